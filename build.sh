@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Set-up, build and run on a Debian machine.
+#   bash build.sh test   install what is missing, build the sanitizer configuration, run every test
+#   bash build.sh run    install what is missing, build the program and its demo data, run it
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+          liblua5.1-0-dev lua5.1 lua-socket-dev)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+case "${1:-}" in
+  test)
+    install_missing
+    cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPROJECT_SANITIZE=ON
+    cmake --build build/asan -j "$(jobs)"
+    cd build/asan
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --output-on-failure -j "$(jobs)"
+    ;;
+  run)
+    install_missing
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPROJECT_TESTS=OFF
+    cmake --build build/release -j "$(jobs)"
+    if [ -x build/release/app/castle ]; then
+      cd build/release/demo
+      HEADLESS_FRAMES="${HEADLESS_FRAMES:-300}" ../app/castle "${@:2}"
+    else
+      echo "The program is not built yet: only the test command runs."
+    fi
+    ;;
+  *)
+    echo "usage: bash build.sh test|run" >&2
+    exit 2
+    ;;
+esac

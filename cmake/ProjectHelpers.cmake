@@ -1,0 +1,65 @@
+# Build helpers shared by every area of the project.
+
+# Warnings and floating-point rules for every target of the project.
+add_compile_options(-Wall -Wextra -ffp-contract=off)
+
+if(PROJECT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined -O1 -g)
+  add_link_options(-fsanitize=address,undefined)
+  add_compile_definitions(PROJECT_SANITIZE=1)
+endif()
+
+# Adds every child folder of the current one that has a CMakeLists.txt; a
+# child without one is searched for deeper folders that have one.
+function(project_add_subdirs)
+  _project_walk("${CMAKE_CURRENT_SOURCE_DIR}")
+endfunction()
+
+function(_project_walk dir)
+  file(GLOB children LIST_DIRECTORIES true "${dir}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    get_filename_component(leaf "${child}" NAME)
+    if(NOT IS_DIRECTORY "${child}" OR leaf MATCHES "^(\\.|build)")
+      continue()
+    endif()
+    if(EXISTS "${child}/CMakeLists.txt")
+      add_subdirectory("${child}")
+    else()
+      _project_walk("${child}")
+    endif()
+  endforeach()
+endfunction()
+
+# project_library(<target> SOURCES ... [DEPS ...])
+# A static library of one area; sources include headers by their path from
+# the repository root ("base/mem/Allocator.h").
+function(project_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+  if(ARG_DEPS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# project_test(<target> SOURCES ... [DEPS ...])
+# One GoogleTest executable registered with CTest. Tests run in their own
+# scratch folder under the build tree.
+function(project_test target)
+  if(NOT PROJECT_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+  set(workdir "${CMAKE_BINARY_DIR}/testrun/${target}")
+  file(MAKE_DIRECTORY "${workdir}")
+  add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${workdir}")
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+endfunction()
