@@ -1,0 +1,235 @@
+// The frame loop, the paused repaint and the focus hooks.
+#include "app/system/FrameLoop.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/system/FrameTimer.h"
+#include "base/mem/Memory.h"
+
+namespace {
+
+float g_fCollectorTimer = 0.0f;
+int g_iCinematicCountdown = 0;
+bool g_bFocusLost = false;
+
+constexpr float kDofMinDistance = 3000.0f;
+constexpr float kDofNearFactor = 1.5f;
+constexpr float kDofFarRange = 50000.0f;
+constexpr float kFocusLostTimeScale = 0.00001f;
+constexpr int kDirectorPlaying = 3;
+constexpr const char* kLostFocusRequest = "LostFocus";
+
+SSystemSeams& Seams()
+{
+    return g_SystemSeams;
+}
+
+bool Ask(bool (*pfnQuery)())
+{
+    return pfnQuery != nullptr && pfnQuery();
+}
+
+void Call(void (*pfn)())
+{
+    if (pfn != nullptr) pfn();
+}
+
+void ReportStringAllocations()
+{
+    int32_t* pRing = Seams().pStringAllocsPerFrame;
+    int32_t* pIndex = Seams().pStringAllocsFrame;
+    if (pRing == nullptr || pIndex == nullptr) return;
+    if (*pIndex < 0 || *pIndex >= kStringAllocRingSize) *pIndex = 0;
+    int64_t iSum = 0;
+    int32_t iMax = pRing[0];
+    for (int i = 0; i < kStringAllocRingSize; ++i) {
+        iSum += pRing[i];
+        if (pRing[i] > iMax) iMax = pRing[i];
+    }
+    if (Seams().SetStat != nullptr) {
+        Seams().SetStat("NUM_ALLOCS", static_cast<float>(pRing[*pIndex]));
+        Seams().SetStat("NUM_ALLOCS_AVERAGE", static_cast<float>(static_cast<double>(iSum) / 30.0));
+        Seams().SetStat("NUM_ALLOCS_MAX", static_cast<float>(iMax));
+    }
+    *pIndex = (*pIndex + 1) % kStringAllocRingSize;
+    pRing[*pIndex] = 0;
+}
+
+struct SCutsceneDof
+{
+    const char* szName;
+    const char* szTakeMark;  // null: any take
+    float fNear;
+    float fFar;
+};
+
+// Per-cutscene depth of field; the first row whose name and take match wins.
+constexpr SCutsceneDof kCutsceneDof[] = {
+    {"corvaleth1", nullptr, 6000.0f, 15000.0f},
+    {"corvaleth2", "/01/", 999999.0f, 9999999.0f},
+    {"corvaleth2", nullptr, 9000.0f, 40000.0f},
+    {"corvaleth3", "/02/", 10000.0f, 30000.0f},
+    {"corvaleth3", nullptr, 5000.0f, 12000.0f},
+    {"corvaleth4", nullptr, 6500.0f, 40000.0f},
+    {"quillane1", nullptr, 5000.0f, 10000.0f},
+    {"quillane2", nullptr, 6000.0f, 12000.0f},
+    {"quillane3", nullptr, 8000.0f, 15000.0f},
+};
+
+void ApplyDepthOfField()
+{
+    SDepthOfFieldInput input;
+    if (Seams().GetDepthOfFieldInput != nullptr && !Seams().GetDepthOfFieldInput(&input)) input = SDepthOfFieldInput();
+    float aValue[4];
+    ComputeDepthOfField(input, aValue);
+    if (Seams().SetSceneSlotOption == nullptr) return;
+    Seams().SetSceneSlotOption(kLevelSceneSlot, "DOF_CFG", aValue);
+    aValue[0] = (input.bCutscene && input.bCutsceneActive) ? 0.0f : 1.0f;
+    Seams().SetSceneSlotOption(kLevelSceneSlot, "ENABLE_SCENE_POSTPROCESS", aValue);
+}
+
+void StepCollector(float fStep)
+{
+    g_fCollectorTimer += fStep;
+    if (g_fCollectorTimer > kCollectorInterval) {
+        g_fCollectorTimer = 0.0f;
+        Call(Seams().StepScriptCollector);
+    }
+}
+
+void CountDownCinematic()
+{
+    if (Ask(Seams().IsCinematicMode)) {
+        g_iCinematicCountdown = kCinematicDiscardFrames;
+    } else if (g_iCinematicCountdown > 0) {
+        --g_iCinematicCountdown;
+        if (g_iCinematicCountdown == 0 && Seams().DiscardFileCacherGroup != nullptr)
+            Seams().DiscardFileCacherGroup(kCinematicCacheGroup);
+    }
+}
+
+void DriveEngine(float fStep)
+{
+    if (Seams().EngineUpdate != nullptr) Seams().EngineUpdate(fStep);
+    Call(Seams().EngineRender);
+    Call(Seams().EngineEndFrame);
+}
+
+} // namespace
+
+void ComputeDepthOfField(const SDepthOfFieldInput& input, float aValue[4])
+{
+    aValue[0] = 0.0f;
+    aValue[1] = 0.0f;
+    aValue[2] = 0.8f;
+    aValue[3] = 0.0f;
+    if (input.bPlayer && input.bCamera && (!input.bCutscene || !input.bCutsceneActive)) {
+        const float* pCamera = input.vCameraPosition;
+        const float aOrigin[3] = {0.0f, 0.0f, 0.0f};
+        if (!input.bCameraPosition) pCamera = aOrigin;
+        const float dx = input.vPlayerPosition[0] - pCamera[0];
+        const float dy = input.vPlayerPosition[1] - pCamera[1];
+        const float dz = input.vPlayerPosition[2] - pCamera[2];
+        float fDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (!(fDistance > kDofMinDistance)) fDistance = kDofMinDistance;
+        aValue[0] = kDofNearFactor * fDistance;
+        aValue[1] = aValue[0] + kDofFarRange;
+        return;
+    }
+    if (!input.bCutscene || input.iDirectorState != kDirectorPlaying || input.szCutsceneName == nullptr) return;
+    for (const SCutsceneDof& row : kCutsceneDof) {
+        if (std::strcmp(row.szName, input.szCutsceneName) != 0) continue;
+        if (row.szTakeMark != nullptr && (input.szTakePath == nullptr || std::strstr(input.szTakePath, row.szTakeMark) == nullptr))
+            continue;
+        aValue[0] = row.fNear;
+        aValue[1] = row.fFar;
+        return;
+    }
+}
+
+int RunFrame()
+{
+    ReportStringAllocations();
+    const float fTimeScale = Seams().GetTimeScale != nullptr ? Seams().GetTimeScale() : 1.0f;
+    CFrameTimer* pTimer = CFrameTimer::GetInstance();
+    pTimer->Tick(fTimeScale);
+    base::mem::TrimPools();
+    const float fStep = pTimer->GetStep();
+    if (Ask(Seams().IsLevelLoading)) return 1;
+
+    Call(Seams().TouchSignInLock);
+    if (Seams().UpdateRichPresence != nullptr) Seams().UpdateRichPresence(fStep);
+    Call(Seams().UpdateScoreboards);
+    Call(Seams().StepAchievements);
+    Call(Seams().UpdateTextEntry);
+    if (Seams().UpdateInput != nullptr) Seams().UpdateInput(fStep);
+    if (Seams().UpdateGameManager != nullptr) Seams().UpdateGameManager(fStep);
+    ApplyDepthOfField();
+    if (!Ask(Seams().IsLoadingScreenActive)) UpdateEngineFrame(fStep);
+    StepCollector(fStep);
+    Call(Seams().UpdateFileCacher);
+    if (Ask(Seams().IsGameModePaused)) return 1;
+    CountDownCinematic();
+    return 1;
+}
+
+void UpdateEngineFrame(float fStep)
+{
+    if (Ask(Seams().IsCutsceneDirectorLoading)) return;
+    float fDt = fStep;
+    if (Ask(Seams().IsGameModePaused) && !Ask(Seams().GameModeStepsWhilePaused)) fDt = 0.0f;
+    DriveEngine(fDt);
+}
+
+int RepaintPaused()
+{
+    if (Ask(Seams().IsLoadingScreenActive)) return 0;
+    DriveEngine(0.0f);
+    return 0;
+}
+
+bool IsRepaintOnly()
+{
+    return Seams().GetPauseRequestCount != nullptr && Seams().GetPauseRequestCount() > 0;
+}
+
+void OnFocusLost()
+{
+    if (g_bFocusLost) return;
+    g_bFocusLost = true;
+    if (Seams().SetSlomo != nullptr) Seams().SetSlomo(kFocusLostTimeScale, 0.0f);
+    if (Seams().SetPauseRequest != nullptr) Seams().SetPauseRequest(kLostFocusRequest, false);
+    Call(Seams().PausePadVibration);
+    if (Ask(Seams().IsInputEnabled)) {
+        if (Seams().SetInputEnabled != nullptr) Seams().SetInputEnabled(false);
+        Call(Seams().StopPadVibration);
+    }
+    Call(Seams().PauseAllStreams);
+    if (Seams().SetMasterMute != nullptr) Seams().SetMasterMute(true);
+}
+
+void OnFocusGained()
+{
+    if (!g_bFocusLost) return;
+    g_bFocusLost = false;
+    if (Seams().SetSlomo != nullptr) Seams().SetSlomo(1.0f, 0.0f);
+    if (Seams().SetPauseRequest != nullptr) Seams().SetPauseRequest(kLostFocusRequest, true);
+    Call(Seams().RestorePadVibration);
+    if (Seams().IsInputEnabled != nullptr && !Seams().IsInputEnabled() && Seams().SetInputEnabled != nullptr)
+        Seams().SetInputEnabled(true);
+    if (Ask(Seams().IsGameModePaused)) return;
+    Call(Seams().ResumeAllStreams);
+    if (Seams().SetMasterMute != nullptr) Seams().SetMasterMute(false);
+}
+
+float GetCollectorTimer() { return g_fCollectorTimer; }
+int GetCinematicCountdown() { return g_iCinematicCountdown; }
+bool IsFocusLost() { return g_bFocusLost; }
+
+void ResetFrameLoop()
+{
+    g_fCollectorTimer = 0.0f;
+    g_iCinematicCountdown = 0;
+    g_bFocusLost = false;
+}

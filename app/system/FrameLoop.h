@@ -1,0 +1,46 @@
+// The frame hook of the window layer and the other hooks it calls for the
+// game: one frame per paint (clock, platform services, input, game update,
+// depth of field, engine update and drawing, script collector, file cacher),
+// the repaint used while paused, and the two focus hooks. Subsystems are
+// reached through the seam table g_SystemSeams.
+#pragma once
+
+#include <cstdint>
+
+#include "app/system/SSystemSeams.h"
+
+// Number of per-frame string-allocation counters in the ring.
+constexpr int kStringAllocRingSize = 30;
+// Seconds of frame steps between two script-collector steps.
+constexpr float kCollectorInterval = 0.5f;
+// Frames after leaving cinematic mode before the cutscene files are discarded.
+constexpr int kCinematicDiscardFrames = 20;
+// File-cacher group of the cutscene files.
+constexpr int kCinematicCacheGroup = 1;
+// Scene slot of the level scene, which takes the depth of field.
+constexpr int kLevelSceneSlot = 0;
+
+// One frame; always returns 1.
+int RunFrame();
+// The engine's update and drawing with the step (the step is 0 in a paused mode that does not step).
+void UpdateEngineFrame(float fStep);
+// Redraws without ticking the game; returns 0.
+int RepaintPaused();
+// True while the game manager holds a pause request.
+bool IsRepaintOnly();
+// Pauses the game when the window loses focus (repeated calls do nothing).
+void OnFocusLost();
+// Resumes the game when the window gets focus back (repeated calls do nothing).
+void OnFocusGained();
+
+// The depth-of-field value (near, far, 0.8, 0) for what the game reports.
+void ComputeDepthOfField(const SDepthOfFieldInput& input, float aValue[4]);
+
+// Seconds gathered toward the next collector step.
+float GetCollectorTimer();
+// Frames left until the cutscene files are discarded.
+int GetCinematicCountdown();
+// True between OnFocusLost and OnFocusGained.
+bool IsFocusLost();
+// Clears the frame loop's globals.
+void ResetFrameLoop();

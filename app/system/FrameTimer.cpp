@@ -1,0 +1,99 @@
+// Frame clock.
+#include "app/system/FrameTimer.h"
+
+#include "base/mem/Memory.h"
+#include "platform/win32/Clock.h"
+
+namespace {
+
+std::atomic<CFrameTimer*> s_pInstance{nullptr};
+std::mutex s_InstanceLock;
+
+} // namespace
+
+CFrameTimer* CFrameTimer::GetInstance()
+{
+    CFrameTimer* pTimer = s_pInstance.load();
+    if (pTimer != nullptr) return pTimer;
+    std::lock_guard<std::mutex> guard(s_InstanceLock);
+    pTimer = s_pInstance.load();
+    if (pTimer == nullptr) {
+        pTimer = base::mem::New<CFrameTimer>(base::mem::E_ALLOC_APP);
+        s_pInstance.store(pTimer);
+    }
+    return pTimer;
+}
+
+void CFrameTimer::DestroyInstance()
+{
+    std::lock_guard<std::mutex> guard(s_InstanceLock);
+    base::mem::Delete(s_pInstance.exchange(nullptr));
+}
+
+CFrameTimer* CFrameTimer::PeekInstance()
+{
+    return s_pInstance.load();
+}
+
+void CFrameTimer::InitTicks()
+{
+    std::lock_guard<std::mutex> guard(m_TickLock);
+    const uint32_t uNow = win32::timeGetTime();
+    m_uStartTick.store(uNow);
+    m_uPreviousTick.store(uNow);
+    m_uCurrentTick.store(uNow);
+    m_uElapsed.store(0);
+    m_fStep.store(0.0f);
+}
+
+void CFrameTimer::RestartTicks()
+{
+    std::lock_guard<std::mutex> guard(m_TickLock);
+    const uint32_t uNow = win32::timeGetTime();
+    m_uPreviousTick.store(uNow);
+    m_uCurrentTick.store(uNow);
+    m_uElapsed.store(0);
+    m_fStep.store(0.0f);
+}
+
+void CFrameTimer::Tick(float fTimeScale)
+{
+    std::lock_guard<std::mutex> guard(m_TickLock);
+    const uint32_t uPrevious = m_uCurrentTick.load();
+    const uint32_t uMinPeriod = m_uMinPeriod.load();
+    m_uPreviousTick.store(uPrevious);
+    uint32_t uCurrent = 0;
+    uint32_t uElapsed = 0;
+    float fStep = 0.0f;
+    for (;;) {
+        uCurrent = win32::timeGetTime();
+        uElapsed = uCurrent - uPrevious;
+        fStep = static_cast<float>(uElapsed) / 1000.0f;
+        if (fStep > kMaxFrameStep) fStep = kMaxFrameStep;
+        fStep = fStep * fTimeScale;
+        if (uElapsed > uMinPeriod) break;
+        // The frozen test clock advances here, so the wait always ends.
+        win32::SpinWait();
+    }
+    m_uCurrentTick.store(uCurrent);
+    m_uElapsed.store(uElapsed);
+    m_fStep.store(fStep);
+    const float fGameTime = m_fGameTime.load();
+    m_fPreviousGameTime.store(fGameTime);
+    m_fGameTime.store(fGameTime + fStep);
+}
+
+void CFrameTimer::SetFramerate(float fFramesPerSecond)
+{
+    if (!(fFramesPerSecond > 0.0f)) return;
+    const float fPeriod = 1000.0f / fFramesPerSecond;
+    // A period of 2^32 - 1 could never be exceeded and would stop the clock.
+    SetMinPeriod(fPeriod >= 4294967040.0f ? 0xFFFFFFFEu : static_cast<uint32_t>(fPeriod));
+}
+
+uint32_t GetTimeSinceStart()
+{
+    const CFrameTimer* pTimer = CFrameTimer::PeekInstance();
+    const uint32_t uStart = pTimer ? pTimer->GetStartTick() : 0;
+    return win32::timeGetTime() - uStart;
+}

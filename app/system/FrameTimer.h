@@ -1,0 +1,66 @@
+// The frame clock: measures each frame in milliseconds of the system clock,
+// enforces the minimum frame period by spinning on the clock, limits a step to
+// 0.1 s, scales it by the time scale and accumulates game time. One singleton,
+// created zeroed on first use; the main thread and the loading-screen thread
+// both tick it, so a tick runs under a lock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+// Largest step a frame may take before scaling, in seconds.
+constexpr float kMaxFrameStep = 0.1f;
+
+class CFrameTimer
+{
+public:
+    // The frame clock, created zeroed on first use.
+    static CFrameTimer* GetInstance();
+    // Destroys the frame clock; the next GetInstance makes a new zeroed one.
+    static void DestroyInstance();
+    // The frame clock when it exists, else null (creates nothing).
+    static CFrameTimer* PeekInstance();
+
+    // Start-up: start, previous and current tick become now; step and elapsed 0.
+    void InitTicks();
+    // Forgets the time spent since the last tick (previous and current tick now; elapsed and step 0).
+    void RestartTicks();
+    // Waits until more than the minimum period has passed, then takes the scaled step.
+    void Tick(float fTimeScale);
+    // Minimum period from a frame rate: 1000 / fps truncated; fps not above 0 changes nothing.
+    void SetFramerate(float fFramesPerSecond);
+
+    // System time when the game initialised.
+    uint32_t GetStartTick() const { return m_uStartTick.load(std::memory_order_relaxed); }
+    // System time at the end of the previous tick.
+    uint32_t GetPreviousTick() const { return m_uPreviousTick.load(std::memory_order_relaxed); }
+    // System time at the end of the last tick.
+    uint32_t GetCurrentTick() const { return m_uCurrentTick.load(std::memory_order_relaxed); }
+    // Real milliseconds of the last frame.
+    uint32_t GetElapsed() const { return m_uElapsed.load(std::memory_order_relaxed); }
+    // Game time before the last tick, in seconds.
+    float GetPreviousGameTime() const { return m_fPreviousGameTime.load(std::memory_order_relaxed); }
+    // Sum of all scaled steps, in seconds.
+    float GetGameTime() const { return m_fGameTime.load(std::memory_order_relaxed); }
+    // The last frame's scaled step, in seconds.
+    float GetStep() const { return m_fStep.load(std::memory_order_relaxed); }
+    // Frames are never this short or shorter, in milliseconds.
+    uint32_t GetMinPeriod() const { return m_uMinPeriod.load(std::memory_order_relaxed); }
+    // Sets the minimum period in milliseconds.
+    void SetMinPeriod(uint32_t uMilliseconds) { m_uMinPeriod.store(uMilliseconds, std::memory_order_relaxed); }
+
+private:
+    std::atomic<uint32_t> m_uStartTick{0};
+    std::atomic<uint32_t> m_uPreviousTick{0};
+    std::atomic<uint32_t> m_uCurrentTick{0};
+    std::atomic<uint32_t> m_uElapsed{0};
+    std::atomic<float> m_fPreviousGameTime{0.0f};
+    std::atomic<float> m_fGameTime{0.0f};
+    std::atomic<float> m_fStep{0.0f};
+    std::atomic<uint32_t> m_uMinPeriod{0};
+    std::mutex m_TickLock;
+};
+
+// System time minus the start tick, in milliseconds (the raw system time before start-up).
+uint32_t GetTimeSinceStart();

@@ -1,0 +1,4 @@
+// The seam table.
+#include "app/system/SSystemSeams.h"
+
+SSystemSeams g_SystemSeams;

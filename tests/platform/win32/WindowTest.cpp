@@ -1,0 +1,242 @@
+// Headless windows, painting and the message queue.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/win32/Window.h"
+
+using namespace win32;
+
+namespace {
+
+std::vector<UINT> g_received;
+
+LRESULT TestProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    g_received.push_back(uMsg);
+    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+} // namespace
+
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        unsetenv("HEADLESS_FRAMES");
+        ResetWindowStandIn();
+        g_received.clear();
+    }
+    void TearDown() override { ResetWindowStandIn(); }
+
+    HWND MakeWindow()
+    {
+        WNDCLASSW windowClass;
+        windowClass.lpfnWndProc = &TestProc;
+        windowClass.lpszClassName = L"TestClass";
+        RegisterClassW(&windowClass);
+        return CreateWindowExW(0, L"TestClass", L"Test", 0, 0, 0, 64, 32, nullptr, nullptr, nullptr, nullptr);
+    }
+
+    // Runs one pass of a pump: a queued message, or a paint when none waits.
+    UINT Pass(HWND hWnd)
+    {
+        MSG msg;
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            PAINTSTRUCT paint;
+            BeginPaint(hWnd, &paint);
+            EndPaint(hWnd, &paint);
+            return WM_PAINT;
+        }
+        DispatchMessageW(&msg);
+        return msg.message;
+    }
+};
+
+TEST_F(WindowTest, QueueDeliversInOrderAndQuitLast)
+{
+    HWND hWnd = MakeWindow();
+    ASSERT_NE(hWnd, nullptr);
+    EXPECT_TRUE(PostMessageW(hWnd, WM_CHAR, 'a', 0));
+    PostQuitMessage(3);
+    EXPECT_TRUE(PostMessageW(nullptr, WM_COMMAND, 0, 0));
+    EXPECT_FALSE(PostMessageW(reinterpret_cast<HWND>(0x999), WM_CHAR, 'b', 0));
+    EXPECT_EQ(GetQueuedMessageCount(), 2u);
+
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_CHAR);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, hWnd);
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('a'));
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_COMMAND);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 3u);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);  // left as it was
+}
+
+TEST_F(WindowTest, DestroySendsDestroyAndDropsItsMessages)
+{
+    HWND hWnd = MakeWindow();
+    HDC hDC = GetDC(hWnd);
+    ASSERT_NE(hDC, nullptr);
+    PostMessageW(hWnd, WM_CHAR, 'a', 0);
+    EXPECT_FALSE(UnregisterClassW(L"TestClass", nullptr));  // a window of it still exists
+    EXPECT_TRUE(DestroyWindow(hWnd));
+    EXPECT_EQ(g_received, (std::vector<UINT>{WM_DESTROY}));
+    EXPECT_EQ(GetQueuedMessageCount(), 0u);
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_FALSE(DestroyWindow(hWnd));
+    EXPECT_EQ(ReleaseDC(hWnd, hDC), 0);
+    EXPECT_TRUE(UnregisterClassW(L"TestClass", nullptr));
+    EXPECT_FALSE(UnregisterClassW(L"TestClass", nullptr));
+}
+
+TEST_F(WindowTest, ScriptedFailures)
+{
+    WNDCLASSW windowClass;
+    windowClass.lpfnWndProc = &TestProc;
+    windowClass.lpszClassName = L"TestClass";
+    SetWin32Failure(EWin32Failure::RegisterClass, true);
+    EXPECT_EQ(RegisterClassW(&windowClass), 0);
+    SetWin32Failure(EWin32Failure::RegisterClass, false);
+    EXPECT_NE(RegisterClassW(&windowClass), 0);
+    EXPECT_EQ(RegisterClassW(&windowClass), 0);  // name taken
+    SetWin32Failure(EWin32Failure::CreateWindow, true);
+    EXPECT_EQ(CreateWindowExW(0, L"TestClass", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    SetWin32Failure(EWin32Failure::CreateWindow, false);
+    EXPECT_EQ(CreateWindowExW(0, L"Unknown", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    HWND hWnd = CreateWindowExW(0, L"TestClass", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    SetWin32Failure(EWin32Failure::GetDC, true);
+    EXPECT_EQ(GetDC(hWnd), nullptr);
+}
+
+TEST_F(WindowTest, AdjustWindowRectGrowsByFrame)
+{
+    struct SCase
+    {
+        DWORD dwStyle;
+        DWORD dwExStyle;
+        RECT expected;
+    };
+    const SCase cases[] = {
+        {WS_CAPTION, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE, {-3, -26, 643, 483}},
+        {WS_DLGFRAME, WS_EX_APPWINDOW, {-3, -3, 643, 483}},
+        {WS_CAPTION | WS_CLIPCHILDREN, WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE, {-5, -28, 645, 485}},
+        {0, 0, {0, 0, 640, 480}},
+    };
+    for (const SCase& c : cases) {
+        RECT rect{0, 0, 640, 480};
+        EXPECT_TRUE(AdjustWindowRectEx(&rect, c.dwStyle, FALSE, c.dwExStyle));
+        EXPECT_EQ(rect.left, c.expected.left) << c.dwStyle;
+        EXPECT_EQ(rect.top, c.expected.top) << c.dwStyle;
+        EXPECT_EQ(rect.right, c.expected.right) << c.dwStyle;
+        EXPECT_EQ(rect.bottom, c.expected.bottom) << c.dwStyle;
+    }
+}
+
+TEST_F(WindowTest, FrameLimitClosesTheWindowAfterThatManyPaints)
+{
+    SetHeadlessFrameLimit(3);
+    HWND hWnd = MakeWindow();
+    std::vector<UINT> passes;
+    for (int i = 0; i < 10 && IsWindow(hWnd); ++i) passes.push_back(Pass(hWnd));
+    EXPECT_EQ(passes, (std::vector<UINT>{WM_PAINT, WM_PAINT, WM_PAINT, WM_CLOSE}));
+    EXPECT_EQ(g_received, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+}
+
+TEST_F(WindowTest, FrameLimitComesFromTheEnvironment)
+{
+    struct SCase
+    {
+        const char* szValue;
+        uint32_t uLimit;
+    };
+    const SCase cases[] = {{"5", 5}, {"0", 0}, {"abc", 0}, {"12x", 0}, {"", 0}, {"99999999999", 0xFFFFFFFFu}};
+    for (const SCase& c : cases) {
+        setenv("HEADLESS_FRAMES", c.szValue, 1);
+        ResetWindowStandIn();
+        EXPECT_EQ(GetHeadlessFrameLimit(), c.uLimit) << c.szValue;
+    }
+    unsetenv("HEADLESS_FRAMES");
+    ResetWindowStandIn();
+    EXPECT_EQ(GetHeadlessFrameLimit(), 0u);
+}
+
+TEST_F(WindowTest, TerminationSignalClosesTheWindows)
+{
+    HWND hWnd = MakeWindow();
+    std::raise(SIGTERM);
+    EXPECT_EQ(Pass(hWnd), static_cast<UINT>(WM_CLOSE));
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_EQ(g_received, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+}
+
+TEST_F(WindowTest, PaintRecordsEraseAndCounts)
+{
+    HWND hWnd = MakeWindow();
+    EXPECT_TRUE(InvalidateRect(hWnd, nullptr, TRUE));
+    PAINTSTRUCT paint;
+    EXPECT_NE(BeginPaint(hWnd, &paint), nullptr);
+    EXPECT_TRUE(paint.fErase);
+    EXPECT_EQ(paint.rcPaint.right, 64);
+    EXPECT_TRUE(EndPaint(hWnd, &paint));
+    SWindowState state;
+    ASSERT_TRUE(GetWindowState(hWnd, &state));
+    EXPECT_EQ(state.uPaints, 1u);
+    EXPECT_FALSE(state.bInvalid);
+    EXPECT_EQ(state.sTitle, L"Test");
+}
+
+TEST_F(WindowTest, PlacementStyleFocusAndCursor)
+{
+    HWND hWnd = MakeWindow();
+    EXPECT_EQ(SetWindowLongA(hWnd, GWL_STYLE, static_cast<LONG>(WS_DLGFRAME)), 0);
+    EXPECT_EQ(SetWindowLongA(hWnd, GWL_EXSTYLE, static_cast<LONG>(WS_EX_APPWINDOW)), 0);
+    EXPECT_EQ(SetWindowLongA(hWnd, GWL_STYLE, 0), static_cast<LONG>(WS_DLGFRAME));
+    EXPECT_EQ(SetWindowLongA(hWnd, 3, 0), 0);
+
+    EXPECT_TRUE(SetWindowPos(hWnd, HWND_TOPMOST, 0, 0, 806, 629, SWP_SHOWWINDOW));
+    SWindowState state;
+    ASSERT_TRUE(GetWindowState(hWnd, &state));
+    EXPECT_TRUE(state.bVisible);
+    EXPECT_TRUE(state.bTopmost);
+    EXPECT_EQ(state.iWidth, 806);
+    EXPECT_EQ(state.dwExStyle, WS_EX_APPWINDOW);
+    EXPECT_TRUE(SetWindowPos(hWnd, HWND_NOTOPMOST, 5, 6, 0, 0, SWP_NOSIZE | SWP_HIDEWINDOW));
+    ASSERT_TRUE(GetWindowState(hWnd, &state));
+    EXPECT_FALSE(state.bTopmost);
+    EXPECT_FALSE(state.bVisible);
+    EXPECT_EQ(state.x, 5);
+    EXPECT_EQ(state.iWidth, 806);
+    EXPECT_FALSE(ShowWindow(hWnd, SW_SHOW));
+    EXPECT_TRUE(ShowWindow(hWnd, SW_HIDE));
+
+    EXPECT_EQ(SetActiveWindow(hWnd), nullptr);
+    EXPECT_EQ(SetFocus(hWnd), nullptr);
+    EXPECT_EQ(GetActiveWindow(), hWnd);
+    EXPECT_EQ(GetFocus(), hWnd);
+    DestroyWindow(hWnd);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+
+    HCURSOR hArrow = LoadCursorW(nullptr, IDC_ARROW);
+    EXPECT_EQ(SetCursor(hArrow), nullptr);
+    EXPECT_EQ(GetCursor(), hArrow);
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+    EXPECT_EQ(GetCursorDisplayCount(), 0);
+
+    HDC hScreen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(hScreen, BITSPIXEL), 32);
+    SetScreenBitsPerPixel(16);
+    EXPECT_EQ(GetDeviceCaps(hScreen, BITSPIXEL), 16);
+    EXPECT_EQ(ReleaseDC(nullptr, hScreen), 1);
+}
