@@ -1,9 +1,12 @@
-// Interim global allocator over malloc; replaced by the arena allocator.
+// The global allocator's installer and the free functions every class uses.
 #include "base/mem/Memory.h"
 
-#include <cstdlib>
+#include <atomic>
 #include <cstring>
 #include <mutex>
+
+#include "base/mem/FMixAllocator.h"
+#include "base/mem/MallocAllocator.h"
 
 namespace base::mem {
 
@@ -23,60 +26,38 @@ const char* GetAllocTagName(uint32_t tag) {
 
 namespace {
 
-struct Header {
-    size_t size;
-    void* base;
-};
+#ifdef PROJECT_SANITIZE
+using TGlobalAllocator = CMallocAllocator;
+#else
+using TGlobalAllocator = CFMixAllocator;
+// The arena: zero-initialised program data, untouched until the heaps use it.
+alignas(64) uint8_t g_aArena[CFMixAllocator::kArenaBytes];
+#endif
 
-class CMallocAllocator final : public IAllocator {
-public:
-    void Init() override {}
-    void Shutdown() override {}
-    void* Allocate(size_t size, uint32_t alignment, uint32_t) override {
-        if (size == 0) return nullptr;
-        if (alignment < 16) alignment = 16;
-        void* base = std::malloc(size + alignment + sizeof(Header));
-        if (base == nullptr) return nullptr;
-        uintptr_t p = (reinterpret_cast<uintptr_t>(base) + sizeof(Header) + alignment - 1) & ~uintptr_t(alignment - 1);
-        Header* h = reinterpret_cast<Header*>(p) - 1;
-        h->size = size;
-        h->base = base;
-        return reinterpret_cast<void*>(p);
-    }
-    void* Allocate(size_t size, uint32_t alignment) override { return Allocate(size, alignment, E_ALLOC_CURRENT); }
-    void Free(void* p) override {
-        if (p) std::free((static_cast<Header*>(p) - 1)->base);
-    }
-    size_t GetBlockSize(void* p) override { return p ? (static_cast<Header*>(p) - 1)->size : 0; }
-    bool Owns(void*) override { return false; }
-    size_t GetFreeBytes() override { return 0; }
-    size_t GetUsedBytes() override { return 0; }
-    size_t GetFootprint() override { return 0; }
-    size_t GetBlockCount() override { return 0; }
-    size_t GetAuxValue() override { return 0; }
-    void Dump() override {}
-    void PushTag(uint32_t) override {}
-    void PopTag() override {}
-    size_t GetTagCount(uint32_t) override { return 0; }
-    size_t GetTagBytes(uint32_t) override { return 0; }
-    void ResetTagStats() override {}
-    bool GetAuxFlag() override { return false; }
-};
-
-CMallocAllocator g_mallocAllocator;
-bool g_bInstalled = false;
+// The allocator object lives in static storage and is never destroyed, so
+// frees from static destructors that run after it stay harmless.
+alignas(TGlobalAllocator) uint8_t g_aAllocatorStorage[sizeof(TGlobalAllocator)];
+TGlobalAllocator* g_pInstance = nullptr;
+std::atomic<bool> g_bInstalled{false};
+std::once_flag g_installOnce;
 
 }  // namespace
 
 void InstallGlobalAllocator() {
-    if (g_bInstalled) return;
-    g_pGlobalAllocator = &g_mallocAllocator;
-    g_pGlobalAllocator->Init();
-    g_bInstalled = true;
+    std::call_once(g_installOnce, [] {
+#ifdef PROJECT_SANITIZE
+        g_pInstance = ::new (g_aAllocatorStorage) CMallocAllocator();
+#else
+        g_pInstance = ::new (g_aAllocatorStorage) CFMixAllocator(g_aArena, sizeof(g_aArena));
+#endif
+        g_pGlobalAllocator = g_pInstance;
+        g_pInstance->Init();
+        g_bInstalled.store(true, std::memory_order_release);
+    });
 }
 
 IAllocator* GetGlobalAllocator() {
-    if (!g_bInstalled) InstallGlobalAllocator();
+    if (!g_bInstalled.load(std::memory_order_acquire)) InstallGlobalAllocator();
     return g_pGlobalAllocator;
 }
 
@@ -91,7 +72,7 @@ void* MemAlloc(size_t size, uint32_t alignment, uint32_t tag) {
 }
 
 void MemFree(void* p) {
-    if (g_pGlobalAllocator) g_pGlobalAllocator->Free(p);
+    if (IAllocator* a = g_pGlobalAllocator) a->Free(p);
 }
 
 void MemFreeWith(IAllocator* allocator, void* p) {
@@ -99,27 +80,37 @@ void MemFreeWith(IAllocator* allocator, void* p) {
     else MemFree(p);
 }
 
-void MemFreeChecked(void* p) { MemFree(p); }
+void MemFreeChecked(void* p) {
+    if (g_bInstalled.load(std::memory_order_acquire)) MemFree(p);
+}
 
 void LuaMemFree(void* p) {
     if (p) MemFree(p);
 }
 
-void* LuaMemRealloc(void* p, size_t newSize) {
-    if (p == nullptr) return newSize ? MemAlloc(newSize, 4, E_ALLOC_LUA) : nullptr;
+void* LuaMemReallocWith(IAllocator* allocator, void* p, size_t newSize) {
+    IAllocator* a = allocator ? allocator : GetGlobalAllocator();
+    if (a == nullptr) return nullptr;
+    if (p == nullptr) return newSize ? a->Allocate(newSize, 4, E_ALLOC_LUA) : nullptr;
     if (newSize == 0) {
-        MemFree(p);
+        a->Free(p);
         return nullptr;
     }
-    size_t old = GetGlobalAllocator()->GetBlockSize(p);
+    size_t old = a->GetBlockSize(p);
     if (old >= newSize) return p;
-    void* n = MemAlloc(newSize, 4, E_ALLOC_LUA);
+    void* n = a->Allocate(newSize, 4, E_ALLOC_LUA);
     if (n == nullptr) return nullptr;
     std::memcpy(n, p, old);
-    MemFree(p);
+    a->Free(p);
     return n;
 }
 
-void TrimPools() {}
+void* LuaMemRealloc(void* p, size_t newSize) { return LuaMemReallocWith(nullptr, p, newSize); }
+
+void TrimPools() {
+#ifndef PROJECT_SANITIZE
+    if (g_bInstalled.load(std::memory_order_acquire) && g_pGlobalAllocator != nullptr) g_pInstance->TrimPools();
+#endif
+}
 
 }  // namespace base::mem

@@ -35,6 +35,8 @@ void MemFreeChecked(void* p);
 void LuaMemFree(void* p);
 // The script engine's resize hook: size 0 frees; blocks never shrink.
 void* LuaMemRealloc(void* p, size_t newSize);
+// LuaMemRealloc through the given allocator (the global one when none is given).
+void* LuaMemReallocWith(IAllocator* allocator, void* p, size_t newSize);
 // Releases idle pool pages; called once a frame.
 void TrimPools();
 

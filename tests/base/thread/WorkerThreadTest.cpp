@@ -6,7 +6,7 @@
 #include <atomic>
 #include <string>
 
-#include "app/system/SWorkerThread.h"
+#include "base/thread/SWorkerThread.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Worker threads over std::thread with auto-reset events.
-#include "app/system/SWorkerThread.h"
+#include "base/thread/SWorkerThread.h"
 
 #include <pthread.h>
 #include <sys/resource.h>

@@ -1,0 +1,154 @@
+// The global allocator: two first-fit heaps over one arena (heap A for
+// everything, heap B, the last 1 MiB, for blackboards) and families of
+// small-object pools whose pages come from heap A. One recursive lock
+// serialises every entry point; each heap takes its own lock inside it.
+//
+// Routing: size 0 gives null; blackboard requests try heap B first; requests
+// of up to 256 bytes with the default alignment go to a size-class pool
+// (script pools for the tag E_ALLOC_LUA), 257 to 512 bytes to the fixed
+// 512-byte pool, everything else (and whatever a pool cannot serve) to heap A.
+//
+// Numbers that differ on this 64-bit platform, so that every block is at
+// least 8-aligned (and 16 or more where asked):
+// - size classes step by 8: 32 classes of 8, 16, ... 256 bytes (64 classes of
+//   4 ... 256 before); class k holds 8 x (k + 1) bytes, a request of n bytes
+//   uses class (n - 1) / 8, so 5 bytes -> 8, 9 bytes -> 16, 300 -> the
+//   512-byte pool, 513 -> heap A;
+// - the fixed 256 KiB general pools cover the classes 8, 16, 24 and 32 (four
+//   classes and four overflow pools; seven of each before);
+// - any alignment up to 8 counts as the default (4) and is pooled; a larger
+//   alignment goes to heap A, whose block then holds the size rounded up to 8
+//   plus the alignment (12 bytes at alignment 16: 32, not 28);
+// - a blackboard request keeps an alignment above 8 in heap B (it was always
+//   served at 4, which would break the 16-byte promise);
+// - heap block sizes round up to 8 and pool element sizes to 8; the page
+//   header is 72 bytes (36 before), so a page is page data + mask + 72 bytes
+//   and 12-byte elements lay out as 16-byte ones (see SBlockPool.h);
+// - unchanged: heap A 156,762,112 bytes and heap B 1,048,576 (the arena is
+//   64-aligned), 20,000 block records, 1,300 reserve slots of 8,704 bytes
+//   (every 8 KiB page, at most 8,392 bytes, still fits one), the 50 MiB page
+//   budget, 8,192 index entries.
+//
+// Also mended: Free after Shutdown does nothing and Allocate gives null; a
+// second free of a pool element is detected by its mask bit and ignored.
+//
+// In the sanitizer build the free parts of the arena (free heap blocks, free
+// pool slots, free reserve slots) are poisoned for AddressSanitizer, and the
+// global allocator itself is malloc-backed (see MallocAllocator.h) so that the
+// sanitizer's red zones catch every overflow of program code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "base/mem/FrameAllocator.h"
+#include "base/mem/IAllocator.h"
+#include "base/mem/SBlockPool.h"
+#include "base/mem/SPoolShared.h"
+
+namespace base::mem {
+
+class CFMixAllocator final : public IAllocator {
+public:
+    static constexpr size_t kArenaBytes = 157810688;  // 150.5 MiB
+    static constexpr size_t kHeapBBytes = 1048576;
+    static constexpr uint32_t kClassStep = 8;
+    static constexpr uint32_t kClassCount = 32;
+    static constexpr size_t kLargestClass = kClassStep * kClassCount;  // 256
+    static constexpr uint32_t kFixedClassCount = 4;                    // 8 to 32 bytes
+    static constexpr size_t kFixedClassPageBytes = 262144;
+    static constexpr size_t kFixedPoolPageBytes = 2097152;
+    static constexpr size_t kPagedPoolPageBytes = 8192;
+    static constexpr uint32_t kFixedPoolCount = 3;
+    static constexpr float kGeneralTrimStep = 10000000.0f;
+    static constexpr float kScriptTrimStep = 999999.875f;
+
+    // Heap A over the arena but its last 1 MiB, heap B over that; pools empty.
+    CFMixAllocator(void* arena, size_t bytes);
+    ~CFMixAllocator() override = default;
+
+    CFMixAllocator(const CFMixAllocator&) = delete;
+    CFMixAllocator& operator=(const CFMixAllocator&) = delete;
+
+    // Builds the pools and the page reserve from heap A; a second call does nothing.
+    void Init() override;
+    // Releases the size-class pages and the reserve and closes both heaps.
+    void Shutdown() override;
+    // Routes a request to heap B, a pool or heap A; null when exhausted, size 0 or shut down.
+    void* Allocate(size_t size, uint32_t alignment, uint32_t tag) override;
+    // Allocate with tag E_ALLOC_CURRENT.
+    void* Allocate(size_t size, uint32_t alignment) override;
+    // Frees a pool element or a heap block; anything else is ignored.
+    void Free(void* p) override;
+    // Element size of a pool pointer, else the heap block size (0 when unknown).
+    size_t GetBlockSize(void* p) override;
+    // True for a pool element or a heap block handed out at p.
+    bool Owns(void* p) override;
+    // Heap A's free bytes.
+    size_t GetFreeBytes() override;
+    // Heap A's used bytes.
+    size_t GetUsedBytes() override;
+    // Heap A's footprint.
+    size_t GetFootprint() override;
+    // Heap A's blocks in use.
+    size_t GetBlockCount() override;
+    // Always 0.
+    size_t GetAuxValue() override { return 0; }
+    // Heap A's dump, then heap B's.
+    void Dump() override;
+    // Pushes a tag on heap A's tag stack.
+    void PushTag(uint32_t tag) override;
+    // Pops heap A's tag stack.
+    void PopTag() override;
+    // Heap A's per-tag count.
+    size_t GetTagCount(uint32_t tag) override;
+    // Unused pool bytes for E_ALLOC_BLOCK_FREE, else heap A's per-tag bytes.
+    size_t GetTagBytes(uint32_t tag) override;
+    // Heap A's ResetTagStats.
+    void ResetTagStats() override;
+    // Always false.
+    bool GetAuxFlag() override { return false; }
+
+    // Releases every empty page of every releasable size-class pool.
+    void TrimPools();
+    // The size-class pool for a request (script pools for E_ALLOC_LUA); null above 256 bytes or before Init.
+    SBlockPool* SelectSizeClass(size_t size, uint32_t tag);
+    // The pool whose page holds p, or null.
+    SBlockPool* FindPool(void* p);
+    // Unused element bytes of all pools plus the free reserve bytes.
+    size_t GetPoolSlackBytes();
+
+    // Heap A.
+    CFrameAllocator& GetHeapA() { return m_heapA; }
+    // Heap B.
+    CFrameAllocator& GetHeapB() { return m_heapB; }
+    // The general pool of class k.
+    SBlockPool& GetGeneralPool(uint32_t k) { return m_aGeneral[k]; }
+    // The script pool of class k.
+    SBlockPool& GetScriptPool(uint32_t k) { return m_aScript[k]; }
+    // The overflow pool behind fixed class k.
+    SBlockPool& GetOverflowPool(uint32_t k) { return m_aOverflow[k]; }
+    // The fixed 160-, 256- or 512-byte pool (0, 1, 2).
+    SBlockPool& GetFixedPool(uint32_t i) { return m_aFixed[i]; }
+    // Page index, reserve and budget of the pools.
+    SPoolShared& GetPoolShared() { return m_shared; }
+    // True once Init has built the pools.
+    bool ArePoolsReady() const { return m_bPoolsReady; }
+
+private:
+    CFrameAllocator m_heapA;
+    CFrameAllocator m_heapB;
+    SBlockPool m_aFixed[kFixedPoolCount];
+    std::recursive_mutex m_lock;
+    SBlockPool m_aGeneral[kClassCount];
+    SBlockPool m_aScript[kClassCount];
+    SBlockPool m_aOverflow[kFixedClassCount];
+    SPoolShared m_shared;
+    uint32_t* m_pReserveFlags = nullptr;
+    uint8_t* m_pReserveBlock = nullptr;
+    bool m_bPoolsReady = false;
+    bool m_bShutdown = false;
+};
+
+}  // namespace base::mem

@@ -1,0 +1,39 @@
+// 1,300 ready-made page slots of 8,704 bytes in one block, handed to the
+// general pools before they ask their heap; returned pages go back here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace base::mem {
+
+class CPageReserve {
+public:
+    static constexpr uint32_t kSlots = 1300;
+    static constexpr size_t kSlotBytes = 8704;
+    static constexpr size_t kBytes = kSlots * kSlotBytes;  // 11,315,200
+
+    // Takes over a block of kBytes and a table of kSlots flags; every slot is free.
+    void Attach(uint8_t* base, uint32_t* flags);
+    // Forgets the block and the flags (the owner frees them).
+    void Detach();
+    // The lowest free slot, or null when none is free.
+    void* Take();
+    // Gives a slot back when p is one; false for any other page.
+    bool Return(void* p);
+    // True when p lies in the reserve block.
+    bool Contains(const void* p) const;
+    // Bytes in free slots.
+    size_t GetFreeBytes() const { return m_uFreeBytes; }
+    // Start of the block (null when none is attached).
+    uint8_t* GetBase() const { return m_pBase; }
+    // Flag table (null when none is attached).
+    uint32_t* GetFlags() const { return m_pFlags; }
+
+private:
+    uint8_t* m_pBase = nullptr;
+    uint32_t* m_pFlags = nullptr;
+    size_t m_uFreeBytes = 0;
+};
+
+}  // namespace base::mem
