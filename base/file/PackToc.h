@@ -1,0 +1,51 @@
+// The parsed table of a pack file or package: entries keyed by the CRC-32 of
+// their names (the names themselves are not kept), each an offset and a size.
+// Stored layout, 32-bit little-endian words: table size (8 + 1,032 x count),
+// a second word the reader ignores, the count, then per entry a 1,024-byte name
+// ended by a NUL, the start and the end offset of its bytes in the file.
+#pragma once
+
+#include <cstdint>
+
+#include "base/global/RntDictionary.h"
+
+namespace base::file {
+
+class IBuffer;
+
+struct CPackToc {
+    // Bytes of the three header words.
+    static constexpr uint32_t kHeaderBytes = 12;
+    // Bytes of one entry of the table.
+    static constexpr uint32_t kEntryBytes = 1032;
+    // Bytes of the name field of an entry.
+    static constexpr uint32_t kNameBytes = 1024;
+
+    struct SEntry {
+        uint32_t m_uOffset;  // first byte, from the start of the file
+        uint32_t m_uSize;
+    };
+
+    // An empty table, not loaded.
+    CPackToc() = default;
+    CPackToc(const CPackToc&) = delete;
+    CPackToc& operator=(const CPackToc&) = delete;
+    // Frees every entry.
+    ~CPackToc() { Clear(); }
+
+    // Parses a table at the start of the buffer whose entries lie in a file of
+    // uFileSize bytes; false (and an empty, unloaded table) when the table is cut
+    // short, a name is not ended inside its field, or an entry does not fit the file.
+    bool Load(const IBuffer& buffer, uint32_t uFileSize);
+    // Parses a table whose entries lie inside the same buffer (a whole package).
+    bool Load(const IBuffer& buffer);
+    // The first entry of a key, or null.
+    SEntry* Find(uint32_t uKey) const;
+    // Frees every entry; not loaded afterwards.
+    void Clear();
+
+    bool m_bLoaded = false;
+    base::global::CRntDictionary<uint32_t, SEntry*> m_entries;
+};
+
+}  // namespace base::file

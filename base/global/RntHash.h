@@ -1,0 +1,168 @@
+// CRntHash: text-keyed hash table with an insertion-ordered element list. The
+// bucket count is prime and fixed at construction (37 in most tables, 13 in
+// property blocks): no rehashing, no duplicate check, newest of equal keys
+// found first. Keys hash by the table's own ELF hash with A-Z folded unless
+// the table is case-sensitive; elements come from the global allocator.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "base/global/ContainerMem.h"
+#include "base/global/Prime.h"
+#include "base/global/RntHashElement.h"
+#include "base/global/RntList.h"
+#include "base/global/RntString.h"
+#include "base/global/RntVector.h"
+#include "base/mem/AllocTag.h"
+
+namespace base::global {
+
+template <class T>
+class CRntHash {
+public:
+    using SElement = CRntHashElement<T>;
+
+    // uBuckets when prime, else the next prime; keys fold letter case unless bCaseSensitive.
+    explicit CRntHash(uint32_t uBuckets = 37, bool bCaseSensitive = false, uint32_t uElementTag = mem::E_ALLOC_RNTHASH)
+        : m_buckets(IsPrime(uBuckets) ? uBuckets : NextPrime(uBuckets), 10, nullptr, true),
+          m_bCaseSensitive(bCaseSensitive ? 1 : 0),
+          m_uElementTag(uElementTag) {}
+    CRntHash(const CRntHash&) = delete;
+    CRntHash& operator=(const CRntHash&) = delete;
+    // Frees every element and the bucket array.
+    ~CRntHash() { Clear(); }
+
+    // The ELF hash of the key's bytes, A-Z folded first unless case-sensitive.
+    uint32_t HashString(const char* pKey) const {
+        if (m_bCaseSensitive) return CRntString::HashText(pKey);
+        uint32_t h = 0;
+        if (pKey == nullptr) return 0;
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(pKey); *p; ++p) {
+            unsigned char c = (*p >= 'A' && *p <= 'Z') ? static_cast<unsigned char>(*p + 32) : *p;
+            h = (h << 4) + c;
+            if (h & 0xF0000000u) h = (h ^ ((h >> 24) & 0xF0u)) & 0x0FFFFFFFu;
+        }
+        return h;
+    }
+    // 0 when the keys are equal: exact bytes when case-sensitive, else ignoring case.
+    int CompareKeys(const char* a, const char* b) const {
+        if (!m_bCaseSensitive) return CRntString::Compare(a, b);
+        if (a == b) return 0;
+        if (a == nullptr) return 1;
+        if (b == nullptr) return -1;
+        return std::strcmp(a, b);
+    }
+
+    // Adds an element with a copy of the key at the head of its bucket chain and
+    // the tail of the order list; null when memory is exhausted.
+    SElement* Insert(const char* pKey, T value) { return InsertElement(CRntString(pKey), std::move(value)); }
+    SElement* Insert(const CRntString& sKey, T value) { return InsertElement(sKey, std::move(value)); }
+
+    // The newest element whose key equals pKey by CompareKeys, or null.
+    SElement* FindByName(const char* pKey) const {
+        uint32_t n = GetBucketCount();
+        if (pKey == nullptr || n == 0) return nullptr;
+        for (SElement* e = m_buckets.GetData()[HashString(pKey) % n]; e; e = e->m_pBucketNext) {
+            if (CompareKeys(e->m_sKey.GetText(), pKey) == 0) return e;
+        }
+        return nullptr;
+    }
+    // The newest element whose key equals sKey: by CRntString::operator== when
+    // case-sensitive, else by text without regard to case; null when absent.
+    SElement* Find(const CRntString& sKey) const {
+        uint32_t n = GetBucketCount();
+        if (sKey.GetText() == nullptr || n == 0) return nullptr;
+        // A case-sensitive table hashes exactly as the string's cached hash.
+        uint32_t h = m_bCaseSensitive ? sKey.GetHash() : HashString(sKey.GetText());
+        for (SElement* e = m_buckets.GetData()[h % n]; e; e = e->m_pBucketNext) {
+            if (m_bCaseSensitive ? (e->m_sKey == sKey) : (CRntString::Compare(e->m_sKey.GetText(), sKey.GetText()) == 0)) return e;
+        }
+        return nullptr;
+    }
+    // Find, for tables whose value is 8 bytes wide.
+    SElement* FindWide(const CRntString& sKey) const { return Find(sKey); }
+    // Find, for tables whose value is a whole list.
+    SElement* FindList(const CRntString& sKey) const { return Find(sKey); }
+
+    // Unlinks and frees the newest element with this key; false when absent.
+    bool Remove(const char* pKey) { return RemoveElement(FindByName(pKey)); }
+    bool Remove(const CRntString& sKey) { return RemoveElement(Find(sKey)); }
+    // Unlinks and frees an element of this table.
+    bool RemoveElement(SElement* pElement) {
+        uint32_t n = GetBucketCount();
+        if (pElement == nullptr || n == 0) return false;
+        SElement** link = &m_buckets.GetData()[BucketOf(pElement->m_sKey) % n];
+        while (*link && *link != pElement) link = &(*link)->m_pBucketNext;
+        if (*link == nullptr) return false;
+        *link = pElement->m_pBucketNext;
+        if (pElement->m_pPrev) pElement->m_pPrev->m_pNext = pElement->m_pNext;
+        else m_pHead = pElement->m_pNext;
+        if (pElement->m_pNext) pElement->m_pNext->m_pPrev = pElement->m_pPrev;
+        else m_pTail = pElement->m_pPrev;
+        --m_iCount;
+        FreeElement(pElement);
+        return true;
+    }
+    // Frees every element; the table is empty afterwards.
+    void Clear() {
+        for (SElement* e = m_pHead; e;) {
+            SElement* next = e->m_pNext;
+            FreeElement(e);
+            e = next;
+        }
+        if (m_buckets.GetData()) std::memset(static_cast<void*>(m_buckets.GetData()), 0, sizeof(SElement*) * GetBucketCount());
+        m_pHead = m_pTail = nullptr;
+        m_iCount = 0;
+    }
+    // Clears out and appends every key in insertion order.
+    void CollectKeys(CRntList<CRntString>& out) const {
+        out.Clear();
+        for (SElement* e = m_pHead; e; e = e->m_pNext) out.PushBack(e->m_sKey);
+    }
+
+    // Number of elements.
+    int32_t GetCount() const { return m_iCount; }
+    // The fixed number of buckets.
+    uint32_t GetBucketCount() const { return m_buckets.GetData() ? m_buckets.GetCapacity() : 0; }
+    // True when keys compare with letter case.
+    bool IsCaseSensitive() const { return m_bCaseSensitive != 0; }
+    // First element in insertion order, null when empty.
+    SElement* GetHead() const { return m_pHead; }
+    // Last element in insertion order, null when empty.
+    SElement* GetTail() const { return m_pTail; }
+
+protected:
+    SElement* InsertElement(const CRntString& sKey, T&& value) {
+        uint32_t n = GetBucketCount();
+        if (n == 0) return nullptr;
+        SElement* e = detail::NewFrom<SElement>(nullptr, m_uElementTag, sKey, std::move(value));
+        if (e == nullptr) return nullptr;
+        g_iNumRntHashElements.fetch_add(1, std::memory_order_relaxed);
+        SElement*& head = m_buckets.GetData()[BucketOf(e->m_sKey) % n];
+        e->m_pBucketNext = head;
+        head = e;
+        e->m_pPrev = m_pTail;
+        if (m_pTail) m_pTail->m_pNext = e;
+        else m_pHead = e;
+        m_pTail = e;
+        ++m_iCount;
+        return e;
+    }
+    uint32_t BucketOf(const CRntString& sKey) const { return m_bCaseSensitive ? sKey.GetHash() : HashString(sKey.GetText()); }
+    static void FreeElement(SElement* e) {
+        detail::DeleteFrom<SElement>(nullptr, e);
+        g_iNumRntHashElements.fetch_sub(1, std::memory_order_relaxed);
+    }
+
+private:
+    CRntVector<SElement*> m_buckets;
+    SElement* m_pTail = nullptr;
+    SElement* m_pHead = nullptr;
+    int32_t m_iCount = 0;
+    uint8_t m_bCaseSensitive;
+    uint32_t m_uElementTag;
+};
+
+}  // namespace base::global

@@ -1,0 +1,60 @@
+// Interned text ids.
+#include "base/global/StrId.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "base/global/Crc32.h"
+#include "base/global/StrIdTable.h"
+
+namespace base::global {
+
+CStrId::CStrId(const char* pText) : CStrId(pText, pText ? static_cast<int32_t>(std::strlen(pText)) : 0) {}
+
+CStrId::CStrId(const char* pText, int32_t iLength) : m_pData(&g_StrIdEmptyEntry) {
+    CStrIdTable* table = CStrIdTable::Get();
+    if (table == nullptr || pText == nullptr || iLength <= 0) return;
+    uint32_t crc = ComputeCrc32(static_cast<uint32_t>(iLength), pText);
+    // An exhausted table leaves the empty id.
+    if (TStrData* entry = table->Intern(pText, crc, iLength)) m_pData = entry;
+}
+
+CStrId::CStrId(const CStrId& other) noexcept : m_pData(other.m_pData) {
+    if (!IsEmpty()) m_pData->m_iRefCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+CStrId& CStrId::operator=(const CStrId& other) noexcept {
+    if (other.m_pData != m_pData) {
+        if (!other.IsEmpty()) other.m_pData->m_iRefCount.fetch_add(1, std::memory_order_relaxed);
+        Release();
+        m_pData = other.m_pData;
+    }
+    return *this;
+}
+
+CStrId& CStrId::operator=(CStrId&& other) noexcept {
+    if (this != &other) {
+        Release();
+        m_pData = other.m_pData;
+        other.m_pData = &g_StrIdEmptyEntry;
+    }
+    return *this;
+}
+
+CStrId::~CStrId() { Release(); }
+
+void CStrId::Release() {
+    if (IsEmpty()) return;
+    CStrIdTable* table = CStrIdTable::GetIfAlive();
+    if (table == nullptr) return;  // the table is gone at exit: nothing to give back
+    if (m_pData->m_iRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) table->Release(m_pData);
+}
+
+bool CStrId::Contains(const CStrId& other) const {
+    if (IsEmpty()) return false;
+    if (other.IsEmpty()) return true;
+    std::string_view self(m_pData->m_pText, size_t(m_pData->m_iLength));
+    return self.find(std::string_view(other.m_pData->m_pText, size_t(other.m_pData->m_iLength))) != std::string_view::npos;
+}
+
+}  // namespace base::global

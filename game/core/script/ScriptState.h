@@ -1,0 +1,58 @@
+// The program's one script state: its creation with the program's memory and
+// text output, the standard and socket libraries and the program's own
+// libraries, its panic handler and its shut-down.
+#pragma once
+
+#include <cstddef>
+
+#include <lua.hpp>
+
+#include "base/global/RntString.h"
+
+class CLuaLibraryManager;
+
+// The one script state; null before CreateScriptState and after DestroyScriptState.
+extern lua_State* g_pScriptState;
+
+typedef void (*TLuaFreeFn)(void* pBlock);
+typedef void* (*TLuaReallocFn)(void* pBlock, size_t newSize);
+typedef int (*TLuaPrintFn)(const char* pszFormat, ...);
+
+// Allocation hooks of the state; the C run time's until the state is created.
+extern TLuaFreeFn g_pfnLuaFree;
+extern TLuaReallocFn g_pfnLuaRealloc;
+// Output hooks: print output and error output; stdout and stderr until the state is created.
+extern TLuaPrintFn g_pfnLuaPrint;
+extern TLuaPrintFn g_pfnLuaErrorPrint;
+
+// Default print hook: formats to the standard output.
+int LuaStdoutPrint(const char* pszFormat, ...);
+// Default error hook: formats to the standard error stream.
+int LuaStderrPrint(const char* pszFormat, ...);
+
+// The state's allocation function: size 0 frees, anything else reallocates through the hooks.
+void* LuaAlloc(void* pUser, void* pBlock, size_t oldSize, size_t newSize);
+
+// Creates the state, opens every library and answers the library manager
+// (null when the state cannot be made). With bPrecompile the scripts of the
+// blank-separated folder list are rebuilt first.
+CLuaLibraryManager* CreateScriptState(bool bPrecompile, const base::global::CRntString& sFolderList);
+// Shut-down: releases every library, destroys the manager, closes the state.
+void DestroyScriptState();
+
+// Target of both output hooks: formats at most 511 characters and hands them
+// to the message sink; a format that starts with a newline gives nothing.
+int ScriptOutput(const char* pszFormat, ...);
+// Panic handler: hands the error text to the message sink; the script library then exits.
+int ScriptPanic(lua_State* pState);
+
+typedef void (*TScriptMessageSink)(const char* pszLine);
+// The script message sink: each text is one line (the sink supplies the line end);
+// shown nowhere unless a sink is set.
+void ScriptMessageLine(const char* pszText);
+// Points the message sink at a function of the caller (null shows nothing); answers the previous one.
+TScriptMessageSink SetScriptMessageSink(TScriptMessageSink pfnSink);
+
+// Reports the error value on top of the stack through the error hook ("%s\n")
+// and removes it; a nil error value reports nothing (and is removed as well).
+void ReportScriptError(lua_State* pState);

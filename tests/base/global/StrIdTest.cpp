@@ -1,0 +1,210 @@
+// CRC-32 and interned ids: shared entries, the empty id, containment, the
+// collision chain, freeing, use before main and interning from two threads.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/global/Crc32.h"
+#include "base/global/StrId.h"
+#include "base/global/StrIdTable.h"
+
+namespace base::global {
+namespace {
+
+// Built by static initialisation, before main.
+CStrId g_idBeforeMain("static-init-id");
+CStrId g_idEmptyBeforeMain;
+
+uint32_t Crc(const char* text) { return ComputeCrc32(static_cast<uint32_t>(std::strlen(text)), text); }
+
+// The entry the table holds for a text, or null (looked up under the lock).
+TStrData* Lookup(const char* text) {
+    CStrIdTable* table = CStrIdTable::Get();
+    std::lock_guard<std::mutex> guard(table->GetLock());
+    return table->FindEntry(Crc(text), text, static_cast<int32_t>(std::strlen(text)));
+}
+
+TEST(Crc32, KnownValuesWithoutFinalInversion) {
+    EXPECT_EQ(detail::kCrc32Table[0], 0x00000000u);
+    EXPECT_EQ(detail::kCrc32Table[1], 0x77073096u);
+    EXPECT_EQ(detail::kCrc32Table[2], 0xEE0E612Cu);
+    EXPECT_EQ(detail::kCrc32Table[255], 0x2D02EF8Du);
+    struct Case {
+        const char* text;
+        uint32_t crc;
+    } cases[] = {
+        {"", 0xFFFFFFFFu},
+        {"abc", 0xCADBBE3Du},                // ~0x352441C2
+        {"123456789", ~0xCBF43926u},         // the standard check value, complemented
+        {"system/files.toc", ~0x7CD4A759u},  // a path as the file system keys it
+    };
+    for (const Case& c : cases) EXPECT_EQ(Crc(c.text), c.crc) << c.text;
+    EXPECT_EQ(ComputeCrc32(0, nullptr), 0xFFFFFFFFu);
+    const unsigned char high[] = {0x00, 0xFF, 0x80};
+    EXPECT_EQ(ComputeCrc32(3, high), ~0x81DDA740u);
+}
+
+TEST(StrId, SharedEntriesAndLetterCase) {
+    CStrId a("Life");
+    CStrId b("Life");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.GetData(), b.GetData());
+    EXPECT_EQ(a.GetRefCount(), 2);
+    CStrId upper("LIFE");
+    EXPECT_NE(a, upper);
+    EXPECT_EQ(upper.GetRefCount(), 1);
+    EXPECT_STREQ(a.GetText(), "Life");
+    EXPECT_EQ(a.GetLength(), 4);
+    EXPECT_EQ(a.GetCrc(), Crc("Life"));
+
+    CStrId c(a);
+    EXPECT_EQ(a.GetRefCount(), 3);
+    c = upper;
+    EXPECT_EQ(a.GetRefCount(), 2);
+    EXPECT_EQ(upper.GetRefCount(), 2);
+    c = c;
+    EXPECT_EQ(upper.GetRefCount(), 2);
+    CStrId d(std::move(c));
+    EXPECT_TRUE(c.IsEmpty());
+    EXPECT_EQ(upper.GetRefCount(), 2);
+    d = std::move(b);
+    EXPECT_EQ(upper.GetRefCount(), 1);
+    EXPECT_EQ(a.GetRefCount(), 2);
+
+    CStrId part("Life and more", 4);
+    EXPECT_EQ(part, a) << "a prefix interns as its own text";
+}
+
+TEST(StrId, EmptyIdIsSharedAndUncounted) {
+    CStrId none;
+    CStrId fromEmpty("");
+    CStrId fromNull(static_cast<const char*>(nullptr));
+    EXPECT_EQ(none, fromEmpty);
+    EXPECT_EQ(none, fromNull);
+    EXPECT_EQ(none, g_idEmptyBeforeMain);
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_EQ(none.GetText(), nullptr);
+    EXPECT_STREQ(none.CStr(), "");
+    EXPECT_EQ(none.GetLength(), 0);
+    EXPECT_EQ(none.GetCrc(), 0xFFFFFFFFu);
+    {
+        CStrId copy(none), another;
+        another = fromEmpty;
+    }
+    EXPECT_EQ(none.GetRefCount(), 1) << "the empty entry's count is never touched";
+    EXPECT_EQ(none.GetData(), CStrIdTable::GetEmptyEntry());
+}
+
+TEST(StrId, Contains) {
+    CStrId empty, model("Constant0Color_Diffuse"), key("Constant0Color"), lower("constant0color");
+    struct Case {
+        const CStrId& self;
+        const CStrId& other;
+        bool want;
+    } cases[] = {
+        {empty, key, false}, {empty, empty, false}, {model, empty, true}, {model, key, true},
+        {key, model, false}, {model, lower, false}, {key, key, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.self.Contains(c.other), c.want) << c.self.CStr() << " / " << c.other.CStr();
+    }
+}
+
+TEST(StrId, LastIdFreesItsEntry) {
+    const char* text = "strid-freed-entry";
+    {
+        CStrId a(text);
+        CStrId b(a);
+        EXPECT_NE(Lookup(text), nullptr);
+    }
+    EXPECT_EQ(Lookup(text), nullptr) << "the entry went with its last id";
+    CStrId again(text);
+    EXPECT_EQ(again.GetRefCount(), 1);
+    EXPECT_EQ(Lookup(text), again.GetData());
+}
+
+TEST(StrId, CollisionChainSurvivesReleasingItsFirstEntry) {
+    // Two texts with one CRC-32.
+    ASSERT_EQ(Crc("plumless"), Crc("buckeroo"));
+    CStrIdTable* table = CStrIdTable::Get();
+    int32_t crcsBefore = table->GetCrcCount();
+    auto first = std::make_unique<CStrId>("plumless");
+    CStrId second("buckeroo");
+    EXPECT_NE(*first, second);
+    EXPECT_EQ(first->GetData()->m_pNext, second.GetData()) << "the later text joins the end of the chain";
+    EXPECT_EQ(table->GetCrcCount(), crcsBefore + 1) << "one dictionary key for the chain";
+
+    first.reset();
+    EXPECT_EQ(Lookup("plumless"), nullptr);
+    EXPECT_EQ(Lookup("buckeroo"), second.GetData()) << "the rest of the chain stays registered";
+    CStrId secondAgain("buckeroo");
+    EXPECT_EQ(secondAgain, second);
+    EXPECT_EQ(second.GetRefCount(), 2);
+    CStrId firstAgain("plumless");
+    EXPECT_EQ(second.GetData()->m_pNext, firstAgain.GetData());
+    EXPECT_EQ(firstAgain.GetRefCount(), 1);
+    EXPECT_EQ(table->GetCrcCount(), crcsBefore + 1);
+}
+
+TEST(StrId, ExhaustedTableGivesTheEmptyId) {
+    // Texts of 1 MiB each: the table's 4 MiB arena holds three of them, not four.
+    std::vector<std::string> texts;
+    for (char c : {'p', 'q', 'r', 's'}) texts.emplace_back(size_t(1) << 20, c);
+    std::vector<CStrId> ids;
+    for (const std::string& t : texts) ids.emplace_back(t.c_str());
+    EXPECT_FALSE(ids[0].IsEmpty());
+    EXPECT_TRUE(ids[3].IsEmpty()) << "no room: the empty id, not a crash";
+    ids.clear();
+    CStrId fits(texts[3].c_str());
+    EXPECT_EQ(fits.GetLength(), 1 << 20) << "freed entries give their room back";
+}
+
+TEST(StrId, UsableBeforeMain) {
+    EXPECT_NE(CStrIdTable::GetIfAlive(), nullptr);
+    EXPECT_STREQ(g_idBeforeMain.GetText(), "static-init-id");
+    EXPECT_EQ(CStrId("static-init-id"), g_idBeforeMain);
+}
+
+TEST(StrId, InterningFromTwoThreads) {
+    constexpr int kTexts = 64;
+    constexpr int kRounds = 60;
+    std::vector<std::string> texts;
+    for (int i = 0; i < kTexts; ++i) texts.push_back("thread-text-" + std::to_string(i));
+
+    std::vector<CStrId> kept[2];
+    auto work = [&](int which) {
+        for (int round = 0; round < kRounds; ++round) {
+            std::vector<CStrId> ids;
+            for (int i = 0; i < kTexts; ++i) {
+                // Each thread walks the texts in its own order, so both race on
+                // creating, sharing and freeing the same entries.
+                int k = which ? kTexts - 1 - i : i;
+                ids.emplace_back(texts[k].c_str());
+                CStrId copy(ids.back());
+                if (copy != ids.back()) ADD_FAILURE() << "a copy must share the entry";
+            }
+            if (round == kRounds - 1) kept[which] = std::move(ids);
+        }
+    };
+    std::thread t0(work, 0), t1(work, 1);
+    t0.join();
+    t1.join();
+
+    for (int i = 0; i < kTexts; ++i) {
+        const CStrId& a = kept[0][i];
+        const CStrId& b = kept[1][kTexts - 1 - i];
+        EXPECT_EQ(a, b) << texts[i] << ": two live ids of one text share one entry";
+        EXPECT_STREQ(a.GetText(), texts[i].c_str());
+        EXPECT_EQ(a.GetRefCount(), 2);
+    }
+    kept[0].clear();
+    kept[1].clear();
+    for (const std::string& t : texts) EXPECT_EQ(Lookup(t.c_str()), nullptr) << t;
+}
+
+}  // namespace
+}  // namespace base::global
