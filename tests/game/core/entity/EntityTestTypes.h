@@ -1,0 +1,104 @@
+// Components for the entity tests: a probe that records every call it gets,
+// and classes that bear the names of the standard components, so that typed
+// lookups and the cached references can be checked against real hierarchies.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/global/RntString.h"
+#include "base/math/Vector3D.h"
+#include "game/core/entity/Component.h"
+#include "game/core/entity/IEntityScriptAccess.h"
+#include "game/core/types/TypeRegistration.h"
+
+namespace entity_test {
+
+// Every call of every probe, as "<key>:<event>", in call order.
+std::vector<std::string>& Events();
+// Number of probes destroyed so far.
+int& DestroyedProbes();
+
+class CProbeComponent : public CComponent {
+    DECLARE_TYPE(CProbeComponent, CComponent)
+
+public:
+    ~CProbeComponent() override;
+
+    bool Initialize() override;
+    bool BindSiblings() override;
+    void SetParams(base::file::CRntFile& params) override;
+    void SetScenarioParams(base::file::CRntFile& params) override;
+    void PreBeginPlay() override;
+    void BeginPlay() override;
+    void SetEnabled(bool bEnabled) override;
+    void DebugDraw() override;
+    void DebugDrawInfo(int32_t* pValue) override;
+    void OnVariableChanged(const SVariable* pVariable) override;
+    // "Fail" answers E_MESSAGE_FAILED; every message is recorded.
+    int32_t OnMessage(SComponentMessage& message) override;
+
+    // Gives the probe a key and a priority (Setup with period 0).
+    CProbeComponent* With(const char* pKey, int32_t iPriority);
+
+    int m_iSetEnabledCalls = 0;
+    int m_iVariableChanges = 0;
+    int32_t m_iLastDebugInfo = 0;
+
+    float m_fCurrentLife = 0.0f;
+    bool m_bFlag = false;
+    int32_t m_iCount = 0;
+    base::global::CRntString m_sAction;
+    base::math::CVector3D m_vDims;
+
+protected:
+    void Record(const char* pEvent);
+};
+
+class CLifeComponent : public CProbeComponent {
+    DECLARE_TYPE(CLifeComponent, CProbeComponent)
+};
+class CEnemyLifeComponent : public CLifeComponent {
+    DECLARE_TYPE(CEnemyLifeComponent, CLifeComponent)
+};
+class CPlayerLifeComponent : public CLifeComponent {
+    DECLARE_TYPE(CPlayerLifeComponent, CLifeComponent)
+};
+class CMovementComponent : public CProbeComponent {
+    DECLARE_TYPE(CMovementComponent, CProbeComponent)
+};
+class CPlayerMovement : public CMovementComponent {
+    DECLARE_TYPE(CPlayerMovement, CMovementComponent)
+};
+
+// A script component that records what the entity forwards to it.
+class CScriptComponent : public CProbeComponent, public IEntityScriptAccess {
+    DECLARE_TYPE(CScriptComponent, CProbeComponent)
+
+public:
+    bool AccessVectorProperty(const char* pName, float& x, float& y, float& z, bool bSet) override;
+    bool AccessFloatProperty(const char* pName, float& fValue, bool bSet) override;
+    bool AccessStringProperty(const char* pName, base::global::CRntString& sValue, bool bSet) override;
+    bool AccessBoolProperty(const char* pName, bool& bValue, bool bSet) override;
+    int CallMethod(const char* pName, SScriptCallArgs* pArgs, lua_State* pState) override;
+
+    std::string m_sLastCall;
+    SScriptCallArgs* m_pLastArgs = nullptr;
+    lua_State* m_pLastState = nullptr;
+};
+
+// A component that reports no type record.
+class CTypelessComponent : public CProbeComponent {
+public:
+    CType* GetType() const override { return nullptr; }
+};
+
+// A new probe of class T with the key and priority.
+template <class T>
+T* Make(const char* pKey, int32_t iPriority) {
+    T* pComponent = static_cast<T*>(T::Create(6));
+    pComponent->With(pKey, iPriority);
+    return pComponent;
+}
+
+}  // namespace entity_test
