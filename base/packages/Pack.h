@@ -1,0 +1,72 @@
+// CPack: one mounted package, read whole into one 128-aligned block; its
+// entries are served as views into that block. Counted by mounts; the open
+// entry names are kept for the unload callback. Changed only under the owning
+// device's lock.
+#pragma once
+
+#include <cstdint>
+
+#include "base/file/PackToc.h"
+#include "base/global/RntList.h"
+#include "base/global/RntString.h"
+#include "base/global/StrId.h"
+#include "base/res/RefCnt.h"
+
+namespace base::file {
+class IBuffer;
+}
+
+namespace base::packages {
+
+class CPackManagerDevice;
+
+class CPack : public base::res::CRefCnt {
+public:
+    // Takes the buffer and parses the table from it; a bad table leaves it empty.
+    CPack(CPackManagerDevice* pOwner, const base::global::CStrId& name, base::file::IBuffer* pData, uint64_t uSerial);
+    // Frees the table, the data and the open names.
+    ~CPack() override;
+
+    // Opens an entry: a view into ppOut when given; false when the entry is not
+    // here or does not lie inside the package.
+    bool OpenEntry(const base::global::CStrId& file, base::file::IBuffer** ppOut);
+    // Closes one open entry of that name; false when none is open.
+    bool CloseEntry(const base::global::CStrId& file);
+    // Whether the table holds the file.
+    bool Holds(const base::global::CStrId& file) const { return m_toc.Find(file.GetCrc()) != nullptr; }
+    // The file's table entry, or null.
+    const base::file::CPackToc::SEntry* FindEntry(const base::global::CStrId& file) const {
+        return m_toc.Find(file.GetCrc());
+    }
+    // Whether an entry of that name (ignoring case) is open.
+    bool IsOpen(const base::global::CStrId& file) const;
+
+    // The package's file name as mounted.
+    const base::global::CStrId& GetName() const { return m_name; }
+    // The device that mounted it.
+    CPackManagerDevice* GetOwner() const { return m_pOwner; }
+    // Whether its entries are invisible to reads.
+    bool IsHidden() const { return m_bHidden; }
+    // Hides or shows its entries.
+    void SetHidden(bool bHidden) { m_bHidden = bHidden; }
+    // Entries handed out and not yet closed.
+    int32_t GetOpenCount() const { return m_iOpenCount; }
+    // The names of the open entries, one per open.
+    const base::global::CRntList<base::global::CRntString>& GetOpenNames() const { return m_openNames; }
+    // The package's size in bytes.
+    uint32_t GetSize() const;
+    // A number unique to this package among all the device ever mounted.
+    uint64_t GetSerial() const { return m_uSerial; }
+
+private:
+    base::global::CRntList<base::global::CRntString> m_openNames;
+    CPackManagerDevice* m_pOwner;
+    base::global::CStrId m_name;
+    base::file::IBuffer* m_pData;
+    base::file::CPackToc m_toc;
+    bool m_bHidden = false;
+    int32_t m_iOpenCount = 0;
+    uint64_t m_uSerial;
+};
+
+}  // namespace base::packages

@@ -1,0 +1,29 @@
+// A view of one package entry.
+#include "base/packages/PackedFileBuffer.h"
+
+#include <mutex>
+
+#include "base/packages/PackManagerDevice.h"
+
+namespace base::packages {
+
+CPackedFileBuffer::CPackedFileBuffer(CPackManagerDevice* pOwner, const base::global::CStrId& name, CPack* pPack,
+                                     uint64_t uSerial, void* pData, uint32_t uSize)
+    : m_pOwner(pOwner), m_name(name), m_pPack(pPack), m_uSerial(uSerial), m_pData(pData), m_uSize(uSize) {}
+
+CPackedFileBuffer::~CPackedFileBuffer() {
+    if (m_pData != nullptr) Release();
+}
+
+void CPackedFileBuffer::Release() {
+    if (m_pPack == nullptr || m_pOwner == nullptr) return;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_pOwner->GetLock());
+        m_pOwner->CloseView(m_pPack, m_uSerial, m_name);
+    }
+    m_pPack = nullptr;
+    m_pData = nullptr;
+    m_uSize = 0;
+}
+
+}  // namespace base::packages

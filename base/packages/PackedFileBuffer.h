@@ -1,0 +1,51 @@
+// CPackedFileBuffer: a view of one package entry, handed out by the package
+// device instead of a copy. Releasing it (or destroying it unreleased) closes
+// the entry in the package that opened it, under the device's lock.
+#pragma once
+
+#include <cstdint>
+
+#include "base/file/IBuffer.h"
+#include "base/global/StrId.h"
+
+namespace base::packages {
+
+class CPack;
+class CPackManagerDevice;
+
+class CPackedFileBuffer : public base::file::IBuffer {
+public:
+    // A view of uSize bytes at pData inside the package.
+    CPackedFileBuffer(CPackManagerDevice* pOwner, const base::global::CStrId& name, CPack* pPack, uint64_t uSerial,
+                      void* pData, uint32_t uSize);
+    // Closes the entry when not released before.
+    ~CPackedFileBuffer() override;
+
+    // Whether the view still points into its package.
+    bool IsValid() const override { return m_pData != nullptr; }
+    // Closes the entry; the view holds nothing afterwards.
+    void Release() override;
+    // Always 3.
+    uint32_t GetFlags() const override { return 3; }
+    // The entry's bytes, read-only.
+    const void* GetData() const override { return m_pData; }
+    // The entry's size.
+    uint32_t GetSize() const override { return m_uSize; }
+    // The entry's bytes.
+    void* GetData() override { return m_pData; }
+    // No effect.
+    void Hint(uint32_t) override {}
+
+    // The package the view lies in.
+    CPack* GetPack() const { return m_pPack; }
+
+private:
+    CPackManagerDevice* m_pOwner;
+    base::global::CStrId m_name;
+    CPack* m_pPack;
+    uint64_t m_uSerial;
+    void* m_pData;
+    uint32_t m_uSize;
+};
+
+}  // namespace base::packages
