@@ -1,0 +1,40 @@
+// CGameManager: construction, start-up and shut-down.
+#include "game/flow/GameManager.h"
+
+#include "game/core/entity/Entity.h"
+#include "game/core/types/Props.h"
+#include "game/core/types/TypeRegistry.h"
+#include "game/flow/SEntityRegistrySeams.h"
+
+SEntityRegistrySeams g_EntityRegistrySeams;
+
+CGameManager::CGameManager()
+    : m_Entities(37, true), m_ItemEntities(37, true) {}
+
+CGameManager::~CGameManager() {
+    base::mem::Delete(m_pSlomoEndParams);
+    m_pSlomoEndParams = nullptr;
+    m_CutscenesToPreload.Clear();
+
+    DestroyPendingEntities();
+    // Loose entities were never filed; nothing else would free them.
+    while (!m_LooseEntities.IsEmpty()) {
+        CEntity* pEntity = m_LooseEntities.GetHead()->m_value;
+        m_LooseEntities.PopFront();
+        PoolOrDelete(pEntity);
+    }
+    // Every hashed entity, including those queued while the loose ones died.
+    DestroyAllEntities(true);
+}
+
+void CGameManager::Init() {
+    if (m_bInitialised) return;
+    m_bInitialised = true;
+
+    // The class-name registry, so that components can be created by class name.
+    GetTypeRegistry();
+    RegisterAllTypes();
+
+    // The slow-motion ramp starts idle at the current time scale.
+    m_TimeScaleBlend.Start(m_fTimeScale, m_fTimeScale, 0.0f, "");
+}

@@ -1,0 +1,234 @@
+// CGameManager: the game-flow singleton. It owns every live entity of the game
+// (two name-keyed hashes, the loose list of entities not filed yet, the queue
+// of entities to delete), the game's five blackboards and the flow state that
+// the frame update, the scenario change, the saves and slow motion work on.
+//
+// Entities are never freed at the call that destroys them: they are frozen,
+// queued, and deleted (or handed back to their pool) at the fixed points of
+// the frame that run DestroyPendingEntities. New registered entities start in
+// the loose list and join a hash at the next FileLooseEntities.
+//
+// Names are case-sensitive keys: "Bat" and "bat" are two entities.
+#pragma once
+
+#include <cstdint>
+
+#include "base/global/ISingleton.h"
+#include "base/global/RntList.h"
+#include "base/global/RntString.h"
+#include "base/global/RntVectoredHash.h"
+#include "base/global/StrId.h"
+#include "base/global/WeakPtr.h"
+#include "base/math/EasedFloat.h"
+#include "game/core/blackboard/Blackboard.h"
+#include "game/flow/SFloatingLabel.h"
+#include "game/flow/SScenarioRequest.h"
+
+class CEntity;
+class CProps;
+
+class CGameManager : public base::global::ISingleton<CGameManager> {
+public:
+    using TEntityHash = base::global::CRntVectoredHash<CEntity*>;
+    using TEntityList = base::global::CRntList<CEntity*>;
+
+    // Slots of the floating-label ring.
+    static constexpr int32_t kNumLabels = 10;
+    // "MapSound" entities filed into the update hash per level; later ones are item entities.
+    static constexpr int32_t kMaxMapSoundEntities = 10;
+    // Indices of the three game blackboards.
+    enum EGameBlackboard : int32_t {
+        E_BLACKBOARD_CURRENT = 0,
+        E_BLACKBOARD_CHECKPOINT = 1,
+        E_BLACKBOARD_SAVEDATA = 2,
+        E_NUM_GAME_BLACKBOARDS = 3
+    };
+
+    CGameManager(const CGameManager&) = delete;
+    CGameManager& operator=(const CGameManager&) = delete;
+
+    // Start-up, once after the script state and the engine exist: builds the
+    // class-name registry. A second call does nothing.
+    void Init();
+    // True once Init ran.
+    bool IsInitialised() const { return m_bInitialised; }
+
+    // --- Entity registry ---
+
+    // Creates an entity under a unique name derived from the base name (tag 6);
+    // with bRegister it joins the loose list. Null when memory ran out.
+    CEntity* CreateEntity(const char* szBaseName, bool bRegister);
+    // A name held by no entity of the two hashes and the loose list: the base
+    // name itself, else its text before the last "_" with "_1", "_2", ...
+    base::global::CRntString MakeUniqueEntityName(const char* szBaseName) const;
+    // The entity of that exact name; one being destroyed is found only when no
+    // other answer exists. Null for an empty or unknown name.
+    CEntity* FindEntity(const base::global::CRntString& sName) const;
+
+    // Freezes the entity and queues it for deletion at the next deferred pass;
+    // nothing for null or an entity already queued.
+    void DestroyEntity(CEntity* pEntity);
+    // Unregisters every queued entity and deletes it unless a pool takes it back.
+    void DestroyPendingEntities();
+    // Deletes (or pools) every hashed entity, keeping the player unless included.
+    void DestroyAllEntities(bool bIncludePlayer);
+    // Deletes (or pools) every loose entity except "MainCamera".
+    void DestroyLooseEntitiesExceptCamera();
+    // After a level load: destroys the entities left without a character class.
+    void ProcessDeferredDestroys();
+    // Asks the next ProcessDeferredDestroys to scan (a level load does).
+    void ScheduleDeferredDestroyCheck() { m_bCheckDeferredDestroys = true; }
+    // Moves the loose entities into the hashes, then starts their components playing.
+    void FileLooseEntities();
+    // Records a pooled entity given back to its pool (called by the entity pools).
+    void NoteReturnedToPool(CEntity* pEntity);
+    // Appends the entity to the loose list unless it is there (a pooled entity taken again).
+    void AddLooseEntity(CEntity* pEntity);
+    // Removes the recorded pooled entities from both hashes.
+    void DropReturnedPooledEntities();
+    // Resets the count of "MapSound" entities filed into the update hash (every level load).
+    void ResetMapSoundCount() { m_iMapSoundCount = 0; }
+
+    // The player entity (cached; else the last entity with an input component), or null.
+    CEntity* GetPlayer();
+    // The camera entity (cached; else the last entity with a camera component), or null.
+    CEntity* GetCamera();
+
+    // The first entity of either hash whose character class has that name, or null.
+    CEntity* GetFirstInstanceOfCharClass(const base::global::CRntString& sClassName) const;
+    // Scenario entities of that class; 0 without a scenario.
+    int32_t CountInstancesOfCharClass(const base::global::CRntString& sClassName) const;
+    // Living scenario entities of that class; 0 without a scenario.
+    int32_t CountAliveInstancesOfCharClass(const base::global::CRntString& sClassName) const;
+    // The first living scenario entity of that class, or null.
+    CEntity* GetFirstAliveInstanceOfCharClass(const base::global::CRntString& sClassName) const;
+    // Living scenario entities of that class inside the named combat zone; 0 without the zone.
+    int32_t CountAliveEntitiesInCombatZone(const base::global::CRntString& sZoneName,
+                                           const base::global::CRntString& sClassName) const;
+    // Appends every hashed entity, then every loose one.
+    void GetAllEntities(TEntityList& out) const;
+
+    // Switches the AI of every updated entity, then redistributes the attackers.
+    void SetAIEnabled(bool bEnabled);
+    // As SetAIEnabled, leaving out the entities of the given names.
+    void SetAIEnabledExcept(bool bEnabled, int32_t iCount, const char* const* pszNames);
+    // The last value given to SetAIEnabled or SetAIEnabledExcept.
+    bool IsAIEnabled() const { return m_bAIEnabled; }
+
+    // The hash of entities updated every frame.
+    const TEntityHash& GetEntities() const { return m_Entities; }
+    // The hash of item entities, updated one per frame in turn.
+    const TEntityHash& GetItemEntities() const { return m_ItemEntities; }
+    // Entities created with registration and not filed yet.
+    const TEntityList& GetLooseEntities() const { return m_LooseEntities; }
+    // Entities queued for deletion.
+    const TEntityList& GetPendingDestroy() const { return m_PendingDestroy; }
+
+    // --- Blackboards ---
+
+    // The profile blackboard (script library "ProfileBlackboard").
+    CBlackboard& GetProfileBlackboard() { return m_Profile.m_Blackboard; }
+    // The game blackboard "current" (script library "Blackboard").
+    CBlackboard& GetGameBlackboard() { return m_GameBlackboards[E_BLACKBOARD_CURRENT]; }
+    // The game blackboard "checkpoint", the state of the last checkpoint.
+    CBlackboard& GetCheckpointBlackboard() { return m_GameBlackboards[E_BLACKBOARD_CHECKPOINT]; }
+    // The game blackboard "savedata", the state last saved.
+    CBlackboard& GetSaveDataBlackboard() { return m_GameBlackboards[E_BLACKBOARD_SAVEDATA]; }
+    // The volatile blackboard, cleared with a scenario (script library "VolatileBlackboard").
+    CBlackboard& GetVolatileBlackboard() { return m_VolatileBlackboard; }
+
+    // --- Flow state read by the frame clock ---
+
+    // The game time scale applied to the frame step.
+    float GetTimeScale() const { return m_fTimeScale; }
+    // The ramp of the slow-motion time scale.
+    const base::math::CEasedFloat& GetTimeScaleBlend() const { return m_TimeScaleBlend; }
+
+private:
+    friend class base::global::ISingleton<CGameManager>;
+
+    // The profile blackboard with the name text the profile code keeps beside it.
+    struct SProfile {
+        base::global::CRntString m_sName;
+        CBlackboard m_Blackboard;
+    };
+
+    // Every member at its initial value; loads nothing.
+    CGameManager();
+    // Deletes the queued entities, then every hashed and loose one.
+    ~CGameManager();
+
+    // True for an entity queued for deletion (or frozen on its way out).
+    bool IsBeingDestroyed(const CEntity* pEntity) const;
+    // True when a hash or the loose list holds that exact name.
+    bool IsEntityNameTaken(const char* szName) const;
+    // Hands the entity back to a pool, or deletes it when no pool takes it.
+    void PoolOrDelete(CEntity* pEntity);
+    // Removes the entity's element from one hash; false when the hash does not hold it.
+    static bool RemoveFromHash(TEntityHash& hash, CEntity* pEntity);
+    // True when the hash holds the entity.
+    static bool HashHolds(const TEntityHash& hash, const CEntity* pEntity);
+
+    base::global::CRntList<base::global::CStrId> m_PauseRequests;
+    SFloatingLabel m_Labels[kNumLabels];
+    int32_t m_iFirstLabel = 0;
+    int32_t m_iLabelEnd = 0;
+    bool m_bFloatingLabelsEnabled = false;
+    TEntityHash m_Entities;
+    TEntityHash m_ItemEntities;
+    base::global::CWeakPtr<CEntity> m_wpPlayer;
+    TEntityList m_PendingDestroy;
+    base::global::CRntList<base::global::CWeakPtr<CEntity>> m_ReturnedToPool;
+    TEntityList m_LooseEntities;
+    base::global::CRntString m_sPreviousMode = "";
+    SScenarioRequest m_ScenarioRequest;
+    bool m_bModeChangePending = false;
+    base::global::CRntString m_sRequestedMode = "";
+    int32_t m_iUnloadFlags = 0;
+    int32_t m_iPackReleaseMode = 0;
+    base::global::CStrId m_idLoadedScene;
+    base::global::CRntString m_sDefaultPath = "";
+    base::math::CEasedFloat m_TimeScaleBlend;
+    float m_fTimeScale = 1.0f;
+    float m_fSlomoTimeLeft = 0.0f;
+    float m_fSlomoRestoreTime = 0.0f;
+    base::global::CRntString m_sSlomoEndFunction = "";
+    base::global::CRntString m_sSlomoEndFormat = "";
+    CProps* m_pSlomoEndParams = nullptr;  // owned
+    float m_fTotalPlayTime = 0.0f;
+    base::global::CWeakPtr<CEntity> m_wpCamera;
+    SProfile m_Profile;
+    CBlackboard m_GameBlackboards[E_NUM_GAME_BLACKBOARDS];
+    CBlackboard m_VolatileBlackboard;
+    float m_fFadeInTime = 0.1f;
+    float m_fFadeInTimeOnce = -1.0f;  // negative: unset
+    bool m_bUseTransitioner = true;
+    bool m_bAIEnabled = true;
+    base::global::CRntList<base::global::CRntString> m_AnimSetsToLoad;
+    bool m_bLoading = false;
+    base::global::CWeakPtr<CEntity> m_wpFinishEnemy;
+    int32_t m_iItemCursor = 0;
+    float m_fSavedTimeScale = 1.0f;
+    bool m_bShowingRollingText = false;
+    bool m_bShowingPresentationSlates = false;
+    base::global::CRntList<base::global::CRntString> m_SpawnableCharClasses;
+    bool m_bTestSwitch = false;
+    int32_t m_iMapSoundCount = 0;
+    bool m_bCheckDeferredDestroys = false;
+    bool m_bRecoveryDisabledOnce = false;
+    bool m_bLoadDirectly = false;
+    float m_fDamageToPlayerMultiplier = -1.0f;
+    float m_fDarkMagicLossMultiplier = -1.0f;
+    float m_fLightMagicLossMultiplier = -1.0f;
+    float m_fMinLifePct = -1.0f;
+    float m_fChickenProb = -1.0f;
+    float m_fChickenLife = -1.0f;
+    bool m_bSaveRequested = false;
+    bool m_bLoadRequested = false;
+    bool m_bMusicSilent = false;
+    float m_fMotionBlurLevel = 1.0f;
+    TEntityList m_CollidedThisFrame;
+    TEntityList m_Platforms;
+    base::global::CRntList<base::global::CRntString> m_CutscenesToPreload;
+    bool m_bInitialised = false;
+};

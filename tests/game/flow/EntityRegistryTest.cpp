@@ -1,0 +1,511 @@
+// The entity registry: names, lookups, filing, deferred destruction, pools,
+// player and camera, class queries and the AI switch.
+#include <string>
+#include <vector>
+
+#include "tests/game/flow/FlowTestSupport.h"
+
+using base::global::CRntString;
+using base::global::CWeakPtr;
+
+namespace {
+
+std::vector<std::string> NamesOf(const CGameManager::TEntityHash& hash) {
+    std::vector<std::string> names;
+    for (auto* e = hash.GetHead(); e != nullptr; e = e->GetNext()) names.push_back(e->GetValue()->GetName().CStr());
+    return names;
+}
+
+size_t CountOf(const std::vector<std::string>& calls, const std::string& call) {
+    return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
+}
+
+}  // namespace
+
+// --- Names ---
+
+TEST_F(FlowTest, UniqueNamesFollowTheStemAndCounter) {
+    struct SCase {
+        const char* szBase;
+        const char* szExpected;
+    };
+    // Each case is created after the previous ones, so earlier names are taken.
+    const SCase cases[] = {
+        {"Bat", "Bat"},           {"Bat", "Bat_1"},       {"Bat", "Bat_2"},
+        {"door_left", "door_left"}, {"door_left", "door_1"}, {"door_left", "door_2"},
+        {"bat", "bat"},           // letter case makes another name
+        {"Bat_7", "Bat_7"},       {"Bat_7", "Bat_3"},     // a taken numbered name restarts from its stem
+        {"Trail_", "Trail_"},     {"Trail_", "Trail_1"},
+        {"", ""},                 {"", "_1"},
+    };
+    for (const SCase& c : cases) {
+        CEntity* pEntity = m_pManager->CreateEntity(c.szBase, true);
+        ASSERT_NE(pEntity, nullptr);
+        EXPECT_STREQ(pEntity->GetName().CStr(), c.szExpected) << "base " << c.szBase;
+    }
+}
+
+TEST_F(FlowTest, NamesAreTakenInBothHashesAndTheLooseList) {
+    CEntity* pFiled = Filed("Gate");
+    CTestCharClass* pClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
+    pClass->m_TrueBools.push_back("Add As Item Entity");
+    CEntity* pItem = m_pManager->CreateEntity("Orb", true);
+    pItem->SetCharClass(pClass, CRntString("Orb"));
+    m_pManager->FileLooseEntities();
+    m_pManager->CreateEntity("Candle", true);  // stays loose
+
+    EXPECT_EQ(NamesOf(m_pManager->GetEntities()), std::vector<std::string>{"Gate"});
+    EXPECT_EQ(NamesOf(m_pManager->GetItemEntities()), std::vector<std::string>{"Orb"});
+    EXPECT_STREQ(m_pManager->MakeUniqueEntityName("Gate").CStr(), "Gate_1");
+    EXPECT_STREQ(m_pManager->MakeUniqueEntityName("Orb").CStr(), "Orb_1");
+    EXPECT_STREQ(m_pManager->MakeUniqueEntityName("Candle").CStr(), "Candle_1");
+    EXPECT_STREQ(m_pManager->MakeUniqueEntityName("Lamp").CStr(), "Lamp");
+
+    // An entity made without registration is the creator's and takes no name.
+    CEntity* pFree = m_pManager->CreateEntity("Lamp", false);
+    EXPECT_EQ(Find("Lamp"), nullptr);
+    EXPECT_STREQ(m_pManager->MakeUniqueEntityName("Lamp").CStr(), "Lamp");
+    base::mem::Delete(pFree);
+    base::mem::Delete(pClass);
+    (void)pFiled;
+}
+
+// --- Lookup ---
+
+TEST_F(FlowTest, FindEntityIsExactAndSearchesHashesThenLooseList) {
+    CEntity* pFiled = Filed("Knight");
+    CEntity* pLoose = m_pManager->CreateEntity("Squire", true);
+    EXPECT_EQ(Find("Knight"), pFiled);
+    EXPECT_EQ(Find("Squire"), pLoose);
+    EXPECT_EQ(Find("knight"), nullptr);  // case-sensitive
+    EXPECT_EQ(Find("SQUIRE"), nullptr);
+    EXPECT_EQ(Find("Knigh"), nullptr);
+    EXPECT_EQ(Find(""), nullptr);
+    EXPECT_EQ(m_pManager->FindEntity(CRntString()), nullptr);
+    EXPECT_EQ(Find("Nobody"), nullptr);
+}
+
+TEST_F(FlowTest, EntityBeingDestroyedIsOnlyTheFallback) {
+    CTestCharClass* pItemClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
+    pItemClass->m_TrueBools.push_back("Add As Item Entity");
+
+    CEntity* pOld = Filed("Bat");
+    m_pManager->DestroyEntity(pOld);
+    EXPECT_EQ(Find("Bat"), pOld);  // still found until the deferred pass
+
+    // A living entity of the same name in the loose list wins over it.
+    CEntity* pLooseTwin = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Bat"));
+    m_pManager->AddLooseEntity(pLooseTwin);
+    EXPECT_EQ(Find("Bat"), pLooseTwin);
+
+    // Filed as an item, the twin wins from the item hash.
+    pLooseTwin->SetCharClass(pItemClass, CRntString("BatItem"));
+    m_pManager->FileLooseEntities();
+    EXPECT_EQ(m_pManager->GetItemEntities().GetCount(), 1);
+    EXPECT_EQ(Find("Bat"), pLooseTwin);
+
+    // Both being destroyed: the item hash's one.
+    m_pManager->DestroyEntity(pLooseTwin);
+    EXPECT_EQ(Find("Bat"), pLooseTwin);
+
+    m_pManager->DestroyPendingEntities();
+    EXPECT_EQ(Find("Bat"), nullptr);
+    base::mem::Delete(pItemClass);
+}
+
+// --- Deferred destruction ---
+
+TEST_F(FlowTest, DestroyQueuesOnceAndFreesOnlyAtTheDeferredPass) {
+    CEntity* pBat = Filed("Bat");
+    CWeakPtr<CEntity> wpBat = WeakOf(pBat);
+
+    m_pManager->DestroyEntity(pBat);
+    m_pManager->DestroyEntity(pBat);
+    m_pManager->DestroyEntity(nullptr);
+    EXPECT_EQ(m_pManager->GetPendingDestroy().GetCount(), 1);
+    EXPECT_EQ(wpBat.Get(), pBat);  // nothing freed at the call
+    EXPECT_EQ(m_pManager->GetEntities().GetCount(), 1);
+    EXPECT_EQ(CountOf(m_Seams.calls, "Teams:Bat"), 1u);
+    EXPECT_EQ(CountOf(m_Seams.calls, "Effects:Bat"), 1u);
+
+    m_Seams.calls.clear();
+    m_pManager->DestroyPendingEntities();
+    EXPECT_EQ(wpBat.Get(), nullptr);
+    EXPECT_EQ(m_pManager->GetEntities().GetCount(), 0);
+    EXPECT_EQ(m_pManager->GetPendingDestroy().GetCount(), 0);
+    EXPECT_EQ(m_Seams.calls, (std::vector<std::string>{"CutsceneRemove:Bat", "Scenario:Bat", "Teams:Bat", "Pool:Bat"}));
+
+    // A second pass has nothing left to do.
+    m_pManager->DestroyPendingEntities();
+    EXPECT_EQ(m_pManager->GetEntities().GetCount(), 0);
+}
+
+TEST_F(FlowTest, DestroyingALooseEntityTakesItOffTheLooseList) {
+    CEntity* pLoose = m_pManager->CreateEntity("Spark", true);
+    CWeakPtr<CEntity> wpLoose = WeakOf(pLoose);
+    m_pManager->DestroyEntity(pLoose);
+    EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), 0);
+    EXPECT_EQ(wpLoose.Get(), pLoose);
+    m_pManager->FileLooseEntities();  // not filed: it is on its way out
+    EXPECT_EQ(m_pManager->GetEntities().GetCount(), 0);
+    m_pManager->DestroyPendingEntities();
+    EXPECT_EQ(wpLoose.Get(), nullptr);
+}
+
+TEST_F(FlowTest, EntitiesQueuedWhileThePassDeletesAreDeletedInTheSamePass) {
+    CEntity* pParent = Filed("Parent");
+    CEntity* pChild = Filed("Child");
+    AddTestComponent<CRecordingComponent>(pParent, "SOUND")->m_sDestroyOnDeath = "Child";
+    // The child also names the parent: reaching an entity that is being deleted does nothing.
+    AddTestComponent<CRecordingComponent>(pChild, "SOUND")->m_sDestroyOnDeath = "Parent";
+    CWeakPtr<CEntity> wpChild = WeakOf(pChild);
+
+    m_pManager->DestroyEntity(pParent);
+    m_pManager->DestroyPendingEntities();
+    EXPECT_EQ(wpChild.Get(), nullptr);
+    EXPECT_EQ(m_pManager->GetPendingDestroy().GetCount(), 0);
+    EXPECT_EQ(m_pManager->GetEntities().GetCount(), 0);
+}
+
+TEST_F(FlowTest, DestroyAllKeepsThePlayerFindableAndEmptiesTheRest) {
+    CEntity* pPlayer = Filed("Ilvaro");
+    AddTestComponent<CInputComponent>(pPlayer, "INPUT");
+    CEntity* pEnemy = Filed("Ghoul");
+    // A chain of deletions: the enemy's death destroys an entity deleted before or after it.
+    AddTestComponent<CRecordingComponent>(pEnemy, "SOUND")->m_sDestroyOnDeath = "Torch";
+    CEntity* pTorch = Filed("Torch");
+    AddTestComponent<CRecordingComponent>(pTorch, "SOUND")->m_sDestroyOnDeath = "Ghoul";
+    CEntity* pQueuedLoose = m_pManager->CreateEntity("Spark", true);
+    m_pManager->DestroyEntity(pQueuedLoose);
+    CEntity* pLoose = m_pManager->CreateEntity("Pending", true);
+    CWeakPtr<CEntity> weak[] = {WeakOf(pEnemy), WeakOf(pTorch), WeakOf(pQueuedLoose)};
+
+    m_pManager->DestroyAllEntities(false);
+    for (auto& w : weak) EXPECT_EQ(w.Get(), nullptr);
+    EXPECT_EQ(Find("Ilvaro"), pPlayer);
+    EXPECT_EQ(NamesOf(m_pManager->GetEntities()), std::vector<std::string>{"Ilvaro"});
+    EXPECT_EQ(m_pManager->GetItemEntities().GetCount(), 0);
+    EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), 0);
+    EXPECT_EQ(m_pManager->GetPendingDestroy().GetCount(), 0);
+    EXPECT_EQ(CountOf(m_Seams.calls, "Pushables:Ghoul"), 1u);
+    EXPECT_EQ(CountOf(m_Seams.calls, "Pool:Ilvaro"), 0u);
+
+    // Loose entities are not deleted here: their creator still has them.
+    base::mem::Delete(pLoose);
+
+    CWeakPtr<CEntity> wpPlayer = WeakOf(pPlayer);
+    m_pManager->DestroyAllEntities(true);
+    EXPECT_EQ(wpPlayer.Get(), nullptr);
+    EXPECT_EQ(m_pManager->GetEntities().GetCount(), 0);
+    EXPECT_EQ(m_pManager->GetPlayer(), nullptr);
+}
+
+TEST_F(FlowTest, DestroyLooseEntitiesKeepsMainCamera) {
+    CEntity* pCamera = m_pManager->CreateEntity("MainCamera", true);
+    CEntity* pOther = m_pManager->CreateEntity("Bolt", true);
+    CEntity* pFiled = Filed("Wall");
+    CEntity* pLate = m_pManager->CreateEntity("Arrow", true);
+    CWeakPtr<CEntity> wpOther = WeakOf(pOther), wpLate = WeakOf(pLate);
+    (void)pCamera;
+    EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), 1);  // the camera and the bolt were filed with the wall
+
+    m_pManager->DestroyLooseEntitiesExceptCamera();
+    EXPECT_EQ(wpLate.Get(), nullptr);
+    EXPECT_EQ(wpOther.Get(), pOther);  // filed, so not loose
+    EXPECT_EQ(Find("Wall"), pFiled);
+
+    CEntity* pCamera2 = m_pManager->CreateEntity("maincamera", true);
+    CEntity* pBolt = m_pManager->CreateEntity("Bolt", true);
+    CWeakPtr<CEntity> wpBolt = WeakOf(pBolt);
+    m_pManager->DestroyLooseEntitiesExceptCamera();
+    EXPECT_EQ(wpBolt.Get(), nullptr);
+    EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), 1);
+    EXPECT_EQ(Find("maincamera"), pCamera2);
+    EXPECT_EQ(CountOf(m_Seams.calls, "Scenario:Arrow"), 1u);
+}
+
+TEST_F(FlowTest, DeferredScanDestroysEntitiesThatLostTheirClass) {
+    CTestCharClass* pClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
+    CEntity* pOrphanFiled = Filed("Skeleton");
+    AddTestComponent<CAIComponent>(pOrphanFiled, "AI");
+    pOrphanFiled->SetCharClass(pClass, CRntString("Skeleton"));
+    CEntity* pWithClass = Filed("Zombie");
+    AddTestComponent<CAnimationComponent>(pWithClass, "ANIMATION");
+    CTestCharClass* pLiving = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
+    pWithClass->SetCharClass(pLiving, CRntString("Zombie"));
+    CEntity* pPlain = Filed("Trigger");
+    AddTestComponent<CRecordingComponent>(pPlain, "TRIGGER");  // neither AI nor animation
+    CEntity* pEmpty = Filed("Marker");                          // no components
+    CEntity* pOrphanLoose = m_pManager->CreateEntity("Wisp", true);
+    AddTestComponent<CAnimationComponent>(pOrphanLoose, "ANIMATION");
+    CWeakPtr<CEntity> wpFiled = WeakOf(pOrphanFiled), wpLoose = WeakOf(pOrphanLoose);
+
+    base::mem::Delete(pClass);  // the class is released: the reference dies
+
+    m_pManager->ProcessDeferredDestroys();  // not scheduled: nothing
+    EXPECT_EQ(wpFiled.Get(), pOrphanFiled);
+    EXPECT_EQ(wpLoose.Get(), pOrphanLoose);
+
+    m_pManager->ScheduleDeferredDestroyCheck();
+    m_pManager->ProcessDeferredDestroys();
+    EXPECT_EQ(wpFiled.Get(), nullptr);
+    EXPECT_EQ(wpLoose.Get(), nullptr);
+    EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), 0);
+    EXPECT_EQ(NamesOf(m_pManager->GetEntities()), (std::vector<std::string>{"Zombie", "Trigger", "Marker"}));
+    (void)pEmpty;
+    m_pManager->DestroyAllEntities(true);
+    base::mem::Delete(pLiving);
+}
+
+// --- Pools ---
+
+TEST_F(FlowTest, PooledEntitiesSurviveAndLeaveTheHashes) {
+    m_Seams.poolNames = {"Bat"};
+    CEntity* pBat = Filed("Bat");
+    CWeakPtr<CEntity> wpBat = WeakOf(pBat);
+    m_pManager->DestroyEntity(pBat);
+    m_pManager->DestroyPendingEntities();
+    EXPECT_EQ(wpBat.Get(), pBat);  // the pool has it
+    EXPECT_EQ(Find("Bat"), nullptr);
+
+    // Taken again: loose, then filed at the next pass.
+    m_pManager->AddLooseEntity(pBat);
+    m_pManager->AddLooseEntity(pBat);
+    EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), 1);
+    m_pManager->FileLooseEntities();
+    EXPECT_EQ(Find("Bat"), pBat);
+
+    // Given back by the pools themselves: dropped from the hashes at the next pass.
+    CEntity* pGhost = m_pManager->CreateEntity("Ghost", false);
+    m_pManager->NoteReturnedToPool(pBat);
+    m_pManager->NoteReturnedToPool(pBat);
+    m_pManager->NoteReturnedToPool(pGhost);
+    m_Seams.pooled.push_back(pBat);
+    base::mem::Delete(pGhost);  // a recorded entity that died meanwhile is skipped
+    m_pManager->DropReturnedPooledEntities();
+    EXPECT_EQ(m_pManager->GetEntities().GetCount(), 0);
+    EXPECT_EQ(wpBat.Get(), pBat);
+    m_pManager->DropReturnedPooledEntities();
+}
+
+// --- Filing ---
+
+TEST_F(FlowTest, FilingSortsEntitiesAndStartsTheirComponents) {
+    CTestCharClass* pItemClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
+    pItemClass->m_TrueBools = {"Add As Item Entity", "Update In Cutscene"};
+    CTestCharClass* pPlainClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
+
+    CEntity* pChest = m_pManager->CreateEntity("Chest", true);
+    pChest->SetCharClass(pItemClass, CRntString("Chest"));
+    AddTestComponent<CModelUpdaterComponent>(pChest, "MODELUPDATER", 5);
+    AddTestComponent<CRecordingComponent>(pChest, "SCRIPT", 10);
+    CEntity* pGuard = m_pManager->CreateEntity("Guard", true);
+    pGuard->SetCharClass(pPlainClass, CRntString("Guard"));
+    AddTestComponent<CRecordingComponent>(pGuard, "SCRIPT")->m_sCreateOnBeginPlay = "Summoned";
+    CEntity* pNoClass = m_pManager->CreateEntity("Rock", true);
+    AddTestComponent<CRecordingComponent>(pNoClass, "SCRIPT");
+
+    m_pManager->FileLooseEntities();
+    EXPECT_EQ(NamesOf(m_pManager->GetItemEntities()), std::vector<std::string>{"Chest"});
+    EXPECT_EQ(NamesOf(m_pManager->GetEntities()), (std::vector<std::string>{"Guard", "Rock"}));
+    EXPECT_EQ(CountOf(m_Seams.calls, "CutsceneAdd:Chest"), 1u);
+    EXPECT_EQ(CountOf(m_Seams.calls, "CutsceneAdd:Guard"), 0u);
+    // The item's model updater runs once with 0 before anything begins play;
+    // components begin play in list order, entity by entity.
+    EXPECT_EQ(CRecordingComponent::s_Calls,
+              (std::vector<std::string>{"Update:Chest:0", "BeginPlay:Chest", "BeginPlay:Chest", "BeginPlay:Guard",
+                                        "BeginPlay:Rock"}));
+    // An entity created while playing begins waits for the next pass.
+    ASSERT_EQ(m_pManager->GetLooseEntities().GetCount(), 1);
+    EXPECT_STREQ(m_pManager->GetLooseEntities().GetHead()->m_value->GetName().CStr(), "Summoned");
+    m_pManager->FileLooseEntities();
+    EXPECT_EQ(m_pManager->GetEntities().GetCount(), 3);
+
+    m_pManager->DestroyAllEntities(true);
+    base::mem::Delete(pItemClass);
+    base::mem::Delete(pPlainClass);
+}
+
+TEST_F(FlowTest, EntityDestroyedWhileFilingIsNotFiled) {
+    CTestCharClass* pItemClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
+    pItemClass->m_TrueBools = {"Add As Item Entity"};
+    CEntity* pLever = m_pManager->CreateEntity("Lever", true);
+    pLever->SetCharClass(pItemClass, CRntString("Lever"));
+    AddTestComponent<CModelUpdaterComponent>(pLever, "MODELUPDATER")->m_sDestroyOnUpdate = "Chain";
+    CEntity* pChain = m_pManager->CreateEntity("Chain", true);
+    CWeakPtr<CEntity> wpChain = WeakOf(pChain);
+
+    m_pManager->FileLooseEntities();
+    EXPECT_EQ(m_pManager->GetItemEntities().GetCount(), 1);
+    EXPECT_EQ(m_pManager->GetEntities().GetCount(), 0);
+    EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), 0);
+    EXPECT_EQ(Find("Chain"), nullptr);
+    m_pManager->DestroyPendingEntities();
+    EXPECT_EQ(wpChain.Get(), nullptr);
+
+    m_pManager->DestroyAllEntities(true);
+    base::mem::Delete(pItemClass);
+}
+
+TEST_F(FlowTest, EleventhMapSoundAfterALevelLoadIsAnItem) {
+    for (int i = 0; i < 11; ++i) m_pManager->CreateEntity("MapSound_Wind", true);
+    m_pManager->CreateEntity("Torch", true);
+    m_pManager->FileLooseEntities();
+    EXPECT_EQ(m_pManager->GetEntities().GetCount(), 11);  // ten map sounds and the torch
+    ASSERT_EQ(m_pManager->GetItemEntities().GetCount(), 1);
+    EXPECT_STREQ(m_pManager->GetItemEntities().GetHead()->GetValue()->GetName().CStr(), "MapSound_10");
+
+    m_pManager->CreateEntity("MapSound", true);
+    m_pManager->FileLooseEntities();
+    EXPECT_EQ(m_pManager->GetItemEntities().GetCount(), 2);
+
+    m_pManager->ResetMapSoundCount();
+    m_pManager->CreateEntity("MapSound", true);
+    m_pManager->CreateEntity("mapsound", true);  // letter case counts: not a map sound
+    m_pManager->FileLooseEntities();
+    EXPECT_EQ(m_pManager->GetEntities().GetCount(), 13);
+    EXPECT_EQ(m_pManager->GetItemEntities().GetCount(), 2);
+}
+
+// --- Player and camera ---
+
+TEST_F(FlowTest, PlayerIsTheLastInputEntityAndIsFoundAgainWhenItDied) {
+    EXPECT_EQ(m_pManager->GetPlayer(), nullptr);
+    CEntity* pFirst = Filed("Ilvaro");
+    AddTestComponent<CInputComponent>(pFirst, "INPUT");
+    CEntity* pSecond = Filed("Aurec");
+    AddTestComponent<CInputComponent>(pSecond, "INPUT");
+    CEntity* pWrongClass = Filed("Fake");
+    AddTestComponent<CRecordingComponent>(pWrongClass, "INPUT");  // key without the class
+    EXPECT_EQ(m_pManager->GetPlayer(), pSecond);
+
+    // The cache holds while its entity lives.
+    CEntity* pThird = Filed("Varen");
+    AddTestComponent<CInputComponent>(pThird, "INPUT");
+    EXPECT_EQ(m_pManager->GetPlayer(), pSecond);
+
+    m_pManager->DestroyEntity(pSecond);
+    m_pManager->DestroyEntity(pThird);
+    m_pManager->DestroyPendingEntities();
+    EXPECT_EQ(m_pManager->GetPlayer(), pFirst);
+
+    // Without one in the hash, the loose list; the item hash is never searched.
+    m_pManager->DestroyEntity(pFirst);
+    m_pManager->DestroyPendingEntities();
+    CTestCharClass* pItemClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
+    pItemClass->m_TrueBools = {"Add As Item Entity"};
+    CEntity* pItem = m_pManager->CreateEntity("Relic", true);
+    pItem->SetCharClass(pItemClass, CRntString("Relic"));
+    AddTestComponent<CInputComponent>(pItem, "INPUT");
+    m_pManager->FileLooseEntities();
+    EXPECT_EQ(m_pManager->GetPlayer(), nullptr);
+    CEntity* pLoose = m_pManager->CreateEntity("Dorwin", true);
+    AddTestComponent<CInputComponent>(pLoose, "INPUT");
+    EXPECT_EQ(m_pManager->GetPlayer(), pLoose);
+
+    m_pManager->DestroyAllEntities(true);
+    base::mem::Delete(pItemClass);
+}
+
+TEST_F(FlowTest, CameraIsFoundByItsCameraComponent) {
+    Filed("Door");
+    CEntity* pCamera = Filed("MainCamera");
+    AddTestComponent<CCameraComponent>(pCamera, "CAMERA");
+    EXPECT_EQ(m_pManager->GetCamera(), pCamera);
+    m_pManager->DestroyEntity(pCamera);
+    m_pManager->DestroyPendingEntities();
+    EXPECT_EQ(m_pManager->GetCamera(), nullptr);
+}
+
+// --- Class queries ---
+
+TEST_F(FlowTest, CharacterClassQueries) {
+    CTestCharClass* pBatClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
+    CTestCharClass* pItemClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
+    pItemClass->m_TrueBools = {"Add As Item Entity"};
+    CEntity* pBat1 = m_pManager->CreateEntity("Bat", true);
+    CEntity* pBat2 = m_pManager->CreateEntity("Bat", true);
+    CEntity* pOther = m_pManager->CreateEntity("Rat", true);
+    CEntity* pItemBat = m_pManager->CreateEntity("BatTotem", true);
+    pBat1->SetCharClass(pBatClass, CRntString("bat_common"));
+    pBat2->SetCharClass(pBatClass, CRntString("bat_common"));
+    pOther->SetCharClass(pBatClass, CRntString("rat"));
+    pItemBat->SetCharClass(pItemClass, CRntString("totem"));
+    m_pManager->FileLooseEntities();
+
+    EXPECT_EQ(m_pManager->GetFirstInstanceOfCharClass(CRntString("bat_common")), pBat1);
+    EXPECT_EQ(m_pManager->GetFirstInstanceOfCharClass(CRntString("totem")), pItemBat);
+    EXPECT_EQ(m_pManager->GetFirstInstanceOfCharClass(CRntString("ghost")), nullptr);
+
+    // Without a scenario every count is 0.
+    EXPECT_EQ(m_pManager->CountInstancesOfCharClass(CRntString("bat_common")), 0);
+    EXPECT_EQ(m_pManager->GetFirstAliveInstanceOfCharClass(CRntString("bat_common")), nullptr);
+
+    m_Seams.bScenario = true;
+    for (CEntity* e : {pBat1, pBat2, pOther}) m_Seams.scenario.PushBack(e);
+    m_Seams.alive = {"Bat_1", "Rat"};
+    m_Seams.insideZone = {"Bat", "Bat_1"};
+    EXPECT_EQ(m_pManager->CountInstancesOfCharClass(CRntString("bat_common")), 2);
+    EXPECT_EQ(m_pManager->CountAliveInstancesOfCharClass(CRntString("bat_common")), 1);
+    EXPECT_EQ(m_pManager->GetFirstAliveInstanceOfCharClass(CRntString("bat_common")), pBat2);
+    EXPECT_EQ(m_pManager->CountAliveEntitiesInCombatZone(CRntString("Arena"), CRntString("bat_common")), 0);  // no zone
+    m_Seams.pZone = pOther;
+    EXPECT_EQ(m_pManager->CountAliveEntitiesInCombatZone(CRntString("Rat"), CRntString("bat_common")), 1);
+    EXPECT_EQ(m_pManager->CountAliveEntitiesInCombatZone(CRntString("Rat"), CRntString("rat")), 0);
+
+    // A released class leaves its entities without one.
+    base::mem::Delete(pBatClass);
+    EXPECT_EQ(m_pManager->GetFirstInstanceOfCharClass(CRntString("bat_common")), nullptr);
+    EXPECT_EQ(m_pManager->CountInstancesOfCharClass(CRntString("bat_common")), 0);
+
+    CGameManager::TEntityList all;
+    m_pManager->CreateEntity("Loose", true);
+    m_pManager->GetAllEntities(all);
+    std::vector<std::string> names;
+    for (CEntity* e : all) names.push_back(e->GetName().CStr());
+    EXPECT_EQ(names, (std::vector<std::string>{"Bat", "Bat_1", "Rat", "BatTotem", "Loose"}));
+    m_pManager->DestroyAllEntities(true);
+    m_pManager->DestroyLooseEntitiesExceptCamera();
+    base::mem::Delete(pItemClass);
+}
+
+// --- AI switching ---
+
+TEST_F(FlowTest, AISwitchSparesEntitiesWithADisabledModelUpdater) {
+    CEntity* pPlain = Filed("Ghoul");
+    CAIComponent* pPlainAI = AddTestComponent<CAIComponent>(pPlain, "AI");
+    CEntity* pPosed = Filed("Statue");
+    CAIComponent* pPosedAI = AddTestComponent<CAIComponent>(pPosed, "AI");
+    AddTestComponent<CModelUpdaterComponent>(pPosed, "MODELUPDATER")->CComponent::SetEnabled(false);
+    CEntity* pUpdated = Filed("Knight");
+    CAIComponent* pUpdatedAI = AddTestComponent<CAIComponent>(pUpdated, "AI");
+    AddTestComponent<CModelUpdaterComponent>(pUpdated, "MODELUPDATER");
+    Filed("Rock");  // no AI at all
+
+    CRecordingComponent::s_Calls.clear();
+    m_pManager->SetAIEnabled(false);
+    EXPECT_FALSE(m_pManager->IsAIEnabled());
+    EXPECT_FALSE(pPlainAI->IsEnabled());
+    EXPECT_TRUE(pPosedAI->IsEnabled());
+    EXPECT_FALSE(pUpdatedAI->IsEnabled());
+    EXPECT_EQ(CountOf(m_Seams.calls, "Redistribute"), 1u);
+
+    // Only AI whose state differs is switched.
+    CRecordingComponent::s_Calls.clear();
+    m_pManager->SetAIEnabled(false);
+    EXPECT_TRUE(CRecordingComponent::s_Calls.empty());
+
+    // The except form skips the named entities and switches without comparing.
+    m_pManager->SetAIEnabledExcept(true, 0, nullptr);
+    EXPECT_TRUE(pPlainAI->IsEnabled());
+    const char* names[] = {"Ghoul"};
+    CRecordingComponent::s_Calls.clear();
+    m_pManager->SetAIEnabledExcept(true, 1, names);
+    EXPECT_EQ(CRecordingComponent::s_Calls, std::vector<std::string>{"SetEnabled:Knight:1"});
+    m_pManager->SetAIEnabledExcept(false, 1, names);
+    EXPECT_TRUE(pPlainAI->IsEnabled());
+    EXPECT_FALSE(pUpdatedAI->IsEnabled());
+    EXPECT_TRUE(pPosedAI->IsEnabled());
+    EXPECT_FALSE(m_pManager->IsAIEnabled());
+    EXPECT_EQ(CountOf(m_Seams.calls, "Redistribute"), 5u);
+}

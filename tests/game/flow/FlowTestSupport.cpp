@@ -1,0 +1,98 @@
+#include "tests/game/flow/FlowTestSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using base::global::CRntString;
+
+std::vector<std::string> CRecordingComponent::s_Calls;
+SSeamRecorder* g_pSeams = nullptr;
+
+DEFINE_TYPE(CRecordingComponent) {}
+DEFINE_TYPE(CInputComponent) {}
+DEFINE_TYPE(CCameraComponent) {}
+DEFINE_TYPE(CAIComponent) {}
+DEFINE_TYPE(CAnimationComponent) {}
+DEFINE_TYPE(CModelUpdaterComponent) {}
+DEFINE_TYPE(CTestCharClass) {}
+
+CRecordingComponent::~CRecordingComponent() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (!m_sDestroyOnDeath.empty() && pManager != nullptr) {
+        pManager->DestroyEntity(pManager->FindEntity(CRntString(m_sDestroyOnDeath.c_str())));
+    }
+}
+
+void CRecordingComponent::BeginPlay() {
+    s_Calls.push_back(std::string("BeginPlay:") + GetOwner()->GetName().CStr());
+    if (!m_sCreateOnBeginPlay.empty()) CGameManager::GetInstance()->CreateEntity(m_sCreateOnBeginPlay.c_str(), true);
+}
+
+void CRecordingComponent::Update(float fElapsed) {
+    CComponent::Update(fElapsed);
+    char szText[64];
+    std::snprintf(szText, sizeof(szText), "Update:%s:%g", GetOwner()->GetName().CStr(), fElapsed);
+    s_Calls.push_back(szText);
+    if (!m_sDestroyOnUpdate.empty()) {
+        CGameManager* pManager = CGameManager::GetInstance();
+        pManager->DestroyEntity(pManager->FindEntity(CRntString(m_sDestroyOnUpdate.c_str())));
+    }
+}
+
+void CRecordingComponent::SetEnabled(bool bEnabled) {
+    CComponent::SetEnabled(bEnabled);
+    s_Calls.push_back(std::string("SetEnabled:") + GetOwner()->GetName().CStr() + (bEnabled ? ":1" : ":0"));
+}
+
+namespace {
+
+bool Has(const std::vector<std::string>& names, const CEntity* pEntity) {
+    return std::find(names.begin(), names.end(), pEntity->GetName().CStr()) != names.end();
+}
+
+void Record(const char* szWhat, const CEntity* pEntity) {
+    g_pSeams->calls.push_back(std::string(szWhat) + ":" + pEntity->GetName().CStr());
+}
+
+}  // namespace
+
+void InstallRecordingSeams(SSeamRecorder& recorder) {
+    g_pSeams = &recorder;
+    SEntityRegistrySeams& s = g_EntityRegistrySeams;
+    s.ReturnToPool = [](CEntity* e) {
+        Record("Pool", e);
+        if (!Has(g_pSeams->poolNames, e)) return false;
+        g_pSeams->pooled.push_back(e);
+        return true;
+    };
+    s.RemoveFromScenario = [](CEntity* e) { Record("Scenario", e); };
+    s.RemoveFromScenarioPushables = [](CEntity* e) { Record("Pushables", e); };
+    s.GetScenarioEntities = []() -> const base::global::CRntList<CEntity*>* {
+        return g_pSeams->bScenario ? &g_pSeams->scenario : nullptr;
+    };
+    s.FindCombatZone = [](const char* szName) -> CEntity* {
+        CEntity* z = g_pSeams->pZone;
+        return (z != nullptr && z->GetName() == szName) ? z : nullptr;
+    };
+    s.IsInsideCombatZone = [](CEntity*, CEntity* e) { return Has(g_pSeams->insideZone, e); };
+    s.RemoveFromTeams = [](CEntity* e) { Record("Teams", e); };
+    s.RedistributeAttackers = []() { g_pSeams->calls.push_back("Redistribute"); };
+    s.ReleaseEffects = [](CEntity* e) { Record("Effects", e); };
+    s.AddToCutscenePlayer = [](CEntity* e) { Record("CutsceneAdd", e); };
+    s.RemoveFromCutscenePlayer = [](CEntity* e) { Record("CutsceneRemove", e); };
+    s.GetCharClassBool = [](const CEntity* e, const char* szProperty) {
+        auto* pClass = e->GetCharClass<CTestCharClass>();
+        if (pClass == nullptr) return false;
+        return std::find(pClass->m_TrueBools.begin(), pClass->m_TrueBools.end(), szProperty) != pClass->m_TrueBools.end();
+    };
+    s.IsAlive = [](const CEntity* e) { return Has(g_pSeams->alive, e); };
+}
+
+void ClearSeams() {
+    g_EntityRegistrySeams = SEntityRegistrySeams();
+    g_pSeams = nullptr;
+}
+
+base::global::CWeakPtr<CEntity> WeakOf(CEntity* pEntity) {
+    return base::global::CWeakPtr<CEntity>(pEntity->GetWeakRefTarget());
+}

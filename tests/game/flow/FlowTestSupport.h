@@ -1,0 +1,127 @@
+// Test doubles for the game manager's tests: components registered under the
+// class names the registry looks for, a character class, and seams that
+// record what the registry asked of the other subsystems.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/mem/Memory.h"
+#include "game/core/entity/Component.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/types/TypeRegistration.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SEntityRegistrySeams.h"
+
+// Records the calls the registry makes on a component.
+class CRecordingComponent : public CComponent {
+    DECLARE_TYPE(CRecordingComponent, CComponent)
+public:
+    ~CRecordingComponent() override;
+    void BeginPlay() override;
+    void Update(float fElapsed) override;
+    void SetEnabled(bool bEnabled) override;
+
+    // Every call in order, as "BeginPlay:<entity>", "Update:<dt>", "SetEnabled:<0|1>".
+    static std::vector<std::string> s_Calls;
+    // When set, the component destroys the entity of that name as it dies.
+    std::string m_sDestroyOnDeath;
+    // When set, Update destroys the entity of that name.
+    std::string m_sDestroyOnUpdate;
+    // When set, BeginPlay creates a registered entity of that name.
+    std::string m_sCreateOnBeginPlay;
+};
+
+class CInputComponent : public CRecordingComponent {
+    DECLARE_TYPE(CInputComponent, CRecordingComponent)
+};
+class CCameraComponent : public CRecordingComponent {
+    DECLARE_TYPE(CCameraComponent, CRecordingComponent)
+};
+class CAIComponent : public CRecordingComponent {
+    DECLARE_TYPE(CAIComponent, CRecordingComponent)
+};
+class CAnimationComponent : public CRecordingComponent {
+    DECLARE_TYPE(CAnimationComponent, CRecordingComponent)
+};
+class CModelUpdaterComponent : public CRecordingComponent {
+    DECLARE_TYPE(CModelUpdaterComponent, CRecordingComponent)
+};
+
+// A character class: its name and the bool properties it sets.
+class CTestCharClass : public CTypedObject {
+    DECLARE_TYPE(CTestCharClass, CTypedObject)
+public:
+    std::vector<std::string> m_TrueBools;
+};
+
+// Adds a component of class T under the key and refreshes the entity.
+template <class T>
+T* AddTestComponent(CEntity* pEntity, const char* szKey, int32_t iPriority = 0) {
+    T* pComponent = base::mem::New<T>(base::mem::E_ALLOC_LOGIC);
+    pComponent->Setup(base::global::CRntString(szKey), iPriority, 0.0f);
+    pEntity->AddComponent(pComponent);
+    pEntity->UpdateComponentCache();
+    return pComponent;
+}
+
+// What the seams were asked, and what they answer.
+struct SSeamRecorder {
+    std::vector<std::string> calls;                 // "Teams:<name>", "Scenario:<name>", ...
+    std::vector<std::string> poolNames;             // entities whose name is here are taken by a pool
+    std::vector<CEntity*> pooled;                   // entities a pool took (the test frees them)
+    base::global::CRntList<CEntity*> scenario;      // the scenario's entity list
+    bool bScenario = false;
+    std::vector<std::string> alive;                 // names of living entities
+    CEntity* pZone = nullptr;
+    std::vector<std::string> insideZone;            // names inside the zone
+};
+extern SSeamRecorder* g_pSeams;
+
+// Fills every seam with a recorder; clears them again.
+void InstallRecordingSeams(SSeamRecorder& recorder);
+void ClearSeams();
+
+// The entity's weak pointer, to see whether it still lives.
+base::global::CWeakPtr<CEntity> WeakOf(CEntity* pEntity);
+
+#include <gtest/gtest.h>
+
+#include "game/core/types/TypeRegistry.h"
+
+// A fresh, initialised game manager per test, with recording seams.
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallRecordingSeams(m_Seams);
+        CRecordingComponent::s_Calls.clear();
+        m_pManager = CGameManager::GetInstance();
+        m_pManager->Init();
+    }
+    void TearDown() override {
+        // Entities a pool took and the manager no longer holds belong to the test.
+        CGameManager::TEntityList held;
+        m_pManager->GetAllEntities(held);
+        std::vector<CEntity*> freed;
+        for (CEntity* pEntity : m_Seams.pooled) {
+            if (held.Contains(pEntity) || std::find(freed.begin(), freed.end(), pEntity) != freed.end()) continue;
+            freed.push_back(pEntity);
+        }
+        ClearSeams();
+        for (CEntity* pEntity : freed) base::mem::Delete(pEntity);
+        CGameManager::DestroyInstance();
+        ShutdownTypeRegistry();
+    }
+
+    // A registered entity, filed into its hash.
+    CEntity* Filed(const char* szName) {
+        CEntity* pEntity = m_pManager->CreateEntity(szName, true);
+        m_pManager->FileLooseEntities();
+        return pEntity;
+    }
+    CEntity* Find(const char* szName) const { return m_pManager->FindEntity(base::global::CRntString(szName)); }
+
+    SSeamRecorder m_Seams;
+    CGameManager* m_pManager = nullptr;
+};
