@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/mem/Memory.h"
+#include "game/core/script/LuaArgs.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/SScriptApiTables.h"
 #include "game/core/script/ScriptCompile.h"
@@ -177,7 +178,10 @@ CLuaLibraryManager* CreateScriptState(bool bPrecompile, const base::global::CRnt
 
 void DestroyScriptState() {
     CLuaLibraryManager::DestroyInstance();
-    if (g_pScriptState != nullptr) lua_close(g_pScriptState);
+    if (g_pScriptState != nullptr) {
+        LuaForgetDeferredPushError(g_pScriptState);
+        lua_close(g_pScriptState);
+    }
     g_pScriptState = nullptr;
 }
 

@@ -1,0 +1,86 @@
+// Scheduled script calls.
+#include "game/core/script/ScheduledFunction.h"
+
+#include <cstdio>
+
+#include "base/global/StringAllocCountPause.h"
+#include "base/mem/Memory.h"
+#include "game/core/script/ILuaFunction.h"
+#include "game/core/script/LuaFunctionCall.h"
+#include "game/core/script/ScriptLog.h"
+#include "game/core/script/ScriptState.h"
+#include "game/core/types/Props.h"
+
+CScheduledFunction::CScheduledFunction(int32_t iId, bool bPersistent, bool bRunsWhilePaused, float fDelay,
+                                       ILuaFunction* pFunction, const base::global::CRntString& sFormat,
+                                       CProps* pParams)
+    : m_iId(iId),
+      m_bPersistent(bPersistent),
+      m_bRunsWhilePaused(bRunsWhilePaused),
+      m_fDelay(fDelay),
+      m_pFunction(pFunction),
+      m_sFormat(sFormat),
+      m_pParams(pParams) {}
+
+CScheduledFunction::~CScheduledFunction() {
+    base::mem::Delete(m_pParams);
+    m_pParams = nullptr;
+    base::mem::Delete(m_pFunction);
+    m_pFunction = nullptr;
+}
+
+void CScheduledFunction::Call() {
+    lua_State* pState = g_pScriptState;
+    if (m_pFunction == nullptr || pState == nullptr) return;
+    if (!m_pFunction->IsValid()) {
+        ScriptLog("scheduled function '%s' not found", m_pFunction->GetName());
+        return;
+    }
+    int iArgs = 0;
+    {
+        base::global::CStringAllocCountPause pause;
+        int iPosition = 0;
+        for (const char* p = m_sFormat.CStr(); *p != '\0'; ++p) {
+            char szName[32];
+            std::snprintf(szName, sizeof(szName), "Param%d", ++iPosition);
+            base::global::CRntString sName(szName);
+            switch (*p) {
+                case 'b': {
+                    bool bValue = false;
+                    if (m_pParams != nullptr) m_pParams->GetBool(sName, bValue);
+                    lua_pushboolean(pState, bValue);
+                    break;
+                }
+                case 'f': {
+                    float fValue = 0.0f;
+                    if (m_pParams != nullptr) m_pParams->GetFloat(sName, fValue);
+                    lua_pushnumber(pState, static_cast<lua_Number>(fValue));
+                    break;
+                }
+                case 'i': {
+                    int32_t iValue = 0;
+                    if (m_pParams != nullptr) m_pParams->GetInt(sName, iValue);
+                    lua_pushnumber(pState, static_cast<lua_Number>(iValue));
+                    break;
+                }
+                case 's': {
+                    const char* pszText = nullptr;
+                    if (m_pParams != nullptr && m_pParams->GetStringPtr(sName, pszText, false) && pszText != nullptr) {
+                        lua_pushstring(pState, pszText);
+                    } else {
+                        lua_pushnil(pState);
+                    }
+                    break;
+                }
+                default: continue;
+            }
+            ++iArgs;
+        }
+    }
+    if (lua_pcall(pState, iArgs, 1, 0) != 0) {
+        char szError[kLuaErrorTextSize];
+        LuaCopyErrorText(pState, szError);
+        ScriptLog("scheduled function '%s' failed: %s", m_pFunction->GetName(), szError);
+    }
+    lua_pop(pState, 1);
+}
