@@ -1,0 +1,17 @@
+// The game's start-up and shut-down: InitGame brings the subsystems up in one
+// fixed order, from the file devices to the script state; ShutdownGame takes
+// them down in its own fixed order. Both run on the main thread, from
+// CreateApplication and DestroyApplication.
+#pragma once
+
+// Brings the game up; checks no results (a part that fails stays inactive).
+void InitGame();
+// Takes the game down again.
+void ShutdownGame();
+
+// The main window, which the engine's device start opens; until the engine
+// exists, InitGame opens it itself (with the screen settings and the frame
+// hook) and ShutdownGame closes it, so the frame loop runs headless.
+void OpenMainWindowWithoutEngine();
+// Closes the window opened by OpenMainWindowWithoutEngine.
+void CloseMainWindowWithoutEngine();

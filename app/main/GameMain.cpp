@@ -1,0 +1,113 @@
+// Program entry and the order of start-up and shut-down around the game.
+#include "app/main/GameMain.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/game/FileDevices.h"
+#include "app/game/GameInit.h"
+#include "app/settings/ScreenSizes.h"
+#include "app/settings/Settings.h"
+#include "app/settings/SettingsPaths.h"
+#include "app/steam/SteamFacade.h"
+#include "app/steam/SteamManager.h"
+#include "app/system/FrameLoop.h"
+#include "app/system/SSystemSeams.h"
+#include "app/system/WindowLayer.h"
+#include "base/mem/Memory.h"
+#include "platform/profile/DocumentsFolder.h"
+
+using base::sys::win::steamworks::CSteamManager;
+
+bool IsSafeModeCommandLine(int argc, char** argv) {
+    return argc >= 2 && argv != nullptr && argv[1] != nullptr && std::strcmp(argv[1], kSafeModeOption) == 0;
+}
+
+bool InitSettingsPaths() {
+    char szDocuments[win32::MAX_PATH];
+    if (win32::SHGetFolderPathA(nullptr, win32::CSIDL_PERSONAL, nullptr, win32::SHGFP_TYPE_CURRENT, szDocuments) !=
+        win32::S_OK) {
+        // No folder to build on: the settings keep their defaults rather than land in the file system's root.
+        ClearSettingsPaths();
+        return false;
+    }
+    const CSteamManager* pSteam = CSteamManager::GetInstancePtr();
+    return BuildSettingsPaths(szDocuments, pSteam != nullptr ? pSteam->GetUserId() : 0);
+}
+
+void CreateApplication() {
+    ClearScreenSizes();
+    InitGame();
+}
+
+void DestroyApplication() {
+    WindowHooks.FocusLostHook = nullptr;
+    WindowHooks.FocusGainedHook = nullptr;
+    WindowHooks.RepaintHook = nullptr;
+    WindowHooks.RepaintQueryHook = nullptr;
+    ShutdownGame();
+    SteamStop();
+    g_SystemSeams.SteamRunCallbacks = nullptr;
+    g_SystemSeams.SteamIsOverlayActive = nullptr;
+    // The character hook keeps its value.
+    WindowHooks.FrameHook = nullptr;
+    WindowHooks.MouseMoveHook = nullptr;
+    WindowHooks.MouseDownHook = nullptr;
+    WindowHooks.MouseUpHook = nullptr;
+    WindowHooks.MouseWheelHook = nullptr;
+    WindowHooks.ActivateHook = nullptr;
+    WindowHooks.SetCursorHook = nullptr;
+    base::mem::ShutdownGlobalAllocator();
+}
+
+int GameMain(int argc, char** argv) {
+    const bool bSafeMode = IsSafeModeCommandLine(argc, argv);
+    base::mem::InstallGlobalAllocator();
+
+    if (!SteamStart()) return STEAM_START_FAILED_EXIT_CODE;
+    g_SystemSeams.SteamRunCallbacks = &SteamRunCallbacks;
+    g_SystemSeams.SteamIsOverlayActive = &SteamIsOverlayActive;
+    // Steam's cloud, achievement and leaderboard services are switched on here once they exist.
+
+    InitSettingsPaths();
+    // The save-data device's root lives in this frame for the whole run.
+    char szSaveDataFolder[kSettingsPathSize];
+    std::snprintf(szSaveDataFolder, sizeof(szSaveDataFolder), "%s", GetSettingsFolder());
+    SetSaveDataFolder(szSaveDataFolder);
+
+    WindowHooks.FocusLostHook = &OnFocusLost;
+    WindowHooks.FocusGainedHook = &OnFocusGained;
+    WindowHooks.RepaintHook = &RepaintPaused;
+    WindowHooks.RepaintQueryHook = &IsRepaintOnly;
+
+    if (bSafeMode) {
+        g_iScreenWidth = kSafeModeWidth;
+        g_iScreenHeight = kSafeModeHeight;
+        g_bFullScreen = false;
+        SaveScreenSettings();
+    } else {
+        LoadScreenSettings();
+    }
+
+    CreateApplication();
+
+    SaveScreenSettings();
+    LoadKeyboardSettings();
+    if (bSafeMode) {
+        SGraphicsSettings settings;
+        settings.iBrightness = kSafeModeBrightness;
+        settings.bMotionBlur = false;
+        settings.bAntialiasing = false;
+        ApplyGraphicsSettings(settings);
+        SaveGraphicsSettings();
+    } else {
+        LoadGraphicsSettings();
+    }
+
+    WindowHooks.FrameHook = &RunFrame;
+    PumpMessages();
+
+    DestroyApplication();
+    SetSaveDataFolder(nullptr);
+    return 0;
+}

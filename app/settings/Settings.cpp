@@ -1,0 +1,191 @@
+// Reading, writing and applying the two settings files.
+#include "app/settings/Settings.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/settings/IKeyboardBindings.h"
+#include "app/settings/SettingsPaths.h"
+#include "app/system/SSystemSeams.h"
+#include "platform/profile/ProfileFile.h"
+
+int32_t g_iScreenWidth = 0;
+int32_t g_iScreenHeight = 0;
+bool g_bFullScreen = false;
+SGraphicsSettings g_GraphicsSettings;
+
+namespace {
+
+constexpr const char* kScreenSection = "SCREEN";
+constexpr const char* kGraphicsSection = "GRAPHICS";
+constexpr const char* kKeyboardSection = "KEYBOARD";
+constexpr const char* kUnboundKey = "empty";
+constexpr const char* kTrue = "true";
+constexpr const char* kFalse = "false";
+constexpr const char* kMotionBlurOption = "MOTION_BLUR_ENABLED";
+constexpr const char* kAntialiasingOption = "MLAA_ENABLED";
+
+IKeyboardBindings* g_pKeyboardBindings = nullptr;
+
+// A decimal integer as the run time's atoi reads it, held to 32 bits (atoi
+// itself may not be given a value it cannot hold).
+int32_t ParseInt(const char* szText) {
+    const long long value = std::strtoll(szText, nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int32_t>(value);
+}
+
+void ReadValue(const char* szSection, const char* szKey, const char* szDefault, char* pBuffer, uint32_t uSize,
+               const char* szFile) {
+    win32::GetPrivateProfileStringA(szSection, szKey, szDefault, pBuffer, uSize, szFile);
+}
+
+int32_t ReadInt(const char* szSection, const char* szKey, const char* szDefault, const char* szFile) {
+    char buffer[kSettingsValueSize];
+    ReadValue(szSection, szKey, szDefault, buffer, sizeof(buffer), szFile);
+    return ParseInt(buffer);
+}
+
+bool ReadFlag(const char* szSection, const char* szKey, const char* szFile) {
+    char buffer[kSettingsValueSize];
+    ReadValue(szSection, szKey, kTrue, buffer, sizeof(buffer), szFile);
+    return std::strcmp(buffer, kTrue) == 0;
+}
+
+void WriteInt(const char* szSection, const char* szKey, int32_t iValue, const char* szFile) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof(buffer), "%d", iValue);
+    win32::WritePrivateProfileStringA(szSection, szKey, buffer, szFile);
+}
+
+void WriteFlag(const char* szSection, const char* szKey, bool bValue, const char* szFile) {
+    win32::WritePrivateProfileStringA(szSection, szKey, bValue ? kTrue : kFalse, szFile);
+}
+
+void SetSlotFlag(const char* szOption, bool bOn) {
+    if (g_SystemSeams.SetSceneSlotOption == nullptr) return;
+    const float aValue[4] = {bOn ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
+    g_SystemSeams.SetSceneSlotOption(kGraphicsSceneSlot, szOption, aValue);
+}
+
+// Button number of a button-table name (exact), or -1.
+int FindButton(const IKeyboardBindings& bindings, const char* szName) {
+    for (int i = 0; i < bindings.GetButtonEntryCount(); ++i)
+        if (std::strcmp(bindings.GetButtonEntryName(i), szName) == 0) return bindings.GetButtonEntryIndex(i);
+    return -1;
+}
+
+// Key code of a key-table name (exact); false when the name is not in the table.
+bool FindKeyCode(const IKeyboardBindings& bindings, const char* szName, uint32_t* puCode) {
+    for (int i = 0; i < bindings.GetKeyEntryCount(); ++i) {
+        if (std::strcmp(bindings.GetKeyEntryName(i), szName) == 0) {
+            *puCode = bindings.GetKeyEntryCode(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void SetKeyboardBindings(IKeyboardBindings* pBindings) { g_pKeyboardBindings = pBindings; }
+
+IKeyboardBindings* GetKeyboardBindings() { return g_pKeyboardBindings; }
+
+void LoadScreenSettings() {
+    const char* szFile = GetScreenSettingsPath();
+    if (szFile[0] == '\0') return;
+    g_iScreenWidth = ReadInt(kScreenSection, "width", "0", szFile);
+    g_iScreenHeight = ReadInt(kScreenSection, "height", "0", szFile);
+    g_bFullScreen = ReadFlag(kScreenSection, "fullscreen", szFile);
+    // Once the game manager exists, a display mode of exactly this size is applied here;
+    // at start-up the values wait for the device start.
+}
+
+void SaveScreenSettings() {
+    const char* szFile = GetScreenSettingsPath();
+    if (szFile[0] == '\0') return;
+    WriteInt(kScreenSection, "width", g_iScreenWidth, szFile);
+    WriteInt(kScreenSection, "height", g_iScreenHeight, szFile);
+    WriteFlag(kScreenSection, "fullscreen", g_bFullScreen, szFile);
+}
+
+void LoadGraphicsSettings() {
+    const char* szFile = GetScreenSettingsPath();
+    if (szFile[0] == '\0') return;
+    SGraphicsSettings settings;
+    settings.iBrightness = ReadInt(kGraphicsSection, "brightness", "10", szFile);
+    if (settings.iBrightness < 0) settings.iBrightness = kDefaultBrightness;
+    settings.bMotionBlur = ReadFlag(kGraphicsSection, "motionblur", szFile);
+    settings.bAntialiasing = ReadFlag(kGraphicsSection, "morphologicalantialising", szFile);
+    ApplyGraphicsSettings(settings);
+}
+
+void SaveGraphicsSettings() {
+    const char* szFile = GetScreenSettingsPath();
+    if (szFile[0] == '\0') return;
+    WriteInt(kGraphicsSection, "brightness", g_GraphicsSettings.iBrightness, szFile);
+    WriteFlag(kGraphicsSection, "motionblur", g_GraphicsSettings.bMotionBlur, szFile);
+    WriteFlag(kGraphicsSection, "morphologicalantialising", g_GraphicsSettings.bAntialiasing, szFile);
+}
+
+void ApplyGraphicsSettings(const SGraphicsSettings& settings) {
+    g_GraphicsSettings = settings;
+    // A brightness of 0 or more goes to scene slot 0 through the game manager's
+    // ApplySceneBrightness once that exists; a negative one is only stored.
+    SetSlotFlag(kMotionBlurOption, settings.bMotionBlur);
+    SetSlotFlag(kAntialiasingOption, settings.bAntialiasing);
+}
+
+void LoadKeyboardSettings() {
+    const char* szFile = GetKeyboardSettingsPath();
+    if (szFile[0] == '\0' || g_pKeyboardBindings == nullptr) return;
+    IKeyboardBindings& bindings = *g_pKeyboardBindings;
+
+    char keys[kKeyboardKeyListSize];
+    win32::GetPrivateProfileStringA(kKeyboardSection, nullptr, "", keys, sizeof(keys), szFile);
+    // The list ends with an empty name; a cut list still ends with two NULs.
+    const char* const pEnd = keys + sizeof(keys);
+    for (const char* pKey = keys; pKey < pEnd && *pKey != '\0'; pKey += std::strlen(pKey) + 1) {
+        char value[kKeyboardValueSize];
+        win32::GetPrivateProfileStringA(kKeyboardSection, pKey, kUnboundKey, value, sizeof(value), szFile);
+        const int iButton = FindButton(bindings, pKey);
+        if (iButton < 0) continue;
+        uint32_t uCode = 0;
+        if (!FindKeyCode(bindings, value, &uCode)) continue;
+        uint32_t* pCodes = bindings.GetIngameKeyCodes();
+        if (iButton >= IKeyboardBindings::kNumButtons || pCodes == nullptr) continue;
+        // A key bound to one button only: binding it here takes it from the first button holding it.
+        if (uCode != 0) {
+            for (int i = 0; i < IKeyboardBindings::kNumButtons; ++i) {
+                if (pCodes[i] == uCode) {
+                    pCodes[i] = 0;
+                    break;
+                }
+            }
+        }
+        pCodes[iButton] = uCode;
+    }
+}
+
+void SaveKeyboardSettings() {
+    const char* szFile = GetKeyboardSettingsPath();
+    if (szFile[0] == '\0' || g_pKeyboardBindings == nullptr) return;
+    IKeyboardBindings& bindings = *g_pKeyboardBindings;
+    const uint32_t* pCodes = bindings.GetIngameKeyCodes();
+    for (int i = 0; i < bindings.GetButtonEntryCount(); ++i) {
+        const int iButton = bindings.GetButtonEntryIndex(i);
+        const uint32_t uCode =
+            (iButton >= 0 && iButton < IKeyboardBindings::kNumButtons && pCodes != nullptr) ? pCodes[iButton] : 0;
+        for (int k = 0; k < bindings.GetKeyEntryCount(); ++k) {
+            if (bindings.GetKeyEntryCode(k) == uCode) {
+                win32::WritePrivateProfileStringA(kKeyboardSection, bindings.GetButtonEntryName(i),
+                                                  bindings.GetKeyEntryName(k), szFile);
+                break;
+            }
+        }
+    }
+}

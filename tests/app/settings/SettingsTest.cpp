@@ -1,0 +1,195 @@
+// Settings paths, and the screen and graphics sections of "l_config.ini".
+#include "app/settings/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SettingsFixture.h"
+#include "app/settings/SettingsPaths.h"
+#include "app/system/SSystemSeams.h"
+
+namespace {
+
+TEST(SettingsPathsTest, BuildsOneFolderPerUser) {
+    struct SCase {
+        uint64_t uId;
+        const char* szId;
+    };
+    const SCase cases[] = {
+        {76561198000000001ull, "76561198000000001"},
+        {0, "0"},
+        {18446744073709551615ull, "-1"},              // the id prints signed
+        {9223372036854775808ull, "-9223372036854775808"},  // the longest decimal form
+    };
+    for (const SCase& c : cases) {
+        ASSERT_TRUE(BuildSettingsPaths("/home/u/Documents", c.uId));
+        const std::string folder = std::string("/home/u/Documents/Tollwick/Orlendrim Duskmere Glasswyrd HD/") + c.szId + "/";
+        EXPECT_EQ(GetSettingsFolder(), folder);
+        EXPECT_EQ(GetKeyboardSettingsPath(), folder + "s_config.ini");
+        EXPECT_EQ(GetScreenSettingsPath(), folder + "l_config.ini");
+    }
+    ClearSettingsPaths();
+}
+
+TEST(SettingsPathsTest, RefusesWhatDoesNotFit) {
+    ASSERT_TRUE(BuildSettingsPaths("/d", 1));
+    EXPECT_FALSE(BuildSettingsPaths(nullptr, 1));
+    EXPECT_STREQ(GetSettingsFolder(), "");
+    EXPECT_FALSE(BuildSettingsPaths("", 1));
+    // The folder itself fits, its file paths would not: nothing is kept.
+    const std::string docs(kSettingsPathSize - 50, 'd');
+    EXPECT_FALSE(BuildSettingsPaths(docs.c_str(), 1));
+    EXPECT_STREQ(GetSettingsFolder(), "");
+    EXPECT_STREQ(GetKeyboardSettingsPath(), "");
+    EXPECT_STREQ(GetScreenSettingsPath(), "");
+}
+
+using ScreenSettingsTest = SettingsFixture;
+
+TEST_F(ScreenSettingsTest, ReadsTheScreenSection) {
+    struct SCase {
+        const char* szFile;  // null: no file
+        int32_t iWidth, iHeight;
+        bool bFullScreen;
+    };
+    const SCase cases[] = {
+        {nullptr, 0, 0, true},
+        {"[SCREEN]\nwidth=1280\nheight=720\nfullscreen=false\n", 1280, 720, false},
+        {"[SCREEN]\nwidth=1920\nheight=1080\nfullscreen=true\n", 1920, 1080, true},
+        {"[SCREEN]\nfullscreen=True\n", 0, 0, false},   // only the exact text "true" is true
+        {"[SCREEN]\nfullscreen=TRUE\n", 0, 0, false},
+        {"[SCREEN]\nwidth=abc\nheight=12px\n", 0, 12, true},  // read as atoi reads
+        {"[SCREEN]\nwidth=99999999999\n", 2147483647, 0, true},
+    };
+    for (const SCase& c : cases) {
+        std::filesystem::remove(GetScreenSettingsPath());
+        if (c.szFile != nullptr) Put(GetScreenSettingsPath(), c.szFile);
+        g_iScreenWidth = -5;
+        g_iScreenHeight = -5;
+        g_bFullScreen = !c.bFullScreen;
+        LoadScreenSettings();
+        EXPECT_EQ(g_iScreenWidth, c.iWidth) << (c.szFile ? c.szFile : "no file");
+        EXPECT_EQ(g_iScreenHeight, c.iHeight) << (c.szFile ? c.szFile : "no file");
+        EXPECT_EQ(g_bFullScreen, c.bFullScreen) << (c.szFile ? c.szFile : "no file");
+    }
+}
+
+TEST_F(ScreenSettingsTest, WritesTheScreenSection) {
+    g_iScreenWidth = 640;
+    g_iScreenHeight = 480;
+    g_bFullScreen = false;
+    SaveScreenSettings();
+    EXPECT_EQ(Get(GetScreenSettingsPath()), "[SCREEN]\r\nwidth=640\r\nheight=480\r\nfullscreen=false\r\n");
+    g_iScreenWidth = 0;
+    g_bFullScreen = true;
+    LoadScreenSettings();
+    EXPECT_EQ(g_iScreenWidth, 640);
+    EXPECT_FALSE(g_bFullScreen);
+}
+
+TEST_F(ScreenSettingsTest, NoPathsReadsAndWritesNothing) {
+    ClearSettingsPaths();
+    g_iScreenWidth = 123;
+    LoadScreenSettings();
+    EXPECT_EQ(g_iScreenWidth, 123);
+    SaveScreenSettings();
+    SaveGraphicsSettings();
+    EXPECT_TRUE(std::filesystem::is_empty(m_docs));
+}
+
+// Scene-slot options the graphics settings set.
+struct SOption {
+    int iSlot;
+    std::string sKey;
+    float aValue[4];
+};
+std::vector<SOption> g_options;
+
+void RecordOption(int iSlot, const char* szKey, const float aValue[4]) {
+    g_options.push_back({iSlot, szKey, {aValue[0], aValue[1], aValue[2], aValue[3]}});
+}
+
+class GraphicsSettingsTest : public SettingsFixture {
+protected:
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        g_options.clear();
+        g_SystemSeams.SetSceneSlotOption = &RecordOption;
+    }
+    void TearDown() override {
+        g_SystemSeams.SetSceneSlotOption = nullptr;
+        SettingsFixture::TearDown();
+    }
+};
+
+TEST_F(GraphicsSettingsTest, ReadsTheGraphicsSection) {
+    struct SCase {
+        const char* szFile;
+        int32_t iBrightness;
+        bool bMotionBlur, bAntialiasing;
+    };
+    const SCase cases[] = {
+        {nullptr, 10, true, true},
+        {"[GRAPHICS]\nbrightness=-3\n", 10, true, true},  // negative: the default
+        {"[GRAPHICS]\nbrightness=-1\n", 10, true, true},  // what safe mode writes
+        {"[GRAPHICS]\nbrightness=0\nmotionblur=false\nmorphologicalantialising=False\n", 0, false, false},
+        {"[GRAPHICS]\nbrightness=17\nmorphologicalantialiasing=false\n", 17, true, true},  // only the game's spelling
+    };
+    for (const SCase& c : cases) {
+        std::filesystem::remove(GetScreenSettingsPath());
+        if (c.szFile != nullptr) Put(GetScreenSettingsPath(), c.szFile);
+        g_options.clear();
+        LoadGraphicsSettings();
+        const char* szName = c.szFile ? c.szFile : "no file";
+        EXPECT_EQ(g_GraphicsSettings.iBrightness, c.iBrightness) << szName;
+        EXPECT_EQ(g_GraphicsSettings.bMotionBlur, c.bMotionBlur) << szName;
+        EXPECT_EQ(g_GraphicsSettings.bAntialiasing, c.bAntialiasing) << szName;
+        ASSERT_EQ(g_options.size(), 2u) << szName;
+        EXPECT_EQ(g_options[0].sKey, "MOTION_BLUR_ENABLED");
+        EXPECT_EQ(g_options[0].aValue[0], c.bMotionBlur ? 1.0f : 0.0f);
+        EXPECT_EQ(g_options[1].sKey, "MLAA_ENABLED");
+        EXPECT_EQ(g_options[1].aValue[0], c.bAntialiasing ? 1.0f : 0.0f);
+        for (const SOption& o : g_options) {
+            EXPECT_EQ(o.iSlot, 0);
+            EXPECT_EQ(o.aValue[1] + o.aValue[2] + o.aValue[3], 0.0f);
+        }
+    }
+}
+
+TEST_F(GraphicsSettingsTest, SafeModeValuesWrittenThenReadBack) {
+    g_iScreenWidth = 640;
+    g_iScreenHeight = 480;
+    g_bFullScreen = false;
+    SaveScreenSettings();
+    SGraphicsSettings safe;
+    safe.iBrightness = -1;
+    safe.bMotionBlur = false;
+    safe.bAntialiasing = false;
+    ApplyGraphicsSettings(safe);
+    EXPECT_EQ(g_GraphicsSettings.iBrightness, -1);  // stored as given
+    SaveGraphicsSettings();
+    EXPECT_EQ(Get(GetScreenSettingsPath()),
+              "[SCREEN]\r\nwidth=640\r\nheight=480\r\nfullscreen=false\r\n\r\n"
+              "[GRAPHICS]\r\nbrightness=-1\r\nmotionblur=false\r\nmorphologicalantialising=false\r\n");
+
+    LoadGraphicsSettings();  // the next normal start
+    EXPECT_EQ(g_GraphicsSettings.iBrightness, 10);
+    EXPECT_FALSE(g_GraphicsSettings.bMotionBlur);
+    EXPECT_FALSE(g_GraphicsSettings.bAntialiasing);
+}
+
+TEST_F(GraphicsSettingsTest, ApplyWithoutAnEngineOnlyStores) {
+    g_SystemSeams.SetSceneSlotOption = nullptr;
+    SGraphicsSettings settings;
+    settings.iBrightness = 4;
+    settings.bMotionBlur = true;
+    ApplyGraphicsSettings(settings);
+    EXPECT_EQ(g_GraphicsSettings.iBrightness, 4);
+    EXPECT_TRUE(g_GraphicsSettings.bMotionBlur);
+    EXPECT_FALSE(g_GraphicsSettings.bAntialiasing);
+    EXPECT_TRUE(g_options.empty());
+}
+
+}  // namespace
