@@ -2,31 +2,15 @@
 #include "app/game/FileDevices.h"
 
 #include "app/system/WindowLayer.h"
-#include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
-#include "base/file/PackDeviceWin.h"
-#include "base/global/StrId.h"
-#include "base/mem/Memory.h"
+#include "base/packages/DeviceChain.h"
+#include "platform/filesystem/FileSystem.h"
 
-using base::file::CDeviceWin;
 using base::file::CFileManager;
-using base::file::CPackDeviceWin;
-using base::global::CStrId;
 
 namespace {
 
 const char* g_szSaveDataFolder = kDefaultSaveDataRoot;
-
-void AddFolderDevice(CFileManager& manager, const char* szName, const char* szRoot) {
-    const CStrId name(szName);
-    CDeviceWin* pDevice = base::mem::New<CDeviceWin>(base::mem::E_ALLOC_FILE, name, szRoot);
-    if (pDevice != nullptr) manager.AddDevice(pDevice->GetName(), pDevice);
-}
-
-void AddPackDevice(CFileManager& manager, const char* szName, const char* szPath) {
-    CPackDeviceWin* pDevice = base::mem::New<CPackDeviceWin>(base::mem::E_ALLOC_FILE, CStrId(szName), CStrId(szPath));
-    if (pDevice != nullptr) manager.AddDevice(pDevice->GetName(), pDevice);
-}
 
 }  // namespace
 
@@ -40,32 +24,30 @@ void InitFileDevices() {
     CFileManager* pManager = CFileManager::GetInstance();
     if (pManager == nullptr) return;
     pManager->SetErrorCallback(&OnFileDeviceError, 0);
-
-    // "rom_queue" ("packrom", then "rom"), "packs" (packages read through
-    // "rom_queue"), "binaries_queue" ("packs", then "rom_queue") and the caching
-    // device "binaries" take their places in this order once their device classes exist.
-    AddFolderDevice(*pManager, kRomDevice, kRomRoot);
-    AddPackDevice(*pManager, kPackRomDevice, kDataPackPath);
-    AddPackDevice(*pManager, kPackStreamDevice, kStreamPackPath);
-    AddFolderDevice(*pManager, kSaveDataDevice, g_szSaveDataFolder);
-
-    pManager->SetDefaultReadDevice(CStrId(kBinariesDevice));
-    pManager->SetDefaultWriteDevice(CStrId(kSaveDataDevice));
-    pManager->MountAll();
+    // Saves land in the settings folder, which a first run has not made yet.
+    platform::filesystem::CreateFolderTree(g_szSaveDataFolder);
+    // The eight devices in order, the defaults ("binaries" to read, "savedata"
+    // to save), then the pack loader with its thread, the table of contents,
+    // "system.pkg" and the pack sets.
+    if (!base::packages::CreateDeviceChain(kRomRoot, g_szSaveDataFolder, &OnPackUnloaded, 0)) return;
+    base::packages::StartPackageServices();
 }
 
 void ShutdownFileDevices() {
-    CFileManager* pManager = CFileManager::GetInstancePtr();
-    if (pManager == nullptr) return;
-    pManager->RemoveDevice(CStrId(kBinariesDevice));
-    pManager->RemoveDevice(CStrId(kBinariesQueueDevice));
-    pManager->RemoveDevice(CStrId(kPacksDevice));
-    pManager->RemoveAllDevices();
+    // Stops and deletes the pack loader first, then removes "binaries",
+    // "binaries_queue" and "packs" and closes every other device.
+    base::packages::DestroyDeviceChain();
     CFileManager::DestroyInstance();
 }
 
 void OnFileDeviceError(uint32_t, base::file::IDevice*, int32_t) {
-    // Once the GUI exists and has a message manager, the general I/O error
-    // dialog is shown here instead and its acceptance ends the game.
+    // May run on the pack loader's thread: only the atomic quit flag is set
+    // here. Once the GUI exists, the general I/O error dialog is shown instead
+    // and its acceptance ends the game.
     SetQuitRequested();
+}
+
+void OnPackUnloaded(int32_t, const base::global::CRntList<base::global::CRntString>&) {
+    // The engine's items and the sound banks of group 0 are released here
+    // once the engine and the sound manager exist; nothing else holds pack data.
 }

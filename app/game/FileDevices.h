@@ -6,23 +6,25 @@
 
 #include <cstdint>
 
+#include "base/global/RntList.h"
+#include "base/global/RntString.h"
+#include "base/packages/DeviceChain.h"
+
 namespace base::file {
 class IDevice;
 }
 
 // Names of the devices, in the order they are created.
-inline constexpr const char* kRomDevice = "rom";
-inline constexpr const char* kPackRomDevice = "packrom";
-inline constexpr const char* kPackStreamDevice = "packstream";
-inline constexpr const char* kRomQueueDevice = "rom_queue";
-inline constexpr const char* kSaveDataDevice = "savedata";
-inline constexpr const char* kPacksDevice = "packs";
-inline constexpr const char* kBinariesQueueDevice = "binaries_queue";
-inline constexpr const char* kBinariesDevice = "binaries";
-// Roots of the folder and pack devices.
+inline constexpr const char* kRomDevice = base::packages::kRomDevice;
+inline constexpr const char* kPackRomDevice = base::packages::kPackRomDevice;
+inline constexpr const char* kPackStreamDevice = base::packages::kPackStreamDevice;
+inline constexpr const char* kRomQueueDevice = base::packages::kRomQueueDevice;
+inline constexpr const char* kSaveDataDevice = base::packages::kSaveDataDevice;
+inline constexpr const char* kPacksDevice = base::packages::kPacksDevice;
+inline constexpr const char* kBinariesQueueDevice = base::packages::kBinariesQueueDevice;
+inline constexpr const char* kBinariesDevice = base::packages::kBinariesDevice;
+// Root of the program folder's devices ("data.pack" and "strmdata.pack" lie in it).
 inline constexpr const char* kRomRoot = "./";
-inline constexpr const char* kDataPackPath = "./data.pack";
-inline constexpr const char* kStreamPackPath = "./strmdata.pack";
 // Root of "savedata" until main hands over the settings folder.
 inline constexpr const char* kDefaultSaveDataRoot = "./savedata/";
 
@@ -32,11 +34,15 @@ void SetSaveDataFolder(const char* szFolder);
 // The root the "savedata" device is created with.
 const char* GetSaveDataFolder();
 
-// Creates the file manager with its error hook and the devices, in order; sets
-// the default read and save devices; mounts every device not yet mounted.
+// Creates the file manager with its error hook, the settings folder and the
+// devices, in order; sets the default read and save devices; mounts every
+// device; starts the pack loader, reads the table of contents, mounts
+// "system.pkg" and reads the pack sets.
 void InitFileDevices();
-// Removes the package and caching devices, closes and destroys every device,
-// then destroys the file manager.
+// Stops and deletes the pack loader, removes the package and caching devices,
+// closes and destroys every device, then destroys the file manager.
 void ShutdownFileDevices();
-// The file manager's error hook (its arguments are not used).
+// The file manager's error hook (its arguments are not used); safe on any thread.
 void OnFileDeviceError(uint32_t uUserValue, base::file::IDevice* pDevice, int32_t iCode);
+// The package device's hook, called before a pack is unloaded with notification.
+void OnPackUnloaded(int32_t iUserValue, const base::global::CRntList<base::global::CRntString>& openNames);

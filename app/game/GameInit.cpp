@@ -15,19 +15,78 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
+#include "base/packages/PackLoader.h"
 #include "base/res/ResManager.h"
+#include "game/core/script/LuaLibraryManager.h"
+#include "game/core/script/SScriptApiTables.h"
 #include "game/core/script/ScriptState.h"
+#include "game/core/script/blackboard/BlackboardScriptAccess.h"
+#include "game/core/script/blackboard/ProfileBlackboardLibrary.h"
+#include "game/core/script/blackboard/VolatileBlackboardLibrary.h"
+#include "game/core/types/TypeRegistry.h"
+#include "game/flow/GameManager.h"
 
 namespace {
 
 constexpr const char* kTextureSearchFolder = "maps/textures/";
+
+// The system scripts, imported as libraries with their main, in this order.
+struct SSystemScript {
+    const char* szLibrary;
+    const char* szPath;
+};
+constexpr SSystemScript kSystemScripts[] = {
+    {"Init", "system/scripts/init.lua"},
+    {"Progression", "system/scripts/progression.lua"},
+    {"Scenario", "system/scripts/scenario.lua"},
+    {"DamagePresets", "system/scripts/logicfxpresets.lua"},
+    {"Cutscenes", "system/scripts/cutscenes.lua"},
+    {"Difficulty", "system/scripts/difficulty.lua"},
+    {"Enemies", "system/scripts/enemies.lua"},
+    {"Sound", "system/scripts/sound.lua"},
+};
 
 // One incremental step of the script collector.
 void StepScriptCollector() {
     if (g_pScriptState != nullptr) lua_gc(g_pScriptState, LUA_GCSTEP, 0);
 }
 
+// The blackboards of the script libraries, while the game manager exists.
+CBlackboard* ProfileBlackboard() {
+    CGameManager* pGame = CGameManager::GetInstancePtr();
+    return pGame != nullptr ? &pGame->GetProfileBlackboard() : nullptr;
+}
+
+CBlackboard* VolatileBlackboard() {
+    CGameManager* pGame = CGameManager::GetInstancePtr();
+    return pGame != nullptr ? &pGame->GetVolatileBlackboard() : nullptr;
+}
+
+// The script state with the libraries that exist; the others are registered empty.
+void CreateGameScriptState() {
+    SScriptApiTables tables = GetScriptApiTables();
+    tables.pProfileBlackboard = GetProfileBlackboardFunctions();
+    tables.pVolatileBlackboard = GetVolatileBlackboardFunctions();
+    SetScriptApiTables(tables);
+    SBlackboardScriptAccess access;
+    access.pfnProfile = &ProfileBlackboard;
+    access.pfnVolatile = &VolatileBlackboard;
+    SetBlackboardScriptAccess(access);
+    CreateScriptState(false, base::global::CRntString(""));
+    g_SystemSeams.StepScriptCollector = &StepScriptCollector;
+}
+
 }  // namespace
+
+void ImportSystemScripts() {
+    if (g_pScriptState == nullptr) return;
+    CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
+    if (pLibraries == nullptr) return;
+    // A script that is missing or fails is left out.
+    for (const SSystemScript& script : kSystemScripts)
+        pLibraries->ImportLibraryWithName(base::global::CRntString(script.szLibrary),
+                                          base::global::CRntString(script.szPath), true);
+}
 
 void OpenMainWindowWithoutEngine() { CreateMainWindow(g_iScreenWidth, g_iScreenHeight, &RunFrame); }
 
@@ -39,9 +98,6 @@ void CloseMainWindowWithoutEngine() {
 void InitGame() {
     base::mem::InstallGlobalAllocator();
     base::global::CGlobalRntStringsMng::GetInstance();
-
-    // Packages, the pack loader, the table of contents and the pack sets join
-    // the file step once the package device and the pack loader exist.
     InitFileDevices();
 
     // The file cacher, the save-data manager and its thread, and the sound and
@@ -50,46 +106,71 @@ void InitGame() {
     base::res::CResManager* pResources = base::res::CResManager::GetInstance();
     if (pResources != nullptr) pResources->PushSearchPath(base::global::CStrId(kTextureSearchFolder));
 
+    // The engine opens the window with its device; until it exists the window is opened here.
     OpenMainWindowWithoutEngine();
 
     // The input manager with its keyboard pad, text entry and the pad
     // observers come here once they exist.
 
-    CreateScriptState(false, base::global::CRntString(""));
-    g_SystemSeams.StepScriptCollector = &StepScriptCollector;
+    // "Game" and "GUI" are registered empty until the script API and the GUI exist.
+    CreateGameScriptState();
 
     CFrameTimer::GetInstance()->InitTicks();
 
-    // The cutscene director, the game manager (with the first mode,
-    // "INTROLOGOS"), sign-in, rich presence and the scoreboards come here.
+    // The cutscene director is created here once it exists.
+
+    CGameManager* pGame = CGameManager::GetInstance();
+    if (pGame != nullptr) {
+        pGame->Init();
+        // The game manager's own init imports the system scripts once its
+        // literal table, game modes and observers exist; until then, here.
+        ImportSystemScripts();
+    }
+
+    // The first mode ("INTROLOGOS") is requested here once the game modes
+    // exist; sign-in, rich presence and the scoreboards start after it.
 
     base::math::SRand(0);
 
     // The GUI manager, subtitles, the boss-rush state and the version text come here.
 
+    // The callback counters of the callbacks component are cleared here once it exists.
     base::global::ResetStringAllocStats();
 }
 
 void ShutdownGame() {
-    // The loading screen, the pack loader and save-data threads, input, the game
-    // recorder, sign-in, rich presence, the GUI and save-data managers, the game
-    // manager, the cutscene director, scoreboards, entity pools, character
-    // classes, subtitles, the minimap registry, boss rush, pad observers, text
-    // entry, input, music and sound stop here, in this order, once they exist.
+    // The loading screen is switched off here once the engine exists.
+
+    // The threads that read files stop before anything they use goes.
+    base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr();
+    if (pLoader != nullptr && pLoader->IsRunning()) pLoader->Stop();
+
+    // The save-data thread, input, the game recorder, sign-in and rich
+    // presence stop here, in this order, once they exist.
+
+    // The GUI and save-data managers shut down beside the game manager once they exist.
+    CGameManager::DestroyInstance();
+    SetBlackboardScriptAccess(SBlackboardScriptAccess());
+
+    // The cutscene director, scoreboards, entity pools, character classes,
+    // subtitles, the minimap registry, boss rush, pad observers, text entry,
+    // input, music and sound stop here, in this order, once they exist.
 
     CloseMainWindowWithoutEngine();
 
     // The statistics registry is destroyed here once it exists.
     CFrameTimer::DestroyInstance();
 
-    // The GUI manager and the type registry are destroyed here once they exist.
+    // The GUI manager is destroyed here once it exists.
+
+    ShutdownTypeRegistry();
 
     g_SystemSeams.StepScriptCollector = nullptr;
     DestroyScriptState();
 
     base::res::CResManager::Shutdown();
 
-    // The file cacher and the pack loader are deleted here once they exist.
+    // The file cacher is deleted here once it exists.
 
     ShutdownFileDevices();
     base::global::CGlobalRntStringsMng::DestroyInstance();

@@ -1,5 +1,5 @@
 // The game's start-up and shut-down: InitGame brings the subsystems up in one
-// fixed order, from the file devices to the script state; ShutdownGame takes
+// fixed order, from the file devices to the game manager; ShutdownGame takes
 // them down in its own fixed order. Both run on the main thread, from
 // CreateApplication and DestroyApplication.
 #pragma once
@@ -8,6 +8,9 @@
 void InitGame();
 // Takes the game down again.
 void ShutdownGame();
+// Imports the system scripts ("Init" from "system/scripts/init.lua", ...) as
+// libraries with their main, in order; one that is missing or fails is left out.
+void ImportSystemScripts();
 
 // The main window, which the engine's device start opens; until the engine
 // exists, InitGame opens it itself (with the screen settings and the frame

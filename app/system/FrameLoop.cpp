@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/system/FrameTimer.h"
+#include "base/global/StringAllocStats.h"
 #include "base/mem/Memory.h"
 
 namespace {
@@ -37,23 +38,11 @@ void Call(void (*pfn)())
 
 void ReportStringAllocations()
 {
-    int32_t* pRing = Seams().pStringAllocsPerFrame;
-    int32_t* pIndex = Seams().pStringAllocsFrame;
-    if (pRing == nullptr || pIndex == nullptr) return;
-    if (*pIndex < 0 || *pIndex >= kStringAllocRingSize) *pIndex = 0;
-    int64_t iSum = 0;
-    int32_t iMax = pRing[0];
-    for (int i = 0; i < kStringAllocRingSize; ++i) {
-        iSum += pRing[i];
-        if (pRing[i] > iMax) iMax = pRing[i];
-    }
-    if (Seams().SetStat != nullptr) {
-        Seams().SetStat("NUM_ALLOCS", static_cast<float>(pRing[*pIndex]));
-        Seams().SetStat("NUM_ALLOCS_AVERAGE", static_cast<float>(static_cast<double>(iSum) / 30.0));
-        Seams().SetStat("NUM_ALLOCS_MAX", static_cast<float>(iMax));
-    }
-    *pIndex = (*pIndex + 1) % kStringAllocRingSize;
-    pRing[*pIndex] = 0;
+    const base::global::SStringAllocStats stats = base::global::TickStringAllocStats();
+    if (Seams().SetStat == nullptr) return;
+    Seams().SetStat(base::global::kStatNumAllocs, static_cast<float>(stats.m_iNumAllocs));
+    Seams().SetStat(base::global::kStatNumAllocsAverage, stats.m_fNumAllocsAverage);
+    Seams().SetStat(base::global::kStatNumAllocsMax, static_cast<float>(stats.m_iNumAllocsMax));
 }
 
 struct SCutsceneDof

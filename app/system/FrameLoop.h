@@ -1,5 +1,6 @@
 // The frame hook of the window layer and the other hooks it calls for the
-// game: one frame per paint (clock, platform services, input, game update,
+// game: one frame per paint (string-allocation statistics of the base
+// library's ring, clock, platform services, input, game update,
 // depth of field, engine update and drawing, script collector, file cacher),
 // the repaint used while paused, and the two focus hooks. Subsystems are
 // reached through the seam table g_SystemSeams.
@@ -9,8 +10,6 @@
 
 #include "app/system/SSystemSeams.h"
 
-// Number of per-frame string-allocation counters in the ring.
-constexpr int kStringAllocRingSize = 30;
 // Seconds of frame steps between two script-collector steps.
 constexpr float kCollectorInterval = 0.5f;
 // Frames after leaving cinematic mode before the cutscene files are discarded.

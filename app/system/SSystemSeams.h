@@ -27,9 +27,6 @@ struct SSystemSeams
     void (*SteamRunCallbacks)() = nullptr;
     bool (*SteamIsOverlayActive)() = nullptr;  // empty: false
 
-    // String-allocation ring of the base library (30 counters and the current index).
-    int32_t* pStringAllocsPerFrame = nullptr;
-    int32_t* pStringAllocsFrame = nullptr;
     // Statistics registry: sets a named value.
     void (*SetStat)(const char* szName, float fValue) = nullptr;
 

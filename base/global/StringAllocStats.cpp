@@ -24,7 +24,7 @@ void ResetStringAllocStats() {
 
 SStringAllocStats TickStringAllocStats() {
     int32_t frame = g_iStringAllocsFrame.load(std::memory_order_relaxed);
-    SStringAllocStats stats{g_aStringAllocsPerFrame[frame].load(std::memory_order_relaxed), 0, 0};
+    SStringAllocStats stats{g_aStringAllocsPerFrame[frame].load(std::memory_order_relaxed), 0, 0.0f, 0};
     int64_t sum = 0;
     int32_t max = 0;
     for (int32_t i = 0; i < kStringAllocFrames; ++i) {
@@ -33,6 +33,7 @@ SStringAllocStats TickStringAllocStats() {
         if (i == 0 || v > max) max = v;
     }
     stats.m_iNumAllocsAverage = static_cast<int32_t>(sum / kStringAllocFrames);
+    stats.m_fNumAllocsAverage = static_cast<float>(static_cast<double>(sum) / 30.0);
     stats.m_iNumAllocsMax = max;
     frame = (frame + 1) % kStringAllocFrames;
     g_aStringAllocsPerFrame[frame].store(0, std::memory_order_relaxed);

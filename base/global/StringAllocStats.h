@@ -27,7 +27,8 @@ inline constexpr const char* kStatNumAllocsMax = "NUM_ALLOCS_MAX";
 
 struct SStringAllocStats {
     int32_t m_iNumAllocs;         // the current frame's counter
-    int32_t m_iNumAllocsAverage;  // the sum of the 30 counters divided by 30
+    int32_t m_iNumAllocsAverage;  // the sum of the 30 counters divided by 30, whole
+    float m_fNumAllocsAverage;    // the same average as a float (sum / 30.0)
     int32_t m_iNumAllocsMax;      // the largest of the 30 counters
 };
 

@@ -1,4 +1,4 @@
--- Start-up script of the demo data. The game manager imports it as the
+-- Start-up script of the demo data. The game's start-up imports it as the
 -- library "Init" and runs its main once.
 Init = Init or {}
 

@@ -22,11 +22,21 @@
 #include "base/global/StrId.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/mem/Memory.h"
+#include "base/packages/PackLoader.h"
+#include "base/packages/PackManagerDevice.h"
 #include "base/res/ResManager.h"
+#include "game/core/blackboard/Blackboard.h"
+#include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptState.h"
+#include "game/core/script/blackboard/BlackboardScriptAccess.h"
+#include "game/core/types/TypeRegistry.h"
+#include "game/flow/GameManager.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
 #include "tools/pack/PackWriter.h"
+#include "tools/pkg/PackSetWriter.h"
+#include "tools/pkg/PkgWriter.h"
+#include "tools/pkg/TocWriter.h"
 
 namespace fs = std::filesystem;
 using base::file::CFileManager;
@@ -66,6 +76,25 @@ protected:
         ASSERT_TRUE(writer.AddEntry(name, bytes.data(), bytes.size()));
         ASSERT_TRUE(writer.Write("data.pack"));
     }
+    // Writes "./system.pkg" with the start-up script (its source: text chunks
+    // load as binary ones do), the pack sets and a table of contents of both
+    // packs and the loose files, as the demo build lays them out.
+    static void PutSystemFiles(const std::string& initScript) {
+        tools::pkg::CPkgWriter package;
+        ASSERT_TRUE(package.AddEntry("system/scripts/init.lc", initScript.data(), initScript.size()));
+        ASSERT_TRUE(package.Write("system.pkg"));
+        fs::create_directories("system/pkg");
+        tools::pkg::CPackSetWriter sets;
+        ASSERT_TRUE(sets.AddSet("system", {"system.pkg"}));
+        ASSERT_TRUE(sets.Write("system/pkg/pack_sets.bpsi"));
+        tools::pkg::CTocWriter toc;
+        ASSERT_TRUE(toc.AddPack("system.pkg"));
+        if (fs::exists("data.pack")) {
+            ASSERT_TRUE(toc.AddPack("data.pack"));
+        }
+        ASSERT_TRUE(toc.AddFolder("."));
+        ASSERT_TRUE(toc.Write("system/files.toc"));
+    }
     // Reads a whole file through the file manager; "<none>" when it fails.
     static std::string Read(const char* szPath) {
         base::file::IBuffer* pBuffer = nullptr;
@@ -82,7 +111,7 @@ protected:
 };
 
 TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
-    PutDataPack("system/scripts/init.lc", "chunk");
+    PutDataPack("maps/a.txt", "from the pack");
     win32::SetTestClock(5000);
     InitGame();
     win32::UseRealClock();
@@ -93,10 +122,14 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     auto* pPackRom = dynamic_cast<base::file::CPackDeviceWin*>(pFiles->GetDevice(CStrId(kPackRomDevice)));
     auto* pPackStream = dynamic_cast<base::file::CPackDeviceWin*>(pFiles->GetDevice(CStrId(kPackStreamDevice)));
     auto* pSaveData = dynamic_cast<base::file::CDeviceWin*>(pFiles->GetDevice(CStrId(kSaveDataDevice)));
+    auto* pPacks = dynamic_cast<base::packages::CPackManagerDevice*>(pFiles->GetDevice(CStrId(kPacksDevice)));
     ASSERT_NE(pRom, nullptr);
     ASSERT_NE(pPackRom, nullptr);
     ASSERT_NE(pPackStream, nullptr);
     ASSERT_NE(pSaveData, nullptr);
+    ASSERT_NE(pPacks, nullptr);
+    EXPECT_NE(pFiles->GetDevice(CStrId(kRomQueueDevice)), nullptr);
+    EXPECT_NE(pFiles->GetDevice(CStrId(kBinariesQueueDevice)), nullptr);
     EXPECT_EQ(std::string(pRom->GetRoot().GetText()), (m_dir / "program").string() + "/");
     EXPECT_STREQ(pPackRom->GetPath().CStr(), "./data.pack");
     EXPECT_STREQ(pPackStream->GetPath().CStr(), "./strmdata.pack");
@@ -104,12 +137,17 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     // Mounted at start-up: the pack that is there opens, the missing one stays closed.
     EXPECT_TRUE(pPackRom->IsMounted());
     EXPECT_FALSE(pPackStream->IsMounted());
-    EXPECT_EQ(Read("packrom:system/scripts/init.lc"), "chunk");
-    // Saves go to the settings folder (made by the save-data layer) by default.
-    fs::create_directories(m_settings);
+    // Reads go to "binaries" by default; saves to the settings folder, made at start-up.
+    EXPECT_EQ(pFiles->GetDefaultReadDevice(), pFiles->GetDevice(CStrId(kBinariesDevice)));
+    EXPECT_EQ(Read("maps/a.txt"), "from the pack");
+    EXPECT_TRUE(fs::is_directory(m_settings));
     EXPECT_EQ(pFiles->GetDefaultWriteDevice(), pSaveData);
     ASSERT_TRUE(pFiles->WriteFile(CPath("probe.txt"), "saved", 5));
     EXPECT_TRUE(fs::exists(fs::path(m_settings) / "probe.txt"));
+    base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr();
+    ASSERT_NE(pLoader, nullptr);
+    EXPECT_TRUE(pLoader->IsRunning());
+    EXPECT_EQ(pLoader->GetDevice(), pPacks);
 
     EXPECT_NE(base::global::CGlobalRntStringsMng::GetInstancePtr(), nullptr);
     base::res::CResManager* pResources = base::res::CResManager::GetInstancePtr();
@@ -123,12 +161,59 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     EXPECT_EQ(CFrameTimer::PeekInstance()->GetCurrentTick(), 5000u);
     EXPECT_NE(GetMainWindow(), nullptr);
     EXPECT_EQ(WindowHooks.FrameHook, &RunFrame);
+
+    // The game manager is up, with the class-name registry its init builds.
+    CGameManager* pGame = CGameManager::GetInstancePtr();
+    ASSERT_NE(pGame, nullptr);
+    EXPECT_TRUE(pGame->IsInitialised());
+    EXPECT_GT(GetTypeRegistry()->GetCount(), 0);
+    // No system script in this folder: none is imported, and that is no error.
+    EXPECT_EQ(CLuaLibraryManager::GetInstance()->GetLibraryCount(), 0);
+    EXPECT_FALSE(IsQuitRequested());
+}
+
+TEST_F(GameInitTest, PackWinsOverTheFolderAndTheFolderStillServes) {
+    PutDataPack("maps/both.txt", "pack copy");
+    std::ofstream("only_here.txt") << "loose";
+    fs::create_directories("maps");
+    std::ofstream("maps/both.txt") << "folder copy";
+    PutSystemFiles("Init = {}");
+    InitGame();
+    EXPECT_EQ(Read("maps/both.txt"), "pack copy");
+    EXPECT_EQ(Read("rom_queue:maps/both.txt"), "pack copy");
+    EXPECT_EQ(Read("only_here.txt"), "loose");
+    EXPECT_EQ(Read("rom_queue:only_here.txt"), "loose");
+    EXPECT_EQ(Read("nowhere.txt"), "<none>");
+}
+
+TEST_F(GameInitTest, StartUpScriptRunsFromTheSystemPackage) {
+    PutSystemFiles(
+        "Init = Init or {}\n"
+        "function Init.main() Init.bStarted = true; ProfileBlackboard.SetProp('S', 'k', 'b', true) end\n");
+    InitGame();
+    ASSERT_NE(g_pScriptState, nullptr);
+    ASSERT_NE(CLuaLibraryManager::GetInstance()->FindLibrary(base::global::CRntString("Init")), nullptr);
+    EXPECT_EQ(CLuaLibraryManager::GetInstance()->GetLibraryCount(), 1);
+    lua_getglobal(g_pScriptState, "Init");
+    lua_getfield(g_pScriptState, -1, "bStarted");
+    EXPECT_TRUE(lua_toboolean(g_pScriptState, -1));
+    lua_pop(g_pScriptState, 2);
+    // The blackboard libraries work on the game manager's blackboards.
+    EXPECT_EQ(GetScriptProfileBlackboard(), &CGameManager::GetInstancePtr()->GetProfileBlackboard());
+    EXPECT_EQ(GetScriptVolatileBlackboard(), &CGameManager::GetInstancePtr()->GetVolatileBlackboard());
+    EXPECT_TRUE(CGameManager::GetInstancePtr()->GetProfileBlackboard().ExistsProp(base::global::CRntString("S"),
+                                                                                base::global::CRntString("k")));
+    ShutdownGame();
+    EXPECT_EQ(GetScriptProfileBlackboard(), nullptr);
+    EXPECT_EQ(GetScriptVolatileBlackboard(), nullptr);
 }
 
 TEST_F(GameInitTest, ShutDownLeavesNothingBehind) {
     InitGame();
     ShutdownGame();
     EXPECT_EQ(CFileManager::GetInstancePtr(), nullptr);
+    EXPECT_EQ(base::packages::CPackLoader::GetInstancePtr(), nullptr);
+    EXPECT_EQ(CGameManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(base::global::CGlobalRntStringsMng::GetInstancePtr(), nullptr);
     EXPECT_EQ(base::res::CResManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(g_pScriptState, nullptr);
@@ -139,7 +224,9 @@ TEST_F(GameInitTest, ShutDownLeavesNothingBehind) {
 
     // A second round starts from scratch.
     InitGame();
-    EXPECT_NE(CFileManager::GetInstancePtr()->GetDevice(CStrId(kSaveDataDevice)), nullptr);
+    EXPECT_NE(CFileManager::GetInstancePtr()->GetDevice(CStrId(kBinariesDevice)), nullptr);
+    EXPECT_TRUE(base::packages::CPackLoader::GetInstancePtr()->IsRunning());
+    EXPECT_TRUE(CGameManager::GetInstancePtr()->IsInitialised());
 }
 
 int g_iFrames = 0;

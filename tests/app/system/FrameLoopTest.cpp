@@ -9,6 +9,7 @@
 #include "app/system/FrameLoop.h"
 #include "app/system/FrameTimer.h"
 #include "app/system/WindowLayer.h"
+#include "base/global/StringAllocStats.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
 
@@ -32,8 +33,6 @@ struct SWorld
     bool bInputEnabled = true;
     int iPauseRequests = 0;
     SDepthOfFieldInput dof;
-    int32_t aRing[30] = {};
-    int32_t iRingIndex = 0;
 };
 
 SWorld g_world;
@@ -44,8 +43,6 @@ void InstallSeams()
 {
     SSystemSeams& s = g_SystemSeams;
     s = SSystemSeams();
-    s.pStringAllocsPerFrame = g_world.aRing;
-    s.pStringAllocsFrame = &g_world.iRingIndex;
     s.SetStat = [](const char* szName, float fValue) { g_world.stats.emplace_back(szName, fValue); };
     s.GetTimeScale = [] { return g_world.fTimeScale; };
     s.IsLevelLoading = [] { return g_world.bLevelLoading; };
@@ -115,6 +112,7 @@ protected:
     void SetUp() override
     {
         g_world = SWorld();
+        base::global::ResetStringAllocStats();
         InstallSeams();
         ResetFrameLoop();
         CFrameTimer::DestroyInstance();
@@ -168,7 +166,7 @@ TEST_F(FrameLoopTest, LevelLoadOnlyCountsAndTicks)
     Frame(16);
     EXPECT_TRUE(g_world.log.empty());
     EXPECT_EQ(g_world.stats.size(), 3u);
-    EXPECT_EQ(g_world.iRingIndex, 1);
+    EXPECT_EQ(base::global::g_iStringAllocsFrame.load(), 1);
     EXPECT_FLOAT_EQ(CFrameTimer::GetInstance()->GetGameTime(), 0.016f);
 }
 
@@ -184,22 +182,33 @@ TEST_F(FrameLoopTest, LoadingScreenSkipsTheEngineButNotTheGame)
 
 TEST_F(FrameLoopTest, AllocationRingReportsAndAdvances)
 {
-    for (int i = 0; i < 30; ++i) g_world.aRing[i] = i;  // sum 435, max 29
-    g_world.iRingIndex = 29;
+    using base::global::g_aStringAllocsPerFrame;
+    using base::global::g_iStringAllocsFrame;
+    for (int i = 0; i < 30; ++i) g_aStringAllocsPerFrame[i].store(i);  // sum 435, max 29
+    g_iStringAllocsFrame.store(29);
     Frame();
     ASSERT_EQ(g_world.stats.size(), 3u);
     EXPECT_FLOAT_EQ(g_world.stats[0].second, 29.0f);
-    EXPECT_FLOAT_EQ(g_world.stats[1].second, 14.5f);
+    EXPECT_FLOAT_EQ(g_world.stats[1].second, 14.5f);  // sum / 30.0
     EXPECT_FLOAT_EQ(g_world.stats[2].second, 29.0f);
-    EXPECT_EQ(g_world.iRingIndex, 0);  // after 29 comes 0
-    EXPECT_EQ(g_world.aRing[0], 0);
-    EXPECT_EQ(g_world.aRing[1], 1);
+    EXPECT_EQ(g_iStringAllocsFrame.load(), 0);  // after 29 comes 0
+    EXPECT_EQ(g_aStringAllocsPerFrame[0].load(), 0);
+    EXPECT_EQ(g_aStringAllocsPerFrame[1].load(), 1);
 
-    g_world.iRingIndex = 77;  // a broken index is taken as slot 0, never read outside the ring
+    // Strings built during a frame land in its counter, which the next frame reports.
+    base::global::CountStringAlloc(true);
+    base::global::CountStringAlloc(true);
     g_world.stats.clear();
     Frame();
-    EXPECT_EQ(g_world.iRingIndex, 1);
-    EXPECT_EQ(g_world.aRing[1], 0);
+    ASSERT_EQ(g_world.stats.size(), 3u);
+    EXPECT_FLOAT_EQ(g_world.stats[0].second, 2.0f);
+    EXPECT_EQ(g_iStringAllocsFrame.load(), 1);
+    EXPECT_EQ(g_aStringAllocsPerFrame[1].load(), 0);
+
+    // Without a statistics registry the ring still advances once a frame.
+    g_SystemSeams.SetStat = nullptr;
+    Frame();
+    EXPECT_EQ(g_iStringAllocsFrame.load(), 2);
 }
 
 TEST_F(FrameLoopTest, CollectorStepsOnceWhenTheStepsPassHalfASecond)
