@@ -9,8 +9,11 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/EntityLog.h"
+#include "game/core/entity/IEntityContainer.h"
 #include "game/core/entity/IEntityScriptAccess.h"
 #include "game/core/entity/SComponentMessage.h"
+#include "game/core/entity/SEntityLifecycleSeams.h"
+#include "game/flow/GameManager.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -79,10 +82,15 @@ CEntity::~CEntity() {
     // Weak holders read null from here on.
     if (m_pWeakRefTarget != nullptr) m_pWeakRefTarget->ClearObject();
 
+    // Each holder is taken off the list before it is told, front first.
     while (m_Containers.m_pHead != nullptr) {
         SContainerNode* pNode = m_Containers.m_pHead;
+        IEntityContainer* pContainer = pNode->m_pContainer;
         m_Containers.m_pHead = pNode->m_pNext;
+        if (m_Containers.m_pHead == nullptr) m_Containers.m_pTail = nullptr;
+        --m_Containers.m_iCount;
         base::mem::Delete(pNode);
+        if (pContainer != nullptr) pContainer->Remove(this);
     }
     m_Containers.m_pTail = nullptr;
     m_Containers.m_iCount = 0;
@@ -94,6 +102,21 @@ CEntity::~CEntity() {
     m_QueuedAdditions.Clear();
     // Queued removals were deleted with the list.
     m_QueuedRemovals.Clear();
+
+    // Positional-sound children go with their parent; frozen ones are already on their way.
+    // Without a game manager (its own shut-down deletes every entity) there is nobody to ask.
+    if (CGameManager* pManager = CGameManager::GetInstancePtr()) {
+        for (const stPosSound_Node& node : m_PositionalSounds) {
+            CEntity* pChild = pManager->FindEntity(node.m_sChildName);
+            if (pChild != nullptr && pChild != this && !pChild->IsFrozen()) pChild->Destroy();
+        }
+    }
+    m_PositionalSounds.Clear();
+
+    if (g_EntityLifecycleSeams.UnloadSoundBank != nullptr) {
+        for (const CRntString& sBank : m_SoundBanks) g_EntityLifecycleSeams.UnloadSoundBank(sBank);
+    }
+    m_SoundBanks.Clear();
 
     for (auto& reference : m_aCachedComponents) reference.Reset();
     if (m_pWeakRefTarget != nullptr) {

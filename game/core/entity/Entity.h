@@ -11,6 +11,11 @@
 // their classes by text, so they fill as soon as a class with that name
 // exists, whatever library defines it.
 //
+// Each update runs the enabled components in list order, each at its own
+// period (at most once per update, with the time the elapsed periods consumed);
+// components join and leave a live entity through two queues processed at the
+// end of the update. A frozen entity (on its way out) no longer updates.
+//
 // Not a reflected object. Created only by the game manager (tag E_ALLOC_LOGIC);
 // owns its components. Main thread only.
 #pragma once
@@ -28,6 +33,7 @@
 
 class CCharClass;
 class CPlayerMovement;
+class CProps;
 class CQuickHangComponent;
 class CScenario;
 class IEntityContainer;
@@ -103,12 +109,20 @@ public:
 
     // Debug drawing of a wire sphere of the entity's radius; draws nothing in this build.
     virtual void DebugDrawSphere();
+    // The per-frame update: countdown, animation tweaks, component periods, queues.
+    virtual void Update(float fElapsed, bool bUnused);
     // Registers a holder told when the entity dies; the new node, null when memory is exhausted.
     virtual SContainerNode* AddContainer(IEntityContainer* pContainer);
     // Unregisters the first node of the holder; false when it is not registered.
     virtual bool RemoveContainer(IEntityContainer* pContainer);
+    // Stops the entity's updates (it is on its way out) and tells every component.
+    virtual void Freeze();
     // True while the entity is frozen (on its way out).
     virtual bool IsFrozen() const { return m_bFrozen != 0; }
+    // Asks the game manager to freeze the entity and delete it later in the frame.
+    virtual void Destroy();
+    // Arms the self-destruction countdown unless it is armed already; 0 or less destroys now.
+    virtual void DestroyIn(float fSeconds);
     // Script component forward: reads or writes a vector property by name.
     virtual bool AccessVectorProperty(const char* pName, float* pX, float* pY, float* pZ, bool bSet);
     // Script component forward: reads or writes a float property by name.
@@ -142,6 +156,32 @@ public:
     void UpdateComponentCache();
     // UpdateComponentCache, then Initialize of every component in list order. Always true.
     bool InitializeComponents();
+
+    // Queues a component to join at the end of the next update (the entity owns it from
+    // here); false for null, a queued one, or exhausted memory (the caller keeps it).
+    bool QueueComponentAddition(CComponent* pComponent);
+    // Queues a component of the entity to leave and be deleted at the end of the next
+    // update; false for null, a stranger, a queued one, or exhausted memory.
+    bool QueueComponentRemoval(CComponent* pComponent);
+    // Components waiting to join.
+    const TComponentList& GetQueuedAdditions() const { return m_QueuedAdditions; }
+    // Components waiting to leave.
+    const TComponentList& GetQueuedRemovals() const { return m_QueuedRemovals; }
+
+    // PreBeginPlay of every component in list order, the script component last. Always true.
+    bool PreBeginPlay();
+    // Switches every component on or off; enabling leaves out those switched by hand.
+    void SetComponentsEnabled(bool bEnable);
+    // Shows or hides every component; showing leaves out those switched by hand.
+    void SetComponentsVisible(bool bShow);
+    // As SetComponentsEnabled, leaving out the components under the listed keys.
+    void SetComponentsEnabledExcept(const base::global::CRntList<base::global::CRntString>& keys, bool bEnable);
+    // As SetComponentsEnabledExcept with iCount key texts (const char*) as the arguments.
+    void SetComponentsEnabledExceptKeys(bool bEnable, int32_t iCount, ...);
+    // Reloads the inventory from its game-blackboard section, then Reinitialize of every component.
+    void RefreshInventoryAndComponents();
+    // Readies a pooled entity as its pool hands it out again (or for the first time).
+    void ResetForReuse();
 
     // The component of a cached reference; null when empty or dead.
     CComponent* GetCachedComponent(ECachedComponent eWhich) const;
@@ -236,6 +276,15 @@ public:
     void SetTimeFreezeFallback(bool bAffected) { m_bTimeFreezeFallback = bAffected ? 1 : 0; }
     // Number of updates that ran.
     uint32_t GetUpdateCounter() const { return m_uUpdateCounter; }
+    // Records a sound bank loaded for the entity, unloaded when it dies; false when memory ran out.
+    bool AddSoundBank(const base::global::CRntString& sBank) { return m_SoundBanks.PushBack(sBank) != nullptr; }
+    // The sound banks loaded for the entity.
+    const base::global::CRntList<base::global::CRntString>& GetSoundBanks() const { return m_SoundBanks; }
+
+    // A component period retuned by an animation never drops below this (30 Hz).
+    static constexpr float kMinTweakedPeriod = 0.033333331f;
+    // The destroy countdown when off (any negative value counts as off).
+    static constexpr float kDestroyCountdownOff = -1.0f;
     // Number of registered holders.
     int32_t GetContainerCount() const { return m_Containers.m_iCount; }
 
@@ -246,6 +295,20 @@ protected:
     static CComponent* FindComponentOfType(CComponent* pComponent, const CType* pType);
     // The script component's five forwarded operations, or null.
     IEntityScriptAccess* GetScriptAccess() const;
+    // The animation tweaks of placement and of one component's period; the retuned component or null.
+    CComponent* ApplyAnimationTweaks(float& fFrequency);
+    // Puts radius, height, vertical offset and dimensions back to the class values.
+    void ResetPlacementToBase();
+    // Runs each enabled component whose period elapsed.
+    void UpdateComponents(float fElapsed);
+    // Removes and deletes the queued removals, then adds and initialises the queued additions.
+    void ProcessComponentQueues();
+    // Switches every component (but those under the keys) on or off, or shows or hides them.
+    void SwitchComponents(bool bOn, bool bVisibility, const base::global::CRntList<base::global::CRntString>* pExcept);
+    // Sends the class's message entries that pass the filter (reuse: not once-only; first take: deferred).
+    void SendCharClassMessages(bool bReuse);
+    // Re-reads radius, height, vertical offset, dimensions and scale from the class's block.
+    void ReadPlacementFromClass(CProps& props);
 
     base::global::CRntList<base::global::CRntString> m_SoundBanks;
     int32_t m_iScenarioMask = 5;

@@ -200,7 +200,9 @@ int LuaLoadChunk(lua_State* pState, const void* pData, size_t size, const char* 
     const uint8_t* pBytes = static_cast<const uint8_t*>(pData);
     uint8_t* pWide = nullptr;
     size_t wideSize = 0;
-    if (LuaIsBinaryChunk(pData, size) && HeaderSizeWidth(pBytes, size) == 4 && sizeof(size_t) != 4) {
+    // Every binary chunk of a known layout goes through the checking converter, so
+    // counts that do not fit the bytes are refused before the loader allocates.
+    if (LuaIsBinaryChunk(pData, size) && HeaderSizeWidth(pBytes, size) != 0) {
         if (!LuaConvertChunk(pData, size, sizeof(size_t), &pWide, &wideSize)) {
             lua_pushfstring(pState, "%s: bad precompiled chunk", pszChunkName);
             return LUA_ERRSYNTAX;

@@ -384,9 +384,10 @@ TEST_F(EntityStructure, DestructionDeletesEveryComponentAndReleasesTheCache) {
 }
 
 TEST_F(EntityStructure, ContainersAreRegisteredAndRemovedOnce) {
+    CRecordingContainer first("first"), second("second");
     CEntity entity(CRntString("Hero"));
-    auto* pFirst = reinterpret_cast<IEntityContainer*>(0x10);
-    auto* pSecond = reinterpret_cast<IEntityContainer*>(0x20);
+    IEntityContainer* pFirst = &first;
+    IEntityContainer* pSecond = &second;
     CEntity::SContainerNode* pNode = entity.AddContainer(pFirst);
     ASSERT_NE(pNode, nullptr);
     EXPECT_EQ(pNode->m_pContainer, pFirst);

@@ -9,6 +9,8 @@
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
 #include "game/core/entity/Component.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/IEntityContainer.h"
 #include "game/core/entity/IEntityScriptAccess.h"
 #include "game/core/types/TypeRegistration.h"
 
@@ -91,6 +93,26 @@ public:
 class CTypelessComponent : public CProbeComponent {
 public:
     CType* GetType() const override { return nullptr; }
+};
+
+// A holder that records what the entity tells it ("<name>:remove") and
+// unregisters as a real container does.
+class CRecordingContainer : public IEntityContainer {
+public:
+    explicit CRecordingContainer(const char* pName) : m_sName(pName) {}
+    void Release() override {}
+    void Forget(CEntity* pEntity) override { (void)pEntity; }
+    void Set(CEntity* pEntity) override { (void)pEntity; }
+    void Remove(CEntity* pEntity) override {
+        Events().push_back(m_sName + ":remove");
+        // Finds nothing when the entity took the node off first.
+        m_bFoundOnRemove = pEntity->RemoveContainer(this);
+        m_iContainersLeft = pEntity->GetContainerCount();
+    }
+
+    std::string m_sName;
+    bool m_bFoundOnRemove = false;
+    int32_t m_iContainersLeft = -1;
 };
 
 // A new probe of class T with the key and priority.

@@ -1,0 +1,4 @@
+// The entity lifecycle's seam table.
+#include "game/core/entity/SEntityLifecycleSeams.h"
+
+SEntityLifecycleSeams g_EntityLifecycleSeams;

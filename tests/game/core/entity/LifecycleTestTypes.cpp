@@ -1,0 +1,97 @@
+// Doubles for the entity update and lifecycle tests.
+#include "tests/game/core/entity/LifecycleTestTypes.h"
+
+#include "game/core/types/TypeRegistration.h"
+
+using base::global::CRntString;
+
+namespace entity_test {
+
+DEFINE_TYPE(CLifecycleProbe) {}
+DEFINE_TYPE(CAnimationComponent) {}
+DEFINE_TYPE(CEntityCollisionComponent) {}
+DEFINE_TYPE(CAIComponent) {}
+DEFINE_TYPE(CInventoryComponent) {}
+
+void CLifecycleProbe::Update(float fElapsed) {
+    CComponent::Update(fElapsed);
+    m_Updates.push_back(fElapsed);
+    Record("Update");
+}
+
+void CLifecycleProbe::OnFreeze() { Record("OnFreeze"); }
+
+void CLifecycleProbe::Reset() { Record("Reset"); }
+
+void CLifecycleProbe::Reinitialize() { Record("Reinitialize"); }
+
+void CLifecycleProbe::SetVisible(bool bVisible) { m_bVisible = bVisible; }
+
+CLifecycleProbe* CLifecycleProbe::Timed(const char* pKey, int32_t iPriority, float fPeriod) {
+    Setup(CRntString(pKey), iPriority, fPeriod);
+    return this;
+}
+
+STestWorld*& CurrentWorld() {
+    static STestWorld* s_pWorld = nullptr;
+    return s_pWorld;
+}
+
+void STestWorld::Install() {
+    CurrentWorld() = this;
+    m_MessageKeys.clear();
+    m_MessageNames.clear();
+    m_MessageParams.clear();
+    for (const STestClassMessage& entry : m_ClassMessages) {
+        m_MessageKeys.emplace_back(entry.m_sKey.c_str());
+        m_MessageNames.emplace_back(entry.m_sName.c_str());
+        m_MessageParams.emplace_back();
+        m_MessageParams.back().WriteFormat("i", entry.m_iParameter);
+    }
+    SEntityLifecycleSeams& seams = g_EntityLifecycleSeams;
+    seams.GetCurrentFrame = [](CComponent*) { return 7; };
+    seams.GetEventParams = [](CComponent* pAnimation, const CRntString& sTrack, int32_t iFrame) -> CProps* {
+        EXPECT_STREQ(pAnimation->GetType()->GetName(), "CAnimationComponent");
+        EXPECT_EQ(iFrame, 7);
+        STestWorld* pWorld = CurrentWorld();
+        if (sTrack == "Tweak CharClass Props") return pWorld->m_pPropsTweak.get();
+        if (sTrack == "Tweak Component Frequency") return pWorld->m_pFrequencyTweak.get();
+        ADD_FAILURE() << "unexpected track " << sTrack.CStr();
+        return nullptr;
+    };
+    seams.OverlapsOtherEntities = [](CComponent*) {
+        ++CurrentWorld()->m_iOverlapQueries;
+        return CurrentWorld()->m_bOverlap;
+    };
+    seams.GetInventorySectionName = [](CComponent* pInventory) -> const CRntString* {
+        return &static_cast<CInventoryComponent*>(pInventory)->m_sSectionName;
+    };
+    seams.LoadInventoryItems = [](CComponent* pInventory, CProps& items) {
+        float fPotions = 0.0f;
+        if (items.GetFloat(CRntString("Potions"), fPotions, false)) {
+            static_cast<CInventoryComponent*>(pInventory)->m_fLoadedPotions = fPotions;
+        }
+    };
+    seams.GetCharClassProps = [](CTypedObject*) { return &CurrentWorld()->m_ClassProps; };
+    seams.GetCharClassMessageCount = [](CTypedObject*) {
+        return static_cast<int32_t>(CurrentWorld()->m_ClassMessages.size());
+    };
+    seams.GetCharClassMessage = [](CTypedObject*, int32_t iIndex, SCharClassMessage& out) {
+        STestWorld* pWorld = CurrentWorld();
+        if (iIndex < 0 || iIndex >= static_cast<int32_t>(pWorld->m_ClassMessages.size())) return false;
+        out.m_pComponentKey = &pWorld->m_MessageKeys[iIndex];
+        out.m_pName = &pWorld->m_MessageNames[iIndex];
+        out.m_pParameters = &pWorld->m_MessageParams[iIndex];
+        out.m_bOnceOnly = pWorld->m_ClassMessages[iIndex].m_bOnceOnly;
+        out.m_bDeferred = pWorld->m_ClassMessages[iIndex].m_bDeferred;
+        return true;
+    };
+    seams.UnloadSoundBank = [](const CRntString& sBank) { CurrentWorld()->m_UnloadedBanks.push_back(sBank.CStr()); };
+}
+
+void STestWorld::Uninstall() {
+    g_EntityLifecycleSeams = SEntityLifecycleSeams();
+    CurrentWorld() = nullptr;
+}
+
+}  // namespace entity_test

@@ -1,0 +1,93 @@
+// Doubles for the entity update and lifecycle tests: a probe that records its
+// updates and lifecycle calls, components bearing the class names the update
+// looks for, a character class, and seams answered from a test-owned record.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/file/RntFile.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/SEntityLifecycleSeams.h"
+#include "game/core/types/Props.h"
+#include "tests/game/core/entity/EntityTestTypes.h"
+
+namespace entity_test {
+
+// Records every update's time, and the lifecycle calls as "<key>:<event>".
+class CLifecycleProbe : public CProbeComponent {
+    DECLARE_TYPE(CLifecycleProbe, CProbeComponent)
+
+public:
+    void Update(float fElapsed) override;
+    void OnFreeze() override;
+    void Reset() override;
+    void Reinitialize() override;
+    void SetVisible(bool bVisible) override;
+
+    // With key, priority and period (Setup: the accumulator starts at the period).
+    CLifecycleProbe* Timed(const char* pKey, int32_t iPriority, float fPeriod);
+
+    std::vector<float> m_Updates;
+    bool m_bVisible = true;
+};
+
+class CAnimationComponent : public CLifecycleProbe {
+    DECLARE_TYPE(CAnimationComponent, CLifecycleProbe)
+};
+class CEntityCollisionComponent : public CLifecycleProbe {
+    DECLARE_TYPE(CEntityCollisionComponent, CLifecycleProbe)
+};
+class CAIComponent : public CLifecycleProbe {
+    DECLARE_TYPE(CAIComponent, CLifecycleProbe)
+};
+class CInventoryComponent : public CLifecycleProbe {
+    DECLARE_TYPE(CInventoryComponent, CLifecycleProbe)
+
+public:
+    base::global::CRntString m_sSectionName = "";
+    float m_fLoadedPotions = -1.0f;
+};
+
+// One message entry of the test character class.
+struct STestClassMessage {
+    std::string m_sKey;
+    std::string m_sName;
+    int32_t m_iParameter = 0;  // written as one "i" field
+    bool m_bOnceOnly = false;
+    bool m_bDeferred = false;
+};
+
+// What the seams answer; installed into g_EntityLifecycleSeams by Install.
+struct STestWorld {
+    std::unique_ptr<CProps> m_pPropsTweak;      // "Tweak CharClass Props" at every frame; null: none
+    std::unique_ptr<CProps> m_pFrequencyTweak;  // "Tweak Component Frequency" at every frame; null: none
+    bool m_bOverlap = false;
+    int m_iOverlapQueries = 0;
+    CProps m_ClassProps;
+    std::vector<STestClassMessage> m_ClassMessages;
+    std::vector<base::global::CRntString> m_MessageKeys, m_MessageNames;
+    std::vector<base::file::CRntFile> m_MessageParams;
+    std::vector<std::string> m_UnloadedBanks;
+
+    // Points every seam at this record.
+    void Install();
+    // Empties every seam.
+    static void Uninstall();
+};
+
+// The record the installed seams answer from.
+STestWorld*& CurrentWorld();
+
+// A probe of class T with key, priority and period.
+template <class T>
+T* MakeTimed(const char* pKey, int32_t iPriority, float fPeriod) {
+    T* pComponent = static_cast<T*>(T::Create(6));
+    pComponent->Timed(pKey, iPriority, fPeriod);
+    return pComponent;
+}
+
+}  // namespace entity_test
