@@ -1,0 +1,31 @@
+# The fuzz targets, one line each: name, source stem (fuzz/<Stem>Fuzz.cpp and
+# tools/fuzzseeds/<Stem>Seeds.cpp), the libraries of the target (FUZZ) and of
+# its seed builder (SEEDS). A target whose libraries are not part of the build
+# is left out. Called once every folder is added (cmake_language DEFER), with
+# a callback(<name> <Stem> <fuzz libs> <seed libs>).
+function(project_fuzz_each callback)
+  _project_fuzz_one(${callback} pack_toc PackToc FUZZ base_file SEEDS tools_pack)
+  _project_fuzz_one(${callback} package Package FUZZ base_packages base_file SEEDS tools_pack)
+  _project_fuzz_one(${callback} device_toc DeviceToc FUZZ base_packages SEEDS)
+  _project_fuzz_one(${callback} pack_sets PackSets FUZZ base_packages SEEDS)
+  _project_fuzz_one(${callback} rnt_file RntFile FUZZ base_file SEEDS base_file)
+  _project_fuzz_one(${callback} props_load PropsLoad FUZZ game_core_blackboard game_core_types SEEDS game_core_blackboard game_core_types)
+  _project_fuzz_one(${callback} blackboard Blackboard FUZZ game_core_blackboard game_core_types SEEDS game_core_blackboard game_core_types)
+  _project_fuzz_one(${callback} lua_chunk LuaChunk FUZZ game_core_script SEEDS game_core_script)
+  _project_fuzz_one(${callback} settings Settings FUZZ app_settings SEEDS app_settings)
+endfunction()
+
+function(_project_fuzz_one callback name stem)
+  cmake_parse_arguments(ARG "" "" "FUZZ;SEEDS" ${ARGN})
+  if(NOT EXISTS "${PROJECT_SOURCE_DIR}/fuzz/${stem}Fuzz.cpp" OR
+     NOT EXISTS "${PROJECT_SOURCE_DIR}/tools/fuzzseeds/${stem}Seeds.cpp")
+    return()
+  endif()
+  foreach(lib IN LISTS ARG_FUZZ ARG_SEEDS)
+    if(NOT TARGET ${lib})
+      message(STATUS "fuzz target ${name} left out: ${lib} is not built")
+      return()
+    endif()
+  endforeach()
+  cmake_language(CALL ${callback} ${name} ${stem} "${ARG_FUZZ}" "${ARG_SEEDS}")
+endfunction()

@@ -1,0 +1,133 @@
+// The settings files: the input stands as both "l_config.ini" and
+// "s_config.ini" of a scratch settings folder; the screen, graphics and
+// keyboard sections are read, written back and read again.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/settings/IKeyboardBindings.h"
+#include "app/settings/Settings.h"
+#include "app/settings/SettingsPaths.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/profile/ProfileFile.h"
+
+namespace {
+
+// A few buttons and keys, as the input side's tables look.
+class CBindings : public IKeyboardBindings {
+public:
+    int GetButtonEntryCount() const override { return 4; }
+    const char* GetButtonEntryName(int i) const override {
+        static const char* const kNames[] = {"cross", "circle", "r1", "start"};
+        return kNames[i];
+    }
+    int GetButtonEntryIndex(int i) const override { return i == 3 ? kNumButtons - 1 : i; }
+    int GetKeyEntryCount() const override { return 4; }
+    const char* GetKeyEntryName(int i) const override {
+        static const char* const kNames[] = {"empty", "Spc", "a", "Esc"};
+        return kNames[i];
+    }
+    uint32_t GetKeyEntryCode(int i) const override { return i == 0 ? 0 : uint32_t(i * 16 + 1); }
+    uint32_t* GetIngameKeyCodes() override { return m_auCodes; }
+
+    uint32_t m_auCodes[kNumButtons] = {};
+};
+
+// The scratch folder of this process, removed at exit.
+struct SScratch {
+    SScratch() {
+        std::error_code error;
+        folder = std::filesystem::temp_directory_path(error) / ("fuzz-settings-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder / "docs", error);
+        FUZZ_CHECK(BuildSettingsPaths((folder / "docs").c_str(), 1));
+        SetKeyboardBindings(&bindings);
+    }
+    ~SScratch() {
+        SetKeyboardBindings(nullptr);
+        ClearSettingsPaths();
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+    std::filesystem::path folder;
+    CBindings bindings;
+};
+
+SScratch& Scratch() {
+    static SScratch s_scratch;
+    return s_scratch;
+}
+
+void WriteFile(const char* pszPath, const uint8_t* pData, size_t size) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(pszPath).parent_path(), error);
+    FILE* pFile = std::fopen(pszPath, "wb");
+    FUZZ_CHECK(pFile != nullptr);
+    if (size != 0) FUZZ_CHECK(std::fwrite(pData, 1, size, pFile) == size);
+    std::fclose(pFile);
+}
+
+// Every key of every section listed, read through a buffer of the given size.
+void ReadEverything(const char* pszFile, uint32_t uSize) {
+    char acSections[1024];
+    win32::GetPrivateProfileStringA(nullptr, nullptr, "", acSections, sizeof(acSections), pszFile);
+    FUZZ_CHECK(acSections[sizeof(acSections) - 1] == '\0');
+    for (const char* pSection = acSections; pSection < acSections + sizeof(acSections) && *pSection != '\0';
+         pSection += std::strlen(pSection) + 1) {
+        char acKeys[512];
+        win32::GetPrivateProfileStringA(pSection, nullptr, "", acKeys, sizeof(acKeys), pszFile);
+        FUZZ_CHECK(acKeys[sizeof(acKeys) - 1] == '\0');
+        for (const char* pKey = acKeys; pKey < acKeys + sizeof(acKeys) && *pKey != '\0'; pKey += std::strlen(pKey) + 1) {
+            char acValue[300];
+            uint32_t uCopied = win32::GetPrivateProfileStringA(pSection, pKey, "none", acValue, uSize, pszFile);
+            FUZZ_CHECK(uSize == 0 || (uCopied < uSize && acValue[uCopied] == '\0'));
+            win32::GetPrivateProfileIntA(pSection, pKey, 7, pszFile);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
+    if (size > 1 << 16) return 0;
+    SScratch& scratch = Scratch();
+    const char* pszScreen = GetScreenSettingsPath();
+    const char* pszKeyboard = GetKeyboardSettingsPath();
+    WriteFile(pszScreen, pData, size);
+    WriteFile(pszKeyboard, pData, size);
+    std::memset(scratch.bindings.m_auCodes, 0, sizeof(scratch.bindings.m_auCodes));
+
+    ReadEverything(pszScreen, size != 0 ? 1 + pData[0] % 299 : 300);
+    LoadScreenSettings();
+    LoadGraphicsSettings();
+    LoadKeyboardSettings();
+    // A key is bound to one button at most.
+    for (int i = 0; i < IKeyboardBindings::kNumButtons; ++i) {
+        for (int j = i + 1; j < IKeyboardBindings::kNumButtons; ++j) {
+            FUZZ_CHECK(scratch.bindings.m_auCodes[i] == 0 || scratch.bindings.m_auCodes[i] != scratch.bindings.m_auCodes[j]);
+        }
+    }
+    // What is written over the file reads back.
+    int32_t iWidth = g_iScreenWidth, iHeight = g_iScreenHeight;
+    bool bFull = g_bFullScreen;
+    SGraphicsSettings graphics = g_GraphicsSettings;
+    uint32_t auCodes[IKeyboardBindings::kNumButtons];
+    std::memcpy(auCodes, scratch.bindings.m_auCodes, sizeof(auCodes));
+    SaveScreenSettings();
+    SaveGraphicsSettings();
+    SaveKeyboardSettings();
+    g_iScreenWidth = g_iScreenHeight = -5;
+    LoadScreenSettings();
+    LoadGraphicsSettings();
+    FUZZ_CHECK(g_iScreenWidth == iWidth && g_iScreenHeight == iHeight && g_bFullScreen == bFull);
+    FUZZ_CHECK(g_GraphicsSettings.iBrightness == graphics.iBrightness);
+    FUZZ_CHECK(g_GraphicsSettings.bMotionBlur == graphics.bMotionBlur);
+    FUZZ_CHECK(g_GraphicsSettings.bAntialiasing == graphics.bAntialiasing);
+    LoadKeyboardSettings();
+    FUZZ_CHECK(std::memcmp(auCodes, scratch.bindings.m_auCodes, sizeof(auCodes)) == 0);
+    ReadEverything(pszKeyboard, 300);
+    return 0;
+}

@@ -1,0 +1,82 @@
+// Seeds of the settings files: the sections as the settings' own writers save
+// them, and a hand-written file with comments, quotes and blanks.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/settings/IKeyboardBindings.h"
+#include "app/settings/Settings.h"
+#include "app/settings/SettingsPaths.h"
+#include "tools/fuzzseeds/FuzzSeeds.h"
+
+namespace tools::fuzzseeds {
+
+namespace {
+
+class CSeedBindings : public IKeyboardBindings {
+public:
+    int GetButtonEntryCount() const override { return 4; }
+    const char* GetButtonEntryName(int i) const override {
+        static const char* const kNames[] = {"cross", "circle", "r1", "start"};
+        return kNames[i];
+    }
+    int GetButtonEntryIndex(int i) const override { return i == 3 ? kNumButtons - 1 : i; }
+    int GetKeyEntryCount() const override { return 4; }
+    const char* GetKeyEntryName(int i) const override {
+        static const char* const kNames[] = {"empty", "Spc", "a", "Esc"};
+        return kNames[i];
+    }
+    uint32_t GetKeyEntryCode(int i) const override { return i == 0 ? 0 : uint32_t(i * 16 + 1); }
+    uint32_t* GetIngameKeyCodes() override { return m_auCodes; }
+
+    uint32_t m_auCodes[kNumButtons] = {};
+};
+
+std::string ReadAll(const char* pszPath) {
+    std::ifstream file(pszPath, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+bool BuildSettings(std::vector<SFuzzSeed>& out) {
+    std::error_code error;
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path(error) / ("fuzzseeds-settings-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder, error);
+    if (!BuildSettingsPaths(folder.c_str(), 7)) return false;
+    CSeedBindings bindings;
+    bindings.m_auCodes[0] = 33;
+    bindings.m_auCodes[1] = 17;
+    bindings.m_auCodes[IKeyboardBindings::kNumButtons - 1] = 49;
+    SetKeyboardBindings(&bindings);
+    g_iScreenWidth = 1280;
+    g_iScreenHeight = 720;
+    g_bFullScreen = true;
+    g_GraphicsSettings = SGraphicsSettings{-1, true, false};
+    SaveScreenSettings();
+    SaveGraphicsSettings();
+    SaveKeyboardSettings();
+    std::string screen = ReadAll(GetScreenSettingsPath());
+    std::string keyboard = ReadAll(GetKeyboardSettingsPath());
+    SetKeyboardBindings(nullptr);
+    ClearSettingsPaths();
+    std::filesystem::remove_all(folder, error);
+    if (screen.empty() || keyboard.empty()) return false;
+    AddSeed(out, "l_config.ini", screen);
+    AddSeed(out, "s_config.ini", keyboard);
+    AddSeed(out, "both.ini", screen + keyboard);
+    AddSeed(out, "hand.ini",
+            std::string("; comment\r\n[ screen ]\r\n  Width = \"1920\"  \r\nheight=-2147483649\r\nfullscreen=1\n"
+                        "[GRAPHICS]\nbrightness=  -3\nmotionblur=\nmorphologicalantialising=1\n"
+                        "[keyboard]\ncross=Spc\ncircle=Spc\nstart = a\nunknown=Esc\nr1\n[]\n=x\n[SCREEN]\nwidth=5\n"));
+    return true;
+}
+
+CSeedRegistrar s_registrar("settings", BuildSettings);
+
+}  // namespace
+
+}  // namespace tools::fuzzseeds
