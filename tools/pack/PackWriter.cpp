@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "base/global/Crc32.h"
+#include "tools/common/SourceFiles.h"
 
 namespace tools::pack {
 
@@ -18,30 +19,6 @@ namespace {
 
 void PutWord(std::vector<uint8_t>* pOut, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) (*pOut)[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-bool ReadWhole(const std::string& path, std::vector<uint8_t>* pOut) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    pOut->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-void CollectFiles(const fs::path& folder, const std::string& prefix, std::vector<std::string>* pNames) {
-    std::vector<fs::directory_entry> children;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) children.push_back(entry);
-    std::sort(children.begin(), children.end(),
-              [](const fs::directory_entry& a, const fs::directory_entry& b) {
-                  return a.path().filename().string() < b.path().filename().string();
-              });
-    for (const fs::directory_entry& entry : children) {
-        std::string name = prefix + entry.path().filename().string();
-        if (entry.is_directory()) {
-            CollectFiles(entry.path(), name + "/", pNames);
-        } else if (entry.is_regular_file()) {
-            pNames->push_back(name);
-        }
-    }
 }
 
 }  // namespace
@@ -61,7 +38,7 @@ bool CPackWriter::AddEntry(const std::string& name, const void* pData, size_t si
 
 bool CPackWriter::AddFile(const std::string& name, const std::string& diskPath) {
     std::vector<uint8_t> bytes;
-    if (!ReadWhole(diskPath, &bytes)) {
+    if (!ReadWholeFile(diskPath, &bytes)) {
         m_error = "cannot read '" + diskPath + "'";
         return false;
     }
@@ -70,17 +47,7 @@ bool CPackWriter::AddFile(const std::string& name, const std::string& diskPath) 
 
 bool CPackWriter::AddFolder(const std::string& folder) {
     std::vector<std::string> names;
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-        m_error = "not a folder: '" + folder + "'";
-        return false;
-    }
-    try {
-        CollectFiles(folder, "", &names);
-    } catch (const fs::filesystem_error& e) {
-        m_error = e.what();
-        return false;
-    }
+    if (!ListFolderFiles(folder, &names, &m_error)) return false;
     for (const std::string& name : names) {
         if (!AddFile(name, (fs::path(folder) / name).string())) return false;
     }
@@ -88,17 +55,10 @@ bool CPackWriter::AddFolder(const std::string& folder) {
 }
 
 bool CPackWriter::AddList(const std::string& folder, const std::string& listPath) {
-    std::ifstream list(listPath);
-    if (!list) {
-        m_error = "cannot read list '" + listPath + "'";
-        return false;
-    }
-    std::string line;
-    while (std::getline(list, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        std::replace(line.begin(), line.end(), '\\', '/');
-        if (!AddFile(line, (fs::path(folder) / line).string())) return false;
+    std::vector<std::string> names;
+    if (!ReadNameList(listPath, &names, &m_error)) return false;
+    for (const std::string& name : names) {
+        if (!AddFile(name, (fs::path(folder) / name).string())) return false;
     }
     return true;
 }

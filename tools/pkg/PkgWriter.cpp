@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "base/global/Crc32.h"
+#include "tools/common/SourceFiles.h"
 
 namespace tools::pkg {
 
@@ -22,28 +23,6 @@ void PutWord(std::vector<uint8_t>* pOut, size_t at, uint32_t value) {
 uint32_t GetWord(const std::vector<uint8_t>& bytes, size_t at) {
     return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
            uint32_t(bytes[at + 3]) << 24;
-}
-
-bool ReadWhole(const std::string& path, std::vector<uint8_t>* pOut) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    pOut->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-void CollectFiles(const fs::path& folder, const std::string& prefix, std::vector<std::string>* pNames) {
-    std::vector<fs::directory_entry> children{fs::directory_iterator(folder), fs::directory_iterator()};
-    std::sort(children.begin(), children.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
-        return a.path().filename().string() < b.path().filename().string();
-    });
-    for (const fs::directory_entry& entry : children) {
-        std::string name = prefix + entry.path().filename().string();
-        if (entry.is_directory()) {
-            CollectFiles(entry.path(), name + "/", pNames);
-        } else if (entry.is_regular_file()) {
-            pNames->push_back(name);
-        }
-    }
 }
 
 }  // namespace
@@ -72,7 +51,7 @@ bool CPkgWriter::AddEntry(const std::string& name, const void* pData, size_t siz
 
 bool CPkgWriter::AddFile(const std::string& name, const std::string& diskPath) {
     std::vector<uint8_t> bytes;
-    if (!ReadWhole(diskPath, &bytes)) {
+    if (!ReadWholeFile(diskPath, &bytes)) {
         m_error = "cannot read '" + diskPath + "'";
         return false;
     }
@@ -80,18 +59,8 @@ bool CPkgWriter::AddFile(const std::string& name, const std::string& diskPath) {
 }
 
 bool CPkgWriter::AddFolder(const std::string& folder) {
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-        m_error = "not a folder: '" + folder + "'";
-        return false;
-    }
     std::vector<std::string> names;
-    try {
-        CollectFiles(folder, "", &names);
-    } catch (const fs::filesystem_error& e) {
-        m_error = e.what();
-        return false;
-    }
+    if (!ListFolderFiles(folder, &names, &m_error)) return false;
     for (const std::string& name : names) {
         if (!AddFile(name, (fs::path(folder) / name).string())) return false;
     }
@@ -99,17 +68,10 @@ bool CPkgWriter::AddFolder(const std::string& folder) {
 }
 
 bool CPkgWriter::AddList(const std::string& folder, const std::string& listPath) {
-    std::ifstream list(listPath);
-    if (!list) {
-        m_error = "cannot read list '" + listPath + "'";
-        return false;
-    }
-    std::string line;
-    while (std::getline(list, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        std::replace(line.begin(), line.end(), '\\', '/');
-        if (!AddFile(line, (fs::path(folder) / line).string())) return false;
+    std::vector<std::string> names;
+    if (!ReadNameList(listPath, &names, &m_error)) return false;
+    for (const std::string& name : names) {
+        if (!AddFile(name, (fs::path(folder) / name).string())) return false;
     }
     return true;
 }
@@ -161,7 +123,7 @@ bool ReadPackTable(const std::string& path, std::vector<std::pair<std::string, u
         if (pError != nullptr) *pError = "'" + path + "': " + why;
         return false;
     };
-    if (!ReadWhole(path, &bytes)) return fail("cannot read");
+    if (!ReadWholeFile(path, &bytes)) return fail("cannot read");
     if (bytes.size() < 12) return fail("too short for a pack table");
     uint64_t count = GetWord(bytes, 8);
     if (12 + count * CPkgWriter::kEntryBytes > bytes.size()) return fail("table larger than the file");
