@@ -15,6 +15,7 @@
 #include "base/global/RntList.h"
 #include "base/global/RntString.h"
 #include "base/global/RntVector.h"
+#include "base/global/TextHash.h"
 #include "base/mem/AllocTag.h"
 
 namespace base::global {
@@ -28,24 +29,17 @@ public:
     explicit CRntHash(uint32_t uBuckets = 37, bool bCaseSensitive = false, uint32_t uElementTag = mem::E_ALLOC_RNTHASH)
         : m_buckets(IsPrime(uBuckets) ? uBuckets : NextPrime(uBuckets), 10, nullptr, true),
           m_bCaseSensitive(bCaseSensitive ? 1 : 0),
-          m_uElementTag(uElementTag) {}
+          m_uElementTag(uElementTag) {
+        uint32_t n = GetBucketCount();
+        m_uModMagic = n ? ~uint64_t(0) / n + 1 : 0;
+    }
     CRntHash(const CRntHash&) = delete;
     CRntHash& operator=(const CRntHash&) = delete;
     // Frees every element and the bucket array.
     ~CRntHash() { Clear(); }
 
     // The ELF hash of the key's bytes, A-Z folded first unless case-sensitive.
-    uint32_t HashString(const char* pKey) const {
-        if (m_bCaseSensitive) return CRntString::HashText(pKey);
-        uint32_t h = 0;
-        if (pKey == nullptr) return 0;
-        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(pKey); *p; ++p) {
-            unsigned char c = (*p >= 'A' && *p <= 'Z') ? static_cast<unsigned char>(*p + 32) : *p;
-            h = (h << 4) + c;
-            if (h & 0xF0000000u) h = (h ^ ((h >> 24) & 0xF0u)) & 0x0FFFFFFFu;
-        }
-        return h;
-    }
+    uint32_t HashString(const char* pKey) const { return m_bCaseSensitive ? ElfHashText(pKey) : ElfHashTextFolded(pKey); }
     // 0 when the keys are equal: exact bytes when case-sensitive, else ignoring case.
     int CompareKeys(const char* a, const char* b) const {
         if (!m_bCaseSensitive) return CRntString::Compare(a, b);
@@ -64,8 +58,14 @@ public:
     SElement* FindByName(const char* pKey) const {
         uint32_t n = GetBucketCount();
         if (pKey == nullptr || n == 0) return nullptr;
-        for (SElement* e = m_buckets.GetData()[HashString(pKey) % n]; e; e = e->m_pBucketNext) {
-            if (CompareKeys(e->m_sKey.GetText(), pKey) == 0) return e;
+        // Equal keys have equal hashes and lengths, so the text is compared
+        // only then, and bytes that match exactly need no folding.
+        size_t length = 0;
+        uint32_t h = m_bCaseSensitive ? detail::ElfHash<false>(pKey, &length) : detail::ElfHash<true>(pKey, &length);
+        for (SElement* e = m_buckets.GetData()[BucketIndex(h)]; e; e = e->m_pBucketNext) {
+            if (e->m_uBucketHash != h || size_t(e->m_sKey.GetLength()) != length) continue;
+            const char* pText = e->m_sKey.GetText();
+            if (std::memcmp(pText, pKey, length) == 0 || (!m_bCaseSensitive && CRntString::Compare(pText, pKey) == 0)) return e;
         }
         return nullptr;
     }
@@ -76,8 +76,12 @@ public:
         if (sKey.GetText() == nullptr || n == 0) return nullptr;
         // A case-sensitive table hashes exactly as the string's cached hash.
         uint32_t h = m_bCaseSensitive ? sKey.GetHash() : HashString(sKey.GetText());
-        for (SElement* e = m_buckets.GetData()[h % n]; e; e = e->m_pBucketNext) {
-            if (m_bCaseSensitive ? (e->m_sKey == sKey) : (CRntString::Compare(e->m_sKey.GetText(), sKey.GetText()) == 0)) return e;
+        for (SElement* e = m_buckets.GetData()[BucketIndex(h)]; e; e = e->m_pBucketNext) {
+            if (m_bCaseSensitive ? (e->m_sKey == sKey)
+                                 : (e->m_uBucketHash == h && e->m_sKey.GetLength() == sKey.GetLength() &&
+                                    CRntString::Compare(e->m_sKey.GetText(), sKey.GetText()) == 0)) {
+                return e;
+            }
         }
         return nullptr;
     }
@@ -140,7 +144,8 @@ protected:
         SElement* e = detail::NewFrom<SElement>(nullptr, m_uElementTag, sKey, std::move(value));
         if (e == nullptr) return nullptr;
         g_iNumRntHashElements.fetch_add(1, std::memory_order_relaxed);
-        SElement*& head = m_buckets.GetData()[BucketOf(e->m_sKey) % n];
+        e->m_uBucketHash = BucketOf(e->m_sKey);
+        SElement*& head = m_buckets.GetData()[BucketIndex(e->m_uBucketHash)];
         e->m_pBucketNext = head;
         head = e;
         e->m_pPrev = m_pTail;
@@ -151,6 +156,11 @@ protected:
         return e;
     }
     uint32_t BucketOf(const CRntString& sKey) const { return m_bCaseSensitive ? sKey.GetHash() : HashString(sKey.GetText()); }
+    // h modulo the bucket count by one multiplication (exact for every 32-bit h).
+    uint32_t BucketIndex(uint32_t h) const {
+        uint64_t low = m_uModMagic * h;
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * GetBucketCount()) >> 64);
+    }
     static void FreeElement(SElement* e) {
         detail::DeleteFrom<SElement>(nullptr, e);
         g_iNumRntHashElements.fetch_sub(1, std::memory_order_relaxed);
@@ -163,6 +173,7 @@ private:
     int32_t m_iCount = 0;
     uint8_t m_bCaseSensitive;
     uint32_t m_uElementTag;
+    uint64_t m_uModMagic;  // 2^64 / bucket count, rounded up
 };
 
 }  // namespace base::global

@@ -34,6 +34,7 @@ public:
     CRntHashElement* m_pNext = nullptr;
     CRntHashElement* m_pPrev = nullptr;
     CRntHashElement* m_pBucketNext = nullptr;
+    uint32_t m_uBucketHash = 0;  // the table's hash of the key, checked before the text
 };
 
 }  // namespace base::global

@@ -7,6 +7,7 @@
 #include "base/global/RntDList.h"
 #include "base/global/RntList.h"
 #include "base/global/StringAllocStats.h"
+#include "base/global/TextHash.h"
 #include "base/mem/Memory.h"
 
 namespace base::global {
@@ -23,7 +24,7 @@ char* AllocBuffer(size_t size) {
     return p;
 }
 
-inline unsigned char FoldLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+inline unsigned char FoldLower(unsigned char c) { return detail::kAsciiFold[c]; }
 
 size_t BoundedLength(const char* p, int32_t iMax) { return (p == nullptr || iMax <= 0) ? 0 : strnlen(p, size_t(iMax)); }
 
@@ -192,22 +193,20 @@ int CRntString::Compare(const char* a, const char* b) {
     const unsigned char* pa = reinterpret_cast<const unsigned char*>(a);
     const unsigned char* pb = reinterpret_cast<const unsigned char*>(b);
     for (;; ++pa, ++pb) {
-        unsigned char ca = FoldLower(*pa);
-        unsigned char cb = FoldLower(*pb);
+        unsigned char ca = *pa;
+        unsigned char cb = *pb;
+        if (ca == cb) {
+            if (ca == 0) return 0;
+            continue;
+        }
+        // Bytes that differ fold apart unless they are one letter in two cases.
+        ca = FoldLower(ca);
+        cb = FoldLower(cb);
         if (ca != cb) return ca < cb ? -1 : 1;
-        if (ca == 0) return 0;
     }
 }
 
-uint32_t CRntString::HashText(const char* pText) {
-    if (pText == nullptr) return 0;
-    uint32_t h = 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(pText); *p; ++p) {
-        h = (h << 4) + *p;
-        if (h & 0xF0000000u) h = (h ^ ((h >> 24) & 0xF0u)) & 0x0FFFFFFFu;
-    }
-    return h;
-}
+uint32_t CRntString::HashText(const char* pText) { return ElfHashText(pText); }
 
 void CRntString::ComputeHash() { m_uHash = HashText(m_pText); }
 

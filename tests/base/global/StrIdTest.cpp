@@ -48,6 +48,25 @@ TEST(Crc32, KnownValuesWithoutFinalInversion) {
     EXPECT_EQ(ComputeCrc32(3, high), ~0x81DDA740u);
 }
 
+// The word-at-a-time loop must agree with the plain byte loop at every length
+// and start offset.
+TEST(Crc32, MatchesTheByteLoopAtEveryLengthAndOffset) {
+    unsigned char bytes[80];
+    uint32_t seed = 12345;
+    for (unsigned char& b : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<unsigned char>(seed >> 16);
+    }
+    for (uint32_t offset = 0; offset < 8; ++offset) {
+        for (uint32_t length = 0; length + offset <= sizeof(bytes); ++length) {
+            uint32_t crc = 0xFFFFFFFFu;
+            for (uint32_t i = 0; i < length; ++i)
+                crc = detail::kCrc32Table[(crc ^ bytes[offset + i]) & 0xFF] ^ (crc >> 8);
+            ASSERT_EQ(ComputeCrc32(length, bytes + offset), crc) << "offset " << offset << " length " << length;
+        }
+    }
+}
+
 TEST(StrId, SharedEntriesAndLetterCase) {
     CStrId a("Life");
     CStrId b("Life");
