@@ -13,29 +13,12 @@
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsPaths.h"
 #include "fuzz/FuzzSupport.h"
+#include "tools/fuzzseeds/SampleKeyboardBindings.h"
 #include "platform/profile/ProfileFile.h"
 
+using CBindings = tools::fuzzseeds::CSampleKeyboardBindings;
+
 namespace {
-
-// A few buttons and keys, as the input side's tables look.
-class CBindings : public IKeyboardBindings {
-public:
-    int GetButtonEntryCount() const override { return 4; }
-    const char* GetButtonEntryName(int i) const override {
-        static const char* const kNames[] = {"cross", "circle", "r1", "start"};
-        return kNames[i];
-    }
-    int GetButtonEntryIndex(int i) const override { return i == 3 ? kNumButtons - 1 : i; }
-    int GetKeyEntryCount() const override { return 4; }
-    const char* GetKeyEntryName(int i) const override {
-        static const char* const kNames[] = {"empty", "Spc", "a", "Esc"};
-        return kNames[i];
-    }
-    uint32_t GetKeyEntryCode(int i) const override { return i == 0 ? 0 : uint32_t(i * 16 + 1); }
-    uint32_t* GetIngameKeyCodes() override { return m_auCodes; }
-
-    uint32_t m_auCodes[kNumButtons] = {};
-};
 
 // The scratch folder of this process, removed at exit.
 struct SScratch {
