@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/global/NodeIterator.h"
 #include "base/global/ContainerMem.h"
 #include "base/mem/AllocTag.h"
 
@@ -124,21 +125,7 @@ public:
     mem::IAllocator* GetAllocator() const { return m_pAllocator; }
 
     // Walks the values from the head, for range-for.
-    class Iterator {
-    public:
-        explicit Iterator(SNode* n) : m_pNode(n) {}
-        T& operator*() const { return m_pNode->m_value; }
-        T* operator->() const { return &m_pNode->m_value; }
-        Iterator& operator++() {
-            m_pNode = m_pNode->m_pNext;
-            return *this;
-        }
-        bool operator==(const Iterator& o) const { return m_pNode == o.m_pNode; }
-        bool operator!=(const Iterator& o) const { return m_pNode != o.m_pNode; }
-
-    private:
-        SNode* m_pNode;
-    };
+    using Iterator = TNodeIterator<SNode, T>;
     // Range-for over the values, head first.
     Iterator begin() const { return Iterator(m_pHead); }
     Iterator end() const { return Iterator(nullptr); }

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/global/NodeIterator.h"
 #include "base/global/ContainerMem.h"
 #include "base/mem/AllocTag.h"
 
@@ -152,21 +153,7 @@ public:
     SNode* GetTail() const { return m_pTail; }
 
     // Walks the values from the head, for range-for.
-    class Iterator {
-    public:
-        explicit Iterator(SNode* n) : m_pNode(n) {}
-        T& operator*() const { return m_pNode->m_value; }
-        T* operator->() const { return &m_pNode->m_value; }
-        Iterator& operator++() {
-            m_pNode = m_pNode->m_pNext;
-            return *this;
-        }
-        bool operator==(const Iterator& o) const { return m_pNode == o.m_pNode; }
-        bool operator!=(const Iterator& o) const { return m_pNode != o.m_pNode; }
-
-    private:
-        SNode* m_pNode;
-    };
+    using Iterator = TNodeIterator<SNode, T>;
     // Range-for over the values, head first.
     Iterator begin() const { return Iterator(m_pHead); }
     Iterator end() const { return Iterator(nullptr); }
