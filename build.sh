@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          liblua5.1-0-dev lua5.1 lua-socket-dev)
+          liblua5.1-0-dev lua5.1 lua-socket-dev ccache
+          libsdl2-dev libgl1-mesa-dri libegl-dev libgl-dev libopengl-dev libmojoshader-dev
+          libvorbis-dev libogg-dev libpng-dev)
 
 install_missing() {
   local missing=()
@@ -20,6 +22,11 @@ install_missing() {
     apt-get install -y -q --no-install-recommends "${missing[@]}"
   fi
 }
+
+# Headless runs: offscreen window, no sound card, Mesa's software renderer.
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+export CCACHE_BASEDIR="$(pwd)" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 
 jobs() { nproc 2>/dev/null || echo 2; }
 

@@ -23,3 +23,14 @@ if(TARGET lua51 AND LUASOCKET_LIBRARY AND LUAMIME_LIBRARY)
 endif()
 
 find_program(LUAC51 NAMES luac5.1)
+
+# Platform back-ends (Debian packages, found through pkg-config): SDL2 for the
+# window, keys, pads and sound; OpenGL for drawing; MojoShader for Direct3D 9
+# shader bytecode; Ogg Vorbis for sound files; libpng for image tests.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
+pkg_check_modules(MOJOSHADER IMPORTED_TARGET mojoshader)
+pkg_check_modules(VORBISFILE IMPORTED_TARGET vorbisfile)
+pkg_check_modules(VORBISENC IMPORTED_TARGET vorbisenc)
+pkg_check_modules(PNG IMPORTED_TARGET libpng)
+find_package(OpenGL COMPONENTS OpenGL EGL)

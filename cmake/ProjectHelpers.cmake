@@ -1,5 +1,17 @@
 # Build helpers shared by every area of the project.
 
+# ccache, when installed, keeps compiled objects across clean clones.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+# Every test runs headless: SDL's offscreen video and dummy audio drivers,
+# Mesa's software renderer without its disk cache, two render threads.
+set(PROJECT_TEST_ENVIRONMENT
+    "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;MESA_SHADER_CACHE_DISABLE=true;LP_NUM_THREADS=2")
+
 # Warnings and floating-point rules for every target of the project.
 add_compile_options(-Wall -Wextra -ffp-contract=off)
 
@@ -61,5 +73,6 @@ function(project_test target)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+                       ENVIRONMENT "${PROJECT_TEST_ENVIRONMENT}")
 endfunction()
