@@ -30,4 +30,7 @@ inline float Atan2f(float y, float x) { return std::atan2(y, x); }
 // vectors and colours.
 inline bool IsNearlyEqualF(float a, float b, float epsilon) { return std::fabs(a - b) < epsilon; }
 
+// Blend from a to b by t: (1 - t) a + t b, and exactly b once t reaches 1.
+inline float LerpClamped(float a, float b, float t) { return t >= 1.0f ? b : (1.0f - t) * a + t * b; }
+
 }  // namespace base::math

@@ -1,0 +1,35 @@
+// CColor: a colour of four floats (red, green, blue, alpha), normally in
+// 0..1. A plain value without a virtual table.
+#pragma once
+
+namespace engine::spatial {
+
+class CColor {
+public:
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 0.0f;
+
+    // Transparent black.
+    constexpr CColor() = default;
+    // The four components as given.
+    constexpr CColor(float fR, float fG, float fB, float fA) : r(fR), g(fG), b(fB), a(fA) {}
+
+    constexpr CColor(const CColor&) = default;
+    // Copies the four components.
+    constexpr CColor& operator=(const CColor&) = default;
+
+    // Stores the four components.
+    void Set(float fR, float fG, float fB, float fA);
+    // Stores the four components, each clamped to 0..1.
+    void SetClamped(float fR, float fG, float fB, float fA);
+    // A copy with each component clamped to 0..1.
+    CColor GetClamped() const;
+    // Each component times f, clamped to 0..1.
+    CColor Scale(float f) const;
+    // Per-component blend from `from` to `to` (all of `to` once t reaches 1), clamped to 0..1.
+    static CColor Lerp(const CColor& from, const CColor& to, float t);
+};
+
+}  // namespace engine::spatial
