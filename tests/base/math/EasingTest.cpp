@@ -6,6 +6,7 @@
 
 #include "base/math/EasedFloat.h"
 #include "base/math/Easing.h"
+#include "base/math/MathUtils.h"
 #include "base/math/Random.h"
 
 using namespace base::math;
@@ -61,6 +62,14 @@ TEST(Easing, SnapOnlyAtExactlyOne) {
     const float raw = std::sqrt(std::sqrt(32766.0f * (1.0f / 32767.0f)));
     ASSERT_TRUE(raw > 0.99999f && raw < 1.0f);
     EXPECT_EQ(EvaluateEasingCodes("rqq", 1.0f), 1.0f);
+}
+
+// The blend snaps to b from t = 1 on and is not clamped below 0.
+TEST(LerpClamped, BlendAndSnap) {
+    const struct {
+        float a, b, t, want;
+    } cases[] = {{2, 6, 0, 2}, {2, 6, 0.25f, 3}, {2, 6, 1, 6}, {2, 6, 1.5f, 6}, {2, 6, -0.5f, 0}, {0.1f, 0.3f, 1, 0.3f}};
+    for (const auto& c : cases) EXPECT_EQ(LerpClamped(c.a, c.b, c.t), c.want) << c.a << " " << c.b << " " << c.t;
 }
 
 TEST(Easing, RandomLettersDrawOnePerLetter) {
