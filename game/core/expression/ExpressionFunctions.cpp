@@ -98,7 +98,12 @@ SExpressionValue Combine(const SExpressionValue& a, const SExpressionValue& b, b
         const float fb = tb == 'f' ? b.m_f : static_cast<float>(b.m_i);
         return SExpressionValue::Float(bSubtract ? fa - fb : fa + fb);
     }
-    if (!bSubtract && ta == 's' && tb == 's') return SExpressionValue::String(a.m_s + b.m_s);
+    if (!bSubtract && ta == 's' && tb == 's') {
+        // Nested one-piece calls double a text per level: the joined text is cut.
+        const CRntString sJoined = a.m_s + b.m_s;
+        if (sJoined.GetLength() <= CExpressionList::kMaxJoinedText) return SExpressionValue::String(sJoined);
+        return SExpressionValue::String(sJoined.SubString(0, CExpressionList::kMaxJoinedText));
+    }
     return SExpressionValue();
 }
 
@@ -131,7 +136,9 @@ bool CExpressionList::EvaluatePair(const CRntString& sOperand, int32_t iNameLeng
     CRntString::Split(ArgumentText(sOperand, iNameLength).GetText(), ",", pieces);
     if (pieces.IsEmpty()) return false;
     first = EvaluateOperand(pieces.GetHead()->m_value);
-    last = EvaluateOperand(pieces.GetTail()->m_value);
+    // A single piece is first and last: evaluated once, so nested one-piece
+    // calls (Add[Add[Add[1) take linear time, not doubling per level.
+    last = pieces.GetCount() == 1 ? first : EvaluateOperand(pieces.GetTail()->m_value);
     return true;
 }
 

@@ -27,7 +27,9 @@
 // Settled here: without a subject, attribute reads of the subject and "TARGET"
 // give no value and a query (with or without arguments) sends nothing and
 // gives the zero value of its letter; "TARGET" names no entity yet; an empty
-// argument text gives no value; "Ang" reads the entity's direction angles.
+// argument text gives no value; "Ang" reads the entity's direction angles;
+// a call with one argument piece evaluates it once for its first and last
+// operand; "Add[" cuts a joined text at kMaxJoinedText characters.
 //
 // Entities and blackboards come from the installed IExpressionWorld, player
 // statistics, boss rush, combatants and items from g_GameQuerySeams.
@@ -53,6 +55,9 @@ public:
     using TStringList = base::global::CRntList<base::global::CRntString>;
     // One function evaluator, given the whole operand text.
     using TFunctionEvaluator = SExpressionValue (CExpressionList::*)(const base::global::CRntString& sOperand);
+
+    // The longest text "Add[" joins; longer sums are cut (nesting doubles a text per level).
+    static constexpr int32_t kMaxJoinedText = 1023;
 
     // An empty list evaluating for the subject (may be null).
     explicit CExpressionList(CEntity* pSubject = nullptr);

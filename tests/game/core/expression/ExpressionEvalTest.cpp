@@ -114,6 +114,7 @@ TEST_F(ExpressionTest, QueriesReadTheAnswerUnderTheirLetter) {
             {"STATS->xLife==0", false},        // another letter reads nothing and sends nothing
             {"STATS->iSum[2,3]==5", true},
             {"STATS->iNone[42]==42", true},    // unanswered: its own first argument
+            {"Add[STATS->iCount]==14", true},  // one piece, asked once
             {"Ghost->STATS->fLife<1.0f", true},
             {"Ghost->STATS->fLife==0.0f", true},
             {"Ghost->STATS->sName==''", true},
@@ -122,7 +123,7 @@ TEST_F(ExpressionTest, QueriesReadTheAnswerUnderTheirLetter) {
         m_pHero);
     EXPECT_EQ(CTestQueryComponent::s_Received,
               (TStrings{"Hero:Life", "Hero:Life", "Hero:Name", "Hero:Count", "Hero:Alive", "Boss:Life", "Hero:Count",
-                        "Hero:Life", "Hero:Unknown", "Hero:Unknown", "Hero:Sum", "Hero:None"}));
+                        "Hero:Life", "Hero:Unknown", "Hero:Unknown", "Hero:Sum", "Hero:None", "Hero:Count"}));
 }
 
 TEST_F(ExpressionTest, QueryArgumentsAreWrittenByTheirLetters) {

@@ -161,6 +161,22 @@ TEST(ConditionSyntax, AnExpressionKeeps255Characters) {
     EXPECT_EQ(list.Parse(longText.c_str(), iPosition)->m_sText.GetLength(), 255);
 }
 
+TEST(ConditionSyntax, NestedOnePieceCallsAddTheirPieceToItself) {
+    // Each level doubles its one piece; integers wrap at 32 bits.
+    std::string twenty;
+    for (int i = 0; i < 20; ++i) twenty += "Add[";
+    EXPECT_TRUE(EvaluateCondition((twenty + "1==1048576").c_str(), nullptr));
+    // Sixty levels finish at once: a single piece is evaluated once, not twice per level.
+    std::string sixty;
+    for (int i = 0; i < 60; ++i) sixty += "Add[";
+    EXPECT_TRUE(EvaluateCondition((sixty + "1==0").c_str(), nullptr));
+    // Texts double too, up to the cut of a joined text.
+    CExpressionList list;
+    EXPECT_EQ(list.EvaluateOperand(CRntString((twenty + "'ab'").c_str())).m_s.GetLength(),
+              CExpressionList::kMaxJoinedText);
+    EXPECT_STREQ(list.EvaluateOperand(CRntString("Add[Add['ab']")).m_s.CStr(), "abababab");
+}
+
 TEST(ConditionSyntax, Literals) {
     struct SLiteralCase {
         const char* pText;
