@@ -4,6 +4,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
+#include "game/flow/GameManagerExpressionWorld.h"
 #include "game/flow/SEntityRegistrySeams.h"
 
 SEntityRegistrySeams g_EntityRegistrySeams;
@@ -12,6 +13,7 @@ CGameManager::CGameManager()
     : m_Entities(37, true), m_ItemEntities(37, true) {}
 
 CGameManager::~CGameManager() {
+    CGameManagerExpressionWorld::Remove(this);
     base::mem::Delete(m_pSlomoEndParams);
     m_pSlomoEndParams = nullptr;
     m_CutscenesToPreload.Clear();
@@ -37,4 +39,7 @@ void CGameManager::Init() {
 
     // The slow-motion ramp starts idle at the current time scale.
     m_TimeScaleBlend.Start(m_fTimeScale, m_fTimeScale, 0.0f, "");
+
+    // Conditions find entities and blackboards through the game manager.
+    CGameManagerExpressionWorld::Install(this);
 }

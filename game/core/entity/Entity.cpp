@@ -130,7 +130,7 @@ CEntity::~CEntity() {
 void CEntity::DebugDrawSphere() {}
 
 CEntity::SContainerNode* CEntity::AddContainer(IEntityContainer* pContainer) {
-    SContainerNode* pNode = base::mem::New<SContainerNode>(base::mem::E_ALLOC_RNTDLIST, pContainer, nullptr);
+    SContainerNode* pNode = base::mem::New<SContainerNode>(base::mem::E_ALLOC_RNTDLIST, SContainerNode{pContainer, nullptr});
     if (pNode == nullptr) return nullptr;
     if (m_Containers.m_pTail != nullptr) m_Containers.m_pTail->m_pNext = pNode;
     else m_Containers.m_pHead = pNode;
