@@ -4,6 +4,8 @@
 #include <lua.hpp>
 
 #include "app/game/FileDevices.h"
+#include "app/sound/ISoundGameState.h"
+#include "app/sound/SoundSystemInstance.h"
 #include "app/settings/Settings.h"
 #include "app/system/FrameLoop.h"
 #include "app/system/FrameTimer.h"
@@ -12,6 +14,8 @@
 #include "base/global/RntString.h"
 #include "base/global/StrId.h"
 #include "base/global/StringAllocStats.h"
+#include "base/file/FileManager.h"
+#include "base/file/PackDeviceWin.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
@@ -76,6 +80,34 @@ void CreateGameScriptState() {
     g_SystemSeams.StepScriptCollector = &StepScriptCollector;
 }
 
+// What the sound system asks of the game: the engine's loading screen and the
+// current mode's pause query through their seams; no game mode has a name yet.
+class CGameSoundState : public sound::ISoundGameState {
+public:
+    bool IsLoadingScreenActive() const override {
+        return g_SystemSeams.IsLoadingScreenActive != nullptr && g_SystemSeams.IsLoadingScreenActive();
+    }
+    bool IsCurrentModePaused() const override {
+        return g_SystemSeams.IsGameModePaused != nullptr && g_SystemSeams.IsGameModePaused();
+    }
+};
+
+const CGameSoundState s_gameSoundState;
+
+// The sound system on the "packstream" device (a pack device; another kind streams nothing).
+void StartSound() {
+    sound::SetSoundGameState(&s_gameSoundState);
+    base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
+    base::file::IDevice* pDevice =
+        pFiles != nullptr ? pFiles->GetDevice(base::global::CStrId(kPackStreamDevice)) : nullptr;
+    sound::CreateSoundSystem(dynamic_cast<base::file::CPackDeviceWin*>(pDevice));
+}
+
+void StopSound() {
+    sound::DestroySoundSystem();
+    sound::SetSoundGameState(nullptr);
+}
+
 }  // namespace
 
 void ImportSystemScripts() {
@@ -100,8 +132,10 @@ void InitGame() {
     base::global::CGlobalRntStringsMng::GetInstance();
     InitFileDevices();
 
-    // The file cacher, the save-data manager and its thread, and the sound and
-    // music managers start here once they exist.
+    // The file cacher, the save-data manager and its thread start here once they exist.
+
+    // The sound system; the sound manager creates it (and the music manager follows) once they exist.
+    StartSound();
 
     base::res::CResManager* pResources = base::res::CResManager::GetInstance();
     if (pResources != nullptr) pResources->PushSearchPath(base::global::CStrId(kTextureSearchFolder));
@@ -154,7 +188,8 @@ void ShutdownGame() {
 
     // The cutscene director, scoreboards, entity pools, character classes,
     // subtitles, the minimap registry, boss rush, pad observers, text entry,
-    // input, music and sound stop here, in this order, once they exist.
+    // input and music stop here, in this order, once they exist; then sound.
+    StopSound();
 
     CloseMainWindowWithoutEngine();
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/sound/ISoundSystem.h"
+#include "app/sound/SoundSystemInstance.h"
 #include "app/system/FrameTimer.h"
 #include "base/global/StringAllocStats.h"
 #include "base/mem/Memory.h"
@@ -154,6 +156,8 @@ int RunFrame()
     Call(Seams().UpdateTextEntry);
     if (Seams().UpdateInput != nullptr) Seams().UpdateInput(fStep);
     if (Seams().UpdateGameManager != nullptr) Seams().UpdateGameManager(fStep);
+    // The sound sweep; the sound manager's update inside the game manager's takes it over.
+    if (sound::ISoundSystem* pSound = sound::GetSoundSystem()) pSound->Update(fStep);
     ApplyDepthOfField();
     if (!Ask(Seams().IsLoadingScreenActive)) UpdateEngineFrame(fStep);
     StepCollector(fStep);
@@ -194,8 +198,10 @@ void OnFocusLost()
         if (Seams().SetInputEnabled != nullptr) Seams().SetInputEnabled(false);
         Call(Seams().StopPadVibration);
     }
-    Call(Seams().PauseAllStreams);
-    if (Seams().SetMasterMute != nullptr) Seams().SetMasterMute(true);
+    if (sound::ISoundSystem* pSound = sound::GetSoundSystem()) {
+        pSound->PauseAllStreams();
+        pSound->MuteMaster();
+    }
 }
 
 void OnFocusGained()
@@ -208,8 +214,10 @@ void OnFocusGained()
     if (Seams().IsInputEnabled != nullptr && !Seams().IsInputEnabled() && Seams().SetInputEnabled != nullptr)
         Seams().SetInputEnabled(true);
     if (Ask(Seams().IsGameModePaused)) return;
-    Call(Seams().ResumeAllStreams);
-    if (Seams().SetMasterMute != nullptr) Seams().SetMasterMute(false);
+    if (sound::ISoundSystem* pSound = sound::GetSoundSystem()) {
+        pSound->ResumeAllStreams();
+        pSound->UnmuteMaster();
+    }
 }
 
 float GetCollectorTimer() { return g_fCollectorTimer; }

@@ -71,11 +71,6 @@ struct SSystemSeams
     // File cacher: created when missing, then updated; discards a group.
     void (*UpdateFileCacher)() = nullptr;
     void (*DiscardFileCacherGroup)(int iGroup) = nullptr;
-
-    // Sound system.
-    void (*PauseAllStreams)() = nullptr;
-    void (*ResumeAllStreams)() = nullptr;
-    void (*SetMasterMute)(bool bMute) = nullptr;
 };
 
 // The one seam table of the program.

@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "app/sound/SoundSystemFMOD.h"
+#include "app/sound/SoundSystemInstance.h"
 #include "app/system/FrameLoop.h"
 #include "app/system/FrameTimer.h"
 #include "app/system/WindowLayer.h"
 #include "base/global/StringAllocStats.h"
 #include "platform/win32/Clock.h"
+#include "platform/fmod/Fmod.h"
+#include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Window.h"
 
 namespace {
@@ -92,9 +96,6 @@ void InstallSeams()
     s.StepScriptCollector = [] { Log("collector"); };
     s.UpdateFileCacher = [] { Log("filecacher"); };
     s.DiscardFileCacherGroup = [](int iGroup) { Log("discard:" + std::to_string(iGroup)); };
-    s.PauseAllStreams = [] { Log("streams:pause"); };
-    s.ResumeAllStreams = [] { Log("streams:resume"); };
-    s.SetMasterMute = [](bool bMute) { Log(bMute ? "mute" : "unmute"); };
 }
 
 int Count(const std::string& s)
@@ -359,16 +360,30 @@ TEST_F(FrameLoopTest, EngineFrameAndPausedRepaint)
     EXPECT_TRUE(g_world.log.empty());
 }
 
+// The master group's volume of the program's sound system.
+float MasterVolume()
+{
+    FMOD::System* pFmod = static_cast<sound::CSoundSystemFMOD*>(sound::GetSoundSystem())->GetFmodSystem();
+    FMOD::ChannelGroup* pMaster = nullptr;
+    float fVolume = -1.0f;
+    if (pFmod->getMasterChannelGroup(&pMaster) == FMOD_OK) pMaster->getVolume(&fVolume);
+    return fVolume;
+}
+
 TEST_F(FrameLoopTest, FocusLossPausesAndItsReturnResumes)
 {
+    FMOD::test::SetManualClock(true);
+    FMOD::test::SetDrivers({});
+    ASSERT_TRUE(sound::CreateSoundSystem(nullptr));
     EXPECT_FALSE(IsRepaintOnly());
     OnFocusGained();  // not lost: nothing
     EXPECT_TRUE(g_world.log.empty());
     OnFocusLost();
     OnFocusLost();
     const std::vector<std::string> lost = {"slomo:0.000010/0.000000", "pause:LostFocus", "vibration:pause",
-                                           "input:off", "vibration:stop", "streams:pause", "mute"};
+                                           "input:off", "vibration:stop"};
     EXPECT_EQ(g_world.log, lost);
+    EXPECT_EQ(MasterVolume(), 0.0f);
     EXPECT_TRUE(IsFocusLost());
     EXPECT_TRUE(IsRepaintOnly());
 
@@ -376,8 +391,9 @@ TEST_F(FrameLoopTest, FocusLossPausesAndItsReturnResumes)
     OnFocusGained();
     OnFocusGained();
     const std::vector<std::string> gained = {"slomo:1.000000/0.000000", "unpause:LostFocus", "vibration:restore",
-                                             "input:on", "streams:resume", "unmute"};
+                                             "input:on"};
     EXPECT_EQ(g_world.log, gained);
+    EXPECT_EQ(MasterVolume(), 1.0f);
     EXPECT_FALSE(IsRepaintOnly());
 
     // An in-game menu keeps the sound paused on return.
@@ -388,6 +404,9 @@ TEST_F(FrameLoopTest, FocusLossPausesAndItsReturnResumes)
     OnFocusGained();
     EXPECT_EQ(g_world.log, (std::vector<std::string>{"slomo:1.000000/0.000000", "unpause:LostFocus",
                                                      "vibration:restore", "input:on"}));
+    EXPECT_EQ(MasterVolume(), 0.0f);
+    sound::DestroySoundSystem();
+    FMOD::test::Reset();
 }
 
 TEST_F(FrameLoopTest, FocusLossWithInputOffLeavesInputAlone)
