@@ -6,6 +6,9 @@
 #include "app/game/FileDevices.h"
 #include "app/sound/ISoundGameState.h"
 #include "app/sound/SoundSystemInstance.h"
+#include "app/input/InputManager.h"
+#include "app/input/KeyboardPadXInput.h"
+#include "app/settings/IKeyboardBindings.h"
 #include "app/settings/Settings.h"
 #include "app/system/FrameLoop.h"
 #include "app/system/FrameTimer.h"
@@ -108,6 +111,39 @@ void StopSound() {
     sound::SetSoundGameState(nullptr);
 }
 
+// The input manager with the keyboard pad as its current pad; the settings
+// files read and write its key tables.
+void StartInput() {
+    input::CInputManager* pInput = input::CInputManager::GetInstance();
+    if (pInput == nullptr) return;
+    input::CKeyboardPadXInput* pPad = base::mem::New<input::CKeyboardPadXInput>(base::mem::E_ALLOC_APP, GetMainWindow());
+    pInput->SetPad(pPad);
+    if (pPad != nullptr) pPad->Init();
+    SetKeyboardBindings(pInput);
+}
+
+// Input off and the pad's vibration stopped, while the input manager is enabled.
+void DisableInput() {
+    input::CInputManager* pInput = input::CInputManager::GetInstancePtr();
+    if (pInput == nullptr || !pInput->IsEnabled()) return;
+    pInput->SetEnabled(false);
+    if (pInput->GetPad() != nullptr) pInput->GetPad()->StopVibration();
+}
+
+void StopInput() {
+    DisableInput();
+    input::CInputManager* pInput = input::CInputManager::GetInstancePtr();
+    if (pInput == nullptr) return;
+    SetKeyboardBindings(nullptr);
+    input::IPad* pPad = pInput->GetPad();
+    if (pPad != nullptr) {
+        pPad->Shutdown();
+        base::mem::Delete(pPad);
+    }
+    pInput->SetPad(nullptr);
+    input::CInputManager::DestroyInstance();
+}
+
 }  // namespace
 
 void ImportSystemScripts() {
@@ -143,8 +179,9 @@ void InitGame() {
     // The engine opens the window with its device; until it exists the window is opened here.
     OpenMainWindowWithoutEngine();
 
-    // The input manager with its keyboard pad, text entry and the pad
-    // observers come here once they exist.
+    StartInput();
+
+    // Text entry and the pad observers come here once they exist.
 
     // "Game" and "GUI" are registered empty until the script API and the GUI exist.
     CreateGameScriptState();
@@ -179,16 +216,19 @@ void ShutdownGame() {
     base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr();
     if (pLoader != nullptr && pLoader->IsRunning()) pLoader->Stop();
 
-    // The save-data thread, input, the game recorder, sign-in and rich
-    // presence stop here, in this order, once they exist.
+    // The save-data thread stops here once it exists.
+    DisableInput();
+    // The game recorder, sign-in and rich presence stop here, in this order, once they exist.
 
     // The GUI and save-data managers shut down beside the game manager once they exist.
     CGameManager::DestroyInstance();
     SetBlackboardScriptAccess(SBlackboardScriptAccess());
 
     // The cutscene director, scoreboards, entity pools, character classes,
-    // subtitles, the minimap registry, boss rush, pad observers, text entry,
-    // input and music stop here, in this order, once they exist; then sound.
+    // subtitles, the minimap registry, boss rush, pad observers and text entry
+    // stop here, in this order, once they exist.
+    StopInput();
+    // Music stops here once it exists; then sound.
     StopSound();
 
     CloseMainWindowWithoutEngine();

@@ -6,6 +6,7 @@
 
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundSystemInstance.h"
+#include "app/input/InputManager.h"
 #include "app/system/FrameTimer.h"
 #include "base/global/StringAllocStats.h"
 #include "base/mem/Memory.h"
@@ -26,6 +27,16 @@ constexpr const char* kLostFocusRequest = "LostFocus";
 SSystemSeams& Seams()
 {
     return g_SystemSeams;
+}
+
+input::CInputManager* Input()
+{
+    return input::CInputManager::GetInstancePtr();
+}
+
+input::IPad* CurrentPad()
+{
+    return Input() != nullptr ? Input()->GetPad() : nullptr;
 }
 
 bool Ask(bool (*pfnQuery)())
@@ -154,7 +165,7 @@ int RunFrame()
     Call(Seams().UpdateScoreboards);
     Call(Seams().StepAchievements);
     Call(Seams().UpdateTextEntry);
-    if (Seams().UpdateInput != nullptr) Seams().UpdateInput(fStep);
+    if (Input() != nullptr) Input()->Update(fStep);
     if (Seams().UpdateGameManager != nullptr) Seams().UpdateGameManager(fStep);
     // The sound sweep; the sound manager's update inside the game manager's takes it over.
     if (sound::ISoundSystem* pSound = sound::GetSoundSystem()) pSound->Update(fStep);
@@ -193,10 +204,10 @@ void OnFocusLost()
     g_bFocusLost = true;
     if (Seams().SetSlomo != nullptr) Seams().SetSlomo(kFocusLostTimeScale, 0.0f);
     if (Seams().SetPauseRequest != nullptr) Seams().SetPauseRequest(kLostFocusRequest, false);
-    Call(Seams().PausePadVibration);
-    if (Ask(Seams().IsInputEnabled)) {
-        if (Seams().SetInputEnabled != nullptr) Seams().SetInputEnabled(false);
-        Call(Seams().StopPadVibration);
+    if (CurrentPad() != nullptr) CurrentPad()->PauseVibration();
+    if (Input() != nullptr && Input()->IsEnabled()) {
+        Input()->SetEnabled(false);
+        if (CurrentPad() != nullptr) CurrentPad()->StopVibration();
     }
     if (sound::ISoundSystem* pSound = sound::GetSoundSystem()) {
         pSound->PauseAllStreams();
@@ -210,9 +221,8 @@ void OnFocusGained()
     g_bFocusLost = false;
     if (Seams().SetSlomo != nullptr) Seams().SetSlomo(1.0f, 0.0f);
     if (Seams().SetPauseRequest != nullptr) Seams().SetPauseRequest(kLostFocusRequest, true);
-    Call(Seams().RestorePadVibration);
-    if (Seams().IsInputEnabled != nullptr && !Seams().IsInputEnabled() && Seams().SetInputEnabled != nullptr)
-        Seams().SetInputEnabled(true);
+    if (CurrentPad() != nullptr) CurrentPad()->RestoreVibration();
+    if (Input() != nullptr && !Input()->IsEnabled()) Input()->SetEnabled(true);
     if (Ask(Seams().IsGameModePaused)) return;
     if (sound::ISoundSystem* pSound = sound::GetSoundSystem()) {
         pSound->ResumeAllStreams();

@@ -2,8 +2,8 @@
 // game: one frame per paint (string-allocation statistics of the base
 // library's ring, clock, platform services, input, game update,
 // depth of field, engine update and drawing, script collector, file cacher),
-// the repaint used while paused, and the two focus hooks. Subsystems are
-// reached through the seam table g_SystemSeams.
+// the repaint used while paused, and the two focus hooks. The input manager
+// is called directly; the other subsystems through the seam table g_SystemSeams.
 #pragma once
 
 #include <cstdint>

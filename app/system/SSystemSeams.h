@@ -49,14 +49,6 @@ struct SSystemSeams
     void (*StepAchievements)() = nullptr;
     void (*UpdateTextEntry)() = nullptr;                   // runs only while text entry is enabled
 
-    // Input: while enabled, the current pad, named keys and the pad-observer hooks.
-    void (*UpdateInput)(float fStep) = nullptr;
-    bool (*IsInputEnabled)() = nullptr;                    // empty: false
-    void (*SetInputEnabled)(bool bEnabled) = nullptr;
-    void (*PausePadVibration)() = nullptr;
-    void (*RestorePadVibration)() = nullptr;
-    void (*StopPadVibration)() = nullptr;
-
     // Engine.
     void (*SetSceneSlotOption)(int iSlot, const char* szKey, const float aValue[4]) = nullptr;
     bool (*IsLoadingScreenActive)() = nullptr;             // empty: false

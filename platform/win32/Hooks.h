@@ -20,8 +20,8 @@ LRESULT CallNextHookEx(HHOOK hHook, int iCode, WPARAM wParam, LPARAM lParam);
 // Reads or sets the sticky, filter or toggle keys record (checks cbSize).
 BOOL SystemParametersInfoW(UINT uAction, UINT uParam, void* pParam, UINT uWinIni);
 
-// Test control: sends one key event (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP)
-// through the hooks, newest first; true when no hook swallowed it.
+// Sends one key event (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP) through the
+// hooks, newest first; true when no hook swallowed it. SDL's key events and tests use it.
 bool SendLowLevelKey(UINT uMessage, DWORD dwVirtualKey);
 // Test control: number of installed keyboard hooks.
 size_t GetKeyboardHookCount();

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/win32/Clock.h"
+#include "platform/win32/SdlEvents.h"
 
 namespace win32 {
 
@@ -30,6 +31,7 @@ struct SWindowData
     SWindowState state;
     WNDPROC pfnProc = nullptr;
     bool bCloseSent = false;
+    uint32_t uSdlWindowId = 0;  // SDL's id of the window behind it (0: none)
 };
 
 struct SStandIn
@@ -452,6 +454,7 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT*)
 BOOL PeekMessageW(MSG* pMsg, HWND, UINT, UINT, UINT uRemove)
 {
     if (pMsg == nullptr) return FALSE;
+    TranslateSdlEvents();
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (s_iCloseSignal != 0) {
@@ -516,6 +519,19 @@ void PostQuitMessage(int iExitCode)
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.bQuitPending = true;
     s.iQuitCode = iExitCode;
+}
+
+HWND WindowForSdlWindowId(uint32_t uSdlWindowId)
+{
+    SStandIn& s = State();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (uSdlWindowId != 0) {
+        for (const auto& window : s.windows)
+            if (window.second.uSdlWindowId == uSdlWindowId) return reinterpret_cast<HWND>(window.first);
+    }
+    if (s.hFocus != nullptr) return s.hFocus;
+    if (s.hActive != nullptr) return s.hActive;
+    return s.windows.empty() ? nullptr : reinterpret_cast<HWND>(s.windows.begin()->first);
 }
 
 LRESULT DefWindowProcW(HWND hWnd, UINT uMsg, WPARAM, LPARAM)

@@ -2,6 +2,7 @@
 // in between, and the file-error hook.
 #include "app/game/GameInit.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,9 @@
 #include <string>
 
 #include "app/game/FileDevices.h"
+#include "app/input/InputManager.h"
+#include "app/input/KeyboardPadXInput.h"
+#include "app/settings/IKeyboardBindings.h"
 #include "app/settings/Settings.h"
 #include "app/system/FrameLoop.h"
 #include "app/system/FrameTimer.h"
@@ -31,6 +35,7 @@
 #include "game/core/script/blackboard/BlackboardScriptAccess.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
+#include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
 #include "tools/pack/PackWriter.h"
@@ -161,6 +166,14 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     EXPECT_EQ(CFrameTimer::PeekInstance()->GetCurrentTick(), 5000u);
     EXPECT_NE(GetMainWindow(), nullptr);
     EXPECT_EQ(WindowHooks.FrameHook, &RunFrame);
+    // Input: the keyboard pad on the main window, whose tables the settings use.
+    input::CInputManager* pInput = input::CInputManager::GetInstancePtr();
+    ASSERT_NE(pInput, nullptr);
+    EXPECT_TRUE(pInput->IsEnabled());
+    ASSERT_NE(pInput->GetKeyboardPad(), nullptr);
+    EXPECT_TRUE(pInput->GetKeyboardPad()->HasKeyboardDevice());
+    EXPECT_EQ(dinput::GetKeyboardDeviceInfo().hWindow, GetMainWindow());
+    EXPECT_EQ(GetKeyboardBindings(), pInput);
 
     // The game manager is up, with the class-name registry its init builds.
     CGameManager* pGame = CGameManager::GetInstancePtr();
@@ -221,6 +234,9 @@ TEST_F(GameInitTest, ShutDownLeavesNothingBehind) {
     EXPECT_EQ(CFrameTimer::PeekInstance(), nullptr);
     EXPECT_EQ(win32::GetWindowCount(), 0u);
     EXPECT_EQ(WindowHooks.FrameHook, nullptr);
+    EXPECT_EQ(input::CInputManager::GetInstancePtr(), nullptr);
+    EXPECT_EQ(GetKeyboardBindings(), nullptr);
+    EXPECT_EQ(dinput::GetLiveObjectCount(), 0u);
 
     // A second round starts from scratch.
     InitGame();
@@ -243,6 +259,39 @@ TEST_F(GameInitTest, RunsHeadlessFramesUntilTheWindowCloses) {
     PumpMessages();
     EXPECT_EQ(g_iFrames, 4);
     EXPECT_EQ(win32::GetWindowCount(), 0u);
+}
+
+// Frame 1 presses Space through SDL; frame 2 looks at what the game sees.
+bool g_bSpaceSeen = false;
+bool g_bCrossHeld = false;
+int KeyPressingFrame() {
+    ++g_iFrames;
+    const int iResult = RunFrame();
+    input::CInputManager* pInput = input::CInputManager::GetInstancePtr();
+    if (g_iFrames == 1) {
+        SDL_Event event = {};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.scancode = SDL_SCANCODE_SPACE;
+        SDL_PushEvent(&event);
+    } else if (g_iFrames == 2) {
+        g_bSpaceSeen = pInput->FindKey("Spc")->bPressed;
+        g_bCrossHeld = pInput->GetPad()->IsButtonHeld(input::PadButtonBit(input::E_PAD_CROSS), 0);
+    }
+    return iResult;
+}
+
+TEST_F(GameInitTest, AKeyPressedThroughSdlReachesTheKeyboardPadInTheNextFrame) {
+    InitGame();
+    WindowHooks.FrameHook = &KeyPressingFrame;
+    g_iFrames = 0;
+    g_bSpaceSeen = g_bCrossHeld = false;
+    win32::SetHeadlessFrameLimit(3);
+    PumpMessages();
+    EXPECT_EQ(g_iFrames, 3);
+    EXPECT_TRUE(g_bSpaceSeen);
+    EXPECT_TRUE(g_bCrossHeld);
+    dinput::ResetDirectInput();
 }
 
 TEST_F(GameInitTest, AnIOErrorBeforeTheGuiEndsTheGame) {

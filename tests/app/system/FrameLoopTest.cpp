@@ -8,6 +8,8 @@
 
 #include "app/sound/SoundSystemFMOD.h"
 #include "app/sound/SoundSystemInstance.h"
+#include "app/input/IPad.h"
+#include "app/input/InputManager.h"
 #include "app/system/FrameLoop.h"
 #include "app/system/FrameTimer.h"
 #include "app/system/WindowLayer.h"
@@ -34,7 +36,6 @@ struct SWorld
     bool bStepsWhilePaused = false;
     bool bDirectorLoading = false;
     bool bCinematic = false;
-    bool bInputEnabled = true;
     int iPauseRequests = 0;
     SDepthOfFieldInput dof;
 };
@@ -42,6 +43,32 @@ struct SWorld
 SWorld g_world;
 
 void Log(const std::string& s) { g_world.log.push_back(s); }
+
+// The current pad of the input manager: logs what the frame loop asks of it.
+class CLoggingPad final : public input::IPad
+{
+public:
+    void Init() override {}
+    void Shutdown() override {}
+    void Update(float) override { Log("input"); }
+    bool IsAvailable() const override { return true; }
+    bool IsButtonHeld(uint32_t, int) const override { return false; }
+    bool IsButtonPressed(uint32_t, int) const override { return false; }
+    bool IsButtonReleased(uint32_t, int) const override { return false; }
+    float GetAxis(uint32_t, int) const override { return 0.0f; }
+    const char* GetDeviceName(int) const override { return ""; }
+    int GetMaxDevices() const override { return 4; }
+    bool IsDeviceConnected(int) const override { return false; }
+    bool HasFocusedDevice() const override { return false; }
+    void Vibrate(float, float, float) override {}
+    void StopVibration() override { Log("vibration:stop"); }
+    void PauseVibration() override { Log("vibration:pause"); }
+    void RestoreVibration() override { Log("vibration:restore"); }
+    void SetVibrationEnabled(bool) override {}
+    void UpdateVibration(float) override {}
+};
+
+CLoggingPad g_pad;
 
 void InstallSeams()
 {
@@ -72,15 +99,6 @@ void InstallSeams()
     s.UpdateScoreboards = [] { Log("scoreboards"); };
     s.StepAchievements = [] { Log("achievements"); };
     s.UpdateTextEntry = [] { Log("textentry"); };
-    s.UpdateInput = [](float) { Log("input"); };
-    s.IsInputEnabled = [] { return g_world.bInputEnabled; };
-    s.SetInputEnabled = [](bool bEnabled) {
-        Log(bEnabled ? "input:on" : "input:off");
-        g_world.bInputEnabled = bEnabled;
-    };
-    s.PausePadVibration = [] { Log("vibration:pause"); };
-    s.RestorePadVibration = [] { Log("vibration:restore"); };
-    s.StopPadVibration = [] { Log("vibration:stop"); };
     s.SetSceneSlotOption = [](int iSlot, const char* szKey, const float aValue[4]) {
         Log("slot" + std::to_string(iSlot) + ":" + szKey);
         g_world.slotOptions.emplace_back(szKey, std::vector<float>(aValue, aValue + 4));
@@ -115,6 +133,9 @@ protected:
         g_world = SWorld();
         base::global::ResetStringAllocStats();
         InstallSeams();
+        input::CInputManager::GetInstance()->SetPad(&g_pad);
+        input::CInputManager::GetInstance()->SetCollectHook([] { Log("collect"); });
+        input::CInputManager::GetInstance()->SetDispatchHook([](float) { Log("dispatch"); });
         ResetFrameLoop();
         CFrameTimer::DestroyInstance();
         win32::SetTestClock(5000);
@@ -123,6 +144,7 @@ protected:
     void TearDown() override
     {
         g_SystemSeams = SSystemSeams();
+        input::CInputManager::DestroyInstance();
         ResetFrameLoop();
         CFrameTimer::DestroyInstance();
         win32::UseRealClock();
@@ -140,7 +162,8 @@ TEST_F(FrameLoopTest, StepsRunInOrder)
 {
     Frame();
     const std::vector<std::string> expected = {
-        "signin", "richpresence", "scoreboards", "achievements", "textentry", "input", "gamemanager",
+        "signin", "richpresence", "scoreboards", "achievements", "textentry", "input", "collect",
+        "dispatch", "gamemanager",
         "slot0:DOF_CFG", "slot0:ENABLE_SCENE_POSTPROCESS", "engine:update", "engine:render", "engine:endframe",
         "filecacher"};
     EXPECT_EQ(g_world.log, expected);
@@ -381,19 +404,20 @@ TEST_F(FrameLoopTest, FocusLossPausesAndItsReturnResumes)
     OnFocusLost();
     OnFocusLost();
     const std::vector<std::string> lost = {"slomo:0.000010/0.000000", "pause:LostFocus", "vibration:pause",
-                                           "input:off", "vibration:stop"};
+                                           "vibration:stop"};
     EXPECT_EQ(g_world.log, lost);
     EXPECT_EQ(MasterVolume(), 0.0f);
+    EXPECT_FALSE(input::CInputManager::GetInstance()->IsEnabled());
     EXPECT_TRUE(IsFocusLost());
     EXPECT_TRUE(IsRepaintOnly());
 
     g_world.log.clear();
     OnFocusGained();
     OnFocusGained();
-    const std::vector<std::string> gained = {"slomo:1.000000/0.000000", "unpause:LostFocus", "vibration:restore",
-                                             "input:on"};
+    const std::vector<std::string> gained = {"slomo:1.000000/0.000000", "unpause:LostFocus", "vibration:restore"};
     EXPECT_EQ(g_world.log, gained);
     EXPECT_EQ(MasterVolume(), 1.0f);
+    EXPECT_TRUE(input::CInputManager::GetInstance()->IsEnabled());
     EXPECT_FALSE(IsRepaintOnly());
 
     // An in-game menu keeps the sound paused on return.
@@ -403,23 +427,40 @@ TEST_F(FrameLoopTest, FocusLossPausesAndItsReturnResumes)
     g_world.log.clear();
     OnFocusGained();
     EXPECT_EQ(g_world.log, (std::vector<std::string>{"slomo:1.000000/0.000000", "unpause:LostFocus",
-                                                     "vibration:restore", "input:on"}));
+                                                     "vibration:restore"}));
     EXPECT_EQ(MasterVolume(), 0.0f);
+    EXPECT_TRUE(input::CInputManager::GetInstance()->IsEnabled());
     sound::DestroySoundSystem();
     FMOD::test::Reset();
 }
 
-TEST_F(FrameLoopTest, FocusLossWithInputOffLeavesInputAlone)
+TEST_F(FrameLoopTest, DisabledInputReadsNoPadAndFeedsNoObserver)
 {
-    g_world.bInputEnabled = false;
+    input::CInputManager::GetInstance()->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(Count("input"), 0);
+    EXPECT_EQ(Count("collect"), 0);
+    EXPECT_EQ(Count("dispatch"), 0);
+    EXPECT_EQ(Count("gamemanager"), 1);
+
+    // Focus lost with input already off only pauses the vibration.
     OnFocusLost();
-    EXPECT_EQ(Count("input:off"), 0);
+    EXPECT_EQ(Count("vibration:pause"), 1);
     EXPECT_EQ(Count("vibration:stop"), 0);
+
+    // Without a pad the observer hooks still run.
+    input::CInputManager::GetInstance()->SetEnabled(true);
+    input::CInputManager::GetInstance()->SetPad(nullptr);
+    g_world.log.clear();
+    Frame();
+    EXPECT_EQ(Count("collect"), 1);
+    EXPECT_EQ(Count("dispatch"), 1);
 }
 
 TEST_F(FrameLoopTest, EmptySeamsStillRunFrames)
 {
     g_SystemSeams = SSystemSeams();
+    input::CInputManager::DestroyInstance();
     for (int i = 0; i < 3; ++i) Frame();
     OnFocusLost();
     OnFocusGained();
