@@ -52,6 +52,8 @@ struct SSecondContextRelease
         glFinish();
         SDL_GL_MakeCurrent(nullptr, nullptr);
         gl.m_bSecondTaken = false;
+        // SDL keeps the current context per thread; a thread it did not make must free that itself.
+        SDL_TLSCleanup();
     }
 };
 

@@ -121,7 +121,10 @@ TEST_F(DeviceLayer, PresentParametersAndWindowStyleFollowTheMode)
     TRenderTargetInfo* pTarget = nullptr;
     AllocRenderTarget(64, 32, 1, &pTarget);
     ASSERT_NE(pTarget, nullptr);
+    BindRenderTarget(pTarget);
     ASSERT_TRUE(ChangeDisplayMode(1280, 720, true));
+    // The reset dropped every device binding, and the caches with them.
+    EXPECT_EQ(GetCurrentRenderTarget(), nullptr);
     EXPECT_EQ(pp.BackBufferFormat, D3DFMT_X8R8G8B8);
     EXPECT_EQ(pp.SwapEffect, D3DSWAPEFFECT_DISCARD);
     EXPECT_EQ(pp.PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
