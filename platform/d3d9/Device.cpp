@@ -1,6 +1,8 @@
 // The device: states, targets, draws and presentation over OpenGL.
 #include "platform/d3d9/Device.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstdarg>
@@ -179,6 +181,18 @@ bool AttribFormat(uint8_t uType, SAttribFormat& out)
     }
 }
 
+// On a desktop a full-screen device fills the display (the desktop's mode is
+// kept; the back buffer is scaled at present). Headless windows stay as they are.
+void ApplyFullScreen(HWND hWindow, bool bFullScreen)
+{
+    SDL_Window* pWindow = win32::GetSdlWindow(hWindow);
+    const char* szDriver = SDL_GetCurrentVideoDriver();
+    if (pWindow == nullptr || szDriver == nullptr || std::strcmp(szDriver, "offscreen") == 0 ||
+        std::strcmp(szDriver, "dummy") == 0)
+        return;
+    SDL_SetWindowFullscreen(pWindow, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
 constexpr GLuint kMaxAttributes = 16;
 constexpr int kColorLocation = 10;
 
@@ -247,6 +261,7 @@ HRESULT IDirect3DDevice9::Initialise(const D3DPRESENT_PARAMETERS& params)
     const HRESULT hr = MakeImplicitSurfaces();
     if (FAILED(hr)) return hr;
     ResetStates();
+    ApplyFullScreen(m_params.hDeviceWindow ? m_params.hDeviceWindow : m_hWindow, m_params.Windowed == 0);
     return D3D_OK;
 }
 
@@ -417,6 +432,8 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* pParams)
     pParams->BackBufferHeight = m_params.BackBufferHeight;
     ResetStates();
     m_bInScene = false;
+    if (SUCCEEDED(hr))
+        ApplyFullScreen(m_params.hDeviceWindow ? m_params.hDeviceWindow : m_hWindow, m_params.Windowed == 0);
     return hr;
 }
 

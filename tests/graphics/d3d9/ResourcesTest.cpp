@@ -315,7 +315,8 @@ TEST_F(DeviceResources, StageCacheAndDefaultTexture)
     SetTextureStageEnabled(1, false);
     SetTextureStageEnabled(1, true);
     SetTextureStageEnabled(2, true);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"SetTexture(1, " + sTexture + ")", "SetTexture(2, " + sDefault + ")"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"SetTexture(1, " + sTexture + ")", "SetTexture(2, " + sDefault + ")"}));
     // Freeing a bound texture puts the default one on its stage.
     FreeTexture(pTexture);
     EXPECT_EQ(Calls(), std::vector<std::string>{"SetTexture(1, " + sDefault + ")"});

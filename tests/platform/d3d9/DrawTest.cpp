@@ -208,7 +208,8 @@ TEST_F(D3D9Draw, EveryTextureFormatSamplesAsDirect3D)
         {"A16B16G16R16F", D3DFMT_A16B16G16R16F, Bytes16({0x3C00, 0x3800, 0x3400, 0x0000}), {0xFF, 128, 64, 0}, 1},
         {"R32F", D3DFMT_R32F, Floats({0.5f}), {128, 0xFF, 0xFF, 0xFF}, 1},
         {"A32B32G32R32F", D3DFMT_A32B32G32R32F, Floats({0.25f, 0.5f, 0.75f, 1.0f}), {64, 128, 191, 0xFF}, 1},
-        {"A2R10G10B10", D3DFMT_A2R10G10B10, Bytes32({(3u << 30) | (1023u << 20) | (512u << 10)}), {0xFF, 128, 0, 0xFF}, 1},
+        {"A2R10G10B10", D3DFMT_A2R10G10B10, Bytes32({(3u << 30) | (1023u << 20) | (512u << 10)}),
+         {0xFF, 128, 0, 0xFF}, 1},
         {"A2B10G10R10", D3DFMT_A2B10G10R10, Bytes32({(3u << 30) | (512u << 10) | 1023u}), {0xFF, 128, 0, 0xFF}, 1},
         // DXT1, four colours: index 2 is two thirds of red and a third of blue.
         {"DXT1", D3DFMT_DXT1, Join(Bytes16({0xF800, 0x001F}), Bytes32({0xAAAAAAAA})), {170, 0, 85, 0xFF}, 2},
