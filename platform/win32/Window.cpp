@@ -8,8 +8,11 @@
 #include <map>
 #include <mutex>
 
+#include <SDL.h>
+
 #include "platform/win32/Clock.h"
 #include "platform/win32/SdlEvents.h"
+#include "platform/win32/SdlWindow.h"
 
 namespace win32 {
 
@@ -139,6 +142,15 @@ WNDPROC ProcOf(HWND hWnd)
     return pWindow ? pWindow->pfnProc : nullptr;
 }
 
+// The client size of a window size under a style (the frame taken off).
+void ClientSizeOf(DWORD dwStyle, DWORD dwExStyle, int iWidth, int iHeight, int* pWidth, int* pHeight)
+{
+    RECT frame;
+    AdjustWindowRectEx(&frame, dwStyle, FALSE, dwExStyle);
+    *pWidth = iWidth - (frame.right - frame.left);
+    *pHeight = iHeight - (frame.bottom - frame.top);
+}
+
 } // namespace
 
 HINSTANCE GetModuleHandleW(const wchar_t*)
@@ -251,6 +263,15 @@ HWND CreateWindowExW(DWORD dwExStyle, const wchar_t* szClassName, const wchar_t*
     s_iLiveWindows.fetch_add(1);
     FrameLimit(s);
     InstallCloseSignalHandlers();
+    int iClientWidth = 0;
+    int iClientHeight = 0;
+    ClientSizeOf(dwStyle, dwExStyle, iWidth, iHeight, &iClientWidth, &iClientHeight);
+    if (CreateSdlWindowFor(reinterpret_cast<HWND>(uId), data.state.sTitle.c_str(), iClientWidth, iClientHeight)) {
+        // SDL's events name the window they belong to by this id.
+        SDL_Window* pSdlWindow = GetSdlWindow(reinterpret_cast<HWND>(uId));
+        auto it = s.windows.find(uId);
+        if (pSdlWindow != nullptr && it != s.windows.end()) it->second.uSdlWindowId = SDL_GetWindowID(pSdlWindow);
+    }
     return reinterpret_cast<HWND>(uId);
 }
 
@@ -262,6 +283,7 @@ BOOL DestroyWindow(HWND hWnd)
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (s.windows.erase(reinterpret_cast<uintptr_t>(hWnd)) != 0) s_iLiveWindows.fetch_sub(1);
+    DestroySdlWindowFor(hWnd);
     if (s.hActive == hWnd) s.hActive = nullptr;
     if (s.hFocus == hWnd) s.hFocus = nullptr;
     // Messages for a window that is gone are dropped.
@@ -333,6 +355,13 @@ BOOL SetWindowPos(HWND hWnd, HWND hInsertAfter, int x, int y, int iWidth, int iH
     if (hInsertAfter == HWND_NOTOPMOST) pWindow->state.bTopmost = false;
     if ((uFlags & SWP_SHOWWINDOW) != 0) pWindow->state.bVisible = true;
     if ((uFlags & SWP_HIDEWINDOW) != 0) pWindow->state.bVisible = false;
+    if ((uFlags & SWP_NOSIZE) == 0) {
+        int iClientWidth = 0;
+        int iClientHeight = 0;
+        ClientSizeOf(pWindow->state.dwStyle, pWindow->state.dwExStyle, iWidth, iHeight, &iClientWidth, &iClientHeight);
+        ResizeSdlWindowFor(hWnd, iClientWidth, iClientHeight);
+    }
+    if ((uFlags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0) ShowSdlWindowFor(hWnd, pWindow->state.bVisible);
     return TRUE;
 }
 
@@ -344,6 +373,7 @@ BOOL ShowWindow(HWND hWnd, int iCommand)
     if (pWindow == nullptr) return FALSE;
     const BOOL bWasVisible = pWindow->state.bVisible ? TRUE : FALSE;
     pWindow->state.bVisible = iCommand != SW_HIDE;
+    ShowSdlWindowFor(hWnd, pWindow->state.bVisible);
     return bWasVisible;
 }
 
@@ -545,6 +575,7 @@ void ResetWindowStandIn()
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s_iLiveWindows.fetch_sub(static_cast<int>(s.windows.size()));
+    for (const auto& window : s.windows) DestroySdlWindowFor(reinterpret_cast<HWND>(window.first));
     s.windows.clear();
     s.classes.clear();
     s.icons.clear();

@@ -1,6 +1,7 @@
-// Headless stand-in for the Win32 window calls: window classes, windows and
-// their device contexts, painting, and the thread's message queue. Nothing is
-// drawn. The pump ends the way a closed window does (WM_CLOSE, then WM_DESTROY
+// Stand-in for the Win32 window calls: window classes, windows and their
+// device contexts, painting, and the thread's message queue. Each window has
+// an SDL window for OpenGL behind it (SdlWindow.h), which the Direct3D layer
+// draws into; without SDL video the windows are headless. The pump ends the way a closed window does (WM_CLOSE, then WM_DESTROY
 // from DestroyWindow) on SIGINT or SIGTERM, or once a window has been painted
 // the number of times given in the environment variable HEADLESS_FRAMES.
 #pragma once
@@ -28,7 +29,7 @@ BOOL UnregisterClassW(const wchar_t* szClassName, HINSTANCE hInstance);
 // the left, right and bottom and 26 on top, a dialog frame alone 3 on every
 // side, a client edge 2 more on every side.
 BOOL AdjustWindowRectEx(RECT* pRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
-// Creates a window of a registered class (hidden); null on failure.
+// Creates a window of a registered class (hidden) with its SDL window; null on failure.
 HWND CreateWindowExW(DWORD dwExStyle, const wchar_t* szClassName, const wchar_t* szTitle,
                      DWORD dwStyle, int x, int y, int iWidth, int iHeight, HWND hParent,
                      HMENU hMenu, HINSTANCE hInstance, void* pParam);

@@ -1,0 +1,379 @@
+// Types, enumerations and constants of the Direct3D 9 calls this program
+// makes, with Direct3D 9's numbering. The layer runs them over OpenGL.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32/WinTypes.h"
+
+namespace d3d9 {
+
+using win32::BOOL;
+using win32::FALSE;
+using win32::TRUE;
+using win32::DWORD;
+using win32::HWND;
+using win32::RECT;
+using win32::UINT;
+using win32::WORD;
+using HRESULT = int32_t;
+using D3DCOLOR = DWORD;
+using HMONITOR = void*;
+
+constexpr HRESULT MakeD3dResult(uint32_t uCode) { return static_cast<HRESULT>(0x88760000u | uCode); }
+
+constexpr HRESULT D3D_OK = 0;
+constexpr HRESULT D3DERR_NOTFOUND = MakeD3dResult(2150);
+constexpr HRESULT D3DERR_MOREDATA = MakeD3dResult(2151);
+constexpr HRESULT D3DERR_DEVICELOST = MakeD3dResult(2152);      // 0x88760868
+constexpr HRESULT D3DERR_DEVICENOTRESET = MakeD3dResult(2153);  // 0x88760869
+constexpr HRESULT D3DERR_NOTAVAILABLE = MakeD3dResult(2154);
+constexpr HRESULT D3DERR_INVALIDCALL = MakeD3dResult(2156);     // 0x8876086C
+// The result the device layer gives up on when a reset fails; it shares its
+// code with an invalid call, so a reset refused for live default-pool
+// objects is never retried for ever.
+constexpr HRESULT D3DERR_DRIVERINTERNALERROR = MakeD3dResult(2156);
+constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = MakeD3dResult(380);
+constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+
+constexpr UINT D3D_SDK_VERSION = 32;
+constexpr UINT D3DADAPTER_DEFAULT = 0;
+
+constexpr DWORD MakeFourCc(char a, char b, char c, char d)
+{
+    return static_cast<DWORD>(static_cast<uint8_t>(a)) | (static_cast<DWORD>(static_cast<uint8_t>(b)) << 8) |
+           (static_cast<DWORD>(static_cast<uint8_t>(c)) << 16) | (static_cast<DWORD>(static_cast<uint8_t>(d)) << 24);
+}
+
+enum D3DFORMAT : DWORD {
+    D3DFMT_UNKNOWN = 0,
+    D3DFMT_R8G8B8 = 20,
+    D3DFMT_A8R8G8B8 = 21,
+    D3DFMT_X8R8G8B8 = 22,
+    D3DFMT_R5G6B5 = 23,
+    D3DFMT_X1R5G5B5 = 24,
+    D3DFMT_A1R5G5B5 = 25,
+    D3DFMT_A4R4G4B4 = 26,
+    D3DFMT_A8 = 28,
+    D3DFMT_A2B10G10R10 = 31,
+    D3DFMT_A8B8G8R8 = 32,
+    D3DFMT_X8B8G8R8 = 33,
+    D3DFMT_G16R16 = 34,
+    D3DFMT_A2R10G10B10 = 35,
+    D3DFMT_A16B16G16R16 = 36,
+    D3DFMT_L8 = 50,
+    D3DFMT_A8L8 = 51,
+    D3DFMT_V8U8 = 60,
+    D3DFMT_Q8W8V8U8 = 63,
+    D3DFMT_V16U16 = 64,
+    D3DFMT_D16_LOCKABLE = 70,
+    D3DFMT_D32 = 71,
+    D3DFMT_D15S1 = 73,
+    D3DFMT_D24S8 = 75,
+    D3DFMT_D24X8 = 77,
+    D3DFMT_D24X4S4 = 79,
+    D3DFMT_D16 = 80,
+    D3DFMT_L16 = 81,
+    D3DFMT_INDEX16 = 101,
+    D3DFMT_INDEX32 = 102,
+    D3DFMT_R16F = 111,
+    D3DFMT_G16R16F = 112,
+    D3DFMT_A16B16G16R16F = 113,
+    D3DFMT_R32F = 114,
+    D3DFMT_G32R32F = 115,
+    D3DFMT_A32B32G32R32F = 116,
+    D3DFMT_DXT1 = MakeFourCc('D', 'X', 'T', '1'),
+    D3DFMT_DXT3 = MakeFourCc('D', 'X', 'T', '3'),
+    D3DFMT_DXT5 = MakeFourCc('D', 'X', 'T', '5'),
+};
+
+enum D3DDEVTYPE : DWORD { D3DDEVTYPE_HAL = 1, D3DDEVTYPE_REF = 2 };
+enum D3DPOOL : DWORD { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2, D3DPOOL_SCRATCH = 3 };
+enum D3DMULTISAMPLE_TYPE : DWORD { D3DMULTISAMPLE_NONE = 0 };
+enum D3DSWAPEFFECT : DWORD { D3DSWAPEFFECT_DISCARD = 1, D3DSWAPEFFECT_FLIP = 2, D3DSWAPEFFECT_COPY = 3 };
+enum D3DRESOURCETYPE : DWORD {
+    D3DRTYPE_SURFACE = 1,
+    D3DRTYPE_TEXTURE = 3,
+    D3DRTYPE_VERTEXBUFFER = 6,
+    D3DRTYPE_INDEXBUFFER = 7,
+};
+enum D3DPRIMITIVETYPE : DWORD {
+    D3DPT_POINTLIST = 1,
+    D3DPT_LINELIST = 2,
+    D3DPT_LINESTRIP = 3,
+    D3DPT_TRIANGLELIST = 4,
+    D3DPT_TRIANGLESTRIP = 5,
+    D3DPT_TRIANGLEFAN = 6,
+    D3DPT_FORCE_DWORD = 0x7FFFFFFF,
+};
+enum D3DBACKBUFFER_TYPE : DWORD { D3DBACKBUFFER_TYPE_MONO = 0 };
+enum D3DTEXTUREFILTERTYPE : DWORD {
+    D3DTEXF_NONE = 0,
+    D3DTEXF_POINT = 1,
+    D3DTEXF_LINEAR = 2,
+    D3DTEXF_ANISOTROPIC = 3,
+};
+
+constexpr DWORD D3DCREATE_PUREDEVICE = 0x10;
+constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x40;
+constexpr DWORD D3DCREATE_MULTITHREADED = 0x4;
+constexpr UINT D3DPRESENT_INTERVAL_DEFAULT = 0;
+constexpr UINT D3DPRESENT_INTERVAL_ONE = 1;
+constexpr UINT D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
+
+constexpr DWORD D3DUSAGE_RENDERTARGET = 0x1;
+constexpr DWORD D3DUSAGE_DEPTHSTENCIL = 0x2;
+constexpr DWORD D3DUSAGE_WRITEONLY = 0x8;
+constexpr DWORD D3DUSAGE_DYNAMIC = 0x200;
+constexpr DWORD D3DLOCK_READONLY = 0x10;
+constexpr DWORD D3DLOCK_NOOVERWRITE = 0x1000;
+constexpr DWORD D3DLOCK_DISCARD = 0x2000;
+
+constexpr DWORD D3DCLEAR_TARGET = 0x1;
+constexpr DWORD D3DCLEAR_ZBUFFER = 0x2;
+constexpr DWORD D3DCLEAR_STENCIL = 0x4;
+
+enum D3DRENDERSTATETYPE : DWORD {
+    D3DRS_ZENABLE = 7,
+    D3DRS_FILLMODE = 8,
+    D3DRS_ZWRITEENABLE = 14,
+    D3DRS_ALPHATESTENABLE = 15,
+    D3DRS_SRCBLEND = 19,
+    D3DRS_DESTBLEND = 20,
+    D3DRS_CULLMODE = 22,
+    D3DRS_ZFUNC = 23,
+    D3DRS_ALPHAREF = 24,
+    D3DRS_ALPHAFUNC = 25,
+    D3DRS_DITHERENABLE = 26,
+    D3DRS_ALPHABLENDENABLE = 27,
+    D3DRS_STENCILENABLE = 52,
+    D3DRS_STENCILFAIL = 53,
+    D3DRS_STENCILZFAIL = 54,
+    D3DRS_STENCILPASS = 55,
+    D3DRS_STENCILFUNC = 56,
+    D3DRS_STENCILREF = 57,
+    D3DRS_STENCILMASK = 58,
+    D3DRS_STENCILWRITEMASK = 59,
+    D3DRS_TEXTUREFACTOR = 60,
+    D3DRS_COLORWRITEENABLE = 168,
+    D3DRS_BLENDOP = 171,
+    D3DRS_SCISSORTESTENABLE = 174,
+    D3DRS_SLOPESCALEDEPTHBIAS = 175,
+    D3DRS_BLENDFACTOR = 193,
+    D3DRS_SRGBWRITEENABLE = 194,
+    D3DRS_DEPTHBIAS = 195,
+    D3DRS_SEPARATEALPHABLENDENABLE = 206,
+    D3DRS_SRCBLENDALPHA = 207,
+    D3DRS_DESTBLENDALPHA = 208,
+    D3DRS_BLENDOPALPHA = 209,
+};
+constexpr DWORD kRenderStateCount = 256;
+
+enum D3DSAMPLERSTATETYPE : DWORD {
+    D3DSAMP_ADDRESSU = 1,
+    D3DSAMP_ADDRESSV = 2,
+    D3DSAMP_ADDRESSW = 3,
+    D3DSAMP_BORDERCOLOR = 4,
+    D3DSAMP_MAGFILTER = 5,
+    D3DSAMP_MINFILTER = 6,
+    D3DSAMP_MIPFILTER = 7,
+    D3DSAMP_MIPMAPLODBIAS = 8,
+    D3DSAMP_MAXMIPLEVEL = 9,
+    D3DSAMP_MAXANISOTROPY = 10,
+    D3DSAMP_SRGBTEXTURE = 11,
+};
+constexpr DWORD kSamplerStateCount = 14;
+constexpr DWORD kSamplerCount = 16;
+
+// Texture stage states are kept (a later program may read them); nothing of
+// the fixed-function pipeline is run.
+enum D3DTEXTURESTAGESTATETYPE : DWORD { D3DTSS_COLOROP = 1, D3DTSS_ALPHAOP = 4, D3DTSS_TEXCOORDINDEX = 11 };
+constexpr DWORD kTextureStageStateCount = 33;
+
+enum D3DCMPFUNC : DWORD {
+    D3DCMP_NEVER = 1,
+    D3DCMP_LESS = 2,
+    D3DCMP_EQUAL = 3,
+    D3DCMP_LESSEQUAL = 4,
+    D3DCMP_GREATER = 5,
+    D3DCMP_NOTEQUAL = 6,
+    D3DCMP_GREATEREQUAL = 7,
+    D3DCMP_ALWAYS = 8,
+};
+enum D3DSTENCILOP : DWORD {
+    D3DSTENCILOP_KEEP = 1,
+    D3DSTENCILOP_ZERO = 2,
+    D3DSTENCILOP_REPLACE = 3,
+    D3DSTENCILOP_INCRSAT = 4,
+    D3DSTENCILOP_DECRSAT = 5,
+    D3DSTENCILOP_INVERT = 6,
+    D3DSTENCILOP_INCR = 7,
+    D3DSTENCILOP_DECR = 8,
+};
+enum D3DBLEND : DWORD {
+    D3DBLEND_ZERO = 1,
+    D3DBLEND_ONE = 2,
+    D3DBLEND_SRCCOLOR = 3,
+    D3DBLEND_INVSRCCOLOR = 4,
+    D3DBLEND_SRCALPHA = 5,
+    D3DBLEND_INVSRCALPHA = 6,
+    D3DBLEND_DESTALPHA = 7,
+    D3DBLEND_INVDESTALPHA = 8,
+    D3DBLEND_DESTCOLOR = 9,
+    D3DBLEND_INVDESTCOLOR = 10,
+    D3DBLEND_SRCALPHASAT = 11,
+    D3DBLEND_BLENDFACTOR = 14,
+    D3DBLEND_INVBLENDFACTOR = 15,
+};
+enum D3DBLENDOP : DWORD {
+    D3DBLENDOP_ADD = 1,
+    D3DBLENDOP_SUBTRACT = 2,
+    D3DBLENDOP_REVSUBTRACT = 3,
+    D3DBLENDOP_MIN = 4,
+    D3DBLENDOP_MAX = 5,
+};
+enum D3DCULL : DWORD { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3 };
+enum D3DZBUFFERTYPE : DWORD { D3DZB_FALSE = 0, D3DZB_TRUE = 1 };
+enum D3DTEXTUREADDRESS : DWORD {
+    D3DTADDRESS_WRAP = 1,
+    D3DTADDRESS_MIRROR = 2,
+    D3DTADDRESS_CLAMP = 3,
+    D3DTADDRESS_BORDER = 4,
+    D3DTADDRESS_MIRRORONCE = 5,
+};
+
+enum D3DDECLTYPE : uint8_t {
+    D3DDECLTYPE_FLOAT1 = 0,
+    D3DDECLTYPE_FLOAT2 = 1,
+    D3DDECLTYPE_FLOAT3 = 2,
+    D3DDECLTYPE_FLOAT4 = 3,
+    D3DDECLTYPE_D3DCOLOR = 4,
+    D3DDECLTYPE_UBYTE4 = 5,
+    D3DDECLTYPE_SHORT2 = 6,
+    D3DDECLTYPE_SHORT4 = 7,
+    D3DDECLTYPE_UBYTE4N = 8,
+    D3DDECLTYPE_SHORT2N = 9,
+    D3DDECLTYPE_SHORT4N = 10,
+    D3DDECLTYPE_USHORT2N = 11,
+    D3DDECLTYPE_USHORT4N = 12,
+    D3DDECLTYPE_FLOAT16_2 = 15,
+    D3DDECLTYPE_FLOAT16_4 = 16,
+    D3DDECLTYPE_UNUSED = 17,
+};
+enum D3DDECLMETHOD : uint8_t { D3DDECLMETHOD_DEFAULT = 0 };
+enum D3DDECLUSAGE : uint8_t {
+    D3DDECLUSAGE_POSITION = 0,
+    D3DDECLUSAGE_BLENDWEIGHT = 1,
+    D3DDECLUSAGE_BLENDINDICES = 2,
+    D3DDECLUSAGE_NORMAL = 3,
+    D3DDECLUSAGE_PSIZE = 4,
+    D3DDECLUSAGE_TEXCOORD = 5,
+    D3DDECLUSAGE_TANGENT = 6,
+    D3DDECLUSAGE_BINORMAL = 7,
+    D3DDECLUSAGE_POSITIONT = 9,
+    D3DDECLUSAGE_COLOR = 10,
+    D3DDECLUSAGE_FOG = 11,
+};
+
+// One element of a vertex declaration (8 bytes, as the platform lays it out).
+struct D3DVERTEXELEMENT9
+{
+    WORD Stream;
+    WORD Offset;
+    uint8_t Type;
+    uint8_t Method;
+    uint8_t Usage;
+    uint8_t UsageIndex;
+};
+static_assert(sizeof(D3DVERTEXELEMENT9) == 8);
+// The element that ends a declaration.
+constexpr D3DVERTEXELEMENT9 D3DDECL_END() { return D3DVERTEXELEMENT9{0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}; }
+
+// Streams whose frequency marks instanced data (SetStreamSourceFreq).
+constexpr UINT D3DSTREAMSOURCE_INDEXEDDATA = 1u << 30;
+constexpr UINT D3DSTREAMSOURCE_INSTANCEDATA = 2u << 30;
+
+struct D3DDISPLAYMODE
+{
+    UINT Width = 0;
+    UINT Height = 0;
+    UINT RefreshRate = 0;
+    D3DFORMAT Format = D3DFMT_UNKNOWN;
+};
+
+struct D3DPRESENT_PARAMETERS
+{
+    UINT BackBufferWidth = 0;
+    UINT BackBufferHeight = 0;
+    D3DFORMAT BackBufferFormat = D3DFMT_UNKNOWN;
+    UINT BackBufferCount = 0;
+    D3DMULTISAMPLE_TYPE MultiSampleType = D3DMULTISAMPLE_NONE;
+    DWORD MultiSampleQuality = 0;
+    D3DSWAPEFFECT SwapEffect = static_cast<D3DSWAPEFFECT>(0);
+    HWND hDeviceWindow = nullptr;
+    BOOL Windowed = 0;
+    BOOL EnableAutoDepthStencil = 0;
+    D3DFORMAT AutoDepthStencilFormat = D3DFMT_UNKNOWN;
+    DWORD Flags = 0;
+    UINT FullScreen_RefreshRateInHz = 0;
+    UINT PresentationInterval = 0;
+};
+
+struct D3DVIEWPORT9
+{
+    DWORD X = 0;
+    DWORD Y = 0;
+    DWORD Width = 0;
+    DWORD Height = 0;
+    float MinZ = 0.0f;
+    float MaxZ = 1.0f;
+};
+
+struct D3DRECT
+{
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    int32_t x2 = 0;
+    int32_t y2 = 0;
+};
+
+struct D3DLOCKED_RECT
+{
+    int32_t Pitch = 0;
+    void* pBits = nullptr;
+};
+
+struct D3DSURFACE_DESC
+{
+    D3DFORMAT Format = D3DFMT_UNKNOWN;
+    D3DRESOURCETYPE Type = D3DRTYPE_SURFACE;
+    DWORD Usage = 0;
+    D3DPOOL Pool = D3DPOOL_DEFAULT;
+    D3DMULTISAMPLE_TYPE MultiSampleType = D3DMULTISAMPLE_NONE;
+    DWORD MultiSampleQuality = 0;
+    UINT Width = 0;
+    UINT Height = 0;
+};
+
+struct D3DVERTEXBUFFER_DESC
+{
+    D3DFORMAT Format = D3DFMT_UNKNOWN;
+    D3DRESOURCETYPE Type = D3DRTYPE_VERTEXBUFFER;
+    DWORD Usage = 0;
+    D3DPOOL Pool = D3DPOOL_DEFAULT;
+    UINT Size = 0;
+    DWORD FVF = 0;
+};
+
+struct D3DINDEXBUFFER_DESC
+{
+    D3DFORMAT Format = D3DFMT_UNKNOWN;
+    D3DRESOURCETYPE Type = D3DRTYPE_INDEXBUFFER;
+    DWORD Usage = 0;
+    D3DPOOL Pool = D3DPOOL_DEFAULT;
+    UINT Size = 0;
+};
+
+} // namespace d3d9

@@ -1,0 +1,37 @@
+// An index buffer of 16 or 32-bit indices: a memory copy that Lock hands
+// out, sent to an OpenGL buffer at Unlock.
+#pragma once
+
+#include <vector>
+
+#include "platform/d3d9/Resource.h"
+
+namespace d3d9 {
+
+class IDirect3DIndexBuffer9 : public IDirect3DResource9 {
+public:
+    IDirect3DIndexBuffer9(IDirect3DDevice9* pDevice, UINT uLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool);
+
+    // Gives a pointer to bytes from the offset on (size 0: to the end).
+    HRESULT Lock(UINT uOffset, UINT uSize, void** ppData, DWORD dwFlags);
+    // Sends the locked bytes to the device.
+    HRESULT Unlock();
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc);
+
+    uint32_t GetGlBuffer() const { return m_uBuffer; }
+    D3DFORMAT GetFormat() const { return m_eFormat; }
+    const std::vector<uint8_t>& GetBytes() const { return m_bytes; }
+
+private:
+    ~IDirect3DIndexBuffer9() override;
+
+    std::vector<uint8_t> m_bytes;
+    DWORD m_dwUsage;
+    D3DFORMAT m_eFormat;
+    uint32_t m_uBuffer = 0;
+    bool m_bLocked = false;
+    UINT m_uLockOffset = 0;
+    UINT m_uLockSize = 0;
+};
+
+} // namespace d3d9

@@ -1,0 +1,150 @@
+// SDL windows of the stand-in windows.
+#include "platform/win32/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "base/log/Log.h"
+
+namespace win32 {
+
+namespace {
+
+struct SSdlWindows
+{
+    std::mutex lock;
+    std::map<HWND, SDL_Window*> windows;
+    bool bTried = false;
+    bool bVideo = false;
+    bool bEnabled = true;
+};
+
+SSdlWindows& Windows()
+{
+    static SSdlWindows s_windows;
+    return s_windows;
+}
+
+bool StartVideo(SSdlWindows& w)
+{
+    if (!w.bTried) {
+        w.bTried = true;
+        w.bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!w.bVideo) LOG_WARN("win32", "no SDL video, windows stay headless: %s", SDL_GetError());
+        // The OpenGL driver stays loaded until the process ends: SDL would
+        // unload it with the last window, and the leak checker cannot read a
+        // driver that is gone (nor would the next window want to load it again).
+        if (w.bVideo && SDL_GL_LoadLibrary(nullptr) != 0)
+            LOG_WARN("win32", "no OpenGL library: %s", SDL_GetError());
+    }
+    return w.bVideo;
+}
+
+std::string ToUtf8(const wchar_t* szText)
+{
+    std::string sText;
+    for (const wchar_t* p = szText; p != nullptr && *p != 0; ++p) {
+        const uint32_t c = static_cast<uint32_t>(*p);
+        if (c < 0x80) {
+            sText += static_cast<char>(c);
+        } else if (c < 0x800) {
+            sText += static_cast<char>(0xC0 | (c >> 6));
+            sText += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            sText += static_cast<char>(0xE0 | ((c >> 12) & 0x0F));
+            sText += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            sText += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return sText;
+}
+
+} // namespace
+
+bool CreateSdlWindowFor(HWND hWnd, const wchar_t* szTitle, int iClientWidth, int iClientHeight)
+{
+    SSdlWindows& w = Windows();
+    std::lock_guard<std::mutex> guard(w.lock);
+    if (!w.bEnabled || !StartVideo(w)) return false;
+    // The back buffer is drawn off screen and blitted, so the window needs no depth of its own.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    const int iWidth = iClientWidth > 0 ? iClientWidth : 1;
+    const int iHeight = iClientHeight > 0 ? iClientHeight : 1;
+    SDL_Window* pWindow = SDL_CreateWindow(ToUtf8(szTitle).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                           iWidth, iHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (pWindow == nullptr) {
+        LOG_WARN("win32", "no SDL window: %s", SDL_GetError());
+        return false;
+    }
+    w.windows[hWnd] = pWindow;
+    return true;
+}
+
+void DestroySdlWindowFor(HWND hWnd)
+{
+    SSdlWindows& w = Windows();
+    std::lock_guard<std::mutex> guard(w.lock);
+    auto it = w.windows.find(hWnd);
+    if (it == w.windows.end()) return;
+    SDL_DestroyWindow(it->second);
+    w.windows.erase(it);
+}
+
+void ResizeSdlWindowFor(HWND hWnd, int iClientWidth, int iClientHeight)
+{
+    SSdlWindows& w = Windows();
+    std::lock_guard<std::mutex> guard(w.lock);
+    auto it = w.windows.find(hWnd);
+    if (it == w.windows.end() || iClientWidth <= 0 || iClientHeight <= 0) return;
+    SDL_SetWindowSize(it->second, iClientWidth, iClientHeight);
+}
+
+void ShowSdlWindowFor(HWND hWnd, bool bShow)
+{
+    SSdlWindows& w = Windows();
+    std::lock_guard<std::mutex> guard(w.lock);
+    auto it = w.windows.find(hWnd);
+    if (it == w.windows.end()) return;
+    if (bShow) {
+        SDL_ShowWindow(it->second);
+    } else {
+        SDL_HideWindow(it->second);
+    }
+}
+
+SDL_Window* GetSdlWindow(HWND hWnd)
+{
+    SSdlWindows& w = Windows();
+    std::lock_guard<std::mutex> guard(w.lock);
+    auto it = w.windows.find(hWnd);
+    return it == w.windows.end() ? nullptr : it->second;
+}
+
+void GetSdlWindowClientSize(SDL_Window* pWindow, int* pWidth, int* pHeight)
+{
+    SDL_GL_GetDrawableSize(pWindow, pWidth, pHeight);
+}
+
+void SetSdlWindowsEnabled(bool bEnabled)
+{
+    SSdlWindows& w = Windows();
+    std::lock_guard<std::mutex> guard(w.lock);
+    w.bEnabled = bEnabled;
+}
+
+bool IsSdlVideoAvailable()
+{
+    SSdlWindows& w = Windows();
+    std::lock_guard<std::mutex> guard(w.lock);
+    return w.bVideo;
+}
+
+} // namespace win32
