@@ -7,6 +7,7 @@
 
 #include "platform/win32/Hooks.h"
 #include "platform/win32/SdlEvents.h"
+#include "platform/win32/SdlWindow.h"
 #include "platform/win32/Window.h"
 
 using namespace win32;
@@ -157,11 +158,30 @@ TEST_F(SdlEventsTest, FocusCloseAndQuitBecomeWindowMessages)
     EXPECT_TRUE(first.hwnd == hSecond || second.hwnd == hSecond);
 }
 
-TEST_F(SdlEventsTest, WithoutSdlEventsThePumpIsUnchanged)
+// Without SDL's events (no SDL window was ever made here), the pump delivers
+// only its own queue.
+TEST(SdlEventsHeadlessTest, WithoutSdlEventsThePumpIsUnchanged)
 {
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    ASSERT_EQ(SDL_WasInit(SDL_INIT_EVENTS), 0u);
-    EXPECT_EQ(Next().message, 0u);
+    unsetenv("HEADLESS_FRAMES");
+    ResetWindowStandIn();
+    SetSdlWindowsEnabled(false);
+    WNDCLASSW windowClass;
+    windowClass.lpfnWndProc = &QuietProc;
+    windowClass.lpszClassName = L"PlainClass";
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    HWND hWnd = CreateWindowExW(0, L"PlainClass", L"", 0, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
+        SetSdlWindowsEnabled(true);
+        ResetWindowStandIn();
+        GTEST_SKIP() << "SDL video was started by an earlier case in this process";
+    }
+    PostMessageW(hWnd, WM_COMMAND, 1, 2);
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_COMMAND);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(GetQueuedMessageCount(), 0u);
-    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    SetSdlWindowsEnabled(true);
+    ResetWindowStandIn();
 }
