@@ -11,9 +11,9 @@
 #include "app/settings/SettingsPaths.h"
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
-#include "app/system/FrameLoop.h"
-#include "app/system/SSystemSeams.h"
-#include "app/system/WindowLayer.h"
+#include "app/frame/FrameLoop.h"
+#include "app/frame/SSystemSeams.h"
+#include "app/window/WindowLayer.h"
 #include "base/mem/Memory.h"
 #include "platform/profile/DocumentsFolder.h"
 

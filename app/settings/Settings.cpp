@@ -8,7 +8,7 @@
 
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/SettingsPaths.h"
-#include "app/system/SSystemSeams.h"
+#include "app/frame/SSystemSeams.h"
 #include "platform/profile/ProfileFile.h"
 
 int32_t g_iScreenWidth = 0;

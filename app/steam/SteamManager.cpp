@@ -6,8 +6,8 @@
 #include <strings.h>
 
 #include "app/steam/CrashSignals.h"
-#include "app/system/FrameTimer.h"
-#include "app/system/SSystemSeams.h"
+#include "app/window/FrameTimer.h"
+#include "app/frame/SSystemSeams.h"
 #include "base/mem/Memory.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/system/FrameTimer.h"
+#include "app/window/FrameTimer.h"
 #include "base/file/RntFile.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/core/entity/Entity.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/system/FrameTimer.h"
+#include "app/window/FrameTimer.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/EntityLog.h"
 #include "game/core/entity/SEntityLifecycleSeams.h"

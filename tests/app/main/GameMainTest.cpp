@@ -12,7 +12,7 @@
 #include "app/settings/SettingsPaths.h"
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
-#include "app/system/WindowLayer.h"
+#include "app/window/WindowLayer.h"
 #include "base/mem/Memory.h"
 #include "platform/profile/DocumentsFolder.h"
 #include "platform/steam/LocalSteamService.h"

@@ -8,7 +8,7 @@
 
 #include "SettingsFixture.h"
 #include "app/settings/SettingsPaths.h"
-#include "app/system/SSystemSeams.h"
+#include "app/frame/SSystemSeams.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
-#include "app/system/SSystemSeams.h"
-#include "app/system/WindowLayer.h"
+#include "app/frame/SSystemSeams.h"
+#include "app/window/WindowLayer.h"
 #include "platform/win32/WinTypes.h"
 #include "base/mem/Memory.h"
 #include "platform/steam/LocalSteamService.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/system/FrameLoop.h"
-#include "app/system/FrameTimer.h"
-#include "app/system/WindowLayer.h"
+#include "app/frame/FrameLoop.h"
+#include "app/window/FrameTimer.h"
+#include "app/window/WindowLayer.h"
 #include "base/global/StringAllocStats.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"

@@ -1,5 +1,5 @@
 // Frame clock.
-#include "app/system/FrameTimer.h"
+#include "app/window/FrameTimer.h"
 
 #include "base/mem/Memory.h"
 #include "platform/win32/Clock.h"

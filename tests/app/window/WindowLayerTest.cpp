@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/system/SSystemSeams.h"
-#include "app/system/WindowLayer.h"
+#include "app/frame/SSystemSeams.h"
+#include "app/window/WindowLayer.h"
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Window.h"
 

@@ -1,10 +1,10 @@
 // Window class, window procedure, message pump and keyboard hook.
-#include "app/system/WindowLayer.h"
+#include "app/window/WindowLayer.h"
 
 #include <atomic>
 #include <cstdio>
 
-#include "app/system/SSystemSeams.h"
+#include "app/frame/SSystemSeams.h"
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Window.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/system/SSystemSeams.h"
+#include "app/frame/SSystemSeams.h"
 
 // Seconds of frame steps between two script-collector steps.
 constexpr float kCollectorInterval = 0.5f;

@@ -1,10 +1,10 @@
 // The frame loop, the paused repaint and the focus hooks.
-#include "app/system/FrameLoop.h"
+#include "app/frame/FrameLoop.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "app/system/FrameTimer.h"
+#include "app/window/FrameTimer.h"
 #include "base/global/StringAllocStats.h"
 #include "base/mem/Memory.h"
 
