@@ -5,8 +5,13 @@
 #include <cstring>
 
 #include "app/window/FrameTimer.h"
+#include "base/global/StrId.h"
 #include "base/global/StringAllocStats.h"
 #include "base/mem/Memory.h"
+#include "engine/seams/SEngineSeams.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/script/ScriptState.h"
+#include "game/flow/GameManager.h"
 
 namespace {
 
@@ -24,6 +29,18 @@ constexpr const char* kLostFocusRequest = "LostFocus";
 SSystemSeams& Seams()
 {
     return g_SystemSeams;
+}
+
+SEngineSeams& Engine()
+{
+    return g_EngineSeams;
+}
+
+// The game manager, or null before start-up and after shut-down (no time
+// scale, no level load, no pause request then).
+CGameManager* Game()
+{
+    return CGameManager::GetInstancePtr();
 }
 
 bool Ask(bool (*pfnQuery)())
@@ -69,13 +86,25 @@ constexpr SCutsceneDof kCutsceneDof[] = {
 void ApplyDepthOfField()
 {
     SDepthOfFieldInput input;
-    if (Seams().GetDepthOfFieldInput != nullptr && !Seams().GetDepthOfFieldInput(&input)) input = SDepthOfFieldInput();
+    if (CGameManager* pGame = Game()) {
+        const CEntity* pPlayer = pGame->GetPlayer();
+        const CEntity* pCamera = pGame->GetCamera();
+        input.bPlayer = pPlayer != nullptr;
+        input.bCamera = pCamera != nullptr;
+        if (pPlayer != nullptr) {
+            const base::math::CVector3D& vPosition = pPlayer->GetPosition();
+            input.vPlayerPosition[0] = vPosition.x;
+            input.vPlayerPosition[1] = vPosition.y;
+            input.vPlayerPosition[2] = vPosition.z;
+        }
+    }
+    if (Seams().FillCameraAndCutscene != nullptr) Seams().FillCameraAndCutscene(&input);
     float aValue[4];
     ComputeDepthOfField(input, aValue);
-    if (Seams().SetSceneSlotOption == nullptr) return;
-    Seams().SetSceneSlotOption(kLevelSceneSlot, "DOF_CFG", aValue);
+    if (Engine().SetSceneSlotOption == nullptr) return;
+    Engine().SetSceneSlotOption(kLevelSceneSlot, "DOF_CFG", aValue);
     aValue[0] = (input.bCutscene && input.bCutsceneActive) ? 0.0f : 1.0f;
-    Seams().SetSceneSlotOption(kLevelSceneSlot, "ENABLE_SCENE_POSTPROCESS", aValue);
+    Engine().SetSceneSlotOption(kLevelSceneSlot, "ENABLE_SCENE_POSTPROCESS", aValue);
 }
 
 void StepCollector(float fStep)
@@ -83,13 +112,13 @@ void StepCollector(float fStep)
     g_fCollectorTimer += fStep;
     if (g_fCollectorTimer > kCollectorInterval) {
         g_fCollectorTimer = 0.0f;
-        Call(Seams().StepScriptCollector);
+        StepScriptCollector();
     }
 }
 
 void CountDownCinematic()
 {
-    if (Ask(Seams().IsCinematicMode)) {
+    if (Ask(Engine().IsCinematicMode)) {
         g_iCinematicCountdown = kCinematicDiscardFrames;
     } else if (g_iCinematicCountdown > 0) {
         --g_iCinematicCountdown;
@@ -100,9 +129,9 @@ void CountDownCinematic()
 
 void DriveEngine(float fStep)
 {
-    if (Seams().EngineUpdate != nullptr) Seams().EngineUpdate(fStep);
-    Call(Seams().EngineRender);
-    Call(Seams().EngineEndFrame);
+    if (Engine().EngineUpdate != nullptr) Engine().EngineUpdate(fStep);
+    Call(Engine().EngineRender);
+    Call(Engine().EngineEndFrame);
 }
 
 } // namespace
@@ -140,12 +169,13 @@ void ComputeDepthOfField(const SDepthOfFieldInput& input, float aValue[4])
 int RunFrame()
 {
     ReportStringAllocations();
-    const float fTimeScale = Seams().GetTimeScale != nullptr ? Seams().GetTimeScale() : 1.0f;
+    CGameManager* pGame = Game();
+    const float fTimeScale = pGame != nullptr ? pGame->GetTimeScale() : 1.0f;
     CFrameTimer* pTimer = CFrameTimer::GetInstance();
     pTimer->Tick(fTimeScale);
     base::mem::TrimPools();
     const float fStep = pTimer->GetStep();
-    if (Ask(Seams().IsLevelLoading)) return 1;
+    if (pGame != nullptr && pGame->IsLoading()) return 1;
 
     Call(Seams().TouchSignInLock);
     if (Seams().UpdateRichPresence != nullptr) Seams().UpdateRichPresence(fStep);
@@ -153,9 +183,9 @@ int RunFrame()
     Call(Seams().StepAchievements);
     Call(Seams().UpdateTextEntry);
     if (Seams().UpdateInput != nullptr) Seams().UpdateInput(fStep);
-    if (Seams().UpdateGameManager != nullptr) Seams().UpdateGameManager(fStep);
+    if (pGame != nullptr) pGame->Update(fStep);
     ApplyDepthOfField();
-    if (!Ask(Seams().IsLoadingScreenActive)) UpdateEngineFrame(fStep);
+    if (!Ask(Engine().IsLoadingScreenActive)) UpdateEngineFrame(fStep);
     StepCollector(fStep);
     Call(Seams().UpdateFileCacher);
     if (Ask(Seams().IsGameModePaused)) return 1;
@@ -173,22 +203,25 @@ void UpdateEngineFrame(float fStep)
 
 int RepaintPaused()
 {
-    if (Ask(Seams().IsLoadingScreenActive)) return 0;
+    if (Ask(Engine().IsLoadingScreenActive)) return 0;
     DriveEngine(0.0f);
     return 0;
 }
 
 bool IsRepaintOnly()
 {
-    return Seams().GetPauseRequestCount != nullptr && Seams().GetPauseRequestCount() > 0;
+    const CGameManager* pGame = Game();
+    return pGame != nullptr && pGame->GetPauseRequestCount() > 0;
 }
 
 void OnFocusLost()
 {
     if (g_bFocusLost) return;
     g_bFocusLost = true;
-    if (Seams().SetSlomo != nullptr) Seams().SetSlomo(kFocusLostTimeScale, 0.0f);
-    if (Seams().SetPauseRequest != nullptr) Seams().SetPauseRequest(kLostFocusRequest, false);
+    if (CGameManager* pGame = Game()) {
+        pGame->SetSlomo(kFocusLostTimeScale, 0.0f);
+        pGame->SetPauseRequest(base::global::CStrId(kLostFocusRequest), false);
+    }
     Call(Seams().PausePadVibration);
     if (Ask(Seams().IsInputEnabled)) {
         if (Seams().SetInputEnabled != nullptr) Seams().SetInputEnabled(false);
@@ -202,8 +235,10 @@ void OnFocusGained()
 {
     if (!g_bFocusLost) return;
     g_bFocusLost = false;
-    if (Seams().SetSlomo != nullptr) Seams().SetSlomo(1.0f, 0.0f);
-    if (Seams().SetPauseRequest != nullptr) Seams().SetPauseRequest(kLostFocusRequest, true);
+    if (CGameManager* pGame = Game()) {
+        pGame->SetSlomo(1.0f, 0.0f);
+        pGame->SetPauseRequest(base::global::CStrId(kLostFocusRequest), true);
+    }
     Call(Seams().RestorePadVibration);
     if (Seams().IsInputEnabled != nullptr && !Seams().IsInputEnabled() && Seams().SetInputEnabled != nullptr)
         Seams().SetInputEnabled(true);

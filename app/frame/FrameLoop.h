@@ -2,8 +2,9 @@
 // game: one frame per paint (string-allocation statistics of the base
 // library's ring, clock, platform services, input, game update,
 // depth of field, engine update and drawing, script collector, file cacher),
-// the repaint used while paused, and the two focus hooks. Subsystems are
-// reached through the seam table g_SystemSeams.
+// the repaint used while paused, and the two focus hooks. The game manager and
+// the script state are called directly; subsystems that do not exist yet are
+// reached through the seam tables g_SystemSeams and g_EngineSeams.
 #pragma once
 
 #include <cstdint>

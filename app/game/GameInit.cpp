@@ -7,7 +7,6 @@
 #include "app/settings/Settings.h"
 #include "app/frame/FrameLoop.h"
 #include "app/window/FrameTimer.h"
-#include "app/frame/SSystemSeams.h"
 #include "app/window/WindowLayer.h"
 #include "base/global/RntString.h"
 #include "base/global/StrId.h"
@@ -46,11 +45,6 @@ constexpr SSystemScript kSystemScripts[] = {
     {"Sound", "system/scripts/sound.lua"},
 };
 
-// One incremental step of the script collector.
-void StepScriptCollector() {
-    if (g_pScriptState != nullptr) lua_gc(g_pScriptState, LUA_GCSTEP, 0);
-}
-
 // The blackboards of the script libraries, while the game manager exists.
 CBlackboard* ProfileBlackboard() {
     CGameManager* pGame = CGameManager::GetInstancePtr();
@@ -73,7 +67,6 @@ void CreateGameScriptState() {
     access.pfnVolatile = &VolatileBlackboard;
     SetBlackboardScriptAccess(access);
     CreateScriptState(false, base::global::CRntString(""));
-    g_SystemSeams.StepScriptCollector = &StepScriptCollector;
 }
 
 }  // namespace
@@ -165,7 +158,6 @@ void ShutdownGame() {
 
     ShutdownTypeRegistry();
 
-    g_SystemSeams.StepScriptCollector = nullptr;
     DestroyScriptState();
 
     base::res::CResManager::Shutdown();
