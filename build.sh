@@ -43,9 +43,9 @@ case "${1:-}" in
     install_missing
     cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPROJECT_TESTS=OFF
     cmake --build build/release -j "$(jobs)"
-    if [ -x build/release/app/castle ]; then
+    if [ -x build/release/app/duskmere ]; then
       cd build/release/demo
-      HEADLESS_FRAMES="${HEADLESS_FRAMES:-300}" ../app/castle "${@:2}"
+      HEADLESS_FRAMES="${HEADLESS_FRAMES:-300}" ../app/duskmere "${@:2}"
     else
       echo "The program is not built yet: only the test command runs."
     fi

@@ -1,7 +1,7 @@
 // The named file devices of the game.
 #include "app/game/FileDevices.h"
 
-#include "app/system/WindowLayer.h"
+#include "app/window/WindowLayer.h"
 #include "base/file/FileManager.h"
 #include "base/packages/DeviceChain.h"
 #include "platform/filesystem/FileSystem.h"

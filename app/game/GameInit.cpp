@@ -10,10 +10,10 @@
 #include "app/input/KeyboardPadXInput.h"
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/Settings.h"
-#include "app/system/FrameLoop.h"
-#include "app/system/FrameTimer.h"
-#include "app/system/SSystemSeams.h"
-#include "app/system/WindowLayer.h"
+#include "app/frame/FrameLoop.h"
+#include "app/window/FrameTimer.h"
+#include "app/window/WindowLayer.h"
+#include "engine/seams/SEngineSeams.h"
 #include "base/global/RntString.h"
 #include "base/global/StrId.h"
 #include "base/global/StringAllocStats.h"
@@ -53,11 +53,6 @@ constexpr SSystemScript kSystemScripts[] = {
     {"Sound", "system/scripts/sound.lua"},
 };
 
-// One incremental step of the script collector.
-void StepScriptCollector() {
-    if (g_pScriptState != nullptr) lua_gc(g_pScriptState, LUA_GCSTEP, 0);
-}
-
 // The blackboards of the script libraries, while the game manager exists.
 CBlackboard* ProfileBlackboard() {
     CGameManager* pGame = CGameManager::GetInstancePtr();
@@ -80,7 +75,6 @@ void CreateGameScriptState() {
     access.pfnVolatile = &VolatileBlackboard;
     SetBlackboardScriptAccess(access);
     CreateScriptState(false, base::global::CRntString(""));
-    g_SystemSeams.StepScriptCollector = &StepScriptCollector;
 }
 
 // What the sound system asks of the game: the engine's loading screen and the
@@ -88,7 +82,7 @@ void CreateGameScriptState() {
 class CGameSoundState : public sound::ISoundGameState {
 public:
     bool IsLoadingScreenActive() const override {
-        return g_SystemSeams.IsLoadingScreenActive != nullptr && g_SystemSeams.IsLoadingScreenActive();
+        return g_EngineSeams.IsLoadingScreenActive != nullptr && g_EngineSeams.IsLoadingScreenActive();
     }
     bool IsCurrentModePaused() const override {
         return g_SystemSeams.IsGameModePaused != nullptr && g_SystemSeams.IsGameModePaused();
@@ -240,7 +234,6 @@ void ShutdownGame() {
 
     ShutdownTypeRegistry();
 
-    g_SystemSeams.StepScriptCollector = nullptr;
     DestroyScriptState();
 
     base::res::CResManager::Shutdown();

@@ -11,9 +11,8 @@
 #include "app/settings/SettingsPaths.h"
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
-#include "app/system/FrameLoop.h"
-#include "app/system/SSystemSeams.h"
-#include "app/system/WindowLayer.h"
+#include "app/frame/FrameLoop.h"
+#include "app/window/WindowLayer.h"
 #include "base/mem/Memory.h"
 #include "platform/profile/DocumentsFolder.h"
 
@@ -47,8 +46,8 @@ void DestroyApplication() {
     WindowHooks.RepaintQueryHook = nullptr;
     ShutdownGame();
     SteamStop();
-    g_SystemSeams.SteamRunCallbacks = nullptr;
-    g_SystemSeams.SteamIsOverlayActive = nullptr;
+    WindowHooks.OverlayCallbacksHook = nullptr;
+    WindowHooks.OverlayActiveHook = nullptr;
     // The character hook keeps its value.
     WindowHooks.FrameHook = nullptr;
     WindowHooks.MouseMoveHook = nullptr;
@@ -65,8 +64,8 @@ int GameMain(int argc, char** argv) {
     base::mem::InstallGlobalAllocator();
 
     if (!SteamStart()) return STEAM_START_FAILED_EXIT_CODE;
-    g_SystemSeams.SteamRunCallbacks = &SteamRunCallbacks;
-    g_SystemSeams.SteamIsOverlayActive = &SteamIsOverlayActive;
+    WindowHooks.OverlayCallbacksHook = &SteamRunCallbacks;
+    WindowHooks.OverlayActiveHook = &SteamIsOverlayActive;
     // Steam's cloud, achievement and leaderboard services are switched on here once they exist.
 
     InitSettingsPaths();

@@ -8,7 +8,7 @@
 
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/SettingsPaths.h"
-#include "app/system/SSystemSeams.h"
+#include "engine/seams/SEngineSeams.h"
 #include "platform/profile/ProfileFile.h"
 
 int32_t g_iScreenWidth = 0;
@@ -66,9 +66,9 @@ void WriteFlag(const char* szSection, const char* szKey, bool bValue, const char
 }
 
 void SetSlotFlag(const char* szOption, bool bOn) {
-    if (g_SystemSeams.SetSceneSlotOption == nullptr) return;
+    if (g_EngineSeams.SetSceneSlotOption == nullptr) return;
     const float aValue[4] = {bOn ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
-    g_SystemSeams.SetSceneSlotOption(kGraphicsSceneSlot, szOption, aValue);
+    g_EngineSeams.SetSceneSlotOption(kGraphicsSceneSlot, szOption, aValue);
 }
 
 // Button number of a button-table name (exact), or -1.

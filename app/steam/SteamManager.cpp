@@ -6,8 +6,8 @@
 #include <strings.h>
 
 #include "app/steam/CrashSignals.h"
-#include "app/system/FrameTimer.h"
-#include "app/system/SSystemSeams.h"
+#include "app/window/FrameTimer.h"
+#include "engine/seams/SEngineSeams.h"
 #include "base/mem/Memory.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
@@ -207,9 +207,9 @@ bool CSteamManager::ShowTextInput(int iLimit, char* pDest, uint32_t* pLength) {
     while (m_bTextInputActive) {
         RunCallbacks();
         if (!m_bTextInputActive) break;
-        if (g_SystemSeams.EngineUpdate != nullptr) g_SystemSeams.EngineUpdate(0.0f);
-        if (g_SystemSeams.EngineRender != nullptr) g_SystemSeams.EngineRender();
-        if (g_SystemSeams.EngineEndFrame != nullptr) g_SystemSeams.EngineEndFrame();
+        if (g_EngineSeams.EngineUpdate != nullptr) g_EngineSeams.EngineUpdate(0.0f);
+        if (g_EngineSeams.EngineRender != nullptr) g_EngineSeams.EngineRender();
+        if (g_EngineSeams.EngineEndFrame != nullptr) g_EngineSeams.EngineEndFrame();
         if (Now() - uStart > kTextInputTimeLimitMs || !m_bReady) {
             m_bTextInputActive = false;
             return false;

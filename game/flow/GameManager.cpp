@@ -10,10 +10,14 @@
 SEntityRegistrySeams g_EntityRegistrySeams;
 
 CGameManager::CGameManager()
-    : m_Entities(37, true), m_ItemEntities(37, true) {}
+    : m_Entities(37, true), m_ItemEntities(37, true) {
+    IEntityRegistry::Install(this);
+}
 
 CGameManager::~CGameManager() {
     CGameManagerExpressionWorld::Remove(this);
+    // Entities dying in the shut-down below find no registry.
+    IEntityRegistry::Install(nullptr);
     base::mem::Delete(m_pSlomoEndParams);
     m_pSlomoEndParams = nullptr;
     m_CutscenesToPreload.Clear();

@@ -21,13 +21,14 @@
 #include "base/global/WeakPtr.h"
 #include "base/math/EasedFloat.h"
 #include "game/core/blackboard/Blackboard.h"
+#include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/SFloatingLabel.h"
 #include "game/flow/SScenarioRequest.h"
 
 class CEntity;
 class CProps;
 
-class CGameManager : public base::global::ISingleton<CGameManager> {
+class CGameManager : public base::global::ISingleton<CGameManager>, public IEntityRegistry {
 public:
     using TEntityHash = base::global::CRntVectoredHash<CEntity*>;
     using TEntityList = base::global::CRntList<CEntity*>;
@@ -63,11 +64,11 @@ public:
     base::global::CRntString MakeUniqueEntityName(const char* szBaseName) const;
     // The entity of that exact name; one being destroyed is found only when no
     // other answer exists. Null for an empty or unknown name.
-    CEntity* FindEntity(const base::global::CRntString& sName) const;
+    CEntity* FindEntity(const base::global::CRntString& sName) const override;
 
     // Freezes the entity and queues it for deletion at the next deferred pass;
     // nothing for null or an entity already queued.
-    void DestroyEntity(CEntity* pEntity);
+    void DestroyEntity(CEntity* pEntity) override;
     // Unregisters every queued entity and deletes it unless a pool takes it back.
     void DestroyPendingEntities();
     // Deletes (or pools) every hashed entity, keeping the player unless included.
@@ -130,6 +131,7 @@ public:
     CBlackboard& GetProfileBlackboard() { return m_Profile.m_Blackboard; }
     // The game blackboard "current" (script library "Blackboard").
     CBlackboard& GetGameBlackboard() { return m_GameBlackboards[E_BLACKBOARD_CURRENT]; }
+    CBlackboard* GetCurrentGameBlackboard() override { return &GetGameBlackboard(); }
     // The game blackboard "checkpoint", the state of the last checkpoint.
     CBlackboard& GetCheckpointBlackboard() { return m_GameBlackboards[E_BLACKBOARD_CHECKPOINT]; }
     // The game blackboard "savedata", the state last saved.
@@ -137,10 +139,30 @@ public:
     // The volatile blackboard, cleared with a scenario (script library "VolatileBlackboard").
     CBlackboard& GetVolatileBlackboard() { return m_VolatileBlackboard; }
 
+    // --- Frame ---
+
+    // The per-frame update with the scaled frame step, run by the frame loop:
+    // nothing while a level loads; then the deferred entity pass (queued
+    // deletions, pooled entities, filing the loose ones).
+    void Update(float fStep);
+    // Frame updates run since the manager was created.
+    int32_t GetUpdateCount() const { return m_iUpdateCount; }
+    // True while a scenario change is in progress (the frame then stops after the clock).
+    bool IsLoading() const { return m_bLoading; }
+    // Set by the scenario change while it runs.
+    void SetLoading(bool bLoading) { m_bLoading = bLoading; }
+    // Adds (bRemove false) or removes a pause reason; repeated adds keep one.
+    void SetPauseRequest(const base::global::CStrId& id, bool bRemove);
+    // Number of pause reasons held; the window layer only repaints while it is above 0.
+    int32_t GetPauseRequestCount() const { return m_PauseRequests.GetCount(); }
+
     // --- Flow state read by the frame clock ---
 
     // The game time scale applied to the frame step.
     float GetTimeScale() const { return m_fTimeScale; }
+    // Ramps the time scale to the target over the blend time (at once for 0)
+    // and ends a pending timed slow motion.
+    void SetSlomo(float fTimeScale, float fBlendTime);
     // The ramp of the slow-motion time scale.
     const base::math::CEasedFloat& GetTimeScaleBlend() const { return m_TimeScaleBlend; }
 
@@ -231,4 +253,5 @@ private:
     TEntityList m_Platforms;
     base::global::CRntList<base::global::CRntString> m_CutscenesToPreload;
     bool m_bInitialised = false;
+    int32_t m_iUpdateCount = 0;
 };

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "app/system/WindowLayer.h"
+#include "app/window/WindowLayer.h"
 #include "platform/d3d9/D3D9.h"
 
 namespace qvapi::windx9 {

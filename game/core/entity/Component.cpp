@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "app/system/FrameTimer.h"
 #include "base/file/RntFile.h"
+#include "base/global/GameTime.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -17,12 +17,6 @@ using base::global::CRntString;
 DEFINE_TYPE(CComponent) {}
 
 namespace {
-
-// The frame clock's game time; 0 when the clock cannot be made.
-float CurrentGameTime() {
-    CFrameTimer* pTimer = CFrameTimer::GetInstance();
-    return pTimer != nullptr ? pTimer->GetGameTime() : 0.0f;
-}
 
 // Answers a flag query with the format "b": 1 when the byte was written.
 int32_t WriteFlag(CRntFile& params, bool bValue) {
@@ -39,7 +33,7 @@ int32_t ReadFlag(CRntFile& params, bool& bFlag) {
 
 }  // namespace
 
-CComponent::CComponent() : m_sKey(""), m_fLastUpdateTime(CurrentGameTime()) {}
+CComponent::CComponent() : m_sKey(""), m_fLastUpdateTime(base::global::GetGameTime()) {}
 
 CComponent::~CComponent() = default;
 

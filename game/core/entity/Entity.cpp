@@ -10,10 +10,10 @@
 #include "base/mem/Memory.h"
 #include "game/core/entity/EntityLog.h"
 #include "game/core/entity/IEntityContainer.h"
+#include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/IEntityScriptAccess.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/entity/SEntityLifecycleSeams.h"
-#include "game/flow/GameManager.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -104,12 +104,11 @@ CEntity::~CEntity() {
     m_QueuedRemovals.Clear();
 
     // Positional-sound children go with their parent; frozen ones are already on their way.
-    // Without a game manager (its own shut-down deletes every entity) there is nobody to ask.
-    if (CGameManager* pManager = CGameManager::GetInstancePtr()) {
-        for (const stPosSound_Node& node : m_PositionalSounds) {
-            CEntity* pChild = pManager->FindEntity(node.m_sChildName);
-            if (pChild != nullptr && pChild != this && !pChild->IsFrozen()) pChild->Destroy();
-        }
+    // Without a registry (the game manager's own shut-down deletes every entity) none is found.
+    const IEntityRegistry& registry = IEntityRegistry::Get();
+    for (const stPosSound_Node& node : m_PositionalSounds) {
+        CEntity* pChild = registry.FindEntity(node.m_sChildName);
+        if (pChild != nullptr && pChild != this && !pChild->IsFrozen()) pChild->Destroy();
     }
     m_PositionalSounds.Clear();
 

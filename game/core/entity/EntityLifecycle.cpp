@@ -6,11 +6,12 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
+#include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/entity/SEntityLifecycleSeams.h"
 #include "game/core/types/Props.h"
-#include "game/flow/GameManager.h"
 
 using base::global::CRntList;
 using base::global::CRntString;
@@ -75,9 +76,8 @@ void CEntity::Freeze() {
 }
 
 void CEntity::Destroy() {
-    // The manager exists wherever entities do; without one (shut-down) the entity just stops.
-    if (CGameManager* pManager = CGameManager::GetInstancePtr()) pManager->DestroyEntity(this);
-    else Freeze();
+    // Without a registry (shut-down) the entity just stops.
+    IEntityRegistry::Get().DestroyEntity(this);
 }
 
 void CEntity::DestroyIn(float fSeconds) {
@@ -124,8 +124,8 @@ void CEntity::RefreshInventoryAndComponents() {
         g_EntityLifecycleSeams.LoadInventoryItems != nullptr) {
         const CRntString* pSection = g_EntityLifecycleSeams.GetInventorySectionName(pInventory);
         if (pSection != nullptr && !pSection->IsEmpty()) {
-            CGameManager* pManager = CGameManager::GetInstance();
-            CBlackboard::CSection* pItems = pManager != nullptr ? pManager->GetGameBlackboard().GetSection(*pSection) : nullptr;
+            CBlackboard* pBlackboard = IEntityRegistry::Get().GetCurrentGameBlackboard();
+            CBlackboard::CSection* pItems = pBlackboard != nullptr ? pBlackboard->GetSection(*pSection) : nullptr;
             if (pItems != nullptr && pItems->GetProps() != nullptr) {
                 g_EntityLifecycleSeams.LoadInventoryItems(pInventory, *pItems->GetProps());
             }

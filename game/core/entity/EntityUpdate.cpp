@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/system/FrameTimer.h"
+#include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/EntityLog.h"
 #include "game/core/entity/SEntityLifecycleSeams.h"
@@ -53,11 +53,6 @@ float TweakValue(CProps& params, const CRntString& sName, float fFallback) {
     float fValue = fFallback;
     params.GetFloat(sName, fValue, false);
     return fValue;
-}
-
-float GameTime() {
-    CFrameTimer* pTimer = CFrameTimer::GetInstance();
-    return pTimer != nullptr ? pTimer->GetGameTime() : 0.0f;
 }
 
 // Takes whole periods off the accumulated time; the number taken. A period too
@@ -177,7 +172,7 @@ void CEntity::ResetPlacementToBase() {
 }
 
 void CEntity::UpdateComponents(float fElapsed) {
-    const float fNow = GameTime();
+    const float fNow = base::global::GetGameTime();
     for (CComponent* pComponent : m_Components) {
         // A disabled component does not gather time.
         if (!pComponent->IsEnabled()) continue;

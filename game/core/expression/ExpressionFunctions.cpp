@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/system/FrameTimer.h"
+#include "base/global/GameTime.h"
 #include "base/global/RntString.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/math/Random.h"
@@ -78,8 +78,7 @@ CRntString ArgumentText(const CRntString& sOperand, int32_t iNameLength) {
 
 // The frame clock's game time; 0 before the clock exists.
 float Now() {
-    CFrameTimer* pTimer = CFrameTimer::PeekInstance();
-    return pTimer != nullptr ? pTimer->GetGameTime() : 0.0f;
+    return base::global::GetGameTime();
 }
 
 // Integer sums and differences wrap around as the machine's do.

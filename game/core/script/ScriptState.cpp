@@ -176,6 +176,10 @@ CLuaLibraryManager* CreateScriptState(bool bPrecompile, const base::global::CRnt
     return CLuaLibraryManager::GetInstance();
 }
 
+void StepScriptCollector() {
+    if (g_pScriptState != nullptr) lua_gc(g_pScriptState, LUA_GCSTEP, 0);
+}
+
 void DestroyScriptState() {
     CLuaLibraryManager::DestroyInstance();
     if (g_pScriptState != nullptr) {

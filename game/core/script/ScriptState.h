@@ -39,6 +39,8 @@ void* LuaAlloc(void* pUser, void* pBlock, size_t oldSize, size_t newSize);
 CLuaLibraryManager* CreateScriptState(bool bPrecompile, const base::global::CRntString& sFolderList);
 // Shut-down: releases every library, destroys the manager, closes the state.
 void DestroyScriptState();
+// One incremental step of the script collector; nothing without a script state.
+void StepScriptCollector();
 
 // Target of both output hooks: formats at most 511 characters and hands them
 // to the message sink; a format that starts with a newline gives nothing.

@@ -15,10 +15,9 @@
 #include "app/input/KeyboardPadXInput.h"
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/Settings.h"
-#include "app/system/FrameLoop.h"
-#include "app/system/FrameTimer.h"
-#include "app/system/SSystemSeams.h"
-#include "app/system/WindowLayer.h"
+#include "app/frame/FrameLoop.h"
+#include "app/window/FrameTimer.h"
+#include "app/window/WindowLayer.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/file/IBuffer.h"
@@ -34,6 +33,7 @@
 #include "game/core/script/ScriptState.h"
 #include "game/core/script/blackboard/BlackboardScriptAccess.h"
 #include "game/core/types/TypeRegistry.h"
+#include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/GameManager.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
@@ -160,7 +160,8 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     ASSERT_EQ(pResources->GetSearchPaths().GetCount(), 1);
     EXPECT_STREQ(pResources->GetSearchPaths().GetHead()->m_value.CStr(), "maps/textures/");
     EXPECT_NE(g_pScriptState, nullptr);
-    EXPECT_NE(g_SystemSeams.StepScriptCollector, nullptr);
+    // The game manager answers for the entities from now on.
+    EXPECT_EQ(&IEntityRegistry::Get(), static_cast<IEntityRegistry*>(CGameManager::GetInstancePtr()));
     ASSERT_NE(CFrameTimer::PeekInstance(), nullptr);
     EXPECT_EQ(CFrameTimer::PeekInstance()->GetStartTick(), 5000u);
     EXPECT_EQ(CFrameTimer::PeekInstance()->GetCurrentTick(), 5000u);
@@ -230,7 +231,7 @@ TEST_F(GameInitTest, ShutDownLeavesNothingBehind) {
     EXPECT_EQ(base::global::CGlobalRntStringsMng::GetInstancePtr(), nullptr);
     EXPECT_EQ(base::res::CResManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(g_pScriptState, nullptr);
-    EXPECT_EQ(g_SystemSeams.StepScriptCollector, nullptr);
+    EXPECT_FALSE(IEntityRegistry::IsInstalled());
     EXPECT_EQ(CFrameTimer::PeekInstance(), nullptr);
     EXPECT_EQ(win32::GetWindowCount(), 0u);
     EXPECT_EQ(WindowHooks.FrameHook, nullptr);

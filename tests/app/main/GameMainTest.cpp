@@ -1,6 +1,6 @@
 // The pieces of the program entry that run in-process: the command line, the
 // settings paths from the documents folder and the Steam id, and the screen
-// sizes at application start. The whole program runs in the castle_* tests.
+// sizes at application start. The whole program runs in the duskmere_* tests.
 #include "app/main/GameMain.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include "app/settings/SettingsPaths.h"
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
-#include "app/system/WindowLayer.h"
+#include "app/window/WindowLayer.h"
 #include "base/mem/Memory.h"
 #include "platform/profile/DocumentsFolder.h"
 #include "platform/steam/LocalSteamService.h"
@@ -31,14 +31,14 @@ TEST(GameMainTest, SafeModeOnlyFromTheExactFirstArgument) {
         bool bSafe;
     };
     const SCase cases[] = {
-        {{"castle", "-safemode"}, true},
-        {{"castle", "-safemode", "x"}, true},
-        {{"castle"}, false},
-        {{"castle", "x", "-safemode"}, false},  // second argument
-        {{"castle", "-SafeMode"}, false},       // letter case counts
-        {{"castle", "-SAFEMODE"}, false},
-        {{"castle", "-safemode "}, false},
-        {{"castle", "safemode"}, false},
+        {{"duskmere", "-safemode"}, true},
+        {{"duskmere", "-safemode", "x"}, true},
+        {{"duskmere"}, false},
+        {{"duskmere", "x", "-safemode"}, false},  // second argument
+        {{"duskmere", "-SafeMode"}, false},       // letter case counts
+        {{"duskmere", "-SAFEMODE"}, false},
+        {{"duskmere", "-safemode "}, false},
+        {{"duskmere", "safemode"}, false},
     };
     for (const SCase& c : cases) {
         std::vector<char*> argv;

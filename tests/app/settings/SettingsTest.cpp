@@ -8,7 +8,7 @@
 
 #include "SettingsFixture.h"
 #include "app/settings/SettingsPaths.h"
-#include "app/system/SSystemSeams.h"
+#include "engine/seams/SEngineSeams.h"
 
 namespace {
 
@@ -116,10 +116,10 @@ protected:
     void SetUp() override {
         SettingsFixture::SetUp();
         g_options.clear();
-        g_SystemSeams.SetSceneSlotOption = &RecordOption;
+        g_EngineSeams.SetSceneSlotOption = &RecordOption;
     }
     void TearDown() override {
-        g_SystemSeams.SetSceneSlotOption = nullptr;
+        g_EngineSeams.SetSceneSlotOption = nullptr;
         SettingsFixture::TearDown();
     }
 };
@@ -181,7 +181,7 @@ TEST_F(GraphicsSettingsTest, SafeModeValuesWrittenThenReadBack) {
 }
 
 TEST_F(GraphicsSettingsTest, ApplyWithoutAnEngineOnlyStores) {
-    g_SystemSeams.SetSceneSlotOption = nullptr;
+    g_EngineSeams.SetSceneSlotOption = nullptr;
     SGraphicsSettings settings;
     settings.iBrightness = 4;
     settings.bMotionBlur = true;

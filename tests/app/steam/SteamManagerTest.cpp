@@ -6,8 +6,8 @@
 
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
-#include "app/system/SSystemSeams.h"
-#include "app/system/WindowLayer.h"
+#include "engine/seams/SEngineSeams.h"
+#include "app/window/WindowLayer.h"
 #include "platform/win32/WinTypes.h"
 #include "base/mem/Memory.h"
 #include "platform/steam/LocalSteamService.h"
@@ -47,14 +47,14 @@ protected:
         win32::SetTestClock(100000);
         win32::ClearRecordedMessageBoxes();
         CSteamManager::SetCrashFilterInstaller(&RecordInstall);
-        g_SystemSeams.EngineRender = &CountFrame;
+        g_EngineSeams.EngineRender = &CountFrame;
         g_iInstalls = 0;
         g_iFrames = 0;
         g_uFrameAdvanceMs = 0;
     }
     void TearDown() override {
         SteamStop();
-        g_SystemSeams.EngineRender = nullptr;
+        g_EngineSeams.EngineRender = nullptr;
         CSteamManager::SetCrashFilterInstaller(nullptr);
         win32::UseRealClock();
         Service().Reset();
@@ -324,8 +324,8 @@ void OnFocusGained() { ++g_iFocusGained; }
 TEST_F(SteamManager, OpenOverlayMakesEveryPaintCallTheFocusLostHook) {
     ASSERT_TRUE(SteamStart());
     ResetWindowLayer();
-    g_SystemSeams.SteamRunCallbacks = &SteamRunCallbacks;
-    g_SystemSeams.SteamIsOverlayActive = &SteamIsOverlayActive;
+    WindowHooks.OverlayCallbacksHook = &SteamRunCallbacks;
+    WindowHooks.OverlayActiveHook = &SteamIsOverlayActive;
     WindowHooks.FocusLostHook = &OnFocusLost;
     WindowHooks.FocusGainedHook = &OnFocusGained;
     g_iFocusLost = g_iFocusGained = 0;
@@ -347,6 +347,6 @@ TEST_F(SteamManager, OpenOverlayMakesEveryPaintCallTheFocusLostHook) {
     DestroyMainWindow();
     ResetWindowLayer();
     WindowHooks = SWindowHooks{};
-    g_SystemSeams.SteamRunCallbacks = nullptr;
-    g_SystemSeams.SteamIsOverlayActive = nullptr;
+    WindowHooks.OverlayCallbacksHook = nullptr;
+    WindowHooks.OverlayActiveHook = nullptr;
 }

@@ -299,7 +299,7 @@ TEST_F(PackTest, ToolBuiltPackReadsThroughTheFileManager) {
     // A folder of sources, one of them a record file written by the stream.
     CRntFile record(4);
     float afPosition[3] = {1.0f, 2.0f, 3.0f};
-    record.WriteFormat("sifv", "Castle_Gate", 42, 0.75, afPosition);
+    record.WriteFormat("sifv", "RoomA_Gate1", 42, 0.75, afPosition);
     std::filesystem::create_directories(m_base / "src" / "maps" / "levels");
     std::ofstream(m_base / "src" / "maps" / "levels" / "gate.bqvel", std::ios::binary)
         .write(reinterpret_cast<const char*>(record.GetData()), record.GetSize());
@@ -326,7 +326,7 @@ TEST_F(PackTest, ToolBuiltPackReadsThroughTheFileManager) {
     float fValue = 0.0f, afRead[3] = {};
     int32_t iOptional = -5;
     EXPECT_EQ(12u + 4 + 4 + 12, file.ReadFormat("sifvi", acName, &iValue, &fValue, afRead, &iOptional));
-    EXPECT_STREQ("Castle_Gate", acName);
+    EXPECT_STREQ("RoomA_Gate1", acName);
     EXPECT_EQ(42, iValue);
     EXPECT_EQ(0.75f, fValue);
     EXPECT_EQ(3.0f, afRead[2]);

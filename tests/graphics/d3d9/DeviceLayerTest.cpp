@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/system/WindowLayer.h"
+#include "app/window/WindowLayer.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/d3d9/RenderStates.h"
 #include "graphics/d3d9/Textures.h"

@@ -140,8 +140,8 @@ TEST(BlackboardStream, RecordCountsOfZeroOrLessReadAsEmpty) {
 TEST(BlackboardStream, AddOnlyKeepsTheFirstOfANameAndStoresShortTexts) {
     std::string bytes = SRecord()
                             .I32(5)
-                            .Entry("Name", 's').Text("Trevor")
-                            .Entry("Name", 's').Text("Sypha")
+                            .Entry("Name", 's').Text("Hero01")
+                            .Entry("Name", 's').Text("Mage")
                             .Entry("Hp", 'i').I32(10)
                             .Entry("Vec", 'v')
                             .Entry("Data", 'c').I32(2).Raw("ok")
@@ -154,10 +154,10 @@ TEST(BlackboardStream, AddOnlyKeepsTheFirstOfANameAndStoresShortTexts) {
     CRntString sName;
     int32_t iHp = 0;
     EXPECT_TRUE(props.GetString("Name", sName));
-    EXPECT_STREQ(sName.CStr(), "Trevor");
+    EXPECT_STREQ(sName.CStr(), "Hero01");
     EXPECT_TRUE(props.GetInt("Hp", iHp));
     EXPECT_EQ(iHp, 99);
-    // Hp (4) + "Trevor" and NUL (7) + custom count and bytes (6).
+    // Hp (4) + "Hero01" and NUL (7) + custom count and bytes (6).
     EXPECT_EQ(props.GetStreamSize(), 17u);
     SCustomData data;
     ASSERT_TRUE(PropsGetCustom(props, "Data", data));
@@ -169,14 +169,14 @@ TEST(BlackboardStream, AddOnlyKeepsTheFirstOfANameAndStoresShortTexts) {
     CProps overwritten;
     ASSERT_TRUE(PropsLoad(overwritten, again, true));
     EXPECT_TRUE(overwritten.GetString("Name", sName));
-    EXPECT_STREQ(sName.CStr(), "Sypha");
+    EXPECT_STREQ(sName.CStr(), "Mage");
 }
 
 TEST(BlackboardStream, RewrittenIdsNameTheLoadedSections) {
     CBlackboard board;
     board.GetSection("GAME")->SetString("ID", "Renamed");
     board.GetSection("Boss")->SetInt("Hp", 5);
-    board.GetSection("Boss")->SetString("ID", "Dracula");
+    board.GetSection("Boss")->SetString("ID", "Boss01");
     CRntFile stream;
     board.Save(stream);
     stream.Seek(0, 0);
@@ -184,9 +184,9 @@ TEST(BlackboardStream, RewrittenIdsNameTheLoadedSections) {
     ASSERT_TRUE(loaded.Load(stream));
     EXPECT_EQ(loaded.GetSections().GetCount(), 2);
     EXPECT_NE(loaded.GetSections().Find(CRntString("Renamed")), nullptr);
-    EXPECT_NE(loaded.GetSections().Find(CRntString("Dracula")), nullptr);
+    EXPECT_NE(loaded.GetSections().Find(CRntString("Boss01")), nullptr);
     EXPECT_EQ(loaded.GetSections().Find(CRntString("GAME")), nullptr);
-    EXPECT_EQ(IntOf(loaded, "Dracula", "Hp"), 5);
+    EXPECT_EQ(IntOf(loaded, "Boss01", "Hp"), 5);
 }
 
 TEST(BlackboardStream, RecordWithoutIdStopsTheLoad) {

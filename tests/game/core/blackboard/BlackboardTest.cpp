@@ -140,11 +140,11 @@ TEST(BlackboardSections, FloatWritesOnlyBeyondEpsilon) {
 TEST(BlackboardSections, StringsCompareWithLetterCaseAndAreCut) {
     CBlackboard board;
     Section* pSection = board.GetSection("S");
-    pSection->SetString("Name", "Alucard");
+    pSection->SetString("Name", "Mage");
     board.ClearModified();
-    pSection->SetString("Name", CRntString("Alucard"));
+    pSection->SetString("Name", CRntString("Mage"));
     EXPECT_FALSE(pSection->IsModified());
-    pSection->SetString("Name", "ALUCARD");
+    pSection->SetString("Name", "MAGE");
     EXPECT_TRUE(pSection->IsModified());
 
     std::string sLong(200, 'x');

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/system/FrameTimer.h"
+#include "app/window/FrameTimer.h"
 #include "base/file/RntFile.h"
 #include "base/global/WeakPtr.h"
 #include "base/mem/Memory.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/system/FrameTimer.h"
+#include "base/global/GameTime.h"
 #include "base/math/Random.h"
 #include "game/core/expression/Condition.h"
 #include "game/core/expression/ExpressionList.h"
@@ -256,8 +256,7 @@ TEST_F(ExpressionTest, GameStateComesThroughTheSeams) {
     EXPECT_EQ(log.calls, (TStrings{"average 0 5", "average 1 5", "average 2 2", "average 3 1", "average 4 4"}));
 
     log.calls.clear();
-    CFrameTimer* pTimer = CFrameTimer::PeekInstance();
-    const float fNow = pTimer != nullptr ? pTimer->GetGameTime() : 0.0f;
+    const float fNow = base::global::GetGameTime();
     CExpressionList list;
     EXPECT_EQ(list.EvaluateOperand(CRntString("TimeSinceLastGrab[]")).m_f, fNow - 5.0f);
     EXPECT_EQ(list.EvaluateOperand(CRntString("TimeSinceLastDamageToPlayer['Boss']")).m_f, fNow - 4.0f);

@@ -36,7 +36,7 @@ TEST(PropsTest, NewValuesAppendAtTheirWidthsAndReadBack) {
     CProps props;
     EXPECT_TRUE(props.SetBool(CRntString("Flag"), true));
     EXPECT_TRUE(props.SetInt(CRntString("Count"), -12));
-    EXPECT_TRUE(props.SetString(CRntString("Name"), "castle"));
+    EXPECT_TRUE(props.SetString(CRntString("Name"), "tower"));
     EXPECT_EQ(OffsetOf(props, "Flag"), 0);
     EXPECT_EQ(OffsetOf(props, "Count"), 1);
     EXPECT_EQ(OffsetOf(props, "Name"), 5);
@@ -60,9 +60,9 @@ TEST(PropsTest, NewValuesAppendAtTheirWidthsAndReadBack) {
     EXPECT_TRUE(props.GetStringPtr(CRntString("Name"), p));
     EXPECT_TRUE(b);
     EXPECT_EQ(i, -12);
-    EXPECT_STREQ(s.CStr(), "castle");
+    EXPECT_STREQ(s.CStr(), "tower");
     EXPECT_EQ(v, CVector3D(1, 2, 3));
-    EXPECT_STREQ(p, "castle");
+    EXPECT_STREQ(p, "tower");
     // Names keep the order they were added in.
     std::string order;
     for (auto* e = props.GetNameTable().GetHead(); e; e = e->GetNext()) order += std::string(e->GetKey().CStr()) + " ";

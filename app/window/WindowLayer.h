@@ -27,6 +27,8 @@ struct SWindowHooks
     void (*MouseDownHook)(int iButton) = nullptr;     // 0 left, 1 middle, 2 right
     void (*MouseUpHook)(int iButton) = nullptr;
     void (*MouseWheelHook)(int16_t iDelta) = nullptr;
+    void (*OverlayCallbacksHook)() = nullptr;         // every paint, first (the Steam layer's callbacks)
+    bool (*OverlayActiveHook)() = nullptr;            // true while an overlay covers the game (Steam)
 };
 
 // The window layer's hook table.

@@ -1,11 +1,11 @@
 # Runs the built program on the demo data (whose files it checks first) under a fresh home folder.
-#   cmake -DCASTLE=<program> -DDEMO_DIR=<folder> -DHOME_DIR=<folder> -DMODE=normal|safemode -P RunCastle.cmake
+#   cmake -DDUSKMERE=<program> -DDEMO_DIR=<folder> -DHOME_DIR=<folder> -DMODE=normal|safemode -P RunDuskmere.cmake
 # normal:   two runs of a few frames end with 0; the screen settings are written back.
 # safemode: "-safemode" ends with 0 and writes the safe-mode "l_config.ini"; a
 #           normal run after it keeps the 640 x 480 window and the written brightness.
-foreach(var CASTLE DEMO_DIR HOME_DIR MODE)
+foreach(var DUSKMERE DEMO_DIR HOME_DIR MODE)
   if(NOT DEFINED ${var})
-    message(FATAL_ERROR "RunCastle.cmake: ${var} is not set")
+    message(FATAL_ERROR "RunDuskmere.cmake: ${var} is not set")
   endif()
 endforeach()
 
@@ -19,17 +19,17 @@ file(REMOVE_RECURSE "${HOME_DIR}")
 file(MAKE_DIRECTORY "${HOME_DIR}")
 set(CONFIG "${HOME_DIR}/Documents/Tollwick/Orlendrim Duskmere Glasswyrd HD/76561198000000001/l_config.ini")
 
-function(run_castle)
+function(run_duskmere)
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env "HOME=${HOME_DIR}" HEADLESS_FRAMES=5 --unset=LOCAL_STEAM_DIR
-            "${CASTLE}" ${ARGN}
+            "${DUSKMERE}" ${ARGN}
     WORKING_DIRECTORY "${DEMO_DIR}"
     RESULT_VARIABLE rc
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err
     TIMEOUT 60)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "castle ${ARGN} ended with '${rc}'\n${out}\n${err}")
+    message(FATAL_ERROR "duskmere ${ARGN} ended with '${rc}'\n${out}\n${err}")
   endif()
 endfunction()
 
@@ -48,15 +48,15 @@ function(expect_config)
 endfunction()
 
 if(MODE STREQUAL "normal")
-  run_castle()
+  run_duskmere()
   expect_config("[SCREEN]" "width=0" "height=0" "fullscreen=true")
-  run_castle()
+  run_duskmere()
 elseif(MODE STREQUAL "safemode")
-  run_castle(-safemode)
+  run_duskmere(-safemode)
   expect_config("[SCREEN]" "width=640" "height=480" "fullscreen=false" "[GRAPHICS]" "brightness=-1"
                 "motionblur=false" "morphologicalantialising=false")
-  run_castle()
+  run_duskmere()
   expect_config("width=640" "height=480" "fullscreen=false" "brightness=-1")
 else()
-  message(FATAL_ERROR "RunCastle.cmake: unknown MODE '${MODE}'")
+  message(FATAL_ERROR "RunDuskmere.cmake: unknown MODE '${MODE}'")
 endif()

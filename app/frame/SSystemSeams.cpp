@@ -1,4 +1,4 @@
 // The seam table.
-#include "app/system/SSystemSeams.h"
+#include "app/frame/SSystemSeams.h"
 
 SSystemSeams g_SystemSeams;

@@ -1,10 +1,9 @@
 // Window class, window procedure, message pump and keyboard hook.
-#include "app/system/WindowLayer.h"
+#include "app/window/WindowLayer.h"
 
 #include <atomic>
 #include <cstdio>
 
-#include "app/system/SSystemSeams.h"
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Window.h"
 
@@ -31,7 +30,7 @@ constexpr DWORD kMainWindowStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTIO
 
 bool IsOverlayActive()
 {
-    return g_SystemSeams.SteamIsOverlayActive != nullptr && g_SystemSeams.SteamIsOverlayActive();
+    return WindowHooks.OverlayActiveHook != nullptr && WindowHooks.OverlayActiveHook();
 }
 
 void CallHook(void (*pfnHook)())
@@ -44,7 +43,7 @@ void Paint(HWND hWnd)
     InvalidateRect(hWnd, nullptr, TRUE);
     PAINTSTRUCT paint;
     BeginPaint(hWnd, &paint);
-    CallHook(g_SystemSeams.SteamRunCallbacks);
+    CallHook(WindowHooks.OverlayCallbacksHook);
     // Both focus hooks guard themselves; the overlay pauses the game like a focus loss.
     if (IsOverlayActive()) {
         CallHook(WindowHooks.FocusLostHook);

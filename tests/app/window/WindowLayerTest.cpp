@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/system/SSystemSeams.h"
-#include "app/system/WindowLayer.h"
+#include "app/window/WindowLayer.h"
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Window.h"
 
@@ -71,7 +70,6 @@ protected:
         ResetHooksStandIn();
         ResetWindowLayer();
         WindowHooks = SWindowHooks();
-        g_SystemSeams = SSystemSeams();
         SetAccessibilitySettings(kUserSticky, kUserFilter, kUserToggle);
         g_log.clear();
         g_iFrames = 0;
@@ -87,7 +85,6 @@ protected:
         DestroyMainWindow();
         ResetWindowLayer();
         WindowHooks = SWindowHooks();
-        g_SystemSeams = SSystemSeams();
         ResetWindowStandIn();
         ResetHooksStandIn();
     }
@@ -288,8 +285,8 @@ TEST_F(WindowLayerTest, OverlayPausesOnEveryPaintAndItsClosingResumes)
 {
     WindowHooks.FocusGainedHook = &LogFocusGained;
     WindowHooks.FocusLostHook = &LogFocusLost;
-    g_SystemSeams.SteamIsOverlayActive = &OverlayActive;
-    g_SystemSeams.SteamRunCallbacks = &LogSteamCallbacks;
+    WindowHooks.OverlayActiveHook = &OverlayActive;
+    WindowHooks.OverlayCallbacksHook = &LogSteamCallbacks;
     CreateMainWindow(320, 200, &CountingFrame);
     Send(WM_PAINT);  // inactive, no overlay: no focus hook, no frame before the pump
     Send(WM_ACTIVATEAPP, 1);

@@ -1,15 +1,20 @@
 // The frame loop, the paused repaint and the focus hooks.
-#include "app/system/FrameLoop.h"
+#include "app/frame/FrameLoop.h"
 
 #include <cmath>
 #include <cstring>
 
+#include "app/input/InputManager.h"
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundSystemInstance.h"
-#include "app/input/InputManager.h"
-#include "app/system/FrameTimer.h"
+#include "app/window/FrameTimer.h"
+#include "base/global/StrId.h"
 #include "base/global/StringAllocStats.h"
 #include "base/mem/Memory.h"
+#include "engine/seams/SEngineSeams.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/script/ScriptState.h"
+#include "game/flow/GameManager.h"
 
 namespace {
 
@@ -27,6 +32,18 @@ constexpr const char* kLostFocusRequest = "LostFocus";
 SSystemSeams& Seams()
 {
     return g_SystemSeams;
+}
+
+SEngineSeams& Engine()
+{
+    return g_EngineSeams;
+}
+
+// The game manager, or null before start-up and after shut-down (no time
+// scale, no level load, no pause request then).
+CGameManager* Game()
+{
+    return CGameManager::GetInstancePtr();
 }
 
 input::CInputManager* Input()
@@ -82,13 +99,25 @@ constexpr SCutsceneDof kCutsceneDof[] = {
 void ApplyDepthOfField()
 {
     SDepthOfFieldInput input;
-    if (Seams().GetDepthOfFieldInput != nullptr && !Seams().GetDepthOfFieldInput(&input)) input = SDepthOfFieldInput();
+    if (CGameManager* pGame = Game()) {
+        const CEntity* pPlayer = pGame->GetPlayer();
+        const CEntity* pCamera = pGame->GetCamera();
+        input.bPlayer = pPlayer != nullptr;
+        input.bCamera = pCamera != nullptr;
+        if (pPlayer != nullptr) {
+            const base::math::CVector3D& vPosition = pPlayer->GetPosition();
+            input.vPlayerPosition[0] = vPosition.x;
+            input.vPlayerPosition[1] = vPosition.y;
+            input.vPlayerPosition[2] = vPosition.z;
+        }
+    }
+    if (Seams().FillCameraAndCutscene != nullptr) Seams().FillCameraAndCutscene(&input);
     float aValue[4];
     ComputeDepthOfField(input, aValue);
-    if (Seams().SetSceneSlotOption == nullptr) return;
-    Seams().SetSceneSlotOption(kLevelSceneSlot, "DOF_CFG", aValue);
+    if (Engine().SetSceneSlotOption == nullptr) return;
+    Engine().SetSceneSlotOption(kLevelSceneSlot, "DOF_CFG", aValue);
     aValue[0] = (input.bCutscene && input.bCutsceneActive) ? 0.0f : 1.0f;
-    Seams().SetSceneSlotOption(kLevelSceneSlot, "ENABLE_SCENE_POSTPROCESS", aValue);
+    Engine().SetSceneSlotOption(kLevelSceneSlot, "ENABLE_SCENE_POSTPROCESS", aValue);
 }
 
 void StepCollector(float fStep)
@@ -96,13 +125,13 @@ void StepCollector(float fStep)
     g_fCollectorTimer += fStep;
     if (g_fCollectorTimer > kCollectorInterval) {
         g_fCollectorTimer = 0.0f;
-        Call(Seams().StepScriptCollector);
+        StepScriptCollector();
     }
 }
 
 void CountDownCinematic()
 {
-    if (Ask(Seams().IsCinematicMode)) {
+    if (Ask(Engine().IsCinematicMode)) {
         g_iCinematicCountdown = kCinematicDiscardFrames;
     } else if (g_iCinematicCountdown > 0) {
         --g_iCinematicCountdown;
@@ -113,9 +142,9 @@ void CountDownCinematic()
 
 void DriveEngine(float fStep)
 {
-    if (Seams().EngineUpdate != nullptr) Seams().EngineUpdate(fStep);
-    Call(Seams().EngineRender);
-    Call(Seams().EngineEndFrame);
+    if (Engine().EngineUpdate != nullptr) Engine().EngineUpdate(fStep);
+    Call(Engine().EngineRender);
+    Call(Engine().EngineEndFrame);
 }
 
 } // namespace
@@ -153,12 +182,13 @@ void ComputeDepthOfField(const SDepthOfFieldInput& input, float aValue[4])
 int RunFrame()
 {
     ReportStringAllocations();
-    const float fTimeScale = Seams().GetTimeScale != nullptr ? Seams().GetTimeScale() : 1.0f;
+    CGameManager* pGame = Game();
+    const float fTimeScale = pGame != nullptr ? pGame->GetTimeScale() : 1.0f;
     CFrameTimer* pTimer = CFrameTimer::GetInstance();
     pTimer->Tick(fTimeScale);
     base::mem::TrimPools();
     const float fStep = pTimer->GetStep();
-    if (Ask(Seams().IsLevelLoading)) return 1;
+    if (pGame != nullptr && pGame->IsLoading()) return 1;
 
     Call(Seams().TouchSignInLock);
     if (Seams().UpdateRichPresence != nullptr) Seams().UpdateRichPresence(fStep);
@@ -166,11 +196,11 @@ int RunFrame()
     Call(Seams().StepAchievements);
     Call(Seams().UpdateTextEntry);
     if (Input() != nullptr) Input()->Update(fStep);
-    if (Seams().UpdateGameManager != nullptr) Seams().UpdateGameManager(fStep);
+    if (pGame != nullptr) pGame->Update(fStep);
     // The sound sweep; the sound manager's update inside the game manager's takes it over.
     if (sound::ISoundSystem* pSound = sound::GetSoundSystem()) pSound->Update(fStep);
     ApplyDepthOfField();
-    if (!Ask(Seams().IsLoadingScreenActive)) UpdateEngineFrame(fStep);
+    if (!Ask(Engine().IsLoadingScreenActive)) UpdateEngineFrame(fStep);
     StepCollector(fStep);
     Call(Seams().UpdateFileCacher);
     if (Ask(Seams().IsGameModePaused)) return 1;
@@ -188,22 +218,25 @@ void UpdateEngineFrame(float fStep)
 
 int RepaintPaused()
 {
-    if (Ask(Seams().IsLoadingScreenActive)) return 0;
+    if (Ask(Engine().IsLoadingScreenActive)) return 0;
     DriveEngine(0.0f);
     return 0;
 }
 
 bool IsRepaintOnly()
 {
-    return Seams().GetPauseRequestCount != nullptr && Seams().GetPauseRequestCount() > 0;
+    const CGameManager* pGame = Game();
+    return pGame != nullptr && pGame->GetPauseRequestCount() > 0;
 }
 
 void OnFocusLost()
 {
     if (g_bFocusLost) return;
     g_bFocusLost = true;
-    if (Seams().SetSlomo != nullptr) Seams().SetSlomo(kFocusLostTimeScale, 0.0f);
-    if (Seams().SetPauseRequest != nullptr) Seams().SetPauseRequest(kLostFocusRequest, false);
+    if (CGameManager* pGame = Game()) {
+        pGame->SetSlomo(kFocusLostTimeScale, 0.0f);
+        pGame->SetPauseRequest(base::global::CStrId(kLostFocusRequest), false);
+    }
     if (CurrentPad() != nullptr) CurrentPad()->PauseVibration();
     if (Input() != nullptr && Input()->IsEnabled()) {
         Input()->SetEnabled(false);
@@ -219,8 +252,10 @@ void OnFocusGained()
 {
     if (!g_bFocusLost) return;
     g_bFocusLost = false;
-    if (Seams().SetSlomo != nullptr) Seams().SetSlomo(1.0f, 0.0f);
-    if (Seams().SetPauseRequest != nullptr) Seams().SetPauseRequest(kLostFocusRequest, true);
+    if (CGameManager* pGame = Game()) {
+        pGame->SetSlomo(1.0f, 0.0f);
+        pGame->SetPauseRequest(base::global::CStrId(kLostFocusRequest), true);
+    }
     if (CurrentPad() != nullptr) CurrentPad()->RestoreVibration();
     if (Input() != nullptr && !Input()->IsEnabled()) Input()->SetEnabled(true);
     if (Ask(Seams().IsGameModePaused)) return;

@@ -1,12 +1,13 @@
-// Seams between the application shell and subsystems that fill them when they
-// start: the window layer and the frame loop call the other subsystems only
-// through this table. Every entry may be empty; an empty entry is skipped and
-// a query then gives the answer noted beside it.
+// Seams between the frame loop and subsystems that do not exist yet; each
+// fills its entries when it starts. Every entry may be empty; an empty entry
+// is skipped and a query then gives the answer noted beside it, the answer of
+// a game without that subsystem. Subsystems that exist are called directly.
 #pragma once
 
 #include <cstdint>
 
-// What the depth of field is computed from, gathered by the game side.
+// What the depth of field is computed from: the player and camera entities of
+// the game manager, the camera component and the cutscene.
 struct SDepthOfFieldInput
 {
     bool bPlayer = false;                 // the game manager has a player entity
@@ -23,23 +24,16 @@ struct SDepthOfFieldInput
 
 struct SSystemSeams
 {
-    // Steam layer (window procedure).
-    void (*SteamRunCallbacks)() = nullptr;
-    bool (*SteamIsOverlayActive)() = nullptr;  // empty: false
-
     // Statistics registry: sets a named value.
     void (*SetStat)(const char* szName, float fValue) = nullptr;
 
-    // Game manager.
-    float (*GetTimeScale)() = nullptr;                     // empty: 1.0
-    bool (*IsLevelLoading)() = nullptr;                    // empty: false
-    void (*UpdateGameManager)(float fStep) = nullptr;
-    int (*GetPauseRequestCount)() = nullptr;               // empty: 0
-    void (*SetSlomo)(float fTimeScale, float fBlendTime) = nullptr;
-    void (*SetPauseRequest)(const char* szName, bool bRemove) = nullptr;
-    bool (*IsGameModePaused)() = nullptr;                  // current mode's pause query; empty: false
+    // Game modes: the current mode's pause query and whether it steps while paused.
+    bool (*IsGameModePaused)() = nullptr;                  // empty: false
     bool (*GameModeStepsWhilePaused)() = nullptr;          // empty: false
-    bool (*GetDepthOfFieldInput)(SDepthOfFieldInput* pInput) = nullptr;
+    // Camera component and cutscene player: fills the camera position and the
+    // cutscene fields of the input. Empty: no camera position, no cutscene.
+    void (*FillCameraAndCutscene)(SDepthOfFieldInput* pInput) = nullptr;
+    // Cutscene director.
     bool (*IsCutsceneDirectorLoading)() = nullptr;         // empty: false
 
     // Platform services pumped every frame.
@@ -49,16 +43,6 @@ struct SSystemSeams
     void (*StepAchievements)() = nullptr;
     void (*UpdateTextEntry)() = nullptr;                   // runs only while text entry is enabled
 
-    // Engine.
-    void (*SetSceneSlotOption)(int iSlot, const char* szKey, const float aValue[4]) = nullptr;
-    bool (*IsLoadingScreenActive)() = nullptr;             // empty: false
-    bool (*IsCinematicMode)() = nullptr;                   // empty: false
-    void (*EngineUpdate)(float fStep) = nullptr;
-    void (*EngineRender)() = nullptr;
-    void (*EngineEndFrame)() = nullptr;
-
-    // Script state: one incremental step of the collector.
-    void (*StepScriptCollector)() = nullptr;
 
     // File cacher: created when missing, then updated; discards a group.
     void (*UpdateFileCacher)() = nullptr;

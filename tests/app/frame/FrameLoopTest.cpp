@@ -1,4 +1,4 @@
-// The frame loop through its seams, on the frozen test clock.
+// The frame loop with the game manager and fake seams, on the frozen test clock.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,10 +10,14 @@
 #include "app/sound/SoundSystemInstance.h"
 #include "app/input/IPad.h"
 #include "app/input/InputManager.h"
-#include "app/system/FrameLoop.h"
-#include "app/system/FrameTimer.h"
-#include "app/system/WindowLayer.h"
+#include "app/frame/FrameLoop.h"
+#include "app/window/FrameTimer.h"
+#include "app/window/WindowLayer.h"
 #include "base/global/StringAllocStats.h"
+#include "engine/seams/SEngineSeams.h"
+#include "game/core/entity/Entity.h"
+#include "game/flow/GameManager.h"
+#include "tests/game/flow/FlowTestSupport.h"
 #include "platform/win32/Clock.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
@@ -25,24 +29,22 @@ namespace {
 struct SWorld
 {
     std::vector<std::string> log;
-    std::vector<float> steps;  // steps handed to the game manager
     std::vector<float> engineSteps;
     std::vector<std::pair<std::string, float>> stats;
     std::vector<std::pair<std::string, std::vector<float>>> slotOptions;
-    float fTimeScale = 1.0f;
-    bool bLevelLoading = false;
     bool bLoadingScreen = false;
     bool bPaused = false;
     bool bStepsWhilePaused = false;
     bool bDirectorLoading = false;
     bool bCinematic = false;
-    int iPauseRequests = 0;
-    SDepthOfFieldInput dof;
+    SDepthOfFieldInput dof;  // camera position and cutscene fields
 };
 
 SWorld g_world;
 
 void Log(const std::string& s) { g_world.log.push_back(s); }
+
+int32_t GameUpdates() { return CGameManager::GetInstance()->GetUpdateCount(); }
 
 // The current pad of the input manager: logs what the frame loop asks of it.
 class CLoggingPad final : public input::IPad
@@ -50,7 +52,7 @@ class CLoggingPad final : public input::IPad
 public:
     void Init() override {}
     void Shutdown() override {}
-    void Update(float) override { Log("input"); }
+    void Update(float) override { Log("input:" + std::to_string(GameUpdates())); }
     bool IsAvailable() const override { return true; }
     bool IsButtonHeld(uint32_t, int) const override { return false; }
     bool IsButtonPressed(uint32_t, int) const override { return false; }
@@ -75,23 +77,18 @@ void InstallSeams()
     SSystemSeams& s = g_SystemSeams;
     s = SSystemSeams();
     s.SetStat = [](const char* szName, float fValue) { g_world.stats.emplace_back(szName, fValue); };
-    s.GetTimeScale = [] { return g_world.fTimeScale; };
-    s.IsLevelLoading = [] { return g_world.bLevelLoading; };
-    s.UpdateGameManager = [](float fStep) {
-        Log("gamemanager");
-        g_world.steps.push_back(fStep);
-    };
-    s.GetPauseRequestCount = [] { return g_world.iPauseRequests; };
-    s.SetSlomo = [](float fScale, float fBlend) { Log("slomo:" + std::to_string(fScale) + "/" + std::to_string(fBlend)); };
-    s.SetPauseRequest = [](const char* szName, bool bRemove) {
-        Log(std::string(bRemove ? "unpause:" : "pause:") + szName);
-        g_world.iPauseRequests += bRemove ? -1 : 1;
-    };
     s.IsGameModePaused = [] { return g_world.bPaused; };
     s.GameModeStepsWhilePaused = [] { return g_world.bStepsWhilePaused; };
-    s.GetDepthOfFieldInput = [](SDepthOfFieldInput* pInput) {
+    s.FillCameraAndCutscene = [](SDepthOfFieldInput* pInput) {
+        Log("dof:" + std::to_string(GameUpdates()));
+        const bool bPlayer = pInput->bPlayer;
+        const bool bCamera = pInput->bCamera;
+        float vPlayer[3];
+        std::memcpy(vPlayer, pInput->vPlayerPosition, sizeof(vPlayer));
         *pInput = g_world.dof;
-        return true;
+        pInput->bPlayer = bPlayer;
+        pInput->bCamera = bCamera;
+        std::memcpy(pInput->vPlayerPosition, vPlayer, sizeof(vPlayer));
     };
     s.IsCutsceneDirectorLoading = [] { return g_world.bDirectorLoading; };
     s.TouchSignInLock = [] { Log("signin"); };
@@ -99,19 +96,20 @@ void InstallSeams()
     s.UpdateScoreboards = [] { Log("scoreboards"); };
     s.StepAchievements = [] { Log("achievements"); };
     s.UpdateTextEntry = [] { Log("textentry"); };
-    s.SetSceneSlotOption = [](int iSlot, const char* szKey, const float aValue[4]) {
+    SEngineSeams& e = g_EngineSeams;
+    e = SEngineSeams();
+    e.SetSceneSlotOption = [](int iSlot, const char* szKey, const float aValue[4]) {
         Log("slot" + std::to_string(iSlot) + ":" + szKey);
         g_world.slotOptions.emplace_back(szKey, std::vector<float>(aValue, aValue + 4));
     };
-    s.IsLoadingScreenActive = [] { return g_world.bLoadingScreen; };
-    s.IsCinematicMode = [] { return g_world.bCinematic; };
-    s.EngineUpdate = [](float fStep) {
+    e.IsLoadingScreenActive = [] { return g_world.bLoadingScreen; };
+    e.IsCinematicMode = [] { return g_world.bCinematic; };
+    e.EngineUpdate = [](float fStep) {
         Log("engine:update");
         g_world.engineSteps.push_back(fStep);
     };
-    s.EngineRender = [] { Log("engine:render"); };
-    s.EngineEndFrame = [] { Log("engine:endframe"); };
-    s.StepScriptCollector = [] { Log("collector"); };
+    e.EngineRender = [] { Log("engine:render"); };
+    e.EngineEndFrame = [] { Log("engine:endframe"); };
     s.UpdateFileCacher = [] { Log("filecacher"); };
     s.DiscardFileCacherGroup = [](int iGroup) { Log("discard:" + std::to_string(iGroup)); };
 }
@@ -137,6 +135,7 @@ protected:
         input::CInputManager::GetInstance()->SetCollectHook([] { Log("collect"); });
         input::CInputManager::GetInstance()->SetDispatchHook([](float) { Log("dispatch"); });
         ResetFrameLoop();
+        ASSERT_NE(CGameManager::GetInstance(), nullptr);
         CFrameTimer::DestroyInstance();
         win32::SetTestClock(5000);
         CFrameTimer::GetInstance()->InitTicks();
@@ -145,6 +144,8 @@ protected:
     {
         g_SystemSeams = SSystemSeams();
         input::CInputManager::DestroyInstance();
+        g_EngineSeams = SEngineSeams();
+        CGameManager::DestroyInstance();
         ResetFrameLoop();
         CFrameTimer::DestroyInstance();
         win32::UseRealClock();
@@ -161,9 +162,10 @@ protected:
 TEST_F(FrameLoopTest, StepsRunInOrder)
 {
     Frame();
+    // The game manager updates between input and the depth of field.
     const std::vector<std::string> expected = {
-        "signin", "richpresence", "scoreboards", "achievements", "textentry", "input", "collect",
-        "dispatch", "gamemanager",
+        "signin", "richpresence", "scoreboards", "achievements", "textentry", "input:0", "collect",
+        "dispatch", "dof:1",
         "slot0:DOF_CFG", "slot0:ENABLE_SCENE_POSTPROCESS", "engine:update", "engine:render", "engine:endframe",
         "filecacher"};
     EXPECT_EQ(g_world.log, expected);
@@ -171,24 +173,24 @@ TEST_F(FrameLoopTest, StepsRunInOrder)
     EXPECT_EQ(g_world.stats[0].first, "NUM_ALLOCS");
     EXPECT_EQ(g_world.stats[1].first, "NUM_ALLOCS_AVERAGE");
     EXPECT_EQ(g_world.stats[2].first, "NUM_ALLOCS_MAX");
-    ASSERT_EQ(g_world.steps.size(), 1u);
-    EXPECT_FLOAT_EQ(g_world.steps[0], 0.016f);
+    EXPECT_EQ(GameUpdates(), 1);
+    EXPECT_FLOAT_EQ(CFrameTimer::GetInstance()->GetStep(), 0.016f);
 }
 
 TEST_F(FrameLoopTest, TimeScaleOfTheGameManagerScalesTheStep)
 {
-    g_world.fTimeScale = 0.5f;
+    CGameManager::GetInstance()->SetSlomo(0.5f, 0.0f);
     Frame(16);
-    ASSERT_EQ(g_world.steps.size(), 1u);
-    EXPECT_FLOAT_EQ(g_world.steps[0], 0.008f);
+    EXPECT_FLOAT_EQ(CFrameTimer::GetInstance()->GetStep(), 0.008f);
     EXPECT_FLOAT_EQ(CFrameTimer::GetInstance()->GetGameTime(), 0.008f);
 }
 
 TEST_F(FrameLoopTest, LevelLoadOnlyCountsAndTicks)
 {
-    g_world.bLevelLoading = true;
+    CGameManager::GetInstance()->SetLoading(true);
     Frame(16);
     EXPECT_TRUE(g_world.log.empty());
+    EXPECT_EQ(GameUpdates(), 0);
     EXPECT_EQ(g_world.stats.size(), 3u);
     EXPECT_EQ(base::global::g_iStringAllocsFrame.load(), 1);
     EXPECT_FLOAT_EQ(CFrameTimer::GetInstance()->GetGameTime(), 0.016f);
@@ -198,7 +200,7 @@ TEST_F(FrameLoopTest, LoadingScreenSkipsTheEngineButNotTheGame)
 {
     g_world.bLoadingScreen = true;
     Frame();
-    EXPECT_EQ(Count("gamemanager"), 1);
+    EXPECT_EQ(GameUpdates(), 1);
     EXPECT_EQ(Count("engine:update"), 0);
     EXPECT_EQ(Count("engine:render"), 0);
     EXPECT_EQ(Count("filecacher"), 1);
@@ -239,19 +241,21 @@ TEST_F(FrameLoopTest, CollectorStepsOnceWhenTheStepsPassHalfASecond)
 {
     // 64 ms frames: 7 frames are 0.448 s, the 8th passes 0.5 s.
     for (int i = 0; i < 7; ++i) Frame(64);
-    EXPECT_EQ(Count("collector"), 0);
+    EXPECT_FLOAT_EQ(GetCollectorTimer(), 0.448f);
     Frame(64);
-    EXPECT_EQ(Count("collector"), 1);
-    EXPECT_FLOAT_EQ(GetCollectorTimer(), 0.0f);  // the remainder is dropped
+    EXPECT_FLOAT_EQ(GetCollectorTimer(), 0.0f);  // stepped; the remainder is dropped
     for (int i = 0; i < 7; ++i) Frame(64);
-    EXPECT_EQ(Count("collector"), 1);
+    EXPECT_FLOAT_EQ(GetCollectorTimer(), 0.448f);
     Frame(64);
-    EXPECT_EQ(Count("collector"), 2);
+    EXPECT_FLOAT_EQ(GetCollectorTimer(), 0.0f);
 
-    // Even a clamped 0.1 s step at scale 1 steps the collector at most once a frame.
-    g_world.log.clear();
-    for (int i = 0; i < 6; ++i) Frame(1000);
-    EXPECT_EQ(Count("collector"), 1);
+    // Clamped 0.1 s steps step the collector once when they pass 0.5 s, not once a step.
+    int iSteps = 0;
+    for (int i = 0; i < 6; ++i) {
+        Frame(1000);
+        iSteps += GetCollectorTimer() == 0.0f ? 1 : 0;
+    }
+    EXPECT_EQ(iSteps, 1);
 }
 
 TEST_F(FrameLoopTest, CinematicFilesAreDiscardedTwentyFramesAfterLeaving)
@@ -346,10 +350,16 @@ TEST_F(FrameLoopTest, DepthOfFieldTable)
 
 TEST_F(FrameLoopTest, PostProcessSwitchFollowsTheActiveCutscene)
 {
-    g_world.dof.bPlayer = g_world.dof.bCamera = true;
+    // The player and the camera come from the game manager; the player stands at the origin.
+    CGameManager* pGame = CGameManager::GetInstance();
+    AddTestComponent<CInputComponent>(pGame->CreateEntity("Hero", true), "INPUT");
+    AddTestComponent<CCameraComponent>(pGame->CreateEntity("MainCamera", true), "CAMERA");
+    g_world.dof.bCameraPosition = true;
+    g_world.dof.vCameraPosition[1] = 4000.0f;
     Frame();
     ASSERT_EQ(g_world.slotOptions.size(), 2u);
-    EXPECT_EQ(g_world.slotOptions[1].second, (std::vector<float>{1.0f, 54500.0f, 0.8f, 0.0f}));
+    EXPECT_EQ(g_world.slotOptions[0].second, (std::vector<float>{6000.0f, 56000.0f, 0.8f, 0.0f}));
+    EXPECT_EQ(g_world.slotOptions[1].second, (std::vector<float>{1.0f, 56000.0f, 0.8f, 0.0f}));
     g_world.slotOptions.clear();
     g_world.dof.bCutscene = g_world.dof.bCutsceneActive = true;
     g_world.dof.szCutsceneName = "corvaleth1";
@@ -401,23 +411,35 @@ TEST_F(FrameLoopTest, FocusLossPausesAndItsReturnResumes)
     EXPECT_FALSE(IsRepaintOnly());
     OnFocusGained();  // not lost: nothing
     EXPECT_TRUE(g_world.log.empty());
+    CGameManager* pGame = CGameManager::GetInstance();
     OnFocusLost();
     OnFocusLost();
-    const std::vector<std::string> lost = {"slomo:0.000010/0.000000", "pause:LostFocus", "vibration:pause",
-                                           "vibration:stop"};
+    const std::vector<std::string> lost = {"vibration:pause", "vibration:stop"};
     EXPECT_EQ(g_world.log, lost);
     EXPECT_EQ(MasterVolume(), 0.0f);
     EXPECT_FALSE(input::CInputManager::GetInstance()->IsEnabled());
     EXPECT_TRUE(IsFocusLost());
     EXPECT_TRUE(IsRepaintOnly());
+    EXPECT_EQ(pGame->GetPauseRequestCount(), 1);  // "LostFocus", once
+    EXPECT_FLOAT_EQ(pGame->GetTimeScale(), 0.00001f);
 
     g_world.log.clear();
     OnFocusGained();
     OnFocusGained();
-    const std::vector<std::string> gained = {"slomo:1.000000/0.000000", "unpause:LostFocus", "vibration:restore"};
+    const std::vector<std::string> gained = {"vibration:restore"};
     EXPECT_EQ(g_world.log, gained);
     EXPECT_EQ(MasterVolume(), 1.0f);
     EXPECT_TRUE(input::CInputManager::GetInstance()->IsEnabled());
+    EXPECT_FALSE(IsRepaintOnly());
+    EXPECT_EQ(pGame->GetPauseRequestCount(), 0);
+    EXPECT_FLOAT_EQ(pGame->GetTimeScale(), 1.0f);
+
+    // Another pause reason keeps the game repainting after the focus returns.
+    OnFocusLost();
+    pGame->SetPauseRequest(base::global::CStrId("Menu"), false);
+    OnFocusGained();
+    EXPECT_TRUE(IsRepaintOnly());
+    pGame->SetPauseRequest(base::global::CStrId("Menu"), true);
     EXPECT_FALSE(IsRepaintOnly());
 
     // An in-game menu keeps the sound paused on return.
@@ -426,8 +448,7 @@ TEST_F(FrameLoopTest, FocusLossPausesAndItsReturnResumes)
     g_world.bPaused = true;
     g_world.log.clear();
     OnFocusGained();
-    EXPECT_EQ(g_world.log, (std::vector<std::string>{"slomo:1.000000/0.000000", "unpause:LostFocus",
-                                                     "vibration:restore"}));
+    EXPECT_EQ(g_world.log, (std::vector<std::string>{"vibration:restore"}));
     EXPECT_EQ(MasterVolume(), 0.0f);
     EXPECT_TRUE(input::CInputManager::GetInstance()->IsEnabled());
     sound::DestroySoundSystem();
@@ -438,10 +459,10 @@ TEST_F(FrameLoopTest, DisabledInputReadsNoPadAndFeedsNoObserver)
 {
     input::CInputManager::GetInstance()->SetEnabled(false);
     Frame();
-    EXPECT_EQ(Count("input"), 0);
+    EXPECT_EQ(Count("input:0"), 0);
     EXPECT_EQ(Count("collect"), 0);
     EXPECT_EQ(Count("dispatch"), 0);
-    EXPECT_EQ(Count("gamemanager"), 1);
+    EXPECT_EQ(GameUpdates(), 1);
 
     // Focus lost with input already off only pauses the vibration.
     OnFocusLost();
@@ -459,8 +480,11 @@ TEST_F(FrameLoopTest, DisabledInputReadsNoPadAndFeedsNoObserver)
 
 TEST_F(FrameLoopTest, EmptySeamsStillRunFrames)
 {
+    // Nor a game manager: the clock runs at scale 1 and nothing pauses.
     g_SystemSeams = SSystemSeams();
     input::CInputManager::DestroyInstance();
+    g_EngineSeams = SEngineSeams();
+    CGameManager::DestroyInstance();
     for (int i = 0; i < 3; ++i) Frame();
     OnFocusLost();
     OnFocusGained();
@@ -480,7 +504,7 @@ TEST_F(FrameLoopTest, PumpRunsOneGameUpdatePerSyntheticPaint)
     WindowHooks.RepaintQueryHook = &IsRepaintOnly;
     CreateMainWindow(320, 200, &RunFrame);
     PumpMessages();
-    EXPECT_EQ(Count("gamemanager"), 7);
+    EXPECT_EQ(GameUpdates(), 7);
     EXPECT_EQ(Count("engine:endframe"), 7);
     DestroyMainWindow();
     WindowHooks = SWindowHooks();

@@ -1,6 +1,7 @@
 // Frame clock.
-#include "app/system/FrameTimer.h"
+#include "app/window/FrameTimer.h"
 
+#include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "platform/win32/Clock.h"
 
@@ -28,6 +29,7 @@ void CFrameTimer::DestroyInstance()
 {
     std::lock_guard<std::mutex> guard(s_InstanceLock);
     base::mem::Delete(s_pInstance.exchange(nullptr));
+    base::global::PublishGameTime(0.0f);
 }
 
 CFrameTimer* CFrameTimer::PeekInstance()
@@ -81,6 +83,7 @@ void CFrameTimer::Tick(float fTimeScale)
     const float fGameTime = m_fGameTime.load();
     m_fPreviousGameTime.store(fGameTime);
     m_fGameTime.store(fGameTime + fStep);
+    base::global::PublishGameTime(fGameTime + fStep);
 }
 
 void CFrameTimer::SetFramerate(float fFramesPerSecond)

@@ -2,13 +2,15 @@
 // game: one frame per paint (string-allocation statistics of the base
 // library's ring, clock, platform services, input, game update,
 // depth of field, engine update and drawing, script collector, file cacher),
-// the repaint used while paused, and the two focus hooks. The input manager
-// is called directly; the other subsystems through the seam table g_SystemSeams.
+// the repaint used while paused, and the two focus hooks. The game manager,
+// the script state, the input manager and the sound system are called
+// directly; subsystems that do not exist yet are reached through the seam
+// tables g_SystemSeams and g_EngineSeams.
 #pragma once
 
 #include <cstdint>
 
-#include "app/system/SSystemSeams.h"
+#include "app/frame/SSystemSeams.h"
 
 // Seconds of frame steps between two script-collector steps.
 constexpr float kCollectorInterval = 0.5f;

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "app/system/FrameTimer.h"
+#include "app/window/FrameTimer.h"
 #include "platform/win32/Clock.h"
 
 class FrameTimerTest : public ::testing::Test

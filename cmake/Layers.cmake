@@ -1,0 +1,179 @@
+# The layers of the project, bottom to top. A library uses only its own layer
+# and the layers below it: its link dependencies and the "#include "..."" lines
+# of its files may reach no higher folder. project_check_layers() checks both
+# at configure time and fails with the two files (or libraries) named.
+# docs/design.md keeps the same list.
+
+# Folder, layer; the longest matching folder wins.
+set(PROJECT_LAYER_FOLDERS
+  platform           1
+  base               1
+  app/window         2
+  graphics           3
+  engine             4
+  game/core          5
+  app/settings       6
+  app/steam          6
+  app/input          6
+  app/sound          6
+  app/music          6
+  app/savedata       6
+  app/signin         6
+  game/world         7
+  game/flow          7
+  game/components    7
+  gui                7
+  script             7
+  app/main           8
+  app/game           8
+  app/frame          8)
+
+# May use any layer; never checked.
+set(PROJECT_LAYER_EXEMPT tools tests bench fuzz)
+
+# Top folders whose every subfolder must be in the list.
+set(PROJECT_LAYER_ROOTS platform base app graphics engine game gui script)
+
+# _project_layer_of(<path relative to the root> <out layer> <out folder>)
+# Layer 0: exempt or outside the layered folders; -1: a layered folder that is
+# not in the list.
+function(_project_layer_of path out_layer out_folder)
+  string(REGEX MATCH "^[^/]+" top "${path}")
+  if(top IN_LIST PROJECT_LAYER_EXEMPT OR NOT top IN_LIST PROJECT_LAYER_ROOTS)
+    set(${out_layer} 0 PARENT_SCOPE)
+    set(${out_folder} "" PARENT_SCOPE)
+    return()
+  endif()
+  set(best_layer -1)
+  set(best_folder "")
+  set(best_length 0)
+  list(LENGTH PROJECT_LAYER_FOLDERS count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET PROJECT_LAYER_FOLDERS ${i} folder)
+    list(GET PROJECT_LAYER_FOLDERS ${j} layer)
+    string(LENGTH "${folder}" length)
+    if((path STREQUAL folder OR path MATCHES "^${folder}/") AND length GREATER best_length)
+      set(best_layer ${layer})
+      set(best_folder "${folder}")
+      set(best_length ${length})
+    endif()
+  endforeach()
+  set(${out_layer} ${best_layer} PARENT_SCOPE)
+  set(${out_folder} "${best_folder}" PARENT_SCOPE)
+endfunction()
+
+# Every quoted include of every source and header under the layered folders.
+function(_project_check_includes root)
+  set(problems "")
+  foreach(top IN LISTS PROJECT_LAYER_ROOTS)
+    if(NOT IS_DIRECTORY "${root}/${top}")
+      continue()
+    endif()
+    file(GLOB_RECURSE files RELATIVE "${root}"
+         "${root}/${top}/*.h" "${root}/${top}/*.hpp" "${root}/${top}/*.cpp" "${root}/${top}/*.c")
+    foreach(file IN LISTS files)
+      _project_layer_of("${file}" file_layer file_folder)
+      if(file_layer EQUAL -1)
+        string(APPEND problems "\n  ${file}: its folder is in no layer (cmake/Layers.cmake)")
+        continue()
+      endif()
+      file(STRINGS "${root}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      get_filename_component(file_dir "${file}" DIRECTORY)
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" included "${line}")
+        # A name next to the including file is its own folder.
+        if(NOT included MATCHES "/" OR EXISTS "${root}/${file_dir}/${included}")
+          continue()
+        endif()
+        _project_layer_of("${included}" included_layer included_folder)
+        if(included_layer EQUAL -1)
+          string(APPEND problems "\n  ${file} includes ${included}: its folder is in no layer")
+        elseif(included_layer GREATER file_layer)
+          string(APPEND problems
+                 "\n  ${file} (${file_folder}, layer ${file_layer}) includes ${included}"
+                 " (${included_folder}, layer ${included_layer})")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  set(_project_layer_problems "${_project_layer_problems}${problems}" PARENT_SCOPE)
+endfunction()
+
+function(_project_collect_targets dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _project_collect_targets("${sub}" sub_targets)
+    list(APPEND targets ${sub_targets})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The folder and layer of a project target; layer 0 for anything else.
+function(_project_target_layer root target out_layer out_dir)
+  set(${out_layer} 0 PARENT_SCOPE)
+  set(${out_dir} "" PARENT_SCOPE)
+  if(NOT TARGET "${target}")
+    return()
+  endif()
+  get_target_property(imported "${target}" IMPORTED)
+  get_target_property(aliased "${target}" ALIASED_TARGET)
+  if(imported OR aliased)
+    return()
+  endif()
+  get_target_property(source_dir "${target}" SOURCE_DIR)
+  file(RELATIVE_PATH rel "${root}" "${source_dir}")
+  if(rel MATCHES "^\\.\\.")
+    return()
+  endif()
+  _project_layer_of("${rel}" layer folder)
+  set(${out_layer} ${layer} PARENT_SCOPE)
+  set(${out_dir} "${rel}" PARENT_SCOPE)
+endfunction()
+
+# Link dependencies of every library and program of the layered folders.
+function(_project_check_links root)
+  set(problems "")
+  _project_collect_targets("${root}" targets)
+  foreach(target IN LISTS targets)
+    _project_target_layer("${root}" "${target}" layer dir)
+    if(layer EQUAL 0)
+      continue()
+    endif()
+    if(layer EQUAL -1)
+      string(APPEND problems "\n  ${target} (${dir}): its folder is in no layer (cmake/Layers.cmake)")
+      continue()
+    endif()
+    get_target_property(type "${target}" TYPE)
+    set(deps "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(deps "${target}" LINK_LIBRARIES)
+    endif()
+    get_target_property(interface_deps "${target}" INTERFACE_LINK_LIBRARIES)
+    set(all_deps ${deps} ${interface_deps})
+    list(REMOVE_DUPLICATES all_deps)
+    foreach(dep IN LISTS all_deps)
+      if(dep MATCHES "-NOTFOUND$" OR NOT TARGET "${dep}")
+        continue()
+      endif()
+      _project_target_layer("${root}" "${dep}" dep_layer dep_dir)
+      if(dep_layer GREATER layer)
+        string(APPEND problems
+               "\n  ${target} (${dir}, layer ${layer}) links ${dep} (${dep_dir}, layer ${dep_layer})")
+      endif()
+    endforeach()
+  endforeach()
+  set(_project_layer_problems "${_project_layer_problems}${problems}" PARENT_SCOPE)
+endfunction()
+
+# Checks the whole tree under the current project's source folder.
+function(project_check_layers)
+  set(_project_layer_problems "")
+  _project_check_includes("${PROJECT_SOURCE_DIR}")
+  _project_check_links("${PROJECT_SOURCE_DIR}")
+  if(_project_layer_problems)
+    message(FATAL_ERROR "A library reaches a higher layer:${_project_layer_problems}")
+  endif()
+endfunction()
