@@ -8,7 +8,7 @@
 
 #include "app/system/FrameTimer.h"
 #include "base/mem/Memory.h"
-#include "game/core/entity/EntityLog.h"
+#include "base/log/Log.h"
 #include "game/core/entity/SEntityLifecycleSeams.h"
 #include "game/core/types/Props.h"
 
@@ -230,7 +230,7 @@ void CEntity::ProcessComponentQueues() {
     for (CComponent* pComponent : additions) {
         if (pComponent == nullptr) continue;
         if (AddComponent(pComponent) == nullptr) {
-            EntityLog("entity \"%s\": no memory to add the component \"%s\"", m_sName.CStr(), pComponent->GetKey().CStr());
+            LOG_WARN("entity", "entity \"%s\": no memory to add the component \"%s\"", m_sName.CStr(), pComponent->GetKey().CStr());
             base::mem::Destroy(pComponent, true);
             continue;
         }

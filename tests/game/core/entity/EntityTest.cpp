@@ -10,7 +10,7 @@
 
 #include "base/global/WeakPtr.h"
 #include "base/mem/Memory.h"
-#include "game/core/entity/EntityLog.h"
+#include "base/log/LogCapture.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "tests/game/core/entity/EntityTestTypes.h"
 
@@ -49,14 +49,10 @@ std::vector<std::string> Order(const CEntity& entity) {
     return keys;
 }
 
-std::vector<std::string> s_logLines;
-void CollectLog(const char* pLine) { s_logLines.push_back(pLine); }
-
 class EntityStructure : public ::testing::Test {
 protected:
     void SetUp() override {
         Events().clear();
-        s_logLines.clear();
     }
 };
 
@@ -237,7 +233,7 @@ TEST_F(EntityStructure, BroadcastQueryCollectsEveryAnswerInTheStream) {
 }
 
 TEST_F(EntityStructure, FailedHandlerIsReportedToTheDebugLogOnly) {
-    TEntityLogSink pfnOld = SetEntityLogSink(&CollectLog);
+    base::log::CLogCapture capture("entity");
     CEntity entity(CRntString("Hero"));
     entity.AddComponent(Make<CProbeComponent>("LIFE", 0));
 
@@ -247,12 +243,12 @@ TEST_F(EntityStructure, FailedHandlerIsReportedToTheDebugLogOnly) {
     entity.SendMessage(missingParameter);
     SComponentMessage unknown(CRntString("LIFE"), CRntString("Unknown"), E_MESSAGE_SET);
     entity.SendMessage(unknown);
-    SetEntityLogSink(pfnOld);
+    const std::vector<std::string>& logLines = capture.Lines();
 
-    ASSERT_EQ(s_logLines.size(), 2u);
-    EXPECT_NE(s_logLines[0].find("LIFE"), std::string::npos);
-    EXPECT_NE(s_logLines[0].find("Fail"), std::string::npos);
-    EXPECT_NE(s_logLines[1].find("Enabled"), std::string::npos);
+    ASSERT_EQ(logLines.size(), 2u);
+    EXPECT_NE(logLines[0].find("LIFE"), std::string::npos);
+    EXPECT_NE(logLines[0].find("Fail"), std::string::npos);
+    EXPECT_NE(logLines[1].find("Enabled"), std::string::npos);
 }
 
 TEST_F(EntityStructure, CacheHoldsEachComponentOnlyUnderItsKeyAndClass) {
