@@ -11,11 +11,11 @@ namespace base::file {
 
 // Letters of CRntFile::WriteFormat: the values to write.
 struct SFileWriteLetters {
-    static consteval int Takes(char c) {
+    static constexpr int Takes(char c) {
         return c == 's' || c == 'i' || c == 'f' || c == 'b' || c == 'c' || c == 'v' || c == 'o' ? 1 : -1;
     }
     template <class T>
-    static consteval bool Fits(char c) {
+    static constexpr bool Fits(char c) {
         namespace fd = base::global::format_detail;
         using D = fd::TDecayed<T>;
         switch (c) {
@@ -33,9 +33,9 @@ struct SFileWriteLetters {
 
 // Letters of CRntFile::ReadFormat: the targets to fill.
 struct SFileReadLetters {
-    static consteval int Takes(char c) { return SFileWriteLetters::Takes(c); }
+    static constexpr int Takes(char c) { return SFileWriteLetters::Takes(c); }
     template <class T>
-    static consteval bool Fits(char c) {
+    static constexpr bool Fits(char c) {
         namespace fd = base::global::format_detail;
         using D = fd::TDecayed<T>;
         if constexpr (!std::is_pointer_v<D>) {

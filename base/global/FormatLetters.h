@@ -21,9 +21,9 @@
 //   _       -                  -                  skips one argument, takes none
 //   |       -                  -                  the rest is optional, takes none
 //
-// A family is a struct with two consteval members:
-//   static consteval int Takes(char c);      1 the letter takes an argument, 0 none, -1 unknown
-//   template <class T> static consteval bool Fits(char c);   T: the argument's declared type
+// A family is a struct with two constexpr members:
+//   static constexpr int Takes(char c);      1 the letter takes an argument, 0 none, -1 unknown
+//   template <class T> static constexpr bool Fits(char c);   T: the argument's declared type
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/log/LogCapture.h"
 #include "game/core/types/Props.h"
 #include "tests/game/core/types/TestTypes.h"
 
@@ -77,7 +78,7 @@ TEST(PropsTest, GettersOfAnotherLetterOrAMissingNameLeaveOutUnchanged) {
     bool b = true;
     CRntString s("keep");
     const char* p = "keep";
-    CTypesLogCapture log;
+    base::log::CLogCapture log("types");
     EXPECT_FALSE(props.GetInt(CRntString("Speed"), i));
     EXPECT_FALSE(props.GetBool(CRntString("Text"), b));
     EXPECT_FALSE(props.GetString(CRntString("Speed"), s));
@@ -162,7 +163,7 @@ TEST(PropsTest, AddersAppendOnceAndNeverOverwrite) {
 TEST(PropsTest, ALetterChangeIsRefusedAndAShortTextSlotNeverSpillsOver) {
     CProps props;
     props.SetFloat(CRntString("Speed"), 1.0f);
-    CTypesLogCapture log;
+    base::log::CLogCapture log("types");
     EXPECT_FALSE(props.SetInt(CRntString("Speed"), 5));
     EXPECT_FALSE(props.SetString(CRntString("Speed"), "x"));
     EXPECT_EQ(props.GetType(CRntString("Speed")), 'f');
