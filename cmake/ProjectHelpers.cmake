@@ -77,12 +77,19 @@ function(project_test target)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  # The property list is written into the discovery script: its own ";" must stay escaped.
-  string(REPLACE ";" "\\;" environment "${PROJECT_TEST_ENVIRONMENT}")
   gtest_discover_tests(${target}
     TEST_PREFIX "${target}."
+    TEST_LIST ${target}_TESTS
     WORKING_DIRECTORY "${workdir}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  # The discovery script cannot pass a list-valued property, so the headless
+  # environment is set by a second script that CTest runs after it.
+  set(envfile "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+  file(WRITE "${envfile}"
+       "if(DEFINED ${target}_TESTS)\n"
+       "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${PROJECT_TEST_ENVIRONMENT}]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${envfile}")
 endfunction()

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "base/file/AutoManagedBuffer.h"
-#include "base/log/Log.h"
 #include "base/file/FullPath.h"
 #include "base/file/Path.h"
 #include "base/file/TextBuffer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "platform/filesystem/FileSystem.h"
 

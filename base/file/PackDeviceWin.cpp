@@ -2,8 +2,8 @@
 #include "base/file/PackDeviceWin.h"
 
 #include "base/file/AutoManagedBuffer.h"
-#include "base/log/Log.h"
 #include "base/file/FullPath.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 
 namespace base::file {
@@ -48,7 +48,7 @@ bool CPackDeviceWin::Mount() {
                                (uint64_t(aWord[3]) << 24));
     if (bOk && (tableBytes > static_cast<uint64_t>(end) || tableBytes > 0xFFFFFFFFull)) {
         LOG_WARN("file", "pack '%s': a table of %llu bytes does not fit the file", m_path.GetText(),
-                static_cast<unsigned long long>(tableBytes));
+                 static_cast<unsigned long long>(tableBytes));
         bOk = false;
     }
     if (bOk) {

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "base/log/Log.h"
 #include "base/file/IBuffer.h"
 #include "base/global/Crc32.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 
 namespace base::file {
@@ -34,7 +34,8 @@ bool CPackToc::Load(const IBuffer& buffer, uint32_t uFileSize) {
     uint64_t at = kHeaderBytes;
     for (uint32_t i = 0; bOk && i < uCount; ++i, at += kEntryBytes) {
         if (at + kEntryBytes > size) {
-            LOG_WARN("file", "pack table: entry %u lies past the %llu bytes held", i, static_cast<unsigned long long>(size));
+            LOG_WARN("file", "pack table: entry %u lies past the %llu bytes held", i,
+                     static_cast<unsigned long long>(size));
             bOk = false;
             break;
         }

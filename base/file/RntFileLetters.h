@@ -46,8 +46,8 @@ struct SFileReadLetters {
                 return false;
             } else {
                 constexpr bool kIsByte = std::is_integral_v<P> && !std::is_same_v<P, bool> && sizeof(P) == 1;
-                constexpr bool kIsWord = (std::is_integral_v<P> || std::is_enum_v<P>) && !std::is_same_v<P, bool> &&
-                                         sizeof(P) == 4;
+                constexpr bool kIsWord =
+                    (std::is_integral_v<P> || std::is_enum_v<P>)&&!std::is_same_v<P, bool> && sizeof(P) == 4;
                 switch (c) {
                     case 's': return std::is_same_v<P, char> && fd::HasAtLeast<T>(128);
                     case 'i': return kIsWord;

@@ -45,7 +45,7 @@ using TDecayed = std::decay_t<T>;
 
 template <class T>
 inline constexpr bool kIsFloatPointer =
-    std::is_pointer_v<TDecayed<T>> && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<TDecayed<T>>>, float>;
+    std::is_pointer_v<TDecayed<T>>&& std::is_same_v<std::remove_cv_t<std::remove_pointer_t<TDecayed<T>>>, float>;
 
 // True when T is not an array, or an array of at least uCount elements.
 template <class T>
@@ -57,8 +57,9 @@ constexpr bool HasAtLeast(std::size_t uCount) {
 
 template <class T>
 inline constexpr bool kIsWord =
-    (std::is_integral_v<std::remove_cvref_t<T>> || std::is_enum_v<std::remove_cvref_t<T>>) &&
-    !std::is_same_v<std::remove_cvref_t<T>, bool> && sizeof(std::remove_cvref_t<T>) <= 4;
+    (std::is_integral_v<std::remove_cvref_t<T>> ||
+     std::is_enum_v<std::remove_cvref_t<T>>)&&!std::is_same_v<std::remove_cvref_t<T>, bool> &&
+    sizeof(std::remove_cvref_t<T>) <= 4;
 
 template <class T>
 inline constexpr bool kIsFloating = std::is_floating_point_v<std::remove_cvref_t<T>>;
@@ -66,7 +67,7 @@ inline constexpr bool kIsFloating = std::is_floating_point_v<std::remove_cvref_t
 // A writable pointer to exactly the type Target.
 template <class T, class Target>
 inline constexpr bool kIsTargetOf =
-    std::is_pointer_v<TDecayed<T>> && std::is_same_v<std::remove_pointer_t<TDecayed<T>>, Target>;
+    std::is_pointer_v<TDecayed<T>>&& std::is_same_v<std::remove_pointer_t<TDecayed<T>>, Target>;
 
 // An argument as the unchecked variadic call takes it: enums as their integer,
 // null as a null pointer, the rest unchanged (arrays decay on the way).
@@ -86,7 +87,7 @@ class TCheckedLetters {
 public:
     // Checks the letters; only constant letters can be checked.
     template <class Text>
-        requires std::is_convertible_v<const Text&, const char*>
+    requires std::is_convertible_v<const Text&, const char*>
     consteval TCheckedLetters(const Text& letters) : m_pLetters(letters) {
         constexpr std::size_t kCount = sizeof...(Args);
         bool (*const apFits[kCount + 1])(char) = {&Family::template Fits<Args>..., nullptr};

@@ -99,7 +99,8 @@ public:
         uint32_t n = GetBucketCount();
         if (pElement == nullptr || n == 0) return false;
         SElement** ppChain = &m_buckets.GetData()[BucketOf(pElement->m_sKey) % n];
-        if (detail::UnlinkFromChain(ppChain, [pElement](SElement* e) { return e == pElement; }) == nullptr) return false;
+        if (detail::UnlinkFromChain(ppChain, [pElement](SElement* e) { return e == pElement; }) == nullptr)
+            return false;
         m_order.Unlink(pElement);
         FreeElement(pElement);
         return true;

@@ -8,6 +8,7 @@
 namespace base::log {
 
 void AssertFailed(const char* pCondition, const char* pFile, int iLine, const char* pFunction) {
+    SetSink(nullptr);  // the line must be seen, whatever sink a test installed
     Write(ELevel::Error, "assert", "%s:%d: %s: assertion '%s' failed", pFile, iLine, pFunction, pCondition);
     std::abort();
 }

@@ -19,8 +19,8 @@ namespace base::log {
 }  // namespace base::log
 
 #if PROJECT_ASSERTS_ENABLED
-#define PROJECT_ASSERT(condition)                                                           \
-    do {                                                                                    \
+#define PROJECT_ASSERT(condition)                                                              \
+    do {                                                                                       \
         if (!(condition)) ::base::log::AssertFailed(#condition, __FILE__, __LINE__, __func__); \
     } while (0)
 #else

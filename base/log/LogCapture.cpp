@@ -1,8 +1,6 @@
 // Keeps log lines in memory for tests.
 #include "base/log/LogCapture.h"
 
-#include "base/log/Assert.h"
-
 namespace base::log {
 namespace {
 
@@ -12,7 +10,7 @@ CLogCapture* s_pActive = nullptr;
 
 CLogCapture::CLogCapture(const char* pChannel)
     : m_channel(pChannel != nullptr ? pChannel : ""), m_bAllChannels(pChannel == nullptr) {
-    PROJECT_ASSERT(s_pActive == nullptr);
+    m_pOuter = s_pActive;
     s_pActive = this;
     m_ePreviousLevel = GetLevel();
     SetLevel(ELevel::Debug);
@@ -22,7 +20,7 @@ CLogCapture::CLogCapture(const char* pChannel)
 CLogCapture::~CLogCapture() {
     SetSink(m_pfnPrevious);
     SetLevel(m_ePreviousLevel);
-    s_pActive = nullptr;
+    s_pActive = m_pOuter;
 }
 
 std::string CLogCapture::Text() const {

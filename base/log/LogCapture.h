@@ -1,7 +1,7 @@
 // Test helper: while it lives, every log line of the chosen channel (all
 // channels when none is given) is kept in memory instead of reaching the sink,
 // and the level is raised to debug. The previous sink and level come back when
-// it goes. One capture at a time.
+// it goes. Captures nest: the newest one takes the lines until it goes.
 #pragma once
 
 #include <string>
@@ -35,6 +35,7 @@ private:
     std::vector<std::string> m_lines;
     TLogSink m_pfnPrevious;
     ELevel m_ePreviousLevel;
+    CLogCapture* m_pOuter;
 };
 
 }  // namespace base::log

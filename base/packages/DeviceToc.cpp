@@ -1,8 +1,8 @@
 // Parsing the table of contents.
 #include "base/packages/DeviceToc.h"
 
-#include "base/log/Log.h"
 #include "base/file/IBuffer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 
 namespace base::packages {

@@ -1,9 +1,9 @@
 // The file-cache device: shared copies, the table-of-contents gate and managed buffers.
 #include "base/packages/FileCacheDevice.h"
 
-#include "base/log/Log.h"
 #include "base/file/FileManager.h"
 #include "base/global/RntList.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/packages/FileCacheDeviceManagedBuffer.h"
 
@@ -171,7 +171,8 @@ int32_t CFileCacheDevice::ReleaseFile(const CStrId& file, bool bForce) {
 }
 
 void CFileCacheDevice::Dump() {
-    LOG_INFO("packages", "device '%s': file cache over '%s'", m_name.CStr(), m_pDevice != nullptr ? m_pDevice->GetName().CStr() : "");
+    LOG_INFO("packages", "device '%s': file cache over '%s'", m_name.CStr(),
+             m_pDevice != nullptr ? m_pDevice->GetName().CStr() : "");
     if (m_pDevice != nullptr) m_pDevice->Dump();
     TGuard guard(m_lock);
     for (auto* pElement = m_cache.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {

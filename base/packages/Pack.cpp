@@ -1,8 +1,8 @@
 // A mounted package: its table, its open entries and the views into its block.
 #include "base/packages/Pack.h"
 
-#include "base/log/Log.h"
 #include "base/file/IBuffer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/packages/PackedFileBuffer.h"
 
@@ -14,7 +14,8 @@ using base::global::CStrId;
 CPack::CPack(CPackManagerDevice* pOwner, const CStrId& name, base::file::IBuffer* pData, uint64_t uSerial)
     : m_pOwner(pOwner), m_name(name), m_pData(pData), m_uSerial(uSerial) {
     // The table's entries are checked against the package's own size.
-    if (m_pData == nullptr || !m_toc.Load(*m_pData)) LOG_WARN("packages", "package '%s': bad table, serves nothing", name.CStr());
+    if (m_pData == nullptr || !m_toc.Load(*m_pData))
+        LOG_WARN("packages", "package '%s': bad table, serves nothing", name.CStr());
 }
 
 CPack::~CPack() {

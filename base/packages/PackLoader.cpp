@@ -1,9 +1,9 @@
 // The pack loader: request ring, worker and drains.
 #include "base/packages/PackLoader.h"
 
-#include "base/log/Log.h"
 #include "base/file/FileManager.h"
 #include "base/file/IBuffer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/packages/PackManagerDevice.h"
 

@@ -1,9 +1,9 @@
 // The package device: mounts, reference counts, views and unmounting.
 #include "base/packages/PackManagerDevice.h"
 
-#include "base/log/Log.h"
 #include "base/file/FileManager.h"
 #include "base/file/IBuffer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/packages/Pack.h"
 
@@ -72,7 +72,8 @@ int32_t CPackManagerDevice::ReleaseFile(const CStrId& file, bool) {
 
 void CPackManagerDevice::Dump() {
     TGuard guard(m_lock);
-    for (uint32_t i = 0; i < m_packs.GetCount(); ++i) LOG_INFO("packages", "Pack loaded: %s", m_packs[i]->GetName().CStr());
+    for (uint32_t i = 0; i < m_packs.GetCount(); ++i)
+        LOG_INFO("packages", "Pack loaded: %s", m_packs[i]->GetName().CStr());
 }
 
 bool CPackManagerDevice::MountPack(const CStrId& name) {

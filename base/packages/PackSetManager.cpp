@@ -1,8 +1,8 @@
 // Parsing pack-set descriptors, every read checked against the end of the bytes held.
 #include "base/packages/PackSetManager.h"
 
-#include "base/log/Log.h"
 #include "base/file/IBuffer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 
 namespace base::packages {
@@ -27,7 +27,8 @@ struct SReader {
         uint32_t uLength = 0;
         if (!Word(&uLength)) return false;
         if (uLength > CPackSetManager::kMaxNameBytes) {
-            LOG_WARN("packages", "pack sets: a name of %u bytes is longer than %u", uLength, CPackSetManager::kMaxNameBytes);
+            LOG_WARN("packages", "pack sets: a name of %u bytes is longer than %u", uLength,
+                     CPackSetManager::kMaxNameBytes);
             return false;
         }
         if (uint64_t(end - p) < uLength) return false;

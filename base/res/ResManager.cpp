@@ -8,9 +8,9 @@
 #include "base/file/IBuffer.h"
 #include "base/file/Path.h"
 #include "base/global/RntString.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"
-#include "base/log/Log.h"
 
 namespace base::res {
 

@@ -4,8 +4,8 @@
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
 #include "base/keys/GlobalRntStringsMng.h"
-#include "base/mem/Memory.h"
 #include "base/log/Log.h"
+#include "base/mem/Memory.h"
 #include "game/core/blackboard/PropsRecord.h"
 #include "game/core/types/Props.h"
 
@@ -277,10 +277,10 @@ void CBlackboard::ResetWithExceptionList(const TNameList& names) {
 void CBlackboard::Log() {
     SLogStats stats;
     for (TSectionTable::SElement* e = m_sections.GetHead(); e != nullptr; e = e->m_pNext) LogSection(stats, e->m_value);
-    LOG_INFO("blackboard", "%u sections; values %u..%u, %u in all; streams %u..%u bytes, %u in all, %u spare of %u each",
-                  stats.m_uSections, stats.m_uFewestValues, stats.m_uMostValues, stats.m_uTotalValues,
-                  stats.m_uSmallestStream, stats.m_uLargestStream, stats.m_uTotalBytes, stats.m_uTotalSpare,
-                  stats.m_uBudget);
+    LOG_INFO(
+        "blackboard", "%u sections; values %u..%u, %u in all; streams %u..%u bytes, %u in all, %u spare of %u each",
+        stats.m_uSections, stats.m_uFewestValues, stats.m_uMostValues, stats.m_uTotalValues, stats.m_uSmallestStream,
+        stats.m_uLargestStream, stats.m_uTotalBytes, stats.m_uTotalSpare, stats.m_uBudget);
 }
 
 void CBlackboard::LogSection(SLogStats& stats, CSection* pSection) {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/mem/Memory.h"
 #include "base/log/Log.h"
+#include "base/mem/Memory.h"
 #include "game/core/blackboard/PropsRecord.h"
 #include "game/core/types/Props.h"
 

@@ -8,8 +8,8 @@
 #include "base/file/RntFile.h"
 #include "base/global/RntList.h"
 #include "base/global/RntString.h"
-#include "base/mem/Memory.h"
 #include "base/log/Log.h"
+#include "base/mem/Memory.h"
 #include "game/core/types/Props.h"
 
 using base::file::CRntFile;
@@ -146,7 +146,8 @@ bool PropsSave(CProps& props, CRntFile& stream) {
             }
             case 'c': {
                 SCustomData data;
-                if (!PropsGetCustom(props, sName, data)) LOG_WARN("blackboard", "custom value '%s' is damaged", sName.CStr());
+                if (!PropsGetCustom(props, sName, data))
+                    LOG_WARN("blackboard", "custom value '%s' is damaged", sName.CStr());
                 bOk = WriteCustom(stream, data) && bOk;
                 break;
             }

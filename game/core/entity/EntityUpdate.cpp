@@ -213,7 +213,8 @@ void CEntity::ProcessComponentQueues() {
     for (CComponent* pComponent : additions) {
         if (pComponent == nullptr) continue;
         if (AddComponent(pComponent) == nullptr) {
-            LOG_WARN("entity", "entity \"%s\": no memory to add the component \"%s\"", m_sName.CStr(), pComponent->GetKey().CStr());
+            LOG_WARN("entity", "entity \"%s\": no memory to add the component \"%s\"", m_sName.CStr(),
+                     pComponent->GetKey().CStr());
             base::mem::Destroy(pComponent, true);
             continue;
         }

@@ -18,9 +18,19 @@ class CProps;
 struct SLuaReadLetters {
     static constexpr int Takes(char c) {
         switch (c) {
-            case 's': case 'i': case 'd': case 'f': case 'b': case 'v': case 't':
-            case 'F': case 'I': case 'B': case 'S': return 1;
-            case '_': case '|': return 0;
+            case 's':
+            case 'i':
+            case 'd':
+            case 'f':
+            case 'b':
+            case 'v':
+            case 't':
+            case 'F':
+            case 'I':
+            case 'B':
+            case 'S': return 1;
+            case '_':
+            case '|': return 0;
         }
         return -1;
     }
@@ -61,8 +71,9 @@ struct SLuaPushLetters {
             case 'd':
             case 'f': return fd::kIsFloating<T>;
             case 'b': return fd::kIsWord<T> || std::is_same_v<D, bool>;
-            case 'v': return (fd::kIsFloatPointer<T> && fd::HasAtLeast<T>(3)) || std::is_null_pointer_v<D> ||
-                             std::is_same_v<std::remove_cv_t<std::remove_pointer_t<D>>, base::math::CVector3D>;
+            case 'v':
+                return (fd::kIsFloatPointer<T> && fd::HasAtLeast<T>(3)) || std::is_null_pointer_v<D> ||
+                       std::is_same_v<std::remove_cv_t<std::remove_pointer_t<D>>, base::math::CVector3D>;
             case 't': return std::is_same_v<D, CProps*> || std::is_null_pointer_v<D>;
         }
         return false;

@@ -5,11 +5,11 @@
 
 #include <lua.hpp>
 
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/core/script/IScriptFileAccess.h"
 #include "game/core/script/LuaChunk.h"
 #include "game/core/script/ScriptCompile.h"
-#include "base/log/Log.h"
 #include "game/core/script/ScriptState.h"
 
 using base::global::CRntString;
@@ -163,6 +163,6 @@ void CLuaLibraryManager::LogLibraries() {
     for (auto* pElement = m_libraries.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
         const SLibrary* pLibrary = pElement->GetValue();
         LOG_INFO("script", "  file %s, library %s", pLibrary != nullptr ? pLibrary->m_sPath.GetText() : "?",
-                  pElement->GetKey().GetText());
+                 pElement->GetKey().GetText());
     }
 }

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "base/global/StringAllocCountPause.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/core/script/ILuaFunction.h"
 #include "game/core/script/LuaFunctionCall.h"
-#include "base/log/Log.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 

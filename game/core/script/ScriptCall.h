@@ -26,8 +26,7 @@ bool CallLuaFunctionWithResults(const char* pszName, CProps* pResult, TLuaPushLe
                                 Args&&... values);
 // As CallLuaFunctionWithResults without an answer.
 template <class... Args>
-void CallLuaFunctionIntoProps(const char* pszName, CProps* pResult, TLuaPushLetters<Args...> letters,
-                              Args&&... values);
+void CallLuaFunctionIntoProps(const char* pszName, CProps* pResult, TLuaPushLetters<Args...> letters, Args&&... values);
 
 // The unchecked calls behind them, for letters made at run time.
 bool CallLuaFunctionUnchecked(const char* pszName, const char* pszFormat, ...);

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "base/global/RntList.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
-#include "base/log/Log.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -80,7 +80,8 @@ SVariable* CTypedObject::FindShortVariable(const char* pShortName) const {
     char aFullName[256];
     if (!BuildFullName(pShortName, aFullName)) return nullptr;
     SVariable* pVariable = FindVariable(aFullName);
-    if (pVariable == nullptr) LOG_WARN("types", "no variable '%s' in %s", aFullName, GetType() ? GetType()->GetName() : "?");
+    if (pVariable == nullptr)
+        LOG_WARN("types", "no variable '%s' in %s", aFullName, GetType() ? GetType()->GetName() : "?");
     return pVariable;
 }
 

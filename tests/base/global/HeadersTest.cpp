@@ -1,7 +1,11 @@
 // Every public header compiles, and every member of the containers instantiates
 // (a compile-time check: this file holds no test cases).
 #include "base/global/BinaryPredicateFunctor.h"
+#include "base/global/ContainerMem.h"
 #include "base/global/Crc32.h"
+#include "base/global/DictionaryKey.h"
+#include "base/global/ElementLinks.h"
+#include "base/global/FormatLetters.h"
 #include "base/global/ISingleton.h"
 #include "base/global/Prime.h"
 #include "base/global/RefCounter.h"
@@ -21,13 +25,9 @@
 #include "base/global/RntVectoredHash.h"
 #include "base/global/StrId.h"
 #include "base/global/StrIdTable.h"
-#include "base/global/TStrData.h"
-#include "base/global/DictionaryKey.h"
-#include "base/global/ElementLinks.h"
-#include "base/global/FormatLetters.h"
-#include "base/global/ContainerMem.h"
 #include "base/global/StringAllocCountPause.h"
 #include "base/global/StringAllocStats.h"
+#include "base/global/TStrData.h"
 #include "base/global/WeakPtr.h"
 #include "base/global/WeakRefTarget.h"
 

@@ -21,11 +21,16 @@ TEST(LogCapture, KeepsItsChannelAtEveryLevelAndRestoresSinkAndLevel) {
     EXPECT_EQ(SetSink(pfnBefore), &SilentSink);
 }
 
-TEST(LogCapture, WithoutAChannelKeepsEveryChannel) {
+TEST(LogCapture, WithoutAChannelKeepsEveryChannelAndCapturesNest) {
     CLogCapture capture;
     LOG_INFO("res", "a");
-    LOG_INFO("types", "b");
-    EXPECT_EQ(capture.Lines().size(), 2u);
+    {
+        CLogCapture inner("types");
+        LOG_INFO("types", "b");
+        EXPECT_EQ(inner.Text(), "b\n");
+    }
+    LOG_INFO("types", "c");
+    EXPECT_EQ(capture.Text(), "a\nc\n");
 }
 
 #if PROJECT_ASSERTS_ENABLED
@@ -33,6 +38,13 @@ TEST(ProjectAssertDeathTest, FailureLogsTheConditionAndAborts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     int* pNull = nullptr;
     EXPECT_DEATH(PROJECT_ASSERT(pNull != nullptr), "assertion 'pNull != nullptr' failed");
+    // The line reaches stderr even while a capture holds the sink.
+    EXPECT_DEATH(
+        {
+            CLogCapture capture;
+            PROJECT_ASSERT(pNull != nullptr);
+        },
+        "assert: .*assertion 'pNull != nullptr' failed");
     PROJECT_ASSERT(pNull == nullptr);  // a holding condition does nothing
 }
 #endif

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/global/WeakPtr.h"
-#include "base/mem/Memory.h"
 #include "base/log/LogCapture.h"
+#include "base/mem/Memory.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "tests/game/core/entity/EntityTestTypes.h"
 
@@ -51,9 +51,7 @@ std::vector<std::string> Order(const CEntity& entity) {
 
 class EntityStructure : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Events().clear();
-    }
+    void SetUp() override { Events().clear(); }
 };
 
 TEST_F(EntityStructure, NewEntityHasTheConstructionValues) {

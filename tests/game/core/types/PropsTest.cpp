@@ -89,11 +89,11 @@ TEST(PropsTest, GettersOfAnotherLetterOrAMissingNameLeaveOutUnchanged) {
     EXPECT_STREQ(p, "keep");
     EXPECT_EQ(props.GetType(CRntString("Missing")), 'n');
     // A missing name is reported only when asked for.
-    log.m_lines.clear();
+    log.Clear();
     EXPECT_FALSE(props.GetInt(CRntString("Missing"), i, false));
-    EXPECT_TRUE(log.m_lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
     EXPECT_FALSE(props.GetInt(CRntString("Missing"), i, true));
-    EXPECT_FALSE(log.m_lines.empty());
+    EXPECT_FALSE(log.Lines().empty());
 }
 
 TEST(PropsTest, NamesAreCaseSensitive) {
@@ -170,7 +170,7 @@ TEST(PropsTest, ALetterChangeIsRefusedAndAShortTextSlotNeverSpillsOver) {
     float f = 0.0f;
     EXPECT_TRUE(props.GetFloat(CRntString("Speed"), f));
     EXPECT_FLOAT_EQ(f, 1.0f);
-    EXPECT_FALSE(log.m_lines.empty());
+    EXPECT_FALSE(log.Lines().empty());
 
     // An added text has only its own bytes: a text that fits stays, a longer one moves.
     props.AddString(CRntString("Name"), "abcdef");

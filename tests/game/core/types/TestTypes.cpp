@@ -29,4 +29,3 @@ DEFINE_TYPE(CTestMixed) {
     TYPE_VAR(m_fSpeed, 'f', 2.5f);
     TYPE_VAR(m_sName, 's', "");
 }
-

@@ -69,4 +69,3 @@ public:
     float m_fSpeed = 0.0f;
     base::global::CRntString m_sName;
 };
-
