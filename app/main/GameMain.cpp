@@ -14,6 +14,7 @@
 #include "app/system/FrameLoop.h"
 #include "app/system/SSystemSeams.h"
 #include "app/system/WindowLayer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "platform/profile/DocumentsFolder.h"
 
@@ -62,14 +63,19 @@ void DestroyApplication() {
 
 int GameMain(int argc, char** argv) {
     const bool bSafeMode = IsSafeModeCommandLine(argc, argv);
+    if (!base::log::ReadLevelFromEnvironment())
+        LOG_WARN("main", "DUSKMERE_LOG: unknown level, kept '%s'", base::log::LevelName(base::log::GetLevel()));
+    LOG_INFO("main", "start-up%s", bSafeMode ? " in safe mode" : "");
     base::mem::InstallGlobalAllocator();
 
     if (!SteamStart()) return STEAM_START_FAILED_EXIT_CODE;
+    LOG_INFO("main", "steam started");
     g_SystemSeams.SteamRunCallbacks = &SteamRunCallbacks;
     g_SystemSeams.SteamIsOverlayActive = &SteamIsOverlayActive;
     // Steam's cloud, achievement and leaderboard services are switched on here once they exist.
 
-    InitSettingsPaths();
+    if (!InitSettingsPaths()) LOG_WARN("main", "no settings folder: the settings keep their defaults");
+    LOG_INFO("main", "settings folder '%s'", GetSettingsFolder());
     // The save-data device's root lives in this frame for the whole run.
     char szSaveDataFolder[kSettingsPathSize];
     std::snprintf(szSaveDataFolder, sizeof(szSaveDataFolder), "%s", GetSettingsFolder());
@@ -90,6 +96,7 @@ int GameMain(int argc, char** argv) {
     }
 
     CreateApplication();
+    LOG_INFO("main", "game initialised");
 
     SaveScreenSettings();
     LoadKeyboardSettings();
@@ -105,8 +112,10 @@ int GameMain(int argc, char** argv) {
     }
 
     WindowHooks.FrameHook = &RunFrame;
+    LOG_INFO("main", "frame loop running");
     PumpMessages();
 
+    LOG_INFO("main", "shutting down");
     DestroyApplication();
     SetSaveDataFolder(nullptr);
     return 0;
