@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build and run on a Debian machine.
-#   bash build.sh test   install what is missing, build the sanitizer configuration, run every test
+#   bash build.sh test   install what is missing, build the sanitizer configuration, run every test,
+#                        then compile every source once more with clang (syntax only, warnings as errors)
 #   bash build.sh run    install what is missing, build the program and its demo data, run it
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -8,7 +9,7 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           liblua5.1-0-dev lua5.1 lua-socket-dev ccache
           libsdl2-dev libgl1-mesa-dri libegl-dev libgl-dev libopengl-dev libmojoshader-dev
-          libvorbis-dev libogg-dev libpng-dev)
+          libvorbis-dev libogg-dev libpng-dev clang jq)
 
 install_missing() {
   local missing=()
@@ -30,14 +31,24 @@ export CCACHE_BASEDIR="$(pwd)" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
+# Compiles every source of a configured build tree with clang, syntax only and
+# warnings as errors, from the tree's compile_commands.json (each source once).
+clang_syntax_pass() {
+  echo "clang: syntax pass over $(jq 'unique_by(.file) | length' "$1/compile_commands.json") sources"
+  jq -r 'unique_by(.file) | .[] | "cd \(.directory | @sh) && \(.command)"' "$1/compile_commands.json" |
+    sed -E 's#^(cd [^&]+&& )[^ ]+#\1clang++ -fsyntax-only -Werror -Wno-unused-command-line-argument#; s# -o [^ ]+# #' |
+    tr '\n' '\0' | xargs -0 -P "$(jobs)" -n 1 bash -c
+}
+
 case "${1:-}" in
   test)
     install_missing
     cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPROJECT_SANITIZE=ON
     cmake --build build/asan -j "$(jobs)"
-    cd build/asan
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --output-on-failure -j "$(jobs)"
+    (cd build/asan &&
+      ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --output-on-failure -j "$(jobs)")
+    clang_syntax_pass build/asan
     ;;
   run)
     install_missing

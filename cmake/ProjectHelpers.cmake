@@ -1,5 +1,7 @@
 # Build helpers shared by every area of the project.
 
+include(GoogleTest)
+
 # ccache, when installed, keeps compiled objects across clean clones.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
@@ -56,9 +58,12 @@ function(project_library target)
   endif()
 endfunction()
 
-# project_test(<target> SOURCES ... [DEPS ...])
-# One GoogleTest executable registered with CTest. Tests run in their own
-# scratch folder under the build tree.
+# project_test(<target> SOURCES ... [DEPS ...] [TIMEOUT seconds])
+# One GoogleTest executable; every case becomes a CTest entry of its own,
+# named "<target>.<Suite>.<Case>", so that a failure names its case and each
+# case runs in a fresh process. The cases of one target share its scratch
+# folder under the build tree: a case that writes files keeps them in a folder
+# named after itself. The cases are listed when CTest runs, not at build time.
 function(project_test target)
   if(NOT PROJECT_TESTS)
     return()
@@ -69,10 +74,22 @@ function(project_test target)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
   set(workdir "${CMAKE_BINARY_DIR}/testrun/${target}")
   file(MAKE_DIRECTORY "${workdir}")
-  add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${workdir}")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-                       ENVIRONMENT "${PROJECT_TEST_ENVIRONMENT}")
+  gtest_discover_tests(${target}
+    TEST_PREFIX "${target}."
+    TEST_LIST ${target}_TESTS
+    WORKING_DIRECTORY "${workdir}"
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  # The discovery script cannot pass a list-valued property, so the headless
+  # environment is set by a second script that CTest runs after it.
+  set(envfile "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+  file(WRITE "${envfile}"
+       "if(DEFINED ${target}_TESTS)\n"
+       "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${PROJECT_TEST_ENVIRONMENT}]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${envfile}")
 endfunction()

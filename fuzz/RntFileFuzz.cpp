@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
     // Whole-format reads to the end of the stream.
     for (int iRound = 0; iRound < 64 && stream.GetCursor() < uSize; ++iRound) {
         uint32_t uBefore = stream.GetCursor();
-        uint32_t uRead = stream.ReadFormat(acFormat, apTargets[0], apTargets[1], apTargets[2], apTargets[3],
-                                           apTargets[4], apTargets[5], apTargets[6], apTargets[7]);
+        uint32_t uRead = stream.ReadFormatUnchecked(acFormat, apTargets[0], apTargets[1], apTargets[2], apTargets[3],
+                                                    apTargets[4], apTargets[5], apTargets[6], apTargets[7]);
         FUZZ_CHECK(stream.GetCursor() == uBefore + uRead);
         FUZZ_CHECK(stream.GetCursor() <= uSize);
         if (stream.GetCursor() < uSize && std::strchr(acFormat, 's') == nullptr) FUZZ_CHECK(uRead == uExpected);

@@ -13,6 +13,7 @@
 #include "app/steam/SteamManager.h"
 #include "app/frame/FrameLoop.h"
 #include "app/window/WindowLayer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "platform/profile/DocumentsFolder.h"
 
@@ -61,14 +62,19 @@ void DestroyApplication() {
 
 int GameMain(int argc, char** argv) {
     const bool bSafeMode = IsSafeModeCommandLine(argc, argv);
+    if (!base::log::ReadLevelFromEnvironment())
+        LOG_WARN("main", "DUSKMERE_LOG: unknown level, kept '%s'", base::log::LevelName(base::log::GetLevel()));
+    LOG_INFO("main", "start-up%s", bSafeMode ? " in safe mode" : "");
     base::mem::InstallGlobalAllocator();
 
     if (!SteamStart()) return STEAM_START_FAILED_EXIT_CODE;
+    LOG_INFO("main", "steam started");
     WindowHooks.OverlayCallbacksHook = &SteamRunCallbacks;
     WindowHooks.OverlayActiveHook = &SteamIsOverlayActive;
     // Steam's cloud, achievement and leaderboard services are switched on here once they exist.
 
-    InitSettingsPaths();
+    if (!InitSettingsPaths()) LOG_WARN("main", "no settings folder: the settings keep their defaults");
+    LOG_INFO("main", "settings folder '%s'", GetSettingsFolder());
     // The save-data device's root lives in this frame for the whole run.
     char szSaveDataFolder[kSettingsPathSize];
     std::snprintf(szSaveDataFolder, sizeof(szSaveDataFolder), "%s", GetSettingsFolder());
@@ -89,6 +95,7 @@ int GameMain(int argc, char** argv) {
     }
 
     CreateApplication();
+    LOG_INFO("main", "game initialised");
 
     SaveScreenSettings();
     LoadKeyboardSettings();
@@ -104,8 +111,10 @@ int GameMain(int argc, char** argv) {
     }
 
     WindowHooks.FrameHook = &RunFrame;
+    LOG_INFO("main", "frame loop running");
     PumpMessages();
 
+    LOG_INFO("main", "shutting down");
     DestroyApplication();
     SetSaveDataFolder(nullptr);
     return 0;

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "base/file/AutoManagedBuffer.h"
-#include "base/file/FileLog.h"
 #include "base/file/FullPath.h"
 #include "base/file/Path.h"
 #include "base/file/TextBuffer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "platform/filesystem/FileSystem.h"
 
@@ -52,11 +52,11 @@ int32_t CDeviceWin::MakeFullPath(const CStrId& name, char* pOut, size_t outSize)
         if (*p == '\\') *p = '/';
     }
     if (!StaysUnderRoot(pRelative)) {
-        FileLog("device '%s': '%s' leaves the root", m_name.GetText(), pName);
+        LOG_WARN("file", "device '%s': '%s' leaves the root", m_name.GetText(), pName);
         return E_DEVICE_NOT_FOUND;
     }
     if (!pfs::ResolveIgnoringCase(m_root.GetText(), pRelative, pOut, outSize)) {
-        FileLog("device '%s': '%s' is too long", m_name.GetText(), pName);
+        LOG_WARN("file", "device '%s': '%s' is too long", m_name.GetText(), pName);
         return E_DEVICE_NOT_FOUND;
     }
     return E_DEVICE_OK;
@@ -105,7 +105,7 @@ int32_t CDeviceWin::GetInfo(const CStrId& file, SFileInfo& info, uint32_t uWante
 int32_t CDeviceWin::ReadFile(const CStrId& file, IBuffer** ppOut, bool bBinary, base::mem::IAllocator* pAllocator,
                              uint32_t uAlignment, uint32_t uTag) {
     if (ppOut == nullptr) {
-        FileLog("device '%s': ReadFile of '%s' without an out pointer", m_name.GetText(), file.GetText());
+        LOG_WARN("file", "device '%s': ReadFile of '%s' without an out pointer", m_name.GetText(), file.GetText());
         return E_DEVICE_UNSUPPORTED;
     }
     char acFull[pfs::kMaxPath];
@@ -138,11 +138,11 @@ int32_t CDeviceWin::ReadFile(const CStrId& file, IBuffer** ppOut, bool bBinary, 
 }
 
 int32_t CDeviceWin::ReleaseFile(const CStrId& file, bool) {
-    FileLog("device '%s': ReleaseFile of '%s' is not supported", m_name.GetText(), file.GetText());
+    LOG_WARN("file", "device '%s': ReleaseFile of '%s' is not supported", m_name.GetText(), file.GetText());
     return E_DEVICE_UNSUPPORTED;
 }
 
-void CDeviceWin::Dump() { FileLog("device '%s': local folder '%s'", m_name.GetText(), m_root.CStr()); }
+void CDeviceWin::Dump() { LOG_INFO("file", "device '%s': local folder '%s'", m_name.GetText(), m_root.CStr()); }
 
 int32_t CDeviceWin::FolderExists(const CStrId& folder) {
     char acFull[pfs::kMaxPath];
@@ -157,7 +157,7 @@ int32_t CDeviceWin::CreateFolder(const CStrId& folder) {
     int32_t iCode = MakeFullPath(folder, acFull, sizeof(acFull));
     if (iCode != E_DEVICE_OK) return iCode;
     if (pfs::CreateFolderTree(acFull)) return E_DEVICE_OK;
-    FileLog("device '%s': cannot create folder '%s'", m_name.GetText(), acFull);
+    LOG_WARN("file", "device '%s': cannot create folder '%s'", m_name.GetText(), acFull);
     return E_DEVICE_WRITE_FAILED;
 }
 

@@ -1,7 +1,7 @@
 // Routing of file operations to the registered devices.
 #include "base/file/FileManager.h"
 
-#include "base/file/FileLog.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 
 namespace base::file {
@@ -38,7 +38,7 @@ bool CFileManager::Answer(int32_t iCode, IDevice* pDevice) {
 bool CFileManager::MountDevice(const CStrId& name) {
     IDevice* pDevice = GetDevice(name);
     if (pDevice == nullptr) {
-        FileLog("file manager: no device '%s' to mount", name.GetText());
+        LOG_WARN("file", "file manager: no device '%s' to mount", name.GetText());
         return false;
     }
     return pDevice->Mount();
@@ -101,7 +101,7 @@ bool CFileManager::ListFolders(const CPath& path, int32_t iDepth, CRntList<CPath
 bool CFileManager::ListSubFolders(const CPath& path, CRntList<CPath>& out) { return ListFolders(path, 0, out); }
 
 void CFileManager::Dump() {
-    FileLog("file manager: %d devices", m_devices.GetCount());
+    LOG_INFO("file", "file manager: %d devices", m_devices.GetCount());
     for (auto* pElement = m_devices.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
         pElement->GetValue()->Dump();
     }
@@ -112,7 +112,7 @@ void CFileManager::AddDevice(const CStrId& name, IDevice* pDevice) { m_devices.A
 void CFileManager::SetDefaultReadDevice(const CStrId& name) {
     IDevice* pDevice = GetDevice(name);
     if (pDevice == nullptr) {
-        FileLog("file manager: no device '%s' for reads", name.GetText());
+        LOG_WARN("file", "file manager: no device '%s' for reads", name.GetText());
         return;
     }
     m_pDefaultReadDevice = pDevice;
@@ -121,7 +121,7 @@ void CFileManager::SetDefaultReadDevice(const CStrId& name) {
 void CFileManager::SetDefaultWriteDevice(const CStrId& name) {
     IDevice* pDevice = GetDevice(name);
     if (pDevice == nullptr) {
-        FileLog("file manager: no device '%s' for writes", name.GetText());
+        LOG_WARN("file", "file manager: no device '%s' for writes", name.GetText());
         return;
     }
     m_pDefaultWriteDevice = pDevice;

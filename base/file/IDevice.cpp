@@ -1,7 +1,7 @@
 // The base behaviour of the optional device operations: not supported.
 #include "base/file/IDevice.h"
 
-#include "base/file/FileLog.h"
+#include "base/log/Log.h"
 
 namespace base::file {
 
@@ -10,7 +10,7 @@ using base::global::CStrId;
 namespace {
 
 int32_t Unsupported(const IDevice& device, const char* pOperation) {
-    FileLog("device '%s': %s is not supported", device.GetName().GetText(), pOperation);
+    LOG_WARN("file", "device '%s': %s is not supported", device.GetName().GetText(), pOperation);
     return E_DEVICE_UNSUPPORTED;
 }
 

@@ -2,8 +2,8 @@
 #include "base/file/PackDeviceWin.h"
 
 #include "base/file/AutoManagedBuffer.h"
-#include "base/file/FileLog.h"
 #include "base/file/FullPath.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 
 namespace base::file {
@@ -47,8 +47,8 @@ bool CPackDeviceWin::Mount() {
     uint64_t tableBytes = 4 + (uint64_t(aWord[0]) | (uint64_t(aWord[1]) << 8) | (uint64_t(aWord[2]) << 16) |
                                (uint64_t(aWord[3]) << 24));
     if (bOk && (tableBytes > static_cast<uint64_t>(end) || tableBytes > 0xFFFFFFFFull)) {
-        FileLog("pack '%s': a table of %llu bytes does not fit the file", m_path.GetText(),
-                static_cast<unsigned long long>(tableBytes));
+        LOG_WARN("file", "pack '%s': a table of %llu bytes does not fit the file", m_path.GetText(),
+                 static_cast<unsigned long long>(tableBytes));
         bOk = false;
     }
     if (bOk) {
@@ -60,7 +60,7 @@ bool CPackDeviceWin::Mount() {
               m_toc.Load(table, m_uFileSize);
     }
     if (!bOk) {
-        FileLog("pack '%s': not mounted", m_path.GetText());
+        LOG_WARN("file", "pack '%s': not mounted", m_path.GetText());
         m_toc.Clear();
         CloseFile();
     }
@@ -114,7 +114,7 @@ int32_t CPackDeviceWin::ReadFile(const CStrId& file, IBuffer** ppOut, bool, base
 
 int32_t CPackDeviceWin::ReleaseFile(const CStrId&, bool) { return E_DEVICE_UNSUPPORTED; }
 
-void CPackDeviceWin::Dump() { FileLog("device '%s': pack file '%s'", m_name.GetText(), m_path.GetText()); }
+void CPackDeviceWin::Dump() { LOG_INFO("file", "device '%s': pack file '%s'", m_name.GetText(), m_path.GetText()); }
 
 CPackDeviceWin::SStream* CPackDeviceWin::OpenStream(const CStrId& file) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "base/file/FileLog.h"
 #include "base/file/IBuffer.h"
 #include "base/global/Crc32.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 
 namespace base::file {
@@ -28,13 +28,14 @@ bool CPackToc::Load(const IBuffer& buffer, uint32_t uFileSize) {
     uint32_t uCount = bOk ? ReadWord(pData + 8) : 0;
     // The entries must lie inside the table that the first word announces.
     if (bOk && kHeaderBytes + uint64_t(kEntryBytes) * uCount > uint64_t(ReadWord(pData)) + 4) {
-        FileLog("pack table: %u entries do not fit a table of %u bytes", uCount, ReadWord(pData));
+        LOG_WARN("file", "pack table: %u entries do not fit a table of %u bytes", uCount, ReadWord(pData));
         bOk = false;
     }
     uint64_t at = kHeaderBytes;
     for (uint32_t i = 0; bOk && i < uCount; ++i, at += kEntryBytes) {
         if (at + kEntryBytes > size) {
-            FileLog("pack table: entry %u lies past the %llu bytes held", i, static_cast<unsigned long long>(size));
+            LOG_WARN("file", "pack table: entry %u lies past the %llu bytes held", i,
+                     static_cast<unsigned long long>(size));
             bOk = false;
             break;
         }
@@ -43,7 +44,7 @@ bool CPackToc::Load(const IBuffer& buffer, uint32_t uFileSize) {
         uint32_t uStart = ReadWord(pData + at + kNameBytes);
         uint32_t uEnd = ReadWord(pData + at + kNameBytes + 4);
         if (pNul == nullptr || uEnd < uStart || uEnd > uFileSize) {
-            FileLog("pack table: entry %u has a bad name or range %u..%u", i, uStart, uEnd);
+            LOG_WARN("file", "pack table: entry %u has a bad name or range %u..%u", i, uStart, uEnd);
             bOk = false;
             break;
         }

@@ -268,7 +268,7 @@ uint32_t CRntFile::ReadString(char* pTarget) {
     return uStored;
 }
 
-uint32_t CRntFile::WriteFormat(const char* pFormat, ...) {
+uint32_t CRntFile::WriteFormatUnchecked(const char* pFormat, ...) {
     if (pFormat == nullptr) return 0;
     va_list args;
     va_start(args, pFormat);
@@ -357,7 +357,7 @@ uint32_t CRntFile::ReadFormatV(const char* pFormat, va_list args) {
     return uTotal;
 }
 
-uint32_t CRntFile::ReadFormat(const char* pFormat, ...) {
+uint32_t CRntFile::ReadFormatUnchecked(const char* pFormat, ...) {
     va_list args;
     va_start(args, pFormat);
     uint32_t uTotal = ReadFormatV(pFormat, args);
@@ -365,7 +365,7 @@ uint32_t CRntFile::ReadFormat(const char* pFormat, ...) {
     return uTotal;
 }
 
-uint32_t CRntFile::ReadFormatFromStart(const char* pFormat, ...) {
+uint32_t CRntFile::ReadFormatFromStartUnchecked(const char* pFormat, ...) {
     Seek(0, 0);
     va_list args;
     va_start(args, pFormat);

@@ -10,11 +10,17 @@
 //   o  object reference: an address, kObjectRefSize bytes; only inside the process
 //   c  one character byte
 // Any other letter is skipped: it takes no argument and reads or writes nothing.
+// WriteFormat and ReadFormat check constant letters against their arguments'
+// types at compile time (base/file/RntFileLetters.h); letters made at run time
+// go through the Unchecked calls.
 #pragma once
 
 #include <cstdarg>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
+#include "base/file/RntFileLetters.h"
 #include "base/mem/IAllocator.h"
 
 namespace base::global {
@@ -25,6 +31,13 @@ namespace base::file {
 
 class CPath;
 class IBuffer;
+
+// Write letters checked against the values' types.
+template <class... Args>
+using TFileWriteFormat = base::global::TCheckedLetters<SFileWriteLetters, std::type_identity_t<Args>...>;
+// Read letters checked against the targets' types.
+template <class... Args>
+using TFileReadFormat = base::global::TCheckedLetters<SFileReadLetters, std::type_identity_t<Args>...>;
 
 class CRntFile {
 public:
@@ -80,11 +93,27 @@ public:
     // Reads one s field into a kTextFieldSize buffer, which stays terminated; the bytes taken.
     uint32_t ReadString(char* pTarget);
     // Writes one field per letter from the values; the total bytes written.
-    uint32_t WriteFormat(const char* pFormat, ...);
+    template <class... Args>
+    uint32_t WriteFormat(TFileWriteFormat<Args...> letters, Args&&... values) {
+        return WriteFormatUnchecked(letters.Get(), base::global::format_detail::Pass(std::forward<Args>(values))...);
+    }
     // Reads one field per letter into the targets; the total bytes read.
-    uint32_t ReadFormat(const char* pFormat, ...);
+    template <class... Args>
+    uint32_t ReadFormat(TFileReadFormat<Args...> letters, Args&&... targets) {
+        return ReadFormatUnchecked(letters.Get(), base::global::format_detail::Pass(std::forward<Args>(targets))...);
+    }
     // Reads from the start of the stream as ReadFormat.
-    uint32_t ReadFormatFromStart(const char* pFormat, ...);
+    template <class... Args>
+    uint32_t ReadFormatFromStart(TFileReadFormat<Args...> letters, Args&&... targets) {
+        return ReadFormatFromStartUnchecked(letters.Get(),
+                                            base::global::format_detail::Pass(std::forward<Args>(targets))...);
+    }
+    // WriteFormat for letters made at run time: nothing checks the values.
+    uint32_t WriteFormatUnchecked(const char* pFormat, ...);
+    // ReadFormat for letters made at run time: nothing checks the targets.
+    uint32_t ReadFormatUnchecked(const char* pFormat, ...);
+    // ReadFormatFromStart for letters made at run time.
+    uint32_t ReadFormatFromStartUnchecked(const char* pFormat, ...);
     // Reads fields at this cursor and writes them at the destination's; the bytes written.
     uint32_t CopyFormat(CRntFile& destination, const char* pFormat);
 

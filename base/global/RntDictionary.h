@@ -9,6 +9,7 @@
 
 #include "base/global/ContainerMem.h"
 #include "base/global/DictionaryKey.h"
+#include "base/global/ElementLinks.h"
 #include "base/global/RntDictionaryBucket.h"
 #include "base/global/RntDictionaryElement.h"
 #include "base/global/RntVector.h"
@@ -47,11 +48,7 @@ public:
             if (bNewBucket) FreeBucket(slot);
             return nullptr;
         }
-        e->m_pPrev = m_pTail;
-        if (m_pTail) m_pTail->m_pNext = e;
-        else m_pHead = e;
-        m_pTail = e;
-        ++m_iCount;
+        m_order.Append(e);
         return e;
     }
     // The oldest element with this key, or null.
@@ -73,27 +70,23 @@ public:
         SBucket** slot = Slot(e->m_key);
         if (slot == nullptr || *slot == nullptr || !(*slot)->Remove(e)) return false;
         if ((*slot)->GetCount() == 0) FreeBucket(slot);
-        if (e->m_pPrev) e->m_pPrev->m_pNext = e->m_pNext;
-        else m_pHead = e->m_pNext;
-        if (e->m_pNext) e->m_pNext->m_pPrev = e->m_pPrev;
-        else m_pTail = e->m_pPrev;
-        --m_iCount;
+        m_order.Unlink(e);
         detail::DeleteFrom(m_pAllocator, e);
         return true;
     }
     // Removes every element.
     void Clear() {
-        while (m_pHead) RemoveElement(m_pHead);
+        while (m_order.m_pHead) RemoveElement(m_order.m_pHead);
     }
 
     // Number of elements.
-    int32_t GetCount() const { return m_iCount; }
+    int32_t GetCount() const { return m_order.m_iCount; }
     // Number of bucket lists allocated at present.
     int32_t GetBucketListCount() const { return m_iBucketCount; }
     // First element in insertion order, null when empty.
-    SElement* GetHead() const { return m_pHead; }
+    SElement* GetHead() const { return m_order.m_pHead; }
     // Last element in insertion order, null when empty.
-    SElement* GetTail() const { return m_pTail; }
+    SElement* GetTail() const { return m_order.m_pTail; }
 
 private:
     SBucket** Slot(const K& key) {
@@ -107,9 +100,7 @@ private:
     }
 
     CRntVector<SBucket*> m_buckets;
-    SElement* m_pTail = nullptr;
-    SElement* m_pHead = nullptr;
-    int32_t m_iCount = 0;
+    detail::SOrderList<SElement> m_order;
     int32_t m_iBucketCount = 0;
     int32_t m_iFlag = 1;  // set at construction, read by nothing here
     mem::IAllocator* m_pAllocator;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/global/ContainerMem.h"
+#include "base/global/ElementLinks.h"
 #include "base/global/Prime.h"
 #include "base/global/RntHashElement.h"
 #include "base/global/RntList.h"
@@ -97,45 +98,39 @@ public:
     bool RemoveElement(SElement* pElement) {
         uint32_t n = GetBucketCount();
         if (pElement == nullptr || n == 0) return false;
-        SElement** link = &m_buckets.GetData()[BucketOf(pElement->m_sKey) % n];
-        while (*link && *link != pElement) link = &(*link)->m_pBucketNext;
-        if (*link == nullptr) return false;
-        *link = pElement->m_pBucketNext;
-        if (pElement->m_pPrev) pElement->m_pPrev->m_pNext = pElement->m_pNext;
-        else m_pHead = pElement->m_pNext;
-        if (pElement->m_pNext) pElement->m_pNext->m_pPrev = pElement->m_pPrev;
-        else m_pTail = pElement->m_pPrev;
-        --m_iCount;
+        SElement** ppChain = &m_buckets.GetData()[BucketOf(pElement->m_sKey) % n];
+        if (detail::UnlinkFromChain(ppChain, [pElement](SElement* e) { return e == pElement; }) == nullptr)
+            return false;
+        m_order.Unlink(pElement);
         FreeElement(pElement);
         return true;
     }
     // Frees every element; the table is empty afterwards.
     void Clear() {
-        for (SElement* e = m_pHead; e;) {
+        for (SElement* e = m_order.m_pHead; e;) {
             SElement* next = e->m_pNext;
             FreeElement(e);
             e = next;
         }
         if (m_buckets.GetData()) std::memset(static_cast<void*>(m_buckets.GetData()), 0, sizeof(SElement*) * GetBucketCount());
-        m_pHead = m_pTail = nullptr;
-        m_iCount = 0;
+        m_order.Reset();
     }
     // Clears out and appends every key in insertion order.
     void CollectKeys(CRntList<CRntString>& out) const {
         out.Clear();
-        for (SElement* e = m_pHead; e; e = e->m_pNext) out.PushBack(e->m_sKey);
+        for (SElement* e = m_order.m_pHead; e; e = e->m_pNext) out.PushBack(e->m_sKey);
     }
 
     // Number of elements.
-    int32_t GetCount() const { return m_iCount; }
+    int32_t GetCount() const { return m_order.m_iCount; }
     // The fixed number of buckets.
     uint32_t GetBucketCount() const { return m_buckets.GetData() ? m_buckets.GetCapacity() : 0; }
     // True when keys compare with letter case.
     bool IsCaseSensitive() const { return m_bCaseSensitive != 0; }
     // First element in insertion order, null when empty.
-    SElement* GetHead() const { return m_pHead; }
+    SElement* GetHead() const { return m_order.m_pHead; }
     // Last element in insertion order, null when empty.
-    SElement* GetTail() const { return m_pTail; }
+    SElement* GetTail() const { return m_order.m_pTail; }
 
 protected:
     SElement* InsertElement(const CRntString& sKey, T&& value) {
@@ -145,14 +140,8 @@ protected:
         if (e == nullptr) return nullptr;
         g_iNumRntHashElements.fetch_add(1, std::memory_order_relaxed);
         e->m_uBucketHash = BucketOf(e->m_sKey);
-        SElement*& head = m_buckets.GetData()[BucketIndex(e->m_uBucketHash)];
-        e->m_pBucketNext = head;
-        head = e;
-        e->m_pPrev = m_pTail;
-        if (m_pTail) m_pTail->m_pNext = e;
-        else m_pHead = e;
-        m_pTail = e;
-        ++m_iCount;
+        detail::PushOnChain(m_buckets.GetData()[BucketIndex(e->m_uBucketHash)], e);
+        m_order.Append(e);
         return e;
     }
     uint32_t BucketOf(const CRntString& sKey) const { return m_bCaseSensitive ? sKey.GetHash() : HashString(sKey.GetText()); }
@@ -168,9 +157,7 @@ protected:
 
 private:
     CRntVector<SElement*> m_buckets;
-    SElement* m_pTail = nullptr;
-    SElement* m_pHead = nullptr;
-    int32_t m_iCount = 0;
+    detail::SOrderList<SElement> m_order;
     uint8_t m_bCaseSensitive;
     uint32_t m_uElementTag;
     uint64_t m_uModMagic;  // 2^64 / bucket count, rounded up

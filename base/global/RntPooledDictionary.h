@@ -10,6 +10,7 @@
 
 #include "base/global/ContainerMem.h"
 #include "base/global/DictionaryKey.h"
+#include "base/global/ElementLinks.h"
 #include "base/global/Prime.h"
 #include "base/global/RntPooledDictionaryElement.h"
 #include "base/global/RntVector.h"
@@ -62,14 +63,8 @@ public:
         if (e == nullptr) return nullptr;
         e->m_key = key;
         e->m_value = std::move(value);
-        SElement*& head = m_buckets.GetData()[DictionaryKeyHash(key) % n];
-        e->m_pBucketNext = head;
-        head = e;
-        e->m_pPrev = m_pTail;
-        if (m_pTail) m_pTail->m_pNext = e;
-        else m_pHead = e;
-        m_pTail = e;
-        ++m_iCount;
+        detail::PushOnChain(m_buckets.GetData()[DictionaryKeyHash(key) % n], e);
+        m_order.Append(e);
         return e;
     }
     // The newest element with this key, or null.
@@ -85,16 +80,10 @@ public:
     bool Remove(const K& key) {
         uint32_t n = GetBucketCount();
         if (n == 0) return false;
-        SElement** link = &m_buckets.GetData()[DictionaryKeyHash(key) % n];
-        while (*link && !((*link)->m_key == key)) link = &(*link)->m_pBucketNext;
-        SElement* e = *link;
+        SElement** ppChain = &m_buckets.GetData()[DictionaryKeyHash(key) % n];
+        SElement* e = detail::UnlinkFromChain(ppChain, [&key](SElement* p) { return p->m_key == key; });
         if (e == nullptr) return false;
-        *link = e->m_pBucketNext;
-        if (e->m_pPrev) e->m_pPrev->m_pNext = e->m_pNext;
-        else m_pHead = e->m_pNext;
-        if (e->m_pNext) e->m_pNext->m_pPrev = e->m_pPrev;
-        else m_pTail = e->m_pPrev;
-        --m_iCount;
+        m_order.Unlink(e);
         GiveBack(e);
         return true;
     }
@@ -127,14 +116,13 @@ public:
     }
     // Gives back every element in insertion order and empties the buckets.
     void Clear() {
-        for (SElement* e = m_pHead; e;) {
+        for (SElement* e = m_order.m_pHead; e;) {
             SElement* next = e->m_pNext;
             GiveBack(e);
             e = next;
         }
         if (m_buckets.GetData()) std::memset(static_cast<void*>(m_buckets.GetData()), 0, sizeof(SElement*) * GetBucketCount());
-        m_pHead = m_pTail = nullptr;
-        m_iCount = 0;
+        m_order.Reset();
     }
     // Frees every element the pool holds.
     void FreePool() {
@@ -143,7 +131,7 @@ public:
     }
 
     // Number of elements.
-    int32_t GetCount() const { return m_iCount; }
+    int32_t GetCount() const { return m_order.m_iCount; }
     // The fixed number of buckets.
     uint32_t GetBucketCount() const { return m_buckets.GetData() ? m_buckets.GetCapacity() : 0; }
     // Free elements held by the pool.
@@ -151,18 +139,16 @@ public:
     // Elements the pool keeps.
     uint32_t GetPoolSize() const { return m_uPoolSize; }
     // First element in insertion order, null when empty.
-    SElement* GetHead() const { return m_pHead; }
+    SElement* GetHead() const { return m_order.m_pHead; }
     // Last element in insertion order, null when empty.
-    SElement* GetTail() const { return m_pTail; }
+    SElement* GetTail() const { return m_order.m_pTail; }
 
 private:
     uint32_t m_uPoolSize;
     uint8_t m_bUnboundedPool;
     CRntVector<SElement*> m_pool;
     CRntVector<SElement*> m_buckets;
-    SElement* m_pTail = nullptr;
-    SElement* m_pHead = nullptr;
-    int32_t m_iCount = 0;
+    detail::SOrderList<SElement> m_order;
     mem::IAllocator* m_pAllocator;
 };
 

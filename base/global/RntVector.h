@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/global/ContainerMem.h"
+#include "base/log/Assert.h"
 #include "base/mem/AllocTag.h"
 
 namespace base::global {
@@ -99,8 +100,14 @@ public:
     }
 
     // Element i (below the count: the caller's responsibility).
-    T& operator[](uint32_t i) { return m_pData[i]; }
-    const T& operator[](uint32_t i) const { return m_pData[i]; }
+    T& operator[](uint32_t i) {
+        PROJECT_ASSERT(i < m_uCapacity);
+        return m_pData[i];
+    }
+    const T& operator[](uint32_t i) const {
+        PROJECT_ASSERT(i < m_uCapacity);
+        return m_pData[i];
+    }
     // Elements in use.
     uint32_t GetCount() const { return m_uCount; }
     // Elements the storage holds.

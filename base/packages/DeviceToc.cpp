@@ -1,8 +1,8 @@
 // Parsing the table of contents.
 #include "base/packages/DeviceToc.h"
 
-#include "base/file/FileLog.h"
 #include "base/file/IBuffer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 
 namespace base::packages {
@@ -20,7 +20,7 @@ bool CDeviceToc::Load(const base::file::IBuffer& buffer) {
     const uint8_t* pData = static_cast<const uint8_t*>(buffer.GetData());
     uint32_t uSize = pData != nullptr ? buffer.GetSize() : 0;
     if (uSize % kRecordBytes != 0) {
-        base::file::FileLog("files.toc: %u bytes is not a whole number of records", uSize);
+        LOG_WARN("packages", "files.toc: %u bytes is not a whole number of records", uSize);
         return false;
     }
     for (uint32_t at = 0; at < uSize; at += kRecordBytes) {

@@ -1,9 +1,9 @@
 // The file-cache device: shared copies, the table-of-contents gate and managed buffers.
 #include "base/packages/FileCacheDevice.h"
 
-#include "base/file/FileLog.h"
 #include "base/file/FileManager.h"
 #include "base/global/RntList.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/packages/FileCacheDeviceManagedBuffer.h"
 
@@ -13,7 +13,6 @@ using base::file::E_DEVICE_NOT_FOUND;
 using base::file::E_DEVICE_OK;
 using base::file::E_DEVICE_READ_FAILED;
 using base::file::E_DEVICE_UNSUPPORTED;
-using base::file::FileLog;
 using base::file::IBuffer;
 using base::global::CStrId;
 
@@ -172,11 +171,12 @@ int32_t CFileCacheDevice::ReleaseFile(const CStrId& file, bool bForce) {
 }
 
 void CFileCacheDevice::Dump() {
-    FileLog("device '%s': file cache over '%s'", m_name.CStr(), m_pDevice != nullptr ? m_pDevice->GetName().CStr() : "");
+    LOG_INFO("packages", "device '%s': file cache over '%s'", m_name.CStr(),
+             m_pDevice != nullptr ? m_pDevice->GetName().CStr() : "");
     if (m_pDevice != nullptr) m_pDevice->Dump();
     TGuard guard(m_lock);
     for (auto* pElement = m_cache.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
-        FileLog("  %s (%d)", pElement->GetKey().CStr(), pElement->GetValue()->GetRefCount());
+        LOG_INFO("packages", "  %s (%d)", pElement->GetKey().CStr(), pElement->GetValue()->GetRefCount());
     }
 }
 

@@ -1,21 +1,21 @@
 // A mounted package: its table, its open entries and the views into its block.
 #include "base/packages/Pack.h"
 
-#include "base/file/FileLog.h"
 #include "base/file/IBuffer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/packages/PackedFileBuffer.h"
 
 namespace base::packages {
 
-using base::file::FileLog;
 using base::global::CRntString;
 using base::global::CStrId;
 
 CPack::CPack(CPackManagerDevice* pOwner, const CStrId& name, base::file::IBuffer* pData, uint64_t uSerial)
     : m_pOwner(pOwner), m_name(name), m_pData(pData), m_uSerial(uSerial) {
     // The table's entries are checked against the package's own size.
-    if (m_pData == nullptr || !m_toc.Load(*m_pData)) FileLog("package '%s': bad table, serves nothing", name.CStr());
+    if (m_pData == nullptr || !m_toc.Load(*m_pData))
+        LOG_WARN("packages", "package '%s': bad table, serves nothing", name.CStr());
 }
 
 CPack::~CPack() {
@@ -30,7 +30,7 @@ bool CPack::OpenEntry(const CStrId& file, base::file::IBuffer** ppOut) {
     const base::file::CPackToc::SEntry* pEntry = m_toc.Find(file.GetCrc());
     if (pEntry == nullptr) return false;
     if (uint64_t(pEntry->m_uOffset) + pEntry->m_uSize > GetSize()) {
-        FileLog("package '%s': entry '%s' lies outside the package", m_name.CStr(), file.CStr());
+        LOG_WARN("packages", "package '%s': entry '%s' lies outside the package", m_name.CStr(), file.CStr());
         return false;
     }
     if (m_openNames.PushBack(CRntString(file.CStr())) == nullptr) return false;
@@ -66,7 +66,7 @@ bool CPack::CloseEntry(const CStrId& file) {
         }
     }
     // Closing an entry that is not open would drive the open count below zero.
-    FileLog("package '%s': '%s' is not open", m_name.CStr(), file.CStr());
+    LOG_WARN("packages", "package '%s': '%s' is not open", m_name.CStr(), file.CStr());
     return false;
 }
 

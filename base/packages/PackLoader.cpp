@@ -1,9 +1,9 @@
 // The pack loader: request ring, worker and drains.
 #include "base/packages/PackLoader.h"
 
-#include "base/file/FileLog.h"
 #include "base/file/FileManager.h"
 #include "base/file/IBuffer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/packages/PackManagerDevice.h"
 
@@ -65,7 +65,7 @@ bool CPackLoader::Enqueue(const CStrId& name, bool bFlag, int32_t iNumber, TPack
     if (m_uCount >= kRingSize || !m_overflow.IsEmpty()) {
         // The ring is full: later requests wait behind it in order.
         if (m_overflow.PushBack(std::move(request)) == nullptr) {
-            base::file::FileLog("pack loader: no memory to queue '%s'", name.CStr());
+            LOG_WARN("packages", "pack loader: no memory to queue '%s'", name.CStr());
             return false;
         }
         return true;

@@ -1,9 +1,9 @@
 // The package device: mounts, reference counts, views and unmounting.
 #include "base/packages/PackManagerDevice.h"
 
-#include "base/file/FileLog.h"
 #include "base/file/FileManager.h"
 #include "base/file/IBuffer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/packages/Pack.h"
 
@@ -12,7 +12,6 @@ namespace base::packages {
 using base::file::E_DEVICE_NOT_FOUND;
 using base::file::E_DEVICE_OK;
 using base::file::E_DEVICE_UNSUPPORTED;
-using base::file::FileLog;
 using base::file::IBuffer;
 using base::global::CStrId;
 
@@ -73,7 +72,8 @@ int32_t CPackManagerDevice::ReleaseFile(const CStrId& file, bool) {
 
 void CPackManagerDevice::Dump() {
     TGuard guard(m_lock);
-    for (uint32_t i = 0; i < m_packs.GetCount(); ++i) FileLog("Pack loaded: %s", m_packs[i]->GetName().CStr());
+    for (uint32_t i = 0; i < m_packs.GetCount(); ++i)
+        LOG_INFO("packages", "Pack loaded: %s", m_packs[i]->GetName().CStr());
 }
 
 bool CPackManagerDevice::MountPack(const CStrId& name) {
@@ -215,7 +215,7 @@ void CPackManagerDevice::CloseView(CPack* pPack, uint64_t uSerial, const CStrId&
             return;
         }
     }
-    FileLog("packs: view of '%s' released after its package was destroyed", file.CStr());
+    LOG_WARN("packages", "packs: view of '%s' released after its package was destroyed", file.CStr());
 }
 
 void CPackManagerDevice::DestroyPack(CPack* pPack) {

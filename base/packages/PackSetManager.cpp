@@ -1,13 +1,12 @@
 // Parsing pack-set descriptors, every read checked against the end of the bytes held.
 #include "base/packages/PackSetManager.h"
 
-#include "base/file/FileLog.h"
 #include "base/file/IBuffer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 
 namespace base::packages {
 
-using base::file::FileLog;
 using base::global::CStrId;
 
 namespace {
@@ -28,7 +27,8 @@ struct SReader {
         uint32_t uLength = 0;
         if (!Word(&uLength)) return false;
         if (uLength > CPackSetManager::kMaxNameBytes) {
-            FileLog("pack sets: a name of %u bytes is longer than %u", uLength, CPackSetManager::kMaxNameBytes);
+            LOG_WARN("packages", "pack sets: a name of %u bytes is longer than %u", uLength,
+                     CPackSetManager::kMaxNameBytes);
             return false;
         }
         if (uint64_t(end - p) < uLength) return false;
@@ -80,7 +80,7 @@ bool CPackSetManager::Load(const base::file::IBuffer& buffer) {
             base::mem::Delete(pSet);  // not even the name was read
         }
         if (!bOk) {
-            FileLog("pack sets: set %u of %u is cut short", uSet, uSetCount);
+            LOG_WARN("packages", "pack sets: set %u of %u is cut short", uSet, uSetCount);
             return false;
         }
     }

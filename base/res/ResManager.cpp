@@ -8,9 +8,9 @@
 #include "base/file/IBuffer.h"
 #include "base/file/Path.h"
 #include "base/global/RntString.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"
-#include "base/res/ResLog.h"
 
 namespace base::res {
 
@@ -33,7 +33,7 @@ IBuffer* AlignBuffer(IBuffer* pBuffer, uint32_t uAlignment, uint32_t uTag) {
     CAutoManagedBuffer* pCopy =
         base::mem::New<CAutoManagedBuffer>(base::mem::E_ALLOC_APP, uSize, nullptr, uAlignment, uTag);
     if (pCopy == nullptr || !pCopy->IsValid()) {
-        ResLog("res: no memory to align %u bytes to %u", uSize, uAlignment);
+        LOG_WARN("res", "no memory to align %u bytes to %u", uSize, uAlignment);
         base::mem::Delete(pCopy);
         base::mem::Delete(pBuffer);
         return nullptr;
@@ -153,12 +153,12 @@ CRes* CResManager::FindResource(const CStrId& name) const {
 }
 
 void CResManager::Dump() {
-    ResLog("res: %d resources", m_registry.GetCount());
+    LOG_INFO("res", "%d resources", m_registry.GetCount());
     for (auto* pElement = m_registry.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
         const CRes* pRes = pElement->GetValue();
         const IBuffer* pBuffer = pRes->GetBuffer();
         double dMiB = pBuffer != nullptr ? pBuffer->GetSize() / (1024.0 * 1024.0) : 0.0;
-        ResLog("res: %s refs %d %.3f MiB", pRes->GetName().CStr(), pRes->GetRefCount(), dMiB);
+        LOG_INFO("res", "%s refs %d %.3f MiB", pRes->GetName().CStr(), pRes->GetRefCount(), dMiB);
     }
 }
 

@@ -18,8 +18,7 @@
 
 namespace {
 
-void SetSinglePrecision()
-{
+void SetSinglePrecision() {
 #if defined(__x86_64__) || defined(__i386__)
     fpu_control_t uWord = 0;
     _FPU_GETCW(uWord);
@@ -28,8 +27,7 @@ void SetSinglePrecision()
 #endif
 }
 
-void LowerThisThreadPriority()
-{
+void LowerThisThreadPriority() {
     const id_t tid = static_cast<id_t>(syscall(SYS_gettid));
     errno = 0;
     const int iNice = getpriority(PRIO_PROCESS, tid);
@@ -37,18 +35,16 @@ void LowerThisThreadPriority()
     setpriority(PRIO_PROCESS, tid, iNice + 1);
 }
 
-} // namespace
+}  // namespace
 
-void SetThreadName(std::thread::native_handle_type hThread, const char* szName)
-{
+void SetThreadName(std::thread::native_handle_type hThread, const char* szName) {
     if (szName == nullptr) return;
     char szCut[kMaxThreadNameLength + 1] = {};
     std::strncpy(szCut, szName, kMaxThreadNameLength);
     pthread_setname_np(hThread, szCut);
 }
 
-void WorkerThreadProc(SWorkerThread* pWorker)
-{
+void WorkerThreadProc(SWorkerThread* pWorker) {
     SetSinglePrecision();
     for (;;) {
         pWorker->m_pWakeEvent->Wait();
@@ -60,8 +56,7 @@ void WorkerThreadProc(SWorkerThread* pWorker)
     pWorker->m_pDoneEvent->Set();
 }
 
-bool StartWorkerThread(SWorkerThread* pWorker, TWorkerJob pfnJob, const char* szName, int iPriority)
-{
+bool StartWorkerThread(SWorkerThread* pWorker, TWorkerJob pfnJob, const char* szName, int iPriority) {
     if (pWorker == nullptr || pWorker->m_Thread.joinable()) return false;
     pWorker->m_pfnJob = pfnJob;
     pWorker->m_bStop.store(false);
@@ -86,8 +81,7 @@ bool StartWorkerThread(SWorkerThread* pWorker, TWorkerJob pfnJob, const char* sz
     return true;
 }
 
-void StopWorkerThread(SWorkerThread* pWorker)
-{
+void StopWorkerThread(SWorkerThread* pWorker) {
     if (pWorker == nullptr) return;
     if (pWorker->m_Thread.joinable()) {
         pWorker->m_bStop.store(true);

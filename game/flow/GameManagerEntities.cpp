@@ -4,12 +4,14 @@
 #include <cstring>
 #include <strings.h>
 
+#include "base/keys/GlobalRntStringsMng.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SEntityRegistrySeams.h"
 
+using base::global::CGlobalRntStringsMng;
 using base::global::CRntList;
 using base::global::CRntString;
 using base::global::CWeakPtr;
@@ -17,15 +19,15 @@ using base::global::CWeakPtr;
 namespace {
 
 // Keys and classes of the components the registry looks at.
-constexpr const char* kInputKey = "INPUT";
+constexpr auto kInputKey = &CGlobalRntStringsMng::m_sINPUT;
 constexpr const char* kInputClass = "CInputComponent";
-constexpr const char* kCameraKey = "CAMERA";
+constexpr auto kCameraKey = &CGlobalRntStringsMng::m_sCAMERA;
 constexpr const char* kCameraClass = "CCameraComponent";
-constexpr const char* kAIKey = "AI";
+constexpr auto kAIKey = &CGlobalRntStringsMng::m_sAI;
 constexpr const char* kAIClass = "CAIComponent";
-constexpr const char* kAnimationKey = "ANIMATION";
+constexpr auto kAnimationKey = &CGlobalRntStringsMng::m_sANIMATION;
 constexpr const char* kAnimationClass = "CAnimationComponent";
-constexpr const char* kModelUpdaterKey = "MODELUPDATER";
+constexpr auto kModelUpdaterKey = &CGlobalRntStringsMng::m_sMODELUPDATER;
 constexpr const char* kModelUpdaterClass = "CModelUpdaterComponent";
 
 constexpr const char* kMainCameraName = "MainCamera";
@@ -33,8 +35,10 @@ constexpr const char* kMapSoundName = "MapSound";
 
 // The component under the key when it is of the named class or derives from
 // it; null when no class of that name is registered.
-CComponent* FindComponentOfClass(const CEntity* pEntity, const char* szKey, const char* szClass) {
-    return pEntity->GetComponentOfClass(CRntString(szKey), szClass);
+CComponent* FindComponentOfClass(const CEntity* pEntity, const CRntString CGlobalRntStringsMng::*pKey,
+                                 const char* szClass) {
+    const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
+    return pKeys != nullptr ? pEntity->GetComponentOfClass(pKeys->*pKey, szClass) : nullptr;
 }
 
 bool HasInput(const CEntity* pEntity) { return FindComponentOfClass(pEntity, kInputKey, kInputClass) != nullptr; }

@@ -4,29 +4,26 @@
 
 #include "base/global/Crc32.h"
 #include "fuzz/FuzzNames.h"
+#include "tools/common/LittleEndian.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
 namespace tools::fuzzseeds {
 
 namespace {
 
-void PutWord(std::vector<uint8_t>& out, uint32_t uValue) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uValue >> (8 * i)));
-}
-
 bool BuildTocs(std::vector<SFuzzSeed>& out) {
     AddSeed(out, "empty.toc", nullptr, 0);
     std::vector<uint8_t> bytes;
     uint32_t uSize = 100;
     for (const char* pszName : fuzz::kEntryNames) {
-        PutWord(bytes, base::global::ComputeCrc32(uint32_t(std::strlen(pszName)), pszName));
-        PutWord(bytes, uSize);
+        tools::AppendWord(&bytes, base::global::ComputeCrc32(uint32_t(std::strlen(pszName)), pszName));
+        tools::AppendWord(&bytes, uSize);
         uSize *= 3;
     }
     AddSeed(out, "files.toc", bytes.data(), bytes.size());
     // The same key twice: the first record wins.
-    PutWord(bytes, base::global::ComputeCrc32(5, fuzz::kEntryNames[0]));
-    PutWord(bytes, 1);
+    tools::AppendWord(&bytes, base::global::ComputeCrc32(5, fuzz::kEntryNames[0]));
+    tools::AppendWord(&bytes, 1);
     AddSeed(out, "twice.toc", bytes.data(), bytes.size());
     return true;
 }

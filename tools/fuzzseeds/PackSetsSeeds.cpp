@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fuzz/FuzzNames.h"
+#include "tools/common/LittleEndian.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
 namespace tools::fuzzseeds {
@@ -12,9 +13,7 @@ namespace {
 
 class CDescriptor {
 public:
-    void Word(uint32_t uValue) {
-        for (int i = 0; i < 4; ++i) m_bytes.push_back(uint8_t(uValue >> (8 * i)));
-    }
+    void Word(uint32_t uValue) { tools::AppendWord(&m_bytes, uValue); }
     void Name(const std::string& name) {
         Word(uint32_t(name.size()));
         m_bytes.insert(m_bytes.end(), name.begin(), name.end());

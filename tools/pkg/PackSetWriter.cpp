@@ -4,16 +4,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/common/LittleEndian.h"
+
 namespace tools::pkg {
 
 namespace {
 
-void PutWord(std::vector<uint8_t>* pOut, uint32_t value) {
-    for (int i = 0; i < 4; ++i) pOut->push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 void PutName(std::vector<uint8_t>* pOut, const std::string& name) {
-    PutWord(pOut, static_cast<uint32_t>(name.size()));
+    AppendWord(pOut, static_cast<uint32_t>(name.size()));
     pOut->insert(pOut->end(), name.begin(), name.end());
 }
 
@@ -64,12 +62,12 @@ bool CPackSetWriter::AddList(const std::string& listPath) {
 
 std::vector<uint8_t> CPackSetWriter::Build() const {
     std::vector<uint8_t> bytes;
-    PutWord(&bytes, 0x49535042u);  // "BPSI"
-    PutWord(&bytes, 1);
-    PutWord(&bytes, static_cast<uint32_t>(m_sets.size()));
+    AppendWord(&bytes, 0x49535042u);  // "BPSI"
+    AppendWord(&bytes, 1);
+    AppendWord(&bytes, static_cast<uint32_t>(m_sets.size()));
     for (const SSet& set : m_sets) {
         PutName(&bytes, set.name);
-        PutWord(&bytes, static_cast<uint32_t>(set.packages.size()));
+        AppendWord(&bytes, static_cast<uint32_t>(set.packages.size()));
         for (const std::string& package : set.packages) PutName(&bytes, package);
     }
     return bytes;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "base/global/Crc32.h"
+#include "tools/common/LittleEndian.h"
 #include "tools/pkg/PkgWriter.h"
 
 namespace tools::pkg {
@@ -67,9 +68,8 @@ std::vector<uint8_t> CTocWriter::Build() const {
     std::vector<uint8_t> bytes;
     bytes.reserve(m_records.size() * 8);
     for (const SRecord& record : m_records) {
-        for (uint32_t word : {record.key, record.size}) {
-            for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(word >> (8 * i)));
-        }
+        AppendWord(&bytes, record.key);
+        AppendWord(&bytes, record.size);
     }
     return bytes;
 }

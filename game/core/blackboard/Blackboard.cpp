@@ -4,8 +4,8 @@
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
-#include "game/core/blackboard/BlackboardLog.h"
 #include "game/core/blackboard/PropsRecord.h"
 #include "game/core/types/Props.h"
 
@@ -191,7 +191,7 @@ bool CBlackboard::Load(CRntFile& stream) {
     uint32_t uCount = 0;
     if (Remaining(stream) < 4 || stream.Read(&uCount, 4, 1) != 4) return false;
     if (uCount > Remaining(stream) / kMinRecordSize) {
-        BlackboardLog("blackboard stream of %u sections in %u bytes", uCount, Remaining(stream));
+        LOG_WARN("blackboard", "blackboard stream of %u sections in %u bytes", uCount, Remaining(stream));
         return false;
     }
     for (uint32_t i = 0; i < uCount; ++i) {
@@ -201,7 +201,7 @@ bool CBlackboard::Load(CRntFile& stream) {
         bool bOk = pSection->Load(stream) && PropsGetLetter(*pSection->m_pBlock, IdKey()) == 's' &&
                    pSection->m_pBlock->GetString(IdKey(), sName, false);
         if (!bOk) {
-            BlackboardLog("section record %u has no \"ID\" text or is cut short", i);
+            LOG_WARN("blackboard", "section record %u has no \"ID\" text or is cut short", i);
             base::mem::Delete(pSection);
             return false;
         }
@@ -277,10 +277,10 @@ void CBlackboard::ResetWithExceptionList(const TNameList& names) {
 void CBlackboard::Log() {
     SLogStats stats;
     for (TSectionTable::SElement* e = m_sections.GetHead(); e != nullptr; e = e->m_pNext) LogSection(stats, e->m_value);
-    BlackboardLog("%u sections; values %u..%u, %u in all; streams %u..%u bytes, %u in all, %u spare of %u each",
-                  stats.m_uSections, stats.m_uFewestValues, stats.m_uMostValues, stats.m_uTotalValues,
-                  stats.m_uSmallestStream, stats.m_uLargestStream, stats.m_uTotalBytes, stats.m_uTotalSpare,
-                  stats.m_uBudget);
+    LOG_INFO(
+        "blackboard", "%u sections; values %u..%u, %u in all; streams %u..%u bytes, %u in all, %u spare of %u each",
+        stats.m_uSections, stats.m_uFewestValues, stats.m_uMostValues, stats.m_uTotalValues, stats.m_uSmallestStream,
+        stats.m_uLargestStream, stats.m_uTotalBytes, stats.m_uTotalSpare, stats.m_uBudget);
 }
 
 void CBlackboard::LogSection(SLogStats& stats, CSection* pSection) {
@@ -300,10 +300,10 @@ void CBlackboard::LogSection(SLogStats& stats, CSection* pSection) {
     if (uBytes < stats.m_uBudget) stats.m_uTotalSpare += stats.m_uBudget - uBytes;
     CRntString sId;
     props.GetString(IdKey(), sId, false);
-    BlackboardLog("[%s]", sId.CStr());
+    LOG_INFO("blackboard", "[%s]", sId.CStr());
     for (const CRntString& sName : names) {
         CRntString sText;
         PropsGetValueText(props, sName, sText);
-        BlackboardLog("  %s = %s", sName.CStr(), sText.CStr());
+        LOG_INFO("blackboard", "  %s = %s", sName.CStr(), sText.CStr());
     }
 }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
-#include "game/core/blackboard/BlackboardLog.h"
 #include "game/core/blackboard/PropsRecord.h"
 #include "game/core/types/Props.h"
 
@@ -21,7 +21,7 @@ CProps* NewBlock() { return base::mem::New<CProps>(E_ALLOC_BLACKBOARD, E_ALLOC_B
 bool Accepts(CProps& props, const CRntString& sName, char cLetter) {
     char cPresent = PropsGetLetter(props, sName);
     if (cPresent == 0 || cPresent == cLetter) return true;
-    BlackboardLog("value '%s' holds '%c', not '%c'", sName.CStr(), cPresent, cLetter);
+    LOG_WARN("blackboard", "value '%s' holds '%c', not '%c'", sName.CStr(), cPresent, cLetter);
     return false;
 }
 

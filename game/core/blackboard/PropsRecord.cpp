@@ -8,8 +8,8 @@
 #include "base/file/RntFile.h"
 #include "base/global/RntList.h"
 #include "base/global/RntString.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
-#include "game/core/blackboard/BlackboardLog.h"
 #include "game/core/types/Props.h"
 
 using base::file::CRntFile;
@@ -146,7 +146,8 @@ bool PropsSave(CProps& props, CRntFile& stream) {
             }
             case 'c': {
                 SCustomData data;
-                if (!PropsGetCustom(props, sName, data)) BlackboardLog("custom value '%s' is damaged", sName.CStr());
+                if (!PropsGetCustom(props, sName, data))
+                    LOG_WARN("blackboard", "custom value '%s' is damaged", sName.CStr());
                 bOk = WriteCustom(stream, data) && bOk;
                 break;
             }
@@ -161,7 +162,7 @@ bool PropsLoad(CProps& props, CRntFile& stream, bool bOverwrite) {
     if (!ReadWord(stream, &iCount)) return false;
     if (iCount <= 0) return true;
     if (static_cast<uint32_t>(iCount) > Remaining(stream) / kMinEntrySize) {
-        BlackboardLog("record of %d values in %u bytes", iCount, Remaining(stream));
+        LOG_WARN("blackboard", "record of %d values in %u bytes", iCount, Remaining(stream));
         return false;
     }
     char acName[kTextFieldSize];
@@ -198,7 +199,7 @@ bool PropsLoad(CProps& props, CRntFile& stream, bool bOverwrite) {
         CRntString sName(acName);
         char cPresent = PropsGetLetter(props, sName);
         if (cPresent != 0 && (!bOverwrite || cPresent != static_cast<char>(uLetter))) {
-            if (bOverwrite) BlackboardLog("value '%s' keeps its letter '%c'", acName, cPresent);
+            if (bOverwrite) LOG_WARN("blackboard", "value '%s' keeps its letter '%c'", acName, cPresent);
             continue;
         }
         bool bStored = true;
@@ -279,7 +280,7 @@ bool PropsSetCustom(CProps& props, const CRntString& sName, const SCustomData& d
     if (data.m_uSize > 0 && data.m_pData == nullptr) return false;
     char cPresent = PropsGetLetter(props, sName);
     if (cPresent != 0 && cPresent != 'c') {
-        BlackboardLog("value '%s' is not custom data", sName.CStr());
+        LOG_WARN("blackboard", "value '%s' is not custom data", sName.CStr());
         return false;
     }
     // Bytes taken from this block's own stream move when it is rewritten: copy them first.

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
-#include "game/core/entity/EntityLog.h"
 #include "game/core/entity/IEntityContainer.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/IEntityScriptAccess.h"
@@ -66,8 +66,8 @@ constexpr SCachedComponentInfo kCachedComponents[E_CACHED_COUNT] = {
 // Hands the message to one component; a failure goes to the debug log.
 void Deliver(const CEntity& entity, CComponent* pComponent, SComponentMessage& message) {
     if (pComponent->OnMessage(message) == E_MESSAGE_FAILED) {
-        EntityLog("entity \"%s\": component \"%s\" failed the message \"%s\"", entity.GetName().CStr(),
-                  pComponent->GetKey().CStr(), message.m_sName.CStr());
+        LOG_WARN("entity", "entity \"%s\": component \"%s\" failed the message \"%s\"", entity.GetName().CStr(),
+                 pComponent->GetKey().CStr(), message.m_sName.CStr());
     }
 }
 
@@ -129,7 +129,8 @@ CEntity::~CEntity() {
 void CEntity::DebugDrawSphere() {}
 
 CEntity::SContainerNode* CEntity::AddContainer(IEntityContainer* pContainer) {
-    SContainerNode* pNode = base::mem::New<SContainerNode>(base::mem::E_ALLOC_RNTDLIST, SContainerNode{pContainer, nullptr});
+    SContainerNode* pNode =
+        base::mem::New<SContainerNode>(base::mem::E_ALLOC_RNTDLIST, SContainerNode{pContainer, nullptr});
     if (pNode == nullptr) return nullptr;
     if (m_Containers.m_pTail != nullptr) m_Containers.m_pTail->m_pNext = pNode;
     else m_Containers.m_pHead = pNode;

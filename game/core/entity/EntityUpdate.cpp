@@ -7,33 +7,15 @@
 #include <cstdint>
 
 #include "base/global/GameTime.h"
+#include "base/keys/GlobalRntStringsMng.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
-#include "game/core/entity/EntityLog.h"
 #include "game/core/entity/SEntityLifecycleSeams.h"
 #include "game/core/types/Props.h"
 
 using base::global::CRntString;
 
 namespace {
-
-// Names the tweak tracks and their values are read under.
-struct STweakNames {
-    CRntString m_sPropsTrack{"Tweak CharClass Props"};
-    CRntString m_sFrequencyTrack{"Tweak Component Frequency"};
-    CRntString m_sVerticalOffset{"Vertical Offset"};
-    CRntString m_sRadius{"Radius"};
-    CRntString m_sHeight{"Height"};
-    CRntString m_sDimX{"DimX"};
-    CRntString m_sDimY{"DimY"};
-    CRntString m_sDimZ{"DimZ"};
-    CRntString m_sFrequency{"Frequency"};
-    CRntString m_sComponent{"Component"};
-};
-
-const STweakNames& Names() {
-    static const STweakNames s_names;
-    return s_names;
-}
 
 // The event parameters of the animation's track at its current frame, or null.
 CProps* TrackParams(CComponent* pAnimation, const CRntString& sTrack) {
@@ -113,15 +95,16 @@ CComponent* CEntity::ApplyAnimationTweaks(float& fFrequency) {
     bool bTweaked = false;
     CComponent* pRetuned = nullptr;
     if (m_CharClass.Get() != nullptr && pAnimation != nullptr) {
-        const STweakNames& names = Names();
+        const base::global::CGlobalRntStringsMng* pKeys = base::global::CGlobalRntStringsMng::GetInstance();
+        if (pKeys == nullptr) return nullptr;
         CComponent* pCollision = GetCachedComponent(E_CACHED_ENTITY_COLLISION);
         if (pCollision != nullptr) {
-            if (CProps* pParams = TrackParams(pAnimation, names.m_sPropsTrack)) {
+            if (CProps* pParams = TrackParams(pAnimation, pKeys->m_sTweak_CharClass_Props)) {
                 bTweaked = true;
                 // A value the key lacks keeps the current one; a negative size does too.
-                const float fOffset = TweakValue(*pParams, names.m_sVerticalOffset, m_fVerticalOffset);
-                const float fRadius = TweakValue(*pParams, names.m_sRadius, -1.0f);
-                const float fHeight = TweakValue(*pParams, names.m_sHeight, -1.0f);
+                const float fOffset = TweakValue(*pParams, pKeys->m_sVertical_Offset, m_fVerticalOffset);
+                const float fRadius = TweakValue(*pParams, pKeys->m_sRadius, -1.0f);
+                const float fHeight = TweakValue(*pParams, pKeys->m_sHeight, -1.0f);
                 const float fOldOffset = m_fVerticalOffset, fOldRadius = m_fRadius, fOldHeight = m_fHeight;
                 m_fVerticalOffset = fOffset;
                 if (fRadius >= 0.0f) m_fRadius = fRadius;
@@ -132,19 +115,19 @@ CComponent* CEntity::ApplyAnimationTweaks(float& fFrequency) {
                     m_fRadius = fOldRadius;
                     m_fHeight = fOldHeight;
                 }
-                const float fDimX = TweakValue(*pParams, names.m_sDimX, -1.0f);
-                const float fDimY = TweakValue(*pParams, names.m_sDimY, -1.0f);
-                const float fDimZ = TweakValue(*pParams, names.m_sDimZ, -1.0f);
+                const float fDimX = TweakValue(*pParams, pKeys->m_sDimX, -1.0f);
+                const float fDimY = TweakValue(*pParams, pKeys->m_sDimY, -1.0f);
+                const float fDimZ = TweakValue(*pParams, pKeys->m_sDimZ, -1.0f);
                 if (fDimX >= 0.0f) m_vDimensions.x = fDimX;
                 if (fDimY >= 0.0f) m_vDimensions.y = fDimY;
                 if (fDimZ >= 0.0f) m_vDimensions.z = fDimZ;
             }
         }
         if (GetCachedComponent(E_CACHED_AI) != nullptr) {
-            if (CProps* pParams = TrackParams(pAnimation, names.m_sFrequencyTrack)) {
-                fFrequency = TweakValue(*pParams, names.m_sFrequency, 0.0f);
+            if (CProps* pParams = TrackParams(pAnimation, pKeys->m_sTweak_Component_Frequency)) {
+                fFrequency = TweakValue(*pParams, pKeys->m_sFrequency, 0.0f);
                 CRntString sComponent;
-                if (pParams->GetString(names.m_sComponent, sComponent, false)) {
+                if (pParams->GetString(pKeys->m_sComponent, sComponent, false)) {
                     pRetuned = GetComponentByName(sComponent.CStr());
                 }
             }
@@ -225,7 +208,8 @@ void CEntity::ProcessComponentQueues() {
     for (CComponent* pComponent : additions) {
         if (pComponent == nullptr) continue;
         if (AddComponent(pComponent) == nullptr) {
-            EntityLog("entity \"%s\": no memory to add the component \"%s\"", m_sName.CStr(), pComponent->GetKey().CStr());
+            LOG_WARN("entity", "entity \"%s\": no memory to add the component \"%s\"", m_sName.CStr(),
+                     pComponent->GetKey().CStr());
             base::mem::Destroy(pComponent, true);
             continue;
         }

@@ -172,23 +172,16 @@ bool LuaReadArgsV(lua_State* pState, const char* pszLetters, int iFirst, bool bE
     return true;
 }
 
-bool LuaReadArgs(lua_State* pState, const char* pszLetters, ...) {
+// The last named parameter is an int: va_start after a promoted type (bool) is undefined.
+bool LuaReadArgsUnchecked(lua_State* pState, const char* pszLetters, int iSkip, int iExtraAllowed, ...) {
     va_list args;
-    va_start(args, pszLetters);
-    bool bResult = LuaReadArgsV(pState, pszLetters, 1, false, args);
+    va_start(args, iExtraAllowed);
+    bool bResult = LuaReadArgsV(pState, pszLetters, iSkip + 1, iExtraAllowed != 0, args);
     va_end(args);
     return bResult;
 }
 
-bool LuaReadArgsEx(lua_State* pState, const char* pszLetters, int iSkip, bool bExtraAllowed, ...) {
-    va_list args;
-    va_start(args, bExtraAllowed);
-    bool bResult = LuaReadArgsV(pState, pszLetters, iSkip + 1, bExtraAllowed, args);
-    va_end(args);
-    return bResult;
-}
-
-int LuaPushResults(lua_State* pState, const char* pszLetters, ...) {
+int LuaPushResultsUnchecked(lua_State* pState, const char* pszLetters, ...) {
     va_list args;
     va_start(args, pszLetters);
     int iCount = LuaPushResultsV(pState, pszLetters, args);

@@ -14,25 +14,40 @@
 // Pushing letters: s const char* (null pushes nil), i int, d double, f double
 // (rounded to single precision), b int (true when above 0), v const float*
 // (a new vector), t CProps* (a new table). Any other letter is a script error.
+// LuaReadArgs, LuaReadArgsEx and LuaPushResults check constant letters against
+// their arguments' types at compile time (game/core/script/LuaLetters.h);
+// letters made at run time go through the Unchecked calls.
 #pragma once
 
 #include <cstdarg>
 #include <cstdint>
+#include <utility>
 
 #include <lua.hpp>
+
+#include "game/core/script/LuaLetters.h"
 
 // Reads arguments 1.. by the letters; false on a count mismatch or an unknown
 // letter (the targets filled before stay filled). Type mismatches raise the
 // script library's argument errors.
-bool LuaReadArgs(lua_State* pState, const char* pszLetters, ...);
+template <class... Args>
+bool LuaReadArgs(lua_State* pState, TLuaReadLetters<Args...> letters, Args&&... targets);
 // As LuaReadArgs, starting after iSkip leading arguments; with bExtraAllowed
 // the number of arguments is not checked.
-bool LuaReadArgsEx(lua_State* pState, const char* pszLetters, int iSkip, bool bExtraAllowed, ...);
+template <class... Args>
+bool LuaReadArgsEx(lua_State* pState, TLuaReadLetters<Args...> letters, int iSkip, bool bExtraAllowed,
+                   Args&&... targets);
+// LuaReadArgsEx for letters made at run time: nothing checks the targets
+// (iExtraAllowed: non-zero allows extra arguments).
+bool LuaReadArgsUnchecked(lua_State* pState, const char* pszLetters, int iSkip, int iExtraAllowed, ...);
 // The worker of both readers; iFirst is the index of the first argument read.
 bool LuaReadArgsV(lua_State* pState, const char* pszLetters, int iFirst, bool bExtraAllowed, va_list args);
 
 // Pushes one value per letter and answers the number of letters.
-int LuaPushResults(lua_State* pState, const char* pszLetters, ...);
+template <class... Args>
+int LuaPushResults(lua_State* pState, TLuaPushLetters<Args...> letters, Args&&... values);
+// LuaPushResults for letters made at run time: nothing checks the values.
+int LuaPushResultsUnchecked(lua_State* pState, const char* pszLetters, ...);
 // The worker of LuaPushResults. A wrong letter raises "Invalid parameter type in
 // function call: '%c'"; where no function runs (nothing could catch it) the
 // error is kept instead and raised by the next LuaCallForProps or
@@ -55,3 +70,20 @@ int32_t LuaTruncToInt(double dValue);
 void LuaRaiseDeferredPushError(lua_State* pState, int iArgs);
 // Drops a push error kept for the state (the state is being closed).
 void LuaForgetDeferredPushError(lua_State* pState);
+
+template <class... Args>
+bool LuaReadArgs(lua_State* pState, TLuaReadLetters<Args...> letters, Args&&... targets) {
+    return LuaReadArgsUnchecked(pState, letters.Get(), 0, 0, LuaPass(std::forward<Args>(targets))...);
+}
+
+template <class... Args>
+bool LuaReadArgsEx(lua_State* pState, TLuaReadLetters<Args...> letters, int iSkip, bool bExtraAllowed,
+                   Args&&... targets) {
+    return LuaReadArgsUnchecked(pState, letters.Get(), iSkip, bExtraAllowed ? 1 : 0,
+                                LuaPass(std::forward<Args>(targets))...);
+}
+
+template <class... Args>
+int LuaPushResults(lua_State* pState, TLuaPushLetters<Args...> letters, Args&&... values) {
+    return LuaPushResultsUnchecked(pState, letters.Get(), LuaPass(std::forward<Args>(values))...);
+}

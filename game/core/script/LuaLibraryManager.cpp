@@ -5,11 +5,11 @@
 
 #include <lua.hpp>
 
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/core/script/IScriptFileAccess.h"
 #include "game/core/script/LuaChunk.h"
 #include "game/core/script/ScriptCompile.h"
-#include "game/core/script/ScriptLog.h"
 #include "game/core/script/ScriptState.h"
 
 using base::global::CRntString;
@@ -159,10 +159,10 @@ void CLuaLibraryManager::ReleaseAllLibraries() {
 }
 
 void CLuaLibraryManager::LogLibraries() {
-    ScriptLog("%d script libraries", m_libraries.GetCount());
+    LOG_INFO("script", "%d script libraries", m_libraries.GetCount());
     for (auto* pElement = m_libraries.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
         const SLibrary* pLibrary = pElement->GetValue();
-        ScriptLog("  file %s, library %s", pLibrary != nullptr ? pLibrary->m_sPath.GetText() : "?",
-                  pElement->GetKey().GetText());
+        LOG_INFO("script", "  file %s, library %s", pLibrary != nullptr ? pLibrary->m_sPath.GetText() : "?",
+                 pElement->GetKey().GetText());
     }
 }

@@ -5,9 +5,9 @@
 
 #include "base/global/RntString.h"
 #include "base/global/StringAllocCountPause.h"
+#include "base/log/Log.h"
 #include "base/math/Vector3D.h"
 #include "game/core/script/LuaInteger.h"
-#include "game/core/script/ScriptLog.h"
 #include "game/core/script/ScriptVector.h"
 #include "game/core/types/Props.h"
 
@@ -29,7 +29,8 @@ bool StoreNumber(lua_State* pState, CProps* pProps, const CRntString& sName) {
     if (iType == CProps::kNoType) iType = (sName.CStr()[0] == 'f' || bFloatText) ? 'f' : 'i';
     if (iType == 'f') return pProps->SetFloat(sName, static_cast<float>(dValue));
     if (iType == 'i') return pProps->SetInt(sName, LuaRoundToInt(dValue));
-    ScriptLog("number refused for '%s': it holds a value of letter %c", sName.CStr(), static_cast<char>(iType));
+    LOG_WARN("script", "number refused for '%s': it holds a value of letter %c", sName.CStr(),
+             static_cast<char>(iType));
     return false;
 }
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "base/global/StringAllocCountPause.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/core/script/ILuaFunction.h"
 #include "game/core/script/LuaFunctionCall.h"
-#include "game/core/script/ScriptLog.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 
@@ -33,7 +33,7 @@ void CScheduledFunction::Call() {
     lua_State* pState = g_pScriptState;
     if (m_pFunction == nullptr || pState == nullptr) return;
     if (!m_pFunction->IsValid()) {
-        ScriptLog("scheduled function '%s' not found", m_pFunction->GetName());
+        LOG_WARN("script", "scheduled function '%s' not found", m_pFunction->GetName());
         return;
     }
     int iArgs = 0;
@@ -80,7 +80,7 @@ void CScheduledFunction::Call() {
     if (lua_pcall(pState, iArgs, 1, 0) != 0) {
         char szError[kLuaErrorTextSize];
         LuaCopyErrorText(pState, szError);
-        ScriptLog("scheduled function '%s' failed: %s", m_pFunction->GetName(), szError);
+        LOG_WARN("script", "scheduled function '%s' failed: %s", m_pFunction->GetName(), szError);
     }
     lua_pop(pState, 1);
 }

@@ -73,7 +73,7 @@ bool CallSpaceless(const char* pszName, CProps* pResult, const char* pszFormat, 
 
 }  // namespace
 
-bool CallLuaFunction(const char* pszName, const char* pszFormat, ...) {
+bool CallLuaFunctionUnchecked(const char* pszName, const char* pszFormat, ...) {
     va_list args;
     va_start(args, pszFormat);
     bool bRan = false;
@@ -82,7 +82,7 @@ bool CallLuaFunction(const char* pszName, const char* pszFormat, ...) {
     return bRan;
 }
 
-void CallLuaFunctionByName(const char* pszName, const char* pszFormat, ...) {
+void CallLuaFunctionByNameUnchecked(const char* pszName, const char* pszFormat, ...) {
     va_list args;
     va_start(args, pszFormat);
     bool bRan = false;
@@ -90,7 +90,7 @@ void CallLuaFunctionByName(const char* pszName, const char* pszFormat, ...) {
     va_end(args);
 }
 
-bool CallLuaFunctionWithResults(const char* pszName, CProps* pResult, const char* pszFormat, ...) {
+bool CallLuaFunctionWithResultsUnchecked(const char* pszName, CProps* pResult, const char* pszFormat, ...) {
     va_list args;
     va_start(args, pszFormat);
     bool bRan = false;
@@ -99,7 +99,7 @@ bool CallLuaFunctionWithResults(const char* pszName, CProps* pResult, const char
     return bRan && bStored;
 }
 
-void CallLuaFunctionIntoProps(const char* pszName, CProps* pResult, const char* pszFormat, ...) {
+void CallLuaFunctionIntoPropsUnchecked(const char* pszName, CProps* pResult, const char* pszFormat, ...) {
     va_list args;
     va_start(args, pszFormat);
     bool bRan = false;

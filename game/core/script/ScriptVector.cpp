@@ -99,30 +99,27 @@ int VectorEq(lua_State* pState) {
 int VectorDot(lua_State* pState) {
     const CVector3D* pA = LuaCheckVector(pState, 1);
     const CVector3D* pB = LuaCheckVector(pState, 2);
-    float fDot = pA->x * pB->x + pA->y * pB->y + pA->z * pB->z;
-    lua_pushnumber(pState, static_cast<lua_Number>(fDot));
+    lua_pushnumber(pState, static_cast<lua_Number>(pA->Dot(*pB)));
     return 1;
 }
 
 int VectorCross(lua_State* pState) {
     const CVector3D* pA = LuaCheckVector(pState, 1);
     const CVector3D* pB = LuaCheckVector(pState, 2);
-    PushVector(pState, pA->y * pB->z - pA->z * pB->y, pA->z * pB->x - pA->x * pB->z,
-               pA->x * pB->y - pA->y * pB->x);
+    CVector3D cross = pA->Cross(*pB);
+    PushVector(pState, cross.x, cross.y, cross.z);
     return 1;
 }
 
 int VectorMod(lua_State* pState) {
     const CVector3D* pA = LuaCheckVector(pState, 1);
-    float fSquared = pA->x * pA->x + pA->y * pA->y + pA->z * pA->z;
-    lua_pushnumber(pState, static_cast<lua_Number>(std::sqrt(fSquared)));
+    lua_pushnumber(pState, static_cast<lua_Number>(pA->Length()));
     return 1;
 }
 
 int VectorModSqr(lua_State* pState) {
     const CVector3D* pA = LuaCheckVector(pState, 1);
-    float fSquared = pA->x * pA->x + pA->y * pA->y + pA->z * pA->z;
-    lua_pushnumber(pState, static_cast<lua_Number>(fSquared));
+    lua_pushnumber(pState, static_cast<lua_Number>(pA->SquaredLength()));
     return 1;
 }
 

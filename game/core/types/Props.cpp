@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "game/core/types/TypesLog.h"
+#include "base/log/Log.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -34,11 +34,11 @@ const CProps::SPropInfo* CProps::SeekValue(const CRntString& sName, int32_t iTyp
                                            const char* pOperation) {
     const SPropInfo* pInfo = FindPropInfo(sName);
     if (pInfo == nullptr) {
-        if (bReportMissing) TypesLog("%s: no value '%s'", pOperation, sName.CStr());
+        if (bReportMissing) LOG_WARN("types", "%s: no value '%s'", pOperation, sName.CStr());
         return nullptr;
     }
     if (pInfo->m_iType != iType) {
-        TypesLog("%s: value '%s' has type '%c'", pOperation, sName.CStr(), static_cast<char>(pInfo->m_iType));
+        LOG_WARN("types", "%s: value '%s' has type '%c'", pOperation, sName.CStr(), static_cast<char>(pInfo->m_iType));
         return nullptr;
     }
     m_stream.Seek(pInfo->m_iOffset, 0);
@@ -96,7 +96,7 @@ bool CProps::GetStringPtr(const CRntString& sName, const char*& pOut, bool bRepo
 const CProps::SPropInfo* CProps::FindSameType(const CRntString& sName, int32_t iType) const {
     const SPropInfo* pInfo = FindPropInfo(sName);
     if (pInfo != nullptr && pInfo->m_iType != iType) {
-        TypesLog("value '%s' has type '%c', not '%c'", sName.CStr(), static_cast<char>(pInfo->m_iType),
+        LOG_WARN("types", "value '%s' has type '%c', not '%c'", sName.CStr(), static_cast<char>(pInfo->m_iType),
                  static_cast<char>(iType));
     }
     return pInfo;

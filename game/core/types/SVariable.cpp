@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/core/types/TypedObject.h"
-#include "game/core/types/TypesLog.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -62,8 +62,8 @@ SVariable* SVariable::CreateVector(const char* pName, int32_t iOffset, const CVe
 
 bool SVariable::CheckType(int32_t iType, const char* pOperation) const {
     if (m_iType == iType) return true;
-    TypesLog("%s: variable '%s' has type '%c', not '%c'", pOperation, m_sName.CStr(), static_cast<char>(m_iType),
-             static_cast<char>(iType));
+    LOG_WARN("types", "%s: variable '%s' has type '%c', not '%c'", pOperation, m_sName.CStr(),
+             static_cast<char>(m_iType), static_cast<char>(iType));
     return false;
 }
 

@@ -4,7 +4,6 @@
 #include "base/mem/Memory.h"
 #include "game/core/types/SFunction.h"
 #include "game/core/types/SVariable.h"
-#include "game/core/types/TypesLog.h"
 
 using base::mem::E_ALLOC_LOGIC;
 using base::mem::E_ALLOC_RNTHASH;

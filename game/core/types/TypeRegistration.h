@@ -73,10 +73,10 @@ private:
 #define TYPE_DETAIL_CONCAT2(a, b) a##b
 #define TYPE_DETAIL_CONCAT(a, b) TYPE_DETAIL_CONCAT2(a, b)
 
-#define TYPE_DETAIL_DEFINE(ClassName, Factory)                                                          \
+#define TYPE_DETAIL_DEFINE(ClassName, RegisteredName, Factory)                                          \
     static_assert(std::is_base_of_v<::CTypedObject, ClassName>, #ClassName " must derive from CTypedObject"); \
     static_assert(std::is_same_v<ClassName::Self, ClassName>, #ClassName " lacks DECLARE_TYPE");         \
-    constinit ::CType ClassName::ms_Type(#ClassName, &ClassName::Super::ms_Type, Factory,                \
+    constinit ::CType ClassName::ms_Type(RegisteredName, &ClassName::Super::ms_Type, Factory,            \
                                          &ClassName::RegisterMembers);                                  \
     namespace {                                                                                         \
     [[maybe_unused]] const bool TYPE_DETAIL_CONCAT(s_bTypeRegistered_, __COUNTER__) =                   \
@@ -88,11 +88,17 @@ private:
 // registration callback's body follows in braces.
 #define DEFINE_TYPE(ClassName)                                                                         \
     ::CTypedObject* ClassName::Create(uint32_t uTag) { return ::TypeDetail::CreateObject<ClassName>(uTag); } \
-    TYPE_DETAIL_DEFINE(ClassName, &ClassName::Create)
+    TYPE_DETAIL_DEFINE(ClassName, #ClassName, &ClassName::Create)
 
 // As DEFINE_TYPE for a class that is never created by name: its record has no
 // factory (abstract bases, classes without a default constructor).
-#define DEFINE_TYPE_NO_FACTORY(ClassName) TYPE_DETAIL_DEFINE(ClassName, nullptr)
+#define DEFINE_TYPE_NO_FACTORY(ClassName) TYPE_DETAIL_DEFINE(ClassName, #ClassName, nullptr)
+
+// As DEFINE_TYPE, with the record under another name: for test doubles, whose
+// own class names stay apart from the classes they stand in for.
+#define DEFINE_TYPE_AS(ClassName, RegisteredName)                                                      \
+    ::CTypedObject* ClassName::Create(uint32_t uTag) { return ::TypeDetail::CreateObject<ClassName>(uTag); } \
+    TYPE_DETAIL_DEFINE(ClassName, RegisteredName, &ClassName::Create)
 
 // Registers the member under its own name with the type letter and the default.
 #define TYPE_VAR(member, letter, ...)                                                        \

@@ -1,7 +1,7 @@
 // The global type list, the class-name registry and its start-up and shut-down.
 #include "game/core/types/TypeRegistry.h"
 
-#include "game/core/types/TypesLog.h"
+#include "base/log/Log.h"
 
 using base::global::CRntString;
 
@@ -40,7 +40,7 @@ void RegisterAllTypes() {
         pType->Initialise();
         if (pRegistry == nullptr) continue;
         const CRntString sName(pType->GetName());
-        if (pRegistry->Find(sName) != nullptr) TypesLog("type '%s' registered twice", sName.CStr());
+        if (pRegistry->Find(sName) != nullptr) LOG_WARN("types", "type '%s' registered twice", sName.CStr());
         pRegistry->Insert(sName, pType);
     }
 }

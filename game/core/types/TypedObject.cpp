@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "base/global/RntList.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
-#include "game/core/types/TypesLog.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -25,7 +25,7 @@ bool BuildFullName(const char* pShortName, char (&aFullName)[256]) {
     if (pShortName == nullptr || pShortName[0] == '\0') return false;
     const size_t uLength = std::strlen(pShortName);
     if (uLength > static_cast<size_t>(CTypedObject::kMaxShortName)) {
-        TypesLog("variable name too long (%zu characters)", uLength);
+        LOG_WARN("types", "variable name too long (%zu characters)", uLength);
         return false;
     }
     aFullName[0] = 'm';
@@ -80,7 +80,8 @@ SVariable* CTypedObject::FindShortVariable(const char* pShortName) const {
     char aFullName[256];
     if (!BuildFullName(pShortName, aFullName)) return nullptr;
     SVariable* pVariable = FindVariable(aFullName);
-    if (pVariable == nullptr) TypesLog("no variable '%s' in %s", aFullName, GetType() ? GetType()->GetName() : "?");
+    if (pVariable == nullptr)
+        LOG_WARN("types", "no variable '%s' in %s", aFullName, GetType() ? GetType()->GetName() : "?");
     return pVariable;
 }
 
@@ -172,7 +173,7 @@ bool CTypedObject::CopyVariable(const SVariable* pSource, CTypedObject* pTarget,
     uint8_t* pTo = reinterpret_cast<uint8_t*>(pTarget) + pTargetVariable->m_iOffset;
     // The target must hold the value in the same form, or its bytes would be misread.
     if (pTargetVariable->m_iType != pSource->m_iType) {
-        TypesLog("CopyVariable: '%s' has type '%c' in the target, '%c' in the source", pSource->m_sName.CStr(),
+        LOG_WARN("types", "CopyVariable: '%s' has type '%c' in the target, '%c' in the source", pSource->m_sName.CStr(),
                  static_cast<char>(pTargetVariable->m_iType), static_cast<char>(pSource->m_iType));
         return false;
     }
@@ -258,7 +259,7 @@ void CTypedObject::PrintVariables() const { PrintTypeVariables(GetType(), this);
 
 void CTypedObject::PrintTypeVariables(const CType* pType, const CTypedObject* pObject) {
     if (pType == nullptr) return;
-    TypesLog("%s:", pType->GetName());
+    LOG_INFO("types", "%s:", pType->GetName());
     if (pType->GetVariables() != nullptr) {
         for (auto* e = pType->GetVariables()->GetHead(); e != nullptr; e = e->GetNext()) {
             const SVariable* p = e->GetValue();
@@ -267,41 +268,41 @@ void CTypedObject::PrintTypeVariables(const CType* pType, const CTypedObject* pO
                 case SVariable::kBool: {
                     bool bValue = d.b != 0;
                     if (pObject) p->GetBool(pObject, bValue);
-                    TypesLog("  %s = %s", p->GetShortName(), bValue ? "TRUE" : "FALSE");
+                    LOG_INFO("types", "  %s = %s", p->GetShortName(), bValue ? "TRUE" : "FALSE");
                     break;
                 }
                 case SVariable::kInt: {
                     int32_t iValue = d.i;
                     if (pObject) p->GetInt(pObject, iValue);
-                    TypesLog("  %s = %d", p->GetShortName(), iValue);
+                    LOG_INFO("types", "  %s = %d", p->GetShortName(), iValue);
                     break;
                 }
                 case SVariable::kFloat: {
                     float fValue = d.f;
                     if (pObject) p->GetFloat(pObject, fValue);
-                    TypesLog("  %s = %f", p->GetShortName(), static_cast<double>(fValue));
+                    LOG_INFO("types", "  %s = %f", p->GetShortName(), static_cast<double>(fValue));
                     break;
                 }
                 case SVariable::kString: {
                     CRntString sValue(d.s);
                     if (pObject) p->GetString(pObject, sValue);
-                    TypesLog("  %s = %s", p->GetShortName(), sValue.CStr());
+                    LOG_INFO("types", "  %s = %s", p->GetShortName(), sValue.CStr());
                     break;
                 }
                 case SVariable::kVector: {
                     CVector3D vValue(d.v[0], d.v[1], d.v[2]);
                     if (pObject) p->GetVector(pObject, vValue);
-                    TypesLog("  %s = (%f, %f, %f)", p->GetShortName(), static_cast<double>(vValue.x),
+                    LOG_INFO("types", "  %s = (%f, %f, %f)", p->GetShortName(), static_cast<double>(vValue.x),
                              static_cast<double>(vValue.y), static_cast<double>(vValue.z));
                     break;
                 }
-                default: TypesLog("  %s = ?", p->GetShortName()); break;
+                default: LOG_INFO("types", "  %s = ?", p->GetShortName()); break;
             }
         }
     }
     if (pType->GetFunctions() != nullptr) {
         for (auto* e = pType->GetFunctions()->GetHead(); e != nullptr; e = e->GetNext()) {
-            TypesLog("  %s(%s)", e->GetValue()->m_sName.CStr(), e->GetValue()->m_sFormat.CStr());
+            LOG_INFO("types", "  %s(%s)", e->GetValue()->m_sName.CStr(), e->GetValue()->m_sFormat.CStr());
         }
     }
 }

@@ -352,8 +352,8 @@ TEST_F(FrameLoopTest, PostProcessSwitchFollowsTheActiveCutscene)
 {
     // The player and the camera come from the game manager; the player stands at the origin.
     CGameManager* pGame = CGameManager::GetInstance();
-    AddTestComponent<CInputComponent>(pGame->CreateEntity("Hero", true), "INPUT");
-    AddTestComponent<CCameraComponent>(pGame->CreateEntity("MainCamera", true), "CAMERA");
+    AddTestComponent<CTestInputComponent>(pGame->CreateEntity("Hero", true), "INPUT");
+    AddTestComponent<CTestCameraComponent>(pGame->CreateEntity("MainCamera", true), "CAMERA");
     g_world.dof.bCameraPosition = true;
     g_world.dof.vCameraPosition[1] = 4000.0f;
     Frame();

@@ -14,6 +14,7 @@
 #include "base/file/RntFile.h"
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
+#include "tools/common/LittleEndian.h"
 #include "tools/pack/PackWriter.h"
 
 using base::file::CFileManager;
@@ -27,12 +28,6 @@ using base::global::CStrId;
 using tools::pack::CPackWriter;
 
 namespace {
-
-constexpr int32_t kReadFailed = 0x7FFFFFFF;
-
-void PutWord(std::vector<uint8_t>* pImage, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) (*pImage)[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 uint32_t GetWord(const std::vector<uint8_t>& image, size_t at) {
     return uint32_t(image[at]) | uint32_t(image[at + 1]) << 8 | uint32_t(image[at + 2]) << 16 |
@@ -169,7 +164,7 @@ TEST_F(PackTest, MissingTruncatedOrCorruptPacksAreRefused) {
     }
     auto corrupt = [&](size_t at, uint32_t value) {
         std::vector<uint8_t> image = good;
-        PutWord(&image, at, value);
+        tools::PutWord(&image, at, value);
         bad.push_back(image);
     };
     corrupt(0, 0xFFFFFFF0u);             // a table size far past the file

@@ -38,11 +38,11 @@ TEST(RntFileFormat, UnknownLettersTakeNoArgument) {
     for (const auto& c : cases) {
         CRntFile f(4);
         if (std::strcmp(c.format, "dx") == 0) {
-            EXPECT_EQ(0u, f.WriteFormat(c.format)) << c.format;
+            EXPECT_EQ(0u, f.WriteFormatUnchecked(c.format)) << c.format;
             EXPECT_EQ(0u, f.GetSize());
             continue;
         }
-        EXPECT_EQ(c.uExpected, f.WriteFormat(c.format, 7, "a")) << c.format;
+        EXPECT_EQ(c.uExpected, f.WriteFormatUnchecked(c.format, 7, "a")) << c.format;
         EXPECT_EQ((std::vector<uint8_t>{0x07, 0, 0, 0, 0x61, 0}), Content(f)) << c.format;
     }
 }

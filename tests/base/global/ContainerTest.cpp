@@ -132,7 +132,7 @@ TEST(RntVector, CopiesOwnTheirElements) {
     EXPECT_STREQ(copy[0].GetText(), "alpha");
     copy = names;
     EXPECT_STREQ(copy[0].GetText(), "changed");
-    copy = copy;
+    copy = *&copy;  // self-assignment
     EXPECT_EQ(copy.GetCount(), 3u);
     CRntVector<CRntString> moved(std::move(copy));
     EXPECT_EQ(moved.GetCount(), 3u);
@@ -193,7 +193,7 @@ TEST(RntList, CopiesAndStringSearch) {
     CRntList<CRntString> copy(names);
     EXPECT_EQ(copy.GetCount(), 3);
     EXPECT_NE(copy.GetHead()->m_value.GetText(), names.GetHead()->m_value.GetText());
-    copy = copy;
+    copy = *&copy;  // self-assignment
     EXPECT_EQ(copy.GetCount(), 3);
     copy.AppendAll(copy);
     EXPECT_EQ(copy.GetCount(), 6) << "appending a list to itself copies it once";

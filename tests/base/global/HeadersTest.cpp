@@ -1,6 +1,11 @@
-// Every public header compiles on its own and the templates instantiate.
+// Every public header compiles, and every member of the containers instantiates
+// (a compile-time check: this file holds no test cases).
 #include "base/global/BinaryPredicateFunctor.h"
+#include "base/global/ContainerMem.h"
 #include "base/global/Crc32.h"
+#include "base/global/DictionaryKey.h"
+#include "base/global/ElementLinks.h"
+#include "base/global/FormatLetters.h"
 #include "base/global/ISingleton.h"
 #include "base/global/Prime.h"
 #include "base/global/RefCounter.h"
@@ -20,15 +25,11 @@
 #include "base/global/RntVectoredHash.h"
 #include "base/global/StrId.h"
 #include "base/global/StrIdTable.h"
-#include "base/global/TStrData.h"
-#include "base/global/DictionaryKey.h"
-#include "base/global/ContainerMem.h"
 #include "base/global/StringAllocCountPause.h"
 #include "base/global/StringAllocStats.h"
+#include "base/global/TStrData.h"
 #include "base/global/WeakPtr.h"
 #include "base/global/WeakRefTarget.h"
-
-#include <gtest/gtest.h>
 
 namespace base::global {
 
@@ -48,7 +49,5 @@ template class CRntDictionary<int32_t, void*>;
 template class CRntPooledDictionary<uint32_t, void*>;
 template class CRntPooledDictionary<CStrId, CRntString>;
 template class CWeakPtr<int>;
-
-TEST(Headers, Instantiate) { SUCCEED(); }
 
 }  // namespace base::global

@@ -85,7 +85,7 @@ TEST(StrId, SharedEntriesAndLetterCase) {
     c = upper;
     EXPECT_EQ(a.GetRefCount(), 2);
     EXPECT_EQ(upper.GetRefCount(), 2);
-    c = c;
+    c = *&c;  // self-assignment
     EXPECT_EQ(upper.GetRefCount(), 2);
     CStrId d(std::move(c));
     EXPECT_TRUE(c.IsEmpty());

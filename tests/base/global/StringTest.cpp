@@ -131,7 +131,7 @@ TEST(RntString, AssignmentForms) {
     s = t;
     EXPECT_STREQ(s.GetText(), "second");
     EXPECT_NE(s.GetText(), t.GetText()) << "copies never share buffers";
-    s = s;  // self-assignment keeps the text
+    s = *&s;  // self-assignment keeps the text
     EXPECT_STREQ(s.GetText(), "second");
     s.Assign(s.GetText() + 2);  // a text inside the string's own buffer
     EXPECT_STREQ(s.GetText(), "cond");

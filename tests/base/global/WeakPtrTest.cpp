@@ -69,7 +69,7 @@ TEST(WeakPtr, AssignCopyAndMove) {
     CWeakPtr<CThing> p(x->GetWeakRefTarget());
     p.Assign(x->GetWeakRefTarget());  // the same target changes nothing
     EXPECT_EQ(x->GetWeakRefTarget()->GetRefCount(), 2);
-    p = p;
+    p = *&p;  // self-assignment
     EXPECT_EQ(x->GetWeakRefTarget()->GetRefCount(), 2);
     p.Assign(y->GetWeakRefTarget());
     EXPECT_EQ(x->GetWeakRefTarget()->GetRefCount(), 1);

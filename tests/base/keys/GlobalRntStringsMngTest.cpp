@@ -22,7 +22,7 @@ struct SEntry {
     const char* pText;
 };
 
-// The list as the table's own source gives it, one entry per member in declaration order.
+// The members in declaration order (their texts are checked against lists typed here).
 const std::vector<SEntry>& Entries() {
     static const std::vector<SEntry> entries = {
 #define KEY_STRING(member, text) {&CGlobalRntStringsMng::member, #member, text},
@@ -37,7 +37,7 @@ protected:
     void TearDown() override { CGlobalRntStringsMng::DestroyInstance(); }
 };
 
-TEST_F(KeyStringTable, HoldsEveryEntryWithItsExactText) {
+TEST_F(KeyStringTable, EveryMemberIsBuiltWithItsLengthAndHash) {
     const auto& entries = Entries();
     ASSERT_EQ(entries.size(), 2014u);
     EXPECT_EQ(CGlobalRntStringsMng::kNumStrings, 2014);
@@ -47,10 +47,28 @@ TEST_F(KeyStringTable, HoldsEveryEntryWithItsExactText) {
     for (const SEntry& e : entries) {
         const CRntString& s = table->*e.pMember;
         ASSERT_NE(s.GetText(), nullptr) << e.pName;
-        EXPECT_STREQ(s.GetText(), e.pText) << e.pName;  // byte for byte, letter case included
-        EXPECT_EQ(s.GetLength(), static_cast<int32_t>(std::strlen(e.pText))) << e.pName;
-        EXPECT_EQ(s.GetHash(), CRntString::HashText(e.pText)) << e.pName;
+        EXPECT_EQ(s.GetLength(), static_cast<int32_t>(std::strlen(s.GetText()))) << e.pName;
+        EXPECT_EQ(s.GetHash(), CRntString::HashText(s.GetText())) << e.pName;
     }
+}
+
+TEST_F(KeyStringTable, MembersHoldTheirExactTexts) {
+    // Byte for byte, letter case, spaces and marks included.
+    const SEntry expected[] = {
+        {&CGlobalRntStringsMng::m_sEmptyText, "m_sEmptyText", ""},
+        {&CGlobalRntStringsMng::m_sSubtitleArea, "m_sSubtitleArea", "SubtitleArea"},
+        {&CGlobalRntStringsMng::m_sINPUT, "m_sINPUT", "INPUT"},
+        {&CGlobalRntStringsMng::m_sATTACK, "m_sATTACK", "ATTACK"},
+        {&CGlobalRntStringsMng::m_sattack, "m_sattack", "attack"},
+        {&CGlobalRntStringsMng::m_sFX_2, "m_sFX_2", "FX"},
+        {&CGlobalRntStringsMng::m_sDC_Root_Controlled, "m_sDC_Root_Controlled", "DC_Root Controlled"},
+        {&CGlobalRntStringsMng::m_sTweak_CharClass_Props, "m_sTweak_CharClass_Props", "Tweak CharClass Props"},
+        {&CGlobalRntStringsMng::m_sVertical_Offset, "m_sVertical_Offset", "Vertical Offset"},
+        {&CGlobalRntStringsMng::m_sHash_HELP_USABLE, "m_sHash_HELP_USABLE", "#HELP_USABLE"},
+    };
+    CGlobalRntStringsMng* table = CGlobalRntStringsMng::GetInstance();
+    ASSERT_NE(table, nullptr);
+    for (const SEntry& e : expected) EXPECT_STREQ((table->*e.pMember).GetText(), e.pText) << e.pName;
 }
 
 TEST_F(KeyStringTable, KeepsTheFixedOrder) {
@@ -86,13 +104,15 @@ TEST_F(KeyStringTable, KeepsTheFixedOrder) {
         {2013, "CanDoAttack3"},
     };
     for (const auto& [index, text] : positions) {
-        EXPECT_STREQ(entries[index].pText, text) << "entry " << index;
+        EXPECT_STREQ((table->*entries[index].pMember).GetText(), text) << "entry " << index;
     }
 }
 
 TEST_F(KeyStringTable, OnlyFxIsListedTwice) {
+    CGlobalRntStringsMng* table = CGlobalRntStringsMng::GetInstance();
+    ASSERT_NE(table, nullptr);
     std::map<std::string, std::vector<std::string>> byText;
-    for (const SEntry& e : Entries()) byText[e.pText].push_back(e.pName);
+    for (const SEntry& e : Entries()) byText[(table->*e.pMember).GetText()].push_back(e.pName);
     EXPECT_EQ(byText.size(), 2013u);
     for (const auto& [text, names] : byText) {
         if (text == "FX") {
@@ -101,7 +121,6 @@ TEST_F(KeyStringTable, OnlyFxIsListedTwice) {
             EXPECT_EQ(names.size(), 1u) << "\"" << text << "\" listed more than once";
         }
     }
-    CGlobalRntStringsMng* table = CGlobalRntStringsMng::GetInstance();
     EXPECT_NE(&table->m_sFX, &table->m_sFX_2);
     EXPECT_TRUE(table->m_sFX == table->m_sFX_2);
 }

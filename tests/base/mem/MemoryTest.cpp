@@ -160,6 +160,8 @@ TEST(GlobalAllocatorDeathTest, FreeAfterShutdownDoesNothing) {
 }
 
 #ifdef PROJECT_SANITIZE
+#include <sanitizer/asan_interface.h>
+
 // The sanitizer build: the global allocator is malloc-backed, the arena
 // allocator poisons its free memory.
 TEST(SanitizerDeathTest, GlobalUseAfterFreeIsCaught) {
@@ -219,6 +221,10 @@ TEST(Sanitizer, ArenaBlocksStayUsableAcrossReuse) {
         std::vector<char*> v;
         for (size_t size : {8, 100, 256, 400, 3000}) {
             char* p = static_cast<char*>(a->Allocate(size, 4, E_ALLOC_APP));
+            ASSERT_NE(p, nullptr) << size;
+            ASSERT_GE(a->GetBlockSize(p), size);
+            // A reused block is unpoisoned over its whole size.
+            EXPECT_EQ(__asan_region_is_poisoned(p, a->GetBlockSize(p)), nullptr) << "round " << round << ", " << size;
             std::memset(p, 1, a->GetBlockSize(p));
             v.push_back(p);
         }

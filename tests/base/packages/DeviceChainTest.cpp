@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "LoadMarkers.h"
 #include "PackageFixture.h"
 #include "base/file/FileManager.h"
 #include "base/file/PackDeviceWin.h"
@@ -228,8 +228,10 @@ std::atomic<int> g_iUnloads{0};
 void CountUnload(int32_t, const base::global::CRntList<base::global::CRntString>&) { ++g_iUnloads; }
 std::atomic<int> g_iErrors{0};
 void CountError(uint32_t, IDevice*, int32_t) { ++g_iErrors; }
-std::atomic<int> g_iMarkers{0};
-void Marker() { ++g_iMarkers; }
+// Rounds of the stress cases: queue, mount, unmount while readers run.
+constexpr int kStressRounds = 200;
+CLoadMarkers g_markers;
+void Marker() { g_markers.Add(); }
 
 class DeviceChainTest : public PackageTest {
 protected:
@@ -237,7 +239,7 @@ protected:
         PackageTest::SetUp();
         g_iUnloads = 0;
         g_iErrors = 0;
-        g_iMarkers = 0;
+        g_markers.Reset();
         // The program folder: loose files, "data.pack" (holding "level.pkg"), "system.pkg".
         std::filesystem::create_directories(m_root / "save");  // made by the settings paths in the game
         Put("game/order.txt", "folder");
@@ -279,13 +281,8 @@ protected:
         base::mem::Delete(pBuffer);
         return text;
     }
-    bool WaitForMarkers(int iCount) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (g_iMarkers.load() < iCount && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return g_iMarkers.load() >= iCount;
-    }
+    // Waits for the marker callbacks.
+    bool WaitForMarkers(int iCount) { return g_markers.WaitFor(iCount); }
     std::vector<uint8_t> m_toc;
 };
 
@@ -376,9 +373,8 @@ TEST_F(DeviceChainTest, ConcurrentReadsThroughTheCacheWhileTheLoaderMounts) {
     std::thread a(reader, "order.txt");
     std::thread b(reader, "order.txt");
     std::thread c(reader, "level.txt");
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
     int iMarkers = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    for (int iRound = 0; iRound < kStressRounds; ++iRound) {
         pLoader->QueuePackSet(CStrId("level"));
         pLoader->Enqueue(CStrId(), false, 31, &Marker);
         ++iMarkers;

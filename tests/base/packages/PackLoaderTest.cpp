@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "LoadMarkers.h"
 #include "PackageFixture.h"
 #include "base/packages/Pack.h"
 #include "base/packages/PackManagerDevice.h"
@@ -44,7 +44,9 @@ public:
 };
 
 CPackManagerDevice* g_pPacks = nullptr;
-std::atomic<int> g_iMarkers{0};
+// Rounds of the stress cases: queue, mount, unmount while readers run.
+constexpr int kStressRounds = 200;
+CLoadMarkers g_markers;
 std::atomic<int> g_iRefsAtMarker{-1};
 std::atomic<bool> g_bBusyAtMarker{false};
 std::atomic<size_t> g_uReadsAtMarker{0};
@@ -58,7 +60,7 @@ void Marker() {
     g_bBusyAtMarker = CPackLoader::GetInstance()->IsBusy();
     g_uReadsAtMarker = g_pRecorder != nullptr ? g_pRecorder->Names().size() : 0;
     g_markerThread = std::this_thread::get_id();
-    ++g_iMarkers;
+    g_markers.Add();
 }
 
 class PackLoaderTest : public PackageTest {
@@ -72,7 +74,7 @@ protected:
         m_pPacks = base::mem::New<CPackManagerDevice>(base::mem::E_ALLOC_APP, CStrId("packs"), m_pRecorder);
         g_pPacks = m_pPacks;
         g_pRecorder = m_pRecorder;
-        g_iMarkers = 0;
+        g_markers.Reset();
         g_iRefsAtMarker = -1;
         g_bBusyAtMarker = false;
         m_pLoader = CPackLoader::GetInstance();
@@ -90,14 +92,8 @@ protected:
         base::packages::CPack* pPack = m_pPacks->FindPack(CStrId(pName));
         return pPack != nullptr ? pPack->GetRefCount() : 0;
     }
-    // Waits up to two seconds for the markers to arrive.
-    bool WaitForMarkers(int iCount) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (g_iMarkers.load() < iCount && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return g_iMarkers.load() >= iCount;
-    }
+    // Waits for the marker callbacks.
+    bool WaitForMarkers(int iCount) { return g_markers.WaitFor(iCount); }
 
     CDeviceWin* m_pRom = nullptr;
     CRecordingDevice* m_pRecorder = nullptr;
@@ -118,7 +114,7 @@ TEST_F(PackLoaderTest, DrainingOnTheCallingThreadMountsInOrderThenCallsBack) {
     EXPECT_EQ(4u, m_pLoader->GetPendingCount());
     EXPECT_EQ(0, m_pPacks->GetPackCount());  // queueing does not wake the worker
     m_pLoader->ProcessRequests();
-    EXPECT_EQ(2, g_iMarkers.load());
+    EXPECT_EQ(2, g_markers.Count());
     EXPECT_EQ(2, g_iRefsAtMarker.load());  // the last marker came after both mounts
     EXPECT_TRUE(g_bBusyAtMarker.load());
     EXPECT_FALSE(m_pLoader->IsBusy());
@@ -140,7 +136,7 @@ TEST_F(PackLoaderTest, RequestsBeyondTheRingWaitInOrder) {
     EXPECT_EQ(uint32_t(kRequests + 1), m_pLoader->GetPendingCount());
     m_pLoader->ProcessRequests();
     EXPECT_EQ(expected, m_pRecorder->Names());  // none lost, none overwritten
-    EXPECT_EQ(1, g_iMarkers.load());
+    EXPECT_EQ(1, g_markers.Count());
     EXPECT_EQ(size_t(kRequests), g_uReadsAtMarker.load());
 
     // Queued again after the ring has wrapped: still in order.
@@ -169,7 +165,7 @@ TEST_F(PackLoaderTest, WorkerMountsWhenWokenAndStopJoinsIt) {
     EXPECT_FALSE(m_pLoader->IsRunning());
     EXPECT_EQ(0u, m_pLoader->GetPendingCount());
     m_pLoader->ProcessRequests();
-    EXPECT_EQ(1, g_iMarkers.load());
+    EXPECT_EQ(1, g_markers.Count());
     EXPECT_EQ((std::vector<std::string>{"a.pkg", "b.pkg"}), m_pRecorder->Names());
     EXPECT_TRUE(m_pLoader->Stop());  // a second stop does nothing
 
@@ -236,9 +232,8 @@ TEST_F(PackLoaderTest, ConcurrentQueueingDrainingReadingAndUnmounting) {
     std::thread drainer([&] {
         while (!bDone.load()) m_pLoader->ProcessRequests();  // a second drainer beside the worker
     });
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
     int iQueued = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    for (int iRound = 0; iRound < kStressRounds; ++iRound) {
         m_pLoader->Enqueue(CStrId("a.pkg"), true, 10, nullptr);
         m_pLoader->Enqueue(CStrId("b.pkg"), true, 10, nullptr);
         m_pLoader->Enqueue(CStrId(), false, 31, &Marker);
@@ -256,7 +251,7 @@ TEST_F(PackLoaderTest, ConcurrentQueueingDrainingReadingAndUnmounting) {
     for (std::thread& t : readers) t.join();
     drainer.join();
     EXPECT_TRUE(m_pLoader->Stop());
-    EXPECT_EQ(iQueued + 1, g_iMarkers.load());
+    EXPECT_EQ(iQueued + 1, g_markers.Count());
     EXPECT_GT(iReads.load(), 0);
 }
 

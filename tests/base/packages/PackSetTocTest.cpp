@@ -11,6 +11,7 @@
 #include "base/global/StrId.h"
 #include "base/packages/DeviceToc.h"
 #include "base/packages/PackSetManager.h"
+#include "tools/common/LittleEndian.h"
 #include "tools/pkg/PackSetWriter.h"
 #include "tools/pkg/TocWriter.h"
 
@@ -32,10 +33,6 @@ struct SBytes {
     }
     CAutoManagedBuffer buffer;
 };
-
-void PutWord(std::vector<uint8_t>* pOut, uint32_t value) {
-    for (int i = 0; i < 4; ++i) pOut->push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
 
 // The package names of a set joined by spaces, or "<unknown>".
 std::string Names(const CPackSetManager& sets, const char* pSet) {
@@ -117,15 +114,15 @@ TEST(PackSetManagerTest, ShortAndOverlongDescriptorsKeepWhatCameBefore) {
 
     // A name longer than 255 bytes is refused, not copied: reading stops there.
     std::vector<uint8_t> bytes(8, 0);
-    PutWord(&bytes, 2);
-    PutWord(&bytes, 2);
+    tools::AppendWord(&bytes, 2);
+    tools::AppendWord(&bytes, 2);
     bytes.insert(bytes.end(), {'o', 'k'});
-    PutWord(&bytes, 1);
-    PutWord(&bytes, 300);
+    tools::AppendWord(&bytes, 1);
+    tools::AppendWord(&bytes, 300);
     bytes.insert(bytes.end(), 300, 'x');
-    PutWord(&bytes, 4);
+    tools::AppendWord(&bytes, 4);
     bytes.insert(bytes.end(), {'l', 'a', 't', 'e'});
-    PutWord(&bytes, 0);
+    tools::AppendWord(&bytes, 0);
     CPackSetManager sets;
     EXPECT_FALSE(sets.Load(SBytes(bytes).buffer));
     EXPECT_EQ("", Names(sets, "ok"));
@@ -134,7 +131,7 @@ TEST(PackSetManagerTest, ShortAndOverlongDescriptorsKeepWhatCameBefore) {
 
     // A count of sets far beyond the bytes stops at the end.
     std::vector<uint8_t> huge(8, 0);
-    PutWord(&huge, 0xFFFFFFFFu);
+    tools::AppendWord(&huge, 0xFFFFFFFFu);
     CPackSetManager none;
     EXPECT_FALSE(none.Load(SBytes(huge).buffer));
     EXPECT_EQ(0, none.GetSetCount());
@@ -171,8 +168,8 @@ TEST(DeviceTocTest, RecordsAndDamagedTables) {
 
     // Two records of one key: the first gives the size.
     std::vector<uint8_t> twice = bytes;
-    PutWord(&twice, Key("system/a.lc"));
-    PutWord(&twice, 5);
+    tools::AppendWord(&twice, Key("system/a.lc"));
+    tools::AppendWord(&twice, 5);
     ASSERT_TRUE(toc.Load(SBytes(twice).buffer));
     EXPECT_EQ(10u, toc.Find(Key("system/a.lc"))->m_uSize);
     EXPECT_EQ(3, toc.GetCount());

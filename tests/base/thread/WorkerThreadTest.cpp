@@ -10,32 +10,28 @@
 
 namespace {
 
-struct SOwner
-{
+struct SOwner {
     int iOwnerData = 7;
     SWorkerThread worker;
     std::atomic<int> iRuns{0};
     std::atomic<int> iSeenOwnerData{0};
 };
 
-void CountJob(SWorkerThread* pWorker)
-{
+void CountJob(SWorkerThread* pWorker) {
     SOwner* pOwner = reinterpret_cast<SOwner*>(pWorker->m_uUserValue);
     pOwner->iSeenOwnerData = pOwner->iOwnerData;
     ++pOwner->iRuns;
 }
 
-std::string NameOf(SWorkerThread& worker)
-{
+std::string NameOf(SWorkerThread& worker) {
     char szName[64] = {};
     pthread_getname_np(worker.m_Thread.native_handle(), szName, sizeof(szName));
     return szName;
 }
 
-} // namespace
+}  // namespace
 
-TEST(WorkerThreadTest, RunsOneJobPerWakeAndSignalsDone)
-{
+TEST(WorkerThreadTest, RunsOneJobPerWakeAndSignalsDone) {
     SOwner owner;
     owner.worker.m_uUserValue = 99;
     ASSERT_TRUE(StartWorkerThread(&owner.worker, &CountJob, "SaveDataThread", 0));
@@ -54,8 +50,7 @@ TEST(WorkerThreadTest, RunsOneJobPerWakeAndSignalsDone)
     EXPECT_EQ(owner.worker.m_pWakeEvent, nullptr);
 }
 
-TEST(WorkerThreadTest, StopOnASleepingThreadRunsNoJob)
-{
+TEST(WorkerThreadTest, StopOnASleepingThreadRunsNoJob) {
     SOwner owner;
     ASSERT_TRUE(StartWorkerThread(&owner.worker, &CountJob, "PackLoaderThread", -1));
     StopWorkerThread(&owner.worker);
@@ -66,8 +61,7 @@ TEST(WorkerThreadTest, StopOnASleepingThreadRunsNoJob)
     StopWorkerThread(nullptr);
 }
 
-TEST(WorkerThreadTest, OwnerWaitingForDoneAfterItsOwnStopDoesNotHang)
-{
+TEST(WorkerThreadTest, OwnerWaitingForDoneAfterItsOwnStopDoesNotHang) {
     // The owner's own shut-down protocol: stop flag, wake, wait for done.
     SOwner owner;
     ASSERT_TRUE(StartWorkerThread(&owner.worker, &CountJob, "LoadingScreenThread", -1));
@@ -78,8 +72,7 @@ TEST(WorkerThreadTest, OwnerWaitingForDoneAfterItsOwnStopDoesNotHang)
     EXPECT_EQ(owner.iRuns.load(), 0);
 }
 
-TEST(WorkerThreadTest, NamesAreCutTo15Characters)
-{
+TEST(WorkerThreadTest, NamesAreCutTo15Characters) {
     SOwner owner;
     ASSERT_TRUE(StartWorkerThread(&owner.worker, &CountJob, "AchievementInitialization", 0));
     EXPECT_EQ(NameOf(owner.worker), "AchievementInit");
@@ -96,8 +89,7 @@ TEST(WorkerThreadTest, NamesAreCutTo15Characters)
     EXPECT_EQ(owner.iRuns.load(), 1);
 }
 
-TEST(WorkerThreadTest, ManyStartsAndStopsNeverHang)
-{
+TEST(WorkerThreadTest, ManyStartsAndStopsNeverHang) {
     for (int i = 0; i < 50; ++i) {
         SOwner owner;
         ASSERT_TRUE(StartWorkerThread(&owner.worker, &CountJob, "RankingRequestByRange", 0));

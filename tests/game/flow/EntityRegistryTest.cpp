@@ -169,7 +169,7 @@ TEST_F(FlowTest, EntitiesQueuedWhileThePassDeletesAreDeletedInTheSamePass) {
 
 TEST_F(FlowTest, DestroyAllKeepsThePlayerFindableAndEmptiesTheRest) {
     CEntity* pPlayer = Filed("Ilvaro");
-    AddTestComponent<CInputComponent>(pPlayer, "INPUT");
+    AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
     CEntity* pEnemy = Filed("Ghoul");
     // A chain of deletions: the enemy's death destroys an entity deleted before or after it.
     AddTestComponent<CRecordingComponent>(pEnemy, "SOUND")->m_sDestroyOnDeath = "Torch";
@@ -227,17 +227,17 @@ TEST_F(FlowTest, DestroyLooseEntitiesKeepsMainCamera) {
 TEST_F(FlowTest, DeferredScanDestroysEntitiesThatLostTheirClass) {
     CTestCharClass* pClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
     CEntity* pOrphanFiled = Filed("Skeleton");
-    AddTestComponent<CAIComponent>(pOrphanFiled, "AI");
+    AddTestComponent<CTestAIComponent>(pOrphanFiled, "AI");
     pOrphanFiled->SetCharClass(pClass, CRntString("Skeleton"));
     CEntity* pWithClass = Filed("Zombie");
-    AddTestComponent<CAnimationComponent>(pWithClass, "ANIMATION");
+    AddTestComponent<CTestAnimationComponent>(pWithClass, "ANIMATION");
     CTestCharClass* pLiving = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
     pWithClass->SetCharClass(pLiving, CRntString("Zombie"));
     CEntity* pPlain = Filed("Trigger");
     AddTestComponent<CRecordingComponent>(pPlain, "TRIGGER");  // neither AI nor animation
     CEntity* pEmpty = Filed("Marker");                          // no components
     CEntity* pOrphanLoose = m_pManager->CreateEntity("Wisp", true);
-    AddTestComponent<CAnimationComponent>(pOrphanLoose, "ANIMATION");
+    AddTestComponent<CTestAnimationComponent>(pOrphanLoose, "ANIMATION");
     CWeakPtr<CEntity> wpFiled = WeakOf(pOrphanFiled), wpLoose = WeakOf(pOrphanLoose);
 
     base::mem::Delete(pClass);  // the class is released: the reference dies
@@ -297,7 +297,7 @@ TEST_F(FlowTest, FilingSortsEntitiesAndStartsTheirComponents) {
 
     CEntity* pChest = m_pManager->CreateEntity("Chest", true);
     pChest->SetCharClass(pItemClass, CRntString("Chest"));
-    AddTestComponent<CModelUpdaterComponent>(pChest, "MODELUPDATER", 5);
+    AddTestComponent<CTestModelUpdaterComponent>(pChest, "MODELUPDATER", 5);
     AddTestComponent<CRecordingComponent>(pChest, "SCRIPT", 10);
     CEntity* pGuard = m_pManager->CreateEntity("Guard", true);
     pGuard->SetCharClass(pPlainClass, CRntString("Guard"));
@@ -331,7 +331,7 @@ TEST_F(FlowTest, EntityDestroyedWhileFilingIsNotFiled) {
     pItemClass->m_TrueBools = {"Add As Item Entity"};
     CEntity* pLever = m_pManager->CreateEntity("Lever", true);
     pLever->SetCharClass(pItemClass, CRntString("Lever"));
-    AddTestComponent<CModelUpdaterComponent>(pLever, "MODELUPDATER")->m_sDestroyOnUpdate = "Chain";
+    AddTestComponent<CTestModelUpdaterComponent>(pLever, "MODELUPDATER")->m_sDestroyOnUpdate = "Chain";
     CEntity* pChain = m_pManager->CreateEntity("Chain", true);
     CWeakPtr<CEntity> wpChain = WeakOf(pChain);
 
@@ -372,16 +372,16 @@ TEST_F(FlowTest, EleventhMapSoundAfterALevelLoadIsAnItem) {
 TEST_F(FlowTest, PlayerIsTheLastInputEntityAndIsFoundAgainWhenItDied) {
     EXPECT_EQ(m_pManager->GetPlayer(), nullptr);
     CEntity* pFirst = Filed("Ilvaro");
-    AddTestComponent<CInputComponent>(pFirst, "INPUT");
+    AddTestComponent<CTestInputComponent>(pFirst, "INPUT");
     CEntity* pSecond = Filed("Aurec");
-    AddTestComponent<CInputComponent>(pSecond, "INPUT");
+    AddTestComponent<CTestInputComponent>(pSecond, "INPUT");
     CEntity* pWrongClass = Filed("Fake");
     AddTestComponent<CRecordingComponent>(pWrongClass, "INPUT");  // key without the class
     EXPECT_EQ(m_pManager->GetPlayer(), pSecond);
 
     // The cache holds while its entity lives.
     CEntity* pThird = Filed("Varen");
-    AddTestComponent<CInputComponent>(pThird, "INPUT");
+    AddTestComponent<CTestInputComponent>(pThird, "INPUT");
     EXPECT_EQ(m_pManager->GetPlayer(), pSecond);
 
     m_pManager->DestroyEntity(pSecond);
@@ -396,11 +396,11 @@ TEST_F(FlowTest, PlayerIsTheLastInputEntityAndIsFoundAgainWhenItDied) {
     pItemClass->m_TrueBools = {"Add As Item Entity"};
     CEntity* pItem = m_pManager->CreateEntity("Relic", true);
     pItem->SetCharClass(pItemClass, CRntString("Relic"));
-    AddTestComponent<CInputComponent>(pItem, "INPUT");
+    AddTestComponent<CTestInputComponent>(pItem, "INPUT");
     m_pManager->FileLooseEntities();
     EXPECT_EQ(m_pManager->GetPlayer(), nullptr);
     CEntity* pLoose = m_pManager->CreateEntity("Dorwin", true);
-    AddTestComponent<CInputComponent>(pLoose, "INPUT");
+    AddTestComponent<CTestInputComponent>(pLoose, "INPUT");
     EXPECT_EQ(m_pManager->GetPlayer(), pLoose);
 
     m_pManager->DestroyAllEntities(true);
@@ -410,7 +410,7 @@ TEST_F(FlowTest, PlayerIsTheLastInputEntityAndIsFoundAgainWhenItDied) {
 TEST_F(FlowTest, CameraIsFoundByItsCameraComponent) {
     Filed("Door");
     CEntity* pCamera = Filed("MainCamera");
-    AddTestComponent<CCameraComponent>(pCamera, "CAMERA");
+    AddTestComponent<CTestCameraComponent>(pCamera, "CAMERA");
     EXPECT_EQ(m_pManager->GetCamera(), pCamera);
     m_pManager->DestroyEntity(pCamera);
     m_pManager->DestroyPendingEntities();
@@ -473,13 +473,13 @@ TEST_F(FlowTest, CharacterClassQueries) {
 
 TEST_F(FlowTest, AISwitchSparesEntitiesWithADisabledModelUpdater) {
     CEntity* pPlain = Filed("Ghoul");
-    CAIComponent* pPlainAI = AddTestComponent<CAIComponent>(pPlain, "AI");
+    CTestAIComponent* pPlainAI = AddTestComponent<CTestAIComponent>(pPlain, "AI");
     CEntity* pPosed = Filed("Statue");
-    CAIComponent* pPosedAI = AddTestComponent<CAIComponent>(pPosed, "AI");
-    AddTestComponent<CModelUpdaterComponent>(pPosed, "MODELUPDATER")->CComponent::SetEnabled(false);
+    CTestAIComponent* pPosedAI = AddTestComponent<CTestAIComponent>(pPosed, "AI");
+    AddTestComponent<CTestModelUpdaterComponent>(pPosed, "MODELUPDATER")->CComponent::SetEnabled(false);
     CEntity* pUpdated = Filed("Knight");
-    CAIComponent* pUpdatedAI = AddTestComponent<CAIComponent>(pUpdated, "AI");
-    AddTestComponent<CModelUpdaterComponent>(pUpdated, "MODELUPDATER");
+    CTestAIComponent* pUpdatedAI = AddTestComponent<CTestAIComponent>(pUpdated, "AI");
+    AddTestComponent<CTestModelUpdaterComponent>(pUpdated, "MODELUPDATER");
     Filed("Rock");  // no AI at all
 
     CRecordingComponent::s_Calls.clear();

@@ -14,7 +14,7 @@ TEST_F(FlowTest, ConditionsFindTheManagersEntitiesAndBlackboards) {
     EXPECT_FALSE(EvaluateCondition("Exists['boss']==true", nullptr));  // names keep their letter case
 
     CEntity* pHero = Filed("Hero");
-    AddTestComponent<CInputComponent>(pHero, "INPUT");
+    AddTestComponent<CTestInputComponent>(pHero, "INPUT");
     EXPECT_TRUE(EvaluateCondition("PLAYER->Radius==0", pBoss));
     EXPECT_FALSE(EvaluateCondition("Ghost->Radius==0", pBoss));
 

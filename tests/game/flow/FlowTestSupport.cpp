@@ -9,11 +9,11 @@ std::vector<std::string> CRecordingComponent::s_Calls;
 SSeamRecorder* g_pSeams = nullptr;
 
 DEFINE_TYPE(CRecordingComponent) {}
-DEFINE_TYPE(CInputComponent) {}
-DEFINE_TYPE(CCameraComponent) {}
-DEFINE_TYPE(CAIComponent) {}
-DEFINE_TYPE(CAnimationComponent) {}
-DEFINE_TYPE(CModelUpdaterComponent) {}
+DEFINE_TYPE_AS(CTestInputComponent, "CInputComponent") {}
+DEFINE_TYPE_AS(CTestCameraComponent, "CCameraComponent") {}
+DEFINE_TYPE_AS(CTestAIComponent, "CAIComponent") {}
+DEFINE_TYPE_AS(CTestAnimationComponent, "CAnimationComponent") {}
+DEFINE_TYPE_AS(CTestModelUpdaterComponent, "CModelUpdaterComponent") {}
 DEFINE_TYPE(CTestCharClass) {}
 
 CRecordingComponent::~CRecordingComponent() {

@@ -1,4 +1,4 @@
-// Test doubles for the game manager's tests: components registered under the
+// Test doubles for the game manager's tests: test classes registered under the
 // class names the registry looks for, a character class, and seams that
 // record what the registry asked of the other subsystems.
 #pragma once
@@ -33,20 +33,20 @@ public:
     std::string m_sCreateOnBeginPlay;
 };
 
-class CInputComponent : public CRecordingComponent {
-    DECLARE_TYPE(CInputComponent, CRecordingComponent)
+class CTestInputComponent : public CRecordingComponent {
+    DECLARE_TYPE(CTestInputComponent, CRecordingComponent)
 };
-class CCameraComponent : public CRecordingComponent {
-    DECLARE_TYPE(CCameraComponent, CRecordingComponent)
+class CTestCameraComponent : public CRecordingComponent {
+    DECLARE_TYPE(CTestCameraComponent, CRecordingComponent)
 };
-class CAIComponent : public CRecordingComponent {
-    DECLARE_TYPE(CAIComponent, CRecordingComponent)
+class CTestAIComponent : public CRecordingComponent {
+    DECLARE_TYPE(CTestAIComponent, CRecordingComponent)
 };
-class CAnimationComponent : public CRecordingComponent {
-    DECLARE_TYPE(CAnimationComponent, CRecordingComponent)
+class CTestAnimationComponent : public CRecordingComponent {
+    DECLARE_TYPE(CTestAnimationComponent, CRecordingComponent)
 };
-class CModelUpdaterComponent : public CRecordingComponent {
-    DECLARE_TYPE(CModelUpdaterComponent, CRecordingComponent)
+class CTestModelUpdaterComponent : public CRecordingComponent {
+    DECLARE_TYPE(CTestModelUpdaterComponent, CRecordingComponent)
 };
 
 // A character class: its name and the bool properties it sets.

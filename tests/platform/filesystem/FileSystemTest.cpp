@@ -16,7 +16,9 @@ namespace {
 class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = fs::current_path() / "fs_scratch";
+        // One folder per case: the cases may run side by side.
+        const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_root = fs::current_path() / "fs_scratch" / pInfo->name();
         fs::remove_all(m_root);
         fs::create_directories(m_root);
         m_rootText = m_root.string() + "/";

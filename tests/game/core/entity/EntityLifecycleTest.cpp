@@ -56,9 +56,9 @@ protected:
 TEST_F(EntityLifecycle, PreBeginPlayPreparesTheLastScriptComponentLast) {
     CEntity entity(CRntString("Hero"));
     entity.AddComponent(Make<CProbeComponent>("HIGH", 10));
-    entity.AddComponent(Make<CScriptComponent>("SCRIPT", 8));
+    entity.AddComponent(Make<CTestScriptComponent>("SCRIPT", 8));
     entity.AddComponent(Make<CProbeComponent>("MID", 5));
-    entity.AddComponent(Make<CScriptComponent>("SCRIPT2", 3));
+    entity.AddComponent(Make<CTestScriptComponent>("SCRIPT2", 3));
     entity.AddComponent(Make<CProbeComponent>("LOW", 1));
     Events().clear();
     EXPECT_TRUE(entity.PreBeginPlay());
@@ -112,7 +112,7 @@ TEST_F(EntityLifecycle, RefreshReloadsTheInventoryFromItsSectionThenReinitialise
     pSection->GetProps()->SetFloat(CRntString("Potions"), 3.0f);
 
     CEntity entity(CRntString("Player"));
-    auto* pInventory = MakeTimed<CInventoryComponent>("INVENTORY", 2, 0.0f);
+    auto* pInventory = MakeTimed<CTestInventoryComponent>("INVENTORY", 2, 0.0f);
     entity.AddComponent(pInventory);
     entity.AddComponent(MakeTimed<CLifecycleProbe>("LIFE", 1, 0.0f));
     Events().clear();

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/global/WeakPtr.h"
+#include "base/log/LogCapture.h"
 #include "base/mem/Memory.h"
-#include "game/core/entity/EntityLog.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "tests/game/core/entity/EntityTestTypes.h"
 
@@ -49,15 +49,9 @@ std::vector<std::string> Order(const CEntity& entity) {
     return keys;
 }
 
-std::vector<std::string> s_logLines;
-void CollectLog(const char* pLine) { s_logLines.push_back(pLine); }
-
 class EntityStructure : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Events().clear();
-        s_logLines.clear();
-    }
+    void SetUp() override { Events().clear(); }
 };
 
 TEST_F(EntityStructure, NewEntityHasTheConstructionValues) {
@@ -165,8 +159,8 @@ TEST_F(EntityStructure, NewerComponentUnderAKeyIsFoundFirstAndBothAreHeld) {
 
 TEST_F(EntityStructure, TypedLookupGivesOnlyComponentsOfTheAskedClass) {
     CEntity entity(CRntString("Skeleton"));
-    CEnemyLifeComponent* pLife = Make<CEnemyLifeComponent>("LIFE", 0);
-    entity_test::CPlayerMovement* pMovement = Make<entity_test::CPlayerMovement>("MOVEMENT", 0);
+    CTestEnemyLifeComponent* pLife = Make<CTestEnemyLifeComponent>("LIFE", 0);
+    entity_test::CTestPlayerMovement* pMovement = Make<entity_test::CTestPlayerMovement>("MOVEMENT", 0);
     CTypelessComponent* pTypeless = new (base::mem::MemAlloc(sizeof(CTypelessComponent), 4, 6)) CTypelessComponent();
     pTypeless->With("TYPELESS", 0);
     entity.AddComponent(pLife);
@@ -174,12 +168,12 @@ TEST_F(EntityStructure, TypedLookupGivesOnlyComponentsOfTheAskedClass) {
     entity.AddComponent(pTypeless);
 
     const CRntString sLife("LIFE");
-    EXPECT_EQ(entity.GetComponent<CLifeComponent>(sLife), pLife);
-    EXPECT_EQ(entity.GetComponent<CEnemyLifeComponent>(sLife), pLife);
+    EXPECT_EQ(entity.GetComponent<CTestLifeComponent>(sLife), pLife);
+    EXPECT_EQ(entity.GetComponent<CTestEnemyLifeComponent>(sLife), pLife);
     EXPECT_EQ(entity.GetComponent<CComponent>(sLife), pLife);
-    EXPECT_EQ(entity.GetComponent<CPlayerLifeComponent>(sLife), nullptr);
-    EXPECT_EQ(entity.GetComponent<CMovementComponent>(sLife), nullptr);
-    EXPECT_EQ(entity.GetComponent<CMovementComponent>(CRntString("MOVEMENT")), pMovement);
+    EXPECT_EQ(entity.GetComponent<CTestPlayerLifeComponent>(sLife), nullptr);
+    EXPECT_EQ(entity.GetComponent<CTestMovementComponent>(sLife), nullptr);
+    EXPECT_EQ(entity.GetComponent<CTestMovementComponent>(CRntString("MOVEMENT")), pMovement);
 
     // Keys are case-sensitive; a missing key or a component without type record gives null.
     EXPECT_EQ(entity.GetComponent<CComponent>(CRntString("life")), nullptr);
@@ -195,7 +189,7 @@ TEST_F(EntityStructure, TypedLookupGivesOnlyComponentsOfTheAskedClass) {
     EXPECT_EQ(entity.GetComponentOfClass(sLife, "CEnemyLifeComponent"), pLife);
     EXPECT_EQ(entity.GetComponentOfClass(sLife, "CPlayerLifeComponent"), nullptr);
     EXPECT_EQ(entity.GetComponentOfClass(sLife, "clifecomponent"), nullptr);
-    EXPECT_EQ(entity.GetPlayerMovement<entity_test::CPlayerMovement>(), nullptr);  // not cached yet
+    EXPECT_EQ(entity.GetPlayerMovement<entity_test::CTestPlayerMovement>(), nullptr);  // not cached yet
 }
 
 TEST_F(EntityStructure, MessagesReachOneComponentOrAllInPriorityOrder) {
@@ -237,7 +231,7 @@ TEST_F(EntityStructure, BroadcastQueryCollectsEveryAnswerInTheStream) {
 }
 
 TEST_F(EntityStructure, FailedHandlerIsReportedToTheDebugLogOnly) {
-    TEntityLogSink pfnOld = SetEntityLogSink(&CollectLog);
+    base::log::CLogCapture capture("entity");
     CEntity entity(CRntString("Hero"));
     entity.AddComponent(Make<CProbeComponent>("LIFE", 0));
 
@@ -247,20 +241,20 @@ TEST_F(EntityStructure, FailedHandlerIsReportedToTheDebugLogOnly) {
     entity.SendMessage(missingParameter);
     SComponentMessage unknown(CRntString("LIFE"), CRntString("Unknown"), E_MESSAGE_SET);
     entity.SendMessage(unknown);
-    SetEntityLogSink(pfnOld);
+    const std::vector<std::string>& logLines = capture.Lines();
 
-    ASSERT_EQ(s_logLines.size(), 2u);
-    EXPECT_NE(s_logLines[0].find("LIFE"), std::string::npos);
-    EXPECT_NE(s_logLines[0].find("Fail"), std::string::npos);
-    EXPECT_NE(s_logLines[1].find("Enabled"), std::string::npos);
+    ASSERT_EQ(logLines.size(), 2u);
+    EXPECT_NE(logLines[0].find("LIFE"), std::string::npos);
+    EXPECT_NE(logLines[0].find("Fail"), std::string::npos);
+    EXPECT_NE(logLines[1].find("Enabled"), std::string::npos);
 }
 
 TEST_F(EntityStructure, CacheHoldsEachComponentOnlyUnderItsKeyAndClass) {
     CEntity entity(CRntString("Hero"));
-    CEnemyLifeComponent* pLife = Make<CEnemyLifeComponent>("LIFE", 3);
-    entity_test::CPlayerMovement* pMovement = Make<entity_test::CPlayerMovement>("MOVEMENT", 2);
+    CTestEnemyLifeComponent* pLife = Make<CTestEnemyLifeComponent>("LIFE", 3);
+    entity_test::CTestPlayerMovement* pMovement = Make<entity_test::CTestPlayerMovement>("MOVEMENT", 2);
     // A movement class under the wrong key is not cached.
-    CMovementComponent* pStray = Make<CMovementComponent>("ATTACK", 1);
+    CTestMovementComponent* pStray = Make<CTestMovementComponent>("ATTACK", 1);
     entity.AddComponent(pLife);
     entity.AddComponent(pMovement);
     entity.AddComponent(pStray);
@@ -272,8 +266,8 @@ TEST_F(EntityStructure, CacheHoldsEachComponentOnlyUnderItsKeyAndClass) {
     EXPECT_EQ(entity.GetCachedComponent(E_CACHED_CHARACTER_LIFE), nullptr);
     EXPECT_EQ(entity.GetCachedComponent(E_CACHED_MOVEMENT), pMovement);
     EXPECT_EQ(entity.GetCachedComponent(E_CACHED_PLAYER_MOVEMENT), pMovement);
-    EXPECT_EQ(entity.GetPlayerMovement<entity_test::CPlayerMovement>(), pMovement);
-    EXPECT_EQ(entity.GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT), pMovement);
+    EXPECT_EQ(entity.GetPlayerMovement<entity_test::CTestPlayerMovement>(), pMovement);
+    EXPECT_EQ(entity.GetCachedComponentAs<CTestMovementComponent>(E_CACHED_MOVEMENT), pMovement);
     EXPECT_EQ(entity.GetCachedComponent(E_CACHED_ENEMY_MOVEMENT), nullptr);
     EXPECT_EQ(entity.GetCachedComponent(E_CACHED_ATTACK), nullptr);
     EXPECT_EQ(entity.GetCachedComponent(E_CACHED_COUNT), nullptr);
@@ -310,7 +304,7 @@ TEST_F(EntityStructure, CacheTableNamesTheStandardKeysAndClasses) {
 
 TEST_F(EntityStructure, DeadReferenceIsRefilledFromWhatTheKeyThenHolds) {
     CTestEntity entity;
-    CMovementComponent* pFirst = Make<CMovementComponent>("MOVEMENT", 0);
+    CTestMovementComponent* pFirst = Make<CTestMovementComponent>("MOVEMENT", 0);
     entity.AddComponent(pFirst);
     entity.UpdateComponentCache();
     ASSERT_EQ(entity.GetCachedComponent(E_CACHED_MOVEMENT), pFirst);
@@ -318,7 +312,7 @@ TEST_F(EntityStructure, DeadReferenceIsRefilledFromWhatTheKeyThenHolds) {
     EXPECT_EQ(pFirst->GetWeakRefTarget()->GetRefCount(), 2);
 
     // A live reference stays on its component though the key now finds another.
-    entity_test::CPlayerMovement* pSecond = Make<entity_test::CPlayerMovement>("MOVEMENT", 0);
+    entity_test::CTestPlayerMovement* pSecond = Make<entity_test::CTestPlayerMovement>("MOVEMENT", 0);
     entity.AddComponent(pSecond);
     entity.UpdateComponentCache();
     EXPECT_EQ(entity.GetCachedComponent(E_CACHED_MOVEMENT), pFirst);
@@ -370,7 +364,7 @@ TEST_F(EntityStructure, DestructionDeletesEveryComponentAndReleasesTheCache) {
     CWeakPtr<CTypedObject> lifeHolder;
     {
         CEntity entity(CRntString("Hero"));
-        CLifeComponent* pLife = Make<CLifeComponent>("LIFE", 1);
+        CTestLifeComponent* pLife = Make<CTestLifeComponent>("LIFE", 1);
         entity.AddComponent(pLife);
         entity.AddComponent(Make<CProbeComponent>("OTHER", 2));
         entity.UpdateComponentCache();
@@ -422,7 +416,7 @@ TEST_F(EntityStructure, ScriptOperationsForwardToTheCachedScriptComponent) {
     EXPECT_FALSE(entity.AccessBoolProperty("Invulnerable", &b, false));
     EXPECT_EQ(entity.CallMethod("Jump", pArgs, pState), 0);
 
-    CScriptComponent* pScript = Make<CScriptComponent>("SCRIPT", 0);
+    CTestScriptComponent* pScript = Make<CTestScriptComponent>("SCRIPT", 0);
     entity.AddComponent(pScript);
     // Forwards go through the cached reference only.
     EXPECT_FALSE(entity.AccessFloatProperty("CurrentLife", &f, false));

@@ -27,12 +27,12 @@ DEFINE_TYPE(CProbeComponent) {
     TYPE_VAR(m_sAction, 's', "relax");
     TYPE_VAR(m_vDims, 'v', 1.0f, 2.0f, 3.0f);
 }
-DEFINE_TYPE(CLifeComponent) {}
-DEFINE_TYPE(CEnemyLifeComponent) {}
-DEFINE_TYPE(CPlayerLifeComponent) {}
-DEFINE_TYPE(CMovementComponent) {}
-DEFINE_TYPE(CPlayerMovement) {}
-DEFINE_TYPE(CScriptComponent) {}
+DEFINE_TYPE_AS(CTestLifeComponent, "CLifeComponent") {}
+DEFINE_TYPE_AS(CTestEnemyLifeComponent, "CEnemyLifeComponent") {}
+DEFINE_TYPE_AS(CTestPlayerLifeComponent, "CPlayerLifeComponent") {}
+DEFINE_TYPE_AS(CTestMovementComponent, "CMovementComponent") {}
+DEFINE_TYPE_AS(CTestPlayerMovement, "CPlayerMovement") {}
+DEFINE_TYPE_AS(CTestScriptComponent, "CScriptComponent") {}
 
 CProbeComponent::~CProbeComponent() {
     Record("destroyed");
@@ -93,7 +93,7 @@ CProbeComponent* CProbeComponent::With(const char* pKey, int32_t iPriority) {
     return this;
 }
 
-bool CScriptComponent::AccessVectorProperty(const char* pName, float& x, float& y, float& z, bool bSet) {
+bool CTestScriptComponent::AccessVectorProperty(const char* pName, float& x, float& y, float& z, bool bSet) {
     m_sLastCall = std::string("vector ") + pName + (bSet ? " set" : " get");
     if (!bSet) {
         x = 1.0f;
@@ -103,25 +103,25 @@ bool CScriptComponent::AccessVectorProperty(const char* pName, float& x, float& 
     return true;
 }
 
-bool CScriptComponent::AccessFloatProperty(const char* pName, float& fValue, bool bSet) {
+bool CTestScriptComponent::AccessFloatProperty(const char* pName, float& fValue, bool bSet) {
     m_sLastCall = std::string("float ") + pName + (bSet ? " set" : " get");
     if (!bSet) fValue = 4.5f;
     return true;
 }
 
-bool CScriptComponent::AccessStringProperty(const char* pName, base::global::CRntString& sValue, bool bSet) {
+bool CTestScriptComponent::AccessStringProperty(const char* pName, base::global::CRntString& sValue, bool bSet) {
     m_sLastCall = std::string("string ") + pName + (bSet ? " set " : " get ") + sValue.CStr();
     if (!bSet) sValue = "from script";
     return true;
 }
 
-bool CScriptComponent::AccessBoolProperty(const char* pName, bool& bValue, bool bSet) {
+bool CTestScriptComponent::AccessBoolProperty(const char* pName, bool& bValue, bool bSet) {
     m_sLastCall = std::string("bool ") + pName + (bSet ? " set" : " get");
     if (!bSet) bValue = true;
     return true;
 }
 
-int CScriptComponent::CallMethod(const char* pName, SScriptCallArgs* pArgs, lua_State* pState) {
+int CTestScriptComponent::CallMethod(const char* pName, SScriptCallArgs* pArgs, lua_State* pState) {
     m_sLastCall = std::string("method ") + pName;
     m_pLastArgs = pArgs;
     m_pLastState = pState;

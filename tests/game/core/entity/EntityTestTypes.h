@@ -1,6 +1,7 @@
 // Components for the entity tests: a probe that records every call it gets,
-// and classes that bear the names of the standard components, so that typed
-// lookups and the cached references can be checked against real hierarchies.
+// and test classes registered under the names of the standard components
+// (DEFINE_TYPE_AS), so that typed lookups and the cached references can be
+// checked against real hierarchies.
 #pragma once
 
 #include <string>
@@ -57,25 +58,25 @@ protected:
     void Record(const char* pEvent);
 };
 
-class CLifeComponent : public CProbeComponent {
-    DECLARE_TYPE(CLifeComponent, CProbeComponent)
+class CTestLifeComponent : public CProbeComponent {
+    DECLARE_TYPE(CTestLifeComponent, CProbeComponent)
 };
-class CEnemyLifeComponent : public CLifeComponent {
-    DECLARE_TYPE(CEnemyLifeComponent, CLifeComponent)
+class CTestEnemyLifeComponent : public CTestLifeComponent {
+    DECLARE_TYPE(CTestEnemyLifeComponent, CTestLifeComponent)
 };
-class CPlayerLifeComponent : public CLifeComponent {
-    DECLARE_TYPE(CPlayerLifeComponent, CLifeComponent)
+class CTestPlayerLifeComponent : public CTestLifeComponent {
+    DECLARE_TYPE(CTestPlayerLifeComponent, CTestLifeComponent)
 };
-class CMovementComponent : public CProbeComponent {
-    DECLARE_TYPE(CMovementComponent, CProbeComponent)
+class CTestMovementComponent : public CProbeComponent {
+    DECLARE_TYPE(CTestMovementComponent, CProbeComponent)
 };
-class CPlayerMovement : public CMovementComponent {
-    DECLARE_TYPE(CPlayerMovement, CMovementComponent)
+class CTestPlayerMovement : public CTestMovementComponent {
+    DECLARE_TYPE(CTestPlayerMovement, CTestMovementComponent)
 };
 
 // A script component that records what the entity forwards to it.
-class CScriptComponent : public CProbeComponent, public IEntityScriptAccess {
-    DECLARE_TYPE(CScriptComponent, CProbeComponent)
+class CTestScriptComponent : public CProbeComponent, public IEntityScriptAccess {
+    DECLARE_TYPE(CTestScriptComponent, CProbeComponent)
 
 public:
     bool AccessVectorProperty(const char* pName, float& x, float& y, float& z, bool bSet) override;

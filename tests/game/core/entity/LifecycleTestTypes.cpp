@@ -8,10 +8,10 @@ using base::global::CRntString;
 namespace entity_test {
 
 DEFINE_TYPE(CLifecycleProbe) {}
-DEFINE_TYPE(CAnimationComponent) {}
-DEFINE_TYPE(CEntityCollisionComponent) {}
-DEFINE_TYPE(CAIComponent) {}
-DEFINE_TYPE(CInventoryComponent) {}
+DEFINE_TYPE_AS(CTestAnimationComponent, "CAnimationComponent") {}
+DEFINE_TYPE_AS(CTestEntityCollisionComponent, "CEntityCollisionComponent") {}
+DEFINE_TYPE_AS(CTestAIComponent, "CAIComponent") {}
+DEFINE_TYPE_AS(CTestInventoryComponent, "CInventoryComponent") {}
 
 void CLifecycleProbe::Update(float fElapsed) {
     CComponent::Update(fElapsed);
@@ -64,12 +64,12 @@ void STestWorld::Install() {
         return CurrentWorld()->m_bOverlap;
     };
     seams.GetInventorySectionName = [](CComponent* pInventory) -> const CRntString* {
-        return &static_cast<CInventoryComponent*>(pInventory)->m_sSectionName;
+        return &static_cast<CTestInventoryComponent*>(pInventory)->m_sSectionName;
     };
     seams.LoadInventoryItems = [](CComponent* pInventory, CProps& items) {
         float fPotions = 0.0f;
         if (items.GetFloat(CRntString("Potions"), fPotions, false)) {
-            static_cast<CInventoryComponent*>(pInventory)->m_fLoadedPotions = fPotions;
+            static_cast<CTestInventoryComponent*>(pInventory)->m_fLoadedPotions = fPotions;
         }
     };
     seams.GetCharClassProps = [](CTypedObject*) { return &CurrentWorld()->m_ClassProps; };

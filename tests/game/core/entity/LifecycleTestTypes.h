@@ -1,6 +1,6 @@
 // Doubles for the entity update and lifecycle tests: a probe that records its
-// updates and lifecycle calls, components bearing the class names the update
-// looks for, a character class, and seams answered from a test-owned record.
+// updates and lifecycle calls, test components registered under the class names
+// the update looks for, a character class, and seams answered from a test-owned record.
 #pragma once
 
 #include <memory>
@@ -35,17 +35,17 @@ public:
     bool m_bVisible = true;
 };
 
-class CAnimationComponent : public CLifecycleProbe {
-    DECLARE_TYPE(CAnimationComponent, CLifecycleProbe)
+class CTestAnimationComponent : public CLifecycleProbe {
+    DECLARE_TYPE(CTestAnimationComponent, CLifecycleProbe)
 };
-class CEntityCollisionComponent : public CLifecycleProbe {
-    DECLARE_TYPE(CEntityCollisionComponent, CLifecycleProbe)
+class CTestEntityCollisionComponent : public CLifecycleProbe {
+    DECLARE_TYPE(CTestEntityCollisionComponent, CLifecycleProbe)
 };
-class CAIComponent : public CLifecycleProbe {
-    DECLARE_TYPE(CAIComponent, CLifecycleProbe)
+class CTestAIComponent : public CLifecycleProbe {
+    DECLARE_TYPE(CTestAIComponent, CLifecycleProbe)
 };
-class CInventoryComponent : public CLifecycleProbe {
-    DECLARE_TYPE(CInventoryComponent, CLifecycleProbe)
+class CTestInventoryComponent : public CLifecycleProbe {
+    DECLARE_TYPE(CTestInventoryComponent, CLifecycleProbe)
 
 public:
     base::global::CRntString m_sSectionName = "";

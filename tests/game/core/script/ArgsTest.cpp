@@ -75,7 +75,7 @@ int ProbeEmpty(lua_State* L) {
     return 0;
 }
 int ProbeUnknown(lua_State* L) {
-    g_seen.bResult = LuaReadArgs(L, "iq", &g_seen.iValue);
+    g_seen.bResult = LuaReadArgsUnchecked(L, "iq", 0, 0, &g_seen.iValue);  // an unknown letter is a run-time failure
     return 0;
 }
 int ProbeI(lua_State* L) {
@@ -239,7 +239,7 @@ int PushAll(lua_State* L) {
     return LuaPushResults(L, "bbbiifdssvt", -1, 0, 2, 7, -3, 0.1, 0.1, "text", static_cast<const char*>(nullptr),
                           s_aVector, &props);
 }
-int PushWrong(lua_State* L) { return LuaPushResults(L, "ix", 1, 2); }
+int PushWrong(lua_State* L) { return LuaPushResultsUnchecked(L, "ix", 1, 2); }
 
 }  // namespace
 

@@ -239,7 +239,7 @@ TEST_F(FunctionHandleTest, CallRoutinesByDottedName) {
 
     // Errors and wrong letters are contained, and the next call works.
     EXPECT_FALSE(CallLuaFunction("A.Fail", ""));
-    EXPECT_FALSE(CallLuaFunction("A.B", "x", 1));
+    EXPECT_FALSE(CallLuaFunctionUnchecked("A.B", "x", 1));
     EXPECT_TRUE(CallLuaFunction("A.None", ""));
     EXPECT_EQ(lua_gettop(L), iTop);
     EXPECT_TRUE(s_lines.empty());

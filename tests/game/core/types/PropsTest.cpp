@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/log/LogCapture.h"
 #include "game/core/types/Props.h"
 #include "tests/game/core/types/TestTypes.h"
 
@@ -77,7 +78,7 @@ TEST(PropsTest, GettersOfAnotherLetterOrAMissingNameLeaveOutUnchanged) {
     bool b = true;
     CRntString s("keep");
     const char* p = "keep";
-    CTypesLogCapture log;
+    base::log::CLogCapture log("types");
     EXPECT_FALSE(props.GetInt(CRntString("Speed"), i));
     EXPECT_FALSE(props.GetBool(CRntString("Text"), b));
     EXPECT_FALSE(props.GetString(CRntString("Speed"), s));
@@ -88,11 +89,11 @@ TEST(PropsTest, GettersOfAnotherLetterOrAMissingNameLeaveOutUnchanged) {
     EXPECT_STREQ(p, "keep");
     EXPECT_EQ(props.GetType(CRntString("Missing")), 'n');
     // A missing name is reported only when asked for.
-    log.m_lines.clear();
+    log.Clear();
     EXPECT_FALSE(props.GetInt(CRntString("Missing"), i, false));
-    EXPECT_TRUE(log.m_lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
     EXPECT_FALSE(props.GetInt(CRntString("Missing"), i, true));
-    EXPECT_FALSE(log.m_lines.empty());
+    EXPECT_FALSE(log.Lines().empty());
 }
 
 TEST(PropsTest, NamesAreCaseSensitive) {
@@ -162,14 +163,14 @@ TEST(PropsTest, AddersAppendOnceAndNeverOverwrite) {
 TEST(PropsTest, ALetterChangeIsRefusedAndAShortTextSlotNeverSpillsOver) {
     CProps props;
     props.SetFloat(CRntString("Speed"), 1.0f);
-    CTypesLogCapture log;
+    base::log::CLogCapture log("types");
     EXPECT_FALSE(props.SetInt(CRntString("Speed"), 5));
     EXPECT_FALSE(props.SetString(CRntString("Speed"), "x"));
     EXPECT_EQ(props.GetType(CRntString("Speed")), 'f');
     float f = 0.0f;
     EXPECT_TRUE(props.GetFloat(CRntString("Speed"), f));
     EXPECT_FLOAT_EQ(f, 1.0f);
-    EXPECT_FALSE(log.m_lines.empty());
+    EXPECT_FALSE(log.Lines().empty());
 
     // An added text has only its own bytes: a text that fits stays, a longer one moves.
     props.AddString(CRntString("Name"), "abcdef");

@@ -1,7 +1,5 @@
-// Definitions of the test classes and the log capture.
+// Definitions of the test classes.
 #include "tests/game/core/types/TestTypes.h"
-
-#include "game/core/types/TypesLog.h"
 
 int CTestComponent::ms_iLive = 0;
 int CTestPlain::ms_iLive = 0;
@@ -30,27 +28,4 @@ DEFINE_TYPE(CTestPlain) {
 DEFINE_TYPE(CTestMixed) {
     TYPE_VAR(m_fSpeed, 'f', 2.5f);
     TYPE_VAR(m_sName, 's', "");
-}
-
-namespace {
-CTypesLogCapture* g_pCapture = nullptr;
-void CaptureLine(const char* pLine) {
-    if (g_pCapture) g_pCapture->m_lines.emplace_back(pLine);
-}
-}  // namespace
-
-CTypesLogCapture::CTypesLogCapture() {
-    g_pCapture = this;
-    SetTypesLogSink(&CaptureLine);
-}
-
-CTypesLogCapture::~CTypesLogCapture() {
-    SetTypesLogSink(nullptr);
-    g_pCapture = nullptr;
-}
-
-std::string CTypesLogCapture::Text() const {
-    std::string s;
-    for (const auto& line : m_lines) s += line + "\n";
-    return s;
 }

@@ -69,13 +69,3 @@ public:
     float m_fSpeed = 0.0f;
     base::global::CRntString m_sName;
 };
-
-// Collects the object model's debug-log lines while it lives.
-class CTypesLogCapture {
-public:
-    CTypesLogCapture();
-    ~CTypesLogCapture();
-    // Every line since construction, joined by newlines.
-    std::string Text() const;
-    std::vector<std::string> m_lines;
-};

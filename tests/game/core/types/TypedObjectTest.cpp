@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/global/WeakPtr.h"
+#include "base/log/LogCapture.h"
 #include "base/mem/Memory.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
@@ -51,7 +52,7 @@ TEST_F(TypedObjectTest, SettersWriteOnlyAMatchingLetterAndNotifyOnce) {
     EXPECT_FLOAT_EQ(m_pLife->m_fCurrentLife, 2.5f);
     EXPECT_EQ(m_pLife->m_changed, std::vector<std::string>{"m_fCurrentLife"});
 
-    CTypesLogCapture log;
+    base::log::CLogCapture log("types");
     struct SCase {
         const char* pWhat;
         bool bResult;
@@ -86,7 +87,7 @@ TEST_F(TypedObjectTest, SettersWriteOnlyAMatchingLetterAndNotifyOnce) {
 TEST_F(TypedObjectTest, NamesUpTo253CharactersAreLookedUp) {
     const std::string sLongest(253, 'x');
     const std::string sTooLong(254, 'x');
-    CTypesLogCapture log;
+    base::log::CLogCapture log("types");
     EXPECT_FALSE(m_pLife->SetFloatVariable(sLongest.c_str(), 1.0f));
     EXPECT_NE(log.Text().find("m_" + sLongest), std::string::npos);  // looked up whole
     EXPECT_FALSE(m_pLife->SetFloatVariable(sTooLong.c_str(), 1.0f));
@@ -205,7 +206,7 @@ TEST_F(TypedObjectTest, VariablesGoThroughAPropertyBlockExceptVectors) {
 
 TEST_F(TypedObjectTest, PrintVariablesListsValuesThenFunctions) {
     m_pLife->m_fCurrentLife = 0.5f;
-    CTypesLogCapture log;
+    base::log::CLogCapture log("types");
     m_pLife->PrintVariables();
     const std::string text = log.Text();
     for (const char* pPart : {"fCurrentLife = 0.5", "bEnabled = TRUE", "iBurstNumRounds = -1", "sDefaultSpawnAction = relax",
@@ -213,7 +214,7 @@ TEST_F(TypedObjectTest, PrintVariablesListsValuesThenFunctions) {
         EXPECT_NE(text.find(pPart), std::string::npos) << pPart << "\n" << text;
     }
     EXPECT_LT(text.find("bCanAttackByAir"), text.find("SetOnDamageCallback"));
-    CTypesLogCapture defaults;
+    base::log::CLogCapture defaults("types");
     CTypedObject::PrintTypeVariables(CTestLife::GetStaticType(), nullptr);
     EXPECT_NE(defaults.Text().find("fCurrentLife = 1.0"), std::string::npos);
 }
