@@ -106,7 +106,11 @@ void CLocalSteamService::Reset(const std::string& sFolder) {
     Load();
 }
 
-void CLocalSteamService::Log(const char* szCall) { m_log.emplace_back(szCall); }
+void CLocalSteamService::Log(const char* szCall) {
+    // A ring: a program that runs for hours calls RunCallbacks every frame.
+    if (m_log.size() >= kCallLogCapacity) m_log.pop_front();
+    m_log.emplace_back(szCall);
+}
 
 template <class T>
 void CLocalSteamService::Queue(const T& record, SteamAPICall_t hCall) {
@@ -833,7 +837,7 @@ void CLocalSteamService::FireTextInputDismissed(bool bSubmitted, const std::stri
 
 std::vector<std::string> CLocalSteamService::GetCallLog() {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    return m_log;
+    return std::vector<std::string>(m_log.begin(), m_log.end());
 }
 
 void CLocalSteamService::ClearCallLog() {

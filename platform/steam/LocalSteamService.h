@@ -154,7 +154,10 @@ public:
     void FireTextInputDismissed(bool bSubmitted, const std::string& sText);
 
     // --- inspection ---
-    // Names of the interface calls made since the last clear, oldest first.
+    // Calls the log keeps: the newest ones, older ones are dropped.
+    static constexpr size_t kCallLogCapacity = 4096;
+    // Names of the interface calls made since the last clear (the newest
+    // kCallLogCapacity of them), oldest first.
     std::vector<std::string> GetCallLog();
     // Empties the call log.
     void ClearCallLog();
@@ -261,7 +264,7 @@ private:
     std::deque<SEvent> m_queue;
     std::map<int, int> m_delays;
     std::map<int, bool> m_withheld;
-    std::vector<std::string> m_log;
+    std::deque<std::string> m_log;
 
     std::vector<std::pair<int, CCallbackBase*>> m_callbacks;
     std::vector<std::pair<SteamAPICall_t, CCallbackBase*>> m_callResults;
