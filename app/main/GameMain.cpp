@@ -2,6 +2,7 @@
 #include "app/main/GameMain.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/game/FileDevices.h"
@@ -14,8 +15,11 @@
 #include "app/system/FrameLoop.h"
 #include "app/system/SSystemSeams.h"
 #include "app/system/WindowLayer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "platform/profile/DocumentsFolder.h"
+#include "platform/win32/HeadlessFrames.h"
+#include "platform/win32/Window.h"
 
 using base::sys::win::steamworks::CSteamManager;
 
@@ -60,11 +64,36 @@ void DestroyApplication() {
     base::mem::ShutdownGlobalAllocator();
 }
 
+bool CheckHeadlessFrames() {
+    uint32_t uFrames = 0;
+    if (win32::ReadHeadlessFrames(&uFrames) != win32::EHeadlessFrames::Invalid) return true;
+    LOG_ERROR("main", "%s='%s' is no number of frames: give a whole number from 1 to 4294967295",
+              win32::kHeadlessFramesVariable, std::getenv(win32::kHeadlessFramesVariable));
+    return false;
+}
+
+bool CheckStartup() {
+    bool bOk = CheckStartupData();
+    if (!IsStartupScriptLoaded()) {
+        LOG_ERROR("main", "the start-up script \"system/scripts/init\" could not be run");
+        bOk = false;
+    }
+    if (GetMainWindow() == nullptr) {
+        LOG_ERROR("main", "the main window could not be created");
+        bOk = false;
+    }
+    return bOk;
+}
+
 int GameMain(int argc, char** argv) {
     const bool bSafeMode = IsSafeModeCommandLine(argc, argv);
+    if (!CheckHeadlessFrames()) return kErrorExitCode;
     base::mem::InstallGlobalAllocator();
 
-    if (!SteamStart()) return STEAM_START_FAILED_EXIT_CODE;
+    if (!SteamStart()) {
+        LOG_ERROR("main", "the Steam layer could not start");
+        return STEAM_START_FAILED_EXIT_CODE;
+    }
     g_SystemSeams.SteamRunCallbacks = &SteamRunCallbacks;
     g_SystemSeams.SteamIsOverlayActive = &SteamIsOverlayActive;
     // Steam's cloud, achievement and leaderboard services are switched on here once they exist.
@@ -90,6 +119,8 @@ int GameMain(int argc, char** argv) {
     }
 
     CreateApplication();
+    // A close asked for during start-up (SIGINT, SIGTERM) is no failure: the pump ends at once.
+    const bool bStarted = win32::WasCloseSignalled() || CheckStartup();
 
     SaveScreenSettings();
     LoadKeyboardSettings();
@@ -105,9 +136,14 @@ int GameMain(int argc, char** argv) {
     }
 
     WindowHooks.FrameHook = &RunFrame;
-    PumpMessages();
+    if (bStarted) PumpMessages();
+    const bool bFileError = HasQuitOnFileError();
 
     DestroyApplication();
     SetSaveDataFolder(nullptr);
+    if (!bStarted || bFileError) {
+        LOG_ERROR("main", "the game ended because of an error");
+        return kErrorExitCode;
+    }
     return 0;
 }

@@ -206,7 +206,7 @@ private:
 
     // Resets to the folder named by LOCAL_STEAM_DIR, if any.
     CLocalSteamService();
-    // Appends a call name to the log.
+    // Appends a call name (a literal that lives for the whole run) to the log.
     void Log(const char* szCall);
     // Queues a callback record (a call result when hCall is set) with its id's delay.
     template <class T>
@@ -264,7 +264,10 @@ private:
     std::deque<SEvent> m_queue;
     std::map<int, int> m_delays;
     std::map<int, bool> m_withheld;
-    std::deque<std::string> m_log;
+    // The call log: a ring of the newest call names.
+    const char* m_apLog[kCallLogCapacity] = {};
+    size_t m_uLogStart = 0;
+    size_t m_uLogCount = 0;
 
     std::vector<std::pair<int, CCallbackBase*>> m_callbacks;
     std::vector<std::pair<SteamAPICall_t, CCallbackBase*>> m_callResults;
