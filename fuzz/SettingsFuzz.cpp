@@ -1,41 +1,36 @@
-// The settings files: the input stands as both "l_config.ini" and
-// "s_config.ini" of a scratch settings folder; the screen, graphics and
-// keyboard sections are read, written back and read again.
-#include <unistd.h>
-
+// The settings files, parsed in memory: the input stands as both
+// "l_config.ini" and "s_config.ini" (profile files kept in memory, so no file
+// is opened); the screen, graphics and keyboard sections are read, written
+// back and read again, and the screen settings open the main window as the
+// program's start does.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsPaths.h"
+#include "app/window/WindowLayer.h"
 #include "fuzz/FuzzSupport.h"
-#include "tools/fuzzseeds/SampleKeyboardBindings.h"
 #include "platform/profile/ProfileFile.h"
+#include "platform/win32/Window.h"
+#include "tools/fuzzseeds/SampleKeyboardBindings.h"
 
 using CBindings = tools::fuzzseeds::CSampleKeyboardBindings;
 
 namespace {
 
-// The scratch folder of this process, removed at exit.
 struct SScratch {
     SScratch() {
-        std::error_code error;
-        folder = std::filesystem::temp_directory_path(error) / ("fuzz-settings-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "docs", error);
-        FUZZ_CHECK(BuildSettingsPaths((folder / "docs").c_str(), 1));
+        win32::SetProfileFilesInMemory(true);
+        FUZZ_CHECK(BuildSettingsPaths("/fuzz-settings/docs", 1));
         SetKeyboardBindings(&bindings);
     }
     ~SScratch() {
         SetKeyboardBindings(nullptr);
         ClearSettingsPaths();
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
+        win32::SetProfileFilesInMemory(false);
     }
-    std::filesystem::path folder;
     CBindings bindings;
 };
 
@@ -44,13 +39,19 @@ SScratch& Scratch() {
     return s_scratch;
 }
 
-void WriteFile(const char* pszPath, const uint8_t* pData, size_t size) {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(pszPath).parent_path(), error);
-    FILE* pFile = std::fopen(pszPath, "wb");
-    FUZZ_CHECK(pFile != nullptr);
-    if (size != 0) FUZZ_CHECK(std::fwrite(pData, 1, size, pFile) == size);
-    std::fclose(pFile);
+int NoFrame() { return 0; }
+
+// The screen settings into window creation: a size no window can have takes
+// the default size, and the window gets the client size asked for.
+void OpenWindowFromSettings() {
+    FitScreenSizeToWindow();
+    FUZZ_CHECK(IsWindowSize(g_iScreenWidth, g_iScreenHeight));
+    CreateMainWindow(g_iScreenWidth, g_iScreenHeight, &NoFrame);
+    win32::SWindowState state;
+    FUZZ_CHECK(win32::GetWindowState(GetMainWindow(), &state));
+    FUZZ_CHECK(state.iWidth > g_iScreenWidth && state.iHeight > g_iScreenHeight);
+    DestroyMainWindow();
+    WindowHooks.FrameHook = nullptr;
 }
 
 // Every key of every section listed, read through a buffer of the given size.
@@ -79,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
     SScratch& scratch = Scratch();
     const char* pszScreen = GetScreenSettingsPath();
     const char* pszKeyboard = GetKeyboardSettingsPath();
-    WriteFile(pszScreen, pData, size);
-    WriteFile(pszKeyboard, pData, size);
+    win32::SetProfileMemoryFile(pszScreen, pData, size);
+    win32::SetProfileMemoryFile(pszKeyboard, pData, size);
     std::memset(scratch.bindings.m_auCodes, 0, sizeof(scratch.bindings.m_auCodes));
 
     ReadEverything(pszScreen, size != 0 ? 1 + pData[0] % 299 : 300);
@@ -112,5 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
     LoadKeyboardSettings();
     FUZZ_CHECK(std::memcmp(auCodes, scratch.bindings.m_auCodes, sizeof(auCodes)) == 0);
     ReadEverything(pszKeyboard, 300);
+    OpenWindowFromSettings();
     return 0;
 }

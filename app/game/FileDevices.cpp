@@ -1,16 +1,50 @@
 // The named file devices of the game.
 #include "app/game/FileDevices.h"
 
+#include <atomic>
+#include <cstdio>
+
 #include "app/window/WindowLayer.h"
 #include "base/file/FileManager.h"
+#include "base/file/IDevice.h"
+#include "base/log/Log.h"
 #include "base/packages/DeviceChain.h"
+#include "base/packages/FileCacheDevice.h"
+#include "base/packages/Pack.h"
+#include "base/packages/PackLoader.h"
 #include "platform/filesystem/FileSystem.h"
 
 using base::file::CFileManager;
+using base::global::CStrId;
 
 namespace {
 
 const char* g_szSaveDataFolder = kDefaultSaveDataRoot;
+std::atomic<bool> g_bQuitOnFileError{false};
+
+// Says which start-up file could not be had, and where it was looked for, so a
+// start from the wrong folder is plain.
+void ReportStartupFile(const char* szFile, const char* szFolder) {
+    char szPath[platform::filesystem::kMaxPath];
+    platform::filesystem::SStat st;
+    const bool bThere = std::snprintf(szPath, sizeof(szPath), "%s%s", szFolder, szFile) < static_cast<int>(sizeof(szPath)) &&
+                        platform::filesystem::Stat(szPath, &st) && !st.bFolder;
+    LOG_ERROR("files", "the data file '%s' is %s in the folder '%s' (start the program in the folder that holds its data)",
+              szFile, bThere ? "damaged" : "missing", szFolder);
+}
+
+// A package whose table is damaged mounts but serves nothing: it must hold the start-up script.
+constexpr const char* kStartupScriptChunk = "system/scripts/init.lc";
+
+bool IsSystemPackageUsable(base::packages::CPackManagerDevice& packs) {
+    const base::packages::CPack* pPack = packs.FindPack(CStrId(base::packages::kSystemPackage));
+    return pPack != nullptr && pPack->Holds(CStrId(kStartupScriptChunk));
+}
+
+bool IsDeviceMounted(CFileManager& files, const char* szDevice) {
+    base::file::IDevice* pDevice = files.GetDevice(CStrId(szDevice));
+    return pDevice != nullptr && pDevice->IsMounted();
+}
 
 }  // namespace
 
@@ -21,6 +55,7 @@ void SetSaveDataFolder(const char* szFolder) {
 const char* GetSaveDataFolder() { return g_szSaveDataFolder; }
 
 void InitFileDevices() {
+    g_bQuitOnFileError = false;
     CFileManager* pManager = CFileManager::GetInstance();
     if (pManager == nullptr) return;
     pManager->SetErrorCallback(&OnFileDeviceError, 0);
@@ -40,11 +75,47 @@ void ShutdownFileDevices() {
     CFileManager::DestroyInstance();
 }
 
-void OnFileDeviceError(uint32_t, base::file::IDevice*, int32_t) {
-    // May run on the pack loader's thread: only the atomic quit flag is set
-    // here. Once the GUI exists, the general I/O error dialog is shown instead
-    // and its acceptance ends the game.
+void OnFileDeviceError(uint32_t, base::file::IDevice* pDevice, int32_t iCode) {
+    // May run on the pack loader's thread: only the atomic quit flags are set
+    // here (the log takes its own lock). Once the GUI exists, the general I/O
+    // error dialog is shown instead and its acceptance ends the game.
+    LOG_ERROR("files", "read error %d on the device '%s': the game ends", iCode,
+              pDevice != nullptr && pDevice->GetName().GetText() != nullptr ? pDevice->GetName().GetText() : "?");
+    g_bQuitOnFileError = true;
     SetQuitRequested();
+}
+
+bool HasQuitOnFileError() { return g_bQuitOnFileError; }
+
+bool CheckStartupData() {
+    char szFolder[platform::filesystem::kMaxPath];
+    if (!platform::filesystem::GetFullPath(kRomRoot, szFolder, sizeof(szFolder))) std::snprintf(szFolder, sizeof(szFolder), "%s", kRomRoot);
+    CFileManager* pFiles = CFileManager::GetInstancePtr();
+    base::packages::CPackManagerDevice* pPacks = base::packages::GetPacksDevice();
+    base::packages::CFileCacheDevice* pBinaries = base::packages::GetBinariesDevice();
+    base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr();
+    if (pFiles == nullptr || pPacks == nullptr || pBinaries == nullptr) {
+        LOG_ERROR("files", "the file devices could not be created over the folder '%s'", szFolder);
+        return false;
+    }
+    struct SCheck {
+        const char* szFile;
+        bool bOk;
+    };
+    const SCheck checks[] = {
+        {base::packages::kDataPackFile, IsDeviceMounted(*pFiles, kPackRomDevice)},
+        {base::packages::kStreamPackFile, IsDeviceMounted(*pFiles, kPackStreamDevice)},
+        {base::packages::kTocFile, pBinaries->GetToc().IsLoaded()},
+        {base::packages::kSystemPackage, IsSystemPackageUsable(*pPacks)},
+        {base::packages::kPackSetsFile, pLoader != nullptr && pLoader->GetPackSets().GetSetCount() > 0},
+    };
+    bool bOk = true;
+    for (const SCheck& check : checks) {
+        if (check.bOk) continue;
+        ReportStartupFile(check.szFile, szFolder);
+        bOk = false;
+    }
+    return bOk;
 }
 
 void OnPackUnloaded(int32_t, const base::global::CRntList<base::global::CRntString>&) {

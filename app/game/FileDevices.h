@@ -42,7 +42,15 @@ void InitFileDevices();
 // Stops and deletes the pack loader, removes the package and caching devices,
 // closes and destroys every device, then destroys the file manager.
 void ShutdownFileDevices();
-// The file manager's error hook (its arguments are not used); safe on any thread.
+// The file manager's error hook: reports the error and ends the game after
+// the current frame; safe on any thread.
 void OnFileDeviceError(uint32_t uUserValue, base::file::IDevice* pDevice, int32_t iCode);
+// True once an I/O error has ended the game (until the devices are made again).
+bool HasQuitOnFileError();
+// Reports every file the start-up reads that could not be had ("data.pack",
+// "strmdata.pack", "system/files.toc", "system.pkg", the pack sets), naming
+// the file, whether it is missing or damaged, and the program folder; false
+// when any is.
+bool CheckStartupData();
 // The package device's hook, called before a pack is unloaded with notification.
 void OnPackUnloaded(int32_t iUserValue, const base::global::CRntList<base::global::CRntString>& openNames);

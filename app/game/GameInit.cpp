@@ -3,6 +3,8 @@
 
 #include <lua.hpp>
 
+#include <cstring>
+
 #include "app/game/FileDevices.h"
 #include "app/sound/ISoundGameState.h"
 #include "app/sound/SoundSystemInstance.h"
@@ -20,6 +22,7 @@
 #include "base/file/FileManager.h"
 #include "base/file/PackDeviceWin.h"
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/log/Log.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
 #include "base/packages/PackLoader.h"
@@ -32,10 +35,20 @@
 #include "game/core/script/blackboard/VolatileBlackboardLibrary.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
+#include "platform/win32/Window.h"
 
 namespace {
 
 constexpr const char* kTextureSearchFolder = "maps/textures/";
+
+// Script output on the log: printed text at info level, errors at error level.
+void TrimmedLogLine(base::log::ELevel eLevel, const char* pszLine) {
+    size_t length = std::strlen(pszLine);
+    while (length > 0 && pszLine[length - 1] == '\n') --length;
+    if (length > 0) base::log::Write(eLevel, "script", "%.*s", static_cast<int>(length), pszLine);
+}
+void ScriptMessageToLog(const char* pszLine) { TrimmedLogLine(base::log::ELevel::Info, pszLine); }
+void ScriptErrorToLog(const char* pszLine) { TrimmedLogLine(base::log::ELevel::Error, pszLine); }
 
 // The system scripts, imported as libraries with their main, in this order.
 struct SSystemScript {
@@ -74,6 +87,10 @@ void CreateGameScriptState() {
     access.pfnProfile = &ProfileBlackboard;
     access.pfnVolatile = &VolatileBlackboard;
     SetBlackboardScriptAccess(access);
+    SetScriptMessageSink(&ScriptMessageToLog);
+    SetScriptErrorSink(&ScriptErrorToLog);
+    // SIGINT or SIGTERM also stops a script that never returns.
+    SetScriptInterruptCheck(&win32::WasCloseSignalled);
     CreateScriptState(false, base::global::CRntString(""));
 }
 
@@ -150,7 +167,19 @@ void ImportSystemScripts() {
                                           base::global::CRntString(script.szPath), true);
 }
 
-void OpenMainWindowWithoutEngine() { CreateMainWindow(g_iScreenWidth, g_iScreenHeight, &RunFrame); }
+bool IsStartupScriptLoaded() {
+    if (g_pScriptState == nullptr) return false;
+    CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
+    return pLibraries != nullptr &&
+           pLibraries->FindLibrary(base::global::CRntString(kSystemScripts[0].szLibrary)) != nullptr;
+}
+
+void OpenMainWindowWithoutEngine() {
+    // As the device start falls back to another display mode.
+    if (FitScreenSizeToWindow())
+        LOG_INFO("game", "no usable screen size in the settings: %d x %d", g_iScreenWidth, g_iScreenHeight);
+    CreateMainWindow(g_iScreenWidth, g_iScreenHeight, &RunFrame);
+}
 
 void CloseMainWindowWithoutEngine() {
     DestroyMainWindow();
@@ -235,6 +264,9 @@ void ShutdownGame() {
     ShutdownTypeRegistry();
 
     DestroyScriptState();
+    SetScriptInterruptCheck(nullptr);
+    SetScriptErrorSink(nullptr);
+    SetScriptMessageSink(nullptr);
 
     base::res::CResManager::Shutdown();
 

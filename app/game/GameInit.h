@@ -11,10 +11,13 @@ void ShutdownGame();
 // Imports the system scripts ("Init" from "system/scripts/init.lua", ...) as
 // libraries with their main, in order; one that is missing or fails is left out.
 void ImportSystemScripts();
+// True when the start-up script "Init" was imported.
+bool IsStartupScriptLoaded();
 
 // The main window, which the engine's device start opens; until the engine
-// exists, InitGame opens it itself (with the screen settings and the frame
-// hook) and ShutdownGame closes it, so the frame loop runs headless.
+// exists, InitGame opens it itself (with the screen settings, the default size
+// when they hold none a window can have, and the frame hook) and ShutdownGame
+// closes it, so the frame loop runs headless.
 void OpenMainWindowWithoutEngine();
 // Closes the window opened by OpenMainWindowWithoutEngine.
 void CloseMainWindowWithoutEngine();

@@ -2,6 +2,7 @@
 #include "app/main/GameMain.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/game/FileDevices.h"
@@ -16,6 +17,8 @@
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "platform/profile/DocumentsFolder.h"
+#include "platform/win32/HeadlessFrames.h"
+#include "platform/win32/Window.h"
 
 using base::sys::win::steamworks::CSteamManager;
 
@@ -60,14 +63,39 @@ void DestroyApplication() {
     base::mem::ShutdownGlobalAllocator();
 }
 
+bool CheckHeadlessFrames() {
+    uint32_t uFrames = 0;
+    if (win32::ReadHeadlessFrames(&uFrames) != win32::EHeadlessFrames::Invalid) return true;
+    LOG_ERROR("main", "%s='%s' is no number of frames: give a whole number from 1 to 4294967295",
+              win32::kHeadlessFramesVariable, std::getenv(win32::kHeadlessFramesVariable));
+    return false;
+}
+
+bool CheckStartup() {
+    bool bOk = CheckStartupData();
+    if (!IsStartupScriptLoaded()) {
+        LOG_ERROR("main", "the start-up script \"system/scripts/init\" could not be run");
+        bOk = false;
+    }
+    if (GetMainWindow() == nullptr) {
+        LOG_ERROR("main", "the main window could not be created");
+        bOk = false;
+    }
+    return bOk;
+}
+
 int GameMain(int argc, char** argv) {
     const bool bSafeMode = IsSafeModeCommandLine(argc, argv);
     if (!base::log::ReadLevelFromEnvironment())
         LOG_WARN("main", "DUSKMERE_LOG: unknown level, kept '%s'", base::log::LevelName(base::log::GetLevel()));
     LOG_INFO("main", "start-up%s", bSafeMode ? " in safe mode" : "");
+    if (!CheckHeadlessFrames()) return kErrorExitCode;
     base::mem::InstallGlobalAllocator();
 
-    if (!SteamStart()) return STEAM_START_FAILED_EXIT_CODE;
+    if (!SteamStart()) {
+        LOG_ERROR("main", "the Steam layer could not start");
+        return STEAM_START_FAILED_EXIT_CODE;
+    }
     LOG_INFO("main", "steam started");
     WindowHooks.OverlayCallbacksHook = &SteamRunCallbacks;
     WindowHooks.OverlayActiveHook = &SteamIsOverlayActive;
@@ -96,6 +124,8 @@ int GameMain(int argc, char** argv) {
 
     CreateApplication();
     LOG_INFO("main", "game initialised");
+    // A close asked for during start-up (SIGINT, SIGTERM) is no failure: the pump ends at once.
+    const bool bStarted = win32::WasCloseSignalled() || CheckStartup();
 
     SaveScreenSettings();
     LoadKeyboardSettings();
@@ -111,11 +141,18 @@ int GameMain(int argc, char** argv) {
     }
 
     WindowHooks.FrameHook = &RunFrame;
-    LOG_INFO("main", "frame loop running");
-    PumpMessages();
+    if (bStarted) {
+        LOG_INFO("main", "frame loop running");
+        PumpMessages();
+    }
+    const bool bFileError = HasQuitOnFileError();
 
     LOG_INFO("main", "shutting down");
     DestroyApplication();
     SetSaveDataFolder(nullptr);
+    if (!bStarted || bFileError) {
+        LOG_ERROR("main", "the game ended because of an error");
+        return kErrorExitCode;
+    }
     return 0;
 }

@@ -12,8 +12,20 @@ constexpr int kSafeModeBrightness = -1;
 // The one command-line option.
 inline constexpr const char* kSafeModeOption = "-safemode";
 
-// The whole run; 0 after a normal run, the Steam layer's exit code (-1) when it cannot start.
+// Exit code of a run that ended because of an error.
+constexpr int kErrorExitCode = 1;
+
+// The whole run: 0 after a normal run (a closed window, a requested exit, the
+// headless frame count, SIGINT or SIGTERM), the Steam layer's exit code (-1)
+// when it cannot start, kErrorExitCode when the game ends because of an error
+// (an invalid HEADLESS_FRAMES, a failed start, an I/O error); every error is
+// reported on the log first.
 int GameMain(int argc, char** argv);
+// False, with the reason on the log, when HEADLESS_FRAMES is set to no count of frames.
+bool CheckHeadlessFrames();
+// Whether the game started: its data files, the start-up script and the main
+// window; reports each one that is missing.
+bool CheckStartup();
 
 // True when the first argument is exactly "-safemode".
 bool IsSafeModeCommandLine(int argc, char** argv);

@@ -1,6 +1,7 @@
 // Reading, writing and applying the two settings files.
 #include "app/settings/Settings.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/SettingsPaths.h"
+#include "base/log/Log.h"
 #include "engine/seams/SEngineSeams.h"
 #include "platform/profile/ProfileFile.h"
 
@@ -55,14 +57,19 @@ bool ReadFlag(const char* szSection, const char* szKey, const char* szFile) {
     return std::strcmp(buffer, kTrue) == 0;
 }
 
-void WriteInt(const char* szSection, const char* szKey, int32_t iValue, const char* szFile) {
+bool WriteInt(const char* szSection, const char* szKey, int32_t iValue, const char* szFile) {
     char buffer[16];
     std::snprintf(buffer, sizeof(buffer), "%d", iValue);
-    win32::WritePrivateProfileStringA(szSection, szKey, buffer, szFile);
+    return win32::WritePrivateProfileStringA(szSection, szKey, buffer, szFile) != win32::FALSE;
 }
 
-void WriteFlag(const char* szSection, const char* szKey, bool bValue, const char* szFile) {
-    win32::WritePrivateProfileStringA(szSection, szKey, bValue ? kTrue : kFalse, szFile);
+bool WriteFlag(const char* szSection, const char* szKey, bool bValue, const char* szFile) {
+    return win32::WritePrivateProfileStringA(szSection, szKey, bValue ? kTrue : kFalse, szFile) != win32::FALSE;
+}
+
+// A save goes on with its other keys; the user is told once per section.
+void ReportUnwritten(const char* szSection, const char* szFile) {
+    LOG_ERROR("settings", "section %s could not be written to '%s': %s", szSection, szFile, std::strerror(errno));
 }
 
 void SetSlotFlag(const char* szOption, bool bOn) {
@@ -108,9 +115,21 @@ void LoadScreenSettings() {
 void SaveScreenSettings() {
     const char* szFile = GetScreenSettingsPath();
     if (szFile[0] == '\0') return;
-    WriteInt(kScreenSection, "width", g_iScreenWidth, szFile);
-    WriteInt(kScreenSection, "height", g_iScreenHeight, szFile);
-    WriteFlag(kScreenSection, "fullscreen", g_bFullScreen, szFile);
+    bool bOk = WriteInt(kScreenSection, "width", g_iScreenWidth, szFile);
+    bOk = WriteInt(kScreenSection, "height", g_iScreenHeight, szFile) && bOk;
+    bOk = WriteFlag(kScreenSection, "fullscreen", g_bFullScreen, szFile) && bOk;
+    if (!bOk) ReportUnwritten(kScreenSection, szFile);
+}
+
+bool IsWindowSize(int32_t iWidth, int32_t iHeight) {
+    return iWidth >= 1 && iWidth <= kMaxWindowSide && iHeight >= 1 && iHeight <= kMaxWindowSide;
+}
+
+bool FitScreenSizeToWindow() {
+    if (IsWindowSize(g_iScreenWidth, g_iScreenHeight)) return false;
+    g_iScreenWidth = kDefaultScreenWidth;
+    g_iScreenHeight = kDefaultScreenHeight;
+    return true;
 }
 
 void LoadGraphicsSettings() {
@@ -127,9 +146,10 @@ void LoadGraphicsSettings() {
 void SaveGraphicsSettings() {
     const char* szFile = GetScreenSettingsPath();
     if (szFile[0] == '\0') return;
-    WriteInt(kGraphicsSection, "brightness", g_GraphicsSettings.iBrightness, szFile);
-    WriteFlag(kGraphicsSection, "motionblur", g_GraphicsSettings.bMotionBlur, szFile);
-    WriteFlag(kGraphicsSection, "morphologicalantialising", g_GraphicsSettings.bAntialiasing, szFile);
+    bool bOk = WriteInt(kGraphicsSection, "brightness", g_GraphicsSettings.iBrightness, szFile);
+    bOk = WriteFlag(kGraphicsSection, "motionblur", g_GraphicsSettings.bMotionBlur, szFile) && bOk;
+    bOk = WriteFlag(kGraphicsSection, "morphologicalantialising", g_GraphicsSettings.bAntialiasing, szFile) && bOk;
+    if (!bOk) ReportUnwritten(kGraphicsSection, szFile);
 }
 
 void ApplyGraphicsSettings(const SGraphicsSettings& settings) {
@@ -176,16 +196,18 @@ void SaveKeyboardSettings() {
     if (szFile[0] == '\0' || g_pKeyboardBindings == nullptr) return;
     IKeyboardBindings& bindings = *g_pKeyboardBindings;
     const uint32_t* pCodes = bindings.GetIngameKeyCodes();
+    bool bOk = true;
     for (int i = 0; i < bindings.GetButtonEntryCount(); ++i) {
         const int iButton = bindings.GetButtonEntryIndex(i);
         const uint32_t uCode =
             (iButton >= 0 && iButton < IKeyboardBindings::kNumButtons && pCodes != nullptr) ? pCodes[iButton] : 0;
         for (int k = 0; k < bindings.GetKeyEntryCount(); ++k) {
             if (bindings.GetKeyEntryCode(k) == uCode) {
-                win32::WritePrivateProfileStringA(kKeyboardSection, bindings.GetButtonEntryName(i),
-                                                  bindings.GetKeyEntryName(k), szFile);
+                bOk = win32::WritePrivateProfileStringA(kKeyboardSection, bindings.GetButtonEntryName(i),
+                                                        bindings.GetKeyEntryName(k), szFile) != win32::FALSE && bOk;
                 break;
             }
         }
     }
+    if (!bOk) ReportUnwritten(kKeyboardSection, szFile);
 }

@@ -3,8 +3,8 @@
 // keyboard bindings of the "Ingame" key configuration (section KEYBOARD).
 // Every value is text read and written through the profile-file calls; nothing
 // is cached: each load reads its file again, each save writes every key of its
-// section. A missing file, section or key gives the read default; write
-// failures are ignored.
+// section. A missing file, section or key gives the read default; a save that
+// cannot be written is reported on the log and the game goes on.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,19 @@ constexpr int kGraphicsSceneSlot = 0;
 constexpr uint32_t kSettingsValueSize = 256;
 constexpr uint32_t kKeyboardKeyListSize = 256;
 constexpr uint32_t kKeyboardValueSize = 16;
+
+// The window size used when the screen settings hold none a window can have.
+constexpr int32_t kDefaultScreenWidth = 1280;
+constexpr int32_t kDefaultScreenHeight = 720;
+// Longest side of a window: the largest back buffer the renderer can hold.
+constexpr int32_t kMaxWindowSide = 16384;
+
+// True when a window can have this client size (each side 1 to kMaxWindowSide).
+bool IsWindowSize(int32_t iWidth, int32_t iHeight);
+// When the screen size is none a window can have (0 from a missing file, a
+// damaged or huge value), puts the default size in its place and answers true,
+// as the device start does when it falls back to another display mode.
+bool FitScreenSizeToWindow();
 
 // Reads width, height and fullscreen of section SCREEN into the globals.
 void LoadScreenSettings();

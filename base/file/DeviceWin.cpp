@@ -111,9 +111,8 @@ int32_t CDeviceWin::ReadFile(const CStrId& file, IBuffer** ppOut, bool bBinary, 
     char acFull[pfs::kMaxPath];
     int32_t iCode = MakeFullPath(file, acFull, sizeof(acFull));
     if (iCode != E_DEVICE_OK) return iCode;
-    pfs::SStat st;
-    if (!pfs::Stat(acFull, &st) || st.bFolder) return E_DEVICE_NOT_FOUND;
-    FILE* pFile = std::fopen(acFull, "rb");
+    // Only a regular file: a FIFO or a device would block or never end.
+    FILE* pFile = pfs::OpenRegularFile(acFull);
     if (pFile == nullptr) return E_DEVICE_NOT_FOUND;
     int32_t iResult = E_DEVICE_READ_FAILED;
     long end = std::fseek(pFile, 0, SEEK_END) == 0 ? std::ftell(pFile) : -1;

@@ -5,6 +5,7 @@
 #include "base/file/FullPath.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
+#include "platform/filesystem/FileSystem.h"
 
 namespace base::file {
 
@@ -38,7 +39,7 @@ bool CPackDeviceWin::Mount() {
     CloseFile();
     base::global::CRntString full = FullPath(m_path.GetText());
     if (full.IsEmpty()) return false;
-    m_pFile = std::fopen(full.GetText(), "rb");
+    m_pFile = platform::filesystem::OpenRegularFile(full.GetText());
     if (m_pFile == nullptr) return false;
     off_t end = fseeko(m_pFile, 0, SEEK_END) == 0 ? ftello(m_pFile) : -1;
     bool bOk = end >= 4 && SeekTo(m_pFile, 0);

@@ -19,7 +19,7 @@ void* CMallocAllocator::Allocate(size_t size, uint32_t alignment, uint32_t) {
     if (alignment == 0) alignment = 4;
     if ((alignment & (alignment - 1)) != 0) return nullptr;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_bShutdown) return nullptr;
+    if (m_bShutdown || size > m_uLimitBytes - m_uUsedBytes) return nullptr;
     void* p = nullptr;
     if (alignment <= 16) {
         p = std::malloc(size);
@@ -61,6 +61,11 @@ bool CMallocAllocator::Owns(void* p) {
 size_t CMallocAllocator::GetUsedBytes() {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_uUsedBytes;
+}
+
+size_t CMallocAllocator::GetFreeBytes() {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_uLimitBytes - m_uUsedBytes;
 }
 
 size_t CMallocAllocator::GetBlockCount() {

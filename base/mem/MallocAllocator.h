@@ -2,8 +2,9 @@
 // malloc'd block, so AddressSanitizer's red zones and quarantine catch
 // overflows and use after free in every caller. Blocks are tracked, so that
 // unknown pointers and second frees are ignored as the arena allocator
-// ignores them, and block sizes are the sizes asked for. Tags, pools and
-// statistics are not kept.
+// ignores them, and block sizes are the sizes asked for. The bytes of live
+// blocks are held to the arena's size, so running out of memory gives null
+// here as it does in the normal build. Tags, pools and statistics are not kept.
 #pragma once
 
 #include <cstddef>
@@ -11,20 +12,27 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "base/mem/FMixAllocator.h"
 #include "base/mem/IAllocator.h"
 
 namespace base::mem {
 
 class CMallocAllocator final : public IAllocator {
 public:
+    // Bytes that live blocks may hold together: the arena's size.
+    static constexpr size_t kDefaultLimitBytes = CFMixAllocator::kArenaBytes;
+
     CMallocAllocator() = default;
+    // An allocator whose live blocks hold at most uLimitBytes together.
+    explicit CMallocAllocator(size_t uLimitBytes) : m_uLimitBytes(uLimitBytes) {}
     ~CMallocAllocator() override = default;
 
     // Does nothing.
     void Init() override {}
     // Frees every live block; later calls allocate nothing and free nothing.
     void Shutdown() override;
-    // A malloc'd block of size bytes (alignment up to 8 is the default; 16 at least).
+    // A malloc'd block of size bytes (alignment up to 8 is the default; 16 at
+    // least); null when the live blocks would pass the limit.
     void* Allocate(size_t size, uint32_t alignment, uint32_t tag) override;
     // Allocate with tag E_ALLOC_CURRENT.
     void* Allocate(size_t size, uint32_t alignment) override;
@@ -34,8 +42,8 @@ public:
     size_t GetBlockSize(void* p) override;
     // True for a live block of this allocator.
     bool Owns(void* p) override;
-    // 0: no arena.
-    size_t GetFreeBytes() override { return 0; }
+    // Bytes left below the limit.
+    size_t GetFreeBytes() override;
     // Bytes asked for by live blocks.
     size_t GetUsedBytes() override;
     // Bytes asked for by live blocks.
@@ -63,6 +71,7 @@ private:
     std::recursive_mutex m_lock;
     std::unordered_map<void*, size_t> m_blocks;
     size_t m_uUsedBytes = 0;
+    size_t m_uLimitBytes = kDefaultLimitBytes;
     bool m_bShutdown = false;
 };
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -90,6 +91,28 @@ bool Stat(const char* pPath, SStat* pOut) {
     pOut->iAccessTime = sx.stx_atime.tv_sec;
     pOut->iCreationTime = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_ctime.tv_sec;
     return true;
+}
+
+FILE* OpenRegularFile(const char* pPath) {
+    if (pPath == nullptr) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(pPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int iError = S_ISDIR(st.st_mode) ? EISDIR : (st.st_mode == 0 ? errno : EINVAL);
+        ::close(fd);
+        errno = iError;
+        return nullptr;
+    }
+    const int iFlags = ::fcntl(fd, F_GETFL);
+    if (iFlags >= 0) ::fcntl(fd, F_SETFL, iFlags & ~O_NONBLOCK);
+    FILE* pFile = ::fdopen(fd, "rb");
+    if (pFile == nullptr) ::close(fd);
+    return pFile;
 }
 
 bool ResolveIgnoringCase(const char* pRoot, const char* pRelative, char* pOut, size_t outSize) {

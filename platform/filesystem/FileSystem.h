@@ -45,6 +45,11 @@ bool Stat(const char* pPath, SStat* pOut);
 // receives root followed by the resolved relative part. False when it does not fit.
 bool ResolveIgnoringCase(const char* pRoot, const char* pRelative, char* pOut, size_t outSize);
 
+// Opens a regular file for binary reading ("rb"). Anything else (a folder, a
+// FIFO, a device) is refused at once, without waiting for a writer. Null on
+// failure, with errno set (EISDIR for a folder, EINVAL for another kind).
+FILE* OpenRegularFile(const char* pPath);
+
 // Reads like the C run time's text mode: each CR LF pair arrives as LF. Returns the
 // bytes stored (fewer than the file holds when pairs were folded).
 size_t ReadTextMode(FILE* pFile, void* pTarget, size_t size);

@@ -1,17 +1,25 @@
 // Profile-file calls over whole-file reads and writes.
 #include "platform/profile/ProfileFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace win32 {
 
 namespace {
+
+constexpr const char* kLockSuffix = ".lock";
 
 // One line of a profile file. Untouched lines are written back as they were read.
 struct SLine {
@@ -70,35 +78,208 @@ SLine ParseLine(const std::string& raw) {
     return line;
 }
 
-// Reads every line of the file; false when it is not there or cannot be read.
-bool ReadLines(const std::string& path, std::vector<SLine>* pLines) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// What reading a whole file gave.
+enum class ERead { E_OK, E_MISSING, E_FAILED };
+
+struct SControls {
+    std::mutex lock;
+    EProfileFailure eFailure = EProfileFailure::None;
+    bool bInMemory = false;
+    std::map<std::string, std::string> files;
+};
+
+SControls& Controls() {
+    static SControls s_controls;
+    return s_controls;
+}
+
+EProfileFailure ScriptedFailure() {
+    SControls& c = Controls();
+    std::lock_guard<std::mutex> guard(c.lock);
+    return c.eFailure;
+}
+
+// In-memory files while the test control is on: true and the outcome when it is.
+bool MemoryRead(const std::string& path, std::string* pText, ERead* peResult) {
+    SControls& c = Controls();
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (!c.bInMemory) return false;
+    auto it = c.files.find(path);
+    *peResult = it == c.files.end() ? ERead::E_MISSING : ERead::E_OK;
+    if (it != c.files.end()) *pText = it->second;
+    return true;
+}
+
+bool MemoryWrite(const std::string& path, const std::string& text) {
+    SControls& c = Controls();
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (!c.bInMemory) return false;
+    c.files[path] = text;
+    return true;
+}
+
+bool IsMemory() {
+    SControls& c = Controls();
+    std::lock_guard<std::mutex> guard(c.lock);
+    return c.bInMemory;
+}
+
+// The whole file. Only "no such file" is E_MISSING; anything else that keeps
+// the bytes from us (a folder or FIFO in its place, a read error) is E_FAILED,
+// with errno set.
+ERead ReadText(const std::string& path, std::string* pText) {
+    pText->clear();
+    ERead eResult;
+    if (MemoryRead(path, pText, &eResult)) return eResult;
+    if (ScriptedFailure() == EProfileFailure::Read) {
+        errno = EIO;
+        return ERead::E_FAILED;
+    }
+    // O_NONBLOCK: a FIFO in the file's place must not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ERead::E_MISSING : ERead::E_FAILED;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int iError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = iError;
+        return ERead::E_FAILED;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            const int iError = errno;
+            ::close(fd);
+            errno = iError;
+            return ERead::E_FAILED;
+        }
+        pText->append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ERead::E_OK;
+}
+
+// Lines end with CR LF, LF or a CR alone.
+void SplitLines(const std::string& text, std::vector<SLine>* pLines) {
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
+        size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
-        std::string raw = text.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        pLines->push_back(ParseLine(raw));
+        pLines->push_back(ParseLine(text.substr(start, end - start)));
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
         start = end + 1;
+    }
+}
+
+ERead ReadLines(const std::string& path, std::vector<SLine>* pLines) {
+    std::string text;
+    const ERead eResult = ReadText(path, &text);
+    if (eResult == ERead::E_OK) SplitLines(text, pLines);
+    return eResult;
+}
+
+bool WriteAll(int fd, const char* pData, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, pData, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        pData += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Replaces the file as a whole: the text goes to a new file in the same
+// folder, is flushed to disk and renamed over the old one, so the file is
+// either the old one or the new one, never a part. False, with errno set and
+// the old file untouched, when any step fails.
+bool ReplaceFile(const std::string& path, const std::string& text) {
+    if (MemoryWrite(path, text)) return true;
+    const EProfileFailure eFailure = ScriptedFailure();
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    // The new file keeps the old one's permissions (mkstemp makes it private).
+    struct stat st;
+    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    bool bOk;
+    if (eFailure == EProfileFailure::Write) {
+        // A full disk: part of the text is written, then the write fails.
+        WriteAll(fd, text.data(), text.size() / 2);
+        errno = ENOSPC;
+        bOk = false;
+    } else {
+        bOk = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    }
+    int iError = errno;
+    if (::close(fd) != 0 && bOk) {
+        iError = errno;
+        bOk = false;
+    }
+    if (bOk && eFailure == EProfileFailure::Rename) {
+        iError = EIO;
+        bOk = false;
+    }
+    if (bOk && ::rename(temp.c_str(), path.c_str()) != 0) {
+        iError = errno;
+        bOk = false;
+    }
+    if (!bOk) {
+        ::unlink(temp.c_str());
+        errno = iError;
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
     }
     return true;
 }
 
 bool WriteLines(const std::string& path, const std::vector<SLine>& lines) {
-    std::error_code ec;
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const SLine& line : lines) out << line.sRaw << "\r\n";
-    out.flush();
-    return static_cast<bool>(out);
+    std::string text;
+    for (const SLine& line : lines) {
+        text += line.sRaw;
+        text += "\r\n";
+    }
+    return ReplaceFile(path, text);
 }
+
+// An advisory lock on "<file>.lock" beside the file, held for one
+// read-modify-write, so programs writing the same file take turns.
+class CFileLock {
+public:
+    explicit CFileLock(const std::string& path) {
+        if (IsMemory()) {
+            m_bHeld = true;
+            return;
+        }
+        m_fd = ::open((path + kLockSuffix).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd < 0) return;
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) return;
+        }
+        m_bHeld = true;
+    }
+    ~CFileLock() {
+        if (m_fd >= 0) ::close(m_fd);  // closing releases the lock
+    }
+    CFileLock(const CFileLock&) = delete;
+    CFileLock& operator=(const CFileLock&) = delete;
+    bool IsHeld() const { return m_bHeld; }
+
+private:
+    int m_fd = -1;
+    bool m_bHeld = false;
+};
 
 // Index of the first section of that name, or -1.
 int FindSection(const std::vector<SLine>& lines, const char* szSection) {
@@ -168,6 +349,7 @@ DWORD CopyList(const std::vector<std::string>& names, char* pOut, DWORD nSize) {
 DWORD GetPrivateProfileStringA(const char* szSection, const char* szKey, const char* szDefault, char* pReturned,
                                DWORD nSize, const char* szFileName) {
     std::vector<SLine> lines;
+    // A file that cannot be read gives the defaults, as a missing one does.
     if (szFileName != nullptr) ReadLines(FilePath(szFileName), &lines);
 
     if (szSection == nullptr) {
@@ -217,10 +399,17 @@ BOOL WritePrivateProfileStringA(const char* szSection, const char* szKey, const 
                                 const char* szFileName) {
     if (szSection == nullptr || szFileName == nullptr || szFileName[0] == '\0') return FALSE;
     const std::string path = FilePath(szFileName);
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) return FALSE;
+    if (!IsMemory()) {
+        std::error_code ec;
+        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    }
+    CFileLock lock(path);
+    if (!lock.IsHeld()) return FALSE;
+    // A file that is there but cannot be read is not taken for an empty one:
+    // writing it back would lose every other key.
     std::vector<SLine> lines;
-    ReadLines(path, &lines);
+    if (ReadLines(path, &lines) == ERead::E_FAILED) return FALSE;
 
     int iSection = FindSection(lines, szSection);
     if (szKey == nullptr) {
@@ -261,6 +450,34 @@ BOOL WritePrivateProfileStringA(const char* szSection, const char* szKey, const 
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), line);
     }
     return WriteLines(path, lines) ? TRUE : FALSE;
+}
+
+void SetProfileFailure(EProfileFailure eFailure) {
+    SControls& c = Controls();
+    std::lock_guard<std::mutex> guard(c.lock);
+    c.eFailure = eFailure;
+}
+
+void SetProfileFilesInMemory(bool bInMemory) {
+    SControls& c = Controls();
+    std::lock_guard<std::mutex> guard(c.lock);
+    c.bInMemory = bInMemory;
+    c.files.clear();
+}
+
+void SetProfileMemoryFile(const char* szFileName, const void* pData, size_t size) {
+    SControls& c = Controls();
+    std::lock_guard<std::mutex> guard(c.lock);
+    c.files[FilePath(szFileName)].assign(static_cast<const char*>(pData), size);
+}
+
+bool GetProfileMemoryFile(const char* szFileName, std::string* pText) {
+    SControls& c = Controls();
+    std::lock_guard<std::mutex> guard(c.lock);
+    auto it = c.files.find(FilePath(szFileName));
+    if (it == c.files.end()) return false;
+    if (pText != nullptr) *pText = it->second;
+    return true;
 }
 
 }  // namespace win32

@@ -11,10 +11,22 @@
 // missing file, section or key gives the default with its trailing blanks
 // removed; a write creates the file, appends a missing section at the end and
 // a missing key at the end of its section, and replaces a value in place.
-// Files are written with CR LF line ends; "\" in a file name is read as "/".
+// Files are written with CR LF line ends; lines may end with CR LF, LF or a
+// CR alone; "\" in a file name is read as "/".
 // Differs from the platform: a write also creates the missing folders of the
-// file's path, so settings written before the game's first save are kept.
+// file's path, so settings written before the game's first save are kept; a
+// write never tears the file: the new text goes to a file beside it, is
+// flushed and renamed over the old one; a file that is there but cannot be read
+// makes the write fail and changes nothing; and each read-modify-write holds
+// an advisory lock (flock) on "<file>.lock" in the same folder, so programs
+// writing at once take turns.
+//
+// Test controls: a scripted failure of every later read or write step, and
+// files kept in memory instead of on disk.
 #pragma once
+
+#include <cstddef>
+#include <string>
 
 #include "platform/win32/WinTypes.h"
 
@@ -33,8 +45,27 @@ DWORD GetPrivateProfileStringA(const char* szSection, const char* szKey, const c
 UINT GetPrivateProfileIntA(const char* szSection, const char* szKey, int iDefault, const char* szFileName);
 
 // Sets a key's value; a null value deletes the key, a null key the whole
-// section. FALSE for a null section or when the file cannot be written.
+// section. FALSE for a null section, or when the file cannot be read or
+// written (errno then holds the reason; the file is as it was).
 BOOL WritePrivateProfileStringA(const char* szSection, const char* szKey, const char* szValue,
                                 const char* szFileName);
+
+// A step of the file access that a test can make fail.
+enum class EProfileFailure {
+    None,
+    Read,    // reading an existing file fails (an I/O error)
+    Write,   // writing the new text stops half-way (a full disk)
+    Rename,  // putting the new file in the old one's place fails
+};
+
+// Test control: every later call fails at that step until None is set.
+void SetProfileFailure(EProfileFailure eFailure);
+// Test control: files live in memory from now on (true) or on disk (false);
+// either way the memory files are emptied. Nothing touches the disk in memory.
+void SetProfileFilesInMemory(bool bInMemory);
+// Test control: sets the bytes of a memory file.
+void SetProfileMemoryFile(const char* szFileName, const void* pData, size_t size);
+// Test control: copies a memory file's bytes; false when there is none.
+bool GetProfileMemoryFile(const char* szFileName, std::string* pText);
 
 }  // namespace win32

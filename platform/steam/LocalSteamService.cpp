@@ -97,7 +97,7 @@ void CLocalSteamService::Reset(const std::string& sFolder) {
     m_queue.clear();
     m_delays.clear();
     m_withheld.clear();
-    m_log.clear();
+    m_uLogStart = m_uLogCount = 0;
     m_szDumpComment[0] = 0;
     m_iDumpCount = 0;
     m_uLastDumpCode = 0;
@@ -106,7 +106,16 @@ void CLocalSteamService::Reset(const std::string& sFolder) {
     Load();
 }
 
-void CLocalSteamService::Log(const char* szCall) { m_log.emplace_back(szCall); }
+void CLocalSteamService::Log(const char* szCall) {
+    // A ring: a program that runs for hours calls RunCallbacks every frame.
+    // Names are the calls' own literals: nothing is allocated per call.
+    m_apLog[(m_uLogStart + m_uLogCount) % kCallLogCapacity] = szCall;
+    if (m_uLogCount < kCallLogCapacity) {
+        ++m_uLogCount;
+    } else {
+        m_uLogStart = (m_uLogStart + 1) % kCallLogCapacity;
+    }
+}
 
 template <class T>
 void CLocalSteamService::Queue(const T& record, SteamAPICall_t hCall) {
@@ -833,17 +842,21 @@ void CLocalSteamService::FireTextInputDismissed(bool bSubmitted, const std::stri
 
 std::vector<std::string> CLocalSteamService::GetCallLog() {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    return m_log;
+    std::vector<std::string> log;
+    for (size_t i = 0; i < m_uLogCount; ++i) log.emplace_back(m_apLog[(m_uLogStart + i) % kCallLogCapacity]);
+    return log;
 }
 
 void CLocalSteamService::ClearCallLog() {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    m_log.clear();
+    m_uLogStart = m_uLogCount = 0;
 }
 
 int CLocalSteamService::CountCalls(const std::string& sName) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    return static_cast<int>(std::count(m_log.begin(), m_log.end(), sName));
+    int iCount = 0;
+    for (size_t i = 0; i < m_uLogCount; ++i) iCount += sName == m_apLog[(m_uLogStart + i) % kCallLogCapacity];
+    return iCount;
 }
 
 std::vector<STextInputRequest> CLocalSteamService::GetTextInputRequests() {

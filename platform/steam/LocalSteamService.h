@@ -154,7 +154,10 @@ public:
     void FireTextInputDismissed(bool bSubmitted, const std::string& sText);
 
     // --- inspection ---
-    // Names of the interface calls made since the last clear, oldest first.
+    // Calls the log keeps: the newest ones, older ones are dropped.
+    static constexpr size_t kCallLogCapacity = 4096;
+    // Names of the interface calls made since the last clear (the newest
+    // kCallLogCapacity of them), oldest first.
     std::vector<std::string> GetCallLog();
     // Empties the call log.
     void ClearCallLog();
@@ -203,7 +206,7 @@ private:
 
     // Resets to the folder named by LOCAL_STEAM_DIR, if any.
     CLocalSteamService();
-    // Appends a call name to the log.
+    // Appends a call name (a literal that lives for the whole run) to the log.
     void Log(const char* szCall);
     // Queues a callback record (a call result when hCall is set) with its id's delay.
     template <class T>
@@ -261,7 +264,10 @@ private:
     std::deque<SEvent> m_queue;
     std::map<int, int> m_delays;
     std::map<int, bool> m_withheld;
-    std::vector<std::string> m_log;
+    // The call log: a ring of the newest call names.
+    const char* m_apLog[kCallLogCapacity] = {};
+    size_t m_uLogStart = 0;
+    size_t m_uLogCount = 0;
 
     std::vector<std::pair<int, CCallbackBase*>> m_callbacks;
     std::vector<std::pair<SteamAPICall_t, CCallbackBase*>> m_callResults;

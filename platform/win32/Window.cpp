@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -11,6 +12,7 @@
 #include <SDL.h>
 
 #include "platform/win32/Clock.h"
+#include "platform/win32/HeadlessFrames.h"
 #include "platform/win32/SdlEvents.h"
 #include "platform/win32/SdlWindow.h"
 
@@ -66,6 +68,7 @@ SStandIn& State()
 std::atomic<int> s_iLiveWindows{0};
 volatile std::sig_atomic_t s_iCloseSignal = 0;
 volatile std::sig_atomic_t s_iSignalsSeen = 0;
+volatile std::sig_atomic_t s_iCloseSignalled = 0;  // stays set, unlike s_iCloseSignal
 std::atomic<bool> s_bHandlersInstalled{false};
 
 void OnCloseSignal(int iSignal)
@@ -78,6 +81,7 @@ void OnCloseSignal(int iSignal)
         return;
     }
     s_iCloseSignal = 1;
+    s_iCloseSignalled = 1;
 }
 
 void InstallCloseSignalHandlers()
@@ -92,15 +96,10 @@ void InstallCloseSignalHandlers()
 
 uint32_t ReadFrameLimitFromEnvironment()
 {
-    const char* szValue = std::getenv("HEADLESS_FRAMES");
-    if (szValue == nullptr || *szValue == '\0') return 0;
-    uint64_t uValue = 0;
-    for (const char* p = szValue; *p != '\0'; ++p) {
-        if (*p < '0' || *p > '9') return 0;
-        uValue = uValue * 10 + static_cast<uint64_t>(*p - '0');
-        if (uValue > 0xFFFFFFFFull) return 0xFFFFFFFFu;
-    }
-    return static_cast<uint32_t>(uValue);
+    // An invalid count is refused by the program before any window exists.
+    uint32_t uFrames = 0;
+    ReadHeadlessFrames(&uFrames);
+    return uFrames;
 }
 
 uint32_t FrameLimit(SStandIn& s)
@@ -218,23 +217,32 @@ BOOL UnregisterClassW(const wchar_t* szClassName, HINSTANCE)
 BOOL AdjustWindowRectEx(RECT* pRect, DWORD dwStyle, BOOL, DWORD dwExStyle)
 {
     if (pRect == nullptr) return FALSE;
+    int64_t iLeft = pRect->left, iTop = pRect->top, iRight = pRect->right, iBottom = pRect->bottom;
     if ((dwStyle & WS_CAPTION) == WS_CAPTION) {
-        pRect->left -= 3;
-        pRect->right += 3;
-        pRect->top -= 26;
-        pRect->bottom += 3;
+        iLeft -= 3;
+        iRight += 3;
+        iTop -= 26;
+        iBottom += 3;
     } else if ((dwStyle & WS_DLGFRAME) != 0 || (dwStyle & WS_BORDER) != 0) {
-        pRect->left -= 3;
-        pRect->right += 3;
-        pRect->top -= 3;
-        pRect->bottom += 3;
+        iLeft -= 3;
+        iRight += 3;
+        iTop -= 3;
+        iBottom += 3;
     }
     if ((dwExStyle & WS_EX_CLIENTEDGE) != 0) {
-        pRect->left -= 2;
-        pRect->right += 2;
-        pRect->top -= 2;
-        pRect->bottom += 2;
+        iLeft -= 2;
+        iRight += 2;
+        iTop -= 2;
+        iBottom += 2;
     }
+    // A rectangle whose sides or size leave 32 bits is refused and left as it was.
+    for (int64_t iValue : {iLeft, iTop, iRight, iBottom, iRight - iLeft, iBottom - iTop}) {
+        if (iValue < INT32_MIN || iValue > INT32_MAX) return FALSE;
+    }
+    pRect->left = static_cast<LONG>(iLeft);
+    pRect->top = static_cast<LONG>(iTop);
+    pRect->right = static_cast<LONG>(iRight);
+    pRect->bottom = static_cast<LONG>(iBottom);
     return TRUE;
 }
 
@@ -591,6 +599,7 @@ void ResetWindowStandIn()
     s.iScreenBits = 32;
     s_iCloseSignal = 0;
     s_iSignalsSeen = 0;
+    s_iCloseSignalled = 0;
 }
 
 void SetWin32Failure(EWin32Failure eCall, bool bFail)
@@ -667,6 +676,12 @@ uint32_t GetHeadlessFrameLimit()
 void RaiseCloseSignal()
 {
     s_iCloseSignal = 1;
+    s_iCloseSignalled = 1;
+}
+
+bool WasCloseSignalled()
+{
+    return s_iCloseSignalled != 0;
 }
 
 } // namespace win32

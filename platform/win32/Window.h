@@ -27,7 +27,8 @@ ATOM RegisterClassW(const WNDCLASSW* pClass);
 BOOL UnregisterClassW(const wchar_t* szClassName, HINSTANCE hInstance);
 // Grows a client rectangle to the window rectangle: a caption adds 3 pixels on
 // the left, right and bottom and 26 on top, a dialog frame alone 3 on every
-// side, a client edge 2 more on every side.
+// side, a client edge 2 more on every side. FALSE (the rectangle unchanged)
+// when a side or the size would not fit 32 bits.
 BOOL AdjustWindowRectEx(RECT* pRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
 // Creates a window of a registered class (hidden) with its SDL window; null on failure.
 HWND CreateWindowExW(DWORD dwExStyle, const wchar_t* szClassName, const wchar_t* szTitle,
@@ -154,5 +155,9 @@ void SetHeadlessFrameLimit(uint32_t uFrames);
 uint32_t GetHeadlessFrameLimit();
 // Test control: acts as SIGINT or SIGTERM does (the next Peek closes the windows).
 void RaiseCloseSignal();
+// True once SIGINT or SIGTERM came while a window was open (until the stand-in
+// is reset): long work outside the pump (a script) checks it to stop early.
+// Safe to call from a signal handler or any thread.
+bool WasCloseSignalled();
 
 } // namespace win32

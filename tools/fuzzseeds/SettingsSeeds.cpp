@@ -56,6 +56,9 @@ bool BuildSettings(std::vector<SFuzzSeed>& out) {
             std::string("; comment\r\n[ screen ]\r\n  Width = \"1920\"  \r\nheight=-2147483649\r\nfullscreen=1\n"
                         "[GRAPHICS]\nbrightness=  -3\nmotionblur=\nmorphologicalantialising=1\n"
                         "[keyboard]\ncross=Spc\ncircle=Spc\nstart = a\nunknown=Esc\nr1\n[]\n=x\n[SCREEN]\nwidth=5\n"));
+    // Screen sizes no window can have, and lines that end with a CR alone.
+    AddSeed(out, "huge.ini", std::string("[SCREEN]\rwidth=2147483647\rheight=-2147483648\rfullscreen=false\r"));
+    AddSeed(out, "zero.ini", std::string("[SCREEN]\r\nwidth=0\r\nheight=16385\r\n"));
     return true;
 }
 

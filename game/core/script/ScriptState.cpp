@@ -24,6 +24,26 @@ void CrtFree(void* pBlock) { std::free(pBlock); }
 void* CrtRealloc(void* pBlock, size_t newSize) { return std::realloc(pBlock, newSize); }
 
 TScriptMessageSink g_pfnMessageSink = nullptr;
+TScriptMessageSink g_pfnErrorSink = nullptr;
+TScriptInterruptCheck g_pfnInterruptCheck = nullptr;
+
+void ScriptErrorLine(const char* pszText) {
+    if (g_pfnErrorSink != nullptr) {
+        g_pfnErrorSink(pszText);
+    } else {
+        ScriptMessageLine(pszText);
+    }
+}
+
+// The count hook: coroutines made later inherit it from the main thread.
+// Once interrupted it runs at every instruction, so that code catching the
+// error with pcall fails at its next instruction as well.
+void InterruptHook(lua_State* pState, lua_Debug*) {
+    const bool bInterrupted = g_pfnInterruptCheck != nullptr && g_pfnInterruptCheck();
+    const int iCount = bInterrupted ? 1 : kScriptInterruptCheckInstructions;
+    if (lua_gethookcount(pState) != iCount) lua_sethook(pState, lua_gethook(pState), LUA_MASKCOUNT, iCount);
+    if (bInterrupted) luaL_error(pState, "interrupted");
+}
 
 // Replaces the base library's print: every piece goes through the print hook.
 int LuaPrint(lua_State* pState) {
@@ -156,8 +176,9 @@ CLuaLibraryManager* CreateScriptState(bool bPrecompile, const base::global::CRnt
     if (pState == nullptr) return nullptr;
     g_pScriptState = pState;
     g_pfnLuaPrint = ScriptOutput;
-    g_pfnLuaErrorPrint = ScriptOutput;
+    g_pfnLuaErrorPrint = ScriptErrorOutput;
     lua_atpanic(pState, ScriptPanic);
+    lua_sethook(pState, InterruptHook, LUA_MASKCOUNT, kScriptInterruptCheckInstructions);
 
     OpenLibraries(pState);
     RegisterVectorScriptType(pState);
@@ -201,10 +222,22 @@ int ScriptOutput(const char* pszFormat, ...) {
     return static_cast<int>(std::strlen(szText));
 }
 
+int ScriptErrorOutput(const char* pszFormat, ...) {
+    if (pszFormat == nullptr || pszFormat[0] == '\n') return 0;
+    char szText[512];
+    va_list args;
+    va_start(args, pszFormat);
+    int iWritten = std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+    va_end(args);
+    if (iWritten < 0) return iWritten;
+    ScriptErrorLine(szText);
+    return static_cast<int>(std::strlen(szText));
+}
+
 int ScriptPanic(lua_State* pState) {
     // Reading the message must not raise again: an error here would re-enter the panic.
     const char* pszText = lua_tostring(pState, -1);
-    ScriptMessageLine(pszText != nullptr ? pszText : "(error object is not a string)");
+    ScriptErrorLine(pszText != nullptr ? pszText : "(error object is not a string)");
     return 0;
 }
 
@@ -217,6 +250,14 @@ TScriptMessageSink SetScriptMessageSink(TScriptMessageSink pfnSink) {
     g_pfnMessageSink = pfnSink;
     return pfnOld;
 }
+
+TScriptMessageSink SetScriptErrorSink(TScriptMessageSink pfnSink) {
+    TScriptMessageSink pfnOld = g_pfnErrorSink;
+    g_pfnErrorSink = pfnSink;
+    return pfnOld;
+}
+
+void SetScriptInterruptCheck(TScriptInterruptCheck pfnCheck) { g_pfnInterruptCheck = pfnCheck; }
 
 void ReportScriptError(lua_State* pState) {
     if (lua_gettop(pState) == 0) return;

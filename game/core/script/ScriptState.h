@@ -42,10 +42,12 @@ void DestroyScriptState();
 // One incremental step of the script collector; nothing without a script state.
 void StepScriptCollector();
 
-// Target of both output hooks: formats at most 511 characters and hands them
+// Target of the print hook: formats at most 511 characters and hands them
 // to the message sink; a format that starts with a newline gives nothing.
 int ScriptOutput(const char* pszFormat, ...);
-// Panic handler: hands the error text to the message sink; the script library then exits.
+// Target of the error hook: as ScriptOutput, but to the error sink when one is set.
+int ScriptErrorOutput(const char* pszFormat, ...);
+// Panic handler: hands the error text to the error sink (or the message sink); the script library then exits.
 int ScriptPanic(lua_State* pState);
 
 typedef void (*TScriptMessageSink)(const char* pszLine);
@@ -54,6 +56,18 @@ typedef void (*TScriptMessageSink)(const char* pszLine);
 void ScriptMessageLine(const char* pszText);
 // Points the message sink at a function of the caller (null shows nothing); answers the previous one.
 TScriptMessageSink SetScriptMessageSink(TScriptMessageSink pfnSink);
+// Points the error lines (script errors, the panic, the debug prompt) at a sink
+// of their own; null sends them to the message sink. Answers the previous one.
+TScriptMessageSink SetScriptErrorSink(TScriptMessageSink pfnSink);
+
+// Answers true when running scripts must stop (the program is being ended).
+typedef bool (*TScriptInterruptCheck)();
+// Instructions a script runs between two interrupt checks.
+constexpr int kScriptInterruptCheckInstructions = 10000;
+// Sets the interrupt check (null: none). While it answers true, running script
+// code fails with the error "interrupted" at its next check, so a script that
+// never returns cannot hold the program.
+void SetScriptInterruptCheck(TScriptInterruptCheck pfnCheck);
 
 // Reports the error value on top of the stack through the error hook ("%s\n")
 // and removes it; a nil error value reports nothing (and is removed as well).

@@ -1,6 +1,7 @@
 # Runs the built program on the demo data (whose files it checks first) under a fresh home folder.
 #   cmake -DDUSKMERE=<program> -DDEMO_DIR=<folder> -DHOME_DIR=<folder> -DMODE=normal|safemode -P RunDuskmere.cmake
-# normal:   two runs of a few frames end with 0; the screen settings are written back.
+# normal:   two runs of a few frames end with 0; the screen settings are written back
+#           (the default size when there were none).
 # safemode: "-safemode" ends with 0 and writes the safe-mode "l_config.ini"; a
 #           normal run after it keeps the 640 x 480 window and the written brightness.
 foreach(var DUSKMERE DEMO_DIR HOME_DIR MODE)
@@ -49,7 +50,8 @@ endfunction()
 
 if(MODE STREQUAL "normal")
   run_duskmere()
-  expect_config("[SCREEN]" "width=0" "height=0" "fullscreen=true")
+  # No settings file yet: the window takes the default size, which is written back.
+  expect_config("[SCREEN]" "width=1280" "height=720" "fullscreen=true")
   run_duskmere()
 elseif(MODE STREQUAL "safemode")
   run_duskmere(-safemode)

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "SettingsFixture.h"
 #include "app/settings/SettingsPaths.h"
+#include "base/log/Log.h"
 #include "engine/seams/SEngineSeams.h"
+#include "platform/profile/ProfileFile.h"
 
 namespace {
 
@@ -87,6 +90,53 @@ TEST_F(ScreenSettingsTest, WritesTheScreenSection) {
     LoadScreenSettings();
     EXPECT_EQ(g_iScreenWidth, 640);
     EXPECT_FALSE(g_bFullScreen);
+}
+
+TEST_F(ScreenSettingsTest, SizesNoWindowCanHaveFallBackToTheDefault) {
+    struct SCase {
+        int32_t iWidth, iHeight;
+        bool bFallsBack;
+    };
+    const SCase cases[] = {
+        {1920, 1080, false}, {1, 1, false},        {kMaxWindowSide, kMaxWindowSide, false},
+        {0, 0, true},        {2147483647, 720, true}, {1280, 2147483647, true},
+        {-1280, 720, true},  {kMaxWindowSide + 1, 720, true}, {INT32_MIN, INT32_MIN, true},
+    };
+    for (const SCase& c : cases) {
+        g_iScreenWidth = c.iWidth;
+        g_iScreenHeight = c.iHeight;
+        EXPECT_EQ(FitScreenSizeToWindow(), c.bFallsBack) << c.iWidth << " x " << c.iHeight;
+        EXPECT_EQ(g_iScreenWidth, c.bFallsBack ? kDefaultScreenWidth : c.iWidth) << c.iWidth << " x " << c.iHeight;
+        EXPECT_EQ(g_iScreenHeight, c.bFallsBack ? kDefaultScreenHeight : c.iHeight) << c.iWidth << " x " << c.iHeight;
+    }
+}
+
+// Lines the log received.
+std::vector<std::string> g_logLines;
+void RecordLog(base::log::ELevel eLevel, const char* szChannel, const char* szLine) {
+    g_logLines.push_back(std::string(base::log::LevelName(eLevel)) + " " + szChannel + ": " + szLine);
+}
+
+TEST_F(ScreenSettingsTest, AFailedSaveIsReportedAndKeepsTheFile) {
+    const std::string before = "[SCREEN]\r\nwidth=1920\r\nheight=1080\r\nfullscreen=true\r\n";
+    Put(GetScreenSettingsPath(), before);
+    g_logLines.clear();
+    const base::log::TLogSink pfnOld = base::log::SetSink(&RecordLog);
+    g_iScreenWidth = 640;
+    g_iScreenHeight = 480;
+    for (win32::EProfileFailure eFailure : {win32::EProfileFailure::Write, win32::EProfileFailure::Rename}) {
+        win32::SetProfileFailure(eFailure);
+        SaveScreenSettings();
+        SaveGraphicsSettings();
+    }
+    win32::SetProfileFailure(win32::EProfileFailure::None);
+    base::log::SetSink(pfnOld);
+    EXPECT_EQ(Get(GetScreenSettingsPath()), before);
+    ASSERT_EQ(g_logLines.size(), 4u);
+    EXPECT_NE(g_logLines[0].find("error settings: section SCREEN could not be written to '"), std::string::npos)
+        << g_logLines[0];
+    EXPECT_NE(g_logLines[0].find("l_config.ini': No space left on device"), std::string::npos) << g_logLines[0];
+    EXPECT_NE(g_logLines[1].find("section GRAPHICS"), std::string::npos) << g_logLines[1];
 }
 
 TEST_F(ScreenSettingsTest, NoPathsReadsAndWritesNothing) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -94,6 +96,9 @@ TEST_F(DeviceWinTest, ReadFileCodes) {
     EXPECT_EQ("", bytes);
     EXPECT_EQ(1, Read("missing.bin", nullptr));
     EXPECT_EQ(1, Read("folder", nullptr));
+    // A FIFO without a writer is refused at once instead of blocking the read.
+    ASSERT_EQ(0, ::mkfifo((RootText() + "pipe").c_str(), 0600));
+    EXPECT_EQ(1, Read("pipe", nullptr));
     EXPECT_EQ(2, m_pDevice->ReadFile(CStrId("ten.bin"), nullptr, true, nullptr, 4, 4));
     EXPECT_EQ(2, m_pDevice->ReleaseFile(CStrId("ten.bin"), true));
     // A missing exact name falls back to a case-insensitive match; "\" reads as "/".

@@ -1,6 +1,8 @@
 // Pack tables, the pack device, its streams, and a tool-built pack read through the file manager.
 #include "base/file/PackDeviceWin.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -152,6 +154,13 @@ TEST_F(PackTest, MissingTruncatedOrCorruptPacksAreRefused) {
     EXPECT_FALSE(missing.Mount());
     SFileInfo info;
     EXPECT_EQ(1, missing.GetInfo(CStrId("a.bin"), info, 1));
+    // A folder or a FIFO in the pack's place is refused without blocking.
+    std::filesystem::create_directories(m_root / "folder.pack");
+    ASSERT_EQ(0, ::mkfifo((RootText() + "fifo.pack").c_str(), 0600));
+    for (const char* pName : {"folder.pack", "fifo.pack"}) {
+        CPackDeviceWin other(CStrId("packrom"), CStrId((RootText() + pName).c_str()));
+        EXPECT_FALSE(other.Mount()) << pName;
+    }
 
     const std::vector<uint8_t> good = SmallImage();
     const uint32_t uTable = 12 + 1032 * 3;

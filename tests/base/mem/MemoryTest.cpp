@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/mem/FMixAllocator.h"
+#include "base/mem/MallocAllocator.h"
 #include "base/mem/Memory.h"
 #include "TestArena.h"
 
@@ -101,6 +102,35 @@ TEST(GlobalAllocator, InstalledOnFirstUseBeforeMain) {
     TrimPools();
     EXPECT_STREQ(GetAllocTagName(E_ALLOC_POOL), "E_ALLOC_POOL");
     EXPECT_STREQ(GetAllocTagName(E_ALLOC_TAG_COUNT), "?");
+}
+
+// The global allocator runs out where the arena ends, in both builds: what
+// the game does when memory is short is the same under the sanitizers.
+TEST(GlobalAllocator, RequestsPastTheArenaFail) {
+    constexpr size_t kMiB = 1024 * 1024;
+    EXPECT_EQ(MemAlloc(CFMixAllocator::kArenaBytes + 1, 16, E_ALLOC_APP), nullptr);
+    void* pFirst = MemAlloc(80 * kMiB, 16, E_ALLOC_APP);
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(MemAlloc(80 * kMiB, 16, E_ALLOC_APP), nullptr);
+    MemFree(pFirst);
+    void* pAgain = MemAlloc(80 * kMiB, 16, E_ALLOC_APP);
+    EXPECT_NE(pAgain, nullptr);
+    MemFree(pAgain);
+}
+
+TEST(MallocAllocator, HoldsLiveBlocksToItsLimit) {
+    CMallocAllocator allocator(1000);
+    void* a = allocator.Allocate(600, 8, E_ALLOC_APP);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(allocator.GetFreeBytes(), 400u);
+    EXPECT_EQ(allocator.Allocate(401, 8, E_ALLOC_APP), nullptr);
+    void* b = allocator.Allocate(400, 32, E_ALLOC_APP);
+    EXPECT_NE(b, nullptr);
+    EXPECT_EQ(allocator.Allocate(1, 8, E_ALLOC_APP), nullptr);
+    allocator.Free(a);
+    EXPECT_NE(allocator.Allocate(600, 8, E_ALLOC_APP), nullptr);
+    EXPECT_EQ(allocator.Allocate(static_cast<size_t>(-1), 8, E_ALLOC_APP), nullptr);  // no wrap-around
+    allocator.Shutdown();
 }
 
 TEST(GlobalAllocator, LuaHooks) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -122,6 +125,29 @@ TEST_F(FileSystemTest, TextModeFoldsCrLfPairsOnly) {
     size_t n = pfs::ReadTextMode(f, buffer, 9);
     std::fclose(f);
     EXPECT_EQ(std::string("a\nb\rc\n\r"), std::string(buffer, n));
+}
+
+// A FIFO with no writer would block an ordinary open for reading.
+TEST_F(FileSystemTest, OpenRegularFileRefusesFoldersAndFifosAtOnce) {
+    WriteBytes("f.bin", "abc");
+    fs::create_directories(m_root / "folder");
+    ASSERT_EQ(0, ::mkfifo((m_rootText + "pipe").c_str(), 0600));
+    FILE* pFile = pfs::OpenRegularFile((m_rootText + "f.bin").c_str());
+    ASSERT_NE(nullptr, pFile);
+    char buffer[4] = {};
+    EXPECT_EQ(3u, std::fread(buffer, 1, sizeof(buffer), pFile));  // reads block again: whole file read
+    EXPECT_STREQ("abc", buffer);
+    std::fclose(pFile);
+    struct {
+        const char* name;
+        int iErrno;
+    } cases[] = {{"folder", EISDIR}, {"pipe", EINVAL}, {"missing", ENOENT}};
+    for (const auto& c : cases) {
+        errno = 0;
+        EXPECT_EQ(nullptr, pfs::OpenRegularFile((m_rootText + c.name).c_str())) << c.name;
+        EXPECT_EQ(c.iErrno, errno) << c.name;
+    }
+    EXPECT_EQ(nullptr, pfs::OpenRegularFile(nullptr));
 }
 
 }  // namespace

@@ -2,13 +2,20 @@
 #include "platform/profile/ProfileFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace win32;
@@ -24,7 +31,20 @@ protected:
         fs::create_directories(m_dir);
         m_file = (m_dir / "settings.ini").string();
     }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void TearDown() override {
+        SetProfileFailure(EProfileFailure::None);
+        SetProfileFilesInMemory(false);
+        fs::remove_all(m_dir);
+    }
+    // Names in the folder other than the file and its lock file.
+    std::vector<std::string> Strays() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "settings.ini" && name != "settings.ini.lock") names.push_back(name);
+        }
+        return names;
+    }
 
     void Put(const std::string& text) const { std::ofstream(m_file, std::ios::binary) << text; }
     std::string Get() const {
@@ -165,6 +185,131 @@ TEST_F(ProfileFileTest, WriteFailures) {
     // Deleting what is not there succeeds and writes nothing.
     EXPECT_TRUE(WritePrivateProfileStringA("S", "k", nullptr, m_file.c_str()));
     EXPECT_EQ(Get(), "<missing>");
+}
+
+TEST_F(ProfileFileTest, CrAloneEndsALine) {
+    Put("[SCREEN]\rwidth=800\rheight=600\r\n[GRAPHICS]\rbrightness=4");
+    EXPECT_EQ(Read("SCREEN", "width", "0"), "800");
+    EXPECT_EQ(Read("SCREEN", "height", "0"), "600");
+    EXPECT_EQ(Read("GRAPHICS", "brightness", "10"), "4");
+    EXPECT_TRUE(WritePrivateProfileStringA("SCREEN", "width", "1024", m_file.c_str()));
+    EXPECT_EQ(Get(), "[SCREEN]\r\nwidth=1024\r\nheight=600\r\n[GRAPHICS]\r\nbrightness=4\r\n");
+}
+
+// A save that fails at any step leaves the previous file exactly as it was,
+// and no half-written file beside it.
+TEST_F(ProfileFileTest, FailedWriteKeepsThePreviousFileByteForByte) {
+    const std::string before = std::string(kFixture) + "[KEYBOARD]\ncross=Spc\n";
+    for (EProfileFailure eFailure : {EProfileFailure::Write, EProfileFailure::Rename, EProfileFailure::Read}) {
+        Put(before);
+        SetProfileFailure(eFailure);
+        errno = 0;
+        EXPECT_FALSE(WritePrivateProfileStringA("SCREEN", "width", "1920", m_file.c_str()))
+            << static_cast<int>(eFailure);
+        EXPECT_NE(errno, 0) << static_cast<int>(eFailure);
+        EXPECT_FALSE(WritePrivateProfileStringA("NEW", "key", "v", m_file.c_str()));
+        SetProfileFailure(EProfileFailure::None);
+        EXPECT_EQ(Get(), before) << static_cast<int>(eFailure);
+        EXPECT_TRUE(Strays().empty()) << Strays().front();
+    }
+    // A first save that fails creates no file at all.
+    fs::remove(m_file);
+    SetProfileFailure(EProfileFailure::Write);
+    EXPECT_FALSE(WritePrivateProfileStringA("SCREEN", "width", "1920", m_file.c_str()));
+    SetProfileFailure(EProfileFailure::None);
+    EXPECT_EQ(Get(), "<missing>");
+    EXPECT_TRUE(WritePrivateProfileStringA("SCREEN", "width", "1920", m_file.c_str()));
+    EXPECT_EQ(Get(), "[SCREEN]\r\nwidth=1920\r\n");
+}
+
+// Something that is there but cannot be read is not an empty file: writing
+// over it would lose it. A FIFO in the file's place neither blocks nor is replaced.
+TEST_F(ProfileFileTest, UnreadableFileIsNeitherBlockedOnNorReplaced) {
+    ASSERT_EQ(::mkfifo(m_file.c_str(), 0600), 0);
+    EXPECT_EQ(Read("SCREEN", "width", "0"), "0");
+    EXPECT_FALSE(WritePrivateProfileStringA("SCREEN", "width", "640", m_file.c_str()));
+    struct stat st;
+    ASSERT_EQ(::lstat(m_file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(ProfileFileTest, ReplacedFileKeepsItsPermissions) {
+    Put("[S]\nk=1\n");
+    fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(WritePrivateProfileStringA("S", "k", "2", m_file.c_str()));
+    EXPECT_EQ(fs::status(m_file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Two programs saving their settings at once, 100 times each, take turns:
+// every key of either is there exactly once, under one section header each.
+TEST_F(ProfileFileTest, ConcurrentProgramsLeaveAWellFormedFile) {
+    constexpr int kSaves = 100;
+    pid_t children[2];
+    for (int iChild = 0; iChild < 2; ++iChild) {
+        children[iChild] = ::fork();
+        ASSERT_GE(children[iChild], 0);
+        if (children[iChild] == 0) {
+            bool bOk = true;
+            const std::string own = "key" + std::to_string(iChild);
+            // Each save sets one key: a shared one, one of its own section and one of its own in another.
+            for (int i = 0; i < kSaves; ++i) {
+                const std::string value = std::to_string(i);
+                const char* szSection = i % 3 == 2 ? (iChild == 0 ? "GRAPHICS" : "KEYBOARD") : "SCREEN";
+                const std::string key = i % 3 == 0 ? "width" : own;
+                bOk = WritePrivateProfileStringA(szSection, key.c_str(), value.c_str(), m_file.c_str()) && bOk;
+            }
+            ::_exit(bOk ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int iStatus = 0;
+        ASSERT_EQ(::waitpid(child, &iStatus, 0), child);
+        EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0);
+    }
+    std::istringstream lines(Get());
+    std::map<std::string, int> count;
+    std::string line;
+    std::string section;
+    while (std::getline(lines, line)) {
+        ASSERT_FALSE(line.empty()) << "a line without its CR";
+        ASSERT_EQ(line.back(), '\r');
+        line.pop_back();
+        if (line.empty()) continue;
+        if (line[0] == '[') {
+            section = line;
+            ++count[line];
+        } else {
+            ++count[section + line.substr(0, line.find('='))];
+        }
+    }
+    const std::map<std::string, int> expected = {
+        {"[SCREEN]", 1},        {"[GRAPHICS]", 1},        {"[KEYBOARD]", 1},       {"[SCREEN]width", 1},
+        {"[SCREEN]key0", 1},    {"[SCREEN]key1", 1},      {"[GRAPHICS]key0", 1},   {"[KEYBOARD]key1", 1}};
+    EXPECT_EQ(count, expected);
+    EXPECT_TRUE(Strays().empty());
+    // Each program's last save of a key of its own is what stays.
+    EXPECT_EQ(Read("SCREEN", "key0", ""), "97");
+    EXPECT_EQ(Read("GRAPHICS", "key0", ""), "98");
+    EXPECT_EQ(Read("KEYBOARD", "key1", ""), "98");
+    EXPECT_EQ(Read("SCREEN", "width", ""), "99");
+}
+
+TEST_F(ProfileFileTest, MemoryFilesTouchNoDisk) {
+    SetProfileFilesInMemory(true);
+    const std::string file = (m_dir / "sub" / "mem.ini").string();
+    EXPECT_TRUE(WritePrivateProfileStringA("SCREEN", "width", "640", file.c_str()));
+    std::string text;
+    ASSERT_TRUE(GetProfileMemoryFile(file.c_str(), &text));
+    EXPECT_EQ(text, "[SCREEN]\r\nwidth=640\r\n");
+    const char kBytes[] = "[A]\rb=c";
+    SetProfileMemoryFile(file.c_str(), kBytes, sizeof(kBytes) - 1);
+    char value[8];
+    GetPrivateProfileStringA("a", "B", "", value, sizeof(value), file.c_str());
+    EXPECT_STREQ(value, "c");
+    EXPECT_FALSE(fs::exists(m_dir / "sub"));
+    SetProfileFilesInMemory(false);
+    EXPECT_FALSE(GetProfileMemoryFile(file.c_str(), nullptr));
 }
 
 }  // namespace

@@ -406,3 +406,15 @@ TEST_F(LocalSteamService, MiniDumpIsRecordedInTheFolder) {
     EXPECT_EQ(line, "code 0x0000000b build 20140325 comment line one|line two");
     std::filesystem::remove_all(folder);
 }
+
+// A program calls RunCallbacks every frame for hours: the call log keeps only the newest calls.
+TEST_F(LocalSteamService, CallLogIsABoundedRingOfTheNewestCalls) {
+    const size_t kCapacity = CLocalSteamService::kCallLogCapacity;
+    Service().ClearCallLog();
+    for (size_t i = 0; i < kCapacity * 3; ++i) SteamAPI_RunCallbacks();
+    SteamUser()->GetSteamID();
+    const std::vector<std::string> log = Service().GetCallLog();
+    ASSERT_EQ(log.size(), kCapacity);
+    EXPECT_EQ(log.back(), "GetSteamID");
+    EXPECT_EQ(Service().CountCalls("SteamAPI_RunCallbacks"), static_cast<int>(kCapacity - 1));
+}

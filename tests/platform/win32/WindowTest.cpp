@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/win32/HeadlessFrames.h"
 #include "platform/win32/Window.h"
 
 using namespace win32;
@@ -140,6 +141,16 @@ TEST_F(WindowTest, AdjustWindowRectGrowsByFrame)
         EXPECT_EQ(rect.right, c.expected.right) << c.dwStyle;
         EXPECT_EQ(rect.bottom, c.expected.bottom) << c.dwStyle;
     }
+    // Sizes whose frame would leave 32 bits are refused and the rectangle kept.
+    const RECT huge[] = {{0, 0, 2147483647, 480}, {0, 0, 640, 2147483647}, {-2147483647 - 1, 0, 640, 480},
+                         {-2147483000, 0, 2147483000, 480}};
+    for (const RECT& r : huge) {
+        RECT rect = r;
+        EXPECT_FALSE(AdjustWindowRectEx(&rect, WS_CAPTION, FALSE, WS_EX_APPWINDOW)) << r.right;
+        EXPECT_EQ(rect.left, r.left);
+        EXPECT_EQ(rect.right, r.right);
+        EXPECT_EQ(rect.bottom, r.bottom);
+    }
 }
 
 TEST_F(WindowTest, FrameLimitClosesTheWindowAfterThatManyPaints)
@@ -159,7 +170,8 @@ TEST_F(WindowTest, FrameLimitComesFromTheEnvironment)
         const char* szValue;
         uint32_t uLimit;
     };
-    const SCase cases[] = {{"5", 5}, {"0", 0}, {"abc", 0}, {"12x", 0}, {"", 0}, {"99999999999", 0xFFFFFFFFu}};
+    // Values that are no count give no limit here: the program refuses them before it opens a window.
+    const SCase cases[] = {{"5", 5}, {"0", 0}, {"abc", 0}, {"12x", 0}, {"", 0}, {"99999999999", 0}};
     for (const SCase& c : cases) {
         setenv("HEADLESS_FRAMES", c.szValue, 1);
         ResetWindowStandIn();
@@ -170,10 +182,36 @@ TEST_F(WindowTest, FrameLimitComesFromTheEnvironment)
     EXPECT_EQ(GetHeadlessFrameLimit(), 0u);
 }
 
+TEST(HeadlessFramesTest, OnlyAPositiveDecimalCountIsValid)
+{
+    struct SCase
+    {
+        const char* szText;
+        EHeadlessFrames eResult;
+        uint32_t uFrames;
+    };
+    const SCase cases[] = {
+        {nullptr, EHeadlessFrames::Unset, 0},        {"", EHeadlessFrames::Unset, 0},
+        {"1", EHeadlessFrames::Valid, 1},            {"300", EHeadlessFrames::Valid, 300},
+        {"4294967295", EHeadlessFrames::Valid, 0xFFFFFFFFu}, {"007", EHeadlessFrames::Valid, 7},
+        {"0", EHeadlessFrames::Invalid, 0},          {"-5", EHeadlessFrames::Invalid, 0},
+        {"+5", EHeadlessFrames::Invalid, 0},         {"abc", EHeadlessFrames::Invalid, 0},
+        {"12x", EHeadlessFrames::Invalid, 0},        {" 5", EHeadlessFrames::Invalid, 0},
+        {"4294967296", EHeadlessFrames::Invalid, 0}, {"99999999999999999999999", EHeadlessFrames::Invalid, 0},
+    };
+    for (const SCase& c : cases) {
+        uint32_t uFrames = 123;
+        EXPECT_EQ(ParseHeadlessFrames(c.szText, &uFrames), c.eResult) << (c.szText ? c.szText : "null");
+        EXPECT_EQ(uFrames, c.uFrames) << (c.szText ? c.szText : "null");
+    }
+}
+
 TEST_F(WindowTest, TerminationSignalClosesTheWindows)
 {
     HWND hWnd = MakeWindow();
+    EXPECT_FALSE(WasCloseSignalled());
     std::raise(SIGTERM);
+    EXPECT_TRUE(WasCloseSignalled());
     EXPECT_EQ(Pass(hWnd), static_cast<UINT>(WM_CLOSE));
     EXPECT_FALSE(IsWindow(hWnd));
     EXPECT_EQ(g_received, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));

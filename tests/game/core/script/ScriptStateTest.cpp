@@ -19,7 +19,7 @@ TEST_F(StateTest, HooksPointAtTheGlobalAllocatorAndTheOutput) {
     EXPECT_EQ(g_pfnLuaRealloc, &base::mem::LuaMemRealloc);
     EXPECT_EQ(g_pfnLuaFree, &base::mem::LuaMemFree);
     EXPECT_EQ(g_pfnLuaPrint, &ScriptOutput);
-    EXPECT_EQ(g_pfnLuaErrorPrint, &ScriptOutput);
+    EXPECT_EQ(g_pfnLuaErrorPrint, &ScriptErrorOutput);
 }
 
 int g_iReallocCalls = 0;
@@ -162,6 +162,48 @@ TEST_F(StateTest, ScriptErrorsAreReportedThroughTheErrorHook) {
     EXPECT_EQ(lua_gettop(L), iTop);
     const std::vector<std::string> expected = {"bad thing\n", "3\n", "(error object is not a string)\n"};
     EXPECT_EQ(s_lines, expected);
+}
+
+std::vector<std::string> g_errorLines;
+void ErrorSink(const char* pszLine) { g_errorLines.push_back(pszLine); }
+
+TEST_F(StateTest, ErrorLinesGoToTheErrorSinkWhenOneIsSet) {
+    g_errorLines.clear();
+    EXPECT_EQ(SetScriptErrorSink(ErrorSink), nullptr);
+    EXPECT_EQ(Run("print('shown')"), "");
+    lua_pushstring(L, "bad thing");
+    ReportScriptError(L);
+    EXPECT_EQ(SetScriptErrorSink(nullptr), &ErrorSink);
+    EXPECT_EQ(s_lines, (std::vector<std::string>{"shown"}));
+    EXPECT_EQ(g_errorLines, (std::vector<std::string>{"bad thing\n"}));
+}
+
+// A script that never returns stops at its next check once the check answers
+// true, in plain loops, in coroutines made later and under pcall.
+bool g_bInterrupt = false;
+int g_iChecks = 0;
+bool InterruptWhenAsked() {
+    ++g_iChecks;
+    return g_bInterrupt;
+}
+
+TEST_F(StateTest, InterruptCheckStopsScriptsThatNeverReturn) {
+    SetScriptInterruptCheck(InterruptWhenAsked);
+    g_bInterrupt = false;
+    g_iChecks = 0;
+    EXPECT_EQ(Run("local n = 0 for i = 1, 100000 do n = n + i end"), "");
+    EXPECT_GT(g_iChecks, 0);  // checked while running, nothing stopped
+    g_bInterrupt = true;
+    const char* const loops[] = {
+        "while true do end",
+        "local co = coroutine.create(function() while true do end end) assert(coroutine.resume(co)) while true do end",
+        "while true do pcall(function() while true do end end) end",
+        "local function f() return f() end f()",
+    };
+    for (const char* szLoop : loops) EXPECT_NE(Run(szLoop).find("interrupted"), std::string::npos) << szLoop;
+    g_bInterrupt = false;
+    EXPECT_EQ(Run("for i = 1, 100000 do end"), "");
+    SetScriptInterruptCheck(nullptr);
 }
 
 void PanicSinkToStderr(const char* pszLine) { std::fprintf(stderr, "[sink] %s\n", pszLine); }

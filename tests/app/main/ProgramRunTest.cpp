@@ -1,0 +1,299 @@
+// The program as a user meets it, run as its own process on a copy of the
+// demo folder under a fresh home folder: a normal headless run, a start from a
+// folder without the data, damaged data, a failing and a never-ending start-up
+// script, bad frame counts, and SIGINT or SIGTERM while it runs. Then a long
+// headless run in this process, whose memory must stay flat.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's count of the bytes its heap holds.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+#include "app/game/GameInit.h"
+#include "app/main/GameMain.h"
+#include "app/steam/SteamFacade.h"
+#include "app/frame/FrameLoop.h"
+#include "app/frame/SSystemSeams.h"
+#include "app/window/WindowLayer.h"
+#include "base/mem/Memory.h"
+#include "platform/steam/LocalSteamService.h"
+#include "platform/win32/Clock.h"
+#include "platform/win32/Window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The user the Steam stand-in signs in when no folder gives another.
+constexpr const char* kUserFolder = "Documents/Tollwick/Orlendrim Duskmere Glasswyrd HD/76561198000000001";
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct SRun {
+    bool bExited = false;  // ended by itself (not killed by a signal)
+    int iExitCode = -1;
+    std::string sErrors;   // what it wrote on stderr
+    double fSeconds = 0.0;
+};
+
+class ProgramRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::current_path() / "runs" / pInfo->name();
+        fs::remove_all(m_dir);
+        m_home = (m_dir / "home").string();
+        m_game = m_dir / "game";
+        fs::create_directories(m_home);
+        fs::create_directories(m_game);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    void CopyDemo() { fs::copy(DEMO_DIR, m_game, fs::copy_options::recursive); }
+    void UseSystemPackage(const char* szBad) {
+        fs::copy_file(fs::path(BAD_DATA_DIR) / szBad / "system.pkg", m_game / "system.pkg",
+                      fs::copy_options::overwrite_existing);
+    }
+    fs::path Config() const { return m_dir / "home" / kUserFolder / "l_config.ini"; }
+    void PutConfig(const std::string& text) {
+        fs::create_directories(Config().parent_path());
+        std::ofstream(Config(), std::ios::binary) << text;
+    }
+
+    // Starts the program in the game folder; a null value unsets a variable.
+    pid_t Start(std::map<std::string, const char*> env) {
+        env["HOME"] = m_home.c_str();
+        env.emplace("LOCAL_STEAM_DIR", nullptr);
+        const std::string errors = (m_dir / "stderr.txt").string();
+        m_start = Clock::now();
+        const pid_t pid = ::fork();
+        if (pid != 0) return pid;
+        for (const auto& [name, value] : env) {
+            if (value != nullptr) {
+                ::setenv(name.c_str(), value, 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+        const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::dup2(fd, 2) < 0 || ::chdir(m_game.c_str()) != 0) ::_exit(127);
+        const int out = ::open("/dev/null", O_WRONLY);
+        if (out >= 0) ::dup2(out, 1);
+        ::execl(PROGRAM, PROGRAM, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Waits for the program's end; kills it (and fails) after the time limit.
+    SRun Wait(pid_t pid, double fLimitSeconds = 90.0) {
+        SRun run;
+        int iStatus = 0;
+        for (;;) {
+            const pid_t done = ::waitpid(pid, &iStatus, WNOHANG);
+            run.fSeconds = std::chrono::duration<double>(Clock::now() - m_start).count();
+            if (done == pid) break;
+            if (run.fSeconds > fLimitSeconds) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &iStatus, 0);
+                ADD_FAILURE() << "the program did not end within " << fLimitSeconds << " s";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        run.bExited = WIFEXITED(iStatus);
+        run.iExitCode = run.bExited ? WEXITSTATUS(iStatus) : -1;
+        run.sErrors = ReadAll(m_dir / "stderr.txt");
+        return run;
+    }
+    SRun Run(std::map<std::string, const char*> env = {{"HEADLESS_FRAMES", "5"}}) { return Wait(Start(env)); }
+
+    fs::path m_dir;
+    fs::path m_game;
+    std::string m_home;
+    Clock::time_point m_start;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(ProgramRunTest, NormalHeadlessRunEndsWithZeroAndKeepsAUsableScreenSize) {
+    CopyDemo();
+    SRun run = Run();
+    EXPECT_TRUE(run.bExited);
+    EXPECT_EQ(run.iExitCode, 0) << run.sErrors;
+    EXPECT_FALSE(Has(run.sErrors, "[error]")) << run.sErrors;
+    // No settings file yet: the window took the default size, and that is what is kept.
+    const std::string config = ReadAll(Config());
+    EXPECT_TRUE(Has(config, "width=1280\r\nheight=720\r\n")) << config;
+    // The user's own size stays as it was.
+    PutConfig("[SCREEN]\r\nwidth=1920\r\nheight=1080\r\nfullscreen=false\r\n");
+    run = Run();
+    EXPECT_EQ(run.iExitCode, 0) << run.sErrors;
+    EXPECT_TRUE(Has(ReadAll(Config()), "width=1920\r\nheight=1080\r\nfullscreen=false\r\n")) << ReadAll(Config());
+}
+
+// A size no window can have (2147483647 once overflowed the frame arithmetic)
+// starts at the default size, with the sanitizers watching.
+TEST_F(ProgramRunTest, HugeScreenSizeStartsAtTheDefaultSize) {
+    CopyDemo();
+    for (const char* szSize : {"width=2147483647\r\nheight=600", "width=800\r\nheight=2147483647",
+                               "width=-640\r\nheight=480", "width=abc\r\nheight=480"}) {
+        PutConfig(std::string("[SCREEN]\r\n") + szSize + "\r\nfullscreen=false\r\n");
+        const SRun run = Run();
+        EXPECT_TRUE(run.bExited) << szSize;
+        EXPECT_EQ(run.iExitCode, 0) << szSize << "\n" << run.sErrors;
+        EXPECT_TRUE(Has(ReadAll(Config()), "width=1280\r\nheight=720\r\n")) << szSize << "\n" << ReadAll(Config());
+    }
+}
+
+TEST_F(ProgramRunTest, StartedWithoutItsDataNamesTheMissingFilesAndTheFolder) {
+    const SRun run = Run();
+    EXPECT_TRUE(run.bExited);
+    EXPECT_EQ(run.iExitCode, kErrorExitCode) << run.sErrors;
+    const std::string folder = fs::canonical(m_game).string() + "/";
+    for (const char* szFile : {"data.pack", "strmdata.pack", "system/files.toc", "system.pkg"}) {
+        EXPECT_TRUE(Has(run.sErrors, std::string("'") + szFile + "' is missing in the folder '" + folder + "'"))
+            << szFile << "\n" << run.sErrors;
+    }
+    EXPECT_TRUE(Has(run.sErrors, "system/scripts/init")) << run.sErrors;
+}
+
+// Damaged data files are named as damaged; one so large it cannot be read at
+// all is an I/O error, which ends the game as well.
+TEST_F(ProgramRunTest, DamagedDataFilesAreNamed) {
+    CopyDemo();
+    std::ofstream(m_game / "system.pkg", std::ios::binary | std::ios::trunc) << "not a package";
+    fs::resize_file(m_game / "system" / "files.toc", 5ull << 30);  // sparse: no disk used
+    const SRun run = Run();
+    EXPECT_EQ(run.iExitCode, kErrorExitCode) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "'system.pkg' is damaged")) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "'system/files.toc' is damaged")) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "read error")) << run.sErrors;
+    EXPECT_FALSE(Has(run.sErrors, "'data.pack'")) << run.sErrors;
+}
+
+TEST_F(ProgramRunTest, FailingStartUpScriptPrintsItsMessage) {
+    CopyDemo();
+    UseSystemPackage("script_error");
+    const SRun run = Run();
+    EXPECT_EQ(run.iExitCode, kErrorExitCode) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "script: system/scripts/init.lua:3: RoomA could not be set up")) << run.sErrors;
+}
+
+TEST_F(ProgramRunTest, AFrameCountThatIsNoNumberIsRefused) {
+    CopyDemo();
+    for (const char* szFrames : {"abc", "0", "-5", "12x"}) {
+        const SRun run = Run({{"HEADLESS_FRAMES", szFrames}});
+        EXPECT_EQ(run.iExitCode, kErrorExitCode) << szFrames;
+        EXPECT_TRUE(Has(run.sErrors, std::string("HEADLESS_FRAMES='") + szFrames + "' is no number of frames"))
+            << run.sErrors;
+    }
+    EXPECT_FALSE(fs::exists(Config()));  // refused before anything started
+}
+
+// The start-up script never returns; SIGTERM or SIGINT still ends the program
+// in an orderly way, within a second.
+TEST_F(ProgramRunTest, SignalEndsALoopingStartUpScriptWithinASecond) {
+    CopyDemo();
+    UseSystemPackage("script_loop");
+    for (int iSignal : {SIGTERM, SIGINT}) {
+        fs::remove(m_game / "script_running");
+        const pid_t pid = Start({{"HEADLESS_FRAMES", "5"}});
+        const Clock::time_point limit = Clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(m_game / "script_running") && Clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(fs::exists(m_game / "script_running"));
+        m_start = Clock::now();
+        ASSERT_EQ(::kill(pid, iSignal), 0);
+        const SRun run = Wait(pid, 10.0);
+        EXPECT_LT(run.fSeconds, 1.0) << iSignal;
+        EXPECT_TRUE(run.bExited) << iSignal << ": killed instead of ending";
+        EXPECT_EQ(run.iExitCode, 0) << iSignal << "\n" << run.sErrors;
+    }
+}
+
+// Bytes held by the program's heaps: the global allocator's and the C heap's.
+size_t HeldBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    const size_t heap = __sanitizer_get_current_allocated_bytes();
+#else
+    const size_t heap = mallinfo2().uordblks;
+#endif
+    return heap + base::mem::GetGlobalAllocator()->GetUsedBytes();
+}
+
+// The long run in frames: a day at 60 frames a second after a warm-up; the
+// first measure comes once every ring and cache has filled, the second at the end.
+constexpr uint32_t kWarmFrames = 20000;
+constexpr uint32_t kRunFrames = kWarmFrames + 24u * 60u * 60u * 60u;
+uint32_t g_uFrames = 0;
+size_t g_uHeldWarm = 0;
+size_t g_uHeldLate = 0;
+
+// The frame loop's frame, measured twice; the run ends (as a closed window ends it) after kRunFrames.
+int MeasuredFrame() {
+    const int iResult = RunFrame();
+    ++g_uFrames;
+    if (g_uFrames == kWarmFrames) g_uHeldWarm = HeldBytes();
+    if (g_uFrames < kRunFrames) return iResult;
+    g_uHeldLate = HeldBytes();
+    return 0;
+}
+
+// A day's frames driven as fast as the frozen clock lets them: what a frame
+// keeps would grow between the two measures (the Steam call log once grew by
+// 115 MB an hour).
+TEST_F(ProgramRunTest, LongHeadlessRunKeepsItsMemoryFlat) {
+    CopyDemo();
+    const fs::path previous = fs::current_path();
+    fs::current_path(m_game);
+    ::setenv("HOME", m_home.c_str(), 1);
+    ::unsetenv("LOCAL_STEAM_DIR");
+    win32::SetTestClock(1000);
+    base::mem::InstallGlobalAllocator();
+    ASSERT_TRUE(SteamStart());
+    // As main does: every paint runs the Steam callbacks.
+    WindowHooks.OverlayCallbacksHook = &SteamRunCallbacks;
+    WindowHooks.OverlayActiveHook = &SteamIsOverlayActive;
+    InitSettingsPaths();
+    CreateApplication();
+    ASSERT_TRUE(CheckStartup());
+    WindowHooks.FrameHook = &MeasuredFrame;
+    win32::SetHeadlessFrameLimit(0);
+    const Clock::time_point start = Clock::now();
+    PumpMessages();
+    const double fSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ShutdownGame();
+    SteamStop();
+    WindowHooks.OverlayCallbacksHook = nullptr;
+    WindowHooks.OverlayActiveHook = nullptr;
+    win32::UseRealClock();
+    fs::current_path(previous);
+    ASSERT_EQ(g_uFrames, kRunFrames);
+    const double fGrowth = static_cast<double>(g_uHeldLate) - static_cast<double>(g_uHeldWarm);
+    EXPECT_LE(fGrowth, 4096.0) << "grew by " << fGrowth << " bytes in " << (kRunFrames - kWarmFrames) << " frames";
+    EXPECT_LE(steam::CLocalSteamService::Get().GetCallLog().size(), steam::CLocalSteamService::kCallLogCapacity);
+    RecordProperty("frames", static_cast<int>(g_uFrames));
+    RecordProperty("seconds", static_cast<int>(fSeconds));
+}
+
+}  // namespace
