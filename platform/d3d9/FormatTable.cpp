@@ -7,7 +7,7 @@ namespace d3d9 {
 
 namespace {
 
-constexpr int32_t R = GL_RED, G = GL_GREEN, B = GL_BLUE, A = GL_ALPHA, O = GL_ONE, Z = GL_ZERO;
+constexpr int32_t R = GL_RED, G = GL_GREEN, B = GL_BLUE, O = GL_ONE, Z = GL_ZERO;
 
 const SFormatInfo s_aFormats[] = {
     {D3DFMT_A8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {0, 0, 0, 0}, 4},

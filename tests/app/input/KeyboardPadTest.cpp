@@ -11,7 +11,7 @@ using base::global::CStrId;
 
 namespace {
 
-constexpr uint8_t kSpc = 57, kP = 25, kW = 17, kS = 31, kF = 33, kAltGr = 184, kO = 24, kEnter = 28;
+constexpr uint8_t kSpc = 57, kP = 25, kW = 17, kF = 33, kAltGr = 184, kO = 24, kEnter = 28;
 
 class KeyboardPadTest : public InputFixture
 {

@@ -85,9 +85,11 @@ protected:
     void StartWithStreams(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
         tools::pack::CPackWriter writer;
         for (const auto& file : files) ASSERT_TRUE(writer.AddEntry(file.first, file.second.data(), file.second.size()));
-        ASSERT_TRUE(writer.Write("strmdata.pack"));
+        // One pack per case: cases run in parallel in one working folder.
+        const std::string sPack = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pack";
+        ASSERT_TRUE(writer.Write(sPack.c_str()));
         m_pDevice = base::mem::New<base::file::CPackDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("packstream"),
-                                                               base::global::CStrId("strmdata.pack"));
+                                                               base::global::CStrId(sPack.c_str()));
         ASSERT_TRUE(m_pDevice->Mount());
         Start();
     }
