@@ -179,8 +179,18 @@ void ComputeDepthOfField(const SDepthOfFieldInput& input, float aValue[4])
     }
 }
 
+namespace {
+uint32_t s_uFramesRun = 0;
+}  // namespace
+
+uint32_t GetFramesRun()
+{
+    return s_uFramesRun;
+}
+
 int RunFrame()
 {
+    ++s_uFramesRun;
     ReportStringAllocations();
     CGameManager* pGame = Game();
     const float fTimeScale = pGame != nullptr ? pGame->GetTimeScale() : 1.0f;

@@ -23,6 +23,8 @@ constexpr int kLevelSceneSlot = 0;
 
 // One frame; always returns 1.
 int RunFrame();
+// Frames run since the program started.
+uint32_t GetFramesRun();
 // The engine's update and drawing with the step (the step is 0 in a paused mode that does not step).
 void UpdateEngineFrame(float fStep);
 // Redraws without ticking the game; returns 0.

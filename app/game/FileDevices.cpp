@@ -66,6 +66,10 @@ void InitFileDevices() {
     // "system.pkg" and the pack sets.
     if (!base::packages::CreateDeviceChain(kRomRoot, g_szSaveDataFolder, &OnPackUnloaded, 0)) return;
     base::packages::StartPackageServices();
+    static const char* const s_aszDevices[] = {"rom", "packrom", "packstream", "rom_queue",
+                                               "savedata", "packs", "binaries_queue", "binaries"};
+    for (const char* szDevice : s_aszDevices)
+        LOG_INFO("files", "device '%s'%s", szDevice, IsDeviceMounted(*pManager, szDevice) ? " mounted" : ": not mounted");
 }
 
 void ShutdownFileDevices() {

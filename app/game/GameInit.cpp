@@ -162,9 +162,20 @@ void ImportSystemScripts() {
     CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
     if (pLibraries == nullptr) return;
     // A script that is missing or fails is left out.
-    for (const SSystemScript& script : kSystemScripts)
-        pLibraries->ImportLibraryWithName(base::global::CRntString(script.szLibrary),
-                                          base::global::CRntString(script.szPath), true);
+    for (const SSystemScript& script : kSystemScripts) {
+        const int iResult = pLibraries->ImportLibraryWithName(base::global::CRntString(script.szLibrary),
+                                                              base::global::CRntString(script.szPath), true);
+        LOG_INFO("script", "system script \"%s\" (%s): %s", script.szLibrary, script.szPath,
+                 iResult == 0 ? "not run" : "run");
+    }
+    // The start-up script's main marks Init.bStarted.
+    lua_getglobal(g_pScriptState, "Init");
+    if (lua_istable(g_pScriptState, -1)) {
+        lua_getfield(g_pScriptState, -1, "bStarted");
+        if (lua_toboolean(g_pScriptState, -1)) LOG_INFO("script", "start-up script main ran");
+        lua_pop(g_pScriptState, 1);
+    }
+    lua_pop(g_pScriptState, 1);
 }
 
 bool IsStartupScriptLoaded() {

@@ -15,6 +15,7 @@
 #include "app/frame/FrameLoop.h"
 #include "app/window/WindowLayer.h"
 #include "base/log/Log.h"
+#include "game/flow/GameManager.h"
 #include "base/mem/Memory.h"
 #include "platform/profile/DocumentsFolder.h"
 #include "platform/win32/HeadlessFrames.h"
@@ -147,6 +148,10 @@ int GameMain(int argc, char** argv) {
     }
     const bool bFileError = HasQuitOnFileError();
 
+    const CGameManager* pGame = CGameManager::GetInstancePtr();
+    LOG_INFO("main", "%u frames run, %d game-manager updates; ending: %s", GetFramesRun(),
+             pGame != nullptr ? pGame->GetUpdateCount() : 0,
+             !bStarted ? "failed start" : bFileError ? "read error" : "window closed");
     LOG_INFO("main", "shutting down");
     DestroyApplication();
     SetSaveDataFolder(nullptr);

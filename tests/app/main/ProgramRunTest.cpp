@@ -151,6 +151,23 @@ TEST_F(ProgramRunTest, NormalHeadlessRunEndsWithZeroAndKeepsAUsableScreenSize) {
     EXPECT_TRUE(Has(ReadAll(Config()), "width=1920\r\nheight=1080\r\nfullscreen=false\r\n")) << ReadAll(Config());
 }
 
+// At the info level the program says what it did: its devices, the start-up
+// script's main (which sets Init.bStarted), and one game-manager update per frame.
+TEST_F(ProgramRunTest, InfoLevelShowsTheStartUpScriptRanAndOneGameUpdatePerFrame) {
+    CopyDemo();
+    const SRun run = Run({{"HEADLESS_FRAMES", "7"}, {"DUSKMERE_LOG", "info"}});
+    EXPECT_EQ(run.iExitCode, 0) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "[info] files: device 'packs' mounted")) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "[info] script: system script \"Init\" (system/scripts/init.lua): run")) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "[info] script: start-up script main ran")) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "[info] main: 7 frames run, 7 game-manager updates; ending: window closed"))
+        << run.sErrors;
+    // At the default level a normal run prints nothing of this.
+    const SRun quiet = Run();
+    EXPECT_EQ(quiet.iExitCode, 0);
+    EXPECT_FALSE(Has(quiet.sErrors, "[info]")) << quiet.sErrors;
+}
+
 // A size no window can have (2147483647 once overflowed the frame arithmetic)
 // starts at the default size, with the sanitizers watching.
 TEST_F(ProgramRunTest, HugeScreenSizeStartsAtTheDefaultSize) {
