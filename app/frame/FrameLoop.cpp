@@ -29,45 +29,25 @@ constexpr float kFocusLostTimeScale = 0.00001f;
 constexpr int kDirectorPlaying = 3;
 constexpr const char* kLostFocusRequest = "LostFocus";
 
-SSystemSeams& Seams()
-{
-    return g_SystemSeams;
-}
+SSystemSeams& Seams() { return g_SystemSeams; }
 
-SEngineSeams& Engine()
-{
-    return g_EngineSeams;
-}
+SEngineSeams& Engine() { return g_EngineSeams; }
 
 // The game manager, or null before start-up and after shut-down (no time
 // scale, no level load, no pause request then).
-CGameManager* Game()
-{
-    return CGameManager::GetInstancePtr();
-}
+CGameManager* Game() { return CGameManager::GetInstancePtr(); }
 
-input::CInputManager* Input()
-{
-    return input::CInputManager::GetInstancePtr();
-}
+input::CInputManager* Input() { return input::CInputManager::GetInstancePtr(); }
 
-input::IPad* CurrentPad()
-{
-    return Input() != nullptr ? Input()->GetPad() : nullptr;
-}
+input::IPad* CurrentPad() { return Input() != nullptr ? Input()->GetPad() : nullptr; }
 
-bool Ask(bool (*pfnQuery)())
-{
-    return pfnQuery != nullptr && pfnQuery();
-}
+bool Ask(bool (*pfnQuery)()) { return pfnQuery != nullptr && pfnQuery(); }
 
-void Call(void (*pfn)())
-{
+void Call(void (*pfn)()) {
     if (pfn != nullptr) pfn();
 }
 
-void ReportStringAllocations()
-{
+void ReportStringAllocations() {
     const base::global::SStringAllocStats stats = base::global::TickStringAllocStats();
     if (Seams().SetStat == nullptr) return;
     Seams().SetStat(base::global::kStatNumAllocs, static_cast<float>(stats.m_iNumAllocs));
@@ -75,8 +55,7 @@ void ReportStringAllocations()
     Seams().SetStat(base::global::kStatNumAllocsMax, static_cast<float>(stats.m_iNumAllocsMax));
 }
 
-struct SCutsceneDof
-{
+struct SCutsceneDof {
     const char* szName;
     const char* szTakeMark;  // null: any take
     float fNear;
@@ -85,19 +64,14 @@ struct SCutsceneDof
 
 // Per-cutscene depth of field; the first row whose name and take match wins.
 constexpr SCutsceneDof kCutsceneDof[] = {
-    {"corvaleth1", nullptr, 6000.0f, 15000.0f},
-    {"corvaleth2", "/01/", 999999.0f, 9999999.0f},
-    {"corvaleth2", nullptr, 9000.0f, 40000.0f},
-    {"corvaleth3", "/02/", 10000.0f, 30000.0f},
-    {"corvaleth3", nullptr, 5000.0f, 12000.0f},
-    {"corvaleth4", nullptr, 6500.0f, 40000.0f},
-    {"quillane1", nullptr, 5000.0f, 10000.0f},
-    {"quillane2", nullptr, 6000.0f, 12000.0f},
+    {"corvaleth1", nullptr, 6000.0f, 15000.0f}, {"corvaleth2", "/01/", 999999.0f, 9999999.0f},
+    {"corvaleth2", nullptr, 9000.0f, 40000.0f}, {"corvaleth3", "/02/", 10000.0f, 30000.0f},
+    {"corvaleth3", nullptr, 5000.0f, 12000.0f}, {"corvaleth4", nullptr, 6500.0f, 40000.0f},
+    {"quillane1", nullptr, 5000.0f, 10000.0f},  {"quillane2", nullptr, 6000.0f, 12000.0f},
     {"quillane3", nullptr, 8000.0f, 15000.0f},
 };
 
-void ApplyDepthOfField()
-{
+void ApplyDepthOfField() {
     SDepthOfFieldInput input;
     if (CGameManager* pGame = Game()) {
         const CEntity* pPlayer = pGame->GetPlayer();
@@ -120,8 +94,7 @@ void ApplyDepthOfField()
     Engine().SetSceneSlotOption(kLevelSceneSlot, "ENABLE_SCENE_POSTPROCESS", aValue);
 }
 
-void StepCollector(float fStep)
-{
+void StepCollector(float fStep) {
     g_fCollectorTimer += fStep;
     if (g_fCollectorTimer > kCollectorInterval) {
         g_fCollectorTimer = 0.0f;
@@ -129,8 +102,7 @@ void StepCollector(float fStep)
     }
 }
 
-void CountDownCinematic()
-{
+void CountDownCinematic() {
     if (Ask(Engine().IsCinematicMode)) {
         g_iCinematicCountdown = kCinematicDiscardFrames;
     } else if (g_iCinematicCountdown > 0) {
@@ -140,17 +112,15 @@ void CountDownCinematic()
     }
 }
 
-void DriveEngine(float fStep)
-{
+void DriveEngine(float fStep) {
     if (Engine().EngineUpdate != nullptr) Engine().EngineUpdate(fStep);
     Call(Engine().EngineRender);
     Call(Engine().EngineEndFrame);
 }
 
-} // namespace
+}  // namespace
 
-void ComputeDepthOfField(const SDepthOfFieldInput& input, float aValue[4])
-{
+void ComputeDepthOfField(const SDepthOfFieldInput& input, float aValue[4]) {
     aValue[0] = 0.0f;
     aValue[1] = 0.0f;
     aValue[2] = 0.8f;
@@ -171,7 +141,8 @@ void ComputeDepthOfField(const SDepthOfFieldInput& input, float aValue[4])
     if (!input.bCutscene || input.iDirectorState != kDirectorPlaying || input.szCutsceneName == nullptr) return;
     for (const SCutsceneDof& row : kCutsceneDof) {
         if (std::strcmp(row.szName, input.szCutsceneName) != 0) continue;
-        if (row.szTakeMark != nullptr && (input.szTakePath == nullptr || std::strstr(input.szTakePath, row.szTakeMark) == nullptr))
+        if (row.szTakeMark != nullptr &&
+            (input.szTakePath == nullptr || std::strstr(input.szTakePath, row.szTakeMark) == nullptr))
             continue;
         aValue[0] = row.fNear;
         aValue[1] = row.fFar;
@@ -183,13 +154,9 @@ namespace {
 uint32_t s_uFramesRun = 0;
 }  // namespace
 
-uint32_t GetFramesRun()
-{
-    return s_uFramesRun;
-}
+uint32_t GetFramesRun() { return s_uFramesRun; }
 
-int RunFrame()
-{
+int RunFrame() {
     ++s_uFramesRun;
     ReportStringAllocations();
     CGameManager* pGame = Game();
@@ -218,29 +185,25 @@ int RunFrame()
     return 1;
 }
 
-void UpdateEngineFrame(float fStep)
-{
+void UpdateEngineFrame(float fStep) {
     if (Ask(Seams().IsCutsceneDirectorLoading)) return;
     float fDt = fStep;
     if (Ask(Seams().IsGameModePaused) && !Ask(Seams().GameModeStepsWhilePaused)) fDt = 0.0f;
     DriveEngine(fDt);
 }
 
-int RepaintPaused()
-{
+int RepaintPaused() {
     if (Ask(Engine().IsLoadingScreenActive)) return 0;
     DriveEngine(0.0f);
     return 0;
 }
 
-bool IsRepaintOnly()
-{
+bool IsRepaintOnly() {
     const CGameManager* pGame = Game();
     return pGame != nullptr && pGame->GetPauseRequestCount() > 0;
 }
 
-void OnFocusLost()
-{
+void OnFocusLost() {
     if (g_bFocusLost) return;
     g_bFocusLost = true;
     if (CGameManager* pGame = Game()) {
@@ -258,8 +221,7 @@ void OnFocusLost()
     }
 }
 
-void OnFocusGained()
-{
+void OnFocusGained() {
     if (!g_bFocusLost) return;
     g_bFocusLost = false;
     if (CGameManager* pGame = Game()) {
@@ -279,8 +241,7 @@ float GetCollectorTimer() { return g_fCollectorTimer; }
 int GetCinematicCountdown() { return g_iCinematicCountdown; }
 bool IsFocusLost() { return g_bFocusLost; }
 
-void ResetFrameLoop()
-{
+void ResetFrameLoop() {
     g_fCollectorTimer = 0.0f;
     g_iCinematicCountdown = 0;
     g_bFocusLost = false;

@@ -8,41 +8,38 @@
 
 // What the depth of field is computed from: the player and camera entities of
 // the game manager, the camera component and the cutscene.
-struct SDepthOfFieldInput
-{
-    bool bPlayer = false;                 // the game manager has a player entity
-    bool bCamera = false;                 // the game manager has a camera entity
+struct SDepthOfFieldInput {
+    bool bPlayer = false;  // the game manager has a player entity
+    bool bCamera = false;  // the game manager has a camera entity
     float vPlayerPosition[3] = {0.0f, 0.0f, 0.0f};
-    bool bCameraPosition = false;         // the camera entity has a camera with a position
+    bool bCameraPosition = false;  // the camera entity has a camera with a position
     float vCameraPosition[3] = {0.0f, 0.0f, 0.0f};
-    bool bCutscene = false;               // the cutscene player has a current cutscene
-    bool bCutsceneActive = false;         // its active flag
+    bool bCutscene = false;        // the cutscene player has a current cutscene
+    bool bCutsceneActive = false;  // its active flag
     const char* szCutsceneName = nullptr;
-    const char* szTakePath = nullptr;     // file path of the cutscene's current take
-    int iDirectorState = 0;               // cutscene director state (3: playing)
+    const char* szTakePath = nullptr;  // file path of the cutscene's current take
+    int iDirectorState = 0;            // cutscene director state (3: playing)
 };
 
-struct SSystemSeams
-{
+struct SSystemSeams {
     // Statistics registry: sets a named value.
     void (*SetStat)(const char* szName, float fValue) = nullptr;
 
     // Game modes: the current mode's pause query and whether it steps while paused.
-    bool (*IsGameModePaused)() = nullptr;                  // empty: false
-    bool (*GameModeStepsWhilePaused)() = nullptr;          // empty: false
+    bool (*IsGameModePaused)() = nullptr;          // empty: false
+    bool (*GameModeStepsWhilePaused)() = nullptr;  // empty: false
     // Camera component and cutscene player: fills the camera position and the
     // cutscene fields of the input. Empty: no camera position, no cutscene.
     void (*FillCameraAndCutscene)(SDepthOfFieldInput* pInput) = nullptr;
     // Cutscene director.
-    bool (*IsCutsceneDirectorLoading)() = nullptr;         // empty: false
+    bool (*IsCutsceneDirectorLoading)() = nullptr;  // empty: false
 
     // Platform services pumped every frame.
-    void (*TouchSignInLock)() = nullptr;                   // take and release the sign-in lock
+    void (*TouchSignInLock)() = nullptr;  // take and release the sign-in lock
     void (*UpdateRichPresence)(float fStep) = nullptr;
     void (*UpdateScoreboards)() = nullptr;
     void (*StepAchievements)() = nullptr;
-    void (*UpdateTextEntry)() = nullptr;                   // runs only while text entry is enabled
-
+    void (*UpdateTextEntry)() = nullptr;  // runs only while text entry is enabled
 
     // File cacher: created when missing, then updated; discards a group.
     void (*UpdateFileCacher)() = nullptr;

@@ -19,11 +19,25 @@ constexpr int kMaxAcquireAttempts = 4;
 
 // Pad masks of buttons 0 to 18 on the keyboard; above 0xFFFF the extra-button bits.
 constexpr uint32_t kKeyMasks[E_PAD_SETDEFAULT + 1] = {
-    XINPUT_GAMEPAD_B,          XINPUT_GAMEPAD_A,          XINPUT_GAMEPAD_BACK,    XINPUT_GAMEPAD_START,
-    XINPUT_GAMEPAD_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_LEFT,  XINPUT_GAMEPAD_DPAD_UP, XINPUT_GAMEPAD_DPAD_DOWN,
-    XINPUT_GAMEPAD_RIGHT_SHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER, XINPUT_GAMEPAD_Y, XINPUT_GAMEPAD_X,
-    XINPUT_GAMEPAD_RIGHT_THUMB, XINPUT_GAMEPAD_LEFT_THUMB, 0, 0,
-    0x10000u, 0x20000u, 0x40000u,
+    XINPUT_GAMEPAD_B,
+    XINPUT_GAMEPAD_A,
+    XINPUT_GAMEPAD_BACK,
+    XINPUT_GAMEPAD_START,
+    XINPUT_GAMEPAD_DPAD_RIGHT,
+    XINPUT_GAMEPAD_DPAD_LEFT,
+    XINPUT_GAMEPAD_DPAD_UP,
+    XINPUT_GAMEPAD_DPAD_DOWN,
+    XINPUT_GAMEPAD_RIGHT_SHOULDER,
+    XINPUT_GAMEPAD_LEFT_SHOULDER,
+    XINPUT_GAMEPAD_Y,
+    XINPUT_GAMEPAD_X,
+    XINPUT_GAMEPAD_RIGHT_THUMB,
+    XINPUT_GAMEPAD_LEFT_THUMB,
+    0,
+    0,
+    0x10000u,
+    0x20000u,
+    0x40000u,
 };
 
 // Default key codes (DIK) of buttons 0 to 20; buttons 21 to 26 have none.
@@ -75,8 +89,7 @@ constexpr int32_t kMenuKeys[kNumKeyButtons] = {
     30,   // l2: "a"
 };
 
-void FillConfig(CKeyboardPadXInput::SKeysCfg* pCfg, const char* szName, const int32_t (&aKeys)[kNumKeyButtons])
-{
+void FillConfig(CKeyboardPadXInput::SKeysCfg* pCfg, const char* szName, const int32_t (&aKeys)[kNumKeyButtons]) {
     pCfg->name = CStrId(szName);
     for (int i = 0; i < kNumPadButtons; ++i) {
         pCfg->aKeys[i] = i < kNumKeyButtons ? aKeys[i] : 0;
@@ -84,16 +97,15 @@ void FillConfig(CKeyboardPadXInput::SKeysCfg* pCfg, const char* szName, const in
     }
 }
 
-} // namespace
+}  // namespace
 
-CKeyboardPadXInput::CKeyboardPadXInput(win32::HWND hWindow)
-{
+CKeyboardPadXInput::CKeyboardPadXInput(win32::HWND hWindow) {
     using namespace dinput;
     m_keyboardCurrent.bConnected = true;
     m_keyboardPrevious.bConnected = true;
     void* pObject = nullptr;
-    if (!Failed(DirectInput8Create(win32::GetModuleHandleW(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8W,
-                                   &pObject, nullptr))) {
+    if (!Failed(DirectInput8Create(win32::GetModuleHandleW(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8W, &pObject,
+                                   nullptr))) {
         m_pDirectInput = static_cast<IDirectInput8W*>(pObject);
         IDirectInputDevice8W* pDevice = nullptr;
         if (!Failed(m_pDirectInput->CreateDevice(GUID_SysKeyboard, &pDevice, nullptr))) {
@@ -112,8 +124,7 @@ CKeyboardPadXInput::CKeyboardPadXInput(win32::HWND hWindow)
     m_pCurrentCfg = &m_aConfigs[0];
 }
 
-CKeyboardPadXInput::~CKeyboardPadXInput()
-{
+CKeyboardPadXInput::~CKeyboardPadXInput() {
     if (m_pKeyboard != nullptr) {
         m_pKeyboard->Unacquire();
         m_pKeyboard->Release();
@@ -121,8 +132,7 @@ CKeyboardPadXInput::~CKeyboardPadXInput()
     if (m_pDirectInput != nullptr) m_pDirectInput->Release();
 }
 
-void CKeyboardPadXInput::ReadKeyboard()
-{
+void CKeyboardPadXInput::ReadKeyboard() {
     using namespace dinput;
     if (m_pKeyboard == nullptr) return;
     HRESULT hr = m_pKeyboard->GetDeviceState(kKeyboardStateSize, m_aKeyboard);
@@ -134,13 +144,11 @@ void CKeyboardPadXInput::ReadKeyboard()
     if (Failed(hr)) std::memset(m_aKeyboard, 0, sizeof(m_aKeyboard));
 }
 
-bool CKeyboardPadXInput::IsKeyDown(int32_t iCode) const
-{
+bool CKeyboardPadXInput::IsKeyDown(int32_t iCode) const {
     return iCode > 0 && iCode < static_cast<int32_t>(kKeyboardStateSize) && (m_aKeyboard[iCode] & 0x80) != 0;
 }
 
-void CKeyboardPadXInput::Update(float fStep)
-{
+void CKeyboardPadXInput::Update(float fStep) {
     CPadXInput::Update(fStep);
     ReadKeyboard();
     m_keyboardPrevious = m_keyboardCurrent;
@@ -157,8 +165,8 @@ void CKeyboardPadXInput::Update(float fStep)
             pad.uExtraButtons = bDown ? (pad.uExtraButtons | uExtra) : (pad.uExtraButtons & ~uExtra);
         } else {
             const uint16_t uButton = static_cast<uint16_t>(uMask);
-            pad.uButtons = bDown ? static_cast<uint16_t>(pad.uButtons | uButton)
-                                 : static_cast<uint16_t>(pad.uButtons & ~uButton);
+            pad.uButtons =
+                bDown ? static_cast<uint16_t>(pad.uButtons | uButton) : static_cast<uint16_t>(pad.uButtons & ~uButton);
         }
     }
     const bool bLeft = IsKeyDown(aKeys[E_PAD_L2]);
@@ -170,41 +178,35 @@ void CKeyboardPadXInput::Update(float fStep)
     pad.fRightY = (IsKeyDown(aKeys[E_PAD_RSTICKUP]) ? 1.0f : 0.0f) - (IsKeyDown(aKeys[E_PAD_RSTICKDOWN]) ? 1.0f : 0.0f);
 }
 
-bool CKeyboardPadXInput::KeyboardAnswers(int iDevice) const
-{
+bool CKeyboardPadXInput::KeyboardAnswers(int iDevice) const {
     if (m_aCurrent[0].bConnected) return false;
     return iDevice == 0 || (iDevice == kDeviceFocused && m_iFocusedDevice == 0);
 }
 
-bool CKeyboardPadXInput::QueryKeyboard(EQuery eQuery, uint32_t uButton) const
-{
+bool CKeyboardPadXInput::QueryKeyboard(EQuery eQuery, uint32_t uButton) const {
     const int iButton = PadButtonIndex(uButton);
     return iButton >= 0 && Evaluate(eQuery, iButton, m_keyboardCurrent, m_keyboardPrevious);
 }
 
-bool CKeyboardPadXInput::IsButtonHeld(uint32_t uButton, int iDevice) const
-{
+bool CKeyboardPadXInput::IsButtonHeld(uint32_t uButton, int iDevice) const {
     if (KeyboardAnswers(iDevice)) return QueryKeyboard(EQuery::Held, uButton);
     if (iDevice == kDeviceAny && QueryKeyboard(EQuery::Held, uButton)) return true;
     return CPadXInput::IsButtonHeld(uButton, iDevice);
 }
 
-bool CKeyboardPadXInput::IsButtonPressed(uint32_t uButton, int iDevice) const
-{
+bool CKeyboardPadXInput::IsButtonPressed(uint32_t uButton, int iDevice) const {
     if (KeyboardAnswers(iDevice)) return QueryKeyboard(EQuery::Pressed, uButton);
     if (iDevice == kDeviceAny && QueryKeyboard(EQuery::Pressed, uButton)) return true;
     return CPadXInput::IsButtonPressed(uButton, iDevice);
 }
 
-bool CKeyboardPadXInput::IsButtonReleased(uint32_t uButton, int iDevice) const
-{
+bool CKeyboardPadXInput::IsButtonReleased(uint32_t uButton, int iDevice) const {
     if (KeyboardAnswers(iDevice)) return QueryKeyboard(EQuery::Released, uButton);
     if (iDevice == kDeviceAny && QueryKeyboard(EQuery::Released, uButton)) return true;
     return CPadXInput::IsButtonReleased(uButton, iDevice);
 }
 
-float CKeyboardPadXInput::GetAxis(uint32_t uButton, int iDevice) const
-{
+float CKeyboardPadXInput::GetAxis(uint32_t uButton, int iDevice) const {
     if (KeyboardAnswers(iDevice)) {
         const int iButton = PadButtonIndex(uButton);
         return iButton >= 0 ? AxisOf(m_keyboardCurrent, iButton) : 0.0f;
@@ -212,51 +214,41 @@ float CKeyboardPadXInput::GetAxis(uint32_t uButton, int iDevice) const
     return CPadXInput::GetAxis(uButton, iDevice);
 }
 
-const char* CKeyboardPadXInput::GetDeviceName(int iDevice) const
-{
+const char* CKeyboardPadXInput::GetDeviceName(int iDevice) const {
     const int iPort = iDevice == kDeviceFocused ? m_iFocusedDevice : iDevice;
     if (iPort >= 0 && iPort < kMaxPadDevices && m_aCurrent[iPort].bConnected) return "GamePad";
     return "Keyboard";
 }
 
-bool CKeyboardPadXInput::IsDeviceConnected(int iDevice) const
-{
+bool CKeyboardPadXInput::IsDeviceConnected(int iDevice) const {
     if (iDevice == 0 || (iDevice == kDeviceFocused && m_iFocusedDevice == 0)) return true;
     return CPadXInput::IsDeviceConnected(iDevice);
 }
 
-bool CKeyboardPadXInput::HasFocusedDevice() const
-{
+bool CKeyboardPadXInput::HasFocusedDevice() const {
     if (m_iFocusedDevice == 0 && !m_aCurrent[0].bConnected) return false;
     return m_iFocusedDevice != kDeviceNone;
 }
 
-void CKeyboardPadXInput::SelectKeysCfg(const CStrId& name)
-{
+void CKeyboardPadXInput::SelectKeysCfg(const CStrId& name) {
     SKeysCfg* pCfg = FindKeysCfgRecord(name);
     if (pCfg != nullptr) m_pCurrentCfg = pCfg;
 }
 
-CStrId CKeyboardPadXInput::GetKeysCfgName() const
-{
-    return m_pCurrentCfg != nullptr ? m_pCurrentCfg->name : CStrId();
-}
+CStrId CKeyboardPadXInput::GetKeysCfgName() const { return m_pCurrentCfg != nullptr ? m_pCurrentCfg->name : CStrId(); }
 
-CKeyboardPadXInput::SKeysCfg* CKeyboardPadXInput::FindKeysCfgRecord(const CStrId& name)
-{
+CKeyboardPadXInput::SKeysCfg* CKeyboardPadXInput::FindKeysCfgRecord(const CStrId& name) {
     for (SKeysCfg& cfg : m_aConfigs)
         if (cfg.name == name) return &cfg;
     return nullptr;
 }
 
-int32_t* CKeyboardPadXInput::FindKeysCfg(const CStrId& name)
-{
+int32_t* CKeyboardPadXInput::FindKeysCfg(const CStrId& name) {
     SKeysCfg* pCfg = FindKeysCfgRecord(name);
     return pCfg != nullptr ? pCfg->aKeys : nullptr;
 }
 
-int CKeyboardPadXInput::SetKey(const CStrId& cfgName, int iButton, int32_t iKeyCode)
-{
+int CKeyboardPadXInput::SetKey(const CStrId& cfgName, int iButton, int32_t iKeyCode) {
     int32_t* aKeys = FindKeysCfg(cfgName);
     if (iButton < 0 || iButton >= kNumPadButtons || aKeys == nullptr) return -1;
     int iTakenFrom = -1;
@@ -273,4 +265,4 @@ int CKeyboardPadXInput::SetKey(const CStrId& cfgName, int iButton, int32_t iKeyC
     return iTakenFrom;
 }
 
-} // namespace input
+}  // namespace input

@@ -10,10 +10,9 @@ namespace {
 std::atomic<CFrameTimer*> s_pInstance{nullptr};
 std::mutex s_InstanceLock;
 
-} // namespace
+}  // namespace
 
-CFrameTimer* CFrameTimer::GetInstance()
-{
+CFrameTimer* CFrameTimer::GetInstance() {
     CFrameTimer* pTimer = s_pInstance.load();
     if (pTimer != nullptr) return pTimer;
     std::lock_guard<std::mutex> guard(s_InstanceLock);
@@ -25,20 +24,15 @@ CFrameTimer* CFrameTimer::GetInstance()
     return pTimer;
 }
 
-void CFrameTimer::DestroyInstance()
-{
+void CFrameTimer::DestroyInstance() {
     std::lock_guard<std::mutex> guard(s_InstanceLock);
     base::mem::Delete(s_pInstance.exchange(nullptr));
     base::global::PublishGameTime(0.0f);
 }
 
-CFrameTimer* CFrameTimer::PeekInstance()
-{
-    return s_pInstance.load();
-}
+CFrameTimer* CFrameTimer::PeekInstance() { return s_pInstance.load(); }
 
-void CFrameTimer::InitTicks()
-{
+void CFrameTimer::InitTicks() {
     std::lock_guard<std::mutex> guard(m_TickLock);
     const uint32_t uNow = win32::timeGetTime();
     m_uStartTick.store(uNow);
@@ -48,8 +42,7 @@ void CFrameTimer::InitTicks()
     m_fStep.store(0.0f);
 }
 
-void CFrameTimer::RestartTicks()
-{
+void CFrameTimer::RestartTicks() {
     std::lock_guard<std::mutex> guard(m_TickLock);
     const uint32_t uNow = win32::timeGetTime();
     m_uPreviousTick.store(uNow);
@@ -58,8 +51,7 @@ void CFrameTimer::RestartTicks()
     m_fStep.store(0.0f);
 }
 
-void CFrameTimer::Tick(float fTimeScale)
-{
+void CFrameTimer::Tick(float fTimeScale) {
     std::lock_guard<std::mutex> guard(m_TickLock);
     const uint32_t uPrevious = m_uCurrentTick.load();
     const uint32_t uMinPeriod = m_uMinPeriod.load();
@@ -86,16 +78,14 @@ void CFrameTimer::Tick(float fTimeScale)
     base::global::PublishGameTime(fGameTime + fStep);
 }
 
-void CFrameTimer::SetFramerate(float fFramesPerSecond)
-{
+void CFrameTimer::SetFramerate(float fFramesPerSecond) {
     if (!(fFramesPerSecond > 0.0f)) return;
     const float fPeriod = 1000.0f / fFramesPerSecond;
     // A period of 2^32 - 1 could never be exceeded and would stop the clock.
     SetMinPeriod(fPeriod >= 4294967040.0f ? 0xFFFFFFFEu : static_cast<uint32_t>(fPeriod));
 }
 
-uint32_t GetTimeSinceStart()
-{
+uint32_t GetTimeSinceStart() {
     const CFrameTimer* pTimer = CFrameTimer::PeekInstance();
     const uint32_t uStart = pTimer ? pTimer->GetStartTick() : 0;
     return win32::timeGetTime() - uStart;

@@ -12,8 +12,7 @@
 // Largest step a frame may take before scaling, in seconds.
 constexpr float kMaxFrameStep = 0.1f;
 
-class CFrameTimer
-{
+class CFrameTimer {
 public:
     // The frame clock, created zeroed on first use.
     static CFrameTimer* GetInstance();

@@ -28,18 +28,13 @@ bool g_bApplicationActive = false;
 constexpr DWORD kMainWindowExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
 constexpr DWORD kMainWindowStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION;
 
-bool IsOverlayActive()
-{
-    return WindowHooks.OverlayActiveHook != nullptr && WindowHooks.OverlayActiveHook();
-}
+bool IsOverlayActive() { return WindowHooks.OverlayActiveHook != nullptr && WindowHooks.OverlayActiveHook(); }
 
-void CallHook(void (*pfnHook)())
-{
+void CallHook(void (*pfnHook)()) {
     if (pfnHook != nullptr) pfnHook();
 }
 
-void Paint(HWND hWnd)
-{
+void Paint(HWND hWnd) {
     InvalidateRect(hWnd, nullptr, TRUE);
     PAINTSTRUCT paint;
     BeginPaint(hWnd, &paint);
@@ -64,10 +59,9 @@ void Paint(HWND hWnd)
     EndPaint(hWnd, &paint);
 }
 
-} // namespace
+}  // namespace
 
-void CreateMainWindow(int iClientWidth, int iClientHeight, TFrameHook pfnFrame)
-{
+void CreateMainWindow(int iClientWidth, int iClientHeight, TFrameHook pfnFrame) {
     g_hInstance = GetModuleHandleW(nullptr);
 
     WNDCLASSW windowClass;
@@ -88,9 +82,9 @@ void CreateMainWindow(int iClientWidth, int iClientHeight, TFrameHook pfnFrame)
 
     RECT rect{0, 0, iClientWidth, iClientHeight};
     AdjustWindowRectEx(&rect, WS_CAPTION, FALSE, kMainWindowExStyle);
-    g_hMainWindow = CreateWindowExW(kMainWindowExStyle, kWindowClassName, kWindowTitle, kMainWindowStyle, 0, 0,
-                                    rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, g_hInstance,
-                                    nullptr);
+    g_hMainWindow =
+        CreateWindowExW(kMainWindowExStyle, kWindowClassName, kWindowTitle, kMainWindowStyle, 0, 0,
+                        rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, g_hInstance, nullptr);
     if (g_hMainWindow == nullptr) {
         std::printf("Window Creation Error.\n");
         return;
@@ -104,8 +98,7 @@ void CreateMainWindow(int iClientWidth, int iClientHeight, TFrameHook pfnFrame)
     WindowHooks.FrameHook = pfnFrame;
 }
 
-void DestroyMainWindow()
-{
+void DestroyMainWindow() {
     if (g_hMainDC != nullptr) {
         ReleaseDC(g_hMainWindow, g_hMainDC);
         g_hMainDC = nullptr;
@@ -117,8 +110,7 @@ void DestroyMainWindow()
     UnregisterClassW(kWindowClassName, g_hInstance);
 }
 
-void PumpMessages()
-{
+void PumpMessages() {
     g_bPumpRunning = true;
     if (g_bQuitRequested) return;
     MSG msg;
@@ -135,63 +127,59 @@ void PumpMessages()
     }
 }
 
-LRESULT MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
-    case WM_DESTROY:
-        // Destroyed while active: no deactivation follows, so give the user's settings back now.
-        RemoveKeyboardHook();
-        PostQuitMessage(0);
-        return 0;
-    case WM_PAINT:
-        Paint(hWnd);
-        return 0;
-    case WM_ACTIVATEAPP:
-        if (wParam == 0) {
-            g_bApplicationActive = false;
+        case WM_DESTROY:
+            // Destroyed while active: no deactivation follows, so give the user's settings back now.
             RemoveKeyboardHook();
-            CallHook(WindowHooks.FocusLostHook);
-        } else {
-            CallHook(WindowHooks.ActivateHook);
-            g_bApplicationActive = true;
-            InstallKeyboardHook();
-            if (!IsOverlayActive()) CallHook(WindowHooks.FocusGainedHook);
-        }
-        return 0;
-    case WM_SETCURSOR:
-        if (WindowHooks.SetCursorHook == nullptr) return 0;
-        WindowHooks.SetCursorHook();
-        return 1;
-    case WM_CHAR:
-        if (WindowHooks.CharHook == nullptr) return 0;
-        WindowHooks.CharHook(static_cast<uint32_t>(wParam));
-        return 1;
-    case WM_MOUSEMOVE:
-        if (WindowHooks.MouseMoveHook != nullptr)
-            WindowHooks.MouseMoveHook(LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam)));
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        if (WindowHooks.MouseDownHook != nullptr)
-            WindowHooks.MouseDownHook(uMsg == WM_LBUTTONDOWN ? 0 : (uMsg == WM_MBUTTONDOWN ? 1 : 2));
-        return 0;
-    case WM_LBUTTONUP:
-    case WM_MBUTTONUP:
-    case WM_RBUTTONUP:
-        if (WindowHooks.MouseUpHook != nullptr)
-            WindowHooks.MouseUpHook(uMsg == WM_LBUTTONUP ? 0 : (uMsg == WM_MBUTTONUP ? 1 : 2));
-        return 0;
-    case WM_MOUSEWHEEL:
-        if (WindowHooks.MouseWheelHook != nullptr) WindowHooks.MouseWheelHook(static_cast<int16_t>(HIWORD(wParam)));
-        return 0;
-    default:
-        return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+            PostQuitMessage(0);
+            return 0;
+        case WM_PAINT: Paint(hWnd); return 0;
+        case WM_ACTIVATEAPP:
+            if (wParam == 0) {
+                g_bApplicationActive = false;
+                RemoveKeyboardHook();
+                CallHook(WindowHooks.FocusLostHook);
+            } else {
+                CallHook(WindowHooks.ActivateHook);
+                g_bApplicationActive = true;
+                InstallKeyboardHook();
+                if (!IsOverlayActive()) CallHook(WindowHooks.FocusGainedHook);
+            }
+            return 0;
+        case WM_SETCURSOR:
+            if (WindowHooks.SetCursorHook == nullptr) return 0;
+            WindowHooks.SetCursorHook();
+            return 1;
+        case WM_CHAR:
+            if (WindowHooks.CharHook == nullptr) return 0;
+            WindowHooks.CharHook(static_cast<uint32_t>(wParam));
+            return 1;
+        case WM_MOUSEMOVE:
+            if (WindowHooks.MouseMoveHook != nullptr)
+                WindowHooks.MouseMoveHook(LOWORD(static_cast<uintptr_t>(lParam)),
+                                          HIWORD(static_cast<uintptr_t>(lParam)));
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            if (WindowHooks.MouseDownHook != nullptr)
+                WindowHooks.MouseDownHook(uMsg == WM_LBUTTONDOWN ? 0 : (uMsg == WM_MBUTTONDOWN ? 1 : 2));
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_MBUTTONUP:
+        case WM_RBUTTONUP:
+            if (WindowHooks.MouseUpHook != nullptr)
+                WindowHooks.MouseUpHook(uMsg == WM_LBUTTONUP ? 0 : (uMsg == WM_MBUTTONUP ? 1 : 2));
+            return 0;
+        case WM_MOUSEWHEEL:
+            if (WindowHooks.MouseWheelHook != nullptr) WindowHooks.MouseWheelHook(static_cast<int16_t>(HIWORD(wParam)));
+            return 0;
+        default: return DefWindowProcW(hWnd, uMsg, wParam, lParam);
     }
 }
 
-void InstallKeyboardHook()
-{
+void InstallKeyboardHook() {
     if (g_hKeyboardHook != nullptr) return;
     g_hKeyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, &KeyboardHookProc, g_hInstance, 0);
     g_SavedStickyKeys = STICKYKEYS{sizeof(STICKYKEYS), 0};
@@ -208,8 +196,7 @@ void InstallKeyboardHook()
     SystemParametersInfoW(SPI_SETTOGGLEKEYS, sizeof(TOGGLEKEYS), &toggle, 0);
 }
 
-void RemoveKeyboardHook()
-{
+void RemoveKeyboardHook() {
     if (g_hKeyboardHook == nullptr) return;
     SystemParametersInfoW(SPI_SETSTICKYKEYS, sizeof(STICKYKEYS), &g_SavedStickyKeys, 0);
     SystemParametersInfoW(SPI_SETFILTERKEYS, sizeof(FILTERKEYS), &g_SavedFilterKeys, 0);
@@ -218,8 +205,7 @@ void RemoveKeyboardHook()
     g_hKeyboardHook = nullptr;
 }
 
-LRESULT KeyboardHookProc(int iCode, WPARAM wParam, LPARAM lParam)
-{
+LRESULT KeyboardHookProc(int iCode, WPARAM wParam, LPARAM lParam) {
     if (iCode == HC_ACTION && lParam != 0) {
         const DWORD dwKey = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam)->vkCode;
         if (dwKey == VK_MENU || dwKey == VK_LMENU || dwKey == VK_RMENU) return 1;
@@ -237,8 +223,7 @@ bool IsQuitPosted() { return g_bQuitPosted; }
 bool IsApplicationActive() { return g_bApplicationActive; }
 bool IsKeyboardHookInstalled() { return g_hKeyboardHook != nullptr; }
 
-void ResetWindowLayer()
-{
+void ResetWindowLayer() {
     g_hInstance = nullptr;
     g_hMainWindow = nullptr;
     g_hMainDC = nullptr;

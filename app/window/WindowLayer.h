@@ -13,22 +13,21 @@
 using TFrameHook = int (*)();
 
 // Hooks of the window layer; every entry may be empty and is then skipped.
-struct SWindowHooks
-{
+struct SWindowHooks {
     TFrameHook FrameHook = nullptr;
-    int (*RepaintHook)() = nullptr;                   // result unused
-    bool (*RepaintQueryHook)() = nullptr;             // true when only a repaint is wanted
+    int (*RepaintHook)() = nullptr;        // result unused
+    bool (*RepaintQueryHook)() = nullptr;  // true when only a repaint is wanted
     void (*FocusLostHook)() = nullptr;
     void (*FocusGainedHook)() = nullptr;
     void (*ActivateHook)() = nullptr;
     void (*SetCursorHook)() = nullptr;
     void (*CharHook)(uint32_t uCode) = nullptr;
     void (*MouseMoveHook)(uint16_t uX, uint16_t uY) = nullptr;
-    void (*MouseDownHook)(int iButton) = nullptr;     // 0 left, 1 middle, 2 right
+    void (*MouseDownHook)(int iButton) = nullptr;  // 0 left, 1 middle, 2 right
     void (*MouseUpHook)(int iButton) = nullptr;
     void (*MouseWheelHook)(int16_t iDelta) = nullptr;
-    void (*OverlayCallbacksHook)() = nullptr;         // every paint, first (the Steam layer's callbacks)
-    bool (*OverlayActiveHook)() = nullptr;            // true while an overlay covers the game (Steam)
+    void (*OverlayCallbacksHook)() = nullptr;  // every paint, first (the Steam layer's callbacks)
+    bool (*OverlayActiveHook)() = nullptr;     // true while an overlay covers the game (Steam)
 };
 
 // The window layer's hook table.

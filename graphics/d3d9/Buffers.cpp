@@ -29,22 +29,19 @@ TVtxBufferInfo* g_apVtxReleaseQueue[kReleaseQueueSize];
 uint32_t g_uVtxReleaseCount = 0;
 
 // The layer's own copy of pending data; null for no data.
-uint8_t* CopyPending(const void* pData, uint32_t uSize)
-{
+uint8_t* CopyPending(const void* pData, uint32_t uSize) {
     if (pData == nullptr || uSize == 0) return nullptr;
     auto* pCopy = static_cast<uint8_t*>(base::mem::MemAlloc(uSize, 16, base::mem::E_ALLOC_GRX));
     if (pCopy != nullptr) std::memcpy(pCopy, pData, uSize);
     return pCopy;
 }
 
-void FreePending(uint8_t*& pPending)
-{
+void FreePending(uint8_t*& pPending) {
     if (pPending != nullptr) base::mem::MemFree(pPending);
     pPending = nullptr;
 }
 
-void ReleaseIndexBuffer(TIdxBufferInfo* pBuffer)
-{
+void ReleaseIndexBuffer(TIdxBufferInfo* pBuffer) {
     FreePending(pBuffer->pPending);
     if (pBuffer->pBuffer != nullptr) pBuffer->pBuffer->Release();
     pBuffer->pBuffer = nullptr;
@@ -52,8 +49,7 @@ void ReleaseIndexBuffer(TIdxBufferInfo* pBuffer)
     g_IdxBuffers.Free(pBuffer);
 }
 
-void ReleaseVertexBuffer(TVtxBufferInfo* pBuffer)
-{
+void ReleaseVertexBuffer(TVtxBufferInfo* pBuffer) {
     if (g_pCurrentVertexBuffer == pBuffer) g_pCurrentVertexBuffer = nullptr;
     pBuffer->bDirty = 0;
     FreePending(pBuffer->pPending);
@@ -71,8 +67,7 @@ void ReleaseVertexBuffer(TVtxBufferInfo* pBuffer)
     g_VtxBuffers.Free(pBuffer);
 }
 
-void BuildDeclaration(TVtxBufferInfo* pBuffer)
-{
+void BuildDeclaration(TVtxBufferInfo* pBuffer) {
     D3DVERTEXELEMENT9 aElements[kAttributeCount + 1];
     uint32_t uCount = 0;
     for (uint32_t uAttribute = 0; uAttribute < kAttributeCount; ++uAttribute) {
@@ -93,65 +88,57 @@ void BuildDeclaration(TVtxBufferInfo* pBuffer)
         pBuffer->pDecl = nullptr;
 }
 
-} // namespace
+}  // namespace
 
-D3DFORMAT IndexFormatOf(uint32_t uFormatCode)
-{
-    return (uFormatCode & 0xFFFFu) == 3 ? D3DFMT_INDEX32 : D3DFMT_INDEX16;
-}
+D3DFORMAT IndexFormatOf(uint32_t uFormatCode) { return (uFormatCode & 0xFFFFu) == 3 ? D3DFMT_INDEX32 : D3DFMT_INDEX16; }
 
-D3DPRIMITIVETYPE PrimitiveTypeOf(uint32_t uFormatCode)
-{
+D3DPRIMITIVETYPE PrimitiveTypeOf(uint32_t uFormatCode) {
     switch (uFormatCode >> 16) {
-    case 1: return D3DPT_TRIANGLELIST;
-    case 2: return D3DPT_TRIANGLESTRIP;
-    case 3: return D3DPT_TRIANGLEFAN;
-    default: return D3DPT_FORCE_DWORD;
+        case 1: return D3DPT_TRIANGLELIST;
+        case 2: return D3DPT_TRIANGLESTRIP;
+        case 3: return D3DPT_TRIANGLEFAN;
+        default: return D3DPT_FORCE_DWORD;
     }
 }
 
-uint32_t PrimitiveCountOf(uint32_t uFormatCode, uint32_t uIndexCount)
-{
+uint32_t PrimitiveCountOf(uint32_t uFormatCode, uint32_t uIndexCount) {
     switch (uFormatCode >> 16) {
-    case 1: return uIndexCount / 3;
-    case 2:
-    case 3: return uIndexCount >= 2 ? uIndexCount - 2 : 0;
-    default: return 0;
+        case 1: return uIndexCount / 3;
+        case 2:
+        case 3: return uIndexCount >= 2 ? uIndexCount - 2 : 0;
+        default: return 0;
     }
 }
 
-uint32_t ElementSizeOf(uint32_t uFormat)
-{
+uint32_t ElementSizeOf(uint32_t uFormat) {
     const uint32_t uCount = uFormat >> 16;
     switch (uFormat & 0xFFFFu) {
-    case 1: return uCount * 2;
-    case 2:
-    case 3: return uCount * 4;
-    default: return 0;
+        case 1: return uCount * 2;
+        case 2:
+        case 3: return uCount * 4;
+        default: return 0;
     }
 }
 
-uint8_t DeclTypeOf(uint32_t uFormat)
-{
+uint8_t DeclTypeOf(uint32_t uFormat) {
     const uint32_t uCount = uFormat >> 16;
     switch (uFormat & 0xFFFFu) {
-    case 1:
-        if (uCount == 2) return D3DDECLTYPE_SHORT2;
-        if (uCount == 4) return D3DDECLTYPE_SHORT4;
-        return D3DDECLTYPE_UNUSED;
-    case 2: return uCount == 1 ? D3DDECLTYPE_D3DCOLOR : D3DDECLTYPE_UNUSED;
-    case 3:
-        if (uCount >= 1 && uCount <= 4) return static_cast<uint8_t>(D3DDECLTYPE_FLOAT1 + (uCount - 1));
-        return D3DDECLTYPE_UNUSED;
-    default: return D3DDECLTYPE_UNUSED;
+        case 1:
+            if (uCount == 2) return D3DDECLTYPE_SHORT2;
+            if (uCount == 4) return D3DDECLTYPE_SHORT4;
+            return D3DDECLTYPE_UNUSED;
+        case 2: return uCount == 1 ? D3DDECLTYPE_D3DCOLOR : D3DDECLTYPE_UNUSED;
+        case 3:
+            if (uCount >= 1 && uCount <= 4) return static_cast<uint8_t>(D3DDECLTYPE_FLOAT1 + (uCount - 1));
+            return D3DDECLTYPE_UNUSED;
+        default: return D3DDECLTYPE_UNUSED;
     }
 }
 
-bool AttributeUsageOf(uint32_t uAttribute, uint8_t& uUsage, uint8_t& uUsageIndex)
-{
+bool AttributeUsageOf(uint32_t uAttribute, uint8_t& uUsage, uint8_t& uUsageIndex) {
     static const uint8_t aUsage[kAttributeCount][2] = {
-        {D3DDECLUSAGE_POSITION, 0}, {D3DDECLUSAGE_NORMAL, 0},       {D3DDECLUSAGE_TEXCOORD, 0},
-        {D3DDECLUSAGE_TEXCOORD, 1}, {D3DDECLUSAGE_TEXCOORD, 2},     {D3DDECLUSAGE_COLOR, 0},
+        {D3DDECLUSAGE_POSITION, 0},     {D3DDECLUSAGE_NORMAL, 0},      {D3DDECLUSAGE_TEXCOORD, 0},
+        {D3DDECLUSAGE_TEXCOORD, 1},     {D3DDECLUSAGE_TEXCOORD, 2},    {D3DDECLUSAGE_COLOR, 0},
         {D3DDECLUSAGE_BLENDINDICES, 0}, {D3DDECLUSAGE_BLENDWEIGHT, 0}, {D3DDECLUSAGE_TANGENT, 0},
     };
     if (uAttribute >= kAttributeCount) return false;
@@ -160,8 +147,7 @@ bool AttributeUsageOf(uint32_t uAttribute, uint8_t& uUsage, uint8_t& uUsageIndex
     return true;
 }
 
-void AllocIndexBuffer(uint32_t uFlags, uint32_t uSize, const void* pData, TIdxBufferInfo** ppHandle)
-{
+void AllocIndexBuffer(uint32_t uFlags, uint32_t uSize, const void* pData, TIdxBufferInfo** ppHandle) {
     if (ppHandle == nullptr) return;
     *ppHandle = nullptr;
     if (uSize == 0) return;
@@ -178,8 +164,7 @@ void AllocIndexBuffer(uint32_t uFlags, uint32_t uSize, const void* pData, TIdxBu
 }
 
 void UpdateIndexBuffer(TIdxBufferInfo* pHandle, uint32_t uIndexCount, uint32_t uUploadSize, uint32_t uLockOffset,
-                       uint32_t uFormatCode, const void* pData)
-{
+                       uint32_t uFormatCode, const void* pData) {
     Guard guard(GetResourceLock());
     if (!g_IdxBuffers.IsLive(pHandle) || pHandle->bUpdatable == 0) return;
     if (uLockOffset > pHandle->uSize || uUploadSize > pHandle->uSize - uLockOffset) return;
@@ -192,21 +177,20 @@ void UpdateIndexBuffer(TIdxBufferInfo* pHandle, uint32_t uIndexCount, uint32_t u
     pHandle->pPending = CopyPending(pData, uUploadSize);
 }
 
-void UploadIndexBuffer(TIdxBufferInfo* pHandle)
-{
+void UploadIndexBuffer(TIdxBufferInfo* pHandle) {
     if (!WaitForDevice()) return;
     Guard guard(GetResourceLock());
     IDirect3DDevice9* pDevice = GetDevice();
     if (!g_IdxBuffers.IsLive(pHandle) || pDevice == nullptr) return;
     if (pHandle->pPending != nullptr) {
         if (pHandle->pBuffer == nullptr &&
-            FAILED(pDevice->CreateIndexBuffer(pHandle->uSize, 0, IndexFormatOf(pHandle->uFormatCode),
-                                              D3DPOOL_MANAGED, &pHandle->pBuffer, nullptr)))
+            FAILED(pDevice->CreateIndexBuffer(pHandle->uSize, 0, IndexFormatOf(pHandle->uFormatCode), D3DPOOL_MANAGED,
+                                              &pHandle->pBuffer, nullptr)))
             pHandle->pBuffer = nullptr;
         void* pLocked = nullptr;
         if (pHandle->pBuffer != nullptr &&
-            SUCCEEDED(pHandle->pBuffer->Lock(pHandle->uLockOffset, pHandle->uSize - pHandle->uLockOffset, &pLocked,
-                                             0))) {
+            SUCCEEDED(
+                pHandle->pBuffer->Lock(pHandle->uLockOffset, pHandle->uSize - pHandle->uLockOffset, &pLocked, 0))) {
             std::memcpy(pLocked, pHandle->pPending, pHandle->uUploadSize);
             pHandle->pBuffer->Unlock();
             FreePending(pHandle->pPending);
@@ -218,13 +202,9 @@ void UploadIndexBuffer(TIdxBufferInfo* pHandle)
     }
 }
 
-void BindIndexBuffer(TIdxBufferInfo* pHandle)
-{
-    UploadIndexBuffer(pHandle);
-}
+void BindIndexBuffer(TIdxBufferInfo* pHandle) { UploadIndexBuffer(pHandle); }
 
-void AllocVertexBuffer(uint32_t uFlags, uint32_t uSize, const void* pData, TVtxBufferInfo** ppHandle)
-{
+void AllocVertexBuffer(uint32_t uFlags, uint32_t uSize, const void* pData, TVtxBufferInfo** ppHandle) {
     if (ppHandle == nullptr) return;
     *ppHandle = nullptr;
     if (uSize == 0) return;
@@ -238,9 +218,8 @@ void AllocVertexBuffer(uint32_t uFlags, uint32_t uSize, const void* pData, TVtxB
     *ppHandle = pBuffer;
 }
 
-void SetVertexStream(uint32_t uAttribute, TVtxBufferInfo* pBuffer, uint32_t uOffset, uint32_t uStride,
-                     uint32_t uFormat, const void* pData, uint32_t uDataSize)
-{
+void SetVertexStream(uint32_t uAttribute, TVtxBufferInfo* pBuffer, uint32_t uOffset, uint32_t uStride, uint32_t uFormat,
+                     const void* pData, uint32_t uDataSize) {
     Guard guard(GetResourceLock());
     if (!g_VtxBuffers.IsLive(pBuffer) || pBuffer->bUpdatable == 0) return;
     // An element of size 0 would make the vertex count a division by zero.
@@ -271,8 +250,7 @@ void SetVertexStream(uint32_t uAttribute, TVtxBufferInfo* pBuffer, uint32_t uOff
     if (pBuffer->uVertexCount == 0) pBuffer->uVertexCount = uDataSize / uElementSize;
 }
 
-void UploadVertexBuffer(TVtxBufferInfo* pHandle)
-{
+void UploadVertexBuffer(TVtxBufferInfo* pHandle) {
     if (!WaitForDevice()) return;
     Guard guard(GetResourceLock());
     IDirect3DDevice9* pDevice = GetDevice();
@@ -299,8 +277,7 @@ void UploadVertexBuffer(TVtxBufferInfo* pHandle)
     }
 }
 
-void BindVertexBuffer(TVtxBufferInfo* pHandle)
-{
+void BindVertexBuffer(TVtxBufferInfo* pHandle) {
     Guard guard(GetResourceLock());
     IDirect3DDevice9* pDevice = GetDevice();
     if (pHandle != nullptr && !g_VtxBuffers.IsLive(pHandle)) return;
@@ -323,8 +300,7 @@ void BindVertexBuffer(TVtxBufferInfo* pHandle)
     g_pCurrentVertexBuffer = pHandle;
 }
 
-void DrawIndexed()
-{
+void DrawIndexed() {
     IDirect3DDevice9* pDevice = GetDevice();
     TIdxBufferInfo* pIndices = g_pCurrentIndexBuffer;
     TVtxBufferInfo* pVertices = g_pCurrentVertexBuffer;
@@ -337,24 +313,21 @@ void DrawIndexed()
                                   pIndices->uPrimitiveCount);
 }
 
-bool QueueIndexBufferRelease(TIdxBufferInfo* pHandle)
-{
+bool QueueIndexBufferRelease(TIdxBufferInfo* pHandle) {
     Guard guard(GetReleaseListLock());
     if (g_uIdxReleaseCount >= kReleaseQueueSize) return false;
     g_apIdxReleaseQueue[g_uIdxReleaseCount++] = pHandle;
     return true;
 }
 
-bool QueueVertexBufferRelease(TVtxBufferInfo* pHandle)
-{
+bool QueueVertexBufferRelease(TVtxBufferInfo* pHandle) {
     Guard guard(GetReleaseListLock());
     if (g_uVtxReleaseCount >= kReleaseQueueSize) return false;
     g_apVtxReleaseQueue[g_uVtxReleaseCount++] = pHandle;
     return true;
 }
 
-void DrainReleaseQueues()
-{
+void DrainReleaseQueues() {
     Guard guard(GetReleaseListLock());
     Guard resources(GetResourceLock());
     for (uint32_t i = 0; i < g_uVtxReleaseCount; ++i) {
@@ -370,8 +343,7 @@ void DrainReleaseQueues()
 TIdxBufferInfo* GetCurrentIndexBuffer() { return g_pCurrentIndexBuffer; }
 TVtxBufferInfo* GetCurrentVertexBuffer() { return g_pCurrentVertexBuffer; }
 
-void ForgetBufferBindings()
-{
+void ForgetBufferBindings() {
     Guard guard(GetResourceLock());
     g_pCurrentIndexBuffer = nullptr;
     g_pCurrentVertexBuffer = nullptr;
@@ -384,4 +356,4 @@ uint32_t GetFreeStreamCount() { return g_VtxStreams.GetFreeCount(); }
 uint32_t GetQueuedIndexBufferCount() { return g_uIdxReleaseCount; }
 uint32_t GetQueuedVertexBufferCount() { return g_uVtxReleaseCount; }
 
-} // namespace qvapi::windx9
+}  // namespace qvapi::windx9

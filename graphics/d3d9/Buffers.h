@@ -16,44 +16,41 @@
 namespace qvapi::idx::windx9 {
 
 // An index buffer.
-struct TIdxBufferInfo
-{
-    uint32_t uSize = 0;             // bytes
-    uint32_t uUploadSize = 0;       // bytes the next upload copies
-    uint32_t uFlags = 0;            // bit 1 (private copies) is cleared at creation
+struct TIdxBufferInfo {
+    uint32_t uSize = 0;        // bytes
+    uint32_t uUploadSize = 0;  // bytes the next upload copies
+    uint32_t uFlags = 0;       // bit 1 (private copies) is cleared at creation
     uint32_t uPrimitiveCount = 0;
-    uint32_t uLockOffset = 0;       // byte offset uploads lock at
-    uint32_t uFormatCode = 0;       // high 16 bits primitive kind, low 16 bits index width
-    uint8_t bUpdatable = 0;         // the owner sets it around an update
+    uint32_t uLockOffset = 0;  // byte offset uploads lock at
+    uint32_t uFormatCode = 0;  // high 16 bits primitive kind, low 16 bits index width
+    uint8_t bUpdatable = 0;    // the owner sets it around an update
     void* pLock = nullptr;
-    uint8_t* pPending = nullptr;    // the layer's copy of data not yet on the device
+    uint8_t* pPending = nullptr;  // the layer's copy of data not yet on the device
     d3d9::D3DPRIMITIVETYPE ePrimitiveType = d3d9::D3DPT_FORCE_DWORD;
     d3d9::IDirect3DIndexBuffer9* pBuffer = nullptr;
-    uint8_t bLive = 0;              // the layer's own: the slot is in use
+    uint8_t bLive = 0;  // the layer's own: the slot is in use
 };
 
-} // namespace qvapi::idx::windx9
+}  // namespace qvapi::idx::windx9
 
 namespace qvapi::vtx::windx9 {
 
 // One vertex attribute kept as its own stream of a vertex buffer.
-struct TVtxStreamInfo
-{
-    uint32_t uAttribute = 0;        // 0 to 8
-    uint32_t uStride = 0;           // 0: the element size
-    uint32_t uOffset = 0;           // byte offset of the attribute's data in the buffer
-    uint32_t uFormat = 0;           // high 16 bits component count, low 16 bits component type
+struct TVtxStreamInfo {
+    uint32_t uAttribute = 0;  // 0 to 8
+    uint32_t uStride = 0;     // 0: the element size
+    uint32_t uOffset = 0;     // byte offset of the attribute's data in the buffer
+    uint32_t uFormat = 0;     // high 16 bits component count, low 16 bits component type
     TVtxStreamInfo* pNext = nullptr;
     uint32_t uDataSize = 0;
     uint8_t uReserved = 0;
-    uint8_t uStreamNumber = 0;      // order of addition
+    uint8_t uStreamNumber = 0;  // order of addition
     uint8_t* pPending = nullptr;
     uint8_t bLive = 0;
 };
 
 // A vertex buffer.
-struct TVtxBufferInfo
-{
+struct TVtxBufferInfo {
     uint32_t uSize = 0;
     uint32_t uFlags = 0;
     uint32_t uStreamCount = 0;
@@ -69,7 +66,7 @@ struct TVtxBufferInfo
     uint8_t bLive = 0;
 };
 
-} // namespace qvapi::vtx::windx9
+}  // namespace qvapi::vtx::windx9
 
 namespace qvapi::windx9 {
 
@@ -99,8 +96,8 @@ void AllocVertexBuffer(uint32_t uFlags, uint32_t uSize, const void* pData, TVtxB
 // For an updatable buffer: finds or adds the attribute's stream and records
 // its data; refused for an element format of size 0, an attribute above 8 or
 // data past the buffer's end.
-void SetVertexStream(uint32_t uAttribute, TVtxBufferInfo* pBuffer, uint32_t uOffset, uint32_t uStride,
-                     uint32_t uFormat, const void* pData, uint32_t uDataSize);
+void SetVertexStream(uint32_t uAttribute, TVtxBufferInfo* pBuffer, uint32_t uOffset, uint32_t uStride, uint32_t uFormat,
+                     const void* pData, uint32_t uDataSize);
 // Creates the device buffer when needed and copies pending buffer and stream data.
 void UploadVertexBuffer(TVtxBufferInfo* pHandle);
 // Uploads, builds the declaration once and binds declaration and streams when
@@ -139,4 +136,4 @@ uint32_t GetFreeStreamCount();
 uint32_t GetQueuedIndexBufferCount();
 uint32_t GetQueuedVertexBufferCount();
 
-} // namespace qvapi::windx9
+}  // namespace qvapi::windx9

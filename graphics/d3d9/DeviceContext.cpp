@@ -20,8 +20,7 @@ constexpr DWORD kWindowedStyle = win32::WS_CLIPSIBLINGS | win32::WS_CLIPCHILDREN
 constexpr DWORD kWindowedExStyle = win32::WS_EX_WINDOWEDGE | win32::WS_EX_CLIENTEDGE;
 constexpr DWORD kRetrySleep = 10;
 
-struct SDeviceContext
-{
+struct SDeviceContext {
     IDirect3D9* pD3D = nullptr;
     IDirect3DDevice9* pDevice = nullptr;
     win32::HWND hWindow = nullptr;
@@ -46,16 +45,14 @@ struct SDeviceContext
 
 SDeviceContext g_Context;
 
-void Release(IDirect3DSurface9*& pSurface)
-{
+void Release(IDirect3DSurface9*& pSurface) {
     if (pSurface != nullptr) pSurface->Release();
     pSurface = nullptr;
 }
 
 bool SelectDisplayMode(uint32_t uWidth, uint32_t uHeight, bool bFullScreen);
 
-bool FindBackBufferFormat()
-{
+bool FindBackBufferFormat() {
     static const D3DFORMAT a16[3] = {D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_R5G6B5};
     static const D3DFORMAT a32[3] = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_A2B10G10R10};
     const SDisplayModeRequest& request = g_Context.request;
@@ -68,9 +65,8 @@ bool FindBackBufferFormat()
         for (UINT m = 0; m < uCount; ++m) {
             D3DDISPLAYMODE mode;
             if (FAILED(g_Context.pD3D->EnumAdapterModes(D3DADAPTER_DEFAULT, pCandidates[i], m, &mode))) continue;
-            const bool bMatch = request.bFullScreen
-                                    ? (mode.Width == request.uWidth && mode.Height == request.uHeight)
-                                    : (mode.Width >= request.uWidth && mode.Height >= request.uHeight);
+            const bool bMatch = request.bFullScreen ? (mode.Width == request.uWidth && mode.Height == request.uHeight)
+                                                    : (mode.Width >= request.uWidth && mode.Height >= request.uHeight);
             if (bMatch) {
                 g_Context.eBackBufferFormat = mode.Format;
                 return true;
@@ -80,15 +76,14 @@ bool FindBackBufferFormat()
     return false;
 }
 
-bool FindDepthStencilFormat()
-{
+bool FindDepthStencilFormat() {
     static const D3DFORMAT a16[3] = {D3DFMT_D15S1, D3DFMT_D16, D3DFMT_D16_LOCKABLE};
     static const D3DFORMAT a32[3] = {D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D24X4S4};
     const D3DFORMAT* pCandidates = g_Context.request.uBitsPerPixel == 16 ? a16 : a32;
     for (int i = 0; i < 3; ++i) {
         if (SUCCEEDED(g_Context.pD3D->CheckDepthStencilMatch(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL,
-                                                             g_Context.eBackBufferFormat,
-                                                             g_Context.eBackBufferFormat, pCandidates[i]))) {
+                                                             g_Context.eBackBufferFormat, g_Context.eBackBufferFormat,
+                                                             pCandidates[i]))) {
             g_Context.eDepthFormat = pCandidates[i];
             return true;
         }
@@ -96,8 +91,7 @@ bool FindDepthStencilFormat()
     return false;
 }
 
-bool SelectDisplayMode(uint32_t uWidth, uint32_t uHeight, bool bFullScreen)
-{
+bool SelectDisplayMode(uint32_t uWidth, uint32_t uHeight, bool bFullScreen) {
     uint32_t uBits = 32;
     if (!bFullScreen) {
         win32::HDC hScreen = win32::GetDC(nullptr);
@@ -108,22 +102,19 @@ bool SelectDisplayMode(uint32_t uWidth, uint32_t uHeight, bool bFullScreen)
     return FindBackBufferFormat() && FindDepthStencilFormat();
 }
 
-void HideCursors()
-{
+void HideCursors() {
     win32::SetCursor(nullptr);
     g_Context.pDevice->ShowCursor(FALSE);
     win32::ShowCursor(FALSE);
 }
 
-void ShowCursors()
-{
+void ShowCursors() {
     win32::SetCursor(g_Context.hSavedCursor);
     g_Context.pDevice->ShowCursor(TRUE);
     win32::ShowCursor(TRUE);
 }
 
-void ApplyWindowStyle(uint32_t uWidth, uint32_t uHeight, bool bFullScreen)
-{
+void ApplyWindowStyle(uint32_t uWidth, uint32_t uHeight, bool bFullScreen) {
     win32::HWND hWindow = g_Context.hWindow;
     const DWORD dwStyle = bFullScreen ? kFullScreenStyle : kWindowedStyle;
     const DWORD dwExStyle = bFullScreen ? kFullScreenExStyle : kWindowedExStyle;
@@ -147,15 +138,13 @@ void ApplyWindowStyle(uint32_t uWidth, uint32_t uHeight, bool bFullScreen)
     }
 }
 
-void SetFullViewport(uint32_t uWidth, uint32_t uHeight)
-{
+void SetFullViewport(uint32_t uWidth, uint32_t uHeight) {
     D3DVIEWPORT9 viewport{0, 0, uWidth, uHeight, 0.0f, 1.0f};
     g_Context.pDevice->SetViewport(&viewport);
 }
 
 // The present parameters' mode-dependent fields.
-void FillModeParameters(uint32_t uWidth, uint32_t uHeight, bool bFullScreen)
-{
+void FillModeParameters(uint32_t uWidth, uint32_t uHeight, bool bFullScreen) {
     D3DPRESENT_PARAMETERS& pp = g_Context.presentParams;
     pp.BackBufferWidth = uWidth;
     pp.BackBufferHeight = uHeight;
@@ -164,8 +153,7 @@ void FillModeParameters(uint32_t uWidth, uint32_t uHeight, bool bFullScreen)
     pp.SwapEffect = bFullScreen ? D3DSWAPEFFECT_DISCARD : D3DSWAPEFFECT_COPY;
 }
 
-bool CreateRenderDevice(uint32_t uWidth, uint32_t uHeight, bool bFullScreen)
-{
+bool CreateRenderDevice(uint32_t uWidth, uint32_t uHeight, bool bFullScreen) {
     if (g_Context.pDevice != nullptr) {
         g_Context.pDevice->Release();
         g_Context.pDevice = nullptr;
@@ -184,8 +172,8 @@ bool CreateRenderDevice(uint32_t uWidth, uint32_t uHeight, bool bFullScreen)
     pp.Flags = 0;
     pp.FullScreen_RefreshRateInHz = 0;
     pp.PresentationInterval = bFullScreen ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
-    if (FAILED(g_Context.pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, g_Context.hWindow, kBehaviorFlags,
-                                            &pp, &g_Context.pDevice))) {
+    if (FAILED(g_Context.pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, g_Context.hWindow, kBehaviorFlags, &pp,
+                                            &g_Context.pDevice))) {
         g_Context.pDevice = nullptr;
         return false;
     }
@@ -194,8 +182,7 @@ bool CreateRenderDevice(uint32_t uWidth, uint32_t uHeight, bool bFullScreen)
     return true;
 }
 
-bool CreateDeviceAndWindow(uint32_t uWidth, uint32_t uHeight, bool bFullScreen, TFrameHook pfnFrame)
-{
+bool CreateDeviceAndWindow(uint32_t uWidth, uint32_t uHeight, bool bFullScreen, TFrameHook pfnFrame) {
     if (g_Context.pD3D == nullptr) g_Context.pD3D = Direct3DCreate9(D3D_SDK_VERSION);
     if (g_Context.pD3D == nullptr) return false;
     if (!SelectDisplayMode(uWidth, uHeight, bFullScreen)) return false;
@@ -215,8 +202,7 @@ bool CreateDeviceAndWindow(uint32_t uWidth, uint32_t uHeight, bool bFullScreen, 
     return true;
 }
 
-void InitDefaultSurfaces()
-{
+void InitDefaultSurfaces() {
     IDirect3DDevice9* pDevice = g_Context.pDevice;
     if (g_Context.pBackBuffer == nullptr && SUCCEEDED(pDevice->GetRenderTarget(0, &g_Context.pBackBuffer))) {
         D3DSURFACE_DESC desc;
@@ -228,15 +214,13 @@ void InitDefaultSurfaces()
         g_Context.pDefaultDepth->GetDesc(&g_Context.defaultDepthDesc);
 }
 
-void ReleaseDeviceResources()
-{
+void ReleaseDeviceResources() {
     Release(g_Context.pBackBuffer);
     Release(g_Context.pDefaultDepth);
     ReleaseRenderTargetObjects();
 }
 
-void RecreateDeviceResources()
-{
+void RecreateDeviceResources() {
     IDirect3DDevice9* pDevice = g_Context.pDevice;
     if (SUCCEEDED(pDevice->GetRenderTarget(0, &g_Context.pBackBuffer))) {
         D3DSURFACE_DESC desc;
@@ -247,10 +231,9 @@ void RecreateDeviceResources()
     if (FAILED(pDevice->GetDepthStencilSurface(&g_Context.pDefaultDepth)) || g_Context.pDefaultDepth == nullptr) {
         g_Context.pDefaultDepth = nullptr;
         const D3DSURFACE_DESC& previous = g_Context.defaultDepthDesc;
-        if (SUCCEEDED(pDevice->CreateDepthStencilSurface(g_Context.uBackBufferWidth, g_Context.uBackBufferHeight,
-                                                         previous.Format, previous.MultiSampleType,
-                                                         previous.MultiSampleQuality, FALSE,
-                                                         &g_Context.pDefaultDepth, nullptr)))
+        if (SUCCEEDED(pDevice->CreateDepthStencilSurface(
+                g_Context.uBackBufferWidth, g_Context.uBackBufferHeight, previous.Format, previous.MultiSampleType,
+                previous.MultiSampleQuality, FALSE, &g_Context.pDefaultDepth, nullptr)))
             pDevice->SetDepthStencilSurface(g_Context.pDefaultDepth);
     }
     if (g_Context.pDefaultDepth != nullptr) g_Context.pDefaultDepth->GetDesc(&g_Context.defaultDepthDesc);
@@ -260,8 +243,7 @@ void RecreateDeviceResources()
     RecreateRenderTargetObjects();
 }
 
-bool ResetDevice(uint32_t uWidth, uint32_t uHeight, bool bFullScreen)
-{
+bool ResetDevice(uint32_t uWidth, uint32_t uHeight, bool bFullScreen) {
     ApplyWindowStyle(uWidth, uHeight, bFullScreen);
     SelectDisplayMode(uWidth, uHeight, bFullScreen);
     FillModeParameters(uWidth, uHeight, bFullScreen);
@@ -271,18 +253,16 @@ bool ResetDevice(uint32_t uWidth, uint32_t uHeight, bool bFullScreen)
     return true;
 }
 
-void CreateDefaultTexture()
-{
+void CreateDefaultTexture() {
     if (g_Context.pDefaultTexture != nullptr) return;
     if (FAILED(g_Context.pDevice->CreateTexture(2, 2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED,
                                                 &g_Context.pDefaultTexture, nullptr)))
         g_Context.pDefaultTexture = nullptr;
 }
 
-} // namespace
+}  // namespace
 
-bool InitDevice(const SDeviceStartParams& params)
-{
+bool InitDevice(const SDeviceStartParams& params) {
     g_Context.uScreenWidth = params.uWidth;
     g_Context.uScreenHeight = params.uHeight;
     g_Context.bFullScreen = params.bFullScreen ? 1 : 0;
@@ -294,8 +274,7 @@ bool InitDevice(const SDeviceStartParams& params)
     return true;
 }
 
-bool ChangeDisplayMode(uint32_t uWidth, uint32_t uHeight, bool bFullScreen)
-{
+bool ChangeDisplayMode(uint32_t uWidth, uint32_t uHeight, bool bFullScreen) {
     if (g_Context.pDevice == nullptr) return false;
     g_Context.eState = DS_NEEDS_RESET;
     const D3DPRESENT_PARAMETERS previousParams = g_Context.presentParams;
@@ -321,8 +300,7 @@ bool ChangeDisplayMode(uint32_t uWidth, uint32_t uHeight, bool bFullScreen)
     return bReset;
 }
 
-bool RestoreDevice()
-{
+bool RestoreDevice() {
     IDirect3DDevice9* pDevice = g_Context.pDevice;
     if (pDevice == nullptr) return false;
     for (;;) {
@@ -342,8 +320,7 @@ bool RestoreDevice()
     }
 }
 
-bool CheckDeviceState()
-{
+bool CheckDeviceState() {
     if (g_Context.pDevice == nullptr) return false;
     const HRESULT hr = g_Context.pDevice->TestCooperativeLevel();
     if (SUCCEEDED(hr)) {
@@ -364,8 +341,7 @@ bool CheckDeviceState()
     return false;
 }
 
-bool WaitForDevice()
-{
+bool WaitForDevice() {
     IDirect3DDevice9* pDevice = g_Context.pDevice;
     if (pDevice == nullptr) return false;
     const HRESULT hr = pDevice->TestCooperativeLevel();
@@ -380,8 +356,7 @@ bool WaitForDevice()
     return SUCCEEDED(pDevice->TestCooperativeLevel());
 }
 
-void PresentFrame()
-{
+void PresentFrame() {
     IDirect3DDevice9* pDevice = g_Context.pDevice;
     if (pDevice == nullptr || FAILED(pDevice->TestCooperativeLevel())) return;
     pDevice->Present(nullptr, nullptr, nullptr, nullptr);
@@ -393,8 +368,7 @@ void PresentFrame()
     }
 }
 
-void ResetBindings()
-{
+void ResetBindings() {
     IDirect3DDevice9* pDevice = g_Context.pDevice;
     if (pDevice == nullptr) return;
     ForgetBufferBindings();
@@ -405,8 +379,7 @@ void ResetBindings()
     pDevice->SetDepthStencilSurface(g_Context.pDefaultDepth);
 }
 
-uint32_t GetDisplayModes(SDisplayModeSize* pModes)
-{
+uint32_t GetDisplayModes(SDisplayModeSize* pModes) {
     if (g_Context.pD3D == nullptr) g_Context.pD3D = Direct3DCreate9(D3D_SDK_VERSION);
     if (g_Context.pD3D == nullptr) return 0;
     SDisplayModeSize aSeen[kDisplayModeTableSize];
@@ -427,8 +400,7 @@ uint32_t GetDisplayModes(SDisplayModeSize* pModes)
     return uCount;
 }
 
-void ShutdownDevice()
-{
+void ShutdownDevice() {
     Release(g_Context.pBackBuffer);
     Release(g_Context.pDefaultDepth);
     ReleaseDefaultTexture();
@@ -444,8 +416,7 @@ void ShutdownDevice()
     g_Context.bInScene = 0;
 }
 
-void OnAppActivate()
-{
+void OnAppActivate() {
     RestoreDevice();
     win32::ShowWindow(g_Context.hWindow, win32::SW_SHOW);
     win32::SetActiveWindow(g_Context.hWindow);
@@ -458,8 +429,7 @@ void OnAppActivate()
     }
 }
 
-void OnSetCursor()
-{
+void OnSetCursor() {
     if (g_Context.pDevice != nullptr) HideCursors();
 }
 
@@ -481,22 +451,19 @@ uint32_t GetBackBufferHeight() { return g_Context.uBackBufferHeight; }
 IDirect3DSurface9* GetDefaultDepthSurface() { return g_Context.pDefaultDepth; }
 IDirect3DTexture9* GetDefaultTexture() { return g_Context.pDefaultTexture; }
 
-void ReleaseDefaultTexture()
-{
+void ReleaseDefaultTexture() {
     if (g_Context.pDefaultTexture != nullptr) g_Context.pDefaultTexture->Release();
     g_Context.pDefaultTexture = nullptr;
 }
 
-std::recursive_mutex& GetResourceLock()
-{
+std::recursive_mutex& GetResourceLock() {
     static std::recursive_mutex s_lock;
     return s_lock;
 }
 
-std::recursive_mutex& GetReleaseListLock()
-{
+std::recursive_mutex& GetReleaseListLock() {
     static std::recursive_mutex s_lock;
     return s_lock;
 }
 
-} // namespace qvapi::windx9
+}  // namespace qvapi::windx9

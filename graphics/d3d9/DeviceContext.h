@@ -22,8 +22,7 @@ enum EDeviceState : uint32_t {
 };
 
 // What the render system starts the device with.
-struct SDeviceStartParams
-{
+struct SDeviceStartParams {
     uint32_t uWidth = 0;
     uint32_t uHeight = 0;
     bool bFullScreen = false;
@@ -31,8 +30,7 @@ struct SDeviceStartParams
 };
 
 // The requested display mode.
-struct SDisplayModeRequest
-{
+struct SDisplayModeRequest {
     uint32_t uWidth = 0;
     uint32_t uHeight = 0;
     uint32_t uBitsPerPixel = 0;
@@ -40,8 +38,7 @@ struct SDisplayModeRequest
 };
 
 // A (width, height) pair of the display-mode list.
-struct SDisplayModeSize
-{
+struct SDisplayModeSize {
     uint32_t uWidth = 0;
     uint32_t uHeight = 0;
 };
@@ -111,4 +108,4 @@ std::recursive_mutex& GetResourceLock();
 // Guards the two buffer release queues.
 std::recursive_mutex& GetReleaseListLock();
 
-} // namespace qvapi::windx9
+}  // namespace qvapi::windx9

@@ -18,8 +18,7 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 CRecordPool<TRenderTargetInfo, kRenderTargetPoolSize> g_RenderTargets;
 CRecordPool<TTextureInfo, kTexturePoolSize> g_Textures;
-base::global::CRntDList<TRenderTargetInfo*>& RenderTargetList()
-{
+base::global::CRntDList<TRenderTargetInfo*>& RenderTargetList() {
     static base::global::CRntDList<TRenderTargetInfo*> s_list;
     return s_list;
 }
@@ -28,25 +27,21 @@ TRenderTargetInfo* g_pCurrentRenderTarget = nullptr;
 TTextureInfo* g_apStageTextures[kTextureStageCount] = {};
 uint32_t g_auLastRows[16] = {};
 
-void ReleaseSurface(IDirect3DSurface9*& pSurface)
-{
+void ReleaseSurface(IDirect3DSurface9*& pSurface) {
     if (pSurface != nullptr) pSurface->Release();
     pSurface = nullptr;
 }
 
-IDirect3DTexture9* DeviceTextureOf(TTextureInfo* pTexture)
-{
+IDirect3DTexture9* DeviceTextureOf(TTextureInfo* pTexture) {
     return pTexture != nullptr ? pTexture->pTexture : GetDefaultTexture();
 }
 
 // The render-target texture path: a default-pool texture of one level.
 bool CreateTargetTexture(TTextureInfo* pInfo, uint32_t uWidth, uint32_t uHeight, D3DFORMAT eFormat,
-                         IDirect3DSurface9** ppSurface)
-{
+                         IDirect3DSurface9** ppSurface) {
     IDirect3DDevice9* pDevice = GetDevice();
-    if (pDevice == nullptr ||
-        FAILED(pDevice->CreateTexture(uWidth, uHeight, 1, D3DUSAGE_RENDERTARGET, eFormat, D3DPOOL_DEFAULT,
-                                      &pInfo->pTexture, nullptr))) {
+    if (pDevice == nullptr || FAILED(pDevice->CreateTexture(uWidth, uHeight, 1, D3DUSAGE_RENDERTARGET, eFormat,
+                                                            D3DPOOL_DEFAULT, &pInfo->pTexture, nullptr))) {
         pInfo->pTexture = nullptr;
         return false;
     }
@@ -58,8 +53,7 @@ bool CreateTargetTexture(TTextureInfo* pInfo, uint32_t uWidth, uint32_t uHeight,
     return true;
 }
 
-TTextureInfo* AllocTargetTexture(uint32_t uWidth, uint32_t uHeight, D3DFORMAT eFormat, IDirect3DSurface9** ppSurface)
-{
+TTextureInfo* AllocTargetTexture(uint32_t uWidth, uint32_t uHeight, D3DFORMAT eFormat, IDirect3DSurface9** ppSurface) {
     if (!WaitForDevice()) return nullptr;
     Guard guard(GetResourceLock());
     TTextureInfo* pInfo = g_Textures.Allocate();
@@ -71,36 +65,33 @@ TTextureInfo* AllocTargetTexture(uint32_t uWidth, uint32_t uHeight, D3DFORMAT eF
     return pInfo;
 }
 
-bool CreateTargetDepth(TRenderTargetInfo* pTarget)
-{
+bool CreateTargetDepth(TRenderTargetInfo* pTarget) {
     IDirect3DDevice9* pDevice = GetDevice();
-    return pDevice != nullptr &&
-           SUCCEEDED(pDevice->CreateDepthStencilSurface(pTarget->uWidth, pTarget->uHeight, D3DFMT_D24S8,
-                                                        D3DMULTISAMPLE_NONE, 0, FALSE, &pTarget->pDepthSurface,
-                                                        nullptr));
+    return pDevice != nullptr && SUCCEEDED(pDevice->CreateDepthStencilSurface(pTarget->uWidth, pTarget->uHeight,
+                                                                              D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0,
+                                                                              FALSE, &pTarget->pDepthSurface, nullptr));
 }
 
-} // namespace
+}  // namespace
 
-D3DFORMAT TextureFormatOf(uint32_t uFormatCode)
-{
+D3DFORMAT TextureFormatOf(uint32_t uFormatCode) {
     const uint32_t uClass = uFormatCode & 0xFFFFu;
     const uint32_t uKind = uFormatCode >> 16;
     if (uClass == 1) {
         switch (uKind) {
-        case 1:
-        case 14: return D3DFMT_X8R8G8B8;
-        case 2: return D3DFMT_A8R8G8B8;
-        case 4:
-        case 10: return D3DFMT_L8;
-        case 5:
-        case 11: return D3DFMT_A8L8;
-        case 6: return D3DFMT_R5G6B5;
-        case 7: return D3DFMT_A1R5G5B5;
-        case 8: return D3DFMT_A4R4G4B4;
-        case 12: return D3DFMT_V8U8;
-        case 13: return D3DFMT_V16U16;
-        default: return (uKind >= 1 && uKind <= 14) ? D3DFMT_A8 : D3DFMT_UNKNOWN;
+            case 1:
+            case 14: return D3DFMT_X8R8G8B8;
+            case 2: return D3DFMT_A8R8G8B8;
+            case 4:
+            case 10: return D3DFMT_L8;
+            case 5:
+            case 11: return D3DFMT_A8L8;
+            case 6: return D3DFMT_R5G6B5;
+            case 7: return D3DFMT_A1R5G5B5;
+            case 8: return D3DFMT_A4R4G4B4;
+            case 12: return D3DFMT_V8U8;
+            case 13: return D3DFMT_V16U16;
+            default: return (uKind >= 1 && uKind <= 14) ? D3DFMT_A8 : D3DFMT_UNKNOWN;
         }
     }
     if (uClass == 2 && uKind == 15) return D3DFMT_R32F;
@@ -111,29 +102,27 @@ D3DFORMAT TextureFormatOf(uint32_t uFormatCode)
     return D3DFMT_UNKNOWN;
 }
 
-uint32_t TextureFormatCodeOf(D3DFORMAT eFormat)
-{
+uint32_t TextureFormatCodeOf(D3DFORMAT eFormat) {
     switch (eFormat) {
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_R8G8B8: return MakeTextureFormatCode(1, 14);
-    case D3DFMT_A8R8G8B8: return MakeTextureFormatCode(1, 2);
-    case D3DFMT_R5G6B5: return MakeTextureFormatCode(1, 6);
-    case D3DFMT_A1R5G5B5: return MakeTextureFormatCode(1, 7);
-    case D3DFMT_A4R4G4B4: return MakeTextureFormatCode(1, 8);
-    case D3DFMT_A8: return MakeTextureFormatCode(1, 3);
-    case D3DFMT_L8: return MakeTextureFormatCode(1, 4);
-    case D3DFMT_A8L8: return MakeTextureFormatCode(1, 5);
-    case D3DFMT_V8U8: return MakeTextureFormatCode(1, 12);
-    case D3DFMT_V16U16: return MakeTextureFormatCode(1, 13);
-    case D3DFMT_R32F: return MakeTextureFormatCode(2, 15);
-    case D3DFMT_DXT1: return MakeTextureFormatCode(3, 14);
-    case D3DFMT_DXT5: return MakeTextureFormatCode(3, 2);
-    default: return 0;
+        case D3DFMT_X8R8G8B8:
+        case D3DFMT_R8G8B8: return MakeTextureFormatCode(1, 14);
+        case D3DFMT_A8R8G8B8: return MakeTextureFormatCode(1, 2);
+        case D3DFMT_R5G6B5: return MakeTextureFormatCode(1, 6);
+        case D3DFMT_A1R5G5B5: return MakeTextureFormatCode(1, 7);
+        case D3DFMT_A4R4G4B4: return MakeTextureFormatCode(1, 8);
+        case D3DFMT_A8: return MakeTextureFormatCode(1, 3);
+        case D3DFMT_L8: return MakeTextureFormatCode(1, 4);
+        case D3DFMT_A8L8: return MakeTextureFormatCode(1, 5);
+        case D3DFMT_V8U8: return MakeTextureFormatCode(1, 12);
+        case D3DFMT_V16U16: return MakeTextureFormatCode(1, 13);
+        case D3DFMT_R32F: return MakeTextureFormatCode(2, 15);
+        case D3DFMT_DXT1: return MakeTextureFormatCode(3, 14);
+        case D3DFMT_DXT5: return MakeTextureFormatCode(3, 2);
+        default: return 0;
     }
 }
 
-void AllocRenderTarget(uint32_t uWidth, uint32_t uHeight, uint32_t uFormat, TRenderTargetInfo** ppHandle)
-{
+void AllocRenderTarget(uint32_t uWidth, uint32_t uHeight, uint32_t uFormat, TRenderTargetInfo** ppHandle) {
     if (ppHandle == nullptr) return;
     *ppHandle = nullptr;
     if (!WaitForDevice() || uWidth == 0 || uHeight == 0) return;
@@ -155,8 +144,7 @@ void AllocRenderTarget(uint32_t uWidth, uint32_t uHeight, uint32_t uFormat, TRen
     *ppHandle = pTarget;
 }
 
-void FreeRenderTarget(TRenderTargetInfo* pHandle)
-{
+void FreeRenderTarget(TRenderTargetInfo* pHandle) {
     Guard guard(GetResourceLock());
     if (!g_RenderTargets.IsLive(pHandle)) return;
     // The record can come back for another target: never leave it current.
@@ -171,8 +159,7 @@ void FreeRenderTarget(TRenderTargetInfo* pHandle)
     g_RenderTargets.Free(pHandle);
 }
 
-void BindRenderTarget(TRenderTargetInfo* pHandle)
-{
+void BindRenderTarget(TRenderTargetInfo* pHandle) {
     if (pHandle == g_pCurrentRenderTarget) return;
     IDirect3DDevice9* pDevice = GetDevice();
     if (pDevice == nullptr) return;
@@ -188,8 +175,7 @@ void BindRenderTarget(TRenderTargetInfo* pHandle)
 }
 
 void AllocTexture(uint32_t uWidth, uint32_t uHeight, uint32_t uLevels, uint32_t uFormatCode, const void* pData,
-                  const uint32_t* pLevelSizes, TTextureInfo** ppHandle)
-{
+                  const uint32_t* pLevelSizes, TTextureInfo** ppHandle) {
     if (ppHandle == nullptr) return;
     *ppHandle = nullptr;
     if (!WaitForDevice()) return;
@@ -240,8 +226,7 @@ void AllocTexture(uint32_t uWidth, uint32_t uHeight, uint32_t uLevels, uint32_t 
     *ppHandle = pInfo;
 }
 
-void FreeTexture(TTextureInfo* pHandle)
-{
+void FreeTexture(TTextureInfo* pHandle) {
     Guard guard(GetResourceLock());
     if (!g_Textures.IsLive(pHandle)) return;
     IDirect3DDevice9* pDevice = GetDevice();
@@ -254,8 +239,7 @@ void FreeTexture(TTextureInfo* pHandle)
     g_Textures.Free(pHandle);
 }
 
-void BindTexture(uint32_t uStage, TTextureInfo* pTexture)
-{
+void BindTexture(uint32_t uStage, TTextureInfo* pTexture) {
     if (uStage >= kTextureStageCount) return;
     Guard guard(GetResourceLock());
     if (pTexture == g_apStageTextures[uStage]) return;
@@ -265,15 +249,13 @@ void BindTexture(uint32_t uStage, TTextureInfo* pTexture)
     pDevice->SetTexture(uStage, DeviceTextureOf(pTexture));
 }
 
-void SetTextureStageEnabled(uint32_t uStage, bool bEnabled)
-{
+void SetTextureStageEnabled(uint32_t uStage, bool bEnabled) {
     IDirect3DDevice9* pDevice = GetDevice();
     if (!bEnabled || uStage >= kTextureStageCount || pDevice == nullptr) return;
     pDevice->SetTexture(uStage, DeviceTextureOf(g_apStageTextures[uStage]));
 }
 
-void BindDefaultTextures()
-{
+void BindDefaultTextures() {
     IDirect3DDevice9* pDevice = GetDevice();
     for (uint32_t uStage = 0; uStage < kTextureStageCount; ++uStage) {
         if (pDevice != nullptr) pDevice->SetTexture(uStage, GetDefaultTexture());
@@ -281,8 +263,7 @@ void BindDefaultTextures()
     }
 }
 
-void UnbindAllTextures()
-{
+void UnbindAllTextures() {
     IDirect3DDevice9* pDevice = GetDevice();
     for (uint32_t uStage = 0; uStage < kTextureStageCount; ++uStage) {
         if (pDevice != nullptr) pDevice->SetTexture(uStage, nullptr);
@@ -291,8 +272,7 @@ void UnbindAllTextures()
     ReleaseDefaultTexture();
 }
 
-void ReleaseRenderTargetObjects()
-{
+void ReleaseRenderTargetObjects() {
     Guard guard(GetResourceLock());
     IDirect3DDevice9* pDevice = GetDevice();
     for (TRenderTargetInfo* pTarget : RenderTargetList()) {
@@ -310,8 +290,7 @@ void ReleaseRenderTargetObjects()
     }
 }
 
-void RecreateRenderTargetObjects()
-{
+void RecreateRenderTargetObjects() {
     Guard guard(GetResourceLock());
     for (TRenderTargetInfo* pTarget : RenderTargetList()) {
         if (pTarget->pTexture != nullptr && pTarget->pTexture->pTexture == nullptr)
@@ -321,20 +300,18 @@ void RecreateRenderTargetObjects()
     }
 }
 
-void ForgetTextureBindings()
-{
+void ForgetTextureBindings() {
     Guard guard(GetResourceLock());
     for (TTextureInfo*& pTexture : g_apStageTextures) pTexture = nullptr;
     g_pCurrentRenderTarget = nullptr;
 }
 
 TRenderTargetInfo* GetCurrentRenderTarget() { return g_pCurrentRenderTarget; }
-TTextureInfo* GetStageTexture(uint32_t uStage)
-{
+TTextureInfo* GetStageTexture(uint32_t uStage) {
     return uStage < kTextureStageCount ? g_apStageTextures[uStage] : nullptr;
 }
 uint32_t GetRenderTargetCount() { return static_cast<uint32_t>(RenderTargetList().GetCount()); }
 uint32_t GetFreeTextureCount() { return g_Textures.GetFreeCount(); }
 const uint32_t* GetLastCopiedRows() { return g_auLastRows; }
 
-} // namespace qvapi::windx9
+}  // namespace qvapi::windx9

@@ -9,11 +9,11 @@
 namespace d3d9 {
 
 using win32::BOOL;
-using win32::FALSE;
-using win32::TRUE;
 using win32::DWORD;
+using win32::FALSE;
 using win32::HWND;
 using win32::RECT;
+using win32::TRUE;
 using win32::UINT;
 using win32::WORD;
 using HRESULT = int32_t;
@@ -28,7 +28,7 @@ constexpr HRESULT D3DERR_MOREDATA = MakeD3dResult(2151);
 constexpr HRESULT D3DERR_DEVICELOST = MakeD3dResult(2152);      // 0x88760868
 constexpr HRESULT D3DERR_DEVICENOTRESET = MakeD3dResult(2153);  // 0x88760869
 constexpr HRESULT D3DERR_NOTAVAILABLE = MakeD3dResult(2154);
-constexpr HRESULT D3DERR_INVALIDCALL = MakeD3dResult(2156);     // 0x8876086C
+constexpr HRESULT D3DERR_INVALIDCALL = MakeD3dResult(2156);  // 0x8876086C
 // The result the device layer gives up on when a reset fails; it shares its
 // code with an invalid call, so a reset refused for live default-pool
 // objects is never retried for ever.
@@ -41,8 +41,7 @@ constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 constexpr UINT D3D_SDK_VERSION = 32;
 constexpr UINT D3DADAPTER_DEFAULT = 0;
 
-constexpr DWORD MakeFourCc(char a, char b, char c, char d)
-{
+constexpr DWORD MakeFourCc(char a, char b, char c, char d) {
     return static_cast<DWORD>(static_cast<uint8_t>(a)) | (static_cast<DWORD>(static_cast<uint8_t>(b)) << 8) |
            (static_cast<DWORD>(static_cast<uint8_t>(c)) << 16) | (static_cast<DWORD>(static_cast<uint8_t>(d)) << 24);
 }
@@ -278,8 +277,7 @@ enum D3DDECLUSAGE : uint8_t {
 };
 
 // One element of a vertex declaration (8 bytes, as the platform lays it out).
-struct D3DVERTEXELEMENT9
-{
+struct D3DVERTEXELEMENT9 {
     WORD Stream;
     WORD Offset;
     uint8_t Type;
@@ -295,16 +293,14 @@ constexpr D3DVERTEXELEMENT9 D3DDECL_END() { return D3DVERTEXELEMENT9{0xFF, 0, D3
 constexpr UINT D3DSTREAMSOURCE_INDEXEDDATA = 1u << 30;
 constexpr UINT D3DSTREAMSOURCE_INSTANCEDATA = 2u << 30;
 
-struct D3DDISPLAYMODE
-{
+struct D3DDISPLAYMODE {
     UINT Width = 0;
     UINT Height = 0;
     UINT RefreshRate = 0;
     D3DFORMAT Format = D3DFMT_UNKNOWN;
 };
 
-struct D3DPRESENT_PARAMETERS
-{
+struct D3DPRESENT_PARAMETERS {
     UINT BackBufferWidth = 0;
     UINT BackBufferHeight = 0;
     D3DFORMAT BackBufferFormat = D3DFMT_UNKNOWN;
@@ -321,8 +317,7 @@ struct D3DPRESENT_PARAMETERS
     UINT PresentationInterval = 0;
 };
 
-struct D3DVIEWPORT9
-{
+struct D3DVIEWPORT9 {
     DWORD X = 0;
     DWORD Y = 0;
     DWORD Width = 0;
@@ -331,22 +326,19 @@ struct D3DVIEWPORT9
     float MaxZ = 1.0f;
 };
 
-struct D3DRECT
-{
+struct D3DRECT {
     int32_t x1 = 0;
     int32_t y1 = 0;
     int32_t x2 = 0;
     int32_t y2 = 0;
 };
 
-struct D3DLOCKED_RECT
-{
+struct D3DLOCKED_RECT {
     int32_t Pitch = 0;
     void* pBits = nullptr;
 };
 
-struct D3DSURFACE_DESC
-{
+struct D3DSURFACE_DESC {
     D3DFORMAT Format = D3DFMT_UNKNOWN;
     D3DRESOURCETYPE Type = D3DRTYPE_SURFACE;
     DWORD Usage = 0;
@@ -357,8 +349,7 @@ struct D3DSURFACE_DESC
     UINT Height = 0;
 };
 
-struct D3DVERTEXBUFFER_DESC
-{
+struct D3DVERTEXBUFFER_DESC {
     D3DFORMAT Format = D3DFMT_UNKNOWN;
     D3DRESOURCETYPE Type = D3DRTYPE_VERTEXBUFFER;
     DWORD Usage = 0;
@@ -367,8 +358,7 @@ struct D3DVERTEXBUFFER_DESC
     DWORD FVF = 0;
 };
 
-struct D3DINDEXBUFFER_DESC
-{
+struct D3DINDEXBUFFER_DESC {
     D3DFORMAT Format = D3DFMT_UNKNOWN;
     D3DRESOURCETYPE Type = D3DRTYPE_INDEXBUFFER;
     DWORD Usage = 0;
@@ -376,4 +366,4 @@ struct D3DINDEXBUFFER_DESC
     UINT Size = 0;
 };
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -31,8 +31,7 @@ namespace {
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 template <class T>
-void Assign(T*& pSlot, T* pNew)
-{
+void Assign(T*& pSlot, T* pNew) {
     if (pSlot == pNew) return;
     if (pNew != nullptr) pNew->AddRef();
     if (pSlot != nullptr) pSlot->Release();
@@ -41,150 +40,138 @@ void Assign(T*& pSlot, T* pNew)
 
 // Any resource prints as "#id", nothing as "null".
 template <class T>
-std::string Name(const T* p)
-{
+std::string Name(const T* p) {
     if (p == nullptr) return "null";
     return "#" + std::to_string(p->GetId());
 }
 
-GLenum CompareFunc(DWORD dwValue)
-{
+GLenum CompareFunc(DWORD dwValue) {
     switch (dwValue) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+        case D3DCMP_NEVER: return GL_NEVER;
+        case D3DCMP_LESS: return GL_LESS;
+        case D3DCMP_EQUAL: return GL_EQUAL;
+        case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+        case D3DCMP_GREATER: return GL_GREATER;
+        case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+        case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+        default: return GL_ALWAYS;
     }
 }
 
-GLenum StencilOp(DWORD dwValue)
-{
+GLenum StencilOp(DWORD dwValue) {
     switch (dwValue) {
-    case D3DSTENCILOP_ZERO: return GL_ZERO;
-    case D3DSTENCILOP_REPLACE: return GL_REPLACE;
-    case D3DSTENCILOP_INCRSAT: return GL_INCR;
-    case D3DSTENCILOP_DECRSAT: return GL_DECR;
-    case D3DSTENCILOP_INVERT: return GL_INVERT;
-    case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
-    case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
-    default: return GL_KEEP;
+        case D3DSTENCILOP_ZERO: return GL_ZERO;
+        case D3DSTENCILOP_REPLACE: return GL_REPLACE;
+        case D3DSTENCILOP_INCRSAT: return GL_INCR;
+        case D3DSTENCILOP_DECRSAT: return GL_DECR;
+        case D3DSTENCILOP_INVERT: return GL_INVERT;
+        case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
+        case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
+        default: return GL_KEEP;
     }
 }
 
-GLenum BlendFactor(DWORD dwValue)
-{
+GLenum BlendFactor(DWORD dwValue) {
     switch (dwValue) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
-    case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
-    default: return GL_ONE;
+        case D3DBLEND_ZERO: return GL_ZERO;
+        case D3DBLEND_ONE: return GL_ONE;
+        case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+        case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+        case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+        case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+        case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+        case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+        case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+        case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+        case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+        case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
+        case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+        default: return GL_ONE;
     }
 }
 
-GLenum BlendOp(DWORD dwValue)
-{
+GLenum BlendOp(DWORD dwValue) {
     switch (dwValue) {
-    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-    case D3DBLENDOP_MIN: return GL_MIN;
-    case D3DBLENDOP_MAX: return GL_MAX;
-    default: return GL_FUNC_ADD;
+        case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+        case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+        case D3DBLENDOP_MIN: return GL_MIN;
+        case D3DBLENDOP_MAX: return GL_MAX;
+        default: return GL_FUNC_ADD;
     }
 }
 
-GLint AddressMode(DWORD dwValue)
-{
+GLint AddressMode(DWORD dwValue) {
     switch (dwValue) {
-    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-    case D3DTADDRESS_MIRRORONCE: return GL_MIRROR_CLAMP_TO_EDGE;
-    default: return GL_REPEAT;
+        case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+        case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+        case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+        case D3DTADDRESS_MIRRORONCE: return GL_MIRROR_CLAMP_TO_EDGE;
+        default: return GL_REPEAT;
     }
 }
 
-void ColorToFloats(D3DCOLOR color, float* pOut)
-{
+void ColorToFloats(D3DCOLOR color, float* pOut) {
     pOut[0] = static_cast<float>((color >> 16) & 0xFF) / 255.0f;
     pOut[1] = static_cast<float>((color >> 8) & 0xFF) / 255.0f;
     pOut[2] = static_cast<float>(color & 0xFF) / 255.0f;
     pOut[3] = static_cast<float>((color >> 24) & 0xFF) / 255.0f;
 }
 
-GLenum PrimitiveMode(D3DPRIMITIVETYPE eType)
-{
+GLenum PrimitiveMode(D3DPRIMITIVETYPE eType) {
     switch (eType) {
-    case D3DPT_POINTLIST: return GL_POINTS;
-    case D3DPT_LINELIST: return GL_LINES;
-    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
-    case D3DPT_TRIANGLELIST: return GL_TRIANGLES;
-    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
-    default: return GL_NONE;
+        case D3DPT_POINTLIST: return GL_POINTS;
+        case D3DPT_LINELIST: return GL_LINES;
+        case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+        case D3DPT_TRIANGLELIST: return GL_TRIANGLES;
+        case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+        case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+        default: return GL_NONE;
     }
 }
 
-UINT VertexCount(D3DPRIMITIVETYPE eType, UINT uPrimitives)
-{
+UINT VertexCount(D3DPRIMITIVETYPE eType, UINT uPrimitives) {
     switch (eType) {
-    case D3DPT_POINTLIST: return uPrimitives;
-    case D3DPT_LINELIST: return uPrimitives * 2;
-    case D3DPT_LINESTRIP: return uPrimitives + 1;
-    case D3DPT_TRIANGLELIST: return uPrimitives * 3;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return uPrimitives + 2;
-    default: return 0;
+        case D3DPT_POINTLIST: return uPrimitives;
+        case D3DPT_LINELIST: return uPrimitives * 2;
+        case D3DPT_LINESTRIP: return uPrimitives + 1;
+        case D3DPT_TRIANGLELIST: return uPrimitives * 3;
+        case D3DPT_TRIANGLESTRIP:
+        case D3DPT_TRIANGLEFAN: return uPrimitives + 2;
+        default: return 0;
     }
 }
 
-struct SAttribFormat
-{
+struct SAttribFormat {
     GLint iSize;
     GLenum eType;
     GLboolean bNormalised;
     UINT uBytes;
 };
 
-bool AttribFormat(uint8_t uType, SAttribFormat& out)
-{
+bool AttribFormat(uint8_t uType, SAttribFormat& out) {
     switch (uType) {
-    case D3DDECLTYPE_FLOAT1: out = {1, GL_FLOAT, GL_FALSE, 4}; return true;
-    case D3DDECLTYPE_FLOAT2: out = {2, GL_FLOAT, GL_FALSE, 8}; return true;
-    case D3DDECLTYPE_FLOAT3: out = {3, GL_FLOAT, GL_FALSE, 12}; return true;
-    case D3DDECLTYPE_FLOAT4: out = {4, GL_FLOAT, GL_FALSE, 16}; return true;
-    case D3DDECLTYPE_D3DCOLOR: out = {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4}; return true;
-    case D3DDECLTYPE_UBYTE4: out = {4, GL_UNSIGNED_BYTE, GL_FALSE, 4}; return true;
-    case D3DDECLTYPE_UBYTE4N: out = {4, GL_UNSIGNED_BYTE, GL_TRUE, 4}; return true;
-    case D3DDECLTYPE_SHORT2: out = {2, GL_SHORT, GL_FALSE, 4}; return true;
-    case D3DDECLTYPE_SHORT4: out = {4, GL_SHORT, GL_FALSE, 8}; return true;
-    case D3DDECLTYPE_SHORT2N: out = {2, GL_SHORT, GL_TRUE, 4}; return true;
-    case D3DDECLTYPE_SHORT4N: out = {4, GL_SHORT, GL_TRUE, 8}; return true;
-    case D3DDECLTYPE_USHORT2N: out = {2, GL_UNSIGNED_SHORT, GL_TRUE, 4}; return true;
-    case D3DDECLTYPE_USHORT4N: out = {4, GL_UNSIGNED_SHORT, GL_TRUE, 8}; return true;
-    case D3DDECLTYPE_FLOAT16_2: out = {2, GL_HALF_FLOAT, GL_FALSE, 4}; return true;
-    case D3DDECLTYPE_FLOAT16_4: out = {4, GL_HALF_FLOAT, GL_FALSE, 8}; return true;
-    default: return false;
+        case D3DDECLTYPE_FLOAT1: out = {1, GL_FLOAT, GL_FALSE, 4}; return true;
+        case D3DDECLTYPE_FLOAT2: out = {2, GL_FLOAT, GL_FALSE, 8}; return true;
+        case D3DDECLTYPE_FLOAT3: out = {3, GL_FLOAT, GL_FALSE, 12}; return true;
+        case D3DDECLTYPE_FLOAT4: out = {4, GL_FLOAT, GL_FALSE, 16}; return true;
+        case D3DDECLTYPE_D3DCOLOR: out = {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4}; return true;
+        case D3DDECLTYPE_UBYTE4: out = {4, GL_UNSIGNED_BYTE, GL_FALSE, 4}; return true;
+        case D3DDECLTYPE_UBYTE4N: out = {4, GL_UNSIGNED_BYTE, GL_TRUE, 4}; return true;
+        case D3DDECLTYPE_SHORT2: out = {2, GL_SHORT, GL_FALSE, 4}; return true;
+        case D3DDECLTYPE_SHORT4: out = {4, GL_SHORT, GL_FALSE, 8}; return true;
+        case D3DDECLTYPE_SHORT2N: out = {2, GL_SHORT, GL_TRUE, 4}; return true;
+        case D3DDECLTYPE_SHORT4N: out = {4, GL_SHORT, GL_TRUE, 8}; return true;
+        case D3DDECLTYPE_USHORT2N: out = {2, GL_UNSIGNED_SHORT, GL_TRUE, 4}; return true;
+        case D3DDECLTYPE_USHORT4N: out = {4, GL_UNSIGNED_SHORT, GL_TRUE, 8}; return true;
+        case D3DDECLTYPE_FLOAT16_2: out = {2, GL_HALF_FLOAT, GL_FALSE, 4}; return true;
+        case D3DDECLTYPE_FLOAT16_4: out = {4, GL_HALF_FLOAT, GL_FALSE, 8}; return true;
+        default: return false;
     }
 }
 
 // On a desktop a full-screen device fills the display (the desktop's mode is
 // kept; the back buffer is scaled at present). Headless windows stay as they are.
-void ApplyFullScreen(HWND hWindow, bool bFullScreen)
-{
+void ApplyFullScreen(HWND hWindow, bool bFullScreen) {
     SDL_Window* pWindow = win32::GetSdlWindow(hWindow);
     const char* szDriver = SDL_GetCurrentVideoDriver();
     if (pWindow == nullptr || szDriver == nullptr || std::strcmp(szDriver, "offscreen") == 0 ||
@@ -196,32 +183,29 @@ void ApplyFullScreen(HWND hWindow, bool bFullScreen)
 constexpr GLuint kMaxAttributes = 16;
 constexpr int kColorLocation = 10;
 
-} // namespace
+}  // namespace
 
-int AttributeLocation(uint8_t uUsage, uint8_t uUsageIndex)
-{
+int AttributeLocation(uint8_t uUsage, uint8_t uUsageIndex) {
     switch (uUsage) {
-    case D3DDECLUSAGE_POSITION:
-    case D3DDECLUSAGE_POSITIONT: return uUsageIndex == 0 ? 0 : -1;
-    case D3DDECLUSAGE_NORMAL: return uUsageIndex == 0 ? 1 : -1;
-    case D3DDECLUSAGE_TEXCOORD: return uUsageIndex < 8 ? 2 + uUsageIndex : -1;
-    case D3DDECLUSAGE_COLOR: return uUsageIndex < 2 ? kColorLocation + uUsageIndex : -1;
-    case D3DDECLUSAGE_BLENDINDICES: return uUsageIndex == 0 ? 12 : -1;
-    case D3DDECLUSAGE_BLENDWEIGHT: return uUsageIndex == 0 ? 13 : -1;
-    case D3DDECLUSAGE_TANGENT: return uUsageIndex == 0 ? 14 : -1;
-    case D3DDECLUSAGE_BINORMAL: return uUsageIndex == 0 ? 15 : -1;
-    default: return -1;
+        case D3DDECLUSAGE_POSITION:
+        case D3DDECLUSAGE_POSITIONT: return uUsageIndex == 0 ? 0 : -1;
+        case D3DDECLUSAGE_NORMAL: return uUsageIndex == 0 ? 1 : -1;
+        case D3DDECLUSAGE_TEXCOORD: return uUsageIndex < 8 ? 2 + uUsageIndex : -1;
+        case D3DDECLUSAGE_COLOR: return uUsageIndex < 2 ? kColorLocation + uUsageIndex : -1;
+        case D3DDECLUSAGE_BLENDINDICES: return uUsageIndex == 0 ? 12 : -1;
+        case D3DDECLUSAGE_BLENDWEIGHT: return uUsageIndex == 0 ? 13 : -1;
+        case D3DDECLUSAGE_TANGENT: return uUsageIndex == 0 ? 14 : -1;
+        case D3DDECLUSAGE_BINORMAL: return uUsageIndex == 0 ? 15 : -1;
+        default: return -1;
     }
 }
 
 IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* pD3D, HWND hFocusWindow, DWORD dwBehaviorFlags)
-    : m_pD3D(pD3D), m_hWindow(hFocusWindow), m_dwBehaviorFlags(dwBehaviorFlags)
-{
+    : m_pD3D(pD3D), m_hWindow(hFocusWindow), m_dwBehaviorFlags(dwBehaviorFlags) {
     m_pD3D->AddRef();
 }
 
-IDirect3DDevice9::~IDirect3DDevice9()
-{
+IDirect3DDevice9::~IDirect3DDevice9() {
     {
         Guard guard(m_lock);
         if (BindContext() != nullptr) {
@@ -234,8 +218,7 @@ IDirect3DDevice9::~IDirect3DDevice9()
     m_pD3D->Release();
 }
 
-void IDirect3DDevice9::RecordCall(const char* pFormat, ...)
-{
+void IDirect3DDevice9::RecordCall(const char* pFormat, ...) {
     if (!test::IsCallRecorderEnabled()) return;
     char szLine[256];
     va_list args;
@@ -245,13 +228,9 @@ void IDirect3DDevice9::RecordCall(const char* pFormat, ...)
     test::RecordCall(szLine);
 }
 
-SContextObjects* IDirect3DDevice9::BindContext()
-{
-    return CGlContext::Get().Bind();
-}
+SContextObjects* IDirect3DDevice9::BindContext() { return CGlContext::Get().Bind(); }
 
-HRESULT IDirect3DDevice9::Initialise(const D3DPRESENT_PARAMETERS& params)
-{
+HRESULT IDirect3DDevice9::Initialise(const D3DPRESENT_PARAMETERS& params) {
     Guard guard(m_lock);
     if (!CGlContext::Get().Start()) return D3DERR_NOTAVAILABLE;
     m_params = params;
@@ -265,8 +244,7 @@ HRESULT IDirect3DDevice9::Initialise(const D3DPRESENT_PARAMETERS& params)
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::MakeImplicitSurfaces()
-{
+HRESULT IDirect3DDevice9::MakeImplicitSurfaces() {
     if (m_params.BackBufferWidth == 0 || m_params.BackBufferHeight == 0) {
         // A zero size takes the window's client size.
         SDL_Window* pWindow = win32::GetSdlWindow(m_params.hDeviceWindow ? m_params.hDeviceWindow : m_hWindow);
@@ -285,17 +263,16 @@ HRESULT IDirect3DDevice9::MakeImplicitSurfaces()
     if (m_params.EnableAutoDepthStencil) {
         const SFormatInfo* pDepth = CFormatTable::Find(m_params.AutoDepthStencilFormat);
         if (pDepth == nullptr || !pDepth->bDepth) return D3DERR_INVALIDCALL;
-        m_pAutoDepth = new IDirect3DSurface9(this, ESurfaceKind::DepthStencil, m_params.BackBufferWidth,
-                                             m_params.BackBufferHeight, m_params.AutoDepthStencilFormat,
-                                             D3DPOOL_DEFAULT, true);
+        m_pAutoDepth =
+            new IDirect3DSurface9(this, ESurfaceKind::DepthStencil, m_params.BackBufferWidth, m_params.BackBufferHeight,
+                                  m_params.AutoDepthStencilFormat, D3DPOOL_DEFAULT, true);
     }
     Assign(m_pRenderTarget, m_pBackBuffer);
     Assign(m_pDepthStencil, m_pAutoDepth);
     return D3D_OK;
 }
 
-void IDirect3DDevice9::ReleaseImplicitSurfaces()
-{
+void IDirect3DDevice9::ReleaseImplicitSurfaces() {
     Assign<IDirect3DSurface9>(m_pRenderTarget, nullptr);
     Assign<IDirect3DSurface9>(m_pDepthStencil, nullptr);
     if (m_pBackBuffer != nullptr) m_pBackBuffer->Release();
@@ -304,8 +281,7 @@ void IDirect3DDevice9::ReleaseImplicitSurfaces()
     m_pAutoDepth = nullptr;
 }
 
-void IDirect3DDevice9::ReleaseBindings()
-{
+void IDirect3DDevice9::ReleaseBindings() {
     for (IDirect3DTexture9*& pTexture : m_apTextures) Assign<IDirect3DTexture9>(pTexture, nullptr);
     for (SStream& stream : m_aStreams) {
         Assign<IDirect3DVertexBuffer9>(stream.pBuffer, nullptr);
@@ -317,8 +293,7 @@ void IDirect3DDevice9::ReleaseBindings()
     Assign<IDirect3DPixelShader9>(m_pPixelShader, nullptr);
 }
 
-void IDirect3DDevice9::ResetStates()
-{
+void IDirect3DDevice9::ResetStates() {
     std::memset(m_aRenderStates, 0, sizeof(m_aRenderStates));
     DWORD* rs = m_aRenderStates;
     rs[D3DRS_ZENABLE] = m_params.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
@@ -354,19 +329,17 @@ void IDirect3DDevice9::ResetStates()
     }
     std::memset(m_aStageStates, 0, sizeof(m_aStageStates));
     m_viewport = D3DVIEWPORT9{0, 0, m_params.BackBufferWidth, m_params.BackBufferHeight, 0.0f, 1.0f};
-    m_scissor = RECT{0, 0, static_cast<int32_t>(m_params.BackBufferWidth),
-                     static_cast<int32_t>(m_params.BackBufferHeight)};
+    m_scissor =
+        RECT{0, 0, static_cast<int32_t>(m_params.BackBufferWidth), static_cast<int32_t>(m_params.BackBufferHeight)};
 }
 
-void IDirect3DDevice9::OnResourceCreated(IDirect3DResource9*, bool bCounted)
-{
+void IDirect3DDevice9::OnResourceCreated(IDirect3DResource9*, bool bCounted) {
     Guard guard(m_lock);
     ++m_uLiveResources;
     if (bCounted) ++m_uDefaultPoolCount;
 }
 
-void IDirect3DDevice9::OnResourceDestroyed(IDirect3DResource9*, bool bCounted)
-{
+void IDirect3DDevice9::OnResourceDestroyed(IDirect3DResource9*, bool bCounted) {
     bool bDelete = false;
     {
         Guard guard(m_lock);
@@ -377,8 +350,7 @@ void IDirect3DDevice9::OnResourceDestroyed(IDirect3DResource9*, bool bCounted)
     if (bDelete) delete this;
 }
 
-void IDirect3DDevice9::OnFinalRelease()
-{
+void IDirect3DDevice9::OnFinalRelease() {
     bool bDelete = false;
     {
         Guard guard(m_lock);
@@ -394,16 +366,14 @@ void IDirect3DDevice9::OnFinalRelease()
     if (bDelete) delete this;
 }
 
-HRESULT IDirect3DDevice9::TestCooperativeLevel()
-{
+HRESULT IDirect3DDevice9::TestCooperativeLevel() {
     HRESULT hr = m_bNeedsReset ? D3DERR_DEVICENOTRESET : D3D_OK;
     test::TakeScriptedResult("TestCooperativeLevel", hr);
     RecordCall("TestCooperativeLevel() = 0x%08X", static_cast<unsigned>(hr));
     return hr;
 }
 
-HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* pParams)
-{
+HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* pParams) {
     Guard guard(m_lock);
     if (pParams == nullptr) return D3DERR_INVALIDCALL;
     RecordCall("Reset(%u, %u, %u, %d)", pParams->BackBufferWidth, pParams->BackBufferHeight,
@@ -416,8 +386,8 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* pParams)
     Assign<IDirect3DSurface9>(m_pRenderTarget, nullptr);
     Assign<IDirect3DSurface9>(m_pDepthStencil, nullptr);
     // Direct3D refuses a reset while the caller holds default-pool objects.
-    const bool bHeld = (m_pBackBuffer && m_pBackBuffer->GetRefCount() > 1) ||
-                       (m_pAutoDepth && m_pAutoDepth->GetRefCount() > 1);
+    const bool bHeld =
+        (m_pBackBuffer && m_pBackBuffer->GetRefCount() > 1) || (m_pAutoDepth && m_pAutoDepth->GetRefCount() > 1);
     if (m_uDefaultPoolCount != 0 || bHeld) {
         LOG_DEBUG("d3d9", "reset refused: %u default-pool resources alive", m_uDefaultPoolCount);
         Assign(m_pRenderTarget, m_pBackBuffer);
@@ -437,8 +407,7 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* pParams)
     return hr;
 }
 
-HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND hOverride, const void*)
-{
+HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND hOverride, const void*) {
     Guard guard(m_lock);
     RecordCall("Present()");
     HRESULT hr = D3D_OK;
@@ -460,8 +429,7 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND hOverride, cons
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::BeginScene()
-{
+HRESULT IDirect3DDevice9::BeginScene() {
     Guard guard(m_lock);
     RecordCall("BeginScene()");
     if (m_bInScene) return D3DERR_INVALIDCALL;
@@ -469,8 +437,7 @@ HRESULT IDirect3DDevice9::BeginScene()
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::EndScene()
-{
+HRESULT IDirect3DDevice9::EndScene() {
     Guard guard(m_lock);
     RecordCall("EndScene()");
     if (!m_bInScene) return D3DERR_INVALIDCALL;
@@ -479,8 +446,7 @@ HRESULT IDirect3DDevice9::EndScene()
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::GetDirect3D(IDirect3D9** ppD3D)
-{
+HRESULT IDirect3DDevice9::GetDirect3D(IDirect3D9** ppD3D) {
     if (ppD3D == nullptr) return D3DERR_INVALIDCALL;
     m_pD3D->AddRef();
     *ppD3D = m_pD3D;
@@ -488,8 +454,7 @@ HRESULT IDirect3DDevice9::GetDirect3D(IDirect3D9** ppD3D)
 }
 
 HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT uLength, DWORD dwUsage, DWORD, D3DPOOL ePool,
-                                             IDirect3DVertexBuffer9** ppBuffer, void*)
-{
+                                             IDirect3DVertexBuffer9** ppBuffer, void*) {
     Guard guard(m_lock);
     if (ppBuffer == nullptr) return D3DERR_INVALIDCALL;
     *ppBuffer = nullptr;
@@ -503,8 +468,7 @@ HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT uLength, DWORD dwUsage, DWORD,
 }
 
 HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT uLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool,
-                                            IDirect3DIndexBuffer9** ppBuffer, void*)
-{
+                                            IDirect3DIndexBuffer9** ppBuffer, void*) {
     Guard guard(m_lock);
     if (ppBuffer == nullptr) return D3DERR_INVALIDCALL;
     *ppBuffer = nullptr;
@@ -519,8 +483,7 @@ HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT uLength, DWORD dwUsage, D3DFORM
 }
 
 HRESULT IDirect3DDevice9::CreateTexture(UINT uWidth, UINT uHeight, UINT uLevels, DWORD dwUsage, D3DFORMAT eFormat,
-                                        D3DPOOL ePool, IDirect3DTexture9** ppTexture, void*)
-{
+                                        D3DPOOL ePool, IDirect3DTexture9** ppTexture, void*) {
     Guard guard(m_lock);
     if (ppTexture == nullptr) return D3DERR_INVALIDCALL;
     *ppTexture = nullptr;
@@ -539,9 +502,8 @@ HRESULT IDirect3DDevice9::CreateTexture(UINT uWidth, UINT uHeight, UINT uLevels,
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateRenderTarget(UINT uWidth, UINT uHeight, D3DFORMAT eFormat, D3DMULTISAMPLE_TYPE,
-                                             DWORD, BOOL, IDirect3DSurface9** ppSurface, void*)
-{
+HRESULT IDirect3DDevice9::CreateRenderTarget(UINT uWidth, UINT uHeight, D3DFORMAT eFormat, D3DMULTISAMPLE_TYPE, DWORD,
+                                             BOOL, IDirect3DSurface9** ppSurface, void*) {
     Guard guard(m_lock);
     if (ppSurface == nullptr) return D3DERR_INVALIDCALL;
     *ppSurface = nullptr;
@@ -551,8 +513,8 @@ HRESULT IDirect3DDevice9::CreateRenderTarget(UINT uWidth, UINT uHeight, D3DFORMA
     if (pInfo == nullptr || pInfo->bDepth || pInfo->bCompressed || uWidth == 0 || uHeight == 0 ||
         BindContext() == nullptr)
         return D3DERR_INVALIDCALL;
-    *ppSurface = new IDirect3DSurface9(this, ESurfaceKind::RenderTarget, uWidth, uHeight, eFormat, D3DPOOL_DEFAULT,
-                                       false);
+    *ppSurface =
+        new IDirect3DSurface9(this, ESurfaceKind::RenderTarget, uWidth, uHeight, eFormat, D3DPOOL_DEFAULT, false);
     RecordCall("CreateRenderTarget(%u, %u, %u) = %s", uWidth, uHeight, static_cast<unsigned>(eFormat),
                Name(*ppSurface).c_str());
     return D3D_OK;
@@ -560,8 +522,7 @@ HRESULT IDirect3DDevice9::CreateRenderTarget(UINT uWidth, UINT uHeight, D3DFORMA
 
 HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT uWidth, UINT uHeight, D3DFORMAT eFormat,
                                                     D3DMULTISAMPLE_TYPE eMultisample, DWORD dwQuality, BOOL bDiscard,
-                                                    IDirect3DSurface9** ppSurface, void*)
-{
+                                                    IDirect3DSurface9** ppSurface, void*) {
     Guard guard(m_lock);
     if (ppSurface == nullptr) return D3DERR_INVALIDCALL;
     *ppSurface = nullptr;
@@ -570,8 +531,8 @@ HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT uWidth, UINT uHeight, D
     const SFormatInfo* pInfo = CFormatTable::Find(eFormat);
     if (pInfo == nullptr || !pInfo->bDepth || uWidth == 0 || uHeight == 0 || BindContext() == nullptr)
         return D3DERR_INVALIDCALL;
-    *ppSurface = new IDirect3DSurface9(this, ESurfaceKind::DepthStencil, uWidth, uHeight, eFormat, D3DPOOL_DEFAULT,
-                                       false);
+    *ppSurface =
+        new IDirect3DSurface9(this, ESurfaceKind::DepthStencil, uWidth, uHeight, eFormat, D3DPOOL_DEFAULT, false);
     RecordCall("CreateDepthStencilSurface(%u, %u, %u, %u, %u, %d) = %s", uWidth, uHeight,
                static_cast<unsigned>(eFormat), static_cast<unsigned>(eMultisample), dwQuality, bDiscard,
                Name(*ppSurface).c_str());
@@ -579,8 +540,7 @@ HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT uWidth, UINT uHeight, D
 }
 
 HRESULT IDirect3DDevice9::CreateOffscreenPlainSurface(UINT uWidth, UINT uHeight, D3DFORMAT eFormat, D3DPOOL ePool,
-                                                      IDirect3DSurface9** ppSurface, void*)
-{
+                                                      IDirect3DSurface9** ppSurface, void*) {
     Guard guard(m_lock);
     if (ppSurface == nullptr) return D3DERR_INVALIDCALL;
     *ppSurface = nullptr;
@@ -592,8 +552,7 @@ HRESULT IDirect3DDevice9::CreateOffscreenPlainSurface(UINT uWidth, UINT uHeight,
 }
 
 HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pElements,
-                                                  IDirect3DVertexDeclaration9** ppDecl)
-{
+                                                  IDirect3DVertexDeclaration9** ppDecl) {
     Guard guard(m_lock);
     if (pElements == nullptr || ppDecl == nullptr) return D3DERR_INVALIDCALL;
     *ppDecl = new IDirect3DVertexDeclaration9(this, pElements);
@@ -609,8 +568,7 @@ HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pElem
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader)
-{
+HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader) {
     Guard guard(m_lock);
     if (pFunction == nullptr || ppShader == nullptr) return D3DERR_INVALIDCALL;
     // The tokens run to the end token 0x0000FFFF (at most 64K tokens are read).
@@ -621,8 +579,7 @@ HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* pFunction, IDirect3DVe
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader)
-{
+HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader) {
     Guard guard(m_lock);
     if (pFunction == nullptr || ppShader == nullptr) return D3DERR_INVALIDCALL;
     size_t uCount = 0;
@@ -633,8 +590,7 @@ HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* pFunction, IDirect3DPix
 }
 
 HRESULT IDirect3DDevice9::GetBackBuffer(UINT uSwapChain, UINT uBackBuffer, D3DBACKBUFFER_TYPE,
-                                        IDirect3DSurface9** ppSurface)
-{
+                                        IDirect3DSurface9** ppSurface) {
     Guard guard(m_lock);
     if (ppSurface == nullptr || uSwapChain != 0 || uBackBuffer != 0 || m_pBackBuffer == nullptr)
         return D3DERR_INVALIDCALL;
@@ -643,8 +599,7 @@ HRESULT IDirect3DDevice9::GetBackBuffer(UINT uSwapChain, UINT uBackBuffer, D3DBA
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::GetRenderTarget(DWORD dwIndex, IDirect3DSurface9** ppSurface)
-{
+HRESULT IDirect3DDevice9::GetRenderTarget(DWORD dwIndex, IDirect3DSurface9** ppSurface) {
     Guard guard(m_lock);
     if (ppSurface == nullptr) return D3DERR_INVALIDCALL;
     *ppSurface = nullptr;
@@ -655,8 +610,7 @@ HRESULT IDirect3DDevice9::GetRenderTarget(DWORD dwIndex, IDirect3DSurface9** ppS
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pSurface)
-{
+HRESULT IDirect3DDevice9::SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pSurface) {
     Guard guard(m_lock);
     RecordCall("SetRenderTarget(%u, %s)", dwIndex, Name(pSurface).c_str());
     if (dwIndex != 0) return pSurface == nullptr ? D3D_OK : D3DERR_INVALIDCALL;
@@ -664,8 +618,7 @@ HRESULT IDirect3DDevice9::SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pSur
     const ESurfaceKind eKind = pSurface->GetKind();
     if (eKind == ESurfaceKind::DepthStencil || eKind == ESurfaceKind::Memory || pSurface->GetGlTexture() == 0)
         return D3DERR_INVALIDCALL;
-    if (eKind == ESurfaceKind::TextureLevel &&
-        (pSurface->GetTexture()->GetUsage() & D3DUSAGE_RENDERTARGET) == 0)
+    if (eKind == ESurfaceKind::TextureLevel && (pSurface->GetTexture()->GetUsage() & D3DUSAGE_RENDERTARGET) == 0)
         return D3DERR_INVALIDCALL;
     Assign(m_pRenderTarget, pSurface);
     m_viewport = D3DVIEWPORT9{0, 0, pSurface->GetWidth(), pSurface->GetHeight(), 0.0f, 1.0f};
@@ -673,8 +626,7 @@ HRESULT IDirect3DDevice9::SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pSur
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::GetDepthStencilSurface(IDirect3DSurface9** ppSurface)
-{
+HRESULT IDirect3DDevice9::GetDepthStencilSurface(IDirect3DSurface9** ppSurface) {
     Guard guard(m_lock);
     if (ppSurface == nullptr) return D3DERR_INVALIDCALL;
     *ppSurface = m_pDepthStencil;
@@ -683,8 +635,7 @@ HRESULT IDirect3DDevice9::GetDepthStencilSurface(IDirect3DSurface9** ppSurface)
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* pSurface)
-{
+HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* pSurface) {
     Guard guard(m_lock);
     RecordCall("SetDepthStencilSurface(%s)", Name(pSurface).c_str());
     if (pSurface != nullptr && pSurface->GetKind() != ESurfaceKind::DepthStencil) return D3DERR_INVALIDCALL;
@@ -694,28 +645,24 @@ HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* pSurface)
 
 namespace {
 
-bool ColourAttachable(IDirect3DSurface9* pSurface)
-{
+bool ColourAttachable(IDirect3DSurface9* pSurface) {
     return pSurface != nullptr && pSurface->GetGlTexture() != 0 &&
            (pSurface->GetKind() == ESurfaceKind::RenderTarget ||
             (pSurface->GetKind() == ESurfaceKind::TextureLevel &&
              (pSurface->GetTexture()->GetUsage() & D3DUSAGE_RENDERTARGET) != 0));
 }
 
-bool RectInside(const RECT& rect, UINT uWidth, UINT uHeight)
-{
+bool RectInside(const RECT& rect, UINT uWidth, UINT uHeight) {
     return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
            rect.right <= static_cast<int32_t>(uWidth) && rect.bottom <= static_cast<int32_t>(uHeight);
 }
 
-} // namespace
+}  // namespace
 
 HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* pSource, const RECT* pSourceRect, IDirect3DSurface9* pDest,
-                                      const RECT* pDestRect, D3DTEXTUREFILTERTYPE eFilter)
-{
+                                      const RECT* pDestRect, D3DTEXTUREFILTERTYPE eFilter) {
     Guard guard(m_lock);
-    RecordCall("StretchRect(%s, %s, %u)", Name(pSource).c_str(), Name(pDest).c_str(),
-               static_cast<unsigned>(eFilter));
+    RecordCall("StretchRect(%s, %s, %u)", Name(pSource).c_str(), Name(pDest).c_str(), static_cast<unsigned>(eFilter));
     if (!ColourAttachable(pSource) || !ColourAttachable(pDest) || m_bInScene) return D3DERR_INVALIDCALL;
     RECT source{0, 0, static_cast<int32_t>(pSource->GetWidth()), static_cast<int32_t>(pSource->GetHeight())};
     RECT dest{0, 0, static_cast<int32_t>(pDest->GetWidth()), static_cast<int32_t>(pDest->GetHeight())};
@@ -740,8 +687,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* pSource, const RECT* pS
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* pTarget, IDirect3DSurface9* pDest)
-{
+HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* pTarget, IDirect3DSurface9* pDest) {
     Guard guard(m_lock);
     RecordCall("GetRenderTargetData(%s, %s)", Name(pTarget).c_str(), Name(pDest).c_str());
     if (!ColourAttachable(pTarget) || pDest == nullptr || pDest->GetKind() != ESurfaceKind::Memory ||
@@ -759,8 +705,7 @@ HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* pTarget, IDirec
     return D3D_OK;
 }
 
-bool IDirect3DDevice9::ReadSurfaceRgba8(IDirect3DSurface9* pSurface, std::vector<uint8_t>& rgba)
-{
+bool IDirect3DDevice9::ReadSurfaceRgba8(IDirect3DSurface9* pSurface, std::vector<uint8_t>& rgba) {
     Guard guard(m_lock);
     SContextObjects* pObjects = BindContext();
     if (pSurface == nullptr || pObjects == nullptr || pSurface->GetGlTexture() == 0) return false;
@@ -780,8 +725,7 @@ bool IDirect3DDevice9::ReadSurfaceRgba8(IDirect3DSurface9* pSurface, std::vector
     return true;
 }
 
-HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue)
-{
+HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue) {
     Guard guard(m_lock);
     RecordCall("SetRenderState(%u, %u)", static_cast<unsigned>(eState), dwValue);
     if (eState >= kRenderStateCount) return D3DERR_INVALIDCALL;
@@ -789,16 +733,14 @@ HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValu
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pValue)
-{
+HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pValue) {
     Guard guard(m_lock);
     if (eState >= kRenderStateCount || pValue == nullptr) return D3DERR_INVALIDCALL;
     *pValue = m_aRenderStates[eState];
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue)
-{
+HRESULT IDirect3DDevice9::SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue) {
     Guard guard(m_lock);
     RecordCall("SetSamplerState(%u, %u, %u)", dwSampler, static_cast<unsigned>(eType), dwValue);
     if (dwSampler >= kSamplerCount || eType >= kSamplerStateCount) return D3DERR_INVALIDCALL;
@@ -806,24 +748,21 @@ HRESULT IDirect3DDevice9::SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE e
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue)
-{
+HRESULT IDirect3DDevice9::GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue) {
     Guard guard(m_lock);
     if (dwSampler >= kSamplerCount || eType >= kSamplerStateCount || pValue == nullptr) return D3DERR_INVALIDCALL;
     *pValue = m_aSamplerStates[dwSampler][eType];
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue)
-{
+HRESULT IDirect3DDevice9::SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue) {
     Guard guard(m_lock);
     if (dwStage >= 8 || eType >= kTextureStageStateCount) return D3DERR_INVALIDCALL;
     m_aStageStates[dwStage][eType] = dwValue;
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture)
-{
+HRESULT IDirect3DDevice9::SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture) {
     Guard guard(m_lock);
     RecordCall("SetTexture(%u, %s)", dwStage, Name(pTexture).c_str());
     if (dwStage >= kSamplerCount) return D3DERR_INVALIDCALL;
@@ -831,8 +770,7 @@ HRESULT IDirect3DDevice9::SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pText
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::GetTexture(DWORD dwStage, IDirect3DBaseTexture9** ppTexture)
-{
+HRESULT IDirect3DDevice9::GetTexture(DWORD dwStage, IDirect3DBaseTexture9** ppTexture) {
     Guard guard(m_lock);
     if (dwStage >= kSamplerCount || ppTexture == nullptr) return D3DERR_INVALIDCALL;
     *ppTexture = m_apTextures[dwStage];
@@ -840,26 +778,23 @@ HRESULT IDirect3DDevice9::GetTexture(DWORD dwStage, IDirect3DBaseTexture9** ppTe
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* pViewport)
-{
+HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* pViewport) {
     Guard guard(m_lock);
     if (pViewport == nullptr) return D3DERR_INVALIDCALL;
-    RecordCall("SetViewport(%u, %u, %u, %u, %g, %g)", pViewport->X, pViewport->Y, pViewport->Width,
-               pViewport->Height, static_cast<double>(pViewport->MinZ), static_cast<double>(pViewport->MaxZ));
+    RecordCall("SetViewport(%u, %u, %u, %u, %g, %g)", pViewport->X, pViewport->Y, pViewport->Width, pViewport->Height,
+               static_cast<double>(pViewport->MinZ), static_cast<double>(pViewport->MaxZ));
     m_viewport = *pViewport;
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::GetViewport(D3DVIEWPORT9* pViewport)
-{
+HRESULT IDirect3DDevice9::GetViewport(D3DVIEWPORT9* pViewport) {
     Guard guard(m_lock);
     if (pViewport == nullptr) return D3DERR_INVALIDCALL;
     *pViewport = m_viewport;
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetScissorRect(const RECT* pRect)
-{
+HRESULT IDirect3DDevice9::SetScissorRect(const RECT* pRect) {
     Guard guard(m_lock);
     if (pRect == nullptr) return D3DERR_INVALIDCALL;
     RecordCall("SetScissorRect(%d, %d, %d, %d)", pRect->left, pRect->top, pRect->right, pRect->bottom);
@@ -867,16 +802,14 @@ HRESULT IDirect3DDevice9::SetScissorRect(const RECT* pRect)
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::GetScissorRect(RECT* pRect)
-{
+HRESULT IDirect3DDevice9::GetScissorRect(RECT* pRect) {
     Guard guard(m_lock);
     if (pRect == nullptr) return D3DERR_INVALIDCALL;
     *pRect = m_scissor;
     return D3D_OK;
 }
 
-bool IDirect3DDevice9::AttachTargets(SContextObjects& objects)
-{
+bool IDirect3DDevice9::AttachTargets(SContextObjects& objects) {
     if (m_pRenderTarget == nullptr) return false;
     // Attached anew each time: OpenGL reuses the names of deleted objects,
     // so a remembered name may stand for an object that is gone.
@@ -894,12 +827,10 @@ bool IDirect3DDevice9::AttachTargets(SContextObjects& objects)
 }
 
 HRESULT IDirect3DDevice9::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR color, float fZ,
-                                DWORD dwStencil)
-{
+                                DWORD dwStencil) {
     Guard guard(m_lock);
     RecordCall("Clear(%u, 0x%X, 0x%08X, %g, %u)", dwCount, dwFlags, color, static_cast<double>(fZ), dwStencil);
-    if ((dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && m_pDepthStencil == nullptr)
-        return D3DERR_INVALIDCALL;
+    if ((dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && m_pDepthStencil == nullptr) return D3DERR_INVALIDCALL;
     SContextObjects* pObjects = BindContext();
     if (pObjects == nullptr || !AttachTargets(*pObjects)) return D3DERR_INVALIDCALL;
     // The cleared area is the viewport, cut by the scissor rectangle when its test is on.
@@ -942,8 +873,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFl
     return D3D_OK;
 }
 
-BOOL IDirect3DDevice9::ShowCursor(BOOL bShow)
-{
+BOOL IDirect3DDevice9::ShowCursor(BOOL bShow) {
     Guard guard(m_lock);
     RecordCall("ShowCursor(%d)", bShow);
     const BOOL bWas = m_bCursorShown ? 1 : 0;
@@ -953,16 +883,14 @@ BOOL IDirect3DDevice9::ShowCursor(BOOL bShow)
 
 void IDirect3DDevice9::SetCursorPosition(int, int, DWORD) {}
 
-HRESULT IDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl)
-{
+HRESULT IDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl) {
     Guard guard(m_lock);
     RecordCall("SetVertexDeclaration(%s)", Name(pDecl).c_str());
     Assign(m_pDecl, pDecl);
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl)
-{
+HRESULT IDirect3DDevice9::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl) {
     Guard guard(m_lock);
     if (ppDecl == nullptr) return D3DERR_INVALIDCALL;
     *ppDecl = m_pDecl;
@@ -970,8 +898,7 @@ HRESULT IDirect3DDevice9::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppD
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetStreamSource(UINT uStream, IDirect3DVertexBuffer9* pBuffer, UINT uOffset, UINT uStride)
-{
+HRESULT IDirect3DDevice9::SetStreamSource(UINT uStream, IDirect3DVertexBuffer9* pBuffer, UINT uOffset, UINT uStride) {
     Guard guard(m_lock);
     RecordCall("SetStreamSource(%u, %s, %u, %u)", uStream, Name(pBuffer).c_str(), uOffset, uStride);
     if (uStream >= 16) return D3DERR_INVALIDCALL;
@@ -982,8 +909,7 @@ HRESULT IDirect3DDevice9::SetStreamSource(UINT uStream, IDirect3DVertexBuffer9* 
 }
 
 HRESULT IDirect3DDevice9::GetStreamSource(UINT uStream, IDirect3DVertexBuffer9** ppBuffer, UINT* pOffset,
-                                          UINT* pStride)
-{
+                                          UINT* pStride) {
     Guard guard(m_lock);
     if (uStream >= 16 || ppBuffer == nullptr || pOffset == nullptr || pStride == nullptr) return D3DERR_INVALIDCALL;
     *ppBuffer = m_aStreams[uStream].pBuffer;
@@ -993,8 +919,7 @@ HRESULT IDirect3DDevice9::GetStreamSource(UINT uStream, IDirect3DVertexBuffer9**
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetStreamSourceFreq(UINT uStream, UINT uSetting)
-{
+HRESULT IDirect3DDevice9::SetStreamSourceFreq(UINT uStream, UINT uSetting) {
     Guard guard(m_lock);
     RecordCall("SetStreamSourceFreq(%u, 0x%X)", uStream, uSetting);
     if (uStream >= 16) return D3DERR_INVALIDCALL;
@@ -1002,16 +927,14 @@ HRESULT IDirect3DDevice9::SetStreamSourceFreq(UINT uStream, UINT uSetting)
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* pIndices)
-{
+HRESULT IDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* pIndices) {
     Guard guard(m_lock);
     RecordCall("SetIndices(%s)", Name(pIndices).c_str());
     Assign(m_pIndices, pIndices);
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::GetIndices(IDirect3DIndexBuffer9** ppIndices)
-{
+HRESULT IDirect3DDevice9::GetIndices(IDirect3DIndexBuffer9** ppIndices) {
     Guard guard(m_lock);
     if (ppIndices == nullptr) return D3DERR_INVALIDCALL;
     *ppIndices = m_pIndices;
@@ -1019,16 +942,14 @@ HRESULT IDirect3DDevice9::GetIndices(IDirect3DIndexBuffer9** ppIndices)
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetVertexShader(IDirect3DVertexShader9* pShader)
-{
+HRESULT IDirect3DDevice9::SetVertexShader(IDirect3DVertexShader9* pShader) {
     Guard guard(m_lock);
     RecordCall("SetVertexShader(%s)", Name(pShader).c_str());
     Assign(m_pVertexShader, pShader);
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::GetVertexShader(IDirect3DVertexShader9** ppShader)
-{
+HRESULT IDirect3DDevice9::GetVertexShader(IDirect3DVertexShader9** ppShader) {
     Guard guard(m_lock);
     if (ppShader == nullptr) return D3DERR_INVALIDCALL;
     *ppShader = m_pVertexShader;
@@ -1036,16 +957,14 @@ HRESULT IDirect3DDevice9::GetVertexShader(IDirect3DVertexShader9** ppShader)
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetPixelShader(IDirect3DPixelShader9* pShader)
-{
+HRESULT IDirect3DDevice9::SetPixelShader(IDirect3DPixelShader9* pShader) {
     Guard guard(m_lock);
     RecordCall("SetPixelShader(%s)", Name(pShader).c_str());
     Assign(m_pPixelShader, pShader);
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::GetPixelShader(IDirect3DPixelShader9** ppShader)
-{
+HRESULT IDirect3DDevice9::GetPixelShader(IDirect3DPixelShader9** ppShader) {
     Guard guard(m_lock);
     if (ppShader == nullptr) return D3DERR_INVALIDCALL;
     *ppShader = m_pPixelShader;
@@ -1053,30 +972,26 @@ HRESULT IDirect3DDevice9::GetPixelShader(IDirect3DPixelShader9** ppShader)
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetVertexShaderConstantF(UINT uStart, const float* pData, UINT uCount)
-{
+HRESULT IDirect3DDevice9::SetVertexShaderConstantF(UINT uStart, const float* pData, UINT uCount) {
     Guard guard(m_lock);
     if (pData == nullptr || uStart > 256 || uCount > 256 - uStart) return D3DERR_INVALIDCALL;
     std::memcpy(&m_vsConstants[uStart * 4], pData, static_cast<size_t>(uCount) * 4 * sizeof(float));
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetPixelShaderConstantF(UINT uStart, const float* pData, UINT uCount)
-{
+HRESULT IDirect3DDevice9::SetPixelShaderConstantF(UINT uStart, const float* pData, UINT uCount) {
     Guard guard(m_lock);
     if (pData == nullptr || uStart > 256 || uCount > 256 - uStart) return D3DERR_INVALIDCALL;
     std::memcpy(&m_psConstants[uStart * 4], pData, static_cast<size_t>(uCount) * 4 * sizeof(float));
     return D3D_OK;
 }
 
-void IDirect3DDevice9::SetProgramBinder(IProgramBinder* pBinder)
-{
+void IDirect3DDevice9::SetProgramBinder(IProgramBinder* pBinder) {
     Guard guard(m_lock);
     m_pBinder = pBinder;
 }
 
-void IDirect3DDevice9::ApplyDrawStates()
-{
+void IDirect3DDevice9::ApplyDrawStates() {
     const DWORD* rs = m_aRenderStates;
     glViewport(static_cast<GLint>(m_viewport.X), static_cast<GLint>(m_viewport.Y),
                static_cast<GLsizei>(m_viewport.Width), static_cast<GLsizei>(m_viewport.Height));
@@ -1127,17 +1042,17 @@ void IDirect3DDevice9::ApplyDrawStates()
     // Under the upper-left origin the window's winding is Direct3D's: the
     // default (counter-clockwise culled) keeps clockwise faces.
     switch (rs[D3DRS_CULLMODE]) {
-    case D3DCULL_NONE: glDisable(GL_CULL_FACE); break;
-    case D3DCULL_CW:
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CW);
-        glCullFace(GL_FRONT);
-        break;
-    default:
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CW);
-        glCullFace(GL_BACK);
-        break;
+        case D3DCULL_NONE: glDisable(GL_CULL_FACE); break;
+        case D3DCULL_CW:
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+            glCullFace(GL_FRONT);
+            break;
+        default:
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+            glCullFace(GL_BACK);
+            break;
     }
     const DWORD dwFill = rs[D3DRS_FILLMODE];
     glPolygonMode(GL_FRONT_AND_BACK, dwFill == 1 ? GL_POINT : (dwFill == 2 ? GL_LINE : GL_FILL));
@@ -1152,8 +1067,7 @@ void IDirect3DDevice9::ApplyDrawStates()
     }
 }
 
-void IDirect3DDevice9::ApplySamplers()
-{
+void IDirect3DDevice9::ApplySamplers() {
     for (DWORD i = 0; i < kSamplerCount; ++i) {
         IDirect3DTexture9* pTexture = m_apTextures[i];
         glActiveTexture(GL_TEXTURE0 + i);
@@ -1176,9 +1090,9 @@ void IDirect3DDevice9::ApplySamplers()
         glSamplerParameteri(uSampler, GL_TEXTURE_MIN_FILTER, iMin);
         const bool bAnisotropic =
             ss[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || ss[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
-        glSamplerParameterf(uSampler, GL_TEXTURE_MAX_ANISOTROPY,
-                            bAnisotropic ? static_cast<float>(std::clamp<DWORD>(ss[D3DSAMP_MAXANISOTROPY], 1, 16))
-                                         : 1.0f);
+        glSamplerParameterf(
+            uSampler, GL_TEXTURE_MAX_ANISOTROPY,
+            bAnisotropic ? static_cast<float>(std::clamp<DWORD>(ss[D3DSAMP_MAXANISOTROPY], 1, 16)) : 1.0f);
         glSamplerParameterf(uSampler, GL_TEXTURE_LOD_BIAS, std::bit_cast<float>(ss[D3DSAMP_MIPMAPLODBIAS]));
         glSamplerParameterf(uSampler, GL_TEXTURE_MIN_LOD, static_cast<float>(ss[D3DSAMP_MAXMIPLEVEL]));
         float aBorder[4];
@@ -1190,8 +1104,7 @@ void IDirect3DDevice9::ApplySamplers()
 }
 
 bool IDirect3DDevice9::BindAttributes(SContextObjects& objects, int, uint32_t uUpBuffer, UINT uUpStride,
-                                      uint32_t& uInstances)
-{
+                                      uint32_t& uInstances) {
     glBindVertexArray(objects.uVertexArray);
     for (GLuint i = 0; i < kMaxAttributes; ++i) glDisableVertexAttribArray(i);
     glVertexAttrib4f(kColorLocation, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -1218,8 +1131,8 @@ bool IDirect3DDevice9::BindAttributes(SContextObjects& objects, int, uint32_t uU
         const GLuint uLocation = static_cast<GLuint>(iLocation);
         glBindBuffer(GL_ARRAY_BUFFER, uBuffer);
         glEnableVertexAttribArray(uLocation);
-        glVertexAttribPointer(uLocation, format.iSize, format.eType, format.bNormalised,
-                              static_cast<GLsizei>(uStride), reinterpret_cast<const void*>(uOffset));
+        glVertexAttribPointer(uLocation, format.iSize, format.eType, format.bNormalised, static_cast<GLsizei>(uStride),
+                              reinterpret_cast<const void*>(uOffset));
         const bool bInstanced = uUpBuffer == 0 && (stream.uFrequency & D3DSTREAMSOURCE_INSTANCEDATA) != 0;
         glVertexAttribDivisor(uLocation, bInstanced ? 1 : 0);
     }
@@ -1228,8 +1141,7 @@ bool IDirect3DDevice9::BindAttributes(SContextObjects& objects, int, uint32_t uU
 
 HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, bool bIndexed, int iBaseVertex,
                                UINT uStart, const void* pUpVertices, UINT uUpStride, const void* pUpIndices,
-                               D3DFORMAT eUpFormat, UINT uUpVertexCount)
-{
+                               D3DFORMAT eUpFormat, UINT uUpVertexCount) {
     const GLenum eMode = PrimitiveMode(eType);
     const UINT uVertices = VertexCount(eType, uPrimitiveCount);
     if (eMode == GL_NONE || m_pDecl == nullptr || m_pBinder == nullptr) return D3DERR_INVALIDCALL;
@@ -1240,8 +1152,7 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, boo
     uint32_t uUpBuffer = 0;
     if (pUpVertices != nullptr) {
         glBindBuffer(GL_ARRAY_BUFFER, m_uUpVertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uUpVertexCount) * uUpStride, pUpVertices,
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uUpVertexCount) * uUpStride, pUpVertices, GL_STREAM_DRAW);
         uUpBuffer = m_uUpVertexBuffer;
     }
     uint32_t uInstances = 1;
@@ -1283,25 +1194,22 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, boo
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uStartVertex, UINT uPrimitiveCount)
-{
+HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uStartVertex, UINT uPrimitiveCount) {
     Guard guard(m_lock);
     RecordCall("DrawPrimitive(%u, %u, %u)", static_cast<unsigned>(eType), uStartVertex, uPrimitiveCount);
     return Draw(eType, uPrimitiveCount, false, 0, uStartVertex, nullptr, 0, nullptr, D3DFMT_UNKNOWN, 0);
 }
 
 HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, int iBaseVertex, UINT uMinVertex,
-                                               UINT uNumVertices, UINT uStartIndex, UINT uPrimitiveCount)
-{
+                                               UINT uNumVertices, UINT uStartIndex, UINT uPrimitiveCount) {
     Guard guard(m_lock);
-    RecordCall("DrawIndexedPrimitive(%u, %d, %u, %u, %u, %u)", static_cast<unsigned>(eType), iBaseVertex,
-               uMinVertex, uNumVertices, uStartIndex, uPrimitiveCount);
+    RecordCall("DrawIndexedPrimitive(%u, %d, %u, %u, %u, %u)", static_cast<unsigned>(eType), iBaseVertex, uMinVertex,
+               uNumVertices, uStartIndex, uPrimitiveCount);
     return Draw(eType, uPrimitiveCount, true, iBaseVertex, uStartIndex, nullptr, 0, nullptr, D3DFMT_UNKNOWN, 0);
 }
 
 HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, const void* pVertices,
-                                          UINT uStride)
-{
+                                          UINT uStride) {
     Guard guard(m_lock);
     RecordCall("DrawPrimitiveUP(%u, %u, %u)", static_cast<unsigned>(eType), uPrimitiveCount, uStride);
     if (pVertices == nullptr || uStride == 0) return D3DERR_INVALIDCALL;
@@ -1314,19 +1222,18 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE eType, UINT uPrimitiv
 
 HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE eType, UINT uMinVertex, UINT uNumVertices,
                                                  UINT uPrimitiveCount, const void* pIndices, D3DFORMAT eIndexFormat,
-                                                 const void* pVertices, UINT uStride)
-{
+                                                 const void* pVertices, UINT uStride) {
     Guard guard(m_lock);
     RecordCall("DrawIndexedPrimitiveUP(%u, %u, %u, %u, %u)", static_cast<unsigned>(eType), uMinVertex, uNumVertices,
                uPrimitiveCount, uStride);
     if (pVertices == nullptr || pIndices == nullptr || uStride == 0 ||
         (eIndexFormat != D3DFMT_INDEX16 && eIndexFormat != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
-    const HRESULT hr = Draw(eType, uPrimitiveCount, true, 0, 0, pVertices, uStride, pIndices, eIndexFormat,
-                            uMinVertex + uNumVertices);
+    const HRESULT hr =
+        Draw(eType, uPrimitiveCount, true, 0, 0, pVertices, uStride, pIndices, eIndexFormat, uMinVertex + uNumVertices);
     Assign<IDirect3DVertexBuffer9>(m_aStreams[0].pBuffer, nullptr);
     Assign<IDirect3DIndexBuffer9>(m_pIndices, nullptr);
     return hr;
 }
 
-} // namespace d3d9
+}  // namespace d3d9

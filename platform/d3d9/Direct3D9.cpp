@@ -21,15 +21,13 @@ bool GetConfiguredModes(std::vector<D3DDISPLAYMODE>& modes);
 
 namespace {
 
-bool IsHeadless()
-{
+bool IsHeadless() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return true;
     const char* szDriver = SDL_GetCurrentVideoDriver();
     return szDriver == nullptr || std::strcmp(szDriver, "offscreen") == 0 || std::strcmp(szDriver, "dummy") == 0;
 }
 
-std::vector<D3DDISPLAYMODE> DefaultModes()
-{
+std::vector<D3DDISPLAYMODE> DefaultModes() {
     std::vector<D3DDISPLAYMODE> modes;
     const D3DFORMAT aFormats[2] = {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
     if (!IsHeadless()) {
@@ -51,15 +49,13 @@ std::vector<D3DDISPLAYMODE> DefaultModes()
     return modes;
 }
 
-std::vector<D3DDISPLAYMODE> Modes()
-{
+std::vector<D3DDISPLAYMODE> Modes() {
     std::vector<D3DDISPLAYMODE> modes;
     if (test::GetConfiguredModes(modes)) return modes;
     return DefaultModes();
 }
 
-std::vector<D3DDISPLAYMODE> ModesOf(D3DFORMAT eFormat)
-{
+std::vector<D3DDISPLAYMODE> ModesOf(D3DFORMAT eFormat) {
     std::vector<D3DDISPLAYMODE> modes;
     for (const D3DDISPLAYMODE& mode : Modes()) {
         if (mode.Format == eFormat) modes.push_back(mode);
@@ -67,36 +63,27 @@ std::vector<D3DDISPLAYMODE> ModesOf(D3DFORMAT eFormat)
     return modes;
 }
 
-bool IsColourFormat(D3DFORMAT eFormat)
-{
+bool IsColourFormat(D3DFORMAT eFormat) {
     const SFormatInfo* pInfo = CFormatTable::Find(eFormat);
     return pInfo != nullptr && !pInfo->bDepth && !pInfo->bCompressed;
 }
 
-} // namespace
+}  // namespace
 
 namespace test {
 
-std::vector<D3DDISPLAYMODE> GetAdapterModes()
-{
-    return Modes();
-}
+std::vector<D3DDISPLAYMODE> GetAdapterModes() { return Modes(); }
 
-} // namespace test
+}  // namespace test
 
-UINT IDirect3D9::GetAdapterCount()
-{
-    return 1;
-}
+UINT IDirect3D9::GetAdapterCount() { return 1; }
 
-UINT IDirect3D9::GetAdapterModeCount(UINT uAdapter, D3DFORMAT eFormat)
-{
+UINT IDirect3D9::GetAdapterModeCount(UINT uAdapter, D3DFORMAT eFormat) {
     if (uAdapter != 0) return 0;
     return static_cast<UINT>(ModesOf(eFormat).size());
 }
 
-HRESULT IDirect3D9::EnumAdapterModes(UINT uAdapter, D3DFORMAT eFormat, UINT uMode, D3DDISPLAYMODE* pMode)
-{
+HRESULT IDirect3D9::EnumAdapterModes(UINT uAdapter, D3DFORMAT eFormat, UINT uMode, D3DDISPLAYMODE* pMode) {
     HRESULT hr = D3D_OK;
     if (test::TakeScriptedResult("EnumAdapterModes", hr) && FAILED(hr)) return hr;
     if (uAdapter != 0 || pMode == nullptr) return D3DERR_INVALIDCALL;
@@ -106,8 +93,7 @@ HRESULT IDirect3D9::EnumAdapterModes(UINT uAdapter, D3DFORMAT eFormat, UINT uMod
     return D3D_OK;
 }
 
-HRESULT IDirect3D9::GetAdapterDisplayMode(UINT uAdapter, D3DDISPLAYMODE* pMode)
-{
+HRESULT IDirect3D9::GetAdapterDisplayMode(UINT uAdapter, D3DDISPLAYMODE* pMode) {
     if (uAdapter != 0 || pMode == nullptr) return D3DERR_INVALIDCALL;
     win32::HDC hScreen = win32::GetDC(nullptr);
     const int iBits = win32::GetDeviceCaps(hScreen, win32::BITSPIXEL);
@@ -123,16 +109,14 @@ HRESULT IDirect3D9::GetAdapterDisplayMode(UINT uAdapter, D3DDISPLAYMODE* pMode)
 }
 
 HRESULT IDirect3D9::CheckDeviceType(UINT uAdapter, D3DDEVTYPE eType, D3DFORMAT eAdapterFormat,
-                                    D3DFORMAT eBackBufferFormat, BOOL)
-{
+                                    D3DFORMAT eBackBufferFormat, BOOL) {
     if (uAdapter != 0 || eType != D3DDEVTYPE_HAL || !IsColourFormat(eAdapterFormat)) return D3DERR_NOTAVAILABLE;
     if (eBackBufferFormat != D3DFMT_UNKNOWN && !IsColourFormat(eBackBufferFormat)) return D3DERR_NOTAVAILABLE;
     return D3D_OK;
 }
 
 HRESULT IDirect3D9::CheckDeviceFormat(UINT uAdapter, D3DDEVTYPE eType, D3DFORMAT, DWORD dwUsage, D3DRESOURCETYPE,
-                                      D3DFORMAT eCheckFormat)
-{
+                                      D3DFORMAT eCheckFormat) {
     if (uAdapter != 0 || eType != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
     const SFormatInfo* pInfo = CFormatTable::Find(eCheckFormat);
     if (pInfo == nullptr) return D3DERR_NOTAVAILABLE;
@@ -142,8 +126,7 @@ HRESULT IDirect3D9::CheckDeviceFormat(UINT uAdapter, D3DDEVTYPE eType, D3DFORMAT
 }
 
 HRESULT IDirect3D9::CheckDepthStencilMatch(UINT uAdapter, D3DDEVTYPE eType, D3DFORMAT eAdapterFormat,
-                                           D3DFORMAT eRenderTargetFormat, D3DFORMAT eDepthStencilFormat)
-{
+                                           D3DFORMAT eRenderTargetFormat, D3DFORMAT eDepthStencilFormat) {
     HRESULT hr = D3D_OK;
     if (test::TakeScriptedResult("CheckDepthStencilMatch", hr)) return hr;
     if (uAdapter != 0 || eType != D3DDEVTYPE_HAL) return D3DERR_INVALIDCALL;
@@ -153,8 +136,7 @@ HRESULT IDirect3D9::CheckDepthStencilMatch(UINT uAdapter, D3DDEVTYPE eType, D3DF
 }
 
 HRESULT IDirect3D9::CreateDevice(UINT uAdapter, D3DDEVTYPE eType, HWND hFocusWindow, DWORD dwBehaviorFlags,
-                                 D3DPRESENT_PARAMETERS* pParams, IDirect3DDevice9** ppDevice)
-{
+                                 D3DPRESENT_PARAMETERS* pParams, IDirect3DDevice9** ppDevice) {
     if (ppDevice == nullptr || pParams == nullptr) return D3DERR_INVALIDCALL;
     *ppDevice = nullptr;
     if (test::IsCallRecorderEnabled()) {
@@ -187,12 +169,11 @@ HRESULT IDirect3D9::CreateDevice(UINT uAdapter, D3DDEVTYPE eType, HWND hFocusWin
     return D3D_OK;
 }
 
-IDirect3D9* Direct3DCreate9(UINT uSdkVersion)
-{
+IDirect3D9* Direct3DCreate9(UINT uSdkVersion) {
     HRESULT hr = D3D_OK;
     if (test::TakeScriptedResult("Direct3DCreate9", hr) && FAILED(hr)) return nullptr;
     if (uSdkVersion != D3D_SDK_VERSION) return nullptr;
     return new IDirect3D9();
 }
 
-} // namespace d3d9
+}  // namespace d3d9

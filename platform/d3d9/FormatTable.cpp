@@ -44,32 +44,28 @@ const SFormatInfo s_aFormats[] = {
     {D3DFMT_D32, GL_DEPTH_COMPONENT32, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, {0, 0, 0, 0}, 4, false, true},
 };
 
-} // namespace
+}  // namespace
 
-const SFormatInfo* CFormatTable::Find(D3DFORMAT eFormat)
-{
+const SFormatInfo* CFormatTable::Find(D3DFORMAT eFormat) {
     for (const SFormatInfo& info : s_aFormats) {
         if (info.eFormat == eFormat) return &info;
     }
     return nullptr;
 }
 
-uint32_t CFormatTable::Pitch(const SFormatInfo& info, uint32_t uWidth)
-{
+uint32_t CFormatTable::Pitch(const SFormatInfo& info, uint32_t uWidth) {
     if (info.bCompressed) return ((uWidth + 3) / 4) * info.uBytes;
     return uWidth * info.uBytes;
 }
 
-uint32_t CFormatTable::Rows(const SFormatInfo& info, uint32_t uHeight)
-{
+uint32_t CFormatTable::Rows(const SFormatInfo& info, uint32_t uHeight) {
     if (!info.bCompressed) return uHeight;
     const uint32_t uRows = (uHeight + 3) / 4;
     return uRows == 0 ? 1 : uRows;
 }
 
-uint32_t CFormatTable::LevelBytes(const SFormatInfo& info, uint32_t uWidth, uint32_t uHeight)
-{
+uint32_t CFormatTable::LevelBytes(const SFormatInfo& info, uint32_t uWidth, uint32_t uHeight) {
     return Pitch(info, uWidth) * Rows(info, uHeight);
 }
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -15,20 +15,15 @@ namespace {
 std::recursive_mutex s_lock;
 
 // Gives the second context back when its thread ends.
-struct SSecondRelease
-{
+struct SSecondRelease {
     bool bHeld = false;
     ~SSecondRelease();
 };
 thread_local SSecondRelease t_release;
 
-SDL_Window* MakeHelperWindow()
-{
-    return SDL_CreateWindow("gl", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-}
+SDL_Window* MakeHelperWindow() { return SDL_CreateWindow("gl", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN); }
 
-void PrepareObjects(SContextObjects& objects)
-{
+void PrepareObjects(SContextObjects& objects) {
     if (objects.bReady) return;
     glGenVertexArrays(1, &objects.uVertexArray);
     glGenFramebuffers(1, &objects.uDrawFramebuffer);
@@ -41,12 +36,10 @@ void PrepareObjects(SContextObjects& objects)
     objects.bReady = true;
 }
 
-} // namespace
+}  // namespace
 
-struct SSecondContextRelease
-{
-    static void Release()
-    {
+struct SSecondContextRelease {
+    static void Release() {
         std::lock_guard<std::recursive_mutex> guard(s_lock);
         CGlContext& gl = CGlContext::Get();
         glFinish();
@@ -57,19 +50,16 @@ struct SSecondContextRelease
     }
 };
 
-SSecondRelease::~SSecondRelease()
-{
+SSecondRelease::~SSecondRelease() {
     if (bHeld) SSecondContextRelease::Release();
 }
 
-CGlContext& CGlContext::Get()
-{
+CGlContext& CGlContext::Get() {
     static CGlContext s_context;
     return s_context;
 }
 
-bool CGlContext::CreateContexts()
-{
+bool CGlContext::CreateContexts() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LOG_WARN("d3d9", "no video: %s", SDL_GetError());
         return false;
@@ -101,8 +91,7 @@ bool CGlContext::CreateContexts()
     return true;
 }
 
-bool CGlContext::Start()
-{
+bool CGlContext::Start() {
     std::lock_guard<std::recursive_mutex> guard(s_lock);
     if (m_pMain == nullptr) {
         if (m_bFailed) return false;
@@ -117,8 +106,7 @@ bool CGlContext::Start()
     return true;
 }
 
-SContextObjects* CGlContext::Bind()
-{
+SContextObjects* CGlContext::Bind() {
     std::lock_guard<std::recursive_mutex> guard(s_lock);
     if (m_pMain == nullptr) return nullptr;
     if (std::this_thread::get_id() == m_mainThread) {
@@ -137,8 +125,7 @@ SContextObjects* CGlContext::Bind()
 }
 
 bool CGlContext::PresentTo(SDL_Window* pWindow, uint32_t uSourceFramebuffer, int iSourceWidth, int iSourceHeight,
-                           int iSwapInterval)
-{
+                           int iSwapInterval) {
     std::lock_guard<std::recursive_mutex> guard(s_lock);
     SContextObjects* pObjects = Bind();
     if (pObjects == nullptr || pWindow == nullptr) return false;
@@ -161,11 +148,10 @@ bool CGlContext::PresentTo(SDL_Window* pWindow, uint32_t uSourceFramebuffer, int
     return true;
 }
 
-const char* CGlContext::GetVersionText() const
-{
+const char* CGlContext::GetVersionText() const {
     if (m_pMain == nullptr) return "";
     const GLubyte* pText = glGetString(GL_VERSION);
     return pText ? reinterpret_cast<const char*>(pText) : "";
 }
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -9,18 +9,16 @@ namespace d3d9 {
 namespace {
 
 // Element buffers bind to the vertex array; uploads go through the copy target.
-void BindForUpload(uint32_t uBuffer)
-{
-    glBindBuffer(GL_COPY_WRITE_BUFFER, uBuffer);
-}
+void BindForUpload(uint32_t uBuffer) { glBindBuffer(GL_COPY_WRITE_BUFFER, uBuffer); }
 
-} // namespace
+}  // namespace
 
-IDirect3DIndexBuffer9::IDirect3DIndexBuffer9(IDirect3DDevice9* pDevice, UINT uLength, DWORD dwUsage,
-                                             D3DFORMAT eFormat, D3DPOOL ePool)
-    : IDirect3DResource9(pDevice, ePool, ePool == D3DPOOL_DEFAULT), m_bytes(uLength, 0), m_dwUsage(dwUsage),
-      m_eFormat(eFormat)
-{
+IDirect3DIndexBuffer9::IDirect3DIndexBuffer9(IDirect3DDevice9* pDevice, UINT uLength, DWORD dwUsage, D3DFORMAT eFormat,
+                                             D3DPOOL ePool)
+    : IDirect3DResource9(pDevice, ePool, ePool == D3DPOOL_DEFAULT),
+      m_bytes(uLength, 0),
+      m_dwUsage(dwUsage),
+      m_eFormat(eFormat) {
     std::lock_guard<std::recursive_mutex> guard(m_pDevice->GetLock());
     if (m_pDevice->BindContext() == nullptr) return;
     glGenBuffers(1, &m_uBuffer);
@@ -29,14 +27,12 @@ IDirect3DIndexBuffer9::IDirect3DIndexBuffer9(IDirect3DDevice9* pDevice, UINT uLe
                  (dwUsage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
 }
 
-IDirect3DIndexBuffer9::~IDirect3DIndexBuffer9()
-{
+IDirect3DIndexBuffer9::~IDirect3DIndexBuffer9() {
     std::lock_guard<std::recursive_mutex> guard(m_pDevice->GetLock());
     if (m_uBuffer != 0 && m_pDevice->BindContext() != nullptr) glDeleteBuffers(1, &m_uBuffer);
 }
 
-HRESULT IDirect3DIndexBuffer9::Lock(UINT uOffset, UINT uSize, void** ppData, DWORD)
-{
+HRESULT IDirect3DIndexBuffer9::Lock(UINT uOffset, UINT uSize, void** ppData, DWORD) {
     if (ppData == nullptr || m_bLocked || uOffset > m_bytes.size()) return D3DERR_INVALIDCALL;
     if (uSize == 0) uSize = static_cast<UINT>(m_bytes.size()) - uOffset;
     if (uSize > m_bytes.size() - uOffset) return D3DERR_INVALIDCALL;
@@ -47,8 +43,7 @@ HRESULT IDirect3DIndexBuffer9::Lock(UINT uOffset, UINT uSize, void** ppData, DWO
     return D3D_OK;
 }
 
-HRESULT IDirect3DIndexBuffer9::Unlock()
-{
+HRESULT IDirect3DIndexBuffer9::Unlock() {
     if (!m_bLocked) return D3DERR_INVALIDCALL;
     m_bLocked = false;
     std::lock_guard<std::recursive_mutex> guard(m_pDevice->GetLock());
@@ -59,8 +54,7 @@ HRESULT IDirect3DIndexBuffer9::Unlock()
     return D3D_OK;
 }
 
-HRESULT IDirect3DIndexBuffer9::GetDesc(D3DINDEXBUFFER_DESC* pDesc)
-{
+HRESULT IDirect3DIndexBuffer9::GetDesc(D3DINDEXBUFFER_DESC* pDesc) {
     if (pDesc == nullptr) return D3DERR_INVALIDCALL;
     *pDesc = D3DINDEXBUFFER_DESC();
     pDesc->Format = m_eFormat;
@@ -70,4 +64,4 @@ HRESULT IDirect3DIndexBuffer9::GetDesc(D3DINDEXBUFFER_DESC* pDesc)
     return D3D_OK;
 }
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -14,9 +14,7 @@ IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* pDevice, IDirect3DTexture
       m_uLevel(uLevel),
       m_uWidth(pContainer->LevelWidth(uLevel)),
       m_uHeight(pContainer->LevelHeight(uLevel)),
-      m_eFormat(pContainer->GetFormatInfo().eFormat)
-{
-}
+      m_eFormat(pContainer->GetFormatInfo().eFormat) {}
 
 IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* pDevice, ESurfaceKind eKind, UINT uWidth, UINT uHeight,
                                      D3DFORMAT eFormat, D3DPOOL ePool, bool bImplicit)
@@ -25,8 +23,7 @@ IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* pDevice, ESurfaceKind eKi
       m_uWidth(uWidth),
       m_uHeight(uHeight),
       m_eFormat(eFormat),
-      m_bImplicit(bImplicit)
-{
+      m_bImplicit(bImplicit) {
     const SFormatInfo* pInfo = CFormatTable::Find(eFormat);
     if (pInfo == nullptr) return;
     if (eKind == ESurfaceKind::Memory) {
@@ -51,8 +48,7 @@ IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* pDevice, ESurfaceKind eKi
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
-IDirect3DSurface9::~IDirect3DSurface9()
-{
+IDirect3DSurface9::~IDirect3DSurface9() {
     if (m_uTexture == 0 && m_uRenderbuffer == 0) return;
     std::lock_guard<std::recursive_mutex> guard(m_pDevice->GetLock());
     if (m_pDevice->BindContext() == nullptr) return;
@@ -60,25 +56,21 @@ IDirect3DSurface9::~IDirect3DSurface9()
     if (m_uRenderbuffer != 0) glDeleteRenderbuffers(1, &m_uRenderbuffer);
 }
 
-ULONG IDirect3DSurface9::AddRef()
-{
+ULONG IDirect3DSurface9::AddRef() {
     if (m_pContainer != nullptr) return m_pContainer->AddRef();
     return IDirect3DResource9::AddRef();
 }
 
-ULONG IDirect3DSurface9::Release()
-{
+ULONG IDirect3DSurface9::Release() {
     if (m_pContainer != nullptr) return m_pContainer->Release();
     return IDirect3DResource9::Release();
 }
 
-uint32_t IDirect3DSurface9::GetGlTexture() const
-{
+uint32_t IDirect3DSurface9::GetGlTexture() const {
     return m_pContainer != nullptr ? m_pContainer->GetGlTexture() : m_uTexture;
 }
 
-HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* pDesc)
-{
+HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* pDesc) {
     if (pDesc == nullptr) return D3DERR_INVALIDCALL;
     *pDesc = D3DSURFACE_DESC();
     pDesc->Format = m_eFormat;
@@ -92,8 +84,7 @@ HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* pDesc)
     return D3D_OK;
 }
 
-HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD dwFlags)
-{
+HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD dwFlags) {
     if (m_pContainer != nullptr) return m_pContainer->LockRect(m_uLevel, pLockedRect, pRect, dwFlags);
     if (m_eKind != ESurfaceKind::Memory || pLockedRect == nullptr || m_bLocked) return D3DERR_INVALIDCALL;
     const SFormatInfo* pInfo = CFormatTable::Find(m_eFormat);
@@ -115,20 +106,18 @@ HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRe
     return D3D_OK;
 }
 
-HRESULT IDirect3DSurface9::UnlockRect()
-{
+HRESULT IDirect3DSurface9::UnlockRect() {
     if (m_pContainer != nullptr) return m_pContainer->UnlockRect(m_uLevel);
     if (!m_bLocked) return D3DERR_INVALIDCALL;
     m_bLocked = false;
     return D3D_OK;
 }
 
-HRESULT IDirect3DSurface9::GetContainer(IDirect3DTexture9** ppTexture)
-{
+HRESULT IDirect3DSurface9::GetContainer(IDirect3DTexture9** ppTexture) {
     if (ppTexture == nullptr || m_pContainer == nullptr) return D3DERR_INVALIDCALL;
     m_pContainer->AddRef();
     *ppTexture = m_pContainer;
     return D3D_OK;
 }
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -11,8 +11,7 @@ namespace d3d9::test {
 
 namespace {
 
-struct SControls
-{
+struct SControls {
     std::mutex lock;
     std::map<std::string, std::deque<HRESULT>> scripted;
     std::vector<std::string> recorded;
@@ -21,17 +20,15 @@ struct SControls
     bool bRecording = false;
 };
 
-SControls& Controls()
-{
+SControls& Controls() {
     static SControls s_controls;
     return s_controls;
 }
 
-} // namespace
+}  // namespace
 
 // The adapter asks for the list the controls hold (Direct3D9.cpp).
-bool GetConfiguredModes(std::vector<D3DDISPLAYMODE>& modes)
-{
+bool GetConfiguredModes(std::vector<D3DDISPLAYMODE>& modes) {
     SControls& c = Controls();
     std::lock_guard<std::mutex> guard(c.lock);
     if (!c.bModesSet) return false;
@@ -39,32 +36,28 @@ bool GetConfiguredModes(std::vector<D3DDISPLAYMODE>& modes)
     return true;
 }
 
-void SetAdapterModes(const std::vector<D3DDISPLAYMODE>& modes)
-{
+void SetAdapterModes(const std::vector<D3DDISPLAYMODE>& modes) {
     SControls& c = Controls();
     std::lock_guard<std::mutex> guard(c.lock);
     c.modes = modes;
     c.bModesSet = true;
 }
 
-void UseDefaultAdapterModes()
-{
+void UseDefaultAdapterModes() {
     SControls& c = Controls();
     std::lock_guard<std::mutex> guard(c.lock);
     c.modes.clear();
     c.bModesSet = false;
 }
 
-void ScriptResults(const char* szCall, std::initializer_list<HRESULT> results)
-{
+void ScriptResults(const char* szCall, std::initializer_list<HRESULT> results) {
     SControls& c = Controls();
     std::lock_guard<std::mutex> guard(c.lock);
     auto& queue = c.scripted[szCall];
     for (HRESULT hr : results) queue.push_back(hr);
 }
 
-bool TakeScriptedResult(const char* szCall, HRESULT& hr)
-{
+bool TakeScriptedResult(const char* szCall, HRESULT& hr) {
     SControls& c = Controls();
     std::lock_guard<std::mutex> guard(c.lock);
     auto it = c.scripted.find(szCall);
@@ -74,38 +67,33 @@ bool TakeScriptedResult(const char* szCall, HRESULT& hr)
     return true;
 }
 
-size_t GetScriptedCount(const char* szCall)
-{
+size_t GetScriptedCount(const char* szCall) {
     SControls& c = Controls();
     std::lock_guard<std::mutex> guard(c.lock);
     auto it = c.scripted.find(szCall);
     return it == c.scripted.end() ? 0 : it->second.size();
 }
 
-void EnableCallRecorder(bool bEnable)
-{
+void EnableCallRecorder(bool bEnable) {
     SControls& c = Controls();
     std::lock_guard<std::mutex> guard(c.lock);
     c.bRecording = bEnable;
     c.recorded.clear();
 }
 
-bool IsCallRecorderEnabled()
-{
+bool IsCallRecorderEnabled() {
     SControls& c = Controls();
     std::lock_guard<std::mutex> guard(c.lock);
     return c.bRecording;
 }
 
-void RecordCall(const std::string& sLine)
-{
+void RecordCall(const std::string& sLine) {
     SControls& c = Controls();
     std::lock_guard<std::mutex> guard(c.lock);
     if (c.bRecording) c.recorded.push_back(sLine);
 }
 
-std::vector<std::string> TakeRecordedCalls()
-{
+std::vector<std::string> TakeRecordedCalls() {
     SControls& c = Controls();
     std::lock_guard<std::mutex> guard(c.lock);
     std::vector<std::string> lines;
@@ -113,14 +101,12 @@ std::vector<std::string> TakeRecordedCalls()
     return lines;
 }
 
-bool ReadTarget(IDirect3DDevice9* pDevice, IDirect3DSurface9* pSurface, std::vector<uint8_t>& rgba)
-{
+bool ReadTarget(IDirect3DDevice9* pDevice, IDirect3DSurface9* pSurface, std::vector<uint8_t>& rgba) {
     if (pDevice == nullptr || pSurface == nullptr) return false;
     return pDevice->ReadSurfaceRgba8(pSurface, rgba);
 }
 
-void ResetTestControls()
-{
+void ResetTestControls() {
     SControls& c = Controls();
     std::lock_guard<std::mutex> guard(c.lock);
     c.scripted.clear();
@@ -130,4 +116,4 @@ void ResetTestControls()
     c.bModesSet = false;
 }
 
-} // namespace d3d9::test
+}  // namespace d3d9::test

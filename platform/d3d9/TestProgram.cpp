@@ -57,8 +57,7 @@ void main()
 }
 )";
 
-GLuint Compile(GLenum eKind, const char* szSource)
-{
+GLuint Compile(GLenum eKind, const char* szSource) {
     const GLuint uShader = glCreateShader(eKind);
     glShaderSource(uShader, 1, &szSource, nullptr);
     glCompileShader(uShader);
@@ -74,10 +73,9 @@ GLuint Compile(GLenum eKind, const char* szSource)
     return uShader;
 }
 
-} // namespace
+}  // namespace
 
-bool CTestProgram::Build()
-{
+bool CTestProgram::Build() {
     const GLuint uVertex = Compile(GL_VERTEX_SHADER, kVertexSource);
     const GLuint uFragment = Compile(GL_FRAGMENT_SHADER, kFragmentSource);
     if (uVertex == 0 || uFragment == 0) return false;
@@ -98,8 +96,7 @@ bool CTestProgram::Build()
     return true;
 }
 
-bool CTestProgram::Bind(const SDrawState& state)
-{
+bool CTestProgram::Bind(const SDrawState& state) {
     if (m_uProgram == 0) {
         if (m_bFailed) return false;
         if (!Build()) {
@@ -119,12 +116,11 @@ bool CTestProgram::Bind(const SDrawState& state)
 
 namespace test {
 
-IProgramBinder* GetTestProgram()
-{
+IProgramBinder* GetTestProgram() {
     static CTestProgram s_program;
     return &s_program;
 }
 
-} // namespace test
+}  // namespace test
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -6,10 +6,8 @@
 
 namespace d3d9 {
 
-IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* pDevice, UINT uLength, DWORD dwUsage,
-                                               D3DPOOL ePool)
-    : IDirect3DResource9(pDevice, ePool, ePool == D3DPOOL_DEFAULT), m_bytes(uLength, 0), m_dwUsage(dwUsage)
-{
+IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* pDevice, UINT uLength, DWORD dwUsage, D3DPOOL ePool)
+    : IDirect3DResource9(pDevice, ePool, ePool == D3DPOOL_DEFAULT), m_bytes(uLength, 0), m_dwUsage(dwUsage) {
     std::lock_guard<std::recursive_mutex> guard(m_pDevice->GetLock());
     if (m_pDevice->BindContext() == nullptr) return;
     glGenBuffers(1, &m_uBuffer);
@@ -18,14 +16,12 @@ IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* pDevice, UINT u
                  (dwUsage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
 }
 
-IDirect3DVertexBuffer9::~IDirect3DVertexBuffer9()
-{
+IDirect3DVertexBuffer9::~IDirect3DVertexBuffer9() {
     std::lock_guard<std::recursive_mutex> guard(m_pDevice->GetLock());
     if (m_uBuffer != 0 && m_pDevice->BindContext() != nullptr) glDeleteBuffers(1, &m_uBuffer);
 }
 
-HRESULT IDirect3DVertexBuffer9::Lock(UINT uOffset, UINT uSize, void** ppData, DWORD)
-{
+HRESULT IDirect3DVertexBuffer9::Lock(UINT uOffset, UINT uSize, void** ppData, DWORD) {
     if (ppData == nullptr || m_bLocked || uOffset > m_bytes.size()) return D3DERR_INVALIDCALL;
     if (uSize == 0) uSize = static_cast<UINT>(m_bytes.size()) - uOffset;
     if (uSize > m_bytes.size() - uOffset) return D3DERR_INVALIDCALL;
@@ -36,8 +32,7 @@ HRESULT IDirect3DVertexBuffer9::Lock(UINT uOffset, UINT uSize, void** ppData, DW
     return D3D_OK;
 }
 
-HRESULT IDirect3DVertexBuffer9::Unlock()
-{
+HRESULT IDirect3DVertexBuffer9::Unlock() {
     if (!m_bLocked) return D3DERR_INVALIDCALL;
     m_bLocked = false;
     std::lock_guard<std::recursive_mutex> guard(m_pDevice->GetLock());
@@ -48,8 +43,7 @@ HRESULT IDirect3DVertexBuffer9::Unlock()
     return D3D_OK;
 }
 
-HRESULT IDirect3DVertexBuffer9::GetDesc(D3DVERTEXBUFFER_DESC* pDesc)
-{
+HRESULT IDirect3DVertexBuffer9::GetDesc(D3DVERTEXBUFFER_DESC* pDesc) {
     if (pDesc == nullptr) return D3DERR_INVALIDCALL;
     *pDesc = D3DVERTEXBUFFER_DESC();
     pDesc->Usage = m_dwUsage;
@@ -58,4 +52,4 @@ HRESULT IDirect3DVertexBuffer9::GetDesc(D3DVERTEXBUFFER_DESC* pDesc)
     return D3D_OK;
 }
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -16,8 +16,7 @@ const GUID IID_IDirectInput8W = {0xBF798031, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 
 const GUID GUID_SysKeyboard = {0x6F1D2B61, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 const DIDATAFORMAT c_dfDIKeyboard = {sizeof(DIDATAFORMAT), 16, 2, kKeyboardStateSize, 256, nullptr};
 
-bool operator==(const GUID& a, const GUID& b)
-{
+bool operator==(const GUID& a, const GUID& b) {
     return a.uData1 == b.uData1 && a.uData2 == b.uData2 && a.uData3 == b.uData3 &&
            std::memcmp(a.aData4, b.aData4, sizeof(a.aData4)) == 0;
 }
@@ -26,8 +25,7 @@ namespace {
 
 class CKeyboardDevice;
 
-struct SBackend
-{
+struct SBackend {
     std::recursive_mutex lock;
     uint8_t aKeys[kKeyboardStateSize] = {};
     std::vector<CKeyboardDevice*> devices;
@@ -38,20 +36,15 @@ struct SBackend
     SKeyboardDeviceInfo lastDevice;
 };
 
-SBackend& Backend()
-{
+SBackend& Backend() {
     static SBackend s_backend;
     return s_backend;
 }
 
-bool Fails(SBackend& b, EDirectInputFailure eCall)
-{
-    return b.aFail[static_cast<int>(eCall)];
-}
+bool Fails(SBackend& b, EDirectInputFailure eCall) { return b.aFail[static_cast<int>(eCall)]; }
 
 // Called by SDL for every event added to its queue, pushed ones included.
-int KeyEventWatch(void*, SDL_Event* pEvent)
-{
+int KeyEventWatch(void*, SDL_Event* pEvent) {
     if (pEvent->type != SDL_KEYDOWN && pEvent->type != SDL_KEYUP) return 0;
     const uint8_t uDik = DikFromScancode(pEvent->key.keysym.scancode);
     if (uDik == 0) return 0;
@@ -61,8 +54,7 @@ int KeyEventWatch(void*, SDL_Event* pEvent)
     return 0;
 }
 
-void StartSdlKeys(SBackend& b)
-{
+void StartSdlKeys(SBackend& b) {
     if (b.bSdlEvents) return;
     // The window layer turns close signals into window messages itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -71,19 +63,16 @@ void StartSdlKeys(SBackend& b)
     b.bSdlEvents = true;
 }
 
-void StopSdlKeys(SBackend& b)
-{
+void StopSdlKeys(SBackend& b) {
     if (!b.bSdlEvents) return;
     SDL_DelEventWatch(&KeyEventWatch, nullptr);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
     b.bSdlEvents = false;
 }
 
-class CKeyboardDevice final : public IDirectInputDevice8W
-{
+class CKeyboardDevice final : public IDirectInputDevice8W {
 public:
-    ULONG Release() override
-    {
+    ULONG Release() override {
         SBackend& b = Backend();
         std::lock_guard<std::recursive_mutex> guard(b.lock);
         if (--m_uRefs > 0) return m_uRefs;
@@ -95,8 +84,7 @@ public:
         return 0;
     }
 
-    HRESULT SetDataFormat(const DIDATAFORMAT* pFormat) override
-    {
+    HRESULT SetDataFormat(const DIDATAFORMAT* pFormat) override {
         SBackend& b = Backend();
         std::lock_guard<std::recursive_mutex> guard(b.lock);
         if (Fails(b, EDirectInputFailure::SetDataFormat)) return E_FAIL;
@@ -106,8 +94,7 @@ public:
         return DI_OK;
     }
 
-    HRESULT SetCooperativeLevel(win32::HWND hWnd, DWORD dwFlags) override
-    {
+    HRESULT SetCooperativeLevel(win32::HWND hWnd, DWORD dwFlags) override {
         SBackend& b = Backend();
         std::lock_guard<std::recursive_mutex> guard(b.lock);
         if (Fails(b, EDirectInputFailure::SetCooperativeLevel)) return E_FAIL;
@@ -120,8 +107,7 @@ public:
         return DI_OK;
     }
 
-    HRESULT Acquire() override
-    {
+    HRESULT Acquire() override {
         SBackend& b = Backend();
         std::lock_guard<std::recursive_mutex> guard(b.lock);
         ++m_uAcquireCalls;
@@ -138,8 +124,7 @@ public:
         return DI_OK;
     }
 
-    HRESULT Unacquire() override
-    {
+    HRESULT Unacquire() override {
         SBackend& b = Backend();
         std::lock_guard<std::recursive_mutex> guard(b.lock);
         if (!m_bAcquired) return S_FALSE;
@@ -148,8 +133,7 @@ public:
         return DI_OK;
     }
 
-    HRESULT GetDeviceState(DWORD cbData, void* pData) override
-    {
+    HRESULT GetDeviceState(DWORD cbData, void* pData) override {
         SBackend& b = Backend();
         std::lock_guard<std::recursive_mutex> guard(b.lock);
         if (pData == nullptr || cbData != kKeyboardStateSize) return DIERR_INVALIDPARAM;
@@ -161,15 +145,13 @@ public:
     }
 
     // The keyboard went away under the device.
-    void Lose()
-    {
+    void Lose() {
         if (!m_bAcquired) return;
         m_bAcquired = false;
         m_bLost = true;
     }
 
-    void Publish(SBackend& b) const
-    {
+    void Publish(SBackend& b) const {
         b.lastDevice.bExists = true;
         b.lastDevice.bFormatSet = m_bFormat;
         b.lastDevice.bAcquired = m_bAcquired;
@@ -190,11 +172,9 @@ private:
     size_t m_uStateReads = 0;
 };
 
-class CDirectInput final : public IDirectInput8W
-{
+class CDirectInput final : public IDirectInput8W {
 public:
-    ULONG Release() override
-    {
+    ULONG Release() override {
         SBackend& b = Backend();
         std::lock_guard<std::recursive_mutex> guard(b.lock);
         if (--m_uRefs > 0) return m_uRefs;
@@ -203,8 +183,7 @@ public:
         return 0;
     }
 
-    HRESULT CreateDevice(const GUID& rguid, IDirectInputDevice8W** ppDevice, void*) override
-    {
+    HRESULT CreateDevice(const GUID& rguid, IDirectInputDevice8W** ppDevice, void*) override {
         if (ppDevice == nullptr) return DIERR_INVALIDPARAM;
         *ppDevice = nullptr;
         SBackend& b = Backend();
@@ -224,10 +203,9 @@ private:
     ULONG m_uRefs = 1;
 };
 
-} // namespace
+}  // namespace
 
-HRESULT DirectInput8Create(win32::HINSTANCE, DWORD dwVersion, const GUID& riid, void** ppOut, void*)
-{
+HRESULT DirectInput8Create(win32::HINSTANCE, DWORD dwVersion, const GUID& riid, void** ppOut, void*) {
     if (ppOut == nullptr) return DIERR_INVALIDPARAM;
     *ppOut = nullptr;
     SBackend& b = Backend();
@@ -240,29 +218,25 @@ HRESULT DirectInput8Create(win32::HINSTANCE, DWORD dwVersion, const GUID& riid, 
     return DI_OK;
 }
 
-void SetKeyDown(uint8_t uDik, bool bDown)
-{
+void SetKeyDown(uint8_t uDik, bool bDown) {
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     b.aKeys[uDik] = bDown ? 0x80 : 0x00;
 }
 
-void SetKeyboardState(const uint8_t aState[256])
-{
+void SetKeyboardState(const uint8_t aState[256]) {
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     std::memcpy(b.aKeys, aState, kKeyboardStateSize);
 }
 
-void GetKeyboardState(uint8_t aState[256])
-{
+void GetKeyboardState(uint8_t aState[256]) {
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     std::memcpy(aState, b.aKeys, kKeyboardStateSize);
 }
 
-void LoseKeyboard()
-{
+void LoseKeyboard() {
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     for (CKeyboardDevice* pDevice : b.devices) {
@@ -271,36 +245,31 @@ void LoseKeyboard()
     }
 }
 
-void FailNextAcquires(int iCount)
-{
+void FailNextAcquires(int iCount) {
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     b.iAcquireFailures = iCount;
 }
 
-void SetDirectInputFailure(EDirectInputFailure eCall, bool bFail)
-{
+void SetDirectInputFailure(EDirectInputFailure eCall, bool bFail) {
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     b.aFail[static_cast<int>(eCall)] = bFail;
 }
 
-SKeyboardDeviceInfo GetKeyboardDeviceInfo()
-{
+SKeyboardDeviceInfo GetKeyboardDeviceInfo() {
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     return b.lastDevice;
 }
 
-size_t GetLiveObjectCount()
-{
+size_t GetLiveObjectCount() {
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     return b.uObjects + b.devices.size();
 }
 
-void ResetDirectInput()
-{
+void ResetDirectInput() {
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     std::memset(b.aKeys, 0, sizeof(b.aKeys));
@@ -309,4 +278,4 @@ void ResetDirectInput()
     if (b.devices.empty()) b.lastDevice = SKeyboardDeviceInfo();
 }
 
-} // namespace dinput
+}  // namespace dinput

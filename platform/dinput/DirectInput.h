@@ -43,8 +43,7 @@ constexpr DWORD DISCL_FOREGROUND = 0x04;
 constexpr DWORD DISCL_BACKGROUND = 0x08;
 constexpr DWORD DISCL_NOWINKEY = 0x10;
 
-struct GUID
-{
+struct GUID {
     uint32_t uData1 = 0;
     uint16_t uData2 = 0;
     uint16_t uData3 = 0;
@@ -57,8 +56,7 @@ extern const GUID IID_IDirectInput8W;
 extern const GUID GUID_SysKeyboard;
 
 // A device data format; only the standard keyboard format is known.
-struct DIDATAFORMAT
-{
+struct DIDATAFORMAT {
     DWORD dwSize = 0;
     DWORD dwObjSize = 0;
     DWORD dwFlags = 0;
@@ -69,8 +67,7 @@ struct DIDATAFORMAT
 // The standard keyboard data format: 256 bytes of state.
 extern const DIDATAFORMAT c_dfDIKeyboard;
 
-class IDirectInputDevice8W
-{
+class IDirectInputDevice8W {
 public:
     // Drops one reference; the last one unacquires and frees the device. The new count.
     virtual ULONG Release() = 0;
@@ -92,8 +89,7 @@ protected:
     virtual ~IDirectInputDevice8W() = default;
 };
 
-class IDirectInput8W
-{
+class IDirectInput8W {
 public:
     // Drops one reference; the new count.
     virtual ULONG Release() = 0;
@@ -109,8 +105,7 @@ HRESULT DirectInput8Create(win32::HINSTANCE hInstance, DWORD dwVersion, const GU
                            void* pUnkOuter);
 
 // Calls a test can make fail.
-enum class EDirectInputFailure
-{
+enum class EDirectInputFailure {
     Create,
     CreateDevice,
     SetDataFormat,
@@ -131,8 +126,7 @@ void FailNextAcquires(int iCount);
 // Test control: makes a call fail until cleared.
 void SetDirectInputFailure(EDirectInputFailure eCall, bool bFail);
 // Test control: what the last created keyboard device was given.
-struct SKeyboardDeviceInfo
-{
+struct SKeyboardDeviceInfo {
     bool bExists = false;
     bool bFormatSet = false;
     bool bAcquired = false;
@@ -147,4 +141,4 @@ size_t GetLiveObjectCount();
 // Test control: clears the key state, scripted failures and counters.
 void ResetDirectInput();
 
-} // namespace dinput
+}  // namespace dinput

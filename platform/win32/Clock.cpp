@@ -12,24 +12,21 @@ namespace {
 std::atomic<bool> s_bFrozen{false};
 std::atomic<DWORD> s_dwFrozenNow{0};
 
-DWORD RealNow()
-{
+DWORD RealNow() {
     static const auto s_start = std::chrono::steady_clock::now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - s_start).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s_start).count();
     return static_cast<DWORD>(static_cast<uint64_t>(ms));
 }
 
-} // namespace
+}  // namespace
 
-DWORD timeGetTime()
-{
+DWORD timeGetTime() {
     if (s_bFrozen.load()) return s_dwFrozenNow.load();
     return RealNow();
 }
 
-void Sleep(DWORD dwMilliseconds)
-{
+void Sleep(DWORD dwMilliseconds) {
     if (s_bFrozen.load()) {
         s_dwFrozenNow.fetch_add(dwMilliseconds);
         return;
@@ -41,8 +38,7 @@ void Sleep(DWORD dwMilliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(dwMilliseconds));
 }
 
-void SpinWait()
-{
+void SpinWait() {
     if (s_bFrozen.load()) {
         s_dwFrozenNow.fetch_add(1);
         return;
@@ -50,26 +46,18 @@ void SpinWait()
     std::this_thread::yield();
 }
 
-void SetTestClock(DWORD dwNow)
-{
+void SetTestClock(DWORD dwNow) {
     s_dwFrozenNow.store(dwNow);
     s_bFrozen.store(true);
 }
 
-void AdvanceTestClock(DWORD dwMilliseconds)
-{
+void AdvanceTestClock(DWORD dwMilliseconds) {
     if (!s_bFrozen.load()) SetTestClock(RealNow());
     s_dwFrozenNow.fetch_add(dwMilliseconds);
 }
 
-void UseRealClock()
-{
-    s_bFrozen.store(false);
-}
+void UseRealClock() { s_bFrozen.store(false); }
 
-bool IsTestClock()
-{
-    return s_bFrozen.load();
-}
+bool IsTestClock() { return s_bFrozen.load(); }
 
-} // namespace win32
+}  // namespace win32

@@ -25,4 +25,4 @@ void UseRealClock();
 // Test control: true while the clock is frozen.
 bool IsTestClock();
 
-} // namespace win32
+}  // namespace win32

@@ -7,8 +7,7 @@ namespace win32 {
 
 CEvent::CEvent(bool bInitiallySet) : m_bSet(bInitiallySet) {}
 
-void CEvent::Set()
-{
+void CEvent::Set() {
     {
         std::lock_guard<std::mutex> guard(m_Mutex);
         m_bSet = true;
@@ -16,32 +15,27 @@ void CEvent::Set()
     m_Cond.notify_one();
 }
 
-void CEvent::Reset()
-{
+void CEvent::Reset() {
     std::lock_guard<std::mutex> guard(m_Mutex);
     m_bSet = false;
 }
 
-void CEvent::Wait()
-{
+void CEvent::Wait() {
     std::unique_lock<std::mutex> lock(m_Mutex);
     m_Cond.wait(lock, [this] { return m_bSet; });
     m_bSet = false;
 }
 
-bool CEvent::WaitFor(uint32_t uMilliseconds)
-{
+bool CEvent::WaitFor(uint32_t uMilliseconds) {
     std::unique_lock<std::mutex> lock(m_Mutex);
-    if (!m_Cond.wait_for(lock, std::chrono::milliseconds(uMilliseconds), [this] { return m_bSet; }))
-        return false;
+    if (!m_Cond.wait_for(lock, std::chrono::milliseconds(uMilliseconds), [this] { return m_bSet; })) return false;
     m_bSet = false;
     return true;
 }
 
-bool CEvent::IsSet()
-{
+bool CEvent::IsSet() {
     std::lock_guard<std::mutex> guard(m_Mutex);
     return m_bSet;
 }
 
-} // namespace win32
+}  // namespace win32

@@ -8,8 +8,7 @@
 
 namespace win32 {
 
-class CEvent
-{
+class CEvent {
 public:
     // Creates the event, not signalled unless asked.
     explicit CEvent(bool bInitiallySet = false);
@@ -31,4 +30,4 @@ private:
     bool m_bSet;
 };
 
-} // namespace win32
+}  // namespace win32

@@ -9,14 +9,12 @@ namespace win32 {
 
 namespace {
 
-struct SHookEntry
-{
+struct SHookEntry {
     uintptr_t uId = 0;
     HOOKPROC pfnProc = nullptr;
 };
 
-struct SHooksState
-{
+struct SHooksState {
     std::recursive_mutex lock;
     std::vector<SHookEntry> hooks;  // oldest first
     uintptr_t uNextId = 0x100;
@@ -26,15 +24,13 @@ struct SHooksState
     size_t uSetCount = 0;
 };
 
-SHooksState& State()
-{
+SHooksState& State() {
     static SHooksState s_state;
     return s_state;
 }
 
 template <class T>
-BOOL CopyRecord(void* pParam, const T& source)
-{
+BOOL CopyRecord(void* pParam, const T& source) {
     T* pTarget = static_cast<T*>(pParam);
     if (pTarget == nullptr || pTarget->cbSize != sizeof(T)) return FALSE;
     *pTarget = source;
@@ -42,8 +38,7 @@ BOOL CopyRecord(void* pParam, const T& source)
 }
 
 template <class T>
-BOOL StoreRecord(const void* pParam, T* pTarget, size_t* pSetCount)
-{
+BOOL StoreRecord(const void* pParam, T* pTarget, size_t* pSetCount) {
     const T* pSource = static_cast<const T*>(pParam);
     if (pSource == nullptr || pSource->cbSize != sizeof(T)) return FALSE;
     *pTarget = *pSource;
@@ -51,10 +46,9 @@ BOOL StoreRecord(const void* pParam, T* pTarget, size_t* pSetCount)
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
-HHOOK SetWindowsHookExW(int iHookKind, HOOKPROC pfnProc, HINSTANCE, DWORD)
-{
+HHOOK SetWindowsHookExW(int iHookKind, HOOKPROC pfnProc, HINSTANCE, DWORD) {
     if (iHookKind != WH_KEYBOARD_LL || pfnProc == nullptr) return nullptr;
     SHooksState& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
@@ -65,8 +59,7 @@ HHOOK SetWindowsHookExW(int iHookKind, HOOKPROC pfnProc, HINSTANCE, DWORD)
     return reinterpret_cast<HHOOK>(entry.uId);
 }
 
-BOOL UnhookWindowsHookEx(HHOOK hHook)
-{
+BOOL UnhookWindowsHookEx(HHOOK hHook) {
     SHooksState& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     const uintptr_t uId = reinterpret_cast<uintptr_t>(hHook);
@@ -76,8 +69,7 @@ BOOL UnhookWindowsHookEx(HHOOK hHook)
     return TRUE;
 }
 
-LRESULT CallNextHookEx(HHOOK hHook, int iCode, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CallNextHookEx(HHOOK hHook, int iCode, WPARAM wParam, LPARAM lParam) {
     HOOKPROC pfnNext = nullptr;
     {
         SHooksState& s = State();
@@ -92,23 +84,21 @@ LRESULT CallNextHookEx(HHOOK hHook, int iCode, WPARAM wParam, LPARAM lParam)
     return pfnNext ? pfnNext(iCode, wParam, lParam) : 0;
 }
 
-BOOL SystemParametersInfoW(UINT uAction, UINT, void* pParam, UINT)
-{
+BOOL SystemParametersInfoW(UINT uAction, UINT, void* pParam, UINT) {
     SHooksState& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     switch (uAction) {
-    case SPI_GETSTICKYKEYS: return CopyRecord(pParam, s.sticky);
-    case SPI_GETFILTERKEYS: return CopyRecord(pParam, s.filter);
-    case SPI_GETTOGGLEKEYS: return CopyRecord(pParam, s.toggle);
-    case SPI_SETSTICKYKEYS: return StoreRecord(pParam, &s.sticky, &s.uSetCount);
-    case SPI_SETFILTERKEYS: return StoreRecord(pParam, &s.filter, &s.uSetCount);
-    case SPI_SETTOGGLEKEYS: return StoreRecord(pParam, &s.toggle, &s.uSetCount);
-    default: return FALSE;
+        case SPI_GETSTICKYKEYS: return CopyRecord(pParam, s.sticky);
+        case SPI_GETFILTERKEYS: return CopyRecord(pParam, s.filter);
+        case SPI_GETTOGGLEKEYS: return CopyRecord(pParam, s.toggle);
+        case SPI_SETSTICKYKEYS: return StoreRecord(pParam, &s.sticky, &s.uSetCount);
+        case SPI_SETFILTERKEYS: return StoreRecord(pParam, &s.filter, &s.uSetCount);
+        case SPI_SETTOGGLEKEYS: return StoreRecord(pParam, &s.toggle, &s.uSetCount);
+        default: return FALSE;
     }
 }
 
-bool SendLowLevelKey(UINT uMessage, DWORD dwVirtualKey)
-{
+bool SendLowLevelKey(UINT uMessage, DWORD dwVirtualKey) {
     HOOKPROC pfnNewest = nullptr;
     {
         SHooksState& s = State();
@@ -121,15 +111,13 @@ bool SendLowLevelKey(UINT uMessage, DWORD dwVirtualKey)
     return pfnNewest(HC_ACTION, uMessage, reinterpret_cast<LPARAM>(&event)) == 0;
 }
 
-size_t GetKeyboardHookCount()
-{
+size_t GetKeyboardHookCount() {
     SHooksState& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     return s.hooks.size();
 }
 
-void SetAccessibilitySettings(const STICKYKEYS& sticky, const FILTERKEYS& filter, const TOGGLEKEYS& toggle)
-{
+void SetAccessibilitySettings(const STICKYKEYS& sticky, const FILTERKEYS& filter, const TOGGLEKEYS& toggle) {
     SHooksState& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.sticky = sticky;
@@ -137,8 +125,7 @@ void SetAccessibilitySettings(const STICKYKEYS& sticky, const FILTERKEYS& filter
     s.toggle = toggle;
 }
 
-void GetAccessibilitySettings(STICKYKEYS* pSticky, FILTERKEYS* pFilter, TOGGLEKEYS* pToggle)
-{
+void GetAccessibilitySettings(STICKYKEYS* pSticky, FILTERKEYS* pFilter, TOGGLEKEYS* pToggle) {
     SHooksState& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (pSticky) *pSticky = s.sticky;
@@ -146,15 +133,13 @@ void GetAccessibilitySettings(STICKYKEYS* pSticky, FILTERKEYS* pFilter, TOGGLEKE
     if (pToggle) *pToggle = s.toggle;
 }
 
-size_t GetAccessibilitySetCount()
-{
+size_t GetAccessibilitySetCount() {
     SHooksState& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     return s.uSetCount;
 }
 
-void ResetHooksStandIn()
-{
+void ResetHooksStandIn() {
     SHooksState& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.hooks.clear();
@@ -164,4 +149,4 @@ void ResetHooksStandIn()
     s.uSetCount = 0;
 }
 
-} // namespace win32
+}  // namespace win32

@@ -34,4 +34,4 @@ size_t GetAccessibilitySetCount();
 // Test control: removes every hook and restores default settings and counters.
 void ResetHooksStandIn();
 
-} // namespace win32
+}  // namespace win32

@@ -7,22 +7,19 @@ namespace win32 {
 
 namespace {
 
-std::mutex& RecordLock()
-{
+std::mutex& RecordLock() {
     static std::mutex s_lock;
     return s_lock;
 }
 
-std::vector<SMessageBoxCall>& Records()
-{
+std::vector<SMessageBoxCall>& Records() {
     static std::vector<SMessageBoxCall> s_records;
     return s_records;
 }
 
-} // namespace
+}  // namespace
 
-int MessageBoxA(HWND, const char* szText, const char* szCaption, UINT uType)
-{
+int MessageBoxA(HWND, const char* szText, const char* szCaption, UINT uType) {
     SMessageBoxCall call;
     call.sText = szText ? szText : "";
     call.sCaption = szCaption ? szCaption : "";
@@ -32,16 +29,14 @@ int MessageBoxA(HWND, const char* szText, const char* szCaption, UINT uType)
     return IDOK;
 }
 
-std::vector<SMessageBoxCall> GetRecordedMessageBoxes()
-{
+std::vector<SMessageBoxCall> GetRecordedMessageBoxes() {
     std::lock_guard<std::mutex> guard(RecordLock());
     return Records();
 }
 
-void ClearRecordedMessageBoxes()
-{
+void ClearRecordedMessageBoxes() {
     std::lock_guard<std::mutex> guard(RecordLock());
     Records().clear();
 }
 
-} // namespace win32
+}  // namespace win32

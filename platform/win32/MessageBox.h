@@ -19,8 +19,7 @@ constexpr UINT MB_ICONINFORMATION = 0x00000040u;
 constexpr int IDOK = 1;
 
 // One recorded message box call.
-struct SMessageBoxCall
-{
+struct SMessageBoxCall {
     std::string sText;
     std::string sCaption;
     UINT uType = 0;
@@ -34,4 +33,4 @@ std::vector<SMessageBoxCall> GetRecordedMessageBoxes();
 // Test control: forgets the recorded calls.
 void ClearRecordedMessageBoxes();
 
-} // namespace win32
+}  // namespace win32

@@ -16,47 +16,44 @@ constexpr DWORD VK_RSHIFT = 0xA1;
 constexpr DWORD VK_LCONTROL = 0xA2;
 constexpr DWORD VK_RCONTROL = 0xA3;
 
-struct SVirtualKey
-{
+struct SVirtualKey {
     SDL_Scancode eScancode;
     DWORD dwKey;
 };
 
 constexpr SVirtualKey kOtherKeys[] = {
-    {SDL_SCANCODE_RETURN, VK_RETURN}, {SDL_SCANCODE_ESCAPE, VK_ESCAPE}, {SDL_SCANCODE_BACKSPACE, VK_BACK},
-    {SDL_SCANCODE_TAB, VK_TAB}, {SDL_SCANCODE_SPACE, VK_SPACE}, {SDL_SCANCODE_MINUS, 0xBD},
-    {SDL_SCANCODE_EQUALS, 0xBB}, {SDL_SCANCODE_LEFTBRACKET, 0xDB}, {SDL_SCANCODE_RIGHTBRACKET, 0xDD},
-    {SDL_SCANCODE_BACKSLASH, 0xDC}, {SDL_SCANCODE_SEMICOLON, 0xBA}, {SDL_SCANCODE_APOSTROPHE, 0xDE},
-    {SDL_SCANCODE_GRAVE, 0xC0}, {SDL_SCANCODE_COMMA, 0xBC}, {SDL_SCANCODE_PERIOD, 0xBE},
-    {SDL_SCANCODE_SLASH, 0xBF}, {SDL_SCANCODE_CAPSLOCK, 0x14}, {SDL_SCANCODE_PRINTSCREEN, 0x2C},
-    {SDL_SCANCODE_SCROLLLOCK, 0x91}, {SDL_SCANCODE_PAUSE, 0x13}, {SDL_SCANCODE_INSERT, 0x2D},
-    {SDL_SCANCODE_HOME, 0x24}, {SDL_SCANCODE_PAGEUP, 0x21}, {SDL_SCANCODE_DELETE, 0x2E},
-    {SDL_SCANCODE_END, 0x23}, {SDL_SCANCODE_PAGEDOWN, 0x22}, {SDL_SCANCODE_RIGHT, VK_RIGHT},
-    {SDL_SCANCODE_LEFT, VK_LEFT}, {SDL_SCANCODE_DOWN, VK_DOWN}, {SDL_SCANCODE_UP, VK_UP},
-    {SDL_SCANCODE_NUMLOCKCLEAR, 0x90}, {SDL_SCANCODE_KP_DIVIDE, 0x6F}, {SDL_SCANCODE_KP_MULTIPLY, 0x6A},
-    {SDL_SCANCODE_KP_MINUS, 0x6D}, {SDL_SCANCODE_KP_PLUS, 0x6B}, {SDL_SCANCODE_KP_ENTER, VK_RETURN},
-    {SDL_SCANCODE_KP_PERIOD, 0x6E}, {SDL_SCANCODE_APPLICATION, 0x5D}, {SDL_SCANCODE_LCTRL, VK_LCONTROL},
-    {SDL_SCANCODE_LSHIFT, VK_LSHIFT}, {SDL_SCANCODE_LALT, VK_LMENU}, {SDL_SCANCODE_LGUI, 0x5B},
+    {SDL_SCANCODE_RETURN, VK_RETURN},  {SDL_SCANCODE_ESCAPE, VK_ESCAPE}, {SDL_SCANCODE_BACKSPACE, VK_BACK},
+    {SDL_SCANCODE_TAB, VK_TAB},        {SDL_SCANCODE_SPACE, VK_SPACE},   {SDL_SCANCODE_MINUS, 0xBD},
+    {SDL_SCANCODE_EQUALS, 0xBB},       {SDL_SCANCODE_LEFTBRACKET, 0xDB}, {SDL_SCANCODE_RIGHTBRACKET, 0xDD},
+    {SDL_SCANCODE_BACKSLASH, 0xDC},    {SDL_SCANCODE_SEMICOLON, 0xBA},   {SDL_SCANCODE_APOSTROPHE, 0xDE},
+    {SDL_SCANCODE_GRAVE, 0xC0},        {SDL_SCANCODE_COMMA, 0xBC},       {SDL_SCANCODE_PERIOD, 0xBE},
+    {SDL_SCANCODE_SLASH, 0xBF},        {SDL_SCANCODE_CAPSLOCK, 0x14},    {SDL_SCANCODE_PRINTSCREEN, 0x2C},
+    {SDL_SCANCODE_SCROLLLOCK, 0x91},   {SDL_SCANCODE_PAUSE, 0x13},       {SDL_SCANCODE_INSERT, 0x2D},
+    {SDL_SCANCODE_HOME, 0x24},         {SDL_SCANCODE_PAGEUP, 0x21},      {SDL_SCANCODE_DELETE, 0x2E},
+    {SDL_SCANCODE_END, 0x23},          {SDL_SCANCODE_PAGEDOWN, 0x22},    {SDL_SCANCODE_RIGHT, VK_RIGHT},
+    {SDL_SCANCODE_LEFT, VK_LEFT},      {SDL_SCANCODE_DOWN, VK_DOWN},     {SDL_SCANCODE_UP, VK_UP},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x90}, {SDL_SCANCODE_KP_DIVIDE, 0x6F},   {SDL_SCANCODE_KP_MULTIPLY, 0x6A},
+    {SDL_SCANCODE_KP_MINUS, 0x6D},     {SDL_SCANCODE_KP_PLUS, 0x6B},     {SDL_SCANCODE_KP_ENTER, VK_RETURN},
+    {SDL_SCANCODE_KP_PERIOD, 0x6E},    {SDL_SCANCODE_APPLICATION, 0x5D}, {SDL_SCANCODE_LCTRL, VK_LCONTROL},
+    {SDL_SCANCODE_LSHIFT, VK_LSHIFT},  {SDL_SCANCODE_LALT, VK_LMENU},    {SDL_SCANCODE_LGUI, 0x5B},
     {SDL_SCANCODE_RCTRL, VK_RCONTROL}, {SDL_SCANCODE_RSHIFT, VK_RSHIFT}, {SDL_SCANCODE_RALT, VK_RMENU},
     {SDL_SCANCODE_RGUI, 0x5C},
 };
 
 // Window messages carry the generic modifier keys.
-DWORD MessageKey(DWORD dwKey)
-{
+DWORD MessageKey(DWORD dwKey) {
     switch (dwKey) {
-    case VK_LSHIFT:
-    case VK_RSHIFT: return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL: return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU: return VK_MENU;
-    default: return dwKey;
+        case VK_LSHIFT:
+        case VK_RSHIFT: return VK_SHIFT;
+        case VK_LCONTROL:
+        case VK_RCONTROL: return VK_CONTROL;
+        case VK_LMENU:
+        case VK_RMENU: return VK_MENU;
+        default: return dwKey;
     }
 }
 
-void PostKey(const SDL_KeyboardEvent& key)
-{
+void PostKey(const SDL_KeyboardEvent& key) {
     const DWORD dwKey = VirtualKeyFromScancode(key.keysym.scancode);
     if (dwKey == 0) return;
     const bool bDown = key.type == SDL_KEYDOWN;
@@ -76,22 +73,20 @@ void PostKey(const SDL_KeyboardEvent& key)
     PostMessageW(hWnd, uMessage, MessageKey(dwKey), static_cast<LPARAM>(static_cast<int32_t>(uBits)));
 }
 
-void PostWindowEvent(const SDL_WindowEvent& window)
-{
+void PostWindowEvent(const SDL_WindowEvent& window) {
     HWND hWnd = WindowForSdlWindowId(window.windowID);
     if (hWnd == nullptr) return;
     switch (window.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED: PostMessageW(hWnd, WM_ACTIVATEAPP, 1, 0); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: PostMessageW(hWnd, WM_ACTIVATEAPP, 0, 0); break;
-    case SDL_WINDOWEVENT_CLOSE: PostMessageW(hWnd, WM_CLOSE, 0, 0); break;
-    default: break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: PostMessageW(hWnd, WM_ACTIVATEAPP, 1, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: PostMessageW(hWnd, WM_ACTIVATEAPP, 0, 0); break;
+        case SDL_WINDOWEVENT_CLOSE: PostMessageW(hWnd, WM_CLOSE, 0, 0); break;
+        default: break;
     }
 }
 
-} // namespace
+}  // namespace
 
-DWORD VirtualKeyFromScancode(int iScancode)
-{
+DWORD VirtualKeyFromScancode(int iScancode) {
     if (iScancode >= SDL_SCANCODE_A && iScancode <= SDL_SCANCODE_Z)
         return static_cast<DWORD>('A' + (iScancode - SDL_SCANCODE_A));
     if (iScancode >= SDL_SCANCODE_1 && iScancode <= SDL_SCANCODE_9)
@@ -107,19 +102,18 @@ DWORD VirtualKeyFromScancode(int iScancode)
     return 0;
 }
 
-void TranslateSdlEvents()
-{
+void TranslateSdlEvents() {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: PostKey(event.key); break;
-        case SDL_WINDOWEVENT: PostWindowEvent(event.window); break;
-        case SDL_QUIT: RaiseCloseSignal(); break;
-        default: break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: PostKey(event.key); break;
+            case SDL_WINDOWEVENT: PostWindowEvent(event.window); break;
+            case SDL_QUIT: RaiseCloseSignal(); break;
+            default: break;
         }
     }
 }
 
-} // namespace win32
+}  // namespace win32

@@ -39,4 +39,4 @@ DWORD VirtualKeyFromScancode(int iScancode);
 // else the focus window, else the active one, else the oldest; null without windows.
 HWND WindowForSdlWindowId(uint32_t uSdlWindowId);
 
-} // namespace win32
+}  // namespace win32

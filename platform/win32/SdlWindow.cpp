@@ -13,8 +13,7 @@ namespace win32 {
 
 namespace {
 
-struct SSdlWindows
-{
+struct SSdlWindows {
     std::mutex lock;
     std::map<HWND, SDL_Window*> windows;
     bool bTried = false;
@@ -22,14 +21,12 @@ struct SSdlWindows
     bool bEnabled = true;
 };
 
-SSdlWindows& Windows()
-{
+SSdlWindows& Windows() {
     static SSdlWindows s_windows;
     return s_windows;
 }
 
-bool StartVideo(SSdlWindows& w)
-{
+bool StartVideo(SSdlWindows& w) {
     if (!w.bTried) {
         w.bTried = true;
         w.bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -37,14 +34,12 @@ bool StartVideo(SSdlWindows& w)
         // The OpenGL driver stays loaded until the process ends: SDL would
         // unload it with the last window, and the leak checker cannot read a
         // driver that is gone (nor would the next window want to load it again).
-        if (w.bVideo && SDL_GL_LoadLibrary(nullptr) != 0)
-            LOG_WARN("win32", "no OpenGL library: %s", SDL_GetError());
+        if (w.bVideo && SDL_GL_LoadLibrary(nullptr) != 0) LOG_WARN("win32", "no OpenGL library: %s", SDL_GetError());
     }
     return w.bVideo;
 }
 
-std::string ToUtf8(const wchar_t* szText)
-{
+std::string ToUtf8(const wchar_t* szText) {
     std::string sText;
     for (const wchar_t* p = szText; p != nullptr && *p != 0; ++p) {
         const uint32_t c = static_cast<uint32_t>(*p);
@@ -62,10 +57,9 @@ std::string ToUtf8(const wchar_t* szText)
     return sText;
 }
 
-} // namespace
+}  // namespace
 
-bool CreateSdlWindowFor(HWND hWnd, const wchar_t* szTitle, int iClientWidth, int iClientHeight)
-{
+bool CreateSdlWindowFor(HWND hWnd, const wchar_t* szTitle, int iClientWidth, int iClientHeight) {
     SSdlWindows& w = Windows();
     std::lock_guard<std::mutex> guard(w.lock);
     if (!w.bEnabled || !StartVideo(w)) return false;
@@ -88,8 +82,7 @@ bool CreateSdlWindowFor(HWND hWnd, const wchar_t* szTitle, int iClientWidth, int
     return true;
 }
 
-void DestroySdlWindowFor(HWND hWnd)
-{
+void DestroySdlWindowFor(HWND hWnd) {
     SSdlWindows& w = Windows();
     std::lock_guard<std::mutex> guard(w.lock);
     auto it = w.windows.find(hWnd);
@@ -98,8 +91,7 @@ void DestroySdlWindowFor(HWND hWnd)
     w.windows.erase(it);
 }
 
-void ResizeSdlWindowFor(HWND hWnd, int iClientWidth, int iClientHeight)
-{
+void ResizeSdlWindowFor(HWND hWnd, int iClientWidth, int iClientHeight) {
     SSdlWindows& w = Windows();
     std::lock_guard<std::mutex> guard(w.lock);
     auto it = w.windows.find(hWnd);
@@ -107,8 +99,7 @@ void ResizeSdlWindowFor(HWND hWnd, int iClientWidth, int iClientHeight)
     SDL_SetWindowSize(it->second, iClientWidth, iClientHeight);
 }
 
-void ShowSdlWindowFor(HWND hWnd, bool bShow)
-{
+void ShowSdlWindowFor(HWND hWnd, bool bShow) {
     SSdlWindows& w = Windows();
     std::lock_guard<std::mutex> guard(w.lock);
     auto it = w.windows.find(hWnd);
@@ -120,31 +111,27 @@ void ShowSdlWindowFor(HWND hWnd, bool bShow)
     }
 }
 
-SDL_Window* GetSdlWindow(HWND hWnd)
-{
+SDL_Window* GetSdlWindow(HWND hWnd) {
     SSdlWindows& w = Windows();
     std::lock_guard<std::mutex> guard(w.lock);
     auto it = w.windows.find(hWnd);
     return it == w.windows.end() ? nullptr : it->second;
 }
 
-void GetSdlWindowClientSize(SDL_Window* pWindow, int* pWidth, int* pHeight)
-{
+void GetSdlWindowClientSize(SDL_Window* pWindow, int* pWidth, int* pHeight) {
     SDL_GL_GetDrawableSize(pWindow, pWidth, pHeight);
 }
 
-void SetSdlWindowsEnabled(bool bEnabled)
-{
+void SetSdlWindowsEnabled(bool bEnabled) {
     SSdlWindows& w = Windows();
     std::lock_guard<std::mutex> guard(w.lock);
     w.bEnabled = bEnabled;
 }
 
-bool IsSdlVideoAvailable()
-{
+bool IsSdlVideoAvailable() {
     SSdlWindows& w = Windows();
     std::lock_guard<std::mutex> guard(w.lock);
     return w.bVideo;
 }
 
-} // namespace win32
+}  // namespace win32

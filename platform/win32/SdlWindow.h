@@ -27,4 +27,4 @@ void SetSdlWindowsEnabled(bool bEnabled);
 // Test control: true when SDL's video has started for windows.
 bool IsSdlVideoAvailable();
 
-} // namespace win32
+}  // namespace win32

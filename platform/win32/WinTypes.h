@@ -34,22 +34,19 @@ constexpr BOOL FALSE = 0;
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using HOOKPROC = LRESULT (*)(int, WPARAM, LPARAM);
 
-struct POINT
-{
+struct POINT {
     int32_t x = 0;
     int32_t y = 0;
 };
 
-struct RECT
-{
+struct RECT {
     int32_t left = 0;
     int32_t top = 0;
     int32_t right = 0;
     int32_t bottom = 0;
 };
 
-struct MSG
-{
+struct MSG {
     HWND hwnd = nullptr;
     UINT message = 0;
     WPARAM wParam = 0;
@@ -58,15 +55,13 @@ struct MSG
     POINT pt;
 };
 
-struct PAINTSTRUCT
-{
+struct PAINTSTRUCT {
     HDC hdc = nullptr;
     BOOL fErase = FALSE;
     RECT rcPaint;
 };
 
-struct WNDCLASSW
-{
+struct WNDCLASSW {
     UINT style = 0;
     WNDPROC lpfnWndProc = nullptr;
     int cbClsExtra = 0;
@@ -80,8 +75,7 @@ struct WNDCLASSW
 };
 
 // Low-level keyboard event handed to a WH_KEYBOARD_LL hook through lParam.
-struct KBDLLHOOKSTRUCT
-{
+struct KBDLLHOOKSTRUCT {
     DWORD vkCode = 0;
     DWORD scanCode = 0;
     DWORD flags = 0;
@@ -90,14 +84,12 @@ struct KBDLLHOOKSTRUCT
 };
 
 // Accessibility records; their sizes (8, 24, 8) are what callers put in cbSize.
-struct STICKYKEYS
-{
+struct STICKYKEYS {
     UINT cbSize = 0;
     DWORD dwFlags = 0;
 };
 
-struct FILTERKEYS
-{
+struct FILTERKEYS {
     UINT cbSize = 0;
     DWORD dwFlags = 0;
     DWORD iWaitMSec = 0;
@@ -106,8 +98,7 @@ struct FILTERKEYS
     DWORD iBounceMSec = 0;
 };
 
-struct TOGGLEKEYS
-{
+struct TOGGLEKEYS {
     UINT cbSize = 0;
     DWORD dwFlags = 0;
 };
@@ -190,4 +181,4 @@ constexpr UINT SPI_SETSTICKYKEYS = 0x003B;
 constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFFu); }
 constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFFu); }
 
-} // namespace win32
+}  // namespace win32

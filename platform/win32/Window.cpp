@@ -26,21 +26,18 @@ constexpr uintptr_t kCursorBase = 0x2000000;
 constexpr uintptr_t kDcBase = 0x3000000;
 constexpr uintptr_t kScreenDc = 0x4000000;
 
-struct SClassData
-{
+struct SClassData {
     SClassState state;
 };
 
-struct SWindowData
-{
+struct SWindowData {
     SWindowState state;
     WNDPROC pfnProc = nullptr;
     bool bCloseSent = false;
     uint32_t uSdlWindowId = 0;  // SDL's id of the window behind it (0: none)
 };
 
-struct SStandIn
-{
+struct SStandIn {
     std::recursive_mutex lock;
     std::map<std::wstring, SClassData> classes;
     std::map<uintptr_t, SWindowData> windows;
@@ -59,8 +56,7 @@ struct SStandIn
     int iScreenBits = 32;
 };
 
-SStandIn& State()
-{
+SStandIn& State() {
     static SStandIn s_state;
     return s_state;
 }
@@ -71,8 +67,7 @@ volatile std::sig_atomic_t s_iSignalsSeen = 0;
 volatile std::sig_atomic_t s_iCloseSignalled = 0;  // stays set, unlike s_iCloseSignal
 std::atomic<bool> s_bHandlersInstalled{false};
 
-void OnCloseSignal(int iSignal)
-{
+void OnCloseSignal(int iSignal) {
     // With no window to close, or on a second signal, act as the default would.
     s_iSignalsSeen = s_iSignalsSeen + 1;
     if (s_iLiveWindows.load() == 0 || s_iSignalsSeen > 1) {
@@ -84,8 +79,7 @@ void OnCloseSignal(int iSignal)
     s_iCloseSignalled = 1;
 }
 
-void InstallCloseSignalHandlers()
-{
+void InstallCloseSignalHandlers() {
     if (s_bHandlersInstalled.exchange(true)) return;
     struct sigaction action = {};
     action.sa_handler = &OnCloseSignal;
@@ -94,16 +88,14 @@ void InstallCloseSignalHandlers()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-uint32_t ReadFrameLimitFromEnvironment()
-{
+uint32_t ReadFrameLimitFromEnvironment() {
     // An invalid count is refused by the program before any window exists.
     uint32_t uFrames = 0;
     ReadHeadlessFrames(&uFrames);
     return uFrames;
 }
 
-uint32_t FrameLimit(SStandIn& s)
-{
+uint32_t FrameLimit(SStandIn& s) {
     if (!s.bFrameLimitRead) {
         s.uFrameLimit = ReadFrameLimitFromEnvironment();
         s.bFrameLimitRead = true;
@@ -111,19 +103,14 @@ uint32_t FrameLimit(SStandIn& s)
     return s.uFrameLimit;
 }
 
-SWindowData* FindWindow(SStandIn& s, HWND hWnd)
-{
+SWindowData* FindWindow(SStandIn& s, HWND hWnd) {
     auto it = s.windows.find(reinterpret_cast<uintptr_t>(hWnd));
     return it == s.windows.end() ? nullptr : &it->second;
 }
 
-HDC DcOf(HWND hWnd)
-{
-    return reinterpret_cast<HDC>(kDcBase + reinterpret_cast<uintptr_t>(hWnd));
-}
+HDC DcOf(HWND hWnd) { return reinterpret_cast<HDC>(kDcBase + reinterpret_cast<uintptr_t>(hWnd)); }
 
-void QueueClose(SStandIn& s, uintptr_t uId, SWindowData& window)
-{
+void QueueClose(SStandIn& s, uintptr_t uId, SWindowData& window) {
     if (window.bCloseSent) return;
     window.bCloseSent = true;
     MSG msg;
@@ -133,8 +120,7 @@ void QueueClose(SStandIn& s, uintptr_t uId, SWindowData& window)
     s.queue.push_back(msg);
 }
 
-WNDPROC ProcOf(HWND hWnd)
-{
+WNDPROC ProcOf(HWND hWnd) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     SWindowData* pWindow = FindWindow(s, hWnd);
@@ -142,23 +128,18 @@ WNDPROC ProcOf(HWND hWnd)
 }
 
 // The client size of a window size under a style (the frame taken off).
-void ClientSizeOf(DWORD dwStyle, DWORD dwExStyle, int iWidth, int iHeight, int* pWidth, int* pHeight)
-{
+void ClientSizeOf(DWORD dwStyle, DWORD dwExStyle, int iWidth, int iHeight, int* pWidth, int* pHeight) {
     RECT frame;
     AdjustWindowRectEx(&frame, dwStyle, FALSE, dwExStyle);
     *pWidth = iWidth - (frame.right - frame.left);
     *pHeight = iHeight - (frame.bottom - frame.top);
 }
 
-} // namespace
+}  // namespace
 
-HINSTANCE GetModuleHandleW(const wchar_t*)
-{
-    return reinterpret_cast<HINSTANCE>(kModuleId);
-}
+HINSTANCE GetModuleHandleW(const wchar_t*) { return reinterpret_cast<HINSTANCE>(kModuleId); }
 
-HICON LoadIconW(HINSTANCE hInstance, UINT uResourceId)
-{
+HICON LoadIconW(HINSTANCE hInstance, UINT uResourceId) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     const uintptr_t uId = kIconBase + s.icons.size() + 1;
@@ -166,15 +147,10 @@ HICON LoadIconW(HINSTANCE hInstance, UINT uResourceId)
     return reinterpret_cast<HICON>(uId);
 }
 
-HCURSOR LoadCursorW(HINSTANCE, UINT uResourceId)
-{
-    return reinterpret_cast<HCURSOR>(kCursorBase + uResourceId);
-}
+HCURSOR LoadCursorW(HINSTANCE, UINT uResourceId) { return reinterpret_cast<HCURSOR>(kCursorBase + uResourceId); }
 
-ATOM RegisterClassW(const WNDCLASSW* pClass)
-{
-    if (pClass == nullptr || pClass->lpszClassName == nullptr || pClass->lpfnWndProc == nullptr)
-        return 0;
+ATOM RegisterClassW(const WNDCLASSW* pClass) {
+    if (pClass == nullptr || pClass->lpszClassName == nullptr || pClass->lpfnWndProc == nullptr) return 0;
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (s.aFail[static_cast<int>(EWin32Failure::RegisterClass)]) return 0;
@@ -200,8 +176,7 @@ ATOM RegisterClassW(const WNDCLASSW* pClass)
     return static_cast<ATOM>(s.classes.size());
 }
 
-BOOL UnregisterClassW(const wchar_t* szClassName, HINSTANCE)
-{
+BOOL UnregisterClassW(const wchar_t* szClassName, HINSTANCE) {
     if (szClassName == nullptr) return FALSE;
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
@@ -214,8 +189,7 @@ BOOL UnregisterClassW(const wchar_t* szClassName, HINSTANCE)
     return TRUE;
 }
 
-BOOL AdjustWindowRectEx(RECT* pRect, DWORD dwStyle, BOOL, DWORD dwExStyle)
-{
+BOOL AdjustWindowRectEx(RECT* pRect, DWORD dwStyle, BOOL, DWORD dwExStyle) {
     if (pRect == nullptr) return FALSE;
     int64_t iLeft = pRect->left, iTop = pRect->top, iRight = pRect->right, iBottom = pRect->bottom;
     if ((dwStyle & WS_CAPTION) == WS_CAPTION) {
@@ -246,10 +220,8 @@ BOOL AdjustWindowRectEx(RECT* pRect, DWORD dwStyle, BOOL, DWORD dwExStyle)
     return TRUE;
 }
 
-HWND CreateWindowExW(DWORD dwExStyle, const wchar_t* szClassName, const wchar_t* szTitle,
-                     DWORD dwStyle, int x, int y, int iWidth, int iHeight, HWND, HMENU, HINSTANCE,
-                     void*)
-{
+HWND CreateWindowExW(DWORD dwExStyle, const wchar_t* szClassName, const wchar_t* szTitle, DWORD dwStyle, int x, int y,
+                     int iWidth, int iHeight, HWND, HMENU, HINSTANCE, void*) {
     if (szClassName == nullptr) return nullptr;
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
@@ -283,8 +255,7 @@ HWND CreateWindowExW(DWORD dwExStyle, const wchar_t* szClassName, const wchar_t*
     return reinterpret_cast<HWND>(uId);
 }
 
-BOOL DestroyWindow(HWND hWnd)
-{
+BOOL DestroyWindow(HWND hWnd) {
     WNDPROC pfnProc = ProcOf(hWnd);
     if (pfnProc == nullptr) return FALSE;
     pfnProc(hWnd, WM_DESTROY, 0, 0);
@@ -301,15 +272,13 @@ BOOL DestroyWindow(HWND hWnd)
     return TRUE;
 }
 
-BOOL IsWindow(HWND hWnd)
-{
+BOOL IsWindow(HWND hWnd) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     return FindWindow(s, hWnd) != nullptr ? TRUE : FALSE;
 }
 
-HDC GetDC(HWND hWnd)
-{
+HDC GetDC(HWND hWnd) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (hWnd == nullptr) return reinterpret_cast<HDC>(kScreenDc);
@@ -319,8 +288,7 @@ HDC GetDC(HWND hWnd)
     return DcOf(hWnd);
 }
 
-int ReleaseDC(HWND hWnd, HDC hDC)
-{
+int ReleaseDC(HWND hWnd, HDC hDC) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (hWnd == nullptr) return hDC == reinterpret_cast<HDC>(kScreenDc) ? 1 : 0;
@@ -330,8 +298,7 @@ int ReleaseDC(HWND hWnd, HDC hDC)
     return 1;
 }
 
-LONG SetWindowLongA(HWND hWnd, int iIndex, LONG lValue)
-{
+LONG SetWindowLongA(HWND hWnd, int iIndex, LONG lValue) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     SWindowData* pWindow = FindWindow(s, hWnd);
@@ -345,8 +312,7 @@ LONG SetWindowLongA(HWND hWnd, int iIndex, LONG lValue)
     return lPrevious;
 }
 
-BOOL SetWindowPos(HWND hWnd, HWND hInsertAfter, int x, int y, int iWidth, int iHeight, UINT uFlags)
-{
+BOOL SetWindowPos(HWND hWnd, HWND hInsertAfter, int x, int y, int iWidth, int iHeight, UINT uFlags) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     SWindowData* pWindow = FindWindow(s, hWnd);
@@ -373,8 +339,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hInsertAfter, int x, int y, int iWidth, int iH
     return TRUE;
 }
 
-BOOL ShowWindow(HWND hWnd, int iCommand)
-{
+BOOL ShowWindow(HWND hWnd, int iCommand) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     SWindowData* pWindow = FindWindow(s, hWnd);
@@ -385,8 +350,7 @@ BOOL ShowWindow(HWND hWnd, int iCommand)
     return bWasVisible;
 }
 
-HWND SetActiveWindow(HWND hWnd)
-{
+HWND SetActiveWindow(HWND hWnd) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (FindWindow(s, hWnd) == nullptr) return nullptr;
@@ -395,8 +359,7 @@ HWND SetActiveWindow(HWND hWnd)
     return hPrevious;
 }
 
-HWND SetFocus(HWND hWnd)
-{
+HWND SetFocus(HWND hWnd) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (hWnd != nullptr && FindWindow(s, hWnd) == nullptr) return nullptr;
@@ -405,22 +368,19 @@ HWND SetFocus(HWND hWnd)
     return hPrevious;
 }
 
-HWND GetActiveWindow()
-{
+HWND GetActiveWindow() {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     return s.hActive;
 }
 
-HWND GetFocus()
-{
+HWND GetFocus() {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     return s.hFocus;
 }
 
-HCURSOR SetCursor(HCURSOR hCursor)
-{
+HCURSOR SetCursor(HCURSOR hCursor) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     HCURSOR hPrevious = s.hCursor;
@@ -428,31 +388,27 @@ HCURSOR SetCursor(HCURSOR hCursor)
     return hPrevious;
 }
 
-HCURSOR GetCursor()
-{
+HCURSOR GetCursor() {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     return s.hCursor;
 }
 
-int ShowCursor(BOOL bShow)
-{
+int ShowCursor(BOOL bShow) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.iCursorCount += bShow ? 1 : -1;
     return s.iCursorCount;
 }
 
-int GetDeviceCaps(HDC hDC, int iIndex)
-{
+int GetDeviceCaps(HDC hDC, int iIndex) {
     if (hDC == nullptr || iIndex != BITSPIXEL) return 0;
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     return s.iScreenBits;
 }
 
-BOOL InvalidateRect(HWND hWnd, const RECT*, BOOL bErase)
-{
+BOOL InvalidateRect(HWND hWnd, const RECT*, BOOL bErase) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     SWindowData* pWindow = FindWindow(s, hWnd);
@@ -462,8 +418,7 @@ BOOL InvalidateRect(HWND hWnd, const RECT*, BOOL bErase)
     return TRUE;
 }
 
-HDC BeginPaint(HWND hWnd, PAINTSTRUCT* pPaint)
-{
+HDC BeginPaint(HWND hWnd, PAINTSTRUCT* pPaint) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     SWindowData* pWindow = FindWindow(s, hWnd);
@@ -476,21 +431,18 @@ HDC BeginPaint(HWND hWnd, PAINTSTRUCT* pPaint)
     return pPaint->hdc;
 }
 
-BOOL EndPaint(HWND hWnd, const PAINTSTRUCT*)
-{
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT*) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     SWindowData* pWindow = FindWindow(s, hWnd);
     if (pWindow == nullptr) return FALSE;
     ++pWindow->state.uPaints;
     const uint32_t uLimit = FrameLimit(s);
-    if (uLimit != 0 && pWindow->state.uPaints >= uLimit)
-        QueueClose(s, reinterpret_cast<uintptr_t>(hWnd), *pWindow);
+    if (uLimit != 0 && pWindow->state.uPaints >= uLimit) QueueClose(s, reinterpret_cast<uintptr_t>(hWnd), *pWindow);
     return TRUE;
 }
 
-BOOL PeekMessageW(MSG* pMsg, HWND, UINT, UINT, UINT uRemove)
-{
+BOOL PeekMessageW(MSG* pMsg, HWND, UINT, UINT, UINT uRemove) {
     if (pMsg == nullptr) return FALSE;
     TranslateSdlEvents();
     SStandIn& s = State();
@@ -516,28 +468,22 @@ BOOL PeekMessageW(MSG* pMsg, HWND, UINT, UINT, UINT uRemove)
     return FALSE;
 }
 
-BOOL TranslateMessage(const MSG*)
-{
-    return FALSE;
-}
+BOOL TranslateMessage(const MSG*) { return FALSE; }
 
-LRESULT DispatchMessageW(const MSG* pMsg)
-{
+LRESULT DispatchMessageW(const MSG* pMsg) {
     if (pMsg == nullptr || pMsg->hwnd == nullptr) return 0;
     WNDPROC pfnProc = ProcOf(pMsg->hwnd);
     if (pfnProc == nullptr) return 0;
     return pfnProc(pMsg->hwnd, pMsg->message, pMsg->wParam, pMsg->lParam);
 }
 
-LRESULT SendMessageW(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT SendMessageW(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     WNDPROC pfnProc = ProcOf(hWnd);
     if (pfnProc == nullptr) return 0;
     return pfnProc(hWnd, uMsg, wParam, lParam);
 }
 
-BOOL PostMessageW(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
+BOOL PostMessageW(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (hWnd != nullptr && FindWindow(s, hWnd) == nullptr) return FALSE;
@@ -551,16 +497,14 @@ BOOL PostMessageW(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-void PostQuitMessage(int iExitCode)
-{
+void PostQuitMessage(int iExitCode) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.bQuitPending = true;
     s.iQuitCode = iExitCode;
 }
 
-HWND WindowForSdlWindowId(uint32_t uSdlWindowId)
-{
+HWND WindowForSdlWindowId(uint32_t uSdlWindowId) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (uSdlWindowId != 0) {
@@ -572,14 +516,12 @@ HWND WindowForSdlWindowId(uint32_t uSdlWindowId)
     return s.windows.empty() ? nullptr : reinterpret_cast<HWND>(s.windows.begin()->first);
 }
 
-LRESULT DefWindowProcW(HWND hWnd, UINT uMsg, WPARAM, LPARAM)
-{
+LRESULT DefWindowProcW(HWND hWnd, UINT uMsg, WPARAM, LPARAM) {
     if (uMsg == WM_CLOSE) DestroyWindow(hWnd);
     return 0;
 }
 
-void ResetWindowStandIn()
-{
+void ResetWindowStandIn() {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s_iLiveWindows.fetch_sub(static_cast<int>(s.windows.size()));
@@ -602,15 +544,13 @@ void ResetWindowStandIn()
     s_iCloseSignalled = 0;
 }
 
-void SetWin32Failure(EWin32Failure eCall, bool bFail)
-{
+void SetWin32Failure(EWin32Failure eCall, bool bFail) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.aFail[static_cast<int>(eCall)] = bFail;
 }
 
-bool GetWindowState(HWND hWnd, SWindowState* pState)
-{
+bool GetWindowState(HWND hWnd, SWindowState* pState) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     SWindowData* pWindow = FindWindow(s, hWnd);
@@ -619,8 +559,7 @@ bool GetWindowState(HWND hWnd, SWindowState* pState)
     return true;
 }
 
-bool GetClassState(const wchar_t* szClassName, SClassState* pState)
-{
+bool GetClassState(const wchar_t* szClassName, SClassState* pState) {
     if (szClassName == nullptr || pState == nullptr) return false;
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
@@ -630,58 +569,48 @@ bool GetClassState(const wchar_t* szClassName, SClassState* pState)
     return true;
 }
 
-size_t GetWindowCount()
-{
+size_t GetWindowCount() {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     return s.windows.size();
 }
 
-size_t GetQueuedMessageCount()
-{
+size_t GetQueuedMessageCount() {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     return s.queue.size();
 }
 
-void SetScreenBitsPerPixel(int iBits)
-{
+void SetScreenBitsPerPixel(int iBits) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.iScreenBits = iBits;
 }
 
-int GetCursorDisplayCount()
-{
+int GetCursorDisplayCount() {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     return s.iCursorCount;
 }
 
-void SetHeadlessFrameLimit(uint32_t uFrames)
-{
+void SetHeadlessFrameLimit(uint32_t uFrames) {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.uFrameLimit = uFrames;
     s.bFrameLimitRead = true;
 }
 
-uint32_t GetHeadlessFrameLimit()
-{
+uint32_t GetHeadlessFrameLimit() {
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     return FrameLimit(s);
 }
 
-void RaiseCloseSignal()
-{
+void RaiseCloseSignal() {
     s_iCloseSignal = 1;
     s_iCloseSignalled = 1;
 }
 
-bool WasCloseSignalled()
-{
-    return s_iCloseSignalled != 0;
-}
+bool WasCloseSignalled() { return s_iCloseSignalled != 0; }
 
-} // namespace win32
+}  // namespace win32

@@ -1,9 +1,9 @@
 // Stand-in for the Win32 window calls: window classes, windows and their
 // device contexts, painting, and the thread's message queue. Each window has
 // an SDL window for OpenGL behind it (SdlWindow.h), which the Direct3D layer
-// draws into; without SDL video the windows are headless. The pump ends the way a closed window does (WM_CLOSE, then WM_DESTROY
-// from DestroyWindow) on SIGINT or SIGTERM, or once a window has been painted
-// the number of times given in the environment variable HEADLESS_FRAMES.
+// draws into; without SDL video the windows are headless. The pump ends the way a closed window does (WM_CLOSE, then
+// WM_DESTROY from DestroyWindow) on SIGINT or SIGTERM, or once a window has been painted the number of times given in
+// the environment variable HEADLESS_FRAMES.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +31,8 @@ BOOL UnregisterClassW(const wchar_t* szClassName, HINSTANCE hInstance);
 // when a side or the size would not fit 32 bits.
 BOOL AdjustWindowRectEx(RECT* pRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
 // Creates a window of a registered class (hidden) with its SDL window; null on failure.
-HWND CreateWindowExW(DWORD dwExStyle, const wchar_t* szClassName, const wchar_t* szTitle,
-                     DWORD dwStyle, int x, int y, int iWidth, int iHeight, HWND hParent,
-                     HMENU hMenu, HINSTANCE hInstance, void* pParam);
+HWND CreateWindowExW(DWORD dwExStyle, const wchar_t* szClassName, const wchar_t* szTitle, DWORD dwStyle, int x, int y,
+                     int iWidth, int iHeight, HWND hParent, HMENU hMenu, HINSTANCE hInstance, void* pParam);
 // Sends WM_DESTROY to the window and removes it; FALSE for an unknown window.
 BOOL DestroyWindow(HWND hWnd);
 // True while the window exists.
@@ -91,8 +90,7 @@ void PostQuitMessage(int iExitCode);
 LRESULT DefWindowProcW(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 // What the stand-in holds about a window (test control).
-struct SWindowState
-{
+struct SWindowState {
     std::wstring sClassName;
     std::wstring sTitle;
     DWORD dwStyle = 0;
@@ -110,8 +108,7 @@ struct SWindowState
 };
 
 // What the stand-in holds about a window class (test control).
-struct SClassState
-{
+struct SClassState {
     UINT uStyle = 0;
     WNDPROC pfnProc = nullptr;
     int iClassExtra = 0;
@@ -125,8 +122,7 @@ struct SClassState
 };
 
 // Calls that a test can make fail.
-enum class EWin32Failure
-{
+enum class EWin32Failure {
     RegisterClass,
     CreateWindow,
     GetDC,
@@ -160,4 +156,4 @@ void RaiseCloseSignal();
 // Safe to call from a signal handler or any thread.
 bool WasCloseSignalled();
 
-} // namespace win32
+}  // namespace win32

@@ -11,15 +11,13 @@ namespace xinput {
 
 namespace {
 
-enum class EOverride
-{
+enum class EOverride {
     None,
     State,
     Disconnected,
 };
 
-struct SPort
-{
+struct SPort {
     SDL_GameController* pController = nullptr;
     SDL_JoystickID iInstance = -1;
     EOverride eOverride = EOverride::None;
@@ -30,16 +28,14 @@ struct SPort
     size_t uVibrations = 0;
 };
 
-struct SBackend
-{
+struct SBackend {
     std::recursive_mutex lock;
     SPort aPorts[XUSER_MAX_COUNT];
     bool bStarted = false;
     bool bAvailable = false;
 };
 
-SBackend& Backend()
-{
+SBackend& Backend() {
     static SBackend s_backend;
     return s_backend;
 }
@@ -47,23 +43,18 @@ SBackend& Backend()
 // Set when SDL reports a controller added or removed; the ports are matched again.
 std::atomic<bool> s_bDevicesChanged{true};
 
-int DeviceEventWatch(void*, SDL_Event* pEvent)
-{
+int DeviceEventWatch(void*, SDL_Event* pEvent) {
     switch (pEvent->type) {
-    case SDL_CONTROLLERDEVICEADDED:
-    case SDL_CONTROLLERDEVICEREMOVED:
-    case SDL_JOYDEVICEADDED:
-    case SDL_JOYDEVICEREMOVED:
-        s_bDevicesChanged = true;
-        break;
-    default:
-        break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_JOYDEVICEADDED:
+        case SDL_JOYDEVICEREMOVED: s_bDevicesChanged = true; break;
+        default: break;
     }
     return 0;
 }
 
-void Start(SBackend& b)
-{
+void Start(SBackend& b) {
     if (b.bStarted) return;
     b.bStarted = true;
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -74,23 +65,20 @@ void Start(SBackend& b)
     s_bDevicesChanged = true;
 }
 
-void ClosePort(SPort& port)
-{
+void ClosePort(SPort& port) {
     if (port.pController != nullptr) SDL_GameControllerClose(port.pController);
     port.pController = nullptr;
     port.iInstance = -1;
 }
 
-bool HasInstance(const SBackend& b, SDL_JoystickID iInstance)
-{
+bool HasInstance(const SBackend& b, SDL_JoystickID iInstance) {
     for (const SPort& port : b.aPorts)
         if (port.pController != nullptr && port.iInstance == iInstance) return true;
     return false;
 }
 
 // Frees the ports of removed controllers, then gives new ones the free ports in order.
-void MatchPorts(SBackend& b)
-{
+void MatchPorts(SBackend& b) {
     if (!b.bAvailable || !s_bDevicesChanged.exchange(false)) return;
     for (SPort& port : b.aPorts)
         if (port.pController != nullptr && !SDL_GameControllerGetAttached(port.pController)) ClosePort(port);
@@ -114,22 +102,16 @@ void MatchPorts(SBackend& b)
     }
 }
 
-uint8_t TriggerByte(int16_t iValue)
-{
+uint8_t TriggerByte(int16_t iValue) {
     if (iValue <= 0) return 0;
     return static_cast<uint8_t>((static_cast<int32_t>(iValue) * 255 + 16383) / 32767);
 }
 
 // SDL's y axes grow downwards, XInput's upwards.
-int16_t FlipY(int16_t iValue)
-{
-    return iValue == INT16_MIN ? INT16_MAX : static_cast<int16_t>(-iValue);
-}
+int16_t FlipY(int16_t iValue) { return iValue == INT16_MIN ? INT16_MAX : static_cast<int16_t>(-iValue); }
 
-XINPUT_GAMEPAD ReadController(SDL_GameController* pController)
-{
-    struct SButtonMap
-    {
+XINPUT_GAMEPAD ReadController(SDL_GameController* pController) {
+    struct SButtonMap {
         SDL_GameControllerButton eButton;
         WORD wMask;
     };
@@ -161,16 +143,13 @@ XINPUT_GAMEPAD ReadController(SDL_GameController* pController)
     return pad;
 }
 
-bool SamePad(const XINPUT_GAMEPAD& a, const XINPUT_GAMEPAD& b)
-{
+bool SamePad(const XINPUT_GAMEPAD& a, const XINPUT_GAMEPAD& b) {
     return a.wButtons == b.wButtons && a.bLeftTrigger == b.bLeftTrigger && a.bRightTrigger == b.bRightTrigger &&
-           a.sThumbLX == b.sThumbLX && a.sThumbLY == b.sThumbLY && a.sThumbRX == b.sThumbRX &&
-           a.sThumbRY == b.sThumbRY;
+           a.sThumbLX == b.sThumbLX && a.sThumbLY == b.sThumbLY && a.sThumbRX == b.sThumbRX && a.sThumbRY == b.sThumbRY;
 }
 
 // The port's state, or false when nothing answers on it.
-bool ReadPort(SBackend& b, SPort& port, XINPUT_GAMEPAD* pPad)
-{
+bool ReadPort(SBackend& b, SPort& port, XINPUT_GAMEPAD* pPad) {
     if (port.eOverride == EOverride::Disconnected) return false;
     if (port.eOverride == EOverride::State) {
         *pPad = port.overrideState;
@@ -182,10 +161,9 @@ bool ReadPort(SBackend& b, SPort& port, XINPUT_GAMEPAD* pPad)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-DWORD XInputGetState(DWORD dwUserIndex, XINPUT_STATE* pState)
-{
+DWORD XInputGetState(DWORD dwUserIndex, XINPUT_STATE* pState) {
     if (dwUserIndex >= XUSER_MAX_COUNT || pState == nullptr) return ERROR_BAD_ARGUMENTS;
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
@@ -202,8 +180,7 @@ DWORD XInputGetState(DWORD dwUserIndex, XINPUT_STATE* pState)
     return ERROR_SUCCESS;
 }
 
-DWORD XInputSetState(DWORD dwUserIndex, XINPUT_VIBRATION* pVibration)
-{
+DWORD XInputSetState(DWORD dwUserIndex, XINPUT_VIBRATION* pVibration) {
     if (dwUserIndex >= XUSER_MAX_COUNT || pVibration == nullptr) return ERROR_BAD_ARGUMENTS;
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
@@ -219,8 +196,7 @@ DWORD XInputSetState(DWORD dwUserIndex, XINPUT_VIBRATION* pVibration)
     return ERROR_SUCCESS;
 }
 
-void SetPortState(DWORD dwUserIndex, const XINPUT_GAMEPAD& gamepad)
-{
+void SetPortState(DWORD dwUserIndex, const XINPUT_GAMEPAD& gamepad) {
     if (dwUserIndex >= XUSER_MAX_COUNT) return;
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
@@ -228,40 +204,35 @@ void SetPortState(DWORD dwUserIndex, const XINPUT_GAMEPAD& gamepad)
     b.aPorts[dwUserIndex].overrideState = gamepad;
 }
 
-void DisconnectPort(DWORD dwUserIndex)
-{
+void DisconnectPort(DWORD dwUserIndex) {
     if (dwUserIndex >= XUSER_MAX_COUNT) return;
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     b.aPorts[dwUserIndex].eOverride = EOverride::Disconnected;
 }
 
-void ClearPortOverride(DWORD dwUserIndex)
-{
+void ClearPortOverride(DWORD dwUserIndex) {
     if (dwUserIndex >= XUSER_MAX_COUNT) return;
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     b.aPorts[dwUserIndex].eOverride = EOverride::None;
 }
 
-XINPUT_VIBRATION GetSentVibration(DWORD dwUserIndex)
-{
+XINPUT_VIBRATION GetSentVibration(DWORD dwUserIndex) {
     if (dwUserIndex >= XUSER_MAX_COUNT) return XINPUT_VIBRATION();
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     return b.aPorts[dwUserIndex].sentVibration;
 }
 
-size_t GetVibrationCount(DWORD dwUserIndex)
-{
+size_t GetVibrationCount(DWORD dwUserIndex) {
     if (dwUserIndex >= XUSER_MAX_COUNT) return 0;
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     return b.aPorts[dwUserIndex].uVibrations;
 }
 
-int32_t GetPortInstanceId(DWORD dwUserIndex)
-{
+int32_t GetPortInstanceId(DWORD dwUserIndex) {
     if (dwUserIndex >= XUSER_MAX_COUNT) return -1;
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
@@ -269,8 +240,7 @@ int32_t GetPortInstanceId(DWORD dwUserIndex)
     return b.aPorts[dwUserIndex].pController != nullptr ? b.aPorts[dwUserIndex].iInstance : -1;
 }
 
-void ResetXInput()
-{
+void ResetXInput() {
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     for (SPort& port : b.aPorts) {
@@ -280,8 +250,7 @@ void ResetXInput()
     s_bDevicesChanged = true;
 }
 
-void ShutdownXInput()
-{
+void ShutdownXInput() {
     SBackend& b = Backend();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     ResetXInput();
@@ -293,4 +262,4 @@ void ShutdownXInput()
     b.bStarted = false;
 }
 
-} // namespace xinput
+}  // namespace xinput

@@ -43,8 +43,7 @@ constexpr WORD XINPUT_GAMEPAD_B = 0x2000;
 constexpr WORD XINPUT_GAMEPAD_X = 0x4000;
 constexpr WORD XINPUT_GAMEPAD_Y = 0x8000;
 
-struct XINPUT_GAMEPAD
-{
+struct XINPUT_GAMEPAD {
     WORD wButtons = 0;
     uint8_t bLeftTrigger = 0;
     uint8_t bRightTrigger = 0;
@@ -54,14 +53,12 @@ struct XINPUT_GAMEPAD
     int16_t sThumbRY = 0;
 };
 
-struct XINPUT_STATE
-{
+struct XINPUT_STATE {
     DWORD dwPacketNumber = 0;  // changes whenever the pad's state changes
     XINPUT_GAMEPAD Gamepad;
 };
 
-struct XINPUT_VIBRATION
-{
+struct XINPUT_VIBRATION {
     WORD wLeftMotorSpeed = 0;
     WORD wRightMotorSpeed = 0;
 };
@@ -88,4 +85,4 @@ void ResetXInput();
 // Closes the controllers and stops SDL's game controller subsystem, if this layer started it.
 void ShutdownXInput();
 
-} // namespace xinput
+}  // namespace xinput

@@ -6,28 +6,27 @@
 #include <string>
 #include <vector>
 
-#include "app/sound/SoundSystemFMOD.h"
-#include "app/sound/SoundSystemInstance.h"
+#include "app/frame/FrameLoop.h"
 #include "app/input/IPad.h"
 #include "app/input/InputManager.h"
-#include "app/frame/FrameLoop.h"
+#include "app/sound/SoundSystemFMOD.h"
+#include "app/sound/SoundSystemInstance.h"
 #include "app/window/FrameTimer.h"
 #include "app/window/WindowLayer.h"
 #include "base/global/StringAllocStats.h"
 #include "engine/seams/SEngineSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
-#include "tests/game/flow/FlowTestSupport.h"
-#include "platform/win32/Clock.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "tests/game/flow/FlowTestSupport.h"
 
 namespace {
 
 // What the fake subsystems answer and what they saw.
-struct SWorld
-{
+struct SWorld {
     std::vector<std::string> log;
     std::vector<float> engineSteps;
     std::vector<std::pair<std::string, float>> stats;
@@ -47,8 +46,7 @@ void Log(const std::string& s) { g_world.log.push_back(s); }
 int32_t GameUpdates() { return CGameManager::GetInstance()->GetUpdateCount(); }
 
 // The current pad of the input manager: logs what the frame loop asks of it.
-class CLoggingPad final : public input::IPad
-{
+class CLoggingPad final : public input::IPad {
 public:
     void Init() override {}
     void Shutdown() override {}
@@ -72,8 +70,7 @@ public:
 
 CLoggingPad g_pad;
 
-void InstallSeams()
-{
+void InstallSeams() {
     SSystemSeams& s = g_SystemSeams;
     s = SSystemSeams();
     s.SetStat = [](const char* szName, float fValue) { g_world.stats.emplace_back(szName, fValue); };
@@ -114,20 +111,17 @@ void InstallSeams()
     s.DiscardFileCacherGroup = [](int iGroup) { Log("discard:" + std::to_string(iGroup)); };
 }
 
-int Count(const std::string& s)
-{
+int Count(const std::string& s) {
     int n = 0;
     for (const auto& entry : g_world.log) n += entry == s ? 1 : 0;
     return n;
 }
 
-} // namespace
+}  // namespace
 
-class FrameLoopTest : public ::testing::Test
-{
+class FrameLoopTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         g_world = SWorld();
         base::global::ResetStringAllocStats();
         InstallSeams();
@@ -140,8 +134,7 @@ protected:
         win32::SetTestClock(5000);
         CFrameTimer::GetInstance()->InitTicks();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         g_SystemSeams = SSystemSeams();
         input::CInputManager::DestroyInstance();
         g_EngineSeams = SEngineSeams();
@@ -152,22 +145,30 @@ protected:
     }
 
     // Lets the given milliseconds pass, then runs one frame.
-    static void Frame(uint32_t uMs = 16)
-    {
+    static void Frame(uint32_t uMs = 16) {
         win32::AdvanceTestClock(uMs);
         EXPECT_EQ(RunFrame(), 1);
     }
 };
 
-TEST_F(FrameLoopTest, StepsRunInOrder)
-{
+TEST_F(FrameLoopTest, StepsRunInOrder) {
     Frame();
     // The game manager updates between input and the depth of field.
-    const std::vector<std::string> expected = {
-        "signin", "richpresence", "scoreboards", "achievements", "textentry", "input:0", "collect",
-        "dispatch", "dof:1",
-        "slot0:DOF_CFG", "slot0:ENABLE_SCENE_POSTPROCESS", "engine:update", "engine:render", "engine:endframe",
-        "filecacher"};
+    const std::vector<std::string> expected = {"signin",
+                                               "richpresence",
+                                               "scoreboards",
+                                               "achievements",
+                                               "textentry",
+                                               "input:0",
+                                               "collect",
+                                               "dispatch",
+                                               "dof:1",
+                                               "slot0:DOF_CFG",
+                                               "slot0:ENABLE_SCENE_POSTPROCESS",
+                                               "engine:update",
+                                               "engine:render",
+                                               "engine:endframe",
+                                               "filecacher"};
     EXPECT_EQ(g_world.log, expected);
     ASSERT_EQ(g_world.stats.size(), 3u);
     EXPECT_EQ(g_world.stats[0].first, "NUM_ALLOCS");
@@ -177,16 +178,14 @@ TEST_F(FrameLoopTest, StepsRunInOrder)
     EXPECT_FLOAT_EQ(CFrameTimer::GetInstance()->GetStep(), 0.016f);
 }
 
-TEST_F(FrameLoopTest, TimeScaleOfTheGameManagerScalesTheStep)
-{
+TEST_F(FrameLoopTest, TimeScaleOfTheGameManagerScalesTheStep) {
     CGameManager::GetInstance()->SetSlomo(0.5f, 0.0f);
     Frame(16);
     EXPECT_FLOAT_EQ(CFrameTimer::GetInstance()->GetStep(), 0.008f);
     EXPECT_FLOAT_EQ(CFrameTimer::GetInstance()->GetGameTime(), 0.008f);
 }
 
-TEST_F(FrameLoopTest, LevelLoadOnlyCountsAndTicks)
-{
+TEST_F(FrameLoopTest, LevelLoadOnlyCountsAndTicks) {
     CGameManager::GetInstance()->SetLoading(true);
     Frame(16);
     EXPECT_TRUE(g_world.log.empty());
@@ -196,8 +195,7 @@ TEST_F(FrameLoopTest, LevelLoadOnlyCountsAndTicks)
     EXPECT_FLOAT_EQ(CFrameTimer::GetInstance()->GetGameTime(), 0.016f);
 }
 
-TEST_F(FrameLoopTest, LoadingScreenSkipsTheEngineButNotTheGame)
-{
+TEST_F(FrameLoopTest, LoadingScreenSkipsTheEngineButNotTheGame) {
     g_world.bLoadingScreen = true;
     Frame();
     EXPECT_EQ(GameUpdates(), 1);
@@ -206,8 +204,7 @@ TEST_F(FrameLoopTest, LoadingScreenSkipsTheEngineButNotTheGame)
     EXPECT_EQ(Count("filecacher"), 1);
 }
 
-TEST_F(FrameLoopTest, AllocationRingReportsAndAdvances)
-{
+TEST_F(FrameLoopTest, AllocationRingReportsAndAdvances) {
     using base::global::g_aStringAllocsPerFrame;
     using base::global::g_iStringAllocsFrame;
     for (int i = 0; i < 30; ++i) g_aStringAllocsPerFrame[i].store(i);  // sum 435, max 29
@@ -237,8 +234,7 @@ TEST_F(FrameLoopTest, AllocationRingReportsAndAdvances)
     EXPECT_EQ(g_iStringAllocsFrame.load(), 2);
 }
 
-TEST_F(FrameLoopTest, CollectorStepsOnceWhenTheStepsPassHalfASecond)
-{
+TEST_F(FrameLoopTest, CollectorStepsOnceWhenTheStepsPassHalfASecond) {
     // 64 ms frames: 7 frames are 0.448 s, the 8th passes 0.5 s.
     for (int i = 0; i < 7; ++i) Frame(64);
     EXPECT_FLOAT_EQ(GetCollectorTimer(), 0.448f);
@@ -258,8 +254,7 @@ TEST_F(FrameLoopTest, CollectorStepsOnceWhenTheStepsPassHalfASecond)
     EXPECT_EQ(iSteps, 1);
 }
 
-TEST_F(FrameLoopTest, CinematicFilesAreDiscardedTwentyFramesAfterLeaving)
-{
+TEST_F(FrameLoopTest, CinematicFilesAreDiscardedTwentyFramesAfterLeaving) {
     g_world.bCinematic = true;
     Frame();
     EXPECT_EQ(GetCinematicCountdown(), 20);
@@ -288,10 +283,8 @@ TEST_F(FrameLoopTest, CinematicFilesAreDiscardedTwentyFramesAfterLeaving)
     EXPECT_EQ(Count("discard:1"), 1);
 }
 
-TEST_F(FrameLoopTest, DepthOfFieldTable)
-{
-    struct SCase
-    {
+TEST_F(FrameLoopTest, DepthOfFieldTable) {
+    struct SCase {
         const char* szWhat;
         SDepthOfFieldInput input;
         float fNear;
@@ -348,8 +341,7 @@ TEST_F(FrameLoopTest, DepthOfFieldTable)
     }
 }
 
-TEST_F(FrameLoopTest, PostProcessSwitchFollowsTheActiveCutscene)
-{
+TEST_F(FrameLoopTest, PostProcessSwitchFollowsTheActiveCutscene) {
     // The player and the camera come from the game manager; the player stands at the origin.
     CGameManager* pGame = CGameManager::GetInstance();
     AddTestComponent<CTestInputComponent>(pGame->CreateEntity("Hero", true), "INPUT");
@@ -370,8 +362,7 @@ TEST_F(FrameLoopTest, PostProcessSwitchFollowsTheActiveCutscene)
     EXPECT_EQ(g_world.slotOptions[1].second, (std::vector<float>{0.0f, 15000.0f, 0.8f, 0.0f}));
 }
 
-TEST_F(FrameLoopTest, EngineFrameAndPausedRepaint)
-{
+TEST_F(FrameLoopTest, EngineFrameAndPausedRepaint) {
     UpdateEngineFrame(0.02f);
     g_world.bPaused = true;
     UpdateEngineFrame(0.02f);
@@ -394,8 +385,7 @@ TEST_F(FrameLoopTest, EngineFrameAndPausedRepaint)
 }
 
 // The master group's volume of the program's sound system.
-float MasterVolume()
-{
+float MasterVolume() {
     FMOD::System* pFmod = static_cast<sound::CSoundSystemFMOD*>(sound::GetSoundSystem())->GetFmodSystem();
     FMOD::ChannelGroup* pMaster = nullptr;
     float fVolume = -1.0f;
@@ -403,8 +393,7 @@ float MasterVolume()
     return fVolume;
 }
 
-TEST_F(FrameLoopTest, FocusLossPausesAndItsReturnResumes)
-{
+TEST_F(FrameLoopTest, FocusLossPausesAndItsReturnResumes) {
     FMOD::test::SetManualClock(true);
     FMOD::test::SetDrivers({});
     ASSERT_TRUE(sound::CreateSoundSystem(nullptr));
@@ -455,8 +444,7 @@ TEST_F(FrameLoopTest, FocusLossPausesAndItsReturnResumes)
     FMOD::test::Reset();
 }
 
-TEST_F(FrameLoopTest, DisabledInputReadsNoPadAndFeedsNoObserver)
-{
+TEST_F(FrameLoopTest, DisabledInputReadsNoPadAndFeedsNoObserver) {
     input::CInputManager::GetInstance()->SetEnabled(false);
     Frame();
     EXPECT_EQ(Count("input:0"), 0);
@@ -478,8 +466,7 @@ TEST_F(FrameLoopTest, DisabledInputReadsNoPadAndFeedsNoObserver)
     EXPECT_EQ(Count("dispatch"), 1);
 }
 
-TEST_F(FrameLoopTest, EmptySeamsStillRunFrames)
-{
+TEST_F(FrameLoopTest, EmptySeamsStillRunFrames) {
     // Nor a game manager: the clock runs at scale 1 and nothing pauses.
     g_SystemSeams = SSystemSeams();
     input::CInputManager::DestroyInstance();
@@ -493,8 +480,7 @@ TEST_F(FrameLoopTest, EmptySeamsStillRunFrames)
     EXPECT_FLOAT_EQ(CFrameTimer::GetInstance()->GetGameTime(), 0.048f);
 }
 
-TEST_F(FrameLoopTest, PumpRunsOneGameUpdatePerSyntheticPaint)
-{
+TEST_F(FrameLoopTest, PumpRunsOneGameUpdatePerSyntheticPaint) {
     unsetenv("HEADLESS_FRAMES");
     win32::ResetWindowStandIn();
     ResetWindowLayer();

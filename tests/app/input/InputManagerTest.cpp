@@ -19,18 +19,15 @@ using namespace input;
 
 namespace {
 
-class InputManagerTest : public InputFixture
-{
+class InputManagerTest : public InputFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         InputFixture::SetUp();
         m_pManager = CInputManager::GetInstance();
         m_pPad = new CKeyboardPadXInput(nullptr);
         m_pManager->SetPad(m_pPad);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CInputManager::DestroyInstance();
         delete m_pPad;
         InputFixture::TearDown();
@@ -42,10 +39,9 @@ protected:
 
 std::string g_calls;
 
-} // namespace
+}  // namespace
 
-TEST_F(InputManagerTest, ButtonAndKeyTables)
-{
+TEST_F(InputManagerTest, ButtonAndKeyTables) {
     EXPECT_EQ(m_pManager->FindButton("cross"), E_PAD_CROSS);
     EXPECT_EQ(m_pManager->FindButton("Cross"), -1);
     EXPECT_EQ(m_pManager->FindButton("setdefault"), E_PAD_SETDEFAULT);
@@ -53,9 +49,9 @@ TEST_F(InputManagerTest, ButtonAndKeyTables)
     EXPECT_EQ(m_pManager->GetButtonEntryName(0), std::string("select"));
     EXPECT_EQ(m_pManager->GetButtonEntryName(20), std::string("setdefault"));
 
-    const std::pair<const char*, uint32_t> codes[] = {{"Spc", 57},     {"Esc", 1},       {"ArrowUp", 200},
-                                                      {"empty", 0},    {"AltGr", 184},   {"Num_Enter", 156},
-                                                      {"Colon", 146},  {"Num_Point", 83}};
+    const std::pair<const char*, uint32_t> codes[] = {{"Spc", 57},    {"Esc", 1},       {"ArrowUp", 200},
+                                                      {"empty", 0},   {"AltGr", 184},   {"Num_Enter", 156},
+                                                      {"Colon", 146}, {"Num_Point", 83}};
     for (const auto& c : codes) {
         ASSERT_NE(m_pManager->FindKey(c.first), nullptr) << c.first;
         EXPECT_EQ(m_pManager->FindKey(c.first)->uCode, c.second) << c.first;
@@ -82,8 +78,7 @@ TEST_F(InputManagerTest, ButtonAndKeyTables)
     EXPECT_FALSE(m_pManager->FindKeyName(255, szSmall, sizeof(szSmall)));
 }
 
-TEST_F(InputManagerTest, FrameUpdatesPadKeysAndObserversWhileEnabled)
-{
+TEST_F(InputManagerTest, FrameUpdatesPadKeysAndObserversWhileEnabled) {
     g_calls.clear();
     m_pManager->SetCollectHook([] { g_calls += "collect "; });
     m_pManager->SetDispatchHook([](float fStep) { g_calls += "dispatch:" + std::to_string(int(fStep * 1000)) + " "; });
@@ -124,19 +119,16 @@ TEST_F(InputManagerTest, FrameUpdatesPadKeysAndObserversWhileEnabled)
 
 namespace {
 
-class KeyboardBindingsTest : public SettingsFixture
-{
+class KeyboardBindingsTest : public SettingsFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SettingsFixture::SetUp();
         dinput::ResetDirectInput();
         m_pPad = new CKeyboardPadXInput(nullptr);
         CInputManager::GetInstance()->SetPad(m_pPad);
         SetKeyboardBindings(CInputManager::GetInstance());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetKeyboardBindings(nullptr);
         CInputManager::DestroyInstance();
         delete m_pPad;
@@ -147,15 +139,14 @@ protected:
     CKeyboardPadXInput* m_pPad = nullptr;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(KeyboardBindingsTest, ConfigFileRoundTripsThroughTheIngameConfiguration)
-{
+TEST_F(KeyboardBindingsTest, ConfigFileRoundTripsThroughTheIngameConfiguration) {
     Put(GetKeyboardSettingsPath(), "[KEYBOARD]\ncross=a\ncircle=a\nsquare=empty\nsetdefault=F5\nCross=Spc\n");
     LoadKeyboardSettings();
     EXPECT_EQ(Code(E_PAD_CIRCLE), 30);  // the later line keeps "a"
     EXPECT_EQ(Code(E_PAD_CROSS), 0);
-    EXPECT_EQ(Code(E_PAD_LEFT), 0);     // "a" left its default button
+    EXPECT_EQ(Code(E_PAD_LEFT), 0);  // "a" left its default button
     EXPECT_EQ(Code(E_PAD_SQUARE), 0);
     EXPECT_EQ(Code(E_PAD_SETDEFAULT), 63);
     EXPECT_EQ(m_pPad->FindKeysCfg(base::global::CStrId("Menu"))[E_PAD_CROSS], 28);  // "Menu" untouched
@@ -185,8 +176,7 @@ TEST_F(KeyboardBindingsTest, ConfigFileRoundTripsThroughTheIngameConfiguration)
     dinput::ResetDirectInput();
 }
 
-TEST_F(InputManagerTest, AnSdlKeyEventReachesThePadInTheNextFrame)
-{
+TEST_F(InputManagerTest, AnSdlKeyEventReachesThePadInTheNextFrame) {
     ASSERT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u);  // the keyboard device started SDL's events
     m_pManager->Update(0.016f);
     SDL_Event event = {};
@@ -206,8 +196,7 @@ TEST_F(InputManagerTest, AnSdlKeyEventReachesThePadInTheNextFrame)
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-TEST_F(InputManagerTest, AVirtualControllerReachesThePad)
-{
+TEST_F(InputManagerTest, AVirtualControllerReachesThePad) {
     xinput::ClearPortOverride(0);
     xinput::XINPUT_STATE state;
     xinput::XInputGetState(0, &state);  // starts SDL's controllers

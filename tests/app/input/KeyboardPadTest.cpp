@@ -13,35 +13,32 @@ namespace {
 
 constexpr uint8_t kSpc = 57, kP = 25, kW = 17, kF = 33, kAltGr = 184, kO = 24, kEnter = 28;
 
-class KeyboardPadTest : public InputFixture
-{
+class KeyboardPadTest : public InputFixture {
 protected:
     void Key(uint8_t uDik, bool bDown = true) { dinput::SetKeyDown(uDik, bDown); }
     CKeyboardPadXInput m_pad{nullptr};
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(KeyboardPadTest, TheKeyboardIsOpenedAsTheGameAsks)
-{
+TEST_F(KeyboardPadTest, TheKeyboardIsOpenedAsTheGameAsks) {
     const dinput::SKeyboardDeviceInfo info = dinput::GetKeyboardDeviceInfo();
     EXPECT_TRUE(m_pad.HasKeyboardDevice());
     EXPECT_TRUE(info.bFormatSet);
     EXPECT_EQ(info.dwCooperativeFlags, dinput::DISCL_FOREGROUND | dinput::DISCL_NONEXCLUSIVE | dinput::DISCL_NOWINKEY);
 }
 
-TEST_F(KeyboardPadTest, DefaultConfigurations)
-{
+TEST_F(KeyboardPadTest, DefaultConfigurations) {
     EXPECT_EQ(m_pad.GetKeysCfgName(), CStrId("Ingame"));
     const int32_t* pIngame = m_pad.FindKeysCfg(CStrId("Ingame"));
     const int32_t* pMenu = m_pad.FindKeysCfg(CStrId("Menu"));
     ASSERT_NE(pIngame, nullptr);
     ASSERT_NE(pMenu, nullptr);
     EXPECT_EQ(m_pad.FindKeysCfg(CStrId("ingame")), nullptr);
-    const int32_t aIngame[kNumPadButtons] = {25, 57, 48, 1, 32, 30, 17, 31, 18, 16, 24, 37, 15, 50,
-                                             0,  0,  0,  0, 0,  33, 184, 0, 0,  0,  0,  0,  0};
-    const int32_t aMenu[kNumPadButtons] = {1,  28,  0,   1,   205, 203, 200, 208, 18, 16, 211, 210, 57, 199,
-                                           201, 209, 17, 31, 63,  32,  30,  0,   0,   0,  0,  0,   0};
+    const int32_t aIngame[kNumPadButtons] = {25, 57, 48, 1, 32, 30, 17,  31, 18, 16, 24, 37, 15, 50,
+                                             0,  0,  0,  0, 0,  33, 184, 0,  0,  0,  0,  0,  0};
+    const int32_t aMenu[kNumPadButtons] = {1,   28,  0,  1,  205, 203, 200, 208, 18, 16, 211, 210, 57, 199,
+                                           201, 209, 17, 31, 63,  32,  30,  0,   0,  0,  0,   0,   0};
     for (int i = 0; i < kNumPadButtons; ++i) {
         EXPECT_EQ(pIngame[i], aIngame[i]) << "Ingame " << i;
         EXPECT_EQ(pMenu[i], aMenu[i]) << "Menu " << i;
@@ -53,16 +50,15 @@ TEST_F(KeyboardPadTest, DefaultConfigurations)
     EXPECT_EQ(m_pad.GetKeysCfgName(), CStrId("Menu"));
 }
 
-TEST_F(KeyboardPadTest, SetKeyMovesAKeyToOneButton)
-{
+TEST_F(KeyboardPadTest, SetKeyMovesAKeyToOneButton) {
     const CStrId ingame("Ingame");
     int32_t* pKeys = m_pad.FindKeysCfg(ingame);
     EXPECT_EQ(m_pad.SetKey(ingame, E_PAD_CIRCLE, kSpc), E_PAD_CROSS);
     EXPECT_EQ(pKeys[E_PAD_CIRCLE], kSpc);
     EXPECT_EQ(pKeys[E_PAD_CROSS], 0);
     EXPECT_EQ(m_pad.SetKey(ingame, E_PAD_CIRCLE, kSpc), E_PAD_CIRCLE);  // its own key
-    EXPECT_EQ(m_pad.SetKey(ingame, E_PAD_SETDEFAULT, 63), -1);         // F5 was free
-    EXPECT_EQ(m_pad.SetKey(ingame, E_PAD_SETDEFAULT, 0), -1);          // unbinding takes nothing
+    EXPECT_EQ(m_pad.SetKey(ingame, E_PAD_SETDEFAULT, 63), -1);          // F5 was free
+    EXPECT_EQ(m_pad.SetKey(ingame, E_PAD_SETDEFAULT, 0), -1);           // unbinding takes nothing
     EXPECT_EQ(pKeys[E_PAD_SETDEFAULT], 0);
     EXPECT_EQ(m_pad.SetKey(ingame, kNumPadButtons, kSpc), -1);
     EXPECT_EQ(m_pad.SetKey(ingame, -1, kSpc), -1);
@@ -70,8 +66,7 @@ TEST_F(KeyboardPadTest, SetKeyMovesAKeyToOneButton)
     EXPECT_EQ(pKeys[E_PAD_CIRCLE], kSpc);
 }
 
-TEST_F(KeyboardPadTest, KeysDriveTheVirtualPadOnDeviceZero)
-{
+TEST_F(KeyboardPadTest, KeysDriveTheVirtualPadOnDeviceZero) {
     Key(kP);
     Key(kAltGr);
     Key(kF);
@@ -100,8 +95,7 @@ TEST_F(KeyboardPadTest, KeysDriveTheVirtualPadOnDeviceZero)
     EXPECT_STREQ(m_pad.GetDeviceName(0), "Keyboard");
 }
 
-TEST_F(KeyboardPadTest, MenuKeysMoveTheRightStickAndTheExtraButtons)
-{
+TEST_F(KeyboardPadTest, MenuKeysMoveTheRightStickAndTheExtraButtons) {
     m_pad.SelectKeysCfg(CStrId("Menu"));
     Key(201);  // "Pr": rstickup
     Key(kW);   // "w": zoomin
@@ -133,8 +127,7 @@ TEST_F(KeyboardPadTest, MenuKeysMoveTheRightStickAndTheExtraButtons)
     EXPECT_FALSE(m_pad.IsButtonHeld(Bit(E_PAD_CROSS), 0));
 }
 
-TEST_F(KeyboardPadTest, APadInPortZeroTakesDeviceZero)
-{
+TEST_F(KeyboardPadTest, APadInPortZeroTakesDeviceZero) {
     Key(kSpc);
     Port(0, Buttons(xinput::XINPUT_GAMEPAD_B));
     Port(2, Buttons(xinput::XINPUT_GAMEPAD_X));
@@ -155,8 +148,7 @@ TEST_F(KeyboardPadTest, APadInPortZeroTakesDeviceZero)
     EXPECT_TRUE(m_pad.IsButtonHeld(Bit(E_PAD_CROSS), kDeviceAny));  // the keyboard still counts
 }
 
-TEST_F(KeyboardPadTest, ALostKeyboardIsReacquired)
-{
+TEST_F(KeyboardPadTest, ALostKeyboardIsReacquired) {
     Key(kSpc);
     m_pad.Update(0.016f);  // first read acquires
     ASSERT_TRUE(m_pad.IsButtonHeld(Bit(E_PAD_CROSS), 0));
@@ -174,8 +166,7 @@ TEST_F(KeyboardPadTest, ALostKeyboardIsReacquired)
     EXPECT_TRUE(m_pad.IsButtonHeld(Bit(E_PAD_CROSS), 0));
 }
 
-TEST_F(KeyboardPadTest, AnAbsentKeyboardGivesNoKeys)
-{
+TEST_F(KeyboardPadTest, AnAbsentKeyboardGivesNoKeys) {
     base::log::TLogSink pfnPrevious = base::log::SetSink(&base::log::SilentSink);
     const dinput::EDirectInputFailure calls[] = {dinput::EDirectInputFailure::Create,
                                                  dinput::EDirectInputFailure::CreateDevice,

@@ -11,12 +11,10 @@ using namespace xinput;
 
 namespace {
 
-class PadXInputTest : public InputFixture
-{
+class PadXInputTest : public InputFixture {
 protected:
     // Two updates: the first state becomes the previous one.
-    void Step(const XINPUT_GAMEPAD& before, const XINPUT_GAMEPAD& now, int iPort = 0)
-    {
+    void Step(const XINPUT_GAMEPAD& before, const XINPUT_GAMEPAD& now, int iPort = 0) {
         Port(iPort, before);
         m_pad.Update(0.016f);
         Port(iPort, now);
@@ -25,23 +23,26 @@ protected:
     CPadXInput m_pad;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(PadXInputTest, SticksAndTriggersAreNormalisedWithTheirDeadZones)
-{
-    struct SStick
-    {
+TEST_F(PadXInputTest, SticksAndTriggersAreNormalisedWithTheirDeadZones) {
+    struct SStick {
         int32_t iValue;
         int32_t iDeadZone;
         float fExpected;
     };
     const SStick sticks[] = {
-        {0, 7849, 0.0f},        {7849, 7849, 0.0f},     {-7849, 7849, 0.0f},
-        {16154, 7849, 0.0f},    // just below one third past the dead zone
-        {16308, 7849, 8459.0f / 24918.0f},               // about 0.34
+        {0, 7849, 0.0f},
+        {7849, 7849, 0.0f},
+        {-7849, 7849, 0.0f},
+        {16154, 7849, 0.0f},                // just below one third past the dead zone
+        {16308, 7849, 8459.0f / 24918.0f},  // about 0.34
         {-16309, 7849, -8459.0f / 24918.0f},
-        {32767, 7849, 1.0f},    {-32768, 7849, -1.0f},
-        {8689, 8689, 0.0f},     {32767, 8689, 1.0f},     {-32768, 8689, -1.0f},
+        {32767, 7849, 1.0f},
+        {-32768, 7849, -1.0f},
+        {8689, 8689, 0.0f},
+        {32767, 8689, 1.0f},
+        {-32768, 8689, -1.0f},
     };
     for (const SStick& c : sticks)
         EXPECT_FLOAT_EQ(CPadXInput::NormaliseStick(c.iValue, c.iDeadZone), c.fExpected) << c.iValue;
@@ -64,16 +65,14 @@ TEST_F(PadXInputTest, SticksAndTriggersAreNormalisedWithTheirDeadZones)
     EXPECT_FLOAT_EQ(state.fLeftTrigger, 1.0f);
 }
 
-TEST_F(PadXInputTest, HeldPressedAndReleasedPerButton)
-{
+TEST_F(PadXInputTest, HeldPressedAndReleasedPerButton) {
     XINPUT_GAMEPAD trigger;
     trigger.bRightTrigger = 200;
     XINPUT_GAMEPAD stickLeft;
     stickLeft.sThumbLX = -30000;
     XINPUT_GAMEPAD lightTrigger;
     lightTrigger.bRightTrigger = 30;  // inside the threshold
-    struct SCase
-    {
+    struct SCase {
         const char* szWhat;
         XINPUT_GAMEPAD before;
         XINPUT_GAMEPAD now;
@@ -96,8 +95,8 @@ TEST_F(PadXInputTest, HeldPressedAndReleasedPerButton)
         {"r2 let go", trigger, Buttons(0), E_PAD_R2, false, false, true},
         {"r2 inside its threshold", Buttons(0), lightTrigger, E_PAD_R2, false, false, false},
         {"stick pushed left", Buttons(0), stickLeft, E_PAD_LSTICK_X, true, true, false},
-        {"d-pad left then right", Buttons(XINPUT_GAMEPAD_DPAD_LEFT), Buttons(XINPUT_GAMEPAD_DPAD_RIGHT),
-         E_PAD_DPAD_X, true, true, true},
+        {"d-pad left then right", Buttons(XINPUT_GAMEPAD_DPAD_LEFT), Buttons(XINPUT_GAMEPAD_DPAD_RIGHT), E_PAD_DPAD_X,
+         true, true, true},
         {"d-pad right kept", Buttons(XINPUT_GAMEPAD_DPAD_RIGHT), Buttons(XINPUT_GAMEPAD_DPAD_RIGHT), E_PAD_DPAD_X, true,
          false, false},
         {"d-pad up for the vertical axis", Buttons(0), Buttons(XINPUT_GAMEPAD_DPAD_UP), E_PAD_DPAD_Y, true, true,
@@ -114,8 +113,7 @@ TEST_F(PadXInputTest, HeldPressedAndReleasedPerButton)
     EXPECT_FALSE(m_pad.IsButtonHeld(1u << 27, 0));
 }
 
-TEST_F(PadXInputTest, DevicesAreRoutedByTheFocusedDevice)
-{
+TEST_F(PadXInputTest, DevicesAreRoutedByTheFocusedDevice) {
     Port(2, Buttons(XINPUT_GAMEPAD_A));
     m_pad.Update(0.0f);
     const uint32_t uCross = Bit(E_PAD_CROSS);
@@ -149,8 +147,7 @@ TEST_F(PadXInputTest, DevicesAreRoutedByTheFocusedDevice)
     EXPECT_FALSE(m_pad.GetPortState(2, true).bConnected);  // previous state cleared too
 }
 
-TEST_F(PadXInputTest, AxesGiveButtonsTriggersAndSignedSticks)
-{
+TEST_F(PadXInputTest, AxesGiveButtonsTriggersAndSignedSticks) {
     // Every held button from 0 to 18 reads 1.0, not only the first five.
     for (int iButton = 0; iButton <= E_PAD_SETDEFAULT; ++iButton) {
         if (iButton == E_PAD_RSTICKUP || iButton == E_PAD_RSTICKDOWN) continue;
@@ -188,8 +185,7 @@ TEST_F(PadXInputTest, AxesGiveButtonsTriggersAndSignedSticks)
     EXPECT_FLOAT_EQ(m_pad.GetAxis(Bit(E_PAD_DPAD_Y), 1), -1.0f);
 }
 
-TEST_F(PadXInputTest, VibrationClampsCountsDownAndPauses)
-{
+TEST_F(PadXInputTest, VibrationClampsCountsDownAndPauses) {
     Port(1, Buttons(0));
     m_pad.Vibrate(1.0f, 1.0f, 1.0f);  // nothing focused: ignored
     EXPECT_EQ(GetVibrationCount(1), 0u);

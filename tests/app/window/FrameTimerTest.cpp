@@ -6,28 +6,23 @@
 #include "app/window/FrameTimer.h"
 #include "platform/win32/Clock.h"
 
-class FrameTimerTest : public ::testing::Test
-{
+class FrameTimerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CFrameTimer::DestroyInstance();
         win32::SetTestClock(10000);
         m_pTimer = CFrameTimer::GetInstance();
         m_pTimer->InitTicks();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CFrameTimer::DestroyInstance();
         win32::UseRealClock();
     }
     CFrameTimer* m_pTimer = nullptr;
 };
 
-TEST_F(FrameTimerTest, StepIsLimitedThenScaled)
-{
-    struct SCase
-    {
+TEST_F(FrameTimerTest, StepIsLimitedThenScaled) {
+    struct SCase {
         uint32_t uFrameMs;
         float fScale;
         float fStep;
@@ -51,8 +46,7 @@ TEST_F(FrameTimerTest, StepIsLimitedThenScaled)
     }
 }
 
-TEST_F(FrameTimerTest, FrozenClockWaitsForTheNextMillisecond)
-{
+TEST_F(FrameTimerTest, FrozenClockWaitsForTheNextMillisecond) {
     m_pTimer->Tick(1.0f);  // same millisecond as the start
     EXPECT_EQ(m_pTimer->GetElapsed(), 1u);
     EXPECT_FLOAT_EQ(m_pTimer->GetStep(), 0.001f);
@@ -61,10 +55,8 @@ TEST_F(FrameTimerTest, FrozenClockWaitsForTheNextMillisecond)
     EXPECT_EQ(win32::timeGetTime(), 10001u);
 }
 
-TEST_F(FrameTimerTest, FramerateSetsTheMinimumPeriod)
-{
-    struct SCase
-    {
+TEST_F(FrameTimerTest, FramerateSetsTheMinimumPeriod) {
+    struct SCase {
         float fFps;
         uint32_t uPeriod;
     };
@@ -82,8 +74,7 @@ TEST_F(FrameTimerTest, FramerateSetsTheMinimumPeriod)
     EXPECT_EQ(m_pTimer->GetMinPeriod(), 0xFFFFFFFEu);  // still a period that can pass
 }
 
-TEST_F(FrameTimerTest, MinimumPeriodMakesFramesOneMillisecondLonger)
-{
+TEST_F(FrameTimerTest, MinimumPeriodMakesFramesOneMillisecondLonger) {
     m_pTimer->SetFramerate(30.0f);
     m_pTimer->Tick(1.0f);
     EXPECT_EQ(m_pTimer->GetElapsed(), 34u);
@@ -92,8 +83,7 @@ TEST_F(FrameTimerTest, MinimumPeriodMakesFramesOneMillisecondLonger)
     EXPECT_EQ(m_pTimer->GetElapsed(), 40u);
 }
 
-TEST_F(FrameTimerTest, ClockWrapStillGivesTheRealStep)
-{
+TEST_F(FrameTimerTest, ClockWrapStillGivesTheRealStep) {
     win32::SetTestClock(0xFFFFFFF8u);
     m_pTimer->RestartTicks();
     EXPECT_EQ(m_pTimer->GetStep(), 0.0f);
@@ -103,8 +93,7 @@ TEST_F(FrameTimerTest, ClockWrapStillGivesTheRealStep)
     EXPECT_EQ(m_pTimer->GetCurrentTick(), 8u);
 }
 
-TEST_F(FrameTimerTest, TimeSinceStart)
-{
+TEST_F(FrameTimerTest, TimeSinceStart) {
     EXPECT_EQ(m_pTimer->GetStartTick(), 10000u);
     win32::AdvanceTestClock(1234);
     EXPECT_EQ(GetTimeSinceStart(), 1234u);
@@ -116,8 +105,7 @@ TEST_F(FrameTimerTest, TimeSinceStart)
     EXPECT_EQ(pNew->GetCurrentTick(), 0u);
 }
 
-TEST_F(FrameTimerTest, TwoThreadsTickingKeepGameTimeConsistent)
-{
+TEST_F(FrameTimerTest, TwoThreadsTickingKeepGameTimeConsistent) {
     // Both threads tick on the frozen clock; each tick waits one millisecond.
     constexpr int kTicks = 200;
     std::thread other([this] {

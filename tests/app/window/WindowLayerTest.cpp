@@ -16,13 +16,12 @@ namespace {
 
 std::vector<std::string> g_log;
 int g_iFrames = 0;
-int g_iQuitAtFrame = 0;        // the frame hook returns 0 on this frame
+int g_iQuitAtFrame = 0;         // the frame hook returns 0 on this frame
 int g_iRequestQuitAtFrame = 0;  // the frame hook sets the quit flag on this frame
 int g_iSignalAtFrame = 0;       // the frame hook raises SIGINT on this frame
 bool g_bOverlay = false;
 
-int CountingFrame()
-{
+int CountingFrame() {
     ++g_iFrames;
     g_log.push_back("frame");
     if (g_iFrames == g_iRequestQuitAtFrame) SetQuitRequested();
@@ -45,8 +44,7 @@ void LogMove(uint16_t uX, uint16_t uY) { g_log.push_back("move:" + std::to_strin
 void LogDown(int iButton) { g_log.push_back("down:" + std::to_string(iButton)); }
 void LogUp(int iButton) { g_log.push_back("up:" + std::to_string(iButton)); }
 void LogWheel(int16_t iDelta) { g_log.push_back("wheel:" + std::to_string(iDelta)); }
-int LogRepaint()
-{
+int LogRepaint() {
     g_log.push_back("repaint");
     return 0;
 }
@@ -58,13 +56,11 @@ const STICKYKEYS kUserSticky{8, 0x1FF};
 const FILTERKEYS kUserFilter{24, 0x7F, 500, 300, 40, 10};
 const TOGGLEKEYS kUserToggle{8, 0x1F};
 
-} // namespace
+}  // namespace
 
-class WindowLayerTest : public ::testing::Test
-{
+class WindowLayerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         unsetenv("HEADLESS_FRAMES");
         ResetWindowStandIn();
         ResetHooksStandIn();
@@ -80,8 +76,7 @@ protected:
         // A safety net: no pump in these tests may run for ever.
         SetHeadlessFrameLimit(100);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DestroyMainWindow();
         ResetWindowLayer();
         WindowHooks = SWindowHooks();
@@ -89,8 +84,7 @@ protected:
         ResetHooksStandIn();
     }
 
-    static void ExpectUserSettings()
-    {
+    static void ExpectUserSettings() {
         STICKYKEYS sticky;
         FILTERKEYS filter;
         TOGGLEKEYS toggle;
@@ -104,14 +98,12 @@ protected:
         EXPECT_EQ(toggle.dwFlags, kUserToggle.dwFlags);
     }
 
-    static LRESULT Send(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0)
-    {
+    static LRESULT Send(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) {
         return MainWindowProc(GetMainWindow(), uMsg, wParam, lParam);
     }
 };
 
-TEST_F(WindowLayerTest, CreatesClassAndHiddenWindowThenFrameHook)
-{
+TEST_F(WindowLayerTest, CreatesClassAndHiddenWindowThenFrameHook) {
     CreateMainWindow(640, 480, &CountingFrame);
     EXPECT_EQ(WindowHooks.FrameHook, &CountingFrame);
 
@@ -149,10 +141,8 @@ TEST_F(WindowLayerTest, CreatesClassAndHiddenWindowThenFrameHook)
     EXPECT_FALSE(GetClassState(L"RUVWinClassName", &cls));
 }
 
-TEST_F(WindowLayerTest, CreationFailuresArePrintedAndLeaveNoFrameHook)
-{
-    struct SCase
-    {
+TEST_F(WindowLayerTest, CreationFailuresArePrintedAndLeaveNoFrameHook) {
+    struct SCase {
         EWin32Failure eFailure;
         const char* szText;
     };
@@ -174,8 +164,7 @@ TEST_F(WindowLayerTest, CreationFailuresArePrintedAndLeaveNoFrameHook)
     }
 }
 
-TEST_F(WindowLayerTest, EmptyQueueGivesOneFramePerSyntheticPaint)
-{
+TEST_F(WindowLayerTest, EmptyQueueGivesOneFramePerSyntheticPaint) {
     for (uint32_t uFrames : {1u, 5u, 12u}) {
         ResetWindowStandIn();
         ResetWindowLayer();
@@ -188,8 +177,7 @@ TEST_F(WindowLayerTest, EmptyQueueGivesOneFramePerSyntheticPaint)
     }
 }
 
-TEST_F(WindowLayerTest, FrameReturningZeroPostsQuitOnce)
-{
+TEST_F(WindowLayerTest, FrameReturningZeroPostsQuitOnce) {
     g_iQuitAtFrame = 3;
     CreateMainWindow(320, 200, &CountingFrame);
     PumpMessages();
@@ -198,8 +186,7 @@ TEST_F(WindowLayerTest, FrameReturningZeroPostsQuitOnce)
     EXPECT_EQ(GetQueuedMessageCount(), 0u);
 }
 
-TEST_F(WindowLayerTest, QuitFlagEndsThePumpAfterThatFrame)
-{
+TEST_F(WindowLayerTest, QuitFlagEndsThePumpAfterThatFrame) {
     g_iRequestQuitAtFrame = 2;
     CreateMainWindow(320, 200, &CountingFrame);
     PumpMessages();
@@ -212,8 +199,7 @@ TEST_F(WindowLayerTest, QuitFlagEndsThePumpAfterThatFrame)
     EXPECT_EQ(g_iFrames, 0);
 }
 
-TEST_F(WindowLayerTest, InterruptEndsThePumpLikeAClosedWindow)
-{
+TEST_F(WindowLayerTest, InterruptEndsThePumpLikeAClosedWindow) {
     g_iSignalAtFrame = 2;
     CreateMainWindow(320, 200, &CountingFrame);
     HWND hWnd = GetMainWindow();
@@ -222,8 +208,7 @@ TEST_F(WindowLayerTest, InterruptEndsThePumpLikeAClosedWindow)
     EXPECT_FALSE(IsWindow(hWnd));
 }
 
-TEST_F(WindowLayerTest, PostedActivateCharAndQuitReachTheHooks)
-{
+TEST_F(WindowLayerTest, PostedActivateCharAndQuitReachTheHooks) {
     WindowHooks.ActivateHook = &LogActivate;
     WindowHooks.FocusGainedHook = &LogFocusGained;
     WindowHooks.FocusLostHook = &LogFocusLost;
@@ -238,8 +223,7 @@ TEST_F(WindowLayerTest, PostedActivateCharAndQuitReachTheHooks)
     EXPECT_FALSE(IsApplicationActive());
 }
 
-TEST_F(WindowLayerTest, AltIsSwallowedOnlyWhileActiveAndSettingsComeBack)
-{
+TEST_F(WindowLayerTest, AltIsSwallowedOnlyWhileActiveAndSettingsComeBack) {
     CreateMainWindow(320, 200, &CountingFrame);
     EXPECT_TRUE(SendLowLevelKey(WM_SYSKEYDOWN, VK_MENU));
     Send(WM_ACTIVATEAPP, 1);
@@ -272,8 +256,7 @@ TEST_F(WindowLayerTest, AltIsSwallowedOnlyWhileActiveAndSettingsComeBack)
     ExpectUserSettings();
 }
 
-TEST_F(WindowLayerTest, DestroyedWhileActiveGivesTheSettingsBack)
-{
+TEST_F(WindowLayerTest, DestroyedWhileActiveGivesTheSettingsBack) {
     CreateMainWindow(320, 200, &CountingFrame);
     Send(WM_ACTIVATEAPP, 1);
     DestroyMainWindow();
@@ -281,8 +264,7 @@ TEST_F(WindowLayerTest, DestroyedWhileActiveGivesTheSettingsBack)
     EXPECT_EQ(GetKeyboardHookCount(), 0u);
 }
 
-TEST_F(WindowLayerTest, OverlayPausesOnEveryPaintAndItsClosingResumes)
-{
+TEST_F(WindowLayerTest, OverlayPausesOnEveryPaintAndItsClosingResumes) {
     WindowHooks.FocusGainedHook = &LogFocusGained;
     WindowHooks.FocusLostHook = &LogFocusLost;
     WindowHooks.OverlayActiveHook = &OverlayActive;
@@ -295,7 +277,8 @@ TEST_F(WindowLayerTest, OverlayPausesOnEveryPaintAndItsClosingResumes)
     Send(WM_PAINT);
     g_bOverlay = false;
     Send(WM_PAINT);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"steam", "gained", "steam", "lost", "steam", "lost", "steam", "gained"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"steam", "gained", "steam", "lost", "steam", "lost", "steam", "gained"}));
 
     // Activation while the overlay is open does not resume the game.
     g_log.clear();
@@ -305,8 +288,7 @@ TEST_F(WindowLayerTest, OverlayPausesOnEveryPaintAndItsClosingResumes)
     EXPECT_EQ(g_log, (std::vector<std::string>{"lost"}));
 }
 
-TEST_F(WindowLayerTest, RepaintReplacesTheFrameWhileOnlyARepaintIsWanted)
-{
+TEST_F(WindowLayerTest, RepaintReplacesTheFrameWhileOnlyARepaintIsWanted) {
     SetHeadlessFrameLimit(3);
     WindowHooks.RepaintHook = &LogRepaint;
     WindowHooks.RepaintQueryHook = &RepaintWanted;
@@ -325,8 +307,7 @@ TEST_F(WindowLayerTest, RepaintReplacesTheFrameWhileOnlyARepaintIsWanted)
     EXPECT_EQ(g_log, (std::vector<std::string>{"frame", "frame"}));
 }
 
-TEST_F(WindowLayerTest, InputMessagesAndTheirResults)
-{
+TEST_F(WindowLayerTest, InputMessagesAndTheirResults) {
     CreateMainWindow(320, 200, &CountingFrame);
     // Without hooks.
     EXPECT_EQ(Send(WM_SETCURSOR), 0);
@@ -340,8 +321,7 @@ TEST_F(WindowLayerTest, InputMessagesAndTheirResults)
     WindowHooks.MouseDownHook = &LogDown;
     WindowHooks.MouseUpHook = &LogUp;
     WindowHooks.MouseWheelHook = &LogWheel;
-    struct SCase
-    {
+    struct SCase {
         UINT uMsg;
         WPARAM wParam;
         LPARAM lParam;

@@ -21,8 +21,7 @@ int Frame() { return 1; }
 
 class DeviceLayer : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         ShutdownDevice();
         ClearViewportStack();
         d3d9::test::ResetTestControls();
@@ -31,8 +30,7 @@ protected:
         ResetWindowLayer();
     }
 
-    bool Start(uint32_t uWidth, uint32_t uHeight, bool bFullScreen)
-    {
+    bool Start(uint32_t uWidth, uint32_t uHeight, bool bFullScreen) {
         SDeviceStartParams params;
         params.uWidth = uWidth;
         params.uHeight = uHeight;
@@ -42,10 +40,8 @@ protected:
     }
 };
 
-TEST_F(DeviceLayer, ChoosesBackBufferAndDepthFormats)
-{
-    struct SCase
-    {
+TEST_F(DeviceLayer, ChoosesBackBufferAndDepthFormats) {
+    struct SCase {
         const char* szName;
         int iDesktopBits;
         uint32_t uWidth, uHeight;
@@ -58,10 +54,24 @@ TEST_F(DeviceLayer, ChoosesBackBufferAndDepthFormats)
         {"32-bit desktop", 32, 640, 480, false, {}, true, D3DFMT_X8R8G8B8, D3DFMT_D24S8},
         // The first 16-bit candidate with a mode at least as large; D15S1 is not available.
         {"16-bit desktop", 16, 640, 480, false, {}, true, D3DFMT_R5G6B5, D3DFMT_D16},
-        {"16-bit, A1R5G5B5 first", 16, 640, 480, false,
-         {{1024, 768, 60, D3DFMT_A1R5G5B5}, {1024, 768, 60, D3DFMT_R5G6B5}}, true, D3DFMT_A1R5G5B5, D3DFMT_D16},
-        {"16-bit, no mode large enough", 16, 1600, 1200, false, {{1024, 768, 60, D3DFMT_R5G6B5}}, false,
-         D3DFMT_UNKNOWN, D3DFMT_UNKNOWN},
+        {"16-bit, A1R5G5B5 first",
+         16,
+         640,
+         480,
+         false,
+         {{1024, 768, 60, D3DFMT_A1R5G5B5}, {1024, 768, 60, D3DFMT_R5G6B5}},
+         true,
+         D3DFMT_A1R5G5B5,
+         D3DFMT_D16},
+        {"16-bit, no mode large enough",
+         16,
+         1600,
+         1200,
+         false,
+         {{1024, 768, 60, D3DFMT_R5G6B5}},
+         false,
+         D3DFMT_UNKNOWN,
+         D3DFMT_UNKNOWN},
         {"24-bit desktop", 24, 640, 480, false, {}, false, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN},
         {"full screen, exact mode", 24, 1366, 768, true, {}, true, D3DFMT_X8R8G8B8, D3DFMT_D24S8},
         {"full screen, no exact mode", 32, 1000, 700, true, {}, false, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN},
@@ -91,8 +101,7 @@ TEST_F(DeviceLayer, ChoosesBackBufferAndDepthFormats)
     }
 }
 
-TEST_F(DeviceLayer, PresentParametersAndWindowStyleFollowTheMode)
-{
+TEST_F(DeviceLayer, PresentParametersAndWindowStyleFollowTheMode) {
     d3d9::test::EnableCallRecorder(true);
     ASSERT_TRUE(Start(640, 480, false));
     const std::vector<std::string> calls = d3d9::test::TakeRecordedCalls();
@@ -152,8 +161,7 @@ TEST_F(DeviceLayer, PresentParametersAndWindowStyleFollowTheMode)
     FreeRenderTarget(pTarget);
 }
 
-TEST_F(DeviceLayer, FailedResetKeepsTheOldSizeAndIsRetried)
-{
+TEST_F(DeviceLayer, FailedResetKeepsTheOldSizeAndIsRetried) {
     ASSERT_TRUE(Start(640, 480, false));
     win32::SetTestClock(1000);
     d3d9::test::ScriptResults("Reset", {D3DERR_DEVICELOST});
@@ -173,8 +181,7 @@ TEST_F(DeviceLayer, FailedResetKeepsTheOldSizeAndIsRetried)
     EXPECT_NE(GetDefaultDepthSurface(), nullptr);
 }
 
-TEST_F(DeviceLayer, LostDeviceSequence)
-{
+TEST_F(DeviceLayer, LostDeviceSequence) {
     ASSERT_TRUE(Start(320, 240, false));
     win32::SetTestClock(0);
     d3d9::test::ScriptResults("TestCooperativeLevel", {D3DERR_DEVICELOST});
@@ -218,8 +225,7 @@ TEST_F(DeviceLayer, LostDeviceSequence)
     FreeRenderTarget(pTarget);
 }
 
-TEST_F(DeviceLayer, RestoreDeviceGivesUpOnlyOnDriverInternalError)
-{
+TEST_F(DeviceLayer, RestoreDeviceGivesUpOnlyOnDriverInternalError) {
     ASSERT_TRUE(Start(320, 240, false));
     win32::SetTestClock(0);
     d3d9::test::ScriptResults("TestCooperativeLevel",
@@ -233,8 +239,7 @@ TEST_F(DeviceLayer, RestoreDeviceGivesUpOnlyOnDriverInternalError)
     EXPECT_TRUE(CheckDeviceState());
 }
 
-TEST_F(DeviceLayer, DisplayModesAreDistinctAndNarrowerThanOnePointEight)
-{
+TEST_F(DeviceLayer, DisplayModesAreDistinctAndNarrowerThanOnePointEight) {
     D3DDISPLAYMODE aModes[] = {{1280, 720, 60, D3DFMT_X8R8G8B8},  {1280, 720, 75, D3DFMT_X8R8G8B8},
                                {640, 480, 60, D3DFMT_R5G6B5},     {1920, 1080, 60, D3DFMT_X8R8G8B8},
                                {2560, 1080, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_X8R8G8B8}};
@@ -255,8 +260,7 @@ TEST_F(DeviceLayer, DisplayModesAreDistinctAndNarrowerThanOnePointEight)
     EXPECT_EQ(GetDisplayModes(nullptr), 2u);
 }
 
-TEST_F(DeviceLayer, ActivationAndCursorHooks)
-{
+TEST_F(DeviceLayer, ActivationAndCursorHooks) {
     ASSERT_TRUE(Start(320, 240, false));
     const int iShown = win32::GetCursorDisplayCount();
     OnAppActivate();
@@ -277,4 +281,4 @@ TEST_F(DeviceLayer, ActivationAndCursorHooks)
     EXPECT_EQ(WindowHooks.ActivateHook, nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -21,8 +21,7 @@ int Frame() { return 1; }
 
 class DeviceResources : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         SDeviceStartParams params;
         params.uWidth = 32;
         params.uHeight = 32;
@@ -30,15 +29,13 @@ protected:
         ASSERT_TRUE(InitDevice(params));
         GetDevice()->SetProgramBinder(d3d9::test::GetTestProgram());
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         UnbindAllTextures();
         ShutdownDevice();
         ResetWindowLayer();
     }
     void SetUp() override { d3d9::test::EnableCallRecorder(true); }
-    void TearDown() override
-    {
+    void TearDown() override {
         d3d9::test::ResetTestControls();
         ClearViewportStack();
         BindRenderTarget(nullptr);
@@ -47,20 +44,17 @@ protected:
     }
 
     static std::vector<std::string> Calls() { return d3d9::test::TakeRecordedCalls(); }
-    static size_t CountOf(const std::vector<std::string>& calls, const std::string& sPrefix)
-    {
+    static size_t CountOf(const std::vector<std::string>& calls, const std::string& sPrefix) {
         return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& s) {
             return s.compare(0, sPrefix.size(), sPrefix) == 0;
         }));
     }
-    static DWORD RenderState(D3DRENDERSTATETYPE eState)
-    {
+    static DWORD RenderState(D3DRENDERSTATETYPE eState) {
         DWORD dwValue = 0;
         GetDevice()->GetRenderState(eState, &dwValue);
         return dwValue;
     }
-    static DWORD SamplerState(DWORD dwStage, D3DSAMPLERSTATETYPE eType)
-    {
+    static DWORD SamplerState(DWORD dwStage, D3DSAMPLERSTATETYPE eType) {
         DWORD dwValue = 0;
         GetDevice()->GetSamplerState(dwStage, eType, &dwValue);
         return dwValue;
@@ -72,10 +66,8 @@ constexpr uint32_t kFloat4 = (4u << 16) | 3u;
 constexpr uint32_t kColor = (1u << 16) | 2u;
 constexpr uint32_t kShort2 = (2u << 16) | 1u;
 
-TEST_F(DeviceResources, IndexFormatCodesGiveWidthAndPrimitives)
-{
-    struct SCase
-    {
+TEST_F(DeviceResources, IndexFormatCodesGiveWidthAndPrimitives) {
+    struct SCase {
         uint32_t uCode;
         uint32_t uIndices;
         D3DFORMAT eFormat;
@@ -104,8 +96,7 @@ TEST_F(DeviceResources, IndexFormatCodesGiveWidthAndPrimitives)
     EXPECT_EQ(DeclTypeOf((5u << 16) | 3u), D3DDECLTYPE_UNUSED);
 }
 
-TEST_F(DeviceResources, StreamsDeclarationAndBindingCache)
-{
+TEST_F(DeviceResources, StreamsDeclarationAndBindingCache) {
     const uint32_t uVertices = 4;
     TVtxBufferInfo* pBuffer = nullptr;
     AllocVertexBuffer(3, uVertices * 32, nullptr, &pBuffer);
@@ -151,8 +142,7 @@ TEST_F(DeviceResources, StreamsDeclarationAndBindingCache)
     DrainReleaseQueues();
 }
 
-TEST_F(DeviceResources, PendingDataIsTheLayersOwnUntilUploaded)
-{
+TEST_F(DeviceResources, PendingDataIsTheLayersOwnUntilUploaded) {
     std::vector<uint8_t> source(64, 0x5A);
     TVtxBufferInfo* pBuffer = nullptr;
     AllocVertexBuffer(0, 64, source.data(), &pBuffer);
@@ -179,8 +169,7 @@ TEST_F(DeviceResources, PendingDataIsTheLayersOwnUntilUploaded)
     DrainReleaseQueues();
 }
 
-TEST_F(DeviceResources, IndexUpdatesAndDrains)
-{
+TEST_F(DeviceResources, IndexUpdatesAndDrains) {
     const uint32_t uFreeIndex = GetFreeIndexBufferCount();
     const uint32_t uFreeVertex = GetFreeVertexBufferCount();
     const uint32_t uFreeStreams = GetFreeStreamCount();
@@ -231,22 +220,19 @@ TEST_F(DeviceResources, IndexUpdatesAndDrains)
     EXPECT_EQ(GetCurrentVertexBuffer(), nullptr);
 }
 
-TEST_F(DeviceResources, TextureFormatCodes)
-{
-    struct SCase
-    {
+TEST_F(DeviceResources, TextureFormatCodes) {
+    struct SCase {
         uint32_t uClass, uKind;
         D3DFORMAT eFormat;
     };
-    for (const SCase& c :
-         {SCase{1, 1, D3DFMT_X8R8G8B8}, SCase{1, 14, D3DFMT_X8R8G8B8}, SCase{1, 2, D3DFMT_A8R8G8B8},
-          SCase{1, 3, D3DFMT_A8}, SCase{1, 4, D3DFMT_L8}, SCase{1, 10, D3DFMT_L8}, SCase{1, 5, D3DFMT_A8L8},
-          SCase{1, 11, D3DFMT_A8L8}, SCase{1, 6, D3DFMT_R5G6B5}, SCase{1, 7, D3DFMT_A1R5G5B5},
-          SCase{1, 8, D3DFMT_A4R4G4B4}, SCase{1, 9, D3DFMT_A8}, SCase{1, 12, D3DFMT_V8U8},
-          SCase{1, 13, D3DFMT_V16U16}, SCase{1, 0, D3DFMT_UNKNOWN}, SCase{1, 15, D3DFMT_UNKNOWN},
-          SCase{2, 15, D3DFMT_R32F}, SCase{2, 1, D3DFMT_UNKNOWN}, SCase{3, 1, D3DFMT_DXT1},
-          SCase{3, 12, D3DFMT_DXT1}, SCase{3, 14, D3DFMT_DXT1}, SCase{3, 2, D3DFMT_DXT5}, SCase{3, 3, D3DFMT_UNKNOWN},
-          SCase{4, 1, D3DFMT_UNKNOWN}}) {
+    for (const SCase& c : {SCase{1, 1, D3DFMT_X8R8G8B8}, SCase{1, 14, D3DFMT_X8R8G8B8}, SCase{1, 2, D3DFMT_A8R8G8B8},
+                           SCase{1, 3, D3DFMT_A8},       SCase{1, 4, D3DFMT_L8},        SCase{1, 10, D3DFMT_L8},
+                           SCase{1, 5, D3DFMT_A8L8},     SCase{1, 11, D3DFMT_A8L8},     SCase{1, 6, D3DFMT_R5G6B5},
+                           SCase{1, 7, D3DFMT_A1R5G5B5}, SCase{1, 8, D3DFMT_A4R4G4B4},  SCase{1, 9, D3DFMT_A8},
+                           SCase{1, 12, D3DFMT_V8U8},    SCase{1, 13, D3DFMT_V16U16},   SCase{1, 0, D3DFMT_UNKNOWN},
+                           SCase{1, 15, D3DFMT_UNKNOWN}, SCase{2, 15, D3DFMT_R32F},     SCase{2, 1, D3DFMT_UNKNOWN},
+                           SCase{3, 1, D3DFMT_DXT1},     SCase{3, 12, D3DFMT_DXT1},     SCase{3, 14, D3DFMT_DXT1},
+                           SCase{3, 2, D3DFMT_DXT5},     SCase{3, 3, D3DFMT_UNKNOWN},   SCase{4, 1, D3DFMT_UNKNOWN}}) {
         EXPECT_EQ(TextureFormatOf(MakeTextureFormatCode(c.uClass, c.uKind)), c.eFormat) << c.uClass << "/" << c.uKind;
     }
     EXPECT_EQ(TextureFormatCodeOf(D3DFMT_R8G8B8), MakeTextureFormatCode(1, 14));
@@ -256,10 +242,8 @@ TEST_F(DeviceResources, TextureFormatCodes)
     EXPECT_EQ(TextureFormatCodeOf(D3DFMT_A16B16G16R16F), 0u);
 }
 
-TEST_F(DeviceResources, TextureLevelsCopyTheirRows)
-{
-    struct SCase
-    {
+TEST_F(DeviceResources, TextureLevelsCopyTheirRows) {
+    struct SCase {
         const char* szName;
         uint32_t uWidth, uHeight, uLevels, uCode;
         std::vector<uint32_t> levelSizes;
@@ -298,8 +282,7 @@ TEST_F(DeviceResources, TextureLevelsCopyTheirRows)
     EXPECT_EQ(pTexture, nullptr);
 }
 
-TEST_F(DeviceResources, StageCacheAndDefaultTexture)
-{
+TEST_F(DeviceResources, StageCacheAndDefaultTexture) {
     const uint32_t uSize = 64;
     uint8_t aData[64] = {};
     TTextureInfo* pTexture = nullptr;
@@ -325,8 +308,7 @@ TEST_F(DeviceResources, StageCacheAndDefaultTexture)
     EXPECT_EQ(Calls(), std::vector<std::string>{});
 }
 
-TEST_F(DeviceResources, RenderTargetsChooseTheirDepthSurface)
-{
+TEST_F(DeviceResources, RenderTargetsChooseTheirDepthSurface) {
     TRenderTargetInfo* pSmall = nullptr;
     TRenderTargetInfo* pLarge = nullptr;
     AllocRenderTarget(16, 16, 1, &pSmall);
@@ -368,10 +350,8 @@ TEST_F(DeviceResources, RenderTargetsChooseTheirDepthSurface)
     EXPECT_EQ(GetFreeTextureCount(), uFree);
 }
 
-TEST_F(DeviceResources, RenderStatesTranslateTheEngineValues)
-{
-    struct SAlpha
-    {
+TEST_F(DeviceResources, RenderStatesTranslateTheEngineValues) {
+    struct SAlpha {
         float fRef;
         DWORD dwExpected;
     };
@@ -405,8 +385,8 @@ TEST_F(DeviceResources, RenderStatesTranslateTheEngineValues)
     EXPECT_EQ(RenderState(D3DRS_BLENDOP), static_cast<DWORD>(D3DBLENDOP_REVSUBTRACT));
     SetBlendOperation(7);
     EXPECT_EQ(RenderState(D3DRS_BLENDOP), static_cast<DWORD>(D3DBLENDOP_ADD));
-    for (const auto& c : {std::pair<uint32_t, D3DCULL>{2, D3DCULL_CCW}, {3, D3DCULL_CW}, {4, D3DCULL_NONE},
-                          {0, D3DCULL_CW}}) {
+    for (const auto& c :
+         {std::pair<uint32_t, D3DCULL>{2, D3DCULL_CCW}, {3, D3DCULL_CW}, {4, D3DCULL_NONE}, {0, D3DCULL_CW}}) {
         SetCullMode(c.first);
         EXPECT_EQ(RenderState(D3DRS_CULLMODE), static_cast<DWORD>(c.second)) << c.first;
     }
@@ -424,14 +404,16 @@ TEST_F(DeviceResources, RenderStatesTranslateTheEngineValues)
     EXPECT_EQ(CountOf(Calls(), "SetRenderState(59, 255)"), 2u);
 }
 
-TEST_F(DeviceResources, SamplerStatesTranslateTheEngineValues)
-{
+TEST_F(DeviceResources, SamplerStatesTranslateTheEngineValues) {
     SetMinFilter(0, 1);
     SetMipFilter(0, 1);
     EXPECT_EQ(SamplerState(0, D3DSAMP_MINFILTER), static_cast<DWORD>(D3DTEXF_POINT));
     EXPECT_EQ(SamplerState(0, D3DSAMP_MIPFILTER), static_cast<DWORD>(D3DTEXF_NONE));
-    for (const auto& c : {std::pair<uint32_t, D3DTEXTUREADDRESS>{0, D3DTADDRESS_CLAMP}, {1, D3DTADDRESS_BORDER},
-                          {2, D3DTADDRESS_WRAP}, {3, D3DTADDRESS_MIRROR}, {8, D3DTADDRESS_WRAP}}) {
+    for (const auto& c : {std::pair<uint32_t, D3DTEXTUREADDRESS>{0, D3DTADDRESS_CLAMP},
+                          {1, D3DTADDRESS_BORDER},
+                          {2, D3DTADDRESS_WRAP},
+                          {3, D3DTADDRESS_MIRROR},
+                          {8, D3DTADDRESS_WRAP}}) {
         SetAddressU(2, c.first);
         EXPECT_EQ(SamplerState(2, D3DSAMP_ADDRESSU), static_cast<DWORD>(c.second)) << c.first;
     }
@@ -449,8 +431,7 @@ TEST_F(DeviceResources, SamplerStatesTranslateTheEngineValues)
     EXPECT_TRUE(Calls().empty());
 }
 
-TEST_F(DeviceResources, ViewportStackAndClearValues)
-{
+TEST_F(DeviceResources, ViewportStackAndClearValues) {
     PushViewport(0, 0, 32, 32, 0.0f, 1.0f);
     PushViewport(4, 2, 8, 6, 0.25f, 0.75f);
     std::vector<std::string> calls = Calls();
@@ -477,8 +458,7 @@ TEST_F(DeviceResources, ViewportStackAndClearValues)
     EXPECT_EQ(Calls(), std::vector<std::string>{"Clear(0, 0x5, 0x44112233, 0.25, 7)"});
 }
 
-TEST_F(DeviceResources, ClearAndIndexedDrawOnTheDevice)
-{
+TEST_F(DeviceResources, ClearAndIndexedDrawOnTheDevice) {
     TRenderTargetInfo* pTarget = nullptr;
     AllocRenderTarget(8, 8, 1, &pTarget);
     ASSERT_NE(pTarget, nullptr);
@@ -553,4 +533,4 @@ TEST_F(DeviceResources, ClearAndIndexedDrawOnTheDevice)
     FreeRenderTarget(pTarget);
 }
 
-} // namespace
+}  // namespace

@@ -13,15 +13,11 @@ IDirect3DDevice9* s_pDevice = nullptr;
 IDirect3DVertexDeclaration9* s_pDecl = nullptr;
 win32::HWND s_hWindow = nullptr;
 
-win32::LRESULT TestWindowProc(win32::HWND, win32::UINT, win32::WPARAM, win32::LPARAM)
-{
-    return 0;
-}
+win32::LRESULT TestWindowProc(win32::HWND, win32::UINT, win32::WPARAM, win32::LPARAM) { return 0; }
 
-} // namespace
+}  // namespace
 
-IDirect3DDevice9* CTestDevice::Get(UINT uWidth, UINT uHeight)
-{
+IDirect3DDevice9* CTestDevice::Get(UINT uWidth, UINT uHeight) {
     if (s_pDevice != nullptr) return s_pDevice;
     win32::WNDCLASSW windowClass;
     windowClass.lpfnWndProc = &TestWindowProc;
@@ -40,8 +36,7 @@ IDirect3DDevice9* CTestDevice::Get(UINT uWidth, UINT uHeight)
     params.EnableAutoDepthStencil = TRUE;
     params.AutoDepthStencilFormat = D3DFMT_D24S8;
     params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    if (s_pD3D == nullptr ||
-        FAILED(s_pD3D->CreateDevice(0, D3DDEVTYPE_HAL, s_hWindow, 0x54, &params, &s_pDevice))) {
+    if (s_pD3D == nullptr || FAILED(s_pD3D->CreateDevice(0, D3DDEVTYPE_HAL, s_hWindow, 0x54, &params, &s_pDevice))) {
         s_pDevice = nullptr;
         return nullptr;
     }
@@ -56,8 +51,7 @@ IDirect3DDevice9* CTestDevice::Get(UINT uWidth, UINT uHeight)
     return s_pDevice;
 }
 
-void CTestDevice::Release()
-{
+void CTestDevice::Release() {
     if (s_pDecl != nullptr) s_pDecl->Release();
     if (s_pDevice != nullptr) s_pDevice->Release();
     if (s_pD3D != nullptr) s_pD3D->Release();
@@ -69,17 +63,13 @@ void CTestDevice::Release()
     s_hWindow = nullptr;
 }
 
-win32::HWND CTestDevice::GetWindow()
-{
-    return s_hWindow;
-}
+win32::HWND CTestDevice::GetWindow() { return s_hWindow; }
 
 IDirect3DSurface9* CTestDevice::MakeTarget(UINT uWidth, UINT uHeight, IDirect3DTexture9** ppTexture,
-                                           D3DFORMAT eFormat)
-{
+                                           D3DFORMAT eFormat) {
     *ppTexture = nullptr;
-    if (FAILED(s_pDevice->CreateTexture(uWidth, uHeight, 1, D3DUSAGE_RENDERTARGET, eFormat, D3DPOOL_DEFAULT,
-                                        ppTexture, nullptr)))
+    if (FAILED(s_pDevice->CreateTexture(uWidth, uHeight, 1, D3DUSAGE_RENDERTARGET, eFormat, D3DPOOL_DEFAULT, ppTexture,
+                                        nullptr)))
         return nullptr;
     IDirect3DSurface9* pSurface = nullptr;
     (*ppTexture)->GetSurfaceLevel(0, &pSurface);
@@ -87,8 +77,7 @@ IDirect3DSurface9* CTestDevice::MakeTarget(UINT uWidth, UINT uHeight, IDirect3DT
 }
 
 HRESULT CTestDevice::DrawQuad(float fLeft, float fTop, float fRight, float fBottom, float fZ, D3DCOLOR color,
-                              UINT uTargetWidth, UINT uTargetHeight)
-{
+                              UINT uTargetWidth, UINT uTargetHeight) {
     // Pixel coordinates to clip space; the program adds Direct3D's half-pixel offset.
     auto X = [&](float fX) { return fX / static_cast<float>(uTargetWidth) * 2.0f - 1.0f; };
     auto Y = [&](float fY) { return 1.0f - fY / static_cast<float>(uTargetHeight) * 2.0f; };
@@ -103,11 +92,10 @@ HRESULT CTestDevice::DrawQuad(float fLeft, float fTop, float fRight, float fBott
     return s_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, aQuad, sizeof(SVertex));
 }
 
-std::vector<uint8_t> CTestDevice::Read(IDirect3DSurface9* pSurface)
-{
+std::vector<uint8_t> CTestDevice::Read(IDirect3DSurface9* pSurface) {
     std::vector<uint8_t> rgba;
     test::ReadTarget(s_pDevice, pSurface, rgba);
     return rgba;
 }
 
-} // namespace d3d9::testing
+}  // namespace d3d9::testing

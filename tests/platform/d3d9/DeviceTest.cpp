@@ -18,8 +18,7 @@ class D3D9Device : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { CTestDevice::Get(); }
     static void TearDownTestSuite() { CTestDevice::Release(); }
-    void SetUp() override
-    {
+    void SetUp() override {
         m_pDevice = CTestDevice::Get();
         ASSERT_NE(m_pDevice, nullptr);
     }
@@ -28,8 +27,7 @@ protected:
     IDirect3DDevice9* m_pDevice = nullptr;
 };
 
-TEST(D3D9Adapter, HeadlessModesAndDepthFormats)
-{
+TEST(D3D9Adapter, HeadlessModesAndDepthFormats) {
     IDirect3D9* pD3D = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(pD3D, nullptr);
     EXPECT_EQ(Direct3DCreate9(31), nullptr);
@@ -50,8 +48,7 @@ TEST(D3D9Adapter, HeadlessModesAndDepthFormats)
     EXPECT_EQ(pD3D->GetAdapterModeCount(0, D3DFMT_A1R5G5B5), 1u);
     test::UseDefaultAdapterModes();
 
-    struct SCase
-    {
+    struct SCase {
         D3DFORMAT eDepth;
         HRESULT hr;
     };
@@ -68,8 +65,7 @@ TEST(D3D9Adapter, HeadlessModesAndDepthFormats)
     test::ResetTestControls();
 }
 
-TEST_F(D3D9Device, CooperativeLevelFollowsItsScript)
-{
+TEST_F(D3D9Device, CooperativeLevelFollowsItsScript) {
     test::ScriptResults("TestCooperativeLevel", {D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET});
     EXPECT_EQ(m_pDevice->TestCooperativeLevel(), D3DERR_DEVICELOST);
     EXPECT_EQ(m_pDevice->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
@@ -85,12 +81,11 @@ TEST_F(D3D9Device, CooperativeLevelFollowsItsScript)
     EXPECT_EQ(m_pDevice->TestCooperativeLevel(), D3D_OK);
 }
 
-TEST_F(D3D9Device, ResetIsRefusedWhileDefaultPoolObjectsLive)
-{
+TEST_F(D3D9Device, ResetIsRefusedWhileDefaultPoolObjectsLive) {
     IDirect3DTexture9* pTarget = nullptr;
-    ASSERT_EQ(m_pDevice->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &pTarget,
-                                       nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        m_pDevice->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &pTarget, nullptr),
+        D3D_OK);
     IDirect3DTexture9* pManaged = nullptr;
     ASSERT_EQ(m_pDevice->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &pManaged, nullptr), D3D_OK);
     D3DPRESENT_PARAMETERS params = m_pDevice->GetPresentParameters();
@@ -130,8 +125,7 @@ TEST_F(D3D9Device, ResetIsRefusedWhileDefaultPoolObjectsLive)
     m_pDevice->SetProgramBinder(test::GetTestProgram());
 }
 
-TEST_F(D3D9Device, RecorderKeepsCallsInOrder)
-{
+TEST_F(D3D9Device, RecorderKeepsCallsInOrder) {
     IDirect3DTexture9* pTexture = nullptr;
     m_pDevice->CreateTexture(4, 4, 1, 0, D3DFMT_L8, D3DPOOL_MANAGED, &pTexture, nullptr);
     test::EnableCallRecorder(true);
@@ -150,8 +144,7 @@ TEST_F(D3D9Device, RecorderKeepsCallsInOrder)
     pTexture->Release();
 }
 
-TEST_F(D3D9Device, ScriptedCreationFailuresReachTheCaller)
-{
+TEST_F(D3D9Device, ScriptedCreationFailuresReachTheCaller) {
     test::ScriptResults("CreateTexture", {D3DERR_OUTOFVIDEOMEMORY});
     IDirect3DTexture9* pTexture = reinterpret_cast<IDirect3DTexture9*>(1);
     EXPECT_EQ(m_pDevice->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &pTexture, nullptr),
@@ -162,15 +155,14 @@ TEST_F(D3D9Device, ScriptedCreationFailuresReachTheCaller)
     // Bad requests are refused.
     EXPECT_EQ(m_pDevice->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &pTexture, nullptr),
               D3DERR_INVALIDCALL);
-    EXPECT_EQ(m_pDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_DXT1, D3DPOOL_DEFAULT, &pTexture,
-                                       nullptr),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        m_pDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_DXT1, D3DPOOL_DEFAULT, &pTexture, nullptr),
+        D3DERR_INVALIDCALL);
     IDirect3DVertexBuffer9* pBuffer = nullptr;
     EXPECT_EQ(m_pDevice->CreateVertexBuffer(0, 0, 0, D3DPOOL_MANAGED, &pBuffer, nullptr), D3DERR_INVALIDCALL);
 }
 
-TEST_F(D3D9Device, BlockTextureLevelsLockWithBlockRows)
-{
+TEST_F(D3D9Device, BlockTextureLevelsLockWithBlockRows) {
     IDirect3DTexture9* pTexture = nullptr;
     ASSERT_EQ(m_pDevice->CreateTexture(16, 2, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &pTexture, nullptr), D3D_OK);
     EXPECT_EQ(pTexture->GetLevelCount(), 5u);
@@ -185,8 +177,7 @@ TEST_F(D3D9Device, BlockTextureLevelsLockWithBlockRows)
     pTexture->Release();
 }
 
-TEST_F(D3D9Device, CopiesBetweenTargets)
-{
+TEST_F(D3D9Device, CopiesBetweenTargets) {
     IDirect3DTexture9* pSourceTexture = nullptr;
     IDirect3DTexture9* pDestTexture = nullptr;
     IDirect3DSurface9* pSource = CTestDevice::MakeTarget(8, 8, &pSourceTexture);
@@ -201,7 +192,7 @@ TEST_F(D3D9Device, CopiesBetweenTargets)
     const RECT dest{0, 0, 2, 2};
     ASSERT_EQ(m_pDevice->StretchRect(pSource, &source, pDest, &dest, D3DTEXF_POINT), D3D_OK);
     std::vector<uint8_t> rgba = CTestDevice::Read(pDest);
-    EXPECT_EQ(rgba[0], 0xFF);  // top-left red
+    EXPECT_EQ(rgba[0], 0xFF);                    // top-left red
     EXPECT_EQ(rgba[(1 * 4 + 1) * 4 + 2], 0xFF);  // (1, 1) blue
     const RECT outside{0, 0, 9, 8};
     EXPECT_EQ(m_pDevice->StretchRect(pSource, &outside, pDest, nullptr, D3DTEXF_POINT), D3DERR_INVALIDCALL);
@@ -213,7 +204,7 @@ TEST_F(D3D9Device, CopiesBetweenTargets)
     D3DLOCKED_RECT locked;
     ASSERT_EQ(pMemory->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     const auto* pBytes = static_cast<const uint8_t*>(locked.pBits);
-    EXPECT_EQ(pBytes[2], 0xFF);                        // (0, 0): red, in B G R A order
+    EXPECT_EQ(pBytes[2], 0xFF);                         // (0, 0): red, in B G R A order
     EXPECT_EQ(pBytes[7 * locked.Pitch + 7 * 4], 0xFF);  // (7, 7): blue
     pMemory->UnlockRect();
     EXPECT_EQ(m_pDevice->GetRenderTargetData(pDest, pMemory), D3DERR_INVALIDCALL);
@@ -228,8 +219,7 @@ TEST_F(D3D9Device, CopiesBetweenTargets)
     pDestTexture->Release();
 }
 
-TEST_F(D3D9Device, IndexedDrawsWithSixteenAndThirtyTwoBitIndices)
-{
+TEST_F(D3D9Device, IndexedDrawsWithSixteenAndThirtyTwoBitIndices) {
     IDirect3DTexture9* pTargetTexture = nullptr;
     IDirect3DSurface9* pTarget = CTestDevice::MakeTarget(8, 8, &pTargetTexture);
     m_pDevice->SetRenderTarget(0, pTarget);
@@ -252,9 +242,9 @@ TEST_F(D3D9Device, IndexedDrawsWithSixteenAndThirtyTwoBitIndices)
         SCOPED_TRACE(eFormat);
         const size_t uSize = eFormat == D3DFMT_INDEX16 ? 2 : 4;
         IDirect3DIndexBuffer9* pIndices = nullptr;
-        ASSERT_EQ(m_pDevice->CreateIndexBuffer(static_cast<UINT>(6 * uSize), 0, eFormat, D3DPOOL_MANAGED, &pIndices,
-                                               nullptr),
-                  D3D_OK);
+        ASSERT_EQ(
+            m_pDevice->CreateIndexBuffer(static_cast<UINT>(6 * uSize), 0, eFormat, D3DPOOL_MANAGED, &pIndices, nullptr),
+            D3D_OK);
         const uint32_t aIndices[6] = {0, 1, 2, 2, 1, 3};
         ASSERT_EQ(pIndices->Lock(0, 0, &pLocked, 0), D3D_OK);
         for (size_t i = 0; i < 6; ++i) std::memcpy(static_cast<uint8_t*>(pLocked) + i * uSize, &aIndices[i], uSize);
@@ -280,8 +270,7 @@ TEST_F(D3D9Device, IndexedDrawsWithSixteenAndThirtyTwoBitIndices)
     pTargetTexture->Release();
 }
 
-TEST_F(D3D9Device, SecondThreadDrawsWithTheSharedContext)
-{
+TEST_F(D3D9Device, SecondThreadDrawsWithTheSharedContext) {
     IDirect3DTexture9* pTargetTexture = nullptr;
     IDirect3DSurface9* pTarget = CTestDevice::MakeTarget(4, 4, &pTargetTexture);
     HRESULT hrThread = D3DERR_INVALIDCALL;
@@ -307,8 +296,7 @@ TEST_F(D3D9Device, SecondThreadDrawsWithTheSharedContext)
     pTargetTexture->Release();
 }
 
-TEST(D3D9DeviceLife, DeviceOutlivesItsLastResource)
-{
+TEST(D3D9DeviceLife, DeviceOutlivesItsLastResource) {
     IDirect3DDevice9* pDevice = CTestDevice::Get();
     ASSERT_NE(pDevice, nullptr);
     IDirect3DTexture9* pTexture = nullptr;
@@ -322,4 +310,4 @@ TEST(D3D9DeviceLife, DeviceOutlivesItsLastResource)
     EXPECT_EQ(pTexture->Release(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -20,13 +20,11 @@ protected:
     static void SetUpTestSuite() { CTestDevice::Get(); }
     static void TearDownTestSuite() { CTestDevice::Release(); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         m_pDevice = CTestDevice::Get();
         ASSERT_NE(m_pDevice, nullptr) << "no OpenGL device";
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_pTarget != nullptr) m_pTarget->Release();
         if (m_pTargetTexture != nullptr) m_pTargetTexture->Release();
         if (m_pDevice == nullptr) return;
@@ -42,8 +40,7 @@ protected:
     }
 
     // Makes and binds a render target of the size; cleared to black.
-    void UseTarget(UINT uWidth, UINT uHeight)
-    {
+    void UseTarget(UINT uWidth, UINT uHeight) {
         m_pTarget = CTestDevice::MakeTarget(uWidth, uHeight, &m_pTargetTexture);
         ASSERT_NE(m_pTarget, nullptr);
         m_uWidth = uWidth;
@@ -53,14 +50,12 @@ protected:
                   D3D_OK);
     }
 
-    HRESULT Quad(float fLeft, float fTop, float fRight, float fBottom, float fZ, D3DCOLOR color)
-    {
+    HRESULT Quad(float fLeft, float fTop, float fRight, float fBottom, float fZ, D3DCOLOR color) {
         return CTestDevice::DrawQuad(fLeft, fTop, fRight, fBottom, fZ, color, m_uWidth, m_uHeight);
     }
 
     // The lit pixels (red above 128) as a rectangle; false when none.
-    bool LitRect(const std::vector<uint8_t>& rgba, RECT& rect)
-    {
+    bool LitRect(const std::vector<uint8_t>& rgba, RECT& rect) {
         bool bAny = false;
         rect = RECT{1 << 20, 1 << 20, -1, -1};
         for (UINT y = 0; y < m_uHeight; ++y) {
@@ -76,8 +71,7 @@ protected:
         return bAny;
     }
 
-    uint32_t LitCount(const std::vector<uint8_t>& rgba)
-    {
+    uint32_t LitCount(const std::vector<uint8_t>& rgba) {
         uint32_t uCount = 0;
         for (size_t i = 0; i < rgba.size(); i += 4) uCount += rgba[i] > 128 ? 1 : 0;
         return uCount;
@@ -90,8 +84,7 @@ protected:
     UINT m_uHeight = 0;
 };
 
-TEST_F(D3D9Draw, ClearReadsBackTheColour)
-{
+TEST_F(D3D9Draw, ClearReadsBackTheColour) {
     UseTarget(8, 8);
     ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x44112233, 1.0f, 0), D3D_OK);
     const std::vector<uint8_t> rgba = CTestDevice::Read(m_pTarget);
@@ -114,8 +107,7 @@ TEST_F(D3D9Draw, ClearReadsBackTheColour)
     pBack->Release();
 }
 
-TEST_F(D3D9Draw, ClearStaysInsideViewportAndRectangles)
-{
+TEST_F(D3D9Draw, ClearStaysInsideViewportAndRectangles) {
     UseTarget(16, 16);
     D3DVIEWPORT9 viewport{2, 3, 6, 5, 0.0f, 1.0f};
     m_pDevice->SetViewport(&viewport);
@@ -130,8 +122,7 @@ TEST_F(D3D9Draw, ClearStaysInsideViewportAndRectangles)
 }
 
 // One texel value in memory and what Direct3D 9 samples from it.
-struct SFormatCase
-{
+struct SFormatCase {
     const char* szName;
     D3DFORMAT eFormat;
     std::vector<uint8_t> texel;  // one pixel, or one 4x4 block when compressed
@@ -139,8 +130,7 @@ struct SFormatCase
     uint8_t uTolerance;
 };
 
-std::vector<uint8_t> Bytes16(std::initializer_list<uint16_t> values)
-{
+std::vector<uint8_t> Bytes16(std::initializer_list<uint16_t> values) {
     std::vector<uint8_t> bytes;
     for (uint16_t v : values) {
         bytes.push_back(static_cast<uint8_t>(v & 0xFF));
@@ -149,16 +139,14 @@ std::vector<uint8_t> Bytes16(std::initializer_list<uint16_t> values)
     return bytes;
 }
 
-std::vector<uint8_t> Bytes32(std::initializer_list<uint32_t> values)
-{
+std::vector<uint8_t> Bytes32(std::initializer_list<uint32_t> values) {
     std::vector<uint8_t> bytes;
     for (uint32_t v : values)
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
     return bytes;
 }
 
-std::vector<uint8_t> Floats(std::initializer_list<float> values)
-{
+std::vector<uint8_t> Floats(std::initializer_list<float> values) {
     std::vector<uint8_t> bytes;
     for (float f : values) {
         uint32_t u = 0;
@@ -169,8 +157,7 @@ std::vector<uint8_t> Floats(std::initializer_list<float> values)
 }
 
 // A DXT5 alpha block with every index the same.
-std::vector<uint8_t> AlphaBlock(uint8_t uAlpha0, uint8_t uAlpha1, uint32_t uIndex)
-{
+std::vector<uint8_t> AlphaBlock(uint8_t uAlpha0, uint8_t uAlpha1, uint32_t uIndex) {
     std::vector<uint8_t> bytes{uAlpha0, uAlpha1};
     uint64_t uBits = 0;
     for (int i = 0; i < 16; ++i) uBits |= static_cast<uint64_t>(uIndex) << (3 * i);
@@ -178,14 +165,12 @@ std::vector<uint8_t> AlphaBlock(uint8_t uAlpha0, uint8_t uAlpha1, uint32_t uInde
     return bytes;
 }
 
-std::vector<uint8_t> Join(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
-{
+std::vector<uint8_t> Join(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-TEST_F(D3D9Draw, EveryTextureFormatSamplesAsDirect3D)
-{
+TEST_F(D3D9Draw, EveryTextureFormatSamplesAsDirect3D) {
     const std::vector<uint8_t> redBlock = Join(Bytes16({0xF800, 0x001F}), Bytes32({0x00000000}));
     const std::vector<SFormatCase> cases = {
         {"A8R8G8B8", D3DFMT_A8R8G8B8, {0x40, 0x80, 0xC0, 0x20}, {0xC0, 0x80, 0x40, 0x20}, 0},
@@ -208,8 +193,11 @@ TEST_F(D3D9Draw, EveryTextureFormatSamplesAsDirect3D)
         {"A16B16G16R16F", D3DFMT_A16B16G16R16F, Bytes16({0x3C00, 0x3800, 0x3400, 0x0000}), {0xFF, 128, 64, 0}, 1},
         {"R32F", D3DFMT_R32F, Floats({0.5f}), {128, 0xFF, 0xFF, 0xFF}, 1},
         {"A32B32G32R32F", D3DFMT_A32B32G32R32F, Floats({0.25f, 0.5f, 0.75f, 1.0f}), {64, 128, 191, 0xFF}, 1},
-        {"A2R10G10B10", D3DFMT_A2R10G10B10, Bytes32({(3u << 30) | (1023u << 20) | (512u << 10)}),
-         {0xFF, 128, 0, 0xFF}, 1},
+        {"A2R10G10B10",
+         D3DFMT_A2R10G10B10,
+         Bytes32({(3u << 30) | (1023u << 20) | (512u << 10)}),
+         {0xFF, 128, 0, 0xFF},
+         1},
         {"A2B10G10R10", D3DFMT_A2B10G10R10, Bytes32({(3u << 30) | (512u << 10) | 1023u}), {0xFF, 128, 0, 0xFF}, 1},
         // DXT1, four colours: index 2 is two thirds of red and a third of blue.
         {"DXT1", D3DFMT_DXT1, Join(Bytes16({0xF800, 0x001F}), Bytes32({0xAAAAAAAA})), {170, 0, 85, 0xFF}, 2},
@@ -231,9 +219,9 @@ TEST_F(D3D9Draw, EveryTextureFormatSamplesAsDirect3D)
         const size_t uPerRow = bBlock ? 1 : 4;
         for (size_t y = 0; y < uRows; ++y)
             for (size_t x = 0; x < uPerRow; ++x)
-                std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * static_cast<size_t>(locked.Pitch) +
-                                x * c.texel.size(),
-                            c.texel.data(), c.texel.size());
+                std::memcpy(
+                    static_cast<uint8_t*>(locked.pBits) + y * static_cast<size_t>(locked.Pitch) + x * c.texel.size(),
+                    c.texel.data(), c.texel.size());
         ASSERT_EQ(pTexture->UnlockRect(0), D3D_OK);
         m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
         m_pDevice->SetTexture(0, pTexture);
@@ -248,8 +236,7 @@ TEST_F(D3D9Draw, EveryTextureFormatSamplesAsDirect3D)
     }
 }
 
-TEST_F(D3D9Draw, DepthAndStencilRejectWhatTheyShould)
-{
+TEST_F(D3D9Draw, DepthAndStencilRejectWhatTheyShould) {
     UseTarget(8, 8);
     m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0.5f, 1);
     m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
@@ -277,8 +264,7 @@ TEST_F(D3D9Draw, DepthAndStencilRejectWhatTheyShould)
     EXPECT_EQ(LitCount(CTestDevice::Read(m_pTarget)), 64u);
 }
 
-TEST_F(D3D9Draw, ViewportScissorAndHalfPixelClipToThePixel)
-{
+TEST_F(D3D9Draw, ViewportScissorAndHalfPixelClipToThePixel) {
     UseTarget(16, 16);
     // Direct3D's classic quad: -0.5 to 7.5 covers pixels 0 to 7 exactly.
     Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.5f, 0xFFFF0000);
@@ -332,8 +318,7 @@ TEST_F(D3D9Draw, ViewportScissorAndHalfPixelClipToThePixel)
     EXPECT_EQ(LitCount(rgba), 45u);
 }
 
-TEST_F(D3D9Draw, DefaultCullKeepsClockwiseFaces)
-{
+TEST_F(D3D9Draw, DefaultCullKeepsClockwiseFaces) {
     UseTarget(8, 8);
     const auto X = [](float f) { return f / 8.0f * 2.0f - 1.0f; };
     const auto Y = [](float f) { return 1.0f - f / 8.0f * 2.0f; };
@@ -353,8 +338,7 @@ TEST_F(D3D9Draw, DefaultCullKeepsClockwiseFaces)
     EXPECT_EQ(LitCount(CTestDevice::Read(m_pTarget)), 0u);
 }
 
-TEST_F(D3D9Draw, BlendedFrameMatchesItsGoldenImage)
-{
+TEST_F(D3D9Draw, BlendedFrameMatchesItsGoldenImage) {
     UseTarget(16, 16);
     m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF202040, 1.0f, 0);
     Quad(1.5f, 1.5f, 10.5f, 10.5f, 0.5f, 0xFFC03010);
@@ -376,4 +360,4 @@ TEST_F(D3D9Draw, BlendedFrameMatchesItsGoldenImage)
     EXPECT_TRUE(result.bMatch) << result.sMessage;
 }
 
-} // namespace
+}  // namespace

@@ -13,8 +13,7 @@ using namespace dinput;
 
 namespace {
 
-void PushKey(SDL_Scancode eScancode, bool bDown)
-{
+void PushKey(SDL_Scancode eScancode, bool bDown) {
     SDL_Event event = {};
     event.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
@@ -22,18 +21,15 @@ void PushKey(SDL_Scancode eScancode, bool bDown)
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
-class DirectInputTest : public ::testing::Test
-{
+class DirectInputTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ResetDirectInput();
         void* pObject = nullptr;
         ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8W, &pObject, nullptr), DI_OK);
         m_pInput = static_cast<IDirectInput8W*>(pObject);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_pDevice != nullptr) m_pDevice->Release();
         if (m_pInput != nullptr) m_pInput->Release();
         EXPECT_EQ(GetLiveObjectCount(), 0u);
@@ -41,8 +37,7 @@ protected:
     }
 
     // The keyboard as the game opens it.
-    void OpenKeyboard()
-    {
+    void OpenKeyboard() {
         ASSERT_EQ(m_pInput->CreateDevice(GUID_SysKeyboard, &m_pDevice, nullptr), DI_OK);
         ASSERT_EQ(m_pDevice->SetDataFormat(&c_dfDIKeyboard), DI_OK);
         ASSERT_EQ(m_pDevice->SetCooperativeLevel(nullptr, DISCL_FOREGROUND | DISCL_NONEXCLUSIVE | DISCL_NOWINKEY),
@@ -53,20 +48,20 @@ protected:
     IDirectInputDevice8W* m_pDevice = nullptr;
 };
 
-} // namespace
+}  // namespace
 
-TEST(DikCodesTest, ScancodesMapToTheKeyboardsDikCodes)
-{
-    struct SCase
-    {
+TEST(DikCodesTest, ScancodesMapToTheKeyboardsDikCodes) {
+    struct SCase {
         SDL_Scancode eScancode;
         uint8_t uDik;
     };
     const SCase cases[] = {
-        {SDL_SCANCODE_ESCAPE, 1},   {SDL_SCANCODE_1, 2},        {SDL_SCANCODE_0, 11},      {SDL_SCANCODE_A, 30},
-        {SDL_SCANCODE_Z, 44},       {SDL_SCANCODE_SPACE, 57},   {SDL_SCANCODE_F11, 87},    {SDL_SCANCODE_UP, 200},
-        {SDL_SCANCODE_RALT, 184},   {SDL_SCANCODE_RCTRL, 157},  {SDL_SCANCODE_KP_ENTER, 156}, {SDL_SCANCODE_KP_7, 71},
-        {SDL_SCANCODE_KP_DIVIDE, 181}, {SDL_SCANCODE_PAGEDOWN, 209}, {SDL_SCANCODE_UNKNOWN, 0}, {SDL_SCANCODE_F24, 0},
+        {SDL_SCANCODE_ESCAPE, 1},      {SDL_SCANCODE_1, 2},          {SDL_SCANCODE_0, 11},
+        {SDL_SCANCODE_A, 30},          {SDL_SCANCODE_Z, 44},         {SDL_SCANCODE_SPACE, 57},
+        {SDL_SCANCODE_F11, 87},        {SDL_SCANCODE_UP, 200},       {SDL_SCANCODE_RALT, 184},
+        {SDL_SCANCODE_RCTRL, 157},     {SDL_SCANCODE_KP_ENTER, 156}, {SDL_SCANCODE_KP_7, 71},
+        {SDL_SCANCODE_KP_DIVIDE, 181}, {SDL_SCANCODE_PAGEDOWN, 209}, {SDL_SCANCODE_UNKNOWN, 0},
+        {SDL_SCANCODE_F24, 0},
     };
     for (const SCase& c : cases) {
         EXPECT_EQ(DikFromScancode(c.eScancode), c.uDik) << SDL_GetScancodeName(c.eScancode);
@@ -76,8 +71,7 @@ TEST(DikCodesTest, ScancodesMapToTheKeyboardsDikCodes)
     }
 }
 
-TEST_F(DirectInputTest, OnlyTheVersion8KeyboardIsOffered)
-{
+TEST_F(DirectInputTest, OnlyTheVersion8KeyboardIsOffered) {
     void* pObject = reinterpret_cast<void*>(1);
     EXPECT_EQ(DirectInput8Create(nullptr, 0x0700, IID_IDirectInput8W, &pObject, nullptr), DIERR_OLDDIRECTINPUTVERSION);
     EXPECT_EQ(pObject, nullptr);
@@ -97,8 +91,7 @@ TEST_F(DirectInputTest, OnlyTheVersion8KeyboardIsOffered)
     EXPECT_EQ(m_pDevice->SetDataFormat(&other), DIERR_INVALIDPARAM);
 }
 
-TEST_F(DirectInputTest, StateIsReadOnlyWhileAcquired)
-{
+TEST_F(DirectInputTest, StateIsReadOnlyWhileAcquired) {
     ASSERT_EQ(m_pInput->CreateDevice(GUID_SysKeyboard, &m_pDevice, nullptr), DI_OK);
     EXPECT_EQ(m_pDevice->Acquire(), DIERR_INVALIDPARAM);  // no data format yet
     ASSERT_EQ(m_pDevice->SetDataFormat(&c_dfDIKeyboard), DI_OK);
@@ -118,8 +111,7 @@ TEST_F(DirectInputTest, StateIsReadOnlyWhileAcquired)
     EXPECT_EQ(m_pDevice->GetDeviceState(256, aState), DIERR_NOTACQUIRED);
 }
 
-TEST_F(DirectInputTest, LostKeyboardAnswersInputLostUntilReacquired)
-{
+TEST_F(DirectInputTest, LostKeyboardAnswersInputLostUntilReacquired) {
     OpenKeyboard();
     ASSERT_EQ(m_pDevice->Acquire(), DI_OK);
     uint8_t aState[256];
@@ -135,17 +127,16 @@ TEST_F(DirectInputTest, LostKeyboardAnswersInputLostUntilReacquired)
     EXPECT_EQ(GetKeyboardDeviceInfo().uAcquireCalls, 4u);
 }
 
-TEST_F(DirectInputTest, ScriptedCreationFailures)
-{
+TEST_F(DirectInputTest, ScriptedCreationFailures) {
     const EDirectInputFailure calls[] = {EDirectInputFailure::Create, EDirectInputFailure::CreateDevice,
-                                         EDirectInputFailure::SetDataFormat,
-                                         EDirectInputFailure::SetCooperativeLevel};
+                                         EDirectInputFailure::SetDataFormat, EDirectInputFailure::SetCooperativeLevel};
     for (EDirectInputFailure eCall : calls) {
         SetDirectInputFailure(eCall, true);
         void* pObject = nullptr;
         IDirectInputDevice8W* pDevice = nullptr;
         bool bFailed = Failed(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8W, &pObject, nullptr));
-        if (!bFailed) bFailed = Failed(static_cast<IDirectInput8W*>(pObject)->CreateDevice(GUID_SysKeyboard, &pDevice, nullptr));
+        if (!bFailed)
+            bFailed = Failed(static_cast<IDirectInput8W*>(pObject)->CreateDevice(GUID_SysKeyboard, &pDevice, nullptr));
         if (!bFailed) bFailed = Failed(pDevice->SetDataFormat(&c_dfDIKeyboard));
         if (!bFailed) bFailed = Failed(pDevice->SetCooperativeLevel(nullptr, DISCL_FOREGROUND | DISCL_NONEXCLUSIVE));
         EXPECT_TRUE(bFailed) << static_cast<int>(eCall);
@@ -155,8 +146,7 @@ TEST_F(DirectInputTest, ScriptedCreationFailures)
     }
 }
 
-TEST_F(DirectInputTest, SdlKeyEventsDriveTheState)
-{
+TEST_F(DirectInputTest, SdlKeyEventsDriveTheState) {
     OpenKeyboard();
     ASSERT_EQ(m_pDevice->Acquire(), DI_OK);
     ASSERT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u);

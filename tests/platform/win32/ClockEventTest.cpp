@@ -9,14 +9,12 @@
 
 using namespace win32;
 
-class ClockTest : public ::testing::Test
-{
+class ClockTest : public ::testing::Test {
 protected:
     void TearDown() override { UseRealClock(); }
 };
 
-TEST_F(ClockTest, FrozenClockMovesOnlyWhenTold)
-{
+TEST_F(ClockTest, FrozenClockMovesOnlyWhenTold) {
     SetTestClock(1000);
     EXPECT_TRUE(IsTestClock());
     EXPECT_EQ(timeGetTime(), 1000u);
@@ -29,15 +27,13 @@ TEST_F(ClockTest, FrozenClockMovesOnlyWhenTold)
     EXPECT_EQ(timeGetTime(), 1067u);
 }
 
-TEST_F(ClockTest, FrozenClockWrapsLikeTheTimer)
-{
+TEST_F(ClockTest, FrozenClockWrapsLikeTheTimer) {
     SetTestClock(0xFFFFFFF0u);
     AdvanceTestClock(0x20);
     EXPECT_EQ(timeGetTime(), 0x10u);
 }
 
-TEST_F(ClockTest, RealClockAdvances)
-{
+TEST_F(ClockTest, RealClockAdvances) {
     UseRealClock();
     const DWORD dwStart = timeGetTime();
     Sleep(3);
@@ -45,8 +41,7 @@ TEST_F(ClockTest, RealClockAdvances)
     EXPECT_FALSE(IsTestClock());
 }
 
-TEST(EventTest, AutoResetConsumesOneSignal)
-{
+TEST(EventTest, AutoResetConsumesOneSignal) {
     CEvent event;
     EXPECT_FALSE(event.WaitFor(0));
     event.Set();
@@ -59,8 +54,7 @@ TEST(EventTest, AutoResetConsumesOneSignal)
     EXPECT_FALSE(initially.WaitFor(0));
 }
 
-TEST(EventTest, WakesAWaitingThread)
-{
+TEST(EventTest, WakesAWaitingThread) {
     CEvent event;
     std::atomic<bool> bWoke{false};
     std::thread waiter([&] {

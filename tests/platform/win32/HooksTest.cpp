@@ -13,36 +13,31 @@ std::vector<int> g_calls;
 HHOOK g_hOld = nullptr;
 HHOOK g_hNew = nullptr;
 
-LRESULT OldHook(int iCode, WPARAM wParam, LPARAM lParam)
-{
+LRESULT OldHook(int iCode, WPARAM wParam, LPARAM lParam) {
     g_calls.push_back(1);
     return CallNextHookEx(g_hOld, iCode, wParam, lParam);
 }
 
-LRESULT NewHook(int iCode, WPARAM wParam, LPARAM lParam)
-{
+LRESULT NewHook(int iCode, WPARAM wParam, LPARAM lParam) {
     g_calls.push_back(2);
     const auto* pEvent = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
     if (pEvent->vkCode == 'Q') return 1;
     return CallNextHookEx(g_hNew, iCode, wParam, lParam);
 }
 
-} // namespace
+}  // namespace
 
-class HooksTest : public ::testing::Test
-{
+class HooksTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ResetHooksStandIn();
         g_calls.clear();
     }
     void TearDown() override { ResetHooksStandIn(); }
 };
 
-TEST_F(HooksTest, EventsRunNewestHookFirstAndStopWhenSwallowed)
-{
-    EXPECT_TRUE(SendLowLevelKey(WM_KEYDOWN, 'A'));  // no hook: reaches the system
+TEST_F(HooksTest, EventsRunNewestHookFirstAndStopWhenSwallowed) {
+    EXPECT_TRUE(SendLowLevelKey(WM_KEYDOWN, 'A'));                   // no hook: reaches the system
     EXPECT_EQ(SetWindowsHookExW(3, &OldHook, nullptr, 0), nullptr);  // only WH_KEYBOARD_LL
     g_hOld = SetWindowsHookExW(WH_KEYBOARD_LL, &OldHook, nullptr, 0);
     g_hNew = SetWindowsHookExW(WH_KEYBOARD_LL, &NewHook, nullptr, 0);
@@ -62,8 +57,7 @@ TEST_F(HooksTest, EventsRunNewestHookFirstAndStopWhenSwallowed)
     EXPECT_EQ(g_calls, (std::vector<int>{1}));
 }
 
-TEST_F(HooksTest, AccessibilityRecordsNeedTheirSize)
-{
+TEST_F(HooksTest, AccessibilityRecordsNeedTheirSize) {
     SetAccessibilitySettings(STICKYKEYS{8, 0x7E}, FILTERKEYS{24, 0x7E, 1, 2, 3, 4}, TOGGLEKEYS{8, 0x1E});
     STICKYKEYS sticky{8, 0};
     FILTERKEYS filter{24, 0, 0, 0, 0, 0};

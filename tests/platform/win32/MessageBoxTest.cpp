@@ -5,8 +5,7 @@
 
 using namespace win32;
 
-TEST(MessageBoxTest, RecordsEveryCallInOrderAndAnswersOk)
-{
+TEST(MessageBoxTest, RecordsEveryCallInOrderAndAnswersOk) {
     ClearRecordedMessageBoxes();
     EXPECT_EQ(MessageBoxA(nullptr, "Steam must be running", "Error", MB_OK | MB_ICONERROR), IDOK);
     EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_ICONWARNING), IDOK);

@@ -16,18 +16,15 @@ namespace {
 
 LRESULT QuietProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
-LRESULT SwallowAlt(int iCode, WPARAM wParam, LPARAM lParam)
-{
+LRESULT SwallowAlt(int iCode, WPARAM wParam, LPARAM lParam) {
     const DWORD dwKey = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam)->vkCode;
     if (iCode == HC_ACTION && (dwKey == VK_LMENU || dwKey == VK_RMENU)) return 1;
     return CallNextHookEx(nullptr, iCode, wParam, lParam);
 }
 
-class SdlEventsTest : public ::testing::Test
-{
+class SdlEventsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         unsetenv("HEADLESS_FRAMES");
         ResetWindowStandIn();
         ResetHooksStandIn();
@@ -38,16 +35,14 @@ protected:
         m_hWnd = CreateWindowExW(0, L"SdlClass", L"", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         ResetHooksStandIn();
         ResetWindowStandIn();
     }
 
-    static void PushKey(SDL_Scancode eScancode, bool bDown, uint16_t uMod = 0, bool bRepeat = false)
-    {
+    static void PushKey(SDL_Scancode eScancode, bool bDown, uint16_t uMod = 0, bool bRepeat = false) {
         SDL_Event event = {};
         event.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
         event.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
@@ -56,16 +51,14 @@ protected:
         event.key.keysym.mod = uMod;
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
-    static void PushWindowEvent(uint8_t uWhat)
-    {
+    static void PushWindowEvent(uint8_t uWhat) {
         SDL_Event event = {};
         event.type = SDL_WINDOWEVENT;
         event.window.event = uWhat;
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
     // The next message, or WM_NULL (0) when none waits.
-    static MSG Next()
-    {
+    static MSG Next() {
         MSG msg;
         if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return MSG();
         return msg;
@@ -74,12 +67,10 @@ protected:
     HWND m_hWnd = nullptr;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(SdlEventsTest, KeysBecomeKeyMessages)
-{
-    struct SCase
-    {
+TEST_F(SdlEventsTest, KeysBecomeKeyMessages) {
+    struct SCase {
         const char* szWhat;
         SDL_Scancode eScancode;
         bool bDown;
@@ -116,8 +107,7 @@ TEST_F(SdlEventsTest, KeysBecomeKeyMessages)
     EXPECT_EQ(Next().message, 0u);
 }
 
-TEST_F(SdlEventsTest, KeysSwallowedByAKeyboardHookReachNoWindow)
-{
+TEST_F(SdlEventsTest, KeysSwallowedByAKeyboardHookReachNoWindow) {
     ASSERT_NE(SetWindowsHookExW(WH_KEYBOARD_LL, &SwallowAlt, nullptr, 0), nullptr);
     PushKey(SDL_SCANCODE_RALT, true);
     PushKey(SDL_SCANCODE_LALT, false);
@@ -128,8 +118,7 @@ TEST_F(SdlEventsTest, KeysSwallowedByAKeyboardHookReachNoWindow)
     EXPECT_EQ(Next().message, 0u);
 }
 
-TEST_F(SdlEventsTest, FocusCloseAndQuitBecomeWindowMessages)
-{
+TEST_F(SdlEventsTest, FocusCloseAndQuitBecomeWindowMessages) {
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     PushWindowEvent(SDL_WINDOWEVENT_MOVED);  // not translated
@@ -160,8 +149,7 @@ TEST_F(SdlEventsTest, FocusCloseAndQuitBecomeWindowMessages)
 
 // Without SDL's events (no SDL window was ever made here), the pump delivers
 // only its own queue.
-TEST(SdlEventsHeadlessTest, WithoutSdlEventsThePumpIsUnchanged)
-{
+TEST(SdlEventsHeadlessTest, WithoutSdlEventsThePumpIsUnchanged) {
     unsetenv("HEADLESS_FRAMES");
     ResetWindowStandIn();
     SetSdlWindowsEnabled(false);

@@ -12,26 +12,23 @@ win32::LRESULT Proc(win32::HWND, win32::UINT, win32::WPARAM, win32::LPARAM) { re
 
 class SdlWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         win32::ResetWindowStandIn();
         win32::WNDCLASSW windowClass;
         windowClass.lpfnWndProc = &Proc;
         windowClass.lpszClassName = L"SdlTest";
         ASSERT_NE(win32::RegisterClassW(&windowClass), 0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         win32::SetSdlWindowsEnabled(true);
         win32::ResetWindowStandIn();
     }
 };
 
-TEST_F(SdlWindowTest, EveryWindowHasAnOpenGlWindowOfItsClientSize)
-{
+TEST_F(SdlWindowTest, EveryWindowHasAnOpenGlWindowOfItsClientSize) {
     // A caption adds 6 pixels across and 29 down (see AdjustWindowRectEx).
-    win32::HWND hWnd = win32::CreateWindowExW(0, L"SdlTest", L"Hero", win32::WS_CAPTION, 0, 0, 70, 69, nullptr,
-                                              nullptr, nullptr, nullptr);
+    win32::HWND hWnd = win32::CreateWindowExW(0, L"SdlTest", L"Hero", win32::WS_CAPTION, 0, 0, 70, 69, nullptr, nullptr,
+                                              nullptr, nullptr);
     ASSERT_NE(hWnd, nullptr);
     ASSERT_TRUE(win32::IsSdlVideoAvailable());
     SDL_Window* pWindow = win32::GetSdlWindow(hWnd);
@@ -55,14 +52,13 @@ TEST_F(SdlWindowTest, EveryWindowHasAnOpenGlWindowOfItsClientSize)
     EXPECT_EQ(win32::GetSdlWindow(hWnd), nullptr);
 }
 
-TEST_F(SdlWindowTest, WindowsStayHeadlessWhenSwitchedOff)
-{
+TEST_F(SdlWindowTest, WindowsStayHeadlessWhenSwitchedOff) {
     win32::SetSdlWindowsEnabled(false);
-    win32::HWND hWnd = win32::CreateWindowExW(0, L"SdlTest", L"Hero", 0, 0, 0, 32, 32, nullptr, nullptr, nullptr,
-                                              nullptr);
+    win32::HWND hWnd =
+        win32::CreateWindowExW(0, L"SdlTest", L"Hero", 0, 0, 0, 32, 32, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hWnd, nullptr);
     EXPECT_EQ(win32::GetSdlWindow(hWnd), nullptr);
     EXPECT_TRUE(win32::DestroyWindow(hWnd));
 }
 
-} // namespace
+}  // namespace

@@ -14,27 +14,23 @@ namespace {
 
 std::vector<UINT> g_received;
 
-LRESULT TestProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT TestProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     g_received.push_back(uMsg);
     return DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 
-} // namespace
+}  // namespace
 
-class WindowTest : public ::testing::Test
-{
+class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         unsetenv("HEADLESS_FRAMES");
         ResetWindowStandIn();
         g_received.clear();
     }
     void TearDown() override { ResetWindowStandIn(); }
 
-    HWND MakeWindow()
-    {
+    HWND MakeWindow() {
         WNDCLASSW windowClass;
         windowClass.lpfnWndProc = &TestProc;
         windowClass.lpszClassName = L"TestClass";
@@ -43,8 +39,7 @@ protected:
     }
 
     // Runs one pass of a pump: a queued message, or a paint when none waits.
-    UINT Pass(HWND hWnd)
-    {
+    UINT Pass(HWND hWnd) {
         MSG msg;
         if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             PAINTSTRUCT paint;
@@ -57,8 +52,7 @@ protected:
     }
 };
 
-TEST_F(WindowTest, QueueDeliversInOrderAndQuitLast)
-{
+TEST_F(WindowTest, QueueDeliversInOrderAndQuitLast) {
     HWND hWnd = MakeWindow();
     ASSERT_NE(hWnd, nullptr);
     EXPECT_TRUE(PostMessageW(hWnd, WM_CHAR, 'a', 0));
@@ -82,8 +76,7 @@ TEST_F(WindowTest, QueueDeliversInOrderAndQuitLast)
     EXPECT_EQ(msg.message, WM_QUIT);  // left as it was
 }
 
-TEST_F(WindowTest, DestroySendsDestroyAndDropsItsMessages)
-{
+TEST_F(WindowTest, DestroySendsDestroyAndDropsItsMessages) {
     HWND hWnd = MakeWindow();
     HDC hDC = GetDC(hWnd);
     ASSERT_NE(hDC, nullptr);
@@ -99,8 +92,7 @@ TEST_F(WindowTest, DestroySendsDestroyAndDropsItsMessages)
     EXPECT_FALSE(UnregisterClassW(L"TestClass", nullptr));
 }
 
-TEST_F(WindowTest, ScriptedFailures)
-{
+TEST_F(WindowTest, ScriptedFailures) {
     WNDCLASSW windowClass;
     windowClass.lpfnWndProc = &TestProc;
     windowClass.lpszClassName = L"TestClass";
@@ -119,10 +111,8 @@ TEST_F(WindowTest, ScriptedFailures)
     EXPECT_EQ(GetDC(hWnd), nullptr);
 }
 
-TEST_F(WindowTest, AdjustWindowRectGrowsByFrame)
-{
-    struct SCase
-    {
+TEST_F(WindowTest, AdjustWindowRectGrowsByFrame) {
+    struct SCase {
         DWORD dwStyle;
         DWORD dwExStyle;
         RECT expected;
@@ -142,7 +132,9 @@ TEST_F(WindowTest, AdjustWindowRectGrowsByFrame)
         EXPECT_EQ(rect.bottom, c.expected.bottom) << c.dwStyle;
     }
     // Sizes whose frame would leave 32 bits are refused and the rectangle kept.
-    const RECT huge[] = {{0, 0, 2147483647, 480}, {0, 0, 640, 2147483647}, {-2147483647 - 1, 0, 640, 480},
+    const RECT huge[] = {{0, 0, 2147483647, 480},
+                         {0, 0, 640, 2147483647},
+                         {-2147483647 - 1, 0, 640, 480},
                          {-2147483000, 0, 2147483000, 480}};
     for (const RECT& r : huge) {
         RECT rect = r;
@@ -153,8 +145,7 @@ TEST_F(WindowTest, AdjustWindowRectGrowsByFrame)
     }
 }
 
-TEST_F(WindowTest, FrameLimitClosesTheWindowAfterThatManyPaints)
-{
+TEST_F(WindowTest, FrameLimitClosesTheWindowAfterThatManyPaints) {
     SetHeadlessFrameLimit(3);
     HWND hWnd = MakeWindow();
     std::vector<UINT> passes;
@@ -163,10 +154,8 @@ TEST_F(WindowTest, FrameLimitClosesTheWindowAfterThatManyPaints)
     EXPECT_EQ(g_received, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
 }
 
-TEST_F(WindowTest, FrameLimitComesFromTheEnvironment)
-{
-    struct SCase
-    {
+TEST_F(WindowTest, FrameLimitComesFromTheEnvironment) {
+    struct SCase {
         const char* szValue;
         uint32_t uLimit;
     };
@@ -182,22 +171,27 @@ TEST_F(WindowTest, FrameLimitComesFromTheEnvironment)
     EXPECT_EQ(GetHeadlessFrameLimit(), 0u);
 }
 
-TEST(HeadlessFramesTest, OnlyAPositiveDecimalCountIsValid)
-{
-    struct SCase
-    {
+TEST(HeadlessFramesTest, OnlyAPositiveDecimalCountIsValid) {
+    struct SCase {
         const char* szText;
         EHeadlessFrames eResult;
         uint32_t uFrames;
     };
     const SCase cases[] = {
-        {nullptr, EHeadlessFrames::Unset, 0},        {"", EHeadlessFrames::Unset, 0},
-        {"1", EHeadlessFrames::Valid, 1},            {"300", EHeadlessFrames::Valid, 300},
-        {"4294967295", EHeadlessFrames::Valid, 0xFFFFFFFFu}, {"007", EHeadlessFrames::Valid, 7},
-        {"0", EHeadlessFrames::Invalid, 0},          {"-5", EHeadlessFrames::Invalid, 0},
-        {"+5", EHeadlessFrames::Invalid, 0},         {"abc", EHeadlessFrames::Invalid, 0},
-        {"12x", EHeadlessFrames::Invalid, 0},        {" 5", EHeadlessFrames::Invalid, 0},
-        {"4294967296", EHeadlessFrames::Invalid, 0}, {"99999999999999999999999", EHeadlessFrames::Invalid, 0},
+        {nullptr, EHeadlessFrames::Unset, 0},
+        {"", EHeadlessFrames::Unset, 0},
+        {"1", EHeadlessFrames::Valid, 1},
+        {"300", EHeadlessFrames::Valid, 300},
+        {"4294967295", EHeadlessFrames::Valid, 0xFFFFFFFFu},
+        {"007", EHeadlessFrames::Valid, 7},
+        {"0", EHeadlessFrames::Invalid, 0},
+        {"-5", EHeadlessFrames::Invalid, 0},
+        {"+5", EHeadlessFrames::Invalid, 0},
+        {"abc", EHeadlessFrames::Invalid, 0},
+        {"12x", EHeadlessFrames::Invalid, 0},
+        {" 5", EHeadlessFrames::Invalid, 0},
+        {"4294967296", EHeadlessFrames::Invalid, 0},
+        {"99999999999999999999999", EHeadlessFrames::Invalid, 0},
     };
     for (const SCase& c : cases) {
         uint32_t uFrames = 123;
@@ -206,8 +200,7 @@ TEST(HeadlessFramesTest, OnlyAPositiveDecimalCountIsValid)
     }
 }
 
-TEST_F(WindowTest, TerminationSignalClosesTheWindows)
-{
+TEST_F(WindowTest, TerminationSignalClosesTheWindows) {
     HWND hWnd = MakeWindow();
     EXPECT_FALSE(WasCloseSignalled());
     std::raise(SIGTERM);
@@ -217,8 +210,7 @@ TEST_F(WindowTest, TerminationSignalClosesTheWindows)
     EXPECT_EQ(g_received, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
 }
 
-TEST_F(WindowTest, PaintRecordsEraseAndCounts)
-{
+TEST_F(WindowTest, PaintRecordsEraseAndCounts) {
     HWND hWnd = MakeWindow();
     EXPECT_TRUE(InvalidateRect(hWnd, nullptr, TRUE));
     PAINTSTRUCT paint;
@@ -233,8 +225,7 @@ TEST_F(WindowTest, PaintRecordsEraseAndCounts)
     EXPECT_EQ(state.sTitle, L"Test");
 }
 
-TEST_F(WindowTest, PlacementStyleFocusAndCursor)
-{
+TEST_F(WindowTest, PlacementStyleFocusAndCursor) {
     HWND hWnd = MakeWindow();
     EXPECT_EQ(SetWindowLongA(hWnd, GWL_STYLE, static_cast<LONG>(WS_DLGFRAME)), 0);
     EXPECT_EQ(SetWindowLongA(hWnd, GWL_EXSTYLE, static_cast<LONG>(WS_EX_APPWINDOW)), 0);

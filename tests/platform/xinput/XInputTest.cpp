@@ -8,11 +8,9 @@
 
 using namespace xinput;
 
-class XInputTest : public ::testing::Test
-{
+class XInputTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ResetXInput();
         XINPUT_STATE state;
         XInputGetState(0, &state);  // starts SDL's controllers
@@ -20,8 +18,7 @@ protected:
     void TearDown() override { ShutdownXInput(); }
 };
 
-TEST_F(XInputTest, OverriddenPortsAnswerWithTheirStateOrNotAtAll)
-{
+TEST_F(XInputTest, OverriddenPortsAnswerWithTheirStateOrNotAtAll) {
     XINPUT_STATE state;
     EXPECT_EQ(XInputGetState(4, &state), ERROR_BAD_ARGUMENTS);
     EXPECT_EQ(XInputGetState(2, &state), ERROR_DEVICE_NOT_CONNECTED);
@@ -55,8 +52,7 @@ TEST_F(XInputTest, OverriddenPortsAnswerWithTheirStateOrNotAtAll)
     EXPECT_EQ(XInputGetState(2, &state), ERROR_DEVICE_NOT_CONNECTED);
 }
 
-TEST_F(XInputTest, VirtualControllersTakePortsInOrderAndReadAsXInput)
-{
+TEST_F(XInputTest, VirtualControllersTakePortsInOrderAndReadAsXInput) {
     CVirtualPad first;
     ASSERT_TRUE(first.IsAttached()) << SDL_GetError();
     CVirtualPad second;
@@ -75,8 +71,7 @@ TEST_F(XInputTest, VirtualControllersTakePortsInOrderAndReadAsXInput)
     SDL_PumpEvents();
     XINPUT_STATE state;
     ASSERT_EQ(XInputGetState(0, &state), ERROR_SUCCESS);
-    EXPECT_EQ(state.Gamepad.wButtons,
-              XINPUT_GAMEPAD_A | XINPUT_GAMEPAD_DPAD_LEFT | XINPUT_GAMEPAD_RIGHT_SHOULDER);
+    EXPECT_EQ(state.Gamepad.wButtons, XINPUT_GAMEPAD_A | XINPUT_GAMEPAD_DPAD_LEFT | XINPUT_GAMEPAD_RIGHT_SHOULDER);
     EXPECT_EQ(state.Gamepad.sThumbLX, 20000);
     EXPECT_EQ(state.Gamepad.sThumbLY, 20000);
     EXPECT_EQ(state.Gamepad.sThumbRY, 32767);

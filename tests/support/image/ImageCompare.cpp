@@ -11,20 +11,17 @@ namespace test::image {
 
 namespace {
 
-struct SFile
-{
+struct SFile {
     FILE* pFile;
     explicit SFile(FILE* p) : pFile(p) {}
-    ~SFile()
-    {
+    ~SFile() {
         if (pFile != nullptr) std::fclose(pFile);
     }
 };
 
-} // namespace
+}  // namespace
 
-bool WritePng(const std::string& sPath, const SImage& image)
-{
+bool WritePng(const std::string& sPath, const SImage& image) {
     if (image.uWidth == 0 || image.uHeight == 0 || image.rgba.size() != size_t{image.uWidth} * image.uHeight * 4)
         return false;
     SFile file(std::fopen(sPath.c_str(), "wb"));
@@ -47,8 +44,7 @@ bool WritePng(const std::string& sPath, const SImage& image)
     return true;
 }
 
-bool ReadPng(const std::string& sPath, SImage& image)
-{
+bool ReadPng(const std::string& sPath, SImage& image) {
     SFile file(std::fopen(sPath.c_str(), "rb"));
     if (file.pFile == nullptr) return false;
     png_structp pPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -79,8 +75,7 @@ bool ReadPng(const std::string& sPath, SImage& image)
     return true;
 }
 
-SCompareResult CompareImages(const SImage& expected, const SImage& actual, uint32_t uTolerance)
-{
+SCompareResult CompareImages(const SImage& expected, const SImage& actual, uint32_t uTolerance) {
     SCompareResult result;
     if (expected.uWidth != actual.uWidth || expected.uHeight != actual.uHeight ||
         expected.rgba.size() != actual.rgba.size()) {
@@ -114,15 +109,13 @@ SCompareResult CompareImages(const SImage& expected, const SImage& actual, uint3
     return result;
 }
 
-bool IsUpdatingGoldens()
-{
+bool IsUpdatingGoldens() {
     const char* szValue = std::getenv("UPDATE_GOLDEN");
     return szValue != nullptr && std::strcmp(szValue, "1") == 0;
 }
 
 SCompareResult CompareWithGolden(const std::string& sFolder, const std::string& sName, const SImage& actual,
-                                 uint32_t uTolerance)
-{
+                                 uint32_t uTolerance) {
     const std::string sPath = sFolder + "/" + sName + ".png";
     SCompareResult result;
     if (IsUpdatingGoldens()) {
@@ -144,4 +137,4 @@ SCompareResult CompareWithGolden(const std::string& sFolder, const std::string& 
     return result;
 }
 
-} // namespace test::image
+}  // namespace test::image

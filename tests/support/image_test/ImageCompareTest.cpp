@@ -10,8 +10,7 @@ namespace {
 
 using ::test::image::SImage;
 
-SImage Gradient(uint32_t uWidth, uint32_t uHeight)
-{
+SImage Gradient(uint32_t uWidth, uint32_t uHeight) {
     SImage image;
     image.uWidth = uWidth;
     image.uHeight = uHeight;
@@ -22,8 +21,7 @@ SImage Gradient(uint32_t uWidth, uint32_t uHeight)
     return image;
 }
 
-TEST(ImageCompare, PngRoundTripKeepsEveryChannel)
-{
+TEST(ImageCompare, PngRoundTripKeepsEveryChannel) {
     const SImage image = Gradient(5, 3);
     ASSERT_TRUE(::test::image::WritePng("roundtrip.png", image));
     SImage read;
@@ -38,14 +36,12 @@ TEST(ImageCompare, PngRoundTripKeepsEveryChannel)
     EXPECT_FALSE(::test::image::ReadPng("broken.png", read));
 }
 
-TEST(ImageCompare, ToleranceIsPerChannel)
-{
+TEST(ImageCompare, ToleranceIsPerChannel) {
     const SImage expected = Gradient(4, 4);
     SImage actual = expected;
     actual.rgba[(1 * 4 + 2) * 4 + 1] += 2;
     actual.rgba[(3 * 4 + 0) * 4 + 3] -= 3;
-    struct SCase
-    {
+    struct SCase {
         uint32_t uTolerance;
         bool bMatch;
         uint32_t uDifferent;
@@ -59,8 +55,7 @@ TEST(ImageCompare, ToleranceIsPerChannel)
     EXPECT_FALSE(::test::image::CompareImages(expected, Gradient(4, 3), 255).bMatch);
 }
 
-TEST(ImageCompare, GoldenImageIsWrittenOnlyWhenUpdating)
-{
+TEST(ImageCompare, GoldenImageIsWrittenOnlyWhenUpdating) {
     const SImage image = Gradient(2, 2);
     unsetenv("UPDATE_GOLDEN");
     std::remove("./golden.png");
@@ -80,4 +75,4 @@ TEST(ImageCompare, GoldenImageIsWrittenOnlyWhenUpdating)
     EXPECT_EQ(written.rgba, changed.rgba);
 }
 
-} // namespace
+}  // namespace
