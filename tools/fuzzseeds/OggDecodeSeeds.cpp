@@ -11,12 +11,12 @@ namespace tools::fuzzseeds {
 namespace {
 
 bool Encode(int iChannels, int iRate, float fSeconds, std::vector<float> notes, std::vector<uint8_t>& out) {
-    tools::sound::SToneSpec spec;
-    spec.iChannels = iChannels;
-    spec.iRate = iRate;
-    spec.fSeconds = fSeconds;
-    spec.notes = notes;
-    return tools::sound::EncodeOgg(tools::sound::MakeTone(spec), iChannels, iRate, 0.1f, out);
+    tools::sound::STone tone;
+    tone.iChannels = iChannels;
+    tone.iRate = iRate;
+    tone.fSeconds = fSeconds;
+    tone.notes = notes;
+    return tools::sound::EncodeOgg(tools::sound::MakeTone(tone), iChannels, iRate, 0.1f, out);
 }
 
 bool BuildOggDecode(std::vector<SFuzzSeed>& out) {

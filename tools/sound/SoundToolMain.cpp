@@ -15,19 +15,19 @@ int main(int argc, char** argv) {
                      "  Each line of the list: <file.ogg> <channels> <rate> <seconds> <amplitude> <frequency>...\n");
         return 2;
     }
-    std::vector<tools::sound::SToneSpec> specs;
+    std::vector<tools::sound::STone> tones;
     std::string error;
-    if (!tools::sound::ReadToneList(argv[2], specs, error)) {
+    if (!tools::sound::ReadToneList(argv[2], tones, error)) {
         std::fprintf(stderr, "sound_tool: %s\n", error.c_str());
         return 1;
     }
-    for (const tools::sound::SToneSpec& spec : specs) {
+    for (const tools::sound::STone& tone : tones) {
         std::vector<uint8_t> bytes;
-        if (!tools::sound::EncodeOgg(tools::sound::MakeTone(spec), spec.iChannels, spec.iRate, 0.4f, bytes)) {
-            std::fprintf(stderr, "sound_tool: the encoder refuses %s\n", spec.file.c_str());
+        if (!tools::sound::EncodeOgg(tools::sound::MakeTone(tone), tone.iChannels, tone.iRate, 0.4f, bytes)) {
+            std::fprintf(stderr, "sound_tool: the encoder refuses %s\n", tone.file.c_str());
             return 1;
         }
-        std::filesystem::path path = std::filesystem::path(argv[1]) / spec.file;
+        std::filesystem::path path = std::filesystem::path(argv[1]) / tone.file;
         std::error_code code;
         std::filesystem::create_directories(path.parent_path(), code);
         std::ofstream file(path, std::ios::binary);
@@ -37,6 +37,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("sound_tool: %zu sounds written to %s\n", specs.size(), argv[1]);
+    std::printf("sound_tool: %zu sounds written to %s\n", tones.size(), argv[1]);
     return 0;
 }

@@ -9,7 +9,7 @@
 
 namespace tools::sound {
 
-struct SToneSpec {
+struct STone {
     std::string file;
     int iChannels = 1;
     int iRate = 48000;
@@ -19,8 +19,8 @@ struct SToneSpec {
 };
 
 // Interleaved frames of the notes (every channel the same).
-std::vector<float> MakeTone(const SToneSpec& spec);
+std::vector<float> MakeTone(const STone& tone);
 // Reads a tone list; false with a message naming the bad line.
-bool ReadToneList(const std::string& path, std::vector<SToneSpec>& out, std::string& error);
+bool ReadToneList(const std::string& path, std::vector<STone>& out, std::string& error);
 
 }  // namespace tools::sound

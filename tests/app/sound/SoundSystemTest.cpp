@@ -31,12 +31,12 @@ using sound::CSoundSystemWIN;
 using sound::ISoundActor;
 
 std::vector<uint8_t> MakeOgg(float fSeconds, int iChannels = 1) {
-    tools::sound::SToneSpec spec;
-    spec.iChannels = iChannels;
-    spec.fSeconds = fSeconds;
-    spec.notes = {440.0f};
+    tools::sound::STone tone;
+    tone.iChannels = iChannels;
+    tone.fSeconds = fSeconds;
+    tone.notes = {440.0f};
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(tools::sound::EncodeOgg(tools::sound::MakeTone(spec), iChannels, spec.iRate, 0.4f, bytes));
+    EXPECT_TRUE(tools::sound::EncodeOgg(tools::sound::MakeTone(tone), iChannels, tone.iRate, 0.4f, bytes));
     return bytes;
 }
 

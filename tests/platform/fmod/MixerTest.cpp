@@ -24,14 +24,14 @@ using FMOD::test::RenderSeconds;
 
 std::vector<uint8_t> MakeOgg(float fFrequency, float fSeconds, int iChannels = 1, float fAmplitude = 0.5f,
                              std::vector<float> extraNotes = {}) {
-    tools::sound::SToneSpec spec;
-    spec.iChannels = iChannels;
-    spec.fSeconds = fSeconds;
-    spec.fAmplitude = fAmplitude;
-    spec.notes = {fFrequency};
-    spec.notes.insert(spec.notes.end(), extraNotes.begin(), extraNotes.end());
+    tools::sound::STone tone;
+    tone.iChannels = iChannels;
+    tone.fSeconds = fSeconds;
+    tone.fAmplitude = fAmplitude;
+    tone.notes = {fFrequency};
+    tone.notes.insert(tone.notes.end(), extraNotes.begin(), extraNotes.end());
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(tools::sound::EncodeOgg(tools::sound::MakeTone(spec), iChannels, spec.iRate, 0.4f, bytes));
+    EXPECT_TRUE(tools::sound::EncodeOgg(tools::sound::MakeTone(tone), iChannels, tone.iRate, 0.4f, bytes));
     return bytes;
 }
 
