@@ -7,26 +7,26 @@
 # Folder, layer; the longest matching folder wins.
 set(PROJECT_LAYER_FOLDERS
   platform           1
-  base               1
-  app/window         2
-  graphics           3
-  engine             4
-  game/core          5
-  app/settings       6
-  app/steam          6
-  app/input          6
-  app/sound          6
-  app/music          6
-  app/savedata       6
-  app/signin         6
-  game/world         7
-  game/flow          7
-  game/components    7
-  gui                7
-  script             7
-  app/main           8
-  app/game           8
-  app/frame          8)
+  base               2
+  app/window         3
+  graphics           4
+  engine             5
+  game/core          6
+  app/settings       7
+  app/steam          7
+  app/input          7
+  app/sound          7
+  app/music          7
+  app/savedata       7
+  app/signin         7
+  game/world         8
+  game/flow          8
+  game/components    8
+  gui                8
+  script             8
+  app/main           9
+  app/game           9
+  app/frame          9)
 
 # May use any layer; never checked.
 set(PROJECT_LAYER_EXEMPT tools tests bench fuzz)

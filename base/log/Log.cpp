@@ -7,6 +7,8 @@
 #include <mutex>
 #include <strings.h>
 
+#include "platform/diag/PlatformLog.h"
+
 namespace base::log {
 namespace {
 
@@ -14,6 +16,12 @@ std::atomic<int> s_iLevel{static_cast<int>(ELevel::Warn)};
 std::atomic<TLogSink> s_pfnSink{&StderrSink};
 // Serialises sink calls so lines from several threads never interleave.
 std::mutex s_SinkLock;
+
+// The platform layers' lines join this log once it is linked.
+void ForwardPlatformLine(platform::EDiagLevel eLevel, const char* pChannel, const char* pFormat, va_list args) {
+    WriteV(static_cast<ELevel>(eLevel), pChannel, pFormat, args);
+}
+[[maybe_unused]] const bool s_bPlatformForwarded = (platform::SetDiagSink(&ForwardPlatformLine), true);
 
 }  // namespace
 

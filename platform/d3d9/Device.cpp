@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/log/Log.h"
+#include "platform/diag/PlatformLog.h"
 #include "platform/d3d9/Direct3D9.h"
 #include "platform/d3d9/FormatTable.h"
 #include "platform/d3d9/GlContext.h"
@@ -361,7 +361,7 @@ void IDirect3DDevice9::OnFinalRelease() {
         ReleaseImplicitSurfaces();
         --m_uLiveResources;
         bDelete = m_uLiveResources == 0;
-        if (!bDelete) LOG_DEBUG("d3d9", "device released with %u resources alive", m_uLiveResources);
+        if (!bDelete) PLATFORM_LOG_DEBUG("d3d9", "device released with %u resources alive", m_uLiveResources);
     }
     if (bDelete) delete this;
 }
@@ -389,7 +389,7 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* pParams) {
     const bool bHeld =
         (m_pBackBuffer && m_pBackBuffer->GetRefCount() > 1) || (m_pAutoDepth && m_pAutoDepth->GetRefCount() > 1);
     if (m_uDefaultPoolCount != 0 || bHeld) {
-        LOG_DEBUG("d3d9", "reset refused: %u default-pool resources alive", m_uDefaultPoolCount);
+        PLATFORM_LOG_DEBUG("d3d9", "reset refused: %u default-pool resources alive", m_uDefaultPoolCount);
         Assign(m_pRenderTarget, m_pBackBuffer);
         Assign(m_pDepthStencil, m_pAutoDepth);
         return D3DERR_INVALIDCALL;

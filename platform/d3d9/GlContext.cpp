@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "base/log/Log.h"
+#include "platform/diag/PlatformLog.h"
 #include "platform/d3d9/GlHeaders.h"
 
 namespace d3d9 {
@@ -61,7 +61,7 @@ CGlContext& CGlContext::Get() {
 
 bool CGlContext::CreateContexts() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        LOG_WARN("d3d9", "no video: %s", SDL_GetError());
+        PLATFORM_LOG_WARN("d3d9", "no video: %s", SDL_GetError());
         return false;
     }
     // A compatibility context first, then a core one.
@@ -77,7 +77,7 @@ bool CGlContext::CreateContexts() {
         m_bCore = i == 1;
     }
     if (m_pMain == nullptr) {
-        LOG_WARN("d3d9", "no OpenGL context: %s", SDL_GetError());
+        PLATFORM_LOG_WARN("d3d9", "no OpenGL context: %s", SDL_GetError());
         return false;
     }
     SDL_GL_MakeCurrent(m_pMainWindow, m_pMain);
@@ -85,9 +85,9 @@ bool CGlContext::CreateContexts() {
     m_pSecondWindow = MakeHelperWindow();
     if (m_pSecondWindow != nullptr) m_pSecond = SDL_GL_CreateContext(m_pSecondWindow);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-    if (m_pSecond == nullptr) LOG_WARN("d3d9", "no second OpenGL context: %s", SDL_GetError());
+    if (m_pSecond == nullptr) PLATFORM_LOG_WARN("d3d9", "no second OpenGL context: %s", SDL_GetError());
     SDL_GL_MakeCurrent(m_pMainWindow, m_pMain);
-    LOG_INFO("d3d9", "OpenGL %s", GetVersionText());
+    PLATFORM_LOG_INFO("d3d9", "OpenGL %s", GetVersionText());
     return true;
 }
 

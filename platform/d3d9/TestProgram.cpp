@@ -1,7 +1,7 @@
 // The fixed test program.
 #include "platform/d3d9/TestProgram.h"
 
-#include "base/log/Log.h"
+#include "platform/diag/PlatformLog.h"
 #include "platform/d3d9/GlHeaders.h"
 #include "platform/d3d9/TestControls.h"
 
@@ -66,7 +66,7 @@ GLuint Compile(GLenum eKind, const char* szSource) {
     if (iOk == 0) {
         char szLog[512] = {};
         glGetShaderInfoLog(uShader, sizeof(szLog), nullptr, szLog);
-        LOG_ERROR("d3d9", "test program: %s", szLog);
+        PLATFORM_LOG_ERROR("d3d9", "test program: %s", szLog);
         glDeleteShader(uShader);
         return 0;
     }

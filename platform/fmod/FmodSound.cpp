@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "base/log/Log.h"
+#include "platform/diag/PlatformLog.h"
 #include "platform/fmod/FmodSystem.h"
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/fmod/OggSource.h"
@@ -93,7 +93,7 @@ FMOD_RESULT Sound::DecodeSample(const void* pData, unsigned int uLength) {
     COggSource source;
     FMOD_RESULT result = source.OpenMemory(pData, uLength);
     if (result != FMOD_OK) {
-        LOG_ERROR(kLog, "sound of %u bytes is not readable Ogg Vorbis: %s", uLength, FMOD_ErrorString(result));
+        PLATFORM_LOG_ERROR(kLog, "sound of %u bytes is not readable Ogg Vorbis: %s", uLength, FMOD_ErrorString(result));
         return result;
     }
     std::vector<float> samples;
@@ -102,11 +102,11 @@ FMOD_RESULT Sound::DecodeSample(const void* pData, unsigned int uLength) {
         int iRead = source.Read(aChunk, kDecodeChunk);
         if (iRead == 0) break;
         if (iRead < 0) {
-            LOG_ERROR(kLog, "sound of %u bytes: damaged Ogg Vorbis data; the sound stays silent", uLength);
+            PLATFORM_LOG_ERROR(kLog, "sound of %u bytes: damaged Ogg Vorbis data; the sound stays silent", uLength);
             return FMOD_ERR_FILE_BAD;
         }
         if (samples.size() / 2 + size_t(iRead) > kMaxSampleFrames) {
-            LOG_ERROR(kLog, "sound of %u bytes decodes to more than %llu frames; play it as a stream", uLength,
+            PLATFORM_LOG_ERROR(kLog, "sound of %u bytes decodes to more than %llu frames; play it as a stream", uLength,
                       static_cast<unsigned long long>(kMaxSampleFrames));
             return FMOD_ERR_FORMAT;
         }
@@ -131,7 +131,7 @@ FMOD_RESULT Sound::OpenStream(const char* szPath) {
     std::unique_ptr<COggSource> pSource(new COggSource());
     FMOD_RESULT result = pSource->OpenFile(szPath, callbacks);
     if (result != FMOD_OK) {
-        LOG_ERROR(kLog, "stream \"%s\" does not open: %s", szPath, FMOD_ErrorString(result));
+        PLATFORM_LOG_ERROR(kLog, "stream \"%s\" does not open: %s", szPath, FMOD_ErrorString(result));
         return result;
     }
     std::lock_guard<std::recursive_mutex> guard(m_pSystem->m_lock);
@@ -148,7 +148,7 @@ bool Sound::SeekStream(uint64_t uFrame) {
     m_streamBuffer.clear();
     m_uStreamBufferStart = uFrame;
     if (m_pStream->Seek(uFrame)) return true;
-    LOG_ERROR(kLog, "stream cannot seek to frame %llu", static_cast<unsigned long long>(uFrame));
+    PLATFORM_LOG_ERROR(kLog, "stream cannot seek to frame %llu", static_cast<unsigned long long>(uFrame));
     m_bStreamFailed = true;
     return false;
 }
@@ -179,7 +179,7 @@ bool Sound::FetchFrame(uint64_t& rNext, bool bLoop, float aOut[2]) {
         m_streamBuffer.resize(2 * kDecodeChunk);
         int iRead = m_pStream->Read(m_streamBuffer.data(), kDecodeChunk);
         if (iRead < 0) {
-            LOG_ERROR(kLog, "stream: damaged Ogg Vorbis data at frame %llu; the stream stops",
+            PLATFORM_LOG_ERROR(kLog, "stream: damaged Ogg Vorbis data at frame %llu; the stream stops",
                       static_cast<unsigned long long>(rNext));
             m_streamBuffer.clear();
             m_bStreamFailed = true;

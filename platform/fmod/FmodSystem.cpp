@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/log/Log.h"
+#include "platform/diag/PlatformLog.h"
 #include "platform/fmod/FmodChannel.h"
 #include "platform/fmod/FmodChannelGroup.h"
 #include "platform/fmod/FmodSound.h"
@@ -225,7 +225,7 @@ FMOD_RESULT System::init(int maxchannels, FMOD_INITFLAGS /*flags*/, void* /*extr
             m_eOutput = FMOD_OUTPUTTYPE_SDL;
             SDL_PauseAudioDevice(m_uDevice, 0);
         } else {
-            LOG_INFO(kLog, "no sound device opens (%s); running without sound output",
+            PLATFORM_LOG_INFO(kLog, "no sound device opens (%s); running without sound output",
                      m_bSdlAudio ? SDL_GetError() : "no audio driver");
             m_eOutput = FMOD_OUTPUTTYPE_NOSOUND;
         }

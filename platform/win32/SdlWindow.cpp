@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "base/log/Log.h"
+#include "platform/diag/PlatformLog.h"
 
 namespace win32 {
 
@@ -30,11 +30,11 @@ bool StartVideo(SSdlWindows& w) {
     if (!w.bTried) {
         w.bTried = true;
         w.bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!w.bVideo) LOG_WARN("win32", "no SDL video, windows stay headless: %s", SDL_GetError());
+        if (!w.bVideo) PLATFORM_LOG_WARN("win32", "no SDL video, windows stay headless: %s", SDL_GetError());
         // The OpenGL driver stays loaded until the process ends: SDL would
         // unload it with the last window, and the leak checker cannot read a
         // driver that is gone (nor would the next window want to load it again).
-        if (w.bVideo && SDL_GL_LoadLibrary(nullptr) != 0) LOG_WARN("win32", "no OpenGL library: %s", SDL_GetError());
+        if (w.bVideo && SDL_GL_LoadLibrary(nullptr) != 0) PLATFORM_LOG_WARN("win32", "no OpenGL library: %s", SDL_GetError());
     }
     return w.bVideo;
 }
@@ -75,7 +75,7 @@ bool CreateSdlWindowFor(HWND hWnd, const wchar_t* szTitle, int iClientWidth, int
     SDL_Window* pWindow = SDL_CreateWindow(ToUtf8(szTitle).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                            iWidth, iHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (pWindow == nullptr) {
-        LOG_WARN("win32", "no SDL window: %s", SDL_GetError());
+        PLATFORM_LOG_WARN("win32", "no SDL window: %s", SDL_GetError());
         return false;
     }
     w.windows[hWnd] = pWindow;

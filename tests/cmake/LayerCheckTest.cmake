@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 
 set(failures 0)
 
-# Writes the fixture: game/core/probe (layer 5) and app/frame (layer 8), the
+# Writes the fixture: game/core/probe (layer 6) and app/frame (layer 9), the
 # frame including the probe (allowed). PROBE_INCLUDE is the probe's include
 # line, PROBE_LINK what the probe links.
 function(write_fixture root probe_include probe_link extra_dir)
@@ -66,16 +66,16 @@ check(clean TRUE)
 
 # A file of game/core including the frame loop's header.
 write_fixture("${WORK_DIR}/include" "#include \"app/frame/Frame.h\"" "" "")
-check(include FALSE "game/core/probe/Probe.cpp (game/core, layer 5) includes app/frame/Frame.h (app/frame, layer 8)")
+check(include FALSE "game/core/probe/Probe.cpp (game/core, layer 6) includes app/frame/Frame.h (app/frame, layer 9)")
 
 # The same through a header, with spaces inside the directive.
 write_fixture("${WORK_DIR}/header" "" "" "")
 file(APPEND "${WORK_DIR}/header/game/core/probe/Probe.h" "  #  include \"app/frame/Frame.h\" // upward\n")
-check(header FALSE "game/core/probe/Probe.h (game/core, layer 5) includes app/frame/Frame.h")
+check(header FALSE "game/core/probe/Probe.h (game/core, layer 6) includes app/frame/Frame.h")
 
 # A library of game/core linking one of app/frame.
 write_fixture("${WORK_DIR}/link" "" "app_frame" "")
-check(link FALSE "game_core_probe (game/core/probe, layer 5) links app_frame (app/frame, layer 8)")
+check(link FALSE "game_core_probe (game/core/probe, layer 6) links app_frame (app/frame, layer 9)")
 
 # A folder missing from the list is refused rather than let through.
 write_fixture("${WORK_DIR}/unlisted" "" "" "")
