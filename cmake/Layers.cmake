@@ -12,6 +12,7 @@ set(PROJECT_LAYER_FOLDERS
   graphics           4
   engine             5
   game/core          6
+  app/system         7
   app/settings       7
   app/steam          7
   app/input          7

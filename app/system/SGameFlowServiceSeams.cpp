@@ -1,0 +1,4 @@
+// The seam table.
+#include "app/system/SGameFlowServiceSeams.h"
+
+SGameFlowServiceSeams g_GameFlowServiceSeams;
