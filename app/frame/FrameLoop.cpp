@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "app/input/InputManager.h"
+#include "app/savedata/SaveDataManager.h"
+#include "app/signin/SignInManager.h"
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundSystemInstance.h"
 #include "app/window/FrameTimer.h"
@@ -167,12 +169,15 @@ int RunFrame() {
     const float fStep = pTimer->GetStep();
     if (pGame != nullptr && pGame->IsLoading()) return 1;
 
-    Call(Seams().TouchSignInLock);
+    if (CSignInManager* pSignIn = CSignInManager::GetInstancePtr()) pSignIn->TouchLock();
     if (Seams().UpdateRichPresence != nullptr) Seams().UpdateRichPresence(fStep);
     Call(Seams().UpdateScoreboards);
     Call(Seams().StepAchievements);
     Call(Seams().UpdateTextEntry);
     if (Input() != nullptr) Input()->Update(fStep);
+    // Finished save requests reach their callback here, on the main thread; the
+    // game manager's update takes this over with its pending save requests.
+    if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->DeliverResults();
     if (pGame != nullptr) pGame->Update(fStep);
     // The sound sweep; the sound manager's update inside the game manager's takes it over.
     if (sound::ISoundSystem* pSound = sound::GetSoundSystem()) pSound->Update(fStep);

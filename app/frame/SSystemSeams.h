@@ -35,7 +35,6 @@ struct SSystemSeams {
     bool (*IsCutsceneDirectorLoading)() = nullptr;  // empty: false
 
     // Platform services pumped every frame.
-    void (*TouchSignInLock)() = nullptr;  // take and release the sign-in lock
     void (*UpdateRichPresence)(float fStep) = nullptr;
     void (*UpdateScoreboards)() = nullptr;
     void (*StepAchievements)() = nullptr;

@@ -10,6 +10,10 @@
 #include "app/sound/SoundSystemInstance.h"
 #include "app/input/InputManager.h"
 #include "app/input/KeyboardPadXInput.h"
+#include "app/input/observers/PadObserverManager.h"
+#include "app/savedata/SaveDataManager.h"
+#include "app/signin/SignInManager.h"
+#include "app/system/IGameFlowServices.h"
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/Settings.h"
 #include "app/frame/FrameLoop.h"
@@ -108,6 +112,43 @@ public:
 
 const CGameSoundState s_gameSoundState;
 
+// What the shell's services ask of the game manager: its level load and pause
+// requests; the current mode's pause query through its seam.
+class CGameFlowServices final : public IGameFlowServices {
+public:
+    bool IsGameModePaused() const override {
+        return g_SystemSeams.IsGameModePaused != nullptr && g_SystemSeams.IsGameModePaused();
+    }
+    bool IsLevelLoading() const override {
+        const CGameManager* pGame = CGameManager::GetInstancePtr();
+        return pGame != nullptr && pGame->IsLoading();
+    }
+    void SetPauseRequest(const char* szName, bool bRemove) override {
+        if (CGameManager* pGame = CGameManager::GetInstancePtr())
+            pGame->SetPauseRequest(base::global::CStrId(szName), bRemove);
+    }
+};
+
+CGameFlowServices s_gameFlowServices;
+
+// The pad-observer registry and its two per-frame hooks in the input manager.
+void StartPadObservers() {
+    CPadObserverManager::GetInstance();
+    input::CInputManager* pInput = input::CInputManager::GetInstancePtr();
+    if (pInput == nullptr) return;
+    pInput->SetCollectHook(&CPadObserverManager::CollectHook);
+    pInput->SetDispatchHook(&CPadObserverManager::DispatchHook);
+}
+
+void StopPadObservers() {
+    if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {
+        pInput->SetCollectHook(nullptr);
+        pInput->SetDispatchHook(nullptr);
+    }
+    if (CPadObserverManager* pObservers = CPadObserverManager::GetInstancePtr()) pObservers->RemoveAllObservers();
+    CPadObserverManager::DestroyInstance();
+}
+
 // The sound system on the "packstream" device (a pack device; another kind streams nothing).
 void StartSound() {
     sound::SetSoundGameState(&s_gameSoundState);
@@ -199,10 +240,14 @@ void CloseMainWindowWithoutEngine() {
 
 void InitGame() {
     base::mem::InstallGlobalAllocator();
+    SetGameFlowServices(&s_gameFlowServices);
     base::global::CGlobalRntStringsMng::GetInstance();
     InitFileDevices();
 
-    // The file cacher, the save-data manager and its thread start here once they exist.
+    // The file cacher starts here once it exists.
+
+    CSaveDataManager* pSaveData = CSaveDataManager::GetInstance();
+    if (pSaveData != nullptr) pSaveData->Start();
 
     // The sound system; the sound manager creates it (and the music manager follows) once they exist.
     StartSound();
@@ -215,7 +260,9 @@ void InitGame() {
 
     StartInput();
 
-    // Text entry and the pad observers come here once they exist.
+    // Text entry comes here once it exists.
+
+    StartPadObservers();
 
     // "Game" and "GUI" are registered empty until the script API and the GUI exist.
     CreateGameScriptState();
@@ -232,8 +279,11 @@ void InitGame() {
         ImportSystemScripts();
     }
 
-    // The first mode ("INTROLOGOS") is requested here once the game modes
-    // exist; sign-in, rich presence and the scoreboards start after it.
+    // The first mode ("INTROLOGOS") is requested here once the game modes exist.
+
+    CSignInManager::GetInstance();
+
+    // Rich presence and the scoreboards start here once they exist.
 
     base::math::SRand(0);
 
@@ -250,17 +300,24 @@ void ShutdownGame() {
     base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr();
     if (pLoader != nullptr && pLoader->IsRunning()) pLoader->Stop();
 
-    // The save-data thread stops here once it exists.
+    if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->StopThread();
     DisableInput();
-    // The game recorder, sign-in and rich presence stop here, in this order, once they exist.
+    // The game recorder is deleted here once it exists.
+    if (CSignInManager* pSignIn = CSignInManager::GetInstancePtr()) pSignIn->TouchLock();
+    CSignInManager::DestroyInstance();
+    // Rich presence is destroyed here once it exists.
 
-    // The GUI and save-data managers shut down beside the game manager once they exist.
+    // The game manager's pad observer leaves and the GUI manager shuts down here once they exist.
+    if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
+    CSaveDataManager::DestroyInstance();
     CGameManager::DestroyInstance();
     SetBlackboardScriptAccess(SBlackboardScriptAccess());
 
     // The cutscene director, scoreboards, entity pools, character classes,
-    // subtitles, the minimap registry, boss rush, pad observers and text entry
-    // stop here, in this order, once they exist.
+    // subtitles, the minimap registry and boss rush stop here, in this order,
+    // once they exist.
+    StopPadObservers();
+    // Text entry stops here once it exists.
     StopInput();
     // Music stops here once it exists; then sound.
     StopSound();
@@ -285,4 +342,5 @@ void ShutdownGame() {
 
     ShutdownFileDevices();
     base::global::CGlobalRntStringsMng::DestroyInstance();
+    SetGameFlowServices(nullptr);
 }

@@ -5,6 +5,14 @@
 #pragma once
 
 struct SGameFlowServiceSeams {
+    // Pad observers: what counts as activity besides input.
+    bool (*IsCutscenePlaying)() = nullptr;  // cutscene player: a current cutscene runs or is named; empty: false
+    bool (*IsQTERunning)() = nullptr;       // quick-time events: one is running; empty: false
+    // Camera: the camera entity's controller is an animated camera controller
+    // whose state query answers false; empty: false.
+    bool (*IsAnimatedCameraWaiting)() = nullptr;
+    // Rich presence: sets the idle flag; empty: nothing.
+    void (*SetPresenceIdle)(bool bIdle) = nullptr;
 };
 
 // The one table of the program; the subsystems fill their entries when they start.

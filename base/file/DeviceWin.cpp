@@ -227,4 +227,17 @@ int32_t CDeviceWin::DeleteFile(const CStrId& file) {
     return pfs::DeleteFile(acFull) ? E_DEVICE_OK : E_DEVICE_WRITE_FAILED;
 }
 
+int32_t CDeviceWin::RenameFile(const CStrId& from, const CStrId& to) {
+    char acFrom[pfs::kMaxPath];
+    char acTo[pfs::kMaxPath];
+    int32_t iCode = MakeFullPath(from, acFrom, sizeof(acFrom));
+    if (iCode != E_DEVICE_OK) return iCode;
+    iCode = MakeFullPath(to, acTo, sizeof(acTo));
+    if (iCode != E_DEVICE_OK) return iCode;
+    pfs::SStat stat;
+    if (!pfs::Stat(acFrom, &stat)) return E_DEVICE_NOT_FOUND;
+    if (stat.bFolder) return E_DEVICE_UNSUPPORTED;
+    return std::rename(acFrom, acTo) == 0 ? E_DEVICE_OK : E_DEVICE_WRITE_FAILED;
+}
+
 }  // namespace base::file

@@ -51,6 +51,9 @@ public:
     int32_t WriteFile(const base::global::CStrId& file, const void* pData, uint32_t uSize) override;
     // Deletes a file; 4 when it cannot (a missing file included).
     int32_t DeleteFile(const base::global::CStrId& file) override;
+    // Renames a file in one step (a file of the new name is replaced); 1 when the
+    // file is missing, 4 when it cannot be renamed.
+    int32_t RenameFile(const base::global::CStrId& from, const base::global::CStrId& to) override;
 
     // The absolute root folder.
     const base::global::CRntString& GetRoot() const { return m_root; }

@@ -74,6 +74,12 @@ bool CFileManager::DeleteFile(const CPath& path) {
     return pDevice != nullptr && Answer(pDevice->DeleteFile(path.GetFile()), pDevice);
 }
 
+bool CFileManager::RenameFile(const CPath& from, const CPath& to) {
+    IDevice* pDevice = WriteDevice(from);
+    if (pDevice == nullptr || WriteDevice(to) != pDevice) return false;
+    return Answer(pDevice->RenameFile(from.GetFile(), to.GetFile()), pDevice);
+}
+
 bool CFileManager::FolderExists(const CPath& path) {
     IDevice* pDevice = NamedDevice(path);
     return pDevice != nullptr && Answer(pDevice->FolderExists(path.GetFile()), pDevice);

@@ -50,6 +50,8 @@ public:
     virtual bool WriteFile(const CPath& path, const void* pData, uint32_t uSize);
     // Deletes a file (write device).
     virtual bool DeleteFile(const CPath& path);
+    // Renames a file (write device); both paths name the same device.
+    virtual bool RenameFile(const CPath& from, const CPath& to);
     // Whether a folder is there (named device only).
     virtual bool FolderExists(const CPath& path);
     // Creates a folder with every missing level (named device only).

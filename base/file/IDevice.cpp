@@ -30,4 +30,6 @@ int32_t IDevice::WriteFile(const CStrId&, const void*, uint32_t) { return Unsupp
 
 int32_t IDevice::DeleteFile(const CStrId&) { return Unsupported(*this, "DeleteFile"); }
 
+int32_t IDevice::RenameFile(const CStrId&, const CStrId&) { return Unsupported(*this, "RenameFile"); }
+
 }  // namespace base::file

@@ -63,6 +63,8 @@ public:
     virtual int32_t WriteFile(const base::global::CStrId& file, const void* pData, uint32_t uSize);
     // Deletes a file.
     virtual int32_t DeleteFile(const base::global::CStrId& file);
+    // Gives a file a new name on the same device, replacing a file of that name.
+    virtual int32_t RenameFile(const base::global::CStrId& from, const base::global::CStrId& to);
 };
 
 }  // namespace base::file

@@ -88,7 +88,6 @@ void InstallSeams() {
         std::memcpy(pInput->vPlayerPosition, vPlayer, sizeof(vPlayer));
     };
     s.IsCutsceneDirectorLoading = [] { return g_world.bDirectorLoading; };
-    s.TouchSignInLock = [] { Log("signin"); };
     s.UpdateRichPresence = [](float) { Log("richpresence"); };
     s.UpdateScoreboards = [] { Log("scoreboards"); };
     s.StepAchievements = [] { Log("achievements"); };
@@ -154,8 +153,7 @@ protected:
 TEST_F(FrameLoopTest, StepsRunInOrder) {
     Frame();
     // The game manager updates between input and the depth of field.
-    const std::vector<std::string> expected = {"signin",
-                                               "richpresence",
+    const std::vector<std::string> expected = {"richpresence",
                                                "scoreboards",
                                                "achievements",
                                                "textentry",

@@ -1,0 +1,20 @@
+// The installed game-flow services and their null answer.
+#include "app/system/IGameFlowServices.h"
+
+namespace {
+
+class CNullGameFlowServices final : public IGameFlowServices {
+public:
+    bool IsGameModePaused() const override { return false; }
+    bool IsLevelLoading() const override { return false; }
+    void SetPauseRequest(const char*, bool) override {}
+};
+
+CNullGameFlowServices s_null;
+IGameFlowServices* s_pServices = &s_null;
+
+}  // namespace
+
+IGameFlowServices& GetGameFlowServices() { return *s_pServices; }
+
+void SetGameFlowServices(IGameFlowServices* pServices) { s_pServices = pServices != nullptr ? pServices : &s_null; }
