@@ -171,6 +171,18 @@ TEST_F(DeviceWinTest, DeleteAndRemoveFolder) {
     EXPECT_FALSE(Exists("tree"));
 }
 
+TEST_F(DeviceWinTest, RenameReplacesInOneStep) {
+    Put("slot/new.tmp", "new");
+    Put("slot/file.bin", "old");
+    EXPECT_EQ(0, m_pDevice->RenameFile(CStrId("slot/new.tmp"), CStrId("slot/file.bin")));
+    EXPECT_EQ("new", Get("slot/file.bin"));
+    EXPECT_FALSE(Exists("slot/new.tmp"));
+    EXPECT_EQ(1, m_pDevice->RenameFile(CStrId("slot/new.tmp"), CStrId("slot/file.bin")));
+    EXPECT_EQ(2, m_pDevice->RenameFile(CStrId("slot"), CStrId("other")));  // folders are not renamed
+    EXPECT_EQ(1, m_pDevice->RenameFile(CStrId("slot/file.bin"), CStrId("../escape.bin")));
+    EXPECT_EQ("new", Get("slot/file.bin"));
+}
+
 TEST_F(DeviceWinTest, ListFoldersByDepth) {
     for (const char* p : {"b/b2", "a/a2/a3", "a/a1", "c"}) std::filesystem::create_directories(m_root / p);
     Put("a/file.bin", "");
