@@ -10,6 +10,7 @@
 #include "app/sound/SoundSystemInstance.h"
 #include "app/input/InputManager.h"
 #include "app/input/KeyboardPadXInput.h"
+#include "app/input/text/VirtualKeyboard.h"
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/Settings.h"
 #include "app/frame/FrameLoop.h"
@@ -215,7 +216,8 @@ void InitGame() {
 
     StartInput();
 
-    // Text entry and the pad observers come here once they exist.
+    if (CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstance()) pTextEntry->SetEnabled(true);
+    // The pad observers come here once they exist.
 
     // "Game" and "GUI" are registered empty until the script API and the GUI exist.
     CreateGameScriptState();
@@ -259,8 +261,10 @@ void ShutdownGame() {
     SetBlackboardScriptAccess(SBlackboardScriptAccess());
 
     // The cutscene director, scoreboards, entity pools, character classes,
-    // subtitles, the minimap registry, boss rush, pad observers and text entry
-    // stop here, in this order, once they exist.
+    // subtitles, the minimap registry, boss rush and pad observers stop here,
+    // in this order, once they exist.
+    if (CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstancePtr()) pTextEntry->SetEnabled(false);
+    CVirtualKeyboard::DestroyInstance();
     StopInput();
     // Music stops here once it exists; then sound.
     StopSound();
