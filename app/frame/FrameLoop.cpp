@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/achievements/AchievementManager.h"
 #include "app/input/InputManager.h"
+#include "app/input/text/VirtualKeyboard.h"
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundSystemInstance.h"
 #include "app/window/FrameTimer.h"
@@ -170,8 +172,9 @@ int RunFrame() {
     Call(Seams().TouchSignInLock);
     if (Seams().UpdateRichPresence != nullptr) Seams().UpdateRichPresence(fStep);
     Call(Seams().UpdateScoreboards);
-    Call(Seams().StepAchievements);
-    Call(Seams().UpdateTextEntry);
+    if (CAchievementManager* pAchievements = CAchievementManager::GetInstancePtr()) pAchievements->Update();
+    CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstancePtr();
+    if (pTextEntry != nullptr && pTextEntry->IsEnabled()) pTextEntry->Update();
     if (Input() != nullptr) Input()->Update(fStep);
     if (pGame != nullptr) pGame->Update(fStep);
     // The sound sweep; the sound manager's update inside the game manager's takes it over.

@@ -38,8 +38,6 @@ struct SSystemSeams {
     void (*TouchSignInLock)() = nullptr;  // take and release the sign-in lock
     void (*UpdateRichPresence)(float fStep) = nullptr;
     void (*UpdateScoreboards)() = nullptr;
-    void (*StepAchievements)() = nullptr;
-    void (*UpdateTextEntry)() = nullptr;  // runs only while text entry is enabled
 
     // File cacher: created when missing, then updated; discards a group.
     void (*UpdateFileCacher)() = nullptr;

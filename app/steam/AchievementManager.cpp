@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "base/mem/Memory.h"
 #include "base/log/Log.h"
+#include "base/mem/Memory.h"
 #include "platform/steam/SteamApi.h"
 
 namespace base::sys::win::steamworks::achievement {
@@ -31,7 +31,9 @@ void CAchievementManager::Load() {
                 bool bAchieved = false;
                 const bool bKnown = pStats->GetAchievement(szName, &bAchieved);
                 LOG_DEBUG("steam", "achievement %u '%s'%s", i, szName,
-                          !bKnown ? " unknown" : bAchieved ? " achieved" : "");
+                          !bKnown     ? " unknown"
+                          : bAchieved ? " achieved"
+                                      : "");
                 char* pSlot = m_pNames + i * kNameSize;
                 std::strncpy(pSlot, szName, kNameSize - 1);
                 pSlot[kNameSize - 1] = 0;

@@ -180,10 +180,8 @@ void CLeaderboardManager::OnDownloadResult(steam::SLeaderboardScoresDownloaded* 
 int32_t CLeaderboardManager::DownloadEntriesBlocking(int32_t iIndex, int iRequest, int32_t iFirst, int32_t iCount,
                                                      SLeaderboardRow* pRows) {
     if (!m_bAvailable || !m_bEnabled || !Claim()) return 0;
-    if (!StartDownload(iIndex, iRequest, iFirst, iCount))
-        m_bBusy = false;
-    else if (!Wait())
-        m_iEntryCount = 0;
+    if (!StartDownload(iIndex, iRequest, iFirst, iCount)) m_bBusy = false;
+    else if (!Wait()) m_iEntryCount = 0;
     return CopyEntries(pRows);
 }
 

@@ -32,10 +32,8 @@ void CVirtualKeyboard::CharHook(uint32_t uChar) {
 }
 
 void CVirtualKeyboard::HookChars(bool bOn) {
-    if (bOn)
-        WindowHooks.CharHook = &CVirtualKeyboard::CharHook;
-    else if (WindowHooks.CharHook == &CVirtualKeyboard::CharHook)
-        WindowHooks.CharHook = nullptr;
+    if (bOn) WindowHooks.CharHook = &CVirtualKeyboard::CharHook;
+    else if (WindowHooks.CharHook == &CVirtualKeyboard::CharHook) WindowHooks.CharHook = nullptr;
 }
 
 const char16_t* CVirtualKeyboard::GetEditText() {
@@ -53,8 +51,8 @@ void CVirtualKeyboard::SetInitialText(const char* szText) {
             if (*p == swap.uGame) *p = swap.uWide;
 }
 
-bool CVirtualKeyboard::Request(TCallback pCallback, uint32_t uUserValue, uint32_t uRequestId0,
-                               uint32_t uRequestId1, int32_t iLimit) {
+bool CVirtualKeyboard::Request(TCallback pCallback, uint32_t uUserValue, uint32_t uRequestId0, uint32_t uRequestId1,
+                               int32_t iLimit) {
     if (pCallback == nullptr) return false;
     m_uRequestId0 = uRequestId0;
     m_uRequestId1 = uRequestId1;

@@ -18,12 +18,7 @@ public:
     // Receives the user value and the text (null: cancelled).
     using TCallback = void (*)(uint32_t uUserValue, const char* szText);
 
-    enum EState : int32_t {
-        E_STATE_IDLE = 0,
-        E_STATE_TYPING = 1,
-        E_STATE_ACCEPTED = 2,
-        E_STATE_CANCELLED = 3
-    };
+    enum EState : int32_t { E_STATE_IDLE = 0, E_STATE_TYPING = 1, E_STATE_ACCEPTED = 2, E_STATE_CANCELLED = 3 };
 
     // Code units of the edit buffer and of the initial text, terminator included.
     static constexpr size_t kEditUnits = 1024;
@@ -41,8 +36,7 @@ public:
     // Sets the text the next entry starts with (a game text).
     void SetInitialText(const char* szText);
     // Starts an entry of at most iLimit characters; false, changing nothing, without a callback.
-    bool Request(TCallback pCallback, uint32_t uUserValue, uint32_t uRequestId0, uint32_t uRequestId1,
-                 int32_t iLimit);
+    bool Request(TCallback pCallback, uint32_t uUserValue, uint32_t uRequestId0, uint32_t uRequestId1, int32_t iLimit);
     // A script's entry: the result goes to the named script function (format "s").
     // False unless idle.
     bool RequestFromScript(const char* szFunction, const char* szInitialText, const char* szTitle,

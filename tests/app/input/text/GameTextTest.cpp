@@ -45,13 +45,13 @@ TEST(GameText, ToUtf8) {
         {"Hero 01", "Hero 01"},
         {"\xE9", "\xC3\xA9"},
         {"\x80", "\xC2\x80"},
-        {"\x01\x43", "\xE3\x81\x82"},          // U+3042
-        {"a\x02\xFF" "b", "a\xE3\x83\xBE" "b"},  // U+30FE, the marker byte's value is not used
+        {"\x01\x43", "\xE3\x81\x82"},            // U+3042
+        {"a\x02\xFF\x62", "a\xE3\x83\xBE\x62"},  // U+30FE, then "b"
         {"@[04e00]x", "\xE4\xB8\x80x"},
         {"@[0ffff]", "\xEF\xBF\xBF"},
-        {"a\x01", "a"},                         // a marker at the very end
-        {"x@[04e0", "x[04e0"},                 // too short for the code form: the "@" goes
-        {"@[0 0x1]", "\xE0\x80\x80"},          // only hexadecimal digits are read
+        {"a\x01", "a"},                // a marker at the very end
+        {"x@[04e0", "x[04e0"},         // too short for the code form: the "@" goes
+        {"@[0 0x1]", "\xE0\x80\x80"},  // only hexadecimal digits are read
     };
     for (const auto& c : kCases) EXPECT_EQ(ToUtf8(c.sGame), c.sUtf8) << c.sGame;
     EXPECT_EQ(ToUtf8(""), "");
@@ -62,17 +62,17 @@ TEST(GameText, FromUtf8) {
     const struct {
         std::string sUtf8, sGame;
     } kCases[] = {
-        {"Hero 01", "Hero 01"},
-        {"\xC3\xA9", "\xE9"},
-        {"\xE3\x81\x82", "\x01\x43"},
-        {"\xE2\x82\xAC", "\x80"},       // the euro sign
-        {"\xE4\xB8\x80", "*"},          // another three-byte character
-        {"\xE2\x82\xAD", "*"},
-        {"a\x80\xBF" "b", "ab"},        // lone continuation bytes
-        {"a\xC3", "a"},                 // cut off by the end
-        {"a\xE3\x81", "a"},
-        {"\xE3\x83\xBF", ""},           // U+30FF would encode as 1, 0
-        {"\xC0\x80z", "z"},             // an encoded 0
+        {"Hero 01", "Hero 01"},        // ASCII
+        {"\xC3\xA9", "\xE9"},          // e acute
+        {"\xE3\x81\x82", "\x01\x43"},  // U+3042
+        {"\xE2\x82\xAC", "\x80"},      // the euro sign
+        {"\xE4\xB8\x80", "*"},         // another three-byte character
+        {"\xE2\x82\xAD", "*"},         // near the euro sign
+        {"a\x80\xBF\x62", "ab"},       // lone continuation bytes
+        {"a\xC3", "a"},                // cut off by the end
+        {"a\xE3\x81", "a"},            // cut off by the end
+        {"\xE3\x83\xBF", ""},          // U+30FF would encode as 1, 0
+        {"\xC0\x80z", "z"},            // an encoded 0
     };
     for (const auto& c : kCases) EXPECT_EQ(FromUtf8(c.sUtf8), c.sGame) << c.sUtf8;
 }
@@ -80,8 +80,7 @@ TEST(GameText, FromUtf8) {
 TEST(GameText, WideBothWays) {
     EXPECT_EQ(ToWide("A\xE9\x80\x01\x43@[04e00]"), (std::u16string{u'A', 0xE9, 0x80, 0x3042, 0x4E00}));
     EXPECT_EQ(ToWide("@[0"), u"@[0") << "a short code form stays as it is";
-    EXPECT_EQ(ToWide("@[01234567]"), (std::u16string{0x1234, u'6', u'7', u']'}))
-        << "the code ends with its group";
+    EXPECT_EQ(ToWide("@[01234567]"), (std::u16string{0x1234, u'6', u'7', u']'})) << "the code ends with its group";
     EXPECT_EQ(ToWide("@[0 0x1]b"), u"b") << "no sign, space or prefix is read; a code of 0 is left out";
 
     EXPECT_EQ(FromWide(std::u16string{u'A', 0xE9, 0x20AC, 0x3042, 0x4E00, 0xFFFF}),

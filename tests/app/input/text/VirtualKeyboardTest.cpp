@@ -102,7 +102,9 @@ TEST_F(VirtualKeyboard, NullCallbackChangesNothing) {
 
 TEST_F(VirtualKeyboard, KeyboardTypingWithLiveUpdatesAndAcceptance) {
     // Steam is not running: the keyboard takes the request.
-    m_pKeyboard->SetInitialText("\x80" "a");
+    m_pKeyboard->SetInitialText(
+        "\x80"
+        "a");
     EXPECT_EQ(std::u16string(m_pKeyboard->GetInitialWide()), (std::u16string{0x20AC, u'a'}));
     std::u16string plain(8, 0);
     GameTextToWide("\x80", plain.data(), plain.size());
@@ -116,7 +118,9 @@ TEST_F(VirtualKeyboard, KeyboardTypingWithLiveUpdatesAndAcceptance) {
     Type(std::u16string{0x20AC, u'b', u'c', u'd'});
     EXPECT_EQ(Edit(m_pKeyboard), (std::u16string{0x20AC, u'a', 0x20AC, u'b'})) << "typing stops at the limit";
     ASSERT_EQ(g_results.size(), 2u) << "a live update per key admitted";
-    EXPECT_EQ(g_results[1].text, std::string("\xAC" "a\xAC" "b"));
+    EXPECT_EQ(g_results[1].text, std::string("\xAC"
+                                             "a\xAC"
+                                             "b"));
 
     Type(u"\r");
     EXPECT_EQ(m_pKeyboard->GetState(), CVirtualKeyboard::E_STATE_ACCEPTED);
@@ -125,7 +129,9 @@ TEST_F(VirtualKeyboard, KeyboardTypingWithLiveUpdatesAndAcceptance) {
     m_pKeyboard->Update();
     ASSERT_EQ(g_results.size(), 3u);
     EXPECT_EQ(g_results[2].uUserValue, 9u);
-    EXPECT_EQ(g_results[2].text, std::string("\x80" "a\x80" "b"));
+    EXPECT_EQ(g_results[2].text, std::string("\x80"
+                                             "a\x80"
+                                             "b"));
     EXPECT_EQ(m_pKeyboard->GetState(), CVirtualKeyboard::E_STATE_IDLE);
     m_pKeyboard->Update();
     EXPECT_EQ(g_results.size(), 3u);
@@ -205,8 +211,9 @@ TEST_F(VirtualKeyboard, AcceptAndCancelOnlyWhileEnabledAndTyping) {
 
 TEST_F(VirtualKeyboard, ScriptRequestCallsItsFunctionOnce) {
     ASSERT_NE(CreateScriptState(false, ""), nullptr);
-    ASSERT_EQ(luaL_dostring(g_pScriptState, "Notes = {got = {}}; function Notes.OnText(t) "
-                                            "table.insert(Notes.got, t == nil and '<nil>' or t) end"),
+    ASSERT_EQ(luaL_dostring(g_pScriptState,
+                            "Notes = {got = {}}; function Notes.OnText(t) "
+                            "table.insert(Notes.got, t == nil and '<nil>' or t) end"),
               0);
     EXPECT_TRUE(m_pKeyboard->RequestFromScript("Notes.OnText", "Hi\xE9", "T", "D"));
     EXPECT_STREQ(m_pKeyboard->GetTitle(), "T");
