@@ -91,6 +91,13 @@ TEST_F(VirtualKeyboard, SteamDialogAnswersAtOnce) {
     EXPECT_EQ(g_results[1].text, std::string("Hero\xE9"));
     ASSERT_FALSE(Service().GetTextInputRequests().empty());
     EXPECT_EQ(Service().GetTextInputRequests().back().uCharMax, 127u) << "a limit of -1 admits 127 in Steam";
+
+    // Steam runs but cannot show its dialog: the keyboard takes over.
+    Service().SetTextInputAvailable(false);
+    EXPECT_TRUE(m_pKeyboard->Request(&Record, 0, 0, 0, 5));
+    EXPECT_EQ(m_pKeyboard->GetState(), CVirtualKeyboard::E_STATE_TYPING);
+    EXPECT_EQ(Edit(m_pKeyboard), u"Hero\xE9");
+    EXPECT_NE(WindowHooks.CharHook, nullptr);
 }
 
 TEST_F(VirtualKeyboard, NullCallbackChangesNothing) {
