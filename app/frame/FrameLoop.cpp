@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/achievements/AchievementManager.h"
 #include "app/input/InputManager.h"
+#include "app/input/text/VirtualKeyboard.h"
 #include "app/savedata/SaveDataManager.h"
 #include "app/signin/SignInManager.h"
 #include "app/sound/ISoundSystem.h"
@@ -172,8 +174,9 @@ int RunFrame() {
     if (CSignInManager* pSignIn = CSignInManager::GetInstancePtr()) pSignIn->TouchLock();
     if (Seams().UpdateRichPresence != nullptr) Seams().UpdateRichPresence(fStep);
     Call(Seams().UpdateScoreboards);
-    Call(Seams().StepAchievements);
-    Call(Seams().UpdateTextEntry);
+    if (CAchievementManager* pAchievements = CAchievementManager::GetInstancePtr()) pAchievements->Update();
+    CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstancePtr();
+    if (pTextEntry != nullptr && pTextEntry->IsEnabled()) pTextEntry->Update();
     if (Input() != nullptr) Input()->Update(fStep);
     // Finished save requests reach their callback here, on the main thread; the
     // game manager's update takes this over with its pending save requests.

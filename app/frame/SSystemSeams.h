@@ -37,8 +37,6 @@ struct SSystemSeams {
     // Platform services pumped every frame.
     void (*UpdateRichPresence)(float fStep) = nullptr;
     void (*UpdateScoreboards)() = nullptr;
-    void (*StepAchievements)() = nullptr;
-    void (*UpdateTextEntry)() = nullptr;  // runs only while text entry is enabled
 
     // File cacher: created when missing, then updated; discards a group.
     void (*UpdateFileCacher)() = nullptr;

@@ -11,6 +11,7 @@
 #include "app/input/InputManager.h"
 #include "app/input/KeyboardPadXInput.h"
 #include "app/input/observers/PadObserverManager.h"
+#include "app/input/text/VirtualKeyboard.h"
 #include "app/savedata/SaveDataManager.h"
 #include "app/signin/SignInManager.h"
 #include "app/system/IGameFlowServices.h"
@@ -260,7 +261,7 @@ void InitGame() {
 
     StartInput();
 
-    // Text entry comes here once it exists.
+    if (CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstance()) pTextEntry->SetEnabled(true);
 
     StartPadObservers();
 
@@ -317,7 +318,8 @@ void ShutdownGame() {
     // subtitles, the minimap registry and boss rush stop here, in this order,
     // once they exist.
     StopPadObservers();
-    // Text entry stops here once it exists.
+    if (CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstancePtr()) pTextEntry->SetEnabled(false);
+    CVirtualKeyboard::DestroyInstance();
     StopInput();
     // Music stops here once it exists; then sound.
     StopSound();

@@ -100,7 +100,9 @@ int GameMain(int argc, char** argv) {
     LOG_INFO("main", "steam started");
     WindowHooks.OverlayCallbacksHook = &SteamRunCallbacks;
     WindowHooks.OverlayActiveHook = &SteamIsOverlayActive;
-    // Steam's cloud, achievement and leaderboard services are switched on here once they exist.
+    SteamEnableCloud();
+    SteamEnableAchievements();
+    SteamEnableLeaderboards();
 
     if (!InitSettingsPaths()) LOG_WARN("main", "no settings folder: the settings keep their defaults");
     LOG_INFO("main", "settings folder '%s'", GetSettingsFolder());

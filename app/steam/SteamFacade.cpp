@@ -50,3 +50,57 @@ bool SteamShowTextInput(int iLimit, char* pDest, uint32_t* pLength) {
     CSteamManager* pManager = CSteamManager::GetInstance();
     return pManager != nullptr && pManager->ShowTextInput(iLimit, pDest, pLength);
 }
+
+void SteamEnableCloud() {
+    if (CSteamManager* pManager = CSteamManager::GetInstance()) pManager->GetCloud().Enable();
+}
+
+void SteamEnableAchievements() {
+    if (CSteamManager* pManager = CSteamManager::GetInstance()) pManager->GetAchievements().Enable();
+}
+
+void SteamEnableLeaderboards() {
+    if (CSteamManager* pManager = CSteamManager::GetInstance()) pManager->GetLeaderboards().Enable();
+}
+
+int SteamGetAchievementCount() {
+    CSteamManager* pManager = CSteamManager::GetInstance();
+    return pManager != nullptr ? pManager->GetAchievements().GetCount() : 0;
+}
+
+int SteamFindAchievement(const char* szName) {
+    CSteamManager* pManager = CSteamManager::GetInstance();
+    return pManager != nullptr ? pManager->GetAchievements().Find(szName) : -1;
+}
+
+bool SteamSetAchievement(int iIndex, bool bOn) {
+    CSteamManager* pManager = CSteamManager::GetInstance();
+    return pManager != nullptr && pManager->GetAchievements().Set(iIndex, bOn);
+}
+
+bool SteamIsAchievementUnlocked(int iIndex) {
+    CSteamManager* pManager = CSteamManager::GetInstance();
+    return pManager != nullptr && pManager->GetAchievements().IsUnlocked(iIndex);
+}
+
+void SteamClearAllAchievements() {
+    if (CSteamManager* pManager = CSteamManager::GetInstance()) pManager->GetAchievements().ClearAll();
+}
+
+int SteamGetLeaderboardEntryCount(int iIndex) {
+    CSteamManager* pManager = CSteamManager::GetInstance();
+    return pManager != nullptr ? pManager->GetLeaderboards().GetEntryCount(iIndex) : 0;
+}
+
+int SteamDownloadLeaderboard(int iIndex, int iRequest, int iFirst, int iCount,
+                             base::sys::win::steamworks::leaderboards::SLeaderboardRow* pRows) {
+    CSteamManager* pManager = CSteamManager::GetInstance();
+    return pManager != nullptr ? pManager->GetLeaderboards().DownloadEntriesBlocking(iIndex, iRequest, iFirst,
+                                                                                     iCount, pRows)
+                               : 0;
+}
+
+base::sys::win::steamworks::leaderboards::CLeaderboardManager* SteamGetLeaderboards() {
+    CSteamManager* pManager = CSteamManager::GetInstance();
+    return pManager != nullptr ? &pManager->GetLeaderboards() : nullptr;
+}

@@ -109,13 +109,14 @@ void CSteamManager::Start() {
 
     if (steam::SteamClient() != nullptr) steam::SteamClient()->SetWarningMessageHook(&IgnoreSteamWarning);
     if (steam::SteamUtils() != nullptr) steam::SteamUtils()->SetOverlayNotificationPosition(1);
-    // The cloud holder, the achievement list and the leaderboard manager
-    // start here once the achievements-and-leaderboards layer exists.
+    m_cloud.Start();
+    m_achievements.Load();
+    m_leaderboards.SetAvailable(true);
 }
 
 void CSteamManager::Stop() {
-    // The achievement list and the remote-storage interface are dropped here
-    // once the achievements-and-leaderboards layer exists.
+    m_achievements.Free();
+    m_cloud.Stop();
     m_bReady = false;
     m_bOverlayActive = false;
     if (s_eSteamState == E_STEAM_STARTED) {

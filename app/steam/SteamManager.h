@@ -9,6 +9,9 @@
 #include <atomic>
 #include <cstdint>
 
+#include "app/steam/AchievementManager.h"
+#include "app/steam/CloudManager.h"
+#include "app/steam/LeaderboardManager.h"
 #include "app/steam/OverlayListener.h"
 #include "base/global/ISingleton.h"
 #include "platform/steam/SteamApi.h"
@@ -98,6 +101,12 @@ public:
     uint32_t GetStatsRequestedAt() const { return m_uStatsRequestedAt; }
     // Time of the last crash-filter installation.
     uint32_t GetCrashFilterInstalledAt() const { return m_uCrashFilterInstalledAt; }
+    // The cloud holder.
+    cloud::CCloudManager& GetCloud() { return m_cloud; }
+    // The list of the game's Steam achievements.
+    achievement::CAchievementManager& GetAchievements() { return m_achievements; }
+    // The leaderboard manager.
+    leaderboards::CLeaderboardManager& GetLeaderboards() { return m_leaderboards; }
 
 private:
     // Reads "Version" when this game's statistics arrived; ends the pending request.
@@ -127,8 +136,9 @@ private:
     uint32_t m_uCrashFilterInstalledAt = 0;
     uint64_t m_uUserId = 0;
     int32_t m_iVersion = 0;
-    // The cloud holder, achievement list and leaderboard manager of the
-    // achievements-and-leaderboards layer join here.
+    cloud::CCloudManager m_cloud;
+    achievement::CAchievementManager m_achievements;
+    leaderboards::CLeaderboardManager m_leaderboards;
     std::atomic<bool> m_bTextInputActive{false};
     std::atomic<bool> m_bStatsPending{false};
 };

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/achievements/AchievementManager.h"
 #include "app/frame/FrameLoop.h"
+#include "app/input/text/VirtualKeyboard.h"
 #include "app/input/IPad.h"
 #include "app/input/InputManager.h"
 #include "app/sound/SoundSystemFMOD.h"
@@ -90,8 +93,6 @@ void InstallSeams() {
     s.IsCutsceneDirectorLoading = [] { return g_world.bDirectorLoading; };
     s.UpdateRichPresence = [](float) { Log("richpresence"); };
     s.UpdateScoreboards = [] { Log("scoreboards"); };
-    s.StepAchievements = [] { Log("achievements"); };
-    s.UpdateTextEntry = [] { Log("textentry"); };
     SEngineSeams& e = g_EngineSeams;
     e = SEngineSeams();
     e.SetSceneSlotOption = [](int iSlot, const char* szKey, const float aValue[4]) {
@@ -150,12 +151,41 @@ protected:
     }
 };
 
-TEST_F(FrameLoopTest, StepsRunInOrder) {
+TEST_F(FrameLoopTest, FramesFinishTheAchievementStartUpAndDeliverTextOnlyWhileEnabled) {
+    CAchievementManager* pAchievements = CAchievementManager::GetInstance();
+    pAchievements->Init("");
+    EXPECT_EQ(pAchievements->GetState(), CAchievementManager::E_STATE_STARTING);
+    for (int i = 0; i < 2000 && !pAchievements->IsReady(); ++i) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(pAchievements->IsReady());
+    EXPECT_FALSE(CAchievementManager::HasStartupThread());
+    CAchievementManager::DestroyInstance();
+
+    static int s_iDelivered = 0;
+    CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstance();
+    ASSERT_TRUE(pTextEntry->Request([](uint32_t, const char*) { ++s_iDelivered; }, 0, 0, 0, 8));
+    pTextEntry->OnChar(CVirtualKeyboard::kCharEnter);
     Frame();
+    EXPECT_EQ(s_iDelivered, 0) << "text entry is not enabled";
+    pTextEntry->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(s_iDelivered, 1);
+    CVirtualKeyboard::DestroyInstance();
+}
+
+TEST_F(FrameLoopTest, StepsRunInOrder) {
+    // An accepted text entry is delivered by the frame's text-entry step.
+    CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstance();
+    pTextEntry->SetEnabled(true);
+    ASSERT_TRUE(pTextEntry->Request([](uint32_t, const char*) { Log("textentry"); }, 0, 0, 0, 8));
+    pTextEntry->Accept();
+    Frame();
+    CVirtualKeyboard::DestroyInstance();
     // The game manager updates between input and the depth of field.
     const std::vector<std::string> expected = {"richpresence",
                                                "scoreboards",
-                                               "achievements",
                                                "textentry",
                                                "input:0",
                                                "collect",

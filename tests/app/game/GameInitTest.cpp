@@ -13,6 +13,7 @@
 #include "app/game/FileDevices.h"
 #include "app/input/InputManager.h"
 #include "app/input/KeyboardPadXInput.h"
+#include "app/input/text/VirtualKeyboard.h"
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/Settings.h"
 #include "app/frame/FrameLoop.h"
@@ -175,6 +176,8 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     EXPECT_TRUE(pInput->GetKeyboardPad()->HasKeyboardDevice());
     EXPECT_EQ(dinput::GetKeyboardDeviceInfo().hWindow, GetMainWindow());
     EXPECT_EQ(GetKeyboardBindings(), pInput);
+    ASSERT_NE(CVirtualKeyboard::GetInstancePtr(), nullptr);
+    EXPECT_TRUE(CVirtualKeyboard::GetInstancePtr()->IsEnabled());
 
     // The game manager is up, with the class-name registry its init builds.
     CGameManager* pGame = CGameManager::GetInstancePtr();
@@ -236,6 +239,7 @@ TEST_F(GameInitTest, ShutDownLeavesNothingBehind) {
     EXPECT_EQ(win32::GetWindowCount(), 0u);
     EXPECT_EQ(WindowHooks.FrameHook, nullptr);
     EXPECT_EQ(input::CInputManager::GetInstancePtr(), nullptr);
+    EXPECT_EQ(CVirtualKeyboard::GetInstancePtr(), nullptr);
     EXPECT_EQ(GetKeyboardBindings(), nullptr);
     EXPECT_EQ(dinput::GetLiveObjectCount(), 0u);
 
