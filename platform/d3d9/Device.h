@@ -174,6 +174,11 @@ public:
     // Shader constant registers set so far (256 of four floats each).
     const float* GetVertexShaderConstants() const { return m_vsConstants; }
     const float* GetPixelShaderConstants() const { return m_psConstants; }
+    // Integer registers (16 of four ints) and bool registers (16) set so far.
+    const int* GetVertexShaderInts() const { return m_vsInts; }
+    const int* GetPixelShaderInts() const { return m_psInts; }
+    const int* GetVertexShaderBools() const { return m_vsBools; }
+    const int* GetPixelShaderBools() const { return m_psBools; }
     const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_params; }
     HWND GetWindow() const { return m_hWindow; }
     DWORD GetBehaviorFlags() const { return m_dwBehaviorFlags; }
