@@ -15,6 +15,7 @@ function(project_fuzz_each callback)
   _project_fuzz_one(${callback} settings Settings FUZZ app_settings app_window SEEDS app_settings)
   _project_fuzz_one(${callback} expression Expression FUZZ game_core_expression SEEDS)
   _project_fuzz_one(${callback} ogg_decode OggDecode FUZZ platform_fmod base_log SEEDS tools_sound)
+  _project_fuzz_one(${callback} shader_code ShaderCode FUZZ platform_d3dx9 platform_d3d9 base_file SEEDS tools_shader)
 endfunction()
 
 function(_project_fuzz_one callback name stem)
