@@ -64,7 +64,7 @@ void CreateShader(CRecordPool<TInfo, kShaderPoolSize>& pool, const void* pCode, 
     TShader* pShader = nullptr;
     if (pInfo != nullptr && SUCCEEDED(create(pDevice, pTokens, &pShader)) && pShader != nullptr) {
         pInfo->pShader = pShader;
-        pInfo->pConstants = MakeShaderConstantTable(pTokens);
+        pInfo->pConstants = MakeShaderConstantTable(pTokens, uSize / 4 * 4);
         *ppOut = pInfo;
     } else if (pInfo != nullptr) {
         pool.Free(pInfo);  // a failed shader gives its slot back

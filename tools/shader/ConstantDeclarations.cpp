@@ -288,7 +288,6 @@ bool CConstantDeclarations::Parse(std::string_view source, std::string& error) {
 }
 
 std::vector<uint32_t> CConstantDeclarations::WriteTable(uint32_t uVersionToken) const {
-    if (m_constants.empty()) return {};
     CTableBytes table;
     table.Reserve(28 + 20 * m_constants.size());
     for (size_t i = 0; i < m_constants.size(); ++i) {

@@ -59,7 +59,8 @@ public:
     const std::vector<SConstantDecl>& GetConstants() const { return m_constants; }
 
     // The comment block (comment token, "CTAB", table) for a shader of the
-    // version token; empty when there are no constants.
+    // version token; a source without declarations gets a table without
+    // constants, as every compiled shader has one.
     std::vector<uint32_t> WriteTable(uint32_t uVersionToken) const;
 
     // Registers one value of the type takes.

@@ -154,12 +154,30 @@ TEST_F(ShaderPackTest, ConstantIdsMapIntoTheirLists) {
         for (int32_t iPosition : map) iMapped += iPosition >= 0;
     }
     EXPECT_EQ(iMapped, 5);
-    windx9::TConstantHandle hConstant = nullptr;
-    for (const auto& [uKind, iProgram, uId] : std::vector<std::tuple<uint32_t, int32_t, uint32_t>>{
-             {0, 0, 1102}, {0, 0, 5000}, {0, 3, 1000}, {3, 0, 1000}, {2, 0, 7}, {0, 0, 55}}) {
-        SCOPED_TRACE(uId);
-        EXPECT_FALSE(GetPackConstant(pPack, uKind, iProgram, uId, hConstant));
+    // Handles come from each program's own shaders; an id without an entry,
+    // a name the shader lacks, kind 2, or a program outside the pack give none.
+    struct SCase {
+        uint32_t uKind;
+        int32_t iProgram;
+        uint32_t uId;
+        const char* szName;  // null: no handle
+    };
+    for (const SCase& c : {SCase{0, 0, 1000, "WorldViewProj"}, SCase{0, 2, 132, "Tint"},
+                           SCase{0, -1, 1000, "WorldViewProj"}, SCase{1, 0, 3, "Colour"}, SCase{1, 2, 3, nullptr},
+                           SCase{0, 0, 1101, nullptr}, SCase{0, 0, 1102, nullptr}, SCase{0, 0, 5000, nullptr},
+                           SCase{0, 3, 1000, nullptr}, SCase{3, 0, 1000, nullptr}, SCase{2, 0, 7, nullptr},
+                           SCase{0, 0, 55, nullptr}}) {
+        SCOPED_TRACE(std::to_string(c.uKind) + "/" + std::to_string(c.iProgram) + "/" + std::to_string(c.uId));
+        windx9::TConstantHandle hConstant = nullptr;
+        ASSERT_EQ(GetPackConstant(pPack, c.uKind, c.iProgram, c.uId, hConstant), c.szName != nullptr);
+        if (c.szName == nullptr) continue;
+        const int32_t iIndex = c.iProgram < 0 ? pPack->iDefaultProgram : c.iProgram;
+        const SPackProgram& program = pPack->pPrograms[iIndex];
+        windx9::TShaderConstantTable* pTable =
+            c.uKind == 0 ? program.pVertexShader->pConstants : program.pPixelShader->pConstants;
+        EXPECT_EQ(hConstant, windx9::GetConstantHandle(pTable, c.szName));
     }
+    windx9::TConstantHandle hConstant = nullptr;
     EXPECT_FALSE(GetPackConstant(nullptr, 0, 0, 1000, hConstant));
     EXPECT_TRUE(pRes->Unload());
     base::mem::Delete(pRes);

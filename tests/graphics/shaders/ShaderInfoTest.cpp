@@ -157,6 +157,40 @@ TEST_F(ShaderInfoTest, DestroyingTheBoundVertexShaderLeavesNone) {
     DestroyProgramInfo(pProgram);
 }
 
+TEST_F(ShaderInfoTest, ConstantHandlesFromTheShadersTable) {
+    ASSERT_NE(m_pVertex->pConstants, nullptr);
+    const TConstantHandle hMatrix = GetConstantHandle(m_pVertex->pConstants, "WorldViewProj");
+    const TConstantHandle hTint = GetConstantHandle(m_pVertex->pConstants, "Tint");
+    EXPECT_NE(hMatrix, nullptr);
+    EXPECT_NE(hTint, nullptr);
+    EXPECT_NE(hMatrix, hTint);
+    EXPECT_EQ(GetConstantHandle(m_pVertex->pConstants, "Missing"), nullptr);
+    EXPECT_EQ(GetConstantHandle(m_pVertex->pConstants, "Tint.Missing"), nullptr);
+    EXPECT_NE(GetConstantHandle(m_pPixel->pConstants, "Colour"), nullptr);
+    EXPECT_EQ(GetConstantHandle(m_pPixel->pConstants, "Tint"), nullptr);
+
+    // Elements of an array, and members of a struct element.
+    const std::vector<uint8_t> code = Assemble(R"(vs_2_0
+// @struct Light float4 Colour; float4 Place
+// @const float4 Offsets[3] c0
+// @const Light Lights[2] c3
+dcl_position v0
+add r0, v0, c2
+add oPos, r0, c6
+)");
+    TVertexShaderInfo* pShader = nullptr;
+    CreateVertexShader(code.data(), uint32_t(code.size()), &pShader);
+    ASSERT_NE(pShader, nullptr);
+    const TConstantHandle hSecond = GetConstantHandle(pShader->pConstants, "Offsets[1]");
+    EXPECT_NE(hSecond, nullptr);
+    EXPECT_NE(hSecond, GetConstantHandle(pShader->pConstants, "Offsets[2]"));
+    EXPECT_NE(GetConstantHandle(pShader->pConstants, "Lights[1].Place"), nullptr);
+    EXPECT_NE(GetConstantHandle(pShader->pConstants, "Lights[1].Place"),
+              GetConstantHandle(pShader->pConstants, "Lights[0].Place"));
+    EXPECT_EQ(GetConstantHandle(pShader->pConstants, "Lights[1].Range"), nullptr);
+    DestroyShader(pShader);
+}
+
 TEST_F(ShaderInfoTest, ShaderRegisterFindsByNameAndKind) {
     EXPECT_EQ(FindRegisteredShader(kCtrPixelName, 1), nullptr);
     EXPECT_TRUE(RegisterShader(kCtrPixelName, 1, m_pPixel));

@@ -103,12 +103,17 @@ TEST(ShaderAssembler, ConstantTableReadsBackAsTheDeclaredSymbols) {
     MOJOSHADER_freeParseData(pData);
 }
 
-TEST(ShaderAssembler, SourceWithoutDeclarationsGetsNoTable) {
+TEST(ShaderAssembler, SourceWithoutDeclarationsGetsAnEmptyTable) {
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(AssembleShader("ps_2_0\nmov oC0, c0\n", bytes, error)) << error;
     const std::vector<uint32_t> tokens = Tokens(bytes);
-    for (size_t i = 0; i + 1 < tokens.size(); ++i) EXPECT_NE(tokens[i], 0x42415443u);
+    ASSERT_GE(tokens.size(), 3u);
+    EXPECT_EQ(tokens[2], 0x42415443u);
+    const MOJOSHADER_parseData* pData = Parse(bytes);
+    EXPECT_EQ(pData->error_count, 0);
+    EXPECT_EQ(pData->symbol_count, 0);
+    MOJOSHADER_freeParseData(pData);
 }
 
 TEST(ShaderAssembler, PixelShader30InputsKeepTheirUsages) {
