@@ -16,6 +16,9 @@
 #include "platform/d3d9/GlHeaders.h"
 #include "platform/d3d9/IndexBuffer.h"
 #include "platform/d3d9/PixelShader.h"
+#include "platform/d3d9/ShaderCode.h"
+#include "platform/d3d9/ShaderPrograms.h"
+#include "platform/d3d9/ShaderTranslator.h"
 #include "platform/d3d9/Surface.h"
 #include "platform/d3d9/TestControls.h"
 #include "platform/d3d9/Texture.h"
@@ -201,7 +204,10 @@ int AttributeLocation(uint8_t uUsage, uint8_t uUsageIndex) {
 }
 
 IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* pD3D, HWND hFocusWindow, DWORD dwBehaviorFlags)
-    : m_pD3D(pD3D), m_hWindow(hFocusWindow), m_dwBehaviorFlags(dwBehaviorFlags) {
+    : m_pD3D(pD3D),
+      m_hWindow(hFocusWindow),
+      m_dwBehaviorFlags(dwBehaviorFlags),
+      m_pPrograms(std::make_unique<CShaderPrograms>()) {
     m_pD3D->AddRef();
 }
 
@@ -209,6 +215,7 @@ IDirect3DDevice9::~IDirect3DDevice9() {
     {
         Guard guard(m_lock);
         if (BindContext() != nullptr) {
+            m_pPrograms->Clear();
             glDeleteSamplers(static_cast<GLsizei>(kSamplerCount), m_auSamplers);
             glDeleteBuffers(1, &m_uUpVertexBuffer);
             glDeleteBuffers(1, &m_uUpIndexBuffer);
@@ -568,26 +575,62 @@ HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pElem
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader) {
+template <class TShader>
+HRESULT IDirect3DDevice9::CreateShader(bool bVertex, const DWORD* pFunction, size_t uMaxTokens, TShader** ppShader) {
     Guard guard(m_lock);
-    if (pFunction == nullptr || ppShader == nullptr) return D3DERR_INVALIDCALL;
-    // The tokens run to the end token 0x0000FFFF (at most 64K tokens are read).
-    size_t uCount = 0;
-    while (uCount < 65536 && pFunction[uCount] != 0x0000FFFFu) ++uCount;
-    if (uCount == 65536) return D3DERR_INVALIDCALL;
-    *ppShader = new IDirect3DVertexShader9(this, pFunction, uCount + 1);
+    if (ppShader == nullptr) return D3DERR_INVALIDCALL;
+    *ppShader = nullptr;
+    const char* szKind = bVertex ? "vertex" : "pixel";
+    SShaderCodeInfo info;
+    std::string error;
+    if (!CShaderCode::Check(pFunction, uMaxTokens, info, error)) {
+        PLATFORM_LOG_ERROR("d3d9", "%s shader refused: %s", szKind, error.c_str());
+        return D3DERR_INVALIDCALL;
+    }
+    if (info.bVertex != bVertex) {
+        PLATFORM_LOG_ERROR("d3d9", "%s shader refused: the code is a %s shader", szKind, bVertex ? "pixel" : "vertex");
+        return D3DERR_INVALIDCALL;
+    }
+    STranslatedShader translation;
+    if (!CShaderTranslator::Translate(pFunction, info.uTokenCount, bVertex, translation, error)) {
+        PLATFORM_LOG_ERROR("d3d9", "%s shader refused: %s", szKind, error.c_str());
+        return D3DERR_INVALIDCALL;
+    }
+    if (BindContext() == nullptr) return D3DERR_INVALIDCALL;
+    const uint32_t uGlShader = CShaderPrograms::Compile(bVertex, translation.sGlsl, error);
+    if (uGlShader == 0) {
+        PLATFORM_LOG_ERROR("d3d9", "%s shader refused: %s", szKind, error.c_str());
+        return D3DERR_INVALIDCALL;
+    }
+    *ppShader = new TShader(this, pFunction, info.uTokenCount, std::move(translation), uGlShader);
+    RecordCall("Create%sShader() = %s", bVertex ? "Vertex" : "Pixel", Name(*ppShader).c_str());
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader) {
-    Guard guard(m_lock);
-    if (pFunction == nullptr || ppShader == nullptr) return D3DERR_INVALIDCALL;
-    size_t uCount = 0;
-    while (uCount < 65536 && pFunction[uCount] != 0x0000FFFFu) ++uCount;
-    if (uCount == 65536) return D3DERR_INVALIDCALL;
-    *ppShader = new IDirect3DPixelShader9(this, pFunction, uCount + 1);
-    return D3D_OK;
+HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader) {
+    return CreateShader(true, pFunction, CShaderCode::kUnknownSize, ppShader);
 }
+
+HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader) {
+    return CreateShader(false, pFunction, CShaderCode::kUnknownSize, ppShader);
+}
+
+HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* pFunction, size_t uBytes, IDirect3DVertexShader9** ppShader) {
+    return CreateShader(true, pFunction, uBytes / 4, ppShader);
+}
+
+HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* pFunction, size_t uBytes, IDirect3DPixelShader9** ppShader) {
+    return CreateShader(false, pFunction, uBytes / 4, ppShader);
+}
+
+void IDirect3DDevice9::OnShaderDestroyed(uint32_t uShaderId, uint32_t uGlShader) {
+    Guard guard(m_lock);
+    if (BindContext() == nullptr) return;
+    m_pPrograms->Forget(uShaderId);
+    if (uGlShader != 0) glDeleteShader(uGlShader);
+}
+
+size_t IDirect3DDevice9::GetShaderProgramCount() const { return m_pPrograms->GetProgramCount(); }
 
 HRESULT IDirect3DDevice9::GetBackBuffer(UINT uSwapChain, UINT uBackBuffer, D3DBACKBUFFER_TYPE,
                                         IDirect3DSurface9** ppSurface) {
@@ -986,6 +1029,36 @@ HRESULT IDirect3DDevice9::SetPixelShaderConstantF(UINT uStart, const float* pDat
     return D3D_OK;
 }
 
+namespace {
+
+HRESULT SetRegisters(int* pFile, UINT uRegisters, UINT uWidth, UINT uStart, const int* pData, UINT uCount) {
+    if (pData == nullptr || uStart > uRegisters || uCount > uRegisters - uStart) return D3DERR_INVALIDCALL;
+    for (UINT i = 0; i < uCount * uWidth; ++i) pFile[uStart * uWidth + i] = pData[i];
+    return D3D_OK;
+}
+
+}  // namespace
+
+HRESULT IDirect3DDevice9::SetVertexShaderConstantI(UINT uStart, const int* pData, UINT uCount) {
+    Guard guard(m_lock);
+    return SetRegisters(m_vsInts, 16, 4, uStart, pData, uCount);
+}
+
+HRESULT IDirect3DDevice9::SetPixelShaderConstantI(UINT uStart, const int* pData, UINT uCount) {
+    Guard guard(m_lock);
+    return SetRegisters(m_psInts, 16, 4, uStart, pData, uCount);
+}
+
+HRESULT IDirect3DDevice9::SetVertexShaderConstantB(UINT uStart, const BOOL* pData, UINT uCount) {
+    Guard guard(m_lock);
+    return SetRegisters(m_vsBools, 16, 1, uStart, pData, uCount);
+}
+
+HRESULT IDirect3DDevice9::SetPixelShaderConstantB(UINT uStart, const BOOL* pData, UINT uCount) {
+    Guard guard(m_lock);
+    return SetRegisters(m_psBools, 16, 1, uStart, pData, uCount);
+}
+
 void IDirect3DDevice9::SetProgramBinder(IProgramBinder* pBinder) {
     Guard guard(m_lock);
     m_pBinder = pBinder;
@@ -1144,7 +1217,8 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, boo
                                D3DFORMAT eUpFormat, UINT uUpVertexCount) {
     const GLenum eMode = PrimitiveMode(eType);
     const UINT uVertices = VertexCount(eType, uPrimitiveCount);
-    if (eMode == GL_NONE || m_pDecl == nullptr || m_pBinder == nullptr) return D3DERR_INVALIDCALL;
+    const bool bShaders = m_pVertexShader != nullptr || m_pPixelShader != nullptr;
+    if (eMode == GL_NONE || m_pDecl == nullptr || (!bShaders && m_pBinder == nullptr)) return D3DERR_INVALIDCALL;
     if (uPrimitiveCount == 0) return D3D_OK;
     if (bIndexed && pUpIndices == nullptr && m_pIndices == nullptr) return D3DERR_INVALIDCALL;
     SContextObjects* pObjects = BindContext();
@@ -1170,7 +1244,13 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, boo
     state.afPosFixup[0] = 1.0f / fWidth;
     state.afPosFixup[1] = kFillRuleShiftY / fHeight;
     state.bCoreProfile = CGlContext::Get().IsCoreProfile();
-    if (!m_pBinder->Bind(state)) return D3DERR_INVALIDCALL;
+    if (bShaders) {
+        const SShaderRegisters vertex{m_vsConstants, m_vsInts, m_vsBools};
+        const SShaderRegisters pixel{m_psConstants, m_psInts, m_psBools};
+        if (!m_pPrograms->Bind(state, vertex, pixel)) return D3DERR_INVALIDCALL;
+    } else if (!m_pBinder->Bind(state)) {
+        return D3DERR_INVALIDCALL;
+    }
     if (!bIndexed) {
         glDrawArraysInstanced(eMode, static_cast<GLint>(uStart), static_cast<GLsizei>(uVertices),
                               static_cast<GLsizei>(uInstances));

@@ -5,12 +5,16 @@
 // the window. Calls are serialised by one lock (the device is always
 // multithreaded); a second thread draws with a context shared with the first.
 //
-// Drawing needs a program: the later shader layer installs one through
-// SetProgramBinder; tests use the layer's fixed test program (TestControls.h).
+// Draws with a vertex or pixel shader bound use the program of the pair
+// (ShaderPrograms.h); draws with neither use the program binder installed
+// through SetProgramBinder (tests: the layer's fixed test program,
+// TestControls.h). Shader code is checked (ShaderCode.h) and translated
+// when a shader is made; damaged code is refused with a log line.
 // The device keeps every state and answers the Get calls (also on a pure device).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -29,6 +33,7 @@ class IDirect3DVertexShader9;
 class IDirect3DPixelShader9;
 class IDirect3DResource9;
 struct SContextObjects;
+class CShaderPrograms;
 using IDirect3DBaseTexture9 = IDirect3DTexture9;
 
 // Direct3D's half-pixel offset moves geometry half a pixel left and up in
@@ -94,8 +99,14 @@ public:
     HRESULT CreateOffscreenPlainSurface(UINT uWidth, UINT uHeight, D3DFORMAT eFormat, D3DPOOL ePool,
                                         IDirect3DSurface9** ppSurface, void* pShared);
     HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* pElements, IDirect3DVertexDeclaration9** ppDecl);
+    // Shaders from bytecode read up to its end token; D3DERR_INVALIDCALL for
+    // code that fails the check or the translation.
     HRESULT CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader);
     HRESULT CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader);
+    // The same for code of a known size (read from a file): nothing past
+    // uBytes is read.
+    HRESULT CreateVertexShader(const DWORD* pFunction, size_t uBytes, IDirect3DVertexShader9** ppShader);
+    HRESULT CreatePixelShader(const DWORD* pFunction, size_t uBytes, IDirect3DPixelShader9** ppShader);
 
     // Targets.
     HRESULT GetBackBuffer(UINT uSwapChain, UINT uBackBuffer, D3DBACKBUFFER_TYPE eType, IDirect3DSurface9** ppSurface);
@@ -144,6 +155,11 @@ public:
     HRESULT GetPixelShader(IDirect3DPixelShader9** ppShader);
     HRESULT SetVertexShaderConstantF(UINT uStart, const float* pData, UINT uCount);
     HRESULT SetPixelShaderConstantF(UINT uStart, const float* pData, UINT uCount);
+    // Integer registers (16 of four ints) and bool registers (16).
+    HRESULT SetVertexShaderConstantI(UINT uStart, const int* pData, UINT uCount);
+    HRESULT SetPixelShaderConstantI(UINT uStart, const int* pData, UINT uCount);
+    HRESULT SetVertexShaderConstantB(UINT uStart, const BOOL* pData, UINT uCount);
+    HRESULT SetPixelShaderConstantB(UINT uStart, const BOOL* pData, UINT uCount);
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uStartVertex, UINT uPrimitiveCount);
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, int iBaseVertex, UINT uMinVertex, UINT uNumVertices,
                                  UINT uStartIndex, UINT uPrimitiveCount);
@@ -158,6 +174,11 @@ public:
     // Shader constant registers set so far (256 of four floats each).
     const float* GetVertexShaderConstants() const { return m_vsConstants; }
     const float* GetPixelShaderConstants() const { return m_psConstants; }
+    // Integer registers (16 of four ints) and bool registers (16) set so far.
+    const int* GetVertexShaderInts() const { return m_vsInts; }
+    const int* GetPixelShaderInts() const { return m_psInts; }
+    const int* GetVertexShaderBools() const { return m_vsBools; }
+    const int* GetPixelShaderBools() const { return m_psBools; }
     const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_params; }
     HWND GetWindow() const { return m_hWindow; }
     DWORD GetBehaviorFlags() const { return m_dwBehaviorFlags; }
@@ -168,6 +189,10 @@ public:
     SContextObjects* BindContext();
     // Reads a colour surface as RGBA8, top row first (X formats read alpha 255).
     bool ReadSurfaceRgba8(IDirect3DSurface9* pSurface, std::vector<uint8_t>& rgba);
+    // A shader going away: its programs and its OpenGL shader go with it.
+    void OnShaderDestroyed(uint32_t uShaderId, uint32_t uGlShader);
+    // Number of linked shader pair programs (test control).
+    size_t GetShaderProgramCount() const;
     // Resource accounting used by Reset.
     void OnResourceCreated(IDirect3DResource9* pResource, bool bCounted);
     void OnResourceDestroyed(IDirect3DResource9* pResource, bool bCounted);
@@ -201,6 +226,8 @@ private:
     HRESULT Draw(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, bool bIndexed, int iBaseVertex, UINT uStart,
                  const void* pUpVertices, UINT uUpStride, const void* pUpIndices, D3DFORMAT eUpFormat,
                  UINT uUpVertexCount);
+    template <class TShader>
+    HRESULT CreateShader(bool bVertex, const DWORD* pFunction, size_t uMaxTokens, TShader** ppShader);
     void RecordCall(const char* pFormat, ...) __attribute__((format(printf, 2, 3)));
 
     std::recursive_mutex m_lock;
@@ -224,6 +251,11 @@ private:
     DWORD m_aStageStates[8][kTextureStageStateCount] = {};
     float m_vsConstants[256 * 4] = {};
     float m_psConstants[256 * 4] = {};
+    int m_vsInts[16 * 4] = {};
+    int m_psInts[16 * 4] = {};
+    int m_vsBools[16] = {};
+    int m_psBools[16] = {};
+    std::unique_ptr<CShaderPrograms> m_pPrograms;
     D3DVIEWPORT9 m_viewport;
     RECT m_scissor;
     bool m_bInScene = false;

@@ -1,19 +1,29 @@
-// A pixel shader: its bytecode, kept for the program builder.
+// A pixel shader: its checked bytecode, its translation and the OpenGL
+// shader object compiled from it. Programs are linked per vertex and pixel
+// shader pair when a draw first uses the pair (ShaderPrograms.h).
 #pragma once
 
 #include <vector>
 
 #include "platform/d3d9/Resource.h"
+#include "platform/d3d9/ShaderTranslator.h"
 
 namespace d3d9 {
 
 class IDirect3DPixelShader9 : public IDirect3DResource9 {
 public:
-    IDirect3DPixelShader9(IDirect3DDevice9* pDevice, const DWORD* pTokens, size_t uTokenCount);
+    IDirect3DPixelShader9(IDirect3DDevice9* pDevice, const DWORD* pTokens, size_t uTokenCount,
+                           STranslatedShader&& translation, uint32_t uGlShader);
     const std::vector<DWORD>& GetTokens() const { return m_tokens; }
+    const STranslatedShader& GetTranslation() const { return m_translation; }
+    uint32_t GetGlShader() const { return m_uGlShader; }
 
 private:
+    ~IDirect3DPixelShader9() override;
+
     std::vector<DWORD> m_tokens;
+    STranslatedShader m_translation;
+    uint32_t m_uGlShader;
 };
 
 } // namespace d3d9
