@@ -15,6 +15,7 @@ function(project_fuzz_each callback)
   _project_fuzz_one(${callback} settings Settings FUZZ app_settings app_window SEEDS app_settings)
   _project_fuzz_one(${callback} expression Expression FUZZ game_core_expression SEEDS)
   _project_fuzz_one(${callback} ogg_decode OggDecode FUZZ platform_fmod base_log SEEDS tools_sound)
+  _project_fuzz_one(${callback} key_curve KeyCurve FUZZ graphics_curves SEEDS graphics_curves)
 endfunction()
 
 function(_project_fuzz_one callback name stem)
