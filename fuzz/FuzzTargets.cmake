@@ -16,6 +16,8 @@ function(project_fuzz_each callback)
   _project_fuzz_one(${callback} expression Expression FUZZ game_core_expression SEEDS)
   _project_fuzz_one(${callback} ogg_decode OggDecode FUZZ platform_fmod base_log SEEDS tools_sound)
   _project_fuzz_one(${callback} key_curve KeyCurve FUZZ graphics_curves SEEDS graphics_curves)
+  _project_fuzz_one(${callback} texture_file TextureFile FUZZ graphics_res SEEDS tools_render)
+  _project_fuzz_one(${callback} shader_pack ShaderPack FUZZ graphics_res SEEDS tools_render)
 endfunction()
 
 function(_project_fuzz_one callback name stem)

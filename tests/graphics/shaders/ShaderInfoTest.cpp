@@ -1,0 +1,222 @@
+// Shader and program records on the device: creation from bytecode, binding
+// with its switch count, destruction of bound shaders, the shader register
+// and constant paths.
+#include "graphics/shaders/ShaderInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics/d3d9/DeviceContext.h"
+#include "platform/d3d9/TestControls.h"
+#include "tools/shader/ShaderAssembler.h"
+
+using namespace qvapi::windx9;
+
+namespace {
+
+int Frame() { return 1; }
+
+constexpr const char* kVertexSource = R"(vs_2_0
+// @const float4x4 WorldViewProj c0
+// @const float4 Tint c4
+dcl_position v0
+m4x4 oPos, v0, c0
+mov oD0, c4
+)";
+
+constexpr const char* kPixelSource = R"(ps_2_0
+// @const float4 Colour c0
+dcl v0
+mul r0, v0, c0
+mov oC0, r0
+)";
+
+std::vector<uint8_t> Assemble(const char* szSource) {
+    std::vector<uint8_t> bytecode;
+    std::string error;
+    EXPECT_TRUE(tools::shader::AssembleShader(szSource, bytecode, error)) << error;
+    return bytecode;
+}
+
+class ShaderInfoTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SDeviceStartParams params;
+        params.uWidth = 16;
+        params.uHeight = 16;
+        params.pfnFrame = &Frame;
+        ASSERT_TRUE(InitDevice(params));
+    }
+    static void TearDownTestSuite() {
+        ShutdownDevice();
+        ResetWindowLayer();
+    }
+    void SetUp() override {
+        const std::vector<uint8_t> vertex = Assemble(kVertexSource);
+        const std::vector<uint8_t> pixel = Assemble(kPixelSource);
+        CreateVertexShader(vertex.data(), uint32_t(vertex.size()), &m_pVertex);
+        CreatePixelShader(pixel.data(), uint32_t(pixel.size()), &m_pPixel);
+        ASSERT_NE(m_pVertex, nullptr);
+        ASSERT_NE(m_pPixel, nullptr);
+    }
+    void TearDown() override {
+        SetProgram(nullptr);
+        DestroyShader(m_pVertex);
+        DestroyShader(m_pPixel);
+        ClearShaderRegister();
+        d3d9::test::ResetTestControls();
+    }
+    static d3d9::IDirect3DVertexShader9* BoundVertex() {
+        d3d9::IDirect3DVertexShader9* pShader = nullptr;
+        GetDevice()->GetVertexShader(&pShader);
+        if (pShader != nullptr) pShader->Release();
+        return pShader;
+    }
+    static d3d9::IDirect3DPixelShader9* BoundPixel() {
+        d3d9::IDirect3DPixelShader9* pShader = nullptr;
+        GetDevice()->GetPixelShader(&pShader);
+        if (pShader != nullptr) pShader->Release();
+        return pShader;
+    }
+
+    TVertexShaderInfo* m_pVertex = nullptr;
+    TPixelShaderInfo* m_pPixel = nullptr;
+};
+
+TEST_F(ShaderInfoTest, CodeMustEndInsideItsSize) {
+    const std::vector<uint8_t> vertex = Assemble(kVertexSource);
+    TVertexShaderInfo* pShader = nullptr;
+    // Cut before the end token, no code, too short.
+    CreateVertexShader(vertex.data(), uint32_t(vertex.size() - 4), &pShader);
+    EXPECT_EQ(pShader, nullptr);
+    CreateVertexShader(nullptr, 64, &pShader);
+    EXPECT_EQ(pShader, nullptr);
+    CreateVertexShader(vertex.data(), 4, &pShader);
+    EXPECT_EQ(pShader, nullptr);
+    // At an odd address, as code inside a file image may be.
+    std::vector<uint8_t> shifted(vertex.size() + 1);
+    std::copy(vertex.begin(), vertex.end(), shifted.begin() + 1);
+    CreateVertexShader(shifted.data() + 1, uint32_t(vertex.size()), &pShader);
+    ASSERT_NE(pShader, nullptr);
+    EXPECT_TRUE(IsLiveShader(pShader));
+    DestroyShader(pShader);
+    EXPECT_FALSE(IsLiveShader(pShader));
+}
+
+TEST_F(ShaderInfoTest, SetProgramSwitchesOnlyWhenTheProgramChanges) {
+    TProgramInfo* pBoth = CreateProgramInfo(m_pVertex, m_pPixel);
+    TProgramInfo* pVertexOnly = CreateProgramInfo(m_pVertex, nullptr);
+    ASSERT_NE(pBoth, nullptr);
+    const uint32_t uSwitches = GetProgramSwitchCount();
+    SetProgram(pBoth);
+    EXPECT_EQ(BoundVertex(), m_pVertex->pShader);
+    EXPECT_EQ(BoundPixel(), m_pPixel->pShader);
+    // Behind the layer's back the device loses its shaders: a call that sets
+    // nothing leaves them lost, so what is set again shows.
+    GetDevice()->SetVertexShader(nullptr);
+    GetDevice()->SetPixelShader(nullptr);
+    SetProgram(pBoth);  // already current: nothing at all
+    EXPECT_EQ(BoundPixel(), nullptr);
+    EXPECT_EQ(GetProgramSwitchCount(), uSwitches + 1);
+    GetDevice()->SetPixelShader(m_pPixel->pShader);
+    // Same vertex shader: only the pixel shader is set.
+    SetProgram(pVertexOnly);
+    EXPECT_EQ(BoundVertex(), nullptr);
+    EXPECT_EQ(BoundPixel(), nullptr);
+    EXPECT_EQ(GetCurrentPixelShader(), nullptr);
+    // Null sets both to none.
+    GetDevice()->SetVertexShader(m_pVertex->pShader);
+    SetProgram(nullptr);
+    EXPECT_EQ(BoundVertex(), nullptr);
+    EXPECT_EQ(GetProgramSwitchCount(), uSwitches + 3);
+    // A current program destroyed is forgotten; its shaders stay bound.
+    SetProgram(pBoth);
+    DestroyProgramInfo(pBoth);
+    EXPECT_EQ(GetCurrentProgram(), nullptr);
+    EXPECT_EQ(GetCurrentVertexShader(), m_pVertex);
+    EXPECT_EQ(BoundVertex(), m_pVertex->pShader);
+    EXPECT_FALSE(IsLiveProgram(pBoth));
+    DestroyProgramInfo(pVertexOnly);
+}
+
+TEST_F(ShaderInfoTest, DestroyingTheBoundVertexShaderLeavesNone) {
+    TProgramInfo* pProgram = CreateProgramInfo(m_pVertex, m_pPixel);
+    SetProgram(pProgram);
+    EXPECT_EQ(BoundVertex(), m_pVertex->pShader);
+    DestroyShader(m_pVertex);
+    EXPECT_EQ(BoundVertex(), nullptr);
+    EXPECT_EQ(GetCurrentVertexShader(), nullptr);
+    EXPECT_EQ(GetCurrentPixelShader(), m_pPixel);
+    // Records that are not live are ignored.
+    DestroyShader(m_pVertex);
+    int iNotARecord = 0;
+    DestroyShader(&iNotARecord);
+    m_pVertex = nullptr;
+    DestroyProgramInfo(pProgram);
+}
+
+TEST_F(ShaderInfoTest, ShaderRegisterFindsByNameAndKind) {
+    EXPECT_EQ(FindRegisteredShader(kCtrPixelName, 1), nullptr);
+    EXPECT_TRUE(RegisterShader(kCtrPixelName, 1, m_pPixel));
+    EXPECT_EQ(FindRegisteredShader(kCtrPixelName, 1), m_pPixel);
+    EXPECT_EQ(FindRegisteredShader(kCtrPixelName, 0), nullptr);
+    EXPECT_TRUE(RegisterShader(kCtrPixelName, 0, m_pVertex));
+    EXPECT_EQ(FindRegisteredShader(kCtrPixelName, 1), m_pPixel);
+    EXPECT_FALSE(RegisterShader(std::string(40, 'x').c_str(), 1, m_pPixel));
+    ClearShaderRegister();
+    EXPECT_EQ(FindRegisteredShader(kCtrPixelName, 1), nullptr);
+}
+
+// A table whose lookups are recorded; each step answers a new handle unless
+// its name is "Missing".
+struct SRecorder {
+    std::vector<std::string> steps;
+    uintptr_t uNext = 1;
+};
+
+SConstantLookup RecordingLookup(SRecorder& recorder) {
+    SConstantLookup lookup;
+    lookup.pContext = &recorder;
+    lookup.pfnByName = [](void* p, TConstantHandle hParent, const char* szName) -> TConstantHandle {
+        auto& r = *static_cast<SRecorder*>(p);
+        r.steps.push_back("name " + std::to_string(reinterpret_cast<uintptr_t>(hParent)) + " " + szName);
+        return std::string(szName) == "Missing" ? nullptr : reinterpret_cast<TConstantHandle>(r.uNext++);
+    };
+    lookup.pfnElement = [](void* p, TConstantHandle hParent, uint32_t uIndex) -> TConstantHandle {
+        auto& r = *static_cast<SRecorder*>(p);
+        r.steps.push_back("element " + std::to_string(reinterpret_cast<uintptr_t>(hParent)) + " " +
+                          std::to_string(uIndex));
+        return hParent == nullptr ? nullptr : reinterpret_cast<TConstantHandle>(r.uNext++);
+    };
+    return lookup;
+}
+
+TEST(ConstantPath, NamesElementsAndMembersInOrder) {
+    struct SCase {
+        std::string path;
+        std::vector<std::string> steps;
+        uintptr_t uHandle;
+    };
+    for (const SCase& c : {
+             SCase{"Tint", {"name 0 Tint"}, 1},
+             SCase{"Lights[2].Colour", {"name 0 Lights", "element 1 2", "name 2 Colour"}, 3},
+             SCase{"Bones[12]", {"name 0 Bones", "element 1 12"}, 2},
+             SCase{"Rig.Arm[1][3]", {"name 0 Rig", "name 1 Arm", "element 2 1", "element 3 3"}, 4},
+             SCase{"Lights[0].Missing.Colour", {"name 0 Lights", "element 1 0", "name 2 Missing"}, 0},
+             SCase{"[1]", {"element 0 1"}, 0},
+             SCase{"", {}, 0},
+             SCase{std::string(255, 'a'), {"name 0 " + std::string(255, 'a')}, 1},
+             SCase{std::string(256, 'a'), {}, 0},
+         }) {
+        SCOPED_TRACE(c.path.substr(0, 40));
+        SRecorder recorder;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(FindConstantByPath(RecordingLookup(recorder), c.path.c_str())),
+                  c.uHandle);
+        EXPECT_EQ(recorder.steps, c.steps);
+    }
+    EXPECT_EQ(GetConstantHandle(nullptr, "Tint"), nullptr);
+}
+
+}  // namespace

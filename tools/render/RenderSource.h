@@ -1,0 +1,45 @@
+// The readable source of render files. One file per source; lines of
+// whitespace-separated words, "#" starts a comment. The first word names the
+// kind:
+//
+//   texture
+//   name gui/textures/white        the name text
+//   value 7                        the word at 4 (default 0)
+//   format 1 2                     engine format: class, kind
+//   size 4 4                       width, height
+//   levelcount 2                   the level count field (default: levels given)
+//   nopixels                       no pixel data
+//   level                          a level of RRGGBBAA pixels follows
+//   FF0000FF 00FF00FF ...
+//   raw                            a level of raw hex bytes follows
+//   0A 0B ...
+//
+//   shaderpack
+//   program                        a program follows
+//   vertex 00 03 FE FF ...         vertex bytecode as hex bytes (none: no shader)
+//   pixel 00 03 FF FF ...          pixel bytecode (none: the "ctrpixel" shader)
+//   select KEY MASK PROGRAM        a selection record (hex words, program index)
+//   default PROGRAM                the default program's index (default 0)
+//   constant KIND NAME ID          a constant of kind 0 (vertex), 1 (pixel) or 2
+//
+// Numbers are decimal unless said otherwise ("0x" also works everywhere).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/render/ShaderPackWriter.h"
+#include "tools/render/TextureWriter.h"
+
+namespace tools::render {
+
+// Reads a texture source; false with a message naming the line.
+bool ParseTextureSource(std::string_view text, STextureSource& source, std::string& error);
+// Reads a shader-pack source; false with a message naming the line.
+bool ParseShaderPackSource(std::string_view text, SShaderPackSource& source, std::string& error);
+// The file of a source of any kind; false with a message.
+bool BuildRenderFile(std::string_view text, std::vector<uint8_t>& out, std::string& error);
+
+}  // namespace tools::render
