@@ -5,6 +5,7 @@
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/d3d9/RenderStates.h"
 #include "graphics/d3d9/Textures.h"
+#include "graphics/shaders/ShaderInfo.h"
 
 namespace qvapi::core {
 
@@ -80,7 +81,8 @@ void BindVertexBuffers(const SRenderCommand* p) {
 void BindVertexBuffer(const SRenderCommand* p) { dx::BindVertexBuffer(As<SVertexBufferCommand>(p).pBuffer); }
 
 void SetProgramCommand(const SRenderCommand* p) {
-    const void* pProgram = As<SProgramCommand>(p).pProgram;
+    windx9::TProgramInfo* pProgram = As<SProgramCommand>(p).pProgram;
+    dx::SetProgram(pProgram);
     if (g_pDispatchCache != nullptr) g_pDispatchCache->TakeProgram(pProgram);
 }
 

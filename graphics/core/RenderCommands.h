@@ -19,6 +19,9 @@ struct TTextureInfo;
 namespace qvapi::rt::windx9 {
 struct TRenderTargetInfo;
 }
+namespace qvapi::windx9 {
+struct TProgramInfo;
+}
 
 namespace qvapi::core {
 
@@ -125,9 +128,9 @@ struct SVertexBuffersCommand : SRenderCommand {
 struct SVertexBufferCommand : SRenderCommand {
     vtx::windx9::TVtxBufferInfo* pBuffer;
 };
-// Kind 24: a program record (the shader layer's TProgramInfo) or null.
+// Kind 24: a program record or null.
 struct SProgramCommand : SRenderCommand {
-    const void* pProgram;
+    windx9::TProgramInfo* pProgram;
 };
 // Kinds 25 to 29 (stage 0 vertex, 1 pixel). Kind 26 reads the matrix count,
 // the row count (matrices sent) and the transpose value (1: transposed);

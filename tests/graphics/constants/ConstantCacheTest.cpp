@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/constants/ImmediateConstants.h"
+#include "graphics/shaders/ShaderInfo.h"
 
 using namespace qvapi::core;
 using Cache = CConstantCache;
@@ -281,6 +282,25 @@ TEST(ImmediateConstantsTest, ShorthandAndProgramHandOver) {
     DestroyImmediateConstantCache();
     EXPECT_EQ(GetImmediateConstantCache(), nullptr);
     SetProgramConstantTableSource(nullptr);
+}
+
+TEST(ImmediateConstantsTest, BindingAProgramHandsItToTheImmediateCache) {
+    CConstantCache* pCache = CreateImmediateConstantCache();
+    qvapi::windx9::TProgramInfo first, second;
+    qvapi::windx9::SetProgram(&first);
+    EXPECT_EQ(pCache->GetProgram(), &first);
+    const float v = 1.0f;
+    pCache->SetConstant(Handle(1), &v, 0, Cache::TYPE_FLOAT, 1, 1, 0, 4);
+    qvapi::windx9::SetProgram(&first);  // the same program keeps the constants
+    EXPECT_EQ(pCache->GetDictionary(0).GetCount(), 1);
+    pCache->Reset();  // as at the end of a frame
+    qvapi::windx9::SetProgram(&first);
+    EXPECT_EQ(pCache->GetProgram(), &first);
+    qvapi::windx9::SetProgram(&second);
+    EXPECT_EQ(pCache->GetProgram(), &second);
+    qvapi::windx9::SetProgram(nullptr);
+    EXPECT_EQ(pCache->GetProgram(), nullptr);
+    DestroyImmediateConstantCache();
 }
 
 }  // namespace

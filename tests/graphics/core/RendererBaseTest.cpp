@@ -10,6 +10,7 @@
 #include "graphics/core/CommandTable.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/d3d9/RenderStates.h"
+#include "graphics/shaders/ShaderInfo.h"
 #include "platform/d3d9/TestControls.h"
 
 using namespace qvapi::core;
@@ -43,7 +44,7 @@ public:
 
 CBoolRecorder g_vertexTable;
 CBoolRecorder g_pixelTable;
-const int g_program = 0;
+qvapi::windx9::TProgramInfo g_program;
 
 IConstantTable* Tables(const void* pProgram, uint32_t uStage) {
     if (pProgram != &g_program) return nullptr;
@@ -143,6 +144,7 @@ TEST_F(RendererBaseTest, DrawUploadsTheDirtyConstantsAndBoolsGoStraightToTheTabl
     SBoolConstantCommand noProgram{{RC_BOOL_CONSTANT}, 1, Handle(9), nullptr, 1};
     SRenderCommand resetCache{RC_RESET_CACHE_7};
     Run({&program, &asFloat, &draw, &draw, &pixelBool, &noProgram, &resetCache, &asFloat, &draw});
+    EXPECT_EQ(qvapi::windx9::GetCurrentProgram(), &g_program);  // bound on the shader layer too
     // The second draw sends nothing new; after the reset there is no program to send through.
     EXPECT_EQ(g_vertexTable.floatCounts, std::vector<uint32_t>{4});
     ASSERT_EQ(g_pixelTable.bools.size(), 1u);
