@@ -7,6 +7,7 @@
 
 #include "base/mem/Memory.h"
 #include "graphics/d3d9/DeviceContext.h"
+#include "graphics/constants/ImmediateConstants.h"
 #include "graphics/d3d9/RecordPool.h"
 
 namespace qvapi::windx9 {
@@ -143,6 +144,8 @@ bool IsLiveProgram(const TProgramInfo* pProgram) {
 
 void SetProgram(TProgramInfo* pProgram) {
     Guard guard(GetResourceLock());
+    // Also when the program stays: the cache may have been reset since it was bound.
+    core::TakeImmediateProgram(pProgram);
     if (pProgram == g_pCurrentProgram) return;
     ++g_uProgramSwitches;
     g_pCurrentProgram = pProgram;

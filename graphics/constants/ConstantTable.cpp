@@ -1,0 +1,17 @@
+// The installed lookup of program records' constant tables.
+#include "graphics/constants/ConstantTable.h"
+
+namespace qvapi::core {
+
+namespace {
+FProgramConstantTable g_pfnSource = nullptr;
+}
+
+void SetProgramConstantTableSource(FProgramConstantTable pfnSource) { g_pfnSource = pfnSource; }
+
+IConstantTable* GetProgramConstantTable(const void* pProgram, uint32_t uStage) {
+    if (g_pfnSource == nullptr || pProgram == nullptr) return nullptr;
+    return g_pfnSource(pProgram, uStage);
+}
+
+}  // namespace qvapi::core

@@ -1,0 +1,70 @@
+// The custom-material overlay over a set of models.
+#include "graphics/materials/CustomMaterial.h"
+
+#include "graphics/materials/Material.h"
+
+namespace qvapi {
+
+CCustomMaterial::CCustomMaterial() : m_models(10, 10) {}
+
+CCustomMaterial::~CCustomMaterial() = default;
+
+bool CCustomMaterial::OverlayActive() const { return m_pMaterial != nullptr && m_pMaterial->GetByte179() != 0; }
+
+void CCustomMaterial::AddModel(const IMaterialModel* pModel) {
+    if (pModel == nullptr) return;
+    if (OverlayActive()) {
+        for (uint32_t i = 0; i < pModel->GetMaterialCount(); ++i) {
+            CMaterial* pMaterial = pModel->GetMaterial(i);
+            if (pMaterial == nullptr) continue;
+            pMaterial->SetByte179(0);
+            pMaterial->SetWord188(2);
+        }
+    }
+    DropDeadModels();
+    m_models.PushBack(base::global::CWeakPtr<const IMaterialModel>(pModel->GetWeakTarget()));
+}
+
+void CCustomMaterial::RemoveModel(const IMaterialModel* pModel) {
+    if (pModel == nullptr) return;
+    if (OverlayActive()) {
+        for (uint32_t i = 0; i < pModel->GetMaterialCount(); ++i) {
+            CMaterial* pMaterial = pModel->GetMaterial(i);
+            if (pMaterial == nullptr || pMaterial->GetDefinition() == nullptr) continue;
+            const TMaterialDefinition* pDefinition = pMaterial->GetDefinition();
+            pMaterial->SetByte179(pDefinition->ReadByte(MaterialLayout::kByte179));
+            pMaterial->SetWord188(pDefinition->ReadU32(MaterialLayout::kWord188));
+        }
+    }
+    DropDeadModels();
+    for (uint32_t i = 0; i < m_models.GetCount(); ++i) {
+        if (m_models[i].Get() == pModel) {
+            const base::global::CWeakPtr<const IMaterialModel> found = m_models[i];
+            m_models.RemoveValue(found);
+            break;
+        }
+    }
+}
+
+void CCustomMaterial::DropDeadModels() {
+    for (uint32_t i = 0; i < m_models.GetCount();) {
+        if (m_models[i].Get() == nullptr) {
+            const base::global::CWeakPtr<const IMaterialModel> dead = m_models[i];
+            m_models.RemoveValue(dead);
+        } else {
+            ++i;
+        }
+    }
+}
+
+uint32_t CCustomMaterial::GetModelCount() {
+    DropDeadModels();
+    return m_models.GetCount();
+}
+
+const IMaterialModel* CCustomMaterial::GetModel(uint32_t uIndex) {
+    DropDeadModels();
+    return uIndex < m_models.GetCount() ? m_models[uIndex].Get() : nullptr;
+}
+
+}  // namespace qvapi
