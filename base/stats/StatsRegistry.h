@@ -22,6 +22,9 @@ public:
     float GetStat(const base::global::CRntString& sName) const;
     // Overwrites the value, or adds the entry.
     void SetStat(const base::global::CRntString& sName, float fValue);
+    // The same by a plain name; a name already written makes no string.
+    float GetStat(const char* szName) const;
+    void SetStat(const char* szName, float fValue);
     // Number of entries.
     int32_t GetCount() const { return m_Values.GetCount(); }
 
