@@ -207,9 +207,11 @@ bool CMusicManager::IsCombatActive() const {
     const CComponent* pGrab = pPlayer->GetComponentByName(kGrabComponent);
     if (pGrab != nullptr && pGrab->IsEnabled()) return true;
     if (!Ask(g_GameFlowServiceSeams.IsTeamCombatActive)) return false;
-    if (sound::GetSoundGameState().IsLevelLoading() || Ask(g_GameFlowServiceSeams.IsScenarioLoadRequested)) return false;
-    const float fIntensity =
-        g_GameFlowServiceSeams.GetTeamCombatIntensity != nullptr ? g_GameFlowServiceSeams.GetTeamCombatIntensity() : 0.0f;
+    if (sound::GetSoundGameState().IsLevelLoading() || Ask(g_GameFlowServiceSeams.IsScenarioLoadRequested))
+        return false;
+    const float fIntensity = g_GameFlowServiceSeams.GetTeamCombatIntensity != nullptr
+                                 ? g_GameFlowServiceSeams.GetTeamCombatIntensity()
+                                 : 0.0f;
     return fIntensity >= m_fCombatThreshold;
 }
 

@@ -20,14 +20,14 @@ class CMusicManager : public IMusicService, public base::global::ISingleton<CMus
 public:
     enum EState : int { E_STATE_IDLE = 0, E_STATE_SINGLE = 1, E_STATE_RELAX = 2, E_STATE_COMBAT = 3 };
 
-    static constexpr float kRelaxGap = 20.0f;          // silence between relax tracks
-    static constexpr float kCombatTimeout = 10.0f;     // combat music after the combat ends
+    static constexpr float kRelaxGap = 20.0f;           // silence between relax tracks
+    static constexpr float kCombatTimeout = 10.0f;      // combat music after the combat ends
     static constexpr float kSingleTrackSilence = 1.0f;  // silence after a single track before idle
     static constexpr float kCombatFadeOut = 0.5f;
     static constexpr float kCombatFadeIn = 0.25f;
     static constexpr float kRelaxFade = 5.0f;
-    static constexpr float kKeptTrackFadeIn = 0.5f;    // a track already playing fades back in
-    static constexpr float kVolumeFade = 0.25f;        // SetMusicVolume, DuckMusic
+    static constexpr float kKeptTrackFadeIn = 0.5f;  // a track already playing fades back in
+    static constexpr float kVolumeFade = 0.25f;      // SetMusicVolume, DuckMusic
     static constexpr float kMenuFadeOut = 1.0f;
     static constexpr float kCreditsFade = 1.0f;
 

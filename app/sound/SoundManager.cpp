@@ -57,7 +57,8 @@ float g_afSoundCategoryVolumes[6] = {0.75f, 0.85f, 1.0f, 0.75f, 1.0f, 1.0f};
 
 CSoundManager* CSoundManager::GetInstance() {
     if (s_pInstance == nullptr) {
-        void* p = base::mem::MemAlloc(sizeof(CSoundManager), base::mem::AlignFor<CSoundManager>(), base::mem::E_ALLOC_APP);
+        void* p =
+            base::mem::MemAlloc(sizeof(CSoundManager), base::mem::AlignFor<CSoundManager>(), base::mem::E_ALLOC_APP);
         if (p != nullptr) s_pInstance = ::new (p) CSoundManager();
     }
     return s_pInstance;
@@ -121,8 +122,10 @@ void CSoundManager::Shutdown() {
     if (m_pSystem != nullptr) m_pSystem->ReleaseActors(true);
     if (pResources != nullptr) {
         for (auto* p = m_Sounds.GetHead(); p != nullptr; p = p->GetNext())
-            for (int32_t i = 0; i < p->GetValue().iReferences; ++i) pResources->ReleaseResource(p->GetValue().pResource);
-        for (auto* p = m_ReleaseSet.GetHead(); p != nullptr; p = p->GetNext()) pResources->ReleaseResource(p->GetValue());
+            for (int32_t i = 0; i < p->GetValue().iReferences; ++i)
+                pResources->ReleaseResource(p->GetValue().pResource);
+        for (auto* p = m_ReleaseSet.GetHead(); p != nullptr; p = p->GetNext())
+            pResources->ReleaseResource(p->GetValue());
     }
     m_Sounds.Clear();
     m_ReleaseSet.Clear();
@@ -177,7 +180,8 @@ bool CSoundManager::UnloadBank(const CRntString& sName) {
 void CSoundManager::ReleaseBanks(bool bAll) {
     if (m_pSystem != nullptr) m_pSystem->ReleaseActors(bAll);
     if (base::res::CResManager* pResources = base::res::CResManager::GetInstancePtr())
-        for (auto* p = m_ReleaseSet.GetHead(); p != nullptr; p = p->GetNext()) pResources->ReleaseResource(p->GetValue());
+        for (auto* p = m_ReleaseSet.GetHead(); p != nullptr; p = p->GetNext())
+            pResources->ReleaseResource(p->GetValue());
     m_ReleaseSet.Clear();
 }
 
@@ -266,7 +270,8 @@ void CSoundManager::PlayEntitySound(const SEntitySoundRequest& request) {
         if (fNow - m_fLastSparseTime < m_fSparseInterval) return finish();
         // The turn is taken even when the speaker's own sound is refused below.
         m_fLastSparseTime = fNow;
-        if (g_GameFlowServiceSeams.GetSubtitleSpeaker != nullptr && g_GameFlowServiceSeams.GetSubtitleSpeaker() == pEntity)
+        if (g_GameFlowServiceSeams.GetSubtitleSpeaker != nullptr &&
+            g_GameFlowServiceSeams.GetSubtitleSpeaker() == pEntity)
             return finish();
     }
     if (request.fMaxDistance < request.fMinDistance) {
@@ -274,9 +279,9 @@ void CSoundManager::PlayEntitySound(const SEntitySoundRequest& request) {
         return finish();
     }
     if (IsClassSilenced(pEntity)) return finish();
-    if (ISoundActor* pActor = StartActor(request.szName, iCategory, request.fVolume, request.fPitch, request.bLoop,
-                                         request.fFadeIn, &pEntity->GetPosition(), request.fMinDistance,
-                                         request.fMaxDistance))
+    if (ISoundActor* pActor =
+            StartActor(request.szName, iCategory, request.fVolume, request.fPitch, request.bLoop, request.fFadeIn,
+                       &pEntity->GetPosition(), request.fMinDistance, request.fMaxDistance))
         result.Assign(pActor->GetWeakRef());
     finish();
 }

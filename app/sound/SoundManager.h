@@ -30,9 +30,9 @@ class ISoundSystem;
 enum ESoundCategory : int {
     E_SOUND_CATEGORY_DEFAULT = 0,  // the scripts' default
     E_SOUND_CATEGORY_1 = 1,
-    E_SOUND_CATEGORY_VOICE = 2,    // caption voices; positional even at master volume 0
-    E_SOUND_CATEGORY_SPARSE = 3,   // at most one per interval, never the current speaker's
-    E_SOUND_CATEGORY_GUI = 4,      // at most one per 0.1 s
+    E_SOUND_CATEGORY_VOICE = 2,   // caption voices; positional even at master volume 0
+    E_SOUND_CATEGORY_SPARSE = 3,  // at most one per interval, never the current speaker's
+    E_SOUND_CATEGORY_GUI = 4,     // at most one per 0.1 s
     E_SOUND_CATEGORY_COUNT = 5
 };
 inline constexpr int kMasterVolumeEntry = 5;

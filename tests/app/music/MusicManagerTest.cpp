@@ -67,7 +67,7 @@ struct SWorld {
     bool bCredits = false;
     bool bCutscene = false;
     bool bTravelBook = false;
-} * g_pWorld = nullptr;
+}* g_pWorld = nullptr;
 
 class MusicManagerTest : public ::testing::Test {
 protected:
@@ -78,19 +78,24 @@ protected:
         FMOD::test::SetDrivers({});
         g_pWorld = &m_world;
         tools::pack::CPackWriter writer;
-        const std::pair<const char*, float> tracks[] = {
-            {kCalm, 8.0f}, {kBreeze, 0.3f}, {kDawn, 0.3f}, {kFight, 1.0f}, {kClash, 1.0f}, {kJingle, 0.3f},
-            {"streams/music/in_game/musica_pantalla_inicial.wav", 2.0f},
-            {"streams/music/in_game/musica_menu.wav", 2.0f},
-            {"streams/music/in_game/credits.wav", 2.0f}};
+        const std::pair<const char*, float> tracks[] = {{kCalm, 8.0f},
+                                                        {kBreeze, 0.3f},
+                                                        {kDawn, 0.3f},
+                                                        {kFight, 1.0f},
+                                                        {kClash, 1.0f},
+                                                        {kJingle, 0.3f},
+                                                        {"streams/music/in_game/musica_pantalla_inicial.wav", 2.0f},
+                                                        {"streams/music/in_game/musica_menu.wav", 2.0f},
+                                                        {"streams/music/in_game/credits.wav", 2.0f}};
         for (const auto& track : tracks) {
             const std::vector<uint8_t> bytes = MakeOgg(track.second);
             ASSERT_TRUE(writer.AddEntry(PackName(track.first), bytes.data(), bytes.size()));
         }
-        const std::string sPack = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pack";
+        const std::string sPack =
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pack";
         ASSERT_TRUE(writer.Write(sPack.c_str()));
-        m_pDevice = base::mem::New<base::file::CPackDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("packstream"),
-                                                               base::global::CStrId(sPack.c_str()));
+        m_pDevice = base::mem::New<base::file::CPackDeviceWin>(
+            base::mem::E_ALLOC_APP, base::global::CStrId("packstream"), base::global::CStrId(sPack.c_str()));
         ASSERT_TRUE(m_pDevice->Mount());
         m_state.pPlayer = &m_player;
         sound::SetSoundGameState(&m_state);
@@ -148,8 +153,8 @@ protected:
     static bool Paused(const char* szTrack) {
         const sound::CSoundStreamFMOD* pStream = System()->FindStream(szTrack);
         FMOD::test::SChannelState state;
-        return pStream != nullptr && FMOD::test::GetChannelState(System()->GetFmodSystem(), pStream->GetChannelIndex(),
-                                                                 &state) &&
+        return pStream != nullptr &&
+               FMOD::test::GetChannelState(System()->GetFmodSystem(), pStream->GetChannelIndex(), &state) &&
                state.bPaused;
     }
     void Fight(bool bOn) {
@@ -251,8 +256,8 @@ TEST_F(MusicManagerTest, CombatFadesInFastHoldsTenSecondsThenRelaxFadesBack) {
     Fight(true);
     Frame(0.125f);
     EXPECT_EQ(m_pMusic->GetState(), CMusicManager::E_STATE_COMBAT);
-    EXPECT_NEAR(Volume(kCalm), 0.75f, 0.01f);   // 0.5 s fade-out
-    EXPECT_NEAR(Volume(kFight), 0.5f, 0.01f);   // 0.25 s fade-in
+    EXPECT_NEAR(Volume(kCalm), 0.75f, 0.01f);  // 0.5 s fade-out
+    EXPECT_NEAR(Volume(kFight), 0.5f, 0.01f);  // 0.25 s fade-in
     Frame(0.125f);
     EXPECT_NEAR(Volume(kFight), 1.0f, 0.01f);
     Run(0.5f);
@@ -342,8 +347,7 @@ TEST_F(MusicManagerTest, SingleTrackEndsThenOneSecondGivesIdle) {
     EXPECT_LT(RunUntil([] { return Streams() == 0; }, 2.0f), 1.0f);  // the jingle ends
     EXPECT_EQ(m_pMusic->GetState(), CMusicManager::E_STATE_SINGLE);
     // More than one second of silence; the frame the track spent opening counted as silence too.
-    EXPECT_EQ(RunUntil([] { return CMusicManager::GetInstancePtr()->GetState() == CMusicManager::E_STATE_IDLE; },
-                       3.0f),
+    EXPECT_EQ(RunUntil([] { return CMusicManager::GetInstancePtr()->GetState() == CMusicManager::E_STATE_IDLE; }, 3.0f),
               1.0f);
 }
 

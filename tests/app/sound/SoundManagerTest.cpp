@@ -95,7 +95,7 @@ struct SWorld {
     bool bCutscene = false;
     CEntity* pSpeaker = nullptr;
     CProps* pClassProps = nullptr;
-} * g_pWorld = nullptr;
+}* g_pWorld = nullptr;
 
 class SoundManagerTest : public ::testing::Test {
 protected:
@@ -185,8 +185,8 @@ TEST_F(SoundManagerTest, CategoryTableStartsWithTheCapsAndVolumesAreCapped) {
         int iCategory;
         float fAsked;
         float fPlayed;
-    } cases[] = {{0, 1.0f, 0.75f}, {1, 1.0f, 0.85f}, {2, 1.0f, 1.0f}, {3, 1.0f, 0.75f}, {4, 1.0f, 1.0f},
-                 {0, 0.5f, 0.5f},  {1, 2.0f, 0.85f}};
+    } cases[] = {{0, 1.0f, 0.75f}, {1, 1.0f, 0.85f}, {2, 1.0f, 1.0f}, {3, 1.0f, 0.75f},
+                 {4, 1.0f, 1.0f},  {0, 0.5f, 0.5f},  {1, 2.0f, 0.85f}};
     for (const SCase& c : cases) {
         m_world.fNow += 20.0f;  // past both rate limits
         ISoundActor* pActor = Play(c.iCategory, "tone", c.fAsked);
