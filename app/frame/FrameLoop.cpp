@@ -10,11 +10,12 @@
 #include "app/savedata/SaveDataManager.h"
 #include "app/signin/SignInManager.h"
 #include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundSystemInstance.h"
+#include "app/sound/SoundManager.h"
 #include "app/window/FrameTimer.h"
 #include "base/global/StrId.h"
 #include "base/global/StringAllocStats.h"
 #include "base/mem/Memory.h"
+#include "base/stats/StatsRegistry.h"
 #include "engine/seams/SEngineSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
@@ -45,6 +46,11 @@ input::CInputManager* Input() { return input::CInputManager::GetInstancePtr(); }
 
 input::IPad* CurrentPad() { return Input() != nullptr ? Input()->GetPad() : nullptr; }
 
+sound::ISoundSystem* SoundSystem() {
+    const sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
+    return pSound != nullptr ? pSound->GetSoundSystem() : nullptr;
+}
+
 bool Ask(bool (*pfnQuery)()) { return pfnQuery != nullptr && pfnQuery(); }
 
 void Call(void (*pfn)()) {
@@ -53,10 +59,9 @@ void Call(void (*pfn)()) {
 
 void ReportStringAllocations() {
     const base::global::SStringAllocStats stats = base::global::TickStringAllocStats();
-    if (Seams().SetStat == nullptr) return;
-    Seams().SetStat(base::global::kStatNumAllocs, static_cast<float>(stats.m_iNumAllocs));
-    Seams().SetStat(base::global::kStatNumAllocsAverage, stats.m_fNumAllocsAverage);
-    Seams().SetStat(base::global::kStatNumAllocsMax, static_cast<float>(stats.m_iNumAllocsMax));
+    base::stats::SetStat(base::global::kStatNumAllocs, static_cast<float>(stats.m_iNumAllocs));
+    base::stats::SetStat(base::global::kStatNumAllocsAverage, stats.m_fNumAllocsAverage);
+    base::stats::SetStat(base::global::kStatNumAllocsMax, static_cast<float>(stats.m_iNumAllocsMax));
 }
 
 struct SCutsceneDof {
@@ -182,8 +187,8 @@ int RunFrame() {
     // game manager's update takes this over with its pending save requests.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->DeliverResults();
     if (pGame != nullptr) pGame->Update(fStep);
-    // The sound sweep; the sound manager's update inside the game manager's takes it over.
-    if (sound::ISoundSystem* pSound = sound::GetSoundSystem()) pSound->Update(fStep);
+    // The sound manager's frame; the game manager's update takes it over.
+    if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->Update(fStep);
     ApplyDepthOfField();
     if (!Ask(Engine().IsLoadingScreenActive)) UpdateEngineFrame(fStep);
     StepCollector(fStep);
@@ -223,7 +228,7 @@ void OnFocusLost() {
         Input()->SetEnabled(false);
         if (CurrentPad() != nullptr) CurrentPad()->StopVibration();
     }
-    if (sound::ISoundSystem* pSound = sound::GetSoundSystem()) {
+    if (sound::ISoundSystem* pSound = SoundSystem()) {
         pSound->PauseAllStreams();
         pSound->MuteMaster();
     }
@@ -239,7 +244,7 @@ void OnFocusGained() {
     if (CurrentPad() != nullptr) CurrentPad()->RestoreVibration();
     if (Input() != nullptr && !Input()->IsEnabled()) Input()->SetEnabled(true);
     if (Ask(Seams().IsGameModePaused)) return;
-    if (sound::ISoundSystem* pSound = sound::GetSoundSystem()) {
+    if (sound::ISoundSystem* pSound = SoundSystem()) {
         pSound->ResumeAllStreams();
         pSound->UnmuteMaster();
     }

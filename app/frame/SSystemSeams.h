@@ -22,9 +22,6 @@ struct SDepthOfFieldInput {
 };
 
 struct SSystemSeams {
-    // Statistics registry: sets a named value.
-    void (*SetStat)(const char* szName, float fValue) = nullptr;
-
     // Game modes: the current mode's pause query and whether it steps while paused.
     bool (*IsGameModePaused)() = nullptr;          // empty: false
     bool (*GameModeStepsWhilePaused)() = nullptr;  // empty: false

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "app/sound/SoundManager.h"
 #include "app/window/WindowLayer.h"
 #include "base/file/FileManager.h"
 #include "base/file/IDevice.h"
@@ -123,6 +124,6 @@ bool CheckStartupData() {
 }
 
 void OnPackUnloaded(int32_t, const base::global::CRntList<base::global::CRntString>&) {
-    // The engine's items and the sound banks of group 0 are released here
-    // once the engine and the sound manager exist; nothing else holds pack data.
+    // The engine's items are released here first once the engine exists.
+    if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->ReleaseBanks(false);
 }

@@ -7,7 +7,12 @@
 
 #include "app/game/FileDevices.h"
 #include "app/sound/ISoundGameState.h"
-#include "app/sound/SoundSystemInstance.h"
+#include "app/sound/SoundManager.h"
+#include "app/music/MusicManager.h"
+#include "app/system/SGameFlowServiceSeams.h"
+#include "base/stats/StatsRegistry.h"
+#include "game/core/sound/IMusicService.h"
+#include "game/core/sound/ISoundService.h"
 #include "app/input/InputManager.h"
 #include "app/input/KeyboardPadXInput.h"
 #include "app/input/observers/PadObserverManager.h"
@@ -99,15 +104,29 @@ void CreateGameScriptState() {
     CreateScriptState(false, base::global::CRntString(""));
 }
 
-// What the sound system asks of the game: the engine's loading screen and the
-// current mode's pause query through their seams; no game mode has a name yet.
+// What sound and music ask of the game: the engine's loading screen, the
+// current mode's name and pause query through their seams, the game manager's
+// player and level load.
 class CGameSoundState : public sound::ISoundGameState {
 public:
     bool IsLoadingScreenActive() const override {
         return g_EngineSeams.IsLoadingScreenActive != nullptr && g_EngineSeams.IsLoadingScreenActive();
     }
+    const char* GetCurrentModeName() const override {
+        const char* szName =
+            g_GameFlowServiceSeams.GetGameModeName != nullptr ? g_GameFlowServiceSeams.GetGameModeName() : nullptr;
+        return szName != nullptr ? szName : "";
+    }
     bool IsCurrentModePaused() const override {
         return g_SystemSeams.IsGameModePaused != nullptr && g_SystemSeams.IsGameModePaused();
+    }
+    CEntity* GetPlayer() const override {
+        CGameManager* pGame = CGameManager::GetInstancePtr();
+        return pGame != nullptr ? pGame->GetPlayer() : nullptr;
+    }
+    bool IsLevelLoading() const override {
+        const CGameManager* pGame = CGameManager::GetInstancePtr();
+        return pGame != nullptr && pGame->IsLoading();
     }
 };
 
@@ -150,17 +169,34 @@ void StopPadObservers() {
     CPadObserverManager::DestroyInstance();
 }
 
-// The sound system on the "packstream" device (a pack device; another kind streams nothing).
+// The sound manager starts the sound system on "packstream"; the music manager follows.
 void StartSound() {
     sound::SetSoundGameState(&s_gameSoundState);
-    base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
-    base::file::IDevice* pDevice =
-        pFiles != nullptr ? pFiles->GetDevice(base::global::CStrId(kPackStreamDevice)) : nullptr;
-    sound::CreateSoundSystem(dynamic_cast<base::file::CPackDeviceWin*>(pDevice));
+    sound::CSoundManager* pSound = sound::CSoundManager::GetInstance();
+    if (pSound != nullptr) {
+        pSound->Init();
+        SetSoundService(pSound);
+    }
+    CMusicManager* pMusic = CMusicManager::GetInstance();
+    if (pMusic != nullptr) {
+        pMusic->Init();
+        SetMusicService(pMusic);
+    }
+}
+
+void StopMusic() {
+    SetMusicService(nullptr);
+    if (CMusicManager* pMusic = CMusicManager::GetInstancePtr()) {
+        pMusic->ClearRelaxMusics();
+        pMusic->ClearCombatMusics();
+    }
+    CMusicManager::DestroyInstance();
 }
 
 void StopSound() {
-    sound::DestroySoundSystem();
+    SetSoundService(nullptr);
+    if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->Shutdown();
+    sound::CSoundManager::DestroyInstance();
     sound::SetSoundGameState(nullptr);
 }
 
@@ -250,7 +286,8 @@ void InitGame() {
     CSaveDataManager* pSaveData = CSaveDataManager::GetInstance();
     if (pSaveData != nullptr) pSaveData->Start();
 
-    // The sound system; the sound manager creates it (and the music manager follows) once they exist.
+    // The sound manager with the sound system, then the music manager; sound writes statistics.
+    base::stats::CStatsRegistry::GetInstance();
     StartSound();
 
     base::res::CResManager* pResources = base::res::CResManager::GetInstance();
@@ -321,12 +358,12 @@ void ShutdownGame() {
     if (CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstancePtr()) pTextEntry->SetEnabled(false);
     CVirtualKeyboard::DestroyInstance();
     StopInput();
-    // Music stops here once it exists; then sound.
+    StopMusic();
     StopSound();
 
     CloseMainWindowWithoutEngine();
 
-    // The statistics registry is destroyed here once it exists.
+    base::stats::CStatsRegistry::DestroyInstance();
     CFrameTimer::DestroyInstance();
 
     // The GUI manager is destroyed here once it exists.

@@ -1,9 +1,12 @@
-// What the sound system asks of the game above it: whether the loading
-// screen shows, the current game mode's name and pause query. The game
-// installs its answers at start-up; until then the null answers hold (no
-// loading screen, no mode, not paused). The master volume is read through a
+// What the sound system and the sound and music managers ask of the game
+// above them: whether the loading screen shows, the current game mode's name
+// and pause query, the player, a running level load. The game installs its
+// answers at start-up; until then the null answers hold (no loading screen, no
+// mode, not paused, no player, no load). The master volume is read through a
 // pointer that the sound manager points at its category table (1.0 until then).
 #pragma once
+
+class CEntity;
 
 namespace sound {
 
@@ -17,6 +20,10 @@ public:
     virtual const char* GetCurrentModeName() const { return ""; }
     // The current game mode reports itself paused.
     virtual bool IsCurrentModePaused() const { return false; }
+    // The player entity, or null.
+    virtual CEntity* GetPlayer() const { return nullptr; }
+    // A level load is running.
+    virtual bool IsLevelLoading() const { return false; }
 };
 
 // Installs the game's answers (null: the null answers).

@@ -301,7 +301,9 @@ void CSoundSystemFMOD::UpdateStreams(float fDt) {
             FMOD::Sound* pSound = m_pPendingSound;
             m_pPendingSound = nullptr;
             if (!StartStream(pSound, m_sPendingName.CStr(), m_bPendingLoop, false)) pSound->release();
+            else if (m_bPendingFade) m_Streams.GetTail()->m_value->FadeTo(m_fPendingFadeSeconds, m_fPendingFadeVolume);
             m_sPendingName = "";
+            m_bPendingFade = false;
         }
     }
 
@@ -370,6 +372,7 @@ void CSoundSystemFMOD::DropPendingStream() {
     m_pPendingSound = nullptr;
     m_sPendingName = "";
     m_bPendingLoop = false;
+    m_bPendingFade = false;
 }
 
 bool CSoundSystemFMOD::CreateStream(const char* szName, bool bLoop, bool bImmediate) {
@@ -428,6 +431,15 @@ bool CSoundSystemFMOD::RestoreStreamVolume(const char* szName) {
 
 void CSoundSystemFMOD::FadeStream(const char* szName, float fSeconds, float fVolume) {
     if (CSoundStreamFMOD* pStream = FindStream(szName)) pStream->FadeTo(fSeconds, fVolume);
+    else if (szName != nullptr && m_pPendingSound != nullptr && std::strcmp(m_sPendingName.CStr(), szName) == 0)
+        SetPendingFade(fSeconds, fVolume);
+}
+
+void CSoundSystemFMOD::SetPendingFade(float fSeconds, float fVolume) {
+    // A stream still opening fades once it plays, so a fade-in asked with its creation is kept.
+    m_bPendingFade = true;
+    m_fPendingFadeSeconds = fSeconds;
+    m_fPendingFadeVolume = fVolume;
 }
 
 void CSoundSystemFMOD::SaveAllStreamVolumes() {
@@ -440,10 +452,13 @@ void CSoundSystemFMOD::RestoreAllStreamVolumes() {
 
 void CSoundSystemFMOD::FadeAllStreams(float fSeconds, float fVolume) {
     for (CSoundStreamFMOD* pStream : m_Streams) pStream->FadeTo(fSeconds, fVolume);
+    if (m_pPendingSound != nullptr) SetPendingFade(fSeconds, fVolume);
 }
 
 void CSoundSystemFMOD::StopAllStreams() {
     for (CSoundStreamFMOD* pStream : m_Streams) pStream->Stop();
+    // A stream still opening would start after the stop: it never starts.
+    DropPendingStream();
 }
 
 void CSoundSystemFMOD::SetAllStreamsPaused(bool bPaused) {

@@ -105,6 +105,8 @@ private:
     bool StartStream(FMOD::Sound* pSound, const char* szName, bool bLoop, bool bImmediate);
     // Releases the pending stream's sound and forgets it.
     void DropPendingStream();
+    // Keeps a fade for the pending stream.
+    void SetPendingFade(float fSeconds, float fVolume);
     void SetAllStreamsPaused(bool bPaused);
     // Deletes an actor (its FMOD sound with it).
     static void DeleteActor(ISoundActor* pActor);
@@ -123,6 +125,10 @@ private:
     FMOD::Sound* m_pPendingSound = nullptr;
     base::global::CRntString m_sPendingName;
     bool m_bPendingLoop = false;
+    // A fade asked for the pending stream, applied when it starts.
+    bool m_bPendingFade = false;
+    float m_fPendingFadeSeconds = 0.0f;
+    float m_fPendingFadeVolume = 1.0f;
 };
 
 }  // namespace sound

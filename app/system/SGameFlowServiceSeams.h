@@ -4,6 +4,8 @@
 // the answer noted beside it, the answer of a game without that subsystem.
 #pragma once
 
+class CEntity;
+
 struct SGameFlowServiceSeams {
     // Pad observers: what counts as activity besides input.
     bool (*IsCutscenePlaying)() = nullptr;  // cutscene player: a current cutscene runs or is named; empty: false
@@ -13,6 +15,24 @@ struct SGameFlowServiceSeams {
     bool (*IsAnimatedCameraWaiting)() = nullptr;
     // Rich presence: sets the idle flag; empty: nothing.
     void (*SetPresenceIdle)(bool bIdle) = nullptr;
+    // Screen fader: it is fading out (the state FadeOut sets). Empty: false.
+    bool (*IsScreenFaderFadingOut)() = nullptr;
+    // Subtitles: the entity speaking the current subtitle. Empty: null.
+    CEntity* (*GetSubtitleSpeaker)() = nullptr;
+    // Model handles: the entity's model reports itself hidden. Empty: false.
+    bool (*IsEntityModelHidden)(CEntity* pEntity) = nullptr;
+    // Teams: a combat is going on. Empty: false.
+    bool (*IsTeamCombatActive)() = nullptr;
+    // Teams: the combat intensity (sum of the weights of the enemies in combat). Empty: 0.
+    float (*GetTeamCombatIntensity)() = nullptr;
+    // Game modes: the current mode's name. Empty: "" (no mode).
+    const char* (*GetGameModeName)() = nullptr;
+    // Scenario: a scenario load is requested and not yet carried out. Empty: false.
+    bool (*IsScenarioLoadRequested)() = nullptr;
+    // Credits mode: it reports itself started. Empty: false.
+    bool (*HasCreditsStarted)() = nullptr;
+    // In-game menu: its travel book is open ("ingame_tab_selector.IsTravelBookOpened"). Empty: false.
+    bool (*IsTravelBookOpen)() = nullptr;
 };
 
 // The one table of the program; the subsystems fill their entries when they start.

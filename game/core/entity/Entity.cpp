@@ -14,6 +14,7 @@
 #include "game/core/entity/IEntityScriptAccess.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/entity/SEntityLifecycleSeams.h"
+#include "game/core/sound/ISoundService.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -112,9 +113,7 @@ CEntity::~CEntity() {
     }
     m_PositionalSounds.Clear();
 
-    if (g_EntityLifecycleSeams.UnloadSoundBank != nullptr) {
-        for (const CRntString& sBank : m_SoundBanks) g_EntityLifecycleSeams.UnloadSoundBank(sBank);
-    }
+    for (const CRntString& sBank : m_SoundBanks) GetSoundService().UnloadBank(sBank);
     m_SoundBanks.Clear();
 
     for (auto& reference : m_aCachedComponents) reference.Reset();

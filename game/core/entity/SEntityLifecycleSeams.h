@@ -1,6 +1,6 @@
 // SEntityLifecycleSeams: how an entity's update and lifecycle reach the
 // subsystems that are built above it (animation events, entity collision,
-// inventory, character classes, sound banks). Each subsystem fills its entries
+// inventory, character classes). Each subsystem fills its entries
 // when it starts and clears them when it stops. An empty entry is skipped; a
 // query then gives the answer noted beside it, which is the answer of a game
 // without that subsystem (no event parameters, no overlap, no class data).
@@ -45,9 +45,6 @@ struct SEntityLifecycleSeams {
     int32_t (*GetCharClassMessageCount)(CTypedObject* pCharClass) = nullptr;
     // Character classes: entry i in definition order, then entry order; false when absent. Empty: false.
     bool (*GetCharClassMessage)(CTypedObject* pCharClass, int32_t iIndex, SCharClassMessage& out) = nullptr;
-
-    // Sound: releases one reference to the sound bank of that name.
-    void (*UnloadSoundBank)(const base::global::CRntString& sBank) = nullptr;
 };
 
 // The lifecycle's seams; every entry starts empty.

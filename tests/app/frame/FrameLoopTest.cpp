@@ -13,7 +13,8 @@
 #include "app/input/IPad.h"
 #include "app/input/InputManager.h"
 #include "app/sound/SoundSystemFMOD.h"
-#include "app/sound/SoundSystemInstance.h"
+#include "app/sound/SoundManager.h"
+#include "base/stats/StatsRegistry.h"
 #include "app/window/FrameTimer.h"
 #include "app/window/WindowLayer.h"
 #include "base/global/StringAllocStats.h"
@@ -32,7 +33,6 @@ namespace {
 struct SWorld {
     std::vector<std::string> log;
     std::vector<float> engineSteps;
-    std::vector<std::pair<std::string, float>> stats;
     std::vector<std::pair<std::string, std::vector<float>>> slotOptions;
     bool bLoadingScreen = false;
     bool bPaused = false;
@@ -76,7 +76,6 @@ CLoggingPad g_pad;
 void InstallSeams() {
     SSystemSeams& s = g_SystemSeams;
     s = SSystemSeams();
-    s.SetStat = [](const char* szName, float fValue) { g_world.stats.emplace_back(szName, fValue); };
     s.IsGameModePaused = [] { return g_world.bPaused; };
     s.GameModeStepsWhilePaused = [] { return g_world.bStepsWhilePaused; };
     s.FillCameraAndCutscene = [](SDepthOfFieldInput* pInput) {
@@ -141,7 +140,13 @@ protected:
         CGameManager::DestroyInstance();
         ResetFrameLoop();
         CFrameTimer::DestroyInstance();
+        base::stats::CStatsRegistry::DestroyInstance();
         win32::UseRealClock();
+    }
+
+    static int StatCount() {
+        const base::stats::CStatsRegistry* pStats = base::stats::CStatsRegistry::GetInstancePtr();
+        return pStats != nullptr ? pStats->GetCount() : 0;
     }
 
     // Lets the given milliseconds pass, then runs one frame.
@@ -198,10 +203,7 @@ TEST_F(FrameLoopTest, StepsRunInOrder) {
                                                "engine:endframe",
                                                "filecacher"};
     EXPECT_EQ(g_world.log, expected);
-    ASSERT_EQ(g_world.stats.size(), 3u);
-    EXPECT_EQ(g_world.stats[0].first, "NUM_ALLOCS");
-    EXPECT_EQ(g_world.stats[1].first, "NUM_ALLOCS_AVERAGE");
-    EXPECT_EQ(g_world.stats[2].first, "NUM_ALLOCS_MAX");
+    EXPECT_EQ(StatCount(), 3);  // NUM_ALLOCS, NUM_ALLOCS_AVERAGE, NUM_ALLOCS_MAX
     EXPECT_EQ(GameUpdates(), 1);
     EXPECT_FLOAT_EQ(CFrameTimer::GetInstance()->GetStep(), 0.016f);
 }
@@ -218,7 +220,7 @@ TEST_F(FrameLoopTest, LevelLoadOnlyCountsAndTicks) {
     Frame(16);
     EXPECT_TRUE(g_world.log.empty());
     EXPECT_EQ(GameUpdates(), 0);
-    EXPECT_EQ(g_world.stats.size(), 3u);
+    EXPECT_EQ(StatCount(), 3);
     EXPECT_EQ(base::global::g_iStringAllocsFrame.load(), 1);
     EXPECT_FLOAT_EQ(CFrameTimer::GetInstance()->GetGameTime(), 0.016f);
 }
@@ -238,10 +240,10 @@ TEST_F(FrameLoopTest, AllocationRingReportsAndAdvances) {
     for (int i = 0; i < 30; ++i) g_aStringAllocsPerFrame[i].store(i);  // sum 435, max 29
     g_iStringAllocsFrame.store(29);
     Frame();
-    ASSERT_EQ(g_world.stats.size(), 3u);
-    EXPECT_FLOAT_EQ(g_world.stats[0].second, 29.0f);
-    EXPECT_FLOAT_EQ(g_world.stats[1].second, 14.5f);  // sum / 30.0
-    EXPECT_FLOAT_EQ(g_world.stats[2].second, 29.0f);
+    EXPECT_EQ(StatCount(), 3);
+    EXPECT_FLOAT_EQ(base::stats::GetStat("NUM_ALLOCS"), 29.0f);
+    EXPECT_FLOAT_EQ(base::stats::GetStat("NUM_ALLOCS_AVERAGE"), 14.5f);  // sum / 30.0
+    EXPECT_FLOAT_EQ(base::stats::GetStat("NUM_ALLOCS_MAX"), 29.0f);
     EXPECT_EQ(g_iStringAllocsFrame.load(), 0);  // after 29 comes 0
     EXPECT_EQ(g_aStringAllocsPerFrame[0].load(), 0);
     EXPECT_EQ(g_aStringAllocsPerFrame[1].load(), 1);
@@ -249,17 +251,16 @@ TEST_F(FrameLoopTest, AllocationRingReportsAndAdvances) {
     // Strings built during a frame land in its counter, which the next frame reports.
     base::global::CountStringAlloc(true);
     base::global::CountStringAlloc(true);
-    g_world.stats.clear();
     Frame();
-    ASSERT_EQ(g_world.stats.size(), 3u);
-    EXPECT_FLOAT_EQ(g_world.stats[0].second, 2.0f);
+    EXPECT_FLOAT_EQ(base::stats::GetStat("NUM_ALLOCS"), 2.0f);
     EXPECT_EQ(g_iStringAllocsFrame.load(), 1);
     EXPECT_EQ(g_aStringAllocsPerFrame[1].load(), 0);
 
-    // Without a statistics registry the ring still advances once a frame.
-    g_SystemSeams.SetStat = nullptr;
+    // A registry destroyed between frames is made again by the next report.
+    base::stats::CStatsRegistry::DestroyInstance();
     Frame();
     EXPECT_EQ(g_iStringAllocsFrame.load(), 2);
+    EXPECT_EQ(StatCount(), 3);
 }
 
 TEST_F(FrameLoopTest, CollectorStepsOnceWhenTheStepsPassHalfASecond) {
@@ -414,7 +415,7 @@ TEST_F(FrameLoopTest, EngineFrameAndPausedRepaint) {
 
 // The master group's volume of the program's sound system.
 float MasterVolume() {
-    FMOD::System* pFmod = static_cast<sound::CSoundSystemFMOD*>(sound::GetSoundSystem())->GetFmodSystem();
+    FMOD::System* pFmod = static_cast<sound::CSoundSystemFMOD*>(sound::CSoundManager::GetInstance()->GetSoundSystem())->GetFmodSystem();
     FMOD::ChannelGroup* pMaster = nullptr;
     float fVolume = -1.0f;
     if (pFmod->getMasterChannelGroup(&pMaster) == FMOD_OK) pMaster->getVolume(&fVolume);
@@ -424,7 +425,8 @@ float MasterVolume() {
 TEST_F(FrameLoopTest, FocusLossPausesAndItsReturnResumes) {
     FMOD::test::SetManualClock(true);
     FMOD::test::SetDrivers({});
-    ASSERT_TRUE(sound::CreateSoundSystem(nullptr));
+    sound::CSoundManager::GetInstance()->InitWithDevice(nullptr);
+    ASSERT_NE(sound::CSoundManager::GetInstance()->GetSoundSystem(), nullptr);
     EXPECT_FALSE(IsRepaintOnly());
     OnFocusGained();  // not lost: nothing
     EXPECT_TRUE(g_world.log.empty());
@@ -468,7 +470,7 @@ TEST_F(FrameLoopTest, FocusLossPausesAndItsReturnResumes) {
     EXPECT_EQ(g_world.log, (std::vector<std::string>{"vibration:restore"}));
     EXPECT_EQ(MasterVolume(), 0.0f);
     EXPECT_TRUE(input::CInputManager::GetInstance()->IsEnabled());
-    sound::DestroySoundSystem();
+    sound::CSoundManager::DestroyInstance();
     FMOD::test::Reset();
 }
 

@@ -17,6 +17,8 @@
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/Settings.h"
 #include "app/frame/FrameLoop.h"
+#include "app/music/MusicManager.h"
+#include "app/sound/SoundManager.h"
 #include "app/window/FrameTimer.h"
 #include "app/window/WindowLayer.h"
 #include "base/file/DeviceWin.h"
@@ -29,6 +31,9 @@
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
 #include "base/res/ResManager.h"
+#include "base/stats/StatsRegistry.h"
+#include "game/core/sound/IMusicService.h"
+#include "game/core/sound/ISoundService.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptState.h"
@@ -187,6 +192,16 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     // No system script in this folder: none is imported, and that is no error.
     EXPECT_EQ(CLuaLibraryManager::GetInstance()->GetLibraryCount(), 0);
     EXPECT_FALSE(IsQuitRequested());
+
+    // Sound and music: the managers exist and answer the code below them; the
+    // sound system runs without a stream pack.
+    sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
+    ASSERT_NE(pSound, nullptr);
+    EXPECT_NE(pSound->GetSoundSystem(), nullptr);
+    EXPECT_EQ(&GetSoundService(), static_cast<ISoundService*>(pSound));
+    ASSERT_NE(CMusicManager::GetInstancePtr(), nullptr);
+    EXPECT_EQ(&GetMusicService(), static_cast<IMusicService*>(CMusicManager::GetInstancePtr()));
+    EXPECT_NE(base::stats::CStatsRegistry::GetInstancePtr(), nullptr);
 }
 
 TEST_F(GameInitTest, PackWinsOverTheFolderAndTheFolderStillServes) {
@@ -242,6 +257,12 @@ TEST_F(GameInitTest, ShutDownLeavesNothingBehind) {
     EXPECT_EQ(CVirtualKeyboard::GetInstancePtr(), nullptr);
     EXPECT_EQ(GetKeyboardBindings(), nullptr);
     EXPECT_EQ(dinput::GetLiveObjectCount(), 0u);
+    EXPECT_EQ(sound::CSoundManager::GetInstancePtr(), nullptr);
+    EXPECT_EQ(CMusicManager::GetInstancePtr(), nullptr);
+    EXPECT_EQ(base::stats::CStatsRegistry::GetInstancePtr(), nullptr);
+    // The null services answer again.
+    EXPECT_FALSE(GetSoundService().UnloadBank(base::global::CRntString("tone")));
+    EXPECT_EQ(GetMusicService().GetMusicVolume(), -1.0f);
 
     // A second round starts from scratch.
     InitGame();

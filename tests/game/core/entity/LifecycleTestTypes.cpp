@@ -1,6 +1,7 @@
 // Doubles for the entity update and lifecycle tests.
 #include "tests/game/core/entity/LifecycleTestTypes.h"
 
+#include "game/core/sound/ISoundService.h"
 #include "game/core/types/TypeRegistration.h"
 
 using base::global::CRntString;
@@ -36,6 +37,15 @@ STestWorld*& CurrentWorld() {
     static STestWorld* s_pWorld = nullptr;
     return s_pWorld;
 }
+
+// Records the sound banks an entity lets go.
+struct SBankRecorder : ISoundService {
+    bool UnloadBank(const CRntString& sBank) override {
+        CurrentWorld()->m_UnloadedBanks.push_back(sBank.CStr());
+        return true;
+    }
+};
+SBankRecorder s_soundBanks;
 
 void STestWorld::Install() {
     CurrentWorld() = this;
@@ -86,10 +96,11 @@ void STestWorld::Install() {
         out.m_bDeferred = pWorld->m_ClassMessages[iIndex].m_bDeferred;
         return true;
     };
-    seams.UnloadSoundBank = [](const CRntString& sBank) { CurrentWorld()->m_UnloadedBanks.push_back(sBank.CStr()); };
+    SetSoundService(&s_soundBanks);
 }
 
 void STestWorld::Uninstall() {
+    SetSoundService(nullptr);
     g_EntityLifecycleSeams = SEntityLifecycleSeams();
     CurrentWorld() = nullptr;
 }
