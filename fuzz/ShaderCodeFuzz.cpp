@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/d3d9/ShaderCode.h"
@@ -16,6 +17,13 @@ using d3dx9::D3DXHANDLE;
 using d3dx9::ID3DXConstantTable;
 using d3dx9::kNoHandle;
 
+template <class T>
+bool FirstOfItsName(const std::vector<T>& items, size_t uIndex) {
+    for (size_t i = 0; i < uIndex; ++i)
+        if (items[i].sName == items[uIndex].sName) return false;
+    return true;
+}
+
 // Visits a constant's elements and members, a few levels down.
 void Walk(ID3DXConstantTable& table, D3DXHANDLE hConstant, const d3d9::SCtabType& type, int iDepth) {
     d3dx9::D3DXCONSTANT_DESC desc;
@@ -27,10 +35,12 @@ void Walk(ID3DXConstantTable& table, D3DXHANDLE hConstant, const d3d9::SCtabType
     for (uint32_t e = 0; e < uElements && e < 4; ++e) {
         const D3DXHANDLE hElement = table.GetConstantElement(hConstant, e);
         FUZZ_CHECK(hElement != kNoHandle);
-        for (const d3d9::SCtabMember& member : type.members) {
+        for (size_t i = 0; i < type.members.size(); ++i) {
+            const d3d9::SCtabMember& member = type.members[i];
             const D3DXHANDLE hMember = table.GetConstantByName(hElement, member.sName.c_str());
             if (type.uClass == 5) FUZZ_CHECK(hMember != kNoHandle);
-            if (hMember != kNoHandle) Walk(table, hMember, member.type, iDepth + 1);
+            // A name found first on an earlier member stands for that one.
+            if (hMember != kNoHandle && FirstOfItsName(type.members, i)) Walk(table, hMember, member.type, iDepth + 1);
         }
     }
     FUZZ_CHECK(table.GetConstantElement(hConstant, uElements) == kNoHandle || uElements == 1);
@@ -67,10 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
     const d3d9::HRESULT hr = d3dx9::D3DXGetShaderConstantTable(tokens.get(), uTokens * 4, &pTable);
     FUZZ_CHECK((hr == d3d9::D3D_OK) == info.bHasConstantTable);
     if (pTable == nullptr) return 0;
-    for (const d3d9::SCtabConstant& constant : info.constantTable.constants) {
-        const D3DXHANDLE hConstant = pTable->GetConstantByName(kNoHandle, constant.sName.c_str());
+    const std::vector<d3d9::SCtabConstant>& constants = info.constantTable.constants;
+    for (size_t i = 0; i < constants.size(); ++i) {
+        const D3DXHANDLE hConstant = pTable->GetConstantByName(kNoHandle, constants[i].sName.c_str());
         FUZZ_CHECK(hConstant != kNoHandle);
-        Walk(*pTable, hConstant, constant.type, 0);
+        FUZZ_CHECK(pTable->GetConstant(kNoHandle, static_cast<d3dx9::UINT>(i)) != kNoHandle);
+        if (FirstOfItsName(constants, i)) Walk(*pTable, hConstant, constants[i].type, 0);
     }
     FUZZ_CHECK(pTable->GetConstantByName(kNoHandle, "") == kNoHandle);
     pTable->Release();
