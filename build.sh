@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           liblua5.1-0-dev lua5.1 lua-socket-dev ccache
           libsdl2-dev libgl1-mesa-dri libegl-dev libgl-dev libopengl-dev libmojoshader-dev
-          libvorbis-dev libogg-dev libpng-dev clang jq)
+          libvorbis-dev libogg-dev libpng-dev clang jq libabsl-dev libjemalloc-dev libmimalloc-dev)
 
 install_missing() {
   local missing=()

@@ -3,6 +3,8 @@
 // Stored layout, 32-bit little-endian words: table size (8 + 1,032 x count),
 // a second word the reader ignores, the count, then per entry a 1,024-byte name
 // ended by a NUL, the start and the end offset of its bytes in the file.
+// Beside the dictionary, a loaded table keeps an open-addressed index of the
+// first entry of every key, so that a look-up is one or two probes.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +48,17 @@ struct CPackToc {
 
     bool m_bLoaded = false;
     base::global::CRntDictionary<uint32_t, SEntry*> m_entries;
+
+private:
+    struct SIndexSlot {
+        SEntry* pEntry;
+        uint32_t uKey;
+    };
+    // Builds the index from the dictionary; without memory the dictionary alone answers.
+    void BuildIndex();
+
+    SIndexSlot* m_pIndex = nullptr;
+    uint32_t m_uIndexMask = 0;
 };
 
 }  // namespace base::file

@@ -66,7 +66,8 @@ public:
         for (SElement* e = m_buckets.GetData()[BucketIndex(h)]; e; e = e->m_pBucketNext) {
             if (e->m_uBucketHash != h || size_t(e->m_sKey.GetLength()) != length) continue;
             const char* pText = e->m_sKey.GetText();
-            if (std::memcmp(pText, pKey, length) == 0 || (!m_bCaseSensitive && CRntString::Compare(pText, pKey) == 0)) return e;
+            if (m_bCaseSensitive ? std::memcmp(pText, pKey, length) == 0 : detail::EqualsFolded(pText, pKey, length))
+                return e;
         }
         return nullptr;
     }
@@ -75,14 +76,15 @@ public:
     SElement* Find(const CRntString& sKey) const {
         uint32_t n = GetBucketCount();
         if (sKey.GetText() == nullptr || n == 0) return nullptr;
-        // A case-sensitive table hashes exactly as the string's cached hash.
-        uint32_t h = m_bCaseSensitive ? sKey.GetHash() : HashString(sKey.GetText());
+        // The string carries both hashes, so nothing is hashed here.
+        uint32_t h = BucketOf(sKey);
+        size_t length = size_t(sKey.GetLength());
+        const char* pText = sKey.GetText();
         for (SElement* e = m_buckets.GetData()[BucketIndex(h)]; e; e = e->m_pBucketNext) {
-            if (m_bCaseSensitive ? (e->m_sKey == sKey)
-                                 : (e->m_uBucketHash == h && e->m_sKey.GetLength() == sKey.GetLength() &&
-                                    CRntString::Compare(e->m_sKey.GetText(), sKey.GetText()) == 0)) {
-                return e;
-            }
+            if (e->m_uBucketHash != h || size_t(e->m_sKey.GetLength()) != length) continue;
+            // Equal lengths and hashes: the same test as CRntString::operator== (case-sensitive
+            // tables, whose bucket hash is the raw one) or as a compare ignoring case.
+            if (detail::EqualsFolded(e->m_sKey.GetText(), pText, length)) return e;
         }
         return nullptr;
     }
@@ -144,7 +146,7 @@ protected:
         m_order.Append(e);
         return e;
     }
-    uint32_t BucketOf(const CRntString& sKey) const { return m_bCaseSensitive ? sKey.GetHash() : HashString(sKey.GetText()); }
+    uint32_t BucketOf(const CRntString& sKey) const { return m_bCaseSensitive ? sKey.GetHash() : sKey.GetFoldedHash(); }
     // h modulo the bucket count by one multiplication (exact for every 32-bit h).
     uint32_t BucketIndex(uint32_t h) const {
         uint64_t low = m_uModMagic * h;

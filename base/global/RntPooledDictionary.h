@@ -31,6 +31,8 @@ public:
           m_pool(uPoolSize, uPoolSize / 2 + 1, pAllocator, false),
           m_buckets(IsPrime(uBuckets) ? uBuckets : NextPrime(uBuckets), 10, pAllocator, true),
           m_pAllocator(pAllocator) {
+        uint32_t n = GetBucketCount();
+        m_uModMagic = n ? ~uint64_t(0) / n + 1 : 0;
         FillPool();
     }
     CRntPooledDictionary(const CRntPooledDictionary&) = delete;
@@ -63,7 +65,7 @@ public:
         if (e == nullptr) return nullptr;
         e->m_key = key;
         e->m_value = std::move(value);
-        detail::PushOnChain(m_buckets.GetData()[DictionaryKeyHash(key) % n], e);
+        detail::PushOnChain(m_buckets.GetData()[BucketIndex(DictionaryKeyHash(key), n)], e);
         m_order.Append(e);
         return e;
     }
@@ -71,7 +73,7 @@ public:
     SElement* Find(const K& key) const {
         uint32_t n = GetBucketCount();
         if (n == 0) return nullptr;
-        for (SElement* e = m_buckets.GetData()[DictionaryKeyHash(key) % n]; e; e = e->m_pBucketNext) {
+        for (SElement* e = m_buckets.GetData()[BucketIndex(DictionaryKeyHash(key), n)]; e; e = e->m_pBucketNext) {
             if (e->m_key == key) return e;
         }
         return nullptr;
@@ -80,7 +82,7 @@ public:
     bool Remove(const K& key) {
         uint32_t n = GetBucketCount();
         if (n == 0) return false;
-        SElement** ppChain = &m_buckets.GetData()[DictionaryKeyHash(key) % n];
+        SElement** ppChain = &m_buckets.GetData()[BucketIndex(DictionaryKeyHash(key), n)];
         SElement* e = detail::UnlinkFromChain(ppChain, [&key](SElement* p) { return p->m_key == key; });
         if (e == nullptr) return false;
         m_order.Unlink(e);
@@ -144,12 +146,20 @@ public:
     SElement* GetTail() const { return m_order.m_pTail; }
 
 private:
+    // h modulo the bucket count, by one multiplication for 32-bit h.
+    uint32_t BucketIndex(uint64_t h, uint32_t n) const {
+        if (h >> 32) return static_cast<uint32_t>(h % n);
+        uint64_t low = m_uModMagic * h;
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * n) >> 64);
+    }
+
     uint32_t m_uPoolSize;
     uint8_t m_bUnboundedPool;
     CRntVector<SElement*> m_pool;
     CRntVector<SElement*> m_buckets;
     detail::SOrderList<SElement> m_order;
     mem::IAllocator* m_pAllocator;
+    uint64_t m_uModMagic = 0;  // 2^64 / bucket count, rounded up
 };
 
 }  // namespace base::global

@@ -69,9 +69,11 @@ CRntString::CRntString(CRntString&& other) noexcept {
     m_pText = other.m_pText;
     m_iLength = other.m_iLength;
     m_uHash = other.m_uHash;
+    m_uFoldedHash = other.m_uFoldedHash;
     other.m_pText = nullptr;
     other.m_iLength = 0;
     other.m_uHash = 0;
+    other.m_uFoldedHash = 0;
 }
 
 CRntString::CRntString(int iReserve) {
@@ -105,8 +107,11 @@ bool CRntString::OwnsBuffer() const { return m_pText != nullptr && m_pText != g_
 
 void CRntString::SetText(char* pText) {
     m_pText = pText;
-    m_iLength = pText ? static_cast<int32_t>(std::strlen(pText)) : 0;
-    ComputeHash();
+    // Length and both hashes in one pass over the text.
+    size_t length = 0;
+    if (pText != nullptr) detail::ElfHashBoth(pText, &m_uHash, &m_uFoldedHash, &length);
+    else m_uHash = m_uFoldedHash = 0;
+    m_iLength = static_cast<int32_t>(length);
 }
 
 void CRntString::Assign(const char* pText, int32_t iLength) {
@@ -152,9 +157,11 @@ CRntString& CRntString::operator=(CRntString&& other) noexcept {
     m_pText = other.m_pText;
     m_iLength = other.m_iLength;
     m_uHash = other.m_uHash;
+    m_uFoldedHash = other.m_uFoldedHash;
     other.m_pText = nullptr;
     other.m_iLength = 0;
     other.m_uHash = 0;
+    other.m_uFoldedHash = 0;
     return *this;
 }
 
@@ -208,10 +215,17 @@ int CRntString::Compare(const char* a, const char* b) {
 
 uint32_t CRntString::HashText(const char* pText) { return ElfHashText(pText); }
 
-void CRntString::ComputeHash() { m_uHash = HashText(m_pText); }
+void CRntString::ComputeHash() {
+    size_t length = 0;
+    if (m_pText != nullptr) detail::ElfHashBoth(m_pText, &m_uHash, &m_uFoldedHash, &length);
+    else m_uHash = m_uFoldedHash = 0;
+}
 
 bool CRntString::operator==(const CRntString& other) const {
-    return m_iLength == other.m_iLength && m_uHash == other.m_uHash && Compare(m_pText, other.m_pText) == 0;
+    if (m_iLength != other.m_iLength || m_uHash != other.m_uHash) return false;
+    // No text equals only no text; "" is a text.
+    if (m_pText == nullptr || other.m_pText == nullptr) return m_pText == other.m_pText;
+    return detail::EqualsFolded(m_pText, other.m_pText, size_t(m_iLength));
 }
 
 bool CRntString::Equals(const char* pText) const {

@@ -1,6 +1,8 @@
 // CRntString: the engine's 8-bit text. Owns one buffer (tag E_ALLOC_RNTSTRING)
-// and caches its length and a 28-bit hash of the raw bytes, so most unequal
-// pairs are told apart by two integer compares. The empty text "" shares one
+// and caches its length and two 28-bit hashes, of the raw bytes and of the
+// bytes with A-Z folded (both made in one pass whenever the text changes), so
+// most unequal pairs are told apart by two integer compares and text tables
+// look a string up without hashing it again. The empty text "" shares one
 // static buffer and allocates nothing; a string without text has a null text.
 //
 // Equality rules (callers rely on them literally):
@@ -83,6 +85,8 @@ public:
     int32_t GetLength() const { return m_iLength; }
     // The cached 28-bit hash of the raw bytes; 0 without text.
     uint32_t GetHash() const { return m_uHash; }
+    // The cached 28-bit hash of the bytes with A-Z folded to a-z; 0 without text.
+    uint32_t GetFoldedHash() const { return m_uFoldedHash; }
     // True without text or with the empty text.
     bool IsEmpty() const { return m_pText == nullptr || m_pText[0] == '\0'; }
     // True when there is a text (the empty text included).
@@ -94,7 +98,7 @@ public:
     CRntString SubString(int32_t iStart, int32_t iEnd) const;
     // A copy with every cSearch replaced by cReplacement, or dropped when it is 0.
     CRntString ReplaceChar(char cSearch, char cReplacement) const;
-    // Recomputes and stores the hash.
+    // Recomputes and stores both hashes.
     void ComputeHash();
 
     // A string of the text with A-Z turned to a-z.
@@ -123,6 +127,7 @@ protected:
     char* m_pText = nullptr;
     int32_t m_iLength = 0;
     uint32_t m_uHash = 0;
+    uint32_t m_uFoldedHash = 0;
 };
 
 // The left text followed by the right (an absent text counts as empty).

@@ -14,9 +14,8 @@ CStrId::CStrId(const char* pText) : CStrId(pText, pText ? static_cast<int32_t>(s
 CStrId::CStrId(const char* pText, int32_t iLength) : m_pData(&g_StrIdEmptyEntry) {
     CStrIdTable* table = CStrIdTable::Get();
     if (table == nullptr || pText == nullptr || iLength <= 0) return;
-    uint32_t crc = ComputeCrc32(static_cast<uint32_t>(iLength), pText);
     // An exhausted table leaves the empty id.
-    if (TStrData* entry = table->Intern(pText, crc, iLength)) m_pData = entry;
+    if (TStrData* entry = table->Intern(pText, iLength)) m_pData = entry;
 }
 
 CStrId::CStrId(const CStrId& other) noexcept : m_pData(other.m_pData) {

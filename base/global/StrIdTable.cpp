@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/global/Crc32.h"
 #include "base/mem/AllocTag.h"
 #include "base/mem/FrameAllocator.h"
 
@@ -23,6 +24,28 @@ mem::CFrameAllocator& GetArena() {
     static mem::CFrameAllocator s_arena(g_aStrIdArena, g_aStrIdArena + sizeof(g_aStrIdArena));
     return s_arena;
 }
+
+// A fast 64-bit hash of a text, eight bytes at a time (the side index's only).
+uint64_t FastTextHash(const char* p, size_t n) {
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t h = n * kMul;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * kMul;
+        h ^= h >> 29;
+    }
+    if (i < n) {
+        uint64_t w = 0;
+        std::memcpy(&w, p + i, n - i);
+        h = (h ^ w) * kMul;
+    }
+    h ^= h >> 32;
+    return h * kMul;
+}
+
+uint32_t HomeSlot(uint64_t uHash, uint32_t uMask) { return static_cast<uint32_t>(uHash >> 40) & uMask; }
 
 }  // namespace
 
@@ -46,6 +69,95 @@ CStrIdTable::CStrIdTable() : m_pAllocator(&GetArena()), m_dictionary(kPoolSize, 
 void CStrIdTable::Init() {
     g_StrIdEmptyEntry.m_pNext = nullptr;
     m_dictionary.Insert(g_StrIdEmptyEntry.m_uCrc, &g_StrIdEmptyEntry);
+    void* raw = m_pAllocator->Allocate(sizeof(SIndexSlot) * kIndexInitialSlots, 8, mem::E_ALLOC_RNTHASH);
+    if (raw != nullptr) {
+        std::memset(raw, 0, sizeof(SIndexSlot) * kIndexInitialSlots);
+        m_apIndex = static_cast<SIndexSlot*>(raw);
+        m_uIndexMask = kIndexInitialSlots - 1;
+    }
+}
+
+bool CStrIdTable::AddReference(TStrData* pEntry) {
+    // An entry whose count already fell to 0 is on its way out: its last id
+    // frees it under the lock, so it is never taken back.
+    int32_t count = pEntry->m_iRefCount.load(std::memory_order_relaxed);
+    while (count > 0 && !pEntry->m_iRefCount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel)) {
+    }
+    return count > 0;
+}
+
+TStrData* CStrIdTable::FindIndexed(const char* pText, int32_t iLength, uint64_t uHash) const {
+    for (uint32_t i = HomeSlot(uHash, m_uIndexMask);; i = (i + 1) & m_uIndexMask) {
+        TStrData* e = m_apIndex[i].pEntry;
+        if (e == nullptr) return nullptr;
+        if (m_apIndex[i].uHash == uHash && e->m_iLength == iLength && std::memcmp(e->m_pText, pText, size_t(iLength)) == 0)
+            return e;
+    }
+}
+
+TStrData* CStrIdTable::Intern(const char* pText, int32_t iLength) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_apIndex == nullptr) return InternLocked(pText, ComputeCrc32(static_cast<uint32_t>(iLength), pText), iLength);
+    uint64_t uHash = FastTextHash(pText, size_t(iLength));
+    // The index holds live entries only, one per text (an entry on its way out
+    // is still there until its last id frees it).
+    TStrData* e = FindIndexed(pText, iLength, uHash);
+    if (e != nullptr && AddReference(e)) return e;
+    return InternLocked(pText, ComputeCrc32(static_cast<uint32_t>(iLength), pText), iLength);
+}
+
+void CStrIdTable::IndexInsert(TStrData* pEntry, uint64_t uHash) {
+    if (m_apIndex == nullptr) return;
+    if ((m_uIndexCount + 1) * 2 > m_uIndexMask + 1 && !IndexGrow()) {
+        // No room to grow: the index is dropped and lookups take the CRC path.
+        m_pAllocator->Free(m_apIndex);
+        m_apIndex = nullptr;
+        m_uIndexMask = 0;
+        m_uIndexCount = 0;
+        return;
+    }
+    uint32_t i = HomeSlot(uHash, m_uIndexMask);
+    while (m_apIndex[i].pEntry != nullptr) i = (i + 1) & m_uIndexMask;
+    m_apIndex[i] = SIndexSlot{pEntry, uHash};
+    ++m_uIndexCount;
+}
+
+bool CStrIdTable::IndexGrow() {
+    uint32_t slots = (m_uIndexMask + 1) * 2;
+    auto* grown = static_cast<SIndexSlot*>(m_pAllocator->Allocate(sizeof(SIndexSlot) * slots, 8, mem::E_ALLOC_RNTHASH));
+    if (grown == nullptr) return false;
+    std::memset(static_cast<void*>(grown), 0, sizeof(SIndexSlot) * slots);
+    for (uint32_t k = 0; k <= m_uIndexMask; ++k) {
+        if (m_apIndex[k].pEntry == nullptr) continue;
+        uint32_t i = HomeSlot(m_apIndex[k].uHash, slots - 1);
+        while (grown[i].pEntry != nullptr) i = (i + 1) & (slots - 1);
+        grown[i] = m_apIndex[k];
+    }
+    m_pAllocator->Free(m_apIndex);
+    m_apIndex = grown;
+    m_uIndexMask = slots - 1;
+    return true;
+}
+
+void CStrIdTable::IndexRemove(TStrData* pEntry, uint64_t uHash) {
+    if (m_apIndex == nullptr) return;
+    uint32_t i = HomeSlot(uHash, m_uIndexMask);
+    while (m_apIndex[i].pEntry != pEntry) {
+        if (m_apIndex[i].pEntry == nullptr) return;
+        i = (i + 1) & m_uIndexMask;
+    }
+    // Backward-shift deletion keeps every probe run unbroken.
+    for (uint32_t j = (i + 1) & m_uIndexMask;; j = (j + 1) & m_uIndexMask) {
+        if (m_apIndex[j].pEntry == nullptr) break;
+        uint32_t home = HomeSlot(m_apIndex[j].uHash, m_uIndexMask);
+        // The slot may move into the hole when its home does not lie in (i, j].
+        if (((j - home) & m_uIndexMask) >= ((j - i) & m_uIndexMask)) {
+            m_apIndex[i] = m_apIndex[j];
+            i = j;
+        }
+    }
+    m_apIndex[i] = SIndexSlot{nullptr, 0};
+    --m_uIndexCount;
 }
 
 CStrIdTable::~CStrIdTable() {
@@ -55,15 +167,14 @@ CStrIdTable::~CStrIdTable() {
 
 TStrData* CStrIdTable::Intern(const char* pText, uint32_t uCrc, int32_t iLength) {
     std::lock_guard<std::mutex> guard(m_lock);
+    return InternLocked(pText, uCrc, iLength);
+}
+
+TStrData* CStrIdTable::InternLocked(const char* pText, uint32_t uCrc, int32_t iLength) {
     auto* element = m_dictionary.Find(uCrc);
     for (TStrData* e = element ? element->m_value : nullptr; e; e = e->m_pNext) {
         if (e->m_iLength != iLength || std::memcmp(e->m_pText, pText, size_t(iLength)) != 0) continue;
-        // An entry whose count already fell to 0 is on its way out: its last id
-        // frees it under this lock, so it is never taken back.
-        int32_t count = e->m_iRefCount.load(std::memory_order_relaxed);
-        while (count > 0 && !e->m_iRefCount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel)) {
-        }
-        if (count > 0) return e;
+        if (AddReference(e)) return e;
     }
     return CreateEntry(pText, uCrc, iLength);
 }
@@ -102,6 +213,12 @@ TStrData* CStrIdTable::CreateEntry(const char* pText, uint32_t uCrc, int32_t iLe
         m_pAllocator->Free(copy);
         return nullptr;
     }
+    // An entry on its way out leaves the index to the new entry of its text.
+    if (m_apIndex != nullptr) {
+        uint64_t uHash = FastTextHash(copy, size_t(iLength));
+        if (TStrData* old = FindIndexed(copy, iLength, uHash)) IndexRemove(old, uHash);
+        IndexInsert(entry, uHash);
+    }
     return entry;
 }
 
@@ -112,6 +229,7 @@ void CStrIdTable::ReleaseEntry(TStrData* pEntry) {
     TStrData* prev = nullptr;
     for (TStrData* e = element->m_value; e; prev = e, e = e->m_pNext) {
         if (e != pEntry) continue;
+        IndexRemove(e, FastTextHash(e->m_pText, size_t(e->m_iLength)));
         if (prev) {
             prev->m_pNext = e->m_pNext;
         } else {

@@ -4,6 +4,9 @@
 // elements, 101 buckets) with a chain per CRC; texts and entries come from a
 // block heap of the table's own over a static 4 MiB arena. One lock guards the
 // dictionary and the chains: the pack loader's thread interns too.
+// A side index, an open-addressed table of the live entries by a fast hash of
+// their bytes, finds a text already interned without computing its CRC; the
+// CRC is computed only for a new text, and stays the entry's key.
 #pragma once
 
 #include <atomic>
@@ -33,6 +36,8 @@ public:
     // The live entry with these bytes with one more reference, or a new entry
     // with count 1; null when the table's memory is exhausted.
     TStrData* Intern(const char* pText, uint32_t uCrc, int32_t iLength);
+    // Intern, with the CRC computed only when the text is new.
+    TStrData* Intern(const char* pText, int32_t iLength);
     // Frees an entry whose count dropped to 0.
     void Release(TStrData* pEntry);
 
@@ -65,7 +70,30 @@ private:
     // Registers the empty entry under its crc.
     void Init();
 
+    // Intern with the lock held.
+    TStrData* InternLocked(const char* pText, uint32_t uCrc, int32_t iLength);
+    // The live entry with these bytes through the side index, or null. Caller holds the lock.
+    TStrData* FindIndexed(const char* pText, int32_t iLength, uint64_t uHash) const;
+    // One more reference to a live entry; false when its count already fell to 0.
+    static bool AddReference(TStrData* pEntry);
+    // Side-index maintenance; a full or missing index only costs speed. Caller holds the lock.
+    void IndexInsert(TStrData* pEntry, uint64_t uHash);
+    void IndexRemove(TStrData* pEntry, uint64_t uHash);
+    bool IndexGrow();
+
+    static constexpr uint32_t kIndexInitialSlots = 4096;
+
     static std::atomic<CStrIdTable*> s_pTable;
+
+    // One slot of the side index: a live entry and the fast hash of its text.
+    struct SIndexSlot {
+        TStrData* pEntry;
+        uint64_t uHash;
+    };
+
+    SIndexSlot* m_apIndex = nullptr;  // side index, m_uIndexMask + 1 slots
+    uint32_t m_uIndexMask = 0;
+    uint32_t m_uIndexCount = 0;
 
     mem::IAllocator* m_pAllocator;
     CRntPooledDictionary<uint32_t, TStrData*> m_dictionary;

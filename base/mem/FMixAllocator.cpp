@@ -11,14 +11,20 @@ bool IsDefaultAlignment(uint32_t alignment) { return alignment <= CFrameAllocato
 
 }  // namespace
 
-CFMixAllocator::CFMixAllocator(void* arena, size_t bytes)
+CFMixAllocator::CFMixAllocator(void* arena, size_t bytes, bool bArenaZeroed)
     : m_heapA(arena, static_cast<uint8_t*>(arena) + (bytes > kHeapBBytes ? bytes - kHeapBBytes : 0)),
       m_heapB(static_cast<uint8_t*>(arena) + (bytes > kHeapBBytes ? bytes - kHeapBBytes : 0),
-              static_cast<uint8_t*>(arena) + bytes) {}
+              static_cast<uint8_t*>(arena) + bytes) {
+    if (bArenaZeroed) m_heapA.SetRangeZeroed();
+}
 
 void CFMixAllocator::Init() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<CSpinLock> guard(m_lock);
     if (m_bPoolsReady || m_bShutdown) return;
+    for (SBlockPool& pool : m_aGeneral) pool.pFreshHeap = &m_heapA;
+    for (SBlockPool& pool : m_aScript) pool.pFreshHeap = &m_heapA;
+    for (SBlockPool& pool : m_aOverflow) pool.pFreshHeap = &m_heapA;
+    for (SBlockPool& pool : m_aFixed) pool.pFreshHeap = &m_heapA;
     for (uint32_t k = 0; k < kClassCount; ++k) {
         size_t size = size_t(kClassStep) * (k + 1);
         if (k < kFixedClassCount) {
@@ -33,17 +39,18 @@ void CFMixAllocator::Init() {
     for (uint32_t i = 0; i < kFixedPoolCount; ++i) {
         m_aFixed[i].InitPool(&m_shared, &m_heapA, false, kFixedPoolPageBytes, kFixedPoolSizes[i], 1, 1, E_ALLOC_BLOCK);
     }
-    m_pReserveBlock = static_cast<uint8_t*>(m_heapA.Allocate(CPageReserve::kBytes, 4, E_ALLOC_BLOCK));
+    bool bReserveZeroed = false;
+    m_pReserveBlock = static_cast<uint8_t*>(m_heapA.AllocateFresh(CPageReserve::kBytes, 4, E_ALLOC_BLOCK, bReserveZeroed));
     m_pReserveFlags = static_cast<uint32_t*>(
         m_heapA.Allocate(CPageReserve::kSlots * sizeof(uint32_t), 4, E_ALLOC_BLOCK));
     if (m_pReserveBlock != nullptr && m_pReserveFlags != nullptr) {
-        m_shared.reserve.Attach(m_pReserveBlock, m_pReserveFlags);
+        m_shared.reserve.Attach(m_pReserveBlock, m_pReserveFlags, bReserveZeroed);
     }
     m_bPoolsReady = true;
 }
 
 void CFMixAllocator::Shutdown() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<CSpinLock> guard(m_lock);
     if (m_bShutdown) return;
     m_bShutdown = true;
     if (m_bPoolsReady) {
@@ -72,7 +79,7 @@ SBlockPool* CFMixAllocator::SelectSizeClass(size_t size, uint32_t tag) {
 void* CFMixAllocator::Allocate(size_t size, uint32_t alignment, uint32_t tag) {
     if (alignment == 0) alignment = 4;
     if (size == 0) return nullptr;
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<CSpinLock> guard(m_lock);
     if (m_bShutdown) return nullptr;
 
     uint32_t eTag = tag;
@@ -109,8 +116,17 @@ void* CFMixAllocator::Allocate(size_t size, uint32_t alignment) {
 
 void CFMixAllocator::Free(void* p) {
     if (p == nullptr) return;
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<CSpinLock> guard(m_lock);
     if (m_bShutdown) return;
+    // Most pool pages are reserve slots, found by one division; the reserve
+    // block holds nothing else, so a pointer into it that no taken slot's
+    // data holds is no block of the program's.
+    if (m_shared.reserve.Contains(p)) {
+        if (auto* slot = static_cast<SBlockPage*>(m_shared.reserve.TakenSlotAt(p))) {
+            if (slot->pOwner != nullptr) slot->pOwner->Free(p, slot);
+        }
+        return;
+    }
     SBlockPage* page = m_shared.index.Find(p);
     if (page != nullptr && page->pOwner != nullptr && page->pOwner->Free(p, page)) return;
     if (m_heapB.Owns(p)) m_heapB.Free(p);
@@ -118,7 +134,7 @@ void CFMixAllocator::Free(void* p) {
 }
 
 SBlockPool* CFMixAllocator::FindPool(void* p) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<CSpinLock> guard(m_lock);
     if (!m_bPoolsReady || p == nullptr) return nullptr;
     SBlockPage* page = m_shared.index.Find(p);
     if (page == nullptr || page->pOwner == nullptr || !page->pOwner->PageHolds(page, p)) return nullptr;
@@ -149,29 +165,33 @@ void CFMixAllocator::Dump() {
 }
 
 void CFMixAllocator::PushTag(uint32_t tag) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<CSpinLock> guard(m_lock);
     m_heapA.PushTag(tag);
 }
 
 void CFMixAllocator::PopTag() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<CSpinLock> guard(m_lock);
     m_heapA.PopTag();
 }
 
 size_t CFMixAllocator::GetTagCount(uint32_t tag) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<CSpinLock> guard(m_lock);
     return m_heapA.GetTagCount(tag);
 }
 
 size_t CFMixAllocator::GetTagBytes(uint32_t tag) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    return tag == E_ALLOC_BLOCK_FREE ? GetPoolSlackBytes() : m_heapA.GetTagBytes(tag);
+    std::lock_guard<CSpinLock> guard(m_lock);
+    return tag == E_ALLOC_BLOCK_FREE ? PoolSlackBytes() : m_heapA.GetTagBytes(tag);
 }
 
 void CFMixAllocator::ResetTagStats() { m_heapA.ResetTagStats(); }
 
 size_t CFMixAllocator::GetPoolSlackBytes() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<CSpinLock> guard(m_lock);
+    return PoolSlackBytes();
+}
+
+size_t CFMixAllocator::PoolSlackBytes() {
     if (!m_bPoolsReady) return 0;
     size_t bytes = 0;
     for (uint32_t k = 0; k < kClassCount; ++k) {
@@ -183,7 +203,7 @@ size_t CFMixAllocator::GetPoolSlackBytes() {
 }
 
 void CFMixAllocator::TrimPools() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<CSpinLock> guard(m_lock);
     if (!m_bPoolsReady || m_bShutdown) return;
     for (uint32_t k = 0; k < kClassCount; ++k) {
         m_aGeneral[k].TickChain(kGeneralTrimStep);

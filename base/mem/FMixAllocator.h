@@ -1,7 +1,8 @@
 // The global allocator: two first-fit heaps over one arena (heap A for
 // everything, heap B, the last 1 MiB, for blackboards) and families of
-// small-object pools whose pages come from heap A. One recursive lock
-// serialises every entry point; each heap takes its own lock inside it.
+// small-object pools whose pages come from heap A. One lock (a short spin
+// lock: no entry point calls another under it) serialises every entry point;
+// each heap takes its own lock inside it.
 //
 // Routing: size 0 gives null; blackboard requests try heap B first; requests
 // of up to 256 bytes with the default alignment go to a size-class pool
@@ -46,6 +47,7 @@
 #include "base/mem/IAllocator.h"
 #include "base/mem/SBlockPool.h"
 #include "base/mem/SPoolShared.h"
+#include "base/mem/SpinLock.h"
 
 namespace base::mem {
 
@@ -65,7 +67,9 @@ public:
     static constexpr float kScriptTrimStep = 999999.875f;
 
     // Heap A over the arena but its last 1 MiB, heap B over that; pools empty.
-    CFMixAllocator(void* arena, size_t bytes);
+    // bArenaZeroed: the arena is zero-filled and untouched (the static arena),
+    // so pool pages carved from it for the first time need no clearing.
+    CFMixAllocator(void* arena, size_t bytes, bool bArenaZeroed = false);
     ~CFMixAllocator() override = default;
 
     CFMixAllocator(const CFMixAllocator&) = delete;
@@ -137,10 +141,13 @@ public:
     bool ArePoolsReady() const { return m_bPoolsReady; }
 
 private:
+    // GetPoolSlackBytes with the lock held.
+    size_t PoolSlackBytes();
+
     CFrameAllocator m_heapA;
     CFrameAllocator m_heapB;
     SBlockPool m_aFixed[kFixedPoolCount];
-    std::recursive_mutex m_lock;
+    CSpinLock m_lock;
     SBlockPool m_aGeneral[kClassCount];
     SBlockPool m_aScript[kClassCount];
     SBlockPool m_aOverflow[kFixedClassCount];

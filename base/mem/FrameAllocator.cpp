@@ -24,6 +24,8 @@ CFrameAllocator::CFrameAllocator(void* start, void* end) {
     m_uFreeBytes = m_uEnd - m_uStart;
     m_uManagedBytes = m_uFreeBytes;
     m_uFootprint = m_uManagedBytes + sizeof(*this);
+    m_uLowMark = m_uStart;
+    m_uHighMark = m_uEnd;
     for (uint32_t& t : m_aTagStack) t = E_ALLOC_UNKNOW;
     if (m_uManagedBytes != 0) {
         TBlock* b = NewRecord();
@@ -107,6 +109,14 @@ void* CFrameAllocator::Allocate(size_t size, uint32_t alignment, uint32_t tag) {
         // An exact fit used up the lowest free block.
         while (m_pLowFree != nullptr && (m_pLowFree == b || m_pLowFree->bUsed)) m_pLowFree = m_pLowFree->pNext;
     }
+    // Memory between the two marks has never been handed out.
+    uintptr_t uBlockEnd = b->uStart + b->uSize;
+    m_bLastFresh = m_bRangeZeroed && b->uStart >= m_uLowMark && uBlockEnd <= m_uHighMark;
+    if (bTop) {
+        if (b->uStart < m_uHighMark) m_uHighMark = b->uStart;
+    } else if (uBlockEnd > m_uLowMark) {
+        m_uLowMark = uBlockEnd;
+    }
     b->bUsed = 1;
     b->eTag = eTag;
     b->uUser = alignment > kGranule ? RoundUp(b->uStart, alignment) : b->uStart;
@@ -119,6 +129,14 @@ void* CFrameAllocator::Allocate(size_t size, uint32_t alignment, uint32_t tag) {
 
 void* CFrameAllocator::Allocate(size_t size, uint32_t alignment) {
     return Allocate(size, alignment, E_ALLOC_CURRENT);
+}
+
+void* CFrameAllocator::AllocateFresh(size_t size, uint32_t alignment, uint32_t tag, bool& bZeroed) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_bLastFresh = false;
+    void* p = Allocate(size, alignment, tag);
+    bZeroed = p != nullptr && m_bLastFresh;
+    return p;
 }
 
 CFrameAllocator::TBlock* CFrameAllocator::FindUsed(uintptr_t user) const {

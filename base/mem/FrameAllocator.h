@@ -57,6 +57,11 @@ public:
     void* Allocate(size_t size, uint32_t alignment, uint32_t tag) override;
     // Allocate with tag E_ALLOC_CURRENT.
     void* Allocate(size_t size, uint32_t alignment) override;
+    // Allocate, and tells whether the block's bytes are known to be zero: the
+    // heap was built over zeroed memory and no block ever handed out overlapped it.
+    void* AllocateFresh(size_t size, uint32_t alignment, uint32_t tag, bool& bZeroed);
+    // Declares the whole range zero-filled (a static arena never touched before).
+    void SetRangeZeroed() { m_bRangeZeroed = true; }
     // Frees the used block handed out at p, merging free neighbours.
     void Free(void* p) override;
     // Size of the used block handed out at p (rounded size plus alignment).
@@ -130,6 +135,10 @@ private:
     uint32_t m_uTagTop = 0;
     uint32_t m_uPeakBlocks = 0;
     bool m_bShutdown = false;
+    bool m_bRangeZeroed = false;  // the range was zero when the heap took it
+    bool m_bLastFresh = false;    // the last block handed out was zero memory
+    uintptr_t m_uLowMark = 0;     // blocks from the bottom never reached past this
+    uintptr_t m_uHighMark = 0;    // blocks from the top never reached below this
     std::recursive_mutex m_lock;
     TBlock* m_aUsed[kHashSlots] = {};
 };

@@ -48,7 +48,7 @@ void InstallGlobalAllocator() {
 #ifdef PROJECT_SANITIZE
         g_pInstance = ::new (g_aAllocatorStorage) CMallocAllocator();
 #else
-        g_pInstance = ::new (g_aAllocatorStorage) CFMixAllocator(g_aArena, sizeof(g_aArena));
+        g_pInstance = ::new (g_aAllocatorStorage) CFMixAllocator(g_aArena, sizeof(g_aArena), true);
 #endif
         g_pGlobalAllocator = g_pInstance;
         g_pInstance->Init();

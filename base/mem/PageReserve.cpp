@@ -5,8 +5,9 @@
 
 namespace base::mem {
 
-void CPageReserve::Attach(uint8_t* base, uint32_t* flags) {
+void CPageReserve::Attach(uint8_t* base, uint32_t* flags, bool bZeroed) {
     m_pBase = base;
+    m_uFreshSlot = bZeroed ? 0 : kSlots;
     m_pFlags = flags;
     for (uint32_t i = 0; i < kSlots; ++i) flags[i] = 1;
     m_uFreeBytes = kBytes;
@@ -18,13 +19,20 @@ void CPageReserve::Detach() {
     m_pBase = nullptr;
     m_pFlags = nullptr;
     m_uFreeBytes = 0;
+    m_uFreshSlot = kSlots;
 }
 
-void* CPageReserve::Take() {
+void* CPageReserve::Take(bool& bZeroed) {
+    bZeroed = false;
     if (m_pBase == nullptr || m_uFreeBytes < kSlotBytes) return nullptr;
     for (uint32_t i = 0; i < kSlots; ++i) {
         if (m_pFlags[i] == 1) {
             m_pFlags[i] = 0;
+            // Slots are taken lowest first, so the fresh ones are all above the mark.
+            if (i >= m_uFreshSlot) {
+                bZeroed = true;
+                m_uFreshSlot = i + 1;
+            }
             m_uFreeBytes -= kSlotBytes;
             uint8_t* slot = m_pBase + kSlotBytes * i;
             MEM_UNPOISON(slot, kSlotBytes);

@@ -13,18 +13,31 @@ public:
     static constexpr size_t kSlotBytes = 8704;
     static constexpr size_t kBytes = kSlots * kSlotBytes;  // 11,315,200
 
-    // Takes over a block of kBytes and a table of kSlots flags; every slot is free.
-    void Attach(uint8_t* base, uint32_t* flags);
+    // Takes over a block of kBytes and a table of kSlots flags; every slot is
+    // free. bZeroed: the block is known to be zero-filled.
+    void Attach(uint8_t* base, uint32_t* flags, bool bZeroed = false);
     // Forgets the block and the flags (the owner frees them).
     void Detach();
-    // The lowest free slot, or null when none is free.
-    void* Take();
+    // The lowest free slot, or null when none is free; bZeroed tells whether
+    // the slot was never handed out from a zero-filled block.
+    void* Take(bool& bZeroed);
+    void* Take() {
+        bool bZeroed = false;
+        return Take(bZeroed);
+    }
     // Gives a slot back when p is one; false for any other page.
     bool Return(void* p);
     // True when p lies in the reserve block.
     bool Contains(const void* p) const;
     // Bytes in free slots.
     size_t GetFreeBytes() const { return m_uFreeBytes; }
+    // The page slot holding p when that slot is handed out, else null.
+    void* TakenSlotAt(const void* p) const {
+        size_t offset = size_t(static_cast<const uint8_t*>(p) - m_pBase);
+        if (m_pBase == nullptr || static_cast<const uint8_t*>(p) < m_pBase || offset >= kBytes) return nullptr;
+        size_t slot = offset / kSlotBytes;
+        return m_pFlags[slot] == 0 ? m_pBase + slot * kSlotBytes : nullptr;
+    }
     // Start of the block (null when none is attached).
     uint8_t* GetBase() const { return m_pBase; }
     // Flag table (null when none is attached).
@@ -34,6 +47,7 @@ private:
     uint8_t* m_pBase = nullptr;
     uint32_t* m_pFlags = nullptr;
     size_t m_uFreeBytes = 0;
+    uint32_t m_uFreshSlot = kSlots;  // slots from here on were never handed out (kSlots: none known zero)
 };
 
 }  // namespace base::mem

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/mem/FrameAllocator.h"
 #include "base/mem/Poison.h"
 #include "base/mem/SPoolShared.h"
 
@@ -55,13 +56,18 @@ bool SBlockPool::AddPage() {
     if (pShared->index.GetCount() >= CPageIndex::kMaxPages) return false;
 
     void* mem = nullptr;
-    if (ePageTag == E_ALLOC_BLOCK && uPageLength <= CPageReserve::kSlotBytes) mem = pShared->reserve.Take();
-    if (mem == nullptr) mem = pAllocator->Allocate(uPageLength, 4, ePageTag);
+    bool bZeroed = false;
+    if (ePageTag == E_ALLOC_BLOCK && uPageLength <= CPageReserve::kSlotBytes) mem = pShared->reserve.Take(bZeroed);
+    if (mem == nullptr) {
+        mem = pFreshHeap != nullptr ? pFreshHeap->AllocateFresh(uPageLength, 4, ePageTag, bZeroed)
+                                    : pAllocator->Allocate(uPageLength, 4, ePageTag);
+    }
     if (mem == nullptr) return false;
 
     pShared->uBudgetBytes += uPageLength;
     MEM_UNPOISON(mem, uPageLength);
-    std::memset(mem, 0, uPageLength);
+    // Memory never handed out before is still zero: clearing it would only touch every page of it.
+    if (!bZeroed) std::memset(mem, 0, uPageLength);
     SBlockPage* page = static_cast<SBlockPage*>(mem);
     page->pOwner = this;
     page->pData = static_cast<uint8_t*>(mem) + kPageHeader;

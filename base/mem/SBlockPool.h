@@ -21,6 +21,7 @@ namespace base::mem {
 
 struct SBlockPool;
 struct SPoolShared;
+class CFrameAllocator;
 
 // Header at the front of every page; element data follows, then the mask.
 struct SBlockPage {
@@ -61,6 +62,9 @@ struct SBlockPool {
     SBlockPage* pFreeHead = nullptr;
     SPoolShared* pShared = nullptr;
     uint64_t uSlotReciprocal = 0;  // ceil(2^42 / element size): slot numbers without a division
+    // The heap behind pAllocator when it can tell zero-filled blocks, so that
+    // fresh pages need no clearing; null: every page is cleared.
+    CFrameAllocator* pFreshHeap = nullptr;
 
     // Sets the pool up over pages from the allocator (a null allocator leaves
     // it untouched); an element size of 0 or not below the page data size

@@ -1,8 +1,11 @@
 // A mounted package: its table, its open entries and the views into its block.
 #include "base/packages/Pack.h"
 
+#include <utility>
+
 #include "base/file/IBuffer.h"
 #include "base/log/Log.h"
+#include "base/global/TextHash.h"
 #include "base/mem/Memory.h"
 #include "base/packages/PackedFileBuffer.h"
 
@@ -27,13 +30,16 @@ CPack::~CPack() {
 uint32_t CPack::GetSize() const { return m_pData != nullptr && m_pData->GetData() != nullptr ? m_pData->GetSize() : 0; }
 
 bool CPack::OpenEntry(const CStrId& file, base::file::IBuffer** ppOut) {
-    const base::file::CPackToc::SEntry* pEntry = m_toc.Find(file.GetCrc());
+    return OpenFoundEntry(file, m_toc.Find(file.GetCrc()), ppOut);
+}
+
+bool CPack::OpenFoundEntry(const CStrId& file, const base::file::CPackToc::SEntry* pEntry, base::file::IBuffer** ppOut) {
     if (pEntry == nullptr) return false;
     if (uint64_t(pEntry->m_uOffset) + pEntry->m_uSize > GetSize()) {
         LOG_WARN("packages", "package '%s': entry '%s' lies outside the package", m_name.CStr(), file.CStr());
         return false;
     }
-    if (m_openNames.PushBack(CRntString(file.CStr())) == nullptr) return false;
+    if (!m_openIds.PushBack(file)) return false;
     if (ppOut != nullptr) {
         uint8_t* pBytes = static_cast<uint8_t*>(m_pData->GetData());
         *ppOut = base::mem::New<CPackedFileBuffer>(base::mem::E_ALLOC_APP, m_pOwner, file, this, m_uSerial,
@@ -41,7 +47,7 @@ bool CPack::OpenEntry(const CStrId& file, base::file::IBuffer** ppOut) {
                                                    pEntry->m_uSize);
         if (*ppOut == nullptr) {
             // Nobody could close an entry whose view was not made.
-            m_openNames.RemoveNode(m_openNames.GetTail());
+            m_openIds.Resize(m_openIds.GetCount() - 1);
             return false;
         }
     }
@@ -49,21 +55,35 @@ bool CPack::OpenEntry(const CStrId& file, base::file::IBuffer** ppOut) {
     return true;
 }
 
-bool CPack::IsOpen(const CStrId& file) const {
-    for (auto* pNode = m_openNames.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
-        if (pNode->m_value.Equals(file.CStr())) return true;
+int64_t CPack::FindOpen(const CStrId& file) const {
+    for (uint32_t i = 0; i < m_openIds.GetCount(); ++i) {
+        const CStrId& open = m_openIds[i];
+        // The same id, or the same text in another letter case.
+        if (open == file || (open.GetLength() == file.GetLength() &&
+                             base::global::detail::EqualsFolded(open.CStr(), file.CStr(), size_t(file.GetLength())))) {
+            return i;
+        }
     }
-    return false;
+    return -1;
+}
+
+bool CPack::IsOpen(const CStrId& file) const { return FindOpen(file) >= 0; }
+
+const base::global::CRntList<CRntString>& CPack::GetOpenNames() const {
+    m_openNames.Clear();
+    for (uint32_t i = 0; i < m_openIds.GetCount(); ++i) m_openNames.PushBack(CRntString(m_openIds[i].CStr()));
+    return m_openNames;
 }
 
 bool CPack::CloseEntry(const CStrId& file) {
     if (m_toc.Find(file.GetCrc()) == nullptr) return false;
-    for (auto* pNode = m_openNames.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
-        if (pNode->m_value.Equals(file.CStr())) {
-            m_openNames.RemoveNode(pNode);
-            if (m_iOpenCount > 0) --m_iOpenCount;
-            return true;
-        }
+    int64_t at = FindOpen(file);
+    if (at >= 0) {
+        // Later entries move down one place, so the opening order stays.
+        for (uint32_t i = uint32_t(at) + 1; i < m_openIds.GetCount(); ++i) m_openIds[i - 1] = std::move(m_openIds[i]);
+        m_openIds.Resize(m_openIds.GetCount() - 1);
+        if (m_iOpenCount > 0) --m_iOpenCount;
+        return true;
     }
     // Closing an entry that is not open would drive the open count below zero.
     LOG_WARN("packages", "package '%s': '%s' is not open", m_name.CStr(), file.CStr());

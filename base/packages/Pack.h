@@ -1,6 +1,7 @@
 // CPack: one mounted package, read whole into one 128-aligned block; its
 // entries are served as views into that block. Counted by mounts; the open
-// entry names are kept for the unload callback. Changed only under the owning
+// entries are kept as ids in the order they were opened, and given to the
+// unload callback as a list of names. Changed only under the owning
 // device's lock.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include "base/file/PackToc.h"
 #include "base/global/RntList.h"
 #include "base/global/RntString.h"
+#include "base/global/RntVector.h"
 #include "base/global/StrId.h"
 #include "base/res/RefCnt.h"
 
@@ -51,15 +53,23 @@ public:
     void SetHidden(bool bHidden) { m_bHidden = bHidden; }
     // Entries handed out and not yet closed.
     int32_t GetOpenCount() const { return m_iOpenCount; }
-    // The names of the open entries, one per open.
-    const base::global::CRntList<base::global::CRntString>& GetOpenNames() const { return m_openNames; }
+    // The names of the open entries, one per open, in the order they were opened.
+    const base::global::CRntList<base::global::CRntString>& GetOpenNames() const;
     // The package's size in bytes.
     uint32_t GetSize() const;
     // A number unique to this package among all the device ever mounted.
     uint64_t GetSerial() const { return m_uSerial; }
 
+    // Opens an entry already found in this package's table (see OpenEntry).
+    bool OpenFoundEntry(const base::global::CStrId& file, const base::file::CPackToc::SEntry* pEntry,
+                        base::file::IBuffer** ppOut);
+
 private:
-    base::global::CRntList<base::global::CRntString> m_openNames;
+    // The position of the first open entry whose name equals file ignoring case, or -1.
+    int64_t FindOpen(const base::global::CStrId& file) const;
+
+    base::global::CRntVector<base::global::CStrId> m_openIds;
+    mutable base::global::CRntList<base::global::CRntString> m_openNames;  // made from m_openIds on demand
     CPackManagerDevice* m_pOwner;
     base::global::CStrId m_name;
     base::file::IBuffer* m_pData;

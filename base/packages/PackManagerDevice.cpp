@@ -56,8 +56,14 @@ int32_t CPackManagerDevice::ReadFile(const CStrId& file, IBuffer** ppOut, bool, 
     // An entry opened without a view could never be closed.
     if (ppOut == nullptr) return E_DEVICE_UNSUPPORTED;
     TGuard guard(m_lock);
-    CPack* pPack = FindPackHoldingFile(file, false);
-    return pPack != nullptr && pPack->OpenEntry(file, ppOut) ? E_DEVICE_OK : E_DEVICE_NOT_FOUND;
+    // One table look-up per package: the entry found is the one opened.
+    for (uint32_t i = 0; i < m_packs.GetCount(); ++i) {
+        CPack* pPack = m_packs[i];
+        if (pPack->IsHidden() || pPack->GetRefCount() <= 0) continue;
+        if (const auto* pEntry = pPack->FindEntry(file))
+            return pPack->OpenFoundEntry(file, pEntry, ppOut) ? E_DEVICE_OK : E_DEVICE_NOT_FOUND;
+    }
+    return E_DEVICE_NOT_FOUND;
 }
 
 int32_t CPackManagerDevice::ReleaseFile(const CStrId& file, bool) {

@@ -316,3 +316,26 @@ TEST_F(PackManagerDeviceTest, PackagesWithBadTablesServeNothing) {
 }
 
 }  // namespace
+
+TEST_F(PackManagerDeviceTest, OpenNamesKeepTheOpeningOrderWhenAnEntryInTheMiddleCloses) {
+    ASSERT_TRUE(m_pPacks->MountPack(CStrId("a.pkg")));
+    const char* kOpens[] = {"same.txt", "only_a.txt", "same.txt", "empty"};
+    IBuffer* apViews[4] = {};
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(0, m_pPacks->ReadFile(CStrId(kOpens[i]), &apViews[i], true, nullptr, 4, 4));
+    auto names = [this] {
+        std::string joined;
+        const auto& list = Pack("a.pkg")->GetOpenNames();
+        for (auto* pNode = list.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) joined += pNode->m_value.CStr() + std::string(",");
+        return joined;
+    };
+    EXPECT_EQ("same.txt,only_a.txt,same.txt,empty,", names());
+    base::mem::Delete(apViews[1]);
+    EXPECT_EQ("same.txt,same.txt,empty,", names());
+    base::mem::Delete(apViews[2]);  // one of two opens of a name closes the first of them
+    EXPECT_EQ("same.txt,empty,", names());
+    EXPECT_TRUE(Pack("a.pkg")->IsOpen(CStrId("SAME.TXT"))) << "open names compare without letter case";
+    EXPECT_EQ(2, Pack("a.pkg")->GetOpenCount());
+    base::mem::Delete(apViews[0]);
+    base::mem::Delete(apViews[3]);
+    EXPECT_EQ("", names());
+}

@@ -1,0 +1,57 @@
+// Console reporter that keeps the fastest repetition of every benchmark, so a
+// program prints, after the table, the ratio of an alternative's time to the
+// project's (1.0 or more: the project's code is at least as fast).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class CMinTimeReporter : public benchmark::ConsoleReporter {
+public:
+    CMinTimeReporter() : ConsoleReporter(OO_Tabular) {}
+
+    // Keeps the minimum time per iteration of every benchmark over its repetitions.
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            double t = r.GetAdjustedRealTime();
+            auto [it, bNew] = m_times.emplace(r.run_name.function_name, t);
+            if (!bNew && t < it->second) it->second = t;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // The fastest time per iteration of a benchmark, 0 when it did not run.
+    double Time(const std::string& name) const {
+        auto it = m_times.find(name);
+        return it == m_times.end() ? 0.0 : it->second;
+    }
+    // Alternative time / project time, 0 when one of them did not run.
+    double Ratio(const std::string& project, const std::string& alternative) const {
+        double p = Time(project);
+        double a = Time(alternative);
+        return p > 0.0 && a > 0.0 ? a / p : 0.0;
+    }
+    // Prints one ratio line, with its target when fTarget > 0; returns false for a target not met.
+    bool PrintRatio(const char* pszWhat, const std::string& project, const std::string& alternative,
+                    double fTarget) const {
+        double ratio = Ratio(project, alternative);
+        if (fTarget <= 0.0) {
+            std::printf("  %-66s %6.2f\n", pszWhat, ratio);
+            return true;
+        }
+        bool bMet = ratio >= fTarget;
+        std::printf("  %-66s %6.2f  target >= %.2f: %s\n", pszWhat, ratio, fTarget, bMet ? "met" : "NOT met");
+        return bMet;
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+}  // namespace bench

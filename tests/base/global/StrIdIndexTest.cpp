@@ -1,0 +1,68 @@
+// Ids of many texts: the table finds held texts without their CRC and keeps
+// every entry findable by its CRC as well, through growth and releases.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/global/Crc32.h"
+#include "base/global/StrId.h"
+#include "base/global/StrIdTable.h"
+
+using namespace base::global;
+
+namespace {
+
+const TStrData* ByCrc(const std::string& text) {
+    CStrIdTable* table = CStrIdTable::Get();
+    std::lock_guard<std::mutex> guard(table->GetLock());
+    return table->FindEntry(ComputeCrc32(uint32_t(text.size()), text.data()), text.c_str(), int32_t(text.size()));
+}
+
+}  // namespace
+
+TEST(StrIdIndex, ManyTextsStayUniqueThroughGrowthAndReleases) {
+    // More texts than the side index first holds, sharing long prefixes and
+    // differing in one byte or in letter case.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 6000; ++i) {
+        std::string t = "maps/levels/RoomA/entities/Guard_" + std::to_string(i);
+        if (i % 3 == 0) t[5] = 'L';
+        texts.push_back(t);
+    }
+    std::vector<std::unique_ptr<CStrId>> ids;
+    for (const std::string& t : texts) ids.push_back(std::make_unique<CStrId>(t.c_str()));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_STREQ(ids[i]->GetText(), texts[i].c_str());
+        ASSERT_EQ(ByCrc(texts[i]), ids[i]->GetData()) << texts[i];
+    }
+    // Every other one goes; the rest are still found, with one more reference each.
+    for (size_t i = 0; i < ids.size(); i += 2) ids[i].reset();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i % 2 == 0) {
+            EXPECT_EQ(ByCrc(texts[i]), nullptr) << texts[i];
+            continue;
+        }
+        CStrId again(texts[i].c_str());
+        ASSERT_EQ(again, *ids[i]) << texts[i];
+        EXPECT_EQ(again.GetRefCount(), 2);
+    }
+    // The released ones come back as new entries with a count of 1, found by CRC too.
+    for (size_t i = 0; i < texts.size(); i += 2) {
+        ids[i] = std::make_unique<CStrId>(texts[i].c_str());
+        EXPECT_EQ(ids[i]->GetRefCount(), 1);
+        EXPECT_EQ(ByCrc(texts[i]), ids[i]->GetData());
+    }
+    // A text given with a length, and a text that is a prefix of a held one, are their own ids.
+    {
+        CStrId part(texts[1].c_str(), int32_t(texts[1].size()) - 1);
+        EXPECT_NE(part, *ids[1]);
+        EXPECT_EQ(part.GetLength(), int32_t(texts[1].size()) - 1);
+        CStrId whole(texts[1].c_str(), int32_t(texts[1].size()));
+        EXPECT_EQ(whole, *ids[1]);
+    }
+    ids.clear();
+    for (const std::string& t : texts) EXPECT_EQ(ByCrc(t), nullptr) << t;
+}
