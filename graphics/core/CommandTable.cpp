@@ -58,6 +58,7 @@ void EndScene(const SRenderCommand*) {
     if (d3d9::IDirect3DDevice9* pDevice = dx::GetDevice()) pDevice->EndScene();
     dx::SetInScene(false);
     dx::ResetBindings();
+    dx::ForgetProgramBindings();
     ResetCache();
 }
 
@@ -65,6 +66,7 @@ void BindRenderTarget(const SRenderCommand* p) { dx::BindRenderTarget(As<SRender
 
 void ResetBindings(const SRenderCommand*) {
     dx::ResetBindings();
+    dx::ForgetProgramBindings();
     ResetCache();
 }
 

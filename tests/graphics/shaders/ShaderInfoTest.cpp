@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "graphics/constants/ConstantTable.h"
+#include "graphics/constants/ImmediateConstants.h"
+#include "graphics/core/RendererBase.h"
 #include "graphics/d3d9/DeviceContext.h"
+#include "graphics/shaders/ProgramConstantTables.h"
 #include "platform/d3d9/TestControls.h"
 #include "tools/shader/ShaderAssembler.h"
 
@@ -189,6 +193,50 @@ add oPos, r0, c6
               GetConstantHandle(pShader->pConstants, "Lights[0].Place"));
     EXPECT_EQ(GetConstantHandle(pShader->pConstants, "Lights[1].Range"), nullptr);
     DestroyShader(pShader);
+}
+
+// Constants set on the immediate cache reach the bound program's registers
+// through its shaders' tables.
+TEST_F(ShaderInfoTest, CachedConstantsReachTheProgramsRegisters) {
+    InstallProgramConstantTables();
+    qvapi::core::CreateImmediateConstantCache();
+    TProgramInfo* pProgram = CreateProgramInfo(m_pVertex, m_pPixel);
+    ASSERT_NE(pProgram, nullptr);
+    SetProgram(pProgram);
+    const float tint[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    const float colour[4] = {1.0f, 0.0f, 0.5f, 0.0f};
+    qvapi::core::SetFloatConstants(GetConstantHandle(m_pVertex->pConstants, "Tint"), 0, 4, tint);
+    qvapi::core::SetFloatConstants(GetConstantHandle(m_pPixel->pConstants, "Colour"), 1, 4, colour);
+    qvapi::core::GetImmediateConstantCache()->Upload();
+    const float* pVertexRegisters = GetDevice()->GetVertexShaderConstants();
+    const float* pPixelRegisters = GetDevice()->GetPixelShaderConstants();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(pVertexRegisters[4 * 4 + i], tint[i]) << i;
+        EXPECT_FLOAT_EQ(pPixelRegisters[i], colour[i]) << i;
+    }
+    SetProgram(nullptr);
+    DestroyProgramInfo(pProgram);
+    qvapi::core::DestroyImmediateConstantCache();
+    qvapi::core::SetProgramConstantTableSource(nullptr);
+}
+
+// The end of a scene unbinds the device's shaders; binding the same program
+// afterwards binds them again.
+TEST_F(ShaderInfoTest, TheSameProgramBindsAgainAfterTheSceneEnds) {
+    TProgramInfo* pProgram = CreateProgramInfo(m_pVertex, m_pPixel);
+    ASSERT_NE(pProgram, nullptr);
+    SetProgram(pProgram);
+    ASSERT_EQ(BoundVertex(), m_pVertex->pShader);
+    qvapi::core::CRendererBase renderer;
+    const qvapi::core::SRenderCommand end{qvapi::core::RC_END_SCENE};
+    const qvapi::core::SRenderCommand* list[] = {&end};
+    renderer.Dispatch(1, list);
+    EXPECT_EQ(BoundVertex(), nullptr);
+    SetProgram(pProgram);
+    EXPECT_EQ(BoundVertex(), m_pVertex->pShader);
+    EXPECT_EQ(BoundPixel(), m_pPixel->pShader);
+    SetProgram(nullptr);
+    DestroyProgramInfo(pProgram);
 }
 
 TEST_F(ShaderInfoTest, ShaderRegisterFindsByNameAndKind) {
