@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
     if (bLoaded) {
         FUZZ_CHECK(pRes->GetLightSetResource()->uLightCount == uCount);
         // The first light, and one named by the input's last bytes.
-        const char* aszNames[] = {"", size >= 3 ? reinterpret_cast<const char*>(pRes->GetImage().GetData()) + size - 3
-                                                : ""};
+        const char* aszNames[] = {
+            "", size >= 3 ? reinterpret_cast<const char*>(pRes->GetImage().GetData()) + size - 3 : ""};
         for (const char* szName : aszNames) {
             char szCopy[4] = {};
             for (uint32_t i = 0; i < 3 && szName[i] != 0; ++i) szCopy[i] = szName[i];

@@ -60,9 +60,8 @@ bool RebaseLightRecord(const CImageView& image, uint32_t uRecordAt) {
 bool RebaseLightSetData(const CImageView& image, uint32_t* pCount) {
     if (image.IsEmpty()) return false;
     uint32_t uCount = 0;
-    const bool bWalked =
-        image.WalkList(kLightSetListAt, [&](uint32_t uRecord, uint32_t) { return RebaseLightRecord(image, uRecord); },
-                       &uCount);
+    const bool bWalked = image.WalkList(
+        kLightSetListAt, [&](uint32_t uRecord, uint32_t) { return RebaseLightRecord(image, uRecord); }, &uCount);
     if (!bWalked) return false;
     if (pCount != nullptr) *pCount = uCount;
     return true;

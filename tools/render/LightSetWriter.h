@@ -34,7 +34,7 @@ struct SLightSource {
     float fLength = 0.0f;
     std::optional<SCurveSource> distanceStartCurve;
     std::optional<SCurveSource> distanceEndCurve;
-    SLightCurveSetSource positionCurves;  // three curves
+    SLightCurveSetSource positionCurves;   // three curves
     SLightCurveSetSource colourCurves[4];  // colours 0 to 3
     SLightCurveSetSource directionCurves;  // three curves
 };

@@ -155,8 +155,8 @@ TEST_F(GfxItemTest, ItemsDestroyedDuringAFlushAreFlushedToo) {
     pB->m_pChained = pC;
     EXPECT_TRUE(m_pItems->Destroy(pA));
     m_pItems->Flush();
-    EXPECT_EQ(m_log, (std::vector<std::string>{"destroying A", "delete A", "destroying B", "delete B",
-                                               "destroying C", "delete C"}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"destroying A", "delete A", "destroying B", "delete B", "destroying C",
+                                               "delete C"}));
     EXPECT_EQ(m_pItems->GetItemCount(), 0);
     EXPECT_EQ(m_pItems->GetPendingCount(), 0u);
 }

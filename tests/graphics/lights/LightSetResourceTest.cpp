@@ -21,7 +21,9 @@ uint32_t WordAt(const std::vector<uint8_t>& bytes, uint32_t uAt) {
     return u;
 }
 
-void PutWordAt(std::vector<uint8_t>& bytes, uint32_t uAt, uint32_t uValue) { std::memcpy(bytes.data() + uAt, &uValue, 4); }
+void PutWordAt(std::vector<uint8_t>& bytes, uint32_t uAt, uint32_t uValue) {
+    std::memcpy(bytes.data() + uAt, &uValue, 4);
+}
 
 // A light with every curve member present.
 SLightSource AnimatedLight(const char* szName) {
@@ -85,33 +87,33 @@ TEST(LightSetResourceTest, DamagedFilesAreRefused) {
     const SCase cases[] = {
         {"no list word", [](std::vector<uint8_t>& b) { b.resize(8); }},
         {"list head past the end", [&](std::vector<uint8_t>& b) { PutWordAt(b, kLightSetListAt, uSize); }},
-        {"list node loops", [&](std::vector<uint8_t>& b) {
+        {"list node loops",
+         [&](std::vector<uint8_t>& b) {
              const uint32_t uNode = WordAt(b, kLightSetListAt);
              PutWordAt(b, uNode + 4, uNode);
          }},
-        {"record cut short", [&](std::vector<uint8_t>& b) {
-             PutWordAt(b, WordAt(b, kLightSetListAt), uSize - kLightRecordSize + 4);
-         }},
+        {"record cut short",
+         [&](std::vector<uint8_t>& b) { PutWordAt(b, WordAt(b, kLightSetListAt), uSize - kLightRecordSize + 4); }},
         {"record reference 0", [&](std::vector<uint8_t>& b) { PutWordAt(b, WordAt(b, kLightSetListAt), 0); }},
         {"name past the end", [&](std::vector<uint8_t>& b) { PutWordAt(b, uRecord + kLightNameAt, uSize + 2); }},
-        {"name without its end", [&](std::vector<uint8_t>& b) {
+        {"name without its end",
+         [&](std::vector<uint8_t>& b) {
              PutWordAt(b, uRecord + kLightNameAt, uSize - 1);
              b.back() = 'x';
          }},
         {"distance curve past the end",
          [&](std::vector<uint8_t>& b) { PutWordAt(b, uRecord + kLightDistanceEndCurveAt, uSize - 8); }},
-        {"curve keys past the end", [&](std::vector<uint8_t>& b) {
+        {"curve keys past the end",
+         [&](std::vector<uint8_t>& b) {
              const uint32_t uCurve = WordAt(b, uRecord + kLightDistanceStartCurveAt);
              PutWordAt(b, uCurve, 1000);  // key count
          }},
-        {"curve key format unknown", [&](std::vector<uint8_t>& b) {
-             PutWordAt(b, WordAt(b, uRecord + kLightDistanceStartCurveAt) + 8, 7);
-         }},
+        {"curve key format unknown",
+         [&](std::vector<uint8_t>& b) { PutWordAt(b, WordAt(b, uRecord + kLightDistanceStartCurveAt) + 8, 7); }},
         {"curve set past the end",
          [&](std::vector<uint8_t>& b) { PutWordAt(b, uRecord + kLightDirectionCurvesAt, uSize - 4); }},
-        {"curve in a set past the end", [&](std::vector<uint8_t>& b) {
-             PutWordAt(b, WordAt(b, uRecord + kLightColour3CurvesAt) + 12, uSize);
-         }},
+        {"curve in a set past the end",
+         [&](std::vector<uint8_t>& b) { PutWordAt(b, WordAt(b, uRecord + kLightColour3CurvesAt) + 12, uSize); }},
     };
     {
         CHeldRes res(good);

@@ -63,9 +63,9 @@ TEST(LightTest, RecordIsChosenByNameInAnyCase) {
         bool bBound;
         int32_t iKind;
     };
-    for (const SCase& c : {SCase{"", true, LIGHT_SPOT}, SCase{"Key", true, LIGHT_SPOT},
-                           SCase{"FILL", true, LIGHT_OMNI}, SCase{"fIlL", true, LIGHT_OMNI},
-                           SCase{"Rim", false, 0}, SCase{"Fil", false, 0}, SCase{"Fill2", false, 0}}) {
+    for (const SCase& c :
+         {SCase{"", true, LIGHT_SPOT}, SCase{"Key", true, LIGHT_SPOT}, SCase{"FILL", true, LIGHT_OMNI},
+          SCase{"fIlL", true, LIGHT_OMNI}, SCase{"Rim", false, 0}, SCase{"Fil", false, 0}, SCase{"Fill2", false, 0}}) {
         SCOPED_TRACE(c.szName);
         SBound bound(lights, c.szName);
         EXPECT_EQ(bound.light.IsBound(), c.bBound);
@@ -163,12 +163,10 @@ TEST(LightTest, LoopModesBringTheTimeIntoTheLength) {
         float fExpectX;  // position x follows a curve from (0, 0) to (2, 2)
     };
     const SCase cases[] = {
-        {1, 2.0f, 5.0f, 1.0f, 1.0f},
-        {1, 2.0f, 4.0f, 2.0f, 2.0f},  // not past the length after one step
-        {0, 2.0f, 5.0f, 2.0f, 2.0f},
-        {2, 2.0f, 5.0f, 5.0f, 1.0f},  // the curve mirrors by its own mode
-        {1, 0.0f, 5.0f, 0.0f, 0.0f},  // a loop of no length holds its end
-        {1, -1.0f, 5.0f, -1.0f, 1.0f},  // the curve itself still repeats
+        {1, 2.0f, 5.0f, 1.0f, 1.0f},    {1, 2.0f, 4.0f, 2.0f, 2.0f},  // not past the length after one step
+        {0, 2.0f, 5.0f, 2.0f, 2.0f},    {2, 2.0f, 5.0f, 5.0f, 1.0f},  // the curve mirrors by its own mode
+        {1, 0.0f, 5.0f, 0.0f, 0.0f},                                  // a loop of no length holds its end
+        {1, -1.0f, 5.0f, -1.0f, 1.0f},                                // the curve itself still repeats
         {1, 2.0f, 1.5f, 1.5f, 1.6875f},  // inside the length: unchanged (eased between the keys)
         {1, 2.0f, 1e30f, -1.0f, -1.0f},
     };
