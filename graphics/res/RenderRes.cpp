@@ -3,6 +3,7 @@
 
 #include "base/file/IBuffer.h"
 #include "base/mem/Memory.h"
+#include "graphics/res/LightSetResource.h"
 #include "graphics/res/ShaderPackResource.h"
 #include "graphics/res/TextureResource.h"
 
@@ -43,6 +44,10 @@ CShaderPackResource* CRenderRes::GetShaderPackResource() const {
     return m_eType == RRT_SHADER ? static_cast<CShaderPackResource*>(m_pRecord) : nullptr;
 }
 
+CLightSetResource* CRenderRes::GetLightSetResource() const {
+    return m_eType == RRT_LIGHT ? static_cast<CLightSetResource*>(m_pRecord) : nullptr;
+}
+
 bool CRenderRes::Load() {
     if (AddRef() != 1) return m_pRecord != nullptr;
     const CImageView image = GetImage();
@@ -76,6 +81,18 @@ bool CRenderRes::Load() {
             }
             return true;
         }
+        case RRT_LIGHT: {
+            auto* pRecord = base::mem::NewAligned<CLightSetResource>(kRecordAlignment, base::mem::E_ALLOC_GRX);
+            if (pRecord == nullptr) return false;
+            pRecord->data = image;
+            pRecord->pOwner = this;
+            m_pRecord = pRecord;
+            if (!LoadLightSetResource(pRecord)) {
+                FreeRecord();
+                return false;
+            }
+            return true;
+        }
         default:
             // Kinds without a loader here make no record.
             return false;
@@ -100,6 +117,12 @@ void CRenderRes::FreeRecord() {
         case RRT_SHADER: {
             auto* pRecord = static_cast<CShaderPackResource*>(m_pRecord);
             UnloadShaderPackResource(pRecord);
+            base::mem::Delete(pRecord);
+            break;
+        }
+        case RRT_LIGHT: {
+            auto* pRecord = static_cast<CLightSetResource*>(m_pRecord);
+            UnloadLightSetResource(pRecord);
             base::mem::Delete(pRecord);
             break;
         }

@@ -15,6 +15,7 @@ namespace qvapi::res {
 
 struct CTextureResource;
 struct CShaderPackResource;
+struct CLightSetResource;
 
 class CRenderRes : public base::res::CRes {
 public:
@@ -39,6 +40,8 @@ public:
     CTextureResource* GetTextureResource() const;
     // The record of a loaded shader pack, or null.
     CShaderPackResource* GetShaderPackResource() const;
+    // The record of a loaded light set, or null.
+    CLightSetResource* GetLightSetResource() const;
     // The file image (empty for a texture once loaded).
     CImageView GetImage() const;
 
