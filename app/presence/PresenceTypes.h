@@ -29,19 +29,15 @@ enum EPresencePlayer : int32_t {
 enum EPresenceMap : int32_t { E_PRESENCE_MAP_NONE = 0, E_PRESENCE_MAP_FIRST = 1, E_PRESENCE_MAP_LAST = 51 };
 
 // One value per boss-rush arena, 1 to 10.
-enum EPresenceBossRush : int32_t {
-    E_PRESENCE_BOSS_NONE = 0,
-    E_PRESENCE_BOSS_FIRST = 1,
-    E_PRESENCE_BOSS_LAST = 10
-};
+enum EPresenceBossRush : int32_t { E_PRESENCE_BOSS_NONE = 0, E_PRESENCE_BOSS_FIRST = 1, E_PRESENCE_BOSS_LAST = 10 };
 
 // The text layouts.
 enum EPresenceKind : int32_t {
     E_PRESENCE_KIND_NONE = 0,
-    E_PRESENCE_KIND_MODE = 1,         // the mode text
-    E_PRESENCE_KIND_PLAYER_MAP = 2,   // player - map
-    E_PRESENCE_KIND_PROGRESS = 3,     // player level and completion - map
-    E_PRESENCE_KIND_BOSS_RUSH = 4     // mode - player versus boss
+    E_PRESENCE_KIND_MODE = 1,        // the mode text
+    E_PRESENCE_KIND_PLAYER_MAP = 2,  // player - map
+    E_PRESENCE_KIND_PROGRESS = 3,    // player level and completion - map
+    E_PRESENCE_KIND_BOSS_RUSH = 4    // mode - player versus boss
 };
 
 // A presence state: seven integers, in this order.

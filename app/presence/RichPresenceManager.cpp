@@ -3,8 +3,8 @@
 
 #include <strings.h>
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -53,17 +53,57 @@ constexpr SLiteral kPlayerNames[] = {
 
 // The story scenarios; the first has the map value 1.
 constexpr const char* kMapScenarios[] = {
-    "s000_prologue", "s000_wood", "s020_moat_caves", "s030_sanctuary", "s040_waterfalls_bridge_base", "s050_hall",
-    "s060_guards_hall", "s070_cells", "s075_cells_end", "s090_vertical_prison",
-    "s100_slaughterhouse_kitchen_cellar", "s110_theatre_refectory", "s120_terrace", "s130_ballroom",
-    "s150_courtyard", "s160_library", "s170_carousel", "s180_tower", "s190_harem_throne_room", "s000_glasswyrd",
-    "s010_bellfry_chain", "s015_bellfry_chain_cinematic", "s020_mine", "s040_slaughterhouse_kitchen_cellar",
-    "s050_theatre_refectory", "s060_terrace", "s080_assembly_storage", "s090_clock_room", "s100_workshop",
-    "s110_carousel", "s120_corvaleth_lair", "s123_aerial_art_gallery", "s127_throne_entrance", "s130_throne_room",
-    "s000_bridge_cemetery", "s010_church", "s020_courtyard", "s030_cript_catacumbs", "s040_steps_bridge_entrance",
-    "s050_worm_labyrinth", "s060_worm_chamber", "s090_hall", "s100_games_room_machinery", "s110_guards_hall",
-    "s120_cells", "s140_vertical_prison", "s150_mine", "s160_clock_tower", "s190_throne_access_bellfry",
-    "s200_bell_cinematic", "s220_glasswyrd",
+    "s000_prologue",
+    "s000_wood",
+    "s020_moat_caves",
+    "s030_sanctuary",
+    "s040_waterfalls_bridge_base",
+    "s050_hall",
+    "s060_guards_hall",
+    "s070_cells",
+    "s075_cells_end",
+    "s090_vertical_prison",
+    "s100_slaughterhouse_kitchen_cellar",
+    "s110_theatre_refectory",
+    "s120_terrace",
+    "s130_ballroom",
+    "s150_courtyard",
+    "s160_library",
+    "s170_carousel",
+    "s180_tower",
+    "s190_harem_throne_room",
+    "s000_glasswyrd",
+    "s010_bellfry_chain",
+    "s015_bellfry_chain_cinematic",
+    "s020_mine",
+    "s040_slaughterhouse_kitchen_cellar",
+    "s050_theatre_refectory",
+    "s060_terrace",
+    "s080_assembly_storage",
+    "s090_clock_room",
+    "s100_workshop",
+    "s110_carousel",
+    "s120_corvaleth_lair",
+    "s123_aerial_art_gallery",
+    "s127_throne_entrance",
+    "s130_throne_room",
+    "s000_bridge_cemetery",
+    "s010_church",
+    "s020_courtyard",
+    "s030_cript_catacumbs",
+    "s040_steps_bridge_entrance",
+    "s050_worm_labyrinth",
+    "s060_worm_chamber",
+    "s090_hall",
+    "s100_games_room_machinery",
+    "s110_guards_hall",
+    "s120_cells",
+    "s140_vertical_prison",
+    "s150_mine",
+    "s160_clock_tower",
+    "s190_throne_access_bellfry",
+    "s200_bell_cinematic",
+    "s220_glasswyrd",
 };
 static_assert(sizeof(kMapScenarios) / sizeof(kMapScenarios[0]) == E_PRESENCE_MAP_LAST);
 
@@ -254,8 +294,7 @@ bool CRichPresenceManager::IsDifferent(const SPresenceState& candidate, const SP
         case E_PRESENCE_KIND_PROGRESS:
             return candidate.iPlayer != current.iPlayer || candidate.iMap != current.iMap ||
                    candidate.iLevel != current.iLevel || candidate.iCompletion != current.iCompletion;
-        case E_PRESENCE_KIND_BOSS_RUSH:
-            return candidate.iPlayer != current.iPlayer || candidate.iBoss != current.iBoss;
+        case E_PRESENCE_KIND_BOSS_RUSH: return candidate.iPlayer != current.iPlayer || candidate.iBoss != current.iBoss;
         default: return false;
     }
 }

@@ -17,7 +17,7 @@
 
 class CRichPresenceManager : public base::global::ISingleton<CRichPresenceManager> {
 public:
-    static constexpr float kInterval = 5.0f;     // seconds between evaluations
+    static constexpr float kInterval = 5.0f;      // seconds between evaluations
     static constexpr float kChangeDelay = 10.0f;  // added to the wait after a change
 
     // Mode names of the game modes the state is computed from.

@@ -35,16 +35,11 @@ SGame g_game;
 // A literal table of a few known keys; other keys give a marker.
 const char* Literal(const char* szKey) {
     static std::map<std::string, std::string> s_texts = {
-        {"#GUI_MENU014", "Main menu"},
-        {"#RICHPRESENCE_BOSSRUSH", "Boss rush"},
-        {"#RICHPRESENCE_AUREC_SHORT", "Hero"},
-        {"#RICHPRESENCE_VAREN_SHORT", "Mage"},
-        {"#SLATE_PROLOGUE_1", "Prologue"},
-        {"#SCENARIO_S000_WOOD", "RoomA"},
-        {"#SCENARIO_S050_HALL", "RoomB"},
-        {"#BE_OSSIVAR_NAME", "Boss01"},
-        {"#RICHPRESENCE_LEVEL_SHORT", "Lv"},
-        {"#RICHPRESENCE_COMPLETION_SHORT", "Done"},
+        {"#GUI_MENU014", "Main menu"},         {"#RICHPRESENCE_BOSSRUSH", "Boss rush"},
+        {"#RICHPRESENCE_AUREC_SHORT", "Hero"}, {"#RICHPRESENCE_VAREN_SHORT", "Mage"},
+        {"#SLATE_PROLOGUE_1", "Prologue"},     {"#SCENARIO_S000_WOOD", "RoomA"},
+        {"#SCENARIO_S050_HALL", "RoomB"},      {"#BE_OSSIVAR_NAME", "Boss01"},
+        {"#RICHPRESENCE_LEVEL_SHORT", "Lv"},   {"#RICHPRESENCE_COMPLETION_SHORT", "Done"},
         {"#RICHPRESENCE_VERSUS_SHORT", "vs"},
     };
     auto it = s_texts.find(szKey);
@@ -262,7 +257,8 @@ TEST_F(RichPresence, TextLayouts) {
         {State(6, 1, 2, 0, 0, 1, 5), ""},
         {State(3, 0, 0, 0, 1, 0, 0), "?#GUI_MISC019"},
     };
-    for (const STextCase& c : texts) EXPECT_STREQ(m_pPresence->BuildText(c.state).sFinal.CStr(), c.szText) << Str(c.state);
+    for (const STextCase& c : texts)
+        EXPECT_STREQ(m_pPresence->BuildText(c.state).sFinal.CStr(), c.szText) << Str(c.state);
 
     const SPresenceText text = m_pPresence->BuildText(State(6, 2, 6, 0, 3, 3, 41));
     EXPECT_STREQ(text.sPlayer.CStr(), "Mage");
@@ -339,8 +335,8 @@ TEST_F(RichPresence, CompletionIsTruncatedAndZeroWithoutAnAnswer) {
         int32_t iCompletion;
     };
     const SProgressCase cases[] = {
-        {"41.9", 41}, {"42", 42}, {"0.5", 0}, {"-2.5", -2}, {"0/0", 0}, {"1/0", 0},
-        {"1e30", INT32_MAX}, {"'many'", 0}, {"error('broken')", 0},
+        {"41.9", 41}, {"42", 42},          {"0.5", 0},    {"-2.5", -2},           {"0/0", 0},
+        {"1/0", 0},   {"1e30", INT32_MAX}, {"'many'", 0}, {"error('broken')", 0},
     };
     for (const SProgressCase& c : cases) {
         SetProgress(c.szValue);
