@@ -7,6 +7,7 @@
 #include "app/achievements/AchievementManager.h"
 #include "app/input/InputManager.h"
 #include "app/input/text/VirtualKeyboard.h"
+#include "app/presence/RichPresenceManager.h"
 #include "app/savedata/SaveDataManager.h"
 #include "app/signin/SignInManager.h"
 #include "app/sound/ISoundSystem.h"
@@ -177,7 +178,7 @@ int RunFrame() {
     if (pGame != nullptr && pGame->IsLoading()) return 1;
 
     if (CSignInManager* pSignIn = CSignInManager::GetInstancePtr()) pSignIn->TouchLock();
-    if (Seams().UpdateRichPresence != nullptr) Seams().UpdateRichPresence(fStep);
+    if (CRichPresenceManager* pPresence = CRichPresenceManager::GetInstancePtr()) pPresence->Update(fStep);
     Call(Seams().UpdateScoreboards);
     if (CAchievementManager* pAchievements = CAchievementManager::GetInstancePtr()) pAchievements->Update();
     CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstancePtr();

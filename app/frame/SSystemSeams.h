@@ -32,7 +32,6 @@ struct SSystemSeams {
     bool (*IsCutsceneDirectorLoading)() = nullptr;  // empty: false
 
     // Platform services pumped every frame.
-    void (*UpdateRichPresence)(float fStep) = nullptr;
     void (*UpdateScoreboards)() = nullptr;
 
     // File cacher: created when missing, then updated; discards a group.

@@ -9,6 +9,7 @@
 #include "app/sound/ISoundGameState.h"
 #include "app/sound/SoundManager.h"
 #include "app/music/MusicManager.h"
+#include "app/presence/RichPresenceManager.h"
 #include "app/system/SGameFlowServiceSeams.h"
 #include "base/stats/StatsRegistry.h"
 #include "game/core/sound/IMusicService.h"
@@ -147,6 +148,10 @@ public:
         if (CGameManager* pGame = CGameManager::GetInstancePtr())
             pGame->SetPauseRequest(base::global::CStrId(szName), bRemove);
     }
+    CEntity* GetPlayer() const override {
+        CGameManager* pGame = CGameManager::GetInstancePtr();
+        return pGame != nullptr ? pGame->GetPlayer() : nullptr;
+    }
 };
 
 CGameFlowServices s_gameFlowServices;
@@ -167,6 +172,26 @@ void StopPadObservers() {
     }
     if (CPadObserverManager* pObservers = CPadObserverManager::GetInstancePtr()) pObservers->RemoveAllObservers();
     CPadObserverManager::DestroyInstance();
+}
+
+// Rich presence, made and filled; the pad observers mark it idle, and a user
+// signing in online makes it when it is missing.
+void CreateRichPresence() { CRichPresenceManager::GetInstance(); }
+
+void SetRichPresenceIdle(bool bIdle) {
+    if (CRichPresenceManager* pPresence = CRichPresenceManager::GetInstancePtr()) pPresence->SetIdle(bIdle);
+}
+
+void StartRichPresence() {
+    if (CRichPresenceManager* pPresence = CRichPresenceManager::GetInstance()) pPresence->Init();
+    g_GameFlowServiceSeams.SetPresenceIdle = &SetRichPresenceIdle;
+    CSignInManager::SetOnlineHook(&CreateRichPresence);
+}
+
+void StopRichPresence() {
+    CSignInManager::SetOnlineHook(nullptr);
+    g_GameFlowServiceSeams.SetPresenceIdle = nullptr;
+    CRichPresenceManager::DestroyInstance();
 }
 
 // The sound manager starts the sound system on "packstream"; the music manager follows.
@@ -321,7 +346,9 @@ void InitGame() {
 
     CSignInManager::GetInstance();
 
-    // Rich presence and the scoreboards start here once they exist.
+    StartRichPresence();
+
+    // The scoreboards and the leaderboard definitions start here once they exist.
 
     base::math::SRand(0);
 
@@ -343,7 +370,7 @@ void ShutdownGame() {
     // The game recorder is deleted here once it exists.
     if (CSignInManager* pSignIn = CSignInManager::GetInstancePtr()) pSignIn->TouchLock();
     CSignInManager::DestroyInstance();
-    // Rich presence is destroyed here once it exists.
+    StopRichPresence();
 
     // The game manager's pad observer leaves and the GUI manager shuts down here once they exist.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();

@@ -109,7 +109,7 @@ void CSignInManager::OnStateChanged(int32_t iOld, int32_t iNew) {
         // The game manager's sign-out handling (pending saves awaited, achievements
         // and per-user state reset) runs here once it exists.
     } else if (iNew == E_SIGNED_IN_ONLINE) {
-        // The rich-presence manager is created here, when missing, once it exists.
+        if (s_pfnOnlineHook != nullptr) s_pfnOnlineHook();
         TouchLock();
     }
     if (!m_sCallback.IsEmpty()) {

@@ -54,6 +54,9 @@ public:
     void TouchLock();
     // The lock around the state, for callers that read it with other state.
     std::recursive_mutex& GetLock() { return m_Lock; }
+    // Runs whenever the user becomes signed in online; the game creates its
+    // rich-presence manager there when missing (null: nothing).
+    static void SetOnlineHook(void (*pfnHook)()) { s_pfnOnlineHook = pfnHook; }
 
 private:
     friend class base::global::ISingleton<CSignInManager>;
@@ -71,4 +74,5 @@ private:
     int32_t m_iState = E_SIGNED_OUT;
     base::global::CRntString m_sCallback = "";
     std::recursive_mutex m_Lock;
+    static inline void (*s_pfnOnlineHook)() = nullptr;
 };

@@ -4,6 +4,8 @@
 // the answer noted beside it, the answer of a game without that subsystem.
 #pragma once
 
+#include <cstdint>
+
 class CEntity;
 
 struct SGameFlowServiceSeams {
@@ -33,6 +35,11 @@ struct SGameFlowServiceSeams {
     bool (*HasCreditsStarted)() = nullptr;
     // In-game menu: its travel book is open ("ingame_tab_selector.IsTravelBookOpened"). Empty: false.
     bool (*IsTravelBookOpen)() = nullptr;
+    // Player attack component: the player's experience level index (0-based,
+    // negative for none). Empty: -1.
+    int32_t (*GetPlayerExperienceLevel)(CEntity* pPlayer) = nullptr;
+    // Literal table: the localised text of a key ("#..."). Empty: the key itself.
+    const char* (*GetLiteral)(const char* szKey) = nullptr;
 };
 
 // The one table of the program; the subsystems fill their entries when they start.

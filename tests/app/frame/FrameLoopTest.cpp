@@ -12,6 +12,9 @@
 #include "app/input/text/VirtualKeyboard.h"
 #include "app/input/IPad.h"
 #include "app/input/InputManager.h"
+#include "app/presence/RichPresenceManager.h"
+#include "app/signin/SignInManager.h"
+#include "app/system/SGameFlowServiceSeams.h"
 #include "app/sound/SoundSystemFMOD.h"
 #include "app/sound/SoundManager.h"
 #include "base/stats/StatsRegistry.h"
@@ -90,7 +93,6 @@ void InstallSeams() {
         std::memcpy(pInput->vPlayerPosition, vPlayer, sizeof(vPlayer));
     };
     s.IsCutsceneDirectorLoading = [] { return g_world.bDirectorLoading; };
-    s.UpdateRichPresence = [](float) { Log("richpresence"); };
     s.UpdateScoreboards = [] { Log("scoreboards"); };
     SEngineSeams& e = g_EngineSeams;
     e = SEngineSeams();
@@ -181,6 +183,13 @@ TEST_F(FrameLoopTest, FramesFinishTheAchievementStartUpAndDeliverTextOnlyWhileEn
 }
 
 TEST_F(FrameLoopTest, StepsRunInOrder) {
+    // Rich presence evaluates in its first update and asks for the mode then.
+    CRichPresenceManager::GetInstance()->Init();
+    CSignInManager::GetInstance()->SignIn(0, "");
+    g_GameFlowServiceSeams.GetGameModeName = [] {
+        Log("richpresence");
+        return "";
+    };
     // An accepted text entry is delivered by the frame's text-entry step.
     CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstance();
     pTextEntry->SetEnabled(true);
@@ -203,6 +212,9 @@ TEST_F(FrameLoopTest, StepsRunInOrder) {
                                                "engine:endframe",
                                                "filecacher"};
     EXPECT_EQ(g_world.log, expected);
+    g_GameFlowServiceSeams = SGameFlowServiceSeams();
+    CSignInManager::DestroyInstance();
+    CRichPresenceManager::DestroyInstance();
     EXPECT_EQ(StatCount(), 3);  // NUM_ALLOCS, NUM_ALLOCS_AVERAGE, NUM_ALLOCS_MAX
     EXPECT_EQ(GameUpdates(), 1);
     EXPECT_FLOAT_EQ(CFrameTimer::GetInstance()->GetStep(), 0.016f);

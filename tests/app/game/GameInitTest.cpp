@@ -18,6 +18,9 @@
 #include "app/settings/Settings.h"
 #include "app/frame/FrameLoop.h"
 #include "app/music/MusicManager.h"
+#include "app/presence/RichPresenceManager.h"
+#include "app/signin/SignInManager.h"
+#include "app/system/SGameFlowServiceSeams.h"
 #include "app/sound/SoundManager.h"
 #include "app/window/FrameTimer.h"
 #include "app/window/WindowLayer.h"
@@ -202,6 +205,18 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     ASSERT_NE(CMusicManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(&GetMusicService(), static_cast<IMusicService*>(CMusicManager::GetInstancePtr()));
     EXPECT_NE(base::stats::CStatsRegistry::GetInstancePtr(), nullptr);
+
+    // Rich presence is filled, hears the pad observers' idle mark, and a user
+    // signing in online after it was destroyed makes it again.
+    CRichPresenceManager* pPresence = CRichPresenceManager::GetInstancePtr();
+    ASSERT_NE(pPresence, nullptr);
+    EXPECT_EQ(pPresence->GetScenarioMaps().GetCount(), 51);
+    ASSERT_NE(g_GameFlowServiceSeams.SetPresenceIdle, nullptr);
+    g_GameFlowServiceSeams.SetPresenceIdle(true);
+    EXPECT_TRUE(pPresence->IsIdle());
+    CRichPresenceManager::DestroyInstance();
+    CSignInManager::GetInstancePtr()->SignIn(0, "");
+    EXPECT_NE(CRichPresenceManager::GetInstancePtr(), nullptr);
 }
 
 TEST_F(GameInitTest, PackWinsOverTheFolderAndTheFolderStillServes) {
@@ -259,6 +274,8 @@ TEST_F(GameInitTest, ShutDownLeavesNothingBehind) {
     EXPECT_EQ(dinput::GetLiveObjectCount(), 0u);
     EXPECT_EQ(sound::CSoundManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(CMusicManager::GetInstancePtr(), nullptr);
+    EXPECT_EQ(CRichPresenceManager::GetInstancePtr(), nullptr);
+    EXPECT_EQ(g_GameFlowServiceSeams.SetPresenceIdle, nullptr);
     EXPECT_EQ(base::stats::CStatsRegistry::GetInstancePtr(), nullptr);
     // The null services answer again.
     EXPECT_FALSE(GetSoundService().UnloadBank(base::global::CRntString("tone")));

@@ -144,3 +144,21 @@ TEST_F(SignIn, TheUserIdIsTheSteamIdAsASignedDecimal) {
     m_pManager->SetUserName("Hero");
     EXPECT_EQ(m_pManager->GetUserName(), base::global::CRntString("Hero"));
 }
+
+TEST_F(SignIn, TheOnlineHookRunsOnEachChangeToOnline) {
+    static int s_iRuns = 0;
+    s_iRuns = 0;
+    CSignInManager::SetOnlineHook([] { ++s_iRuns; });
+    m_pManager->SignIn(0, "");
+    EXPECT_EQ(s_iRuns, 1);
+    m_pManager->SetSignedInOnline();  // no change
+    EXPECT_EQ(s_iRuns, 1);
+    m_pManager->SignOut();
+    EXPECT_EQ(s_iRuns, 1);
+    m_pManager->SignIn(1, "");
+    EXPECT_EQ(s_iRuns, 2);
+    CSignInManager::SetOnlineHook(nullptr);
+    m_pManager->SignOut();
+    m_pManager->SignIn(0, "");
+    EXPECT_EQ(s_iRuns, 2);
+}
