@@ -21,6 +21,7 @@ set(PROJECT_LAYER_FOLDERS
   app/savedata       7
   app/signin         7
   app/achievements   7
+  app/scoreboards    7
   game/world         8
   game/flow          8
   game/components    8
