@@ -227,9 +227,10 @@ void CScoreboardManager::RecordsJob(SWorkerThread*) {
         const int32_t iBoard = pBoards->FindLeaderboardBlocking(definition.m_idKey.CStr());
         SLeaderboardRow own[1] = {};
         if (pBoards->DownloadEntriesBlocking(iBoard, steam::LEADERBOARD_REQUEST_AROUND_USER, 0, 0, own) > 0) {
+            // A record without a value never beats the held entry (its -1 is no time).
             const int32_t iHeld = own[0].iScore;
-            const bool bHeldBetter =
-                definition.m_bAscending ? iHeld < record.row.m_iScore : iHeld >= record.row.m_iScore;
+            const bool bHeldBetter = !record.bHasValue || (definition.m_bAscending ? iHeld < record.row.m_iScore
+                                                                                    : iHeld >= record.row.m_iScore);
             if (bHeldBetter) record.row.m_iScore = iHeld;
         }
         if (!record.bHasValue) continue;
@@ -238,6 +239,25 @@ void CScoreboardManager::RecordsJob(SWorkerThread*) {
                                  ? iNewRank
                                  : iPreviousRank;
     }
+}
+
+void CScoreboardManager::SortRows(const base::global::CRntList<CScoreboard>& rows, SScoreboardList& sorted) {
+    const int32_t iMax = rows.GetCount();
+    const CScoreboard** ppOrder = iMax > 0 ? base::mem::NewArray<const CScoreboard*>(iMax, base::mem::E_ALLOC_SYS) : nullptr;
+    if (ppOrder == nullptr) return;
+    int32_t iCount = 0;
+    for (const CScoreboard& row : rows) {
+        int32_t iAt = iCount;
+        if (row.m_iRank >= 0) {
+            iAt = 0;
+            while (iAt < iCount && ppOrder[iAt]->m_iRank >= 0 && ppOrder[iAt]->m_iRank <= row.m_iRank) ++iAt;
+            for (int32_t i = iCount; i > iAt; --i) ppOrder[i] = ppOrder[i - 1];
+        }
+        ppOrder[iAt] = &row;
+        ++iCount;
+    }
+    for (int32_t i = 0; i < iCount; ++i) sorted.m_Rows.PushBack(*ppOrder[i]);
+    base::mem::DeleteArray(ppOrder);
 }
 
 void CScoreboardManager::Update() {
@@ -249,24 +269,9 @@ void CScoreboardManager::Update() {
         pSignIn->SetSignedInOnline();
 
     if (m_iRequestState == E_REQUEST_RANKING) {
-        // A ranked row goes before the first row ranked higher or unranked (equal
-        // ranks keep their arrival order); an unranked row goes to the end.
-        const CScoreboard* apOrder[kMaxRows + 1];
-        int32_t iCount = 0;
-        for (const CScoreboard& row : job.Results) {
-            if (iCount > kMaxRows) break;
-            int32_t iAt = iCount;
-            if (row.m_iRank >= 0) {
-                iAt = 0;
-                while (iAt < iCount && apOrder[iAt]->m_iRank >= 0 && apOrder[iAt]->m_iRank <= row.m_iRank) ++iAt;
-                for (int32_t i = iCount; i > iAt; --i) apOrder[i] = apOrder[i - 1];
-            }
-            apOrder[iAt] = &row;
-            ++iCount;
-        }
         SScoreboardList ranked;
         ranked.m_iEntryCount = job.iEntryCount;
-        for (int32_t i = 0; i < iCount; ++i) ranked.m_Rows.PushBack(*apOrder[i]);
+        SortRows(job.Results, ranked);
         const TRankingCallback pfnCallback = m_pfnRankingCallback;
         void* pUserData = m_pRankingUserData;
         const int32_t iCode = job.iResultCode;

@@ -70,6 +70,9 @@ public:
     int32_t GetDefinitionCount() const { return m_Definitions.GetCount(); }
     // True while a job's thread exists.
     static bool HasWorker();
+    // Appends the rows by rank: a ranked row before the first row ranked higher
+    // or unranked (equal ranks in arrival order), unranked rows at the end.
+    static void SortRows(const base::global::CRntList<CScoreboard>& rows, SScoreboardList& sorted);
 
     // The request state the jobs share with the main thread (one in the program).
     struct SJob;
