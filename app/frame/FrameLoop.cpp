@@ -8,6 +8,7 @@
 #include "app/input/InputManager.h"
 #include "app/input/text/VirtualKeyboard.h"
 #include "app/savedata/SaveDataManager.h"
+#include "app/scoreboards/ScoreboardManager.h"
 #include "app/signin/SignInManager.h"
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundManager.h"
@@ -178,7 +179,7 @@ int RunFrame() {
 
     if (CSignInManager* pSignIn = CSignInManager::GetInstancePtr()) pSignIn->TouchLock();
     if (Seams().UpdateRichPresence != nullptr) Seams().UpdateRichPresence(fStep);
-    Call(Seams().UpdateScoreboards);
+    if (CScoreboardManager* pScoreboards = CScoreboardManager::GetInstancePtr()) pScoreboards->Update();
     if (CAchievementManager* pAchievements = CAchievementManager::GetInstancePtr()) pAchievements->Update();
     CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstancePtr();
     if (pTextEntry != nullptr && pTextEntry->IsEnabled()) pTextEntry->Update();

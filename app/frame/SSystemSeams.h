@@ -33,7 +33,6 @@ struct SSystemSeams {
 
     // Platform services pumped every frame.
     void (*UpdateRichPresence)(float fStep) = nullptr;
-    void (*UpdateScoreboards)() = nullptr;
 
     // File cacher: created when missing, then updated; discards a group.
     void (*UpdateFileCacher)() = nullptr;

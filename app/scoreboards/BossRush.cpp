@@ -1,8 +1,8 @@
 // The boss-rush run, its timer, records and scoreboard update.
 #include "app/scoreboards/BossRush.h"
 
-#include <cstdio>
 #include <strings.h>
+#include <cstdio>
 
 #include "app/achievements/AchievementManager.h"
 #include "app/music/MusicManager.h"
@@ -27,9 +27,9 @@ constexpr const char* kProgressSection = "GAME_PROGRESS";
 constexpr const char* kInventorySection = "PLAYER_INVENTORY";
 
 const char* const kScoreboardKeys[CBossRush::kNumDifficulties] = {"BossRushTimeEasy", "BossRushTimeNormal",
-                                                                   "BossRushTimeHard", "BossRushTimeHardcore"};
+                                                                  "BossRushTimeHard", "BossRushTimeHardcore"};
 const char* const kRecordKeys[CBossRush::kNumDifficulties] = {"StoredBossRushTimeEasy", "StoredBossRushTimeNormal",
-                                                               "StoredBossRushTimeHard", "StoredBossRushTimeHardcore"};
+                                                              "StoredBossRushTimeHard", "StoredBossRushTimeHardcore"};
 const char* const kAchievements[CBossRush::kNumDifficulties] = {
     "FinishTheBossRushModeOnEasy", "FinishTheBossRushModeOnNormal", "FinishTheBossRushModeOnHard",
     "FinishTheBossRushModeOnHardcore"};
@@ -202,8 +202,7 @@ void CBossRush::Start(bool bChronological) {
     if (seams.RequestScenarioLoad != nullptr) {
         if (bChronological)
             seams.RequestScenarioLoad("dorwin", "c30_dorwin", "s900_steps_bridge_entrance", "StartPoint0", 0, "", "");
-        else
-            seams.RequestScenarioLoad("varen", "c10_varen", "s900_hall", "StartPoint0", 0, "", "");
+        else seams.RequestScenarioLoad("varen", "c10_varen", "s900_hall", "StartPoint0", 0, "", "");
     }
     CallLuaFunction("bossrush_timer.SetVisible", "b", true);
 }
@@ -222,7 +221,9 @@ void CBossRush::End(int32_t iStatus, bool bSave) {
     m_bRunning = false;
     m_iStatus = iStatus;
     if (CMusicManager* pMusic = CMusicManager::GetInstancePtr()) pMusic->StopMusic(0.5f);
-    const char* szResult = iStatus == E_STATUS_COMPLETED ? "COMPLETED" : iStatus == E_STATUS_FAILED ? "FAILED" : "ABORTED";
+    const char* szResult = iStatus == E_STATUS_COMPLETED ? "COMPLETED"
+                           : iStatus == E_STATUS_FAILED  ? "FAILED"
+                                                         : "ABORTED";
     LOG_DEBUG("bossrush", "%s on %s in %s", szResult,
               m_iDifficulty >= 0 && m_iDifficulty < kNumDifficulties ? kDifficultyNames[m_iDifficulty] : "?",
               FormatTime(m_iElapsedTime).CStr());
@@ -348,8 +349,8 @@ void CBossRush::OnRecordsReply(void* pUserData, int32_t iCode) {
 void CBossRush::OnFriendsReply(void* pUserData, int32_t iCode, const SScoreboardList& rows) {
     CBossRush& self = *static_cast<CBossRush*>(pUserData);
     if (iCode == 0 && IsSignedInOnline()) {
-        const CScoreboard* pOwn =
-            CScoreboardManager::GetInstance()->GetScoreboard(base::global::CStrId(GetScoreboardKey(self.m_iDifficulty)));
+        const CScoreboard* pOwn = CScoreboardManager::GetInstance()->GetScoreboard(
+            base::global::CStrId(GetScoreboardKey(self.m_iDifficulty)));
         if (pOwn == nullptr || pOwn->m_iScore < 0) {
             self.m_iFriendsRank = rows.m_Rows.GetCount();
         } else {

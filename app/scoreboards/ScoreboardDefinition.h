@@ -21,7 +21,9 @@ public:
     enum EDisplayKind : int32_t { E_DISPLAY_COUNT = 0, E_DISPLAY_RACE_TIME = 1, E_DISPLAY_PLAY_TIME = 2 };
 
     // The provider's value, -1 without a provider.
-    int32_t GetCurrentValue() const { return m_pfnValueProvider != nullptr ? m_pfnValueProvider(m_iProviderArgument) : -1; }
+    int32_t GetCurrentValue() const {
+        return m_pfnValueProvider != nullptr ? m_pfnValueProvider(m_iProviderArgument) : -1;
+    }
     // The formatter's text, "" without a formatter.
     base::global::CRntString FormatScore(int32_t iScore) const {
         return m_pfnTextFormatter != nullptr ? m_pfnTextFormatter(iScore) : base::global::CRntString("");

@@ -230,7 +230,7 @@ void CScoreboardManager::RecordsJob(SWorkerThread*) {
             // A record without a value never beats the held entry (its -1 is no time).
             const int32_t iHeld = own[0].iScore;
             const bool bHeldBetter = !record.bHasValue || (definition.m_bAscending ? iHeld < record.row.m_iScore
-                                                                                    : iHeld >= record.row.m_iScore);
+                                                                                   : iHeld >= record.row.m_iScore);
             if (bHeldBetter) record.row.m_iScore = iHeld;
         }
         if (!record.bHasValue) continue;
@@ -243,7 +243,8 @@ void CScoreboardManager::RecordsJob(SWorkerThread*) {
 
 void CScoreboardManager::SortRows(const base::global::CRntList<CScoreboard>& rows, SScoreboardList& sorted) {
     const int32_t iMax = rows.GetCount();
-    const CScoreboard** ppOrder = iMax > 0 ? base::mem::NewArray<const CScoreboard*>(iMax, base::mem::E_ALLOC_SYS) : nullptr;
+    const CScoreboard** ppOrder =
+        iMax > 0 ? base::mem::NewArray<const CScoreboard*>(iMax, base::mem::E_ALLOC_SYS) : nullptr;
     if (ppOrder == nullptr) return;
     int32_t iCount = 0;
     for (const CScoreboard& row : rows) {
@@ -265,7 +266,8 @@ void CScoreboardManager::Update() {
     if (m_iRequestState == E_REQUEST_IDLE || job.pWorker == nullptr) return;
     if (job.pWorker->m_pDoneEvent == nullptr || !job.pWorker->m_pDoneEvent->IsSet()) return;
     StopWorker();
-    if (CSignInManager* pSignIn = CSignInManager::GetInstancePtr(); pSignIn != nullptr && !pSignIn->IsUserSignedInOnline())
+    if (CSignInManager* pSignIn = CSignInManager::GetInstancePtr();
+        pSignIn != nullptr && !pSignIn->IsUserSignedInOnline())
         pSignIn->SetSignedInOnline();
 
     if (m_iRequestState == E_REQUEST_RANKING) {

@@ -91,7 +91,6 @@ void InstallSeams() {
     };
     s.IsCutsceneDirectorLoading = [] { return g_world.bDirectorLoading; };
     s.UpdateRichPresence = [](float) { Log("richpresence"); };
-    s.UpdateScoreboards = [] { Log("scoreboards"); };
     SEngineSeams& e = g_EngineSeams;
     e = SEngineSeams();
     e.SetSceneSlotOption = [](int iSlot, const char* szKey, const float aValue[4]) {
@@ -190,7 +189,6 @@ TEST_F(FrameLoopTest, StepsRunInOrder) {
     CVirtualKeyboard::DestroyInstance();
     // The game manager updates between input and the depth of field.
     const std::vector<std::string> expected = {"richpresence",
-                                               "scoreboards",
                                                "textentry",
                                                "input:0",
                                                "collect",

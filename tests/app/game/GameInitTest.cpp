@@ -18,6 +18,8 @@
 #include "app/settings/Settings.h"
 #include "app/frame/FrameLoop.h"
 #include "app/music/MusicManager.h"
+#include "app/scoreboards/BossRush.h"
+#include "app/scoreboards/ScoreboardManager.h"
 #include "app/sound/SoundManager.h"
 #include "app/window/FrameTimer.h"
 #include "app/window/WindowLayer.h"
@@ -202,6 +204,13 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     ASSERT_NE(CMusicManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(&GetMusicService(), static_cast<IMusicService*>(CMusicManager::GetInstancePtr()));
     EXPECT_NE(base::stats::CStatsRegistry::GetInstancePtr(), nullptr);
+
+    // The scoreboards hold the eight boards; the boss rush waits, timer paused.
+    ASSERT_NE(CScoreboardManager::GetInstancePtr(), nullptr);
+    EXPECT_EQ(CScoreboardManager::GetInstancePtr()->GetDefinitionCount(), 8);
+    ASSERT_NE(CBossRush::GetInstancePtr(), nullptr);
+    EXPECT_FALSE(CBossRush::GetInstancePtr()->IsInBossRush());
+    EXPECT_TRUE(CBossRush::GetInstancePtr()->IsTimerPaused());
 }
 
 TEST_F(GameInitTest, PackWinsOverTheFolderAndTheFolderStillServes) {
@@ -260,6 +269,8 @@ TEST_F(GameInitTest, ShutDownLeavesNothingBehind) {
     EXPECT_EQ(sound::CSoundManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(CMusicManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(base::stats::CStatsRegistry::GetInstancePtr(), nullptr);
+    EXPECT_EQ(CScoreboardManager::GetInstancePtr(), nullptr);
+    EXPECT_EQ(CBossRush::GetInstancePtr(), nullptr);
     // The null services answer again.
     EXPECT_FALSE(GetSoundService().UnloadBank(base::global::CRntString("tone")));
     EXPECT_EQ(GetMusicService().GetMusicVolume(), -1.0f);

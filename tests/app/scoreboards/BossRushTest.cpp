@@ -225,7 +225,8 @@ TEST_F(BossRushes, ASlowerRunKeepsTheRecordAndGoesStraightToTheMenu) {
     Rush().End(CBossRush::E_STATUS_COMPLETED, true);
     EXPECT_EQ(GetProgress("StoredBossRushTimeEasy"), 500);
     EXPECT_EQ(LuaInt("hascall('Open #GUI_PROCESS001 true')"), 0);
-    EXPECT_EQ(s_flow, (std::vector<std::string>{"screen MAINMENU gui/scripts/BossRushMainScreen.lua", "mode MAINMENU"}));
+    EXPECT_EQ(s_flow,
+              (std::vector<std::string>{"screen MAINMENU gui/scripts/BossRushMainScreen.lua", "mode MAINMENU"}));
 }
 
 TEST_F(BossRushes, AFasterRunShowsTheDifference) {
@@ -265,8 +266,8 @@ TEST_F(BossRushes, ADifficultyOutsideTheTableTouchesNoRecord) {
     Rush().Start(true);
     Frame(100, 1.0f);
     Rush().End(CBossRush::E_STATUS_COMPLETED, true);
-    for (const char* szKey : {"StoredBossRushTimeEasy", "StoredBossRushTimeNormal", "StoredBossRushTimeHard",
-                              "StoredBossRushTimeHardcore"})
+    for (const char* szKey :
+         {"StoredBossRushTimeEasy", "StoredBossRushTimeNormal", "StoredBossRushTimeHard", "StoredBossRushTimeHardcore"})
         EXPECT_EQ(GetProgress(szKey), -1) << szKey;
     EXPECT_FALSE(CAchievementManager::GetInstance()->Find("FinishTheBossRushModeOnEasy")->m_bUnlocked);
 }
@@ -275,7 +276,8 @@ TEST_F(BossRushes, CutsceneListsIgnoreLetterCase) {
     EXPECT_TRUE(CBossRush::IsBossIntroCutscene("Cutscenes/OssivarIntro/takes/01/ossivarintro01.BQVCU"));
     EXPECT_FALSE(CBossRush::IsBossIntroCutscene("cutscenes/reaverdeath/takes/01/reaverdeath01.bqvcu"));
     EXPECT_TRUE(CBossRush::IsBossDeathCutscene("cutscenes/reaverdeath/takes/05/reaverdeath05.bqvcu"));
-    EXPECT_TRUE(CBossRush::IsBossDeathCutscene("cutscenes/corvalethresurrecteddeath/takes/02/corvalethresurrecteddeath02.bqvcu"));
+    EXPECT_TRUE(CBossRush::IsBossDeathCutscene(
+        "cutscenes/corvalethresurrecteddeath/takes/02/corvalethresurrecteddeath02.bqvcu"));
     EXPECT_FALSE(CBossRush::IsBossDeathCutscene("cutscenes/reaverdeath/takes/06/reaverdeath06.bqvcu"));
     EXPECT_FALSE(CBossRush::IsBossDeathCutscene(nullptr));
 }

@@ -30,8 +30,8 @@ void ScoreboardFixture::SetUp() {
     service.Reset();
     service.SetUserId(kOwnId);
     service.SetPersonaName(kOwnId, "Hero", false);
-    for (const char* szBoard : {"BossRushTimeEasy", "BossRushTimeNormal", "BossRushTimeHard", "BossRushTimeHardcore",
-                                "TimePlayed"})
+    for (const char* szBoard :
+         {"BossRushTimeEasy", "BossRushTimeNormal", "BossRushTimeHard", "BossRushTimeHardcore", "TimePlayed"})
         service.AddLeaderboard(szBoard, true);
     for (const char* szBoard : {"EnemiesKilled", "CompletionPercentaje", "LevelReached"})
         service.AddLeaderboard(szBoard, false);

@@ -57,8 +57,9 @@ class Scoreboards : public ScoreboardFixture {};
 }  // namespace
 
 TEST_F(Scoreboards, TheEightDefinitionsInOrderAndASecondRegistrationKeepsThem) {
-    const char* const kKeys[] = {"EnemiesKilled",    "CompletionPercentaje", "TimePlayed",       "LevelReached",
-                                 "BossRushTimeEasy", "BossRushTimeNormal",   "BossRushTimeHard", "BossRushTimeHardcore"};
+    const char* const kKeys[] = {"EnemiesKilled",    "CompletionPercentaje", "TimePlayed",
+                                 "LevelReached",     "BossRushTimeEasy",     "BossRushTimeNormal",
+                                 "BossRushTimeHard", "BossRushTimeHardcore"};
     const bool kAscending[] = {false, false, true, false, true, true, true, true};
     const int32_t kKinds[] = {0, 0, 2, 0, 1, 1, 1, 1};
     ASSERT_EQ(Manager().GetDefinitionCount(), 8);
@@ -89,8 +90,8 @@ TEST_F(Scoreboards, TextFormatters) {
         const char* szText;
     };
     const SCase kCases[] = {
-        {"EnemiesKilled", 1234, "1234"},       {"CompletionPercentaje", 42, "42%"},
-        {"TimePlayed", 3725, "01:02:05"},      {"TimePlayed", 360000, "100:00:00"},
+        {"EnemiesKilled", 1234, "1234"},        {"CompletionPercentaje", 42, "42%"},
+        {"TimePlayed", 3725, "01:02:05"},       {"TimePlayed", 360000, "100:00:00"},
         {"BossRushTimeEasy", 59999, "00:59.9"}, {"BossRushTimeEasy", 3600000, "60:00.0"},
         {"BossRushTimeEasy", 0, "00:00.0"},     {"BossRushTimeHardcore", 61250, "01:01.2"},
     };
