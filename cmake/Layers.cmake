@@ -22,6 +22,7 @@ set(PROJECT_LAYER_FOLDERS
   app/signin         7
   app/achievements   7
   app/presence       7
+  app/scoreboards    7
   game/world         8
   game/flow          8
   game/components    8

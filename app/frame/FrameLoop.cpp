@@ -9,6 +9,7 @@
 #include "app/input/text/VirtualKeyboard.h"
 #include "app/presence/RichPresenceManager.h"
 #include "app/savedata/SaveDataManager.h"
+#include "app/scoreboards/ScoreboardManager.h"
 #include "app/signin/SignInManager.h"
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundManager.h"
@@ -179,7 +180,7 @@ int RunFrame() {
 
     if (CSignInManager* pSignIn = CSignInManager::GetInstancePtr()) pSignIn->TouchLock();
     if (CRichPresenceManager* pPresence = CRichPresenceManager::GetInstancePtr()) pPresence->Update(fStep);
-    Call(Seams().UpdateScoreboards);
+    if (CScoreboardManager* pScoreboards = CScoreboardManager::GetInstancePtr()) pScoreboards->Update();
     if (CAchievementManager* pAchievements = CAchievementManager::GetInstancePtr()) pAchievements->Update();
     CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstancePtr();
     if (pTextEntry != nullptr && pTextEntry->IsEnabled()) pTextEntry->Update();

@@ -31,9 +31,6 @@ struct SSystemSeams {
     // Cutscene director.
     bool (*IsCutsceneDirectorLoading)() = nullptr;  // empty: false
 
-    // Platform services pumped every frame.
-    void (*UpdateScoreboards)() = nullptr;
-
     // File cacher: created when missing, then updated; discards a group.
     void (*UpdateFileCacher)() = nullptr;
     void (*DiscardFileCacherGroup)(int iGroup) = nullptr;

@@ -19,6 +19,9 @@
 #include "app/input/observers/PadObserverManager.h"
 #include "app/input/text/VirtualKeyboard.h"
 #include "app/savedata/SaveDataManager.h"
+#include "app/scoreboards/BossRush.h"
+#include "app/scoreboards/IBossRushGame.h"
+#include "app/scoreboards/ScoreboardManager.h"
 #include "app/signin/SignInManager.h"
 #include "app/system/IGameFlowServices.h"
 #include "app/settings/IKeyboardBindings.h"
@@ -155,6 +158,25 @@ public:
 };
 
 CGameFlowServices s_gameFlowServices;
+
+// What the boss rush asks of the game manager: its time scale, player and profile.
+class CGameBossRushState final : public IBossRushGame {
+public:
+    float GetTimeScale() const override {
+        const CGameManager* pGame = CGameManager::GetInstancePtr();
+        return pGame != nullptr ? pGame->GetTimeScale() : 1.0f;
+    }
+    CEntity* GetPlayer() const override {
+        CGameManager* pGame = CGameManager::GetInstancePtr();
+        return pGame != nullptr ? pGame->GetPlayer() : nullptr;
+    }
+    CBlackboard* GetProfileBlackboard() const override {
+        CGameManager* pGame = CGameManager::GetInstancePtr();
+        return pGame != nullptr ? &pGame->GetProfileBlackboard() : nullptr;
+    }
+};
+
+const CGameBossRushState s_gameBossRushState;
 
 // The pad-observer registry and its two per-frame hooks in the input manager.
 void StartPadObservers() {
@@ -348,11 +370,19 @@ void InitGame() {
 
     StartRichPresence();
 
-    // The scoreboards and the leaderboard definitions start here once they exist.
+    if (CScoreboardManager* pScoreboards = CScoreboardManager::GetInstance()) {
+        pScoreboards->Init();
+        RegisterScoreboardDefinitions(*pScoreboards);
+    }
 
     base::math::SRand(0);
 
-    // The GUI manager, subtitles, the boss-rush state and the version text come here.
+    // The GUI manager and subtitles come here.
+
+    SetBossRushGame(&s_gameBossRushState);
+    if (CBossRush* pBossRush = CBossRush::GetInstance()) pBossRush->ResetTimer();
+
+    // The version text comes here.
 
     // The callback counters of the callbacks component are cleared here once it exists.
     base::global::ResetStringAllocStats();
@@ -378,9 +408,13 @@ void ShutdownGame() {
     CGameManager::DestroyInstance();
     SetBlackboardScriptAccess(SBlackboardScriptAccess());
 
-    // The cutscene director, scoreboards, entity pools, character classes,
-    // subtitles, the minimap registry and boss rush stop here, in this order,
-    // once they exist.
+    // The cutscene director stops here once it exists.
+    if (CScoreboardManager* pScoreboards = CScoreboardManager::GetInstancePtr()) pScoreboards->Shutdown();
+    CScoreboardManager::DestroyInstance();
+    // Entity pools, character classes, subtitles and the minimap registry stop
+    // here, in this order, once they exist.
+    CBossRush::DestroyInstance();
+    SetBossRushGame(nullptr);
     StopPadObservers();
     if (CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstancePtr()) pTextEntry->SetEnabled(false);
     CVirtualKeyboard::DestroyInstance();

@@ -40,6 +40,24 @@ struct SGameFlowServiceSeams {
     int32_t (*GetPlayerExperienceLevel)(CEntity* pPlayer) = nullptr;
     // Literal table: the localised text of a key ("#..."). Empty: the key itself.
     const char* (*GetLiteral)(const char* szKey) = nullptr;
+    // Game modes: a mode of that name is registered. Empty: false (no mode).
+    bool (*GetGameMode)(const char* szName) = nullptr;
+    // Game modes: the GUI screen script of a registered mode. Empty: nothing.
+    void (*SetGameModeScreenScript)(const char* szMode, const char* szScript) = nullptr;
+    // Game modes: switches to the named mode at the next update. Empty: nothing.
+    void (*RequestGameMode)(const char* szName) = nullptr;
+    // Scenario: loads a scenario at the next update (character, level, scenario,
+    // landmark, fade flag, two further texts). Empty: nothing.
+    void (*RequestScenarioLoad)(const char* szCharacter, const char* szLevel, const char* szScenario,
+                                const char* szLandmark, int32_t iFade, const char* szText1,
+                                const char* szText2) = nullptr;
+    // Profile: saves it (kind), then calls pfnDone. Empty: pfnDone runs at once.
+    void (*SaveProfile)(int32_t iKind, void (*pfnDone)(void* pUserData), void* pUserData) = nullptr;
+    // The game's total play time in seconds, and its setter. Empty: 0, nothing.
+    float (*GetTotalPlayTime)() = nullptr;
+    void (*SetTotalPlayTime)(float fSeconds) = nullptr;
+    // The profile's difficulty, 0..3 (a running boss rush answers its own). Empty: 0.
+    int32_t (*GetDifficulty)() = nullptr;
 };
 
 // The one table of the program; the subsystems fill their entries when they start.

@@ -93,7 +93,6 @@ void InstallSeams() {
         std::memcpy(pInput->vPlayerPosition, vPlayer, sizeof(vPlayer));
     };
     s.IsCutsceneDirectorLoading = [] { return g_world.bDirectorLoading; };
-    s.UpdateScoreboards = [] { Log("scoreboards"); };
     SEngineSeams& e = g_EngineSeams;
     e = SEngineSeams();
     e.SetSceneSlotOption = [](int iSlot, const char* szKey, const float aValue[4]) {
@@ -199,7 +198,6 @@ TEST_F(FrameLoopTest, StepsRunInOrder) {
     CVirtualKeyboard::DestroyInstance();
     // The game manager updates between input and the depth of field.
     const std::vector<std::string> expected = {"richpresence",
-                                               "scoreboards",
                                                "textentry",
                                                "input:0",
                                                "collect",

@@ -18,6 +18,8 @@
 #include "app/settings/Settings.h"
 #include "app/frame/FrameLoop.h"
 #include "app/music/MusicManager.h"
+#include "app/scoreboards/BossRush.h"
+#include "app/scoreboards/ScoreboardManager.h"
 #include "app/presence/RichPresenceManager.h"
 #include "app/signin/SignInManager.h"
 #include "app/system/SGameFlowServiceSeams.h"
@@ -217,6 +219,12 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     CRichPresenceManager::DestroyInstance();
     CSignInManager::GetInstancePtr()->SignIn(0, "");
     EXPECT_NE(CRichPresenceManager::GetInstancePtr(), nullptr);
+    // The scoreboards hold the eight boards; the boss rush waits, timer paused.
+    ASSERT_NE(CScoreboardManager::GetInstancePtr(), nullptr);
+    EXPECT_EQ(CScoreboardManager::GetInstancePtr()->GetDefinitionCount(), 8);
+    ASSERT_NE(CBossRush::GetInstancePtr(), nullptr);
+    EXPECT_FALSE(CBossRush::GetInstancePtr()->IsInBossRush());
+    EXPECT_TRUE(CBossRush::GetInstancePtr()->IsTimerPaused());
 }
 
 TEST_F(GameInitTest, PackWinsOverTheFolderAndTheFolderStillServes) {
@@ -277,6 +285,8 @@ TEST_F(GameInitTest, ShutDownLeavesNothingBehind) {
     EXPECT_EQ(CRichPresenceManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(g_GameFlowServiceSeams.SetPresenceIdle, nullptr);
     EXPECT_EQ(base::stats::CStatsRegistry::GetInstancePtr(), nullptr);
+    EXPECT_EQ(CScoreboardManager::GetInstancePtr(), nullptr);
+    EXPECT_EQ(CBossRush::GetInstancePtr(), nullptr);
     // The null services answer again.
     EXPECT_FALSE(GetSoundService().UnloadBank(base::global::CRntString("tone")));
     EXPECT_EQ(GetMusicService().GetMusicVolume(), -1.0f);
