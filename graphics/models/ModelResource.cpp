@@ -362,10 +362,13 @@ bool LoadModelResource(CModelResource* pRecord) {
         if (pHandle != nullptr) {
             const uint32_t uFormat = Word(image, uStream + L::kStreamFormat);
             const uint32_t uCount = Word(image, uStream + L::kStreamIndexCount);
+            // Data 0 takes the buffer's own data, as for attributes: an update without
+            // data would drop what the buffer holds and leave it off the device.
+            uint32_t uData = Word(image, uStream + L::kStreamData);
+            if (uData == 0) uData = Word(image, uBuffer + L::kBufferData);
             pHandle->bUpdatable = 1;
             windx9::UpdateIndexBuffer(pHandle, uCount, ModelIndexSize(uFormat) * uCount,
-                                      Word(image, uStream + L::kStreamLockOffset), uFormat,
-                                      dataAt(Word(image, uStream + L::kStreamData)));
+                                      Word(image, uStream + L::kStreamLockOffset), uFormat, dataAt(uData));
             pHandle->bUpdatable = 0;
             windx9::UploadIndexBuffer(pHandle);
         }
