@@ -150,7 +150,8 @@ void SGeometryDrawRecord::GetWorldSphere(CVector3D& centre, float& fRadius) cons
 void SGeometryDrawRecord::UpdateStreamMask() {
     uStreamMask = 0;
     for (uint32_t i = 0; i < uStreamCount && ppStreams != nullptr; ++i) {
-        if (ppStreams[i] != nullptr) uStreamMask |= ppStreams[i]->uAttributeMask & ((1u << windx9::kAttributeCount) - 1);
+        if (ppStreams[i] != nullptr)
+            uStreamMask |= ppStreams[i]->uAttributeMask & ((1u << windx9::kAttributeCount) - 1);
     }
 }
 

@@ -284,7 +284,8 @@ bool RebaseModelData(const CImageView& image) {
                            MemberOk(image, u + L::kDrawMaterial, materials) &&
                            MemberOk(image, u + L::kDrawGroup, groups);
                 }) &&
-           each(L::kMeshGroups, [&](uint32_t u) { return image.Contains(u, L::kGroupRecordSize) && TextOk(image, u); }) &&
+           each(L::kMeshGroups,
+                [&](uint32_t u) { return image.Contains(u, L::kGroupRecordSize) && TextOk(image, u); }) &&
            each(L::kNodes, [&](uint32_t u) { return image.Contains(u, L::kNodeRecordSize); }) &&
            SkeletonOk(image, nodes) &&
            each(L::kValueBlocks, [&](uint32_t u) { return image.Contains(u, 4) && TextOk(image, u); }) &&
@@ -333,9 +334,8 @@ bool LoadModelResource(CModelResource* pRecord) {
         TModelStream& entry = pRecord->pAttributes[uIndex];
         entry.uRecord = uAttribute;
         entry.uBuffer = IndexOf(pRecord->pVertexBuffers, pRecord->uVertexBufferCount, uBuffer);
-        windx9::TVtxBufferInfo* pHandle = entry.uBuffer < pRecord->uVertexBufferCount
-                                              ? pRecord->pVertexBuffers[entry.uBuffer].pHandle
-                                              : nullptr;
+        windx9::TVtxBufferInfo* pHandle =
+            entry.uBuffer < pRecord->uVertexBufferCount ? pRecord->pVertexBuffers[entry.uBuffer].pHandle : nullptr;
         const uint32_t uFormat = Word(image, uAttribute + L::kAttributeFormat);
         uint32_t uData = Word(image, uAttribute + L::kAttributeData);
         if (uData == 0) uData = Word(image, uBuffer + L::kBufferData);
@@ -356,9 +356,8 @@ bool LoadModelResource(CModelResource* pRecord) {
         TModelStream& entry = pRecord->pIndexStreams[uIndex];
         entry.uRecord = uStream;
         entry.uBuffer = IndexOf(pRecord->pIndexBuffers, pRecord->uIndexBufferCount, uBuffer);
-        windx9::TIdxBufferInfo* pHandle = entry.uBuffer < pRecord->uIndexBufferCount
-                                              ? pRecord->pIndexBuffers[entry.uBuffer].pHandle
-                                              : nullptr;
+        windx9::TIdxBufferInfo* pHandle =
+            entry.uBuffer < pRecord->uIndexBufferCount ? pRecord->pIndexBuffers[entry.uBuffer].pHandle : nullptr;
         if (pHandle != nullptr) {
             const uint32_t uFormat = Word(image, uStream + L::kStreamFormat);
             const uint32_t uCount = Word(image, uStream + L::kStreamIndexCount);
@@ -383,8 +382,10 @@ bool LoadModelResource(CModelResource* pRecord) {
         ++pRecord->uMeshCount;
         return true;
     });
-    for (uint32_t i = 0; i < pRecord->uVertexBufferCount; ++i) windx9::UploadVertexBuffer(pRecord->pVertexBuffers[i].pHandle);
-    for (uint32_t i = 0; i < pRecord->uIndexBufferCount; ++i) windx9::UploadIndexBuffer(pRecord->pIndexBuffers[i].pHandle);
+    for (uint32_t i = 0; i < pRecord->uVertexBufferCount; ++i)
+        windx9::UploadVertexBuffer(pRecord->pVertexBuffers[i].pHandle);
+    for (uint32_t i = 0; i < pRecord->uIndexBufferCount; ++i)
+        windx9::UploadIndexBuffer(pRecord->pIndexBuffers[i].pHandle);
     image.WalkList(L::kMaterials, [&](uint32_t uMaterial, uint32_t uIndex) {
         TMaterialDefinition& definition = pRecord->pMaterials[uIndex];
         CMaterial::RebaseDefinition(definition, image.GetData(), image.GetSize(), uMaterial);

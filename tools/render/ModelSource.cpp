@@ -21,8 +21,8 @@ public:
         return false;
     }
     bool Count(size_t uMin, size_t uMax) {
-        return (Values() >= uMin && Values() <= uMax) || Fail("'" + Key() + "' takes " + std::to_string(uMin) +
-                                                               (uMax != uMin ? " or more" : "") + " values");
+        return (Values() >= uMin && Values() <= uMax) ||
+               Fail("'" + Key() + "' takes " + std::to_string(uMin) + (uMax != uMin ? " or more" : "") + " values");
     }
     bool Int(size_t i, int64_t iMin, int64_t iMax, int64_t& out) {
         const std::string& word = m_words[i];

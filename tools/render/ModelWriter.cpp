@@ -115,13 +115,18 @@ public:
             if (!Animation(animation, offsets.materials, uAt)) return false;
             animations.push_back(uAt);
         }
-        const uint32_t aHeads[12] = {
-            m_writer.AddList(offsets.vertexBuffers), m_writer.AddList(offsets.indexBuffers),
-            m_writer.AddList(offsets.attributes),    m_writer.AddList(offsets.indexStreams),
-            m_writer.AddList(offsets.meshes),        m_writer.AddList(offsets.materials),
-            m_writer.AddList(draws),                 m_writer.AddList(groups),
-            m_writer.AddList(offsets.nodes),         uSkeleton,
-            m_writer.AddList(blocks),                m_writer.AddList(animations)};
+        const uint32_t aHeads[12] = {m_writer.AddList(offsets.vertexBuffers),
+                                     m_writer.AddList(offsets.indexBuffers),
+                                     m_writer.AddList(offsets.attributes),
+                                     m_writer.AddList(offsets.indexStreams),
+                                     m_writer.AddList(offsets.meshes),
+                                     m_writer.AddList(offsets.materials),
+                                     m_writer.AddList(draws),
+                                     m_writer.AddList(groups),
+                                     m_writer.AddList(offsets.nodes),
+                                     uSkeleton,
+                                     m_writer.AddList(blocks),
+                                     m_writer.AddList(animations)};
         for (uint32_t i = 0; i < 12; ++i) m_writer.PutWord(8 + 4 * i, aHeads[i]);
         m_out = m_writer.GetBytes();
         return true;
@@ -205,7 +210,8 @@ private:
         for (const SCurveSource& curve : animation.curves) curves.push_back(m_writer.AddCurve(curve));
         auto set = [&](size_t uFrom, size_t uCount) {
             const uint32_t uSet = m_writer.Reserve(4 * static_cast<uint32_t>(uCount));
-            for (size_t i = 0; i < uCount; ++i) m_writer.PutWord(uSet + 4 * static_cast<uint32_t>(i), curves[uFrom + i]);
+            for (size_t i = 0; i < uCount; ++i)
+                m_writer.PutWord(uSet + 4 * static_cast<uint32_t>(i), curves[uFrom + i]);
             return uSet;
         };
         uint32_t auRefs[3] = {};

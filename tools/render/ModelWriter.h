@@ -34,7 +34,7 @@ struct SModelIndexStreamSource {
     int32_t iBuffer = 0;
     uint32_t uIndexCount = 0;
     uint32_t uLockOffset = 0;
-    uint32_t uFormat = 0;  // high 16 bits primitive kind, low 16 bits index width code
+    uint32_t uFormat = 0;       // high 16 bits primitive kind, low 16 bits index width code
     std::vector<uint8_t> data;  // empty: data reference 0
 };
 

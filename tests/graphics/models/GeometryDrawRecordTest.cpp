@@ -84,8 +84,7 @@ TEST_F(GeometryDrawRecordTest, BuildFromMeshTakesTheModelsBuffersBoxAndMatrix) {
 
 TEST_F(GeometryDrawRecordTest, WorldBoundsFollowTheFirstPartsFirstMatrix) {
     uint32_t uMesh = 0;
-    const res::CModelResource* pModel =
-        Load("model\nmesh\ntranslate 1 0 0\nbox 2 2 2\npart -1 0 2\n", uMesh);
+    const res::CModelResource* pModel = Load("model\nmesh\ntranslate 1 0 0\nbox 2 2 2\npart -1 0 2\n", uMesh);
     ASSERT_NE(pModel, nullptr);
     SGeometryDrawRecord record;
     ASSERT_TRUE(record.BuildFromMesh(*pModel, uMesh));

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "base/file/AutoManagedBuffer.h"
 #include "app/window/WindowLayer.h"
+#include "base/file/AutoManagedBuffer.h"
 #include "base/mem/Memory.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/models/ModelResource.h"

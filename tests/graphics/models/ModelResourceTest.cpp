@@ -21,7 +21,6 @@ using models_test::MakeResource;
 
 namespace {
 
-
 void PutWord(std::vector<uint8_t>& bytes, uint32_t uAt, uint32_t uValue) { std::memcpy(&bytes[uAt], &uValue, 4); }
 
 // Bytes the vertex buffer's streams were given.
@@ -255,11 +254,12 @@ TEST_F(ModelResourceTest, TheFixtureBoxDrawsOverItsProjectedCorners) {
     // A second vertex buffer: its first 64 bytes a quad over the left half, the next
     // 64 one over the right half; the attribute at 64 takes the buffer's data, so
     // the left quad lands at 64 and is drawn.
-    text += "vbuffer 0\n"
-            "floats -1 -1 0.5 1  0 -1 0.5 1  -1 1 0.5 1  0 1 0.5 1\n"
-            "floats 0 -1 0.5 1  1 -1 0.5 1  0 1 0.5 1  1 1 0.5 1\n"
-            "attribute 1 0 64 16 4 3 4\n"
-            "ibuffer 0\nshorts 0 1 2  2 1 3\nindices 1 6 0 1 2\n";
+    text +=
+        "vbuffer 0\n"
+        "floats -1 -1 0.5 1  0 -1 0.5 1  -1 1 0.5 1  0 1 0.5 1\n"
+        "floats 0 -1 0.5 1  1 -1 0.5 1  0 1 0.5 1  1 1 0.5 1\n"
+        "attribute 1 0 64 16 4 3 4\n"
+        "ibuffer 0\nshorts 0 1 2  2 1 3\nindices 1 6 0 1 2\n";
     CRenderRes* pRes = MakeResource(BuildModel(text));
     ASSERT_TRUE(pRes->Load());
     const CModelResource* pModel = GetModelResource(pRes);
