@@ -4,6 +4,7 @@
 #include "base/file/IBuffer.h"
 #include "base/mem/Memory.h"
 #include "graphics/res/LightSetResource.h"
+#include "graphics/res/RenderResKindLoader.h"
 #include "graphics/res/ShaderPackResource.h"
 #include "graphics/res/TextureResource.h"
 
@@ -93,9 +94,14 @@ bool CRenderRes::Load() {
             }
             return true;
         }
-        default:
-            // Kinds without a loader here make no record.
-            return false;
+        default: {
+            // Kinds loaded from above this library; without a loader no record.
+            const SRenderResKindLoader* pLoader = GetRenderResKindLoader(m_eType);
+            if (pLoader == nullptr) return false;
+            m_pRecord = pLoader->pfnLoad(this);
+            m_pfnUnloadRecord = m_pRecord != nullptr ? pLoader->pfnUnload : nullptr;
+            return m_pRecord != nullptr;
+        }
     }
 }
 
@@ -126,9 +132,12 @@ void CRenderRes::FreeRecord() {
             base::mem::Delete(pRecord);
             break;
         }
-        default: break;
+        default:
+            if (m_pfnUnloadRecord != nullptr && m_pRecord != nullptr) m_pfnUnloadRecord(m_pRecord);
+            break;
     }
     m_pRecord = nullptr;
+    m_pfnUnloadRecord = nullptr;
 }
 
 }  // namespace qvapi::res

@@ -50,6 +50,8 @@ private:
 
     void* m_pRecord = nullptr;
     ERenderResType m_eType = RRT_UNKNOWN;
+    // Takes down a record made by an installed kind loader.
+    void (*m_pfnUnloadRecord)(void* pRecord) = nullptr;
 };
 
 }  // namespace qvapi::res

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "tools/render/ModelSource.h"
+
 namespace tools::render {
 
 namespace {
@@ -200,7 +202,11 @@ bool BuildRenderFile(std::string_view text, std::vector<uint8_t>& out, std::stri
         out = WriteShaderPack(source);
         return true;
     }
-    error = "unknown render-file kind '" + kind + "' (texture, shaderpack)";
+    if (kind == "model") {
+        SModelSource source;
+        return ParseModelSource(text, source, error) && WriteModel(source, out, error);
+    }
+    error = "unknown render-file kind '" + kind + "' (texture, shaderpack, model)";
     return false;
 }
 

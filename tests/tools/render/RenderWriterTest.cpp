@@ -211,7 +211,7 @@ TEST(RenderSource, ErrorsNameTheLine) {
              SCase{"shaderpack\nvertex 00\n", "line 2: 'vertex' before any 'program'"},
              SCase{"shaderpack\nconstant 3 A 1\n", "line 2: constant kinds are 0, 1 and 2"},
              SCase{"shaderpack\nprogram\nvertex 100\n", "line 3: bad number '100'"},
-             SCase{"model\n", "unknown render-file kind 'model'"},
+             SCase{"bogus\n", "unknown render-file kind 'bogus'"},
              SCase{"", "unknown render-file kind ''"},
          }) {
         SCOPED_TRACE(c.szSource);

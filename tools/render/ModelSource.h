@@ -1,0 +1,37 @@
+// The readable source of model files; lines of whitespace-separated words,
+// "#" starts a comment; indices count from 0 within their own kind, -1 is none:
+//
+//   model
+//   vbuffer FLAGS [SIZE]            a vertex buffer (size: its data's by default)
+//   ibuffer FLAGS [SIZE]            an index buffer
+//   floats 1.0 -1.0 ...             32-bit floats appended to the last buffer's data
+//   shorts 0 1 2 ...                16-bit values appended to the last buffer's data
+//   attribute BUFFER ID OFFSET STRIDE COUNT TYPE VERTICES
+//                                   a vertex attribute over the buffer's data
+//   indices BUFFER COUNT LOCK KIND WIDTH
+//                                   an index stream (format: kind << 16 | width) over the buffer's data
+//   mesh                            a mesh; the lines below fill it
+//   translate X Y Z                 the local matrix's translation
+//   box X Y Z                       the box size
+//   vector X Y Z                    the mesh vector
+//   stream ATTRIBUTE                a vertex stream of the mesh
+//   part STREAM SKINNING COUNT [BONE ...]
+//   material NAME [PROGRAM]         a material definition
+//   group NAME VISIBLE              a mesh group
+//   draw MESH MATERIAL [GROUP]      a draw entry
+//   node TX TY TZ RX RY RZ SX SY SZ a node
+//   bone NAME PARENT|- NODE SKIN    a bone of the skeleton (which then exists)
+//   values NAME V ...               a named value block of 32-bit words
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tools/render/ModelWriter.h"
+
+namespace tools::render {
+
+// Reads a model source; false with a message naming the line.
+bool ParseModelSource(std::string_view text, SModelSource& source, std::string& error);
+
+}  // namespace tools::render
