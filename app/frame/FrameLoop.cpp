@@ -22,6 +22,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/filecacher/FileCacher.h"
 
 namespace {
 
@@ -118,8 +119,9 @@ void CountDownCinematic() {
         g_iCinematicCountdown = kCinematicDiscardFrames;
     } else if (g_iCinematicCountdown > 0) {
         --g_iCinematicCountdown;
-        if (g_iCinematicCountdown == 0 && Seams().DiscardFileCacherGroup != nullptr)
-            Seams().DiscardFileCacherGroup(kCinematicCacheGroup);
+        if (g_iCinematicCountdown == 0) {
+            if (CFileCacher* pCacher = CFileCacher::GetInstancePtr()) pCacher->DiscardGroup(kCinematicCacheGroup);
+        }
     }
 }
 
@@ -194,7 +196,7 @@ int RunFrame() {
     ApplyDepthOfField();
     if (!Ask(Engine().IsLoadingScreenActive)) UpdateEngineFrame(fStep);
     StepCollector(fStep);
-    Call(Seams().UpdateFileCacher);
+    if (CFileCacher* pCacher = CFileCacher::GetInstance()) pCacher->Update();
     if (Ask(Seams().IsGameModePaused)) return 1;
     CountDownCinematic();
     return 1;

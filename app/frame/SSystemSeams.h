@@ -30,10 +30,6 @@ struct SSystemSeams {
     void (*FillCameraAndCutscene)(SDepthOfFieldInput* pInput) = nullptr;
     // Cutscene director.
     bool (*IsCutsceneDirectorLoading)() = nullptr;  // empty: false
-
-    // File cacher: created when missing, then updated; discards a group.
-    void (*UpdateFileCacher)() = nullptr;
-    void (*DiscardFileCacherGroup)(int iGroup) = nullptr;
 };
 
 // The one seam table of the program.

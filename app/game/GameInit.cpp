@@ -49,6 +49,7 @@
 #include "game/core/script/blackboard/VolatileBlackboardLibrary.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/filecacher/FileCacher.h"
 #include "platform/win32/Window.h"
 
 namespace {
@@ -328,7 +329,11 @@ void InitGame() {
     base::global::CGlobalRntStringsMng::GetInstance();
     InitFileDevices();
 
-    // The file cacher starts here once it exists.
+    // The file cacher: every group enabled, no ids.
+    if (CFileCacher* pCacher = CFileCacher::GetInstance()) {
+        for (int32_t i = 0; i < CFileCacher::kNumGroups; ++i) pCacher->SetGroupEnabled(i, true);
+        pCacher->UnregisterAll(-1);
+    }
 
     CSaveDataManager* pSaveData = CSaveDataManager::GetInstance();
     if (pSaveData != nullptr) pSaveData->Start();
@@ -438,7 +443,13 @@ void ShutdownGame() {
 
     base::res::CResManager::Shutdown();
 
-    // The file cacher is deleted here once it exists.
+    // The file cacher gives back every pack it holds before the pack loader
+    // goes, those of groups switched off included.
+    if (CFileCacher* pCacher = CFileCacher::GetInstancePtr()) {
+        for (int32_t i = 0; i < CFileCacher::kNumGroups; ++i) pCacher->SetGroupEnabled(i, true);
+        pCacher->DiscardGroup(-1);
+    }
+    CFileCacher::DestroyInstance();
 
     ShutdownFileDevices();
     base::global::CGlobalRntStringsMng::DestroyInstance();

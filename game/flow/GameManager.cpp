@@ -6,6 +6,7 @@
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManagerExpressionWorld.h"
 #include "game/flow/SEntityRegistrySeams.h"
+#include "game/flow/literals/LiteralTable.h"
 
 SEntityRegistrySeams g_EntityRegistrySeams;
 
@@ -31,11 +32,17 @@ CGameManager::~CGameManager() {
     }
     // Every hashed entity, including those queued while the loose ones died.
     DestroyAllEntities(true);
+
+    // Service singletons made at start-up.
+    CLiteralTable::DestroyInstance();
 }
 
 void CGameManager::Init() {
     if (m_bInitialised) return;
     m_bInitialised = true;
+
+    // The language of the platform, loaded once.
+    if (CLiteralTable* pLiterals = CLiteralTable::GetInstance()) pLiterals->InitLanguage();
 
     // The class-name registry, so that components can be created by class name.
     GetTypeRegistry();
