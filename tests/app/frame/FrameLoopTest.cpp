@@ -1,6 +1,9 @@
 // The frame loop with the game manager and fake seams, on the frozen test clock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,6 +27,10 @@
 #include "engine/seams/SEngineSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/filecacher/FileCacher.h"
+#include "base/file/DeviceWin.h"
+#include "base/file/FileManager.h"
+#include "base/packages/PackLoader.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Clock.h"
@@ -107,9 +114,47 @@ void InstallSeams() {
     };
     e.EngineRender = [] { Log("engine:render"); };
     e.EngineEndFrame = [] { Log("engine:endframe"); };
-    s.UpdateFileCacher = [] { Log("filecacher"); };
-    s.DiscardFileCacherGroup = [](int iGroup) { Log("discard:" + std::to_string(iGroup)); };
 }
+
+// An id of the cutscene group (1) and one of group 0, each holding a file of
+// a scratch folder and loaded; Discarded tells whether group 1 went idle.
+class CCachedFile {
+public:
+    CCachedFile() {
+        const std::filesystem::path dir = std::filesystem::current_path() / "scratch_filecacher";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "take.bin") << "take";
+        m_pDevice = base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("rom"),
+                                                           (dir.string() + "/").c_str());
+        base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
+        pFiles->AddDevice(base::global::CStrId("rom"), m_pDevice);
+        pFiles->SetDefaultReadDevice(base::global::CStrId("rom"));
+        CFileCacher* pCacher = CFileCacher::GetInstance();
+        EXPECT_TRUE(pCacher->RegisterId("Scene01", 1));
+        EXPECT_TRUE(pCacher->RegisterId("Pool01", 0));
+        EXPECT_TRUE(pCacher->AddFile("Scene01", "take.bin"));
+        EXPECT_TRUE(pCacher->AddFile("Pool01", "take.bin"));
+        EXPECT_TRUE(pCacher->Prepare("Pool01"));
+        Load();
+    }
+    ~CCachedFile() {
+        CFileCacher::DestroyInstance();
+        base::file::CFileManager::GetInstance()->RemoveAllDevices();
+        base::file::CFileManager::DestroyInstance();
+        base::packages::CPackLoader::DestroyInstance();
+    }
+    void Load() {
+        EXPECT_TRUE(CFileCacher::GetInstance()->Prepare("Scene01"));
+        EXPECT_TRUE(CFileCacher::GetInstance()->Commit(CFileCacher::E_COMMIT_HERE));
+    }
+    bool Discarded() const { return CFileCacher::GetInstance()->FindId("Scene01")->m_iState == CFileCacher::E_STATE_IDLE; }
+    bool OtherGroupKept() const {
+        return CFileCacher::GetInstance()->FindId("Pool01")->m_iState == CFileCacher::E_STATE_LOADED;
+    }
+
+private:
+    base::file::CDeviceWin* m_pDevice = nullptr;
+};
 
 int Count(const std::string& s) {
     int n = 0;
@@ -136,6 +181,7 @@ protected:
     }
     void TearDown() override {
         g_SystemSeams = SSystemSeams();
+        CFileCacher::DestroyInstance();
         input::CInputManager::DestroyInstance();
         g_EngineSeams = SEngineSeams();
         CGameManager::DestroyInstance();
@@ -207,9 +253,9 @@ TEST_F(FrameLoopTest, StepsRunInOrder) {
                                                "slot0:ENABLE_SCENE_POSTPROCESS",
                                                "engine:update",
                                                "engine:render",
-                                               "engine:endframe",
-                                               "filecacher"};
+                                               "engine:endframe"};
     EXPECT_EQ(g_world.log, expected);
+    EXPECT_NE(CFileCacher::GetInstancePtr(), nullptr) << "the frame makes the file cacher";
     g_GameFlowServiceSeams = SGameFlowServiceSeams();
     CSignInManager::DestroyInstance();
     CRichPresenceManager::DestroyInstance();
@@ -241,7 +287,7 @@ TEST_F(FrameLoopTest, LoadingScreenSkipsTheEngineButNotTheGame) {
     EXPECT_EQ(GameUpdates(), 1);
     EXPECT_EQ(Count("engine:update"), 0);
     EXPECT_EQ(Count("engine:render"), 0);
-    EXPECT_EQ(Count("filecacher"), 1);
+    EXPECT_NE(CFileCacher::GetInstancePtr(), nullptr);
 }
 
 TEST_F(FrameLoopTest, AllocationRingReportsAndAdvances) {
@@ -294,16 +340,19 @@ TEST_F(FrameLoopTest, CollectorStepsOnceWhenTheStepsPassHalfASecond) {
 }
 
 TEST_F(FrameLoopTest, CinematicFilesAreDiscardedTwentyFramesAfterLeaving) {
+    CCachedFile cached;
     g_world.bCinematic = true;
     Frame();
     EXPECT_EQ(GetCinematicCountdown(), 20);
     g_world.bCinematic = false;
     for (int i = 0; i < 19; ++i) Frame();
-    EXPECT_EQ(Count("discard:1"), 0);
+    EXPECT_FALSE(cached.Discarded());
     Frame();
-    EXPECT_EQ(Count("discard:1"), 1);
+    EXPECT_TRUE(cached.Discarded());
+    EXPECT_TRUE(cached.OtherGroupKept());
+    cached.Load();
     for (int i = 0; i < 30; ++i) Frame();
-    EXPECT_EQ(Count("discard:1"), 1);
+    EXPECT_FALSE(cached.Discarded());
 
     // Returning to cinematic mode starts over; a paused mode holds the count.
     g_world.log.clear();
@@ -317,9 +366,10 @@ TEST_F(FrameLoopTest, CinematicFilesAreDiscardedTwentyFramesAfterLeaving) {
     g_world.bPaused = true;
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(GetCinematicCountdown(), 20);
+    EXPECT_FALSE(cached.Discarded());
     g_world.bPaused = false;
     for (int i = 0; i < 20; ++i) Frame();
-    EXPECT_EQ(Count("discard:1"), 1);
+    EXPECT_TRUE(cached.Discarded());
 }
 
 TEST_F(FrameLoopTest, DepthOfFieldTable) {
