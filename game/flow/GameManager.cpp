@@ -2,13 +2,25 @@
 #include "game/flow/GameManager.h"
 
 #include "game/core/entity/Entity.h"
+#include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManagerExpressionWorld.h"
 #include "game/flow/SEntityRegistrySeams.h"
 #include "game/flow/literals/LiteralTable.h"
+#include "game/flow/stats/PlayerStats.h"
 
 SEntityRegistrySeams g_EntityRegistrySeams;
+
+namespace {
+
+// The player statistics sample the game manager's player.
+CEntity* PlayerForStats() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    return pManager != nullptr ? pManager->GetPlayer() : nullptr;
+}
+
+}  // namespace
 
 CGameManager::CGameManager()
     : m_Entities(37, true), m_ItemEntities(37, true) {
@@ -33,8 +45,14 @@ CGameManager::~CGameManager() {
     // Every hashed entity, including those queued while the loose ones died.
     DestroyAllEntities(true);
 
-    // Service singletons made at start-up.
+    // The scheduled script calls.
+    CScheduledFunctionManager::DestroyInstance();
+
+    // Service singletons, each marked destroyed so that its getter makes no new one
+    // (the team manager, debug manager, effect pools and A* search join here).
     CLiteralTable::DestroyInstance();
+    CPlayerStats::DestroyInstance();
+    CPlayerStats::SetPlayerSource(nullptr);
 }
 
 void CGameManager::Init() {
@@ -47,6 +65,10 @@ void CGameManager::Init() {
     // The class-name registry, so that components can be created by class name.
     GetTypeRegistry();
     RegisterAllTypes();
+
+    // The team manager's ranking comparator is installed here once the team manager exists.
+    CPlayerStats::CreateInstance();
+    CPlayerStats::SetPlayerSource(PlayerForStats);
 
     // The slow-motion ramp starts idle at the current time scale.
     m_TimeScaleBlend.Start(m_fTimeScale, m_fTimeScale, 0.0f, "");

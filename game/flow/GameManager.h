@@ -49,7 +49,7 @@ public:
     CGameManager& operator=(const CGameManager&) = delete;
 
     // Start-up, once after the script state and the engine exist: builds the
-    // class-name registry. A second call does nothing.
+    // class-name registry and creates the player statistics. A second call does nothing.
     void Init();
     // True once Init ran.
     bool IsInitialised() const { return m_bInitialised; }
@@ -177,7 +177,8 @@ private:
 
     // Every member at its initial value; loads nothing.
     CGameManager();
-    // Deletes the queued entities, then every hashed and loose one.
+    // Deletes the queued entities, then every hashed and loose one; destroys the
+    // scheduled script calls and the player statistics.
     ~CGameManager();
 
     // True for an entity queued for deletion (or frozen on its way out).

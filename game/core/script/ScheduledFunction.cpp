@@ -33,7 +33,17 @@ void CScheduledFunction::Call() {
     lua_State* pState = g_pScriptState;
     if (m_pFunction == nullptr || pState == nullptr) return;
     if (!m_pFunction->IsValid()) {
-        LOG_WARN("script", "scheduled function '%s' not found", m_pFunction->GetName());
+        LOG_DEBUG("script", "scheduled function '%s' not found", m_pFunction->GetName());
+        return;
+    }
+    // A script may store any number of values: make room for them first.
+    int iPushes = 0;
+    for (const char* p = m_sFormat.CStr(); *p != '\0'; ++p) {
+        if (*p == 'b' || *p == 'f' || *p == 'i' || *p == 's') ++iPushes;
+    }
+    if (!lua_checkstack(pState, iPushes + 1)) {
+        lua_pop(pState, 1);
+        LOG_DEBUG("script", "scheduled function '%s' has too many values (%d)", m_pFunction->GetName(), iPushes);
         return;
     }
     int iArgs = 0;
@@ -80,7 +90,7 @@ void CScheduledFunction::Call() {
     if (lua_pcall(pState, iArgs, 1, 0) != 0) {
         char szError[kLuaErrorTextSize];
         LuaCopyErrorText(pState, szError);
-        LOG_WARN("script", "scheduled function '%s' failed: %s", m_pFunction->GetName(), szError);
+        LOG_DEBUG("script", "scheduled function '%s' failed: %s", m_pFunction->GetName(), szError);
     }
     lua_pop(pState, 1);
 }

@@ -1,6 +1,11 @@
 // The game manager's construction, start-up and shut-down.
 #include "tests/game/flow/FlowTestSupport.h"
 
+#include "game/core/expression/SGameQuerySeams.h"
+#include "game/core/script/ScheduledFunctionManager.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/stats/PlayerStats.h"
+
 using base::global::CRntString;
 using base::global::CWeakPtr;
 
@@ -65,4 +70,40 @@ TEST_F(FlowTest, DestructionDeletesEveryEntityWhereverItIs) {
     m_pManager->Init();
     EXPECT_EQ(m_pManager->GetEntities().GetCount(), 0);
     EXPECT_EQ(Find("Hashed"), nullptr);
+}
+
+TEST_F(FlowTest, InitCreatesThePlayerStatisticsAndShutDownDestroysThemWithTheScheduledCalls) {
+    CPlayerStats* pStats = CPlayerStats::GetInstancePtr();
+    ASSERT_NE(pStats, nullptr);
+    // The statistics sample the manager's player.
+    g_GameFlowSeams.GetPlayerOnAir = [](CEntity* pEntity, bool& bOnAir) {
+        bOnAir = pEntity->GetName() == CRntString("Hero");
+        return true;
+    };
+    pStats->Tick(0.1f);
+    EXPECT_TRUE(pStats->GetOnAirSamples().IsEmpty());  // no player yet
+    CEntity* pPlayer = Filed("Hero");
+    AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
+    pStats->Tick(0.1f);
+    ASSERT_EQ(pStats->GetOnAirSamples().GetCount(), 1);
+    EXPECT_FLOAT_EQ(pStats->GetOnAirSamples().GetHead()->m_value, 0.5f);
+
+    CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance();
+    ASSERT_NE(pCalls, nullptr);
+    pCalls->Add(false, false, 1.0f, nullptr, CRntString(""), nullptr);
+    pCalls->Update(false, 0.0f);
+    pCalls->Add(true, false, 1.0f, nullptr, CRntString(""), nullptr);
+
+    CGameManager::DestroyInstance();
+    EXPECT_EQ(CScheduledFunctionManager::GetExisting(), nullptr);
+    EXPECT_EQ(CPlayerStats::GetInstancePtr(), nullptr);
+    EXPECT_EQ(CPlayerStats::GetInstance(), nullptr);  // marked destroyed: not made again
+    EXPECT_EQ(g_GameQuerySeams.GetSampleAverage, nullptr);
+    g_GameFlowSeams = SGameFlowSeams();
+
+    // A new game manager's start-up makes fresh statistics.
+    m_pManager = CGameManager::GetInstance();
+    m_pManager->Init();
+    ASSERT_NE(CPlayerStats::GetInstancePtr(), nullptr);
+    EXPECT_TRUE(CPlayerStats::GetInstancePtr()->GetOnAirSamples().IsEmpty());
 }
