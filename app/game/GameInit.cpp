@@ -42,6 +42,7 @@
 #include "base/packages/PackLoader.h"
 #include "base/res/ResManager.h"
 #include "game/core/script/LuaLibraryManager.h"
+#include "game/flow/literals/LiteralTable.h"
 #include "game/core/script/SScriptApiTables.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/script/blackboard/BlackboardScriptAccess.h"
@@ -205,7 +206,19 @@ void SetRichPresenceIdle(bool bIdle) {
     if (CRichPresenceManager* pPresence = CRichPresenceManager::GetInstancePtr()) pPresence->SetIdle(bIdle);
 }
 
+// The presence texts come from the literal table; the text lives until the next look-up.
+const char* GetLiteralForServices(const char* szKey) {
+    CLiteralTable* pLiterals = CLiteralTable::GetInstancePtr();
+    if (pLiterals == nullptr) return szKey;
+    static char s_acText[1024];
+    const base::global::CRntString sText = pLiterals->GetLiteral(base::global::CRntString(szKey));
+    std::strncpy(s_acText, sText.CStr(), sizeof(s_acText) - 1);
+    s_acText[sizeof(s_acText) - 1] = '\0';
+    return s_acText;
+}
+
 void StartRichPresence() {
+    g_GameFlowServiceSeams.GetLiteral = &GetLiteralForServices;
     if (CRichPresenceManager* pPresence = CRichPresenceManager::GetInstance()) pPresence->Init();
     g_GameFlowServiceSeams.SetPresenceIdle = &SetRichPresenceIdle;
     CSignInManager::SetOnlineHook(&CreateRichPresence);
@@ -215,6 +228,7 @@ void StopRichPresence() {
     CSignInManager::SetOnlineHook(nullptr);
     g_GameFlowServiceSeams.SetPresenceIdle = nullptr;
     CRichPresenceManager::DestroyInstance();
+    g_GameFlowServiceSeams.GetLiteral = nullptr;
 }
 
 // The sound manager starts the sound system on "packstream"; the music manager follows.
