@@ -204,4 +204,45 @@ bool ParseCameraAnimationSource(std::string_view text, SCameraAnimationSource& s
     return true;
 }
 
+bool ParseSkeletalAnimationSource(std::string_view text, SSkeletalAnimationSource& source, std::string& error) {
+    const std::vector<SLine> lines = SplitLines(text);
+    if (!StartsWithKind(lines, "skeletalanimation", error)) return false;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        CReader r(lines[i], error);
+        const std::string& key = r.Key();
+        bool bOk = true;
+        if (key == "wrap") {
+            bOk = r.Unsigned(source.uWrap);
+        } else if (key == "length") {
+            bOk = r.Floats(&source.fLength, 1);
+        } else if (key == "track") {
+            bOk = r.Count(1);
+            if (bOk) {
+                source.tracks.emplace_back();
+                source.tracks.back().name = r.Words()[1];
+            }
+        } else if (key == "curve") {
+            if (source.tracks.empty()) return r.Fail("'curve' before any 'track'");
+            if (r.Words().size() < 2) return r.Fail("'curve' takes a target");
+            const std::string& target = r.Words()[1];
+            SCurveSource curve;
+            if (!r.Curve(curve)) return false;
+            static const char* const kTransform[3] = {"translate", "rotate", "scale"};
+            bool bFound = false;
+            for (uint32_t t = 0; t < 3 && !bFound; ++t) {
+                const int iAxis = AxisOf(target, kTransform[t]);
+                if (iAxis < 0) continue;
+                source.tracks.back().triples[t].bPresent = true;
+                source.tracks.back().triples[t].curves[iAxis] = curve;
+                bFound = true;
+            }
+            if (!bFound) bOk = r.Fail("unknown curve target '" + target + "'");
+        } else {
+            bOk = r.Fail("unknown word '" + key + "'");
+        }
+        if (!bOk) return false;
+    }
+    return true;
+}
+
 }  // namespace tools::render

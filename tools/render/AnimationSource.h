@@ -30,11 +30,15 @@
 #include <vector>
 
 #include "tools/render/CameraAnimationWriter.h"
+#include "tools/render/SkeletalAnimationWriter.h"
 
 namespace tools::render {
 
 // Reads a camera-animation source; false with a message naming the line.
 bool ParseCameraAnimationSource(std::string_view text, SCameraAnimationSource& source, std::string& error);
+
+// Reads a skeletal-animation source; false with a message naming the line.
+bool ParseSkeletalAnimationSource(std::string_view text, SSkeletalAnimationSource& source, std::string& error);
 
 // Reads the words of a curve line from word uFrom on (FORMAT BEFORE KEY ...);
 // false with a message.

@@ -184,6 +184,14 @@ bool ParseModelSource(std::string_view text, SModelSource& source, std::string& 
             if (r.Text(2) != "-") bone.parent = r.Text(2);
             source.bones.push_back(bone);
             source.bSkeleton = true;
+        } else if (key == "skeleton") {
+            bOk = r.Count(0, 0);
+            source.bSkeleton = true;
+        } else if (key == "bonedata") {
+            if (source.bones.empty()) return r.Fail("'bonedata' before any 'bone'");
+            std::array<float, 12> values{};
+            bOk = r.Count(12, 12) && r.Floats(1, values.data(), 12);
+            source.bones.back().data.push_back(values);
         } else if (key == "values") {
             SModelValueBlockSource block;
             bOk = r.Count(1, 100000);

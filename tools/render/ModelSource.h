@@ -20,7 +20,9 @@
 //   group NAME VISIBLE              a mesh group
 //   draw MESH MATERIAL [GROUP]      a draw entry
 //   node TX TY TZ RX RY RZ SX SY SZ a node
+//   skeleton                        a skeleton record, even without bones
 //   bone NAME PARENT|- NODE SKIN    a bone of the skeleton (which then exists)
+//   bonedata F1 ... F12             a bone data record of the last bone (reference 0, twelve floats)
 //   values NAME V ...               a named value block of 32-bit words
 #pragma once
 

@@ -213,7 +213,13 @@ bool BuildRenderFile(std::string_view text, std::vector<uint8_t>& out, std::stri
         out = WriteCameraAnimation(source);
         return true;
     }
-    error = "unknown render-file kind '" + kind + "' (texture, shaderpack, model, cameras)";
+    if (kind == "skeletalanimation") {
+        SSkeletalAnimationSource source;
+        if (!ParseSkeletalAnimationSource(text, source, error)) return false;
+        out = WriteSkeletalAnimation(source);
+        return true;
+    }
+    error = "unknown render-file kind '" + kind + "' (texture, shaderpack, model, cameras, skeletalanimation)";
     return false;
 }
 
