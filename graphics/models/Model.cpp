@@ -5,9 +5,11 @@
 
 #include "base/mem/Memory.h"
 #include "graphics/animation/Bone.h"
+#include "graphics/animation/ColorMaterialAnimation.h"
 #include "graphics/animation/MaterialAnimation.h"
 #include "graphics/animation/SkeletalAnimPose.h"
 #include "graphics/animation/SkeletalAnimation.h"
+#include "graphics/animation/TextureMapperMaterialAnimation.h"
 #include "graphics/materials/Material.h"
 #include "graphics/models/GeometryDrawRecord.h"
 #include "graphics/models/ModelResource.h"
@@ -196,7 +198,46 @@ bool CModel::BuildMeshes(const res::CModelResource& model) {
     return true;
 }
 
-void CModel::BuildMaterialAnimations(const res::CModelResource& model) { (void)model; }
+void CModel::BuildMaterialAnimations(const res::CModelResource& model) {
+    const res::CImageView& image = model.data;
+    uint32_t uCount = 0;
+    image.CountList(L::kMaterialAnimations, uCount);
+    if (uCount == 0) return;
+    m_ppMaterialAnimations = base::mem::NewArray<anim::CMaterialAnimation*>(uCount, base::mem::E_ALLOC_GRX);
+    if (m_ppMaterialAnimations == nullptr) return;
+    m_uMaterialAnimationCount = uCount;
+    image.WalkList(L::kMaterialAnimations, [&](uint32_t uRecord, uint32_t uIndex) {
+        m_ppMaterialAnimations[uIndex] = nullptr;
+        const uint32_t uDefinition = Word(image, uRecord + L::kAnimMaterial);
+        CMaterial* pMaterial = nullptr;
+        for (uint32_t m = 0; m < m_uMaterialCount; ++m) {
+            if (uDefinition != 0 && model.pMaterials[m].uOffset == uDefinition) pMaterial = m_ppMaterials[m];
+        }
+        if (pMaterial == nullptr) return true;
+        const int32_t iSlot = static_cast<int32_t>(Word(image, uRecord + L::kAnimSlot));
+        const uint32_t uKind = Word(image, uRecord + L::kAnimKind);
+        if (uKind == 0 && iSlot >= 0 && iSlot <= 2) {
+            const TMaterialTextureSlot* pSlot = pMaterial->GetTextureSlot(uint32_t(iSlot));
+            if (pSlot == nullptr) return true;
+            auto* pAnimation =
+                base::mem::New<anim::CTextureMapperMaterialAnimation>(base::mem::E_ALLOC_GRX, image, uRecord, *pSlot);
+            if (pAnimation == nullptr) return true;
+            pMaterial->SetTextureSlot(uint32_t(iSlot), &pAnimation->GetSlot());
+            m_ppMaterialAnimations[uIndex] = pAnimation;
+        } else if (uKind == 1 && iSlot >= -2 && iSlot <= 2) {
+            // -1 and -2 pick the first and second blocks, 0 to 2 the third to fifth.
+            const uint32_t uBlock = iSlot == -1 ? 0 : iSlot == -2 ? 1 : uint32_t(iSlot) + 2;
+            const uint8_t* pColour = pMaterial->GetParameterBlock(uBlock);
+            if (pColour == nullptr) return true;
+            auto* pAnimation =
+                base::mem::New<anim::CColorMaterialAnimation>(base::mem::E_ALLOC_GRX, image, uRecord, pColour);
+            if (pAnimation == nullptr) return true;
+            pMaterial->SetParameterBlock(uBlock, reinterpret_cast<const uint8_t*>(pAnimation->GetColor()));
+            m_ppMaterialAnimations[uIndex] = pAnimation;
+        }
+        return true;
+    });
+}
 
 void CModel::BindAnimation(anim::CSkeletalAnimation& animation) {
     for (uint32_t i = 0; i < m_skeleton.uBoneCount; ++i) {
