@@ -66,6 +66,22 @@ bool CMaterial::SetBlockCopy(EBlock eBlock, const float afValues[3]) {
     return true;
 }
 
+void CMaterial::SetParameterBlock(uint32_t i, const uint8_t* pValues) {
+    if (i >= 5 || m_pDefinition == nullptr || m_pDefinition->pImage == nullptr) return;
+    m_apParams[i] = pValues != nullptr ? pValues : m_pDefinition->Data() + L::kParams[i];
+}
+
+void CMaterial::SetTextureSlot(uint32_t i, const TMaterialTextureSlot* pSlot) {
+    if (i >= 3 || m_pDefinition == nullptr) return;
+    const TMaterialTextureSlot& own = m_pDefinition->aSlots[i];
+    m_apTextureSlots[i] = pSlot != nullptr ? pSlot : own.pMapping != nullptr ? &own : nullptr;
+}
+
+bool CMaterial::IsParameterBlockFromDefinition(uint32_t i) const {
+    return i < 5 && m_pDefinition != nullptr && m_pDefinition->pImage != nullptr &&
+           m_apParams[i] == m_pDefinition->Data() + L::kParams[i];
+}
+
 void CMaterial::InitFromDefinition() {
     const TMaterialDefinition* d = m_pDefinition;
     if (d == nullptr || d->pImage == nullptr) return;

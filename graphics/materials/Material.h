@@ -79,6 +79,15 @@ public:
     uint32_t GetWord260() const { return m_uWord260; }
     base::global::CRntVector<TMaterialShaderParam>& GetShaderParams() { return m_shaderParams; }
 
+    // Points parameter block i at other values (a model's colour override or a
+    // colour animation); null points it back at the definition's block.
+    void SetParameterBlock(uint32_t i, const uint8_t* pValues);
+    // Points texture slot i at another slot (a texture-mapper animation's own
+    // copy); null points it back at the definition's slot.
+    void SetTextureSlot(uint32_t i, const TMaterialTextureSlot* pSlot);
+    // True when parameter block i points at the definition's own block.
+    bool IsParameterBlockFromDefinition(uint32_t i) const;
+
     // The custom-material overlay changes these two for the materials it covers.
     void SetByte179(uint8_t u) { m_uByte179 = u; }
     void SetWord188(uint32_t u) { m_uWord188 = u; }

@@ -1,6 +1,8 @@
 // Reading model sources.
 #include "tools/render/ModelSource.h"
 
+#include "tools/render/AnimationSource.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +59,7 @@ public:
         return true;
     }
     const std::string& Text(size_t i) const { return m_words[i]; }
+    const std::vector<std::string>& Words() const { return m_words; }
 
 private:
     std::vector<std::string> m_words;
@@ -184,6 +187,32 @@ bool ParseModelSource(std::string_view text, SModelSource& source, std::string& 
             if (r.Text(2) != "-") bone.parent = r.Text(2);
             source.bones.push_back(bone);
             source.bSkeleton = true;
+        } else if (key == "skeleton") {
+            bOk = r.Count(0, 0);
+            source.bSkeleton = true;
+        } else if (key == "bonedata") {
+            if (source.bones.empty()) return r.Fail("'bonedata' before any 'bone'");
+            std::array<float, 12> values{};
+            bOk = r.Count(12, 12) && r.Floats(1, values.data(), 12);
+            source.bones.back().data.push_back(values);
+        } else if (key == "matanim") {
+            SModelMaterialAnimationSource animation;
+            bOk = r.Count(6, 6) && r.Index(1, animation.iMaterial) && r.Get(3, animation.uKind) &&
+                  r.Get(4, animation.uWrap) && r.Float(5, animation.fLength) &&
+                  r.Get(6, animation.iSlot, INT32_MIN, INT32_MAX);
+            animation.name = r.Text(2);
+            source.materialAnimations.push_back(animation);
+        } else if (key == "curve") {
+            if (source.materialAnimations.empty()) return r.Fail("'curve' before any 'matanim'");
+            SModelMaterialAnimationSource& animation = source.materialAnimations.back();
+            SCurveSource curve;
+            std::string message;
+            if (r.Values() == 1 && r.Text(1) == "none") {
+                if (animation.curves.size() < 32) animation.uAbsentCurves |= 1u << animation.curves.size();
+            } else if (!ParseCurveWords(r.Words(), 1, curve, message)) {
+                return r.Fail(message);
+            }
+            animation.curves.push_back(curve);
         } else if (key == "values") {
             SModelValueBlockSource block;
             bOk = r.Count(1, 100000);

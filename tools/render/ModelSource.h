@@ -20,8 +20,15 @@
 //   group NAME VISIBLE              a mesh group
 //   draw MESH MATERIAL [GROUP]      a draw entry
 //   node TX TY TZ RX RY RZ SX SY SZ a node
+//   skeleton                        a skeleton record, even without bones
 //   bone NAME PARENT|- NODE SKIN    a bone of the skeleton (which then exists)
+//   bonedata F1 ... F12             a bone data record of the last bone (reference 0, twelve floats)
 //   values NAME V ...               a named value block of 32-bit words
+//   matanim MATERIAL NAME KIND WRAP LENGTH SLOT
+//                                   a material animation (kind 0 texture mapper, 1 colour)
+//   curve FORMAT BEFORE KEY ...     a curve of the last material animation (AnimationSource.h
+//                                   describes keys): kind 0 takes five (pair, single, pair), kind 1 four
+//   curve none                      no curve (a pair or set of none only is reference 0)
 #pragma once
 
 #include <string>

@@ -207,8 +207,13 @@ private:
             return false;
         }
         std::vector<uint32_t> curves;
-        for (const SCurveSource& curve : animation.curves) curves.push_back(m_writer.AddCurve(curve));
-        auto set = [&](size_t uFrom, size_t uCount) {
+        for (size_t i = 0; i < animation.curves.size(); ++i) {
+            curves.push_back((animation.uAbsentCurves >> i & 1u) != 0 ? 0 : m_writer.AddCurve(animation.curves[i]));
+        }
+        auto set = [&](size_t uFrom, size_t uCount) -> uint32_t {
+            bool bAny = false;
+            for (size_t i = 0; i < uCount; ++i) bAny = bAny || curves[uFrom + i] != 0;
+            if (!bAny) return 0;
             const uint32_t uSet = m_writer.Reserve(4 * static_cast<uint32_t>(uCount));
             for (size_t i = 0; i < uCount; ++i)
                 m_writer.PutWord(uSet + 4 * static_cast<uint32_t>(i), curves[uFrom + i]);

@@ -93,6 +93,7 @@ struct SModelMaterialAnimationSource {
     float fLength = 0.0f;
     int32_t iSlot = 0;
     std::vector<SCurveSource> curves;  // kind 0: five (pair, single, pair); kind 1: four
+    uint32_t uAbsentCurves = 0;        // bit i: curve i is none (a set of none only is reference 0)
 };
 
 struct SModelSource {
