@@ -2,12 +2,19 @@
 // animated, its bounding sphere for culling, its visibility and the
 // classification queries the draw services sort by. Holders never cast a
 // render item; they ask its interface table (IMultiInterface) by class name.
-//
-// The operations that hand out or load the graphics item (GetGfxItem,
-// LoadResource) come with the render items themselves.
+// The family and kind codes are in RenderItemCodes.h; CRenderItem gives the
+// default answer of every query.
 #pragma once
 
 #include "engine/scene/nodes/IMultiInterface.h"
+
+namespace base::res {
+class CRes;
+}
+
+namespace qvapi::item {
+class IGfxItem;
+}
 
 namespace engine::spatial {
 class CSphere;
@@ -23,12 +30,16 @@ public:
     virtual int GetCategory() = 0;
     // Kind code within the family; 1 where the family has no kinds.
     virtual int GetKind() = 0;
+    // The graphics item the renderables are made from, or null.
+    virtual qvapi::item::IGfxItem* GetGfxItem() = 0;
     // Recomputes derived state.
     virtual void Refresh() = 0;
     // Hands the graphics item to its manager for release and forgets it.
     virtual void ReleaseGfxItem() = 0;
     // Per-frame work before drawing, dt in seconds.
     virtual void Update(float dt) = 0;
+    // Creates the graphics item from a render resource; null releases it.
+    virtual void LoadResource(base::res::CRes* pResource) = 0;
     // Copies the item's bounding sphere (centre and radius) into out.
     virtual void GetBoundingSphere(engine::spatial::CSphere& out) = 0;
     // A second bounding sphere; false when the item has none.

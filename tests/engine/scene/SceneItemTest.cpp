@@ -31,9 +31,11 @@ class CFakeRenderItem : public IRenderItem, public engine::utils::CMultiInterfac
 public:
     int GetCategory() override { return 0; }
     int GetKind() override { return 1; }
+    qvapi::item::IGfxItem* GetGfxItem() override { return nullptr; }
     void Refresh() override {}
     void ReleaseGfxItem() override {}
     void Update(float) override {}
+    void LoadResource(base::res::CRes*) override {}
     void GetBoundingSphere(CSphere&) override {}
     bool GetExtraBoundingSphere(CSphere&) override { return false; }
     void SetVisible(bool b) override { m_bVisible = b; }
