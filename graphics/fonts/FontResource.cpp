@@ -157,7 +157,8 @@ const CFontResource::TSymbolTable* CFontResource::FindTable(const base::global::
 bool CFontResource::GetGlyph(uint32_t uCode, const base::global::CStrId& table, uint16_t& uX, uint16_t& uY,
                              uint16_t& uWidth, uint16_t& uHeight) const {
     const TSymbolTable* pTable = FindTable(table);
-    if (pTable == nullptr || uCode < pTable->uFirstCode || uCode - pTable->uFirstCode >= pTable->uCodeCount) return false;
+    if (pTable == nullptr || uCode < pTable->uFirstCode || uCode - pTable->uFirstCode >= pTable->uCodeCount)
+        return false;
     const uint16_t uEntry = Half(data, uint64_t(pTable->uMap) + uint64_t(uCode - pTable->uFirstCode) * 2);
     if (uEntry == 0) return false;
     const uint64_t uGlyph = uint64_t(pTable->uGlyphs) + uint64_t(uEntry - 1) * FontLayout::kGlyphSize;

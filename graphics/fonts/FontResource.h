@@ -43,7 +43,7 @@ constexpr uint32_t kGlyphSize = 8;
 struct CFontResource {
     // A symbol table as read from the image.
     struct TSymbolTable {
-        uint32_t uRecord = 0;                // offset of the table
+        uint32_t uRecord = 0;                 // offset of the table
         const uint8_t* pReference = nullptr;  // the target of the reference at 4, or null
         uint32_t uTextureWidth = 0;
         uint32_t uTextureHeight = 0;
@@ -80,7 +80,8 @@ struct CFontResource {
 // every table with its name, reference, map and each glyph a map entry
 // selects. Fills pTables (room for the count CountList gives) when given;
 // the table count goes to pCount. False when anything lies outside the image.
-bool RebaseFontData(const CImageView& image, CFontResource::TSymbolTable* pTables = nullptr, uint32_t* pCount = nullptr);
+bool RebaseFontData(const CImageView& image, CFontResource::TSymbolTable* pTables = nullptr,
+                    uint32_t* pCount = nullptr);
 // Checks the image, loads the texture and indexes the tables; false (nothing
 // made) for a damaged image. A missing texture leaves the handle null.
 bool LoadFontResource(CFontResource* pRecord);

@@ -78,8 +78,10 @@ void CSprite::Rebuild() {
     const float fRight = 1.0f - fOffsetX;
     const float fBottom = -1.0f + fOffsetY;
     const float fTop = 1.0f + fOffsetY;
-    const float afPositions[kVertexCount][4] = {
-        {fLeft, fBottom, 0.0f, 1.0f}, {fLeft, fTop, 0.0f, 1.0f}, {fRight, fTop, 0.0f, 1.0f}, {fRight, fBottom, 0.0f, 1.0f}};
+    const float afPositions[kVertexCount][4] = {{fLeft, fBottom, 0.0f, 1.0f},
+                                                {fLeft, fTop, 0.0f, 1.0f},
+                                                {fRight, fTop, 0.0f, 1.0f},
+                                                {fRight, fBottom, 0.0f, 1.0f}};
     float afColours[kVertexCount][4];
     for (uint32_t i = 0; i < kVertexCount; ++i) {
         afColours[i][0] = m_aColours[i].fRed;

@@ -26,11 +26,13 @@ std::vector<uint8_t> WriteFont(const SFontSource& source) {
     for (const SFontTableSource& table : source.tables) {
         const uint32_t uTable = writer.Reserve(36);
         writer.PutWord(uTable, writer.AddText(table.name));
-        writer.PutWord(uTable + 4, writer.AddBytes(table.reference.data(), static_cast<uint32_t>(table.reference.size())));
+        writer.PutWord(uTable + 4,
+                       writer.AddBytes(table.reference.data(), static_cast<uint32_t>(table.reference.size())));
         writer.PutWord(uTable + 8, table.uTextureWidth);
         writer.PutWord(uTable + 12, table.uTextureHeight);
         std::vector<uint16_t> glyphs;
-        for (const SFontGlyph& glyph : table.glyphs) glyphs.insert(glyphs.end(), {glyph.uX, glyph.uY, glyph.uWidth, glyph.uHeight});
+        for (const SFontGlyph& glyph : table.glyphs)
+            glyphs.insert(glyphs.end(), {glyph.uX, glyph.uY, glyph.uWidth, glyph.uHeight});
         writer.PutWord(uTable + 20, AddHalves(writer, glyphs));
         writer.PutWord(uTable + 24, table.uFirstCode);
         writer.PutWord(uTable + 28, table.uCodeCount);

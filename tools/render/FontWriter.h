@@ -21,14 +21,14 @@ struct SFontTableSource {
     uint32_t uTextureWidth = 0;
     uint32_t uTextureHeight = 0;
     uint32_t uFirstCode = 0;
-    uint32_t uCodeCount = 0;          // written as given; the map may hold fewer entries
+    uint32_t uCodeCount = 0;  // written as given; the map may hold fewer entries
     std::vector<SFontGlyph> glyphs;
-    std::vector<uint16_t> map;        // 0: no glyph, n: glyph n - 1
+    std::vector<uint16_t> map;  // 0: no glyph, n: glyph n - 1
 };
 
 struct SFontSource {
-    std::string texture;              // the texture path ("a/b.bctex")
-    std::vector<uint8_t> reference;   // bytes the root's reference at 24 points at (none: 0)
+    std::string texture;             // the texture path ("a/b.bctex")
+    std::vector<uint8_t> reference;  // bytes the root's reference at 24 points at (none: 0)
     std::vector<SFontTableSource> tables;
 };
 

@@ -157,10 +157,16 @@ TEST_F(FontResourceTest, GlyphsOfARangeAndTheirMapEntries) {
         uint16_t au[4];
     };
     const SCase kCases[] = {
-        {32, "Main", true, {0, 0, 8, 16}},     {31, "Main", false, {}},  {128, "Main", false, {}},
-        {127, "Main", false, {}},              {64, "Main", true, {64, 32, 16, 16}},
-        {65, "Main", true, {0, 0, 8, 16}},     {33, "Main", false, {}},  {200, "Small", true, {1, 2, 3, 4}},
-        {32, "Missing", false, {}},            {0xFFFFFFFFu, "Small", false, {}},
+        {32, "Main", true, {0, 0, 8, 16}},
+        {31, "Main", false, {}},
+        {128, "Main", false, {}},
+        {127, "Main", false, {}},
+        {64, "Main", true, {64, 32, 16, 16}},
+        {65, "Main", true, {0, 0, 8, 16}},
+        {33, "Main", false, {}},
+        {200, "Small", true, {1, 2, 3, 4}},
+        {32, "Missing", false, {}},
+        {0xFFFFFFFFu, "Small", false, {}},
     };
     for (const SCase& c : kCases) {
         uint16_t au[4] = {7, 7, 7, 7};
@@ -244,8 +250,9 @@ TEST_F(FontDeviceTest, GlyphsRenderWhereTheFontPlacesThem) {
     std::string atlas = "texture\nname RoomA/atlas\nformat 1 2\nsize 8 4\nlevel\n";
     for (int y = 0; y < 4; ++y) atlas += "FF0000FF FF0000FF FF0000FF FF0000FF 00FF00FF 00FF00FF 00FF00FF 00FF00FF\n";
     m_files.PutFile("RoomA/atlas.bctex", Build(atlas));
-    const char* kSource = "font\ntexture RoomA/atlas.bctex\ntable Main 8 4\nrange 65 2\n"
-                          "glyph 4 0 4 4\nglyph 0 0 4 4\nmap 1 2\n";  // 'A' is the green glyph, 'B' the red
+    const char* kSource =
+        "font\ntexture RoomA/atlas.bctex\ntable Main 8 4\nrange 65 2\n"
+        "glyph 4 0 4 4\nglyph 0 0 4 4\nmap 1 2\n";  // 'A' is the green glyph, 'B' the red
     res::CRenderRes* pRes = MakeResource(Build(kSource));
     ASSERT_TRUE(pRes->Load());
     const res::CFontResource* pFont = res::GetFontResource(pRes);

@@ -74,8 +74,8 @@ TEST_F(GridMeshTest, BuildRefusesNegativeCountsAndTooManyCells) {
         int32_t iColumns, iRows;
         bool bBuilt;
     };
-    const SCase kCases[] = {{-1, 2, false},   {2, -1, false},  {16385, 1, false}, {129, 128, false},
-                            {128, 128, true}, {0, 5, true},    {1, 16384, true},  {65536, 65536, false}};
+    const SCase kCases[] = {{-1, 2, false},   {2, -1, false}, {16385, 1, false}, {129, 128, false},
+                            {128, 128, true}, {0, 5, true},   {1, 16384, true},  {65536, 65536, false}};
     for (const SCase& c : kCases) {
         CGridMesh grid;
         ASSERT_TRUE(grid.Build(2, 2));
