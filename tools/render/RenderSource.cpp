@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tools/render/AnimationSource.h"
+#include "tools/render/FontWriter.h"
 #include "tools/render/ModelSource.h"
 
 namespace tools::render {
@@ -190,6 +191,54 @@ bool ParseShaderPackSource(std::string_view text, SShaderPackSource& source, std
     return true;
 }
 
+bool ParseFontSource(std::string_view text, SFontSource& source, std::string& error) {
+    const std::vector<SLine> lines = SplitLines(text);
+    if (!StartsWithKind(lines, "font", error)) return false;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        CReader reader(lines[i], error);
+        const std::string& key = reader.Key();
+        const std::vector<std::string>& words = lines[i].words;
+        bool bOk = true;
+        if (key == "texture") {
+            bOk = reader.Count(1);
+            if (bOk) source.texture = words[1];
+        } else if (key == "reference") {
+            std::vector<uint8_t>& bytes = source.tables.empty() ? source.reference : source.tables.back().reference;
+            bOk = reader.Bytes(1, bytes);
+        } else if (key == "table") {
+            SFontTableSource table;
+            bOk = reader.Count(3) && reader.Unsigned(2, table.uTextureWidth) && reader.Unsigned(3, table.uTextureHeight);
+            table.name = words[1];
+            source.tables.push_back(table);
+        } else if (key == "range" || key == "glyph" || key == "map") {
+            if (source.tables.empty()) return reader.Fail("'" + key + "' before any 'table'");
+            SFontTableSource& table = source.tables.back();
+            if (key == "range") {
+                bOk = reader.Count(2) && reader.Unsigned(1, table.uFirstCode) && reader.Unsigned(2, table.uCodeCount);
+            } else if (key == "glyph") {
+                uint32_t au[4] = {};
+                bOk = reader.Count(4);
+                for (size_t k = 0; bOk && k < 4; ++k) {
+                    bOk = reader.Unsigned(k + 1, au[k]);
+                    if (bOk && au[k] > 0xFFFF) bOk = reader.Fail("glyph values are 16-bit");
+                }
+                table.glyphs.push_back({uint16_t(au[0]), uint16_t(au[1]), uint16_t(au[2]), uint16_t(au[3])});
+            } else {
+                for (size_t k = 1; bOk && k < words.size(); ++k) {
+                    uint32_t uEntry = 0;
+                    bOk = reader.Unsigned(k, uEntry);
+                    if (bOk && uEntry > 0xFFFF) bOk = reader.Fail("map entries are 16-bit");
+                    table.map.push_back(uint16_t(uEntry));
+                }
+            }
+        } else {
+            bOk = reader.Fail("unknown word '" + key + "'");
+        }
+        if (!bOk) return false;
+    }
+    return true;
+}
+
 bool BuildRenderFile(std::string_view text, std::vector<uint8_t>& out, std::string& error) {
     const std::vector<SLine> lines = SplitLines(text);
     const std::string kind = lines.empty() ? std::string() : lines[0].words[0];
@@ -219,7 +268,13 @@ bool BuildRenderFile(std::string_view text, std::vector<uint8_t>& out, std::stri
         out = WriteSkeletalAnimation(source);
         return true;
     }
-    error = "unknown render-file kind '" + kind + "' (texture, shaderpack, model, cameras, skeletalanimation)";
+    if (kind == "font") {
+        SFontSource source;
+        if (!ParseFontSource(text, source, error)) return false;
+        out = WriteFont(source);
+        return true;
+    }
+    error = "unknown render-file kind '" + kind + "' (texture, shaderpack, model, cameras, skeletalanimation, font)";
     return false;
 }
 

@@ -26,6 +26,15 @@
 //   cameras                        a camera-animation file: AnimationSource.h describes its lines
 //   skeletalanimation              a skeletal-animation file: AnimationSource.h describes its lines
 //
+//   font
+//   texture gui/fonts/atlas.bctex  the atlas texture's path
+//   reference 01 02 ...            bytes of the reference at 24 (after a
+//                                  'table': the table's reference at 4)
+//   table NAME WIDTH HEIGHT        a symbol table and its texture size
+//   range FIRST COUNT              its first code and number of codes
+//   glyph X Y WIDTH HEIGHT         a glyph appended to its array
+//   map 1 0 2 ...                  code-map entries appended (0: no glyph, n: glyph n - 1)
+//
 // Numbers are decimal unless said otherwise ("0x" also works everywhere).
 #pragma once
 
@@ -34,6 +43,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/render/FontWriter.h"
 #include "tools/render/ShaderPackWriter.h"
 #include "tools/render/TextureWriter.h"
 
@@ -43,6 +53,8 @@ namespace tools::render {
 bool ParseTextureSource(std::string_view text, STextureSource& source, std::string& error);
 // Reads a shader-pack source; false with a message naming the line.
 bool ParseShaderPackSource(std::string_view text, SShaderPackSource& source, std::string& error);
+// Reads a font source; false with a message naming the line.
+bool ParseFontSource(std::string_view text, SFontSource& source, std::string& error);
 // The file of a source of any kind; false with a message.
 bool BuildRenderFile(std::string_view text, std::vector<uint8_t>& out, std::string& error);
 
