@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "tools/render/AnimationSource.h"
 #include "tools/render/ModelSource.h"
 
 namespace tools::render {
@@ -206,7 +207,13 @@ bool BuildRenderFile(std::string_view text, std::vector<uint8_t>& out, std::stri
         SModelSource source;
         return ParseModelSource(text, source, error) && WriteModel(source, out, error);
     }
-    error = "unknown render-file kind '" + kind + "' (texture, shaderpack, model)";
+    if (kind == "cameras") {
+        SCameraAnimationSource source;
+        if (!ParseCameraAnimationSource(text, source, error)) return false;
+        out = WriteCameraAnimation(source);
+        return true;
+    }
+    error = "unknown render-file kind '" + kind + "' (texture, shaderpack, model, cameras)";
     return false;
 }
 

@@ -23,6 +23,7 @@
 //   constant KIND NAME ID          a constant of kind 0 (vertex), 1 (pixel) or 2
 //
 //   model                          a model file: ModelSource.h describes its lines
+//   cameras                        a camera-animation file: AnimationSource.h describes its lines
 //
 // Numbers are decimal unless said otherwise ("0x" also works everywhere).
 #pragma once
