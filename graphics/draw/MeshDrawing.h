@@ -15,3 +15,25 @@ namespace qvapi::draw {
 void ApplyAspectScale(base::math::CMatrix4x4& matrix, float fAspect, bool bFlip);
 
 }  // namespace qvapi::draw
+
+namespace qvapi {
+struct SGeometryDrawRecord;
+}
+namespace qvapi::camera {
+class CCamera;
+}
+
+namespace qvapi::draw {
+
+struct SMatrixContext;
+
+// Most matrices a part's palette holds; a part with more draws nothing.
+constexpr uint32_t kPaletteMatrices = 20;
+
+// Projection (with the depth fix-up unless the camera's byte is set) and eye constants.
+void SetCameraConstants(const camera::CCamera& camera);
+// Binds the geometry's streams and draws each part once per instance of the
+// matrix context; nothing without a camera there.
+void DrawGeometry(const SGeometryDrawRecord& geometry, const SMatrixContext& matrices);
+
+}  // namespace qvapi::draw

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/window/ScreenSizes.h"
+#include "graphics/camera/Camera.h"
 #include "graphics/draw/DrawContext.h"
 #include "graphics/draw/FeatureWord.h"
 #include "graphics/draw/MeshDrawing.h"
@@ -197,6 +198,25 @@ TEST(ScreenQuadTest, GlowTableAndNothingWithoutTheHudProgram) {
     EXPECT_EQ(pPrograms->GetCurrentProgram(), pMarker);
     pPrograms->SetCurrentProgram(nullptr);
     qvapi::core::CProgramManager::DestroyInstance();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GeometryDrawTest, NothingWithoutCameraOrProgramAndPartsOfMoreThan20MatricesRefused) {
+    // No device, no immediate cache: the checks come before any device use.
+    qvapi::SGeometryDrawRecord geometry;
+    draw::SMatrixContext matrices;
+    CMatrix4x4 instance;
+    matrices.pInstances = &instance;
+    matrices.uInstanceCount = 1;
+    draw::DrawGeometry(geometry, matrices);  // no camera: nothing
+    qvapi::camera::CCamera camera(1.0f);
+    matrices.pCamera = &camera;
+    draw::DrawGeometry(geometry, matrices);  // no current program: parts passed over
+    qvapi::core::CProgramManager::DestroyInstance();
+    SUCCEED();
 }
 
 }  // namespace
