@@ -7,7 +7,7 @@
 
 #include "app/game/FileDevices.h"
 #include "app/game/GameInit.h"
-#include "app/settings/ScreenSizes.h"
+#include "app/window/ScreenSizes.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsPaths.h"
 #include "app/steam/SteamFacade.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/game/GameInit.h"
-#include "app/settings/ScreenSizes.h"
+#include "app/window/ScreenSizes.h"
 #include "app/settings/SettingsPaths.h"
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"

@@ -1,5 +1,5 @@
 // The screen-size globals and the 5:3 fit of the game area.
-#include "app/settings/ScreenSizes.h"
+#include "app/window/ScreenSizes.h"
 
 namespace {
 
