@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tools/render/ModelSource.h"
+#include "tools/render/ParticleSource.h"
 
 namespace tools::render {
 
@@ -206,7 +207,11 @@ bool BuildRenderFile(std::string_view text, std::vector<uint8_t>& out, std::stri
         SModelSource source;
         return ParseModelSource(text, source, error) && WriteModel(source, out, error);
     }
-    error = "unknown render-file kind '" + kind + "' (texture, shaderpack, model)";
+    if (kind == "particles") {
+        SParticleSystemSource source;
+        return ParseParticleSource(text, source, error) && WriteParticleSystem(source, out, error);
+    }
+    error = "unknown render-file kind '" + kind + "' (texture, shaderpack, model, particles)";
     return false;
 }
 

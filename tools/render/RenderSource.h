@@ -24,6 +24,8 @@
 //
 //   model                          a model file: ModelSource.h describes its lines
 //
+//   particles                      a particle system: ParticleSource.h describes its lines
+//
 // Numbers are decimal unless said otherwise ("0x" also works everywhere).
 #pragma once
 
