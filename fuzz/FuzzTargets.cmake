@@ -23,6 +23,7 @@ function(project_fuzz_each callback)
   _project_fuzz_one(${callback} light_set LightSet FUZZ graphics_lights graphics_res SEEDS tools_render)
   _project_fuzz_one(${callback} shader_code ShaderCode FUZZ platform_d3dx9 platform_d3d9 base_file SEEDS tools_shader)
   _project_fuzz_one(${callback} model_file ModelFile FUZZ graphics_models SEEDS tools_render)
+  _project_fuzz_one(${callback} particle_system ParticleSystem FUZZ graphics_particles SEEDS tools_render)
 endfunction()
 
 function(_project_fuzz_one callback name stem)
