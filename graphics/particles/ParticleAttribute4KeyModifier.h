@@ -14,7 +14,11 @@ class CParticleAttribute4KeyModifier : public CParticleAttributeModifierT<T> {
 public:
     CParticleAttribute4KeyModifier(CParticleAttribute<T>* pTarget, float fT1, float fT2, const T& start,
                                    const T& middle, const T& end)
-        : CParticleAttributeModifierT<T>(pTarget), m_fT1(fT1), m_fT2(fT2), m_start(start), m_middle(middle),
+        : CParticleAttributeModifierT<T>(pTarget),
+          m_fT1(fT1),
+          m_fT2(fT2),
+          m_start(start),
+          m_middle(middle),
           m_end(end) {}
     bool Apply(uint32_t uSlot) override {
         CParticleSet& set = *this->m_pTarget->GetSet();

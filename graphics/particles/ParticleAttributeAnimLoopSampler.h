@@ -10,7 +10,8 @@ namespace qvapi::particle {
 
 class CParticleAttributeAnimLoopSampler : public CParticleAttributeAnimSampler {
 public:
-    CParticleAttributeAnimLoopSampler(float fPeriod, uint8_t bDirection) : m_fPeriod(fPeriod), m_bDirection(bDirection) {}
+    CParticleAttributeAnimLoopSampler(float fPeriod, uint8_t bDirection)
+        : m_fPeriod(fPeriod), m_bDirection(bDirection) {}
     float Sample(CParticleSet& set, uint32_t uSlot) const override;
 
 private:

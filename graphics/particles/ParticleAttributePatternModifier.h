@@ -22,8 +22,12 @@ public:
     CParticleAttributePatternModifier(CParticleAttribute<base::math::CVector2D>* pTarget,
                                       CParticleAttributeAnimSampler* pSampler, uint32_t uFrames, uint32_t uColumns,
                                       uint32_t uRows, const uint8_t* pTable)
-        : CParticleAttributeModifierT(pTarget), m_pSampler(pSampler), m_uFrames(uFrames), m_uColumns(uColumns),
-          m_uRows(uRows), m_pTable(pTable) {}
+        : CParticleAttributeModifierT(pTarget),
+          m_pSampler(pSampler),
+          m_uFrames(uFrames),
+          m_uColumns(uColumns),
+          m_uRows(uRows),
+          m_pTable(pTable) {}
     ~CParticleAttributePatternModifier() override { base::mem::Delete(m_pSampler); }
     bool Apply(uint32_t uSlot) override {
         const float fFrame = std::trunc(m_pSampler->Sample(*m_pTarget->GetSet(), uSlot) * float(m_uFrames));

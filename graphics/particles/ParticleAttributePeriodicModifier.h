@@ -15,7 +15,8 @@ namespace qvapi::particle {
 template <class T>
 class CParticleAttributePeriodicModifier : public CParticleAttributeModifierT<T> {
 public:
-    CParticleAttributePeriodicModifier(CParticleAttribute<T>* pTarget, float fPeriod, CParticleAttributeModifier* pChild)
+    CParticleAttributePeriodicModifier(CParticleAttribute<T>* pTarget, float fPeriod,
+                                       CParticleAttributeModifier* pChild)
         : CParticleAttributeModifierT<T>(pTarget), m_fPeriod(fPeriod), m_pChild(pChild) {}
     ~CParticleAttributePeriodicModifier() override { base::mem::Delete(m_pChild); }
     bool Apply(uint32_t uSlot) override {

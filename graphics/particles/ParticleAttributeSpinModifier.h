@@ -18,9 +18,9 @@ public:
         if (!m_pTarget->HasArray()) return true;
         const base::math::CVector3D v = m_pTarget->Get(uSlot);
         const float* m = m_rotation.m_af;
-        m_pTarget->Set(uSlot, base::math::CVector3D(m[0] * v.x + m[1] * v.y + m[2] * v.z,
-                                                    m[4] * v.x + m[5] * v.y + m[6] * v.z,
-                                                    m[8] * v.x + m[9] * v.y + m[10] * v.z));
+        m_pTarget->Set(uSlot,
+                       base::math::CVector3D(m[0] * v.x + m[1] * v.y + m[2] * v.z, m[4] * v.x + m[5] * v.y + m[6] * v.z,
+                                             m[8] * v.x + m[9] * v.y + m[10] * v.z));
         return true;
     }
 

@@ -21,9 +21,9 @@ public:
         set.Rotation().Set(uSlot, set.Rotation().Get(uSlot) + world.GetEulerAngles());
         const base::math::CVector3D v = set.Velocity().Get(uSlot);
         const float* m = world.m_af;
-        set.Velocity().Set(uSlot, base::math::CVector3D(m[0] * v.x + m[1] * v.y + m[2] * v.z,
-                                                        m[4] * v.x + m[5] * v.y + m[6] * v.z,
-                                                        m[8] * v.x + m[9] * v.y + m[10] * v.z));
+        set.Velocity().Set(
+            uSlot, base::math::CVector3D(m[0] * v.x + m[1] * v.y + m[2] * v.z, m[4] * v.x + m[5] * v.y + m[6] * v.z,
+                                         m[8] * v.x + m[9] * v.y + m[10] * v.z));
         return true;
     }
 };

@@ -65,8 +65,7 @@ void CParticleEmitter::Update(float fDt) {
         m_pSet->Spawn(uCount, this);
         m_fAccumulator -= float(uCount);
     }
-    const float fIntervalJitter =
-        d.fIntervalVariation > 0.0f ? Variation(d.fInterval, d.fIntervalVariation) : 0.0f;
+    const float fIntervalJitter = d.fIntervalVariation > 0.0f ? Variation(d.fInterval, d.fIntervalVariation) : 0.0f;
     m_fNextEmission += d.fInterval + fIntervalJitter;
 }
 

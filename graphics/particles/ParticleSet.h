@@ -124,9 +124,7 @@ public:
 
     // The modifier lists, in run order.
     const base::global::CRntDList<CParticleAttributeModifier*>& GetInitModifiers() const { return m_initModifiers; }
-    const base::global::CRntDList<CParticleAttributeModifier*>& GetUpdateModifiers() const {
-        return m_updateModifiers;
-    }
+    const base::global::CRntDList<CParticleAttributeModifier*>& GetUpdateModifiers() const { return m_updateModifiers; }
 
 private:
     // The quad axes for a rotation: right and up, turned to face v by the orientation mode.

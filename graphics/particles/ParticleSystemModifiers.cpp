@@ -105,16 +105,17 @@ CParticleAttributeModifier* Build(CParticleAttribute<T>* pTarget, const res::CIm
                                   uint32_t uDepth);
 
 template <class T>
-CParticleAttributeModifier* BuildTyped(CParticleAttribute<T>* pTarget, const res::CImageView& image,
-                                       uint32_t uOffset, uint32_t uKind, uint32_t uDepth) {
+CParticleAttributeModifier* BuildTyped(CParticleAttribute<T>* pTarget, const res::CImageView& image, uint32_t uOffset,
+                                       uint32_t uKind, uint32_t uDepth) {
     constexpr uint32_t n = TParticleValue<T>::kComponents;
     const uint32_t p = uOffset + L::kModifierParams;
     switch (uKind) {
-        case L::MOD_VALUE: return base::mem::New<CParticleAttributeValueModifier<T>>(kTag, pTarget, ReadValue<T>(image, p));
+        case L::MOD_VALUE:
+            return base::mem::New<CParticleAttributeValueModifier<T>>(kTag, pTarget, ReadValue<T>(image, p));
         case L::MOD_RANGE: {
             const bool bLinked = n > 1 && ReadByte(image, p + 8 * n) != 0;
             return base::mem::New<CParticleAttributeRangeModifier<T>>(kTag, pTarget, ReadValue<T>(image, p),
-                                                                       ReadValue<T>(image, p + 4 * n), bLinked);
+                                                                      ReadValue<T>(image, p + 4 * n), bLinked);
         }
         case L::MOD_ADDITIVE:
         case L::MOD_MULTIPLICATIVE: {
@@ -181,8 +182,8 @@ CParticleAttributeModifier* BuildTyped(CParticleAttribute<T>* pTarget, const res
                                                                       Float(image, p + 12));
             case L::MOD_LOOKAT: {
                 const uint32_t uSource = Word(image, p);
-                CParticleAttribute<CVector3D>* pSource = uSource >= L::TARGET_POSITION ? set.Vector3Target(uSource)
-                                                                                       : nullptr;
+                CParticleAttribute<CVector3D>* pSource =
+                    uSource >= L::TARGET_POSITION ? set.Vector3Target(uSource) : nullptr;
                 if (pSource == nullptr) return nullptr;
                 return base::mem::New<CParticleAttributeLookatModifier>(kTag, pTarget, pSource);
             }
@@ -197,7 +198,8 @@ CParticleAttributeModifier* BuildTyped(CParticleAttribute<T>* pTarget, const res
 template <class T>
 CParticleAttributeModifier* Build(CParticleAttribute<T>* pTarget, const res::CImageView& image, uint32_t uOffset,
                                   uint32_t uDepth) {
-    if (uDepth > L::kMaxModifierDepth || !res::RebaseParticleModifier(image, uOffset, TParticleValue<T>::kComponents, uDepth)) {
+    if (uDepth > L::kMaxModifierDepth ||
+        !res::RebaseParticleModifier(image, uOffset, TParticleValue<T>::kComponents, uDepth)) {
         return nullptr;
     }
     return BuildTyped(pTarget, image, uOffset, Word(image, uOffset + L::kModifierKind), uDepth);

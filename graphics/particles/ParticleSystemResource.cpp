@@ -149,9 +149,8 @@ bool RebaseParticleModifier(const CImageView& image, uint32_t uOffset, uint32_t 
         case L::MOD_LOOKAT: {
             if (!b3D) return true;
             const uint32_t uSource = Word(image, uOffset + L::kModifierParams);
-            return image.Contains(uOffset, 12) &&
-                   ((uSource >= L::TARGET_POSITION && uSource <= L::TARGET_COLOUR) ||
-                    uSource == L::SOURCE_DISPLACEMENT);
+            return image.Contains(uOffset, 12) && ((uSource >= L::TARGET_POSITION && uSource <= L::TARGET_COLOUR) ||
+                                                   uSource == L::SOURCE_DISPLACEMENT);
         }
         case L::MOD_PERIODIC:
             return image.Contains(uOffset, L::kPeriodicChild) &&
@@ -180,14 +179,19 @@ bool RebaseParticleSystemData(const CImageView& image) {
         TMaterialDefinition definition;
         return uMaterial != 0 && CMaterial::RebaseDefinition(definition, image.GetData(), image.GetSize(), uMaterial);
     });
-    return bMaterials && image.WalkList(L::kLinks, [&](uint32_t uLink, uint32_t) {
-        return uLink != 0 && image.Contains(uLink, L::kLinkRecordSize) &&
-               Word(image, uLink + L::kLinkSet) < sets.GetCount() &&
-               materials.Has(Word(image, uLink + L::kLinkMaterial));
-    }) && image.WalkList(L::kEmitters, [&](uint32_t uEmitter, uint32_t) {
-        return uEmitter != 0 && image.Contains(uEmitter, L::kEmitterRecordSize) &&
-               sets.Has(Word(image, uEmitter + L::kEmitterSet));
-    }) && image.WalkList(L::kModifiers, topLevel) &&
+    return bMaterials &&
+           image.WalkList(L::kLinks,
+                          [&](uint32_t uLink, uint32_t) {
+                              return uLink != 0 && image.Contains(uLink, L::kLinkRecordSize) &&
+                                     Word(image, uLink + L::kLinkSet) < sets.GetCount() &&
+                                     materials.Has(Word(image, uLink + L::kLinkMaterial));
+                          }) &&
+           image.WalkList(L::kEmitters,
+                          [&](uint32_t uEmitter, uint32_t) {
+                              return uEmitter != 0 && image.Contains(uEmitter, L::kEmitterRecordSize) &&
+                                     sets.Has(Word(image, uEmitter + L::kEmitterSet));
+                          }) &&
+           image.WalkList(L::kModifiers, topLevel) &&
            image.WalkList(L::kProperties, [&](uint32_t uProperty, uint32_t) { return PropertyOk(image, uProperty); });
 }
 

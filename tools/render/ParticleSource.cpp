@@ -87,8 +87,8 @@ bool ParseParticleSource(std::string_view text, SParticleSystemSource& source, s
             source.sets.push_back(set);
             pModifier = nullptr;
         } else if (key == "lifetime" || key == "alpha" || key == "spin" || key == "pivot" || key == "texoffset" ||
-                   key == "texscale" || key == "position" || key == "rotation" || key == "size" ||
-                   key == "sizescale" || key == "velocity" || key == "colour") {
+                   key == "texscale" || key == "position" || key == "rotation" || key == "size" || key == "sizescale" ||
+                   key == "velocity" || key == "colour") {
             if (pSet == nullptr) return fail("'" + key + "' before any 'set'");
             if (key == "lifetime") bOk = floats(1, &pSet->fLifetime, 1);
             if (key == "alpha") bOk = floats(1, &pSet->fAlpha, 1);
@@ -153,7 +153,8 @@ bool ParseParticleSource(std::string_view text, SParticleSystemSource& source, s
         } else if (key == "link") {
             SParticleLinkSource link;
             uint32_t uMaterial = 0;
-            bOk = n == 3 ? (word(1, link.uWord) && word(2, link.uSet) && word(3, uMaterial)) : fail("'link' takes 3 values");
+            bOk = n == 3 ? (word(1, link.uWord) && word(2, link.uSet) && word(3, uMaterial))
+                         : fail("'link' takes 3 values");
             link.iMaterial = static_cast<int32_t>(uMaterial);
             source.links.push_back(link);
         } else if (key == "emitter") {

@@ -59,8 +59,8 @@ struct SParticleSetSource {
 
 struct SParticleLinkSource {
     uint32_t uWord = 0;
-    uint32_t uSet = 0;       // stored as the index
-    int32_t iMaterial = 0;   // index into the materials
+    uint32_t uSet = 0;      // stored as the index
+    int32_t iMaterial = 0;  // index into the materials
 };
 
 struct SParticleEmitterSource {

@@ -162,11 +162,11 @@ TEST(ParticleSetTest, AnAgeEqualToTheLifetimeSurvivesThatTick) {
 
 TEST(ParticleSetTest, DeadParticlesSwapWithTheLastLiveAndSlotsAreReused) {
     CParticleSet set(Definition(3, 1.0f), nullptr, nullptr);
-    SpawnOne(set);          // slot 0, dies first
+    SpawnOne(set);  // slot 0, dies first
     set.Age(0.75f);
-    SpawnOne(set);          // slot 1
-    SpawnOne(set);          // slot 2
-    set.Age(0.5f);          // slot 0 is 1.25 old
+    SpawnOne(set);  // slot 1
+    SpawnOne(set);  // slot 2
+    set.Age(0.5f);  // slot 0 is 1.25 old
     ASSERT_EQ(set.GetLiveCount(), 2u);
     EXPECT_EQ(set.GetLiveSlot(0), 2u);
     EXPECT_EQ(set.GetLiveSlot(1), 1u);
@@ -280,8 +280,7 @@ TEST(ParticleModifierTest, PatternPicksTheAtlasCellAndWritesNothingAtTheEnd) {
 
 TEST(ParticleModifierTest, ValueRangeAndFourKeyFormulas) {
     SParticleModifierSource range = Modifier(L::TARGET_ALPHA, L::MOD_RANGE, {F(0.25f), F(0.25f)});
-    SParticleModifierSource linked = Modifier(L::TARGET_COLOUR, L::MOD_RANGE,
-                                              {F(0), F(0), F(0), F(1), F(2), F(4), 1});
+    SParticleModifierSource linked = Modifier(L::TARGET_COLOUR, L::MOD_RANGE, {F(0), F(0), F(0), F(1), F(2), F(4), 1});
     SParticleModifierSource fourKey =
         Modifier(L::TARGET_SPIN, L::MOD_4KEY, {F(0.0f), F(0.5f), F(1.0f), F(2.0f), F(3.0f)});
     CModifierImage image({range, linked, fourKey});
@@ -342,9 +341,8 @@ TEST(ParticleModifierTest, MotionCurveAndUnknownDefinitions) {
     for (int k = 0; k < 3; ++k) {
         curve.curves.push_back({5.0f, {{0.0f, float(k), 0.0f, 0.0f}, {2.0f, float(k) + 2.0f, 0.0f, 0.0f}}});
     }
-    CModifierImage image({Modifier(L::TARGET_POSITION, L::MOD_MOTION, {}), curve,
-                          Modifier(L::TARGET_SPIN, 7, {}), Modifier(11, L::MOD_VALUE, {F(1)}),
-                          Modifier(L::TARGET_ALPHA, L::MOD_ORIGIN, {F(1), 0})});
+    CModifierImage image({Modifier(L::TARGET_POSITION, L::MOD_MOTION, {}), curve, Modifier(L::TARGET_SPIN, 7, {}),
+                          Modifier(11, L::MOD_VALUE, {F(1)}), Modifier(L::TARGET_ALPHA, L::MOD_ORIGIN, {F(1), 0})});
     SParticleSetDefinition d = Definition(1, 1.0f);
     d.velocity = CVector3D(1.0f, 2.0f, 3.0f);
     CParticleSet set(d, nullptr, nullptr);

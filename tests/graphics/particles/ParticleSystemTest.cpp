@@ -205,7 +205,8 @@ TEST_F(ParticleSystemTest, DamagedFilesAreRefused) {
     const uint32_t uSet0 = offsets.sets[0];
     const uint32_t uFirstInit = GetWord(good, GetWord(good, uSet0 + L::kSetInitModifiers));
     const uint32_t uFirstLink = GetWord(good, GetWord(good, L::kLinks));
-    const uint32_t uPattern = GetWord(good, GetWord(good, GetWord(good, GetWord(good, uSet0 + L::kSetUpdateModifiers) + 4) + 4));
+    const uint32_t uPattern =
+        GetWord(good, GetWord(good, GetWord(good, GetWord(good, uSet0 + L::kSetUpdateModifiers) + 4) + 4));
     struct SCase {
         const char* szWhat;
         uint32_t uAt, uValue;
@@ -242,7 +243,8 @@ TEST_F(ParticleSystemTest, DamagedFilesAreRefused) {
         deep.sets[0].uCapacity = 1;
         tools::render::SParticleModifierSource m{L::TARGET_ALPHA, L::MOD_VALUE, {0}, {}, false, 0.0f, 0, {}};
         for (uint32_t i = 0; i < uDepth; ++i) {
-            tools::render::SParticleModifierSource parent{L::TARGET_ALPHA, L::MOD_ADDITIVE, {}, {m}, false, 0.0f, 0, {}};
+            tools::render::SParticleModifierSource parent{
+                L::TARGET_ALPHA, L::MOD_ADDITIVE, {}, {m}, false, 0.0f, 0, {}};
             m = parent;
         }
         deep.sets[0].updateModifiers.push_back(m);
