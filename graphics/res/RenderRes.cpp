@@ -95,7 +95,7 @@ bool CRenderRes::Load() {
             return true;
         }
         default: {
-            // Kinds loaded from above this library; without a loader no record.
+            // Kinds loaded from above this library (models, particle systems); without a loader no record.
             const SRenderResKindLoader* pLoader = GetRenderResKindLoader(m_eType);
             if (pLoader == nullptr) return false;
             m_pRecord = pLoader->pfnLoad(this);

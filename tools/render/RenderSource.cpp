@@ -7,6 +7,7 @@
 #include "tools/render/AnimationSource.h"
 #include "tools/render/FontWriter.h"
 #include "tools/render/ModelSource.h"
+#include "tools/render/ParticleSource.h"
 
 namespace tools::render {
 
@@ -274,7 +275,11 @@ bool BuildRenderFile(std::string_view text, std::vector<uint8_t>& out, std::stri
         out = WriteFont(source);
         return true;
     }
-    error = "unknown render-file kind '" + kind + "' (texture, shaderpack, model, cameras, skeletalanimation, font)";
+    if (kind == "particles") {
+        SParticleSystemSource source;
+        return ParseParticleSource(text, source, error) && WriteParticleSystem(source, out, error);
+    }
+    error = "unknown render-file kind '" + kind + "' (texture, shaderpack, model, cameras, skeletalanimation, font, particles)";
     return false;
 }
 

@@ -35,6 +35,8 @@
 //   glyph X Y WIDTH HEIGHT         a glyph appended to its array
 //   map 1 0 2 ...                  code-map entries appended (0: no glyph, n: glyph n - 1)
 //
+//   particles                      a particle system: ParticleSource.h describes its lines
+//
 // Numbers are decimal unless said otherwise ("0x" also works everywhere).
 #pragma once
 

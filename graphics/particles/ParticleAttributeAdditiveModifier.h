@@ -1,0 +1,31 @@
+// CParticleAttributeAdditiveModifier: runs its child on the same attribute,
+// then writes the old value plus the child's, per component. Owns the child.
+#pragma once
+
+#include "base/mem/Memory.h"
+#include "graphics/particles/ParticleAttributeModifier.h"
+#include "graphics/particles/ParticleValue.h"
+
+namespace qvapi::particle {
+
+template <class T>
+class CParticleAttributeAdditiveModifier : public CParticleAttributeModifierT<T> {
+public:
+    CParticleAttributeAdditiveModifier(CParticleAttribute<T>* pTarget, CParticleAttributeModifier* pChild)
+        : CParticleAttributeModifierT<T>(pTarget), m_pChild(pChild) {}
+    ~CParticleAttributeAdditiveModifier() override { base::mem::Delete(m_pChild); }
+    bool Apply(uint32_t uSlot) override {
+        using V = TParticleValue<T>;
+        const T old = this->m_pTarget->Get(uSlot);
+        m_pChild->Apply(uSlot);
+        T value = this->m_pTarget->Get(uSlot);
+        for (uint32_t i = 0; i < V::kComponents; ++i) V::Set(value, i, V::Get(old, i) + V::Get(value, i));
+        this->m_pTarget->Set(uSlot, value);
+        return true;
+    }
+
+private:
+    CParticleAttributeModifier* m_pChild;
+};
+
+}  // namespace qvapi::particle
