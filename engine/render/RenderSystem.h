@@ -80,8 +80,8 @@ public:
 
 private:
     float m_fFrameTime = 1.0f;
-    bool m_bCinematic = false;
-    bool m_bCulling = true;
+    [[maybe_unused]] bool m_bCinematic = false;  // read by the passes to come
+    [[maybe_unused]] bool m_bCulling = true;
     bool m_bVersionFlag = false;
     bool m_bClearColor = true;
     bool m_bClearDepth = true;

@@ -24,7 +24,6 @@ namespace {
 
 constexpr uint32_t kTextureUnits = 3;
 constexpr uint32_t kEngineLinearFilter = 2;
-constexpr uint32_t kEngineClamp = 0;
 constexpr uint32_t kEngineLess = 4;
 constexpr uint32_t kEngineLessEqual = 5;
 constexpr uint32_t kEngineBlendAdd = 0;
