@@ -236,6 +236,8 @@ void CRenderSystem::Shutdown() {
     if (m_pFinalCopySprite != nullptr && pItems != nullptr) pItems->Destroy(m_pFinalCopySprite);
     m_pFinalCopySprite = nullptr;
     DestroyTargets();
+    // The pooled targets go while the device they live on is still there.
+    if (CFilterTextureManager* pPool = CFilterTextureManager::GetInstancePtr()) pPool->DestroyAll();
     // The loading-screen thread stops here once it exists.
     windx9::PopViewport();
     ReleaseBuiltinPrograms();
@@ -370,8 +372,12 @@ void CRenderSystem::FlushReleasedBuffers() {
 
 void CRenderSystem::SetCamera(IRenderItem* pCameraItem, qvapi::camera::CCamera* pGfxCamera) {
     m_pCameraItem = pCameraItem;
-    if (pGfxCamera == nullptr && pCameraItem != nullptr)
-        pGfxCamera = dynamic_cast<qvapi::camera::CCamera*>(pCameraItem->GetGfxItem());
+    if (pGfxCamera == nullptr && pCameraItem != nullptr) {
+        // The camera item's own graphics camera.
+        if (auto* pCamera = static_cast<CRenderCamera*>(pCameraItem->GetInterface("CRenderCamera")))
+            pGfxCamera = pCamera->GetGfxCamera();
+        if (pGfxCamera == nullptr) pGfxCamera = dynamic_cast<qvapi::camera::CCamera*>(pCameraItem->GetGfxItem());
+    }
     m_pGfxCamera = pGfxCamera;
     for (uint32_t i = 0; i < 2; ++i) {
         m_aContexts[i].pCamera = pGfxCamera;

@@ -82,8 +82,9 @@ bool CRenderSystem::ProjectToScreen(const SRenderViewport& viewport, IRenderItem
                                     const base::math::CVector3D& point, int32_t& iX, int32_t& iY) {
     if (GetInstance() == nullptr || pCameraItem == nullptr || viewport.uHeight == 0) return false;
     auto* pRenderCamera = static_cast<CRenderCamera*>(pCameraItem->GetInterface("CRenderCamera"));
-    auto* pCamera = dynamic_cast<qvapi::camera::CCamera*>(pCameraItem->GetGfxItem());
-    if (pRenderCamera == nullptr || pCamera == nullptr) return false;
+    if (pRenderCamera == nullptr) return false;
+    qvapi::camera::CCamera* pCamera = pRenderCamera->GetGfxCamera();
+    if (pCamera == nullptr) return false;
 
     const float fWidth = static_cast<float>(viewport.uWidth);
     const float fHeight = static_cast<float>(viewport.uHeight);

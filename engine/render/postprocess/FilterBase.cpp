@@ -38,6 +38,7 @@ CFilterBase::~CFilterBase() {
     m_bEnabled = false;
     m_pDestination = nullptr;
     m_pProgram = nullptr;
+    m_pQuadSprite = nullptr;
 }
 
 void CFilterBase::LoadProgram(const char* szName) {

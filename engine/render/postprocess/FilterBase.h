@@ -22,6 +22,10 @@ namespace qvapi::rt::windx9 {
 struct TRenderTargetInfo;
 }
 
+namespace qvapi::geom {
+class CSprite;
+}
+
 namespace engine::render::postprocess {
 
 class CFilterTexture;
@@ -78,6 +82,9 @@ public:
     const SFilterViewport& GetViewport() const { return m_viewport; }
     void SetDestination(qvapi::rt::windx9::TRenderTargetInfo* pDestination) { m_pDestination = pDestination; }
     qvapi::rt::windx9::TRenderTargetInfo* GetDestination() const { return m_pDestination; }
+    // The full-screen quad sprite its chain gives it to draw with (the chain owns it).
+    void SetQuadSprite(qvapi::geom::CSprite* pSprite) { m_pQuadSprite = pSprite; }
+    qvapi::geom::CSprite* GetQuadSprite() const { return m_pQuadSprite; }
 
     // Null, 0 or the shared zero parameter out of range.
     CFilterTexture* GetTexture(uint32_t uIndex) const;
@@ -108,6 +115,7 @@ private:
     base::global::CRntVector<TFilterTexture> m_textures;
     base::global::CRntVector<TFilterParam> m_params;
     SFilterViewport m_viewport;
+    qvapi::geom::CSprite* m_pQuadSprite = nullptr;
 };
 
 }  // namespace engine::render::postprocess

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/camera/RenderCamera.h"
 #include "engine/render/postprocess/FilterTexture.h"
 #include "engine/render/postprocess/FilterTextureManager.h"
 #include "graphics/constants/ImmediateConstants.h"
@@ -162,11 +164,15 @@ TEST_F(RenderSystemPassesTest, InitStartsTheDeviceWithTargetsProgramsAndSizesAnd
     p->LoadBuiltinPrograms();
     EXPECT_EQ(p->GetBuiltinProgramResource(0), pHud);
 
-    const uint32_t uTargets = windx9::GetRenderTargetCount();
+    // Shut-down frees every target, the pooled ones too, while the device is there.
+    auto* pPool = engine::render::postprocess::CFilterTextureManager::GetInstance();
+    ASSERT_NE(pPool->Acquire(32, 32, 0), nullptr);
+    EXPECT_EQ(windx9::GetRenderTargetCount(), 4u);
     p->Shutdown();
     EXPECT_FALSE(p->IsInitialised());
     EXPECT_EQ(windx9::GetDevice(), nullptr);
-    EXPECT_EQ(windx9::GetRenderTargetCount(), uTargets - 3);
+    EXPECT_EQ(windx9::GetRenderTargetCount(), 0u);
+    EXPECT_EQ(pPool->GetCount(), 0u);
     EXPECT_EQ(pPrograms->FindProgram(CStrId("shader_hud")), nullptr);
     EXPECT_EQ(qvapi::core::GetImmediateConstantCache(), nullptr);
     p->Shutdown();  // a second one does nothing
@@ -471,6 +477,90 @@ TEST_F(RenderSystemPassesTest, DepthKindWritesDepthWithoutColourAndShadowKindBle
     EXPECT_EQ(pMixed[2], 0);
     p->EndPass();
     p->PopRenderTarget();
+}
+
+TEST_F(RenderSystemPassesTest, ForwardersReachTheInstance) {
+    CRenderSystem::Startup();
+    CRenderSystem* p = CRenderSystem::GetInstancePtr();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->IsInitialised());
+    EXPECT_EQ(CRenderSystem::GetInstance(), p);
+
+    EXPECT_EQ(CRenderSystem::GetFrameTime(), 1.0f);
+    CRenderSystem::SetFrameTime(0.25f);
+    EXPECT_EQ(CRenderSystem::GetFrameTime(), 0.25f);
+    EXPECT_FALSE(CRenderSystem::IsCinematic());
+    CRenderSystem::SetCinematic(true);
+    EXPECT_TRUE(CRenderSystem::IsCinematic());
+    EXPECT_TRUE(CRenderSystem::IsCullingEnabled());
+    CRenderSystem::SetCullingEnabled(false);
+    EXPECT_FALSE(CRenderSystem::IsCullingEnabled());
+
+    float fValue = 7.0f;
+    EXPECT_FALSE(CRenderSystem::GetCompositeLights(fValue));
+    EXPECT_EQ(fValue, 7.0f);
+    CRenderSystem::SetParam("CompositeLights", 1.0f);
+    EXPECT_TRUE(CRenderSystem::GetCompositeLights(fValue));
+    EXPECT_EQ(fValue, 1.0f);
+
+    uint32_t uBuild = 0, uMinor = 9, uMajor = 0;
+    char cLetter = 'x';
+    EXPECT_FALSE(CRenderSystem::GetVersion(&uBuild, &cLetter, &uMinor, &uMajor));
+    EXPECT_EQ(uBuild, 684542u);
+    EXPECT_EQ(cLetter, ' ');
+    EXPECT_EQ(uMinor, 0u);
+    EXPECT_EQ(uMajor, 1u);
+
+    EXPECT_GT(CRenderSystem::ListDisplayModes(nullptr), 0u);
+    p->AddDebugLine({{}, {}, 0, 1});
+    CRenderSystem::ClearDebugDraw();
+    EXPECT_EQ(p->GetDebugLineCount(), 0u);
+
+    // A frame through the forwarders; released items go at the engine's frame end.
+    auto* pSprite = base::mem::New<qvapi::geom::CSprite>(base::mem::E_ALLOC_GRX);
+    qvapi::item::CGfxItemManager::GetInstance()->Register(pSprite);
+    qvapi::item::CGfxItemManager::GetInstance()->Destroy(pSprite);
+    CRenderSystem::BeginFrame();
+    CRenderSystem::EndEngineFrame();
+    EXPECT_FALSE(qvapi::item::CGfxItemManager::GetInstance()->IsRegistered(pSprite));
+    CRenderSystem::PresentFrame();
+    CRenderSystem::ReleasePendingGfxItems();
+    EXPECT_TRUE(CRenderSystem::ChangeResolution(80, 60, false));
+    EXPECT_EQ(GetOutputWidth(), 80u);
+}
+
+TEST_F(RenderSystemPassesTest, ProjectionPutsTheLookAtPointAtTheViewportCentre) {
+    CRenderSystem::Startup();
+    engine::render::CRenderCamera camera;
+    camera.Refresh();
+    camera.SetProjection(90.0f, 1.0f, 100.0f);
+    camera.SetTarget(base::math::CVector3D(0, 0, 10));
+    camera.Update(0.0f);
+    const SRenderViewport viewport{16, 8, 64, 38, 0.0f, 1.0f};
+    // The draw's camera: the item's own graphics camera when none is given.
+    CRenderSystem::GetInstancePtr()->SetCamera(&camera, nullptr);
+    EXPECT_EQ(CRenderSystem::GetInstancePtr()->GetGfxCamera(), camera.GetGfxCamera());
+
+    int32_t iX = -1, iY = -1;
+    ASSERT_TRUE(CRenderSystem::ProjectToScreen(viewport, &camera, camera.GetTarget(), iX, iY));
+    EXPECT_EQ(iX, 32);  // the viewport origin is not added
+    EXPECT_EQ(iY, 19);
+
+    // 45 degrees to the side lies on the viewport's edge; above lies above the centre.
+    ASSERT_TRUE(CRenderSystem::ProjectToScreen(viewport, &camera, base::math::CVector3D(10, 0, 10), iX, iY));
+    EXPECT_NEAR(std::abs(iX - 32), 32, 1);
+    ASSERT_TRUE(CRenderSystem::ProjectToScreen(viewport, &camera, base::math::CVector3D(0, 2, 10), iX, iY));
+    EXPECT_LT(iY, 19);
+
+    // A point in the camera's plane lands far outside: clamped, not overflowed.
+    ASSERT_TRUE(CRenderSystem::ProjectToScreen(viewport, &camera, base::math::CVector3D(1.0e6f, 0, 1.0e-7f), iX, iY));
+    EXPECT_TRUE(iX == std::numeric_limits<int32_t>::max() || iX == std::numeric_limits<int32_t>::min()) << iX;
+
+    // Without a camera render item nothing is written.
+    iX = 5;
+    EXPECT_FALSE(CRenderSystem::ProjectToScreen(viewport, nullptr, camera.GetTarget(), iX, iY));
+    EXPECT_EQ(iX, 5);
+    camera.ReleaseGfxItem();
 }
 
 }  // namespace
