@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "base/res/Res.h"
+
 #include "graphics/res/RenderRes.h"
 
 namespace rmodel_test {
 
 // A model without buffers: two meshes (spheres at x = -1 and x = 3), materials
-// "Skin" and "Cloth", a group "Body" and the bones Root, Spine (child of
-// Root, at y = 1), Arm (child of Spine, at x = 2) and DC_Root (child of Root,
-// at z = 5).
+// "Skin" and "Cloth", a group "Body" and the bones Root (at x = 10), Spine
+// (child of Root, at y = 1), Arm (child of Spine, at x = 2) and DC_Root
+// (child of Root, at z = 5).
 extern const char* const kRigSource;
 // An animation of 45 frames moving Spine to y = 2 + frame / 10 and DC_Root to
 // z = 7, everything else untouched.
@@ -37,6 +39,24 @@ public:
 
 private:
     qvapi::res::CRenderRes* m_pRes = nullptr;
+};
+
+// A scratch folder mounted as the default read device, with the render
+// factory installed: resources come from the resource manager, so a model
+// finds its ".bcskla" as a dependency. Everything is released at the end.
+class CFileScope {
+public:
+    CFileScope();
+    ~CFileScope();
+    CFileScope(const CFileScope&) = delete;
+    CFileScope& operator=(const CFileScope&) = delete;
+
+    void Put(const std::string& name, const std::vector<uint8_t>& bytes);
+    // The resource of the name through the resource manager (one reference), or null.
+    qvapi::res::CRenderRes* Get(const char* szName);
+
+private:
+    std::string m_root;
 };
 
 // Installs the model and animation loaders; flushes the gfx item manager and
