@@ -262,6 +262,15 @@ void CRenderModel::EnableMaterials() {
         m_pMaterialEnabled[i] =
             name.GetLength() == 0 || (CRenderSystem::GetInstance()->GetRenderParam(name.CStr(), fValue) && fValue != 0.0f);
     }
+    // The drawing reads a draw entry's enabled byte: entries of a switched-off material are passed over.
+    for (uint32_t e = 0; e < m_pModel->GetDrawEntryCount(); ++e) {
+        // The model owns its entries; it only hands them out read-only.
+        auto* pEntry = const_cast<qvapi::geom::TDrawEntry*>(m_pModel->GetDrawEntry(e));
+        if (pEntry->pMesh == nullptr || pEntry->pMaterial == nullptr) continue;
+        for (uint32_t i = 0; i < uCount; ++i) {
+            if (m_pModel->GetMaterial(i) == pEntry->pMaterial) pEntry->bEnabled = m_pMaterialEnabled[i];
+        }
+    }
 }
 
 bool CRenderModel::IsMaterialEnabled(uint32_t uMaterial) const {
