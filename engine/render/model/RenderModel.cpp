@@ -18,6 +18,7 @@
 #include "engine/render/model/ModelGfxFactory.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
 #include "graphics/animation/Bone.h"
+#include "graphics/animation/SkeletalAnimation.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/materials/Material.h"
 #include "graphics/models/GeometryDrawRecord.h"
@@ -240,6 +241,8 @@ void CRenderModel::FindOwnAnimation(base::res::CRes* pResource) {
     m_pOwnPlayer->Refresh();
     m_pOwnPlayer->SetPlaybackSetting(0);
     m_pOwnPlayer->LoadResource(pAnimation);
+    // Channels without keys take the skeleton's bind values.
+    if (m_pOwnPlayer->GetAnimation() != nullptr) m_pModel->BindAnimation(*m_pOwnPlayer->GetAnimation());
     SetAnimation(m_pOwnPlayer);
     const bool bOn = true;
     m_tree.SetBool(Names().anim, anim::SamplingName(), &bOn);

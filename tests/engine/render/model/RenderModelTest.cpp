@@ -161,6 +161,8 @@ TEST_F(RenderModelTest, OwnAnimationIsTheSiblingBcsklaFile) {
         // The tree plays it: one second is frame 30, Spine at y = 2 + 3.
         model.Update(1.0f);
         EXPECT_NEAR(PoseTranslation(model, "Spine").y, 5.0f, 1e-4f);
+        // Channels without keys take the bind values: DC_Root keeps scale 1.
+        EXPECT_NEAR(model.GetPose().Find(CStrId("DC_Root"))->GetScale().x, 1.0f, 1e-5f);
     }
 }
 
@@ -344,6 +346,62 @@ TEST_F(RenderModelTest, PointNodeAtTurnsTheNodeAndKeepsItsTranslation) {
     EXPECT_NEAR(pPosed->GetTranslation().x, 2.0f, 1e-5f);
     // The z row points along +z.
     EXPECT_NEAR(pPosed->m_af[10], 1.0f, 1e-5f);
+}
+
+TEST_F(RenderModelTest, AttachmentPointsFollowTheirNodeAndTheWorld) {
+    // A locator on Arm: translation (0, 0, 1), scale 1, two floats 4 and 5.
+    m_files.Put("RoomA/armed.bcmdl",
+                BuildModelFile(std::string(kRigSource) + "bonedata 0 0 1  0 0 0  1 1 1  4 5 0\n"));
+    CRenderModel model;
+    Load(model, "RoomA/armed.bcmdl");
+    auto& points = model.GetAttachmentPoints();
+    ASSERT_EQ(points.GetCount(), 1);
+    const engine::render::TAttachPoint* pPoint = points.GetHead()->GetValue();
+    EXPECT_EQ(pPoint->iNode, 3);  // the last bone of the source: DC_Root
+    EXPECT_FLOAT_EQ(pPoint->afValues[0], 4.0f);
+    EXPECT_FLOAT_EQ(pPoint->afValues[1], 5.0f);
+    model.SetPosition(CVector3D(0.0f, 100.0f, 0.0f));
+    model.Update(0.0f);
+    // World (0, 100, 0) x DC_Root (10, 0, 5) x locator (0, 0, 1).
+    EXPECT_NEAR(pPoint->world.GetTranslation().x, 10.0f, 1e-4f);
+    EXPECT_NEAR(pPoint->world.GetTranslation().y, 100.0f, 1e-4f);
+    EXPECT_NEAR(pPoint->world.GetTranslation().z, 6.0f, 1e-4f);
+    model.ReleaseGfxItem();
+    EXPECT_EQ(points.GetCount(), 0);
+    EXPECT_FALSE(model.IsReady());
+}
+
+bool CinematicOn() { return true; }
+
+TEST_F(RenderModelTest, ShadowCentreTakesTheFirstPlainNodeInCinematics) {
+    CRenderModel model;
+    Load(model);
+    model.Update(0.0f);
+    EXPECT_EQ(model.GetShadowCenter(), model.GetPosition());
+    CRenderModel::SetCinematicModeSource(&CinematicOn);
+    model.ForceUpdate(0.0f);
+    CRenderModel::SetCinematicModeSource(nullptr);
+    // Root is the first node without "CH_" or "DC_".
+    EXPECT_NEAR(model.GetShadowCenter().x, 10.0f, 1e-5f);
+}
+
+TEST_F(RenderModelTest, UpdatedModelDoesNothingUntilCleared) {
+    CRenderModel model;
+    Load(model);
+    ASSERT_TRUE(model.StartMaterialColorFadeByName(CStrId("Skin"), CStrId("Constant0Color"), CColor(1, 1, 1, 1),
+                                                   CColor(0, 0, 0, 1), 1.0f));
+    model.Update(0.5f);
+    EXPECT_TRUE(model.IsUpdated());
+    CColor now;
+    model.GetMaterialColor(0, CStrId("Constant0Color"), now);
+    model.Update(0.5f);
+    CColor later;
+    model.GetMaterialColor(0, CStrId("Constant0Color"), later);
+    EXPECT_FLOAT_EQ(later.r, now.r);
+    model.ClearUpdated();
+    model.Update(0.5f);
+    model.GetMaterialColor(0, CStrId("Constant0Color"), later);
+    EXPECT_FLOAT_EQ(later.r, 0.0f);
 }
 
 TEST_F(RenderModelTest, FactoryMakesAModel) {
