@@ -46,6 +46,7 @@ uint32_t AddMaterialDefinition(CRenderFileWriter& w, const SMaterialSource& s) {
     for (uint32_t b = 0; b < 2; ++b) PutFloats(w, d + 204 + 12 * b, s.aafBlocksDe[b], 3);
     w.PutWord(d + 228, s.uWord228);
     PutFloats(w, d + 232, s.afFloats232, 6);
+    w.PutWord(d + 256, TextOrNone(w, s.switchName));
     w.PutWord(d + 260, s.uWord260);
     std::vector<uint32_t> items;
     for (const auto& param : s.shaderParams) items.push_back(w.AddBytes(param.data(), 16));

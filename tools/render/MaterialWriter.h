@@ -37,6 +37,7 @@ struct SMaterialSource {
     float aafBlocksDe[2][3] = {};
     uint32_t uWord228 = 0;
     float afFloats232[6] = {};
+    std::string switchName;  // the text at 256: the render parameter that shows the material (empty: reference 0)
     uint32_t uWord260 = 0;
     std::vector<std::array<uint32_t, 4>> shaderParams;  // the chain at 264, in order
     uint32_t auFeatures268[2] = {};

@@ -165,6 +165,17 @@ bool ParseModelSource(std::string_view text, SModelSource& source, std::string& 
             if (bOk) material.name = r.Text(1);
             if (bOk && r.Values() == 2) material.program = r.Text(2);
             source.materials.push_back(material);
+        } else if (key == "switch" || key == "colour") {
+            if (source.materials.empty()) return r.Fail("'" + key + "' before any 'material'");
+            SMaterialSource& material = source.materials.back();
+            if (key == "switch") {
+                bOk = r.Count(1, 1);
+                if (bOk) material.switchName = r.Text(1);
+            } else {
+                float afColour[4] = {};
+                bOk = r.Count(4, 4) && r.Floats(1, afColour, 4);
+                if (bOk) std::memcpy(material.params[2].data(), afColour, sizeof(afColour));
+            }
         } else if (key == "group") {
             SModelGroupSource group;
             bOk = r.Count(2, 2) && r.Get(2, group.uVisible, 0, 255);

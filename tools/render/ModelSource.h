@@ -17,6 +17,8 @@
 //   stream ATTRIBUTE                a vertex stream of the mesh
 //   part STREAM SKINNING COUNT [BONE ...]
 //   material NAME [PROGRAM]         a material definition
+//   switch NAME                     the last material's switch name (a render parameter)
+//   colour R G B A                  the last material's constant colour 0 (parameter block at 88)
 //   group NAME VISIBLE              a mesh group
 //   draw MESH MATERIAL [GROUP]      a draw entry
 //   node TX TY TZ RX RY RZ SX SY SZ a node
