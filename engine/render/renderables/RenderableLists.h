@@ -36,6 +36,8 @@ public:
         float fWeight = 0.0f;
     };
     using TItemList = base::global::CRntVector<IRenderItem*>;
+    // The name under which a custom-material effect registers its CCustomMaterial.
+    static constexpr const char* kCustomMaterialInterface = "CCustomMaterial";
     // Lights of this weight or less are not handed to the renderer.
     static constexpr float kLightWeightMin = 0.0001f;
 
