@@ -153,4 +153,44 @@ void CRenderableLists::AddRenderables(IRenderItem* pItem) {
     }
 }
 
+void CRenderableLists::BuildOrder(bool bSorted) {
+    m_order.Resize(0);
+    for (uint32_t i = 0; i < m_renderables.GetCount(); ++i) m_order.PushBack(&m_renderables[i]);
+    if (!bSorted) return;
+    for (uint32_t i = 0; i < m_renderables.GetCount(); ++i) {
+        TRenderable& renderable = m_renderables[i];
+        if (renderable.pElement != nullptr && renderable.uSortKey != 0) renderable.uSortKey = ComputeSortKey(renderable);
+    }
+    SortByKey(m_order.GetData(), static_cast<int32_t>(m_order.GetCount()));
+}
+
+// Quick sort on the middle element's key, ascending.
+void CRenderableLists::SortByKey(TRenderable** ppFirst, int32_t iCount) {
+    while (iCount > 1) {
+        const uint32_t uPivot = ppFirst[iCount / 2]->uSortKey;
+        int32_t i = 0;
+        int32_t j = iCount - 1;
+        while (i <= j) {
+            while (ppFirst[i]->uSortKey < uPivot) ++i;
+            while (ppFirst[j]->uSortKey > uPivot) --j;
+            if (i <= j) {
+                TRenderable* p = ppFirst[i];
+                ppFirst[i] = ppFirst[j];
+                ppFirst[j] = p;
+                ++i;
+                --j;
+            }
+        }
+        // The smaller side first by recursion, the larger one by the loop.
+        if (j + 1 < iCount - i) {
+            SortByKey(ppFirst, j + 1);
+            ppFirst += i;
+            iCount -= i;
+        } else {
+            SortByKey(ppFirst + i, iCount - i);
+            iCount = j + 1;
+        }
+    }
+}
+
 }  // namespace engine::render

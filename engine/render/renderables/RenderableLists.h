@@ -12,6 +12,12 @@
 #include "base/global/RntVector.h"
 #include "engine/render/renderables/TRenderable.h"
 
+namespace qvapi {
+class CMaterial;
+}
+namespace qvapi::geom {
+struct TDrawEntry;
+}
 namespace qvapi::light {
 class CLight;
 }
@@ -84,10 +90,14 @@ public:
 private:
     void Append(const TRenderable& renderable);
     void AddModelMeshes(IRenderItem* pItem, qvapi::item::IGfxItem* pGfx);
+    // The drawing order: collection order, or by ascending key with the keys
+    // of renderables with an element computed again (a key of 0 is kept).
     void BuildOrder(bool bSorted);
+    static void SortByKey(TRenderable** ppFirst, int32_t iCount);
     void DrawRenderable(TRenderable& renderable);
     void DrawModel(TRenderable& renderable);
-    void DrawMesh(TRenderable& renderable, const void* pEntry);
+    uint32_t ComputeSortKey(const TRenderable& renderable);
+    void DrawEntry(const TRenderable& renderable, const qvapi::geom::TDrawEntry& entry, const qvapi::CMaterial* pMaterial);
     void DrawHud(TRenderable& renderable);
     void DrawParticles(TRenderable& renderable);
     void DrawCustomMaterial(TRenderable& renderable);
@@ -98,9 +108,6 @@ private:
     base::global::CRntVector<float> m_weights;
     engine::spatial::CVertexCloud* m_pCloud = nullptr;
     uint32_t m_uDrawCount = 0;
-    // The texture-transform cache of the alpha-tested depth passes.
-    uint32_t m_uCachedTextureId = 0xFFFFFFFFu;
-    float m_afCachedTransform[5] = {};
 };
 
 // Draws one post-process filter as a full-screen quad into its destination;
