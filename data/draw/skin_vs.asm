@@ -1,9 +1,12 @@
 // Skinned positions: the z of a position is its bone index; the position
 // (x, y, 0.5, 1) follows that bone's palette matrix (three rows per matrix),
-// then the transform; white.
+// then the transform; white. The instance and second matrices are declared
+// only to be read back.
 vs_2_0
 // @const float4x4 Transform c0
 // @const float4 Palette[60] c4
+// @const float4x4 Instance c66
+// @const float4x4 Second c70
 def c64, 3, 0, 0.5, 1
 def c65, 1, 1, 1, 1
 dcl_position v0

@@ -202,6 +202,32 @@ TEST_F(MeshDrawTest, TheIdentityFormsDrawListedEntriesOnceAndPassOverNullOnes) {
     EXPECT_EQ(image.At(6, 5), kBlack);
 }
 
+TEST_F(MeshDrawTest, EachInstanceDrawsAndAShortSecondArrayIsNotReadPastItsEnd) {
+    geom::CModel& model = LoadModel();
+    SpreadBones(model);
+    // Two instances, the second one cell to the right; the second array keeps one matrix.
+    CMatrix4x4 moved;
+    moved.SetTranslation(0.05f, 0.0f, 0.0f);
+    model.m_matrices.PushBack(moved);
+    ASSERT_EQ(model.m_previousMatrices.GetCount(), 1u);
+    SContext c;
+    BeginTarget();
+    d3d9::test::EnableCallRecorder(true);
+    draw::DrawMeshList(model, c.context);
+    EXPECT_EQ(CountCalls(d3d9::test::TakeRecordedCalls(), "DrawIndexedPrimitive"), 2u);
+    const SImage image = EndTarget();
+    // The second instance fills the gaps: 2.5 pixels to the right of each quad.
+    EXPECT_EQ(image.At(1, 5), kWhite);
+    EXPECT_EQ(image.At(3, 5), kWhite);
+    // The last instance's matrices (vertex ids 6 at c66 and 132 at c70, a row per
+    // register): the instance matrix stands in for the missing second one.
+    const float* p = windx9::GetDevice()->GetVertexShaderConstants();
+    for (uint32_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(p[66 * 4 + i], moved.m_af[i]) << i;
+        EXPECT_EQ(p[70 * 4 + i], moved.m_af[i]) << i;
+    }
+}
+
 TEST_F(MeshDrawTest, ALitMaterialGetsItsLightsStagesAndDepthFunction) {
     std::vector<tools::render::SLightSource> ambient(1), directional(1);
     ambient[0].iKind = light::LIGHT_AMBIENT;
