@@ -8,8 +8,16 @@
 
 #include "base/global/ISingleton.h"
 #include "base/global/RntHash.h"
+#include "base/global/StrId.h"
+#include "engine/render/renderables/TRenderable.h"
+
+namespace engine::render::services {
+class IRenderService;
+}
 
 namespace engine::render {
+
+class IRenderItem;
 
 // A (width, height) of the device's display-mode list.
 struct SDisplaySize {
@@ -77,6 +85,36 @@ public:
     uint32_t GetSettleCountdown() const { return m_uSettleCountdown; }
     float GetFrameTime() const { return m_fFrameTime; }
     void SetFrameTime(float fSeconds) { m_fFrameTime = fSeconds; }
+
+    // Draw services and render item factories
+    // (engine/render/facade; the renderable lists are engine/render/renderables)
+    using TRenderable = ::engine::render::TRenderable;
+    // The draw service of a scene slot: the loading-screen service when
+    // bLoadScreen, else the 3D post-process service (uOption, b3D) when b3D,
+    // else the 2D post-process service (uOption, 0). Not initialised; null
+    // when memory is exhausted.
+    static services::IRenderService* CreateDrawService(bool b3D, uint32_t uOption, bool bLoadScreen);
+    // The render item behind a scene item, or null (memory exhausted, or a
+    // kind this build does not make yet).
+    static IRenderItem* CreateRenderModel();
+    static IRenderItem* CreateRenderAnimationSkeletal();
+    static IRenderItem* CreateRenderAnimationSkeletalSecondary();
+    static IRenderItem* CreateRenderAnimationCamera();
+    static IRenderItem* CreateRenderCamera();
+    static IRenderItem* CreateRenderLightAmbient(const base::global::CStrId& name);
+    static IRenderItem* CreateRenderLightDirectional(const base::global::CStrId& name);
+    static IRenderItem* CreateRenderLightSpot(const base::global::CStrId& name);
+    static IRenderItem* CreateRenderLightOmni(const base::global::CStrId& name);
+    static IRenderItem* CreateRenderEffectParticleSystem();
+    static IRenderItem* CreateRenderEffectRagdoll();
+    static IRenderItem* CreateRenderEffectCurveModels();
+    static IRenderItem* CreateRenderEffectCurveParticles();
+    static IRenderItem* CreateRenderEffectCustomMaterial();
+    static IRenderItem* CreateRenderEffectLightning();
+    static IRenderItem* CreateRenderSprite();
+    static IRenderItem* CreateRenderSpriteGrid();
+    static IRenderItem* CreateRenderText();
+    static IRenderItem* CreateRenderFont();
 
 private:
     float m_fFrameTime = 1.0f;
