@@ -5,7 +5,6 @@
 #include "base/mem/Memory.h"
 #include "engine/items/ItemPlacement.h"
 #include "engine/scene/items/ISceneItem.h"
-#include "engine/scene/registry/Scene.h"
 
 using base::math::CVector3D;
 using engine::scene::sceneItems::ISceneItem;
@@ -14,8 +13,6 @@ namespace engine::items {
 
 IPlaceableItem::~IPlaceableItem() {
     if (m_pSceneItem == nullptr) return;
-    // A scene must not keep an item that is gone.
-    if (engine::scene::CScene* pScene = m_pSceneItem->GetScene()) pScene->RemoveItem(m_pSceneItem);
     base::mem::Delete(m_pSceneItem);
     m_pSceneItem = nullptr;
 }

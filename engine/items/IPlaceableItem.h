@@ -17,7 +17,7 @@ class IPlaceableItem : public IItem {
 public:
     // Flags 1: the handle owns a scene item.
     explicit IPlaceableItem(uint32_t uId) : IItem(uId) { m_uFlags = kOwnsSceneItem; }
-    // Takes the scene item out of its scene when still in one, then destroys it.
+    // Destroys the scene item (which leaves its scene when still in one).
     ~IPlaceableItem() override;
 
     void Init() override {}

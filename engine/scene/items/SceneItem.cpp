@@ -17,6 +17,8 @@ namespace engine::scene::sceneItems {
 CSceneItem::CSceneItem() { AddInterface("CSceneItem", static_cast<CSceneItem*>(this)); }
 
 CSceneItem::~CSceneItem() {
+    // A scene must not keep an item that is gone.
+    if (m_pScene != nullptr) m_pScene->RemoveItem(static_cast<ISceneItem*>(this));
     if (m_pCacheRecord != nullptr) {
         m_pCacheRecord->Reset();
         m_pCacheRecord = nullptr;

@@ -17,7 +17,7 @@ class CSceneItem : public engine::scene::sceneNodes::CTransform, public virtual 
 public:
     // In view, shown, updatable, culling-enabled, renderable, order 0, category 0, no record.
     CSceneItem();
-    // Frees the record (all fields zero); the resource is not released here.
+    // Leaves its scene, frees the record (all fields zero); the resource is not released here.
     ~CSceneItem() override;
 
     // 0.01 while in view, visible, renderable and updatable; otherwise 0.2.

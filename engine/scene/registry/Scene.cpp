@@ -37,7 +37,27 @@ CScene::CScene(int iKind, int iCapacity) : m_names(37, true, base::mem::E_ALLOC_
         m_pOrganizer = base::mem::New<organizer::CBaseSceneOrganizer>(base::mem::E_ALLOC_GRX, iCapacity, this);
 }
 
+namespace {
+
+// Items still held forget the scene, so none points at it once it is gone.
+class FSceneForgetter : public base::global::IParamFunctor<ISceneItem*> {
+public:
+    explicit FSceneForgetter(CScene* pScene) : m_pScene(pScene) {}
+    void Call(ISceneItem* pItem) override {
+        if (pItem->GetScene() != m_pScene) return;
+        pItem->ClearScene();
+        pItem->SetOrganizerIndex(-1);
+    }
+    CScene* m_pScene;
+};
+
+}  // namespace
+
 CScene::~CScene() {
+    if (m_pOrganizer != nullptr) {
+        FSceneForgetter forget(this);
+        m_pOrganizer->ForEach(forget);
+    }
     base::mem::Delete(m_pOrganizer);
     m_pOrganizer = nullptr;
     m_names.Clear();
@@ -49,7 +69,11 @@ void CScene::Init() {
 }
 
 void CScene::Clear() {
-    if (m_pOrganizer != nullptr) m_pOrganizer->Clear();
+    if (m_pOrganizer != nullptr) {
+        FSceneForgetter forget(this);
+        m_pOrganizer->ForEach(forget);
+        m_pOrganizer->Clear();
+    }
     m_names.Clear();
 }
 

@@ -43,7 +43,7 @@ public:
 
     // The organizer's Init, then the name table is emptied.
     void Init();
-    // The organizer's Clear, then the name table is emptied.
+    // The items let go of the scene, the organizer's Clear, then the name table is emptied.
     void Clear();
     // The organizer's Compact.
     void Compact();

@@ -115,9 +115,32 @@ TEST(Scene, KindsAndClear) {
     scene.AddItem(&a);
     scene.Clear();
     EXPECT_EQ(scene.FindItemByName("A"), nullptr);
+    EXPECT_EQ(a.GetScene(), nullptr);
     EXPECT_EQ(scene.GetOrganizer()->GetSceneItems().GetCount(), 0u);
     EXPECT_TRUE(scene.IsCullingEnabled());
     EXPECT_FALSE(scene.IsKeepCullState());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneLifetime, NoDanglingLinksEitherWay) {
+    // An item deleted while in a scene leaves it, name entry included.
+    CScene scene(CScene::E_ORGANIZER_HUD, 4);
+    auto* pItem = base::mem::New<CTestItem>(base::mem::E_ALLOC_GRX, "Hero");
+    scene.AddItem(pItem);
+    base::mem::Delete(pItem);
+    EXPECT_EQ(scene.FindItemByName("Hero"), nullptr);
+    EXPECT_EQ(scene.GetOrganizer()->GetOverlayItems().GetCount(), 0u);
+
+    // A scene deleted with items still in it leaves them without a scene.
+    CTestItem survivor("Survivor");
+    auto* pScene = base::mem::New<CScene>(base::mem::E_ALLOC_GRX, int(CScene::E_ORGANIZER_SCENE), 4);
+    pScene->AddItem(&survivor);
+    base::mem::Delete(pScene);
+    EXPECT_EQ(survivor.GetScene(), nullptr);
+    EXPECT_EQ(survivor.GetOrganizerIndex(), -1);
 }
 
 }  // namespace
