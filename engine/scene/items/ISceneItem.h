@@ -81,6 +81,10 @@ public:
     virtual void SetCacheRecord(engine::scene::cache::TSceneItemCache* pRecord) = 0;
     // The record, null when the item has none.
     virtual engine::scene::cache::TSceneItemCache* GetCacheRecord() = 0;
+    // Position in the organizer's item list; -1 when in none.
+    virtual int GetOrganizerIndex() = 0;
+    // Written by the organizer on add, remove, compaction and sorting.
+    virtual void SetOrganizerIndex(int iIndex) = 0;
 };
 
 }  // namespace engine::scene::sceneItems

@@ -2,6 +2,8 @@
 #include "engine/scene/items/SceneItem.h"
 
 #include "engine/render/renderItems/IRenderItem.h"
+#include "engine/scene/organizer/ISceneOrganizer.h"
+#include "engine/scene/registry/Scene.h"
 #include "engine/scene/items/TSceneItemCache.h"
 #include "engine/scene/spatial/VertexCloud.h"
 
@@ -15,6 +17,8 @@ namespace engine::scene::sceneItems {
 CSceneItem::CSceneItem() { AddInterface("CSceneItem", static_cast<CSceneItem*>(this)); }
 
 CSceneItem::~CSceneItem() {
+    // A scene must not keep an item that is gone.
+    if (m_pScene != nullptr) m_pScene->RemoveItem(static_cast<ISceneItem*>(this));
     if (m_pCacheRecord != nullptr) {
         m_pCacheRecord->Reset();
         m_pCacheRecord = nullptr;
@@ -115,10 +119,16 @@ void CSceneItem::SetCullingEnabled(bool bEnabled) {
 
 void CSceneItem::SetOrder(int iOrder) {
     if (iOrder == m_iOrder) return;
-    // The owning scene's organizer re-sorts its items here (MarkNeedsSort)
-    // once scenes and organizers exist.
+    if (m_pScene != nullptr && m_pScene->GetOrganizer() != nullptr) m_pScene->GetOrganizer()->MarkNeedsSort();
     m_iOrder = iOrder;
     if (m_pCacheRecord != nullptr) m_pCacheRecord->m_iOrder = iOrder;
+}
+
+void CSceneItem::SetName(base::global::CStrId name) {
+    if (name == m_name) return;
+    base::global::CStrId old = m_name;
+    CNode::SetName(name);
+    if (m_pScene != nullptr) m_pScene->OnItemRenamed(static_cast<ISceneItem*>(this), old);
 }
 
 void CSceneItem::SetCacheRecord(TSceneItemCache* pRecord) {

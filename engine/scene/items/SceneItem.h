@@ -17,7 +17,7 @@ class CSceneItem : public engine::scene::sceneNodes::CTransform, public virtual 
 public:
     // In view, shown, updatable, culling-enabled, renderable, order 0, category 0, no record.
     CSceneItem();
-    // Frees the record (all fields zero); the resource is not released here.
+    // Leaves its scene, frees the record (all fields zero); the resource is not released here.
     ~CSceneItem() override;
 
     // 0.01 while in view, visible, renderable and updatable; otherwise 0.2.
@@ -55,6 +55,11 @@ public:
     void SetOrder(int iOrder) override;
     void SetCacheRecord(engine::scene::cache::TSceneItemCache* pRecord) override;
     engine::scene::cache::TSceneItemCache* GetCacheRecord() override { return m_pCacheRecord; }
+    int GetOrganizerIndex() override { return m_iOrganizerIndex; }
+    void SetOrganizerIndex(int iIndex) override { m_iOrganizerIndex = iIndex; }
+
+    // Stores the name; an item in a scene has the scene's name table follow.
+    void SetName(base::global::CStrId name) override;
 
     // Moves the item and its sphere's centre.
     void SetPosition(const base::math::CVector3D& vPosition) override;
@@ -84,6 +89,7 @@ protected:
     bool m_bRenderable = true;
     int m_iOrder = 0;
     engine::scene::cache::TSceneItemCache* m_pCacheRecord = nullptr;
+    int m_iOrganizerIndex = -1;
 };
 
 }  // namespace engine::scene::sceneItems
