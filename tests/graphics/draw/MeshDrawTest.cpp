@@ -109,6 +109,18 @@ TEST_F(MeshDrawTest, TwentyBonesSkinTheirQuadsThroughThePalette) {
     }
 }
 
+TEST_F(MeshDrawTest, ABoneWithoutSkinningMatrixCountsAsTheIdentity) {
+    geom::CModel& model = LoadModel([](tools::render::SModelSource& s) { s.bones[5].uSkinning = 0; });
+    ASSERT_EQ(model.GetMesh(0)->pParts[0].ppMatrices[5], nullptr);
+    SpreadBones(model);
+    SContext c;
+    BeginTarget();
+    draw::DrawMeshList(model, c.context);
+    const SImage image = EndTarget();
+    // Quad 5 stays where it was made, over quad 0; the others move.
+    for (uint32_t j = 0; j < 20; ++j) EXPECT_EQ(image.At(5 * j + 1, 5), j != 5 ? kWhite : kBlack) << j;
+}
+
 TEST_F(MeshDrawTest, APartOfTwentyOneMatricesDrawsNothingAndWritesNoPalette) {
     geom::CModel& model = LoadModel();
     SpreadBones(model);
