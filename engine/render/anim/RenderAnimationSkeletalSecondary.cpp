@@ -1,0 +1,68 @@
+// The secondary skeletal animation player.
+#include "engine/render/anim/RenderAnimationSkeletalSecondary.h"
+
+#include "engine/render/anim/SkeletalAnimationGfxFactory.h"
+#include "engine/render/model/RenderModel.h"
+#include "graphics/animation/SkeletalAnimation.h"
+#include "graphics/items/GfxItemManager.h"
+#include "graphics/models/Model.h"
+
+namespace engine::render {
+
+CRenderAnimationSkeletalSecondary::CRenderAnimationSkeletalSecondary() : m_models(10, 10, nullptr, true) {
+    AddInterface("CRenderAnimationSkeletalSecondary", static_cast<CRenderAnimationSkeletalSecondary*>(this));
+}
+
+CRenderAnimationSkeletalSecondary::~CRenderAnimationSkeletalSecondary() { ReleaseGfxItem(); }
+
+void CRenderAnimationSkeletalSecondary::ReleaseGfxItem() {
+    LoadResource(nullptr);
+    if (m_pAnimation != nullptr) {
+        qvapi::item::CGfxItemManager::GetInstance()->Destroy(m_pAnimation);
+        m_pAnimation = nullptr;
+    }
+}
+
+void CRenderAnimationSkeletalSecondary::LoadResource(base::res::CRes* pResource) {
+    CRenderAnimation::LoadResource(pResource);
+    if (m_pAnimation != nullptr) {
+        qvapi::item::CGfxItemManager::GetInstance()->Destroy(m_pAnimation);
+        m_pAnimation = nullptr;
+    }
+    if (pResource == nullptr) return;
+    m_pAnimation = CreateSkeletalAnimationGfxItem(pResource);
+    if (m_pAnimation == nullptr) return;
+    const float fFrames = m_pAnimation->GetLength();
+    SetDuration(fFrames / GetFrameRate());
+    SetFrameCount(TruncateFrame(fFrames));
+    for (uint32_t i = 0; i < m_models.GetCount(); ++i) {
+        qvapi::geom::CModel* pModel = m_models[i]->GetGfxModel();
+        if (pModel != nullptr) pModel->BindAnimation(*m_pAnimation);
+        if (m_models[i]->GetSecondaryAnimation() == this) m_models[i]->SetSecondaryAnimation(this);
+    }
+}
+
+int CRenderAnimationSkeletalSecondary::AddModel(IRenderItem* pItem) {
+    auto* pModel = pItem != nullptr ? static_cast<CRenderModel*>(pItem->GetInterface("CRenderModel")) : nullptr;
+    if (pModel == nullptr) return -1;
+    for (uint32_t i = 0; i < m_models.GetCount(); ++i) {
+        if (m_models[i] == pModel) return static_cast<int>(i);
+    }
+    if (!m_models.PushBack(pModel)) return -1;
+    if (m_pAnimation != nullptr && pModel->GetGfxModel() != nullptr) pModel->GetGfxModel()->BindAnimation(*m_pAnimation);
+    return static_cast<int>(m_models.GetCount() - 1);
+}
+
+void CRenderAnimationSkeletalSecondary::Animate(float fTime, bool bAdvanceModels) {
+    CRenderAnimation::Animate(fTime, bAdvanceModels);
+    for (uint32_t i = 0; i < m_models.GetCount(); ++i) {
+        CRenderModel* pModel = m_models[i];
+        if (pModel->GetSecondaryAnimation() == this) continue;
+        if (pModel->GetCurrentAnimation() != nullptr) pModel->StartSecondaryBlend();
+        pModel->SetSecondaryAnimation(this);
+    }
+    if (m_pAnimation != nullptr) m_pAnimation->EvaluateAll(m_fFramePosition);
+    for (uint32_t i = 0; i < m_models.GetCount(); ++i) m_models[i]->ClearSkeletonFlag();
+}
+
+}  // namespace engine::render
