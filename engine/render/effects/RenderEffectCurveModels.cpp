@@ -40,9 +40,9 @@ void CRenderEffectCurveModels::Update(float dt) {
     const uint32_t uCount = CRenderEffectCurve::GetControlPointCount();
     if (uCount == 0) return;
     CRenderEffectCurve::Update(dt);
+    m_uLinkCount = 0;
     // Links live in the model's lists: without a model there is nothing to lay.
     if (m_pModel == nullptr) return;
-    m_uLinkCount = 0;
     ClearLinks();
     const uint32_t n = uCount - 1;
     const float fLast = static_cast<float>(n);
