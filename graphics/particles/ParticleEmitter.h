@@ -67,6 +67,8 @@ public:
     float GetDelay() const { return m_definition.fDelay; }
     const SParticleEmitterDefinition& GetDefinition() const { return m_definition; }
     const base::math::CMatrix4x4& GetFrame() const { return m_frame; }
+    // Places the emitter (the render effects move it along with their owner).
+    void SetFrame(const base::math::CMatrix4x4& frame) { m_frame = frame; }
 
 private:
     CParticleSet* m_pSet;
