@@ -2,15 +2,20 @@
 // render items' memory tag and answers its IRenderItem, or null when memory
 // is exhausted. Kinds whose items this build does not make yet answer null.
 #include "engine/render/RenderSystem.h"
+#include "engine/render/anim/RenderAnimationFactories.h"
 #include "engine/render/camera/RenderAnimationCamera.h"
 #include "engine/render/camera/RenderCamera.h"
+#include "engine/render/effects/RenderEffectCurveModels.h"
+#include "engine/render/effects/RenderEffectCurveParticles.h"
+#include "engine/render/effects/RenderEffectParticleSystem.h"
 #include "engine/render/facade/FacadeAlloc.h"
+#include "engine/render/model/RenderModelFactory.h"
 
 namespace engine::render {
 
-IRenderItem* CRenderSystem::CreateRenderModel() { return nullptr; }
-IRenderItem* CRenderSystem::CreateRenderAnimationSkeletal() { return nullptr; }
-IRenderItem* CRenderSystem::CreateRenderAnimationSkeletalSecondary() { return nullptr; }
+IRenderItem* CRenderSystem::CreateRenderModel() { return render::CreateRenderModel(); }
+IRenderItem* CRenderSystem::CreateRenderAnimationSkeletal() { return render::CreateRenderAnimationSkeletal(); }
+IRenderItem* CRenderSystem::CreateRenderAnimationSkeletalSecondary() { return render::CreateRenderAnimationSkeletalSecondary(); }
 
 IRenderItem* CRenderSystem::CreateRenderAnimationCamera() {
     return facade::NewRenderObject<CRenderAnimationCamera>();
@@ -22,10 +27,10 @@ IRenderItem* CRenderSystem::CreateRenderLightAmbient(const base::global::CStrId&
 IRenderItem* CRenderSystem::CreateRenderLightDirectional(const base::global::CStrId&) { return nullptr; }
 IRenderItem* CRenderSystem::CreateRenderLightSpot(const base::global::CStrId&) { return nullptr; }
 IRenderItem* CRenderSystem::CreateRenderLightOmni(const base::global::CStrId&) { return nullptr; }
-IRenderItem* CRenderSystem::CreateRenderEffectParticleSystem() { return nullptr; }
+IRenderItem* CRenderSystem::CreateRenderEffectParticleSystem() { return render::CreateRenderEffectParticleSystem(); }
 IRenderItem* CRenderSystem::CreateRenderEffectRagdoll() { return nullptr; }
-IRenderItem* CRenderSystem::CreateRenderEffectCurveModels() { return nullptr; }
-IRenderItem* CRenderSystem::CreateRenderEffectCurveParticles() { return nullptr; }
+IRenderItem* CRenderSystem::CreateRenderEffectCurveModels() { return render::CreateRenderEffectCurveModels(); }
+IRenderItem* CRenderSystem::CreateRenderEffectCurveParticles() { return render::CreateRenderEffectCurveParticles(); }
 IRenderItem* CRenderSystem::CreateRenderEffectCustomMaterial() { return nullptr; }
 IRenderItem* CRenderSystem::CreateRenderEffectLightning() { return nullptr; }
 IRenderItem* CRenderSystem::CreateRenderSprite() { return nullptr; }

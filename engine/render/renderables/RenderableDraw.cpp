@@ -24,6 +24,7 @@
 #include "graphics/materials/MaterialDefinition.h"
 #include "graphics/models/GeometryDrawRecord.h"
 #include "graphics/models/Model.h"
+#include "graphics/particles/ParticleDrawing.h"
 #include "graphics/particles/ParticleLink.h"
 #include "graphics/particles/ParticleSet.h"
 #include "graphics/particles/ParticleSystem.h"
@@ -339,28 +340,11 @@ void CRenderableLists::DrawParticles(TRenderable& renderable) {
     if (pSystem->IsHUDMode()) pSystem->SetHUDMode(false);
     auto* pSystemItem = dynamic_cast<qvapi::particle::CParticleSystem*>(renderable.pItem);
     if (pSystemItem == nullptr) return;
-    const qvapi::camera::CCamera* pCamera = pSystem->GetGfxCamera();
-    base::math::CVector3D viewDirection(0.0f, 0.0f, 1.0f);
-    if (pCamera != nullptr) viewDirection = base::math::CVector3D(pCamera->m_view.m_af[8], pCamera->m_view.m_af[9], pCamera->m_view.m_af[10]);
     for (uint32_t s = 0; s < pSystemItem->GetSetCount(); ++s) {
         qvapi::particle::CParticleSet* pSet = pSystemItem->GetSet(s);
-        if (renderable.pElement != nullptr && renderable.pElement != pSet) continue;
-        pSet->BuildVertices(viewDirection);
-        const qvapi::SGeometryDrawRecord* pRecord = pSet->GetDrawRecord();
-        if (pRecord == nullptr) continue;
+        if (pSet == nullptr || (renderable.pElement != nullptr && renderable.pElement != pSet)) continue;
         for (uint32_t c = 0; c < 2; ++c) {
-            qvapi::draw::SDrawContext& context = pSystem->GetDrawContext(c);
-            for (uint32_t l = 0; l < pSystemItem->GetLinkCount(); ++l) {
-                const qvapi::particle::SParticleLink* pLink = pSystemItem->GetLink(l);
-                if (pLink->pDrawRecord != pRecord || pLink->pMaterial == nullptr || context.pState == nullptr) continue;
-                if ((pLink->pMaterial->GetFlags() & context.uPassMask) == 0) continue;
-                qvapi::draw::ApplyMeshProgram(*pLink->pMaterial, *context.pState);
-                qvapi::draw::SMatrixContext matrices;
-                matrices.pInstances = &pSet->GetWorldMatrix();
-                matrices.uInstanceCount = 1;
-                matrices.pCamera = context.pState->pCamera != nullptr ? context.pState->pCamera : pCamera;
-                qvapi::draw::DrawGeometry(*pRecord, matrices);
-            }
+            qvapi::particle::DrawParticleSet(*pSystemItem, *pSet, pSystem->GetDrawContext(c));
         }
     }
 }
