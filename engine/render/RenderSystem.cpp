@@ -1,14 +1,63 @@
-// The render system's frame state, display modes and settle countdown.
+// The render system's start-up and shut-down, the frame, passes, targets,
+// display modes, the settle countdown, parameters and the version.
 #include "engine/render/RenderSystem.h"
 
 #include <cmath>
+#include <mutex>
 
+#include "app/window/ScreenSizes.h"
+#include "base/mem/Memory.h"
+#include "base/res/Res.h"
+#include "base/res/ResManager.h"
+#include "engine/render/camera/RenderCamera.h"
+#include "engine/render/postprocess/FilterTexture.h"
+#include "engine/render/postprocess/FilterTextureManager.h"
+#include "graphics/animation/SkeletalAnimationResource.h"
+#include "graphics/camera/Camera.h"
+#include "graphics/camera/CameraAnimationResource.h"
+#include "graphics/constants/ImmediateConstants.h"
+#include "graphics/core/RenderFrame.h"
+#include "graphics/d3d9/Buffers.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/d3d9/RenderStates.h"
+#include "graphics/d3d9/Textures.h"
+#include "graphics/draw/ScreenQuad.h"
+#include "graphics/fonts/FontResource.h"
+#include "graphics/items/GfxItemManager.h"
+#include "graphics/models/ModelResource.h"
+#include "graphics/particles/ParticleSystemResource.h"
+#include "graphics/programs/Program.h"
+#include "graphics/programs/ProgramManager.h"
+#include "graphics/res/RenderRes.h"
+#include "graphics/shaders/ProgramConstantTables.h"
+#include "graphics/shaders/ShaderInfo.h"
+#include "graphics/sprites/OutputSize.h"
+#include "graphics/sprites/Sprite.h"
 
 namespace engine::render {
 
 namespace windx9 = qvapi::windx9;
+using postprocess::CFilterTexture;
+using postprocess::CFilterTextureManager;
+
+const char* const CRenderSystem::kBuiltinProgramNames[kBuiltinProgramCount] = {
+    "shader_hud", "shader_zfill", "shader_zfill_alphatest", "shadow_pass", "shader_velocity"};
+
+namespace {
+
+const SScreenSettingsAccess* g_pScreenSettings = nullptr;
+
+constexpr uint32_t kDefaultWidth = 1280;
+constexpr uint32_t kDefaultHeight = 720;
+// The order the built-in programs are loaded in.
+constexpr uint32_t kBuiltinLoadOrder[CRenderSystem::kBuiltinProgramCount] = {3, 0, 1, 2, 4};
+
+void OutputSizeFromScreenSizes(uint32_t& uWidth, uint32_t& uHeight) {
+    uWidth = GetOutputWidth();
+    uHeight = GetOutputHeight();
+}
+
+}  // namespace
 
 void ComputeGameArea(uint32_t uWidth, uint32_t uHeight, uint32_t& uAreaWidth, uint32_t& uAreaHeight) {
     const float fWidth = static_cast<float>(uWidth);
@@ -45,9 +94,178 @@ bool ChooseDisplayMode(const SDisplaySize* pModes, uint32_t uCount, SDisplayRequ
     return true;
 }
 
-CRenderSystem::CRenderSystem() : m_params(37, true, base::mem::E_ALLOC_RNTHASH) {}
+CRenderSystem::CRenderSystem()
+    : m_debugLines(0, 10),
+      m_debugTexts(0, 10),
+      m_targetStack(4, 4),
+      m_mainTargets(kMainTargetCount, kMainTargetCount),
+      m_auxTargets(1, 1),
+      m_params(37, true, base::mem::E_ALLOC_RNTHASH) {
+    m_pFrame = base::mem::New<qvapi::core::CRenderFrame>(base::mem::E_ALLOC_APP);
+    for (qvapi::draw::SDrawContext& context : m_aContexts) qvapi::draw::InitDrawContext(context);
+}
 
-CRenderSystem::~CRenderSystem() = default;
+CRenderSystem::~CRenderSystem() {
+    base::mem::Delete(m_pFrame);
+    m_pFrame = nullptr;
+}
+
+void CRenderSystem::SetScreenSettingsAccess(const SScreenSettingsAccess* pAccess) { g_pScreenSettings = pAccess; }
+
+// ---------------------------------------------------------------------------
+// Start-up and shut-down
+
+void CRenderSystem::PublishScreenSizes(uint32_t uWidth, uint32_t uHeight) {
+    uint32_t uAreaWidth = 0;
+    uint32_t uAreaHeight = 0;
+    ComputeGameArea(uWidth, uHeight, uAreaWidth, uAreaHeight);
+    SetScreenSizes(uAreaWidth, uAreaHeight, uWidth, uHeight);
+}
+
+bool CRenderSystem::StartDevice() {
+    const SScreenSettingsAccess* pAccess = g_pScreenSettings;
+    windx9::SDeviceStartParams params;
+    params.uWidth = kDefaultWidth;
+    params.uHeight = kDefaultHeight;
+    if (pAccess != nullptr) {
+        if (pAccess->piWidth != nullptr && *pAccess->piWidth > 0) params.uWidth = static_cast<uint32_t>(*pAccess->piWidth);
+        if (pAccess->piHeight != nullptr && *pAccess->piHeight > 0)
+            params.uHeight = static_cast<uint32_t>(*pAccess->piHeight);
+        if (pAccess->pbFullScreen != nullptr) params.bFullScreen = *pAccess->pbFullScreen;
+        params.pfnFrame = pAccess->pfnFrame;
+    }
+    if (windx9::InitDevice(params)) {
+        PublishScreenSizes(params.uWidth, params.uHeight);
+        return true;
+    }
+
+    // Once more with the mode nearest 16:9 the device lists.
+    windx9::SDisplayModeSize aModes[windx9::kDisplayModeListMax];
+    const uint32_t uCount = windx9::GetDisplayModes(aModes);
+    SDisplaySize aSizes[windx9::kDisplayModeListMax];
+    for (uint32_t i = 0; i < uCount && i < windx9::kDisplayModeListMax; ++i) aSizes[i] = {aModes[i].uWidth, aModes[i].uHeight};
+    SDisplayRequest request{params.uWidth, params.uHeight, params.bFullScreen};
+    if (!ChooseDisplayMode(aSizes, uCount, request)) return false;
+    if (pAccess != nullptr) {
+        if (pAccess->piWidth != nullptr) *pAccess->piWidth = static_cast<int32_t>(request.uWidth);
+        if (pAccess->piHeight != nullptr) *pAccess->piHeight = static_cast<int32_t>(request.uHeight);
+        if (pAccess->pbFullScreen != nullptr) *pAccess->pbFullScreen = true;
+    }
+    params.uWidth = request.uWidth;
+    params.uHeight = request.uHeight;
+    params.bFullScreen = true;
+    if (!windx9::InitDevice(params)) return false;
+    PublishScreenSizes(params.uWidth, params.uHeight);
+    return true;
+}
+
+void CRenderSystem::Init() {
+    // 1. Caches, the item registry, the render-resource factory with its kind loaders.
+    qvapi::core::CreateImmediateConstantCache();
+    windx9::InstallProgramConstantTables();
+    qvapi::item::CGfxItemManager::GetInstance();
+    if (base::res::CResManager* pResources = base::res::CResManager::GetInstance()) {
+        pResources->SetFactory(base::res::E_RES_KIND_RENDER, &qvapi::res::CRenderRes::Create);
+        qvapi::res::InstallModelResourceLoader();
+        qvapi::res::InstallSkeletalAnimationResourceLoader();
+        qvapi::res::InstallCameraAnimationResourceLoader();
+        qvapi::res::InstallFontResourceLoader();
+        qvapi::res::InstallParticleSystemResourceLoader();
+    }
+    // The 2-D items and cameras read the sizes published here.
+    qvapi::geom::SetOutputSizeSource(&OutputSizeFromScreenSizes);
+    CRenderCamera::SetScreenAspectSource(&GetAreaAspectRatio);
+
+    // 2. The device.
+    m_bHasDevice = StartDevice();
+    m_bInitialised = true;
+
+    // 3. The draw contexts on their state records.
+    for (uint32_t i = 0; i < 2; ++i) {
+        m_aContexts[i].pState = &m_aStateRecords[i];
+        m_aContexts[i].pMatrices = &m_aMatrixContexts[i];
+    }
+    if (!m_bHasDevice) return;
+
+    // 4. The built-in programs.
+    LoadBuiltinPrograms();
+
+    // 5. The full screen, depth 0 to 1.
+    windx9::PushViewport(0, 0, windx9::GetScreenWidth(), windx9::GetScreenHeight(), 0.0f, 1.0f);
+
+    // 6. The loading-screen thread starts here once it exists.
+
+    // 7, 8. The colour targets and the final-copy sprite.
+    CreateTargets();
+    CreateFinalCopySprite();
+}
+
+void CRenderSystem::CreateTargets() {
+    const uint32_t uWidth = windx9::GetScreenWidth();
+    const uint32_t uHeight = windx9::GetScreenHeight();
+    for (uint32_t i = 0; i < kMainTargetCount; ++i)
+        m_mainTargets.PushBack(base::mem::New<CFilterTexture>(base::mem::E_ALLOC_GRX, uWidth, uHeight, 0u));
+    m_auxTargets.PushBack(base::mem::New<CFilterTexture>(base::mem::E_ALLOC_GRX, uWidth, uHeight, 0u));
+}
+
+void CRenderSystem::DestroyTargets() {
+    for (CFilterTexture* pTexture : m_auxTargets) base::mem::Delete(pTexture);
+    for (CFilterTexture* pTexture : m_mainTargets) base::mem::Delete(pTexture);
+    m_auxTargets.Resize(0);
+    m_mainTargets.Resize(0);
+}
+
+void CRenderSystem::CreateFinalCopySprite() {
+    auto* pSprite = base::mem::New<qvapi::geom::CSprite>(base::mem::E_ALLOC_GRX);
+    if (pSprite == nullptr) return;
+    pSprite->OnCreated();
+    qvapi::item::CGfxItemManager::GetInstance()->Register(pSprite);
+    // An opaque copy: add, one, zero.
+    pSprite->SetBlendValues(0, 1, 0);
+    pSprite->SetTexCoord(0, 0.0f, 1.0f);
+    pSprite->SetTexCoord(1, 0.0f, 0.0f);
+    pSprite->SetTexCoord(2, 1.0f, 0.0f);
+    pSprite->SetTexCoord(3, 1.0f, 1.0f);
+    pSprite->MarkDirty();
+    m_pFinalCopySprite = pSprite;
+}
+
+void CRenderSystem::Shutdown() {
+    if (!m_bInitialised) return;
+    qvapi::item::CGfxItemManager* pItems = qvapi::item::CGfxItemManager::GetInstancePtr();
+    if (m_pFinalCopySprite != nullptr && pItems != nullptr) pItems->Destroy(m_pFinalCopySprite);
+    m_pFinalCopySprite = nullptr;
+    DestroyTargets();
+    // The loading-screen thread stops here once it exists.
+    windx9::PopViewport();
+    ReleaseBuiltinPrograms();
+    CollectReleasedGfxItems();
+    qvapi::item::CGfxItemManager::DestroyInstance();
+    windx9::ClearViewportStack();
+    while (m_targetStack.GetCount() > 0) m_targetStack.Resize(m_targetStack.GetCount() - 1);
+    m_pCurrentTarget = nullptr;
+    FlushReleasedBuffers();
+    windx9::UnbindAllTextures();
+    windx9::ShutdownDevice();
+    qvapi::core::DestroyImmediateConstantCache();
+    m_bHasDevice = false;
+    m_bInitialised = false;
+}
+
+bool CRenderSystem::Resize(uint32_t uWidth, uint32_t uHeight, bool bFullScreen) {
+    // The reset first: one that fails leaves sizes, targets and the watch as they were.
+    if (!m_bHasDevice || !windx9::ChangeDisplayMode(uWidth, uHeight, bFullScreen)) return false;
+    PublishScreenSizes(uWidth, uHeight);
+    if (CFilterTextureManager* pPool = CFilterTextureManager::GetInstancePtr()) pPool->DestroyAll();
+    DestroyTargets();
+    CreateTargets();
+    m_uCurrentTarget = 0;
+    OnResized();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Device watch and the frame
 
 bool CRenderSystem::CheckDevice() {
     const bool bUsable = windx9::CheckDeviceState();
@@ -61,15 +279,145 @@ bool CRenderSystem::CheckDevice() {
     return bUsable;
 }
 
+void CRenderSystem::OnResized() {
+    m_bDeviceLost = false;
+    m_uSettleCountdown = kSettleFrames;
+}
+
+void CRenderSystem::ClearFrameTargets() {
+    MarkStep("FULLCREEN_CLEARPASS");
+    const SRenderViewport screen{0, 0, windx9::GetScreenWidth(), windx9::GetScreenHeight(), 0.0f, 1.0f};
+    SetClearFlags(true, true);
+    SetClearColor(0.0f, 0.0f, 0.0f);
+    SetClearDepth(1.0f);
+    BeginPass(screen);
+    Clear();
+    EndPass();
+    CFilterTexture* pPrevious = GetPreviousTarget();
+    if (pPrevious == nullptr || pPrevious->GetRenderTarget() == nullptr) return;
+    PushRenderTarget(pPrevious->GetRenderTarget());
+    BeginPass(screen);
+    Clear();
+    EndPass();
+    PopRenderTarget();
+}
+
+void CRenderSystem::CopyToBackBuffer() {
+    qvapi::geom::CSprite* pSprite = m_pFinalCopySprite;
+    if (pSprite == nullptr) return;
+    base::math::CMatrix4x4 scale;
+    scale.SetScale(1.0f, GetAreaInverseAspectRatio(), 1.0f);
+    pSprite->SetTransform(scale);
+    pSprite->Rebuild();
+    CFilterTexture* pPrevious = GetPreviousTarget();
+    pSprite->SetTexture(pPrevious != nullptr ? pPrevious->GetHandle() : nullptr);
+
+    const SRenderViewport screen{0, 0, windx9::GetScreenWidth(), windx9::GetScreenHeight(), 0.0f, 1.0f};
+    BeginPass(screen);
+    windx9::SetScissor(screen.uX, screen.uY, screen.uWidth, screen.uHeight);
+    qvapi::draw::SScreenQuad quad;
+    quad.transform = pSprite->GetTransform();
+    quad.pTexture = pSprite->GetTexture();
+    quad.pVertexBuffer = pSprite->GetVertexBuffer();
+    quad.pIndexBuffer = pSprite->GetIndexBuffer();
+    quad.bLinearFilter = pSprite->GetShaderSwitch();
+    quad.uBlendOperation = pSprite->GetBlendOperation();
+    quad.uSourceBlend = pSprite->GetBlendSource();
+    quad.uDestBlend = pSprite->GetBlendDestination();
+    quad.fValue = pSprite->GetShaderValue();
+    qvapi::draw::SScreenQuadParams params;
+    params.afValues[2] = 1.0f;
+    params.afValues[3] = 1.0f;
+    qvapi::draw::DrawScreenQuad(quad, params, false);
+    EndPass();
+}
+
 void CRenderSystem::EndFrame() {
+    PruneDebugLists();
+    if (m_bHasDevice) {
+        windx9::WaitForDevice();
+        windx9::PresentFrame();
+    }
+    if (qvapi::core::CConstantCache* pCache = qvapi::core::GetImmediateConstantCache()) pCache->Reset();
+    if (m_pFrame != nullptr) {
+        m_pFrame->Flip();
+        if (!m_pFrame->IsOpened()) m_pFrame->Flip();
+        const uint32_t uCount = m_pFrame->GetCommandCount();
+        m_pFrame->SetCommandCount(0);
+        m_renderer.Dispatch(uCount, m_pFrame->GetCommands());
+    }
     // The countdown runs in every frame, not only while lost: otherwise
     // settling would never end after a recovery or a resize.
     if (m_uSettleCountdown > 0) --m_uSettleCountdown;
 }
 
-void CRenderSystem::OnResized() {
-    m_bDeviceLost = false;
-    m_uSettleCountdown = kSettleFrames;
+void CRenderSystem::CollectReleasedGfxItems() {
+    std::lock_guard<std::recursive_mutex> guard(windx9::GetResourceLock());
+    if (qvapi::item::CGfxItemManager* pItems = qvapi::item::CGfxItemManager::GetInstancePtr()) pItems->Flush();
+    windx9::ForgetBufferBindings();
+    windx9::ForgetProgramBindings();
+    if (qvapi::core::CConstantCache* pCache = qvapi::core::GetImmediateConstantCache()) pCache->Reset();
+    FlushReleasedBuffers();
+}
+
+void CRenderSystem::FlushReleasedBuffers() {
+    std::lock_guard<std::recursive_mutex> guard(windx9::GetReleaseListLock());
+    windx9::DrainReleaseQueues();
+}
+
+// ---------------------------------------------------------------------------
+// Passes and targets
+
+void CRenderSystem::SetCamera(IRenderItem* pCameraItem, qvapi::camera::CCamera* pGfxCamera) {
+    m_pCameraItem = pCameraItem;
+    if (pGfxCamera == nullptr && pCameraItem != nullptr)
+        pGfxCamera = dynamic_cast<qvapi::camera::CCamera*>(pCameraItem->GetGfxItem());
+    m_pGfxCamera = pGfxCamera;
+    for (uint32_t i = 0; i < 2; ++i) {
+        m_aContexts[i].pCamera = pGfxCamera;
+        m_aStateRecords[i].pCamera = pGfxCamera;
+        m_aMatrixContexts[i].pCamera = pGfxCamera;
+    }
+}
+
+void CRenderSystem::BeginPass(const SRenderViewport& viewport) {
+    windx9::PushViewport(viewport.uX, viewport.uY, viewport.uWidth, viewport.uHeight, viewport.fMinDepth,
+                         viewport.fMaxDepth);
+    if (d3d9::IDirect3DDevice9* pDevice = windx9::GetDevice()) pDevice->BeginScene();
+    windx9::SetInScene(true);
+    m_bSceneOpen = true;
+    m_viewport = viewport;
+    m_viewport.fMinDepth = 0.0f;
+    m_viewport.fMaxDepth = 1.0f;
+}
+
+void CRenderSystem::EndPass() {
+    windx9::PopViewport();
+    if (d3d9::IDirect3DDevice9* pDevice = windx9::GetDevice()) pDevice->EndScene();
+    windx9::SetInScene(false);
+    m_bSceneOpen = false;
+    // Bound buffers and shaders forgotten (the device's shaders with them); the
+    // current target of the stack stays bound.
+    windx9::ResetBindings();
+    windx9::ForgetProgramBindings();
+    if (m_pCurrentTarget != nullptr) windx9::BindRenderTarget(m_pCurrentTarget);
+    if (qvapi::core::CConstantCache* pCache = qvapi::core::GetImmediateConstantCache()) pCache->Reset();
+}
+
+void CRenderSystem::ResetAfterDraw() {
+    m_uPassKind = 0;
+    m_lightView = SLightView();
+    for (uint32_t i = 0; i < 2; ++i) {
+        m_aContexts[i].pCamera = nullptr;
+        m_aStateRecords[i] = qvapi::draw::SDrawStateRecord();
+        m_aMatrixContexts[i] = qvapi::draw::SMatrixContext();
+        qvapi::draw::ResetDrawContext(m_aContexts[i]);
+    }
+    m_pCameraItem = nullptr;
+    m_pGfxCamera = nullptr;
+    windx9::SetDepthFunc(5);  // less-or-equal, the device's default
+    if (qvapi::core::CConstantCache* pCache = qvapi::core::GetImmediateConstantCache()) pCache->Reset();
+    m_bHUDMode = false;
 }
 
 void CRenderSystem::SetClearFlags(bool bColor, bool bDepth) {
@@ -96,6 +444,103 @@ void CRenderSystem::Clear() {
     windx9::ClearTarget((uBits & 1) != 0, (uBits & 2) != 0, (uBits & 4) != 0);
 }
 
+void CRenderSystem::PushRenderTarget(qvapi::rt::windx9::TRenderTargetInfo* pTarget) {
+    m_pCurrentTarget = pTarget;
+    windx9::BindRenderTarget(pTarget);
+    m_targetStack.PushBack(pTarget);
+}
+
+void CRenderSystem::PopRenderTarget() {
+    const uint32_t uCount = m_targetStack.GetCount();
+    if (uCount > 0) m_targetStack.Resize(uCount - 1);
+    m_pCurrentTarget = uCount > 1 ? m_targetStack[uCount - 2] : nullptr;
+    windx9::BindRenderTarget(m_pCurrentTarget);
+}
+
+CFilterTexture* CRenderSystem::GetCurrentTarget() {
+    if (m_uCurrentTarget >= m_mainTargets.GetCount()) return nullptr;
+    CFilterTexture* pTexture = m_mainTargets[m_uCurrentTarget];
+    if (pTexture != nullptr) pTexture->RefreshHandle();
+    return pTexture;
+}
+
+CFilterTexture* CRenderSystem::GetPreviousTarget() {
+    if (m_uPreviousTarget >= m_mainTargets.GetCount()) return nullptr;
+    CFilterTexture* pTexture = m_mainTargets[m_uPreviousTarget];
+    if (pTexture != nullptr) pTexture->RefreshHandle();
+    return pTexture;
+}
+
+CFilterTexture* CRenderSystem::GetAuxTarget() {
+    if (m_auxTargets.GetCount() == 0) return nullptr;
+    CFilterTexture* pTexture = m_auxTargets[0];
+    if (pTexture != nullptr) pTexture->RefreshHandle();
+    return pTexture;
+}
+
+void CRenderSystem::AdvanceTarget() {
+    m_uPreviousTarget = m_uCurrentTarget;
+    const uint32_t uCount = m_mainTargets.GetCount();
+    m_uCurrentTarget = uCount != 0 ? (m_uCurrentTarget + 1) % uCount : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Built-in programs, debug lists, parameters, version, display modes
+
+void CRenderSystem::LoadBuiltinPrograms() {
+    base::res::CResManager* pResources = base::res::CResManager::GetInstance();
+    qvapi::core::CProgramManager* pPrograms = qvapi::core::CProgramManager::GetInstance();
+    if (pResources == nullptr || pPrograms == nullptr) return;
+    for (uint32_t uIndex : kBuiltinLoadOrder) {
+        if (m_apBuiltinPrograms[uIndex] != nullptr) continue;
+        const char* szName = kBuiltinProgramNames[uIndex];
+        base::res::CRes* pPack = pResources->GetResource(qvapi::program::MakeShaderPackName(szName),
+                                                         base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_RES, nullptr);
+        m_apBuiltinPrograms[uIndex] = pPack;
+        if (pPack == nullptr) continue;
+        const base::global::CStrId name(szName);
+        if (pPrograms->FindProgram(name) != nullptr) continue;
+        if (qvapi::program::CProgram* pProgram =
+                qvapi::core::CreateProgram(qvapi::item::CGfxItemManager::GetInstance(), pPack))
+            pPrograms->AddProgram(name, pProgram);
+    }
+}
+
+void CRenderSystem::ReleaseBuiltinPrograms() {
+    base::res::CResManager* pResources = base::res::CResManager::GetInstancePtr();
+    qvapi::core::CProgramManager* pPrograms = qvapi::core::CProgramManager::GetInstancePtr();
+    for (uint32_t i = 0; i < kBuiltinProgramCount; ++i) {
+        if (m_apBuiltinPrograms[i] == nullptr) continue;
+        if (pResources != nullptr) pResources->ReleaseResource(m_apBuiltinPrograms[i]);
+        m_apBuiltinPrograms[i] = nullptr;
+        if (pPrograms != nullptr) {
+            const base::global::CStrId name(kBuiltinProgramNames[i]);
+            if (pPrograms->GetCurrentProgram() == pPrograms->FindProgram(name)) pPrograms->SetCurrentProgram(nullptr);
+            pPrograms->ReleaseProgram(name);
+        }
+    }
+}
+
+base::res::CRes* CRenderSystem::GetBuiltinProgramResource(uint32_t uIndex) const {
+    return uIndex < kBuiltinProgramCount ? m_apBuiltinPrograms[uIndex] : nullptr;
+}
+
+void CRenderSystem::ClearDebugLists() {
+    m_debugLines.Resize(0);
+    m_debugTexts.Resize(0);
+}
+
+void CRenderSystem::PruneDebugLists() {
+    uint32_t uKept = 0;
+    for (uint32_t i = 0; i < m_debugLines.GetCount(); ++i)
+        if (m_debugLines[i].bKeep != 0) m_debugLines[uKept++] = m_debugLines[i];
+    m_debugLines.Resize(uKept);
+    uKept = 0;
+    for (uint32_t i = 0; i < m_debugTexts.GetCount(); ++i)
+        if (m_debugTexts[i].bKeep != 0) m_debugTexts[uKept++] = m_debugTexts[i];
+    m_debugTexts.Resize(uKept);
+}
+
 void CRenderSystem::SetRenderParam(const char* szName, float fValue) {
     if (szName == nullptr) return;
     if (auto* pElement = m_params.FindByName(szName)) {
@@ -119,6 +564,20 @@ bool CRenderSystem::GetEngineVersion(char* pLetter, uint32_t* pMajor, uint32_t* 
     if (pMinor != nullptr) *pMinor = 0;
     if (pBuild != nullptr) *pBuild = kEngineBuild;
     return m_bVersionFlag;
+}
+
+uint32_t CRenderSystem::CountDisplayModes(windx9::SDisplayModeSize* pModes) { return windx9::GetDisplayModes(pModes); }
+
+int32_t CRenderSystem::GetDefaultDisplayMode() {
+    windx9::SDisplayModeSize aModes[windx9::kDisplayModeListMax];
+    const uint32_t uCount = windx9::GetDisplayModes(aModes);
+    SDisplaySize aSizes[windx9::kDisplayModeListMax];
+    for (uint32_t i = 0; i < uCount && i < windx9::kDisplayModeListMax; ++i) aSizes[i] = {aModes[i].uWidth, aModes[i].uHeight};
+    SDisplayRequest request{640, 480, false};
+    if (!ChooseDisplayMode(aSizes, uCount, request)) return -1;
+    for (uint32_t i = 0; i < uCount; ++i)
+        if (aSizes[i].uWidth == request.uWidth && aSizes[i].uHeight == request.uHeight) return static_cast<int32_t>(i);
+    return -1;
 }
 
 }  // namespace engine::render

@@ -1,0 +1,141 @@
+// The render system's static forwarders: the engine never holds the render
+// system; it calls these, which fetch the instance and forward to it.
+#include <cmath>
+#include <limits>
+
+#include "app/window/ScreenSizes.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/camera/RenderCamera.h"
+#include "graphics/camera/Camera.h"
+#include "graphics/d3d9/DeviceContext.h"
+
+namespace engine::render {
+
+namespace {
+
+// Truncated toward zero and clamped into the int range (not a number gives 0).
+int32_t ToScreenInt(float f) {
+    if (std::isnan(f)) return 0;
+    if (f >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+    if (f <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(f);
+}
+
+}  // namespace
+
+void CRenderSystem::Startup() {
+    if (CRenderSystem* p = GetInstance()) p->Init();
+}
+
+void CRenderSystem::BeginFrame() {
+    if (CRenderSystem* p = GetInstance()) p->ClearFrameTargets();
+}
+
+void CRenderSystem::PresentFrame() {
+    CRenderSystem* p = GetInstance();
+    if (p == nullptr) return;
+    p->CopyToBackBuffer();
+    p->EndFrame();
+}
+
+void CRenderSystem::EndEngineFrame() {
+    if (CRenderSystem* p = GetInstance()) p->CollectReleasedGfxItems();
+}
+
+void CRenderSystem::ReleasePendingGfxItems() {
+    if (CRenderSystem* p = GetInstance()) p->CollectReleasedGfxItems();
+}
+
+bool CRenderSystem::ChangeResolution(uint32_t uWidth, uint32_t uHeight, bool bFullScreen) {
+    CRenderSystem* p = GetInstance();
+    return p != nullptr && p->Resize(uWidth, uHeight, bFullScreen);
+}
+
+void CRenderSystem::SetFrameTime(float fSeconds) {
+    if (CRenderSystem* p = GetInstance()) p->m_fFrameTime = fSeconds;
+}
+
+float CRenderSystem::GetFrameTime() {
+    CRenderSystem* p = GetInstance();
+    return p != nullptr ? p->m_fFrameTime : 0.0f;
+}
+
+void CRenderSystem::SetCinematic(bool bOn) {
+    if (CRenderSystem* p = GetInstance()) p->m_bCinematic = bOn;
+}
+
+bool CRenderSystem::IsCinematic() {
+    CRenderSystem* p = GetInstance();
+    return p != nullptr && p->m_bCinematic;
+}
+
+void CRenderSystem::SetCullingEnabled(bool bOn) {
+    if (CRenderSystem* p = GetInstance()) p->m_bCulling = bOn;
+}
+
+bool CRenderSystem::IsCullingEnabled() {
+    CRenderSystem* p = GetInstance();
+    return p != nullptr && p->m_bCulling;
+}
+
+bool CRenderSystem::ProjectToScreen(const SRenderViewport& viewport, IRenderItem* pCameraItem,
+                                    const base::math::CVector3D& point, int32_t& iX, int32_t& iY) {
+    if (GetInstance() == nullptr || pCameraItem == nullptr || viewport.uHeight == 0) return false;
+    auto* pRenderCamera = static_cast<CRenderCamera*>(pCameraItem->GetInterface("CRenderCamera"));
+    auto* pCamera = dynamic_cast<qvapi::camera::CCamera*>(pCameraItem->GetGfxItem());
+    if (pRenderCamera == nullptr || pCamera == nullptr) return false;
+
+    const float fWidth = static_cast<float>(viewport.uWidth);
+    const float fHeight = static_cast<float>(viewport.uHeight);
+    const float fAspect = fWidth / fHeight;
+    const float fHalfHorizontal = pRenderCamera->GetFov() * 3.1415927f / 180.0f * 0.5f;
+    const float fVertical = 2.0f * std::atan(std::tan(fHalfHorizontal) / fAspect);
+    base::math::CMatrix4x4 projection;
+    projection.SetPerspective(fVertical, fAspect, 1.0f, 10000000.0f);
+    // Depth range -1 to 1: (2,2) = 1 - 2 m22, (2,3) = -2 m32, (3,2) = -1.
+    projection.m_af[10] = 1.0f - 2.0f * projection.m_af[10];
+    projection.m_af[11] = -2.0f * projection.m_af[14];
+    projection.m_af[14] = -1.0f;
+
+    float fScale = pCamera->m_fAspect;
+    if (!(fScale > 0.0f)) fScale = GetAreaAspectRatio();
+    base::math::CMatrix4x4 scale;
+    scale.SetScale(fScale != 0.0f ? 1.0f / fScale : 0.0f, fScale, 1.0f);
+    base::math::CMatrix4x4 view;
+    base::math::CMatrix4x4::Multiply(view, scale, pCamera->m_view);
+
+    const base::math::CVector3D clip = projection.TransformPoint(view.TransformPoint(point));
+    iX = ToScreenInt((clip.x + 1.0f) * fWidth * 0.5f);
+    iY = ToScreenInt((1.0f - clip.y) * fHeight * 0.5f);
+    return true;
+}
+
+void CRenderSystem::ClearDebugDraw() {
+    if (CRenderSystem* p = GetInstance()) p->ClearDebugLists();
+}
+
+void CRenderSystem::SetParam(const char* szName, float fValue) {
+    if (CRenderSystem* p = GetInstance()) p->SetRenderParam(szName, fValue);
+}
+
+bool CRenderSystem::GetCompositeLights(float& fValue) {
+    CRenderSystem* p = GetInstance();
+    return p != nullptr && p->GetRenderParam("CompositeLights", fValue);
+}
+
+bool CRenderSystem::GetVersion(uint32_t* pBuild, char* pLetter, uint32_t* pMinor, uint32_t* pMajor) {
+    CRenderSystem* p = GetInstance();
+    return p != nullptr && p->GetEngineVersion(pLetter, pMajor, pMinor, pBuild);
+}
+
+uint32_t CRenderSystem::ListDisplayModes(qvapi::windx9::SDisplayModeSize* pModes) {
+    if (GetInstance() == nullptr) return 0;
+    return CountDisplayModes(pModes);
+}
+
+int32_t CRenderSystem::DefaultDisplayMode() {
+    if (GetInstance() == nullptr) return -1;
+    return GetDefaultDisplayMode();
+}
+
+}  // namespace engine::render

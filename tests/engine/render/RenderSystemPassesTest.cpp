@@ -1,0 +1,476 @@
+// The render system over a headless device with the built-in programs: start-up
+// (the display-mode fallback, no device at all), the pass kinds' device states,
+// the renderable mask's sort modes, the 2D mode, the target stack, resizing,
+// and images of the frame's clears, the final copy and two pass kinds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/window/ScreenSizes.h"
+#include "app/window/WindowLayer.h"
+#include "base/file/DeviceWin.h"
+#include "base/file/FileManager.h"
+#include "base/mem/Memory.h"
+#include "base/res/ResManager.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/postprocess/FilterTexture.h"
+#include "engine/render/postprocess/FilterTextureManager.h"
+#include "graphics/constants/ImmediateConstants.h"
+#include "graphics/d3d9/Buffers.h"
+#include "graphics/d3d9/DeviceContext.h"
+#include "graphics/d3d9/Textures.h"
+#include "graphics/draw/PackConstants.h"
+#include "graphics/items/GfxItemManager.h"
+#include "graphics/programs/Program.h"
+#include "graphics/programs/ProgramManager.h"
+#include "graphics/sprites/OutputSize.h"
+#include "graphics/sprites/Sprite.h"
+#include "platform/d3d9/TestControls.h"
+
+namespace {
+
+using base::global::CStrId;
+using engine::render::CRenderSystem;
+using engine::render::SRenderViewport;
+using engine::render::SScreenSettingsAccess;
+using engine::render::postprocess::CFilterTexture;
+using qvapi::core::CProgramManager;
+namespace windx9 = qvapi::windx9;
+
+constexpr uint32_t kWidth = 64;
+constexpr uint32_t kHeight = 48;
+
+int Frame() { return 1; }
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class RenderSystemPassesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* pFiles = base::file::CFileManager::GetInstance();
+        pFiles->AddDevice(CStrId("data"), base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, CStrId("data"),
+                                                                                 BUILTIN_PROGRAMS_DIR "/"));
+        pFiles->SetDefaultReadDevice(CStrId("data"));
+        m_access.piWidth = &m_iWidth;
+        m_access.piHeight = &m_iHeight;
+        m_access.pbFullScreen = &m_bFullScreen;
+        m_access.pfnFrame = &Frame;
+        CRenderSystem::SetScreenSettingsAccess(&m_access);
+    }
+    void TearDown() override {
+        if (m_pSprite != nullptr) base::mem::Delete(m_pSprite);
+        if (CRenderSystem* p = CRenderSystem::GetInstancePtr()) p->Shutdown();
+        CRenderSystem::DestroyInstance();
+        engine::render::postprocess::CFilterTextureManager::DestroyInstance();
+        CRenderSystem::SetScreenSettingsAccess(nullptr);
+        CProgramManager::DestroyInstance();
+        base::res::CResManager::Shutdown();
+        base::file::CFileManager::GetInstance()->RemoveAllDevices();
+        base::file::CFileManager::DestroyInstance();
+        d3d9::test::ResetTestControls();
+        ClearScreenSizes();
+        ResetWindowLayer();
+    }
+
+    CRenderSystem* Start() {
+        CRenderSystem::GetInstance()->Init();
+        CRenderSystem* p = CRenderSystem::GetInstancePtr();
+        EXPECT_NE(p, nullptr);
+        return p;
+    }
+    // Records the device calls of one step.
+    template <class F>
+    std::vector<std::string> Record(F step) {
+        d3d9::test::EnableCallRecorder(true);
+        step();
+        std::vector<std::string> lines = d3d9::test::TakeRecordedCalls();
+        d3d9::test::EnableCallRecorder(false);
+        return lines;
+    }
+    std::vector<uint8_t> Read(d3d9::IDirect3DSurface9* pSurface) {
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(d3d9::test::ReadTarget(windx9::GetDevice(), pSurface, rgba));
+        return rgba;
+    }
+    static const uint8_t* Pixel(const std::vector<uint8_t>& rgba, uint32_t uX, uint32_t uY) {
+        return &rgba[(uY * kWidth + uX) * 4];
+    }
+    // A full-screen quad at depth z through the bound program.
+    void DrawQuad(float fDepth) {
+        if (m_pSprite == nullptr) m_pSprite = base::mem::New<qvapi::geom::CSprite>(base::mem::E_ALLOC_GRX);
+        m_pSprite->Rebuild();
+        base::math::CMatrix4x4 transform;
+        transform.m_af[11] = fDepth;
+        qvapi::draw::SetPackMatrix(qvapi::draw::kVertexConstants, 0, transform);
+        qvapi::core::GetImmediateConstantCache()->Upload();
+        windx9::BindVertexBuffer(m_pSprite->GetVertexBuffer());
+        windx9::BindIndexBuffer(m_pSprite->GetIndexBuffer());
+        windx9::DrawIndexed();
+    }
+    // A pass on a target (or the back buffer), cleared to a colour and a depth first.
+    void OpenClearedPass(CRenderSystem* p, windx9::TRenderTargetInfo* pTarget, float r, float g, float b,
+                         float fDepth) {
+        if (pTarget != nullptr) p->PushRenderTarget(pTarget);
+        p->BeginPass(SRenderViewport{0, 0, kWidth, kHeight, 0.0f, 1.0f});
+        p->SetClearFlags(true, true);
+        p->SetClearColor(r, g, b);
+        p->SetClearDepth(fDepth);
+        p->Clear();
+    }
+
+    int32_t m_iWidth = kWidth;
+    int32_t m_iHeight = kHeight;
+    bool m_bFullScreen = false;
+    SScreenSettingsAccess m_access;
+    qvapi::geom::CSprite* m_pSprite = nullptr;
+};
+
+TEST_F(RenderSystemPassesTest, InitStartsTheDeviceWithTargetsProgramsAndSizesAndShutdownUndoesIt) {
+    CRenderSystem* p = Start();
+    ASSERT_TRUE(p->IsInitialised());
+    EXPECT_NE(windx9::GetDevice(), nullptr);
+    EXPECT_EQ(GetOutputWidth(), kWidth);
+    EXPECT_EQ(GetAreaWidth(), 64u);
+    EXPECT_EQ(GetAreaHeight(), 38u);
+    uint32_t uW = 0, uH = 0;
+    qvapi::geom::GetOutputSize(uW, uH);
+    EXPECT_EQ(uW, kWidth);
+
+    CProgramManager* pPrograms = CProgramManager::GetInstance();
+    for (const char* szName : CRenderSystem::kBuiltinProgramNames) {
+        SCOPED_TRACE(szName);
+        EXPECT_NE(pPrograms->FindProgram(CStrId(szName)), nullptr);
+    }
+    for (CFilterTexture* pTarget : {p->GetCurrentTarget(), p->GetPreviousTarget(), p->GetAuxTarget()}) {
+        ASSERT_NE(pTarget, nullptr);
+        EXPECT_EQ(pTarget->GetWidth(), kWidth);
+        EXPECT_EQ(pTarget->GetHeight(), kHeight);
+        EXPECT_NE(pTarget->GetRenderTarget(), nullptr);
+    }
+    EXPECT_EQ(p->GetCurrentTarget(), p->GetPreviousTarget());  // both index 0 until a target advances
+    p->AdvanceTarget();
+    EXPECT_NE(p->GetCurrentTarget(), p->GetPreviousTarget());
+    ASSERT_NE(p->GetFinalCopySprite(), nullptr);
+    EXPECT_TRUE(qvapi::item::CGfxItemManager::GetInstance()->IsRegistered(p->GetFinalCopySprite()));
+
+    // Loading again loads nothing twice.
+    base::res::CRes* pHud = p->GetBuiltinProgramResource(0);
+    p->LoadBuiltinPrograms();
+    EXPECT_EQ(p->GetBuiltinProgramResource(0), pHud);
+
+    const uint32_t uTargets = windx9::GetRenderTargetCount();
+    p->Shutdown();
+    EXPECT_FALSE(p->IsInitialised());
+    EXPECT_EQ(windx9::GetDevice(), nullptr);
+    EXPECT_EQ(windx9::GetRenderTargetCount(), uTargets - 3);
+    EXPECT_EQ(pPrograms->FindProgram(CStrId("shader_hud")), nullptr);
+    EXPECT_EQ(qvapi::core::GetImmediateConstantCache(), nullptr);
+    p->Shutdown();  // a second one does nothing
+}
+
+TEST_F(RenderSystemPassesTest, ARefusedSizeFallsBackToTheChosenModeAndWritesItBack) {
+    d3d9::test::SetAdapterModes({{640, 480, 60, d3d9::D3DFMT_X8R8G8B8}, {96, 54, 60, d3d9::D3DFMT_X8R8G8B8},
+                                 {80, 60, 60, d3d9::D3DFMT_X8R8G8B8}});
+    d3d9::test::ScriptResults("CreateDevice", {d3d9::D3DERR_NOTAVAILABLE});
+    CRenderSystem* p = Start();
+    ASSERT_NE(windx9::GetDevice(), nullptr);
+    EXPECT_EQ(m_iWidth, 96);
+    EXPECT_EQ(m_iHeight, 54);
+    EXPECT_TRUE(m_bFullScreen);
+    EXPECT_EQ(GetOutputWidth(), 96u);
+    EXPECT_EQ(p->GetCurrentTarget()->GetWidth(), 96u);
+    EXPECT_EQ(CRenderSystem::GetDefaultDisplayMode(), 1);
+}
+
+TEST_F(RenderSystemPassesTest, WithoutADeviceInitAndShutdownEndCleanly) {
+    d3d9::test::ScriptResults("CreateDevice", {d3d9::D3DERR_NOTAVAILABLE, d3d9::D3DERR_NOTAVAILABLE});
+    CRenderSystem* p = Start();
+    EXPECT_TRUE(p->IsInitialised());
+    EXPECT_EQ(windx9::GetDevice(), nullptr);
+    EXPECT_FALSE(p->CheckDevice());
+    EXPECT_EQ(p->GetCurrentTarget(), nullptr);
+    EXPECT_EQ(p->GetFinalCopySprite(), nullptr);
+    EXPECT_FALSE(p->Resize(80, 60, false));
+    // A frame without a device does nothing and fails nothing.
+    p->ClearFrameTargets();
+    p->CollectReleasedGfxItems();
+    p->CopyToBackBuffer();
+        p->EndFrame();
+    p->Shutdown();
+    EXPECT_FALSE(p->IsInitialised());
+}
+
+TEST_F(RenderSystemPassesTest, PassKindsSetTheirStatesOnceAndAKindAboveNineIsKindZero) {
+    CRenderSystem* p = Start();
+    CProgramManager* pPrograms = CProgramManager::GetInstance();
+    // D3D values: ZWRITEENABLE 14, ZFUNC 23, CULLMODE 22, ALPHAREF 24, ALPHAFUNC 25,
+    // COLORWRITEENABLE 168; LESS 2, EQUAL 3, LESSEQUAL 4, ALWAYS 8; CW 2, CCW 3.
+    struct SCase {
+        uint32_t uKind;
+        const char* szProgram;  // the manager's current program afterwards (null: none)
+        uint32_t uSortMode;
+        bool bMaterialProgram;
+        std::vector<std::string> lines;
+    };
+    const std::vector<SCase> cases = {
+        {1, "shader_zfill", 1, false, {"SetRenderState(168, 0)", "SetRenderState(14, 1)", "SetRenderState(23, 2)"}},
+        {2, "shader_zfill", 1, false, {"SetRenderState(168, 15)", "SetRenderState(22, 3)"}},
+        {4, "shader_zfill_alphatest", 1, false, {"SetRenderState(15, 1)", "SetRenderState(24, 127)"}},
+        {5, "shadow_pass", 1, false, {"SetRenderState(14, 0)", "SetRenderState(23, 3)", "SetSamplerState(0, 4, 4294967295)"}},
+        {0, nullptr, 0, true, {"SetRenderState(168, 15)", "SetRenderState(25, 8)", "SetRenderState(22, 2)"}},
+        {6, nullptr, 0, true, {"SetRenderState(168, 0)", "SetRenderState(23, 2)"}},
+        {8, "shader_velocity", 1, false, {"SetRenderState(14, 0)", "SetRenderState(23, 4)"}},
+        {9, "shader_velocity", 1, false, {"SetRenderState(15, 1)", "SetRenderState(24, 127)"}},
+        {12, nullptr, 0, true, {"SetRenderState(168, 15)", "SetRenderState(25, 8)", "SetRenderState(22, 2)"}},
+    };
+    const float afVector[4] = {0.5f, 0.0f, 0.0f, 0.0f};
+    const base::math::CMatrix4x4 matrix;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.uKind);
+        pPrograms->SetCurrentProgram(nullptr);
+        const auto lines = Record([&] { p->SetPassKind(c.uKind, nullptr, &matrix, afVector); });
+        for (const std::string& line : c.lines) EXPECT_TRUE(Has(lines, line)) << line;
+        EXPECT_EQ(p->GetPassKind(), c.uKind);
+        EXPECT_EQ(p->GetSortMode(), c.uSortMode);
+        EXPECT_EQ(p->GetMaterialProgram(), c.bMaterialProgram);
+        if (c.szProgram == nullptr) {
+            EXPECT_EQ(pPrograms->GetCurrentProgram(), nullptr);
+        } else {
+            EXPECT_EQ(pPrograms->GetCurrentProgram(), pPrograms->FindProgram(CStrId(c.szProgram)));
+        }
+        // The same kind again sets nothing.
+        EXPECT_TRUE(Record([&] { p->SetPassKind(c.uKind, nullptr, &matrix, afVector); }).empty());
+    }
+
+    // The velocity variants: 0 selects the default program, 0x3200 the alpha-tested one.
+    qvapi::program::CProgram* pVelocity = pPrograms->FindProgram(CStrId("shader_velocity"));
+    p->SetPassKind(8, nullptr, nullptr, nullptr);
+    EXPECT_EQ(pVelocity->GetFeatures(), 0u);
+    const int32_t iPlain = pVelocity->GetSelectedIndex();
+    p->SetPassKind(9, nullptr, nullptr, nullptr);
+    EXPECT_EQ(pVelocity->GetFeatures(), 0x3200u);
+    EXPECT_EQ(pVelocity->GetSelectedIndex(), 1);
+    EXPECT_NE(iPlain, 1);
+
+    // Kinds 4 and 7 capture the texture-transform registers and mark the transform dirty.
+    p->SetPassKind(7, nullptr, nullptr, nullptr);
+    EXPECT_NE(p->GetAlphaTestTransformConstant(), nullptr);
+    EXPECT_NE(p->GetAlphaTestIndexConstant(), nullptr);
+    EXPECT_TRUE(p->IsTextureTransformDirty());
+
+    // ResetAfterDraw goes back to kind 0 without setting its states.
+    p->ResetAfterDraw();
+    EXPECT_EQ(p->GetPassKind(), 0u);
+}
+
+TEST_F(RenderSystemPassesTest, ShadowKindWritesOnlyTheConstantsItsProgramHasAndAlwaysBindsTheTexture) {
+    CRenderSystem* p = Start();
+    CFilterTexture* pShadow = p->GetAuxTarget();
+    const float afVector[4] = {0.5f, 1.0f, 0.0f, 0.0f};
+    const base::math::CMatrix4x4 matrix;
+    qvapi::core::CConstantCache* pCache = qvapi::core::GetImmediateConstantCache();
+
+    p->SetPassKind(5, pShadow->GetHandle(), &matrix, afVector);
+    EXPECT_EQ(pCache->GetDictionary(1).GetCount(), 2u);
+    EXPECT_EQ(windx9::GetStageTexture(0), pShadow->GetHandle());
+
+    // A shadow program without either constant: nothing written, texture and sampler still set.
+    p->SetPassKind(0, nullptr, nullptr, nullptr);
+    pCache->Reset();
+    CProgramManager* pPrograms = CProgramManager::GetInstance();
+    qvapi::program::CProgram* pZFill = pPrograms->FindProgram(CStrId("shader_zfill"));
+    qvapi::program::CProgram* pShadowProgram = pPrograms->FindProgram(CStrId("shadow_pass"));
+    pPrograms->RemoveProgram(CStrId("shadow_pass"));
+    pPrograms->AddProgram(CStrId("shadow_pass"), pZFill);
+    const auto lines = Record([&] { p->SetPassKind(5, pShadow->GetHandle(), &matrix, afVector); });
+    EXPECT_EQ(pCache->GetDictionary(1).GetCount(), 0u);
+    EXPECT_EQ(windx9::GetStageTexture(0), pShadow->GetHandle());
+    EXPECT_TRUE(Has(lines, "SetSamplerState(0, 1, 4)"));  // address U border
+    pPrograms->RemoveProgram(CStrId("shadow_pass"));
+    pPrograms->AddProgram(CStrId("shadow_pass"), pShadowProgram);
+}
+
+TEST_F(RenderSystemPassesTest, RenderableMaskSetsTheSortModeOnlyWithoutAPassKind) {
+    CRenderSystem* p = Start();
+    struct SCase {
+        uint32_t uMask, uMode;
+    };
+    for (const SCase& c : {SCase{1, 3}, SCase{2, 2}, SCase{4, 2}, SCase{8, 2}, SCase{14, 2}, SCase{16, 0}, SCase{3, 0},
+                           SCase{15, 0}}) {
+        SCOPED_TRACE(c.uMask);
+        p->SetRenderableMask(c.uMask);
+        EXPECT_EQ(p->GetRenderableMask(), c.uMask);
+        EXPECT_EQ(p->GetSortMode(), c.uMode);
+        EXPECT_EQ(p->GetDrawContext(0).sortKeys.GetSortMode(), c.uMode);
+        EXPECT_EQ(p->GetDrawContext(1).uPassMask, c.uMask);
+    }
+    p->SetPassKind(1, nullptr, nullptr, nullptr);
+    p->SetRenderableMask(1);
+    EXPECT_EQ(p->GetSortMode(), 1u);
+}
+
+TEST_F(RenderSystemPassesTest, HUDModeAppliesOncePerChange) {
+    CRenderSystem* p = Start();
+    CProgramManager* pPrograms = CProgramManager::GetInstance();
+    const auto on = Record([&] { p->SetHUDMode(true); });
+    EXPECT_TRUE(Has(on, "SetRenderState(27, 1)"));  // blending on
+    EXPECT_TRUE(Has(on, "SetRenderState(7, 0)"));   // depth test off
+    EXPECT_TRUE(Has(on, "SetRenderState(22, 1)"));  // cull none
+    EXPECT_EQ(pPrograms->GetCurrentProgram(), pPrograms->FindProgram(CStrId("shader_hud")));
+    EXPECT_TRUE(Record([&] { p->SetHUDMode(true); }).empty());
+
+    const auto off = Record([&] { p->SetHUDMode(false); });
+    EXPECT_TRUE(Has(off, "SetRenderState(27, 0)"));
+    EXPECT_TRUE(Has(off, "SetRenderState(22, 2)"));
+    EXPECT_EQ(pPrograms->GetCurrentProgram(), nullptr);
+    // The drawing clears the byte after each draw, so the next request applies again.
+    p->SetHUDMode(true);
+    p->ResetAfterDraw();
+    EXPECT_FALSE(Record([&] { p->SetHUDMode(true); }).empty());
+}
+
+TEST_F(RenderSystemPassesTest, TargetStackBindsTheTopAndTheBackBufferWhenEmpty) {
+    CRenderSystem* p = Start();
+    windx9::TRenderTargetInfo* pA = p->GetCurrentTarget()->GetRenderTarget();
+    windx9::TRenderTargetInfo* pB = p->GetAuxTarget()->GetRenderTarget();
+    p->PushRenderTarget(pA);
+    p->PushRenderTarget(pB);
+    EXPECT_EQ(p->GetRenderTarget(), pB);
+    EXPECT_EQ(windx9::GetCurrentRenderTarget(), pB);
+    p->BeginPass(SRenderViewport{0, 0, kWidth, kHeight, 0.0f, 1.0f});
+    p->EndPass();  // a pass keeps the stack's target bound
+    EXPECT_EQ(windx9::GetCurrentRenderTarget(), pB);
+    p->PopRenderTarget();
+    EXPECT_EQ(p->GetRenderTarget(), pA);
+    EXPECT_EQ(windx9::GetCurrentRenderTarget(), pA);
+    EXPECT_EQ(p->GetRenderTargetDepth(), 1u);
+    const auto lines = Record([&] { p->PopRenderTarget(); });
+    EXPECT_EQ(p->GetRenderTarget(), nullptr);
+    EXPECT_EQ(p->GetRenderTargetDepth(), 0u);
+    EXPECT_FALSE(lines.empty());
+    EXPECT_EQ(windx9::GetCurrentRenderTarget(), nullptr);
+}
+
+TEST_F(RenderSystemPassesTest, ResizeRebuildsTargetsAndSettlesAndAFailedResetChangesNothing) {
+    CRenderSystem* p = Start();
+    engine::render::postprocess::CFilterTextureManager::GetInstance()->Acquire(32, 32, 0);
+    ASSERT_TRUE(p->Resize(80, 60, false));
+    EXPECT_EQ(GetOutputWidth(), 80u);
+    EXPECT_EQ(GetAreaHeight(), 48u);
+    EXPECT_EQ(p->GetCurrentTarget()->GetWidth(), 80u);
+    EXPECT_EQ(p->GetAuxTarget()->GetHeight(), 60u);
+    EXPECT_EQ(p->GetCurrentTargetIndex(), 0u);
+    EXPECT_EQ(engine::render::postprocess::CFilterTextureManager::GetInstance()->GetCount(), 0u);
+    EXPECT_EQ(p->GetSettleCountdown(), CRenderSystem::kSettleFrames);
+    for (uint32_t i = 0; i < CRenderSystem::kSettleFrames; ++i) {
+        EXPECT_TRUE(p->IsSettling());
+        p->CopyToBackBuffer();
+        p->EndFrame();
+    }
+    EXPECT_FALSE(p->IsSettling());
+
+    CFilterTexture* pTarget = p->GetCurrentTarget();
+    d3d9::test::ScriptResults("Reset", {d3d9::D3DERR_DEVICELOST});
+    EXPECT_FALSE(p->Resize(96, 54, true));
+    EXPECT_EQ(GetOutputWidth(), 80u);
+    EXPECT_EQ(p->GetCurrentTarget(), pTarget);
+    EXPECT_FALSE(p->IsSettling());
+}
+
+TEST_F(RenderSystemPassesTest, FrameOpeningClearsScreenAndPreviousTargetToBlack) {
+    CRenderSystem* p = Start();
+    CFilterTexture* pPrevious = p->GetPreviousTarget();
+    OpenClearedPass(p, pPrevious->GetRenderTarget(), 1.0f, 0.0f, 0.0f, 1.0f);
+    p->EndPass();
+    p->PopRenderTarget();
+    OpenClearedPass(p, nullptr, 0.0f, 1.0f, 0.0f, 1.0f);
+    p->EndPass();
+
+    p->ClearFrameTargets();
+    for (d3d9::IDirect3DSurface9* pSurface : {windx9::GetBackBufferSurface(), pPrevious->GetRenderTarget()->pColorSurface}) {
+        const std::vector<uint8_t> rgba = Read(pSurface);
+        ASSERT_EQ(rgba.size(), kWidth * kHeight * 4u);
+        const uint8_t* pCentre = Pixel(rgba, kWidth / 2, kHeight / 2);
+        EXPECT_EQ(pCentre[0], 0);
+        EXPECT_EQ(pCentre[1], 0);
+        EXPECT_EQ(pCentre[2], 0);
+    }
+    EXPECT_EQ(p->GetRenderTarget(), nullptr);
+}
+
+TEST_F(RenderSystemPassesTest, FinalCopyPutsThePreviousTargetOnScreenTheRightWayUp) {
+    CRenderSystem* p = Start();
+    p->ClearFrameTargets();
+    // The previous target: red on top, blue below.
+    CFilterTexture* pPrevious = p->GetPreviousTarget();
+    p->PushRenderTarget(pPrevious->GetRenderTarget());
+    p->SetClearFlags(true, true);
+    p->BeginPass(SRenderViewport{0, kHeight / 2, kWidth, kHeight / 2, 0.0f, 1.0f});
+    p->SetClearColor(0.0f, 0.0f, 1.0f);
+    p->Clear();
+    p->EndPass();
+    p->BeginPass(SRenderViewport{0, 0, kWidth, kHeight / 2, 0.0f, 1.0f});
+    p->SetClearColor(1.0f, 0.0f, 0.0f);
+    p->Clear();
+    p->EndPass();
+    p->PopRenderTarget();
+
+    p->CopyToBackBuffer();
+    const std::vector<uint8_t> rgba = Read(windx9::GetBackBufferSurface());
+    ASSERT_EQ(rgba.size(), kWidth * kHeight * 4u);
+    for (uint32_t uX : {0u, kWidth / 2, kWidth - 1}) {
+        SCOPED_TRACE(uX);
+        const uint8_t* pTop = Pixel(rgba, uX, 2);
+        const uint8_t* pBottom = Pixel(rgba, uX, kHeight - 3);
+        EXPECT_EQ(pTop[0], 255);
+        EXPECT_EQ(pTop[2], 0);
+        EXPECT_EQ(pBottom[0], 0);
+        EXPECT_EQ(pBottom[2], 255);
+    }
+}
+
+TEST_F(RenderSystemPassesTest, DepthKindWritesDepthWithoutColourAndShadowKindBlendsByAlpha) {
+    CRenderSystem* p = Start();
+    windx9::TRenderTargetInfo* pTarget = p->GetCurrentTarget()->GetRenderTarget();
+
+    // Kind 1 at depth 0.5: no colour; then kind 3 (depth as grey) passes only in front of it.
+    OpenClearedPass(p, pTarget, 0.0f, 0.0f, 0.0f, 1.0f);
+    p->SetPassKind(1, nullptr, nullptr, nullptr);
+    DrawQuad(0.5f);
+    std::vector<uint8_t> rgba = Read(pTarget->pColorSurface);
+    EXPECT_EQ(Pixel(rgba, kWidth / 2, kHeight / 2)[0], 0);
+    p->SetPassKind(3, nullptr, nullptr, nullptr);
+    DrawQuad(0.75f);
+    rgba = Read(pTarget->pColorSurface);
+    EXPECT_EQ(Pixel(rgba, kWidth / 2, kHeight / 2)[0], 0);
+    DrawQuad(0.25f);
+    rgba = Read(pTarget->pColorSurface);
+    EXPECT_NEAR(Pixel(rgba, kWidth / 2, kHeight / 2)[0], 64, 2);
+    p->EndPass();
+    p->PopRenderTarget();
+    p->ResetAfterDraw();
+
+    // Kind 5: a red shadow texture at half alpha over green, where the depth equals.
+    CFilterTexture* pShadow = p->GetAuxTarget();
+    OpenClearedPass(p, pShadow->GetRenderTarget(), 1.0f, 0.0f, 0.0f, 1.0f);
+    p->EndPass();
+    p->PopRenderTarget();
+    OpenClearedPass(p, pTarget, 0.0f, 1.0f, 0.0f, 0.0f);
+    const float afParams[4] = {0.5f, 0.0f, 0.0f, 0.0f};
+    const base::math::CMatrix4x4 matrix;
+    p->SetPassKind(5, pShadow->GetHandle(), &matrix, afParams);
+    DrawQuad(0.0f);
+    rgba = Read(pTarget->pColorSurface);
+    const uint8_t* pMixed = Pixel(rgba, kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(pMixed[0], 128, 2);
+    EXPECT_NEAR(pMixed[1], 128, 2);
+    EXPECT_EQ(pMixed[2], 0);
+    p->EndPass();
+    p->PopRenderTarget();
+}
+
+}  // namespace
