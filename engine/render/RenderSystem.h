@@ -16,6 +16,7 @@
 #include "base/global/StrId.h"
 #include "base/math/Matrix4x4.h"
 #include "base/math/Vector3D.h"
+#include "engine/render/renderables/TRenderable.h"
 #include "graphics/constants/ConstantTable.h"
 #include "graphics/core/RendererBase.h"
 #include "graphics/draw/DrawContext.h"
@@ -47,6 +48,10 @@ struct TTextureInfo;
 
 namespace qvapi::windx9 {
 struct SDisplayModeSize;
+}
+
+namespace engine::render::services {
+class IRenderService;
 }
 
 namespace engine::render::postprocess {
@@ -305,6 +310,34 @@ public:
     static int32_t DefaultDisplayMode();
 
     // Draw services and render item factories
+    // (engine/render/facade; the renderable lists are engine/render/renderables)
+    using TRenderable = ::engine::render::TRenderable;
+    // The draw service of a scene slot: the loading-screen service when
+    // bLoadScreen, else the 3D post-process service (uOption, b3D) when b3D,
+    // else the 2D post-process service (uOption, 0). Not initialised; null
+    // when memory is exhausted.
+    static services::IRenderService* CreateDrawService(bool b3D, uint32_t uOption, bool bLoadScreen);
+    // The render item behind a scene item, or null (memory exhausted, or a
+    // kind this build does not make yet).
+    static IRenderItem* CreateRenderModel();
+    static IRenderItem* CreateRenderAnimationSkeletal();
+    static IRenderItem* CreateRenderAnimationSkeletalSecondary();
+    static IRenderItem* CreateRenderAnimationCamera();
+    static IRenderItem* CreateRenderCamera();
+    static IRenderItem* CreateRenderLightAmbient(const base::global::CStrId& name);
+    static IRenderItem* CreateRenderLightDirectional(const base::global::CStrId& name);
+    static IRenderItem* CreateRenderLightSpot(const base::global::CStrId& name);
+    static IRenderItem* CreateRenderLightOmni(const base::global::CStrId& name);
+    static IRenderItem* CreateRenderEffectParticleSystem();
+    static IRenderItem* CreateRenderEffectRagdoll();
+    static IRenderItem* CreateRenderEffectCurveModels();
+    static IRenderItem* CreateRenderEffectCurveParticles();
+    static IRenderItem* CreateRenderEffectCustomMaterial();
+    static IRenderItem* CreateRenderEffectLightning();
+    static IRenderItem* CreateRenderSprite();
+    static IRenderItem* CreateRenderSpriteGrid();
+    static IRenderItem* CreateRenderText();
+    static IRenderItem* CreateRenderFont();
 
 private:
     // Starts the device with the settings, falling back to a chosen mode once.

@@ -1,0 +1,390 @@
+// Drawing the collected renderables: the order, the light set, the
+// visibility test and the draw of each kind.
+#include <mutex>
+
+#include "app/window/ScreenSizes.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/camera/RenderCamera.h"
+#include "engine/render/renderItems/IRenderItem.h"
+#include "engine/render/renderables/RenderableLists.h"
+#include "engine/scene/spatial/VertexCloud.h"
+#include "graphics/camera/Camera.h"
+#include "graphics/d3d9/Buffers.h"
+#include "graphics/d3d9/DeviceContext.h"
+#include "graphics/d3d9/RenderStates.h"
+#include "graphics/d3d9/Textures.h"
+#include "graphics/draw/DrawContext.h"
+#include "graphics/draw/FeatureWord.h"
+#include "graphics/draw/LightList.h"
+#include "graphics/draw/MeshDrawing.h"
+#include "graphics/draw/PackConstants.h"
+#include "graphics/materials/CustomMaterial.h"
+#include "graphics/materials/Material.h"
+#include "graphics/materials/MaterialDefinition.h"
+#include "graphics/models/GeometryDrawRecord.h"
+#include "graphics/models/Model.h"
+#include "graphics/particles/ParticleLink.h"
+#include "graphics/particles/ParticleSet.h"
+#include "graphics/particles/ParticleSystem.h"
+#include "graphics/programs/ProgramManager.h"
+#include "graphics/res/TextureResource.h"
+#include "graphics/sprites/GridMesh.h"
+#include "graphics/sprites/Sprite.h"
+
+namespace engine::render {
+
+namespace {
+
+using qvapi::draw::kPixelConstants;
+using qvapi::draw::kVertexConstants;
+
+// Constant ids of the HUD program: transform (four registers), clip origin, clip size.
+constexpr uint32_t kHudTransformId = 1;
+constexpr uint32_t kHudClipOriginId = 88;
+constexpr uint32_t kHudClipSizeId = 89;
+
+// Pass kinds whose meshes are drawn only when alpha-tested.
+constexpr uint32_t kPassAlphaDepth = 4;
+constexpr uint32_t kPassAlphaDepthLight = 7;
+constexpr uint32_t kPassAlphaVelocity = 9;
+
+// The shadow offsets in pixels: small and large.
+constexpr float kSmallOffsets[4][2] = {{1.0f, 2.0f}, {2.0f, 2.0f}, {1.0f, 1.0f}, {2.0f, 1.0f}};
+constexpr float kLargeOffsets[4][2] = {{2.0f, 4.0f}, {4.0f, 4.0f}, {2.0f, 2.0f}, {4.0f, 2.0f}};
+
+// The HUD values a sprite and a grid mesh share.
+struct SHudValues {
+    const base::math::CMatrix4x4* pTransform = nullptr;
+    qvapi::windx9::TTextureInfo* pTexture = nullptr;
+    qvapi::windx9::TVtxBufferInfo* pVertexBuffer = nullptr;
+    qvapi::windx9::TIdxBufferInfo* pIndexBuffer = nullptr;
+    uint32_t uBlendOperation = 0;
+    uint32_t uBlendSource = 0;
+    uint32_t uBlendDestination = 0;
+    bool bClip = false;
+    float afClip[6] = {};  // centre x, y, half width, height, border x, y
+    float fClipValue = 0.0f;
+    uint32_t uShadow = 0;  // 0 none, 1 small, 2 large
+};
+
+CRenderCamera* FindRenderCamera(IRenderItem* pItem) {
+    return pItem != nullptr ? static_cast<CRenderCamera*>(pItem->GetInterface("CRenderCamera")) : nullptr;
+}
+
+// One HUD draw at the offset (pixels); bInPlace puts the clip value into the clip origin.
+void DrawHudOnce(const SHudValues& hud, const SRenderViewport& viewport, float fDx, float fDy, bool bInPlace) {
+    const float fW = static_cast<float>(viewport.uWidth);
+    const float fH = static_cast<float>(viewport.uHeight);
+    const float* c = hud.afClip;
+    const float fScreenFix =
+        hud.bClip ? static_cast<float>(GetOutputHeight()) - static_cast<float>(GetAreaHeight()) + fH : 0.0f;
+    qvapi::draw::SetPackVector(kPixelConstants, kHudClipOriginId, c[0] * fW + static_cast<float>(viewport.uX),
+                               c[1] * fH + static_cast<float>(viewport.uY), fScreenFix,
+                               bInPlace ? hud.fClipValue : 0.0f);
+    if (hud.bClip) {
+        qvapi::draw::SetPackVector(kPixelConstants, kHudClipSizeId, c[2] * fW, c[3] * fH, c[4] * fW + 1.0f,
+                                   c[5] * fH + 1.0f);
+    }
+    base::math::CMatrix4x4 transform = hud.pTransform != nullptr ? *hud.pTransform : base::math::CMatrix4x4();
+    transform.m_af[3] += fDx / fW;
+    transform.m_af[7] += fDy / fH;
+    qvapi::draw::ApplyAspectScale(transform, fW / fH, true);
+    qvapi::draw::SetPackMatrix(kVertexConstants, kHudTransformId, transform);
+    if (qvapi::core::CConstantCache* pCache = qvapi::core::GetImmediateConstantCache()) pCache->Upload();
+    qvapi::windx9::BindVertexBuffer(hud.pVertexBuffer);
+    {
+        std::lock_guard<std::recursive_mutex> guard(qvapi::windx9::GetResourceLock());
+        qvapi::windx9::BindIndexBuffer(hud.pIndexBuffer);
+    }
+    if (hud.pIndexBuffer != nullptr && qvapi::windx9::GetCurrentIndexBuffer() == hud.pIndexBuffer &&
+        hud.pVertexBuffer != nullptr && qvapi::windx9::GetCurrentVertexBuffer() == hud.pVertexBuffer) {
+        qvapi::windx9::DrawIndexed();
+    }
+}
+
+}  // namespace
+
+// The texture of the material's first slot, or null.
+static qvapi::windx9::TTextureInfo* FirstTexture(const qvapi::CMaterial& material) {
+    const qvapi::TMaterialTextureSlot* pSlot = material.GetTextureSlot(0);
+    if (pSlot == nullptr || pSlot->pTexture == nullptr) return nullptr;
+    return pSlot->pTexture->pTexture;
+}
+
+void CRenderableLists::DrawRenderables(uint32_t uMask, bool bSorted) {
+    CRenderSystem* pSystem = CRenderSystem::GetInstance();
+    if (pSystem == nullptr) return;
+    if (m_renderables.GetCount() == 0) {
+        if (pSystem->IsHUDMode()) pSystem->SetHUDMode(false);
+        return;
+    }
+    pSystem->SetRenderableMask(uMask);
+    for (uint32_t c = 0; c < 2; ++c) {
+        qvapi::draw::SDrawContext& context = pSystem->GetDrawContext(c);
+        context.uPassMask = uMask;
+        if (context.pState == nullptr) continue;
+        qvapi::draw::ClearLightList(context.pState->lights);
+        if (pSystem->GetPassKind() != 0) continue;
+        for (uint32_t i = 0; i < m_lights.GetCount(); ++i) {
+            if (m_weights[i] > kLightWeightMin) qvapi::draw::AddLight(context.pState->lights, m_lights[i], m_weights[i]);
+        }
+    }
+    BuildOrder(bSorted);
+    for (uint32_t i = 0; i < m_order.GetCount(); ++i) {
+        if ((m_order[i]->uMask & uMask) != 0) DrawRenderable(*m_order[i]);
+    }
+    if (pSystem->IsHUDMode()) pSystem->SetHUDMode(false);
+}
+
+void CRenderableLists::DrawOpaqueAgain() {
+    for (uint32_t i = 0; i < m_order.GetCount(); ++i) {
+        if ((m_order[i]->uMask & TRenderable::kMaskOpaque) != 0) DrawRenderable(*m_order[i]);
+    }
+    CRenderSystem* pSystem = CRenderSystem::GetInstance();
+    if (pSystem != nullptr && pSystem->IsHUDMode()) pSystem->SetHUDMode(false);
+}
+
+uint32_t CRenderableLists::ComputeSortKey(const TRenderable& renderable) {
+    CRenderSystem* pSystem = CRenderSystem::GetInstance();
+    qvapi::draw::SDrawContext& context = pSystem->GetDrawContext(0);
+    const qvapi::camera::CCamera* pCamera = pSystem->GetGfxCamera();
+    const base::math::CVector3D eye = pCamera != nullptr ? pCamera->m_position : base::math::CVector3D();
+    qvapi::draw::SFeatureRecord features;
+    base::math::CVector3D centre;
+    uint32_t uLayer = 0;
+    if (renderable.uKind == TRenderable::E_KIND_MODEL_MESH) {
+        const auto* pEntry = static_cast<const qvapi::geom::TDrawEntry*>(renderable.pElement);
+        if (pEntry->pMesh != nullptr) {
+            centre = pEntry->pMesh->localCentre;
+            qvapi::draw::BuildGeometryFeatures(pEntry->pMesh, features);
+        }
+        if (pEntry->pMaterial != nullptr) qvapi::draw::BuildMaterialFeatures(features, pEntry->pMaterial, context.pState);
+        uLayer = pEntry->uByte;
+        if (renderable.pMatrices != nullptr && renderable.pMatrices->GetCount() > 0) {
+            centre = (*renderable.pMatrices)[0].TransformPoint(centre);
+        }
+    } else if (renderable.uKind == TRenderable::E_KIND_PARTICLE_SET) {
+        const auto* pSet = static_cast<const qvapi::particle::CParticleSet*>(renderable.pElement);
+        centre = pSet->GetWorldMatrix().GetTranslation();
+    }
+    return context.sortKeys.MakeSortKey(eye, centre, uLayer, features);
+}
+
+bool CRenderableLists::IsVisible(const TRenderable& renderable) {
+    CRenderSystem* pSystem = CRenderSystem::GetInstance();
+    if (pSystem == nullptr || pSystem->GetPassKind() != 0) return true;
+    const auto* pModel = dynamic_cast<const qvapi::geom::CModel*>(renderable.pItem);
+    if (pModel == nullptr || pModel->GetMeshCulling() == 0) return true;
+    const auto* pEntry = static_cast<const qvapi::geom::TDrawEntry*>(renderable.pElement);
+    if (pEntry == nullptr || pEntry->pMesh == nullptr) return true;
+    CRenderCamera* pCamera = FindRenderCamera(pSystem->GetCameraItem());
+    if (pCamera == nullptr) return true;
+    m_pCloud->Clear();
+    for (const base::math::CVector3D& corner : pEntry->pMesh->aWorldCorners) m_pCloud->AddPoint(corner);
+    return pCamera->IsVertexCloudVisible(*m_pCloud);
+}
+
+void CRenderableLists::DrawRenderable(TRenderable& renderable) {
+    ++m_uDrawCount;
+    switch (renderable.uKind) {
+    case TRenderable::E_KIND_MODEL_MESH:
+        DrawModel(renderable);
+        return;
+    case TRenderable::E_KIND_SPRITE:
+    case TRenderable::E_KIND_SPRITE_GRID_OR_TEXT:
+        DrawHud(renderable);
+        return;
+    case TRenderable::E_KIND_PARTICLE_SET:
+        DrawParticles(renderable);
+        return;
+    case TRenderable::E_KIND_CUSTOM_MATERIAL:
+        DrawCustomMaterial(renderable);
+        return;
+    default:
+        return;
+    }
+}
+
+void CRenderableLists::DrawModel(TRenderable& renderable) {
+    auto* pModel = dynamic_cast<qvapi::geom::CModel*>(renderable.pItem);
+    if (pModel == nullptr || pModel->m_matrices.GetCount() == 0) return;
+    if (renderable.pElement == nullptr) {
+        CRenderSystem* pSystem = CRenderSystem::GetInstance();
+        for (uint32_t i = 0; i < pModel->GetDrawEntryCount(); ++i) {
+            TRenderable mesh = renderable;
+            mesh.pElement = const_cast<qvapi::geom::TDrawEntry*>(pModel->GetDrawEntry(i));
+            if (pSystem->GetPassKind() == 0 && pModel->GetMeshCulling() != 0 && !IsVisible(mesh)) continue;
+            DrawEntry(renderable, *pModel->GetDrawEntry(i), nullptr);
+        }
+        return;
+    }
+    if (renderable.bChecked == 0) {
+        renderable.bChecked = IsVisible(renderable) ? 1 : 0;
+        if (renderable.bChecked == 0) return;
+    }
+    const auto& entry = *static_cast<const qvapi::geom::TDrawEntry*>(renderable.pElement);
+    const uint32_t uPass = CRenderSystem::GetInstance()->GetPassKind();
+    if (uPass == kPassAlphaDepth || uPass == kPassAlphaDepthLight || uPass == kPassAlphaVelocity) {
+        // Only alpha-tested meshes with a texture draw in these passes.
+        const qvapi::CMaterial* pMaterial = entry.pMaterial;
+        if (pMaterial == nullptr || pMaterial->GetByte177() == 0) return;
+        qvapi::windx9::TTextureInfo* pTexture = FirstTexture(*pMaterial);
+        if (pTexture == nullptr) return;
+        {
+            std::lock_guard<std::recursive_mutex> guard(qvapi::windx9::GetResourceLock());
+            qvapi::windx9::BindTexture(0, pTexture);
+        }
+        qvapi::windx9::SetAlphaFunc(pMaterial->GetWord184());
+    }
+    DrawEntry(renderable, entry, nullptr);
+}
+
+void CRenderableLists::DrawEntry(const TRenderable& renderable, const qvapi::geom::TDrawEntry& entry,
+                                 const qvapi::CMaterial* pMaterial) {
+    auto* pModel = dynamic_cast<qvapi::geom::CModel*>(renderable.pItem);
+    if (pModel == nullptr || pModel->m_matrices.GetCount() == 0) return;
+    CRenderSystem* pSystem = CRenderSystem::GetInstance();
+    qvapi::draw::SDrawContext& context = pSystem->GetDrawContext(0);
+    const base::math::CMatrix4x4* pInstances = pModel->m_matrices.GetData();
+    const base::math::CMatrix4x4* pSeconds =
+        pModel->m_previousMatrices.GetCount() > 0 ? pModel->m_previousMatrices.GetData() : nullptr;
+    const uint32_t uCount = pModel->m_matrices.GetCount();
+    context.pInstances = pInstances;
+    context.pSeconds = pSeconds;
+    context.uInstanceCount = uCount;
+    if (context.pMatrices != nullptr) {
+        context.pMatrices->pInstances = pInstances;
+        context.pMatrices->pSeconds = pSeconds;
+        context.pMatrices->uInstanceCount = uCount;
+    }
+    if (pMaterial != nullptr) {
+        qvapi::geom::TDrawEntry covered = entry;
+        covered.pMaterial = const_cast<qvapi::CMaterial*>(pMaterial);
+        qvapi::draw::DrawMesh(context, covered);
+    } else {
+        qvapi::draw::DrawMesh(context, entry);
+    }
+    context.pInstances = nullptr;
+    context.pSeconds = nullptr;
+    context.uInstanceCount = 0;
+    if (context.pMatrices != nullptr) {
+        context.pMatrices->pInstances = nullptr;
+        context.pMatrices->pSeconds = nullptr;
+        context.pMatrices->uInstanceCount = 0;
+    }
+}
+
+void CRenderableLists::DrawHud(TRenderable& renderable) {
+    CRenderSystem* pSystem = CRenderSystem::GetInstance();
+    pSystem->SetHUDMode(true);
+    SHudValues hud;
+    if (renderable.uKind == TRenderable::E_KIND_SPRITE) {
+        const auto* pSprite = dynamic_cast<const qvapi::geom::CSprite*>(renderable.pItem);
+        if (pSprite == nullptr) return;
+        hud.pTransform = &pSprite->GetTransform();
+        hud.pTexture = pSprite->GetTexture();
+        hud.pVertexBuffer = pSprite->GetVertexBuffer();
+        hud.pIndexBuffer = pSprite->GetIndexBuffer();
+        hud.uBlendOperation = pSprite->GetBlendOperation();
+        hud.uBlendSource = pSprite->GetBlendSource();
+        hud.uBlendDestination = pSprite->GetBlendDestination();
+        hud.bClip = pSprite->GetShaderSwitch() != 0;
+        const float* apPairs[3] = {pSprite->GetPair0(), pSprite->GetPair1(), pSprite->GetPair2()};
+        for (uint32_t i = 0; i < 3; ++i) {
+            hud.afClip[2 * i] = apPairs[i][0];
+            hud.afClip[2 * i + 1] = apPairs[i][1];
+        }
+        hud.fClipValue = pSprite->GetShaderValue();
+        // A sprite's shadow always takes the small pattern.
+        hud.uShadow = pSprite->GetModeValue() != 0 ? 1 : 0;
+    } else {
+        const auto* pMesh = dynamic_cast<const qvapi::geom::CGridMesh*>(renderable.pItem);
+        if (pMesh == nullptr) return;
+        hud.pTexture = pMesh->GetTexture();
+        hud.pVertexBuffer = pMesh->GetVertexBuffer();
+        hud.pIndexBuffer = pMesh->GetIndexBuffer();
+        hud.uBlendOperation = pMesh->GetBlendOperation();
+        hud.uBlendSource = pMesh->GetBlendSource();
+        hud.uBlendDestination = pMesh->GetBlendDestination();
+        hud.bClip = pMesh->GetShaderSwitch() != 0;
+        for (uint32_t i = 0; i < 6; ++i) hud.afClip[i] = pMesh->GetRectangle()[i];
+        hud.fClipValue = pMesh->GetShaderValue();
+        hud.uShadow = pMesh->GetModeValue() <= 2 ? pMesh->GetModeValue() : 0;
+    }
+    if (qvapi::core::CProgramManager::GetInstance()->GetCurrentProgram() == nullptr) return;
+    const SRenderViewport& viewport = pSystem->GetViewport();
+    // A viewport without area has nowhere to put the sprite (and would divide by 0).
+    if (viewport.uWidth == 0 || viewport.uHeight == 0) return;
+    qvapi::windx9::SetBlendOperation(hud.uBlendOperation);
+    qvapi::windx9::SetBlendFunc(hud.uBlendSource, hud.uBlendDestination);
+    if (hud.pTexture != nullptr) {
+        std::lock_guard<std::recursive_mutex> guard(qvapi::windx9::GetResourceLock());
+        qvapi::windx9::BindTexture(0, hud.pTexture);
+        qvapi::windx9::SetTextureStageEnabled(0, true);
+    }
+    if (hud.uShadow != 0) {
+        const float(*pOffsets)[2] = hud.uShadow == 1 ? kSmallOffsets : kLargeOffsets;
+        for (uint32_t i = 0; i < 4; ++i) {
+            DrawHudOnce(hud, viewport, pOffsets[i][0], pOffsets[i][1], false);
+            ++m_uDrawCount;
+        }
+    }
+    DrawHudOnce(hud, viewport, 0.0f, 0.0f, true);
+}
+
+void CRenderableLists::DrawParticles(TRenderable& renderable) {
+    CRenderSystem* pSystem = CRenderSystem::GetInstance();
+    if (pSystem->IsHUDMode()) pSystem->SetHUDMode(false);
+    auto* pSystemItem = dynamic_cast<qvapi::particle::CParticleSystem*>(renderable.pItem);
+    if (pSystemItem == nullptr) return;
+    const qvapi::camera::CCamera* pCamera = pSystem->GetGfxCamera();
+    base::math::CVector3D viewDirection(0.0f, 0.0f, 1.0f);
+    if (pCamera != nullptr) viewDirection = base::math::CVector3D(pCamera->m_view.m_af[8], pCamera->m_view.m_af[9], pCamera->m_view.m_af[10]);
+    for (uint32_t s = 0; s < pSystemItem->GetSetCount(); ++s) {
+        qvapi::particle::CParticleSet* pSet = pSystemItem->GetSet(s);
+        if (renderable.pElement != nullptr && renderable.pElement != pSet) continue;
+        pSet->BuildVertices(viewDirection);
+        const qvapi::SGeometryDrawRecord* pRecord = pSet->GetDrawRecord();
+        if (pRecord == nullptr) continue;
+        for (uint32_t c = 0; c < 2; ++c) {
+            qvapi::draw::SDrawContext& context = pSystem->GetDrawContext(c);
+            for (uint32_t l = 0; l < pSystemItem->GetLinkCount(); ++l) {
+                const qvapi::particle::SParticleLink* pLink = pSystemItem->GetLink(l);
+                if (pLink->pDrawRecord != pRecord || pLink->pMaterial == nullptr || context.pState == nullptr) continue;
+                if ((pLink->pMaterial->GetFlags() & context.uPassMask) == 0) continue;
+                qvapi::draw::ApplyMeshProgram(*pLink->pMaterial, *context.pState);
+                qvapi::draw::SMatrixContext matrices;
+                matrices.pInstances = &pSet->GetWorldMatrix();
+                matrices.uInstanceCount = 1;
+                matrices.pCamera = context.pState->pCamera != nullptr ? context.pState->pCamera : pCamera;
+                qvapi::draw::DrawGeometry(*pRecord, matrices);
+            }
+        }
+    }
+}
+
+void CRenderableLists::DrawCustomMaterial(TRenderable& renderable) {
+    auto* pCustom = static_cast<qvapi::CCustomMaterial*>(renderable.pElementValue);
+    if (pCustom == nullptr || pCustom->GetModelCount() == 0 || pCustom->GetMaterial() == nullptr) return;
+    CRenderSystem* pSystem = CRenderSystem::GetInstance();
+    if (pSystem->IsHUDMode()) pSystem->SetHUDMode(false);
+    qvapi::draw::SDrawContext& context = pSystem->GetDrawContext(0);
+    const uint32_t uSavedMask = context.uPassMask;
+    const uint32_t uSavedSort = context.sortKeys.GetSortMode();
+    context.uPassMask = 15;
+    context.sortKeys.SetSortMode(qvapi::builders::CSortKeyBuilder::MODE_NONE);
+    for (uint32_t m = 0; m < pCustom->GetModelCount(); ++m) {
+        const auto* pModel = dynamic_cast<const qvapi::geom::CModel*>(pCustom->GetModel(m));
+        if (pModel == nullptr) continue;
+        TRenderable model;
+        model.uKind = TRenderable::E_KIND_MODEL_MESH;
+        model.pItem = const_cast<qvapi::geom::CModel*>(pModel);
+        for (uint32_t i = 0; i < pModel->GetDrawEntryCount(); ++i) {
+            DrawEntry(model, *pModel->GetDrawEntry(i), pCustom->GetMaterial());
+        }
+    }
+    context.uPassMask = uSavedMask;
+    context.sortKeys.SetSortMode(uSavedSort);
+}
+
+}  // namespace engine::render
