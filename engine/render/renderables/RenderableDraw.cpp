@@ -9,6 +9,7 @@
 #include "engine/render/renderables/RenderableLists.h"
 #include "engine/scene/spatial/VertexCloud.h"
 #include "graphics/camera/Camera.h"
+#include "graphics/constants/ImmediateConstants.h"
 #include "graphics/d3d9/Buffers.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/d3d9/RenderStates.h"

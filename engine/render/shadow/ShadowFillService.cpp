@@ -6,10 +6,12 @@
 #include "app/window/ScreenSizes.h"
 #include "base/mem/Memory.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/camera/RenderCamera.h"
 #include "engine/render/lights/IRenderLight.h"
 #include "engine/render/lights/RenderLightDirectional.h"
 #include "engine/render/lights/RenderLightSpot.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
+#include "engine/render/renderables/RenderableLists.h"
 #include "engine/scene/spatial/Range3f.h"
 #include "engine/scene/spatial/Sphere.h"
 #include "graphics/camera/Camera.h"
@@ -32,6 +34,8 @@ constexpr float kSpotFarWithoutRadius = 50000.0f;
 constexpr float kOrthoHalfSize = static_cast<float>(CShadowFillService::kShadowMapWidth) / 2.0f;
 // A caster's cube has this half-size per unit of its bounding radius.
 constexpr float kCasterCubeScale = 0.7f;
+// The pass kind of the fill: depth as colour, back faces.
+constexpr uint32_t kFillPassKind = 2;
 
 // The world matrix of a caster: the first of its model's instance matrices.
 CMatrix4x4 WorldMatrixOf(IRenderItem& item) {
@@ -203,6 +207,41 @@ void CShadowFillService::Fill(CRenderCamera* pCamera, const TItemList& casters) 
     if (m_bEnabled == 0 || casters.GetCount() == 0 || pCamera == nullptr || m_pShadowLight == nullptr) return;
     // A fit that stops leaves the camera's last view: the fill goes on with it.
     FitShadowCamera(casters);
+    if (m_pShadowMap == nullptr || m_pShadowCamera == nullptr) return;
+
+    CRenderSystem* pSystem = CRenderSystem::GetInstance();
+    // The outermost rows and columns are never drawn: they keep the clear value.
+    SRenderViewport viewport;
+    viewport.uX = 1;
+    viewport.uY = 1;
+    viewport.uWidth = kShadowMapWidth - 2;
+    viewport.uHeight = kShadowMapHeight - 2;
+    viewport.fMinDepth = 0.0f;
+    viewport.fMaxDepth = 1.0f;
+    pSystem->PushRenderTarget(m_pShadowMap);
+    pSystem->SetPassKind(kFillPassKind, nullptr, nullptr, nullptr);
+    pSystem->SetClearDepth(1.0f);
+    pSystem->SetClearColor(1.0f, 1.0f, 1.0f);
+    pSystem->SetClearFlags(true, true);
+    // Binding the target made the whole map the device's viewport: the clear covers the border too.
+    pSystem->Clear();
+    pSystem->BeginPass(viewport);
+    pSystem->SetCamera(nullptr, m_pShadowCamera);
+    CRenderableLists* pLists = CRenderableLists::GetInstance();
+    pLists->CollectRenderables(kCasterCategoryMask, casters, kCasterKindMask);
+    pLists->DrawRenderables(TRenderable::kMaskOpaque, true);
+    pSystem->EndPass();
+    pSystem->SetPassKind(0, nullptr, nullptr, nullptr);
+    pSystem->PopRenderTarget();
 }
+
+void CShadowFillService::Draw(engine::utils::IMultiInterface* pCamera, const TRenderItemList& items,
+                              const d3d9::D3DVIEWPORT9&, bool, bool, float, float, float, float) {
+    auto* pRenderCamera =
+        pCamera != nullptr ? static_cast<CRenderCamera*>(pCamera->GetInterface("CRenderCamera")) : nullptr;
+    Fill(pRenderCamera, items);
+}
+
+void CShadowFillService::SetOption(const base::global::CStrId&, const float*) {}
 
 }  // namespace engine::render::services

@@ -10,6 +10,7 @@
 
 #include "base/global/RntVector.h"
 #include "base/math/Matrix4x4.h"
+#include "engine/render/services/IBasicRenderDrawService.h"
 
 namespace qvapi::camera {
 class CCamera;
@@ -27,9 +28,9 @@ class IRenderLight;
 
 namespace engine::render::services {
 
-class CShadowFillService {
+class CShadowFillService : public IBasicRenderDrawService {
 public:
-    using TItemList = base::global::CRntVector<IRenderItem*>;
+    using TItemList = TRenderItemList;
 
     // The shadow map's size and the aspect of its camera (width / height).
     static constexpr uint32_t kShadowMapWidth = 2048;
@@ -43,14 +44,19 @@ public:
 
     // Enabled, identity light matrix, near 0, far 1, nothing made yet.
     CShadowFillService() = default;
-    virtual ~CShadowFillService() = default;
+    ~CShadowFillService() override = default;
     CShadowFillService(const CShadowFillService&) = delete;
     CShadowFillService& operator=(const CShadowFillService&) = delete;
 
     // No shadow light; makes the shadow camera and the shadow map.
-    virtual void Init();
+    void Init() override;
     // No shadow light; releases the camera and the map; disabled from then on.
-    virtual void Shutdown();
+    void Shutdown() override;
+    // Fill with the camera's render camera and the items; the rest is not used.
+    void Draw(engine::utils::IMultiInterface* pCamera, const TRenderItemList& items, const d3d9::D3DVIEWPORT9& viewport,
+              bool bClearColor, bool bClearDepth, float fRed, float fGreen, float fBlue, float fDepth) override;
+    // No options.
+    void SetOption(const base::global::CStrId& key, const float* pValues) override;
 
     // The light that casts the shadow this frame (null for none).
     void SetShadowLight(IRenderLight* pLight) { m_pShadowLight = pLight; }
