@@ -318,10 +318,11 @@ void CRenderableLists::DrawHud(TRenderable& renderable) {
     if (viewport.uWidth == 0 || viewport.uHeight == 0) return;
     qvapi::windx9::SetBlendOperation(hud.uBlendOperation);
     qvapi::windx9::SetBlendFunc(hud.uBlendSource, hud.uBlendDestination);
-    if (hud.pTexture != nullptr) {
+    {
+        // An untextured item samples no texture (stage off), as the screen quads do.
         std::lock_guard<std::recursive_mutex> guard(qvapi::windx9::GetResourceLock());
         qvapi::windx9::BindTexture(0, hud.pTexture);
-        qvapi::windx9::SetTextureStageEnabled(0, true);
+        qvapi::windx9::SetTextureStageEnabled(0, hud.pTexture != nullptr);
     }
     if (hud.uShadow != 0) {
         const float(*pOffsets)[2] = hud.uShadow == 1 ? kSmallOffsets : kLargeOffsets;

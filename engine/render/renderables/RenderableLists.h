@@ -16,6 +16,7 @@ namespace qvapi {
 class CMaterial;
 }
 namespace qvapi::geom {
+class CSprite;
 struct TDrawEntry;
 }
 namespace qvapi::light {
@@ -110,8 +111,9 @@ private:
     uint32_t m_uDrawCount = 0;
 };
 
-// Draws one post-process filter as a full-screen quad into its destination;
-// nothing for a null or disabled filter or one without quad or program.
-void DrawFilter(postprocess::CFilterBase* pFilter);
+// Draws one post-process filter as a full-screen quad (the quad sprite its
+// chain gave it) into its destination; nothing for a null or disabled
+// filter or one without quad or program.
+void DrawFilter(postprocess::CFilterBase* pFilter, const qvapi::geom::CSprite* pQuad);
 
 }  // namespace engine::render
