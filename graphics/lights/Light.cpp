@@ -106,6 +106,17 @@ const float* CLight::GetColour(uint32_t uIndex) const {
     }
 }
 
+void CLight::SetColour(uint32_t uIndex, const float afColour[4]) {
+    float* apColours[4] = {m_afColour0, m_afColour1, m_afColour2, m_afColour3};
+    std::copy(afColour, afColour + 4, apColours[uIndex < 4 ? uIndex : 3]);
+}
+
+bool CLight::HasCurves() const {
+    return m_pDistanceStartCurve != nullptr || m_pDistanceEndCurve != nullptr || m_pPositionCurves != nullptr ||
+           m_pColour1Curves != nullptr || m_pColour0Curves != nullptr || m_pColour2Curves != nullptr ||
+           m_pColour3Curves != nullptr || m_pDirectionCurves != nullptr;
+}
+
 void CLight::Bind() {
     const res::CRenderRes* pRes = GetRenderRes();
     const res::CLightSetResource* pSet = pRes != nullptr ? pRes->GetLightSetResource() : nullptr;
@@ -146,7 +157,7 @@ void CLight::Bind() {
     m_fDistanceEnd = ReadFloatAt(image, uRecord + res::kLightDistanceEndAt);
     m_fAngleStart = ReadFloatAt(image, uRecord + res::kLightAngleStartAt);
     m_fAngleEnd = ReadFloatAt(image, uRecord + res::kLightAngleEndAt);
-    m_bReserved = 0;
+    m_bCastsShadows = 0;
     m_fFactor = ReadFloatAt(image, uRecord + res::kLightFactorAt);
     uint32_t uLoopMode = 0;
     image.ReadWord(uRecord + res::kLightLoopModeAt, uLoopMode);

@@ -73,6 +73,25 @@ public:
     float GetRawDistanceEnd() const { return m_fDistanceEnd; }
     const TCurveChannel1* GetDistanceStartCurve() const { return m_pDistanceStartCurve; }
     const TCurveChannel1* GetDistanceEndCurve() const { return m_pDistanceEndCurve; }
+    // True when the bound record animates any value.
+    bool HasCurves() const;
+
+    // The render side's writes (the render light is where the engine changes a light).
+    void SetKind(int32_t iKind) { m_iKind = iKind; }
+    void SetPosition(const base::math::CVector3D& v) { m_position = v; }
+    void SetDirection(const base::math::CVector3D& v) { m_direction = v; }
+    // Colour uIndex (0 to 3, as GetColour) from four floats, unclamped.
+    void SetColour(uint32_t uIndex, const float afColour[4]);
+    void SetRawDistanceStart(float f) { m_fDistanceStart = f; }
+    void SetRawDistanceEnd(float f) { m_fDistanceEnd = f; }
+    void SetRawAngleStart(float f) { m_fAngleStart = f; }
+    void SetRawAngleEnd(float f) { m_fAngleEnd = f; }
+    float GetRawAngleStart() const { return m_fAngleStart; }
+    float GetRawAngleEnd() const { return m_fAngleEnd; }
+    void SetFactor(float f) { m_fFactor = f; }
+    // The casts-shadows byte (cleared by every bind).
+    void SetCastsShadows(bool b) { m_bCastsShadows = b ? 1 : 0; }
+    bool GetCastsShadows() const { return m_bCastsShadows != 0; }
 
 private:
     void FreeCurves();
@@ -88,7 +107,7 @@ private:
     float m_fDistanceEnd = 0.0f;
     float m_fAngleStart = 0.0f;
     float m_fAngleEnd = 0.0f;
-    uint8_t m_bReserved = 0;
+    uint8_t m_bCastsShadows = 0;
     float m_fFactor = 1.0f;
     int32_t m_iLoopMode = 0;
     float m_fLength = 0.0f;
