@@ -9,6 +9,7 @@
 #include "engine/render/effects/RenderEffectCurveParticles.h"
 #include "engine/render/effects/RenderEffectParticleSystem.h"
 #include "engine/render/facade/FacadeAlloc.h"
+#include "engine/render/lights/RenderLightFactory.h"
 #include "engine/render/model/RenderModelFactory.h"
 
 namespace engine::render {
@@ -24,9 +25,15 @@ IRenderItem* CRenderSystem::CreateRenderAnimationCamera() {
 IRenderItem* CRenderSystem::CreateRenderCamera() { return facade::NewRenderObject<CRenderCamera>(); }
 
 IRenderItem* CRenderSystem::CreateRenderLightAmbient(const base::global::CStrId&) { return nullptr; }
-IRenderItem* CRenderSystem::CreateRenderLightDirectional(const base::global::CStrId&) { return nullptr; }
-IRenderItem* CRenderSystem::CreateRenderLightSpot(const base::global::CStrId&) { return nullptr; }
-IRenderItem* CRenderSystem::CreateRenderLightOmni(const base::global::CStrId&) { return nullptr; }
+IRenderItem* CRenderSystem::CreateRenderLightDirectional(const base::global::CStrId& name) {
+    return render::CreateRenderLightDirectional(name);
+}
+IRenderItem* CRenderSystem::CreateRenderLightSpot(const base::global::CStrId& name) {
+    return render::CreateRenderLightSpot(name);
+}
+IRenderItem* CRenderSystem::CreateRenderLightOmni(const base::global::CStrId& name) {
+    return render::CreateRenderLightOmni(name);
+}
 IRenderItem* CRenderSystem::CreateRenderEffectParticleSystem() { return render::CreateRenderEffectParticleSystem(); }
 IRenderItem* CRenderSystem::CreateRenderEffectRagdoll() { return nullptr; }
 IRenderItem* CRenderSystem::CreateRenderEffectCurveModels() { return render::CreateRenderEffectCurveModels(); }

@@ -42,22 +42,43 @@ TEST(RenderFacadeTest, EachSlotGetsTheServiceOfItsBranch) {
     }
 }
 
-TEST(RenderFacadeTest, CameraFactoriesMakeCameraItemsAndTheOthersAnswerNull) {
-    IRenderItem* pCamera = CRenderSystem::CreateRenderCamera();
-    ASSERT_NE(pCamera, nullptr);
-    EXPECT_EQ(pCamera->GetCategory(), E_RENDER_CATEGORY_CAMERA);
-    EXPECT_NE(pCamera->GetInterface("CRenderCamera"), nullptr);
-    IRenderItem* pAnimation = CRenderSystem::CreateRenderAnimationCamera();
-    ASSERT_NE(pAnimation, nullptr);
-    EXPECT_EQ(pAnimation->GetCategory(), E_RENDER_CATEGORY_ANIMATION);
-    EXPECT_NE(pAnimation->GetInterface("CRenderAnimationCamera"), nullptr);
-    base::mem::Delete(pCamera);
-    base::mem::Delete(pAnimation);
-
+TEST(RenderFacadeTest, FactoriesMakeTheirKindsAndTheOthersAnswerNull) {
     const base::global::CStrId name("LampA");
-    EXPECT_EQ(CRenderSystem::CreateRenderModel(), nullptr);
-    EXPECT_EQ(CRenderSystem::CreateRenderLightOmni(name), nullptr);
-    EXPECT_EQ(CRenderSystem::CreateRenderSprite(), nullptr);
-    EXPECT_EQ(CRenderSystem::CreateRenderFont(), nullptr);
+    struct SCase {
+        const char* pszName;
+        IRenderItem* (*pfnCreate)(const base::global::CStrId&);
+        uint32_t uCategory;  // 0: the kind is not made yet
+        const char* pszInterface;
+    };
+    const SCase aCases[] = {
+        {"camera", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderCamera(); },
+         E_RENDER_CATEGORY_CAMERA, "CRenderCamera"},
+        {"camera animation", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderAnimationCamera(); },
+         E_RENDER_CATEGORY_ANIMATION, "CRenderAnimationCamera"},
+        {"model", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderModel(); },
+         E_RENDER_CATEGORY_MODEL, "CRenderModel"},
+        {"skeletal animation", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderAnimationSkeletal(); },
+         E_RENDER_CATEGORY_ANIMATION, "CRenderAnimationSkeletal"},
+        {"particle effect", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderEffectParticleSystem(); },
+         E_RENDER_CATEGORY_EFFECT, "CRenderEffectParticleSystem"},
+        {"omni light", [](const base::global::CStrId& n) { return CRenderSystem::CreateRenderLightOmni(n); },
+         E_RENDER_CATEGORY_LIGHT, "CRenderLightOmni"},
+        {"spot light", [](const base::global::CStrId& n) { return CRenderSystem::CreateRenderLightSpot(n); },
+         E_RENDER_CATEGORY_LIGHT, "CRenderLightSpot"},
+        {"sprite", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderSprite(); }, 0, nullptr},
+        {"font", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderFont(); }, 0, nullptr},
+    };
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        IRenderItem* pItem = c.pfnCreate(name);
+        if (c.uCategory == 0) {
+            EXPECT_EQ(pItem, nullptr);
+            continue;
+        }
+        ASSERT_NE(pItem, nullptr);
+        EXPECT_EQ(pItem->GetCategory(), c.uCategory);
+        EXPECT_NE(pItem->GetInterface(c.pszInterface), nullptr);
+        base::mem::Delete(pItem);
+    }
     qvapi::windx9::DrainReleaseQueues();
 }
