@@ -12,7 +12,7 @@ namespace tools::level {
 
 namespace {
 
-// Splits a line into words: blanks separate, "..." quotes; a "#" outside quotes ends the line.
+// Splits a line into words: blanks separate, "..." quotes; a word starting with "#" ends the line.
 bool SplitWords(const std::string& line, std::vector<std::string>* pWords, std::string* pError) {
     pWords->clear();
     size_t i = 0;
@@ -32,8 +32,7 @@ bool SplitWords(const std::string& line, std::vector<std::string>* pWords, std::
             i = close + 1;
         } else {
             size_t end = i;
-            while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' && line[end] != '#')
-                ++end;
+            while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
             pWords->push_back(line.substr(i, end - i));
             i = end;
         }

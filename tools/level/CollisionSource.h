@@ -3,8 +3,9 @@
 // ("i" count, "fff" each), the polygons ("i" count, "iiissb" each) and the
 // segments ("i" count, "ffffffi" each).
 //
-// Source lines ("#" starts a comment, words split at blanks, "..." quotes a
-// word that holds blanks or is empty):
+// Source lines (words split at blanks; a word starting with "#" starts a
+// comment, so "MOVING_FLOOR#120" is a name; "..." quotes a word that holds
+// blanks, starts with "#" or is empty):
 //   header <8 characters>                       optional, default "BQVCD001"
 //   vertex <x> <y> <z>
 //   polygon <v0> <v1> <v2> <name> <collision ID> [<enabled 0|1>]

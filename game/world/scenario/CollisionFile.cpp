@@ -1,6 +1,7 @@
 // The collision file and Wavefront readers.
 #include "game/world/scenario/CollisionFile.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -73,6 +74,8 @@ bool ReadCount(CRntFile& file, uint32_t uSize, uint32_t uMinSize, const char* sz
     return true;
 }
 
+bool IsFinite(const CVector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 // The player animation set joins the game manager's list.
 void AddAnimSet(const char* szName) {
     if (CGameManager* pManager = CGameManager::GetInstance()) pManager->AddAnimSetToLoad(CRntString(szName));
@@ -137,6 +140,11 @@ bool ReadCollisionData(CRntFile& file, TPolyList& target, CScenario* pScenario) 
         if (!bValid) {
             LOG_DEBUG(kLogChannel, "collision data: polygon %d names a vertex outside 0..%d; skipped", i,
                       iVertexCount - 1);
+            continue;
+        }
+        for (int32_t iIndex : aiIndex) bValid = bValid && IsFinite(vertices.GetData()[iIndex]);
+        if (!bValid) {
+            LOG_DEBUG(kLogChannel, "collision data: polygon %d has a corner that is not a finite point; skipped", i);
             continue;
         }
         CScenarioPoly* pPolygon = base::mem::New<CScenarioPoly>(base::mem::E_ALLOC_COLL);
@@ -221,9 +229,14 @@ bool ReadObjCollisionData(CRntFile& file, TPolyList& target) {
                           vertices.GetCount());
                 continue;
             }
+            const CVector3D* pVertices = vertices.GetData();
+            for (int32_t i = 0; i < 3; ++i) bValid = bValid && IsFinite(pVertices[aiNumber[i] - 1]);
+            if (!bValid) {
+                LOG_DEBUG(kLogChannel, "obj line %d: a face has a corner that is not a finite point; skipped", iLine);
+                continue;
+            }
             CScenarioPoly* pPolygon = base::mem::New<CScenarioPoly>(base::mem::E_ALLOC_COLL);
             if (pPolygon == nullptr) return false;
-            const CVector3D* pVertices = vertices.GetData();
             pPolygon->SetCorners(pVertices[aiNumber[0] - 1], pVertices[aiNumber[1] - 1], pVertices[aiNumber[2] - 1]);
             pPolygon->SetKind(CScenarioPoly::E_KIND_DEFAULT);
             pPolygon->ApplyNameFlags(CRntString("SLOWFALL"));

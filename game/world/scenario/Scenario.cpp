@@ -1,6 +1,7 @@
 // The scenario's collision: loading, the spatial subdivision and its upkeep.
 #include "game/world/scenario/Scenario.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "base/log/Log.h"
@@ -26,6 +27,15 @@ bool RemoveFirst(base::global::CRntList<T>& list, const T& value) {
         }
     }
     return false;
+}
+
+// A polygon with a corner at infinity or NaN would touch every box and keep the
+// cutting going: it stays out of the leaves.
+bool HasFiniteCorners(const CScenarioPoly& polygon) {
+    for (const CVector3D* p : {&polygon.GetA(), &polygon.GetB(), &polygon.GetC()}) {
+        if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->z)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -64,6 +74,11 @@ void CScenario::BuildSpatialNodes() {
     CVector3D vMin(kBoundsStart, kBoundsStart, kBoundsStart);
     CVector3D vMax(0.0f, 0.0f, 0.0f);
     for (const CScenarioPoly* pPolygon : m_Polygons) {
+        if (!HasFiniteCorners(*pPolygon)) {
+            LOG_DEBUG("world", "scenario '%s': a polygon with a corner not finite stays out of the leaves",
+                      m_sScenarioID.CStr());
+            continue;
+        }
         for (const CVector3D* pCorner : {&pPolygon->GetA(), &pPolygon->GetB(), &pPolygon->GetC()}) {
             vMin = CVector3D::Min(vMin, *pCorner);
             vMax = CVector3D::Max(vMax, *pCorner);
@@ -79,7 +94,8 @@ void CScenario::BuildSpatialNodes() {
 void CScenario::BuildNode(CQuad* pQuad, int32_t iDepth, TQuadList& interior) {
     TPolyList& polygons = pQuad->GetPolygons();
     for (CScenarioPoly* pPolygon : m_Polygons) {
-        if (pPolygon->IsInLeaves() && pQuad->IntersectsPolygon(*pPolygon)) polygons.PushBack(pPolygon);
+        if (pPolygon->IsInLeaves() && HasFiniteCorners(*pPolygon) && pQuad->IntersectsPolygon(*pPolygon))
+            polygons.PushBack(pPolygon);
     }
     if (polygons.GetCount() <= kMaxLeafPolygons || iDepth >= kMaxBuildDepth) {
         if (polygons.GetCount() > kMaxLeafPolygons) {
@@ -109,9 +125,11 @@ void CScenario::BuildNode(CQuad* pQuad, int32_t iDepth, TQuadList& interior) {
         m_Leaves.PushBack(pQuad);
         return;
     }
+    // An interior box's list is not needed once it is cut.
+    polygons.Clear();
+    interior.PushBack(pQuad);
     BuildNode(pLower, iDepth + 1, interior);
     BuildNode(pUpper, iDepth + 1, interior);
-    interior.PushBack(pQuad);
 }
 
 void CScenario::RemovePolygons(const TPolyList& polygons) {

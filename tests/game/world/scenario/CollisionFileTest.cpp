@@ -112,13 +112,17 @@ TEST_F(CollisionFileTest, ShortMissingAndBadIndexFiles) {
     }
     EXPECT_TRUE(target.IsEmpty());
 
-    // A polygon naming a vertex that does not exist is skipped.
+    // A polygon naming a vertex that does not exist, or one not a finite point, is skipped.
     m_files.Put("BadIndex.bqvcd", scenario_test::CollisionBytes(R"(
 vertex 0 0 0
 vertex 1 0 0
 vertex 0 1 0
-polygon 0 1 3 Ground ""
+vertex inf 0 0
+vertex 0 nan 0
+polygon 0 1 5 Ground ""
 polygon 0 -1 2 Ground ""
+polygon 0 1 3 Ground ""
+polygon 4 1 2 Ground ""
 polygon 2 1 0 Kept ""
 )"));
     ASSERT_TRUE(scenario.LoadCollision("BadIndex.bqvcd"));
@@ -165,7 +169,9 @@ TEST_F(CollisionFileTest, WavefrontFacesOfThreeBecomeSlowFallPolygons) {
                                         "f 1/1/1 2/2/2 3/3/3\n"
                                         "f 1 2 3 4\n"
                                         "f 2 4 9\n"
-                                        "F  4   3 2\n"));
+                                        "F  4   3 2\n"
+                                        "v inf 0 0\n"
+                                        "f 1 2 5\n"));
     CScenario scenario(CRntString("LevelA"), CRntString("Cave"));
     ASSERT_TRUE(scenario.LoadCollision("Cave.obj"));
     ASSERT_EQ(scenario.GetPolygons().GetCount(), 2);

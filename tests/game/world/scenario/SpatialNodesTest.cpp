@@ -2,6 +2,8 @@
 // the cutting limit, and taking run-time polygons out again.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/mem/Memory.h"
 #include "game/world/scenario/Quad.h"
 #include "game/world/scenario/Scenario.h"
@@ -126,6 +128,19 @@ TEST_F(SpatialNodesTest, CuttingStopsAtTheDepthLimit) {
     }
     EXPECT_GE(iCrowded, 1);
     EXPECT_LT(LeafCount(), 4096);
+}
+
+TEST_F(SpatialNodesTest, CornersNotFiniteStayOutOfTheLeaves) {
+    // Forty polygons with a corner at infinity would touch every box ever cut.
+    for (int32_t i = 0; i < 40; ++i) {
+        AddPolygon(&m_scenario, CVector3D(float(i), 0, 0), CVector3D(float(i) + 1, 0, 0), CVector3D(INFINITY, 1, 0));
+    }
+    CScenarioPoly* pPlain = AddPolygon(&m_scenario, CVector3D(0, 0, 0), CVector3D(2, 0, 0), CVector3D(0, 2, 0));
+    m_scenario.BuildSpatialNodes();
+    ASSERT_EQ(LeafCount(), 1);
+    EXPECT_EQ(Leaf(0).GetMaximum(), CVector3D(2, 2, 0));
+    ASSERT_EQ(Leaf(0).GetPolygons().GetCount(), 1);
+    EXPECT_EQ(Leaf(0).GetPolygons().GetHead()->m_value, pPlain);
 }
 
 TEST_F(SpatialNodesTest, RemovePolygonsTakesThemOutOfEveryList) {
