@@ -97,21 +97,26 @@ void CScenario::BuildNode(CQuad* pQuad, int32_t iDepth, TQuadList& interior) {
         if (pPolygon->IsInLeaves() && HasFiniteCorners(*pPolygon) && pQuad->IntersectsPolygon(*pPolygon))
             polygons.PushBack(pPolygon);
     }
-    if (polygons.GetCount() <= kMaxLeafPolygons || iDepth >= kMaxBuildDepth) {
+    const CVector3D& vMin = pQuad->GetMinimum();
+    const CVector3D& vMax = pQuad->GetMaximum();
+    const CVector3D& vCentre = pQuad->GetCentre();
+    const CVector3D& vSize = pQuad->GetSize();
+    const bool bCutAcrossX = vSize.y < vSize.x;
+    // A box too thin to cut (no size left, or a centre that rounds onto a side)
+    // would give two copies of itself: it stays a leaf.
+    const bool bCuttable = bCutAcrossX ? (vMin.x < vCentre.x && vCentre.x < vMax.x)
+                                       : (vMin.y < vCentre.y && vCentre.y < vMax.y);
+    if (polygons.GetCount() <= kMaxLeafPolygons || iDepth >= kMaxBuildDepth || !bCuttable) {
         if (polygons.GetCount() > kMaxLeafPolygons) {
-            LOG_DEBUG("world", "scenario '%s': a leaf of %d polygons at the cutting limit", m_sScenarioID.CStr(),
+            LOG_DEBUG("world", "scenario '%s': a leaf of %d polygons that is cut no further", m_sScenarioID.CStr(),
                       polygons.GetCount());
         }
         m_Leaves.PushBack(pQuad);
         return;
     }
-    const CVector3D& vMin = pQuad->GetMinimum();
-    const CVector3D& vMax = pQuad->GetMaximum();
-    const CVector3D& vCentre = pQuad->GetCentre();
-    const CVector3D& vSize = pQuad->GetSize();
     CQuad* pLower = nullptr;
     CQuad* pUpper = nullptr;
-    if (vSize.y < vSize.x) {
+    if (bCutAcrossX) {
         pLower = base::mem::New<CQuad>(base::mem::E_ALLOC_LOGIC, vMin, CVector3D(vCentre.x, vMax.y, vMax.z));
         pUpper = base::mem::New<CQuad>(base::mem::E_ALLOC_LOGIC, CVector3D(vCentre.x, vMin.y, vMin.z), vMax);
     } else {

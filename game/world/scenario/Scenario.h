@@ -24,8 +24,9 @@ public:
     using TPolyList = base::global::CRntList<CScenarioPoly*>;
     using TQuadList = base::global::CRntList<CQuad*>;
 
-    // Leaf boxes are cut at most this many times; a box at this depth stays a
-    // leaf even when more than kMaxLeafPolygons polygons touch it.
+    // Leaf boxes are cut at most this many times; a box at this depth (or one
+    // too thin to cut) stays a leaf even when more than kMaxLeafPolygons
+    // polygons touch it.
     static constexpr int32_t kMaxBuildDepth = 16;
     // A box touched by more polygons than this is cut in two.
     static constexpr int32_t kMaxLeafPolygons = 32;

@@ -128,6 +128,13 @@ TEST_F(SpatialNodesTest, CuttingStopsAtTheDepthLimit) {
     }
     EXPECT_GE(iCrowded, 1);
     EXPECT_LT(LeafCount(), 4096);
+
+    // Forty polygons in one point: a box without size is never cut.
+    CScenario point(CRntString("LevelA"), CRntString("Point"));
+    for (int32_t i = 0; i < 40; ++i) AddPolygon(&point, CVector3D(0, 0, 0), CVector3D(0, 0, 0), CVector3D(0, 0, 0));
+    point.BuildSpatialNodes();
+    ASSERT_EQ(point.GetLeaves().GetCount(), 1);
+    EXPECT_EQ(point.GetLeaves().GetHead()->m_value->GetPolygons().GetCount(), 40);
 }
 
 TEST_F(SpatialNodesTest, CornersNotFiniteStayOutOfTheLeaves) {
