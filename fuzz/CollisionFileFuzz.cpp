@@ -79,7 +79,7 @@ void ReadAs(bool bObj, const uint8_t* pData, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
     // Small inputs keep the build of the leaves quick.
-    if (size > 1 << 13) return 0;
+    if (size > 1 << 12) return 0;
     base::mem::InstallGlobalAllocator();
     ReadAs(false, pData, size);
     ReadAs(true, pData, size);

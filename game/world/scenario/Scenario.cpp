@@ -87,11 +87,12 @@ void CScenario::BuildSpatialNodes() {
     CQuad* pRoot = base::mem::New<CQuad>(base::mem::E_ALLOC_LOGIC, vMin, vMax);
     if (pRoot == nullptr) return;
     TQuadList interior;
-    BuildNode(pRoot, 0, interior);
+    int32_t iBoxes = 1;
+    BuildNode(pRoot, 0, interior, iBoxes);
     for (CQuad* pQuad : interior) base::mem::Delete(pQuad);
 }
 
-void CScenario::BuildNode(CQuad* pQuad, int32_t iDepth, TQuadList& interior) {
+void CScenario::BuildNode(CQuad* pQuad, int32_t iDepth, TQuadList& interior, int32_t& iBoxes) {
     TPolyList& polygons = pQuad->GetPolygons();
     for (CScenarioPoly* pPolygon : m_Polygons) {
         if (pPolygon->IsInLeaves() && HasFiniteCorners(*pPolygon) && pQuad->IntersectsPolygon(*pPolygon))
@@ -106,7 +107,8 @@ void CScenario::BuildNode(CQuad* pQuad, int32_t iDepth, TQuadList& interior) {
     // would give two copies of itself: it stays a leaf.
     const bool bCuttable = bCutAcrossX ? (vMin.x < vCentre.x && vCentre.x < vMax.x)
                                        : (vMin.y < vCentre.y && vCentre.y < vMax.y);
-    if (polygons.GetCount() <= kMaxLeafPolygons || iDepth >= kMaxBuildDepth || !bCuttable) {
+    if (polygons.GetCount() <= kMaxLeafPolygons || iDepth >= kMaxBuildDepth || !bCuttable ||
+        iBoxes + 2 > kMaxBuildBoxes) {
         if (polygons.GetCount() > kMaxLeafPolygons) {
             LOG_DEBUG("world", "scenario '%s': a leaf of %d polygons that is cut no further", m_sScenarioID.CStr(),
                       polygons.GetCount());
@@ -130,11 +132,12 @@ void CScenario::BuildNode(CQuad* pQuad, int32_t iDepth, TQuadList& interior) {
         m_Leaves.PushBack(pQuad);
         return;
     }
+    iBoxes += 2;
     // An interior box's list is not needed once it is cut.
     polygons.Clear();
     interior.PushBack(pQuad);
-    BuildNode(pLower, iDepth + 1, interior);
-    BuildNode(pUpper, iDepth + 1, interior);
+    BuildNode(pLower, iDepth + 1, interior, iBoxes);
+    BuildNode(pUpper, iDepth + 1, interior, iBoxes);
 }
 
 void CScenario::RemovePolygons(const TPolyList& polygons) {

@@ -28,6 +28,10 @@ public:
     // too thin to cut) stays a leaf even when more than kMaxLeafPolygons
     // polygons touch it.
     static constexpr int32_t kMaxBuildDepth = 16;
+    // The build makes at most this many boxes (leaves and interior boxes);
+    // once it has, no box is cut further. Scenarios need far fewer; the cap
+    // bounds the work that damaged data can cause.
+    static constexpr int32_t kMaxBuildBoxes = 16384;
     // A box touched by more polygons than this is cut in two.
     static constexpr int32_t kMaxLeafPolygons = 32;
     // The starting best distance of the nearest queries.
@@ -165,7 +169,8 @@ private:
     // Deletes every leaf with its polygon list.
     void DeleteLeaves();
     // Fills the box's list, then keeps it as a leaf or cuts it; interior boxes go to the list.
-    void BuildNode(CQuad* pQuad, int32_t iDepth, TQuadList& interior);
+    // iBoxes counts the boxes made so far.
+    void BuildNode(CQuad* pQuad, int32_t iDepth, TQuadList& interior, int32_t& iBoxes);
 
     base::global::CRntString m_sLevelID;
     base::global::CRntString m_sScenarioID;

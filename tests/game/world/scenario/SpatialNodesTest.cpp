@@ -129,6 +129,17 @@ TEST_F(SpatialNodesTest, CuttingStopsAtTheDepthLimit) {
     EXPECT_GE(iCrowded, 1);
     EXPECT_LT(LeafCount(), 4096);
 
+    // Forty needles reaching far up: every slab of every cut holds them all,
+    // so only the cap on boxes stops the build.
+    CScenario needles(CRntString("LevelA"), CRntString("Needles"));
+    for (int32_t i = 0; i < 40; ++i) {
+        const float x = float(i);
+        AddPolygon(&needles, CVector3D(x, 0, 0), CVector3D(x + 1, 0, 0), CVector3D(20, 1e15f, 0));
+    }
+    needles.BuildSpatialNodes();
+    EXPECT_LE(needles.GetLeaves().GetCount(), CScenario::kMaxBuildBoxes);
+    EXPECT_GT(needles.GetLeaves().GetCount(), 1);
+
     // Forty polygons in one point: a box without size is never cut.
     CScenario point(CRntString("LevelA"), CRntString("Point"));
     for (int32_t i = 0; i < 40; ++i) AddPolygon(&point, CVector3D(0, 0, 0), CVector3D(0, 0, 0), CVector3D(0, 0, 0));
