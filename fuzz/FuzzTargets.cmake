@@ -28,6 +28,7 @@ function(project_fuzz_each callback)
   _project_fuzz_one(${callback} camera_animation CameraAnimation FUZZ graphics_camera SEEDS tools_render)
   _project_fuzz_one(${callback} font_file FontFile FUZZ graphics_fonts SEEDS tools_render)
   _project_fuzz_one(${callback} particle_system ParticleSystem FUZZ graphics_particles SEEDS tools_render)
+  _project_fuzz_one(${callback} collision_file CollisionFile FUZZ game_world_scenario SEEDS tools_level)
 endfunction()
 
 function(_project_fuzz_one callback name stem)

@@ -151,6 +151,12 @@ public:
     bool IsLoading() const { return m_bLoading; }
     // Set by the scenario change while it runs.
     void SetLoading(bool bLoading) { m_bLoading = bLoading; }
+    // Adds a player animation set to load with the level unless it is listed.
+    void AddAnimSetToLoad(const base::global::CRntString& sName) {
+        if (!m_AnimSetsToLoad.Contains(sName)) m_AnimSetsToLoad.PushBack(sName);
+    }
+    // The player animation sets to load with the level.
+    const base::global::CRntList<base::global::CRntString>& GetAnimSetsToLoad() const { return m_AnimSetsToLoad; }
     // Adds (bRemove false) or removes a pause reason; repeated adds keep one.
     void SetPauseRequest(const base::global::CStrId& id, bool bRemove);
     // Number of pause reasons held; the window layer only repaints while it is above 0.
