@@ -75,14 +75,13 @@ TEST_F(FrameTest, AFrameRunsThroughEverySlotsServiceWithAnEmptyScene) {
     for (int iFrame = 0; iFrame < 2; ++iFrame) {
         const auto lines = Record([&] {
             // The frame's opening, the slots, the filter, the engine's frame end, the present.
-            pSystem->ClearFrameTargets();
+            CRenderSystem::BeginFrame();
             for (uint32_t i = 0; i < 8; ++i)
                 apServices[i]->Draw(i == 0 || i == 3 ? &camera : nullptr, empty, viewport, i == 0, i == 0, 0.0f, 0.5f,
                                     0.0f, 1.0f);
             DrawFilter(&filter, pQuad);
-            pSystem->CollectReleasedGfxItems();
-            pSystem->CopyToBackBuffer();
-            pSystem->EndFrame();
+            CRenderSystem::EndEngineFrame();
+            CRenderSystem::PresentFrame();
         });
         EXPECT_GE(Count(lines, "Clear("), 1u);
         EXPECT_EQ(Count(lines, "BeginScene()"), Count(lines, "EndScene()"));
