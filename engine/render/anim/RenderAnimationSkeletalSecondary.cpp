@@ -25,32 +25,20 @@ void CRenderAnimationSkeletalSecondary::ReleaseGfxItem() {
 
 void CRenderAnimationSkeletalSecondary::LoadResource(base::res::CRes* pResource) {
     CRenderAnimation::LoadResource(pResource);
-    if (m_pAnimation != nullptr) {
-        qvapi::item::CGfxItemManager::GetInstance()->Destroy(m_pAnimation);
-        m_pAnimation = nullptr;
-    }
-    if (pResource == nullptr) return;
-    m_pAnimation = CreateSkeletalAnimationGfxItem(pResource);
-    if (m_pAnimation == nullptr) return;
+    if (!ReplacePlayerAnimation(m_pAnimation, pResource, m_models)) return;
     const float fFrames = m_pAnimation->GetLength();
     SetDuration(fFrames / GetFrameRate());
     SetFrameCount(TruncateFrame(fFrames));
+    // Models kept from an earlier animation follow the new one.
     for (uint32_t i = 0; i < m_models.GetCount(); ++i) {
-        qvapi::geom::CModel* pModel = m_models[i]->GetGfxModel();
-        if (pModel != nullptr) pModel->BindAnimation(*m_pAnimation);
         if (m_models[i]->GetSecondaryAnimation() == this) m_models[i]->SetSecondaryAnimation(this);
     }
 }
 
 int CRenderAnimationSkeletalSecondary::AddModel(IRenderItem* pItem) {
-    auto* pModel = pItem != nullptr ? static_cast<CRenderModel*>(pItem->GetInterface("CRenderModel")) : nullptr;
-    if (pModel == nullptr) return -1;
-    for (uint32_t i = 0; i < m_models.GetCount(); ++i) {
-        if (m_models[i] == pModel) return static_cast<int>(i);
-    }
-    if (!m_models.PushBack(pModel)) return -1;
-    if (m_pAnimation != nullptr && pModel->GetGfxModel() != nullptr) pModel->GetGfxModel()->BindAnimation(*m_pAnimation);
-    return static_cast<int>(m_models.GetCount() - 1);
+    bool bAdded = false;
+    const int iIndex = AddPlayerModel(m_models, pItem, m_pAnimation, bAdded);
+    return iIndex;
 }
 
 void CRenderAnimationSkeletalSecondary::Animate(float fTime, bool bAdvanceModels) {
