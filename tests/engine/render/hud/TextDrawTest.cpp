@@ -1,5 +1,6 @@
-// A text drawn on the headless device: its cells take the glyphs where the
-// font's glyph records place them on the atlas.
+// HUD items over the headless device and real files: a sprite's texture and
+// its reference, and a text whose cells take the glyphs where the font
+// places them on the atlas.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,12 +16,14 @@
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
 #include "engine/render/hud/RenderFont.h"
+#include "engine/render/hud/RenderSprite.h"
 #include "engine/render/hud/RenderText.h"
 #include "graphics/fonts/FontResource.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/res/RenderRes.h"
 #include "graphics/res/RenderResKindLoader.h"
 #include "graphics/sprites/GridMesh.h"
+#include "graphics/sprites/Sprite.h"
 #include "tools/render/RenderSource.h"
 
 using base::global::CStrId;
@@ -67,12 +70,40 @@ protected:
     std::filesystem::path m_root;
 };
 
+const char* const kAtlasHeader = "texture\nname RoomA/atlas\nformat 1 2\nsize 8 4\nlevel\n";
+const char* const kAtlasRow = "FF0000FF FF0000FF FF0000FF FF0000FF 00FF00FF 00FF00FF 00FF00FF 00FF00FF\n";
+
+// A sprite takes its own reference on the texture and returns it at release.
+TEST_F(TextDrawTest, ASpriteTakesTheTextureSizeAndReturnsItsReference) {
+    std::string atlas = kAtlasHeader;
+    for (int y = 0; y < 4; ++y) atlas += kAtlasRow;
+    PutFile("RoomA/atlas.bctex", Build(atlas));
+    base::res::CResManager* pResources = base::res::CResManager::GetInstance();
+    base::res::CRes* pDescriptor =
+        pResources->LoadResource(CStrId("RoomA/atlas.bctex"), base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_GRX);
+    ASSERT_NE(pDescriptor, nullptr);
+
+    engine::render::CRenderSprite sprite;
+    sprite.LoadResource(pDescriptor);
+    ASSERT_NE(sprite.GetSprite(), nullptr);
+    EXPECT_NE(sprite.GetSprite()->GetTexture(), nullptr);
+    EXPECT_EQ(sprite.GetTextureWidth(), 8u);
+    EXPECT_EQ(sprite.GetTextureHeight(), 4u);
+    // Loading again does not pile up references.
+    sprite.LoadResource(pDescriptor);
+    sprite.ReleaseGfxItem();
+    EXPECT_EQ(sprite.GetGfxItem(), nullptr);
+    EXPECT_NE(pResources->FindResource(CStrId("RoomA/atlas.bctex")), nullptr);
+    pResources->ReleaseResource(pDescriptor);
+    EXPECT_EQ(pResources->FindResource(CStrId("RoomA/atlas.bctex")), nullptr);
+}
+
 // An 8 x 4 atlas of a red and a green 4 x 4 square side by side; 'A' is the
 // green glyph, 'B' the red one. The text "AB" at reference width 16 makes
 // two cells 0.5 wide and 0.5 high from the origin.
 TEST_F(TextDrawTest, GlyphsLandWhereTheFontPlacesThem) {
-    std::string atlas = "texture\nname RoomA/atlas\nformat 1 2\nsize 8 4\nlevel\n";
-    for (int y = 0; y < 4; ++y) atlas += "FF0000FF FF0000FF FF0000FF FF0000FF 00FF00FF 00FF00FF 00FF00FF 00FF00FF\n";
+    std::string atlas = kAtlasHeader;
+    for (int y = 0; y < 4; ++y) atlas += kAtlasRow;
     PutFile("RoomA/atlas.bctex", Build(atlas));
     std::string font = "font\ntexture RoomA/atlas.bctex\ntable Main 8 4\nrange 32 35\n"
                        "glyph 4 0 4 4\nglyph 0 0 4 4\nmap 1";
