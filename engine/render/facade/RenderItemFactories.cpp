@@ -9,6 +9,7 @@
 #include "engine/render/effects/RenderEffectCurveParticles.h"
 #include "engine/render/effects/RenderEffectParticleSystem.h"
 #include "engine/render/facade/FacadeAlloc.h"
+#include "engine/render/hud/HudItemFactories.h"
 #include "engine/render/lights/RenderLightFactory.h"
 #include "engine/render/model/RenderModelFactory.h"
 
@@ -40,9 +41,9 @@ IRenderItem* CRenderSystem::CreateRenderEffectCurveModels() { return render::Cre
 IRenderItem* CRenderSystem::CreateRenderEffectCurveParticles() { return render::CreateRenderEffectCurveParticles(); }
 IRenderItem* CRenderSystem::CreateRenderEffectCustomMaterial() { return nullptr; }
 IRenderItem* CRenderSystem::CreateRenderEffectLightning() { return nullptr; }
-IRenderItem* CRenderSystem::CreateRenderSprite() { return nullptr; }
-IRenderItem* CRenderSystem::CreateRenderSpriteGrid() { return nullptr; }
-IRenderItem* CRenderSystem::CreateRenderText() { return nullptr; }
-IRenderItem* CRenderSystem::CreateRenderFont() { return nullptr; }
+IRenderItem* CRenderSystem::CreateRenderSprite() { return render::CreateRenderSprite(); }
+IRenderItem* CRenderSystem::CreateRenderSpriteGrid() { return render::CreateRenderSpriteGrid(); }
+IRenderItem* CRenderSystem::CreateRenderText() { return render::CreateRenderText(); }
+IRenderItem* CRenderSystem::CreateRenderFont() { return render::CreateRenderFont(); }
 
 }  // namespace engine::render

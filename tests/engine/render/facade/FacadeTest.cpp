@@ -65,8 +65,14 @@ TEST(RenderFacadeTest, FactoriesMakeTheirKindsAndTheOthersAnswerNull) {
          E_RENDER_CATEGORY_LIGHT, "CRenderLightOmni"},
         {"spot light", [](const base::global::CStrId& n) { return CRenderSystem::CreateRenderLightSpot(n); },
          E_RENDER_CATEGORY_LIGHT, "CRenderLightSpot"},
-        {"sprite", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderSprite(); }, 0, nullptr},
-        {"font", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderFont(); }, 0, nullptr},
+        {"sprite", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderSprite(); },
+         E_RENDER_CATEGORY_SPRITE, "CRenderSprite"},
+        {"sprite grid", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderSpriteGrid(); },
+         E_RENDER_CATEGORY_SPRITE_GRID, "CRenderSpriteGrid"},
+        {"text", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderText(); },
+         E_RENDER_CATEGORY_TEXT, "CRenderText"},
+        {"font", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderFont(); },
+         E_RENDER_CATEGORY_FONT, "CRenderFont"},
     };
     for (const SCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
