@@ -223,10 +223,8 @@ void CShadowLightingRenderDrawService::CollectModel(IRenderItem* pItem) {
     if (pItem->CastsShadows()) {
         engine::spatial::CSphere sphere;
         pItem->GetBoundingSphere(sphere);
+        // The model's sphere follows its position already: it is tested where it stands.
         if (sphere.GetRadius() < kCasterMinRadius) sphere.SetRadius(kCasterDefaultRadius);
-        const auto* pGfx = dynamic_cast<const qvapi::geom::CModel*>(pItem->GetGfxItem());
-        if (pGfx != nullptr && pGfx->m_matrices.GetCount() != 0)
-            sphere.SetCenter(pGfx->m_matrices[0].TransformPoint(sphere.GetCenter()));
         if (m_pCamera != nullptr && m_pCamera->IsSphereVisible(sphere, nullptr)) m_casters.PushBack(pItem);
     }
     m_depthPrepass.PushBack(pItem);

@@ -115,6 +115,8 @@ public:
     void DrawVelocity();
     void DrawFrame(const SRenderViewport& viewport);
 
+    // The camera the collection and the steps use (Prepare takes the slot's).
+    void SetCurrentCamera(CRenderCamera* pCamera) { m_pCamera = pCamera; }
     void SetResetAfterDraw(bool bReset) { m_bResetAfterDraw = bReset; }
     void SetShadowsOn(bool bOn) { m_bShadowsOn = bOn; }
     void SetLightRigsOn(bool bOn) { m_bLightRigsOn = bOn; }
