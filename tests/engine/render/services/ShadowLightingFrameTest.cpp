@@ -9,11 +9,14 @@
 
 #include "FixtureItem.h"
 #include "RenderFixture.h"
+#include "engine/render/camera/RenderCamera.h"
 #include "engine/render/lights/RenderLightDirectional.h"
 #include "engine/render/lights/RenderLightOmni.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
 #include "engine/render/services/ShadowLightingRenderDrawService.h"
 #include "engine/render/shadow/ShadowFillService.h"
+#include "graphics/camera/Camera.h"
+#include "graphics/models/Model.h"
 
 using base::global::CStrId;
 using engine::render::CRenderSystem;
@@ -128,6 +131,51 @@ TEST_F(ShadowLightingFrameTest, DrawPreparesOnlyWithItemsAndResetsAfterTheFrame)
     service.Shutdown();
     EXPECT_EQ(service.GetMainRigLight(), nullptr);
     EXPECT_EQ(service.GetShadowFillService(), nullptr);
+}
+
+TEST_F(ShadowLightingFrameTest, VelocityKeepsThisFramesClipTransformsInTheSecondMatrixList) {
+    CRenderSystem* pSystem = Start();
+    ASSERT_NE(pSystem, nullptr);
+    engine::render::CRenderCamera camera;
+    camera.Refresh();
+    camera.Update(0.0f);
+    qvapi::camera::CCamera* pGfxCamera = camera.GetGfxCamera();
+    ASSERT_NE(pGfxCamera, nullptr);
+    pGfxCamera->m_fAspect = 2.0f;
+    qvapi::geom::CModel* pModel = Model(1);
+    base::math::CMatrix4x4 moved;
+    moved.MakeTranslation(base::math::CVector3D(1.0f, 2.0f, -5.0f));
+    pModel->m_matrices.PushBack(moved);
+    ASSERT_EQ(pModel->m_previousMatrices.GetCount(), 1u);
+
+    CShadowLightingRenderDrawService service;
+    service.SetCurrentCamera(&camera);
+    CShadowLightingRenderDrawService::TItemList items;
+    items.PushBack(Item(engine::render::E_RENDER_CATEGORY_MODEL, engine::render::E_RENDER_KIND_DEFAULT, pModel));
+    service.Collect(items);
+    service.DrawVelocity();
+    // The velocity pass ends in its alpha-tested kind.
+    EXPECT_EQ(pSystem->GetPassKind(), 9u);
+
+    // What the renderer draws with: the fixed-up projection times the aspect-scaled view.
+    base::math::CMatrix4x4 projection = pGfxCamera->m_projection;
+    ASSERT_EQ(pGfxCamera->m_bOrthographic, 0);
+    const float m22 = projection.m_af[10];
+    const float m32 = projection.m_af[14];
+    projection.m_af[10] = 1.0f - 2.0f * m22;
+    projection.m_af[11] = -2.0f * m32;
+    projection.m_af[14] = -1.0f;
+    base::math::CMatrix4x4 view = pGfxCamera->m_view;
+    view.Scale(0.5f, 2.0f, 1.0f);
+    base::math::CMatrix4x4 viewProjection;
+    base::math::CMatrix4x4::Multiply(viewProjection, projection, view);
+    ASSERT_EQ(pModel->m_previousMatrices.GetCount(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        base::math::CMatrix4x4 expected;
+        base::math::CMatrix4x4::Multiply(expected, viewProjection, pModel->m_matrices[i]);
+        for (int k = 0; k < 16; ++k) EXPECT_FLOAT_EQ(pModel->m_previousMatrices[i].m_af[k], expected.m_af[k]) << i << k;
+    }
+    pSystem->ResetAfterDraw();
 }
 
 }  // namespace
