@@ -38,6 +38,15 @@ std::vector<std::string> Names() {
     return names;
 }
 
+// A model item that casts and receives shadows.
+class CShadowedItem : public renderables_test::CFixtureItem {
+public:
+    explicit CShadowedItem(qvapi::item::IGfxItem* pGfx)
+        : CFixtureItem(engine::render::E_RENDER_CATEGORY_MODEL, engine::render::E_RENDER_KIND_DEFAULT, pGfx) {}
+    bool CastsShadows() override { return true; }
+    bool ReceivesShadows() override { return true; }
+};
+
 class ShadowLightingFrameTest : public renderables_test::CRenderFixture {
 protected:
     void SetUp() override {
@@ -176,6 +185,47 @@ TEST_F(ShadowLightingFrameTest, VelocityKeepsThisFramesClipTransformsInTheSecond
         for (int k = 0; k < 16; ++k) EXPECT_FLOAT_EQ(pModel->m_previousMatrices[i].m_af[k], expected.m_af[k]) << i << k;
     }
     pSystem->ResetAfterDraw();
+}
+
+TEST_F(ShadowLightingFrameTest, TheShadowBlendDrawsReceiversOnlyOnceTheMapIsFilled) {
+    CRenderSystem* pSystem = Start();
+    ASSERT_NE(pSystem, nullptr);
+    engine::render::CRenderCamera camera;
+    camera.Refresh();
+    camera.Update(0.0f);
+    CShadowedItem box(Model(1));
+    engine::render::CRenderLightDirectional sun(CStrId("Sun"));
+    sun.SetDirection(base::math::CVector3D(0.0f, -1.0f, 0.0f));
+    sun.SetCastsShadows(true);
+    CShadowLightingRenderDrawService::TItemList items;
+    items.PushBack(&box);
+    items.PushBack(&sun);
+    CShadowLightingRenderDrawService service;
+    service.Init();
+    engine::render::CRenderableLists* pLists = engine::render::CRenderableLists::GetInstance();
+    engine::render::SRenderViewport viewport;
+    viewport.uWidth = renderables_test::kWidth;
+    viewport.uHeight = renderables_test::kHeight;
+
+    struct SCase {
+        bool bShadowsOn;
+        bool bFilled;
+    };
+    for (const SCase& c : {SCase{true, true}, SCase{false, false}}) {
+        service.SetShadowsOn(c.bShadowsOn);
+        ASSERT_TRUE(service.Prepare(&camera, items));
+        EXPECT_EQ(service.GetShadowLight(), &sun);
+        ASSERT_EQ(service.GetShadowCasters().GetCount(), 1u);
+        EXPECT_EQ(service.IsShadowFilled(), c.bFilled);
+        pSystem->BeginPass(viewport);
+        pLists->ResetDrawCount();
+        service.DrawShadowBlend();
+        EXPECT_EQ(pLists->GetDrawCount() != 0, c.bFilled) << c.bShadowsOn;
+        EXPECT_EQ(pSystem->GetPassKind(), 0u);
+        pSystem->EndPass();
+    }
+    pSystem->ResetAfterDraw();
+    service.Shutdown();
 }
 
 }  // namespace
