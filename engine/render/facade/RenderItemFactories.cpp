@@ -8,6 +8,7 @@
 #include "engine/render/effects/RenderEffectCurveModels.h"
 #include "engine/render/effects/RenderEffectCurveParticles.h"
 #include "engine/render/effects/RenderEffectParticleSystem.h"
+#include "engine/render/effects/RenderEffectRagdoll.h"
 #include "engine/render/facade/FacadeAlloc.h"
 #include "engine/render/lights/RenderLightFactory.h"
 #include "engine/render/model/RenderModelFactory.h"
@@ -24,7 +25,9 @@ IRenderItem* CRenderSystem::CreateRenderAnimationCamera() {
 
 IRenderItem* CRenderSystem::CreateRenderCamera() { return facade::NewRenderObject<CRenderCamera>(); }
 
-IRenderItem* CRenderSystem::CreateRenderLightAmbient(const base::global::CStrId&) { return nullptr; }
+IRenderItem* CRenderSystem::CreateRenderLightAmbient(const base::global::CStrId& name) {
+    return render::CreateRenderLightAmbient(name);
+}
 IRenderItem* CRenderSystem::CreateRenderLightDirectional(const base::global::CStrId& name) {
     return render::CreateRenderLightDirectional(name);
 }
@@ -35,7 +38,7 @@ IRenderItem* CRenderSystem::CreateRenderLightOmni(const base::global::CStrId& na
     return render::CreateRenderLightOmni(name);
 }
 IRenderItem* CRenderSystem::CreateRenderEffectParticleSystem() { return render::CreateRenderEffectParticleSystem(); }
-IRenderItem* CRenderSystem::CreateRenderEffectRagdoll() { return nullptr; }
+IRenderItem* CRenderSystem::CreateRenderEffectRagdoll() { return render::CreateRenderEffectRagdoll(); }
 IRenderItem* CRenderSystem::CreateRenderEffectCurveModels() { return render::CreateRenderEffectCurveModels(); }
 IRenderItem* CRenderSystem::CreateRenderEffectCurveParticles() { return render::CreateRenderEffectCurveParticles(); }
 IRenderItem* CRenderSystem::CreateRenderEffectCustomMaterial() { return nullptr; }
