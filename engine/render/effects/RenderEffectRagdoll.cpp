@@ -55,8 +55,8 @@ uint32_t CRenderEffectRagdoll::AddBodyEmitter(const SRagdollBody& body) {
                                         m_fRateVariation, fInner, position, angles, extents);
             break;
         default:
-            m_pSystem->AddCubeEmitter(m_fLifetime, m_fDelay, m_fInterval, m_fIntervalVariation, fRate,
-                                      m_fRateVariation, fInner, position, angles, extents);
+            m_pSystem->AddCubeEmitter(m_fLifetime, m_fDelay, m_fInterval, m_fIntervalVariation, fRate, m_fRateVariation,
+                                      fInner, position, angles, extents);
             break;
     }
     return m_pSystem->GetEmitterCount();

@@ -7,6 +7,7 @@
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/render/effects/RenderEffectCurveModels.h"
 #include "engine/render/effects/RenderEffectCurveParticles.h"
+#include "engine/render/effects/RenderEffectLightning.h"
 #include "engine/render/effects/RenderEffectParticleSystem.h"
 #include "engine/render/effects/RenderEffectRagdoll.h"
 #include "engine/render/facade/FacadeAlloc.h"
@@ -42,7 +43,7 @@ IRenderItem* CRenderSystem::CreateRenderEffectRagdoll() { return render::CreateR
 IRenderItem* CRenderSystem::CreateRenderEffectCurveModels() { return render::CreateRenderEffectCurveModels(); }
 IRenderItem* CRenderSystem::CreateRenderEffectCurveParticles() { return render::CreateRenderEffectCurveParticles(); }
 IRenderItem* CRenderSystem::CreateRenderEffectCustomMaterial() { return nullptr; }
-IRenderItem* CRenderSystem::CreateRenderEffectLightning() { return nullptr; }
+IRenderItem* CRenderSystem::CreateRenderEffectLightning() { return render::CreateRenderEffectLightning(); }
 IRenderItem* CRenderSystem::CreateRenderSprite() { return nullptr; }
 IRenderItem* CRenderSystem::CreateRenderSpriteGrid() { return nullptr; }
 IRenderItem* CRenderSystem::CreateRenderText() { return nullptr; }

@@ -137,9 +137,9 @@ TEST_F(RagdollEffectTest, EachBodyGetsAnEmitterOfItsShapeWithARateByItsVolume) {
 }
 
 TEST_F(RagdollEffectTest, SphereOfSizeOneAndDensityOneGetsTheSphereFactor) {
-    CRenderEffectRagdoll& effect =
-        Load("particles\nset 8 0 0\nlifetime 1.0\nmaterial Plain - 1\nlink 0 0 0\n"
-             "emitter 0 -1.0 0.0 1.0 0.0 0.0 0.0 0 0.0  0.0 0.0 0.0  0.0 0.0 0.0  0.0 0.0 0.0\n");
+    CRenderEffectRagdoll& effect = Load(
+        "particles\nset 8 0 0\nlifetime 1.0\nmaterial Plain - 1\nlink 0 0 0\n"
+        "emitter 0 -1.0 0.0 1.0 0.0 0.0 0.0 0 0.0  0.0 0.0 0.0  0.0 0.0 0.0  0.0 0.0 0.0\n");
     CParticleSystem* pSystem = effect.GetParticleSystem();
     ASSERT_NE(pSystem, nullptr);
     // The file's endless emitter already marked the system endless: mark it

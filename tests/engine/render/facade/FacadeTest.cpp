@@ -63,6 +63,8 @@ TEST(RenderFacadeTest, FactoriesMakeTheirKindsAndTheOthersAnswerNull) {
          E_RENDER_CATEGORY_EFFECT, "CRenderEffectParticleSystem"},
         {"ragdoll effect", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderEffectRagdoll(); },
          E_RENDER_CATEGORY_EFFECT, "CRenderEffectRagdoll"},
+        {"lightning effect", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderEffectLightning(); },
+         E_RENDER_CATEGORY_EFFECT, "CRenderEffectLightning"},
         {"omni light", [](const base::global::CStrId& n) { return CRenderSystem::CreateRenderLightOmni(n); },
          E_RENDER_CATEGORY_LIGHT, "CRenderLightOmni"},
         {"spot light", [](const base::global::CStrId& n) { return CRenderSystem::CreateRenderLightSpot(n); },
