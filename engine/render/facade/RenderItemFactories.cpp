@@ -7,6 +7,7 @@
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/render/effects/RenderEffectCurveModels.h"
 #include "engine/render/effects/RenderEffectCurveParticles.h"
+#include "engine/render/effects/RenderEffectCustomMaterial.h"
 #include "engine/render/effects/RenderEffectLightning.h"
 #include "engine/render/effects/RenderEffectParticleSystem.h"
 #include "engine/render/effects/RenderEffectRagdoll.h"
@@ -42,7 +43,9 @@ IRenderItem* CRenderSystem::CreateRenderEffectParticleSystem() { return render::
 IRenderItem* CRenderSystem::CreateRenderEffectRagdoll() { return render::CreateRenderEffectRagdoll(); }
 IRenderItem* CRenderSystem::CreateRenderEffectCurveModels() { return render::CreateRenderEffectCurveModels(); }
 IRenderItem* CRenderSystem::CreateRenderEffectCurveParticles() { return render::CreateRenderEffectCurveParticles(); }
-IRenderItem* CRenderSystem::CreateRenderEffectCustomMaterial() { return nullptr; }
+IRenderItem* CRenderSystem::CreateRenderEffectCustomMaterial() {
+    return render::CreateRenderEffectCustomMaterial();
+}
 IRenderItem* CRenderSystem::CreateRenderEffectLightning() { return render::CreateRenderEffectLightning(); }
 IRenderItem* CRenderSystem::CreateRenderSprite() { return nullptr; }
 IRenderItem* CRenderSystem::CreateRenderSpriteGrid() { return nullptr; }
