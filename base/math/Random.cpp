@@ -14,4 +14,8 @@ int Rand() {
     return static_cast<int>((t_uRandState >> 16) & 0x7FFFu);
 }
 
+float RandomRange(float fMin, float fMax) {
+    return fMin + (fMax - fMin) * static_cast<float>(Rand() & kRandMax) / static_cast<float>(kRandMax);
+}
+
 }  // namespace base::math

@@ -16,5 +16,8 @@ constexpr int kRandMax = 0x7FFF;
 void SRand(uint32_t seed);
 // The next value of the calling thread's sequence, 0 to kRandMax (the run time's rand).
 int Rand();
+// fMin + (fMax - fMin) x Rand() / kRandMax: from fMin to fMax, both included,
+// one value of the calling thread's sequence.
+float RandomRange(float fMin, float fMax);
 
 }  // namespace base::math

@@ -7,7 +7,10 @@
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/render/effects/RenderEffectCurveModels.h"
 #include "engine/render/effects/RenderEffectCurveParticles.h"
+#include "engine/render/effects/RenderEffectCustomMaterial.h"
+#include "engine/render/effects/RenderEffectLightning.h"
 #include "engine/render/effects/RenderEffectParticleSystem.h"
+#include "engine/render/effects/RenderEffectRagdoll.h"
 #include "engine/render/facade/FacadeAlloc.h"
 #include "engine/render/hud/HudItemFactories.h"
 #include "engine/render/lights/RenderLightFactory.h"
@@ -25,7 +28,9 @@ IRenderItem* CRenderSystem::CreateRenderAnimationCamera() {
 
 IRenderItem* CRenderSystem::CreateRenderCamera() { return facade::NewRenderObject<CRenderCamera>(); }
 
-IRenderItem* CRenderSystem::CreateRenderLightAmbient(const base::global::CStrId&) { return nullptr; }
+IRenderItem* CRenderSystem::CreateRenderLightAmbient(const base::global::CStrId& name) {
+    return render::CreateRenderLightAmbient(name);
+}
 IRenderItem* CRenderSystem::CreateRenderLightDirectional(const base::global::CStrId& name) {
     return render::CreateRenderLightDirectional(name);
 }
@@ -36,11 +41,13 @@ IRenderItem* CRenderSystem::CreateRenderLightOmni(const base::global::CStrId& na
     return render::CreateRenderLightOmni(name);
 }
 IRenderItem* CRenderSystem::CreateRenderEffectParticleSystem() { return render::CreateRenderEffectParticleSystem(); }
-IRenderItem* CRenderSystem::CreateRenderEffectRagdoll() { return nullptr; }
+IRenderItem* CRenderSystem::CreateRenderEffectRagdoll() { return render::CreateRenderEffectRagdoll(); }
 IRenderItem* CRenderSystem::CreateRenderEffectCurveModels() { return render::CreateRenderEffectCurveModels(); }
 IRenderItem* CRenderSystem::CreateRenderEffectCurveParticles() { return render::CreateRenderEffectCurveParticles(); }
-IRenderItem* CRenderSystem::CreateRenderEffectCustomMaterial() { return nullptr; }
-IRenderItem* CRenderSystem::CreateRenderEffectLightning() { return nullptr; }
+IRenderItem* CRenderSystem::CreateRenderEffectCustomMaterial() {
+    return render::CreateRenderEffectCustomMaterial();
+}
+IRenderItem* CRenderSystem::CreateRenderEffectLightning() { return render::CreateRenderEffectLightning(); }
 IRenderItem* CRenderSystem::CreateRenderSprite() { return render::CreateRenderSprite(); }
 IRenderItem* CRenderSystem::CreateRenderSpriteGrid() { return render::CreateRenderSpriteGrid(); }
 IRenderItem* CRenderSystem::CreateRenderText() { return render::CreateRenderText(); }

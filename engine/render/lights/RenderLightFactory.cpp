@@ -2,6 +2,7 @@
 #include "engine/render/lights/RenderLightFactory.h"
 
 #include "base/mem/Memory.h"
+#include "engine/render/lights/RenderLightAmbient.h"
 #include "engine/render/lights/RenderLightDirectional.h"
 #include "engine/render/lights/RenderLightOmni.h"
 #include "engine/render/lights/RenderLightSpot.h"
@@ -17,6 +18,8 @@ IRenderItem* Create(const base::global::CStrId& name) {
 }
 
 }  // namespace
+
+IRenderItem* CreateRenderLightAmbient(const base::global::CStrId& name) { return Create<CRenderLightAmbient>(name); }
 
 IRenderItem* CreateRenderLightDirectional(const base::global::CStrId& name) {
     return Create<CRenderLightDirectional>(name);

@@ -8,6 +8,7 @@ namespace engine::render {
 
 class IRenderItem;
 
+IRenderItem* CreateRenderLightAmbient(const base::global::CStrId& name);
 IRenderItem* CreateRenderLightDirectional(const base::global::CStrId& name);
 IRenderItem* CreateRenderLightSpot(const base::global::CStrId& name);
 IRenderItem* CreateRenderLightOmni(const base::global::CStrId& name);

@@ -42,12 +42,12 @@ TEST(RenderFacadeTest, EachSlotGetsTheServiceOfItsBranch) {
     }
 }
 
-TEST(RenderFacadeTest, FactoriesMakeTheirKindsAndTheOthersAnswerNull) {
+TEST(RenderFacadeTest, EveryFactoryMakesItsKind) {
     const base::global::CStrId name("LampA");
     struct SCase {
         const char* pszName;
         IRenderItem* (*pfnCreate)(const base::global::CStrId&);
-        uint32_t uCategory;  // 0: the kind is not made yet
+        uint32_t uCategory;
         const char* pszInterface;
     };
     const SCase aCases[] = {
@@ -61,10 +61,19 @@ TEST(RenderFacadeTest, FactoriesMakeTheirKindsAndTheOthersAnswerNull) {
          E_RENDER_CATEGORY_ANIMATION, "CRenderAnimationSkeletal"},
         {"particle effect", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderEffectParticleSystem(); },
          E_RENDER_CATEGORY_EFFECT, "CRenderEffectParticleSystem"},
+        {"ragdoll effect", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderEffectRagdoll(); },
+         E_RENDER_CATEGORY_EFFECT, "CRenderEffectRagdoll"},
+        {"lightning effect", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderEffectLightning(); },
+         E_RENDER_CATEGORY_EFFECT, "CRenderEffectLightning"},
+        {"custom-material effect",
+         [](const base::global::CStrId&) { return CRenderSystem::CreateRenderEffectCustomMaterial(); },
+         E_RENDER_CATEGORY_EFFECT, "CRenderEffectCustomMaterial"},
         {"omni light", [](const base::global::CStrId& n) { return CRenderSystem::CreateRenderLightOmni(n); },
          E_RENDER_CATEGORY_LIGHT, "CRenderLightOmni"},
         {"spot light", [](const base::global::CStrId& n) { return CRenderSystem::CreateRenderLightSpot(n); },
          E_RENDER_CATEGORY_LIGHT, "CRenderLightSpot"},
+        {"ambient light", [](const base::global::CStrId& n) { return CRenderSystem::CreateRenderLightAmbient(n); },
+         E_RENDER_CATEGORY_LIGHT, "CRenderLightAmbient"},
         {"sprite", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderSprite(); },
          E_RENDER_CATEGORY_SPRITE, "CRenderSprite"},
         {"sprite grid", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderSpriteGrid(); },
@@ -77,10 +86,6 @@ TEST(RenderFacadeTest, FactoriesMakeTheirKindsAndTheOthersAnswerNull) {
     for (const SCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         IRenderItem* pItem = c.pfnCreate(name);
-        if (c.uCategory == 0) {
-            EXPECT_EQ(pItem, nullptr);
-            continue;
-        }
         ASSERT_NE(pItem, nullptr);
         EXPECT_EQ(pItem->GetCategory(), c.uCategory);
         EXPECT_NE(pItem->GetInterface(c.pszInterface), nullptr);

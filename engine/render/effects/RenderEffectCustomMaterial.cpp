@@ -1,0 +1,79 @@
+// The custom-material render effect.
+#include "engine/render/effects/RenderEffectCustomMaterial.h"
+
+#include "base/mem/Memory.h"
+#include "engine/render/model/ModelGfxFactory.h"
+#include "engine/render/model/RenderModel.h"
+#include "engine/render/renderItems/RenderItemCodes.h"
+#include "graphics/items/GfxItemManager.h"
+#include "graphics/materials/Material.h"
+#include "graphics/models/Model.h"
+
+namespace engine::render {
+
+namespace {
+
+// The name the render lists look the custom material up by.
+constexpr const char* kCustomMaterialInterface = "CCustomMaterial";
+
+// The model of a render model item, or null.
+const qvapi::geom::CModel* ModelOf(IRenderItem* pRenderItem) {
+    if (pRenderItem == nullptr) return nullptr;
+    auto* pModel = static_cast<CRenderModel*>(pRenderItem->GetInterface("CRenderModel"));
+    return pModel != nullptr ? pModel->GetGfxModel() : nullptr;
+}
+
+}  // namespace
+
+CRenderEffectCustomMaterial::CRenderEffectCustomMaterial() {
+    AddInterface("CRenderEffectCustomMaterial", this);
+    AddInterface(kCustomMaterialInterface, &m_customMaterial);
+}
+
+CRenderEffectCustomMaterial::~CRenderEffectCustomMaterial() { ReleaseGfxItem(); }
+
+int CRenderEffectCustomMaterial::GetKind() { return E_RENDER_KIND_EFFECT_CUSTOM_MATERIAL; }
+
+qvapi::item::IGfxItem* CRenderEffectCustomMaterial::GetGfxItem() { return m_pModel; }
+
+void CRenderEffectCustomMaterial::Refresh() {}
+
+void CRenderEffectCustomMaterial::ReleaseGfxItem() {
+    m_customMaterial.SetMaterial(nullptr);
+    if (m_pModel == nullptr) return;
+    qvapi::item::CGfxItemManager::GetInstance()->Destroy(m_pModel);
+    m_pModel = nullptr;
+}
+
+void CRenderEffectCustomMaterial::Update(float dt) {
+    if (m_pModel != nullptr) m_pModel->Update(dt);
+}
+
+void CRenderEffectCustomMaterial::LoadResource(base::res::CRes* pResource) {
+    if (pResource == nullptr) return;
+    // A second load replaces the model and its source material.
+    ReleaseGfxItem();
+    m_pModel = CreateModelGfxItem(pResource);
+    if (m_pModel == nullptr || m_pModel->GetDrawEntryCount() == 0) return;
+    const qvapi::geom::TDrawEntry* pEntry = m_pModel->GetDrawEntry(0);
+    if (pEntry != nullptr) m_customMaterial.SetMaterial(pEntry->pMaterial);
+}
+
+bool CRenderEffectCustomMaterial::ReceivesShadows() {
+    const qvapi::CMaterial* pMaterial = m_customMaterial.GetMaterial();
+    return pMaterial != nullptr && pMaterial->GetByte179() != 0;
+}
+
+void CRenderEffectCustomMaterial::AddModel(IRenderItem* pRenderItem) {
+    m_customMaterial.AddModel(ModelOf(pRenderItem));
+}
+
+void CRenderEffectCustomMaterial::RemoveModel(IRenderItem* pRenderItem) {
+    m_customMaterial.RemoveModel(ModelOf(pRenderItem));
+}
+
+IRenderItem* CreateRenderEffectCustomMaterial() {
+    return base::mem::New<CRenderEffectCustomMaterial>(base::mem::E_ALLOC_GRX);
+}
+
+}  // namespace engine::render
