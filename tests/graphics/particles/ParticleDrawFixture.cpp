@@ -21,6 +21,7 @@
 #include "graphics/shaders/ProgramConstantTables.h"
 #include "graphics/shaders/ShaderInfo.h"
 #include "platform/d3d9/TestControls.h"
+#include "tests/support/target/TargetDraw.h"
 #include "tools/render/RenderSource.h"
 
 namespace particles_test {
@@ -99,32 +100,9 @@ void CParticleDrawTest::Free(qvapi::res::CRenderRes* pRes) {
     base::mem::Delete(pRes);
 }
 
-void CParticleDrawTest::BeginDraw() {
-    namespace w = qvapi::windx9;
-    w::ResetBindings();
-    w::ForgetProgramBindings();
-    w::BindRenderTarget(m_pTarget);
-    w::SetDepthTestEnable(false);
-    w::SetStencilEnable(false);
-    w::SetAlphaTestEnable(false);
-    w::SetBlendEnable(false);
-    w::SetColorWriteEnable(true);
-    w::SetClearColor(0x000000FF);
-    w::ClearTarget(true, true, false);
-}
+void CParticleDrawTest::BeginDraw() { test::target::BeginTargetDraw(m_pTarget); }
 
-test::image::SImage CParticleDrawTest::EndDraw() {
-    namespace w = qvapi::windx9;
-    if (w::IsInScene()) {
-        w::GetDevice()->EndScene();
-        w::SetInScene(false);
-    }
-    test::image::SImage image;
-    image.uWidth = kTargetSize;
-    image.uHeight = kTargetSize;
-    EXPECT_TRUE(d3d9::test::ReadTarget(w::GetDevice(), m_pTarget->pColorSurface, image.rgba));
-    return image;
-}
+test::image::SImage CParticleDrawTest::EndDraw() { return test::target::EndTargetDraw(m_pTarget, kTargetSize, kTargetSize); }
 
 uint32_t CParticleDrawTest::CountLit(const test::image::SImage& image) {
     uint32_t uLit = 0;

@@ -29,6 +29,7 @@
 #include "graphics/shaders/ShaderInfo.h"
 #include "platform/d3d9/TestControls.h"
 #include "tests/support/image/ImageCompare.h"
+#include "tests/support/target/TargetDraw.h"
 #include "tools/render/ModelSource.h"
 
 using base::global::CStrId;
@@ -139,14 +140,7 @@ protected:
         context.pState = &state;
         context.pMatrices = &matrices;
         qvapi::draw::DrawMeshList(*m_model.GetGfxModel(), context);
-        if (w::IsInScene()) {
-            w::GetDevice()->EndScene();
-            w::SetInScene(false);
-        }
-        test::image::SImage image;
-        image.uWidth = kWidth;
-        image.uHeight = kHeight;
-        EXPECT_TRUE(d3d9::test::ReadTarget(w::GetDevice(), m_pTarget->pColorSurface, image.rgba));
+        test::image::SImage image = test::target::EndTargetDraw(m_pTarget, kWidth, kHeight);
         image.rgba.resize(kWidth * kHeight * 4);
         return image;
     }
