@@ -1,5 +1,6 @@
 // level_tool: writes a scenario's level files from their readable sources.
 //   level_tool collision <source> <out.bqvcd>
+//   level_tool scene <source> <out.bqvsd>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -7,10 +8,14 @@
 
 #include "tools/common/SourceFiles.h"
 #include "tools/level/CollisionSource.h"
+#include "tools/level/SceneSource.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4 || std::string(argv[1]) != "collision") {
-        std::fprintf(stderr, "usage: level_tool collision <source> <out.bqvcd>\n");
+    const std::string kind = argc == 4 ? argv[1] : "";
+    if (kind != "collision" && kind != "scene") {
+        std::fprintf(stderr,
+                     "usage: level_tool collision <source> <out.bqvcd>\n"
+                     "       level_tool scene <source> <out.bqvsd>\n");
         return 2;
     }
     std::vector<uint8_t> text;
@@ -18,11 +23,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "level_tool: cannot read %s\n", argv[2]);
         return 1;
     }
-    tools::level::SCollisionSource source;
+    const std::string sourceText(text.begin(), text.end());
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!tools::level::ParseCollisionSource(std::string(text.begin(), text.end()), &source, &error) ||
-        !tools::level::WriteCollisionFile(source, &bytes, &error)) {
+    bool bWritten = false;
+    if (kind == "collision") {
+        tools::level::SCollisionSource source;
+        bWritten = tools::level::ParseCollisionSource(sourceText, &source, &error) &&
+                   tools::level::WriteCollisionFile(source, &bytes, &error);
+    } else {
+        tools::level::SSceneSource source;
+        bWritten = tools::level::ParseSceneSource(sourceText, &source, &error) &&
+                   tools::level::WriteSceneFile(source, &bytes, &error);
+    }
+    if (!bWritten) {
         std::fprintf(stderr, "level_tool: %s: %s\n", argv[2], error.c_str());
         return 1;
     }
