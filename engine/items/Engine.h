@@ -24,6 +24,14 @@ namespace engine::items {
 class IItem;
 }
 
+namespace engine::items::light {
+class CDirectionalLight;
+class CSpotLight;
+class COmniLight;
+class CAmbientLight;
+class CLightSet;
+}  // namespace engine::items::light
+
 namespace engine::scene {
 class CItemRegistry;
 class CSceneManager;
@@ -170,6 +178,20 @@ public:
     void InitWith(engine::scene::CSceneManager* pSceneManager);
 
     // Lights: creators defined in engine/items/lights
+    // A light of the name, bound to its record in the light set of the path
+    // (none for null), registered and added to the slot; the id, or 0 (and
+    // null) when it could not be made.
+    uint32_t CreateDirectionalLight(const char* pName, const char* pPath, int iSlot,
+                                    engine::items::light::CDirectionalLight*& pOut);
+    uint32_t CreateSpotLight(const char* pName, const char* pPath, int iSlot,
+                             engine::items::light::CSpotLight*& pOut);
+    uint32_t CreateOmniLight(const char* pName, const char* pPath, int iSlot,
+                             engine::items::light::COmniLight*& pOut);
+    uint32_t CreateAmbientLight(const char* pName, const char* pPath, int iSlot,
+                                engine::items::light::CAmbientLight*& pOut);
+    // A light-set handle of the path, registered; its lights are made as the
+    // set is given its resource. The id, or 0 (and null).
+    uint32_t CreateLightSet(const char* pPath, engine::items::light::CLightSet*& pOut);
 
     // Models, cameras, animations, attach transforms: creators defined in engine/items/models and engine/items/camera
 

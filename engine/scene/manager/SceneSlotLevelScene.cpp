@@ -1,8 +1,142 @@
 // Building a slot's level scene from the level's scene description.
 #include "engine/scene/manager/SceneSlot.h"
 
+#include "base/file/Path.h"
+#include "base/file/RntFile.h"
+#include "base/mem/Memory.h"
+#include "base/res/Res.h"
+#include "base/res/ResManager.h"
+#include "engine/render/model/IRenderModel.h"
+#include "engine/scene/level/LevelSceneDescription.h"
+#include "engine/scene/lights/SceneLight.h"
+#include "engine/scene/manager/SceneManager.h"
+#include "engine/scene/models/SceneModelSkeletal.h"
+#include "engine/scene/registry/Scene.h"
+
+using base::global::CRntString;
+using base::global::CStrId;
+using engine::scene::sceneItems::CSceneLight;
+using engine::scene::sceneItems::CSceneModelSkeletal;
+using engine::scene::sceneItems::ISceneItem;
+
 namespace engine::scene {
 
-CScene* CSceneSlot::LoadLevelScene(const char*, const char*, const char*, bool) { return nullptr; }
+namespace {
+
+// The resource type models are requested with.
+constexpr uint32_t kModelResourceType = base::mem::E_ALLOC_RES;
+// The group mask of the lights a description that lists none keeps.
+constexpr uint32_t kUnlistedLightMask = 3;
+
+bool IsEmpty(const char* szText) { return szText == nullptr || *szText == '\0'; }
+
+// Deletes a scene item the scene did not take.
+void DeleteItem(ISceneItem* pItem) {
+    if (CSceneManager* pManager = CSceneManager::GetCurrent()) {
+        pManager->DeleteSceneItem(pItem);
+        return;
+    }
+    pItem->Deactivate();
+    if (base::res::CRes* pRes = pItem->GetResource()) {
+        if (base::res::CResManager* pResources = base::res::CResManager::GetInstancePtr())
+            pResources->ReleaseResource(pRes);
+    }
+    base::mem::Delete(pItem);
+}
+
+void AddModels(CScene& scene, const CLevelSceneDescription& description, const CRntString& folder) {
+    base::res::CResManager* pResources = base::res::CResManager::GetInstance();
+    if (pResources != nullptr) pResources->PushSearchPath(CStrId((folder + "models/textures/").GetText()));
+    const auto& models = description.GetModels();
+    for (uint32_t i = 0; i < models.GetCount(); ++i) {
+        const CLevelSceneRecord& record = models[i];
+        auto* pModel = base::mem::New<CSceneModelSkeletal>(base::mem::E_ALLOC_GRX);
+        if (pModel == nullptr) continue;
+        pModel->Activate();
+        base::res::CRes* pRes = nullptr;
+        if (pResources != nullptr) {
+            const CRntString path = folder + "models/" + record.m_szName + ".bcmdl";
+            pRes = pResources->LoadResource(CStrId(path.GetText()), base::res::E_RES_KIND_RENDER, kModelResourceType);
+        }
+        pModel->SetResource(pRes);
+        pModel->SetName(CStrId(record.m_szName));
+        engine::render::IRenderModel* pRenderModel = pModel->GetRenderModel();
+        if (pRenderModel != nullptr) pRenderModel->SetStaticModel(true);
+        pModel->SetRenderGroup(static_cast<uint32_t>(record.m_iRenderGroup));
+        if (!scene.AddItem(pModel)) {
+            DeleteItem(pModel);
+            continue;
+        }
+        pModel->SetRenderable(record.m_uRenderable != 0);
+        pModel->SetRenderFlag2(record.m_uRenderFlag2 != 0);
+        pModel->SetVisible(true);
+        // Models without per-frame work are not updated.
+        if (pRenderModel != nullptr && !pRenderModel->IsAnimated()) pModel->SetUpdatable(false);
+        if (pRenderModel != nullptr) pRenderModel->SetStaticModel(true);
+        pModel->SetRenderFlag1(false);
+        pModel->OnTransformUpdated(0.0f);
+    }
+    if (pResources != nullptr) pResources->PopSearchPath();
+}
+
+// Puts a light of the set into the scene with its mask; false when the scene refused it.
+bool AddLight(CScene& scene, CSceneLight* pLight, uint32_t uMask) {
+    pLight->SetLightMask(uMask);
+    if (!scene.AddItem(pLight)) return false;
+    pLight->SetUpdatable(true);
+    pLight->OnTransformUpdated(0.0f);
+    return true;
+}
+
+void AddLights(CScene& scene, const CLevelSceneDescription& description, const CRntString& path) {
+    CSceneManager* pManager = CSceneManager::GetCurrent();
+    if (pManager == nullptr) return;
+    CSceneSlot::TLightTable lights;
+    pManager->LoadLightSet(path.GetText(), lights);
+    const auto& records = description.GetLights();
+    if (records.GetCount() == 0) {
+        // A description that lists no light keeps the whole set.
+        for (auto* e = lights.GetHead(); e != nullptr; e = e->m_pNext) {
+            if (!AddLight(scene, e->m_value, kUnlistedLightMask)) pManager->DeleteSceneItem(e->m_value);
+        }
+        lights.Clear();
+        return;
+    }
+    for (uint32_t i = 0; i < records.GetCount(); ++i) {
+        const CLightRecord& record = records[i];
+        auto* pElement = lights.FindByName(record.m_szName);
+        if (pElement == nullptr) continue;
+        CSceneLight* pLight = pElement->m_value;
+        lights.RemoveElement(pElement);
+        pLight->SetName(CStrId(record.m_szName));
+        pLight->SetLightFlag(false);
+        if (!AddLight(scene, pLight, static_cast<uint32_t>(record.m_iLightMask))) pManager->DeleteSceneItem(pLight);
+    }
+    // The lights the description does not list are not kept.
+    for (auto* e = lights.GetHead(); e != nullptr; e = e->m_pNext) pManager->DeleteSceneItem(e->m_value);
+    lights.Clear();
+}
+
+}  // namespace
+
+CScene* CSceneSlot::LoadLevelScene(const char* pPrefix, const char* pLevel, const char* pScenario, bool) {
+    auto* pScene = base::mem::New<CScene>(base::mem::E_ALLOC_GRX, m_iOrganizerKind, m_iCapacity);
+    if (pScene == nullptr) return nullptr;
+    pScene->Init();
+    if (m_iOrganizerKind != CScene::E_ORGANIZER_SCENE || IsEmpty(pLevel) || IsEmpty(pScenario)) return pScene;
+
+    const CRntString folder = CLevelSceneDescription::MakeScenarioFolder(pPrefix, pLevel, pScenario);
+    base::file::CRntFile file(base::mem::E_ALLOC_APP);
+    if (!file.Open(base::file::CPath(folder + pScenario + ".bqvsd"), CRntString("rb"))) return pScene;
+    CLevelSceneDescription description;
+    // A description that ends early gives the records read whole.
+    description.Read(file);
+    file.Close();
+
+    AddModels(*pScene, description, folder);
+    AddLights(*pScene, description, folder + pScenario + ".bclgt");
+    pScene->SetAllHidden(false);
+    return pScene;
+}
 
 }  // namespace engine::scene
