@@ -1,6 +1,6 @@
 // Scene descriptions (".bqvsd"): any bytes read as a description give model
 // and light records whose names are terminated and whose number the data can
-// hold; the paths of a scenario stay in their folder's shape.
+// hold, or nothing at all for a damaged description.
 #include <cstdint>
 #include <cstring>
 
@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
     }
     CLevelSceneDescription description;
     const bool bComplete = description.Read(file);
-    FUZZ_CHECK(!bComplete || size > CLevelSceneDescription::kHeaderBytes);
+    FUZZ_CHECK(bComplete || (description.GetModels().GetCount() == 0 && description.GetLights().GetCount() == 0));
+    FUZZ_CHECK(bComplete || size > CLevelSceneDescription::kHeaderBytes);
     FUZZ_CHECK(file.GetCursor() <= size);
     // Every record takes its name's NUL or end at least, and its fixed fields.
     const uint64_t uLeast =

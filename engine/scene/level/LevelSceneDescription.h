@@ -2,9 +2,9 @@
 // its model and light records. Layout, little-endian: an 8-byte header that
 // is not read; then five sections, each a 4-byte count and its entries:
 // models (CLevelSceneRecord), models read and ignored, texts ignored, lights
-// (CLightRecord), texts ignored. A section the data ends in keeps the entries
-// read whole; the sections after it count as empty. Also builds the paths of
-// a scenario's files.
+// (CLightRecord), texts ignored. Counts are checked against the bytes left; a
+// count missing at the very end is 0. Also builds the paths of a scenario's
+// files.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +28,9 @@ public:
     // No records.
     CLevelSceneDescription();
 
-    // Reads the whole content of the file, which the reader places at byte 8
-    // (at its end when it holds 8 bytes or fewer). True when every declared
-    // entry was there; false when the data ended early or memory ran out (the
-    // records read whole are kept in both cases).
+    // Reads the whole content of the file from byte 8 (nothing when it holds 8
+    // bytes or fewer). False, with no records kept, for a damaged description:
+    // a count or entry cut short, a count the rest cannot hold, or no memory.
     bool Read(base::file::CRntFile& file);
 
     // The model records of section 1, in file order.

@@ -3,6 +3,7 @@
 
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"
 #include "base/res/ResManager.h"
@@ -28,7 +29,18 @@ constexpr uint32_t kModelResourceType = base::mem::E_ALLOC_RES;
 // The group mask of the lights a description that lists none keeps.
 constexpr uint32_t kUnlistedLightMask = 3;
 
-bool IsEmpty(const char* szText) { return szText == nullptr || *szText == '\0'; }
+// A level or scenario name becomes a folder of the path: letters, digits,
+// "_", "-" and "." only, never "..".
+bool IsFolderName(const char* szName) {
+    if (szName == nullptr || *szName == '\0') return false;
+    for (const char* p = szName; *p != '\0'; ++p) {
+        const char c = *p;
+        const bool bAllowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                              c == '-' || c == '.';
+        if (!bAllowed || (c == '.' && p[1] == '.')) return false;
+    }
+    return true;
+}
 
 // Deletes a scene item the scene did not take.
 void DeleteItem(ISceneItem* pItem) {
@@ -123,15 +135,19 @@ CScene* CSceneSlot::LoadLevelScene(const char* pPrefix, const char* pLevel, cons
     auto* pScene = base::mem::New<CScene>(base::mem::E_ALLOC_GRX, m_iOrganizerKind, m_iCapacity);
     if (pScene == nullptr) return nullptr;
     pScene->Init();
-    if (m_iOrganizerKind != CScene::E_ORGANIZER_SCENE || IsEmpty(pLevel) || IsEmpty(pScenario)) return pScene;
+    if (m_iOrganizerKind != CScene::E_ORGANIZER_SCENE || !IsFolderName(pLevel) || !IsFolderName(pScenario))
+        return pScene;
 
     const CRntString folder = CLevelSceneDescription::MakeScenarioFolder(pPrefix, pLevel, pScenario);
     base::file::CRntFile file(base::mem::E_ALLOC_APP);
     if (!file.Open(base::file::CPath(folder + pScenario + ".bqvsd"), CRntString("rb"))) return pScene;
     CLevelSceneDescription description;
-    // A description that ends early gives the records read whole.
-    description.Read(file);
+    const bool bRead = description.Read(file);
     file.Close();
+    if (!bRead) {
+        LOG_DEBUG("scene", "damaged scene description %s%s.bqvsd", folder.GetText(), pScenario);
+        return pScene;
+    }
 
     AddModels(*pScene, description, folder);
     AddLights(*pScene, description, folder + pScenario + ".bclgt");

@@ -109,7 +109,7 @@ TEST(LevelSceneDescription, ReadsModelsAndLightsAndSkipsTheIgnoredSections) {
     EXPECT_EQ(description.GetLights()[1].m_uReserved, 9);
 }
 
-TEST(LevelSceneDescription, DataEndingEarlyKeepsTheWholeRecordsBeforeIt) {
+TEST(LevelSceneDescription, DataCutShortIsDamagedUnlessOnlyCountsAreMissing) {
     const std::vector<uint8_t> full = Written(kFullSource);
     // Offsets: header 8, count 4, "Floor" record 6 + 35, "Blocker B" record 10 + 35.
     const size_t kAfterFloor = 8 + 4 + 6 + 35;
@@ -117,50 +117,52 @@ TEST(LevelSceneDescription, DataEndingEarlyKeepsTheWholeRecordsBeforeIt) {
     struct SCase {
         const char* szWhat;
         size_t size;
+        bool bRead;
         uint32_t uModels;
-        uint32_t uLights;
     };
     const SCase cases[] = {
-        {"nothing", 0, 0, 0},
-        {"the header alone", 8, 0, 0},
-        {"inside the first count", 10, 0, 0},
-        {"inside the second model's name", kAfterFloor + 3, 1, 0},
-        {"inside the second model's values", kAfterModels - 1, 1, 0},
-        {"after the models", kAfterModels, 2, 0},
-        {"inside the last text", full.size() - 2, 2, 2},
+        {"nothing", 0, true, 0},
+        {"the header alone", 8, true, 0},
+        {"inside the first count", 10, false, 0},
+        {"inside the second model's name", kAfterFloor + 3, false, 0},
+        {"inside the second model's values", kAfterModels - 1, false, 0},
+        {"the later counts missing", kAfterModels, true, 2},
+        {"inside the second count", kAfterModels + 2, false, 0},
+        {"inside the last text", full.size() - 2, false, 0},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        bool bComplete = true;
+        bool bComplete = !c.bRead;
         const CLevelSceneDescription description =
             Read(std::vector<uint8_t>(full.begin(), full.begin() + std::ptrdiff_t(c.size)), &bComplete);
-        EXPECT_FALSE(bComplete);
+        EXPECT_EQ(bComplete, c.bRead);
         EXPECT_EQ(description.GetModels().GetCount(), c.uModels);
-        EXPECT_EQ(description.GetLights().GetCount(), c.uLights);
+        EXPECT_EQ(description.GetLights().GetCount(), 0u);
     }
 }
 
-TEST(LevelSceneDescription, DamagedCountsAndNamesStayInsideTheData) {
+TEST(LevelSceneDescription, CountsTheDataCannotHoldAreDamage) {
     const std::vector<uint8_t> full = Written(kFullSource);
-
-    // A model count far beyond the data: every model is read, then the data ends.
-    std::vector<uint8_t> huge = full;
-    tools::PutWord(&huge, 8, 0x7FFFFFFFu);
-    bool bComplete = true;
-    CLevelSceneDescription description = Read(huge, &bComplete);
-    EXPECT_FALSE(bComplete);
-    EXPECT_LE(description.GetModels().GetCount(), uint32_t(full.size() / 36));
-    EXPECT_STREQ(description.GetModels()[0].m_szName, "Floor");
-
-    // A negative count is an empty section: what follows is read as the next count.
-    std::vector<uint8_t> negative = Written("light Key 5\n");
-    tools::PutWord(&negative, 8, 0xFFFFFFFFu);
-    tools::PutWord(&negative, 12, 0);
-    tools::PutWord(&negative, 16, 0);
-    description = Read(negative, &bComplete);
-    EXPECT_EQ(description.GetModels().GetCount(), 0u);
-    ASSERT_EQ(description.GetLights().GetCount(), 1u);
-    EXPECT_STREQ(description.GetLights()[0].m_szName, "Key");
+    struct SCase {
+        const char* szWhat;
+        size_t at;
+        uint32_t uCount;
+    };
+    // Offsets of the counts: models 8, light count after the models, the ignored model and text.
+    const size_t kLightCountAt = full.size() - (4 + 4) - (9 + 5) - (5 + 5) - 4;
+    ASSERT_EQ(tools::GetWord(full, kLightCountAt), 2u);
+    for (const SCase& c : {SCase{"huge model count", 8, 0x7FFFFFFFu}, SCase{"negative model count", 8, 0xFFFFFFFFu},
+                           SCase{"more lights than the bytes hold", kLightCountAt, 20u},
+                           SCase{"lights cut by the end", kLightCountAt, 5u}}) {
+        SCOPED_TRACE(c.szWhat);
+        std::vector<uint8_t> damaged = full;
+        tools::PutWord(&damaged, c.at, c.uCount);
+        bool bComplete = true;
+        const CLevelSceneDescription description = Read(damaged, &bComplete);
+        EXPECT_FALSE(bComplete);
+        EXPECT_EQ(description.GetModels().GetCount(), 0u) << "nothing of a damaged description is kept";
+        EXPECT_EQ(description.GetLights().GetCount(), 0u);
+    }
 
     // A name of 128 bytes without a NUL is cut there; the record's fields follow it.
     std::vector<uint8_t> unterminated = {'B', 'Q', 'V', 'S', 'D', '0', '0', '1'};
@@ -170,7 +172,8 @@ TEST(LevelSceneDescription, DamagedCountsAndNamesStayInsideTheData) {
     tools::AppendWord(&unterminated, 4);
     for (int i = 0; i < 7; ++i) AppendFloat(&unterminated, 1.0f);
     for (int i = 0; i < 4; ++i) tools::AppendWord(&unterminated, 0);
-    description = Read(unterminated, &bComplete);
+    bool bComplete = false;
+    const CLevelSceneDescription description = Read(unterminated, &bComplete);
     EXPECT_TRUE(bComplete);
     ASSERT_EQ(description.GetModels().GetCount(), 1u);
     EXPECT_EQ(std::strlen(description.GetModels()[0].m_szName), 127u);

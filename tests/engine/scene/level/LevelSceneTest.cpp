@@ -174,8 +174,11 @@ TEST_F(LevelSceneTest, MissingPartsGiveAnEmptyScene) {
         int iSlot;
         const char* szLevel;
     };
+    PutBytes("maps/levels/LevelC/RoomA/RoomA.bqvsd", {'B', 'Q', 'V', 'S', 'D', '0', '0', '1', 1, 0, 0, 0, 'A', 0, 1});
     for (const SCase& c : {SCase{"a HUD slot", 1, "LevelA"}, SCase{"no level", kSlot, ""},
-                           SCase{"no description", kSlot, "LevelB"}}) {
+                           SCase{"no description", kSlot, "LevelB"}, SCase{"a record cut short", kSlot, "LevelC"},
+                           SCase{"a level name leaving its folder", kSlot, ".."},
+                           SCase{"a level name with a folder", kSlot, "LevelA/../LevelA"}}) {
         SCOPED_TRACE(c.szWhat);
         CScene* pScene = Load(c.iSlot, c.szLevel);
         ASSERT_NE(pScene, nullptr);
