@@ -24,6 +24,8 @@ CCamera::CCamera(uint32_t uId) : ICamera(uId) {
     m_iKind = kKind;
 }
 
+CCamera::~CCamera() { m_animations.ForgetAll(this); }
+
 CRenderCamera* CCamera::GetRenderCamera() const { return m_pCamera != nullptr ? m_pCamera->GetRenderCamera() : nullptr; }
 
 void CCamera::Init() {
@@ -137,7 +139,9 @@ void CCamera::BindAnimation(engine::items::IAnimation* pAnimation) {
     if (pRender == nullptr) return;
     auto* pCameraAnimation = static_cast<engine::render::CRenderAnimationCamera*>(
         pRender->GetInterface("CRenderAnimationCamera"));
-    if (pCameraAnimation != nullptr) pCameraAnimation->SetCamera(m_pCamera->GetRenderItem());
+    if (pCameraAnimation == nullptr) return;
+    pCameraAnimation->SetCamera(m_pCamera->GetRenderItem());
+    m_animations.Bind(pAnimation, this, m_pCamera->GetRenderItem());
 }
 
 bool CCamera::IsAnimated() {

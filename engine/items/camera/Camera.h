@@ -5,6 +5,7 @@
 
 #include "base/math/Vector3D.h"
 #include "engine/items/camera/ICamera.h"
+#include "engine/items/models/AnimationBindings.h"
 
 namespace engine::scene::sceneItems {
 class CSceneCamera;
@@ -24,7 +25,8 @@ public:
 
     // Builds the scene camera (tag 9); kind 7.
     explicit CCamera(uint32_t uId);
-    ~CCamera() override = default;
+    // Every camera animation bound to the camera lets it go first.
+    ~CCamera() override;
 
     // Activates the scene camera.
     void Init() override;
@@ -68,6 +70,7 @@ public:
     engine::render::CRenderCamera* GetRenderCamera() const;
 
 private:
+    engine::items::CAnimationBindings m_animations;
     engine::scene::sceneItems::CSceneCamera* m_pCamera = nullptr;
     // The direction GetDirection last answered.
     base::math::CVector3D m_vDirection;

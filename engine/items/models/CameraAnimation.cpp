@@ -15,10 +15,29 @@ namespace engine::items::animation {
 
 CCameraAnimation::CCameraAnimation(uint32_t uId)
     : CAnimationBase(uId, kKind, engine::render::CRenderSystem::CreateRenderAnimationCamera()) {
-    if (m_pRenderItem != nullptr) {
-        m_pCamera = static_cast<CRenderAnimationCamera*>(m_pRenderItem->GetInterface("CRenderAnimationCamera"));
-        m_pAnimation = m_pCamera;
-    }
+    TakeRenderAnimation();
+}
+
+engine::render::IRenderItem* CCameraAnimation::CreateRenderAnimation() {
+    return engine::render::CRenderSystem::CreateRenderAnimationCamera();
+}
+
+void CCameraAnimation::TakeRenderAnimation() {
+    m_pCamera = m_pRenderItem != nullptr
+                    ? static_cast<CRenderAnimationCamera*>(m_pRenderItem->GetInterface("CRenderAnimationCamera"))
+                    : nullptr;
+    m_pAnimation = m_pCamera;
+}
+
+void CCameraAnimation::Rebind(engine::render::IRenderItem* pRender) {
+    if (m_pCamera != nullptr) m_pCamera->SetCamera(pRender);
+}
+
+void CCameraAnimation::CopySettings(engine::render::IRenderItem* pOld) {
+    auto* pPrevious = static_cast<CRenderAnimationCamera*>(pOld->GetInterface("CRenderAnimationCamera"));
+    if (pPrevious == nullptr || m_pCamera == nullptr) return;
+    m_pCamera->SetPlaybackSetting(pPrevious->GetPlaybackSetting());
+    m_pCamera->SelectClip(pPrevious->GetCurrentClip());
 }
 
 int CCameraAnimation::FindTrack(const char* pName) {

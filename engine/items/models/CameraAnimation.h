@@ -37,6 +37,12 @@ public:
 
     engine::render::CRenderAnimationCamera* GetCameraAnimation() const { return m_pCamera; }
 
+protected:
+    engine::render::IRenderItem* CreateRenderAnimation() override;
+    void TakeRenderAnimation() override;
+    void Rebind(engine::render::IRenderItem* pRender) override;
+    void CopySettings(engine::render::IRenderItem* pOld) override;
+
 private:
     engine::render::CRenderAnimationCamera* m_pCamera = nullptr;
 };

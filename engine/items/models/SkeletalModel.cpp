@@ -17,6 +17,14 @@ CSkeletalModel::CSkeletalModel(uint32_t uId) : IModelBase(uId) {
     m_iKind = kKind;
 }
 
+CSkeletalModel::~CSkeletalModel() { m_animations.ForgetAll(this); }
+
+void CSkeletalModel::BindAnimation(engine::items::IAnimation* pAnimation) {
+    if (pAnimation == nullptr || m_pSkeletal == nullptr || m_pSkeletal->GetRenderItem() == nullptr) return;
+    pAnimation->BindRenderModel(m_pSkeletal->GetRenderItem());
+    m_animations.Bind(pAnimation, this, m_pSkeletal->GetRenderItem());
+}
+
 void CSkeletalModel::Init() {
     if (m_pSkeletal != nullptr) m_pSkeletal->Activate();
     SetRenderFlag1(false);
@@ -26,6 +34,7 @@ void CSkeletalModel::Init() {
 void CSkeletalModel::AddToAnimation(engine::items::IAnimation* pAnimation) {
     if (pAnimation == nullptr || m_pSkeletal == nullptr || m_pSkeletal->GetRenderItem() == nullptr) return;
     pAnimation->AddRenderModel(m_pSkeletal->GetRenderItem());
+    m_animations.Bind(pAnimation, this, m_pSkeletal->GetRenderItem());
 }
 
 bool CSkeletalModel::GetNodeMatrix(CStrId name, CMatrix4x4& out) {

@@ -7,6 +7,7 @@
 #include "base/global/StrId.h"
 #include "base/math/Matrix4x4.h"
 #include "engine/items/IModelBase.h"
+#include "engine/items/models/AnimationBindings.h"
 
 namespace engine::scene::sceneItems {
 class CSceneModelSkeletal;
@@ -20,13 +21,18 @@ public:
 
     // Builds the skeletal scene model (tag 9); kind 1.
     explicit CSkeletalModel(uint32_t uId);
-    ~CSkeletalModel() override = default;
+    // Every animation bound to the model lets it go first.
+    ~CSkeletalModel() override;
 
     // Activates the scene model and clears both render flags.
     void Init() override;
     void* GetSubItem() override { return nullptr; }
 
-    // Makes a skeletal animation drive the render model (its bounds then stop being used for culling).
+    // Binds the render model to the animation (a secondary skeletal animation
+    // then drives it); the binding is kept on both sides.
+    void BindAnimation(engine::items::IAnimation* pAnimation) override;
+    // Makes a skeletal animation drive the render model (its bounds then stop
+    // being used for culling); the binding is kept on both sides.
     virtual void AddToAnimation(engine::items::IAnimation* pAnimation);
 
     // The node's world matrix (its override while locked); false, out the identity, when absent.
@@ -55,8 +61,11 @@ public:
 
     // The skeletal scene model; null when it could not be made.
     engine::scene::sceneItems::CSceneModelSkeletal* GetSkeletalSceneModel() const { return m_pSkeletal; }
+    // Number of animations the model is bound to.
+    uint32_t GetAnimationCount() const { return m_animations.GetCount(); }
 
 private:
+    engine::items::CAnimationBindings m_animations;
     engine::scene::sceneItems::CSceneModelSkeletal* m_pSkeletal = nullptr;
 };
 

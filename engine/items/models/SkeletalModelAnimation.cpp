@@ -8,12 +8,29 @@ namespace engine::items::animation {
 
 CSkeletalModelAnimation::CSkeletalModelAnimation(uint32_t uId)
     : CAnimationBase(uId, kKind, engine::render::CRenderSystem::CreateRenderAnimationSkeletal()) {
-    if (m_pRenderItem != nullptr) {
-        auto* p = static_cast<engine::render::CRenderAnimationSkeletal*>(
-            m_pRenderItem->GetInterface("CRenderAnimationSkeletal"));
-        m_pSkeletal = p;
-        m_pAnimation = p;
-    }
+    TakeRenderAnimation();
+}
+
+engine::render::IRenderItem* CSkeletalModelAnimation::CreateRenderAnimation() {
+    return engine::render::CRenderSystem::CreateRenderAnimationSkeletal();
+}
+
+void CSkeletalModelAnimation::TakeRenderAnimation() {
+    auto* p = m_pRenderItem != nullptr ? static_cast<engine::render::CRenderAnimationSkeletal*>(
+                                             m_pRenderItem->GetInterface("CRenderAnimationSkeletal"))
+                                       : nullptr;
+    m_pSkeletal = p;
+    m_pAnimation = p;
+}
+
+void CSkeletalModelAnimation::Rebind(engine::render::IRenderItem* pRender) { AddRenderModel(pRender); }
+
+void CSkeletalModelAnimation::CopySettings(engine::render::IRenderItem* pOld) {
+    auto* pPrevious =
+        static_cast<engine::render::CRenderAnimationSkeletal*>(pOld->GetInterface("CRenderAnimationSkeletal"));
+    if (pPrevious == nullptr || m_pSkeletal == nullptr) return;
+    m_pSkeletal->SetBlendTime(pPrevious->GetBlendTime());
+    m_pSkeletal->SetPlaybackSetting(pPrevious->GetPlaybackSetting());
 }
 
 void CSkeletalModelAnimation::BindRenderModel(engine::render::IRenderItem* pModel) {

@@ -37,6 +37,12 @@ public:
 
     engine::render::IRenderAnimationSkeletal* GetSkeletalAnimation() const { return m_pSkeletal; }
 
+protected:
+    engine::render::IRenderItem* CreateRenderAnimation() override;
+    void TakeRenderAnimation() override;
+    void Rebind(engine::render::IRenderItem* pRender) override;
+    void CopySettings(engine::render::IRenderItem* pOld) override;
+
 private:
     engine::render::IRenderAnimationSkeletal* m_pSkeletal = nullptr;
 };

@@ -24,6 +24,12 @@ public:
 
     engine::render::IRenderAnimationSkeletalSecondary* GetSecondaryAnimation() const { return m_pSecondary; }
 
+protected:
+    engine::render::IRenderItem* CreateRenderAnimation() override;
+    void TakeRenderAnimation() override;
+    void Rebind(engine::render::IRenderItem* pRender) override;
+    void CopySettings(engine::render::IRenderItem* pOld) override;
+
 private:
     engine::render::IRenderAnimationSkeletalSecondary* m_pSecondary = nullptr;
 };

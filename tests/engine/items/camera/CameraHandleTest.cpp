@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "base/mem/Memory.h"
 #include "engine/items/camera/Camera.h"
 #include "engine/items/camera/FovConversion.h"
 #include "engine/items/models/CameraAnimation.h"
@@ -186,6 +187,34 @@ TEST_F(CameraHandleTest, ExtraVectorsAndAnimationBinding) {
     EXPECT_EQ(first, CVector3D(1.0f, 1.0f, 1.0f));
     EXPECT_FLOAT_EQ(fThird, 7.0f);
     animation.Release();
+}
+
+TEST(CameraBindingTest, DestroyedCameraLeavesItsAnimationSafe) {
+    auto* pCamera = base::mem::New<CCamera>(base::mem::E_ALLOC_GRX, 1u);
+    pCamera->Init();
+    engine::items::animation::CCameraAnimation animation(2);
+    animation.Init();
+    pCamera->BindAnimation(&animation);
+    pCamera->BindAnimation(&animation);
+    EXPECT_EQ(animation.GetBindingCount(), 1u);
+    pCamera->Release();
+    base::mem::Delete(pCamera);
+    EXPECT_EQ(animation.GetBindingCount(), 0u);
+    ASSERT_NE(animation.GetCameraAnimation(), nullptr);
+    EXPECT_EQ(animation.GetCameraAnimation()->GetCamera(), nullptr);
+    EXPECT_EQ(animation.GetCameraAnimation()->GetPlaybackSetting(), 2);
+    animation.Play(0.5f, false);
+    animation.Release();
+
+    // The other way round: the camera forgets a destroyed animation.
+    CCamera camera(3);
+    camera.Init();
+    auto* pAnimation = base::mem::New<engine::items::animation::CCameraAnimation>(base::mem::E_ALLOC_GRX, 4u);
+    pAnimation->Init();
+    camera.BindAnimation(pAnimation);
+    pAnimation->Release();
+    base::mem::Delete(pAnimation);
+    camera.Release();
 }
 
 }  // namespace

@@ -266,5 +266,69 @@ TEST_F(ModelHandleTest, ItemOnANamedNodeMovesWithIt) {
     model.Release();
 }
 
+TEST_F(ModelHandleTest, DestroyedModelLeavesItsAnimationsSafe) {
+    auto* pGone = base::mem::New<CSkeletalModel>(base::mem::E_ALLOC_GRX, 1u);
+    MakeModel(*pGone);
+    CSkeletalModel kept(2);
+    MakeModel(kept);
+    CSkeletalModelAnimation walk(3);
+    MakeWalk(walk);
+    CSkeletalModelSecondaryAnimation wave(4);
+    MakeWalk(wave);
+    walk.SetBlendValue(0.5f);
+    pGone->AddToAnimation(&walk);
+    kept.AddToAnimation(&walk);
+    pGone->BindAnimation(&wave);
+    walk.Play(0.5f, true);
+    EXPECT_EQ(walk.GetBindingCount(), 2u);
+    EXPECT_EQ(pGone->GetAnimationCount(), 2u);
+
+    pGone->Release();
+    base::mem::Delete(pGone);
+    // The animations drive only the model still there, with the same settings.
+    EXPECT_EQ(walk.GetBindingCount(), 1u);
+    EXPECT_EQ(wave.GetBindingCount(), 0u);
+    auto* pPlayer = static_cast<engine::render::CRenderAnimationSkeletal*>(
+        walk.GetRenderAnimation()->GetInterface("CRenderAnimationSkeletal"));
+    ASSERT_NE(pPlayer, nullptr);
+    EXPECT_EQ(pPlayer->GetModelCount(), 1u);
+    EXPECT_FLOAT_EQ(walk.GetBlendValue(), 0.5f);
+    EXPECT_FLOAT_EQ(pPlayer->GetDuration(), 1.5f);
+    EXPECT_EQ(RenderOf(kept)->GetCurrentAnimation(), pPlayer);
+    walk.Play(1.0f, true);
+    wave.Play(1.0f, true);
+    kept.Update(0.01f);
+    CMatrix4x4 spine;
+    ASSERT_TRUE(kept.GetNodeMatrix(CStrId("Spine"), spine));
+    EXPECT_NEAR(spine.GetTranslation().y, 5.0f, 1e-3f);
+    kept.Release();
+}
+
+TEST_F(ModelHandleTest, DestroyedAnimationLeavesItsModelsSafe) {
+    CSkeletalModel model(1);
+    MakeModel(model);
+    auto* pWalk = base::mem::New<CSkeletalModelAnimation>(base::mem::E_ALLOC_GRX, 2u);
+    MakeWalk(*pWalk);
+    auto* pWave = base::mem::New<CSkeletalModelSecondaryAnimation>(base::mem::E_ALLOC_GRX, 3u);
+    MakeWalk(*pWave);
+    model.AddToAnimation(pWalk);
+    model.BindAnimation(pWave);
+    pWalk->Play(0.5f, true);
+    pWave->Play(0.5f, true);
+    ASSERT_NE(RenderOf(model)->GetCurrentAnimation(), nullptr);
+
+    pWalk->Release();
+    base::mem::Delete(pWalk);
+    pWave->Release();
+    base::mem::Delete(pWave);
+    // The model forgets them and goes on updating.
+    EXPECT_EQ(model.GetAnimationCount(), 0u);
+    EXPECT_EQ(RenderOf(model)->GetCurrentAnimation(), nullptr);
+    EXPECT_EQ(RenderOf(model)->GetSecondaryAnimation(), nullptr);
+    model.Update(0.01f);
+    model.GetSceneItem()->Update(0.01f);
+    model.Release();
+}
+
 }  // namespace
 }  // namespace rmodel_test
