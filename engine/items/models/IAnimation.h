@@ -12,6 +12,8 @@ class IRenderItem;
 
 namespace engine::items {
 
+class CAnimationBindings;
+
 class IAnimation : public IItem {
 public:
     // Resource type of every animation handle.
@@ -32,6 +34,11 @@ public:
     virtual void BindRenderModel(engine::render::IRenderItem* pModel) = 0;
     // The render animation's third operation with a render model (a skeletal model's AddToAnimation).
     virtual void AddRenderModel(engine::render::IRenderItem* pModel) = 0;
+    // Records a handle bound to the animation with its render item and its
+    // side of the binding (told when the animation goes); once per handle.
+    virtual void TrackBinding(IItem* pItem, engine::render::IRenderItem* pRender, CAnimationBindings* pBindings) = 0;
+    // A bound handle is being destroyed: the render animation lets go of its render item.
+    virtual void OnBoundItemDestroyed(IItem* pItem) = 0;
 };
 
 }  // namespace engine::items
