@@ -24,6 +24,19 @@ namespace engine::items {
 class IItem;
 }
 
+// Effects: the handles the effect creators below make.
+namespace engine::items::effect {
+class CParticleSystemEffect;
+class CRagdollEffect;
+class CCustomMaterialEffect;
+class CModelEffect;
+class CLightningEffect;
+class CLightEffect;
+class CCurveParticlesEffect;
+class CCurveModelsEffect;
+class CTrailEffect;
+}  // namespace engine::items::effect
+
 namespace engine::scene {
 class CItemRegistry;
 class CSceneManager;
@@ -174,6 +187,18 @@ public:
     // Models, cameras, animations, attach transforms: creators defined in engine/items/models and engine/items/camera
 
     // Effects: creators defined in engine/items/effects
+    // Each makes the handle under the next id (tag 9), Init, the resource of
+    // the path (none for null), registration; null when any step fails. The
+    // scene effects read this engine's time scale.
+    engine::items::effect::CParticleSystemEffect* CreateParticleSystemEffect(const char* pPath);
+    engine::items::effect::CRagdollEffect* CreateRagdollEffect(const char* pPath);
+    engine::items::effect::CCustomMaterialEffect* CreateCustomMaterialEffect(const char* pPath);
+    engine::items::effect::CModelEffect* CreateModelEffect(const char* pPath);
+    engine::items::effect::CLightningEffect* CreateLightningEffect(const char* pPath);
+    engine::items::effect::CLightEffect* CreateLightEffect(const char* pPath);
+    engine::items::effect::CCurveParticlesEffect* CreateCurveParticlesEffect(const char* pPath);
+    engine::items::effect::CCurveModelsEffect* CreateCurveModelsEffect(const char* pPath);
+    engine::items::effect::CTrailEffect* CreateTrailEffect(const char* pPath);
 
     // HUD items: creators defined in engine/items/hud
 
