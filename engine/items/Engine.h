@@ -37,6 +37,22 @@ class CCurveModelsEffect;
 class CTrailEffect;
 }  // namespace engine::items::effect
 
+// The handles made by the model, camera, animation and attach-transform creators.
+namespace engine::items::model {
+class CSkeletalModel;
+}
+namespace engine::items::transform {
+class CAttachTransform;
+}
+namespace engine::items::camera {
+class CCamera;
+}
+namespace engine::items::animation {
+class CCameraAnimation;
+class CSkeletalModelAnimation;
+class CSkeletalModelSecondaryAnimation;
+}  // namespace engine::items::animation
+
 namespace engine::scene {
 class CItemRegistry;
 class CSceneManager;
@@ -185,6 +201,15 @@ public:
     // Lights: creators defined in engine/items/lights
 
     // Models, cameras, animations, attach transforms: creators defined in engine/items/models and engine/items/camera
+    // Each takes the next id, builds the handle (tag 9), runs Init, requests the
+    // path's resource (none for null) and registers it; null when it cannot be
+    // made or registered.
+    engine::items::model::CSkeletalModel* CreateSkeletalModel(const char* pPath);
+    engine::items::transform::CAttachTransform* CreateAttachTransform();
+    engine::items::camera::CCamera* CreateCamera();
+    engine::items::animation::CCameraAnimation* CreateCameraAnimation(const char* pPath);
+    engine::items::animation::CSkeletalModelAnimation* CreateSkeletalModelAnimation(const char* pPath);
+    engine::items::animation::CSkeletalModelSecondaryAnimation* CreateSkeletalModelSecondaryAnimation(const char* pPath);
 
     // Effects: creators defined in engine/items/effects
     // Each makes the handle under the next id (tag 9), Init, the resource of

@@ -1,10 +1,20 @@
-// IModelBase: the model handle base. Its scene item is the scene model; the
-// model operations, the resource, the order and the renderable switch go to
-// it. The render flags and groups and BindAnimation need the scene model's
-// render model and belong to the concrete model handles.
+// IModelBase: the model handle base. Its scene item is the scene model
+// (CSceneModel, reached through its interface table); the model operations,
+// the operations by name, the resource, the order and the renderable switch
+// go to it. Without a scene model every operation does nothing and answers
+// false, 0 or an untouched output.
 #pragma once
 
+#include "base/global/StrId.h"
 #include "engine/items/IModel.h"
+
+namespace engine::spatial {
+class CColor;
+}
+
+namespace engine::scene::sceneItems {
+class CSceneModel;
+}
 
 namespace engine::items {
 
@@ -34,8 +44,55 @@ public:
     // Copies centre and radius; false without a scene model.
     bool GetBoundingSphere(engine::spatial::CSphere& out) override;
 
-    // Binds the handle's render model to the animation.
-    virtual void BindAnimation(IAnimation* pAnimation) = 0;
+    void SetRenderFlag1(bool bFlag) override;
+    bool GetRenderFlag1() override;
+    void SetRenderFlag2(bool bFlag) override;
+    bool GetRenderFlag2() override;
+    // A value above 31 becomes 0.
+    void SetRenderGroup(uint32_t uGroup) override;
+    uint32_t GetRenderGroup() override;
+
+    // Hands the render model to the animation (a secondary skeletal animation
+    // then drives it); nothing for an animation without a render animation.
+    virtual void BindAnimation(IAnimation* pAnimation);
+
+    // A colour property of the named material; false when it is missing.
+    bool SetMaterialProperty(base::global::CStrId material, base::global::CStrId property,
+                             const engine::spatial::CColor& colour);
+    bool GetMaterialProperty(base::global::CStrId material, base::global::CStrId property,
+                             engine::spatial::CColor& out);
+    // The same on the first material.
+    bool SetColorOverride(base::global::CStrId property, const engine::spatial::CColor& colour);
+    bool GetColorOverride(base::global::CStrId property, engine::spatial::CColor& out);
+    // Timed colour changes, from a given colour or from the current one.
+    bool SetMaterialPropertyTransition(base::global::CStrId material, base::global::CStrId property,
+                                       const engine::spatial::CColor& from, const engine::spatial::CColor& to,
+                                       float fSeconds);
+    bool SetMaterialPropertyTransitionFromCurrent(base::global::CStrId material, base::global::CStrId property,
+                                                  const engine::spatial::CColor& to, float fSeconds);
+    bool SetColorOverrideTransition(base::global::CStrId property, const engine::spatial::CColor& from,
+                                    const engine::spatial::CColor& to, float fSeconds);
+    bool SetColorOverrideTransitionFromCurrent(base::global::CStrId property, const engine::spatial::CColor& to,
+                                               float fSeconds);
+    // The visible flag of a named mesh group; false when the group is missing.
+    bool GetMeshGroupVisible(base::global::CStrId group, bool& bVisible);
+    bool SetMeshGroupVisible(base::global::CStrId group, bool bVisible);
+    // Accepted and ignored by the render model.
+    void SetLODFactor(float) {}
+    void ResetLODFactor() {}
+    void SetLODDistance(float) {}
+    void RefreshLOD() {}
+    void ResetRenderOption() {}
+    // The model updaters' flag and four vectors (a and b kept when 0.01 or shorter).
+    bool GetTargetFlag();
+    void SetTargetFlag(bool bFlag);
+    void SetTargetVectors(const base::math::CVector3D& a, const base::math::CVector3D& b,
+                          const base::math::CVector3D& c, const base::math::CVector3D& d);
+    void GetTargetVectors(base::math::CVector3D& a, base::math::CVector3D& b, base::math::CVector3D& c,
+                          base::math::CVector3D& d);
+
+    // The scene model, or null.
+    engine::scene::sceneItems::CSceneModel* GetSceneModel();
 };
 
 }  // namespace engine::items

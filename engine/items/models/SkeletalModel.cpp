@@ -1,0 +1,73 @@
+// CSkeletalModel: forwards to its skeletal scene model.
+#include "engine/items/models/SkeletalModel.h"
+
+#include "base/mem/Memory.h"
+#include "engine/items/models/IAnimation.h"
+#include "engine/scene/models/SceneModelSkeletal.h"
+
+using base::global::CStrId;
+using base::math::CMatrix4x4;
+using engine::scene::sceneItems::CSceneModelSkeletal;
+
+namespace engine::items::model {
+
+CSkeletalModel::CSkeletalModel(uint32_t uId) : IModelBase(uId) {
+    m_pSkeletal = base::mem::New<CSceneModelSkeletal>(base::mem::E_ALLOC_GRX);
+    m_pSceneItem = m_pSkeletal;
+    m_iKind = kKind;
+}
+
+void CSkeletalModel::Init() {
+    if (m_pSkeletal != nullptr) m_pSkeletal->Activate();
+    SetRenderFlag1(false);
+    SetRenderFlag2(false);
+}
+
+void CSkeletalModel::AddToAnimation(engine::items::IAnimation* pAnimation) {
+    if (pAnimation == nullptr || m_pSkeletal == nullptr || m_pSkeletal->GetRenderItem() == nullptr) return;
+    pAnimation->AddRenderModel(m_pSkeletal->GetRenderItem());
+}
+
+bool CSkeletalModel::GetNodeMatrix(CStrId name, CMatrix4x4& out) {
+    if (m_pSkeletal != nullptr) return m_pSkeletal->GetNodeMatrix(name, out);
+    out.SetIdentity();
+    return false;
+}
+
+bool CSkeletalModel::SetNodeWorldMatrix(CStrId name, const CMatrix4x4& m) {
+    return m_pSkeletal != nullptr && m_pSkeletal->SetNodeWorldMatrix(name, m);
+}
+
+bool CSkeletalModel::GetNodeRestMatrix(CStrId name, CMatrix4x4& out) {
+    if (m_pSkeletal != nullptr) return m_pSkeletal->GetNodeRestMatrix(name, out);
+    out.SetIdentity();
+    return false;
+}
+
+bool CSkeletalModel::SetNodeLocked(CStrId name, bool bLocked) {
+    return m_pSkeletal != nullptr && m_pSkeletal->SetNodeLocked(name, bLocked);
+}
+
+bool CSkeletalModel::CopyNodeMatrix(CStrId target, CStrId source) {
+    return m_pSkeletal != nullptr && m_pSkeletal->CopyNodeMatrix(target, source);
+}
+
+void CSkeletalModel::SetReferenceNode(CStrId name) {
+    if (m_pSkeletal != nullptr) m_pSkeletal->SetReferenceNode(name);
+}
+
+unsigned CSkeletalModel::GetNodeCount() { return m_pSkeletal != nullptr ? m_pSkeletal->GetNodeCount() : 0u; }
+
+const char* CSkeletalModel::GetNodeName(unsigned uIndex) {
+    return m_pSkeletal != nullptr ? m_pSkeletal->GetNodeName(uIndex) : "";
+}
+
+void CSkeletalModel::Update(float dt) {
+    if (m_pSkeletal != nullptr) m_pSkeletal->UpdateModel(dt);
+}
+
+void CSkeletalModel::InvalidatePose() {
+    if (m_pSkeletal != nullptr) m_pSkeletal->InvalidatePose();
+}
+
+}  // namespace engine::items::model

@@ -1,0 +1,63 @@
+// CSkeletalModel: the handle of every animated or static 3D model the game
+// shows. Owns a CSceneModelSkeletal (through the scene item field) and adds
+// the skeleton's operations by name, the per-frame step the model updaters
+// call and the binding to skeletal animations. Kind 1.
+#pragma once
+
+#include "base/global/StrId.h"
+#include "base/math/Matrix4x4.h"
+#include "engine/items/IModelBase.h"
+
+namespace engine::scene::sceneItems {
+class CSceneModelSkeletal;
+}
+
+namespace engine::items::model {
+
+class CSkeletalModel : public engine::items::IModelBase {
+public:
+    static constexpr int kKind = 1;
+
+    // Builds the skeletal scene model (tag 9); kind 1.
+    explicit CSkeletalModel(uint32_t uId);
+    ~CSkeletalModel() override = default;
+
+    // Activates the scene model and clears both render flags.
+    void Init() override;
+    void* GetSubItem() override { return nullptr; }
+
+    // Makes a skeletal animation drive the render model (its bounds then stop being used for culling).
+    virtual void AddToAnimation(engine::items::IAnimation* pAnimation);
+
+    // The node's world matrix (its override while locked); false, out the identity, when absent.
+    bool GetNodeMatrix(base::global::CStrId name, base::math::CMatrix4x4& out);
+    // Stores a world matrix as the node's override.
+    bool SetNodeWorldMatrix(base::global::CStrId name, const base::math::CMatrix4x4& m);
+    // The node's rest matrices up its parents, times the model's world matrix.
+    bool GetNodeRestMatrix(base::global::CStrId name, base::math::CMatrix4x4& out);
+    // A locked node takes its override instead of the animation's matrix.
+    bool SetNodeLocked(base::global::CStrId name, bool bLocked);
+    bool LockNode(base::global::CStrId name) { return SetNodeLocked(name, true); }
+    // The source node's world matrix stored on the target.
+    bool CopyNodeMatrix(base::global::CStrId target, base::global::CStrId source);
+    // Names the node the render model keeps as its reference.
+    void SetReferenceNode(base::global::CStrId name);
+    // Skeleton nodes; 0 without a skeleton.
+    unsigned GetNodeCount();
+    // The node's name; the empty text for an index out of range.
+    const char* GetNodeName(unsigned uIndex);
+    // As BindAnimation.
+    void BindAnimationTarget(engine::items::IAnimation* pAnimation) { BindAnimation(pAnimation); }
+    // The per-frame step: the world matrix when dirty, the animation step, the sphere's centre.
+    void Update(float dt);
+    // The current pose is posed again at the next update.
+    void InvalidatePose();
+
+    // The skeletal scene model; null when it could not be made.
+    engine::scene::sceneItems::CSceneModelSkeletal* GetSkeletalSceneModel() const { return m_pSkeletal; }
+
+private:
+    engine::scene::sceneItems::CSceneModelSkeletal* m_pSkeletal = nullptr;
+};
+
+}  // namespace engine::items::model
