@@ -4,6 +4,8 @@
 #include "base/mem/Memory.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/effects/RenderEffectCustomMaterial.h"
+#include "engine/render/model/IRenderModel.h"
+#include "engine/scene/models/SceneModel.h"
 
 using engine::render::CRenderEffectCustomMaterial;
 using engine::render::IRenderItem;
@@ -35,19 +37,25 @@ void CSceneEffectCustomMaterial::OnResourceSet() {
     WriteRecordSphere();
 }
 
-// The target's render items; the render effect covers the one that is a render model.
+namespace {
+
+// The render model of a scene model, or null for any other item.
+IRenderItem* RenderModelOf(ISceneItem* pTarget) {
+    if (pTarget == nullptr) return nullptr;
+    auto* pModel = static_cast<CSceneModel*>(pTarget->GetInterface("CSceneModel"));
+    return pModel != nullptr ? pModel->GetRenderModel() : nullptr;
+}
+
+}  // namespace
+
 void CSceneEffectCustomMaterial::AddTarget(ISceneItem* pTarget) {
-    if (m_pEffect == nullptr || pTarget == nullptr) return;
-    base::global::CRntVector<IRenderItem*> items;
-    pTarget->CollectRenderItems(items);
-    for (IRenderItem* pItem : items) m_pEffect->AddModel(pItem);
+    IRenderItem* pModel = RenderModelOf(pTarget);
+    if (m_pEffect != nullptr && pModel != nullptr) m_pEffect->AddModel(pModel);
 }
 
 void CSceneEffectCustomMaterial::RemoveTarget(ISceneItem* pTarget) {
-    if (m_pEffect == nullptr || pTarget == nullptr) return;
-    base::global::CRntVector<IRenderItem*> items;
-    pTarget->CollectRenderItems(items);
-    for (IRenderItem* pItem : items) m_pEffect->RemoveModel(pItem);
+    IRenderItem* pModel = RenderModelOf(pTarget);
+    if (m_pEffect != nullptr && pModel != nullptr) m_pEffect->RemoveModel(pModel);
 }
 
 void CSceneEffectCustomMaterial::SetAlpha(float fAlpha) {

@@ -22,7 +22,7 @@ public:
 
     // Hands the resource to the render effect; the sphere's radius becomes 0.
     void OnResourceSet() override;
-    // The material is drawn over the target's render model.
+    // The material is drawn over the target's render model (targets are scene models; others are ignored).
     void AddTarget(ISceneItem* pTarget);
     // The target's render model is drawn plain again.
     void RemoveTarget(ISceneItem* pTarget);

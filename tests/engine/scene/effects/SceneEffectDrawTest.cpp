@@ -8,7 +8,13 @@
 #include "base/math/Random.h"
 #include "engine/render/effects/RenderEffectLightning.h"
 #include "engine/render/effects/RenderEffectParticleSystem.h"
+#include "engine/scene/effects/SceneEffectCustomMaterial.h"
 #include "engine/scene/effects/SceneEffectLightning.h"
+#include "engine/scene/models/SceneModelSkeletal.h"
+#include "graphics/materials/CustomMaterial.h"
+#include "graphics/models/Model.h"
+#include "engine/render/effects/RenderEffectCustomMaterial.h"
+#include "engine/render/model/RenderModel.h"
 #include "engine/scene/effects/SceneEffectParticleSystem.h"
 #include "graphics/draw/DrawContext.h"
 #include "graphics/particles/ParticleDrawing.h"
@@ -125,6 +131,30 @@ TEST_F(SceneEffectDrawTest, SeededBoltRunsFromTheEndNodeToTheEffect) {
     const test::image::SCompareResult result = test::image::CompareWithGolden(EFFECTS_SCENE_GOLDEN_DIR, "scene_bolt", image, 2);
     EXPECT_TRUE(result.bMatch) << result.sMessage;
     effect.Deactivate();
+    Flush();
+}
+
+// The overlay covers a scene model while it is a target and leaves it as it was after.
+TEST_F(SceneEffectDrawTest, CustomMaterialCoversItsTargetModelsOnly) {
+    PutModel("RoomA/link.bcmdl", effects_test::kLinkModelSource);
+    engine::scene::sceneItems::CSceneModelSkeletal model;
+    model.SetResource(Descriptor("RoomA/link.bcmdl"));
+    auto* pRenderModel = static_cast<engine::render::CRenderModel*>(model.GetRenderModel()->GetInterface("CRenderModel"));
+    ASSERT_NE(pRenderModel, nullptr);
+    ASSERT_NE(pRenderModel->GetGfxModel(), nullptr);
+
+    engine::scene::sceneItems::CSceneEffectCustomMaterial overlay;
+    qvapi::CCustomMaterial& material = overlay.GetRenderEffect()->GetCustomMaterial();
+    const qvapi::geom::CModel& gfx = *pRenderModel->GetGfxModel();
+    const uint32_t uEntries = gfx.GetDrawEntryCount();
+    overlay.AddTarget(&model);
+    EXPECT_EQ(material.GetModelCount(), 1u);
+    overlay.AddTarget(&overlay);  // not a scene model: ignored
+    EXPECT_EQ(material.GetModelCount(), 1u);
+    overlay.RemoveTarget(&model);
+    EXPECT_EQ(material.GetModelCount(), 0u);
+    EXPECT_EQ(gfx.GetDrawEntryCount(), uEntries);
+    model.Deactivate();
     Flush();
 }
 
