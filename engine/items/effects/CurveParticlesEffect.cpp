@@ -12,13 +12,14 @@ CCurveParticlesEffect::CCurveParticlesEffect(uint32_t uId) : IEffectBase(uId) {
     SetKind(kKind);
 }
 
-engine::scene::sceneItems::ISceneItem* CCurveParticlesEffect::GetSceneItem() {
+// The engine adds, removes and waits for the effect item itself, whatever point is selected.
+engine::scene::sceneItems::ISceneItem* CCurveParticlesEffect::GetSceneItem() { return m_pSceneItem; }
+
+engine::scene::sceneItems::ISceneItem* CCurveParticlesEffect::GetSceneNode() {
     if (m_pScene == nullptr) return nullptr;
     if (m_iSelected == 0) return m_pSceneItem;
     return m_pScene->GetPoint(m_iSelected - 1);
 }
-
-engine::scene::sceneItems::ISceneItem* CCurveParticlesEffect::GetSceneNode() { return GetSceneItem(); }
 
 void CCurveParticlesEffect::SelectPoint(int i) {
     if (i >= 0 && i < GetPointCount()) m_iSelected = i;

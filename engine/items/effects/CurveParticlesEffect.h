@@ -17,8 +17,9 @@ public:
     explicit CCurveParticlesEffect(uint32_t uId);
     ~CCurveParticlesEffect() override = default;
 
-    // The selected point's scene item.
+    // The effect item, which the engine adds to scenes and waits for.
     engine::scene::sceneItems::ISceneItem* GetSceneItem() override;
+    // The selected point's node (placement and attaching go through it).
     engine::scene::sceneItems::ISceneItem* GetSceneNode() override;
     int GetSelectedPoint() override { return m_iSelected; }
     // i when 0 <= i < the point count; other values are ignored.

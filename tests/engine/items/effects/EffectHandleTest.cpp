@@ -157,6 +157,8 @@ TEST_F(EffectHandleTest, CurveHandleActsOnTheSelectedPoint) {
     pEffect->SelectPoint(5);  // beyond the count: the selection stays
     EXPECT_EQ(pEffect->GetSelectedPoint(), 2);
     EXPECT_EQ(pEffect->GetSceneNode(), pScene->GetPoint(1));
+    // The engine still sees the effect item: it joins scenes and finishes as the effect.
+    EXPECT_EQ(pEffect->GetSceneItem(), static_cast<engine::scene::sceneItems::ISceneItem*>(pScene));
     pEffect->SetPosition(CVector3D(0.0f, 3.0f, 0.0f));
     CVector3D p;
     EXPECT_EQ(pScene->GetPoint(1)->GetPosition(p), CVector3D(0.0f, 3.0f, 0.0f));
@@ -172,10 +174,14 @@ TEST_F(EffectHandleTest, CurveHandleActsOnTheSelectedPoint) {
     m.SetTranslation(-1.0f, 0.0f, 0.0f);
     pEffect->SetPointFromMatrix(0, m);
     EXPECT_EQ(pScene->GetPosition(p), CVector3D(-1.0f, 0.0f, 0.0f));
-    // The handle stays active while a dummy is selected: it asks the effect itself.
-    EXPECT_TRUE(pEffect->IsActive());
+    // Released while a dummy is selected, the effect goes once its life is out.
+    EXPECT_TRUE(m_pEngine->ReleaseItemWhenDone(pEffect));
+    m_items.erase(m_items.begin());
+    m_pEngine->ProcessPendingRemovals();
+    EXPECT_EQ(m_pEngine->GetPendingReleaseCount(), 1);
     pEffect->SetLife(0.0f);
-    EXPECT_FALSE(pEffect->IsActive());
+    m_pEngine->ProcessPendingRemovals();
+    EXPECT_EQ(m_pEngine->GetPendingReleaseCount(), 0);
 }
 
 // A skeletal model handle over a dummy whose render item is a render model
