@@ -31,6 +31,19 @@ class COmniLight;
 class CAmbientLight;
 class CLightSet;
 }  // namespace engine::items::light
+// Effects: the handles the effect creators below make.
+namespace engine::items::effect {
+class CParticleSystemEffect;
+class CRagdollEffect;
+class CCustomMaterialEffect;
+class CModelEffect;
+class CLightningEffect;
+class CLightEffect;
+class CCurveParticlesEffect;
+class CCurveModelsEffect;
+class CTrailEffect;
+}  // namespace engine::items::effect
+
 // The handles made by the model, camera, animation and attach-transform creators.
 namespace engine::items::model {
 class CSkeletalModel;
@@ -220,6 +233,18 @@ public:
     engine::items::animation::CSkeletalModelSecondaryAnimation* CreateSkeletalModelSecondaryAnimation(const char* pPath);
 
     // Effects: creators defined in engine/items/effects
+    // Each makes the handle under the next id (tag 9), Init, the resource of
+    // the path (none for null), registration; null when any step fails. The
+    // scene effects read this engine's time scale.
+    engine::items::effect::CParticleSystemEffect* CreateParticleSystemEffect(const char* pPath);
+    engine::items::effect::CRagdollEffect* CreateRagdollEffect(const char* pPath);
+    engine::items::effect::CCustomMaterialEffect* CreateCustomMaterialEffect(const char* pPath);
+    engine::items::effect::CModelEffect* CreateModelEffect(const char* pPath);
+    engine::items::effect::CLightningEffect* CreateLightningEffect(const char* pPath);
+    engine::items::effect::CLightEffect* CreateLightEffect(const char* pPath);
+    engine::items::effect::CCurveParticlesEffect* CreateCurveParticlesEffect(const char* pPath);
+    engine::items::effect::CCurveModelsEffect* CreateCurveModelsEffect(const char* pPath);
+    engine::items::effect::CTrailEffect* CreateTrailEffect(const char* pPath);
 
     // HUD items: creators defined in engine/items/hud
 
