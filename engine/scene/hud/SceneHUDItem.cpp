@@ -3,6 +3,8 @@
 
 #include "base/mem/Memory.h"
 #include "engine/render/renderItems/IRenderItem.h"
+#include "engine/scene/manager/SceneSlot.h"
+#include "engine/scene/registry/Scene.h"
 
 namespace engine::scene::sceneItems {
 
@@ -52,10 +54,11 @@ void CSceneHUDItem::GetRect(engine::render::SClipRect& out) const {
 }
 
 bool CSceneHUDItem::SceneViewportSize(engine::scene::CScene* pScene, float& fWidth, float& fHeight) {
-    static_cast<void>(pScene);
-    static_cast<void>(fWidth);
-    static_cast<void>(fHeight);
-    return false;
+    if (pScene == nullptr || pScene->GetOwner() == nullptr) return false;
+    const d3d9::D3DVIEWPORT9& viewport = pScene->GetOwner()->GetViewport();
+    fWidth = static_cast<float>(viewport.Width);
+    fHeight = static_cast<float>(viewport.Height);
+    return true;
 }
 
 }  // namespace engine::scene::sceneItems
