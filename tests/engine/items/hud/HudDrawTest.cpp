@@ -248,6 +248,16 @@ TEST_F(HudDrawTest, ASpriteAndAGridLandOnTheirRectangles) {
         }
     EXPECT_TRUE(test::image::CompareWithGolden(HUD_GOLDEN_DIR, "hud_sprite_grid", image, 2).bMatch);
     EXPECT_FLOAT_EQ(pGrid->GetSceneGrid()->GetAspectRatio(), 64.0f / 48.0f) << "the slot's aspect";
+    // A viewport without height keeps the aspect found before.
+    d3d9::D3DVIEWPORT9 flat;
+    flat.Width = renderables_test::kWidth;
+    pEngine->GetSceneSlot(kSlot)->SetViewport(flat);
+    pEngine->GetSceneSlot(kSlot)->Update(0.016f);
+    EXPECT_FLOAT_EQ(pGrid->GetSceneGrid()->GetAspectRatio(), 64.0f / 48.0f);
+    d3d9::D3DVIEWPORT9 full;
+    full.Width = renderables_test::kWidth;
+    full.Height = renderables_test::kHeight;
+    pEngine->GetSceneSlot(kSlot)->SetViewport(full);
 
     // Hidden, the sprite is gone from the next frame.
     pSprite->SetVisible(false);
