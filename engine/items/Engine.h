@@ -59,6 +59,14 @@ class CCameraAnimation;
 class CSkeletalModelAnimation;
 class CSkeletalModelSecondaryAnimation;
 }  // namespace engine::items::animation
+// HUD item handles (engine/items/hud).
+namespace engine::items::hud {
+class CFont;
+class CScreenFade;
+class CSprite2D;
+class CSpriteGrid2D;
+class CText2D;
+}  // namespace engine::items::hud
 
 namespace engine::scene {
 class CItemRegistry;
@@ -247,6 +255,18 @@ public:
     engine::items::effect::CTrailEffect* CreateTrailEffect(const char* pPath);
 
     // HUD items: creators defined in engine/items/hud
+    // Each makes its handle (tag 9) with the next id and runs the creation
+    // steps; the id goes to puId when given. Null (and no id used up by a
+    // registered item) when the handle cannot be made or registered.
+    // A sprite with the texture of the path (none for null).
+    engine::items::hud::CSprite2D* CreateSprite2D(const char* pTexturePath, uint32_t* puId = nullptr);
+    // A sprite grid with the texture of the path (none for null: no grid mesh).
+    engine::items::hud::CSpriteGrid2D* CreateSpriteGrid2D(const char* pTexturePath, uint32_t* puId = nullptr);
+    engine::items::hud::CText2D* CreateText2D(uint32_t* puId = nullptr);
+    // A font with the font file of the path.
+    engine::items::hud::CFont* CreateFont(const char* pFontPath, uint32_t* puId = nullptr);
+    // A screen fade (no resource).
+    engine::items::hud::CScreenFade* CreateScreenFade(uint32_t* puId = nullptr);
 
 private:
     // Releases a pending item: out of the scene, Release, delete, its resource released.
