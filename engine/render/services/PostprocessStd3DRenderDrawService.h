@@ -67,6 +67,8 @@ public:
     // The chain's options; "on" means a first value above 0.1.
     void SetOption(const base::global::CStrId& key, const float* pValues) override;
 
+    uint32_t GetOption() const { return m_uOption; }
+    bool Is3D() const { return m_b3D; }
     CShadowLightingRenderDrawService* GetShadowLighting() const { return m_pShadowLighting; }
     bool HasContent() const { return m_bHasContent; }
     bool HasHistory() const { return m_pHistory != nullptr; }
