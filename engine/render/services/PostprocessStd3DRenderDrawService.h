@@ -88,6 +88,7 @@ public:
     postprocess::CFilterColor* GetColorFilter() const { return m_pColor; }
     postprocess::CFilterMergeBevel* GetMergeBevelFilter() const { return m_pMergeBevel; }
     postprocess::CFilterEdgeBlend* GetEdgeBlendFilter() const { return m_pEdgeBlend; }
+    postprocess::CFilterMLAA* GetMlaaFilter() const { return m_pMlaa; }
     qvapi::geom::CSprite* GetQuadSprite() const { return m_pQuad; }
 
 private:

@@ -10,7 +10,9 @@
 #include "RenderFixture.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/render/lights/RenderLightOmni.h"
+#include "engine/render/postprocess/FilterMLAA.h"
 #include "engine/render/postprocess/FilterTexture.h"
+#include "engine/render/postprocess/FilterTextureManager.h"
 #include "engine/render/services/PostprocessStd3DRenderDrawService.h"
 #include "engine/render/services/PostprocessStep.h"
 #include "graphics/d3d9/DeviceContext.h"
@@ -187,7 +189,40 @@ TEST_F(PostprocessChainTest, TheChainsStepsFollowTheOptions) {
         EXPECT_FALSE(pSystem->IsSceneOpen());
         EXPECT_EQ(pSystem->GetPassKind(), 0u);
         EXPECT_FALSE(pSystem->GetPreviousTarget()->IsLocked());
+        if (c.bMlaa) {
+            // The smoothing wrote the output from a copy, never from the output itself.
+            const engine::render::postprocess::CFilterMLAA* pMlaa = service.GetMlaaFilter();
+            ASSERT_NE(pMlaa->GetTexture(0), nullptr);
+            EXPECT_EQ(pMlaa->GetDestination(), pSystem->GetPreviousTarget()->GetRenderTarget());
+            EXPECT_NE(pMlaa->GetTexture(0)->GetRenderTarget(), pMlaa->GetDestination());
+        }
     }
+    service.Shutdown();
+}
+
+TEST_F(PostprocessChainTest, WithoutPooledTexturesOnlyTheStepsThatNeedNoneDraw) {
+    CRenderSystem* pSystem = Start();
+    ASSERT_NE(pSystem, nullptr);
+    LitScene();
+    CPostprocessStd3DRenderDrawService service(0, true);
+    service.Init();
+    engine::render::postprocess::CFilterTextureManager::GetInstance()->DestroyAll();
+    // Every new render target fails: Acquire answers null for every frame texture.
+    for (int i = 0; i < 64; ++i) d3d9::test::ScriptResults("CreateTexture", {d3d9::D3DERR_OUTOFVIDEOMEMORY});
+    for (float fPostprocess : {0.0f, 1.0f}) {
+        SCOPED_TRACE(fPostprocess);
+        Set(service, "ENABLE_SCENE_POSTPROCESS", fPostprocess);
+        const uint32_t uCurrent = pSystem->GetCurrentTargetIndex();
+        DrawFrame(service, 0.0f, 1.0f, 0.0f);
+        EXPECT_EQ(pSystem->GetPreviousTargetIndex(), uCurrent);
+        EXPECT_EQ(engine::render::postprocess::CFilterTextureManager::GetInstance()->GetCount(), 0u);
+        if (fPostprocess == 0.0f) {
+            // The scene and the output are main targets: the colour correction still draws.
+            ExpectEverywhere(Read(pSystem->GetPreviousTarget()), 0, 255, 0);
+        }
+    }
+    EXPECT_EQ(pSystem->GetRenderTargetDepth(), 0u);
+    EXPECT_FALSE(pSystem->IsSceneOpen());
     service.Shutdown();
 }
 

@@ -8,6 +8,7 @@
 #include "FixtureItem.h"
 #include "RenderFixture.h"
 #include "engine/render/postprocess/FilterTexture.h"
+#include "engine/render/postprocess/FilterTextureManager.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
 #include "engine/render/services/PostprocessStd2DRenderDrawService.h"
 #include "engine/render/services/PostprocessStep.h"
@@ -178,6 +179,21 @@ TEST_F(PostprocessHudTest, NoItemsOrALostDeviceDrawNothing) {
     service.Draw(nullptr, items, viewport, true, true, 0.0f, 0.0f, 0.0f, 1.0f);
     EXPECT_TRUE(g_steps.empty());
     EXPECT_EQ(pSystem->GetCurrentTargetIndex(), uCurrent);
+
+    // No image for the brightened or the mixed path: the frame is left as it was.
+    d3d9::test::ResetTestControls();
+    engine::render::postprocess::CFilterTextureManager::GetInstance()->DestroyAll();
+    for (int i = 0; i < 8; ++i) d3d9::test::ScriptResults("CreateTexture", {d3d9::D3DERR_OUTOFVIDEOMEMORY});
+    for (float fRed : {1.0f, 0.0f}) {
+        const float afFactor[4] = {fRed, 0, 0, 1};  // brightness 1 (mixed at 0.5), then 0.33 (brightened)
+        service.SetOption(CStrId("COLOR_FACTOR"), afFactor);
+        RedFrame(*pSystem);
+        g_steps.clear();
+        service.Draw(nullptr, items, viewport, false, false, 0.0f, 0.0f, 0.0f, 1.0f);
+        EXPECT_TRUE(g_steps.empty()) << fRed;
+        EXPECT_EQ(pSystem->GetCurrentTargetIndex(), uCurrent);
+        ExpectPixel(Read(pSystem->GetPreviousTarget()), kWidth / 2, kHeight / 2, 255, 0, 0);
+    }
     service.Shutdown();
 }
 
