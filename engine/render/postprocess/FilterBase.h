@@ -99,6 +99,10 @@ public:
 
     bool IsEnabled() const { return m_bEnabled; }
     void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
+    // When set, the pass lays a premultiplied image over its destination
+    // (one, inverse source alpha) instead of replacing it. Off by default.
+    bool IsBlendOver() const { return m_bBlendOver; }
+    void SetBlendOver(bool bOver) { m_bBlendOver = bOver; }
     base::res::CRes* GetProgramPack() const { return m_pProgramPack; }
     qvapi::windx9::TProgramInfo* GetProgram() const { return m_pProgram; }
     const qvapi::res::CShaderPackResource* GetProgramData() const { return m_pProgramData; }
@@ -116,6 +120,7 @@ private:
     base::global::CRntVector<TFilterParam> m_params;
     SFilterViewport m_viewport;
     qvapi::geom::CSprite* m_pQuadSprite = nullptr;
+    bool m_bBlendOver = false;
 };
 
 }  // namespace engine::render::postprocess

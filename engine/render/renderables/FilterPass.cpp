@@ -29,6 +29,9 @@ constexpr uint32_t kAddressClamp = 0;
 constexpr uint32_t kFilterPoint = 1;
 constexpr uint32_t kFilterLinear = 2;
 constexpr uint32_t kCullNone = 4;
+constexpr uint32_t kBlendAdd = 0;
+constexpr uint32_t kBlendOne = 1;
+constexpr uint32_t kBlendInvSourceAlpha = 7;
 
 // The filter program's vertex constant ids: the pixel offset and the quad transform.
 constexpr int32_t kPixelOffsetId = 2;
@@ -128,8 +131,12 @@ void DrawFilter(postprocess::CFilterBase* pFilter, const qvapi::geom::CSprite* p
         SetMatrix(*pCache, static_cast<uint32_t>(iTransform), transform);
     }
 
-    // 8. States.
-    windx9::SetBlendEnable(false);
+    // 8. States; a blend-over filter lays its premultiplied image over the destination.
+    windx9::SetBlendEnable(pFilter->IsBlendOver());
+    if (pFilter->IsBlendOver()) {
+        windx9::SetBlendOperation(kBlendAdd);
+        windx9::SetBlendFunc(kBlendOne, kBlendInvSourceAlpha);
+    }
     windx9::SetDepthTestEnable(false);
     windx9::SetCullMode(kCullNone);
     windx9::SetAlphaTestEnable(false);

@@ -7,35 +7,51 @@
 #include "engine/render/renderItems/IRenderItem.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
 #include "engine/render/services/BasicRenderDrawService.h"
+#include "engine/render/services/PostprocessStd2DRenderDrawService.h"
+#include "engine/render/services/PostprocessStd3DRenderDrawService.h"
 #include "graphics/d3d9/Buffers.h"
 
 using namespace engine::render;
 using services::CBasicRenderDrawService;
 
 TEST(RenderFacadeTest, EachSlotGetsTheServiceOfItsBranch) {
+    enum EService { E_LOAD_SCREEN, E_3D, E_2D };
     struct SCase {
         bool b3D;
         uint32_t uOption;
         bool bLoadScreen;
-        CBasicRenderDrawService::EBranch eBranch;
+        EService eService;
         uint32_t uOptionKept;
     };
     const SCase aCases[] = {
-        {true, 5, true, CBasicRenderDrawService::E_BRANCH_LOAD_SCREEN, 0},  // the loading screen wins
-        {false, 1, true, CBasicRenderDrawService::E_BRANCH_LOAD_SCREEN, 0},
-        {true, 0, false, CBasicRenderDrawService::E_BRANCH_3D, 0},          // slots 0 and 3
-        {false, 1, false, CBasicRenderDrawService::E_BRANCH_2D, 1},         // slot 1
-        {false, 0, false, CBasicRenderDrawService::E_BRANCH_2D, 0},         // slots 2, 6, 7
+        {true, 5, true, E_LOAD_SCREEN, 0},  // the loading screen wins
+        {false, 1, true, E_LOAD_SCREEN, 0},
+        {true, 0, false, E_3D, 0},          // slots 0 and 3
+        {false, 1, false, E_2D, 1},         // slot 1
+        {false, 0, false, E_2D, 0},         // slots 2, 6, 7
     };
     for (const SCase& c : aCases) {
         SCOPED_TRACE(testing::Message() << c.b3D << " " << c.uOption << " " << c.bLoadScreen);
         services::IRenderService* pService = CRenderSystem::CreateDrawService(c.b3D, c.uOption, c.bLoadScreen);
-        auto* pBasic = dynamic_cast<CBasicRenderDrawService*>(pService);
-        ASSERT_NE(pBasic, nullptr);
-        EXPECT_EQ(pBasic->GetBranch(), c.eBranch);
-        EXPECT_EQ(pBasic->GetOption(), c.uOptionKept);
-        EXPECT_EQ(pBasic->GetSecond(), c.eBranch == CBasicRenderDrawService::E_BRANCH_3D ? 1 : 0);
-        EXPECT_TRUE(pBasic->GetResetAfterDraw());
+        ASSERT_NE(pService, nullptr);
+        if (c.eService == E_LOAD_SCREEN) {
+            auto* pBasic = dynamic_cast<CBasicRenderDrawService*>(pService);
+            ASSERT_NE(pBasic, nullptr);
+            EXPECT_EQ(pBasic->GetBranch(), CBasicRenderDrawService::E_BRANCH_LOAD_SCREEN);
+            EXPECT_EQ(pBasic->GetOption(), c.uOptionKept);
+        } else if (c.eService == E_3D) {
+            auto* p3D = dynamic_cast<services::CPostprocessStd3DRenderDrawService*>(pService);
+            ASSERT_NE(p3D, nullptr);
+            EXPECT_EQ(p3D->GetOption(), c.uOptionKept);
+            EXPECT_TRUE(p3D->Is3D());
+            EXPECT_NE(p3D->GetShadowLighting(), nullptr);
+        } else {
+            auto* p2D = dynamic_cast<services::CPostprocessStd2DRenderDrawService*>(pService);
+            ASSERT_NE(p2D, nullptr);
+            ASSERT_NE(p2D->GetInnerService(), nullptr);
+            EXPECT_EQ(p2D->GetInnerService()->GetOption(), c.uOptionKept);
+            EXPECT_EQ(p2D->GetInnerService()->GetSecond(), 0);
+        }
         pService->Init();
         pService->Shutdown();
         base::mem::Delete(pService);

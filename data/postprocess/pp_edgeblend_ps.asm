@@ -1,0 +1,8 @@
+// Blend weights: the edge image as it is (the area texture is declared only).
+ps_2_0
+// @const float4 uPixelSize c0
+// @const sampler2D Edges s0
+dcl t0.xy
+dcl_2d s0
+texld r0, t0, s0
+mov oC0, r0
