@@ -6,6 +6,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/renderItems/IRenderItem.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
+#include "engine/render/loading/LoadScreenStereoRenderDrawService.h"
 #include "engine/render/services/BasicRenderDrawService.h"
 #include "graphics/d3d9/Buffers.h"
 
@@ -21,8 +22,6 @@ TEST(RenderFacadeTest, EachSlotGetsTheServiceOfItsBranch) {
         uint32_t uOptionKept;
     };
     const SCase aCases[] = {
-        {true, 5, true, CBasicRenderDrawService::E_BRANCH_LOAD_SCREEN, 0},  // the loading screen wins
-        {false, 1, true, CBasicRenderDrawService::E_BRANCH_LOAD_SCREEN, 0},
         {true, 0, false, CBasicRenderDrawService::E_BRANCH_3D, 0},          // slots 0 and 3
         {false, 1, false, CBasicRenderDrawService::E_BRANCH_2D, 1},         // slot 1
         {false, 0, false, CBasicRenderDrawService::E_BRANCH_2D, 0},         // slots 2, 6, 7
@@ -38,6 +37,17 @@ TEST(RenderFacadeTest, EachSlotGetsTheServiceOfItsBranch) {
         EXPECT_TRUE(pBasic->GetResetAfterDraw());
         pService->Init();
         pService->Shutdown();
+        base::mem::Delete(pService);
+    }
+}
+
+// The loading-screen flag wins over the other two.
+TEST(RenderFacadeTest, TheLoadingSlotsGetTheLoadingScreenService) {
+    const bool aFlags[][2] = {{true, false}, {false, true}};
+    const uint32_t aOptions[] = {5, 1};
+    for (int i = 0; i < 2; ++i) {
+        services::IRenderService* pService = CRenderSystem::CreateDrawService(aFlags[i][0], aOptions[i], true);
+        EXPECT_NE(dynamic_cast<services::CLoadScreenStereoRenderDrawService*>(pService), nullptr) << i;
         base::mem::Delete(pService);
     }
 }
