@@ -235,6 +235,22 @@ public:
     bool GetMaterialProgram() const { return m_bMaterialProgram; }
     bool GetMaterialFlag() const { return m_bMaterialFlag; }
     bool IsTextureTransformDirty() const { return m_bTextureTransformDirty; }
+    // The texture-transform cache of the alpha-tested passes: the last texture
+    // id and the last coordinate scale, offset and rotation written, and the
+    // dirty byte (set by kinds 4 and 7, cleared after every alpha-tested mesh).
+    struct STextureTransform {
+        float fScaleX = 0.0f;
+        float fScaleY = 0.0f;
+        float fOffsetX = 0.0f;
+        float fOffsetY = 0.0f;
+        float fRotation = 0.0f;
+        bool operator==(const STextureTransform&) const = default;
+    };
+    void SetTextureTransformDirty(bool bDirty) { m_bTextureTransformDirty = bDirty; }
+    uint32_t GetLastTextureId() const { return m_uLastTextureId; }
+    void SetLastTextureId(uint32_t uId) { m_uLastTextureId = uId; }
+    const STextureTransform& GetLastTextureTransform() const { return m_lastTextureTransform; }
+    void SetLastTextureTransform(const STextureTransform& transform) { m_lastTextureTransform = transform; }
     // The alpha-tested pass's texture-transform and texture-index registers of
     // the bound variant, null when the program lacks them.
     qvapi::core::TConstantHandle GetAlphaTestTransformConstant() const { return m_hAlphaTestTransform; }
@@ -425,6 +441,7 @@ private:
     base::global::CRntHash<float> m_params;
     // Texture-transform cache of the alpha-tested passes.
     uint32_t m_uLastTextureId = 0;
+    STextureTransform m_lastTextureTransform;
     bool m_bTextureTransformDirty = true;
 };
 
