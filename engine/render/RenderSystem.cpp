@@ -10,6 +10,7 @@
 #include "base/res/Res.h"
 #include "base/res/ResManager.h"
 #include "engine/render/camera/RenderCamera.h"
+#include "engine/render/loading/LoadingScreen.h"
 #include "engine/render/postprocess/FilterTexture.h"
 #include "engine/render/postprocess/FilterTextureManager.h"
 #include "graphics/animation/SkeletalAnimationResource.h"
@@ -193,7 +194,8 @@ void CRenderSystem::Init() {
     // 5. The full screen, depth 0 to 1.
     windx9::PushViewport(0, 0, windx9::GetScreenWidth(), windx9::GetScreenHeight(), 0.0f, 1.0f);
 
-    // 6. The loading-screen thread starts here once it exists.
+    // 6. The loading-screen thread.
+    CLoadingScreen::Get().Start();
 
     // 7, 8. The colour targets and the final-copy sprite.
     CreateTargets();
@@ -238,7 +240,8 @@ void CRenderSystem::Shutdown() {
     DestroyTargets();
     // The pooled targets go while the device they live on is still there.
     if (CFilterTextureManager* pPool = CFilterTextureManager::GetInstancePtr()) pPool->DestroyAll();
-    // The loading-screen thread stops here once it exists.
+    // The loading-screen thread.
+    CLoadingScreen::Get().Stop();
     windx9::PopViewport();
     ReleaseBuiltinPrograms();
     CollectReleasedGfxItems();

@@ -151,8 +151,8 @@ public:
 
     // Start-up: resource loaders and caches, the device (with the display-mode
     // fallback), the draw contexts, the built-in programs, the full-screen
-    // viewport, the colour targets and the final-copy sprite. Without a device
-    // the device's parts are skipped.
+    // viewport, the loading-screen thread, the colour targets and the
+    // final-copy sprite. Without a device the device's parts are skipped.
     void Init();
     // The reverse of Init; safe without Init and without a device.
     void Shutdown();
@@ -235,6 +235,22 @@ public:
     bool GetMaterialProgram() const { return m_bMaterialProgram; }
     bool GetMaterialFlag() const { return m_bMaterialFlag; }
     bool IsTextureTransformDirty() const { return m_bTextureTransformDirty; }
+    // The texture-transform cache of the alpha-tested passes: the last texture
+    // id and the last coordinate scale, offset and rotation written, and the
+    // dirty byte (set by kinds 4 and 7, cleared after every alpha-tested mesh).
+    struct STextureTransform {
+        float fScaleX = 0.0f;
+        float fScaleY = 0.0f;
+        float fOffsetX = 0.0f;
+        float fOffsetY = 0.0f;
+        float fRotation = 0.0f;
+        bool operator==(const STextureTransform&) const = default;
+    };
+    void SetTextureTransformDirty(bool bDirty) { m_bTextureTransformDirty = bDirty; }
+    uint32_t GetLastTextureId() const { return m_uLastTextureId; }
+    void SetLastTextureId(uint32_t uId) { m_uLastTextureId = uId; }
+    const STextureTransform& GetLastTextureTransform() const { return m_lastTextureTransform; }
+    void SetLastTextureTransform(const STextureTransform& transform) { m_lastTextureTransform = transform; }
     // The alpha-tested pass's texture-transform and texture-index registers of
     // the bound variant, null when the program lacks them.
     qvapi::core::TConstantHandle GetAlphaTestTransformConstant() const { return m_hAlphaTestTransform; }
@@ -308,6 +324,25 @@ public:
     static bool GetVersion(uint32_t* pBuild, char* pLetter, uint32_t* pMinor, uint32_t* pMajor);
     static uint32_t ListDisplayModes(qvapi::windx9::SDisplayModeSize* pModes);
     static int32_t DefaultDisplayMode();
+
+    // The loading screen (engine/render/loading, RenderSystemLoading.cpp).
+    // Shows or hides it: nothing when unchanged; a show wakes the loading thread.
+    static void ShowLoadingScreen(bool bOn);
+    static bool IsLoadingScreenActive();
+    // Loading time (0.06 per loading frame) and pulse (0..1), under the loading lock.
+    static float GetLoadingTime();
+    static float GetLoadingPulse();
+    // The loading frames draw the scene's loading slots (the draw the scene
+    // installed with SetSceneLoadingDraw; none: a black screen).
+    static void UseSceneLoadingDraw();
+    // The loading thread never asks to end its body.
+    static void UseNoLoadingStop();
+    // The scene's draw of its loading slots, installed by the scene side.
+    static void SetSceneLoadingDraw(void (*pfnDraw)());
+    // The end of a loading frame: present when the device is usable, the
+    // constant cache emptied, the render frame run, the debug lists pruned,
+    // queued buffers freed.
+    void EndLoadingFrame();
 
     // Draw services and render item factories
     // (engine/render/facade; the renderable lists are engine/render/renderables)
@@ -406,6 +441,7 @@ private:
     base::global::CRntHash<float> m_params;
     // Texture-transform cache of the alpha-tested passes.
     uint32_t m_uLastTextureId = 0;
+    STextureTransform m_lastTextureTransform;
     bool m_bTextureTransformDirty = true;
 };
 

@@ -62,6 +62,41 @@ struct TMaterialTextureSlot {
     const res::CTextureResource* pTexture = nullptr;  // the loaded texture record, or null
 };
 
+// The mapping values of a texture slot that the drawing reads: the id (the
+// record's size value, value 1), the coordinate scale (2, 3), rotation in
+// radians (4), offset (5, 6) and the address modes U and V (7, 8).
+struct TTextureMapping {
+    uint32_t uId = 0;
+    float fScaleX = 1.0f;
+    float fScaleY = 1.0f;
+    float fRotation = 0.0f;
+    float fOffsetX = 0.0f;
+    float fOffsetY = 0.0f;
+    uint32_t uAddressU = 0;
+    uint32_t uAddressV = 0;
+};
+
+// Reads the mapping values of a slot; false (out unchanged) without a slot or mapping record.
+inline bool ReadTextureMapping(const TMaterialTextureSlot* pSlot, TTextureMapping& out) {
+    if (pSlot == nullptr || pSlot->pMapping == nullptr) return false;
+    uint32_t au[9];
+    std::memcpy(au, pSlot->pMapping, sizeof au);
+    const auto asFloat = [](uint32_t u) {
+        float f;
+        std::memcpy(&f, &u, 4);
+        return f;
+    };
+    out.uId = au[1];
+    out.fScaleX = asFloat(au[2]);
+    out.fScaleY = asFloat(au[3]);
+    out.fRotation = asFloat(au[4]);
+    out.fOffsetX = asFloat(au[5]);
+    out.fOffsetY = asFloat(au[6]);
+    out.uAddressU = au[7];
+    out.uAddressV = au[8];
+    return true;
+}
+
 // A material definition inside a loaded image and what it resolved to.
 struct TMaterialDefinition {
     const uint8_t* pImage = nullptr;

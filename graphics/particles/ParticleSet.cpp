@@ -262,8 +262,11 @@ void CParticleSet::Reset() {
 void CParticleSet::QuadAxes(const CVector3D& rotation, const CVector3D& v, CVector3D& right, CVector3D& up) const {
     right = base::math::RotateByEulerAngles(CVector3D(1.0f, 0.0f, 0.0f), rotation);
     up = base::math::RotateByEulerAngles(CVector3D(0.0f, 1.0f, 0.0f), rotation);
-    if (m_uOrientation == 1 || m_uOrientation == 2) right = up.Cross(v).GetNormalized();
-    if (m_uOrientation == 2) up = v.Cross(right).GetNormalized();
+    // v looks into the screen of a right-handed view, where Direct3D's left-handed
+    // one has +z: the cross products run the other way round, so that camera-facing
+    // quads keep the winding of unturned ones and survive the default cull.
+    if (m_uOrientation == 1 || m_uOrientation == 2) right = v.Cross(up).GetNormalized();
+    if (m_uOrientation == 2) up = right.Cross(v).GetNormalized();
 }
 
 void CParticleSet::BuildVertices(const CVector3D& viewDirection) {

@@ -1,5 +1,6 @@
 // Drawing the collected renderables: the order, the light set, the
 // visibility test and the draw of each kind.
+#include <cmath>
 #include <mutex>
 
 #include "app/window/ScreenSizes.h"
@@ -9,6 +10,7 @@
 #include "engine/render/renderables/RenderableLists.h"
 #include "engine/scene/spatial/VertexCloud.h"
 #include "graphics/camera/Camera.h"
+#include "graphics/constants/ConstantCache.h"
 #include "graphics/constants/ImmediateConstants.h"
 #include "graphics/d3d9/Buffers.h"
 #include "graphics/d3d9/DeviceContext.h"
@@ -44,6 +46,10 @@ using qvapi::draw::kVertexConstants;
 constexpr uint32_t kHudTransformId = 1;
 constexpr uint32_t kHudClipOriginId = 88;
 constexpr uint32_t kHudClipSizeId = 89;
+
+// Texture transform (two rows of three) and texture index (four floats), vertex constants.
+constexpr uint32_t kTextureTransformId = 122;
+constexpr uint32_t kTextureIndexId = 1000;
 
 // Pass kinds whose meshes are drawn only when alpha-tested.
 constexpr uint32_t kPassAlphaDepth = 4;
@@ -232,13 +238,53 @@ void CRenderableLists::DrawModel(TRenderable& renderable) {
         if (pMaterial == nullptr || pMaterial->GetByte177() == 0) return;
         qvapi::windx9::TTextureInfo* pTexture = FirstTexture(*pMaterial);
         if (pTexture == nullptr) return;
+        qvapi::TTextureMapping mapping;
+        const bool bMapped = qvapi::ReadTextureMapping(pMaterial->GetTextureSlot(0), mapping);
         {
             std::lock_guard<std::recursive_mutex> guard(qvapi::windx9::GetResourceLock());
             qvapi::windx9::BindTexture(0, pTexture);
         }
+        if (bMapped) {
+            qvapi::windx9::SetAddressU(0, mapping.uAddressU);
+            qvapi::windx9::SetAddressV(0, mapping.uAddressV);
+        }
         qvapi::windx9::SetAlphaFunc(pMaterial->GetWord184());
+        WriteTextureConstants(mapping, uPass != kPassAlphaVelocity);
     }
     DrawEntry(renderable, entry, nullptr);
+}
+
+void CRenderableLists::WriteTextureConstants(const qvapi::TTextureMapping& mapping, bool bCached) {
+    CRenderSystem* pSystem = CRenderSystem::GetInstance();
+    qvapi::core::CConstantCache* pCache = qvapi::core::GetImmediateConstantCache();
+    if (pSystem == nullptr || pCache == nullptr) return;
+    const float c = std::cos(mapping.fRotation);
+    const float s = std::sin(mapping.fRotation);
+    const float afTransform[6] = {mapping.fScaleX * c,  -mapping.fScaleX * s, mapping.fOffsetX,
+                                  mapping.fScaleY * s, mapping.fScaleY * c,  mapping.fOffsetY};
+    const float afIndex[4] = {static_cast<float>(mapping.uId), 0.0f, 0.0f, 0.0f};
+    using qvapi::core::CConstantCache;
+    if (!bCached) {
+        // The velocity pass writes both whenever its program has them.
+        qvapi::draw::SetPackFloats(kVertexConstants, kTextureIndexId, afIndex, 4);
+        qvapi::draw::SetPackFloatArray(kVertexConstants, kTextureTransformId, afTransform, 3, 2);
+        return;
+    }
+    const bool bDirty = pSystem->IsTextureTransformDirty();
+    if (bDirty || pSystem->GetLastTextureId() != mapping.uId) {
+        if (qvapi::core::TConstantHandle h = pSystem->GetAlphaTestIndexConstant())
+            pCache->SetConstant(h, afIndex, kVertexConstants, CConstantCache::TYPE_FLOAT, 4, 1, 0, sizeof afIndex);
+        pSystem->SetLastTextureId(mapping.uId);
+    }
+    const CRenderSystem::STextureTransform transform{mapping.fScaleX, mapping.fScaleY, mapping.fOffsetX,
+                                                     mapping.fOffsetY, mapping.fRotation};
+    if (bDirty || !(pSystem->GetLastTextureTransform() == transform)) {
+        if (qvapi::core::TConstantHandle h = pSystem->GetAlphaTestTransformConstant())
+            pCache->SetConstant(h, afTransform, kVertexConstants, CConstantCache::TYPE_FLOAT_ARRAY, 3, 2, 0,
+                                sizeof afTransform);
+        pSystem->SetLastTextureTransform(transform);
+    }
+    pSystem->SetTextureTransformDirty(false);
 }
 
 void CRenderableLists::DrawEntry(const TRenderable& renderable, const qvapi::geom::TDrawEntry& entry,

@@ -14,6 +14,7 @@
 
 namespace qvapi {
 class CMaterial;
+struct TTextureMapping;
 }
 namespace qvapi::geom {
 class CSprite;
@@ -99,6 +100,10 @@ private:
     void DrawModel(TRenderable& renderable);
     uint32_t ComputeSortKey(const TRenderable& renderable);
     void DrawEntry(const TRenderable& renderable, const qvapi::geom::TDrawEntry& entry, const qvapi::CMaterial* pMaterial);
+    // The texture index and texture transform of an alpha-tested mesh: only
+    // what changed since the last one (or all after the pass set the dirty
+    // byte) when bCached, else both whenever the current program has them.
+    void WriteTextureConstants(const qvapi::TTextureMapping& mapping, bool bCached);
     void DrawHud(TRenderable& renderable);
     void DrawParticles(TRenderable& renderable);
     void DrawCustomMaterial(TRenderable& renderable);

@@ -10,6 +10,7 @@
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
 #include "engine/render/effects/RenderEffectCurveModels.h"
+#include "engine/render/effects/RenderEffectLightning.h"
 #include "engine/render/effects/RenderEffectParticleSystem.h"
 #include "graphics/d3d9/RenderStates.h"
 #include "graphics/draw/DrawContext.h"
@@ -18,6 +19,7 @@
 #include "graphics/models/GeometryDrawRecord.h"
 #include "graphics/models/Model.h"
 #include "graphics/particles/ParticleDrawing.h"
+#include "graphics/particles/ParticleSet.h"
 #include "graphics/particles/ParticleSystem.h"
 
 using base::math::CMatrix4x4;
@@ -131,4 +133,51 @@ TEST_F(EffectsDrawTest, CurveModelsDrawTheirLinksAlongTheLine) {
     base::mem::Delete(pEffect);
 }
 
+// A bolt of up to 16 opaque quads 0.25 wide (the size's x and z set at birth:
+// the bolt's modifiers write only its y).
+const char* const kBolt = R"(particles
+set 16 1 0
+lifetime 1.0
+init 3 1 0.125 0.0 0.125 0.125 0.0 0.125 0
+colour 0.5 0.75 1.0
+alpha 1.0
+material Quad programs/particle_colour 1
+link 0 0 0
+property Amplitude 0.5
+property MinParticleLength 1.0
+)";
+
 }  // namespace
+
+// A seeded bolt between (-3, 0) and (3, 0) lights pixels along the line, only
+// inside the band its amplitude allows, and the same seed draws the same image.
+TEST_F(EffectsDrawTest, ASeededLightningBoltDrawsInsideItsBand) {
+    PutParticles("RoomA/bolt.bcptl", kBolt);
+    auto* pEffect = base::mem::New<engine::render::CRenderEffectLightning>(base::mem::E_ALLOC_GRX);
+    pEffect->LoadResource(Descriptor("RoomA/bolt.bcptl"));
+    qvapi::particle::CParticleSystem* pSystem = pEffect->GetParticleSystem();
+    ASSERT_NE(pSystem, nullptr);
+    ASSERT_TRUE(pEffect->SetEndPoint(0, CVector3D(-3.0f, 0.0f, 0.0f)));
+    ASSERT_TRUE(pEffect->SetEndPoint(1, CVector3D(3.0f, 0.0f, 0.0f)));
+    base::math::SRand(21);
+    pEffect->Update(0.05f);
+    ASSERT_GT(pEffect->GetSegmentCount(), 1);
+    pEffect->Advance();  // the bolt's modifiers place the quads in the tick
+
+    BeginDraw();
+    qvapi::particle::DrawParticleSystem(*pSystem, m_context);
+    const test::image::SImage image = EndDraw();
+    // 4 pixels a unit: x from -3 to 3 is columns 4 to 28; a point leaves the
+    // line by at most 0.5 x half the length (1.5), so rows 10 to 22.
+    const uint32_t uLit = CountLit(image, 0, 0, 32, 32);
+    EXPECT_GT(uLit, 24u);
+    EXPECT_EQ(CountLit(image, 3, 9, 29, 23), uLit);
+    EXPECT_GT(CountLit(image, 4, 0, 10, 32), 0u);   // the bolt reaches both ends
+    EXPECT_GT(CountLit(image, 22, 0, 28, 32), 0u);
+    const test::image::SCompareResult result =
+        test::image::CompareWithGolden(EFFECTS_GOLDEN_DIR, "lightning_bolt", image, 2);
+    EXPECT_TRUE(result.bMatch) << result.sMessage;
+
+    pEffect->ReleaseGfxItem();
+    base::mem::Delete(pEffect);
+}

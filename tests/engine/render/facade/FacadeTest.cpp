@@ -6,6 +6,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/renderItems/IRenderItem.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
+#include "engine/render/loading/LoadScreenStereoRenderDrawService.h"
 #include "engine/render/services/BasicRenderDrawService.h"
 #include "engine/render/services/PostprocessStd2DRenderDrawService.h"
 #include "engine/render/services/PostprocessStd3DRenderDrawService.h"
@@ -15,7 +16,7 @@ using namespace engine::render;
 using services::CBasicRenderDrawService;
 
 TEST(RenderFacadeTest, EachSlotGetsTheServiceOfItsBranch) {
-    enum EService { E_LOAD_SCREEN, E_3D, E_2D };
+    enum EService { E_3D, E_2D };
     struct SCase {
         bool b3D;
         uint32_t uOption;
@@ -24,8 +25,6 @@ TEST(RenderFacadeTest, EachSlotGetsTheServiceOfItsBranch) {
         uint32_t uOptionKept;
     };
     const SCase aCases[] = {
-        {true, 5, true, E_LOAD_SCREEN, 0},  // the loading screen wins
-        {false, 1, true, E_LOAD_SCREEN, 0},
         {true, 0, false, E_3D, 0},          // slots 0 and 3
         {false, 1, false, E_2D, 1},         // slot 1
         {false, 0, false, E_2D, 0},         // slots 2, 6, 7
@@ -34,12 +33,7 @@ TEST(RenderFacadeTest, EachSlotGetsTheServiceOfItsBranch) {
         SCOPED_TRACE(testing::Message() << c.b3D << " " << c.uOption << " " << c.bLoadScreen);
         services::IRenderService* pService = CRenderSystem::CreateDrawService(c.b3D, c.uOption, c.bLoadScreen);
         ASSERT_NE(pService, nullptr);
-        if (c.eService == E_LOAD_SCREEN) {
-            auto* pBasic = dynamic_cast<CBasicRenderDrawService*>(pService);
-            ASSERT_NE(pBasic, nullptr);
-            EXPECT_EQ(pBasic->GetBranch(), CBasicRenderDrawService::E_BRANCH_LOAD_SCREEN);
-            EXPECT_EQ(pBasic->GetOption(), c.uOptionKept);
-        } else if (c.eService == E_3D) {
+        if (c.eService == E_3D) {
             auto* p3D = dynamic_cast<services::CPostprocessStd3DRenderDrawService*>(pService);
             ASSERT_NE(p3D, nullptr);
             EXPECT_EQ(p3D->GetOption(), c.uOptionKept);
@@ -54,6 +48,17 @@ TEST(RenderFacadeTest, EachSlotGetsTheServiceOfItsBranch) {
         }
         pService->Init();
         pService->Shutdown();
+        base::mem::Delete(pService);
+    }
+}
+
+// The loading-screen flag wins over the other two.
+TEST(RenderFacadeTest, TheLoadingSlotsGetTheLoadingScreenService) {
+    const bool aFlags[][2] = {{true, false}, {false, true}};
+    const uint32_t aOptions[] = {5, 1};
+    for (int i = 0; i < 2; ++i) {
+        services::IRenderService* pService = CRenderSystem::CreateDrawService(aFlags[i][0], aOptions[i], true);
+        EXPECT_NE(dynamic_cast<services::CLoadScreenStereoRenderDrawService*>(pService), nullptr) << i;
         base::mem::Delete(pService);
     }
 }

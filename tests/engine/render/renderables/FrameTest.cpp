@@ -3,6 +3,9 @@
 // filters that must draw nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "FixtureItem.h"
 #include "RenderFixture.h"
 #include "base/mem/Memory.h"
@@ -13,8 +16,11 @@
 #include "engine/render/renderItems/RenderItemCodes.h"
 #include "engine/render/renderables/RenderableLists.h"
 #include "engine/render/services/IRenderService.h"
+#include "graphics/constants/ConstantTable.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/d3d9/Textures.h"
+#include "graphics/shaders/ProgramConstantTables.h"
+#include "graphics/shaders/ShaderConstantTable.h"
 #include "graphics/sprites/Sprite.h"
 #include "platform/d3d9/Device.h"
 #include "platform/d3d9/Surface.h"
@@ -37,6 +43,33 @@ public:
 };
 
 class FrameTest : public CRenderFixture {};
+
+// A filter through the fixture program with the pixel offset (vertex id 2).
+class COffsetFilter : public postprocess::CFilterBase {
+public:
+    void Setup() override { LoadProgram("filterpass/filter_offset"); }
+    void Release() override {}
+};
+
+// Notes the matrices uploaded to any program.
+class CMatrixRecorder : public qvapi::core::IConstantTable {
+public:
+    void SetIntArray(qvapi::core::TConstantHandle, const int32_t*, uint32_t) override {}
+    void SetBoolArray(qvapi::core::TConstantHandle, const int32_t*, uint32_t) override {}
+    void SetFloatArray(qvapi::core::TConstantHandle, const float*, uint32_t) override {}
+    void SetMatrixArray(qvapi::core::TConstantHandle h, const float* p, uint32_t) override { Note(h, p); }
+    void SetMatrixTransposeArray(qvapi::core::TConstantHandle h, const float* p, uint32_t) override { Note(h, p); }
+    void Note(qvapi::core::TConstantHandle h, const float* p) {
+        handles.push_back(h);
+        base::math::CMatrix4x4 m;
+        std::copy(p, p + 16, m.m_af);
+        matrices.push_back(m);
+    }
+    std::vector<qvapi::core::TConstantHandle> handles;
+    std::vector<base::math::CMatrix4x4> matrices;
+};
+CMatrixRecorder g_matrices;
+qvapi::core::IConstantTable* RecordingTables(const void*, uint32_t) { return &g_matrices; }
 
 }  // namespace
 
@@ -171,4 +204,48 @@ TEST_F(FrameTest, AChosenFrameIsWrittenAsAPng) {
     EXPECT_EQ(abHeader[3], 'G');
     engine::render::facade::CFrameCapture none(0, szFile);
     EXPECT_FALSE(none.OnFrame());
+}
+
+// The pixel offset moves the quad by -0.75 / width and 0.75 / height of the
+// destination; a destination without a target takes the back buffer's size.
+TEST_F(FrameTest, TheFilterQuadOffsetFollowsTheDestinationSize) {
+    CRenderSystem* pSystem = Start();
+    ASSERT_NE(pSystem, nullptr);
+    postprocess::CFilterTexture input(kWidth, kHeight, 0);
+    postprocess::CFilterTexture small(32, 16, 0);
+    ASSERT_NE(small.GetRenderTarget(), nullptr);
+    COffsetFilter filter;
+    filter.Setup();
+    ASSERT_NE(filter.GetProgram(), nullptr);
+    const int32_t iOffset = filter.GetProgramRegister(0, 2);
+    ASSERT_NE(iOffset, 0);
+    filter.AddTexture(0);
+    filter.SetTexture(0, &input);
+    filter.SetViewport(0, 0, 32, 16, 0.0f, 1.0f);
+    filter.SetEnabled(true);
+    qvapi::geom::CSprite* pQuad = Sprite();
+
+    struct SCase {
+        qvapi::windx9::TRenderTargetInfo* pDestination;
+        float fWidth;
+        float fHeight;
+    };
+    for (const SCase& c : {SCase{small.GetRenderTarget(), 32.0f, 16.0f}, SCase{nullptr, float(kWidth), float(kHeight)}}) {
+        SCOPED_TRACE(c.fWidth);
+        filter.SetDestination(c.pDestination);
+        g_matrices.handles.clear();
+        g_matrices.matrices.clear();
+        qvapi::core::SetProgramConstantTableSource(&RecordingTables);
+        DrawFilter(&filter, pQuad);
+        qvapi::windx9::InstallProgramConstantTables();
+        const qvapi::core::TConstantHandle hOffset = qvapi::windx9::FromD3DXHandle(static_cast<uint32_t>(iOffset));
+        const auto it = std::find(g_matrices.handles.begin(), g_matrices.handles.end(), hOffset);
+        ASSERT_NE(it, g_matrices.handles.end());
+        const base::math::CMatrix4x4& m = g_matrices.matrices[size_t(it - g_matrices.handles.begin())];
+        base::math::CMatrix4x4 expected;
+        expected.m_af[3] = -0.75f / c.fWidth;
+        expected.m_af[7] = 0.75f / c.fHeight;
+        for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(m.m_af[i], expected.m_af[i]) << i;
+    }
+    filter.Release();
 }
