@@ -51,6 +51,7 @@
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/filecacher/FileCacher.h"
+#include "game/world/scenario/WorldSeams.h"
 #include "platform/win32/Window.h"
 
 namespace {
@@ -382,6 +383,8 @@ void InitGame() {
         // literal table, game modes and observers exist; until then, here.
         ImportSystemScripts();
     }
+    // The world answers the entity registry and placement from the game manager's scenario.
+    InstallWorldSeams();
 
     // The first mode ("INTROLOGOS") is requested here once the game modes exist.
 
@@ -424,6 +427,7 @@ void ShutdownGame() {
     // The game manager's pad observer leaves and the GUI manager shuts down here once they exist.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
+    RemoveWorldSeams();
     CGameManager::DestroyInstance();
     SetBlackboardScriptAccess(SBlackboardScriptAccess());
 

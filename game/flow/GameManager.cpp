@@ -9,6 +9,7 @@
 #include "game/flow/SEntityRegistrySeams.h"
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/stats/PlayerStats.h"
+#include "game/world/scenario/Scenario.h"
 
 SEntityRegistrySeams g_EntityRegistrySeams;
 
@@ -33,6 +34,8 @@ CGameManager::~CGameManager() {
     IEntityRegistry::Install(nullptr);
     base::mem::Delete(m_pSlomoEndParams);
     m_pSlomoEndParams = nullptr;
+    // The scenario goes before the entities: it hands its own to DestroyEntity.
+    SetScenario(nullptr);
     m_CutscenesToPreload.Clear();
 
     DestroyPendingEntities();
@@ -53,6 +56,15 @@ CGameManager::~CGameManager() {
     CLiteralTable::DestroyInstance();
     CPlayerStats::DestroyInstance();
     CPlayerStats::SetPlayerSource(nullptr);
+}
+
+void CGameManager::SetScenario(CScenario* pScenario) {
+    if (pScenario == m_pScenario) return;
+    CScenario* pOld = m_pScenario;
+    // Cleared first: the old scenario's deletion must not find itself current.
+    m_pScenario = nullptr;
+    base::mem::Delete(pOld);
+    m_pScenario = pScenario;
 }
 
 void CGameManager::Init() {

@@ -27,6 +27,7 @@
 
 class CEntity;
 class CProps;
+class CScenario;
 
 class CGameManager : public base::global::ISingleton<CGameManager>, public IEntityRegistry {
 public:
@@ -58,7 +59,7 @@ public:
 
     // Creates an entity under a unique name derived from the base name (tag 6);
     // with bRegister it joins the loose list. Null when memory ran out.
-    CEntity* CreateEntity(const char* szBaseName, bool bRegister);
+    CEntity* CreateEntity(const char* szBaseName, bool bRegister) override;
     // A name held by no entity of the two hashes and the loose list: the base
     // name itself, else its text before the last "_" with "_1", "_2", ...
     base::global::CRntString MakeUniqueEntityName(const char* szBaseName) const;
@@ -91,7 +92,7 @@ public:
     void ResetMapSoundCount() { m_iMapSoundCount = 0; }
 
     // The player entity (cached; else the last entity with an input component), or null.
-    CEntity* GetPlayer();
+    CEntity* GetPlayer() override;
     // The camera entity (cached; else the last entity with a camera component), or null.
     CEntity* GetCamera();
 
@@ -124,6 +125,17 @@ public:
     const TEntityList& GetLooseEntities() const { return m_LooseEntities; }
     // Entities queued for deletion.
     const TEntityList& GetPendingDestroy() const { return m_PendingDestroy; }
+
+    // --- Scenario ---
+
+    // The current scenario (owned), or null when no level is loaded.
+    CScenario* GetScenario() const override { return m_pScenario; }
+    // Makes the scenario current and owned, deleting the previous one first (null: none).
+    void SetScenario(CScenario* pScenario);
+    // Whether the next scenario load skips the recovery pass (set once by a script).
+    bool IsRecoveryDisabledOnce() const { return m_bRecoveryDisabledOnce; }
+    // Sets or clears the one-shot skip of the recovery pass.
+    void SetRecoveryDisabledOnce(bool bDisabled) { m_bRecoveryDisabledOnce = bDisabled; }
 
     // --- Blackboards ---
 
@@ -215,6 +227,7 @@ private:
     base::global::CRntString m_sRequestedMode = "";
     int32_t m_iUnloadFlags = 0;
     int32_t m_iPackReleaseMode = 0;
+    CScenario* m_pScenario = nullptr;  // owned
     base::global::CStrId m_idLoadedScene;
     base::global::CRntString m_sDefaultPath = "";
     base::math::CEasedFloat m_TimeScaleBlend;

@@ -104,14 +104,8 @@ CEntity::~CEntity() {
     // Queued removals were deleted with the list.
     m_QueuedRemovals.Clear();
 
-    // Positional-sound children go with their parent; frozen ones are already on their way.
-    // Without a registry (the game manager's own shut-down deletes every entity) none is found.
-    const IEntityRegistry& registry = IEntityRegistry::Get();
-    for (const stPosSound_Node& node : m_PositionalSounds) {
-        CEntity* pChild = registry.FindEntity(node.m_sChildName);
-        if (pChild != nullptr && pChild != this && !pChild->IsFrozen()) pChild->Destroy();
-    }
-    m_PositionalSounds.Clear();
+    // Positional-sound children go with their parent.
+    DestroyPositionalSounds();
 
     for (const CRntString& sBank : m_SoundBanks) GetSoundService().UnloadBank(sBank);
     m_SoundBanks.Clear();

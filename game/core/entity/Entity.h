@@ -27,6 +27,8 @@
 #include "base/global/RntString.h"
 #include "base/global/WeakPtr.h"
 #include "base/global/WeakRefTarget.h"
+#include "base/math/Box.h"
+#include "base/math/Matrix4x4.h"
 #include "base/math/Vector3D.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/stPosSound_Node.h"
@@ -280,6 +282,85 @@ public:
     bool AddSoundBank(const base::global::CRntString& sBank) { return m_SoundBanks.PushBack(sBank) != nullptr; }
     // The sound banks loaded for the entity.
     const base::global::CRntList<base::global::CRntString>& GetSoundBanks() const { return m_SoundBanks; }
+
+    // --- Placement (the entity's fields and the components that simulate or draw it) ---
+
+    // Sets the position and the position-changed byte; nothing else is told.
+    void StorePosition(const base::math::CVector3D& vPosition);
+    // Sets the base dimensions, then the current ones to them; nothing else is told.
+    void SetDimensions(const base::math::CVector3D& vDimensions);
+    // Places the entity and its movement, interpolation, model, animation pose and
+    // scenario collision; with bSnap the movement's floor search below p decides the
+    // height. Placing the player redistributes the attackers and tells its magic.
+    void SetPosition(bool bSnap, const base::math::CVector3D& vPosition);
+    // Turns the entity and its movement (facing +X for a positive Y angle, else -X),
+    // AI navigation, interpolation, model and scenario collision.
+    void SetDirection(const base::math::CVector3D& vAngles);
+    // Translation = position, rotation = the wrapped angles, uniform scale.
+    base::math::CMatrix4x4 GetWorldTransform() const;
+    // The box of the dimensions around (X, Y + vertical offset, Z).
+    base::math::CBox GetBoundingBox() const;
+    // The position lowered by the model's vertical offset.
+    base::math::CVector3D GetFeetPosition() const;
+    // The enabled interpolation's position, else the position.
+    base::math::CVector3D GetVisualPosition() const;
+    // The visual position kept since the last placement (recomputed when the position changed).
+    const base::math::CVector3D& GetCachedVisualPosition();
+    // The movement's velocity; (0, 0, 0) without a movement component.
+    base::math::CVector3D GetMovementVelocity() const;
+    // The floor point within kFloorProbeLength below the point (the position for null),
+    // raised by the model's vertical offset; the point itself without floor or scenario.
+    // The entity does not move.
+    base::math::CVector3D& SnapToFloor(const base::math::CVector3D* pPoint, base::math::CVector3D& vOut) const;
+    // Leaves the other entities' collision boxes: stays when free, else moves to the first
+    // free X + radius x factor; false (unmoved) when none is free.
+    bool MoveOutOfEntities(const base::global::CRntList<float>& factors);
+    // Joins a scenario (null: none), moving between trigger-launcher lists; every component is told.
+    void SetScenario(CScenario* pScenario);
+    // Pauses a player's input for the seconds and stops the movement, then asks for "relax".
+    void StopFor(float fSeconds, bool bPlayRelax);
+
+    // --- Queries ---
+
+    // True when the Y angle turns the entity towards the other's X (never for angle 0).
+    bool IsFacing(const CEntity& other) const;
+    // The target component's entity (null when it points nowhere); without a target
+    // component the player, or null for the player itself.
+    CEntity* GetCurrentTarget() const;
+    // Whether the time-freeze power slows the entity ("Affected by Ilvaro Clock", else true;
+    // without a class the fallback byte).
+    bool IsAffectedByIlvaroClock() const;
+
+    // --- Positional sounds (child entities named "<name>_possnd<N>") ---
+
+    // Starts a sound in a new child that follows the node (or the entity); null when one of
+    // the children already plays a sound of that name, or when no child can be made.
+    CEntity* CreatePositionalSound(const base::global::CRntString& sSound, float fVolume, float fPitch,
+                                   float fMinDistance, float fMaxDistance, const base::global::CRntString& sNode,
+                                   bool bFlag, float fFadeIn, float fFadeOut);
+    // Stops the child's sound (at once for fade 0, else fading) and drops its node.
+    void StopPositionalSound(CEntity* pChild, float fFade);
+    // Stops the first child playing the named sound.
+    void StopPositionalSoundByName(const base::global::CRntString& sSound, float fFade);
+    // True when a child plays the named sound.
+    bool IsPlayingPositionalSound(const base::global::CRntString& sSound) const;
+    // Moves each child to its node (or the entity); updates it when asked.
+    void UpdatePositionalSounds(bool bUpdateChildren, float fElapsed);
+    // Destroys the children not already frozen and empties the list (the entity dies).
+    void DestroyPositionalSounds();
+
+    // Length of the floor probe of SnapToFloor.
+    static constexpr float kFloorProbeLength = 1000.0f;
+    // A polygon counts as floor when its normal's Y exceeds this.
+    static constexpr float kFloorNormalThreshold = 0.1f;
+    // Length of the movement's floor search when placing with a snap.
+    static constexpr float kSnapSearchLength = 1000000.0f;
+    // A faded positional-sound child dies this long after its fade-out time.
+    static constexpr float kPositionalSoundDestroyMargin = 0.25f;
+    // Update period of a positional-sound component.
+    static constexpr float kPositionalSoundPeriod = 0.05f;
+    // Priority of a positional-sound component.
+    static constexpr int32_t kPositionalSoundPriority = 1;
 
     // A component period retuned by an animation never drops below this (30 Hz).
     static constexpr float kMinTweakedPeriod = 0.033333331f;

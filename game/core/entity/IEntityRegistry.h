@@ -2,13 +2,14 @@
 // entity (the game manager, which installs itself when it is created and
 // uninstalls when it is destroyed). Without one installed the null registry
 // answers: a destroyed entity only freezes, no name is found, there is no
-// game blackboard.
+// game blackboard, no player, no scenario, and no entity can be created.
 #pragma once
 
 #include "base/global/RntString.h"
 
 class CBlackboard;
 class CEntity;
+class CScenario;
 
 class IEntityRegistry {
 public:
@@ -20,6 +21,13 @@ public:
     virtual CEntity* FindEntity(const base::global::CRntString& sName) const = 0;
     // The game blackboard "current", or null.
     virtual CBlackboard* GetCurrentGameBlackboard() = 0;
+    // Creates an entity under a unique name made from the base name; with bRegister it
+    // is kept in the loose entity list. Null when none can be made.
+    virtual CEntity* CreateEntity(const char* /*szBaseName*/, bool /*bRegister*/) { return nullptr; }
+    // The player entity, or null.
+    virtual CEntity* GetPlayer() { return nullptr; }
+    // The current scenario, or null when no level is loaded.
+    virtual CScenario* GetScenario() const { return nullptr; }
 
     // The installed registry, else the null one; never null.
     static IEntityRegistry& Get();

@@ -131,8 +131,7 @@ CEntity* CExpressionList::FindNamedEntity(const CRntString& sName) const {
     if (sName.IsEmpty()) return m_pSubject;
     IExpressionWorld& world = GetExpressionWorld();
     if (sName == "PLAYER") return world.GetPlayer();
-    // The subject's current target: no entity has one yet.
-    if (sName == "TARGET") return nullptr;
+    if (sName == "TARGET") return m_pSubject != nullptr ? m_pSubject->GetCurrentTarget() : nullptr;
     if (Contains(sName, '%')) {
         const CRntString sClass = Without(sName, '%');
         CEntity* pEntity = world.GetFirstInstanceOfCharClass(CRntString::ToLower(sClass.CStr()));

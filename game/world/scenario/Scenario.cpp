@@ -6,7 +6,12 @@
 
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/sound/ISoundService.h"
+#include "game/flow/GameManager.h"
 #include "game/world/scenario/CollisionFile.h"
+#include "game/world/scenario/NavigationPoint.h"
+#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Quad.h"
 #include "game/world/scenario/ScenarioPoly.h"
 
@@ -41,11 +46,63 @@ bool HasFiniteCorners(const CScenarioPoly& polygon) {
 }  // namespace
 
 CScenario::CScenario(const CRntString& sLevelID, const CRntString& sScenarioID)
-    : m_sLevelID(sLevelID), m_sScenarioID(sScenarioID) {}
+    : m_sLevelID(sLevelID),
+      m_sScenarioID(sScenarioID),
+      m_Landmarks(kNameHashBuckets, true, base::mem::E_ALLOC_RNTHASH),
+      m_LogicPaths(kNameHashBuckets, true, base::mem::E_ALLOC_RNTHASH),
+      m_LogicCameras(kNameHashBuckets, true, base::mem::E_ALLOC_RNTHASH) {}
 
 CScenario::~CScenario() {
+    // 1. Components take their own polygons out while the leaves still list them.
+    if (g_WorldSeams.HasScenarioPolygons != nullptr && g_WorldSeams.RemoveScenarioPolygons != nullptr) {
+        for (CEntity* pEntity : m_Entities) {
+            CComponent* pCollision = pEntity->GetCachedComponent(E_CACHED_SCENARIO_COLLISION);
+            if (pCollision != nullptr && g_WorldSeams.HasScenarioPolygons(pCollision)) {
+                g_WorldSeams.RemoveScenarioPolygons(pCollision, *this);
+            }
+        }
+    }
+    // 2. and 3.
     DeletePolygons();
+    m_MagneticFields.Clear();
     DeleteLeaves();
+    // 4. to 6.
+    ReleaseEntities();
+    for (CNavigationPoint* pPoint : m_NavigationPoints) base::mem::Delete(pPoint);
+    m_NavigationPoints.Clear();
+    DeleteNamedRecords();
+    // 7. The entity pools and the preloaded cutscenes.
+    if (g_WorldSeams.ClearEntityPools != nullptr) g_WorldSeams.ClearEntityPools();
+    // 8.
+    for (const CRntString& sBank : m_SoundBanks) GetSoundService().UnloadBank(sBank);
+    m_SoundBanks.Clear();
+}
+
+void CScenario::ReleaseEntities() {
+    // Every registered entity leaves; the game manager queues all but the player. Without
+    // a game manager (its own shut-down, which deletes every entity) they only leave.
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
+    const TEntityList registered = m_Entities;
+    for (CEntity* pEntity : registered) {
+        pEntity->SetScenario(nullptr);
+        if (pManager != nullptr && pEntity != pPlayer) pManager->DestroyEntity(pEntity);
+    }
+    m_Entities.Clear();
+    m_Pushables.Clear();
+    m_GripPoints.Clear();
+    m_QuickHangHolders.Clear();
+    m_SmartObjects.Clear();
+    m_CombatZones.Clear();
+    m_Triggers.Clear();
+    // An owned entity that was registered is now the game manager's to delete: deleting
+    // it here as well would free it twice.
+    for (CEntity* pOwned : m_OwnedEntities) {
+        if (!registered.Contains(pOwned)) base::mem::Delete(pOwned);
+    }
+    m_OwnedEntities.Clear();
+    m_ReturnedEntities.Clear();
+    m_TriggerLaunchers.Clear();
 }
 
 void CScenario::DeletePolygons() {

@@ -1,7 +1,13 @@
-// CScenario: the loaded world of one scenario. This part holds its collision:
-// the polygons in file order (owned), the hang-off and magnetic polygons
-// (also in the polygon list), the leaf boxes of the spatial subdivision
-// (owned, in build order) and the collision queries over them.
+// CScenario: the loaded world of one scenario (one room of a level), owned by
+// the game manager: its collision (the polygons in file order, owned; the
+// hang-off and magnetic polygons, also in the polygon list; the leaf boxes of
+// the spatial subdivision, owned, in build order) and the collision queries
+// over them; the navigation points, the named landmarks, logic paths and
+// logic cameras (owned), the magnetic fields; the entities registered with it,
+// sorted into lists by role, and the names the level files mark.
+//
+// An entity is listed at most once in each list, and a registered entity knows
+// its scenario: one that already has a scenario is not registered again.
 //
 // Queries keep the nearest hit by squared distance (strictly smaller wins,
 // the first met on ties, in leaf order then file order); every output pointer
@@ -12,17 +18,37 @@
 
 #include <cstdint>
 
+#include "base/global/RntHash.h"
 #include "base/global/RntList.h"
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
 
+class CEntity;
+class CNavigationPoint;
 class CQuad;
 class CScenarioPoly;
+struct SLandmark;
+struct SLogicCamera;
+struct SLogicPath;
 
 class CScenario {
 public:
     using TPolyList = base::global::CRntList<CScenarioPoly*>;
     using TQuadList = base::global::CRntList<CQuad*>;
+    using TEntityList = base::global::CRntList<CEntity*>;
+    using TStringList = base::global::CRntList<base::global::CRntString>;
+
+    // One connected magnetic surface and the bounds of its corners.
+    struct SMagneticFieldInfo {
+        TPolyList m_Polygons;  // not owned
+        base::math::CVector3D m_vMin;
+        base::math::CVector3D m_vMax;
+        float m_afSpare[3] = {0.0f, 0.0f, 0.0f};
+    };
+    using TMagneticFieldList = base::global::CRntList<SMagneticFieldInfo>;
+
+    // Bucket count of the landmark, logic-path and logic-camera hashes.
+    static constexpr uint32_t kNameHashBuckets = 37;
 
     // Leaf boxes are cut at most this many times; a box at this depth (or one
     // too thin to cut) stays a leaf even when more than kMaxLeafPolygons
@@ -40,8 +66,12 @@ public:
     CScenario(const base::global::CRntString& sLevelID, const base::global::CRntString& sScenarioID);
     CScenario(const CScenario&) = delete;
     CScenario& operator=(const CScenario&) = delete;
-    // Deletes the polygons and the leaves.
+    // Releases the collision, the registered entities (the player only loses its
+    // scenario; the others go to the game manager's DestroyEntity), the owned entities,
+    // the navigation points and the named records, the entity pools and the sound banks.
     virtual ~CScenario();
+    // Debug hook; nothing in this build.
+    virtual void DebugHook() {}
 
     // --- Loading ---
 
@@ -150,6 +180,66 @@ public:
     static bool SphereTouchesPolygon(const CScenarioPoly& polygon, const base::math::CVector3D& vCentre, float fRadius,
                                      base::math::CVector3D* pContact);
 
+    // --- Entities ---
+
+    // Registers the entity (null: nothing): out of the returned list, then, unless it has a
+    // scenario or is listed, into the entity list (its scenario set) and, when its class
+    // says "Can Be Pushed", the pushables.
+    void AddEntity(CEntity* pEntity);
+    // Drops the entity from the entity, pushable, owned and returned lists and clears its scenario.
+    void RemoveEntity(CEntity* pEntity);
+    // Drops the entity from the pushables only.
+    void RemovePushable(CEntity* pEntity);
+    // Lists an entity the scenario deletes when it goes (unless listed).
+    void AddOwnedEntity(CEntity* pEntity);
+    // Lists an entity given back to its pool, to be unregistered later (unless listed).
+    void AddReturnedEntity(CEntity* pEntity);
+    // RemoveEntity of every entity of the returned list until it is empty.
+    void UnregisterReturnedEntities();
+    // True when a registered entity was built from the class of that name.
+    bool HasEntityOfCharClass(const base::global::CRntString& sClassName) const;
+    // True when a registered entity's active trigger holds the point.
+    bool IsPointInsideTrigger(const base::math::CVector3D& vPoint, float fRadius) const;
+    // The first combat zone whose volume meets the entity's sphere; null for none or a null entity.
+    CEntity* FindCombatZoneAt(CEntity* pEntity) const;
+    // The first combat zone of that name that has a combat-zone component, or null.
+    CEntity* FindCombatZone(const char* szName) const;
+    // The enabled quick-hang holder near the point (x and y) nearest to it, or null.
+    CEntity* FindQuickHangAt(const base::math::CVector3D& vPoint, float fRadius) const;
+    // The smart object that scores the user highest (nearest on ties; a score below 1 never wins).
+    CEntity* FindSmartObjectFor(CEntity* pUser) const;
+    // The registered start point nearest to the point, or null.
+    CEntity* FindNearestStartPoint(const base::math::CVector3D& vPoint) const;
+    // Inserts every grip-point entity into the list by increasing distance (ties keep list order).
+    void CollectGripEntitiesByDistance(const base::math::CVector3D& vPoint,
+                                       base::global::CRntList<CEntity*>& out) const;
+    // Switches every component of every grip-point entity; enabling leaves out those switched by hand.
+    void EnableAllGripPoints(bool bEnable);
+    // Appends every pushable of faction bit 4 whose box the segment crosses.
+    void CollectPushablesOnSegment(const base::math::CVector3D& vStart, const base::math::CVector3D& vEnd,
+                                   base::global::CRntList<CEntity*>& out) const;
+    // Adds one to the count of every class the spawn points need (and their scaven spawns).
+    void CountSpawnPointClasses(base::global::CRntHash<int32_t>& counts) const;
+
+    // --- Names ---
+
+    // Files a landmark under its name (owned from here); false when memory ran out.
+    bool AddLandmark(SLandmark* pLandmark);
+    // Files a logic path under its name (owned from here); false when memory ran out.
+    bool AddLogicPath(SLogicPath* pPath);
+    // Files a logic camera under its name (owned from here); false when memory ran out.
+    bool AddLogicCamera(SLogicCamera* pCamera);
+    // The landmark of that name, or null.
+    SLandmark* FindLandmark(const base::global::CRntString& sName) const;
+    // The logic path of that name, or null.
+    SLogicPath* FindLogicPath(const base::global::CRntString& sName) const;
+    // The logic camera of that name, or null.
+    SLogicCamera* FindLogicCamera(const base::global::CRntString& sName) const;
+    // Renames a camera: true for equal names; false when another has the new name or none the old.
+    bool RenameLogicCamera(const base::global::CRntString& sOldName, const base::global::CRntString& sNewName);
+    // Hands the named camera to the game manager's camera component; an unknown name does nothing.
+    void ActivateLogicCamera(const base::global::CRntString& sName, bool bFlag);
+
     // --- State ---
 
     const base::global::CRntString& GetLevelID() const { return m_sLevelID; }
@@ -162,6 +252,27 @@ public:
     const TPolyList& GetMagneticPolygons() const { return m_MagneticPolygons; }
     TQuadList& GetLeaves() { return m_Leaves; }
     const TQuadList& GetLeaves() const { return m_Leaves; }
+    const TEntityList& GetEntities() const { return m_Entities; }
+    const TEntityList& GetPushables() const { return m_Pushables; }
+    const TEntityList& GetOwnedEntities() const { return m_OwnedEntities; }
+    const TEntityList& GetReturnedEntities() const { return m_ReturnedEntities; }
+    TEntityList& GetGripPoints() { return m_GripPoints; }
+    TEntityList& GetCombatZones() { return m_CombatZones; }
+    TEntityList& GetQuickHangHolders() { return m_QuickHangHolders; }
+    TEntityList& GetSmartObjects() { return m_SmartObjects; }
+    TEntityList& GetTriggers() { return m_Triggers; }
+    TEntityList& GetTriggerLaunchers() { return m_TriggerLaunchers; }
+    TEntityList& GetResetList() { return m_ResetList; }
+    TEntityList& GetWaterTriggers() { return m_WaterTriggers; }
+    TEntityList& GetCheckpointTriggers() { return m_CheckpointTriggers; }
+    base::global::CRntList<CNavigationPoint*>& GetNavigationPoints() { return m_NavigationPoints; }
+    TMagneticFieldList& GetMagneticFields() { return m_MagneticFields; }
+    float* GetLogicHeader() { return m_afLogicHeader; }
+    TStringList& GetSoundBanks() { return m_SoundBanks; }
+    TStringList& GetPoolExclusions() { return m_PoolExclusions; }
+    TStringList& GetAnimSetExclusions() { return m_AnimSetExclusions; }
+    bool GetMusicStopAllowed() const { return m_bMusicStopAllowed; }
+    void SetMusicStopAllowed(bool bAllowed) { m_bMusicStopAllowed = bAllowed; }
 
 private:
     // Deletes every polygon and empties the polygon, hang-off and magnetic lists.
@@ -172,10 +283,44 @@ private:
     // iBoxes counts the boxes made so far.
     void BuildNode(CQuad* pQuad, int32_t iDepth, TQuadList& interior, int32_t& iBoxes);
 
+    // Steps 4 to 6 of the deletion: the entities, the navigation points, the named records.
+    void ReleaseEntities();
+    void DeleteNamedRecords();
+
     base::global::CRntString m_sLevelID;
     base::global::CRntString m_sScenarioID;
-    TPolyList m_Polygons;          // owned
+    TPolyList m_Polygons;  // owned
+    TEntityList m_GripPoints;
+    TEntityList m_CombatZones;
+    TEntityList m_QuickHangHolders;
+    TEntityList m_SmartObjects;
+    TEntityList m_Triggers;
+    base::global::CRntList<CNavigationPoint*> m_NavigationPoints;  // owned
     TPolyList m_HangOffPolygons;   // not owned
     TPolyList m_MagneticPolygons;  // not owned
-    TQuadList m_Leaves;            // owned
+    base::global::CRntHash<SLandmark*> m_Landmarks;     // owned
+    base::global::CRntHash<SLogicPath*> m_LogicPaths;   // owned
+    base::global::CRntHash<SLogicCamera*> m_LogicCameras;  // owned
+    TMagneticFieldList m_MagneticFields;
+    TEntityList m_Entities;
+    TEntityList m_Pushables;
+    TEntityList m_OwnedEntities;
+    TEntityList m_ReturnedEntities;
+    TEntityList m_ResetList;
+    TEntityList m_WaterTriggers;
+    TEntityList m_CheckpointTriggers;
+    TEntityList m_TriggerLaunchers;
+    float m_afLogicHeader[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    TStringList m_SoundBanks;
+    TStringList m_PoolExclusions;
+    TStringList m_AnimSetExclusions;
+    bool m_bMusicStopAllowed = true;
+    TQuadList m_Leaves;  // owned
 };
+
+// The class spawned by a scaven spawn group for the class: "flying_scavenspawn" when its
+// enemy definition attacks by air, "scavenspawn" otherwise; "" without such a definition.
+base::global::CRntString GetScavenSpawnClass(const base::global::CRntString& sClassName);
+// Whether the scenario loads without the recovery pass: always; clears the game
+// manager's one-shot skip when it is set.
+bool CanLoadScenarioDirectly(const base::global::CRntString& sScenarioName);

@@ -9,6 +9,8 @@
 
 #include "base/global/GameTime.h"
 #include "base/math/Random.h"
+#include "base/mem/Memory.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/expression/Condition.h"
 #include "game/core/expression/ExpressionList.h"
 #include "game/core/expression/SGameQuerySeams.h"
@@ -49,7 +51,7 @@ TEST_F(ExpressionTest, AttributesOfTheSubjectAndOfNamedEntities) {
             {"PLAYER->Pos.z==3.0f", true},
             {"player->Pos.z==3.0f", true},
             {"Ghost->Pos.x==0.0f", false},  // an attribute of no entity is no value
-            {"TARGET->Radius==0", false},   // no entity has a current target yet
+            {"TARGET->Radius==0", false},   // the player's own target without a target component: none
             {"Pos ==Hero->Pos", false},     // "Pos " is no attribute: the integer 0
             {"Dist[PLAYER->Pos,PLAYER->Pos]==0.0f", true},
             {"Dist[PLAYER->Pos,Boss->Pos]>=5.0f", true},
@@ -68,6 +70,31 @@ TEST_F(ExpressionTest, AttributesOfTheSubjectAndOfNamedEntities) {
     EXPECT_EQ(v.m_cType, 'v');
     EXPECT_EQ(v.m_v.x, 5.0f);
     EXPECT_EQ(list.EvaluateOperand(CRntString("A->B->C->D")).m_cType, ' ');
+}
+
+// A target component whose reference the test sets.
+class CTestTargetComponent : public CComponent {
+    DECLARE_TYPE(CTestTargetComponent, CComponent)
+
+public:
+    CEntity* m_pTarget = nullptr;
+};
+DEFINE_TYPE_AS(CTestTargetComponent, "CTargetComponent") {}
+
+TEST_F(ExpressionTest, TargetIsTheSubjectsCurrentTarget) {
+    auto* pTarget = base::mem::New<CTestTargetComponent>(base::mem::E_ALLOC_LOGIC);
+    pTarget->Setup(CRntString("TARGETCOMP"), 0, 0.0f);
+    m_pBoss->AddComponent(pTarget);
+    m_pBoss->UpdateComponentCache();
+    g_EntityPlacementSeams.GetTargetEntity = [](CComponent* p) {
+        return static_cast<CTestTargetComponent*>(p)->m_pTarget;
+    };
+    // The reference points nowhere: no entity.
+    EXPECT_FALSE(EvaluateCondition("TARGET->Pos.x==0.0f", m_pBoss));
+    pTarget->m_pTarget = m_pHero;
+    EXPECT_TRUE(EvaluateCondition("TARGET->Pos.x==1.0f", m_pBoss));
+    EXPECT_TRUE(EvaluateCondition("TARGET->Pos==Hero->Pos", m_pBoss));
+    g_EntityPlacementSeams = SEntityPlacementSeams();
 }
 
 TEST_F(ExpressionTest, ExistsLooksEntitiesUpByName) {

@@ -1,0 +1,263 @@
+// The entity's placement: keeping its own fields, its components and its model
+// item in step, the queries derived from placement, joining a scenario and
+// stopping a player for a while.
+#include "game/core/entity/Entity.h"
+
+#include "base/global/RntString.h"
+#include "base/math/Angles.h"
+#include "engine/items/IPlaceableItem.h"
+#include "game/core/entity/IEntityRegistry.h"
+#include "game/core/entity/SEntityLifecycleSeams.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/types/Props.h"
+
+using base::global::CRntList;
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace {
+
+constexpr const char* kRelaxAction = "relax";
+
+// The facing vector of a direction: +X for a positive Y angle, else -X.
+CVector3D FacingOf(const CVector3D& vAngles) { return CVector3D(vAngles.y > 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f); }
+
+// A bool property of the live class: the value when the block holds it as a bool; else fallback.
+bool ReadClassBool(CTypedObject* pClass, const char* szName, bool bFallback) {
+    if (pClass == nullptr || g_EntityLifecycleSeams.GetCharClassProps == nullptr) return bFallback;
+    CProps* pProps = g_EntityLifecycleSeams.GetCharClassProps(pClass);
+    const CRntString sName(szName);
+    bool bValue = false;
+    if (pProps == nullptr || pProps->GetType(sName) != 'b' || !pProps->GetBool(sName, bValue, false)) return bFallback;
+    return bValue;
+}
+
+// The model updater's vertical model offset; 0 without one.
+float VerticalModelOffset(CComponent* pModelUpdater) {
+    if (pModelUpdater == nullptr || g_EntityPlacementSeams.GetVerticalModelOffset == nullptr) return 0.0f;
+    return g_EntityPlacementSeams.GetVerticalModelOffset(pModelUpdater);
+}
+
+// The model updater's engine item, or null.
+engine::items::IPlaceableItem* ModelItem(CComponent* pModelUpdater) {
+    if (pModelUpdater == nullptr || g_EntityPlacementSeams.GetModelItem == nullptr) return nullptr;
+    return g_EntityPlacementSeams.GetModelItem(pModelUpdater);
+}
+
+}  // namespace
+
+void CEntity::StorePosition(const CVector3D& vPosition) {
+    m_vPosition = vPosition;
+    m_bPositionChanged = 1;
+}
+
+void CEntity::SetDimensions(const CVector3D& vDimensions) {
+    m_vBaseDimensions = vDimensions;
+    m_vDimensions = m_vBaseDimensions;
+}
+
+void CEntity::SetPosition(bool bSnap, const CVector3D& vPosition) {
+    const SEntityPlacementSeams& seams = g_EntityPlacementSeams;
+    CVector3D vPlace = vPosition;
+    CComponent* pMovement = GetCachedComponent(E_CACHED_MOVEMENT);
+    if (bSnap && pMovement != nullptr && seams.FindFloorBelow != nullptr) {
+        CVector3D vFloor;
+        if (seams.FindFloorBelow(pMovement, vPosition, kSnapSearchLength, vFloor)) vPlace = vFloor;
+    }
+
+    StorePosition(vPlace);
+    if (pMovement != nullptr && seams.PlaceMovement != nullptr) seams.PlaceMovement(pMovement, vPlace);
+    CComponent* pInterpolation = GetCachedComponent(E_CACHED_INTERPOLATION);
+    if (pInterpolation != nullptr && seams.SetInterpolatedPosition != nullptr) {
+        seams.SetInterpolatedPosition(pInterpolation, vPlace);
+    }
+    if (engine::items::IPlaceableItem* pItem = ModelItem(GetCachedComponent(E_CACHED_MODEL_UPDATER))) {
+        pItem->SetPosition(vPlace);
+    }
+    // The pose follows the new place at once.
+    CComponent* pAnimation = GetCachedComponent(E_CACHED_ANIMATION);
+    if (pAnimation != nullptr && seams.ReapplyActionTime != nullptr) seams.ReapplyActionTime(pAnimation);
+    CComponent* pCollision = GetCachedComponent(E_CACHED_SCENARIO_COLLISION);
+    if (pCollision != nullptr && seams.SetScenarioCollisionPosition != nullptr) {
+        seams.SetScenarioCollisionPosition(pCollision, m_vPosition);
+    }
+
+    if (IEntityRegistry::Get().GetPlayer() == this) {
+        if (seams.DistributeAttackers != nullptr) seams.DistributeAttackers();
+        CComponent* pMagic = GetCachedComponent(E_CACHED_MAGIC);
+        if (pMagic != nullptr && seams.OnOwnerMoved != nullptr) seams.OnOwnerMoved(pMagic);
+    }
+}
+
+void CEntity::SetDirection(const CVector3D& vAngles) {
+    const SEntityPlacementSeams& seams = g_EntityPlacementSeams;
+    m_vDirection = vAngles;
+    const CVector3D vFacing = FacingOf(vAngles);
+    CComponent* pMovement = GetCachedComponent(E_CACHED_MOVEMENT);
+    if (pMovement != nullptr && seams.SetMovementDirection != nullptr) {
+        seams.SetMovementDirection(pMovement, vAngles, vFacing);
+    }
+    CComponent* pNavigation = GetCachedComponent(E_CACHED_AI_NAVIGATION);
+    if (pNavigation != nullptr && seams.SetNavigationFacing != nullptr) seams.SetNavigationFacing(pNavigation, vFacing);
+    if (seams.SetInterpolationRotation != nullptr) {
+        if (CComponent* pInterpolation = GetCachedComponent(E_CACHED_INTERPOLATION)) {
+            seams.SetInterpolationRotation(pInterpolation, vAngles);
+        }
+        if (CComponent* pPlayerInterpolation = GetCachedComponent(E_CACHED_PLAYER_INTERPOLATION)) {
+            seams.SetInterpolationRotation(pPlayerInterpolation, vAngles);
+        }
+    }
+    if (engine::items::IPlaceableItem* pItem = ModelItem(GetCachedComponent(E_CACHED_MODEL_UPDATER))) {
+        pItem->SetRotation(vAngles);
+    }
+    CComponent* pCollision = GetCachedComponent(E_CACHED_SCENARIO_COLLISION);
+    if (pCollision != nullptr && seams.SetScenarioCollisionDirection != nullptr) {
+        seams.SetScenarioCollisionDirection(pCollision, m_vDirection);
+    }
+}
+
+base::math::CMatrix4x4 CEntity::GetWorldTransform() const {
+    base::math::CMatrix4x4 transform;
+    transform.Compose(m_vPosition, base::math::WrapAngles(m_vDirection), CVector3D(m_fScale, m_fScale, m_fScale));
+    return transform;
+}
+
+base::math::CBox CEntity::GetBoundingBox() const {
+    const CVector3D vCentre(m_vPosition.x, m_vPosition.y + m_fVerticalOffset, m_vPosition.z);
+    const CVector3D vHalf = m_vDimensions * 0.5f;
+    return base::math::CBox(vCentre - vHalf, vCentre + vHalf);
+}
+
+CVector3D CEntity::GetFeetPosition() const {
+    CVector3D vFeet = m_vPosition;
+    vFeet.y -= VerticalModelOffset(GetCachedComponent(E_CACHED_MODEL_UPDATER));
+    return vFeet;
+}
+
+CVector3D CEntity::GetVisualPosition() const {
+    CComponent* pInterpolation = GetCachedComponent(E_CACHED_INTERPOLATION);
+    CVector3D vVisual = m_vPosition;
+    if (pInterpolation != nullptr && g_EntityPlacementSeams.IsInterpolationEnabled != nullptr &&
+        g_EntityPlacementSeams.GetInterpolatedPosition != nullptr &&
+        g_EntityPlacementSeams.IsInterpolationEnabled(pInterpolation)) {
+        g_EntityPlacementSeams.GetInterpolatedPosition(pInterpolation, vVisual);
+    }
+    return vVisual;
+}
+
+const CVector3D& CEntity::GetCachedVisualPosition() {
+    if (m_bPositionChanged != 0) {
+        // Enabled or not, a live interpolation gives the place that is drawn.
+        CComponent* pInterpolation = GetCachedComponent(E_CACHED_INTERPOLATION);
+        CVector3D vVisual = m_vPosition;
+        if (pInterpolation != nullptr && g_EntityPlacementSeams.GetInterpolatedPosition != nullptr) {
+            g_EntityPlacementSeams.GetInterpolatedPosition(pInterpolation, vVisual);
+        }
+        m_vCachedVisualPosition = vVisual;
+        m_bPositionChanged = 0;
+    }
+    return m_vCachedVisualPosition;
+}
+
+CVector3D CEntity::GetMovementVelocity() const {
+    CComponent* pMovement = GetCachedComponent(E_CACHED_MOVEMENT);
+    if (pMovement == nullptr || g_EntityPlacementSeams.GetMovementVelocity == nullptr) return CVector3D(0.0f, 0.0f, 0.0f);
+    return g_EntityPlacementSeams.GetMovementVelocity(pMovement);
+}
+
+CVector3D& CEntity::SnapToFloor(const CVector3D* pPoint, CVector3D& vOut) const {
+    vOut = pPoint != nullptr ? *pPoint : m_vPosition;
+    CScenario* pScenario = IEntityRegistry::Get().GetScenario();
+    if (pScenario == nullptr || g_EntityPlacementSeams.SegmentTestFloorAny == nullptr) return vOut;
+    const CVector3D vEnd = vOut - CVector3D(0.0f, kFloorProbeLength, 0.0f);
+    CVector3D vHit;
+    if (g_EntityPlacementSeams.SegmentTestFloorAny(pScenario, vOut, vEnd, kFloorNormalThreshold, &vHit, nullptr) ==
+        nullptr) {
+        return vOut;
+    }
+    vOut = vHit;
+    if (CComponent* pModelUpdater = GetCachedComponent(E_CACHED_MODEL_UPDATER)) {
+        vOut.y += VerticalModelOffset(pModelUpdater);
+    }
+    return vOut;
+}
+
+bool CEntity::MoveOutOfEntities(const CRntList<float>& factors) {
+    auto overlaps = [this](const CVector3D& v) {
+        return g_EntityPlacementSeams.IsCollidingWithAnyEntity != nullptr &&
+               g_EntityPlacementSeams.IsCollidingWithAnyEntity(this, v.x, v.y, v.z);
+    };
+    const CVector3D vStart = m_vPosition;
+    if (!overlaps(vStart)) {
+        StorePosition(vStart);
+        return true;
+    }
+    for (float fFactor : factors) {
+        const CVector3D vCandidate(vStart.x + m_fRadius * fFactor, vStart.y, vStart.z);
+        if (overlaps(vCandidate)) continue;
+        StorePosition(vCandidate);
+        return true;
+    }
+    return false;
+}
+
+void CEntity::SetScenario(CScenario* pScenario) {
+    if (pScenario == m_pScenario) return;
+    CScenario* pOld = m_pScenario;
+    m_pScenario = pScenario;
+    if (ReadClassBool(m_CharClass.Get(), "LaunchesTriggers", false)) {
+        if (pOld != nullptr && g_EntityPlacementSeams.RemoveTriggerLauncher != nullptr) {
+            g_EntityPlacementSeams.RemoveTriggerLauncher(pOld, this);
+        }
+        if (pScenario != nullptr && g_EntityPlacementSeams.AddTriggerLauncher != nullptr) {
+            g_EntityPlacementSeams.AddTriggerLauncher(pScenario, this);
+        }
+    }
+    for (CComponent* pComponent : m_Components) {
+        if (pOld != nullptr) pComponent->OnLeaveScenario(pOld);
+        if (pScenario != nullptr) pComponent->OnEnterScenario(pScenario);
+    }
+}
+
+void CEntity::StopFor(float fSeconds, bool bPlayRelax) {
+    const SEntityPlacementSeams& seams = g_EntityPlacementSeams;
+    if (CComponent* pInput = GetCachedComponent(E_CACHED_INPUT)) {
+        if (fSeconds > 0.0f) {
+            CComponent* pDriven = seams.GetInputMovement != nullptr ? seams.GetInputMovement(pInput) : nullptr;
+            if (pDriven != nullptr && seams.ResetMotion != nullptr) seams.ResetMotion(pDriven);
+            if (seams.ResetInputState != nullptr) seams.ResetInputState(pInput);
+            if (seams.SetInputPauseTime != nullptr) seams.SetInputPauseTime(pInput, fSeconds);
+            if (seams.EndFreezeClock != nullptr) seams.EndFreezeClock(false);
+        } else if (seams.SetInputPauseTime != nullptr) {
+            seams.SetInputPauseTime(pInput, fSeconds);
+        }
+    }
+    if (CComponent* pMovement = GetCachedComponent(E_CACHED_MOVEMENT)) {
+        if (seams.StopMovement != nullptr) seams.StopMovement(pMovement, false);
+        const bool bRising = seams.IsMovementRising != nullptr && seams.IsMovementRising(pMovement);
+        CComponent* pAnimation = GetCachedComponent(E_CACHED_ANIMATION);
+        if (bPlayRelax && !bRising && pAnimation != nullptr && seams.RequestAction != nullptr) {
+            seams.RequestAction(pAnimation, kRelaxAction);
+        }
+    }
+}
+
+bool CEntity::IsFacing(const CEntity& other) const {
+    if (m_vPosition.x < other.m_vPosition.x) return m_vDirection.y > 0.0f;
+    return m_vDirection.y < 0.0f;
+}
+
+CEntity* CEntity::GetCurrentTarget() const {
+    if (CComponent* pTarget = GetCachedComponent(E_CACHED_TARGET)) {
+        return g_EntityPlacementSeams.GetTargetEntity != nullptr ? g_EntityPlacementSeams.GetTargetEntity(pTarget)
+                                                                 : nullptr;
+    }
+    CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
+    return pPlayer != this ? pPlayer : nullptr;
+}
+
+bool CEntity::IsAffectedByIlvaroClock() const {
+    CTypedObject* pClass = m_CharClass.Get();
+    if (pClass == nullptr) return m_bTimeFreezeFallback != 0;
+    return ReadClassBool(pClass, "Affected by Ilvaro Clock", true);
+}

@@ -1,0 +1,4 @@
+// The entity placement's seam table.
+#include "game/core/entity/SEntityPlacementSeams.h"
+
+SEntityPlacementSeams g_EntityPlacementSeams;

@@ -1,0 +1,66 @@
+// SWorldSeams: what the scenario asks of components and subsystems not built
+// yet (triggers, quick-hang points, smart objects, factions, scenario-collision
+// components, spawn points and groups, the camera component, character
+// classes, the team manager's enemy definitions, the entity pools). Each
+// subsystem fills its entries when it starts and clears them when it stops. An
+// empty entry is skipped; a query then gives the answer noted beside it, that
+// of a game without the subsystem (no trigger holds a point, no score, ...).
+#pragma once
+
+#include <cstdint>
+
+#include "base/global/RntString.h"
+#include "base/math/Vector3D.h"
+
+class CComponent;
+class CEntity;
+class CScenario;
+struct SLogicCamera;
+
+struct SWorldSeams {
+    // Trigger: whether the trigger component is active, has one of its two activator
+    // flags set and its box holds the point (radius given). Empty: false.
+    bool (*TriggerContainsPoint)(CComponent* pTrigger, const base::math::CVector3D& vPoint, float fRadius) = nullptr;
+
+    // Quick hang: whether the enabled component's point lies within the radius of the
+    // point in x and y. Empty: false.
+    bool (*QuickHangIsNear)(CComponent* pQuickHang, const base::math::CVector3D& vPoint, float fRadius) = nullptr;
+
+    // Smart object: whether it is used from one side only. Empty: false.
+    bool (*IsSmartObjectOneSided)(CComponent* pSmartObject) = nullptr;
+    // Smart object: the score of the user (below 1: not usable). Empty: 0.
+    int32_t (*GetSmartObjectScore)(CComponent* pSmartObject, CEntity* pUser) = nullptr;
+
+    // Faction: the faction bits of the component. Empty: 0.
+    uint32_t (*GetFactionBits)(CComponent* pFaction) = nullptr;
+
+    // Scenario collision: whether the component has put polygons into the scenario. Empty: false.
+    bool (*HasScenarioPolygons)(CComponent* pCollision) = nullptr;
+    // Scenario collision: takes its polygons out of the scenario (RemovePolygons),
+    // tells the component and clears its mark.
+    void (*RemoveScenarioPolygons)(CComponent* pCollision, CScenario& scenario) = nullptr;
+
+    // Spawn point: the class it spawns ("" or null for none). Empty: null.
+    const base::global::CRntString* (*GetSpawnPointClass)(CComponent* pSpawnPoint) = nullptr;
+    // Spawn point: the name of its spawn-group entity. Empty: null.
+    const base::global::CRntString* (*GetSpawnGroupName)(CComponent* pSpawnPoint) = nullptr;
+    // Spawn group: whether its scaven flag is set. Empty: false.
+    bool (*IsScavenSpawnGroup)(CComponent* pSpawnGroup) = nullptr;
+
+    // Character classes and the team manager's enemy definitions: whether the class has an
+    // "AI" component definition with a "SetParams" start message; bCanAttackByAir gets the
+    // m_bCanAttackByAir of the enemy definition its first text names (false for none). Empty: false.
+    bool (*FindScavenEnemyDefinition)(const base::global::CRntString& sClassName, bool& bCanAttackByAir) = nullptr;
+
+    // Camera component: activates the controller the logic camera names and copies its values,
+    // with the flag and the two further switches.
+    void (*ActivateRailCamera)(CComponent* pCamera, SLogicCamera& camera, bool bFlag, bool bSwitch1,
+                               bool bSwitch2) = nullptr;
+
+    // Deletion step 7: empties the entity pools (deleting every pooled entity) and deletes
+    // the preloaded cutscenes that the character-class manager lists.
+    void (*ClearEntityPools)() = nullptr;
+};
+
+// The world's seams; every entry starts empty.
+extern SWorldSeams g_WorldSeams;

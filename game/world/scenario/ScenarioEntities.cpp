@@ -1,0 +1,256 @@
+// The scenario's entities: registration, the role lists and the searches over
+// them (triggers, combat zones, quick-hang points, smart objects, start points,
+// grip points, pushables, spawn points).
+#include "game/world/scenario/Scenario.h"
+
+#include "base/math/Intersection.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/IEntityRegistry.h"
+#include "game/core/entity/SEntityLifecycleSeams.h"
+#include "game/core/types/Props.h"
+#include "game/flow/SEntityRegistrySeams.h"
+#include "game/world/scenario/SWorldSeams.h"
+
+using base::global::CRntList;
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace {
+
+constexpr float kFarDistanceSquared = 1.7446744e19f;
+
+// Unlinks the first node holding the value; false when none does.
+bool RemoveFirstEntity(CRntList<CEntity*>& list, CEntity* pEntity) {
+    for (auto* pNode = list.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
+        if (pNode->m_value == pEntity) {
+            list.RemoveNode(pNode);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A bool property of the entity's live class; false when absent or not a bool.
+bool ClassBool(const CEntity& entity, const char* szName) {
+    CTypedObject* pClass = entity.GetCharClass<CTypedObject>();
+    if (pClass == nullptr || g_EntityLifecycleSeams.GetCharClassProps == nullptr) return false;
+    CProps* pProps = g_EntityLifecycleSeams.GetCharClassProps(pClass);
+    const CRntString sName(szName);
+    bool bValue = false;
+    return pProps != nullptr && pProps->GetType(sName) == 'b' && pProps->GetBool(sName, bValue, false) && bValue;
+}
+
+// The entity's component under the key when its class bears the name, or null.
+CComponent* ComponentOf(const CEntity* pEntity, const char* szKey, const char* szClass) {
+    return pEntity != nullptr ? pEntity->GetComponentOfClass(CRntString(szKey), szClass) : nullptr;
+}
+
+float DistanceSquared(const CVector3D& a, const CVector3D& b) {
+    const CVector3D d = a - b;
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+// Adds one to the class's count (a new class enters with 1).
+void CountClass(base::global::CRntHash<int32_t>& counts, const CRntString& sClass) {
+    if (auto* pElement = counts.Find(sClass)) {
+        ++pElement->GetValue();
+        return;
+    }
+    counts.Insert(sClass, 1);
+}
+
+}  // namespace
+
+void CScenario::AddEntity(CEntity* pEntity) {
+    if (pEntity == nullptr) return;
+    RemoveFirstEntity(m_ReturnedEntities, pEntity);
+    if (pEntity->GetScenario() != nullptr || m_Entities.Contains(pEntity)) return;
+    if (m_Entities.PushBack(pEntity) == nullptr) return;
+    pEntity->SetScenario(this);
+    if (ClassBool(*pEntity, "Can Be Pushed") && !m_Pushables.Contains(pEntity)) m_Pushables.PushBack(pEntity);
+}
+
+void CScenario::RemoveEntity(CEntity* pEntity) {
+    if (pEntity == nullptr) return;
+    RemoveFirstEntity(m_Entities, pEntity);
+    RemoveFirstEntity(m_Pushables, pEntity);
+    RemoveFirstEntity(m_OwnedEntities, pEntity);
+    RemoveFirstEntity(m_ReturnedEntities, pEntity);
+    pEntity->SetScenario(nullptr);
+}
+
+void CScenario::RemovePushable(CEntity* pEntity) { RemoveFirstEntity(m_Pushables, pEntity); }
+
+void CScenario::AddOwnedEntity(CEntity* pEntity) {
+    if (pEntity != nullptr && !m_OwnedEntities.Contains(pEntity)) m_OwnedEntities.PushBack(pEntity);
+}
+
+void CScenario::AddReturnedEntity(CEntity* pEntity) {
+    if (pEntity != nullptr && !m_ReturnedEntities.Contains(pEntity)) m_ReturnedEntities.PushBack(pEntity);
+}
+
+void CScenario::UnregisterReturnedEntities() {
+    while (!m_ReturnedEntities.IsEmpty()) RemoveEntity(m_ReturnedEntities.GetHead()->m_value);
+}
+
+bool CScenario::HasEntityOfCharClass(const CRntString& sClassName) const {
+    for (const CEntity* pEntity : m_Entities) {
+        const CRntString* pName = pEntity->GetCharClassName();
+        if (pName != nullptr && *pName == sClassName) return true;
+    }
+    return false;
+}
+
+bool CScenario::IsPointInsideTrigger(const CVector3D& vPoint, float fRadius) const {
+    if (g_WorldSeams.TriggerContainsPoint == nullptr) return false;
+    for (const CEntity* pEntity : m_Entities) {
+        CComponent* pTrigger = ComponentOf(pEntity, "TRIGGER", "CTriggerComponent");
+        if (pTrigger != nullptr && g_WorldSeams.TriggerContainsPoint(pTrigger, vPoint, fRadius)) return true;
+    }
+    return false;
+}
+
+CEntity* CScenario::FindCombatZoneAt(CEntity* pEntity) const {
+    if (pEntity == nullptr || g_EntityRegistrySeams.IsInsideCombatZone == nullptr) return nullptr;
+    for (CEntity* pZone : m_CombatZones) {
+        if (ComponentOf(pZone, "COMBATZONE", "CCombatZoneComponent") != nullptr &&
+            g_EntityRegistrySeams.IsInsideCombatZone(pZone, pEntity)) {
+            return pZone;
+        }
+    }
+    return nullptr;
+}
+
+CEntity* CScenario::FindCombatZone(const char* szName) const {
+    if (szName == nullptr) return nullptr;
+    for (CEntity* pZone : m_CombatZones) {
+        if (pZone->GetName() == szName && ComponentOf(pZone, "COMBATZONE", "CCombatZoneComponent") != nullptr) {
+            return pZone;
+        }
+    }
+    return nullptr;
+}
+
+CEntity* CScenario::FindQuickHangAt(const CVector3D& vPoint, float fRadius) const {
+    if (g_WorldSeams.QuickHangIsNear == nullptr) return nullptr;
+    CEntity* pBest = nullptr;
+    float fBest = kFarDistanceSquared;
+    for (CEntity* pHolder : m_QuickHangHolders) {
+        CComponent* pQuickHang = ComponentOf(pHolder, "QUICKHANG", "CQuickHangComponent");
+        if (pQuickHang == nullptr || !pQuickHang->IsEnabled() || !g_WorldSeams.QuickHangIsNear(pQuickHang, vPoint, fRadius)) {
+            continue;
+        }
+        const float fDistance = DistanceSquared(pHolder->GetPosition(), vPoint);
+        if (fDistance < fBest) {
+            fBest = fDistance;
+            pBest = pHolder;
+        }
+    }
+    return pBest;
+}
+
+CEntity* CScenario::FindSmartObjectFor(CEntity* pUser) const {
+    if (pUser == nullptr || g_WorldSeams.GetSmartObjectScore == nullptr) return nullptr;
+    CEntity* pBest = nullptr;
+    int32_t iBestScore = 1;
+    float fBestDistance = kFarDistanceSquared;
+    for (CEntity* pObject : m_SmartObjects) {
+        CComponent* pSmart = ComponentOf(pObject, "SMARTOBJECT", "CSmartObjectComponent");
+        if (pSmart == nullptr) continue;
+        if (g_WorldSeams.IsSmartObjectOneSided != nullptr && g_WorldSeams.IsSmartObjectOneSided(pSmart)) {
+            const float s = pUser->GetDirection().y;
+            const float e = pUser->GetPosition().x < pObject->GetPosition().x ? 1.0f : -1.0f;
+            if ((s < 0.0f && e > 0.0f) || (s > 0.0f && e < 0.0f)) continue;
+        }
+        const int32_t iScore = g_WorldSeams.GetSmartObjectScore(pSmart, pUser);
+        const float fDistance = DistanceSquared(pUser->GetPosition(), pObject->GetPosition());
+        if (iScore > iBestScore || (iScore == iBestScore && fDistance < fBestDistance)) {
+            iBestScore = iScore;
+            fBestDistance = fDistance;
+            pBest = pObject;
+        }
+    }
+    return pBest;
+}
+
+CEntity* CScenario::FindNearestStartPoint(const CVector3D& vPoint) const {
+    CEntity* pBest = nullptr;
+    float fBest = kFarDistanceSquared;
+    for (CEntity* pEntity : m_Entities) {
+        if (ComponentOf(pEntity, "STARTPOINT", "CStartPointComponent") == nullptr) continue;
+        const float fDistance = DistanceSquared(pEntity->GetPosition(), vPoint);
+        if (fDistance < fBest) {
+            fBest = fDistance;
+            pBest = pEntity;
+        }
+    }
+    return pBest;
+}
+
+void CScenario::CollectGripEntitiesByDistance(const CVector3D& vPoint, CRntList<CEntity*>& out) const {
+    for (CEntity* pGrip : m_GripPoints) {
+        const float fDistance = DistanceSquared(pGrip->GetPosition(), vPoint);
+        // Before the first listed entity that is strictly farther; rebuilt in order.
+        CRntList<CEntity*> sorted;
+        bool bPlaced = false;
+        for (CEntity* pListed : out) {
+            if (!bPlaced && DistanceSquared(pListed->GetPosition(), vPoint) > fDistance) {
+                sorted.PushBack(pGrip);
+                bPlaced = true;
+            }
+            sorted.PushBack(pListed);
+        }
+        if (!bPlaced) sorted.PushBack(pGrip);
+        out = std::move(sorted);
+    }
+}
+
+void CScenario::EnableAllGripPoints(bool bEnable) {
+    for (CEntity* pGrip : m_GripPoints) {
+        for (CComponent* pComponent : pGrip->GetComponents()) {
+            if (bEnable && pComponent->IsEnabledManually()) continue;
+            pComponent->SetEnabled(bEnable);
+        }
+    }
+}
+
+void CScenario::CollectPushablesOnSegment(const CVector3D& vStart, const CVector3D& vEnd,
+                                          CRntList<CEntity*>& out) const {
+    if (g_WorldSeams.GetFactionBits == nullptr) return;
+    for (CEntity* pPushable : m_Pushables) {
+        CComponent* pFaction = pPushable->GetCachedComponent(E_CACHED_FACTION);
+        if (pFaction == nullptr || (g_WorldSeams.GetFactionBits(pFaction) & 4u) == 0) continue;
+        const CVector3D vHalf = pPushable->GetDimensions() * 0.5f;
+        const CVector3D& vCentre = pPushable->GetPosition();
+        if (base::math::IntersectSegmentBox(vStart, vEnd, vCentre - vHalf, vCentre + vHalf, vCentre, 0.0f)) {
+            out.PushBack(pPushable);
+        }
+    }
+}
+
+void CScenario::CountSpawnPointClasses(base::global::CRntHash<int32_t>& counts) const {
+    if (g_WorldSeams.GetSpawnPointClass == nullptr) return;
+    for (const CEntity* pEntity : m_Entities) {
+        CComponent* pSpawnPoint = ComponentOf(pEntity, "SPAWNPOINT", "CSpawnPointComponent");
+        const CRntString* pClass = pSpawnPoint != nullptr ? g_WorldSeams.GetSpawnPointClass(pSpawnPoint) : nullptr;
+        if (pClass == nullptr || pClass->IsEmpty()) continue;
+        const CRntString* pGroupName =
+            g_WorldSeams.GetSpawnGroupName != nullptr ? g_WorldSeams.GetSpawnGroupName(pSpawnPoint) : nullptr;
+        CEntity* pGroup = pGroupName != nullptr ? IEntityRegistry::Get().FindEntity(*pGroupName) : nullptr;
+        CComponent* pGroupComponent = ComponentOf(pGroup, "SPAWNGROUP", "CSpawnGroupComponent");
+        if (pGroupComponent != nullptr && g_WorldSeams.IsScavenSpawnGroup != nullptr &&
+            g_WorldSeams.IsScavenSpawnGroup(pGroupComponent)) {
+            const CRntString sScaven = GetScavenSpawnClass(*pClass);
+            if (!sScaven.IsEmpty()) CountClass(counts, sScaven);
+        }
+        CountClass(counts, *pClass);
+    }
+}
+
+CRntString GetScavenSpawnClass(const CRntString& sClassName) {
+    bool bByAir = false;
+    if (g_WorldSeams.FindScavenEnemyDefinition == nullptr || !g_WorldSeams.FindScavenEnemyDefinition(sClassName, bByAir)) {
+        return CRntString("");
+    }
+    return CRntString(bByAir ? "flying_scavenspawn" : "scavenspawn");
+}

@@ -1,0 +1,100 @@
+// The world's seam entries and the table of the world's own seams.
+#include "game/world/scenario/WorldSeams.h"
+
+#include "app/settings/Settings.h"
+#include "game/core/entity/EntityPathTests.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SEntityRegistrySeams.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/SWorldSeams.h"
+
+using base::math::CVector3D;
+
+SWorldSeams g_WorldSeams;
+
+namespace {
+
+// The game manager's current scenario, or null.
+CScenario* CurrentScenario() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    return pManager != nullptr ? pManager->GetScenario() : nullptr;
+}
+
+}  // namespace
+
+void InstallWorldSeams() {
+    SEntityRegistrySeams& registry = g_EntityRegistrySeams;
+    registry.RemoveFromScenario = [](CEntity* pEntity) {
+        if (CScenario* pScenario = CurrentScenario()) pScenario->RemoveEntity(pEntity);
+    };
+    registry.RemoveFromScenarioPushables = [](CEntity* pEntity) {
+        if (CScenario* pScenario = CurrentScenario()) pScenario->RemovePushable(pEntity);
+    };
+    registry.GetScenarioEntities = []() -> const base::global::CRntList<CEntity*>* {
+        CScenario* pScenario = CurrentScenario();
+        return pScenario != nullptr ? &pScenario->GetEntities() : nullptr;
+    };
+    registry.FindCombatZone = [](const char* szName) -> CEntity* {
+        CScenario* pScenario = CurrentScenario();
+        return pScenario != nullptr ? pScenario->FindCombatZone(szName) : nullptr;
+    };
+
+    SEntityPlacementSeams& placement = g_EntityPlacementSeams;
+    placement.SegmentTest = [](CScenario* pScenario, const CVector3D& vStart, int32_t iMask, const CVector3D& vEnd,
+                               CVector3D* pHit, CVector3D* pSecond, bool bNearest) {
+        return pScenario->SegmentTest(vStart, vEnd, iMask, bNearest, pHit, pSecond);
+    };
+    placement.SegmentTestFloor = [](CScenario* pScenario, const CVector3D& vStart, int32_t iMask, const CVector3D& vEnd,
+                                    float fThreshold, CVector3D* pHit, CVector3D* pSecond) {
+        return pScenario->SegmentTestFloor(vStart, vEnd, iMask, fThreshold, pHit, pSecond);
+    };
+    placement.SegmentTestFloorAny = [](CScenario* pScenario, const CVector3D& vStart, const CVector3D& vEnd,
+                                       float fThreshold, CVector3D* pHit, CVector3D* pSecond) {
+        return pScenario->SegmentTestFloorAny(vStart, vEnd, fThreshold, pHit, pSecond);
+    };
+    placement.AddEntityToScenario = [](CScenario* pScenario, CEntity* pEntity) { pScenario->AddEntity(pEntity); };
+    placement.GetScenarioEntities = [](CScenario* pScenario) -> const base::global::CRntList<CEntity*>* {
+        return &pScenario->GetEntities();
+    };
+    placement.AddTriggerLauncher = [](CScenario* pScenario, CEntity* pEntity) {
+        if (!pScenario->GetTriggerLaunchers().Contains(pEntity)) pScenario->GetTriggerLaunchers().PushBack(pEntity);
+    };
+    placement.RemoveTriggerLauncher = [](CScenario* pScenario, CEntity* pEntity) {
+        auto& launchers = pScenario->GetTriggerLaunchers();
+        for (auto* pNode = launchers.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
+            if (pNode->m_value == pEntity) {
+                launchers.RemoveNode(pNode);
+                return;
+            }
+        }
+    };
+    // Life and the team manager answer through the registry's entries while they are not built.
+    placement.IsAlive = [](const CEntity* pEntity) {
+        return g_EntityRegistrySeams.IsAlive != nullptr && g_EntityRegistrySeams.IsAlive(pEntity);
+    };
+    placement.DistributeAttackers = []() {
+        if (g_EntityRegistrySeams.RedistributeAttackers != nullptr) g_EntityRegistrySeams.RedistributeAttackers();
+    };
+    SetScreenSizeSource(&g_iScreenWidth, &g_iScreenHeight);
+}
+
+void RemoveWorldSeams() {
+    SEntityRegistrySeams& registry = g_EntityRegistrySeams;
+    registry.RemoveFromScenario = nullptr;
+    registry.RemoveFromScenarioPushables = nullptr;
+    registry.GetScenarioEntities = nullptr;
+    registry.FindCombatZone = nullptr;
+
+    SEntityPlacementSeams& placement = g_EntityPlacementSeams;
+    placement.SegmentTest = nullptr;
+    placement.SegmentTestFloor = nullptr;
+    placement.SegmentTestFloorAny = nullptr;
+    placement.AddEntityToScenario = nullptr;
+    placement.GetScenarioEntities = nullptr;
+    placement.AddTriggerLauncher = nullptr;
+    placement.RemoveTriggerLauncher = nullptr;
+    placement.IsAlive = nullptr;
+    placement.DistributeAttackers = nullptr;
+    SetScreenSizeSource(nullptr, nullptr);
+}

@@ -1,0 +1,134 @@
+// Doubles for the placement tests: components registered under the class names
+// that placement looks for, each holding the state its seams read and write,
+// a model item that records where it is put, and the seams answered from them.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/math/Vector3D.h"
+#include "engine/items/IPlaceableItem.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
+#include "tests/game/core/entity/EntityTestTypes.h"
+
+namespace entity_test {
+
+// A movement with the fields placement writes.
+class CTestMover : public CTestMovementComponent {
+    DECLARE_TYPE(CTestMover, CTestMovementComponent)
+
+public:
+    base::math::CVector3D m_vPosition;
+    base::math::CVector3D m_vVelocity{1.0f, 2.0f, 3.0f};
+    base::math::CVector3D m_vDirection;
+    base::math::CVector3D m_vFacing;
+    bool m_bRising = false;
+    int m_iStops = 0;
+    int m_iResets = 0;
+};
+
+class CTestInterpolation : public CProbeComponent {
+    DECLARE_TYPE(CTestInterpolation, CProbeComponent)
+
+public:
+    bool m_bOn = false;
+    base::math::CVector3D m_vPosition;
+    base::math::CVector3D m_vRotation;
+};
+
+// A model item that records its placement.
+class CRecordingItem : public engine::items::IPlaceableItem {
+public:
+    CRecordingItem() : IPlaceableItem(1) {}
+    void* GetSubItem() override { return nullptr; }
+    engine::scene::sceneItems::ISceneItem* GetSceneItem() override { return nullptr; }
+    engine::scene::sceneItems::ISceneItem* GetSceneNode() override { return nullptr; }
+    void SetPosition(const base::math::CVector3D& v) override { m_vPosition = v; }
+    void SetRotation(const base::math::CVector3D& v) override { m_vRotation = v; }
+    base::math::CVector3D m_vPosition;
+    base::math::CVector3D m_vRotation;
+};
+
+class CTestModelUpdater : public CProbeComponent {
+    DECLARE_TYPE(CTestModelUpdater, CProbeComponent)
+
+public:
+    float m_fOffset = 0.0f;
+    CRecordingItem* m_pItem = nullptr;  // not owned
+    std::map<std::string, base::math::CVector3D> m_Nodes;
+};
+
+class CTestNavigation : public CProbeComponent {
+    DECLARE_TYPE(CTestNavigation, CProbeComponent)
+
+public:
+    base::math::CVector3D m_vFacing;
+};
+
+class CTestTarget : public CProbeComponent {
+    DECLARE_TYPE(CTestTarget, CProbeComponent)
+
+public:
+    base::global::CWeakPtr<CEntity> m_Target;
+};
+
+class CTestInput : public CProbeComponent {
+    DECLARE_TYPE(CTestInput, CProbeComponent)
+
+public:
+    CComponent* m_pMovement = nullptr;
+    float m_fPause = -1.0f;
+    int m_iResets = 0;
+};
+
+class CTestMagic : public CProbeComponent {
+    DECLARE_TYPE(CTestMagic, CProbeComponent)
+
+public:
+    int m_iMoves = 0;
+};
+
+class CTestScenarioCollision : public CProbeComponent {
+    DECLARE_TYPE(CTestScenarioCollision, CProbeComponent)
+
+public:
+    base::math::CVector3D m_vPosition;
+    base::math::CVector3D m_vDirection;
+};
+
+class CTestPositionalSound : public CProbeComponent {
+    DECLARE_TYPE(CTestPositionalSound, CProbeComponent)
+
+public:
+    SPositionalSoundSetup m_Setup;
+    float m_fStoppedWith = -1.0f;
+};
+
+// What the seams answer beyond the components: a floor plane, the overlap
+// test, aliveness, the team, the projection; every call is recorded in Calls().
+struct SPlacementWorld {
+    float m_fFloorY = 0.0f;  // the only floor (for the scenario's floor tests)
+    // The only wall: the plane x = m_fWallX between these heights (for the segment test).
+    float m_fWallX = 5.0f;
+    float m_fWallYMin = 1.0e9f;
+    float m_fWallYMax = 1.0e9f;
+    std::vector<float> m_BlockedX;                 // IsCollidingWithAnyEntity is true at these X
+    std::vector<const CEntity*> m_Dead;            // IsAlive false for these
+    base::global::CRntList<base::global::CWeakPtr<CEntity>> m_Team;
+    const base::global::CRntList<CEntity*>* m_pScenarioEntities = nullptr;
+    bool m_bProjects = true;
+    int32_t m_iScreenX = 0;
+    int32_t m_iScreenY = 0;
+    std::vector<std::string> m_Calls;
+
+    // Points every placement seam at this record.
+    void Install();
+    // Empties every placement seam.
+    static void Uninstall();
+};
+
+// The record the installed placement seams answer from.
+SPlacementWorld*& CurrentPlacementWorld();
+
+}  // namespace entity_test
