@@ -10,6 +10,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/model/RenderModel.h"
 #include "engine/scene/items/ISceneItem.h"
+#include "engine/scene/lights/SceneLightDirectional.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/registry/ItemRegistry.h"
 #include "engine/scene/registry/Scene.h"

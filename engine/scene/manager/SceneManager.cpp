@@ -5,6 +5,9 @@
 #include "base/res/ResManager.h"
 #include "engine/items/ItemPlacement.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/lights/IRenderLightDirectional.h"
+#include "engine/scene/lights/SceneLightDirectional.h"
+#include "base/math/Vector3D.h"
 #include "engine/scene/items/ISceneItem.h"
 #include "engine/scene/organizer/ISceneOrganizer.h"
 #include "engine/scene/registry/Scene.h"
@@ -128,7 +131,23 @@ void CSceneManager::Init() {
 }
 
 void CSceneManager::CreateDefaultLight() {
-    // The default light comes with the scene lights.
+    if (m_pDefaultLight != nullptr) return;
+    const base::global::CStrId name(kDefaultLightName);
+    auto* pLight = base::mem::New<sceneItems::CSceneLightDirectional>(base::mem::E_ALLOC_GRX, name);
+    if (pLight == nullptr) return;
+    pLight->Activate();
+    pLight->SetVisible(true);
+    pLight->SetName(name);
+    pLight->AddLightMaskBit(0);
+    pLight->SetFactor(1.0f);
+    pLight->SetColor1(engine::spatial::CColor(0.17f, 0.17f, 0.2f, 1.0f).GetClamped());
+    pLight->SetColor2(engine::spatial::CColor(0.15f, 0.15f, 0.15f, 1.0f));
+    pLight->SetColor0(engine::spatial::CColor(0.0f, 0.0f, 0.0f, 0.0f));
+    if (engine::render::IRenderLightDirectional* pRender = pLight->GetRenderLightDirectional())
+        pRender->SetDirection(base::math::CVector3D(0.0f, -1.0f, -1.0f));
+    pLight->SetLightFlag(true);
+    m_pDefaultLight = pLight;
+    if (CSceneSlot* pSlot = GetSlot(0)) pSlot->SetDefaultLight(pLight);
 }
 
 void CSceneManager::Shutdown() {
