@@ -5,6 +5,7 @@
 #include "base/res/ResManager.h"
 #include "engine/items/ItemPlacement.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/facade/FrameCapture.h"
 #include "engine/render/lights/IRenderLightDirectional.h"
 #include "engine/scene/lights/SceneLightDirectional.h"
 #include "base/math/Vector3D.h"
@@ -182,7 +183,15 @@ void CSceneManager::Render() {
     }
 }
 
-void CSceneManager::Present() { CRenderSystem::PresentFrame(); }
+void CSceneManager::Present() {
+    CRenderSystem* pRender = CRenderSystem::GetInstancePtr();
+    if (pRender == nullptr) return;
+    // The frame chosen for capture is read back once it is on the back buffer, before the present.
+    static engine::render::facade::CFrameCapture s_capture;
+    pRender->CopyToBackBuffer();
+    s_capture.OnFrame();
+    pRender->EndFrame();
+}
 
 bool CSceneManager::DrawLoadingScreen() {
     CSceneManager* pManager = s_pCurrent;

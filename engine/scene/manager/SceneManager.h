@@ -71,7 +71,7 @@ public:
     void Update(float dt);
     // Opens the frame, then draws the slots of the draw order.
     void Render();
-    // The final blit and the end of the frame.
+    // The final blit, the capture of a chosen frame, then the end of the frame.
     void Present();
     // The loading-screen callback: the pre-draw hook, then slots 4 and 5 with
     // a scene, each updated by 1/60 s and drawn; true when one was drawn.
