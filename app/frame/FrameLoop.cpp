@@ -18,7 +18,8 @@
 #include "base/global/StringAllocStats.h"
 #include "base/mem/Memory.h"
 #include "base/stats/StatsRegistry.h"
-#include "engine/seams/SEngineSeams.h"
+#include "base/global/StrId.h"
+#include "engine/items/Engine.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
@@ -39,7 +40,9 @@ constexpr const char* kLostFocusRequest = "LostFocus";
 
 SSystemSeams& Seams() { return g_SystemSeams; }
 
-SEngineSeams& Engine() { return g_EngineSeams; }
+CEngine* Engine() { return CEngine::GetInstancePtr(); }
+
+bool IsLoadingScreenActive() { return Engine() != nullptr && Engine()->IsLoadingScreenActive(); }
 
 // The game manager, or null before start-up and after shut-down (no time
 // scale, no level load, no pause request then).
@@ -55,10 +58,6 @@ sound::ISoundSystem* SoundSystem() {
 }
 
 bool Ask(bool (*pfnQuery)()) { return pfnQuery != nullptr && pfnQuery(); }
-
-void Call(void (*pfn)()) {
-    if (pfn != nullptr) pfn();
-}
 
 void ReportStringAllocations() {
     const base::global::SStringAllocStats stats = base::global::TickStringAllocStats();
@@ -100,10 +99,11 @@ void ApplyDepthOfField() {
     if (Seams().FillCameraAndCutscene != nullptr) Seams().FillCameraAndCutscene(&input);
     float aValue[4];
     ComputeDepthOfField(input, aValue);
-    if (Engine().SetSceneSlotOption == nullptr) return;
-    Engine().SetSceneSlotOption(kLevelSceneSlot, "DOF_CFG", aValue);
+    CEngine* pEngine = Engine();
+    if (pEngine == nullptr) return;
+    pEngine->SetSceneSlotOption(kLevelSceneSlot, base::global::CStrId("DOF_CFG"), aValue);
     aValue[0] = (input.bCutscene && input.bCutsceneActive) ? 0.0f : 1.0f;
-    Engine().SetSceneSlotOption(kLevelSceneSlot, "ENABLE_SCENE_POSTPROCESS", aValue);
+    pEngine->SetSceneSlotOption(kLevelSceneSlot, base::global::CStrId("ENABLE_SCENE_POSTPROCESS"), aValue);
 }
 
 void StepCollector(float fStep) {
@@ -115,7 +115,7 @@ void StepCollector(float fStep) {
 }
 
 void CountDownCinematic() {
-    if (Ask(Engine().IsCinematicMode)) {
+    if (Engine() != nullptr && Engine()->IsCinematicMode()) {
         g_iCinematicCountdown = kCinematicDiscardFrames;
     } else if (g_iCinematicCountdown > 0) {
         --g_iCinematicCountdown;
@@ -126,9 +126,11 @@ void CountDownCinematic() {
 }
 
 void DriveEngine(float fStep) {
-    if (Engine().EngineUpdate != nullptr) Engine().EngineUpdate(fStep);
-    Call(Engine().EngineRender);
-    Call(Engine().EngineEndFrame);
+    CEngine* pEngine = Engine();
+    if (pEngine == nullptr) return;
+    pEngine->Update(fStep);
+    pEngine->Render();
+    pEngine->EndFrame();
 }
 
 }  // namespace
@@ -194,7 +196,7 @@ int RunFrame() {
     // The sound manager's frame; the game manager's update takes it over.
     if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->Update(fStep);
     ApplyDepthOfField();
-    if (!Ask(Engine().IsLoadingScreenActive)) UpdateEngineFrame(fStep);
+    if (!IsLoadingScreenActive()) UpdateEngineFrame(fStep);
     StepCollector(fStep);
     if (CFileCacher* pCacher = CFileCacher::GetInstance()) pCacher->Update();
     if (Ask(Seams().IsGameModePaused)) return 1;
@@ -210,7 +212,7 @@ void UpdateEngineFrame(float fStep) {
 }
 
 int RepaintPaused() {
-    if (Ask(Engine().IsLoadingScreenActive)) return 0;
+    if (IsLoadingScreenActive()) return 0;
     DriveEngine(0.0f);
     return 0;
 }

@@ -3,9 +3,9 @@
 // library's ring, clock, platform services, input, game update,
 // depth of field, engine update and drawing, script collector, file cacher),
 // the repaint used while paused, and the two focus hooks. The game manager,
-// the script state, the input manager and the sound system are called
-// directly; subsystems that do not exist yet are reached through the seam
-// tables g_SystemSeams and g_EngineSeams.
+// the script state, the input manager, the sound system and the engine are
+// called directly; subsystems that do not exist yet are reached through the
+// seam table g_SystemSeams.
 #pragma once
 
 #include <cstdint>

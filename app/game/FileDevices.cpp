@@ -13,6 +13,7 @@
 #include "base/packages/FileCacheDevice.h"
 #include "base/packages/Pack.h"
 #include "base/packages/PackLoader.h"
+#include "engine/items/Engine.h"
 #include "platform/filesystem/FileSystem.h"
 
 using base::file::CFileManager;
@@ -124,6 +125,7 @@ bool CheckStartupData() {
 }
 
 void OnPackUnloaded(int32_t, const base::global::CRntList<base::global::CRntString>&) {
-    // The engine's items are released here first once the engine exists.
+    // No scene may keep an item whose data lived in the pack.
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->ClearItems(CEngine::kClearLevelRelease);
     if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->ReleaseBanks(false);
 }

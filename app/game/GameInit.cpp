@@ -29,7 +29,10 @@
 #include "app/frame/FrameLoop.h"
 #include "app/window/FrameTimer.h"
 #include "app/window/WindowLayer.h"
-#include "engine/seams/SEngineSeams.h"
+#include "app/game/VersionText.h"
+#include "engine/items/Engine.h"
+#include "engine/render/RenderSystem.h"
+#include "game/core/script/ScriptCall.h"
 #include "base/global/RntString.h"
 #include "base/global/StrId.h"
 #include "base/global/StringAllocStats.h"
@@ -117,7 +120,8 @@ void CreateGameScriptState() {
 class CGameSoundState : public sound::ISoundGameState {
 public:
     bool IsLoadingScreenActive() const override {
-        return g_EngineSeams.IsLoadingScreenActive != nullptr && g_EngineSeams.IsLoadingScreenActive();
+        const CEngine* pEngine = CEngine::GetInstancePtr();
+        return pEngine != nullptr && pEngine->IsLoadingScreenActive();
     }
     const char* GetCurrentModeName() const override {
         const char* szName =
@@ -326,16 +330,36 @@ bool IsStartupScriptLoaded() {
            pLibraries->FindLibrary(base::global::CRntString(kSystemScripts[0].szLibrary)) != nullptr;
 }
 
-void OpenMainWindowWithoutEngine() {
-    // As the device start falls back to another display mode.
-    if (FitScreenSizeToWindow())
-        LOG_INFO("game", "no usable screen size in the settings: %d x %d", g_iScreenWidth, g_iScreenHeight);
-    CreateMainWindow(g_iScreenWidth, g_iScreenHeight, &RunFrame);
+namespace {
+
+// The screen settings the device starts with, and the frame hook of its window.
+engine::render::SScreenSettingsAccess s_screenAccess;
+
+}  // namespace
+
+void StartEngine() {
+    s_screenAccess.piWidth = &g_iScreenWidth;
+    s_screenAccess.piHeight = &g_iScreenHeight;
+    s_screenAccess.pbFullScreen = &g_bFullScreen;
+    s_screenAccess.pfnFrame = &RunFrame;
+    engine::render::CRenderSystem::SetScreenSettingsAccess(&s_screenAccess);
+    if (CEngine* pEngine = CEngine::GetInstance()) pEngine->Init();
 }
 
-void CloseMainWindowWithoutEngine() {
-    DestroyMainWindow();
+void StopEngine() {
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->Shutdown();
+    CEngine::DestroyInstance();
+    engine::render::CRenderSystem::SetScreenSettingsAccess(nullptr);
     WindowHooks.FrameHook = nullptr;
+}
+
+void SetVersionText() {
+    char cLetter = ' ';
+    int iMajor = 0, iMinor = 0, iBuild = 0;
+    if (const CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->GetVersion(cLetter, iMajor, iMinor, iBuild);
+    char acText[kVersionTextSize];
+    FormatVersionText(cLetter, iMajor, iMinor, iBuild, acText, sizeof(acText));
+    CallLuaFunction("qvemessage.SetTextVersion", "s", static_cast<const char*>(acText));
 }
 
 void InitGame() {
@@ -360,8 +384,8 @@ void InitGame() {
     base::res::CResManager* pResources = base::res::CResManager::GetInstance();
     if (pResources != nullptr) pResources->PushSearchPath(base::global::CStrId(kTextureSearchFolder));
 
-    // The engine opens the window with its device; until it exists the window is opened here.
-    OpenMainWindowWithoutEngine();
+    // The engine opens the window with its device.
+    StartEngine();
 
     StartInput();
 
@@ -404,14 +428,14 @@ void InitGame() {
     SetBossRushGame(&s_gameBossRushState);
     if (CBossRush* pBossRush = CBossRush::GetInstance()) pBossRush->ResetTimer();
 
-    // The version text comes here.
+    SetVersionText();
 
     // The callback counters of the callbacks component are cleared here once it exists.
     base::global::ResetStringAllocStats();
 }
 
 void ShutdownGame() {
-    // The loading screen is switched off here once the engine exists.
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->SetLoadingScreen(false);
 
     // The threads that read files stop before anything they use goes.
     base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr();
@@ -445,7 +469,7 @@ void ShutdownGame() {
     StopMusic();
     StopSound();
 
-    CloseMainWindowWithoutEngine();
+    StopEngine();
 
     base::stats::CStatsRegistry::DestroyInstance();
     CFrameTimer::DestroyInstance();

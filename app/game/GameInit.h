@@ -14,10 +14,10 @@ void ImportSystemScripts();
 // True when the start-up script "Init" was imported.
 bool IsStartupScriptLoaded();
 
-// The main window, which the engine's device start opens; until the engine
-// exists, InitGame opens it itself (with the screen settings, the default size
-// when they hold none a window can have, and the frame hook) and ShutdownGame
-// closes it, so the frame loop runs headless.
-void OpenMainWindowWithoutEngine();
-// Closes the window opened by OpenMainWindowWithoutEngine.
-void CloseMainWindowWithoutEngine();
+// The engine: the render system takes the screen settings and the frame hook,
+// then CEngine::Init opens the window with its device.
+void StartEngine();
+// CEngine::Shutdown (the device and the window go), then the engine is destroyed.
+void StopEngine();
+// Hands the version text ("v1.0.684542") to the front end's script.
+void SetVersionText();

@@ -10,7 +10,8 @@
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/SettingsPaths.h"
 #include "base/log/Log.h"
-#include "engine/seams/SEngineSeams.h"
+#include "base/global/StrId.h"
+#include "engine/items/Engine.h"
 #include "platform/profile/ProfileFile.h"
 
 int32_t g_iScreenWidth = 0;
@@ -73,9 +74,10 @@ void ReportUnwritten(const char* szSection, const char* szFile) {
 }
 
 void SetSlotFlag(const char* szOption, bool bOn) {
-    if (g_EngineSeams.SetSceneSlotOption == nullptr) return;
+    CEngine* pEngine = CEngine::GetInstancePtr();
+    if (pEngine == nullptr) return;
     const float aValue[4] = {bOn ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
-    g_EngineSeams.SetSceneSlotOption(kGraphicsSceneSlot, szOption, aValue);
+    pEngine->SetSceneSlotOption(kGraphicsSceneSlot, base::global::CStrId(szOption), aValue);
 }
 
 // Button number of a button-table name (exact), or -1.

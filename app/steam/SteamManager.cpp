@@ -7,7 +7,7 @@
 
 #include "app/steam/CrashSignals.h"
 #include "app/window/FrameTimer.h"
-#include "engine/seams/SEngineSeams.h"
+#include "engine/items/Engine.h"
 #include "base/mem/Memory.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
@@ -208,9 +208,11 @@ bool CSteamManager::ShowTextInput(int iLimit, char* pDest, uint32_t* pLength) {
     while (m_bTextInputActive) {
         RunCallbacks();
         if (!m_bTextInputActive) break;
-        if (g_EngineSeams.EngineUpdate != nullptr) g_EngineSeams.EngineUpdate(0.0f);
-        if (g_EngineSeams.EngineRender != nullptr) g_EngineSeams.EngineRender();
-        if (g_EngineSeams.EngineEndFrame != nullptr) g_EngineSeams.EngineEndFrame();
+        if (CEngine* pEngine = CEngine::GetInstancePtr()) {
+            pEngine->Update(0.0f);
+            pEngine->Render();
+            pEngine->EndFrame();
+        }
         if (Now() - uStart > kTextInputTimeLimitMs || !m_bReady) {
             m_bTextInputActive = false;
             return false;

@@ -10,6 +10,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/model/RenderModel.h"
 #include "engine/scene/items/ISceneItem.h"
+#include "engine/scene/lights/SceneLightDirectional.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/registry/ItemRegistry.h"
 #include "engine/scene/registry/Scene.h"
@@ -95,6 +96,7 @@ void CEngine::Shutdown() {
 }
 
 void CEngine::Update(float dt) {
+    if (s_pfnFrameObserver != nullptr) s_pfnFrameObserver("update", dt);
     if (!m_bReady) return;
     CRenderSystem::SetFrameTime(m_fTimeScale);
     ProcessPendingRemovals();
@@ -102,10 +104,12 @@ void CEngine::Update(float dt) {
 }
 
 void CEngine::Render() {
+    if (s_pfnFrameObserver != nullptr) s_pfnFrameObserver("render", 0.0f);
     if (m_bReady && m_pSceneManager != nullptr) m_pSceneManager->Render();
 }
 
 void CEngine::EndFrame() {
+    if (s_pfnFrameObserver != nullptr) s_pfnFrameObserver("endframe", 0.0f);
     CRenderSystem::EndEngineFrame();
     if (m_bReady && m_pSceneManager != nullptr) m_pSceneManager->Present();
 }

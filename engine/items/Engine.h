@@ -86,6 +86,9 @@ public:
     // The game's loading hook (a function of the game manager).
     using TLoadingHook = void (*)();
     using TLightTable = engine::scene::CSceneSlot::TLightTable;
+    // Told of every Update ("update", the frame time), Render ("render") and
+    // EndFrame ("endframe"), ready or not; for tests.
+    using TFrameObserver = void (*)(const char* szStep, float fStep);
 
     // Not ready; time scale 1; no registry, scene manager or display modes.
     CEngine();
@@ -212,6 +215,7 @@ public:
     // Builds the registry and the given scene manager (owned) without the
     // render system, then ready (tests).
     void InitWith(engine::scene::CSceneManager* pSceneManager);
+    static void SetFrameObserver(TFrameObserver pfnObserver) { s_pfnFrameObserver = pfnObserver; }
 
     // Lights: creators defined in engine/items/lights
     // A light of the name, bound to its record in the light set of the path
@@ -286,4 +290,5 @@ private:
     int m_iDefaultVideoMode = -1;
     bool m_bLoadingScreen = false;
     TLoadingHook m_pfnLoadingHook = nullptr;
+    static inline TFrameObserver s_pfnFrameObserver = nullptr;
 };

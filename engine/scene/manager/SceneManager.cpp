@@ -5,6 +5,10 @@
 #include "base/res/ResManager.h"
 #include "engine/items/ItemPlacement.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/facade/FrameCapture.h"
+#include "engine/render/lights/IRenderLightDirectional.h"
+#include "engine/scene/lights/SceneLightDirectional.h"
+#include "base/math/Vector3D.h"
 #include "engine/scene/items/ISceneItem.h"
 #include "engine/scene/organizer/ISceneOrganizer.h"
 #include "engine/scene/registry/Scene.h"
@@ -128,7 +132,23 @@ void CSceneManager::Init() {
 }
 
 void CSceneManager::CreateDefaultLight() {
-    // The default light comes with the scene lights.
+    if (m_pDefaultLight != nullptr) return;
+    const base::global::CStrId name(kDefaultLightName);
+    auto* pLight = base::mem::New<sceneItems::CSceneLightDirectional>(base::mem::E_ALLOC_GRX, name);
+    if (pLight == nullptr) return;
+    pLight->Activate();
+    pLight->SetVisible(true);
+    pLight->SetName(name);
+    pLight->AddLightMaskBit(0);
+    pLight->SetFactor(1.0f);
+    pLight->SetColor1(engine::spatial::CColor(0.17f, 0.17f, 0.2f, 1.0f).GetClamped());
+    pLight->SetColor2(engine::spatial::CColor(0.15f, 0.15f, 0.15f, 1.0f));
+    pLight->SetColor0(engine::spatial::CColor(0.0f, 0.0f, 0.0f, 0.0f));
+    if (engine::render::IRenderLightDirectional* pRender = pLight->GetRenderLightDirectional())
+        pRender->SetDirection(base::math::CVector3D(0.0f, -1.0f, -1.0f));
+    pLight->SetLightFlag(true);
+    m_pDefaultLight = pLight;
+    if (CSceneSlot* pSlot = GetSlot(0)) pSlot->SetDefaultLight(pLight);
 }
 
 void CSceneManager::Shutdown() {
@@ -163,7 +183,15 @@ void CSceneManager::Render() {
     }
 }
 
-void CSceneManager::Present() { CRenderSystem::PresentFrame(); }
+void CSceneManager::Present() {
+    CRenderSystem* pRender = CRenderSystem::GetInstancePtr();
+    if (pRender == nullptr) return;
+    // The frame chosen for capture is read back once it is on the back buffer, before the present.
+    static engine::render::facade::CFrameCapture s_capture;
+    pRender->CopyToBackBuffer();
+    s_capture.OnFrame();
+    pRender->EndFrame();
+}
 
 bool CSceneManager::DrawLoadingScreen() {
     CSceneManager* pManager = s_pCurrent;

@@ -11,7 +11,8 @@
 
 namespace engine::scene::sceneItems {
 class ISceneItem;
-}
+class CSceneLightDirectional;
+}  // namespace engine::scene::sceneItems
 
 namespace engine::scene::services {
 class ISceneDrawService;
@@ -70,7 +71,7 @@ public:
     void Update(float dt);
     // Opens the frame, then draws the slots of the draw order.
     void Render();
-    // The final blit and the end of the frame.
+    // The final blit, the capture of a chosen frame, then the end of the frame.
     void Present();
     // The loading-screen callback: the pre-draw hook, then slots 4 and 5 with
     // a scene, each updated by 1/60 s and drawn; true when one was drawn.
@@ -91,7 +92,7 @@ public:
     CSceneSlot* GetSlot(int iIndex) const;
     int GetSlotCount() const { return static_cast<int>(m_slots.GetCount()); }
     const base::global::CRntVector<int>& GetDrawOrder() const { return m_drawOrder; }
-    engine::scene::sceneItems::ISceneItem* GetDefaultLight() const { return m_pDefaultLight; }
+    engine::scene::sceneItems::CSceneLightDirectional* GetDefaultLight() const { return m_pDefaultLight; }
     engine::scene::services::ISceneDrawService* GetDrawService(int iSlot) const;
     // Called first by every loading-screen draw; null: none.
     void SetPreDrawHook(TPreDrawHook pfnHook) { m_pfnPreDrawHook = pfnHook; }
@@ -105,7 +106,7 @@ private:
 
     base::global::CRntVector<CSceneSlot*> m_slots;
     base::global::CRntVector<int> m_drawOrder;
-    engine::scene::sceneItems::ISceneItem* m_pDefaultLight = nullptr;
+    engine::scene::sceneItems::CSceneLightDirectional* m_pDefaultLight = nullptr;
     engine::scene::services::ISceneDrawService* m_apDrawServices[kSlotCount] = {};
     TPreDrawHook m_pfnPreDrawHook = nullptr;
 };

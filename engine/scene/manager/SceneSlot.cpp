@@ -5,6 +5,7 @@
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
 #include "engine/scene/items/ISceneItem.h"
+#include "engine/scene/lights/SceneLight.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/registry/Scene.h"
 #include "engine/scene/services/ISceneCamera.h"
@@ -171,6 +172,17 @@ void CSceneSlot::Render() {
 
 void CSceneSlot::AddLightSet(const char* pPath, TLightTable& lights) {
     if (CSceneManager* pManager = CSceneManager::GetCurrent()) pManager->LoadLightSet(pPath, lights);
+    if (m_pScene == nullptr) return;
+    for (auto* e = lights.GetHead(); e != nullptr; e = e->GetNext()) {
+        sceneItems::CSceneLight* pLight = e->GetValue();
+        if (pLight == nullptr) continue;
+        pLight->SetScene(m_pScene);
+        pLight->SetLightFlag(false);
+        pLight->SetLightMask(kLightSetMask);
+        m_pScene->AddItem(pLight);
+        pLight->SetUpdatable(true);
+        pLight->OnTransformUpdated(0.0f);
+    }
 }
 
 }  // namespace engine::scene

@@ -33,6 +33,8 @@ public:
     // Initial room and growth of the item list.
     static constexpr uint32_t kItemCapacity = 128;
     static constexpr uint32_t kItemGrowBy = 32;
+    // The light mask of the lights a light set adds.
+    static constexpr uint32_t kLightSetMask = 0xFFFF;
     // A light-set table: scene lights by light name.
     using TLightTable = base::global::CRntHash<engine::scene::sceneItems::CSceneLight*>;
 

@@ -24,7 +24,8 @@
 #include "app/window/FrameTimer.h"
 #include "app/window/WindowLayer.h"
 #include "base/global/StringAllocStats.h"
-#include "engine/seams/SEngineSeams.h"
+#include "engine/items/Engine.h"
+#include "engine/render/RenderSystem.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/filecacher/FileCacher.h"
@@ -35,6 +36,7 @@
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "tests/engine/scene/manager/SceneManagerTestServices.h"
 #include "tests/game/flow/FlowTestSupport.h"
 
 namespace {
@@ -44,11 +46,10 @@ struct SWorld {
     std::vector<std::string> log;
     std::vector<float> engineSteps;
     std::vector<std::pair<std::string, std::vector<float>>> slotOptions;
-    bool bLoadingScreen = false;
+    managertest::SServiceLog services;
     bool bPaused = false;
     bool bStepsWhilePaused = false;
     bool bDirectorLoading = false;
-    bool bCinematic = false;
     SDepthOfFieldInput dof;  // camera position and cutscene fields
 };
 
@@ -100,20 +101,28 @@ void InstallSeams() {
         std::memcpy(pInput->vPlayerPosition, vPlayer, sizeof(vPlayer));
     };
     s.IsCutsceneDirectorLoading = [] { return g_world.bDirectorLoading; };
-    SEngineSeams& e = g_EngineSeams;
-    e = SEngineSeams();
-    e.SetSceneSlotOption = [](int iSlot, const char* szKey, const float aValue[4]) {
+    // The engine over logging draw services, without a device.
+    g_world.services.pfnOnOption = [](int iSlot, const char* szKey, const float* pValues) {
         Log("slot" + std::to_string(iSlot) + ":" + szKey);
-        g_world.slotOptions.emplace_back(szKey, std::vector<float>(aValue, aValue + 4));
+        g_world.slotOptions.emplace_back(szKey, std::vector<float>(pValues, pValues + 4));
     };
-    e.IsLoadingScreenActive = [] { return g_world.bLoadingScreen; };
-    e.IsCinematicMode = [] { return g_world.bCinematic; };
-    e.EngineUpdate = [](float fStep) {
-        Log("engine:update");
-        g_world.engineSteps.push_back(fStep);
-    };
-    e.EngineRender = [] { Log("engine:render"); };
-    e.EngineEndFrame = [] { Log("engine:endframe"); };
+    CEngine::GetInstance()->InitWith(managertest::NewLoggingSceneManager(g_world.services));
+    CEngine::SetFrameObserver([](const char* szStep, float fStep) {
+        Log(std::string("engine:") + szStep);
+        if (std::string(szStep) == "update") g_world.engineSteps.push_back(fStep);
+    });
+}
+
+void RemoveEngine() {
+    CEngine::SetFrameObserver(nullptr);
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->Shutdown();
+    CEngine::DestroyInstance();
+}
+
+// The cinematic switch lives in the render system.
+void SetCinematic(bool bOn) {
+    engine::render::CRenderSystem::GetInstance();
+    CEngine::GetInstance()->SetCinematicMode(bOn);
 }
 
 // An id of the cutscene group (1) and one of group 0, each holding a file of
@@ -183,7 +192,8 @@ protected:
         g_SystemSeams = SSystemSeams();
         CFileCacher::DestroyInstance();
         input::CInputManager::DestroyInstance();
-        g_EngineSeams = SEngineSeams();
+        RemoveEngine();
+        engine::render::CRenderSystem::DestroyInstance();
         CGameManager::DestroyInstance();
         ResetFrameLoop();
         CFrameTimer::DestroyInstance();
@@ -282,7 +292,7 @@ TEST_F(FrameLoopTest, LevelLoadOnlyCountsAndTicks) {
 }
 
 TEST_F(FrameLoopTest, LoadingScreenSkipsTheEngineButNotTheGame) {
-    g_world.bLoadingScreen = true;
+    CEngine::GetInstance()->SetLoadingScreen(true);
     Frame();
     EXPECT_EQ(GameUpdates(), 1);
     EXPECT_EQ(Count("engine:update"), 0);
@@ -341,10 +351,10 @@ TEST_F(FrameLoopTest, CollectorStepsOnceWhenTheStepsPassHalfASecond) {
 
 TEST_F(FrameLoopTest, CinematicFilesAreDiscardedTwentyFramesAfterLeaving) {
     CCachedFile cached;
-    g_world.bCinematic = true;
+    SetCinematic(true);
     Frame();
     EXPECT_EQ(GetCinematicCountdown(), 20);
-    g_world.bCinematic = false;
+    SetCinematic(false);
     for (int i = 0; i < 19; ++i) Frame();
     EXPECT_FALSE(cached.Discarded());
     Frame();
@@ -356,13 +366,13 @@ TEST_F(FrameLoopTest, CinematicFilesAreDiscardedTwentyFramesAfterLeaving) {
 
     // Returning to cinematic mode starts over; a paused mode holds the count.
     g_world.log.clear();
-    g_world.bCinematic = true;
+    SetCinematic(true);
     Frame();
-    g_world.bCinematic = false;
+    SetCinematic(false);
     for (int i = 0; i < 10; ++i) Frame();
-    g_world.bCinematic = true;
+    SetCinematic(true);
     Frame();
-    g_world.bCinematic = false;
+    SetCinematic(false);
     g_world.bPaused = true;
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(GetCinematicCountdown(), 20);
@@ -467,7 +477,7 @@ TEST_F(FrameLoopTest, EngineFrameAndPausedRepaint) {
     EXPECT_EQ(RepaintPaused(), 0);
     EXPECT_EQ(g_world.log, (std::vector<std::string>{"engine:update", "engine:render", "engine:endframe"}));
     EXPECT_EQ(g_world.engineSteps, (std::vector<float>{0.0f}));
-    g_world.bLoadingScreen = true;
+    CEngine::GetInstance()->SetLoadingScreen(true);
     g_world.log.clear();
     RepaintPaused();
     EXPECT_TRUE(g_world.log.empty());
@@ -560,7 +570,7 @@ TEST_F(FrameLoopTest, EmptySeamsStillRunFrames) {
     // Nor a game manager: the clock runs at scale 1 and nothing pauses.
     g_SystemSeams = SSystemSeams();
     input::CInputManager::DestroyInstance();
-    g_EngineSeams = SEngineSeams();
+    RemoveEngine();
     CGameManager::DestroyInstance();
     for (int i = 0; i < 3; ++i) Frame();
     OnFocusLost();

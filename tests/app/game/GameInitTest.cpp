@@ -26,6 +26,11 @@
 #include "app/sound/SoundManager.h"
 #include "app/window/FrameTimer.h"
 #include "app/window/WindowLayer.h"
+#include "base/global/RntList.h"
+#include "base/global/RntString.h"
+#include "engine/items/Engine.h"
+#include "engine/items/IItem.h"
+#include "engine/render/RenderSystem.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/file/IBuffer.h"
@@ -261,6 +266,52 @@ TEST_F(GameInitTest, StartUpScriptRunsFromTheSystemPackage) {
     ShutdownGame();
     EXPECT_EQ(GetScriptProfileBlackboard(), nullptr);
     EXPECT_EQ(GetScriptVolatileBlackboard(), nullptr);
+}
+
+// A handle without a scene item that counts its deletion.
+class CCountedHandle : public engine::items::IItem {
+public:
+    CCountedHandle(uint32_t uId, int* pDeaths) : IItem(uId), m_pDeaths(pDeaths) {}
+    ~CCountedHandle() override { ++*m_pDeaths; }
+    void Init() override {}
+    void Release() override {}
+    void* GetSubItem() override { return nullptr; }
+    int* m_pDeaths;
+};
+
+TEST_F(GameInitTest, EngineComesUpWithTheWindowAndGoesAtShutDown) {
+    PutSystemFiles(
+        "Init = Init or {}\n"
+        "function Init.main() qvemessage = { SetTextVersion = function(s) Init.sVersion = s end } end\n");
+    InitGame();
+    CEngine* pEngine = CEngine::GetInstancePtr();
+    ASSERT_NE(pEngine, nullptr);
+    EXPECT_TRUE(pEngine->IsReady());
+    EXPECT_NE(engine::render::CRenderSystem::GetInstancePtr(), nullptr);
+    EXPECT_NE(GetMainWindow(), nullptr);
+    EXPECT_EQ(WindowHooks.FrameHook, &RunFrame);
+    EXPECT_FALSE(pEngine->IsLoadingScreenActive());
+    // The front end's script got the version text.
+    ASSERT_NE(g_pScriptState, nullptr);
+    lua_getglobal(g_pScriptState, "Init");
+    lua_getfield(g_pScriptState, -1, "sVersion");
+    ASSERT_TRUE(lua_isstring(g_pScriptState, -1));
+    EXPECT_STREQ(lua_tostring(g_pScriptState, -1), "v1.0.684542");
+    lua_pop(g_pScriptState, 2);
+
+    // Unloading a pack deletes the engine items waiting for deletion.
+    int deaths = 0;
+    auto* pItem = base::mem::New<CCountedHandle>(base::mem::E_ALLOC_GRX, pEngine->TakeNextItemId(), &deaths);
+    ASSERT_TRUE(pEngine->FinishItemCreation(pItem, nullptr));
+    ASSERT_TRUE(pEngine->DestroyItem(pItem));
+    EXPECT_EQ(deaths, 0);
+    OnPackUnloaded(0, base::global::CRntList<base::global::CRntString>());
+    EXPECT_EQ(deaths, 1);
+
+    ShutdownGame();
+    EXPECT_EQ(CEngine::GetInstancePtr(), nullptr);
+    EXPECT_EQ(engine::render::CRenderSystem::GetInstancePtr(), nullptr);
+    EXPECT_EQ(win32::GetWindowCount(), 0u);
 }
 
 TEST_F(GameInitTest, ShutDownLeavesNothingBehind) {

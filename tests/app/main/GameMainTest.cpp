@@ -88,16 +88,17 @@ TEST_F(SettingsPathsFromSteamTest, NoDocumentsFolderLeavesThePathsEmpty) {
     EXPECT_STREQ(GetScreenSettingsPath(), "");
 }
 
-TEST(GameMainTest, CreateApplicationStartsWithZeroScreenSizes) {
+TEST(GameMainTest, CreateApplicationReplacesStaleScreenSizes) {
     base::mem::InstallGlobalAllocator();
     win32::ResetWindowStandIn();
     ResetWindowLayer();
     SetScreenSizes(1800, 1080, 1920, 1080);
     CreateApplication();
-    EXPECT_EQ(GetAreaWidth() + GetAreaHeight() + GetOutputWidth() + GetOutputHeight(), 0u);
-    EXPECT_EQ(GetAreaAspectRatio() + GetAreaInverseAspectRatio() + GetOutputAspectRatio() +
-                  GetOutputInverseAspectRatio(),
-              0.0f);
+    // The sizes start at zero; the engine's device then publishes its back buffer's (1280 x 720).
+    EXPECT_EQ(GetOutputWidth(), 1280u);
+    EXPECT_EQ(GetOutputHeight(), 720u);
+    EXPECT_EQ(GetAreaWidth(), 1200u);
+    EXPECT_EQ(GetAreaHeight(), 720u);
     EXPECT_NE(GetMainWindow(), nullptr);
     ShutdownGame();
     ResetWindowLayer();

@@ -10,8 +10,9 @@
 #include "SettingsFixture.h"
 #include "app/settings/SettingsPaths.h"
 #include "base/log/Log.h"
-#include "engine/seams/SEngineSeams.h"
+#include "engine/items/Engine.h"
 #include "platform/profile/ProfileFile.h"
+#include "tests/engine/scene/manager/SceneManagerTestServices.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ struct SOption {
 };
 std::vector<SOption> g_options;
 
-void RecordOption(int iSlot, const char* szKey, const float aValue[4]) {
+void RecordOption(int iSlot, const char* szKey, const float* aValue) {
     g_options.push_back({iSlot, szKey, {aValue[0], aValue[1], aValue[2], aValue[3]}});
 }
 
@@ -166,12 +167,19 @@ protected:
     void SetUp() override {
         SettingsFixture::SetUp();
         g_options.clear();
-        g_EngineSeams.SetSceneSlotOption = &RecordOption;
+        // The engine over logging draw services: the options reach slot 0's.
+        m_log.pfnOnOption = &RecordOption;
+        CEngine::GetInstance()->InitWith(managertest::NewLoggingSceneManager(m_log));
     }
     void TearDown() override {
-        g_EngineSeams.SetSceneSlotOption = nullptr;
+        RemoveEngine();
         SettingsFixture::TearDown();
     }
+    static void RemoveEngine() {
+        if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->Shutdown();
+        CEngine::DestroyInstance();
+    }
+    managertest::SServiceLog m_log;
 };
 
 TEST_F(GraphicsSettingsTest, ReadsTheGraphicsSection) {
@@ -231,7 +239,7 @@ TEST_F(GraphicsSettingsTest, SafeModeValuesWrittenThenReadBack) {
 }
 
 TEST_F(GraphicsSettingsTest, ApplyWithoutAnEngineOnlyStores) {
-    g_EngineSeams.SetSceneSlotOption = nullptr;
+    RemoveEngine();
     SGraphicsSettings settings;
     settings.iBrightness = 4;
     settings.bMotionBlur = true;

@@ -6,7 +6,7 @@
 
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
-#include "engine/seams/SEngineSeams.h"
+#include "engine/items/Engine.h"
 #include "app/window/WindowLayer.h"
 #include "platform/win32/WinTypes.h"
 #include "base/mem/Memory.h"
@@ -25,7 +25,9 @@ void RecordInstall(CSteamManager::TCrashFilter) { ++g_iInstalls; }
 
 int g_iFrames = 0;
 uint32_t g_uFrameAdvanceMs = 0;
-void CountFrame() {
+// Counts the engine's draws.
+void CountFrame(const char* szStep, float) {
+    if (std::string(szStep) != "render") return;
     ++g_iFrames;
     if (g_uFrameAdvanceMs != 0) win32::AdvanceTestClock(g_uFrameAdvanceMs);
 }
@@ -47,14 +49,16 @@ protected:
         win32::SetTestClock(100000);
         win32::ClearRecordedMessageBoxes();
         CSteamManager::SetCrashFilterInstaller(&RecordInstall);
-        g_EngineSeams.EngineRender = &CountFrame;
+        CEngine::GetInstance();
+        CEngine::SetFrameObserver(&CountFrame);
         g_iInstalls = 0;
         g_iFrames = 0;
         g_uFrameAdvanceMs = 0;
     }
     void TearDown() override {
         SteamStop();
-        g_EngineSeams.EngineRender = nullptr;
+        CEngine::SetFrameObserver(nullptr);
+        CEngine::DestroyInstance();
         CSteamManager::SetCrashFilterInstaller(nullptr);
         win32::UseRealClock();
         Service().Reset();

@@ -8,6 +8,8 @@
 #include "app/window/ScreenSizes.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
+#include "engine/render/lights/IRenderLightDirectional.h"
+#include "engine/scene/lights/SceneLightDirectional.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/manager/SceneSlot.h"
 #include "engine/scene/organizer/ISceneOrganizer.h"
@@ -139,6 +141,45 @@ TEST_F(SceneManagerTest, SlotsUpdateAndDrawInTheFixedOrder) {
     EXPECT_EQ(updates, (std::vector<int>{0, 1, 7, 2}));
     EXPECT_EQ(log.draws, (std::vector<int>{0, 1, 7, 2}));
     for (int i = 0; i < 8; ++i) manager->GetSlot(i)->RemoveItem(items[size_t(i)].get());
+}
+
+TEST_F(SceneManagerTest, DefaultLightIsSlot0sPermanentItem) {
+    SServiceLog log;
+    TManager manager(managertest::NewLoggingSceneManager(log));
+    EXPECT_EQ(manager->GetDefaultLight(), nullptr);
+    manager->Init();
+    engine::scene::sceneItems::CSceneLightDirectional* pLight = manager->GetDefaultLight();
+    ASSERT_NE(pLight, nullptr);
+    EXPECT_STREQ(pLight->GetName().CStr(), "Scene00DefaultLight");
+    EXPECT_EQ(manager->GetSlot(0)->GetPermanentItem(0), pLight);
+    EXPECT_EQ(manager->GetSlot(0)->GetPermanentItem(1), nullptr);
+    EXPECT_EQ(manager->GetSlot(1)->GetPermanentItem(0), nullptr);
+    EXPECT_TRUE(pLight->IsVisible());
+    EXPECT_TRUE(pLight->GetLightFlag());
+    EXPECT_TRUE(pLight->HasLightMaskBit(0));
+    EXPECT_FALSE(pLight->HasLightMaskBit(1));
+    EXPECT_FLOAT_EQ(pLight->GetFactor(), 1.0f);
+    const engine::spatial::CColor c1 = pLight->GetColor1(), c2 = pLight->GetColor2(), c0 = pLight->GetColor0();
+    EXPECT_FLOAT_EQ(c1.r, 0.17f);
+    EXPECT_FLOAT_EQ(c1.b, 0.2f);
+    EXPECT_FLOAT_EQ(c1.a, 1.0f);
+    EXPECT_FLOAT_EQ(c2.g, 0.15f);
+    EXPECT_FLOAT_EQ(c0.r + c0.g + c0.b + c0.a, 0.0f);
+    ASSERT_NE(pLight->GetRenderLightDirectional(), nullptr);
+    CVector3D direction;
+    pLight->GetRenderLightDirectional()->GetDirection(direction);
+    EXPECT_FLOAT_EQ(direction.x, 0.0f);
+    EXPECT_LT(direction.y, 0.0f);
+    EXPECT_FLOAT_EQ(direction.y, direction.z);
+
+    // Every scene slot 0 shows has it, not updated with the scene.
+    CScene* pScene = NewSlotScene(*manager->GetSlot(0));
+    manager->GetSlot(0)->SetScene(pScene);
+    EXPECT_EQ(pLight->GetScene(), pScene);
+    EXPECT_FALSE(pLight->IsUpdatable());
+    manager->Shutdown();
+    EXPECT_EQ(manager->GetDefaultLight(), nullptr);
+    EXPECT_EQ(manager->GetSlot(0)->GetPermanentItem(0), nullptr);
 }
 
 TEST_F(SceneManagerTest, ViewportFitsTheGameAreaCentred) {

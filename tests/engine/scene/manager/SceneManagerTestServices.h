@@ -21,6 +21,8 @@ struct SServiceLog {
     std::vector<std::string> options;
     std::vector<int> itemCounts;
     std::vector<bool> clearColors;
+    // Told of every option with its slot and four values, when set.
+    void (*pfnOnOption)(int iSlot, const char* szKey, const float* pValues) = nullptr;
 };
 
 class CLogRenderService : public engine::render::services::IRenderService {
@@ -35,6 +37,7 @@ public:
         m_pLog->clearColors.push_back(bClearColor);
     }
     void SetOption(const base::global::CStrId& key, const float* pValues) override {
+        if (m_pLog->pfnOnOption != nullptr) m_pLog->pfnOnOption(m_iSlot, key.CStr(), pValues);
         m_pLog->options.push_back(std::to_string(m_iSlot) + ":" + key.CStr() + "=" +
                                   std::to_string(pValues != nullptr ? pValues[0] : -1.0f));
     }
