@@ -1,5 +1,6 @@
-// The demo's system package carries the render system's built-in programs at
-// its root, byte for byte as the build writes them.
+// The demo's system package carries the render system's built-in programs and
+// the post-process filters' programs at its root, byte for byte as the build
+// writes them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,7 +20,10 @@ TEST(DemoProgramsTest, SystemPackageHoldsEveryBuiltinProgram) {
     const std::string package = std::string(DEMO_DIR) + "/system.pkg";
     base::file::CPackDeviceWin device(base::global::CStrId("demo"), base::global::CStrId(package.c_str()));
     ASSERT_TRUE(device.Mount()) << package;
-    for (const char* szName : {"shader_hud", "shader_zfill", "shader_zfill_alphatest", "shadow_pass", "shader_velocity"}) {
+    for (const char* szName :
+         {"shader_hud", "shader_zfill", "shader_zfill_alphatest", "shadow_pass", "shader_velocity", "pp_downscale",
+          "pp_blur_x", "pp_blur_y", "pp_bloom_x", "pp_bloom_y", "pp_dof", "pp_color", "pp_copy", "pp_merge",
+          "pp_mergebevel", "pp_edge", "pp_edgeblend", "pp_mlaa", "pp_motionblur"}) {
         const std::string file = std::string(szName) + "_windx9.bshdat";
         SCOPED_TRACE(file);
         base::file::IBuffer* pBuffer = nullptr;
