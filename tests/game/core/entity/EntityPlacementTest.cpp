@@ -10,6 +10,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "tests/game/core/entity/LifecycleTestTypes.h"
@@ -569,6 +570,21 @@ TEST_F(EntityPositionalSounds, ChildrenFollowTheirNodeElseTheEntity) {
     EXPECT_TRUE(pManager->GetPendingDestroy().Contains(pHand));
     EXPECT_TRUE(pManager->GetPendingDestroy().Contains(pBody));
     EXPECT_TRUE(pHero->GetPositionalSounds().IsEmpty());
+}
+
+TEST_F(EntityPositionalSounds, WithoutTheSoundClassTheChildPlaysNothing) {
+    // The class registry without the positional-sound class (built again afterwards).
+    ShutdownTypeRegistry();
+    CEntity* pHero = CGameManager::GetInstance()->CreateEntity("Hero", true);
+    CEntity* pChild = CreateSound(*pHero, "Hum");
+    RegisterAllTypes();
+    ASSERT_NE(pChild, nullptr);
+    EXPECT_TRUE(pChild->GetComponents().IsEmpty());
+    EXPECT_FALSE(pHero->IsPlayingPositionalSound(CRntString("Hum")));
+    EXPECT_EQ(pHero->GetPositionalSounds().GetCount(), 1);
+    // A child without a sound is not stopped by name or by itself.
+    pHero->StopPositionalSound(pChild, 0.0f);
+    EXPECT_FALSE(pChild->IsFrozen());
 }
 
 TEST_F(EntityPositionalSounds, ChildJoinsTheLoadedScenario) {
