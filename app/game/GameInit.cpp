@@ -338,6 +338,9 @@ engine::render::SScreenSettingsAccess s_screenAccess;
 }  // namespace
 
 void StartEngine() {
+    // A size no window can have starts at the default size, as the device start falls back to another mode.
+    if (FitScreenSizeToWindow())
+        LOG_INFO("game", "no usable screen size in the settings: %d x %d", g_iScreenWidth, g_iScreenHeight);
     s_screenAccess.piWidth = &g_iScreenWidth;
     s_screenAccess.piHeight = &g_iScreenHeight;
     s_screenAccess.pbFullScreen = &g_bFullScreen;

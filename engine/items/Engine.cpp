@@ -401,17 +401,21 @@ void CEngine::WorldToScreen(const base::math::CVector3D& point, int& iX, int& iY
 
 // ---- Render-system switches
 
-void CEngine::SetLoadingScreen(bool bOn) { m_bLoadingScreen = bOn; }
+void CEngine::SetLoadingScreen(bool bOn) {
+    m_bLoadingScreen = bOn;
+    if (CRenderSystem::GetInstancePtr() != nullptr) CRenderSystem::ShowLoadingScreen(bOn);
+}
 
-bool CEngine::IsLoadingScreenActive() const { return m_bLoadingScreen; }
+bool CEngine::IsLoadingScreenActive() const {
+    if (CRenderSystem::GetInstancePtr() != nullptr) return CRenderSystem::IsLoadingScreenActive();
+    return m_bLoadingScreen;
+}
 
 void CEngine::InstallLoadingHook() {
     if (m_pSceneManager != nullptr) m_pSceneManager->SetPreDrawHook(m_pfnLoadingHook);
 }
 
-void CEngine::ResetLoadingCallback() {
-    // The render system's second loading-screen callback is reset here once it keeps one.
-}
+void CEngine::ResetLoadingCallback() { CRenderSystem::UseNoLoadingStop(); }
 
 void CEngine::SetCinematicMode(bool bOn) { CRenderSystem::SetCinematic(bOn); }
 

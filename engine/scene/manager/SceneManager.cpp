@@ -26,6 +26,9 @@ namespace {
 
 CSceneManager* s_pCurrent = nullptr;
 
+// The render system's loading frames draw the loading slots through this.
+void DrawLoadingSlots() { CSceneManager::DrawLoadingScreen(); }
+
 // Per slot: organizer capacity, draw and update, culling, colour clearing.
 struct SSlotSetup {
     int iCapacity;
@@ -127,7 +130,8 @@ void CSceneManager::Init() {
     for (int iSlot : kServiceOrder) {
         if (m_apDrawServices[iSlot] != nullptr) m_apDrawServices[iSlot]->Init();
     }
-    // The loading-screen callback is installed here once the render system's loading screen exists.
+    CRenderSystem::SetSceneLoadingDraw(&DrawLoadingSlots);
+    CRenderSystem::UseSceneLoadingDraw();
     CreateDefaultLight();
 }
 
@@ -152,6 +156,9 @@ void CSceneManager::CreateDefaultLight() {
 }
 
 void CSceneManager::Shutdown() {
+    // The loading thread stops drawing these slots before they go.
+    CRenderSystem::SetSceneLoadingDraw(nullptr);
+    CRenderSystem::UseSceneLoadingDraw();
     for (CSceneSlot* pSlot : m_slots) {
         if (pSlot == nullptr) continue;
         CScene* pScene = pSlot->GetScene();

@@ -240,6 +240,12 @@ public:
     // Hands the named camera to the game manager's camera component; an unknown name does nothing.
     void ActivateLogicCamera(const base::global::CRntString& sName, bool bFlag);
 
+    // --- Scene ---
+
+    // Shows or hides the scene of scene slot 0; nothing while the slot holds none.
+    void ShowScenarioScene();
+    void HideScenarioScene();
+
     // --- State ---
 
     const base::global::CRntString& GetLevelID() const { return m_sLevelID; }

@@ -1,7 +1,10 @@
 // The world's seam entries and the table of the world's own seams.
 #include "game/world/scenario/WorldSeams.h"
 
+#include <limits>
+
 #include "app/settings/Settings.h"
+#include "engine/items/Engine.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/GameManager.h"
@@ -41,6 +44,19 @@ void InstallWorldSeams() {
     };
 
     SEntityPlacementSeams& placement = g_EntityPlacementSeams;
+    // The engine leaves the coordinates alone when slot 0 has no camera to project with.
+    placement.WorldToScreen = [](const CVector3D& vPoint, int32_t& iX, int32_t& iY) {
+        const CEngine* pEngine = CEngine::GetInstancePtr();
+        if (pEngine == nullptr) return false;
+        constexpr int kUnset = std::numeric_limits<int>::min();
+        int iOutX = kUnset;
+        int iOutY = kUnset;
+        pEngine->WorldToScreen(vPoint, iOutX, iOutY);
+        if (iOutX == kUnset || iOutY == kUnset) return false;
+        iX = iOutX;
+        iY = iOutY;
+        return true;
+    };
     placement.SegmentTest = [](CScenario* pScenario, const CVector3D& vStart, int32_t iMask, const CVector3D& vEnd,
                                CVector3D* pHit, CVector3D* pSecond, bool bNearest) {
         return pScenario->SegmentTest(vStart, vEnd, iMask, bNearest, pHit, pSecond);
@@ -87,6 +103,7 @@ void RemoveWorldSeams() {
     registry.FindCombatZone = nullptr;
 
     SEntityPlacementSeams& placement = g_EntityPlacementSeams;
+    placement.WorldToScreen = nullptr;
     placement.SegmentTest = nullptr;
     placement.SegmentTestFloor = nullptr;
     placement.SegmentTestFloorAny = nullptr;

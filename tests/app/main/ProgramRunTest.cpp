@@ -258,10 +258,12 @@ size_t HeldBytes() {
     return heap + base::mem::GetGlobalAllocator()->GetUsedBytes();
 }
 
-// The long run in frames: a day at 60 frames a second after a warm-up; the
-// first measure comes once every ring and cache has filled, the second at the end.
-constexpr uint32_t kWarmFrames = 20000;
-constexpr uint32_t kRunFrames = kWarmFrames + 24u * 60u * 60u * 60u;
+// The long run in frames: every frame draws through the engine, so the run is
+// 40 s of frames at 60 a second after a warm-up; the first measure comes once every
+// ring and cache has filled, the second at the end. A leak of the size once seen
+// (about 500 bytes a frame) shows a thousand times over the limit.
+constexpr uint32_t kWarmFrames = 600;
+constexpr uint32_t kRunFrames = kWarmFrames + 40u * 60u;
 uint32_t g_uFrames = 0;
 size_t g_uHeldWarm = 0;
 size_t g_uHeldLate = 0;
@@ -276,7 +278,7 @@ int MeasuredFrame() {
     return 0;
 }
 
-// A day's frames driven as fast as the frozen clock lets them: what a frame
+// The long run's frames driven as fast as the frozen clock lets them: what a frame
 // keeps would grow between the two measures (the Steam call log once grew by
 // 115 MB an hour).
 TEST_F(ProgramRunTest, LongHeadlessRunKeepsItsMemoryFlat) {

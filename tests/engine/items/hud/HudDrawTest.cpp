@@ -22,6 +22,7 @@
 #include "engine/items/hud/Sprite2D.h"
 #include "engine/items/hud/SpriteGrid2D.h"
 #include "engine/items/hud/Text2D.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/hud/SceneHUDSpriteGrid.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/manager/SceneSlot.h"
@@ -107,6 +108,8 @@ protected:
         CEngine* pEngine = CEngine::GetInstance();
         pEngine->GetSceneSlot(kSlot)->Update(0.016f);
         pEngine->GetSceneSlot(kSlot)->Render();
+        // The HUD chain draws into the frame's target; the final blit puts it on the back buffer.
+        engine::render::CRenderSystem::GetInstancePtr()->CopyToBackBuffer();
         test::image::SImage image;
         image.uWidth = renderables_test::kWidth;
         image.uHeight = renderables_test::kHeight;
