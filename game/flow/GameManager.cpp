@@ -10,6 +10,7 @@
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/teams/TeamManager.h"
 
 SEntityRegistrySeams g_EntityRegistrySeams;
 
@@ -52,7 +53,8 @@ CGameManager::~CGameManager() {
     CScheduledFunctionManager::DestroyInstance();
 
     // Service singletons, each marked destroyed so that its getter makes no new one
-    // (the team manager, debug manager, effect pools and A* search join here).
+    // (the debug manager, effect pools and A* search join here).
+    CTeamManager::DestroyInstance();
     CLiteralTable::DestroyInstance();
     CPlayerStats::DestroyInstance();
     CPlayerStats::SetPlayerSource(nullptr);
@@ -78,7 +80,9 @@ void CGameManager::Init() {
     GetTypeRegistry();
     RegisterAllTypes();
 
-    // The team manager's ranking comparator is installed here once the team manager exists.
+    // The team manager ranks its candidates by descending priority.
+    CTeamManager::InstallRankingComparator();
+    CTeamManager::CreateInstance();
     CPlayerStats::CreateInstance();
     CPlayerStats::SetPlayerSource(PlayerForStats);
 

@@ -12,8 +12,11 @@
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
 
+class CAttackDefinition;
 class CComponent;
 class CEntity;
+class CProps;
+class CTypedObject;
 class CScenario;
 struct SLogicCamera;
 
@@ -60,6 +63,62 @@ struct SWorldSeams {
     // Deletion step 7: empties the entity pools (deleting every pooled entity) and deletes
     // the preloaded cutscenes that the character-class manager lists.
     void (*ClearEntityPools)() = nullptr;
+
+    // --- Team manager ---
+    // AI component ("AI", CAIComponent): the entity owning its current combat zone. Empty: null.
+    CEntity* (*GetAICombatZone)(CComponent* pAI) = nullptr;
+    // AI component: whether it counts as fighting. Empty: false.
+    bool (*IsAIInCombat)(CComponent* pAI) = nullptr;
+    // AI component: its enemy definition. Empty: null.
+    CTypedObject* (*GetAIEnemyDefinition)(CComponent* pAI) = nullptr;
+    // AI component: its current attack. Empty: null.
+    CAttackDefinition* (*GetAICurrentAttack)(CComponent* pAI) = nullptr;
+    // AI component: the attack becomes its current one, its launch state reset.
+    void (*SetAICurrentAttack)(CComponent* pAI, CAttackDefinition* pAttack) = nullptr;
+    // AI component: whether it has a current state and that state keeps its attack. Empty: false.
+    bool (*AIStateKeepsAttack)(CComponent* pAI) = nullptr;
+    // AI component: the attack its current state chooses for the slot. Empty: null.
+    CAttackDefinition* (*ChooseAIAttack)(CComponent* pAI, int32_t iSlot) = nullptr;
+    // AI component: AcceptsAttackSlot. Empty: false.
+    bool (*AcceptsAttackSlot)(CComponent* pAI, int32_t iSlot) = nullptr;
+    // AI component: the priority of attacking the player. Empty: 0.
+    float (*GetAttackPriority)(CComponent* pAI) = nullptr;
+    // AI component: its line value. Empty: -1.
+    float (*GetAILineValue)(CComponent* pAI) = nullptr;
+    // AI component: its attack ended (OnAttackFinished).
+    void (*OnAttackFinished)(CComponent* pAI, bool bFlag) = nullptr;
+    // Attack: its slot and its counted slot (-1, 0 or 1). Empty: -1.
+    int32_t (*GetAttackSlot)(const CAttackDefinition* pAttack) = nullptr;
+    int32_t (*GetAttackCountedSlot)(const CAttackDefinition* pAttack) = nullptr;
+    // Attack: whether it uses a slot. Empty: true.
+    bool (*AttackUsesSlot)(const CAttackDefinition* pAttack) = nullptr;
+    // Combat zone component: limit 0 list slot 0, 1 list slot 1, 2 attackers slot 0,
+    // 3 attackers slot 1, 4 attackers in total. Empty: 1.
+    int32_t (*GetCombatZoneLimit)(CComponent* pZone, int32_t iLimit) = nullptr;
+    // Movement component: the "Is Flying" and "Is Hanging" flags at its current frame. Empty: false.
+    bool (*IsAnimFlying)(CComponent* pMovement) = nullptr;
+    bool (*IsAnimHanging)(CComponent* pMovement) = nullptr;
+    // Player movement: its airborne flag. Empty: false.
+    bool (*IsAirborne)(CComponent* pPlayerMovement) = nullptr;
+    // Movement: FacesOppositeTo (the named entity's movement). Empty: false.
+    bool (*FacesOppositeTo)(CComponent* pMovement, const base::global::CRntString& sName) = nullptr;
+    // Animation component: the current action's time (seconds) and frame count; false without
+    // a current action. Empty: false.
+    bool (*GetCurrentActionTime)(CEntity* pEntity, float& fTime, int32_t& iFrameCount) = nullptr;
+    // Character class: the props of the range of the current action's track that holds the frame. Empty: null.
+    CProps* (*FindActionTrackRange)(CEntity* pEntity, const char* szTrack, int32_t iFrame) = nullptr;
+    // Camera entity: whether its active controller is the combat camera and one of the entities
+    // forced into it lives. Empty: false.
+    bool (*HasForcedCombatCameraEntity)(CEntity* pCamera) = nullptr;
+    // Life component: its life state; false without one. Empty: false.
+    bool (*GetLifeState)(CEntity* pEntity, int32_t& iState) = nullptr;
+    // Enemy definition: sets its name.
+    void (*SetEnemyDefinitionName)(CTypedObject* pDefinition, const base::global::CRntString& sName) = nullptr;
+    // Enemy definition: the two set-up operations (stage events, then attack table).
+    void (*InitEnemyStageEvents)(CTypedObject* pDefinition) = nullptr;
+    void (*InitEnemyAttackTable)(CTypedObject* pDefinition) = nullptr;
+    // Enemy definition: whether a ground enemy also goes into the air lists. Empty: false.
+    bool (*IsInAirLists)(const CTypedObject* pDefinition) = nullptr;
 };
 
 // The world's seams; every entry starts empty.

@@ -11,6 +11,8 @@
 #include "game/flow/SEntityRegistrySeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SWorldSeams.h"
+#include "game/world/teams/TeamManager.h"
+#include "game/core/expression/SGameQuerySeams.h"
 
 using base::math::CVector3D;
 
@@ -93,6 +95,22 @@ void InstallWorldSeams() {
         if (g_EntityRegistrySeams.RedistributeAttackers != nullptr) g_EntityRegistrySeams.RedistributeAttackers();
     };
     SetScreenSizeSource(&g_iScreenWidth, &g_iScreenHeight);
+
+    // The team manager: its members and combatants, the redistribution and removal.
+    registry.RemoveFromTeams = [](CEntity* pEntity) {
+        if (CTeamManager* pTeams = CTeamManager::GetInstancePtr()) pTeams->RemoveEntity(pEntity);
+    };
+    registry.RedistributeAttackers = []() {
+        if (CTeamManager* pTeams = CTeamManager::GetInstance()) pTeams->DistributeAttackers();
+    };
+    placement.GetTeamMembers = []() -> const base::global::CRntList<base::global::CWeakPtr<CEntity>>* {
+        CTeamManager* pTeams = CTeamManager::GetInstancePtr();
+        return pTeams != nullptr ? &pTeams->GetMembers() : nullptr;
+    };
+    g_GameQuerySeams.GetNumInCombat = []() -> int32_t {
+        CTeamManager* pTeams = CTeamManager::GetInstancePtr();
+        return pTeams != nullptr ? pTeams->GetNumInCombat() : 0;
+    };
 }
 
 void RemoveWorldSeams() {
@@ -114,4 +132,9 @@ void RemoveWorldSeams() {
     placement.IsAlive = nullptr;
     placement.DistributeAttackers = nullptr;
     SetScreenSizeSource(nullptr, nullptr);
+
+    registry.RemoveFromTeams = nullptr;
+    registry.RedistributeAttackers = nullptr;
+    placement.GetTeamMembers = nullptr;
+    g_GameQuerySeams.GetNumInCombat = nullptr;
 }

@@ -1,0 +1,82 @@
+// The team manager's reads of the game manager and of components.
+#include "game/world/teams/TeamManagerAccess.h"
+
+#include <cstring>
+
+#include "base/global/RntString.h"
+#include "game/core/entity/Entity.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/world/scenario/SWorldSeams.h"
+#include "game/world/scenario/Scenario.h"
+
+using base::global::CRntString;
+
+namespace team_access {
+
+namespace {
+
+CComponent* ComponentOf(const CEntity* pEntity, const char* szKey, const char* szClass) {
+    return pEntity != nullptr ? pEntity->GetComponentOfClass(CRntString(szKey), szClass) : nullptr;
+}
+
+}  // namespace
+
+CEntity* Player() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    return pManager != nullptr ? pManager->GetPlayer() : nullptr;
+}
+
+CEntity* CurrentZone() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (pManager == nullptr) return nullptr;
+    CEntity* pPlayer = pManager->GetPlayer();
+    CScenario* pScenario = pManager->GetScenario();
+    return pPlayer != nullptr && pScenario != nullptr ? pScenario->FindCombatZoneAt(pPlayer) : nullptr;
+}
+
+CComponent* AIOf(const CEntity* pEntity) { return ComponentOf(pEntity, "AI", "CAIComponent"); }
+
+CComponent* MovementOf(const CEntity* pEntity) { return ComponentOf(pEntity, "MOVEMENT", "CMovementComponent"); }
+
+CComponent* PlayerMovementOf(const CEntity* pEntity) { return ComponentOf(pEntity, "MOVEMENT", "CPlayerMovement"); }
+
+CComponent* ZoneComponentOf(const CEntity* pZone) { return ComponentOf(pZone, "COMBATZONE", "CCombatZoneComponent"); }
+
+CAttackDefinition* CurrentAttackOf(CComponent* pAI) {
+    return pAI != nullptr && g_WorldSeams.GetAICurrentAttack != nullptr ? g_WorldSeams.GetAICurrentAttack(pAI) : nullptr;
+}
+
+int32_t SlotOf(const CAttackDefinition* pAttack) {
+    return pAttack != nullptr && g_WorldSeams.GetAttackSlot != nullptr ? g_WorldSeams.GetAttackSlot(pAttack) : -1;
+}
+
+int32_t CountedSlotOf(const CAttackDefinition* pAttack) {
+    return pAttack != nullptr && g_WorldSeams.GetAttackCountedSlot != nullptr ? g_WorldSeams.GetAttackCountedSlot(pAttack)
+                                                                              : -1;
+}
+
+bool UsesSlot(const CAttackDefinition* pAttack) {
+    return pAttack != nullptr && (g_WorldSeams.AttackUsesSlot == nullptr || g_WorldSeams.AttackUsesSlot(pAttack));
+}
+
+CTypedObject* DefinitionOf(CComponent* pAI) {
+    return pAI != nullptr && g_WorldSeams.GetAIEnemyDefinition != nullptr ? g_WorldSeams.GetAIEnemyDefinition(pAI)
+                                                                          : nullptr;
+}
+
+bool IsFlying(const CEntity* pEntity) {
+    CComponent* pMovement = MovementOf(pEntity);
+    return pMovement != nullptr && g_WorldSeams.IsAnimFlying != nullptr && g_WorldSeams.IsAnimFlying(pMovement);
+}
+
+bool ActionNameContains(CEntity* pEntity, const char* szText) {
+    CRntString sName;
+    if (pEntity == nullptr || g_GameFlowSeams.GetCurrentActionName == nullptr ||
+        !g_GameFlowSeams.GetCurrentActionName(pEntity, sName)) {
+        return false;
+    }
+    return std::strstr(sName.CStr(), szText) != nullptr;
+}
+
+}  // namespace team_access

@@ -1,0 +1,369 @@
+// The team manager: side lists and candidates around the player's combat zone,
+// ranking and attack slots, and the enemy definitions, weaknesses and music weight.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/global/GameTime.h"
+#include "base/mem/Memory.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/types/Props.h"
+#include "game/core/types/TypeRegistration.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SEntityRegistrySeams.h"
+#include "game/flow/stats/PlayerStats.h"
+#include "game/world/scenario/SWorldSeams.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/WorldSeams.h"
+#include "game/world/teams/TeamManager.h"
+
+using base::global::CRntString;
+using base::global::CStrId;
+using base::math::CVector3D;
+
+class CAttackDefinition {
+public:
+    int32_t m_iSlot = 0;
+    int32_t m_iCounted = 0;
+    bool m_bUsesSlot = true;
+};
+
+namespace {
+
+class CTestAI : public CComponent {
+    DECLARE_TYPE(CTestAI, CComponent)
+
+public:
+    CEntity* m_pZone = nullptr;
+    bool m_bInCombat = true;
+    float m_fPriority = 1000.0f;
+    CAttackDefinition* m_pCurrent = nullptr;
+    CAttackDefinition m_Offer;
+    CTypedObject* m_pDefinition = nullptr;
+    int32_t m_iFinished = 0;
+};
+class CTestZone : public CComponent {
+    DECLARE_TYPE(CTestZone, CComponent)
+
+public:
+    int32_t m_aLimits[5] = {1, 1, 1, 1, 1};
+};
+class CTestInput : public CComponent {
+    DECLARE_TYPE(CTestInput, CComponent)
+};
+class CTestPlayerMovement : public CComponent {
+    DECLARE_TYPE(CTestPlayerMovement, CComponent)
+};
+DEFINE_TYPE_AS(CTestAI, "CAIComponent") {}
+DEFINE_TYPE_AS(CTestZone, "CCombatZoneComponent") {}
+DEFINE_TYPE_AS(CTestInput, "CInputComponent") {}
+DEFINE_TYPE_AS(CTestPlayerMovement, "CPlayerMovement") {}
+
+// Stands for the AI framework's definition class and one enemy kind.
+class CTestEnemyDefinition : public CTypedObject {
+    DECLARE_TYPE(CTestEnemyDefinition, CTypedObject)
+
+public:
+    float m_fCombatMusicWeight = 0.0f;
+    bool m_bIsBoss = false;
+};
+class CTestGrunt : public CTestEnemyDefinition {
+    DECLARE_TYPE(CTestGrunt, CTestEnemyDefinition)
+};
+class CTestOther : public CTypedObject {
+    DECLARE_TYPE(CTestOther, CTypedObject)
+};
+DEFINE_TYPE_AS(CTestEnemyDefinition, "CEnemyDefinition") { TYPE_VAR(m_fCombatMusicWeight, 'f', 0.0f); }
+DEFINE_TYPE_AS(CTestGrunt, "GruntDef") {}
+DEFINE_TYPE_AS(CTestOther, "OtherDef") {}
+
+CProps*& IgnoreRange() {
+    static CProps* s_p = nullptr;
+    return s_p;
+}
+
+CTestAI* AI(CComponent* p) { return static_cast<CTestAI*>(p); }
+
+class TeamManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterAllTypes();
+        base::global::PublishGameTime(100.0f);
+        m_pManager = CGameManager::GetInstance();
+        m_pManager->Init();
+        InstallWorldSeams();
+        m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
+        m_pManager->SetScenario(m_pScenario);
+        m_pTeams = CTeamManager::GetInstance();
+        g_EntityRegistrySeams.IsInsideCombatZone = [](CEntity*, CEntity*) { return true; };
+        SWorldSeams& w = g_WorldSeams;
+        w.GetAICombatZone = [](CComponent* p) { return AI(p)->m_pZone; };
+        w.IsAIInCombat = [](CComponent* p) { return AI(p)->m_bInCombat; };
+        w.GetAICurrentAttack = [](CComponent* p) { return AI(p)->m_pCurrent; };
+        w.SetAICurrentAttack = [](CComponent* p, CAttackDefinition* a) { AI(p)->m_pCurrent = a; };
+        w.AIStateKeepsAttack = [](CComponent* p) { return AI(p)->m_pCurrent != nullptr; };
+        w.ChooseAIAttack = [](CComponent* p, int32_t iSlot) {
+            return AI(p)->m_Offer.m_iSlot == iSlot ? &AI(p)->m_Offer : nullptr;
+        };
+        w.AcceptsAttackSlot = [](CComponent*, int32_t) { return true; };
+        w.GetAttackPriority = [](CComponent* p) { return AI(p)->m_fPriority; };
+        w.OnAttackFinished = [](CComponent* p, bool) {
+            AI(p)->m_pCurrent = nullptr;
+            ++AI(p)->m_iFinished;
+        };
+        w.GetAttackSlot = [](const CAttackDefinition* a) { return a->m_iSlot; };
+        w.GetAttackCountedSlot = [](const CAttackDefinition* a) { return a->m_iCounted; };
+        w.AttackUsesSlot = [](const CAttackDefinition* a) { return a->m_bUsesSlot; };
+        w.GetCombatZoneLimit = [](CComponent* p, int32_t i) { return static_cast<CTestZone*>(p)->m_aLimits[i]; };
+        w.GetAIEnemyDefinition = [](CComponent* p) { return AI(p)->m_pDefinition; };
+        w.GetCurrentActionTime = [](CEntity*, float& fTime, int32_t& iCount) {
+            fTime = 0.5f;
+            iCount = 30;
+            return true;
+        };
+        w.FindActionTrackRange = [](CEntity* pEntity, const char* szTrack, int32_t iFrame) -> CProps* {
+            const bool bIgnore = std::strcmp(szTrack, "Ignore Team Manager") == 0 && iFrame == 15 &&
+                                 std::strncmp(pEntity->GetName().CStr(), "Ignored", 7) == 0;
+            return bIgnore ? IgnoreRange() : nullptr;
+        };
+
+        m_pPlayer = Make("Hero", 0.0f);
+        Add<CTestInput>(m_pPlayer, "INPUT");
+        Add<CTestPlayerMovement>(m_pPlayer, "MOVEMENT");
+        m_pZone = Make("ZoneA", 0.0f);
+        m_pZoneComponent = Add<CTestZone>(m_pZone, "COMBATZONE");
+        m_pScenario->GetCombatZones().PushBack(m_pZone);
+    }
+    void TearDown() override {
+        RemoveWorldSeams();
+        CGameManager::DestroyInstance();
+        g_WorldSeams = SWorldSeams();
+        g_EntityRegistrySeams.IsInsideCombatZone = nullptr;
+        IgnoreRange() = nullptr;
+        base::global::PublishGameTime(0.0f);
+    }
+
+    CEntity* Make(const char* szName, float fX) {
+        CEntity* pEntity = m_pManager->CreateEntity(szName, true);
+        pEntity->StorePosition(CVector3D(fX, 0.0f, 0.0f));
+        return pEntity;
+    }
+    template <class T>
+    static T* Add(CEntity* pEntity, const char* szKey) {
+        T* p = static_cast<T*>(T::Create(base::mem::E_ALLOC_LOGIC));
+        p->Setup(CRntString(szKey), 0, 0.0f);
+        pEntity->AddComponent(p);
+        pEntity->UpdateComponentCache();
+        return p;
+    }
+    // An enemy registered with the team manager, fighting in zone A.
+    CEntity* Enemy(const char* szName, float fX, CTestAI** ppAI = nullptr) {
+        CEntity* pEntity = Make(szName, fX);
+        CTestAI* pAI = Add<CTestAI>(pEntity, "AI");
+        pAI->m_pZone = m_pZone;
+        pEntity->SetCharClass(&m_Class, CRntString("Grunt"));
+        m_pTeams->AddMember(pEntity);
+        if (ppAI != nullptr) *ppAI = pAI;
+        return pEntity;
+    }
+    CEntity* LineAt(int32_t iLine, int32_t iIndex) const {
+        auto* pNode = m_pTeams->GetLine(iLine).GetNodeAt(iIndex);
+        return pNode != nullptr ? pNode->m_value.m_Entity.Get() : nullptr;
+    }
+
+    CTestOther m_Class;
+    CGameManager* m_pManager = nullptr;
+    CScenario* m_pScenario = nullptr;
+    CTeamManager* m_pTeams = nullptr;
+    CEntity* m_pPlayer = nullptr;
+    CEntity* m_pZone = nullptr;
+    CTestZone* m_pZoneComponent = nullptr;
+};
+
+TEST_F(TeamManagerTest, WithoutACombatZoneNothingIsLinedUpRankedOrInCombat) {
+    g_EntityRegistrySeams.IsInsideCombatZone = [](CEntity*, CEntity*) { return false; };
+    CTestAI* pAI = nullptr;
+    Enemy("Grunt01", 50.0f, &pAI);
+    m_pTeams->DistributeAttackers();
+    for (int32_t i = 0; i < CTeamManager::E_NUM_LINES; ++i) EXPECT_TRUE(m_pTeams->GetLine(i).IsEmpty());
+    EXPECT_TRUE(m_pTeams->GetRanking().IsEmpty());
+    EXPECT_EQ(pAI->m_pCurrent, nullptr);
+    EXPECT_FALSE(m_pTeams->IsInCombat());
+}
+
+TEST_F(TeamManagerTest, SidesDistancesTiesAndLinePositions) {
+    // Equal distance on one side: the later one ranks first; x equal to the player's is left.
+    CEntity* pA = Enemy("GruntA", -30.0f);
+    CEntity* pB = Enemy("GruntB", -30.0f);
+    CEntity* pC = Enemy("GruntC", 0.0f);
+    CEntity* pR = Enemy("GruntR", 20.0f);
+    m_pTeams->DistributeAttackers();
+    EXPECT_EQ(LineAt(CTeamManager::E_GROUND_LEFT, 0), pC);
+    EXPECT_EQ(LineAt(CTeamManager::E_GROUND_LEFT, 1), pB);
+    EXPECT_EQ(LineAt(CTeamManager::E_GROUND_LEFT, 2), pA);
+    EXPECT_EQ(LineAt(CTeamManager::E_GROUND_RIGHT, 0), pR);
+    EXPECT_EQ(m_pTeams->GetCandidates().GetCount(), 4);
+    EXPECT_EQ(m_pTeams->GetLinePosition(pR), 4);
+    EXPECT_EQ(m_pTeams->GetLinePosition(pA), 1);
+    EXPECT_TRUE(m_pTeams->IsInCombat());
+
+    int32_t iSide = 0;
+    int32_t iLevel = 0;
+    float fDistance = 0.0f;
+    EXPECT_EQ(m_pTeams->FindMember(pB, iSide, iLevel, fDistance), 2);
+    EXPECT_EQ(iSide, 0);
+    EXPECT_EQ(iLevel, 0);
+    EXPECT_FLOAT_EQ(fDistance, 30.0f);
+    EXPECT_EQ(m_pTeams->FindTargetFor(pC, fDistance), pB);
+    EXPECT_EQ(m_pTeams->FindNearestCandidate(), pC);
+    CEntity* pLeft = nullptr;
+    CEntity* pRight = nullptr;
+    EXPECT_EQ(m_pTeams->GetNeighbours(pC, pLeft, pRight), pR);
+    EXPECT_EQ(pLeft, pB);
+    EXPECT_EQ(m_pTeams->GetNeighbours(pR, pLeft, pRight), nullptr);
+    EXPECT_EQ(pLeft, pC);
+}
+
+TEST_F(TeamManagerTest, IgnoreTeamManagerRangesKeepCandidatesOutOfTheSideLists) {
+    struct SCase {
+        const char* szFlag;  // null: no "IsInCombat" value
+        bool bValue;
+        bool bCombatant;
+    };
+    const SCase cases[] = {{"IsInCombat", true, true}, {"IsInCombat", false, false}, {nullptr, false, false}};
+    int32_t iIndex = 0;
+    for (const SCase& c : cases) {
+        CProps range;
+        if (c.szFlag != nullptr) {
+            range.AddBool(CRntString(c.szFlag), c.bValue);
+        }
+        IgnoreRange() = &range;
+        char szName[32];
+        std::snprintf(szName, sizeof(szName), "Ignored%d", iIndex++);
+        CEntity* pEnemy = Enemy(szName, 10.0f);
+        m_pTeams->DistributeAttackers();
+        EXPECT_TRUE(m_pTeams->GetLine(CTeamManager::E_GROUND_RIGHT).IsEmpty()) << iIndex;
+        EXPECT_EQ(m_pTeams->GetCandidates().GetCount(), 1) << iIndex;
+        EXPECT_EQ(m_pTeams->GetNumInCombat(), c.bCombatant ? 1 : 0) << iIndex;
+        m_pTeams->RemoveMember(pEnemy);
+    }
+}
+
+TEST_F(TeamManagerTest, SlotsFollowRankingDamagePauseAndZeroPriority) {
+    CTestAI* pNear = nullptr;
+    CTestAI* pFar = nullptr;
+    CEntity* pNearEnemy = Enemy("GruntNear", 10.0f, &pNear);
+    Enemy("GruntFar", 40.0f, &pFar);
+    pNear->m_fPriority = 5000.0f;
+    pFar->m_fPriority = 3000.0f;
+    m_pZoneComponent->m_aLimits[CTeamManager::E_TOTAL_LIMIT] = 4;
+
+    // List limit 1 for slot 0: only the highest ranked gets it.
+    m_pTeams->DistributeAttackers();
+    EXPECT_EQ(pNear->m_pCurrent, &pNear->m_Offer);
+    EXPECT_EQ(pFar->m_pCurrent, nullptr);
+    ASSERT_EQ(m_pTeams->GetSlotList(0).GetCount(), 1);
+    EXPECT_EQ(m_pTeams->GetSlotList(0).GetHead()->m_value.Get(), pNearEnemy);
+
+    // Damage to the player: no ranking for 2 s, the held slot stays.
+    CPlayerStats::GetInstance()->RecordPlayerDamage(CRntString("GruntNear"));
+    base::global::PublishGameTime(101.9f);
+    m_pTeams->DistributeAttackers();
+    EXPECT_TRUE(m_pTeams->GetRanking().IsEmpty());
+    EXPECT_EQ(m_pTeams->GetSlotList(0).GetCount(), 1);
+
+    // The attack ends: the slot is free at the next distribution and goes to the best again.
+    base::global::PublishGameTime(102.5f);
+    pNear->m_pCurrent = nullptr;
+    pNear->m_fPriority = 2000.0f;
+    m_pTeams->DistributeAttackers();
+    EXPECT_EQ(pFar->m_pCurrent, &pFar->m_Offer);
+    EXPECT_EQ(pNear->m_pCurrent, nullptr);
+
+    // A priority of 0 at the top stops the assignment.
+    m_pTeams->WithdrawAttack(m_pTeams->GetSlotList(0).GetHead()->m_value.Get());
+    pNear->m_fPriority = 0.0f;
+    pFar->m_fPriority = 0.0f;
+    m_pTeams->DistributeAttackers();
+    EXPECT_EQ(m_pTeams->GetSlotList(0).GetCount(), 0);
+    EXPECT_EQ(pNear->m_pCurrent, nullptr);
+}
+
+TEST_F(TeamManagerTest, SlotLimitsAndMembersWithoutAI) {
+    EXPECT_TRUE(m_pTeams->HasFreeAttackSlot(0));
+    EXPECT_FALSE(m_pTeams->HasFreeAttackSlot(2));
+    EXPECT_TRUE(m_pTeams->IsBelowZoneLimit(2));
+    // An entity without an AI component holding a slot is dropped at the distribution.
+    CEntity* pPlain = Make("Crate01", 5.0f);
+    CTestAI* pAI = nullptr;
+    CEntity* pEnemy = Enemy("Grunt01", 5.0f, &pAI);
+    pAI->m_pCurrent = &pAI->m_Offer;
+    m_pTeams->AddToAttackSlot(0, pEnemy);
+    const_cast<CTeamManager::TWeakList&>(m_pTeams->GetSlotList(0)).PushBack(
+        base::global::CWeakPtr<CEntity>(pPlain->GetWeakRefTarget()));
+    m_pTeams->RemoveInvalidMembers();
+    m_pTeams->CountAttackers();
+    ASSERT_EQ(m_pTeams->GetSlotList(0).GetCount(), 1);
+    EXPECT_EQ(m_pTeams->GetAttackerCount(0), 1);
+    EXPECT_FALSE(m_pTeams->HasFreeAttackSlot(0));
+    EXPECT_FALSE(m_pTeams->IsBelowZoneLimit(0));
+    // A destroyed enemy leaves members and slots.
+    m_pManager->DestroyEntity(pEnemy);
+    EXPECT_TRUE(m_pTeams->GetMembers().IsEmpty());
+    EXPECT_EQ(m_pTeams->GetSlotList(0).GetCount(), 0);
+}
+
+TEST_F(TeamManagerTest, EnemyDefinitionsByClass) {
+    EXPECT_TRUE(m_pTeams->GetEnemyDefinition(CRntString("GruntDef"), CRntString("Grunt")));
+    CTypedObject* pFirst = m_pTeams->FindEnemyDefinition(CRntString("Grunt"));
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_TRUE(m_pTeams->GetEnemyDefinition(CRntString("GruntDef"), CRntString("Grunt")));
+    EXPECT_EQ(m_pTeams->FindEnemyDefinition(CRntString("Grunt")), pFirst);
+    // Another class under the same name: false, the first kept.
+    EXPECT_FALSE(m_pTeams->GetEnemyDefinition(CRntString("CEnemyDefinition"), CRntString("Grunt")));
+    EXPECT_EQ(m_pTeams->FindEnemyDefinition(CRntString("Grunt")), pFirst);
+    // Unknown classes and classes that are no enemy definition make nothing.
+    EXPECT_FALSE(m_pTeams->GetEnemyDefinition(CRntString("NoSuchDef"), CRntString("Ghost")));
+    EXPECT_FALSE(m_pTeams->GetEnemyDefinition(CRntString("OtherDef"), CRntString("Ghost")));
+    EXPECT_EQ(m_pTeams->FindEnemyDefinition(CRntString("Ghost")), nullptr);
+}
+
+TEST_F(TeamManagerTest, WeaknessesAndMusicWeight) {
+    EXPECT_EQ(m_pTeams->GetWeaknesses(CStrId("Grunt"), "Axe"), nullptr);
+    const uint8_t aFlags[7] = {1, 0, 1, 0, 1, 0, 1};
+    m_pTeams->LoadEnemyWeaknesses(CStrId("Grunt"), "Axe", aFlags);
+    const uint8_t* pAxe = m_pTeams->GetWeaknesses(CStrId("Grunt"), "Axe");
+    ASSERT_NE(pAxe, nullptr);
+    EXPECT_EQ(std::memcmp(pAxe, aFlags, 7), 0);
+    const uint8_t* pBottle = m_pTeams->GetWeaknesses(CStrId("Grunt"), "Bottle");
+    ASSERT_NE(pBottle, nullptr);
+    const uint8_t aZero[7] = {};
+    EXPECT_EQ(std::memcmp(pBottle, aZero, 7), 0);
+    EXPECT_EQ(m_pTeams->GetWeaknesses(CStrId("Grunt"), "Sword"), nullptr);
+
+    ASSERT_TRUE(m_pTeams->GetEnemyDefinition(CRntString("GruntDef"), CRntString("Grunt")));
+    CTypedObject* pDefinition = m_pTeams->FindEnemyDefinition(CRntString("Grunt"));
+    ASSERT_TRUE(pDefinition->SetFloatVariable("fCombatMusicWeight", 1.5f));
+    CTestAI* pA = nullptr;
+    CTestAI* pB = nullptr;
+    CEntity* pEnemyA = Enemy("GruntA", 10.0f, &pA);
+    Enemy("GruntB", -10.0f, &pB);
+    pA->m_pDefinition = pDefinition;
+    pB->m_pDefinition = pDefinition;
+    m_pTeams->DistributeAttackers();
+    EXPECT_FLOAT_EQ(m_pTeams->GetCombatMusicWeight(), 3.0f);
+    m_pTeams->RemoveCombatant(pEnemyA);
+    base::global::PublishGameTime(100.9f);
+    EXPECT_FLOAT_EQ(m_pTeams->GetCombatMusicWeight(), 3.0f);
+    base::global::PublishGameTime(101.5f);
+    EXPECT_FLOAT_EQ(m_pTeams->GetCombatMusicWeight(), 1.5f);
+}
+
+TEST_F(TeamManagerTest, DestroyedManagerIsNotMadeAgainByItsGetter) {
+    CTeamManager::DestroyInstance();
+    EXPECT_EQ(CTeamManager::GetInstance(), nullptr);
+    EXPECT_NE(CTeamManager::CreateInstance(), nullptr);
+}
+
+}  // namespace
