@@ -9,6 +9,7 @@
 #include "game/flow/SEntityRegistrySeams.h"
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/stats/PlayerStats.h"
+#include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 
 SEntityRegistrySeams g_EntityRegistrySeams;
@@ -52,7 +53,9 @@ CGameManager::~CGameManager() {
     CScheduledFunctionManager::DestroyInstance();
 
     // Service singletons, each marked destroyed so that its getter makes no new one
-    // (the team manager, debug manager, effect pools and A* search join here).
+    // (the team manager, debug manager and A* search join here).
+    // Step 11: the effect pools; its getter makes none again.
+    CFXPoolManager::DestroyInstance();
     CLiteralTable::DestroyInstance();
     CPlayerStats::DestroyInstance();
     CPlayerStats::SetPlayerSource(nullptr);

@@ -12,9 +12,34 @@
 #include "base/res/ResManager.h"
 #include "engine/items/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
+#include "game/core/entity/Entity.h"
 #include "game/world/fx/FXPoolManager.h"
 
 namespace fx_test {
+
+DEFINE_TYPE_NO_FACTORY(CSiblingStandIn) {}
+DEFINE_TYPE_AS(CTestInput, "CInputComponent") {}
+DEFINE_TYPE_AS(CTestModelUpdater, "CModelUpdaterComponent") {}
+DEFINE_TYPE_AS(CTestAnimation, "CAnimationComponent") {}
+DEFINE_TYPE_AS(CTestMagic, "CMagicComponent") {}
+DEFINE_TYPE_AS(CTestPlayerAttack, "CPlayerAttackComponent") {}
+DEFINE_TYPE_AS(CTestMovement, "CMovementComponent") {}
+
+template <class T>
+T* AddSibling(CEntity* pEntity, const char* pKey) {
+    T* pComponent = base::mem::New<T>(base::mem::E_ALLOC_LOGIC);
+    pComponent->Setup(base::global::CRntString(pKey), 0, 0.0f);
+    pEntity->AddComponent(pComponent);
+    pEntity->UpdateComponentCache();
+    return pComponent;
+}
+
+template CTestInput* AddSibling<CTestInput>(CEntity*, const char*);
+template CTestModelUpdater* AddSibling<CTestModelUpdater>(CEntity*, const char*);
+template CTestAnimation* AddSibling<CTestAnimation>(CEntity*, const char*);
+template CTestMagic* AddSibling<CTestMagic>(CEntity*, const char*);
+template CTestPlayerAttack* AddSibling<CTestPlayerAttack>(CEntity*, const char*);
+template CTestMovement* AddSibling<CTestMovement>(CEntity*, const char*);
 
 CFxWorld::CFxWorld() {
     base::mem::InstallGlobalAllocator();

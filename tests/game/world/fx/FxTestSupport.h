@@ -6,7 +6,38 @@
 #include <filesystem>
 #include <string>
 
+#include "game/core/entity/Component.h"
+
+class CEntity;
+
 namespace fx_test {
+
+// Stand-ins of the sibling components the effect code finds by key and class name.
+class CSiblingStandIn : public CComponent {
+    DECLARE_TYPE(CSiblingStandIn, CComponent)
+};
+class CTestInput : public CSiblingStandIn {
+    DECLARE_TYPE(CTestInput, CSiblingStandIn)
+};
+class CTestModelUpdater : public CSiblingStandIn {
+    DECLARE_TYPE(CTestModelUpdater, CSiblingStandIn)
+};
+class CTestAnimation : public CSiblingStandIn {
+    DECLARE_TYPE(CTestAnimation, CSiblingStandIn)
+};
+class CTestMagic : public CSiblingStandIn {
+    DECLARE_TYPE(CTestMagic, CSiblingStandIn)
+};
+class CTestPlayerAttack : public CSiblingStandIn {
+    DECLARE_TYPE(CTestPlayerAttack, CSiblingStandIn)
+};
+class CTestMovement : public CSiblingStandIn {
+    DECLARE_TYPE(CTestMovement, CSiblingStandIn)
+};
+
+// Adds a new component of the class under the key and refreshes the entity's cache.
+template <class T>
+T* AddSibling(CEntity* pEntity, const char* pKey);
 
 class CFxWorld {
 public:
