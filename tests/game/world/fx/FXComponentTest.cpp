@@ -221,6 +221,44 @@ TEST_F(FXComponentTest, MessagesCreateLinkAndIgnoreUnknownNames) {
     EXPECT_FALSE(m_pFx->AttachEffect("", 0, pSpark, 7, CVector3D(), CVector3D(), ""));
 }
 
+TEST_F(FXComponentTest, AnimationCallbacksDriveTheNamedEffects) {
+    CProps create;
+    create.AddString(CRntString("Name"), "Trail");
+    create.AddInt(CRntString("Type"), E_FX_KIND_LIGHTNING);
+    create.AddString(CRntString("Path"), kZap);
+    m_pFx->OnCallback(54, create);
+    IEffect* pTrail = m_pFx->FindEffect("Trail");
+    ASSERT_NE(pTrail, nullptr);
+    EXPECT_EQ(m_pFx->GetLastCreated(), pTrail);
+    pTrail->SetLife(10.0f);
+
+    // 120 with an empty name places the last created effect.
+    CProps place;
+    place.AddString(CRntString("Name"), "");
+    place.AddInt(CRntString("LinkType"), 0);
+    place.AddFloat(CRntString("Position Offset X"), 42.0f);
+    m_pFx->OnCallback(120, place);
+    CVector3D v;
+    pTrail->GetSceneNode()->GetPosition(v);
+    EXPECT_FLOAT_EQ(v.x, 42.0f);
+
+    CProps hide;
+    hide.AddString(CRntString("Name"), "Trail");
+    hide.AddBool(CRntString("Enable"), false);
+    m_pFx->OnCallback(128, hide);
+    EXPECT_FALSE(pTrail->IsVisible());
+    m_pFx->OnCallback(9999, hide);  // unknown ids are ignored
+
+    // 132 lets it play out (live list); 116 would have released it at once.
+    CProps name;
+    name.AddString(CRntString("Name"), "Trail");
+    m_pFx->OnCallback(132, name);
+    EXPECT_EQ(m_pFx->FindEffect("Trail"), nullptr);
+    EXPECT_EQ(m_pPools->GetLiveEffects().GetCount(), 1);
+    m_pFx->OnCallback(116, name);  // no longer registered: nothing
+    EXPECT_EQ(m_pPools->GetLiveEffects().GetCount(), 1);
+}
+
 TEST_F(FXComponentTest, DestroyedEntityReleasesItsEffectsFirst) {
     IEffect* pGlow = Named("Glow");
     ASSERT_NE(pGlow, nullptr);
