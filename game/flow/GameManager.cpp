@@ -9,6 +9,7 @@
 #include "game/flow/SEntityRegistrySeams.h"
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/stats/PlayerStats.h"
+#include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 
@@ -53,8 +54,10 @@ CGameManager::~CGameManager() {
     CScheduledFunctionManager::DestroyInstance();
 
     // Service singletons, each marked destroyed so that its getter makes no new one
-    // (the debug manager, effect pools and A* search join here).
+    // (the debug manager and A* search join here).
     CTeamManager::DestroyInstance();
+    // Step 11: the effect pools; its getter makes none again.
+    CFXPoolManager::DestroyInstance();
     CLiteralTable::DestroyInstance();
     CPlayerStats::DestroyInstance();
     CPlayerStats::SetPlayerSource(nullptr);

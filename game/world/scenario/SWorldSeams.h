@@ -12,6 +12,10 @@
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
 
+namespace engine::items::effect {
+class IEffect;
+}
+
 class CAttackDefinition;
 class CComponent;
 class CEntity;
@@ -59,6 +63,20 @@ struct SWorldSeams {
     // with the flag and the two further switches.
     void (*ActivateRailCamera)(CComponent* pCamera, SLogicCamera& camera, bool bFlag, bool bSwitch1,
                                bool bSwitch2) = nullptr;
+
+    // Effects and orbs: what the effect component and the droppable orbs ask of the life,
+    // magic, attack and movement components and of the game manager's orb pools.
+    // Life: the life state of the component (4 dead). Empty: 0.
+    int32_t (*GetLifeState)(CComponent* pLife) = nullptr;
+    // Magic: the player's magic component takes an energy orb (it reads the orb's amount).
+    void (*OnEnergyOrbCollected)(CComponent* pMagic, float fAmount) = nullptr;
+    // Attack: the player's attack component takes an experience orb.
+    void (*OnPXOrbCollected)(CComponent* pAttack, float fAmount) = nullptr;
+    // Movement: the movement speed of the component. Empty: 0.
+    float (*GetMovementSpeed)(CComponent* pMovement) = nullptr;
+    // Game manager: takes an orb effect back into its orb pools; false when none holds it.
+    // Empty: false.
+    bool (*ReleaseOrbEffect)(engine::items::effect::IEffect* pEffect) = nullptr;
 
     // Deletion step 7: empties the entity pools (deleting every pooled entity) and deletes
     // the preloaded cutscenes that the character-class manager lists.

@@ -5,10 +5,12 @@
 
 #include "app/settings/Settings.h"
 #include "engine/items/Engine.h"
+#include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SEntityRegistrySeams.h"
+#include "game/world/fx/FXComponent.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SWorldSeams.h"
 #include "game/world/teams/TeamManager.h"
@@ -30,6 +32,10 @@ CScenario* CurrentScenario() {
 
 void InstallWorldSeams() {
     SEntityRegistrySeams& registry = g_EntityRegistrySeams;
+    // The effect component's effects go before the entity does.
+    registry.ReleaseEffects = [](CEntity* pEntity) {
+        if (auto* pEffects = pEntity->GetCachedComponentAs<CFXComponent>(E_CACHED_EFFECTS)) pEffects->ClearEffects();
+    };
     registry.RemoveFromScenario = [](CEntity* pEntity) {
         if (CScenario* pScenario = CurrentScenario()) pScenario->RemoveEntity(pEntity);
     };
@@ -115,6 +121,7 @@ void InstallWorldSeams() {
 
 void RemoveWorldSeams() {
     SEntityRegistrySeams& registry = g_EntityRegistrySeams;
+    registry.ReleaseEffects = nullptr;
     registry.RemoveFromScenario = nullptr;
     registry.RemoveFromScenarioPushables = nullptr;
     registry.GetScenarioEntities = nullptr;

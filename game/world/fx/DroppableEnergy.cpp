@@ -1,0 +1,36 @@
+// CDroppableEnergy: an orb of magic energy.
+#include "game/world/fx/DroppableEnergy.h"
+
+#include "base/math/Vector3D.h"
+#include "game/core/entity/Entity.h"
+#include "game/flow/GameManager.h"
+#include "game/world/fx/FXPoolManager.h"
+#include "game/world/scenario/SWorldSeams.h"
+
+CDroppableEnergy::~CDroppableEnergy() { m_state.ReleaseOnDestroy(); }
+
+void CDroppableEnergy::SetEffect(engine::items::effect::IEffect* pEffect) {
+    m_state.GiveBackEffect();
+    m_state.m_pEffect = pEffect;
+}
+
+void CDroppableEnergy::Reset() { m_state.Reset(); }
+
+void CDroppableEnergy::Update(float fElapsed) {
+    if (m_state.Step(fElapsed)) Collect(true);
+    m_state.PlaceEffect();
+}
+
+void CDroppableEnergy::Collect(bool bWithEffect) {
+    CGameManager* pGame = CGameManager::GetInstancePtr();
+    CEntity* pPlayer = pGame != nullptr ? pGame->GetPlayer() : nullptr;
+    if (pPlayer == nullptr) return;
+    CComponent* pTaker = pPlayer->GetCachedComponent(E_CACHED_MAGIC);
+    if (pTaker == nullptr) return;
+    if (bWithEffect) {
+        if (CFXPoolManager* pPools = CFXPoolManager::GetInstance())
+            pPools->SpawnEffect(kPickUpEffect, m_state.m_vPosition, base::math::CVector3D(), true);
+    }
+    if (g_WorldSeams.OnEnergyOrbCollected != nullptr) g_WorldSeams.OnEnergyOrbCollected(pTaker, m_state.m_fAmount);
+    if (m_state.m_bActive) m_state.Reset();
+}

@@ -1,0 +1,67 @@
+// SDroppableOrbState: drift, homing and the pick-up test of a droppable orb.
+#include "game/world/fx/DroppableOrbState.h"
+
+#include "base/math/Box.h"
+#include "engine/items/effects/IEffect.h"
+#include "game/core/entity/Entity.h"
+#include "game/flow/GameManager.h"
+#include "game/world/fx/FXPoolManager.h"
+#include "game/world/scenario/SWorldSeams.h"
+
+using base::math::CVector3D;
+
+bool SDroppableOrbState::Step(float fElapsed) {
+    CGameManager* pGame = CGameManager::GetInstancePtr();
+    CEntity* pPlayer = pGame != nullptr ? pGame->GetPlayer() : nullptr;
+    if (pPlayer == nullptr) return false;
+    m_fAge += fElapsed;
+
+    if (!m_bHoming) {
+        float f = kDriftRate * m_fAge;
+        if (f < 0.0f) f = 0.0f;
+        if (f > 1.0f) f = 1.0f;
+        m_vVelocity = m_vLaunchVelocity * (0.4f * f + 0.1f);
+        if (f >= 1.0f) m_bHoming = true;
+        m_vPosition = m_vPosition + m_vVelocity * fElapsed;
+    } else {
+        m_fHomingTime += fElapsed;
+        CVector3D vDirection = pPlayer->GetPosition() - m_vPosition;
+        if (vDirection.SquaredLength() > 0.0f) vDirection.Normalize();
+        // Added once a frame, not scaled by the frame time.
+        m_vVelocity = m_vVelocity + vDirection * (m_fHomingTime * m_fHomingTime * kHomingAcceleration);
+        float fLimit = kSpeedMargin;
+        if (CComponent* pMovement = pPlayer->GetCachedComponent(E_CACHED_MOVEMENT)) {
+            if (g_WorldSeams.GetMovementSpeed != nullptr) fLimit += g_WorldSeams.GetMovementSpeed(pMovement);
+        }
+        if (fLimit < kMinSpeedLimit) fLimit = kMinSpeedLimit;
+        const float fSpeed = m_vVelocity.Length();
+        if (fSpeed > fLimit) m_vVelocity = m_vVelocity * (fLimit / fSpeed);
+        m_vPosition = m_vPosition + m_vVelocity * fElapsed;
+    }
+    return m_bHoming && pPlayer->GetBoundingBox().IsWithinDistance(m_vPosition, m_fPickUpRadius);
+}
+
+void SDroppableOrbState::PlaceEffect() {
+    if (m_bActive && m_pEffect != nullptr) m_pEffect->SetPosition(m_vPosition);
+}
+
+void SDroppableOrbState::GiveBackEffect() {
+    if (m_pEffect == nullptr) return;
+    engine::items::effect::IEffect* pEffect = m_pEffect;
+    m_pEffect = nullptr;
+    pEffect->SetVisible(false);
+    if (g_WorldSeams.ReleaseOrbEffect != nullptr && g_WorldSeams.ReleaseOrbEffect(pEffect)) return;
+    if (CFXPoolManager* pPools = CFXPoolManager::GetInstance()) pPools->ReturnEffect(pEffect);
+}
+
+void SDroppableOrbState::Reset() {
+    GiveBackEffect();
+    *this = SDroppableOrbState();
+}
+
+void SDroppableOrbState::ReleaseOnDestroy() {
+    if (m_pEffect == nullptr) return;
+    m_pEffect->SetEmitting(false);
+    if (CFXPoolManager* pPools = CFXPoolManager::GetInstancePtr()) pPools->ReturnEffect(m_pEffect);
+    m_pEffect = nullptr;
+}

@@ -1,0 +1,36 @@
+// CDroppablePX: an orb of experience (PX).
+#include "game/world/fx/DroppablePX.h"
+
+#include "base/math/Vector3D.h"
+#include "game/core/entity/Entity.h"
+#include "game/flow/GameManager.h"
+#include "game/world/fx/FXPoolManager.h"
+#include "game/world/scenario/SWorldSeams.h"
+
+CDroppablePX::~CDroppablePX() { m_state.ReleaseOnDestroy(); }
+
+void CDroppablePX::SetEffect(engine::items::effect::IEffect* pEffect) {
+    m_state.GiveBackEffect();
+    m_state.m_pEffect = pEffect;
+}
+
+void CDroppablePX::Reset() { m_state.Reset(); }
+
+void CDroppablePX::Update(float fElapsed) {
+    if (m_state.Step(fElapsed)) Collect(true);
+    m_state.PlaceEffect();
+}
+
+void CDroppablePX::Collect(bool bWithEffect) {
+    CGameManager* pGame = CGameManager::GetInstancePtr();
+    CEntity* pPlayer = pGame != nullptr ? pGame->GetPlayer() : nullptr;
+    if (pPlayer == nullptr) return;
+    CComponent* pTaker = pPlayer->GetCachedComponent(E_CACHED_PLAYER_ATTACK);
+    if (pTaker == nullptr) return;
+    if (bWithEffect) {
+        if (CFXPoolManager* pPools = CFXPoolManager::GetInstance())
+            pPools->SpawnEffect(kPickUpEffect, m_state.m_vPosition, base::math::CVector3D(), true);
+    }
+    if (g_WorldSeams.OnPXOrbCollected != nullptr) g_WorldSeams.OnPXOrbCollected(pTaker, m_state.m_fAmount);
+    if (m_state.m_bActive) m_state.Reset();
+}

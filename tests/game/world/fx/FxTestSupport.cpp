@@ -1,0 +1,76 @@
+// Effect test helpers.
+#include "tests/game/world/fx/FxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "base/file/DeviceWin.h"
+#include "base/file/FileManager.h"
+#include "base/global/StrId.h"
+#include "base/mem/Memory.h"
+#include "base/res/ResManager.h"
+#include "engine/items/Engine.h"
+#include "engine/scene/manager/SceneManager.h"
+#include "game/core/entity/Entity.h"
+#include "game/world/fx/FXPoolManager.h"
+
+namespace fx_test {
+
+DEFINE_TYPE_NO_FACTORY(CSiblingStandIn) {}
+DEFINE_TYPE_AS(CTestInput, "CInputComponent") {}
+DEFINE_TYPE_AS(CTestModelUpdater, "CModelUpdaterComponent") {}
+DEFINE_TYPE_AS(CTestAnimation, "CAnimationComponent") {}
+DEFINE_TYPE_AS(CTestMagic, "CMagicComponent") {}
+DEFINE_TYPE_AS(CTestPlayerAttack, "CPlayerAttackComponent") {}
+DEFINE_TYPE_AS(CTestMovement, "CMovementComponent") {}
+
+template <class T>
+T* AddSibling(CEntity* pEntity, const char* pKey) {
+    T* pComponent = base::mem::New<T>(base::mem::E_ALLOC_LOGIC);
+    pComponent->Setup(base::global::CRntString(pKey), 0, 0.0f);
+    pEntity->AddComponent(pComponent);
+    pEntity->UpdateComponentCache();
+    return pComponent;
+}
+
+template CTestInput* AddSibling<CTestInput>(CEntity*, const char*);
+template CTestModelUpdater* AddSibling<CTestModelUpdater>(CEntity*, const char*);
+template CTestAnimation* AddSibling<CTestAnimation>(CEntity*, const char*);
+template CTestMagic* AddSibling<CTestMagic>(CEntity*, const char*);
+template CTestPlayerAttack* AddSibling<CTestPlayerAttack>(CEntity*, const char*);
+template CTestMovement* AddSibling<CTestMovement>(CEntity*, const char*);
+
+CFxWorld::CFxWorld() {
+    base::mem::InstallGlobalAllocator();
+    const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+    m_dir = std::filesystem::current_path() / "scratch" / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir);
+    auto* pDevice = base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("rom"),
+                                                           (m_dir.string() + "/").c_str());
+    base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
+    pFiles->AddDevice(base::global::CStrId("rom"), pDevice);
+    pFiles->SetDefaultReadDevice(base::global::CStrId("rom"));
+    CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+    CFXPoolManager::CreateInstance();
+}
+
+CFxWorld::~CFxWorld() {
+    CFXPoolManager::DestroyInstance();
+    CEngine::GetInstance()->Shutdown();
+    CEngine::DestroyInstance();
+    base::res::CResManager::Shutdown();
+    base::file::CFileManager::GetInstance()->RemoveAllDevices();
+    base::file::CFileManager::DestroyInstance();
+    std::filesystem::remove_all(m_dir);
+}
+
+void CFxWorld::Put(const std::string& name) const {
+    std::filesystem::create_directories((m_dir / name).parent_path());
+    std::ofstream(m_dir / name, std::ios::binary) << "fx";
+}
+
+void CFxWorld::Flush() const { CEngine::GetInstance()->ClearItems(0); }
+
+}  // namespace fx_test

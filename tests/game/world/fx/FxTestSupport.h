@@ -1,0 +1,58 @@
+// Helpers of the effect tests: an engine with a scene manager, a scratch
+// folder mounted as the default read device that holds the effect files a
+// case names (so the effects know their resource path), and the pool manager.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "game/core/entity/Component.h"
+
+class CEntity;
+
+namespace fx_test {
+
+// Stand-ins of the sibling components the effect code finds by key and class name.
+class CSiblingStandIn : public CComponent {
+    DECLARE_TYPE(CSiblingStandIn, CComponent)
+};
+class CTestInput : public CSiblingStandIn {
+    DECLARE_TYPE(CTestInput, CSiblingStandIn)
+};
+class CTestModelUpdater : public CSiblingStandIn {
+    DECLARE_TYPE(CTestModelUpdater, CSiblingStandIn)
+};
+class CTestAnimation : public CSiblingStandIn {
+    DECLARE_TYPE(CTestAnimation, CSiblingStandIn)
+};
+class CTestMagic : public CSiblingStandIn {
+    DECLARE_TYPE(CTestMagic, CSiblingStandIn)
+};
+class CTestPlayerAttack : public CSiblingStandIn {
+    DECLARE_TYPE(CTestPlayerAttack, CSiblingStandIn)
+};
+class CTestMovement : public CSiblingStandIn {
+    DECLARE_TYPE(CTestMovement, CSiblingStandIn)
+};
+
+// Adds a new component of the class under the key and refreshes the entity's cache.
+template <class T>
+T* AddSibling(CEntity* pEntity, const char* pKey);
+
+class CFxWorld {
+public:
+    CFxWorld();
+    ~CFxWorld();
+    CFxWorld(const CFxWorld&) = delete;
+    CFxWorld& operator=(const CFxWorld&) = delete;
+
+    // Writes a small file under the name, so an effect of that path loads.
+    void Put(const std::string& name) const;
+    // Deletes the registry's destroyed items and the finished pending ones.
+    void Flush() const;
+
+private:
+    std::filesystem::path m_dir;
+};
+
+}  // namespace fx_test
