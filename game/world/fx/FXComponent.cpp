@@ -420,7 +420,7 @@ void CFXComponent::ShowOverlayModel(float fTime) {
     if (m_pOwner != nullptr) {
         if (CComponent* pLife = m_pOwner->GetCachedComponent(E_CACHED_LIFE)) {
             if (!pLife->IsEnabled()) return;
-            if (g_WorldSeams.GetLifeState != nullptr && g_WorldSeams.GetLifeState(pLife) == kLifeStateDead) return;
+            if (g_WorldSeams.GetLifeComponentState != nullptr && g_WorldSeams.GetLifeComponentState(pLife) == kLifeStateDead) return;
         }
     }
     m_fDamageFlashTime = fTime;

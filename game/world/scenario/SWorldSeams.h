@@ -67,7 +67,7 @@ struct SWorldSeams {
     // Effects and orbs: what the effect component and the droppable orbs ask of the life,
     // magic, attack and movement components and of the game manager's orb pools.
     // Life: the life state of the component (4 dead). Empty: 0.
-    int32_t (*GetLifeState)(CComponent* pLife) = nullptr;
+    int32_t (*GetLifeComponentState)(CComponent* pLife) = nullptr;
     // Magic: the player's magic component takes an energy orb (it reads the orb's amount).
     void (*OnEnergyOrbCollected)(CComponent* pMagic, float fAmount) = nullptr;
     // Attack: the player's attack component takes an experience orb.
