@@ -100,7 +100,7 @@ protected:
     }
     void SetUp() override {
         m_files.Put("shader_paint_projected_windx9.bshdat",
-                    ReadFile(std::string(RMODEL_FIXTURE_PROGRAMS) + "/shader_paint_projected_windx9.bshdat"));
+                    ReadFile(std::string(PROJECTED_PROGRAMS_DIR) + "/shader_paint_projected_windx9.bshdat"));
         tools::render::SModelSource model;
         std::string error;
         ASSERT_TRUE(tools::render::ParseModelSource(kSquareSource, model, error)) << error;
