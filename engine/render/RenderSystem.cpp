@@ -182,9 +182,11 @@ void CRenderSystem::Init() {
     m_bInitialised = true;
 
     // 3. The draw contexts on their state records.
+    // Pass kind 0 applies each mesh's material program.
     for (uint32_t i = 0; i < 2; ++i) {
         m_aContexts[i].pState = &m_aStateRecords[i];
         m_aContexts[i].pMatrices = &m_aMatrixContexts[i];
+        m_aStateRecords[i].bApplyMaterial = m_bMaterialProgram ? 1 : 0;
     }
     if (!m_bHasDevice) return;
 
@@ -419,9 +421,12 @@ void CRenderSystem::ResetAfterDraw() {
     for (uint32_t i = 0; i < 2; ++i) {
         m_aContexts[i].pCamera = nullptr;
         m_aStateRecords[i] = qvapi::draw::SDrawStateRecord();
+        m_aStateRecords[i].bApplyMaterial = 1;  // pass kind 0's material program
         m_aMatrixContexts[i] = qvapi::draw::SMatrixContext();
         qvapi::draw::ResetDrawContext(m_aContexts[i]);
     }
+    m_bMaterialProgram = true;
+    m_bMaterialFlag = true;
     m_pCameraItem = nullptr;
     m_pGfxCamera = nullptr;
     windx9::SetDepthFunc(5);  // less-or-equal, the device's default

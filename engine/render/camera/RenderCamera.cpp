@@ -275,8 +275,25 @@ float CRenderCamera::GetPlaneDistance(const CVector3D& vPoint, int iPlane) {
 
 CVector3D CRenderCamera::ProjectPoint(const CVector3D& vPoint) {
     if (m_pGfxCamera == nullptr) return vPoint;
-    const CVector3D viewed = m_pGfxCamera->m_view.TransformPoint(vPoint);
-    return m_pGfxCamera->m_projection.TransformPoint(viewed);
+    // As the renderer draws it: the view with the aspect scale, then the
+    // projection with the depth fix-up of a perspective camera, so the answer
+    // is the point's place in clip space (x and y in -1 .. 1 inside the view).
+    float fAspect = m_pGfxCamera->m_fAspect;
+    if (!(fAspect > 0.0f)) fAspect = GetScreenAspect();
+    if (!(fAspect > 0.0f)) fAspect = 1.0f;
+    CMatrix4x4 scale;
+    scale.SetScale(1.0f / fAspect, fAspect, 1.0f);
+    CMatrix4x4 view;
+    CMatrix4x4::Multiply(view, scale, m_pGfxCamera->m_view);
+    CMatrix4x4 projection = m_pGfxCamera->m_projection;
+    if (m_pGfxCamera->m_bOrthographic == 0) {
+        const float m22 = projection.m_af[10];
+        const float m32 = projection.m_af[14];
+        projection.m_af[10] = 1.0f - 2.0f * m22;
+        projection.m_af[11] = -2.0f * m32;
+        projection.m_af[14] = -1.0f;
+    }
+    return projection.TransformPoint(view.TransformPoint(vPoint));
 }
 
 }  // namespace engine::render

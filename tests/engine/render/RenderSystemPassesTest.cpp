@@ -273,6 +273,26 @@ TEST_F(RenderSystemPassesTest, PassKindsSetTheirStatesOnceAndAKindAboveNineIsKin
     EXPECT_EQ(p->GetPassKind(), 0u);
 }
 
+// Kind 0 applies each mesh's material program: from the start, and again
+// once a draw service's reset puts the kind back to 0.
+TEST_F(RenderSystemPassesTest, KindZeroAppliesMaterialProgramsFromTheStartAndAfterAReset) {
+    CRenderSystem* p = Start();
+    ASSERT_NE(p, nullptr);
+    auto applies = [&] {
+        return p->GetDrawContext(0).pState->bApplyMaterial != 0 && p->GetDrawContext(1).pState->bApplyMaterial != 0;
+    };
+    ASSERT_NE(p->GetDrawContext(0).pState, nullptr);
+    EXPECT_EQ(p->GetPassKind(), 0u);
+    EXPECT_TRUE(applies()) << "at the start";
+    p->SetPassKind(1, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(applies());
+    EXPECT_FALSE(p->GetMaterialProgram());
+    p->ResetAfterDraw();
+    EXPECT_EQ(p->GetPassKind(), 0u);
+    EXPECT_TRUE(applies()) << "after the reset";
+    EXPECT_TRUE(p->GetMaterialProgram());
+}
+
 TEST_F(RenderSystemPassesTest, ShadowKindWritesOnlyTheConstantsItsProgramHasAndAlwaysBindsTheTexture) {
     CRenderSystem* p = Start();
     CFilterTexture* pShadow = p->GetAuxTarget();

@@ -164,6 +164,54 @@ TEST(RenderCamera, UpdateFillsTheGraphicsCamera) {
     CRenderCamera::SetScreenAspectSource(nullptr);
 }
 
+// Points on the edges of the view and on the near and far planes project
+// onto the edges of clip space, as the renderer draws them.
+TEST(RenderCamera, ProjectPointGivesClipSpaceAsDrawn) {
+    static float s_fScreen = 1.6f;
+    CRenderCamera::SetScreenAspectSource([] { return s_fScreen; });
+    const struct {
+        const char* szCase;
+        float fScreen;
+        float fAspect;
+    } aCases[] = {{"aspect of the screen", 1.6f, 1.6f}, {"wide screen", 2.0f, 2.0f}, {"square", 1.0f, 1.0f}};
+    for (const auto& k : aCases) {
+        SCOPED_TRACE(k.szCase);
+        s_fScreen = k.fScreen;
+        CRenderCamera c;
+        c.SetProjection(60.0f, 2.0f, 400.0f);
+        c.SetPosition(CVector3D(5, 1, -3));
+        c.SetTarget(CVector3D(5, 1, 7));
+        c.SetAspect(k.fAspect);
+        c.Refresh();
+        c.Update(0.0f);
+        ASSERT_NE(c.GetGfxCamera(), nullptr);
+        // Looking down +z with y up, the camera's right is -x.
+        const float tx = std::tan(30.0f * 0.017453292f);
+        const float ty = std::tan(c.GetVerticalFov() * 0.5f * 0.017453292f);
+        const float d = 20.0f;
+        const struct {
+            CVector3D point;
+            CVector3D clip;
+        } aPoints[] = {
+            {CVector3D(5, 1, -3 + d), CVector3D(0, 0, std::nanf(""))},
+            {CVector3D(5 - tx * d, 1, -3 + d), CVector3D(1, 0, std::nanf(""))},
+            {CVector3D(5 + tx * d, 1, -3 + d), CVector3D(-1, 0, std::nanf(""))},
+            {CVector3D(5, 1 + ty * d, -3 + d), CVector3D(0, 1, std::nanf(""))},
+            {CVector3D(5, 1, -1), CVector3D(0, 0, -1)},
+            {CVector3D(5 - tx * 400.0f, 1, 397), CVector3D(1, 0, 1)},
+        };
+        for (const auto& p : aPoints) {
+            const CVector3D r = c.ProjectPoint(p.point);
+            EXPECT_NEAR(r.x, p.clip.x, 1e-4f);
+            EXPECT_NEAR(r.y, p.clip.y, 1e-4f);
+            if (!std::isnan(p.clip.z)) EXPECT_NEAR(r.z, p.clip.z, 1e-3f);
+        }
+        c.ReleaseGfxItem();
+        qvapi::item::CGfxItemManager::GetInstance()->Flush();
+    }
+    CRenderCamera::SetScreenAspectSource(nullptr);
+}
+
 TEST(RenderCamera, RigPlacesTheCameraFromPivotRotationAndOffsets) {
     CRenderCamera c;
     c.SetRigMode(true);

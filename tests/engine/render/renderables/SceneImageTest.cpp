@@ -1,0 +1,184 @@
+// Scenes drawn through the basic draw service with a real render camera on the
+// headless device: a model and a sprite against their golden image, and a
+// custom-material effect tinting the model it covers until it lets it go.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FixtureItem.h"
+#include "RenderFixture.h"
+#include "base/mem/Memory.h"
+#include "engine/render/camera/RenderCamera.h"
+#include "engine/render/effects/RenderEffectCustomMaterial.h"
+#include "engine/render/model/RenderModel.h"
+#include "engine/render/renderItems/RenderItemCodes.h"
+#include "engine/render/renderables/RenderableLists.h"
+#include "engine/render/services/BasicRenderDrawService.h"
+#include "graphics/items/GfxItemManager.h"
+#include "graphics/models/Model.h"
+#include "graphics/res/RenderRes.h"
+#include "graphics/sprites/Sprite.h"
+#include "tests/engine/render/model/RenderModelFixture.h"
+#include "tests/support/image/ImageCompare.h"
+#include "tools/render/ModelSource.h"
+
+using namespace engine::render;
+using renderables_test::CRenderFixture;
+using renderables_test::kHeight;
+using renderables_test::kWidth;
+
+namespace {
+
+constexpr uint32_t kTolerance = 2;
+
+// A square of side 4 left of the origin (x -5 .. -1) in the z = 0 plane,
+// painted with the material's colour through the camera's projection.
+std::string SquareSource(const char* szMaterial, const char* szColour) {
+    return std::string(R"(model
+vbuffer 0
+floats -5 -2 0 1  -1 -2 0 1  -5 2 0 1  -1 2 0 1
+ibuffer 0
+shorts 0 1 2  2 1 3
+attribute 0 0 0 16 4 3 4
+indices 0 6 0 1 2
+mesh
+box 4 4 1
+stream 0
+part 0 0 1 0
+material )") + szMaterial + R"( shader_paint_projected
+colour )" + szColour + R"(
+draw 0 0
+node 0 0 0  0 0 0  1 1 1
+bone Root - 0 0
+)";
+}
+
+// The model file of the square, drawn in the opaque pass.
+std::vector<uint8_t> SquareFile(const char* szMaterial, const char* szColour) {
+    tools::render::SModelSource model;
+    std::string error;
+    EXPECT_TRUE(tools::render::ParseModelSource(SquareSource(szMaterial, szColour), model, error)) << error;
+    for (tools::render::SMaterialSource& material : model.materials) {
+        material.uFlags = 1;
+        material.auWords8[1] = 4;
+    }
+    for (tools::render::SModelDrawSource& entry : model.draws) entry.uByte = 1;
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(tools::render::WriteModel(model, bytes, error)) << error;
+    return bytes;
+}
+
+const uint8_t* Pixel(const test::image::SImage& image, uint32_t x, uint32_t y) {
+    return &image.rgba[(y * image.uWidth + x) * 4];
+}
+
+class SceneImageTest : public CRenderFixture {
+protected:
+    void SetUp() override {
+        CRenderFixture::SetUp();
+        ASSERT_NE(Start(), nullptr);
+        m_loaders.emplace();
+        // 60 degrees wide, 10 in front of the origin, looking at it.
+        m_camera.SetProjection(60.0f, 1.0f, 100.0f);
+        m_camera.SetPosition(base::math::CVector3D(0.0f, 0.0f, 10.0f));
+        m_camera.SetTarget(base::math::CVector3D(0.0f, 0.0f, 0.0f));
+        m_camera.Refresh();
+        m_camera.Update(0.0f);
+        m_square.emplace(SquareFile("Paint", "1 0 0 1"), "RoomA/square.bcmdl");
+        m_model.LoadResource(m_square->Get());
+        ASSERT_TRUE(m_model.IsReady());
+        m_model.Update(0.0f);
+    }
+    void TearDown() override {
+        m_model.ReleaseGfxItem();
+        m_camera.ReleaseGfxItem();
+        qvapi::item::CGfxItemManager::GetInstance()->Flush();
+        m_glow.reset();
+        m_square.reset();
+        m_loaders.reset();
+        CRenderFixture::TearDown();
+    }
+    // The items through the basic service over the whole screen, cleared to black.
+    test::image::SImage Draw(const base::global::CRntVector<IRenderItem*>& items) {
+        services::CBasicRenderDrawService service(0, 0);
+        d3d9::D3DVIEWPORT9 viewport;
+        viewport.Width = kWidth;
+        viewport.Height = kHeight;
+        service.Draw(&m_camera, items, viewport, true, true, 0.0f, 0.0f, 0.0f, 1.0f);
+        test::image::SImage image;
+        image.uWidth = kWidth;
+        image.uHeight = kHeight;
+        image.rgba = ReadBackBuffer();
+        EXPECT_EQ(image.rgba.size(), size_t{kWidth} * kHeight * 4);
+        return image;
+    }
+
+    std::optional<rmodel_test::CLoaderScope> m_loaders;
+    std::optional<rmodel_test::CHeldResource> m_square;
+    std::optional<rmodel_test::CHeldResource> m_glow;
+    CRenderCamera m_camera;
+    CRenderModel m_model;
+};
+
+}  // namespace
+
+// The square lands left of the centre where the camera sees x -5 .. -1, the
+// white sprite in the middle; the whole frame matches its golden image.
+TEST_F(SceneImageTest, AModelAndASpriteMatchTheirGolden) {
+    base::global::CRntVector<IRenderItem*> items;
+    items.PushBack(&m_model);
+    items.PushBack(Item(E_RENDER_CATEGORY_SPRITE, 1, Sprite()));
+    const test::image::SImage image = Draw(items);
+    ASSERT_EQ(image.rgba.size(), size_t{kWidth} * kHeight * 4);
+    const uint8_t* pSquare = Pixel(image, 16, kHeight / 2);
+    EXPECT_EQ(pSquare[0], 255);
+    EXPECT_EQ(pSquare[1], 0);
+    const uint8_t* pSprite = Pixel(image, kWidth / 2, kHeight / 2);
+    EXPECT_EQ(pSprite[0], 255);
+    EXPECT_EQ(pSprite[1], 255);
+    EXPECT_EQ(Pixel(image, kWidth - 4, 4)[0], 0) << "the right corner stays clear";
+    const test::image::SCompareResult result =
+        test::image::CompareWithGolden(SCENE_GOLDEN_DIR, "model_and_sprite", image, kTolerance);
+    EXPECT_TRUE(result.bMatch) << result.sMessage;
+}
+
+// A custom-material effect painting green draws the covered square in its
+// colour; once removed the square shows its own red again.
+TEST_F(SceneImageTest, ACustomMaterialTintsTheModelItCoversUntilRemoved) {
+    m_glow.emplace(SquareFile("Glow", "0 1 0 1"), "RoomA/glow.bcmdl");
+    auto* pEffect = base::mem::New<CRenderEffectCustomMaterial>(base::mem::E_ALLOC_GRX);
+    pEffect->LoadResource(m_glow->Get());
+    ASSERT_NE(pEffect->GetModel(), nullptr);
+    base::global::CRntVector<IRenderItem*> items;
+    items.PushBack(&m_model);
+    items.PushBack(pEffect);
+
+    const test::image::SImage plain = Draw(items);
+    ASSERT_EQ(plain.rgba.size(), size_t{kWidth} * kHeight * 4);
+    pEffect->AddModel(&m_model);
+    const test::image::SImage tinted = Draw(items);
+    pEffect->RemoveModel(&m_model);
+    const test::image::SImage restored = Draw(items);
+    ASSERT_EQ(tinted.rgba.size(), plain.rgba.size());
+    ASSERT_EQ(restored.rgba.size(), plain.rgba.size());
+
+    const uint8_t* pPlain = Pixel(plain, 16, kHeight / 2);
+    EXPECT_EQ(pPlain[0], 255);
+    EXPECT_EQ(pPlain[1], 0);
+    // Every pixel of the square changes to the tint, nothing else does.
+    uint32_t uSquare = 0;
+    for (size_t i = 0; i < plain.rgba.size(); i += 4) {
+        const bool bSquare = plain.rgba[i] == 255;
+        uSquare += bSquare ? 1 : 0;
+        EXPECT_EQ(tinted.rgba[i], 0) << "pixel " << i / 4;
+        EXPECT_EQ(tinted.rgba[i + 1], bSquare ? 255 : 0) << "pixel " << i / 4;
+    }
+    EXPECT_GT(uSquare, 50u);
+    const test::image::SCompareResult result = test::image::CompareImages(plain, restored, 0);
+    EXPECT_TRUE(result.bMatch) << "RemoveModel gives the square its colour back: " << result.sMessage;
+
+    pEffect->ReleaseGfxItem();
+    base::mem::Delete(pEffect);
+}
