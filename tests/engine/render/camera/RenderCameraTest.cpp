@@ -204,7 +204,9 @@ TEST(RenderCamera, ProjectPointGivesClipSpaceAsDrawn) {
             const CVector3D r = c.ProjectPoint(p.point);
             EXPECT_NEAR(r.x, p.clip.x, 1e-4f);
             EXPECT_NEAR(r.y, p.clip.y, 1e-4f);
-            if (!std::isnan(p.clip.z)) EXPECT_NEAR(r.z, p.clip.z, 1e-3f);
+            if (!std::isnan(p.clip.z)) {
+                EXPECT_NEAR(r.z, p.clip.z, 1e-3f);
+            }
         }
         c.ReleaseGfxItem();
         qvapi::item::CGfxItemManager::GetInstance()->Flush();
