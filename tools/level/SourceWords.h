@@ -1,0 +1,14 @@
+// The words of a readable level source line, and their numbers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tools::level {
+
+// Splits a line into words: blanks separate, "..." quotes; a word starting with "#" ends the line.
+bool SplitWords(const std::string& line, std::vector<std::string>* pWords, std::string* pError);
+// The whole word as a float; false for anything else or out of range.
+bool ToFloat(const std::string& word, float* pOut);
+
+}  // namespace tools::level
