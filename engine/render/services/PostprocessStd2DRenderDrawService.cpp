@@ -34,23 +34,6 @@ qvapi::rt::windx9::TRenderTargetInfo* TargetOf(CFilterTexture* pTexture) {
     return pTexture != nullptr ? pTexture->GetRenderTarget() : nullptr;
 }
 
-template <class T>
-T* NewFilter(qvapi::geom::CSprite* pQuad) {
-    T* pFilter = base::mem::New<T>(base::mem::E_ALLOC_GRX);
-    if (pFilter == nullptr) return nullptr;
-    pFilter->Setup();
-    pFilter->SetQuadSprite(pQuad);
-    return pFilter;
-}
-
-template <class T>
-void DeleteFilter(T*& pFilter) {
-    if (pFilter == nullptr) return;
-    pFilter->Release();
-    base::mem::Delete(pFilter);
-    pFilter = nullptr;
-}
-
 }  // namespace
 
 CPostprocessStd2DRenderDrawService::CPostprocessStd2DRenderDrawService(uint32_t uOption) {

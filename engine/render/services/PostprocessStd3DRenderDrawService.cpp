@@ -39,23 +39,6 @@ using postprocess::CFilterTextureManager;
 
 namespace {
 
-template <class T>
-T* NewFilter(qvapi::geom::CSprite* pQuad) {
-    T* pFilter = base::mem::New<T>(base::mem::E_ALLOC_GRX);
-    if (pFilter == nullptr) return nullptr;
-    pFilter->Setup();
-    pFilter->SetQuadSprite(pQuad);
-    return pFilter;
-}
-
-template <class T>
-void DeleteFilter(T*& pFilter) {
-    if (pFilter == nullptr) return;
-    pFilter->Release();
-    base::mem::Delete(pFilter);
-    pFilter = nullptr;
-}
-
 // Sets the locked byte of the inputs a step reads and clears it after.
 class CLockedInputs {
 public:
