@@ -1,12 +1,17 @@
 // TRagdollNode: one body part of a ragdoll, owned by the game code: its world
-// matrix (written by the game every frame) and the shape the ragdoll effect
-// emits from.
+// matrix (written by the game every frame, or read from a bone of a skeleton
+// before every use) and the shape the ragdoll effect emits from.
 #pragma once
 
 #include <cstdint>
 
+#include "base/global/StrId.h"
 #include "base/math/Matrix4x4.h"
 #include "engine/render/effects/IRenderEffectRagdoll.h"
+
+namespace engine::render {
+class IRenderModelSkeletal;
+}
 
 namespace engine::utils {
 
@@ -17,6 +22,14 @@ struct TRagdollNode {
     int32_t m_iShape = engine::render::E_RAGDOLL_BODY_SPHERE;
     // Hollow part of the emitter, in percent.
     float m_fPercentage = 0.0f;
+    // When set, the world matrix follows this bone of the skeleton (not owned;
+    // the ragdoll reads it only while it stays under the parent it was bound to).
+    engine::render::IRenderModelSkeletal* m_pSkeleton = nullptr;
+    base::global::CStrId m_bone;
+
+    // Reads the bone's current world matrix when the node follows one; a bone
+    // the skeleton no longer has keeps the last matrix.
+    void Refresh();
 };
 
 }  // namespace engine::utils
