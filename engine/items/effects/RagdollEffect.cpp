@@ -56,6 +56,7 @@ void CRagdollEffect::TakeBones(ISceneItem* pModelItem) {
         // The node follows its bone from now on.
         pNode->m_pSkeleton = pSkeleton;
         pNode->m_bone = pSkeleton->GetNodeName(i);
+        pNode->m_pOwner = pModelItem;
         m_bones.PushBack(pNode);
         m_pRagdoll->AddNode(pNode);
     }

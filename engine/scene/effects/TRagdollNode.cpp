@@ -2,11 +2,13 @@
 #include "engine/scene/effects/TRagdollNode.h"
 
 #include "engine/render/model/IRenderModelSkeletal.h"
+#include "engine/scene/nodes/INode.h"
 
 namespace engine::utils {
 
-void TRagdollNode::Refresh() {
-    if (m_pSkeleton == nullptr) return;
+void TRagdollNode::Refresh(const engine::scene::sceneNodes::INode* pParent) {
+    if (m_pSkeleton == nullptr || pParent == nullptr) return;
+    if (pParent != m_pOwner && pParent->GetParent() != m_pOwner) return;
     base::math::CMatrix4x4 world;
     if (m_pSkeleton->GetNodeMatrix(m_bone, world)) m_worldMatrix = world;
 }

@@ -203,16 +203,18 @@ public:
 // bone the skeleton does not know keeps the node's last matrix.
 TEST(SceneEffectRagdollTest, BoneNodesFollowTheirBoneEveryUpdate) {
     CArmModel arm;
+    CSceneDummy body;
     engine::utils::TRagdollNode nodes[2];
-    nodes[0].m_pSkeleton = &arm;
+    for (engine::utils::TRagdollNode& node : nodes) {
+        node.m_pSkeleton = &arm;
+        node.m_pOwner = &body;
+    }
     nodes[0].m_bone = base::global::CStrId("Arm");
-    nodes[1].m_pSkeleton = &arm;
     nodes[1].m_bone = base::global::CStrId("Tail");
     nodes[1].m_worldMatrix.SetTranslation(0.0f, 0.0f, 5.0f);
 
     auto* pRagdoll = Make<CFakeRagdoll>();
     CSceneEffectRagdoll effect(pRagdoll);
-    CSceneDummy body;
     ASSERT_TRUE(engine::items::AttachSceneNode(&effect, &body));
     effect.AddNode(&nodes[0]);
     effect.AddNode(&nodes[1]);
@@ -225,6 +227,34 @@ TEST(SceneEffectRagdollTest, BoneNodesFollowTheirBoneEveryUpdate) {
         EXPECT_EQ(pRagdoll->m_emitters[0].GetTranslation(), at);
         EXPECT_EQ(pRagdoll->m_emitters[1].GetTranslation(), CVector3D(0.0f, 0.0f, 5.0f));
     }
+    effect.ClearNodes();
+}
+
+// Bound under a child of the skeleton's owner (an attach transform) the bone
+// is read; once that child leaves the owner (the owner may be gone) the node
+// keeps its last matrix.
+TEST(SceneEffectRagdollTest, BoneNodesUnderALeftOwnerKeepTheirLastMatrix) {
+    CArmModel arm;
+    CSceneDummy body, tip;
+    ASSERT_TRUE(engine::items::AttachSceneNode(&tip, &body));
+    engine::utils::TRagdollNode node;
+    node.m_pSkeleton = &arm;
+    node.m_bone = base::global::CStrId("Arm");
+    node.m_pOwner = &body;
+    auto* pRagdoll = Make<CFakeRagdoll>();
+    CSceneEffectRagdoll effect(pRagdoll);
+    ASSERT_TRUE(engine::items::AttachSceneNode(&effect, &tip));
+    effect.AddNode(&node);
+    arm.m_at = CVector3D(0.0f, 2.0f, 0.0f);
+    effect.Update(0.02f);
+    ASSERT_EQ(pRagdoll->m_emitters.size(), 1u);
+    EXPECT_EQ(pRagdoll->m_emitters[0].GetTranslation(), CVector3D(0.0f, 2.0f, 0.0f));
+
+    engine::items::DetachSceneNode(&tip);
+    arm.m_at = CVector3D(0.0f, 7.0f, 0.0f);
+    effect.Update(0.02f);
+    ASSERT_EQ(effect.GetNodeCount(), 1);
+    EXPECT_EQ(pRagdoll->m_emitters[0].GetTranslation(), CVector3D(0.0f, 2.0f, 0.0f));
     effect.ClearNodes();
 }
 
