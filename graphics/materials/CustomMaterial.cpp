@@ -1,13 +1,46 @@
 // The custom-material overlay over a set of models.
 #include "graphics/materials/CustomMaterial.h"
 
+#include <cstring>
+
 #include "graphics/materials/Material.h"
 
 namespace qvapi {
 
+namespace {
+
+// Parameter block of constant colour 0 (the definition's block at 88).
+constexpr uint32_t kConstantColourBlock = 2;
+
+}  // namespace
+
 CCustomMaterial::CCustomMaterial() : m_models(10, 10) {}
 
 CCustomMaterial::~CCustomMaterial() = default;
+
+void CCustomMaterial::SetMaterial(CMaterial* pMaterial) {
+    if (pMaterial != m_pMaterial) RestoreMaterial();
+    m_pMaterial = pMaterial;
+}
+
+bool CCustomMaterial::UseRecord() {
+    if (m_pMaterial == nullptr || m_bRecordInUse != 0) return false;
+    if (!m_pMaterial->IsParameterBlockFromDefinition(kConstantColourBlock)) return false;
+    std::memcpy(m_afRecord, m_pMaterial->GetParameterBlock(kConstantColourBlock), sizeof(m_afRecord));
+    m_pMaterial->SetParameterBlock(kConstantColourBlock, reinterpret_cast<const uint8_t*>(m_afRecord));
+    m_bRecordInUse = 1;
+    return true;
+}
+
+void CCustomMaterial::RestoreMaterial() {
+    if (m_bRecordInUse == 0) return;
+    m_bRecordInUse = 0;
+    // A colour set on the material since the switch stays.
+    if (m_pMaterial != nullptr &&
+        m_pMaterial->GetParameterBlock(kConstantColourBlock) == reinterpret_cast<const uint8_t*>(m_afRecord)) {
+        m_pMaterial->SetParameterBlock(kConstantColourBlock, nullptr);
+    }
+}
 
 bool CCustomMaterial::OverlayActive() const { return m_pMaterial != nullptr && m_pMaterial->GetByte179() != 0; }
 

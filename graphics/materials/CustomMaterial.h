@@ -1,6 +1,8 @@
 // CCustomMaterial: one extra material laid over a set of models by the
 // custom-material render effect. Models are held weakly: a destroyed model
-// drops out of the set.
+// drops out of the set. The own material can be switched onto a record of
+// four floats (its constant colour 0, copied at the switch) whose last float
+// is the value the render effect sets.
 #pragma once
 
 #include <cstdint>
@@ -26,13 +28,22 @@ public:
     // Under the same condition gives the model's materials their byte 179 and
     // word 188 back from their definitions; then uncovers the model.
     void RemoveModel(const IMaterialModel* pModel);
-    // The value the render effect sets and reads.
-    void SetValue(float fValue) { m_fValue = fValue; }
-    float GetValue() const { return m_fValue; }
+    // The value the render effect sets and reads: the record's fourth float.
+    void SetValue(float fValue) { m_afRecord[3] = fValue; }
+    float GetValue() const { return m_afRecord[3]; }
 
-    // The own material (set by the render effect; not owned).
-    void SetMaterial(CMaterial* pMaterial) { m_pMaterial = pMaterial; }
+    // The own material (set by the render effect; not owned). A material
+    // switched onto the record gets its own colour back first.
+    void SetMaterial(CMaterial* pMaterial);
     CMaterial* GetMaterial() const { return m_pMaterial; }
+    // When the own material still draws with its definition's constant colour
+    // 0, copies those four floats into the record and points the material at
+    // the record; false (nothing changed) otherwise.
+    bool UseRecord();
+    // Points a switched material back at its own constant colour 0.
+    void RestoreMaterial();
+    const float* GetRecord() const { return m_afRecord; }
+    bool IsRecordInUse() const { return m_bRecordInUse != 0; }
     // Covered models still alive, in order; destroyed ones are dropped first.
     uint32_t GetModelCount();
     const IMaterialModel* GetModel(uint32_t uIndex);
@@ -43,7 +54,8 @@ private:
 
     CMaterial* m_pMaterial = nullptr;
     base::global::CRntVector<base::global::CWeakPtr<const IMaterialModel>> m_models;
-    float m_fValue = 0.0f;
+    float m_afRecord[4] = {};
+    uint8_t m_bRecordInUse = 0;
 };
 
 }  // namespace qvapi

@@ -53,7 +53,10 @@ void CRagdollEffect::TakeBones(ISceneItem* pModelItem) {
     for (int i = 0; i < pSkeleton->GetNodeCount(); ++i) {
         auto* pNode = base::mem::New<TRagdollNode>(base::mem::E_ALLOC_GRX);
         if (pNode == nullptr) break;
-        pSkeleton->GetNodeMatrix(pSkeleton->GetNodeName(i), pNode->m_worldMatrix);
+        // The node follows its bone from now on.
+        pNode->m_pSkeleton = pSkeleton;
+        pNode->m_bone = pSkeleton->GetNodeName(i);
+        pNode->m_pOwner = pModelItem;
         m_bones.PushBack(pNode);
         m_pRagdoll->AddNode(pNode);
     }

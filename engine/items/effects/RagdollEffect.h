@@ -1,6 +1,6 @@
 // CRagdollEffect: the handle of a ragdoll effect. Attached to a skeletal
 // model (or to an attach transform on one), it drives one emitter per bone of
-// the model's skeleton, with the bone's world matrix at the time of the attach.
+// the model's skeleton, moved with the bone's world matrix at every update.
 #pragma once
 
 #include "base/global/RntVector.h"

@@ -39,6 +39,7 @@ qvapi::item::IGfxItem* CRenderEffectCustomMaterial::GetGfxItem() { return m_pMod
 void CRenderEffectCustomMaterial::Refresh() {}
 
 void CRenderEffectCustomMaterial::ReleaseGfxItem() {
+    // The source mesh gets its own colour back before the model is handed on.
     m_customMaterial.SetMaterial(nullptr);
     if (m_pModel == nullptr) return;
     qvapi::item::CGfxItemManager::GetInstance()->Destroy(m_pModel);
@@ -56,7 +57,10 @@ void CRenderEffectCustomMaterial::LoadResource(base::res::CRes* pResource) {
     m_pModel = CreateModelGfxItem(pResource);
     if (m_pModel == nullptr || m_pModel->GetDrawEntryCount() == 0) return;
     const qvapi::geom::TDrawEntry* pEntry = m_pModel->GetDrawEntry(0);
-    if (pEntry != nullptr) m_customMaterial.SetMaterial(pEntry->pMaterial);
+    if (pEntry == nullptr) return;
+    m_customMaterial.SetMaterial(pEntry->pMaterial);
+    // The source mesh draws with the record from now on.
+    m_customMaterial.UseRecord();
 }
 
 bool CRenderEffectCustomMaterial::ReceivesShadows() {

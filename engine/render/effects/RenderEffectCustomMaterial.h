@@ -1,5 +1,7 @@
 // CRenderEffectCustomMaterial: owns a model whose first draw entry's material
-// becomes a custom material laid over the models added to it. While that
+// becomes a custom material laid over the models added to it; that material
+// draws with the custom material's record (its colour, the value as alpha)
+// until the model is released. While that
 // material is blended, covered models draw unblended in render group 2 and get
 // their own settings back when removed. The render lists reach the custom
 // material under "CCustomMaterial". Registers "CRenderEffectCustomMaterial".
@@ -28,12 +30,13 @@ public:
     qvapi::item::IGfxItem* GetGfxItem() override;
     // Nothing to recompute.
     void Refresh() override;
-    // Forgets the source material and hands the model to the gfx item manager.
+    // Gives the source material its own colour back, forgets it and hands the
+    // model to the gfx item manager.
     void ReleaseGfxItem() override;
     // Updates the model for dt.
     void Update(float dt) override;
     // A new model from the resource; its first draw entry's material becomes
-    // the custom material. Null does nothing.
+    // the custom material and is switched onto the record. Null does nothing.
     void LoadResource(base::res::CRes* pResource) override;
     // The source material's blend flag (false without one).
     bool ReceivesShadows() override;

@@ -75,6 +75,15 @@ public:
     virtual bool IsStaticModel() = 0;
     // Stored and written to the gfx model's flag.
     virtual void SetMeshCulling(bool bCulling) = 0;
+    // The first and second render flags and the leaf flag (the scene side's:
+    // a model without child nodes); stored for the draw side, which does not
+    // read them yet.
+    virtual void SetRenderFlag1(bool bFlag) = 0;
+    virtual bool GetRenderFlag1() = 0;
+    virtual void SetRenderFlag2(bool bFlag) = 0;
+    virtual bool GetRenderFlag2() = 0;
+    virtual void SetLeaf(bool bLeaf) = 0;
+    virtual bool IsLeaf() = 0;
 };
 
 }  // namespace engine::render

@@ -102,6 +102,12 @@ public:
     void SetStaticModel(bool bStatic) override;
     bool IsStaticModel() override { return m_bStaticModel; }
     void SetMeshCulling(bool bCulling) override;
+    void SetRenderFlag1(bool bFlag) override { m_bRenderFlag1 = bFlag; }
+    bool GetRenderFlag1() override { return m_bRenderFlag1; }
+    void SetRenderFlag2(bool bFlag) override { m_bRenderFlag2 = bFlag; }
+    bool GetRenderFlag2() override { return m_bRenderFlag2; }
+    void SetLeaf(bool bLeaf) override { m_bLeaf = bLeaf; }
+    bool IsLeaf() override { return m_bLeaf; }
 
     // IRenderModelSkeletal.
     int GetNodeCount() override;
@@ -186,6 +192,9 @@ private:
     bool m_bDrawable = true;
     base::global::CRntHash<TAttachPoint*> m_attachPoints;
     bool m_bStaticModel = false;
+    bool m_bRenderFlag1 = false;
+    bool m_bRenderFlag2 = false;
+    bool m_bLeaf = false;
     anim::CAnimTree<qvapi::anim::CSkeletalAnimPose> m_tree;
     qvapi::anim::CSkeletalAnimPose m_pose;
     qvapi::anim::CSkeletalAnimPose m_overridePose;

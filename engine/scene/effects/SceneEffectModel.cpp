@@ -57,6 +57,8 @@ void CSceneEffectModel::OnResourceSet() {
         WriteRecordSphere();
     }
     m_fAlpha = ReadColour().a;
+    m_pModel->SetRenderFlag1(false);
+    m_pModel->SetRenderFlag2(false);
 }
 
 void CSceneEffectModel::SetAlpha(float fAlpha) {
@@ -83,6 +85,7 @@ void CSceneEffectModel::OnTransformUpdated(float fTime) {
     m_pModel->SetPositionAndRotation(p, GetWorldRotation(r));
     m_sphere.SetCenter(p);
     WriteRecordSphere();
+    m_pModel->SetLeaf(false);
     m_pModel->Update(ScaleTime(fTime));
 }
 

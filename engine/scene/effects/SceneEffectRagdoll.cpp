@@ -26,6 +26,7 @@ void CSceneEffectRagdoll::AddNode(TRagdollNode* pNode) {
         engine::render::SRagdollBody body;
         body.iShape = pNode->m_iShape;
         body.fPercentage = pNode->m_fPercentage;
+        pNode->Refresh(GetParent());
         body.matrix = pNode->m_worldMatrix;
         m_pRagdoll->AddBodyEmitter(body);
     }
@@ -43,6 +44,7 @@ void CSceneEffectRagdoll::OnTransformUpdated(float fTime) {
         ClearNodes();
     } else if (IsVisible() && IsRenderable() && m_pRagdoll != nullptr) {
         for (uint32_t i = 0; i < m_nodes.GetCount(); ++i) {
+            m_nodes[i]->Refresh(m_pBoundParent);
             const base::math::CMatrix4x4 matrix = m_nodes[i]->m_worldMatrix;
             m_pRagdoll->SetEmitterMatrix(i, matrix);
         }

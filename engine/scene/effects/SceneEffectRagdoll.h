@@ -31,6 +31,10 @@ public:
     void OnTransformUpdated(float fTime) override;
 
     int GetNodeCount() const { return static_cast<int>(m_nodes.GetCount()); }
+    // Node i, or null past the end.
+    engine::utils::TRagdollNode* GetNode(int i) const {
+        return i >= 0 && i < GetNodeCount() ? m_nodes[static_cast<uint32_t>(i)] : nullptr;
+    }
     engine::scene::sceneNodes::INode* GetBoundParent() const { return m_pBoundParent; }
     engine::render::CRenderEffectRagdoll* GetRenderRagdoll() const { return m_pRagdoll; }
 

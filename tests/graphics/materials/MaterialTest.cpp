@@ -247,3 +247,54 @@ TEST(CustomMaterialTest, DestroyedModelsAreNotKept) {
 }
 
 }  // namespace
+
+namespace {
+
+const float* ColourBlock(const CMaterial& material) {
+    return reinterpret_cast<const float*>(material.GetParameterBlock(2));
+}
+
+}  // namespace
+
+// The own material switched onto the record draws the definition's colour 0
+// with the value as its alpha, and gets its own colour back on restore, on a
+// new own material and not a second time.
+TEST(CustomMaterialTest, TheRecordTakesTheColourAndTheValueUntilRestored) {
+    SMaterialOf own(0), next(0);
+    const float afColour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    for (SMaterialOf* p : {&own, &next}) {
+        for (uint32_t i = 0; i < 4; ++i) p->image.DefFloat(L::kParams[2] + 4 * i, afColour[i]);
+    }
+    CCustomMaterial custom;
+    EXPECT_FALSE(custom.UseRecord()) << "no own material";
+    custom.SetMaterial(own.material.get());
+    ASSERT_TRUE(custom.UseRecord());
+    EXPECT_TRUE(custom.IsRecordInUse());
+    EXPECT_EQ(ColourBlock(*own.material), custom.GetRecord());
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(custom.GetRecord()[i], afColour[i]) << i;
+    custom.SetValue(0.4f);
+    EXPECT_FLOAT_EQ(ColourBlock(*own.material)[3], 0.4f);
+    EXPECT_FALSE(custom.UseRecord()) << "already switched";
+
+    // A new own material: the old one draws its own colour again.
+    custom.SetMaterial(next.material.get());
+    EXPECT_TRUE(own.material->IsParameterBlockFromDefinition(2));
+    EXPECT_FALSE(custom.IsRecordInUse());
+    ASSERT_TRUE(custom.UseRecord());
+    custom.RestoreMaterial();
+    EXPECT_TRUE(next.material->IsParameterBlockFromDefinition(2));
+    custom.RestoreMaterial();
+    EXPECT_TRUE(next.material->IsParameterBlockFromDefinition(2));
+
+    // A material already drawing another colour is not switched, and a colour
+    // set after the switch is left in place by the restore.
+    const float afOther[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    next.material->SetParameterBlock(2, reinterpret_cast<const uint8_t*>(afOther));
+    EXPECT_FALSE(custom.UseRecord());
+    EXPECT_EQ(ColourBlock(*next.material), afOther);
+    next.material->SetParameterBlock(2, nullptr);
+    ASSERT_TRUE(custom.UseRecord());
+    next.material->SetParameterBlock(2, reinterpret_cast<const uint8_t*>(afOther));
+    custom.SetMaterial(nullptr);
+    EXPECT_EQ(ColourBlock(*next.material), afOther);
+}

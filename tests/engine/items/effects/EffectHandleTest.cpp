@@ -192,12 +192,13 @@ public:
     const base::global::CStrId& GetNodeName(int i) override { return m_names[i]; }
     bool GetNodeMatrix(const base::global::CStrId& node, CMatrix4x4& world) override {
         for (int i = 0; i < 3; ++i) {
-            if (m_names[i] == node) world.SetTranslation(static_cast<float>(i), 0.0f, 0.0f);
+            if (m_names[i] == node) world.SetTranslation(static_cast<float>(i), m_fLift, 0.0f);
         }
         return true;
     }
     base::global::CStrId m_names[3] = {base::global::CStrId("Hip"), base::global::CStrId("Arm"),
                                        base::global::CStrId("Head")};
+    float m_fLift = 0.0f;
 };
 
 class CModelNode : public engine::scene::sceneItems::CSceneDummy {
@@ -229,6 +230,14 @@ TEST_F(EffectHandleTest, RagdollAttachedToAModelTakesItsBones) {
     // Attaching again to the same parent is refused and changes nothing.
     EXPECT_FALSE(pEffect->AttachTo(pModel));
     EXPECT_EQ(pEffect->GetRagdollEffect()->GetNodeCount(), 3);
+    // The nodes follow the bones at every update.
+    dynamic_cast<CModelNode*>(pModel->GetSceneNode())->m_model.m_fLift = 2.0f;
+    pEffect->GetSceneNode()->Update(0.02f);
+    ASSERT_EQ(pEffect->GetRagdollEffect()->GetNodeCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pEffect->GetRagdollEffect()->GetNode(i)->m_worldMatrix.GetTranslation(),
+                  CVector3D(static_cast<float>(i), 2.0f, 0.0f)) << i;
+    }
 
     // Any other parent is a plain attach: the bones are dropped at the next update.
     CLightEffect* pOther = Keep(m_pEngine->CreateLightEffect(nullptr));

@@ -70,8 +70,12 @@ TEST_F(CustomMaterialEffectTest, LoadTakesTheFirstDrawEntrysMaterial) {
     Source()->SetByte179(0);
     EXPECT_FALSE(effect.ReceivesShadows());
 
+    // The source draws with the record from the load on; the value is its alpha.
+    EXPECT_TRUE(effect.GetCustomMaterial().IsRecordInUse());
+    EXPECT_EQ(Source()->GetParameterBlock(2), reinterpret_cast<const uint8_t*>(effect.GetCustomMaterial().GetRecord()));
     effect.SetValue(0.75f);
     EXPECT_EQ(effect.GetValue(), 0.75f);
+    EXPECT_EQ(reinterpret_cast<const float*>(Source()->GetParameterBlock(2))[3], 0.75f);
     effect.Update(0.1f);
 }
 
@@ -111,6 +115,7 @@ TEST_F(CustomMaterialEffectTest, BlendedSourceMakesCoveredModelsUnblendedInGroup
 
 TEST_F(CustomMaterialEffectTest, ItemsWithoutAModelAreIgnoredAndReleaseForgetsTheSource) {
     Source()->SetByte179(1);
+    CMaterial* pSource = Source();
     engine::render::CRenderEffectLightning other;
     m_pEffect->AddModel(&other);
     m_pEffect->AddModel(nullptr);
@@ -120,6 +125,10 @@ TEST_F(CustomMaterialEffectTest, ItemsWithoutAModelAreIgnoredAndReleaseForgetsTh
     EXPECT_EQ(m_pEffect->GetGfxItem(), nullptr);
     EXPECT_EQ(Source(), nullptr);
     EXPECT_FALSE(m_pEffect->ReceivesShadows());
+    // The model waits for the manager's flush: its material no longer points
+    // into the effect.
+    EXPECT_TRUE(pSource->IsParameterBlockFromDefinition(2));
+    EXPECT_FALSE(m_pEffect->GetCustomMaterial().IsRecordInUse());
     // Without a source covering only changes the list.
     HeroMaterial()->SetWord188(7);
     m_pEffect->AddModel(m_pHero);

@@ -3,6 +3,7 @@
 // custom-material effect tinting the model it covers until it lets it go.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,14 +56,21 @@ bone Root - 0 0
 )";
 }
 
-// The model file of the square, drawn in the opaque pass.
-std::vector<uint8_t> SquareFile(const char* szMaterial, const char* szColour) {
+// The model file of the square, drawn in the opaque pass; a blended square
+// mixes its colour over what is drawn by its alpha.
+std::vector<uint8_t> SquareFile(const char* szMaterial, const char* szColour, bool bBlended = false) {
     tools::render::SModelSource model;
     std::string error;
     EXPECT_TRUE(tools::render::ParseModelSource(SquareSource(szMaterial, szColour), model, error)) << error;
     for (tools::render::SMaterialSource& material : model.materials) {
         material.uFlags = 1;
         material.auWords8[1] = 4;
+        if (bBlended) {
+            // Add, source alpha, inverse source alpha (words in block D).
+            const uint32_t auBlend[3] = {0, 6, 7};
+            material.uWord200 = 1;
+            std::memcpy(material.aafBlocksDe[0], auBlend, sizeof(auBlend));
+        }
     }
     for (tools::render::SModelDrawSource& entry : model.draws) entry.uByte = 1;
     std::vector<uint8_t> bytes;
@@ -145,9 +153,10 @@ TEST_F(SceneImageTest, AModelAndASpriteMatchTheirGolden) {
 }
 
 // A custom-material effect painting green draws the covered square in its
-// colour; once removed the square shows its own red again.
+// colour, mixed by its value; once removed the square shows its own
+// red again.
 TEST_F(SceneImageTest, ACustomMaterialTintsTheModelItCoversUntilRemoved) {
-    m_glow.emplace(SquareFile("Glow", "0 1 0 1"), "RoomA/glow.bcmdl");
+    m_glow.emplace(SquareFile("Glow", "0 1 0 1", true), "RoomA/glow.bcmdl");
     auto* pEffect = base::mem::New<CRenderEffectCustomMaterial>(base::mem::E_ALLOC_GRX);
     pEffect->LoadResource(m_glow->Get());
     ASSERT_NE(pEffect->GetModel(), nullptr);
@@ -159,10 +168,15 @@ TEST_F(SceneImageTest, ACustomMaterialTintsTheModelItCoversUntilRemoved) {
     ASSERT_EQ(plain.rgba.size(), size_t{kWidth} * kHeight * 4);
     pEffect->AddModel(&m_model);
     const test::image::SImage tinted = Draw(items);
+    // The glow draws through the effect's record: its value is the alpha it
+    // mixes with.
+    pEffect->SetValue(0.5f);
+    const test::image::SImage faded = Draw(items);
     pEffect->RemoveModel(&m_model);
     const test::image::SImage restored = Draw(items);
     ASSERT_EQ(tinted.rgba.size(), plain.rgba.size());
     ASSERT_EQ(restored.rgba.size(), plain.rgba.size());
+    ASSERT_EQ(faded.rgba.size(), plain.rgba.size());
 
     const uint8_t* pPlain = Pixel(plain, 16, kHeight / 2);
     EXPECT_EQ(pPlain[0], 255);
@@ -174,6 +188,8 @@ TEST_F(SceneImageTest, ACustomMaterialTintsTheModelItCoversUntilRemoved) {
         uSquare += bSquare ? 1 : 0;
         EXPECT_EQ(tinted.rgba[i], 0) << "pixel " << i / 4;
         EXPECT_EQ(tinted.rgba[i + 1], bSquare ? 255 : 0) << "pixel " << i / 4;
+        EXPECT_NEAR(faded.rgba[i], bSquare ? 128 : 0, 1) << "pixel " << i / 4;
+        EXPECT_NEAR(faded.rgba[i + 1], bSquare ? 128 : 0, 1) << "pixel " << i / 4;
     }
     EXPECT_GT(uSquare, 50u);
     const test::image::SCompareResult result = test::image::CompareImages(plain, restored, 0);

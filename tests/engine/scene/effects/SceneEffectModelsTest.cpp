@@ -5,9 +5,11 @@
 #include <string>
 
 #include "EffectFakes.h"
+#include "base/global/StrId.h"
 #include "base/mem/Memory.h"
 #include "engine/items/ItemPlacement.h"
 #include "engine/render/effects/RenderEffectLightning.h"
+#include "engine/render/model/RenderModel.h"
 #include "engine/scene/effects/SceneDummy.h"
 #include "engine/scene/effects/SceneEffectCurveModels.h"
 #include "engine/scene/effects/SceneEffectCustomMaterial.h"
@@ -61,14 +63,21 @@ TEST(SceneEffectModelTest, LifeAndAlphaComeFromTheModel) {
     auto* pPlain = Make<CFakeModel>();
     CSceneEffectModel plain(pPlain);
     plain.SetLife(7.0f);
+    pPlain->SetRenderFlag1(true);
+    pPlain->SetRenderFlag2(true);
     plain.SetResource(nullptr);
     EXPECT_FLOAT_EQ(plain.GetLife(), 7.0f);
+    // The resource switches both render flags off.
+    EXPECT_FALSE(pPlain->GetRenderFlag1());
+    EXPECT_FALSE(pPlain->GetRenderFlag2());
 
     // The model follows the item and animates in scaled time when asked.
     CSceneEffect::SetTimeScaleSource([] { return 0.5f; });
     plain.SetPosition(CVector3D(1.0f, 2.0f, 3.0f));
+    pPlain->SetLeaf(true);
     plain.Update(0.2f);
     EXPECT_EQ(pPlain->GetPosition(), CVector3D(1.0f, 2.0f, 3.0f));
+    EXPECT_FALSE(pPlain->IsLeaf()) << "a shown model effect is never a leaf";
     EXPECT_NEAR(pPlain->m_fUpdated, 0.1f, 1e-6f);
     plain.SetFollowTimeScale(false);
     plain.Update(0.2f);
@@ -176,6 +185,77 @@ TEST(SceneEffectRagdollTest, NodesFollowTheBoundParentOnly) {
     EXPECT_EQ(effect.GetNodeCount(), 0);
     EXPECT_EQ(effect.GetBoundParent(), nullptr);
     EXPECT_TRUE(pRagdoll->m_emitters.empty());
+}
+
+// A render model with one bone, "Arm", placed at a translation the test moves.
+class CArmModel : public engine::render::CRenderModel {
+public:
+    bool GetNodeMatrix(const base::global::CStrId& node, CMatrix4x4& world) override {
+        if (node != base::global::CStrId("Arm")) return false;
+        world = CMatrix4x4();
+        world.SetTranslation(m_at.x, m_at.y, m_at.z);
+        return true;
+    }
+    CVector3D m_at{1.0f, 0.0f, 0.0f};
+};
+
+// Nodes that follow a bone read it at the add and again at every update; a
+// bone the skeleton does not know keeps the node's last matrix.
+TEST(SceneEffectRagdollTest, BoneNodesFollowTheirBoneEveryUpdate) {
+    CArmModel arm;
+    CSceneDummy body;
+    engine::utils::TRagdollNode nodes[2];
+    for (engine::utils::TRagdollNode& node : nodes) {
+        node.m_pSkeleton = &arm;
+        node.m_pOwner = &body;
+    }
+    nodes[0].m_bone = base::global::CStrId("Arm");
+    nodes[1].m_bone = base::global::CStrId("Tail");
+    nodes[1].m_worldMatrix.SetTranslation(0.0f, 0.0f, 5.0f);
+
+    auto* pRagdoll = Make<CFakeRagdoll>();
+    CSceneEffectRagdoll effect(pRagdoll);
+    ASSERT_TRUE(engine::items::AttachSceneNode(&effect, &body));
+    effect.AddNode(&nodes[0]);
+    effect.AddNode(&nodes[1]);
+    ASSERT_EQ(pRagdoll->m_emitters.size(), 2u);
+    EXPECT_EQ(pRagdoll->m_emitters[0].GetTranslation(), CVector3D(1.0f, 0.0f, 0.0f));
+    for (const CVector3D& at : {CVector3D(2.0f, 3.0f, 0.0f), CVector3D(-1.0f, 0.5f, 4.0f)}) {
+        arm.m_at = at;
+        effect.Update(0.02f);
+        ASSERT_EQ(pRagdoll->m_emitters.size(), 2u);
+        EXPECT_EQ(pRagdoll->m_emitters[0].GetTranslation(), at);
+        EXPECT_EQ(pRagdoll->m_emitters[1].GetTranslation(), CVector3D(0.0f, 0.0f, 5.0f));
+    }
+    effect.ClearNodes();
+}
+
+// Bound under a child of the skeleton's owner (an attach transform) the bone
+// is read; once that child leaves the owner (the owner may be gone) the node
+// keeps its last matrix.
+TEST(SceneEffectRagdollTest, BoneNodesUnderALeftOwnerKeepTheirLastMatrix) {
+    CArmModel arm;
+    CSceneDummy body, tip;
+    ASSERT_TRUE(engine::items::AttachSceneNode(&tip, &body));
+    engine::utils::TRagdollNode node;
+    node.m_pSkeleton = &arm;
+    node.m_bone = base::global::CStrId("Arm");
+    node.m_pOwner = &body;
+    auto* pRagdoll = Make<CFakeRagdoll>();
+    CSceneEffectRagdoll effect(pRagdoll);
+    ASSERT_TRUE(engine::items::AttachSceneNode(&effect, &tip));
+    effect.AddNode(&node);
+    arm.m_at = CVector3D(0.0f, 2.0f, 0.0f);
+    effect.Update(0.02f);
+    ASSERT_EQ(pRagdoll->m_emitters.size(), 1u);
+    EXPECT_EQ(pRagdoll->m_emitters[0].GetTranslation(), CVector3D(0.0f, 2.0f, 0.0f));
+
+    engine::items::DetachSceneNode(&tip);
+    arm.m_at = CVector3D(0.0f, 7.0f, 0.0f);
+    effect.Update(0.02f);
+    ASSERT_EQ(effect.GetNodeCount(), 1);
+    EXPECT_EQ(pRagdoll->m_emitters[0].GetTranslation(), CVector3D(0.0f, 2.0f, 0.0f));
+    effect.ClearNodes();
 }
 
 TEST(SceneEffectCurveModelsTest, NodeMatricesAndResetOnHide) {
