@@ -30,6 +30,8 @@ CEntity* PlayerForStats() {
 CGameManager::CGameManager()
     : m_Entities(37, true), m_ItemEntities(37, true) {
     IEntityRegistry::Install(this);
+    // The slow-motion ramp idles at the time scale until a slow motion starts.
+    m_TimeScaleBlend.Start(m_fTimeScale, m_fTimeScale, 0.0f, "");
 }
 
 CGameManager::~CGameManager() {
