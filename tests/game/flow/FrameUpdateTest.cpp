@@ -390,3 +390,29 @@ TEST_F(FrameUpdateTest, PadObserverRegistersOnceAndLeaves) {
     EXPECT_TRUE(registry.observers.empty());
     SetPadObserverRegistry(nullptr);
 }
+
+TEST_F(FrameUpdateTest, PausedFrameMovesOnlyTheFreeCameraAndOneFrameStepsWithoutIt) {
+    CEntity* pPlayer = Filed("Hero");
+    AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
+    CEntity* pCamera = Filed("RoomCamera");
+    AddTestComponent<CTestCameraComponent>(pCamera, "CAMERA");
+    Logged("Bat");
+    CTestMode* pMode = AddTestMode(m_pManager, "INGAME");
+    m_pManager->RequestGameMode(CRntString("INGAME"));
+    m_pManager->SwitchGameMode();
+    pMode->m_bPaused = true;
+
+    static bool s_bFree = false;
+    g_GameFlowSeams.IsFreeCameraActive = [](CEntity*) { return s_bFree; };
+    CRecordingComponent::s_Calls.clear();
+    m_pManager->Update(0.25f);
+    EXPECT_TRUE(Updates().empty());
+    s_bFree = true;
+    m_pManager->Update(0.25f);
+    EXPECT_EQ(Updates(), (Calls{"Update:RoomCamera:0.25"}));
+
+    // One frame of the paused world: the entities at 1/60 s, the camera left to its controller.
+    CRecordingComponent::s_Calls.clear();
+    m_pManager->StepEntitiesOneFrame();
+    EXPECT_EQ(Updates(), (Calls{"Update:Hero:0.0166667", "Update:Bat:0.0166667"}));
+}
