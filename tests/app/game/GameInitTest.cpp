@@ -22,6 +22,7 @@
 #include "app/scoreboards/ScoreboardManager.h"
 #include "app/presence/RichPresenceManager.h"
 #include "app/signin/SignInManager.h"
+#include "app/input/observers/PadObserverManager.h"
 #include "app/system/SGameFlowServiceSeams.h"
 #include "app/sound/SoundManager.h"
 #include "app/window/FrameTimer.h"
@@ -46,6 +47,7 @@
 #include "game/core/sound/ISoundService.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/script/LuaLibraryManager.h"
+#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/script/blackboard/BlackboardScriptAccess.h"
 #include "game/core/types/TypeRegistry.h"
@@ -202,6 +204,23 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     // No system script in this folder: none is imported, and that is no error.
     EXPECT_EQ(CLuaLibraryManager::GetInstance()->GetLibraryCount(), 0);
     EXPECT_FALSE(IsQuitRequested());
+    // Its pad observer is registered, the first mode is requested, and the
+    // shell's seams answer from the game manager.
+    ASSERT_NE(CPadObserverManager::GetInstancePtr(), nullptr);
+    EXPECT_TRUE(CPadObserverManager::GetInstancePtr()->GetObservers().Contains(&pGame->GetPadObserver()));
+    EXPECT_TRUE(pGame->IsGameModeChangePending());
+    EXPECT_EQ(pGame->GetRequestedGameMode(), base::global::CRntString("INTROLOGOS"));
+    ASSERT_NE(g_GameFlowServiceSeams.GetGameMode, nullptr);
+    EXPECT_TRUE(g_GameFlowServiceSeams.GetGameMode("signout"));
+    EXPECT_FALSE(g_GameFlowServiceSeams.GetGameMode("INTROLOGOS"));
+    ASSERT_NE(g_GameFlowServiceSeams.GetDifficulty, nullptr);
+    pGame->GetProfileBlackboard().SetInt(base::global::CRntString("SETTINGS"), base::global::CRntString("Difficulty"), 3);
+    EXPECT_EQ(g_GameFlowServiceSeams.GetDifficulty(), 2);
+    g_GameFlowServiceSeams.SetTotalPlayTime(12.5f);
+    EXPECT_FLOAT_EQ(g_GameFlowServiceSeams.GetTotalPlayTime(), 12.5f);
+    g_GameFlowServiceSeams.RequestGameMode("MAINMENU");
+    EXPECT_EQ(pGame->GetRequestedGameMode(), base::global::CRntString("MAINMENU"));
+    EXPECT_STREQ(g_GameFlowServiceSeams.GetGameModeName(), "");
 
     // Sound and music: the managers exist and answer the code below them; the
     // sound system runs without a stream pack.
@@ -335,6 +354,9 @@ TEST_F(GameInitTest, ShutDownLeavesNothingBehind) {
     EXPECT_EQ(CMusicManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(CRichPresenceManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(g_GameFlowServiceSeams.SetPresenceIdle, nullptr);
+    EXPECT_EQ(g_GameFlowServiceSeams.GetGameMode, nullptr);
+    EXPECT_EQ(g_GameFlowServiceSeams.GetDifficulty, nullptr);
+    EXPECT_EQ(g_GameQuerySeams.IsBossRushActive, nullptr);
     EXPECT_EQ(base::stats::CStatsRegistry::GetInstancePtr(), nullptr);
     EXPECT_EQ(CScoreboardManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(CBossRush::GetInstancePtr(), nullptr);
