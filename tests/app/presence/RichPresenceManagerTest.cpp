@@ -399,7 +399,7 @@ TEST_F(RichPresence, InTheMainMenuOnlyModeAndKindCount) {
     EXPECT_FLOAT_EQ(m_pPresence->GetWait(), 15.0f);
 
     // Another player, level, map and completion: still the same presence.
-    CEntity other(CRntString("Varen"));
+    CEntity other(CRntString("Stranger"));
     g_game.pPlayer = &other;
     g_game.iLevelIndex = 8;
     m_pPresence->SetScenario("s050_hall");

@@ -168,7 +168,7 @@ TEST_F(FlowTest, EntitiesQueuedWhileThePassDeletesAreDeletedInTheSamePass) {
 }
 
 TEST_F(FlowTest, DestroyAllKeepsThePlayerFindableAndEmptiesTheRest) {
-    CEntity* pPlayer = Filed("Ilvaro");
+    CEntity* pPlayer = Filed("Hero");
     AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
     CEntity* pEnemy = Filed("Ghoul");
     // A chain of deletions: the enemy's death destroys an entity deleted before or after it.
@@ -182,13 +182,13 @@ TEST_F(FlowTest, DestroyAllKeepsThePlayerFindableAndEmptiesTheRest) {
 
     m_pManager->DestroyAllEntities(false);
     for (auto& w : weak) EXPECT_EQ(w.Get(), nullptr);
-    EXPECT_EQ(Find("Ilvaro"), pPlayer);
-    EXPECT_EQ(NamesOf(m_pManager->GetEntities()), std::vector<std::string>{"Ilvaro"});
+    EXPECT_EQ(Find("Hero"), pPlayer);
+    EXPECT_EQ(NamesOf(m_pManager->GetEntities()), std::vector<std::string>{"Hero"});
     EXPECT_EQ(m_pManager->GetItemEntities().GetCount(), 0);
     EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), 0);
     EXPECT_EQ(m_pManager->GetPendingDestroy().GetCount(), 0);
     EXPECT_EQ(CountOf(m_Seams.calls, "Pushables:Ghoul"), 1u);
-    EXPECT_EQ(CountOf(m_Seams.calls, "Pool:Ilvaro"), 0u);
+    EXPECT_EQ(CountOf(m_Seams.calls, "Pool:Hero"), 0u);
 
     // Loose entities are not deleted here: their creator still has them.
     base::mem::Delete(pLoose);
@@ -371,7 +371,7 @@ TEST_F(FlowTest, EleventhMapSoundAfterALevelLoadIsAnItem) {
 
 TEST_F(FlowTest, PlayerIsTheLastInputEntityAndIsFoundAgainWhenItDied) {
     EXPECT_EQ(m_pManager->GetPlayer(), nullptr);
-    CEntity* pFirst = Filed("Ilvaro");
+    CEntity* pFirst = Filed("Hero");
     AddTestComponent<CTestInputComponent>(pFirst, "INPUT");
     CEntity* pSecond = Filed("Aurec");
     AddTestComponent<CTestInputComponent>(pSecond, "INPUT");
@@ -380,7 +380,7 @@ TEST_F(FlowTest, PlayerIsTheLastInputEntityAndIsFoundAgainWhenItDied) {
     EXPECT_EQ(m_pManager->GetPlayer(), pSecond);
 
     // The cache holds while its entity lives.
-    CEntity* pThird = Filed("Varen");
+    CEntity* pThird = Filed("Boss01");
     AddTestComponent<CTestInputComponent>(pThird, "INPUT");
     EXPECT_EQ(m_pManager->GetPlayer(), pSecond);
 
