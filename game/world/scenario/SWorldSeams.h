@@ -22,7 +22,9 @@ class CEntity;
 class CProps;
 class CTypedObject;
 class CScenario;
+struct SAreaSoundValues;
 struct SLogicCamera;
+struct SPositionalSoundValues;
 
 struct SWorldSeams {
     // Trigger: whether the trigger component is active, has one of its two activator
@@ -77,6 +79,13 @@ struct SWorldSeams {
     // Game manager: takes an orb effect back into its orb pools; false when none holds it.
     // Empty: false.
     bool (*ReleaseOrbEffect)(engine::items::effect::IEffect* pEffect) = nullptr;
+
+    // Sound file: the positional-sound component ("POSITIONALSOUND") takes the values of
+    // its record (enabling is the caller's).
+    void (*SetPositionalSoundValues)(CComponent* pSound, const SPositionalSoundValues& values) = nullptr;
+    // Sound file: the area-sound component ("TRIGGER", CAreaSoundComponent) takes its box
+    // size, fade times, volume, pitch and three sounds.
+    void (*SetAreaSoundValues)(CComponent* pAreaSound, const SAreaSoundValues& values) = nullptr;
 
     // Deletion step 7: empties the entity pools (deleting every pooled entity) and deletes
     // the preloaded cutscenes that the character-class manager lists.
