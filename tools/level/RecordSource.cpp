@@ -71,16 +71,21 @@ bool WriteLine(const std::vector<std::string>& words, std::vector<uint8_t>* pOut
         pOut->insert(pOut->end(), words[1].begin(), words[1].end());
         return true;
     }
-    if (!IsLetters(keyword)) {
-        *pError = "unknown keyword '" + keyword + "'";
-        return false;
-    }
-    if (words.size() != keyword.size() + 1) {
-        *pError = "'" + keyword + "' takes " + std::to_string(keyword.size()) + " values";
-        return false;
-    }
-    for (size_t i = 0; i < keyword.size(); ++i) {
-        if (!WriteField(keyword[i], words[i + 1], pOut, pError)) return false;
+    // Groups of letters and their values, one after another.
+    for (size_t k = 0; k < words.size();) {
+        const std::string& letters = words[k];
+        if (!IsLetters(letters)) {
+            *pError = "unknown keyword '" + letters + "'";
+            return false;
+        }
+        if (k + letters.size() >= words.size()) {
+            *pError = "'" + letters + "' takes " + std::to_string(letters.size()) + " values";
+            return false;
+        }
+        for (size_t i = 0; i < letters.size(); ++i) {
+            if (!WriteField(letters[i], words[k + 1 + i], pOut, pError)) return false;
+        }
+        k += letters.size() + 1;
     }
     return true;
 }

@@ -5,7 +5,8 @@
 //
 // Source lines (words split at blanks; "#" starts a comment; "..." quotes):
 //   header <8 characters>          eight bytes as they stand
-//   <letters> <value> ...          one value per letter, in order:
+//   <letters> <value> ...          one value per letter, in order (a line may
+//                                  hold several such groups):
 //       i  4-byte integer    f  4-byte float    b  one byte (0..255)
 //       s  a text of at most 127 characters and its NUL
 // For example "sffffff Start 0 0 0 0 190 0" writes a landmark record.
