@@ -17,6 +17,8 @@ class IEffect;
 }
 
 class CAttackDefinition;
+class CCharClass;
+class CCutscene;
 class CComponent;
 class CEntity;
 class CProps;
@@ -146,6 +148,19 @@ struct SWorldSeams {
     void (*InitEnemyAttackTable)(CTypedObject* pDefinition) = nullptr;
     // Enemy definition: whether a ground enemy also goes into the air lists. Empty: false.
     bool (*IsInAirLists)(const CTypedObject* pDefinition) = nullptr;
+
+    // --- Character classes and entity creation ---
+    // Game manager: whether the level load that runs is being abandoned. Empty: false.
+    bool (*IsLoadAborted)() = nullptr;
+    // Animation component: creates the actions of the class's animations whose group
+    // matches the comma-separated pattern. Empty: nothing.
+    void (*PopulateActions)(CComponent* pAnimation, CCharClass* pClass, const base::global::CRntString& sPattern) = nullptr;
+    // Cutscenes: a new cutscene loaded by name (tag E_ALLOC_LOGIC); null when it cannot be made. Empty: null.
+    CCutscene* (*CreateCutscene)(const base::global::CRntString& sName) = nullptr;
+    // Cutscenes: deletes one made by CreateCutscene.
+    void (*DeleteCutscene)(CCutscene* pCutscene) = nullptr;
+    // Cutscenes: its name. Empty: null.
+    const base::global::CRntString* (*GetCutsceneName)(const CCutscene* pCutscene) = nullptr;
 };
 
 // The world's seams; every entry starts empty.
