@@ -13,10 +13,13 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/GameManager.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/LevelRecordReader.h"
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/SLogicPath.h"
+#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 
 using base::file::CRntFile;
@@ -55,13 +58,33 @@ float LandmarkAngle(float fDegrees) {
     return r;
 }
 
-bool IsLoadAborted() { return false; }
+bool IsLoadAborted() { return g_WorldSeams.IsLoadAborted != nullptr && g_WorldSeams.IsLoadAborted(); }
 
-// The entity of a placed record from its class; null when the class gives none.
-CEntity* CreatePlacedEntity(const char* /*szName*/, const char* /*szClass*/) { return nullptr; }
+// The entity of a placed record from its class (loaded from the default folders, its
+// effects preloaded); null when the class gives none.
+CEntity* CreatePlacedEntity(const char* szName, const char* szClass) {
+    CCharClassManager* pClasses = CCharClassManager::GetInstance();
+    if (pClasses == nullptr) return nullptr;
+    const CRntString sClass(szClass);
+    pClasses->LoadCharClass(sClass, CRntString(""));
+    CCharClass* pClass = pClasses->FindCharClass(sClass);
+    if (pClass == nullptr) {
+        LOG_DEBUG("world", "logic file: entity '%s' of class '%s', which is not loaded; skipped", szName, szClass);
+        return nullptr;
+    }
+    pClass->PreloadEffects(1, true);
+    CEntity* pEntity = pClasses->CreateEntityFromClass(true, CRntString(szName), pClass, false, true, false);
+    if (pEntity == nullptr) LOG_DEBUG("world", "logic file: class '%s' made no entity '%s'", szClass, szName);
+    return pEntity;
+}
 
 // The class's player animation sets join the game manager's list.
-void AddPlayerAnimSets(CEntity* /*pEntity*/, const char* /*szClass*/) {}
+void AddPlayerAnimSets(const char* szClass) {
+    CCharClassManager* pClasses = CCharClassManager::GetInstance();
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (pClasses == nullptr || pManager == nullptr) return;
+    pManager->AddPlayerAnimSetsToLoad(pClasses->FindCharClass(CRntString(szClass)));
+}
 
 bool ReadVector(CLevelRecordReader& reader, CVector3D& v) {
     float af[3];
@@ -277,7 +300,7 @@ CEntity* ReadLogicEntity(CRntFile& file, CScenario& scenario, bool& bComplete) {
     if (!ReadMessages(reader, pEntity)) return pEntity;
     bComplete = true;
     if (pEntity == nullptr) return nullptr;
-    if (!scenario.GetAnimSetExclusions().Contains(CRntString(acClass))) AddPlayerAnimSets(pEntity, acClass);
+    if (!scenario.GetAnimSetExclusions().Contains(CRntString(acClass))) AddPlayerAnimSets(acClass);
     pEntity->PreBeginPlay();
     return pEntity;
 }
