@@ -54,6 +54,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
+#include "game/world/charclass/CharClassManager.h"
+#include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "platform/win32/Window.h"
 
@@ -481,8 +483,11 @@ void ShutdownGame() {
     // The cutscene director stops here once it exists.
     if (CScoreboardManager* pScoreboards = CScoreboardManager::GetInstancePtr()) pScoreboards->Shutdown();
     CScoreboardManager::DestroyInstance();
-    // Entity pools, character classes, subtitles and the minimap registry stop
-    // here, in this order, once they exist.
+    // The entity pools delete their free entities, then the character classes go.
+    if (CEntityPoolManager* pPools = CEntityPoolManager::GetInstancePtr()) pPools->ClearAll();
+    CEntityPoolManager::DestroyInstance();
+    CCharClassManager::DestroyInstance();
+    // Subtitles and the minimap registry stop here, in this order, once they exist.
     CBossRush::DestroyInstance();
     SetBossRushGame(nullptr);
     StopPadObservers();

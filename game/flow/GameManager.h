@@ -28,6 +28,7 @@
 #include "game/flow/SScenarioRequest.h"
 
 class CComponent;
+class CCharClass;
 class CEntity;
 class CGameModeBase;
 class CProps;
@@ -174,6 +175,9 @@ public:
     void AddAnimSetToLoad(const base::global::CRntString& sName) {
         if (!m_AnimSetsToLoad.Contains(sName)) m_AnimSetsToLoad.PushBack(sName);
     }
+    // Adds the class's comma-separated "Player Anim Set To Load" names (blanks removed,
+    // empty pieces skipped) to the animation sets to load; nothing for null or no such text.
+    void AddPlayerAnimSetsToLoad(CCharClass* pClass);
     // The player animation sets to load with the level.
     const base::global::CRntList<base::global::CRntString>& GetAnimSetsToLoad() const { return m_AnimSetsToLoad; }
     // Adds (bRemove false) or removes a pause reason; repeated adds keep one.

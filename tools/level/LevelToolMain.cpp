@@ -1,6 +1,7 @@
 // level_tool: writes a scenario's level files from their readable sources.
 //   level_tool collision <source> <out.bqvcd>
 //   level_tool scene <source> <out.bqvsd>
+//   level_tool records <source> <out.bgph|.bqvel|.bqvld|.bqvnd>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -8,14 +9,16 @@
 
 #include "tools/common/SourceFiles.h"
 #include "tools/level/CollisionSource.h"
+#include "tools/level/RecordSource.h"
 #include "tools/level/SceneSource.h"
 
 int main(int argc, char** argv) {
     const std::string kind = argc == 4 ? argv[1] : "";
-    if (kind != "collision" && kind != "scene") {
+    if (kind != "collision" && kind != "scene" && kind != "records") {
         std::fprintf(stderr,
                      "usage: level_tool collision <source> <out.bqvcd>\n"
-                     "       level_tool scene <source> <out.bqvsd>\n");
+                     "       level_tool scene <source> <out.bqvsd>\n"
+                     "       level_tool records <source> <out.bgph|.bqvel|.bqvld|.bqvnd>\n");
         return 2;
     }
     std::vector<uint8_t> text;
@@ -31,6 +34,8 @@ int main(int argc, char** argv) {
         tools::level::SCollisionSource source;
         bWritten = tools::level::ParseCollisionSource(sourceText, &source, &error) &&
                    tools::level::WriteCollisionFile(source, &bytes, &error);
+    } else if (kind == "records") {
+        bWritten = tools::level::WriteRecordFile(sourceText, &bytes, &error);
     } else {
         tools::level::SSceneSource source;
         bWritten = tools::level::ParseSceneSource(sourceText, &source, &error) &&

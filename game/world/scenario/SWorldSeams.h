@@ -17,12 +17,16 @@ class IEffect;
 }
 
 class CAttackDefinition;
+class CCharClass;
+class CCutscene;
 class CComponent;
 class CEntity;
 class CProps;
 class CTypedObject;
 class CScenario;
+struct SAreaSoundValues;
 struct SLogicCamera;
+struct SPositionalSoundValues;
 
 struct SWorldSeams {
     // Trigger: whether the trigger component is active, has one of its two activator
@@ -77,6 +81,13 @@ struct SWorldSeams {
     // Game manager: takes an orb effect back into its orb pools; false when none holds it.
     // Empty: false.
     bool (*ReleaseOrbEffect)(engine::items::effect::IEffect* pEffect) = nullptr;
+
+    // Sound file: the positional-sound component ("POSITIONALSOUND") takes the values of
+    // its record (enabling is the caller's).
+    void (*SetPositionalSoundValues)(CComponent* pSound, const SPositionalSoundValues& values) = nullptr;
+    // Sound file: the area-sound component ("TRIGGER", CAreaSoundComponent) takes its box
+    // size, fade times, volume, pitch and three sounds.
+    void (*SetAreaSoundValues)(CComponent* pAreaSound, const SAreaSoundValues& values) = nullptr;
 
     // Deletion step 7: empties the entity pools (deleting every pooled entity) and deletes
     // the preloaded cutscenes that the character-class manager lists.
@@ -169,6 +180,18 @@ struct SWorldSeams {
     void (*ResetInput)(CComponent* pInput, float fSeconds) = nullptr;
     // Camera component: its current controller. Empty: null.
     CTypedObject* (*GetCameraController)(CComponent* pCamera) = nullptr;
+    // --- Character classes and entity creation ---
+    // Game manager: whether the level load that runs is being abandoned. Empty: false.
+    bool (*IsLoadAborted)() = nullptr;
+    // Animation component: creates the actions of the class's animations whose group
+    // matches the comma-separated pattern. Empty: nothing.
+    void (*PopulateActions)(CComponent* pAnimation, CCharClass* pClass, const base::global::CRntString& sPattern) = nullptr;
+    // Cutscenes: a new cutscene loaded by name (tag E_ALLOC_LOGIC); null when it cannot be made. Empty: null.
+    CCutscene* (*CreateCutscene)(const base::global::CRntString& sName) = nullptr;
+    // Cutscenes: deletes one made by CreateCutscene.
+    void (*DeleteCutscene)(CCutscene* pCutscene) = nullptr;
+    // Cutscenes: its name. Empty: null.
+    const base::global::CRntString* (*GetCutsceneName)(const CCutscene* pCutscene) = nullptr;
 };
 
 // The world's seams; every entry starts empty.

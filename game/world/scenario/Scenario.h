@@ -23,6 +23,10 @@
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
 
+namespace base::file {
+class CRntFile;
+}
+
 class CEntity;
 class CNavigationPoint;
 class CQuad;
@@ -81,6 +85,18 @@ public:
     bool LoadCollision(const char* szFileName);
     // Cuts the polygons' bounding box into leaves of at most kMaxLeafPolygons polygons.
     void BuildSpatialNodes();
+    // Appends the points of a navigation graph file (".bgph") to the navigation points.
+    // False when the file is missing or damaged (a count the data cannot hold, a record
+    // cut off); a damaged file adds nothing. Links outside the points are ignored.
+    bool LoadNavigationGraph(const char* szFileName);
+    // LoadNavigationGraph over the bytes of an open stream, from its start.
+    bool LoadNavigationData(base::file::CRntFile& file);
+    // Links every magnetic polygon to those sharing an edge with it and groups the
+    // connected ones into fields; once per load, after the logic file.
+    void BuildMagneticFields();
+    // The nearest enabled magnetic polygon (centroid distance in x and y, below 800
+    // with a current polygon, 2000 without) that is not on the current polygon's surface.
+    CScenarioPoly* FindNearestMagneticPolygon(const base::math::CVector3D& vPoint, CScenarioPoly* pCurrent) const;
     // Takes every polygon of the list out of the magnetic, hang-off and polygon
     // lists and out of every leaf (its first occurrence in each); frees none.
     void RemovePolygons(const TPolyList& polygons);

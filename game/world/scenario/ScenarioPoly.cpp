@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/global/RntVector.h"
 #include "base/math/Matrix4x4.h"
 #include "base/mem/Memory.h"
 #include "game/world/scenario/SPolySegment.h"
@@ -166,4 +167,30 @@ int32_t CScenarioPoly::ApplyNameKind() {
         m_iKind = E_KIND_DEFAULT;
     }
     return 0;
+}
+
+bool CScenarioPoly::IsLinkedTo(const CScenarioPoly* pTarget, const CScenarioPoly* pExcluded) const {
+    if (pTarget == nullptr) return false;
+    if (m_LinkedPolygons.Contains(const_cast<CScenarioPoly*>(pTarget))) return true;
+    // Breadth first from this polygon's links, each polygon visited once.
+    base::global::CRntVector<const CScenarioPoly*> visited;
+    visited.PushBack(this);
+    if (pExcluded != nullptr) visited.PushBack(pExcluded);
+    const uint32_t uFirst = visited.GetCount();
+    auto seen = [&visited](const CScenarioPoly* p) {
+        for (uint32_t i = 0; i < visited.GetCount(); ++i) {
+            if (visited[i] == p) return true;
+        }
+        return false;
+    };
+    for (const CScenarioPoly* pLinked : m_LinkedPolygons) {
+        if (!seen(pLinked) && !visited.PushBack(pLinked)) return false;
+    }
+    for (uint32_t i = uFirst; i < visited.GetCount(); ++i) {
+        for (const CScenarioPoly* pNext : visited[i]->m_LinkedPolygons) {
+            if (pNext == pTarget) return true;
+            if (!seen(pNext) && !visited.PushBack(pNext)) return false;
+        }
+    }
+    return false;
 }

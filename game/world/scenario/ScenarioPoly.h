@@ -64,6 +64,9 @@ public:
     // Sets the kind (and the magnetic mode, floor speed and slow fall) from the
     // name. Answers 1 for a hang-off polygon, 2 for a magnetic one, else 0.
     int32_t ApplyNameKind();
+    // True when the target can be reached from this polygon through linked polygons
+    // (the search does not pass through this polygon or the excluded one); false for null.
+    bool IsLinkedTo(const CScenarioPoly* pTarget, const CScenarioPoly* pExcluded) const;
 
     const SPolySegment* GetSegment() const { return m_pSegment; }
     const base::global::CRntString& GetName() const { return m_sName; }

@@ -91,10 +91,11 @@ protected:
     void SetUp() override {
         Calls().clear();
         ClassProps() = &m_ClassProps;
-        g_EntityLifecycleSeams.GetCharClassProps = [](CTypedObject*) { return ClassProps(); };
         SetSoundService(&m_Banks);
         m_pManager = CGameManager::GetInstance();
         InstallWorldSeams();
+        // After the world's own entries: the test's class stands for a character class.
+        g_EntityLifecycleSeams.GetCharClassProps = [](CTypedObject*) { return ClassProps(); };
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
     }

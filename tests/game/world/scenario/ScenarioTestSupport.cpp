@@ -12,6 +12,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "tools/level/CollisionSource.h"
+#include "tools/level/RecordSource.h"
 
 namespace scenario_test {
 
@@ -50,6 +51,13 @@ std::vector<uint8_t> CollisionBytes(const std::string& source) {
     std::string error;
     EXPECT_TRUE(tools::level::ParseCollisionSource(source, &parsed, &error)) << error;
     EXPECT_TRUE(tools::level::WriteCollisionFile(parsed, &bytes, &error)) << error;
+    return bytes;
+}
+
+std::vector<uint8_t> RecordBytes(const std::string& source) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(tools::level::WriteRecordFile(source, &bytes, &error)) << error;
     return bytes;
 }
 

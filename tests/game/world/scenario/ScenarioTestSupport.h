@@ -31,6 +31,10 @@ private:
 // The collision file made from the source text (the test fails on a bad source).
 std::vector<uint8_t> CollisionBytes(const std::string& source);
 
+// The field-run file (navigation graph, entity list, logic or sound file) made
+// from the source text (the test fails on a bad source).
+std::vector<uint8_t> RecordBytes(const std::string& source);
+
 // A polygon set up as the collision reader sets it up (kind from the name);
 // appended to the scenario's lists when a scenario is given.
 CScenarioPoly* AddPolygon(CScenario* pScenario, const base::math::CVector3D& c0, const base::math::CVector3D& c1,

@@ -1,0 +1,314 @@
+// The character-class registry, entity creation from a class, class release
+// and deletion, and the preloaded cutscenes.
+#include "game/world/charclass/CharClassManager.h"
+
+#include <cstring>
+
+#include "app/system/SGameFlowServiceSeams.h"
+#include "base/file/FileManager.h"
+#include "base/file/Path.h"
+#include "base/log/Log.h"
+#include "base/math/Vector3D.h"
+#include "base/mem/Memory.h"
+#include "game/core/blackboard/Blackboard.h"
+#include "game/core/entity/Component.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/SComponentMessage.h"
+#include "game/core/expression/SGameQuerySeams.h"
+#include "game/core/script/ScriptCall.h"
+#include "game/core/sound/ISoundService.h"
+#include "game/core/types/Props.h"
+#include "game/core/types/TypeRegistry.h"
+#include "game/flow/GameManager.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassCompStartup.h"
+#include "game/world/charclass/CharClassComponent.h"
+#include "game/world/charclass/EntityPoolManager.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/SWorldSeams.h"
+#include "game/world/teams/TeamManager.h"
+
+using base::global::CRntString;
+
+namespace {
+
+constexpr const char* kLogChannel = "world";
+// Folders tried for a class without a path, in order; the last is used untested.
+constexpr const char* kClassKinds[] = {"weapons", "characters", "props"};
+constexpr const char* kFallbackKind = "logic";
+// Deaths at a boss after which the help is offered.
+constexpr int32_t kBossHelpDeaths = 3;
+// Seconds before the boss help shows.
+constexpr float kBossHelpDelay = 0.8f;
+
+// The class's placement values are the entity's own protected step; this opens it to the manager.
+struct SEntityPlacementAccess : CEntity {
+    using CEntity::ReadPlacementFromClass;
+};
+
+void SendToComponent(CEntity* pEntity, const CRntString& sKey, const CRntString& sName, CProps* pParameters) {
+    SComponentMessage message(sKey, sName, E_MESSAGE_SET);
+    if (pParameters != nullptr) message.m_Parameters = pParameters->GetStream();
+    pEntity->SendMessage(message);
+}
+
+bool BossRushActive() { return g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive(); }
+
+// The profile save's completion closes the saving dialog.
+void OnBossHelpSaved(void*) { CallLuaFunction("SavingDialog.Close", ""); }
+
+CRntString ClassPathOf(const char* szKind, const CRntString& sLower) {
+    CRntString sPath("actors/");
+    sPath += szKind;
+    sPath += "/";
+    sPath += sLower;
+    sPath += "/charclasses/";
+    sPath += sLower;
+    sPath += ".bqvad";
+    return sPath;
+}
+
+bool SameText(const CRntString& a, const CRntString& b) { return std::strcmp(a.CStr(), b.CStr()) == 0; }
+
+}  // namespace
+
+CCharClassManager::CCharClassManager() : m_Registry(kRegistryBuckets, true, base::mem::E_ALLOC_RNTHASH) {}
+
+CCharClassManager::~CCharClassManager() {
+    m_bShuttingDown = true;
+    DeleteCutsceneList();
+    DeleteAll(E_DELETE_EVERY);
+    m_Registry.Clear();
+}
+
+bool CCharClassManager::IsSafeClassName(const CRntString& sName) {
+    const char* szName = sName.CStr();
+    if (szName[0] == '\0') return false;
+    return std::strpbrk(szName, "/\\:") == nullptr && std::strstr(szName, "..") == nullptr;
+}
+
+CRntString CCharClassManager::FindClassPath(const CRntString& sName) {
+    const CRntString sLower = CRntString::ToLower(sName.CStr());
+    base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
+    for (const char* szKind : kClassKinds) {
+        CRntString sPath = ClassPathOf(szKind, sLower);
+        if (pFiles != nullptr && pFiles->FileExists(base::file::CPath(sPath))) return sPath;
+    }
+    return ClassPathOf(kFallbackKind, sLower);
+}
+
+void CCharClassManager::LoadCharClass(const CRntString& sName, const CRntString& sPath) {
+    if (FindCharClass(sName) != nullptr) return;
+    // Save data can name a class: a name that could leave the class folders loads nothing.
+    if (!IsSafeClassName(sName)) {
+        LOG_DEBUG(kLogChannel, "character class \"%s\": name refused", sName.CStr());
+        return;
+    }
+    const CRntString sFile = sPath.IsEmpty() ? FindClassPath(sName) : sPath;
+    CCharClass::CreateFromFile(base::file::CPath(sFile), sName);
+}
+
+CCharClass* CCharClassManager::FindCharClass(const CRntString& sName) const {
+    auto* pElement = m_Registry.Find(sName);
+    return pElement != nullptr ? pElement->GetValue() : nullptr;
+}
+
+bool CCharClassManager::RegisterCharClass(const CRntString& sName, CCharClass* pClass) {
+    return pClass != nullptr && m_Registry.Insert(sName, pClass) != nullptr;
+}
+
+CEntity* CCharClassManager::CreateEntityFromClass(bool bKeepInLooseList, const CRntString& sEntityName,
+                                                  CCharClass* pClass, bool bSendPreBeginPlay, bool bUsePool,
+                                                  bool bActor) {
+    // The entity keeps no actor flag of its own yet: the animation component that reads it defines it.
+    (void)bActor;
+    if (pClass == nullptr) return nullptr;
+    CEntity* pEntity = nullptr;
+    CEntityPoolManager* pPools = bUsePool ? CEntityPoolManager::GetInstance() : nullptr;
+    CEntityPoolManager::TPool* pPool = pPools != nullptr ? pPools->FindPool(pClass->GetName()) : nullptr;
+    if (pPool != nullptr && !pPool->IsEmpty()) {
+        pEntity = pPools->TakeEntity(pClass->GetName());
+        if (pEntity == nullptr) return nullptr;
+        OnBossTaken(pEntity);
+    } else {
+        CGameManager* pManager = CGameManager::GetInstance();
+        pEntity = pManager != nullptr ? pManager->CreateEntity(sEntityName.CStr(), bKeepInLooseList) : nullptr;
+        if (pEntity == nullptr) return nullptr;
+        pEntity->SetCharClass(pClass, pClass->GetName());
+        if (CProps* pProps = pClass->GetProps()) (pEntity->*(&SEntityPlacementAccess::ReadPlacementFromClass))(*pProps);
+
+        for (CCharClassComponent* pDefinition : pClass->GetComponents()) {
+            CComponent* pComponent = CreateComponent<CComponent>(FindType(pDefinition->m_sClassName));
+            if (pComponent == nullptr) continue;
+            pComponent->Setup(pDefinition->m_sKey, pDefinition->m_iPriority, pDefinition->m_fUpdatePeriod);
+            if (pEntity->AddComponent(pComponent) == nullptr) base::mem::Delete(pComponent);
+        }
+        pEntity->InitializeComponents();
+
+        for (CCharClassComponent* pDefinition : pClass->GetComponents()) {
+            for (CCharClassCompStartup* pMessage : pDefinition->m_StartupMessages) {
+                if (pMessage->m_bDeferred != 0) continue;
+                SendToComponent(pEntity, pDefinition->m_sKey, pMessage->m_sMessageName, pMessage->m_pParameters);
+            }
+        }
+
+        if (CComponent* pAnimation = pEntity->GetCachedComponent(E_CACHED_ANIMATION)) {
+            CRntString sPattern("DEFAULT");
+            CScenario* pScenario = pManager->GetScenario();
+            if (pScenario != nullptr && !pScenario->GetScenarioID().IsEmpty()) {
+                sPattern += ",";
+                sPattern += pScenario->GetScenarioID();
+            }
+            CEntity* pPlayer = pManager->GetPlayer();
+            if (pPlayer != nullptr && !pPlayer->GetName().IsEmpty()) {
+                sPattern += ",";
+                sPattern += pPlayer->GetName();
+            }
+            sPattern = CRntString::ToUpper(sPattern.CStr());
+            if (g_WorldSeams.PopulateActions != nullptr) g_WorldSeams.PopulateActions(pAnimation, pClass, sPattern);
+        }
+
+        for (const CRntString& sBank : pClass->GetSoundBanks()) {
+            pEntity->AddSoundBank(sBank);
+            GetSoundService().LoadBank(sBank);
+        }
+
+        if (bSendPreBeginPlay) {
+            static const CRntString s_sPreBeginPlay("PreBeginPlay");
+            for (CCharClassComponent* pDefinition : pClass->GetComponents()) {
+                SendToComponent(pEntity, pDefinition->m_sKey, s_sPreBeginPlay, nullptr);
+            }
+        }
+    }
+    const base::math::CVector3D vZero(0.0f, 0.0f, 0.0f);
+    pEntity->SetPosition(false, vZero);
+    pEntity->SetDirection(vZero);
+    return pEntity;
+}
+
+void CCharClassManager::OnBossTaken(CEntity* pEntity) {
+    CComponent* pAI = pEntity->GetCachedComponent(E_CACHED_AI);
+    CTypedObject* pDefinition =
+        pAI != nullptr && g_WorldSeams.GetAIEnemyDefinition != nullptr ? g_WorldSeams.GetAIEnemyDefinition(pAI) : nullptr;
+    if (pDefinition == nullptr || !pDefinition->GetBoolByName("m_bIsBoss")) return;
+    if (CTeamManager* pTeams = CTeamManager::GetInstance()) pTeams->SetBoss(pEntity);
+    if (BossRushActive()) return;
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (pManager == nullptr) return;
+    static const CRntString s_sGame("GAME"), s_sTutorial("TutorialReturnToLastCheckpoint");
+    static const CRntString s_sBoss("Boss"), s_sDeaths("NumDeaths");
+    bool bTutorialShown = false;
+    int32_t iDeaths = 0;
+    CBlackboard& profile = pManager->GetProfileBlackboard();
+    if (CBlackboard::CSection* pSection = profile.GetSection(s_sGame)) {
+        if (pSection->GetProps() != nullptr) pSection->GetProps()->GetBool(s_sTutorial, bTutorialShown, false);
+    }
+    if (CBlackboard::CSection* pSection = pManager->GetVolatileBlackboard().GetSection(s_sBoss)) {
+        if (pSection->GetProps() != nullptr) pSection->GetProps()->GetInt(s_sDeaths, iDeaths, false);
+    }
+    if (bTutorialShown || iDeaths < kBossHelpDeaths) return;
+    CallLuaFunction("Game.AddSF", "fssss", kBossHelpDelay, "GUI.ShowMessage", "ss", "Dialog", "#HELP_BOSS_DIEALOT");
+    profile.SetBool(s_sGame, s_sTutorial, true);
+    CallLuaFunction("SavingDialog.Open", "sb", "#GUI_PROCESS001", true);
+    if (g_GameFlowServiceSeams.SaveProfile != nullptr) {
+        g_GameFlowServiceSeams.SaveProfile(0, &OnBossHelpSaved, nullptr);
+    } else {
+        OnBossHelpSaved(nullptr);
+    }
+}
+
+CEntity* CCharClassManager::CreateEntity(const CRntString& sClassName, const CRntString& sEntityName,
+                                         bool bKeepInLooseList, bool bSendPreBeginPlay, bool bUsePool, bool bActor) {
+    CCharClass* pClass = FindCharClass(sClassName);
+    if (pClass == nullptr) return nullptr;
+    return CreateEntityFromClass(bKeepInLooseList, sEntityName, pClass, bSendPreBeginPlay, bUsePool, bActor);
+}
+
+void CCharClassManager::CreateCharClassAndFillPools(const CRntString& sName) {
+    if (FindCharClass(sName) != nullptr) return;
+    base::global::CRntList<CRntString> before;
+    for (auto* pElement = m_Registry.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
+        before.PushBack(pElement->GetKey());
+    }
+    LoadCharClass(sName, CRntString(""));
+    base::global::CRntList<CRntString> added;
+    for (auto* pElement = m_Registry.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
+        bool bKnown = false;
+        for (const CRntString& sOld : before) bKnown = bKnown || SameText(sOld, pElement->GetKey());
+        if (!bKnown) added.PushBack(pElement->GetKey());
+    }
+    if (CEntityPoolManager* pPools = CEntityPoolManager::GetInstance()) pPools->FillPools(added);
+}
+
+void CCharClassManager::ReleaseCharClass(const CRntString& sName) {
+    if (CGameManager* pManager = CGameManager::GetInstancePtr()) {
+        base::global::CRntList<CEntity*> victims;
+        for (const CGameManager::TEntityHash* pHash : {&pManager->GetEntities(), &pManager->GetItemEntities()}) {
+            for (auto* pElement = pHash->GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
+                CEntity* pEntity = pElement->GetValue();
+                const CRntString* pClassName = pEntity->GetCharClassName();
+                if (pClassName != nullptr && *pClassName == sName) victims.PushBack(pEntity);
+            }
+        }
+        for (CEntity* pEntity : victims) {
+            pEntity->SetCharClass(nullptr, CRntString(""));
+            for (CComponent* pComponent : pEntity->GetComponents()) pComponent->SetEnabled(false);
+            pEntity->Destroy();
+        }
+    }
+    if (CEntityPoolManager* pPools = CEntityPoolManager::GetInstancePtr()) pPools->ReleasePools(sName);
+    auto* pElement = m_Registry.Find(sName);
+    if (pElement == nullptr) return;
+    CCharClass* pClass = pElement->GetValue();
+    m_Registry.RemoveElement(pElement);
+    base::mem::Delete(pClass);
+}
+
+void CCharClassManager::DeleteAll(int32_t iFlags) {
+    const CCharClass* pPlayerClass = nullptr;
+    if (!m_bShuttingDown) {
+        CGameManager* pManager = CGameManager::GetInstancePtr();
+        CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
+        if (pPlayer != nullptr) pPlayerClass = pPlayer->GetCharClass<CCharClass>();
+    }
+    base::global::CRntList<TRegistry::SElement*> chosen;
+    for (auto* pElement = m_Registry.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
+        const CCharClass* pClass = pElement->GetValue();
+        bool bDelete = false;
+        if (pClass == pPlayerClass && pClass != nullptr) {
+            bDelete = (iFlags & E_DELETE_PLAYER) != 0;
+        } else {
+            // A class without "Volatile" counts as volatile here.
+            const bool bVolatile = pClass == nullptr || pClass->GetBoolProperty("Volatile", true);
+            bDelete = ((iFlags & E_DELETE_VOLATILE) != 0 && bVolatile) || ((iFlags & E_DELETE_PERSISTENT) != 0 && !bVolatile);
+        }
+        if (bDelete) chosen.PushBack(pElement);
+    }
+    for (TRegistry::SElement* pElement : chosen) base::mem::Delete(pElement->GetValue());
+    for (TRegistry::SElement* pElement : chosen) m_Registry.RemoveElement(pElement);
+}
+
+void CCharClassManager::PreloadCutscene(const CRntString& sName) {
+    if (FindPreloadedCutscene(sName) != nullptr || g_WorldSeams.CreateCutscene == nullptr) return;
+    CCutscene* pCutscene = g_WorldSeams.CreateCutscene(sName);
+    if (pCutscene == nullptr) return;
+    if (m_PreloadedCutscenes.PushBack(pCutscene) == nullptr && g_WorldSeams.DeleteCutscene != nullptr) {
+        g_WorldSeams.DeleteCutscene(pCutscene);
+    }
+}
+
+CCutscene* CCharClassManager::FindPreloadedCutscene(const CRntString& sName) const {
+    if (g_WorldSeams.GetCutsceneName == nullptr) return nullptr;
+    for (CCutscene* pCutscene : m_PreloadedCutscenes) {
+        const CRntString* pName = g_WorldSeams.GetCutsceneName(pCutscene);
+        if (pName != nullptr && *pName == sName) return pCutscene;
+    }
+    return nullptr;
+}
+
+void CCharClassManager::DeleteCutsceneList() {
+    for (CCutscene* pCutscene : m_PreloadedCutscenes) {
+        if (g_WorldSeams.DeleteCutscene != nullptr) g_WorldSeams.DeleteCutscene(pCutscene);
+    }
+    m_PreloadedCutscenes.Clear();
+}

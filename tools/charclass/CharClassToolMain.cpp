@@ -1,0 +1,36 @@
+// charclass_tool: writes a character-class file from its readable source.
+//   charclass_tool <source> <out.bqvad>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/charclass/CharClassSource.h"
+#include "tools/common/SourceFiles.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: charclass_tool <source> <out.bqvad>\n");
+        return 2;
+    }
+    std::vector<uint8_t> text;
+    if (!tools::ReadWholeFile(argv[1], &text)) {
+        std::fprintf(stderr, "charclass_tool: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    tools::charclass::SCharClassSource source;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!tools::charclass::ParseCharClassSource(std::string(text.begin(), text.end()), &source, &error) ||
+        !tools::charclass::WriteCharClassFile(source, &bytes, &error)) {
+        std::fprintf(stderr, "charclass_tool: %s: %s\n", argv[1], error.c_str());
+        return 1;
+    }
+    std::ofstream out(argv[2], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "charclass_tool: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
