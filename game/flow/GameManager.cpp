@@ -50,9 +50,11 @@ CGameManager::~CGameManager() {
     // Every hashed entity, including those queued while the loose ones died.
     DestroyAllEntities(true);
 
+    ClearOrbPools();  // step 7: the orb effect pools
     // The scheduled script calls.
     CScheduledFunctionManager::DestroyInstance();
 
+    ClearProgressionDefs();  // step 10: the progression definitions
     // Service singletons, each marked destroyed so that its getter makes no new one
     // (the debug manager and A* search join here).
     CTeamManager::DestroyInstance();

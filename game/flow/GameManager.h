@@ -24,8 +24,14 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/SFloatingLabel.h"
 #include "game/flow/SScenarioRequest.h"
+#include "base/global/RntVector.h"
+#include "base/math/Vector3D.h"
+#include "game/world/fx/DroppableEnergy.h"
+#include "game/world/fx/DroppablePX.h"
+#include "game/world/fx/FXPool.h"
 
 class CEntity;
+class CProgressionDefinition;
 class CProps;
 class CScenario;
 
@@ -274,4 +280,63 @@ private:
     base::global::CRntList<base::global::CRntString> m_CutscenesToPreload;
     bool m_bInitialised = false;
     int32_t m_iUpdateCount = 0;
+
+    // --- Progression definitions and droppable orbs ---
+public:
+    // Orbs of each kind the manager owns.
+    static constexpr int32_t kNumOrbs = 10;
+    // The four orb effect pools: small and large amounts of each kind.
+    enum EOrbPool : int32_t {
+        E_ORB_POOL_PX_SMALL = 0,
+        E_ORB_POOL_PX_LARGE = 1,
+        E_ORB_POOL_ENERGY_SMALL = 2,
+        E_ORB_POOL_ENERGY_LARGE = 3,
+        E_NUM_ORB_POOLS = 4
+    };
+    // Amounts from this on take the large orb effect.
+    static constexpr float kLargeOrbAmount = 25.0f;
+
+    // Creates a definition of the named class (tag 6), sets its variables from the
+    // table and appends it. False only for an item ID already listed (any letter case);
+    // no table, or a class that is missing or no progression definition, adds nothing.
+    bool LoadProgressionDef(CProps* pTable, const base::global::CRntString& sClassName);
+    // One plus the number of definitions whose running total of "m_fPX" the experience reaches.
+    int32_t GetLevelForExperience(int32_t iExperience) const;
+    // Deletes every definition and empties the list.
+    void ClearProgressionDefs();
+    // The definitions in declaration order.
+    const base::global::CRntVector<CProgressionDefinition*>& GetProgressionDefs() const { return m_ProgressionDefs; }
+
+    // Fills the four orb effect pools (7 small and 3 large effects of each kind)
+    // with the effect texture folders searched first.
+    void PrepareOrbEffectPools();
+    // Drops an experience orb at the position with its launch velocity; true without
+    // an orb during a boss rush. False when no effect or no orb is free.
+    bool DropPX(float fAmount, const base::math::CVector3D& vPosition, const base::math::CVector3D& vLaunchVelocity);
+    // As DropPX for an energy orb, also during a boss rush.
+    bool DropEnergy(float fAmount, const base::math::CVector3D& vPosition,
+                    const base::math::CVector3D& vLaunchVelocity);
+    // Credits every orb in flight to the player (without pick-up effects) and deactivates it.
+    void CollectAllOrbs();
+    // Takes an effect back into the orb pool that holds it; false when none does.
+    bool ReleaseOrbEffect(engine::items::effect::IEffect* pEffect);
+    // Moves the active experience orbs, then the active energy orbs.
+    void UpdateDroppables(float fElapsed);
+    // An orb of each kind, by index (0..kNumOrbs-1).
+    const CDroppablePX& GetPXOrb(int32_t i) const { return m_PXOrbs[i]; }
+    const CDroppableEnergy& GetEnergyOrb(int32_t i) const { return m_EnergyOrbs[i]; }
+    // One of the four orb effect pools.
+    const CFXPool& GetOrbPool(EOrbPool ePool) const { return m_OrbPools[ePool]; }
+
+private:
+    // The pool of the orb kind for the amount.
+    CFXPool& OrbPoolFor(bool bEnergy, float fAmount);
+    // Gives every orb's effect back to its pool and resets the orb, then destroys the pools' effects.
+    void ClearOrbPools();
+
+    // Owned, in declaration order.
+    base::global::CRntVector<CProgressionDefinition*> m_ProgressionDefs{10, 10};
+    CDroppablePX m_PXOrbs[kNumOrbs];
+    CDroppableEnergy m_EnergyOrbs[kNumOrbs];
+    CFXPool m_OrbPools[E_NUM_ORB_POOLS];
 };
