@@ -32,6 +32,7 @@ CGameManager::CGameManager()
 
 CGameManager::~CGameManager() {
     CGameManagerExpressionWorld::Remove(this);
+    DestroyTransition();
     // Entities dying in the shut-down below find no registry.
     IEntityRegistry::Install(nullptr);
     base::mem::Delete(m_pSlomoEndParams);
@@ -53,6 +54,7 @@ CGameManager::~CGameManager() {
     ClearOrbPools();  // step 7: the orb effect pools
     // The scheduled script calls.
     CScheduledFunctionManager::DestroyInstance();
+    DestroyFader();
 
     ClearProgressionDefs();  // step 10: the progression definitions
     // Service singletons, each marked destroyed so that its getter makes no new one
@@ -93,6 +95,7 @@ void CGameManager::Init() {
 
     // The slow-motion ramp starts idle at the current time scale.
     m_TimeScaleBlend.Start(m_fTimeScale, m_fTimeScale, 0.0f, "");
+    InitFader();
 
     // Conditions find entities and blackboards through the game manager.
     CGameManagerExpressionWorld::Install(this);

@@ -30,10 +30,14 @@
 #include "game/world/fx/DroppablePX.h"
 #include "game/world/fx/FXPool.h"
 
+class CComponent;
 class CEntity;
 class CProgressionDefinition;
 class CProps;
 class CScenario;
+class CScreenFader;
+class CTransitionTimer;
+class CTypedObject;
 
 class CGameManager : public base::global::ISingleton<CGameManager>, public IEntityRegistry {
 public:
@@ -190,8 +194,36 @@ public:
     // The ramp of the slow-motion time scale.
     const base::math::CEasedFloat& GetTimeScaleBlend() const { return m_TimeScaleBlend; }
 
+    // --- Screen fader and transition (GameManagerFader.cpp) ---
+
+    // The screen fader (made by Init), or null.
+    CScreenFader* GetScreenFader() const { return m_pScreenFader; }
+    // The countdowns of the transition fade-out (made by Init), or null.
+    CTransitionTimer* GetTransition() const { return m_pTransition; }
+    // Advances the fader's waiting fade-in, then the transition countdowns (the frame update).
+    void UpdateFader(float fElapsed);
+    // Script "FadeOut": covers the screen in black over the time.
+    void FadeOutToBlack(float fTime);
+    // Script "FadeIn": uncovers from black over the time, 0.1 s from now.
+    void FadeInFromBlack(float fTime);
+    // Script "TransitionFadeIn": uncovers from black over 0.3 s, 0.1 s from now.
+    void TransitionFadeIn();
+    // Script "TransitionFadeOut": stops the player for 0.8 s, countdown B to 0.8 s, covers over 0.66 s.
+    void TransitionFadeOut();
+    // Script "OneStepFaderUpdate": advances a waiting fade-in as the frame update does.
+    void OneStepFaderUpdate(float fElapsed);
+    // The camera component's current controller when it is an animated one, else null.
+    static CTypedObject* GetAnimatedCameraCtrl(CComponent* pCamera);
+
 private:
     friend class base::global::ISingleton<CGameManager>;
+
+    // Init step 8: the fader, faded out to black at once, and the stopped countdowns.
+    void InitFader();
+    // Destruction step 1: frees the transition countdowns.
+    void DestroyTransition();
+    // Destruction step 9: destroys the fader's engine item and frees the fader.
+    void DestroyFader();
 
     // The profile blackboard with the name text the profile code keeps beside it.
     struct SProfile {
@@ -248,8 +280,10 @@ private:
     SProfile m_Profile;
     CBlackboard m_GameBlackboards[E_NUM_GAME_BLACKBOARDS];
     CBlackboard m_VolatileBlackboard;
+    CScreenFader* m_pScreenFader = nullptr;  // owned
     float m_fFadeInTime = 0.1f;
     float m_fFadeInTimeOnce = -1.0f;  // negative: unset
+    CTransitionTimer* m_pTransition = nullptr;  // owned
     bool m_bUseTransitioner = true;
     bool m_bAIEnabled = true;
     base::global::CRntList<base::global::CRntString> m_AnimSetsToLoad;

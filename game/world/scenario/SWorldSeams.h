@@ -137,6 +137,38 @@ struct SWorldSeams {
     void (*InitEnemyAttackTable)(CTypedObject* pDefinition) = nullptr;
     // Enemy definition: whether a ground enemy also goes into the air lists. Empty: false.
     bool (*IsInAirLists)(const CTypedObject* pDefinition) = nullptr;
+
+    // --- Triggered actions, the screen fader and the character effects ---
+    // In-game mode: sets the scenario-change flag of the registered "INGAME" mode (none: nothing).
+    void (*SetIngameScenarioChangeFlag)() = nullptr;
+    // Script component: whether its script name is set. Empty: false.
+    bool (*HasScriptName)(CComponent* pScript) = nullptr;
+    // Script component: calls the function of its script namespace with the argument letters
+    // (b passed as int). Empty: nothing.
+    void (*CallNamespaceFunction)(CComponent* pScript, const char* pFunction, const char* pFormat, ...) = nullptr;
+    // Life component: ReceiveHit with a damage record of the amount, the attacker, the reaction
+    // intensity, its first flag set and both no-reaction flags as given.
+    void (*ReceiveHit)(CComponent* pLife, float fDamage, CEntity* pAttacker, int32_t iIntensity,
+                       bool bNoReaction) = nullptr;
+    // Life component: Kill (with the death animation, second flag).
+    void (*Kill)(CComponent* pLife, bool bAnimation, bool bFlag) = nullptr;
+    // Trigger component: whether either of its two dive-death flags is set. Empty: false.
+    bool (*HasDiveDeathFlag)(CComponent* pTrigger) = nullptr;
+    // Animation component: requests the action with the priority, forced or not.
+    void (*RequestActionWithPriority)(CComponent* pAnimation, const char* pAction, int32_t iPriority,
+                                      bool bForce) = nullptr;
+    // Player movement: its impulse velocity. Empty: zero.
+    base::math::CVector3D (*GetImpulseVelocity)(CComponent* pPlayerMovement) = nullptr;
+    // Movement: sets its impulse velocity.
+    void (*SetImpulseVelocity)(CComponent* pMovement, const base::math::CVector3D& vVelocity) = nullptr;
+    // Player movement: starts the fall into the void.
+    void (*StartFallToVoid)(CComponent* pPlayerMovement) = nullptr;
+    // Cutscene player: whether its fade lock is set (fade requests are ignored). Empty: false.
+    bool (*IsFadeLocked)() = nullptr;
+    // Input component: ResetInput, its input blocked for the seconds.
+    void (*ResetInput)(CComponent* pInput, float fSeconds) = nullptr;
+    // Camera component: its current controller. Empty: null.
+    CTypedObject* (*GetCameraController)(CComponent* pCamera) = nullptr;
 };
 
 // The world's seams; every entry starts empty.

@@ -1,0 +1,146 @@
+// STriggeredAction: reading the record and running its four steps.
+#include "game/world/actions/TriggeredAction.h"
+
+#include <cstring>
+
+#include "base/file/RntFile.h"
+#include "base/math/Vector3D.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/script/ScriptCall.h"
+#include "game/flow/GameManager.h"
+#include "game/world/scenario/SWorldSeams.h"
+#include "game/world/scenario/Scenario.h"
+
+using base::file::CRntFile;
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace {
+
+bool HasData(CRntFile& stream) { return stream.GetCursor() < stream.GetSize(); }
+
+// A text field of the record; an empty buffer when the stream ended before it.
+struct STextField {
+    char m_ac[CRntFile::kTextFieldSize] = {};
+};
+
+}  // namespace
+
+void STriggeredAction::Read(CRntFile& stream) {
+    uint8_t uScriptEvent = m_bScriptEvent, uEventFlag = m_bEventFlag, uCameraFlag = m_bCameraFlag;
+    STextField target, function, camera, level, scenario, start;
+    stream.ReadFormat("bssbsbsss", &uScriptEvent, target.m_ac, function.m_ac, &uEventFlag, camera.m_ac,
+                      &uCameraFlag, level.m_ac, scenario.m_ac, start.m_ac);
+    m_bScriptEvent = uScriptEvent != 0;
+    m_sTargetEntity = target.m_ac;
+    m_sEventFunction = function.m_ac;
+    m_bEventFlag = uEventFlag != 0;
+    m_sLogicCamera = camera.m_ac;
+    m_bCameraFlag = uCameraFlag != 0;
+    m_sLevel = level.m_ac;
+    m_sScenario = scenario.m_ac;
+    m_sStartPoint = start.m_ac;
+
+    m_iIntensity = E_INTENSITY_LOW;
+    m_bNoReaction = false;
+    if (!HasData(stream)) return;
+    float fDamage = m_fDamage;
+    uint8_t uKill = m_bKill, uSpare = m_bSpareFlag;
+    STextField intensity;
+    stream.ReadFormat("fbbs", &fDamage, &uKill, &uSpare, intensity.m_ac);
+    m_fDamage = fDamage;
+    m_bKill = uKill != 0;
+    m_bSpareFlag = uSpare != 0;
+    // Case-sensitive: "medium" is no known intensity and stays low.
+    if (std::strcmp(intensity.m_ac, "None") == 0) m_bNoReaction = true;
+    else if (std::strcmp(intensity.m_ac, "Medium") == 0) m_iIntensity = E_INTENSITY_MEDIUM;
+    else if (std::strcmp(intensity.m_ac, "Hard") == 0) m_iIntensity = E_INTENSITY_HARD;
+
+    if (!HasData(stream)) return;
+    uint8_t uKillAnimation = m_bKillAnimation;
+    stream.ReadFormat("b", &uKillAnimation);
+    m_bKillAnimation = uKillAnimation != 0;
+
+    if (!HasData(stream)) return;
+    uint8_t uFallToVoid = m_bFallToVoid;
+    stream.ReadFormat("b", &uFallToVoid);
+    m_bFallToVoid = uFallToVoid != 0;
+}
+
+void STriggeredAction::ReadWithOwner(CEntity* pOwner, CRntFile& stream) {
+    m_wpOwner.Assign(pOwner != nullptr ? pOwner->GetWeakRefTarget() : nullptr);
+    CComponent* pScript = pOwner != nullptr ? pOwner->GetCachedComponent(E_CACHED_SCRIPT) : nullptr;
+    m_wpOwnerScript.Assign(pScript != nullptr ? pScript->GetWeakRefTarget() : nullptr);
+    Read(stream);
+}
+
+void STriggeredAction::Execute(CEntity* pActivator) {
+    RaiseScriptEvent();
+    ActivateLogicCamera();
+    ChangeScenario();
+    DamageOrKill(pActivator);
+}
+
+void STriggeredAction::RaiseScriptEvent() const {
+    if (m_sEventFunction.IsEmpty() || !m_bScriptEvent) return;
+    CGameManager* pGame = CGameManager::GetInstancePtr();
+    CEntity* pTarget = pGame != nullptr ? pGame->FindEntity(m_sTargetEntity) : nullptr;
+    if (pTarget == nullptr) return;
+    CComponent* pScript = pTarget->GetCachedComponent(E_CACHED_SCRIPT);
+    const SWorldSeams& seams = g_WorldSeams;
+    if (pScript == nullptr || seams.HasScriptName == nullptr || !seams.HasScriptName(pScript)) return;
+    if (seams.CallNamespaceFunction == nullptr) return;
+    CEntity* pOwner = GetOwner();
+    seams.CallNamespaceFunction(pScript, m_sEventFunction.GetText(), "ssb", m_sTargetEntity.GetText(),
+                                pOwner != nullptr ? pOwner->GetName().GetText() : "", int(m_bEventFlag));
+}
+
+void STriggeredAction::ActivateLogicCamera() const {
+    if (m_sLogicCamera.IsEmpty()) return;
+    CGameManager* pGame = CGameManager::GetInstancePtr();
+    CScenario* pScenario = pGame != nullptr ? pGame->GetScenario() : nullptr;
+    if (pScenario != nullptr) pScenario->ActivateLogicCamera(m_sLogicCamera, m_bCameraFlag);
+}
+
+void STriggeredAction::ChangeScenario() const {
+    if (m_sScenario.IsEmpty() || GetOwnerScript() == nullptr) return;
+    const char* szStart = m_sStartPoint.IsEmpty() ? kDefaultStartPoint : m_sStartPoint.GetText();
+    if (g_WorldSeams.SetIngameScenarioChangeFlag != nullptr) g_WorldSeams.SetIngameScenarioChangeFlag();
+    CallLuaFunctionByName("Scenario.FadeOutAndLoad", "sssfb", m_sLevel.GetText(), m_sScenario.GetText(), szStart,
+                          kScenarioFadeTime, true);
+    CallLuaFunction("guicallbacks.OnScenarioChangeTriggerActivated", "ss", m_sLevel.GetText(),
+                    m_sScenario.GetText());
+}
+
+void STriggeredAction::DamageOrKill(CEntity* pActivator) const {
+    if (!m_bKill && !(m_fDamage > kMinDamage)) return;
+    CComponent* pLife = pActivator != nullptr ? pActivator->GetCachedComponent(E_CACHED_LIFE) : nullptr;
+    if (pLife == nullptr) return;
+    const SWorldSeams& seams = g_WorldSeams;
+
+    if (!m_bKill) {
+        if (seams.ReceiveHit != nullptr) seams.ReceiveHit(pLife, m_fDamage, GetOwner(), m_iIntensity, m_bNoReaction);
+        return;
+    }
+    CEntity* pOwner = GetOwner();
+    CComponent* pTrigger = pOwner != nullptr ? pOwner->GetCachedComponent(E_CACHED_TRIGGER) : nullptr;
+    if (pTrigger != nullptr && seams.HasDiveDeathFlag != nullptr && seams.HasDiveDeathFlag(pTrigger)) {
+        CComponent* pAnimation = pActivator->GetCachedComponent(E_CACHED_ANIMATION);
+        if (pAnimation != nullptr && seams.RequestActionWithPriority != nullptr)
+            seams.RequestActionWithPriority(pAnimation, kDiveDeathAction, 1, true);
+        if (seams.Kill != nullptr) seams.Kill(pLife, false, false);
+        return;
+    }
+    if (m_bFallToVoid) {
+        CComponent* pMovement = pActivator->GetCachedComponent(E_CACHED_PLAYER_MOVEMENT);
+        CVector3D vImpulse;
+        if (pMovement != nullptr && seams.GetImpulseVelocity != nullptr) vImpulse = seams.GetImpulseVelocity(pMovement);
+        if (pMovement != nullptr && pActivator->GetCachedComponent(E_CACHED_ANIMATION) != nullptr &&
+            seams.StartFallToVoid != nullptr)
+            seams.StartFallToVoid(pMovement);
+        if (seams.Kill != nullptr) seams.Kill(pLife, false, false);
+        if (pMovement != nullptr && seams.SetImpulseVelocity != nullptr) seams.SetImpulseVelocity(pMovement, vImpulse);
+        return;
+    }
+    if (seams.Kill != nullptr) seams.Kill(pLife, m_bKillAnimation, false);
+}

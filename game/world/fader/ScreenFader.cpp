@@ -1,0 +1,101 @@
+// CScreenFader: the fade item, the fade-out, the waiting fade-in and its start.
+#include "game/world/fader/ScreenFader.h"
+
+#include "base/mem/Memory.h"
+#include "engine/items/Engine.h"
+#include "engine/items/hud/ScreenFade.h"
+#include "engine/scene/spatial/Color.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/script/ScriptCall.h"
+#include "game/flow/GameManager.h"
+#include "game/world/scenario/SWorldSeams.h"
+
+using base::math::CVector3D;
+using engine::items::hud::CScreenFade;
+using engine::spatial::CColor;
+
+namespace {
+
+CColor Clamped(const CVector3D& vColor, float fAlpha) {
+    CColor color;
+    color.SetClamped(vColor.x, vColor.y, vColor.z, fAlpha);
+    return color;
+}
+
+}  // namespace
+
+CScreenFader::CScreenFader() {
+    CEngine* pEngine = CEngine::GetInstancePtr();
+    CScreenFade* pFade = pEngine != nullptr ? pEngine->CreateScreenFade(&m_uFadeItemId) : nullptr;
+    if (pFade == nullptr) {
+        m_uFadeItemId = 0;
+        return;
+    }
+    pEngine->AddItemToSceneSlot(pFade, kSceneSlot);
+    pFade->SetOrder(kRenderOrder);
+}
+
+CScreenFader::~CScreenFader() {
+    base::mem::Delete(m_pPendingFadeIn);
+    m_pPendingFadeIn = nullptr;
+    DestroyFadeItem();
+}
+
+void CScreenFader::DestroyFadeItem() {
+    if (m_uFadeItemId == 0) return;
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->DestroyItemById(m_uFadeItemId);
+    m_uFadeItemId = 0;
+}
+
+CScreenFade* CScreenFader::GetFadeItem() const {
+    CEngine* pEngine = CEngine::GetInstancePtr();
+    if (m_uFadeItemId == 0 || pEngine == nullptr) return nullptr;
+    return static_cast<CScreenFade*>(pEngine->FindItem(m_uFadeItemId));
+}
+
+bool CScreenFader::IsLocked() { return g_WorldSeams.IsFadeLocked != nullptr && g_WorldSeams.IsFadeLocked(); }
+
+void CScreenFader::FadeOut(const CVector3D& vColor, float fTime) {
+    if (IsLocked()) return;
+    if (CScreenFade* pFade = GetFadeItem()) pFade->StartFade(Clamped(vColor, 0.0f), Clamped(vColor, 1.0f), fTime);
+
+    CGameManager* pGame = CGameManager::GetInstancePtr();
+    CEntity* pPlayer = pGame != nullptr ? pGame->GetPlayer() : nullptr;
+    if (CComponent* pInput = pPlayer != nullptr ? pPlayer->GetCachedComponent(E_CACHED_INPUT) : nullptr) {
+        if (fTime > 0.0f) {
+            if (g_WorldSeams.ResetInput != nullptr) g_WorldSeams.ResetInput(pInput, fTime);
+        } else if (g_EntityPlacementSeams.SetInputPauseTime != nullptr) {
+            g_EntityPlacementSeams.SetInputPauseTime(pInput, fTime);
+        }
+    }
+    m_bFadedOut = true;
+    CallLuaFunction("guicallbacks.OnFadeOutStart", "f", fTime);
+}
+
+void CScreenFader::FadeIn(const CVector3D& vColor, float fDelay, float fDuration) {
+    if (IsLocked()) return;
+    SFadeInRequest* pRequest =
+        base::mem::New<SFadeInRequest>(base::mem::E_ALLOC_LOGIC, SFadeInRequest{vColor, fDuration, fDelay});
+    if (pRequest == nullptr) return;  // out of memory: the waiting request stays
+    base::mem::Delete(m_pPendingFadeIn);
+    m_pPendingFadeIn = pRequest;
+    m_fElapsed = 0.0f;
+}
+
+void CScreenFader::Update(float fElapsed) {
+    if (m_pPendingFadeIn == nullptr) return;
+    m_fElapsed += fElapsed;
+    if (m_fElapsed > m_pPendingFadeIn->m_fDelay) StartFadeIn(*m_pPendingFadeIn, m_pPendingFadeIn->m_fDuration);
+}
+
+void CScreenFader::StartFadeIn(const SFadeInRequest& request, float fDuration) {
+    const CVector3D vColor = request.m_vColor;
+    m_fElapsed = 0.0f;
+    if (&request == m_pPendingFadeIn) {
+        base::mem::Delete(m_pPendingFadeIn);
+        m_pPendingFadeIn = nullptr;
+    }
+    if (CScreenFade* pFade = GetFadeItem()) pFade->StartFade(Clamped(vColor, 1.0f), Clamped(vColor, 0.0f), fDuration);
+    m_bFadedOut = false;
+}

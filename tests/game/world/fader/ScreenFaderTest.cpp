@@ -1,0 +1,177 @@
+// The screen fader: its fade item, the fade-out with the input block, the
+// waiting fade-in, the fade lock, the script fades and the transition countdowns.
+#include <gtest/gtest.h>
+
+#include "base/global/RntString.h"
+#include "base/mem/Memory.h"
+#include "engine/items/Engine.h"
+#include "engine/items/hud/ScreenFade.h"
+#include "engine/scene/hud/SceneHUDFade.h"
+#include "engine/scene/manager/SceneManager.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/flow/GameManager.h"
+#include "game/world/fader/ScreenFader.h"
+#include "game/world/fader/TransitionTimer.h"
+#include "game/world/scenario/SWorldSeams.h"
+
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace fader_test {
+
+class CTestInput : public CComponent {
+    DECLARE_TYPE(CTestInput, CComponent)
+};
+class CTestCamera : public CComponent {
+    DECLARE_TYPE(CTestCamera, CComponent)
+};
+class CTestAnimatedCtrl : public CTypedObject {
+    DECLARE_TYPE(CTestAnimatedCtrl, CTypedObject)
+};
+DEFINE_TYPE_AS(CTestInput, "CInputComponent") {}
+DEFINE_TYPE_AS(CTestCamera, "CCameraComponent") {}
+DEFINE_TYPE_AS(CTestAnimatedCtrl, "CAnimatedCameraCtrl") {}
+
+}  // namespace fader_test
+
+namespace {
+
+using namespace fader_test;
+
+float g_fBlocked = -2.0f;
+float g_fPaused = -2.0f;
+bool g_bLocked = false;
+CTypedObject* g_pController = nullptr;
+
+class ScreenFaderTest : public ::testing::Test {
+protected:
+    ScreenFaderTest() {
+        base::mem::InstallGlobalAllocator();
+        CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+        m_pGame = CGameManager::GetInstance();
+        m_pGame->Init();
+        m_pFader = m_pGame->GetScreenFader();
+        g_fBlocked = g_fPaused = -2.0f;
+        g_bLocked = false;
+        g_WorldSeams.ResetInput = [](CComponent*, float f) { g_fBlocked = f; };
+        g_WorldSeams.IsFadeLocked = [] { return g_bLocked; };
+        g_WorldSeams.GetCameraController = [](CComponent*) { return g_pController; };
+        g_EntityPlacementSeams.SetInputPauseTime = [](CComponent*, float f) { g_fPaused = f; };
+    }
+    ~ScreenFaderTest() override {
+        g_WorldSeams = SWorldSeams{};
+        g_EntityPlacementSeams.SetInputPauseTime = nullptr;
+        CGameManager::DestroyInstance();
+        CEngine::GetInstance()->Shutdown();
+        CEngine::DestroyInstance();
+    }
+    engine::scene::sceneItems::CSceneHUDFade* Fade() const {
+        engine::items::hud::CScreenFade* pItem = m_pFader->GetFadeItem();
+        return pItem != nullptr ? pItem->GetSceneFade() : nullptr;
+    }
+    CEntity* MakePlayer() {
+        CEntity* pPlayer = m_pGame->CreateEntity("Hero", true);
+        auto* pInput = base::mem::New<CTestInput>(base::mem::E_ALLOC_LOGIC);
+        pInput->Setup(CRntString("INPUT"), 0, 0.0f);
+        pPlayer->AddComponent(pInput);
+        pPlayer->UpdateComponentCache();
+        return pPlayer;
+    }
+
+    CGameManager* m_pGame = nullptr;
+    CScreenFader* m_pFader = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ScreenFaderTest, StartsBlackWithItsItemInSlotTwoOverEverything) {
+    ASSERT_NE(m_pFader, nullptr);
+    ASSERT_NE(m_pGame->GetTransition(), nullptr);
+    EXPECT_FLOAT_EQ(m_pGame->GetTransition()->m_fCountdownA, -1.0f);
+    EXPECT_FLOAT_EQ(m_pGame->GetTransition()->m_fCountdownB, -1.0f);
+    engine::items::hud::CScreenFade* pItem = m_pFader->GetFadeItem();
+    ASSERT_NE(pItem, nullptr);
+    EXPECT_EQ(pItem->GetSceneSlot(), 2);
+    EXPECT_EQ(pItem->GetOrder(), -25000);
+    EXPECT_TRUE(m_pFader->IsFadedOut());
+    ASSERT_NE(Fade(), nullptr);
+    EXPECT_TRUE(Fade()->IsFinished());
+    Fade()->Update(0.0f);
+    EXPECT_FLOAT_EQ(Fade()->GetCurrentColor().a, 1.0f);
+}
+
+TEST_F(ScreenFaderTest, FadeOutBlocksThePlayersInputForItsTime) {
+    MakePlayer();
+    m_pFader->FadeOut(CVector3D(2.0f, 0.5f, -1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(g_fPaused, 0.0f);
+    EXPECT_FLOAT_EQ(g_fBlocked, -2.0f);
+    Fade()->Update(0.0f);
+    EXPECT_FLOAT_EQ(Fade()->GetCurrentColor().a, 1.0f);
+    EXPECT_FLOAT_EQ(Fade()->GetCurrentColor().r, 1.0f);  // clamped
+    EXPECT_FLOAT_EQ(Fade()->GetCurrentColor().b, 0.0f);
+    m_pFader->FadeOut(CVector3D(), 0.5f);
+    EXPECT_FLOAT_EQ(g_fBlocked, 0.5f);
+    EXPECT_FLOAT_EQ(Fade()->GetDuration(), 0.5f);
+}
+
+TEST_F(ScreenFaderTest, OnlyTheLastFadeInRunsTimedFromItsOwnRequest) {
+    m_pFader->FadeIn(CVector3D(), 0.5f, 1.0f);
+    m_pFader->Update(0.4f);
+    m_pFader->FadeIn(CVector3D(), 0.5f, 3.0f);
+    m_pFader->Update(0.4f);
+    ASSERT_NE(m_pFader->GetPendingFadeIn(), nullptr);
+    EXPECT_TRUE(m_pFader->IsFadedOut());
+    m_pFader->Update(0.2f);
+    EXPECT_EQ(m_pFader->GetPendingFadeIn(), nullptr);
+    EXPECT_FALSE(m_pFader->IsFadedOut());
+    EXPECT_FLOAT_EQ(Fade()->GetDuration(), 3.0f);
+
+    // Under the fade lock requests change nothing, and a waiting one stays.
+    m_pFader->FadeIn(CVector3D(), 1.0f, 2.0f);
+    g_bLocked = true;
+    m_pFader->FadeIn(CVector3D(), 9.0f, 9.0f);
+    m_pFader->FadeOut(CVector3D(), 4.0f);
+    EXPECT_FALSE(m_pFader->IsFadedOut());
+    ASSERT_NE(m_pFader->GetPendingFadeIn(), nullptr);
+    EXPECT_FLOAT_EQ(m_pFader->GetPendingFadeIn()->m_fDelay, 1.0f);
+    EXPECT_FLOAT_EQ(Fade()->GetDuration(), 3.0f);
+}
+
+TEST_F(ScreenFaderTest, ScriptFadesAndTransitionCountdowns) {
+    // "FadeIn" (2): starts once more than 0.1 s passed, and takes 2 s.
+    m_pGame->FadeInFromBlack(2.0f);
+    m_pGame->OneStepFaderUpdate(0.05f);
+    m_pGame->OneStepFaderUpdate(0.05f);
+    EXPECT_NE(m_pFader->GetPendingFadeIn(), nullptr);
+    m_pGame->OneStepFaderUpdate(0.05f);
+    EXPECT_EQ(m_pFader->GetPendingFadeIn(), nullptr);
+    EXPECT_FLOAT_EQ(Fade()->GetDuration(), 2.0f);
+
+    m_pGame->TransitionFadeOut();
+    CTransitionTimer* pTimer = m_pGame->GetTransition();
+    EXPECT_FLOAT_EQ(pTimer->m_fCountdownB, 0.8f);
+    EXPECT_FLOAT_EQ(Fade()->GetDuration(), 0.66f);
+    m_pGame->UpdateFader(0.5f);
+    EXPECT_FLOAT_EQ(pTimer->m_fCountdownB, 0.3f);
+
+    // Countdown A running out restarts B, unless the camera runs its animated controller.
+    CEntity* pCamera = m_pGame->CreateEntity("MainCamera", true);
+    auto* pComponent = base::mem::New<CTestCamera>(base::mem::E_ALLOC_LOGIC);
+    pComponent->Setup(CRntString("CAMERA"), 0, 0.0f);
+    pCamera->AddComponent(pComponent);
+    pCamera->UpdateComponentCache();
+    CTestAnimatedCtrl controller;
+    g_pController = &controller;
+    EXPECT_EQ(CGameManager::GetAnimatedCameraCtrl(pComponent), &controller);
+    pTimer->m_fCountdownA = 0.1f;
+    pTimer->m_fCountdownB = -1.0f;
+    m_pGame->UpdateFader(0.2f);
+    EXPECT_FLOAT_EQ(pTimer->m_fCountdownB, -1.0f);
+    g_pController = nullptr;
+    pTimer->m_fCountdownA = 0.1f;
+    m_pGame->UpdateFader(0.2f);
+    EXPECT_FLOAT_EQ(pTimer->m_fCountdownB, 0.8f);
+    m_pGame->TransitionFadeIn();
+    EXPECT_FLOAT_EQ(m_pFader->GetPendingFadeIn()->m_fDuration, 0.3f);
+}
