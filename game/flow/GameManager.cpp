@@ -51,12 +51,14 @@ CGameManager::~CGameManager() {
     // Every hashed entity, including those queued while the loose ones died.
     DestroyAllEntities(true);
 
+    DeleteLogicFXPresets();  // step 5: the logic effect presets
     ClearOrbPools();  // step 7: the orb effect pools
     // The scheduled script calls.
     CScheduledFunctionManager::DestroyInstance();
     DestroyFader();
 
-    ClearProgressionDefs();  // step 10: the progression definitions
+    DeleteLogicFXObjects();  // step 10: the camera shakes and the pooled preset,
+    ClearProgressionDefs();  // and the progression definitions
     // Service singletons, each marked destroyed so that its getter makes no new one
     // (the debug manager and A* search join here).
     CTeamManager::DestroyInstance();
@@ -93,6 +95,7 @@ void CGameManager::Init() {
     CPlayerStats::CreateInstance();
     CPlayerStats::SetPlayerSource(PlayerForStats);
 
+    CreateLogicFXObjects();  // step 6: the pooled camera shakes and the pooled preset
     // The slow-motion ramp starts idle at the current time scale.
     m_TimeScaleBlend.Start(m_fTimeScale, m_fTimeScale, 0.0f, "");
     InitFader();

@@ -24,6 +24,7 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/SFloatingLabel.h"
 #include "game/flow/SScenarioRequest.h"
+#include "base/global/RntHash.h"
 #include "base/global/RntVector.h"
 #include "base/math/Vector3D.h"
 #include "game/world/fx/DroppableEnergy.h"
@@ -32,6 +33,7 @@
 
 class CComponent;
 class CEntity;
+class CLogicFXPreset;
 class CProgressionDefinition;
 class CProps;
 class CScenario;
@@ -370,6 +372,67 @@ private:
 
     // Owned, in declaration order.
     base::global::CRntVector<CProgressionDefinition*> m_ProgressionDefs{10, 10};
+
+    // --- Logic effect presets ---
+public:
+    // The running ID of a preset whose "m_sID" is empty.
+    static constexpr const char* kNullPresetID = "NULL_ID";
+    // The ID of the pooled preset that callers fill and apply.
+    static constexpr const char* kPooledPresetID = "POOLED_LOGIC_FX_PRESET";
+    // The four pooled camera shakes, in the order Init makes them.
+    enum ECameraShake : int32_t {
+        E_SHAKE_RAND = 0,
+        E_SHAKE_ROTATION = 1,
+        E_SHAKE_MOTION = 2,
+        E_SHAKE_CROSS = 3,
+        E_NUM_CAMERA_SHAKES = 4
+    };
+
+    // Script "LoadDamagePreset": a new preset (tag 6) set from the table and kept under its
+    // "m_sID"; a later preset of an ID is the one found. False without a table or memory.
+    bool LoadDamagePreset(CProps* pTable);
+    // The preset kept under the ID (any letter case), or null.
+    CLogicFXPreset* FindLogicFXPreset(const base::global::CRntString& sID) const;
+    // Applies the preset of that ID; false when there is none or it is refused.
+    bool PlayLogicFXPreset(const base::global::CRntString& sID, const base::math::CVector3D& vDirection);
+    // Starts the preset's slow motion and camera shake (shaken along the direction when the
+    // preset gives none). False for no preset, or a preset that may not replace a running one.
+    bool ApplyLogicFXPreset(CLogicFXPreset* pPreset, const base::math::CVector3D& vDirection);
+    // Ends the running preset: its slow motion, its shake; nothing when none runs.
+    void StopLogicFXPreset();
+    // Frame step: the running preset's elapsed time; a preset without slow motion whose
+    // shake is gone stops counting as running.
+    void UpdateLogicFXTimer(float fElapsed);
+    // The slow motion ended: the running preset no longer drives it.
+    void OnLogicFXSlomoEnded() { m_bLogicFXSlomo = false; }
+    // The running preset's ID ("" when none runs).
+    const base::global::CRntString& GetRunningLogicFXID() const { return m_sRunningLogicFX; }
+    // Whether the running preset started a slow motion.
+    bool IsLogicFXSlomoRunning() const { return m_bLogicFXSlomo; }
+    // Seconds since the running preset started.
+    float GetLogicFXElapsed() const { return m_fLogicFXElapsed; }
+    // The running preset's camera shake while it lives, or null.
+    CTypedObject* GetRunningShake() const { return m_wpRunningShake.Get(); }
+    // A pooled camera shake (null when its class is no registered camera effect).
+    CTypedObject* GetCameraShake(ECameraShake eShake) const { return m_pCameraShakes[eShake]; }
+    // The pooled preset (made by Init), or null.
+    CLogicFXPreset* GetPooledLogicFXPreset() const { return m_pPooledLogicFX; }
+
+private:
+    // Init step 6: the four camera shakes and the pooled preset.
+    void CreateLogicFXObjects();
+    // Destruction step 5: deletes every kept preset.
+    void DeleteLogicFXPresets();
+    // Destruction step 10: deletes the camera shakes and the pooled preset.
+    void DeleteLogicFXObjects();
+
+    base::global::CRntHash<CLogicFXPreset*> m_LogicFXPresets{37, false};  // owned
+    base::global::CRntString m_sRunningLogicFX = "";
+    base::global::CWeakPtr<CTypedObject> m_wpRunningShake;
+    bool m_bLogicFXSlomo = false;
+    float m_fLogicFXElapsed = 0.0f;
+    CTypedObject* m_pCameraShakes[E_NUM_CAMERA_SHAKES] = {};  // owned
+    CLogicFXPreset* m_pPooledLogicFX = nullptr;               // owned
     CDroppablePX m_PXOrbs[kNumOrbs];
     CDroppableEnergy m_EnergyOrbs[kNumOrbs];
     CFXPool m_OrbPools[E_NUM_ORB_POOLS];

@@ -6,7 +6,9 @@
 
 #include "base/global/RntString.h"
 
+class CComponent;
 class CEntity;
+class CTypedObject;
 
 struct SGameFlowSeams {
     // Player movement: when the entity's "MOVEMENT" component is a player
@@ -17,6 +19,13 @@ struct SGameFlowSeams {
     // sName ("" with no current action) and the answer is true; false when the
     // entity has no animation component. Empty: false.
     bool (*GetCurrentActionName)(CEntity* pEntity, base::global::CRntString& sName) = nullptr;
+
+    // --- Camera component: the logic shake of the effect presets ---
+    // Stops the component's current logic shake. Empty: nothing.
+    void (*StopLogicShake)(CComponent* pCamera) = nullptr;
+    // Appends the shake to the component's running effects as its logic shake; the game
+    // manager keeps owning it (the component never deletes it). Empty: nothing.
+    void (*AddLogicShake)(CComponent* pCamera, CTypedObject* pShake) = nullptr;
 };
 
 // The game flow's seams; every entry starts empty.
