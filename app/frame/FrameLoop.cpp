@@ -48,6 +48,12 @@ bool IsLoadingScreenActive() { return Engine() != nullptr && Engine()->IsLoading
 // scale, no level load, no pause request then).
 CGameManager* Game() { return CGameManager::GetInstancePtr(); }
 
+// The current mode's pause query; false without a game manager.
+bool IsGameModePaused() {
+    const CGameManager* pGame = Game();
+    return pGame != nullptr && pGame->IsGameModePaused();
+}
+
 input::CInputManager* Input() { return input::CInputManager::GetInstancePtr(); }
 
 input::IPad* CurrentPad() { return Input() != nullptr ? Input()->GetPad() : nullptr; }
@@ -95,8 +101,16 @@ void ApplyDepthOfField() {
             input.vPlayerPosition[1] = vPosition.y;
             input.vPlayerPosition[2] = vPosition.z;
         }
+        base::math::CVector3D vCamera;
+        base::math::CVector3D vView;
+        if (pGame->GetCameraView(vCamera, vView)) {
+            input.bCameraPosition = true;
+            input.vCameraPosition[0] = vCamera.x;
+            input.vCameraPosition[1] = vCamera.y;
+            input.vCameraPosition[2] = vCamera.z;
+        }
     }
-    if (Seams().FillCameraAndCutscene != nullptr) Seams().FillCameraAndCutscene(&input);
+    if (Seams().FillCutscene != nullptr) Seams().FillCutscene(&input);
     float aValue[4];
     ComputeDepthOfField(input, aValue);
     CEngine* pEngine = Engine();
@@ -192,14 +206,13 @@ int RunFrame() {
     // Finished save requests reach their callback here, on the main thread; the
     // game manager's update takes this over with its pending save requests.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->DeliverResults();
+    // The game manager's update also runs the music and sound managers' frames.
     if (pGame != nullptr) pGame->Update(fStep);
-    // The sound manager's frame; the game manager's update takes it over.
-    if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->Update(fStep);
     ApplyDepthOfField();
     if (!IsLoadingScreenActive()) UpdateEngineFrame(fStep);
     StepCollector(fStep);
     if (CFileCacher* pCacher = CFileCacher::GetInstance()) pCacher->Update();
-    if (Ask(Seams().IsGameModePaused)) return 1;
+    if (IsGameModePaused()) return 1;
     CountDownCinematic();
     return 1;
 }
@@ -207,7 +220,8 @@ int RunFrame() {
 void UpdateEngineFrame(float fStep) {
     if (Ask(Seams().IsCutsceneDirectorLoading)) return;
     float fDt = fStep;
-    if (Ask(Seams().IsGameModePaused) && !Ask(Seams().GameModeStepsWhilePaused)) fDt = 0.0f;
+    const CGameManager* pGame = Game();
+    if (pGame != nullptr && pGame->IsGameModePaused() && !pGame->GameModeStepsWhilePaused()) fDt = 0.0f;
     DriveEngine(fDt);
 }
 
@@ -249,7 +263,7 @@ void OnFocusGained() {
     }
     if (CurrentPad() != nullptr) CurrentPad()->RestoreVibration();
     if (Input() != nullptr && !Input()->IsEnabled()) Input()->SetEnabled(true);
-    if (Ask(Seams().IsGameModePaused)) return;
+    if (IsGameModePaused()) return;
     if (sound::ISoundSystem* pSound = SoundSystem()) {
         pSound->ResumeAllStreams();
         pSound->UnmuteMaster();

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // What the depth of field is computed from: the player and camera entities of
-// the game manager, the camera component and the cutscene.
+// the game manager, the camera's position and the cutscene.
 struct SDepthOfFieldInput {
     bool bPlayer = false;  // the game manager has a player entity
     bool bCamera = false;  // the game manager has a camera entity
@@ -22,12 +22,8 @@ struct SDepthOfFieldInput {
 };
 
 struct SSystemSeams {
-    // Game modes: the current mode's pause query and whether it steps while paused.
-    bool (*IsGameModePaused)() = nullptr;          // empty: false
-    bool (*GameModeStepsWhilePaused)() = nullptr;  // empty: false
-    // Camera component and cutscene player: fills the camera position and the
-    // cutscene fields of the input. Empty: no camera position, no cutscene.
-    void (*FillCameraAndCutscene)(SDepthOfFieldInput* pInput) = nullptr;
+    // Cutscene player: fills the cutscene fields of the input. Empty: no cutscene.
+    void (*FillCutscene)(SDepthOfFieldInput* pInput) = nullptr;
     // Cutscene director.
     bool (*IsCutsceneDirectorLoading)() = nullptr;  // empty: false
 };

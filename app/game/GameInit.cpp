@@ -1,8 +1,6 @@
 // The start-up and shut-down orders of the game.
 #include "app/game/GameInit.h"
 
-#include <lua.hpp>
-
 #include <cstring>
 
 #include "app/game/FileDevices.h"
@@ -52,7 +50,9 @@
 #include "game/core/script/blackboard/ProfileBlackboardLibrary.h"
 #include "game/core/script/blackboard/VolatileBlackboardLibrary.h"
 #include "game/core/types/TypeRegistry.h"
+#include "game/core/expression/SGameQuerySeams.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "platform/win32/Window.h"
@@ -70,21 +70,8 @@ void TrimmedLogLine(base::log::ELevel eLevel, const char* pszLine) {
 void ScriptMessageToLog(const char* pszLine) { TrimmedLogLine(base::log::ELevel::Info, pszLine); }
 void ScriptErrorToLog(const char* pszLine) { TrimmedLogLine(base::log::ELevel::Error, pszLine); }
 
-// The system scripts, imported as libraries with their main, in this order.
-struct SSystemScript {
-    const char* szLibrary;
-    const char* szPath;
-};
-constexpr SSystemScript kSystemScripts[] = {
-    {"Init", "system/scripts/init.lua"},
-    {"Progression", "system/scripts/progression.lua"},
-    {"Scenario", "system/scripts/scenario.lua"},
-    {"DamagePresets", "system/scripts/logicfxpresets.lua"},
-    {"Cutscenes", "system/scripts/cutscenes.lua"},
-    {"Difficulty", "system/scripts/difficulty.lua"},
-    {"Enemies", "system/scripts/enemies.lua"},
-    {"Sound", "system/scripts/sound.lua"},
-};
+// The library of the start-up script, which the game manager imports first.
+constexpr const char* kStartupLibrary = "Init";
 
 // The blackboards of the script libraries, while the game manager exists.
 CBlackboard* ProfileBlackboard() {
@@ -124,12 +111,12 @@ public:
         return pEngine != nullptr && pEngine->IsLoadingScreenActive();
     }
     const char* GetCurrentModeName() const override {
-        const char* szName =
-            g_GameFlowServiceSeams.GetGameModeName != nullptr ? g_GameFlowServiceSeams.GetGameModeName() : nullptr;
-        return szName != nullptr ? szName : "";
+        const CGameManager* pGame = CGameManager::GetInstancePtr();
+        return pGame != nullptr ? pGame->GetCurrentGameModeName() : "";
     }
     bool IsCurrentModePaused() const override {
-        return g_SystemSeams.IsGameModePaused != nullptr && g_SystemSeams.IsGameModePaused();
+        const CGameManager* pGame = CGameManager::GetInstancePtr();
+        return pGame != nullptr && pGame->IsGameModePaused();
     }
     CEntity* GetPlayer() const override {
         CGameManager* pGame = CGameManager::GetInstancePtr();
@@ -143,12 +130,13 @@ public:
 
 const CGameSoundState s_gameSoundState;
 
-// What the shell's services ask of the game manager: its level load and pause
-// requests; the current mode's pause query through its seam.
+// What the shell's services ask of the game manager: the current mode's pause
+// query, its level load and pause requests.
 class CGameFlowServices final : public IGameFlowServices {
 public:
     bool IsGameModePaused() const override {
-        return g_SystemSeams.IsGameModePaused != nullptr && g_SystemSeams.IsGameModePaused();
+        const CGameManager* pGame = CGameManager::GetInstancePtr();
+        return pGame != nullptr && pGame->IsGameModePaused();
     }
     bool IsLevelLoading() const override {
         const CGameManager* pGame = CGameManager::GetInstancePtr();
@@ -300,34 +288,67 @@ void StopInput() {
     input::CInputManager::DestroyInstance();
 }
 
-}  // namespace
+// What the shell's services, conditions and the game flow ask of the game
+// manager and the boss rush.
+CGameManager* Game() { return CGameManager::GetInstancePtr(); }
 
-void ImportSystemScripts() {
-    if (g_pScriptState == nullptr) return;
-    CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
-    if (pLibraries == nullptr) return;
-    // A script that is missing or fails is left out.
-    for (const SSystemScript& script : kSystemScripts) {
-        const int iResult = pLibraries->ImportLibraryWithName(base::global::CRntString(script.szLibrary),
-                                                              base::global::CRntString(script.szPath), true);
-        LOG_INFO("script", "system script \"%s\" (%s): %s", script.szLibrary, script.szPath,
-                 iResult == 0 ? "not run" : "run");
-    }
-    // The start-up script's main marks Init.bStarted.
-    lua_getglobal(g_pScriptState, "Init");
-    if (lua_istable(g_pScriptState, -1)) {
-        lua_getfield(g_pScriptState, -1, "bStarted");
-        if (lua_toboolean(g_pScriptState, -1)) LOG_INFO("script", "start-up script main ran");
-        lua_pop(g_pScriptState, 1);
-    }
-    lua_pop(g_pScriptState, 1);
+const char* GameModeNameForServices() { return Game() != nullptr ? Game()->GetCurrentGameModeName() : ""; }
+
+bool HasGameModeForServices(const char* szName) {
+    return Game() != nullptr && szName != nullptr && Game()->GetGameMode(base::global::CRntString(szName)) != nullptr;
 }
+
+void RequestGameModeForServices(const char* szName) {
+    if (Game() != nullptr && szName != nullptr) Game()->RequestGameMode(base::global::CRntString(szName));
+}
+
+float TotalPlayTimeForServices() { return Game() != nullptr ? Game()->GetTotalPlayTime() : 0.0f; }
+
+void SetTotalPlayTimeForServices(float fSeconds) {
+    if (Game() != nullptr) Game()->SetTotalPlayTime(fSeconds);
+}
+
+int32_t DifficultyForServices() { return Game() != nullptr ? Game()->GetDifficulty() : 0; }
+
+bool IsBossRushRunning() {
+    const CBossRush* pBossRush = CBossRush::GetInstancePtr();
+    return pBossRush != nullptr && pBossRush->IsInBossRush();
+}
+
+int32_t BossRushDifficulty() {
+    const CBossRush* pBossRush = CBossRush::GetInstancePtr();
+    return pBossRush != nullptr ? pBossRush->GetDifficulty() : 0;
+}
+
+void InstallGameFlowSeams() {
+    g_GameFlowServiceSeams.GetGameModeName = &GameModeNameForServices;
+    g_GameFlowServiceSeams.GetGameMode = &HasGameModeForServices;
+    g_GameFlowServiceSeams.RequestGameMode = &RequestGameModeForServices;
+    g_GameFlowServiceSeams.GetTotalPlayTime = &TotalPlayTimeForServices;
+    g_GameFlowServiceSeams.SetTotalPlayTime = &SetTotalPlayTimeForServices;
+    g_GameFlowServiceSeams.GetDifficulty = &DifficultyForServices;
+    g_GameQuerySeams.IsBossRushActive = &IsBossRushRunning;
+    g_GameFlowSeams.GetBossRushDifficulty = &BossRushDifficulty;
+}
+
+void RemoveGameFlowSeams() {
+    g_GameFlowSeams.GetBossRushDifficulty = nullptr;
+    g_GameQuerySeams.IsBossRushActive = nullptr;
+    g_GameFlowServiceSeams.GetDifficulty = nullptr;
+    g_GameFlowServiceSeams.SetTotalPlayTime = nullptr;
+    g_GameFlowServiceSeams.GetTotalPlayTime = nullptr;
+    g_GameFlowServiceSeams.RequestGameMode = nullptr;
+    g_GameFlowServiceSeams.GetGameMode = nullptr;
+    g_GameFlowServiceSeams.GetGameModeName = nullptr;
+}
+
+}  // namespace
 
 bool IsStartupScriptLoaded() {
     if (g_pScriptState == nullptr) return false;
     CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
     return pLibraries != nullptr &&
-           pLibraries->FindLibrary(base::global::CRntString(kSystemScripts[0].szLibrary)) != nullptr;
+           pLibraries->FindLibrary(base::global::CRntString(kStartupLibrary)) != nullptr;
 }
 
 namespace {
@@ -403,17 +424,14 @@ void InitGame() {
 
     // The cutscene director is created here once it exists.
 
+    // The game manager's init imports the system scripts and registers its pad observer.
     CGameManager* pGame = CGameManager::GetInstance();
-    if (pGame != nullptr) {
-        pGame->Init();
-        // The game manager's own init imports the system scripts once its
-        // literal table, game modes and observers exist; until then, here.
-        ImportSystemScripts();
-    }
+    if (pGame != nullptr) pGame->Init();
+    InstallGameFlowSeams();
     // The world answers the entity registry and placement from the game manager's scenario.
     InstallWorldSeams();
 
-    // The first mode ("INTROLOGOS") is requested here once the game modes exist.
+    if (pGame != nullptr) pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
 
     CSignInManager::GetInstance();
 
@@ -451,10 +469,12 @@ void ShutdownGame() {
     CSignInManager::DestroyInstance();
     StopRichPresence();
 
-    // The game manager's pad observer leaves and the GUI manager shuts down here once they exist.
+    if (CGameManager* pGame = CGameManager::GetInstancePtr()) pGame->UnregisterPadObserver();
+    // The GUI manager shuts down here once it exists.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
     RemoveWorldSeams();
+    RemoveGameFlowSeams();
     CGameManager::DestroyInstance();
     SetBlackboardScriptAccess(SBlackboardScriptAccess());
 

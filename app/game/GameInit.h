@@ -8,9 +8,6 @@
 void InitGame();
 // Takes the game down again.
 void ShutdownGame();
-// Imports the system scripts ("Init" from "system/scripts/init.lua", ...) as
-// libraries with their main, in order; one that is missing or fails is left out.
-void ImportSystemScripts();
 // True when the start-up script "Init" was imported.
 bool IsStartupScriptLoaded();
 

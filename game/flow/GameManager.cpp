@@ -1,6 +1,8 @@
 // CGameManager: construction, start-up and shut-down.
 #include "game/flow/GameManager.h"
 
+#include "app/steam/SteamManager.h"
+
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/types/Props.h"
@@ -28,6 +30,8 @@ CEntity* PlayerForStats() {
 CGameManager::CGameManager()
     : m_Entities(37, true), m_ItemEntities(37, true) {
     IEntityRegistry::Install(this);
+    // The slow-motion ramp idles at the time scale until a slow motion starts.
+    m_TimeScaleBlend.Start(m_fTimeScale, m_fTimeScale, 0.0f, "");
 }
 
 CGameManager::~CGameManager() {
@@ -52,6 +56,12 @@ CGameManager::~CGameManager() {
     DestroyAllEntities(true);
 
     DeleteLogicFXPresets();  // step 5: the logic effect presets
+    // The game modes (step 6), the labels' displays and the overlay callback,
+    // which points at this manager.
+    DeleteGameModes();
+    for (SFloatingLabel& label : m_Labels) ReleaseLabel(label);
+    if (auto* pSteam = base::sys::win::steamworks::CSteamManager::GetInstancePtr()) pSteam->SetOverlayListener(nullptr);
+
     ClearOrbPools();  // step 7: the orb effect pools
     // The scheduled script calls.
     CScheduledFunctionManager::DestroyInstance();
@@ -82,6 +92,9 @@ void CGameManager::Init() {
     if (m_bInitialised) return;
     m_bInitialised = true;
 
+    // Step 1: the overlay pauses the streams while it is open.
+    InstallOverlayListener();
+
     // The language of the platform, loaded once.
     if (CLiteralTable* pLiterals = CLiteralTable::GetInstance()) pLiterals->InitLanguage();
 
@@ -102,4 +115,11 @@ void CGameManager::Init() {
 
     // Conditions find entities and blackboards through the game manager.
     CGameManagerExpressionWorld::Install(this);
+
+    // Steps 9 to 12: the game modes, the system scripts, the pad observer. The
+    // sound statistics (PublishSoundStats) become the engine's statistics hook
+    // once the engine has one.
+    CreateGameModes();
+    ImportSystemScripts();
+    RegisterPadObserver();
 }

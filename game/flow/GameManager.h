@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "base/global/ISingleton.h"
+#include "base/global/RntHash.h"
 #include "base/global/RntList.h"
 #include "base/global/RntString.h"
 #include "base/global/RntVectoredHash.h"
@@ -22,6 +23,7 @@
 #include "base/math/EasedFloat.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/IEntityRegistry.h"
+#include "game/core/input/SPadObserverData.h"
 #include "game/flow/SFloatingLabel.h"
 #include "game/flow/SScenarioRequest.h"
 #include "base/global/RntHash.h"
@@ -35,6 +37,7 @@ class CComponent;
 class CEntity;
 class CLogicFXPreset;
 class CProgressionDefinition;
+class CGameModeBase;
 class CProps;
 class CScenario;
 class CScreenFader;
@@ -216,6 +219,138 @@ public:
     void OneStepFaderUpdate(float fElapsed);
     // The camera component's current controller when it is an animated one, else null.
     static CTypedObject* GetAnimatedCameraCtrl(CComponent* pCamera);
+
+    // --- Game modes (GameManagerModes.cpp) ---
+
+    using TModeList = base::global::CRntList<CGameModeBase*>;
+    // Buttons of the manager's pad observer: back, select, start, the ignored
+    // 0x2000 and the two analog axes.
+    static constexpr uint32_t kPadObserverMask = 0x0060200Du;
+
+    // Appends the mode (owned from then on) and runs its Init when asked; false,
+    // and the mode stays the caller's, for null or a name already registered.
+    bool AddGameMode(CGameModeBase* pMode, bool bInit);
+    // The registered modes, in registration order.
+    const TModeList& GetGameModes() const { return m_Modes; }
+    // The mode of that name (length and folded hash, then letter case ignored), or null.
+    CGameModeBase* GetGameMode(const base::global::CRntString& sName) const;
+    // The current mode, or null before the first switch.
+    CGameModeBase* GetCurrentGameMode() const { return m_pCurrentMode; }
+    // The current mode's name, or "" without one.
+    const char* GetCurrentGameModeName() const;
+    // Name of the mode that was current before the last switch.
+    const base::global::CRntString& GetPreviousGameModeName() const { return m_sPreviousMode; }
+    // Asks for a switch at the next SwitchGameMode (unload flags 0, pack release 2).
+    void RequestGameMode(const base::global::CRntString& sName);
+    // Drops a pending request.
+    void CancelModeRequest();
+    // True while a requested mode waits for the switch.
+    bool IsGameModeChangePending() const { return m_bModeChangePending; }
+    // The waiting request's name, unload flags and pack release mode.
+    const base::global::CRntString& GetRequestedGameMode() const { return m_sRequestedMode; }
+    int32_t GetUnloadFlags() const { return m_iUnloadFlags; }
+    int32_t GetPackReleaseMode() const { return m_iPackReleaseMode; }
+    void SetPackReleaseMode(int32_t iMode) { m_iPackReleaseMode = iMode; }
+    // Performs a pending request: Exit of the current mode, Enter of the new one,
+    // then "guicallbacks.OnGameModeChanged"; an unknown name is dropped.
+    void SwitchGameMode();
+    // True when the current mode answers IsPaused (false without a mode).
+    bool IsGameModePaused() const;
+    // True when the current mode is paused and still updates while paused.
+    bool GameModeStepsWhilePaused() const;
+    // Drains the manager's pad observer and hands the buttons to the current mode.
+    void ProcessPadEvents();
+    // The manager's pad observer ("GameManager").
+    SPadObserverData& GetPadObserver() { return m_PadObserver; }
+    // Takes the manager's pad observer out of the pad-observer registry.
+    void UnregisterPadObserver();
+    // The overlay callback: pauses every stream while the overlay is open.
+    void OnOverlayActivated(bool bActive);
+    // The sound statistics hook: advances the sound system by 0.1 s and publishes "NUM_SOUNDS".
+    static void PublishSoundStats();
+
+    // --- Entity update (GameManagerFrame.cpp) ---
+
+    // Platforms (world-scaled), the player (unscaled), the camera when asked,
+    // then every other updated entity, then one item entity.
+    void UpdateEntities(float fStep, bool bUpdateCamera);
+    // One 1/60 s step of the entities and the engine (the free camera's frame advance).
+    void StepEntitiesOneFrame();
+    // Updates the item entity at the cursor with the game time since its last update.
+    void UpdateItemEntities();
+    // The process-wide world time scale (lowered by the freeze-clock power).
+    static float GetWorldTimeScale() { return s_fWorldTimeScale; }
+    static void SetWorldTimeScale(float fScale) { s_fWorldTimeScale = fScale; }
+    // Owners of moving platforms, updated first.
+    void AddPlatform(CEntity* pEntity) {
+        if (!m_Platforms.Contains(pEntity)) m_Platforms.PushBack(pEntity);
+    }
+    void RemovePlatform(CEntity* pEntity);
+    // Entities resolved by entity collision this frame.
+    TEntityList& GetCollidedThisFrame() { return m_CollidedThisFrame; }
+    // The motion-blur level passed to scene slot 0.
+    float GetMotionBlurLevel() const { return m_fMotionBlurLevel; }
+    // The camera entity's position and viewing direction; false without a camera component.
+    bool GetCameraView(base::math::CVector3D& vPosition, base::math::CVector3D& vDirection);
+    // Index of the next item entity to update.
+    int32_t GetItemCursor() const { return m_iItemCursor; }
+
+    // --- Slow motion, difficulty, play time (GameManagerSlomo.cpp) ---
+
+    // Sets the time scale at once for a duration; the end callback runs when it
+    // ends (at once for a duration of 0 or less).
+    void SetSlomoFor(float fTimeScale, float fDuration);
+    // Advances the ramp and the timed slow motion by the real frame time.
+    void UpdateSlomo();
+    // Calls and clears the end-of-slow-motion script function.
+    void RunSlomoEndCallback();
+    // Installs the end-of-slow-motion script function, its type letters and its
+    // "Param1", "Param2", ... block (owned; may be null).
+    void SetSlomoEndCallback(const char* szFunction, const char* szFormat, CProps* pParams);
+    // Seconds of timed slow motion left.
+    float GetSlomoTimeLeft() const { return m_fSlomoTimeLeft; }
+    // Saves the time scale, then sets it and the engine's to 1.0.
+    void ResetTimeScale();
+    // The time scale saved by ResetTimeScale.
+    void RestoreTimeScale() { m_fTimeScale = m_fSavedTimeScale; }
+    // The difficulty 0..3: the boss rush's while one runs, else the profile's
+    // "SETTINGS"/"Difficulty" minus 1 (0 outside 0..3).
+    int32_t GetDifficulty();
+    // "EASY", "NORMAL", "HARD", "HARDCORE", or "UNKNOWN".
+    static const char* GetDifficultyName(int32_t iLevel);
+    // Copies the six difficulty settings the block holds as floats.
+    void ApplyDifficultySettings(CProps& block);
+    // Difficulty settings; negative: unset.
+    float GetDamageToPlayerMultiplier() const { return m_fDamageToPlayerMultiplier; }
+    float GetDarkMagicLossMultiplier() const { return m_fDarkMagicLossMultiplier; }
+    float GetLightMagicLossMultiplier() const { return m_fLightMagicLossMultiplier; }
+    float GetMinLifePct() const { return m_fMinLifePct; }
+    float GetChickenProb() const { return m_fChickenProb; }
+    float GetChickenLife() const { return m_fChickenLife; }
+    // "hh:mm:ss", hours not wrapped.
+    static base::global::CRntString FormatPlayTime(uint32_t uSeconds);
+    // Play time in seconds.
+    float GetTotalPlayTime() const { return m_fTotalPlayTime; }
+    void SetTotalPlayTime(float fSeconds) { m_fTotalPlayTime = fSeconds; }
+    // Replaces the enemy waiting for its finishing move (null: none); the one
+    // held before resolves its pending finish first.
+    void SetPendingFinishEnemy(CEntity* pEntity, bool bFlag);
+    CEntity* GetPendingFinishEnemy() const { return m_wpFinishEnemy.Get(); }
+
+    // --- Floating labels (GameManagerLabels.cpp) ---
+
+    // Moves every live label of the ring.
+    void UpdateLabels(float fDt);
+    // Moves one label; an expired one loses its display and first moves past it.
+    void UpdateLabel(int32_t iSlot, float fDt);
+    // The ring: a slot, the oldest live slot and the slot after the newest.
+    SFloatingLabel& GetLabel(int32_t iSlot) { return m_Labels[iSlot]; }
+    int32_t GetFirstLabel() const { return m_iFirstLabel; }
+    int32_t GetLabelEnd() const { return m_iLabelEnd; }
+    void SetLabelRing(int32_t iFirst, int32_t iEnd) {
+        m_iFirstLabel = iFirst;
+        m_iLabelEnd = iEnd;
+    }
 
 private:
     friend class base::global::ISingleton<CGameManager>;
@@ -436,4 +571,28 @@ private:
     CDroppablePX m_PXOrbs[kNumOrbs];
     CDroppableEnergy m_EnergyOrbs[kNumOrbs];
     CFXPool m_OrbPools[E_NUM_ORB_POOLS];
+    // Game modes, pad observer, start-up steps.
+    // Registers the built modes (Init step 9).
+    void CreateGameModes();
+    // Deletes every mode (destruction step 6).
+    void DeleteGameModes();
+    // Init step 1: the overlay callback.
+    void InstallOverlayListener();
+    // Init step 10: the system scripts, in order; a failed import is skipped.
+    void ImportSystemScripts();
+    // Init step 11: the pad observer, once.
+    void RegisterPadObserver();
+    // The motion blur of step 6 of the frame update.
+    void UpdateMotionBlur(float fStep);
+    // Deletes the label's display object, if any.
+    static void ReleaseLabel(SFloatingLabel& label);
+    // The listener of step 7 of the entity update.
+    void PlaceSoundListener(CEntity* pPlayer, CEntity* pCamera);
+
+    TModeList m_Modes;
+    CGameModeBase* m_pCurrentMode = nullptr;
+    SPadObserverData m_PadObserver{"GameManager", kPadObserverMask};
+    // Game time of each item entity's last update, by name.
+    base::global::CRntHash<float> m_ItemUpdateTimes{37, true};
+    static float s_fWorldTimeScale;
 };

@@ -1,41 +1,275 @@
-// CGameManager: the frame update, pause requests and slow motion.
+// CGameManager: the frame update, the entity update and pause requests.
 #include "game/flow/GameManager.h"
 
+#include <cstring>
+
+#include <lua.hpp>
+
+#include "app/input/IPad.h"
+#include "app/input/InputManager.h"
+#include "app/music/MusicManager.h"
+#include "app/sound/ISoundSystem.h"
+#include "app/sound/SoundManager.h"
+#include "app/system/SGameFlowServiceSeams.h"
+#include "app/window/FrameTimer.h"
+#include "base/packages/PackLoader.h"
+#include "base/packages/PackManagerDevice.h"
+#include "engine/items/Engine.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/script/LuaFunctionCall.h"
+#include "game/core/script/ScriptState.h"
+#include "game/flow/GameModeBase.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/world/fx/FXPoolManager.h"
+#include "game/world/scenario/Scenario.h"
+
+using base::global::CRntString;
 using base::global::CStrId;
+using base::math::CVector3D;
 
-void CGameManager::Update(float /*fStep*/) {
+float CGameManager::s_fWorldTimeScale = 1.0f;
+
+namespace {
+
+// The fixed step of StepEntitiesOneFrame.
+constexpr float kOneFrame = 0.016666668f;
+// Motion blur snaps to its target closer than this.
+constexpr float kMotionBlurSnap = 0.001f;
+// Distance of the fallback listener behind the player.
+constexpr float kListenerDistance = 500.0f;
+// The mode whose travel book decides whether sounds resume.
+constexpr const char* kIngameMenuMode = "INGAME_MENU";
+
+sound::ISoundSystem* SoundSystem() {
+    const sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
+    return pSound != nullptr ? pSound->GetSoundSystem() : nullptr;
+}
+
+// The cutscene player plays (the shell services' entry, which it fills).
+bool IsCutscenePlaying() {
+    return g_GameFlowServiceSeams.IsCutscenePlaying != nullptr && g_GameFlowServiceSeams.IsCutscenePlaying();
+}
+
+// The scene option of the motion-blur level, built once.
+const CStrId& MotionBlurOption() {
+    static const CStrId s_id("MOTION_BLUR_LEVEL");
+    return s_id;
+}
+
+// "ingame_tab_selector.IsTravelBookOpened" answers "Open".
+bool IsTravelBookOpen() {
+    lua_State* pState = g_pScriptState;
+    if (pState == nullptr) return false;
+    const int iTop = lua_gettop(pState);
+    if (!LuaPushDottedFunction(pState, "ingame_tab_selector.IsTravelBookOpened")) return false;
+    bool bOpen = false;
+    if (lua_pcall(pState, 0, 1, 0) == 0 && lua_type(pState, -1) == LUA_TSTRING)
+        bOpen = std::strcmp(lua_tostring(pState, -1), "Open") == 0;
+    lua_settop(pState, iTop);
+    return bOpen;
+}
+
+// The entity's update, then its attached entities.
+void UpdateWithAttachments(CEntity* pEntity, float fStep) {
+    pEntity->Update(fStep, false);
+    if (g_GameFlowSeams.UpdateAttachedEntities != nullptr) g_GameFlowSeams.UpdateAttachedEntities(pEntity);
+}
+
+}  // namespace
+
+void CGameManager::Update(float fStep) {
     ++m_iUpdateCount;
-    // Deferred saves and the cutscene director's loading come first once they exist.
+    // 1. Deferred saves run here with the saves.
+    // 2. While the cutscene director loads it updates, the mode switches, and the frame stops here.
+    // 3. Nothing more while a scenario change runs.
     if (m_bLoading) return;
+    // 4. Cutscene preloading comes here with the cutscenes.
+    // 5. The world time scale drives the engine's.
+    CEngine* pEngine = CEngine::GetInstancePtr();
+    if (pEngine != nullptr) pEngine->SetTimeScale(s_fWorldTimeScale);
+    // 6.
+    UpdateMotionBlur(fStep);
 
-    // Cutscene preloading, motion blur, the current game mode (or, paused, its
-    // paused update), subtitles, slow motion, floating labels, the GUI, the
-    // fader, quick-time events and effects run here once they exist.
+    if (IsGameModePaused()) {
+        // 7. Paused: the mode only when it updates while paused; the free camera; the GUI.
+        if (m_pCurrentMode->UpdatesWhilePaused()) m_pCurrentMode->Update(fStep);
+        CEntity* pCamera = GetCamera();
+        if (pCamera != nullptr && g_GameFlowSeams.IsFreeCameraActive != nullptr &&
+            g_GameFlowSeams.IsFreeCameraActive(pCamera))
+            pCamera->Update(fStep, false);
+        if (g_GameFlowSeams.UpdateGUI != nullptr) g_GameFlowSeams.UpdateGUI(fStep);
+    } else {
+        // 8.
+        if (g_GameFlowSeams.UpdateSubtitles != nullptr) g_GameFlowSeams.UpdateSubtitles(fStep);
+        UpdateSlomo();
+        UpdateLogicFXTimer(fStep);
+        UpdateLabels(fStep);
+        if (m_pCurrentMode != nullptr) m_pCurrentMode->Update(fStep);
+        if (g_GameFlowSeams.UpdateGUI != nullptr) g_GameFlowSeams.UpdateGUI(fStep);
+        // The screen fader and the transition timers update here with them;
+        // then the quick-time events.
+    }
 
-    // The deferred entity pass; the scenario's pending lists come first once scenarios exist.
+    // 9.
+    if (CFXPoolManager* pPools = CFXPoolManager::GetInstancePtr()) pPools->Update();
+
+    // 10. The deferred entity pass. The scenario's pending additions follow its
+    // removals once it keeps them.
+    if (m_pScenario != nullptr) m_pScenario->UnregisterReturnedEntities();
     DestroyPendingEntities();
     DropReturnedPooledEntities();
+    if (pEngine != nullptr) pEngine->ClearItems(1);
+    if (base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr()) {
+        if (base::packages::CPackManagerDevice* pDevice = pLoader->GetDevice()) pDevice->UnmountUnreferenced();
+    }
     FileLooseEntities();
 
-    // Pad events, the game-mode switch, the cutscene director, music, sound,
-    // scenario requests and the save-data job follow once they exist.
+    // 11, 12.
+    ProcessPadEvents();
+    SwitchGameMode();
+    // 13. The cutscene director's update comes here with the director.
+    // 14, 15.
+    if (CMusicManager* pMusic = CMusicManager::GetInstancePtr()) pMusic->Update(fStep);
+    if (pEngine == nullptr || !pEngine->IsLoadingScreenActive()) {
+        if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->Update(fStep);
+    }
+    // 16. A pending scenario request is served here, in "INGAME", with the scenario change.
+    // 17. The save-data job and its finished request are handed on here with the saves.
+}
+
+void CGameManager::UpdateMotionBlur(float fStep) {
+    const float fTarget = IsCutscenePlaying() ? 0.0f : 1.0f;
+    if (fStep < 1.0f) {
+        m_fMotionBlurLevel = (1.0f - fStep) * m_fMotionBlurLevel + fStep * fTarget;
+    } else {
+        m_fMotionBlurLevel = fTarget;
+    }
+    const float fDiff = m_fMotionBlurLevel - fTarget;
+    if (fDiff < kMotionBlurSnap && fDiff > -kMotionBlurSnap) m_fMotionBlurLevel = fTarget;
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) {
+        const float aValue[4] = {m_fMotionBlurLevel, 0.0f, 0.0f, 0.0f};
+        pEngine->SetSceneSlotOption(0, MotionBlurOption(), aValue);
+    }
+}
+
+bool CGameManager::GetCameraView(CVector3D& vPosition, CVector3D& vDirection) {
+    CEntity* pCamera = GetCamera();
+    return pCamera != nullptr && g_GameFlowSeams.GetCameraView != nullptr &&
+           g_GameFlowSeams.GetCameraView(pCamera, vPosition, vDirection);
+}
+
+void CGameManager::RemovePlatform(CEntity* pEntity) {
+    for (auto* pNode = m_Platforms.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
+        if (pNode->m_value != pEntity) continue;
+        m_Platforms.RemoveNode(pNode);
+        return;
+    }
+}
+
+void CGameManager::UpdateEntities(float fStep, bool bUpdateCamera) {
+    CEntity* pPlayer = GetPlayer();
+    CEntity* pCamera = GetCamera();
+    ProcessDeferredDestroys();
+    for (auto* pNode = m_Platforms.GetHead(); pNode != nullptr; pNode = pNode->m_pNext)
+        pNode->m_value->Update(fStep * s_fWorldTimeScale, false);
+    m_CollidedThisFrame.Clear();
+    if (pPlayer != nullptr) UpdateWithAttachments(pPlayer, fStep);
+    // The camera and the listener wait while the cutscene player plays.
+    const bool bCutscene = IsCutscenePlaying();
+    if (bUpdateCamera && pCamera != nullptr && !bCutscene) UpdateWithAttachments(pCamera, fStep);
+    if (pCamera != nullptr && pPlayer != nullptr && !bCutscene) PlaceSoundListener(pPlayer, pCamera);
+    if (pPlayer != nullptr) {
+        const bool bFreezeClock = g_GameFlowSeams.HasIlvaroAttack != nullptr && g_GameFlowSeams.HasIlvaroAttack(pPlayer);
+        // By index: an update may add entities (they join at the next filing).
+        for (uint32_t i = 0; i < static_cast<uint32_t>(m_Entities.GetCount()); ++i) {
+            CEntity* pEntity = m_Entities.GetElementAt(i)->GetValue();
+            if (pEntity == nullptr || pEntity == pPlayer || pEntity == pCamera || pEntity->IsUpdatedElsewhere()) continue;
+            const float fEntityStep =
+                bFreezeClock && pEntity->IsAffectedByIlvaroClock() ? fStep * s_fWorldTimeScale : fStep;
+            UpdateWithAttachments(pEntity, fEntityStep);
+        }
+    }
+    UpdateItemEntities();
+}
+
+void CGameManager::PlaceSoundListener(CEntity* pPlayer, CEntity* pCamera) {
+    sound::ISoundSystem* pSound = SoundSystem();
+    if (pSound == nullptr) return;
+    CVector3D vPosition;
+    CVector3D vTarget;
+    CVector3D vUp;
+    if (g_GameFlowSeams.GetCameraListener != nullptr &&
+        g_GameFlowSeams.GetCameraListener(pCamera, vPosition, vTarget, vUp)) {
+        pSound->SetListener(vPosition, vTarget, vUp);
+        return;
+    }
+    CVector3D vCamera;
+    CVector3D vView;
+    if (g_GameFlowSeams.GetCameraView == nullptr || !g_GameFlowSeams.GetCameraView(pCamera, vCamera, vView)) return;
+    const CVector3D& vPlayer = pPlayer->GetPosition();
+    pSound->SetListener(vPlayer - vView * kListenerDistance, vPlayer, CVector3D(0.0f, 1.0f, 0.0f));
+}
+
+void CGameManager::StepEntitiesOneFrame() {
+    UpdateEntities(kOneFrame, false);
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->Update(kOneFrame);
+}
+
+void CGameManager::UpdateItemEntities() {
+    const int32_t iCount = m_ItemEntities.GetCount();
+    if (iCount <= 0) return;
+    if (m_iItemCursor >= 0 && m_iItemCursor < iCount) {
+        CEntity* pItem = m_ItemEntities.GetElementAt(static_cast<uint32_t>(m_iItemCursor))->GetValue();
+        if (pItem != nullptr && !pItem->IsUpdatedElsewhere()) {
+            const CFrameTimer* pTimer = CFrameTimer::PeekInstance();
+            const float fNow = pTimer != nullptr ? pTimer->GetGameTime() : 0.0f;
+            auto* pLast = m_ItemUpdateTimes.Find(pItem->GetName());
+            const float fStep = fNow - (pLast != nullptr ? pLast->GetValue() : 0.0f);
+            if (pLast != nullptr) {
+                pLast->GetValue() = fNow;
+            } else {
+                m_ItemUpdateTimes.Insert(pItem->GetName(), fNow);
+            }
+            pItem->Update(fStep, false);
+        }
+    }
+    ++m_iItemCursor;
+    if (m_iItemCursor >= iCount) m_iItemCursor = 0;
 }
 
 void CGameManager::SetPauseRequest(const CStrId& id, bool bRemove) {
+    const bool bWasEmpty = m_PauseRequests.IsEmpty();
+    bool bFound = false;
     for (auto* pNode = m_PauseRequests.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
         if (!(pNode->m_value == id)) continue;
+        bFound = true;
         if (bRemove) m_PauseRequests.RemoveNode(pNode);
+        break;
+    }
+    if (!bRemove && !bFound) m_PauseRequests.PushBack(id);
+    const bool bIsEmpty = m_PauseRequests.IsEmpty();
+    sound::ISoundSystem* pSound = SoundSystem();
+    if (bWasEmpty && !bIsEmpty) {
+        if (pSound != nullptr) {
+            pSound->PauseAllStreams();
+            pSound->MuteMaster();
+        }
+        input::CInputManager* pInput = input::CInputManager::GetInstancePtr();
+        if (pInput != nullptr && pInput->GetPad() != nullptr) pInput->GetPad()->StopVibration();
         return;
     }
-    if (!bRemove) m_PauseRequests.PushBack(id);
-    // The first reason pauses the sound channels and the pad's vibration, the
-    // last one resumes them, once sound and input exist.
-}
-
-void CGameManager::SetSlomo(float fTimeScale, float fBlendTime) {
-    m_TimeScaleBlend.Start(m_fTimeScale, fTimeScale, fBlendTime, "");
-    if (fBlendTime == 0.0f) m_fTimeScale = fTimeScale;
-    // Ends a timed slow motion; its end-of-slow-motion script call comes with
-    // the script functions that set one.
-    m_fSlomoTimeLeft = 0.0f;
+    if (bWasEmpty || !bIsEmpty) return;
+    if (std::strcmp(GetCurrentGameModeName(), kIngameMenuMode) == 0) {
+        // In the in-game menu the sounds resume only with the travel book open.
+        if (!IsTravelBookOpen()) return;
+        if (CMusicManager* pMusic = CMusicManager::GetInstancePtr()) {
+            const CRntString sTrack = pMusic->GetCurrentTrack();
+            pMusic->StopMusic(0.0f);
+            if (!sTrack.IsEmpty()) pMusic->PlayMusic(sTrack.CStr(), true, 0.0f);
+        }
+    }
+    if (pSound != nullptr) {
+        pSound->ResumeAllStreams();
+        pSound->UnmuteMaster();
+    }
 }

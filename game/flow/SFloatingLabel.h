@@ -9,4 +9,5 @@ struct SFloatingLabel {
     float fTimeLeft = -1.0f;  // seconds still shown; negative: the slot is empty
     base::math::CVector3D vVelocity;  // units per second
     base::math::CVector3D vPosition;  // world position
+    void* pDisplay = nullptr;  // the label's GUI display object, deleted when the label expires
 };

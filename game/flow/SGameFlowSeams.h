@@ -1,10 +1,15 @@
-// SGameFlowSeams: what the game flow reads from entity components that are not
-// built yet (the player movement, the animation component). Each subsystem
-// fills its entries when it starts and clears them when it stops. An empty
-// entry stands for a missing component: its query answers false.
+// SGameFlowSeams: what the game flow asks of subsystems that are not built yet
+// (the player movement, the animation and camera components, subtitles, the
+// GUI, Ilvaro's attack, enemy life, the boss rush, attachments). Each
+// subsystem fills its entries when it starts and clears them when it stops.
+// An empty entry stands for a game without it: its query answers false, 0 or
+// nothing, as noted beside it.
 #pragma once
 
+#include <cstdint>
+
 #include "base/global/RntString.h"
+#include "base/math/Vector3D.h"
 
 class CComponent;
 class CEntity;
@@ -19,6 +24,36 @@ struct SGameFlowSeams {
     // sName ("" with no current action) and the answer is true; false when the
     // entity has no animation component. Empty: false.
     bool (*GetCurrentActionName)(CEntity* pEntity, base::global::CRntString& sName) = nullptr;
+
+    // Subtitle manager: its per-frame update. Empty: nothing.
+    void (*UpdateSubtitles)(float fDt) = nullptr;
+    // GUI manager: its per-frame update. Empty: nothing.
+    void (*UpdateGUI)(float fDt) = nullptr;
+    // Camera component: the camera entity's component runs the free-camera controller. Empty: false.
+    bool (*IsFreeCameraActive)(CEntity* pCamera) = nullptr;
+    // Camera component: its position and viewing direction; false without one. Empty: false.
+    bool (*GetCameraView)(CEntity* pCamera, base::math::CVector3D& vPosition,
+                          base::math::CVector3D& vDirection) = nullptr;
+    // Camera component: its own listener placement (position, target, up);
+    // false when it has none. Empty: false.
+    bool (*GetCameraListener)(CEntity* pCamera, base::math::CVector3D& vPosition, base::math::CVector3D& vTarget,
+                              base::math::CVector3D& vUp) = nullptr;
+    // Ilvaro's attack component: the entity has one. Empty: false.
+    bool (*HasIlvaroAttack)(CEntity* pEntity) = nullptr;
+    // Attachments: places the entity's attached entities (update flag false, time 0). Empty: nothing.
+    void (*UpdateAttachedEntities)(CEntity* pEntity) = nullptr;
+    // Enemy life component: resolves the entity's pending finish with the flag;
+    // false when it has no enemy life component. Empty: false.
+    bool (*ResolvePendingFinish)(CEntity* pEnemy, bool bFlag) = nullptr;
+    // Boss rush: the difficulty of the running boss rush, 0..3. Empty: 0.
+    int32_t (*GetBossRushDifficulty)() = nullptr;
+    // GUI labels of the floating numbers, by their display handle: its text and
+    // normalised screen position; its "Depth"; its fade over the seconds; its
+    // removal from its parent, release and deletion. Empty: nothing.
+    void (*PlaceLabel)(void* pDisplay, const char* szText, float fX, float fY) = nullptr;
+    void (*SetLabelDepth)(void* pDisplay, float fDepth) = nullptr;
+    void (*FadeLabel)(void* pDisplay, float fSeconds) = nullptr;
+    void (*DeleteLabel)(void* pDisplay) = nullptr;
 
     // --- Camera component: the logic shake of the effect presets ---
     // Stops the component's current logic shake. Empty: nothing.

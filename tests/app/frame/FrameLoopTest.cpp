@@ -1,6 +1,7 @@
 // The frame loop with the game manager and fake seams, on the frozen test clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -28,6 +29,8 @@
 #include "engine/render/RenderSystem.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameModeBase.h"
+#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
@@ -84,21 +87,40 @@ public:
 
 CLoggingPad g_pad;
 
+// The game manager's current mode, paused and stepping as the test says.
+class CFrameTestMode final : public CGameModeBase {
+public:
+    CFrameTestMode() : CGameModeBase("INGAME_MENU") {}
+    bool IsPaused() const override { return g_world.bPaused; }
+    bool TogglePause() override { return g_world.bPaused = !g_world.bPaused; }
+    bool UpdatesWhilePaused() const override { return g_world.bStepsWhilePaused; }
+};
+
+void InstallGameMode() {
+    CGameManager* pGame = CGameManager::GetInstance();
+    ASSERT_TRUE(pGame->AddGameMode(base::mem::New<CFrameTestMode>(base::mem::E_ALLOC_LOGIC), false));
+    pGame->RequestGameMode(base::global::CRntString("INGAME_MENU"));
+    pGame->SwitchGameMode();
+}
+
 void InstallSeams() {
     SSystemSeams& s = g_SystemSeams;
     s = SSystemSeams();
-    s.IsGameModePaused = [] { return g_world.bPaused; };
-    s.GameModeStepsWhilePaused = [] { return g_world.bStepsWhilePaused; };
-    s.FillCameraAndCutscene = [](SDepthOfFieldInput* pInput) {
+    // The camera's position comes through the game flow's camera seam, the cutscene through the frame's.
+    g_GameFlowSeams.GetCameraView = [](CEntity*, base::math::CVector3D& vPosition, base::math::CVector3D& vDirection) {
+        if (!g_world.dof.bCameraPosition) return false;
+        vPosition = base::math::CVector3D(g_world.dof.vCameraPosition[0], g_world.dof.vCameraPosition[1],
+                                          g_world.dof.vCameraPosition[2]);
+        vDirection = base::math::CVector3D(0.0f, 0.0f, 1.0f);
+        return true;
+    };
+    s.FillCutscene = [](SDepthOfFieldInput* pInput) {
         Log("dof:" + std::to_string(GameUpdates()));
-        const bool bPlayer = pInput->bPlayer;
-        const bool bCamera = pInput->bCamera;
-        float vPlayer[3];
-        std::memcpy(vPlayer, pInput->vPlayerPosition, sizeof(vPlayer));
-        *pInput = g_world.dof;
-        pInput->bPlayer = bPlayer;
-        pInput->bCamera = bCamera;
-        std::memcpy(pInput->vPlayerPosition, vPlayer, sizeof(vPlayer));
+        pInput->bCutscene = g_world.dof.bCutscene;
+        pInput->bCutsceneActive = g_world.dof.bCutsceneActive;
+        pInput->szCutsceneName = g_world.dof.szCutsceneName;
+        pInput->szTakePath = g_world.dof.szTakePath;
+        pInput->iDirectorState = g_world.dof.iDirectorState;
     };
     s.IsCutsceneDirectorLoading = [] { return g_world.bDirectorLoading; };
     // The engine over logging draw services, without a device.
@@ -165,6 +187,14 @@ private:
     base::file::CDeviceWin* m_pDevice = nullptr;
 };
 
+// The game manager's motion blur also sets a slot option each frame.
+void DropMotionBlurOptions() {
+    auto& options = g_world.slotOptions;
+    options.erase(std::remove_if(options.begin(), options.end(),
+                                 [](const auto& option) { return option.first == "MOTION_BLUR_LEVEL"; }),
+                  options.end());
+}
+
 int Count(const std::string& s) {
     int n = 0;
     for (const auto& entry : g_world.log) n += entry == s ? 1 : 0;
@@ -184,12 +214,14 @@ protected:
         input::CInputManager::GetInstance()->SetDispatchHook([](float) { Log("dispatch"); });
         ResetFrameLoop();
         ASSERT_NE(CGameManager::GetInstance(), nullptr);
+        InstallGameMode();
         CFrameTimer::DestroyInstance();
         win32::SetTestClock(5000);
         CFrameTimer::GetInstance()->InitTicks();
     }
     void TearDown() override {
         g_SystemSeams = SSystemSeams();
+        g_GameFlowSeams = SGameFlowSeams();
         CFileCacher::DestroyInstance();
         input::CInputManager::DestroyInstance();
         RemoveEngine();
@@ -258,6 +290,7 @@ TEST_F(FrameLoopTest, StepsRunInOrder) {
                                                "input:0",
                                                "collect",
                                                "dispatch",
+                                               "slot0:MOTION_BLUR_LEVEL",
                                                "dof:1",
                                                "slot0:DOF_CFG",
                                                "slot0:ENABLE_SCENE_POSTPROCESS",
@@ -448,6 +481,7 @@ TEST_F(FrameLoopTest, PostProcessSwitchFollowsTheActiveCutscene) {
     g_world.dof.bCameraPosition = true;
     g_world.dof.vCameraPosition[1] = 4000.0f;
     Frame();
+    DropMotionBlurOptions();
     ASSERT_EQ(g_world.slotOptions.size(), 2u);
     EXPECT_EQ(g_world.slotOptions[0].second, (std::vector<float>{6000.0f, 56000.0f, 0.8f, 0.0f}));
     EXPECT_EQ(g_world.slotOptions[1].second, (std::vector<float>{1.0f, 56000.0f, 0.8f, 0.0f}));
@@ -456,6 +490,7 @@ TEST_F(FrameLoopTest, PostProcessSwitchFollowsTheActiveCutscene) {
     g_world.dof.szCutsceneName = "corvaleth1";
     g_world.dof.iDirectorState = 3;
     Frame();
+    DropMotionBlurOptions();
     ASSERT_EQ(g_world.slotOptions.size(), 2u);
     EXPECT_EQ(g_world.slotOptions[0].second, (std::vector<float>{6000.0f, 15000.0f, 0.8f, 0.0f}));
     EXPECT_EQ(g_world.slotOptions[1].second, (std::vector<float>{0.0f, 15000.0f, 0.8f, 0.0f}));
@@ -503,7 +538,8 @@ TEST_F(FrameLoopTest, FocusLossPausesAndItsReturnResumes) {
     CGameManager* pGame = CGameManager::GetInstance();
     OnFocusLost();
     OnFocusLost();
-    const std::vector<std::string> lost = {"vibration:pause", "vibration:stop"};
+    // The first pause reason stops the vibration, then the focus loss pauses and stops it.
+    const std::vector<std::string> lost = {"vibration:stop", "vibration:pause", "vibration:stop"};
     EXPECT_EQ(g_world.log, lost);
     EXPECT_EQ(MasterVolume(), 0.0f);
     EXPECT_FALSE(input::CInputManager::GetInstance()->IsEnabled());
@@ -552,10 +588,11 @@ TEST_F(FrameLoopTest, DisabledInputReadsNoPadAndFeedsNoObserver) {
     EXPECT_EQ(Count("dispatch"), 0);
     EXPECT_EQ(GameUpdates(), 1);
 
-    // Focus lost with input already off only pauses the vibration.
+    // Focus lost with input already off pauses the vibration; only the game
+    // manager's first pause reason stops it.
     OnFocusLost();
     EXPECT_EQ(Count("vibration:pause"), 1);
-    EXPECT_EQ(Count("vibration:stop"), 0);
+    EXPECT_EQ(Count("vibration:stop"), 1);
 
     // Without a pad the observer hooks still run.
     input::CInputManager::GetInstance()->SetEnabled(true);

@@ -6,6 +6,39 @@
 using base::global::CRntString;
 
 std::vector<std::string> CRecordingComponent::s_Calls;
+std::vector<std::string> CTestMode::s_Log;
+
+void CTestMode::Log(const std::string& sWhat, const std::string& sArgument) const {
+    s_Log.push_back(sWhat + ":" + GetName().CStr() + (sArgument.empty() ? "" : ":" + sArgument));
+}
+
+void CTestMode::Update(float fDt) {
+    char szText[32];
+    std::snprintf(szText, sizeof(szText), "%g", fDt);
+    Log("Update", szText);
+}
+
+void CTestMode::Enter(const CRntString& sPrevious) {
+    Log("Enter", sPrevious.IsEmpty() ? "-" : sPrevious.CStr());
+    if (!m_sRequestOnEnter.empty()) CGameManager::GetInstance()->RequestGameMode(CRntString(m_sRequestOnEnter.c_str()));
+}
+
+void CTestMode::Exit(const CRntString& sNext) { Log("Exit", sNext.CStr()); }
+
+void CTestMode::OnAnalogInput(float fFirst, float fSecond) {
+    char szText[64];
+    std::snprintf(szText, sizeof(szText), "%g:%g", fFirst, fSecond);
+    Log("Analog", szText);
+}
+
+CTestMode* AddTestMode(CGameManager* pManager, const char* szName, bool bInit) {
+    CTestMode* pMode = base::mem::New<CTestMode>(base::mem::E_ALLOC_LOGIC, szName);
+    if (!pManager->AddGameMode(pMode, bInit)) {
+        base::mem::Delete(pMode);
+        return nullptr;
+    }
+    return pMode;
+}
 SSeamRecorder* g_pSeams = nullptr;
 
 DEFINE_TYPE(CRecordingComponent) {}

@@ -12,6 +12,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameModeBase.h"
 #include "game/flow/SEntityRegistrySeams.h"
 
 // Records the calls the registry makes on a component.
@@ -65,6 +66,34 @@ T* AddTestComponent(CEntity* pEntity, const char* szKey, int32_t iPriority = 0) 
     pEntity->UpdateComponentCache();
     return pComponent;
 }
+
+// A game mode that logs every call as "<what>:<mode>[:<argument>]".
+class CTestMode : public CGameModeBase {
+public:
+    explicit CTestMode(const char* szName) : CGameModeBase(szName) {}
+    void Update(float fDt) override;
+    void Enter(const base::global::CRntString& sPrevious) override;
+    void Exit(const base::global::CRntString& sNext) override;
+    void Init() override { Log("Init"); }
+    bool UpdatesWhilePaused() const override { return m_bUpdatesWhilePaused; }
+    bool IsPaused() const override { return m_bPaused; }
+    bool TogglePause() override { return m_bPaused = !m_bPaused; }
+    void OnStartPressed() override { Log("Start"); }
+    void OnSelectPressed() override { Log("Select"); }
+    void OnAnalogInput(float fFirst, float fSecond) override;
+    void OnBackPressed() override { Log("Back"); }
+
+    void Log(const std::string& sWhat, const std::string& sArgument = "") const;
+
+    bool m_bPaused = false;
+    bool m_bUpdatesWhilePaused = false;
+    // When set, Enter requests that mode.
+    std::string m_sRequestOnEnter;
+    static std::vector<std::string> s_Log;
+};
+
+// Registers a test mode (owned by the manager) and returns it.
+CTestMode* AddTestMode(CGameManager* pManager, const char* szName, bool bInit = false);
 
 // What the seams were asked, and what they answer.
 struct SSeamRecorder {

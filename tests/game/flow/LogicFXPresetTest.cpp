@@ -175,9 +175,20 @@ TEST_F(LogicFXPresetTest, PresetWithoutSlowMotionLeavesAScriptedTimeScaleAlone) 
     ASSERT_TRUE(Play("Slow"));
     // The ramp starts from normal speed.
     EXPECT_FLOAT_EQ(Blend().GetFrom(), 1.0f);
-    m_pManager->SetSlomo(0.3f, 0.0f);
     ASSERT_TRUE(Play("Plain2"));
+    EXPECT_FLOAT_EQ(Blend().GetTo(), 1.0f);
     EXPECT_FLOAT_EQ(m_pManager->GetTimeScale(), 1.0f);
+}
+
+TEST_F(LogicFXPresetTest, SlowMotionSetBySomeoneElseIsNoLongerThePresets) {
+    LoadSlomo("Slow", 0.2f, 1.0f);
+    LoadPlain("Plain");
+    ASSERT_TRUE(Play("Slow"));
+    m_pManager->SetSlomo(0.3f, 0.0f);
+    EXPECT_FALSE(m_pManager->IsLogicFXSlomoRunning());
+    // The next preset leaves that slow motion alone.
+    ASSERT_TRUE(Play("Plain"));
+    EXPECT_FLOAT_EQ(m_pManager->GetTimeScale(), 0.3f);
 }
 
 TEST_F(LogicFXPresetTest, EmptyIdRunsAsNullIdUntilStopped) {

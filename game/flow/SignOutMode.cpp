@@ -1,0 +1,10 @@
+// CSignOutMode: hands over to the main menu.
+#include "game/flow/SignOutMode.h"
+
+#include "game/flow/GameManager.h"
+
+CSignOutMode::CSignOutMode() : CGameModeBase("SIGNOUT") {}
+
+void CSignOutMode::Update(float /*fDt*/) {
+    if (CGameManager* pManager = CGameManager::GetInstancePtr()) pManager->RequestGameMode("MAINMENU");
+}
