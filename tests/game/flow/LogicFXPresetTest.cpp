@@ -301,6 +301,13 @@ TEST_F(LogicFXPresetTest, TimerEndsAPresetWithNeitherSlowMotionNorShake) {
     EXPECT_TRUE(m_pManager->GetRunningLogicFXID().IsEmpty());
 }
 
+TEST_F(LogicFXPresetTest, FrameUpdateRunsTheTimer) {
+    LoadPlain("Plain");
+    ASSERT_TRUE(Play("Plain"));
+    m_pManager->Update(0.1f);
+    EXPECT_TRUE(m_pManager->GetRunningLogicFXID().IsEmpty());
+}
+
 TEST_F(LogicFXPresetTest, StopEndsTheRunningShakeOnTheCamera) {
     MakeCamera();
     LoadShake("Rand", "CCameraFX_RandShake", CVector3D(1.0f, 0.0f, 0.0f));
