@@ -55,16 +55,20 @@ CGameManager::~CGameManager() {
     // Every hashed entity, including those queued while the loose ones died.
     DestroyAllEntities(true);
 
+    DeleteLogicFXPresets();  // step 5: the logic effect presets
     // The game modes (step 6), the labels' displays and the overlay callback,
     // which points at this manager.
     DeleteGameModes();
     for (SFloatingLabel& label : m_Labels) ReleaseLabel(label);
     if (auto* pSteam = base::sys::win::steamworks::CSteamManager::GetInstancePtr()) pSteam->SetOverlayListener(nullptr);
 
+    ClearOrbPools();  // step 7: the orb effect pools
     // The scheduled script calls.
     CScheduledFunctionManager::DestroyInstance();
     DestroyFader();
 
+    DeleteLogicFXObjects();  // step 10: the camera shakes and the pooled preset,
+    ClearProgressionDefs();  // and the progression definitions
     // Service singletons, each marked destroyed so that its getter makes no new one
     // (the debug manager and A* search join here).
     CTeamManager::DestroyInstance();
@@ -104,6 +108,7 @@ void CGameManager::Init() {
     CPlayerStats::CreateInstance();
     CPlayerStats::SetPlayerSource(PlayerForStats);
 
+    CreateLogicFXObjects();  // step 6: the pooled camera shakes and the pooled preset
     // The slow-motion ramp starts idle at the current time scale.
     m_TimeScaleBlend.Start(m_fTimeScale, m_fTimeScale, 0.0f, "");
     InitFader();

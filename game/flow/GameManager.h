@@ -26,10 +26,18 @@
 #include "game/core/input/SPadObserverData.h"
 #include "game/flow/SFloatingLabel.h"
 #include "game/flow/SScenarioRequest.h"
+#include "base/global/RntHash.h"
+#include "base/global/RntVector.h"
+#include "base/math/Vector3D.h"
+#include "game/world/fx/DroppableEnergy.h"
+#include "game/world/fx/DroppablePX.h"
+#include "game/world/fx/FXPool.h"
 
 class CComponent;
 class CCharClass;
 class CEntity;
+class CLogicFXPreset;
+class CProgressionDefinition;
 class CGameModeBase;
 class CProps;
 class CScenario;
@@ -448,6 +456,125 @@ private:
     bool m_bInitialised = false;
     int32_t m_iUpdateCount = 0;
 
+    // --- Progression definitions and droppable orbs ---
+public:
+    // Orbs of each kind the manager owns.
+    static constexpr int32_t kNumOrbs = 10;
+    // The four orb effect pools: small and large amounts of each kind.
+    enum EOrbPool : int32_t {
+        E_ORB_POOL_PX_SMALL = 0,
+        E_ORB_POOL_PX_LARGE = 1,
+        E_ORB_POOL_ENERGY_SMALL = 2,
+        E_ORB_POOL_ENERGY_LARGE = 3,
+        E_NUM_ORB_POOLS = 4
+    };
+    // Amounts from this on take the large orb effect.
+    static constexpr float kLargeOrbAmount = 25.0f;
+
+    // Creates a definition of the named class (tag 6), sets its variables from the
+    // table and appends it. False only for an item ID already listed (any letter case);
+    // no table, or a class that is missing or no progression definition, adds nothing.
+    bool LoadProgressionDef(CProps* pTable, const base::global::CRntString& sClassName);
+    // One plus the number of definitions whose running total of "m_fPX" the experience reaches.
+    int32_t GetLevelForExperience(int32_t iExperience) const;
+    // Deletes every definition and empties the list.
+    void ClearProgressionDefs();
+    // The definitions in declaration order.
+    const base::global::CRntVector<CProgressionDefinition*>& GetProgressionDefs() const { return m_ProgressionDefs; }
+
+    // Fills the four orb effect pools (7 small and 3 large effects of each kind)
+    // with the effect texture folders searched first.
+    void PrepareOrbEffectPools();
+    // Drops an experience orb at the position with its launch velocity; true without
+    // an orb during a boss rush. False when no effect or no orb is free.
+    bool DropPX(float fAmount, const base::math::CVector3D& vPosition, const base::math::CVector3D& vLaunchVelocity);
+    // As DropPX for an energy orb, also during a boss rush.
+    bool DropEnergy(float fAmount, const base::math::CVector3D& vPosition,
+                    const base::math::CVector3D& vLaunchVelocity);
+    // Credits every orb in flight to the player (without pick-up effects) and deactivates it.
+    void CollectAllOrbs();
+    // Takes an effect back into the orb pool that holds it; false when none does.
+    bool ReleaseOrbEffect(engine::items::effect::IEffect* pEffect);
+    // Moves the active experience orbs, then the active energy orbs.
+    void UpdateDroppables(float fElapsed);
+    // An orb of each kind, by index (0..kNumOrbs-1).
+    const CDroppablePX& GetPXOrb(int32_t i) const { return m_PXOrbs[i]; }
+    const CDroppableEnergy& GetEnergyOrb(int32_t i) const { return m_EnergyOrbs[i]; }
+    // One of the four orb effect pools.
+    const CFXPool& GetOrbPool(EOrbPool ePool) const { return m_OrbPools[ePool]; }
+
+private:
+    // The pool of the orb kind for the amount.
+    CFXPool& OrbPoolFor(bool bEnergy, float fAmount);
+    // Gives every orb's effect back to its pool and resets the orb, then destroys the pools' effects.
+    void ClearOrbPools();
+
+    // Owned, in declaration order.
+    base::global::CRntVector<CProgressionDefinition*> m_ProgressionDefs{10, 10};
+
+    // --- Logic effect presets ---
+public:
+    // The running ID of a preset whose "m_sID" is empty.
+    static constexpr const char* kNullPresetID = "NULL_ID";
+    // The ID of the pooled preset that callers fill and apply.
+    static constexpr const char* kPooledPresetID = "POOLED_LOGIC_FX_PRESET";
+    // The four pooled camera shakes, in the order Init makes them.
+    enum ECameraShake : int32_t {
+        E_SHAKE_RAND = 0,
+        E_SHAKE_ROTATION = 1,
+        E_SHAKE_MOTION = 2,
+        E_SHAKE_CROSS = 3,
+        E_NUM_CAMERA_SHAKES = 4
+    };
+
+    // Script "LoadDamagePreset": a new preset (tag 6) set from the table and kept under its
+    // "m_sID"; a later preset of an ID is the one found. False without a table or memory.
+    bool LoadDamagePreset(CProps* pTable);
+    // The preset kept under the ID (any letter case), or null.
+    CLogicFXPreset* FindLogicFXPreset(const base::global::CRntString& sID) const;
+    // Applies the preset of that ID; false when there is none or it is refused.
+    bool PlayLogicFXPreset(const base::global::CRntString& sID, const base::math::CVector3D& vDirection);
+    // Starts the preset's slow motion and camera shake (shaken along the direction when the
+    // preset gives none). False for no preset, or a preset that may not replace a running one.
+    bool ApplyLogicFXPreset(CLogicFXPreset* pPreset, const base::math::CVector3D& vDirection);
+    // Ends the running preset: its slow motion, its shake; nothing when none runs.
+    void StopLogicFXPreset();
+    // Frame step: the running preset's elapsed time; a preset without slow motion whose
+    // shake is gone stops counting as running.
+    void UpdateLogicFXTimer(float fElapsed);
+    // The slow motion ended: the running preset no longer drives it.
+    void OnLogicFXSlomoEnded() { m_bLogicFXSlomo = false; }
+    // The running preset's ID ("" when none runs).
+    const base::global::CRntString& GetRunningLogicFXID() const { return m_sRunningLogicFX; }
+    // Whether the running preset started a slow motion.
+    bool IsLogicFXSlomoRunning() const { return m_bLogicFXSlomo; }
+    // Seconds since the running preset started.
+    float GetLogicFXElapsed() const { return m_fLogicFXElapsed; }
+    // The running preset's camera shake while it lives, or null.
+    CTypedObject* GetRunningShake() const { return m_wpRunningShake.Get(); }
+    // A pooled camera shake (null when its class is no registered camera effect).
+    CTypedObject* GetCameraShake(ECameraShake eShake) const { return m_pCameraShakes[eShake]; }
+    // The pooled preset (made by Init), or null.
+    CLogicFXPreset* GetPooledLogicFXPreset() const { return m_pPooledLogicFX; }
+
+private:
+    // Init step 6: the four camera shakes and the pooled preset.
+    void CreateLogicFXObjects();
+    // Destruction step 5: deletes every kept preset.
+    void DeleteLogicFXPresets();
+    // Destruction step 10: deletes the camera shakes and the pooled preset.
+    void DeleteLogicFXObjects();
+
+    base::global::CRntHash<CLogicFXPreset*> m_LogicFXPresets{37, false};  // owned
+    base::global::CRntString m_sRunningLogicFX = "";
+    base::global::CWeakPtr<CTypedObject> m_wpRunningShake;
+    bool m_bLogicFXSlomo = false;
+    float m_fLogicFXElapsed = 0.0f;
+    CTypedObject* m_pCameraShakes[E_NUM_CAMERA_SHAKES] = {};  // owned
+    CLogicFXPreset* m_pPooledLogicFX = nullptr;               // owned
+    CDroppablePX m_PXOrbs[kNumOrbs];
+    CDroppableEnergy m_EnergyOrbs[kNumOrbs];
+    CFXPool m_OrbPools[E_NUM_ORB_POOLS];
     // Game modes, pad observer, start-up steps.
     // Registers the built modes (Init step 9).
     void CreateGameModes();

@@ -102,7 +102,7 @@ void CGameManager::Update(float fStep) {
         // 8.
         if (g_GameFlowSeams.UpdateSubtitles != nullptr) g_GameFlowSeams.UpdateSubtitles(fStep);
         UpdateSlomo();
-        // The logic-effect timer comes here with the logic effect presets.
+        UpdateLogicFXTimer(fStep);
         UpdateLabels(fStep);
         if (m_pCurrentMode != nullptr) m_pCurrentMode->Update(fStep);
         if (g_GameFlowSeams.UpdateGUI != nullptr) g_GameFlowSeams.UpdateGUI(fStep);

@@ -136,7 +136,7 @@ void CGameManager::SetSlomoEndCallback(const char* szFunction, const char* szFor
 
 void CGameManager::RunSlomoEndCallback() {
     m_fSlomoTimeLeft = 0.0f;
-    // The running logic effect preset stops driving slow motion here once presets exist.
+    OnLogicFXSlomoEnded();
     if (m_sSlomoEndFunction.IsEmpty()) return;
     // Taken out first: the callback may install the next one.
     const CRntString sFunction = m_sSlomoEndFunction;

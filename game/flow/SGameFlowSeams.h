@@ -11,7 +11,9 @@
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
 
+class CComponent;
 class CEntity;
+class CTypedObject;
 
 struct SGameFlowSeams {
     // Player movement: when the entity's "MOVEMENT" component is a player
@@ -52,6 +54,13 @@ struct SGameFlowSeams {
     void (*SetLabelDepth)(void* pDisplay, float fDepth) = nullptr;
     void (*FadeLabel)(void* pDisplay, float fSeconds) = nullptr;
     void (*DeleteLabel)(void* pDisplay) = nullptr;
+
+    // --- Camera component: the logic shake of the effect presets ---
+    // Stops the component's current logic shake. Empty: nothing.
+    void (*StopLogicShake)(CComponent* pCamera) = nullptr;
+    // Appends the shake to the component's running effects as its logic shake; the game
+    // manager keeps owning it (the component never deletes it). Empty: nothing.
+    void (*AddLogicShake)(CComponent* pCamera, CTypedObject* pShake) = nullptr;
 };
 
 // The game flow's seams; every entry starts empty.

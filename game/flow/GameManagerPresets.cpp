@@ -1,0 +1,167 @@
+// CGameManager: the logic effect presets (slow motion and camera shake), the
+// pooled camera shakes and the pooled preset.
+#include "base/keys/GlobalRntStringsMng.h"
+#include "base/mem/AllocTag.h"
+#include "base/mem/Memory.h"
+#include "game/core/entity/Component.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/types/Props.h"
+#include "game/core/types/SVariable.h"
+#include "game/core/types/TypeRegistry.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/world/presets/LogicFXPreset.h"
+
+using base::global::CGlobalRntStringsMng;
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace {
+
+// The pooled shakes' classes, in ECameraShake order, and the base every camera effect has.
+constexpr const char* kCameraShakeClasses[CGameManager::E_NUM_CAMERA_SHAKES] = {
+    "CCameraFX_RandShake", "CCameraFX_RotationShake", "CCameraFX_MotionShake", "CCameraFX_CrossShake"};
+constexpr const char* kCameraEffectClass = "CCameraFX";
+constexpr const char* kCameraComponentClass = "CCameraComponent";
+
+// The camera entity's camera component, or null.
+CComponent* CameraComponentOf(CEntity* pCamera) {
+    const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
+    if (pCamera == nullptr || pKeys == nullptr) return nullptr;
+    return pCamera->GetComponentOfClass(pKeys->m_sCAMERA, kCameraComponentClass);
+}
+
+}  // namespace
+
+void CGameManager::CreateLogicFXObjects() {
+    const CType* pCameraEffect = FindType(CRntString(kCameraEffectClass));
+    for (int32_t i = 0; i < E_NUM_CAMERA_SHAKES; ++i) {
+        if (m_pCameraShakes[i] != nullptr) continue;
+        CTypedObject* pShake =
+            CreateTypedObjectByName<CTypedObject>(CRntString(kCameraShakeClasses[i]), base::mem::E_ALLOC_LOGIC);
+        // Only a camera effect can run on the camera.
+        if (pShake != nullptr && (pCameraEffect == nullptr || !pShake->IsA(pCameraEffect))) {
+            base::mem::Delete(pShake);
+            pShake = nullptr;
+        }
+        m_pCameraShakes[i] = pShake;
+    }
+    if (m_pPooledLogicFX == nullptr) {
+        m_pPooledLogicFX = CreateTypedObject<CLogicFXPreset>(CLogicFXPreset::GetStaticType(), base::mem::E_ALLOC_LOGIC);
+        if (m_pPooledLogicFX != nullptr) m_pPooledLogicFX->m_sID = kPooledPresetID;
+    }
+}
+
+void CGameManager::DeleteLogicFXPresets() {
+    for (auto* pElement = m_LogicFXPresets.GetHead(); pElement != nullptr; pElement = pElement->GetNext())
+        base::mem::Delete(pElement->GetValue());
+    m_LogicFXPresets.Clear();
+}
+
+void CGameManager::DeleteLogicFXObjects() {
+    m_wpRunningShake.Reset();
+    for (CTypedObject*& pShake : m_pCameraShakes) {
+        base::mem::Delete(pShake);
+        pShake = nullptr;
+    }
+    base::mem::Delete(m_pPooledLogicFX);
+    m_pPooledLogicFX = nullptr;
+}
+
+bool CGameManager::LoadDamagePreset(CProps* pTable) {
+    if (pTable == nullptr) return false;
+    CLogicFXPreset* pPreset = CreateTypedObject<CLogicFXPreset>(CLogicFXPreset::GetStaticType(), base::mem::E_ALLOC_LOGIC);
+    if (pPreset == nullptr) return false;
+    pPreset->SetVariables(*pTable);
+    // The hash finds the newest of equal keys, so a later preset of an ID wins.
+    if (m_LogicFXPresets.Insert(pPreset->m_sID, pPreset) == nullptr) {
+        base::mem::Delete(pPreset);
+        return false;
+    }
+    return true;
+}
+
+CLogicFXPreset* CGameManager::FindLogicFXPreset(const CRntString& sID) const {
+    auto* pElement = m_LogicFXPresets.FindByName(sID.CStr());
+    return pElement != nullptr ? pElement->GetValue() : nullptr;
+}
+
+bool CGameManager::PlayLogicFXPreset(const CRntString& sID, const CVector3D& vDirection) {
+    CLogicFXPreset* pPreset = FindLogicFXPreset(sID);
+    if (pPreset == nullptr) return false;
+    return ApplyLogicFXPreset(pPreset, vDirection);
+}
+
+bool CGameManager::ApplyLogicFXPreset(CLogicFXPreset* pPreset, const CVector3D& vDirection) {
+    if (pPreset == nullptr) return false;
+    if (!pPreset->m_bForce && !m_sRunningLogicFX.IsEmpty()) return false;
+
+    // A slow motion the replaced preset started ends at once.
+    if (m_bLogicFXSlomo) SetSlomo(1.0f, 0.0f);
+    m_sRunningLogicFX = pPreset->m_sID.IsEmpty() ? CRntString(kNullPresetID) : pPreset->m_sID;
+    m_wpRunningShake.Reset();
+    m_bLogicFXSlomo = false;
+    m_fLogicFXElapsed = 0.0f;
+
+    if (pPreset->m_fSlomoTime > 0.0f) {
+        SetSlomo(1.0f, 0.0f);
+        m_TimeScaleBlend.Start(m_fTimeScale, pPreset->m_fSlomo, pPreset->m_fSlomoTime, pPreset->m_sSlomoFunction.CStr());
+        m_fTimeScale = m_TimeScaleBlend.Update(0.0f);
+        m_fSlomoTimeLeft = pPreset->m_fSlomoTime;
+        m_bLogicFXSlomo = true;
+    }
+
+    CComponent* pCamera = CameraComponentOf(GetCamera());
+    if (pCamera == nullptr) return true;
+    if (g_GameFlowSeams.StopLogicShake != nullptr) g_GameFlowSeams.StopLogicShake(pCamera);
+    if (pPreset->m_fShakeTime <= 0.0f) return true;
+
+    const CType* pShakeType = FindType(pPreset->m_sClass);
+    if (pShakeType == nullptr) return true;
+    CTypedObject* pShake = nullptr;
+    for (CTypedObject* pPooled : m_pCameraShakes) {
+        if (pPooled != nullptr && pPooled->GetType() == pShakeType) pShake = pPooled;
+    }
+    if (pShake == nullptr) return true;
+    m_wpRunningShake.Assign(pShake->GetWeakRefTarget());
+
+    CVector3D vShake(pPreset->m_fShakeDirectionX, pPreset->m_fShakeDirectionY, pPreset->m_fShakeDirectionZ);
+    if (vShake.SquaredLength() == 0.0f) vShake = vDirection;
+    // Both zero: the shake keeps a zero direction.
+    vShake.Normalize();
+
+    if (const CType* pPresetType = pPreset->GetType(); pPresetType != nullptr && pPresetType->GetVariables() != nullptr) {
+        for (auto* pElement = pPresetType->GetVariables()->GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
+            const SVariable* pVariable = pElement->GetValue();
+            // Variables the shake does not have are skipped.
+            if (pShake->FindVariable(pVariable->m_sName.CStr()) != nullptr)
+                CTypedObject::CopyVariable(pVariable, pShake, pPreset);
+        }
+    }
+    pShake->SetFloatVariable("fShakeDirectionX", vShake.x);
+    pShake->SetFloatVariable("fShakeDirectionY", vShake.y);
+    pShake->SetFloatVariable("fShakeDirectionZ", vShake.z);
+    if (g_GameFlowSeams.AddLogicShake != nullptr) g_GameFlowSeams.AddLogicShake(pCamera, pShake);
+    return true;
+}
+
+void CGameManager::StopLogicFXPreset() {
+    if (m_sRunningLogicFX.IsEmpty()) return;
+    if (m_bLogicFXSlomo) SetSlomo(1.0f, 0.0f);
+    if (m_wpRunningShake.Get() != nullptr && g_GameFlowSeams.StopLogicShake != nullptr) {
+        if (CComponent* pCamera = CameraComponentOf(GetCamera())) g_GameFlowSeams.StopLogicShake(pCamera);
+    }
+    m_sRunningLogicFX = "";
+    m_wpRunningShake.Reset();
+    m_bLogicFXSlomo = false;
+    m_fLogicFXElapsed = 0.0f;
+}
+
+void CGameManager::UpdateLogicFXTimer(float fElapsed) {
+    if (m_sRunningLogicFX.IsEmpty()) return;
+    m_fLogicFXElapsed += fElapsed;
+    if (!m_bLogicFXSlomo && m_wpRunningShake.Get() == nullptr) {
+        m_sRunningLogicFX = "";
+        m_fLogicFXElapsed = 0.0f;
+    }
+}
