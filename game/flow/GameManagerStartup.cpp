@@ -67,8 +67,17 @@ void CGameManager::ImportSystemScripts() {
     for (const SSystemScript& script : kSystemScripts) {
         const int iResult =
             pLibraries->ImportLibraryWithName(CRntString(script.szLibrary), CRntString(script.szPath), true);
-        if (iResult == 0) LOG_INFO("script", "system script \"%s\" (%s) not imported", script.szLibrary, script.szPath);
+        LOG_INFO("script", "system script \"%s\" (%s): %s", script.szLibrary, script.szPath,
+                 iResult == 0 ? "not run" : "run");
     }
+    // The start-up script's main marks Init.bStarted.
+    lua_getglobal(g_pScriptState, "Init");
+    if (lua_istable(g_pScriptState, -1)) {
+        lua_getfield(g_pScriptState, -1, "bStarted");
+        if (lua_toboolean(g_pScriptState, -1)) LOG_INFO("script", "start-up script main ran");
+        lua_pop(g_pScriptState, 1);
+    }
+    lua_pop(g_pScriptState, 1);
 }
 
 void CGameManager::PublishSoundStats() {

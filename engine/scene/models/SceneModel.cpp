@@ -114,7 +114,20 @@ void CSceneModel::OnTransformUpdated(float fTime) {
     SyncCacheRecord();
 }
 
-void CSceneModel::SetRenderGroup(uint32_t uGroup) { m_uRenderGroup = uGroup > kMaxRenderGroup ? 0 : uGroup; }
+void CSceneModel::SetRenderGroup(uint32_t uGroup) {
+    m_uRenderGroup = uGroup > kMaxRenderGroup ? 0 : uGroup;
+    if (m_pRenderModel != nullptr) m_pRenderModel->SetLightGroup(static_cast<int>(m_uRenderGroup));
+}
+
+void CSceneModel::SetRenderFlag1(bool bFlag) {
+    m_bRenderFlag1 = bFlag;
+    if (m_pRenderModel != nullptr) m_pRenderModel->SetRenderFlag1(bFlag);
+}
+
+void CSceneModel::SetRenderFlag2(bool bFlag) {
+    m_bRenderFlag2 = bFlag;
+    if (m_pRenderModel != nullptr) m_pRenderModel->SetRenderFlag2(bFlag);
+}
 
 bool CSceneModel::SetMaterialProperty(CStrId material, CStrId property, const CColor& colour) {
     return m_pRenderModel != nullptr && m_pRenderModel->SetMaterialColorByName(material, property, colour);

@@ -76,11 +76,13 @@ public:
     // False while the model has children.
     bool IsLeaf() const { return m_bLeaf; }
 
-    void SetRenderFlag1(bool bFlag) { m_bRenderFlag1 = bFlag; }
+    // The two render flags, kept here and passed on to the render model.
+    void SetRenderFlag1(bool bFlag);
     bool GetRenderFlag1() const { return m_bRenderFlag1; }
-    void SetRenderFlag2(bool bFlag) { m_bRenderFlag2 = bFlag; }
+    void SetRenderFlag2(bool bFlag);
     bool GetRenderFlag2() const { return m_bRenderFlag2; }
-    // Stores the group; a value above 31 becomes 0.
+    // Stores the group, a value above 31 becoming 0, and gives it to the render model as its
+    // light group.
     void SetRenderGroup(uint32_t uGroup);
     uint32_t GetRenderGroup() const { return m_uRenderGroup; }
 

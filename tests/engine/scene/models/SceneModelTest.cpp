@@ -156,10 +156,15 @@ TEST_F(SceneModelTest, RenderGroupsFlagsAndTargetVectors) {
         model.SetRenderGroup(7);
         model.SetRenderGroup(g.uIn);
         EXPECT_EQ(model.GetRenderGroup(), g.uOut) << g.uIn;
+        // The render model lights the model with the group's lights.
+        EXPECT_EQ(model.GetRenderModel()->GetLightGroup(), static_cast<int>(g.uOut)) << g.uIn;
     }
     model.SetRenderFlag1(true);
+    model.SetRenderFlag2(false);
     EXPECT_TRUE(model.GetRenderFlag1());
     EXPECT_FALSE(model.GetRenderFlag2());
+    EXPECT_TRUE(model.GetRenderModel()->GetRenderFlag1());
+    EXPECT_FALSE(model.GetRenderModel()->GetRenderFlag2());
 
     const CVector3D a(1, 0, 0), b(0, 2, 0), c(0, 0, 3), d(4, 0, 0);
     model.SetTargetVectors(a, b, c, d);
