@@ -10,7 +10,6 @@
 #include "FixtureItem.h"
 #include "RenderFixture.h"
 #include "base/mem/Memory.h"
-#include "base/res/ResManager.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/render/lights/RenderLightDirectional.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
@@ -20,8 +19,6 @@
 #include "graphics/d3d9/Textures.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/models/Model.h"
-#include "graphics/programs/Program.h"
-#include "graphics/programs/ProgramManager.h"
 #include "platform/d3d9/TestControls.h"
 #include "tests/engine/render/model/RenderModelFixture.h"
 #include "tests/support/image/ImageCompare.h"
@@ -106,10 +103,6 @@ protected:
         m_pSystem = Start();
         ASSERT_NE(m_pSystem, nullptr);
         m_loaders.emplace();
-        // The draw layer gives world-view (vertex id 0) and the projection (vertex id 1)
-        // apart: the fixture programs apply both, in place of the built-in depth and blend.
-        Replace("shader_zfill", "shader_zfill_projected");
-        Replace("shadow_pass", "shadow_pass_fixture");
         m_planeRes.emplace(ModelFile(kPlaneSource), "RoomA/plane.bcmdl");
         m_boxRes.emplace(ModelFile(kBoxSource), "RoomA/box.bcmdl");
         for (auto* p : {&m_plane, &m_box}) *p = base::mem::New<qvapi::geom::CModel>(base::mem::E_ALLOC_GRX);
@@ -129,21 +122,8 @@ protected:
         base::mem::Delete(m_box);
         m_planeRes.reset();
         m_boxRes.reset();
-        for (base::res::CRes* p : m_packs) base::res::CResManager::GetInstance()->ReleaseResource(p);
         m_loaders.reset();
         CRenderFixture::TearDown();
-    }
-    void Replace(const char* szName, const char* szPack) {
-        base::res::CRes* pPack = base::res::CResManager::GetInstance()->GetResource(
-            qvapi::program::MakeShaderPackName(szPack), base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_RES, nullptr);
-        ASSERT_NE(pPack, nullptr) << szPack;
-        m_packs.push_back(pPack);
-        qvapi::program::CProgram* pProgram =
-            qvapi::core::CreateProgram(qvapi::item::CGfxItemManager::GetInstance(), pPack);
-        ASSERT_NE(pProgram, nullptr);
-        qvapi::core::CProgramManager* pPrograms = qvapi::core::CProgramManager::GetInstance();
-        pPrograms->ReleaseProgram(CStrId(szName));
-        pPrograms->AddProgram(CStrId(szName), pProgram);
     }
     test::image::SImage Read() {
         test::image::SImage image;
@@ -164,7 +144,6 @@ protected:
     std::optional<rmodel_test::CLoaderScope> m_loaders;
     std::optional<rmodel_test::CHeldResource> m_planeRes;
     std::optional<rmodel_test::CHeldResource> m_boxRes;
-    std::vector<base::res::CRes*> m_packs;
     qvapi::geom::CModel* m_plane = nullptr;
     qvapi::geom::CModel* m_box = nullptr;
     engine::render::CRenderCamera m_camera;
