@@ -1,8 +1,11 @@
-// Shadow blending: position through the world-view-projection matrix,
-// texture coordinate 0 passed on.
+// Shadow blending: the position through the world-view matrix (vertex id 0)
+// and the camera's projection (vertex id 1); the world position (through the
+// instance matrix, vertex id 6) goes to texture coordinate 0.
 vs_2_0
-// @const float4x4 WorldViewProj c0
+// @const float4x4 WorldView c0
+// @const float4x4 Projection c4
+// @const float4x4 Instance c8
 dcl_position v0
-dcl_texcoord v1
-m4x4 oPos, v0, c0
-mov oT0, v1
+m4x4 r0, v0, c0
+m4x4 oPos, r0, c4
+m4x4 oT0, v0, c8

@@ -101,13 +101,18 @@ protected:
     static const uint8_t* Pixel(const std::vector<uint8_t>& rgba, uint32_t uX, uint32_t uY) {
         return &rgba[(uY * kWidth + uX) * 4];
     }
-    // A full-screen quad at depth z through the bound program.
+    // A full-screen quad at depth z through the bound program: the depth as the
+    // world-view translation (vertex id 0), an identity projection (vertex id 1)
+    // and an identity instance matrix (vertex id 6), so the quad's world position
+    // is its clip position at depth 0.
     void DrawQuad(float fDepth) {
         if (m_pSprite == nullptr) m_pSprite = base::mem::New<qvapi::geom::CSprite>(base::mem::E_ALLOC_GRX);
         m_pSprite->Rebuild();
         base::math::CMatrix4x4 transform;
         transform.m_af[11] = fDepth;
         qvapi::draw::SetPackMatrix(qvapi::draw::kVertexConstants, 0, transform);
+        qvapi::draw::SetPackMatrix(qvapi::draw::kVertexConstants, 1, base::math::CMatrix4x4());
+        qvapi::draw::SetPackMatrix(qvapi::draw::kVertexConstants, 6, base::math::CMatrix4x4());
         qvapi::core::GetImmediateConstantCache()->Upload();
         windx9::BindVertexBuffer(m_pSprite->GetVertexBuffer());
         windx9::BindIndexBuffer(m_pSprite->GetIndexBuffer());
@@ -459,7 +464,7 @@ TEST_F(RenderSystemPassesTest, FinalCopyPutsThePreviousTargetOnScreenTheRightWay
     }
 }
 
-TEST_F(RenderSystemPassesTest, DepthKindWritesDepthWithoutColourAndShadowKindBlendsByAlpha) {
+TEST_F(RenderSystemPassesTest, DepthKindWritesDepthWithoutColourAndShadowKindDarkensWhereTheMapIsNearer) {
     CRenderSystem* p = Start();
     windx9::TRenderTargetInfo* pTarget = p->GetCurrentTarget()->GetRenderTarget();
 
@@ -480,21 +485,39 @@ TEST_F(RenderSystemPassesTest, DepthKindWritesDepthWithoutColourAndShadowKindBle
     p->PopRenderTarget();
     p->ResetAfterDraw();
 
-    // Kind 5: a red shadow texture at half alpha over green, where the depth equals.
+    // Kind 5: the world position through the light matrix (x doubled, depth 0.5)
+    // against a map whose left half holds the nearer depth 0.25 and whose right
+    // half holds 1. Across the screen: the first quarter falls outside the map
+    // (the white border: lit), the second on the near half (black at the first
+    // parameter's alpha over green), the right half on the far half (lit).
     CFilterTexture* pShadow = p->GetAuxTarget();
-    OpenClearedPass(p, pShadow->GetRenderTarget(), 1.0f, 0.0f, 0.0f, 1.0f);
+    OpenClearedPass(p, pShadow->GetRenderTarget(), 1.0f, 1.0f, 1.0f, 1.0f);
+    p->EndPass();
+    p->BeginPass(SRenderViewport{0, 0, kWidth / 2, kHeight, 0.0f, 1.0f});
+    p->SetClearColor(0.25f, 0.25f, 0.25f);
+    p->Clear();
     p->EndPass();
     p->PopRenderTarget();
     OpenClearedPass(p, pTarget, 0.0f, 1.0f, 0.0f, 0.0f);
     const float afParams[4] = {0.5f, 0.0f, 0.0f, 0.0f};
-    const base::math::CMatrix4x4 matrix;
-    p->SetPassKind(5, pShadow->GetHandle(), &matrix, afParams);
+    base::math::CMatrix4x4 light;
+    light.m_af[0] = 2.0f;
+    light.m_af[11] = 0.5f;
+    p->SetPassKind(5, pShadow->GetHandle(), &light, afParams);
     DrawQuad(0.0f);
     rgba = Read(pTarget->pColorSurface);
-    const uint8_t* pMixed = Pixel(rgba, kWidth / 2, kHeight / 2);
-    EXPECT_NEAR(pMixed[0], 128, 2);
-    EXPECT_NEAR(pMixed[1], 128, 2);
-    EXPECT_EQ(pMixed[2], 0);
+    struct SColumn {
+        uint32_t uX;
+        int iGreen;
+    };
+    for (const SColumn& column : {SColumn{kWidth / 8, 255}, SColumn{kWidth * 3 / 8, 128}, SColumn{kWidth * 5 / 8, 255},
+                                  SColumn{kWidth * 7 / 8, 255}}) {
+        SCOPED_TRACE(column.uX);
+        const uint8_t* pPixel = Pixel(rgba, column.uX, kHeight / 2);
+        EXPECT_EQ(pPixel[0], 0);
+        EXPECT_NEAR(pPixel[1], column.iGreen, 2);
+        EXPECT_EQ(pPixel[2], 0);
+    }
     p->EndPass();
     p->PopRenderTarget();
 }

@@ -9,7 +9,6 @@
 #include "ModelFixture.h"
 #include "RenderFixture.h"
 #include "base/mem/Memory.h"
-#include "base/res/ResManager.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/render/lights/RenderLightDirectional.h"
@@ -21,8 +20,6 @@
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/models/Model.h"
 #include "graphics/models/ModelResource.h"
-#include "graphics/programs/Program.h"
-#include "graphics/programs/ProgramManager.h"
 #include "platform/d3d9/TestControls.h"
 #include "tools/render/ModelSource.h"
 
@@ -69,7 +66,6 @@ protected:
         CRenderFixture::SetUp();
         m_pSystem = Start();
         ASSERT_NE(m_pSystem, nullptr);
-        UseProjectedDepthProgram();
         m_service.Init();
         ASSERT_NE(m_service.GetShadowMap(), nullptr);
         // The box, 100 times its size, at the world's origin.
@@ -83,23 +79,7 @@ protected:
         qvapi::item::CGfxItemManager::GetInstance()->Flush();
         base::mem::Delete(m_pModel);
         base::mem::Delete(m_pModelRes);
-        if (m_pDepthPack != nullptr) base::res::CResManager::GetInstance()->ReleaseResource(m_pDepthPack);
         CRenderFixture::TearDown();
-    }
-
-    // The draw layer sets the world-view matrix and the projection apart: the
-    // depth program of these tests applies both, in place of "shader_zfill".
-    void UseProjectedDepthProgram() {
-        m_pDepthPack = base::res::CResManager::GetInstance()->GetResource(
-            qvapi::program::MakeShaderPackName("shader_zfill_projected"), base::res::E_RES_KIND_RENDER,
-            base::mem::E_ALLOC_RES, nullptr);
-        ASSERT_NE(m_pDepthPack, nullptr);
-        qvapi::program::CProgram* pProgram =
-            qvapi::core::CreateProgram(qvapi::item::CGfxItemManager::GetInstance(), m_pDepthPack);
-        ASSERT_NE(pProgram, nullptr);
-        qvapi::core::CProgramManager* pPrograms = qvapi::core::CProgramManager::GetInstance();
-        pPrograms->ReleaseProgram(CStrId("shader_zfill"));
-        pPrograms->AddProgram(CStrId("shader_zfill"), pProgram);
     }
 
     // The fixture box with an opaque material and a draw entry that draws.
@@ -134,7 +114,6 @@ protected:
     }
 
     engine::render::CRenderSystem* m_pSystem = nullptr;
-    base::res::CRes* m_pDepthPack = nullptr;
     CShadowFillService m_service;
     qvapi::geom::CModel* m_pModel = nullptr;
     qvapi::res::CRenderRes* m_pModelRes = nullptr;
