@@ -75,8 +75,6 @@ void AddModels(CScene& scene, const CLevelSceneDescription& description, const C
         engine::render::IRenderModel* pRenderModel = pModel->GetRenderModel();
         if (pRenderModel != nullptr) pRenderModel->SetStaticModel(true);
         pModel->SetRenderGroup(static_cast<uint32_t>(record.m_iRenderGroup));
-        // The render model's group is the light group the draw files it under.
-        if (pRenderModel != nullptr) pRenderModel->SetLightGroup(static_cast<int>(pModel->GetRenderGroup()));
         if (!scene.AddItem(pModel)) {
             DeleteItem(pModel);
             continue;
