@@ -30,6 +30,7 @@ function(project_fuzz_each callback)
   _project_fuzz_one(${callback} particle_system ParticleSystem FUZZ graphics_particles SEEDS tools_render)
   _project_fuzz_one(${callback} collision_file CollisionFile FUZZ game_world_scenario SEEDS tools_level)
   _project_fuzz_one(${callback} scene_description SceneDescription FUZZ engine_scene_level base_file SEEDS tools_level)
+  _project_fuzz_one(${callback} charclass_file CharClassFile FUZZ game_world_charclass SEEDS tools_charclass)
 endfunction()
 
 function(_project_fuzz_one callback name stem)
