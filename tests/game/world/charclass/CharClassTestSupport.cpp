@@ -107,6 +107,12 @@ void CScratchFiles::Put(const std::string& name, const std::vector<uint8_t>& byt
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+void CScratchFiles::MountAs(const char* szDevice) const {
+    auto* pDevice = base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId(szDevice),
+                                                           (m_dir.string() + "/").c_str());
+    base::file::CFileManager::GetInstance()->AddDevice(base::global::CStrId(szDevice), pDevice);
+}
+
 void CScratchFiles::Remove(const std::string& name) const { std::filesystem::remove(m_dir / name); }
 
 }  // namespace charclass_test

@@ -33,6 +33,8 @@ public:
     void PutClass(const std::string& name, const std::string& source) const { Put(name, ClassBytes(source)); }
     // Removes a file.
     void Remove(const std::string& name) const;
+    // Mounts the folder under another device name too.
+    void MountAs(const char* szDevice) const;
 
 private:
     std::filesystem::path m_dir;
