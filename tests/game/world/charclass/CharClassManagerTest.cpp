@@ -2,6 +2,8 @@
 // deletion by flags, release and the boss help.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -310,6 +312,58 @@ TEST_F(CharClassManagerTest, TheBossHelpShowsOnceOnTheThirdDeathAndNeverInBossRu
     takeAndReturn();
     EXPECT_EQ(s_iSaves, 1);
     base::mem::Delete(pDefinition);
+}
+
+}  // namespace
+
+namespace {
+
+// A cutscene as the cutscene loader would make it.
+class CCutsceneStandIn {
+public:
+    CRntString m_sName;
+};
+
+using CharClassCutsceneTest = CharClassWorld;
+
+TEST_F(CharClassCutsceneTest, CutscenesArePreloadedOnceByNameAndDeletedWithTheList) {
+    static int s_iMade = 0, s_iDeleted = 0;
+    s_iMade = s_iDeleted = 0;
+    g_WorldSeams.CreateCutscene = [](const CRntString& sName) {
+        ++s_iMade;
+        auto* pCutscene = base::mem::New<CCutsceneStandIn>(base::mem::E_ALLOC_LOGIC);
+        pCutscene->m_sName = sName;
+        return reinterpret_cast<CCutscene*>(pCutscene);
+    };
+    g_WorldSeams.DeleteCutscene = [](CCutscene* p) {
+        ++s_iDeleted;
+        base::mem::Delete(reinterpret_cast<CCutsceneStandIn*>(p));
+    };
+    g_WorldSeams.GetCutsceneName = [](const CCutscene* p) {
+        return &reinterpret_cast<const CCutsceneStandIn*>(p)->m_sName;
+    };
+    Classes().PreloadCutscene(CRntString("IntroA"));
+    Classes().PreloadCutscene(CRntString("introa"));  // names compare ignoring case
+    Classes().PreloadCutscene(CRntString("IntroB"));
+    EXPECT_EQ(s_iMade, 2);
+    EXPECT_NE(Classes().FindPreloadedCutscene(CRntString("INTROB")), nullptr);
+    EXPECT_EQ(Classes().FindPreloadedCutscene(CRntString("Intro")), nullptr);
+    // The scenario's deletion step empties the list with the pools.
+    m_pManager->SetScenario(nullptr);
+    EXPECT_EQ(s_iDeleted, 2);
+    EXPECT_EQ(Classes().GetPreloadedCutscenes().GetCount(), 0);
+}
+
+TEST_F(CharClassCutsceneTest, TheDemoClassLoads) {
+    std::ifstream in(std::string(PROJECT_SOURCE_DIR) + "/data/actors/logic/lamp/charclasses/lamp.charclass.txt");
+    ASSERT_TRUE(in.good());
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    m_Files.PutClass("actors/logic/lamp/charclasses/lamp.bqvad", source);
+    Classes().LoadCharClass(CRntString("Lamp"), CRntString(""));
+    CCharClass* pLamp = Classes().FindCharClass(CRntString("Lamp"));
+    ASSERT_NE(pLamp, nullptr);
+    EXPECT_TRUE(pLamp->IsFrameInTrack(CRntString("Idle"), CRntString("Glow"), 29));
+    EXPECT_TRUE(pLamp->GetBoolProperty("Volatile", false));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/SWorldSeams.h"
 #include "tests/game/world/charclass/CharClassWorld.h"
 
 using base::global::CRntString;
@@ -253,6 +254,25 @@ TEST_F(EntityPoolTest, ReleaseAndClearDeleteOnlyFreeEntities) {
     EXPECT_EQ(PoolSize("Bat"), 2);
     Pools().ClearAll();
     EXPECT_EQ(Pools().GetPools().GetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using EntityPoolAbortTest = EntityPoolTest;
+
+TEST_F(EntityPoolAbortTest, AnAbandonedLoadFillsNoFurtherPool) {
+    AddClass("Bat", "prop Pooleable b 1\nprop MaxInPool i 2\ncomponent WING CProbeComponent 1 0\n");
+    AddClass("Rat", "prop Pooleable b 1\nprop MaxInPool i 2\ncomponent TAIL CProbeComponent 1 0\n");
+    static int s_iAsked = 0;
+    s_iAsked = 0;
+    // The load is abandoned once the first class is done.
+    g_WorldSeams.IsLoadAborted = []() { return ++s_iAsked > 1; };
+    Pools().FillScenarioPools();
+    EXPECT_EQ(PoolSize("Bat"), 2);
+    EXPECT_EQ(PoolSize("Rat"), -1);
+    EXPECT_EQ(CFileCacher::GetInstance()->FindId(CRntString("Rat")), nullptr);
 }
 
 }  // namespace
