@@ -55,6 +55,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
+#include "game/world/charclass/CharClassSeams.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "platform/win32/Window.h"
@@ -414,6 +415,8 @@ void InitGame() {
     }
     // The world answers the entity registry and placement from the game manager's scenario.
     InstallWorldSeams();
+    // Character classes and entity pools answer the entity, the registry and the scenario.
+    InstallCharClassSeams();
 
     // The first mode ("INTROLOGOS") is requested here once the game modes exist.
 
@@ -456,6 +459,7 @@ void ShutdownGame() {
     // The game manager's pad observer leaves and the GUI manager shuts down here once they exist.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
+    RemoveCharClassSeams();
     RemoveWorldSeams();
     CGameManager::DestroyInstance();
     SetBlackboardScriptAccess(SBlackboardScriptAccess());

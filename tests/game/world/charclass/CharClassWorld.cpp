@@ -10,6 +10,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
+#include "game/world/charclass/CharClassSeams.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
@@ -31,6 +32,7 @@ void CharClassWorld::SetUp() {
     m_pManager = CGameManager::GetInstance();
     m_pManager->Init();
     InstallWorldSeams();
+    InstallCharClassSeams();
     m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
     m_pManager->SetScenario(m_pScenario);
     g_WorldSeams.GetAIEnemyDefinition = [](CComponent* p) { return static_cast<CTestAI*>(p)->m_pDefinition; };
@@ -42,6 +44,7 @@ void CharClassWorld::SetUp() {
 void CharClassWorld::TearDown() {
     CEntityPoolManager::DestroyInstance();
     CCharClassManager::DestroyInstance();
+    RemoveCharClassSeams();
     RemoveWorldSeams();
     CGameManager::DestroyInstance();
     CFileCacher::DestroyInstance();
