@@ -34,6 +34,7 @@ function(project_fuzz_each callback)
   _project_fuzz_one(${callback} logic_file LogicFile FUZZ game_world_scenario game_world_charclass SEEDS tools_level)
   _project_fuzz_one(${callback} sound_file SoundFile FUZZ game_world_scenario SEEDS tools_level)
   _project_fuzz_one(${callback} scene_description SceneDescription FUZZ engine_scene_level base_file SEEDS tools_level)
+  _project_fuzz_one(${callback} charclass_file CharClassFile FUZZ game_world_charclass SEEDS tools_charclass)
 endfunction()
 
 function(_project_fuzz_one callback name stem)

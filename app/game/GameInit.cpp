@@ -55,6 +55,7 @@
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
+#include "game/world/charclass/CharClassSeams.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "platform/win32/Window.h"
@@ -432,6 +433,8 @@ void InitGame() {
     InstallGameFlowSeams();
     // The world answers the entity registry and placement from the game manager's scenario.
     InstallWorldSeams();
+    // Character classes and entity pools answer the entity, the registry and the scenario.
+    InstallCharClassSeams();
 
     if (pGame != nullptr) pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
 
@@ -475,6 +478,7 @@ void ShutdownGame() {
     // The GUI manager shuts down here once it exists.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
+    RemoveCharClassSeams();
     RemoveWorldSeams();
     RemoveGameFlowSeams();
     CGameManager::DestroyInstance();

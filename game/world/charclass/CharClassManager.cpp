@@ -70,6 +70,10 @@ CRntString ClassPathOf(const char* szKind, const CRntString& sLower) {
 
 bool SameText(const CRntString& a, const CRntString& b) { return std::strcmp(a.CStr(), b.CStr()) == 0; }
 
+bool SameTextIgnoringCase(const CRntString& a, const CRntString& b) {
+    return a.GetLength() == b.GetLength() && CRntString::Compare(a.CStr(), b.CStr()) == 0;
+}
+
 }  // namespace
 
 CCharClassManager::CCharClassManager() : m_Registry(kRegistryBuckets, true, base::mem::E_ALLOC_RNTHASH) {}
@@ -247,7 +251,7 @@ void CCharClassManager::ReleaseCharClass(const CRntString& sName) {
             for (auto* pElement = pHash->GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
                 CEntity* pEntity = pElement->GetValue();
                 const CRntString* pClassName = pEntity->GetCharClassName();
-                if (pClassName != nullptr && *pClassName == sName) victims.PushBack(pEntity);
+                if (pClassName != nullptr && SameTextIgnoringCase(*pClassName, sName)) victims.PushBack(pEntity);
             }
         }
         for (CEntity* pEntity : victims) {
@@ -301,7 +305,7 @@ CCutscene* CCharClassManager::FindPreloadedCutscene(const CRntString& sName) con
     if (g_WorldSeams.GetCutsceneName == nullptr) return nullptr;
     for (CCutscene* pCutscene : m_PreloadedCutscenes) {
         const CRntString* pName = g_WorldSeams.GetCutsceneName(pCutscene);
-        if (pName != nullptr && *pName == sName) return pCutscene;
+        if (pName != nullptr && SameTextIgnoringCase(*pName, sName)) return pCutscene;
     }
     return nullptr;
 }

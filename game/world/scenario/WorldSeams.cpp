@@ -6,17 +6,10 @@
 #include "app/settings/Settings.h"
 #include "engine/items/Engine.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
-#include "game/core/types/Props.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SEntityRegistrySeams.h"
-#include "game/world/charclass/CharClass.h"
-#include "game/world/charclass/CharClassCompStartup.h"
-#include "game/world/charclass/CharClassComponent.h"
-#include "game/world/charclass/CharClassManager.h"
-#include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SWorldSeams.h"
@@ -124,42 +117,6 @@ void InstallWorldSeams() {
         CTeamManager* pTeams = CTeamManager::GetInstancePtr();
         return pTeams != nullptr ? pTeams->GetNumInCombat() : 0;
     };
-
-    // Character classes and entity pools: the class data the entity and the registry read,
-    // the pools that take entities back, and deletion step 7.
-    g_EntityLifecycleSeams.GetCharClassProps = [](CTypedObject* pClass) -> CProps* {
-        return CTypedObject::IsA(pClass, CCharClass::GetStaticType()) ? static_cast<CCharClass*>(pClass)->GetProps()
-                                                                      : nullptr;
-    };
-    g_EntityLifecycleSeams.GetCharClassMessageCount = [](CTypedObject* pClass) -> int32_t {
-        return CTypedObject::IsA(pClass, CCharClass::GetStaticType())
-                   ? static_cast<CCharClass*>(pClass)->CountStartupMessages()
-                   : 0;
-    };
-    g_EntityLifecycleSeams.GetCharClassMessage = [](CTypedObject* pClass, int32_t iIndex, SCharClassMessage& out) {
-        if (!CTypedObject::IsA(pClass, CCharClass::GetStaticType())) return false;
-        const CCharClassComponent* pDefinition = nullptr;
-        CCharClassCompStartup* pMessage = static_cast<CCharClass*>(pClass)->GetStartupMessage(iIndex, &pDefinition);
-        if (pMessage == nullptr || pDefinition == nullptr) return false;
-        out.m_pComponentKey = &pDefinition->m_sKey;
-        out.m_pName = &pMessage->m_sMessageName;
-        out.m_pParameters = pMessage->m_pParameters != nullptr ? &pMessage->m_pParameters->GetStream() : nullptr;
-        out.m_bOnceOnly = pMessage->m_bOnce != 0;
-        out.m_bDeferred = pMessage->m_bDeferred != 0;
-        return true;
-    };
-    registry.GetCharClassBool = [](const CEntity* pEntity, const char* szProperty) {
-        const CCharClass* pClass = pEntity->GetCharClass<CCharClass>();
-        return CTypedObject::IsA(pClass, CCharClass::GetStaticType()) && pClass->GetBoolProperty(szProperty, false);
-    };
-    registry.ReturnToPool = [](CEntity* pEntity) {
-        CEntityPoolManager* pPools = CEntityPoolManager::GetInstancePtr();
-        return pPools != nullptr && pPools->ReturnEntity(pEntity);
-    };
-    g_WorldSeams.ClearEntityPools = []() {
-        if (CEntityPoolManager* pPools = CEntityPoolManager::GetInstancePtr()) pPools->ClearAll();
-        if (CCharClassManager* pClasses = CCharClassManager::GetInstancePtr()) pClasses->DeleteCutsceneList();
-    };
 }
 
 void RemoveWorldSeams() {
@@ -187,11 +144,4 @@ void RemoveWorldSeams() {
     registry.RedistributeAttackers = nullptr;
     placement.GetTeamMembers = nullptr;
     g_GameQuerySeams.GetNumInCombat = nullptr;
-
-    g_EntityLifecycleSeams.GetCharClassProps = nullptr;
-    g_EntityLifecycleSeams.GetCharClassMessageCount = nullptr;
-    g_EntityLifecycleSeams.GetCharClassMessage = nullptr;
-    registry.GetCharClassBool = nullptr;
-    registry.ReturnToPool = nullptr;
-    g_WorldSeams.ClearEntityPools = nullptr;
 }

@@ -1,0 +1,118 @@
+// Character-class test helpers.
+#include "tests/game/world/charclass/CharClassTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "base/file/DeviceWin.h"
+#include "base/file/FileManager.h"
+#include "base/file/RntFile.h"
+#include "base/global/StrId.h"
+#include "base/mem/Memory.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/SComponentMessage.h"
+#include "game/world/charclass/CharClass.h"
+#include "tools/charclass/CharClassSource.h"
+
+std::vector<std::string> CProbeComponent::s_Log;
+
+DEFINE_TYPE(CProbeComponent) {}
+
+int32_t CProbeComponent::OnMessage(SComponentMessage& message) {
+    std::string entry = std::string(GetOwner() != nullptr ? GetOwner()->GetName().CStr() : "?") + ":" +
+                        m_sKey.CStr() + ":" + message.m_sName.CStr();
+    // The first parameter of a "Note" message is a text: it shows what the stream holds.
+    if (message.m_sName == "Note") {
+        char szText[base::file::CRntFile::kTextFieldSize] = {};
+        message.m_Parameters.Seek(0, 0);
+        if (message.m_Parameters.ReadFormat("s", szText) > 0) entry += std::string("=") + szText;
+    }
+    s_Log.push_back(entry);
+    return CComponent::OnMessage(message);
+}
+
+bool CProbeComponent::Initialize() {
+    s_Log.push_back(std::string(GetOwner() != nullptr ? GetOwner()->GetName().CStr() : "?") + ":" + m_sKey.CStr() +
+                    ":Initialize");
+    return CComponent::Initialize();
+}
+
+void CProbeComponent::Reset() {
+    s_Log.push_back(std::string(GetOwner() != nullptr ? GetOwner()->GetName().CStr() : "?") + ":" + m_sKey.CStr() +
+                    ":Reset");
+    CComponent::Reset();
+}
+
+void CProbeComponent::ApplyDefaults() {
+    // The factory applies the defaults too, before the component has an owner.
+    if (GetOwner() != nullptr) s_Log.push_back(std::string(GetOwner() != nullptr ? GetOwner()->GetName().CStr() : "?") + ":" + m_sKey.CStr() +
+                    ":Defaults");
+    CComponent::ApplyDefaults();
+}
+
+void CProbeComponent::SwitchOffByHand() {
+    m_bEnabledManually = true;
+    SetEnabled(false);
+}
+
+namespace charclass_test {
+
+std::vector<uint8_t> ClassBytes(const std::string& source) {
+    tools::charclass::SCharClassSource parsed;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(tools::charclass::ParseCharClassSource(source, &parsed, &error) &&
+                tools::charclass::WriteCharClassFile(parsed, &bytes, &error))
+        << error;
+    return bytes;
+}
+
+CCharClass* LoadBytes(const std::vector<uint8_t>& bytes) {
+    base::file::CRntFile file(base::mem::E_ALLOC_LOGIC);
+    if (!bytes.empty()) file.WriteBytes(bytes.data(), uint32_t(bytes.size()));
+    file.Seek(0, 0);
+    CCharClass* pClass = CreateTypedObject<CCharClass>(CCharClass::GetStaticType(), base::mem::E_ALLOC_LOGIC);
+    if (pClass != nullptr && !pClass->Load(file)) {
+        base::mem::Delete(pClass);
+        return nullptr;
+    }
+    return pClass;
+}
+
+CCharClass* LoadSource(const std::string& source) { return LoadBytes(ClassBytes(source)); }
+
+CScratchFiles::CScratchFiles() {
+    base::mem::InstallGlobalAllocator();
+    const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+    m_dir = std::filesystem::current_path() / "scratch" / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir);
+    auto* pDevice = base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("rom"),
+                                                           (m_dir.string() + "/").c_str());
+    base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
+    pFiles->AddDevice(base::global::CStrId("rom"), pDevice);
+    pFiles->SetDefaultReadDevice(base::global::CStrId("rom"));
+}
+
+CScratchFiles::~CScratchFiles() {
+    base::file::CFileManager::GetInstance()->RemoveAllDevices();
+    base::file::CFileManager::DestroyInstance();
+    std::filesystem::remove_all(m_dir);
+}
+
+void CScratchFiles::Put(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::filesystem::create_directories((m_dir / name).parent_path());
+    std::ofstream(m_dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void CScratchFiles::MountAs(const char* szDevice) const {
+    auto* pDevice = base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId(szDevice),
+                                                           (m_dir.string() + "/").c_str());
+    base::file::CFileManager::GetInstance()->AddDevice(base::global::CStrId(szDevice), pDevice);
+}
+
+void CScratchFiles::Remove(const std::string& name) const { std::filesystem::remove(m_dir / name); }
+
+}  // namespace charclass_test

@@ -1,0 +1,78 @@
+// The world of the manager and pool tests.
+#include "tests/game/world/charclass/CharClassWorld.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "base/global/GameTime.h"
+#include "base/mem/Memory.h"
+#include "game/core/entity/Entity.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/filecacher/FileCacher.h"
+#include "game/world/charclass/CharClassManager.h"
+#include "game/world/charclass/CharClassSeams.h"
+#include "game/world/charclass/EntityPoolManager.h"
+#include "game/world/scenario/SWorldSeams.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/WorldSeams.h"
+#include "game/core/expression/SGameQuerySeams.h"
+#include "app/system/SGameFlowServiceSeams.h"
+
+using base::global::CRntString;
+
+DEFINE_TYPE_AS(CTestInput, "CInputComponent") {}
+DEFINE_TYPE_AS(CTestAI, "CAIComponent") {}
+DEFINE_TYPE_AS(CTestSpawnPoint, "CSpawnPointComponent") {}
+DEFINE_TYPE(CTestBossDefinition) { TYPE_VAR(m_bIsBoss, 'b', false); }
+
+void CharClassWorld::SetUp() {
+    RegisterAllTypes();
+    base::global::PublishGameTime(10.0f);
+    CProbeComponent::s_Log.clear();
+    m_pManager = CGameManager::GetInstance();
+    m_pManager->Init();
+    InstallWorldSeams();
+    InstallCharClassSeams();
+    m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
+    m_pManager->SetScenario(m_pScenario);
+    g_WorldSeams.GetAIEnemyDefinition = [](CComponent* p) { return static_cast<CTestAI*>(p)->m_pDefinition; };
+    g_WorldSeams.GetSpawnPointClass = [](CComponent* p) -> const CRntString* {
+        return &static_cast<CTestSpawnPoint*>(p)->m_sSpawnClass;
+    };
+}
+
+void CharClassWorld::TearDown() {
+    CEntityPoolManager::DestroyInstance();
+    CCharClassManager::DestroyInstance();
+    RemoveCharClassSeams();
+    RemoveWorldSeams();
+    CGameManager::DestroyInstance();
+    CFileCacher::DestroyInstance();
+    g_WorldSeams = SWorldSeams();
+    g_GameQuerySeams.IsBossRushActive = nullptr;
+    g_GameFlowServiceSeams.SaveProfile = nullptr;
+    base::global::PublishGameTime(0.0f);
+}
+
+void CharClassWorld::AddClass(const std::string& sName, const std::string& sBody) {
+    std::string sLower = sName;
+    std::transform(sLower.begin(), sLower.end(), sLower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    m_Files.PutClass("actors/logic/" + sLower + "/charclasses/" + sLower + ".bqvad", "class " + sName + "\n" + sBody);
+    CCharClassManager::GetInstance()->LoadCharClass(CRntString(sName.c_str()), CRntString(""));
+    ASSERT_NE(CCharClassManager::GetInstance()->FindCharClass(CRntString(sName.c_str())), nullptr) << sName;
+}
+
+void CharClassWorld::AfterReturn() {
+    m_pScenario->UnregisterReturnedEntities();
+    m_pManager->DropReturnedPooledEntities();
+}
+
+CEntity* CharClassWorld::AddSpawnPoint(const char* szClass) {
+    CEntity* pEntity = m_pManager->CreateEntity("SpawnA", true);
+    auto* pSpawn = CreateComponent<CTestSpawnPoint>(CTestSpawnPoint::GetStaticType());
+    pSpawn->Setup(CRntString("SPAWNPOINT"), 1, 0.0f);
+    pSpawn->m_sSpawnClass = szClass;
+    pEntity->AddComponent(pSpawn);
+    m_pScenario->AddEntity(pEntity);
+    return pEntity;
+}

@@ -1,0 +1,56 @@
+// The world of the manager and pool tests: a game manager with a scenario,
+// the world's seams, test components under the class names the code looks
+// for, and the singletons torn down after each case.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/global/RntString.h"
+#include "tests/game/world/charclass/CharClassTestSupport.h"
+
+class CEntity;
+class CGameManager;
+class CScenario;
+class CTypedObject;
+
+// Registered as "CInputComponent": makes its entity the player.
+class CTestInput : public CProbeComponent {
+    DECLARE_TYPE(CTestInput, CProbeComponent)
+};
+// Registered as "CAIComponent": holds an enemy definition.
+class CTestAI : public CProbeComponent {
+    DECLARE_TYPE(CTestAI, CProbeComponent)
+public:
+    CTypedObject* m_pDefinition = nullptr;
+};
+// Registered as "CSpawnPointComponent": the class it spawns.
+class CTestSpawnPoint : public CProbeComponent {
+    DECLARE_TYPE(CTestSpawnPoint, CProbeComponent)
+public:
+    base::global::CRntString m_sSpawnClass;
+};
+// An enemy definition with its boss flag.
+class CTestBossDefinition : public CTypedObject {
+    DECLARE_TYPE(CTestBossDefinition, CTypedObject)
+public:
+    bool m_bIsBoss = false;
+};
+
+class CharClassWorld : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the class file under the logic folder of the name and loads it.
+    void AddClass(const std::string& sName, const std::string& sBody);
+    // The frame's deferred steps after a return: the registry and the scenario forget it.
+    void AfterReturn();
+    // A scenario entity with a spawn point of the class.
+    CEntity* AddSpawnPoint(const char* szClass);
+
+    charclass_test::CScratchFiles m_Files;
+    CGameManager* m_pManager = nullptr;
+    CScenario* m_pScenario = nullptr;
+};
