@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 #include "tools/common/LittleEndian.h"
 #include "tools/level/SourceWords.h"
@@ -89,19 +88,10 @@ void AppendText(std::vector<uint8_t>* pOut, const std::string& text) {
 
 bool ParseCollisionSource(const std::string& text, SCollisionSource* pOut, std::string* pError) {
     *pOut = SCollisionSource();
-    std::istringstream lines(text);
-    std::string line;
-    std::vector<std::string> words;
-    int iLine = 0;
-    while (std::getline(lines, line)) {
-        ++iLine;
-        std::string error;
-        if (!SplitWords(line, &words, &error) || (!words.empty() && !ParseLine(words, pOut, &error))) {
-            *pError = "line " + std::to_string(iLine) + ": " + error;
-            return false;
-        }
-    }
-    return true;
+    const auto handle = [&](const std::vector<std::string>& words, std::string* pLineError) {
+        return ParseLine(words, pOut, pLineError);
+    };
+    return ForEachSourceLine(text, handle, pError);
 }
 
 bool WriteCollisionFile(const SCollisionSource& source, std::vector<uint8_t>* pOut, std::string* pError) {

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 #include "tools/common/LittleEndian.h"
 #include "tools/level/SourceWords.h"
@@ -94,19 +93,10 @@ bool WriteLine(const std::vector<std::string>& words, std::vector<uint8_t>* pOut
 
 bool WriteRecordFile(const std::string& text, std::vector<uint8_t>* pOut, std::string* pError) {
     pOut->clear();
-    std::istringstream lines(text);
-    std::string line;
-    std::vector<std::string> words;
-    int iLine = 0;
-    while (std::getline(lines, line)) {
-        ++iLine;
-        std::string error;
-        if (!SplitWords(line, &words, &error) || (!words.empty() && !WriteLine(words, pOut, &error))) {
-            *pError = "line " + std::to_string(iLine) + ": " + error;
-            return false;
-        }
-    }
-    return true;
+    const auto handle = [&](const std::vector<std::string>& words, std::string* pLineError) {
+        return WriteLine(words, pOut, pLineError);
+    };
+    return ForEachSourceLine(text, handle, pError);
 }
 
 }  // namespace tools::level

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sstream>
 
 namespace tools::level {
 
@@ -40,6 +41,22 @@ bool ToFloat(const std::string& word, float* pOut) {
     const float f = std::strtof(word.c_str(), &pEnd);
     if (*pEnd != '\0' || errno == ERANGE) return false;
     *pOut = f;
+    return true;
+}
+
+bool ForEachSourceLine(const std::string& text, const TLineHandler& handler, std::string* pError) {
+    std::istringstream lines(text);
+    std::string line;
+    std::vector<std::string> words;
+    int iLine = 0;
+    while (std::getline(lines, line)) {
+        ++iLine;
+        std::string error;
+        if (!SplitWords(line, &words, &error) || (!words.empty() && !handler(words, &error))) {
+            *pError = "line " + std::to_string(iLine) + ": " + error;
+            return false;
+        }
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The words of a readable level source line, and their numbers.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,5 +11,9 @@ namespace tools::level {
 bool SplitWords(const std::string& line, std::vector<std::string>* pWords, std::string* pError);
 // The whole word as a float; false for anything else or out of range.
 bool ToFloat(const std::string& word, float* pOut);
+// Hands the words of each non-empty line to the handler; the first failure stops with
+// "line N: <error>".
+using TLineHandler = std::function<bool(const std::vector<std::string>& words, std::string* pError)>;
+bool ForEachSourceLine(const std::string& text, const TLineHandler& handler, std::string* pError);
 
 }  // namespace tools::level
