@@ -9,6 +9,7 @@
 
 #include "game/core/entity/Component.h"
 #include "game/core/types/TypeRegistration.h"
+#include "tests/support/files/ScratchFiles.h"
 
 class CCharClass;
 
@@ -21,23 +22,13 @@ CCharClass* LoadBytes(const std::vector<uint8_t>& bytes);
 // LoadBytes of ClassBytes.
 CCharClass* LoadSource(const std::string& source);
 
-// A scratch folder named after the running case, mounted as "rom" and made the
-// default read device; removed again when the object goes.
-class CScratchFiles {
+// The scratch folder of the running case (mounted as "rom", the default read device),
+// which also writes class files from their source.
+class CScratchFiles : public test_support::CScratchFiles {
 public:
-    CScratchFiles();
-    ~CScratchFiles();
-    // Writes a file into the folder (folders made as needed).
-    void Put(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    using test_support::CScratchFiles::Put;
     // Writes the class file of the source.
     void PutClass(const std::string& name, const std::string& source) const { Put(name, ClassBytes(source)); }
-    // Removes a file.
-    void Remove(const std::string& name) const;
-    // Mounts the folder under another device name too.
-    void MountAs(const char* szDevice) const;
-
-private:
-    std::filesystem::path m_dir;
 };
 
 }  // namespace charclass_test

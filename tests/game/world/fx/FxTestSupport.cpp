@@ -3,11 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
-#include "base/file/DeviceWin.h"
-#include "base/file/FileManager.h"
-#include "base/global/StrId.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
 #include "engine/items/Engine.h"
@@ -42,16 +38,6 @@ template CTestPlayerAttack* AddSibling<CTestPlayerAttack>(CEntity*, const char*)
 template CTestMovement* AddSibling<CTestMovement>(CEntity*, const char*);
 
 CFxWorld::CFxWorld() {
-    base::mem::InstallGlobalAllocator();
-    const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_dir = std::filesystem::current_path() / "scratch" / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
-    std::filesystem::remove_all(m_dir);
-    std::filesystem::create_directories(m_dir);
-    auto* pDevice = base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("rom"),
-                                                           (m_dir.string() + "/").c_str());
-    base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
-    pFiles->AddDevice(base::global::CStrId("rom"), pDevice);
-    pFiles->SetDefaultReadDevice(base::global::CStrId("rom"));
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     CFXPoolManager::CreateInstance();
 }
@@ -61,15 +47,9 @@ CFxWorld::~CFxWorld() {
     CEngine::GetInstance()->Shutdown();
     CEngine::DestroyInstance();
     base::res::CResManager::Shutdown();
-    base::file::CFileManager::GetInstance()->RemoveAllDevices();
-    base::file::CFileManager::DestroyInstance();
-    std::filesystem::remove_all(m_dir);
 }
 
-void CFxWorld::Put(const std::string& name) const {
-    std::filesystem::create_directories((m_dir / name).parent_path());
-    std::ofstream(m_dir / name, std::ios::binary) << "fx";
-}
+void CFxWorld::Put(const std::string& name) const { m_Files.Put(name, std::string("fx")); }
 
 void CFxWorld::Flush() const { CEngine::GetInstance()->ClearItems(0); }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/core/entity/Component.h"
+#include "tests/support/files/ScratchFiles.h"
 
 class CEntity;
 
@@ -52,7 +53,7 @@ public:
     void Flush() const;
 
 private:
-    std::filesystem::path m_dir;
+    test_support::CScratchFiles m_Files;
 };
 
 }  // namespace fx_test

@@ -3,11 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
-#include "base/file/DeviceWin.h"
-#include "base/file/FileManager.h"
-#include "base/global/StrId.h"
 #include "base/mem/Memory.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
@@ -15,35 +11,6 @@
 #include "tools/level/RecordSource.h"
 
 namespace scenario_test {
-
-CScratchFiles::CScratchFiles() {
-    base::mem::InstallGlobalAllocator();
-    const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_dir = std::filesystem::current_path() / "scratch" / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
-    std::filesystem::remove_all(m_dir);
-    std::filesystem::create_directories(m_dir);
-    auto* pDevice = base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("rom"),
-                                                           (m_dir.string() + "/").c_str());
-    base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
-    pFiles->AddDevice(base::global::CStrId("rom"), pDevice);
-    pFiles->SetDefaultReadDevice(base::global::CStrId("rom"));
-}
-
-CScratchFiles::~CScratchFiles() {
-    base::file::CFileManager::GetInstance()->RemoveAllDevices();
-    base::file::CFileManager::DestroyInstance();
-    std::filesystem::remove_all(m_dir);
-}
-
-void CScratchFiles::Put(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::filesystem::create_directories((m_dir / name).parent_path());
-    std::ofstream(m_dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                        std::streamsize(bytes.size()));
-}
-
-void CScratchFiles::Put(const std::string& name, const std::string& text) const {
-    Put(name, std::vector<uint8_t>(text.begin(), text.end()));
-}
 
 std::vector<uint8_t> CollisionBytes(const std::string& source) {
     tools::level::SCollisionSource parsed;

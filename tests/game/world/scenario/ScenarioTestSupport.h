@@ -8,25 +8,15 @@
 #include <vector>
 
 #include "base/math/Vector3D.h"
+#include "tests/support/files/ScratchFiles.h"
 
 class CScenario;
 class CScenarioPoly;
 
 namespace scenario_test {
 
-// A scratch folder named after the running case, mounted as "rom" and made
-// the default read device; removed again when the object goes.
-class CScratchFiles {
-public:
-    CScratchFiles();
-    ~CScratchFiles();
-    // Writes a file into the folder.
-    void Put(const std::string& name, const std::vector<uint8_t>& bytes) const;
-    void Put(const std::string& name, const std::string& text) const;
-
-private:
-    std::filesystem::path m_dir;
-};
+// The scratch folder of the running case (mounted as "rom", the default read device).
+using CScratchFiles = test_support::CScratchFiles;
 
 // The collision file made from the source text (the test fails on a bad source).
 std::vector<uint8_t> CollisionBytes(const std::string& source);
