@@ -134,6 +134,14 @@ void CScriptComponent::OnCallback(int32_t iCallbackId, CProps& params) {
 }
 
 bool CScriptComponent::CallNamespaceFunctionUnchecked(const char* pName, CProps* pResult, const char* pFormat, ...) {
+    va_list args;
+    va_start(args, pFormat);
+    const bool bRan = CallNamespaceFunctionV(pName, pResult, pFormat, args);
+    va_end(args);
+    return bRan;
+}
+
+bool CScriptComponent::CallNamespaceFunctionV(const char* pName, CProps* pResult, const char* pFormat, va_list args) {
     lua_State* pState = g_pScriptState;
     if (pState == nullptr || pName == nullptr || m_sLuaNamespace.IsEmpty()) return false;
     const size_t uNamespace = static_cast<size_t>(m_sLuaNamespace.GetLength());
@@ -146,10 +154,10 @@ bool CScriptComponent::CallNamespaceFunctionUnchecked(const char* pName, CProps*
 
     const int iTop = lua_gettop(pState);
     if (!LuaPushDottedFunction(pState, acName)) return false;
-    va_list args;
-    va_start(args, pFormat);
-    const int iArgs = LuaPushResultsDeferred(pState, pFormat != nullptr ? pFormat : "", args);
-    va_end(args);
+    va_list argsCopy;
+    va_copy(argsCopy, args);
+    const int iArgs = LuaPushResultsDeferred(pState, pFormat != nullptr ? pFormat : "", argsCopy);
+    va_end(argsCopy);
     LuaRaiseDeferredPushError(pState, iArgs);
     if (lua_pcall(pState, iArgs, 1, 0) != 0) {
         lua_settop(pState, iTop);

@@ -13,6 +13,7 @@
 // Main thread only; no work per frame.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -77,6 +78,8 @@ public:
     // The call behind both, for letters made at run time: nothing checks the values.
     // True when the function was found and ran without a script error.
     bool CallNamespaceFunctionUnchecked(const char* pName, CProps* pResult, const char* pFormat, ...);
+    // CallNamespaceFunctionUnchecked over a list of values.
+    bool CallNamespaceFunctionV(const char* pName, CProps* pResult, const char* pFormat, va_list args);
 
     // Path of the entity's script file.
     const base::global::CRntString& GetLuaFilePath() const { return m_sLuaFilePath; }
