@@ -55,6 +55,7 @@
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
+#include "game/components/script/ScriptComponentWorldSeams.h"
 #include "game/world/charclass/CharClassSeams.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/WorldSeams.h"
@@ -435,6 +436,8 @@ void InitGame() {
     InstallWorldSeams();
     // Character classes and entity pools answer the entity, the registry and the scenario.
     InstallCharClassSeams();
+    // The script component answers the world's namespace calls.
+    InstallScriptComponentSeams();
 
     if (pGame != nullptr) pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
 
@@ -478,6 +481,7 @@ void ShutdownGame() {
     // The GUI manager shuts down here once it exists.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
+    RemoveScriptComponentSeams();
     RemoveCharClassSeams();
     RemoveWorldSeams();
     RemoveGameFlowSeams();
