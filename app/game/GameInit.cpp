@@ -344,9 +344,7 @@ void EndFreezeClockForPlacement(bool bFlag) {
     if (Game() != nullptr) Game()->EndFreezeClock(bFlag);
 }
 
-// The save-data manager's results and the user's sign-out reach the game manager.
-void OnSaveDataResult(CSaveDataRequest* pRequest, int32_t iResult) { CGameManager::OnSaveDataRequestDone(pRequest, iResult); }
-
+// The user's sign-out reaches the game manager.
 void OnUserSignedOutForGame() {
     if (Game() != nullptr) Game()->OnUserSignedOut();
 }
@@ -354,7 +352,9 @@ void OnUserSignedOutForGame() {
 void InstallGameFlowSeams() {
     g_GameFlowServiceSeams.SaveProfile = &SaveProfileForServices;
     g_EntityPlacementSeams.EndFreezeClock = &EndFreezeClockForPlacement;
-    if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->SetResultHandler(&OnSaveDataResult);
+    // The save-data manager's results reach the game manager's record.
+    if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr())
+        pSaveData->SetResultHandler(&CGameManager::OnSaveDataRequestDone);
     CSignInManager::SetSignOutHook(&OnUserSignedOutForGame);
     g_GameFlowServiceSeams.GetGameModeName = &GameModeNameForServices;
     g_GameFlowServiceSeams.GetGameMode = &HasGameModeForServices;

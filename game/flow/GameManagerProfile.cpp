@@ -31,7 +31,8 @@ constexpr int32_t kDefaultVolume = 10;
 constexpr int32_t kDefaultVibration = 2;
 
 CRntString Literal(const char* szKey) {
-    if (const CLiteralTable* pLiterals = CLiteralTable::GetInstancePtr()) return pLiterals->GetLiteral(CRntString(szKey));
+    if (const CLiteralTable* pLiterals = CLiteralTable::GetInstancePtr())
+        return pLiterals->GetLiteral(CRntString(szKey));
     return CRntString(szKey);
 }
 
@@ -62,8 +63,7 @@ const CRntString kGame("GAME");
 
 CRntString CGameManager::GetProfileName(const CRntString& sSlot) {
     // A name too short to hold a number counts as slot 0.
-    const int32_t iNumber =
-        sSlot.GetLength() > kSlotNumberOffset ? std::atoi(sSlot.CStr() + kSlotNumberOffset) : 0;
+    const int32_t iNumber = sSlot.GetLength() > kSlotNumberOffset ? std::atoi(sSlot.CStr() + kSlotNumberOffset) : 0;
     char szText[256];
     std::snprintf(szText, sizeof(szText), "%s %d", Literal("#GUI_MISC023").CStr(), iNumber + 1);
     return CRntString(szText);

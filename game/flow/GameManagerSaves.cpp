@@ -91,8 +91,8 @@ void CGameManager::OnSaveDataDeviceInit(int32_t iResult, int32_t /*iUnused*/) {
 }
 
 int32_t CGameManager::SubmitSaveRequest(int32_t iKind, const CRntString& sSlot,
-                                        const CSaveDataRequest::TBlackboardList& blackboards, bool bForce,
-                                        bool bWait, bool bWithTexts) {
+                                        const CSaveDataRequest::TBlackboardList& blackboards, bool bForce, bool bWait,
+                                        bool bWithTexts) {
     CSaveDataManager* pSaveData = CSaveDataManager::GetInstance();
     if (pSaveData == nullptr) return kNoSaveResult;
     // A request still running (the wait gave up) is not replaced under the thread.
@@ -135,8 +135,7 @@ int32_t CGameManager::LoadProfile(const CRntString& sName, bool bWithSavedGame) 
     blackboards.PushBack(&m_Profile.m_Blackboard);
     if (bWithSavedGame) blackboards.PushBack(&GetSaveDataBlackboard());
     m_SaveRequest.SetCompletion({&CGameManager::OnProfileLoaded, this, nullptr});
-    return SubmitSaveRequest(CSaveDataRequest::E_KIND_LOAD_PROFILE, m_Profile.m_sName, blackboards, true, false,
-                             false);
+    return SubmitSaveRequest(CSaveDataRequest::E_KIND_LOAD_PROFILE, m_Profile.m_sName, blackboards, true, false, false);
 }
 
 void CGameManager::OnProfileLoaded(void* pOwner, void* /*pContext*/, const CSaveDataRecord::SResult& result) {
@@ -160,8 +159,8 @@ void CGameManager::OnProfileLoaded(void* pOwner, void* /*pContext*/, const CSave
 int32_t CGameManager::DeleteProfile(const CRntString& sName) {
     WaitForSaveThread();
     ProcessSaveDataResult();
-    return SubmitSaveRequest(CSaveDataRequest::E_KIND_DELETE, sName, CSaveDataRequest::TBlackboardList(), true,
-                             false, false);
+    return SubmitSaveRequest(CSaveDataRequest::E_KIND_DELETE, sName, CSaveDataRequest::TBlackboardList(), true, false,
+                             false);
 }
 
 int32_t CGameManager::SaveProfile(int32_t iMode, const CSaveDataRecord::SCompletion& completion) {
@@ -191,8 +190,7 @@ int32_t CGameManager::SaveProfile(int32_t iMode, const CSaveDataRecord::SComplet
         blackboards.PushBack(&GetSaveDataBlackboard());
     }
     m_SaveRequest.SetCompletion(completion);
-    return SubmitSaveRequest(CSaveDataRequest::E_KIND_SAVE_PROFILE, m_Profile.m_sName, blackboards, true, false,
-                             true);
+    return SubmitSaveRequest(CSaveDataRequest::E_KIND_SAVE_PROFILE, m_Profile.m_sName, blackboards, true, false, true);
 }
 
 int32_t CGameManager::SaveGame(const CRntString& sKey, const CRntString& sStartPoint, bool bForce) {

@@ -61,9 +61,13 @@ protected:
 
 TEST_F(ProfileTest, TheProfileNameNumbersTheSlotFromOne) {
     const std::pair<const char*, const char*> cases[] = {
-        {"profile0", "Slot 1"}, {"profile1", "Slot 2"}, {"profile12", "Slot 13"},
+        {"profile0", "Slot 1"},
+        {"profile1", "Slot 2"},
+        {"profile12", "Slot 13"},
         // Names too short to hold a number count as the first slot.
-        {"prof", "Slot 1"}, {"profile", "Slot 1"}, {"", "Slot 1"},
+        {"prof", "Slot 1"},
+        {"profile", "Slot 1"},
+        {"", "Slot 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);

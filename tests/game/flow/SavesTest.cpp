@@ -56,8 +56,7 @@ TEST_F(SavesTest, TheWaitForAStuckSaveThreadEndsAtItsLimitAndSubmitsNothing) {
     m_pDevice->WaitUntilInside();
 
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(m_pManager->SaveProfile(0, {&LogDone, const_cast<char*>(kSecond), nullptr}),
-              CGameManager::kNoSaveResult);
+    EXPECT_EQ(m_pManager->SaveProfile(0, {&LogDone, const_cast<char*>(kSecond), nullptr}), CGameManager::kNoSaveResult);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     // The caller hears a failure at once; the held request is not replaced.
     EXPECT_EQ(g_saveEvents.Get(), (Calls{"done:second:5"}));
@@ -81,10 +80,9 @@ TEST_F(SavesTest, DeletingTheCurrentProfileLeavesNoProfileAndLaterSavesHearFive)
     m_pManager->WaitForSaveThread();
     m_pManager->ProcessSaveDataResult();
     EXPECT_TRUE(m_pManager->GetCurrentProfileName().IsEmpty());
-    EXPECT_EQ(ScriptCalls(), (Calls{"slots.SetDirtyByProfileID(profile0)",
-                                    "guicallbacks.OnASyncProfileDeleteFinished(profile0,0)",
-                                    "slots.SetDirtyByProfileID(profile1)",
-                                    "guicallbacks.OnASyncProfileDeleteFinished(profile1,0)"}));
+    EXPECT_EQ(ScriptCalls(),
+              (Calls{"slots.SetDirtyByProfileID(profile0)", "guicallbacks.OnASyncProfileDeleteFinished(profile0,0)",
+                     "slots.SetDirtyByProfileID(profile1)", "guicallbacks.OnASyncProfileDeleteFinished(profile1,0)"}));
 
     static const char* kLater = "later";
     EXPECT_EQ(m_pManager->SaveProfile(2, {&LogDone, const_cast<char*>(kLater), nullptr}), CGameManager::kNoSaveResult);
@@ -98,9 +96,11 @@ TEST_F(SavesTest, TheSlotListFillsTheTableOfEachProfileFound) {
         const char* szExpected;
     };
     const SCase cases[] = {
-        {"only the second slot", {{"profile1", "Desc1"}},
+        {"only the second slot",
+         {{"profile1", "Desc1"}},
          "slots.OnRetrieveSlotsInfoFinished({},{Description=Desc1,ProfileID=profile1,ValidData=true})"},
-        {"both slots and a stranger", {{"other", "X"}, {"profile0", "D0"}, {"profile1", "D1"}},
+        {"both slots and a stranger",
+         {{"other", "X"}, {"profile0", "D0"}, {"profile1", "D1"}},
          "slots.OnRetrieveSlotsInfoFinished({Description=D0,ProfileID=profile0,ValidData=true},"
          "{Description=D1,ProfileID=profile1,ValidData=true})"},
         {"none", {}, "slots.OnRetrieveSlotsInfoFinished({},{})"},
@@ -224,4 +224,20 @@ TEST_F(SavesTest, ACheckpointSaveKeepsTheStoredKeyAndStartPoint) {
     EXPECT_EQ(Text(m_pManager->GetSaveDataBlackboard(), "HERO", "StartPoint"), "StartB");
     EXPECT_EQ(ScriptCalls(), (Calls{"guicallbacks.OnSaveDataStarted(true)", "slots.SetDirtyByProfileID(profile0)",
                                     "guicallbacks.OnSaveDataFinished(true)"}));
+}
+
+TEST_F(SavesTest, TheDeviceSetUpTellsTheScriptsByItsResult) {
+    m_pManager->InitSaveData();  // the stand-in device is ready (2)
+    EXPECT_EQ(ScriptCalls(),
+              (Calls{"SaveGame.OnSaveDataDeviceInitFinished()", "qvemenu_mainmenu.OnSaveDataInitialized()"}));
+    const std::pair<int32_t, const char*> cases[] = {
+        {3, "SaveGame.OnOverridePermissionNeeded()"},    {4, "SaveGame.OnNoDeviceSelected()"},
+        {5, "SaveGame.NotEnoughSpaceDeviceSelected(5)"}, {0, "SaveGame.InvalidDeviceSelected(0)"},
+        {7, "SaveGame.InvalidDeviceSelected(7)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        CGameManager::OnSaveDataDeviceInit(c.first, 0);
+        EXPECT_EQ(ScriptCalls(), (Calls{c.second}));
+    }
 }

@@ -74,9 +74,9 @@ TEST_F(SignOutTest, SigningOutDuringTheCreditsEndsThemAndResetsTheUsersState) {
     ScriptCalls();
 
     m_pManager->OnUserSignedOut();
-    EXPECT_EQ(ScriptCalls(), (Calls{"menu_root.OnCreditsFinished()", "menu_root.PopCurrentItem()",
-                                    "menu_root.PopCurrentItem()", "menu_root.PopCurrentItem()",
-                                    "Difficulty.SetDifficultyFromBlackboard()"}));
+    EXPECT_EQ(ScriptCalls(),
+              (Calls{"menu_root.OnCreditsFinished()", "menu_root.PopCurrentItem()", "menu_root.PopCurrentItem()",
+                     "menu_root.PopCurrentItem()", "Difficulty.SetDifficultyFromBlackboard()"}));
     EXPECT_TRUE(m_pManager->GetCurrentProfileName().IsEmpty());
     EXPECT_EQ(m_pManager->GetProfileBlackboard().GetSections().GetCount(), 0);
     EXPECT_FLOAT_EQ(m_pManager->GetChickenProb(), -1.0f);
@@ -170,7 +170,8 @@ TEST_F(SignOutTest, FreezeClockCallsReachIlvarosAttackOnlyWhileTimeIsFrozen) {
 
 TEST_F(SignOutTest, TriggerHistoryIsForgottenByEveryTriggerOfTheScenario) {
     m_pManager->ResetTriggerHistory();  // no scenario: nothing
-    CScenario* pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
+    CScenario* pScenario =
+        base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
     m_pManager->SetScenario(pScenario);
     CEntity* pFirst = Filed("TriggerA");
     CEntity* pSecond = Filed("TriggerB");
