@@ -109,14 +109,14 @@ int32_t CGameManager::SubmitSaveRequest(int32_t iKind, const CRntString& sSlot,
 }
 
 int32_t CGameManager::RetrieveSlotsInfo() {
-    WaitForSaveThread();
+    if (!WaitForSaveThread()) return kNoSaveResult;
     ProcessSaveDataResult();
     return SubmitSaveRequest(CSaveDataRequest::E_KIND_ENUMERATE, CRntString(""), CSaveDataRequest::TBlackboardList(),
                              true, false, false);
 }
 
 int32_t CGameManager::CreateProfile(const CRntString& sName) {
-    WaitForSaveThread();
+    if (!WaitForSaveThread()) return kNoSaveResult;
     ProcessSaveDataResult();
     ResetProfileData(sName);
     m_Profile.m_Blackboard.Clear();
@@ -128,7 +128,7 @@ int32_t CGameManager::CreateProfile(const CRntString& sName) {
 }
 
 int32_t CGameManager::LoadProfile(const CRntString& sName, bool bWithSavedGame) {
-    WaitForSaveThread();
+    if (!WaitForSaveThread()) return kNoSaveResult;
     ProcessSaveDataResult();
     ResetProfileData(sName);
     CSaveDataRequest::TBlackboardList blackboards;
@@ -157,7 +157,7 @@ void CGameManager::OnProfileLoaded(void* pOwner, void* /*pContext*/, const CSave
 }
 
 int32_t CGameManager::DeleteProfile(const CRntString& sName) {
-    WaitForSaveThread();
+    if (!WaitForSaveThread()) return kNoSaveResult;
     ProcessSaveDataResult();
     return SubmitSaveRequest(CSaveDataRequest::E_KIND_DELETE, sName, CSaveDataRequest::TBlackboardList(), true, false,
                              false);
@@ -195,7 +195,7 @@ int32_t CGameManager::SaveProfile(int32_t iMode, const CSaveDataRecord::SComplet
 
 int32_t CGameManager::SaveGame(const CRntString& sKey, const CRntString& sStartPoint, bool bForce) {
     if (!PrepareSaveData(sKey, sStartPoint, bForce)) return kNoSaveResult;
-    WaitForSaveThread();
+    if (!WaitForSaveThread()) return kNoSaveResult;
     ProcessSaveDataResult();
     CallLuaFunction("guicallbacks.OnSaveDataStarted", "b", true);
     GetSaveDataBlackboard().MergeFrom(&GetCheckpointBlackboard(), true);
@@ -239,7 +239,7 @@ int32_t CGameManager::ReadSaveGame() {
 
 int32_t CGameManager::LoadGameDataPackage() {
     if (m_Profile.m_sName.IsEmpty()) return CSaveDataRequest::E_RESULT_WRITE_FAILED;
-    WaitForSaveThread();
+    if (!WaitForSaveThread()) return kNoSaveResult;
     ProcessSaveDataResult();
     CSaveDataRequest::TBlackboardList blackboards;
     blackboards.PushBack(&GetSaveDataBlackboard());
@@ -254,7 +254,7 @@ int32_t CGameManager::LoadGameDataPackage() {
 }
 
 int32_t CGameManager::SaveCheckpoint(const CRntString& /*sName*/) {
-    WaitForSaveThread();
+    if (!WaitForSaveThread()) return kNoSaveResult;
     ProcessSaveDataResult();
     GetCheckpointBlackboard().CopyFrom(&GetGameBlackboard());
     return SaveGame(CRntString(kKeepValue), CRntString(kKeepValue), true);

@@ -46,6 +46,7 @@ void CSaveDataRecord::Reset() {
 void CSaveDataRecord::DropDone() {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     m_bDone = false;
+    m_Completion = SCompletion();
 }
 
 bool CSaveDataRecord::IsDone() {

@@ -48,7 +48,7 @@ public:
     bool TakeForHandling(SResult& result, SCompletion& completion);
     // Back to idle: not done, not handled, no result, no completion.
     void Reset();
-    // Drops a finished request not yet handled (its done flag).
+    // Drops a finished request not yet handled (its done flag) and its completion.
     void DropDone();
 
     bool IsDone();

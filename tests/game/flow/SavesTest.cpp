@@ -60,6 +60,9 @@ TEST_F(SavesTest, TheWaitForAStuckSaveThreadEndsAtItsLimitAndSubmitsNothing) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     // The caller hears a failure at once; the held request is not replaced.
     EXPECT_EQ(g_saveEvents.Get(), (Calls{"done:second:5"}));
+    // Nothing else starts either: the profile stays, and no completion waits for the held request.
+    EXPECT_EQ(m_pManager->LoadProfile(CRntString("profile1"), false), CGameManager::kNoSaveResult);
+    EXPECT_EQ(m_pManager->GetCurrentProfileName(), "profile0");
 
     m_pDevice->Release();
     m_pManager->WaitForSaveThread();
