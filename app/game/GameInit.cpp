@@ -53,6 +53,7 @@
 #include "game/core/expression/SGameQuerySeams.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/components/script/ScriptComponentWorldSeams.h"
@@ -324,7 +325,38 @@ int32_t BossRushDifficulty() {
     return pBossRush != nullptr ? pBossRush->GetDifficulty() : 0;
 }
 
+// The game manager's saves for the shell's services and the entity placement.
+void ProfileSavedForServices(void* pOwner, void* pContext, const CSaveDataRecord::SResult& /*result*/) {
+    auto pfnDone = reinterpret_cast<void (*)(void*)>(pOwner);
+    if (pfnDone != nullptr) pfnDone(pContext);
+}
+
+void SaveProfileForServices(int32_t iKind, void (*pfnDone)(void* pUserData), void* pUserData) {
+    if (Game() == nullptr) {
+        if (pfnDone != nullptr) pfnDone(pUserData);
+        return;
+    }
+    CSaveDataRecord::SCompletion completion;
+    if (pfnDone != nullptr) completion = {&ProfileSavedForServices, reinterpret_cast<void*>(pfnDone), pUserData};
+    Game()->SaveProfile(iKind, completion);
+}
+
+void EndFreezeClockForPlacement(bool bFlag) {
+    if (Game() != nullptr) Game()->EndFreezeClock(bFlag);
+}
+
+// The user's sign-out reaches the game manager.
+void OnUserSignedOutForGame() {
+    if (Game() != nullptr) Game()->OnUserSignedOut();
+}
+
 void InstallGameFlowSeams() {
+    g_GameFlowServiceSeams.SaveProfile = &SaveProfileForServices;
+    g_EntityPlacementSeams.EndFreezeClock = &EndFreezeClockForPlacement;
+    // The save-data manager's results reach the game manager's record.
+    if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr())
+        pSaveData->SetResultHandler(&CGameManager::OnSaveDataRequestDone);
+    CSignInManager::SetSignOutHook(&OnUserSignedOutForGame);
     g_GameFlowServiceSeams.GetGameModeName = &GameModeNameForServices;
     g_GameFlowServiceSeams.GetGameMode = &HasGameModeForServices;
     g_GameFlowServiceSeams.RequestGameMode = &RequestGameModeForServices;
@@ -336,6 +368,10 @@ void InstallGameFlowSeams() {
 }
 
 void RemoveGameFlowSeams() {
+    CSignInManager::SetSignOutHook(nullptr);
+    if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->SetResultHandler(nullptr);
+    g_EntityPlacementSeams.EndFreezeClock = nullptr;
+    g_GameFlowServiceSeams.SaveProfile = nullptr;
     g_GameFlowSeams.GetBossRushDifficulty = nullptr;
     g_GameQuerySeams.IsBossRushActive = nullptr;
     g_GameFlowServiceSeams.GetDifficulty = nullptr;

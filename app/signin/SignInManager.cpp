@@ -106,8 +106,8 @@ void CSignInManager::OnStateChanged(int32_t iOld, int32_t iNew) {
     if (iNew == E_SIGNED_OUT) {
         SetFocusedDevice(PadDeviceCount() < kManyDevices ? input::kDeviceNone : input::kDeviceAny);
         m_uUserIndex = kNoUser;
-        // The game manager's sign-out handling (pending saves awaited, achievements
-        // and per-user state reset) runs here once it exists.
+        // The game resets its per-user state (pending saves awaited first).
+        if (s_pfnSignOutHook != nullptr) s_pfnSignOutHook();
     } else if (iNew == E_SIGNED_IN_ONLINE) {
         if (s_pfnOnlineHook != nullptr) s_pfnOnlineHook();
         TouchLock();

@@ -57,6 +57,8 @@ public:
     // Runs whenever the user becomes signed in online; the game creates its
     // rich-presence manager there when missing (null: nothing).
     static void SetOnlineHook(void (*pfnHook)()) { s_pfnOnlineHook = pfnHook; }
+    // Runs whenever the user signs out; the game resets its state there (null: nothing).
+    static void SetSignOutHook(void (*pfnHook)()) { s_pfnSignOutHook = pfnHook; }
 
 private:
     friend class base::global::ISingleton<CSignInManager>;
@@ -75,4 +77,5 @@ private:
     base::global::CRntString m_sCallback = "";
     std::recursive_mutex m_Lock;
     static inline void (*s_pfnOnlineHook)() = nullptr;
+    static inline void (*s_pfnSignOutHook)() = nullptr;
 };

@@ -25,6 +25,7 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/input/SPadObserverData.h"
 #include "game/flow/SFloatingLabel.h"
+#include "game/flow/SaveDataRecord.h"
 #include "game/flow/SScenarioRequest.h"
 #include "base/global/RntHash.h"
 #include "base/global/RntVector.h"
@@ -602,4 +603,129 @@ private:
     // Game time of each item entity's last update, by name.
     base::global::CRntHash<float> m_ItemUpdateTimes{37, true};
     static float s_fWorldTimeScale;
+
+    // --- Save data and profiles (GameManagerSaves.cpp) ---
+public:
+    // The result of no request (also: the data was not prepared, nothing submitted).
+    static constexpr int32_t kNoSaveResult = CSaveDataRecord::kNoResult;
+    // Longest wait for the save thread before an operation gives up, in ms.
+    static constexpr uint32_t kSaveWaitLimitMs = 30000;
+    // The keep-the-stored-value text of a checkpoint key or start point.
+    static constexpr const char* kKeepValue = "[MANTAIN]";
+
+    // Waits while the save-data manager is busy and its thread runs (at most the
+    // wait limit, then a debug line), then lets it deliver a finished request.
+    // False when the wait gave up with the request still running.
+    bool WaitForSaveThread();
+    // The limit of WaitForSaveThread in ms.
+    void SetSaveWaitLimit(uint32_t uMs) { m_uSaveWaitLimitMs = uMs; }
+    // Profile name := name; all four blackboards cleared, the profile and the saved
+    // blackboard named for their files. Does not wait.
+    void ResetProfileData(const base::global::CRntString& sName);
+    // ResetProfileData with no profile.
+    void ClearProfileData() { ResetProfileData(base::global::CRntString("")); }
+    // The current profile's name ("" for none).
+    const base::global::CRntString& GetCurrentProfileName() const { return m_Profile.m_sName; }
+    // Asks the save-data device to get ready; OnSaveDataDeviceInit tells the scripts.
+    void InitSaveData();
+    static void OnSaveDataDeviceInit(int32_t iResult, int32_t iUnused);
+    // Lists the profile slots (kind 5); "slots.OnRetrieveSlotsInfoFinished" hears them.
+    int32_t RetrieveSlotsInfo();
+    // A new profile with the default settings, saved at once (mode 2).
+    int32_t CreateProfile(const base::global::CRntString& sName);
+    // Reads the profile, and its saved game when asked (kind 2).
+    int32_t LoadProfile(const base::global::CRntString& sName, bool bWithSavedGame);
+    // Deletes the profile's slot (kind 3).
+    int32_t DeleteProfile(const base::global::CRntString& sName);
+    // Writes the profile (kind 4): mode 0 its blackboard, 1 with the saved blackboard,
+    // 2 with the saved blackboard after preparing the game data. Without a profile the
+    // completion hears 5 and the answer is kNoSaveResult.
+    int32_t SaveProfile(int32_t iMode, const CSaveDataRecord::SCompletion& completion = {});
+    int32_t SaveNewGame() { return SaveProfile(2); }
+    int32_t SaveDataToNewDevice() { return SaveProfile(1); }
+    // Prepares and writes the saved game; kNoSaveResult when not prepared, 0 when
+    // deferred while the achievements are written.
+    int32_t SaveGame(const base::global::CRntString& sKey, const base::global::CRntString& sStartPoint, bool bForce);
+    // Writes the saved blackboard (kind 1) and marks the slot dirty.
+    int32_t WriteSaveGame();
+    // Reads the saved game (kind 0) with the read completion and chapter names.
+    int32_t ReadSaveGame();
+    // The completion and chapter of the next ReadSaveGame.
+    void SetSaveGameRead(const CSaveDataRecord::SCompletion& completion, const base::global::CRntString& sChapter);
+    // Reads the saved game at once; 5 without a profile.
+    int32_t LoadGameDataPackage();
+    // Waits, copies the game blackboard into the checkpoint and saves it, keeping
+    // the stored checkpoint key and start point.
+    int32_t SaveCheckpoint(const base::global::CRntString& sName);
+    // The save-data manager's result handler: records the request for the next update.
+    static void OnSaveDataRequestDone(CSaveDataRequest* pRequest, int32_t iResult);
+    // Hands a finished request to its completion and the scripts, once.
+    void ProcessSaveDataResult();
+    // Frame step 1: the deferred write or read, unless the achievements are written.
+    void ProcessDeferredSaves();
+    // Frame step 17: the save-data manager delivers, then ProcessSaveDataResult.
+    void UpdateSaveData();
+    CSaveDataRecord& GetSaveRecord() { return m_SaveRequest; }
+    bool IsSaveRequested() const { return m_bSaveRequested; }
+    bool IsLoadRequested() const { return m_bLoadRequested; }
+
+    // --- Profile texts, save preparation, settings (GameManagerProfile.cpp) ---
+
+    // "#GUI_MISC023" and the slot's number plus one ("profile1": "<text> 2").
+    static base::global::CRntString GetProfileName(const base::global::CRntString& sSlot);
+    // Character, level, play time and progress of the game blackboard, at most 511 characters.
+    base::global::CRntString GetProfileDescription();
+    // The game blackboard made ready for a save; false during a boss rush or when the
+    // checkpoint key was saved already (unless forced).
+    bool PrepareSaveData(const base::global::CRntString& sKey, const base::global::CRntString& sStartPoint,
+                         bool bForce);
+    // The name of the game blackboard's player section.
+    base::global::CRntString GetPlayerSectionName();
+    // Volume, difficulty and vibration from the profile blackboard.
+    void ApplySettingsFromProfile();
+    // The brightness step's factor on the scene slot's "COLOR_FACTOR".
+    static void ApplySceneBrightness(int32_t iSlot, int32_t iStep);
+    // The factor of a brightness step (10: 1.0).
+    static float BrightnessFactor(int32_t iStep);
+    // Play time := "GAME"."TotalPlayTime" of the game blackboard of that index, when it has "GAME".
+    void RestoreTotalPlayTime(int32_t iBlackboard);
+
+    // --- Sign-out reset and smaller services (GameManagerSignOut.cpp) ---
+
+    // The whole game state back to a signed-out start.
+    void OnUserSignedOut();
+    // A floating number at the position; false while the labels are off.
+    bool ThrowPX(float fValue, const base::math::CVector3D& vPosition);
+    void EnablePXInfo(bool bEnabled) { m_bFloatingLabelsEnabled = bEnabled; }
+    bool IsPXInfoEnabled() const { return m_bFloatingLabelsEnabled; }
+    void AddRandomSpawneableCharClass(const base::global::CRntString& sName) { m_SpawnableCharClasses.PushBack(sName); }
+    // A name of the list by the project random source; "" for an empty list.
+    base::global::CRntString GetRandomSpawneableCharClass() const;
+    // The index of the random draw r (0..32767) among n names.
+    static int32_t SpawneableIndex(int32_t iRandom, int32_t iCount);
+    // Forwards to the player's Ilvaro attack component while the world time scale is not 1.
+    void EndFreezeClock(bool bFlag);
+    void SetFreezeClockTint(bool bFlag);
+    // Forwards to the player's Ilvaro attack component.
+    void RefreshFreezeClock();
+    // Every trigger of the scenario forgets the last position it saw.
+    void ResetTriggerHistory();
+    // The first display mode of exactly that size; false (index untouched) for none.
+    static bool FindVideoMode(int iWidth, int iHeight, int& iIndex);
+    // Switches the display mode; on success the GUI lays its stages out again.
+    static bool ApplyScreenResolution(int iIndex, bool bFullScreen);
+
+private:
+    // Builds the request on the save-data manager and dispatches it (synchronous
+    // with bWait or without a thread, else 3); kNoSaveResult without a manager.
+    int32_t SubmitSaveRequest(int32_t iKind, const base::global::CRntString& sSlot,
+                              const CSaveDataRequest::TBlackboardList& blackboards, bool bForce, bool bWait,
+                              bool bWithTexts);
+    // The completion of LoadProfile.
+    static void OnProfileLoaded(void* pOwner, void* pContext, const CSaveDataRecord::SResult& result);
+
+    CSaveDataRecord m_SaveRequest;
+    CSaveDataRecord::SCompletion m_ReadCompletion;
+    base::global::CRntList<base::global::CRntString> m_ReadChapterNames;
+    uint32_t m_uSaveWaitLimitMs = kSaveWaitLimitMs;
 };

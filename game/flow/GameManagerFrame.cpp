@@ -79,7 +79,8 @@ void UpdateWithAttachments(CEntity* pEntity, float fStep) {
 
 void CGameManager::Update(float fStep) {
     ++m_iUpdateCount;
-    // 1. Deferred saves run here with the saves.
+    // 1. A deferred saved-game write or read.
+    ProcessDeferredSaves();
     // 2. While the cutscene director loads it updates, the mode switches, and the frame stops here.
     // 3. Nothing more while a scenario change runs.
     if (m_bLoading) return;
@@ -134,7 +135,8 @@ void CGameManager::Update(float fStep) {
         if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->Update(fStep);
     }
     // 16. A pending scenario request is served here, in "INGAME", with the scenario change.
-    // 17. The save-data job and its finished request are handed on here with the saves.
+    // 17. The save-data job and its finished request.
+    UpdateSaveData();
 }
 
 void CGameManager::UpdateMotionBlur(float fStep) {

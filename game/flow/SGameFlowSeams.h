@@ -11,6 +11,7 @@
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
 
+class CBlackboard;
 class CComponent;
 class CEntity;
 class CTypedObject;
@@ -61,6 +62,31 @@ struct SGameFlowSeams {
     // Appends the shake to the component's running effects as its logic shake; the game
     // manager keeps owning it (the component never deletes it). Empty: nothing.
     void (*AddLogicShake)(CComponent* pCamera, CTypedObject* pShake) = nullptr;
+
+    // --- Saves, profiles and the smaller services ---
+    // Achievement manager: it is writing (its state 3); saved-game writes and reads
+    // wait for a later frame meanwhile. Empty: false.
+    bool (*IsAchievementWriting)() = nullptr;
+    // Minimap: the in-game mode's minimap writes its state into the blackboard. Empty: nothing.
+    void (*WriteMinimapState)(CBlackboard* pBlackboard) = nullptr;
+    // Camera component: the name of the camera entity's current logic camera goes to
+    // sName; false without a camera component. Empty: false.
+    bool (*GetLogicCameraName)(CEntity* pCamera, base::global::CRntString& sName) = nullptr;
+    // Ilvaro's attack component of the player: ends the freeze clock, sets its tint,
+    // refreshes it. Empty: nothing.
+    void (*EndFreezeClock)(CEntity* pPlayer, bool bFlag) = nullptr;
+    void (*SetFreezeClockTint)(CEntity* pPlayer, bool bFlag) = nullptr;
+    void (*RefreshFreezeClock)(CEntity* pPlayer) = nullptr;
+    // Trigger component of the entity: forgets the last position it saw. Empty: nothing.
+    void (*ForgetTriggerPosition)(CEntity* pTrigger) = nullptr;
+    // GUI: creates the label of a floating number under the name (stage "Up", fade
+    // (-1, -1, -1, 0), in the root container); its display handle, or null. Empty: null.
+    void* (*CreateNumberLabel)(const char* szName) = nullptr;
+    // GUI manager: lays its stages out again (after a change of screen mode). Empty: nothing.
+    void (*RelayoutStages)() = nullptr;
+    // Scoreboard and rich-presence managers: their per-user values back to the start
+    // (the sign-out reset). Empty: nothing.
+    void (*ResetUserServices)() = nullptr;
 };
 
 // The game flow's seams; every entry starts empty.

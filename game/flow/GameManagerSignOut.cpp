@@ -1,0 +1,187 @@
+// CGameManager: the reset when the user signs out, and the smaller services:
+// floating experience numbers, spawnable classes, the freeze-clock forwards,
+// trigger history and the display modes.
+#include "game/flow/GameManager.h"
+
+#include <cstdio>
+
+#include "app/achievements/AchievementManager.h"
+#include "app/music/MusicManager.h"
+#include "app/savedata/SaveDataManager.h"
+#include "app/scoreboards/BossRush.h"
+#include "app/sound/ISoundSystem.h"
+#include "app/sound/SoundManager.h"
+#include "base/math/Random.h"
+#include "base/stats/StatsRegistry.h"
+#include "engine/items/Engine.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/script/ScheduledFunctionManager.h"
+#include "game/core/script/ScriptCall.h"
+#include "game/flow/GameModeBase.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/world/scenario/Scenario.h"
+
+using base::global::CRntString;
+using base::global::CStrId;
+using base::math::CVector3D;
+
+namespace {
+
+// Seconds a thrown number lives, and its rise in units per second.
+constexpr float kPXLabelTime = 1.5f;
+constexpr float kPXLabelRise = 150.0f;
+// Times the credits' menu is popped when the user signs out during them.
+constexpr int32_t kCreditsMenuPops = 3;
+
+}  // namespace
+
+void CGameManager::OnUserSignedOut() {
+    // 1. The save thread finishes; its device is released; a finished request is dropped.
+    WaitForSaveThread();
+    if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->WaitIdle();
+    m_SaveRequest.DropDone();
+    // 2.
+    if (CBossRush* pBossRush = CBossRush::GetInstancePtr()) {
+        if (pBossRush->IsInBossRush()) pBossRush->End(CBossRush::E_STATUS_ABORTED, false);
+    }
+    // 3. Normal time.
+    m_TimeScaleBlend.Start(1.0f, 1.0f, 0.0f, "");
+    m_fTimeScale = 1.0f;
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->SetTimeScale(1.0f);
+    // 4.
+    m_fDamageToPlayerMultiplier = -1.0f;
+    m_fDarkMagicLossMultiplier = -1.0f;
+    m_fLightMagicLossMultiplier = -1.0f;
+    m_fMinLifePct = -1.0f;
+    m_fChickenProb = -1.0f;
+    m_fChickenLife = -1.0f;
+    // 5. The per-user online state.
+    if (CAchievementManager* pAchievements = CAchievementManager::GetInstancePtr()) pAchievements->Reset();
+    if (g_GameFlowSeams.ResetUserServices != nullptr) g_GameFlowSeams.ResetUserServices();
+    // 6.
+    if (CMusicManager* pMusic = CMusicManager::GetInstancePtr()) pMusic->StopMusicNow();
+    const sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
+    if (sound::ISoundSystem* pSystem = pSound != nullptr ? pSound->GetSoundSystem() : nullptr) {
+        pSystem->Update(0.0f);
+        base::stats::SetStat("NUM_SOUNDS", static_cast<float>(pSystem->GetActiveActorCount()));
+    }
+    // 7.
+    if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetExisting()) {
+        pCalls->ClearByPersistence(false);
+        pCalls->ClearByPersistence(true);
+    }
+    // 8.
+    ResetProfileData(CRntString(""));
+    // 9.
+    if (m_bShowingPresentationSlates) CallLuaFunction("Scenario.OnChapterIntroSlatesEnd", "b", true);
+    if (m_bShowingRollingText) CallLuaFunction("Cutscenes.OnIntroRollingTestFinished", "f", 0.0f);
+    // 10.
+    if (m_pCurrentMode != nullptr && m_pCurrentMode->GetName() == "CREDITS") {
+        CallLuaFunction("menu_root.OnCreditsFinished", "");
+        for (int32_t i = 0; i < kCreditsMenuPops; ++i) CallLuaFunction("menu_root.PopCurrentItem", "");
+    }
+    // 11.
+    m_bSaveRequested = false;
+    m_bLoadRequested = false;
+    m_ReadCompletion = CSaveDataRecord::SCompletion();
+    m_ReadChapterNames.Clear();
+    // 12.
+    m_Profile.m_Blackboard.Clear();
+    ApplySettingsFromProfile();
+    // 13.
+    static const CStrId s_idInputState("InputState");
+    if (m_PauseRequests.Contains(s_idInputState)) SetPauseRequest(s_idInputState, true);
+}
+
+bool CGameManager::ThrowPX(float fValue, const CVector3D& vPosition) {
+    if (!m_bFloatingLabelsEnabled) return false;
+    const int32_t iOldEnd = m_iLabelEnd;
+    const int32_t iNewEnd = iOldEnd + 1 >= kNumLabels ? 0 : iOldEnd + 1;
+    SFloatingLabel& cleared = m_Labels[iNewEnd];
+    cleared.fValue = -1.0f;
+    cleared.fTimeLeft = -1.0f;
+    ReleaseLabel(cleared);
+
+    SFloatingLabel& label = m_Labels[iOldEnd];
+    ReleaseLabel(label);
+    label.fValue = fValue;
+    label.fTimeLeft = kPXLabelTime;
+    label.vVelocity = CVector3D(0.0f, kPXLabelRise, 0.0f);
+    label.vPosition = vPosition;
+    char szName[32];
+    std::snprintf(szName, sizeof(szName), "ThrowPX%d", iOldEnd);
+    if (g_GameFlowSeams.CreateNumberLabel != nullptr) label.pDisplay = g_GameFlowSeams.CreateNumberLabel(szName);
+
+    m_iLabelEnd = iNewEnd;
+    // A full ring lost its oldest label above.
+    if (m_iFirstLabel == iNewEnd) m_iFirstLabel = iNewEnd + 1 >= kNumLabels ? 0 : iNewEnd + 1;
+    return true;
+}
+
+int32_t CGameManager::SpawneableIndex(int32_t iRandom, int32_t iCount) {
+    if (iCount <= 0) return -1;
+    return static_cast<int32_t>(static_cast<double>(iRandom & base::math::kRandMax) /
+                                static_cast<double>(base::math::kRandMax) * static_cast<double>(iCount - 1));
+}
+
+CRntString CGameManager::GetRandomSpawneableCharClass() const {
+    const int32_t iCount = m_SpawnableCharClasses.GetCount();
+    if (iCount <= 0) return CRntString("");
+    const int32_t iIndex = SpawneableIndex(base::math::Rand(), iCount);
+    int32_t i = 0;
+    for (const CRntString& sName : m_SpawnableCharClasses) {
+        if (i++ == iIndex) return sName;
+    }
+    return CRntString("");
+}
+
+void CGameManager::EndFreezeClock(bool bFlag) {
+    if (s_fWorldTimeScale == 1.0f) return;
+    CEntity* pPlayer = GetPlayer();
+    if (pPlayer == nullptr || g_GameFlowSeams.HasIlvaroAttack == nullptr || !g_GameFlowSeams.HasIlvaroAttack(pPlayer))
+        return;
+    if (g_GameFlowSeams.EndFreezeClock != nullptr) g_GameFlowSeams.EndFreezeClock(pPlayer, bFlag);
+}
+
+void CGameManager::SetFreezeClockTint(bool bFlag) {
+    if (s_fWorldTimeScale == 1.0f) return;
+    CEntity* pPlayer = GetPlayer();
+    if (pPlayer == nullptr || g_GameFlowSeams.HasIlvaroAttack == nullptr || !g_GameFlowSeams.HasIlvaroAttack(pPlayer))
+        return;
+    if (g_GameFlowSeams.SetFreezeClockTint != nullptr) g_GameFlowSeams.SetFreezeClockTint(pPlayer, bFlag);
+}
+
+void CGameManager::RefreshFreezeClock() {
+    CEntity* pPlayer = GetPlayer();
+    if (pPlayer == nullptr || g_GameFlowSeams.HasIlvaroAttack == nullptr || !g_GameFlowSeams.HasIlvaroAttack(pPlayer))
+        return;
+    if (g_GameFlowSeams.RefreshFreezeClock != nullptr) g_GameFlowSeams.RefreshFreezeClock(pPlayer);
+}
+
+void CGameManager::ResetTriggerHistory() {
+    if (m_pScenario == nullptr || g_GameFlowSeams.ForgetTriggerPosition == nullptr) return;
+    for (CEntity* pTrigger : m_pScenario->GetTriggers()) {
+        if (pTrigger != nullptr) g_GameFlowSeams.ForgetTriggerPosition(pTrigger);
+    }
+}
+
+bool CGameManager::FindVideoMode(int iWidth, int iHeight, int& iIndex) {
+    const CEngine* pEngine = CEngine::GetInstancePtr();
+    if (pEngine == nullptr) return false;
+    for (int i = 0; i < pEngine->GetVideoModeCount(); ++i) {
+        int iModeWidth = 0;
+        int iModeHeight = 0;
+        if (pEngine->GetVideoMode(i, iModeWidth, iModeHeight) && iModeWidth == iWidth && iModeHeight == iHeight) {
+            iIndex = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CGameManager::ApplyScreenResolution(int iIndex, bool bFullScreen) {
+    CEngine* pEngine = CEngine::GetInstancePtr();
+    if (pEngine == nullptr || !pEngine->SetVideoMode(iIndex, bFullScreen)) return false;
+    if (g_GameFlowSeams.RelayoutStages != nullptr) g_GameFlowSeams.RelayoutStages();
+    return true;
+}

@@ -1,0 +1,191 @@
+// The sign-out reset and the smaller services: thrown numbers, spawnable
+// classes, the freeze-clock forwards, trigger history and display modes.
+#include "tests/game/flow/SavesTestSupport.h"
+
+#include <cstdint>
+#include <map>
+
+#include "app/sound/SoundManager.h"
+#include "game/core/types/Props.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/world/scenario/Scenario.h"
+
+using base::global::CRntString;
+using base::global::CStrId;
+using base::math::CVector3D;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+// The label seams: each created label is a handle of its own name.
+std::map<void*, std::string> g_labels;
+Calls g_labelLog;
+int g_iNextLabel = 1;
+
+void* CreateLabel(const char* szName) {
+    void* pHandle = reinterpret_cast<void*>(static_cast<uintptr_t>(g_iNextLabel++));
+    g_labels[pHandle] = szName;
+    g_labelLog.push_back(std::string("create:") + szName);
+    return pHandle;
+}
+
+void DeleteLabel(void* pHandle) {
+    g_labelLog.push_back("delete:" + g_labels[pHandle]);
+    g_labels.erase(pHandle);
+}
+
+Calls g_forwards;
+
+}  // namespace
+
+class SignOutTest : public SavesTest {
+protected:
+    void SetUp() override {
+        SavesTest::SetUp();
+        g_labels.clear();
+        g_labelLog.clear();
+        g_forwards.clear();
+    }
+    void TearDown() override {
+        CGameManager::SetWorldTimeScale(1.0f);
+        SavesTest::TearDown();
+    }
+};
+
+TEST_F(SignOutTest, SigningOutDuringTheCreditsEndsThemAndResetsTheUsersState) {
+    AddTestMode(m_pManager, "CREDITS");
+    m_pManager->RequestGameMode(CRntString("CREDITS"));
+    m_pManager->SwitchGameMode();
+    ASSERT_STREQ(m_pManager->GetCurrentGameModeName(), "CREDITS");
+    g_saveEvents.Take();
+
+    m_pManager->ResetProfileData(CRntString("profile0"));
+    m_pManager->GetProfileBlackboard().SetInt(CRntString("SETTINGS"), CRntString("Volume"), 3);
+    CProps difficulty;
+    difficulty.SetFloat(CRntString("fChickenProb"), 0.5f);
+    m_pManager->ApplyDifficultySettings(difficulty);
+    m_pManager->SetSlomo(0.25f, 0.0f);
+    m_pManager->SetPauseRequest(CStrId("InputState"), false);
+    // A write deferred while the achievements are written.
+    g_GameFlowSeams.IsAchievementWriting = [] { return true; };
+    SetGameText("GAME", "Player", "Hero");
+    ASSERT_EQ(m_pManager->SaveGame(CRntString("CP1"), CRntString("StartA"), false), 0);
+    g_GameFlowSeams.IsAchievementWriting = nullptr;
+    ScriptCalls();
+
+    m_pManager->OnUserSignedOut();
+    EXPECT_EQ(ScriptCalls(),
+              (Calls{"menu_root.OnCreditsFinished()", "menu_root.PopCurrentItem()", "menu_root.PopCurrentItem()",
+                     "menu_root.PopCurrentItem()", "Difficulty.SetDifficultyFromBlackboard()"}));
+    EXPECT_TRUE(m_pManager->GetCurrentProfileName().IsEmpty());
+    EXPECT_EQ(m_pManager->GetProfileBlackboard().GetSections().GetCount(), 0);
+    EXPECT_FLOAT_EQ(m_pManager->GetChickenProb(), -1.0f);
+    EXPECT_FLOAT_EQ(m_pManager->GetTimeScale(), 1.0f);
+    EXPECT_FALSE(m_pManager->IsSaveRequested());
+    EXPECT_EQ(m_pManager->GetPauseRequestCount(), 0);
+    EXPECT_NEAR(sound::CSoundManager::GetMasterVolume(), 0.9f, 1e-6f);  // the default volume
+    // The deferred write never happens.
+    m_pManager->Update(0.1f);
+    m_pManager->WaitForSaveThread();
+    EXPECT_TRUE(g_saveEvents.Take().empty());
+}
+
+TEST_F(SignOutTest, AFinishedSaveNotYetHandledIsDroppedAtSignOut) {
+    m_pManager->ResetProfileData(CRntString("profile0"));
+    m_pManager->SaveProfile(0);
+    m_pManager->OnUserSignedOut();
+    m_pManager->ProcessSaveDataResult();
+    for (const std::string& s : ScriptCalls()) EXPECT_EQ(s.find("OnASyncSaveProfileFinished"), std::string::npos) << s;
+}
+
+TEST_F(SignOutTest, TheLabelRingKeepsAtMostNineThrownNumbers) {
+    g_GameFlowSeams.CreateNumberLabel = &CreateLabel;
+    g_GameFlowSeams.DeleteLabel = &DeleteLabel;
+    EXPECT_FALSE(m_pManager->ThrowPX(5.0f, CVector3D()));  // labels off
+    EXPECT_TRUE(g_labelLog.empty());
+
+    m_pManager->EnablePXInfo(true);
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(m_pManager->ThrowPX(static_cast<float>(i), CVector3D(1.0f, 2.0f, 3.0f)));
+    EXPECT_EQ(g_labels.size(), 9u);
+    EXPECT_EQ(g_labelLog.back(), "create:ThrowPX8");
+    const SFloatingLabel& last = m_pManager->GetLabel(8);
+    EXPECT_FLOAT_EQ(last.fTimeLeft, 1.5f);
+    EXPECT_FLOAT_EQ(last.vVelocity.y, 150.0f);
+
+    g_labelLog.clear();
+    EXPECT_TRUE(m_pManager->ThrowPX(9.0f, CVector3D()));
+    EXPECT_EQ(g_labelLog, (Calls{"delete:ThrowPX0", "create:ThrowPX9"}));
+    g_labelLog.clear();
+    EXPECT_TRUE(m_pManager->ThrowPX(10.0f, CVector3D()));
+    EXPECT_EQ(g_labelLog, (Calls{"delete:ThrowPX1", "create:ThrowPX0"}));
+    EXPECT_EQ(g_labels.size(), 9u);
+    EXPECT_EQ(m_pManager->GetFirstLabel(), 2);
+    EXPECT_EQ(m_pManager->GetLabelEnd(), 1);
+}
+
+TEST_F(SignOutTest, TheLastSpawnableNameTakesOnlyTheHighestDraw) {
+    const struct {
+        int32_t iRandom;
+        int32_t iCount;
+        int32_t iIndex;
+    } cases[] = {{32767, 3, 2}, {32766, 3, 1}, {0, 3, 0}, {16383, 3, 0}, {16384, 3, 1}, {32767, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.iRandom);
+        EXPECT_EQ(CGameManager::SpawneableIndex(c.iRandom, c.iCount), c.iIndex);
+    }
+    EXPECT_TRUE(m_pManager->GetRandomSpawneableCharClass().IsEmpty());
+    m_pManager->AddRandomSpawneableCharClass(CRntString("Bat"));
+    EXPECT_EQ(m_pManager->GetRandomSpawneableCharClass(), "Bat");
+}
+
+TEST_F(SignOutTest, FreezeClockCallsReachIlvarosAttackOnlyWhileTimeIsFrozen) {
+    CEntity* pPlayer = Filed("Hero");
+    AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
+    static bool s_bIlvaro = false;
+    g_GameFlowSeams.HasIlvaroAttack = [](CEntity*) { return s_bIlvaro; };
+    g_GameFlowSeams.EndFreezeClock = [](CEntity*, bool b) { g_forwards.push_back(b ? "end:1" : "end:0"); };
+    g_GameFlowSeams.SetFreezeClockTint = [](CEntity*, bool b) { g_forwards.push_back(b ? "tint:1" : "tint:0"); };
+    g_GameFlowSeams.RefreshFreezeClock = [](CEntity*) { g_forwards.push_back("refresh"); };
+
+    const struct {
+        float fScale;
+        bool bIlvaro;
+        Calls expected;
+    } cases[] = {
+        {1.0f, true, {"refresh"}},
+        {0.5f, true, {"end:1", "tint:0", "refresh"}},
+        {0.5f, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fScale);
+        CGameManager::SetWorldTimeScale(c.fScale);
+        s_bIlvaro = c.bIlvaro;
+        g_forwards.clear();
+        m_pManager->EndFreezeClock(true);
+        m_pManager->SetFreezeClockTint(false);
+        m_pManager->RefreshFreezeClock();
+        EXPECT_EQ(g_forwards, c.expected);
+    }
+}
+
+TEST_F(SignOutTest, TriggerHistoryIsForgottenByEveryTriggerOfTheScenario) {
+    m_pManager->ResetTriggerHistory();  // no scenario: nothing
+    CScenario* pScenario =
+        base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
+    m_pManager->SetScenario(pScenario);
+    CEntity* pFirst = Filed("TriggerA");
+    CEntity* pSecond = Filed("TriggerB");
+    pScenario->GetTriggers().PushBack(pFirst);
+    pScenario->GetTriggers().PushBack(pSecond);
+    g_GameFlowSeams.ForgetTriggerPosition = [](CEntity* pTrigger) { g_forwards.push_back(pTrigger->GetName().CStr()); };
+    m_pManager->ResetTriggerHistory();
+    EXPECT_EQ(g_forwards, (Calls{"TriggerA", "TriggerB"}));
+    pScenario->GetTriggers().Clear();
+    m_pManager->SetScenario(nullptr);
+}
+
+TEST_F(SignOutTest, AVideoModeTheDisplayLacksIsNotFound) {
+    int iIndex = 77;
+    EXPECT_FALSE(CGameManager::FindVideoMode(12345, 678, iIndex));
+    EXPECT_EQ(iIndex, 77);
+}
