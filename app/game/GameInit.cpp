@@ -54,6 +54,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
+#include "game/components/movement/animation/AnimationSeams.h"
+#include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/CharClassSeams.h"
 #include "game/world/charclass/EntityPoolManager.h"
@@ -435,6 +437,8 @@ void InitGame() {
     InstallWorldSeams();
     // Character classes and entity pools answer the entity, the registry and the scenario.
     InstallCharClassSeams();
+    // The animation component answers the entity, world and game-flow seams.
+    InstallAnimationSeams();
 
     if (pGame != nullptr) pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
 
@@ -456,7 +460,7 @@ void InitGame() {
 
     SetVersionText();
 
-    // The callback counters of the callbacks component are cleared here once it exists.
+    CCallbacksComponent::ResetCallbackCounters();
     base::global::ResetStringAllocStats();
 }
 
@@ -478,6 +482,7 @@ void ShutdownGame() {
     // The GUI manager shuts down here once it exists.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
+    RemoveAnimationSeams();
     RemoveCharClassSeams();
     RemoveWorldSeams();
     RemoveGameFlowSeams();
