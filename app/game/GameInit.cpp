@@ -57,6 +57,7 @@
 #include "game/components/movement/animation/AnimationSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/world/charclass/CharClassManager.h"
+#include "game/components/script/ScriptComponentWorldSeams.h"
 #include "game/world/charclass/CharClassSeams.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/WorldSeams.h"
@@ -437,6 +438,8 @@ void InitGame() {
     InstallWorldSeams();
     // Character classes and entity pools answer the entity, the registry and the scenario.
     InstallCharClassSeams();
+    // The script component answers the world's namespace calls.
+    InstallScriptComponentSeams();
     // The animation component answers the entity, world and game-flow seams.
     InstallAnimationSeams();
 
@@ -483,6 +486,7 @@ void ShutdownGame() {
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
     RemoveAnimationSeams();
+    RemoveScriptComponentSeams();
     RemoveCharClassSeams();
     RemoveWorldSeams();
     RemoveGameFlowSeams();

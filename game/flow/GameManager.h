@@ -82,6 +82,9 @@ public:
     // The entity of that exact name; one being destroyed is found only when no
     // other answer exists. Null for an empty or unknown name.
     CEntity* FindEntity(const base::global::CRntString& sName) const override;
+    // Renames the entity and moves it to the new name in the hash that holds it (the old
+    // name no longer finds it); false, nothing changed, for null, an empty name or no memory.
+    bool RenameEntity(CEntity* pEntity, const base::global::CRntString& sNewName);
 
     // Freezes the entity and queues it for deletion at the next deferred pass;
     // nothing for null or an entity already queued.

@@ -15,7 +15,12 @@
 DEFINE_TYPE(CRecordingCallbacks) {}
 DEFINE_TYPE(CRecorderComponent) {}
 DEFINE_TYPE(CLifeComponent) {}
-DEFINE_TYPE(CScriptComponent) {}
+DEFINE_TYPE(CTestScriptComponent) {}
+
+void CTestScriptComponent::OnCallback(int32_t iCallbackId, CProps& params) {
+    (void)params;
+    m_Ids.push_back(iCallbackId);
+}
 DEFINE_TYPE(CAttackComponent) {}
 DEFINE_TYPE(CGrabComponent) {}
 DEFINE_TYPE(CMovementComponent) {}

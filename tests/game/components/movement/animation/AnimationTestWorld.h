@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/script/ScriptComponent.h"
 #include "game/core/types/TypeRegistration.h"
 
 class CAnimationComponent;
@@ -42,8 +43,12 @@ class CLifeComponent : public CRecorderComponent {
 public:
     int32_t m_iState = 0;
 };
-class CScriptComponent : public CRecorderComponent {
-    DECLARE_TYPE(CScriptComponent, CRecorderComponent)
+// The script component, recording instead of calling its scripts.
+class CTestScriptComponent : public CScriptComponent {
+    DECLARE_TYPE(CTestScriptComponent, CScriptComponent)
+public:
+    void OnCallback(int32_t iCallbackId, CProps& params) override;
+    std::vector<int32_t> m_Ids;
 };
 class CAttackComponent : public CRecorderComponent {
     DECLARE_TYPE(CAttackComponent, CRecorderComponent)

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         AnimationWorld::SetUp();
         MakeHero(kClass);
-        m_pScript = static_cast<CRecorderComponent*>(AddComponent("CScriptComponent", "SCRIPT"));
+        m_pScript = static_cast<CTestScriptComponent*>(AddComponent("CTestScriptComponent", "SCRIPT"));
         m_pAttack = static_cast<CAttackComponent*>(AddComponent("CAttackComponent", "ATTACK"));
         m_pMovement = static_cast<CRecorderComponent*>(AddComponent("CMovementComponent", "MOVEMENT"));
         m_pLife = static_cast<CRecorderComponent*>(AddComponent("CLifeComponent", "LIFE"));
@@ -46,13 +46,13 @@ protected:
     }
     std::vector<int32_t> AllSeen() const {
         std::vector<int32_t> all;
-        for (const CRecorderComponent* p : {m_pScript, static_cast<CRecorderComponent*>(m_pAttack), m_pMovement, m_pLife,
-                                            m_pStray})
-            if (p != nullptr) all.insert(all.end(), p->m_Ids.begin(), p->m_Ids.end());
+        if (m_pScript != nullptr) all.insert(all.end(), m_pScript->m_Ids.begin(), m_pScript->m_Ids.end());
+        for (const CRecorderComponent* p : {static_cast<CRecorderComponent*>(m_pAttack), m_pMovement, m_pLife, m_pStray})
+            all.insert(all.end(), p->m_Ids.begin(), p->m_Ids.end());
         return all;
     }
 
-    CRecorderComponent* m_pScript = nullptr;
+    CTestScriptComponent* m_pScript = nullptr;
     CAttackComponent* m_pAttack = nullptr;
     CRecorderComponent* m_pMovement = nullptr;
     CRecorderComponent* m_pLife = nullptr;
@@ -69,18 +69,20 @@ TEST_F(CallbacksComponentTest, IdsReachTheirSiblings) {
         {166, ""},       {230, ""},      {231, ""},        {-1, ""},
     };
     for (const auto& c : cases) {
-        for (CRecorderComponent* p : {m_pScript, static_cast<CRecorderComponent*>(m_pAttack), m_pMovement, m_pLife})
+        m_pScript->m_Ids.clear();
+        for (CRecorderComponent* p : {static_cast<CRecorderComponent*>(m_pAttack), m_pMovement, m_pLife, m_pStray})
             p->m_Ids.clear();
-        m_pStray->m_Ids.clear();
         Send(c.iId);
         const std::vector<int32_t> seen = AllSeen();
         if (c.szReceiver[0] == '\0') {
             EXPECT_TRUE(seen.empty()) << c.iId;
             continue;
         }
-        CComponent* pReceiver = m_pHero->GetComponentByName(c.szReceiver);
-        ASSERT_NE(pReceiver, nullptr);
-        EXPECT_EQ(static_cast<CRecorderComponent*>(pReceiver)->m_Ids, std::vector<int32_t>{c.iId}) << c.iId;
+        const std::vector<int32_t>& ids = std::string(c.szReceiver) == "SCRIPT"
+                                              ? m_pScript->m_Ids
+                                              : static_cast<CRecorderComponent*>(
+                                                    m_pHero->GetComponentByName(c.szReceiver))->m_Ids;
+        EXPECT_EQ(ids, std::vector<int32_t>{c.iId}) << c.iId;
         EXPECT_EQ(seen.size(), 1u) << c.iId;
     }
 }

@@ -1,0 +1,4 @@
+// The script component's seam table.
+#include "game/components/script/SScriptComponentSeams.h"
+
+SScriptComponentSeams g_ScriptComponentSeams;

@@ -1,0 +1,196 @@
+// CScriptComponent: the entity's script-visible properties by name (names
+// compare exactly, letter case included).
+#include <cstring>
+
+#include "app/system/SGameFlowServiceSeams.h"
+#include "base/math/Angles.h"
+#include "base/math/Box.h"
+#include "game/components/script/SScriptComponentSeams.h"
+#include "game/components/script/ScriptComponent.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/EntityPathTests.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SGameFlowSeams.h"
+
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace {
+
+bool Is(const char* pName, const char* pWanted) { return std::strcmp(pName, pWanted) == 0; }
+
+// Stores the Euler angles into the entity without telling its components:
+// the entity offers no plain store of its angles, so the field is reached as
+// a derived class may reach it.
+struct CEntityAngleStore : CEntity {
+    static void Store(CEntity& entity, const CVector3D& vAngles) { entity.*(&CEntityAngleStore::m_vDirection) = vAngles; }
+};
+
+}  // namespace
+
+bool CScriptComponent::AccessVectorProperty(const char* pName, float& x, float& y, float& z, bool bSet) {
+    if (pName == nullptr || m_pOwner == nullptr) return false;
+    CEntity& entity = *m_pOwner;
+    const CVector3D vIn(x, y, z);
+    CVector3D vOut;
+    if (Is(pName, "Pos")) {
+        if (bSet) {
+            entity.StorePosition(vIn);
+            return true;
+        }
+        vOut = entity.GetPosition();
+    } else if (Is(pName, "RawPos")) {
+        if (!bSet) return false;
+        entity.SetPosition(false, vIn);
+        return true;
+    } else if (Is(pName, "RawAng")) {
+        if (!bSet) return false;
+        entity.SetDirection(vIn);
+        return true;
+    } else if (Is(pName, "Forward")) {
+        if (bSet) return false;
+        vOut = base::math::RotateByEulerAngles(CVector3D(0.0f, 0.0f, 1.0f), entity.GetDirection());
+    } else if (Is(pName, "Ang")) {
+        if (bSet) {
+            CEntityAngleStore::Store(entity, vIn);
+            return true;
+        }
+        vOut = entity.GetDirection();
+    } else if (Is(pName, "Dir") || Is(pName, "ViewDir")) {
+        const bool bView = Is(pName, "ViewDir");
+        CComponent* pMovement = entity.GetCachedComponent(E_CACHED_MOVEMENT);
+        const SScriptComponentSeams& seams = g_ScriptComponentSeams;
+        auto pGet = bView ? seams.GetViewDirection : seams.GetMovementDirection;
+        auto pSetter = bView ? seams.SetViewDirection : seams.SetMovementDirection;
+        if (pMovement == nullptr) return true;
+        if (bSet) {
+            if (pSetter != nullptr) pSetter(pMovement, vIn);
+            return true;
+        }
+        if (pGet == nullptr) return true;
+        vOut = pGet(pMovement);
+    } else if (Is(pName, "Dimensions")) {
+        if (bSet) return false;
+        const base::math::CBox box = entity.GetBoundingBox();
+        vOut = box.m_vMax - box.m_vMin;
+    } else {
+        return false;
+    }
+    x = vOut.x;
+    y = vOut.y;
+    z = vOut.z;
+    return true;
+}
+
+bool CScriptComponent::AccessFloatProperty(const char* pName, float& fValue, bool bSet) {
+    if (pName == nullptr) return false;
+    const SScriptComponentSeams& seams = g_ScriptComponentSeams;
+    CComponent* pLife = GetLife();
+    if (Is(pName, "CurrentLife")) {
+        if (bSet) {
+            if (pLife != nullptr && seams.SetCurrentLife != nullptr) seams.SetCurrentLife(pLife, fValue);
+            return true;
+        }
+        if (pLife == nullptr || seams.GetCurrentLife == nullptr) return false;
+        fValue = seams.GetCurrentLife(pLife);
+        return true;
+    }
+    if (Is(pName, "CurrentLifePct")) {
+        if (bSet || pLife == nullptr || seams.GetLifeRatio == nullptr) return false;
+        fValue = seams.GetLifeRatio(pLife);
+        return true;
+    }
+    return false;
+}
+
+bool CScriptComponent::AccessStringProperty(const char* pName, CRntString& sValue, bool bSet) {
+    if (pName == nullptr || m_pOwner == nullptr) return false;
+    CEntity& entity = *m_pOwner;
+    if (Is(pName, "Name")) {
+        if (!bSet) {
+            sValue = entity.GetName();
+            return true;
+        }
+        if (CGameManager* pManager = CGameManager::GetInstancePtr()) pManager->RenameEntity(&entity, sValue);
+        return true;
+    }
+    if (Is(pName, "LuaNamespace")) {
+        if (bSet) return false;
+        sValue = m_sLuaNamespace;
+        return true;
+    }
+    if (Is(pName, "CharClassName")) {
+        if (bSet) return false;
+        const CRntString* pClassName = entity.GetCharClassName();
+        sValue = pClassName != nullptr ? pClassName->CStr() : "";
+        return pClassName != nullptr;
+    }
+    if (Is(pName, "OwnerEntityName")) {
+        const SScriptComponentSeams& seams = g_ScriptComponentSeams;
+        if (bSet) {
+            if (seams.SetOwnerEntityName != nullptr) seams.SetOwnerEntityName(&entity, sValue);
+        } else {
+            sValue = seams.GetOwnerEntityName != nullptr ? seams.GetOwnerEntityName(&entity) : CRntString("");
+        }
+        return true;
+    }
+    if (Is(pName, "CurrentAnim")) {
+        if (bSet) return false;
+        CRntString sAction("");
+        if (g_GameFlowSeams.GetCurrentActionName == nullptr || !g_GameFlowSeams.GetCurrentActionName(&entity, sAction)) {
+            sAction = "";
+        }
+        sValue = sAction;
+        return true;
+    }
+    return false;
+}
+
+bool CScriptComponent::AccessBoolProperty(const char* pName, bool& bValue, bool bSet) {
+    if (pName == nullptr || m_pOwner == nullptr) return false;
+    const SScriptComponentSeams& seams = g_ScriptComponentSeams;
+    if (Is(pName, "Invulnerable")) {
+        CComponent* pLife = GetLife();
+        if (pLife == nullptr) return true;
+        if (bSet) {
+            if (seams.SetInvulnerable != nullptr) seams.SetInvulnerable(pLife, bValue);
+            return true;
+        }
+        if (seams.IsInvulnerable == nullptr) return true;
+        const bool bCutscene =
+            g_GameFlowServiceSeams.IsCutscenePlaying != nullptr && g_GameFlowServiceSeams.IsCutscenePlaying();
+        bValue = seams.IsInvulnerable(pLife) || bCutscene;
+        return true;
+    }
+    if (Is(pName, "GravityEnabled") || Is(pName, "IgnoreContinuousCollision")) {
+        const bool bGravity = Is(pName, "GravityEnabled");
+        CComponent* pMovement = m_pOwner->GetCachedComponent(E_CACHED_MOVEMENT);
+        if (pMovement == nullptr) return true;
+        if (bSet) {
+            auto pSetter = bGravity ? seams.SetGravityEnabled : seams.SetIgnoreContinuousCollision;
+            if (pSetter != nullptr) pSetter(pMovement, bValue);
+        } else {
+            auto pGet = bGravity ? seams.IsGravityEnabled : seams.IsIgnoringContinuousCollision;
+            if (pGet != nullptr) bValue = pGet(pMovement);
+        }
+        return true;
+    }
+    if (Is(pName, "IsCulled")) {
+        if (bSet) return false;
+        CComponent* pUpdater = GetModelUpdater();
+        bValue = pUpdater != nullptr && seams.IsModelCulled != nullptr && seams.IsModelCulled(pUpdater);
+        return true;
+    }
+    if (Is(pName, "IsInFrustum")) {
+        if (bSet) return false;
+        bValue = IsPointOnScreen(*m_pOwner);
+        return true;
+    }
+    if (Is(pName, "Visible")) {
+        if (bSet) return false;
+        CComponent* pUpdater = GetModelUpdater();
+        if (pUpdater != nullptr && seams.IsModelVisible != nullptr) bValue = seams.IsModelVisible(pUpdater);
+        return true;
+    }
+    return false;
+}

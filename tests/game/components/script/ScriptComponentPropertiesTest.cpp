@@ -1,0 +1,259 @@
+// The script component's properties: the answers without sibling components,
+// the siblings reached through the seams, placement and renaming.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/system/SGameFlowServiceSeams.h"
+#include "game/components/script/SScriptComponentSeams.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
+#include "tests/game/components/script/ScriptComponentTestSupport.h"
+
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace {
+
+// Stand-ins for the components the properties read.
+class CTestLife : public CComponent {
+    DECLARE_TYPE(CTestLife, CComponent)
+public:
+    float m_fLife = 5.0f;
+    float m_fMax = 10.0f;
+    bool m_bInvulnerable = false;
+};
+DEFINE_TYPE_AS(CTestLife, "CTestLifeStandIn") {}
+
+class CTestMovement : public CComponent {
+    DECLARE_TYPE(CTestMovement, CComponent)
+public:
+    CVector3D m_vDir;
+    bool m_bGravity = true;
+    int32_t m_iPlaced = 0;
+};
+DEFINE_TYPE_AS(CTestMovement, "CMovementComponent") {}
+
+CTestLife* AsLife(CComponent* p) { return static_cast<CTestLife*>(p); }
+CTestMovement* AsMovement(CComponent* p) { return static_cast<CTestMovement*>(p); }
+
+bool g_bCutscene = false;
+
+void InstallTestSeams() {
+    SScriptComponentSeams& s = g_ScriptComponentSeams;
+    s.GetCurrentLife = [](CComponent* p) { return AsLife(p)->m_fLife; };
+    s.SetCurrentLife = [](CComponent* p, float f) { AsLife(p)->m_fLife = f; };
+    s.GetLifeRatio = [](CComponent* p) { return AsLife(p)->m_fLife / AsLife(p)->m_fMax; };
+    s.IsInvulnerable = [](CComponent* p) { return AsLife(p)->m_bInvulnerable; };
+    s.SetInvulnerable = [](CComponent* p, bool b) { AsLife(p)->m_bInvulnerable = b; };
+    s.GetMovementDirection = [](CComponent* p) { return AsMovement(p)->m_vDir; };
+    s.SetMovementDirection = [](CComponent* p, const CVector3D& v) { AsMovement(p)->m_vDir = v; };
+    s.IsGravityEnabled = [](CComponent* p) { return AsMovement(p)->m_bGravity; };
+    s.SetGravityEnabled = [](CComponent* p, bool b) { AsMovement(p)->m_bGravity = b; };
+    g_EntityPlacementSeams.PlaceMovement = [](CComponent* p, const CVector3D&) { ++AsMovement(p)->m_iPlaced; };
+    g_GameFlowServiceSeams.IsCutscenePlaying = [] { return g_bCutscene; };
+}
+
+class ScriptPropertiesTest : public ScriptComponentTest {
+protected:
+    void SetUp() override {
+        ScriptComponentTest::SetUp();
+        m_pScript = MakeScripted("Hero", "scripts/hero.lua", "HeroNs", &m_pEntity);
+        ASSERT_NE(m_pScript, nullptr);
+    }
+    void TearDown() override {
+        g_ScriptComponentSeams = SScriptComponentSeams();
+        g_EntityPlacementSeams = SEntityPlacementSeams();
+        g_GameFlowServiceSeams.IsCutscenePlaying = nullptr;
+        g_bCutscene = false;
+        ScriptComponentTest::TearDown();
+    }
+    template <class T>
+    T* Add(const char* pKey) {
+        T* p = base::mem::New<T>(base::mem::E_ALLOC_LOGIC);
+        p->Setup(CRntString(pKey), 0, 0.0f);
+        m_pEntity->AddComponent(p);
+        m_pEntity->UpdateComponentCache();
+        return p;
+    }
+
+    CEntity* m_pEntity = nullptr;
+    CScriptComponent* m_pScript = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ScriptPropertiesTest, AnswersWithoutSiblingComponents) {
+    enum EKind { kVector, kFloat, kText, kBool };
+    struct SCase {
+        EKind eKind;
+        const char* pName;
+        bool bSet;
+        bool bAnswer;
+    };
+    const SCase cases[] = {
+        {kVector, "Pos", false, true},          {kVector, "Pos", true, true},
+        {kVector, "RawPos", false, false},      {kVector, "RawAng", false, false},
+        {kVector, "Forward", true, false},      {kVector, "Dimensions", true, false},
+        {kVector, "Dir", false, true},          {kVector, "ViewDir", true, true},
+        {kVector, "pos", false, false},         {kVector, "Nope", false, false},
+        {kFloat, "CurrentLife", false, false},  {kFloat, "CurrentLife", true, true},
+        {kFloat, "CurrentLifePct", false, false}, {kFloat, "CurrentLifePct", true, false},
+        {kText, "LuaNamespace", true, false},   {kText, "CharClassName", false, false},
+        {kText, "CharClassName", true, false},  {kText, "CurrentAnim", false, true},
+        {kText, "CurrentAnim", true, false},    {kText, "OwnerEntityName", false, true},
+        {kBool, "Invulnerable", false, true},   {kBool, "GravityEnabled", true, true},
+        {kBool, "IgnoreContinuousCollision", false, true}, {kBool, "IsCulled", false, true},
+        {kBool, "IsCulled", true, false},       {kBool, "IsInFrustum", true, false},
+        {kBool, "Visible", false, true},        {kBool, "Visible", true, false},
+        {kBool, "Unknown", false, false},
+    };
+    for (const SCase& c : cases) {
+        bool bAnswer = false;
+        switch (c.eKind) {
+            case kVector: {
+                float x = 1.0f, y = 2.0f, z = 3.0f;
+                bAnswer = m_pEntity->AccessVectorProperty(c.pName, &x, &y, &z, c.bSet);
+                break;
+            }
+            case kFloat: {
+                float f = 4.0f;
+                bAnswer = m_pEntity->AccessFloatProperty(c.pName, &f, c.bSet);
+                break;
+            }
+            case kText: {
+                CRntString s("Text");
+                bAnswer = m_pEntity->AccessStringProperty(c.pName, &s, c.bSet);
+                break;
+            }
+            case kBool: {
+                bool b = true;
+                bAnswer = m_pEntity->AccessBoolProperty(c.pName, &b, c.bSet);
+                break;
+            }
+        }
+        EXPECT_EQ(bAnswer, c.bAnswer) << c.pName << (c.bSet ? " set" : " get");
+    }
+}
+
+TEST_F(ScriptPropertiesTest, MissingComponentsLeaveTheOutputsAsTheyWere) {
+    CRntString sClass("Text");
+    EXPECT_FALSE(m_pScript->AccessStringProperty("CharClassName", sClass, false));
+    EXPECT_STREQ(sClass.CStr(), "");
+    CRntString sAnim("Text");
+    EXPECT_TRUE(m_pScript->AccessStringProperty("CurrentAnim", sAnim, false));
+    EXPECT_STREQ(sAnim.CStr(), "");
+    bool bInvulnerable = true;
+    EXPECT_TRUE(m_pScript->AccessBoolProperty("Invulnerable", bInvulnerable, false));
+    EXPECT_TRUE(bInvulnerable);
+    bool bCulled = true;
+    EXPECT_TRUE(m_pScript->AccessBoolProperty("IsCulled", bCulled, false));
+    EXPECT_FALSE(bCulled);
+    float x = 1.0f, y = 2.0f, z = 3.0f;
+    EXPECT_TRUE(m_pScript->AccessVectorProperty("Dir", x, y, z, false));
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_EQ(z, 3.0f);
+    CRntString sNamespace;
+    EXPECT_TRUE(m_pScript->AccessStringProperty("LuaNamespace", sNamespace, false));
+    EXPECT_STREQ(sNamespace.CStr(), "HeroNs");
+}
+
+TEST_F(ScriptPropertiesTest, LifeAndMovementGoThroughTheSeams) {
+    InstallTestSeams();
+    CTestLife* pLife = Add<CTestLife>("LIFE");
+    CTestMovement* pMovement = Add<CTestMovement>("MOVEMENT");
+    m_pScript->BindSiblings();
+    ASSERT_EQ(m_pScript->GetLife(), pLife);
+    ASSERT_EQ(m_pScript->GetMovement(), pMovement);
+
+    float fLife = 0.0f;
+    EXPECT_TRUE(m_pEntity->AccessFloatProperty("CurrentLife", &fLife, false));
+    EXPECT_EQ(fLife, 5.0f);
+    fLife = 8.0f;
+    EXPECT_TRUE(m_pEntity->AccessFloatProperty("CurrentLife", &fLife, true));
+    EXPECT_EQ(pLife->m_fLife, 8.0f);
+    float fRatio = 0.0f;
+    EXPECT_TRUE(m_pEntity->AccessFloatProperty("CurrentLifePct", &fRatio, false));
+    EXPECT_FLOAT_EQ(fRatio, 0.8f);
+
+    // Invulnerable: the flag, or a cutscene that plays.
+    bool bValue = true;
+    EXPECT_TRUE(m_pEntity->AccessBoolProperty("Invulnerable", &bValue, false));
+    EXPECT_FALSE(bValue);
+    g_bCutscene = true;
+    EXPECT_TRUE(m_pEntity->AccessBoolProperty("Invulnerable", &bValue, false));
+    EXPECT_TRUE(bValue);
+    g_bCutscene = false;
+    bValue = true;
+    EXPECT_TRUE(m_pEntity->AccessBoolProperty("Invulnerable", &bValue, true));
+    EXPECT_TRUE(pLife->m_bInvulnerable);
+
+    float x = 0.0f, y = 0.0f, z = -1.0f;
+    EXPECT_TRUE(m_pEntity->AccessVectorProperty("Dir", &x, &y, &z, true));
+    EXPECT_EQ(pMovement->m_vDir.z, -1.0f);
+    bValue = false;
+    EXPECT_TRUE(m_pEntity->AccessBoolProperty("GravityEnabled", &bValue, true));
+    EXPECT_FALSE(pMovement->m_bGravity);
+
+    // A sibling that died reads as missing.
+    m_pEntity->QueueComponentRemoval(pLife);
+    m_pEntity->Update(0.0f, false);
+    EXPECT_EQ(m_pScript->GetLife(), nullptr);
+    EXPECT_FALSE(m_pEntity->AccessFloatProperty("CurrentLife", &fLife, false));
+}
+
+TEST_F(ScriptPropertiesTest, PosStoresWithoutPropagatingAndRawPosPlaces) {
+    InstallTestSeams();
+    CTestMovement* pMovement = Add<CTestMovement>("MOVEMENT");
+    float x = 1.0f, y = 2.0f, z = 3.0f;
+    EXPECT_TRUE(m_pEntity->AccessVectorProperty("Pos", &x, &y, &z, true));
+    EXPECT_EQ(m_pEntity->GetPosition().y, 2.0f);
+    EXPECT_EQ(pMovement->m_iPlaced, 0);
+    x = 4.0f;
+    EXPECT_TRUE(m_pEntity->AccessVectorProperty("RawPos", &x, &y, &z, true));
+    EXPECT_EQ(m_pEntity->GetPosition().x, 4.0f);
+    EXPECT_EQ(pMovement->m_iPlaced, 1);
+
+    // "Ang" stores the angles, "Forward" turns +Z by them.
+    float ax = 0.0f, ay = 1.5707964f, az = 0.0f;
+    EXPECT_TRUE(m_pEntity->AccessVectorProperty("Ang", &ax, &ay, &az, true));
+    EXPECT_EQ(m_pEntity->GetDirection().y, 1.5707964f);
+    float fx = 0.0f, fy = 0.0f, fz = 0.0f;
+    EXPECT_TRUE(m_pEntity->AccessVectorProperty("Forward", &fx, &fy, &fz, false));
+    EXPECT_NEAR(std::abs(fx), 1.0f, 1e-5f);
+    EXPECT_NEAR(fz, 0.0f, 1e-5f);
+
+    m_pEntity->SetDimensions(CVector3D(2.0f, 4.0f, 6.0f));
+    float dx = 0.0f, dy = 0.0f, dz = 0.0f;
+    EXPECT_TRUE(m_pEntity->AccessVectorProperty("Dimensions", &dx, &dy, &dz, false));
+    EXPECT_FLOAT_EQ(dx, 2.0f);
+    EXPECT_FLOAT_EQ(dy, 4.0f);
+    EXPECT_FLOAT_EQ(dz, 6.0f);
+}
+
+TEST_F(ScriptPropertiesTest, WritingNameMovesTheEntityInTheRegistry) {
+    m_pGame->FileLooseEntities();
+    CEntity* pLoose = nullptr;
+    MakeScripted("Loose", nullptr, nullptr, &pLoose);  // stays in the loose list
+
+    CRntString sNewName("Boss01");
+    EXPECT_TRUE(m_pEntity->AccessStringProperty("Name", &sNewName, true));
+    EXPECT_STREQ(m_pEntity->GetName().CStr(), "Boss01");
+    EXPECT_EQ(m_pGame->FindEntity(CRntString("Boss01")), m_pEntity);
+    EXPECT_EQ(m_pGame->FindEntity(CRntString("Hero")), nullptr);
+    ASSERT_EQ(m_pGame->GetEntities().GetCount(), 1);
+    EXPECT_STREQ(m_pGame->GetEntities().GetHead()->GetValue()->GetName().CStr(), "Boss01");
+
+    CRntString sLoose("Renamed");
+    EXPECT_TRUE(pLoose->AccessStringProperty("Name", &sLoose, true));
+    EXPECT_EQ(m_pGame->FindEntity(CRntString("Renamed")), pLoose);
+    EXPECT_EQ(m_pGame->FindEntity(CRntString("Loose")), nullptr);
+
+    // Null and the empty name change nothing.
+    EXPECT_FALSE(m_pGame->RenameEntity(nullptr, CRntString("X")));
+    EXPECT_FALSE(m_pGame->RenameEntity(m_pEntity, CRntString("")));
+    EXPECT_EQ(m_pGame->FindEntity(CRntString("Boss01")), m_pEntity);
+
+    CRntString sRead;
+    EXPECT_TRUE(m_pEntity->AccessStringProperty("Name", &sRead, false));
+    EXPECT_STREQ(sRead.CStr(), "Boss01");
+}
