@@ -55,18 +55,35 @@ void AnimationWorld::TearDown() {
     ShutdownTypeRegistry();
 }
 
-void AnimationWorld::MakeHero(const std::string& sClassSource) {
+namespace {
+
+CCharClass* LoadClass(const std::string& sClassSource) {
     tools::charclass::SCharClassSource parsed;
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(tools::charclass::ParseCharClassSource(sClassSource, &parsed, &error) &&
+    EXPECT_TRUE(tools::charclass::ParseCharClassSource(sClassSource, &parsed, &error) &&
                 tools::charclass::WriteCharClassFile(parsed, &bytes, &error))
         << error;
     base::file::CRntFile file(base::mem::E_ALLOC_LOGIC);
     file.WriteBytes(bytes.data(), uint32_t(bytes.size()));
     file.Seek(0, 0);
-    m_pClass = CreateTypedObject<CCharClass>(CCharClass::GetStaticType(), base::mem::E_ALLOC_LOGIC);
-    ASSERT_TRUE(m_pClass != nullptr && m_pClass->Load(file));
+    CCharClass* pClass = CreateTypedObject<CCharClass>(CCharClass::GetStaticType(), base::mem::E_ALLOC_LOGIC);
+    EXPECT_TRUE(pClass != nullptr && pClass->Load(file));
+    return pClass;
+}
+
+}  // namespace
+
+void AnimationWorld::ReplaceClass(const std::string& sClassSource) {
+    m_pClass = LoadClass(sClassSource);
+    ASSERT_NE(m_pClass, nullptr);
+    m_pHero->SetCharClass(m_pClass, m_pClass->GetName());
+    m_pAnim->PopulateActions("DEFAULT");
+}
+
+void AnimationWorld::MakeHero(const std::string& sClassSource) {
+    m_pClass = LoadClass(sClassSource);
+    ASSERT_NE(m_pClass, nullptr);
     m_pHero = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, base::global::CRntString("Hero"));
     m_pAnim = static_cast<CAnimationComponent*>(AddComponent("CAnimationComponent", "ANIMATION"));
     m_pCallbacks = static_cast<CRecordingCallbacks*>(AddComponent("CRecordingCallbacks", "CALLBACKS"));

@@ -73,6 +73,8 @@ protected:
     // Loads the class, gives it to a new "Hero" with the two components, and
     // populates the "DEFAULT" actions.
     void MakeHero(const std::string& sClassSource);
+    // Loads another class into the same entity and populates its "DEFAULT" actions.
+    void ReplaceClass(const std::string& sClassSource);
     // Adds a component of a registered class under the key (before MakeHero's binding: call Rebind).
     CComponent* AddComponent(const char* szClass, const char* szKey);
     // Refreshes the entity's cache and every component's sibling references.
