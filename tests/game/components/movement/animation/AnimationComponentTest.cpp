@@ -8,6 +8,11 @@
 #include "base/global/RntString.h"
 #include "base/math/Random.h"
 #include "game/components/movement/SMovementSeams.h"
+#include "game/components/movement/animation/AnimationSeams.h"
+#include "game/core/entity/SEntityLifecycleSeams.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/world/scenario/SWorldSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
@@ -372,6 +377,129 @@ prop "Speed Multiplier" f 0.5
     m_pAnim->SetActionTime(35.0f * kFrame, false);
     m_pAnim->Update(kFrame);
     EXPECT_FLOAT_EQ(m_pAnim->m_fSpeed, 0.5f);
+}
+
+// Root control and conditional actions: the conditions ask for entities that do not exist.
+const char* const kRootClass = R"(
+class Hero
+anim relax 30 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim glide 30 "" 0 1 1 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 10 14
+prop "DC_Root Controlled" b 0
+track "DC_Root with Condition"
+range 20 24
+prop "DC_Root Controlled" b 1
+prop Condition s "Exists['Ghost']==true"
+range 25 28
+prop "DC_Root Controlled" b 1
+prop Condition s "Exists['Ghost']==false"
+anim hop 30 "" 9 0 0 0 0.1 0 0 "" DEFAULT
+track "Set Action With Condition"
+range 3 3
+prop Action s glide
+prop Force b 1
+prop Condition s "Exists['Ghost']==true"
+range 4 4
+prop Action s glide
+prop Force b 1
+)";
+
+class AnimationRootTest : public AnimationWorld {
+protected:
+    void SetUp() override {
+        AnimationWorld::SetUp();
+        MakeHero(kRootClass);
+    }
+    void AtFrame(int32_t iFrame) { m_pAnim->SetActionTime((static_cast<float>(iFrame) + 0.5f) * kFrame, false); }
+};
+
+TEST_F(AnimationRootTest, RootControlFromTheFlagTheTrackAndTheCondition) {
+    m_pAnim->SetAction(CRntString("glide"), true, true, true);
+    struct {
+        int32_t iFrame;
+        bool bControlled;
+    } const cases[] = {{0, true}, {12, false}, {22, false}, {22, false}, {26, true}, {29, true}};
+    // The failing condition answers its negation (and again from the cache); frame 29 is
+    // read as 28, the last frame - 1, inside the range whose condition holds.
+    for (const auto& c : cases) {
+        AtFrame(c.iFrame);
+        EXPECT_EQ(m_pAnim->IsRootControlled(), c.bControlled) << "frame " << c.iFrame;
+    }
+    m_pAnim->SetAction(CRntString("relax"), true, true, true);
+    EXPECT_FALSE(m_pAnim->IsRootControlled());  // option A clear
+}
+
+TEST_F(AnimationRootTest, ConditionalActionStartsOnlyWhenItsConditionHolds) {
+    m_pAnim->SetAction(CRntString("hop"), true, true, true);
+    AtFrame(3);
+    m_pAnim->Update(0.0f);
+    EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "hop");
+    AtFrame(4);
+    m_pAnim->Update(0.0f);
+    EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "glide");  // forced over priority 9
+}
+
+TEST_F(AnimationComponentTest, WalkingAFrameAgainSendsNothingTwice) {
+    Start("spin");
+    m_pCallbacks->m_Seen.clear();
+    m_pAnim->Update(2.5f * kFrame);
+    EXPECT_EQ(m_pCallbacks->m_Seen, (std::vector<int>{0, 2}));
+    m_pAnim->SetActionTime(0.0f, true);  // backwards: nothing
+    m_pAnim->SetActionTime(3.0f * kFrame, true);
+    EXPECT_EQ(m_pCallbacks->m_Seen, (std::vector<int>{0, 2}));
+    EXPECT_EQ(m_pAnim->GetLastFiredEventIndex(), 1);
+}
+
+TEST_F(AnimationComponentTest, PreBeginPlayAndResetApplyTheInitialActionAndLoop) {
+    m_pAnim->m_sInitialAction = "spin";
+    m_pAnim->m_sInitialDefaultLoop = "duckrelax";
+    m_pAnim->PreBeginPlay();
+    EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "spin");
+    EXPECT_STREQ(m_pAnim->GetDefaultLoop().CStr(), "duckrelax");
+    // A pooled entity's reuse clears the switches and starts the default loop when no initial action.
+    m_pAnim->m_sInitialAction = "";
+    m_pAnim->m_sInitialDefaultLoop = "";
+    m_pAnim->m_bFrozen = true;
+    m_pAnim->m_bActionLocked = true;
+    m_pAnim->m_bBackwards = true;
+    m_pAnim->m_sPrefix = "duck";
+    m_pAnim->Reset();
+    EXPECT_FALSE(m_pAnim->IsFrozen());
+    EXPECT_FALSE(m_pAnim->m_bActionLocked);
+    EXPECT_FALSE(m_pAnim->m_bBackwards);
+    EXPECT_TRUE(m_pAnim->m_sPrefix.IsEmpty());
+    EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "duckrelax");
+}
+
+TEST_F(AnimationComponentTest, InstalledSeamsAnswerForTheComponent) {
+    InstallAnimationSeams();
+    Start("jump");
+    m_pAnim->SetActionTime(25.5f * kFrame, false);
+    EXPECT_EQ(g_EntityLifecycleSeams.GetCurrentFrame(m_pAnim), 25);
+    EXPECT_NE(g_EntityLifecycleSeams.GetEventParams(m_pAnim, CRntString("Tweak Animation Priority"), 25), nullptr);
+    EXPECT_EQ(g_WorldSeams.FindActionTrackRange(m_pHero, "Tweak Animation Priority", 25),
+              g_EntityLifecycleSeams.GetEventParams(m_pAnim, CRntString("Tweak Animation Priority"), 25));
+    float fTime = 0.0f;
+    int32_t iFrames = 0;
+    EXPECT_TRUE(g_WorldSeams.GetCurrentActionTime(m_pHero, fTime, iFrames));
+    EXPECT_FLOAT_EQ(fTime, 25.5f * kFrame);
+    EXPECT_EQ(iFrames, 63);
+    CRntString sName;
+    EXPECT_TRUE(g_GameFlowSeams.GetCurrentActionName(m_pHero, sName));
+    EXPECT_STREQ(sName.CStr(), "jump");
+    // Not a component of this class: the empty answers.
+    EXPECT_EQ(g_EntityLifecycleSeams.GetCurrentFrame(m_pCallbacks), 0);
+    EXPECT_EQ(g_EntityLifecycleSeams.GetEventParams(m_pCallbacks, CRntString("Anim Control"), 0), nullptr);
+    // The placement's request is not forced; the world's is when asked.
+    m_pAnim->SetActionTime(5.0f * kFrame, false);
+    g_EntityPlacementSeams.RequestAction(m_pAnim, "hurt");  // priority 3 below 5
+    EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "jump");
+    g_WorldSeams.RequestActionWithPriority(m_pAnim, "hurt", 1, true);
+    EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "hurt");
+    RemoveAnimationSeams();
+    EXPECT_EQ(g_EntityLifecycleSeams.GetCurrentFrame, nullptr);
+    EXPECT_EQ(g_GameFlowSeams.GetCurrentActionName, nullptr);
 }
 
 }  // namespace
