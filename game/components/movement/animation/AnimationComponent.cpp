@@ -2,6 +2,8 @@
 // finding actions, SetAction, StartAction, default loops, removal).
 #include "game/components/movement/animation/AnimationComponent.h"
 
+#include <cstring>
+
 #include "base/global/RntList.h"
 #include "base/mem/Memory.h"
 #include "engine/items/models/SkeletalModel.h"
@@ -49,6 +51,15 @@ bool EqualsIgnoringCase(const char* a, const char* b) {
     return CRntString::ToLower(a) == CRntString::ToLower(b);
 }
 
+// True when the object's class or one of its bases bears the name.
+bool IsOfClassName(const CTypedObject* pObject, const char* pClassName) {
+    if (pObject == nullptr) return false;
+    for (const CType* pType = pObject->GetType(); pType != nullptr; pType = pType->GetParent()) {
+        if (pType->GetName() != nullptr && std::strcmp(pType->GetName(), pClassName) == 0) return true;
+    }
+    return false;
+}
+
 // The comma-separated tokens of a text.
 void SplitTokens(const char* pText, CRntList<CRntString>& out) { CRntString::Split(pText, ",", out); }
 
@@ -67,11 +78,11 @@ CAnimationComponent::CAnimationComponent()
       m_sDefaultLoop("relax") {}
 
 CAnimationComponent::~CAnimationComponent() {
-    if (m_pOwner != nullptr) {
-        CComponent* pPlayerAttack = m_pOwner->GetComponentOfClass(CRntString("ATTACK"), "CPlayerAttackComponent");
-        if (pPlayerAttack != nullptr && g_MovementSeams.ReleaseHeldActions != nullptr)
-            g_MovementSeams.ReleaseHeldActions(pPlayerAttack, this);
-    }
+    // Through the weak reference: while the entity dies, siblings deleted before this one
+    // are still in its tables.
+    CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
+    if (IsOfClassName(pAttack, "CPlayerAttackComponent") && g_MovementSeams.ReleaseHeldActions != nullptr)
+        g_MovementSeams.ReleaseHeldActions(pAttack, this);
     m_pCurrentAction = nullptr;
     m_pNextAction = nullptr;
     m_pActionBeingStarted = nullptr;

@@ -2,6 +2,8 @@
 // the animation component, on a small class written by the class tool.
 #include <gtest/gtest.h>
 
+#include "base/mem/Memory.h"
+
 #include <string>
 #include <vector>
 
@@ -500,6 +502,31 @@ TEST_F(AnimationComponentTest, InstalledSeamsAnswerForTheComponent) {
     RemoveAnimationSeams();
     EXPECT_EQ(g_EntityLifecycleSeams.GetCurrentFrame, nullptr);
     EXPECT_EQ(g_GameFlowSeams.GetCurrentActionName, nullptr);
+}
+
+TEST_F(AnimationComponentTest, PlayerAttackLetsGoOfTheActionsBeforeTheyGo) {
+    static std::vector<std::string> s_Released;
+    s_Released.clear();
+    g_MovementSeams.ReleaseHeldActions = [](CComponent* pAttack, CComponent* pAnimation) {
+        s_Released.push_back(std::string(pAttack->GetKey().CStr()) + ":" + pAnimation->GetKey().CStr());
+    };
+    // Deleted after the animation component (lower priority): told first.
+    AddComponent("CPlayerAttackComponent", "ATTACK", -1);
+    Rebind();
+    base::mem::Delete(m_pHero);
+    m_pHero = nullptr;
+    EXPECT_EQ(s_Released, (std::vector<std::string>{"ATTACK:ANIMATION"}));
+    // Deleted before it (higher priority): gone already, nothing is asked of it.
+    s_Released.clear();
+    base::mem::Delete(m_pClass);
+    m_pClass = nullptr;
+    MakeHero(kClass);
+    AddComponent("CPlayerAttackComponent", "ATTACK", 5);
+    Rebind();
+    base::mem::Delete(m_pHero);
+    m_pHero = nullptr;
+    EXPECT_TRUE(s_Released.empty());
+    g_MovementSeams.ReleaseHeldActions = nullptr;
 }
 
 }  // namespace

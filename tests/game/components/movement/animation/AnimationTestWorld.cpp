@@ -22,6 +22,7 @@ void CTestScriptComponent::OnCallback(int32_t iCallbackId, CProps& params) {
     m_Ids.push_back(iCallbackId);
 }
 DEFINE_TYPE(CAttackComponent) {}
+DEFINE_TYPE(CPlayerAttackComponent) {}
 DEFINE_TYPE(CGrabComponent) {}
 DEFINE_TYPE(CMovementComponent) {}
 DEFINE_TYPE(CTauntComponent) {}
@@ -93,11 +94,11 @@ void AnimationWorld::MakeHero(const std::string& sClassSource) {
     m_pAnim->PopulateActions("DEFAULT");
 }
 
-CComponent* AnimationWorld::AddComponent(const char* szClass, const char* szKey) {
+CComponent* AnimationWorld::AddComponent(const char* szClass, const char* szKey, int32_t iPriority) {
     auto* pComponent = CreateTypedObjectByName<CComponent>(base::global::CRntString(szClass), base::mem::E_ALLOC_LOGIC);
     EXPECT_NE(pComponent, nullptr) << szClass;
     if (pComponent == nullptr) return nullptr;
-    pComponent->Setup(base::global::CRntString(szKey), 0, 0.0f);
+    pComponent->Setup(base::global::CRntString(szKey), iPriority, 0.0f);
     m_pHero->AddComponent(pComponent);
     return pComponent;
 }

@@ -55,6 +55,9 @@ class CAttackComponent : public CRecorderComponent {
 public:
     bool m_bEventBusy = false;
 };
+class CPlayerAttackComponent : public CAttackComponent {
+    DECLARE_TYPE(CPlayerAttackComponent, CAttackComponent)
+};
 class CGrabComponent : public CRecorderComponent {
     DECLARE_TYPE(CGrabComponent, CRecorderComponent)
 };
@@ -76,7 +79,7 @@ protected:
     // Loads another class into the same entity and populates its "DEFAULT" actions.
     void ReplaceClass(const std::string& sClassSource);
     // Adds a component of a registered class under the key (before MakeHero's binding: call Rebind).
-    CComponent* AddComponent(const char* szClass, const char* szKey);
+    CComponent* AddComponent(const char* szClass, const char* szKey, int32_t iPriority = 0);
     // Refreshes the entity's cache and every component's sibling references.
     void Rebind();
 
