@@ -136,4 +136,27 @@ TEST_F(ActionNodeTest, FactorAndMissingMultipliersShapeTheDisplacement) {
     EXPECT_EQ(v.z, 0.0f);
 }
 
+TEST_F(ActionNodeTest, NodeTransformAndStoppedActions) {
+    base::math::CMatrix4x4 m;
+    CVector3D vPosition;
+    ASSERT_TRUE(m_pAnim->GetActionNodeTransform(CRntString("step"), CStrId("DC_Root"), 10.0f / 30.0f, m, vPosition));
+    const CVector3D vQueried = RootAt("step", 10.0f / 30.0f);
+    EXPECT_NEAR(vPosition.x, vQueried.x, 1e-4f);
+    EXPECT_NEAR(vPosition.y, vQueried.y, 1e-4f);
+    EXPECT_FALSE(m_pAnim->GetActionNodeTransform(CRntString("step"), CStrId("NoSuchNode"), 0.0f, m, vPosition));
+    EXPECT_FALSE(m_pAnim->GetActionNodeTransform(CRntString("none"), CStrId("DC_Root"), 0.0f, m, vPosition));
+    // The current action's own queries follow its time; stopping leaves no action to ask.
+    m_pAnim->SetAction(CRntString("step"), true, true, true);
+    m_pAnim->SetActionTime(10.0f / 30.0f, false);
+    CVector3D vCurrent;
+    ASSERT_TRUE(m_pAnim->QueryCurrentNode(CStrId("DC_Root"), vCurrent));
+    EXPECT_NEAR(vCurrent.x, vQueried.x, 1e-4f);
+    m_pAnim->StopAllActions();
+    EXPECT_EQ(m_pAnim->GetCurrentAction(), nullptr);
+    EXPECT_FALSE(m_pAnim->QueryCurrentNode(CStrId("DC_Root"), vCurrent));
+    CVector3D v(1.0f, 1.0f, 1.0f);
+    m_pAnim->GetRootDisplacement(v, 0.1f);
+    EXPECT_EQ(v.x, 0.0f);
+}
+
 }  // namespace
