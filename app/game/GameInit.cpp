@@ -55,6 +55,8 @@
 #include "game/flow/SGameFlowSeams.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
+#include "game/components/movement/animation/AnimationSeams.h"
+#include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/components/script/ScriptComponentWorldSeams.h"
 #include "game/world/charclass/CharClassSeams.h"
@@ -474,6 +476,8 @@ void InitGame() {
     InstallCharClassSeams();
     // The script component answers the world's namespace calls.
     InstallScriptComponentSeams();
+    // The animation component answers the entity, world and game-flow seams.
+    InstallAnimationSeams();
 
     if (pGame != nullptr) pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
 
@@ -495,7 +499,7 @@ void InitGame() {
 
     SetVersionText();
 
-    // The callback counters of the callbacks component are cleared here once it exists.
+    CCallbacksComponent::ResetCallbackCounters();
     base::global::ResetStringAllocStats();
 }
 
@@ -517,6 +521,7 @@ void ShutdownGame() {
     // The GUI manager shuts down here once it exists.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
+    RemoveAnimationSeams();
     RemoveScriptComponentSeams();
     RemoveCharClassSeams();
     RemoveWorldSeams();

@@ -1,0 +1,81 @@
+// CCallbacksComponent: the component under "CALLBACKS". Receives every
+// per-frame animation event of its entity as the event's property block and,
+// by the block's int "ID" (0 to 230, one numbering shared by the animation
+// data and every component), forwards it to the OnCallback of the sibling
+// that owns the id or runs a behaviour of its own. Siblings are held by weak
+// reference, found by key and class name; a missing one ignores its ids.
+// Counts the calls and allocations of each id for the frame statistics.
+#pragma once
+
+#include <cstdint>
+
+#include "base/global/WeakPtr.h"
+#include "game/core/entity/Component.h"
+
+class CProps;
+
+class CCallbacksComponent : public CComponent {
+    DECLARE_TYPE(CCallbacksComponent, CComponent)
+
+public:
+    // The 19 sibling references, in field order.
+    enum ESibling : int32_t {
+        E_REF_ATTACK,
+        E_REF_MOVEMENT,
+        E_REF_SCRIPT,
+        E_REF_INPUT,
+        E_REF_ANIMATION,
+        E_REF_AI,
+        E_REF_INTERPOLATION,
+        E_REF_GRAB,
+        E_REF_LIFE,
+        E_REF_SMART_OBJECT_USER,
+        E_REF_SCENARIO_COLLISION,
+        E_REF_MODEL_UPDATER,
+        E_REF_EFFECTS,
+        E_REF_REACTION,
+        E_REF_VAREN_ATTACK,
+        E_REF_ILVARO_MODEL_UPDATER,
+        E_REF_THROWING_WEAPON_MOVEMENT,
+        E_REF_TAUNT,
+        E_REF_AI_NAVIGATION,
+        E_REF_COUNT
+    };
+
+    // What an id does: forward to one sibling, the component's own behaviour, or nothing.
+    enum EHandler : int32_t { E_HANDLER_FORWARD, E_HANDLER_FORWARD_GRAB, E_HANDLER_OWN, E_HANDLER_NONE };
+    struct SRoute {
+        EHandler m_eHandler;
+        ESibling m_eSibling;  // the receiver of a forward
+    };
+
+    // Number of event ids (0 to 230).
+    static constexpr int32_t kEventIdCount = 231;
+
+    CCallbacksComponent() = default;
+    ~CCallbacksComponent() override = default;
+
+    // Refills the empty or dead references; the interpolation one is looked up twice. Always true.
+    bool BindSiblings() override;
+    using CComponent::OnCallback;
+    // Dispatches an event block by its "ID"; always false.
+    virtual bool OnCallback(CProps& params);
+
+    // The route of an id; nothing for ids outside 0 to 230.
+    static SRoute GetRoute(int32_t iId);
+    // The live sibling, or null.
+    CComponent* GetSibling(ESibling eWhich) const;
+
+    // Calls of each id since the counters were cleared.
+    static int32_t GetCallCount(int32_t iId);
+    // Allocations made while handling each id since the counters were cleared.
+    static int32_t GetAllocationCount(int32_t iId);
+    // Zeroes both tables (at start-up, with the string-allocation ring).
+    static void ResetCallbackCounters();
+
+private:
+    // The component's own behaviour of an id; not handled yet.
+    void RunOwnBehaviour(int32_t iId, CProps& params);
+
+    base::global::CWeakPtr<CTypedObject> m_References[E_REF_COUNT];
+};

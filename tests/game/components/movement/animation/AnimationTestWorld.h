@@ -1,0 +1,90 @@
+// The world of the animation tests: an engine with its item registry, a
+// character class written by the class tool from source text, and an entity
+// "Hero" with an animation component and a callbacks component that records
+// every event block it is handed (its int "N", or -1).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/script/ScriptComponent.h"
+#include "game/core/types/TypeRegistration.h"
+
+class CAnimationComponent;
+class CCharClass;
+class CEntity;
+
+// Records the "N" of each block, then dispatches it as usual.
+class CRecordingCallbacks : public CCallbacksComponent {
+    DECLARE_TYPE(CRecordingCallbacks, CCallbacksComponent)
+public:
+    bool OnCallback(CProps& params) override;
+    using CCallbacksComponent::OnCallback;
+    std::vector<int> m_Seen;
+    // Called after recording (may change the action or freeze the animation).
+    std::function<void(int)> m_OnSeen;
+};
+
+// A sibling that records the ids routed to it; the test classes below carry the
+// class names the components look for.
+class CRecorderComponent : public CComponent {
+    DECLARE_TYPE(CRecorderComponent, CComponent)
+public:
+    void OnCallback(int32_t iCallbackId, CProps& params) override;
+    std::vector<int32_t> m_Ids;
+    std::function<void(int32_t)> m_OnCall;
+};
+class CLifeComponent : public CRecorderComponent {
+    DECLARE_TYPE(CLifeComponent, CRecorderComponent)
+public:
+    int32_t m_iState = 0;
+};
+// The script component, recording instead of calling its scripts.
+class CTestScriptComponent : public CScriptComponent {
+    DECLARE_TYPE(CTestScriptComponent, CScriptComponent)
+public:
+    void OnCallback(int32_t iCallbackId, CProps& params) override;
+    std::vector<int32_t> m_Ids;
+};
+class CAttackComponent : public CRecorderComponent {
+    DECLARE_TYPE(CAttackComponent, CRecorderComponent)
+public:
+    bool m_bEventBusy = false;
+};
+class CPlayerAttackComponent : public CAttackComponent {
+    DECLARE_TYPE(CPlayerAttackComponent, CAttackComponent)
+};
+class CGrabComponent : public CRecorderComponent {
+    DECLARE_TYPE(CGrabComponent, CRecorderComponent)
+};
+class CMovementComponent : public CRecorderComponent {
+    DECLARE_TYPE(CMovementComponent, CRecorderComponent)
+};
+class CTauntComponent : public CRecorderComponent {
+    DECLARE_TYPE(CTauntComponent, CRecorderComponent)
+};
+
+class AnimationWorld : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads the class, gives it to a new "Hero" with the two components, and
+    // populates the "DEFAULT" actions.
+    void MakeHero(const std::string& sClassSource);
+    // Loads another class into the same entity and populates its "DEFAULT" actions.
+    void ReplaceClass(const std::string& sClassSource);
+    // Adds a component of a registered class under the key (before MakeHero's binding: call Rebind).
+    CComponent* AddComponent(const char* szClass, const char* szKey, int32_t iPriority = 0);
+    // Refreshes the entity's cache and every component's sibling references.
+    void Rebind();
+
+    CCharClass* m_pClass = nullptr;
+    CEntity* m_pHero = nullptr;
+    CAnimationComponent* m_pAnim = nullptr;
+    CRecordingCallbacks* m_pCallbacks = nullptr;
+};
