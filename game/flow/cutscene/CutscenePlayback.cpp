@@ -475,13 +475,16 @@ void CCutscene::JumpToSkipPoint() {
 }
 
 CEntity* CCutscene::FindActorEntity(const CRntString& sName) const {
+    // Length first, then the texts ignoring case.
+    auto matches = [&](const SActor* pActor) {
+        return pActor != nullptr && pActor->m_pEntity != nullptr &&
+               pActor->m_pEntity->GetName().GetLength() == sName.GetLength() &&
+               pActor->m_pEntity->GetName().Equals(sName.CStr());
+    };
     for (SActor* pActor : m_Actors) {
-        if (pActor->m_pEntity != nullptr && pActor->m_pEntity->GetName() == sName) return pActor->m_pEntity;
+        if (matches(pActor)) return pActor->m_pEntity;
     }
-    if (m_pMainActor != nullptr && m_pMainActor->m_pEntity != nullptr && m_pMainActor->m_pEntity->GetName() == sName) {
-        return m_pMainActor->m_pEntity;
-    }
-    return nullptr;
+    return matches(m_pMainActor) ? m_pMainActor->m_pEntity : nullptr;
 }
 
 CEntity* CCutscene::FindActorEntityLike(const CRntString& sText) const {
