@@ -53,6 +53,7 @@
 #include "game/core/expression/SGameQuerySeams.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/flow/cutscene/CutsceneSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/CharClassSeams.h"
@@ -435,6 +436,8 @@ void InitGame() {
     InstallWorldSeams();
     // Character classes and entity pools answer the entity, the registry and the scenario.
     InstallCharClassSeams();
+    // The character-class manager's preloaded cutscenes are made and deleted by the cutscenes.
+    InstallCutsceneSeams();
 
     if (pGame != nullptr) pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
 
@@ -478,6 +481,7 @@ void ShutdownGame() {
     // The GUI manager shuts down here once it exists.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
+    RemoveCutsceneSeams();
     RemoveCharClassSeams();
     RemoveWorldSeams();
     RemoveGameFlowSeams();
