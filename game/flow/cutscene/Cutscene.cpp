@@ -164,8 +164,15 @@ bool CCutscene::Load(const CRntString& sPath) {
         if (pEngine != nullptr) pEngine->SetCinematicMode(false);
         return false;
     }
-    if (!ReadBody(file)) LOG_DEBUG(kLogChannel, "cutscene %s: file cut short or damaged", sPath.CStr());
+    ReadFile(file);
     file.Close();
+    SetPackReleasable(true);
+    if (pEngine != nullptr) pEngine->SetCinematicMode(false);
+    return true;
+}
+
+void CCutscene::ReadFile(base::file::CRntFile& file) {
+    if (!ReadBody(file)) LOG_DEBUG(kLogChannel, "cutscene %s: file cut short or damaged", m_sPath.CStr());
 
     if (IsCurrentModeCutscene()) {
         m_fExitInterpTime = -1.0f;
@@ -174,12 +181,12 @@ bool CCutscene::Load(const CRntString& sPath) {
     }
     if (g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive()) {
         for (const char* szIntro : kBossIntros) {
-            if (sPath == szIntro) {
+            if (m_sPath == szIntro) {
                 m_fInitInterpFactor = -1.0f;
                 m_fInitInterpTime = -1.0f;
             }
         }
-        if (sPath == kSkippableBossIntro) m_bSkippable = true;
+        if (m_sPath == kSkippableBossIntro) m_bSkippable = true;
     }
     if (m_pMainActor == nullptr && !m_Actors.IsEmpty()) {
         SActor* pFirst = m_Actors.GetHead()->m_value;
@@ -187,9 +194,6 @@ bool CCutscene::Load(const CRntString& sPath) {
         SetMainActor(pFirst);
     }
     if (m_pMainActor == nullptr) m_bEnded = true;
-    SetPackReleasable(true);
-    if (pEngine != nullptr) pEngine->SetCinematicMode(false);
-    return true;
 }
 
 bool CCutscene::ReadBody(base::file::CRntFile& file) {

@@ -101,6 +101,9 @@ public:
     // ---- Loading
     // Reads the cutscene file; false when it cannot be opened (nothing else is created).
     bool Load(const base::global::CRntString& sPath);
+    // The reading part of Load on an opened file: the fields, the actors, lights and camera,
+    // the game mode's and boss rush's camera values, the main actor. The path must be set.
+    void ReadFile(base::file::CRntFile& file);
     // Finds the pack of the path, mounts it or adds a reference, and lists the
     // discardable package with the file cacher (group 1).
     void LoadPack(const base::global::CRntString& sPath);

@@ -6,6 +6,7 @@
 
 #include "base/global/WeakPtr.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/expression/SGameQuerySeams.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
 #include "game/world/charclass/CharClass.h"
@@ -227,6 +228,36 @@ TEST(CutscenePathTest, StoryCutscenesAreFoundByTheirFolderIgnoringCase) {
     EXPECT_TRUE(IsStoryCutscenePath(CRntString("data/cutscenes/cs_intro")));
     EXPECT_FALSE(IsStoryCutscenePath(CRntString("cutscenes/intro/takes/01/intro01.bqvcu")));
     EXPECT_FALSE(IsStoryCutscenePath(CRntString("")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CutsceneLoadTest, BossIntrosInABossRushStartWithoutABlend) {
+    struct SCase {
+        const char* szPath;
+        bool bBossRush;
+        float fFactor;
+        bool bSkippable;
+    };
+    const SCase cases[] = {
+        {"cutscenes/reaverintro/takes/01/reaverintro01.bqvcu", true, -1.0f, false},
+        {"CUTSCENES/SuccubusIntro02/takes/04/succubusintro0204.bqvcu", true, -1.0f, true},
+        {"cutscenes/succubusintro02/takes/04/succubusintro0204.bqvcu", false, 0.5f, false},
+        {"cutscenes/introa/takes/01/introa01.bqvcu", true, 0.5f, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szPath);
+        static bool s_bBossRush = false;
+        s_bBossRush = c.bBossRush;
+        g_GameQuerySeams.IsBossRushActive = [] { return s_bBossRush; };
+        PutCutsceneText(c.szPath, "action Take\ncamera \"\"\nlightfile \"\"\npair a b\ninitfactor 0.5\nexitinterp 1\n");
+        CCutscene* p = Load(c.szPath);
+        EXPECT_EQ(p->GetInitInterpFactor(), c.fFactor);
+        EXPECT_EQ(p->GetExitInterpTime(), 1.0f);
+        EXPECT_EQ(p->IsSkippable(), c.bSkippable);
+    }
 }
 
 }  // namespace
