@@ -2,6 +2,8 @@
 // file cut short, the pack name and the camera values by game mode.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "base/global/WeakPtr.h"
@@ -258,6 +260,29 @@ TEST_F(CutsceneLoadTest, BossIntrosInABossRushStartWithoutABlend) {
         EXPECT_EQ(p->GetExitInterpTime(), 1.0f);
         EXPECT_EQ(p->IsSkippable(), c.bSkippable);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadSource(const std::string& sRelative) {
+    std::ifstream in(std::string(PROJECT_SOURCE_DIR) + "/" + sRelative);
+    EXPECT_TRUE(in.good()) << sRelative;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(CutsceneLoadTest, TheDemoIntroLoadsWithTheLampAsItsMainActor) {
+    m_Files.PutClass("actors/logic/lamp/charclasses/lamp.bqvad",
+                     ReadSource("data/actors/logic/lamp/charclasses/lamp.charclass.txt"));
+    PutCutsceneText("cutscenes/intro/takes/01/intro01.bqvcu",
+                    ReadSource("data/cutscenes/intro/takes/01/intro01.cutscene.txt"));
+    CCutscene* p = Load("cutscenes/intro/takes/01/intro01.bqvcu");
+    ASSERT_NE(p->GetMainActor(), nullptr);
+    EXPECT_EQ(std::string(p->GetMainActor()->m_pEntity->GetName().CStr()), "Idleactors_lamp");
+    EXPECT_TRUE(p->IsSkippable());
+    EXPECT_FALSE(p->GetMusicStop());
+    EXPECT_EQ(std::string(p->GetPackName().CStr()), "packs/cutscenes/intro.pkg");
 }
 
 }  // namespace
