@@ -71,6 +71,8 @@ public:
         bool m_bHandedBack = false;
         // Set once an in-game entity was found (the weak pointer may read null later).
         bool m_bIngameEntityFound = false;
+        // Set once the hand-back was prepared at the range start (cleared at the end).
+        bool m_bHandBackPrepared = false;
     };
 
     // One light record of the file.

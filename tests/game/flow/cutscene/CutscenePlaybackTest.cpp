@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
+#include <cmath>
 #include <string>
 
+#include "base/math/Matrix4x4.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
@@ -257,6 +259,68 @@ TEST_F(CutscenePlaybackTest, AnExitBlendOfMinusOneSnapsTheCamera) {
         ASSERT_EQ(s_Snaps.size(), 1u);
         EXPECT_EQ(s_Snaps[0], c.bSnap) << c.szTail;
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct SHandBack {
+    std::string sAction;
+    float fTime = -1.0f;
+    int32_t iCalls = 0;
+} g_HandBack;
+
+TEST_F(CutscenePlaybackTest, TheHandBackPlacesTheLevelEntityOnTheActorsNode) {
+    CEntity* pGuard = m_pManager->CreateEntity("GuardA", true);
+    m_pManager->FileLooseEntities();
+    g_HandBack = SHandBack();
+    static CEntity* s_pGuard = nullptr;
+    s_pGuard = pGuard;
+    g_GameFlowSeams.GetActionNodeTransform = [](CEntity* pEntity, const CRntString& sAction, const CRntString& sNode,
+                                                float fTime, base::math::CMatrix4x4& out) {
+        out.SetIdentity();
+        if (pEntity == s_pGuard) {
+            // The level entity's hand-back action at its frame 12: the root at 0, the hand one step along x.
+            if (!(sAction == CRntString("Climb")) || std::fabs(fTime - 12.0f / 30.0f) > 1e-6f) return false;
+            if (sNode == CRntString("Hand")) out.MakeTranslation(base::math::CVector3D(1.0f, 0.0f, 0.0f));
+            return sNode.IsEmpty() || sNode == CRntString("Hand");
+        }
+        // The actor's hand at the range end (frame 50), turned about the vertical.
+        if (!sAction.IsEmpty() || !(sNode == CRntString("Hand")) || std::fabs(fTime - 50.0f / 30.0f) > 1e-6f) return false;
+        out.Compose(base::math::CVector3D(5.0f, 0.0f, 2.0f), base::math::CVector3D(0.0f, 0.5f, 0.0f),
+                    base::math::CVector3D(1.0f, 1.0f, 1.0f));
+        return true;
+    };
+    g_GameFlowSeams.StartHandBackAction = [](CEntity*, const CRntString& sAction, float fTime) {
+        g_HandBack.sAction = sAction.CStr();
+        g_HandBack.fTime = fTime;
+        ++g_HandBack.iCalls;
+    };
+    PutCutsceneText(kPath, std::string("action Take\nactor ") + kHero +
+                               " 1 GuardA Climb Hand#Spare 12\ncamera \"\"\nlightfile \"\"\n");
+    CCutscene* p = Load(kPath);
+    ASSERT_NE(p->GetMainActor(), nullptr);
+    EXPECT_EQ(std::string(p->GetMainActor()->m_sHandBackNode.CStr()), "Hand");
+    p->Start();
+    for (int i = 0; i < 5; ++i) p->Advance(kStep);  // the range begins at frame 5
+    ASSERT_EQ(g_HandBack.iCalls, 1);
+    EXPECT_EQ(g_HandBack.sAction, "Climb");
+    EXPECT_FLOAT_EQ(g_HandBack.fTime, 12.0f / 30.0f);
+    base::math::CMatrix4x4 actorHand;
+    actorHand.Compose(base::math::CVector3D(5.0f, 0.0f, 2.0f), base::math::CVector3D(0.0f, 0.5f, 0.0f),
+                      base::math::CVector3D(1.0f, 1.0f, 1.0f));
+    const base::math::CVector3D vExpected = actorHand.TransformPoint(base::math::CVector3D(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(pGuard->GetPosition().x, vExpected.x, 1e-4f);
+    EXPECT_NEAR(pGuard->GetPosition().z, vExpected.z, 1e-4f);
+    EXPECT_NEAR(std::fabs(pGuard->GetDirection().y), 0.5f, 1e-4f);
+    EXPECT_FALSE(p->GetMainActor()->m_bHandedBack);
+    // Steps through frame 50 give it back once.
+    while (p->IsPlaying() && int32_t(p->GetCutsceneTime() * 30.0f) < 52) p->Advance(kStep);
+    EXPECT_TRUE(p->GetMainActor()->m_bHandedBack);
+    EXPECT_EQ(p->GetMainActor()->m_iRangeEnd, -1);
+    EXPECT_EQ(g_HandBack.iCalls, 1);
+    pGuard->Destroy();
 }
 
 }  // namespace
