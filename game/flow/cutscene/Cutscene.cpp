@@ -117,7 +117,10 @@ bool IsStoryCutscenePath(const CRntString& sPath) {
 }
 
 CCutscene::SActor::~SActor() {
-    if (m_pEntity != nullptr) m_pEntity->Destroy();
+    if (m_pEntity == nullptr) return;
+    // After the game manager is gone (shut-down) nobody would delete a destroyed entity.
+    if (CGameManager::GetInstancePtr() != nullptr) m_pEntity->Destroy();
+    else base::mem::Delete(m_pEntity);
     m_pEntity = nullptr;
 }
 

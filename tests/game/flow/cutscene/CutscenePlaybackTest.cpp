@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/math/Matrix4x4.h"
+#include "engine/items/Engine.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
@@ -321,6 +322,27 @@ TEST_F(CutscenePlaybackTest, TheHandBackPlacesTheLevelEntityOnTheActorsNode) {
     EXPECT_EQ(p->GetMainActor()->m_iRangeEnd, -1);
     EXPECT_EQ(g_HandBack.iCalls, 1);
     pGuard->Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CutscenePlaybackTest, CinematicModeIsOnOnlyWhilePlaying) {
+    CEngine* pEngine = CEngine::GetInstance();
+    Load("cutscenes/none/takes/01/none01.bqvcu");
+    EXPECT_FALSE(pEngine->IsCinematicMode());
+    CCutscene* p = LoadTake();
+    EXPECT_FALSE(pEngine->IsCinematicMode());
+    p->Start();
+    EXPECT_TRUE(pEngine->IsCinematicMode());
+    EXPECT_EQ(m_Link.m_iProjectileRemovals, 1);
+    p->Start();  // already playing: nothing is prepared twice
+    EXPECT_EQ(m_Link.m_iProjectileRemovals, 1);
+    p->End();
+    EXPECT_FALSE(pEngine->IsCinematicMode());
+    EXPECT_FALSE(p->IsPlaying());
+    EXPECT_EQ(p->GetTime(), 0.0f);
 }
 
 }  // namespace
