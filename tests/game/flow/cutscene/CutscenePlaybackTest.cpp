@@ -6,6 +6,7 @@
 #include <lua.hpp>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "base/math/Matrix4x4.h"
 #include "engine/items/Engine.h"
@@ -343,6 +344,38 @@ TEST_F(CutscenePlaybackTest, CinematicModeIsOnOnlyWhilePlaying) {
     EXPECT_FALSE(pEngine->IsCinematicMode());
     EXPECT_FALSE(p->IsPlaying());
     EXPECT_EQ(p->GetTime(), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_Switches;
+
+TEST_F(CutscenePlaybackTest, ActorsAreShownAndHiddenByNamePartOrAllTogether) {
+    g_Switches.clear();
+    auto name = [](CEntity* pEntity) { return std::string(pEntity->GetName().CStr()); };
+    static std::string (*s_pName)(CEntity*) = nullptr;
+    s_pName = name;
+    g_GameFlowSeams.SetModelVisible = [](CEntity* p, bool b) { g_Switches.push_back(s_pName(p) + ":model:" + (b ? "1" : "0")); };
+    g_GameFlowSeams.EnableEffects = [](CEntity* p, bool b) { g_Switches.push_back(s_pName(p) + ":fx:" + (b ? "1" : "0")); };
+    g_GameFlowSeams.EnableChain = [](CEntity* p, bool b, bool) {
+        g_Switches.push_back(s_pName(p) + ":chain:" + (b ? "1" : "0"));
+    };
+    g_GameFlowSeams.EnableModelUpdater = [](CEntity* p, bool b) {
+        g_Switches.push_back(s_pName(p) + ":updater:" + (b ? "1" : "0"));
+    };
+    CCutscene* p = LoadTake();
+    p->SetActorVisible(CRntString("mage"), false);
+    p->SetActorVisible(CRntString("nobody"), true);
+    EXPECT_EQ(g_Switches, (std::vector<std::string>{"Takeactors_mage:model:0", "Takeactors_mage:fx:0",
+                                                    "Takeactors_mage:chain:0"}));
+    g_Switches.clear();
+    p->HideActors();  // the list first, then the main actor
+    EXPECT_EQ(g_Switches,
+              (std::vector<std::string>{"Takeactors_mage:updater:0", "Takeactors_mage:model:0", "Takeactors_mage:fx:0",
+                                        "Takeactors_mage:chain:0", "Takeactors_hero:updater:0", "Takeactors_hero:model:0",
+                                        "Takeactors_hero:fx:0", "Takeactors_hero:chain:0"}));
 }
 
 }  // namespace
