@@ -54,6 +54,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/flow/cutscene/CutsceneSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/components/movement/animation/AnimationSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
@@ -478,6 +479,8 @@ void InitGame() {
     InstallScriptComponentSeams();
     // The animation component answers the entity, world and game-flow seams.
     InstallAnimationSeams();
+    // The character-class manager's preloaded cutscenes are made and deleted by the cutscenes.
+    InstallCutsceneSeams();
 
     if (pGame != nullptr) pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
 
@@ -521,6 +524,7 @@ void ShutdownGame() {
     // The GUI manager shuts down here once it exists.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
+    RemoveCutsceneSeams();
     RemoveAnimationSeams();
     RemoveScriptComponentSeams();
     RemoveCharClassSeams();
