@@ -221,7 +221,7 @@ TEST_F(CutsceneLoadTest, TheCutsceneModeClearsTheCameraBlend) {
 TEST_F(CutsceneLoadTest, ATakeWithoutItsOwnPackUsesTheCutscenesPack) {
     PutCutsceneText(kPath, Source(""));
     EXPECT_EQ(std::string(Load(kPath)->GetPackName().CStr()), "packs/cutscenes/introa.pkg");
-    m_Files.Put("packs/cutscenes/introa01.pkg", {0});
+    m_Files.Put("packs/cutscenes/introa01.pkg", std::vector<uint8_t>{0});
     EXPECT_EQ(std::string(Load(kPath)->GetPackName().CStr()), "packs/cutscenes/introa01.pkg");
 }
 

@@ -42,7 +42,7 @@ protected:
         ASSERT_NE(pRom, nullptr);
         m_pPacks = base::mem::New<base::packages::CPackManagerDevice>(base::mem::E_ALLOC_APP, CStrId("packs"), pRom);
         ASSERT_TRUE(base::packages::CPackLoader::GetInstance()->Start(m_pPacks));
-        m_Files.Put("packs/discardables/cutscenes/introa_dsc.pkg", {0});
+        m_Files.Put("packs/discardables/cutscenes/introa_dsc.pkg", std::vector<uint8_t>{0});
         PutCutsceneText(kPath, "action Take\ncamera \"\"\nlightfile \"\"\n");
     }
     void TearDown() override {
