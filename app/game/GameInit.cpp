@@ -53,6 +53,10 @@
 #include "game/core/expression/SGameQuerySeams.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "app/frame/SSystemSeams.h"
+#include "game/flow/cutscene/Cutscene.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/CharClassSeams.h"
@@ -61,6 +65,31 @@
 #include "platform/win32/Window.h"
 
 namespace {
+
+// The frame loop's depth of field: the cutscene player's current cutscene and the director's state.
+void FillCutsceneInput(SDepthOfFieldInput* pInput) {
+    const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
+    const CCutscene* pCutscene = pPlayer != nullptr ? pPlayer->GetCurrent() : nullptr;
+    if (pCutscene != nullptr) {
+        pInput->bCutscene = true;
+        pInput->bCutsceneActive = pCutscene->IsPlaying();
+        pInput->szCutsceneName = pPlayer->GetName().CStr();
+        pInput->szTakePath = pCutscene->GetPath().CStr();
+    }
+    if (const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr()) pInput->iDirectorState = pDirector->GetState();
+}
+
+// Cutscenes leave their packs to the director while it plays.
+bool IsCutsceneDirectorPlaying() {
+    const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
+    return pDirector != nullptr && pDirector->IsPlaying();
+}
+
+// The frame loop skips the engine frame while the director loads in the foreground.
+bool IsCutsceneDirectorLoading() {
+    const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
+    return pDirector != nullptr && pDirector->IsLoading();
+}
 
 constexpr const char* kTextureSearchFolder = "maps/textures/";
 
@@ -425,7 +454,8 @@ void InitGame() {
 
     CFrameTimer::GetInstance()->InitTicks();
 
-    // The cutscene director is created here once it exists.
+    // Step 15: the cutscene director.
+    CCutsceneDirector::GetInstance();
 
     // The game manager's init imports the system scripts and registers its pad observer.
     CGameManager* pGame = CGameManager::GetInstance();
@@ -435,6 +465,11 @@ void InitGame() {
     InstallWorldSeams();
     // Character classes and entity pools answer the entity, the registry and the scenario.
     InstallCharClassSeams();
+    // The cutscene player answers the registry, the fader, the shell's services and the frame loop.
+    CCutscenePlayer::InstallSeams();
+    g_SystemSeams.FillCutscene = &FillCutsceneInput;
+    g_SystemSeams.IsCutsceneDirectorLoading = &IsCutsceneDirectorLoading;
+    g_GameFlowSeams.IsCutsceneDirectorPlaying = &IsCutsceneDirectorPlaying;
 
     if (pGame != nullptr) pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
 
@@ -478,13 +513,20 @@ void ShutdownGame() {
     // The GUI manager shuts down here once it exists.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
+    CCutscenePlayer::RemoveSeams();
+    g_SystemSeams.FillCutscene = nullptr;
+    g_SystemSeams.IsCutsceneDirectorLoading = nullptr;
+    g_GameFlowSeams.IsCutsceneDirectorPlaying = nullptr;
     RemoveCharClassSeams();
     RemoveWorldSeams();
     RemoveGameFlowSeams();
     CGameManager::DestroyInstance();
     SetBlackboardScriptAccess(SBlackboardScriptAccess());
 
-    // The cutscene director stops here once it exists.
+    // Step 9: the cutscene director; the cutscene player goes with it, before the
+    // character classes whose preloaded cutscenes it deletes.
+    CCutsceneDirector::DestroyInstance();
+    CCutscenePlayer::DestroyInstance();
     if (CScoreboardManager* pScoreboards = CScoreboardManager::GetInstancePtr()) pScoreboards->Shutdown();
     CScoreboardManager::DestroyInstance();
     // The entity pools delete their free entities, then the character classes go.
