@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -11,6 +12,7 @@
 #include <lua.hpp>
 
 #include "base/file/DeviceWin.h"
+#include "base/file/RntFile.h"
 #include "base/file/FileManager.h"
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
@@ -19,6 +21,7 @@
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
+#include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/SWorldSeams.h"
 #include "tests/game/flow/FlowTestSupport.h"
 
@@ -67,6 +70,23 @@ public:
 };
 
 }  // namespace
+
+// A take file of the cutscene format: no actors, no camera, no lights; the flags given.
+void WriteTakeFile(const std::filesystem::path& path, bool bSkippable, bool bChainSkip) {
+    base::file::CRntFile stream(base::mem::E_ALLOC_LOGIC);
+    stream.WriteFormat("ii", 0, 0);  // the header, skipped by the reader
+    stream.WriteFormat("sssss", "", "", "", "", "");
+    stream.WriteFormat("bb", false, bSkippable);
+    stream.WriteFormat("fffb", 0.0f, 0.0f, 0.0f, false);
+    stream.WriteFormat("i", 0);   // actors
+    stream.WriteFormat("ss", "", "");  // camera animation, light file
+    stream.WriteFormat("ii", 0, 0);    // lights, pairs
+    stream.WriteFormat("fff", -1.0f, -1.0f, -1.0f);
+    // Stops music, fades streams at a skip, stops sounds at a skip, skips the whole chain.
+    stream.WriteFormat("bbbb", false, false, false, bChainSkip);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize());
+}
 
 class CutscenePlayerTest : public FlowTest {
 protected:
@@ -326,4 +346,122 @@ TEST_F(CutscenePlayerTest, DeleteUndesiredEntitiesDestroysTheListedClassesInAnyC
     for (const SCase& c : cases) {
         if (CEntity* pEntity = Find(c.szEntity)) pEntity->SetCharClass(nullptr, CRntString(""));
     }
+}
+
+// The skip: the fade-out, then every take of the chain ended in one update; the
+// screen fades back in only when each take skips the whole chain and no boss-rush
+// cutscene is among them during a boss rush.
+TEST_F(CutscenePlayerTest, SkippingAChainEndsEveryTakeInOneUpdateAndFadesInOnlyWhenAllSkipTheChain) {
+    struct SCase {
+        bool bFirstChain;
+        bool bSecondChain;
+        bool bBossRush;
+        bool bFadeIn;
+    };
+    const SCase cases[] = {{true, true, false, true},
+                           {true, false, false, false},
+                           {false, true, false, false},
+                           {true, true, true, false}};
+    const std::filesystem::path dir = std::filesystem::current_path() / "scratch" / "Skip";
+    std::filesystem::remove_all(dir);
+    auto* pRom = base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("rom"),
+                                                        (dir.string() + "/").c_str());
+    base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
+    pFiles->AddDevice(base::global::CStrId("rom"), pRom);
+    pFiles->SetDefaultReadDevice(base::global::CStrId("rom"));
+    g_GameFlowSeams.IsBossRushCutscene = [](const char* szPath) { return std::strstr(szPath, "one") != nullptr; };
+    static bool s_bBossRush = false;
+    g_GameFlowSeams.IsBossRushActive = [] { return s_bBossRush; };
+    CScreenFader* pFader = m_pManager->GetScreenFader();
+    ASSERT_NE(pFader, nullptr);
+
+    int iCase = 0;
+    for (const SCase& c : cases) {
+        const std::string sFirst = "cutscenes/one" + std::to_string(iCase) + ".bqvcu";
+        const std::string sSecond = "cutscenes/two" + std::to_string(iCase) + ".bqvcu";
+        ++iCase;
+        WriteTakeFile(dir / sFirst, true, c.bFirstChain);
+        WriteTakeFile(dir / sSecond, true, c.bSecondChain);
+        pFiles->MountAll();
+        s_bBossRush = c.bBossRush;
+        ClearScriptLog();
+
+        Play(sFirst.c_str());
+        ASSERT_TRUE(m_pPlayer->GetCurrent()->IsSkippable()) << sFirst;
+        EXPECT_TRUE(m_pPlayer->OnStartPressed());
+        EXPECT_TRUE(m_pPlayer->OnStartPressed());
+        EXPECT_TRUE(m_pPlayer->IsSkipping());
+        m_pPlayer->QueueCutscene(CRntString(sSecond.c_str()));
+        // The first skip update fades out.
+        m_pPlayer->Update(0.1f);
+        EXPECT_FLOAT_EQ(m_pPlayer->GetSkipFadeTimer(), CCutscenePlayer::kSkipFadeTime);
+        EXPECT_TRUE(pFader->IsFadedOut());
+        EXPECT_TRUE(m_pPlayer->IsSkipping());
+        // Once the fade is over the whole chain ends in one update.
+        m_pPlayer->Update(0.7f);
+        EXPECT_FALSE(m_pPlayer->IsSkipping());
+        EXPECT_FALSE(m_pPlayer->IsSkipFadeRunning());
+        EXPECT_EQ(m_pPlayer->GetCurrent(), nullptr) << sFirst;
+        EXPECT_EQ(CountOf(ScriptLog(), "Finished"), 1u) << sFirst;
+        EXPECT_EQ(pFader->GetPendingFadeIn() != nullptr, c.bFadeIn) << sFirst;
+        // The next case starts from a screen faded out with nothing waiting.
+        pFader->FadeOut(base::math::CVector3D(0.0f, 0.0f, 0.0f), 0.0f);
+        pFader->Update(10.0f);
+        pFader->StartFadeIn(CScreenFader::SFadeInRequest(), 0.0f);
+        pFader->FadeOut(base::math::CVector3D(0.0f, 0.0f, 0.0f), 0.0f);
+    }
+    CCutscenePlayer::DestroyInstance();
+    m_pPlayer = nullptr;
+    pFiles->RemoveAllDevices();
+    base::file::CFileManager::DestroyInstance();
+    std::filesystem::remove_all(dir);
+}
+
+// The end of the chain during a skip asks for a fade-in: the fader drops it while
+// the skip ends the takes, and takes fades again afterwards.
+bool g_bLockSeen = false;
+int ProbeFadeLock(lua_State*) {
+    g_bLockSeen = g_WorldSeams.IsFadeLocked != nullptr && g_WorldSeams.IsFadeLocked();
+    CGameManager::GetInstance()->FadeInFromBlack(0.5f);
+    return 0;
+}
+
+TEST_F(CutscenePlayerTest, FadesAskedForWhileTheSkipEndsTheTakesAreDropped) {
+    const std::filesystem::path dir = std::filesystem::current_path() / "scratch" / "SkipLock";
+    std::filesystem::remove_all(dir);
+    WriteTakeFile(dir / "cutscenes/one.bqvcu", true, false);
+    auto* pRom = base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("rom"),
+                                                        (dir.string() + "/").c_str());
+    base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
+    pFiles->AddDevice(base::global::CStrId("rom"), pRom);
+    pFiles->SetDefaultReadDevice(base::global::CStrId("rom"));
+    pFiles->MountAll();
+    lua_register(g_pScriptState, "ProbeFadeLock", &ProbeFadeLock);
+    ASSERT_EQ(luaL_dostring(g_pScriptState, "guicallbacks.OnCutsceneFinished = function() ProbeFadeLock() end"), 0);
+    CScreenFader* pFader = m_pManager->GetScreenFader();
+    ASSERT_NE(pFader, nullptr);
+
+    Play("cutscenes/one.bqvcu");
+    ASSERT_TRUE(m_pPlayer->OnStartPressed());
+    ASSERT_TRUE(m_pPlayer->OnStartPressed());
+    m_pPlayer->Update(0.1f);
+    EXPECT_FALSE(g_WorldSeams.IsFadeLocked());
+    // A press during the skip's fade is used and changes nothing.
+    EXPECT_TRUE(m_pPlayer->OnStartPressed());
+    EXPECT_TRUE(m_pPlayer->IsSkipping());
+    EXPECT_EQ(CountOf(ScriptLog(), "Show"), 1u);
+    m_pPlayer->Update(0.7f);
+    EXPECT_TRUE(g_bLockSeen);
+    // The take does not skip the whole chain: the screen stays faded out.
+    EXPECT_EQ(pFader->GetPendingFadeIn(), nullptr);
+    EXPECT_TRUE(pFader->IsFadedOut());
+    EXPECT_FALSE(g_WorldSeams.IsFadeLocked());
+    m_pManager->FadeInFromBlack(0.5f);
+    EXPECT_NE(pFader->GetPendingFadeIn(), nullptr);
+
+    CCutscenePlayer::DestroyInstance();
+    m_pPlayer = nullptr;
+    pFiles->RemoveAllDevices();
+    base::file::CFileManager::DestroyInstance();
+    std::filesystem::remove_all(dir);
 }
