@@ -5,6 +5,10 @@
 
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
+#include "base/res/ResManager.h"
+#include "engine/items/Engine.h"
+#include "engine/scene/manager/SceneManager.h"
+#include "engine/scene/manager/SceneSlot.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
@@ -263,4 +267,36 @@ TEST_F(CutsceneDirectorTest, WaitingForTheModeAsksForItWithItsFlags) {
     EndCurrentCutscene();
     m_pDirector->Update();
     EXPECT_TRUE(m_pDirector->IsIdle());
+}
+
+TEST_F(CutsceneDirectorTest, AStageWithoutASceneLeavesSlotZeroUnloadedFirstAndEmptyLater) {
+    CEngine* pEngine = CEngine::GetInstance();
+    pEngine->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+    AddTestMode(m_pManager, "CUTSCENE");
+    m_pManager->RequestGameMode(CRntString("CUTSCENE"));
+    m_pManager->SwitchGameMode();
+    ASSERT_TRUE(m_pDirector->SetNumStages(2));
+    Stage(0, "", "");
+    Stage(1, "", "");
+    m_pDirector->Play();
+    for (int i = 0; i < 3 && !m_pDirector->IsStageStarted(); ++i) m_pDirector->Update();
+    ASSERT_TRUE(m_pDirector->IsStageStarted());
+    ASSERT_NE(pEngine->GetSceneSlot(0), nullptr);
+    EXPECT_EQ(pEngine->GetSceneSlot(0)->GetScene(), nullptr);
+
+    EndCurrentCutscene();
+    m_pDirector->Update();
+    ASSERT_EQ(m_pDirector->GetCurrentStage(), 1u);
+    EXPECT_NE(pEngine->GetSceneSlot(0)->GetScene(), nullptr);
+
+    // The end of the run unloads it again.
+    EndCurrentCutscene();
+    m_pDirector->Update();
+    EXPECT_TRUE(m_pDirector->IsIdle());
+    EXPECT_EQ(pEngine->GetSceneSlot(0)->GetScene(), nullptr);
+
+    CCutscenePlayer::DestroyInstance();
+    pEngine->Shutdown();
+    CEngine::DestroyInstance();
+    base::res::CResManager::Shutdown();
 }
