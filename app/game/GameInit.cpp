@@ -79,6 +79,11 @@ void FillCutsceneInput(SDepthOfFieldInput* pInput) {
     if (const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr()) pInput->iDirectorState = pDirector->GetState();
 }
 
+// The boss rush's own cutscenes: a boss's intro or death.
+bool IsBossRushCutscenePath(const char* szPath) {
+    return CBossRush::IsBossIntroCutscene(szPath) || CBossRush::IsBossDeathCutscene(szPath);
+}
+
 // Cutscenes leave their packs to the director while it plays.
 bool IsCutsceneDirectorPlaying() {
     const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
@@ -361,10 +366,12 @@ void InstallGameFlowSeams() {
     g_GameFlowServiceSeams.GetDifficulty = &DifficultyForServices;
     g_GameQuerySeams.IsBossRushActive = &IsBossRushRunning;
     g_GameFlowSeams.GetBossRushDifficulty = &BossRushDifficulty;
+    g_GameFlowSeams.IsBossRushCutscene = &IsBossRushCutscenePath;
 }
 
 void RemoveGameFlowSeams() {
     g_GameFlowSeams.GetBossRushDifficulty = nullptr;
+    g_GameFlowSeams.IsBossRushCutscene = nullptr;
     g_GameQuerySeams.IsBossRushActive = nullptr;
     g_GameFlowServiceSeams.GetDifficulty = nullptr;
     g_GameFlowServiceSeams.SetTotalPlayTime = nullptr;

@@ -161,9 +161,8 @@ struct SGameFlowSeams {
     void (*StopSubtitles)() = nullptr;
     // Subtitles: stops the voice stream when it plays. Empty: nothing.
     void (*StopSubtitleVoice)() = nullptr;
-    // Boss rush: one runs. Empty: false.
-    bool (*IsBossRushActive)() = nullptr;
-    // Boss rush: the cutscene path is one of the boss-rush cutscenes. Empty: false.
+    // Boss rush: the cutscene path is one of the boss-rush cutscenes (whether one runs
+    // is g_GameQuerySeams.IsBossRushActive). Empty: false.
     bool (*IsBossRushCutscene)(const char* szPath) = nullptr;
     // Cutscene mode: its director-driven and clear-scene-on-enter flags. Empty: nothing.
     void (*SetCutsceneModeDirectorDriven)(CGameModeBase* pMode, bool bDriven) = nullptr;

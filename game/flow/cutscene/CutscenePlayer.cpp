@@ -12,6 +12,7 @@
 #include "base/math/Vector3D.h"
 #include "engine/items/Engine.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
@@ -374,7 +375,7 @@ void CCutscenePlayer::UpdateSkip(float fStep) {
         bool bCarry = true;
         for (;;) {
             const bool bBossRushCutscene =
-                g_GameFlowSeams.IsBossRushActive != nullptr && g_GameFlowSeams.IsBossRushActive() &&
+                g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive() &&
                 g_GameFlowSeams.IsBossRushCutscene != nullptr &&
                 g_GameFlowSeams.IsBossRushCutscene(m_pCurrent->GetPath().CStr());
             bFadeIn = bCarry && m_pCurrent->GetChainSkip() && !bBossRushCutscene;

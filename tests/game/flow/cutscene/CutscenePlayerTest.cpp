@@ -15,6 +15,7 @@
 #include "base/file/RntFile.h"
 #include "base/file/FileManager.h"
 #include "base/global/StrId.h"
+#include "game/core/expression/SGameQuerySeams.h"
 #include "base/packages/PackLoader.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SGameFlowSeams.h"
@@ -114,6 +115,7 @@ protected:
         CPackLoader::DestroyInstance();
         g_WorldSeams = SWorldSeams();
         g_GameFlowSeams = SGameFlowSeams();
+        g_GameQuerySeams = SGameQuerySeams();
         DestroyScriptState();
         FlowTest::TearDown();
     }
@@ -371,7 +373,7 @@ TEST_F(CutscenePlayerTest, SkippingAChainEndsEveryTakeInOneUpdateAndFadesInOnlyW
     pFiles->SetDefaultReadDevice(base::global::CStrId("rom"));
     g_GameFlowSeams.IsBossRushCutscene = [](const char* szPath) { return std::strstr(szPath, "one") != nullptr; };
     static bool s_bBossRush = false;
-    g_GameFlowSeams.IsBossRushActive = [] { return s_bBossRush; };
+    g_GameQuerySeams.IsBossRushActive = [] { return s_bBossRush; };
     CScreenFader* pFader = m_pManager->GetScreenFader();
     ASSERT_NE(pFader, nullptr);
 
