@@ -467,3 +467,39 @@ TEST_F(CutscenePlayerTest, FadesAskedForWhileTheSkipEndsTheTakesAreDropped) {
     base::file::CFileManager::DestroyInstance();
     std::filesystem::remove_all(dir);
 }
+
+// Control goes from the player at the first start of a chain and comes back at its
+// end; a running freeze clock ends when a cutscene plays.
+std::vector<std::string> g_controlCalls;
+void RecordControl(const char* szWhat, CEntity* pEntity, bool bValue) {
+    g_controlCalls.push_back(std::string(szWhat) + ":" + pEntity->GetName().CStr() + (bValue ? ":1" : ":0"));
+}
+
+TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
+    CEntity* pHero = Filed("Hero");
+    AddTestComponent<CTestInputComponent>(pHero, "INPUT");
+    ASSERT_EQ(m_pManager->GetPlayer(), pHero);
+    g_controlCalls.clear();
+    g_GameFlowSeams.AcceptActiveGUIMessage = [] { g_controlCalls.push_back("Accept"); };
+    g_GameFlowSeams.SetSmartObjectUserBusy = [](CEntity* e, bool b) { RecordControl("Busy", e, b); };
+    g_GameFlowSeams.SetInputObservesPad = [](CEntity* e, bool b) { RecordControl("Pad", e, b); };
+    g_GameFlowSeams.DeactivateActivePower = [](CEntity* e) { RecordControl("Power", e, false); };
+    g_GameFlowSeams.SetAttackControlTaken = [](CEntity* e, bool b) { RecordControl("Attack", e, b); };
+    g_GameFlowSeams.HasIlvaroAttack = [](CEntity*) { return true; };
+    g_GameFlowSeams.EndFreezeClock = [](CEntity* e) {
+        RecordControl("EndFreeze", e, false);
+        CGameManager::SetWorldTimeScale(1.0f);
+    };
+    g_GameFlowSeams.StopSubtitles = [] { g_controlCalls.push_back("Subtitles"); };
+    CGameManager::SetWorldTimeScale(0.25f);
+
+    Play("cutscenes/a.bqvcu");
+    m_pPlayer->QueueCutscene(CRntString("cutscenes/b.bqvcu"));
+    for (int i = 0; i < 3; ++i) m_pPlayer->Update(0.1f);
+    const std::vector<std::string> expected = {"EndFreeze:Hero:0", "Accept",       "Busy:Hero:1",   "Pad:Hero:0",
+                                               "Power:Hero:0",     "Attack:Hero:1", "Busy:Hero:0",   "Pad:Hero:1",
+                                               "Attack:Hero:0",    "Subtitles"};
+    EXPECT_EQ(g_controlCalls, expected);
+    EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 1.0f);
+    EXPECT_EQ(CountOf(ScriptLog(), "Finished"), 1u);
+}
