@@ -57,6 +57,7 @@
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/director/CutsceneDirector.h"
+#include "game/flow/cutscene/CutsceneSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/CharClassSeams.h"
@@ -477,6 +478,8 @@ void InitGame() {
     g_SystemSeams.FillCutscene = &FillCutsceneInput;
     g_SystemSeams.IsCutsceneDirectorLoading = &IsCutsceneDirectorLoading;
     g_GameFlowSeams.IsCutsceneDirectorPlaying = &IsCutsceneDirectorPlaying;
+    // The character-class manager's preloaded cutscenes are made and deleted by the cutscenes.
+    InstallCutsceneSeams();
 
     if (pGame != nullptr) pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
 
@@ -524,6 +527,7 @@ void ShutdownGame() {
     g_SystemSeams.FillCutscene = nullptr;
     g_SystemSeams.IsCutsceneDirectorLoading = nullptr;
     g_GameFlowSeams.IsCutsceneDirectorPlaying = nullptr;
+    RemoveCutsceneSeams();
     RemoveCharClassSeams();
     RemoveWorldSeams();
     RemoveGameFlowSeams();

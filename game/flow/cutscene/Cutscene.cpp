@@ -117,7 +117,10 @@ bool IsStoryCutscenePath(const CRntString& sPath) {
 }
 
 CCutscene::SActor::~SActor() {
-    if (m_pEntity != nullptr) m_pEntity->Destroy();
+    if (m_pEntity == nullptr) return;
+    // After the game manager is gone (shut-down) nobody would delete a destroyed entity.
+    if (CGameManager::GetInstancePtr() != nullptr) m_pEntity->Destroy();
+    else base::mem::Delete(m_pEntity);
     m_pEntity = nullptr;
 }
 
@@ -164,8 +167,15 @@ bool CCutscene::Load(const CRntString& sPath) {
         if (pEngine != nullptr) pEngine->SetCinematicMode(false);
         return false;
     }
-    if (!ReadBody(file)) LOG_DEBUG(kLogChannel, "cutscene %s: file cut short or damaged", sPath.CStr());
+    ReadFile(file);
     file.Close();
+    SetPackReleasable(true);
+    if (pEngine != nullptr) pEngine->SetCinematicMode(false);
+    return true;
+}
+
+void CCutscene::ReadFile(base::file::CRntFile& file) {
+    if (!ReadBody(file)) LOG_DEBUG(kLogChannel, "cutscene %s: file cut short or damaged", m_sPath.CStr());
 
     if (IsCurrentModeCutscene()) {
         m_fExitInterpTime = -1.0f;
@@ -174,12 +184,12 @@ bool CCutscene::Load(const CRntString& sPath) {
     }
     if (g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive()) {
         for (const char* szIntro : kBossIntros) {
-            if (sPath == szIntro) {
+            if (m_sPath == szIntro) {
                 m_fInitInterpFactor = -1.0f;
                 m_fInitInterpTime = -1.0f;
             }
         }
-        if (sPath == kSkippableBossIntro) m_bSkippable = true;
+        if (m_sPath == kSkippableBossIntro) m_bSkippable = true;
     }
     if (m_pMainActor == nullptr && !m_Actors.IsEmpty()) {
         SActor* pFirst = m_Actors.GetHead()->m_value;
@@ -187,9 +197,6 @@ bool CCutscene::Load(const CRntString& sPath) {
         SetMainActor(pFirst);
     }
     if (m_pMainActor == nullptr) m_bEnded = true;
-    SetPackReleasable(true);
-    if (pEngine != nullptr) pEngine->SetCinematicMode(false);
-    return true;
 }
 
 bool CCutscene::ReadBody(base::file::CRntFile& file) {

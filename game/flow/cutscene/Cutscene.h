@@ -71,6 +71,8 @@ public:
         bool m_bHandedBack = false;
         // Set once an in-game entity was found (the weak pointer may read null later).
         bool m_bIngameEntityFound = false;
+        // Set once the hand-back was prepared at the range start (cleared at the end).
+        bool m_bHandBackPrepared = false;
     };
 
     // One light record of the file.
@@ -101,6 +103,9 @@ public:
     // ---- Loading
     // Reads the cutscene file; false when it cannot be opened (nothing else is created).
     bool Load(const base::global::CRntString& sPath);
+    // The reading part of Load on an opened file: the fields, the actors, lights and camera,
+    // the game mode's and boss rush's camera values, the main actor. The path must be set.
+    void ReadFile(base::file::CRntFile& file);
     // Finds the pack of the path, mounts it or adds a reference, and lists the
     // discardable package with the file cacher (group 1).
     void LoadPack(const base::global::CRntString& sPath);

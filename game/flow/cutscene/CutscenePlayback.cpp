@@ -327,10 +327,14 @@ void CCutscene::CheckHandOver(SActor& actor, int32_t iPreviousFrame, int32_t iNe
     CEntity* pIngame = actor.m_wpIngameEntity.Get();
     // 2. and 3.
     if (pIngame != nullptr) {
-        if (actor.m_iRangeStart < 0 || (iPreviousFrame < actor.m_iRangeStart && actor.m_iRangeStart <= iNewFrame)) {
+        if (actor.m_bHandedBack) {
+            // Given back: the level entity plays on, the actor stays hidden.
+        } else if (actor.m_iRangeStart < 0 || (iPreviousFrame < actor.m_iRangeStart && actor.m_iRangeStart <= iNewFrame)) {
             actor.m_iRangeStart = -1;
             ShowComponents(pIngame, false);
-            PrepareHandBack(actor);
+            // Placed once, when the range begins: again every step would restart its action.
+            if (!actor.m_bHandBackPrepared) PrepareHandBack(actor);
+            actor.m_bHandBackPrepared = true;
             ShowComponents(actor.m_pEntity, true);
         } else {
             ShowComponents(actor.m_pEntity, false);
@@ -443,8 +447,8 @@ void CCutscene::End() {
     finish(m_pMainActor);
     // 8. and 9.
     if (m_bReachedEnd && !m_sEndCallback.IsEmpty() && !IsViewerMode()) CallLuaFunctionUnchecked(m_sEndCallback.CStr(), "");
-    for (SActor* pActor : m_Actors) pActor->m_bHandedBack = false;
-    if (m_pMainActor != nullptr) m_pMainActor->m_bHandedBack = false;
+    for (SActor* pActor : m_Actors) pActor->m_bHandedBack = pActor->m_bHandBackPrepared = false;
+    if (m_pMainActor != nullptr) m_pMainActor->m_bHandedBack = m_pMainActor->m_bHandBackPrepared = false;
     // 10.
     if (m_bStoryCutscene) SetListener(CVector3D(0.0f, 0.0f, 0.0f), CVector3D(0.0f, 0.0f, -1.0f));
 }
@@ -475,13 +479,16 @@ void CCutscene::JumpToSkipPoint() {
 }
 
 CEntity* CCutscene::FindActorEntity(const CRntString& sName) const {
+    // Length first, then the texts ignoring case.
+    auto matches = [&](const SActor* pActor) {
+        return pActor != nullptr && pActor->m_pEntity != nullptr &&
+               pActor->m_pEntity->GetName().GetLength() == sName.GetLength() &&
+               pActor->m_pEntity->GetName().Equals(sName.CStr());
+    };
     for (SActor* pActor : m_Actors) {
-        if (pActor->m_pEntity != nullptr && pActor->m_pEntity->GetName() == sName) return pActor->m_pEntity;
+        if (matches(pActor)) return pActor->m_pEntity;
     }
-    if (m_pMainActor != nullptr && m_pMainActor->m_pEntity != nullptr && m_pMainActor->m_pEntity->GetName() == sName) {
-        return m_pMainActor->m_pEntity;
-    }
-    return nullptr;
+    return matches(m_pMainActor) ? m_pMainActor->m_pEntity : nullptr;
 }
 
 CEntity* CCutscene::FindActorEntityLike(const CRntString& sText) const {

@@ -339,3 +339,18 @@ TEST_F(PackManagerDeviceTest, OpenNamesKeepTheOpeningOrderWhenAnEntryInTheMiddle
     base::mem::Delete(apViews[3]);
     EXPECT_EQ("", names());
 }
+
+TEST_F(PackManagerDeviceTest, APackageMarkedNotReleasableOutlivesTheReleaseOfUnusedPackages) {
+    EXPECT_FALSE(m_pPacks->SetPackReleasable(CStrId("a.pkg"), false));  // not mounted
+    ASSERT_TRUE(m_pPacks->MountPack(CStrId("a.pkg")));
+    IBuffer* pView = nullptr;
+    ASSERT_EQ(0, m_pPacks->ReadFile(CStrId("only_a.txt"), &pView, true, nullptr, 4, 4));
+    EXPECT_TRUE(m_pPacks->UnmountPack(CStrId("a.pkg"), false));
+    base::mem::Delete(pView);
+    ASSERT_TRUE(m_pPacks->SetPackReleasable(CStrId("a.pkg"), false));
+    m_pPacks->UnmountUnreferenced();
+    EXPECT_TRUE(m_pPacks->IsPackMounted(CStrId("a.pkg")));
+    ASSERT_TRUE(m_pPacks->SetPackReleasable(CStrId("a.pkg"), true));
+    m_pPacks->UnmountUnreferenced();
+    EXPECT_FALSE(m_pPacks->IsPackMounted(CStrId("a.pkg")));
+}

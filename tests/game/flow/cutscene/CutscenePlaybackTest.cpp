@@ -1,0 +1,381 @@
+// Cutscene playback: the time by speed, direction and hold frames, the end of
+// a take, skipping, the hand-over of level entities, the camera's exit and the
+// callbacks.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/math/Matrix4x4.h"
+#include "engine/items/Engine.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/script/ScriptState.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "tests/game/flow/cutscene/CutsceneWorld.h"
+
+using base::global::CRntString;
+
+// Registered as "CCameraComponent": makes its entity the game camera.
+class CTestCamera : public CComponent {
+    DECLARE_TYPE(CTestCamera, CComponent)
+};
+DEFINE_TYPE_AS(CTestCamera, "CCameraComponent") {}
+
+namespace {
+
+void AddCameraComponent(CEntity* pEntity) {
+    auto* pCamera = CreateComponent<CTestCamera>(CTestCamera::GetStaticType());
+    pCamera->Setup(CRntString("CAMERA"), 1, 0.0f);
+    pEntity->AddComponent(pCamera);
+    pEntity->UpdateComponentCache();
+}
+
+constexpr const char* kPath = "cutscenes/introa/takes/01/introa01.bqvcu";
+constexpr const char* kHero = "actors/characters/hero/charclasses/hero.bqvad";
+constexpr const char* kMage = "actors/characters/mage/charclasses/mage.bqvad";
+constexpr float kStep = 1.0f / 30.0f;
+
+class CutscenePlaybackTest : public CutsceneWorld {
+protected:
+    void SetUp() override {
+        CutsceneWorld::SetUp();
+        ASSERT_NE(CreateScriptState(false, CRntString("")), nullptr);
+        ASSERT_EQ(luaL_dostring(g_pScriptState, "calls = ''\nIntro = {}\n"
+                                                "function Intro.OnStart() calls = calls .. 'start;' end\n"
+                                                "function Intro.OnEnd() calls = calls .. 'end;' end\n"
+                                                "function Intro.PickStandIn() return { IngameEntityName = 'GuardA' } end\n"
+                                                "function Intro.PickNothing() return { Other = 'GuardA' } end\n"),
+                  0);
+        // Speed 2 on frames 10 to 19, a hold on frame 30; the actor range 5 to 50.
+        PutActorClass(kHero, "Hero",
+                      "anim Take 60 hero_take.bcskla 0 0 0 0 0 0 0 \"\" \"\"\n"
+                      "track \"Anim Speed\"\nrange 10 19\nprop \"Speed Multiplier\" f 2\n"
+                      "track \"Cutscene Actor\"\nrange 5 50\nprop \"Ingame Entity Visible On End\" b 1\n"
+                      "event 30 Hold\nprop ID i 166\n");
+        PutActorClass(kMage, "Mage");
+    }
+    void TearDown() override {
+        DestroyScriptState();
+        CutsceneWorld::TearDown();
+    }
+    std::string Calls() {
+        lua_getglobal(g_pScriptState, "calls");
+        std::string s = lua_tostring(g_pScriptState, -1);
+        lua_pop(g_pScriptState, 1);
+        return s;
+    }
+    // A cutscene of the hero (main) and the mage, with the extra lines.
+    CCutscene* LoadTake(const std::string& sHeroIngame = "\"\"", const std::string& sExtra = "",
+                        const std::string& sTail = "") {
+        PutCutsceneText(kPath, "action Take\nnext IntroB\nstart Intro.OnStart\nend Intro.OnEnd\n" + sExtra +
+                                   "actor " + kHero + " 1 " + sHeroIngame + " \"\" \"\" -1\nactor " + kMage +
+                                   " 0 \"\" \"\" \"\" -1\ncamera \"\"\nlightfile \"\"\n" + sTail);
+        CCutscene* p = Load(kPath);
+        EXPECT_NE(MainAnim(*p), nullptr);
+        return p;
+    }
+};
+
+TEST_F(CutscenePlaybackTest, TimeFollowsTheSpeedTrackAndTheDirection) {
+    CCutscene* p = LoadTake();
+    p->Start();
+    EXPECT_FALSE(p->IsEnded());
+    EXPECT_TRUE(p->IsPlaying());
+    // Frames 0 to 9 run at speed 1.
+    for (int i = 0; i < 10; ++i) p->Advance(kStep);
+    EXPECT_NEAR(p->GetCutsceneTime(), 10.0f * kStep, 1e-5f);
+    // Frame 10 has speed 2: the time moves twice the step, the main action with it.
+    const float fAtTen = p->GetCutsceneTime();
+    p->Advance(kStep);
+    EXPECT_NEAR(p->GetCutsceneTime() - fAtTen, 2.0f * kStep, 1e-5f);
+    EXPECT_NEAR(MainAnim(*p)->m_fTime, p->GetCutsceneTime(), 1e-5f);
+    EXPECT_NEAR(p->GetTime(), p->GetCutsceneTime(), 1e-5f);
+    // The other actor is timed from outside and follows the main action's time.
+    CTestAnimation* pMage = Anim(p->FindActorEntityLike(CRntString("mage")));
+    ASSERT_NE(pMage, nullptr);
+    EXPECT_TRUE(pMage->m_bExternal);
+    EXPECT_FLOAT_EQ(pMage->m_fTime, MainAnim(*p)->m_fTime);
+
+    // A reversed main action runs the cutscene time backwards.
+    CCutscene* r = LoadTake();
+    r->Start();
+    r->Advance(3.0f * kStep);
+    const float fForward = r->GetCutsceneTime();
+    MainAnim(*r)->m_bReversed = true;
+    r->Advance(kStep);
+    EXPECT_NEAR(r->GetCutsceneTime(), fForward - kStep, 1e-5f);
+}
+
+TEST_F(CutscenePlaybackTest, AHoldFrameKeepsTheMainActorAtItsStart) {
+    CCutscene* p = LoadTake();
+    p->Start();
+    // Steps of 0.4 frames: frames 10 to 19 pass at speed 2.
+    const float fSmall = 0.4f * kStep;
+    while (int32_t(p->GetCutsceneTime() * 30.0f) < 30) p->Advance(fSmall);
+    ASSERT_EQ(int32_t(p->GetCutsceneTime() * 30.0f), 30);
+    int iInside = 0;
+    while (int32_t(p->GetCutsceneTime() * 30.0f) == 30) {
+        ++iInside;
+        EXPECT_FLOAT_EQ(MainAnim(*p)->m_fTime, 1.0f);  // the start of frame 30
+        p->Advance(fSmall);
+    }
+    EXPECT_GE(iInside, 2);
+    // Out of the hold frame the action jumps to the cutscene time.
+    EXPECT_EQ(int32_t(p->GetCutsceneTime() * 30.0f), 31);
+    EXPECT_NEAR(MainAnim(*p)->m_fTime, p->GetCutsceneTime(), 1e-5f);
+}
+
+TEST_F(CutscenePlaybackTest, TheStepPastTheLastFrameEndsTheTakeWithoutUpdatingActors) {
+    CCutscene* p = LoadTake();
+    p->Start();
+    p->JumpToFrame(58);
+    EXPECT_FLOAT_EQ(MainAnim(*p)->m_fTime, 58.0f / 30.0f);
+    p->JumpToFrame(500);  // clamped to the last frame
+    EXPECT_FLOAT_EQ(MainAnim(*p)->m_fTime, 59.0f / 30.0f);
+    CCutscene* q = LoadTake();
+    q->Start();
+    const size_t uSteps = MainAnim(*q)->m_Steps.size();
+    q->Advance(2.5f);  // beyond the 60 frames
+    EXPECT_TRUE(q->HasReachedEnd());
+    EXPECT_TRUE(q->IsEnded());
+    EXPECT_FALSE(q->IsPlaying());
+    EXPECT_EQ(MainAnim(*q)->m_Steps.size(), uSteps);
+    ASSERT_FALSE(m_Link.m_Next.empty());
+    EXPECT_EQ(m_Link.m_Next.back(), "IntroB");
+    // Once ended nothing advances.
+    q->Advance(kStep);
+    EXPECT_EQ(MainAnim(*q)->m_Steps.size(), uSteps);
+}
+
+TEST_F(CutscenePlaybackTest, OnlyASkippableCutsceneSkipsToItsEnd) {
+    CCutscene* p = LoadTake();
+    p->Start();
+    EXPECT_FALSE(p->SkipToEnd());
+    EXPECT_FALSE(p->HasReachedEnd());
+    CCutscene* q = LoadTake("\"\"", "skippable 1\n");
+    q->Start();
+    EXPECT_TRUE(q->SkipToEnd());
+    EXPECT_TRUE(q->HasReachedEnd());
+    q->End();
+    EXPECT_EQ(Calls(), "start;start;end;");
+}
+
+TEST_F(CutscenePlaybackTest, WithoutAMainActionACutsceneCountsAsEndedAfterStart) {
+    PutCutsceneText(kPath, "action Take\ncamera \"\"\nlightfile \"\"\n");
+    CCutscene* p = Load(kPath);
+    p->Start();
+    EXPECT_TRUE(p->IsEnded());
+    p->Advance(kStep);
+    EXPECT_EQ(p->GetTime(), 0.0f);
+    EXPECT_EQ(p->GetDuration(), 0.0f);
+    EXPECT_FALSE(p->SkipToEnd());
+    CCutscene* pMissing = Load("cutscenes/none/takes/01/none01.bqvcu");
+    pMissing->Start();
+    EXPECT_TRUE(pMissing->IsEnded());
+}
+
+TEST_F(CutscenePlaybackTest, ASpeedOfZeroHoldsTheTimeWithoutDividingByIt) {
+    PutActorClass(kHero, "Hero",
+                  "anim Take 60 hero_take.bcskla 0 0 0 0 0 0 0 \"\" \"\"\n"
+                  "track \"Anim Speed\"\nrange 0 59\nprop \"Speed Multiplier\" f 0\n");
+    CCutscene* p = LoadTake();
+    p->Start();
+    p->Advance(kStep);
+    EXPECT_EQ(p->GetCutsceneTime(), 0.0f);
+    ASSERT_FALSE(MainAnim(*p)->m_Steps.empty());
+    EXPECT_EQ(MainAnim(*p)->m_Steps.back(), 0.0f);
+}
+
+TEST_F(CutscenePlaybackTest, InGameEntitiesAreFoundByNameOrByAScriptAndHandedBackAtTheEnd) {
+    struct SCase {
+        const char* szName;
+        bool bFound;
+    };
+    const SCase cases[] = {{"GuardA", true}, {"=Intro.PickStandIn", true}, {"=Intro.PickNothing", false}, {"GuardB", false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CEntity* pGuard = m_pManager->CreateEntity("GuardA", true);
+        ASSERT_NE(pGuard, nullptr);
+        m_pManager->FileLooseEntities();
+        CCutscene* p = LoadTake(c.szName);
+        p->Start();
+        p->Advance(kStep);
+        CCutscene::SActor* pHero = p->GetMainActor();
+        EXPECT_EQ(pHero->m_wpIngameEntity.Get() != nullptr, c.bFound);
+        if (c.bFound) {
+            EXPECT_EQ(pHero->m_wpIngameEntity.Get(), pGuard);
+            EXPECT_EQ(pHero->m_iRangeStart, 5);
+            EXPECT_EQ(pHero->m_iRangeEnd, 50);
+            EXPECT_TRUE(pHero->m_bIngameEntityVisibleOnEnd);
+            for (int i = 0; i < 20; ++i) p->Advance(kStep);  // into the range
+            EXPECT_EQ(pHero->m_iRangeStart, -1);
+            EXPECT_FALSE(pHero->m_bHandedBack);
+            p->Advance(2.5f);  // past the end, the range end not reached by a step
+            p->End();
+            // Handed back at the end; the flags are cleared again after it.
+            EXPECT_EQ(pHero->m_iRangeEnd, -1);
+        }
+        pGuard->Destroy();
+        m_pManager->DestroyPendingEntities();
+    }
+}
+
+TEST_F(CutscenePlaybackTest, AnInterruptedCutsceneHandsNothingBackAndCallsNoEndCallback) {
+    CEntity* pGuard = m_pManager->CreateEntity("GuardA", true);
+    m_pManager->FileLooseEntities();
+    CCutscene* p = LoadTake("GuardA");
+    p->Start();
+    for (int i = 0; i < 20; ++i) p->Advance(kStep);
+    p->End();
+    EXPECT_TRUE(p->IsEnded());
+    EXPECT_FALSE(p->HasReachedEnd());
+    EXPECT_EQ(p->GetMainActor()->m_iRangeEnd, 50);
+    EXPECT_EQ(Calls(), "start;");
+    // Viewer mode calls neither callback.
+    m_Link.m_bViewer = true;
+    CCutscene* q = LoadTake();
+    q->Start();
+    q->Advance(2.5f);
+    q->End();
+    EXPECT_EQ(Calls(), "start;");
+    pGuard->Destroy();
+}
+
+TEST_F(CutscenePlaybackTest, AnExitBlendOfMinusOneSnapsTheCamera) {
+    CEntity* pCamera = m_pManager->CreateEntity("CameraA", true);
+    AddCameraComponent(pCamera);
+    ASSERT_EQ(m_pManager->GetCamera(), pCamera);
+    struct SCase {
+        const char* szTail;
+        bool bSnap;
+    };
+    const SCase cases[] = {{"", true}, {"initfactor 0\nexitinterp -1\n", true}, {"initfactor 0\nexitinterp 0.5\n", false}};
+    for (const SCase& c : cases) {
+        s_Snaps.clear();
+        CCutscene* p = LoadTake("\"\"", "", c.szTail);
+        p->Start();
+        p->End();
+        ASSERT_EQ(s_Snaps.size(), 1u);
+        EXPECT_EQ(s_Snaps[0], c.bSnap) << c.szTail;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct SHandBack {
+    std::string sAction;
+    float fTime = -1.0f;
+    int32_t iCalls = 0;
+} g_HandBack;
+
+TEST_F(CutscenePlaybackTest, TheHandBackPlacesTheLevelEntityOnTheActorsNode) {
+    CEntity* pGuard = m_pManager->CreateEntity("GuardA", true);
+    m_pManager->FileLooseEntities();
+    g_HandBack = SHandBack();
+    static CEntity* s_pGuard = nullptr;
+    s_pGuard = pGuard;
+    g_GameFlowSeams.GetActionNodeTransform = [](CEntity* pEntity, const CRntString& sAction, const CRntString& sNode,
+                                                float fTime, base::math::CMatrix4x4& out) {
+        out.SetIdentity();
+        if (pEntity == s_pGuard) {
+            // The level entity's hand-back action at its frame 12: the root at 0, the hand one step along x.
+            if (!(sAction == CRntString("Climb")) || std::fabs(fTime - 12.0f / 30.0f) > 1e-6f) return false;
+            if (sNode == CRntString("Hand")) out.MakeTranslation(base::math::CVector3D(1.0f, 0.0f, 0.0f));
+            return sNode.IsEmpty() || sNode == CRntString("Hand");
+        }
+        // The actor's hand at the range end (frame 50), turned about the vertical.
+        if (!sAction.IsEmpty() || !(sNode == CRntString("Hand")) || std::fabs(fTime - 50.0f / 30.0f) > 1e-6f) return false;
+        out.Compose(base::math::CVector3D(5.0f, 0.0f, 2.0f), base::math::CVector3D(0.0f, 0.5f, 0.0f),
+                    base::math::CVector3D(1.0f, 1.0f, 1.0f));
+        return true;
+    };
+    g_GameFlowSeams.StartHandBackAction = [](CEntity*, const CRntString& sAction, float fTime) {
+        g_HandBack.sAction = sAction.CStr();
+        g_HandBack.fTime = fTime;
+        ++g_HandBack.iCalls;
+    };
+    PutCutsceneText(kPath, std::string("action Take\nactor ") + kHero +
+                               " 1 GuardA Climb Hand#Spare 12\ncamera \"\"\nlightfile \"\"\n");
+    CCutscene* p = Load(kPath);
+    ASSERT_NE(p->GetMainActor(), nullptr);
+    EXPECT_EQ(std::string(p->GetMainActor()->m_sHandBackNode.CStr()), "Hand");
+    p->Start();
+    for (int i = 0; i < 5; ++i) p->Advance(kStep);  // the range begins at frame 5
+    ASSERT_EQ(g_HandBack.iCalls, 1);
+    EXPECT_EQ(g_HandBack.sAction, "Climb");
+    EXPECT_FLOAT_EQ(g_HandBack.fTime, 12.0f / 30.0f);
+    base::math::CMatrix4x4 actorHand;
+    actorHand.Compose(base::math::CVector3D(5.0f, 0.0f, 2.0f), base::math::CVector3D(0.0f, 0.5f, 0.0f),
+                      base::math::CVector3D(1.0f, 1.0f, 1.0f));
+    const base::math::CVector3D vExpected = actorHand.TransformPoint(base::math::CVector3D(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(pGuard->GetPosition().x, vExpected.x, 1e-4f);
+    EXPECT_NEAR(pGuard->GetPosition().z, vExpected.z, 1e-4f);
+    EXPECT_NEAR(std::fabs(pGuard->GetDirection().y), 0.5f, 1e-4f);
+    EXPECT_FALSE(p->GetMainActor()->m_bHandedBack);
+    // Steps through frame 50 give it back once.
+    while (p->IsPlaying() && int32_t(p->GetCutsceneTime() * 30.0f) < 52) p->Advance(kStep);
+    EXPECT_TRUE(p->GetMainActor()->m_bHandedBack);
+    EXPECT_EQ(p->GetMainActor()->m_iRangeEnd, -1);
+    EXPECT_EQ(g_HandBack.iCalls, 1);
+    pGuard->Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CutscenePlaybackTest, CinematicModeIsOnOnlyWhilePlaying) {
+    CEngine* pEngine = CEngine::GetInstance();
+    Load("cutscenes/none/takes/01/none01.bqvcu");
+    EXPECT_FALSE(pEngine->IsCinematicMode());
+    CCutscene* p = LoadTake();
+    EXPECT_FALSE(pEngine->IsCinematicMode());
+    p->Start();
+    EXPECT_TRUE(pEngine->IsCinematicMode());
+    EXPECT_EQ(m_Link.m_iProjectileRemovals, 1);
+    p->Start();  // already playing: nothing is prepared twice
+    EXPECT_EQ(m_Link.m_iProjectileRemovals, 1);
+    p->End();
+    EXPECT_FALSE(pEngine->IsCinematicMode());
+    EXPECT_FALSE(p->IsPlaying());
+    EXPECT_EQ(p->GetTime(), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_Switches;
+
+TEST_F(CutscenePlaybackTest, ActorsAreShownAndHiddenByNamePartOrAllTogether) {
+    g_Switches.clear();
+    auto name = [](CEntity* pEntity) { return std::string(pEntity->GetName().CStr()); };
+    static std::string (*s_pName)(CEntity*) = nullptr;
+    s_pName = name;
+    g_GameFlowSeams.SetModelVisible = [](CEntity* p, bool b) { g_Switches.push_back(s_pName(p) + ":model:" + (b ? "1" : "0")); };
+    g_GameFlowSeams.EnableEffects = [](CEntity* p, bool b) { g_Switches.push_back(s_pName(p) + ":fx:" + (b ? "1" : "0")); };
+    g_GameFlowSeams.EnableChain = [](CEntity* p, bool b, bool) {
+        g_Switches.push_back(s_pName(p) + ":chain:" + (b ? "1" : "0"));
+    };
+    g_GameFlowSeams.EnableModelUpdater = [](CEntity* p, bool b) {
+        g_Switches.push_back(s_pName(p) + ":updater:" + (b ? "1" : "0"));
+    };
+    CCutscene* p = LoadTake();
+    p->SetActorVisible(CRntString("mage"), false);
+    p->SetActorVisible(CRntString("nobody"), true);
+    EXPECT_EQ(g_Switches, (std::vector<std::string>{"Takeactors_mage:model:0", "Takeactors_mage:fx:0",
+                                                    "Takeactors_mage:chain:0"}));
+    g_Switches.clear();
+    p->HideActors();  // the list first, then the main actor
+    EXPECT_EQ(g_Switches,
+              (std::vector<std::string>{"Takeactors_mage:updater:0", "Takeactors_mage:model:0", "Takeactors_mage:fx:0",
+                                        "Takeactors_mage:chain:0", "Takeactors_hero:updater:0", "Takeactors_hero:model:0",
+                                        "Takeactors_hero:fx:0", "Takeactors_hero:chain:0"}));
+}
+
+}  // namespace
