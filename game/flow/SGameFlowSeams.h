@@ -15,6 +15,7 @@
 class CBlackboard;
 class CComponent;
 class CEntity;
+class CGameModeBase;
 class CTypedObject;
 class CProps;
 namespace engine::items::animation {
@@ -166,7 +167,34 @@ struct SGameFlowSeams {
     bool (*IsCutsceneDirectorPlaying)() = nullptr;
     // Cutscene mode: it is the current mode and its intro flag is set. Empty: false.
     bool (*IsCutsceneModeIntro)() = nullptr;
+
+    // --- Cutscene player and director ---
+    // Smart-object user component: its busy flag while a cutscene holds control. Empty: nothing.
+    void (*SetSmartObjectUserBusy)(CEntity* pPlayer, bool bBusy) = nullptr;
+    // Input component: stops observing the pad, or observes it again (priority at
+    // least 1). Empty: nothing.
+    void (*SetInputObservesPad)(CEntity* pPlayer, bool bObserve) = nullptr;
+    // Magic component: turns its active power off. Empty: nothing.
+    void (*DeactivateActivePower)(CEntity* pPlayer) = nullptr;
+    // Player attack component: clears its input buffers, then runs its control-taken
+    // operation and is disabled (bTaken), or is enabled again. Empty: nothing.
+    void (*SetAttackControlTaken)(CEntity* pPlayer, bool bTaken) = nullptr;
+    // Ilvaro's attack component: ends its freeze-clock power. Empty: nothing.
+    void (*EndFreezeClock)(CEntity* pPlayer) = nullptr;
+    // GUI manager: accepts its active message. Empty: nothing.
+    void (*AcceptActiveGUIMessage)() = nullptr;
+    // Subtitles: stops the caption and the voice. Empty: nothing.
+    void (*StopSubtitles)() = nullptr;
+    // Subtitles: stops the voice stream when it plays. Empty: nothing.
+    void (*StopSubtitleVoice)() = nullptr;
+    // Boss rush: the cutscene path is one of the boss-rush cutscenes (whether one runs
+    // is g_GameQuerySeams.IsBossRushActive). Empty: false.
+    bool (*IsBossRushCutscene)(const char* szPath) = nullptr;
+    // Cutscene mode: its director-driven and clear-scene-on-enter flags. Empty: nothing.
+    void (*SetCutsceneModeDirectorDriven)(CGameModeBase* pMode, bool bDriven) = nullptr;
+    void (*SetCutsceneModeClearScene)(CGameModeBase* pMode, bool bClear) = nullptr;
 };
+
 
 // The game flow's seams; every entry starts empty.
 extern SGameFlowSeams g_GameFlowSeams;
