@@ -20,6 +20,7 @@
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameModeBase.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/flow/qte/QTEManager.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 
@@ -107,7 +108,7 @@ void CGameManager::Update(float fStep) {
         if (m_pCurrentMode != nullptr) m_pCurrentMode->Update(fStep);
         if (g_GameFlowSeams.UpdateGUI != nullptr) g_GameFlowSeams.UpdateGUI(fStep);
         UpdateFader(fStep);
-        // The quick-time events update here with them.
+        if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->Update(fStep);
     }
 
     // 9.
