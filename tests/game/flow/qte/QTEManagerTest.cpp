@@ -14,7 +14,6 @@ using input::PadButtonBit;
 namespace {
 
 constexpr uint32_t kCircle = PadButtonBit(input::E_PAD_CIRCLE);
-constexpr uint32_t kCross = PadButtonBit(input::E_PAD_CROSS);
 constexpr uint32_t kLeftStickX = PadButtonBit(input::E_PAD_LSTICK_X);
 constexpr uint32_t kDpadX = PadButtonBit(input::E_PAD_DPAD_X);
 
