@@ -55,6 +55,10 @@
 #include "game/core/expression/SGameQuerySeams.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "app/frame/SSystemSeams.h"
+#include "game/flow/cutscene/Cutscene.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/CharClassSeams.h"
@@ -63,6 +67,36 @@
 #include "platform/win32/Window.h"
 
 namespace {
+
+// The frame loop's depth of field: the cutscene player's current cutscene and the director's state.
+void FillCutsceneInput(SDepthOfFieldInput* pInput) {
+    const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
+    const CCutscene* pCutscene = pPlayer != nullptr ? pPlayer->GetCurrent() : nullptr;
+    if (pCutscene != nullptr) {
+        pInput->bCutscene = true;
+        pInput->bCutsceneActive = pCutscene->IsPlaying();
+        pInput->szCutsceneName = pPlayer->GetName().CStr();
+        pInput->szTakePath = pCutscene->GetPath().CStr();
+    }
+    if (const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr()) pInput->iDirectorState = pDirector->GetState();
+}
+
+// The boss rush's own cutscenes: a boss's intro or death.
+bool IsBossRushCutscenePath(const char* szPath) {
+    return CBossRush::IsBossIntroCutscene(szPath) || CBossRush::IsBossDeathCutscene(szPath);
+}
+
+// Cutscenes leave their packs to the director while it plays.
+bool IsCutsceneDirectorPlaying() {
+    const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
+    return pDirector != nullptr && pDirector->IsPlaying();
+}
+
+// The frame loop skips the engine frame while the director loads in the foreground.
+bool IsCutsceneDirectorLoading() {
+    const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
+    return pDirector != nullptr && pDirector->IsLoading();
+}
 
 constexpr const char* kTextureSearchFolder = "maps/textures/";
 
@@ -334,10 +368,12 @@ void InstallGameFlowSeams() {
     g_GameFlowServiceSeams.GetDifficulty = &DifficultyForServices;
     g_GameQuerySeams.IsBossRushActive = &IsBossRushRunning;
     g_GameFlowSeams.GetBossRushDifficulty = &BossRushDifficulty;
+    g_GameFlowSeams.IsBossRushCutscene = &IsBossRushCutscenePath;
 }
 
 void RemoveGameFlowSeams() {
     g_GameFlowSeams.GetBossRushDifficulty = nullptr;
+    g_GameFlowSeams.IsBossRushCutscene = nullptr;
     g_GameQuerySeams.IsBossRushActive = nullptr;
     g_GameFlowServiceSeams.GetDifficulty = nullptr;
     g_GameFlowServiceSeams.SetTotalPlayTime = nullptr;
@@ -453,7 +489,8 @@ void InitGame() {
 
     CFrameTimer::GetInstance()->InitTicks();
 
-    // The cutscene director is created here once it exists.
+    // Step 15: the cutscene director.
+    CCutsceneDirector::GetInstance();
 
     // The game manager's init imports the system scripts and registers its pad observer.
     CGameManager* pGame = CGameManager::GetInstance();
@@ -463,6 +500,11 @@ void InitGame() {
     InstallWorldSeams();
     // Character classes and entity pools answer the entity, the registry and the scenario.
     InstallCharClassSeams();
+    // The cutscene player answers the registry, the fader, the shell's services and the frame loop.
+    CCutscenePlayer::InstallSeams();
+    g_SystemSeams.FillCutscene = &FillCutsceneInput;
+    g_SystemSeams.IsCutsceneDirectorLoading = &IsCutsceneDirectorLoading;
+    g_GameFlowSeams.IsCutsceneDirectorPlaying = &IsCutsceneDirectorPlaying;
     InstallQTESeams();
 
     if (pGame != nullptr) pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
@@ -507,6 +549,10 @@ void ShutdownGame() {
     // The GUI manager shuts down here once it exists.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
+    CCutscenePlayer::RemoveSeams();
+    g_SystemSeams.FillCutscene = nullptr;
+    g_SystemSeams.IsCutsceneDirectorLoading = nullptr;
+    g_GameFlowSeams.IsCutsceneDirectorPlaying = nullptr;
     RemoveQTESeams();
     RemoveCharClassSeams();
     RemoveWorldSeams();
@@ -514,7 +560,10 @@ void ShutdownGame() {
     CGameManager::DestroyInstance();
     SetBlackboardScriptAccess(SBlackboardScriptAccess());
 
-    // The cutscene director stops here once it exists.
+    // Step 9: the cutscene director; the cutscene player goes with it, before the
+    // character classes whose preloaded cutscenes it deletes.
+    CCutsceneDirector::DestroyInstance();
+    CCutscenePlayer::DestroyInstance();
     if (CScoreboardManager* pScoreboards = CScoreboardManager::GetInstancePtr()) pScoreboards->Shutdown();
     CScoreboardManager::DestroyInstance();
     // The entity pools delete their free entities, then the character classes go.

@@ -51,6 +51,9 @@ public:
     bool IsHidden() const { return m_bHidden; }
     // Hides or shows its entries.
     void SetHidden(bool bHidden) { m_bHidden = bHidden; }
+    // Whether the release of unreferenced packages may destroy it (a cutscene in play says no).
+    bool IsReleasable() const { return m_bReleasable; }
+    void SetReleasable(bool bReleasable) { m_bReleasable = bReleasable; }
     // Entries handed out and not yet closed.
     int32_t GetOpenCount() const { return m_iOpenCount; }
     // The names of the open entries, one per open, in the order they were opened.
@@ -75,6 +78,7 @@ private:
     base::file::IBuffer* m_pData;
     base::file::CPackToc m_toc;
     bool m_bHidden = false;
+    bool m_bReleasable = true;
     int32_t m_iOpenCount = 0;
     uint64_t m_uSerial;
 };

@@ -141,6 +141,11 @@ bool CPackLoader::SetPackHidden(const CStrId& name, bool bHidden) {
     return pDevice != nullptr && pDevice->SetPackHidden(name, bHidden);
 }
 
+bool CPackLoader::SetPackReleasable(const CStrId& name, bool bReleasable) {
+    CPackManagerDevice* pDevice = m_pDevice.load();
+    return pDevice != nullptr && pDevice->SetPackReleasable(name, bReleasable);
+}
+
 bool CPackLoader::LoadPackSets(const CStrId& file) {
     CPackManagerDevice* pDevice = m_pDevice.load();
     base::file::IDevice* pFiles = pDevice != nullptr ? pDevice->GetUnderlyingDevice() : nullptr;

@@ -66,6 +66,8 @@ public:
     uint32_t GetPendingCount();
     // Hides or shows a mounted package; false when not mounted.
     bool SetPackHidden(const base::global::CStrId& name, bool bHidden);
+    // Marks a mounted package releasable or not (under the device's lock); false when not mounted.
+    bool SetPackReleasable(const base::global::CStrId& name, bool bReleasable);
     // Reads a pack-set descriptor through the package device's underlying device.
     bool LoadPackSets(const base::global::CStrId& file);
     // Queues every package of a set without waking the worker; false for an unknown set.

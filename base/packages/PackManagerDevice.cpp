@@ -155,7 +155,7 @@ void CPackManagerDevice::UnmountUnreferenced() {
     TGuard guard(m_lock);
     for (uint32_t i = 0; i < m_packs.GetCount();) {
         CPack* pPack = m_packs[i];
-        if (pPack->GetRefCount() <= 0 && pPack->GetOpenCount() <= 0) {
+        if (pPack->GetRefCount() <= 0 && pPack->GetOpenCount() <= 0 && pPack->IsReleasable()) {
             DestroyPack(pPack);  // later packages move up one place
         } else {
             ++i;
@@ -186,6 +186,14 @@ bool CPackManagerDevice::SetPackHidden(const CStrId& name, bool bHidden) {
     CPack* pPack = FindPack(name);
     if (pPack == nullptr) return false;
     pPack->SetHidden(bHidden);
+    return true;
+}
+
+bool CPackManagerDevice::SetPackReleasable(const CStrId& name, bool bReleasable) {
+    TGuard guard(m_lock);
+    CPack* pPack = FindPack(name);
+    if (pPack == nullptr) return false;
+    pPack->SetReleasable(bReleasable);
     return true;
 }
 

@@ -63,7 +63,7 @@ public:
     // The first package in mount order holding the file; hidden and unreferenced
     // ones only when bIncludeAll is set.
     CPack* FindPackHoldingFile(const base::global::CStrId& file, bool bIncludeAll);
-    // Destroys every package with no reference and no open entry.
+    // Destroys every releasable package with no reference and no open entry.
     void UnmountUnreferenced();
     // Unmounts from the last mounted backwards, each package once; stops at the
     // first that stays referenced. The last answer (true when none remains).
@@ -71,6 +71,8 @@ public:
     // Hides or shows a mounted package's entries; false when not mounted.
     bool SetPackHidden(const base::global::CStrId& name, bool bHidden);
 
+    // Sets a mounted package's releasable mark; false when not mounted.
+    bool SetPackReleasable(const base::global::CStrId& name, bool bReleasable);
     // Sets the unload callback and its user value.
     void SetUnloadCallback(TPackUnloadCallback pCallback, int32_t iUserValue);
     // Sets where package memory comes from (null: the global allocator) and its tag.

@@ -41,6 +41,8 @@ CGameManager::~CGameManager() {
     IEntityRegistry::Install(nullptr);
     base::mem::Delete(m_pSlomoEndParams);
     m_pSlomoEndParams = nullptr;
+    // Step 2: the cutscene player's current cutscene stops.
+    StopCutscenePlayer();
     // The scenario goes before the entities: it hands its own to DestroyEntity.
     SetScenario(nullptr);
     m_CutscenesToPreload.Clear();

@@ -273,6 +273,23 @@ public:
     // The sound statistics hook: advances the sound system by 0.1 s and publishes "NUM_SOUNDS".
     static void PublishSoundStats();
 
+    // --- Cutscenes (GameManagerCutscenes.cpp) ---
+
+    // Lists a cutscene to load at the next frame update.
+    void PreloadCutscene(const base::global::CRntString& sName);
+    // Loads the listed cutscenes into the character-class manager's list (one of a
+    // name once), then empties the list.
+    void PreloadCutscenes();
+    // The cutscene names waiting to be preloaded.
+    const base::global::CRntList<base::global::CRntString>& GetCutscenesToPreload() const {
+        return m_CutscenesToPreload;
+    }
+    // The rolling text shows (the start button then skips it).
+    bool IsShowingRollingText() const { return m_bShowingRollingText; }
+    void SetShowingRollingText(bool bShowing) { m_bShowingRollingText = bShowing; }
+    // Destruction step 2: stops the cutscene player's current cutscene.
+    static void StopCutscenePlayer();
+
     // --- Entity update (GameManagerFrame.cpp) ---
 
     // Platforms (world-scaled), the player (unscaled), the camera when asked,

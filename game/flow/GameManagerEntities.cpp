@@ -282,6 +282,7 @@ void CGameManager::DestroyAllEntities(bool bIncludePlayer) {
         RemoveFromScenario(pEntity);
         if (g_EntityRegistrySeams.RemoveFromScenarioPushables != nullptr) g_EntityRegistrySeams.RemoveFromScenarioPushables(pEntity);
         RemoveFromTeams(pEntity);
+        if (g_EntityRegistrySeams.RemoveFromCutscenePlayer != nullptr) g_EntityRegistrySeams.RemoveFromCutscenePlayer(pEntity);
         PoolOrDelete(pEntity);
     };
     // Each entity leaves its hash before it is deleted, so lookups made while

@@ -20,6 +20,7 @@
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameModeBase.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
@@ -46,7 +47,7 @@ sound::ISoundSystem* SoundSystem() {
     return pSound != nullptr ? pSound->GetSoundSystem() : nullptr;
 }
 
-// The cutscene player plays (the shell services' entry, which it fills).
+// The cutscene player plays (the shell services' entry, which CCutscenePlayer::InstallSeams fills).
 bool IsCutscenePlaying() {
     return g_GameFlowServiceSeams.IsCutscenePlaying != nullptr && g_GameFlowServiceSeams.IsCutscenePlaying();
 }
@@ -81,10 +82,17 @@ void UpdateWithAttachments(CEntity* pEntity, float fStep) {
 void CGameManager::Update(float fStep) {
     ++m_iUpdateCount;
     // 1. Deferred saves run here with the saves.
-    // 2. While the cutscene director loads it updates, the mode switches, and the frame stops here.
+    // 2. While the cutscene director loads, it and the mode switch are all that run.
+    CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
+    if (pDirector != nullptr && pDirector->IsLoading()) {
+        pDirector->Update();
+        SwitchGameMode();
+        return;
+    }
     // 3. Nothing more while a scenario change runs.
     if (m_bLoading) return;
-    // 4. Cutscene preloading comes here with the cutscenes.
+    // 4.
+    PreloadCutscenes();
     // 5. The world time scale drives the engine's.
     CEngine* pEngine = CEngine::GetInstancePtr();
     if (pEngine != nullptr) pEngine->SetTimeScale(s_fWorldTimeScale);
@@ -128,7 +136,8 @@ void CGameManager::Update(float fStep) {
     // 11, 12.
     ProcessPadEvents();
     SwitchGameMode();
-    // 13. The cutscene director's update comes here with the director.
+    // 13.
+    if (CCutsceneDirector* pStageDirector = CCutsceneDirector::GetInstancePtr()) pStageDirector->Update();
     // 14, 15.
     if (CMusicManager* pMusic = CMusicManager::GetInstancePtr()) pMusic->Update(fStep);
     if (pEngine == nullptr || !pEngine->IsLoadingScreenActive()) {

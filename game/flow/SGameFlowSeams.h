@@ -9,11 +9,17 @@
 #include <cstdint>
 
 #include "base/global/RntString.h"
+#include "base/math/Matrix4x4.h"
 #include "base/math/Vector3D.h"
 
 class CComponent;
 class CEntity;
+class CGameModeBase;
 class CTypedObject;
+class CProps;
+namespace engine::items::animation {
+class CCameraAnimation;
+}
 
 struct SGameFlowSeams {
     // Player movement: when the entity's "MOVEMENT" component is a player
@@ -61,6 +67,106 @@ struct SGameFlowSeams {
     // Appends the shake to the component's running effects as its logic shake; the game
     // manager keeps owning it (the component never deletes it). Empty: nothing.
     void (*AddLogicShake)(CComponent* pCamera, CTypedObject* pShake) = nullptr;
+    // --- Cutscenes: the components of the actors, the in-game entities and the game camera ---
+    // Animation component. The current action's time, duration and reversed flag; false
+    // without an animation component. Empty: false.
+    bool (*GetActionState)(CEntity* pEntity, float& fTime, float& fDuration, bool& bReversed) = nullptr;
+    // Moves the current action to the time, firing the events passed when asked. Empty: nothing.
+    void (*SetActionTime)(CEntity* pEntity, float fTime, bool bFireEvents) = nullptr;
+    // The current action's last-fired-event frame becomes -1. Empty: nothing.
+    void (*ResetFiredEvents)(CEntity* pEntity) = nullptr;
+    // Every action refreshes its pose every frame, also outside cinematic mode. Empty: nothing.
+    void (*SetAlwaysRefreshPose)(CEntity* pEntity) = nullptr;
+    // The component's own update no longer advances the action's time. Empty: nothing.
+    void (*SetExternallyTimed)(CEntity* pEntity, bool bExternal) = nullptr;
+    // Fires the current action's frame-0 events with "Launch On Start Animation" set. Empty: nothing.
+    void (*FireStartEvents)(CEntity* pEntity) = nullptr;
+    // Fires the current action's end events. Empty: nothing.
+    void (*FireEndEvents)(CEntity* pEntity) = nullptr;
+    // The component loses its current action and every action's playback stops. Empty: nothing.
+    void (*StopActions)(CEntity* pEntity) = nullptr;
+    // The animation component's update. Empty: nothing.
+    void (*UpdateAnimation)(CEntity* pEntity, float fDt) = nullptr;
+    // The transform of a node ("" the root) of the named action ("" the current one) at the
+    // time; false when the action or node is missing. Empty: false.
+    bool (*GetActionNodeTransform)(CEntity* pEntity, const base::global::CRntString& sAction,
+                                   const base::global::CRntString& sNode, float fTime,
+                                   base::math::CMatrix4x4& out) = nullptr;
+    // Hand-back of a level entity: resets its AI and its model updater,
+    // (the player: its loop action becomes the default loop for 5 s), starts the action at the
+    // time with its last-fired-event frame -1, sets both pose flags and resets its playback. Empty: nothing.
+    void (*StartHandBackAction)(CEntity* pEntity, const base::global::CRntString& sAction, float fTime) = nullptr;
+    // The animation loses both pose flags. Empty: nothing.
+    void (*ClearPoseFlags)(CEntity* pEntity) = nullptr;
+    // Model updater: updated with the step; reset; switched on or off. Empty: nothing.
+    void (*UpdateModelUpdater)(CEntity* pEntity, float fDt) = nullptr;
+    void (*EnableModelUpdater)(CEntity* pEntity, bool bEnable) = nullptr;
+    // The entity's model: shown or hidden (hiding also invalidates its pose); reset. Empty: nothing.
+    void (*SetModelVisible)(CEntity* pEntity, bool bVisible) = nullptr;
+    void (*ResetModel)(CEntity* pEntity) = nullptr;
+    // The skeleton pose of one entity's model given to another's (both with a skeleton). Empty: nothing.
+    void (*CopySkeletonPose)(CEntity* pFrom, CEntity* pTo) = nullptr;
+    // Effect component: switched on or off; its time reset to 0 and its custom material
+    // effect released. Empty: nothing.
+    void (*EnableEffects)(CEntity* pEntity, bool bEnable) = nullptr;
+    void (*ResetEffects)(CEntity* pEntity) = nullptr;
+    // "CHAIN" component: switched on or off; with bReset its chain is reset. Empty: nothing.
+    void (*EnableChain)(CEntity* pEntity, bool bEnable, bool bReset) = nullptr;
+    // Input component: reset when enabled. Empty: nothing.
+    void (*ResetInput)(CEntity* pEntity) = nullptr;
+    // Camera component of the camera entity: near and far planes (false without one).
+    bool (*GetCameraPlanes)(CEntity* pCamera, float& fNear, float& fFar) = nullptr;
+    void (*SetCameraPlanes)(CEntity* pCamera, float fNear, float fFar) = nullptr;
+    // Removes and deletes every camera effect. Empty: nothing.
+    void (*RemoveCameraEffects)(CEntity* pCamera) = nullptr;
+    // Its field of view. Empty: 0.
+    float (*GetCameraFov)(CEntity* pCamera) = nullptr;
+    // Its update with the step. Empty: nothing.
+    void (*UpdateCamera)(CEntity* pCamera, float fDt) = nullptr;
+    // Every controller flagged for a restart and the active one snapped (or blended). Empty: nothing.
+    void (*RestartCameraCtrls)(CEntity* pCamera, bool bSnap) = nullptr;
+    // The "ANIMATED" controller: when it is an animated-camera controller its state goes to 2
+    // when below (calling its script when set) and the answer is true. Empty: false.
+    bool (*BeginAnimatedCamera)(CEntity* pCamera) = nullptr;
+    // Configures it with the block and the camera animation (null: released from it) and, when
+    // it is enabled and the animation given, activates it with the raw-change value. Empty: nothing.
+    void (*ConfigureAnimatedCamera)(CEntity* pCamera, CProps* pProps,
+                                    engine::items::animation::CCameraAnimation* pAnimation, bool bRawChange) = nullptr;
+    // Its animation time. Empty: nothing.
+    void (*SetAnimatedCameraTime)(CEntity* pCamera, float fTime) = nullptr;
+    // Its camera position and target direction; false without one. Empty: false.
+    bool (*GetAnimatedCameraView)(CEntity* pCamera, base::math::CVector3D& vPosition,
+                                  base::math::CVector3D& vDirection) = nullptr;
+    // Cutscene director: it is in its playing state. Empty: false.
+    bool (*IsCutsceneDirectorPlaying)() = nullptr;
+    // Cutscene mode: it is the current mode and its intro flag is set. Empty: false.
+    bool (*IsCutsceneModeIntro)() = nullptr;
+
+    // --- Cutscene player and director ---
+    // Smart-object user component: its busy flag while a cutscene holds control. Empty: nothing.
+    void (*SetSmartObjectUserBusy)(CEntity* pPlayer, bool bBusy) = nullptr;
+    // Input component: stops observing the pad, or observes it again (priority at
+    // least 1). Empty: nothing.
+    void (*SetInputObservesPad)(CEntity* pPlayer, bool bObserve) = nullptr;
+    // Magic component: turns its active power off. Empty: nothing.
+    void (*DeactivateActivePower)(CEntity* pPlayer) = nullptr;
+    // Player attack component: clears its input buffers, then runs its control-taken
+    // operation and is disabled (bTaken), or is enabled again. Empty: nothing.
+    void (*SetAttackControlTaken)(CEntity* pPlayer, bool bTaken) = nullptr;
+    // Ilvaro's attack component: ends its freeze-clock power. Empty: nothing.
+    void (*EndFreezeClock)(CEntity* pPlayer) = nullptr;
+    // GUI manager: accepts its active message. Empty: nothing.
+    void (*AcceptActiveGUIMessage)() = nullptr;
+    // Subtitles: stops the caption and the voice. Empty: nothing.
+    void (*StopSubtitles)() = nullptr;
+    // Subtitles: stops the voice stream when it plays. Empty: nothing.
+    void (*StopSubtitleVoice)() = nullptr;
+    // Boss rush: the cutscene path is one of the boss-rush cutscenes (whether one runs
+    // is g_GameQuerySeams.IsBossRushActive). Empty: false.
+    bool (*IsBossRushCutscene)(const char* szPath) = nullptr;
+    // Cutscene mode: its director-driven and clear-scene-on-enter flags. Empty: nothing.
+    void (*SetCutsceneModeDirectorDriven)(CGameModeBase* pMode, bool bDriven) = nullptr;
+    void (*SetCutsceneModeClearScene)(CGameModeBase* pMode, bool bClear) = nullptr;
 
     // --- Quick-time events ---
     // Animation component of the entity: the current action's time in seconds and its
@@ -131,6 +237,7 @@ enum EQTEDisplayType : int32_t {
     E_QTE_DISPLAY_CONTAINER = 3,
     E_QTE_DISPLAY_SPRITE = 4
 };
+
 
 // The game flow's seams; every entry starts empty.
 extern SGameFlowSeams g_GameFlowSeams;

@@ -1,0 +1,515 @@
+// CCutscene: playback (start, steps, hand-over and hand-back, end) and its queries.
+#include <cmath>
+#include <cstring>
+
+#include "app/sound/ISoundSystem.h"
+#include "app/sound/SoundManager.h"
+#include "app/window/FrameTimer.h"
+#include "base/math/Matrix4x4.h"
+#include "engine/items/Engine.h"
+#include "engine/items/lights/DirectionalLight.h"
+#include "engine/items/lights/ILight.h"
+#include "engine/items/lights/LightSet.h"
+#include "game/core/entity/Component.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/script/ScriptCall.h"
+#include "game/core/types/Props.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/cutscene/Cutscene.h"
+#include "game/flow/cutscene/ICutscenePlayerLink.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/fx/FXPoolManager.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/teams/TeamManager.h"
+
+using base::global::CRntString;
+using base::math::CMatrix4x4;
+using base::math::CVector3D;
+
+namespace {
+
+// Near and far planes of the game camera while a cutscene plays.
+constexpr float kCutsceneNear = 10.0f;
+constexpr float kCutsceneFar = 50000.0f;
+// An exit interpolation time at or below this snaps the camera back.
+constexpr float kNoExitBlend = -0.9999999f;
+// SkipToEnd: one frame before the end, then a step that passes it.
+constexpr float kOneFrame = 0.033333335f;
+constexpr float kPastEndStep = 0.33333334f;
+// Beyond this angle about the vertical the hand-back placement faces backwards.
+constexpr float kBackwardsAngle = 1.57f;
+
+int32_t FrameOf(float fTime) { return int32_t(fTime * CCutscene::kFramesPerSecond); }
+
+// The current action's time, duration and reversed flag; false without an animation component.
+bool GetAction(CEntity* pEntity, float& fTime, float& fDuration, bool& bReversed) {
+    fTime = 0.0f;
+    fDuration = 0.0f;
+    bReversed = false;
+    return pEntity != nullptr && g_GameFlowSeams.GetActionState != nullptr &&
+           g_GameFlowSeams.GetActionState(pEntity, fTime, fDuration, bReversed);
+}
+
+float GetActionTime(CEntity* pEntity) {
+    float fTime = 0.0f, fDuration = 0.0f;
+    bool bReversed = false;
+    GetAction(pEntity, fTime, fDuration, bReversed);
+    return fTime;
+}
+
+void UpdateModelUpdater(CEntity* pEntity, float fDt) {
+    if (g_GameFlowSeams.UpdateModelUpdater != nullptr) g_GameFlowSeams.UpdateModelUpdater(pEntity, fDt);
+}
+
+void SetModelVisible(CEntity* pEntity, bool bVisible) {
+    if (pEntity != nullptr && g_GameFlowSeams.SetModelVisible != nullptr) g_GameFlowSeams.SetModelVisible(pEntity, bVisible);
+}
+
+// Shows or hides the components not switched by hand (hiding takes every one).
+void ShowComponents(CEntity* pEntity, bool bShow) {
+    if (pEntity != nullptr) pEntity->SetComponentsVisible(bShow);
+}
+
+CEntity* GetPlayer() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    return pManager != nullptr ? pManager->GetPlayer() : nullptr;
+}
+
+void SetListener(const CVector3D& vPosition, const CVector3D& vForward) {
+    sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
+    sound::ISoundSystem* pSystem = pSound != nullptr ? pSound->GetSoundSystem() : nullptr;
+    if (pSystem != nullptr) pSystem->SetListener(vPosition, vForward, CVector3D(0.0f, 1.0f, 0.0f));
+}
+
+bool IsViewerMode() {
+    ICutscenePlayerLink* pLink = CCutscene::GetPlayerLink();
+    return pLink != nullptr && pLink->IsViewerMode();
+}
+
+}  // namespace
+
+bool CCutscene::HasMainAction() const {
+    float fTime = 0.0f, fDuration = 0.0f;
+    bool bReversed = false;
+    return m_pMainActor != nullptr && GetAction(m_pMainActor->m_pEntity, fTime, fDuration, bReversed);
+}
+
+int32_t CCutscene::GetMainFrames() const { return FrameOf(GetDuration()); }
+
+float CCutscene::GetTime() const {
+    if (!m_bPlaying || m_pMainActor == nullptr) return 0.0f;
+    return GetActionTime(m_pMainActor->m_pEntity);
+}
+
+float CCutscene::GetDuration() const {
+    float fTime = 0.0f, fDuration = 0.0f;
+    bool bReversed = false;
+    if (m_pMainActor == nullptr || !GetAction(m_pMainActor->m_pEntity, fTime, fDuration, bReversed)) return 0.0f;
+    return fDuration;
+}
+
+float CCutscene::SnapTime(float fTime, int32_t iFrames) const {
+    const int32_t iFrame = FrameOf(fTime);
+    for (uint32_t i = 0; i < m_HoldFrames.GetCount(); ++i) {
+        if (m_HoldFrames[i] == iFrame) return float(iFrame) / kFramesPerSecond;
+    }
+    return iFrame < iFrames ? fTime : float(iFrames) / kFramesPerSecond;
+}
+
+void CCutscene::SetLightsVisible(bool bVisible, bool bFreeze) {
+    auto apply = [&](engine::items::light::ILight* pLight) {
+        if (pLight == nullptr) return;
+        pLight->SetVisible(bVisible);
+        if (bFreeze) pLight->SetAnimationTime(0.0f);
+    };
+    if (m_pLightSet != nullptr) {
+        for (uint32_t i = 0; i < m_LightInfos.GetCount(); ++i) apply(m_pLightSet->GetLight(m_LightInfos[i].m_sName.CStr()));
+    } else {
+        apply(m_pDirectionalLight);
+    }
+}
+
+void CCutscene::Start() {
+    m_bEnded = false;
+    m_bReachedEnd = false;
+    if (!m_bPlaying) {
+        CGameManager* pManager = CGameManager::GetInstancePtr();
+        CEngine* pEngine = CEngine::GetInstance();
+        // 1. The game camera.
+        CEntity* pCamera = pManager != nullptr ? pManager->GetCamera() : nullptr;
+        m_wpCamera.Assign(pCamera != nullptr ? pCamera->GetWeakRefTarget() : nullptr);
+        if (pCamera != nullptr && g_GameFlowSeams.GetCameraPlanes != nullptr &&
+            g_GameFlowSeams.GetCameraPlanes(pCamera, m_fSavedNear, m_fSavedFar)) {
+            if (g_GameFlowSeams.SetCameraPlanes != nullptr) g_GameFlowSeams.SetCameraPlanes(pCamera, kCutsceneNear, kCutsceneFar);
+        }
+        if (pCamera != nullptr && g_GameFlowSeams.RemoveCameraEffects != nullptr) g_GameFlowSeams.RemoveCameraEffects(pCamera);
+        // 2. The start events.
+        if (g_GameFlowSeams.FireStartEvents != nullptr) {
+            if (m_pMainActor != nullptr) g_GameFlowSeams.FireStartEvents(m_pMainActor->m_pEntity);
+            for (SActor* pActor : m_Actors) g_GameFlowSeams.FireStartEvents(pActor->m_pEntity);
+        }
+        // 3. and 4.
+        if (pEngine != nullptr) {
+            m_bSavedDefaultLight = pEngine->IsDefaultLightEnabled();
+            pEngine->EnableDefaultLight(m_bDefaultLight);
+        }
+        SetPackReleasable(false);
+        m_fTime = 0.0f;
+        m_bPlaying = true;
+        // 5. and 6.
+        CScenario* pScenario = pManager != nullptr ? pManager->GetScenario() : nullptr;
+        if (!m_bKeepScenario && pScenario != nullptr) pScenario->HideScenarioScene();
+        if (pEngine != nullptr) pEngine->SetCinematicMode(true);
+        if (CFXPoolManager* pEffects = CFXPoolManager::GetInstancePtr()) {
+            while (!pEffects->GetLiveEffects().IsEmpty()) {
+                const int32_t iBefore = pEffects->GetLiveEffects().GetCount();
+                pEffects->ReleaseEffect(pEffects->GetLiveEffects().GetHead()->m_value, CEngine::kLevelSlot);
+                // An effect the manager did not take off its list would loop for ever.
+                if (pEffects->GetLiveEffects().GetCount() >= iBefore) break;
+            }
+        }
+        if (pEngine != nullptr) pEngine->FlushPendingRemovals();
+        // 7. and 8. The "ANIMATED" controller.
+        m_bAnimatedCtrl = pCamera != nullptr && g_GameFlowSeams.BeginAnimatedCamera != nullptr &&
+                          g_GameFlowSeams.BeginAnimatedCamera(pCamera);
+        if (m_bAnimatedCtrl) {
+            CProps props;
+            const bool bRawChange = m_fInitInterpFactor < 0.0f;
+            props.SetBool(CRntString("ManuallyControlled"), true);
+            props.SetFloat(CRntString("ExitInterpTime"), m_fExitInterpTime);
+            props.SetBool(CRntString("ExitWantsToForceEntitiesInFOV"), true);
+            props.SetFloat(CRntString("InitInterpFactor"), m_fInitInterpFactor);
+            props.SetFloat(CRntString("InitInterpTime"), m_fInitInterpTime);
+            props.SetBool(CRntString("RawChange"), bRawChange);
+            props.SetFloat(CRntString("AnimPosOffsetX"), m_vOrigin.x);
+            props.SetFloat(CRntString("AnimPosOffsetY"), m_vOrigin.y);
+            props.SetFloat(CRntString("AnimPosOffsetZ"), m_vOrigin.z);
+            if (g_GameFlowSeams.ConfigureAnimatedCamera != nullptr) {
+                g_GameFlowSeams.ConfigureAnimatedCamera(pCamera, &props, m_pCameraAnimation, bRawChange);
+            }
+        }
+        // 9. The start callback.
+        if (!m_sStartCallback.IsEmpty() && !IsViewerMode()) CallLuaFunctionUnchecked(m_sStartCallback.CStr(), "");
+        // 10. Attackers and orbs.
+        if (CTeamManager* pTeams = CTeamManager::GetInstancePtr()) pTeams->DistributeAttackers();
+        if (pManager != nullptr) pManager->CollectAllOrbs();
+        // 11. The actors.
+        SetModelVisible(GetPlayer(), false);
+        auto prepare = [&](SActor* pActor) {
+            if (pActor == nullptr || pActor->m_pEntity == nullptr) return;
+            CheckHandOver(*pActor, -1, 0);
+            pActor->m_pEntity->SetComponentsEnabled(true);
+            if (g_GameFlowSeams.ResetModel != nullptr) g_GameFlowSeams.ResetModel(pActor->m_pEntity);
+            if (g_GameFlowSeams.EnableChain != nullptr) g_GameFlowSeams.EnableChain(pActor->m_pEntity, true, true);
+        };
+        for (SActor* pActor : m_Actors) prepare(pActor);
+        prepare(m_pMainActor);
+        // 12. The lights, frozen at time 0.
+        SetLightsVisible(true, true);
+        // 13. Projectiles.
+        if (ICutscenePlayerLink* pLink = GetPlayerLink()) pLink->RemoveProjectiles();
+    }
+    // The time spent loading must not enter the next frame's step.
+    CFrameTimer::GetInstance()->RestartTicks();
+    // Without a main action nothing can advance: the cutscene counts as ended.
+    if (!HasMainAction()) m_bEnded = true;
+}
+
+void CCutscene::Advance(float fDt) {
+    if (!m_bPlaying || !HasMainAction()) return;
+    CEntity* pMain = m_pMainActor->m_pEntity;
+    float fActionTime = 0.0f, fDuration = 0.0f;
+    bool bReversed = false;
+    GetAction(pMain, fActionTime, fDuration, bReversed);
+    const int32_t iFrames = FrameOf(fDuration);
+
+    // 1. The speed of the frame.
+    float fSpeed = 1.0f;
+    CRntString sAction;
+    const CCharClass* pClass = pMain->GetCharClass<CCharClass>();
+    if (pClass != nullptr && g_GameFlowSeams.GetCurrentActionName != nullptr &&
+        g_GameFlowSeams.GetCurrentActionName(pMain, sAction)) {
+        float fValue = 0.0f;
+        if (pClass->GetTrackFloat(sAction, CRntString("Anim Speed"), FrameOf(m_fTime), CRntString("Speed Multiplier"), fValue)) {
+            fSpeed = fValue;
+        }
+    }
+    // 2.
+    m_fTime = bReversed ? m_fTime - fSpeed * fDt : m_fTime + fSpeed * fDt;
+    const float fTarget = SnapTime(m_fTime, iFrames);
+    // 3. The camera's view for the scripts.
+    CEntity* pCamera = m_wpCamera.Get();
+    if (ICutscenePlayerLink* pLink = GetPlayerLink(); pLink != nullptr && pCamera != nullptr) {
+        CVector3D vPosition, vDirection;
+        if (g_GameFlowSeams.GetCameraView != nullptr) g_GameFlowSeams.GetCameraView(pCamera, vPosition, vDirection);
+        const float fFov = g_GameFlowSeams.GetCameraFov != nullptr ? g_GameFlowSeams.GetCameraFov(pCamera) : 0.0f;
+        pLink->StoreCameraView(vPosition, vDirection, fFov);
+    }
+    // 4. The step past the last frame ends the take.
+    const int32_t iPreviousFrame = FrameOf(fActionTime);
+    const int32_t iNewFrame = FrameOf(m_fTime);
+    if (iNewFrame >= iFrames) {
+        m_bPlaying = false;
+        m_bEnded = true;
+        m_bReachedEnd = true;
+        if (ICutscenePlayerLink* pLink = GetPlayerLink()) pLink->OnNextCutscene(m_sNextCutscene);
+        return;
+    }
+    // 5. and 6. The main actor.
+    CheckHandOver(*m_pMainActor, iPreviousFrame, iNewFrame);
+    UpdateIngameEntity(*m_pMainActor, fDt);
+    // A speed of 0 would divide by zero: the action then stays where it is.
+    const float fStep = fSpeed != 0.0f ? std::fabs((fTarget - fActionTime) / fSpeed) : 0.0f;
+    pMain->Update(fStep, false);
+    if (g_GameFlowSeams.UpdateAttachedEntities != nullptr) g_GameFlowSeams.UpdateAttachedEntities(pMain);
+    // 7. The other actors follow the main action's time.
+    const float fMainTime = GetActionTime(pMain);
+    for (SActor* pActor : m_Actors) {
+        if (pActor->m_pEntity == nullptr) continue;
+        CheckHandOver(*pActor, iPreviousFrame, iNewFrame);
+        UpdateIngameEntity(*pActor, fDt);
+        if (g_GameFlowSeams.SetExternallyTimed != nullptr) g_GameFlowSeams.SetExternallyTimed(pActor->m_pEntity, true);
+        if (g_GameFlowSeams.SetActionTime != nullptr) g_GameFlowSeams.SetActionTime(pActor->m_pEntity, fMainTime, true);
+        pActor->m_pEntity->Update(fDt, false);
+        if (g_GameFlowSeams.UpdateAttachedEntities != nullptr) {
+            g_GameFlowSeams.UpdateAttachedEntities(pActor->m_pEntity);
+        }
+    }
+    // 8. to 10. Camera, lights and listener.
+    if (pCamera != nullptr) {
+        if (m_bAnimatedCtrl && g_GameFlowSeams.SetAnimatedCameraTime != nullptr) {
+            g_GameFlowSeams.SetAnimatedCameraTime(pCamera, fMainTime);
+        }
+        if (g_GameFlowSeams.UpdateCamera != nullptr) g_GameFlowSeams.UpdateCamera(pCamera, 0.0f);
+    }
+    if (m_pLightSet != nullptr) m_pLightSet->SetAnimationTime(fMainTime * kFramesPerSecond);
+    CVector3D vPosition, vDirection;
+    if (m_bAnimatedCtrl && pCamera != nullptr && g_GameFlowSeams.GetAnimatedCameraView != nullptr &&
+        g_GameFlowSeams.GetAnimatedCameraView(pCamera, vPosition, vDirection)) {
+        SetListener(vPosition, vDirection);
+    }
+}
+
+void CCutscene::UpdateIngameEntity(SActor& actor, float fDt) {
+    CEntity* pIngame = actor.m_wpIngameEntity.Get();
+    if (pIngame == nullptr || !(fDt > 0.0f)) return;
+    if (actor.m_iRangeStart >= 0) {
+        // Before its range the level entity plays on, without input.
+        if (g_GameFlowSeams.ResetInput != nullptr) g_GameFlowSeams.ResetInput(pIngame);
+        CComponent* pMovement = pIngame->GetCachedComponent(E_CACHED_MOVEMENT);
+        if (pMovement != nullptr && g_EntityPlacementSeams.ResetMotion != nullptr) g_EntityPlacementSeams.ResetMotion(pMovement);
+        pIngame->Update(fDt, false);
+        return;
+    }
+    if (actor.m_bHandedBack && g_GameFlowSeams.UpdateAnimation != nullptr) g_GameFlowSeams.UpdateAnimation(pIngame, fDt);
+    UpdateModelUpdater(pIngame, fDt);
+}
+
+void CCutscene::CheckHandOver(SActor& actor, int32_t iPreviousFrame, int32_t iNewFrame) {
+    // 1. The level entity, found once by name (a "=" name asks a script for it).
+    if (!actor.m_sIngameEntityName.IsEmpty() && !actor.m_bIngameEntityFound) {
+        CRntString sName = actor.m_sIngameEntityName;
+        if (sName.CStr()[0] == '=') {
+            CProps results;
+            CRntString sFound;
+            CallLuaFunctionWithResultsUnchecked(sName.CStr() + 1, &results, "");
+            sName = results.GetString(CRntString("IngameEntityName"), sFound, false) ? sFound : CRntString();
+        }
+        CGameManager* pManager = CGameManager::GetInstancePtr();
+        CEntity* pFound = pManager != nullptr && !sName.IsEmpty() ? pManager->FindEntity(sName) : nullptr;
+        if (pFound != nullptr) {
+            actor.m_wpIngameEntity.Assign(pFound->GetWeakRefTarget());
+            actor.m_bIngameEntityFound = true;
+        }
+    }
+    CEntity* pIngame = actor.m_wpIngameEntity.Get();
+    // 2. and 3.
+    if (pIngame != nullptr) {
+        if (actor.m_iRangeStart < 0 || (iPreviousFrame < actor.m_iRangeStart && actor.m_iRangeStart <= iNewFrame)) {
+            actor.m_iRangeStart = -1;
+            ShowComponents(pIngame, false);
+            PrepareHandBack(actor);
+            ShowComponents(actor.m_pEntity, true);
+        } else {
+            ShowComponents(actor.m_pEntity, false);
+        }
+    } else {
+        ShowComponents(actor.m_pEntity, true);
+    }
+    // 4.
+    if (pIngame != nullptr && actor.m_iRangeStart < 0 && !actor.m_bHandedBack && iPreviousFrame < actor.m_iRangeEnd &&
+        actor.m_iRangeEnd <= iNewFrame) {
+        DoHandBack(actor);
+    }
+}
+
+void CCutscene::PrepareHandBack(SActor& actor) {
+    CEntity* pIngame = actor.m_wpIngameEntity.Get();
+    if (pIngame == nullptr || actor.m_sHandBackAction.IsEmpty() || actor.m_sHandBackNode.IsEmpty() ||
+        g_GameFlowSeams.GetActionNodeTransform == nullptr) {
+        return;
+    }
+    // 1. The node relative to the root of the hand-back action.
+    const float fHandBackTime = float(actor.m_iHandBackFrame) / kFramesPerSecond;
+    CMatrix4x4 root, node;
+    if (!g_GameFlowSeams.GetActionNodeTransform(pIngame, actor.m_sHandBackAction, CRntString(), fHandBackTime, root) ||
+        !g_GameFlowSeams.GetActionNodeTransform(pIngame, actor.m_sHandBackAction, actor.m_sHandBackNode, fHandBackTime,
+                                                node)) {
+        return;
+    }
+    CMatrix4x4 relative;
+    CMatrix4x4::Multiply(relative, root.GetInverse(), node);
+    // 2. The same node of the actor at the range end.
+    const int32_t iEndFrame = actor.m_iRangeEnd >= 0 ? actor.m_iRangeEnd : GetMainFrames() - 1;
+    CMatrix4x4 actorNode;
+    if (!g_GameFlowSeams.GetActionNodeTransform(actor.m_pEntity, CRntString(), actor.m_sHandBackNode,
+                                                float(iEndFrame) / kFramesPerSecond, actorNode)) {
+        return;
+    }
+    CComponent* pMovement = pIngame->GetCachedComponent(E_CACHED_MOVEMENT);
+    if (pMovement != nullptr && g_EntityPlacementSeams.StopMovement != nullptr) g_EntityPlacementSeams.StopMovement(pMovement, true);
+    if (g_GameFlowSeams.StartHandBackAction != nullptr) {
+        g_GameFlowSeams.StartHandBackAction(pIngame, actor.m_sHandBackAction, fHandBackTime);
+    }
+    // 3. The placement.
+    CMatrix4x4 placement;
+    CMatrix4x4::Multiply(placement, actorNode, relative);
+    pIngame->SetPosition(false, placement.GetTranslation());
+    const CVector3D vAngles = placement.GetEulerAngles();
+    CVector3D vForward(0.0f, 0.0f, std::fabs(vAngles.y) > kBackwardsAngle ? -1.0f : 1.0f);
+    CMatrix4x4 rotation;
+    rotation.MakeRotation(vAngles);
+    CVector3D vFacing = rotation.TransformPoint(vForward);
+    vFacing.Normalize();
+    pIngame->SetDirection(CVector3D(0.0f, std::atan2(vFacing.x, vFacing.z), 0.0f));
+    // 4.
+    if (g_GameFlowSeams.UpdateAnimation != nullptr) g_GameFlowSeams.UpdateAnimation(pIngame, 0.0f);
+    UpdateModelUpdater(pIngame, 0.0f);
+}
+
+void CCutscene::DoHandBack(SActor& actor) {
+    CEntity* pIngame = actor.m_wpIngameEntity.Get();
+    ShowComponents(actor.m_pEntity, false);
+    if (pIngame != nullptr) {
+        if (g_GameFlowSeams.ClearPoseFlags != nullptr) g_GameFlowSeams.ClearPoseFlags(pIngame);
+        if (g_GameFlowSeams.ResetEffects != nullptr) g_GameFlowSeams.ResetEffects(pIngame);
+        if (g_GameFlowSeams.CopySkeletonPose != nullptr) g_GameFlowSeams.CopySkeletonPose(actor.m_pEntity, pIngame);
+        pIngame->SetComponentsVisible(actor.m_bIngameEntityVisibleOnEnd);
+    }
+    actor.m_bHandedBack = true;
+    actor.m_iRangeEnd = -1;
+}
+
+void CCutscene::End() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    CEngine* pEngine = CEngine::GetInstance();
+    // 1. to 4.
+    m_bPlaying = false;
+    m_bEnded = true;
+    SetPackReleasable(true);
+    SetLightsVisible(false, false);
+    if (pEngine != nullptr) {
+        pEngine->EnableDefaultLight(m_bSavedDefaultLight);
+        pEngine->SetCinematicMode(false);
+    }
+    SetModelVisible(GetPlayer(), true);
+    CScenario* pScenario = pManager != nullptr ? pManager->GetScenario() : nullptr;
+    if (!m_bKeepScenario && pScenario != nullptr) pScenario->ShowScenarioScene();
+    // 5. and 6. The camera.
+    if (CEntity* pCamera = m_wpCamera.Get()) {
+        if (m_bAnimatedCtrl) {
+            if (g_GameFlowSeams.BeginAnimatedCamera != nullptr) g_GameFlowSeams.BeginAnimatedCamera(pCamera);
+            if (g_GameFlowSeams.ConfigureAnimatedCamera != nullptr) {
+                g_GameFlowSeams.ConfigureAnimatedCamera(pCamera, nullptr, nullptr, false);
+            }
+        }
+        if (g_GameFlowSeams.SetCameraPlanes != nullptr) g_GameFlowSeams.SetCameraPlanes(pCamera, m_fSavedNear, m_fSavedFar);
+        if (g_GameFlowSeams.RestartCameraCtrls != nullptr) {
+            g_GameFlowSeams.RestartCameraCtrls(pCamera, m_fExitInterpTime <= kNoExitBlend);
+        }
+        if (g_GameFlowSeams.UpdateCamera != nullptr) g_GameFlowSeams.UpdateCamera(pCamera, 0.0f);
+    }
+    m_bAnimatedCtrl = false;
+    // 7. The actors: handed back only after the last frame.
+    auto finish = [&](SActor* pActor) {
+        if (pActor == nullptr || pActor->m_pEntity == nullptr) return;
+        if (m_bReachedEnd && !pActor->m_bHandedBack) DoHandBack(*pActor);
+        pActor->m_pEntity->SetComponentsEnabled(false);
+        if (g_GameFlowSeams.FireEndEvents != nullptr) g_GameFlowSeams.FireEndEvents(pActor->m_pEntity);
+    };
+    for (SActor* pActor : m_Actors) finish(pActor);
+    finish(m_pMainActor);
+    // 8. and 9.
+    if (m_bReachedEnd && !m_sEndCallback.IsEmpty() && !IsViewerMode()) CallLuaFunctionUnchecked(m_sEndCallback.CStr(), "");
+    for (SActor* pActor : m_Actors) pActor->m_bHandedBack = false;
+    if (m_pMainActor != nullptr) m_pMainActor->m_bHandedBack = false;
+    // 10.
+    if (m_bStoryCutscene) SetListener(CVector3D(0.0f, 0.0f, 0.0f), CVector3D(0.0f, 0.0f, -1.0f));
+}
+
+bool CCutscene::SkipToEnd() {
+    if (!m_bSkippable || !HasMainAction()) return false;
+    const float fDuration = GetDuration();
+    Advance(float(FrameOf(fDuration)) / kFramesPerSecond - kOneFrame - GetActionTime(m_pMainActor->m_pEntity));
+    Advance(kPastEndStep);
+    return true;
+}
+
+void CCutscene::JumpToFrame(int32_t iFrame) {
+    if (iFrame < 0 || !HasMainAction()) return;
+    const int32_t iLast = GetMainFrames() - 1;
+    const int32_t iTarget = iFrame < iLast ? iFrame : iLast;
+    if (g_GameFlowSeams.SetActionTime != nullptr) {
+        g_GameFlowSeams.SetActionTime(m_pMainActor->m_pEntity, float(iTarget) / kFramesPerSecond, false);
+    }
+    if (g_GameFlowSeams.ResetFiredEvents != nullptr) g_GameFlowSeams.ResetFiredEvents(m_pMainActor->m_pEntity);
+}
+
+void CCutscene::JumpToSkipPoint() {
+    if (!m_bPlaying || !HasMainAction()) return;
+    if (g_GameFlowSeams.ResetFiredEvents != nullptr) g_GameFlowSeams.ResetFiredEvents(m_pMainActor->m_pEntity);
+    if (g_GameFlowSeams.SetActionTime != nullptr) g_GameFlowSeams.SetActionTime(m_pMainActor->m_pEntity, kSkipPointTime, false);
+    m_fTime = kSkipPointTime;
+}
+
+CEntity* CCutscene::FindActorEntity(const CRntString& sName) const {
+    for (SActor* pActor : m_Actors) {
+        if (pActor->m_pEntity != nullptr && pActor->m_pEntity->GetName() == sName) return pActor->m_pEntity;
+    }
+    if (m_pMainActor != nullptr && m_pMainActor->m_pEntity != nullptr && m_pMainActor->m_pEntity->GetName() == sName) {
+        return m_pMainActor->m_pEntity;
+    }
+    return nullptr;
+}
+
+CEntity* CCutscene::FindActorEntityLike(const CRntString& sText) const {
+    auto matches = [&](const SActor* pActor) {
+        return pActor != nullptr && pActor->m_pEntity != nullptr && sText.IsContainedIn(pActor->m_pEntity->GetName());
+    };
+    for (SActor* pActor : m_Actors) {
+        if (matches(pActor)) return pActor->m_pEntity;
+    }
+    return matches(m_pMainActor) ? m_pMainActor->m_pEntity : nullptr;
+}
+
+void CCutscene::SetActorVisible(const CRntString& sText, bool bVisible) {
+    CEntity* pEntity = FindActorEntityLike(sText);
+    if (pEntity == nullptr) return;
+    SetModelVisible(pEntity, bVisible);
+    if (g_GameFlowSeams.EnableEffects != nullptr) g_GameFlowSeams.EnableEffects(pEntity, bVisible);
+    if (g_GameFlowSeams.EnableChain != nullptr) g_GameFlowSeams.EnableChain(pEntity, bVisible, false);
+}
+
+void CCutscene::HideActors() {
+    auto hide = [](SActor* pActor) {
+        if (pActor == nullptr || pActor->m_pEntity == nullptr) return;
+        if (g_GameFlowSeams.EnableModelUpdater != nullptr) g_GameFlowSeams.EnableModelUpdater(pActor->m_pEntity, false);
+        SetModelVisible(pActor->m_pEntity, false);
+        if (g_GameFlowSeams.EnableEffects != nullptr) g_GameFlowSeams.EnableEffects(pActor->m_pEntity, false);
+        if (g_GameFlowSeams.EnableChain != nullptr) g_GameFlowSeams.EnableChain(pActor->m_pEntity, false, false);
+    };
+    for (SActor* pActor : m_Actors) hide(pActor);
+    hide(m_pMainActor);
+}
