@@ -44,6 +44,8 @@
 #include "base/res/ResManager.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/flow/literals/LiteralTable.h"
+#include "game/flow/qte/IQTEHost.h"
+#include "game/flow/qte/QTEManager.h"
 #include "game/core/script/SScriptApiTables.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/script/blackboard/BlackboardScriptAccess.h"
@@ -421,6 +423,32 @@ void RemoveGameFlowSeams() {
     g_GameFlowServiceSeams.GetGameModeName = nullptr;
 }
 
+// The quick-time events: the game manager's slow motion, and whether one runs for the pad observers' idle time.
+class CQTEGameHost : public IQTEHost {
+public:
+    void SetSlomo(float fTimeScale, float fBlendTime) override {
+        if (CGameManager* pGame = Game()) pGame->SetSlomo(fTimeScale, fBlendTime);
+    }
+};
+CQTEGameHost s_qteHost;
+
+bool IsQTERunningForServices() {
+    const CQTEManager* pQTEs = CQTEManager::GetInstancePtr();
+    return pQTEs != nullptr && pQTEs->IsQTERunning();
+}
+
+void InstallQTESeams() {
+    IQTEHost::Install(&s_qteHost);
+    g_GameFlowServiceSeams.IsQTERunning = &IsQTERunningForServices;
+}
+
+// The QTE manager goes before the game manager: its QTE and screen are released first.
+void RemoveQTESeams() {
+    CQTEManager::DestroyInstance();
+    g_GameFlowServiceSeams.IsQTERunning = nullptr;
+    IQTEHost::Install(nullptr);
+}
+
 }  // namespace
 
 bool IsStartupScriptLoaded() {
@@ -523,6 +551,7 @@ void InitGame() {
     g_GameFlowSeams.IsCutsceneDirectorPlaying = &IsCutsceneDirectorPlaying;
     // The character-class manager's preloaded cutscenes are made and deleted by the cutscenes.
     InstallCutsceneSeams();
+    InstallQTESeams();
 
     if (pGame != nullptr) pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
 
@@ -570,6 +599,7 @@ void ShutdownGame() {
     g_SystemSeams.FillCutscene = nullptr;
     g_SystemSeams.IsCutsceneDirectorLoading = nullptr;
     g_GameFlowSeams.IsCutsceneDirectorPlaying = nullptr;
+    RemoveQTESeams();
     RemoveCutsceneSeams();
     RemoveAnimationSeams();
     RemoveScriptComponentSeams();

@@ -21,6 +21,7 @@
 #include "game/flow/GameModeBase.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/director/CutsceneDirector.h"
+#include "game/flow/qte/QTEManager.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 
@@ -116,7 +117,7 @@ void CGameManager::Update(float fStep) {
         if (m_pCurrentMode != nullptr) m_pCurrentMode->Update(fStep);
         if (g_GameFlowSeams.UpdateGUI != nullptr) g_GameFlowSeams.UpdateGUI(fStep);
         UpdateFader(fStep);
-        // The quick-time events update here with them.
+        if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->Update(fStep);
     }
 
     // 9.

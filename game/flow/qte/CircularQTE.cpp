@@ -1,0 +1,2 @@
+// CCircularQTE: overrides nothing.
+#include "game/flow/qte/CircularQTE.h"

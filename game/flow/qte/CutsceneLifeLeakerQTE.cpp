@@ -1,0 +1,46 @@
+// CCutsceneLifeLeakerQTE: the life drain with a cutscene outcome.
+#include "game/flow/qte/CutsceneLifeLeakerQTE.h"
+
+#include "base/keys/GlobalRntStringsMng.h"
+#include "game/core/entity/IEntityRegistry.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/qte/QTEDisplay.h"
+
+using base::global::CGlobalRntStringsMng;
+using base::global::CRntString;
+
+void CCutsceneLifeLeakerQTE::Init(CEntity* pOwner, CProps* pParams) {
+    const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
+    SetOwner(pOwner);
+    InitLeak(pParams);
+    ReadString(pParams, pKeys->m_sSuccess_Cutscene, m_sSuccessCutscene, false);
+    ReadString(pParams, pKeys->m_sFail_Cutscene, m_sFailCutscene, false);
+    m_sSuccessName = m_sSuccessCutscene;
+    m_sFailName = m_sFailCutscene;
+    ReadButton(pParams, 4);
+    ReadIgnoreQTE(pParams);
+}
+
+void CCutsceneLifeLeakerQTE::Update(float fDt) {
+    if (m_bFinished) return;
+    if (void* pHUD = FindHUD("HUD")) {
+        if (g_GameFlowSeams.SetDisplayEnabled != nullptr) g_GameFlowSeams.SetDisplayEnabled(pHUD, true);
+        if (g_GameFlowSeams.SetHUDVisibilityOverride != nullptr) g_GameFlowSeams.SetHUDVisibilityOverride(pHUD, true);
+    }
+    CLifeLeakerQTE::Update(fDt);
+}
+
+void CCutsceneLifeLeakerQTE::End(const CRntString& sCutscene) {
+    m_bFinished = true;
+    CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
+    if (pPlayer != nullptr && g_GameFlowSeams.SetCombatModeLock != nullptr)
+        g_GameFlowSeams.SetCombatModeLock(pPlayer, false);
+    SetReverse(false);
+    CutsceneOutcome(sCutscene);
+    if (void* pHUD = FindHUD("HUD"))
+        if (g_GameFlowSeams.SetHUDVisibilityOverride != nullptr) g_GameFlowSeams.SetHUDVisibilityOverride(pHUD, false);
+}
+
+void CCutsceneLifeLeakerQTE::Succeed() { End(m_sSuccessCutscene); }
+
+void CCutsceneLifeLeakerQTE::Fail() { End(m_sFailCutscene); }

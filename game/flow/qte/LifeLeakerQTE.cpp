@@ -1,0 +1,128 @@
+// CLifeLeakerQTE: the press race against the life drain.
+#include "game/flow/qte/LifeLeakerQTE.h"
+
+#include "base/keys/GlobalRntStringsMng.h"
+#include "game/core/entity/IEntityRegistry.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/qte/QTEDisplay.h"
+
+using base::global::CGlobalRntStringsMng;
+using base::global::CRntString;
+
+namespace {
+
+// HUD fade states.
+constexpr int32_t kHUDFadingIn = 1;
+constexpr int32_t kHUDLowering = 3;
+constexpr int32_t kHUDHidden = 5;
+constexpr int32_t kHUDShown = 7;
+constexpr float kBlinkThreshold = 0.15f;
+constexpr float kBlinkPressed = 0.075f;
+constexpr float kInputBlock = 0.25f;
+
+void* FindLifeBar() { return FindProgressBar("HUD.Character.LifeBar"); }
+
+}  // namespace
+
+void CLifeLeakerQTE::InitLeak(CProps* pParams) {
+    const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
+    ReadInt(pParams, pKeys->m_sIni_Loop_Frame, m_iStartFrame);
+    ReadInt(pParams, pKeys->m_sEnd_Loop_Frame, m_iEndFrame);
+    ReadInt(pParams, pKeys->m_sPushes_To_Win, m_iPushesToWin);
+    ReadFloat(pParams, pKeys->m_sTime_To_Start_Leaking, m_fTimeToStartLeaking);
+    ReadFloat(pParams, pKeys->m_sDamage_Time_Step, m_fDamageTimeStep);
+    ReadFloat(pParams, pKeys->m_sDamage_For_Step, m_fDamageForStep);
+}
+
+void CLifeLeakerQTE::Init(CEntity* pOwner, CProps* pParams) {
+    const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
+    SetOwner(pOwner);
+    InitLeak(pParams);
+    ReadString(pParams, pKeys->m_sSuccess_Action, m_sSuccessAction, false);
+    ReadString(pParams, pKeys->m_sFail_Action, m_sFailAction, false);
+    m_bLifeBarBlink = true;
+    ReadBool(pParams, pKeys->m_sLife_Bar_Blink, m_bLifeBarBlink);
+    ReadButton(pParams, 4);
+    m_fDuration = -1.0f;
+    ReadFloat(pParams, pKeys->m_sDuration, m_fDuration);
+    ReadIgnoreQTE(pParams);
+}
+
+void CLifeLeakerQTE::Update(float fDt) {
+    // Once finished (also by this frame's events) the update ends here, so no second outcome follows.
+    if (m_bFinished) return;
+    CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
+    bool bOn = false;
+    bool bLocked = false;
+    if (pPlayer == nullptr || g_GameFlowSeams.GetCombatMode == nullptr ||
+        !g_GameFlowSeams.GetCombatMode(pPlayer, bOn, bLocked))
+        return;
+    if (!bLocked && !bOn && g_GameFlowSeams.StartCombatMode != nullptr) g_GameFlowSeams.StartCombatMode(pPlayer);
+    if (g_GameFlowSeams.SetCombatModeLock != nullptr) g_GameFlowSeams.SetCombatModeLock(pPlayer, true);
+    if (void* pHUD = FindHUD("HUD")) {
+        const int32_t iState = g_GameFlowSeams.GetHUDFadeState != nullptr ? g_GameFlowSeams.GetHUDFadeState(pHUD) : 0;
+        if (iState != kHUDFadingIn && iState != kHUDShown && g_GameFlowSeams.SetHUDFadeState != nullptr)
+            g_GameFlowSeams.SetHUDFadeState(pHUD, kHUDFadingIn);
+    }
+    if (void* pBar = FindLifeBar()) {
+        if (g_GameFlowSeams.SetDisplayEnabled != nullptr) g_GameFlowSeams.SetDisplayEnabled(pBar, true);
+        if (m_bLifeBarBlink && g_GameFlowSeams.SetProgressBarBlink != nullptr)
+            g_GameFlowSeams.SetProgressBarBlink(pBar, true);
+    }
+    m_fElapsed += fDt;
+    int32_t iFrame = 0;
+    if (!GetCurrentFrame(iFrame)) return;
+    if (m_fElapsed > m_fTimeToStartLeaking) {
+        m_fLeakTimer += fDt;
+        if (m_fLeakTimer > m_fDamageTimeStep) {
+            m_fLeakTimer = 0.0f;
+            float fLife = 0.0f;
+            if (pPlayer != nullptr && g_GameFlowSeams.GetPlayerLife != nullptr &&
+                g_GameFlowSeams.GetPlayerLife(pPlayer, fLife)) {
+                // The drain never kills: a step that would empty the life fails instead.
+                if (m_fDamageForStep < fLife) {
+                    if (g_GameFlowSeams.AddLifeAndCheckDeath != nullptr)
+                        g_GameFlowSeams.AddLifeAndCheckDeath(pPlayer, -m_fDamageForStep, true);
+                } else {
+                    // The loop section must not set the reverse flag again after the failure.
+                    Fail();
+                    return;
+                }
+            }
+        }
+    }
+    UpdateLoopSection(iFrame, m_bLooping);
+    Blink(s_LifeLeakerBlink, fDt, kBlinkThreshold, kBlinkPressed);
+    if (m_fDuration > 0.0f && m_fElapsed > m_fDuration) Fail();
+}
+
+void CLifeLeakerQTE::OnButtonReleased(char cLetter) {
+    if (cLetter != m_cButton) return;
+    ++m_iPresses;
+    if (m_iPresses >= m_iPushesToWin) Succeed();
+}
+
+void CLifeLeakerQTE::End(const CRntString& sAction) {
+    m_bFinished = true;
+    CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
+    if (pPlayer != nullptr && g_GameFlowSeams.SetCombatModeLock != nullptr)
+        g_GameFlowSeams.SetCombatModeLock(pPlayer, false);
+    if (m_bLifeBarBlink && g_GameFlowSeams.SetProgressBarBlink != nullptr)
+        if (void* pBar = FindLifeBar()) g_GameFlowSeams.SetProgressBarBlink(pBar, false);
+    if (HasAnimation()) {
+        SetReverse(false);
+        if (!sAction.IsEmpty()) RequestAction(sAction);
+    }
+    if (void* pHUD = FindHUD("HUD")) {
+        const int32_t iState = g_GameFlowSeams.GetHUDFadeState != nullptr ? g_GameFlowSeams.GetHUDFadeState(pHUD) : 0;
+        if (iState != kHUDLowering && iState != kHUDHidden && g_GameFlowSeams.SetHUDFadeState != nullptr)
+            g_GameFlowSeams.SetHUDFadeState(pHUD, kHUDLowering);
+    }
+}
+
+void CLifeLeakerQTE::Succeed() {
+    End(m_sSuccessAction);
+    BlockOwnerInput(kInputBlock);
+}
+
+void CLifeLeakerQTE::Fail() { End(m_sFailAction); }

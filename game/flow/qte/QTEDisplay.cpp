@@ -1,0 +1,24 @@
+// The GUI look-ups shared by the quick-time events.
+#include "game/flow/qte/QTEDisplay.h"
+
+#include "game/flow/SGameFlowSeams.h"
+
+namespace {
+
+void* FindOfType(const char* szPath, int32_t iType) {
+    if (g_GameFlowSeams.FindDisplay == nullptr || szPath == nullptr) return nullptr;
+    return g_GameFlowSeams.FindDisplay(szPath, iType);
+}
+
+}  // namespace
+
+void* FindHUD(const char* szPath) { return FindOfType(szPath, E_QTE_DISPLAY_HUD); }
+
+void* FindProgressBar(const char* szPath) { return FindOfType(szPath, E_QTE_DISPLAY_PROGRESS_BAR); }
+
+void* FindDisplayObjectContainer(const char* szPath) { return FindOfType(szPath, E_QTE_DISPLAY_CONTAINER); }
+
+bool GetScaledSize(void* pDisplay, float& fWidth, float& fHeight) {
+    if (pDisplay == nullptr || g_GameFlowSeams.GetDisplayScaledSize == nullptr) return false;
+    return g_GameFlowSeams.GetDisplayScaledSize(pDisplay, fWidth, fHeight);
+}

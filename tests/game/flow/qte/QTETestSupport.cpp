@@ -1,0 +1,241 @@
+// The fake world of the quick-time-event tests.
+#include "QTETestSupport.h"
+
+#include <lua.hpp>
+
+#include "app/input/IPad.h"
+#include "app/input/InputManager.h"
+#include "base/math/Random.h"
+#include "game/core/entity/IEntityRegistry.h"
+#include "game/core/input/IPadObserverRegistry.h"
+#include "game/core/script/ScriptState.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/qte/IQTEHost.h"
+
+SFakeQTEWorld* g_pWorld = nullptr;
+
+namespace {
+
+SFakeElement* Display(void* p) { return static_cast<SFakeElement*>(p); }
+
+bool HasType(const SFakeElement* p, int32_t iType) { return iType == E_QTE_DISPLAY_ANY || (p->uTypes & (1u << iType)); }
+
+class CFakeRegistry : public IEntityRegistry {
+public:
+    void DestroyEntity(CEntity*) override {}
+    CEntity* FindEntity(const base::global::CRntString&) const override { return nullptr; }
+    CBlackboard* GetCurrentGameBlackboard() override { return nullptr; }
+    CEntity* GetPlayer() override { return m_pPlayer; }
+    CEntity* m_pPlayer = nullptr;
+};
+CFakeRegistry g_Registry;
+
+class CFakePadRegistry : public IPadObserverRegistry {
+public:
+    void AddObserver(SPadObserverData* p) override {
+        for (SPadObserverData* q : g_pWorld->observers)
+            if (q == p) return;
+        g_pWorld->observers.push_back(p);
+    }
+    void RemoveObserver(SPadObserverData* p) override {
+        if (g_pWorld == nullptr) return;
+        std::erase(g_pWorld->observers, p);
+    }
+};
+CFakePadRegistry g_PadRegistry;
+
+class CFakeHost : public IQTEHost {
+public:
+    void SetSlomo(float fScale, float) override { g_pWorld->slomo.push_back(fScale); }
+};
+CFakeHost g_Host;
+
+class CFakePad : public input::IPad {
+public:
+    void Init() override {}
+    void Shutdown() override {}
+    void Update(float) override {}
+    bool IsAvailable() const override { return true; }
+    bool IsButtonHeld(uint32_t, int) const override { return false; }
+    bool IsButtonPressed(uint32_t, int) const override { return false; }
+    bool IsButtonReleased(uint32_t, int) const override { return false; }
+    float GetAxis(uint32_t, int) const override { return 0.0f; }
+    const char* GetDeviceName(int) const override { return g_pWorld->sFocusedDevice.c_str(); }
+    int GetMaxDevices() const override { return 4; }
+    bool IsDeviceConnected(int) const override { return true; }
+    bool HasFocusedDevice() const override { return true; }
+    void Vibrate(float, float, float) override {}
+    void StopVibration() override {}
+    void PauseVibration() override {}
+    void RestoreVibration() override {}
+    void SetVibrationEnabled(bool) override {}
+    void UpdateVibration(float) override {}
+};
+CFakePad g_Pad;
+
+SFakeElement* AddElement(SFakeQTEWorld& world, const std::string& sPath, uint32_t uTypes, SFakeElement* pParent) {
+    auto p = std::make_unique<SFakeElement>();
+    const size_t uDot = sPath.rfind('.');
+    p->sName = uDot == std::string::npos ? sPath : sPath.substr(uDot + 1);
+    p->uTypes = uTypes;
+    SFakeElement* pRaw = p.get();
+    world.paths[sPath] = pRaw;
+    world.elements[sPath] = std::move(p);
+    if (pParent != nullptr) pParent->children[pRaw->sName] = pRaw;
+    return pRaw;
+}
+
+void BuildGUI(SFakeQTEWorld& world) {
+    constexpr uint32_t kContainer = 1u << E_QTE_DISPLAY_CONTAINER;
+    SFakeElement* pScreen = AddElement(world, "QTE", kContainer, nullptr);
+    for (const char* szButton : {"Btn_A", "Btn_B", "Btn_X", "Btn_Y", "Btn_L", "Btn_R"}) {
+        SFakeElement* pButton = AddElement(world, std::string("QTE.") + szButton, kContainer, pScreen);
+        pButton->fX = 0.4f;
+        pButton->fY = 0.6f;
+        pButton->fW = 0.1f;
+        pButton->fH = 0.2f;
+    }
+    AddElement(world, "QTE.Hold", 1u << E_QTE_DISPLAY_SPRITE, pScreen);
+    SFakeElement* pTurning = AddElement(world, "QTE.TurningStick", kContainer, pScreen);
+    AddElement(world, "QTE.TurningStick.Aura", 1u << E_QTE_DISPLAY_SPRITE, pTurning);
+    AddElement(world, "QTE.TurningStick.Background", 1u << E_QTE_DISPLAY_SPRITE, pTurning);
+    AddElement(world, "QTE.TurningStick.Stick", 1u << E_QTE_DISPLAY_SPRITE, pTurning);
+    SFakeElement* pHUD = AddElement(world, "HUD", kContainer | (1u << E_QTE_DISPLAY_HUD), nullptr);
+    SFakeElement* pCharacter = AddElement(world, "HUD.Character", kContainer, pHUD);
+    AddElement(world, "HUD.Character.LifeBar", 1u << E_QTE_DISPLAY_PROGRESS_BAR, pCharacter);
+}
+
+void InstallSeams() {
+    SGameFlowSeams& s = g_GameFlowSeams;
+    s.GetAnimActionTime = [](CEntity*, float& fTime, int32_t& iCount) {
+        fTime = g_pWorld->fTime;
+        iCount = g_pWorld->iFrameCount;
+        return g_pWorld->bHasAnimation;
+    };
+    s.SetAnimActionTime = [](CEntity*, float fTime) { g_pWorld->fTime = fTime; };
+    s.SetAnimReverse = [](CEntity*, bool b) { g_pWorld->bReverse = b; };
+    s.SetAnimAction = [](CEntity*, const char* sz) { g_pWorld->actions.emplace_back(sz); };
+    s.ResetAnimLastFiredFrame = [](CEntity*) { ++g_pWorld->iLastFiredResets; };
+    s.BlockInput = [](CEntity*, int32_t iAction, float fSeconds) { g_pWorld->blocks.emplace_back(iAction, fSeconds); };
+    s.GetCombatMode = [](CEntity*, bool& bOn, bool& bLocked) {
+        bOn = g_pWorld->bCombatOn;
+        bLocked = g_pWorld->bCombatLocked;
+        return g_pWorld->bHasAttack;
+    };
+    s.StartCombatMode = [](CEntity*) {
+        ++g_pWorld->iCombatStarts;
+        g_pWorld->bCombatOn = true;
+    };
+    s.SetCombatModeLock = [](CEntity*, bool b) { g_pWorld->bCombatLocked = b; };
+    s.GetPlayerLife = [](CEntity*, float& fLife) {
+        fLife = g_pWorld->fLife;
+        return g_pWorld->bHasLife;
+    };
+    s.AddLifeAndCheckDeath = [](CEntity*, float fAmount, bool) {
+        g_pWorld->lifeChanges.push_back(fAmount);
+        g_pWorld->fLife += fAmount;
+    };
+    s.CreateQTEScreen = []() -> void* {
+        if (!g_pWorld->bHasGUI) return nullptr;
+        g_pWorld->bScreenCreated = true;
+        return g_pWorld->paths.at("QTE");
+    };
+    s.DestroyQTEScreen = [](void* p) {
+        Display(p)->bAlive = false;
+        g_pWorld->bScreenDestroyed = true;
+    };
+    s.IsDisplayAlive = [](void* p) { return Display(p)->bAlive; };
+    s.FindDisplay = [](const char* szPath, int32_t iType) -> void* {
+        if (!g_pWorld->bHasGUI) return nullptr;
+        auto it = g_pWorld->paths.find(szPath);
+        return it != g_pWorld->paths.end() && it->second->bAlive && HasType(it->second, iType) ? it->second : nullptr;
+    };
+    s.FindDisplayChild = [](void* p, const char* szName, int32_t iType) -> void* {
+        auto it = Display(p)->children.find(szName);
+        return it != Display(p)->children.end() && HasType(it->second, iType) ? it->second : nullptr;
+    };
+    s.SetDisplayEnabled = [](void* p, bool b) { Display(p)->bEnabled = b; };
+    s.SetDisplayState = [](void* p, const char* sz) { Display(p)->sState = sz; };
+    s.UpdateDisplay = [](void* p, float) { ++Display(p)->iUpdates; };
+    s.GetDisplayPosition = [](void* p, float& fX, float& fY) {
+        fX = Display(p)->fX;
+        fY = Display(p)->fY;
+        return true;
+    };
+    s.GetDisplayScaledSize = [](void* p, float& fW, float& fH) {
+        fW = Display(p)->fW;
+        fH = Display(p)->fH;
+        return true;
+    };
+    s.SetDisplayPosition = [](void* p, float fX, float fY, int32_t iAX, int32_t iAY) {
+        SFakeElement* e = Display(p);
+        e->bPlaced = true;
+        e->fPlacedX = fX;
+        e->fPlacedY = fY;
+        e->iAnchorX = iAX;
+        e->iAnchorY = iAY;
+    };
+    s.SetSpriteAdditive = [](void* p) { Display(p)->bAdditive = true; };
+    s.GetHUDFadeState = [](void* p) { return Display(p)->iFade; };
+    s.SetHUDFadeState = [](void* p, int32_t i) { Display(p)->iFade = i; };
+    s.SetHUDVisibilityOverride = [](void* p, bool b) { Display(p)->bOverride = b; };
+    s.SetProgressBarBlink = [](void* p, bool b) { Display(p)->bBlink = b; };
+    s.QueueCutscene = [](const char* sz) { g_pWorld->cutscenes.emplace_back(sz); };
+}
+
+}  // namespace
+
+void QTETest::SetUp() {
+    g_pWorld = &m_world;
+    BuildGUI(m_world);
+    InstallSeams();
+    g_Registry.m_pPlayer = &m_player;
+    IEntityRegistry::Install(&g_Registry);
+    SetPadObserverRegistry(&g_PadRegistry);
+    IQTEHost::Install(&g_Host);
+    input::CInputManager::GetInstance()->SetPad(&g_Pad);
+    CQTE::ResetBlinkFamilies();
+    base::math::SRand(1);
+    ASSERT_NE(CreateScriptState(false, ""), nullptr);
+    ASSERT_EQ(luaL_dostring(g_pScriptState,
+                            "calls = {}\n"
+                            "Cb = {}\n"
+                            "function Cb.Win(a) calls[#calls + 1] = 'Win(' .. tostring(a) .. ')' end\n"
+                            "function Cb.Lose(a) calls[#calls + 1] = 'Lose(' .. tostring(a) .. ')' end\n"),
+              0);
+}
+
+void QTETest::TearDown() {
+    CQTEManager::DestroyInstance();
+    DestroyScriptState();
+    input::CInputManager::GetInstance()->SetPad(nullptr);
+    input::CInputManager::DestroyInstance();
+    IQTEHost::Install(nullptr);
+    SetPadObserverRegistry(nullptr);
+    IEntityRegistry::Install(nullptr);
+    g_GameFlowSeams = SGameFlowSeams();
+    g_pWorld = nullptr;
+}
+
+CQTEManager* QTETest::Manager() { return CQTEManager::GetInstance(); }
+
+void QTETest::Start(int32_t iID) { Manager()->StartQTE(iID, &m_owner, &m_params); }
+
+void QTETest::Event(uint32_t uButton, int32_t iKind, float fValue) {
+    SPadEvent event;
+    event.m_uButton = uButton;
+    event.m_iKind = iKind;
+    event.m_fValue = fValue;
+    Manager()->GetPadObserver().Push(event);
+}
+
+std::string QTETest::Calls() {
+    lua_getglobal(g_pScriptState, "table");
+    lua_getfield(g_pScriptState, -1, "concat");
+    lua_getglobal(g_pScriptState, "calls");
+    lua_pushstring(g_pScriptState, ";");
+    lua_call(g_pScriptState, 2, 1);
+    std::string sText = lua_tostring(g_pScriptState, -1);
+    lua_pop(g_pScriptState, 2);
+    return sText;
+}

@@ -1,0 +1,102 @@
+// A small fake world for the quick-time-event tests: the owner's animation,
+// the player's attack and life, the input block, the GUI elements of the QTE
+// screen and the HUD, the cutscene queue, slow motion, the pad-observer
+// registry, the focused device and script callbacks, all behind the seams.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/core/entity/Entity.h"
+#include "game/core/types/Props.h"
+#include "game/flow/qte/QTE.h"
+#include "game/flow/qte/QTEManager.h"
+
+// A GUI element: its type bits (EQTEDisplayType as 1 << type), state and placement.
+struct SFakeElement {
+    std::string sName;
+    uint32_t uTypes = 0;
+    bool bEnabled = false;
+    std::string sState;
+    int32_t iUpdates = 0;
+    float fX = 0.0f, fY = 0.0f, fW = 0.0f, fH = 0.0f;
+    bool bPlaced = false;
+    float fPlacedX = 0.0f, fPlacedY = 0.0f;
+    int32_t iAnchorX = -1, iAnchorY = -1;
+    bool bAdditive = false;
+    int32_t iFade = 0;
+    bool bOverride = false;
+    bool bBlink = false;
+    bool bAlive = true;
+    std::map<std::string, SFakeElement*> children;
+};
+
+struct SFakeQTEWorld {
+    // The owner's animation.
+    bool bHasAnimation = true;
+    float fTime = 0.0f;
+    int32_t iFrameCount = 1000;
+    bool bReverse = false;
+    std::vector<std::string> actions;
+    int32_t iLastFiredResets = 0;
+    // Input blocks: allowed action and seconds.
+    std::vector<std::pair<int32_t, float>> blocks;
+    // The player.
+    bool bHasAttack = true;
+    bool bCombatOn = false;
+    bool bCombatLocked = false;
+    int32_t iCombatStarts = 0;
+    bool bHasLife = true;
+    float fLife = 100.0f;
+    std::vector<float> lifeChanges;
+    // Slow motion scales asked for.
+    std::vector<float> slomo;
+    // Cutscenes queued.
+    std::vector<std::string> cutscenes;
+    // GUI: elements by path from the root.
+    bool bHasGUI = true;
+    std::map<std::string, std::unique_ptr<SFakeElement>> elements;
+    std::map<std::string, SFakeElement*> paths;
+    bool bScreenCreated = false;
+    bool bScreenDestroyed = false;
+    // The focused device's name.
+    std::string sFocusedDevice = "Pad";
+    // Pad observers registered now.
+    std::vector<SPadObserverData*> observers;
+
+    SFakeElement* Element(const std::string& sName) { return elements.at(sName).get(); }
+};
+
+extern SFakeQTEWorld* g_pWorld;
+
+// Installs the fake world, a player and a script state with recording callbacks
+// ("Cb.Win", "Cb.Lose": each appends "<name>(<argument>)" to the calls).
+class QTETest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The manager, made with the fake GUI.
+    CQTEManager* Manager();
+    // Starts a QTE of the kind with the current parameters.
+    void Start(int32_t iID);
+    // Queues a pad event for the manager's observer.
+    void Event(uint32_t uButton, int32_t iKind, float fValue = 0.0f);
+    // Puts the owner's animation at the frame.
+    void AtFrame(int32_t iFrame) { m_world.fTime = (static_cast<float>(iFrame) + 0.5f) / 30.0f; }
+    // One manager update.
+    void Frame(float fDt = 1.0f / 30.0f) { Manager()->Update(fDt); }
+    // The script calls so far, joined by ";".
+    std::string Calls();
+    // The running QTE, or null.
+    CQTE* Current() { return Manager()->GetCurrent(); }
+
+    SFakeQTEWorld m_world;
+    CEntity m_owner{base::global::CRntString("Hero")};
+    CEntity m_player{base::global::CRntString("Player")};
+    CProps m_params;
+};
