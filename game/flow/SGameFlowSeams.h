@@ -179,8 +179,6 @@ struct SGameFlowSeams {
     // Player attack component: clears its input buffers, then runs its control-taken
     // operation and is disabled (bTaken), or is enabled again. Empty: nothing.
     void (*SetAttackControlTaken)(CEntity* pPlayer, bool bTaken) = nullptr;
-    // Ilvaro's attack component: ends its freeze-clock power. Empty: nothing.
-    void (*EndFreezeClock)(CEntity* pPlayer) = nullptr;
     // GUI manager: accepts its active message. Empty: nothing.
     void (*AcceptActiveGUIMessage)() = nullptr;
     // Subtitles: stops the caption and the voice. Empty: nothing.

@@ -178,7 +178,7 @@ bool CCutscenePlayer::Play(const CRntString& sName, int32_t iStartFrame, bool bF
     CEntity* pPlayer = Player();
     if (pPlayer != nullptr && CGameManager::GetWorldTimeScale() != 1.0f && g_GameFlowSeams.HasIlvaroAttack != nullptr &&
         g_GameFlowSeams.HasIlvaroAttack(pPlayer) && g_GameFlowSeams.EndFreezeClock != nullptr)
-        g_GameFlowSeams.EndFreezeClock(pPlayer);
+        g_GameFlowSeams.EndFreezeClock(pPlayer, false);
     if (pGame != nullptr) pGame->SetSlomo(1.0f, 0.0f);
 
     m_bChainFlag = bFlag;

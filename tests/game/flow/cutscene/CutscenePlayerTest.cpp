@@ -486,7 +486,7 @@ TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     g_GameFlowSeams.DeactivateActivePower = [](CEntity* e) { RecordControl("Power", e, false); };
     g_GameFlowSeams.SetAttackControlTaken = [](CEntity* e, bool b) { RecordControl("Attack", e, b); };
     g_GameFlowSeams.HasIlvaroAttack = [](CEntity*) { return true; };
-    g_GameFlowSeams.EndFreezeClock = [](CEntity* e) {
+    g_GameFlowSeams.EndFreezeClock = [](CEntity* e, bool) {
         RecordControl("EndFreeze", e, false);
         CGameManager::SetWorldTimeScale(1.0f);
     };
