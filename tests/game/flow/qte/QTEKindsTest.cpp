@@ -110,6 +110,7 @@ TEST_F(QTEKindsTest, LifeLeakerDrainsButFailsRatherThanKill) {
     EXPECT_FALSE(m_world.Element("HUD.Character.LifeBar")->bBlink);
     EXPECT_EQ(m_world.Element("HUD")->iFade, 3) << "the HUD lowers";
     EXPECT_TRUE(m_world.blocks.empty()) << "a failure blocks no input";
+    EXPECT_FALSE(m_world.bReverse) << "the failing drain step ends the update before the loop section";
 }
 
 TEST_F(QTEKindsTest, LifeLeakerWinsByReleasesAndHasNoLimitWithoutDuration) {
