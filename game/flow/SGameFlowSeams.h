@@ -249,8 +249,6 @@ struct SGameFlowSeams {
     void (*SetHUDVisibilityOverride)(void* pHUD, bool bOverride) = nullptr;
     // A progress bar's blink flag. Empty: nothing.
     void (*SetProgressBarBlink)(void* pBar, bool bBlink) = nullptr;
-    // Cutscene player: QueueCutscene(name) (starts it, or after the playing one). Empty: nothing.
-    void (*QueueCutscene)(const char* szName) = nullptr;
 };
 
 // Display types of the quick-time events' GUI look-ups.

@@ -5,6 +5,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/qte/QTEManager.h"
 
@@ -165,8 +166,8 @@ void CQTE::CallScript(const CRntString& sFunction, bool bWithOwnerName) {
 
 void CQTE::CutsceneOutcome(const CRntString& sCutscene) {
     m_bFinished = true;
-    if (GetOwner() != nullptr && !sCutscene.IsEmpty() && g_GameFlowSeams.QueueCutscene != nullptr)
-        g_GameFlowSeams.QueueCutscene(sCutscene.CStr());
+    if (GetOwner() == nullptr || sCutscene.IsEmpty()) return;
+    if (CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstance()) pPlayer->QueueCutscene(sCutscene);
 }
 
 void CQTE::Blink(SBlinkFamily& family, float fDt, float fThreshold, float fPressedTime) {

@@ -7,6 +7,7 @@
 
 #include "app/input/PadDefs.h"
 #include "base/global/GameTime.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/qte/CutsceneProgressiveQTE.h"
 #include "game/flow/qte/CutsceneTurningStickQTE.h"
 
@@ -51,7 +52,7 @@ TEST_F(CutsceneQTETest, MomentOutcomeIsACutscene) {
     Event(PadButtonBit(input::E_PAD_L2), E_PAD_EVENT_PRESSED);
     Frame();
     EXPECT_EQ(Current(), nullptr);
-    EXPECT_EQ(m_world.cutscenes, std::vector<std::string>{"CutWin"});
+    EXPECT_EQ(Cutscenes(), std::vector<std::string>{"CutWin"});
     EXPECT_TRUE(m_world.actions.empty());
     EXPECT_TRUE(m_world.blocks.empty());
     EXPECT_EQ(Calls(), "");
@@ -61,14 +62,27 @@ TEST_F(CutsceneQTETest, MomentOutcomeIsACutscene) {
     Event(kCross, E_PAD_EVENT_PRESSED);
     Frame();
     EXPECT_EQ(Current(), nullptr);
-    EXPECT_EQ(m_world.cutscenes.size(), 1u);
+    EXPECT_EQ(Cutscenes().size(), 1u);
+}
+
+// An outcome named while another cutscene plays is queued behind it.
+TEST_F(CutsceneQTETest, OutcomeWhileACutscenePlaysStartsAfterIt) {
+    CCutscenePlayer::GetInstance()->QueueCutscene(CRntString("Cut Intro"));
+    ASSERT_EQ(Cutscenes(), std::vector<std::string>{"Cut Intro"});
+    m_params.SetInt(CRntString("End Frame"), 20);
+    m_params.SetInt(CRntString("Button"), 1);
+    Start(47);
+    Event(kCircle, E_PAD_EVENT_PRESSED);
+    Frame();
+    EXPECT_EQ(Current(), nullptr);
+    EXPECT_EQ(Cutscenes(), (std::vector<std::string>{"Cut Intro", "CutWin"}));
 }
 
 TEST_F(CutsceneQTETest, MantainFailsOnReleaseOrASecondButton) {
     m_params.SetInt(CRntString("End Frame"), 100);
     m_params.SetInt(CRntString("Button"), 1);
     for (uint32_t uButton : {kCircle, kCross}) {
-        m_world.cutscenes.clear();
+        ClearCutscenes();
         Start(46);
         Event(kCircle, E_PAD_EVENT_PRESSED);
         Frame();
@@ -76,7 +90,7 @@ TEST_F(CutsceneQTETest, MantainFailsOnReleaseOrASecondButton) {
         Event(uButton, uButton == kCircle ? E_PAD_EVENT_RELEASED : E_PAD_EVENT_PRESSED);
         Frame();
         EXPECT_EQ(Current(), nullptr) << uButton;
-        EXPECT_EQ(m_world.cutscenes, std::vector<std::string>{"CutLose"});
+        EXPECT_EQ(Cutscenes(), std::vector<std::string>{"CutLose"});
     }
 }
 
@@ -95,14 +109,14 @@ TEST_F(CutsceneQTETest, MantainNeedsAHoldInEveryWindowAfterTheShowFrame) {
     EXPECT_NE(Current(), nullptr) << "the first window passes";
     for (int32_t i = 0; i < 8 && Current() != nullptr; ++i) Frame(0.1f);
     EXPECT_EQ(Current(), nullptr);
-    EXPECT_EQ(m_world.cutscenes, std::vector<std::string>{"CutLose"});
+    EXPECT_EQ(Cutscenes(), std::vector<std::string>{"CutLose"});
 }
 
 // Past "End Frame" the held time (by the game clock) against "Min Time Pressing" decides;
 // "QTE.Hold" is shown under the icon.
 TEST_F(CutsceneQTETest, MantainJudgesTheHeldTimePastTheEndFrame) {
     for (float fMin : {0.25f, 0.35f}) {
-        m_world.cutscenes.clear();
+        ClearCutscenes();
         m_params.SetInt(CRntString("Ini Frame"), 2);
         m_params.SetInt(CRntString("Show Frame"), 50);
         m_params.SetInt(CRntString("End Frame"), 10);
@@ -127,7 +141,7 @@ TEST_F(CutsceneQTETest, MantainJudgesTheHeldTimePastTheEndFrame) {
         Event(kCircle, E_PAD_EVENT_HELD);
         TimedFrame(1.5f);
         // Held from 1.1 to 1.5: 0.4 s (the first report only starts the count).
-        EXPECT_EQ(m_world.cutscenes, std::vector<std::string>{fMin <= 0.4f ? "CutWin" : "CutLose"}) << fMin;
+        EXPECT_EQ(Cutscenes(), std::vector<std::string>{fMin <= 0.4f ? "CutWin" : "CutLose"}) << fMin;
     }
 }
 
@@ -165,12 +179,12 @@ TEST_F(CutsceneQTETest, ProgressiveRewindsOnAMissedStep) {
     AtFrame(10);
     Frame(0.1f);
     EXPECT_EQ(Current(), nullptr);
-    EXPECT_EQ(m_world.cutscenes, std::vector<std::string>{"CutLose"});
+    EXPECT_EQ(Cutscenes(), std::vector<std::string>{"CutLose"});
     // The end of the loop succeeds.
     Start(41);
     AtFrame(40);
     Frame(0.1f);
-    EXPECT_EQ(m_world.cutscenes, (std::vector<std::string>{"CutLose", "CutWin"}));
+    EXPECT_EQ(Cutscenes(), (std::vector<std::string>{"CutLose", "CutWin"}));
 }
 
 // With the keyboard in focus the stick is never tested and "QTE.TurningStick" never
@@ -192,7 +206,7 @@ TEST_F(CutsceneQTETest, TurningStickWithTheKeyboardSucceedsAtTheEnd) {
     AtFrame(21);
     Frame();
     EXPECT_EQ(Current(), nullptr);
-    EXPECT_EQ(m_world.cutscenes, std::vector<std::string>{"CutWin"});
+    EXPECT_EQ(Cutscenes(), std::vector<std::string>{"CutWin"});
     EXPECT_FALSE(m_world.Element("QTE.TurningStick.Stick")->bPlaced);
 }
 
@@ -211,7 +225,7 @@ TEST_F(CutsceneQTETest, TurningStickWithAPadComparesDtWithTheDeflection) {
                             {0.012f, 0.016f, 0.019f, false},  // deflection 0.02
                             {0.012f, 0.016f, 0.021f, true}};
     for (const SCase& c : kCases) {
-        m_world.cutscenes.clear();
+        ClearCutscenes();
         Start(168);
         AtFrame(4);
         Frame(c.fDt);
@@ -221,10 +235,10 @@ TEST_F(CutsceneQTETest, TurningStickWithAPadComparesDtWithTheDeflection) {
         if (c.fY != 0.0f) Event(kLeftStickY, E_PAD_EVENT_HELD, c.fY);
         Frame(c.fDt);
         EXPECT_EQ(Current() == nullptr, c.bFails) << c.fX << " " << c.fDt;
-        EXPECT_EQ(m_world.cutscenes.empty(), !c.bFails);
+        EXPECT_EQ(Cutscenes().empty(), !c.bFails);
     }
     // A running one turns the stick around the aura and keeps the icon shown.
-    m_world.cutscenes.clear();
+    ClearCutscenes();
     Start(168);
     AtFrame(6);
     SFakeElement* pAura = m_world.Element("QTE.TurningStick.Aura");
@@ -252,7 +266,7 @@ TEST_F(CutsceneQTETest, TurningStickWithAPadComparesDtWithTheDeflection) {
     AtFrame(21);
     Frame(0.01f);
     EXPECT_FALSE(m_world.Element("QTE.TurningStick")->bEnabled);
-    EXPECT_EQ(m_world.cutscenes, std::vector<std::string>{"CutWin"});
+    EXPECT_EQ(Cutscenes(), std::vector<std::string>{"CutWin"});
 }
 
 // The cutscene life drain holds the HUD visible, has no time limit and keeps the
@@ -273,7 +287,7 @@ TEST_F(CutsceneQTETest, LifeLeakerHoldsTheHUDAndHasNoTimeLimit) {
     Event(kCircle, E_PAD_EVENT_RELEASED);
     Frame(0.1f);
     EXPECT_EQ(Current(), nullptr);
-    EXPECT_EQ(m_world.cutscenes, std::vector<std::string>{"Cut Win"});
+    EXPECT_EQ(Cutscenes(), std::vector<std::string>{"Cut Win"});
     EXPECT_FALSE(m_world.Element("HUD")->bOverride);
     EXPECT_FALSE(m_world.bCombatLocked);
     EXPECT_FALSE(m_world.bReverse);

@@ -91,6 +91,8 @@ TEST_F(QTEKindsTest, LifeLeakerDrainsButFailsRatherThanKill) {
     m_params.SetFloat(CRntString("Damage For Step"), 30.0f);
     m_params.SetString(CRntString("Fail Action"), "Fall Down");
     m_params.SetInt(CRntString("Button"), 1);
+    m_params.SetInt(CRntString("Ini Loop Frame"), 0);
+    m_params.SetInt(CRntString("End Loop Frame"), 100);
     m_world.fLife = 70.0f;
     Run(133);
     Frame(0.1f);
@@ -101,7 +103,8 @@ TEST_F(QTEKindsTest, LifeLeakerDrainsButFailsRatherThanKill) {
     EXPECT_TRUE(m_world.Element("HUD.Character.LifeBar")->bBlink);
     Frame(0.1f);
     EXPECT_EQ(m_world.fLife, 10.0f);
-    // 30 is not below the 10 left: the QTE fails, the life stays.
+    // 30 is not below the 10 left: the QTE fails, the life stays (past the loop's end frame).
+    AtFrame(101);
     Frame(0.1f);
     EXPECT_EQ(m_world.fLife, 10.0f);
     EXPECT_EQ(Current(), nullptr);
@@ -110,6 +113,7 @@ TEST_F(QTEKindsTest, LifeLeakerDrainsButFailsRatherThanKill) {
     EXPECT_FALSE(m_world.Element("HUD.Character.LifeBar")->bBlink);
     EXPECT_EQ(m_world.Element("HUD")->iFade, 3) << "the HUD lowers";
     EXPECT_TRUE(m_world.blocks.empty()) << "a failure blocks no input";
+    EXPECT_FALSE(m_world.bReverse) << "the failing drain step ends the update before the loop section";
 }
 
 TEST_F(QTEKindsTest, LifeLeakerWinsByReleasesAndHasNoLimitWithoutDuration) {

@@ -9,6 +9,7 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/ScriptState.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/qte/IQTEHost.h"
 
@@ -180,7 +181,6 @@ void InstallSeams() {
     s.SetHUDFadeState = [](void* p, int32_t i) { Display(p)->iFade = i; };
     s.SetHUDVisibilityOverride = [](void* p, bool b) { Display(p)->bOverride = b; };
     s.SetProgressBarBlink = [](void* p, bool b) { Display(p)->bBlink = b; };
-    s.QueueCutscene = [](const char* sz) { g_pWorld->cutscenes.emplace_back(sz); };
 }
 
 }  // namespace
@@ -207,6 +207,7 @@ void QTETest::SetUp() {
 
 void QTETest::TearDown() {
     CQTEManager::DestroyInstance();
+    CCutscenePlayer::DestroyInstance();
     DestroyScriptState();
     input::CInputManager::GetInstance()->SetPad(nullptr);
     input::CInputManager::DestroyInstance();
@@ -228,6 +229,17 @@ void QTETest::Event(uint32_t uButton, int32_t iKind, float fValue) {
     event.m_fValue = fValue;
     Manager()->GetPadObserver().Push(event);
 }
+
+std::vector<std::string> QTETest::Cutscenes() {
+    std::vector<std::string> names;
+    const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
+    if (pPlayer == nullptr) return names;
+    if (!pPlayer->GetName().IsEmpty()) names.emplace_back(pPlayer->GetName().CStr());
+    if (!pPlayer->GetQueuedName().IsEmpty()) names.emplace_back(pPlayer->GetQueuedName().CStr());
+    return names;
+}
+
+void QTETest::ClearCutscenes() { CCutscenePlayer::DestroyInstance(); }
 
 std::string QTETest::Calls() {
     lua_getglobal(g_pScriptState, "table");

@@ -55,8 +55,6 @@ struct SFakeQTEWorld {
     std::vector<float> lifeChanges;
     // Slow motion scales asked for.
     std::vector<float> slomo;
-    // Cutscenes queued.
-    std::vector<std::string> cutscenes;
     // GUI: elements by path from the root.
     bool bHasGUI = true;
     std::map<std::string, std::unique_ptr<SFakeElement>> elements;
@@ -90,6 +88,10 @@ protected:
     void AtFrame(int32_t iFrame) { m_world.fTime = (static_cast<float>(iFrame) + 0.5f) / 30.0f; }
     // One manager update.
     void Frame(float fDt = 1.0f / 30.0f) { Manager()->Update(fDt); }
+    // The cutscene player's current cutscene, then the one queued after it.
+    std::vector<std::string> Cutscenes();
+    // Forgets them (a new cutscene player).
+    void ClearCutscenes();
     // The script calls so far, joined by ";".
     std::string Calls();
     // The running QTE, or null.
