@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tools/common/LittleEndian.h"
+#include "tools/common/RecordWriter.h"
 #include "tools/level/SourceWords.h"
 
 namespace tools::charclass {
@@ -137,27 +137,8 @@ bool ParseLine(SParser& parser, const std::vector<std::string>& words, std::stri
     return true;
 }
 
-// The writer's byte sink.
-struct SWriter {
-    std::vector<uint8_t>* pOut = nullptr;
-    std::string error;
-
-    void Int(int32_t iValue) { AppendWord(pOut, uint32_t(iValue)); }
-    void Float(float fValue) {
-        uint32_t uBits = 0;
-        std::memcpy(&uBits, &fValue, 4);
-        AppendWord(pOut, uBits);
-    }
-    void Byte(uint8_t uValue) { pOut->push_back(uValue); }
-    bool Text(const std::string& text) {
-        if (text.size() > kMaxClassText) {
-            error = "text longer than 127 characters: " + text.substr(0, 20) + "...";
-            return false;
-        }
-        pOut->insert(pOut->end(), text.begin(), text.end());
-        pOut->push_back(0);
-        return true;
-    }
+// The writer's byte sink, with the class's property blocks.
+struct SWriter : tools::SRecordWriter {
     bool Props(const std::vector<SProp>& props) {
         Int(int32_t(props.size()));
         for (const SProp& prop : props) {

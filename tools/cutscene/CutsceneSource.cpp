@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tools/common/LittleEndian.h"
+#include "tools/common/RecordWriter.h"
 #include "tools/level/SourceWords.h"
 
 namespace tools::cutscene {
@@ -106,27 +106,7 @@ bool ParseLine(SCutsceneSource& source, const std::vector<std::string>& words, s
 }
 
 // The writer's byte sink.
-struct SWriter {
-    std::vector<uint8_t>* pOut = nullptr;
-    std::string error;
-
-    void Int(int32_t iValue) { AppendWord(pOut, uint32_t(iValue)); }
-    void Float(float fValue) {
-        uint32_t uBits = 0;
-        std::memcpy(&uBits, &fValue, 4);
-        AppendWord(pOut, uBits);
-    }
-    void Byte(uint8_t uValue) { pOut->push_back(uValue); }
-    bool Text(const std::string& text) {
-        if (text.size() > kMaxCutsceneText) {
-            error = "text longer than 127 characters: " + text.substr(0, 20) + "...";
-            return false;
-        }
-        pOut->insert(pOut->end(), text.begin(), text.end());
-        pOut->push_back(0);
-        return true;
-    }
-};
+using SWriter = tools::SRecordWriter;
 
 }  // namespace
 
