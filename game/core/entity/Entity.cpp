@@ -96,8 +96,14 @@ CEntity::~CEntity() {
     m_Containers.m_pTail = nullptr;
     m_Containers.m_iCount = 0;
 
-    for (CComponent* pComponent : m_Components) base::mem::Destroy(pComponent, true);
-    m_Components.Clear();
+    // Each component leaves the list and the hash before it goes, so a destructor that looks a
+    // sibling up finds only those still alive.
+    while (TComponentList::SNode* pNode = m_Components.GetHead()) {
+        CComponent* pComponent = pNode->m_value;
+        m_Components.RemoveNode(pNode);
+        RemoveFromComponentHash(pComponent);
+        base::mem::Destroy(pComponent, true);
+    }
     m_ComponentHash.Clear();
     for (CComponent* pComponent : m_QueuedAdditions) base::mem::Destroy(pComponent, true);
     m_QueuedAdditions.Clear();
@@ -229,6 +235,16 @@ CComponent* CEntity::AddComponent(CComponent* pComponent) {
     }
     pComponent->SetOwner(this);
     return pComponent;
+}
+
+void CEntity::RemoveFromComponentHash(CComponent* pComponent) {
+    for (TComponentHash::SElement* pElement = m_ComponentHash.GetHead(); pElement != nullptr;
+         pElement = pElement->GetNext()) {
+        if (pElement->GetValue() == pComponent) {
+            m_ComponentHash.RemoveElement(pElement);
+            return;
+        }
+    }
 }
 
 CComponent* CEntity::FindComponentByKey(const CRntString& sKey) const {

@@ -370,6 +370,9 @@ public:
     int32_t GetContainerCount() const { return m_Containers.m_iCount; }
 
 protected:
+    // Takes the component's own element out of the hash (a newer component under the same key
+    // keeps its element).
+    void RemoveFromComponentHash(CComponent* pComponent);
     // The component under the key (any class, type record or not), or null.
     CComponent* FindComponentByKey(const base::global::CRntString& sKey) const;
     // The component when its type is pType or derives from it, else null.

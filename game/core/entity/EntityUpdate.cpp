@@ -192,14 +192,7 @@ void CEntity::ProcessComponentQueues() {
         }
         // Queued twice, or never ours: deleting it would free it twice.
         if (!bHeld) continue;
-        // Its own element: a newer component under the same key keeps its element.
-        for (TComponentHash::SElement* pElement = m_ComponentHash.GetHead(); pElement != nullptr;
-             pElement = pElement->GetNext()) {
-            if (pElement->GetValue() == pComponent) {
-                m_ComponentHash.RemoveElement(pElement);
-                break;
-            }
-        }
+        RemoveFromComponentHash(pComponent);
         base::mem::Destroy(pComponent, true);
     }
 

@@ -32,14 +32,23 @@ public:
                 break;
             }
         }
-        for (auto* pElement = m_ComponentHash.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
-            if (pElement->GetValue() == pComponent) {
-                m_ComponentHash.RemoveElement(pElement);
-                break;
-            }
-        }
+        RemoveFromComponentHash(pComponent);
         base::mem::Destroy(pComponent, true);
     }
+};
+
+// A probe whose destructor looks its sibling up by key and records what it found.
+class CPeekingProbe : public CProbeComponent {
+public:
+    explicit CPeekingProbe(const char* pSibling) : m_pSibling(pSibling) {}
+    ~CPeekingProbe() override {
+        CComponent* pSibling = GetOwner()->GetComponentByName(m_pSibling);
+        Events().push_back(std::string(m_sKey.CStr()) + " sees " +
+                           (pSibling != nullptr ? pSibling->GetKey().CStr() : "nothing"));
+    }
+
+private:
+    const char* m_pSibling;
 };
 
 // The keys of the components in list order.
@@ -375,6 +384,19 @@ TEST_F(EntityStructure, DestructionDeletesEveryComponentAndReleasesTheCache) {
     EXPECT_EQ(lifeHolder.Get(), nullptr);
     // Only this holder is left on the target.
     EXPECT_EQ(lifeHolder.GetTarget()->GetRefCount(), 1);
+}
+
+TEST_F(EntityStructure, ADyingComponentFindsOnlyTheSiblingsStillAlive) {
+    {
+        CEntity entity(CRntString("Hero"));
+        // Priority 2 comes first in the list and so goes first.
+        entity.AddComponent(base::mem::New<CPeekingProbe>(base::mem::E_ALLOC_LOGIC, "LATE")->With("EARLY", 2));
+        entity.AddComponent(base::mem::New<CPeekingProbe>(base::mem::E_ALLOC_LOGIC, "EARLY")->With("LATE", 1));
+        Events().clear();
+    }
+    const std::vector<std::string> expected = {"EARLY sees LATE", "EARLY:destroyed", "LATE sees nothing",
+                                               "LATE:destroyed"};
+    EXPECT_EQ(Events(), expected);
 }
 
 TEST_F(EntityStructure, ContainersAreRegisteredAndRemovedOnce) {
