@@ -12,19 +12,11 @@ namespace tools::charclass {
 
 namespace {
 
-bool ToInt(const std::string& word, int32_t* pOut) {
-    if (word.empty()) return false;
-    char* pEnd = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(word.c_str(), &pEnd, 10);
-    if (errno != 0 || *pEnd != '\0' || value < INT32_MIN || value > INT32_MAX) return false;
-    *pOut = int32_t(value);
-    return true;
-}
+using tools::level::ToInt32;
 
 bool ToByte(const std::string& word, uint8_t* pOut) {
-    int32_t value = 0;
-    if (!ToInt(word, &value) || value < 0 || value > 255) return false;
+    long long value = 0;
+    if (!tools::level::ToInteger(word, 0, 255, &value)) return false;
     *pOut = uint8_t(value);
     return true;
 }
@@ -54,7 +46,7 @@ bool ParseLine(SParser& parser, const std::vector<std::string>& words, std::stri
         parser.pProps = &source.props;
     } else if (kind == "component") {
         SComponent component;
-        if (n != 5 || !ToInt(words[3], &component.iPriority) || !tools::level::ToFloat(words[4], &component.fFrequency)) {
+        if (n != 5 || !ToInt32(words[3], &component.iPriority) || !tools::level::ToFloat(words[4], &component.fFrequency)) {
             return fail("component needs key, class, priority and frequency");
         }
         component.key = words[1];
@@ -73,7 +65,7 @@ bool ParseLine(SParser& parser, const std::vector<std::string>& words, std::stri
         parser.pProps = &startups.back().props;
     } else if (kind == "anim") {
         SAnim anim;
-        if (n != 13 || !ToInt(words[2], &anim.iFrames) || !ToInt(words[4], &anim.iPriority) ||
+        if (n != 13 || !ToInt32(words[2], &anim.iFrames) || !ToInt32(words[4], &anim.iPriority) ||
             !ToByte(words[5], &anim.uFlag) || !ToByte(words[6], &anim.uOptionA) || !ToByte(words[7], &anim.uOptionB) ||
             !tools::level::ToFloat(words[8], &anim.fBlendTime) || !ToByte(words[9], &anim.uOptionC) ||
             !ToByte(words[10], &anim.uOptionD)) {
@@ -93,7 +85,7 @@ bool ParseLine(SParser& parser, const std::vector<std::string>& words, std::stri
     } else if (kind == "range") {
         if (source.anims.empty() || source.anims.back().tracks.empty()) return fail("range before any track");
         SRange range;
-        if (n != 3 || !ToInt(words[1], &range.iStart) || !ToInt(words[2], &range.iEnd)) {
+        if (n != 3 || !ToInt32(words[1], &range.iStart) || !ToInt32(words[2], &range.iEnd)) {
             return fail("range needs start and end");
         }
         auto& ranges = source.anims.back().tracks.back().ranges;
@@ -101,7 +93,7 @@ bool ParseLine(SParser& parser, const std::vector<std::string>& words, std::stri
         parser.pProps = &ranges.back().props;
     } else if (kind == "event") {
         SEvent event;
-        if (n != 3 || !ToInt(words[1], &event.iFrame)) return fail("event needs frame and name");
+        if (n != 3 || !ToInt32(words[1], &event.iFrame)) return fail("event needs frame and name");
         event.name = words[2];
         std::vector<SEvent>* pEvents = nullptr;
         if (parser.pEventSet != nullptr) pEvents = &parser.pEventSet->events;
@@ -127,7 +119,7 @@ bool ParseLine(SParser& parser, const std::vector<std::string>& words, std::stri
         const char c = prop.letter;
         int32_t iValue = 0;
         float fValue = 0.0f;
-        if ((c == 'i' || c == 'b') && (n != 4 || !ToInt(prop.value, &iValue))) return fail("prop needs an integer");
+        if ((c == 'i' || c == 'b') && (n != 4 || !ToInt32(prop.value, &iValue))) return fail("prop needs an integer");
         if (c == 'f' && (n != 4 || !tools::level::ToFloat(prop.value, &fValue))) return fail("prop needs a number");
         if ((c == 's' || c == 'c') && n != 4) return fail("prop needs a text");
         parser.pProps->push_back(prop);

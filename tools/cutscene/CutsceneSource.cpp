@@ -12,12 +12,10 @@ namespace tools::cutscene {
 
 namespace {
 
+// A 32-bit word, decimal or hex, signed or not.
 bool ToInt(const std::string& word, int32_t* pOut) {
-    if (word.empty()) return false;
-    char* pEnd = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(word.c_str(), &pEnd, 0);
-    if (errno != 0 || *pEnd != '\0' || value < INT32_MIN || value > UINT32_MAX) return false;
+    long long value = 0;
+    if (!tools::level::ToInteger(word, INT32_MIN, UINT32_MAX, &value, 0)) return false;
     *pOut = int32_t(uint32_t(value));
     return true;
 }

@@ -12,16 +12,6 @@ namespace tools::level {
 
 namespace {
 
-bool ToInt(const std::string& word, int32_t* pOut) {
-    if (word.empty()) return false;
-    char* pEnd = nullptr;
-    errno = 0;
-    const long v = std::strtol(word.c_str(), &pEnd, 10);
-    if (*pEnd != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
-    *pOut = int32_t(v);
-    return true;
-}
-
 bool ParseLine(const std::vector<std::string>& words, SCollisionSource* pOut, std::string* pError) {
     const std::string& keyword = words[0];
     if (keyword == "header") {
@@ -41,9 +31,9 @@ bool ParseLine(const std::vector<std::string>& words, SCollisionSource* pOut, st
     } else if (keyword == "polygon") {
         SCollisionPolygon polygon;
         int32_t iEnabled = 1;
-        if ((words.size() != 6 && words.size() != 7) || !ToInt(words[1], &polygon.aiVertex[0]) ||
-            !ToInt(words[2], &polygon.aiVertex[1]) || !ToInt(words[3], &polygon.aiVertex[2]) ||
-            (words.size() == 7 && (!ToInt(words[6], &iEnabled) || iEnabled < 0 || iEnabled > 1))) {
+        if ((words.size() != 6 && words.size() != 7) || !ToInt32(words[1], &polygon.aiVertex[0]) ||
+            !ToInt32(words[2], &polygon.aiVertex[1]) || !ToInt32(words[3], &polygon.aiVertex[2]) ||
+            (words.size() == 7 && (!ToInt32(words[6], &iEnabled) || iEnabled < 0 || iEnabled > 1))) {
             *pError = "polygon takes three vertex indices, a name, a collision ID and an optional 0 or 1";
             return false;
         }
@@ -61,7 +51,7 @@ bool ParseLine(const std::vector<std::string>& words, SCollisionSource* pOut, st
         for (int i = 0; bValid && i < 3; ++i) {
             bValid = ToFloat(words[1 + i], &segment.afStart[i]) && ToFloat(words[4 + i], &segment.afEnd[i]);
         }
-        if (!bValid || !ToInt(words[7], &segment.iPolygon)) {
+        if (!bValid || !ToInt32(words[7], &segment.iPolygon)) {
             *pError = "segment takes six numbers and a polygon index";
             return false;
         }

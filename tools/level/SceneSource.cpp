@@ -12,20 +12,9 @@ namespace tools::level {
 
 namespace {
 
-// An integer in decimal or with a 0x prefix, within [lo, hi].
-bool ToInteger(const std::string& word, long long lo, long long hi, long long* pOut) {
-    if (word.empty()) return false;
-    char* pEnd = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(word.c_str(), &pEnd, 0);
-    if (*pEnd != '\0' || errno == ERANGE || v < lo || v > hi) return false;
-    *pOut = v;
-    return true;
-}
-
 bool ToByte(const std::string& word, uint8_t* pOut) {
     long long v = 0;
-    if (!ToInteger(word, 0, 255, &v)) return false;
+    if (!ToInteger(word, 0, 255, &v, 0)) return false;
     *pOut = uint8_t(v);
     return true;
 }
@@ -35,7 +24,7 @@ bool ParseModel(const std::vector<std::string>& words, SSceneModel* pModel) {
     long long group = 0;
     pModel->name = words[1];
     if (!ToByte(words[2], &pModel->uRenderable) || !ToByte(words[3], &pModel->uRenderFlag2) ||
-        !ToInteger(words[4], INT32_MIN, INT32_MAX, &group))
+        !ToInteger(words[4], INT32_MIN, INT32_MAX, &group, 0))
         return false;
     pModel->iRenderGroup = int32_t(group);
     if (words.size() >= 6 && !ToByte(words[5], &pModel->uReserved)) return false;
@@ -65,7 +54,7 @@ bool ParseLine(const std::vector<std::string>& words, SSceneSource* pOut, std::s
     } else if (keyword == "light") {
         SSceneLight light;
         long long mask = 0;
-        if ((words.size() != 3 && words.size() != 4) || !ToInteger(words[2], INT32_MIN, UINT32_MAX, &mask) ||
+        if ((words.size() != 3 && words.size() != 4) || !ToInteger(words[2], INT32_MIN, UINT32_MAX, &mask, 0) ||
             (words.size() == 4 && !ToByte(words[3], &light.uReserved))) {
             *pError = "light takes a name, a mask and an optional reserved byte";
             return false;

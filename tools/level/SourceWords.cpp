@@ -44,6 +44,23 @@ bool ToFloat(const std::string& word, float* pOut) {
     return true;
 }
 
+bool ToInteger(const std::string& word, long long lo, long long hi, long long* pOut, int iBase) {
+    if (word.empty()) return false;
+    char* pEnd = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(word.c_str(), &pEnd, iBase);
+    if (*pEnd != '\0' || errno == ERANGE || v < lo || v > hi) return false;
+    *pOut = v;
+    return true;
+}
+
+bool ToInt32(const std::string& word, int32_t* pOut) {
+    long long v = 0;
+    if (!ToInteger(word, INT32_MIN, INT32_MAX, &v)) return false;
+    *pOut = int32_t(v);
+    return true;
+}
+
 bool ForEachSourceLine(const std::string& text, const TLineHandler& handler, std::string* pError) {
     std::istringstream lines(text);
     std::string line;
