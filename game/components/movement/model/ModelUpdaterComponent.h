@@ -114,6 +114,9 @@ public:
     void SetForcedRotationInversion(bool bForced) { m_bForcedRotationInversion = bForced; }
     // Appends a move read from the block.
     void AddProceduralMoveNode(CProps& block);
+    // The script API's node move: the named entity's model updater appends the move;
+    // false (nothing done) without that entity or model updater.
+    static bool ProceduralNodeMove(const base::global::CRntString& sEntity, CProps& block);
     void UpdateProceduralMoveNodes(float fElapsed);
     void UpdateCharClassLookAt();
     void UpdateLookAtTracks(float fElapsed);

@@ -59,6 +59,14 @@ void CModelUpdaterComponent::AddProceduralMoveNode(CProps& block) {
     m_MoveNodes.PushBack(move);
 }
 
+bool CModelUpdaterComponent::ProceduralNodeMove(const CRntString& sEntity, CProps& block) {
+    CEntity* pEntity = IEntityRegistry::Get().FindEntity(sEntity);
+    CComponent* pUpdater = pEntity != nullptr ? pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER) : nullptr;
+    if (!CTypedObject::IsA(pUpdater, GetStaticType())) return false;
+    static_cast<CModelUpdaterComponent*>(pUpdater)->AddProceduralMoveNode(block);
+    return true;
+}
+
 void CModelUpdaterComponent::UpdateProceduralMoveNodes(float fElapsed) {
     auto* pNode = m_MoveNodes.GetHead();
     while (pNode != nullptr) {
