@@ -119,7 +119,8 @@ void CModelUpdaterComponent::UpdateCharClassLookAt() {
             if (pListed != nullptr) pListed->m_iState = SLookAtTargetTrack::E_STATE_BLENDING_OUT;
             return;
         }
-        SLookAtTargetTrack fresh;
+        // The block read over the embedded track (a block keeps the values it lacks).
+        SLookAtTargetTrack fresh = m_CharClassTrack;
         fresh.ReadFromProps(*pBlock);
         if (fresh == m_CharClassTrack) {
             m_CharClassTrack.m_pSource = pBlock;
