@@ -403,6 +403,10 @@ TEST_F(ModelUpdaterTest, SeamsAnswerForTheModelUpdater) {
     EXPECT_TRUE(g_EntityPlacementSeams.GetNodePosition(pComponent, CRntString("DC_Floor"), v));
     EXPECT_FLOAT_EQ(v.y, -50.0f);
     EXPECT_FALSE(g_EntityPlacementSeams.GetNodePosition(pComponent, CRntString("Hand"), v));
+    // An action made now attaches to the model item.
+    const uint32_t uBound = m_pUpdater->GetModel()->GetAnimationCount();
+    ASSERT_NE(m_pAnim->CreateAction(CRntString("wave"), "", false, 0), nullptr);
+    EXPECT_EQ(m_pUpdater->GetModel()->GetAnimationCount(), uBound + 1);
     // Hiding through the cutscene seam leaves the updater's own flag.
     g_GameFlowSeams.SetModelVisible(m_pHero, false);
     EXPECT_FALSE(m_pUpdater->GetModel()->IsVisible());
