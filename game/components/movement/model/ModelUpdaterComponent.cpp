@@ -426,7 +426,6 @@ bool CModelUpdaterComponent::NeedsSynchronousUpdate() const {
 
 void CModelUpdaterComponent::Update(float fElapsed) {
     CComponent::Update(fElapsed);
-    m_fLastElapsedTime = fElapsed;
     UpdateProceduralMoveNodes(fElapsed);
     UpdateCharClassLookAt();
     if (!m_LookAtTracks.IsEmpty()) UpdateLookAtTracks(fElapsed);

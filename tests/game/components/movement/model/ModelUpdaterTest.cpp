@@ -198,6 +198,11 @@ TEST_F(ModelUpdaterTest, MessagesNeedAModelWhereTheyActOnIt) {
     EXPECT_FLOAT_EQ(sphere.GetRadius(), 7.0f);
     EXPECT_EQ(Send("SetVisible", "b", 1), E_MESSAGE_HANDLED);
     EXPECT_TRUE(pModel->IsVisible());
+    // Scenario parameters: one int, a light group when 0 or more.
+    EXPECT_EQ(Send("SetScenarioParams", "i", 6), E_MESSAGE_HANDLED);
+    EXPECT_EQ(m_pUpdater->GetLightGroup(), 6);
+    EXPECT_EQ(Send("SetScenarioParams", "i", -1), E_MESSAGE_HANDLED);
+    EXPECT_EQ(m_pUpdater->GetLightGroup(), 6);
     // Other names go to the base handler.
     EXPECT_EQ(Send("NoSuchMessage", ""), E_MESSAGE_NOT_HANDLED);
 }
