@@ -30,6 +30,12 @@ using base::global::CStrId;
 using base::math::CVector3D;
 using engine::items::model::CSkeletalModel;
 
+// Stands for the interpolation component: its visual position comes through the placement seam.
+class CInterpolationComponent : public CComponent {
+    DECLARE_TYPE(CInterpolationComponent, CComponent)
+};
+DEFINE_TYPE(CInterpolationComponent) {}
+
 namespace {
 
 constexpr float kPi = 3.1415927f;
@@ -261,6 +267,26 @@ TEST_F(ModelUpdaterTest, InvertedRotationTurnsTheModelNotTheEntity) {
         EXPECT_NEAR(LocalRotation(m_pUpdater->GetModel()).y, c.fYaw, 1e-5f);
         EXPECT_FLOAT_EQ(m_pHero->GetDirection().y, 0.5f);
     }
+}
+
+TEST_F(ModelUpdaterTest, EnabledInterpolationGivesTheDrawnPosition) {
+    MakeHeroWithUpdater(kPlainClass);
+    ASSERT_TRUE(m_pUpdater->LoadModel(CRntString("RoomA/box.bcmdl"), CRntString()));
+    CComponent* pInterpolation = AddComponent("CInterpolationComponent", "INTERPOLATION");
+    Rebind();
+    g_EntityPlacementSeams.IsInterpolationEnabled = [](CComponent* p) { return p->IsEnabled(); };
+    g_EntityPlacementSeams.GetInterpolatedPosition = [](CComponent*, CVector3D& v) {
+        v = CVector3D(5.0f, 6.0f, 7.0f);
+        return true;
+    };
+    m_pHero->StorePosition(CVector3D(1.0f, 2.0f, 3.0f));
+    m_pUpdater->Update(0.0f);
+    EXPECT_EQ(LocalPosition(m_pUpdater->GetModel()).x, 5.0f);
+    pInterpolation->CComponent::SetEnabled(false);
+    m_pUpdater->Update(0.0f);
+    EXPECT_EQ(LocalPosition(m_pUpdater->GetModel()).x, 1.0f);
+    g_EntityPlacementSeams.IsInterpolationEnabled = nullptr;
+    g_EntityPlacementSeams.GetInterpolatedPosition = nullptr;
 }
 
 TEST_F(ModelUpdaterTest, SynchronousUpdateFollowsItsFourReasons) {
