@@ -11,6 +11,7 @@
 #include "base/math/Vector3D.h"
 #include "game/components/script/ScriptNumbers.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
+#include "game/components/script/WalkingEntityScriptProperties.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 
@@ -75,6 +76,51 @@ void QueryIntAsFloat(CEntity& entity, const CRntString& sKey, const char* pName,
 
 }  // namespace
 
+TScriptPropertyTable<CWalkingEntityScriptComponent, CVector3D>& GetWalkingEntityVectorPropertyTable() {
+    static TScriptPropertyTable<CWalkingEntityScriptComponent, CVector3D> s_table;
+    return s_table;
+}
+
+TScriptPropertyTable<CWalkingEntityScriptComponent, float>& GetWalkingEntityFloatPropertyTable() {
+    static TScriptPropertyTable<CWalkingEntityScriptComponent, float> s_table;
+    return s_table;
+}
+
+TScriptPropertyTable<CWalkingEntityScriptComponent, CRntString>& GetWalkingEntityStringPropertyTable() {
+    static TScriptPropertyTable<CWalkingEntityScriptComponent, CRntString> s_table;
+    return s_table;
+}
+
+TScriptPropertyTable<CWalkingEntityScriptComponent, bool>& GetWalkingEntityBoolPropertyTable() {
+    static TScriptPropertyTable<CWalkingEntityScriptComponent, bool> s_table;
+    return s_table;
+}
+
+bool RegisterWalkingEntityScriptPropertyRows(const SWalkingEntityVectorPropertyRow* pRows, size_t uCount) {
+    return GetWalkingEntityVectorPropertyTable().Register(pRows, uCount);
+}
+bool RegisterWalkingEntityScriptPropertyRows(const SWalkingEntityFloatPropertyRow* pRows, size_t uCount) {
+    return GetWalkingEntityFloatPropertyTable().Register(pRows, uCount);
+}
+bool RegisterWalkingEntityScriptPropertyRows(const SWalkingEntityStringPropertyRow* pRows, size_t uCount) {
+    return GetWalkingEntityStringPropertyTable().Register(pRows, uCount);
+}
+bool RegisterWalkingEntityScriptPropertyRows(const SWalkingEntityBoolPropertyRow* pRows, size_t uCount) {
+    return GetWalkingEntityBoolPropertyTable().Register(pRows, uCount);
+}
+bool UnregisterWalkingEntityScriptPropertyRows(const SWalkingEntityVectorPropertyRow* pRows) {
+    return GetWalkingEntityVectorPropertyTable().Unregister(pRows);
+}
+bool UnregisterWalkingEntityScriptPropertyRows(const SWalkingEntityFloatPropertyRow* pRows) {
+    return GetWalkingEntityFloatPropertyTable().Unregister(pRows);
+}
+bool UnregisterWalkingEntityScriptPropertyRows(const SWalkingEntityStringPropertyRow* pRows) {
+    return GetWalkingEntityStringPropertyTable().Unregister(pRows);
+}
+bool UnregisterWalkingEntityScriptPropertyRows(const SWalkingEntityBoolPropertyRow* pRows) {
+    return GetWalkingEntityBoolPropertyTable().Unregister(pRows);
+}
+
 bool CWalkingEntityScriptComponent::AccessVectorProperty(const char* pName, float& x, float& y, float& z, bool bSet) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
     if (pName != nullptr && m_pOwner != nullptr && pKeys != nullptr) {
@@ -103,6 +149,13 @@ bool CWalkingEntityScriptComponent::AccessVectorProperty(const char* pName, floa
             }
             return true;
         }
+    }
+    CVector3D vValue(x, y, z);
+    if (GetWalkingEntityVectorPropertyTable().Access(*this, pName, vValue, bSet)) {
+        x = vValue.x;
+        y = vValue.y;
+        z = vValue.z;
+        return true;
     }
     return CScriptComponent::AccessVectorProperty(pName, x, y, z, bSet);
 }
@@ -152,6 +205,7 @@ bool CWalkingEntityScriptComponent::AccessFloatProperty(const char* pName, float
             return true;
         }
     }
+    if (GetWalkingEntityFloatPropertyTable().Access(*this, pName, fValue, bSet)) return true;
     return CScriptComponent::AccessFloatProperty(pName, fValue, bSet);
 }
 
@@ -160,6 +214,7 @@ bool CWalkingEntityScriptComponent::AccessStringProperty(const char* pName, CRnt
         sValue = m_pOwner->GetSpawnPointId();
         return true;
     }
+    if (GetWalkingEntityStringPropertyTable().Access(*this, pName, sValue, bSet)) return true;
     return CScriptComponent::AccessStringProperty(pName, sValue, bSet);
 }
 
@@ -174,5 +229,6 @@ bool CWalkingEntityScriptComponent::AccessBoolProperty(const char* pName, bool& 
         }
         return true;
     }
+    if (GetWalkingEntityBoolPropertyTable().Access(*this, pName, bValue, bSet)) return true;
     return CScriptComponent::AccessBoolProperty(pName, bValue, bSet);
 }

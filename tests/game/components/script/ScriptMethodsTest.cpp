@@ -274,6 +274,10 @@ TEST_F(ScriptMethodsTest, ComponentQueriesAndSwitches) {
     EXPECT_TRUE(m_results.empty());
     EXPECT_EQ(Call(m_pHero, "PrintComponents", ""), 0);
 
+    // One update of the entity with a thirtieth of a second.
+    EXPECT_EQ(Call(m_pHero, "ForceUpdate", ""), 0);
+    EXPECT_FLOAT_EQ(pOther->GetLastElapsedTime(), 0.0333333f);
+
     EXPECT_EQ(Call(m_pHero, "IsAI", ""), 1);
     EXPECT_EQ(m_results, std::vector<std::string>{"b:false"});
     Add<CTestAI>(m_pHero, "AI");

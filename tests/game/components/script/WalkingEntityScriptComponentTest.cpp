@@ -8,6 +8,7 @@
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
+#include "game/components/script/WalkingEntityScriptProperties.h"
 #include "game/core/types/TypeRegistry.h"
 #include "tests/game/components/script/ScriptMethodTestSupport.h"
 
@@ -73,7 +74,69 @@ const SWalkingEntityScriptMethodRow kWalkingRows[] = {
     {"SetValue", "ssf", WalkingShout},
 };
 
+// A family's property rows: a read-only flag, a write-only number, and a text
+// row that serves only writes (reads go on to the script component).
+bool g_bOnAir = false;
+float g_fEnergyPct = 0.0f;
+const SWalkingEntityBoolPropertyRow kFlagRows[] = {
+    {"IsOnAir", [](CWalkingEntityScriptComponent&, bool& bValue, bool bSet) {
+         if (bSet) return false;
+         bValue = g_bOnAir;
+         return true;
+     }},
+};
+const SWalkingEntityFloatPropertyRow kNumberRows[] = {
+    {"MagicEnergyPct", [](CWalkingEntityScriptComponent&, float& fValue, bool bSet) {
+         if (bSet) g_fEnergyPct = fValue;
+         return bSet;
+     }},
+};
+const SWalkingEntityStringPropertyRow kTextRows[] = {
+    {"Name", [](CWalkingEntityScriptComponent&, CRntString&, bool bSet) { return bSet; }},
+};
+const SWalkingEntityVectorPropertyRow kVectorRows[] = {
+    {"Pos", [](CWalkingEntityScriptComponent&, CVector3D& vValue, bool bSet) {
+         if (bSet) return false;
+         vValue = vValue * 2.0f;
+         return true;
+     }},
+};
+
 }  // namespace
+
+TEST_F(WalkingScriptTest, RegisteredPropertyRowsComeBeforeTheScriptComponentsProperties) {
+    bool bFlag = true;
+    EXPECT_FALSE(m_pHero->AccessBoolProperty("IsOnAir", &bFlag, false));  // not installed
+    ASSERT_TRUE(RegisterWalkingEntityScriptPropertyRows(kFlagRows));
+    ASSERT_TRUE(RegisterWalkingEntityScriptPropertyRows(kNumberRows));
+    ASSERT_TRUE(RegisterWalkingEntityScriptPropertyRows(kTextRows));
+    ASSERT_TRUE(RegisterWalkingEntityScriptPropertyRows(kVectorRows));
+    EXPECT_FALSE(RegisterWalkingEntityScriptPropertyRows(kFlagRows));
+
+    g_bOnAir = true;
+    bFlag = false;
+    EXPECT_TRUE(m_pHero->AccessBoolProperty("IsOnAir", &bFlag, false));
+    EXPECT_TRUE(bFlag);
+    EXPECT_FALSE(m_pHero->AccessBoolProperty("IsOnAir", &bFlag, true));
+    float fValue = 0.5f;
+    EXPECT_TRUE(m_pHero->AccessFloatProperty("MagicEnergyPct", &fValue, true));
+    EXPECT_FLOAT_EQ(g_fEnergyPct, 0.5f);
+    EXPECT_FALSE(m_pHero->AccessFloatProperty("MagicEnergyPct", &fValue, false));
+    // A row that does not serve a read leaves it to the script component.
+    CRntString sName;
+    EXPECT_TRUE(m_pHero->AccessStringProperty("Name", &sName, false));
+    EXPECT_STREQ(sName.CStr(), "Hero");
+    float x = 1.0f, y = 2.0f, z = 3.0f;
+    EXPECT_TRUE(m_pHero->AccessVectorProperty("Pos", &x, &y, &z, false));
+    EXPECT_EQ(CVector3D(x, y, z), CVector3D(2.0f, 4.0f, 6.0f));
+
+    EXPECT_TRUE(UnregisterWalkingEntityScriptPropertyRows(kFlagRows));
+    EXPECT_TRUE(UnregisterWalkingEntityScriptPropertyRows(kNumberRows));
+    EXPECT_TRUE(UnregisterWalkingEntityScriptPropertyRows(kTextRows));
+    EXPECT_TRUE(UnregisterWalkingEntityScriptPropertyRows(kVectorRows));
+    EXPECT_FALSE(UnregisterWalkingEntityScriptPropertyRows(kFlagRows));
+    EXPECT_FALSE(m_pHero->AccessBoolProperty("IsOnAir", &bFlag, false));
+}
 
 TEST_F(WalkingScriptTest, CreatedByClassNameAndBindsMovementAndPush) {
     CWalkingEntityScriptComponent* pCreated = CreateTypedObjectByName<CWalkingEntityScriptComponent>(
