@@ -240,7 +240,9 @@ int IsAI(CScriptComponent& script, SScriptCallArgs&, CScriptMethodResults& resul
 // The values after the record's first uLead letters, copied into the message
 // by the script's format when that format agrees with them; false otherwise.
 bool CopyScriptValues(SScriptCallArgs& args, size_t uLead, const char* pFormat, SComponentMessage& message) {
-    if (!ScriptFormatMatchesRecord(pFormat, args.m_szLetters + uLead)) return false;
+    char acLetters[SScriptCallArgs::kLetterSize + 1] = {};
+    std::memcpy(acLetters, args.m_szLetters, SScriptCallArgs::kLetterSize);
+    if (uLead > SScriptCallArgs::kLetterSize || !ScriptFormatMatchesRecord(pFormat, acLetters + uLead)) return false;
     Values(args).CopyFormat(message.m_Parameters, pFormat);
     message.m_Parameters.Seek(0, 0);
     return true;
