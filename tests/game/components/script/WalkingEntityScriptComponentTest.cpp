@@ -9,6 +9,7 @@
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 #include "game/components/script/WalkingEntityScriptProperties.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/types/TypeRegistry.h"
 #include "tests/game/components/script/ScriptMethodTestSupport.h"
 
@@ -38,6 +39,16 @@ public:
     CVector3D m_vUngrip{1.0f, 2.0f, 3.0f};
 };
 DEFINE_TYPE_AS(CTestGripMovement, "CTestGripMovementStandIn") {}
+
+// Sets the entity's radius, which only its class values set otherwise.
+struct CEntityRadius : CEntity {
+    static void Set(CEntity& entity, float fRadius) { entity.*(&CEntityRadius::m_fRadius) = fRadius; }
+};
+
+class CTestGrab : public CComponent {
+    DECLARE_TYPE(CTestGrab, CComponent)
+};
+DEFINE_TYPE_AS(CTestGrab, "CGrabComponent") {}
 
 class WalkingScriptTest : public ScriptMethodTest {
 protected:
@@ -322,4 +333,35 @@ TEST_F(WalkingScriptTest, OwnRowsFirstThenTheScriptComponentsRows) {
     EXPECT_EQ(m_results, std::vector<std::string>{"b:false"});
     ASSERT_TRUE(UnregisterWalkingEntityScriptMethodRows(kWalkingRows));
     EXPECT_EQ(Call(m_pHero, "Shout", ""), 0);
+}
+
+TEST_F(WalkingScriptTest, RowsWithoutAComponentClassOfTheirOwn) {
+    // The candidates along X are tried in the order of the two factors.
+    static std::vector<float> s_tried;
+    s_tried.clear();
+    g_EntityPlacementSeams.IsCollidingWithAnyEntity = [](CEntity*, float x, float, float) {
+        s_tried.push_back(x);
+        return x < 10.0f;  // only the second candidate is free
+    };
+    CEntityRadius::Set(*m_pHero, 0.5f);
+    const float fRadius = m_pHero->GetRadius();
+    EXPECT_EQ(Call(m_pHero, "FindCloserValidPosition", "ff", 5.0, 20.0), 0);
+    ASSERT_EQ(s_tried.size(), 3u);
+    EXPECT_FLOAT_EQ(s_tried[1], fRadius * 5.0f);
+    EXPECT_FLOAT_EQ(m_pHero->GetPosition().x, s_tried[2]);
+    EXPECT_FLOAT_EQ(s_tried[2], fRadius * 20.0f);
+    EXPECT_FLOAT_EQ(m_pHero->GetPosition().x, 10.0f);
+    g_EntityPlacementSeams = SEntityPlacementSeams();
+
+    EXPECT_EQ(Call(m_pHero, "SetSweetDeathRevivePos", "fff", 1.0, 2.0, 3.0), 0);
+    EXPECT_EQ(Call(m_pHero, "SetSweetDeathRevivePos", nullptr), 1);
+
+    EXPECT_EQ(Call(m_pHero, "IsOnGrab", ""), 1);
+    EXPECT_EQ(m_results, std::vector<std::string>{"b:false"});
+    CTestGrab* pGrab = Add<CTestGrab>(m_pHero, "GRAB");
+    EXPECT_EQ(Call(m_pHero, "IsOnGrab", ""), 1);
+    EXPECT_EQ(m_results, std::vector<std::string>{"b:true"});
+    pGrab->SetEnabled(false);
+    EXPECT_EQ(Call(m_pHero, "IsOnGrab", ""), 1);
+    EXPECT_EQ(m_results, std::vector<std::string>{"b:false"});
 }
