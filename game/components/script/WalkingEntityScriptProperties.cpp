@@ -14,6 +14,7 @@
 #include "game/components/script/WalkingEntityScriptProperties.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
+#include "game/world/scenario/SWorldSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -219,6 +220,14 @@ bool CWalkingEntityScriptComponent::AccessStringProperty(const char* pName, CRnt
 }
 
 bool CWalkingEntityScriptComponent::AccessBoolProperty(const char* pName, bool& bValue, bool bSet) {
+    if (pName != nullptr && m_pOwner != nullptr && !bSet && Is(pName, "CanAttackByAir")) {
+        CComponent* pAI = m_pOwner->GetCachedComponent(E_CACHED_AI);
+        const CTypedObject* pDefinition =
+            pAI != nullptr && g_WorldSeams.GetAIEnemyDefinition != nullptr ? g_WorldSeams.GetAIEnemyDefinition(pAI)
+                                                                            : nullptr;
+        bValue = pDefinition != nullptr && pDefinition->GetBoolByName("m_bCanAttackByAir");
+        return true;
+    }
     if (pName != nullptr && Is(pName, "SilentMusic")) {
         if (CMusicManager* pMusic = CMusicManager::GetInstancePtr()) {
             if (bSet) {

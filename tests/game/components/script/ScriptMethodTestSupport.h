@@ -52,6 +52,14 @@ public:
     std::vector<uint8_t> m_answer;
 };
 
+// An AI stand-in (registered as "CAIComponent", so it fills the entity's
+// cached AI reference) with an enemy definition.
+class CTestAI : public CTestStats {
+    DECLARE_TYPE(CTestAI, CTestStats)
+public:
+    CTypedObject* m_pDefinition = nullptr;
+};
+
 // A record with the letters and the values written by them (f as double, b as int,
 // s as const char*, o as a pointer).
 inline SScriptCallArgs* MakeArgs(const char* pLetters, ...) {

@@ -19,6 +19,7 @@ DEFINE_TYPE_AS(CTestStats, "CTestStatsStandIn") {
     TYPE_VAR(m_sTag, 's', "tag");
     TYPE_VAR(m_vOffset, 'v', 1.0f, 2.0f, 3.0f);
 }
+DEFINE_TYPE_AS(CTestAI, "CAIComponent") {}
 
 namespace {
 
@@ -28,10 +29,6 @@ class CTestAnimation : public CComponent {
 };
 DEFINE_TYPE_AS(CTestAnimation, "CAnimationComponent") {}
 
-class CTestAI : public CTestStats {
-    DECLARE_TYPE(CTestAI, CTestStats)
-};
-DEFINE_TYPE_AS(CTestAI, "CAIComponent") {}
 
 class CTestPositionalSound : public CComponent {
     DECLARE_TYPE(CTestPositionalSound, CComponent)

@@ -11,6 +11,7 @@
 #include "game/components/script/WalkingEntityScriptProperties.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/types/TypeRegistry.h"
+#include "game/world/scenario/SWorldSeams.h"
 #include "tests/game/components/script/ScriptMethodTestSupport.h"
 
 using base::global::CRntString;
@@ -44,6 +45,14 @@ DEFINE_TYPE_AS(CTestGripMovement, "CTestGripMovementStandIn") {}
 struct CEntityRadius : CEntity {
     static void Set(CEntity& entity, float fRadius) { entity.*(&CEntityRadius::m_fRadius) = fRadius; }
 };
+
+// An AI stand-in whose enemy definition is a reflected object.
+class CTestEnemyDefinition : public CComponent {
+    DECLARE_TYPE(CTestEnemyDefinition, CComponent)
+public:
+    bool m_bCanAttackByAir = false;
+};
+DEFINE_TYPE_AS(CTestEnemyDefinition, "CTestEnemyDefinitionStandIn") { TYPE_VAR(m_bCanAttackByAir, 'b', true); }
 
 class CTestGrab : public CComponent {
     DECLARE_TYPE(CTestGrab, CComponent)
@@ -364,4 +373,24 @@ TEST_F(WalkingScriptTest, RowsWithoutAComponentClassOfTheirOwn) {
     pGrab->SetEnabled(false);
     EXPECT_EQ(Call(m_pHero, "IsOnGrab", ""), 1);
     EXPECT_EQ(m_results, std::vector<std::string>{"b:false"});
+}
+
+TEST_F(WalkingScriptTest, CanAttackByAirReadsTheEnemyDefinition) {
+    bool bValue = true;
+    EXPECT_TRUE(m_pHero->AccessBoolProperty("CanAttackByAir", &bValue, false));
+    EXPECT_FALSE(bValue);  // no AI component
+    g_WorldSeams.GetAIEnemyDefinition = [](CComponent* pAI) -> CTypedObject* {
+        return static_cast<CTestAI*>(pAI)->m_pDefinition;
+    };
+    CTestAI* pAI = Add<CTestAI>(m_pHero, "AI");
+    bValue = true;
+    EXPECT_TRUE(m_pHero->AccessBoolProperty("CanAttackByAir", &bValue, false));
+    EXPECT_FALSE(bValue);  // no definition
+    CTestEnemyDefinition definition;
+    definition.m_bCanAttackByAir = true;
+    pAI->m_pDefinition = &definition;
+    EXPECT_TRUE(m_pHero->AccessBoolProperty("CanAttackByAir", &bValue, false));
+    EXPECT_TRUE(bValue);
+    EXPECT_FALSE(m_pHero->AccessBoolProperty("CanAttackByAir", &bValue, true));
+    g_WorldSeams.GetAIEnemyDefinition = nullptr;
 }
