@@ -43,22 +43,6 @@ CComponent* CWalkingEntityScriptComponent::GetWalkingMovement() const {
 
 CComponent* CWalkingEntityScriptComponent::GetPush() const { return static_cast<CComponent*>(m_Push.Get()); }
 
-bool CWalkingEntityScriptComponent::AccessVectorProperty(const char* pName, float& x, float& y, float& z, bool bSet) {
-    return CScriptComponent::AccessVectorProperty(pName, x, y, z, bSet);
-}
-
-bool CWalkingEntityScriptComponent::AccessFloatProperty(const char* pName, float& fValue, bool bSet) {
-    return CScriptComponent::AccessFloatProperty(pName, fValue, bSet);
-}
-
-bool CWalkingEntityScriptComponent::AccessStringProperty(const char* pName, CRntString& sValue, bool bSet) {
-    return CScriptComponent::AccessStringProperty(pName, sValue, bSet);
-}
-
-bool CWalkingEntityScriptComponent::AccessBoolProperty(const char* pName, bool& bValue, bool bSet) {
-    return CScriptComponent::AccessBoolProperty(pName, bValue, bSet);
-}
-
 int CWalkingEntityScriptComponent::CallMethod(const char* pName, SScriptCallArgs* pArgs, lua_State* pState) {
     const int iAnswer = GetWalkingEntityScriptMethodTable().Dispatch(*this, pName, pArgs, pState);
     if (iAnswer >= 0) return iAnswer;

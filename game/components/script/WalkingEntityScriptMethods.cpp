@@ -1,10 +1,73 @@
-// The walking-entity script component's method table and its built-in rows.
+// The walking-entity script component's method table and its built-in rows:
+// the answers of the animation rows without an animation component (with one,
+// the rows the animation family registers answer), and the rows that need no
+// component class of their own.
 #include "game/components/script/WalkingEntityScriptMethods.h"
 
+#include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
+#include "base/global/RntList.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/script/SScriptCallArgs.h"
+
+namespace {
+
+// Pushes the text when the entity has no animation component; declines otherwise.
+int AnswerWithoutAnimation(CWalkingEntityScriptComponent& script, CScriptMethodResults& results, const char* pText) {
+    CEntity* pEntity = script.GetOwner();
+    if (pEntity != nullptr && pEntity->GetCachedComponent(E_CACHED_ANIMATION) != nullptr) {
+        return kScriptMethodDeclined;
+    }
+    results.PushString(pText);
+    return results.GetCount();
+}
+
+int SetPrefixWithoutAnimation(CWalkingEntityScriptComponent& script, SScriptCallArgs&, CScriptMethodResults& results) {
+    return AnswerWithoutAnimation(script, results, "No animation component for entity");
+}
+
+int SetDefaultLoopWithoutAnimation(CWalkingEntityScriptComponent& script, SScriptCallArgs&,
+                                   CScriptMethodResults& results) {
+    return AnswerWithoutAnimation(script, results, "No animation component component for entity");
+}
+
+// The entity leaves the other entities' boxes along X by the two factors, in order.
+int FindCloserValidPosition(CWalkingEntityScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
+    CEntity* pEntity = script.GetOwner();
+    if (pEntity == nullptr) return 0;
+    float fFirst = 0.0f;
+    float fSecond = 0.0f;
+    args.m_values.ReadFormatFromStart("ff", &fFirst, &fSecond);
+    base::global::CRntList<float> factors;
+    factors.PushBack(fFirst);
+    factors.PushBack(fSecond);
+    pEntity->MoveOutOfEntities(factors);
+    return 0;
+}
+
+// Accepted and without effect.
+int SetSweetDeathRevivePos(CWalkingEntityScriptComponent&, SScriptCallArgs&, CScriptMethodResults&) { return 0; }
+
+// The Enabled flag of the entity's grab component; false without one.
+int IsOnGrab(CWalkingEntityScriptComponent& script, SScriptCallArgs&, CScriptMethodResults& results) {
+    CEntity* pEntity = script.GetOwner();
+    const CComponent* pGrab = pEntity != nullptr ? pEntity->GetCachedComponent(E_CACHED_GRAB) : nullptr;
+    results.PushBool(pGrab != nullptr && pGrab->IsEnabled());
+    return results.GetCount();
+}
+
+const SWalkingEntityScriptMethodRow kBuiltInRows[] = {
+    {"SetPrefix", "sb", SetPrefixWithoutAnimation},
+    {"SetDefaultLoop", "s", SetDefaultLoopWithoutAnimation},
+    {"FindCloserValidPosition", "ff", FindCloserValidPosition},
+    {"SetSweetDeathRevivePos", "fff", SetSweetDeathRevivePos},
+    {"IsOnGrab", nullptr, IsOnGrab},
+};
+
+}  // namespace
 
 TScriptMethodTable<CWalkingEntityScriptComponent>& GetWalkingEntityScriptMethodTable() {
-    static TScriptMethodTable<CWalkingEntityScriptComponent> s_table(nullptr, 0);
+    static TScriptMethodTable<CWalkingEntityScriptComponent> s_table(kBuiltInRows, sizeof(kBuiltInRows) / sizeof(kBuiltInRows[0]));
     return s_table;
 }
 
