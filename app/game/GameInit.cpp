@@ -64,6 +64,7 @@
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/components/movement/animation/AnimationSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/movement/model/ModelUpdaterSeams.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/components/script/ScriptComponentWorldSeams.h"
 #include "game/world/charclass/CharClassSeams.h"
@@ -544,6 +545,8 @@ void InitGame() {
     InstallScriptComponentSeams();
     // The animation component answers the entity, world and game-flow seams.
     InstallAnimationSeams();
+    // The model updater answers the placement, the cutscenes and the script component.
+    InstallModelUpdaterSeams();
     // The cutscene player answers the registry, the fader, the shell's services and the frame loop.
     CCutscenePlayer::InstallSeams();
     g_SystemSeams.FillCutscene = &FillCutsceneInput;
@@ -601,6 +604,7 @@ void ShutdownGame() {
     g_GameFlowSeams.IsCutsceneDirectorPlaying = nullptr;
     RemoveQTESeams();
     RemoveCutsceneSeams();
+    RemoveModelUpdaterSeams();
     RemoveAnimationSeams();
     RemoveScriptComponentSeams();
     RemoveCharClassSeams();
