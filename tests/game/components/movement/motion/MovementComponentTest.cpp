@@ -100,6 +100,12 @@ TEST_F(Movement, TunnellingSpeedFromThePeriod) {
     EXPECT_FLOAT_EQ(CMovementComponent::GetTimeStepOrDefault(*p), 0.05f);
     p->SetUpdatePeriod(-1.0f);
     EXPECT_FLOAT_EQ(CMovementComponent::GetTimeStepOrDefault(*p), 0.03333333f);
+    // The update takes it from the frame clock's step; a step of 0 (no frame yet) divides nothing.
+    p->SetUpdatePeriod(0.05f);
+    p->Initialize();
+    p->Update(kFrame);
+    EXPECT_EQ(p->m_fTunnellingSpeed, CMovementComponent::kNoTunnellingSpeed);
+    EXPECT_FALSE(p->m_bFast);
 }
 
 TEST_F(Movement, FacesOppositeToNeedsTwoNonZeroFacingsOfOppositeSign) {

@@ -30,6 +30,7 @@ DEFINE_TYPE(CTriggerComponent) {}
 DEFINE_TYPE(CSmartObjectComponent) {}
 DEFINE_TYPE(CQuickHangComponent) {}
 DEFINE_TYPE(CGrabComponent) {}
+DEFINE_TYPE(CAttackComponent) {}
 
 CEntity* CMovementTestRegistry::FindEntity(const CRntString& sName) const {
     auto it = m_Entities.find(sName.CStr());
@@ -77,6 +78,10 @@ void MovementWorld::SetUp() {
                 break;
             }
         }
+    };
+    g_MovementSeams.IsAttackInProgress = [](CComponent* p) { return static_cast<CAttackComponent*>(p)->m_bInProgress; };
+    g_MovementSeams.GetAttackFollowingFlag = [](CComponent* p) {
+        return static_cast<CAttackComponent*>(p)->m_bFollowing;
     };
     g_EntityLifecycleSeams.OverlapsOtherEntities = [](CComponent* p) {
         return static_cast<CEntityCollisionComponent*>(p)->m_bOverlapping;

@@ -57,6 +57,12 @@ class CSmartObjectComponent : public CComponent {
 class CQuickHangComponent : public CComponent {
     DECLARE_TYPE(CQuickHangComponent, CComponent)
 };
+class CAttackComponent : public CComponent {
+    DECLARE_TYPE(CAttackComponent, CComponent)
+public:
+    bool m_bInProgress = false;
+    bool m_bFollowing = false;
+};
 class CGrabComponent : public CComponent {
     DECLARE_TYPE(CGrabComponent, CComponent)
 };

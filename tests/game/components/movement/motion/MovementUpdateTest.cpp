@@ -31,6 +31,10 @@ anim ghostly 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 track "Ghost Time"
 range 0 59
 anim turn180 30 "" 0 0 0 0 0.1 0 0 relax DEFAULT
+anim combo 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Air Combo"
+range 0 59
+prop "Gravity Factor" f 0.25
 )";
 
 // The same without "turn180".
@@ -168,6 +172,34 @@ TEST_F(MovementUpdate, GravityFromRestAndLeavingTheFloorRequestsFallInit) {
     MovementOf(pMage)->Update(kFrame);
     EXPECT_EQ(pMage->GetPosition().y, 100.0f);
     EXPECT_EQ(MovementOf(pMage)->GetImpulseVelocity(), CVector3D());
+}
+
+TEST_F(MovementUpdate, AirComboScalesGravityWhileTheAttackHoldsBothFlags) {
+    SParts parts;
+    parts.m_pClassSource = kHeroClass;
+    CTestEntity* pHero = MakeEntity("Hero", parts);
+    auto* pAttack = static_cast<CAttackComponent*>(AddComponent(pHero, "CAttackComponent", "ATTACK"));
+    CMovementComponent* p = MovementOf(pHero);
+    Play(pHero, "combo");
+    struct SCase {
+        bool bInProgress, bFollowing;
+        float fImpulseX, fImpulseY;
+    } cases[] = {
+        {true, true, 0.0f, -0.25f * 2200.0f / 900.0f},
+        {true, false, 50.0f, 5.0f - 2200.0f / 900.0f},
+        {false, true, 50.0f, 5.0f - 2200.0f / 900.0f},
+    };
+    for (const SCase& c : cases) {
+        pAttack->m_bInProgress = c.bInProgress;
+        pAttack->m_bFollowing = c.bFollowing;
+        pHero->StorePosition(CVector3D(0, 100, 0));
+        p->SetImpulseVelocity(CVector3D(50, 5, 0));
+        p->Update(kFrame);
+        EXPECT_FLOAT_EQ(p->GetImpulseVelocity().x, c.fImpulseX) << c.bInProgress << c.bFollowing;
+        EXPECT_FLOAT_EQ(p->GetImpulseVelocity().y, c.fImpulseY) << c.bInProgress << c.bFollowing;
+        // The impulse of the frame moved the entity before the gravity.
+        EXPECT_FLOAT_EQ(pHero->GetPosition().y, 105.0f);
+    }
 }
 
 TEST_F(MovementUpdate, LandingPutsTheEntityOnTheFloorAndPlaysFallEnd) {
