@@ -2,6 +2,7 @@
 // script method rows.
 #include "game/components/movement/motion/MovementSeams.h"
 
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementScriptMethods.h"
 #include "game/components/script/SScriptComponentSeams.h"
@@ -73,6 +74,16 @@ float GetMovementSpeed(CComponent* pMovement) {
 bool IsAnimFlying(CComponent* pMovement) {
     const CMovementComponent* p = AsMovement(pMovement);
     return p != nullptr && p->IsAnimFlying();
+}
+
+// The "Anim Control" flag "Is Hanging" at the current frame of the movement's animation.
+bool IsAnimHanging(CComponent* pMovement) {
+    const CMovementComponent* p = AsMovement(pMovement);
+    const CAnimationComponent* pAnim = p != nullptr ? p->GetAnimation() : nullptr;
+    bool bHanging = false;
+    return pAnim != nullptr &&
+           pAnim->GetEventBool(CRntString("Anim Control"), CRntString("Is Hanging"), pAnim->GetCurrentFrame(), bHanging) &&
+           bHanging;
 }
 
 bool IsAirborne(CComponent* pMovement) {
@@ -148,6 +159,7 @@ void Fill(bool bInstall) {
     SWorldSeams& world = g_WorldSeams;
     world.GetMovementSpeed = bInstall ? &GetMovementSpeed : nullptr;
     world.IsAnimFlying = bInstall ? &IsAnimFlying : nullptr;
+    world.IsAnimHanging = bInstall ? &IsAnimHanging : nullptr;
     world.IsAirborne = bInstall ? &IsAirborne : nullptr;
     world.FacesOppositeTo = bInstall ? &FacesOppositeTo : nullptr;
     world.GetImpulseVelocity = bInstall ? &GetImpulseVelocity : nullptr;

@@ -1,6 +1,7 @@
 // The per-frame motion: the candidate, easing, the facing turn, gravity,
 // falling and landing, the swept fall, the rail constraint and the ghost state.
 #include <cmath>
+#include <string>
 
 #include "tests/game/components/movement/motion/MovementTestWorld.h"
 
@@ -250,6 +251,54 @@ TEST_F(MovementUpdate, HitUpLandingDropsTheLauncherAndRecoversAFinishingLife) {
     EXPECT_EQ(p->GetLauncher(), nullptr);
     ASSERT_EQ(pLife->m_Recovered.size(), 1u);
     EXPECT_EQ(pLife->m_Recovered[0], std::make_pair(false, true));
+}
+
+TEST_F(MovementUpdate, ALauncherCarriesTheEntityOnlyFromItsFacingSide) {
+    const char* const kBossClass = R"(
+class Boss01
+anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim uppercut 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Hit Up"
+range 0 59
+)";
+    struct SCase {
+        const char* pHero;
+        const char* pBossAction;
+        float fBossFacing;
+        bool bCarried;
+    } cases[] = {
+        {"HeroA", "uppercut", 1.0f, true},
+        {"HeroB", "uppercut", -1.0f, false},  // the entity is behind the launcher
+        {"HeroC", "relax", 1.0f, false},      // no "Hit Up" frame
+    };
+    int i = 0;
+    for (const SCase& c : cases) {
+        SParts heroParts;
+        heroParts.m_pClassSource = kHeroClass;
+        CTestEntity* pHero = MakeEntity(c.pHero, heroParts);
+        SParts bossParts;
+        bossParts.m_pClassSource = kBossClass;
+        bossParts.m_bModel = false;
+        CTestEntity* pBoss = MakeEntity((std::string("Boss") + std::to_string(i++)).c_str(), bossParts);
+        Play(pBoss, c.pBossAction);
+        MovementOf(pBoss)->SetFacingDirection(CVector3D(c.fBossFacing, 0, 0));
+        pBoss->StorePosition(CVector3D(-50, 200, 0));
+        Play(pHero, "hitupfall");
+        pHero->StorePosition(CVector3D(0, 100, 0));
+        CMovementComponent* p = MovementOf(pHero);
+        p->SetLauncher(pBoss);
+        p->Update(kFrame);
+        if (c.bCarried) {
+            EXPECT_FLOAT_EQ(pHero->GetPosition().y, 200.0f) << c.pHero;
+            EXPECT_EQ(p->GetImpulseVelocity().y, 0.0f) << c.pHero;
+            EXPECT_EQ(p->GetLauncher(), pBoss) << c.pHero;
+            EXPECT_STREQ(AnimationOf(pHero)->GetCurrentActionName().CStr(), "hitupfall");
+        } else {
+            EXPECT_LT(pHero->GetPosition().y, 101.0f) << c.pHero;
+            EXPECT_EQ(p->GetLauncher(), nullptr) << c.pHero;
+            EXPECT_STREQ(AnimationOf(pHero)->GetCurrentActionName().CStr(), "hitupfallinit") << c.pHero;
+        }
+    }
 }
 
 TEST_F(MovementUpdate, FastFallLandsAboveAThinFloor) {
