@@ -32,6 +32,9 @@ anim ghostly 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 track "Ghost Time"
 range 0 59
 anim turn180 30 "" 0 0 0 0 0.1 0 0 relax DEFAULT
+anim stomp 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Mark As Stomp Animation"
+range 0 59
 anim combo 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 track "Air Combo"
 range 0 59
@@ -297,6 +300,34 @@ range 0 59
             EXPECT_LT(pHero->GetPosition().y, 101.0f) << c.pHero;
             EXPECT_EQ(p->GetLauncher(), nullptr) << c.pHero;
             EXPECT_STREQ(AnimationOf(pHero)->GetCurrentActionName().CStr(), "hitupfallinit") << c.pHero;
+        }
+    }
+}
+
+TEST_F(MovementUpdate, AStompThroughTheFloorRecoversOntoIt) {
+    MakeScenario(kFloor);
+    struct SCase {
+        const char* pName;
+        const char* pAction;
+        bool bOnFloor;
+    } cases[] = {{"HeroA", "stomp", true}, {"HeroB", "fallinit", false}};
+    for (const SCase& c : cases) {
+        SParts parts;
+        parts.m_pClassSource = kHeroClass;
+        CTestEntity* pHero = MakeEntity(c.pName, parts);
+        CTestMovement* p = MovementOf(pHero);
+        Play(pHero, c.pAction);
+        pHero->StorePosition(CVector3D(0, 50, 0));
+        p->SetImpulseVelocity(CVector3D(0, -100, 0));
+        p->SetAirborne(true);
+        p->Update(kFrame);
+        if (c.bOnFloor) {
+            EXPECT_NEAR(pHero->GetPosition().y, 20.0f, 1e-4f) << c.pName;
+            EXPECT_FALSE(p->IsAirborne()) << c.pName;
+        } else {
+            // Without the mark the frame's drop passes the floor (the probe looks below the point).
+            EXPECT_FLOAT_EQ(pHero->GetPosition().y, -50.0f) << c.pName;
+            EXPECT_TRUE(p->IsAirborne()) << c.pName;
         }
     }
 }
