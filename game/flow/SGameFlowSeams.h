@@ -283,12 +283,11 @@ struct SGameFlowSeams {
     void (*ClearActionForbidden)() = nullptr;
     // Inventory component: the checkpoint section of the entity's inventory; false without one.
     bool (*GetInventorySection)(CEntity* pEntity, base::global::CRntString& sSection) = nullptr;
-    // Life component: current and maximum life; false without one. Empty: false.
+    // Life component: current and maximum life; false without one (the reload reads the
+    // stored values; the answer tells whether the player has one). Empty: false.
     bool (*GetLife)(CEntity* pEntity, float& fLife, float& fMaxLife) = nullptr;
-    void (*SetLife)(CEntity* pEntity, float fLife) = nullptr;
     // Magic component: current and maximum magic and its difficulty energy factor; false without one.
     bool (*GetMagic)(CEntity* pEntity, float& fMagic, float& fMaxMagic, float& fEnergyFactor) = nullptr;
-    void (*SetMagic)(CEntity* pEntity, float fMagic) = nullptr;
     // Player life component: its death countdown stopped (-1). Empty: nothing.
     void (*StopDeathCountdown)(CEntity* pEntity) = nullptr;
     // Minimap: the in-game mode's minimap restores its state from the blackboard. Empty: nothing.
