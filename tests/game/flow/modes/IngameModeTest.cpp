@@ -10,6 +10,8 @@
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/modes/IngameMenuMode.h"
 #include "game/flow/modes/IngameMode.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/SWorldSeams.h"
 
@@ -360,7 +362,12 @@ TEST_F(IngameModeTest, LeavingTheLevelReleasesTheGUIAndUnloadsByTheNextMode) {
         add(false, false);  // AddSF
         add(true, false);   // AddPSF
         add(true, true);    // AddGUISF
+        CCharClassManager* pClasses = CCharClassManager::GetInstance();
+        if (pClasses->FindCharClass(CRntString("BatClass")) == nullptr)
+            pClasses->RegisterCharClass(CRntString("BatClass"), base::mem::New<CCharClass>(base::mem::E_ALLOC_LOGIC));
         Ingame()->Exit(CRntString(c.szNext));
+        // A level left for good deletes every character class.
+        if (c.iFlags == 27) EXPECT_EQ(pClasses->FindCharClass(CRntString("BatClass")), nullptr);
         EXPECT_EQ(m_pManager->GetUnloadFlags(), c.iFlags);
         EXPECT_EQ(g_WorldSeams.ReleaseOrbEffect != nullptr, c.bKeepsOrbEffects);
         EXPECT_EQ(pCalls->GetAdded().GetCount(), 2);
