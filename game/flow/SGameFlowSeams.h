@@ -21,6 +21,9 @@ class CProps;
 namespace engine::items::animation {
 class CCameraAnimation;
 }
+namespace sound {
+class ISoundActor;
+}
 
 struct SGameFlowSeams {
     // Player movement: when the entity's "MOVEMENT" component is a player
@@ -249,6 +252,99 @@ struct SGameFlowSeams {
     void (*SetHUDVisibilityOverride)(void* pHUD, bool bOverride) = nullptr;
     // A progress bar's blink flag. Empty: nothing.
     void (*SetProgressBarBlink)(void* pBar, bool bBlink) = nullptr;
+
+    // --- Scenario change, level load, player and checkpoints ---
+    // GUI manager: shows the text in the style with the priority (ShowMessage). Empty: nothing.
+    void (*ShowGUIMessage)(const char* szText, const char* szStyle, int32_t iPriority) = nullptr;
+    // Camera component of the camera entity, before a scenario loads: enabled, its engine camera
+    // given its kept values, its camera animation stopped and the axis animation restarted.
+    void (*PrepareCameraForLoad)(CEntity* pCamera) = nullptr;
+    // Its controllers stop their activity (a scenario goes). Empty: nothing.
+    void (*StopCameraControllers)(CEntity* pCamera) = nullptr;
+    // Its transition state cleared and each controller reset (a scenario is destroyed).
+    void (*ResetCameraControllers)(CEntity* pCamera) = nullptr;
+    // Animation component: every action outside the default group removed. Empty: nothing.
+    void (*RemoveNonDefaultActions)(CEntity* pEntity) = nullptr;
+    // Animation component: the animation set loaded as the entity's actions unless it is
+    // loaded already. Empty: nothing.
+    void (*LoadAnimSet)(CEntity* pEntity, const base::global::CRntString& sSet) = nullptr;
+    // Animation component: its frozen flag cleared and its freeze time set to 0. Empty: nothing.
+    void (*UnfreezeAnimation)(CEntity* pEntity) = nullptr;
+    // Player movement: the entity has one (or one derived from it). Empty: false.
+    bool (*HasPlayerMovement)(CEntity* pEntity) = nullptr;
+    // Player movement: holds the magnetic-rails item. Empty: false.
+    bool (*HasMagneticRailsItem)(CEntity* pEntity) = nullptr;
+    // Player movement placed anew: velocity zero, position snapshot taken, ResetState(true).
+    void (*ResetPlayerMovementAt)(CEntity* pEntity) = nullptr;
+    // Player movement: its three velocity values. Empty: nothing.
+    void (*SetPlayerMovementVelocity)(CEntity* pEntity, const base::math::CVector3D& vVelocity) = nullptr;
+    // Start-point component of the entity: it asks for the floor snap. Empty: false.
+    bool (*StartPointSnapsToFloor)(CEntity* pStart) = nullptr;
+    // Start-point component of the entity: acts on the arriving player; false without one.
+    bool (*StartPointArrival)(CEntity* pStart, CEntity* pPlayer) = nullptr;
+    // In-game mode: its action-forbidden flag cleared. Empty: nothing.
+    void (*ClearActionForbidden)() = nullptr;
+    // Inventory component: the checkpoint section of the entity's inventory; false without one.
+    bool (*GetInventorySection)(CEntity* pEntity, base::global::CRntString& sSection) = nullptr;
+    // Life component: current and maximum life; false without one (the reload reads the
+    // stored values; the answer tells whether the player has one). Empty: false.
+    bool (*GetLife)(CEntity* pEntity, float& fLife, float& fMaxLife) = nullptr;
+    // Magic component: current and maximum magic and its difficulty energy factor; false without one.
+    bool (*GetMagic)(CEntity* pEntity, float& fMagic, float& fMaxMagic, float& fEnergyFactor) = nullptr;
+    // Player life component: its death countdown stopped (-1). Empty: nothing.
+    void (*StopDeathCountdown)(CEntity* pEntity) = nullptr;
+    // Minimap: the in-game mode's minimap restores its state from the blackboard. Empty: nothing.
+    void (*RestoreMinimapState)(CBlackboard* pBlackboard) = nullptr;
+    // --- In-game, in-game menu and recovery modes ---
+    // GUI, by opaque display handles (IsDisplayAlive, SetDisplayEnabled and UpdateDisplay
+    // above serve these too). A script display object of the name made from the script
+    // (CGUIManager::CreateScriptComponent) and added as the last child of the parent (null:
+    // the GUI root); null when the script makes none. Empty: null.
+    void* (*CreateScriptDisplay)(const char* szName, const char* szScript, void* pParent) = nullptr;
+    // Removes the object from its parent, releases and deletes it. Empty: nothing.
+    void (*DestroyDisplay)(void* pDisplay) = nullptr;
+    // The object at the dotted path under the root when it is a display-object container;
+    // null otherwise. Empty: null.
+    void* (*FindDisplayContainer)(void* pRoot, const char* szPath) = nullptr;
+    // The object at the dotted path under the root when it is a 3D model view (or derives
+    // from one); null otherwise. Empty: null.
+    void* (*FindDisplayModel3D)(void* pRoot, const char* szPath) = nullptr;
+    // The GUI root updated with time 0 and redrawn. Empty: nothing.
+    void (*RefreshGUIRoot)() = nullptr;
+    // The GUI manager forgets its pending script components. Empty: nothing.
+    void (*ClearPendingScriptComponents)() = nullptr;
+    // The GUI's pending input is dropped. Empty: nothing.
+    void (*FlushGUIInput)() = nullptr;
+    // GUI message manager: its enabled flag and its setter. Empty: false, nothing.
+    bool (*IsMessageManagerEnabled)() = nullptr;
+    void (*SetMessageManagerEnabled)(bool bEnabled) = nullptr;
+    // The first message of its queue has a style with "PauseGame" set. Empty: false.
+    bool (*IsPausingMessageShown)() = nullptr;
+    // The shown message suspended, or the suspended one shown again. Empty: nothing.
+    void (*SuspendActiveMessage)() = nullptr;
+    void (*ResumeSuspendedMessage)() = nullptr;
+    // Camera component of the camera entity (key "CAMERA"). Makes its controllers with the
+    // field of view, near and far planes, start position and direction. Empty: nothing.
+    void (*CreateCameraCtrls)(CComponent* pCamera, float fFov, float fNear, float fFar,
+                              const base::math::CVector3D& vPosition, const base::math::CVector3D& vDirection) = nullptr;
+    // Its target entity by name. Empty: nothing.
+    void (*SetCameraTarget)(CComponent* pCamera, const base::global::CRntString& sEntity) = nullptr;
+    // Places its first controller and gives it the direction. Empty: nothing.
+    void (*PlaceFirstCameraCtrl)(CComponent* pCamera, const base::math::CVector3D& vPosition,
+                                 const base::math::CVector3D& vDirection) = nullptr;
+    // Activates the controller registered under the name; false when none is. Empty: false.
+    bool (*ActivateCameraCtrl)(CComponent* pCamera, const char* szName) = nullptr;
+    // Animation component: the current action has a key of the named event track covering
+    // the current frame (FindEventAt with frame -1). Empty: false.
+    bool (*IsActionEventAtCurrentFrame)(CEntity* pEntity, const char* szTrack) = nullptr;
+    // Ilvaro's attack component of the player: hides (false) or shows its tinted overlay
+    // model. Empty: nothing.
+    void (*SetIlvaroOverlayVisible)(CEntity* pPlayer, bool bVisible) = nullptr;
+    // Smart-object user component ("SMARTOBJECTUSER"): the entity it is using, or null. Empty: null.
+    CEntity* (*GetUsedSmartObject)(CEntity* pPlayer) = nullptr;
+    // The sound actors of the entity's positional-sound component (two), area-sound component
+    // and thrower-trap component, at most iMax into apOut; their number. Empty: 0.
+    int32_t (*GetEntitySoundActors)(CEntity* pEntity, sound::ISoundActor** apOut, int32_t iMax) = nullptr;
 };
 
 // Display types of the quick-time events' GUI look-ups.
