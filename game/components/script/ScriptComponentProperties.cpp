@@ -6,6 +6,7 @@
 #include "base/math/Angles.h"
 #include "base/math/Box.h"
 #include "game/components/script/SScriptComponentSeams.h"
+#include "game/components/script/ScriptEntityAngles.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
@@ -18,13 +19,6 @@ using base::math::CVector3D;
 namespace {
 
 bool Is(const char* pName, const char* pWanted) { return std::strcmp(pName, pWanted) == 0; }
-
-// Stores the Euler angles into the entity without telling its components:
-// the entity offers no plain store of its angles, so the field is reached as
-// a derived class may reach it.
-struct CEntityAngleStore : CEntity {
-    static void Store(CEntity& entity, const CVector3D& vAngles) { entity.*(&CEntityAngleStore::m_vDirection) = vAngles; }
-};
 
 }  // namespace
 
@@ -52,7 +46,7 @@ bool CScriptComponent::AccessVectorProperty(const char* pName, float& x, float& 
         vOut = base::math::RotateByEulerAngles(CVector3D(0.0f, 0.0f, 1.0f), entity.GetDirection());
     } else if (Is(pName, "Ang")) {
         if (bSet) {
-            CEntityAngleStore::Store(entity, vIn);
+            StoreEntityAngles(entity, vIn);
             return true;
         }
         vOut = entity.GetDirection();

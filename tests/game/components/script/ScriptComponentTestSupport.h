@@ -31,12 +31,13 @@ protected:
         m_files.files[path] = CMemoryScriptFiles::SFile{source, 0};
     }
     // A registered entity with a script component whose parameters are the two
-    // texts (each written only when not null), sent as "SetParams".
-    CScriptComponent* MakeScripted(const char* pName, const char* pPath, const char* pNamespace,
-                                   CEntity** ppEntity = nullptr) {
+    // texts (each written only when not null), sent as "SetParams"; T is the
+    // script component's class.
+    template <class T = CScriptComponent>
+    T* MakeScripted(const char* pName, const char* pPath, const char* pNamespace, CEntity** ppEntity = nullptr) {
         CEntity* pEntity = m_pGame->CreateEntity(pName, true);
         if (pEntity == nullptr) return nullptr;
-        auto* pScript = static_cast<CScriptComponent*>(CScriptComponent::Create(base::mem::E_ALLOC_LOGIC));
+        auto* pScript = static_cast<T*>(T::Create(base::mem::E_ALLOC_LOGIC));
         pScript->Setup(base::global::CRntString("SCRIPT"), 0, 0.0f);
         pEntity->AddComponent(pScript);
         pEntity->UpdateComponentCache();
