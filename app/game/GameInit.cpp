@@ -62,6 +62,7 @@
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/cutscene/CutsceneSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
+#include "game/components/camera/input/PlayerInputSeams.h"
 #include "game/components/movement/animation/AnimationSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/world/charclass/CharClassManager.h"
@@ -544,6 +545,8 @@ void InitGame() {
     InstallScriptComponentSeams();
     // The animation component answers the entity, world and game-flow seams.
     InstallAnimationSeams();
+    // The input and reaction components answer the placement, world and game-flow seams.
+    InstallPlayerInputSeams();
     // The cutscene player answers the registry, the fader, the shell's services and the frame loop.
     CCutscenePlayer::InstallSeams();
     g_SystemSeams.FillCutscene = &FillCutsceneInput;
@@ -601,6 +604,7 @@ void ShutdownGame() {
     g_GameFlowSeams.IsCutsceneDirectorPlaying = nullptr;
     RemoveQTESeams();
     RemoveCutsceneSeams();
+    RemovePlayerInputSeams();
     RemoveAnimationSeams();
     RemoveScriptComponentSeams();
     RemoveCharClassSeams();
