@@ -13,6 +13,7 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/common/SComponentSeams.h"
+#include "game/components/life/reactions/AurecReactionComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/life/reactions/ReactionRegistry.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -32,9 +33,9 @@ DEFINE_TYPE_AS(CTestMagic, "CMagicComponent") {}
 DEFINE_TYPE_AS(CTestSmartObjectUser, "CSmartObjectUserComponent") {}
 
 SAnswers g_answers;
-// Created by name: linked through this reference.
-extern const CType* const g_pTestScriptType;
-const CType* const g_pTestScriptType = CScriptComponent::GetStaticType();
+// Created by name: linked through these references.
+extern const CType* const g_apTestWorldTypes[];
+const CType* const g_apTestWorldTypes[] = {CScriptComponent::GetStaticType(), CAurecReactionComponent::GetStaticType()};
 
 const char* const kHeroClass = R"(
 class Hero
@@ -171,13 +172,13 @@ CComponent* PlayerWorld::AddComponent(const char* szClass, const char* szKey) {
     return pComponent;
 }
 
-void PlayerWorld::MakeHero(const std::string& sClassSource) {
+void PlayerWorld::MakeHero(const std::string& sClassSource, const char* szReactionClass) {
     m_pClass = LoadClass(sClassSource);
     ASSERT_NE(m_pClass, nullptr);
     m_pHero = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Hero"));
     m_pAnim = static_cast<CAnimationComponent*>(AddComponent("CAnimationComponent", "ANIMATION"));
     m_pInput = static_cast<CInputComponent*>(AddComponent("CInputComponent", "INPUT"));
-    m_pReaction = static_cast<CPlayerReactionComponent*>(AddComponent("CPlayerReactionComponent", "REACTION"));
+    m_pReaction = static_cast<CPlayerReactionComponent*>(AddComponent(szReactionClass, "REACTION"));
     m_pMovement = static_cast<CTestPlayerMovement*>(AddComponent("CPlayerMovement", "MOVEMENT"));
     m_pAttack = AddComponent("CPlayerAttackComponent", "ATTACK");
     AddComponent("CMagicComponent", "MAGIC");

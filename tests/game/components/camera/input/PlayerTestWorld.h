@@ -75,7 +75,7 @@ protected:
     void TearDown() override;
 
     // Builds "Hero" from the class source (the components and every seam answer).
-    void MakeHero(const std::string& sClassSource);
+    void MakeHero(const std::string& sClassSource, const char* szReactionClass = "CPlayerReactionComponent");
     // Adds a component of a registered class under the key.
     CComponent* AddComponent(const char* szClass, const char* szKey);
     // Advances the clock, reads and dispatches the pad, then updates the input component.
