@@ -2,6 +2,7 @@
 #include "game/components/camera/input/PlayerInputSeams.h"
 
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/camera/input/InputScriptRows.h"
 #include "game/components/life/reactions/AurecReactionComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -75,6 +76,7 @@ void InstallPlayerInputSeams() {
     g_GameFlowSeams.ResetInput = &FlowResetInput;
     g_GameFlowSeams.SetInputObservesPad = &SetInputObservesPad;
     g_GameFlowSeams.BlockInput = &BlockInput;
+    RegisterInputScriptRows();
 }
 
 void RemovePlayerInputSeams() {
@@ -85,4 +87,5 @@ void RemovePlayerInputSeams() {
     g_GameFlowSeams.ResetInput = nullptr;
     g_GameFlowSeams.SetInputObservesPad = nullptr;
     g_GameFlowSeams.BlockInput = nullptr;
+    UnregisterInputScriptRows();
 }

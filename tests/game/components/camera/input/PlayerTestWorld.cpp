@@ -17,7 +17,7 @@
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/life/reactions/ReactionRegistry.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/script/ScriptComponent.h"
+#include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/TypeRegistry.h"
@@ -35,7 +35,8 @@ DEFINE_TYPE_AS(CTestSmartObjectUser, "CSmartObjectUserComponent") {}
 SAnswers g_answers;
 // Created by name: linked through these references.
 extern const CType* const g_apTestWorldTypes[];
-const CType* const g_apTestWorldTypes[] = {CScriptComponent::GetStaticType(), CAurecReactionComponent::GetStaticType()};
+const CType* const g_apTestWorldTypes[] = {CWalkingEntityScriptComponent::GetStaticType(),
+                                              CAurecReactionComponent::GetStaticType()};
 
 const char* const kHeroClass = R"(
 class Hero
@@ -183,7 +184,7 @@ void PlayerWorld::MakeHero(const std::string& sClassSource, const char* szReacti
     m_pAttack = AddComponent("CPlayerAttackComponent", "ATTACK");
     AddComponent("CMagicComponent", "MAGIC");
     AddComponent("CSmartObjectUserComponent", "SMARTOBJECTUSER");
-    AddComponent("CScriptComponent", "SCRIPT");
+    AddComponent("CWalkingEntityScriptComponent", "SCRIPT");
     ASSERT_TRUE(m_pAnim != nullptr && m_pInput != nullptr && m_pReaction != nullptr && m_pMovement != nullptr);
     m_pHero->SetCharClass(m_pClass, m_pClass->GetName());
     m_pHero->InitializeComponents();
