@@ -65,6 +65,8 @@
 #include "game/components/camera/input/PlayerInputSeams.h"
 #include "game/components/movement/animation/AnimationSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/movement/model/ModelUpdaterSeams.h"
+#include "game/components/movement/motion/MovementSeams.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/components/script/ScriptComponentWorldSeams.h"
 #include "game/world/charclass/CharClassSeams.h"
@@ -545,6 +547,10 @@ void InitGame() {
     InstallScriptComponentSeams();
     // The animation component answers the entity, world and game-flow seams.
     InstallAnimationSeams();
+    // The model updater answers the placement, the cutscenes and the script component.
+    InstallModelUpdaterSeams();
+    // The movement component answers the placement, the world, the game flow and the script component.
+    InstallMovementSeams();
     // The input and reaction components answer the placement, world and game-flow seams.
     InstallPlayerInputSeams();
     // The cutscene player answers the registry, the fader, the shell's services and the frame loop.
@@ -605,6 +611,8 @@ void ShutdownGame() {
     RemoveQTESeams();
     RemoveCutsceneSeams();
     RemovePlayerInputSeams();
+    RemoveMovementSeams();
+    RemoveModelUpdaterSeams();
     RemoveAnimationSeams();
     RemoveScriptComponentSeams();
     RemoveCharClassSeams();

@@ -81,6 +81,8 @@ public:
     static constexpr float kDefaultTimeStep = 0.03333333f;
     // Bucket count of the lane choice's hash.
     static constexpr uint32_t kLaneBuckets = 7;
+    // A point lies in a water trigger within this tolerance.
+    static constexpr float kWaterTolerance = 1.0f;
     // Life state of a dead entity.
     static constexpr int32_t kLifeStateDead = 4;
     // Life state of an entity on its way out (the recover call ends it).
@@ -205,8 +207,9 @@ public:
     CComponent* GetSibling(ESibling eWhich) const;
     // The animation sibling, or null.
     CAnimationComponent* GetAnimation() const;
-    // The model updater's floor offset (0 without one).
-    float GetFloorOffset() const;
+    // The model updater's floor offset: the height of the origin above the model's "DC_Floor"
+    // (0 without a model updater).
+    virtual float GetFloorOffset() const;
     // The ridden platform, or null.
     CComponent* GetPlatform() const;
     // The platform left last, or null.
@@ -288,6 +291,17 @@ protected:
                       bool bNeedsClass) const;
     // True when the current frame of the current action has the event.
     bool HasEventNow(const base::global::CRntString& sTrack) const;
-    // Requests an action of the animation sibling; the action now playing or null.
+    // Requests an action of the animation sibling; true when it plays.
     bool RequestAction(const char* pName, bool bForce);
+
+private:
+    // The launcher rules of an unresolved candidate: carried by the launcher, or dropped.
+    void UpdateLauncher(base::math::CVector3D& vCandidate);
+    // The wall sweep at the candidate; the AI hears of a hit.
+    void SweepWalls(base::math::CVector3D& vCandidate);
+    // Turns the yaw toward the facing direction (a reversal may play "turn180").
+    void TurnToFacing();
+    // The landing: safe position, platform, impulse, and the landing action; pProbedFloor
+    // (null after a swept fall) puts the entity on the probed floor.
+    void Land(base::math::CVector3D& vPosition, const base::math::CVector3D* pProbedFloor);
 };

@@ -1,0 +1,125 @@
+// The movement tests' world: a registry that finds the test entities and
+// answers the scenario, a scenario whose collision the level tool writes from
+// source text, character classes written by the class tool, and entities with
+// a movement component whose floor offset the test sets (the model updater
+// sibling stands for the model; the offset would come from its "DC_Floor").
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/IEntityRegistry.h"
+#include "game/core/types/TypeRegistration.h"
+
+class CAnimationComponent;
+class CCharClass;
+class CScenario;
+
+// The movement with a floor offset set by the test.
+class CTestMovement : public CMovementComponent {
+    DECLARE_TYPE(CTestMovement, CMovementComponent)
+public:
+    float GetFloorOffset() const override { return GetSibling(E_SIBLING_MODEL_UPDATER) ? m_fTestFloorOffset : 0.0f; }
+    float m_fTestFloorOffset = 20.0f;
+};
+
+// Siblings of classes not built yet: they carry the class names the movement looks for.
+class CLifeComponent : public CComponent {
+    DECLARE_TYPE(CLifeComponent, CComponent)
+public:
+    int32_t m_iState = 0;
+    std::vector<std::pair<bool, bool>> m_Recovered;
+};
+class CEntityCollisionComponent : public CComponent {
+    DECLARE_TYPE(CEntityCollisionComponent, CComponent)
+public:
+    bool m_bOverlapping = false;
+};
+class CMovingPlatform : public CMovementComponent {
+    DECLARE_TYPE(CMovingPlatform, CMovementComponent)
+public:
+    base::math::CVector3D m_vVelocity;
+    std::vector<std::string> m_Passengers;
+};
+class CTriggerComponent : public CComponent {
+    DECLARE_TYPE(CTriggerComponent, CComponent)
+public:
+    float m_fHalfSize = 50.0f;
+};
+class CSmartObjectComponent : public CComponent {
+    DECLARE_TYPE(CSmartObjectComponent, CComponent)
+};
+class CQuickHangComponent : public CComponent {
+    DECLARE_TYPE(CQuickHangComponent, CComponent)
+};
+class CAttackComponent : public CComponent {
+    DECLARE_TYPE(CAttackComponent, CComponent)
+public:
+    bool m_bInProgress = false;
+    bool m_bFollowing = false;
+};
+class CGrabComponent : public CComponent {
+    DECLARE_TYPE(CGrabComponent, CComponent)
+};
+
+// An entity whose size the test sets.
+class CTestEntity : public CEntity {
+public:
+    using CEntity::CEntity;
+    void SetSize(float fRadius, float fHalfHeight, float fCentreHeight) {
+        m_fRadius = fRadius;
+        m_fHeight = fHalfHeight;
+        m_fVerticalOffset = fCentreHeight;
+    }
+};
+
+class CMovementTestRegistry : public IEntityRegistry {
+public:
+    void DestroyEntity(CEntity* pEntity) override { pEntity->Freeze(); }
+    CEntity* FindEntity(const base::global::CRntString& sName) const override;
+    CBlackboard* GetCurrentGameBlackboard() override { return nullptr; }
+    CScenario* GetScenario() const override { return m_pScenario; }
+    std::map<std::string, CEntity*> m_Entities;
+    CScenario* m_pScenario = nullptr;
+};
+
+class MovementWorld : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // What an entity gets.
+    struct SParts {
+        const char* m_pClassSource = nullptr;  // null: no class
+        bool m_bAnimation = true;
+        bool m_bModel = true;
+        float m_fRadius = 10.0f;
+        float m_fHalfHeight = 30.0f;
+        float m_fCentreHeight = 40.0f;
+    };
+    // An entity "sName" with a CTestMovement under "MOVEMENT" and the parts; it joins the
+    // scenario when there is one. Owned by the world.
+    CTestEntity* MakeEntity(const char* szName, const SParts& parts);
+    // The entity's movement and animation.
+    static CTestMovement* MovementOf(CEntity* pEntity);
+    static CAnimationComponent* AnimationOf(CEntity* pEntity);
+    // Adds a component of a registered class under the key and refreshes the siblings.
+    CComponent* AddComponent(CEntity* pEntity, const char* szClass, const char* szKey);
+    // Makes the scenario from collision source text (replacing any) and lets every entity join it.
+    CScenario* MakeScenario(const std::string& sCollisionSource);
+    // Plays the action now (forced).
+    static void Play(CEntity* pEntity, const char* szAction);
+
+    CMovementTestRegistry m_Registry;
+    std::vector<CTestEntity*> m_Entities;
+    std::vector<CCharClass*> m_Classes;
+    CScenario* m_pScenario = nullptr;
+};
+
+// One frame at 30 frames per second.
+inline constexpr float kFrame = 1.0f / 30.0f;
