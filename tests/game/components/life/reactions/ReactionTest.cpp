@@ -16,6 +16,10 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/TypeRegistry.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/world/scenario/CollisionFile.h"
+#include "game/world/scenario/Scenario.h"
+#include "tools/level/CollisionSource.h"
 #include "tests/game/components/camera/input/PlayerTestWorld.h"
 
 using base::global::CRntString;
@@ -66,7 +70,36 @@ protected:
 
 using ReactionTestNoHero = PlayerWorld;
 
+// A floor at height 0.
+const char* const kFloor = R"(
+vertex -1000 0 -1000
+vertex -1000 0 1000
+vertex 1000 0 -1000
+vertex 1000 0 1000
+polygon 0 1 2 Ground ""
+polygon 2 1 3 Ground ""
+)";
+
+CScenario* MakeScenario(const std::string& sCollisionSource) {
+    tools::level::SCollisionSource parsed;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(tools::level::ParseCollisionSource(sCollisionSource, &parsed, &error)) << error;
+    EXPECT_TRUE(tools::level::WriteCollisionFile(parsed, &bytes, &error)) << error;
+    auto* pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
+    base::file::CRntFile file(base::mem::E_ALLOC_LOGIC);
+    file.WriteBytes(bytes.data(), uint32_t(bytes.size()));
+    file.Seek(0, 0);
+    EXPECT_TRUE(ReadCollisionData(file, pScenario->GetPolygons(), pScenario));
+    pScenario->BuildSpatialNodes();
+    return pScenario;
+}
+
 }  // namespace
+
+// Created by name: linked through this reference.
+extern const CType* const g_pReactionTestModelType;
+const CType* const g_pReactionTestModelType = CModelUpdaterComponent::GetStaticType();
 
 DEFINE_TYPE(CTestReaction) {}
 
@@ -185,15 +218,30 @@ TEST_F(PlayerReactionTest, DodgesAndTheirQueries) {
 
 TEST_F(PlayerReactionTest, StompsNeedTheAirAndAFloorInRange) {
     EXPECT_FALSE(m_pReaction->CanStomp()) << "on the ground";
-    EXPECT_TRUE(m_pReaction->IsStompAllowed());
+    CScenario* pScenario = MakeScenario(kFloor);
+    m_pHero->SetScenario(pScenario);
+    AddComponent("CModelUpdaterComponent", "MODELUPDATER");
+    m_pHero->UpdateComponentCache();
     m_pMovement->SetAirborne(true);
-    // No floor within the probe: too high.
-    EXPECT_FALSE(m_pReaction->CanStomp());
-    EXPECT_FALSE(m_pReaction->IsStompAllowed()) << "kept until the landing";
+    struct SCase {
+        float fHeight;
+        bool bStomp;
+    };
+    // 1200 is beyond the 1000 probe; the range is open at both ends.
+    const SCase cases[] = {{1200.0f, false}, {300.0f, false}, {301.0f, true}, {1199.0f, false}};
+    for (const SCase& c : cases) {
+        m_pReaction->OnLanded();
+        m_pHero->StorePosition(base::math::CVector3D(0.0f, c.fHeight, 0.0f));
+        EXPECT_EQ(m_pReaction->CanStomp(), c.bStomp) << c.fHeight;
+    }
+    m_pHero->StorePosition(base::math::CVector3D(0.0f, 500.0f, 0.0f));
+    EXPECT_FALSE(m_pReaction->CanStomp()) << "a refusal holds until a landing";
+    m_pReaction->OnLanded();
+    EXPECT_TRUE(m_pReaction->CanStomp());
     EXPECT_FALSE(m_pReaction->Stomp());
     EXPECT_TRUE(Is("stomp"));
-    m_pReaction->OnLanded();
-    EXPECT_TRUE(m_pReaction->IsStompAllowed());
+    m_pHero->SetScenario(nullptr);
+    base::mem::Delete(pScenario);
 }
 
 TEST_F(ReactionTestNoHero, ThePastSelfWaitsForItsTutorials) {
