@@ -14,6 +14,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/Props.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 #include "tests/game/components/camera/input/PlayerTestWorld.h"
 
 using base::global::CRntString;
@@ -420,4 +421,22 @@ TEST_F(InputComponentTest, ButtonsCallTheirSiblings) {
     Pad(xinput::XINPUT_GAMEPAD_RIGHT_THUMB);
     Frame();
     EXPECT_EQ(g_answers.iSelected, -1) << "no secondary weapon to toggle";
+}
+
+TEST_F(InputComponentTest, ABusyCutscenePlayerHoldsCallbacksAndTheStickButNotTheMasks) {
+    m_pInput->SetCallback(CInputComponent::E_CALLBACK_TRIGGERED, "Tests.OnInput", E_INPUT_JUMP, false);
+    CCutscenePlayer::GetInstance()->PreparePacks(CRntString("Take01"));
+    ASSERT_TRUE(CCutscenePlayer::GetInstance()->IsPlaying());
+    const size_t uMoves = m_pMovement->m_Locomotion.size();
+    Pad(kA, 1.0f);
+    Frame();
+    EXPECT_EQ(m_pInput->GetPressedActions(), uint32_t(E_INPUT_JUMP | E_INPUT_MOVE)) << "the masks are filled";
+    EXPECT_GT(m_pInput->GetMovementInput().GetCount(), 0);
+    EXPECT_EQ(TakeScriptCalls(), "") << "no callback";
+    EXPECT_EQ(m_pMovement->m_Locomotion.size(), uMoves) << "no stick input";
+    EXPECT_EQ(TakeStickEntries(), 0);
+    CCutscenePlayer::DestroyInstance();
+    Frame();
+    EXPECT_EQ(m_pMovement->m_Locomotion.size(), uMoves + 1);
+    EXPECT_EQ(TakeStickEntries(), 1);
 }
