@@ -62,6 +62,7 @@
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/cutscene/CutsceneSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
+#include "game/components/camera/input/PlayerInputSeams.h"
 #include "game/components/movement/animation/AnimationSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterSeams.h"
@@ -550,6 +551,8 @@ void InitGame() {
     InstallModelUpdaterSeams();
     // The movement component answers the placement, the world, the game flow and the script component.
     InstallMovementSeams();
+    // The input and reaction components answer the placement, world and game-flow seams.
+    InstallPlayerInputSeams();
     // The cutscene player answers the registry, the fader, the shell's services and the frame loop.
     CCutscenePlayer::InstallSeams();
     g_SystemSeams.FillCutscene = &FillCutsceneInput;
@@ -607,6 +610,7 @@ void ShutdownGame() {
     g_GameFlowSeams.IsCutsceneDirectorPlaying = nullptr;
     RemoveQTESeams();
     RemoveCutsceneSeams();
+    RemovePlayerInputSeams();
     RemoveMovementSeams();
     RemoveModelUpdaterSeams();
     RemoveAnimationSeams();

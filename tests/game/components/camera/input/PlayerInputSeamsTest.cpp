@@ -1,0 +1,117 @@
+// The seam entries the input component answers for the placement, the world
+// and the game flow.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/components/camera/input/InputComponent.h"
+#include "game/components/camera/input/PlayerInputSeams.h"
+#include "game/components/life/reactions/PlayerReactionComponent.h"
+#include "game/components/script/WalkingEntityScriptComponent.h"
+#include "game/core/script/SScriptCallArgs.h"
+#include "game/core/script/ScriptState.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/world/scenario/SWorldSeams.h"
+#include "tests/game/components/camera/input/PlayerTestWorld.h"
+
+namespace {
+
+class PlayerInputSeamsTest : public PlayerWorld {
+protected:
+    void SetUp() override {
+        PlayerWorld::SetUp();
+        MakeHero(kHeroClass);
+        InstallPlayerInputSeams();
+    }
+    void TearDown() override {
+        RemovePlayerInputSeams();
+        PlayerWorld::TearDown();
+    }
+    CWalkingEntityScriptComponent* Script() const {
+        return static_cast<CWalkingEntityScriptComponent*>(m_pHero->GetCachedComponent(E_CACHED_SCRIPT));
+    }
+    // Calls the method with the letters and the values written by the same letters.
+    template <class... Args>
+    int Call(const char* szName, const char* szLetters, Args... values) {
+        SScriptCallArgs args;
+        std::strncpy(args.m_szLetters, szLetters, SScriptCallArgs::kMaxLetters);
+        if (sizeof...(values) > 0) args.m_values.WriteFormatUnchecked(szLetters, values...);
+        return Script()->CallMethod(szName, &args, g_pScriptState);
+    }
+};
+
+}  // namespace
+
+TEST_F(PlayerInputSeamsTest, TheEntriesReachTheInputComponent) {
+    g_WorldSeams.ResetInput(m_pInput, 0.5f);
+    EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 0.5f);
+    g_EntityPlacementSeams.SetInputPauseTime(m_pInput, 0.25f);
+    EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 0.25f);
+    g_EntityPlacementSeams.ResetInputState(m_pInput);
+    EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 0.0f);
+    EXPECT_EQ(g_EntityPlacementSeams.GetInputMovement(m_pInput), m_pMovement);
+    EXPECT_EQ(g_EntityPlacementSeams.GetInputMovement(m_pMovement), nullptr) << "not an input component";
+
+    g_GameFlowSeams.BlockInput(m_pHero, E_INPUT_JUMP, 0.25f);
+    EXPECT_FLOAT_EQ(m_pInput->GetBlockTime(), 0.25f);
+    Frame();
+    EXPECT_TRUE(m_pInput->IsActionIgnored(E_INPUT_JUMP));
+    g_GameFlowSeams.BlockInput(m_pHero, E_INPUT_JUMP, 0.0f);
+    EXPECT_FLOAT_EQ(m_pInput->GetBlockTime(), 0.0f);
+
+    g_GameFlowSeams.SetInputObservesPad(m_pHero, false);
+    EXPECT_FALSE(m_pInput->IsObserverRegistered());
+    EXPECT_TRUE(m_pInput->IsEnabled());
+    g_GameFlowSeams.SetInputObservesPad(m_pHero, true);
+    EXPECT_TRUE(m_pInput->IsObserverRegistered());
+    m_pInput->SetEnabled(false);
+    g_GameFlowSeams.SetInputObservesPad(m_pHero, true);
+    EXPECT_FALSE(m_pInput->IsObserverRegistered()) << "a disabled component stays off the pad";
+
+    m_pInput->SetSuspendTime(1.0f);
+    g_GameFlowSeams.ResetInput(m_pHero);
+    EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 1.0f) << "only an enabled component is reset";
+    m_pInput->SetEnabled(true);
+    m_pInput->SetSuspendTime(1.0f);
+    g_GameFlowSeams.ResetInput(m_pHero);
+    EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 0.0f);
+}
+
+TEST_F(PlayerInputSeamsTest, ScriptsBlockInputAndArmCallbacks) {
+    ASSERT_NE(Script(), nullptr);
+    Call("IgnoreInputFor", "fsss", 0.5f, "Jump", "MoveLeft", "Nothing");
+    EXPECT_FLOAT_EQ(m_pInput->GetBlockTime(), 0.5f);
+    Frame();
+    EXPECT_TRUE(m_pInput->IsActionIgnored(E_INPUT_JUMP));
+    EXPECT_FALSE(m_pInput->IsActionIgnored(E_INPUT_BLOCK));
+    Call("IgnoreInputFor", "f", 0.25f);
+    EXPECT_FLOAT_EQ(m_pInput->GetBlockTime(), 0.0f) << "no names: the block is lifted";
+    EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 0.25f) << "and input is suspended";
+    Call("IgnoreInputFor", "f", -1.0f);
+    EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), -1.0f);
+    m_pInput->SetSuspendTime(0.0f);
+    Call("IgnoreInput", "ss", "Block", "jump");
+    Frame();
+    EXPECT_TRUE(m_pInput->IsActionIgnored(E_INPUT_BLOCK));
+    EXPECT_FALSE(m_pInput->IsActionIgnored(E_INPUT_JUMP)) << "exact names only";
+    Call("ResetIgnoreInput", "");
+    Frame();
+    EXPECT_FALSE(m_pInput->IsActionIgnored(E_INPUT_BLOCK));
+
+    Call("CallbackOnInputTriggered", "ssb", "Tests.OnInput", "jump,Block", uint8_t(1));
+    const CInputComponent::SCallback& triggered = m_pInput->GetCallback(CInputComponent::E_CALLBACK_TRIGGERED);
+    EXPECT_EQ(triggered.m_uMask, uint32_t(E_INPUT_JUMP | E_INPUT_BLOCK));
+    EXPECT_TRUE(triggered.m_bStrict);
+    Call("CallbackOnInputPressed", "ssb", "Tests.OnInput", "jump", uint8_t(0));
+    EXPECT_EQ(m_pInput->GetCallback(CInputComponent::E_CALLBACK_PRESSED).m_uMask, 0u) << "one exact name";
+
+    bool bValue = true;
+    EXPECT_TRUE(Script()->AccessBoolProperty("InSprintTutorial", bValue, true));
+    EXPECT_TRUE(m_pInput->IsInSprintTutorial());
+    Play("dodgeb");
+    bValue = false;
+    EXPECT_TRUE(Script()->AccessBoolProperty("IsDodging", bValue, false));
+    EXPECT_TRUE(bValue);
+}

@@ -1,0 +1,108 @@
+// The world of the input and reaction tests: an XInput pad read by the input
+// manager and dispatched by the pad-observer registry, a script state whose
+// "guicallbacks" and "Tests" functions record their calls, and an entity
+// "Hero" of a class written by the class tool, with the animation, input and
+// reaction components and stand-ins carrying the class names of the player
+// movement, attack, magic, smart-object user and script components. The
+// stand-ins' questions go through g_ComponentSeams, answered from SAnswers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/input/KeyboardPadXInput.h"
+#include "base/math/Vector3D.h"
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/core/types/TypeRegistration.h"
+#include "tests/app/input/InputFixture.h"
+
+class CAnimationComponent;
+class CCharClass;
+class CEntity;
+class CInputComponent;
+class CPlayerReactionComponent;
+
+// Records the move requests; its flags come from the test.
+class CTestPlayerMovement : public CMovementComponent {
+    DECLARE_TYPE(CTestPlayerMovement, CMovementComponent)
+public:
+    struct SLocomotion {
+        bool bDirection = false;
+        bool bFacing = false;
+        bool bSpeed = false;
+        base::math::CVector3D vDirection;
+        float fSpeed = 0.0f;
+    };
+    void SetLocomotion(const base::math::CVector3D* pMoveDirection, const base::math::CVector3D* pFacing,
+                       const float* pSpeed) override;
+    std::vector<SLocomotion> m_Locomotion;
+};
+// Stand-ins found by class name.
+class CTestSibling : public CComponent {
+    DECLARE_TYPE(CTestSibling, CComponent)
+};
+class CTestPlayerAttack : public CTestSibling {
+    DECLARE_TYPE(CTestPlayerAttack, CTestSibling)
+};
+class CTestMagic : public CTestSibling {
+    DECLARE_TYPE(CTestMagic, CTestSibling)
+};
+class CTestSmartObjectUser : public CTestSibling {
+    DECLARE_TYPE(CTestSmartObjectUser, CTestSibling)
+};
+
+// What the seams answer and what they were asked.
+struct SAnswers {
+    bool bSwinging = false;
+    bool bHanging = false;
+    bool bSprinting = false;
+    bool bMagneticField = false;
+    float fAirTime = 0.0f;
+    float fCounterWindow = 0.0f;
+    bool abSecondary[2] = {false, false};
+    int32_t iActiveSecondary = 0;
+    std::vector<std::string> calls;  // "ResetMotion", "Sprint", "StopSprint", "Light", "Use", ...
+    std::vector<float> analog;       // stick x, look, filtered look of the last frame
+    int32_t iSelected = -1;
+};
+extern SAnswers g_answers;
+
+class PlayerWorld : public InputFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds "Hero" from the class source (the components and every seam answer).
+    void MakeHero(const std::string& sClassSource, const char* szReactionClass = "CPlayerReactionComponent");
+    // Adds a component of a registered class under the key.
+    CComponent* AddComponent(const char* szClass, const char* szKey);
+    // Advances the clock, reads and dispatches the pad, then updates the input component.
+    void Frame(float fStep = 1.0f / 30.0f);
+    // Only the clock and the pad dispatch.
+    void Dispatch(float fStep = 1.0f / 30.0f);
+    // Pad state of port 0: buttons, the left stick x (-1 to 1), the left trigger.
+    void Pad(uint16_t uButtons, float fStickX = 0.0f, bool bLeftTrigger = false);
+    // Runs a Lua snippet; "" when it ran.
+    std::string Run(const std::string& code);
+    // The entries of the Lua list "calls" joined by "|", and empties it.
+    std::string TakeScriptCalls();
+    // Plays the action now.
+    void Play(const char* szAction);
+
+    float m_fTime = 1.0f;
+    input::CKeyboardPadXInput m_pad{nullptr};
+    CCharClass* m_pClass = nullptr;
+    CEntity* m_pHero = nullptr;
+    CAnimationComponent* m_pAnim = nullptr;
+    CInputComponent* m_pInput = nullptr;
+    CPlayerReactionComponent* m_pReaction = nullptr;
+    CTestPlayerMovement* m_pMovement = nullptr;
+    CComponent* m_pAttack = nullptr;
+};
+
+// A class with the actions the tests play: relax, block, blockend, airblock,
+// airblockend, dodge and air dodge actions, stomp, and actions whose "Ignore
+// Input" track sets one property each.
+extern const char* const kHeroClass;
