@@ -876,4 +876,6 @@ private:
     void PlaceAtTeleporter(CEntity* pPlayer, CEntity* pTeleporter);
 
     uint32_t m_uLoadWaitLimitMs = kLoadWaitLimitMs;
+    // Requests stored so far: a load serves only the request it began with.
+    uint32_t m_uScenarioRequests = 0;
 };

@@ -215,6 +215,25 @@ TEST_F(LevelLoadTest, AReloadCallsOnReloadedAndKeepsTheLoadedScript) {
     EXPECT_EQ(Log(), "ScenarioDestroyed;Set:RoomA;Init:LevelA:RoomA::true;Loaded:LevelA:RoomA:true;Reloaded:1;");
 }
 
+// A level script that asks for the next scenario while it starts keeps that request.
+TEST_F(LevelLoadTest, ARequestMadeDuringTheLoadStaysPending) {
+    static CGameManager* s_pManager = nullptr;
+    s_pManager = m_pManager;
+    lua_register(g_pScriptState, "RequestNext", [](lua_State*) -> int {
+        s_pManager->RequestScenarioLoad(CRntString(""), CRntString("LevelA"), CRntString("RoomB"), CRntString(""),
+                                        false, CRntString(""), CRntString(""));
+        return 0;
+    });
+    PutLevelScript("LevelA", "RoomA", "");
+    Run("Scenario.InitScenario = function() RequestNext() return true end");
+    SetRequest("LevelA", "RoomA");
+    Load();
+    EXPECT_TRUE(Request().bPending);
+    EXPECT_STREQ(Request().sScenario.CStr(), "RoomB");
+    ASSERT_NE(m_pManager->GetScenario(), nullptr);
+    EXPECT_STREQ(m_pManager->GetScenario()->GetScenarioID().CStr(), "RoomA");
+}
+
 TEST_F(LevelLoadTest, PlayerSectionNameFallsBackFromTheNameToTheBlackboardToTheClass) {
     EXPECT_STREQ(m_pManager->GetPlayerSectionName(CRntString("")).CStr(), "GAME");
     CEntity* pPlayer = MakePlayer("hero", "Hero");

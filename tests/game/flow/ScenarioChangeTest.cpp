@@ -189,8 +189,8 @@ TEST_F(ScenarioFlowTest, ALoadWaitsTwoAndAHalfSecondsOfGameClockAndEndsWithoutAS
     EXPECT_STREQ(m_pManager->GetLoadedSceneId().GetText(), "maps/levels/LevelA/RoomA/RoomA.bqvsd");
 }
 
-// A game clock that never moves (scale 0 in the clock's own ticks is no option here:
-// the minimum period spins) is bounded by the real-time limit.
+// The wait is bounded in real time: with a limit of 0 it gives up before the game
+// clock passed 2.5 s, and the load still ends.
 TEST_F(ScenarioFlowTest, TheLoadWaitEndsAfterItsRealTimeLimit) {
     m_pManager->SetLoadWaitLimit(0);
     CFrameTimer* pTimer = CFrameTimer::GetInstance();
