@@ -1,0 +1,398 @@
+// The camera component and the controller base: the active list, the shared
+// offsets, the tick modes, focus depth, the sound listener, logic cameras,
+// the vector messages and the safe-zone guards. A few small controller
+// classes carry the class names the component makes by name.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+#include "base/global/RntString.h"
+#include "base/keys/GlobalRntStringsMng.h"
+#include "base/mem/Memory.h"
+#include "engine/items/Engine.h"
+#include "engine/scene/manager/SceneManager.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/IEntityRegistry.h"
+#include "game/core/entity/SComponentMessage.h"
+#include "game/core/types/TypeRegistration.h"
+#include "game/core/types/TypeRegistry.h"
+#include "game/world/scenario/SLogicCamera.h"
+
+using base::global::CGlobalRntStringsMng;
+using base::global::CRntString;
+using base::math::CVector3D;
+
+// A controller that frames a fixed point and counts its calls.
+class CTestCameraCtrl : public CCameraCtrl {
+    DECLARE_TYPE(CTestCameraCtrl, CCameraCtrl)
+public:
+    void Activate(engine::items::camera::ICamera* pCamera) override {
+        ++m_iActivations;
+        CCameraCtrl::Activate(pCamera);
+    }
+    void Deactivate() override {
+        ++m_iDeactivations;
+        CCameraCtrl::Deactivate();
+    }
+    void UpdateDesired() override {
+        CCameraCtrl::UpdateDesired();
+        ++m_iUpdates;
+        m_vDesiredPos = m_vFrame;
+        m_vDesiredDir = CVector3D(0.0f, 0.0f, 1.0f);
+    }
+    int32_t GetListenerMode() override { return m_iListener; }
+    void SetPriority(int32_t iPriority) { m_iPriority = iPriority; }
+    void SetRemoveWhenCovered(bool bRemove) { m_bRemoveWhenCovered = bRemove; }
+
+    CVector3D m_vFrame{0.0f, 0.0f, -1000.0f};
+    int32_t m_iActivations = 0;
+    int32_t m_iDeactivations = 0;
+    int32_t m_iUpdates = 0;
+    int32_t m_iListener = 0;
+};
+// The class names the component creates by name.
+class CDynamicCameraCtrl : public CTestCameraCtrl {
+    DECLARE_TYPE(CDynamicCameraCtrl, CTestCameraCtrl)
+};
+class CCombatCameraCtrl : public CTestCameraCtrl {
+    DECLARE_TYPE(CCombatCameraCtrl, CTestCameraCtrl)
+};
+class CZoomCameraCtrl : public CTestCameraCtrl {
+    DECLARE_TYPE(CZoomCameraCtrl, CTestCameraCtrl)
+};
+
+DEFINE_TYPE(CTestCameraCtrl) {}
+DEFINE_TYPE(CDynamicCameraCtrl) {}
+DEFINE_TYPE(CCombatCameraCtrl) {}
+DEFINE_TYPE(CZoomCameraCtrl) {}
+
+namespace {
+
+// Finds the entities of the test by name; "Hero" is the player.
+class CTestRegistry : public IEntityRegistry {
+public:
+    void DestroyEntity(CEntity* pEntity) override { (void)pEntity; }
+    CEntity* FindEntity(const CRntString& sName) const override {
+        for (CEntity* pEntity : m_apEntities) {
+            if (pEntity != nullptr && pEntity->GetName() == sName) return pEntity;
+        }
+        return nullptr;
+    }
+    CBlackboard* GetCurrentGameBlackboard() override { return nullptr; }
+    CEntity* GetPlayer() override { return m_apEntities[0]; }
+    CEntity* m_apEntities[2] = {nullptr, nullptr};
+};
+
+class CameraComponentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base::mem::InstallGlobalAllocator();
+        RegisterAllTypes();
+        CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+        m_pKeys = CGlobalRntStringsMng::GetInstance();
+        m_pHero = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Hero"));
+        m_registry.m_apEntities[0] = m_pHero;
+        IEntityRegistry::Install(&m_registry);
+        m_pEntity = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("CameraMan"));
+        m_pCamera = CreateComponent<CCameraComponent>(CCameraComponent::GetStaticType());
+        ASSERT_NE(m_pCamera, nullptr);
+        m_pCamera->Setup(m_pKeys->m_sCAMERA, 0, 0.0f);
+        m_pEntity->AddComponent(m_pCamera);
+        m_pEntity->UpdateComponentCache();
+        SendInit(CVector3D(0.0f, 0.0f, -1000.0f), CVector3D(0.0f, 0.0f, 1.0f));
+        ASSERT_NE(m_pCamera->GetCameraItem(), nullptr);
+        m_pDynamic = Ctrl(m_pKeys->m_sDYNAMIC);
+        m_pCombat = Ctrl(m_pKeys->m_sCOMBAT);
+        m_pZoom = Ctrl(m_pKeys->m_sZOOM);
+        ASSERT_TRUE(m_pDynamic != nullptr && m_pCombat != nullptr && m_pZoom != nullptr);
+        m_pCombat->SetPriority(2);
+        m_pZoom->SetPriority(3);
+    }
+    void TearDown() override {
+        base::mem::Delete(m_pEntity);
+        base::mem::Delete(m_pHero);
+        IEntityRegistry::Install(nullptr);
+        CEngine::GetInstance()->ClearItems(0);
+        CEngine::GetInstance()->Shutdown();
+        CEngine::DestroyInstance();
+        CGlobalRntStringsMng::DestroyInstance();
+        ShutdownTypeRegistry();
+    }
+
+    void SendInit(CVector3D vPosition, CVector3D vDirection) {
+        SComponentMessage message(m_pKeys->m_sCAMERA, CRntString("Init"), E_MESSAGE_SET);
+        CVector3D* pPosition = &vPosition;
+        CVector3D* pDirection = &vDirection;
+        message.m_Parameters.WriteFormat("fffoo", 45.0f, 100.0f, 60000.0f, pPosition, pDirection);
+        ASSERT_EQ(m_pCamera->OnMessage(message), E_MESSAGE_HANDLED);
+    }
+    CTestCameraCtrl* Ctrl(const CRntString& sName) { return static_cast<CTestCameraCtrl*>(m_pCamera->GetCtrl(sName)); }
+
+    CTestRegistry m_registry;
+    const CGlobalRntStringsMng* m_pKeys = nullptr;
+    CEntity* m_pHero = nullptr;
+    CEntity* m_pEntity = nullptr;
+    CCameraComponent* m_pCamera = nullptr;
+    CTestCameraCtrl* m_pDynamic = nullptr;
+    CTestCameraCtrl* m_pCombat = nullptr;
+    CTestCameraCtrl* m_pZoom = nullptr;
+};
+
+// Only registered classes are made; an unknown name activates nothing.
+TEST_F(CameraComponentTest, InitMakesRegisteredControllersOnly) {
+    EXPECT_EQ(m_pCamera->GetCtrl(m_pKeys->m_sRAIL), nullptr);
+    m_pCamera->ActivateCtrlByName(m_pKeys->m_sRAIL, false);
+    EXPECT_EQ(m_pCamera->GetTopCtrl(), nullptr);
+    EXPECT_EQ(m_pCamera->GetCtrl(CRntString("dynamic")), m_pDynamic);  // names fold letter case
+    EXPECT_EQ(m_pDynamic->m_vCurrentPos, CVector3D(0.0f, 0.0f, -1000.0f));
+}
+
+TEST_F(CameraComponentTest, ActiveListKeepsPriorityOrderAndNewWinsTies) {
+    m_pCamera->ActivateCtrl(m_pDynamic, false);
+    m_pCamera->ActivateCtrl(m_pZoom, false);
+    EXPECT_EQ(m_pCamera->GetTopCtrl(), m_pZoom);
+    EXPECT_EQ(m_pDynamic->m_iDeactivations, 1);
+    // A lower priority goes below the top without touching it.
+    m_pCamera->ActivateCtrl(m_pCombat, false);
+    EXPECT_EQ(m_pCamera->GetTopCtrl(), m_pZoom);
+    EXPECT_EQ(m_pCombat->m_iActivations, 0);
+    EXPECT_EQ(m_pCamera->GetSecondActiveCtrl(), m_pCombat);
+    // Same priority as the top: the new one wins; the old stays below.
+    auto* pOther = Ctrl(m_pKeys->m_sDYNAMIC);
+    pOther->SetPriority(3);
+    m_pCamera->ActivateCtrl(pOther, false);
+    EXPECT_EQ(m_pCamera->GetTopCtrl(), pOther);
+    EXPECT_EQ(m_pZoom->m_iDeactivations, 1);
+    EXPECT_TRUE(m_pCamera->IsCtrlActive(m_pKeys->m_sZOOM));
+    EXPECT_EQ(m_pCamera->GetSecondActiveCtrl(), m_pZoom);
+}
+
+TEST_F(CameraComponentTest, CoveredControllerLeavesWhenItAsks) {
+    m_pCamera->ActivateCtrl(m_pCombat, false);
+    m_pCombat->SetRemoveWhenCovered(true);
+    m_pCamera->ActivateCtrl(m_pZoom, false);
+    EXPECT_EQ(m_pCamera->GetTopCtrl(), m_pZoom);
+    EXPECT_FALSE(m_pCamera->IsCtrlActive(m_pKeys->m_sCOMBAT));
+    EXPECT_EQ(m_pCombat->m_iDeactivations, 1);
+}
+
+TEST_F(CameraComponentTest, DisabledTopHandsOverAtNextUpdate) {
+    m_pCamera->ActivateCtrl(m_pDynamic, false);
+    m_pCamera->ActivateCtrl(m_pCombat, false);
+    m_pCamera->ActivateCtrl(m_pZoom, false);
+    m_pZoom->m_bEnabled = false;
+    m_pCombat->m_bEnabled = false;
+    const int32_t iBefore = m_pDynamic->m_iActivations;
+    const int32_t iCombatBefore = m_pCombat->m_iDeactivations;
+    m_pCamera->Update(0.016f);
+    EXPECT_EQ(m_pCamera->GetTopCtrl(), m_pDynamic);
+    EXPECT_EQ(m_pDynamic->m_iActivations, iBefore + 1);
+    EXPECT_EQ(m_pZoom->m_iDeactivations, 1);
+    EXPECT_EQ(m_pCombat->m_iDeactivations, iCombatBefore);  // dropped silently
+    EXPECT_FALSE(m_pCamera->IsCtrlActive(m_pKeys->m_sCOMBAT));
+    // Every entry disabled: the list empties and the update stops.
+    m_pDynamic->m_bEnabled = false;
+    m_pCamera->Update(0.016f);
+    EXPECT_EQ(m_pCamera->GetTopCtrl(), nullptr);
+}
+
+TEST_F(CameraComponentTest, OffsetsMoveTogetherOrNotAtAll) {
+    m_pCamera->m_fDesiredExtraZDist = 4.0f;
+    m_pCamera->m_fDesiredVerticalOffset = -5.0f;
+    m_pCamera->Update(0.5f);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(m_pCamera->GetCurrentOffsets()[i], 0.0f) << i;
+    // One large change: each moves by the same fraction of its own difference,
+    // the largest at m_fParamsInterp units a second.
+    m_pCamera->m_fDesiredExtraZDist = 100.0f;
+    m_pCamera->m_fDesiredHorizontalOffset = -50.0f;
+    m_pCamera->m_fParamsInterp = 40.0f;
+    m_pCamera->Update(1.0f);
+    const float* pOffsets = m_pCamera->GetCurrentOffsets();
+    EXPECT_FLOAT_EQ(pOffsets[0], 40.0f);
+    EXPECT_FLOAT_EQ(pOffsets[3], -20.0f);
+    EXPECT_FLOAT_EQ(pOffsets[4], -2.0f);
+    m_pCamera->Update(1.0f);
+    EXPECT_FLOAT_EQ(pOffsets[0], 80.0f);
+    EXPECT_FLOAT_EQ(pOffsets[4], -4.0f);
+    m_pCamera->Update(1.0f);  // the last step reaches all five in the same frame
+    EXPECT_EQ(pOffsets[0], 100.0f);
+    EXPECT_EQ(pOffsets[3], -50.0f);
+    EXPECT_EQ(pOffsets[4], -5.0f);
+}
+
+TEST_F(CameraComponentTest, PeriodicModeRecomputesEveryPeriodImmediateEveryTick) {
+    m_pCamera->ActivateCtrl(m_pDynamic, true);
+    m_pDynamic->m_vFrame = CVector3D(1000.0f, 0.0f, -1000.0f);
+    const int32_t iStart = m_pDynamic->m_iUpdates;
+    float fLastX = m_pDynamic->m_vCurrentPos.x;
+    for (int32_t iFrame = 1; iFrame <= 10; ++iFrame) {
+        m_pCamera->Update(0.05f);
+        // The current camera blends toward the desired one every frame after the first recomputation.
+        if (iFrame > 3) {
+            EXPECT_GT(m_pDynamic->m_vCurrentPos.x, fLastX) << iFrame;
+        }
+        fLastX = m_pDynamic->m_vCurrentPos.x;
+    }
+    // 10 frames of 0.05 s: a recomputation at 0.15, 0.30 and 0.45 s.
+    EXPECT_EQ(m_pDynamic->m_iUpdates - iStart, 3);
+    m_pDynamic->SetInterpMode(CCameraCtrl::E_INTERP_IMMEDIATE);
+    const int32_t iImmediate = m_pDynamic->m_iUpdates;
+    for (int32_t iFrame = 0; iFrame < 4; ++iFrame) m_pCamera->Update(0.05f);
+    EXPECT_EQ(m_pDynamic->m_iUpdates - iImmediate, 4);
+    EXPECT_EQ(m_pDynamic->m_vCurrentPos, m_pDynamic->m_vDesiredPos);  // blend factor 1
+}
+
+TEST_F(CameraComponentTest, FocusDepthByModeAndFixedValue) {
+    CEntity* pHero = m_pHero;
+    struct SCase {
+        float fEntityZ;
+        float fFixed;
+        float fExpected;
+    } aCases[] = {
+        {0.0f, -1.0f, 500.0f},    // |0 - -1000| - 500
+        {-800.0f, -1.0f, 1.0f},   // 200 - 500 is below 1
+        {-1500.0f, -1.0f, 1.0f},  // behind: |dz| = 500, 0 raised to 1
+        {2000.0f, -1.0f, 2500.0f},
+        {0.0f, 0.0f, 0.0f},  // a fixed depth of 0 is kept
+        {0.0f, 320.0f, 320.0f},
+    };
+    for (const SCase& c : aCases) {
+        pHero->SetPosition(false, CVector3D(0.0f, 0.0f, c.fEntityZ));
+        m_pCamera->SetFixedFocusDepth(c.fFixed);
+        EXPECT_EQ(m_pCamera->ComputeFocusDepth(pHero, CVector3D(0.0f, 0.0f, -1000.0f)), c.fExpected) << c.fEntityZ;
+    }
+    m_pCamera->SetFixedFocusDepth(-1.0f);
+    EXPECT_EQ(m_pCamera->ComputeFocusDepth(nullptr, CVector3D()), 0.0f);
+}
+
+TEST_F(CameraComponentTest, SoundListenerByMode) {
+    m_pCamera->ActivateCtrl(m_pDynamic, true);
+    m_pDynamic->m_vCurrentPos = CVector3D(10.0f, 20.0f, 30.0f);
+    m_pDynamic->m_vCurrentDir = CVector3D(0.0f, 0.0f, 1.0f);
+    m_pDynamic->m_fCurrentFocusDepth = 300.0f;
+    const CVector3D vUnset(-7.0f, -7.0f, -7.0f);
+    CVector3D vPosition = vUnset;
+    CVector3D vUp = vUnset;
+    CVector3D vLook = vUnset;
+    EXPECT_FALSE(m_pCamera->GetSoundListener(vPosition, vUp, vLook));
+    EXPECT_EQ(vPosition, vUnset);
+    EXPECT_EQ(vLook, vUnset);
+    m_pDynamic->m_iListener = 1;
+    ASSERT_TRUE(m_pCamera->GetSoundListener(vPosition, vUp, vLook));
+    EXPECT_EQ(vPosition, CVector3D(10.0f, 20.0f, 30.0f));
+    EXPECT_EQ(vLook, CVector3D(10.0f, 20.0f, 330.0f));
+    EXPECT_FLOAT_EQ(vUp.y, 1.0f);
+    m_pDynamic->m_iListener = 2;
+    ASSERT_TRUE(m_pCamera->GetSoundListener(vPosition, vUp, vLook));
+    EXPECT_EQ(vPosition, CVector3D(10.0f, 20.0f, 330.0f));
+    EXPECT_EQ(vLook, CVector3D(10.0f, 20.0f, 331.0f));
+    // The script override's mode wins over the controller's.
+    m_pCamera->SetSoundListenerOverride(true, 0);
+    EXPECT_FALSE(m_pCamera->GetSoundListener(vPosition, vUp, vLook));
+}
+
+TEST_F(CameraComponentTest, LogicCameraWithoutControllerConfiguresDynamicOnly) {
+    SLogicCamera camera(CRntString("CamA"));
+    camera.m_fSafeZoneX = 0.6f;
+    camera.m_fSafeZoneY = 0.4f;
+    camera.m_fExtraZDistance = 250.0f;
+    camera.m_fSwitchValue = 50.0f;
+    m_pCamera->ActivateRailCamera(camera, true, true, true);
+    EXPECT_EQ(m_pDynamic->m_fSafeZonePctX, 0.6f);
+    EXPECT_EQ(m_pDynamic->m_fSafeZonePctY, 0.4f);
+    EXPECT_EQ(m_pCamera->m_fDesiredExtraZDist, 250.0f);
+    EXPECT_EQ(m_pCamera->GetTargetEntity(), m_pHero);
+    EXPECT_EQ(m_pCamera->GetDefaultFov(), 50.0f);
+    EXPECT_EQ(m_pCamera->GetTopCtrl(), nullptr);
+    EXPECT_TRUE(m_pCamera->GetLastLogicCameraName() == "CamA");
+    // Naming the controller activates it.
+    camera.m_sController = m_pKeys->m_sZOOM;
+    m_pCamera->ActivateRailCamera(camera, true, false, true);
+    EXPECT_EQ(m_pCamera->GetTopCtrl(), m_pZoom);
+}
+
+TEST_F(CameraComponentTest, PositionMessageRoundTripsAVector) {
+    m_pCamera->ActivateCtrl(m_pDynamic, true);
+    m_pDynamic->m_vCurrentPos = CVector3D(1.0f, 2.0f, 3.0f);
+    SComponentMessage query(m_pKeys->m_sCAMERA, CRntString("Pos"), E_MESSAGE_QUERY);
+    ASSERT_EQ(m_pCamera->OnMessage(query), 1);
+    CVector3D* pAnswer = nullptr;
+    query.m_Parameters.ReadFormatFromStart("o", &pAnswer);
+    ASSERT_NE(pAnswer, nullptr);
+    CVector3D vRead = *pAnswer;
+    EXPECT_EQ(vRead, CVector3D(1.0f, 2.0f, 3.0f));
+    vRead.x = 9.0f;
+    SComponentMessage set(m_pKeys->m_sCAMERA, CRntString("Pos"), E_MESSAGE_SET);
+    CVector3D* pValue = &vRead;
+    set.m_Parameters.WriteFormat("o", pValue);
+    EXPECT_EQ(m_pCamera->OnMessage(set), 1);
+    EXPECT_EQ(m_pDynamic->m_vCurrentPos, CVector3D(9.0f, 2.0f, 3.0f));
+    // A command without its reference moves nothing and answers 0.
+    SComponentMessage empty(m_pKeys->m_sCAMERA, CRntString("DestDir"), E_MESSAGE_SET);
+    EXPECT_EQ(m_pCamera->OnMessage(empty), 0);
+}
+
+TEST_F(CameraComponentTest, SafeZoneGuardsChangeNothing) {
+    m_pCamera->ActivateCtrl(m_pDynamic, true);
+    CEntity* pBoss = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Boss01"));
+    m_pCamera->AddSafeZoneEntity(m_pHero);
+    m_pCamera->AddSafeZoneEntity(pBoss);
+    pBoss->SetPosition(false, CVector3D(5000.0f, 0.0f, 0.0f));  // far outside the view
+    const CVector3D vPosition(0.0f, 0.0f, -1000.0f);
+    const CVector3D vDirection(0.0f, 0.0f, 1.0f);
+    m_pDynamic->m_fSafeZonePctX = 0.0f;
+    m_pDynamic->m_fSafeZonePctY = -1.0f;
+    EXPECT_EQ(m_pDynamic->FitSafeZone(vPosition, vDirection), vPosition);
+    // With a fraction the fit backs off along the view.
+    m_pDynamic->m_fSafeZonePctX = 0.5f;
+    EXPECT_LT(m_pDynamic->FitSafeZone(vPosition, vDirection).z, -1000.0f);
+    // The entity at the camera itself: no push, the distances kept.
+    m_pHero->SetPosition(false, vPosition);
+    CVector3D vCamera = vPosition;
+    float fDistX = 3.0f;
+    float fDistY = 4.0f;
+    m_pDynamic->KeepEntityInSafeZone(true, vCamera, true, fDistX, fDistY, vDirection, 0.0f, m_pHero, 0.5f, -1.0f, false);
+    EXPECT_EQ(vCamera, vPosition);
+    EXPECT_EQ(fDistX, 3.0f);
+    EXPECT_EQ(fDistY, 4.0f);
+    // Behind the camera: both distances the largest float, outside.
+    m_pHero->SetPosition(false, CVector3D(0.0f, 0.0f, -2000.0f));
+    EXPECT_FALSE(m_pDynamic->KeepEntityInSafeZone(true, vCamera, true, fDistX, fDistY, vDirection, 0.0f, m_pHero, 0.5f,
+                                                  -1.0f, false));
+    EXPECT_EQ(fDistX, FLT_MAX);
+    EXPECT_EQ(vCamera, vPosition);
+    m_pCamera->RemoveSafeZoneEntity(pBoss);
+    base::mem::Delete(pBoss);
+}
+
+TEST_F(CameraComponentTest, SafeZoneListKeepsThePlayerLast) {
+    CEntity* pBoss = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Boss01"));
+    m_registry.m_apEntities[1] = pBoss;
+    m_pCamera->AddSafeZoneEntity(pBoss);
+    m_pCamera->AddSafeZoneEntity(m_pHero);
+    CEntity* pOther = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Guard"));
+    m_pCamera->AddSafeZoneEntity(pOther);
+    auto& list = m_pCamera->GetSafeZoneEntities();
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetNodeAt(1)->m_value.m_wpEntity.Get(), pOther);
+    EXPECT_EQ(list.GetTail()->m_value.m_wpEntity.Get(), m_pHero);
+    // A list without the player takes no one else.
+    m_pCamera->RemoveSafeZoneEntity(m_pHero);
+    m_pCamera->RemoveSafeZoneEntity(pOther);
+    m_pCamera->AddSafeZoneEntity(pOther);
+    EXPECT_EQ(list.GetCount(), 1);
+    // Saved and restored.
+    m_pCamera->RemoveAllSafeZoneEntities();
+    EXPECT_EQ(list.GetCount(), 0);
+    m_pCamera->RestoreSafeZoneEntities();
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetHead()->m_value.m_fDistX, FLT_MAX);
+    m_registry.m_apEntities[1] = nullptr;
+    base::mem::Delete(pOther);
+    base::mem::Delete(pBoss);
+}
+
+}  // namespace
