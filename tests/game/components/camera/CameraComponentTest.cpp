@@ -1,145 +1,21 @@
 // The camera component and the controller base: the active list, the shared
 // offsets, the tick modes, focus depth, the sound listener, logic cameras,
-// the vector messages and the safe-zone guards. A few small controller
-// classes carry the class names the component makes by name.
-#include <gtest/gtest.h>
-
+// the vector messages, the safe-zone list and its guards.
 #include <cfloat>
 #include <cmath>
 
-#include "base/global/RntString.h"
-#include "base/keys/GlobalRntStringsMng.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
-#include "engine/scene/manager/SceneManager.h"
-#include "game/components/camera/CameraComponent.h"
-#include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/core/types/TypeRegistration.h"
-#include "game/core/types/TypeRegistry.h"
 #include "game/world/scenario/SLogicCamera.h"
+#include "tests/game/components/camera/CameraTestWorld.h"
 
-using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
 using base::math::CVector3D;
 
-// A controller that frames a fixed point and counts its calls.
-class CTestCameraCtrl : public CCameraCtrl {
-    DECLARE_TYPE(CTestCameraCtrl, CCameraCtrl)
-public:
-    void Activate(engine::items::camera::ICamera* pCamera) override {
-        ++m_iActivations;
-        CCameraCtrl::Activate(pCamera);
-    }
-    void Deactivate() override {
-        ++m_iDeactivations;
-        CCameraCtrl::Deactivate();
-    }
-    void UpdateDesired() override {
-        CCameraCtrl::UpdateDesired();
-        ++m_iUpdates;
-        m_vDesiredPos = m_vFrame;
-        m_vDesiredDir = CVector3D(0.0f, 0.0f, 1.0f);
-    }
-    int32_t GetListenerMode() override { return m_iListener; }
-    void SetPriority(int32_t iPriority) { m_iPriority = iPriority; }
-    void SetRemoveWhenCovered(bool bRemove) { m_bRemoveWhenCovered = bRemove; }
-
-    CVector3D m_vFrame{0.0f, 0.0f, -1000.0f};
-    int32_t m_iActivations = 0;
-    int32_t m_iDeactivations = 0;
-    int32_t m_iUpdates = 0;
-    int32_t m_iListener = 0;
-};
-// The class names the component creates by name.
-class CDynamicCameraCtrl : public CTestCameraCtrl {
-    DECLARE_TYPE(CDynamicCameraCtrl, CTestCameraCtrl)
-};
-class CCombatCameraCtrl : public CTestCameraCtrl {
-    DECLARE_TYPE(CCombatCameraCtrl, CTestCameraCtrl)
-};
-class CZoomCameraCtrl : public CTestCameraCtrl {
-    DECLARE_TYPE(CZoomCameraCtrl, CTestCameraCtrl)
-};
-
-DEFINE_TYPE(CTestCameraCtrl) {}
-DEFINE_TYPE(CDynamicCameraCtrl) {}
-DEFINE_TYPE(CCombatCameraCtrl) {}
-DEFINE_TYPE(CZoomCameraCtrl) {}
-
 namespace {
 
-// Finds the entities of the test by name; "Hero" is the player.
-class CTestRegistry : public IEntityRegistry {
-public:
-    void DestroyEntity(CEntity* pEntity) override { (void)pEntity; }
-    CEntity* FindEntity(const CRntString& sName) const override {
-        for (CEntity* pEntity : m_apEntities) {
-            if (pEntity != nullptr && pEntity->GetName() == sName) return pEntity;
-        }
-        return nullptr;
-    }
-    CBlackboard* GetCurrentGameBlackboard() override { return nullptr; }
-    CEntity* GetPlayer() override { return m_apEntities[0]; }
-    CEntity* m_apEntities[2] = {nullptr, nullptr};
-};
-
-class CameraComponentTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        base::mem::InstallGlobalAllocator();
-        RegisterAllTypes();
-        CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
-        m_pKeys = CGlobalRntStringsMng::GetInstance();
-        m_pHero = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Hero"));
-        m_registry.m_apEntities[0] = m_pHero;
-        IEntityRegistry::Install(&m_registry);
-        m_pEntity = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("CameraMan"));
-        m_pCamera = CreateComponent<CCameraComponent>(CCameraComponent::GetStaticType());
-        ASSERT_NE(m_pCamera, nullptr);
-        m_pCamera->Setup(m_pKeys->m_sCAMERA, 0, 0.0f);
-        m_pEntity->AddComponent(m_pCamera);
-        m_pEntity->UpdateComponentCache();
-        SendInit(CVector3D(0.0f, 0.0f, -1000.0f), CVector3D(0.0f, 0.0f, 1.0f));
-        ASSERT_NE(m_pCamera->GetCameraItem(), nullptr);
-        m_pDynamic = Ctrl(m_pKeys->m_sDYNAMIC);
-        m_pCombat = Ctrl(m_pKeys->m_sCOMBAT);
-        m_pZoom = Ctrl(m_pKeys->m_sZOOM);
-        ASSERT_TRUE(m_pDynamic != nullptr && m_pCombat != nullptr && m_pZoom != nullptr);
-        m_pCombat->SetPriority(2);
-        m_pZoom->SetPriority(3);
-    }
-    void TearDown() override {
-        base::mem::Delete(m_pEntity);
-        base::mem::Delete(m_pHero);
-        IEntityRegistry::Install(nullptr);
-        CEngine::GetInstance()->ClearItems(0);
-        CEngine::GetInstance()->Shutdown();
-        CEngine::DestroyInstance();
-        CGlobalRntStringsMng::DestroyInstance();
-        ShutdownTypeRegistry();
-    }
-
-    void SendInit(CVector3D vPosition, CVector3D vDirection) {
-        SComponentMessage message(m_pKeys->m_sCAMERA, CRntString("Init"), E_MESSAGE_SET);
-        CVector3D* pPosition = &vPosition;
-        CVector3D* pDirection = &vDirection;
-        message.m_Parameters.WriteFormat("fffoo", 45.0f, 100.0f, 60000.0f, pPosition, pDirection);
-        ASSERT_EQ(m_pCamera->OnMessage(message), E_MESSAGE_HANDLED);
-    }
-    CTestCameraCtrl* Ctrl(const CRntString& sName) { return static_cast<CTestCameraCtrl*>(m_pCamera->GetCtrl(sName)); }
-
-    CTestRegistry m_registry;
-    const CGlobalRntStringsMng* m_pKeys = nullptr;
-    CEntity* m_pHero = nullptr;
-    CEntity* m_pEntity = nullptr;
-    CCameraComponent* m_pCamera = nullptr;
-    CTestCameraCtrl* m_pDynamic = nullptr;
-    CTestCameraCtrl* m_pCombat = nullptr;
-    CTestCameraCtrl* m_pZoom = nullptr;
-};
+using CameraComponentTest = CameraWorld;
 
 // Only registered classes are made; an unknown name activates nothing.
 TEST_F(CameraComponentTest, InitMakesRegisteredControllersOnly) {
