@@ -65,6 +65,7 @@
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/components/movement/animation/AnimationSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/movement/model/ModelUpdaterSeams.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/components/script/ScriptComponentWorldSeams.h"
 #include "game/world/charclass/CharClassSeams.h"
@@ -545,6 +546,8 @@ void InitGame() {
     InstallScriptComponentSeams();
     // The animation component answers the entity, world and game-flow seams.
     InstallAnimationSeams();
+    // The model updater answers the placement, the cutscenes and the script component.
+    InstallModelUpdaterSeams();
     // The cutscene player answers the registry, the fader, the shell's services and the frame loop.
     CCutscenePlayer::InstallSeams();
     g_SystemSeams.FillCutscene = &FillCutsceneInput;
@@ -605,6 +608,7 @@ void ShutdownGame() {
     RemoveCameraSeams();
     RemoveQTESeams();
     RemoveCutsceneSeams();
+    RemoveModelUpdaterSeams();
     RemoveAnimationSeams();
     RemoveScriptComponentSeams();
     RemoveCharClassSeams();
