@@ -66,6 +66,7 @@
 #include "game/components/movement/animation/AnimationSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterSeams.h"
+#include "game/components/movement/motion/MovementSeams.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/components/script/ScriptComponentWorldSeams.h"
 #include "game/world/charclass/CharClassSeams.h"
@@ -548,6 +549,8 @@ void InitGame() {
     InstallAnimationSeams();
     // The model updater answers the placement, the cutscenes and the script component.
     InstallModelUpdaterSeams();
+    // The movement component answers the placement, the world, the game flow and the script component.
+    InstallMovementSeams();
     // The cutscene player answers the registry, the fader, the shell's services and the frame loop.
     CCutscenePlayer::InstallSeams();
     g_SystemSeams.FillCutscene = &FillCutsceneInput;
@@ -608,6 +611,7 @@ void ShutdownGame() {
     RemoveCameraSeams();
     RemoveQTESeams();
     RemoveCutsceneSeams();
+    RemoveMovementSeams();
     RemoveModelUpdaterSeams();
     RemoveAnimationSeams();
     RemoveScriptComponentSeams();

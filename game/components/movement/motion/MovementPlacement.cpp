@@ -1,0 +1,241 @@
+// CMovementComponent: depth lanes, moving platforms, direct placement, the
+// locomotion request, floating in water, smart objects and water triggers.
+#include <cmath>
+#include <cstdio>
+
+#include "base/global/RntHash.h"
+#include "base/math/Angles.h"
+#include "base/math/Random.h"
+#include "base/mem/Memory.h"
+#include "game/components/movement/SMovementSeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/motion/MovementNames.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/IEntityRegistry.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/scenario/SWorldSeams.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/ScenarioPoly.h"
+#include "game/world/teams/TeamManager.h"
+
+using base::global::CRntString;
+using base::math::CVector3D;
+using namespace movement_names;
+
+namespace {
+
+// The lane key: the offset printed with two decimals.
+CRntString LaneKey(float fOffset) {
+    char acText[64];
+    std::snprintf(acText, sizeof(acText), "%.2f", double(fOffset));
+    return CRntString(acText);
+}
+
+// One draw of the project's generator scaled onto [0, fRange].
+float RandomUpTo(float fRange) { return float(base::math::Rand() & 0x7fff) / 32767.0f * fRange; }
+
+}  // namespace
+
+void CMovementComponent::SelectExtraZDepth(float fStart, float fEnd, float fStep) {
+    // A step that is not positive would never reach the end.
+    if (!(fStep > 0.0f) || m_pOwner == nullptr) return;
+    CEntity& entity = *m_pOwner;
+    CScenario* pScenario = entity.GetScenario();
+    const CVector3D& vPosition = entity.GetPosition();
+
+    base::global::CRntHash<SExtraZDepthCount> lanes(kLaneBuckets, true, base::mem::E_ALLOC_RNTHASH);
+    for (float fOffset = fStart; fOffset > fEnd; fOffset -= fStep) {
+        bool bCandidate = true;
+        if (pScenario != nullptr) {
+            const float fZ = vPosition.z + fOffset;
+            bCandidate = pScenario->SegmentTestFloor(CVector3D(vPosition.x, vPosition.y + 100.0f, fZ),
+                                                     CVector3D(vPosition.x, vPosition.y - 400.0f, fZ),
+                                                     entity.GetScenarioMask(), kFloorNormalThreshold, nullptr,
+                                                     nullptr) != nullptr;
+        }
+        if (bCandidate) lanes.Insert(LaneKey(fOffset), SExtraZDepthCount{fOffset, 0});
+        // An offset too large for the step to change ends the walk.
+        if (fOffset - fStep == fOffset) break;
+    }
+
+    const CTypedObject* pClass = entity.GetCharClass<CTypedObject>();
+    for (const base::global::CWeakPtr<CEntity>& member : CTeamManager::GetInstance()->GetMembers()) {
+        CEntity* pMember = member.Get();
+        if (pMember == nullptr || pMember == &entity || pMember->GetCharClass<CTypedObject>() != pClass) continue;
+        const auto* pMovement = pMember->GetComponent<CMovementComponent>(CRntString("MOVEMENT"));
+        if (pMovement == nullptr) continue;
+        if (auto* pLane = lanes.Find(LaneKey(pMovement->m_fExtraDepth))) ++pLane->GetValue().m_iCount;
+    }
+
+    float fBest = fStart;
+    int32_t iBestCount = 100;
+    for (auto* pLane = lanes.GetHead(); pLane != nullptr; pLane = pLane->GetNext()) {
+        const SExtraZDepthCount& lane = pLane->GetValue();
+        if (lane.m_iCount < iBestCount || (lane.m_fOffset == 0.0f && lane.m_iCount == iBestCount)) {
+            fBest = lane.m_fOffset;
+            iBestCount = lane.m_iCount;
+        }
+    }
+    m_fExtraDepth = fBest;
+}
+
+void CMovementComponent::AttachToPlatformByName(CScenarioPoly* pPolygon) {
+    if (pPolygon == nullptr || IgnoresPlatforms()) return;
+    CComponent* pPlatform = nullptr;
+    if (!pPolygon->GetName().IsEmpty()) {
+        if (CEntity* pEntity = IEntityRegistry::Get().FindEntity(pPolygon->GetName())) {
+            pPlatform = pEntity->GetMovingPlatform(CRntString("MOVEMENT"));
+        }
+    }
+    SetPlatform(pPlatform);
+}
+
+void CMovementComponent::SetPlatform(CComponent* pPlatform) {
+    if (pPlatform == GetPlatform()) return;
+    DetachFromPlatform(false);
+    if (pPlatform == nullptr) {
+        m_Platform.Reset();
+        return;
+    }
+    m_Platform.Assign(pPlatform->GetWeakRefTarget());
+    if (g_MovementSeams.AddPlatformPassenger != nullptr) g_MovementSeams.AddPlatformPassenger(pPlatform, m_pOwner);
+}
+
+void CMovementComponent::DetachFromPlatform(bool bApplyImpulse) {
+    CComponent* pPlatform = GetPlatform();
+    if (pPlatform == nullptr) return;
+    if (bApplyImpulse) {
+        const CVector3D v =
+            g_MovementSeams.GetPlatformVelocity != nullptr ? g_MovementSeams.GetPlatformVelocity(pPlatform) : CVector3D();
+        float fX = v.x;
+        if ((fX > 0.0f && m_vImpulseVelocity.x < 0.0f) || (fX < 0.0f && m_vImpulseVelocity.x > 0.0f)) fX = 0.0f;
+        m_vImpulseVelocity.x += fX;
+        m_vImpulseVelocity.y += v.y > 0.0f ? v.y : 0.0f;
+        m_vImpulseVelocity.z += v.z;
+        const float fMaxSpeed = GetMaxSpeed();
+        const float fLimit = fMaxSpeed > std::fabs(fX) ? fMaxSpeed : std::fabs(fX);
+        if (m_vImpulseVelocity.x > fLimit) m_vImpulseVelocity.x = fLimit;
+        if (m_vImpulseVelocity.x < -fLimit) m_vImpulseVelocity.x = -fLimit;
+    }
+    m_PreviousPlatform.Assign(pPlatform->GetWeakRefTarget());
+    if (g_MovementSeams.RemovePlatformPassenger != nullptr) g_MovementSeams.RemovePlatformPassenger(pPlatform, m_pOwner);
+    m_Platform.Reset();
+}
+
+void CMovementComponent::SnapToFloor(bool bRaw, float fHeightOffset) {
+    if (m_pOwner == nullptr) return;
+    CEntity& entity = *m_pOwner;
+    const CVector3D vFrom = entity.GetPosition() + CVector3D(0.0f, entity.GetHeight() + entity.GetRadius(), 0.0f);
+    CVector3D vOut;
+    bool bFound = false;
+    ProjectToFloor(vOut, vFrom, kRecoveryProbeLength, bFound);
+    const CVector3D vPlace = vOut + CVector3D(0.0f, fHeightOffset, 0.0f);
+    if (bRaw) {
+        entity.SetPosition(false, vPlace);
+    } else {
+        entity.StorePosition(vPlace);
+    }
+    m_bAirborne = false;
+}
+
+void CMovementComponent::PlaceAt(const CVector3D& vPosition, const char* pActionName) {
+    if (m_pOwner == nullptr) return;
+    CVector3D vTarget = vPosition;
+    if (IsGravityAllowed() && !IsAnimFlying()) {
+        const float fFloorOffset = GetFloorOffset();
+        CVector3D vFloor;
+        if (ProbeFloor(vFloor, vPosition, fFloorOffset)) vTarget = vFloor + CVector3D(0.0f, fFloorOffset, 0.0f);
+    }
+    bool bRailIgnored = false;
+    if (pActionName != nullptr && GetAnimation() != nullptr) {
+        if (CCharClass* pClass = m_pOwner->GetCharClass()) {
+            bRailIgnored = pClass->IsFrameInTrack(CRntString(pActionName), kIgnoreRail, 0);
+        }
+    }
+    if (!bRailIgnored) ConstrainToRail(vTarget);
+    m_vPreviousPosition = vTarget;
+    m_pOwner->SetPosition(false, vTarget);
+}
+
+void CMovementComponent::SetLocomotion(const CVector3D* pMoveDirection, const CVector3D* pFacing, const float* pSpeed) {
+    CAnimationComponent* pAnim = GetAnimation();
+    if (!m_bEnabled || pAnim == nullptr) return;
+    if (pMoveDirection != nullptr) m_vMoveDirection = *pMoveDirection;
+    if (pFacing != nullptr) m_vFacingDirection = *pFacing;
+    if (pSpeed != nullptr && (!m_bAirborne || IsAnimFlying())) {
+        m_fSpeed = *pSpeed;
+        const float fMove = m_vMoveDirection.x, fFace = m_vFacingDirection.x;
+        if (m_fSpeed == 0.0f) {
+            pAnim->SetAction(pAnim->GetDefaultLoop(), false, false, true);
+        } else if ((fMove >= 0.0f && fFace >= 0.0f) || (fMove <= 0.0f && fFace <= 0.0f)) {
+            RequestAction(pAnim->HasAction(CRntString("run")) && m_fSpeed > 0.5f ? "run" : "walk", false);
+        } else {
+            RequestAction("back", false);
+        }
+    }
+    m_bTurnToFace = true;
+}
+
+void CMovementComponent::UpdateFloating(float fStep) {
+    if (m_pOwner == nullptr) return;
+    CEntity& entity = *m_pOwner;
+    m_bGhost = true;
+    m_fFloatTime += fStep;
+    if (m_fFloatTime < 0.5f) return;
+    m_fFloatTime = 0.0f;
+    RequestAction("float", true);
+    m_vPreviousPosition = entity.GetPosition();
+    m_vPreviousDirection = base::math::WrapAngles(entity.GetDirection());
+
+    CVector3D vPosition = entity.GetPosition();
+    const CVector3D vCandidate = vPosition + CVector3D(RandomUpTo(300.0f) - 150.0f, 50.0f, 0.0f);
+    CScenario* pScenario = entity.GetScenario();
+    const bool bHit = pScenario != nullptr &&
+                      pScenario->SweepSphere(vPosition, vCandidate, entity.GetRadius(), entity.GetScenarioMask(),
+                                             nullptr, nullptr) != nullptr;
+    if (!bHit) {
+        if (FindWaterTriggerAtPoint(vCandidate) != nullptr) vPosition = vCandidate;
+    } else if (GetSibling(E_SIBLING_INTERPOLATION) != nullptr) {
+        const CVector3D vFacing = m_vFacingDirection;
+        entity.SetDirection(CVector3D(0.0f, RandomUpTo(3.14f), 0.0f));
+        m_vFacingDirection = vFacing;
+        // The interpolation component eases the rotation here (rotation type 0, speed 0.5) once it exists.
+    }
+    ConstrainToRail(vPosition);
+    entity.StorePosition(CVector3D(vPosition.x, vPosition.y, vPosition.z - 100.0f));
+    // The interpolation component eases the position here (position type 0, speed 1.0) once it exists.
+}
+
+void CMovementComponent::SetUsingSmartObject(bool bUsing) {
+    if (bUsing == m_bUsingSmartObject) return;
+    m_bUsingSmartObject = bUsing;
+    if (m_pOwner == nullptr) return;
+    if (CComponent* pSmartObject = m_pOwner->GetComponentOfClass(CRntString("SMARTOBJECT"), "CSmartObjectComponent")) {
+        pSmartObject->SetEnabled(!bUsing);
+    }
+    if (m_pOwner->GetComponentOfClass(CRntString("QUICKHANG"), "CQuickHangComponent") != nullptr) {
+        if (CComponent* pModel = GetSibling(E_SIBLING_MODEL_UPDATER)) pModel->SetEnabled(!bUsing);
+    }
+}
+
+CComponent* CMovementComponent::FindWaterTriggerAtPoint(const CVector3D& vPoint) const {
+    CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
+    if (pScenario == nullptr) pScenario = IEntityRegistry::Get().GetScenario();
+    if (pScenario == nullptr || g_WorldSeams.TriggerContainsPoint == nullptr) return nullptr;
+    for (CEntity* pEntity : pScenario->GetWaterTriggers()) {
+        CComponent* pTrigger = pEntity != nullptr ? pEntity->GetComponentOfClass(CRntString("TRIGGER"), "CTriggerComponent")
+                                                  : nullptr;
+        if (pTrigger != nullptr && pTrigger->IsEnabled() &&
+            g_WorldSeams.TriggerContainsPoint(pTrigger, vPoint, kWaterTolerance)) {
+            return pTrigger;
+        }
+    }
+    return nullptr;
+}
+
+void CMovementComponent::IsInWater(CComponent* pScript) const {
+    if (pScript == nullptr || pScript->GetOwner() == nullptr) return;
+    if (FindWaterTriggerAtPoint(pScript->GetOwner()->GetPosition()) == nullptr) return;
+    if (g_MovementSeams.NotifyScriptInWater != nullptr) g_MovementSeams.NotifyScriptInWater(pScript, true);
+}

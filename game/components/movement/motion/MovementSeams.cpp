@@ -1,0 +1,181 @@
+// The movement component's answers to the seams of the layers below it and its
+// script method rows.
+#include "game/components/movement/motion/MovementSeams.h"
+
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/motion/MovementScriptMethods.h"
+#include "game/components/script/SScriptComponentSeams.h"
+#include "game/components/script/ScriptMethods.h"
+#include "game/components/script/WalkingEntityScriptMethods.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/world/scenario/SWorldSeams.h"
+
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace {
+
+// The component as a movement component, or null.
+CMovementComponent* AsMovement(CComponent* p) {
+    return CTypedObject::IsA(p, CMovementComponent::GetStaticType()) ? static_cast<CMovementComponent*>(p) : nullptr;
+}
+
+// ---- Placement
+
+bool FindFloorBelow(CComponent* pMovement, const CVector3D& vPoint, float fDistance, CVector3D& vOut) {
+    CMovementComponent* p = AsMovement(pMovement);
+    if (p == nullptr) return false;
+    bool bFound = false;
+    CVector3D vFloor;
+    p->ProjectToFloor(vFloor, vPoint, fDistance, bFound);
+    if (bFound) vOut = vFloor;
+    return bFound;
+}
+
+void PlaceMovement(CComponent* pMovement, const CVector3D& vPosition) {
+    if (CMovementComponent* p = AsMovement(pMovement)) {
+        p->m_vPreviousPosition = vPosition;
+        p->SetVelocity(CVector3D());
+        p->SetSpeed(0.0f);
+    }
+}
+
+void SetMovementDirection(CComponent* pMovement, const CVector3D& vAngles, const CVector3D& vFacing) {
+    if (CMovementComponent* p = AsMovement(pMovement)) {
+        p->m_vPreviousDirection = vAngles;
+        p->SetFacingDirection(vFacing);
+    }
+}
+
+CVector3D GetMovementVelocity(CComponent* pMovement) {
+    const CMovementComponent* p = AsMovement(pMovement);
+    return p != nullptr ? p->GetFrameVelocity() : CVector3D();
+}
+
+void StopMovement(CComponent* pMovement, bool bFlag) {
+    if (CMovementComponent* p = AsMovement(pMovement)) p->ResetState(bFlag);
+}
+
+bool IsMovementRising(CComponent* pMovement) {
+    const CMovementComponent* p = AsMovement(pMovement);
+    return p != nullptr && p->GetImpulseVelocity().y > 0.0f;
+}
+
+// ---- World
+
+float GetMovementSpeed(CComponent* pMovement) {
+    const CMovementComponent* p = AsMovement(pMovement);
+    return p != nullptr ? p->GetSpeed() : 0.0f;
+}
+
+bool IsAnimFlying(CComponent* pMovement) {
+    const CMovementComponent* p = AsMovement(pMovement);
+    return p != nullptr && p->IsAnimFlying();
+}
+
+bool IsAirborne(CComponent* pMovement) {
+    const CMovementComponent* p = AsMovement(pMovement);
+    return p != nullptr && p->IsAirborne();
+}
+
+bool FacesOppositeTo(CComponent* pMovement, const CRntString& sName) {
+    const CMovementComponent* p = AsMovement(pMovement);
+    return p != nullptr && p->FacesOppositeTo(sName);
+}
+
+CVector3D GetImpulseVelocity(CComponent* pMovement) {
+    const CMovementComponent* p = AsMovement(pMovement);
+    return p != nullptr ? p->GetImpulseVelocity() : CVector3D();
+}
+
+void SetImpulseVelocity(CComponent* pMovement, const CVector3D& vVelocity) {
+    if (CMovementComponent* p = AsMovement(pMovement)) p->SetImpulseVelocity(vVelocity);
+}
+
+// ---- Game flow: a player movement's airborne flag
+
+bool GetPlayerOnAir(CEntity* pEntity, bool& bOnAir) {
+    if (pEntity == nullptr) return false;
+    CMovementComponent* p = AsMovement(pEntity->GetComponentOfClass(CRntString("MOVEMENT"), "CPlayerMovement"));
+    if (p == nullptr) return false;
+    bOnAir = p->IsAirborne();
+    return true;
+}
+
+// ---- Script component properties
+
+CVector3D GetDirection(CComponent* pMovement) {
+    const CMovementComponent* p = AsMovement(pMovement);
+    return p != nullptr ? p->GetMoveDirection() : CVector3D();
+}
+void SetDirection(CComponent* pMovement, const CVector3D& v) {
+    if (CMovementComponent* p = AsMovement(pMovement)) p->SetMoveDirection(v);
+}
+CVector3D GetViewDirection(CComponent* pMovement) {
+    const CMovementComponent* p = AsMovement(pMovement);
+    return p != nullptr ? p->GetFacingDirection() : CVector3D();
+}
+void SetViewDirection(CComponent* pMovement, const CVector3D& v) {
+    if (CMovementComponent* p = AsMovement(pMovement)) p->SetFacingDirection(v);
+}
+bool IsGravityEnabled(CComponent* pMovement) {
+    const CMovementComponent* p = AsMovement(pMovement);
+    return p != nullptr && p->IsGravityEnabled();
+}
+void SetGravityEnabled(CComponent* pMovement, bool bEnabled) {
+    if (CMovementComponent* p = AsMovement(pMovement)) p->SetGravityEnabled(bEnabled);
+}
+bool IsIgnoringContinuousCollision(CComponent* pMovement) {
+    const CMovementComponent* p = AsMovement(pMovement);
+    return p != nullptr && p->m_bContinuousCollisionDisabled;
+}
+void SetIgnoreContinuousCollision(CComponent* pMovement, bool bIgnore) {
+    if (CMovementComponent* p = AsMovement(pMovement)) p->m_bContinuousCollisionDisabled = bIgnore;
+}
+
+// Points every entry at the function, or empties it.
+void Fill(bool bInstall) {
+    SEntityPlacementSeams& placement = g_EntityPlacementSeams;
+    placement.FindFloorBelow = bInstall ? &FindFloorBelow : nullptr;
+    placement.PlaceMovement = bInstall ? &PlaceMovement : nullptr;
+    placement.SetMovementDirection = bInstall ? &SetMovementDirection : nullptr;
+    placement.GetMovementVelocity = bInstall ? &GetMovementVelocity : nullptr;
+    placement.StopMovement = bInstall ? &StopMovement : nullptr;
+    placement.IsMovementRising = bInstall ? &IsMovementRising : nullptr;
+
+    SWorldSeams& world = g_WorldSeams;
+    world.GetMovementSpeed = bInstall ? &GetMovementSpeed : nullptr;
+    world.IsAnimFlying = bInstall ? &IsAnimFlying : nullptr;
+    world.IsAirborne = bInstall ? &IsAirborne : nullptr;
+    world.FacesOppositeTo = bInstall ? &FacesOppositeTo : nullptr;
+    world.GetImpulseVelocity = bInstall ? &GetImpulseVelocity : nullptr;
+    world.SetImpulseVelocity = bInstall ? &SetImpulseVelocity : nullptr;
+
+    g_GameFlowSeams.GetPlayerOnAir = bInstall ? &GetPlayerOnAir : nullptr;
+
+    SScriptComponentSeams& script = g_ScriptComponentSeams;
+    script.GetMovementDirection = bInstall ? &GetDirection : nullptr;
+    script.SetMovementDirection = bInstall ? &SetDirection : nullptr;
+    script.GetViewDirection = bInstall ? &GetViewDirection : nullptr;
+    script.SetViewDirection = bInstall ? &SetViewDirection : nullptr;
+    script.IsGravityEnabled = bInstall ? &IsGravityEnabled : nullptr;
+    script.SetGravityEnabled = bInstall ? &SetGravityEnabled : nullptr;
+    script.IsIgnoringContinuousCollision = bInstall ? &IsIgnoringContinuousCollision : nullptr;
+    script.SetIgnoreContinuousCollision = bInstall ? &SetIgnoreContinuousCollision : nullptr;
+}
+
+}  // namespace
+
+void InstallMovementSeams() {
+    Fill(true);
+    RegisterScriptMethodRows(GetMovementScriptMethodRows(), GetMovementScriptMethodRowCount());
+    RegisterWalkingEntityScriptMethodRows(GetMovementWalkingScriptMethodRows(), GetMovementWalkingScriptMethodRowCount());
+}
+
+void RemoveMovementSeams() {
+    UnregisterWalkingEntityScriptMethodRows(GetMovementWalkingScriptMethodRows());
+    UnregisterScriptMethodRows(GetMovementScriptMethodRows());
+    Fill(false);
+}
