@@ -1,6 +1,7 @@
 // SMovementSeams: what the movement, animation and callbacks components ask of
 // sibling components whose classes are not built yet (life, the player attack,
-// the positional sound, the attack's event handling, the player movement).
+// the positional sound, the attack's event handling, the player movement, the
+// AI, the moving platforms, the script component's water notification).
 // The siblings themselves are found by key and class name; each entry here
 // stands for one question to such a sibling. An empty entry answers as an
 // entity without that component would. The issue building each component
@@ -9,7 +10,11 @@
 
 #include <cstdint>
 
+#include "base/math/Vector3D.h"
+
 class CComponent;
+class CEntity;
+class CScenarioPoly;
 
 struct SMovementSeams {
     // Life component: its life state (4 dead, 2 finishing). Empty: 0 (alive).
@@ -23,6 +28,32 @@ struct SMovementSeams {
     void (*SetAttackEventBusy)(CComponent* pAttack, bool bBusy) = nullptr;
     // Player movement: whether the air-combo test lets "DC_Root" drive the displacement. Empty: false.
     bool (*IsAirComboRootControlled)(CComponent* pPlayerMovement) = nullptr;
+
+    // --- Asked by the movement component ---
+
+    // AI component: the entity touched scenario geometry. Empty: nothing.
+    void (*NotifyScenarioContact)(CComponent* pAI) = nullptr;
+    // AI component: the entity touched a wall (|normal Y| below 0.4). Empty: nothing.
+    void (*NotifyWallContact)(CComponent* pAI, CScenarioPoly* pWall) = nullptr;
+    // Life component: the recover operation that ends life state 2. Empty: nothing.
+    void (*RecoverLife)(CComponent* pLife, bool bFirst, bool bSecond) = nullptr;
+    // Attack component: its attack-in-progress flag and the flag stored right after it. Empty: false.
+    bool (*IsAttackInProgress)(CComponent* pAttack) = nullptr;
+    bool (*GetAttackFollowingFlag)(CComponent* pAttack) = nullptr;
+    // Player attack component: its air flag. Empty: false.
+    bool (*IsPlayerAttackInAir)(CComponent* pPlayerAttack) = nullptr;
+    // Player movement: records an entity it launched upward. Empty: nothing.
+    void (*RecordLaunchedEntity)(CComponent* pPlayerMovement, CEntity* pLaunched) = nullptr;
+    // Moving platform: adds the passenger's name when missing and calls the platform entity's
+    // "OnEntityAttached" (platform name, passenger name; "ss"). Empty: nothing.
+    void (*AddPlatformPassenger)(CComponent* pPlatform, CEntity* pPassenger) = nullptr;
+    // Moving platform: removes the passenger's name (any letter case) and calls
+    // "OnEntityDetached" with the same two names. Empty: nothing.
+    void (*RemovePlatformPassenger)(CComponent* pPlatform, CEntity* pPassenger) = nullptr;
+    // Moving platform: its frame velocity plus its carried velocity. Empty: (0, 0, 0).
+    base::math::CVector3D (*GetPlatformVelocity)(CComponent* pPlatform) = nullptr;
+    // Script component: its water notification. Empty: nothing.
+    void (*NotifyScriptInWater)(CComponent* pScript, bool bInWater) = nullptr;
 };
 
 // The movement seams; every entry starts empty.

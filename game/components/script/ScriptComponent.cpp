@@ -6,6 +6,7 @@
 
 #include "base/file/RntFile.h"
 #include "base/keys/GlobalRntStringsMng.h"
+#include "game/components/script/ScriptMethods.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/LuaArgs.h"
@@ -168,4 +169,7 @@ bool CScriptComponent::CallNamespaceFunctionV(const char* pName, CProps* pResult
     return true;
 }
 
-int CScriptComponent::CallMethod(const char*, SScriptCallArgs*, lua_State*) { return 0; }
+int CScriptComponent::CallMethod(const char* pName, SScriptCallArgs* pArgs, lua_State* pState) {
+    const int iAnswer = GetScriptMethodTable().Dispatch(*this, pName, pArgs, pState);
+    return iAnswer >= 0 ? iAnswer : 0;
+}

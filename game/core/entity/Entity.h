@@ -202,6 +202,11 @@ public:
     T* GetQuickHangComponent(const base::global::CRntString& sKey) const {
         return GetComponent<T>(sKey);
     }
+    // The component under the key when it is a moving platform ("CMovingPlatform" or a class
+    // derived from it), else null.
+    CComponent* GetMovingPlatform(const base::global::CRntString& sKey) const {
+        return GetComponentOfClass(sKey, "CMovingPlatform");
+    }
     // The key under which a cached reference looks (a member of the key-string table).
     static const base::global::CRntString& GetCachedComponentKey(ECachedComponent eWhich);
     // The class name a cached reference requires ("CLifeComponent").

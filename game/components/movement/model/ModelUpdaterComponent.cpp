@@ -1,0 +1,455 @@
+// The model updater component: model, placement, node queries, links and messages.
+#include "game/components/movement/model/ModelUpdaterComponent.h"
+
+#include <cstdio>
+
+#include "base/file/RntFile.h"
+#include "base/keys/GlobalRntStringsMng.h"
+#include "base/math/Random.h"
+#include "base/res/ResManager.h"
+#include "engine/items/Engine.h"
+#include "engine/items/models/AttachTransform.h"
+#include "engine/items/models/SkeletalModel.h"
+#include "engine/render/model/IRenderModel.h"
+#include "engine/scene/models/SceneModelSkeletal.h"
+#include "engine/scene/spatial/Sphere.h"
+#include "game/components/movement/animation/Action.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/SModelItemSeams.h"
+#include "game/core/entity/Entity.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/core/entity/SComponentMessage.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
+
+using base::file::CRntFile;
+using base::global::CGlobalRntStringsMng;
+using base::global::CRntString;
+using base::global::CStrId;
+using base::math::CMatrix4x4;
+using base::math::CVector3D;
+using engine::items::model::CSkeletalModel;
+
+DEFINE_TYPE(CModelUpdaterComponent) {}
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+// The render model behind the model item, or null.
+engine::render::IRenderModel* RenderModelOf(CSkeletalModel* pModel) {
+    auto* pScene = pModel != nullptr ? pModel->GetSkeletalSceneModel() : nullptr;
+    return pScene != nullptr ? pScene->GetRenderModel() : nullptr;
+}
+
+// The folder "<path up to its last '/'>textures/", or "" for a path without '/'.
+CRntString TextureFolderOf(const CRntString& sPath) {
+    const char* pText = sPath.CStr();
+    int32_t iSlash = -1;
+    for (int32_t i = 0; pText[i] != '\0'; ++i) {
+        if (pText[i] == '/') iSlash = i;
+    }
+    if (iSlash < 0) return CRntString();
+    CRntString sFolder = sPath.SubString(0, iSlash + 1);
+    sFolder += "textures/";
+    return sFolder;
+}
+
+// A message's fields when present; each target keeps its value past the end of the data.
+int32_t ReadIntOr(CRntFile& params, int32_t iDefault) {
+    int32_t iValue = iDefault;
+    if (params.GetCursor() < params.GetSize()) params.ReadFormat("i", &iValue);
+    return iValue;
+}
+float ReadFloatOr(CRntFile& params, float fDefault) {
+    float fValue = fDefault;
+    if (params.GetCursor() < params.GetSize()) params.ReadFormat("f", &fValue);
+    return fValue;
+}
+bool ReadBoolOr(CRntFile& params, bool bDefault) {
+    uint8_t uValue = bDefault ? 1 : 0;
+    if (params.GetCursor() < params.GetSize()) params.ReadFormat("b", &uValue);
+    return uValue != 0;
+}
+CRntString ReadText(CRntFile& params) {
+    char acText[CRntFile::kTextFieldSize] = {};
+    if (params.GetCursor() < params.GetSize()) params.ReadFormat("s", acText);
+    acText[CRntFile::kTextFieldSize - 1] = '\0';
+    return CRntString(acText);
+}
+
+}  // namespace
+
+CModelUpdaterComponent::~CModelUpdaterComponent() {
+    if (m_pModel != nullptr || m_pAttachTransform != nullptr) {
+        CEngine* pEngine = CEngine::GetInstance();
+        if (m_pModel != nullptr) pEngine->DestroyItem(m_pModel);
+        if (m_pAttachTransform != nullptr) pEngine->DestroyItem(m_pAttachTransform);
+    }
+    m_pModel = nullptr;
+    m_pAttachTransform = nullptr;
+}
+
+CAnimationComponent* CModelUpdaterComponent::GetAnimation() const {
+    return static_cast<CAnimationComponent*>(m_Animation.Get());
+}
+
+CModelUpdaterComponent* CModelUpdaterComponent::GetLinkParent() const {
+    return static_cast<CModelUpdaterComponent*>(m_LinkParent.Get());
+}
+
+bool CModelUpdaterComponent::BindSiblings() {
+    if (GetAnimation() == nullptr && m_pOwner != nullptr) {
+        const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
+        auto* pAnimation = m_pOwner->GetComponent<CAnimationComponent>(pKeys->m_sANIMATION);
+        m_Animation.Assign(pAnimation != nullptr ? pAnimation->GetWeakRefTarget() : nullptr);
+    }
+    return true;
+}
+
+void CModelUpdaterComponent::SetScenarioParams(CRntFile& params) {
+    params.Seek(0, 0);
+    if (params.GetSize() == 0) return;
+    int32_t iGroup = -1;
+    params.ReadFormat("i", &iGroup);
+    if (iGroup >= 0 && m_pModel != nullptr) SetLightGroup(iGroup);
+}
+
+void CModelUpdaterComponent::Reset() {
+    if (m_pModel != nullptr) m_pModel->InvalidatePose();
+}
+
+void CModelUpdaterComponent::OnReturnToPool() {
+    if (m_pModel == nullptr) return;
+    m_pModel->InvalidatePose();
+    m_pModel->DetachFromParent();
+    m_pModel->DetachChildren();
+    if (g_ModelItemSeams.ResetRenderState != nullptr) g_ModelItemSeams.ResetRenderState(m_pModel);
+}
+
+void CModelUpdaterComponent::SetEnabled(bool bEnabled) {
+    m_bEnabled = bEnabled;
+    if (m_pModel != nullptr && m_pModel->GetSceneItem() != nullptr) m_pModel->GetSceneItem()->SetUpdatable(bEnabled);
+}
+
+void CModelUpdaterComponent::SetVisible(bool bVisible) {
+    if (bVisible == m_bVisible) return;
+    m_bVisible = bVisible;
+    if (m_pModel != nullptr) m_pModel->SetVisible(bVisible);
+}
+
+bool CModelUpdaterComponent::SetNodeAnimated(CStrId node, bool bAnimated) {
+    return m_pModel != nullptr && m_pModel->SetNodeLocked(node, !bAnimated);
+}
+
+// ---- Model
+
+bool CModelUpdaterComponent::LoadModel(const CRntString& sModelPath, const CRntString& sTexturePath) {
+    if (m_pOwner != nullptr && m_pOwner->GetPoolTakes() != 0 && m_pModel != nullptr) return false;
+    CEngine* pEngine = CEngine::GetInstance();
+    if (m_pModel != nullptr) {
+        UnlinkModel();
+        pEngine->DestroyItem(m_pModel);
+        m_pModel = nullptr;
+    }
+    const float fScale = m_pOwner != nullptr ? m_pOwner->GetScale() : 1.0f;
+
+    base::res::CResManager* pResources = base::res::CResManager::GetInstance();
+    int32_t iPushed = 0;
+    const CRntString asFolders[2] = {TextureFolderOf(sModelPath), TextureFolderOf(sTexturePath)};
+    for (const CRntString& sFolder : asFolders) {
+        if (sFolder.IsEmpty()) continue;
+        pResources->PushSearchPath(CStrId(sFolder.CStr()));
+        ++iPushed;
+    }
+    m_pModel = pEngine->CreateSkeletalModel(sModelPath.CStr());
+    if (m_pModel != nullptr) pEngine->AddItemToSceneSlot(m_pModel, m_iSceneSlotIndex > 0 ? m_iSceneSlotIndex : 0);
+    for (; iPushed > 0; --iPushed) pResources->PopSearchPath();
+
+    if (m_pModel == nullptr) return false;
+    m_pModel->SetUniformScale(fScale);
+    if (m_pModel->GetSceneItem() != nullptr) m_pModel->GetSceneItem()->SetUpdatable(m_bEnabled);
+    m_pModel->SetVisible(m_bVisible);
+    const CStrId floorNode(kFloorNode);
+    CVector3D vFloor;
+    if (HasNode(floorNode) && GetNodeRestPosition(vFloor, floorNode)) m_fFloorOffset = -vFloor.y;
+    return true;
+}
+
+// ---- Node and mesh queries
+
+bool CModelUpdaterComponent::HasNode(CStrId name) const {
+    CMatrix4x4 m;
+    return GetNodeMatrix(name, m);
+}
+
+bool CModelUpdaterComponent::GetNodeMatrix(CStrId name, CMatrix4x4& out) const {
+    return m_pModel != nullptr && m_pModel->GetNodeMatrix(name, out);
+}
+
+bool CModelUpdaterComponent::GetNodePosition(CVector3D& out, CStrId name) const {
+    CMatrix4x4 m;
+    if (!GetNodeMatrix(name, m)) return false;
+    out = m.GetTranslation();
+    return true;
+}
+
+bool CModelUpdaterComponent::GetNodeRestMatrix(CStrId name, CMatrix4x4& out) const {
+    return m_pModel != nullptr && m_pModel->GetNodeRestMatrix(name, out);
+}
+
+bool CModelUpdaterComponent::GetNodeRestPosition(CVector3D& out, CStrId name) const {
+    CMatrix4x4 m;
+    if (!GetNodeRestMatrix(name, m)) return false;
+    out = m.GetTranslation();
+    return true;
+}
+
+bool CModelUpdaterComponent::SetNodeWorldMatrix(CStrId name, const CMatrix4x4& m) {
+    return m_pModel != nullptr && m_pModel->SetNodeWorldMatrix(name, m);
+}
+
+void CModelUpdaterComponent::ShowNode(CStrId name) { SetMeshVisible(name, true); }
+
+void CModelUpdaterComponent::HideNode(CStrId name) { SetMeshVisible(name, false); }
+
+bool CModelUpdaterComponent::SetMeshVisible(CStrId name, bool bVisible) {
+    return m_pModel != nullptr && m_pModel->SetMeshGroupVisible(name, bVisible);
+}
+
+void CModelUpdaterComponent::SetLightGroup(int32_t iGroup) {
+    if (m_pModel != nullptr) m_pModel->SetRenderGroup(static_cast<uint32_t>(iGroup));
+}
+
+int32_t CModelUpdaterComponent::GetLightGroup() const {
+    return m_pModel != nullptr ? static_cast<int32_t>(m_pModel->GetRenderGroup()) : -1;
+}
+
+// ---- Links
+
+void CModelUpdaterComponent::LinkModelTo(CModelUpdaterComponent* pParent, CStrId nodeName, const CVector3D& vPosition,
+                                         bool bKeepNodeRotation, const CVector3D& vRotation) {
+    if (m_LinkParent.GetTarget() != nullptr) UnlinkModel();
+    if (pParent == nullptr || pParent == this || m_pModel == nullptr) return;
+    m_LinkParent.Assign(pParent->GetWeakRefTarget());
+    CMatrix4x4 nodeMatrix;
+    if (pParent->GetModel() == nullptr || !pParent->GetNodeMatrix(nodeName, nodeMatrix)) {
+        m_LinkParent.Reset();
+        return;
+    }
+    CEngine* pEngine = CEngine::GetInstance();
+    engine::items::transform::CAttachTransform* pAttach = pEngine->CreateAttachTransform();
+    if (pAttach == nullptr) {
+        m_LinkParent.Reset();
+        return;
+    }
+    pEngine->AddItemToSceneSlot(pAttach, 0);
+    pAttach->SetNodeName(nodeName.CStr());
+    CVector3D vLocalRotation = vRotation;
+    if (!bKeepNodeRotation) {
+        // The given orientation in the parent model's space, whatever the node's own rotation.
+        CMatrix4x4 rotation;
+        rotation.Compose(CVector3D(0.0f, 0.0f, 0.0f), vRotation, CVector3D(1.0f, 1.0f, 1.0f));
+        CMatrix4x4 local;
+        CMatrix4x4::Multiply(local, rotation, nodeMatrix.GetInverse());
+        vLocalRotation = local.GetEulerAngles();
+    }
+    pAttach->SetPosition(vPosition);
+    pAttach->SetRotation(vLocalRotation);
+    pAttach->AttachTo(pParent->GetModel());
+    m_pModel->SetPosition(CVector3D(0.0f, 0.0f, 0.0f));
+    m_pModel->SetRotation(CVector3D(0.0f, 0.0f, 0.0f));
+    m_pModel->AttachTo(pAttach);
+    m_pAttachTransform = pAttach;
+}
+
+void CModelUpdaterComponent::UnlinkModel() {
+    if (m_LinkParent.Get() != nullptr && m_pModel != nullptr) m_pModel->DetachFromParent();
+    m_LinkParent.Reset();
+    ReleaseAttachTransform();
+}
+
+void CModelUpdaterComponent::ReleaseAttachTransform() {
+    if (m_pAttachTransform == nullptr) return;
+    if (m_pModel != nullptr) m_pModel->DetachFromParent();
+    CEngine::GetInstance()->DestroyItem(m_pAttachTransform);
+    m_pAttachTransform = nullptr;
+}
+
+// ---- Messages
+
+int32_t CModelUpdaterComponent::OnMessage(SComponentMessage& message) {
+    const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
+    if (pKeys == nullptr) return CComponent::OnMessage(message);
+    const CRntString& sName = message.m_sName;
+    CRntFile& params = message.m_Parameters;
+    const bool bSet = message.m_uDirection == E_MESSAGE_SET;
+    params.Seek(0, 0);
+
+    if (sName == pKeys->m_sSetSceneIdx) {
+        m_iSceneSlotIndex = ReadIntOr(params, -1);
+        return E_MESSAGE_HANDLED;
+    }
+    if (sName == pKeys->m_sSetModelRootNodeName) {
+        m_idModelRootNodeName = CStrId(ReadText(params).CStr());
+        return E_MESSAGE_HANDLED;
+    }
+    if (sName == pKeys->m_sLoadModel) {
+        const CRntString sModel = ReadText(params);
+        const CRntString sTextures = ReadText(params);
+        return LoadModel(sModel, sTextures) ? E_MESSAGE_HANDLED : E_MESSAGE_FAILED;
+    }
+    if (sName == pKeys->m_sShowRandomNode) {
+        const CRntString sPrefix = ReadText(params);
+        const int32_t iFirst = ReadIntOr(params, 0);
+        const int32_t iLast = ReadIntOr(params, 0);
+        ShowRandomNode(sPrefix, iFirst, iLast);
+        return E_MESSAGE_HANDLED;
+    }
+    if (sName == pKeys->m_sSetMeshVisible) {
+        const CRntString sGroup = ReadText(params);
+        const bool bVisible = ReadBoolOr(params, false);
+        if (m_pModel == nullptr) return E_MESSAGE_FAILED;
+        SetMeshVisible(CStrId(sGroup.CStr()), bVisible);
+        return E_MESSAGE_HANDLED;
+    }
+    if (sName == pKeys->m_sSetVisible) {
+        SetVisible(ReadBoolOr(params, m_bVisible));
+        return E_MESSAGE_HANDLED;
+    }
+    if (sName == pKeys->m_sSetLodFactor) {
+        const float fFactor = ReadFloatOr(params, 1.0f);
+        if (m_pModel == nullptr) return E_MESSAGE_FAILED;
+        m_pModel->SetLODFactor(fFactor);
+        return E_MESSAGE_HANDLED;
+    }
+    if (sName == pKeys->m_sSetShadowsFlags) {
+        const bool bCasts = ReadBoolOr(params, false);
+        const bool bReceives = ReadBoolOr(params, false);
+        engine::render::IRenderModel* pRender = RenderModelOf(m_pModel);
+        if (m_pModel == nullptr) return E_MESSAGE_FAILED;
+        if (pRender != nullptr) {
+            pRender->SetCastsShadows(bCasts);
+            pRender->SetReceivesShadows(bReceives);
+        }
+        return E_MESSAGE_HANDLED;
+    }
+    if (sName == pKeys->m_sSetShadowFitter) {
+        const bool bFitter = ReadBoolOr(params, false);
+        if (m_pModel == nullptr) return E_MESSAGE_FAILED;
+        if (g_ModelItemSeams.SetShadowFitter != nullptr) g_ModelItemSeams.SetShadowFitter(m_pModel, bFitter);
+        return E_MESSAGE_HANDLED;
+    }
+    if (sName == pKeys->m_sSetLightGroup) {
+        if (bSet) SetLightGroup(ReadIntOr(params, 0));
+        return E_MESSAGE_HANDLED;
+    }
+    if (sName == pKeys->m_sSetCullingSphere) {
+        if (bSet) {
+            const float fRadius = ReadFloatOr(params, -1.0f);
+            CVector3D vCentre;
+            vCentre.x = ReadFloatOr(params, 0.0f);
+            vCentre.y = ReadFloatOr(params, 0.0f);
+            vCentre.z = ReadFloatOr(params, 0.0f);
+            if (fRadius >= 0.0f && m_pModel != nullptr) {
+                engine::spatial::CSphere sphere;
+                sphere.SetCenter(vCentre);
+                sphere.SetRadius(fRadius);
+                m_pModel->SetBoundingSphere(sphere);
+            }
+        }
+        return E_MESSAGE_HANDLED;
+    }
+    if (sName == pKeys->m_sSetSynchronousUpdate) {
+        if (bSet) m_bSynchronousUpdate = ReadBoolOr(params, m_bSynchronousUpdate);
+        return E_MESSAGE_HANDLED;
+    }
+    if (sName == pKeys->m_sSetCompositeLightEnabled) {
+        const bool bEnabled = ReadBoolOr(params, false);
+        const CRntString sLight = ReadText(params);
+        if (m_pModel != nullptr && g_ModelItemSeams.SetCompositeLight != nullptr) {
+            g_ModelItemSeams.SetCompositeLight(m_pModel, bEnabled, CStrId(sLight.CStr()));
+        }
+        return E_MESSAGE_HANDLED;
+    }
+    return CComponent::OnMessage(message);
+}
+
+void CModelUpdaterComponent::ShowRandomNode(const CRntString& sPrefix, int32_t iFirst, int32_t iLast) {
+    if (iLast < iFirst) return;
+    const int64_t iSpan = int64_t(iLast) - int64_t(iFirst) + 1;
+    const int32_t iChosen = static_cast<int32_t>(int64_t(iFirst) + int64_t(base::math::Rand()) % iSpan);
+    for (int64_t i = iFirst; i <= iLast; ++i) {
+        char acName[CRntFile::kTextFieldSize + 16];
+        std::snprintf(acName, sizeof(acName), "%s%i", sPrefix.CStr(), static_cast<int>(i));
+        SetMeshVisible(CStrId(acName), i == iChosen);
+    }
+}
+
+// ---- Update
+
+bool CModelUpdaterComponent::IsModelRotationInverted() const {
+    if (m_bForcedRotationInversion) return true;
+    CAnimationComponent* pAnimation = GetAnimation();
+    if (pAnimation == nullptr || m_pOwner == nullptr || m_pOwner->GetCharClass() == nullptr) return false;
+    static const CRntString s_sTrack("Invert Model Rotation");
+    return pAnimation->HasEventAt(s_sTrack, pAnimation->GetCurrentFrame());
+}
+
+void CModelUpdaterComponent::ComputePlacement(CVector3D& vPosition, CVector3D& vRotation) const {
+    vPosition = CVector3D(0.0f, 0.0f, 0.0f);
+    vRotation = CVector3D(0.0f, 0.0f, 0.0f);
+    if (GetLinkParent() != nullptr || m_pOwner == nullptr) return;
+    vPosition = m_pOwner->GetPosition();
+    vRotation = m_pOwner->GetDirection();
+    // The interpolation's visual position when it is on. Its visual rotation joins here
+    // once the interpolation component exists; until then the entity's rotation is drawn.
+    CComponent* pInterpolation = m_pOwner->GetCachedComponent(E_CACHED_INTERPOLATION);
+    if (pInterpolation != nullptr && g_EntityPlacementSeams.IsInterpolationEnabled != nullptr &&
+        g_EntityPlacementSeams.IsInterpolationEnabled(pInterpolation) &&
+        g_EntityPlacementSeams.GetInterpolatedPosition != nullptr) {
+        g_EntityPlacementSeams.GetInterpolatedPosition(pInterpolation, vPosition);
+    }
+    if (IsModelRotationInverted()) vRotation.y = m_pOwner->GetDirection().y - kPi;
+}
+
+bool CModelUpdaterComponent::NeedsSynchronousUpdate() const {
+    if (m_bSynchronousUpdate) return true;
+    if (m_pOwner != nullptr) {
+        CComponent* pGrab = m_pOwner->GetCachedComponent(E_CACHED_GRAB);
+        if (pGrab != nullptr && pGrab->IsEnabled()) return true;
+    }
+    if (CEngine::GetInstance()->IsCinematicMode()) return true;
+    CAnimationComponent* pAnimation = GetAnimation();
+    CAction* pAction = pAnimation != nullptr ? pAnimation->GetCurrentAction() : nullptr;
+    return pAction != nullptr && pAction->m_bModelUpdate;
+}
+
+void CModelUpdaterComponent::Update(float fElapsed) {
+    CComponent::Update(fElapsed);
+    m_fLastElapsedTime = fElapsed;
+    UpdateProceduralMoveNodes(fElapsed);
+    UpdateCharClassLookAt();
+    if (!m_LookAtTracks.IsEmpty()) UpdateLookAtTracks(fElapsed);
+    if (m_pModel == nullptr) return;
+
+    // A parent that died takes the link with it.
+    if (m_LinkParent.GetTarget() != nullptr && m_LinkParent.Get() == nullptr) UnlinkModel();
+
+    CVector3D vPosition;
+    CVector3D vRotation;
+    ComputePlacement(vPosition, vRotation);
+
+    if (m_fShakeTime > 0.0f) {
+        m_fShakeStepTimer += fElapsed;
+        if (m_fShakeStepTimer > kShakeStepTime) {
+            m_fShakeTime -= kShakeStepTime;
+            if (m_fShakeTime <= 0.0f) m_fShakeTime = -1.0f;
+            m_fShakeStepTimer = 0.0f;
+            vPosition.x += base::math::RandomRange(-m_fShakeAmplitude, m_fShakeAmplitude);
+            vPosition.y += base::math::RandomRange(-m_fShakeAmplitude, m_fShakeAmplitude);
+        }
+    }
+    m_pModel->SetPosition(vPosition);
+    m_pModel->SetRotation(vRotation);
+    if (NeedsSynchronousUpdate()) m_pModel->Update(fElapsed);
+}
