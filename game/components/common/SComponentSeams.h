@@ -1,0 +1,46 @@
+// SComponentSeams: what components ask of sibling components whose classes
+// are not built yet (combat, magic, the smart-object user, the AI, enemies,
+// world objects, script components and the GUI). Siblings are found by key;
+// each entry stands for one question to such a sibling and takes the sibling
+// found. An empty entry answers as an entity without that component would.
+// The issue building each component replaces its entries.
+#pragma once
+
+#include <cstdint>
+
+class CComponent;
+
+struct SComponentSeams {
+    // ---- Combat: the player attack component ("ATTACK").
+    // Whether the component is a player attack component that is alive and enabled. Empty: false.
+    bool (*IsPlayerAttackEnabled)(CComponent* pAttack) = nullptr;
+    // Drops the buffered attack inputs. Empty: nothing.
+    void (*ResetInputBuffers)(CComponent* pAttack) = nullptr;
+    // Whether secondary weapon slot iSlot (0 or 1) is available. Empty: false.
+    bool (*IsSecondaryWeaponAvailable)(CComponent* pAttack, int32_t iSlot) = nullptr;
+    // The active secondary weapon slot. Empty: 0.
+    int32_t (*GetActiveSecondaryWeapon)(CComponent* pAttack) = nullptr;
+    // Selects secondary weapon slot iSlot. Empty: nothing.
+    void (*SelectSecondaryWeapon)(CComponent* pAttack, int32_t iSlot) = nullptr;
+    // Seconds left of the counter window after a synchronized block. Empty: 0.
+    float (*GetCounterWindowTime)(CComponent* pAttack) = nullptr;
+
+    // ---- Combat: the magic component ("MAGIC").
+    // Toggles the light power. Empty: nothing.
+    void (*ToggleLightPower)(CComponent* pMagic) = nullptr;
+    // Toggles the dark power. Empty: nothing.
+    void (*ToggleDarkPower)(CComponent* pMagic) = nullptr;
+
+    // ---- World objects: the smart-object user ("SMARTOBJECTUSER").
+    // The use button went down. Empty: nothing.
+    void (*UseSmartObject)(CComponent* pUser) = nullptr;
+    // The stick (x, y) of this frame with the elapsed seconds. Empty: nothing.
+    void (*SetSmartObjectStick)(CComponent* pUser, float fX, float fY, float fElapsed) = nullptr;
+    // Whether the user is using a smart object. Empty: false.
+    bool (*IsUsingSmartObject)(CComponent* pUser) = nullptr;
+
+    // ---- Other families add their blocks below, one block per subsystem.
+};
+
+// The component seams; every entry starts empty.
+extern SComponentSeams g_ComponentSeams;
