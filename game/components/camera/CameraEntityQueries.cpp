@@ -2,9 +2,11 @@
 #include "game/components/camera/CameraEntityQueries.h"
 
 #include "base/keys/GlobalRntStringsMng.h"
+#include "game/components/common/SComponentSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/types/Props.h"
 
 using base::global::CGlobalRntStringsMng;
@@ -38,45 +40,56 @@ CComponent* GetSibling(CEntity* pEntity, const CRntString CGlobalRntStringsMng::
     return pEntity->GetComponentByName((pKeys->*pKey).CStr());
 }
 
+CMovementComponent* GetMovement(CEntity* pEntity) {
+    CComponent* p = GetSibling(pEntity, &CGlobalRntStringsMng::m_sMOVEMENT);
+    return CTypedObject::IsA(p, CMovementComponent::GetStaticType()) ? static_cast<CMovementComponent*>(p) : nullptr;
+}
+
+CModelUpdaterComponent* GetModelUpdater(CEntity* pEntity) {
+    CComponent* p = GetSibling(pEntity, &CGlobalRntStringsMng::m_sMODELUPDATER);
+    return CTypedObject::IsA(p, CModelUpdaterComponent::GetStaticType()) ? static_cast<CModelUpdaterComponent*>(p)
+                                                                          : nullptr;
+}
+
 }  // namespace
 
 bool GetMovementFacing(CEntity* pEntity, CVector3D& vFacing) {
-    // The movement component's facing is not reachable yet: no movement answers.
-    (void)pEntity;
-    (void)vFacing;
-    return false;
+    CMovementComponent* pMovement = GetMovement(pEntity);
+    if (pMovement == nullptr) return false;
+    vFacing = pMovement->GetFacingDirection();
+    return true;
 }
 
-bool HasMovement(CEntity* pEntity) { return GetSibling(pEntity, &CGlobalRntStringsMng::m_sMOVEMENT) != nullptr; }
+bool HasMovement(CEntity* pEntity) { return GetMovement(pEntity) != nullptr; }
 
 bool FindFloorBelow(CEntity* pEntity, const CVector3D& vPoint, float fDistance, CVector3D& vOut) {
-    CComponent* pMovement = GetSibling(pEntity, &CGlobalRntStringsMng::m_sMOVEMENT);
-    if (pMovement == nullptr || g_EntityPlacementSeams.FindFloorBelow == nullptr) return false;
-    return g_EntityPlacementSeams.FindFloorBelow(pMovement, vPoint, fDistance, vOut);
+    CMovementComponent* pMovement = GetMovement(pEntity);
+    if (pMovement == nullptr) return false;
+    bool bFound = false;
+    CVector3D vFloor;
+    pMovement->ProjectToFloor(vFloor, vPoint, fDistance, bFound);
+    if (bFound) vOut = vFloor;
+    return bFound;
 }
 
 float GetModelVerticalOffset(CEntity* pEntity) {
-    CComponent* pUpdater = GetSibling(pEntity, &CGlobalRntStringsMng::m_sMODELUPDATER);
-    if (pUpdater == nullptr || g_EntityPlacementSeams.GetVerticalModelOffset == nullptr) return 0.0f;
-    return g_EntityPlacementSeams.GetVerticalModelOffset(pUpdater);
+    CModelUpdaterComponent* pUpdater = GetModelUpdater(pEntity);
+    return pUpdater != nullptr ? pUpdater->GetVerticalModelOffset() : 0.0f;
 }
 
 bool GetNodePosition(CEntity* pEntity, const CRntString& sNode, CVector3D& vOut) {
-    CComponent* pUpdater = GetSibling(pEntity, &CGlobalRntStringsMng::m_sMODELUPDATER);
-    if (pUpdater == nullptr || g_EntityPlacementSeams.GetNodePosition == nullptr) return false;
-    return g_EntityPlacementSeams.GetNodePosition(pUpdater, sNode, vOut);
+    CModelUpdaterComponent* pUpdater = GetModelUpdater(pEntity);
+    return pUpdater != nullptr && pUpdater->GetNodePosition(vOut, base::global::CStrId(sNode.CStr()));
 }
 
 bool AreCameraTracksForbidden(CEntity* pEntity) {
-    // Smart objects are not built yet: none forbids the tracks.
-    (void)pEntity;
-    return false;
+    CComponent* pUser = GetSibling(pEntity, &CGlobalRntStringsMng::m_sSMARTOBJECTUSER);
+    return pUser != nullptr && g_ComponentSeams.ForbidsCameraTracks != nullptr && g_ComponentSeams.ForbidsCameraTracks(pUser);
 }
 
 bool IsInZoneWithoutCombatCamera(CEntity* pPlayer) {
-    // Combat zones are not built yet: the player stands in none.
-    (void)pPlayer;
-    return false;
+    return pPlayer != nullptr && g_ComponentSeams.IsInZoneWithoutCombatCamera != nullptr &&
+           g_ComponentSeams.IsInZoneWithoutCombatCamera(pPlayer);
 }
 
 float GetFloat(CProps& props, const char* szName, float fDefault) {

@@ -6,6 +6,7 @@
 
 #include "base/mem/Memory.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "tests/game/components/camera/CameraTestWorld.h"
 
@@ -49,6 +50,7 @@ protected:
         m_pCamera->ActivateCtrl(m_pDynamic, true);
     }
     void Play(const char* szAction) {
+        if (m_pAnim->IsCurrentActionName(szAction)) return;
         ASSERT_NE(m_pAnim->SetAction(CRntString(szAction), true, true, true), nullptr) << szAction;
     }
 };
@@ -73,6 +75,30 @@ TEST_F(CameraTracksTest, FollowKeyFramesTheEntityAndForceSnaps) {
     m_pDynamic->Update();
     EXPECT_FALSE(m_pDynamic->IsTrackApplied());
     EXPECT_EQ(m_pDynamic->m_vDesiredPos, m_pDynamic->m_vFrame);
+}
+
+TEST_F(CameraTracksTest, OffsetsMirrorWhenTheEntityFacesLeft) {
+    auto* pMovement = CreateComponent<CMovementComponent>(CMovementComponent::GetStaticType());
+    ASSERT_NE(pMovement, nullptr);
+    pMovement->Setup(m_pKeys->m_sMOVEMENT, 0, 0.0f);
+    m_pHero->AddComponent(pMovement);
+    m_pHero->UpdateComponentCache();
+    struct SCase {
+        const char* szAction;
+        float fFacingX;
+        CVector3D vExpected;
+    } const aCases[] = {
+        {"follow", 1.0f, CVector3D(1100.0f, 50.0f, -800.0f)},
+        {"follow", 0.0f, CVector3D(900.0f, 50.0f, -800.0f)},  // x of 0 counts as left
+        {"follow", -1.0f, CVector3D(900.0f, 50.0f, -800.0f)},
+        {"look", -1.0f, CVector3D(1000.0f, 0.0f, -400.0f)},  // the fixed look-at keeps its offsets
+    };
+    for (const SCase& c : aCases) {
+        pMovement->SetFacingDirection(CVector3D(c.fFacingX, 0.0f, 0.0f));
+        Play(c.szAction);
+        m_pDynamic->Update();
+        EXPECT_EQ(m_pDynamic->m_vDesiredPos, c.vExpected) << c.szAction << " " << c.fFacingX;
+    }
 }
 
 TEST_F(CameraTracksTest, FixedLookAtDepthRaisesTheFocusDepth) {
