@@ -7,6 +7,7 @@
 #include "base/mem/Memory.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
+#include "game/flow/GameManager.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "tests/game/components/camera/CameraTestWorld.h"
 
@@ -97,6 +98,25 @@ TEST_F(CameraComponentTest, OffsetsMoveTogetherOrNotAtAll) {
     EXPECT_EQ(pOffsets[0], 100.0f);
     EXPECT_EQ(pOffsets[3], -50.0f);
     EXPECT_EQ(pOffsets[4], -5.0f);
+}
+
+TEST_F(CameraComponentTest, IgnoreSlomoKeepsNormalSpeedInSlowMotion) {
+    CGameManager* pGame = CGameManager::GetInstance();
+    ASSERT_NE(pGame, nullptr);
+    IEntityRegistry::Install(&m_registry);  // the manager installed itself
+    pGame->SetSlomo(0.5f, 0.0f);
+    m_pCamera->m_fParamsInterp = 40.0f;
+    m_pCamera->m_fDesiredExtraZDist = 400.0f;
+    m_pCamera->Update(1.0f);  // the scaled step
+    EXPECT_FLOAT_EQ(m_pCamera->GetCurrentOffsets()[0], 40.0f);
+    SComponentMessage message(m_pKeys->m_sCAMERA, CRntString("IgnoreSlomo"), E_MESSAGE_SET);
+    message.m_Parameters.WriteFormat("b", 1);
+    ASSERT_EQ(m_pCamera->OnMessage(message), E_MESSAGE_HANDLED);
+    EXPECT_TRUE(m_pCamera->IsIgnoringSlomo());
+    m_pCamera->Update(1.0f);  // a 1 s step of a half-speed clock is 2 s of camera time
+    EXPECT_FLOAT_EQ(m_pCamera->GetCurrentOffsets()[0], 120.0f);
+    CGameManager::DestroyInstance();
+    IEntityRegistry::Install(&m_registry);
 }
 
 TEST_F(CameraComponentTest, PeriodicModeRecomputesEveryPeriodImmediateEveryTick) {
