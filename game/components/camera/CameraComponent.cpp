@@ -115,6 +115,7 @@ void CCameraComponent::Init(float fFov, float fNear, float fFar, const CVector3D
         m_pCameraItem->SetProjection(fFov, fNear, fFar);
         m_pCameraItem->SetPosition(vPosition);
         m_pCameraItem->SetDirection(vDirection);
+        m_pCameraItem->Refresh();
     }
     m_fCurrentFov = m_fDefaultFov = fFov;
     m_fCurrentNear = m_fDefaultNear = fNear;
@@ -265,6 +266,7 @@ void CCameraComponent::ApplyToCamera(const CVector3D& vPosition, const CVector3D
     m_pCameraItem->SetPosition(vPosition);
     m_pCameraItem->SetDirection(vDirection);
     m_pCameraItem->SetFocusDistance(fFocusDepth < 1.0f ? 1.0f : fFocusDepth);
+    m_pCameraItem->Refresh();
 }
 
 void CCameraComponent::Update(float fElapsed) {

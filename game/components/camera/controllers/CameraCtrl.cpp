@@ -116,6 +116,7 @@ void CCameraCtrl::WriteCurrentToCamera(ICamera* pCamera) {
     pCamera->SetPosition(m_vCurrentPos);
     pCamera->SetDirection(m_vCurrentDir);
     pCamera->SetFocusDistance(m_fCurrentFocusDepth < 1.0f ? 1.0f : m_fCurrentFocusDepth);
+    pCamera->Refresh();
 }
 
 bool CCameraCtrl::TestEntryInside(SSafeZoneEntity& entry, float fPctX, float fPctY) {
