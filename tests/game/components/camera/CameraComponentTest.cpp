@@ -291,4 +291,46 @@ TEST_F(CameraComponentTest, SafeZoneListKeepsThePlayerLast) {
     base::mem::Delete(pBoss);
 }
 
+TEST_F(CameraComponentTest, SavedValuesRestoreOffsetsAndTarget) {
+    CEntity* pBoss = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Boss01"));
+    m_registry.m_apEntities[1] = pBoss;
+    m_pCamera->SetTargetEntityByName(CRntString("Hero"));
+    m_pCamera->m_fDesiredVerticalOffset = 120.0f;
+    m_pCamera->PushCameraValues();
+    m_pCamera->m_fDesiredVerticalOffset = -40.0f;
+    m_pCamera->SetTargetEntityByName(CRntString("Boss01"));
+    EXPECT_EQ(m_pCamera->GetSafeZoneEntities().GetHead()->m_value.m_wpEntity.Get(), pBoss);
+    m_pCamera->PopCameraValues();
+    EXPECT_EQ(m_pCamera->m_fDesiredVerticalOffset, 120.0f);
+    EXPECT_EQ(m_pCamera->GetTargetEntity(), m_pHero);
+    EXPECT_EQ(m_pCamera->GetSafeZoneEntities().GetCount(), 1);
+    EXPECT_EQ(m_pCamera->GetSavedValuesCount(), 0);
+    m_pCamera->PopCameraValues();  // an empty stack changes nothing
+    EXPECT_EQ(m_pCamera->GetTargetEntity(), m_pHero);
+    m_registry.m_apEntities[1] = nullptr;
+    base::mem::Delete(pBoss);
+}
+
+TEST_F(CameraComponentTest, EditModeSwitchesThePlayersInput) {
+    CComponent* pInput = CreateComponent<CComponent>(CComponent::GetStaticType());
+    ASSERT_NE(pInput, nullptr);
+    pInput->Setup(m_pKeys->m_sINPUT, 0, 0.0f);
+    m_pHero->AddComponent(pInput);
+    m_pCamera->ActivateCtrl(m_pDynamic, true);
+    SComponentMessage on(m_pKeys->m_sCAMERA, CRntString("EditMode"), E_MESSAGE_SET);
+    on.m_Parameters.WriteFormat("b", 1);
+    ASSERT_EQ(m_pCamera->OnMessage(on), E_MESSAGE_HANDLED);
+    EXPECT_TRUE(m_pCamera->IsEditMode());
+    EXPECT_FALSE(pInput->IsEnabled());
+    SComponentMessage query(m_pKeys->m_sCAMERA, CRntString("EditMode"), E_MESSAGE_QUERY);
+    ASSERT_EQ(m_pCamera->OnMessage(query), E_MESSAGE_HANDLED);
+    char cAnswer = 0;
+    query.m_Parameters.ReadFormatFromStart("b", &cAnswer);
+    EXPECT_EQ(cAnswer, 1);
+    SComponentMessage off(m_pKeys->m_sCAMERA, CRntString("EditMode"), E_MESSAGE_SET);
+    off.m_Parameters.WriteFormat("b", 0);
+    ASSERT_EQ(m_pCamera->OnMessage(off), E_MESSAGE_HANDLED);
+    EXPECT_TRUE(pInput->IsEnabled());
+}
+
 }  // namespace
