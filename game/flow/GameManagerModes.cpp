@@ -7,6 +7,9 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameModeBase.h"
 #include "game/flow/SignOutMode.h"
+#include "game/flow/modes/IngameMenuMode.h"
+#include "game/flow/modes/IngameMode.h"
+#include "game/flow/modes/RecoveryMode.h"
 
 using base::global::CRntString;
 
@@ -38,6 +41,14 @@ void CGameManager::CreateGameModes() {
     // "INGAME", "MAINMENU", "INGAME_MENU", "CUTSCENE" and "CREDITS" (each with
     // its Init), then "INTROLOGOS" and "RECOVERY" come first, in this order,
     // with their modes.
+    // In-game, in-game menu and recovery modes.
+    CGameModeBase* pIngame = base::mem::New<CIngameMode>(base::mem::E_ALLOC_LOGIC);
+    if (!AddGameMode(pIngame, true)) base::mem::Delete(pIngame);
+    CGameModeBase* pIngameMenu = base::mem::New<CIngameMenuMode>(base::mem::E_ALLOC_LOGIC);
+    if (!AddGameMode(pIngameMenu, true)) base::mem::Delete(pIngameMenu);
+    CGameModeBase* pRecovery = base::mem::New<CRecoveryMode>(base::mem::E_ALLOC_LOGIC);
+    if (!AddGameMode(pRecovery, false)) base::mem::Delete(pRecovery);
+
     CGameModeBase* pSignOut = base::mem::New<CSignOutMode>(base::mem::E_ALLOC_LOGIC);
     if (!AddGameMode(pSignOut, false)) base::mem::Delete(pSignOut);
 }

@@ -32,6 +32,17 @@ void CTestMode::OnAnalogInput(float fFirst, float fSecond) {
 }
 
 CTestMode* AddTestMode(CGameManager* pManager, const char* szName, bool bInit) {
+    // A test mode takes the place of a mode the manager built under that name.
+    CGameModeBase* pBuilt = pManager->GetGameMode(base::global::CRntString(szName));
+    if (pBuilt != nullptr && dynamic_cast<CTestMode*>(pBuilt) == nullptr && pManager->GetCurrentGameMode() != pBuilt) {
+        auto& modes = const_cast<CGameManager::TModeList&>(pManager->GetGameModes());
+        for (auto* pNode = modes.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
+            if (pNode->m_value != pBuilt) continue;
+            modes.RemoveNode(pNode);
+            base::mem::Delete(pBuilt);
+            break;
+        }
+    }
     CTestMode* pMode = base::mem::New<CTestMode>(base::mem::E_ALLOC_LOGIC, szName);
     if (!pManager->AddGameMode(pMode, bInit)) {
         base::mem::Delete(pMode);

@@ -55,7 +55,10 @@ protected:
 };
 
 TEST_F(GameModeTest, InitRegistersTheSignOutModeAndNoModeIsCurrent) {
-    ASSERT_EQ(m_pManager->GetGameModes().GetCount(), 1);
+    // The modes built so far, in registration order.
+    std::vector<std::string> names;
+    for (CGameModeBase* pMode : m_pManager->GetGameModes()) names.emplace_back(pMode->GetName().CStr());
+    ASSERT_EQ(names, (std::vector<std::string>{"INGAME", "INGAME_MENU", "RECOVERY", "SIGNOUT"}));
     CGameModeBase* pSignOut = m_pManager->GetGameMode(CRntString("SIGNOUT"));
     ASSERT_NE(pSignOut, nullptr);
     EXPECT_EQ(m_pManager->GetCurrentGameMode(), nullptr);
@@ -79,12 +82,14 @@ TEST_F(GameModeTest, InitRegistersTheSignOutModeAndNoModeIsCurrent) {
 }
 
 TEST_F(GameModeTest, RegistrationRefusesDuplicateNamesAndRunsInitOnlyWhenAsked) {
+    // The two test modes take the places of the built ones.
+    const int32_t iBuilt = m_pManager->GetGameModes().GetCount();
     EXPECT_NE(AddTestMode(m_pManager, "INGAME", true), nullptr);
     EXPECT_NE(AddTestMode(m_pManager, "RECOVERY", false), nullptr);
     EXPECT_EQ(AddTestMode(m_pManager, "ingame", true), nullptr);  // letter case ignored
     EXPECT_FALSE(m_pManager->AddGameMode(nullptr, true));
     EXPECT_EQ(CTestMode::s_Log, (Log{"Init:INGAME"}));
-    EXPECT_EQ(m_pManager->GetGameModes().GetCount(), 3);
+    EXPECT_EQ(m_pManager->GetGameModes().GetCount(), iBuilt);
     EXPECT_EQ(m_pManager->GetGameMode(CRntString("InGame")), m_pManager->GetGameMode(CRntString("INGAME")));
     EXPECT_EQ(m_pManager->GetGameMode(CRntString("INGAM")), nullptr);
     EXPECT_EQ(m_pManager->GetGameMode(CRntString("")), nullptr);

@@ -1,0 +1,192 @@
+// Test support of the in-game, in-game menu and recovery modes.
+#include "tests/game/flow/modes/ModesTestSupport.h"
+
+#include <lua.hpp>
+
+#include "app/window/FrameTimer.h"
+#include "base/global/GameTime.h"
+#include "engine/items/Engine.h"
+#include "game/core/script/ScriptState.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/modes/IngameMenuMode.h"
+#include "game/flow/modes/IngameMode.h"
+#include "game/flow/modes/RecoveryMode.h"
+#include "game/world/fader/ScreenFader.h"
+
+using base::global::CRntString;
+
+namespace modestest {
+
+SFakeGUI* g_pGUI = nullptr;
+
+SFakeDisplay* SFakeGUI::Find(const std::string& sName) {
+    for (SFakeDisplay& display : displays) {
+        if (display.bAlive && display.sName == sName) return &display;
+    }
+    return nullptr;
+}
+
+int SFakeGUI::Count(const std::string& sEvent) const {
+    int iCount = 0;
+    for (const std::string& s : events) iCount += s == sEvent ? 1 : 0;
+    return iCount;
+}
+
+namespace {
+
+SFakeDisplay* AsDisplay(void* p) { return static_cast<SFakeDisplay*>(p); }
+
+void Event(const std::string& s) { g_pGUI->events.push_back(s); }
+
+}  // namespace
+
+void InstallFakeGUI(SFakeGUI& gui) {
+    g_pGUI = &gui;
+    SGameFlowSeams& s = g_GameFlowSeams;
+    s.CreateScriptDisplay = [](const char* szName, const char* szScript, void* pParent) -> void* {
+        Event(std::string("Create:") + szName);
+        if (g_pGUI->missingScripts.count(szScript) != 0) return nullptr;
+        SFakeDisplay display;
+        display.sName = szName;
+        display.sScript = szScript;
+        display.pParent = pParent;
+        g_pGUI->displays.push_back(display);
+        return &g_pGUI->displays.back();
+    };
+    s.DestroyDisplay = [](void* p) {
+        Event("Destroy:" + AsDisplay(p)->sName);
+        AsDisplay(p)->bAlive = false;
+    };
+    s.IsDisplayAlive = [](void* p) { return AsDisplay(p)->bAlive; };
+    s.SetDisplayEnabled = [](void* p, bool bEnabled) { AsDisplay(p)->bEnabled = bEnabled; };
+    s.UpdateDisplay = [](void* p, float) { ++AsDisplay(p)->iUpdates; };
+    s.FindDisplayContainer = [](void* pRoot, const char* szPath) -> void* {
+        const bool bFrame = g_pGUI->bHUDHasMinimapFrame && AsDisplay(pRoot)->sName == "HUD" &&
+                            std::string(szPath) == "InfoStack.MinimapFrame";
+        return bFrame ? &g_pGUI->minimapFrame : nullptr;
+    };
+    s.RefreshGUIRoot = [] { Event("Refresh"); };
+    s.ClearPendingScriptComponents = [] { Event("ClearPending"); };
+    s.FlushGUIInput = [] { Event("Flush"); };
+    s.IsMessageManagerEnabled = [] { return g_pGUI->bMessagesEnabled; };
+    s.SetMessageManagerEnabled = [](bool bEnabled) { g_pGUI->bMessagesEnabled = bEnabled; };
+    s.IsPausingMessageShown = [] { return g_pGUI->bPausingMessage; };
+    s.SuspendActiveMessage = [] { Event("Suspend"); };
+    s.ResumeSuspendedMessage = [] { Event("Resume"); };
+    s.AcceptActiveGUIMessage = [] { Event("Accept"); };
+}
+
+}  // namespace modestest
+
+namespace {
+
+// Every GUI table the modes call records its calls in "calls".
+constexpr const char* kScripts = R"(
+calls = {}
+local function rec(name)
+  return function(...)
+    local t = {}
+    for i = 1, select('#', ...) do
+      local v = select(i, ...)
+      t[#t + 1] = type(v) == 'number' and string.format('%g', v) or tostring(v)
+    end
+    calls[#calls + 1] = name .. '(' .. table.concat(t, ',') .. ')'
+  end
+end
+forbidden_message = { Show = rec('forbidden_message.Show'), Hide = rec('forbidden_message.Hide') }
+menu_root = { PopAllItems = rec('menu_root.PopAllItems'), PushItemByClassName = rec('menu_root.PushItemByClassName'),
+              OnIngameMenuClosed = rec('menu_root.OnIngameMenuClosed'), Destroy = rec('menu_root.Destroy'),
+              OnLuaLibrariesReloaded = rec('menu_root.OnLuaLibrariesReloaded') }
+guicallbacks = { OnLoadScenarioRequest = rec('OnLoadScenarioRequest'), OnNewPlayerCreated = rec('OnNewPlayerCreated'),
+                 OnPlayerDestroyed = rec('OnPlayerDestroyed'), OnGameModeChanged = function() end }
+canOpenTravelBook = true
+bookOpen = false
+ingame_tab_selector = {
+  CanOpenTravelBook = function() return { CanOpenTravelBook = canOpenTravelBook } end,
+  IsTravelBookOpened = function() return { Open = bookOpen } end,
+  OnFoldedButtonActivated = rec('ingame_tab_selector.OnFoldedButtonActivated') }
+bossrush_timer = { SetVisible = rec('bossrush_timer.SetVisible'), SetText = function() end }
+script_menu = { Closed = rec('script_menu.Closed') }
+)";
+
+float g_fLastBlur = -1.0f;
+
+void RecordOption(int iSlot, const char* szKey, const float* pValues) {
+    if (iSlot == 0 && std::string(szKey) == "BLUR_LEVEL" && pValues != nullptr) g_fLastBlur = pValues[0];
+}
+
+}  // namespace
+
+void ModesTest::SetUp() {
+    // The engine first: the manager's screen fader makes its fade item through it.
+    m_ServiceLog.pfnOnOption = &RecordOption;
+    CEngine::GetInstance()->InitWith(managertest::NewLoggingSceneManager(m_ServiceLog));
+    FlowTest::SetUp();
+    g_fLastBlur = -1.0f;
+    modestest::InstallFakeGUI(m_GUI);
+    ASSERT_NE(CreateScriptState(false, CRntString("")), nullptr);
+    ASSERT_EQ(Run(kScripts), "");
+    base::global::PublishGameTime(10.0f);
+}
+
+void ModesTest::TearDown() {
+    // The manager goes first: its modes' destructors still reach the seams and the engine.
+    FlowTest::TearDown();
+    g_GameFlowSeams = SGameFlowSeams();
+    modestest::g_pGUI = nullptr;
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->Shutdown();
+    CEngine::DestroyInstance();
+    CFrameTimer::DestroyInstance();
+    base::global::PublishGameTime(0.0f);
+    DestroyScriptState();
+}
+
+void ModesTest::Switch(const char* szName) {
+    m_pManager->RequestGameMode(CRntString(szName));
+    m_pManager->SwitchGameMode();
+}
+
+std::vector<std::string> ModesTest::Calls() {
+    std::vector<std::string> out;
+    lua_State* L = g_pScriptState;
+    lua_getglobal(L, "calls");
+    for (int i = 1; lua_istable(L, -1); ++i) {
+        lua_rawgeti(L, -1, i);
+        if (!lua_isstring(L, -1)) {
+            lua_pop(L, 1);
+            break;
+        }
+        out.emplace_back(lua_tostring(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    Run("calls = {}");
+    return out;
+}
+
+std::string ModesTest::Run(const char* szScript) {
+    if (luaL_dostring(g_pScriptState, szScript) == 0) return "";
+    std::string sError = lua_tostring(g_pScriptState, -1);
+    lua_pop(g_pScriptState, 1);
+    return sError;
+}
+
+void ModesTest::FadeIn() {
+    CScreenFader* pFader = m_pManager->GetScreenFader();
+    ASSERT_NE(pFader, nullptr);
+    pFader->StartFadeIn(CScreenFader::SFadeInRequest(), 0.0f);
+    ASSERT_FALSE(pFader->IsFadedOut());
+}
+
+CIngameMode* ModesTest::Ingame() const {
+    return dynamic_cast<CIngameMode*>(m_pManager->GetGameMode(CRntString("INGAME")));
+}
+CIngameMenuMode* ModesTest::Menu() const {
+    return dynamic_cast<CIngameMenuMode*>(m_pManager->GetGameMode(CRntString("INGAME_MENU")));
+}
+CRecoveryMode* ModesTest::Recovery() const {
+    return dynamic_cast<CRecoveryMode*>(m_pManager->GetGameMode(CRntString("RECOVERY")));
+}
+
+bool ModesTest::SceneUpdating() const { return CEngine::GetInstance()->IsSceneUpdateEnabled(); }
+float ModesTest::LastBlur() const { return g_fLastBlur; }
