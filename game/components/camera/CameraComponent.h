@@ -108,6 +108,11 @@ public:
     void SaveFarPlane();
     void SaveNearPlane();
 
+    // The camera item takes the kept field of view and planes again (before a level loads).
+    void RestoreCameraProjection();
+    // The first controller made by Init, or null.
+    CCameraCtrl* GetFirstCtrl() const;
+
     // --- Target and safe zone ---
     // Follows the named entity; the safe zone then holds it alone.
     void SetTargetEntityByName(const base::global::CRntString& sName);

@@ -4,6 +4,7 @@
 
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/stats/StatsRegistry.h"
+#include "engine/items/camera/ICamera.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/core/entity/Entity.h"
@@ -20,6 +21,17 @@ using base::math::CVector3D;
 CCameraCtrl* CCameraComponent::GetCtrl(const CRntString& sName) const {
     auto* pElement = m_Ctrls.Find(sName);
     return pElement != nullptr ? pElement->GetValue() : nullptr;
+}
+
+CCameraCtrl* CCameraComponent::GetFirstCtrl() const {
+    auto* pElement = m_Ctrls.GetHead();
+    return pElement != nullptr ? pElement->GetValue() : nullptr;
+}
+
+void CCameraComponent::RestoreCameraProjection() {
+    if (m_pCameraItem == nullptr) return;
+    m_pCameraItem->SetProjection(m_fCurrentFov, m_fCurrentNear, m_fCurrentFar);
+    m_pCameraItem->Refresh();
 }
 
 CCameraCtrl* CCameraComponent::GetTopCtrl() const { return m_Active.GetCount() > 0 ? m_Active[0] : nullptr; }

@@ -7,7 +7,10 @@
 #include "base/mem/Memory.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
+#include "game/components/camera/CameraSeams.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "tests/game/components/camera/CameraTestWorld.h"
 
@@ -331,6 +334,37 @@ TEST_F(CameraComponentTest, EditModeSwitchesThePlayersInput) {
     off.m_Parameters.WriteFormat("b", 0);
     ASSERT_EQ(m_pCamera->OnMessage(off), E_MESSAGE_HANDLED);
     EXPECT_TRUE(pInput->IsEnabled());
+}
+
+TEST_F(CameraComponentTest, SeamsRouteTheGameFlowToTheComponent) {
+    InstallCameraSeams();
+    EXPECT_FALSE(g_GameFlowSeams.ActivateCameraCtrl(m_pCamera, "RAIL"));  // not registered
+    g_GameFlowSeams.PlaceFirstCameraCtrl(m_pCamera, CVector3D(5.0f, 6.0f, 2000.0f), CVector3D(0.0f, 0.0f, -1.0f));
+    CTestCameraCtrl* pFirst = static_cast<CTestCameraCtrl*>(m_pCamera->GetFirstCtrl());
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(pFirst, m_pCombat);  // the first of the creation order that exists
+    EXPECT_EQ(pFirst->m_vCurrentPos, CVector3D(5.0f, 6.0f, 2000.0f));
+    ASSERT_TRUE(g_GameFlowSeams.ActivateCameraCtrl(m_pCamera, "ZOOM"));
+    EXPECT_EQ(g_WorldSeams.GetCameraController(m_pCamera), m_pZoom);
+    CVector3D vPosition;
+    CVector3D vDirection;
+    ASSERT_TRUE(g_GameFlowSeams.GetCameraView(m_pEntity, vPosition, vDirection));
+    EXPECT_EQ(vPosition, m_pZoom->m_vCurrentPos);
+    m_pZoom->m_iListener = 1;
+    CVector3D vTarget;
+    CVector3D vUp;
+    EXPECT_TRUE(g_GameFlowSeams.GetCameraListener(m_pEntity, vPosition, vTarget, vUp));
+    // Leaving the scenario: the override cleared; unloading: every controller out.
+    m_pCamera->SetSoundListenerOverride(true, 0);
+    g_GameFlowSeams.ResetCameraControllers(m_pEntity);
+    EXPECT_TRUE(g_GameFlowSeams.GetCameraListener(m_pEntity, vPosition, vTarget, vUp));
+    g_GameFlowSeams.StopCameraControllers(m_pEntity);
+    EXPECT_EQ(m_pCamera->GetTopCtrl(), nullptr);
+    EXPECT_EQ(m_pZoom->m_iDeactivations, 1);
+    EXPECT_FALSE(g_GameFlowSeams.GetCameraView(m_pEntity, vPosition, vDirection));
+    RemoveCameraSeams();
+    EXPECT_EQ(g_GameFlowSeams.ActivateCameraCtrl, nullptr);
+    EXPECT_EQ(g_WorldSeams.ActivateRailCamera, nullptr);
 }
 
 }  // namespace
