@@ -118,6 +118,10 @@ TEST_F(CameraComponentTest, IgnoreSlomoKeepsNormalSpeedInSlowMotion) {
     EXPECT_TRUE(m_pCamera->IsIgnoringSlomo());
     m_pCamera->Update(1.0f);  // a 1 s step of a half-speed clock is 2 s of camera time
     EXPECT_FLOAT_EQ(m_pCamera->GetCurrentOffsets()[0], 120.0f);
+    // A stopped clock divides nothing: the step stays as given.
+    pGame->SetSlomo(0.0f, 0.0f);
+    m_pCamera->Update(1.0f);
+    EXPECT_FLOAT_EQ(m_pCamera->GetCurrentOffsets()[0], 160.0f);
     CGameManager::DestroyInstance();
     IEntityRegistry::Install(&m_registry);
 }
