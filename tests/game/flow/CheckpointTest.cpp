@@ -97,6 +97,15 @@ TEST_F(CheckpointTest, AReloadRestoresAtLeastTheMinimumLifeAndKeepsThePlayTime) 
     }
 }
 
+TEST_F(CheckpointTest, AReloadWithoutAStoredInventoryWritesNoLife) {
+    ASSERT_NE(MakePlayer("hero", "Hero"), nullptr);
+    PutCheckpoint("hero", "LevelA", "RoomA");
+    m_pManager->ReloadCurrentScenario();
+    EXPECT_EQ(m_pManager->GetCheckpointBlackboard().GetSections().Find(CRntString("INVENTORY")), nullptr);
+    EXPECT_TRUE(Request().bPending);
+    EXPECT_TRUE(Request().bReload);
+}
+
 TEST_F(CheckpointTest, SavedNamesThatFailTheCheckRequestNothing) {
     struct SCase {
         const char* szLevel;
