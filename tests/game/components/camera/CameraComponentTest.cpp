@@ -271,6 +271,28 @@ TEST_F(CameraComponentTest, SafeZoneGuardsChangeNothing) {
     base::mem::Delete(pBoss);
 }
 
+TEST_F(CameraComponentTest, AnEntityOutsideTheSafeZoneIsPushedBackToItsEdge) {
+    m_pCamera->ActivateCtrl(m_pDynamic, true);
+    m_pCamera->SetTargetEntityByName(CRntString("Hero"));
+    m_pHero->SetPosition(false, CVector3D(600.0f, 0.0f, 0.0f));
+    m_pDynamic->m_fSafeZonePctX = 0.5f;
+    m_pDynamic->Update();
+    // Half of the half width at depth 1000 with a 45 degree field of view.
+    const float fHalf = 0.5f * std::tan(22.5f * 3.14159265f / 180.0f) * 1000.0f;
+    EXPECT_NEAR(m_pDynamic->m_vDesiredPos.x, 600.0f - fHalf, 0.5f);
+    EXPECT_EQ(m_pDynamic->m_vDesiredPos.z, -1000.0f);
+    CVector3D vCamera = m_pDynamic->m_vDesiredPos;
+    float fDistX = FLT_MAX;
+    float fDistY = FLT_MAX;
+    EXPECT_TRUE(m_pDynamic->KeepEntityInSafeZone(false, vCamera, true, fDistX, fDistY, m_pDynamic->m_vDesiredDir, 0.0f,
+                                                 m_pHero, 0.5f, -1.0f, false));
+    EXPECT_EQ(fDistX, 0.5f);
+    // Without a fraction the axis is off: the framing stays.
+    m_pDynamic->m_fSafeZonePctX = -1.0f;
+    m_pDynamic->Update();
+    EXPECT_EQ(m_pDynamic->m_vDesiredPos.x, 0.0f);
+}
+
 TEST_F(CameraComponentTest, SafeZoneListKeepsThePlayerLast) {
     CEntity* pBoss = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Boss01"));
     m_registry.m_apEntities[1] = pBoss;
