@@ -55,6 +55,7 @@
 #include "game/core/expression/SGameQuerySeams.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/components/camera/CameraSeams.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "app/frame/SSystemSeams.h"
 #include "game/flow/cutscene/Cutscene.h"
@@ -561,6 +562,8 @@ void InitGame() {
     // The character-class manager's preloaded cutscenes are made and deleted by the cutscenes.
     InstallCutsceneSeams();
     InstallQTESeams();
+    // The camera component answers the game flow's and the scenario's camera entries.
+    InstallCameraSeams();
 
     if (pGame != nullptr) pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
 
@@ -608,6 +611,7 @@ void ShutdownGame() {
     g_SystemSeams.FillCutscene = nullptr;
     g_SystemSeams.IsCutsceneDirectorLoading = nullptr;
     g_GameFlowSeams.IsCutsceneDirectorPlaying = nullptr;
+    RemoveCameraSeams();
     RemoveQTESeams();
     RemoveCutsceneSeams();
     RemovePlayerInputSeams();

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CComponent;
+class CEntity;
 
 struct SComponentSeams {
     // ---- Player movement ("MOVEMENT" as a CPlayerMovement; its class is built later).
@@ -62,6 +63,12 @@ struct SComponentSeams {
     void (*SetSmartObjectStick)(CComponent* pUser, float fX, float fY, float fElapsed) = nullptr;
     // Whether the user is using a smart object. Empty: false.
     bool (*IsUsingSmartObject)(CComponent* pUser) = nullptr;
+
+    // ---- Camera: what the camera component asks of combat zones and smart objects.
+    // Whether the player stands in a combat zone whose m_bUseCombatCamera is clear. Empty: false.
+    bool (*IsInZoneWithoutCombatCamera)(CEntity* pPlayer) = nullptr;
+    // Whether the smart-object user uses a smart object that forbids camera tracks. Empty: false.
+    bool (*ForbidsCameraTracks)(CComponent* pUser) = nullptr;
 
     // ---- Other families add their blocks below, one block per subsystem.
 };

@@ -1,0 +1,109 @@
+// The camera's questions to an entity's components.
+#include "game/components/camera/CameraEntityQueries.h"
+
+#include "base/keys/GlobalRntStringsMng.h"
+#include "game/components/common/SComponentSeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/types/Props.h"
+
+using base::global::CGlobalRntStringsMng;
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace camera {
+
+CAnimationComponent* GetAnimation(CEntity* pEntity) {
+    const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
+    if (pEntity == nullptr || pKeys == nullptr) return nullptr;
+    return pEntity->GetComponent<CAnimationComponent>(pKeys->m_sANIMATION);
+}
+
+CProps* GetTrackKey(CEntity* pEntity, const char* szTrack) {
+    CAnimationComponent* pAnimation = GetAnimation(pEntity);
+    if (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr) return nullptr;
+    return pAnimation->GetEventParams(CRntString(szTrack), pAnimation->GetCurrentFrame());
+}
+
+int32_t GetCurrentFrame(CEntity* pEntity) {
+    CAnimationComponent* pAnimation = GetAnimation(pEntity);
+    return pAnimation != nullptr ? pAnimation->GetCurrentFrame() : -1;
+}
+
+namespace {
+
+CComponent* GetSibling(CEntity* pEntity, const CRntString CGlobalRntStringsMng::*pKey) {
+    const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
+    if (pEntity == nullptr || pKeys == nullptr) return nullptr;
+    return pEntity->GetComponentByName((pKeys->*pKey).CStr());
+}
+
+CMovementComponent* GetMovement(CEntity* pEntity) {
+    CComponent* p = GetSibling(pEntity, &CGlobalRntStringsMng::m_sMOVEMENT);
+    return CTypedObject::IsA(p, CMovementComponent::GetStaticType()) ? static_cast<CMovementComponent*>(p) : nullptr;
+}
+
+CModelUpdaterComponent* GetModelUpdater(CEntity* pEntity) {
+    CComponent* p = GetSibling(pEntity, &CGlobalRntStringsMng::m_sMODELUPDATER);
+    return CTypedObject::IsA(p, CModelUpdaterComponent::GetStaticType()) ? static_cast<CModelUpdaterComponent*>(p)
+                                                                          : nullptr;
+}
+
+}  // namespace
+
+bool GetMovementFacing(CEntity* pEntity, CVector3D& vFacing) {
+    CMovementComponent* pMovement = GetMovement(pEntity);
+    if (pMovement == nullptr) return false;
+    vFacing = pMovement->GetFacingDirection();
+    return true;
+}
+
+bool HasMovement(CEntity* pEntity) { return GetMovement(pEntity) != nullptr; }
+
+bool FindFloorBelow(CEntity* pEntity, const CVector3D& vPoint, float fDistance, CVector3D& vOut) {
+    CMovementComponent* pMovement = GetMovement(pEntity);
+    if (pMovement == nullptr) return false;
+    bool bFound = false;
+    CVector3D vFloor;
+    pMovement->ProjectToFloor(vFloor, vPoint, fDistance, bFound);
+    if (bFound) vOut = vFloor;
+    return bFound;
+}
+
+float GetModelVerticalOffset(CEntity* pEntity) {
+    CModelUpdaterComponent* pUpdater = GetModelUpdater(pEntity);
+    return pUpdater != nullptr ? pUpdater->GetVerticalModelOffset() : 0.0f;
+}
+
+bool GetNodePosition(CEntity* pEntity, const CRntString& sNode, CVector3D& vOut) {
+    CModelUpdaterComponent* pUpdater = GetModelUpdater(pEntity);
+    return pUpdater != nullptr && pUpdater->GetNodePosition(vOut, base::global::CStrId(sNode.CStr()));
+}
+
+bool AreCameraTracksForbidden(CEntity* pEntity) {
+    CComponent* pUser = GetSibling(pEntity, &CGlobalRntStringsMng::m_sSMARTOBJECTUSER);
+    return pUser != nullptr && g_ComponentSeams.ForbidsCameraTracks != nullptr && g_ComponentSeams.ForbidsCameraTracks(pUser);
+}
+
+bool IsInZoneWithoutCombatCamera(CEntity* pPlayer) {
+    return pPlayer != nullptr && g_ComponentSeams.IsInZoneWithoutCombatCamera != nullptr &&
+           g_ComponentSeams.IsInZoneWithoutCombatCamera(pPlayer);
+}
+
+float GetFloat(CProps& props, const char* szName, float fDefault) {
+    float fValue = fDefault;
+    if (!props.GetFloat(CRntString(szName), fValue, false)) return fDefault;
+    return fValue;
+}
+
+bool GetText(CProps& props, const char* szName, CRntString& sOut) { return props.GetString(CRntString(szName), sOut, false); }
+
+bool GetBool(CProps& props, const char* szName) {
+    bool bValue = false;
+    if (!props.GetBool(CRntString(szName), bValue, false)) return false;
+    return bValue;
+}
+
+}  // namespace camera

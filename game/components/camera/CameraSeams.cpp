@@ -1,0 +1,185 @@
+// The camera entries of the game-flow and world seams.
+#include "game/components/camera/CameraSeams.h"
+
+#include "base/keys/GlobalRntStringsMng.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/core/entity/Entity.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/world/scenario/SLogicCamera.h"
+#include "game/world/scenario/SWorldSeams.h"
+
+using base::global::CGlobalRntStringsMng;
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace {
+
+CCameraComponent* CameraOf(CEntity* pCamera) {
+    return pCamera != nullptr ? pCamera->GetCachedComponentAs<CCameraComponent>(E_CACHED_CAMERA) : nullptr;
+}
+
+CCameraComponent* AsCamera(CComponent* pComponent) {
+    return CTypedObject::IsA(pComponent, CCameraComponent::GetStaticType()) ? static_cast<CCameraComponent*>(pComponent)
+                                                                             : nullptr;
+}
+
+bool IsFreeCameraActive(CEntity* pCamera) {
+    CCameraComponent* pComponent = CameraOf(pCamera);
+    const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
+    CCameraCtrl* pTop = pComponent != nullptr ? pComponent->GetTopCtrl() : nullptr;
+    return pTop != nullptr && pKeys != nullptr && pTop->GetName() == pKeys->m_sFREECAMERA;
+}
+
+bool GetCameraView(CEntity* pCamera, CVector3D& vPosition, CVector3D& vDirection) {
+    CCameraComponent* pComponent = CameraOf(pCamera);
+    if (pComponent == nullptr || pComponent->GetTopCtrl() == nullptr) return false;
+    vPosition = pComponent->GetTopCtrlPosition();
+    vDirection = pComponent->GetTopCtrlDirection();
+    return true;
+}
+
+bool GetCameraListener(CEntity* pCamera, CVector3D& vPosition, CVector3D& vTarget, CVector3D& vUp) {
+    CCameraComponent* pComponent = CameraOf(pCamera);
+    return pComponent != nullptr && pComponent->GetSoundListener(vPosition, vUp, vTarget);
+}
+
+bool GetLogicCameraName(CEntity* pCamera, CRntString& sName) {
+    CCameraComponent* pComponent = CameraOf(pCamera);
+    if (pComponent == nullptr) return false;
+    sName = pComponent->GetLastLogicCameraName();
+    return true;
+}
+
+bool GetCameraPlanes(CEntity* pCamera, float& fNear, float& fFar) {
+    CCameraComponent* pComponent = CameraOf(pCamera);
+    if (pComponent == nullptr) return false;
+    fNear = pComponent->m_fDefaultNear;
+    fFar = pComponent->m_fDefaultFar;
+    return true;
+}
+
+void SetCameraPlanes(CEntity* pCamera, float fNear, float fFar) {
+    if (CCameraComponent* pComponent = CameraOf(pCamera)) {
+        pComponent->m_fDefaultNear = fNear;
+        pComponent->m_fDefaultFar = fFar;
+    }
+}
+
+float GetCameraFov(CEntity* pCamera) {
+    CCameraComponent* pComponent = CameraOf(pCamera);
+    CCameraCtrl* pTop = pComponent != nullptr ? pComponent->GetTopCtrl() : nullptr;
+    if (pTop != nullptr) return pTop->m_fCurrentFov;
+    return pComponent != nullptr ? pComponent->GetDefaultFov() : 0.0f;
+}
+
+void UpdateCamera(CEntity* pCamera, float fDt) {
+    if (CCameraComponent* pComponent = CameraOf(pCamera)) pComponent->Update(fDt);
+}
+
+void RestartCameraCtrls(CEntity* pCamera, bool bSnap) {
+    CCameraComponent* pComponent = CameraOf(pCamera);
+    if (pComponent == nullptr) return;
+    pComponent->SnapAllCtrls();
+    pComponent->SnapActiveCtrl(bSnap);
+}
+
+void ActivateRailCamera(CComponent* pCamera, SLogicCamera& camera, bool bRawChange, bool bApplyInterp, bool bActivate) {
+    if (CCameraComponent* pComponent = AsCamera(pCamera)) pComponent->ActivateRailCamera(camera, bRawChange, bApplyInterp, bActivate);
+}
+
+CTypedObject* GetCameraController(CComponent* pCamera) {
+    CCameraComponent* pComponent = AsCamera(pCamera);
+    return pComponent != nullptr ? pComponent->GetTopCtrl() : nullptr;
+}
+
+void PrepareCameraForLoad(CEntity* pCamera) {
+    CCameraComponent* pComponent = CameraOf(pCamera);
+    if (pComponent == nullptr) return;
+    pComponent->SetEnabled(true);
+    pComponent->RestoreCameraProjection();
+    // The animated controllers are not built yet: no camera animation to stop or restart.
+}
+
+void StopCameraControllers(CEntity* pCamera) {
+    if (CCameraComponent* pComponent = CameraOf(pCamera)) pComponent->DeactivateAll();
+}
+
+void ResetCameraControllers(CEntity* pCamera) {
+    CCameraComponent* pComponent = CameraOf(pCamera);
+    if (pComponent == nullptr) return;
+    pComponent->SetSoundListenerOverride(false, 0);
+    pComponent->ResetCtrls();
+}
+
+void CreateCameraCtrls(CComponent* pCamera, float fFov, float fNear, float fFar, const CVector3D& vPosition,
+                       const CVector3D& vDirection) {
+    if (CCameraComponent* pComponent = AsCamera(pCamera)) pComponent->Init(fFov, fNear, fFar, vPosition, vDirection);
+}
+
+void SetCameraTarget(CComponent* pCamera, const CRntString& sEntity) {
+    if (CCameraComponent* pComponent = AsCamera(pCamera)) pComponent->SetTargetEntityByName(sEntity);
+}
+
+void PlaceFirstCameraCtrl(CComponent* pCamera, const CVector3D& vPosition, const CVector3D& vDirection) {
+    CCameraComponent* pComponent = AsCamera(pCamera);
+    CCameraCtrl* pCtrl = pComponent != nullptr ? pComponent->GetFirstCtrl() : nullptr;
+    if (pCtrl == nullptr) return;
+    pCtrl->m_vCurrentPos = vPosition;
+    pCtrl->m_vCurrentDir = vDirection;
+    pCtrl->SetPosition(vPosition);
+    pCtrl->SetDirection(vDirection);
+}
+
+bool ActivateCameraCtrl(CComponent* pCamera, const char* szName) {
+    CCameraComponent* pComponent = AsCamera(pCamera);
+    if (pComponent == nullptr || szName == nullptr) return false;
+    const CRntString sName(szName);
+    if (pComponent->GetCtrl(sName) == nullptr) return false;
+    pComponent->ActivateCtrlByName(sName, false);
+    return true;
+}
+
+}  // namespace
+
+void InstallCameraSeams() {
+    g_GameFlowSeams.IsFreeCameraActive = IsFreeCameraActive;
+    g_GameFlowSeams.GetCameraView = GetCameraView;
+    g_GameFlowSeams.GetCameraListener = GetCameraListener;
+    g_GameFlowSeams.GetLogicCameraName = GetLogicCameraName;
+    g_GameFlowSeams.GetCameraPlanes = GetCameraPlanes;
+    g_GameFlowSeams.SetCameraPlanes = SetCameraPlanes;
+    g_GameFlowSeams.GetCameraFov = GetCameraFov;
+    g_GameFlowSeams.UpdateCamera = UpdateCamera;
+    g_GameFlowSeams.RestartCameraCtrls = RestartCameraCtrls;
+    g_GameFlowSeams.PrepareCameraForLoad = PrepareCameraForLoad;
+    g_GameFlowSeams.StopCameraControllers = StopCameraControllers;
+    g_GameFlowSeams.ResetCameraControllers = ResetCameraControllers;
+    g_GameFlowSeams.CreateCameraCtrls = CreateCameraCtrls;
+    g_GameFlowSeams.SetCameraTarget = SetCameraTarget;
+    g_GameFlowSeams.PlaceFirstCameraCtrl = PlaceFirstCameraCtrl;
+    g_GameFlowSeams.ActivateCameraCtrl = ActivateCameraCtrl;
+    g_WorldSeams.ActivateRailCamera = ActivateRailCamera;
+    g_WorldSeams.GetCameraController = GetCameraController;
+}
+
+void RemoveCameraSeams() {
+    g_GameFlowSeams.IsFreeCameraActive = nullptr;
+    g_GameFlowSeams.GetCameraView = nullptr;
+    g_GameFlowSeams.GetCameraListener = nullptr;
+    g_GameFlowSeams.GetLogicCameraName = nullptr;
+    g_GameFlowSeams.GetCameraPlanes = nullptr;
+    g_GameFlowSeams.SetCameraPlanes = nullptr;
+    g_GameFlowSeams.GetCameraFov = nullptr;
+    g_GameFlowSeams.UpdateCamera = nullptr;
+    g_GameFlowSeams.RestartCameraCtrls = nullptr;
+    g_GameFlowSeams.PrepareCameraForLoad = nullptr;
+    g_GameFlowSeams.StopCameraControllers = nullptr;
+    g_GameFlowSeams.ResetCameraControllers = nullptr;
+    g_GameFlowSeams.CreateCameraCtrls = nullptr;
+    g_GameFlowSeams.SetCameraTarget = nullptr;
+    g_GameFlowSeams.PlaceFirstCameraCtrl = nullptr;
+    g_GameFlowSeams.ActivateCameraCtrl = nullptr;
+    g_WorldSeams.ActivateRailCamera = nullptr;
+    g_WorldSeams.GetCameraController = nullptr;
+}
