@@ -6,7 +6,11 @@
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameModeBase.h"
-#include "game/flow/SignOutMode.h"
+#include "game/flow/modes/CreditsMode.h"
+#include "game/flow/modes/CutsceneMode.h"
+#include "game/flow/modes/IntroLogosMode.h"
+#include "game/flow/modes/MainMenuMode.h"
+#include "game/flow/modes/SignOutMode.h"
 
 using base::global::CRntString;
 
@@ -34,12 +38,27 @@ bool CGameManager::AddGameMode(CGameModeBase* pMode, bool bInit) {
     return true;
 }
 
+namespace {
+
+// Makes a mode and registers it; a mode the manager refuses is deleted.
+template <class TMode>
+void AddNewGameMode(CGameManager& manager, bool bInit) {
+    CGameModeBase* pMode = base::mem::New<TMode>(base::mem::E_ALLOC_LOGIC);
+    if (!manager.AddGameMode(pMode, bInit)) base::mem::Delete(pMode);
+}
+
+}  // namespace
+
 void CGameManager::CreateGameModes() {
-    // "INGAME", "MAINMENU", "INGAME_MENU", "CUTSCENE" and "CREDITS" (each with
-    // its Init), then "INTROLOGOS" and "RECOVERY" come first, in this order,
-    // with their modes.
-    CGameModeBase* pSignOut = base::mem::New<CSignOutMode>(base::mem::E_ALLOC_LOGIC);
-    if (!AddGameMode(pSignOut, false)) base::mem::Delete(pSignOut);
+    // The first five get their Init; "INTROLOGOS", "RECOVERY" and "SIGNOUT" do not.
+    // INGAME
+    AddNewGameMode<CMainMenuMode>(*this, true);
+    // INGAME_MENU
+    AddNewGameMode<CCutsceneMode>(*this, true);
+    AddNewGameMode<CCreditsMode>(*this, true);
+    AddNewGameMode<CIntroLogosMode>(*this, false);
+    // RECOVERY
+    AddNewGameMode<CSignOutMode>(*this, false);
 }
 
 void CGameManager::DeleteGameModes() {

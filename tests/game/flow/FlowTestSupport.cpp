@@ -32,6 +32,17 @@ void CTestMode::OnAnalogInput(float fFirst, float fSecond) {
 }
 
 CTestMode* AddTestMode(CGameManager* pManager, const char* szName, bool bInit) {
+    // A stand-in takes the place of the game's own mode of that name (one that is not current).
+    auto& modes = const_cast<CGameManager::TModeList&>(pManager->GetGameModes());
+    CGameModeBase* pOld = pManager->GetGameMode(CRntString(szName));
+    if (pOld != nullptr && dynamic_cast<CTestMode*>(pOld) == nullptr && pOld != pManager->GetCurrentGameMode()) {
+        for (auto* pNode = modes.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
+            if (pNode->m_value != pOld) continue;
+            modes.RemoveNode(pNode);
+            base::mem::Delete(pOld);
+            break;
+        }
+    }
     CTestMode* pMode = base::mem::New<CTestMode>(base::mem::E_ALLOC_LOGIC, szName);
     if (!pManager->AddGameMode(pMode, bInit)) {
         base::mem::Delete(pMode);

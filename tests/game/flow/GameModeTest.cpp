@@ -7,7 +7,7 @@
 #include "game/core/input/SPadEvent.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SGameFlowSeams.h"
-#include "game/flow/SignOutMode.h"
+#include "game/flow/modes/SignOutMode.h"
 
 using base::global::CRntString;
 using Log = std::vector<std::string>;
@@ -55,9 +55,11 @@ protected:
 };
 
 TEST_F(GameModeTest, InitRegistersTheSignOutModeAndNoModeIsCurrent) {
-    ASSERT_EQ(m_pManager->GetGameModes().GetCount(), 1);
+    // The sign-out mode comes last in the list.
+    ASSERT_NE(m_pManager->GetGameModes().GetTail(), nullptr);
     CGameModeBase* pSignOut = m_pManager->GetGameMode(CRntString("SIGNOUT"));
     ASSERT_NE(pSignOut, nullptr);
+    EXPECT_EQ(m_pManager->GetGameModes().GetTail()->m_value, pSignOut);
     EXPECT_EQ(m_pManager->GetCurrentGameMode(), nullptr);
     EXPECT_STREQ(m_pManager->GetCurrentGameModeName(), "");
     EXPECT_FALSE(m_pManager->IsGameModePaused());
@@ -84,7 +86,10 @@ TEST_F(GameModeTest, RegistrationRefusesDuplicateNamesAndRunsInitOnlyWhenAsked) 
     EXPECT_EQ(AddTestMode(m_pManager, "ingame", true), nullptr);  // letter case ignored
     EXPECT_FALSE(m_pManager->AddGameMode(nullptr, true));
     EXPECT_EQ(CTestMode::s_Log, (Log{"Init:INGAME"}));
-    EXPECT_EQ(m_pManager->GetGameModes().GetCount(), 3);
+    int32_t iTestModes = 0;
+    for (auto* pNode = m_pManager->GetGameModes().GetHead(); pNode != nullptr; pNode = pNode->m_pNext)
+        if (dynamic_cast<CTestMode*>(pNode->m_value) != nullptr) ++iTestModes;
+    EXPECT_EQ(iTestModes, 2);
     EXPECT_EQ(m_pManager->GetGameMode(CRntString("InGame")), m_pManager->GetGameMode(CRntString("INGAME")));
     EXPECT_EQ(m_pManager->GetGameMode(CRntString("INGAM")), nullptr);
     EXPECT_EQ(m_pManager->GetGameMode(CRntString("")), nullptr);
