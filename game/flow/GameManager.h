@@ -745,4 +745,135 @@ private:
     CSaveDataRecord::SCompletion m_ReadCompletion;
     base::global::CRntList<base::global::CRntString> m_ReadChapterNames;
     uint32_t m_uSaveWaitLimitMs = kSaveWaitLimitMs;
+
+    // --- Scenario change, level load, player, checkpoints (GameManagerScenario.cpp,
+    // GameManagerLevelLoad.cpp, GameManagerPlayer.cpp, GameManagerCheckpoints.cpp) ---
+public:
+    // Scenario-destruction flags (bits).
+    enum EScenarioDestroyFlags : int32_t {
+        E_DESTROY_ENTITIES = 1,      // destroy the entities, release character classes
+        E_DESTROY_VOLATILE = 2,      // clear the volatile blackboard
+        E_DESTROY_LEVEL_SCRIPT = 4,  // release the level script's library (not on a reload)
+        E_DESTROY_PLAYER = 8,        // with E_DESTROY_ENTITIES: the player too
+        E_DESTROY_ALL_CLASSES = 16   // UnloadGame only: every character class afterwards
+    };
+    // Game-clock seconds a scenario change keeps the loading screen at least.
+    static constexpr float kMinLoadScreenTime = 2.5f;
+    // Sleep between two looks at the game clock during that wait, in ms.
+    static constexpr uint32_t kLoadWaitSleepMs = 10;
+    // Longest real wait for the game clock before the load stops waiting, in ms.
+    static constexpr uint32_t kLoadWaitLimitMs = 10000;
+    // Height above a teleporter at which the player arrives.
+    static constexpr float kTeleporterArrivalHeight = 400.0f;
+
+    // Stores the request served by the frame update in "INGAME" (a second one replaces it),
+    // tells "guicallbacks.OnLoadScenarioRequest", saves the minimap, locks the game blackboard
+    // and disables the QTE manager. False, nothing requested, for an unsafe level, scenario,
+    // start point, class or teleporter name, or a scenario named like a script library.
+    bool RequestScenarioLoad(const base::global::CRntString& sPlayerClass, const base::global::CRntString& sLevel,
+                             const base::global::CRntString& sScenario, const base::global::CRntString& sStartPoint,
+                             bool bFadeIn, const base::global::CRntString& sTeleporter,
+                             const base::global::CRntString& sAfterLoad);
+    // The scenario change: loading screen, old scenario down, packs, LoadLevel, at least
+    // kMinLoadScreenTime of game clock under the loading screen.
+    void LoadScenario(const SScenarioRequest& request);
+    // Tears the current scenario down before a load (sets IsLoading).
+    void UnloadForScenarioChange();
+    // Destroys the current scenario by the EScenarioDestroyFlags bits.
+    void DestroyScenario(int32_t iFlags);
+    // Unloads everything for a mode change with the unload flags and pack release mode;
+    // the player left, or null.
+    CEntity* UnloadGame();
+    // Calls "<scenario>.<name>" (blanks removed) with the letters' arguments; its text result
+    // (at most 255 characters) or "". Nothing without a scenario.
+    base::global::CRntString CallLevelScriptFunction(const char* szName, const char* szFormat, ...);
+    // Requests the scenario stored in the checkpoint blackboard for the player (name may be
+    // empty); false when nothing was requested.
+    bool RequestLoadFromCheckpoint(const base::global::CRntString& sPlayerName);
+    // Frame step 16: serves a pending request while the mode is "INGAME" (directly, or
+    // through "RECOVERY"); true when the frame update stops here.
+    bool ServeScenarioRequest();
+    // The pending or last served request.
+    SScenarioRequest& GetScenarioRequest() { return m_ScenarioRequest; }
+    const SScenarioRequest& GetScenarioRequest() const { return m_ScenarioRequest; }
+    // The next pending request loads without the recovery pass (the recovery mode sets it).
+    void SetLoadDirectly(bool bDirectly) { m_bLoadDirectly = bDirectly; }
+    bool IsLoadDirectly() const { return m_bLoadDirectly; }
+    // The flags UnloadGame uses (every mode request resets them to 0).
+    void SetUnloadFlags(int32_t iFlags) { m_iUnloadFlags = iFlags; }
+    // Path id of the scene description whose pack set is loaded (empty: none).
+    const base::global::CStrId& GetLoadedSceneId() const { return m_idLoadedScene; }
+    // Folder between "maps/levels/" and the level name (script "SetDefaultPath"); false,
+    // unchanged, for an unsafe path.
+    bool SetDefaultPath(const base::global::CRntString& sPath);
+    const base::global::CRntString& GetDefaultPath() const { return m_sDefaultPath; }
+    // The real-time limit of the minimum loading-screen wait (tests).
+    void SetLoadWaitLimit(uint32_t uMs) { m_uLoadWaitLimitMs = uMs; }
+
+    // The level load of the served request (inside LoadScenario).
+    void LoadLevel();
+    // Writes "LevelID", "ScenarioID", "StartPoint" into the class's section (empty: the
+    // player's class) and "GAME"."Player".
+    void StoreLevelPosition(const base::global::CRntString& sPlayerClass, const base::global::CRntString& sLevel,
+                            const base::global::CRntString& sScenario, const base::global::CRntString& sStartPoint);
+    // The name when not empty; else "GAME"."Player"; else the player's class; else "GAME".
+    base::global::CRntString GetPlayerSectionName(const base::global::CRntString& sName);
+    // Render parameter "Magnetic": 1 without a player or with the magnetic-rails item, else 0.
+    void UpdateMagneticRenderParam();
+    // The default fade-in time after a level load, and the one of the next load only.
+    void SetFadeInTime(float fSeconds) { m_fFadeInTime = fSeconds; }
+    float GetFadeInTime() const { return m_fFadeInTime; }
+    void SetFadeInTimeOnce(float fSeconds) { m_fFadeInTimeOnce = fSeconds; }
+    float GetFadeInTimeOnce() const { return m_fFadeInTimeOnce; }
+    // Script "OverrideScenarioRequestUseTransitioner" clears it; a faded-in load sets it.
+    void SetUseTransitioner(bool bUse) { m_bUseTransitioner = bUse; }
+    bool IsUsingTransitioner() const { return m_bUseTransitioner; }
+
+    // The player: the existing one, else a new one of the class under the entity name
+    // (its file loaded when missing), marked and announced; null when the class fails.
+    CEntity* CreatePlayer(const base::global::CRntString& sClassName, const base::global::CRntString& sEntityName);
+    // Swaps the player for the named entity (or a new one of the class) in its place.
+    void ChangePlayer(const base::global::CRntString& sClassName, const base::global::CRntString& sEntityName,
+                      bool bDestroyOld);
+    // Marks the entity as the player (flags 8, updated by the manager) and caches it.
+    void MarkAsPlayer(CEntity* pEntity);
+    // The entity name of a new player of the class: its first letter upper-cased.
+    static base::global::CRntString MakePlayerEntityName(const base::global::CRntString& sClassName);
+
+    // Waits for the save thread, copies the checkpoint into the game blackboard and
+    // reinitialises the player from it (RequestLoadFromCheckpoint).
+    void RestartFromCheckpoint(const base::global::CRntString& sName);
+    // Reads the saved game of the chapter and restarts from it when read; 0 when deferred
+    // while the achievements are written, else ReadSaveGame's answer.
+    int32_t LoadGame(const base::global::CRntString& sChapter);
+    // The saved-game read's completion (owner: the manager).
+    static void OnSaveGameRead(void* pOwner, void* pContext, const CSaveDataRecord::SResult& result);
+    // Restarts from the checkpoint with at least the minimum life and magic, keeping the
+    // play time; the request becomes a reload.
+    void ReloadCurrentScenario();
+    // Loads the presaved game of that folder under "presaveddata/"; with bStart restarts
+    // from it in "INGAME". False, nothing read, for an unsafe name.
+    bool LoadGameFromAssets(const base::global::CRntString& sName, bool bStart);
+    // Script sources: "current", "checkpoint" or "savedata" (LoadGame with the chapter);
+    // kNoSaveResult for another source.
+    int32_t LoadGameFromSource(const base::global::CRntString& sSource, const base::global::CRntString& sChapter);
+
+    // True for a name that may become a path or a script name: letters, digits, "_", "-",
+    // "." inside, "/" only with bFolders; never "..", ":" or a leading "/". Empty is allowed.
+    static bool IsSafeFlowName(const base::global::CRntString& sName, bool bFolders);
+    // True for the names of the libraries the program itself installs ("Game", "GUI", ...).
+    static bool IsReservedLibraryName(const base::global::CRntString& sName);
+
+private:
+    // The pack device's flush: applies its pending releases.
+    static void FlushPackDevice();
+    // Clears the pack device by the mode (0, 1, 2).
+    static void ReleasePacks(int32_t iMode);
+    // Waits until the game clock passed the start time plus kMinLoadScreenTime.
+    void WaitForMinimumLoadTime(float fStartTime);
+    // LoadLevel steps 22 and 33: the player at a start point and at a teleporter.
+    void PlaceAtStartPoint(CEntity* pPlayer, CEntity* pStart);
+    void PlaceAtTeleporter(CEntity* pPlayer, CEntity* pTeleporter);
+
+    uint32_t m_uLoadWaitLimitMs = kLoadWaitLimitMs;
 };

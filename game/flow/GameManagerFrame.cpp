@@ -144,7 +144,9 @@ void CGameManager::Update(float fStep) {
     if (pEngine == nullptr || !pEngine->IsLoadingScreenActive()) {
         if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->Update(fStep);
     }
-    // 16. A pending scenario request is served here, in "INGAME", with the scenario change.
+    // 16. A pending scenario request, served only in "INGAME"; a hand-over to the
+    // recovery mode ends the update here.
+    if (ServeScenarioRequest()) return;
     // 17. The save-data job and its finished request.
     UpdateSaveData();
 }

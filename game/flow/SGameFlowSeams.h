@@ -292,6 +292,49 @@ struct SGameFlowSeams {
     void (*FlushGUIInput)() = nullptr;
     // The GUI manager's message manager, created when missing. Empty: nothing.
     void (*EnsureGUIMessageManager)() = nullptr;
+
+    // --- Scenario change, level load, player and checkpoints ---
+    // GUI manager: shows the text in the style with the priority (ShowMessage). Empty: nothing.
+    void (*ShowGUIMessage)(const char* szText, const char* szStyle, int32_t iPriority) = nullptr;
+    // Camera component of the camera entity, before a scenario loads: enabled, its engine camera
+    // given its kept values, its camera animation stopped and the axis animation restarted.
+    void (*PrepareCameraForLoad)(CEntity* pCamera) = nullptr;
+    // Its controllers stop their activity (a scenario goes). Empty: nothing.
+    void (*StopCameraControllers)(CEntity* pCamera) = nullptr;
+    // Its transition state cleared and each controller reset (a scenario is destroyed).
+    void (*ResetCameraControllers)(CEntity* pCamera) = nullptr;
+    // Animation component: every action outside the default group removed. Empty: nothing.
+    void (*RemoveNonDefaultActions)(CEntity* pEntity) = nullptr;
+    // Animation component: the animation set loaded as the entity's actions unless it is
+    // loaded already. Empty: nothing.
+    void (*LoadAnimSet)(CEntity* pEntity, const base::global::CRntString& sSet) = nullptr;
+    // Animation component: its frozen flag cleared and its freeze time set to 0. Empty: nothing.
+    void (*UnfreezeAnimation)(CEntity* pEntity) = nullptr;
+    // Player movement: the entity has one (or one derived from it). Empty: false.
+    bool (*HasPlayerMovement)(CEntity* pEntity) = nullptr;
+    // Player movement: holds the magnetic-rails item. Empty: false.
+    bool (*HasMagneticRailsItem)(CEntity* pEntity) = nullptr;
+    // Player movement placed anew: velocity zero, position snapshot taken, ResetState(true).
+    void (*ResetPlayerMovementAt)(CEntity* pEntity) = nullptr;
+    // Player movement: its three velocity values. Empty: nothing.
+    void (*SetPlayerMovementVelocity)(CEntity* pEntity, const base::math::CVector3D& vVelocity) = nullptr;
+    // Start-point component of the entity: it asks for the floor snap. Empty: false.
+    bool (*StartPointSnapsToFloor)(CEntity* pStart) = nullptr;
+    // Start-point component of the entity: acts on the arriving player; false without one.
+    bool (*StartPointArrival)(CEntity* pStart, CEntity* pPlayer) = nullptr;
+    // In-game mode: its action-forbidden flag cleared. Empty: nothing.
+    void (*ClearActionForbidden)() = nullptr;
+    // Inventory component: the checkpoint section of the entity's inventory; false without one.
+    bool (*GetInventorySection)(CEntity* pEntity, base::global::CRntString& sSection) = nullptr;
+    // Life component: current and maximum life; false without one (the reload reads the
+    // stored values; the answer tells whether the player has one). Empty: false.
+    bool (*GetLife)(CEntity* pEntity, float& fLife, float& fMaxLife) = nullptr;
+    // Magic component: current and maximum magic and its difficulty energy factor; false without one.
+    bool (*GetMagic)(CEntity* pEntity, float& fMagic, float& fMaxMagic, float& fEnergyFactor) = nullptr;
+    // Player life component: its death countdown stopped (-1). Empty: nothing.
+    void (*StopDeathCountdown)(CEntity* pEntity) = nullptr;
+    // Minimap: the in-game mode's minimap restores its state from the blackboard. Empty: nothing.
+    void (*RestoreMinimapState)(CBlackboard* pBlackboard) = nullptr;
 };
 
 // Display types of the quick-time events' GUI look-ups.

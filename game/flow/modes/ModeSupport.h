@@ -68,8 +68,10 @@ inline bool SameName(const base::global::CRntString& sA, const char* szB) {
 
 // A mode that leaves the level sets the unload flags and unloads the game.
 inline void UnloadGame(int32_t iFlags) {
-    // UNLOADGAME
-    (void)iFlags;
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (pManager == nullptr) return;
+    pManager->SetUnloadFlags(iFlags);
+    pManager->UnloadGame();
 }
 
 }  // namespace modes

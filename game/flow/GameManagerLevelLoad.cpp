@@ -1,0 +1,328 @@
+// CGameManager: the level load of a served scenario request: the scenario and
+// its files, the level script, the player at its start point, fade and music.
+#include "game/flow/GameManager.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include <lua.hpp>
+
+#include "app/music/MusicManager.h"
+#include "app/sound/ISoundSystem.h"
+#include "app/sound/SoundManager.h"
+#include "base/log/Log.h"
+#include "base/mem/Memory.h"
+#include "base/packages/PackLoader.h"
+#include "base/packages/PackManagerDevice.h"
+#include "engine/items/Engine.h"
+#include "game/core/entity/Component.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/SComponentMessage.h"
+#include "game/core/script/LuaArgs.h"
+#include "game/core/script/LuaFunctionCall.h"
+#include "game/core/script/LuaLibraryManager.h"
+#include "game/core/script/ScriptCall.h"
+#include "game/core/script/ScriptState.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/qte/QTEManager.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/EntityPoolManager.h"
+#include "game/world/fader/ScreenFader.h"
+#include "game/world/fx/FXComponent.h"
+#include "game/world/fx/FXPoolManager.h"
+#include "game/world/scenario/EntityListFile.h"
+#include "game/world/scenario/LogicFile.h"
+#include "game/world/scenario/SWorldSeams.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/SoundFile.h"
+
+using base::global::CRntString;
+using base::global::CStrId;
+using base::math::CVector3D;
+
+namespace {
+
+// The GUI's style and priority of the level load's error messages.
+constexpr const char* kMessageStyle = "Debug";
+constexpr int32_t kMessagePriority = 100;
+// The fader waits this long before a level's fade-in starts.
+constexpr float kFadeInDelay = 1.0f;
+// Effect pools a player class preloads per entry.
+constexpr int32_t kPlayerEffectPreload = 1;
+constexpr const char* kTeleportAction = "teleportexit";
+
+sound::ISoundSystem* SoundSystem() {
+    const sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
+    return pSound != nullptr ? pSound->GetSoundSystem() : nullptr;
+}
+
+// The GUI shows a level-load error.
+void ShowLoadError(const char* szText) {
+    LOG_DEBUG("game", "%s", szText);
+    if (g_GameFlowSeams.ShowGUIMessage != nullptr) g_GameFlowSeams.ShowGUIMessage(szText, kMessageStyle, kMessagePriority);
+}
+
+// Calls the dotted function with the letters' arguments; true only when it ran and its
+// first result is true (a missing function answers false).
+bool CallForTrue(const char* szName, const char* szFormat, ...) {
+    lua_State* pState = g_pScriptState;
+    if (pState == nullptr) return false;
+    const int iTop = lua_gettop(pState);
+    if (!LuaPushDottedFunction(pState, szName)) return false;
+    va_list args;
+    va_start(args, szFormat);
+    const int iArgs = LuaPushResultsDeferred(pState, szFormat, args);
+    va_end(args);
+    LuaRaiseDeferredPushError(pState, iArgs);
+    bool bTrue = false;
+    if (lua_pcall(pState, iArgs, 1, 0) == 0) bTrue = lua_toboolean(pState, -1) != 0;
+    lua_settop(pState, iTop);
+    return bTrue;
+}
+
+// Sends a float to the entity's "MOVEMENT" component.
+void SendMovementFloat(CEntity* pEntity, const char* szName, float fValue) {
+    SComponentMessage message(CRntString("MOVEMENT"), CRntString(szName), E_MESSAGE_SET);
+    message.m_Parameters.WriteFormat("f", double(fValue));
+    message.m_Parameters.Seek(0, 0);
+    pEntity->SendMessage(message);
+}
+
+// The animation component forces the action with priority 1.
+void ForceAction(CEntity* pEntity, const char* szAction) {
+    CComponent* pAnimation = pEntity->GetComponentByName("ANIMATION");
+    if (pAnimation != nullptr && g_WorldSeams.RequestActionWithPriority != nullptr)
+        g_WorldSeams.RequestActionWithPriority(pAnimation, szAction, 1, true);
+}
+
+}  // namespace
+
+void CGameManager::LoadLevel() {
+    // The values of the served request; a script may ask for the next one meanwhile.
+    SScenarioRequest request = m_ScenarioRequest;
+
+    // 1.
+    GetGameBlackboard().m_bReadOnly = false;
+    if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->SetEnabled(true);
+    // 2.
+    if (!request.sPlayerClass.IsEmpty() && GetPlayer() == nullptr)
+        CreatePlayer(request.sPlayerClass, MakePlayerEntityName(request.sPlayerClass));
+    // 3.
+    CScenario* pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, request.sLevel, request.sScenario);
+    SetScenario(pScenario);
+    if (pScenario == nullptr) {
+        LOG_DEBUG("game", "no memory for the scenario '%s'", request.sScenario.CStr());
+        m_ScenarioRequest.bPending = false;
+        m_bLoading = false;
+        return;
+    }
+    // 4, 5.
+    UpdateMagneticRenderParam();
+    CEngine* pEngine = CEngine::GetInstancePtr();
+    if (pEngine != nullptr)
+        pEngine->LoadSceneIntoSlot(CEngine::kLevelSlot, m_sDefaultPath.CStr(), request.sLevel.CStr(),
+                                   request.sScenario.CStr(), true);
+    // 6.
+    const CRntString sBase = CRntString("maps/levels/") + m_sDefaultPath + request.sLevel + "/" + request.sScenario +
+                             "/" + request.sScenario;
+    const CRntString sCollision = sBase + ".bqvcd";
+    const CRntString sScript = sBase + ".lua";
+    const CRntString sLogic = sBase + ".bqvld";
+    const CRntString sSound = sBase + ".bqvnd";
+    const CRntString sNavigation = sBase + ".bgph";
+    const CRntString sEntityList = sBase + ".bqvel";
+    m_SpawnableCharClasses.Clear();
+    SetSlomo(1.0f, 0.0f);
+
+    CEntity* pPlayer = GetPlayer();
+    // 7, 8.
+    if (pPlayer != nullptr) {
+        for (CComponent* pComponent : pPlayer->GetComponents()) pComponent->OnLevelLoaded();
+    }
+    if (g_GameFlowSeams.ClearActionForbidden != nullptr) g_GameFlowSeams.ClearActionForbidden();
+
+    // 9. The level script, a library named after the scenario.
+    char szText[512];
+    bool bScriptReady = false;
+    CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
+    if (pLibraries == nullptr || pLibraries->ImportLibraryWithName(request.sScenario, sScript, false) == 0) {
+        std::snprintf(szText, sizeof(szText), "Level LUA Load Error|File '%s'|Check LOG", sScript.CStr());
+        ShowLoadError(szText);
+    } else if (!CallForTrue("Scenario.SetCurrentScenario", "s", request.sScenario.CStr())) {
+        std::snprintf(szText, sizeof(szText), "Scenario.SetCurrentScenario failed|ScenarioID '%s'|Check LOG",
+                      request.sScenario.CStr());
+        ShowLoadError(szText);
+    } else {
+        bScriptReady = true;
+    }
+
+    // 10 to 16: the level files, in this order.
+    ReadEntityListFile(pScenario->GetPoolExclusions(), pScenario->GetAnimSetExclusions(), sEntityList.CStr());
+    pScenario->LoadCollision(sCollision.CStr());
+    ResetMapSoundCount();
+    ReadSoundFile(sSound.CStr());
+    pScenario->BuildSpatialNodes();
+    ReadLogicFile(sLogic.CStr());
+    pScenario->BuildMagneticFields();
+    pScenario->LoadNavigationGraph(sNavigation.CStr());
+    // 17, 18.
+    AddAnimSetToLoad(CRntString::ToUpper(request.sScenario.CStr()));
+    pScenario->AddEntity(pPlayer);
+    // 19, 20.
+    if (CEntityPoolManager* pPools = CEntityPoolManager::GetInstance()) pPools->FillScenarioPools();
+    if (pPlayer == nullptr) pPlayer = GetPlayer();
+    if (pPlayer != nullptr) {
+        if (CCharClass* pClass = pPlayer->GetCharClass()) pClass->PreloadEffects(kPlayerEffectPreload, true);
+    }
+    // 21, 22.
+    CEntity* pStart = request.sStartPoint.IsEmpty() ? nullptr : FindEntity(request.sStartPoint);
+    if (pPlayer != nullptr && pStart != nullptr) PlaceAtStartPoint(pPlayer, pStart);
+    // 23, 24.
+    if (pPlayer != nullptr) {
+        pPlayer->SetComponentsVisible(true);
+        if (pPlayer->GetComponentByName("ANIMATION") != nullptr) {
+            for (const CRntString& sSet : m_AnimSetsToLoad) {
+                if (g_GameFlowSeams.LoadAnimSet != nullptr) g_GameFlowSeams.LoadAnimSet(pPlayer, sSet);
+            }
+            if (g_GameFlowSeams.UnfreezeAnimation != nullptr) g_GameFlowSeams.UnfreezeAnimation(pPlayer);
+        }
+    }
+    // 25.
+    StoreLevelPosition(request.sPlayerClass, request.sLevel, request.sScenario, request.sStartPoint);
+    // 26.
+    if (bScriptReady) {
+        if (!CallForTrue("Scenario.InitScenario", "sssb", request.sLevel.CStr(), request.sScenario.CStr(),
+                         request.sStartPoint.CStr(), request.bReload)) {
+            std::snprintf(szText, sizeof(szText), "Scenario.InitScenario failed|LevelID '%s'|ScenarioID '%s'|Check LOG",
+                          request.sLevel.CStr(), request.sScenario.CStr());
+            ShowLoadError(szText);
+        } else {
+            CallLuaFunction("guicallbacks.OnNewScenarioLoaded", "ssb", request.sLevel.CStr(),
+                            request.sScenario.CStr(), request.bReload);
+        }
+    }
+    // 27. The start point's arrival; the level script may have removed the entity.
+    pPlayer = GetPlayer();
+    pStart = request.sStartPoint.IsEmpty() ? nullptr : FindEntity(request.sStartPoint);
+    if (pPlayer != nullptr && pStart != nullptr && g_GameFlowSeams.StartPointArrival != nullptr)
+        g_GameFlowSeams.StartPointArrival(pStart, pPlayer);
+    // 28.
+    if (request.bFadeIn && m_pScreenFader != nullptr && m_pTransition != nullptr) {
+        float fTime = m_fFadeInTime;
+        if (m_fFadeInTimeOnce > 0.0f) {
+            fTime = m_fFadeInTimeOnce;
+            m_fFadeInTimeOnce = -1.0f;
+        }
+        m_bUseTransitioner = true;
+        if (m_pScreenFader->IsFadedOut()) m_pScreenFader->FadeIn(CVector3D(0.0f, 0.0f, 0.0f), kFadeInDelay, fTime);
+    }
+    // 29, 30.
+    if (sound::ISoundSystem* pSystem = SoundSystem()) pSystem->UnmuteMaster();
+    if (request.bReload) CallLuaFunction((request.sScenario + ".OnReloaded").CStr(), "");
+    // 31. The input manager keeps no vibration switch of its own: the settings decide it.
+    m_ScenarioRequest.bPending = false;
+    // 32.
+    DestroyPendingEntities();
+    if (pEngine != nullptr) pEngine->ClearItems(0);
+    if (base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr()) {
+        if (base::packages::CPackManagerDevice* pDevice = pLoader->GetDevice()) pDevice->UnmountUnreferenced();
+    }
+    // 33.
+    pPlayer = GetPlayer();
+    CEntity* pTeleporter = request.sTeleporter.IsEmpty() ? nullptr : FindEntity(request.sTeleporter);
+    if (pPlayer != nullptr && pTeleporter != nullptr) PlaceAtTeleporter(pPlayer, pTeleporter);
+    // 34.
+    if (!request.sAfterLoad.IsEmpty() && GetCamera() != nullptr &&
+        GetCamera()->GetCachedComponent(E_CACHED_CAMERA) != nullptr) {
+        if (std::strchr(request.sAfterLoad.CStr(), '.') != nullptr) {
+            CallLuaFunction(request.sAfterLoad.CStr(), "");
+        } else if (m_pScenario != nullptr) {
+            m_pScenario->ActivateLogicCamera(request.sAfterLoad, true);
+        }
+    }
+    // 35, 36.
+    if (CFXPoolManager* pFX = CFXPoolManager::GetInstance()) pFX->PreloadCombatEffects();
+    CMusicManager* pMusic = CMusicManager::GetInstancePtr();
+    pPlayer = GetPlayer();
+    if (pPlayer != nullptr && m_pScenario != nullptr && m_pScenario->GetMusicStopAllowed()) {
+        if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->StopAllStreams();
+        if (pMusic != nullptr) pMusic->Reset();
+        const CRntString* pClassName = pPlayer->GetCharClassName();
+        CallLuaFunction("ScenarioMusic.SetScenarioMusic", "ss", pClassName != nullptr ? pClassName->CStr() : "",
+                        request.sScenario.CStr());
+        if (pMusic != nullptr) pMusic->StartRelaxMusic();
+    }
+    // 37, 38.
+    if (sound::ISoundSystem* pSystem = SoundSystem()) {
+        if (!pSystem->GetFlagSetting()) pSystem->SetFlagSetting(true);
+    }
+    m_bLoading = false;
+    m_bCheckDeferredDestroys = true;
+}
+
+void CGameManager::PlaceAtStartPoint(CEntity* pPlayer, CEntity* pStart) {
+    CVector3D vPosition = pStart->GetPosition();
+    if (g_GameFlowSeams.StartPointSnapsToFloor != nullptr && g_GameFlowSeams.StartPointSnapsToFloor(pStart)) {
+        CVector3D vSnapped;
+        vPosition = pStart->SnapToFloor(&vPosition, vSnapped);
+    }
+    pPlayer->SetPosition(false, vPosition);
+    pPlayer->SetDirection(pStart->GetDirection());
+    if (g_GameFlowSeams.HasPlayerMovement == nullptr || !g_GameFlowSeams.HasPlayerMovement(pPlayer)) return;
+    const float fDirX = pStart->GetDirection().y > 0.0f ? 1.0f : -1.0f;
+    SendMovementFloat(pPlayer, "DirX", fDirX);
+    SendMovementFloat(pPlayer, "ViewDirX", fDirX);
+    ResetTriggerHistory();
+    if (g_GameFlowSeams.ResetPlayerMovementAt != nullptr) g_GameFlowSeams.ResetPlayerMovementAt(pPlayer);
+}
+
+void CGameManager::PlaceAtTeleporter(CEntity* pPlayer, CEntity* pTeleporter) {
+    ForceAction(pTeleporter, kTeleportAction);
+    if (auto* pFX = pTeleporter->GetComponent<CFXComponent>(CRntString("FX"))) pFX->HideOverlayModel();
+    const CVector3D& vAt = pTeleporter->GetPosition();
+    pPlayer->SetPosition(false, CVector3D(vAt.x, vAt.y, vAt.z + kTeleporterArrivalHeight));
+    pPlayer->SetDirection(CVector3D(0.0f, 0.0f, 0.0f));
+    ResetTriggerHistory();
+    if (g_GameFlowSeams.SetPlayerMovementVelocity != nullptr)
+        g_GameFlowSeams.SetPlayerMovementVelocity(pPlayer, CVector3D(0.0f, 0.0f, -1.0f));
+    ForceAction(pPlayer, kTeleportAction);
+}
+
+void CGameManager::StoreLevelPosition(const CRntString& sPlayerClass, const CRntString& sLevel,
+                                      const CRntString& sScenario, const CRntString& sStartPoint) {
+    CRntString sSection = sPlayerClass;
+    if (sSection.IsEmpty()) {
+        CEntity* pPlayer = GetPlayer();
+        const CRntString* pClassName = pPlayer != nullptr ? pPlayer->GetCharClassName() : nullptr;
+        if (pClassName != nullptr) sSection = *pClassName;
+    }
+    CBlackboard& game = GetGameBlackboard();
+    game.SetStringInSection(sSection, CRntString("LevelID"), sLevel);
+    game.SetStringInSection(sSection, CRntString("ScenarioID"), sScenario);
+    game.SetStringInSection(sSection, CRntString("StartPoint"), sStartPoint);
+    game.SetStringInSection(CRntString("GAME"), CRntString("Player"), sSection);
+}
+
+CRntString CGameManager::GetPlayerSectionName(const CRntString& sName) {
+    if (!sName.IsEmpty()) return sName;
+    CBlackboard& game = GetGameBlackboard();
+    if (auto* pElement = game.GetSections().Find(CRntString("GAME"))) {
+        CRntString sPlayer("");
+        if (pElement->GetValue()->GetString(CRntString("Player"), sPlayer) && !sPlayer.IsEmpty()) return sPlayer;
+    }
+    CEntity* pPlayer = GetPlayer();
+    const CRntString* pClassName = pPlayer != nullptr ? pPlayer->GetCharClassName() : nullptr;
+    if (pClassName != nullptr && !pClassName->IsEmpty()) return *pClassName;
+    return CRntString("GAME");
+}
+
+void CGameManager::UpdateMagneticRenderParam() {
+    CEngine* pEngine = CEngine::GetInstancePtr();
+    if (pEngine == nullptr) return;
+    static const CStrId s_idMagnetic("Magnetic");
+    CEntity* pPlayer = GetPlayer();
+    const bool bOn = pPlayer == nullptr || (g_GameFlowSeams.HasMagneticRailsItem != nullptr &&
+                                            g_GameFlowSeams.HasMagneticRailsItem(pPlayer));
+    pEngine->SetRenderParam(s_idMagnetic, bOn ? 1.0f : 0.0f);
+}
