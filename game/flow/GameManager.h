@@ -876,4 +876,12 @@ private:
     void PlaceAtTeleporter(CEntity* pPlayer, CEntity* pTeleporter);
 
     uint32_t m_uLoadWaitLimitMs = kLoadWaitLimitMs;
+    // --- Main camera and the in-game mode's services (GameManagerCamera.cpp) ---
+public:
+    // The registered entity "MainCamera" with its camera ("CAMERA") and camera script
+    // ("SCRIPT") components, updated by the manager itself and aimed at the player;
+    // nothing while a living "MainCamera" exists or when the entity cannot be made.
+    void CreateMainCamera();
+    // Every effect of the four orb effect pools destroyed (the orbs give theirs back first).
+    void DestroyOrbEffects() { ClearOrbPools(); }
 };

@@ -8,8 +8,11 @@
 #include "game/flow/GameModeBase.h"
 #include "game/flow/modes/CreditsMode.h"
 #include "game/flow/modes/CutsceneMode.h"
+#include "game/flow/modes/IngameMenuMode.h"
+#include "game/flow/modes/IngameMode.h"
 #include "game/flow/modes/IntroLogosMode.h"
 #include "game/flow/modes/MainMenuMode.h"
+#include "game/flow/modes/RecoveryMode.h"
 #include "game/flow/modes/SignOutMode.h"
 
 using base::global::CRntString;
@@ -51,13 +54,13 @@ void AddNewGameMode(CGameManager& manager, bool bInit) {
 
 void CGameManager::CreateGameModes() {
     // The first five get their Init; "INTROLOGOS", "RECOVERY" and "SIGNOUT" do not.
-    // INGAME
+    AddNewGameMode<CIngameMode>(*this, true);
     AddNewGameMode<CMainMenuMode>(*this, true);
-    // INGAME_MENU
+    AddNewGameMode<CIngameMenuMode>(*this, true);
     AddNewGameMode<CCutsceneMode>(*this, true);
     AddNewGameMode<CCreditsMode>(*this, true);
     AddNewGameMode<CIntroLogosMode>(*this, false);
-    // RECOVERY
+    AddNewGameMode<CRecoveryMode>(*this, false);
     AddNewGameMode<CSignOutMode>(*this, false);
 }
 

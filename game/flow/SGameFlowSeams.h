@@ -21,6 +21,9 @@ class CProps;
 namespace engine::items::animation {
 class CCameraAnimation;
 }
+namespace sound {
+class ISoundActor;
+}
 
 struct SGameFlowSeams {
     // Player movement: when the entity's "MOVEMENT" component is a player
@@ -251,21 +254,17 @@ struct SGameFlowSeams {
     void (*SetProgressBarBlink)(void* pBar, bool bBlink) = nullptr;
 
     // --- Intro logos, main menu, cutscene and credits modes: the GUI by opaque display handles ---
-    // (IsDisplayAlive, SetDisplayEnabled and UpdateDisplay above serve these modes too.)
+    // (IsDisplayAlive, SetDisplayEnabled, UpdateDisplay and, in the block of the in-game modes,
+    // CreateScriptDisplay, DestroyDisplay, RefreshGUIRoot and FlushGUIInput serve these modes too.)
     // A display-object container, a sprite or a label made and initialised under the name, not
     // yet in the tree; null when it cannot be made. Empty: null.
     void* (*CreateDisplayObjectContainer)(const char* szName) = nullptr;
     void* (*CreateSprite)(const char* szName) = nullptr;
     void* (*CreateLabel)(const char* szName) = nullptr;
-    // The script display object of that name built by the script (CGUIManager::CreateScriptComponent),
-    // not yet in the tree; null without one. Empty: null.
-    void* (*CreateScriptDisplay)(const char* szName, const char* szScript) = nullptr;
     // Adds the child under the container (null: the GUI root). Empty: nothing.
     void (*AddDisplayChild)(void* pContainer, void* pChild) = nullptr;
     // The GUI root has a child of that name. Empty: false.
     bool (*HasRootChild)(const char* szName) = nullptr;
-    // Removes the element from its parent, releases and deletes it (with its children). Empty: nothing.
-    void (*DeleteDisplay)(void* pDisplay) = nullptr;
     // A sprite's sprite item; its tint; its autosize flag. Empty: nothing.
     void (*SetSpriteItem)(void* pSprite, const char* szItem) = nullptr;
     void (*SetDisplayTint)(void* pDisplay, float fR, float fG, float fB, float fA) = nullptr;
@@ -286,10 +285,6 @@ struct SGameFlowSeams {
     void (*SetProgressBarValue)(void* pBar, float fValue) = nullptr;
     // The GUI stage made visible (its flag set, its scene blend and camera re-applied). Empty: nothing.
     void (*ShowGUIStage)(const char* szStage) = nullptr;
-    // The GUI root updated with time 0 and redrawn. Empty: nothing.
-    void (*RefreshGUIRoot)() = nullptr;
-    // The GUI's pending input flushed. Empty: nothing.
-    void (*FlushGUIInput)() = nullptr;
     // The GUI manager's message manager, created when missing. Empty: nothing.
     void (*EnsureGUIMessageManager)() = nullptr;
 
@@ -335,6 +330,56 @@ struct SGameFlowSeams {
     void (*StopDeathCountdown)(CEntity* pEntity) = nullptr;
     // Minimap: the in-game mode's minimap restores its state from the blackboard. Empty: nothing.
     void (*RestoreMinimapState)(CBlackboard* pBlackboard) = nullptr;
+    // --- In-game, in-game menu and recovery modes ---
+    // GUI, by opaque display handles (IsDisplayAlive, SetDisplayEnabled and UpdateDisplay
+    // above serve these too). A script display object of the name made from the script
+    // (CGUIManager::CreateScriptComponent) and added as the last child of the parent (null:
+    // the GUI root); null when the script makes none. Empty: null.
+    void* (*CreateScriptDisplay)(const char* szName, const char* szScript, void* pParent) = nullptr;
+    // Removes the object from its parent, releases and deletes it. Empty: nothing.
+    void (*DestroyDisplay)(void* pDisplay) = nullptr;
+    // The object at the dotted path under the root when it is a display-object container;
+    // null otherwise. Empty: null.
+    void* (*FindDisplayContainer)(void* pRoot, const char* szPath) = nullptr;
+    // The object at the dotted path under the root when it is a 3D model view (or derives
+    // from one); null otherwise. Empty: null.
+    void* (*FindDisplayModel3D)(void* pRoot, const char* szPath) = nullptr;
+    // The GUI root updated with time 0 and redrawn. Empty: nothing.
+    void (*RefreshGUIRoot)() = nullptr;
+    // The GUI manager forgets its pending script components. Empty: nothing.
+    void (*ClearPendingScriptComponents)() = nullptr;
+    // The GUI's pending input is dropped. Empty: nothing.
+    void (*FlushGUIInput)() = nullptr;
+    // GUI message manager: its enabled flag and its setter. Empty: false, nothing.
+    bool (*IsMessageManagerEnabled)() = nullptr;
+    void (*SetMessageManagerEnabled)(bool bEnabled) = nullptr;
+    // The first message of its queue has a style with "PauseGame" set. Empty: false.
+    bool (*IsPausingMessageShown)() = nullptr;
+    // The shown message suspended, or the suspended one shown again. Empty: nothing.
+    void (*SuspendActiveMessage)() = nullptr;
+    void (*ResumeSuspendedMessage)() = nullptr;
+    // Camera component of the camera entity (key "CAMERA"). Makes its controllers with the
+    // field of view, near and far planes, start position and direction. Empty: nothing.
+    void (*CreateCameraCtrls)(CComponent* pCamera, float fFov, float fNear, float fFar,
+                              const base::math::CVector3D& vPosition, const base::math::CVector3D& vDirection) = nullptr;
+    // Its target entity by name. Empty: nothing.
+    void (*SetCameraTarget)(CComponent* pCamera, const base::global::CRntString& sEntity) = nullptr;
+    // Places its first controller and gives it the direction. Empty: nothing.
+    void (*PlaceFirstCameraCtrl)(CComponent* pCamera, const base::math::CVector3D& vPosition,
+                                 const base::math::CVector3D& vDirection) = nullptr;
+    // Activates the controller registered under the name; false when none is. Empty: false.
+    bool (*ActivateCameraCtrl)(CComponent* pCamera, const char* szName) = nullptr;
+    // Animation component: the current action has a key of the named event track covering
+    // the current frame (FindEventAt with frame -1). Empty: false.
+    bool (*IsActionEventAtCurrentFrame)(CEntity* pEntity, const char* szTrack) = nullptr;
+    // Ilvaro's attack component of the player: hides (false) or shows its tinted overlay
+    // model. Empty: nothing.
+    void (*SetIlvaroOverlayVisible)(CEntity* pPlayer, bool bVisible) = nullptr;
+    // Smart-object user component ("SMARTOBJECTUSER"): the entity it is using, or null. Empty: null.
+    CEntity* (*GetUsedSmartObject)(CEntity* pPlayer) = nullptr;
+    // The sound actors of the entity's positional-sound component (two), area-sound component
+    // and thrower-trap component, at most iMax into apOut; their number. Empty: 0.
+    int32_t (*GetEntitySoundActors)(CEntity* pEntity, sound::ISoundActor** apOut, int32_t iMax) = nullptr;
 };
 
 // Display types of the quick-time events' GUI look-ups.

@@ -135,7 +135,7 @@ void CCreditsMode::Build() {
             if (g_GameFlowSeams.PlaceDisplay != nullptr) g_GameFlowSeams.PlaceDisplay(pLabel, 0.0f, kWaitingY);
             auto* pRecord = base::mem::New<CEntryHeaderObject>(base::mem::E_ALLOC_LOGIC, pLabel);
             if (pRecord == nullptr) {
-                if (g_GameFlowSeams.DeleteDisplay != nullptr) g_GameFlowSeams.DeleteDisplay(pLabel);
+                if (g_GameFlowSeams.DestroyDisplay != nullptr) g_GameFlowSeams.DestroyDisplay(pLabel);
                 continue;
             }
             (bHeader ? m_Headers : m_Entries).PushBack(pRecord);

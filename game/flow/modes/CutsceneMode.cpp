@@ -141,15 +141,15 @@ void CCutsceneMode::Enter(const CRntString& sPrevious) {
     if (m_bPaused == 0) {
         if (CFileCacher* pCacher = CFileCacher::GetInstance()) pCacher->DiscardGroup(1);
     }
-    // MAINCAMERA: the main camera entity is made when missing.
+    if (CGameManager* pManager = CGameManager::GetInstancePtr()) pManager->CreateMainCamera();
     if (CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance())
         pLibraries->ImportLibraryWithName(CRntString("Sound"), CRntString("system/scripts/sound.lua"), true);
 
     if (m_bIntro == 0 && g_GameFlowSeams.CreateScriptDisplay != nullptr) {
         if (m_bViewer != 0) {
-            m_pGUIObject = g_GameFlowSeams.CreateScriptDisplay("CinematicsPlayer", "gui/scripts/cinematicsplayer.lua");
+            m_pGUIObject = g_GameFlowSeams.CreateScriptDisplay("CinematicsPlayer", "gui/scripts/cinematicsplayer.lua", nullptr);
         } else {
-            m_pGUIObject = g_GameFlowSeams.CreateScriptDisplay("CutsceneMenu", "gui/scripts/cutscene.lua");
+            m_pGUIObject = g_GameFlowSeams.CreateScriptDisplay("CutsceneMenu", "gui/scripts/cutscene.lua", nullptr);
             void* pLabel = m_pGUIObject != nullptr && g_GameFlowSeams.FindLabel != nullptr
                                ? g_GameFlowSeams.FindLabel(m_pGUIObject, "Up.CutsceneNameLabel")
                                : nullptr;
@@ -161,8 +161,6 @@ void CCutsceneMode::Enter(const CRntString& sPrevious) {
                     g_GameFlowSeams.SetLabelText(pLabel, pCurrent->GetActionName().CStr());
             }
         }
-        if (m_pGUIObject != nullptr && g_GameFlowSeams.AddDisplayChild != nullptr)
-            g_GameFlowSeams.AddDisplayChild(nullptr, m_pGUIObject);
         modes::RefreshRoot();
     }
     ProcessRequest();

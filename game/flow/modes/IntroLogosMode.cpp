@@ -114,7 +114,7 @@ void CIntroLogosMode::Enter(const CRntString& sPrevious) {
     modes::SelectKeysCfg("Menu");
     modes::FlushInput();
     BuildGUI();
-    // MAINCAMERA: the main camera entity is made when missing.
+    if (CGameManager* pManager = CGameManager::GetInstancePtr()) pManager->CreateMainCamera();
     m_iStage = modes::SameName(sPrevious, "CUTSCENE") ? E_STAGE_CUTSCENE : E_STAGE_NONE;
     Advance();
 }

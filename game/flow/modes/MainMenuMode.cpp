@@ -113,10 +113,9 @@ void CMainMenuMode::BuildGUI() {
         m_sNextScreen = "";
     }
     m_pMainMenu = g_GameFlowSeams.CreateScriptDisplay != nullptr
-                      ? g_GameFlowSeams.CreateScriptDisplay("MainMenu", m_sMenuRootScript.CStr())
+                      ? g_GameFlowSeams.CreateScriptDisplay("MainMenu", m_sMenuRootScript.CStr(), nullptr)
                       : nullptr;
     if (m_pMainMenu != nullptr) {
-        if (g_GameFlowSeams.AddDisplayChild != nullptr) g_GameFlowSeams.AddDisplayChild(nullptr, m_pMainMenu);
         modes::SetEnabled(m_pMainMenu, true);
         if (g_GameFlowSeams.UpdateDisplay != nullptr) g_GameFlowSeams.UpdateDisplay(m_pMainMenu, 0.0f);
         CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();

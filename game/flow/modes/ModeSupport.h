@@ -20,7 +20,7 @@ inline bool IsAlive(void* pDisplay) {
 
 // Deletes the element when it still lives and drops the handle.
 inline void DeleteDisplay(void*& pDisplay) {
-    if (IsAlive(pDisplay) && g_GameFlowSeams.DeleteDisplay != nullptr) g_GameFlowSeams.DeleteDisplay(pDisplay);
+    if (IsAlive(pDisplay) && g_GameFlowSeams.DestroyDisplay != nullptr) g_GameFlowSeams.DestroyDisplay(pDisplay);
     pDisplay = nullptr;
 }
 

@@ -32,14 +32,14 @@ void CTestMode::OnAnalogInput(float fFirst, float fSecond) {
 }
 
 CTestMode* AddTestMode(CGameManager* pManager, const char* szName, bool bInit) {
-    // A stand-in takes the place of the game's own mode of that name (one that is not current).
-    auto& modes = const_cast<CGameManager::TModeList&>(pManager->GetGameModes());
-    CGameModeBase* pOld = pManager->GetGameMode(CRntString(szName));
-    if (pOld != nullptr && dynamic_cast<CTestMode*>(pOld) == nullptr && pOld != pManager->GetCurrentGameMode()) {
+    // A test mode takes the place of a mode the manager built under that name.
+    CGameModeBase* pBuilt = pManager->GetGameMode(base::global::CRntString(szName));
+    if (pBuilt != nullptr && dynamic_cast<CTestMode*>(pBuilt) == nullptr && pManager->GetCurrentGameMode() != pBuilt) {
+        auto& modes = const_cast<CGameManager::TModeList&>(pManager->GetGameModes());
         for (auto* pNode = modes.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
-            if (pNode->m_value != pOld) continue;
+            if (pNode->m_value != pBuilt) continue;
             modes.RemoveNode(pNode);
-            base::mem::Delete(pOld);
+            base::mem::Delete(pBuilt);
             break;
         }
     }

@@ -55,8 +55,11 @@ protected:
 };
 
 TEST_F(GameModeTest, InitRegistersTheSignOutModeAndNoModeIsCurrent) {
-    // The sign-out mode comes last in the list.
-    ASSERT_NE(m_pManager->GetGameModes().GetTail(), nullptr);
+    // The eight modes, in registration order.
+    std::vector<std::string> names;
+    for (CGameModeBase* pMode : m_pManager->GetGameModes()) names.emplace_back(pMode->GetName().CStr());
+    ASSERT_EQ(names, (std::vector<std::string>{"INGAME", "MAINMENU", "INGAME_MENU", "CUTSCENE", "CREDITS", "INTROLOGOS",
+                                               "RECOVERY", "SIGNOUT"}));
     CGameModeBase* pSignOut = m_pManager->GetGameMode(CRntString("SIGNOUT"));
     ASSERT_NE(pSignOut, nullptr);
     EXPECT_EQ(m_pManager->GetGameModes().GetTail()->m_value, pSignOut);
@@ -81,15 +84,14 @@ TEST_F(GameModeTest, InitRegistersTheSignOutModeAndNoModeIsCurrent) {
 }
 
 TEST_F(GameModeTest, RegistrationRefusesDuplicateNamesAndRunsInitOnlyWhenAsked) {
+    // The two test modes take the places of the built ones.
+    const int32_t iBuilt = m_pManager->GetGameModes().GetCount();
     EXPECT_NE(AddTestMode(m_pManager, "INGAME", true), nullptr);
     EXPECT_NE(AddTestMode(m_pManager, "RECOVERY", false), nullptr);
     EXPECT_EQ(AddTestMode(m_pManager, "ingame", true), nullptr);  // letter case ignored
     EXPECT_FALSE(m_pManager->AddGameMode(nullptr, true));
     EXPECT_EQ(CTestMode::s_Log, (Log{"Init:INGAME"}));
-    int32_t iTestModes = 0;
-    for (auto* pNode = m_pManager->GetGameModes().GetHead(); pNode != nullptr; pNode = pNode->m_pNext)
-        if (dynamic_cast<CTestMode*>(pNode->m_value) != nullptr) ++iTestModes;
-    EXPECT_EQ(iTestModes, 2);
+    EXPECT_EQ(m_pManager->GetGameModes().GetCount(), iBuilt);
     EXPECT_EQ(m_pManager->GetGameMode(CRntString("InGame")), m_pManager->GetGameMode(CRntString("INGAME")));
     EXPECT_EQ(m_pManager->GetGameMode(CRntString("INGAM")), nullptr);
     EXPECT_EQ(m_pManager->GetGameMode(CRntString("")), nullptr);

@@ -7,14 +7,14 @@
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/modes/CreditsMode.h"
 #include "game/flow/modes/EntryHeaderObject.h"
-#include "tests/game/flow/modes/ModesTestSupport.h"
+#include "tests/game/flow/modes/FrontEndTestSupport.h"
 
 using base::global::CRntString;
 
-class CreditsModeTest : public ModesTest {
+class CreditsModeTest : public FrontEndTest {
 protected:
     void SetUp() override {
-        ModesTest::SetUp();
+        FrontEndTest::SetUp();
         m_pCredits = Mode<CCreditsMode>("CREDITS");
         ASSERT_NE(m_pCredits, nullptr);
         SetScreenSizes(1200, 720, 1200, 720);
@@ -22,7 +22,7 @@ protected:
     void TearDown() override {
         ClearScreenSizes();
         CLiteralTable::DestroyInstance();
-        ModesTest::TearDown();
+        FrontEndTest::TearDown();
     }
     // The credit lines of a localisation file's body ("." before a header line).
     static void SetCredits(const std::vector<std::string>& lines) {
@@ -34,12 +34,12 @@ protected:
     const CEntryHeaderObject* LineRecord(int32_t iLine) const {
         for (const auto* pList : {&m_pCredits->GetEntries(), &m_pCredits->GetHeaders()})
             for (auto* pNode = pList->GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
-                const SFakeDisplay* p = static_cast<const SFakeDisplay*>(pNode->m_value->GetLabel());
+                const SFrontDisplay* p = static_cast<const SFrontDisplay*>(pNode->m_value->GetLabel());
                 if (pNode->m_value->GetIndex() == iLine && p->fY >= CCreditsMode::kFreeBelowY) return pNode->m_value;
             }
         return nullptr;
     }
-    static float Y(const CEntryHeaderObject* p) { return static_cast<const SFakeDisplay*>(p->GetLabel())->fY; }
+    static float Y(const CEntryHeaderObject* p) { return static_cast<const SFrontDisplay*>(p->GetLabel())->fY; }
     void Enter() {
         m_pManager->RequestGameMode(CRntString("CREDITS"));
         m_pManager->SwitchGameMode();
@@ -63,7 +63,7 @@ TEST_F(CreditsModeTest, EnterMakesFortyLabelsOfEachKindAndPlacesTheFirstLinesBel
     ASSERT_NE(pHeader, nullptr);
     EXPECT_TRUE(pHeader->IsHeader());
     EXPECT_EQ(Y(pHeader), 1.0f);
-    EXPECT_EQ(static_cast<const SFakeDisplay*>(pHeader->GetLabel())->sText, "Team");
+    EXPECT_EQ(static_cast<const SFrontDisplay*>(pHeader->GetLabel())->sText, "Team");
     // Each next line below the last: its height plus 10 pixels before an entry.
     ASSERT_NE(LineRecord(1), nullptr);
     EXPECT_FLOAT_EQ(Y(LineRecord(1)), 1.0f + 0.02f + 10.0f / 720.0f);

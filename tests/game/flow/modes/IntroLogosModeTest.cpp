@@ -5,7 +5,7 @@
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/modes/CutsceneMode.h"
 #include "game/flow/modes/IntroLogosMode.h"
-#include "tests/game/flow/modes/ModesTestSupport.h"
+#include "tests/game/flow/modes/FrontEndTestSupport.h"
 
 using base::global::CRntString;
 
@@ -21,21 +21,21 @@ struct SShown {
 
 }  // namespace
 
-class IntroLogosModeTest : public ModesTest {
+class IntroLogosModeTest : public FrontEndTest {
 protected:
     void SetUp() override {
-        ModesTest::SetUp();
+        FrontEndTest::SetUp();
         m_pIntro = Mode<CIntroLogosMode>("INTROLOGOS");
         ASSERT_NE(m_pIntro, nullptr);
     }
     void TearDown() override {
         CLiteralTable::DestroyInstance();
-        ModesTest::TearDown();
+        FrontEndTest::TearDown();
     }
     // The splash sprite or label enabled now ("" for none).
     std::string Showing() const {
         for (const char* sz : {"LegalSplash", "AntiPiracyJapSplash", "BrisaltSplash", "EngineSplash", "AutoSaveLabel"}) {
-            const SFakeDisplay* p = m_GUI.Find(sz);
+            const SFrontDisplay* p = m_GUI.Find(sz);
             if (p != nullptr && p->bEnabled) return sz;
         }
         return "";
@@ -140,7 +140,7 @@ TEST_F(IntroLogosModeTest, EnteringFromAnyModeButTheCutsceneRestartsAtTheLegalNo
 }
 
 TEST_F(IntroLogosModeTest, WithoutAGUITheTimingRunsAllTheSame) {
-    CFakeGUI::Remove();
+    CFrontEndGUI::Remove();
     m_pIntro->Enter(CRntString(""));
     EXPECT_EQ(m_pIntro->GetIntroContainer(), nullptr);
     float t = 0.0f;

@@ -1,186 +1,192 @@
+// Test support of the in-game, in-game menu and recovery modes.
 #include "tests/game/flow/modes/ModesTestSupport.h"
 
 #include <lua.hpp>
 
-#include "game/core/script/LuaLibraryManager.h"
+#include "app/window/FrameTimer.h"
+#include "base/global/GameTime.h"
+#include "engine/items/Engine.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/filecacher/FileCacher.h"
-#include "game/world/charclass/CharClassManager.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/flow/modes/IngameMenuMode.h"
+#include "game/flow/modes/IngameMode.h"
+#include "game/flow/modes/RecoveryMode.h"
+#include "game/world/fader/ScreenFader.h"
 
 using base::global::CRntString;
 
-CFakeGUI* CFakeGUI::s_pCurrent = nullptr;
+namespace modestest {
+
+SFakeGUI* g_pGUI = nullptr;
+
+SFakeDisplay* SFakeGUI::Find(const std::string& sName) {
+    for (SFakeDisplay& display : displays) {
+        if (display.bAlive && display.sName == sName) return &display;
+    }
+    return nullptr;
+}
+
+int SFakeGUI::Count(const std::string& sEvent) const {
+    int iCount = 0;
+    for (const std::string& s : events) iCount += s == sEvent ? 1 : 0;
+    return iCount;
+}
 
 namespace {
 
-// Every callback the modes make, logged with its arguments.
-constexpr const char* kScript =
-    "calls = ''\n"
-    "local function logger(t)\n"
-    "  return setmetatable({}, { __index = function(_, k)\n"
-    "    return function(...)\n"
-    "      local a = {}\n"
-    "      for i = 1, select('#', ...) do a[#a + 1] = tostring((select(i, ...))) end\n"
-    "      calls = calls .. t .. '.' .. k .. '(' .. table.concat(a, ',') .. ');'\n"
-    "    end end })\n"
-    "end\n"
-    "for _, n in ipairs({ 'Init', 'saving_message', 'loadingscreen', 'menu_root', 'mainmenu_root',\n"
-    "                     'mainmenu_extras', 'Cutscenes', 'forbidden_message' }) do\n"
-    "  _G[n] = logger(n)\n"
-    "end\n";
+SFakeDisplay* AsDisplay(void* p) { return static_cast<SFakeDisplay*>(p); }
 
-SFakeDisplay* D(void* p) { return static_cast<SFakeDisplay*>(p); }
+void Event(const std::string& s) { g_pGUI->events.push_back(s); }
 
-void* Make(const char* szName, const char* szKind) {
-    CFakeGUI* pGUI = CFakeGUI::s_pCurrent;
-    auto p = std::make_unique<SFakeDisplay>();
-    p->sName = szName;
-    p->sKind = szKind;
-    pGUI->m_All.push_back(std::move(p));
-    return pGUI->m_All.back().get();
+}  // namespace
+
+void InstallFakeGUI(SFakeGUI& gui) {
+    g_pGUI = &gui;
+    SGameFlowSeams& s = g_GameFlowSeams;
+    s.CreateScriptDisplay = [](const char* szName, const char* szScript, void* pParent) -> void* {
+        Event(std::string("Create:") + szName);
+        if (g_pGUI->missingScripts.count(szScript) != 0) return nullptr;
+        SFakeDisplay display;
+        display.sName = szName;
+        display.sScript = szScript;
+        display.pParent = pParent;
+        g_pGUI->displays.push_back(display);
+        return &g_pGUI->displays.back();
+    };
+    s.DestroyDisplay = [](void* p) {
+        Event("Destroy:" + AsDisplay(p)->sName);
+        AsDisplay(p)->bAlive = false;
+    };
+    s.IsDisplayAlive = [](void* p) { return AsDisplay(p)->bAlive; };
+    s.SetDisplayEnabled = [](void* p, bool bEnabled) { AsDisplay(p)->bEnabled = bEnabled; };
+    s.UpdateDisplay = [](void* p, float) { ++AsDisplay(p)->iUpdates; };
+    s.FindDisplayContainer = [](void* pRoot, const char* szPath) -> void* {
+        const bool bFrame = g_pGUI->bHUDHasMinimapFrame && AsDisplay(pRoot)->sName == "HUD" &&
+                            std::string(szPath) == "InfoStack.MinimapFrame";
+        return bFrame ? &g_pGUI->minimapFrame : nullptr;
+    };
+    s.RefreshGUIRoot = [] { Event("Refresh"); };
+    s.ClearPendingScriptComponents = [] { Event("ClearPending"); };
+    s.FlushGUIInput = [] { Event("Flush"); };
+    s.IsMessageManagerEnabled = [] { return g_pGUI->bMessagesEnabled; };
+    s.SetMessageManagerEnabled = [](bool bEnabled) { g_pGUI->bMessagesEnabled = bEnabled; };
+    s.IsPausingMessageShown = [] { return g_pGUI->bPausingMessage; };
+    s.SuspendActiveMessage = [] { Event("Suspend"); };
+    s.ResumeSuspendedMessage = [] { Event("Resume"); };
+    s.AcceptActiveGUIMessage = [] { Event("Accept"); };
 }
 
-void Kill(SFakeDisplay* p) {
-    p->bAlive = false;
-    for (auto& pOther : CFakeGUI::s_pCurrent->m_All)
-        if (pOther->pParent == p && pOther->bAlive) Kill(pOther.get());
+}  // namespace modestest
+
+namespace {
+
+// Every GUI table the modes call records its calls in "calls".
+constexpr const char* kScripts = R"(
+calls = {}
+local function rec(name)
+  return function(...)
+    local t = {}
+    for i = 1, select('#', ...) do
+      local v = select(i, ...)
+      t[#t + 1] = type(v) == 'number' and string.format('%g', v) or tostring(v)
+    end
+    calls[#calls + 1] = name .. '(' .. table.concat(t, ',') .. ')'
+  end
+end
+forbidden_message = { Show = rec('forbidden_message.Show'), Hide = rec('forbidden_message.Hide') }
+menu_root = { PopAllItems = rec('menu_root.PopAllItems'), PushItemByClassName = rec('menu_root.PushItemByClassName'),
+              OnIngameMenuClosed = rec('menu_root.OnIngameMenuClosed'), Destroy = rec('menu_root.Destroy'),
+              OnLuaLibrariesReloaded = rec('menu_root.OnLuaLibrariesReloaded') }
+guicallbacks = { OnLoadScenarioRequest = rec('OnLoadScenarioRequest'), OnNewPlayerCreated = rec('OnNewPlayerCreated'),
+                 OnPlayerDestroyed = rec('OnPlayerDestroyed'), OnGameModeChanged = function() end }
+canOpenTravelBook = true
+bookOpen = false
+ingame_tab_selector = {
+  CanOpenTravelBook = function() return { CanOpenTravelBook = canOpenTravelBook } end,
+  IsTravelBookOpened = function() return { Open = bookOpen } end,
+  OnFoldedButtonActivated = rec('ingame_tab_selector.OnFoldedButtonActivated') }
+bossrush_timer = { SetVisible = rec('bossrush_timer.SetVisible'), SetText = function() end }
+script_menu = { Closed = rec('script_menu.Closed') }
+)";
+
+float g_fLastBlur = -1.0f;
+
+void RecordOption(int iSlot, const char* szKey, const float* pValues) {
+    if (iSlot == 0 && std::string(szKey) == "BLUR_LEVEL" && pValues != nullptr) g_fLastBlur = pValues[0];
 }
 
 }  // namespace
 
-void CFakeGUI::Install() {
-    s_pCurrent = this;
-    SGameFlowSeams& s = g_GameFlowSeams;
-    s.CreateDisplayObjectContainer = [](const char* sz) { return Make(sz, "container"); };
-    s.CreateSprite = [](const char* sz) { return Make(sz, "sprite"); };
-    s.CreateLabel = [](const char* sz) { return Make(sz, "label"); };
-    s.CreateScriptDisplay = [](const char* szName, const char* szScript) -> void* {
-        if (!s_pCurrent->m_bMakeScriptDisplays) return nullptr;
-        void* p = Make(szName, "script");
-        D(p)->sScript = szScript;
-        return p;
-    };
-    s.AddDisplayChild = [](void* pParent, void* pChild) {
-        D(pChild)->pParent = D(pParent);
-        D(pChild)->bInTree = true;
-    };
-    s.HasRootChild = [](const char* sz) {
-        for (auto& p : s_pCurrent->m_All)
-            if (p->bAlive && p->bInTree && p->pParent == nullptr && p->sName == sz) return true;
-        return false;
-    };
-    s.DeleteDisplay = [](void* p) { Kill(D(p)); };
-    s.IsDisplayAlive = [](void* p) { return D(p)->bAlive; };
-    s.SetDisplayEnabled = [](void* p, bool b) { D(p)->bEnabled = b; };
-    s.UpdateDisplay = [](void*, float) {};
-    s.SetSpriteItem = [](void* p, const char* sz) { D(p)->sItem = sz; };
-    s.SetDisplayTint = [](void* p, float r, float g, float b, float a) {
-        float* t = D(p)->afTint;
-        t[0] = r, t[1] = g, t[2] = b, t[3] = a;
-    };
-    s.SetDisplayAutoSize = [](void* p, bool b) { D(p)->bAutoSize = b; };
-    s.SetLabelStyle = [](void* p, const char* sz) { D(p)->sStyle = sz; };
-    s.SetLabelFont = [](void* p, const char* sz) { D(p)->sFont = sz; };
-    s.SetLabelText = [](void* p, const char* sz) { D(p)->sText = sz; };
-    s.PlaceDisplay = [](void* p, float x, float y) {
-        D(p)->fX = x;
-        D(p)->fY = y;
-    };
-    s.GetDisplayPlacement = [](void* p, float& y, float& h) {
-        y = D(p)->fY;
-        h = D(p)->fHeight;
-        return true;
-    };
-    // A script display holds a child for every path asked of it.
-    auto child = [](void* pContainer, const char* szPath, const char* szKind) -> void* {
-        for (auto& p : s_pCurrent->m_All)
-            if (p->pParent == D(pContainer) && p->sName == szPath) return p.get();
-        void* p = Make(szPath, szKind);
-        D(p)->pParent = D(pContainer);
-        return p;
-    };
-    static decltype(child) s_child = child;
-    s.FindLabel = [](void* p, const char* sz) { return s_child(p, sz, "label"); };
-    s.FindProgressBar = [](void* p, const char* sz) { return s_child(p, sz, "bar"); };
-    s.SetProgressBarValue = [](void* p, float f) { D(p)->fProgress = f; };
-    s.ShowGUIStage = [](const char* sz) { s_pCurrent->m_Log.push_back(std::string("Stage:") + sz); };
-    s.RefreshGUIRoot = [] { s_pCurrent->m_Log.push_back("Refresh"); };
-    s.FlushGUIInput = [] { s_pCurrent->m_Log.push_back("Flush"); };
-    s.EnsureGUIMessageManager = [] { s_pCurrent->m_Log.push_back("MessageManager"); };
-}
-
-void CFakeGUI::Remove() {
-    SGameFlowSeams& s = g_GameFlowSeams;
-    s.CreateDisplayObjectContainer = nullptr;
-    s.CreateSprite = nullptr;
-    s.CreateLabel = nullptr;
-    s.CreateScriptDisplay = nullptr;
-    s.AddDisplayChild = nullptr;
-    s.HasRootChild = nullptr;
-    s.DeleteDisplay = nullptr;
-    s.IsDisplayAlive = nullptr;
-    s.SetDisplayEnabled = nullptr;
-    s.UpdateDisplay = nullptr;
-    s.SetSpriteItem = nullptr;
-    s.SetDisplayTint = nullptr;
-    s.SetDisplayAutoSize = nullptr;
-    s.SetLabelStyle = nullptr;
-    s.SetLabelFont = nullptr;
-    s.SetLabelText = nullptr;
-    s.PlaceDisplay = nullptr;
-    s.GetDisplayPlacement = nullptr;
-    s.FindLabel = nullptr;
-    s.FindProgressBar = nullptr;
-    s.SetProgressBarValue = nullptr;
-    s.ShowGUIStage = nullptr;
-    s.RefreshGUIRoot = nullptr;
-    s.FlushGUIInput = nullptr;
-    s.EnsureGUIMessageManager = nullptr;
-    s_pCurrent = nullptr;
-}
-
-SFakeDisplay* CFakeGUI::Find(const std::string& sName) const {
-    for (auto& p : m_All)
-        if (p->bAlive && p->sName == sName) return p.get();
-    return nullptr;
-}
-
-std::vector<std::string> CFakeGUI::Enabled(const std::string& sKind) const {
-    std::vector<std::string> names;
-    for (auto& p : m_All)
-        if (p->bAlive && p->bEnabled && p->sKind == sKind) names.push_back(p->sName);
-    return names;
-}
-
 void ModesTest::SetUp() {
+    // The engine first: the manager's screen fader makes its fade item through it.
+    m_ServiceLog.pfnOnOption = &RecordOption;
+    CEngine::GetInstance()->InitWith(managertest::NewLoggingSceneManager(m_ServiceLog));
     FlowTest::SetUp();
+    g_fLastBlur = -1.0f;
+    modestest::InstallFakeGUI(m_GUI);
     ASSERT_NE(CreateScriptState(false, CRntString("")), nullptr);
-    ASSERT_EQ(luaL_dostring(g_pScriptState, kScript), 0);
-    m_GUI.Install();
+    ASSERT_EQ(Run(kScripts), "");
+    base::global::PublishGameTime(10.0f);
 }
 
 void ModesTest::TearDown() {
-    CFakeGUI::Remove();
-    // The modes go with the manager while the script and the GUI stand-in are gone.
+    // The manager goes first: its modes' destructors still reach the seams and the engine.
     FlowTest::TearDown();
-    CCharClassManager::DestroyInstance();
-    CFileCacher::DestroyInstance();
-    CLuaLibraryManager::DestroyInstance();
     g_GameFlowSeams = SGameFlowSeams();
+    modestest::g_pGUI = nullptr;
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->Shutdown();
+    CEngine::DestroyInstance();
+    CFrameTimer::DestroyInstance();
+    base::global::PublishGameTime(0.0f);
     DestroyScriptState();
 }
 
-std::string ModesTest::Calls() {
-    lua_getglobal(g_pScriptState, "calls");
-    std::string s = lua_isstring(g_pScriptState, -1) ? lua_tostring(g_pScriptState, -1) : "<none>";
-    lua_pop(g_pScriptState, 1);
-    return s;
-}
-
-void ModesTest::ClearCalls() { luaL_dostring(g_pScriptState, "calls = ''"); }
-
-void ModesTest::Frame(float fDt) {
-    if (CGameModeBase* pMode = m_pManager->GetCurrentGameMode()) pMode->Update(fDt);
+void ModesTest::Switch(const char* szName) {
+    m_pManager->RequestGameMode(CRntString(szName));
     m_pManager->SwitchGameMode();
 }
+
+std::vector<std::string> ModesTest::Calls() {
+    std::vector<std::string> out;
+    lua_State* L = g_pScriptState;
+    lua_getglobal(L, "calls");
+    for (int i = 1; lua_istable(L, -1); ++i) {
+        lua_rawgeti(L, -1, i);
+        if (!lua_isstring(L, -1)) {
+            lua_pop(L, 1);
+            break;
+        }
+        out.emplace_back(lua_tostring(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    Run("calls = {}");
+    return out;
+}
+
+std::string ModesTest::Run(const char* szScript) {
+    if (luaL_dostring(g_pScriptState, szScript) == 0) return "";
+    std::string sError = lua_tostring(g_pScriptState, -1);
+    lua_pop(g_pScriptState, 1);
+    return sError;
+}
+
+void ModesTest::FadeIn() {
+    CScreenFader* pFader = m_pManager->GetScreenFader();
+    ASSERT_NE(pFader, nullptr);
+    pFader->StartFadeIn(CScreenFader::SFadeInRequest(), 0.0f);
+    ASSERT_FALSE(pFader->IsFadedOut());
+}
+
+CIngameMode* ModesTest::Ingame() const {
+    return dynamic_cast<CIngameMode*>(m_pManager->GetGameMode(CRntString("INGAME")));
+}
+CIngameMenuMode* ModesTest::Menu() const {
+    return dynamic_cast<CIngameMenuMode*>(m_pManager->GetGameMode(CRntString("INGAME_MENU")));
+}
+CRecoveryMode* ModesTest::Recovery() const {
+    return dynamic_cast<CRecoveryMode*>(m_pManager->GetGameMode(CRntString("RECOVERY")));
+}
+
+bool ModesTest::SceneUpdating() const { return CEngine::GetInstance()->IsSceneUpdateEnabled(); }
+float ModesTest::LastBlur() const { return g_fLastBlur; }

@@ -1,61 +1,82 @@
-// The world of the front-end mode tests: an initialised game manager with its
-// modes, a stand-in GUI behind the display seams that keeps every element it
-// made, and a script that logs the callbacks the modes make.
+// Test support of the in-game, in-game menu and recovery modes: an initialised
+// game manager (which registers the modes), a script state whose GUI tables
+// record every call, a stand-in GUI behind the display seams and an engine over
+// logging draw services (scene slot 0's update switch and options).
 #pragma once
 
-#include <memory>
+#include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "tests/engine/scene/manager/SceneManagerTestServices.h"
 #include "tests/game/flow/FlowTestSupport.h"
 
-// One element of the stand-in GUI.
+class CIngameMode;
+class CIngameMenuMode;
+class CRecoveryMode;
+
+namespace modestest {
+
+// One display object of the stand-in GUI; its address is the display handle.
 struct SFakeDisplay {
     std::string sName;
-    std::string sKind;  // "container", "sprite", "label", "script"
-    std::string sItem, sText, sStyle, sFont, sScript;
-    SFakeDisplay* pParent = nullptr;
-    bool bInTree = false;
+    std::string sScript;
+    void* pParent = nullptr;
     bool bEnabled = true;
     bool bAlive = true;
-    bool bAutoSize = false;
-    float fX = 0.0f, fY = 0.0f, fHeight = 0.02f;
-    float afTint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float fProgress = -1.0f;
+    int iUpdates = 0;
 };
 
-class CFakeGUI {
-public:
-    // Fills the display seams of g_GameFlowSeams; Remove empties them.
-    void Install();
-    static void Remove();
+// What the stand-in GUI holds and was asked.
+struct SFakeGUI {
+    std::deque<SFakeDisplay> displays;
+    // Scripts that make no display object.
+    std::set<std::string> missingScripts;
+    // Events in order: "Create:<name>", "Destroy:<name>", "Refresh", "Suspend", "Resume", ...
+    std::vector<std::string> events;
+    bool bMessagesEnabled = false;
+    bool bPausingMessage = false;
+    // The container "InfoStack.MinimapFrame" of the HUD, when the HUD has one.
+    bool bHUDHasMinimapFrame = true;
+    SFakeDisplay minimapFrame;
 
-    // The living element of that name, or null.
-    SFakeDisplay* Find(const std::string& sName) const;
-    // Names of the living, enabled elements of that kind, in creation order.
-    std::vector<std::string> Enabled(const std::string& sKind) const;
-
-    std::vector<std::unique_ptr<SFakeDisplay>> m_All;
-    std::vector<std::string> m_Log;  // "Stage:<name>", "Refresh", "Flush"
-    // The elements the script displays hold: "<object>.<path>" children.
-    bool m_bMakeScriptDisplays = true;
-    static CFakeGUI* s_pCurrent;
+    // The live display of that name, or null.
+    SFakeDisplay* Find(const std::string& sName);
+    int Count(const std::string& sEvent) const;
 };
+extern SFakeGUI* g_pGUI;
 
+// Fills the GUI entries of g_GameFlowSeams with the stand-in.
+void InstallFakeGUI(SFakeGUI& gui);
+
+}  // namespace modestest
+
+// The game manager with its modes, scripts, GUI and engine.
 class ModesTest : public FlowTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The script's call log ("<table>.<function>(<args>);" each).
-    static std::string Calls();
-    static void ClearCalls();
-    // One frame of the modes: the current mode's update, then the switch.
-    void Frame(float fDt);
-    template <class T>
-    T* Mode(const char* szName) const {
-        return dynamic_cast<T*>(m_pManager->GetGameMode(base::global::CRntString(szName)));
-    }
+public:
 
-    CFakeGUI m_GUI;
+    // Requests the mode and switches at once.
+    void Switch(const char* szName);
+    // The script calls since the last Calls() as "<function>(<args>)", emptied.
+    std::vector<std::string> Calls();
+    // Runs a script text; "" or its error.
+    std::string Run(const char* szScript);
+    // Ends the screen fader's fade-out (the manager starts on a black screen).
+    void FadeIn();
+
+    CIngameMode* Ingame() const;
+    CIngameMenuMode* Menu() const;
+    CRecoveryMode* Recovery() const;
+
+    // Scene slot 0's update switch, and the values of its last "BLUR_LEVEL" option.
+    bool SceneUpdating() const;
+    float LastBlur() const;
+
+    modestest::SFakeGUI m_GUI;
+    managertest::SServiceLog m_ServiceLog;
 };

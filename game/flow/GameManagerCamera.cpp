@@ -1,0 +1,68 @@
+// CGameManager: the main camera entity.
+#include "base/math/Vector3D.h"
+#include "base/mem/Memory.h"
+#include "game/core/entity/Component.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/types/TypeRegistry.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SGameFlowSeams.h"
+
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace {
+
+constexpr const char* kMainCameraName = "MainCamera";
+constexpr const char* kCameraClass = "CCameraComponent";
+constexpr const char* kCameraScriptClass = "CCameraScriptComponent";
+constexpr const char* kCameraKey = "CAMERA";
+constexpr const char* kScriptKey = "SCRIPT";
+constexpr int32_t kCameraPriority = 5000;
+// The engine camera's field of view and planes, and the controllers' start placement.
+constexpr float kCameraFov = 45.0f;
+constexpr float kCameraNear = 100.0f;
+constexpr float kCameraFar = 60000.0f;
+const CVector3D kStartPosition(0.0f, 0.0f, 15000.0f);
+const CVector3D kStartDirection(0.0f, 0.0f, -1.0f);
+// The first controller starts this far from the player along the third axis.
+constexpr float kPlayerDistance = 2000.0f;
+constexpr const char* kFollowCtrl = "PUREFOLLOW";
+
+// A component of the class under the key; null when the class is not registered.
+CComponent* AddComponentOfClass(CEntity* pEntity, const char* szClass, const char* szKey) {
+    CComponent* pComponent = CreateComponent<CComponent>(FindType(CRntString(szClass)));
+    if (pComponent == nullptr) return nullptr;
+    pComponent->Setup(CRntString(szKey), kCameraPriority, 0.0f);
+    if (pEntity->AddComponent(pComponent) == nullptr) {
+        base::mem::Delete(pComponent);
+        return nullptr;
+    }
+    return pComponent;
+}
+
+}  // namespace
+
+void CGameManager::CreateMainCamera() {
+    CEntity* pExisting = FindEntity(CRntString(kMainCameraName));
+    if (pExisting != nullptr && !IsBeingDestroyed(pExisting)) return;
+    CEntity* pCamera = CreateEntity(kMainCameraName, true);
+    if (pCamera == nullptr) return;
+    // The frame's entity update runs the camera last, itself.
+    pCamera->SetUpdatedElsewhere(true);
+    CComponent* pCameraComponent = AddComponentOfClass(pCamera, kCameraClass, kCameraKey);
+    AddComponentOfClass(pCamera, kCameraScriptClass, kScriptKey);
+    pCamera->InitializeComponents();
+    if (pCameraComponent == nullptr) return;
+
+    if (g_GameFlowSeams.CreateCameraCtrls != nullptr)
+        g_GameFlowSeams.CreateCameraCtrls(pCameraComponent, kCameraFov, kCameraNear, kCameraFar, kStartPosition,
+                                          kStartDirection);
+    if (CEntity* pPlayer = GetPlayer()) {
+        if (g_GameFlowSeams.SetCameraTarget != nullptr) g_GameFlowSeams.SetCameraTarget(pCameraComponent, pPlayer->GetName());
+        CVector3D vPosition = pPlayer->GetPosition();
+        vPosition.z += kPlayerDistance;
+        if (g_GameFlowSeams.PlaceFirstCameraCtrl != nullptr)
+            g_GameFlowSeams.PlaceFirstCameraCtrl(pCameraComponent, vPosition, kStartDirection);
+    }
+    if (g_GameFlowSeams.ActivateCameraCtrl != nullptr) g_GameFlowSeams.ActivateCameraCtrl(pCameraComponent, kFollowCtrl);
+}

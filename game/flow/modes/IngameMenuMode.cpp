@@ -1,0 +1,185 @@
+// CIngameMenuMode: the pause menu's bracket around the frozen level.
+#include "game/flow/modes/IngameMenuMode.h"
+
+#include "app/input/InputManager.h"
+#include "app/input/KeyboardPadXInput.h"
+#include "app/scoreboards/BossRush.h"
+#include "app/sound/ISoundActor.h"
+#include "app/sound/ISoundSystem.h"
+#include "app/sound/SoundManager.h"
+#include "app/system/SGameFlowServiceSeams.h"
+#include "app/window/FrameTimer.h"
+#include "base/global/StrId.h"
+#include "engine/items/Engine.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/script/ScheduledFunctionManager.h"
+#include "game/core/script/ScriptCall.h"
+#include "game/core/types/Props.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/modes/IngameMode.h"
+#include "game/world/fader/ScreenFader.h"
+
+using base::global::CRntString;
+using base::global::CStrId;
+
+namespace {
+
+constexpr const char* kModeName = "INGAME_MENU";
+constexpr const char* kIngameModeName = "INGAME";
+// Sound actors an entity's components hold: two positional, one area, one trap.
+constexpr int32_t kMaxEntitySoundActors = 4;
+// The longest play-time step of a frame, in s.
+constexpr float kMaxPlayTimeStep = 1.0f;
+
+bool IsMode(const CRntString& sName, const char* szMode) { return CRntString::Compare(sName.CStr(), szMode) == 0; }
+
+CGameManager* Manager() { return CGameManager::GetInstancePtr(); }
+
+void SetSlotBlur(float fLevel) {
+    CEngine* pEngine = CEngine::GetInstancePtr();
+    if (pEngine == nullptr) return;
+    static const CStrId s_blur("BLUR_LEVEL");
+    const float aValue[4] = {fLevel, 0.0f, 0.0f, 0.0f};
+    pEngine->SetSceneSlotOption(0, s_blur, aValue);
+}
+
+// Ilvaro's tinted overlay follows the freeze clock: only while the world runs slowed.
+void SetIlvaroOverlay(bool bVisible) {
+    if (CGameManager::GetWorldTimeScale() == 1.0f) return;
+    CGameManager* pManager = Manager();
+    CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
+    if (pPlayer != nullptr && g_GameFlowSeams.SetIlvaroOverlayVisible != nullptr)
+        g_GameFlowSeams.SetIlvaroOverlayVisible(pPlayer, bVisible);
+}
+
+// Mutes or unmutes the sound actors of every entity of both hashes.
+void MuteWorldSounds(bool bMute) {
+    CGameManager* pManager = Manager();
+    if (pManager == nullptr || g_GameFlowSeams.GetEntitySoundActors == nullptr) return;
+    for (const CGameManager::TEntityHash* pHash : {&pManager->GetEntities(), &pManager->GetItemEntities()}) {
+        for (auto* pElement = pHash->GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
+            CEntity* pEntity = pElement->GetValue();
+            if (pEntity == nullptr) continue;
+            sound::ISoundActor* apActors[kMaxEntitySoundActors] = {};
+            int32_t iCount = g_GameFlowSeams.GetEntitySoundActors(pEntity, apActors, kMaxEntitySoundActors);
+            if (iCount > kMaxEntitySoundActors) iCount = kMaxEntitySoundActors;
+            for (int32_t i = 0; i < iCount; ++i) {
+                if (apActors[i] == nullptr) continue;
+                if (bMute) {
+                    apActors[i]->Mute();
+                } else {
+                    apActors[i]->Unmute();
+                }
+            }
+        }
+    }
+}
+
+bool IsMessageManagerEnabled() {
+    return g_GameFlowSeams.IsMessageManagerEnabled != nullptr && g_GameFlowSeams.IsMessageManagerEnabled();
+}
+
+}  // namespace
+
+CIngameMenuMode::CIngameMenuMode() : CGameModeBase(kModeName), m_sClosingCallback("") {
+    g_GameFlowServiceSeams.IsTravelBookOpen = IsTravelBookOpened;
+}
+
+CIngameMenuMode::~CIngameMenuMode() {
+    if (g_GameFlowServiceSeams.IsTravelBookOpen == IsTravelBookOpened) g_GameFlowServiceSeams.IsTravelBookOpen = nullptr;
+}
+
+bool CIngameMenuMode::IsTravelBookOpened() {
+    CProps result;
+    bool bOpen = false;
+    CallLuaFunctionWithResults("ingame_tab_selector.IsTravelBookOpened", &result, "");
+    return result.GetBool(CRntString("Open"), bOpen, false) && bOpen;
+}
+
+void CIngameMenuMode::Enter(const CRntString& sPrevious) {
+    CGameModeBase::Enter(sPrevious);
+    m_fBlurLevel = 0.0f;
+    if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {
+        if (input::CKeyboardPadXInput* pKeyboard = pInput->GetKeyboardPad()) pKeyboard->SelectKeysCfg(CStrId("Menu"));
+    }
+    if (g_GameFlowSeams.FlushGUIInput != nullptr) g_GameFlowSeams.FlushGUIInput();
+    if (!IsMode(sPrevious, kIngameModeName)) return;
+
+    SetIlvaroOverlay(false);
+    m_bMessagesWereShown = IsMessageManagerEnabled() ? 1 : 0;
+    if (m_bMessagesWereShown != 0) {
+        if (g_GameFlowSeams.SetMessageManagerEnabled != nullptr) g_GameFlowSeams.SetMessageManagerEnabled(false);
+        if (g_GameFlowSeams.SuspendActiveMessage != nullptr) g_GameFlowSeams.SuspendActiveMessage();
+    }
+    MuteWorldSounds(true);
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->EnableSceneUpdate(0, false);
+}
+
+void CIngameMenuMode::Update(float fDt) {
+    // While paused only the calls added to run while paused count down.
+    if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance()) pCalls->Update(true, fDt);
+    CGameManager* pManager = Manager();
+    if (m_bCountPlayTime != 0 && pManager != nullptr) {
+        const CFrameTimer* pClock = CFrameTimer::PeekInstance();
+        float fStep = pClock != nullptr ? static_cast<float>(pClock->GetElapsed()) / 1000.0f : 0.0f;
+        if (fStep > kMaxPlayTimeStep) fStep = kMaxPlayTimeStep;
+        pManager->SetTotalPlayTime(pManager->GetTotalPlayTime() + fStep);
+    }
+    if (CBossRush* pBossRush = CBossRush::GetInstancePtr()) pBossRush->TryUpload();
+
+    const CScreenFader* pFader = pManager != nullptr ? pManager->GetScreenFader() : nullptr;
+    if (pFader != nullptr && pFader->IsFadedOut()) {
+        m_fBlurLevel = 0.0f;
+    } else {
+        const float t = 4.0f * fDt;
+        m_fBlurLevel = t >= 1.0f ? 1.0f : t + (1.0f - t) * m_fBlurLevel;
+    }
+    SetSlotBlur(m_fBlurLevel);
+}
+
+void CIngameMenuMode::Exit(const CRntString& sNext) {
+    if (!m_sClosingCallback.IsEmpty()) {
+        // The scripts are being reset on a sign-out: nothing of the menu is told.
+        if (!IsMode(sNext, "SIGNOUT")) CallLuaFunction(m_sClosingCallback.CStr(), "");
+        m_sClosingCallback = "";
+    }
+    CGameManager* pManager = Manager();
+    CGameModeBase* pIngame = pManager != nullptr ? pManager->GetGameMode(CRntString(kIngameModeName)) : nullptr;
+    if (IsMode(sNext, "MAINMENU") || IsMode(sNext, "SIGNOUT")) {
+        if (pIngame != nullptr) {
+            CloseMenu();
+            // The in-game mode restores its GUI, then leaves the level as for the main menu.
+            pIngame->Enter(CRntString(kModeName));
+            pIngame->Exit(CRntString("MAINMENU"));
+            m_fBlurLevel = 0.0f;
+            SetSlotBlur(0.0f);
+        }
+    } else if (IsMode(sNext, kIngameModeName)) {
+        if (auto* pPlay = dynamic_cast<CIngameMode*>(pIngame)) pPlay->SetBlurLevel(1.0f);
+        CloseMenu();
+    }
+    m_bCountPlayTime = 1;
+    m_bOpenedFromStart = 0;
+}
+
+void CIngameMenuMode::CloseMenu() {
+    if (m_bOpenedFromStart != 0) CallLuaFunction("menu_root.PopAllItems", "");
+    SetIlvaroOverlay(true);
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->EnableSceneUpdate(0, true);
+    const bool bWereShown = m_bMessagesWereShown != 0;
+    if (IsMessageManagerEnabled() != bWereShown) {
+        if (g_GameFlowSeams.SetMessageManagerEnabled != nullptr) g_GameFlowSeams.SetMessageManagerEnabled(bWereShown);
+        if (bWereShown) {
+            if (g_GameFlowSeams.ResumeSuspendedMessage != nullptr) g_GameFlowSeams.ResumeSuspendedMessage();
+        } else if (g_GameFlowSeams.SuspendActiveMessage != nullptr) {
+            g_GameFlowSeams.SuspendActiveMessage();
+        }
+    }
+    if (!CIngameMode::IsPlayerAtMessageGiver()) {
+        const sound::CSoundManager* pSoundManager = sound::CSoundManager::GetInstancePtr();
+        if (sound::ISoundSystem* pSound = pSoundManager != nullptr ? pSoundManager->GetSoundSystem() : nullptr)
+            pSound->ResumeAllStreams();
+    }
+    MuteWorldSounds(false);
+}

@@ -1,0 +1,521 @@
+// CIngameMode: play in a level, its GUI and its buttons.
+#include "game/flow/modes/IngameMode.h"
+
+#include <cstring>
+
+#include "app/input/IPad.h"
+#include "app/input/InputManager.h"
+#include "app/input/KeyboardPadXInput.h"
+#include "app/scoreboards/BossRush.h"
+#include "app/sound/ISoundSystem.h"
+#include "app/sound/SoundManager.h"
+#include "app/window/FrameTimer.h"
+#include "base/global/GameTime.h"
+#include "base/global/StrId.h"
+#include "base/packages/PackLoader.h"
+#include "base/packages/PackManagerDevice.h"
+#include "engine/items/Engine.h"
+#include "engine/items/hud/ScreenFade.h"
+#include "game/core/entity/Component.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/script/LuaLibraryManager.h"
+#include "game/core/script/ScheduledFunctionManager.h"
+#include "game/core/script/ScriptCall.h"
+#include "game/core/types/Props.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/flow/filecacher/FileCacher.h"
+#include "game/flow/modes/IngameMenuMode.h"
+#include "game/flow/qte/QTEManager.h"
+#include "game/flow/stats/PlayerStats.h"
+#include "game/world/charclass/CharClassManager.h"
+#include "game/world/fader/ScreenFader.h"
+#include "game/world/scenario/SWorldSeams.h"
+#include "game/world/teams/TeamManager.h"
+
+using base::global::CRntString;
+using base::global::CStrId;
+
+namespace {
+
+constexpr const char* kModeName = "INGAME";
+constexpr const char* kMenuModeName = "INGAME_MENU";
+constexpr const char* kCutsceneModeName = "CUTSCENE";
+
+constexpr const char* kTravelBookScript = "gui/scripts/ingame_tab_selector.lua";
+constexpr const char* kHUDScript = "gui/scripts/hud.lua";
+constexpr const char* kMinimapScript = "gui/scripts/minimap.lua";
+constexpr const char* kMinimapFrame = "InfoStack.MinimapFrame";
+constexpr const char* kModelViewerPath = "Content.Skills.ModelViewer.Model";
+constexpr const char* kTravelBookLibraries[] = {"travelbook_minimap", "travelbook_sheet", "travelbook_skills",
+                                                "ingame_tab_selector"};
+constexpr const char* kIngameResourcesClass = "gui_ingameresources";
+constexpr const char* kIngamePack = "packs/gui/ingame.pkg";
+constexpr const char* kIgnoreStartTrack = "Ignore Start Button";
+constexpr const char* kInputKey = "INPUT";
+constexpr const char* kClueGiverClass = "clue_giver";
+constexpr const char* kMessageBearerClass = "message_bearer";
+
+// Unload flags of a switch to a cutscene and to anything else but the menu.
+constexpr int32_t kUnloadForCutscene = 11;
+constexpr int32_t kUnloadOther = 27;
+// The dead life state.
+constexpr int32_t kLifeDead = 4;
+// The longest play-time step of a frame, in s.
+constexpr float kMaxPlayTimeStep = 1.0f;
+
+bool IsMode(const CRntString& sName, const char* szMode) { return CRntString::Compare(sName.CStr(), szMode) == 0; }
+
+CGameManager* Manager() { return CGameManager::GetInstancePtr(); }
+
+void EnableDisplay(void* pDisplay, bool bEnabled) {
+    if (pDisplay == nullptr) return;
+    if (g_GameFlowSeams.SetDisplayEnabled != nullptr) g_GameFlowSeams.SetDisplayEnabled(pDisplay, bEnabled);
+    if (g_GameFlowSeams.UpdateDisplay != nullptr) g_GameFlowSeams.UpdateDisplay(pDisplay, 0.0f);
+}
+
+void RefreshRoot() {
+    if (g_GameFlowSeams.RefreshGUIRoot != nullptr) g_GameFlowSeams.RefreshGUIRoot();
+}
+
+void* CreateDisplay(const char* szName, const char* szScript, void* pParent) {
+    return g_GameFlowSeams.CreateScriptDisplay != nullptr ? g_GameFlowSeams.CreateScriptDisplay(szName, szScript, pParent)
+                                                          : nullptr;
+}
+
+void ReleaseLibrary(const char* szName) {
+    if (CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance()) pLibraries->ReleaseLibrary(CRntString(szName));
+}
+
+// The file name of a script path without folder and extension ("a/b/menu_root.lua": "menu_root").
+CRntString ScriptClassName(const CRntString& sPath) {
+    const char* szPath = sPath.CStr();
+    const char* szSlash = std::strrchr(szPath, '/');
+    const char* szStart = szSlash != nullptr ? szSlash + 1 : szPath;
+    const char* szDot = std::strrchr(szStart, '.');
+    const size_t uLength = szDot != nullptr ? static_cast<size_t>(szDot - szStart) : std::strlen(szStart);
+    return CRntString(szStart, static_cast<int32_t>(uLength), "", 0);
+}
+
+bool IsBossRushActive() {
+    const CBossRush* pBossRush = CBossRush::GetInstancePtr();
+    return pBossRush != nullptr && pBossRush->IsInBossRush();
+}
+
+CComponent* CameraComponent(CEntity* pCamera) {
+    return pCamera != nullptr ? pCamera->GetComponentByName("CAMERA") : nullptr;
+}
+
+bool IsCutscenePending(const CCutscenePlayer* pPlayer) {
+    return pPlayer != nullptr && (pPlayer->IsPlaying() || pPlayer->IsStartPending());
+}
+
+// The scenario-change entry of the world: the in-game mode forbids its start button.
+void ForbidIngameStartButton() {
+    CGameManager* pManager = Manager();
+    CGameModeBase* pMode = pManager != nullptr ? pManager->GetGameMode(CRntString(kModeName)) : nullptr;
+    if (pMode != nullptr) pMode->SetStartButtonForbidden(true);
+}
+
+sound::ISoundSystem* SoundSystem() {
+    const sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
+    return pSound != nullptr ? pSound->GetSoundSystem() : nullptr;
+}
+
+}  // namespace
+
+CIngameMode::CIngameMode()
+    : CGameModeBase(kModeName), m_sMenuRootScript(kDefaultMenuRootScript), m_sMenuFirstScreen(kDefaultMenuFirstScreen),
+      m_sMenuNextScreen("") {
+    g_WorldSeams.SetIngameScenarioChangeFlag = ForbidIngameStartButton;
+}
+
+CIngameMode::~CIngameMode() {
+    if (g_WorldSeams.SetIngameScenarioChangeFlag == ForbidIngameStartButton) g_WorldSeams.SetIngameScenarioChangeFlag = nullptr;
+    ReleaseIngameResources();
+    if (CGameManager* pManager = Manager()) {
+        pManager->CollectAllOrbs();
+        pManager->DestroyOrbEffects();
+    }
+    CQTEManager::DestroyInstance();
+    CCutscenePlayer::DestroyInstance();
+}
+
+void* CIngameMode::Live(void*& pDisplay) {
+    if (pDisplay != nullptr && g_GameFlowSeams.IsDisplayAlive != nullptr && !g_GameFlowSeams.IsDisplayAlive(pDisplay))
+        pDisplay = nullptr;
+    return pDisplay;
+}
+
+void CIngameMode::DestroyHandle(void*& pDisplay) {
+    if (Live(pDisplay) != nullptr && g_GameFlowSeams.DestroyDisplay != nullptr) g_GameFlowSeams.DestroyDisplay(pDisplay);
+    pDisplay = nullptr;
+}
+
+void* CIngameMode::GetMinimap() { return Live(m_pMinimap); }
+void* CIngameMode::GetIngameMenu() { return Live(m_pIngameMenu); }
+void* CIngameMode::GetHUD() { return Live(m_pHUD); }
+void* CIngameMode::GetTravelBook() { return Live(m_pTravelBook); }
+
+bool CIngameMode::IsPaused() const {
+    if (m_bPaused != 0) return true;
+    return g_GameFlowSeams.IsMessageManagerEnabled != nullptr && g_GameFlowSeams.IsMessageManagerEnabled() &&
+           g_GameFlowSeams.IsPausingMessageShown != nullptr && g_GameFlowSeams.IsPausingMessageShown();
+}
+
+bool CIngameMode::TogglePause() {
+    m_bPaused = m_bPaused != 0 ? 0 : 1;
+    if (m_bPaused != 0) CallLuaFunction("forbidden_message.Hide", "f", 0.0f);
+    UpdateSceneVisibility();
+    return m_bPaused != 0;
+}
+
+void CIngameMode::UpdateSceneVisibility() {
+    CEngine* pEngine = CEngine::GetInstancePtr();
+    if (pEngine == nullptr) return;
+    bool bWanted = !IsPaused();
+    if (!bWanted && g_GameFlowSeams.IsFreeCameraActive != nullptr) {
+        CGameManager* pManager = Manager();
+        CEntity* pCamera = pManager != nullptr ? pManager->GetCamera() : nullptr;
+        bWanted = pCamera != nullptr && g_GameFlowSeams.IsFreeCameraActive(pCamera);
+    }
+    if (pEngine->IsSceneUpdateEnabled() != bWanted) pEngine->EnableSceneUpdate(0, bWanted);
+}
+
+void CIngameMode::Enter(const CRntString& sPrevious) {
+    CGameManager* pManager = Manager();
+    if (pManager != nullptr) pManager->RestoreTimeScale();
+    CGameModeBase::Enter(sPrevious);
+    if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {
+        if (input::CKeyboardPadXInput* pKeyboard = pInput->GetKeyboardPad()) pKeyboard->SelectKeysCfg(CStrId("Ingame"));
+    }
+    if (g_GameFlowSeams.FlushGUIInput != nullptr) g_GameFlowSeams.FlushGUIInput();
+    if (IsMode(sPrevious, kCutsceneModeName) && pManager != nullptr) pManager->SetLoadDirectly(true);
+
+    if (!IsMode(sPrevious, kMenuModeName)) {
+        if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->LoadFxTexturePack();
+        if (pManager != nullptr) {
+            pManager->PrepareOrbEffectPools();
+            pManager->CreateMainCamera();
+        }
+        SetUpIngameGUI();
+        return;
+    }
+    EnableDisplay(GetIngameMenu(), false);
+    EnableDisplay(GetHUD(), true);
+    if (IsBossRushActive()) CallLuaFunction("bossrush_timer.SetVisible", "b", true);
+    EnableDisplay(GetTravelBook(), false);
+    if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->ShowGUI();
+}
+
+void CIngameMode::Exit(const CRntString& sNext) {
+    CGameManager* pManager = Manager();
+    if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {
+        if (input::IPad* pPad = pInput->GetPad()) pPad->StopVibration();
+    }
+    if (pManager != nullptr) pManager->ResetTimeScale();
+    if (g_GameFlowSeams.StopSubtitles != nullptr) g_GameFlowSeams.StopSubtitles();
+
+    if (!IsMode(sNext, kMenuModeName)) {
+        if (g_GameFlowSeams.AcceptActiveGUIMessage != nullptr) g_GameFlowSeams.AcceptActiveGUIMessage();
+        if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->ReleaseCurrent();
+        CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
+        if (pPlayer != nullptr) {
+            const CRntString* pClass = pPlayer->GetCharClassName();
+            CallLuaFunction("guicallbacks.OnPlayerDestroyed", "ss", pPlayer->GetName().CStr(),
+                            pClass != nullptr ? pClass->CStr() : "");
+        }
+        ReleaseIngameGUI();
+        const bool bCutscene = IsMode(sNext, kCutsceneModeName);
+        if (pManager != nullptr) {
+            pManager->SetUnloadFlags(bCutscene ? kUnloadForCutscene : kUnloadOther);
+            pManager->UnloadGame();
+            if (!bCutscene) {
+                pManager->CollectAllOrbs();
+                pManager->DestroyOrbEffects();
+            }
+        }
+        if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetExisting()) pCalls->ClearByPersistence(false);
+        return;
+    }
+    if (!IsPlayerAtMessageGiver()) {
+        sound::ISoundSystem* pSound = SoundSystem();
+        if (pSound != nullptr && (pSound->GetActiveActorCount() > 0 || pSound->GetStreamCount() > 0))
+            pSound->PauseAllStreams();
+    }
+    CallLuaFunction("forbidden_message.Hide", "f", 0.0f);
+    if (pManager != nullptr) pManager->SetUnloadFlags(0);
+    if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->HideGUI();
+}
+
+void CIngameMode::UpdateBlur(float fDt) {
+    if (m_fBlurLevel <= 0.0f) return;
+    CGameManager* pManager = Manager();
+    const CScreenFader* pFader = pManager != nullptr ? pManager->GetScreenFader() : nullptr;
+    if (pFader != nullptr && pFader->IsFadedOut()) {
+        m_fBlurLevel = 0.0f;
+    } else {
+        const float t = 4.0f * fDt;
+        m_fBlurLevel = t < 1.0f ? (1.0f - t) * m_fBlurLevel : 0.0f;
+    }
+    if (m_fBlurLevel < kBlurCutoff) m_fBlurLevel = 0.0f;
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) {
+        static const CStrId s_blur("BLUR_LEVEL");
+        const float aValue[4] = {m_fBlurLevel, 0.0f, 0.0f, 0.0f};
+        pEngine->SetSceneSlotOption(0, s_blur, aValue);
+    }
+}
+
+void CIngameMode::Update(float fDt) {
+    CEngine* pEngine = CEngine::GetInstancePtr();
+    if (pEngine != nullptr) {
+        static const CStrId s_debugLights("DebugLights");
+        pEngine->SetRenderParam(s_debugLights, 0.0f);
+    }
+    UpdateBlur(fDt);
+    UpdateSceneVisibility();
+    if (CPlayerStats* pStats = CPlayerStats::GetInstancePtr()) pStats->Tick(fDt);
+    if (CTeamManager* pTeams = CTeamManager::GetInstancePtr()) pTeams->Update(fDt);
+    const bool bPaused = IsPaused();
+    if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance()) pCalls->Update(bPaused, fDt);
+    CGameManager* pManager = Manager();
+    if (pManager != nullptr) {
+        const CFrameTimer* pClock = CFrameTimer::PeekInstance();
+        float fStep = pClock != nullptr ? static_cast<float>(pClock->GetElapsed()) / 1000.0f : 0.0f;
+        if (fStep > kMaxPlayTimeStep) fStep = kMaxPlayTimeStep;
+        pManager->SetTotalPlayTime(pManager->GetTotalPlayTime() + fStep);
+    }
+    if (bPaused) return;
+    CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstancePtr();
+    if (IsCutscenePending(pCutscenes)) pCutscenes->Update(fDt);
+    if (pCutscenes != nullptr && pCutscenes->IsPlaying()) return;
+    if (pManager != nullptr) {
+        pManager->UpdateEntities(fDt, true);
+        pManager->UpdateDroppables(fDt);
+    }
+    if (CBossRush* pBossRush = CBossRush::GetInstancePtr()) {
+        if (pBossRush->IsInBossRush()) {
+            pBossRush->TryUpload();
+            pBossRush->Tick();
+        }
+    }
+}
+
+bool CIngameMode::AcceptButtonPress() {
+    const float fNow = base::global::GetGameTime();
+    if (fNow - m_fLastButtonTime < kButtonLockout) return false;
+    m_fLastButtonTime = fNow;
+    return true;
+}
+
+void CIngameMode::OnStartPressed() {
+    if (!AcceptButtonPress()) return;
+    if (m_bStartButtonForbidden != 0) {
+        CallLuaFunction("forbidden_message.Show", "");
+        return;
+    }
+    if (CanOpenMenu()) {
+        OpenIngameMenu();
+        return;
+    }
+    if (IsPaused()) return;
+    if (CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstancePtr()) {
+        if (pCutscenes->IsPlaying() && pCutscenes->OnStartPressed()) return;
+    }
+    CallLuaFunction("forbidden_message.Show", "");
+}
+
+void CIngameMode::OnSelectPressed() {
+    if (!AcceptButtonPress()) return;
+    if (m_bStartButtonForbidden != 0) {
+        CallLuaFunction("forbidden_message.Show", "");
+        return;
+    }
+    if (!CanOpenMenu()) return;
+    CProps result;
+    bool bCanOpen = false;
+    CallLuaFunctionWithResults("ingame_tab_selector.CanOpenTravelBook", &result, "");
+    if (result.GetBool(CRntString("CanOpenTravelBook"), bCanOpen, false) && bCanOpen) {
+        OpenTravelBook();
+    } else {
+        CallLuaFunction("forbidden_message.Show", "");
+    }
+}
+
+bool CIngameMode::CanOpenMenu() {
+    if (IsPaused()) return false;
+    CGameManager* pManager = Manager();
+    if (pManager != nullptr && CGameManager::GetAnimatedCameraCtrl(CameraComponent(pManager->GetCamera())) != nullptr)
+        return false;
+    const CScreenFader* pFader = pManager != nullptr ? pManager->GetScreenFader() : nullptr;
+    if (pFader != nullptr) {
+        if (pFader->GetPendingFadeIn() != nullptr || pFader->IsFadedOut()) return false;
+        engine::items::hud::CScreenFade* pFade = pFader->GetFadeItem();
+        if (pFade != nullptr && !pFade->IsFinished()) return false;
+    }
+    if (CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr) {
+        const CComponent* pInput = pPlayer->GetComponentByName(kInputKey);
+        if (pInput != nullptr && !pInput->IsEnabled()) return false;
+        int32_t iLifeState = 0;
+        if (g_WorldSeams.GetLifeState != nullptr && g_WorldSeams.GetLifeState(pPlayer, iLifeState) &&
+            iLifeState == kLifeDead)
+            return false;
+        if (g_GameFlowSeams.IsActionEventAtCurrentFrame != nullptr &&
+            g_GameFlowSeams.IsActionEventAtCurrentFrame(pPlayer, kIgnoreStartTrack))
+            return false;
+    }
+    if (const CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) {
+        if (pQTEs->IsQTERunning()) return false;
+    }
+    if (const CFileCacher* pCacher = CFileCacher::GetInstancePtr()) {
+        if (pCacher->IsBlockInput() && CFileCacher::GetStartedBatches() != CFileCacher::GetFinishedBatches()) return false;
+    }
+    return !IsCutscenePending(CCutscenePlayer::GetInstancePtr());
+}
+
+void CIngameMode::OpenIngameMenu() {
+    EnableDisplay(GetHUD(), false);
+    EnableDisplay(GetTravelBook(), false);
+    if (IsBossRushActive()) CallLuaFunction("bossrush_timer.SetVisible", "b", false);
+    if (void* pMenu = GetIngameMenu()) {
+        EnableDisplay(pMenu, true);
+        CRntString sScreen = m_sMenuFirstScreen;
+        if (!m_sMenuNextScreen.IsEmpty()) {
+            sScreen = m_sMenuNextScreen;
+            m_sMenuNextScreen = "";
+        }
+        CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
+        if (!sScreen.IsEmpty() && pLibraries != nullptr && pLibraries->ImportLibrary(sScreen) != 0) {
+            const CRntString sClass = ScriptClassName(sScreen);
+            CallLuaFunction("menu_root.PushItemByClassName", "s", sClass.CStr());
+        }
+    }
+    if (CGameManager* pManager = Manager()) {
+        auto* pMenuMode = dynamic_cast<CIngameMenuMode*>(pManager->GetGameMode(CRntString(kMenuModeName)));
+        if (pMenuMode != nullptr) {
+            pMenuMode->SetCountPlayTime(false);
+            pMenuMode->SetOpenedFromStart(true);
+            pMenuMode->SetClosingCallback(CRntString(CIngameMenuMode::kMenuClosedCallback));
+            pManager->RequestGameMode(CRntString(kMenuModeName));
+        }
+    }
+    RefreshRoot();
+}
+
+void CIngameMode::OpenTravelBook() {
+    EnableDisplay(GetHUD(), false);
+    if (void* pBook = GetTravelBook()) {
+        EnableDisplay(pBook, true);
+        CallLuaFunction("ingame_tab_selector.OnFoldedButtonActivated", "");
+    }
+    RefreshRoot();
+}
+
+void CIngameMode::OnLuaLibrariesReloaded(int32_t /*iUnused*/) {
+    if (GetIngameMenu() != nullptr && !m_sMenuRootScript.IsEmpty()) {
+        CRntString sFunction = ScriptClassName(m_sMenuRootScript);
+        sFunction += ".OnLuaLibrariesReloaded";
+        CallLuaFunction(sFunction.CStr(), "");
+        RefreshRoot();
+    }
+    CreateTravelBook();
+}
+
+void CIngameMode::ResetIngameMenuGUI(const CRntString& sMenuRootScript, const CRntString& sFirstScreen) {
+    if (!m_sMenuFirstScreen.IsEmpty()) CallLuaFunction("menu_root.Destroy", "s", m_sMenuFirstScreen.CStr());
+    DestroyIngameMenu();
+    m_sMenuRootScript = sMenuRootScript;
+    m_sMenuFirstScreen = sFirstScreen;
+    CreateIngameMenu();
+}
+
+void* CIngameMode::GetTravelBookModelViewer() {
+    void* pBook = GetTravelBook();
+    if (pBook == nullptr || g_GameFlowSeams.FindDisplayModel3D == nullptr) return nullptr;
+    return g_GameFlowSeams.FindDisplayModel3D(pBook, kModelViewerPath);
+}
+
+bool CIngameMode::IsPlayerAtMessageGiver() {
+    CGameManager* pManager = Manager();
+    CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
+    if (pPlayer == nullptr || g_GameFlowSeams.GetUsedSmartObject == nullptr) return false;
+    const CEntity* pObject = g_GameFlowSeams.GetUsedSmartObject(pPlayer);
+    const CRntString* pClass = pObject != nullptr ? pObject->GetCharClassName() : nullptr;
+    if (pClass == nullptr) return false;
+    return std::strcmp(pClass->CStr(), kClueGiverClass) == 0 || std::strcmp(pClass->CStr(), kMessageBearerClass) == 0;
+}
+
+void* CIngameMode::FindContainer(void* pRoot, const char* szPath) {
+    if (pRoot == nullptr || g_GameFlowSeams.FindDisplayContainer == nullptr) return nullptr;
+    return g_GameFlowSeams.FindDisplayContainer(pRoot, szPath);
+}
+
+void CIngameMode::CreateTravelBook() {
+    DestroyTravelBook();
+    m_pTravelBook = CreateDisplay("TravelBook", kTravelBookScript, nullptr);
+}
+
+void CIngameMode::DestroyTravelBook() {
+    DestroyHandle(m_pTravelBook);
+    for (const char* szLibrary : kTravelBookLibraries) ReleaseLibrary(szLibrary);
+}
+
+void CIngameMode::CreateHUD() { m_pHUD = CreateDisplay("HUD", kHUDScript, nullptr); }
+
+void CIngameMode::DestroyHUD() {
+    DestroyHandle(m_pHUD);
+    ReleaseLibrary("hud");
+}
+
+void CIngameMode::CreateMinimap() {
+    void* pParent = FindContainer(GetHUD(), kMinimapFrame);
+    m_pMinimap = CreateDisplay("Minimap", kMinimapScript, pParent);
+}
+
+void CIngameMode::DestroyMinimap() {
+    DestroyHandle(m_pMinimap);
+    ReleaseLibrary("minimap");
+}
+
+void CIngameMode::CreateIngameMenu() {
+    m_pIngameMenu = CreateDisplay("IngameMenu", m_sMenuRootScript.CStr(), nullptr);
+    if (m_pIngameMenu != nullptr && g_GameFlowSeams.SetDisplayEnabled != nullptr)
+        g_GameFlowSeams.SetDisplayEnabled(m_pIngameMenu, false);
+}
+
+void CIngameMode::DestroyIngameMenu() { DestroyHandle(m_pIngameMenu); }
+
+void CIngameMode::SetUpIngameGUI() {
+    CreateTravelBook();
+    CreateHUD();
+    CreateMinimap();
+    CreateIngameMenu();
+    CGameManager* pManager = Manager();
+    if (CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr) {
+        const CRntString* pClass = pPlayer->GetCharClassName();
+        CallLuaFunction("guicallbacks.OnNewPlayerCreated", "ss", pPlayer->GetName().CStr(),
+                        pClass != nullptr ? pClass->CStr() : "");
+    }
+    RefreshRoot();
+}
+
+void CIngameMode::ReleaseIngameGUI() {
+    if (g_GameFlowSeams.ClearPendingScriptComponents != nullptr) g_GameFlowSeams.ClearPendingScriptComponents();
+    DestroyIngameMenu();
+    DestroyMinimap();
+    DestroyHUD();
+    DestroyTravelBook();
+    ReleaseIngameResources();
+}
+
+void CIngameMode::ReleaseIngameResources() {
+    if (CCharClassManager* pClasses = CCharClassManager::GetInstancePtr())
+        pClasses->ReleaseCharClass(CRntString(kIngameResourcesClass));
+    if (base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr()) {
+        if (base::packages::CPackManagerDevice* pDevice = pLoader->GetDevice()) {
+            const CStrId pack(kIngamePack);
+            if (pDevice->IsPackMounted(pack)) pDevice->UnmountPack(pack, false);
+        }
+    }
+}

@@ -1,0 +1,258 @@
+// The in-game menu mode: what entering from play freezes and what closing gives back.
+#include "tests/game/flow/modes/ModesTestSupport.h"
+
+#include <map>
+
+#include "app/sound/ISoundActor.h"
+#include "app/system/SGameFlowServiceSeams.h"
+#include "app/window/FrameTimer.h"
+#include "base/global/WeakRefTarget.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/modes/IngameMenuMode.h"
+#include "game/flow/modes/IngameMode.h"
+#include "game/world/fader/ScreenFader.h"
+
+using base::global::CRntString;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// A sound actor that only remembers its volume across Mute and Unmute.
+class CFakeSoundActor : public sound::ISoundActor {
+public:
+    void SetPosition(const base::math::CVector3D&) override {}
+    void SetVolume(float fVolume) override { m_fVolume = fVolume; }
+    void Mute() override {
+        m_fSaved = m_fVolume;
+        m_fVolume = 0.0f;
+    }
+    void Unmute() override { m_fVolume = m_fSaved; }
+    void SetDistanceRange(float, float) override {}
+    void SetPitch(float) override {}
+    void SetPositional(bool) override {}
+    void SetLooping(bool) override {}
+    const base::math::CVector3D& GetPosition() const override { return m_vPosition; }
+    float GetVolume() const override { return m_fVolume; }
+    void GetDistanceRange(float&, float&) const override {}
+    float GetPitch() const override { return 1.0f; }
+    bool IsPositional() const override { return true; }
+    const CRntString& GetName() const override { return m_sName; }
+    void SetUserFlag(bool) override {}
+    bool GetUserFlag() const override { return false; }
+    void MarkCutsceneSound() override {}
+    bool IsCutsceneSound() const override { return false; }
+    void FadeIn(float) override {}
+    void FadeOut(float) override {}
+    void SetFadeInElapsed(float) override {}
+    void SetFadeOutElapsed(float) override {}
+    float GetFadeInDuration() const override { return 0.0f; }
+    float GetFadeOutDuration() const override { return 0.0f; }
+    float GetFadeInElapsed() const override { return 0.0f; }
+    float GetFadeOutElapsed() const override { return 0.0f; }
+    void SetIgnoreTimeScale(bool) override {}
+    bool GetIgnoreTimeScale() const override { return false; }
+    base::res::CRes* GetResource() const override { return nullptr; }
+    base::global::CWeakRefTarget<ISoundActor>* GetWeakRef() override { return nullptr; }
+    void AddSilentTime(float) override {}
+    float GetSilentTime() const override { return 0.0f; }
+    void ResetSilentTime() override {}
+
+private:
+    float m_fVolume = 0.8f;
+    float m_fSaved = 0.0f;
+    base::math::CVector3D m_vPosition;
+    CRntString m_sName;
+};
+
+// The sound actors of each entity, by entity name.
+std::map<std::string, std::vector<CFakeSoundActor*>>* g_pActors = nullptr;
+std::vector<std::string> g_overlay;
+
+}  // namespace
+
+class IngameMenuModeTest : public ModesTest {
+protected:
+    void SetUp() override {
+        ModesTest::SetUp();
+        g_pActors = &m_Actors;
+        g_overlay.clear();
+        g_GameFlowSeams.GetEntitySoundActors = [](CEntity* pEntity, sound::ISoundActor** apOut, int32_t iMax) {
+            auto it = g_pActors->find(pEntity->GetName().CStr());
+            if (it == g_pActors->end()) return 0;
+            int32_t i = 0;
+            for (CFakeSoundActor* pActor : it->second) {
+                if (i < iMax) apOut[i++] = pActor;
+            }
+            return i;
+        };
+        g_GameFlowSeams.SetIlvaroOverlayVisible = [](CEntity* pPlayer, bool bVisible) {
+            g_overlay.push_back(std::string(pPlayer->GetName().CStr()) + (bVisible ? ":show" : ":hide"));
+        };
+        FadeIn();
+    }
+    void TearDown() override {
+        CGameManager::SetWorldTimeScale(1.0f);
+        ModesTest::TearDown();
+        g_pActors = nullptr;
+    }
+    // Play entered from nothing, then the menu opened by the start button.
+    void OpenFromStart() {
+        Switch("INGAME");
+        Ingame()->OpenIngameMenu();
+        m_pManager->SwitchGameMode();
+        ASSERT_EQ(std::string(m_pManager->GetCurrentGameModeName()), "INGAME_MENU");
+        Calls();
+    }
+    // Play entered from nothing, then the menu opened as the script function does.
+    void OpenFromScript(const char* szCallback) {
+        Switch("INGAME");
+        Menu()->SetClosingCallback(CRntString(szCallback));
+        Switch("INGAME_MENU");
+        Calls();
+    }
+    // One frame clock tick of at least 20 ms of real time.
+    static void TickRealTime() {
+        CFrameTimer* pClock = CFrameTimer::GetInstance();
+        pClock->SetMinPeriod(20);
+        pClock->InitTicks();
+        pClock->Tick(1.0f);
+        ASSERT_GE(pClock->GetElapsed(), 20u);
+    }
+
+    std::map<std::string, std::vector<CFakeSoundActor*>> m_Actors;
+    CFakeSoundActor m_aActors[3];
+};
+
+TEST_F(IngameMenuModeTest, OpenedByStartPopsItsItemsAndCountsNoPlayTime) {
+    TickRealTime();
+    OpenFromStart();
+    m_pManager->SetTotalPlayTime(0.0f);
+    Menu()->Update(0.01f);
+    EXPECT_EQ(m_pManager->GetTotalPlayTime(), 0.0f);
+    Switch("INGAME");
+    EXPECT_EQ(Calls(), (Strings{"menu_root.OnIngameMenuClosed()", "menu_root.PopAllItems()"}));
+    // Closing resets both flags for the next opening.
+    EXPECT_TRUE(Menu()->IsCountingPlayTime());
+    EXPECT_FALSE(Menu()->IsOpenedFromStart());
+    EXPECT_EQ(Menu()->GetClosingCallback(), CRntString(""));
+    EXPECT_FLOAT_EQ(Ingame()->GetBlurLevel(), 1.0f);
+}
+
+TEST_F(IngameMenuModeTest, OpenedByScriptPopsNothingAndCountsPlayTime) {
+    TickRealTime();
+    OpenFromScript("script_menu.Closed");
+    m_pManager->SetTotalPlayTime(0.0f);
+    Menu()->Update(0.01f);
+    const float fExpected = static_cast<float>(CFrameTimer::GetInstance()->GetElapsed()) / 1000.0f;
+    EXPECT_FLOAT_EQ(m_pManager->GetTotalPlayTime(), fExpected);
+    Switch("INGAME");
+    EXPECT_EQ(Calls(), Strings{"script_menu.Closed()"});
+}
+
+TEST_F(IngameMenuModeTest, ClosingTowardSignOutClearsTheCallbackWithoutCallingIt) {
+    OpenFromScript("script_menu.Closed");
+    Switch("SIGNOUT");
+    EXPECT_EQ(Calls(), Strings{});
+    EXPECT_EQ(Menu()->GetClosingCallback(), CRntString(""));
+}
+
+TEST_F(IngameMenuModeTest, LeavingForTheMainMenuReleasesTheLevelThroughTheIngameMode) {
+    AddTestMode(m_pManager, "MAINMENU");
+    OpenFromStart();
+    m_GUI.events.clear();
+    Switch("MAINMENU");
+    EXPECT_EQ(Calls(), (Strings{"menu_root.OnIngameMenuClosed()", "menu_root.PopAllItems()"}));
+    // The in-game mode restored its GUI, then released it as for the main menu.
+    for (const char* szName : {"HUD", "Minimap", "TravelBook", "IngameMenu"}) EXPECT_EQ(m_GUI.Find(szName), nullptr);
+    EXPECT_EQ(m_pManager->GetUnloadFlags(), 27);
+    EXPECT_TRUE(SceneUpdating());
+    EXPECT_EQ(LastBlur(), 0.0f);
+    EXPECT_EQ(Menu()->GetBlurLevel(), 0.0f);
+}
+
+TEST_F(IngameMenuModeTest, BlurRisesInSixtySevenFramesAndStaysOffWhileFadedOut) {
+    OpenFromScript("");
+    for (int i = 0; i < 66; ++i) Menu()->Update(1.0f / 60.0f);
+    EXPECT_LE(Menu()->GetBlurLevel(), 0.99f);
+    Menu()->Update(1.0f / 60.0f);
+    EXPECT_GT(Menu()->GetBlurLevel(), 0.99f);
+    EXPECT_EQ(LastBlur(), Menu()->GetBlurLevel());
+    Menu()->Update(0.25f);
+    EXPECT_EQ(Menu()->GetBlurLevel(), 1.0f);
+
+    m_pManager->GetScreenFader()->FadeOut(base::math::CVector3D(), 0.0f);
+    for (int i = 0; i < 5; ++i) Menu()->Update(1.0f / 60.0f);
+    EXPECT_EQ(Menu()->GetBlurLevel(), 0.0f);
+    EXPECT_EQ(LastBlur(), 0.0f);
+}
+
+TEST_F(IngameMenuModeTest, AShownMessageIsHiddenOnEntryAndShownOnReturn) {
+    struct SCase {
+        bool bShown;
+        Strings events;
+    };
+    const SCase cases[] = {{true, {"Suspend", "Resume"}}, {false, {}}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.bShown);
+        Switch("INGAME");
+        m_GUI.bMessagesEnabled = c.bShown;
+        m_GUI.events.clear();
+        Switch("INGAME_MENU");
+        EXPECT_FALSE(m_GUI.bMessagesEnabled);
+        Switch("INGAME");
+        EXPECT_EQ(m_GUI.bMessagesEnabled, c.bShown);
+        Strings messageEvents;
+        for (const std::string& s : m_GUI.events) {
+            if (s == "Suspend" || s == "Resume") messageEvents.push_back(s);
+        }
+        EXPECT_EQ(messageEvents, c.events);
+    }
+}
+
+TEST_F(IngameMenuModeTest, TheFrozenLevelIsMutedAndResumedOnClose) {
+    CEntity* pPlayer = Filed("Hero");
+    AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
+    Filed("Torch");
+    m_Actors["Torch"] = {&m_aActors[0], &m_aActors[1]};
+    m_Actors["Hero"] = {&m_aActors[2]};
+    m_aActors[2].SetVolume(0.5f);
+    CGameManager::SetWorldTimeScale(0.25f);  // the freeze clock runs
+    Switch("INGAME");
+
+    Switch("INGAME_MENU");
+    EXPECT_FALSE(SceneUpdating());
+    for (const CFakeSoundActor& actor : m_aActors) EXPECT_EQ(actor.GetVolume(), 0.0f);
+    EXPECT_EQ(g_overlay, Strings{"Hero:hide"});
+
+    Switch("INGAME");
+    EXPECT_TRUE(SceneUpdating());
+    EXPECT_EQ(m_aActors[0].GetVolume(), 0.8f);
+    EXPECT_EQ(m_aActors[2].GetVolume(), 0.5f);
+    EXPECT_EQ(g_overlay, (Strings{"Hero:hide", "Hero:show"}));
+
+    // At the normal time scale the overlay is left alone.
+    CGameManager::SetWorldTimeScale(1.0f);
+    Switch("INGAME_MENU");
+    Switch("INGAME");
+    EXPECT_EQ(g_overlay.size(), 2u);
+}
+
+TEST_F(IngameMenuModeTest, TravelBookQueryReadsTheOpenField) {
+    ASSERT_EQ(g_GameFlowServiceSeams.IsTravelBookOpen, &CIngameMenuMode::IsTravelBookOpened);
+    struct SCase {
+        const char* szScript;
+        bool bOpen;
+    };
+    const SCase cases[] = {
+        {"bookOpen = true", true},
+        {"bookOpen = false", false},
+        {"bookOpen = 'Open'", false},  // not a boolean
+        {"ingame_tab_selector.IsTravelBookOpened = function() return true end", false},  // no table
+        {"ingame_tab_selector = nil", false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szScript);
+        ASSERT_EQ(Run(c.szScript), "");
+        EXPECT_EQ(CIngameMenuMode::IsTravelBookOpened(), c.bOpen);
+    }
+}

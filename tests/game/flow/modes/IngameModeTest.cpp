@@ -1,0 +1,417 @@
+// The in-game mode: its buttons, pause, menu checks, GUI, blur and the way it
+// leaves a level.
+#include "tests/game/flow/modes/ModesTestSupport.h"
+
+#include "base/global/GameTime.h"
+#include "game/core/script/LuaNamedFunction.h"
+#include "game/core/script/ScheduledFunction.h"
+#include "game/core/script/ScheduledFunctionManager.h"
+#include "game/core/script/ScriptState.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/modes/IngameMenuMode.h"
+#include "game/flow/modes/IngameMode.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassManager.h"
+#include "game/world/fader/ScreenFader.h"
+#include "game/world/scenario/SWorldSeams.h"
+
+using base::global::CRntString;
+using Strings = std::vector<std::string>;
+
+// A camera controller of the class the menu check looks for.
+class CTestAnimatedCameraCtrl : public CTypedObject {
+    DECLARE_TYPE(CTestAnimatedCameraCtrl, CTypedObject)
+};
+DEFINE_TYPE_AS(CTestAnimatedCameraCtrl, "CAnimatedCameraCtrl") {}
+
+namespace {
+
+CTestAnimatedCameraCtrl* g_pCameraCtrl = nullptr;
+int32_t g_iLifeState = 0;
+bool g_bIgnoreStart = false;
+bool g_bFreeCamera = false;
+
+}  // namespace
+
+class IngameModeTest : public ModesTest {
+protected:
+    void SetUp() override {
+        ModesTest::SetUp();
+        g_pCameraCtrl = nullptr;
+        g_iLifeState = 0;
+        g_bIgnoreStart = false;
+        g_bFreeCamera = false;
+        g_WorldSeams.GetCameraController = [](CComponent*) -> CTypedObject* { return g_pCameraCtrl; };
+        g_WorldSeams.GetLifeState = [](CEntity*, int32_t& iState) {
+            iState = g_iLifeState;
+            return true;
+        };
+        g_GameFlowSeams.IsActionEventAtCurrentFrame = [](CEntity*, const char* szTrack) {
+            return g_bIgnoreStart && std::string(szTrack) == "Ignore Start Button";
+        };
+        g_GameFlowSeams.IsFreeCameraActive = [](CEntity*) { return g_bFreeCamera; };
+        FadeIn();
+    }
+    void TearDown() override {
+        base::mem::Delete(g_pCameraCtrl);
+        g_pCameraCtrl = nullptr;
+        g_WorldSeams.GetCameraController = nullptr;
+        g_WorldSeams.GetLifeState = nullptr;
+        ModesTest::TearDown();
+    }
+
+    // A filed player entity "Hero" with an input component.
+    CEntity* AddPlayer() {
+        CEntity* pPlayer = Filed("Hero");
+        m_pAnyInput = AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
+        return pPlayer;
+    }
+    // Enters play from nothing, with the script calls of the entry dropped.
+    void EnterPlay() {
+        Switch("INGAME");
+        Calls();
+        m_GUI.events.clear();
+    }
+    void PressStart(float fTime) {
+        base::global::PublishGameTime(fTime);
+        Ingame()->OnStartPressed();
+    }
+    void PressSelect(float fTime) {
+        base::global::PublishGameTime(fTime);
+        Ingame()->OnSelectPressed();
+    }
+    std::string Requested() const { return m_pManager->GetRequestedGameMode().CStr(); }
+
+    CComponent* m_pAnyInput = nullptr;
+};
+
+TEST_F(IngameModeTest, StartAndSelectShareTheQuarterSecondLockOut) {
+    EnterPlay();
+    PressStart(10.0f);
+    EXPECT_EQ(Requested(), "INGAME_MENU");
+    m_pManager->CancelModeRequest();
+    Calls();
+
+    PressStart(10.2f);  // too soon: the menu does not open again
+    PressSelect(10.24f);  // select shares the time of the last accepted press
+    EXPECT_FALSE(m_pManager->IsGameModeChangePending());
+    EXPECT_EQ(Calls(), Strings{});
+    EXPECT_FLOAT_EQ(Ingame()->GetLastButtonTime(), 10.0f);
+
+    PressSelect(10.3f);
+    EXPECT_EQ(Calls(), Strings{"ingame_tab_selector.OnFoldedButtonActivated()"});
+    EXPECT_FLOAT_EQ(Ingame()->GetLastButtonTime(), 10.3f);
+}
+
+TEST_F(IngameModeTest, ForbiddenFlagAnswersStartAndSelectWithTheMessage) {
+    EnterPlay();
+    ASSERT_TRUE(Ingame()->CanOpenMenu());
+    // A triggered scenario change forbids the button through the world's entry.
+    ASSERT_NE(g_WorldSeams.SetIngameScenarioChangeFlag, nullptr);
+    g_WorldSeams.SetIngameScenarioChangeFlag();
+    ASSERT_TRUE(Ingame()->IsStartButtonForbidden());
+    m_GUI.Find("TravelBook")->bEnabled = false;
+
+    PressStart(11.0f);
+    PressSelect(12.0f);
+    EXPECT_EQ(Calls(), (Strings{"forbidden_message.Show()", "forbidden_message.Show()"}));
+    EXPECT_FALSE(m_pManager->IsGameModeChangePending());
+    EXPECT_FALSE(m_GUI.Find("TravelBook")->bEnabled);
+}
+
+TEST_F(IngameModeTest, SelectOpensTheTravelBookOnlyWhenTheScriptAllowsIt) {
+    EnterPlay();
+    struct SCase {
+        const char* szScript;
+        bool bOpens;
+    };
+    const SCase cases[] = {
+        {"canOpenTravelBook = true", true},
+        {"canOpenTravelBook = false", false},
+        {"canOpenTravelBook = 'yes'", false},  // not a boolean
+        {"ingame_tab_selector.CanOpenTravelBook = nil", false},
+    };
+    float fTime = 20.0f;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szScript);
+        ASSERT_EQ(Run(c.szScript), "");
+        m_GUI.Find("TravelBook")->bEnabled = false;
+        m_GUI.Find("HUD")->bEnabled = true;
+        PressSelect(fTime += 1.0f);
+        EXPECT_EQ(m_GUI.Find("TravelBook")->bEnabled, c.bOpens);
+        EXPECT_EQ(m_GUI.Find("HUD")->bEnabled, !c.bOpens);
+        EXPECT_EQ(Calls(), c.bOpens ? Strings{"ingame_tab_selector.OnFoldedButtonActivated()"}
+                                    : Strings{"forbidden_message.Show()"});
+    }
+}
+
+TEST_F(IngameModeTest, PausingMessageFreezesTheWorldAndSilencesStart) {
+    CEntity* pPlayer = AddPlayer();
+    CEntity* pBat = Filed("Bat");
+    AddTestComponent<CRecordingComponent>(pBat, "AI");
+    (void)pPlayer;
+    EnterPlay();
+    CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance();
+    pCalls->Add(false, false, 5.0f, base::mem::New<CLuaNamedFunction>(base::mem::E_ALLOC_LUA, CRntString("x.y"), g_pScriptState),
+                CRntString(""), nullptr);
+
+    for (bool bPausing : {true, false}) {
+        SCOPED_TRACE(bPausing);
+        m_GUI.bMessagesEnabled = true;
+        m_GUI.bPausingMessage = bPausing;
+        EXPECT_EQ(Ingame()->IsPaused(), bPausing);
+        EXPECT_EQ(m_pManager->IsGameModePaused(), bPausing);
+        CRecordingComponent::s_Calls.clear();
+        m_pManager->Update(0.5f);  // the added call becomes active
+        m_pManager->Update(0.5f);
+        const bool bUpdated = std::count(CRecordingComponent::s_Calls.begin(), CRecordingComponent::s_Calls.end(),
+                                         std::string("Update:Bat:0.5")) > 0;
+        EXPECT_EQ(bUpdated, !bPausing);
+        ASSERT_EQ(pCalls->GetActive().GetCount(), 1);
+        EXPECT_FLOAT_EQ(pCalls->GetActive().GetHead()->m_value->m_fDelay, bPausing ? 5.0f : 4.0f);
+        Calls();
+        PressStart(bPausing ? 30.0f : 40.0f);
+        if (bPausing) {
+            EXPECT_EQ(Calls(), Strings{});
+            EXPECT_FALSE(m_pManager->IsGameModeChangePending());
+        } else {
+            EXPECT_EQ(Requested(), "INGAME_MENU");
+        }
+        m_pManager->CancelModeRequest();
+    }
+    // Only the mode's flag or a pausing style pause: an enabled manager alone does not.
+    m_GUI.bMessagesEnabled = false;
+    m_GUI.bPausingMessage = true;
+    EXPECT_FALSE(Ingame()->IsPaused());
+}
+
+TEST_F(IngameModeTest, TogglingPauseTwiceEndsUnpausedAndUpdating) {
+    EnterPlay();
+    EXPECT_TRUE(Ingame()->TogglePause());
+    EXPECT_FALSE(SceneUpdating());
+    EXPECT_FALSE(Ingame()->TogglePause());
+    EXPECT_TRUE(SceneUpdating());
+    EXPECT_EQ(Calls(), Strings{"forbidden_message.Hide(0)"});
+
+    // Paused with the free camera running, the scene keeps updating.
+    AddTestComponent<CTestCameraComponent>(Filed("FreeCam"), "CAMERA");
+    g_bFreeCamera = true;
+    Ingame()->TogglePause();
+    EXPECT_TRUE(SceneUpdating());
+    g_bFreeCamera = false;
+    Ingame()->UpdateSceneVisibility();
+    EXPECT_FALSE(SceneUpdating());
+    Ingame()->TogglePause();
+}
+
+TEST_F(IngameModeTest, CanOpenMenuStopsAtEachBlocker) {
+    CEntity* pPlayer = AddPlayer();
+    EnterPlay();
+    ASSERT_EQ(m_pManager->GetPlayer(), pPlayer);
+    CScreenFader* pFader = m_pManager->GetScreenFader();
+    struct SCase {
+        const char* szWhat;
+        void (*pfnBlock)(IngameModeTest&, CComponent* pInput, CScreenFader* pFader);
+    };
+    const SCase cases[] = {
+        {"paused", [](IngameModeTest& t, CComponent*, CScreenFader*) { t.Ingame()->TogglePause(); }},
+        {"pausing message",
+         [](IngameModeTest& t, CComponent*, CScreenFader*) { t.m_GUI.bMessagesEnabled = t.m_GUI.bPausingMessage = true; }},
+        {"animated camera",
+         [](IngameModeTest&, CComponent*, CScreenFader*) {
+             g_pCameraCtrl = base::mem::New<CTestAnimatedCameraCtrl>(base::mem::E_ALLOC_LOGIC);
+         }},
+        {"fade-in waiting",
+         [](IngameModeTest&, CComponent*, CScreenFader* f) { f->FadeIn(base::math::CVector3D(), 1.0f, 0.0f); }},
+        {"still fading",
+         [](IngameModeTest&, CComponent*, CScreenFader* f) { f->StartFadeIn(CScreenFader::SFadeInRequest(), 10.0f); }},
+        {"faded out", [](IngameModeTest&, CComponent*, CScreenFader* f) { f->FadeOut(base::math::CVector3D(), 0.0f); }},
+        {"input disabled", [](IngameModeTest&, CComponent* p, CScreenFader*) { p->SetEnabled(false); }},
+        {"player dead", [](IngameModeTest&, CComponent*, CScreenFader*) { g_iLifeState = 4; }},
+        {"ignore start button", [](IngameModeTest&, CComponent*, CScreenFader*) { g_bIgnoreStart = true; }},
+    };
+    // The camera of the animated controller.
+    AddTestComponent<CTestCameraComponent>(Filed("Cam"), "CAMERA");
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        ASSERT_TRUE(Ingame()->CanOpenMenu());
+        c.pfnBlock(*this, m_pAnyInput, pFader);
+        EXPECT_FALSE(Ingame()->CanOpenMenu());
+        // Undo.
+        if (Ingame()->IsPauseFlagSet()) Ingame()->TogglePause();
+        m_GUI.bMessagesEnabled = m_GUI.bPausingMessage = false;
+        base::mem::Delete(g_pCameraCtrl);
+        g_pCameraCtrl = nullptr;
+        pFader->Update(5.0f);  // a waiting fade-in of no duration starts and ends
+        FadeIn();
+        m_pAnyInput->SetEnabled(true);
+        g_iLifeState = 0;
+        g_bIgnoreStart = false;
+    }
+    EXPECT_TRUE(Ingame()->CanOpenMenu());
+}
+
+TEST_F(IngameModeTest, WithoutAPlayerTheMenuChecksSkipThePlayer) {
+    EnterPlay();
+    g_iLifeState = 4;
+    g_bIgnoreStart = true;
+    ASSERT_EQ(m_pManager->GetPlayer(), nullptr);
+    EXPECT_TRUE(Ingame()->CanOpenMenu());
+    PressStart(50.0f);
+    EXPECT_EQ(Requested(), "INGAME_MENU");
+}
+
+TEST_F(IngameModeTest, BlockedStartShowsTheForbiddenMessage) {
+    AddPlayer();
+    EnterPlay();
+    g_iLifeState = 4;
+    PressStart(60.0f);
+    EXPECT_EQ(Calls(), Strings{"forbidden_message.Show()"});
+    EXPECT_FALSE(m_pManager->IsGameModeChangePending());
+}
+
+TEST_F(IngameModeTest, EnteringPlayBuildsTheGUIAndAnnouncesThePlayer) {
+    CEntity* pPlayer = AddPlayer();
+    CTestCharClass* pClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
+    pPlayer->SetCharClass(pClass, CRntString("hero_class"));
+    Switch("INGAME");
+    EXPECT_EQ(m_GUI.events, (Strings{"Flush", "Create:TravelBook", "Create:HUD", "Create:Minimap", "Create:IngameMenu",
+                                     "Refresh"}));
+    EXPECT_EQ(Calls(), Strings{"OnNewPlayerCreated(Hero,hero_class)"});
+    EXPECT_EQ(m_GUI.Find("Minimap")->pParent, &m_GUI.minimapFrame);
+    EXPECT_EQ(m_GUI.Find("TravelBook")->sScript, "gui/scripts/ingame_tab_selector.lua");
+    EXPECT_EQ(m_GUI.Find("IngameMenu")->sScript, "gui/scripts/menu_root.lua");
+    EXPECT_FALSE(m_GUI.Find("IngameMenu")->bEnabled);
+    EXPECT_TRUE(m_GUI.Find("HUD")->bEnabled);
+    // The orb effects and the main camera come with the entry.
+    EXPECT_NE(g_WorldSeams.ReleaseOrbEffect, nullptr);
+    EXPECT_NE(Find("MainCamera"), nullptr);
+    pPlayer->SetCharClass(nullptr, CRntString(""));
+    base::mem::Delete(pClass);
+}
+
+TEST_F(IngameModeTest, MissingGUIScriptsLeaveTheirObjectsOut) {
+    m_GUI.missingScripts = {"gui/scripts/hud.lua", "gui/scripts/menu_root.lua"};
+    Switch("INGAME");
+    EXPECT_EQ(Ingame()->GetHUD(), nullptr);
+    EXPECT_EQ(Ingame()->GetIngameMenu(), nullptr);
+    ASSERT_NE(m_GUI.Find("Minimap"), nullptr);
+    EXPECT_EQ(m_GUI.Find("Minimap")->pParent, nullptr);  // no HUD frame: the root
+    // A dead object reads as none, and opening the menu still asks for the menu mode.
+    m_GUI.Find("TravelBook")->bAlive = false;
+    EXPECT_EQ(Ingame()->GetTravelBook(), nullptr);
+    PressStart(70.0f);
+    EXPECT_EQ(Requested(), "INGAME_MENU");
+}
+
+TEST_F(IngameModeTest, OpeningTheMenuHidesThePlayGUIAndHandsOverToTheMenuMode) {
+    EnterPlay();
+    Ingame()->SetIngameMenuNextScreen(CRntString("gui/scripts/NoSuchScreen.lua"));
+    Ingame()->OpenIngameMenu();
+    EXPECT_FALSE(m_GUI.Find("HUD")->bEnabled);
+    EXPECT_FALSE(m_GUI.Find("TravelBook")->bEnabled);
+    EXPECT_TRUE(m_GUI.Find("IngameMenu")->bEnabled);
+    // The next screen is used once, and one that is no library is not pushed.
+    EXPECT_EQ(Ingame()->GetMenuNextScreen(), CRntString(""));
+    EXPECT_EQ(Calls(), Strings{});
+    EXPECT_EQ(m_GUI.events.back(), "Refresh");
+    EXPECT_FALSE(Menu()->IsCountingPlayTime());
+    EXPECT_TRUE(Menu()->IsOpenedFromStart());
+    EXPECT_EQ(Menu()->GetClosingCallback(), CRntString("menu_root.OnIngameMenuClosed"));
+    EXPECT_EQ(Requested(), "INGAME_MENU");
+}
+
+TEST_F(IngameModeTest, ReturningFromTheMenuKeepsTheGUIAndTheOrbEffects) {
+    EnterPlay();
+    Switch("INGAME_MENU");
+    EXPECT_EQ(m_pManager->GetUnloadFlags(), 0);
+    EXPECT_EQ(Calls(), Strings{"forbidden_message.Hide(0)"});
+    g_WorldSeams.ReleaseOrbEffect = nullptr;  // a reload would set it again
+    m_GUI.events.clear();
+    m_GUI.Find("IngameMenu")->bEnabled = true;
+    m_GUI.Find("HUD")->bEnabled = false;
+    m_GUI.Find("TravelBook")->bEnabled = true;
+
+    Switch("INGAME");
+    EXPECT_EQ(m_GUI.Count("Create:HUD") + m_GUI.Count("Create:TravelBook") + m_GUI.Count("Create:IngameMenu") +
+                  m_GUI.Count("Create:Minimap"),
+              0);
+    EXPECT_EQ(g_WorldSeams.ReleaseOrbEffect, nullptr);
+    EXPECT_FALSE(m_GUI.Find("IngameMenu")->bEnabled);
+    EXPECT_TRUE(m_GUI.Find("HUD")->bEnabled);
+    EXPECT_FALSE(m_GUI.Find("TravelBook")->bEnabled);
+}
+
+TEST_F(IngameModeTest, LeavingTheLevelReleasesTheGUIAndUnloadsByTheNextMode) {
+    struct SCase {
+        const char* szNext;
+        int32_t iFlags;
+        bool bKeepsOrbEffects;
+    };
+    const SCase cases[] = {{"CUTSCENE", 11, true}, {"MAINMENU", 27, false}, {"CREDITS", 27, false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szNext);
+        EnterPlay();
+        ASSERT_NE(g_WorldSeams.ReleaseOrbEffect, nullptr);
+        CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance();
+        auto add = [&](bool bPersistent, bool bWhilePaused) {
+            pCalls->Add(bPersistent, bWhilePaused, 5.0f,
+                        base::mem::New<CLuaNamedFunction>(base::mem::E_ALLOC_LUA, CRntString("x.y"), g_pScriptState),
+                        CRntString(""), nullptr);
+        };
+        add(false, false);  // AddSF
+        add(true, false);   // AddPSF
+        add(true, true);    // AddGUISF
+        CCharClassManager* pClasses = CCharClassManager::GetInstance();
+        if (pClasses->FindCharClass(CRntString("BatClass")) == nullptr)
+            pClasses->RegisterCharClass(CRntString("BatClass"), base::mem::New<CCharClass>(base::mem::E_ALLOC_LOGIC));
+        Ingame()->Exit(CRntString(c.szNext));
+        // A level left for good deletes every character class.
+        if (c.iFlags == 27) EXPECT_EQ(pClasses->FindCharClass(CRntString("BatClass")), nullptr);
+        EXPECT_EQ(m_pManager->GetUnloadFlags(), c.iFlags);
+        EXPECT_EQ(g_WorldSeams.ReleaseOrbEffect != nullptr, c.bKeepsOrbEffects);
+        EXPECT_EQ(pCalls->GetAdded().GetCount(), 2);
+        for (const char* szName : {"HUD", "Minimap", "TravelBook", "IngameMenu"}) EXPECT_EQ(m_GUI.Find(szName), nullptr);
+        EXPECT_EQ(m_GUI.events.front(), "Accept");
+        EXPECT_EQ(Ingame()->GetHUD(), nullptr);
+        pCalls->ClearByPersistence(true);
+    }
+}
+
+TEST_F(IngameModeTest, BlurFadesOutAfterTheMenu) {
+    EnterPlay();
+    Ingame()->SetBlurLevel(1.0f);
+    int iFrames = 0;
+    while (Ingame()->GetBlurLevel() > 0.0f && iFrames < 100) {
+        Ingame()->Update(1.0f / 60.0f);
+        ++iFrames;
+    }
+    EXPECT_EQ(iFrames, 67);
+    EXPECT_EQ(LastBlur(), 0.0f);
+
+    Ingame()->SetBlurLevel(1.0f);
+    Ingame()->Update(0.25f);
+    EXPECT_EQ(Ingame()->GetBlurLevel(), 0.0f);
+
+    Ingame()->SetBlurLevel(1.0f);
+    Ingame()->Update(0.01f);
+    EXPECT_NEAR(LastBlur(), 0.96f, 1e-5f);
+    m_pManager->GetScreenFader()->FadeOut(base::math::CVector3D(), 0.0f);
+    Ingame()->Update(0.01f);
+    EXPECT_EQ(Ingame()->GetBlurLevel(), 0.0f);
+}
+
+TEST_F(IngameModeTest, ResetAndReloadRebuildTheMenuAndTheTravelBook) {
+    EnterPlay();
+    Ingame()->ResetIngameMenuGUI(CRntString("gui/scripts/other_root.lua"), CRntString("gui/scripts/OtherStart.lua"));
+    EXPECT_EQ(Calls(), Strings{"menu_root.Destroy(gui/scripts/IngameMenuStartScreen.lua)"});
+    EXPECT_EQ(m_GUI.Find("IngameMenu")->sScript, "gui/scripts/other_root.lua");
+    EXPECT_EQ(Ingame()->GetMenuFirstScreen(), CRntString("gui/scripts/OtherStart.lua"));
+
+    Ingame()->ResetIngameMenuGUI(CRntString("gui/scripts/menu_root.lua"), CRntString(""));
+    m_GUI.events.clear();
+    Calls();
+    Ingame()->OnLuaLibrariesReloaded(0);
+    EXPECT_EQ(Calls(), Strings{"menu_root.OnLuaLibrariesReloaded()"});
+    EXPECT_EQ(m_GUI.events, (Strings{"Refresh", "Destroy:TravelBook", "Create:TravelBook"}));
+}
