@@ -16,6 +16,7 @@
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/flow/modes/MainMenuMode.h"
 #include "game/flow/modes/ModeSupport.h"
+#include "game/flow/qte/QTEManager.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/CharClassManager.h"
 
@@ -65,7 +66,7 @@ CCutsceneMode::~CCutsceneMode() {
     if (g_GameFlowSeams.SetCutsceneModeDirectorDriven == &SetModeDirectorDriven)
         g_GameFlowSeams.SetCutsceneModeDirectorDriven = nullptr;
     if (g_GameFlowSeams.SetCutsceneModeClearScene == &SetModeClearScene) g_GameFlowSeams.SetCutsceneModeClearScene = nullptr;
-    // The quick-time-event manager goes with the game manager's shut-down; the player here.
+    CQTEManager::DestroyInstance();
     CCutscenePlayer::DestroyInstance();
     m_pGUIObject = nullptr;
 }

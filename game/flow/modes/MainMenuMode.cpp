@@ -69,7 +69,10 @@ void CMainMenuMode::Enter(const CRntString& sPrevious) {
         pPresence->SetOverrideState(CRichPresenceManager::ClearedOverrideState());
     CallLuaFunction("loadingscreen.HideMainMenuLoadingScreen", "");
     CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager != nullptr) pManager->CollectAllOrbs();
+    if (pManager != nullptr) {
+        pManager->CollectAllOrbs();
+        pManager->DestroyOrbEffects();
+    }
 
     const CCreditsMode* pCredits =
         pManager != nullptr ? dynamic_cast<const CCreditsMode*>(pManager->GetGameMode(CRntString("CREDITS"))) : nullptr;
