@@ -43,7 +43,7 @@ CGameManager::~CGameManager() {
     m_pSlomoEndParams = nullptr;
     // Step 2: the cutscene player's current cutscene stops.
     StopCutscenePlayer();
-    // The scenario goes before the entities: it hands its own to DestroyEntity.
+    // Step 3: the scenario goes before the entities (it hands its own to DestroyEntity).
     SetScenario(nullptr);
     m_CutscenesToPreload.Clear();
 

@@ -876,6 +876,8 @@ private:
     void PlaceAtTeleporter(CEntity* pPlayer, CEntity* pTeleporter);
 
     uint32_t m_uLoadWaitLimitMs = kLoadWaitLimitMs;
+    // Requests stored so far: a load serves only the request it began with.
+    uint32_t m_uScenarioRequests = 0;
     // --- Main camera and the in-game mode's services (GameManagerCamera.cpp) ---
 public:
     // The registered entity "MainCamera" with its camera ("CAMERA") and camera script

@@ -158,7 +158,9 @@ void CGameManager::ReloadCurrentScenario() {
     CRntString sInventory("");
     if (pPlayer != nullptr && g_GameFlowSeams.GetInventorySection != nullptr &&
         g_GameFlowSeams.GetInventorySection(pPlayer, sInventory))
-        pInventory = checkpoint.GetSection(sInventory);
+        pInventory = FindSection(checkpoint, sInventory);
+    // Without a stored inventory nothing is written back: a section made here would
+    // give the restarted player no life at all.
     float fLife = ReadFloatOrZero(pInventory, "ITEM_CURRENT_LIFE");
     const float fMaxLife = ReadFloatOrZero(pInventory, "ITEM_MAX_LIFE");
     float fMagic = ReadFloatOrZero(pInventory, "ITEM_CURRENT_MAGIC");

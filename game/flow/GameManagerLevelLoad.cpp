@@ -101,6 +101,7 @@ void ForceAction(CEntity* pEntity, const char* szAction) {
 void CGameManager::LoadLevel() {
     // The values of the served request; a script may ask for the next one meanwhile.
     SScenarioRequest request = m_ScenarioRequest;
+    const uint32_t uRequests = m_uScenarioRequests;
 
     // 1.
     GetGameBlackboard().m_bReadOnly = false;
@@ -220,8 +221,9 @@ void CGameManager::LoadLevel() {
     // 29, 30.
     if (sound::ISoundSystem* pSystem = SoundSystem()) pSystem->UnmuteMaster();
     if (request.bReload) CallLuaFunction((request.sScenario + ".OnReloaded").CStr(), "");
-    // 31. The input manager keeps no vibration switch of its own: the settings decide it.
-    m_ScenarioRequest.bPending = false;
+    // 31. A request a script made during the load stays pending for the next frame. The
+    // input manager keeps no vibration switch of its own: the settings decide it.
+    if (m_uScenarioRequests == uRequests) m_ScenarioRequest.bPending = false;
     // 32.
     DestroyPendingEntities();
     if (pEngine != nullptr) pEngine->ClearItems(0);

@@ -84,9 +84,6 @@ bool IsBossRushActive() {
 // The scenario plays music of its own.
 bool HasScenarioMusic(const CScenario* pScenario) { return pScenario != nullptr && pScenario->GetMusicStopAllowed(); }
 
-// The camera entity of the manager, or null.
-CEntity* Camera(CGameManager& manager) { return manager.GetCamera(); }
-
 }  // namespace
 
 bool CGameManager::IsSafeFlowName(const CRntString& sName, bool bFolders) {
@@ -136,6 +133,7 @@ bool CGameManager::RequestScenarioLoad(const CRntString& sPlayerClass, const CRn
                   sScenario.CStr(), sStartPoint.CStr(), sPlayerClass.CStr());
         return false;
     }
+    ++m_uScenarioRequests;
     SScenarioRequest& request = m_ScenarioRequest;
     request.bPending = true;
     request.sLevel = sLevel;
@@ -218,7 +216,7 @@ void CGameManager::LoadScenario(const SScenarioRequest& request) {
     if (pLoader != nullptr) pLoader->QueuePackSet(m_idLoadedScene);
     FlushPackDevice();
 
-    if (CEntity* pCamera = Camera(*this)) {
+    if (CEntity* pCamera = GetCamera()) {
         if (g_GameFlowSeams.PrepareCameraForLoad != nullptr) g_GameFlowSeams.PrepareCameraForLoad(pCamera);
     }
     if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance())
@@ -269,7 +267,7 @@ void CGameManager::UnloadForScenarioChange() {
     if (pCutscenes != nullptr) pCutscenes->DeleteFinishedCutscenes();
     if (CCharClassManager* pClasses = CCharClassManager::GetInstancePtr()) pClasses->DeleteCutsceneList();
     if (pCutscenes != nullptr) pCutscenes->StopCurrent();
-    if (CEntity* pCamera = Camera(*this)) {
+    if (CEntity* pCamera = GetCamera()) {
         if (g_GameFlowSeams.StopCameraControllers != nullptr) g_GameFlowSeams.StopCameraControllers(pCamera);
     }
     m_AnimSetsToLoad.Clear();
@@ -322,7 +320,7 @@ void CGameManager::UnloadForScenarioChange() {
 void CGameManager::DestroyScenario(int32_t iFlags) {
     CEntity* pPlayer = GetPlayer();
     if (pPlayer != nullptr && s_fWorldTimeScale != 1.0f) EndFreezeClock(false);
-    if (CEntity* pCamera = Camera(*this)) {
+    if (CEntity* pCamera = GetCamera()) {
         if (g_GameFlowSeams.ResetCameraControllers != nullptr) g_GameFlowSeams.ResetCameraControllers(pCamera);
     }
     if (m_pScenario != nullptr) CallLevelScriptFunction("OnExit", "");
