@@ -7,6 +7,10 @@
 #include "app/system/SGameFlowServiceSeams.h"
 #include "app/window/FrameTimer.h"
 #include "base/global/WeakRefTarget.h"
+#include "game/core/script/LuaNamedFunction.h"
+#include "game/core/script/ScheduledFunction.h"
+#include "game/core/script/ScheduledFunctionManager.h"
+#include "game/core/script/ScriptState.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/modes/IngameMenuMode.h"
 #include "game/flow/modes/IngameMode.h"
@@ -255,4 +259,19 @@ TEST_F(IngameMenuModeTest, TravelBookQueryReadsTheOpenField) {
         ASSERT_EQ(Run(c.szScript), "");
         EXPECT_EQ(CIngameMenuMode::IsTravelBookOpened(), c.bOpen);
     }
+}
+
+TEST_F(IngameMenuModeTest, OnlyCallsMadeToRunWhilePausedCountDownInTheMenu) {
+    OpenFromScript("");
+    CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance();
+    for (bool bWhilePaused : {false, true}) {
+        pCalls->Add(bWhilePaused, bWhilePaused, 5.0f,
+                    base::mem::New<CLuaNamedFunction>(base::mem::E_ALLOC_LUA, CRntString("x.y"), g_pScriptState),
+                    CRntString(""), nullptr);
+    }
+    Menu()->Update(0.5f);  // the added calls become active
+    Menu()->Update(0.5f);
+    ASSERT_EQ(pCalls->GetActive().GetCount(), 2);
+    EXPECT_FLOAT_EQ(pCalls->GetActive().GetHead()->m_value->m_fDelay, 5.0f);
+    EXPECT_FLOAT_EQ(pCalls->GetActive().GetHead()->m_pNext->m_value->m_fDelay, 4.5f);
 }

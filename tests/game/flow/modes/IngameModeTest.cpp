@@ -8,8 +8,10 @@
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/modes/IngameMenuMode.h"
 #include "game/flow/modes/IngameMode.h"
+#include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
@@ -414,4 +416,16 @@ TEST_F(IngameModeTest, ResetAndReloadRebuildTheMenuAndTheTravelBook) {
     Ingame()->OnLuaLibrariesReloaded(0);
     EXPECT_EQ(Calls(), Strings{"menu_root.OnLuaLibrariesReloaded()"});
     EXPECT_EQ(m_GUI.events, (Strings{"Refresh", "Destroy:TravelBook", "Create:TravelBook"}));
+}
+
+TEST_F(IngameModeTest, ShutDownTakesTheQTEManagerAndTheCutscenePlayerAlong) {
+    ASSERT_NE(CQTEManager::GetInstance(), nullptr);
+    ASSERT_NE(CCutscenePlayer::GetInstance(), nullptr);
+    CGameManager::DestroyInstance();
+    EXPECT_EQ(CQTEManager::GetInstancePtr(), nullptr);
+    EXPECT_EQ(CCutscenePlayer::GetInstancePtr(), nullptr);
+    EXPECT_EQ(g_WorldSeams.SetIngameScenarioChangeFlag, nullptr);
+    // A fresh manager for the fixture's tear-down.
+    m_pManager = CGameManager::GetInstance();
+    m_pManager->Init();
 }
