@@ -3,6 +3,7 @@
 #   bash build.sh test   install what is missing, build the sanitizer configuration, run every test,
 #                        then compile every source once more with clang (syntax only, warnings as errors)
 #   bash build.sh run    install what is missing, build the program and its demo data, run it
+#                        headless from the intro into the demo room (HEADLESS_FRAMES, 1800 by default)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -56,7 +57,7 @@ case "${1:-}" in
     cmake --build build/release -j "$(jobs)"
     if [ -x build/release/app/duskmere ]; then
       cd build/release/demo
-      HEADLESS_FRAMES="${HEADLESS_FRAMES:-300}" ../app/duskmere "${@:2}"
+      HEADLESS_FRAMES="${HEADLESS_FRAMES:-1800}" ../app/duskmere "${@:2}"
     else
       echo "The program is not built yet: only the test command runs."
     fi

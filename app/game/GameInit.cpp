@@ -74,6 +74,7 @@
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "platform/win32/Window.h"
+#include "script/GameScenarioLibrary.h"
 
 namespace {
 
@@ -137,6 +138,8 @@ void CreateGameScriptState() {
     SScriptApiTables tables = GetScriptApiTables();
     tables.pProfileBlackboard = GetProfileBlackboardFunctions();
     tables.pVolatileBlackboard = GetVolatileBlackboardFunctions();
+    // "Game" holds its scenario binding until the script API lands.
+    tables.pGame = GetGameScriptFunctions();
     SetScriptApiTables(tables);
     SBlackboardScriptAccess access;
     access.pfnProfile = &ProfileBlackboard;
@@ -528,7 +531,7 @@ void InitGame() {
 
     StartPadObservers();
 
-    // "Game" and "GUI" are registered empty until the script API and the GUI exist.
+    // "GUI" is registered empty until the GUI exists; "Game" holds its scenario binding.
     CreateGameScriptState();
 
     CFrameTimer::GetInstance()->InitTicks();

@@ -6,10 +6,14 @@
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameModeBase.h"
-#include "game/flow/SignOutMode.h"
+#include "game/flow/modes/CreditsMode.h"
+#include "game/flow/modes/CutsceneMode.h"
 #include "game/flow/modes/IngameMenuMode.h"
 #include "game/flow/modes/IngameMode.h"
+#include "game/flow/modes/IntroLogosMode.h"
+#include "game/flow/modes/MainMenuMode.h"
 #include "game/flow/modes/RecoveryMode.h"
+#include "game/flow/modes/SignOutMode.h"
 
 using base::global::CRntString;
 
@@ -37,20 +41,27 @@ bool CGameManager::AddGameMode(CGameModeBase* pMode, bool bInit) {
     return true;
 }
 
-void CGameManager::CreateGameModes() {
-    // "INGAME", "MAINMENU", "INGAME_MENU", "CUTSCENE" and "CREDITS" (each with
-    // its Init), then "INTROLOGOS" and "RECOVERY" come first, in this order,
-    // with their modes.
-    // In-game, in-game menu and recovery modes.
-    CGameModeBase* pIngame = base::mem::New<CIngameMode>(base::mem::E_ALLOC_LOGIC);
-    if (!AddGameMode(pIngame, true)) base::mem::Delete(pIngame);
-    CGameModeBase* pIngameMenu = base::mem::New<CIngameMenuMode>(base::mem::E_ALLOC_LOGIC);
-    if (!AddGameMode(pIngameMenu, true)) base::mem::Delete(pIngameMenu);
-    CGameModeBase* pRecovery = base::mem::New<CRecoveryMode>(base::mem::E_ALLOC_LOGIC);
-    if (!AddGameMode(pRecovery, false)) base::mem::Delete(pRecovery);
+namespace {
 
-    CGameModeBase* pSignOut = base::mem::New<CSignOutMode>(base::mem::E_ALLOC_LOGIC);
-    if (!AddGameMode(pSignOut, false)) base::mem::Delete(pSignOut);
+// Makes a mode and registers it; a mode the manager refuses is deleted.
+template <class TMode>
+void AddNewGameMode(CGameManager& manager, bool bInit) {
+    CGameModeBase* pMode = base::mem::New<TMode>(base::mem::E_ALLOC_LOGIC);
+    if (!manager.AddGameMode(pMode, bInit)) base::mem::Delete(pMode);
+}
+
+}  // namespace
+
+void CGameManager::CreateGameModes() {
+    // The first five get their Init; "INTROLOGOS", "RECOVERY" and "SIGNOUT" do not.
+    AddNewGameMode<CIngameMode>(*this, true);
+    AddNewGameMode<CMainMenuMode>(*this, true);
+    AddNewGameMode<CIngameMenuMode>(*this, true);
+    AddNewGameMode<CCutsceneMode>(*this, true);
+    AddNewGameMode<CCreditsMode>(*this, true);
+    AddNewGameMode<CIntroLogosMode>(*this, false);
+    AddNewGameMode<CRecoveryMode>(*this, false);
+    AddNewGameMode<CSignOutMode>(*this, false);
 }
 
 void CGameManager::DeleteGameModes() {

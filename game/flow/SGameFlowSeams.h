@@ -253,6 +253,41 @@ struct SGameFlowSeams {
     // A progress bar's blink flag. Empty: nothing.
     void (*SetProgressBarBlink)(void* pBar, bool bBlink) = nullptr;
 
+    // --- Intro logos, main menu, cutscene and credits modes: the GUI by opaque display handles ---
+    // (IsDisplayAlive, SetDisplayEnabled, UpdateDisplay and, in the block of the in-game modes,
+    // CreateScriptDisplay, DestroyDisplay, RefreshGUIRoot and FlushGUIInput serve these modes too.)
+    // A display-object container, a sprite or a label made and initialised under the name, not
+    // yet in the tree; null when it cannot be made. Empty: null.
+    void* (*CreateDisplayObjectContainer)(const char* szName) = nullptr;
+    void* (*CreateSprite)(const char* szName) = nullptr;
+    void* (*CreateLabel)(const char* szName) = nullptr;
+    // Adds the child under the container (null: the GUI root). Empty: nothing.
+    void (*AddDisplayChild)(void* pContainer, void* pChild) = nullptr;
+    // The GUI root has a child of that name. Empty: false.
+    bool (*HasRootChild)(const char* szName) = nullptr;
+    // A sprite's sprite item; its tint; its autosize flag. Empty: nothing.
+    void (*SetSpriteItem)(void* pSprite, const char* szItem) = nullptr;
+    void (*SetDisplayTint)(void* pDisplay, float fR, float fG, float fB, float fA) = nullptr;
+    void (*SetDisplayAutoSize)(void* pDisplay, bool bAutoSize) = nullptr;
+    // A label's style, font and text (its literal keys resolved). Empty: nothing.
+    void (*SetLabelStyle)(void* pLabel, const char* szStyle) = nullptr;
+    void (*SetLabelFont)(void* pLabel, const char* szFont) = nullptr;
+    void (*SetLabelText)(void* pLabel, const char* szText) = nullptr;
+    // Places the element centred horizontally at x and vertically at y, in fractions of the
+    // screen (x 0 the centre, y 0 the top, 1 the bottom). Empty: nothing.
+    void (*PlaceDisplay)(void* pDisplay, float fX, float fY) = nullptr;
+    // Its resolved y and its height, in fractions of the screen height; false when unknown. Empty: false.
+    bool (*GetDisplayPlacement)(void* pDisplay, float& fY, float& fHeight) = nullptr;
+    // The label or the progress bar at the dotted path below the container; null when missing. Empty: null.
+    void* (*FindLabel)(void* pContainer, const char* szPath) = nullptr;
+    void* (*FindProgressBar)(void* pContainer, const char* szPath) = nullptr;
+    // A progress bar's value, 0 to 1. Empty: nothing.
+    void (*SetProgressBarValue)(void* pBar, float fValue) = nullptr;
+    // The GUI stage made visible (its flag set, its scene blend and camera re-applied). Empty: nothing.
+    void (*ShowGUIStage)(const char* szStage) = nullptr;
+    // The GUI manager's message manager, created when missing. Empty: nothing.
+    void (*EnsureGUIMessageManager)() = nullptr;
+
     // --- Scenario change, level load, player and checkpoints ---
     // GUI manager: shows the text in the style with the priority (ShowMessage). Empty: nothing.
     void (*ShowGUIMessage)(const char* szText, const char* szStyle, int32_t iPriority) = nullptr;

@@ -1,10 +1,30 @@
 -- Start-up script of the demo data. The game's start-up imports it as the
--- library "Init" and runs its main once.
+-- library "Init" and runs its main once. Once the main menu is entered the
+-- first time, it asks for the demo room.
 Init = Init or {}
+guicallbacks = guicallbacks or {}
 
 -- Set once main has run.
 Init.bStarted = false
+-- Set once the demo room was asked for.
+Init.bLevelRequested = false
 
 function Init.main()
     Init.bStarted = true
+end
+
+function Init.LoadNewGame()
+    print("demo: new game")
+end
+
+function guicallbacks.OnGameModeChanged(sPrevious, sNew)
+    print("demo: game mode " .. tostring(sPrevious) .. " -> " .. tostring(sNew))
+    if sNew == "MAINMENU" and not Init.bLevelRequested then
+        Init.bLevelRequested = true
+        Game.LoadScenario("LevelA", "RoomA", "", "")
+    end
+end
+
+function guicallbacks.OnNewScenarioLoaded(sLevel, sScenario, bReloading)
+    print("demo: scenario loaded " .. tostring(sLevel) .. " " .. tostring(sScenario))
 end

@@ -212,7 +212,8 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     EXPECT_EQ(pGame->GetRequestedGameMode(), base::global::CRntString("INTROLOGOS"));
     ASSERT_NE(g_GameFlowServiceSeams.GetGameMode, nullptr);
     EXPECT_TRUE(g_GameFlowServiceSeams.GetGameMode("signout"));
-    EXPECT_FALSE(g_GameFlowServiceSeams.GetGameMode("INTROLOGOS"));
+    EXPECT_TRUE(g_GameFlowServiceSeams.GetGameMode("INTROLOGOS"));
+    EXPECT_FALSE(g_GameFlowServiceSeams.GetGameMode("NOSUCHMODE"));
     ASSERT_NE(g_GameFlowServiceSeams.GetDifficulty, nullptr);
     pGame->GetProfileBlackboard().SetInt(base::global::CRntString("SETTINGS"), base::global::CRntString("Difficulty"), 3);
     EXPECT_EQ(g_GameFlowServiceSeams.GetDifficulty(), 2);
@@ -409,6 +410,8 @@ int KeyPressingFrame() {
 
 TEST_F(GameInitTest, AKeyPressedThroughSdlReachesTheKeyboardPadInTheNextFrame) {
     InitGame();
+    // No mode starts: the intro would make the "Menu" key configuration current.
+    CGameManager::GetInstance()->CancelModeRequest();
     WindowHooks.FrameHook = &KeyPressingFrame;
     g_iFrames = 0;
     g_bSpaceSeen = g_bCrossHeld = false;

@@ -7,7 +7,7 @@
 #include "game/core/input/SPadEvent.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SGameFlowSeams.h"
-#include "game/flow/SignOutMode.h"
+#include "game/flow/modes/SignOutMode.h"
 
 using base::global::CRntString;
 using Log = std::vector<std::string>;
@@ -55,12 +55,14 @@ protected:
 };
 
 TEST_F(GameModeTest, InitRegistersTheSignOutModeAndNoModeIsCurrent) {
-    // The modes built so far, in registration order.
+    // The eight modes, in registration order.
     std::vector<std::string> names;
     for (CGameModeBase* pMode : m_pManager->GetGameModes()) names.emplace_back(pMode->GetName().CStr());
-    ASSERT_EQ(names, (std::vector<std::string>{"INGAME", "INGAME_MENU", "RECOVERY", "SIGNOUT"}));
+    ASSERT_EQ(names, (std::vector<std::string>{"INGAME", "MAINMENU", "INGAME_MENU", "CUTSCENE", "CREDITS", "INTROLOGOS",
+                                               "RECOVERY", "SIGNOUT"}));
     CGameModeBase* pSignOut = m_pManager->GetGameMode(CRntString("SIGNOUT"));
     ASSERT_NE(pSignOut, nullptr);
+    EXPECT_EQ(m_pManager->GetGameModes().GetTail()->m_value, pSignOut);
     EXPECT_EQ(m_pManager->GetCurrentGameMode(), nullptr);
     EXPECT_STREQ(m_pManager->GetCurrentGameModeName(), "");
     EXPECT_FALSE(m_pManager->IsGameModePaused());

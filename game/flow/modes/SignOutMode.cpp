@@ -1,5 +1,5 @@
 // CSignOutMode: hands over to the main menu.
-#include "game/flow/SignOutMode.h"
+#include "game/flow/modes/SignOutMode.h"
 
 #include "game/flow/GameManager.h"
 

@@ -1,0 +1,19 @@
+-- The demo's scenario library: every scenario is accepted, and its level
+-- script's OnInit runs when the level has loaded.
+Scenario = Scenario or {}
+
+Scenario.sCurrent = ""
+
+function Scenario.SetCurrentScenario(sScenario)
+    Scenario.sCurrent = sScenario
+    return true
+end
+
+function Scenario.InitScenario(sLevel, sScenario, sStartPoint, bReloading)
+    local level = _G[sScenario]
+    if type(level) == "table" and type(level.OnInit) == "function" then
+        level.OnInit(sLevel, sStartPoint, bReloading)
+    end
+    return true
+end
+

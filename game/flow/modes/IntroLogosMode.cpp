@@ -1,0 +1,210 @@
+// CIntroLogosMode: the splash sequence of the start.
+#include "game/flow/modes/IntroLogosMode.h"
+
+#include "app/music/MusicManager.h"
+#include "app/window/ScreenSizes.h"
+#include "engine/items/Engine.h"
+#include "game/core/script/ScriptCall.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/literals/LiteralTable.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/flow/modes/CutsceneMode.h"
+#include "game/flow/modes/ModeSupport.h"
+
+using base::global::CRntString;
+
+namespace {
+
+constexpr int32_t kSplashSlot = 2;
+constexpr const char* kAutoSaveText = "#GUI_SAVEICON01#||||||||#GUI_SAVEICON02#";
+
+int32_t CurrentLanguage() {
+    const CLiteralTable* pLiterals = CLiteralTable::GetInstancePtr();
+    return pLiterals != nullptr ? pLiterals->GetCurrentLanguage() : CLiteralTable::kNoLanguage;
+}
+
+}  // namespace
+
+CIntroLogosMode::CIntroLogosMode() : CGameModeBase("INTROLOGOS") {}
+
+void CIntroLogosMode::Init() {
+    m_bStartButtonEnabled = 1;
+    m_iStage = E_STAGE_NONE;
+    m_fTimer = 0.0f;
+    m_fHoldTime = 0.0f;
+    m_bFadingOut = 0;
+    m_fFadeTime = 2.0f;
+}
+
+void CIntroLogosMode::OnStartPressed() { CallLuaFunction("Init.LoadNewGame", ""); }
+
+void* CIntroLogosMode::GetSplash(int32_t iStage) const {
+    switch (iStage) {
+        case E_STAGE_LEGAL: return m_pLegalNotice;
+        case E_STAGE_JAPANESE: return m_pJapaneseNotice;
+        case E_STAGE_PUBLISHER: return m_pPublisherLogo;
+        case E_STAGE_ENGINE: return m_pEngineLogo;
+        case E_STAGE_AUTOSAVE: return m_pAutoSaveLabel;
+        default: return nullptr;
+    }
+}
+
+void* CIntroLogosMode::MakeSplash(const char* szName, const char* szItem) {
+    void* pSprite = g_GameFlowSeams.CreateSprite != nullptr ? g_GameFlowSeams.CreateSprite(szName) : nullptr;
+    if (pSprite == nullptr) return nullptr;
+    if (g_GameFlowSeams.SetSpriteItem != nullptr) g_GameFlowSeams.SetSpriteItem(pSprite, szItem);
+    if (g_GameFlowSeams.AddDisplayChild != nullptr) g_GameFlowSeams.AddDisplayChild(m_pIntroContainer, pSprite);
+    modes::SetEnabled(pSprite, false);
+    return pSprite;
+}
+
+void CIntroLogosMode::BuildGUI() {
+    m_pIntroContainer = g_GameFlowSeams.CreateDisplayObjectContainer != nullptr
+                            ? g_GameFlowSeams.CreateDisplayObjectContainer("IntroLogos")
+                            : nullptr;
+    if (m_pIntroContainer != nullptr) {
+        if (g_GameFlowSeams.AddDisplayChild != nullptr) g_GameFlowSeams.AddDisplayChild(nullptr, m_pIntroContainer);
+        // The black background behind the splashes.
+        void* pBackground = g_GameFlowSeams.CreateSprite != nullptr ? g_GameFlowSeams.CreateSprite("BackGround") : nullptr;
+        if (pBackground != nullptr) {
+            if (g_GameFlowSeams.SetSpriteItem != nullptr) g_GameFlowSeams.SetSpriteItem(pBackground, "WhiteSquare");
+            if (g_GameFlowSeams.SetDisplayTint != nullptr)
+                g_GameFlowSeams.SetDisplayTint(pBackground, 0.0f, 0.0f, 0.0f, 1.0f);
+            if (g_GameFlowSeams.AddDisplayChild != nullptr)
+                g_GameFlowSeams.AddDisplayChild(m_pIntroContainer, pBackground);
+        }
+        m_pLegalNotice = MakeSplash("LegalSplash", "splashlegal");
+        m_pJapaneseNotice = MakeSplash("AntiPiracyJapSplash", "splashantipiracyjap");
+        m_pPublisherLogo = MakeSplash("BrisaltSplash", "splashbrisalt");
+        m_pEngineLogo = MakeSplash("EngineSplash", "splashengine");
+        m_pAutoSaveLabel = g_GameFlowSeams.CreateLabel != nullptr ? g_GameFlowSeams.CreateLabel("AutoSaveLabel") : nullptr;
+        if (m_pAutoSaveLabel != nullptr) {
+            if (g_GameFlowSeams.SetLabelStyle != nullptr)
+                g_GameFlowSeams.SetLabelStyle(m_pAutoSaveLabel, "BigDescriptionLabel");
+            if (g_GameFlowSeams.PlaceDisplay != nullptr) g_GameFlowSeams.PlaceDisplay(m_pAutoSaveLabel, 0.0f, 0.0f);
+            if (g_GameFlowSeams.SetLabelText != nullptr) g_GameFlowSeams.SetLabelText(m_pAutoSaveLabel, kAutoSaveText);
+            if (g_GameFlowSeams.AddDisplayChild != nullptr)
+                g_GameFlowSeams.AddDisplayChild(m_pIntroContainer, m_pAutoSaveLabel);
+            modes::SetEnabled(m_pAutoSaveLabel, false);
+        }
+    }
+    modes::ShowStage("Scene");
+    modes::RefreshRoot();
+}
+
+void CIntroLogosMode::DestroyGUI() {
+    // The container takes its children with it.
+    modes::DeleteDisplay(m_pIntroContainer);
+    m_pAutoSaveLabel = nullptr;
+    m_pJapaneseNotice = nullptr;
+    m_pLegalNotice = nullptr;
+    m_pPublisherLogo = nullptr;
+    m_pEngineLogo = nullptr;
+    modes::ShowStage("Scene");
+    modes::RefreshRoot();
+}
+
+void CIntroLogosMode::Enter(const CRntString& sPrevious) {
+    CGameModeBase::Enter(sPrevious);
+    Init();
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) {
+        pEngine->GetSceneSlotViewport(kSplashSlot, m_SavedViewport);
+        pEngine->SetSceneSlotColorClear(kSplashSlot, true);
+    }
+    modes::SelectKeysCfg("Menu");
+    modes::FlushInput();
+    BuildGUI();
+    if (CGameManager* pManager = CGameManager::GetInstancePtr()) pManager->CreateMainCamera();
+    m_iStage = modes::SameName(sPrevious, "CUTSCENE") ? E_STAGE_CUTSCENE : E_STAGE_NONE;
+    Advance();
+}
+
+void CIntroLogosMode::SetFullScreenViewport() const {
+    CEngine* pEngine = CEngine::GetInstancePtr();
+    if (pEngine == nullptr) return;
+    d3d9::D3DVIEWPORT9 viewport;
+    viewport.X = 0;
+    viewport.Y = 0;
+    viewport.Width = GetOutputWidth();
+    viewport.Height = GetOutputHeight();
+    viewport.MinZ = 0.0f;
+    viewport.MaxZ = 1.0f;
+    pEngine->SetSceneSlotViewport(kSplashSlot, viewport);
+}
+
+void CIntroLogosMode::Advance() {
+    modes::SetEnabled(GetSplash(m_iStage), false);
+    if (m_iStage == E_STAGE_LEGAL && CurrentLanguage() != kJapaneseLanguage) m_iStage = E_STAGE_JAPANESE;
+    const int32_t iOld = m_iStage;
+    ++m_iStage;
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    switch (iOld) {
+        case E_STAGE_NONE:
+        case E_STAGE_LEGAL:
+        case E_STAGE_JAPANESE:
+        case E_STAGE_CUTSCENE:
+            SetFullScreenViewport();
+            modes::SetEnabled(GetSplash(m_iStage), true);
+            break;
+        case E_STAGE_PUBLISHER:
+            if (pManager != nullptr) {
+                if (auto* pCutscene = dynamic_cast<CCutsceneMode*>(pManager->GetGameMode(CRntString("CUTSCENE")))) {
+                    pCutscene->SetIntro(true);
+                    pCutscene->RequestCutscene(CRntString(kIntroCutscene), false, false);
+                }
+                pManager->RequestGameMode(CRntString("CUTSCENE"));
+            }
+            break;
+        case E_STAGE_ENGINE:
+            if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->SetSceneSlotViewport(kSplashSlot, m_SavedViewport);
+            modes::SetEnabled(m_pAutoSaveLabel, true);
+            CallLuaFunction("saving_message.OnTutorialStarted", "");
+            break;
+        default:
+            break;
+    }
+    if (iOld <= E_STAGE_JAPANESE) {
+        m_fHoldTime = 4.0f;
+        m_fFadeTime = 1.0f;
+    } else if (iOld == E_STAGE_CUTSCENE) {
+        m_fHoldTime = 3.0f;
+        m_fFadeTime = 1.0f;
+    } else if (iOld == E_STAGE_ENGINE) {
+        m_fHoldTime = 3.0f;
+        m_fFadeTime = 0.5f;
+    }
+    m_fTimer = 0.0f;
+    m_bFadingOut = 0;
+    if (m_iStage != E_STAGE_CUTSCENE) modes::FadeInFromBlack(kFadeInDelay, kFadeInTime);
+}
+
+void CIntroLogosMode::Update(float fDt) {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (m_iStage >= E_STAGE_DONE) {
+        if (pManager != nullptr) pManager->RequestGameMode(CRntString("MAINMENU"));
+        return;
+    }
+    if (m_iStage == E_STAGE_CUTSCENE) {
+        CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
+        if (pPlayer != nullptr && (pPlayer->IsPlaying() || pPlayer->IsStartPending())) pPlayer->Update(fDt);
+        return;
+    }
+    if (CMusicManager* pMusic = CMusicManager::GetInstancePtr()) pMusic->StopMusic(-1.0f);
+    m_fTimer += fDt;
+    if (m_fTimer <= m_fHoldTime) return;
+    if (m_bFadingOut == 0) {
+        modes::FadeOutToBlack(m_fFadeTime - 0.1f);
+        if (m_iStage == E_STAGE_AUTOSAVE) CallLuaFunction("saving_message.OnTutorialFinished", "");
+        m_bFadingOut = 1;
+    }
+    if (m_fTimer > m_fHoldTime + m_fFadeTime + 0.1f) Advance();
+}
+
+void CIntroLogosMode::Exit(const CRntString& /*sNext*/) {
+    DestroyGUI();
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) {
+        pEngine->SetSceneSlotViewport(kSplashSlot, m_SavedViewport);
+        pEngine->SetSceneSlotColorClear(kSplashSlot, false);
+    }
+    modes::UnloadGame(1);
+}

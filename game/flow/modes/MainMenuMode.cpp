@@ -1,0 +1,148 @@
+// CMainMenuMode: the front end's GUI resources and the main menu's display object.
+#include "game/flow/modes/MainMenuMode.h"
+
+#include "app/presence/RichPresenceManager.h"
+#include "app/scoreboards/BossRush.h"
+#include "base/global/StrId.h"
+#include "base/packages/PackLoader.h"
+#include "base/packages/PackManagerDevice.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/script/LuaLibraryManager.h"
+#include "game/core/script/ScheduledFunctionManager.h"
+#include "game/core/script/ScriptCall.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/modes/CreditsMode.h"
+#include "game/flow/modes/ModeSupport.h"
+#include "game/world/charclass/CharClassManager.h"
+
+using base::global::CRntString;
+
+namespace {
+
+// The pack loader's request for the GUI pack: flag 0, number 10, no callback.
+constexpr int32_t kGUIPackRequestNumber = 10;
+
+}  // namespace
+
+CMainMenuMode::CMainMenuMode() : CGameModeBase("MAINMENU") {}
+
+CMainMenuMode::~CMainMenuMode() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (CEntity* pEntity = m_wpGUIResources.Get(); pEntity != nullptr && pManager != nullptr)
+        pManager->DestroyEntity(pEntity);
+    m_wpGUIResources.Assign(nullptr);
+    if (CCharClassManager* pClasses = CCharClassManager::GetInstancePtr())
+        pClasses->ReleaseCharClass(CRntString(kGUIResourcesClass));
+    if (m_bPackMounted) {
+        const base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr();
+        if (base::packages::CPackManagerDevice* pDevice = pLoader != nullptr ? pLoader->GetDevice() : nullptr)
+            pDevice->UnmountPack(base::global::CStrId(kGUIPack), false);
+    }
+    m_pMainMenu = nullptr;
+}
+
+void CMainMenuMode::Init() {
+    m_sNextScreen = "";
+    m_bStartButtonEnabled = 0;
+}
+
+void CMainMenuMode::OnStartPressed() { CallLuaFunction("Init.LoadNewGame", ""); }
+
+CRntString CMainMenuMode::ScreenClassName(const CRntString& sPath) {
+    const char* szText = sPath.CStr();
+    int32_t iSlash = -1;
+    int32_t iDot = -1;
+    for (int32_t i = 0; szText[i] != '\0'; ++i) {
+        if (szText[i] == '/') iSlash = i;
+        if (szText[i] == '.') iDot = i;
+    }
+    const int32_t iStart = iSlash + 1;
+    const int32_t iEnd = iDot >= iStart ? iDot : sPath.GetLength();
+    return sPath.SubString(iStart, iEnd);
+}
+
+void CMainMenuMode::Enter(const CRntString& sPrevious) {
+    CGameModeBase::Enter(sPrevious);
+    modes::SelectKeysCfg("Menu");
+    // The boss rush's own end runs through its flow; here its presence state resets.
+    if (CRichPresenceManager* pPresence = CRichPresenceManager::GetInstancePtr())
+        pPresence->SetOverrideState(CRichPresenceManager::ClearedOverrideState());
+    CallLuaFunction("loadingscreen.HideMainMenuLoadingScreen", "");
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (pManager != nullptr) {
+        pManager->CollectAllOrbs();
+        pManager->DestroyOrbEffects();
+    }
+
+    const CCreditsMode* pCredits =
+        pManager != nullptr ? dynamic_cast<const CCreditsMode*>(pManager->GetGameMode(CRntString("CREDITS"))) : nullptr;
+    if (modes::SameName(sPrevious, "CREDITS") && pCredits != nullptr && !pCredits->IsEndGame()) {
+        CallLuaFunction("mainmenu_root.FadeInLogo", "");
+        CallLuaFunction("mainmenu_extras.ShowExtrasList", "");
+        return;
+    }
+    modes::FadeInFromBlack(0.1f, 0.5f);
+    if (CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance())
+        pLibraries->ImportLibraryWithName(CRntString("ScenarioMusic"), CRntString("system/scripts/scenariomusic.lua"),
+                                          true);
+    modes::FlushInput();
+    BuildGUI();
+}
+
+void CMainMenuMode::LoadGUIResources() {
+    if (m_wpGUIResources.Get() != nullptr) return;
+    if (base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr()) {
+        if (pLoader->Enqueue(base::global::CStrId(kGUIPack), false, kGUIPackRequestNumber, nullptr)) {
+            pLoader->ProcessRequests();
+            m_bPackMounted = true;
+        }
+    }
+    CCharClassManager* pClasses = CCharClassManager::GetInstance();
+    if (pClasses == nullptr) return;
+    const CRntString sClass(kGUIResourcesClass);
+    pClasses->LoadCharClass(sClass, CRntString(""));
+    CEntity* pEntity =
+        pClasses->CreateEntityFromClass(false, sClass, pClasses->FindCharClass(sClass), true, false, false);
+    if (pEntity != nullptr) m_wpGUIResources.Assign(pEntity->GetWeakRefTarget());
+}
+
+void CMainMenuMode::BuildGUI() {
+    if (g_GameFlowSeams.EnsureGUIMessageManager != nullptr) g_GameFlowSeams.EnsureGUIMessageManager();
+    LoadGUIResources();
+
+    CRntString sScreen = m_sFirstScreen;
+    if (m_sNextScreen.GetLength() > 0) {
+        sScreen = m_sNextScreen;
+        m_sNextScreen = "";
+    }
+    m_pMainMenu = g_GameFlowSeams.CreateScriptDisplay != nullptr
+                      ? g_GameFlowSeams.CreateScriptDisplay("MainMenu", m_sMenuRootScript.CStr(), nullptr)
+                      : nullptr;
+    if (m_pMainMenu != nullptr) {
+        modes::SetEnabled(m_pMainMenu, true);
+        if (g_GameFlowSeams.UpdateDisplay != nullptr) g_GameFlowSeams.UpdateDisplay(m_pMainMenu, 0.0f);
+        CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
+        if (sScreen.GetLength() > 0 && pLibraries != nullptr && pLibraries->ImportLibrary(sScreen) != 0)
+            CallLuaFunction("menu_root.PushItemByClassName", "s", ScreenClassName(sScreen).CStr());
+    }
+    modes::ShowStage("Scene");
+    modes::RefreshRoot();
+}
+
+void CMainMenuMode::Exit(const CRntString& sNext) {
+    if (modes::SameName(sNext, "CREDITS")) {
+        CallLuaFunction("mainmenu_root.SetLogoHidden", "");
+        CallLuaFunction("mainmenu_extras.HideExtrasList", "");
+        return;
+    }
+    modes::DeleteDisplay(m_pMainMenu);
+    if (CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance())
+        pLibraries->ReleaseLibrary(CRntString("mainmenu_root"));
+    modes::ShowStage("Scene");
+    modes::UnloadGame(1);
+}
+
+void CMainMenuMode::Update(float fDt) {
+    if (CBossRush* pBossRush = CBossRush::GetInstancePtr()) pBossRush->TryUpload();
+    if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetExisting()) pCalls->Update(false, fDt);
+}

@@ -1,0 +1,89 @@
+// The main menu mode: the menu object and its first screen, the one-shot next
+// screen, and the credits that run over the kept menu.
+#include "game/flow/modes/CreditsMode.h"
+#include "game/flow/modes/MainMenuMode.h"
+#include "tests/game/flow/modes/FrontEndTestSupport.h"
+
+using base::global::CRntString;
+
+TEST(MainMenuScreenTest, AScreenScriptsClassNameIsTheTextAfterTheLastSlashUpToTheLastDot) {
+    struct SCase {
+        const char* szPath;
+        const char* szName;
+    };
+    for (const SCase& c : {SCase{"gui/scripts/MainMenuFrontScreen.lua", "MainMenuFrontScreen"},
+                           SCase{"screen.v2.lua", "screen.v2"}, SCase{"gui/scripts/NoExtension", "NoExtension"},
+                           SCase{"a.b/c", "c"}}) {
+        SCOPED_TRACE(c.szPath);
+        EXPECT_EQ(CMainMenuMode::ScreenClassName(CRntString(c.szPath)), CRntString(c.szName));
+    }
+}
+
+class MainMenuModeTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        m_pMenu = Mode<CMainMenuMode>("MAINMENU");
+        ASSERT_NE(m_pMenu, nullptr);
+    }
+    void Switch(const char* szMode) {
+        m_pManager->RequestGameMode(CRntString(szMode));
+        m_pManager->SwitchGameMode();
+    }
+    CMainMenuMode* m_pMenu = nullptr;
+};
+
+TEST_F(MainMenuModeTest, InitDisablesStartAndEnterBuildsTheMenuFromTheRootScript) {
+    EXPECT_FALSE(m_pMenu->IsStartButtonEnabled());
+    EXPECT_EQ(m_pMenu->GetFirstScreen(), CRntString("gui/scripts/MainMenuFrontScreen.lua"));
+    m_pMenu->SetNextScreen(CRntString("gui/scripts/MainMenuCinematicsScreen.lua"));
+    Switch("MAINMENU");
+    const SFrontDisplay* pMenu = m_GUI.Find("MainMenu");
+    ASSERT_NE(pMenu, nullptr);
+    EXPECT_EQ(pMenu->sScript, "gui/scripts/menu_root.lua");
+    EXPECT_TRUE(pMenu->bEnabled);
+    EXPECT_TRUE(pMenu->bInTree);
+    // The next screen is used once.
+    EXPECT_EQ(m_pMenu->GetNextScreen(), CRntString(""));
+    EXPECT_NE(std::find(m_GUI.m_Log.begin(), m_GUI.m_Log.end(), "Stage:Scene"), m_GUI.m_Log.end());
+    EXPECT_NE(Calls().find("loadingscreen.HideMainMenuLoadingScreen();"), std::string::npos);
+    // Without the screen's script nothing is pushed.
+    EXPECT_EQ(Calls().find("menu_root.PushItemByClassName"), std::string::npos);
+}
+
+TEST_F(MainMenuModeTest, TheCreditsRunOverTheKeptMenu) {
+    Switch("MAINMENU");
+    void* pMenu = m_pMenu->GetMainMenu();
+    ASSERT_NE(pMenu, nullptr);
+    ClearCalls();
+    Switch("CREDITS");
+    EXPECT_NE(m_GUI.Find("MainMenu"), nullptr);
+    EXPECT_EQ(Calls(), "mainmenu_root.SetLogoHidden();mainmenu_extras.HideExtrasList();");
+    ClearCalls();
+    Switch("MAINMENU");
+    EXPECT_EQ(m_pMenu->GetMainMenu(), pMenu);  // not rebuilt
+    EXPECT_EQ(Calls(), "loadingscreen.HideMainMenuLoadingScreen();mainmenu_root.FadeInLogo();"
+                       "mainmenu_extras.ShowExtrasList();");
+    // Leaving for anything else deletes the menu.
+    Switch("INTROLOGOS");
+    EXPECT_EQ(m_GUI.Find("MainMenu"), nullptr);
+}
+
+TEST_F(MainMenuModeTest, SigningOutDuringTheCreditsReleasesTheKeptMenu) {
+    Switch("MAINMENU");
+    Switch("CREDITS");
+    ASSERT_NE(m_GUI.Find("MainMenu"), nullptr);
+    Switch("SIGNOUT");
+    EXPECT_EQ(m_GUI.Find("MainMenu"), nullptr);
+}
+
+TEST_F(MainMenuModeTest, AfterTheEndGameCreditsTheMenuIsBuiltAgain) {
+    auto* pCredits = Mode<CCreditsMode>("CREDITS");
+    ASSERT_NE(pCredits, nullptr);
+    pCredits->SetEndGame(true);
+    Switch("CREDITS");
+    ClearCalls();
+    Switch("MAINMENU");
+    EXPECT_EQ(Calls().find("mainmenu_root.FadeInLogo"), std::string::npos);
+    EXPECT_NE(m_GUI.Find("MainMenu"), nullptr);
+}
