@@ -1,6 +1,8 @@
 // The "Game" library's scenario functions.
 #include "script/GameScenarioLibrary.h"
 
+#include "script/GameClockLibrary.h"
+
 #include "base/global/RntString.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/flow/GameManager.h"
@@ -23,6 +25,7 @@ int GameLoadScenario(lua_State* pState) {
 }
 
 const luaL_Reg* GetGameScriptFunctions() {
-    static const luaL_Reg s_aFunctions[] = {{"LoadScenario", GameLoadScenario}, {nullptr, nullptr}};
+    static const luaL_Reg s_aFunctions[] = {
+        {"LoadScenario", GameLoadScenario}, {"SetFramerate", GameSetFramerate}, {nullptr, nullptr}};
     return s_aFunctions;
 }

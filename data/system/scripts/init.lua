@@ -11,6 +11,8 @@ Init.bLevelRequested = false
 
 function Init.main()
     Init.bStarted = true
+    -- Frames of at least 17 ms, so the intro's timing does not hang on the machine's speed.
+    Game.SetFramerate(60)
 end
 
 function Init.LoadNewGame()
