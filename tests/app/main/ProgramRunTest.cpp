@@ -32,6 +32,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "app/frame/FrameLoop.h"
 #include "app/frame/SSystemSeams.h"
 #include "app/window/WindowLayer.h"
+#include "game/flow/GameManager.h"
 #include "base/mem/Memory.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/win32/Clock.h"
@@ -258,22 +259,34 @@ size_t HeldBytes() {
     return heap + base::mem::GetGlobalAllocator()->GetUsedBytes();
 }
 
-// The long run in frames: every frame draws through the engine, so the run is
-// 40 s of frames at 60 a second after a warm-up; the first measure comes once every
-// ring and cache has filled, the second at the end. A leak of the size once seen
-// (about 500 bytes a frame) shows a thousand times over the limit.
+// The long run in frames: every frame draws through the engine; the demo plays its
+// intro and loads its room first, so the first measure comes kWarmFrames after play
+// began (every ring and cache filled), the second 40 s of frames at 60 a second later.
+// A leak of the size once seen (about 500 bytes a frame) shows a thousand times over
+// the limit. A run that never reaches play ends after kMaxFrames.
 constexpr uint32_t kWarmFrames = 600;
-constexpr uint32_t kRunFrames = kWarmFrames + 40u * 60u;
+constexpr uint32_t kMeasuredFrames = 40u * 60u;
+constexpr uint32_t kMaxFrames = 20000;
 uint32_t g_uFrames = 0;
+uint32_t g_uPlayFrames = 0;
 size_t g_uHeldWarm = 0;
 size_t g_uHeldLate = 0;
 
-// The frame loop's frame, measured twice; the run ends (as a closed window ends it) after kRunFrames.
+bool IsPlaying() {
+    const CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (pManager == nullptr || pManager->IsLoading()) return false;
+    const char* szMode = pManager->GetCurrentGameModeName();
+    return szMode != nullptr && std::string(szMode) == "INGAME";
+}
+
+// The frame loop's frame, measured twice; the run ends (as a closed window ends it)
+// after the second measure or kMaxFrames.
 int MeasuredFrame() {
     const int iResult = RunFrame();
     ++g_uFrames;
-    if (g_uFrames == kWarmFrames) g_uHeldWarm = HeldBytes();
-    if (g_uFrames < kRunFrames) return iResult;
+    if (g_uPlayFrames > 0 || IsPlaying()) ++g_uPlayFrames;
+    if (g_uPlayFrames == kWarmFrames) g_uHeldWarm = HeldBytes();
+    if (g_uPlayFrames < kWarmFrames + kMeasuredFrames && g_uFrames < kMaxFrames) return iResult;
     g_uHeldLate = HeldBytes();
     return 0;
 }
@@ -307,9 +320,9 @@ TEST_F(ProgramRunTest, LongHeadlessRunKeepsItsMemoryFlat) {
     WindowHooks.OverlayActiveHook = nullptr;
     win32::UseRealClock();
     fs::current_path(previous);
-    ASSERT_EQ(g_uFrames, kRunFrames);
+    ASSERT_EQ(g_uPlayFrames, kWarmFrames + kMeasuredFrames) << "play not reached in " << g_uFrames << " frames";
     const double fGrowth = static_cast<double>(g_uHeldLate) - static_cast<double>(g_uHeldWarm);
-    EXPECT_LE(fGrowth, 4096.0) << "grew by " << fGrowth << " bytes in " << (kRunFrames - kWarmFrames) << " frames";
+    EXPECT_LE(fGrowth, 4096.0) << "grew by " << fGrowth << " bytes in " << kMeasuredFrames << " frames of play";
     EXPECT_LE(steam::CLocalSteamService::Get().GetCallLog().size(), steam::CLocalSteamService::kCallLogCapacity);
     RecordProperty("frames", static_cast<int>(g_uFrames));
     RecordProperty("seconds", static_cast<int>(fSeconds));
