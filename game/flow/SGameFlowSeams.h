@@ -317,7 +317,8 @@ struct SGameFlowSeams {
     bool (*StartPointSnapsToFloor)(CEntity* pStart) = nullptr;
     // Start-point component of the entity: acts on the arriving player; false without one.
     bool (*StartPointArrival)(CEntity* pStart, CEntity* pPlayer) = nullptr;
-    // In-game mode: its action-forbidden flag cleared. Empty: nothing.
+    // In-game mode: its action-forbidden flag cleared (the in-game mode fills it while it lives).
+    // Empty: nothing.
     void (*ClearActionForbidden)() = nullptr;
     // Inventory component: the checkpoint section of the entity's inventory; false without one.
     bool (*GetInventorySection)(CEntity* pEntity, base::global::CRntString& sSection) = nullptr;

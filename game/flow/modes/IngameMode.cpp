@@ -118,6 +118,13 @@ void ForbidIngameStartButton() {
     if (pMode != nullptr) pMode->SetStartButtonForbidden(true);
 }
 
+// The level load allows the button again.
+void AllowIngameStartButton() {
+    CGameManager* pManager = Manager();
+    CGameModeBase* pMode = pManager != nullptr ? pManager->GetGameMode(CRntString(kModeName)) : nullptr;
+    if (pMode != nullptr) pMode->SetStartButtonForbidden(false);
+}
+
 sound::ISoundSystem* SoundSystem() {
     const sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
     return pSound != nullptr ? pSound->GetSoundSystem() : nullptr;
@@ -129,10 +136,12 @@ CIngameMode::CIngameMode()
     : CGameModeBase(kModeName), m_sMenuRootScript(kDefaultMenuRootScript), m_sMenuFirstScreen(kDefaultMenuFirstScreen),
       m_sMenuNextScreen("") {
     g_WorldSeams.SetIngameScenarioChangeFlag = ForbidIngameStartButton;
+    g_GameFlowSeams.ClearActionForbidden = AllowIngameStartButton;
 }
 
 CIngameMode::~CIngameMode() {
     if (g_WorldSeams.SetIngameScenarioChangeFlag == ForbidIngameStartButton) g_WorldSeams.SetIngameScenarioChangeFlag = nullptr;
+    if (g_GameFlowSeams.ClearActionForbidden == AllowIngameStartButton) g_GameFlowSeams.ClearActionForbidden = nullptr;
     ReleaseIngameResources();
     if (CGameManager* pManager = Manager()) {
         pManager->CollectAllOrbs();

@@ -119,6 +119,11 @@ TEST_F(IngameModeTest, ForbiddenFlagAnswersStartAndSelectWithTheMessage) {
     EXPECT_EQ(Calls(), (Strings{"forbidden_message.Show()", "forbidden_message.Show()"}));
     EXPECT_FALSE(m_pManager->IsGameModeChangePending());
     EXPECT_FALSE(m_GUI.Find("TravelBook")->bEnabled);
+
+    // The next level load allows the button again.
+    ASSERT_NE(g_GameFlowSeams.ClearActionForbidden, nullptr);
+    g_GameFlowSeams.ClearActionForbidden();
+    EXPECT_FALSE(Ingame()->IsStartButtonForbidden());
 }
 
 TEST_F(IngameModeTest, SelectOpensTheTravelBookOnlyWhenTheScriptAllowsIt) {
@@ -425,6 +430,7 @@ TEST_F(IngameModeTest, ShutDownTakesTheQTEManagerAndTheCutscenePlayerAlong) {
     EXPECT_EQ(CQTEManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(CCutscenePlayer::GetInstancePtr(), nullptr);
     EXPECT_EQ(g_WorldSeams.SetIngameScenarioChangeFlag, nullptr);
+    EXPECT_EQ(g_GameFlowSeams.ClearActionForbidden, nullptr);
     // A fresh manager for the fixture's tear-down.
     m_pManager = CGameManager::GetInstance();
     m_pManager->Init();
