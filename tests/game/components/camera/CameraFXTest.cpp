@@ -1,11 +1,14 @@
 // The camera effects: shake timing, the motion shake, and the component's effect step.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/mem/Memory.h"
 #include "engine/items/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/effects/CameraFX_CrossShake.h"
 #include "game/components/camera/effects/CameraFX_MotionShake.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/TypeRegistry.h"
@@ -85,6 +88,41 @@ TEST_F(CameraFXTest, MotionShakeMovesInTheCameraFrame) {
         EXPECT_NEAR(vPos.z, 3.0f + c.vMove.z, 1e-4f) << c.szName;
         base::mem::Delete(pShake);
     }
+}
+
+TEST_F(CameraFXTest, CrossPathStartsAtTheCentreAndNoIterationsLeaveTheCamera) {
+    struct SCase {
+        float x;
+        float a;
+        float b;
+    };
+    const float s = std::sqrt(2.0f);
+    const float L = 2.0f * s + 2.0f;
+    const SCase aCases[] = {
+        {0.0f, 0.0f, 0.0f},                  // the diagonal's middle
+        {(s / 2.0f + 0.5f) / L, 1.0f, 0.0f},  // the middle of the a = 1 side
+        {(s / 2.0f + 1.0f + s) / L, 1.0f, 1.0f},
+        {(s / 2.0f + s + 1.5f) / L, -1.0f, 0.0f},  // the middle of the a = -1 side
+    };
+    for (const SCase& c : aCases) {
+        float a = 9.0f;
+        float b = 9.0f;
+        CCameraFX_CrossShake::PathPoint(c.x, a, b);
+        EXPECT_NEAR(a, c.a, 1e-4f) << c.x;
+        EXPECT_NEAR(b, c.b, 1e-4f) << c.x;
+    }
+    auto* pShake = CreateTypedObjectByName<CCameraFX_CrossShake>(CRntString("CCameraFX_CrossShake"),
+                                                                  base::mem::E_ALLOC_LOGIC);
+    ASSERT_NE(pShake, nullptr);
+    pShake->m_fShakeTime = 1.0f;
+    pShake->m_fShakeDistance = 10.0f;
+    CVector3D vPos(1.0f, 2.0f, 3.0f);
+    CVector3D vDir(0.0f, 0.0f, -1.0f);
+    float fFov = 45.0f;
+    float fRoll = 0.0f;
+    for (int i = 0; i < 3; ++i) pShake->Update(0.02f, nullptr, vPos, vDir, fFov, fRoll);
+    EXPECT_TRUE(std::isfinite(vPos.x) && vPos.x == 1.0f && vPos.y == 2.0f && vPos.z == 3.0f);
+    base::mem::Delete(pShake);
 }
 
 TEST(CameraFXComponentTest, FinishedEffectsLeaveOwnedDeletedOthersReusable) {
