@@ -9,6 +9,7 @@
 #include "engine/items/Engine.h"
 #include "engine/items/camera/Camera.h"
 #include "game/components/camera/CameraEntityQueries.h"
+#include "game/components/camera/effects/CameraFX.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -300,7 +301,22 @@ void CCameraComponent::Update(float fElapsed) {
     float fFov = pTop->m_fCurrentFov;
     float fRoll = pTop->m_fCurrentRoll;
     const float fFocusDepth = pTop->m_fCurrentFocusDepth;
-    // Camera effects are not built yet: the list only holds them.
+    // The effects in list order; a finished one leaves the list in the same frame.
+    for (auto* p = m_Effects.GetHead(); p != nullptr;) {
+        auto* pNext = p->m_pNext;
+        CTypedObject* pObject = p->m_value.m_pEffect;
+        if (CTypedObject::IsA(pObject, CCameraFX::GetStaticType())) {
+            auto* pEffect = static_cast<CCameraFX*>(pObject);
+            pEffect->Update(fDt, m_pCameraItem, vPosition, vDirection, fFov, fRoll);
+            if (pEffect->IsFinished()) {
+                const SEffect effect = p->m_value;
+                m_Effects.RemoveNode(p);
+                if (!effect.m_bOwned) pEffect->OnRemoved();
+                ReleaseEffect(effect);
+            }
+        }
+        p = pNext;
+    }
     ApplyToCamera(vPosition, vDirection, fFov, fRoll, fFocusDepth);
 }
 

@@ -4,6 +4,10 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/components/camera/controllers/PureFollowCameraCtrl.h"
+#include "game/components/camera/controllers/TopViewCameraCtrl.h"
+#include "game/components/camera/effects/CameraFX_CrossShake.h"
+#include "game/components/camera/effects/CameraFX_MotionShake.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/world/scenario/SLogicCamera.h"
@@ -143,6 +147,9 @@ bool ActivateCameraCtrl(CComponent* pCamera, const char* szName) {
 }  // namespace
 
 void InstallCameraSeams() {
+    // Links the classes the camera and the game manager create by name, so they register.
+    [[maybe_unused]] const CType* apLinked[] = {CPureFollowCameraCtrl::GetStaticType(), CTopViewCameraCtrl::GetStaticType(),
+                                                CCameraFX_MotionShake::GetStaticType(), CCameraFX_CrossShake::GetStaticType()};
     g_GameFlowSeams.IsFreeCameraActive = IsFreeCameraActive;
     g_GameFlowSeams.GetCameraView = GetCameraView;
     g_GameFlowSeams.GetCameraListener = GetCameraListener;

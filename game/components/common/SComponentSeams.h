@@ -70,6 +70,17 @@ struct SComponentSeams {
     // Whether the smart-object user uses a smart object that forbids camera tracks. Empty: false.
     bool (*ForbidsCameraTracks)(CComponent* pUser) = nullptr;
 
+    // ---- Camera: what the follow cameras ask of the player movement, attack and smart-object user.
+    // Whether the player movement's current action prefix is "swim" or "dive". Empty: false.
+    bool (*IsSwimming)(CComponent* pPlayerMovement) = nullptr;
+    // Whether the player movement is in a free jump (jump flag set; not hanging, swinging, ducking,
+    // on a rope, on a "Slow Fall Track" key, in a magnetic field or using a smart object). Empty: false.
+    bool (*IsInFreeAir)(CComponent* pPlayerMovement) = nullptr;
+    // Whether an attack's animation is playing. Empty: false.
+    bool (*IsAttackAnimPlaying)(CComponent* pAttack) = nullptr;
+    // The entity of the live smart object in use (use state not idle). Empty: null.
+    CEntity* (*GetUsedSmartObjectEntity)(CComponent* pUser) = nullptr;
+
     // ---- Other families add their blocks below, one block per subsystem.
 };
 
