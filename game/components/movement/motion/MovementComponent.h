@@ -110,6 +110,9 @@ public:
     void Update(float fStep) override;
     void SetVisible(bool bVisible) override;
     void DebugDraw() override;
+    // The movement's animation events (impulses, turns, facing the target, floor snaps,
+    // placing at a model node); other ids do nothing.
+    void OnCallback(int32_t iCallbackId, CProps& params) override;
 
     // ---- Virtual operations of movers
 
