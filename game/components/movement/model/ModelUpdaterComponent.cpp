@@ -401,13 +401,19 @@ void CModelUpdaterComponent::ComputePlacement(CVector3D& vPosition, CVector3D& v
     if (GetLinkParent() != nullptr || m_pOwner == nullptr) return;
     vPosition = m_pOwner->GetPosition();
     vRotation = m_pOwner->GetDirection();
-    // The interpolation's visual position when it is on. Its visual rotation joins here
-    // once the interpolation component exists; until then the entity's rotation is drawn.
+    // The interpolation's visual position and rotation when it is on (the rotation by its
+    // "Ang" query, which answers the address of its angles).
     CComponent* pInterpolation = m_pOwner->GetCachedComponent(E_CACHED_INTERPOLATION);
     if (pInterpolation != nullptr && g_EntityPlacementSeams.IsInterpolationEnabled != nullptr &&
         g_EntityPlacementSeams.IsInterpolationEnabled(pInterpolation) &&
         g_EntityPlacementSeams.GetInterpolatedPosition != nullptr) {
         g_EntityPlacementSeams.GetInterpolatedPosition(pInterpolation, vPosition);
+        SComponentMessage query(pInterpolation->GetKey(), CRntString("Ang"), E_MESSAGE_QUERY);
+        const CVector3D* pAngles = nullptr;
+        if (pInterpolation->OnMessage(query) == E_MESSAGE_HANDLED &&
+            query.m_Parameters.ReadFormatFromStart("o", &pAngles) == CRntFile::kObjectRefSize && pAngles != nullptr) {
+            vRotation = *pAngles;
+        }
     }
     if (IsModelRotationInverted()) vRotation.y = m_pOwner->GetDirection().y - kPi;
 }

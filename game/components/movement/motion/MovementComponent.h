@@ -110,6 +110,12 @@ public:
     void Update(float fStep) override;
     void SetVisible(bool bVisible) override;
     void DebugDraw() override;
+    // The movement's animation events (impulses, turns, facing the target, floor snaps,
+    // placing at a model node); other ids do nothing.
+    void OnCallback(int32_t iCallbackId, CProps& params) override;
+    // The movement's messages (speed, airborne, gravity, positions, lanes, directions,
+    // facing tests); others go to the base handler.
+    int32_t OnMessage(SComponentMessage& message) override;
 
     // ---- Virtual operations of movers
 

@@ -9,6 +9,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementNames.h"
 #include "game/core/entity/Entity.h"
@@ -200,11 +201,17 @@ void CMovementComponent::UpdateFloating(float fStep) {
         const CVector3D vFacing = m_vFacingDirection;
         entity.SetDirection(CVector3D(0.0f, RandomUpTo(3.14f), 0.0f));
         m_vFacingDirection = vFacing;
-        // The interpolation component eases the rotation here (rotation type 0, speed 0.5) once it exists.
+        if (auto* pInterpolation = static_cast<CInterpolationComponent*>(GetSibling(E_SIBLING_INTERPOLATION))) {
+            pInterpolation->m_iRotationType = CInterpolationComponent::E_TYPE_EASE;
+            pInterpolation->m_fRotationSpeed = 0.5f;
+        }
     }
     ConstrainToRail(vPosition);
     entity.StorePosition(CVector3D(vPosition.x, vPosition.y, vPosition.z - 100.0f));
-    // The interpolation component eases the position here (position type 0, speed 1.0) once it exists.
+    if (auto* pInterpolation = static_cast<CInterpolationComponent*>(GetSibling(E_SIBLING_INTERPOLATION))) {
+        pInterpolation->m_iPositionType = CInterpolationComponent::E_TYPE_EASE;
+        pInterpolation->m_fPositionSpeed = 1.0f;
+    }
 }
 
 void CMovementComponent::SetUsingSmartObject(bool bUsing) {

@@ -3,6 +3,7 @@
 #include "game/components/movement/motion/MovementSeams.h"
 
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementScriptMethods.h"
 #include "game/components/script/SScriptComponentSeams.h"
@@ -62,6 +63,29 @@ void StopMovement(CComponent* pMovement, bool bFlag) {
 bool IsMovementRising(CComponent* pMovement) {
     const CMovementComponent* p = AsMovement(pMovement);
     return p != nullptr && p->GetImpulseVelocity().y > 0.0f;
+}
+
+// ---- Interpolation
+
+CInterpolationComponent* AsInterpolation(CComponent* p) {
+    return CTypedObject::IsA(p, CInterpolationComponent::GetStaticType()) ? static_cast<CInterpolationComponent*>(p)
+                                                                           : nullptr;
+}
+bool IsInterpolationEnabled(CComponent* pInterpolation) {
+    const CInterpolationComponent* p = AsInterpolation(pInterpolation);
+    return p != nullptr && p->IsEnabled();
+}
+bool GetInterpolatedPosition(CComponent* pInterpolation, CVector3D& vOut) {
+    const CInterpolationComponent* p = AsInterpolation(pInterpolation);
+    if (p == nullptr) return false;
+    vOut = p->GetVisualPosition();
+    return true;
+}
+void SetInterpolatedPosition(CComponent* pInterpolation, const CVector3D& vPosition) {
+    if (CInterpolationComponent* p = AsInterpolation(pInterpolation)) p->SetVisualPosition(vPosition);
+}
+void SetInterpolationRotation(CComponent* pInterpolation, const CVector3D& vAngles) {
+    if (CInterpolationComponent* p = AsInterpolation(pInterpolation)) p->SetVisualRotation(vAngles);
 }
 
 // ---- World
@@ -155,6 +179,10 @@ void Fill(bool bInstall) {
     placement.GetMovementVelocity = bInstall ? &GetMovementVelocity : nullptr;
     placement.StopMovement = bInstall ? &StopMovement : nullptr;
     placement.IsMovementRising = bInstall ? &IsMovementRising : nullptr;
+    placement.IsInterpolationEnabled = bInstall ? &IsInterpolationEnabled : nullptr;
+    placement.GetInterpolatedPosition = bInstall ? &GetInterpolatedPosition : nullptr;
+    placement.SetInterpolatedPosition = bInstall ? &SetInterpolatedPosition : nullptr;
+    placement.SetInterpolationRotation = bInstall ? &SetInterpolationRotation : nullptr;
 
     SWorldSeams& world = g_WorldSeams;
     world.GetMovementSpeed = bInstall ? &GetMovementSpeed : nullptr;

@@ -7,6 +7,7 @@
 #include "base/math/Angles.h"
 #include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -198,8 +199,10 @@ void CMovementComponent::TurnToFacing() {
     const CVector3D vFacing = m_vFacingDirection;
     entity.SetDirection(vAngles);
     m_vFacingDirection = vFacing;
-    // The interpolation component eases the rotation here (rotation type 0, speed 4 in the
-    // air, else 6) once it exists.
+    if (auto* pInterpolation = static_cast<CInterpolationComponent*>(GetSibling(E_SIBLING_INTERPOLATION))) {
+        pInterpolation->m_iRotationType = CInterpolationComponent::E_TYPE_EASE;
+        pInterpolation->m_fRotationSpeed = m_bAirborne ? 4.0f : 6.0f;
+    }
 }
 
 void CMovementComponent::ComputeDisplacement(CVector3D& vOut, const CVector3D& vFrom, float fStep) {

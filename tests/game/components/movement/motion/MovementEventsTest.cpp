@@ -1,0 +1,140 @@
+// The movement's animation events: impulses, turns and facing the target.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/types/Props.h"
+#include "tests/game/components/movement/motion/MovementTestWorld.h"
+
+using base::global::CRntString;
+using base::math::CVector3D;
+
+// The target component the entity asks for its current target.
+class CTargetComponent : public CComponent {
+    DECLARE_TYPE(CTargetComponent, CComponent)
+public:
+    CEntity* m_pTarget = nullptr;
+};
+DEFINE_TYPE(CTargetComponent) {}
+
+namespace {
+
+CEntity* TargetOf(CComponent* pTarget) { return static_cast<CTargetComponent*>(pTarget)->m_pTarget; }
+
+class MovementEvents : public MovementWorld {
+protected:
+    void SetUp() override {
+        MovementWorld::SetUp();
+        g_EntityPlacementSeams.GetTargetEntity = &TargetOf;
+        SParts parts;
+        parts.m_bAnimation = false;
+        parts.m_bModel = false;
+        m_pHero = MakeEntity("Hero", parts);
+        m_pMove = MovementOf(m_pHero);
+    }
+    void TearDown() override {
+        g_EntityPlacementSeams.GetTargetEntity = nullptr;
+        MovementWorld::TearDown();
+    }
+    // Sends the event with float parameters.
+    void Send(int32_t iId, std::initializer_list<std::pair<const char*, float>> values) {
+        CProps props;
+        for (const auto& v : values) props.SetFloat(CRntString(v.first), v.second);
+        m_pMove->OnCallback(iId, props);
+    }
+    CTestEntity* m_pHero = nullptr;
+    CMovementComponent* m_pMove = nullptr;
+};
+
+TEST_F(MovementEvents, ImpulseEvents) {
+    // 3: a Y of 0 leaves airborne as it was; a positive Y sets it.
+    m_pMove->SetAirborne(false);
+    Send(3, {{"ImpulseX", 10.0f}, {"ImpulseY", 0.0f}});
+    EXPECT_FALSE(m_pMove->IsAirborne());
+    EXPECT_FLOAT_EQ(m_pMove->GetImpulseVelocity().x, 10.0f);
+    Send(3, {{"ImpulseY", 5.0f}});
+    EXPECT_TRUE(m_pMove->IsAirborne());
+    EXPECT_FLOAT_EQ(m_pMove->GetImpulseVelocity().x, 0.0f);
+
+    // 16: axis by axis; a missing multiplier keeps the axis.
+    m_pMove->SetImpulseVelocity(CVector3D(4.0f, 6.0f, 8.0f));
+    Send(16, {{"ImpulseX", 0.5f}, {"ImpulseZ", 2.0f}});
+    EXPECT_EQ(m_pMove->GetImpulseVelocity(), CVector3D(2.0f, 6.0f, 16.0f));
+
+    // 17 and 34 on an entity facing left negate the X impulse.
+    m_pMove->SetFacingDirection(CVector3D(-1.0f, 0.0f, 0.0f));
+    Send(17, {{"ImpulseX", 30.0f}, {"ImpulseY", 2.0f}});
+    EXPECT_EQ(m_pMove->GetImpulseVelocity(), CVector3D(-30.0f, 2.0f, 0.0f));
+    Send(34, {{"ImpulseX", 12.0f}});
+    EXPECT_EQ(m_pMove->GetImpulseVelocity(), CVector3D(-12.0f, 2.0f, 0.0f));
+
+    m_pMove->SetAirborne(false);
+    Send(154, {});
+    EXPECT_TRUE(m_pMove->IsAirborne());
+}
+
+TEST_F(MovementEvents, TurnAroundAndFacingByYaw) {
+    m_pMove->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
+    m_pMove->SetMoveDirection(CVector3D(0.0f, 0.0f, 1.0f));
+    Send(5, {});
+    EXPECT_EQ(m_pMove->GetFacingDirection(), CVector3D(-1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(m_pMove->GetMoveDirection(), CVector3D(-1.0f, 0.0f, 0.0f));
+
+    // With "Immediate Interpolation" the entity turns at once to face the new side.
+    CProps props;
+    props.SetBool(CRntString("Immediate Interpolation"), true);
+    m_pMove->OnCallback(5, props);
+    EXPECT_EQ(m_pMove->GetFacingDirection(), CVector3D(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(m_pHero->GetDirection().y, std::atan2(1.0f, 0.0f), 1e-5f);
+
+    m_pHero->SetDirection(CVector3D(0.0f, -1.0f, 0.0f));
+    Send(10, {});
+    EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, -1.0f);
+    m_pHero->SetDirection(CVector3D(0.0f, 1.0f, 0.0f));
+    Send(10, {});
+    EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, 1.0f);
+
+    // 40: a random facing in the ground plane, of length 1.
+    Send(40, {});
+    const CVector3D& v = m_pMove->GetFacingDirection();
+    EXPECT_FLOAT_EQ(v.y, 0.0f);
+    EXPECT_NEAR(v.x * v.x + v.z * v.z, 1.0f, 1e-4f);
+}
+
+TEST_F(MovementEvents, FaceTheTargetWithinMaxDist) {
+    SParts parts;
+    parts.m_bAnimation = false;
+    parts.m_bModel = false;
+    CTestEntity* pFar = MakeEntity("Far", parts);
+    CTestEntity* pNear = MakeEntity("Near", parts);
+    pFar->StorePosition(CVector3D(-150.0f, 0.0f, 0.0f));
+    pNear->StorePosition(CVector3D(-80.0f, 0.0f, 0.0f));
+    auto* pTarget = static_cast<CTargetComponent*>(AddComponent(m_pHero, "CTargetComponent", "TARGETCOMP"));
+    ASSERT_NE(pTarget, nullptr);
+    m_pMove->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
+
+    Send(9, {});  // no target: nothing
+    EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, 1.0f);
+
+    pTarget->m_pTarget = pFar;
+    Send(9, {{"MaxDist", 100.0f}});
+    EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, 1.0f);
+
+    pTarget->m_pTarget = pNear;
+    Send(9, {{"MaxDist", 100.0f}});
+    EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, -1.0f);
+    EXPECT_FLOAT_EQ(m_pMove->GetMoveDirection().x, -1.0f);
+
+    // A target on a side lane is not faced.
+    pNear->StorePosition(CVector3D(80.0f, 0.0f, 0.0f));
+    MovementOf(pNear)->m_fExtraDepth = 30.0f;
+    Send(9, {});
+    EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, -1.0f);
+    MovementOf(pNear)->m_fExtraDepth = 0.0f;
+    Send(9, {});
+    EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, 1.0f);
+}
+
+}  // namespace
