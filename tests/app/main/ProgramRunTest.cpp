@@ -274,7 +274,8 @@ size_t g_uHeldLate = 0;
 
 bool IsPlaying() {
     const CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr || pManager->IsLoading()) return false;
+    // Play: "INGAME" with its room loaded (the mode comes a frame or more before the load).
+    if (pManager == nullptr || pManager->IsLoading() || pManager->GetScenario() == nullptr) return false;
     const char* szMode = pManager->GetCurrentGameModeName();
     return szMode != nullptr && std::string(szMode) == "INGAME";
 }
