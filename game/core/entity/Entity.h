@@ -294,6 +294,8 @@ public:
     void StorePosition(const base::math::CVector3D& vPosition);
     // Sets the base dimensions, then the current ones to them; nothing else is told.
     void SetDimensions(const base::math::CVector3D& vDimensions);
+    // Sets the radius and the class's radius; nothing else is told.
+    void SetRadius(float fRadius) { m_fRadius = m_fBaseRadius = fRadius; }
     // Places the entity and its movement, interpolation, model, animation pose and
     // scenario collision; with bSnap the movement's floor search below p decides the
     // height. Placing the player redistributes the attackers and tells its magic.

@@ -113,6 +113,15 @@ void CInterpolationComponent::SetRotationMode(int32_t iType, float fSeconds, flo
     m_fRotationSpeed = fSpeed;
 }
 
+int32_t CInterpolationComponent::TypeFromName(const char* szName) {
+    static const char* const kNames[] = {"ACCUMULATIVE", "LINEAR", "INSTANT", "EASY_IN_EASY_OUT"};
+    if (szName == nullptr) return kUnknownType;
+    for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kNames) / sizeof(kNames[0])); ++i) {
+        if (strcasecmp(szName, kNames[i]) == 0) return i;
+    }
+    return kUnknownType;
+}
+
 float CInterpolationComponent::GetBlendFactor() {
     CMovementComponent* pMovement = AsMovement(GetSibling(E_SIBLING_MOVEMENT));
     if (pMovement == nullptr) return 1.0f;

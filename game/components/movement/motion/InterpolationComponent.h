@@ -62,6 +62,11 @@ public:
     // The same for the rotation.
     void SetRotationMode(int32_t iType, float fSeconds, float fSpeed);
 
+    // The type named "ACCUMULATIVE" (0), "LINEAR" (1), "INSTANT" (2) or "EASY_IN_EASY_OUT" (3),
+    // compared ignoring case; kUnknownType for any other name or null.
+    static int32_t TypeFromName(const char* szName);
+    static constexpr int32_t kUnknownType = INT32_MAX;
+
     // The live sibling, or null.
     CComponent* GetSibling(ESibling eWhich) const;
 

@@ -8,7 +8,9 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/Props.h"
+#include "game/world/teams/TeamManager.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -51,7 +53,14 @@ void CMovementComponent::OnCallback(int32_t iCallbackId, CProps& params) {
         case 9: {
             if (pEntity == nullptr) break;
             const float fMaxDist = FloatOr(params, "MaxDist", 0.0f);
-            CEntity* pTarget = pEntity->GetCurrentTarget();
+            CEntity* pTarget = nullptr;
+            if (pEntity == IEntityRegistry::Get().GetPlayer()) {
+                // The enemy nearest the player on the team manager's lines.
+                const CTeamManager* pTeams = CTeamManager::GetInstance();
+                pTarget = pTeams != nullptr ? pTeams->FindNearestCandidate() : nullptr;
+            } else {
+                pTarget = pEntity->GetCurrentTarget();
+            }
             if (pTarget == nullptr) break;
             if (fMaxDist > 0.0f && pTarget->GetPosition().SquaredDistance(pEntity->GetPosition()) > fMaxDist * fMaxDist) break;
             auto* pTargetAnim = static_cast<CAnimationComponent*>(pTarget->GetCachedComponent(E_CACHED_ANIMATION));

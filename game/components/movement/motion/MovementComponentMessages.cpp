@@ -95,6 +95,14 @@ int32_t CMovementComponent::OnMessage(SComponentMessage& message) {
         m_bAlwaysOrientOnExtraDepth = b;
         return E_MESSAGE_HANDLED;
     }
+    if (is("SetSpecificNavigationParameters")) {
+        float afNav[4] = {};
+        if (!ReadFloats(params, afNav, 4)) return E_MESSAGE_FAILED;
+        if (m_pOwner == nullptr) return E_MESSAGE_FAILED;
+        m_pOwner->SetRadius(afNav[0]);
+        m_pOwner->SetDimensions(CVector3D(afNav[1], afNav[2], afNav[3]));
+        return E_MESSAGE_HANDLED;
+    }
     if (is("SetExtraZDepth")) {
         if (!ReadFloats(params, af, 1)) return E_MESSAGE_FAILED;
         m_fExtraDepth = af[0];

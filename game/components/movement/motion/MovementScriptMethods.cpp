@@ -3,8 +3,11 @@
 
 #include "base/file/RntFile.h"
 #include "base/math/Vector3D.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/script/ScriptComponent.h"
+#include "game/components/script/ScriptEntityAngles.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/core/entity/Entity.h"
@@ -63,6 +66,50 @@ int SetVelocity(CScriptComponent& component, SScriptCallArgs& args, CScriptMetho
     return 0;
 }
 
+// The interpolation component's position mode and its time; an unknown mode changes nothing.
+int SetPosInterpolation(CScriptComponent& component, SScriptCallArgs& args, CScriptMethodResults&) {
+    args.m_values.Seek(0, 0);
+    const CRntString sMode = ReadText(args.m_values);
+    const float fSeconds = ReadFloat(args.m_values);
+    const CEntity* pEntity = component.GetOwner();
+    CComponent* pComponent = pEntity != nullptr ? pEntity->GetCachedComponent(E_CACHED_INTERPOLATION) : nullptr;
+    if (!CTypedObject::IsA(pComponent, CInterpolationComponent::GetStaticType())) return 0;
+    auto* pInterpolation = static_cast<CInterpolationComponent*>(pComponent);
+    const int32_t iType = CInterpolationComponent::TypeFromName(sMode.CStr());
+    if (iType == CInterpolationComponent::kUnknownType) return 0;
+    pInterpolation->SetPositionMode(iType, fSeconds, pInterpolation->m_fPositionSpeed);
+    return 0;
+}
+
+// With an animation component the rotation can wait for the next action start:
+// the first flag applies it through the entity, the third keeps the given angles
+// for later only. Without one the built-in row has answered.
+int RotateTo(CScriptComponent& component, SScriptCallArgs& args, CScriptMethodResults&) {
+    CComponent* pComponent = component.GetAnimation();
+    CEntity* pEntity = component.GetOwner();
+    if (!CTypedObject::IsA(pComponent, CAnimationComponent::GetStaticType()) || pEntity == nullptr) {
+        return kScriptMethodDeclined;
+    }
+    auto* pAnimation = static_cast<CAnimationComponent*>(pComponent);
+    args.m_values.Seek(0, 0);
+    const CVector3D vAngles = ReadVector(args.m_values);
+    const bool bThroughEntity = ReadBool(args.m_values);
+    const bool bPending = ReadBool(args.m_values);
+    const bool bLaterOnly = ReadBool(args.m_values);
+    if (bPending || bLaterOnly) {
+        pAnimation->m_bPendingDirection = true;
+        pAnimation->m_bPendingDirectionThroughEntity = bThroughEntity;
+        pAnimation->m_vPendingDirection = bLaterOnly ? vAngles : pEntity->GetDirection();
+        if (bLaterOnly) return 0;
+    }
+    if (bThroughEntity) {
+        pEntity->SetDirection(vAngles);
+    } else {
+        StoreEntityAngles(*pEntity, vAngles);
+    }
+    return 0;
+}
+
 // The base movement has no underwater flag: false, and nothing without a movement.
 int IsUnderwater(CScriptComponent& component, SScriptCallArgs&, CScriptMethodResults& results) {
     if (AsMovement(component.GetMovement()) != nullptr) results.PushBool(false);
@@ -81,7 +128,9 @@ int IgnoreUnderwaterMode(CScriptComponent&, SScriptCallArgs&, CScriptMethodResul
 
 const SScriptMethodRow kScriptRows[] = {
     {"InterpolateToPosFor", "ffff", &InterpolateToPosFor},
+    {"SetPosInterpolation", "sf", &SetPosInterpolation},
     {"SetVelocity", "fff", &SetVelocity},
+    {"RotateTo", "fffbbb", &RotateTo},
     {"IsUnderwater", nullptr, &IsUnderwater},
     {"CheckUnderwater", nullptr, &CheckUnderwater},
     {"CheckIfUnderWater", nullptr, &IgnoreUnderwaterMode},

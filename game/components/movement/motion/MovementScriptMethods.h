@@ -1,7 +1,7 @@
 // The movement component's rows of the two script method tables: those of the
-// script component (interpolated moves, velocity, water) and those of the
-// walking-entity script component (view-direction test, ghost time, extra
-// depth, floor placement, impulses).
+// script component (interpolated moves, the position interpolation mode, velocity,
+// the animation-held rotation, water) and those of the walking-entity script
+// component (view-direction test, ghost time, extra depth, floor placement, impulses).
 #pragma once
 
 #include <cstddef>

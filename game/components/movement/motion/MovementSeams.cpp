@@ -6,6 +6,7 @@
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementScriptMethods.h"
+#include "game/components/movement/motion/PlayerInterpolation.h"
 #include "game/components/script/SScriptComponentSeams.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
@@ -209,6 +210,11 @@ void Fill(bool bInstall) {
 }  // namespace
 
 void InstallMovementSeams() {
+    // Links the classes entities create by name, so they register (volatile: an
+    // optimised build keeps the references).
+    [[maybe_unused]] const CType* volatile apLinked[] = {CMovementComponent::GetStaticType(),
+                                                         CInterpolationComponent::GetStaticType(),
+                                                         CPlayerInterpolation::GetStaticType()};
     Fill(true);
     RegisterScriptMethodRows(GetMovementScriptMethodRows(), GetMovementScriptMethodRowCount());
     RegisterWalkingEntityScriptMethodRows(GetMovementWalkingScriptMethodRows(), GetMovementWalkingScriptMethodRowCount());

@@ -1,14 +1,17 @@
 // The interpolation component: blend source, mode timers, blend factor,
-// timed turns and its "Pos" and "Ang" messages.
+// timed turns, its "Pos" and "Ang" messages and the placement seams it answers.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "base/global/GameTime.h"
+#include "base/keys/GlobalRntStringsMng.h"
 #include "base/math/Angles.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
+#include "game/components/movement/motion/MovementSeams.h"
 #include "game/core/entity/SComponentMessage.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "tests/game/components/movement/motion/MovementTestWorld.h"
@@ -212,6 +215,31 @@ TEST_F(Interpolation, PosAndAngMessagesPassTheAddressOfTheVisualValues) {
 
     SComponentMessage other(CRntString("INTERPOLATION"), CRntString("Unknown"), E_MESSAGE_QUERY);
     EXPECT_EQ(p->OnMessage(other), E_MESSAGE_NOT_HANDLED);
+}
+
+TEST_F(Interpolation, PlacementSeamsReachTheInterpolationAndThePlayerInterpolation) {
+    base::global::CGlobalRntStringsMng::GetInstance();
+    InstallMovementSeams();
+    for (const char* szClass : {"CInterpolationComponent", "CPlayerInterpolation"}) {
+        SParts parts;
+        parts.m_bAnimation = false;
+        parts.m_bModel = false;
+        CTestEntity* pEntity = MakeEntity(szClass, parts);
+        auto* p = static_cast<CInterpolationComponent*>(AddComponent(pEntity, szClass, "INTERPOLATION"));
+        ASSERT_NE(p, nullptr);
+        // Placing and turning the entity move the visual values with it.
+        pEntity->SetPosition(false, CVector3D(10.0f, 20.0f, 30.0f));
+        EXPECT_EQ(p->GetVisualPosition(), CVector3D(10.0f, 20.0f, 30.0f)) << szClass;
+        pEntity->SetDirection(CVector3D(0.0f, 1.5f, 0.0f));
+        EXPECT_EQ(p->GetVisualRotation(), CVector3D(0.0f, 1.5f, 0.0f)) << szClass;
+        // The drawn place is the visual one while the component is enabled.
+        p->SetVisualPosition(CVector3D(1.0f, 2.0f, 3.0f));
+        EXPECT_EQ(pEntity->GetVisualPosition(), CVector3D(1.0f, 2.0f, 3.0f)) << szClass;
+        p->SetEnabled(false);
+        EXPECT_EQ(pEntity->GetVisualPosition(), CVector3D(10.0f, 20.0f, 30.0f)) << szClass;
+    }
+    RemoveMovementSeams();
+    EXPECT_EQ(g_EntityPlacementSeams.SetInterpolationRotation, nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/types/Props.h"
+#include "game/flow/GameManager.h"
+#include "game/world/scenario/SWorldSeams.h"
+#include "game/world/teams/TeamManager.h"
 #include "tests/game/components/movement/motion/MovementTestWorld.h"
 
 using base::global::CRntString;
@@ -134,6 +137,87 @@ TEST_F(MovementEvents, FaceTheTargetWithinMaxDist) {
     EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, -1.0f);
     MovementOf(pNear)->m_fExtraDepth = 0.0f;
     Send(9, {});
+    EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, 1.0f);
+}
+
+// The player's event 9: the nearest enemy on the team manager's lines.
+class CTestInput : public CComponent {
+    DECLARE_TYPE(CTestInput, CComponent)
+};
+class CTestAI : public CComponent {
+    DECLARE_TYPE(CTestAI, CComponent)
+public:
+    CEntity* m_pZone = nullptr;
+};
+
+DEFINE_TYPE_AS(CTestInput, "CInputComponent") {}
+DEFINE_TYPE_AS(CTestAI, "CAIComponent") {}
+
+class PlayerMovementEvents : public MovementWorld {
+protected:
+    void SetUp() override {
+        MovementWorld::SetUp();
+        m_pManager = CGameManager::GetInstance();
+        g_WorldSeams.GetAICombatZone = [](CComponent* p) { return static_cast<CTestAI*>(p)->m_pZone; };
+        g_EntityPlacementSeams.GetTargetEntity = &TargetOf;
+        m_pZone = Make("ZoneA", 0.0f);
+        m_pPlayer = Make("Hero", 0.0f);
+        AddComponent(m_pPlayer, "CInputComponent", "INPUT");
+        ASSERT_EQ(IEntityRegistry::Get().GetPlayer(), m_pPlayer);
+        m_pMove = MovementOf(m_pPlayer);
+        m_pMove->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
+    }
+    void TearDown() override {
+        g_EntityPlacementSeams.GetTargetEntity = nullptr;
+        g_WorldSeams.GetAICombatZone = nullptr;
+        CGameManager::DestroyInstance();
+        MovementWorld::TearDown();
+    }
+    // A loose entity of the game manager with a movement at x.
+    CEntity* Make(const char* szName, float fX) {
+        CEntity* pEntity = m_pManager->CreateEntity(szName, true);
+        pEntity->StorePosition(CVector3D(fX, 0.0f, 0.0f));
+        AddComponent(pEntity, "CTestMovement", "MOVEMENT");
+        return pEntity;
+    }
+    // An enemy fighting in zone A, lined up by the team manager.
+    CEntity* Enemy(const char* szName, float fX) {
+        CEntity* pEntity = Make(szName, fX);
+        static_cast<CTestAI*>(AddComponent(pEntity, "CAIComponent", "AI"))->m_pZone = m_pZone;
+        CTeamManager::GetInstance()->AddMember(pEntity);
+        CTeamManager::GetInstance()->RebuildCandidateLists(m_pZone);
+        return pEntity;
+    }
+    void FaceTarget(float fMaxDist) {
+        CProps props;
+        props.SetFloat(CRntString("MaxDist"), fMaxDist);
+        m_pMove->OnCallback(9, props);
+    }
+    CGameManager* m_pManager = nullptr;
+    CEntity* m_pZone = nullptr;
+    CEntity* m_pPlayer = nullptr;
+    CMovementComponent* m_pMove = nullptr;
+};
+
+TEST_F(PlayerMovementEvents, ThePlayerFacesTheNearestEnemyNotItsCurrentTarget) {
+    // The player's own target, on the left, does not count.
+    CEntity* pTargeted = Make("Boss01", -40.0f);
+    static_cast<CTargetComponent*>(AddComponent(m_pPlayer, "CTargetComponent", "TARGETCOMP"))->m_pTarget = pTargeted;
+    ASSERT_EQ(m_pPlayer->GetCurrentTarget(), pTargeted);
+    FaceTarget(0.0f);  // no enemy lined up: nothing
+    EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, 1.0f);
+
+    Enemy("GruntFar", -120.0f);
+    Enemy("GruntNear", 60.0f);
+    m_pMove->SetFacingDirection(CVector3D(-1.0f, 0.0f, 0.0f));
+    FaceTarget(0.0f);
+    EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, 1.0f);
+    EXPECT_FLOAT_EQ(m_pMove->GetMoveDirection().x, 1.0f);
+    // The nearest is beyond MaxDist: nothing, though the target is nearer.
+    m_pMove->SetFacingDirection(CVector3D(-1.0f, 0.0f, 0.0f));
+    FaceTarget(50.0f);
+    EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, -1.0f);
+    FaceTarget(100.0f);
     EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, 1.0f);
 }
 

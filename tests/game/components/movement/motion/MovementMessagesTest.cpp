@@ -3,6 +3,7 @@
 
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/SComponentMessage.h"
+#include "game/world/teams/TeamManager.h"
 #include "tests/game/components/movement/motion/MovementTestWorld.h"
 
 using base::file::CRntFile;
@@ -76,22 +77,83 @@ TEST_F(MovementMessages, SetsAndQueries) {
     EXPECT_EQ(m_pMove->OnMessage(other), E_MESSAGE_NOT_HANDLED);
 }
 
-TEST_F(MovementMessages, ConfrontedToRewindsAndAnswersForTheNamedEntity) {
+TEST_F(MovementMessages, ConfrontedToAndIsInGrabRangeAnswerForTheNamedEntity) {
     SParts parts;
     parts.m_bAnimation = false;
     parts.m_bModel = false;
+    // Hero at 0 looks right; Foe ahead looks back at it, Ally behind looks the same way.
     CTestEntity* pFoe = MakeEntity("Foe", parts);
+    CTestEntity* pAlly = MakeEntity("Ally", parts);
     pFoe->StorePosition(CVector3D(100.0f, 0.0f, 0.0f));
+    pAlly->StorePosition(CVector3D(-100.0f, 0.0f, 0.0f));
+    m_pHero->SetDirection(CVector3D(0.0f, 1.57f, 0.0f));
     m_pMove->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
     MovementOf(pFoe)->SetFacingDirection(CVector3D(-1.0f, 0.0f, 0.0f));
+    MovementOf(pAlly)->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
 
-    SComponentMessage query(CRntString("MOVEMENT"), CRntString("ConfrontedTo"), E_MESSAGE_QUERY);
-    query.m_Parameters.WriteFormat("s", "Foe");
-    EXPECT_EQ(m_pMove->OnMessage(query), E_MESSAGE_HANDLED);
-    uint8_t uAnswer = 0;
-    EXPECT_EQ(query.m_Parameters.ReadFormatFromStart("b", &uAnswer), 1u);
-    EXPECT_EQ(uAnswer, m_pMove->FacesOppositeTo(CRntString("Foe")) ? 1 : 0);
-    EXPECT_EQ(uAnswer, 1);
+    struct SCase {
+        const char* m_pMessage;
+        const char* m_pName;
+        uint8_t m_uAnswer;
+    };
+    const SCase kCases[] = {
+        {"ConfrontedTo", "Foe", 1}, {"ConfrontedTo", "Ally", 0}, {"confrontedto", "Nobody", 0},
+        {"IsInGrabRange", "Foe", 1}, {"IsInGrabRange", "Ally", 0}, {"IsInGrabRange", "Nobody", 0},
+    };
+    for (const SCase& c : kCases) {
+        SComponentMessage query(CRntString("MOVEMENT"), CRntString(c.m_pMessage), E_MESSAGE_QUERY);
+        query.m_Parameters.WriteFormat("s", c.m_pName);
+        EXPECT_EQ(m_pMove->OnMessage(query), E_MESSAGE_HANDLED) << c.m_pMessage << " " << c.m_pName;
+        // The answer overwrites the name from the start of the stream.
+        uint8_t uAnswer = 2;
+        EXPECT_EQ(query.m_Parameters.ReadFormatFromStart("b", &uAnswer), 1u);
+        EXPECT_EQ(uAnswer, c.m_uAnswer) << c.m_pMessage << " " << c.m_pName;
+    }
+    // Without a name there is nothing to answer for.
+    SComponentMessage empty(CRntString("MOVEMENT"), CRntString("IsInGrabRange"), E_MESSAGE_QUERY);
+    EXPECT_EQ(m_pMove->OnMessage(empty), E_MESSAGE_FAILED);
+}
+
+TEST_F(MovementMessages, SetExtraZDepthParamsChoosesALaneOnTheNextUpdateOnly) {
+    SParts parts;
+    parts.m_bAnimation = false;
+    parts.m_bModel = false;
+    CTestEntity* pOther = MakeEntity("Hero2", parts);
+    MovementOf(pOther)->m_fExtraDepth = 0.0f;
+    CTeamManager::GetInstance()->AddMember(pOther);
+    CTeamManager::GetInstance()->AddMember(m_pHero);
+
+    SComponentMessage params(CRntString("MOVEMENT"), CRntString("SetExtraZDepthParams"), E_MESSAGE_SET);
+    params.m_Parameters.WriteFormat("fff", 100.0f, -100.0f, 50.0f);
+    ASSERT_EQ(m_pMove->OnMessage(params), E_MESSAGE_HANDLED);
+    EXPECT_EQ(m_pMove->GetExtraDepth(), 0.0f);  // not before the update
+    m_pMove->Update(kFrame);
+    EXPECT_EQ(m_pMove->GetExtraDepth(), 100.0f);  // lane 0 is taken
+    // The next update keeps whatever depth the entity has now.
+    m_pMove->m_fExtraDepth = 7.0f;
+    m_pMove->Update(kFrame);
+    EXPECT_EQ(m_pMove->GetExtraDepth(), 7.0f);
+}
+
+TEST_F(MovementMessages, SetSpecificNavigationParametersSetsRadiusAndDimensions) {
+    for (const uint8_t uDirection : {uint8_t(E_MESSAGE_SET), uint8_t(E_MESSAGE_QUERY)}) {
+        m_pHero->SetSize(10.0f, 30.0f, 40.0f);
+        m_pHero->SetDimensions(CVector3D(1.0f, 1.0f, 1.0f));
+        SComponentMessage nav(CRntString("MOVEMENT"), CRntString("SetSpecificNavigationParameters"), uDirection);
+        nav.m_Parameters.WriteFormat("ffff", 25.0f, 50.0f, 120.0f, 60.0f);
+        EXPECT_EQ(m_pMove->OnMessage(nav), E_MESSAGE_HANDLED);
+        EXPECT_EQ(m_pHero->GetRadius(), 25.0f);
+        EXPECT_EQ(m_pHero->GetBaseRadius(), 25.0f);
+        EXPECT_EQ(m_pHero->GetDimensions(), CVector3D(50.0f, 120.0f, 60.0f));
+        EXPECT_EQ(m_pHero->GetBaseDimensions(), CVector3D(50.0f, 120.0f, 60.0f));
+        EXPECT_EQ(m_pHero->GetHeight(), 30.0f);  // the rest of the size stays
+    }
+    // Three floats are not enough: nothing changes.
+    SComponentMessage shortNav(CRntString("MOVEMENT"), CRntString("SetSpecificNavigationParameters"), E_MESSAGE_SET);
+    shortNav.m_Parameters.WriteFormat("fff", 1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(m_pMove->OnMessage(shortNav), E_MESSAGE_FAILED);
+    EXPECT_EQ(m_pHero->GetRadius(), 25.0f);
+    EXPECT_EQ(m_pHero->GetDimensions(), CVector3D(50.0f, 120.0f, 60.0f));
 }
 
 }  // namespace
