@@ -225,6 +225,21 @@ TEST_F(TeamManagerTest, SidesDistancesTiesAndLinePositions) {
     EXPECT_EQ(pLeft, pC);
 }
 
+TEST_F(TeamManagerTest, NearestEnemyOverTheSideListsFirstSideOnTies) {
+    // Nothing lined up: no nearest enemy.
+    EXPECT_EQ(m_pTeams->FindNearestCandidate(), nullptr);
+    // The same distance on both sides: the ground-left one is met first.
+    CEntity* pRight = Enemy("GruntR", 40.0f);
+    CEntity* pLeft = Enemy("GruntL", -40.0f);
+    Enemy("GruntFar", 90.0f);
+    m_pTeams->DistributeAttackers();
+    EXPECT_EQ(m_pTeams->FindNearestCandidate(), pLeft);
+    // Once the left one is gone the right one is nearest.
+    m_pTeams->RemoveEntity(pLeft);
+    m_pTeams->DistributeAttackers();
+    EXPECT_EQ(m_pTeams->FindNearestCandidate(), pRight);
+}
+
 TEST_F(TeamManagerTest, IgnoreTeamManagerRangesKeepCandidatesOutOfTheSideLists) {
     struct SCase {
         const char* szFlag;  // null: no "IsInCombat" value
