@@ -206,7 +206,7 @@ void PlayRandShake(float fTime, float fDistance, bool bHorizontal, float fRoll, 
 void InstallCameraSeams() {
     // Links the classes the camera and the game manager create by name, so they register
     // (the volatile store keeps the references through the optimiser).
-    static const CType* volatile s_pLinked = nullptr;
+    [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
     for (const CType* pType : {CDynamicCameraCtrl::GetStaticType(), CPureFollowCameraCtrl::GetStaticType(),
                                CTopViewCameraCtrl::GetStaticType(), CCameraFX_RandShake::GetStaticType(),
                                CCameraFX_RotationShake::GetStaticType(), CCameraFX_MotionShake::GetStaticType(),
