@@ -9,7 +9,7 @@
 #include "engine/items/Engine.h"
 #include "engine/items/camera/Camera.h"
 #include "game/components/camera/CameraEntityQueries.h"
-#include "game/components/camera/effects/CameraFX.h"
+#include "game/components/camera/effects/CameraFX_Shake.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -350,7 +350,27 @@ void CCameraComponent::AddEffect(CTypedObject* pEffect, bool bOwned) {
 void CCameraComponent::RemoveEffectsById(const CRntString& sId) {
     for (auto* p = m_Effects.GetHead(); p != nullptr;) {
         auto* pNext = p->m_pNext;
-        if (p->m_value.m_pEffect->GetStringByName("m_sID", "") == sId) m_Effects.RemoveNode(p);
+        // Letter case aside (the string compare also weighs the case-sensitive hashes).
+        if (sId == p->m_value.m_pEffect->GetStringByName("m_sID", "").CStr()) {
+            const SEffect effect = p->m_value;
+            m_Effects.RemoveNode(p);
+            ReleaseEffect(effect);
+        }
+        p = pNext;
+    }
+}
+
+void CCameraComponent::RemoveShakes() {
+    for (auto* p = m_Effects.GetHead(); p != nullptr;) {
+        auto* pNext = p->m_pNext;
+        if (CTypedObject::IsA(p->m_value.m_pEffect, CCameraFX_Shake::GetStaticType())) {
+            const SEffect effect = p->m_value;
+            auto* pShake = static_cast<CCameraFX_Shake*>(effect.m_pEffect);
+            m_Effects.RemoveNode(p);
+            pShake->StopVibration();
+            if (!effect.m_bOwned) pShake->OnRemoved();
+            ReleaseEffect(effect);
+        }
         p = pNext;
     }
 }

@@ -133,8 +133,12 @@ public:
     // --- Effects ---
     // Appends an effect; the list deletes it when owned.
     void AddEffect(CTypedObject* pEffect, bool bOwned);
-    // Unlinks (without deleting) every effect whose "m_sID" is the id.
+    // Takes every effect whose "m_sID" is the id off the list; the list deletes those it owns,
+    // the others stay with their creator.
     void RemoveEffectsById(const base::global::CRntString& sId);
+    // Takes every shake off the list at once: each stops its vibration, then is deleted when
+    // owned or told OnRemoved otherwise. Other effects stay.
+    void RemoveShakes();
     int32_t GetEffectCount() const { return m_Effects.GetCount(); }
 
     // --- State read by the controllers ---

@@ -54,6 +54,16 @@ struct SMovementSeams {
     base::math::CVector3D (*GetPlatformVelocity)(CComponent* pPlatform) = nullptr;
     // Script component: its water notification. Empty: nothing.
     void (*NotifyScriptInWater)(CComponent* pScript, bool bInWater) = nullptr;
+
+    // --- Asked by the callbacks component: the camera shakes of its events ---
+    // Camera: the game manager's pooled logic effect preset becomes a "CCameraFX_MotionShake" of
+    // the time and distance, along (0, 1, 0) when horizontal else (1, 0, 0), vibrating the pad
+    // for time x 0.75 at min(distance, 50) / 50, and is applied. Nothing without a camera
+    // component. Empty: nothing.
+    void (*PlayMotionShake)(float fTime, float fDistance, bool bHorizontal) = nullptr;
+    // Camera: the same with a "CCameraFX_RandShake" that also takes the roll (its twist) and
+    // the time step. Empty: nothing.
+    void (*PlayRandShake)(float fTime, float fDistance, bool bHorizontal, float fRoll, float fStep) = nullptr;
 };
 
 // The movement seams; every entry starts empty.

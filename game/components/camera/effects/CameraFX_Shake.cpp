@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "app/input/IPad.h"
+#include "app/input/InputManager.h"
+
 using base::math::CVector3D;
 
 DEFINE_TYPE(CCameraFX_Shake) {
@@ -32,7 +35,14 @@ void CCameraFX_Shake::OnRemoved() {
     m_fShakeTime = 0.0f;
 }
 
-// The pad lives in the application layer; no seam reaches it yet.
-void CCameraFX_Shake::StartVibration() {}
+// The input manager's current pad; without one nothing vibrates.
+void CCameraFX_Shake::StartVibration() {
+    if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr())
+        pInput->Vibrate(m_fPadVibrationTime, m_fLowActSpeed, m_fHiActSpeed);
+}
 
-void CCameraFX_Shake::StopVibration() {}
+void CCameraFX_Shake::StopVibration() {
+    if (!(m_fPadVibrationTime > 0.0f)) return;
+    input::CInputManager* pInput = input::CInputManager::GetInstancePtr();
+    if (input::IPad* pPad = pInput != nullptr ? pInput->GetPad() : nullptr) pPad->StopVibration();
+}

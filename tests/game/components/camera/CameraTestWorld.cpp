@@ -19,9 +19,9 @@ using base::global::CRntString;
 using base::math::CVector3D;
 
 DEFINE_TYPE(CTestCameraCtrl) {}
-DEFINE_TYPE(CDynamicCameraCtrl) {}
-DEFINE_TYPE(CCombatCameraCtrl) {}
-DEFINE_TYPE(CZoomCameraCtrl) {}
+DEFINE_TYPE_AS(CTestDynamicCtrl, "CDynamicCameraCtrl") {}
+DEFINE_TYPE_AS(CTestCombatCtrl, "CCombatCameraCtrl") {}
+DEFINE_TYPE_AS(CTestZoomCtrl, "CZoomCameraCtrl") {}
 
 CEntity* CTestRegistry::FindEntity(const CRntString& sName) const {
     for (CEntity* pEntity : m_apEntities) {
@@ -33,6 +33,11 @@ CEntity* CTestRegistry::FindEntity(const CRntString& sName) const {
 void CameraWorld::SetUp() {
     base::mem::InstallGlobalAllocator();
     RegisterAllTypes();
+    // The game's own classes of these names may be linked too: the doubles answer the names
+    // (the registry finds the newest of equal names).
+    for (CType* pDouble : {CTestDynamicCtrl::GetStaticType(), CTestCombatCtrl::GetStaticType(),
+                                 CTestZoomCtrl::GetStaticType()})
+        GetTypeRegistry()->Insert(CRntString(pDouble->GetName()), pDouble);
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     m_pKeys = CGlobalRntStringsMng::GetInstance();
     m_pHero = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Hero"));

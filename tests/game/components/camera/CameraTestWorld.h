@@ -47,15 +47,15 @@ public:
     int32_t m_iUpdates = 0;
     int32_t m_iListener = 0;
 };
-// The class names the component creates by name.
-class CDynamicCameraCtrl : public CTestCameraCtrl {
-    DECLARE_TYPE(CDynamicCameraCtrl, CTestCameraCtrl)
+// Registered under the class names the component creates by name.
+class CTestDynamicCtrl : public CTestCameraCtrl {
+    DECLARE_TYPE(CTestDynamicCtrl, CTestCameraCtrl)
 };
-class CCombatCameraCtrl : public CTestCameraCtrl {
-    DECLARE_TYPE(CCombatCameraCtrl, CTestCameraCtrl)
+class CTestCombatCtrl : public CTestCameraCtrl {
+    DECLARE_TYPE(CTestCombatCtrl, CTestCameraCtrl)
 };
-class CZoomCameraCtrl : public CTestCameraCtrl {
-    DECLARE_TYPE(CZoomCameraCtrl, CTestCameraCtrl)
+class CTestZoomCtrl : public CTestCameraCtrl {
+    DECLARE_TYPE(CTestZoomCtrl, CTestCameraCtrl)
 };
 
 // Finds the entities of the test by name; the first is the player.

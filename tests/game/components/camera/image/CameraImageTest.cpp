@@ -53,15 +53,16 @@ public:
     void SetPriority(int32_t iPriority) { m_iPriority = iPriority; }
     CVector3D m_vFrame{0.0f, 0.0f, 1000.0f};
 };
-class CDynamicCameraCtrl : public CImageCameraCtrl {
-    DECLARE_TYPE(CDynamicCameraCtrl, CImageCameraCtrl)
+// Registered under the class names the component creates by name.
+class CImageDynamicCtrl : public CImageCameraCtrl {
+    DECLARE_TYPE(CImageDynamicCtrl, CImageCameraCtrl)
 };
-class CZoomCameraCtrl : public CImageCameraCtrl {
-    DECLARE_TYPE(CZoomCameraCtrl, CImageCameraCtrl)
+class CImageZoomCtrl : public CImageCameraCtrl {
+    DECLARE_TYPE(CImageZoomCtrl, CImageCameraCtrl)
 };
 DEFINE_TYPE(CImageCameraCtrl) {}
-DEFINE_TYPE(CDynamicCameraCtrl) {}
-DEFINE_TYPE(CZoomCameraCtrl) {}
+DEFINE_TYPE_AS(CImageDynamicCtrl, "CDynamicCameraCtrl") {}
+DEFINE_TYPE_AS(CImageZoomCtrl, "CZoomCameraCtrl") {}
 
 namespace {
 
