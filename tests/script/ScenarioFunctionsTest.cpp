@@ -11,6 +11,12 @@
 
 using base::global::CRntString;
 
+// Stands for the combat-zone component class, which is known by its name only.
+class CTestCombatZone : public CRecordingComponent {
+    DECLARE_TYPE(CTestCombatZone, CRecordingComponent)
+};
+DEFINE_TYPE_AS(CTestCombatZone, "CCombatZoneComponent") {}
+
 namespace {
 
 class ScenarioFunctionsTest : public ScenarioFlowTest {
@@ -195,6 +201,13 @@ TEST_F(ScenarioFunctionsTest, ArgumentRulesOfTheBindings) {
 TEST_F(ScenarioFunctionsTest, CombatZonesPlatformsAndTheRecorderMode) {
     ASSERT_EQ(Try("zones = Game.GetAllCombatZones()"), "");
     Run("assert(type(zones) == 'table' and next(zones) == nil)");
+    // Only a "COMBATZONE" of the zone class counts.
+    AddTestComponent<CTestCombatZone>(Filed("ZoneA"), "COMBATZONE");
+    AddTestComponent<CTestCombatZone>(Filed("ZoneB"), "COMBATZONE");
+    AddTestComponent<CRecordingComponent>(Filed("NotAZone"), "COMBATZONE");
+    AddTestComponent<CTestCombatZone>(Filed("Elsewhere"), "ZONE");
+    ASSERT_EQ(Try("zones = Game.GetAllCombatZones(); n = 0; for k, v in pairs(zones) do n = n + 1 end"), "");
+    Run("assert(n == 2 and zones.ZoneA == 'ZoneA' and zones.ZoneB == 'ZoneB')");
 
     static int s_iDetached = 0;
     s_iDetached = 0;
