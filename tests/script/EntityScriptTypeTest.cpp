@@ -64,6 +64,9 @@ TEST_F(EntityScriptTypeTest, ReadsGoThroughTheScriptComponentInOrder) {
     };
     for (const SCase& c : aCases) EXPECT_EQ(Eval(c.pszExpression), c.pszExpected) << c.pszExpression;
     EXPECT_EQ(Run("local x = e[{}]"), "test:1: bad argument #2 to '?' (string expected, got table)");
+    // Arguments that do not fit the call record: the call is refused, not run as a query.
+    EXPECT_EQ(Eval("select('#', e:HasComponent('SCRIPT', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15))"), "0");
+    EXPECT_EQ(Run("e.HasComponent(5)"), "test:1: bad argument #1 to 'HasComponent' (userdata expected, got number)");
 }
 
 TEST_F(EntityScriptTypeTest, WritesByTheValuesLuaType) {
