@@ -1,7 +1,9 @@
 // The script value type "__EntityType": a full userdata holding one pointer to
 // a CLuaEntity. Scripts read and write the entity's script-visible properties
 // by name, call its script methods and compare handles; a handle never keeps
-// its entity alive. Its errors unwind to the protected call running the script.
+// its entity alive. Its errors unwind to the protected call running the script
+// by longjmp: a caller of a function that may raise owns nothing with a
+// destructor in its own frame at that moment (hand it the Lua-owned text).
 #pragma once
 
 #include <lua.hpp>
