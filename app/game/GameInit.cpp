@@ -74,7 +74,7 @@
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "platform/win32/Window.h"
-#include "script/GameScenarioLibrary.h"
+#include "script/ScriptApi.h"
 
 namespace {
 
@@ -138,8 +138,8 @@ void CreateGameScriptState() {
     SScriptApiTables tables = GetScriptApiTables();
     tables.pProfileBlackboard = GetProfileBlackboardFunctions();
     tables.pVolatileBlackboard = GetVolatileBlackboardFunctions();
-    // "Game" holds its scenario binding until the script API lands.
-    tables.pGame = GetGameScriptFunctions();
+    // The "Game" library and the entity script type.
+    AddScriptApiTables(tables);
     SetScriptApiTables(tables);
     SBlackboardScriptAccess access;
     access.pfnProfile = &ProfileBlackboard;
@@ -531,7 +531,7 @@ void InitGame() {
 
     StartPadObservers();
 
-    // "GUI" is registered empty until the GUI exists; "Game" holds its scenario binding.
+    // "GUI" is registered empty until the GUI exists.
     CreateGameScriptState();
 
     CFrameTimer::GetInstance()->InitTicks();

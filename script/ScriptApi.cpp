@@ -1,0 +1,10 @@
+// The script API's entries of the state's tables.
+#include "script/ScriptApi.h"
+
+#include "script/game/GameLibrary.h"
+#include "script/types/EntityScriptType.h"
+
+void AddScriptApiTables(SScriptApiTables& tables) {
+    tables.pfnRegisterEntityScriptType = &RegisterEntityScriptType;
+    tables.pGame = GetGameScriptFunctions();
+}

@@ -1,0 +1,24 @@
+// The shape every script binding shares: read the arguments by letters, copy
+// the texts, find the target, call one operation, push the results by letters.
+// The helpers here are the steps that repeat; the letter glue itself is
+// game/core/script/LuaArgs.h.
+#pragma once
+
+#include <lua.hpp>
+
+#include "base/global/RntString.h"
+
+class CGameManager;
+
+// The entry of the names that do nothing: no results.
+int ScriptNoOp(lua_State* pState);
+
+// An owned copy of a text argument (null gives the empty text).
+base::global::CRntString ScriptText(const char* pszText);
+
+// The game manager while it exists, else null (a binding then does nothing).
+CGameManager* ScriptGameManager();
+
+// Requests the "INGAME" mode when there is no current mode or the current one
+// has another name (letter case ignored); a request pending already is renewed.
+void RequestInGameFirst(CGameManager& manager);

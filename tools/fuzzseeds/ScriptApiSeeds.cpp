@@ -1,0 +1,120 @@
+// Seeds of the script libraries' target: short call lists written as library,
+// function and arguments, turned into the target's input bytes by the tables'
+// own order.
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "fuzz/ScriptApiFuzz.h"
+#include "tools/fuzzseeds/FuzzSeeds.h"
+
+namespace tools::fuzzseeds {
+
+namespace {
+
+// One argument: its kind and, for texts, the text.
+struct SArg {
+    fuzz::EScriptApiArgument eKind;
+    const char* pszText = "";
+};
+
+struct SCall {
+    const char* pszLibrary;
+    const char* pszFunction;
+    std::initializer_list<SArg> args;
+};
+
+SArg Text(const char* pszText) { return {fuzz::E_ARG_TEXT, pszText}; }
+SArg Kind(fuzz::EScriptApiArgument eKind) { return {eKind, ""}; }
+
+struct SSeedSource {
+    const char* pszName;
+    std::initializer_list<SCall> calls;
+};
+
+const SSeedSource kSources[] = {
+    {"load_scenario",
+     {{"Game", "SetDefaultPath", {Text("DemoA/")}},
+      {"Game", "LoadScenario", {Text("LevelA"), Text("RoomA"), Text(""), Text("")}},
+      {"Game", "LoadScenarioWithTeleporter",
+       {Text("LevelA"), Text("RoomB"), Text("Start01"), Text("Hero"), Text("Gate01"), Text("Cams.Intro")}}}},
+    {"scenario_control",
+     {{"Game", "ShowScenario", {}},
+      {"Game", "HideScenarioItemByName", {Text("Door01"), Kind(fuzz::E_ARG_TRUE)}},
+      {"Game", "GetAllCombatZones", {}},
+      {"Game", "DestroyCurrentScenario", {Kind(fuzz::E_ARG_FALSE)}},
+      {"Game", "SetGameRecorderMode", {Kind(fuzz::E_ARG_INT32)}}}},
+    {"bad_arguments",
+     {{"Game", "LoadScenario", {Kind(fuzz::E_ARG_NAN), Kind(fuzz::E_ARG_TABLE_KEY)}},
+      {"Game", "SetFramerate", {Kind(fuzz::E_ARG_INFINITY)}},
+      {"Game", "SetFramerate", {Kind(fuzz::E_ARG_HUGE)}},
+      {"Game", "DestroyCurrentScenario", {Kind(fuzz::E_ARG_NIL)}}}},
+    {"entities",
+     {{"Game", "PrintEvents", {Kind(fuzz::E_ARG_LIVE_ENTITY), Kind(fuzz::E_ARG_DEAD_ENTITY)}},
+      {"Game", "SetDefaultPath", {Kind(fuzz::E_ARG_DEAD_ENTITY)}},
+      {"Game", "HideScenarioItemByName", {Kind(fuzz::E_ARG_VECTOR), Kind(fuzz::E_ARG_FUNCTION)}}}},
+    {"blackboards",
+     {{"VolatileBlackboard", "SetProp", {Text("Flags"), Text("Seen"), Kind(fuzz::E_ARG_TRUE)}},
+      {"ProfileBlackboard", "GetProp", {Text("Flags"), Kind(fuzz::E_ARG_EMPTY_TABLE)}}}},
+};
+
+// Appends the argument's bytes; false for a text the input cannot hold.
+bool PutArgument(std::string& bytes, const SArg& arg) {
+    bytes.push_back(static_cast<char>(arg.eKind));
+    switch (arg.eKind) {
+        case fuzz::E_ARG_SMALL_INT:
+        case fuzz::E_ARG_VECTOR: bytes.push_back(7); return true;
+        case fuzz::E_ARG_HUGE:
+        case fuzz::E_ARG_INFINITY: bytes.push_back(1); return true;
+        case fuzz::E_ARG_INT32: bytes.append("\x00\x00\x01\x2A", 4); return true;
+        case fuzz::E_ARG_TABLE:
+        case fuzz::E_ARG_TEXT: {
+            size_t length = std::strlen(arg.pszText);
+            if (length >= 32) return false;
+            bytes.push_back(static_cast<char>(length));
+            bytes.append(arg.pszText, length);
+            return true;
+        }
+        default: return true;
+    }
+}
+
+// The call's bytes; false when the library or function is not callable (a
+// library the build lacks leaves its calls out).
+bool PutCall(std::string& bytes, const std::vector<fuzz::SScriptApiLibrary>& libraries, const SCall& call) {
+    for (size_t i = 0; i < libraries.size(); ++i) {
+        if (std::strcmp(libraries[i].pszName, call.pszLibrary) != 0) continue;
+        const auto& callable = libraries[i].callable;
+        for (size_t j = 0; j < callable.size(); ++j) {
+            if (std::strcmp(callable[j]->name, call.pszFunction) != 0) continue;
+            bytes.push_back(static_cast<char>(i));
+            bytes.push_back(static_cast<char>(j >> 8));
+            bytes.push_back(static_cast<char>(j & 0xFF));
+            bytes.push_back(static_cast<char>(call.args.size()));
+            for (const SArg& arg : call.args) {
+                if (!PutArgument(bytes, arg)) return false;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool BuildCalls(std::vector<SFuzzSeed>& out) {
+    const std::vector<fuzz::SScriptApiLibrary> libraries = fuzz::ScriptApiLibraries(fuzz::ScriptApiProgramTables());
+    for (const SSeedSource& source : kSources) {
+        std::string bytes;
+        for (const SCall& call : source.calls) PutCall(bytes, libraries, call);
+        if (bytes.empty()) return false;
+        AddSeed(out, std::string(source.pszName) + ".calls", bytes);
+    }
+    return true;
+}
+
+CSeedRegistrar s_registrar("script_api", BuildCalls);
+
+}  // namespace
+
+}  // namespace tools::fuzzseeds
