@@ -30,10 +30,16 @@ using base::math::CVector3D;
 
 namespace camera_api_test {
 
-// A controller with a variable of every letter.
+// A controller with a variable of every letter; it records whether its last
+// activation was a raw change (no blend).
 class CValuesCtrl : public CCameraCtrl {
     DECLARE_TYPE(CValuesCtrl, CCameraCtrl)
 public:
+    void Activate(engine::items::camera::ICamera* pCamera) override {
+        m_bLastRaw = !IsBlendIn();
+        CCameraCtrl::Activate(pCamera);
+    }
+    bool m_bLastRaw = false;
     int32_t m_iSteps = 4;
     CRntString m_sMode;
     CVector3D m_vAim;
@@ -286,6 +292,7 @@ TEST_F(CameraFunctionsTest, AnimationsStartTheirControllerAndActivateIt) {
     CGameManager::SetWorldTimeScale(1.0f);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"unfreeze Hero", "start CAnimatedCameraCtrl 12"}));
     EXPECT_EQ(Top(), "CAnimatedCameraCtrl");
+    EXPECT_TRUE(static_cast<CValuesCtrl*>(Ctrl("ANIMATED"))->m_bLastRaw);
     EXPECT_EQ(Run("Game.StopCameraAnimation()"), "");
     EXPECT_EQ(Calls().back(), "stop CAnimatedCameraCtrl");
 
@@ -313,6 +320,12 @@ TEST_F(CameraFunctionsTest, AnimationsStartTheirControllerAndActivateIt) {
         m_pCamera->ActivateCtrlByName(m_pKeys->m_sANIMATED, true);
     }
     m_pGame->SetScenario(nullptr);
+    auto* pByAxis = static_cast<CValuesCtrl*>(Ctrl("ANIMATEDBYAXIS"));
+    EXPECT_TRUE(pByAxis->m_bLastRaw);
+    // The by-axis controller reads "Raw Change" alone.
+    m_pCamera->ActivateCtrlByName(m_pKeys->m_sANIMATED, true);
+    EXPECT_EQ(Run("Game.PlayCameraAnimationByAxis({Frames = 5, RawChange = true})"), "");
+    EXPECT_FALSE(pByAxis->m_bLastRaw);
     EXPECT_EQ(Run("Game.StopCameraAnimationByAxis()"), "");
     EXPECT_EQ(Calls().back(), "stop axis CAnimatedByAxisCameraCtrl");
 }
