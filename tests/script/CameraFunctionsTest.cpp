@@ -64,7 +64,7 @@ class CInputStandIn : public CComponent {
     DECLARE_TYPE(CInputStandIn, CComponent)
 };
 
-DEFINE_TYPE_AS(CValuesCtrl, "CDynamicCameraCtrl") {
+DEFINE_TYPE_AS(CValuesCtrl, "CFreeCameraCtrl") {
     TYPE_VAR(m_iSteps, 'i', 4);
     TYPE_VAR(m_sMode, 's', "orbit");
     TYPE_VAR(m_vAim, 'v', 1.0f, 2.0f, 3.0f);
@@ -181,9 +181,9 @@ protected:
 TEST_F(CameraFunctionsTest, WithoutACameraEveryBindingDoesNothing) {
     EXPECT_EQ(RunFor("local t = Game.GetCameraValues() r = next(t) == nil"), "true");
     EXPECT_EQ(RunFor("local t = Game.SetCameraValues({fParamsInterp = 3}) r = next(t) == nil"), "true");
-    EXPECT_EQ(RunFor("local t = Game.GetCameraCtrlValues('DYNAMIC') r = next(t) == nil"), "true");
-    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('DYNAMIC', 'iSteps', 3)"), "false");
-    EXPECT_EQ(RunFor("r = select('#', Game.GetCameraCtrlValue('DYNAMIC', 'iSteps'))"), "0");
+    EXPECT_EQ(RunFor("local t = Game.GetCameraCtrlValues('FREECAMERA') r = next(t) == nil"), "true");
+    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('FREECAMERA', 'iSteps', 3)"), "false");
+    EXPECT_EQ(RunFor("r = select('#', Game.GetCameraCtrlValue('FREECAMERA', 'iSteps'))"), "0");
     EXPECT_EQ(RunFor("r = Game.RemoveAllEntitiesFromCameraSafeZone()"), "false");
     EXPECT_EQ(RunFor("r = Game.RestoreAllSafeZoneEntities()"), "false");
     EXPECT_EQ(RunFor("r = Game.AddEntityToCameraSafeZone('Hero')"), "false");
@@ -202,19 +202,19 @@ TEST_F(CameraFunctionsTest, ValuesReadAndWriteAsTablesAndOneByOne) {
     EXPECT_FLOAT_EQ(m_pCamera->m_fParamsInterp, 2.5f);
     EXPECT_EQ(RunFor("local t = Game.SetCameraValues(7) r = next(t) == nil"), "true");
 
-    EXPECT_EQ(RunFor("local t = Game.GetCameraCtrlValues('DYNAMIC')\n"
+    EXPECT_EQ(RunFor("local t = Game.GetCameraCtrlValues('FREECAMERA')\n"
                      "r = t.iSteps .. ' ' .. t.sMode .. ' ' .. tostring(t.bEnabled) .. ' ' .. tostring(t.vAim)"),
               "4 orbit true nil");
     EXPECT_EQ(RunFor("local t = Game.GetCameraCtrlValues('NOSUCH') r = next(t) == nil"), "true");
-    EXPECT_EQ(Run("Game.SetCameraCtrlValues('DYNAMIC', {iSteps = 9, sMode = 'fixed'})"), "");
-    auto* pDynamic = static_cast<CValuesCtrl*>(Ctrl("DYNAMIC"));
+    EXPECT_EQ(Run("Game.SetCameraCtrlValues('FREECAMERA', {iSteps = 9, sMode = 'fixed'})"), "");
+    auto* pDynamic = static_cast<CValuesCtrl*>(Ctrl("FREECAMERA"));
     EXPECT_EQ(pDynamic->m_iSteps, 9);
     EXPECT_STREQ(pDynamic->m_sMode.CStr(), "fixed");
 
     // One value: by the name's letter; a missing variable or controller answers false.
-    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('DYNAMIC', 'fTrackLookAngleX', 20)"), "true");
+    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('FREECAMERA', 'fTrackLookAngleX', 20)"), "true");
     EXPECT_FLOAT_EQ(pDynamic->m_fTrackLookAngleX, 20.0f);
-    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('DYNAMIC', 'fNoSuch', 1)"), "false");
+    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('FREECAMERA', 'fNoSuch', 1)"), "false");
     EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('NOSUCH', 'fTrackLookAngleX', 1)"), "false");
 
     struct SCase {
@@ -226,8 +226,8 @@ TEST_F(CameraFunctionsTest, ValuesReadAndWriteAsTablesAndOneByOne) {
         {"sMode", "1 string fixed"},         {"vAim", "0 nil nil"},       {"fNoSuch", "0 nil nil"},
     };
     for (const SCase& c : cases) {
-        EXPECT_EQ(RunFor(std::string("local n = select('#', Game.GetCameraCtrlValue('DYNAMIC', '") + c.m_pVariable +
-                         "'))\nlocal v = Game.GetCameraCtrlValue('DYNAMIC', '" + c.m_pVariable +
+        EXPECT_EQ(RunFor(std::string("local n = select('#', Game.GetCameraCtrlValue('FREECAMERA', '") + c.m_pVariable +
+                         "'))\nlocal v = Game.GetCameraCtrlValue('FREECAMERA', '" + c.m_pVariable +
                          "')\nr = n .. ' ' .. type(v) .. ' ' .. tostring(v)"),
                   c.m_pExpected)
             << c.m_pVariable;
@@ -364,7 +364,7 @@ TEST_F(CameraFunctionsTest, CombatCameraIsTheExactClassOnly) {
     EXPECT_NE(m_pCamera->GetCombatCameraCtrl(m_pKeys->m_sCOMBAT), nullptr);
     EXPECT_EQ(m_pCamera->GetCombatCameraCtrl(m_pKeys->m_sLEVELUP), nullptr);  // derived from it
     EXPECT_NE(m_pCamera->GetCtrlOfClass(m_pKeys->m_sLEVELUP, "CCombatCameraCtrl"), nullptr);
-    EXPECT_EQ(m_pCamera->GetCombatCameraCtrl(m_pKeys->m_sDYNAMIC), nullptr);
+    EXPECT_EQ(m_pCamera->GetCombatCameraCtrl(m_pKeys->m_sFREECAMERA), nullptr);
     EXPECT_EQ(m_pCamera->GetCombatCameraCtrl(CRntString("NOSUCH")), nullptr);
 
     EXPECT_EQ(Run("Game.AddForcedEntityToCombatCamera('Boss01') Game.AddForcedEntityToCombatCamera('Nobody')\n"
