@@ -11,7 +11,8 @@
 // GetGame<Family>Functions), in the order of the library's table.
 #define GAME_SCRIPT_FAMILIES(FAMILY) \
     FAMILY(Scenario)                 \
-    FAMILY(LifeItemMagic)
+    FAMILY(LifeItemMagic)            \
+    FAMILY(Camera)
 
 #define GAME_SCRIPT_DECLARE_FAMILY(name) const luaL_Reg* GetGame##name##Functions();
 GAME_SCRIPT_FAMILIES(GAME_SCRIPT_DECLARE_FAMILY)

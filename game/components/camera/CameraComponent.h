@@ -86,6 +86,11 @@ public:
     void SnapOffsets();
     // The controller of that name (case-insensitive), or null.
     CCameraCtrl* GetCtrl(const base::global::CRntString& sName) const;
+    // The controller of that name when its class, or one of its bases, bears the class name; else null.
+    CCameraCtrl* GetCtrlOfClass(const base::global::CRntString& sName, const char* szClass) const;
+    // The controller of that name when its class is exactly "CCombatCameraCtrl" (a derived
+    // class does not count); else null.
+    CCameraCtrl* GetCombatCameraCtrl(const base::global::CRntString& sName) const;
     // The first entry of the active list, or null.
     CCameraCtrl* GetTopCtrl() const;
     // The first enabled controller after the top; null with fewer than two.

@@ -1,6 +1,7 @@
 // CCameraComponent: the active list, the controllers by name, the listener,
 // logic cameras and the focus depth.
 #include <cmath>
+#include <cstring>
 
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/stats/StatsRegistry.h"
@@ -21,6 +22,22 @@ using base::math::CVector3D;
 CCameraCtrl* CCameraComponent::GetCtrl(const CRntString& sName) const {
     auto* pElement = m_Ctrls.Find(sName);
     return pElement != nullptr ? pElement->GetValue() : nullptr;
+}
+
+CCameraCtrl* CCameraComponent::GetCtrlOfClass(const CRntString& sName, const char* szClass) const {
+    CCameraCtrl* pCtrl = GetCtrl(sName);
+    if (pCtrl == nullptr || szClass == nullptr) return nullptr;
+    for (const CType* pType = pCtrl->GetType(); pType != nullptr; pType = pType->GetParent()) {
+        if (pType->GetName() != nullptr && std::strcmp(pType->GetName(), szClass) == 0) return pCtrl;
+    }
+    return nullptr;
+}
+
+CCameraCtrl* CCameraComponent::GetCombatCameraCtrl(const CRntString& sName) const {
+    CCameraCtrl* pCtrl = GetCtrl(sName);
+    const CType* pType = pCtrl != nullptr ? pCtrl->GetType() : nullptr;
+    if (pType == nullptr || pType->GetName() == nullptr) return nullptr;
+    return std::strcmp(pType->GetName(), "CCombatCameraCtrl") == 0 ? pCtrl : nullptr;
 }
 
 CCameraCtrl* CCameraComponent::GetFirstCtrl() const {

@@ -272,6 +272,16 @@ CComponent* CEntity::GetComponentOfClass(const CRntString& sKey, const char* pCl
     return nullptr;
 }
 
+CComponent* CEntity::GetSpawnGroupComponentByKey() const {
+    const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
+    return pKeys != nullptr ? GetSpawnGroupComponent(pKeys->m_sSPAWNGROUP) : nullptr;
+}
+
+CComponent* CEntity::GetSpawnPointComponentByKey() const {
+    const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
+    return pKeys != nullptr ? GetSpawnPointComponent(pKeys->m_sSPAWNPOINT) : nullptr;
+}
+
 void CEntity::SendMessage(SComponentMessage& message) {
     if (message.IsBroadcast()) {
         for (CComponent* pComponent : m_Components) Deliver(*this, pComponent, message);

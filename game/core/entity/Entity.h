@@ -207,6 +207,30 @@ public:
     CComponent* GetMovingPlatform(const base::global::CRntString& sKey) const {
         return GetComponentOfClass(sKey, "CMovingPlatform");
     }
+    // Typed lookups by key: the component under the key when its class, or one of its
+    // bases, is the named one; null while no such class is registered, for a component
+    // of another class, or for a missing key.
+    CComponent* GetSpawnGroupComponent(const base::global::CRntString& sKey) const {
+        return GetComponentOfClass(sKey, "CSpawnGroupComponent");
+    }
+    CComponent* GetStartPointComponent(const base::global::CRntString& sKey) const {
+        return GetComponentOfClass(sKey, "CStartPointComponent");
+    }
+    CComponent* GetCombatZoneComponent(const base::global::CRntString& sKey) const {
+        return GetComponentOfClass(sKey, "CCombatZoneComponent");
+    }
+    CComponent* GetSmartObjectComponent(const base::global::CRntString& sKey) const {
+        return GetComponentOfClass(sKey, "CSmartObjectComponent");
+    }
+    CComponent* GetGripPointComponent(const base::global::CRntString& sKey) const {
+        return GetComponentOfClass(sKey, "CGripPointComponent");
+    }
+    CComponent* GetSpawnPointComponent(const base::global::CRntString& sKey) const {
+        return GetComponentOfClass(sKey, "CSpawnPointComponent");
+    }
+    // The spawn group under "SPAWNGROUP", the spawn point under "SPAWNPOINT" (as above).
+    CComponent* GetSpawnGroupComponentByKey() const;
+    CComponent* GetSpawnPointComponentByKey() const;
     // The key under which a cached reference looks (a member of the key-string table).
     static const base::global::CRntString& GetCachedComponentKey(ECachedComponent eWhich);
     // The class name a cached reference requires ("CLifeComponent").

@@ -17,6 +17,22 @@
 namespace engine::items {
 class IPlaceableItem;
 }
+namespace engine::items::effect {
+class CCurveParticlesEffect;
+class CCustomMaterialEffect;
+class CLightEffect;
+class CLightningEffect;
+class CModelEffect;
+class CRagdollEffect;
+}  // namespace engine::items::effect
+
+class CEngine;
+class CFXPoolManager;
+
+// A custom-material effect of the resource, made by the engine and added to
+// scene slot 0; hands it out when asked. Its item number, or -1 when none was made.
+int32_t CreateAndPlaceCustomMaterialEffect(CEngine* pEngine, const char* pName,
+                                           engine::items::effect::CCustomMaterialEffect** ppOut);
 
 class CFXComponent : public CComponent {
     DECLARE_TYPE(CFXComponent, CComponent)
@@ -86,6 +102,43 @@ public:
     void DropEffectToFloor(engine::items::effect::IEffect* pEffect);
     // The overlays off the model, the dissolve stopped, every named effect released.
     void ClearEffects();
+
+    // ---- Free-standing effects of the pool manager's pools (null: none)
+    // An effect of the kind, shown: unless forced, the first free one of the pool of its
+    // name (when that pool is of the kind); else a new one made in scene slot 0 with the
+    // effect's texture folders searched first. Null when none can be made.
+    static engine::items::effect::CRagdollEffect* LoadRagdollEffect(CFXPoolManager* pPools, const char* pName,
+                                                                    bool bForceNew);
+    static engine::items::effect::CLightEffect* LoadLightEffect(CFXPoolManager* pPools, const char* pName,
+                                                                bool bForceNew);
+    static engine::items::effect::CCustomMaterialEffect* LoadCustomMaterialEffect(CFXPoolManager* pPools,
+                                                                                  const char* pName, bool bForceNew);
+    static engine::items::effect::CModelEffect* LoadModelEffect(CFXPoolManager* pPools, const char* pName,
+                                                                bool bForceNew);
+    static engine::items::effect::CLightningEffect* LoadLightningEffect(CFXPoolManager* pPools, const char* pName,
+                                                                        bool bForceNew);
+    static engine::items::effect::CCurveParticlesEffect* LoadCurveParticlesEffect(CFXPoolManager* pPools,
+                                                                                  const char* pName, bool bForceNew);
+    // Loads the effect (not forced), places it, shows it and starts its emission; the pool
+    // manager keeps it until it has played out when a pool has its name, else the engine.
+    static engine::items::effect::CRagdollEffect* SpawnUnlinkedRagdollEffect(
+        const base::math::CVector3D& vPosition, const base::math::CVector3D& vRotation, const char* pName,
+        CFXPoolManager* pPools);
+    static engine::items::effect::CLightEffect* SpawnUnlinkedLightEffect(const base::math::CVector3D& vPosition,
+                                                                         const base::math::CVector3D& vRotation,
+                                                                         const char* pName, CFXPoolManager* pPools);
+    static engine::items::effect::CCustomMaterialEffect* SpawnUnlinkedCustomMaterialEffect(
+        const base::math::CVector3D& vPosition, const base::math::CVector3D& vRotation, const char* pName,
+        CFXPoolManager* pPools);
+    static engine::items::effect::CModelEffect* SpawnUnlinkedModelEffect(const base::math::CVector3D& vPosition,
+                                                                         const base::math::CVector3D& vRotation,
+                                                                         const char* pName, CFXPoolManager* pPools);
+    static engine::items::effect::CLightningEffect* SpawnUnlinkedLightningEffect(
+        const base::math::CVector3D& vPosition, const base::math::CVector3D& vRotation, const char* pName,
+        CFXPoolManager* pPools);
+    static engine::items::effect::CCurveParticlesEffect* SpawnUnlinkedCurveParticlesEffect(
+        const base::math::CVector3D& vPosition, const base::math::CVector3D& vRotation, const char* pName,
+        CFXPoolManager* pPools);
 
     // ---- Model overlays
     void ShowOverlayModel(float fTime);

@@ -201,6 +201,53 @@ TEST_F(EntityStructure, TypedLookupGivesOnlyComponentsOfTheAskedClass) {
     EXPECT_EQ(entity.GetPlayerMovement<entity_test::CTestPlayerMovement>(), nullptr);  // not cached yet
 }
 
+TEST_F(EntityStructure, NamedClassLookupsCheckTheClassUnderTheKey) {
+    CEntity entity(CRntString("Camp"));
+    CComponent* pGroup = Make<CTestBossSpawnGroup>("SPAWNGROUP", 0);
+    CComponent* pPoint = Make<CTestSpawnPointComponent>("SPAWNPOINT", 0);
+    CComponent* pStart = Make<CTestStartPointComponent>("START", 0);
+    CComponent* pZone = Make<CTestCombatZoneComponent>("ZONE", 0);
+    CComponent* pSmart = Make<CTestSmartObjectComponent>("SMART", 0);
+    CComponent* pGrip = Make<CTestGripPointComponent>("GRIP", 0);
+    CComponent* pProbe = Make<CProbeComponent>("PROBE", 0);
+    for (CComponent* p : {pGroup, pPoint, pStart, pZone, pSmart, pGrip, pProbe}) entity.AddComponent(p);
+
+    using TLookup = CComponent* (CEntity::*)(const CRntString&) const;
+    struct SCase {
+        const char* m_pName;
+        TLookup m_pLookup;
+        const char* m_pKey;
+        CComponent* m_pOwn;
+    };
+    const SCase cases[] = {
+        {"spawn group", &CEntity::GetSpawnGroupComponent, "SPAWNGROUP", pGroup},
+        {"spawn point", &CEntity::GetSpawnPointComponent, "SPAWNPOINT", pPoint},
+        {"start point", &CEntity::GetStartPointComponent, "START", pStart},
+        {"combat zone", &CEntity::GetCombatZoneComponent, "ZONE", pZone},
+        {"smart object", &CEntity::GetSmartObjectComponent, "SMART", pSmart},
+        {"grip point", &CEntity::GetGripPointComponent, "GRIP", pGrip},
+    };
+    for (const SCase& c : cases) {
+        // Its own class (a derived one for the spawn group) under its key.
+        EXPECT_EQ((entity.*c.m_pLookup)(CRntString(c.m_pKey)), c.m_pOwn) << c.m_pName;
+        // Another class, a plain probe and a missing key give null.
+        for (const SCase& other : cases) {
+            if (&other != &c) EXPECT_EQ((entity.*c.m_pLookup)(CRntString(other.m_pKey)), nullptr) << c.m_pName;
+        }
+        EXPECT_EQ((entity.*c.m_pLookup)(CRntString("PROBE")), nullptr) << c.m_pName;
+        EXPECT_EQ((entity.*c.m_pLookup)(CRntString("NONE")), nullptr) << c.m_pName;
+    }
+    EXPECT_EQ(entity.GetSpawnGroupComponentByKey(), pGroup);
+    EXPECT_EQ(entity.GetSpawnPointComponentByKey(), pPoint);
+
+    // The fixed keys with a component of another class under them.
+    CEntity wrong(CRntString("Decoy"));
+    wrong.AddComponent(Make<CTestSpawnPointComponent>("SPAWNGROUP", 0));
+    wrong.AddComponent(Make<CTestSpawnGroupComponent>("SPAWNPOINT", 0));
+    EXPECT_EQ(wrong.GetSpawnGroupComponentByKey(), nullptr);
+    EXPECT_EQ(wrong.GetSpawnPointComponentByKey(), nullptr);
+}
+
 TEST_F(EntityStructure, MessagesReachOneComponentOrAllInPriorityOrder) {
     CEntity entity(CRntString("Hero"));
     entity.AddComponent(Make<CProbeComponent>("LOW", 1));

@@ -33,6 +33,13 @@ DEFINE_TYPE_AS(CTestPlayerLifeComponent, "CPlayerLifeComponent") {}
 DEFINE_TYPE_AS(CTestMovementComponent, "CMovementComponent") {}
 DEFINE_TYPE_AS(CTestPlayerMovement, "CPlayerMovement") {}
 DEFINE_TYPE_AS(CTestScriptComponent, "CScriptComponent") {}
+DEFINE_TYPE_AS(CTestSpawnGroupComponent, "CSpawnGroupComponent") {}
+DEFINE_TYPE(CTestBossSpawnGroup) {}
+DEFINE_TYPE_AS(CTestSpawnPointComponent, "CSpawnPointComponent") {}
+DEFINE_TYPE_AS(CTestStartPointComponent, "CStartPointComponent") {}
+DEFINE_TYPE_AS(CTestCombatZoneComponent, "CCombatZoneComponent") {}
+DEFINE_TYPE_AS(CTestSmartObjectComponent, "CSmartObjectComponent") {}
+DEFINE_TYPE_AS(CTestGripPointComponent, "CGripPointComponent") {}
 
 CProbeComponent::~CProbeComponent() {
     Record("destroyed");

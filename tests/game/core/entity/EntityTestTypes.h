@@ -74,6 +74,29 @@ class CTestPlayerMovement : public CTestMovementComponent {
     DECLARE_TYPE(CTestPlayerMovement, CTestMovementComponent)
 };
 
+// Stand-ins registered under the class names of the typed lookups.
+class CTestSpawnGroupComponent : public CProbeComponent {
+    DECLARE_TYPE(CTestSpawnGroupComponent, CProbeComponent)
+};
+class CTestBossSpawnGroup : public CTestSpawnGroupComponent {
+    DECLARE_TYPE(CTestBossSpawnGroup, CTestSpawnGroupComponent)
+};
+class CTestSpawnPointComponent : public CProbeComponent {
+    DECLARE_TYPE(CTestSpawnPointComponent, CProbeComponent)
+};
+class CTestStartPointComponent : public CProbeComponent {
+    DECLARE_TYPE(CTestStartPointComponent, CProbeComponent)
+};
+class CTestCombatZoneComponent : public CProbeComponent {
+    DECLARE_TYPE(CTestCombatZoneComponent, CProbeComponent)
+};
+class CTestSmartObjectComponent : public CProbeComponent {
+    DECLARE_TYPE(CTestSmartObjectComponent, CProbeComponent)
+};
+class CTestGripPointComponent : public CProbeComponent {
+    DECLARE_TYPE(CTestGripPointComponent, CProbeComponent)
+};
+
 // A script component that records what the entity forwards to it.
 class CTestScriptComponent : public CProbeComponent, public IEntityScriptAccess {
     DECLARE_TYPE(CTestScriptComponent, CProbeComponent)

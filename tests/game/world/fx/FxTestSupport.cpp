@@ -51,6 +51,10 @@ CFxWorld::~CFxWorld() {
 
 void CFxWorld::Put(const std::string& name) const { m_Files.Put(name, std::string("fx")); }
 
+void CFxWorld::Put(const std::string& name, const std::string& text) const { m_Files.Put(name, text); }
+
+void CFxWorld::Remove(const std::string& name) const { m_Files.Remove(name); }
+
 void CFxWorld::Flush() const { CEngine::GetInstance()->ClearItems(0); }
 
 }  // namespace fx_test

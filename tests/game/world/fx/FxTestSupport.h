@@ -49,6 +49,10 @@ public:
 
     // Writes a small file under the name, so an effect of that path loads.
     void Put(const std::string& name) const;
+    // Writes a file with the text.
+    void Put(const std::string& name, const std::string& text) const;
+    // Removes a file.
+    void Remove(const std::string& name) const;
     // Deletes the registry's destroyed items and the finished pending ones.
     void Flush() const;
 

@@ -1,0 +1,385 @@
+// The camera family from scripts: the values of the camera and its
+// controllers, the rail camera's checks, the animations' controller classes,
+// the safe zone, the combat camera's exact class and the team manager's
+// combat settings.
+#include <cfloat>
+#include <string>
+#include <vector>
+
+#include "base/keys/GlobalRntStringsMng.h"
+#include "base/mem/Memory.h"
+#include "engine/items/Engine.h"
+#include "engine/scene/manager/SceneManager.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/core/entity/SComponentMessage.h"
+#include "game/core/expression/SGameQuerySeams.h"
+#include "game/core/types/Props.h"
+#include "game/core/types/TypeRegistration.h"
+#include "game/core/types/TypeRegistry.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/teams/TeamManager.h"
+#include "script/SRailCameraSetup.h"
+#include "script/SScriptApiSeams.h"
+#include "tests/script/ScriptApiTestSupport.h"
+
+using base::global::CGlobalRntStringsMng;
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace camera_api_test {
+
+// A controller with a variable of every letter; it records whether its last
+// activation was a raw change (no blend).
+class CValuesCtrl : public CCameraCtrl {
+    DECLARE_TYPE(CValuesCtrl, CCameraCtrl)
+public:
+    void Activate(engine::items::camera::ICamera* pCamera) override {
+        m_bLastRaw = !IsBlendIn();
+        CCameraCtrl::Activate(pCamera);
+    }
+    bool m_bLastRaw = false;
+    int32_t m_iSteps = 4;
+    CRntString m_sMode;
+    CVector3D m_vAim;
+};
+class CRailStandIn : public CValuesCtrl {
+    DECLARE_TYPE(CRailStandIn, CValuesCtrl)
+};
+class CCombatStandIn : public CValuesCtrl {
+    DECLARE_TYPE(CCombatStandIn, CValuesCtrl)
+};
+// Registered as the level-up controller, derived from the combat one.
+class CDerivedCombatStandIn : public CCombatStandIn {
+    DECLARE_TYPE(CDerivedCombatStandIn, CCombatStandIn)
+};
+class CAnimatedStandIn : public CValuesCtrl {
+    DECLARE_TYPE(CAnimatedStandIn, CValuesCtrl)
+};
+class CAnimatedByAxisStandIn : public CValuesCtrl {
+    DECLARE_TYPE(CAnimatedByAxisStandIn, CValuesCtrl)
+};
+class CInputStandIn : public CComponent {
+    DECLARE_TYPE(CInputStandIn, CComponent)
+};
+
+DEFINE_TYPE_AS(CValuesCtrl, "CFreeCameraCtrl") {
+    TYPE_VAR(m_iSteps, 'i', 4);
+    TYPE_VAR(m_sMode, 's', "orbit");
+    TYPE_VAR(m_vAim, 'v', 1.0f, 2.0f, 3.0f);
+}
+DEFINE_TYPE_AS(CRailStandIn, "CRailCameraCtrl") {}
+DEFINE_TYPE_AS(CCombatStandIn, "CCombatCameraCtrl") {}
+DEFINE_TYPE_AS(CDerivedCombatStandIn, "CLevelUpCameraCtrl") {}
+DEFINE_TYPE_AS(CAnimatedStandIn, "CAnimatedCameraCtrl") {}
+DEFINE_TYPE_AS(CAnimatedByAxisStandIn, "CAnimatedByAxisCameraCtrl") {}
+DEFINE_TYPE_AS(CInputStandIn, "CInputComponent") {}
+
+// What the seams were asked, in order.
+std::vector<std::string>& Calls() {
+    static std::vector<std::string> s_calls;
+    return s_calls;
+}
+SRailCameraSetup g_LastRail;
+bool g_bRailAnswer = true;
+bool g_bBossRush = false;
+
+class CameraFunctionsTest : public ScriptApiTest {
+protected:
+    void SetUp() override {
+        ScriptApiTest::SetUp();
+        RegisterAllTypes();
+        Calls().clear();
+        g_bRailAnswer = true;
+        g_bBossRush = false;
+        g_ScriptApiSeams.SetupRailCamera = [](CCameraCtrl* pRail, const SRailCameraSetup& setup) {
+            Calls().push_back(std::string("rail ") + pRail->GetType()->GetName());
+            g_LastRail.m_pTarget = setup.m_pTarget;
+            g_LastRail.m_iBlendMode = setup.m_iBlendMode;
+            g_LastRail.m_fFirstTuning = setup.m_fFirstTuning;
+            g_LastRail.m_fSecondTuning = setup.m_fSecondTuning;
+            g_LastRail.m_sPath = setup.m_sPath;
+            g_LastRail.m_sLogicCamera = setup.m_sLogicCamera;
+            g_LastRail.m_Enabled.Clear();
+            for (bool b : setup.m_Enabled) g_LastRail.m_Enabled.PushBack(b);
+            g_LastRail.m_Cameras.Clear();
+            for (const CRntString& s : setup.m_Cameras) g_LastRail.m_Cameras.PushBack(s);
+            return g_bRailAnswer;
+        };
+        g_ScriptApiSeams.StartCameraAnimation = [](CCameraCtrl* pCtrl, CProps& params, bool bByAxis) {
+            int32_t iFrames = 0;
+            params.GetInt(CRntString("Frames"), iFrames, false);
+            Calls().push_back(std::string(bByAxis ? "axis " : "start ") + pCtrl->GetType()->GetName() + " " +
+                              std::to_string(iFrames));
+        };
+        g_ScriptApiSeams.StopCameraAnimation = [](CCameraCtrl* pCtrl, bool bByAxis) {
+            Calls().push_back(std::string(bByAxis ? "stop axis " : "stop ") + pCtrl->GetType()->GetName());
+        };
+        g_ScriptApiSeams.AddForcedEntityToCombatCamera = [](CCameraCtrl*, CEntity* pEntity) {
+            Calls().push_back(std::string("force ") + pEntity->GetName().CStr());
+        };
+        g_ScriptApiSeams.RemoveForcedEntityFromCombatCamera = [](CCameraCtrl*, CEntity* pEntity) {
+            Calls().push_back(std::string("unforce ") + pEntity->GetName().CStr());
+        };
+        g_GameQuerySeams.IsBossRushActive = [] { return g_bBossRush; };
+
+        CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+        m_pKeys = CGlobalRntStringsMng::GetInstance();
+        m_pHero = Filed("Hero");
+        m_pBoss = Filed("Boss01");
+        ASSERT_TRUE(m_pHero != nullptr && m_pBoss != nullptr);
+        CComponent* pInput = CreateComponent<CInputStandIn>(CInputStandIn::GetStaticType());
+        pInput->Setup(m_pKeys->m_sINPUT, 0, 0.0f);
+        m_pHero->AddComponent(pInput);
+        m_pHero->UpdateComponentCache();
+        ASSERT_EQ(m_pGame->GetPlayer(), m_pHero);
+    }
+    void TearDown() override {
+        g_ScriptApiSeams = SScriptApiSeams();
+        g_GameQuerySeams.IsBossRushActive = nullptr;
+        g_GameFlowSeams.HasIlvaroAttack = nullptr;
+        g_GameFlowSeams.EndFreezeClock = nullptr;
+        ScriptApiTest::TearDown();
+        CEngine::GetInstance()->ClearItems(0);
+        CEngine::GetInstance()->Shutdown();
+        CEngine::DestroyInstance();
+        CTeamManager::DestroyInstance();
+        ShutdownTypeRegistry();
+    }
+
+    // The camera entity with its component after "Init".
+    void MakeCamera() {
+        CEntity* pEntity = Filed("CameraMan");
+        ASSERT_NE(pEntity, nullptr);
+        m_pCamera = CreateComponent<CCameraComponent>(CCameraComponent::GetStaticType());
+        ASSERT_NE(m_pCamera, nullptr);
+        m_pCamera->Setup(m_pKeys->m_sCAMERA, 0, 0.0f);
+        pEntity->AddComponent(m_pCamera);
+        pEntity->UpdateComponentCache();
+        SComponentMessage message(m_pKeys->m_sCAMERA, CRntString("Init"), E_MESSAGE_SET);
+        CVector3D vPosition(0.0f, 0.0f, -1000.0f);
+        CVector3D vDirection(0.0f, 0.0f, 1.0f);
+        CVector3D* pPosition = &vPosition;
+        CVector3D* pDirection = &vDirection;
+        message.m_Parameters.WriteFormat("fffoo", 45.0f, 100.0f, 60000.0f, pPosition, pDirection);
+        ASSERT_EQ(m_pCamera->OnMessage(message), E_MESSAGE_HANDLED);
+        ASSERT_EQ(m_pGame->GetCamera(), pEntity);
+    }
+    CCameraCtrl* Ctrl(const char* pszName) const { return m_pCamera->GetCtrl(CRntString(pszName)); }
+    std::string Top() const {
+        CCameraCtrl* pTop = m_pCamera->GetTopCtrl();
+        return pTop != nullptr ? pTop->GetType()->GetName() : "none";
+    }
+
+    const CGlobalRntStringsMng* m_pKeys = nullptr;
+    CCameraComponent* m_pCamera = nullptr;
+    CEntity* m_pHero = nullptr;
+    CEntity* m_pBoss = nullptr;
+};
+
+TEST_F(CameraFunctionsTest, WithoutACameraEveryBindingDoesNothing) {
+    EXPECT_EQ(RunFor("local t = Game.GetCameraValues() r = next(t) == nil"), "true");
+    EXPECT_EQ(RunFor("local t = Game.SetCameraValues({fParamsInterp = 3}) r = next(t) == nil"), "true");
+    EXPECT_EQ(RunFor("local t = Game.GetCameraCtrlValues('FREECAMERA') r = next(t) == nil"), "true");
+    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('FREECAMERA', 'iSteps', 3)"), "false");
+    EXPECT_EQ(RunFor("r = select('#', Game.GetCameraCtrlValue('FREECAMERA', 'iSteps'))"), "0");
+    EXPECT_EQ(RunFor("r = Game.RemoveAllEntitiesFromCameraSafeZone()"), "false");
+    EXPECT_EQ(RunFor("r = Game.RestoreAllSafeZoneEntities()"), "false");
+    EXPECT_EQ(RunFor("r = Game.AddEntityToCameraSafeZone('Hero')"), "false");
+    EXPECT_EQ(Run("Game.PlayCameraAnimation({Frames = 3}) Game.AddForcedEntityToCombatCamera('Boss01')\n"
+                  "Game.SetRailCamera(false, '[PLAYER]', 'MaxWeightSubpath', 1, 2, 'Path', {}, {}, {}, {}, '', {}, {})"),
+              "");
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(CameraFunctionsTest, ValuesReadAndWriteAsTablesAndOneByOne) {
+    MakeCamera();
+    // The camera component: short names, vectors left out.
+    EXPECT_EQ(RunFor("local t = Game.GetCameraValues() r = t.fParamsInterp .. ' ' .. tostring(t.bRelativeToDirection)"),
+              "1 true");
+    EXPECT_EQ(RunFor("local t = Game.SetCameraValues({fParamsInterp = 2.5}) r = t.fParamsInterp"), "2.5");
+    EXPECT_FLOAT_EQ(m_pCamera->m_fParamsInterp, 2.5f);
+    EXPECT_EQ(RunFor("local t = Game.SetCameraValues(7) r = next(t) == nil"), "true");
+
+    EXPECT_EQ(RunFor("local t = Game.GetCameraCtrlValues('FREECAMERA')\n"
+                     "r = t.iSteps .. ' ' .. t.sMode .. ' ' .. tostring(t.bEnabled) .. ' ' .. tostring(t.vAim)"),
+              "4 orbit true nil");
+    EXPECT_EQ(RunFor("local t = Game.GetCameraCtrlValues('NOSUCH') r = next(t) == nil"), "true");
+    EXPECT_EQ(Run("Game.SetCameraCtrlValues('FREECAMERA', {iSteps = 9, sMode = 'fixed'})"), "");
+    auto* pDynamic = static_cast<CValuesCtrl*>(Ctrl("FREECAMERA"));
+    EXPECT_EQ(pDynamic->m_iSteps, 9);
+    EXPECT_STREQ(pDynamic->m_sMode.CStr(), "fixed");
+
+    // One value: by the name's letter; a missing variable or controller answers false.
+    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('FREECAMERA', 'fTrackLookAngleX', 20)"), "true");
+    EXPECT_FLOAT_EQ(pDynamic->m_fTrackLookAngleX, 20.0f);
+    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('FREECAMERA', 'fNoSuch', 1)"), "false");
+    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('NOSUCH', 'fTrackLookAngleX', 1)"), "false");
+
+    struct SCase {
+        const char* m_pVariable;
+        const char* m_pExpected;
+    };
+    const SCase cases[] = {
+        {"fTrackLookAngleX", "1 number 20"}, {"iSteps", "1 number 9"},   {"bEnabled", "1 boolean true"},
+        {"sMode", "1 string fixed"},         {"vAim", "0 nil nil"},       {"fNoSuch", "0 nil nil"},
+    };
+    for (const SCase& c : cases) {
+        EXPECT_EQ(RunFor(std::string("local n = select('#', Game.GetCameraCtrlValue('FREECAMERA', '") + c.m_pVariable +
+                         "'))\nlocal v = Game.GetCameraCtrlValue('FREECAMERA', '" + c.m_pVariable +
+                         "')\nr = n .. ' ' .. type(v) .. ' ' .. tostring(v)"),
+                  c.m_pExpected)
+            << c.m_pVariable;
+    }
+}
+
+TEST_F(CameraFunctionsTest, RailCameraChecksItsArgumentsAndActivatesOnlyOnSuccess) {
+    MakeCamera();
+    const std::string sTail = ", 1.5, 2.5, 'PathA', {true, false, true}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, 'CamA', "
+                              "{'CamB', 'CamC'}, {'s1', 'e1', 's2', 'e2', 's3', 'e3'})";
+    // Unknown blend mode or missing entity: nothing asked, nothing changed.
+    EXPECT_EQ(Run("Game.SetRailCamera(true, '[PLAYER]', 'Nearest'" + sTail), "");
+    EXPECT_EQ(Run("Game.SetRailCamera(true, 'Nobody', 'MaxWeightSubpath'" + sTail), "");
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(Top(), "none");
+
+    // The rail's set-up refuses (a count that does not match): not activated.
+    g_bRailAnswer = false;
+    EXPECT_EQ(Run("Game.SetRailCamera(true, 'Boss01', 'subpathsweightedaverage'" + sTail), "");
+    EXPECT_EQ(Calls(), std::vector<std::string>{"rail CRailCameraCtrl"});
+    EXPECT_EQ(g_LastRail.m_pTarget, m_pBoss);
+    EXPECT_EQ(g_LastRail.m_iBlendMode, 1);
+    EXPECT_EQ(Top(), "none");
+    EXPECT_EQ(m_pCamera->GetTargetEntity(), nullptr);
+
+    // Accepted: the player is the target and "RAIL" is on top.
+    g_bRailAnswer = true;
+    EXPECT_EQ(Run("Game.SetRailCamera(true, '[PLAYER]', 'MAXWEIGHTSUBPATH'" + sTail), "");
+    EXPECT_EQ(g_LastRail.m_pTarget, m_pHero);
+    EXPECT_EQ(g_LastRail.m_iBlendMode, 0);
+    EXPECT_FLOAT_EQ(g_LastRail.m_fFirstTuning, 1.5f);
+    EXPECT_FLOAT_EQ(g_LastRail.m_fSecondTuning, 2.5f);
+    EXPECT_STREQ(g_LastRail.m_sPath.CStr(), "PathA");
+    EXPECT_STREQ(g_LastRail.m_sLogicCamera.CStr(), "CamA");
+    EXPECT_EQ(g_LastRail.m_Enabled.GetCount(), 3);
+    EXPECT_EQ(g_LastRail.m_Cameras.GetCount(), 2);
+    EXPECT_EQ(Top(), "CRailCameraCtrl");
+    EXPECT_EQ(m_pCamera->GetTargetEntity(), m_pHero);
+
+    // A missing trailing list fails the read; a nil list reads empty.
+    Calls().clear();
+    EXPECT_EQ(Run("Game.SetRailCamera(true, '[PLAYER]', 'MaxWeightSubpath', 1, 2, 'PathA', {}, {}, {}, {}, '', {})"),
+              "");
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(Run("Game.SetRailCamera(true, '[PLAYER]', 'MaxWeightSubpath', 1, 2, 'PathA', nil, {}, {}, {}, '', {}, 5)"),
+              "");
+    EXPECT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(g_LastRail.m_Enabled.GetCount(), 0);
+    // A missing scalar raises the argument error.
+    EXPECT_NE(Run("Game.SetRailCamera(true, '[PLAYER]')").find("bad argument #3"), std::string::npos);
+}
+
+TEST_F(CameraFunctionsTest, AnimationsStartTheirControllerAndActivateIt) {
+    MakeCamera();
+    // Slowed time: the time-freeze power ends before the animation starts.
+    g_GameFlowSeams.HasIlvaroAttack = [](CEntity*) { return true; };
+    g_GameFlowSeams.EndFreezeClock = [](CEntity* pPlayer, bool) {
+        Calls().push_back(std::string("unfreeze ") + pPlayer->GetName().CStr());
+    };
+    CGameManager::SetWorldTimeScale(0.5f);
+    EXPECT_EQ(Run("Game.PlayCameraAnimation({Frames = 12, RawChange = true})"), "");
+    CGameManager::SetWorldTimeScale(1.0f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"unfreeze Hero", "start CAnimatedCameraCtrl 12"}));
+    EXPECT_EQ(Top(), "CAnimatedCameraCtrl");
+    EXPECT_TRUE(static_cast<CValuesCtrl*>(Ctrl("ANIMATED"))->m_bLastRaw);
+    EXPECT_EQ(Run("Game.StopCameraAnimation()"), "");
+    EXPECT_EQ(Calls().back(), "stop CAnimatedCameraCtrl");
+
+    // The by-axis animation, except in the throne room during boss rush.
+    struct SCase {
+        bool m_bBossRush;
+        const char* m_pScenario;
+        bool m_bPlays;
+    };
+    const SCase cases[] = {
+        {true, "s920_harem_throne_room", false},
+        {true, "s100_courtyard", true},
+        {false, "s920_harem_throne_room", true},
+    };
+    for (const SCase& c : cases) {
+        Calls().clear();
+        g_bBossRush = c.m_bBossRush;
+        m_pGame->SetScenario(base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("l01"),
+                                                       CRntString(c.m_pScenario)));
+        EXPECT_EQ(Run("Game.PlayCameraAnimationByAxis({Frames = 5, ['Raw Change'] = true})"), "");
+        const std::vector<std::string> expected =
+            c.m_bPlays ? std::vector<std::string>{"axis CAnimatedByAxisCameraCtrl 5"} : std::vector<std::string>{};
+        EXPECT_EQ(Calls(), expected) << c.m_pScenario;
+        EXPECT_EQ(Top(), c.m_bPlays ? "CAnimatedByAxisCameraCtrl" : "CAnimatedCameraCtrl") << c.m_pScenario;
+        m_pCamera->ActivateCtrlByName(m_pKeys->m_sANIMATED, true);
+    }
+    m_pGame->SetScenario(nullptr);
+    auto* pByAxis = static_cast<CValuesCtrl*>(Ctrl("ANIMATEDBYAXIS"));
+    EXPECT_TRUE(pByAxis->m_bLastRaw);
+    // The by-axis controller reads "Raw Change" alone.
+    m_pCamera->ActivateCtrlByName(m_pKeys->m_sANIMATED, true);
+    EXPECT_EQ(Run("Game.PlayCameraAnimationByAxis({Frames = 5, RawChange = true})"), "");
+    EXPECT_FALSE(pByAxis->m_bLastRaw);
+    EXPECT_EQ(Run("Game.StopCameraAnimationByAxis()"), "");
+    EXPECT_EQ(Calls().back(), "stop axis CAnimatedByAxisCameraCtrl");
+}
+
+TEST_F(CameraFunctionsTest, SafeZoneRestoresTheSameEntitiesReset) {
+    MakeCamera();
+    EXPECT_EQ(RunFor("r = Game.AddEntityToCameraSafeZone('Boss01')"), "false");
+    EXPECT_EQ(RunFor("r = Game.AddEntityToCameraSafeZone('Nobody')"), "false");
+    m_pCamera->SetTargetEntityByName(m_pHero->GetName());  // the zone holds the player alone
+    EXPECT_EQ(RunFor("r = Game.AddEntityToCameraSafeZone('Boss01')"), "false");
+    ASSERT_EQ(m_pCamera->GetSafeZoneEntities().GetCount(), 2);
+    for (SSafeZoneEntity& entry : m_pCamera->GetSafeZoneEntities()) {
+        entry.m_fDistX = 0.25f;
+        entry.m_bInside = true;
+    }
+
+    EXPECT_EQ(RunFor("r = Game.RemoveAllEntitiesFromCameraSafeZone()"), "true");
+    EXPECT_EQ(m_pCamera->GetSafeZoneEntities().GetCount(), 0);
+    EXPECT_EQ(RunFor("r = Game.RestoreAllSafeZoneEntities()"), "true");
+    std::vector<CEntity*> entities;
+    for (const SSafeZoneEntity& entry : m_pCamera->GetSafeZoneEntities()) {
+        entities.push_back(entry.m_wpEntity.Get());
+        EXPECT_EQ(entry.m_fDistX, FLT_MAX);
+        EXPECT_EQ(entry.m_fDistY, 3.4028235e38f);
+        EXPECT_FALSE(entry.m_bInside);
+    }
+    EXPECT_EQ(entities, (std::vector<CEntity*>{m_pBoss, m_pHero}));
+
+    EXPECT_EQ(RunFor("r = Game.RemoveEntityFromCameraSafeZone('Boss01')"), "false");
+    EXPECT_EQ(m_pCamera->GetSafeZoneEntities().GetCount(), 1);
+    EXPECT_EQ(RunFor("r = Game.ResetCameraSafeZoneEntities()"), "false");
+}
+
+TEST_F(CameraFunctionsTest, CombatCameraIsTheExactClassOnly) {
+    MakeCamera();
+    EXPECT_NE(m_pCamera->GetCombatCameraCtrl(m_pKeys->m_sCOMBAT), nullptr);
+    EXPECT_EQ(m_pCamera->GetCombatCameraCtrl(m_pKeys->m_sLEVELUP), nullptr);  // derived from it
+    EXPECT_NE(m_pCamera->GetCtrlOfClass(m_pKeys->m_sLEVELUP, "CCombatCameraCtrl"), nullptr);
+    EXPECT_EQ(m_pCamera->GetCombatCameraCtrl(m_pKeys->m_sFREECAMERA), nullptr);
+    EXPECT_EQ(m_pCamera->GetCombatCameraCtrl(CRntString("NOSUCH")), nullptr);
+
+    EXPECT_EQ(Run("Game.AddForcedEntityToCombatCamera('Boss01') Game.AddForcedEntityToCombatCamera('Nobody')\n"
+                  "Game.RemoveForcedEntityToCombatCamera('Boss01')"),
+              "");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"force Boss01", "unforce Boss01"}));
+}
+
+TEST_F(CameraFunctionsTest, TeamManagerKeepsCombatDistanceAndAttackLock) {
+    EXPECT_EQ(RunFor("r = Game.GetMaxCombatDistance()"), "1200");
+    EXPECT_EQ(RunFor("Game.SetMaxCombatDistance(5) r = Game.GetMaxCombatDistance()"), "5");
+    EXPECT_EQ(RunFor("Game.ResetMaxCombatDistance() r = Game.GetMaxCombatDistance()"), "1200");
+    EXPECT_EQ(RunFor("r = Game.IsAttackLocked()"), "false");
+    EXPECT_EQ(RunFor("Game.LockAttacks(true) r = Game.IsAttackLocked()"), "true");
+    EXPECT_TRUE(CTeamManager::GetInstance()->IsAttackLocked());
+}
+
+}  // namespace camera_api_test
