@@ -4,10 +4,16 @@
 // binding calls it directly.
 #pragma once
 
+class CComponent;
+
 struct SScriptApiSeams {
     // --- Platforms and world objects ---
     // Every moving platform forgets the entities standing on it.
     void (*DetachEntitiesFromAllPlatforms)() = nullptr;
+
+    // --- Player, entities and character classes ---
+    // Whether a spawn group (a "CSpawnGroupComponent" under "SPAWNGROUP") manages itself.
+    bool (*IsAutomanagedSpawnGroup)(CComponent* pSpawnGroup) = nullptr;
 
     // --- Further families add their entries below, one block each ---
 };
