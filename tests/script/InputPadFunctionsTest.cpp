@@ -2,13 +2,19 @@
 // sees it, the focused device, the quick-time-event switch, statistics and the
 // player's input switch.
 #include <string>
+#include <vector>
 
 #include "app/input/InputManager.h"
 #include "app/input/PadXInput.h"
+#include "base/mem/Memory.h"
+#include "game/components/camera/input/InputComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "base/stats/StatsRegistry.h"
 #include "game/flow/qte/QTEManager.h"
 #include "platform/xinput/XInput.h"
 #include "tests/script/ScriptApiTestSupport.h"
+
+using base::global::CRntString;
 
 namespace {
 
@@ -84,6 +90,41 @@ TEST_F(InputPadFunctionsTest, QuickTimeEventSwitchAndStatistics) {
     EXPECT_EQ(Run("Game.SetStat('HitsTaken', 2.5)"), "");
     EXPECT_EQ(Eval("Game.GetStat('HitsTaken')"), "2.5");
     EXPECT_FLOAT_EQ(base::stats::GetStat("HitsTaken"), 2.5f);
+}
+
+TEST_F(InputPadFunctionsTest, PlayerInputSwitchAndMagneticTuning) {
+    EXPECT_EQ(Run("Game.SetMagneticDetectionValues(1, 2, 3) Game.SetMagneticMovementDefaultValues()"), "");
+    CEntity* pPlayer = Filed("Hero");
+    auto* pInput = base::mem::New<CInputComponent>(base::mem::E_ALLOC_LOGIC);
+    pInput->Setup(CRntString("INPUT"), 0, 0.0f);
+    pPlayer->AddComponent(pInput);
+    auto* pMovement = base::mem::New<CPlayerMovement>(base::mem::E_ALLOC_LOGIC);
+    pMovement->Setup(CRntString("MOVEMENT"), 0, 0.0f);
+    pPlayer->AddComponent(pMovement);
+    pPlayer->UpdateComponentCache();
+    ASSERT_EQ(m_pGame->GetPlayer(), pPlayer);
+
+    const float* pDistances = pMovement->m_afMagneticDistances;
+    auto expectDistances = [&](std::vector<float> expected, const char* pszWhen) {
+        for (size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(pDistances[i], expected[i]) << pszWhen << ", " << i;
+    };
+    expectDistances({750, 300, 500, 500, 1000, 4000}, "as made");
+    EXPECT_EQ(Run("Game.SetMagneticDetectionValues(1, 2, 3)"), "");
+    expectDistances({1, 2, 3, 500, 1000, 4000}, "detection set");
+    EXPECT_EQ(Run("Game.SetMagneticMovementValues(4, 5, 6)"), "");
+    expectDistances({1, 2, 3, 4, 5, 6}, "movement set");
+    EXPECT_EQ(Run("Game.SetMagneticDetectionDefaultValues()"), "");
+    expectDistances({750, 300, 500, 4, 5, 6}, "detection defaults");
+    EXPECT_EQ(Run("Game.SetMagneticMovementDefaultValues()"), "");
+    expectDistances({750, 300, 500, 500, 1000, 4000}, "movement defaults");
+
+    pMovement->SetSpeed(5.0f);
+    EXPECT_EQ(Run("Game.SetPlayerInputEnabled(false, false)"), "");
+    EXPECT_FALSE(pInput->IsEnabled());
+    EXPECT_FLOAT_EQ(pMovement->GetSpeed(), 5.0f);
+    EXPECT_EQ(Run("Game.SetPlayerInputEnabled(true, true)"), "");
+    EXPECT_TRUE(pInput->IsEnabled());
+    EXPECT_FLOAT_EQ(pMovement->GetSpeed(), 0.0f);
 }
 
 }  // namespace
