@@ -139,6 +139,26 @@ bool LuaCheckBoolean(lua_State* pState, int iArg) {
     return lua_toboolean(pState, iArg) != 0;
 }
 
+namespace {
+
+// The letter t takes text and number keys; any other key raises the argument
+// error, before anything is stored (the conversion holds objects that a Lua
+// error would skip).
+void CheckTableKeys(lua_State* pState, int iArg) {
+    if (lua_type(pState, iArg) != LUA_TTABLE) return;
+    lua_pushnil(pState);
+    while (lua_next(pState, iArg) != 0) {
+        lua_pop(pState, 1);
+        const int iKeyType = lua_type(pState, -1);
+        if (iKeyType != LUA_TSTRING && iKeyType != LUA_TNUMBER) {
+            lua_pop(pState, 1);
+            luaL_typerror(pState, iArg, "string");
+        }
+    }
+}
+
+}  // namespace
+
 bool LuaReadArgsV(lua_State* pState, const char* pszLetters, int iFirst, bool bExtraAllowed, va_list args) {
     if (pszLetters == nullptr) pszLetters = "";
     int iTop = lua_gettop(pState);
@@ -155,7 +175,10 @@ bool LuaReadArgsV(lua_State* pState, const char* pszLetters, int iFirst, bool bE
             case 'f': *va_arg(args, float*) = static_cast<float>(luaL_checknumber(pState, n)); break;
             case 'b': *va_arg(args, bool*) = LuaCheckBoolean(pState, n); break;
             case 'v': *va_arg(args, base::math::CVector3D**) = LuaCheckVector(pState, n); break;
-            case 't': LuaTableToProps(pState, va_arg(args, CProps*), n); break;
+            case 't':
+                CheckTableKeys(pState, n);
+                LuaTableToProps(pState, va_arg(args, CProps*), n, true);
+                break;
             case 'F':
             case 'I':
             case 'B':

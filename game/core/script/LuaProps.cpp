@@ -36,7 +36,7 @@ bool StoreNumber(lua_State* pState, CProps* pProps, const CRntString& sName) {
 
 }  // namespace
 
-bool LuaTableToProps(lua_State* pState, CProps* pProps, int iIndex) {
+bool LuaTableToProps(lua_State* pState, CProps* pProps, int iIndex, bool bNumberKeys) {
     if (lua_type(pState, iIndex) != LUA_TTABLE) return true;
     if (pProps == nullptr) return false;
     if (iIndex < 0 && iIndex > LUA_REGISTRYINDEX) iIndex = lua_gettop(pState) + iIndex + 1;
@@ -44,12 +44,16 @@ bool LuaTableToProps(lua_State* pState, CProps* pProps, int iIndex) {
     bool bResult = true;
     lua_pushnil(pState);
     while (lua_next(pState, iIndex) != 0) {
-        if (lua_type(pState, -2) != LUA_TSTRING) {
+        const int iKeyType = lua_type(pState, -2);
+        if (iKeyType != LUA_TSTRING && !(bNumberKeys && iKeyType == LUA_TNUMBER)) {
             // Array entries and other keys name nothing.
             lua_pop(pState, 1);
             continue;
         }
-        CRntString sName(lua_tostring(pState, -2));
+        // A number key is read from a copy: converting it in place would break lua_next.
+        lua_pushvalue(pState, -2);
+        CRntString sName(lua_tostring(pState, -1));
+        lua_pop(pState, 1);
         bool bStored = true;
         switch (lua_type(pState, -1)) {
             case LUA_TNUMBER: bStored = StoreNumber(pState, pProps, sName); break;

@@ -14,8 +14,9 @@ class CProps;
 
 // Merges the table at iIndex into the block; true when the value at iIndex is
 // no table. False when some value could not be stored (the others are).
-// Entries whose key is no string are skipped.
-bool LuaTableToProps(lua_State* pState, CProps* pProps, int iIndex);
+// Entries whose key is no string are skipped; with bNumberKeys a number key
+// names its value by its text (the argument reader's letter t).
+bool LuaTableToProps(lua_State* pState, CProps* pProps, int iIndex, bool bNumberKeys = false);
 // Pushes a new table holding each b, i, f, s and v value of the block under its
 // name, in the order the names were added (custom data is left out).
 void LuaPushProps(lua_State* pState, CProps* pProps);

@@ -1,4 +1,5 @@
 // Reading arguments and pushing results by letters, and the list letters.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -116,6 +117,27 @@ int ProbeTable(lua_State* L) {
     props.GetInt(CRntString("count"), g_seen.iValue);
     return 0;
 }
+int ProbeSOptB(lua_State* L) {
+    g_seen.bResult = LuaReadArgs(L, "s|b", &g_seen.pszA, &g_seen.bValue);
+    return 0;
+}
+// The table's values as "<name>=<letter>:<value>" in the block's order.
+int ProbeTableKeys(lua_State* L) {
+    CProps props;
+    g_seen.bResult = LuaReadArgs(L, "t", &props);
+    for (auto* pElement = props.GetNameTable().GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
+        const CRntString& sName = pElement->GetKey();
+        std::string entry = std::string(sName.CStr()) + "=" + static_cast<char>(props.GetType(sName)) + ":";
+        int32_t iValue = 0;
+        float fValue = 0.0f;
+        CRntString sValue("");
+        if (props.GetInt(sName, iValue, false)) entry += std::to_string(iValue);
+        else if (props.GetFloat(sName, fValue, false)) entry += std::to_string(fValue);
+        else if (props.GetString(sName, sValue, false)) entry += sValue.CStr();
+        g_seen.texts.push_back(entry);
+    }
+    return 0;
+}
 int ProbeEx(lua_State* L) {
     g_seen.bResult = LuaReadArgsEx(L, "si", 1, true, &g_seen.pszA, &g_seen.iValue);
     if (g_seen.pszA) g_seen.sA = g_seen.pszA;
@@ -212,6 +234,47 @@ TEST_F(ArgsTest, NumberLettersAndTargets) {
     ASSERT_EQ(Run("probeTable({count = 3})"), "");
     EXPECT_TRUE(g_seen.bResult);
     EXPECT_EQ(g_seen.iValue, 3);
+}
+
+TEST_F(ArgsTest, OptionalBooleanAfterAText) {
+    Register("probeSOptB", ProbeSOptB);
+    // Absent: the default stays; an explicit nil is present and wrong; 0 is true.
+    g_seen.bValue = true;
+    ASSERT_EQ(Run("probeSOptB('a')"), "");
+    EXPECT_TRUE(g_seen.bResult);
+    EXPECT_TRUE(g_seen.bValue);
+    EXPECT_EQ(Run("probeSOptB('a', nil)"), "test:1: bad argument #2 to 'probeSOptB' (boolean expected, got nil)");
+    g_seen = SSeen();
+    ASSERT_EQ(Run("probeSOptB('a', 0)"), "");
+    EXPECT_TRUE(g_seen.bResult && g_seen.bValue);
+}
+
+TEST_F(ArgsTest, TableLetterNamesNumberKeysByTheirTextAndRefusesOtherKeys) {
+    Register("probeT", ProbeTableKeys);
+    // Every entry arrives (the traversal survives the number keys), and the
+    // table keeps its number keys as numbers.
+    ASSERT_EQ(Run("t = {[1] = 5, [2.5] = 'x', [3] = 1.5, count = 3}; probeT(t)"), "");
+    EXPECT_TRUE(g_seen.bResult);
+    std::vector<std::string> sorted = g_seen.texts;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"1=i:5", "2.5=s:x", "3=f:1.500000", "count=i:3"}));
+    EXPECT_EQ(Eval("type(next({[1] = 5}))"), "number");
+    EXPECT_EQ(Eval("t[1] + t[3]"), "6.5");
+
+    struct SCase {
+        const char* pszCall;
+        const char* pszError;
+    };
+    const SCase aCases[] = {
+        {"probeT({[{}] = 1})", "test:1: bad argument #1 to 'probeT' (string expected, got table)"},
+        {"probeT({[true] = 1, a = 2})", "test:1: bad argument #1 to 'probeT' (string expected, got table)"},
+        {"probeT({a = 1, [print] = 2})", "test:1: bad argument #1 to 'probeT' (string expected, got table)"},
+    };
+    for (const SCase& c : aCases) {
+        g_seen = SSeen();
+        EXPECT_EQ(Run(c.pszCall), c.pszError) << c.pszCall;
+        EXPECT_TRUE(g_seen.texts.empty()) << c.pszCall;
+    }
 }
 
 TEST_F(ArgsTest, ListLetters) {
