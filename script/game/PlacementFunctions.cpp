@@ -280,8 +280,26 @@ int GetLandmarkOrientation(lua_State* pState) {
     return LuaPushResults(pState, "v", &pLandmark->m_vRotation);
 }
 
+// Raises the table letter's key error before the caller builds anything that a
+// Lua error would skip: a key that is neither a text nor a number.
+void CheckTableKeys(lua_State* pState, int iArg) {
+    if (lua_type(pState, iArg) != LUA_TTABLE) return;
+    lua_pushnil(pState);
+    while (lua_next(pState, iArg) != 0) {
+        lua_pop(pState, 1);
+        const int iKeyType = lua_type(pState, -1);
+        if (iKeyType != LUA_TSTRING && iKeyType != LUA_TNUMBER) {
+            lua_pop(pState, 1);
+            luaL_typerror(pState, iArg, "string");
+        }
+    }
+}
+
 int ProceduralNodeMove(lua_State* pState) {
     const char* szName = nullptr;
+    // Every error first: the property set below has a destructor.
+    if (!LuaReadArgs(pState, "s_", &szName)) return 0;
+    CheckTableKeys(pState, 2);
     CProps params;
     if (!LuaReadArgs(pState, "st", &szName, &params)) return 0;
     CModelUpdaterComponent::ProceduralNodeMove(CRntString(szName), params);

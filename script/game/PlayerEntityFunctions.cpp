@@ -33,10 +33,9 @@ CEntity* FindNamed(const char* szName) {
     return pManager != nullptr ? pManager->FindEntity(CRntString(szName)) : nullptr;
 }
 
-// Pushes a handle of the entity found by its own name; nothing for null.
+// Pushes a handle of the entity; nothing for null.
 int PushEntity(lua_State* pState, CEntity* pEntity) {
-    if (pEntity == nullptr) return 0;
-    return PushEntityByName(pState, pEntity->GetName());
+    return pEntity != nullptr ? PushEntityHandle(pState, pEntity) : 0;
 }
 
 // True when the entity's class name equals the name, letter case ignored.
@@ -74,7 +73,10 @@ void FillEntityTable(const CGameManager::TEntityHash& hash, CProps& out) {
 int GetPlayer(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
     CGameManager* pManager = CGameManager::GetInstancePtr();
-    return PushEntity(pState, pManager != nullptr ? pManager->GetPlayer() : nullptr);
+    CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
+    if (pPlayer == nullptr) return 0;
+    // By its name, so a player the lookup does not find raises (the text is the entity's own).
+    return PushEntityByNameText(pPlayer->GetName().CStr(), pState);
 }
 
 int GetPlayerName(lua_State* pState) {
@@ -95,13 +97,14 @@ int GetPlayerBlackboardSectionName(lua_State* pState) {
 
 int GetCamera(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    return PushEntityByName(pState, CRntString("MainCamera"));
+    return PushEntityByNameText("MainCamera", pState);
 }
 
 int GetEntity(lua_State* pState) {
     const char* szName = nullptr;
     if (!LuaReadArgs(pState, "s", &szName)) return 0;
-    return PushEntityByName(pState, CRntString(szName));
+    // The Lua-owned text: the lookup may raise.
+    return PushEntityByNameText(szName, pState);
 }
 
 int GetTarget(lua_State* pState) {
@@ -167,7 +170,7 @@ int CreateEntity(lua_State* pState) {
     if (pEntity == nullptr) return 0;
     if (pEntity->GetName() != sUnique) pManager->RenameEntity(pEntity, sUnique);
     if (CScenario* pScenario = pManager->GetScenario()) pScenario->AddEntity(pEntity);
-    return PushEntityByName(pState, pEntity->GetName());
+    return PushEntityHandle(pState, pEntity);
 }
 
 int PreloadCharClass(lua_State* pState) {

@@ -5,6 +5,7 @@
 
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/SGameFlowSeams.h"
@@ -235,6 +236,24 @@ TEST_F(PlacementFunctionsTest, LogicCamerasAreRenamedAndDeleted) {
     EXPECT_EQ(Run("Game.SetLogicCameraScenarioParams('CamNew', 1, 2, 3, 4, 5, 6, 7, true, 10, 11, 12, 13, 14, false,"
                   " 16, 17, 18, 19, 'RAIL', 21, 22, true)"),
               "");
+}
+
+TEST_F(PlacementFunctionsTest, NodeMovesReachTheModelUpdater) {
+    CEntity* pStatue = Filed("Statue");
+    auto* pUpdater = base::mem::New<CModelUpdaterComponent>(base::mem::E_ALLOC_LOGIC);
+    pUpdater->Setup(CRntString("MODELUPDATER"), 0, 0.0f);
+    pStatue->AddComponent(pUpdater);
+    pStatue->UpdateComponentCache();
+    EXPECT_EQ(Run("Game.ProceduralNodeMove('Statue', { Node = 'Head', fDuration = 1 })"), "");
+    EXPECT_EQ(pUpdater->GetProceduralMoveNodes().GetCount(), 1);
+    EXPECT_EQ(Run("Game.ProceduralNodeMove('Nobody', { Node = 'Head' })"), "");
+    // A key that is neither a text nor a number is refused before anything is made.
+    EXPECT_NE(Run("Game.ProceduralNodeMove('Statue', { [true] = 1 })")
+                  .find("bad argument #2 to 'ProceduralNodeMove' (string expected, got table)"),
+              std::string::npos);
+    EXPECT_EQ(pUpdater->GetProceduralMoveNodes().GetCount(), 1);
+    EXPECT_EQ(Run("Game.ProceduralNodeMove('Statue', { Node = 'Head' }, 'extra')"), "");
+    EXPECT_EQ(pUpdater->GetProceduralMoveNodes().GetCount(), 1);
 }
 
 }  // namespace
