@@ -5,6 +5,7 @@
 
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
+#include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
@@ -70,6 +71,29 @@ TEST_F(PlayerEntityFunctionsTest, LookupsThatPushHandlesRaiseForMissingEntities)
     EXPECT_EQ(Eval("select('#', Game.GetFirstInstanceOfCharClass('bat'))"), "0");
     EXPECT_EQ(Eval("select('#', Game.GetPlayerName())"), "0");
     EXPECT_EQ(Eval("Game.GetNumberOfAliveEntitiesInCombatZone('Zone', 'bat')"), "0");
+}
+
+TEST_F(PlayerEntityFunctionsTest, PlayerTargetsAndSwitches) {
+    CEntity* pHero = OfClass("Hero", "hero");
+    auto* pInput = base::mem::New<CInputComponent>(base::mem::E_ALLOC_LOGIC);
+    pInput->Setup(CRntString("INPUT"), 0, 0.0f);
+    pHero->AddComponent(pInput);
+    pHero->UpdateComponentCache();
+    Filed("Door");
+    EXPECT_EQ(Eval("Game.GetPlayer() == Game.GetEntity('Hero')"), "true");
+    EXPECT_EQ(Eval("Game.GetPlayerName()"), "Hero");
+    EXPECT_EQ(Eval("Game.GetPlayerBlackboardSectionName()"), "HERO");
+    // Without a target component an entity targets the player; the player itself none.
+    EXPECT_EQ(Eval("Game.GetTarget('Door') == Game.GetPlayer()"), "true");
+    EXPECT_EQ(Eval("select('#', Game.GetTarget('Hero'))"), "0");
+    EXPECT_EQ(Eval("Game.GetFirstInstanceOfCharClass('hero') == Game.GetPlayer()"), "true");
+
+    EXPECT_EQ(Run("Game.DisableEntity('Hero')"), "");
+    EXPECT_FALSE(pInput->IsEnabled());
+    EXPECT_EQ(Run("Game.EnableEntity('Hero')"), "");
+    EXPECT_TRUE(pInput->IsEnabled());
+    EXPECT_EQ(Run("Game.DeleteEntity('Door') Game.DeleteEntity('Nobody')"), "");
+    EXPECT_EQ(m_pGame->GetPendingDestroy().GetCount(), 1);
 }
 
 TEST_F(PlayerEntityFunctionsTest, CreateEntityMakesUniqueNamesInTheScenario) {
