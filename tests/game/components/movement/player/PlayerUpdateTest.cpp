@@ -130,6 +130,45 @@ TEST_F(PlayerUpdate, WalkingMovesAlongTheFloorAndMeasuresTheVelocity) {
     EXPECT_EQ(m_pMovement->GetFrameVelocity(), CVector3D());
 }
 
+// The floor and a wall at x 100 facing -x.
+const char* const kFloorAndWall = R"(
+vertex -1000 0 -1000
+vertex -1000 0 1000
+vertex 1000 0 -1000
+vertex 1000 0 1000
+vertex 100 0 -1000
+vertex 100 0 1000
+vertex 100 1000 -1000
+vertex 100 1000 1000
+polygon 0 1 2 Ground ""
+polygon 2 1 3 Ground ""
+polygon 4 5 6 Wall ""
+polygon 6 5 7 Wall ""
+)";
+
+TEST_F(PlayerUpdate, AWallStopsTheStepOnTheGroundAndTheImpulseInTheAir) {
+    MakeScenario(kFloorAndWall);
+    MakePlayer(kHeroClass);
+    m_pMovement->m_fTimeSincePlacement = 1.0f;
+    Play(m_pHero, "walk");
+    m_pHero->StorePosition(CVector3D(80.0f, 20.0f, 0.0f));
+    m_pMovement->SetMoveDirection(CVector3D(1.0f, 0.0f, 0.0f));
+    m_pMovement->SetSpeed(600.0f);
+    m_pMovement->Update(kPlayerFrame);
+    EXPECT_NEAR(m_pHero->GetPosition().x, 100.0f - 10.0f * 1.005f, 1e-3f);
+
+    // In the air with the stick at rest: pushed out too, and the horizontal impulse ends.
+    m_pHero->StorePosition(CVector3D(80.0f, 500.0f, 0.0f));
+    m_pMovement->SetMoveDirection(CVector3D(0.0f, 0.0f, 0.0f));
+    m_pMovement->SetSpeed(0.0f);
+    m_pMovement->SetAirborne(true);
+    m_pMovement->SetImpulseVelocity(CVector3D(600.0f, 0.0f, 0.0f));
+    m_pMovement->Update(kPlayerFrame);
+    EXPECT_TRUE(m_pMovement->IsAirborne());
+    EXPECT_NEAR(m_pHero->GetPosition().x, 100.0f - 10.0f * 1.005f, 1e-3f);
+    EXPECT_FLOAT_EQ(m_pMovement->GetImpulseVelocity().x, 0.0f);
+}
+
 TEST_F(PlayerUpdate, AStepLongerThanTenThousandIsCancelledEvenWhileHanging) {
     struct SCase {
         const char* m_pAction;
