@@ -250,6 +250,21 @@ TEST_F(PlayerMovementData, FlagQueriesReadTheCurrentAction) {
     EXPECT_FALSE(m.IsStomping());  // rising
 }
 
+TEST_F(PlayerMovementData, JumpingNeedsTheAttacksPermissionAndNoSmartObject) {
+    MakePlayer(kHeroClass);
+    EXPECT_TRUE(m_pMovement->CanJump());
+    g_MovementSeams.AllowsJump = [](CComponent* p) { return !static_cast<CTestPlayerSibling*>(p)->m_bFlag; };
+    static_cast<CTestPlayerSibling*>(m_pAttack)->m_bFlag = true;
+    EXPECT_FALSE(m_pMovement->CanJump());
+    static_cast<CTestPlayerSibling*>(m_pAttack)->m_bFlag = false;
+    EXPECT_TRUE(m_pMovement->CanJump());
+    AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER");
+    m_pMovement->BindSiblings();
+    g_ComponentSeams.IsUsingSmartObject = [](CComponent*) { return true; };
+    EXPECT_FALSE(m_pMovement->CanJump());
+    g_ComponentSeams = SComponentSeams();
+}
+
 TEST_F(PlayerMovementData, MaxSpeedIsTheSprintImpulseWhileSprinting) {
     MakePlayer(kHeroClass);
     CPlayerMovement& m = *m_pMovement;
