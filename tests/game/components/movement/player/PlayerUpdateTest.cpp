@@ -45,6 +45,14 @@ range 0 59
 prop "Distance" f 300
 anim deathairinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim relaxcombat 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim hitup 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+)";
+
+const char* const kLauncherClass = R"(
+class Boss01
+anim uppercut 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Hit Up"
+range 0 59
 )";
 
 class PlayerUpdate : public PlayerMovementWorld {
@@ -247,6 +255,26 @@ TEST_F(PlayerUpdate, AnAttackUnderWayMakesTheCombatRelaxTheDefaultLoop) {
     static_cast<CTestPlayerSibling*>(m_pAttack)->m_bFlag = true;
     m_pMovement->UpdateCombatRelax();
     EXPECT_EQ(m_pAnim->GetDefaultLoop(), CRntString("relaxcombat"));
+}
+
+TEST_F(PlayerUpdate, ALauncherFacingThePlayerCarriesItUp) {
+    struct SCase {
+        float m_fLauncherFacing;
+        bool m_bCarried;
+    };
+    for (const SCase& c : {SCase{1.0f, true}, SCase{-1.0f, false}}) {
+        Stand(50.0f);
+        CTestPlayerEntity* pLauncher = MakeEntity("Boss01", kLauncherClass);
+        Play(pLauncher, "uppercut");
+        pLauncher->StorePosition(CVector3D(0.0f, 200.0f, 0.0f));
+        pLauncher->GetComponent<CMovementComponent>(CRntString("MOVEMENT"))
+            ->SetFacingDirection(CVector3D(c.m_fLauncherFacing, 0.0f, 0.0f));
+        Play(m_pHero, "hitup");
+        m_pMovement->SetLauncher(pLauncher);
+        m_pMovement->Update(kPlayerFrame);
+        EXPECT_EQ(m_pMovement->GetLauncher() != nullptr, c.m_bCarried) << c.m_fLauncherFacing;
+        EXPECT_EQ(m_pHero->GetPosition().y > 150.0f, c.m_bCarried) << m_pHero->GetPosition().y;
+    }
 }
 
 TEST_F(PlayerUpdate, TimersCountDownAndAirTimeGrows) {
