@@ -365,13 +365,17 @@ bool CPlayerMovement::IsIgnoringHang() const { return HasKeyNow("Ignore Hang"); 
 
 bool CPlayerMovement::CanJump() const {
     if (IsUsingSmartObjectNow()) return false;
-    // The attack component's jump permission comes with the player attack.
+    CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
+    if (pAttack != nullptr && g_MovementSeams.AllowsJump != nullptr && !g_MovementSeams.AllowsJump(pAttack)) {
+        return false;
+    }
     return !HasKeyNow("Ignore Jump");
 }
 
 bool CPlayerMovement::HasSlowFallItem() const {
-    // The inventory's item amounts come with the inventory component.
-    return false;
+    CComponent* pInventory = GetPlayerSibling(E_PLAYER_SIBLING_INVENTORY);
+    return pInventory != nullptr && g_MovementSeams.GetInventoryItemValue != nullptr &&
+           g_MovementSeams.GetInventoryItemValue(pInventory, "ITEM_SLOW_FALL") > 0.0f;
 }
 
 bool CPlayerMovement::IsUsingSmartObjectNow() const {

@@ -12,6 +12,7 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/PlayerInterpolation.h"
 #include "game/core/types/TypeRegistry.h"
+#include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/CollisionFile.h"
 #include "game/world/scenario/Scenario.h"
@@ -31,6 +32,12 @@ const CType* const g_apPlayerTestWorldTypes[] = {
     CModelUpdaterComponent::GetStaticType(), CPlayerInterpolation::GetStaticType(),
     CInputComponent::GetStaticType()};
 DEFINE_TYPE(CTestPlayerSibling) {}
+DEFINE_TYPE(CTestPlayerModel) {}
+
+bool CTestPlayerModel::SetNodeAnimated(base::global::CStrId node, bool bAnimated) {
+    m_Animated.emplace_back(node.CStr(), bAnimated);
+    return CModelUpdaterComponent::SetNodeAnimated(node, bAnimated);
+}
 
 const char* const kPlayerFloor = R"(
 vertex -1000 0 -1000
@@ -98,6 +105,7 @@ void PlayerMovementWorld::TearDown() {
     base::mem::Delete(m_pScenario);
     m_Registry.m_pScenario = nullptr;
     CTeamManager::DestroyInstance();
+    CGameManager::DestroyInstance();
     for (CTestPlayerEntity* pEntity : m_Entities) base::mem::Delete(pEntity);
     for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);
     g_MovementSeams = SMovementSeams();
@@ -129,10 +137,12 @@ CTestPlayerEntity* PlayerMovementWorld::MakePlayer(const std::string& sClassSour
     pEntity->SetCharClass(pClass, pClass->GetName());
     m_pAnim = static_cast<CAnimationComponent*>(AddComponent(pEntity, "CAnimationComponent", "ANIMATION"));
     AddComponent(pEntity, "CCallbacksComponent", "CALLBACKS");
-    if (parts.m_bModel) AddComponent(pEntity, "CModelUpdaterComponent", "MODELUPDATER");
+    if (parts.m_bModel) {
+        m_pModel = static_cast<CTestPlayerModel*>(AddComponent(pEntity, "CTestPlayerModel", "MODELUPDATER"));
+    }
     AddComponent(pEntity, "CPlayerInterpolation", "INTERPOLATION");
     if (parts.m_bInput) m_pInput = static_cast<CInputComponent*>(AddComponent(pEntity, "CInputComponent", "INPUT"));
-    if (parts.m_bAttack) AddComponent(pEntity, "CAttackComponent", "ATTACK");
+    if (parts.m_bAttack) m_pAttack = AddComponent(pEntity, "CAttackComponent", "ATTACK");
     m_pMovement = static_cast<CTestPlayerMovement*>(AddComponent(pEntity, "CTestPlayerMovement", "MOVEMENT"));
     pEntity->InitializeComponents();
     m_pAnim->PopulateActions("DEFAULT");
@@ -174,6 +184,8 @@ CScenario* PlayerMovementWorld::MakeScenario(const std::string& sCollisionSource
     file.WriteBytes(bytes.data(), uint32_t(bytes.size()));
     file.Seek(0, 0);
     EXPECT_TRUE(ReadCollisionData(file, m_pScenario->GetPolygons(), m_pScenario));
+    // A polygon naming a player animation set makes the game manager, which installs itself.
+    IEntityRegistry::Install(&m_Registry);
     m_pScenario->BuildSpatialNodes();
     m_Registry.m_pScenario = m_pScenario;
     for (CTestPlayerEntity* pEntity : m_Entities) pEntity->SetScenario(m_pScenario);
