@@ -502,6 +502,7 @@ bool CPlayerMovement::IsEnemyOnFacingSide() const {
     for (const auto& member : pTeams->GetMembers()) {
         CEntity* pOther = member.Get();
         if (pOther == nullptr || pOther == m_pOwner) continue;
+        if (g_EntityPlacementSeams.IsAlive != nullptr && !g_EntityPlacementSeams.IsAlive(pOther)) continue;
         const float dx = pOther->GetPosition().x - m_pOwner->GetPosition().x;
         if ((dx > 0.0f && m_vFacingDirection.x > 0.0f) || (dx < 0.0f && m_vFacingDirection.x < 0.0f)) return true;
     }

@@ -14,9 +14,11 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementSeams.h"
 #include "game/core/script/ScriptState.h"
+#include "game/flow/SEntityRegistrySeams.h"
 #include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "game/world/teams/TeamManager.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -65,6 +67,10 @@ anim hang 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 track "Anim Control"
 range 0 59
 prop "Is Hanging" b 1
+anim combo 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Air Combo"
+range 0 59
+prop "Gravity Factor" f 0.25
 anim tweakedfall 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 track "Tweak Fall End Action"
 range 0 59
@@ -822,6 +828,44 @@ TEST_F(PlayerAir, ThrowsHoldsAndHitsInTheAirChangeTheFallStep) {
         MoveTo(CVector3D(0.0f, 500.0f, 0.0f));
         EXPECT_NEAR(m_pAir->GetImpulseVelocity().x, c.fImpulseX, 1e-3f);
         EXPECT_NEAR(m_pAir->GetImpulseVelocity().y, c.fImpulseY, 1e-3f);
+        Restart();
+    }
+}
+
+TEST_F(PlayerAir, AnAirComboHoldsTheCharacterOnlyFacingAnEnemyForSixHits) {
+    struct SCase {
+        const char* pName;
+        float fEnemyX;
+        int32_t iHits;
+        bool bHeld;
+    };
+    const float fGravityStep = 2200.0f * kPlayerFrame;
+    for (const SCase& c : {SCase{"facing", 100.0f, 5, true}, SCase{"behind", -100.0f, 5, false},
+                           SCase{"six hits", 100.0f, 6, false}}) {
+        SCOPED_TRACE(c.pName);
+        Place(kPlayerFloor, CVector3D(0.0f, 500.0f, 0.0f));
+        Play(m_pHero, "combo");
+        static SCase s_case;
+        s_case = c;
+        g_MovementSeams.IsAttackInProgress = [](CComponent*) { return true; };
+        g_MovementSeams.GetAttackFollowingFlag = [](CComponent*) { return true; };
+        g_MovementSeams.GetAirComboHitCount = [](CComponent*) { return s_case.iHits; };
+        CComponent* pEnemy = MakeHolder("Enemy01", "CTestPlayerSibling", "AI");
+        pEnemy->GetOwner()->StorePosition(CVector3D(c.fEnemyX, 500.0f, 0.0f));
+        CTeamManager::CreateInstance()->AddMember(pEnemy->GetOwner());
+        g_EntityRegistrySeams.IsAlive = [](const CEntity*) { return true; };
+        m_pAir->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
+        m_pAir->SetAirborne(true);
+        m_pAir->SetImpulseVelocity(CVector3D(100.0f, -10.0f, 0.0f));
+        MoveTo(CVector3D(0.0f, 500.0f, 0.0f));
+        if (c.bHeld) {
+            EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().x, 0.0f);
+            EXPECT_NEAR(m_pAir->GetImpulseVelocity().y, -0.25f * fGravityStep, 1e-3f);
+        } else {
+            EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().x, 100.0f);
+            EXPECT_NEAR(m_pAir->GetImpulseVelocity().y, -10.0f - fGravityStep, 1e-3f);
+        }
+        g_EntityRegistrySeams.IsAlive = nullptr;
         Restart();
     }
 }
