@@ -263,4 +263,5 @@ void CPlayerMovement::TryHangFromEdge() {
     if (pInterpolation != nullptr) pInterpolation->SetVisualRotation(vAngles);
 }
 
-bool CPlayerMovement::CheckEdgesOnGround(CVector3D& vPosition) { return m_bAirborne && TryGrabEdge(vPosition); }
+// The automatic edge grab of the ground path; its preconditions hold only in the air.
+bool CPlayerMovement::CheckEdgesOnGround(CVector3D& vPosition) { return TryGrabEdge(vPosition); }

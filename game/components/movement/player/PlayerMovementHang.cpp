@@ -370,9 +370,7 @@ bool IsPlayerMovement(CComponent* p) { return p != nullptr && p->IsA(CPlayerMove
 }  // namespace
 
 void InstallPlayerHangSeams() {
-    g_ComponentSeams.IsInFreeAir = [](CComponent* p) {
-        return IsPlayerMovement(p) && static_cast<CPlayerMovement*>(p)->IsInFreeAir();
-    };
+    // The input's sprint request starts a sprint only when the character stands free.
     g_ComponentSeams.StartSprint = [](CComponent* p) {
         if (IsPlayerMovement(p)) static_cast<CPlayerMovement*>(p)->TryStartSprint();
     };
@@ -383,7 +381,6 @@ void InstallPlayerHangSeams() {
 }
 
 void RemovePlayerHangSeams() {
-    g_ComponentSeams.IsInFreeAir = nullptr;
     g_ComponentSeams.StartSprint = nullptr;
     g_MovementSeams.IsJumpHeld = nullptr;
 }

@@ -191,12 +191,11 @@ TEST_F(PlayerHang, MagnitudeChoosesWalkOrRunAndHangingStopsTheImpulse) {
 
 TEST_F(PlayerHang, FreeAirIsAJumpWithoutHangOrRope) {
     Start(kPlayerFloor, CVector3D(0, 100, 0), 1.0f, "fall");
-    ASSERT_NE(g_ComponentSeams.IsInFreeAir, nullptr);
-    EXPECT_FALSE(g_ComponentSeams.IsInFreeAir(m_pMovement));
+    EXPECT_FALSE(m_pMovement->IsInFreeAir());
     m_pMovement->SetAirborne(true);
-    EXPECT_TRUE(g_ComponentSeams.IsInFreeAir(m_pMovement));
+    EXPECT_TRUE(m_pMovement->IsInFreeAir());
     Play(m_pHero, "hang");
-    EXPECT_FALSE(g_ComponentSeams.IsInFreeAir(m_pMovement));
+    EXPECT_FALSE(m_pMovement->IsInFreeAir());
 }
 
 // ---- Edge grabs
