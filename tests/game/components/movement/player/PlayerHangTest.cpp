@@ -58,6 +58,18 @@ anim quickhangdown 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim quickhanglookupinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim quickhanglookdownrightinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim quickhangclimb 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim hanglookdownrightinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim hanglooksiderightinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim hanglooksiderightinitnocol 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim hanglooksideleft 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Hanging" b 1
+anim hanglooksideleftend 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim airattack 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Allow Block or Dodge"
+range 0 59
+anim stomp 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 )";
 
 // A block from x 100 to 300 standing on the floor at y 0, its top at fTop
@@ -198,6 +210,27 @@ TEST_F(PlayerHang, FreeAirIsAJumpWithoutHangOrRope) {
     EXPECT_FALSE(m_pMovement->IsInFreeAir());
 }
 
+TEST_F(PlayerHang, StickDownInAnAllowedFrameStompsInsteadOfSteering) {
+    Start(kPlayerFloor, CVector3D(0, 500, 0), 1.0f, "fall");
+    AddComponent(m_pHero, "CPlayerReactionComponent", "REACTION")->BindSiblings();
+    m_pMovement->BindSiblings();
+    CPlayerMovement& m = *m_pMovement;
+    m.SetAirborne(true);
+    m.m_fAnalogInputValueY = -1.0f;
+    const CVector3D vBack(-1, 0, 0);
+    const float fRun = 1.0f;
+    // Outside an "Allow Block or Dodge" frame the stick only steers.
+    m.SetLocomotion(&vBack, &vBack, &fRun);
+    EXPECT_STREQ(Action(), "fall");
+    EXPECT_FLOAT_EQ(m.GetMoveDirection().x, -1.0f);
+    Play(m_pHero, "airattack");
+    const CVector3D vDown(0.2f, 0, 0);
+    m.SetLocomotion(&vDown, &vDown, &fRun);
+    EXPECT_STREQ(Action(), "stomp");
+    EXPECT_FLOAT_EQ(m.GetMoveDirection().x, -1.0f);  // the locomotion ended there
+    EXPECT_FLOAT_EQ(m.GetFacingDirection().x, -1.0f);
+}
+
 // ---- Edge grabs
 
 TEST_F(PlayerHang, CatchesALedgeInFrontUnlessItsTopIsNoHang) {
@@ -306,6 +339,43 @@ TEST_F(PlayerHang, StickUpClimbsAndJumpWithStickDownLetsGo) {
     Falling();
     CVector3D vGrab(65, 355, 0);
     EXPECT_FALSE(m.TryGrabEdge(vGrab));
+}
+
+TEST_F(PlayerHang, TheStickLooksDownAndAwayFromTheWallAndBack) {
+    struct SCase {
+        float fX;  // 90: the wall one radius ahead; 50: no wall within two radii
+        float fStickY;
+        float fMoveX;
+        const char* pFrom;
+        const char* pAction;
+    };
+    for (const SCase& c : {SCase{90.0f, -1.0f, 0.0f, "hang", "hanglookdownrightinit"},
+                           SCase{90.0f, 0.0f, -1.0f, "hang", "hanglooksiderightinit"},
+                           SCase{50.0f, 0.0f, -1.0f, "hang", "hanglooksiderightinitnocol"},
+                           SCase{90.0f, 0.0f, 0.0f, "hanglooksideleft", "hanglooksideleftend"},
+                           SCase{90.0f, 0.0f, 1.0f, "hang", "hang"}}) {
+        Start(Block(500.0f, "Ground"), CVector3D(c.fX, 360, 0), 1.0f, c.pFrom);
+        m_pMovement->m_fAnalogInputValueY = c.fStickY;
+        m_pMovement->SetMoveDirection(CVector3D(c.fMoveX, 0, 0));
+        CVector3D v = m_pHero->GetPosition();
+        m_pMovement->UpdateHang(v);
+        EXPECT_STREQ(Action(), c.pAction) << c.fX << " " << c.pFrom << " " << c.fStickY << " " << c.fMoveX;
+        // A look that starts takes the stick value.
+        if (std::string(c.pAction).find("init") != std::string::npos) {
+            EXPECT_FLOAT_EQ(m_pMovement->m_fAnalogInputValueY, 0.0f);
+        }
+    }
+}
+
+TEST_F(PlayerHang, AQuickHangPointFartherAwayIsCaughtOnlyEarlyInTheFall) {
+    for (const float fAirTime : {0.2f, 0.6f}) {
+        Start(kPlayerFloor, CVector3D(0, 370, 0), 1.0f, "fall");
+        MakePoint("PointA", CVector3D(0, 500, 0));
+        Falling();
+        m_pMovement->m_fTimeOnAir = fAirTime;
+        CVector3D v = m_pHero->GetPosition();
+        EXPECT_EQ(m_pMovement->TryGrabEdge(v), fAirTime < 0.5f) << fAirTime;
+    }
 }
 
 TEST_F(PlayerHang, QuickHangPointsCatchMoveAndLetGo) {
