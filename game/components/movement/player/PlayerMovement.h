@@ -446,6 +446,7 @@ public:
     bool m_bSpecialControl = false;
     base::global::CWeakPtr<CEntity> m_ChainTarget;
     bool m_bWhipOverride = false;
+    base::math::CVector3D m_vChainTip;  // where the chain's tip was placed last
 
     // ---- Launched entities and swimming
     base::global::CRntList<base::global::CWeakPtr<CEntity>> m_LaunchedEntities;

@@ -27,6 +27,7 @@ CVector3D Bezier(const CVector3D& h, const CVector3D& c, const CVector3D& t, flo
 }  // namespace
 
 void CPlayerMovement::PlaceChainNodes(const CVector3D& vHand, const CVector3D& vTip, const CVector3D& vControl) {
+    m_vChainTip = vTip;
     auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_SIBLING_MODEL_UPDATER));
     if (pModel == nullptr) return;
     const CVector3D vAngles = base::math::DirectionToEulerAngles((vTip - vHand).GetNormalized());

@@ -31,6 +31,12 @@ const CType* const g_apPlayerTestWorldTypes[] = {
     CModelUpdaterComponent::GetStaticType(), CPlayerInterpolation::GetStaticType(),
     CInputComponent::GetStaticType()};
 DEFINE_TYPE(CTestPlayerSibling) {}
+DEFINE_TYPE(CTestPlayerModel) {}
+
+bool CTestPlayerModel::SetNodeAnimated(base::global::CStrId node, bool bAnimated) {
+    m_Animated.emplace_back(node.CStr(), bAnimated);
+    return CModelUpdaterComponent::SetNodeAnimated(node, bAnimated);
+}
 
 const char* const kPlayerFloor = R"(
 vertex -1000 0 -1000
@@ -129,10 +135,12 @@ CTestPlayerEntity* PlayerMovementWorld::MakePlayer(const std::string& sClassSour
     pEntity->SetCharClass(pClass, pClass->GetName());
     m_pAnim = static_cast<CAnimationComponent*>(AddComponent(pEntity, "CAnimationComponent", "ANIMATION"));
     AddComponent(pEntity, "CCallbacksComponent", "CALLBACKS");
-    if (parts.m_bModel) AddComponent(pEntity, "CModelUpdaterComponent", "MODELUPDATER");
+    if (parts.m_bModel) {
+        m_pModel = static_cast<CTestPlayerModel*>(AddComponent(pEntity, "CTestPlayerModel", "MODELUPDATER"));
+    }
     AddComponent(pEntity, "CPlayerInterpolation", "INTERPOLATION");
     if (parts.m_bInput) m_pInput = static_cast<CInputComponent*>(AddComponent(pEntity, "CInputComponent", "INPUT"));
-    if (parts.m_bAttack) AddComponent(pEntity, "CAttackComponent", "ATTACK");
+    if (parts.m_bAttack) m_pAttack = AddComponent(pEntity, "CAttackComponent", "ATTACK");
     m_pMovement = static_cast<CTestPlayerMovement*>(AddComponent(pEntity, "CTestPlayerMovement", "MOVEMENT"));
     pEntity->InitializeComponents();
     m_pAnim->PopulateActions("DEFAULT");

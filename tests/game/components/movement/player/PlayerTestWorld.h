@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -32,10 +33,20 @@ public:
     float m_fTestFloorOffset = 20.0f;
 };
 
-// Stand-ins of siblings not built yet, found by class name.
+// The model updater recording the whip nodes handed to code or back to the animation.
+class CTestPlayerModel : public CModelUpdaterComponent {
+    DECLARE_TYPE(CTestPlayerModel, CModelUpdaterComponent)
+public:
+    bool SetNodeAnimated(base::global::CStrId node, bool bAnimated) override;
+    std::vector<std::pair<std::string, bool>> m_Animated;
+};
+
+// Stand-ins of siblings not built yet, found by class name ("CAttackComponent",
+// "CLifeComponent", "CSmartObjectUserComponent" are registered by the world).
 class CTestPlayerSibling : public CComponent {
     DECLARE_TYPE(CTestPlayerSibling, CComponent)
 public:
+    CEntity* m_pObject = nullptr;  // the smart object held
     int32_t m_iState = 0;   // the life state, the smart object's use state
     bool m_bFlag = false;   // the attack's in-progress mark, the chain flag
 };
@@ -101,6 +112,8 @@ protected:
     CTestPlayerMovement* m_pMovement = nullptr;
     CAnimationComponent* m_pAnim = nullptr;
     CInputComponent* m_pInput = nullptr;
+    CTestPlayerModel* m_pModel = nullptr;
+    CComponent* m_pAttack = nullptr;
 };
 
 // One frame at 30 frames per second.
