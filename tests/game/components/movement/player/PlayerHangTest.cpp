@@ -70,6 +70,8 @@ anim airattack 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 track "Allow Block or Dodge"
 range 0 59
 anim stomp 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim hangjumpside 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim quickhangjumpsideright 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 )";
 
 // A block from x 100 to 300 standing on the floor at y 0, its top at fTop
@@ -421,6 +423,41 @@ TEST_F(PlayerHang, QuickHangPointsCatchMoveAndLetGo) {
     CVector3D vAway(500, 0, 0);
     EXPECT_FALSE(m.TryGrabEdge(vAway));
     EXPECT_EQ(pTop->m_iReleases, 1);
+}
+
+TEST_F(PlayerHang, StickDownOnTheLowestPointLetsGoOnlyWithJumpHeld) {
+    static bool s_bJumpHeld;
+    g_MovementSeams.IsJumpHeld = [](CComponent*) { return s_bJumpHeld; };
+    for (const bool bJump : {false, true}) {
+        Start(kPlayerFloor, CVector3D(0, 470, 0), 1.0f, "quickhang");
+        CQuickHangComponent* pLow = MakePoint("PointA", CVector3D(0, 500, 0));
+        m_pMovement->SetQuickHangPoint(pLow);
+        s_bJumpHeld = bJump;
+        m_pMovement->m_fAnalogInputValueY = -1.0f;
+        CVector3D v = m_pHero->GetPosition();
+        m_pMovement->UpdateHang(v);
+        EXPECT_STREQ(Action(), bJump ? "fallinit" : "quickhanglookdownrightinit") << bJump;
+        EXPECT_FLOAT_EQ(m_pMovement->m_fHangTimer, bJump ? 0.2f : 0.0f) << bJump;
+    }
+}
+
+TEST_F(PlayerHang, JumpHeldWithTheStickAwayJumpsOffSideways) {
+    struct SCase {
+        bool bQuickHang;
+        const char* pAction;
+    };
+    for (const SCase& c : {SCase{false, "hangjumpside"}, SCase{true, "quickhangjumpsideright"}}) {
+        Start(Block(500.0f, "Ground"), CVector3D(90, 360, 0), 1.0f, c.bQuickHang ? "quickhang" : "hang");
+        if (c.bQuickHang) m_pMovement->SetQuickHangPoint(MakePoint("PointA", CVector3D(90, 390, 0)));
+        m_pMovement->m_bDoubleJumpSpent = true;
+        m_pMovement->m_bFromWallJump = true;
+        m_pMovement->SetMoveDirection(CVector3D(-1, 0, 0));
+        m_pMovement->OnJumpHeld(kPlayerFrame);
+        EXPECT_STREQ(Action(), c.pAction);
+        EXPECT_FLOAT_EQ(m_pMovement->m_fHangTimer, 0.2f);
+        EXPECT_FALSE(m_pMovement->m_bDoubleJumpSpent);
+        EXPECT_FALSE(m_pMovement->m_bFromWallJump);
+    }
 }
 
 }  // namespace
