@@ -68,7 +68,7 @@ void CPlayerMovement::SteerFromStick(const CVector3D& vStick, int32_t iRequest) 
     CAnimationComponent* pAnimation = GetAnimation();
     if (vStick.x == 0.0f && vStick.y == 0.0f) {
         m_fSpeed = 0.0f;
-        if (iRequest != kSteerNoAction && pAnimation != nullptr && !pAnimation->GetDefaultLoop().IsEmpty())
+        if (pAnimation != nullptr && !pAnimation->GetDefaultLoop().IsEmpty())
             pAnimation->SetAction(pAnimation->GetDefaultLoop(), false, false, true);
         return;
     }

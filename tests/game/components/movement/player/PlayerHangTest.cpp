@@ -233,6 +233,40 @@ TEST_F(PlayerHang, StickDownInAnAllowedFrameStompsInsteadOfSteering) {
     EXPECT_FLOAT_EQ(m.GetFacingDirection().x, -1.0f);
 }
 
+TEST_F(PlayerHang, SteeringInWaterAndAirTakesTheStick) {
+    struct SCase {
+        int32_t iMode;  // 0 dive, 1 swim, 2 flying
+        float fX, fY;
+        CVector3D vMove;
+        float fSpeed;
+        const char* pAction;
+    };
+    for (const SCase& c : {SCase{0, 0.6f, 0.8f, CVector3D(0.6f, 0.8f, 0), 1.0f, "walk"},
+                           SCase{1, 0.0f, 1.0f, CVector3D(1, 0, 0), 0.0f, "relax"},  // no upward swim
+                           SCase{1, 0.0f, -1.0f, CVector3D(0, -1, 0), 1.0f, "walk"},
+                           SCase{2, 1.0f, 0.0f, CVector3D(1, 0, 0), 1.0f, "fall"}}) {
+        Start(kPlayerFloor, CVector3D(0, 100, 0), 1.0f, "fall");
+        CPlayerMovement& m = *m_pMovement;
+        m.SetMoveDirection(CVector3D(1, 0, 0));
+        m.m_vImpulseVelocity = CVector3D(50, 50, 0);
+        m.m_fAnalogInputValueX = c.fX;
+        m.m_fAnalogInputValueY = c.fY;
+        if (c.iMode == 0) m.SteerDive();
+        if (c.iMode == 1) m.SteerSwim();
+        if (c.iMode == 2) m.SteerFlying();
+        const std::string sCase = std::to_string(c.iMode) + " " + std::to_string(c.fY);
+        EXPECT_TRUE(m.GetMoveDirection().IsNearlyEqual(c.vMove, 1e-5f)) << sCase;
+        EXPECT_FLOAT_EQ(m.GetSpeed(), c.fSpeed) << sCase;
+        EXPECT_STREQ(Action(), c.pAction) << sCase;
+        if (c.fSpeed > 0.0f) {
+            EXPECT_EQ(m.GetImpulseVelocity(), CVector3D(0, 0, 0)) << sCase;
+            // A purely vertical stick keeps the side faced and tilts the facing only.
+            EXPECT_FLOAT_EQ(m.GetFacingDirection().x, c.vMove.x != 0.0f ? c.vMove.x : 1.0f) << sCase;
+            EXPECT_FLOAT_EQ(m.GetFacingDirection().y, c.vMove.y) << sCase;
+        }
+    }
+}
+
 // ---- Edge grabs
 
 TEST_F(PlayerHang, CatchesALedgeInFrontUnlessItsTopIsNoHang) {
