@@ -3,6 +3,7 @@
 // from a ledge, climbing, quick-hang points and the Jump button.
 #include <string>
 
+#include "base/mem/Memory.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/common/SComponentSeams.h"
 #include "game/components/movement/SMovementSeams.h"
@@ -26,6 +27,12 @@ public:
     int32_t m_iReleases = 0;
 };
 DEFINE_TYPE(CQuickHangComponent) {}
+
+// A moving platform, found by its class name.
+class CMovingPlatform : public CMovementComponent {
+    DECLARE_TYPE(CMovingPlatform, CMovementComponent)
+};
+DEFINE_TYPE(CMovingPlatform) {}
 
 namespace {
 
@@ -70,6 +77,7 @@ anim airattack 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 track "Allow Block or Dodge"
 range 0 59
 anim stomp 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim impactlow 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim hangjumpside 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim quickhangjumpsideright 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 )";
@@ -491,6 +499,39 @@ TEST_F(PlayerHang, JumpHeldWithTheStickAwayJumpsOffSideways) {
         EXPECT_FLOAT_EQ(m_pMovement->m_fHangTimer, 0.2f);
         EXPECT_FALSE(m_pMovement->m_bDoubleJumpSpent);
         EXPECT_FALSE(m_pMovement->m_bFromWallJump);
+    }
+}
+
+TEST_F(PlayerHang, AHangOnAPlatformEndsWhenTheLedgeIsGoneOrAFloorComes) {
+    struct SCase {
+        const char* pWallName;  // the wall under the ledge: the platform's or the scenario's
+        bool bFloorBelow;       // a floor 50 under the hanging feet
+        const char* pAction;
+        bool bStillOn;
+    };
+    for (const SCase& c : {SCase{"Lift01", false, "hang", true}, SCase{"Wall", false, "fallinit", false},
+                           SCase{"Lift01", true, "impactlow", false}}) {
+        std::string sSource = Block(500.0f, "Lift01");
+        const size_t iWall = sSource.find("polygon 8 9 4 Wall");
+        sSource.replace(iWall, std::string("polygon 8 9 4 Wall").size(), std::string("polygon 8 9 4 ") + c.pWallName);
+        const size_t iWall2 = sSource.find("polygon 4 9 5 Wall");
+        sSource.replace(iWall2, std::string("polygon 4 9 5 Wall").size(), std::string("polygon 4 9 5 ") + c.pWallName);
+        if (c.bFloorBelow) {
+            sSource += "vertex 60 310 -200\nvertex 60 310 200\nvertex 99 310 0\n";  // 12..14
+            sSource += "polygon 12 13 14 Ground \"\"\n";
+        }
+        Start(sSource, CVector3D(90, 360, 0), 1.0f, "hang");
+        auto* pLift = base::mem::New<CTestPlayerEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Lift01"));
+        m_Entities.push_back(pLift);
+        m_Registry.m_Entities["Lift01"] = pLift;
+        CComponent* pPlatform = AddComponent(pLift, "CMovingPlatform", "MOVEMENT");
+        m_pMovement->SetPlatform(pPlatform);
+        ASSERT_EQ(m_pMovement->GetPlatform(), pPlatform);
+        CVector3D v = m_pHero->GetPosition();
+        m_pMovement->UpdateHang(v);
+        const std::string sCase = std::string(c.pWallName) + (c.bFloorBelow ? " floor" : "");
+        EXPECT_STREQ(Action(), c.pAction) << sCase;
+        EXPECT_EQ(m_pMovement->GetPlatform() != nullptr, c.bStillOn) << sCase;
     }
 }
 
