@@ -12,6 +12,7 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/PlayerInterpolation.h"
 #include "game/core/types/TypeRegistry.h"
+#include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/CollisionFile.h"
 #include "game/world/scenario/Scenario.h"
@@ -104,6 +105,7 @@ void PlayerMovementWorld::TearDown() {
     base::mem::Delete(m_pScenario);
     m_Registry.m_pScenario = nullptr;
     CTeamManager::DestroyInstance();
+    CGameManager::DestroyInstance();
     for (CTestPlayerEntity* pEntity : m_Entities) base::mem::Delete(pEntity);
     for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);
     g_MovementSeams = SMovementSeams();
@@ -182,6 +184,8 @@ CScenario* PlayerMovementWorld::MakeScenario(const std::string& sCollisionSource
     file.WriteBytes(bytes.data(), uint32_t(bytes.size()));
     file.Seek(0, 0);
     EXPECT_TRUE(ReadCollisionData(file, m_pScenario->GetPolygons(), m_pScenario));
+    // A polygon naming a player animation set makes the game manager, which installs itself.
+    IEntityRegistry::Install(&m_Registry);
     m_pScenario->BuildSpatialNodes();
     m_Registry.m_pScenario = m_pScenario;
     for (CTestPlayerEntity* pEntity : m_Entities) pEntity->SetScenario(m_pScenario);
