@@ -45,6 +45,9 @@ anim fall 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim fallinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim hanginit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim hanginitcol 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Hanging" b 1
 anim autohanginit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim autohanginitcol 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim hangfromedge 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
@@ -533,6 +536,22 @@ TEST_F(PlayerHang, AHangOnAPlatformEndsWhenTheLedgeIsGoneOrAFloorComes) {
         EXPECT_STREQ(Action(), c.pAction) << sCase;
         EXPECT_EQ(m_pMovement->GetPlatform() != nullptr, c.bStillOn) << sCase;
     }
+}
+
+TEST_F(PlayerHang, AFallPastALedgeCatchesItInTheFrame) {
+    Start(Block(500.0f, "Ground"), CVector3D(65, 370, 0), 1.0f, "fall");
+    Falling();
+    m_pMovement->m_fTimeSincePlacement = 1.0f;  // settled
+    for (int i = 0; i < 10 && !m_pMovement->IsAnimHanging(); ++i) Frame(kPlayerFrame);
+    EXPECT_TRUE(m_pMovement->IsAnimHanging());
+    EXPECT_STREQ(Action(), "hanginitcol");
+    EXPECT_FLOAT_EQ(m_pHero->GetPosition().x, 90.0f);
+    EXPECT_FLOAT_EQ(m_pHero->GetPosition().y, 360.0f);
+    // Hanging holds the place from frame to frame.
+    Play(m_pHero, "hang");
+    for (int i = 0; i < 5; ++i) Frame(kPlayerFrame);
+    EXPECT_FLOAT_EQ(m_pHero->GetPosition().y, 360.0f);
+    EXPECT_STREQ(Action(), "hang");
 }
 
 }  // namespace
