@@ -1,6 +1,8 @@
 // The demo's player class on the demo room's floor: its components are built
 // from the class as the class manager builds them, and the player stands,
-// walks right when told and stops in "relax".
+// walks right when told and stops in "relax"; it jumps from the floor and
+// lands back with "fallend".
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -112,6 +114,32 @@ TEST_F(DemoPlayer, StandsWalksRightWhenToldAndStopsInRelax) {
     EXPECT_EQ(m_pAnim->GetCurrentActionName(), CRntString("relax"));
     EXPECT_FLOAT_EQ(m_pHero->GetPosition().x, fWalked);
     EXPECT_NEAR(m_pHero->GetPosition().y, 0.0f, 0.01f);
+}
+
+TEST_F(DemoPlayer, JumpsFromTheFloorAndLandsBackWithFallend) {
+    MakeDemoHero();
+    ASSERT_NO_FATAL_FAILURE();
+    for (const char* szAction : {"jumpinit", "sprintjumpinit", "doublejump", "fallpanic", "fallendhigh"}) {
+        EXPECT_TRUE(m_pAnim->HasAction(CRntString(szAction))) << szAction;
+    }
+    for (int i = 0; i < 20; ++i) Frames(1);
+    ASSERT_FALSE(m_pPlayer->IsAirborne());
+    const float fFloor = m_pHero->GetPosition().y;
+
+    m_pPlayer->StartJump();
+    EXPECT_EQ(m_pAnim->GetCurrentActionName(), CRntString("jumpinit"));
+    float fTop = fFloor;
+    bool bLanded = false;
+    for (int i = 0; i < 90 && !bLanded; ++i) {
+        Frames(1);
+        fTop = std::max(fTop, m_pHero->GetPosition().y);
+        bLanded = !m_pPlayer->IsAirborne();
+    }
+    ASSERT_TRUE(bLanded);
+    EXPECT_GT(fTop, fFloor + 100.0f);
+    EXPECT_EQ(m_pAnim->GetCurrentActionName(), CRntString("fallend"));
+    EXPECT_NEAR(m_pHero->GetPosition().y, fFloor, 0.01f);
+    EXPECT_FLOAT_EQ(m_pHero->GetPosition().x, 5.0f);
 }
 
 }  // namespace
