@@ -68,6 +68,7 @@
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterSeams.h"
 #include "game/components/movement/motion/MovementSeams.h"
+#include "game/components/movement/player/PlayerMovementSeams.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/components/script/ScriptComponentWorldSeams.h"
 #include "game/world/charclass/CharClassSeams.h"
@@ -555,6 +556,8 @@ void InitGame() {
     InstallModelUpdaterSeams();
     // The movement component answers the placement, the world, the game flow and the script component.
     InstallMovementSeams();
+    // The player movement answers the component, placement and movement seams.
+    InstallPlayerMovementSeams();
     // The input and reaction components answer the placement, world and game-flow seams.
     InstallPlayerInputSeams();
     // The cutscene player answers the registry, the fader, the shell's services and the frame loop.
@@ -618,6 +621,7 @@ void ShutdownGame() {
     RemoveQTESeams();
     RemoveCutsceneSeams();
     RemovePlayerInputSeams();
+    RemovePlayerMovementSeams();
     RemoveMovementSeams();
     RemoveModelUpdaterSeams();
     RemoveAnimationSeams();

@@ -64,6 +64,33 @@ struct SMovementSeams {
     // Camera: the same with a "CCameraFX_RandShake" that also takes the roll (its twist) and
     // the time step. Empty: nothing.
     void (*PlayRandShake)(float fTime, float fDistance, bool bHorizontal, float fRoll, float fStep) = nullptr;
+    // --- Asked by the player movement
+
+    // Smart-object user: its smart object in use draws a procedural chain and its use state
+    // is 1, 2 or 3. Empty: false.
+    bool (*IsDrawingProceduralChain)(CComponent* pUser) = nullptr;
+    // Smart-object user: the entity of the smart object it holds, or null. Empty: null.
+    CEntity* (*GetHeldSmartObject)(CComponent* pUser) = nullptr;
+    // Smart object entity: whether its component draws a procedural chain, and its use state.
+    // Empty: false, 0.
+    bool (*DrawsProceduralChain)(CEntity* pSmartObject) = nullptr;
+    int32_t (*GetSmartObjectUseState)(CEntity* pSmartObject) = nullptr;
+    // Attack component: lets the player jump. Empty: true.
+    bool (*AllowsJump)(CComponent* pAttack) = nullptr;
+    // Attack component: its hold-still mark. Empty: false.
+    bool (*IsHoldingStill)(CComponent* pAttack) = nullptr;
+    // Attack component: its secondary-weapon state: the prepared flag, the two other flags
+    // that keep it (either set), clearing the prepared flag. Empty: false, false, nothing.
+    bool (*IsSecondaryWeaponPrepared)(CComponent* pAttack) = nullptr;
+    bool (*IsSecondaryWeaponCommitted)(CComponent* pAttack) = nullptr;
+    void (*ClearSecondaryWeaponPrepared)(CComponent* pAttack) = nullptr;
+    // Attack component: its HUD indicator flag, and the HUD indicator switch. Empty: false, nothing.
+    bool (*IsHUDIndicatorShown)(CComponent* pAttack) = nullptr;
+    void (*SetHUDIndicatorActive)(CComponent* pAttack, bool bActive) = nullptr;
+    // Inventory component: the value of the named item (0 without it). Empty: 0.
+    float (*GetInventoryItemValue)(CComponent* pInventory, const char* pItem) = nullptr;
+    // Moving platforms: every moving platform drops its attached entities. Empty: nothing.
+    void (*DropAllPlatformPassengers)() = nullptr;
 };
 
 // The movement seams; every entry starts empty.

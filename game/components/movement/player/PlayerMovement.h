@@ -1,0 +1,454 @@
+// CPlayerMovement: the movement of every player character (key "MOVEMENT").
+// Derives from CMovementComponent and adds what only the player does: jumps
+// with their hold boost and double jump, air control, falling with fall
+// damage and the fall into the void, hanging from edges and quick-hang
+// points, and the whip chain drawn by placing three model nodes.
+//
+// There is no mode variable: each frame the current action (its prefix and
+// the "Anim Control" flags at the current frame) is the state, and the fields
+// below carry only what the action cannot. Vertical jump values are tuned per
+// 1/60 s and multiplied by the jump impulse scale (60.0024 during play), so
+// both impulse components are velocities in units per second.
+//
+// The operations live in three files: PlayerMovement.cpp and
+// PlayerMovementUpdate.cpp (data, life cycle, update, services, chain),
+// PlayerMovementAir.cpp (Move, jumps, falling) and PlayerMovementHang.cpp
+// (locomotion, edges, hanging). Siblings are weak references bound by key and
+// class; a dead one makes the step that needs it do nothing. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "base/global/RntList.h"
+#include "base/global/RntString.h"
+#include "base/global/WeakPtr.h"
+#include "base/math/Vector3D.h"
+#include "game/components/camera/input/EInputAction.h"
+#include "game/components/movement/motion/MovementComponent.h"
+
+class CEntity;
+class CScenarioPoly;
+class CInputComponent;
+
+namespace engine::items::effect {
+class IEffect;
+}
+namespace sound {
+class ISoundActor;
+}
+
+class CPlayerMovement : public CMovementComponent {
+    DECLARE_TYPE(CPlayerMovement, CMovementComponent)
+
+public:
+    // The player's own siblings, beside those the base holds.
+    enum EPlayerSibling : int32_t {
+        E_PLAYER_SIBLING_ATTACK,
+        E_PLAYER_SIBLING_REACTION,
+        E_PLAYER_SIBLING_INPUT,
+        E_PLAYER_SIBLING_INVENTORY,
+        E_PLAYER_SIBLING_MAGIC,
+        E_PLAYER_SIBLING_SMART_OBJECT_USER,
+        E_PLAYER_SIBLING_SCRIPT,
+        E_PLAYER_SIBLING_REACTION_COPY,  // bound, never read
+        E_PLAYER_SIBLING_COUNT
+    };
+
+    // The jump impulse scale of play: per-1/60 s values become units per second.
+    static constexpr float kJumpImpulseScale = 60.0024f;
+    // Button events are ignored this long after a placement.
+    static constexpr float kInputDelayAfterPlacement = 0.1f;
+    // Fall-speed cap without a slow fall.
+    static constexpr float kDefaultFallSpeedCap = 5000.0f;
+    // Sprint time after which the sprint stops.
+    static constexpr float kSprintLimit = 2.0f;
+    // Period of the stuck-fall check, and the stuck time that ends the fall.
+    static constexpr float kStuckFallPeriod = 0.1f;
+    static constexpr float kStuckFallLimit = 1.0f;
+    // Stand-still time after which a "fall" on the spot turns airborne again.
+    static constexpr float kStandStillLimit = 0.2f;
+    // A step longer than this is cancelled.
+    static constexpr float kMaxStep = 10000.0f;
+    // Seconds of the combat relax loop.
+    static constexpr float kCombatRelaxTime = 5.0f;
+    // Probe length of the death-in-air check.
+    static constexpr float kDeathInAirProbe = 1000.0f;
+    // Chain: curve parameters of the two middle nodes, wobbles and phase rates.
+    static constexpr float kChainFirstNode = 0.33f;
+    static constexpr float kChainSecondNode = 0.66f;
+    static constexpr float kRetractWobbleXZ = 200.0f;
+    static constexpr float kRetractWobbleY = 500.0f;
+    static constexpr float kRetractPhaseRate = 25.0f;
+    static constexpr float kReachWobbleX = 100.0f;
+    static constexpr float kReachPhaseRate = 10.0f;
+    static constexpr float kReachSpeed = 25.0f;
+    // Whip wave phase rate while the whip is drawn after a swing.
+    static constexpr float kWhipWaveRate = 20.0f;
+    // Number of magnetic-field distances.
+    static constexpr int32_t kMagneticDistanceCount = 6;
+
+    // The defaults of every field and the input-action list.
+    CPlayerMovement();
+    // Releases the sound handles, the launched list, the siblings and the list.
+    ~CPlayerMovement() override;
+
+    // ============================================================
+    // Update, services, chain (PlayerMovement.cpp, PlayerMovementUpdate.cpp,
+    // PlayerMovementChain.cpp)
+    // ============================================================
+
+    // ---- Component operations
+
+    // Tunnelling speed, box dimensions, ResetState(true); true when the class lives.
+    bool Initialize() override;
+    // The base binding, then the player's siblings; true when the base did and
+    // ATTACK, INPUT, ANIMATION and MODELUPDATER live.
+    bool BindSiblings() override;
+    // Takes the entity's "magnetic" model effect as the magnetic effect and switches it on.
+    void PreBeginPlay() override;
+    // The entity reloaded its inventory and components: re-anchors.
+    void Reinitialize() override;
+    // A level finished loading: grab and push off, this component on, re-anchors.
+    void OnLevelLoaded() override;
+    // The per-frame dispatcher.
+    void Update(float fStep) override;
+    // On disabling, the whip nodes go back to their animation and the chain target is cleared.
+    void SetEnabled(bool bEnabled) override;
+    // Asks for the debug manager and draws nothing.
+    void DebugDraw() override;
+
+    // ---- Movement slots
+
+    // "JumpImpulseXSprinting" while sprinting or after a jump from a sprint, else "JumpImpulseXRunning".
+    float GetMaxSpeed() const override;
+    // Only the base operation.
+    void ConstrainToRail(base::math::CVector3D& vPosition) override;
+    // The base operation, then OnLanded(true).
+    void SnapToFloor(bool bRaw, float fHeightOffset) override;
+    // The base operation, then a floor probe: on a floor the landing resets run.
+    void PlaceAt(const base::math::CVector3D& vPosition, const char* pActionName) override;
+    // Not rising and a "Mark As Stomp Animation" key at this frame.
+    bool IsStomping() const override;
+    // The action prefix is "dive", respectively "swim" (any letter case).
+    bool IsDiving() const override;
+    bool IsSwimming() const override;
+    // Clears the motion, jump, hang, swing and magnetic state; with bRestart the
+    // prefix, the default loop "relax" and the sprint too.
+    void ResetState(bool bRestart) override;
+
+    // ---- New virtual operations of the player
+
+    // Empty here; a sprinting character fills them.
+    virtual void StartSprint() {}
+    virtual void StopSprint(bool /*bAbrupt*/) {}
+    // False here; a character with a double-jump item answers true.
+    virtual bool CanDoubleJump() const { return false; }
+    // Stores the special-control flag.
+    virtual void SetSpecialControl(bool bOn);
+
+    // ---- Life-cycle services
+
+    // Stops the player: speed, timers, swing, grip and hang state, analog input; the default loop.
+    void ResetMotion();
+    // Fall reference and placement anchor = entity position; ConstrainToRail with it.
+    void SnapshotPosition();
+    // Placement anchor = the point (null: the entity position); ConstrainToRail with it.
+    void SetPlacementAnchor(const base::math::CVector3D* pPoint);
+    // Stores the flag; on a change (or bForce) the three whip nodes are placed by code while on.
+    void SetWhipOverride(bool bOn, bool bForce);
+    // Replaces the custom magnetic effect by a model effect of that name ("SetCustomMagneticEffect").
+    void SetCustomMagneticEffect(const char* pEffectName);
+    // Script method "EnableNarrowControlInCollisions".
+    void EnableNarrowControlInCollisions(bool bOn) { m_bNarrowControlInCollisions = bOn; }
+
+    // ---- State queries (flags of the current action at the current frame)
+
+    bool IsAnimDucking() const;
+    bool IsAnimHanging() const;
+    bool IsAnimSprinting() const;
+    // On every change of the flag "SwingingTime" goes back to -1.
+    bool IsAnimSwinging();
+    bool IsSwingingUp();
+    bool IsQuickHanging() const;
+    bool IsAnimInMagneticField() const;
+    bool IsInSlowFallTrack() const;
+    bool IsIgnoringHang() const;
+    // No smart object in use, the attack allows it and no "Ignore Jump" key.
+    bool CanJump() const;
+    // The inventory holds "ITEM_SLOW_FALL" above 0.
+    bool HasSlowFallItem() const;
+    // The smart-object user holds an object whose use is under way.
+    bool IsUsingSmartObjectNow() const;
+    // A chain-drawing smart object in use (state 1 to 3) and a "Draw Chain" key at this frame.
+    bool IsDrawingChainOnSmartObject() const;
+
+    // ---- Per-frame services
+
+    // Consumes the input component's queued button events.
+    void ProcessInputEvents();
+    // Ghost time and hang timers down; swing, sprint, air and ground times up.
+    void UpdateTimers(float fStep);
+    // "relaxcombat" as the default loop for a while when enemies are engaged or an attack runs.
+    void UpdateCombatRelax();
+    // Ends a "fall" that has not moved for about a second.
+    void CheckStuckFall(float fStep);
+    // "deathairinit" when a dead player is too high above the floor.
+    void CheckDeathInAir();
+
+    // ---- Chain and other services
+
+    // Reaches the chain out to the used smart object's grab node.
+    void UpdateSmartObjectChain(float fStep);
+    // Pulls the chain back from the chain target.
+    void UpdateChainRetract(float fStep);
+    // No chain target; the whip nodes follow the animation.
+    void ClearChainTarget();
+    // Lists an entity this player launched upward (once).
+    void AddLaunchedEntity(CEntity* pEntity);
+    // Drops this player as the launcher of every listed entity and empties the list.
+    void ReleaseLaunchedEntities();
+    // Blocks the input-action list and the Move axis for the seconds (not above 0: lifts it).
+    void BlockInputActions(float fSeconds);
+    // Drops a prepared secondary weapon and the HUD indicator.
+    void CancelSecondaryWeaponPrepare();
+
+    // ---- Access
+
+    CComponent* GetPlayerSibling(EPlayerSibling eWhich) const;
+    CInputComponent* GetInput() const;
+    CEntity* GetChainTarget() const;
+    int32_t GetLaunchedEntityCount() const { return m_LaunchedEntities.GetCount(); }
+    const base::global::CRntList<base::global::CWeakPtr<CEntity>>& GetLaunchedEntities() const {
+        return m_LaunchedEntities;
+    }
+    const base::global::CRntList<EInputAction>& GetInputActions() const { return m_InputActions; }
+    bool IsWhipOverridden() const { return m_bWhipOverride; }
+
+    // ============================================================
+    // Air: Move, jumps, falling (PlayerMovementAir.cpp)
+    // ============================================================
+
+    // The fall step: air integration, landing and falling start.
+    void Move(base::math::CVector3D& vPosition, float fStep) override;
+    // The enabled water trigger holding vPoint whose top is nearest in height; vOut = vPoint at that top.
+    CComponent* FindWaterSurfaceBelow(const base::math::CVector3D& vPoint, base::math::CVector3D& vOut) const;
+    // Lets every enabled trigger test the entity along the segment to vTarget.
+    void SweepTriggersAlong(const base::math::CVector3D& vTarget, CEntity* pOwner);
+    // The jump press's jump.
+    void StartJump();
+    // The per-step boost of a rising jump.
+    virtual void UpdateJumpBoost(float fStep);
+    // The second jump in the air ("CurrentScenario.OnDoubleJump").
+    void DoDoubleJump();
+    // A ceiling while rising; vPosition may be replaced.
+    virtual void OnHeadBump(base::math::CVector3D& vPosition);
+    // Leaves a rope into a fall.
+    void DropFromRope();
+    // Ends every air phase at once.
+    virtual void ClearAirState(bool bApplyPlatform);
+    // The gravity the player falls with (units per second squared).
+    float GetGravity() const;
+    // Starts the panic fall when the fall has grown too long.
+    virtual void CheckFallIntoVoid();
+    // Forces the panic fall at once.
+    void StartFallToVoid();
+    // A landing after a fall of fHeight at vPoint; true when the character died.
+    virtual bool LandFromHighFall(const base::math::CVector3D& vPoint, float fHeight);
+    // The resets of every landing.
+    void OnLanded(bool bAttachToFloor);
+    // Hurts the character with a damaging polygon's damage ("CurrentScenario.OnPolyDamage").
+    void ApplyPolygonDamage(CScenarioPoly* pPolygon);
+    // The action that ends a fall.
+    base::global::CRntString GetFallEndAction() const;
+    // Restarts the fall measure while the slow-fall track plays.
+    void ResetFallIfSlowFalling();
+    // Death under a descending platform.
+    void CheckCrushed(base::math::CVector3D& vPosition);
+
+    // ============================================================
+    // Locomotion, edges and hanging (PlayerMovementHang.cpp)
+    // ============================================================
+
+    // The locomotion slot; any pointer may be null.
+    void SetLocomotion(const base::math::CVector3D* pMoveDirection, const base::math::CVector3D* pFacing,
+                       const float* pSpeed) override;
+    // Ground and air locomotion.
+    virtual void UpdateGroundLocomotion(const base::math::CVector3D* pMoveDirection,
+                                        const base::math::CVector3D* pFacing, const float* pSpeed);
+    // Steering from the stick in the water and in the air.
+    void SteerDive();
+    void SteerSwim();
+    void SteerFlying();
+    // The Block button held.
+    void OnBlockHeld();
+    bool IsRopeAhead() const;
+    // A free jump (asked by the camera).
+    bool IsInFreeAir() const;
+    void StopAndRelax();
+    void ClearPrefixAndRelax();
+    // The automatic edge grab and the two edge checks of the ground path at vPosition;
+    // true when one took the frame over (vPosition may be replaced).
+    bool CheckEdgesOnGround(base::math::CVector3D& vPosition);
+    bool FindEdge(const base::math::CVector3D& vProbe, const base::math::CVector3D& vDirection,
+                  base::math::CVector3D& vEdgeTop, base::math::CVector3D& vWallNormal,
+                  base::math::CVector3D& vHangPoint, CScenarioPoly*& pWall, CScenarioPoly*& pTop) const;
+    bool FindEdgeBelow(const base::math::CVector3D& vPoint, base::math::CVector3D& vEdgeTop,
+                       base::math::CVector3D& vWallNormal) const;
+    // Takes hold of an edge or quick-hang point near vPosition; on success vPosition is the hang position.
+    bool TryGrabEdge(base::math::CVector3D& vPosition);
+    // Lowers the character from the ledge it stands on.
+    virtual void TryHangFromEdge();
+    bool IsWallAhead() const;
+    // Releases the held point (its release event) and holds the new one (its grab event); null: none.
+    void SetQuickHangPoint(CComponent* pPoint);
+    void UpdateHang(base::math::CVector3D& vPosition);
+    void UpdateQuickHang(base::math::CVector3D& vPosition);
+    void MoveOnQuickHang();
+    void HangClimb();
+    void DropFromHang();
+    bool CanPlayClimbAction(const char* pActionName) const;
+    void OnJumpPressed();
+    void OnJumpHeld(float fStep);
+    bool IsAlignedUnderGrip() const;
+    void TryStartSprint();
+
+    // ============================================================
+    // Fields (shared by the three files)
+    // ============================================================
+
+    // ---- Registered member variables (defaults applied by the factory)
+    float m_fDistNotToAutoHang = 1000.0f;
+    float m_fMinDistToDamageInFall = 1500.0f;
+    float m_fDistToDieInFall = 2500.0f;
+    float m_fMinLifeToLoseInFall = 5.0f;
+    float m_fMaxLifeToLoseInFall = 100.0f;
+    float m_fDistToPanicInFall = 2000.0f;
+    float m_fInitSwingInterpolationSpeed = 2.0f;
+    float m_fChangeDirectionOnAirBrakeFactor = 0.35f;
+    float m_fFallingToVoidAirBrakeFactor = 0.4f;
+    bool m_bAllowTweakGravityOverride = false;
+    float m_fDefaultSlowFallMaxSpeed = 650.0f;
+    float m_fFrictionInJumpAfterSecWeap = 0.05f;
+
+    // ---- Script-visible tuning properties (their names in quotes)
+    float m_fJumpImpulseXRunning = 550.0f;     // "JumpImpulseXRunning", units per second
+    float m_fJumpImpulseXWalking = 400.0f;     // "JumpImpulseXWalking"
+    float m_fJumpImpulseY = 14.0f;             // "JumpImpulseY", per 1/60 s
+    float m_fJumpImpulseXSprinting = 2200.0f;  // "JumpImpulseXSprinting"
+    float m_fJumpImpulseYSprinting = 22.2f;    // "JumpImpulseYSprinting", per 1/60 s
+    float m_fDoubleJumpMultiplier = 1.6f;      // "DoubleJumpMultiplier"
+    float m_fAirComboImpulseX = 300.0f;        // "AirComboImpluseX"
+    float m_fAnalogInputValueX = 0.0f;         // "AnalogInputValueX"
+    float m_fAnalogInputValueY = 0.0f;         // "AnalogInputValueY" (the vertical stick value)
+    float m_fSwingingTime = -1.0f;             // "SwingingTime"; -1: no swing
+    bool m_bFromWallJump = false;              // "FromWallJump"
+    base::math::CVector3D m_vUngripMultiplier{1.25f, 1.0f, 0.0f};       // "UngripMultiplier"
+    base::math::CVector3D m_vLimitUngripMultiplier{1.25f, 1.0f, 0.0f};  // "LimitUngripMultiplier"
+
+    // ---- Placement and collision options
+    float m_fTimeSincePlacement = 0.0f;
+    bool m_bNarrowControlInCollisions = false;
+    bool m_bPlaced = false;   // Move put the entity somewhere directly this frame
+    bool m_bRiding = false;   // a platform was alive when the free ground movement started
+    float m_fStandStillTime = 0.0f;
+    float m_fWallContactAirTime = 0.0f;
+
+    // ---- Fall state
+    bool m_bPanicFall = false;
+    bool m_bForcedVoidFall = false;
+    bool m_bVoidFallSuppressed = false;  // read by CheckFallIntoVoid; set by no operation here
+    base::math::CVector3D m_vFallReference;
+    base::math::CVector3D m_vPlacementAnchor;
+    float m_fPanicFallStartSpeed = 0.0f;
+    float m_fTimeOnAir = 0.0f;
+    float m_fTimeOnGround = 0.0f;
+    float m_fFallSpeedCap = kDefaultFallSpeedCap;
+    bool m_bDeepDrop = false;
+    bool m_bAutoHangMarked = false;
+    bool m_bLandedByStomp = false;
+    base::global::CWeakPtr<sound::ISoundActor> m_VoidFallSound;
+
+    // ---- Jump state
+    float m_fJumpBoost = 0.0f;  // 0 to 1
+    bool m_bDoubleJumpSpent = false;
+    bool m_bJumpAvailable = false;
+    bool m_bJumpFromSprint = false;
+    bool m_bFellFromSprint = false;
+    bool m_bJumpFromRun = false;
+    bool m_bRunAllowed = true;
+    bool m_bAirWallJump = false;
+    bool m_bAirDoubleJump = false;
+    float m_fJumpImpulseScale = 1.0f;
+    base::math::CVector3D m_vBoxDimensions;
+    float m_fSprintTime = 0.0f;
+
+    // ---- Hang and grip state
+    float m_fEdgeHangOffset = 140.0f;
+    float m_fHangProbeLength = 300.0f;
+    float m_fHangTimer = 0.0f;      // the first countdown (blocks grabs)
+    float m_fSecondTimer = 0.0f;    // the second countdown
+    base::global::CWeakPtr<CTypedObject> m_GripPoint;       // the grip point component in use
+    base::global::CWeakPtr<CTypedObject> m_QuickHangPoint;  // the quick-hang component held
+    base::global::CWeakPtr<CTypedObject> m_LastGripEntity;
+    float m_fRopeLength = 0.0f;
+    bool m_bRappelBreakShown = false;
+    int32_t m_iSwingPhase = 0;
+    base::math::CVector3D m_vSwingVelocity;
+    base::math::CVector3D m_vSwingOffset;
+    float m_fWhipWavePhase = 0.0f;
+
+    // ---- Input actions blocked by BlockInputActions
+    base::global::CRntList<EInputAction> m_InputActions;
+
+    // ---- Player siblings
+    base::global::CWeakPtr<CTypedObject> m_PlayerSiblings[E_PLAYER_SIBLING_COUNT];
+
+    // ---- Magnetic field
+    float m_afMagneticDistances[kMagneticDistanceCount] = {750.0f, 300.0f, 500.0f, 500.0f, 1000.0f, 4000.0f};
+    engine::items::effect::IEffect* m_pCustomMagneticEffect = nullptr;  // owned by the effect component
+    bool m_bCustomMagneticEffectActive = false;
+    base::global::CWeakPtr<CTypedObject> m_MagneticSurface;
+
+    // ---- Ropes, special control, chain
+    float m_fRopeGrabTime = 0.0f;
+    bool m_bSpecialControl = false;
+    base::global::CWeakPtr<CEntity> m_ChainTarget;
+    bool m_bWhipOverride = false;
+    base::math::CVector3D m_vChainTip;  // where the chain's tip was placed last
+
+    // ---- Launched entities and swimming
+    base::global::CRntList<base::global::CWeakPtr<CEntity>> m_LaunchedEntities;
+    base::global::CWeakPtr<CTypedObject> m_CurrentWater;
+    float m_fWaterSurfaceHeight = 0.0f;
+    base::global::CWeakPtr<sound::ISoundActor> m_BreathSound;
+    engine::items::effect::IEffect* m_pSurfaceEffect = nullptr;  // owned by the effect component
+    bool m_bAllowStartSwimAnimation = true;
+
+    // ---- Stuck-fall watchdog
+    float m_fStuckFallAccumulator = 0.0f;
+    float m_fStuckFallPeriod = kStuckFallPeriod;
+    float m_fStuckFallCounter = 0.0f;
+    base::math::CVector3D m_vStuckFallPosition;
+
+    // ---- Flag memory of IsAnimSwinging
+    bool m_bWasSwinging = false;
+
+    // Shared by all players: the wobble phases of the two chain steps.
+    static float ms_fReachPhase;
+    static float ms_fRetractPhase;
+
+private:
+    // The launcher carry of the ground path ("hitup").
+    void UpdateLauncherCarry(base::math::CVector3D& vPosition);
+    // The ground path of the update from the previous position.
+    void UpdateGround(float fStep);
+    // The re-anchoring shared by Reinitialize and OnLevelLoaded.
+    void Reanchor();
+    // Places the three chain nodes on the curve from vHand to vTip around vControl.
+    void PlaceChainNodes(const base::math::CVector3D& vHand, const base::math::CVector3D& vTip,
+                         const base::math::CVector3D& vControl);
+    // A flag of the current action's "Anim Control" track at the current frame.
+    bool ReadAnimControl(const char* pFlag) const;
+    // The action has the event key at the current frame.
+    bool HasKeyNow(const char* pTrack) const;
+};

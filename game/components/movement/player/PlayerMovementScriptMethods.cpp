@@ -1,0 +1,53 @@
+// The player movement's rows of the walking-entity script method table.
+#include "game/components/movement/player/PlayerMovementScriptMethods.h"
+
+#include "base/file/RntFile.h"
+#include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/script/ScriptMethodResults.h"
+#include "game/components/script/WalkingEntityScriptComponent.h"
+#include "game/core/script/SScriptCallArgs.h"
+
+using base::file::CRntFile;
+
+namespace {
+
+// The walking entity's movement as a player movement, or null.
+CPlayerMovement* PlayerMovementOf(CWalkingEntityScriptComponent& component) {
+    CComponent* p = component.GetWalkingMovement();
+    return CTypedObject::IsA(p, CPlayerMovement::GetStaticType()) ? static_cast<CPlayerMovement*>(p) : nullptr;
+}
+
+int EnableNarrowControlInCollisions(CWalkingEntityScriptComponent& component, SScriptCallArgs& args,
+                                    CScriptMethodResults&) {
+    args.m_values.Seek(0, 0);
+    uint8_t uOn = 0;
+    if (args.m_values.GetCursor() < args.m_values.GetSize()) args.m_values.ReadFormat("b", &uOn);
+    if (CPlayerMovement* p = PlayerMovementOf(component)) p->EnableNarrowControlInCollisions(uOn != 0);
+    return 0;
+}
+
+int SetCustomMagneticEffect(CWalkingEntityScriptComponent& component, SScriptCallArgs& args, CScriptMethodResults&) {
+    args.m_values.Seek(0, 0);
+    char acName[CRntFile::kTextFieldSize] = {};
+    if (args.m_values.GetCursor() < args.m_values.GetSize()) args.m_values.ReadFormat("s", acName);
+    acName[CRntFile::kTextFieldSize - 1] = '\0';
+    if (CPlayerMovement* p = PlayerMovementOf(component)) p->SetCustomMagneticEffect(acName);
+    return 0;
+}
+
+int CancelDrawSmartObjectLeaveProceduralChain(CWalkingEntityScriptComponent& component, SScriptCallArgs&,
+                                              CScriptMethodResults&) {
+    if (CPlayerMovement* p = PlayerMovementOf(component)) p->ClearChainTarget();
+    return 0;
+}
+
+const SWalkingEntityScriptMethodRow kRows[] = {
+    {"EnableNarrowControlInCollisions", "b", &EnableNarrowControlInCollisions},
+    {"SetCustomMagneticEffect", "s", &SetCustomMagneticEffect},
+    {"CancelDrawSmartObjectLeaveProceduralChain", "", &CancelDrawSmartObjectLeaveProceduralChain},
+};
+
+}  // namespace
+
+const SWalkingEntityScriptMethodRow* GetPlayerMovementScriptMethodRows() { return kRows; }
+size_t GetPlayerMovementScriptMethodRowCount() { return sizeof(kRows) / sizeof(kRows[0]); }

@@ -1,0 +1,186 @@
+// The whip chain steps, the launched entities, the input block and the
+// secondary-weapon cancel.
+#include "tests/game/components/movement/player/PlayerTestWorld.h"
+
+#include "game/components/camera/input/InputComponent.h"
+#include "game/components/movement/SMovementSeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/player/PlayerMovementSeams.h"
+
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace {
+
+const char* const kHeroClass = R"(
+class Hero
+anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim drawchain 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Draw Chain"
+range 10 34
+anim drawonce 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Draw Chain"
+range 5 5
+anim pull 40 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim still 0 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+)";
+
+const char* const kObjectClass = R"(
+class Lever
+anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+)";
+
+class PlayerChain : public PlayerMovementWorld {
+protected:
+    void SetUp() override {
+        PlayerMovementWorld::SetUp();
+        MakeScenario(kPlayerFloor);
+        MakePlayer(kHeroClass);
+        m_pHero->StorePosition(CVector3D(0.0f, 20.0f, 0.0f));
+        m_pUser = static_cast<CTestPlayerSibling*>(AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
+        m_pMovement->BindSiblings();
+        m_pObject = MakeEntity("Lever01", kObjectClass);
+        m_pObject->StorePosition(CVector3D(400.0f, 100.0f, 0.0f));
+        m_pUser->m_pObject = m_pObject;
+        g_MovementSeams.GetHeldSmartObject = [](CComponent* p) { return static_cast<CTestPlayerSibling*>(p)->m_pObject; };
+        g_MovementSeams.DrawsProceduralChain = [](CEntity*) { return s_bDraws; };
+        g_MovementSeams.GetSmartObjectUseState = [](CEntity*) { return s_iState; };
+        g_MovementSeams.IsDrawingProceduralChain = [](CComponent*) { return s_bDraws && s_iState >= 1 && s_iState <= 3; };
+        s_bDraws = true;
+        s_iState = 1;
+    }
+    // Plays the action at the frame.
+    void At(const char* szAction, int32_t iFrame) {
+        Play(m_pHero, szAction);
+        m_pAnim->SetActionTime((static_cast<float>(iFrame) + 0.5f) / 30.0f, false);
+        ASSERT_EQ(m_pAnim->GetCurrentFrame(), iFrame);
+    }
+
+    static inline bool s_bDraws = true;
+    static inline int32_t s_iState = 1;
+    CTestPlayerSibling* m_pUser = nullptr;
+    CTestPlayerEntity* m_pObject = nullptr;
+};
+
+TEST_F(PlayerChain, ADrawChainWindowReachesTheGrabNodeAfterOneFrame) {
+    At("drawchain", 10);
+    m_pMovement->UpdateSmartObjectChain(kPlayerFrame);
+    EXPECT_TRUE(m_pMovement->IsWhipOverridden());
+    EXPECT_EQ(m_pMovement->GetChainTarget(), m_pObject);
+    EXPECT_EQ(m_pMovement->m_vChainTip, m_pHero->GetPosition());  // the hand (no "DC_WHIP_01": the entity)
+    for (int32_t iFrame : {11, 20, 34}) {
+        At("drawchain", iFrame);
+        m_pMovement->UpdateSmartObjectChain(kPlayerFrame);
+        EXPECT_EQ(m_pMovement->m_vChainTip, m_pObject->GetPosition()) << iFrame;
+    }
+}
+
+TEST_F(PlayerChain, AOneFrameWindowReachesTheGrabNodeAtOnce) {
+    At("drawonce", 5);
+    m_pMovement->UpdateSmartObjectChain(kPlayerFrame);
+    EXPECT_EQ(m_pMovement->m_vChainTip, m_pObject->GetPosition());
+}
+
+TEST_F(PlayerChain, NoChainWithoutAChainDrawingObjectInUse) {
+    struct SCase {
+        bool m_bDraws;
+        int32_t m_iState;
+    };
+    for (const SCase& c : {SCase{false, 1}, SCase{true, 3}}) {
+        s_bDraws = c.m_bDraws;
+        s_iState = c.m_iState;
+        At("drawchain", 12);
+        m_pMovement->UpdateSmartObjectChain(kPlayerFrame);
+        EXPECT_FALSE(m_pMovement->IsWhipOverridden());
+        EXPECT_EQ(m_pMovement->GetChainTarget(), nullptr);
+    }
+}
+
+TEST_F(PlayerChain, TheUpdateRunsTheChainThenPullsItBackAndHandsTheNodesBack) {
+    m_pMovement->m_fTimeSincePlacement = 1.0f;
+    At("drawchain", 20);
+    m_pMovement->Update(kPlayerFrame);
+    EXPECT_EQ(m_pMovement->GetChainTarget(), m_pObject);
+    EXPECT_TRUE(m_pMovement->IsWhipOverridden());
+
+    // The next action: the retract runs during its first quarter (40 frames: 10 frames).
+    s_iState = 0;
+    At("pull", 2);
+    m_pMovement->Update(kPlayerFrame);
+    EXPECT_EQ(m_pMovement->GetChainTarget(), m_pObject);
+    const float r = 4.0f * m_pAnim->GetTime() / (40.0f / 30.0f);
+    const CVector3D vExpected = m_pHero->GetPosition() * r + m_pObject->GetPosition() * (1.0f - r);
+    EXPECT_NEAR(m_pMovement->m_vChainTip.x, vExpected.x, 0.01f);
+    At("pull", 12);
+    m_pMovement->Update(kPlayerFrame);
+    EXPECT_EQ(m_pMovement->GetChainTarget(), nullptr);
+    EXPECT_TRUE(m_pMovement->IsWhipOverridden());
+    m_pMovement->Update(kPlayerFrame);
+    EXPECT_FALSE(m_pMovement->IsWhipOverridden());
+}
+
+TEST_F(PlayerChain, ARetractDuringAnActionWithoutDurationEndsAtOnce) {
+    m_pMovement->m_ChainTarget.Assign(m_pObject->GetWeakRefTarget());
+    Play(m_pHero, "still");
+    m_pMovement->UpdateChainRetract(kPlayerFrame);
+    EXPECT_EQ(m_pMovement->GetChainTarget(), nullptr);
+}
+
+TEST_F(PlayerChain, ClearingTheChainTargetHandsTheNodesBack) {
+    At("drawchain", 20);
+    m_pMovement->UpdateSmartObjectChain(kPlayerFrame);
+    m_pMovement->ClearChainTarget();
+    EXPECT_EQ(m_pMovement->GetChainTarget(), nullptr);
+    EXPECT_FALSE(m_pMovement->IsWhipOverridden());
+}
+
+TEST_F(PlayerChain, ALaunchedEntityIsListedOnceUntilItsLauncherIsDropped) {
+    InstallPlayerMovementSeams();
+    CTestPlayerEntity* pFoe = MakeEntity("Foe01", kObjectClass);
+    CTestPlayerEntity* pOther = MakeEntity("Foe02", kObjectClass);
+    auto* pFoeMovement = pFoe->GetComponent<CMovementComponent>(CRntString("MOVEMENT"));
+    auto* pOtherMovement = pOther->GetComponent<CMovementComponent>(CRntString("MOVEMENT"));
+    pFoeMovement->SetLauncher(m_pHero);
+    pFoeMovement->SetLauncher(m_pHero);
+    EXPECT_EQ(m_pMovement->GetLaunchedEntityCount(), 1);
+    pOtherMovement->SetLauncher(m_pHero);
+    EXPECT_EQ(m_pMovement->GetLaunchedEntityCount(), 2);
+
+    pFoeMovement->SetLauncher(nullptr);
+    m_pMovement->AddLaunchedEntity(pOther);
+    EXPECT_EQ(m_pMovement->GetLaunchedEntityCount(), 1);
+
+    m_pMovement->ReleaseLaunchedEntities();
+    EXPECT_EQ(m_pMovement->GetLaunchedEntityCount(), 0);
+    EXPECT_EQ(pOtherMovement->GetLauncher(), nullptr);
+    RemovePlayerMovementSeams();
+}
+
+TEST_F(PlayerChain, BlockingInputActionsSetsAndLiftsTheInputBlock) {
+    m_pMovement->BlockInputActions(0.0f);
+    EXPECT_FLOAT_EQ(m_pInput->GetBlockTime(), 0.0f);
+    m_pMovement->BlockInputActions(0.5f);
+    EXPECT_FLOAT_EQ(m_pInput->GetBlockTime(), 0.5f);
+    m_pMovement->BlockInputActions(0.0f);
+    EXPECT_FLOAT_EQ(m_pInput->GetBlockTime(), 0.0f);
+}
+
+TEST_F(PlayerChain, CancellingASecondaryWeaponKeepsACommittedOne) {
+    static bool s_bPrepared, s_bCommitted, s_bIndicator;
+    g_MovementSeams.IsSecondaryWeaponPrepared = [](CComponent*) { return s_bPrepared; };
+    g_MovementSeams.IsSecondaryWeaponCommitted = [](CComponent*) { return s_bCommitted; };
+    g_MovementSeams.ClearSecondaryWeaponPrepared = [](CComponent*) { s_bPrepared = false; };
+    g_MovementSeams.IsHUDIndicatorShown = [](CComponent*) { return s_bIndicator; };
+    g_MovementSeams.SetHUDIndicatorActive = [](CComponent*, bool bOn) { s_bIndicator = bOn; };
+    s_bPrepared = true;
+    s_bCommitted = true;
+    s_bIndicator = true;
+    m_pMovement->CancelSecondaryWeaponPrepare();
+    EXPECT_TRUE(s_bPrepared);
+    EXPECT_FALSE(s_bIndicator);
+    s_bCommitted = false;
+    m_pMovement->CancelSecondaryWeaponPrepare();
+    EXPECT_FALSE(s_bPrepared);
+}
+
+}  // namespace
