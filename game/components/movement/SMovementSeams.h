@@ -91,6 +91,46 @@ struct SMovementSeams {
     float (*GetInventoryItemValue)(CComponent* pInventory, const char* pItem) = nullptr;
     // Moving platforms: every moving platform drops its attached entities. Empty: nothing.
     void (*DropAllPlatformPassengers)() = nullptr;
+
+    // --- Asked by the player's air moves
+
+    // Life component: its current life. Empty: 0.
+    float (*GetCurrentLife)(CComponent* pLife) = nullptr;
+    // Life component: its protection flag, which suspends fall damage and the panic fall. Empty: false.
+    bool (*IsLifeProtected)(CComponent* pLife) = nullptr;
+    // Player life component: AddLifeAndCheckDeath (a negative amount is a loss). Empty: nothing.
+    void (*AddLifeAndCheckDeath)(CComponent* pLife, float fAmount, bool bFlag) = nullptr;
+    // Life component: its hit operation with a damaging floor's record (amount, reaction kind,
+    // first flag, attacker or null); 1 when the damage was applied. Empty: 0.
+    int32_t (*HitLife)(CComponent* pLife, float fAmount, int32_t iReactionKind, bool bFirst, CEntity* pAttacker) = nullptr;
+    // Life component: kills the character. Empty: nothing.
+    void (*KillLife)(CComponent* pLife) = nullptr;
+    // Reaction component: restores, respectively clears, its air flag. Empty: nothing.
+    void (*RestoreReactionAirFlag)(CComponent* pReaction) = nullptr;
+    void (*ClearReactionAirFlag)(CComponent* pReaction) = nullptr;
+    // Reaction component: true while it reacts to a hit in the air, with its reaction time. Empty: false.
+    bool (*GetAirReactionTime)(CComponent* pReaction, float* pfTime) = nullptr;
+    // Reaction component: ends its air reaction. Empty: nothing.
+    void (*EndAirReaction)(CComponent* pReaction) = nullptr;
+    // Attack component: restores its air state (air-combo hits 0, the hang and air permissions,
+    // no secondary-weapon throw). Empty: nothing.
+    void (*ResetAttackAirState)(CComponent* pAttack) = nullptr;
+    // Attack component: the time it holds the character in place. Empty: 0.
+    float (*GetAttackHoldTime)(CComponent* pAttack) = nullptr;
+    // Attack component: the secondary-weapon throws of this jump. Empty: 0.
+    int32_t (*GetSecondaryThrowCount)(CComponent* pAttack) = nullptr;
+    // Attack component: the air-combo hits made. Empty: 0.
+    int32_t (*GetAirComboHitCount)(CComponent* pAttack) = nullptr;
+    // Trigger component: tests the entity as if it stood at the point. Empty: nothing.
+    void (*TestTriggerAt)(CComponent* pTrigger, CEntity* pEntity, const base::math::CVector3D& vPoint) = nullptr;
+    // Trigger component: half the height of its box. Empty: 0.
+    float (*GetTriggerHalfHeight)(CComponent* pTrigger) = nullptr;
+    // Grip point component: its minimum rope length; false when the component is no grip point. Empty: false.
+    bool (*GetGripMinRopeLength)(CComponent* pGrip, float* pfLength) = nullptr;
+    // Whether the entity is moved by an elevator movement. Empty: false.
+    bool (*HasElevatorMovement)(CEntity* pEntity) = nullptr;
+    // Game manager: whether it lists moving platforms. Empty: false.
+    bool (*HasMovingPlatforms)() = nullptr;
 };
 
 // The movement seams; every entry starts empty.

@@ -265,6 +265,67 @@ public:
     // Death under a descending platform.
     void CheckCrushed(base::math::CVector3D& vPosition);
 
+    // ---- Air: constants, and the helpers of Move and of the crush
+    // (PlayerMovementAir.cpp, PlayerMovementJump.cpp, PlayerMovementFall.cpp)
+
+    // After a placement nothing moves this long while the stick rests.
+    static constexpr float kSettlingTime = 0.5f;
+    // The stomp: floor probe, the drop it takes (exclusive), the projection, the
+    // void speed without a floor, the side step of entities under it, and the
+    // reach of its floor-damage test.
+    static constexpr float kStompProbeLength = 1000.0f;
+    static constexpr float kStompMinDrop = 300.0f;
+    static constexpr float kStompMaxDrop = 1200.0f;
+    static constexpr float kStompProjectLength = 5000.0f;
+    static constexpr float kStompVoidSpeed = -1000.0f;
+    static constexpr float kStompSideStep = 1.1f;
+    static constexpr float kStompDamageReach = 200.0f;
+    // Air-combo hits after which the air combo no longer holds the character up.
+    static constexpr int32_t kMaxAirComboHits = 6;
+    // A fall faster than this is swept across the entity's width.
+    static constexpr float kContinuousFallSpeed = -2000.0f;
+    // Narrow control: the height step of the shaft test.
+    static constexpr float kNarrowStep = 10.0f;
+    // Horizontal brake per step of a fall above a deep drop.
+    static constexpr float kDeepDropBrake = 0.92f;
+    // The slowest fall of the fall into the void.
+    static constexpr float kVoidFallSpeed = -100.0f;
+    // The crush: ceiling box raised above the previous position, its size, the
+    // drop below a ceiling, and the squeeze-out steps to each side.
+    static constexpr float kCrushProbeRaise = 50.0f;
+    static constexpr float kCrushProbeSize = 80.0f;
+    static constexpr float kCrushDropBelowCeiling = 150.0f;
+    static constexpr int32_t kSqueezeSteps = 5;
+    // The jump: rappel input block, wall-jump hang cooldown, double-jump drop
+    // limit below the fall reference, late-jump window, boost rate and lift.
+    static constexpr float kRappelInputBlock = 1.0f;
+    static constexpr float kWallJumpHangCooldown = 0.2f;
+    static constexpr float kDoubleJumpDropLimit = 1200.0f;
+    static constexpr float kLateJumpWindow = 0.15f;
+    static constexpr float kJumpBoostRate = 8.0f;
+    static constexpr float kJumpBoostLift = 75.0f;
+    // The head bump: reach of its line in radii, and the grab block without an edge.
+    static constexpr float kHeadBumpReach = 200.0f;
+    static constexpr float kHeadBumpHangBlock = 0.2f;
+
+    // The stomp drop of Move over a floor fDrop below; true when Move ends at once,
+    // bLanded when it landed (Move then goes on with gravity).
+    bool DropByStomp(base::math::CVector3D& vPosition, float fDrop, bool& bLanded);
+    // Move's last step: no floor under a falling character.
+    void StartFallWithoutFloor(base::math::CVector3D& vPosition);
+    // Three rays across the entity's width from vFrom to vTo (floors only, or any
+    // polygon); true on a hit, with the nearest point and its polygon's normal.
+    bool SweepEntityWidth(const base::math::CVector3D& vFrom, const base::math::CVector3D& vTo, bool bFloorsOnly,
+                          base::math::CVector3D& vHit, base::math::CVector3D& vNormal) const;
+    // Walls (|normal y| below 0.4) within fReach on both sides of the point.
+    bool HasWallsOnBothSides(const base::math::CVector3D& vPoint, float fReach) const;
+    // A living team member on the side the character faces.
+    bool IsEnemyOnFacingSide() const;
+    // Moves out from under a crushing ceiling; true when a free side was found.
+    bool SqueezeOut(base::math::CVector3D& vPosition);
+    // Stops a still-playing void-fall cry and drops its handle.
+    void StopVoidFallCry();
+
     // ============================================================
     // Locomotion, edges and hanging (PlayerMovementHang.cpp)
     // ============================================================

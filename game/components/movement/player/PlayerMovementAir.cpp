@@ -1,49 +1,519 @@
-// CPlayerMovement: Move, the jumps and falling. Stub bodies until the air
-// operations are built: Move is the base one.
+// CPlayerMovement: Move, the player's fall step. Both impulse components are
+// velocities: the candidate moves by impulse x step, gravity lowers the
+// vertical impulse by gravity x step. It handles walls met in a sprint jump,
+// the stomp drop onto the floor below, air-combo gravity, slow fall, the
+// swept fall, the landing with its fall damage and the start of a fall; the
+// water surface search and the trigger sweep of a long drop serve it.
+#include <cmath>
+
+#include "game/components/movement/SMovementSeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/movement/player/PlayerMovementSeams.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/EntityPathTests.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/world/scenario/SWorldSeams.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/ScenarioPoly.h"
+#include "game/world/teams/TeamManager.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
 
-void CPlayerMovement::Move(CVector3D& vPosition, float fStep) { CMovementComponent::Move(vPosition, fStep); }
+namespace {
 
-CComponent* CPlayerMovement::FindWaterSurfaceBelow(const CVector3D& /*vPoint*/, CVector3D& /*vOut*/) const {
-    return nullptr;
+const CRntString kContinuousCollisionInFall("Continuous Collision In Fall");
+const CRntString kAirCombo("Air Combo");
+const CRntString kGravityFactor("Gravity Factor");
+
+// Walls are polygons with |normal y| below this.
+constexpr float kWallNormal = 0.4f;
+
+int32_t LifeStateOf(CComponent* pLife) {
+    return pLife != nullptr && g_MovementSeams.GetLifeState != nullptr ? g_MovementSeams.GetLifeState(pLife) : 0;
 }
 
-void CPlayerMovement::SweepTriggersAlong(const CVector3D& /*vTarget*/, CEntity* /*pOwner*/) {}
+// The half height of a trigger's box (0 without the seam).
+float TriggerHalfHeight(CComponent* pTrigger) {
+    return g_MovementSeams.GetTriggerHalfHeight != nullptr ? g_MovementSeams.GetTriggerHalfHeight(pTrigger) : 0.0f;
+}
 
-void CPlayerMovement::StartJump() {}
+// The reaction's hit in the air: true with its reaction time while it reacts in the air.
+bool IsReactingInAir(CComponent* pReaction, float& fTime) {
+    return pReaction != nullptr && g_MovementSeams.GetAirReactionTime != nullptr &&
+           g_MovementSeams.GetAirReactionTime(pReaction, &fTime);
+}
 
-void CPlayerMovement::UpdateJumpBoost(float /*fStep*/) {}
+void RestoreReactionAirFlag(CComponent* pReaction) {
+    if (pReaction != nullptr && g_MovementSeams.RestoreReactionAirFlag != nullptr) {
+        g_MovementSeams.RestoreReactionAirFlag(pReaction);
+    }
+}
 
-void CPlayerMovement::DoDoubleJump() {}
+// A stomp's side step for an entity under the drop.
+struct SStompedEntity {
+    CEntity* m_pEntity = nullptr;
+    CVector3D m_vSide;
+};
+constexpr int32_t kMaxStomped = 16;
 
-void CPlayerMovement::OnHeadBump(CVector3D& /*vPosition*/) {}
+// Squared distance from the point to the segment.
+float SegmentDistanceSquared(const CVector3D& vPoint, const CVector3D& vStart, const CVector3D& vEnd) {
+    const CVector3D vSegment = vEnd - vStart;
+    const float fLengthSquared = vSegment.Dot(vSegment);
+    float t = fLengthSquared > 0.0f ? (vPoint - vStart).Dot(vSegment) / fLengthSquared : 0.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    const CVector3D vNearest = vStart + vSegment * t;
+    return vPoint.SquaredDistance(vNearest);
+}
 
-void CPlayerMovement::DropFromRope() {}
+}  // namespace
 
-void CPlayerMovement::ClearAirState(bool /*bApplyPlatform*/) {}
+void CPlayerMovement::Move(CVector3D& vPosition, float fStep) {
+    if (m_pOwner == nullptr) return;
+    CEntity& entity = *m_pOwner;
+    CAnimationComponent* pAnim = GetAnimation();
 
-float CPlayerMovement::GetGravity() const { return kGravity; }
+    // Settling after a placement: nothing moves until the stick does.
+    if (m_fTimeSincePlacement < kSettlingTime && m_fAnalogInputValueX == 0.0f) return;
 
-void CPlayerMovement::CheckFallIntoVoid() {}
+    // Dead on the ground: down onto the floor under the death.
+    if (LifeStateOf(GetSibling(E_SIBLING_LIFE)) == kLifeStateDead && pAnim != nullptr &&
+        pAnim->IsCurrentActionName("deathairend")) {
+        if (CScenario* pScenario = entity.GetScenario()) {
+            CVector3D vHit;
+            if (pScenario->SegmentTestFloor(entity.GetPosition(), vPosition - CVector3D(0.0f, 500.0f, 0.0f),
+                                            entity.GetScenarioMask(), kFloorNormalThreshold, &vHit, nullptr) != nullptr) {
+                vPosition = vHit + CVector3D(0.0f, 1.5f * entity.GetRadius(), 0.0f);
+                return;
+            }
+        }
+    }
 
-void CPlayerMovement::StartFallToVoid() {}
+    m_bWasAirborne = m_bAirborne;
+    if (IsAnimFlying() || IsAnimHanging() || !IsGravityAllowed()) return;
 
-bool CPlayerMovement::LandFromHighFall(const CVector3D& /*vPoint*/, float /*fHeight*/) { return false; }
+    CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
+    CComponent* pReaction = GetPlayerSibling(E_PLAYER_SIBLING_REACTION);
+    const float fFloorOffset = GetFloorOffset();
 
-void CPlayerMovement::OnLanded(bool /*bAttachToFloor*/) {}
+    // Friction after secondary-weapon throws during this jump.
+    if (pAttack != nullptr && g_MovementSeams.GetSecondaryThrowCount != nullptr) {
+        const int32_t iThrows = g_MovementSeams.GetSecondaryThrowCount(pAttack);
+        if (iThrows > 0) {
+            m_vImpulseVelocity.x *= 1.0f - std::fmin(m_fFrictionInJumpAfterSecWeap * float(iThrows), 1.0f);
+        }
+    }
 
-void CPlayerMovement::ApplyPolygonDamage(CScenarioPoly* /*pPolygon*/) {}
+    vPosition.x += m_vImpulseVelocity.x * fStep;
+    vPosition.y += m_vImpulseVelocity.y * fStep;
 
-CRntString CPlayerMovement::GetFallEndAction() const { return CRntString("fallend"); }
+    // A wall met during a sprint jump.
+    if (m_bJumpFromSprint && !IsScenarioPathClear(vPosition, m_vPreviousPosition, entity, nullptr)) {
+        const bool bContinuous = HasEventNow(kContinuousCollisionInFall);
+        if (m_vImpulseVelocity.y >= 0.0f && !bContinuous) {
+            vPosition = m_vPreviousPosition;
+            m_bJumpFromSprint = false;
+            m_vImpulseVelocity.x *= 0.25f;
+            m_vImpulseVelocity.y = 0.0f;
+            RequestAction("fallinit", true);
+            return;
+        }
+        CVector3D vHit, vNormal;
+        if (SweepEntityWidth(m_vPreviousPosition, vPosition, false, vHit, vNormal)) {
+            vPosition = vHit + vNormal * (kFallOvershoot * fFloorOffset);
+            m_vImpulseVelocity.x *= 0.8f;
+            m_vImpulseVelocity.y = 0.0f;
+            return;
+        }
+        vPosition = m_vPreviousPosition;
+        m_bJumpFromSprint = false;
+        m_vImpulseVelocity.x *= 0.8f;
+        m_vImpulseVelocity.y = 0.0f;
+        if (pAnim == nullptr || !pAnim->CurrentActionNameContains("fallpanic")) RequestAction("fallinit", true);
+        return;
+    }
 
-void CPlayerMovement::ResetFallIfSlowFalling() {}
+    // The stomp drops straight onto the floor below.
+    bool bStompLanded = false;
+    if (IsStomping()) {
+        const float fDistance = GetFloorDistanceBelow(m_vPreviousPosition, kStompProbeLength);
+        if (fDistance > kStompMinDrop && fDistance < kStompMaxDrop && DropByStomp(vPosition, fDistance, bStompLanded)) {
+            return;
+        }
+    }
 
-void CPlayerMovement::CheckCrushed(CVector3D& /*vPosition*/) {}
+    // Gravity.
+    float fGravity = GetGravity();
+    if (pAnim != nullptr && HasEventNow(kAirCombo)) {
+        float fFactor = 1.0f;
+        if (!pAnim->GetEventParam(kAirCombo, kGravityFactor, pAnim->GetCurrentFrame(), fFactor, false)) fFactor = 1.0f;
+        const bool bHeld = pAttack != nullptr && g_MovementSeams.IsAttackInProgress != nullptr &&
+                           g_MovementSeams.GetAttackFollowingFlag != nullptr &&
+                           g_MovementSeams.IsAttackInProgress(pAttack) && g_MovementSeams.GetAttackFollowingFlag(pAttack);
+        const int32_t iHits = pAttack != nullptr && g_MovementSeams.GetAirComboHitCount != nullptr
+                                  ? g_MovementSeams.GetAirComboHitCount(pAttack)
+                                  : 0;
+        if (bHeld && IsEnemyOnFacingSide() && !pAnim->IsCurrentActionName("attack_g") && iHits < kMaxAirComboHits) {
+            fGravity *= fFactor;
+            m_vImpulseVelocity = CVector3D();
+        }
+    }
+    float fReactionTime = 0.0f;
+    if (IsReactingInAir(pReaction, fReactionTime) && fReactionTime < 0.5f) {
+        m_vImpulseVelocity = m_vImpulseVelocity * 0.6f;
+        fGravity = 0.0f;
+    }
+    if (pAttack != nullptr && g_MovementSeams.GetAttackHoldTime != nullptr &&
+        g_MovementSeams.GetAttackHoldTime(pAttack) > 0.0f) {
+        m_vImpulseVelocity = CVector3D();
+    }
+    m_vImpulseVelocity.y -= fGravity * fStep;
+    if (bStompLanded) m_vImpulseVelocity = CVector3D();
 
-void InstallPlayerAirSeams() {}
+    if (m_vImpulseVelocity.y > 0.0f) {
+        m_bDeepDrop = false;
+    } else if (m_vImpulseVelocity.y < 0.0f && IsInSlowFallTrack() && m_vImpulseVelocity.y < -m_fFallSpeedCap) {
+        m_vImpulseVelocity.y = -m_fFallSpeedCap;
+    }
 
-void RemovePlayerAirSeams() {}
+    // Rising or level: only a platform rising under the character stops it.
+    if (m_vImpulseVelocity.y >= 0.0f) {
+        CVector3D vFloor;
+        if (m_vImpulseVelocity.y > 0.0f && g_MovementSeams.HasMovingPlatforms != nullptr &&
+            g_MovementSeams.HasMovingPlatforms() && ProbeFloor(vFloor, vPosition, 0.4f * fFloorOffset)) {
+            if (m_bAirborne) {
+                m_vPlacementAnchor = entity.GetPosition();
+                ConstrainToRail(m_vPlacementAnchor);
+                ClearAirState(true);
+            }
+            vPosition = vFloor + CVector3D(0.0f, fFloorOffset, 0.0f);
+            OnLanded(true);
+        }
+        return;
+    }
+
+    // Falling.
+    bool bContinuousHit = false;
+    CVector3D vLanding;
+    if (m_vImpulseVelocity.y < kContinuousFallSpeed || HasEventNow(kContinuousCollisionInFall)) {
+        CVector3D vHit, vNormal;
+        if (SweepEntityWidth(m_vPreviousPosition, vPosition, true, vHit, vNormal)) {
+            vLanding = vHit + vNormal * (kFallOvershoot * fFloorOffset);
+            m_vImpulseVelocity.y = 0.0f;
+            bContinuousHit = true;
+        }
+    }
+    CVector3D vFloor;
+    if (!bContinuousHit && !ProbeFloor(vFloor, vPosition, fFloorOffset)) {
+        StartFallWithoutFloor(vPosition);
+        return;
+    }
+
+    if (m_bAirborne) {
+        m_vPlacementAnchor = entity.GetPosition();
+        ConstrainToRail(m_vPlacementAnchor);
+        OnLanded(true);
+        RestoreReactionAirFlag(pReaction);
+    }
+    vPosition = bContinuousHit ? vLanding : vFloor + CVector3D(0.0f, fFloorOffset, 0.0f);
+    // A fall of exactly the minimum height costs nothing here, though LandFromHighFall charges at it.
+    const float fHeight = m_vFallReference.y - m_vPlacementAnchor.y;
+    if (fHeight > m_fMinDistToDamageInFall && LandFromHighFall(vPosition, fHeight)) {
+        ClearAirState(true);
+        return;
+    }
+    if (m_bAirborne) {
+        RequestAction(GetFallEndAction().CStr(), true);
+        if (pReaction != nullptr && pReaction->IsEnabled() && pAnim != nullptr && pAnim->CurrentActionNameContains("air") &&
+            g_MovementSeams.EndAirReaction != nullptr) {
+            g_MovementSeams.EndAirReaction(pReaction);
+        }
+        // The push out of other entities comes with entity collision (SeparatePlayerFromEntities).
+    } else if (!bContinuousHit && GetPlatform() != nullptr && pAnim != nullptr && pAnim->IsCurrentActionName("fall")) {
+        RequestAction(GetFallEndAction().CStr(), true);
+        m_vPlacementAnchor = entity.GetPosition();
+        ConstrainToRail(m_vPlacementAnchor);
+        DetachFromPlatform(false);
+        OnLanded(true);
+        RestoreReactionAirFlag(pReaction);
+    }
+    ClearAirState(false);
+}
+
+bool CPlayerMovement::DropByStomp(CVector3D& vPosition, float fDrop, bool& bLanded) {
+    CEntity& entity = *m_pOwner;
+    CScenario* pScenario = entity.GetScenario();
+    const float fRadius = entity.GetRadius();
+    const float fFloorOffset = GetFloorOffset();
+
+    // The entities under the drop step aside; any blocked side step abandons the drop.
+    SStompedEntity aStomped[kMaxStomped];
+    int32_t iStomped = 0;
+    const CVector3D vDropStart = m_vPreviousPosition;
+    const CVector3D vDropEnd = m_vPreviousPosition - CVector3D(0.0f, fDrop, 0.0f);
+    const CVector3D vShift(fRadius, 0.0f, 0.0f);
+    if (CTeamManager* pTeams = CTeamManager::GetInstancePtr()) {
+        for (const auto& member : pTeams->GetMembers()) {
+            CEntity* pOther = member.Get();
+            if (pOther == nullptr || pOther == &entity || iStomped == kMaxStomped) continue;
+            if (g_EntityPlacementSeams.IsAlive != nullptr && !g_EntityPlacementSeams.IsAlive(pOther)) continue;
+            const CVector3D& vOther = pOther->GetPosition();
+            const float fReach = pOther->GetRadius() * pOther->GetRadius();
+            const float fFacing = m_vFacingDirection.x < 0.0f ? -1.0f : 1.0f;
+            if (SegmentDistanceSquared(vOther, vDropStart, vDropEnd) >= fReach &&
+                SegmentDistanceSquared(vOther, vDropStart + vShift * fFacing, vDropEnd + vShift * fFacing) >= fReach) {
+                continue;
+            }
+            const float dx = vOther.x - entity.GetPosition().x;
+            const float fAway = dx > 0.0f ? 1.0f : (dx < 0.0f ? -1.0f : fFacing);
+            CVector3D vSide = vOther;
+            vSide.x += fAway * kStompSideStep * std::fabs(dx);
+            if (!IsScenarioPathClear(vSide, vOther, *pOther, nullptr)) return false;
+            aStomped[iStomped].m_pEntity = pOther;
+            aStomped[iStomped].m_vSide = vSide;
+            ++iStomped;
+        }
+    }
+    for (int32_t i = 0; i < iStomped; ++i) {
+        CEntity* pOther = aStomped[i].m_pEntity;
+        if (!IsPathClearOfTeamEntities(*pOther, pOther->GetPosition(), &entity, aStomped[i].m_vSide)) return false;
+    }
+
+    CVector3D vFloor;
+    bool bFound = false;
+    ProjectToFloor(vFloor, m_vPreviousPosition, kStompProjectLength, bFound);
+    if (!bFound) {
+        CVector3D vSurface;
+        if (FindWaterSurfaceBelow(m_vPreviousPosition, vSurface) != nullptr) {
+            // Entering the water (EnterSwimWater) comes with swimming.
+            vPosition = vSurface;
+        } else {
+            m_vImpulseVelocity = CVector3D(0.0f, kStompVoidSpeed, 0.0f);
+            StartFallToVoid();
+        }
+        return true;
+    }
+    if (m_bNarrowControlInCollisions && HasWallsOnBothSides(vFloor, 1.5f * fRadius)) {
+        RequestAction("relax", true);
+        return true;
+    }
+    vPosition = vFloor;
+    if (CComponent* pWater = FindWaterTriggerAtPoint(vPosition)) {
+        vPosition.y = pWater->GetOwner()->GetPosition().y + TriggerHalfHeight(pWater);
+        return true;
+    }
+    m_vPlacementAnchor = vPosition;
+    const float fHeight = m_vFallReference.y - m_vPlacementAnchor.y;
+    if (fHeight > m_fMinDistToDamageInFall && LandFromHighFall(vPosition, fHeight)) {
+        ClearAirState(true);
+        return true;
+    }
+
+    m_vImpulseVelocity = CVector3D();
+    OnLanded(true);
+    RestoreReactionAirFlag(GetPlayerSibling(E_PLAYER_SIBLING_REACTION));
+    RequestAction(GetFallEndAction().CStr(), true);
+    m_bAirborne = false;
+    SweepTriggersAlong(vPosition, &entity);
+    for (int32_t i = 0; i < iStomped; ++i) aStomped[i].m_pEntity->StorePosition(aStomped[i].m_vSide);
+    if (pScenario != nullptr) {
+        CScenarioPoly* pFloor =
+            pScenario->SegmentTestFloor(vPosition, vPosition - CVector3D(0.0f, fFloorOffset + kStompDamageReach, 0.0f),
+                                        entity.GetScenarioMask(), kFloorNormalThreshold, nullptr, nullptr);
+        if (pFloor != nullptr && (pFloor->GetFlags() & CScenarioPoly::E_FLAG_DAMAGE) != 0) ApplyPolygonDamage(pFloor);
+    }
+    m_bLandedByStomp = true;
+    bLanded = true;
+    return false;
+}
+
+void CPlayerMovement::StartFallWithoutFloor(CVector3D& vPosition) {
+    CEntity& entity = *m_pOwner;
+    CAnimationComponent* pAnim = GetAnimation();
+    const float fRadius = entity.GetRadius();
+
+    // Narrow control: a shaft too narrow to fall through puts the character beside it.
+    if (m_bNarrowControlInCollisions && !(vPosition.y > m_vPreviousPosition.y)) {
+        for (float y = m_vPreviousPosition.y; y >= vPosition.y; y -= kNarrowStep) {
+            if (!HasWallsOnBothSides(CVector3D(vPosition.x, y, vPosition.z), 1.2f * fRadius)) continue;
+            vPosition = m_vPreviousPosition;
+            const float fFacing = m_vFacingDirection.x < 0.0f ? -1.0f : 1.0f;
+            const float afOffsets[4] = {2.0f * fRadius * fFacing, -2.0f * fRadius * fFacing, 1.5f * fRadius * fFacing,
+                                        -1.5f * fRadius * fFacing};
+            for (float fOffset : afOffsets) {
+                const CVector3D vFree = vPosition + CVector3D(fOffset, 0.0f, 0.0f);
+                if (HasWallsOnBothSides(vFree, 1.2f * fRadius)) continue;
+                PlaceAt(vFree, nullptr);
+                if (auto* pInterpolation = static_cast<CInterpolationComponent*>(GetSibling(E_SIBLING_INTERPOLATION))) {
+                    pInterpolation->SetPositionMode(CInterpolationComponent::E_TYPE_EASE, 0.5f, 10.0f);
+                }
+                vPosition = entity.GetPosition();
+                break;
+            }
+            // Set beside the shaft, the character does not start a fall this step.
+            RequestAction("relax", true);
+            m_vImpulseVelocity.y = 0.0f;
+            m_bAirborne = false;
+            return;
+        }
+    }
+
+    // Walking off an edge.
+    if (!m_bAirborne) {
+        m_bAutoHangMarked = false;
+        if (GetPlatform() != nullptr) DetachFromPlatform(true);
+        m_vFallReference = entity.GetPosition();
+        ConstrainToRail(m_vFallReference);
+        if (entity.GetScenario() != nullptr) {
+            const int32_t iFlags = m_pFloorPolygon != nullptr ? m_pFloorPolygon->GetFlags() : 0;
+            if ((iFlags & CScenarioPoly::E_FLAG_AUTOHANG) != 0) {
+                m_bAutoHangMarked = true;
+                m_bDeepDrop = true;
+            } else if ((iFlags & (CScenarioPoly::E_FLAG_NOHANG | CScenarioPoly::E_FLAG_NOAUTOHANG)) != 0) {
+                m_bDeepDrop = false;
+            } else {
+                m_bDeepDrop = GetFloorDistanceBelow(vPosition, m_fDistNotToAutoHang) == kNoFloorDistance;
+            }
+        }
+    }
+    if (m_bDeepDrop && m_vImpulseVelocity.y < 0.0f) m_vImpulseVelocity.x *= kDeepDropBrake;
+
+    CheckFallIntoVoid();
+    m_bAirborne = true;
+
+    if (pAnim == nullptr || pAnim->CurrentActionNameContains("fall") || pAnim->CurrentActionNameContains("jump") ||
+        pAnim->CurrentActionNameContains("block")) {
+        return;
+    }
+    if (pAnim->CurrentActionNameContains("dodge") && !pAnim->CurrentActionNameContains("airdodge")) {
+        CComponent* pReaction = GetPlayerSibling(E_PLAYER_SIBLING_REACTION);
+        if (pReaction != nullptr && g_MovementSeams.ClearReactionAirFlag != nullptr) {
+            g_MovementSeams.ClearReactionAirFlag(pReaction);
+        }
+        m_bDeepDrop = false;
+        return;
+    }
+    CScenario* pScenario = entity.GetScenario();
+    const CVector3D vFeet = vPosition - CVector3D(0.0f, GetFloorOffset(), 0.0f);
+    if (m_bNarrowControlInCollisions && pScenario != nullptr &&
+        pScenario->SphereTest(vFeet, fRadius, entity.GetScenarioMask(), nullptr, nullptr) != nullptr) {
+        vPosition.y = m_vPreviousPosition.y;
+        m_bAirborne = false;
+        m_vImpulseVelocity.y = 0.0f;
+        return;
+    }
+    m_bFellFromSprint = IsAnimSprinting();
+    RequestAction("fallinit", false);
+}
+
+CComponent* CPlayerMovement::FindWaterSurfaceBelow(const CVector3D& vPoint, CVector3D& vOut) const {
+    CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
+    if (pScenario == nullptr || g_WorldSeams.TriggerContainsPoint == nullptr) return nullptr;
+    CComponent* pNearest = nullptr;
+    float fNearest = 0.0f;
+    for (CEntity* pWater : pScenario->GetWaterTriggers()) {
+        CComponent* pTrigger =
+            pWater != nullptr ? pWater->GetComponentOfClass(CRntString("TRIGGER"), "CTriggerComponent") : nullptr;
+        if (pTrigger == nullptr || !pTrigger->IsEnabled() ||
+            !g_WorldSeams.TriggerContainsPoint(pTrigger, vPoint, kWaterTolerance)) {
+            continue;
+        }
+        const float fTop = pWater->GetPosition().y + TriggerHalfHeight(pTrigger);
+        if (pNearest == nullptr || std::fabs(fTop - vPoint.y) < fNearest) {
+            pNearest = pTrigger;
+            fNearest = std::fabs(fTop - vPoint.y);
+            vOut = CVector3D(vPoint.x, fTop, vPoint.z);
+        }
+    }
+    return pNearest;
+}
+
+void CPlayerMovement::SweepTriggersAlong(const CVector3D& vTarget, CEntity* pOwner) {
+    if (m_pOwner == nullptr || pOwner == nullptr || g_MovementSeams.TestTriggerAt == nullptr) return;
+    CScenario* pScenario = m_pOwner->GetScenario();
+    if (pScenario == nullptr) return;
+    const CVector3D vStart = m_pOwner->GetPosition();
+    const CVector3D vSegment = vTarget - vStart;
+    const float fLength = vSegment.Length();
+    const float fRadius = m_pOwner->GetRadius();
+    // One sample per radius, the target included (a radius of 0 samples both ends).
+    const int32_t iSteps = fRadius > 0.0f ? int32_t(std::ceil(fLength / fRadius)) : 1;
+    const CVector3D vDirection = fLength > 0.0f ? vSegment / fLength : CVector3D();
+    for (CEntity* pEntity : pScenario->GetTriggers()) {
+        CComponent* pTrigger =
+            pEntity != nullptr ? pEntity->GetComponentOfClass(CRntString("TRIGGER"), "CTriggerComponent") : nullptr;
+        if (pTrigger == nullptr || !pTrigger->IsEnabled()) continue;
+        for (int32_t i = 0; i <= iSteps; ++i) {
+            const float fAlong = i == iSteps ? fLength : std::fmin(float(i) * fRadius, fLength);
+            g_MovementSeams.TestTriggerAt(pTrigger, pOwner, vStart + vDirection * fAlong);
+        }
+    }
+}
+
+bool CPlayerMovement::SweepEntityWidth(const CVector3D& vFrom, const CVector3D& vTo, bool bFloorsOnly, CVector3D& vHit,
+                                       CVector3D& vNormal) const {
+    CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
+    if (pScenario == nullptr) return false;
+    const CVector3D vSegment = vTo - vFrom;
+    const float fLength = vSegment.Length();
+    if (!(fLength > 0.0f)) return false;
+    const CVector3D vDirection = vSegment / fLength;
+    const float fRadius = m_pOwner->GetRadius();
+    // Sideways in the plane of the motion, as the path tests shift their rays.
+    const CVector3D vSide(-fRadius * vDirection.y, fRadius * vDirection.x, fRadius * vDirection.z);
+    const int32_t iMask = m_pOwner->GetScenarioMask();
+    bool bHit = false;
+    float fNearest = 0.0f;
+    for (float fSide : {0.0f, 1.0f, -1.0f}) {
+        const CVector3D vStart = vFrom + vSide * fSide;
+        const CVector3D vEnd = vTo + vSide * fSide;
+        CVector3D vPoint, vPolyNormal;
+        CScenarioPoly* pHit = bFloorsOnly
+                                  ? pScenario->SegmentTestFloor(vStart, vEnd, iMask, kFloorNormalThreshold, &vPoint, &vPolyNormal)
+                                  : pScenario->SegmentTest(vStart, vEnd, iMask, true, &vPoint, &vPolyNormal);
+        if (pHit == nullptr) continue;
+        const float fDistance = vStart.SquaredDistance(vPoint);
+        if (!bHit || fDistance < fNearest) {
+            bHit = true;
+            fNearest = fDistance;
+            // The centre ray's point: the side rays only find the polygon.
+            vHit = vPoint - vSide * fSide;
+            vNormal = pHit->GetPlane().m_vNormal;
+        }
+    }
+    return bHit;
+}
+
+bool CPlayerMovement::HasWallsOnBothSides(const CVector3D& vPoint, float fReach) const {
+    CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
+    if (pScenario == nullptr) return false;
+    const int32_t iMask = m_pOwner->GetScenarioMask();
+    const CVector3D vReach(fReach, 0.0f, 0.0f);
+    return pScenario->SegmentTestWall(vPoint, vPoint + vReach, iMask, kWallNormal, nullptr, nullptr) != nullptr &&
+           pScenario->SegmentTestWall(vPoint, vPoint - vReach, iMask, kWallNormal, nullptr, nullptr) != nullptr;
+}
+
+bool CPlayerMovement::IsEnemyOnFacingSide() const {
+    const CTeamManager* pTeams = CTeamManager::GetInstancePtr();
+    if (pTeams == nullptr || m_pOwner == nullptr) return false;
+    for (const auto& member : pTeams->GetMembers()) {
+        CEntity* pOther = member.Get();
+        if (pOther == nullptr || pOther == m_pOwner) continue;
+        const float dx = pOther->GetPosition().x - m_pOwner->GetPosition().x;
+        if ((dx > 0.0f && m_vFacingDirection.x > 0.0f) || (dx < 0.0f && m_vFacingDirection.x < 0.0f)) return true;
+    }
+    return false;
+}
+
+void InstallPlayerAirSeams() {
+    g_WorldSeams.StartFallToVoid = [](CComponent* pMovement) {
+        if (CTypedObject::IsA(pMovement, CPlayerMovement::GetStaticType())) {
+            static_cast<CPlayerMovement*>(pMovement)->StartFallToVoid();
+        }
+    };
+}
+
+void RemovePlayerAirSeams() { g_WorldSeams.StartFallToVoid = nullptr; }

@@ -208,3 +208,43 @@ void PlayerMovementWorld::Frame(float fStep) {
     m_pAnim->Update(fStep);
     m_pMovement->Update(fStep);
 }
+
+// ---- The air tests' world
+
+DEFINE_TYPE(CTestAirMovement) {}
+
+void CTestAirMovement::ProjectToFloor(base::math::CVector3D& vOut, const base::math::CVector3D& vFrom, float fLength,
+                                      bool& bFound) {
+    if (!m_bProjectionMisses) {
+        CTestPlayerMovement::ProjectToFloor(vOut, vFrom, fLength, bFound);
+        return;
+    }
+    vOut = vFrom;
+    bFound = false;
+}
+
+CTestPlayerEntity* PlayerAirWorld::MakeAirPlayer(const std::string& sClassSource, bool bLife) {
+    m_pLife = nullptr;
+    auto* pEntity = base::mem::New<CTestPlayerEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Hero"));
+    m_Entities.push_back(pEntity);
+    m_Registry.m_Entities["Hero"] = pEntity;
+    pEntity->SetSize(10.0f, 30.0f, 40.0f);
+    CCharClass* pClass = LoadClass(sClassSource);
+    m_Classes.push_back(pClass);
+    pEntity->SetCharClass(pClass, pClass->GetName());
+    m_pAnim = static_cast<CAnimationComponent*>(AddComponent(pEntity, "CAnimationComponent", "ANIMATION"));
+    AddComponent(pEntity, "CCallbacksComponent", "CALLBACKS");
+    m_pModel = static_cast<CTestPlayerModel*>(AddComponent(pEntity, "CTestPlayerModel", "MODELUPDATER"));
+    AddComponent(pEntity, "CPlayerInterpolation", "INTERPOLATION");
+    m_pInput = static_cast<CInputComponent*>(AddComponent(pEntity, "CInputComponent", "INPUT"));
+    m_pAttack = AddComponent(pEntity, "CAttackComponent", "ATTACK");
+    if (bLife) m_pLife = AddComponent(pEntity, "CLifeComponent", "LIFE");
+    m_pAir = static_cast<CTestAirMovement*>(AddComponent(pEntity, "CTestAirMovement", "MOVEMENT"));
+    m_pMovement = m_pAir;
+    pEntity->InitializeComponents();
+    m_pAnim->PopulateActions("DEFAULT");
+    if (m_pAnim->HasAction(CRntString("relax"))) Play(pEntity, "relax");
+    if (m_pScenario != nullptr) pEntity->SetScenario(m_pScenario);
+    m_pHero = pEntity;
+    return pEntity;
+}

@@ -120,3 +120,26 @@ protected:
 inline constexpr float kPlayerFrame = 1.0f / 30.0f;
 // A floor at y 0 from x -1000 to 1000 (normal up).
 extern const char* const kPlayerFloor;
+
+// ---- The air tests' world
+
+// The player movement of the air tests: a double jump while not spent (when the
+// test allows one), and a floor projection the test can make miss.
+class CTestAirMovement : public CTestPlayerMovement {
+    DECLARE_TYPE(CTestAirMovement, CTestPlayerMovement)
+public:
+    bool CanDoubleJump() const override { return m_bDoubleJumpAllowed && !m_bDoubleJumpSpent; }
+    void ProjectToFloor(base::math::CVector3D& vOut, const base::math::CVector3D& vFrom, float fLength,
+                        bool& bFound) override;
+    bool m_bDoubleJumpAllowed = false;
+    bool m_bProjectionMisses = false;
+};
+
+class PlayerAirWorld : public PlayerMovementWorld {
+protected:
+    // The player "Hero" as MakePlayer makes it, its movement a CTestAirMovement, with a
+    // "CLifeComponent" stand-in under "LIFE" when asked.
+    CTestPlayerEntity* MakeAirPlayer(const std::string& sClassSource, bool bLife);
+    CTestAirMovement* m_pAir = nullptr;
+    CComponent* m_pLife = nullptr;
+};

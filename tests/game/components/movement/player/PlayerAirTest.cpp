@@ -1,0 +1,750 @@
+// The player's air moves: Move (settling, stomp, swept fall, landing, walking
+// off an edge), the jump press, the double jump, the resets of an air phase,
+// gravity, fall damage, the fall into the void, damaging polygons, the
+// fall-end action, the head bump and the crush.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/game/components/movement/player/PlayerTestWorld.h"
+
+#include "app/window/FrameTimer.h"
+#include "base/mem/Memory.h"
+#include "game/components/movement/SMovementSeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/player/PlayerMovementSeams.h"
+#include "game/core/script/ScriptState.h"
+#include "game/world/scenario/SWorldSeams.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/ScenarioPoly.h"
+
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace {
+
+const char* const kAirClass = R"(
+class Hero
+anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim walk 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim jumpinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim sprintjumpinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim doublejump 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim fallinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim fall 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim fallend 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim fallendhigh 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim fallpanic 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim fallpanicend 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim smashdeath 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim landA 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim quickhangdrop 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim sprint 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Sprinting" b 1
+anim stomp 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Mark As Stomp Animation"
+range 0 59
+anim slowfall 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Slow Fall Track"
+range 0 59
+anim heavyfall 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Tweak Gravity"
+range 0 59
+prop "Gravity" f 500
+prop "Min Time On Air To Apply" f 0.3
+track "Tweak Gravity Override"
+range 0 59
+prop "Gravity" f 100
+anim tweakedfall 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Tweak Fall End Action"
+range 0 59
+prop "Action" s landA
+)";
+
+// A floor at y 0 from x -1000 to 0 only: walking right off x 0 drops into nothing.
+const char* const kLedge = R"(
+vertex -1000 0 -1000
+vertex -1000 0 1000
+vertex 0 0 -1000
+vertex 0 0 1000
+polygon 0 1 2 Ground ""
+polygon 2 1 3 Ground ""
+)";
+
+// What the stand-ins behind the life, input and script seams saw.
+struct SAirRecord {
+    float fLife = 50.0f;
+    bool bProtected = false;
+    bool bLifeFollowsLoss = false;
+    std::vector<float> adds;
+    struct SHit {
+        float fAmount;
+        int32_t iKind;
+        bool bFirst;
+        CEntity* pAttacker;
+    };
+    std::vector<SHit> hits;
+    int32_t iHitResult = 1;
+    int32_t iKills = 0;
+    int32_t iAttackAirResets = 0;
+};
+SAirRecord g_record;
+
+class PlayerAir : public PlayerAirWorld {
+protected:
+    void SetUp() override {
+        PlayerAirWorld::SetUp();
+        g_record = SAirRecord();
+        g_MovementSeams.GetCurrentLife = [](CComponent*) { return g_record.fLife; };
+        g_MovementSeams.IsLifeProtected = [](CComponent*) { return g_record.bProtected; };
+        g_MovementSeams.AddLifeAndCheckDeath = [](CComponent*, float fAmount, bool) {
+            g_record.adds.push_back(fAmount);
+            if (g_record.bLifeFollowsLoss) g_record.fLife += fAmount;
+        };
+        g_MovementSeams.HitLife = [](CComponent*, float fAmount, int32_t iKind, bool bFirst, CEntity* pAttacker) {
+            g_record.hits.push_back({fAmount, iKind, bFirst, pAttacker});
+            return g_record.iHitResult;
+        };
+        g_MovementSeams.KillLife = [](CComponent*) { ++g_record.iKills; };
+        g_MovementSeams.ResetAttackAirState = [](CComponent*) { ++g_record.iAttackAirResets; };
+        CreateScriptState(false, "");
+        const char* pScript =
+            "calls = {}\n"
+            "CurrentScenario = {\n"
+            "  OnDoubleJump = function(name) calls[#calls + 1] = 'double ' .. name end,\n"
+            "  OnPolyDamage = function(poly, name) calls[#calls + 1] = 'damage ' .. poly .. ' ' .. name end}\n";
+        EXPECT_EQ(luaL_dostring(g_pScriptState, pScript), 0);
+    }
+    void TearDown() override {
+        DestroyScriptState();
+        PlayerAirWorld::TearDown();
+    }
+
+    std::string ScriptCalls() {
+        luaL_dostring(g_pScriptState, "joined = table.concat(calls, ';')");
+        lua_getglobal(g_pScriptState, "joined");
+        std::string text = lua_tostring(g_pScriptState, -1) != nullptr ? lua_tostring(g_pScriptState, -1) : "";
+        lua_pop(g_pScriptState, 1);
+        return text;
+    }
+
+    // The player at the position on the collision (floor offset 20), settled, in play.
+    void Place(const char* szCollision, const CVector3D& vPosition, bool bLife = false) {
+        MakeScenario(szCollision);
+        MakeAirPlayer(kAirClass, bLife);
+        m_pHero->StorePosition(vPosition);
+        m_pAir->m_vPreviousPosition = vPosition;
+        m_pAir->m_vFallReference = vPosition;
+        m_pAir->m_vPlacementAnchor = vPosition;
+        m_pAir->m_fTimeSincePlacement = 1.0f;
+        m_pAir->m_fJumpImpulseScale = CPlayerMovement::kJumpImpulseScale;
+    }
+    // One Move from the entity's position with the candidate; the new candidate.
+    CVector3D MoveTo(const CVector3D& vCandidate, float fStep = kPlayerFrame) {
+        CVector3D v = vCandidate;
+        m_pAir->Move(v, fStep);
+        return v;
+    }
+    const CRntString& Action() const { return m_pAnim->GetCurrentActionName(); }
+    // A new world for the next case of a table.
+    void Restart() {
+        TearDown();
+        m_Entities.clear();
+        m_Classes.clear();
+        m_Registry.m_Entities.clear();
+        m_pScenario = nullptr;
+        SetUp();
+    }
+    // An entity of the name carrying only a component of the class under the key.
+    CComponent* MakeHolder(const char* szName, const char* szClass, const char* szKey) {
+        auto* pEntity = base::mem::New<CTestPlayerEntity>(base::mem::E_ALLOC_LOGIC, CRntString(szName));
+        m_Entities.push_back(pEntity);
+        m_Registry.m_Entities[szName] = pEntity;
+        CComponent* pComponent = AddComponent(pEntity, szClass, szKey);
+        if (m_pScenario != nullptr) pEntity->SetScenario(m_pScenario);
+        return pComponent;
+    }
+};
+
+TEST_F(PlayerAir, AfterAPlacementTheCharacterSettlesUntilTheStickMoves) {
+    Place(kPlayerFloor, CVector3D(0.0f, 300.0f, 0.0f));
+    m_pAir->m_fTimeSincePlacement = 0.2f;
+    m_pAir->SetImpulseVelocity(CVector3D(100.0f, -50.0f, 0.0f));
+    // At rest: no impulse, no gravity, no collision.
+    EXPECT_EQ(MoveTo(CVector3D(0.0f, 300.0f, 0.0f)), CVector3D(0.0f, 300.0f, 0.0f));
+    EXPECT_EQ(m_pAir->GetImpulseVelocity(), CVector3D(100.0f, -50.0f, 0.0f));
+    // A touch of the stick ends the settling at once.
+    m_pAir->m_fAnalogInputValueX = 0.1f;
+    const CVector3D v = MoveTo(CVector3D(0.0f, 300.0f, 0.0f));
+    EXPECT_NEAR(v.x, 100.0f * kPlayerFrame, 1e-4f);
+    EXPECT_LT(m_pAir->GetImpulseVelocity().y, -50.0f);
+    // After 0.5 s the stick no longer matters.
+    m_pAir->m_fAnalogInputValueX = 0.0f;
+    m_pAir->m_fTimeSincePlacement = 0.5f;
+    EXPECT_NE(MoveTo(CVector3D(0.0f, 300.0f, 0.0f)), CVector3D(0.0f, 300.0f, 0.0f));
+}
+
+TEST_F(PlayerAir, AGroundJumpTakesItsHorizontalImpulseFromTheExactSpeed) {
+    struct SCase {
+        float fSpeed;
+        float fImpulseX;
+    };
+    // Exactly 1.0 runs, exactly 0.5 walks, any other speed keeps the impulse.
+    for (const SCase& c : {SCase{1.0f, 550.0f * 0.8f}, SCase{0.5f, 400.0f * 0.8f}, SCase{0.75f, 123.0f}}) {
+        SCOPED_TRACE(c.fSpeed);
+        Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f));
+        m_pAir->SetSpeed(c.fSpeed);
+        m_pAir->SetMoveDirection(CVector3D(0.8f, 0.0f, 0.0f));
+        m_pAir->SetImpulseVelocity(CVector3D(123.0f, 0.0f, 7.0f));
+        m_pAir->m_bJumpAvailable = true;
+        m_pAir->m_bDoubleJumpSpent = true;
+        m_pAir->StartJump();
+        EXPECT_EQ(Action(), CRntString("jumpinit"));
+        EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().x, c.fImpulseX);
+        EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().y, 14.0f * 60.0024f);
+        EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().z, 0.0f);
+        EXPECT_TRUE(m_pAir->IsAirborne());
+        EXPECT_FALSE(m_pAir->m_bJumpAvailable);
+        EXPECT_FALSE(m_pAir->m_bDoubleJumpSpent);
+        EXPECT_EQ(g_record.iAttackAirResets, 1);
+        Restart();
+    }
+}
+
+TEST_F(PlayerAir, ASprintJumpUsesTheSprintImpulses) {
+    Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f));
+    Play(m_pHero, "sprint");
+    m_pAir->SetMoveDirection(CVector3D(-1.0f, 0.0f, 0.0f));
+    m_pAir->StartJump();
+    EXPECT_EQ(Action(), CRntString("sprintjumpinit"));
+    EXPECT_TRUE(m_pAir->m_bJumpFromSprint);
+    EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().x, -2200.0f);
+    EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().y, 22.2f * 60.0024f);
+}
+
+TEST_F(PlayerAir, ALateJumpAfterWalkingOffAnEdgeHasAWindowOf015Seconds) {
+    struct SCase {
+        float fTimeOnAir;
+        bool bDoubleJumpAllowed;
+        const char* pAction;
+    };
+    for (const SCase& c : {SCase{0.15f, false, "jumpinit"}, SCase{0.16f, false, "fall"},
+                           SCase{0.16f, true, "doublejump"}}) {
+        SCOPED_TRACE(std::to_string(c.fTimeOnAir) + (c.bDoubleJumpAllowed ? " double" : ""));
+        Place(kPlayerFloor, CVector3D(0.0f, 200.0f, 0.0f));
+        Play(m_pHero, "fall");
+        m_pAir->SetAirborne(true);
+        m_pAir->m_bJumpAvailable = true;
+        m_pAir->m_bDoubleJumpSpent = false;
+        m_pAir->m_bDoubleJumpAllowed = c.bDoubleJumpAllowed;
+        m_pAir->SetImpulseVelocity(CVector3D(0.0f, -100.0f, 0.0f));
+        m_pAir->m_fTimeOnAir = c.fTimeOnAir;
+        m_pAir->StartJump();
+        EXPECT_EQ(Action(), CRntString(c.pAction));
+        const bool bJumped = std::string(c.pAction) == "jumpinit";
+        EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().y, bJumped ? 14.0f * 60.0024f : -100.0f);
+        EXPECT_EQ(m_pAir->m_bDoubleJumpSpent, c.bDoubleJumpAllowed);
+        Restart();
+    }
+}
+
+TEST_F(PlayerAir, ADoubleJumpIsRefusedFallingMoreThan1200BelowTheFallStart) {
+    struct SCase {
+        float fBelow;
+        float fImpulseY;
+        bool bAccepted;
+    };
+    for (const SCase& c : {SCase{1200.0f, -10.0f, true}, SCase{1201.0f, -10.0f, false}, SCase{5000.0f, 10.0f, true},
+                           SCase{-300.0f, -10.0f, true}}) {
+        SCOPED_TRACE(c.fBelow);
+        Place(kPlayerFloor, CVector3D(0.0f, 3000.0f, 0.0f));
+        Play(m_pHero, "fall");
+        m_pAir->SetAirborne(true);
+        m_pAir->m_fTimeOnAir = 1.0f;
+        m_pAir->m_bDoubleJumpAllowed = true;
+        m_pAir->m_vFallReference.y = 3000.0f + c.fBelow;
+        m_pAir->SetImpulseVelocity(CVector3D(0.0f, c.fImpulseY, 0.0f));
+        m_pAir->StartJump();
+        EXPECT_EQ(Action(), CRntString(c.bAccepted ? "doublejump" : "fall"));
+        EXPECT_EQ(m_pAir->m_bDoubleJumpSpent, c.bAccepted);
+        Restart();
+    }
+}
+
+TEST_F(PlayerAir, DoubleJumpImpulseAndItsScriptCall) {
+    Place(kPlayerFloor, CVector3D(0.0f, 200.0f, 0.0f));
+    m_pAir->SetImpulseVelocity(CVector3D(300.0f, -40.0f, 0.0f));
+    m_pAir->DoDoubleJump();
+    EXPECT_NEAR(m_pAir->GetImpulseVelocity().y, 960.04f, 0.01f);
+    EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().x, 300.0f);
+    EXPECT_TRUE(m_pAir->m_bDoubleJumpSpent);
+    EXPECT_TRUE(m_pAir->m_bAirDoubleJump);
+    EXPECT_EQ(ScriptCalls(), "double Hero");
+
+    // After a sprint jump: factor 12; a stick of exactly 0.3 halves the horizontal impulse.
+    struct SCase {
+        float fStick;
+        float fImpulseX;
+    };
+    for (const SCase& c : {SCase{0.3f, 150.0f}, SCase{-0.5f, 550.0f * -0.5f * 1.5f}}) {
+        SCOPED_TRACE(c.fStick);
+        m_pAir->m_bJumpFromSprint = true;
+        m_pAir->SetMoveDirection(CVector3D(c.fStick, 0.0f, 0.0f));
+        m_pAir->SetImpulseVelocity(CVector3D(300.0f, 0.0f, 0.0f));
+        m_pAir->DoDoubleJump();
+        EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().x, c.fImpulseX);
+        EXPECT_NEAR(m_pAir->GetImpulseVelocity().y, 1152.05f, 0.01f);
+    }
+}
+
+TEST_F(PlayerAir, OnlyANewGroundJumpClearsTheSpentDoubleJump) {
+    Place(kPlayerFloor, CVector3D(0.0f, 200.0f, 0.0f));
+    m_pAir->m_bDoubleJumpAllowed = true;
+    m_pAir->SetAirborne(true);
+    m_pAir->m_bPanicFall = true;
+    m_pAir->m_bFromWallJump = true;
+    m_pAir->ClearAirState(false);
+    EXPECT_TRUE(m_pAir->m_bDoubleJumpSpent);
+    EXPECT_TRUE(m_pAir->m_bJumpAvailable);
+    EXPECT_FALSE(m_pAir->IsAirborne());
+    EXPECT_FALSE(m_pAir->m_bPanicFall);
+    EXPECT_FALSE(m_pAir->m_bFromWallJump);
+
+    // In the air, past the late-jump window: no double jump, the mark stays.
+    Play(m_pHero, "fall");
+    m_pAir->SetAirborne(true);
+    m_pAir->m_fTimeOnAir = 1.0f;
+    m_pAir->StartJump();
+    EXPECT_EQ(Action(), CRntString("fall"));
+    EXPECT_TRUE(m_pAir->m_bDoubleJumpSpent);
+
+    // A ground jump clears it; the double jump is possible again.
+    m_pAir->SetAirborne(false);
+    m_pAir->StartJump();
+    EXPECT_EQ(Action(), CRntString("jumpinit"));
+    EXPECT_FALSE(m_pAir->m_bDoubleJumpSpent);
+    m_pAir->m_fTimeOnAir = 1.0f;
+    m_pAir->StartJump();
+    EXPECT_EQ(Action(), CRntString("doublejump"));
+}
+
+TEST_F(PlayerAir, TheJumpBoostRampsUpAndLiftsOnlyOutsideASprint) {
+    Place(kPlayerFloor, CVector3D(0.0f, 200.0f, 0.0f));
+    m_pAir->SetMoveDirection(CVector3D(1.0f, 0.0f, 0.0f));
+    m_pAir->SetImpulseVelocity(CVector3D(0.0f, 100.0f, 5.0f));
+    m_pAir->UpdateJumpBoost(0.1f);
+    EXPECT_FLOAT_EQ(m_pAir->m_fJumpBoost, 0.8f);
+    EXPECT_NEAR(m_pAir->GetImpulseVelocity().x, 0.8f * 60.0024f * 0.1f, 1e-4f);
+    EXPECT_NEAR(m_pAir->GetImpulseVelocity().y, 100.0f + 75.0f * 0.1f * 0.8f * 60.0024f, 1e-3f);
+    EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().z, 0.0f);
+    // At full ramp nothing changes, not even the depth impulse.
+    m_pAir->UpdateJumpBoost(0.1f);
+    const CVector3D vFull = m_pAir->GetImpulseVelocity();
+    m_pAir->SetImpulseVelocity(CVector3D(vFull.x, vFull.y, 3.0f));
+    m_pAir->UpdateJumpBoost(0.1f);
+    EXPECT_EQ(m_pAir->GetImpulseVelocity(), CVector3D(vFull.x, vFull.y, 3.0f));
+    // A sprint action moves only horizontally.
+    Play(m_pHero, "sprint");
+    m_pAir->m_fJumpBoost = 0.0f;
+    m_pAir->SetImpulseVelocity(CVector3D(0.0f, 100.0f, 0.0f));
+    m_pAir->UpdateJumpBoost(0.1f);
+    EXPECT_GT(m_pAir->GetImpulseVelocity().x, 0.0f);
+    EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().y, 100.0f);
+}
+
+TEST_F(PlayerAir, AStompDropsOnlyOntoAFloorStrictlyBetween300And1200Below) {
+    struct SCase {
+        float fHeight;
+        bool bDrops;
+    };
+    // The floor is looked for 1000 below, so 1200 is out of reach.
+    for (const SCase& c : {SCase{300.0f, false}, SCase{301.0f, true}, SCase{999.0f, true}, SCase{1200.0f, false}}) {
+        SCOPED_TRACE(c.fHeight);
+        Place(kPlayerFloor, CVector3D(0.0f, c.fHeight, 0.0f));
+        Play(m_pHero, "stomp");
+        m_pAir->SetAirborne(true);
+        m_pAir->SetImpulseVelocity(CVector3D(0.0f, -10.0f, 0.0f));
+        const CVector3D v = MoveTo(CVector3D(0.0f, c.fHeight, 0.0f));
+        if (c.bDrops) {
+            EXPECT_FLOAT_EQ(v.y, 20.0f);
+            EXPECT_TRUE(m_pAir->m_bLandedByStomp);
+            EXPECT_FALSE(m_pAir->IsAirborne());
+            EXPECT_EQ(m_pAir->GetImpulseVelocity(), CVector3D());
+            EXPECT_EQ(Action(), CRntString("fallend"));
+        } else {
+            EXPECT_GT(v.y, c.fHeight - 10.0f);
+            EXPECT_FALSE(m_pAir->m_bLandedByStomp);
+        }
+        Restart();
+    }
+}
+
+TEST_F(PlayerAir, AStompWithNothingBelowFallsIntoTheVoid) {
+    Place(kPlayerFloor, CVector3D(0.0f, 500.0f, 0.0f));
+    Play(m_pHero, "stomp");
+    m_pAir->m_bProjectionMisses = true;
+    m_pAir->SetAirborne(true);
+    m_pAir->SetImpulseVelocity(CVector3D(50.0f, -10.0f, 0.0f));
+    MoveTo(CVector3D(0.0f, 500.0f, 0.0f));
+    EXPECT_EQ(m_pAir->GetImpulseVelocity(), CVector3D(0.0f, -1000.0f, 0.0f));
+    EXPECT_TRUE(m_pAir->m_bForcedVoidFall);
+    EXPECT_FLOAT_EQ(m_pAir->m_vFallReference.y, 500.0f + 2.0f * 2000.0f);
+}
+
+TEST_F(PlayerAir, AFallFasterThan2000PerSecondCannotPassAThinFloor) {
+    struct SCase {
+        float fImpulseY;
+        bool bLands;
+    };
+    // Both steps end more than 100 below the floor, beyond the reach of the floor probe.
+    for (const SCase& c : {SCase{-2100.0f, true}, SCase{-1500.0f, false}}) {
+        SCOPED_TRACE(c.fImpulseY);
+        Place(kPlayerFloor, CVector3D(0.0f, 60.0f, 0.0f));
+        Play(m_pHero, "fall");
+        m_pAir->SetAirborne(true);
+        m_pAir->SetImpulseVelocity(CVector3D(0.0f, c.fImpulseY, 0.0f));
+        const CVector3D v = MoveTo(CVector3D(0.0f, -100.0f, 0.0f));
+        if (c.bLands) {
+            EXPECT_NEAR(v.y, 1.02f * 20.0f, 1e-3f);
+            EXPECT_FALSE(m_pAir->IsAirborne());
+            EXPECT_EQ(Action(), CRntString("fallend"));
+        } else {
+            EXPECT_LT(v.y, 0.0f);
+            EXPECT_TRUE(m_pAir->IsAirborne());
+        }
+        Restart();
+    }
+}
+
+TEST_F(PlayerAir, AJumpFromTheFloorLandsBackWithFallend) {
+    Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f));
+    m_pAir->StartJump();
+    ASSERT_TRUE(m_pAir->IsAirborne());
+    float fTop = 20.0f;
+    for (int i = 0; i < 90 && m_pAir->IsAirborne(); ++i) {
+        m_pAir->m_vPreviousPosition = m_pHero->GetPosition();
+        m_pHero->StorePosition(MoveTo(m_pHero->GetPosition()));
+        fTop = std::fmax(fTop, m_pHero->GetPosition().y);
+    }
+    EXPECT_FALSE(m_pAir->IsAirborne());
+    EXPECT_GT(fTop, 150.0f);
+    EXPECT_FLOAT_EQ(m_pHero->GetPosition().y, 20.0f);
+    EXPECT_EQ(Action(), CRntString("fallend"));
+    EXPECT_TRUE(m_pAir->m_bJumpAvailable);
+    EXPECT_TRUE(g_record.adds.empty());
+}
+
+TEST_F(PlayerAir, HighFallDamageFollowsTheSquareOfTheHeight) {
+    struct SCase {
+        float fHeight;
+        float fLoss;  // < 0: nothing charged
+        const char* pAction;
+    };
+    for (const SCase& c : {SCase{1499.0f, -1.0f, "fall"}, SCase{1500.0f, 34.2f, "fallendhigh"},
+                           SCase{2000.0f, 60.8f, "fallendhigh"}, SCase{2500.0f, 95.0f, "fallendhigh"},
+                           SCase{2501.0f, 500.0f, "fallendhigh"}}) {
+        SCOPED_TRACE(c.fHeight);
+        Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f), true);
+        Play(m_pHero, "fall");
+        EXPECT_FALSE(m_pAir->LandFromHighFall(CVector3D(0.0f, 20.0f, 0.0f), c.fHeight));
+        if (c.fLoss < 0.0f) {
+            EXPECT_TRUE(g_record.adds.empty());
+        } else {
+            ASSERT_EQ(g_record.adds.size(), 1u);
+            EXPECT_NEAR(g_record.adds[0], -c.fLoss, 1e-3f);
+        }
+        EXPECT_EQ(Action(), CRntString(c.pAction));
+        Restart();
+    }
+}
+
+TEST_F(PlayerAir, AFallThatKillsEndsInFallpanicend) {
+    Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f), true);
+    g_record.bLifeFollowsLoss = true;
+    Play(m_pHero, "fall");
+    EXPECT_TRUE(m_pAir->LandFromHighFall(CVector3D(0.0f, 20.0f, 0.0f), 3000.0f));
+    EXPECT_EQ(Action(), CRntString("fallpanicend"));
+    EXPECT_LE(g_record.fLife, 0.0f);
+}
+
+TEST_F(PlayerAir, ProtectionWaterAndAMissingLifeCostNothing) {
+    // Protected: even a deadly height costs nothing.
+    Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f), true);
+    g_record.bProtected = true;
+    EXPECT_FALSE(m_pAir->LandFromHighFall(CVector3D(0.0f, 20.0f, 0.0f), 5000.0f));
+    EXPECT_TRUE(g_record.adds.empty());
+    EXPECT_EQ(Action(), CRntString("fallendhigh"));
+    Restart();
+
+    // Without a life component: "fallendhigh", no damage.
+    Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f), false);
+    EXPECT_FALSE(m_pAir->LandFromHighFall(CVector3D(0.0f, 20.0f, 0.0f), 5000.0f));
+    EXPECT_EQ(Action(), CRntString("fallendhigh"));
+    EXPECT_TRUE(g_record.adds.empty());
+    Restart();
+
+    // Landing in water after any height.
+    Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f), true);
+    g_WorldSeams.TriggerContainsPoint = [](CComponent* pTrigger, const CVector3D& v, float fTolerance) {
+        return v.SquaredDistance(pTrigger->GetOwner()->GetPosition()) <= (50.0f + fTolerance) * (50.0f + fTolerance);
+    };
+    CComponent* pPool = MakeHolder("Pool", "CTriggerComponent", "TRIGGER");
+    pPool->GetOwner()->StorePosition(CVector3D(0.0f, 20.0f, 0.0f));
+    m_pScenario->GetWaterTriggers().PushBack(pPool->GetOwner());
+    m_pAir->SetAirborne(true);
+    EXPECT_FALSE(m_pAir->LandFromHighFall(CVector3D(0.0f, 20.0f, 0.0f), 5000.0f));
+    EXPECT_TRUE(g_record.adds.empty());
+    EXPECT_FALSE(m_pAir->IsAirborne());
+    EXPECT_EQ(Action(), CRntString("relax"));
+}
+
+TEST_F(PlayerAir, MoveChargesOnlyAFallHigherThanTheDamageMinimum) {
+    // Move calls LandFromHighFall only above the minimum; a fall of exactly 1500 is free.
+    struct SCase {
+        float fHeight;
+        bool bCharged;
+    };
+    for (const SCase& c : {SCase{1500.0f, false}, SCase{1501.0f, true}}) {
+        SCOPED_TRACE(c.fHeight);
+        Place(kPlayerFloor, CVector3D(0.0f, 25.0f, 0.0f), true);
+        Play(m_pHero, "fall");
+        m_pAir->SetAirborne(true);
+        m_pAir->m_vFallReference.y = 25.0f + c.fHeight;
+        m_pAir->SetImpulseVelocity(CVector3D(0.0f, -100.0f, 0.0f));
+        MoveTo(CVector3D(0.0f, 25.0f, 0.0f));
+        EXPECT_FALSE(m_pAir->IsAirborne());
+        EXPECT_EQ(g_record.adds.size(), c.bCharged ? 1u : 0u);
+        Restart();
+    }
+}
+
+TEST_F(PlayerAir, StartFallToVoidKeepsAFasterFall) {
+    struct SCase {
+        float fBefore;
+        float fAfter;
+    };
+    for (const SCase& c : {SCase{-50.0f, -100.0f}, SCase{30.0f, -100.0f}, SCase{-100.0f, -100.0f},
+                           SCase{-150.0f, -150.0f}}) {
+        SCOPED_TRACE(c.fBefore);
+        Place(kPlayerFloor, CVector3D(0.0f, 700.0f, 0.0f), true);
+        m_pAir->SetImpulseVelocity(CVector3D(0.0f, c.fBefore, 0.0f));
+        m_pAir->StartFallToVoid();
+        EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().y, c.fAfter);
+        EXPECT_FLOAT_EQ(m_pAir->m_vFallReference.y, 700.0f + 4000.0f);
+        EXPECT_TRUE(m_pAir->m_bForcedVoidFall);
+        // The measured fall is twice the panic distance: the panic fall starts at once.
+        EXPECT_TRUE(m_pAir->m_bPanicFall);
+        EXPECT_EQ(Action(), CRntString("fallpanic"));
+        EXPECT_FLOAT_EQ(m_pAir->m_fPanicFallStartSpeed, c.fAfter);
+        Restart();
+    }
+}
+
+TEST_F(PlayerAir, ThePanicFallNeedsALongFallAndNoSlowFallOrProtection) {
+    struct SCase {
+        const char* pName;
+        float fDrop;
+        const char* pAction;
+        bool bProtected;
+        bool bPanics;
+    };
+    for (const SCase& c : {SCase{"long", 2001.0f, "fall", false, true}, SCase{"short", 2000.0f, "fall", false, false},
+                           SCase{"slow fall", 3000.0f, "slowfall", false, false},
+                           SCase{"protected", 3000.0f, "fall", true, false}}) {
+        SCOPED_TRACE(c.pName);
+        Place(kPlayerFloor, CVector3D(0.0f, 5000.0f, 0.0f), true);
+        Play(m_pHero, c.pAction);
+        g_record.bProtected = c.bProtected;
+        m_pAir->m_vFallReference.y = 5000.0f + c.fDrop;
+        m_pAir->SetImpulseVelocity(CVector3D(0.0f, -300.0f, 0.0f));
+        m_pAir->CheckFallIntoVoid();
+        EXPECT_EQ(m_pAir->m_bPanicFall, c.bPanics);
+        EXPECT_EQ(Action(), CRntString(c.bPanics ? "fallpanic" : c.pAction));
+        Restart();
+    }
+}
+
+TEST_F(PlayerAir, TweakGravityWaitsForItsMinimumTimeOnAir) {
+    Place(kPlayerFloor, CVector3D(0.0f, 500.0f, 0.0f));
+    EXPECT_FLOAT_EQ(m_pAir->GetGravity(), 2200.0f);
+    Play(m_pHero, "heavyfall");
+    m_pAir->m_fTimeOnAir = 0.29f;
+    EXPECT_FLOAT_EQ(m_pAir->GetGravity(), 2200.0f);
+    m_pAir->m_fTimeOnAir = 0.3f;
+    EXPECT_FLOAT_EQ(m_pAir->GetGravity(), 500.0f);
+    // The override replaces it at once, when allowed.
+    m_pAir->m_bAllowTweakGravityOverride = true;
+    m_pAir->m_fTimeOnAir = 0.0f;
+    EXPECT_FLOAT_EQ(m_pAir->GetGravity(), 100.0f);
+}
+
+TEST_F(PlayerAir, WalkingOffAnEdgeStartsAFallAndBrakesAboveADeepDrop) {
+    Place(kLedge, CVector3D(-5.0f, 20.0f, 0.0f));
+    Play(m_pHero, "walk");
+    m_pAir->SetImpulseVelocity(CVector3D(100.0f, 0.0f, 0.0f));
+    // On the floor first, then off its edge.
+    MoveTo(CVector3D(-5.0f, 20.0f, 0.0f));
+    ASSERT_FALSE(m_pAir->IsAirborne());
+    m_pAir->SetImpulseVelocity(CVector3D(100.0f, 0.0f, 0.0f));
+    m_pHero->StorePosition(CVector3D(40.0f, 20.0f, 0.0f));
+    m_pAir->m_vPreviousPosition = m_pHero->GetPosition();
+    MoveTo(CVector3D(40.0f, 20.0f, 0.0f));
+    EXPECT_TRUE(m_pAir->IsAirborne());
+    EXPECT_EQ(Action(), CRntString("fallinit"));
+    EXPECT_EQ(m_pAir->m_vFallReference, CVector3D(40.0f, 20.0f, 0.0f));
+    EXPECT_TRUE(m_pAir->m_bDeepDrop);
+    EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().x, 92.0f);
+    // The brake holds for the whole fall.
+    MoveTo(CVector3D(40.0f, 15.0f, 0.0f));
+    EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().x, 92.0f * 0.92f);
+}
+
+TEST_F(PlayerAir, ADamagingFloorHurtsOnLandingWithTheTextOfItsName) {
+    const std::string sFloor = R"(
+vertex -1000 0 -1000
+vertex -1000 0 1000
+vertex 1000 0 -1000
+vertex 1000 0 1000
+polygon 0 1 2 "DAMAGE#12.5#3" ""
+polygon 2 1 3 "DAMAGE#12.5#3" ""
+)";
+    Place(sFloor.c_str(), CVector3D(0.0f, 25.0f, 0.0f), true);
+    Play(m_pHero, "fall");
+    m_pAir->SetAirborne(true);
+    m_pAir->SetImpulseVelocity(CVector3D(0.0f, -100.0f, 0.0f));
+    MoveTo(CVector3D(0.0f, 25.0f, 0.0f));
+    ASSERT_EQ(g_record.hits.size(), 1u);
+    EXPECT_FLOAT_EQ(g_record.hits[0].fAmount, 12.5f);
+    EXPECT_EQ(g_record.hits[0].iKind, 3);
+    EXPECT_TRUE(g_record.hits[0].bFirst);
+    EXPECT_EQ(g_record.hits[0].pAttacker, nullptr);
+    EXPECT_EQ(ScriptCalls(), "damage DAMAGE#12.5#3 Hero");
+
+    // A hit that is not applied calls no script; a text without three fields hurts nothing;
+    // a polygon named after an entity names it as the attacker.
+    CScenarioPoly polygon;
+    g_record.hits.clear();
+    g_record.iHitResult = 0;
+    polygon.ApplyNameFlags(CRntString("DAMAGE#4#1"));
+    m_pAir->ApplyPolygonDamage(&polygon);
+    EXPECT_EQ(g_record.hits.size(), 1u);
+    EXPECT_EQ(ScriptCalls(), "damage DAMAGE#12.5#3 Hero");
+    for (const char* pName : {"DAMAGE#4", "DAMAGE#4#1#2", "DAMAGE#4#"}) {
+        SCOPED_TRACE(pName);
+        polygon.ApplyNameFlags(CRntString(pName));
+        m_pAir->ApplyPolygonDamage(&polygon);
+        EXPECT_EQ(g_record.hits.size(), 1u);
+    }
+    CTestPlayerEntity* pSpikes = MakeEntity("DAMAGE#7#2", "class Spikes\n");
+    polygon.ApplyNameFlags(CRntString("DAMAGE#7#2"));
+    m_pAir->ApplyPolygonDamage(&polygon);
+    ASSERT_EQ(g_record.hits.size(), 2u);
+    EXPECT_EQ(g_record.hits[1].pAttacker, pSpikes);
+}
+
+TEST_F(PlayerAir, TheFallEndActionFollowsTheTweakThenAQuickHang) {
+    struct SCase {
+        const char* pAction;
+        const char* pEnd;
+    };
+    Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f));
+    for (const SCase& c : {SCase{"tweakedfall", "landA"}, SCase{"quickhangdrop", "quickhangdrop"},
+                           SCase{"fall", "fallend"}}) {
+        SCOPED_TRACE(c.pAction);
+        Play(m_pHero, c.pAction);
+        EXPECT_EQ(m_pAir->GetFallEndAction(), CRntString(c.pEnd));
+    }
+}
+
+TEST_F(PlayerAir, ACeilingStopsARisingJumpAndDropsItBack) {
+    const std::string sRoom = std::string(kPlayerFloor) + R"(
+vertex -1000 150 -1000
+vertex 1000 150 -1000
+vertex -1000 150 1000
+vertex 1000 150 1000
+polygon 4 5 6 Roof ""
+polygon 6 5 7 Roof ""
+)";
+    // Inside one triangle of the roof, away from its diagonal.
+    Place(sRoom.c_str(), CVector3D(100.0f, 100.0f, -300.0f));
+    m_pAir->SetAirborne(true);
+    m_pAir->m_vBoxDimensions = CVector3D(20.0f, 80.0f, 20.0f);
+    m_pAir->SetImpulseVelocity(CVector3D(50.0f, 600.0f, 0.0f));
+    CVector3D v(100.0f, 120.0f, -300.0f);
+    m_pAir->OnHeadBump(v);
+    const float fFrame = CFrameTimer::GetInstance()->GetStep();
+    const float s = fFrame > 0.0f ? fFrame : 1.0f / 30.0f;
+    EXPECT_NEAR(v.y, 100.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().x, 40.0f);
+    EXPECT_NEAR(m_pAir->GetImpulseVelocity().y, -6000.0f * s * s - 2200.0f * s * s, 1e-3f);
+    EXPECT_FLOAT_EQ(m_pAir->m_fHangTimer, 0.2f);
+    // Falling, the ceiling is not tested.
+    m_pAir->SetImpulseVelocity(CVector3D(0.0f, -1.0f, 0.0f));
+    v = CVector3D(100.0f, 120.0f, -300.0f);
+    m_pAir->OnHeadBump(v);
+    EXPECT_FLOAT_EQ(v.y, 120.0f);
+}
+
+// A moving platform stand-in: a movement under the class name the entity test looks for.
+class CTestAirPlatform : public CMovementComponent {
+    DECLARE_TYPE(CTestAirPlatform, CMovementComponent)
+};
+
+// A water trigger stand-in: holds every point within 50 of its entity.
+class CTestAirWater : public CComponent {
+    DECLARE_TYPE(CTestAirWater, CComponent)
+};
+
+TEST_F(PlayerAir, ADescendingPlatformSqueezesOrCrushesAGroundedPlayer) {
+    struct SCase {
+        const char* pName;
+        const char* pCeiling;
+        bool bWalled;
+        bool bCrushed;
+        float fX;
+    };
+    for (const SCase& c : {SCase{"free", "Lift", false, false, 5.0f}, SCase{"walled", "Lift", true, true, 0.0f},
+                           SCase{"level ceiling", "Roof", true, false, 0.0f}}) {
+        SCOPED_TRACE(c.pName);
+        std::string sRoom = std::string(kPlayerFloor) + "vertex -100 80 -100\nvertex 100 80 -100\n"
+                                                        "vertex -100 80 100\nvertex 100 80 100\n"
+                                                        "polygon 4 5 6 " +
+                            c.pCeiling + " \"\"\npolygon 6 5 7 " + c.pCeiling + " \"\"\n";
+        if (c.bWalled) {
+            sRoom += "vertex 12 -100 -100\nvertex 12 -100 100\nvertex 12 200 -100\nvertex 12 200 100\n"
+                     "polygon 8 9 10 Wall \"\"\npolygon 10 9 11 Wall \"\"\n"
+                     "vertex -12 -100 -100\nvertex -12 200 -100\nvertex -12 -100 100\nvertex -12 200 100\n"
+                     "polygon 12 13 14 Wall \"\"\npolygon 14 13 15 Wall \"\"\n";
+        }
+        Place(sRoom.c_str(), CVector3D(0.0f, 20.0f, 0.0f), true);
+        g_MovementSeams.HasMovingPlatforms = []() { return true; };
+        auto* pPlatform = static_cast<CMovementComponent*>(MakeHolder("Lift", "CMovingPlatform", "MOVEMENT"));
+        pPlatform->m_vFrameVelocity = CVector3D(0.0f, -40.0f, 0.0f);
+        CVector3D v(0.0f, 20.0f, 0.0f);
+        m_pAir->CheckCrushed(v);
+        EXPECT_FLOAT_EQ(v.x, c.fX);
+        EXPECT_EQ(g_record.iKills, c.bCrushed ? 1 : 0);
+        EXPECT_EQ(Action() == CRntString("smashdeath"), c.bCrushed);
+        Restart();
+    }
+}
+
+TEST_F(PlayerAir, TheTriggeredFallIntoTheVoidReachesThePlayerMovement) {
+    Place(kPlayerFloor, CVector3D(0.0f, 700.0f, 0.0f));
+    InstallPlayerAirSeams();
+    ASSERT_NE(g_WorldSeams.StartFallToVoid, nullptr);
+    g_WorldSeams.StartFallToVoid(m_pAir);
+    EXPECT_TRUE(m_pAir->m_bForcedVoidFall);
+    EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().y, -100.0f);
+    // Another movement is left alone.
+    g_WorldSeams.StartFallToVoid(m_pAnim);
+    RemovePlayerAirSeams();
+    EXPECT_EQ(g_WorldSeams.StartFallToVoid, nullptr);
+}
+
+}  // namespace
+
+DEFINE_TYPE_AS(CTestAirPlatform, "CMovingPlatform") {}
+DEFINE_TYPE_AS(CTestAirWater, "CTriggerComponent") {}
