@@ -5,6 +5,7 @@
 #pragma once
 
 class CCameraCtrl;
+class CComponent;
 class CEntity;
 class CProps;
 struct SRailCameraSetup;
@@ -13,6 +14,10 @@ struct SScriptApiSeams {
     // --- Platforms and world objects ---
     // Every moving platform forgets the entities standing on it.
     void (*DetachEntitiesFromAllPlatforms)() = nullptr;
+
+    // --- Player, entities and character classes ---
+    // Whether a spawn group (a "CSpawnGroupComponent" under "SPAWNGROUP") manages itself.
+    bool (*IsAutomanagedSpawnGroup)(CComponent* pSpawnGroup) = nullptr;
 
     // --- Further families add their entries below, one block each ---
 

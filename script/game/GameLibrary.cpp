@@ -10,6 +10,9 @@
 // One line per family (script/game/<Family>Functions.cpp defines
 // GetGame<Family>Functions), in the order of the library's table.
 #define GAME_SCRIPT_FAMILIES(FAMILY) \
+    FAMILY(PlayerEntity)             \
+    FAMILY(Placement)                \
+    FAMILY(InputPad)                 \
     FAMILY(Scenario)                 \
     FAMILY(LifeItemMagic)            \
     FAMILY(Camera)

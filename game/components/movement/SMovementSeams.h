@@ -64,6 +64,7 @@ struct SMovementSeams {
     // Camera: the same with a "CCameraFX_RandShake" that also takes the roll (its twist) and
     // the time step. Empty: nothing.
     void (*PlayRandShake)(float fTime, float fDistance, bool bHorizontal, float fRoll, float fStep) = nullptr;
+
     // --- Asked by the player movement
 
     // Smart-object user: its smart object in use draws a procedural chain and its use state

@@ -316,6 +316,8 @@ public:
 
     // Sets the position and the position-changed byte; nothing else is told.
     void StorePosition(const base::math::CVector3D& vPosition);
+    // Sets the position, the direction and the position-changed byte; nothing else is told.
+    void StoreTransform(const base::math::CVector3D& vPosition, const base::math::CVector3D& vDirection);
     // Sets the base dimensions, then the current ones to them; nothing else is told.
     void SetDimensions(const base::math::CVector3D& vDimensions);
     // Sets the radius and the class's radius; nothing else is told.

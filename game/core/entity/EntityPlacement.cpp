@@ -51,6 +51,11 @@ void CEntity::StorePosition(const CVector3D& vPosition) {
     m_bPositionChanged = 1;
 }
 
+void CEntity::StoreTransform(const CVector3D& vPosition, const CVector3D& vDirection) {
+    m_vDirection = vDirection;
+    StorePosition(vPosition);
+}
+
 void CEntity::SetDimensions(const CVector3D& vDimensions) {
     m_vBaseDimensions = vDimensions;
     m_vDimensions = m_vBaseDimensions;

@@ -253,6 +253,8 @@ public:
     SLogicCamera* FindLogicCamera(const base::global::CRntString& sName) const;
     // Renames a camera: true for equal names; false when another has the new name or none the old.
     bool RenameLogicCamera(const base::global::CRntString& sOldName, const base::global::CRntString& sNewName);
+    // Takes the named camera out of the hash and frees it; false when none has the name.
+    bool DeleteLogicCamera(const base::global::CRntString& sName);
     // Hands the named camera to the game manager's camera component; an unknown name does nothing.
     void ActivateLogicCamera(const base::global::CRntString& sName, bool bFlag);
 

@@ -56,6 +56,15 @@ bool CScenario::RenameLogicCamera(const CRntString& sOldName, const CRntString& 
     return true;
 }
 
+bool CScenario::DeleteLogicCamera(const CRntString& sName) {
+    auto* pElement = m_LogicCameras.Find(sName);
+    if (pElement == nullptr) return false;
+    SLogicCamera* pCamera = pElement->GetValue();
+    m_LogicCameras.RemoveElement(pElement);
+    base::mem::Delete(pCamera);
+    return true;
+}
+
 void CScenario::ActivateLogicCamera(const CRntString& sName, bool bFlag) {
     SLogicCamera* pCamera = FindLogicCamera(sName);
     CGameManager* pManager = CGameManager::GetInstancePtr();
