@@ -6,7 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "game/components/common/SComponentSeams.h"
+#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/player/PlayerMovementSeams.h"
+#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/flow/SGameFlowSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -255,6 +260,26 @@ TEST_F(PlayerMovementData, MaxSpeedIsTheSprintImpulseWhileSprinting) {
     Play(m_pHero, "relax");
     m.m_bJumpFromSprint = true;
     EXPECT_FLOAT_EQ(m.GetMaxSpeed(), 2200.0f);
+}
+
+TEST_F(PlayerMovementData, TheSeamsAnswerForThePlayerMovementOnly) {
+    MakePlayer(kHeroClass);
+    InstallPlayerMovementSeams();
+    ASSERT_NE(g_ComponentSeams.ResetMotion, nullptr);
+    m_pMovement->SetSpeed(5.0f);
+    g_EntityPlacementSeams.ResetMotion(m_pMovement);
+    EXPECT_FLOAT_EQ(m_pMovement->GetSpeed(), 0.0f);
+    m_pAnim->m_sPrefix = CRntString("dive");
+    EXPECT_TRUE(g_ComponentSeams.IsSwimming(m_pMovement));
+    EXPECT_FALSE(g_ComponentSeams.IsSwimming(m_pAnim));  // not a player movement
+    g_ComponentSeams.SetAnalogInput(m_pMovement, 0.5f, -0.75f, -0.75f);
+    EXPECT_FLOAT_EQ(m_pMovement->m_fAnalogInputValueX, 0.5f);
+    EXPECT_FLOAT_EQ(m_pMovement->m_fAnalogInputValueY, -0.75f);
+    EXPECT_TRUE(g_GameFlowSeams.HasPlayerMovement(m_pHero));
+    RemovePlayerMovementSeams();
+    EXPECT_EQ(g_ComponentSeams.ResetMotion, nullptr);
+    EXPECT_EQ(g_EntityPlacementSeams.ResetMotion, nullptr);
+    EXPECT_EQ(g_MovementSeams.RecordLaunchedEntity, nullptr);
 }
 
 }  // namespace
