@@ -57,6 +57,14 @@ prop "Min Time On Air To Apply" f 0.3
 track "Tweak Gravity Override"
 range 0 59
 prop "Gravity" f 100
+anim walljump 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim rappelrelax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim rappelimpulseright 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim rappelimpulseleft 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim hang 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Hanging" b 1
 anim tweakedfall 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 track "Tweak Fall End Action"
 range 0 59
@@ -728,6 +736,144 @@ TEST_F(PlayerAir, ADescendingPlatformSqueezesOrCrushesAGroundedPlayer) {
         EXPECT_EQ(g_record.iKills, c.bCrushed ? 1 : 0);
         EXPECT_EQ(Action() == CRntString("smashdeath"), c.bCrushed);
         Restart();
+    }
+}
+
+TEST_F(PlayerAir, AJumpPressFromAWallSlideARappelOrAHangChoosesItsOutcome) {
+    // A wall slide jumps off the wall.
+    Place(kPlayerFloor, CVector3D(0.0f, 300.0f, 0.0f));
+    Play(m_pHero, "slowfall");
+    m_pAir->SetAirborne(true);
+    m_pAir->m_bDoubleJumpSpent = true;
+    m_pAir->StartJump();
+    EXPECT_EQ(Action(), CRntString("walljump"));
+    EXPECT_FLOAT_EQ(m_pAir->m_fHangTimer, 0.2f);
+    EXPECT_TRUE(m_pAir->m_bFromWallJump);
+    EXPECT_FALSE(m_pAir->m_bDoubleJumpSpent);
+    EXPECT_EQ(m_pAir->m_vFallReference, m_pHero->GetPosition());
+
+    // Hanging without a grip point, or under a waterfall: nothing.
+    Play(m_pHero, "hang");
+    m_pAir->StartJump();
+    EXPECT_EQ(Action(), CRntString("hang"));
+    Play(m_pHero, "relax");
+    m_pAir->SetAirborne(false);
+    m_pAnim->m_sPrefix = CRntString("waterfall");
+    m_pAir->StartJump();
+    EXPECT_FALSE(m_pAir->IsAirborne());
+    m_pAnim->m_sPrefix = CRntString("");
+
+    // A rappel swings off only while the rope is longer than the grip point's minimum.
+    g_MovementSeams.GetGripMinRopeLength = [](CComponent*, float* pfLength) {
+        *pfLength = 100.0f;
+        return true;
+    };
+    CComponent* pGrip = MakeHolder("Anchor", "CTestPlayerSibling", "GRIP");
+    m_pAir->m_GripPoint.Assign(pGrip->GetWeakRefTarget());
+    m_pAir->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
+    struct SCase {
+        const char* pAction;
+        float fRope;
+        const char* pAfter;
+    };
+    for (const SCase& c : {SCase{"rappelrelax", 100.0f, "rappelrelax"}, SCase{"relax", 150.0f, "relax"},
+                           SCase{"rappelrelax", 150.0f, "rappelimpulseright"}}) {
+        SCOPED_TRACE(std::string(c.pAction) + " " + std::to_string(c.fRope));
+        Play(m_pHero, c.pAction);
+        m_pAir->m_iSwingPhase = 0;
+        m_pAir->m_fRopeLength = c.fRope;
+        m_pAir->StartJump();
+        EXPECT_EQ(Action(), CRntString(c.pAfter));
+        EXPECT_EQ(m_pAir->m_iSwingPhase, std::string(c.pAfter) == c.pAction ? 0 : 4);
+        EXPECT_FALSE(m_pAir->IsAirborne());
+    }
+}
+
+TEST_F(PlayerAir, ThrowsHoldsAndHitsInTheAirChangeTheFallStep) {
+    struct SCase {
+        const char* pName;
+        int32_t iThrows;
+        float fHold;
+        bool bReacting;
+        float fImpulseX;
+        float fImpulseY;
+    };
+    const float fGravityStep = 2200.0f * kPlayerFrame;
+    for (const SCase& c : {SCase{"plain", 0, 0.0f, false, 100.0f, -10.0f - fGravityStep},
+                           SCase{"two throws", 2, 0.0f, false, 90.0f, -10.0f - fGravityStep},
+                           SCase{"many throws", 40, 0.0f, false, 0.0f, -10.0f - fGravityStep},
+                           SCase{"held", 0, 0.2f, false, 0.0f, -fGravityStep},
+                           SCase{"hit in the air", 0, 0.0f, true, 60.0f, -6.0f}}) {
+        SCOPED_TRACE(c.pName);
+        Place(kPlayerFloor, CVector3D(0.0f, 500.0f, 0.0f));
+        Play(m_pHero, "fall");
+        static SCase s_case;
+        s_case = c;
+        g_MovementSeams.GetSecondaryThrowCount = [](CComponent*) { return s_case.iThrows; };
+        g_MovementSeams.GetAttackHoldTime = [](CComponent*) { return s_case.fHold; };
+        AddComponent(m_pHero, "CPlayerReactionComponent", "REACTION");
+        m_pAir->BindSiblings();
+        g_MovementSeams.GetAirReactionTime = [](CComponent*, float* pfTime) {
+            *pfTime = 0.4f;
+            return s_case.bReacting;
+        };
+        m_pAir->SetAirborne(true);
+        m_pAir->SetImpulseVelocity(CVector3D(100.0f, -10.0f, 0.0f));
+        MoveTo(CVector3D(0.0f, 500.0f, 0.0f));
+        EXPECT_NEAR(m_pAir->GetImpulseVelocity().x, c.fImpulseX, 1e-3f);
+        EXPECT_NEAR(m_pAir->GetImpulseVelocity().y, c.fImpulseY, 1e-3f);
+        Restart();
+    }
+}
+
+TEST_F(PlayerAir, DroppingFromARopeStartsAFallAndBlocksTheJump) {
+    Place(kPlayerFloor, CVector3D(30.0f, 400.0f, 0.0f));
+    m_pAnim->m_sPrefix = CRntString("rope");
+    m_pAir->SetMoveDirection(CVector3D(-1.0f, 0.0f, 0.0f));
+    m_pAir->SetImpulseVelocity(CVector3D(5.0f, 6.0f, 7.0f));
+    m_pAir->m_vFallReference = CVector3D();
+    m_pAir->DropFromRope();
+    EXPECT_TRUE(m_pAnim->m_sPrefix.IsEmpty());
+    EXPECT_EQ(m_pAir->GetImpulseVelocity(), CVector3D(-400.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Action(), CRntString("fallinit"));
+    EXPECT_FLOAT_EQ(m_pAir->m_fSecondTimer, 0.5f);
+    EXPECT_TRUE(m_pAir->IsAirborne());
+    EXPECT_EQ(m_pAir->m_vFallReference, CVector3D(30.0f, 400.0f, 0.0f));
+    EXPECT_EQ(m_pAir->m_vPlacementAnchor, CVector3D(30.0f, 400.0f, 0.0f));
+}
+
+TEST_F(PlayerAir, TheWaterSurfaceBelowIsTheNearestTopAndTheTriggerSweepSamplesEachRadius) {
+    Place(kPlayerFloor, CVector3D(0.0f, 100.0f, 0.0f));
+    g_WorldSeams.TriggerContainsPoint = [](CComponent* pTrigger, const CVector3D& v, float fTolerance) {
+        return std::fabs(v.y - pTrigger->GetOwner()->GetPosition().y) <= 200.0f + fTolerance;
+    };
+    g_MovementSeams.GetTriggerHalfHeight = [](CComponent*) { return 50.0f; };
+    CComponent* pDeep = MakeHolder("DeepPool", "CTriggerComponent", "TRIGGER");
+    pDeep->GetOwner()->StorePosition(CVector3D(0.0f, -80.0f, 0.0f));
+    CComponent* pNear = MakeHolder("NearPool", "CTriggerComponent", "TRIGGER");
+    pNear->GetOwner()->StorePosition(CVector3D(0.0f, 20.0f, 0.0f));
+    CComponent* pOff = MakeHolder("OffPool", "CTriggerComponent", "TRIGGER");
+    pOff->GetOwner()->StorePosition(CVector3D(0.0f, 60.0f, 0.0f));
+    pOff->SetEnabled(false);
+    for (CComponent* p : {pDeep, pNear, pOff}) m_pScenario->GetWaterTriggers().PushBack(p->GetOwner());
+    CVector3D vSurface;
+    EXPECT_EQ(m_pAir->FindWaterSurfaceBelow(CVector3D(7.0f, 100.0f, 3.0f), vSurface), pNear);
+    EXPECT_EQ(vSurface, CVector3D(7.0f, 70.0f, 3.0f));
+
+    // A drop of 35 with a radius of 10: samples at 0, 10, 20, 30 and 35, for enabled triggers only.
+    static std::vector<std::pair<CComponent*, float>> s_samples;
+    s_samples.clear();
+    g_MovementSeams.TestTriggerAt = [](CComponent* pTrigger, CEntity*, const CVector3D& v) {
+        s_samples.emplace_back(pTrigger, v.y);
+    };
+    m_pScenario->GetTriggers().PushBack(pNear->GetOwner());
+    m_pScenario->GetTriggers().PushBack(pOff->GetOwner());
+    m_pAir->SweepTriggersAlong(CVector3D(0.0f, 65.0f, 0.0f), m_pHero);
+    ASSERT_EQ(s_samples.size(), 5u);
+    const float afHeights[5] = {100.0f, 90.0f, 80.0f, 70.0f, 65.0f};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(s_samples[i].first, pNear);
+        EXPECT_NEAR(s_samples[i].second, afHeights[i], 1e-4f);
     }
 }
 
