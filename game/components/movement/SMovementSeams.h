@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
 
 class CComponent;
@@ -132,6 +133,20 @@ struct SMovementSeams {
     bool (*HasElevatorMovement)(CEntity* pEntity) = nullptr;
     // Game manager: whether it lists moving platforms. Empty: false.
     bool (*HasMovingPlatforms)() = nullptr;
+
+    // --- Asked by the player's locomotion and hanging
+
+    // Player attack component: its hang permission (set again on every landing). Empty: true.
+    bool (*IsHangAllowed)(CComponent* pPlayerAttack) = nullptr;
+    // Input component: its Jump state (the Jump bit among the held actions). Empty: false.
+    bool (*IsJumpHeld)(CComponent* pInput) = nullptr;
+    // Quick-hang point ("QUICKHANG" as a CQuickHangComponent): its facing value (x). Empty: 0.
+    float (*GetQuickHangFacing)(CComponent* pQuickHang) = nullptr;
+    // Quick-hang point: the name of the point entity above it (bAbove) or below it. Empty: "" (none).
+    base::global::CRntString (*GetQuickHangNeighbour)(CComponent* pQuickHang, bool bAbove) = nullptr;
+    // Quick-hang point: its grab and release events for the entity that takes or leaves it. Empty: nothing.
+    void (*GrabQuickHang)(CComponent* pQuickHang, CEntity* pUser) = nullptr;
+    void (*ReleaseQuickHang)(CComponent* pQuickHang, CEntity* pUser) = nullptr;
 };
 
 // The movement seams; every entry starts empty.

@@ -29,6 +29,7 @@
 class CEntity;
 class CScenarioPoly;
 class CInputComponent;
+class CPlayerReactionComponent;
 
 namespace engine::items::effect {
 class IEffect;
@@ -372,6 +373,37 @@ public:
     void OnJumpHeld(float fStep);
     bool IsAlignedUnderGrip() const;
     void TryStartSprint();
+
+    // ---- Helpers of the locomotion and hang part
+    enum ESteerRequest : int32_t { kSteerNoAction, kSteerWalk, kSteerWalkWhenTurned };
+    // The stick as the move direction and facing of the water and air steering.
+    void SteerFromStick(const base::math::CVector3D& vStick, int32_t iRequest);
+    // Block, dodge or stomp from the stick; true when the locomotion ends there.
+    bool TryReactFromStick(const base::math::CVector3D& vDirection);
+    // The REACTION sibling when it is the player's, else null.
+    CPlayerReactionComponent* GetReaction() const;
+    // Nothing within the hang probe length below the edge top.
+    bool IsClearBelowEdge(const base::math::CVector3D& vEdgeTop) const;
+    // A wall (normal limit 0.4) within fRadii radii of vFrom along the direction.
+    bool IsWallAlong(const base::math::CVector3D& vFrom, const base::math::CVector3D& vDirection, float fRadii) const;
+    // The grab preconditions of TryGrabEdge.
+    bool CanGrabNow() const;
+    // Re-anchors and makes the double jump available again.
+    void ReanchorAfterGrab();
+    // The end of an edge grab: platform of the top polygon, re-anchor, on the ground.
+    void FinishEdgeGrab(CScenarioPoly* pTop);
+    // The moving-platform checks of a ledge hang; true when the hang ended.
+    bool CheckPlatformLedgeGone();
+    // Requests the action and holds the point once it plays; true when it does.
+    bool RequestAndHold(const char* pAction, bool bForce, CComponent* pPoint);
+    // The input's Jump bit among the held actions.
+    bool IsJumpHeld() const;
+    // The held quick-hang component, or null.
+    CComponent* GetQuickHangPoint() const;
+    // The holder's quick-hang component, or null.
+    static CComponent* QuickHangOf(CEntity* pHolder);
+    // The point above (bAbove) or below, or null.
+    static CComponent* QuickHangNeighbour(CComponent* pPoint, bool bAbove);
 
     // ============================================================
     // Fields (shared by the three files)

@@ -1,74 +1,386 @@
-// CPlayerMovement: locomotion input, edges and hanging. Stub bodies until the
-// locomotion and hang operations are built: SetLocomotion is the base one.
+// CPlayerMovement: hanging from a ledge or a quick-hang point (climbing,
+// letting go, looking around, moving along the points), the Jump button,
+// the sprint request and the seams the hang answers.
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/movement/player/PlayerMovementSeams.h"
 
+#include <cmath>
+
+#include "base/global/StrId.h"
+#include "game/components/camera/input/InputComponent.h"
+#include "game/components/common/SComponentSeams.h"
+#include "game/components/movement/SMovementSeams.h"
+#include "game/components/movement/animation/Action.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/core/entity/Entity.h"
+#include "game/components/movement/player/PlayerMovementSeams.h"
+#include "game/core/entity/EntityPathTests.h"
+#include "game/core/entity/IEntityRegistry.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/ScenarioPoly.h"
+
+using base::global::CRntString;
 using base::math::CVector3D;
 
-void CPlayerMovement::SetLocomotion(const CVector3D* pMoveDirection, const CVector3D* pFacing, const float* pSpeed) {
-    CMovementComponent::SetLocomotion(pMoveDirection, pFacing, pSpeed);
+namespace {
+
+const CRntString kEnsureQuickHangPosition("Ensure Quick Hang Position");
+const CRntString kQuickRecover("Quick Recover");
+const char* const kRootNode = "DC_Root";
+
+// Stick limits of the hang steps.
+constexpr float kStickUp = 0.5f;
+constexpr float kStickDown = -0.5f;
+constexpr float kQuickStickUp = 0.3f;
+constexpr float kQuickStickDown = -0.3f;
+constexpr float kDropStick = -0.25f;
+// No new grab for this long after letting go or jumping off sideways.
+constexpr float kNoGrabTime = 0.2f;
+// Vertical impulse of a drop, per 1/60 s.
+constexpr float kDropImpulse = -10.0f;
+// Quick-hang placement: the hang hangs this far below the point, pulled at this rate.
+constexpr float kQuickHangDrop = 30.0f;
+constexpr float kQuickHangPull = 5.0f;
+constexpr float kQuickHangClimbRaise = 3.0f;
+constexpr float kQuickHangClimbDrop = 25.0f;
+// Moving-platform ledge checks.
+constexpr float kPlatformProbeAhead = 20.0f;
+constexpr float kPlatformProbeRadius = 0.35f;
+constexpr float kPlatformFloorReach = 100.0f;
+constexpr float kPlatformFloorNormal = 0.1f;
+constexpr float kPlatformWallRaise = 70.0f;
+
+bool IsCurrent(const CAnimationComponent* pAnimation, const char* pName) {
+    return pAnimation != nullptr && pAnimation->IsCurrentAction(CRntString(pName));
 }
 
-void CPlayerMovement::UpdateGroundLocomotion(const CVector3D* /*pMoveDirection*/, const CVector3D* /*pFacing*/,
-                                             const float* /*pSpeed*/) {}
+bool Contains(const CAnimationComponent* pAnimation, const char* pText) {
+    return pAnimation != nullptr && pAnimation->CurrentActionNameContains(pText);
+}
 
-void CPlayerMovement::SteerDive() {}
+}  // namespace
 
-void CPlayerMovement::SteerSwim() {}
+CComponent* CPlayerMovement::QuickHangOf(CEntity* pHolder) {
+    return pHolder != nullptr ? pHolder->GetComponentOfClass(CRntString("QUICKHANG"), "CQuickHangComponent") : nullptr;
+}
 
-void CPlayerMovement::SteerFlying() {}
+CComponent* CPlayerMovement::QuickHangNeighbour(CComponent* pPoint, bool bAbove) {
+    if (pPoint == nullptr || g_MovementSeams.GetQuickHangNeighbour == nullptr) return nullptr;
+    const CRntString sName = g_MovementSeams.GetQuickHangNeighbour(pPoint, bAbove);
+    if (sName.IsEmpty()) return nullptr;
+    return QuickHangOf(IEntityRegistry::Get().FindEntity(sName));
+}
 
-void CPlayerMovement::OnBlockHeld() {}
+bool CPlayerMovement::RequestAndHold(const char* pAction, bool bForce, CComponent* pPoint) {
+    RequestAction(pAction, bForce);
+    if (!IsCurrent(GetAnimation(), pAction)) return false;
+    SetQuickHangPoint(pPoint);
+    return true;
+}
 
-bool CPlayerMovement::IsRopeAhead() const { return false; }
+void CPlayerMovement::UpdateHang(CVector3D& vPosition) {
+    m_GripPoint.Reset();
+    if (GetQuickHangPoint() != nullptr) {
+        UpdateQuickHang(vPosition);
+        return;
+    }
+    CAnimationComponent* pAnimation = GetAnimation();
+    if (GetPlatform() != nullptr && m_pOwner != nullptr) {
+        SnapshotPosition();
+        if (!Contains(pAnimation, "hangfromedge") && !(pAnimation != nullptr && pAnimation->IsCurrentActionName("hangclimb")) &&
+            !Contains(pAnimation, "hangjumpside") && CheckPlatformLedgeGone())
+            return;
+    }
+    if (m_fAnalogInputValueY > kStickUp) {
+        HangClimb();
+        return;
+    }
+    if (m_fAnalogInputValueY < kStickDown) {
+        if (!Contains(pAnimation, "hanglookdown") && (IsCurrent(pAnimation, "hang") || Contains(pAnimation, "hanglookside"))) {
+            RequestAction(m_vFacingDirection.x >= 0.0f ? "hanglookdownrightinit" : "hanglookdownleftinit", true);
+            m_fAnalogInputValueY = 0.0f;
+        }
+        return;
+    }
+    const bool bAway = (m_vMoveDirection.x > 0.0f && m_vFacingDirection.x < 0.0f) ||
+                       (m_vMoveDirection.x < 0.0f && m_vFacingDirection.x > 0.0f);
+    if (bAway) {
+        if (!Contains(pAnimation, "hanglookside") && (IsCurrent(pAnimation, "hang") || Contains(pAnimation, "hanglookdown"))) {
+            const bool bWall = IsWallAhead();
+            if (m_vFacingDirection.x < 0.0f)
+                RequestAction(bWall ? "hanglooksideleftinit" : "hanglooksideleftinitnocol", true);
+            else
+                RequestAction(bWall ? "hanglooksiderightinit" : "hanglooksiderightinitnocol", true);
+            m_fAnalogInputValueY = 0.0f;
+        }
+        return;
+    }
+    static const char* const kLooks[][2] = {{"hanglooksideleft", "hanglooksideleftend"},
+                                            {"hanglooksideright", "hanglooksiderightend"},
+                                            {"hanglookdownleft", "hanglookdownleftend"},
+                                            {"hanglookdownright", "hanglookdownrightend"}};
+    for (const auto& look : kLooks) {
+        if (Contains(pAnimation, look[0])) {
+            if (!IsCurrent(pAnimation, look[1])) RequestAction(look[1], false);
+            return;
+        }
+    }
+}
 
-bool CPlayerMovement::IsInFreeAir() const { return false; }
-
-void CPlayerMovement::StopAndRelax() {}
-
-void CPlayerMovement::ClearPrefixAndRelax() {}
-
-bool CPlayerMovement::CheckEdgesOnGround(CVector3D& /*vPosition*/) { return false; }
-
-bool CPlayerMovement::FindEdge(const CVector3D& /*vProbe*/, const CVector3D& /*vDirection*/, CVector3D& /*vEdgeTop*/,
-                               CVector3D& /*vWallNormal*/, CVector3D& /*vHangPoint*/, CScenarioPoly*& /*pWall*/,
-                               CScenarioPoly*& /*pTop*/) const {
+bool CPlayerMovement::CheckPlatformLedgeGone() {
+    CEntity& entity = *m_pOwner;
+    CScenario* pScenario = entity.GetScenario();
+    if (pScenario == nullptr) return false;
+    const float fRadius = entity.GetRadius();
+    const int32_t iMask = entity.GetScenarioMask();
+    const CVector3D vHere = entity.GetPosition();
+    const CVector3D vAhead = vHere + m_vFacingDirection * kPlatformProbeAhead;
+    if (pScenario->SphereTest(vAhead, kPlatformProbeRadius * fRadius, iMask, nullptr, nullptr) != nullptr) {
+        DropFromHang();
+        DetachFromPlatform(true);
+        return true;
+    }
+    const CVector3D vReach(0.0f, kPlatformFloorReach, 0.0f);
+    if (pScenario->SegmentTestFloor(vHere + vReach, vHere - vReach, iMask, kPlatformFloorNormal, nullptr, nullptr) !=
+        nullptr) {
+        DropFromHang();
+        DetachFromPlatform(true);
+        RequestAction("impactlow", true);
+        return true;
+    }
+    const CVector3D vStart = vHere + CVector3D(0.0f, kPlatformWallRaise, 0.0f);
+    CScenarioPoly* pHit = pScenario->SegmentTest(vStart, vStart + m_vFacingDirection * (2.0f * fRadius), iMask, true,
+                                                 nullptr, nullptr);
+    CComponent* pHitPlatform = nullptr;
+    if (pHit != nullptr && !pHit->GetName().IsEmpty()) {
+        if (CEntity* pOwner = IEntityRegistry::Get().FindEntity(pHit->GetName()))
+            pHitPlatform = pOwner->GetMovingPlatform(CRntString("MOVEMENT"));
+    }
+    if (pHit == nullptr || pHitPlatform != GetPlatform()) {
+        DropFromHang();
+        DetachFromPlatform(true);
+        return true;
+    }
     return false;
 }
 
-bool CPlayerMovement::FindEdgeBelow(const CVector3D& /*vPoint*/, CVector3D& /*vEdgeTop*/,
-                                    CVector3D& /*vWallNormal*/) const {
+void CPlayerMovement::HangClimb() {
+    CAnimationComponent* pAnimation = GetAnimation();
+    if (Contains(pAnimation, "hanglook") || !CanPlayClimbAction("hangclimb")) return;
+    RequestAction("hangclimb", true);
+    m_fAnalogInputValueY = 0.0f;
+    OnLanded(false);
+}
+
+void CPlayerMovement::DropFromHang() {
+    SnapshotPosition();
+    m_fHangTimer = kNoGrabTime;
+    m_vImpulseVelocity.y = kDropImpulse * m_fJumpImpulseScale;
+    // The wall slow fall offered here comes with the grip points' issue.
+    RequestAction("fallinit", true);
+}
+
+bool CPlayerMovement::CanPlayClimbAction(const char* pAction) const {
+    if (m_fHangTimer > 0.0f || m_pOwner == nullptr) return false;
+    CEntity& entity = *m_pOwner;
+    CVector3D vEnd = entity.GetPosition();
+    CVector3D vMiddle = vEnd;
+    if (CAnimationComponent* pAnimation = GetAnimation()) {
+        const CRntString sAction(pAction);
+        const float fLength = GetActionDuration(pAnimation->GetAction(sAction));
+        const base::global::CStrId idRoot(kRootNode);
+        CVector3D v;
+        if (pAnimation->QueryActionNode(sAction, idRoot, fLength, v, false, true)) vEnd = v;
+        if (pAnimation->QueryActionNode(sAction, idRoot, 0.5f * fLength, v, false, true)) vMiddle = v;
+    }
+    if (!IsScenarioPathClear(vEnd, vMiddle, entity, nullptr)) return false;
+    CScenario* pScenario = entity.GetScenario();
+    if (pScenario != nullptr &&
+        pScenario->SphereTest(vEnd, 0.5f * entity.GetRadius(), entity.GetScenarioMask(), nullptr, nullptr) != nullptr)
+        return false;
+    return IsScenarioPathClear(vEnd + CVector3D(0.0f, 0.5f * m_vBoxDimensions.y, 0.0f), vEnd, entity, nullptr);
+}
+
+void CPlayerMovement::UpdateQuickHang(CVector3D& vPosition) {
+    CComponent* pPoint = GetQuickHangPoint();
+    if (pPoint == nullptr || pPoint->GetOwner() == nullptr) return;
+    CAnimationComponent* pAnimation = GetAnimation();
+    if (pAnimation != nullptr && pAnimation->HasEventAt(kEnsureQuickHangPosition, pAnimation->GetCurrentFrame())) {
+        const CVector3D vTarget = pPoint->GetOwner()->GetPosition() - CVector3D(0.0f, kQuickHangDrop, 0.0f);
+        const float fPull = kQuickHangPull * GetLastElapsedTime();
+        vPosition = fPull >= 1.0f ? vTarget : m_vPreviousPosition + (vTarget - m_vPreviousPosition) * fPull;
+        if (IsCurrent(pAnimation, "quickhangclimb")) vPosition.y += kQuickHangClimbRaise;
+        const float fFacing =
+            g_MovementSeams.GetQuickHangFacing != nullptr ? g_MovementSeams.GetQuickHangFacing(pPoint) : 0.0f;
+        m_vFacingDirection = CVector3D(fFacing, 0.0f, 0.0f);
+        if (IsCurrent(pAnimation, "quickhanghit")) return;
+    }
+    if (m_fAnalogInputValueY > kQuickStickUp) {
+        if (IsJumpHeld()) {
+            MoveOnQuickHang();
+            return;
+        }
+        CComponent* pAbove = QuickHangNeighbour(pPoint, true);
+        if (pAbove != nullptr && pAbove->IsEnabled()) {
+            RequestAndHold("quickhangup", false, pAbove);
+        } else if (CanPlayClimbAction("quickhangclimb")) {
+            vPosition -= CVector3D(0.0f, kQuickHangClimbDrop, 0.0f);
+            RequestAction("quickhangclimb", true);
+            OnLanded(false);
+        } else {
+            if (!Contains(pAnimation, "quickhanglookup")) RequestAction("quickhanglookupinit", true);
+            m_fAnalogInputValueY = 0.0f;
+        }
+        return;
+    }
+    if (m_fAnalogInputValueY < kQuickStickDown) {
+        if (IsJumpHeld()) {
+            MoveOnQuickHang();
+            return;
+        }
+        CComponent* pBelow = QuickHangNeighbour(pPoint, false);
+        if (pBelow != nullptr && pBelow->IsEnabled()) {
+            RequestAndHold("quickhangdown", false, pBelow);
+        } else {
+            if (!Contains(pAnimation, "quickhanglookdown"))
+                RequestAction(m_vFacingDirection.x >= 0.0f ? "quickhanglookdownrightinit" : "quickhanglookdownleftinit",
+                              true);
+            m_fAnalogInputValueY = 0.0f;
+        }
+        return;
+    }
+    if (Contains(pAnimation, "quickhanglookdownleft")) {
+        if (!IsCurrent(pAnimation, "quickhanglookdownleftend")) RequestAction("quickhanglookdownleftend", false);
+    } else if (Contains(pAnimation, "quickhanglookdownright")) {
+        if (!IsCurrent(pAnimation, "quickhanglookdownrightend")) RequestAction("quickhanglookdownrightend", false);
+    } else if (IsCurrent(pAnimation, "quickhanglookup")) {
+        RequestAction("quickhang", true);
+    }
+    const bool bAway = (m_vMoveDirection.x > 0.0f && m_vFacingDirection.x < 0.0f) ||
+                       (m_vMoveDirection.x < 0.0f && m_vFacingDirection.x > 0.0f);
+    if (bAway) {
+        if (!Contains(pAnimation, "quickhanglookside") &&
+            (IsCurrent(pAnimation, "quickhang") || Contains(pAnimation, "quickhanglookdown") ||
+             Contains(pAnimation, "quickhanglookup"))) {
+            RequestAction(m_vFacingDirection.x >= 0.0f ? "quickhanglooksiderightinit" : "quickhanglooksideleftinit",
+                          true);
+            m_fAnalogInputValueY = 0.0f;
+        }
+    } else if (Contains(pAnimation, "quickhanglooksideleft")) {
+        if (!IsCurrent(pAnimation, "quickhanglooksideleftend")) RequestAction("quickhanglooksideleftend", false);
+    } else if (Contains(pAnimation, "quickhanglooksideright")) {
+        if (!IsCurrent(pAnimation, "quickhanglooksiderightend")) RequestAction("quickhanglooksiderightend", false);
+    }
+}
+
+void CPlayerMovement::MoveOnQuickHang() {
+    CComponent* pPoint = GetQuickHangPoint();
+    if (pPoint == nullptr) return;
+    if (m_fAnalogInputValueY > kStickUp) {
+        CComponent* pAbove = QuickHangNeighbour(pPoint, true);
+        if (pAbove != nullptr) {
+            CComponent* pSecond = QuickHangNeighbour(pAbove, true);
+            if (pSecond != nullptr && pSecond->IsEnabled())
+                RequestAndHold("quickhangupx2", false, pSecond);
+            else if (pAbove->IsEnabled())
+                RequestAndHold("quickhangup", false, pAbove);
+        } else if (CanPlayClimbAction("quickhangclimb")) {
+            RequestAction("quickhangclimb", true);
+            OnLanded(false);
+        }
+    } else if (m_fAnalogInputValueY < kStickDown) {
+        CComponent* pBelow = QuickHangNeighbour(pPoint, false);
+        if (pBelow != nullptr) {
+            CComponent* pSecond = QuickHangNeighbour(pBelow, false);
+            if (pSecond != nullptr && pSecond->IsEnabled())
+                RequestAndHold("quickhangdownx2", false, pSecond);
+            else if (pBelow->IsEnabled())
+                RequestAndHold("quickhangdown", false, pBelow);
+        } else {
+            DropFromHang();
+        }
+    }
+}
+
+bool CPlayerMovement::IsJumpHeld() const {
+    CComponent* pInput = GetPlayerSibling(E_PLAYER_SIBLING_INPUT);
+    return pInput != nullptr && g_MovementSeams.IsJumpHeld != nullptr && g_MovementSeams.IsJumpHeld(pInput);
+}
+
+CComponent* CPlayerMovement::GetQuickHangPoint() const {
+    return static_cast<CComponent*>(m_QuickHangPoint.Get());
+}
+
+void CPlayerMovement::OnJumpPressed() {
+    if (IsAnimInMagneticField()) return;
+    if (IsAnimHanging()) {
+        if (GetQuickHangPoint() == nullptr && m_fAnalogInputValueY < kDropStick) DropFromHang();
+        return;
+    }
+    if (IsDiving()) {
+        m_vImpulseVelocity = CVector3D();
+        RequestAction("diveimpulse", false);
+        return;
+    }
+    // Swinging from a grip point that forbids jumping off comes with the swing's issue.
+    CAnimationComponent* pAnimation = GetAnimation();
+    if (pAnimation != nullptr && pAnimation->HasEventAt(kQuickRecover, pAnimation->GetCurrentFrame()) &&
+        !IsCurrent(pAnimation, "groundkick")) {
+        RequestAction("quickrecover", true);
+        return;
+    }
+    if (!IsOnRope() && CanJump()) StartJump();
+}
+
+void CPlayerMovement::OnJumpHeld(float fStep) {
+    if (IsDiving() || IsSwimming()) return;
+    CComponent* pPoint = GetQuickHangPoint();
+    if (pPoint == nullptr) UpdateJumpBoost(fStep);
+    if (IsAnimHanging() && std::fabs(m_vMoveDirection.x) > 0.5f && m_vMoveDirection.x != m_vFacingDirection.x) {
+        m_fHangTimer = kNoGrabTime;
+        if (pPoint == nullptr)
+            RequestAction(IsWallAhead() ? "hangjumpside" : "hangjumpsidenocol", true);
+        else
+            RequestAction(m_vMoveDirection.x > 0.0f ? "quickhangjumpsideleft" : "quickhangjumpsideright", true);
+        m_bFromWallJump = false;
+        m_bDoubleJumpSpent = false;
+        SnapshotPosition();
+    }
+    // Letting go of a grip point, a rope or a magnetic field with the stick down, and the swing start
+    // under a grip point, come with the issues of those modes.
+}
+
+bool CPlayerMovement::IsAlignedUnderGrip() const {
+    // Grip points and the swing come with the swing's issue: nothing is held yet.
     return false;
 }
 
-bool CPlayerMovement::TryGrabEdge(CVector3D& /*vPosition*/) { return false; }
+void CPlayerMovement::TryStartSprint() {
+    if (GetAnimation() == nullptr || !m_bRunAllowed) return;
+    if (m_bAirborne || IsAnimDucking() || IsAnimHanging() || IsAnimSprinting() || IsOnRope() || IsUsingSmartObjectNow())
+        return;
+    StartSprint();
+}
 
-void CPlayerMovement::TryHangFromEdge() {}
+// ---- Seams
 
-bool CPlayerMovement::IsWallAhead() const { return false; }
+namespace {
 
-void CPlayerMovement::SetQuickHangPoint(CComponent* /*pPoint*/) {}
+bool IsPlayerMovement(CComponent* p) { return p != nullptr && p->IsA(CPlayerMovement::GetStaticType()); }
 
-void CPlayerMovement::UpdateHang(CVector3D& /*vPosition*/) {}
+}  // namespace
 
-void CPlayerMovement::UpdateQuickHang(CVector3D& /*vPosition*/) {}
+void InstallPlayerHangSeams() {
+    // The input's sprint request starts a sprint only when the character stands free.
+    g_ComponentSeams.StartSprint = [](CComponent* p) {
+        if (IsPlayerMovement(p)) static_cast<CPlayerMovement*>(p)->TryStartSprint();
+    };
+    g_MovementSeams.IsJumpHeld = [](CComponent* p) {
+        return p != nullptr && p->IsA(CInputComponent::GetStaticType()) &&
+               (static_cast<CInputComponent*>(p)->GetHeldActions() & E_INPUT_JUMP) != 0;
+    };
+}
 
-void CPlayerMovement::MoveOnQuickHang() {}
-
-void CPlayerMovement::HangClimb() {}
-
-void CPlayerMovement::DropFromHang() {}
-
-bool CPlayerMovement::CanPlayClimbAction(const char* /*pActionName*/) const { return false; }
-
-void CPlayerMovement::OnJumpPressed() {}
-
-void CPlayerMovement::OnJumpHeld(float /*fStep*/) {}
-
-bool CPlayerMovement::IsAlignedUnderGrip() const { return false; }
-
-void CPlayerMovement::TryStartSprint() {}
-
-void InstallPlayerHangSeams() {}
-
-void RemovePlayerHangSeams() {}
+void RemovePlayerHangSeams() {
+    g_ComponentSeams.StartSprint = nullptr;
+    g_MovementSeams.IsJumpHeld = nullptr;
+}
