@@ -884,6 +884,9 @@ public:
     // ("SCRIPT") components, updated by the manager itself and aimed at the player;
     // nothing while a living "MainCamera" exists or when the entity cannot be made.
     void CreateMainCamera();
+    // After a level load: a camera left with no controller running (the unload stops them
+    // and no after-load camera took over) follows the player with "PUREFOLLOW" again.
+    void FollowPlayerWithIdleCamera();
     // Every effect of the four orb effect pools destroyed (the orbs give theirs back first).
     void DestroyOrbEffects() { ClearOrbPools(); }
 };

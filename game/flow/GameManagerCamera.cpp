@@ -6,6 +6,7 @@
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/world/scenario/SWorldSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -40,6 +41,19 @@ CComponent* AddComponentOfClass(CEntity* pEntity, const char* szClass, const cha
     return pComponent;
 }
 
+// Targets the player (when there is one) from the first controller's start beside it,
+// then runs "PUREFOLLOW".
+void AimCameraAtPlayer(CComponent* pCameraComponent, CEntity* pPlayer) {
+    if (pPlayer != nullptr) {
+        if (g_GameFlowSeams.SetCameraTarget != nullptr) g_GameFlowSeams.SetCameraTarget(pCameraComponent, pPlayer->GetName());
+        CVector3D vPosition = pPlayer->GetPosition();
+        vPosition.z += kPlayerDistance;
+        if (g_GameFlowSeams.PlaceFirstCameraCtrl != nullptr)
+            g_GameFlowSeams.PlaceFirstCameraCtrl(pCameraComponent, vPosition, kStartDirection);
+    }
+    if (g_GameFlowSeams.ActivateCameraCtrl != nullptr) g_GameFlowSeams.ActivateCameraCtrl(pCameraComponent, kFollowCtrl);
+}
+
 }  // namespace
 
 void CGameManager::CreateMainCamera() {
@@ -57,12 +71,15 @@ void CGameManager::CreateMainCamera() {
     if (g_GameFlowSeams.CreateCameraCtrls != nullptr)
         g_GameFlowSeams.CreateCameraCtrls(pCameraComponent, kCameraFov, kCameraNear, kCameraFar, kStartPosition,
                                           kStartDirection);
-    if (CEntity* pPlayer = GetPlayer()) {
-        if (g_GameFlowSeams.SetCameraTarget != nullptr) g_GameFlowSeams.SetCameraTarget(pCameraComponent, pPlayer->GetName());
-        CVector3D vPosition = pPlayer->GetPosition();
-        vPosition.z += kPlayerDistance;
-        if (g_GameFlowSeams.PlaceFirstCameraCtrl != nullptr)
-            g_GameFlowSeams.PlaceFirstCameraCtrl(pCameraComponent, vPosition, kStartDirection);
-    }
-    if (g_GameFlowSeams.ActivateCameraCtrl != nullptr) g_GameFlowSeams.ActivateCameraCtrl(pCameraComponent, kFollowCtrl);
+    AimCameraAtPlayer(pCameraComponent, GetPlayer());
+}
+
+void CGameManager::FollowPlayerWithIdleCamera() {
+    CEntity* pCamera = GetCamera();
+    CEntity* pPlayer = GetPlayer();
+    if (pCamera == nullptr || pPlayer == nullptr) return;
+    CComponent* pCameraComponent = pCamera->GetCachedComponent(E_CACHED_CAMERA);
+    if (pCameraComponent == nullptr || g_WorldSeams.GetCameraController == nullptr) return;
+    if (g_WorldSeams.GetCameraController(pCameraComponent) != nullptr) return;
+    AimCameraAtPlayer(pCameraComponent, pPlayer);
 }

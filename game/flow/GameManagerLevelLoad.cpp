@@ -243,6 +243,8 @@ void CGameManager::LoadLevel() {
             m_pScenario->ActivateLogicCamera(request.sAfterLoad, true);
         }
     }
+    // A level that set no camera up leaves it following the player.
+    FollowPlayerWithIdleCamera();
     // 35, 36.
     if (CFXPoolManager* pFX = CFXPoolManager::GetInstance()) pFX->PreloadCombatEffects();
     CMusicManager* pMusic = CMusicManager::GetInstancePtr();
