@@ -261,10 +261,11 @@ size_t HeldBytes() {
 
 // The long run in frames: every frame draws through the engine; the demo plays its
 // intro and loads its room first, so the first measure comes kWarmFrames after play
-// began (every ring and cache filled), the second 40 s of frames at 60 a second later.
+// began (every ring and cache filled: the player statistics keep 29 one-second samples
+// of each kind), the second 40 s of frames at 60 a second later.
 // A leak of the size once seen (about 500 bytes a frame) shows a thousand times over
 // the limit. A run that never reaches play ends after kMaxFrames.
-constexpr uint32_t kWarmFrames = 600;
+constexpr uint32_t kWarmFrames = 30u * 60u;
 constexpr uint32_t kMeasuredFrames = 40u * 60u;
 constexpr uint32_t kMaxFrames = 20000;
 uint32_t g_uFrames = 0;
