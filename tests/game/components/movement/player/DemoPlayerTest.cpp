@@ -51,7 +51,7 @@ protected:
         m_pHero = base::mem::New<CTestPlayerEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Hero"));
         m_Entities.push_back(m_pHero);
         m_Registry.m_Entities["Hero"] = m_pHero;
-        m_pHero->SetSize(40.0f, 90.0f, 90.0f);
+        m_pHero->SetSize(4.0f, 8.0f, 8.0f);
         m_pHero->SetCharClass(pClass, pClass->GetName());
         for (CCharClassComponent* pDefinition : pClass->GetComponents()) {
             CComponent* pComponent = CreateComponent<CComponent>(FindType(pDefinition->m_sClassName));
@@ -66,7 +66,7 @@ protected:
         m_pPlayer = m_pHero->GetComponent<CPlayerMovement>(CRntString("MOVEMENT"));
         ASSERT_NE(m_pPlayer, nullptr);
         m_pHero->SetScenario(m_pScenario);
-        m_pHero->StorePosition(CVector3D(500.0f, 0.0f, 2000.0f));  // the landmark "RoomA_Start"
+        m_pHero->StorePosition(CVector3D(5.0f, 0.0f, 20.0f));  // the landmark "RoomA_Start"
         m_pPlayer->OnLevelLoaded();
         Play(m_pHero, "relax");
     }
@@ -93,7 +93,7 @@ TEST_F(DemoPlayer, ListsThePlayerComponentsAndActions) {
 TEST_F(DemoPlayer, StandsWalksRightWhenToldAndStopsInRelax) {
     MakeDemoHero();
     Frames(15);
-    EXPECT_FLOAT_EQ(m_pHero->GetPosition().x, 500.0f);
+    EXPECT_FLOAT_EQ(m_pHero->GetPosition().x, 5.0f);
     EXPECT_NEAR(m_pHero->GetPosition().y, 0.0f, 0.01f);
     EXPECT_FALSE(m_pPlayer->IsAirborne());
     EXPECT_EQ(m_pAnim->GetCurrentActionName(), CRntString("relax"));
@@ -104,7 +104,7 @@ TEST_F(DemoPlayer, StandsWalksRightWhenToldAndStopsInRelax) {
     EXPECT_EQ(m_pAnim->GetCurrentActionName(), CRntString("walk"));
     Frames(60);
     const float fWalked = m_pHero->GetPosition().x;
-    EXPECT_GT(fWalked, 500.5f);
+    EXPECT_GT(fWalked, 5.5f);
     EXPECT_NEAR(m_pHero->GetPosition().y, 0.0f, 0.01f);
     EXPECT_FALSE(m_pPlayer->IsAirborne());
 
@@ -139,7 +139,7 @@ TEST_F(DemoPlayer, JumpsFromTheFloorAndLandsBackWithFallend) {
     EXPECT_GT(fTop, fFloor + 100.0f);
     EXPECT_EQ(m_pAnim->GetCurrentActionName(), CRntString("fallend"));
     EXPECT_NEAR(m_pHero->GetPosition().y, fFloor, 0.01f);
-    EXPECT_FLOAT_EQ(m_pHero->GetPosition().x, 500.0f);
+    EXPECT_FLOAT_EQ(m_pHero->GetPosition().x, 5.0f);
 }
 
 }  // namespace
