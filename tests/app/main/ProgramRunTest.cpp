@@ -302,6 +302,10 @@ TEST_F(ProgramRunTest, LongHeadlessRunKeepsItsMemoryFlat) {
     fs::current_path(m_game);
     ::setenv("HOME", m_home.c_str(), 1);
     ::unsetenv("LOCAL_STEAM_DIR");
+    // The software rasterizer's worker threads make another scene buffer whenever
+    // they fall behind, which a loaded machine decides: drawing in this thread
+    // leaves only what the program itself keeps to be measured.
+    ::setenv("LP_NUM_THREADS", "0", 1);
     win32::SetTestClock(1000);
     base::mem::InstallGlobalAllocator();
     ASSERT_TRUE(SteamStart());

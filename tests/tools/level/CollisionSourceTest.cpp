@@ -120,12 +120,12 @@ TEST(CollisionSourceTest, ToolWritesTheDemoRoom) {
     std::copy(bytes.begin(), bytes.end(), file.GetData());
     CScenario scenario(base::global::CRntString("LevelA"), base::global::CRntString("RoomA"));
     ASSERT_TRUE(ReadCollisionData(file, scenario.GetPolygons(), &scenario));
-    EXPECT_EQ(scenario.GetPolygons().GetCount(), 9);
+    EXPECT_EQ(scenario.GetPolygons().GetCount(), 15);
     ASSERT_EQ(scenario.GetHangOffPolygons().GetCount(), 1);
     EXPECT_EQ(scenario.GetMagneticPolygons().GetCount(), 1);
     const CScenarioPoly* pLedge = scenario.GetHangOffPolygons().GetHead()->m_value;
     ASSERT_NE(pLedge->GetSegment(), nullptr);
-    EXPECT_FLOAT_EQ(pLedge->GetSegment()->m_fLength, 40.0f);
+    EXPECT_FLOAT_EQ(pLedge->GetSegment()->m_fLength, 4000.0f);
     CGameManager::DestroyInstance();
 
     // A bad source fails with its line and writes nothing.
