@@ -24,7 +24,8 @@ public:
     }
     bool Count(size_t uMin, size_t uMax) {
         return (Values() >= uMin && Values() <= uMax) ||
-               Fail("'" + Key() + "' takes " + std::to_string(uMin) + (uMax != uMin ? " or more" : "") + " values");
+               Fail("'" + Key() + "' takes " + std::to_string(uMin) + (uMax != uMin ? " or more" : "") +
+                    (uMin == 1 && uMax == 1 ? " value" : " values"));
     }
     bool Int(size_t i, int64_t iMin, int64_t iMax, int64_t& out) {
         const std::string& word = m_words[i];
@@ -165,6 +166,10 @@ bool ParseModelSource(std::string_view text, SModelSource& source, std::string& 
             if (bOk) material.name = r.Text(1);
             if (bOk && r.Values() == 2) material.program = r.Text(2);
             source.materials.push_back(material);
+        } else if (key == "flags" || key == "cull") {
+            if (source.materials.empty()) return r.Fail("'" + key + "' before any 'material'");
+            SMaterialSource& material = source.materials.back();
+            bOk = r.Count(1, 1) && r.Get(1, key == "flags" ? material.uFlags : material.auWords8[1]);
         } else if (key == "switch" || key == "colour") {
             if (source.materials.empty()) return r.Fail("'" + key + "' before any 'material'");
             SMaterialSource& material = source.materials.back();
@@ -183,8 +188,8 @@ bool ParseModelSource(std::string_view text, SModelSource& source, std::string& 
             source.groups.push_back(group);
         } else if (key == "draw") {
             SModelDrawSource draw;
-            bOk = r.Count(2, 3) && r.Index(1, draw.iMesh) && r.Index(2, draw.iMaterial) &&
-                  (r.Values() < 3 || r.Index(3, draw.iGroup));
+            bOk = r.Count(2, 4) && r.Index(1, draw.iMesh) && r.Index(2, draw.iMaterial) &&
+                  (r.Values() < 3 || r.Index(3, draw.iGroup)) && (r.Values() < 4 || r.Get(4, draw.uByte, 0, 255));
             source.draws.push_back(draw);
         } else if (key == "node") {
             SModelNodeSource node;

@@ -19,8 +19,11 @@
 //   material NAME [PROGRAM]         a material definition
 //   switch NAME                     the last material's switch name (a render parameter)
 //   colour R G B A                  the last material's constant colour 0 (parameter block at 88)
+//   flags FLAGS                     the last material's pass flags (1 opaque, 2 blended)
+//   cull MODE                       the last material's cull mode (2 counter-clockwise, 4 none, others clockwise)
 //   group NAME VISIBLE              a mesh group
-//   draw MESH MATERIAL [GROUP]      a draw entry
+//   draw MESH MATERIAL [GROUP [LAYER]]
+//                                   a draw entry; its layer byte sorts it, and layer 0 (the default) is not drawn
 //   node TX TY TZ RX RY RZ SX SY SZ a node
 //   skeleton                        a skeleton record, even without bones
 //   bone NAME PARENT|- NODE SKIN    a bone of the skeleton (which then exists)

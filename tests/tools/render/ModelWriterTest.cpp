@@ -76,6 +76,25 @@ TEST(ModelWriter, RecordsSitWhereTheRootAndTheirReferencesSay) {
     EXPECT_EQ(again, bytes);
 }
 
+// A material's pass flags and cull mode and a draw entry's layer reach the fields
+// the model reader and the mesh drawing take them from.
+TEST(ModelWriter, MaterialFlagsAndCullModeComeFromTheSource) {
+    SModelSource source;
+    std::string error;
+    ASSERT_TRUE(ParseModelSource("model\nmaterial Skin\nflags 1\ncull 4\nmaterial Glass\nflags 2\n"
+                                 "draw 0 1 -1 3\ndraw 0 0\n",
+                                 source, error))
+        << error;
+    ASSERT_EQ(source.draws.size(), 2u);
+    EXPECT_EQ(source.draws[0].uByte, 3u);
+    EXPECT_EQ(source.draws[1].uByte, 0u) << "not drawn unless given";
+    ASSERT_EQ(source.materials.size(), 2u);
+    EXPECT_EQ(source.materials[0].uFlags, 1u);
+    EXPECT_EQ(source.materials[0].auWords8[1], 4u);
+    EXPECT_EQ(source.materials[1].uFlags, 2u);
+    EXPECT_EQ(source.materials[1].auWords8[1], 0u);
+}
+
 TEST(ModelWriter, BadSourcesAndIndicesAreRefusedWithAMessage) {
     struct SCase {
         const char* szSource;
@@ -88,6 +107,9 @@ TEST(ModelWriter, BadSourcesAndIndicesAreRefusedWithAMessage) {
         {"model\nattribute 0 0 0 0 4 3 1\n", "no vertex buffer 0"},
         {"model\nmesh\nstream 2\n", "no vertex attribute 2"},
         {"model\nmaterial Skin\ndraw 1 0\n", "no mesh 1"},
+        {"model\nflags 1\n", "line 2: 'flags' before any 'material'"},
+        {"model\nmaterial Skin\ncull\n", "line 3: 'cull' takes 1 value"},
+        {"model\ndraw 0 0 -1 256\n", "line 2: bad number '256'"},
     };
     for (const SCase& c : aCases) {
         std::vector<uint8_t> bytes;

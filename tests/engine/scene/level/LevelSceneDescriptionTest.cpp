@@ -227,8 +227,9 @@ TEST(LevelSceneDescription, ToolWritesTheDemoRoom) {
     bool bComplete = false;
     const CLevelSceneDescription description = Read(bytes, &bComplete);
     EXPECT_TRUE(bComplete);
-    ASSERT_EQ(description.GetModels().GetCount(), 3u);
-    EXPECT_EQ(description.GetModels()[2].m_uRenderable, 0);
+    ASSERT_EQ(description.GetModels().GetCount(), 6u);
+    EXPECT_EQ(description.GetModels()[0].m_uRenderable, 1);
+    EXPECT_EQ(description.GetModels()[5].m_uRenderable, 0) << "the blocker";
     ASSERT_EQ(description.GetLights().GetCount(), 2u);
     EXPECT_EQ(description.GetLights()[0].m_iLightMask, 3);
 }
