@@ -15,7 +15,8 @@
     FAMILY(InputPad)                 \
     FAMILY(Scenario)                 \
     FAMILY(LifeItemMagic)            \
-    FAMILY(Camera)
+    FAMILY(Camera)                   \
+    FAMILY(LoadingFade)
 
 #define GAME_SCRIPT_DECLARE_FAMILY(name) const luaL_Reg* GetGame##name##Functions();
 GAME_SCRIPT_FAMILIES(GAME_SCRIPT_DECLARE_FAMILY)

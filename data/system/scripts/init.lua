@@ -29,4 +29,5 @@ end
 
 function guicallbacks.OnNewScenarioLoaded(sLevel, sScenario, bReloading)
     print("demo: scenario loaded " .. tostring(sLevel) .. " " .. tostring(sScenario))
+    Game.SetLoadingScreen(false)
 end
