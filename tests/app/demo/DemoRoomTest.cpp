@@ -1,7 +1,9 @@
 // The demo room played in process: the game starts on a copy of the built demo
 // folder, goes straight to the main menu (whose script asks for the room), and
 // once the room is loaded the frames get keys through the keyboard's test
-// controls. The clock is frozen, so every frame takes the same time.
+// controls. The clock is frozen, so every frame takes the same time. Frames are
+// read back from the device and compared, an eighth of their size, with the
+// golden images in golden/.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -24,15 +26,23 @@
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "engine/items/Engine.h"
+#include "engine/items/camera/Camera.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
+#include "game/world/fader/ScreenFader.h"
+#include "graphics/d3d9/DeviceContext.h"
+#include "platform/d3d9/Device.h"
+#include "platform/d3d9/Surface.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "tests/support/image/ImageCompare.h"
 
 namespace fs = std::filesystem;
 using base::global::CRntString;
@@ -40,9 +50,16 @@ using base::math::CVector3D;
 
 namespace {
 
-// DIK codes of the in-game keys: right ("d") and cross ("Spc").
+// DIK codes of the in-game keys: right ("d"), up ("w") and cross ("Spc").
 constexpr uint8_t kKeyRight = 32;
+constexpr uint8_t kKeyUp = 17;
 constexpr uint8_t kKeyCross = 57;
+// Frames are compared an eighth of their size, so a pixel of an edge drawn a
+// little apart changes an average a little.
+constexpr uint32_t kShrink = 8;
+constexpr uint32_t kGoldenTolerance = 6;
+constexpr uint32_t kGoldenStrayPercent = 2;
+constexpr uint32_t kGoldenStrayLimit = 48;
 // Frames the room may take to load; frames it gets to settle before the keys.
 constexpr int kLoadFrameLimit = 900;
 constexpr int kSettleFrames = 20;
@@ -59,7 +76,11 @@ bool IsRoomReady() {
     CGameManager* pManager = CGameManager::GetInstancePtr();
     if (pManager == nullptr || pManager->IsLoading() || pManager->IsGameModeChangePending()) return false;
     if (std::strcmp(pManager->GetCurrentGameModeName(), "INGAME") != 0) return false;
-    return pManager->GetPlayer() != nullptr && pManager->GetScenario() != nullptr;
+    if (pManager->GetPlayer() == nullptr || pManager->GetScenario() == nullptr) return false;
+    // The fade-in after the load has started (it lasts 0.1 s, well within the frames
+    // the room gets to settle), so frames do not depend on how fast the load ran.
+    const CScreenFader* pFader = pManager->GetScreenFader();
+    return pFader == nullptr || (pFader->GetPendingFadeIn() == nullptr && !pFader->IsFadedOut());
 }
 
 int SteppedFrame() {
@@ -80,6 +101,81 @@ int SteppedFrame() {
 }
 
 CEntity* Player() { return CGameManager::GetInstance()->GetPlayer(); }
+
+// The back buffer as the last frame left it, shrunk by kShrink (box average).
+test::image::SImage ReadFrame() {
+    test::image::SImage full;
+    d3d9::IDirect3DDevice9* pDevice = qvapi::windx9::GetDevice();
+    d3d9::IDirect3DSurface9* pBack = nullptr;
+    if (pDevice == nullptr || pDevice->GetBackBuffer(0, 0, d3d9::D3DBACKBUFFER_TYPE_MONO, &pBack) != d3d9::D3D_OK ||
+        pBack == nullptr)
+        return full;
+    d3d9::D3DSURFACE_DESC desc;
+    pBack->GetDesc(&desc);
+    const bool bRead = pDevice->ReadSurfaceRgba8(pBack, full.rgba);
+    pBack->Release();
+    if (!bRead || full.rgba.size() != size_t{desc.Width} * desc.Height * 4) return test::image::SImage();
+    full.uWidth = desc.Width;
+    full.uHeight = desc.Height;
+    test::image::SImage small;
+    small.uWidth = full.uWidth / kShrink;
+    small.uHeight = full.uHeight / kShrink;
+    small.rgba.resize(size_t{small.uWidth} * small.uHeight * 4);
+    for (uint32_t y = 0; y < small.uHeight; ++y) {
+        for (uint32_t x = 0; x < small.uWidth; ++x) {
+            for (uint32_t c = 0; c < 4; ++c) {
+                uint32_t uSum = 0;
+                for (uint32_t dy = 0; dy < kShrink; ++dy) {
+                    for (uint32_t dx = 0; dx < kShrink; ++dx) uSum += full.At(x * kShrink + dx, y * kShrink + dy)[c];
+                }
+                small.rgba[(size_t{y} * small.uWidth + x) * 4 + c] = static_cast<uint8_t>(uSum / (kShrink * kShrink));
+            }
+        }
+    }
+    return small;
+}
+
+// A frame read back matches its golden image: every pixel within kGoldenTolerance
+// but for a few along moving edges (the follow camera's smoothing and the motion
+// blur move them a little on a loaded machine), which stay within kGoldenStrayLimit.
+void ExpectGolden(const char* szName, const test::image::SImage& frame) {
+    ASSERT_FALSE(frame.rgba.empty()) << szName << ": no frame read back";
+    const test::image::SCompareResult result = test::image::CompareWithGolden(GOLDEN_DIR, szName, frame, kGoldenTolerance);
+    if (result.bMatch) return;
+    const uint32_t uStrayAllowed = frame.uWidth * frame.uHeight * kGoldenStrayPercent / 100;
+    EXPECT_TRUE(result.uDifferentPixels > 0 && result.uDifferentPixels <= uStrayAllowed &&
+                result.uLargestDifference <= kGoldenStrayLimit)
+        << szName << ": " << result.sMessage << " (largest difference " << result.uLargestDifference << ")";
+}
+
+// How many pixels differ from the frame's corner colour: a frame of one colour
+// (black, or the fader's) shows nothing of the room.
+uint32_t CountShapes(const test::image::SImage& frame) {
+    uint32_t uCount = 0;
+    if (frame.rgba.empty()) return 0;
+    const uint8_t* pCorner = frame.At(frame.uWidth / 2, 0);
+    for (uint32_t y = 0; y < frame.uHeight; ++y) {
+        for (uint32_t x = 0; x < frame.uWidth; ++x) {
+            const uint8_t* p = frame.At(x, y);
+            if (std::abs(p[0] - pCorner[0]) + std::abs(p[1] - pCorner[1]) + std::abs(p[2] - pCorner[2]) > 24) ++uCount;
+        }
+    }
+    return uCount;
+}
+
+CAnimationComponent* AnimationOf(CEntity* pEntity) {
+    return pEntity != nullptr ? pEntity->GetCachedComponentAs<CAnimationComponent>(E_CACHED_ANIMATION) : nullptr;
+}
+
+std::string ActionOf(CEntity* pEntity) {
+    CAnimationComponent* pAnim = AnimationOf(pEntity);
+    return pAnim != nullptr ? pAnim->GetCurrentActionName().CStr() : std::string();
+}
+
+bool IsAirborne(CEntity* pEntity) {
+    auto* pMovement = pEntity != nullptr ? pEntity->GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT) : nullptr;
+    return pMovement != nullptr && pMovement->IsAirborne();
+}
 
 CCameraComponent* CameraComponent() {
     CEntity* pCamera = CGameManager::GetInstance()->GetCamera();
@@ -164,7 +260,7 @@ protected:
 };
 
 // Right for 2 s, then cross: the player walks right and jumps, and never
-// leaves the screen.
+// leaves the screen; frames 30 and 90 show the room as their golden images do.
 TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
     constexpr int kWalkFrames = 120;
     constexpr int kCrossFrames = 8;
@@ -174,12 +270,16 @@ TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
     float fHighestY = -1.0e9f;
     float fWalkedX = 0.0f;
     std::vector<std::string> outside;
+    test::image::SImage frame30;
+    test::image::SImage frame90;
     const std::function<bool(int)> step = [&](int iFrame) {
         CEntity* pPlayer = Player();
         if (pPlayer == nullptr) {
             ADD_FAILURE() << "the player went at frame " << iFrame;
             return false;
         }
+        if (iFrame == 30) frame30 = ReadFrame();
+        if (iFrame == 90) frame90 = ReadFrame();
         const CVector3D vPosition = pPlayer->GetPosition();
         if (iFrame == 1) {
             fStartX = vPosition.x;
@@ -205,6 +305,94 @@ TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
     EXPECT_GT(fWalkedX, 1.0f) << "the player did not walk right";
     EXPECT_GT(fHighestY - fGroundY, 50.0f) << "the player did not jump";
     EXPECT_TRUE(outside.empty()) << "off screen at " << outside.front() << " and " << outside.size() - 1 << " more";
+    EXPECT_GT(CountShapes(frame30), 100u) << "frame 30 shows nothing of the room";
+    ExpectGolden("room_follow_030", frame30);
+    ExpectGolden("room_follow_090", frame90);
+}
+
+// From the start point, running right and jumping whenever it lands carries
+// the player to the block; falling past the front edge it catches it and
+// hangs (the frame at
+// the hang, seen through a camera fixed before the block, matches its golden
+// image), then stick up climbs.
+TEST_F(DemoRoomTest, RunsToTheBlockCatchesItsEdgeHangsAndClimbs) {
+    constexpr float kFace = 3000.0f;
+    constexpr float kTop = 320.0f;
+    constexpr int kRunFrameLimit = 900;
+    constexpr int kHangFrames = 40;
+    int iCaught = 0;
+    int iJumps = 0;
+    int iClimbFrame = 0;
+    bool bPressed = false;
+    CVector3D vHang;
+    std::string sHangAction;
+    std::string sClimbAction;
+    test::image::SImage hangFrame;
+    engine::items::camera::CCamera* pFixed = nullptr;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pPlayer = Player();
+        if (pPlayer == nullptr) {
+            ADD_FAILURE() << "the player went at frame " << iFrame;
+            return false;
+        }
+        if (iFrame == 1) {
+            LoadSteps();
+            Step("PlayerToStart");
+            Step("InputOn");
+            return true;
+        }
+        const std::string sAction = ActionOf(pPlayer);
+        if (iCaught == 0) {
+            if (sAction == "hanginit" || sAction == "hanginitcol" || sAction == "hang") {
+                iCaught = iFrame;
+                dinput::SetKeyDown(kKeyRight, false);
+                dinput::SetKeyDown(kKeyCross, false);
+                return true;
+            }
+            // Right held runs; cross is pressed once each time it stands.
+            dinput::SetKeyDown(kKeyRight, true);
+            const bool bPress = !bPressed && !IsAirborne(pPlayer);
+            if (bPress) ++iJumps;
+            dinput::SetKeyDown(kKeyCross, bPress);
+            bPressed = bPress;
+            return iFrame < kRunFrameLimit;
+        }
+        const int iHanging = iFrame - iCaught;
+        if (iHanging == kHangFrames) {
+            vHang = pPlayer->GetPosition();
+            sHangAction = sAction;
+            // The next frame is drawn through a camera before the block.
+            pFixed = CEngine::GetInstance()->CreateCamera();
+            if (pFixed == nullptr) return false;
+            CCameraComponent* pCamera = CameraComponent();
+            if (pCamera == nullptr) return false;
+            const CVector3D vEye(kFace + 100.0f, kTop + 100.0f, 1500.0f);
+            pFixed->SetProjection(pCamera->GetDefaultFov(), pCamera->m_fDefaultNear, pCamera->m_fDefaultFar);
+            pFixed->SetPosition(vEye);
+            pFixed->SetDirection((CVector3D(kFace - 40.0f, kTop - 140.0f, 0.0f) - vEye).GetNormalized());
+            pFixed->Refresh();
+            CEngine::GetInstance()->SetActiveCamera(pFixed, 0);
+        } else if (iHanging == kHangFrames + 1) {
+            hangFrame = ReadFrame();
+            if (CCameraComponent* pCamera = CameraComponent())
+                CEngine::GetInstance()->SetActiveCamera(pCamera->GetCameraItem(), 0);
+            CEngine::GetInstance()->DestroyItem(pFixed);
+            pFixed = nullptr;
+            dinput::SetKeyDown(kKeyUp, true);
+        } else if (iHanging > kHangFrames + 1 && iClimbFrame == 0 && sAction != sHangAction) {
+            iClimbFrame = iFrame;
+            sClimbAction = sAction;
+        }
+        return iHanging < kHangFrames + 30;
+    };
+    ASSERT_TRUE(PlayRoom(step, kRunFrameLimit + 100)) << "the room never became ready";
+    ASSERT_GT(iCaught, 0) << "never caught the edge (" << iJumps << " jumps)";
+    EXPECT_GT(iJumps, 2) << "several jumps carry it the 2500 to the face";
+    EXPECT_EQ(sHangAction, "hang");
+    EXPECT_NEAR(vHang.x, kFace - 40.0f, 1.0f) << "one radius out from the face";
+    EXPECT_NEAR(vHang.y, kTop - 140.0f, 0.5f) << "140 below the top";
+    EXPECT_EQ(sClimbAction, "hangclimb");
+    ExpectGolden("room_hang", hangFrame);
 }
 
 // A script puts the player on the start point with its input off: the right key

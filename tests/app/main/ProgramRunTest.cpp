@@ -32,6 +32,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "app/frame/FrameLoop.h"
 #include "app/frame/SSystemSeams.h"
 #include "app/window/WindowLayer.h"
+#include "engine/items/Engine.h"
 #include "game/flow/GameManager.h"
 #include "base/mem/Memory.h"
 #include "platform/steam/LocalSteamService.h"
@@ -284,6 +285,9 @@ bool IsPlaying() {
 // The frame loop's frame, measured twice; the run ends (as a closed window ends it)
 // after the second measure or kMaxFrames.
 int MeasuredFrame() {
+    // The room itself is not drawn: software drawing of this many frames of it takes
+    // longer than the run may (the demo room tests draw it); the rest of each frame runs.
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->EnableSceneDraw(CEngine::kLevelSlot, false);
     const int iResult = RunFrame();
     ++g_uFrames;
     if (g_uPlayFrames > 0 || IsPlaying()) ++g_uPlayFrames;
