@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
 #include "engine/items/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
@@ -12,7 +11,7 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
-#include "tools/charclass/CharClassSource.h"
+#include "tests/support/charclass/ClassFromSource.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -80,17 +79,8 @@ void CameraWorld::SendInit(CVector3D vPosition, CVector3D vDirection) {
 }
 
 void CameraWorld::GiveHeroClass(const std::string& sClassSource) {
-    tools::charclass::SCharClassSource parsed;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(tools::charclass::ParseCharClassSource(sClassSource, &parsed, &error) &&
-                tools::charclass::WriteCharClassFile(parsed, &bytes, &error))
-        << error;
-    base::file::CRntFile file(base::mem::E_ALLOC_LOGIC);
-    file.WriteBytes(bytes.data(), uint32_t(bytes.size()));
-    file.Seek(0, 0);
-    m_pClass = CreateTypedObject<CCharClass>(CCharClass::GetStaticType(), base::mem::E_ALLOC_LOGIC);
-    ASSERT_TRUE(m_pClass != nullptr && m_pClass->Load(file));
+    m_pClass = test_support::LoadClassSource(sClassSource);
+    ASSERT_NE(m_pClass, nullptr);
     m_pAnim = CreateComponent<CAnimationComponent>(CAnimationComponent::GetStaticType());
     ASSERT_NE(m_pAnim, nullptr);
     m_pAnim->Setup(m_pKeys->m_sANIMATION, 0, 0.0f);

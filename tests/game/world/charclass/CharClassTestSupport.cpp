@@ -9,7 +9,6 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/world/charclass/CharClass.h"
-#include "tools/charclass/CharClassSource.h"
 
 std::vector<std::string> CProbeComponent::s_Log;
 
@@ -52,30 +51,3 @@ void CProbeComponent::SwitchOffByHand() {
     SetEnabled(false);
 }
 
-namespace charclass_test {
-
-std::vector<uint8_t> ClassBytes(const std::string& source) {
-    tools::charclass::SCharClassSource parsed;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(tools::charclass::ParseCharClassSource(source, &parsed, &error) &&
-                tools::charclass::WriteCharClassFile(parsed, &bytes, &error))
-        << error;
-    return bytes;
-}
-
-CCharClass* LoadBytes(const std::vector<uint8_t>& bytes) {
-    base::file::CRntFile file(base::mem::E_ALLOC_LOGIC);
-    if (!bytes.empty()) file.WriteBytes(bytes.data(), uint32_t(bytes.size()));
-    file.Seek(0, 0);
-    CCharClass* pClass = CreateTypedObject<CCharClass>(CCharClass::GetStaticType(), base::mem::E_ALLOC_LOGIC);
-    if (pClass != nullptr && !pClass->Load(file)) {
-        base::mem::Delete(pClass);
-        return nullptr;
-    }
-    return pClass;
-}
-
-CCharClass* LoadSource(const std::string& source) { return LoadBytes(ClassBytes(source)); }
-
-}  // namespace charclass_test

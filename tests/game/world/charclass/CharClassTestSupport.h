@@ -1,5 +1,5 @@
 // Helpers of the character-class tests: class files written by the class
-// writer from source text, a scratch folder mounted as the default read
+// writer from source text (tests/support/charclass), a scratch folder mounted as the default read
 // device, and a component class that records the messages it gets.
 #pragma once
 
@@ -9,18 +9,16 @@
 
 #include "game/core/entity/Component.h"
 #include "game/core/types/TypeRegistration.h"
+#include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/files/ScratchFiles.h"
 
 class CCharClass;
 
 namespace charclass_test {
 
-// The class file made from the source text (the test fails on a bad source).
-std::vector<uint8_t> ClassBytes(const std::string& source);
-// A class read from the bytes with CCharClass::Load (not registered); null when the load fails.
-CCharClass* LoadBytes(const std::vector<uint8_t>& bytes);
-// LoadBytes of ClassBytes.
-CCharClass* LoadSource(const std::string& source);
+using test_support::ClassBytes;
+inline CCharClass* LoadBytes(const std::vector<uint8_t>& bytes) { return test_support::LoadClassBytes(bytes); }
+inline CCharClass* LoadSource(const std::string& source) { return test_support::LoadClassSource(source); }
 
 // The scratch folder of the running case (mounted as "rom", the default read device),
 // which also writes class files from their source.

@@ -1,7 +1,6 @@
 // The animation tests' world.
 #include "tests/game/components/movement/animation/AnimationTestWorld.h"
 
-#include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
 #include "engine/items/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
@@ -10,7 +9,7 @@
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
-#include "tools/charclass/CharClassSource.h"
+#include "tests/support/charclass/ClassFromSource.h"
 
 DEFINE_TYPE(CRecordingCallbacks) {}
 DEFINE_TYPE(CRecorderComponent) {}
@@ -59,17 +58,8 @@ void AnimationWorld::TearDown() {
 namespace {
 
 CCharClass* LoadClass(const std::string& sClassSource) {
-    tools::charclass::SCharClassSource parsed;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(tools::charclass::ParseCharClassSource(sClassSource, &parsed, &error) &&
-                tools::charclass::WriteCharClassFile(parsed, &bytes, &error))
-        << error;
-    base::file::CRntFile file(base::mem::E_ALLOC_LOGIC);
-    file.WriteBytes(bytes.data(), uint32_t(bytes.size()));
-    file.Seek(0, 0);
-    CCharClass* pClass = CreateTypedObject<CCharClass>(CCharClass::GetStaticType(), base::mem::E_ALLOC_LOGIC);
-    EXPECT_TRUE(pClass != nullptr && pClass->Load(file));
+    CCharClass* pClass = test_support::LoadClassSource(sClassSource);
+    EXPECT_NE(pClass, nullptr);
     return pClass;
 }
 

@@ -16,8 +16,8 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "game/world/teams/TeamManager.h"
-#include "tools/charclass/CharClassSource.h"
 #include "tools/level/CollisionSource.h"
+#include "tests/support/charclass/ClassFromSource.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -40,17 +40,8 @@ CEntity* CMovementTestRegistry::FindEntity(const CRntString& sName) const {
 namespace {
 
 CCharClass* LoadClass(const std::string& sClassSource) {
-    tools::charclass::SCharClassSource parsed;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(tools::charclass::ParseCharClassSource(sClassSource, &parsed, &error) &&
-                tools::charclass::WriteCharClassFile(parsed, &bytes, &error))
-        << error;
-    base::file::CRntFile file(base::mem::E_ALLOC_LOGIC);
-    file.WriteBytes(bytes.data(), uint32_t(bytes.size()));
-    file.Seek(0, 0);
-    CCharClass* pClass = CreateTypedObject<CCharClass>(CCharClass::GetStaticType(), base::mem::E_ALLOC_LOGIC);
-    EXPECT_TRUE(pClass != nullptr && pClass->Load(file));
+    CCharClass* pClass = test_support::LoadClassSource(sClassSource);
+    EXPECT_NE(pClass, nullptr);
     return pClass;
 }
 

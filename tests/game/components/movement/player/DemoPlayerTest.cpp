@@ -11,12 +11,11 @@
 
 #include "tests/game/components/movement/player/PlayerTestWorld.h"
 
-#include "base/file/RntFile.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassComponent.h"
-#include "tools/charclass/CharClassSource.h"
+#include "tests/support/charclass/ClassFromSource.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -37,18 +36,9 @@ protected:
     void MakeDemoHero() { MakeDemoHero(ReadDemoFile("levels/LevelA/RoomA/RoomA.collision.txt")); }
     void MakeDemoHero(const std::string& sCollision) {
         MakeScenario(sCollision);
-        tools::charclass::SCharClassSource parsed;
-        std::vector<uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(tools::charclass::ParseCharClassSource(
-                        ReadDemoFile("actors/characters/hero/charclasses/hero.charclass.txt"), &parsed, &error) &&
-                    tools::charclass::WriteCharClassFile(parsed, &bytes, &error))
-            << error;
-        base::file::CRntFile file(base::mem::E_ALLOC_LOGIC);
-        file.WriteBytes(bytes.data(), uint32_t(bytes.size()));
-        file.Seek(0, 0);
-        CCharClass* pClass = CreateTypedObject<CCharClass>(CCharClass::GetStaticType(), base::mem::E_ALLOC_LOGIC);
-        ASSERT_TRUE(pClass != nullptr && pClass->Load(file));
+        CCharClass* pClass =
+            test_support::LoadClassSource(ReadDemoFile("actors/characters/hero/charclasses/hero.charclass.txt"));
+        ASSERT_NE(pClass, nullptr);
         m_Classes.push_back(pClass);
 
         m_pHero = base::mem::New<CTestPlayerEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Hero"));
