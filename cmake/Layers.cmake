@@ -4,7 +4,8 @@
 # at configure time and fails with the two files (or libraries) named.
 # docs/design.md keeps the same list.
 
-# Folder, layer; the longest matching folder wins.
+# Folder, layer; the longest matching folder wins. "game" is the folder of the
+# game layer's one library (game/CMakeLists.txt); game/core lies below it.
 set(PROJECT_LAYER_FOLDERS
   platform           1
   base               2
@@ -23,6 +24,7 @@ set(PROJECT_LAYER_FOLDERS
   app/achievements   7
   app/presence       7
   app/scoreboards    7
+  game               8
   game/world         8
   game/flow          8
   game/components    8

@@ -58,6 +58,22 @@ function(project_library target)
   endif()
 endfunction()
 
+# project_game_sources(SOURCES ... [DEPS ...])
+# Adds a folder's sources to the one library of the game layer, "game"
+# (game/world, game/flow, game/components, gui, script; game/CMakeLists.txt
+# makes it). Its files call each other directly; DEPS name what they use of
+# the layers below.
+function(project_game_sources)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT TARGET game)
+    message(FATAL_ERROR "project_game_sources before game/CMakeLists.txt made the game library")
+  endif()
+  target_sources(game PRIVATE ${ARG_SOURCES})
+  if(ARG_DEPS)
+    target_link_libraries(game PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
 # project_test(<target> SOURCES ... [DEPS ...] [TIMEOUT seconds])
 # One GoogleTest executable; every case becomes a CTest entry of its own,
 # named "<target>.<Suite>.<Case>", so that a failure names its case and each
