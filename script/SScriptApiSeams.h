@@ -19,8 +19,6 @@ struct SScriptApiSeams {
     // Whether a spawn group (a "CSpawnGroupComponent" under "SPAWNGROUP") manages itself.
     bool (*IsAutomanagedSpawnGroup)(CComponent* pSpawnGroup) = nullptr;
 
-    // --- Further families add their entries below, one block each ---
-
     // --- Camera controllers: rail, animated, combat ---
     // The rail controller takes the set-up (its SetRail): the logic path of the current
     // scenario, a value per sub-path in each list (two in the last), existing logic cameras.

@@ -1,9 +1,8 @@
 // SComponentSeams: what components ask of sibling components whose classes
-// are not built yet (the player movement, combat, magic, world objects, and
-// later the AI, enemies, script components and the GUI). Siblings are found by key;
-// each entry stands for one question to such a sibling and takes the sibling
-// found. An empty entry answers as an entity without that component would.
-// The issue building each component replaces its entries.
+// are not built yet (combat, magic, world objects) and of the player movement's
+// missing dodging flag. Siblings are found by key; each entry stands for one
+// question to such a sibling and takes the sibling found. An empty entry
+// answers as an entity without that component would.
 #pragma once
 
 #include <cstdint>
@@ -12,25 +11,7 @@ class CComponent;
 class CEntity;
 
 struct SComponentSeams {
-    // ---- Player movement ("MOVEMENT" as a CPlayerMovement; its class is built later).
-    // Stops the player: speed, timers, swing and hang state cleared, the default loop requested. Empty: nothing.
-    void (*ResetMotion)(CComponent* pPlayerMovement) = nullptr;
-    // Whether it plays a swing (rappel phases 4 and 5 included). Empty: false.
-    bool (*IsAnimSwinging)(CComponent* pPlayerMovement) = nullptr;
-    // Whether it hangs (grip, ledge or quick-hang). Empty: false.
-    bool (*IsHanging)(CComponent* pPlayerMovement) = nullptr;
-    // Whether it sprints. Empty: false.
-    bool (*IsAnimSprinting)(CComponent* pPlayerMovement) = nullptr;
-    // The sprint request. Empty: nothing.
-    void (*StartSprint)(CComponent* pPlayerMovement) = nullptr;
-    // The stop-sprint operation. Empty: nothing.
-    void (*StopSprint)(CComponent* pPlayerMovement, bool bAbrupt) = nullptr;
-    // The analog input of this frame: stick x, look value, look value beyond 0.5 (else 0). Empty: nothing.
-    void (*SetAnalogInput)(CComponent* pPlayerMovement, float fStickX, float fLook, float fLookFiltered) = nullptr;
-    // Seconds spent in the air. Empty: 0.
-    float (*GetAirTime)(CComponent* pPlayerMovement) = nullptr;
-    // Whether its current frame has the "In Magnetic Field" flag. Empty: false.
-    bool (*IsAnimInMagneticField)(CComponent* pPlayerMovement) = nullptr;
+    // ---- Player movement ("MOVEMENT" as a CPlayerMovement): it keeps no dodging flag yet.
     // Sets its dodging flag. Empty: nothing.
     void (*SetDodging)(CComponent* pPlayerMovement) = nullptr;
 
@@ -70,18 +51,11 @@ struct SComponentSeams {
     // Whether the smart-object user uses a smart object that forbids camera tracks. Empty: false.
     bool (*ForbidsCameraTracks)(CComponent* pUser) = nullptr;
 
-    // ---- Camera: what the follow cameras ask of the player movement, attack and smart-object user.
-    // Whether the player movement's current action prefix is "swim" or "dive". Empty: false.
-    bool (*IsSwimming)(CComponent* pPlayerMovement) = nullptr;
-    // Whether the player movement is in a free jump (jump flag set; not hanging, swinging, ducking,
-    // on a rope, on a "Slow Fall Track" key, in a magnetic field or using a smart object). Empty: false.
-    bool (*IsInFreeAir)(CComponent* pPlayerMovement) = nullptr;
+    // ---- Camera: what the follow cameras ask of the attack and smart-object user.
     // Whether an attack's animation is playing. Empty: false.
     bool (*IsAttackAnimPlaying)(CComponent* pAttack) = nullptr;
     // The entity of the live smart object in use (use state not idle). Empty: null.
     CEntity* (*GetUsedSmartObjectEntity)(CComponent* pUser) = nullptr;
-
-    // ---- Other families add their blocks below, one block per subsystem.
 };
 
 // The component seams; every entry starts empty.

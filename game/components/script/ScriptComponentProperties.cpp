@@ -5,6 +5,9 @@
 #include "app/system/SGameFlowServiceSeams.h"
 #include "base/math/Angles.h"
 #include "base/math/Box.h"
+#include "engine/items/models/SkeletalModel.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/script/SScriptComponentSeams.h"
 #include "game/components/script/ScriptEntityAngles.h"
 #include "game/components/script/ScriptComponent.h"
@@ -19,6 +22,17 @@ using base::math::CVector3D;
 namespace {
 
 bool Is(const char* pName, const char* pWanted) { return std::strcmp(pName, pWanted) == 0; }
+
+// The component as a movement component, or null.
+CMovementComponent* AsMovement(CComponent* p) {
+    return CTypedObject::IsA(p, CMovementComponent::GetStaticType()) ? static_cast<CMovementComponent*>(p) : nullptr;
+}
+
+// The component as a model updater, or null.
+CModelUpdaterComponent* AsModelUpdater(CComponent* p) {
+    return CTypedObject::IsA(p, CModelUpdaterComponent::GetStaticType()) ? static_cast<CModelUpdaterComponent*>(p)
+                                                                          : nullptr;
+}
 
 }  // namespace
 
@@ -52,17 +66,15 @@ bool CScriptComponent::AccessVectorProperty(const char* pName, float& x, float& 
         vOut = entity.GetDirection();
     } else if (Is(pName, "Dir") || Is(pName, "ViewDir")) {
         const bool bView = Is(pName, "ViewDir");
-        CComponent* pMovement = entity.GetCachedComponent(E_CACHED_MOVEMENT);
-        const SScriptComponentSeams& seams = g_ScriptComponentSeams;
-        auto pGet = bView ? seams.GetViewDirection : seams.GetMovementDirection;
-        auto pSetter = bView ? seams.SetViewDirection : seams.SetMovementDirection;
-        if (pMovement == nullptr) return true;
+        CComponent* pCached = entity.GetCachedComponent(E_CACHED_MOVEMENT);
+        if (pCached == nullptr) return true;
+        CMovementComponent* pMovement = AsMovement(pCached);
         if (bSet) {
-            if (pSetter != nullptr) pSetter(pMovement, vIn);
+            if (pMovement != nullptr && bView) pMovement->SetFacingDirection(vIn);
+            if (pMovement != nullptr && !bView) pMovement->SetMoveDirection(vIn);
             return true;
         }
-        if (pGet == nullptr) return true;
-        vOut = pGet(pMovement);
+        if (pMovement != nullptr) vOut = bView ? pMovement->GetFacingDirection() : pMovement->GetMoveDirection();
     } else if (Is(pName, "Dimensions")) {
         if (bSet) return false;
         const base::math::CBox box = entity.GetBoundingBox();
@@ -158,21 +170,22 @@ bool CScriptComponent::AccessBoolProperty(const char* pName, bool& bValue, bool 
     }
     if (Is(pName, "GravityEnabled") || Is(pName, "IgnoreContinuousCollision")) {
         const bool bGravity = Is(pName, "GravityEnabled");
-        CComponent* pMovement = m_pOwner->GetCachedComponent(E_CACHED_MOVEMENT);
-        if (pMovement == nullptr) return true;
+        CComponent* pCached = m_pOwner->GetCachedComponent(E_CACHED_MOVEMENT);
+        if (pCached == nullptr) return true;
+        CMovementComponent* pMovement = AsMovement(pCached);
         if (bSet) {
-            auto pSetter = bGravity ? seams.SetGravityEnabled : seams.SetIgnoreContinuousCollision;
-            if (pSetter != nullptr) pSetter(pMovement, bValue);
+            if (pMovement != nullptr && bGravity) pMovement->SetGravityEnabled(bValue);
+            if (pMovement != nullptr && !bGravity) pMovement->m_bContinuousCollisionDisabled = bValue;
         } else {
-            auto pGet = bGravity ? seams.IsGravityEnabled : seams.IsIgnoringContinuousCollision;
-            if (pGet != nullptr) bValue = pGet(pMovement);
+            bValue = pMovement != nullptr && (bGravity ? pMovement->IsGravityEnabled()
+                                                       : pMovement->m_bContinuousCollisionDisabled);
         }
         return true;
     }
     if (Is(pName, "IsCulled")) {
         if (bSet) return false;
-        CComponent* pUpdater = GetModelUpdater();
-        bValue = pUpdater != nullptr && seams.IsModelCulled != nullptr && seams.IsModelCulled(pUpdater);
+        const CModelUpdaterComponent* pUpdater = AsModelUpdater(GetModelUpdater());
+        bValue = pUpdater != nullptr && pUpdater->GetModel() != nullptr && pUpdater->GetModel()->IsCulled();
         return true;
     }
     if (Is(pName, "IsInFrustum")) {
@@ -183,7 +196,10 @@ bool CScriptComponent::AccessBoolProperty(const char* pName, bool& bValue, bool 
     if (Is(pName, "Visible")) {
         if (bSet) return false;
         CComponent* pUpdater = GetModelUpdater();
-        if (pUpdater != nullptr && seams.IsModelVisible != nullptr) bValue = seams.IsModelVisible(pUpdater);
+        if (pUpdater != nullptr) {
+            const CModelUpdaterComponent* pModelUpdater = AsModelUpdater(pUpdater);
+            bValue = pModelUpdater != nullptr && pModelUpdater->IsVisible();
+        }
         return true;
     }
     return false;

@@ -8,6 +8,7 @@
 #include "game/components/camera/CameraEntityQueries.h"
 #include "game/components/common/SComponentSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/scenario/Scenario.h"
 
@@ -103,9 +104,8 @@ void CDynamicCameraCtrl::UpdateDesired() {
         fl = 0.0f;
     }
 
-    // The seams answer false for a movement that is no player movement.
-    CComponent* pPlayerMovement = pMovement;
-    const bool bPlayerMovement = pMovement != nullptr;
+    // A movement that is no player movement neither swims nor jumps here.
+    CPlayerMovement* pPlayer = CPlayerMovement::From(pMovement);
     auto still = [&](CVector3D& P, CVector3D& L) {
         P = CVector3D(vTarget.x, vTarget.y, vTarget.z + m_fCloseDistance + fExtraZ);
         L = vTarget;
@@ -119,7 +119,7 @@ void CDynamicCameraCtrl::UpdateDesired() {
     bool bVerticalOffset = true;
     CComponent* pAttack = nullptr;
     if (pKeys != nullptr) pAttack = pTarget->GetComponentByName(pKeys->m_sATTACK.CStr());
-    if (bPlayerMovement && seams.IsSwimming != nullptr && seams.IsSwimming(pPlayerMovement)) {
+    if (pPlayer != nullptr && (pPlayer->IsSwimming() || pPlayer->IsDiving())) {
         CScenario* pScenario = pTarget->GetScenario();
         const bool bTouches = pScenario != nullptr &&
                               pScenario->SphereTest(vTarget, kSwimTouchScale * pTarget->GetRadius(),
@@ -135,7 +135,7 @@ void CDynamicCameraCtrl::UpdateDesired() {
                       vTarget.z + fp * D.z + m_fFarDistance + fExtraZ + kAttackExtraDistance);
         L = CVector3D(vTarget.x + fl * D.x, vTarget.y + fl * D.y - 2.0f * fp * std::fabs(vVelocity.y),
                       vTarget.z + fl * D.z);
-    } else if (m_bLookDownOnJump && bPlayerMovement && seams.IsInFreeAir != nullptr && seams.IsInFreeAir(pPlayerMovement)) {
+    } else if (m_bLookDownOnJump && pPlayer != nullptr && pPlayer->IsInFreeAir()) {
         P = CVector3D(vTarget.x + fp * vVelocity.x, vTarget.y, vTarget.z + fp * vVelocity.z + m_fFarDistance + fExtraZ);
         CVector3D G = vTarget;
         camera::FindFloorBelow(pTarget, vTarget, kFloorSearch, G);

@@ -9,6 +9,7 @@
 #include "game/components/common/SComponentSeams.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/input/IPadObserverRegistry.h"
@@ -155,8 +156,7 @@ void CInputComponent::OnCallback(int32_t iCallbackId, CProps& params) {
 }
 
 void CInputComponent::ResetMovementMotion() {
-    CMovementComponent* pMovement = GetMovement();
-    if (pMovement != nullptr && g_ComponentSeams.ResetMotion != nullptr) g_ComponentSeams.ResetMotion(pMovement);
+    if (CPlayerMovement* pPlayer = CPlayerMovement::From(GetMovement())) pPlayer->ResetMotion();
 }
 
 void CInputComponent::EndReactionBlock() {

@@ -9,6 +9,7 @@
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
@@ -184,12 +185,9 @@ void CInputComponent::HandleButtonRecord(const SInputEvent& record, bool bAttack
         case E_INPUT_BLOCK: {
             m_bBlockSeen = true;
             if (pReaction == nullptr) break;
-            CMovementComponent* pMovement = GetMovement();
-            if (pMovement != nullptr) {
-                const bool bSwinging =
-                    g_ComponentSeams.IsAnimSwinging != nullptr && g_ComponentSeams.IsAnimSwinging(pMovement);
-                const bool bHanging = g_ComponentSeams.IsHanging != nullptr && g_ComponentSeams.IsHanging(pMovement);
-                if (bSwinging || bHanging) break;
+            if (CPlayerMovement* pPlayer = CPlayerMovement::From(GetMovement())) {
+                const bool bSwinging = pPlayer->IsAnimSwinging();
+                if (bSwinging || pPlayer->IsHanging()) break;
             }
             if (record.m_iKind == 1 || record.m_iKind == 2) {
                 pReaction->SetBlockHeld(true);
@@ -268,7 +266,8 @@ void CInputComponent::DetectDoubleTap(float fValue) {
                 m_fTapHoldTime = 0.0f;
                 CMovementComponent* pMovement = GetMovement();
                 if (pMovement != nullptr) {
-                    if (g_ComponentSeams.StartSprint != nullptr) g_ComponentSeams.StartSprint(pMovement);
+                    // A sprint starts only while the character stands free.
+                    if (CPlayerMovement* pPlayer = CPlayerMovement::From(pMovement)) pPlayer->TryStartSprint();
                     m_iTapState = 0;
                 }
             }
@@ -289,11 +288,10 @@ void CInputComponent::DetectDoubleTap(float fValue) {
         } else {
             m_fLastStickDirection = kNoStickDirection;
             m_TapInput.Clear();
-            CMovementComponent* pMovement = GetMovement();
-            if (pMovement != nullptr && !m_bInSprintTutorial && pMovement->GetAnimation() != nullptr &&
-                g_ComponentSeams.IsAnimSprinting != nullptr && g_ComponentSeams.IsAnimSprinting(pMovement) &&
-                g_ComponentSeams.StopSprint != nullptr)
-                g_ComponentSeams.StopSprint(pMovement, true);
+            CPlayerMovement* pPlayer = CPlayerMovement::From(GetMovement());
+            if (pPlayer != nullptr && !m_bInSprintTutorial && pPlayer->GetAnimation() != nullptr &&
+                pPlayer->IsAnimSprinting())
+                pPlayer->StopSprint(true);
         }
         m_fLastDirectionChangeTime = fNow;
     }
@@ -338,9 +336,7 @@ void CInputComponent::Update(float fElapsed) {
 
     const bool bFacing = std::fabs(m_fStickX) > kMoveDeadZone;
     if (CMovementComponent* pMovement = GetMovement()) {
-        if (g_ComponentSeams.SetAnalogInput != nullptr)
-            g_ComponentSeams.SetAnalogInput(pMovement, m_fStickX, m_fLook,
-                                            std::fabs(m_fLook) > kLookDeadZone ? m_fLook : 0.0f);
+        if (CPlayerMovement* pPlayer = CPlayerMovement::From(pMovement)) pPlayer->SetAnalogInput(m_fStickX, m_fLook);
         pMovement->SetLocomotion(&m_vMoveDirection, bFacing ? &m_vMoveDirection : nullptr, &m_fSpeed);
     }
     if (auto* pPush = static_cast<CMovementComponent*>(GetSibling(E_SIBLING_PUSH)))

@@ -9,6 +9,7 @@
 #include "game/components/common/SComponentSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/world/teams/TeamManager.h"
@@ -136,15 +137,16 @@ bool CPlayerReactionComponent::StartBlock() {
     CMovementComponent* pMovement = GetMovement();
     if (pMovement != nullptr) {
         if (pMovement->IsOnRope() || pMovement->IsSwimming() || pMovement->IsDiving()) return false;
-        if (g_ComponentSeams.IsAnimInMagneticField != nullptr && g_ComponentSeams.IsAnimInMagneticField(pMovement))
-            return false;
+        const CPlayerMovement* pPlayer = CPlayerMovement::From(pMovement);
+        if (pPlayer != nullptr && pPlayer->IsAnimInMagneticField()) return false;
     }
     CAnimationComponent* pAnimation = GetAnimation();
     if (pAnimation == nullptr || m_sBlockAnimation.IsEmpty()) return false;
     const bool bInAir = IsInAir();
     const CRntString* pAction = &m_sBlockAnimation;
     if (bInAir) {
-        const float fAirTime = g_ComponentSeams.GetAirTime != nullptr ? g_ComponentSeams.GetAirTime(pMovement) : 0.0f;
+        const CPlayerMovement* pPlayer = CPlayerMovement::From(pMovement);
+        const float fAirTime = pPlayer != nullptr ? pPlayer->m_fTimeOnAir : 0.0f;
         if (fAirTime <= kAirBlockDelay) return false;
         pAction = &m_sAirBlockAnimation;
     }

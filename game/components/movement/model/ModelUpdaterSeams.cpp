@@ -6,7 +6,6 @@
 #include "engine/items/models/SkeletalModel.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/model/ModelUpdaterScriptMethods.h"
-#include "game/components/script/SScriptComponentSeams.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
@@ -62,16 +61,6 @@ void ResetModel(CEntity* pEntity) {
     if (CModelUpdaterComponent* p = UpdaterOf(pEntity)) p->Reset();
 }
 
-bool IsModelCulled(CComponent* pUpdater) {
-    CModelUpdaterComponent* p = AsUpdater(pUpdater);
-    return p != nullptr && p->GetModel() != nullptr && p->GetModel()->IsCulled();
-}
-
-bool IsModelVisible(CComponent* pUpdater) {
-    CModelUpdaterComponent* p = AsUpdater(pUpdater);
-    return p != nullptr && p->IsVisible();
-}
-
 }  // namespace
 
 void InstallModelUpdaterSeams() {
@@ -82,8 +71,6 @@ void InstallModelUpdaterSeams() {
     g_GameFlowSeams.EnableModelUpdater = &EnableModelUpdater;
     g_GameFlowSeams.SetModelVisible = &SetModelVisible;
     g_GameFlowSeams.ResetModel = &ResetModel;
-    g_ScriptComponentSeams.IsModelCulled = &IsModelCulled;
-    g_ScriptComponentSeams.IsModelVisible = &IsModelVisible;
     RegisterScriptMethodRows(GetModelUpdaterScriptMethodRows(), GetModelUpdaterScriptMethodRowCount());
 }
 
@@ -96,6 +83,4 @@ void RemoveModelUpdaterSeams() {
     g_GameFlowSeams.EnableModelUpdater = nullptr;
     g_GameFlowSeams.SetModelVisible = nullptr;
     g_GameFlowSeams.ResetModel = nullptr;
-    g_ScriptComponentSeams.IsModelCulled = nullptr;
-    g_ScriptComponentSeams.IsModelVisible = nullptr;
 }

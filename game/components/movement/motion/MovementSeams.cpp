@@ -7,7 +7,6 @@
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementScriptMethods.h"
 #include "game/components/movement/motion/PlayerInterpolation.h"
-#include "game/components/script/SScriptComponentSeams.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 #include "game/core/entity/Entity.h"
@@ -140,37 +139,6 @@ bool GetPlayerOnAir(CEntity* pEntity, bool& bOnAir) {
     return true;
 }
 
-// ---- Script component properties
-
-CVector3D GetDirection(CComponent* pMovement) {
-    const CMovementComponent* p = AsMovement(pMovement);
-    return p != nullptr ? p->GetMoveDirection() : CVector3D();
-}
-void SetDirection(CComponent* pMovement, const CVector3D& v) {
-    if (CMovementComponent* p = AsMovement(pMovement)) p->SetMoveDirection(v);
-}
-CVector3D GetViewDirection(CComponent* pMovement) {
-    const CMovementComponent* p = AsMovement(pMovement);
-    return p != nullptr ? p->GetFacingDirection() : CVector3D();
-}
-void SetViewDirection(CComponent* pMovement, const CVector3D& v) {
-    if (CMovementComponent* p = AsMovement(pMovement)) p->SetFacingDirection(v);
-}
-bool IsGravityEnabled(CComponent* pMovement) {
-    const CMovementComponent* p = AsMovement(pMovement);
-    return p != nullptr && p->IsGravityEnabled();
-}
-void SetGravityEnabled(CComponent* pMovement, bool bEnabled) {
-    if (CMovementComponent* p = AsMovement(pMovement)) p->SetGravityEnabled(bEnabled);
-}
-bool IsIgnoringContinuousCollision(CComponent* pMovement) {
-    const CMovementComponent* p = AsMovement(pMovement);
-    return p != nullptr && p->m_bContinuousCollisionDisabled;
-}
-void SetIgnoreContinuousCollision(CComponent* pMovement, bool bIgnore) {
-    if (CMovementComponent* p = AsMovement(pMovement)) p->m_bContinuousCollisionDisabled = bIgnore;
-}
-
 // Points every entry at the function, or empties it.
 void Fill(bool bInstall) {
     SEntityPlacementSeams& placement = g_EntityPlacementSeams;
@@ -195,16 +163,6 @@ void Fill(bool bInstall) {
     world.SetImpulseVelocity = bInstall ? &SetImpulseVelocity : nullptr;
 
     g_GameFlowSeams.GetPlayerOnAir = bInstall ? &GetPlayerOnAir : nullptr;
-
-    SScriptComponentSeams& script = g_ScriptComponentSeams;
-    script.GetMovementDirection = bInstall ? &GetDirection : nullptr;
-    script.SetMovementDirection = bInstall ? &SetDirection : nullptr;
-    script.GetViewDirection = bInstall ? &GetViewDirection : nullptr;
-    script.SetViewDirection = bInstall ? &SetViewDirection : nullptr;
-    script.IsGravityEnabled = bInstall ? &IsGravityEnabled : nullptr;
-    script.SetGravityEnabled = bInstall ? &SetGravityEnabled : nullptr;
-    script.IsIgnoringContinuousCollision = bInstall ? &IsIgnoringContinuousCollision : nullptr;
-    script.SetIgnoreContinuousCollision = bInstall ? &SetIgnoreContinuousCollision : nullptr;
 }
 
 }  // namespace

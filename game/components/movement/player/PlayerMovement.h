@@ -55,6 +55,11 @@ public:
         E_PLAYER_SIBLING_COUNT
     };
 
+    // The component as a player movement, or null (null included).
+    static CPlayerMovement* From(CComponent* pComponent) {
+        return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CPlayerMovement*>(pComponent) : nullptr;
+    }
+
     // The jump impulse scale of play: per-1/60 s values become units per second.
     static constexpr float kJumpImpulseScale = 60.0024f;
     // Button events are ignored this long after a placement.
@@ -161,6 +166,11 @@ public:
     void SetCustomMagneticEffect(const char* pEffectName);
     // Script method "EnableNarrowControlInCollisions".
     void EnableNarrowControlInCollisions(bool bOn) { m_bNarrowControlInCollisions = bOn; }
+    // The input's analog values of this frame: the stick x and the look value.
+    void SetAnalogInput(float fStickX, float fLook) {
+        m_fAnalogInputValueX = fStickX;
+        m_fAnalogInputValueY = fLook;
+    }
 
     // ---- State queries (flags of the current action at the current frame)
 
@@ -172,6 +182,10 @@ public:
     bool IsSwingingUp();
     bool IsQuickHanging() const;
     bool IsAnimInMagneticField() const;
+    // Hanging by the animation's flag, from a grip point or from a quick-hang point.
+    bool IsHanging() const {
+        return IsAnimHanging() || m_GripPoint.Get() != nullptr || m_QuickHangPoint.Get() != nullptr;
+    }
     bool IsInSlowFallTrack() const;
     bool IsIgnoringHang() const;
     // No smart object in use, the attack allows it and no "Ignore Jump" key.

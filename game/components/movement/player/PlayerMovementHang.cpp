@@ -7,7 +7,6 @@
 
 #include "base/global/StrId.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/common/SComponentSeams.h"
 #include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -363,17 +362,7 @@ void CPlayerMovement::TryStartSprint() {
 
 // ---- Seams
 
-namespace {
-
-bool IsPlayerMovement(CComponent* p) { return p != nullptr && p->IsA(CPlayerMovement::GetStaticType()); }
-
-}  // namespace
-
 void InstallPlayerHangSeams() {
-    // The input's sprint request starts a sprint only when the character stands free.
-    g_ComponentSeams.StartSprint = [](CComponent* p) {
-        if (IsPlayerMovement(p)) static_cast<CPlayerMovement*>(p)->TryStartSprint();
-    };
     g_MovementSeams.IsJumpHeld = [](CComponent* p) {
         return p != nullptr && p->IsA(CInputComponent::GetStaticType()) &&
                (static_cast<CInputComponent*>(p)->GetHeldActions() & E_INPUT_JUMP) != 0;
@@ -381,6 +370,5 @@ void InstallPlayerHangSeams() {
 }
 
 void RemovePlayerHangSeams() {
-    g_ComponentSeams.StartSprint = nullptr;
     g_MovementSeams.IsJumpHeld = nullptr;
 }

@@ -11,6 +11,7 @@
 #include "game/components/camera/controllers/TopViewCameraCtrl.h"
 #include "game/components/common/SComponentSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -55,7 +56,7 @@ protected:
         m_registry.m_pHero = m_pHero;
         m_registry.m_pPlayer = m_pHero;
         IEntityRegistry::Install(&m_registry);
-        m_pMovement = CreateComponent<CMovementComponent>(CMovementComponent::GetStaticType());
+        m_pMovement = CreateComponent<CPlayerMovement>(CPlayerMovement::GetStaticType());
         ASSERT_NE(m_pMovement, nullptr);
         m_pMovement->Setup(m_pKeys->m_sMOVEMENT, 0, 0.0f);
         m_pHero->AddComponent(m_pMovement);
@@ -103,7 +104,7 @@ protected:
     const CGlobalRntStringsMng* m_pKeys = nullptr;
     CEntity* m_pHero = nullptr;
     CEntity* m_pEntity = nullptr;
-    CMovementComponent* m_pMovement = nullptr;
+    CPlayerMovement* m_pMovement = nullptr;
     CCameraComponent* m_pCamera = nullptr;
     CCharClass* m_pClass = nullptr;
     CDynamicCameraCtrl* m_pDynamic = nullptr;
@@ -195,11 +196,10 @@ TEST_F(FollowCameraTest, DynamicAttackBacksOffAndJumpLooksDownWithoutVerticalOff
     Move(CVector3D(0.0f, -300.0f, 0.0f), 300.0f, CVector3D(1.0f, 0.0f, 0.0f));
 
     static bool s_bAttacking = false;
-    static bool s_bJumping = false;
     g_ComponentSeams.IsAttackAnimPlaying = [](CComponent*) { return s_bAttacking; };
-    g_ComponentSeams.IsInFreeAir = [](CComponent*) { return s_bJumping; };
     s_bAttacking = true;
-    s_bJumping = true;  // the attack comes first
+    m_pMovement->SetAirborne(true);  // a free jump: the attack comes first
+    ASSERT_TRUE(m_pMovement->IsInFreeAir());
     m_pDynamic->UpdateDesired();
     ExpectNear(m_pDynamic->m_vDesiredPos, kHeroPos + CVector3D(100.0f, 40.0f, 1900.0f), "attacking");
     ExpectNear(m_pDynamic->GetLookAt(), kHeroPos + CVector3D(200.0f, -300.0f, 0.0f), "attacking");

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/system/SGameFlowServiceSeams.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/script/SScriptComponentSeams.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "tests/game/components/script/ScriptComponentTestSupport.h"
@@ -45,10 +47,6 @@ void InstallTestSeams() {
     s.GetLifeRatio = [](CComponent* p) { return AsLife(p)->m_fLife / AsLife(p)->m_fMax; };
     s.IsInvulnerable = [](CComponent* p) { return AsLife(p)->m_bInvulnerable; };
     s.SetInvulnerable = [](CComponent* p, bool b) { AsLife(p)->m_bInvulnerable = b; };
-    s.GetMovementDirection = [](CComponent* p) { return AsMovement(p)->m_vDir; };
-    s.SetMovementDirection = [](CComponent* p, const CVector3D& v) { AsMovement(p)->m_vDir = v; };
-    s.IsGravityEnabled = [](CComponent* p) { return AsMovement(p)->m_bGravity; };
-    s.SetGravityEnabled = [](CComponent* p, bool b) { AsMovement(p)->m_bGravity = b; };
     g_EntityPlacementSeams.PlaceMovement = [](CComponent* p, const CVector3D&) { ++AsMovement(p)->m_iPlaced; };
     g_GameFlowServiceSeams.IsCutscenePlaying = [] { return g_bCutscene; };
 }
@@ -157,10 +155,10 @@ TEST_F(ScriptPropertiesTest, MissingComponentsLeaveTheOutputsAsTheyWere) {
     EXPECT_STREQ(sNamespace.CStr(), "HeroNs");
 }
 
-TEST_F(ScriptPropertiesTest, LifeAndMovementGoThroughTheSeams) {
+TEST_F(ScriptPropertiesTest, LifeGoesThroughTheSeamsAndMovementIsCalled) {
     InstallTestSeams();
     CTestLife* pLife = Add<CTestLife>("LIFE");
-    CTestMovement* pMovement = Add<CTestMovement>("MOVEMENT");
+    CMovementComponent* pMovement = Add<CMovementComponent>("MOVEMENT");
     m_pScript->BindSiblings();
     ASSERT_EQ(m_pScript->GetLife(), pLife);
     ASSERT_EQ(m_pScript->GetMovement(), pMovement);
@@ -189,16 +187,45 @@ TEST_F(ScriptPropertiesTest, LifeAndMovementGoThroughTheSeams) {
 
     float x = 0.0f, y = 0.0f, z = -1.0f;
     EXPECT_TRUE(m_pEntity->AccessVectorProperty("Dir", &x, &y, &z, true));
-    EXPECT_EQ(pMovement->m_vDir.z, -1.0f);
+    EXPECT_EQ(pMovement->GetMoveDirection(), CVector3D(0.0f, 0.0f, -1.0f));
+    x = 1.0f;
+    z = 0.0f;
+    EXPECT_TRUE(m_pEntity->AccessVectorProperty("ViewDir", &x, &y, &z, true));
+    EXPECT_EQ(pMovement->GetFacingDirection(), CVector3D(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(pMovement->GetMoveDirection(), CVector3D(0.0f, 0.0f, -1.0f)) << "the view has its own direction";
+    x = y = z = 7.0f;
+    EXPECT_TRUE(m_pEntity->AccessVectorProperty("Dir", &x, &y, &z, false));
+    EXPECT_EQ(CVector3D(x, y, z), CVector3D(0.0f, 0.0f, -1.0f));
     bValue = false;
     EXPECT_TRUE(m_pEntity->AccessBoolProperty("GravityEnabled", &bValue, true));
-    EXPECT_FALSE(pMovement->m_bGravity);
+    EXPECT_FALSE(pMovement->IsGravityEnabled());
+    bValue = true;
+    EXPECT_TRUE(m_pEntity->AccessBoolProperty("IgnoreContinuousCollision", &bValue, true));
+    EXPECT_TRUE(pMovement->m_bContinuousCollisionDisabled);
+    bValue = false;
+    EXPECT_TRUE(m_pEntity->AccessBoolProperty("IgnoreContinuousCollision", &bValue, false));
+    EXPECT_TRUE(bValue);
 
     // A sibling that died reads as missing.
     m_pEntity->QueueComponentRemoval(pLife);
     m_pEntity->Update(0.0f, false);
     EXPECT_EQ(m_pScript->GetLife(), nullptr);
     EXPECT_FALSE(m_pEntity->AccessFloatProperty("CurrentLife", &fLife, false));
+}
+
+TEST_F(ScriptPropertiesTest, VisibleAndCulledAskTheModelUpdater) {
+    CModelUpdaterComponent* pUpdater = Add<CModelUpdaterComponent>("MODELUPDATER");
+    m_pScript->BindSiblings();
+    ASSERT_EQ(m_pScript->GetModelUpdater(), pUpdater);
+    bool bValue = false;
+    EXPECT_TRUE(m_pEntity->AccessBoolProperty("Visible", &bValue, false));
+    EXPECT_TRUE(bValue);
+    pUpdater->SetVisible(false);
+    EXPECT_TRUE(m_pEntity->AccessBoolProperty("Visible", &bValue, false));
+    EXPECT_FALSE(bValue);
+    bValue = true;
+    EXPECT_TRUE(m_pEntity->AccessBoolProperty("IsCulled", &bValue, false));
+    EXPECT_FALSE(bValue) << "no model item: not culled";
 }
 
 TEST_F(ScriptPropertiesTest, PosStoresWithoutPropagatingAndRawPosPlaces) {

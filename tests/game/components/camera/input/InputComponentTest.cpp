@@ -132,7 +132,7 @@ TEST_F(InputComponentTest, ButtonsReachTheListsAndTheMasks) {
 TEST_F(InputComponentTest, AComponentJustEnabledHearsNothingFromTheNextDispatch) {
     m_pInput->SetEnabled(false);
     EXPECT_FALSE(m_pInput->IsObserverRegistered());
-    EXPECT_EQ(CountCalls("ResetMotion"), 1);
+    EXPECT_TRUE(TakeMotionReset());
     m_pInput->SetEnabled(true);
     EXPECT_EQ(TakeScriptCalls(), "Enabled,false|Enabled,true");
     Pad(kA);
@@ -145,7 +145,7 @@ TEST_F(InputComponentTest, AComponentJustEnabledHearsNothingFromTheNextDispatch)
 
 TEST_F(InputComponentTest, ASuspensionReadsNothingIgnoresAllAndDropsTheQueue) {
     m_pInput->ResetInput(0.05f);
-    EXPECT_EQ(CountCalls("ResetMotion"), 1);
+    EXPECT_TRUE(TakeMotionReset());
     Pad(kA, 1.0f);
     Frame();
     EXPECT_TRUE(m_pInput->IsSuspended());
@@ -209,8 +209,7 @@ TEST_F(InputComponentTest, WithRightBlockedTheStickRightRestsAndLeftMoves) {
     EXPECT_FLOAT_EQ(last.fSpeed, 1.0f);
     EXPECT_FLOAT_EQ(last.vDirection.x, -1.0f);
     EXPECT_TRUE(last.bFacing);
-    ASSERT_EQ(g_answers.analog.size(), 3u);
-    EXPECT_NEAR(g_answers.analog[0], -1.0f, 1e-3f);
+    EXPECT_NEAR(m_pMovement->m_fAnalogInputValueX, -1.0f, 1e-3f);
     Pad(0, 0.5f);
     Frame();
     EXPECT_FLOAT_EQ(m_pMovement->m_Locomotion.back().fSpeed, 0.0f);
@@ -270,8 +269,8 @@ TEST_F(InputComponentTest, RightCentreRightThenHoldMakesOneSprintRequest) {
 }
 
 TEST_F(InputComponentTest, AStaleDirectionChangeStopsTheSprint) {
-    if (m_pMovement->GetAnimation() == nullptr) GTEST_SKIP() << "the movement binds no animation yet";
-    g_answers.bSprinting = true;
+    ASSERT_NE(m_pMovement->GetAnimation(), nullptr);
+    Play("sprint");
     Pad(0, 1.0f);
     for (int32_t i = 0; i < 15; ++i) Frame();
     Pad(0, 0.0f);
@@ -365,8 +364,11 @@ TEST_F(InputComponentTest, TheBlockButtonDrivesTheReaction) {
 
     // Swinging or hanging, the button starts nothing.
     m_pInput->ResetIgnoreInput();
+    Play("hang");
+    Frame();
+    EXPECT_TRUE(m_pAnim->IsCurrentAction(CRntString("hang")));
     Play("relax");
-    g_answers.bHanging = true;
+    m_pMovement->SetQuickHangPoint(m_pAttack);  // held by a quick-hang point
     Frame();
     EXPECT_TRUE(m_pAnim->IsCurrentAction(CRntString("relax")));
 }
@@ -387,7 +389,7 @@ TEST_F(InputComponentTest, EventEighteenEndsAnUnheldBlock) {
 TEST_F(InputComponentTest, TimedBlocksRunOutAndUntimedOnesWaitForALift) {
     const EInputAction jump = E_INPUT_JUMP;
     m_pInput->BlockInput(&jump, 1, 0.1f, false, false, true);
-    EXPECT_EQ(CountCalls("ResetMotion"), 1);
+    EXPECT_TRUE(TakeMotionReset());
     EXPECT_EQ(CountCalls("ResetInputBuffers"), 1);
     Frame();
     EXPECT_TRUE(m_pInput->IsActionIgnored(E_INPUT_JUMP));

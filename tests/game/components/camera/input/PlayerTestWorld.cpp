@@ -26,7 +26,7 @@
 
 using base::global::CRntString;
 
-DEFINE_TYPE_AS(CTestPlayerMovement, "CPlayerMovement") {}
+DEFINE_TYPE(CTestPlayerMovement) {}
 DEFINE_TYPE(CTestSibling) {}
 DEFINE_TYPE_AS(CTestPlayerAttack, "CPlayerAttackComponent") {}
 DEFINE_TYPE_AS(CTestMagic, "CMagicComponent") {}
@@ -63,6 +63,18 @@ track "Ignore Input"
 range 0 59
 prop "Ignore L" b 1
 prop "Ignore B" i 1
+anim sprint 60 "" 0 1 0 0 0 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Sprinting" b 1
+anim hang 60 "" 0 1 0 0 0 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Hanging" b 1
+anim magnetic 60 "" 0 1 0 0 0 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "In Magnetic Field" b 1
 )";
 
 void CTestPlayerMovement::SetLocomotion(const base::math::CVector3D* pMoveDirection,
@@ -76,23 +88,18 @@ void CTestPlayerMovement::SetLocomotion(const base::math::CVector3D* pMoveDirect
     m_Locomotion.push_back(record);
 }
 
+void CTestPlayerMovement::StartSprint() { g_answers.calls.emplace_back("Sprint"); }
+
+void CTestPlayerMovement::StopSprint(bool bAbrupt) {
+    g_answers.calls.emplace_back(bAbrupt ? "StopSprint(true)" : "StopSprint(false)");
+}
+
 namespace {
 
 void Call(const char* szName) { g_answers.calls.emplace_back(szName); }
 
 void InstallAnswers() {
     SComponentSeams& s = g_ComponentSeams;
-    s.ResetMotion = [](CComponent*) { Call("ResetMotion"); };
-    s.IsAnimSwinging = [](CComponent*) { return g_answers.bSwinging; };
-    s.IsHanging = [](CComponent*) { return g_answers.bHanging; };
-    s.IsAnimSprinting = [](CComponent*) { return g_answers.bSprinting; };
-    s.StartSprint = [](CComponent*) { Call("Sprint"); };
-    s.StopSprint = [](CComponent*, bool bAbrupt) { Call(bAbrupt ? "StopSprint(true)" : "StopSprint(false)"); };
-    s.SetAnalogInput = [](CComponent*, float fX, float fLook, float fFiltered) {
-        g_answers.analog = {fX, fLook, fFiltered};
-    };
-    s.GetAirTime = [](CComponent*) { return g_answers.fAirTime; };
-    s.IsAnimInMagneticField = [](CComponent*) { return g_answers.bMagneticField; };
     s.SetDodging = [](CComponent*) { Call("Dodging"); };
     s.ResetInputBuffers = [](CComponent*) { Call("ResetInputBuffers"); };
     s.IsSecondaryWeaponAvailable = [](CComponent*, int32_t iSlot) { return g_answers.abSecondary[iSlot & 1]; };
@@ -171,7 +178,7 @@ void PlayerWorld::MakeHero(const std::string& sClassSource, const char* szReacti
     m_pAnim = static_cast<CAnimationComponent*>(AddComponent("CAnimationComponent", "ANIMATION"));
     m_pInput = static_cast<CInputComponent*>(AddComponent("CInputComponent", "INPUT"));
     m_pReaction = static_cast<CPlayerReactionComponent*>(AddComponent(szReactionClass, "REACTION"));
-    m_pMovement = static_cast<CTestPlayerMovement*>(AddComponent("CPlayerMovement", "MOVEMENT"));
+    m_pMovement = static_cast<CTestPlayerMovement*>(AddComponent("CTestPlayerMovement", "MOVEMENT"));
     m_pAttack = AddComponent("CPlayerAttackComponent", "ATTACK");
     AddComponent("CMagicComponent", "MAGIC");
     AddComponent("CSmartObjectUserComponent", "SMARTOBJECTUSER");
@@ -188,6 +195,14 @@ void PlayerWorld::MakeHero(const std::string& sClassSource, const char* szReacti
     m_pReaction->SetAirParams(air);
     Play("relax");
     TakeScriptCalls();
+    TakeMotionReset();
+}
+
+bool PlayerWorld::TakeMotionReset() {
+    // The swing offset is cleared only by a motion reset.
+    const bool bReset = m_pMovement->m_vSwingOffset == base::math::CVector3D();
+    m_pMovement->m_vSwingOffset = base::math::CVector3D(1.0f, 0.0f, 0.0f);
+    return bReset;
 }
 
 void PlayerWorld::Play(const char* szAction) { m_pAnim->SetAction(CRntString(szAction), true, false, false); }

@@ -2,9 +2,10 @@
 // manager and dispatched by the pad-observer registry, a script state whose
 // "guicallbacks" and "Tests" functions record their calls, and an entity
 // "Hero" of a class written by the class tool, with the animation, input and
-// reaction components and stand-ins carrying the class names of the player
-// movement, attack, magic, smart-object user and script components. The
-// stand-ins' questions go through g_ComponentSeams, answered from SAnswers.
+// reaction components, a player movement that records its move and sprint
+// requests, and stand-ins carrying the class names of the attack, magic and
+// smart-object user components. The stand-ins' questions go through
+// g_ComponentSeams, answered from SAnswers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 #include "app/input/KeyboardPadXInput.h"
 #include "base/math/Vector3D.h"
-#include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/types/TypeRegistration.h"
 #include "tests/app/input/InputFixture.h"
 
@@ -24,9 +25,10 @@ class CEntity;
 class CInputComponent;
 class CPlayerReactionComponent;
 
-// Records the move requests; its flags come from the test.
-class CTestPlayerMovement : public CMovementComponent {
-    DECLARE_TYPE(CTestPlayerMovement, CMovementComponent)
+// The player movement; it records the move and sprint requests (in
+// g_answers.calls: "Sprint", "StopSprint(true)", "StopSprint(false)").
+class CTestPlayerMovement : public CPlayerMovement {
+    DECLARE_TYPE(CTestPlayerMovement, CPlayerMovement)
 public:
     struct SLocomotion {
         bool bDirection = false;
@@ -37,6 +39,8 @@ public:
     };
     void SetLocomotion(const base::math::CVector3D* pMoveDirection, const base::math::CVector3D* pFacing,
                        const float* pSpeed) override;
+    void StartSprint() override;
+    void StopSprint(bool bAbrupt) override;
     std::vector<SLocomotion> m_Locomotion;
 };
 // Stand-ins found by class name.
@@ -55,16 +59,10 @@ class CTestSmartObjectUser : public CTestSibling {
 
 // What the seams answer and what they were asked.
 struct SAnswers {
-    bool bSwinging = false;
-    bool bHanging = false;
-    bool bSprinting = false;
-    bool bMagneticField = false;
-    float fAirTime = 0.0f;
     float fCounterWindow = 0.0f;
     bool abSecondary[2] = {false, false};
     int32_t iActiveSecondary = 0;
-    std::vector<std::string> calls;  // "ResetMotion", "Sprint", "StopSprint", "Light", "Use", ...
-    std::vector<float> analog;       // stick x, look, filtered look of the last frame
+    std::vector<std::string> calls;  // "Sprint", "StopSprint(true)", "Light", "Use", ...
     int32_t iSelected = -1;
 };
 extern SAnswers g_answers;
@@ -90,6 +88,9 @@ protected:
     std::string TakeScriptCalls();
     // Plays the action now.
     void Play(const char* szAction);
+    // Whether the player movement's motion was reset since the last call (or
+    // since MakeHero); marks the motion again.
+    bool TakeMotionReset();
 
     float m_fTime = 1.0f;
     input::CKeyboardPadXInput m_pad{nullptr};
@@ -103,6 +104,8 @@ protected:
 };
 
 // A class with the actions the tests play: relax, block, blockend, airblock,
-// airblockend, dodge and air dodge actions, stomp, and actions whose "Ignore
-// Input" track sets one property each.
+// airblockend, dodge and air dodge actions, stomp, actions whose "Ignore
+// Input" track sets one property each, and "sprint", "hang" and "magnetic",
+// whose "Anim Control" track sets "Is Sprinting", "Is Hanging" and "In
+// Magnetic Field".
 extern const char* const kHeroClass;

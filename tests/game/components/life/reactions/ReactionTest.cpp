@@ -164,9 +164,9 @@ TEST_F(PlayerReactionTest, BlocksOnTheGroundAndInTheAir) {
     EXPECT_FALSE(m_pReaction->EndBlock()) << "no block to end";
 
     m_pMovement->SetAirborne(true);
-    g_answers.fAirTime = 0.2f;
+    m_pMovement->m_fTimeOnAir = 0.2f;
     EXPECT_FALSE(m_pReaction->StartBlock()) << "too early in the air";
-    g_answers.fAirTime = 0.3f;
+    m_pMovement->m_fTimeOnAir = 0.3f;
     EXPECT_TRUE(m_pReaction->StartBlock());
     EXPECT_TRUE(Is("airblock"));
     EXPECT_TRUE(m_pReaction->IsAirBlockUsed());
@@ -185,7 +185,7 @@ TEST_F(PlayerReactionTest, BlocksOnTheGroundAndInTheAir) {
     Play("relax");
     EXPECT_FALSE(m_pReaction->StartBlock());
     m_pReaction->SetBlockEnabled(true);
-    g_answers.bMagneticField = true;
+    Play("magnetic");
     EXPECT_FALSE(m_pReaction->StartBlock());
 }
 

@@ -5,7 +5,6 @@
 
 #include "base/mem/Memory.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/common/SComponentSeams.h"
 #include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementSeams.h"

@@ -280,19 +280,18 @@ TEST_F(PlayerMovementData, MaxSpeedIsTheSprintImpulseWhileSprinting) {
 TEST_F(PlayerMovementData, TheSeamsAnswerForThePlayerMovementOnly) {
     MakePlayer(kHeroClass);
     InstallPlayerMovementSeams();
-    ASSERT_NE(g_ComponentSeams.ResetMotion, nullptr);
     m_pMovement->SetSpeed(5.0f);
     g_EntityPlacementSeams.ResetMotion(m_pMovement);
     EXPECT_FLOAT_EQ(m_pMovement->GetSpeed(), 0.0f);
     m_pAnim->m_sPrefix = CRntString("dive");
-    EXPECT_TRUE(g_ComponentSeams.IsSwimming(m_pMovement));
-    EXPECT_FALSE(g_ComponentSeams.IsSwimming(m_pAnim));  // not a player movement
-    g_ComponentSeams.SetAnalogInput(m_pMovement, 0.5f, -0.75f, -0.75f);
+    EXPECT_TRUE(m_pMovement->IsDiving());
+    EXPECT_EQ(CPlayerMovement::From(m_pMovement), m_pMovement);
+    EXPECT_EQ(CPlayerMovement::From(m_pAnim), nullptr);  // not a player movement
+    m_pMovement->SetAnalogInput(0.5f, -0.75f);
     EXPECT_FLOAT_EQ(m_pMovement->m_fAnalogInputValueX, 0.5f);
     EXPECT_FLOAT_EQ(m_pMovement->m_fAnalogInputValueY, -0.75f);
     EXPECT_TRUE(g_GameFlowSeams.HasPlayerMovement(m_pHero));
     RemovePlayerMovementSeams();
-    EXPECT_EQ(g_ComponentSeams.ResetMotion, nullptr);
     EXPECT_EQ(g_EntityPlacementSeams.ResetMotion, nullptr);
     EXPECT_EQ(g_MovementSeams.RecordLaunchedEntity, nullptr);
 }
