@@ -121,6 +121,10 @@ TEST_F(InputPadFunctionsTest, PlayerInputSwitchAndMagneticTuning) {
     pMovement->SetSpeed(5.0f);
     EXPECT_EQ(Run("Game.SetPlayerInputEnabled(false, false)"), "");
     EXPECT_FALSE(pInput->IsEnabled());
+    EXPECT_FLOAT_EQ(pMovement->GetSpeed(), 0.0f) << "a disabled input stops the player";
+    pMovement->SetSpeed(5.0f);
+    EXPECT_EQ(Run("Game.SetPlayerInputEnabled(true, false)"), "");
+    EXPECT_TRUE(pInput->IsEnabled());
     EXPECT_FLOAT_EQ(pMovement->GetSpeed(), 5.0f);
     EXPECT_EQ(Run("Game.SetPlayerInputEnabled(true, true)"), "");
     EXPECT_TRUE(pInput->IsEnabled());
