@@ -2,7 +2,6 @@
 #include "game/components/movement/player/PlayerMovementSeams.h"
 
 #include "game/components/common/SComponentSeams.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/movement/player/PlayerMovementScriptMethods.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
@@ -70,10 +69,6 @@ bool IsInFreeAir(CComponent* p) {
     return pPlayer != nullptr && pPlayer->IsInFreeAir();
 }
 
-void RecordLaunchedEntity(CComponent* p, CEntity* pLaunched) {
-    if (CPlayerMovement* pPlayer = AsPlayer(p)) pPlayer->AddLaunchedEntity(pLaunched);
-}
-
 bool HasPlayerMovement(CEntity* pEntity) { return PlayerOf(pEntity) != nullptr; }
 void ResetPlayerMovementAt(CEntity* pEntity) {
     if (CPlayerMovement* pPlayer = PlayerOf(pEntity)) {
@@ -101,7 +96,6 @@ void Fill(bool bInstall) {
     c.IsInFreeAir = bInstall ? &IsInFreeAir : nullptr;
 
     g_EntityPlacementSeams.ResetMotion = bInstall ? &ResetMotion : nullptr;
-    g_MovementSeams.RecordLaunchedEntity = bInstall ? &RecordLaunchedEntity : nullptr;
 
     SGameFlowSeams& flow = g_GameFlowSeams;
     flow.HasPlayerMovement = bInstall ? &HasPlayerMovement : nullptr;

@@ -294,7 +294,6 @@ TEST_F(PlayerMovementData, TheSeamsAnswerForThePlayerMovementOnly) {
     RemovePlayerMovementSeams();
     EXPECT_EQ(g_ComponentSeams.ResetMotion, nullptr);
     EXPECT_EQ(g_EntityPlacementSeams.ResetMotion, nullptr);
-    EXPECT_EQ(g_MovementSeams.RecordLaunchedEntity, nullptr);
 }
 
 }  // namespace
