@@ -311,6 +311,8 @@ public:
         if (!m_Platforms.Contains(pEntity)) m_Platforms.PushBack(pEntity);
     }
     void RemovePlatform(CEntity* pEntity);
+    // Whether any moving platform is listed.
+    bool HasMovingPlatforms() const { return !m_Platforms.IsEmpty(); }
     // Entities resolved by entity collision this frame.
     TEntityList& GetCollidedThisFrame() { return m_CollidedThisFrame; }
     // The motion-blur level passed to scene slot 0.

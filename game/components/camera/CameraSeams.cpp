@@ -13,7 +13,6 @@
 #include "game/components/camera/effects/CameraFX_MotionShake.h"
 #include "game/components/camera/effects/CameraFX_RandShake.h"
 #include "game/components/camera/effects/CameraFX_RotationShake.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
@@ -165,42 +164,6 @@ void RemoveCameraEffects(CEntity* pCamera) {
     if (CCameraComponent* pComponent = CameraOf(pCamera)) pComponent->RemoveShakes();
 }
 
-// The shake of an animation callback, through the game manager's pooled preset.
-constexpr float kCallbackVibrationFactor = 0.75f;
-constexpr float kCallbackFullDistance = 50.0f;
-
-void PlayCallbackShake(const CType* pClass, float fTime, float fDistance, bool bHorizontal, float fRoll, float fStep) {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr || CameraOf(pManager->GetCamera()) == nullptr) return;
-    CLogicFXPreset* pPreset = pManager->GetPooledLogicFXPreset();
-    if (pPreset == nullptr) return;
-    pPreset->m_sClass = pClass->GetName();
-    pPreset->m_fShakeTime = fTime;
-    pPreset->m_fShakeDistance = fDistance;
-    pPreset->m_fShakeDirectionX = bHorizontal ? 0.0f : 1.0f;
-    pPreset->m_fShakeDirectionY = bHorizontal ? 1.0f : 0.0f;
-    pPreset->m_fShakeDirectionZ = 0.0f;
-    if (pClass == CCameraFX_RandShake::GetStaticType()) {
-        pPreset->m_fShakeTwist = fRoll;
-        pPreset->m_fShakeTimeStep = fStep;
-    }
-    pPreset->m_fPadVibrationTime = fTime * kCallbackVibrationFactor;
-    const float fSpeed = std::min(fDistance, kCallbackFullDistance) / kCallbackFullDistance;
-    pPreset->m_fLowActSpeed = fSpeed;
-    pPreset->m_fHiActSpeed = fSpeed;
-    pPreset->m_fSmallActSpeed = fSpeed;
-    pPreset->m_fLargeActSpeed = fSpeed;
-    pManager->ApplyLogicFXPreset(pPreset, CVector3D());
-}
-
-void PlayMotionShake(float fTime, float fDistance, bool bHorizontal) {
-    PlayCallbackShake(CCameraFX_MotionShake::GetStaticType(), fTime, fDistance, bHorizontal, 0.0f, 0.0f);
-}
-
-void PlayRandShake(float fTime, float fDistance, bool bHorizontal, float fRoll, float fStep) {
-    PlayCallbackShake(CCameraFX_RandShake::GetStaticType(), fTime, fDistance, bHorizontal, fRoll, fStep);
-}
-
 }  // namespace
 
 void InstallCameraSeams() {
@@ -215,8 +178,6 @@ void InstallCameraSeams() {
     g_GameFlowSeams.StopLogicShake = StopLogicShake;
     g_GameFlowSeams.AddLogicShake = AddLogicShake;
     g_GameFlowSeams.RemoveCameraEffects = RemoveCameraEffects;
-    g_MovementSeams.PlayMotionShake = PlayMotionShake;
-    g_MovementSeams.PlayRandShake = PlayRandShake;
     g_GameFlowSeams.IsFreeCameraActive = IsFreeCameraActive;
     g_GameFlowSeams.GetCameraView = GetCameraView;
     g_GameFlowSeams.GetCameraListener = GetCameraListener;
@@ -241,8 +202,6 @@ void RemoveCameraSeams() {
     g_GameFlowSeams.StopLogicShake = nullptr;
     g_GameFlowSeams.AddLogicShake = nullptr;
     g_GameFlowSeams.RemoveCameraEffects = nullptr;
-    g_MovementSeams.PlayMotionShake = nullptr;
-    g_MovementSeams.PlayRandShake = nullptr;
     g_GameFlowSeams.IsFreeCameraActive = nullptr;
     g_GameFlowSeams.GetCameraView = nullptr;
     g_GameFlowSeams.GetCameraListener = nullptr;

@@ -2,7 +2,7 @@
 // their camera entries at start-up and empties them at shut-down.
 #pragma once
 
-// Fills the camera entries of g_GameFlowSeams, g_WorldSeams and g_MovementSeams.
+// Fills the camera entries of g_GameFlowSeams and g_WorldSeams.
 void InstallCameraSeams();
 // Empties the entries InstallCameraSeams filled.
 void RemoveCameraSeams();

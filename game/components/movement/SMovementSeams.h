@@ -1,11 +1,10 @@
-// SMovementSeams: what the movement, animation and callbacks components ask of
-// sibling components whose classes are not built yet (life, the player attack,
-// the positional sound, the attack's event handling, the player movement, the
-// AI, the moving platforms, the script component's water notification).
-// The siblings themselves are found by key and class name; each entry here
-// stands for one question to such a sibling. An empty entry answers as an
-// entity without that component would. The issue building each component
-// replaces its entries.
+// SMovementSeams: what the movement, animation and player movement components
+// ask of sibling components whose classes are not built yet (life and the hit
+// reactions, the attacks, the positional sound, the AI, the moving platforms,
+// the triggers, the smart objects, the inventory, the grip and quick-hang
+// points, the script component's water notification). The siblings themselves
+// are found by key and class name; each entry here stands for one question to
+// such a sibling. An empty entry answers as an entity without that component.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +42,6 @@ struct SMovementSeams {
     bool (*GetAttackFollowingFlag)(CComponent* pAttack) = nullptr;
     // Player attack component: its air flag. Empty: false.
     bool (*IsPlayerAttackInAir)(CComponent* pPlayerAttack) = nullptr;
-    // Player movement: records an entity it launched upward. Empty: nothing.
-    void (*RecordLaunchedEntity)(CComponent* pPlayerMovement, CEntity* pLaunched) = nullptr;
     // Moving platform: adds the passenger's name when missing and calls the platform entity's
     // "OnEntityAttached" (platform name, passenger name; "ss"). Empty: nothing.
     void (*AddPlatformPassenger)(CComponent* pPlatform, CEntity* pPassenger) = nullptr;
@@ -55,16 +52,6 @@ struct SMovementSeams {
     base::math::CVector3D (*GetPlatformVelocity)(CComponent* pPlatform) = nullptr;
     // Script component: its water notification. Empty: nothing.
     void (*NotifyScriptInWater)(CComponent* pScript, bool bInWater) = nullptr;
-
-    // --- Asked by the callbacks component: the camera shakes of its events ---
-    // Camera: the game manager's pooled logic effect preset becomes a "CCameraFX_MotionShake" of
-    // the time and distance, along (0, 1, 0) when horizontal else (1, 0, 0), vibrating the pad
-    // for time x 0.75 at min(distance, 50) / 50, and is applied. Nothing without a camera
-    // component. Empty: nothing.
-    void (*PlayMotionShake)(float fTime, float fDistance, bool bHorizontal) = nullptr;
-    // Camera: the same with a "CCameraFX_RandShake" that also takes the roll (its twist) and
-    // the time step. Empty: nothing.
-    void (*PlayRandShake)(float fTime, float fDistance, bool bHorizontal, float fRoll, float fStep) = nullptr;
 
     // --- Asked by the player movement
 
@@ -131,15 +118,11 @@ struct SMovementSeams {
     bool (*GetGripMinRopeLength)(CComponent* pGrip, float* pfLength) = nullptr;
     // Whether the entity is moved by an elevator movement. Empty: false.
     bool (*HasElevatorMovement)(CEntity* pEntity) = nullptr;
-    // Game manager: whether it lists moving platforms. Empty: false.
-    bool (*HasMovingPlatforms)() = nullptr;
 
     // --- Asked by the player's locomotion and hanging
 
     // Player attack component: its hang permission (set again on every landing). Empty: true.
     bool (*IsHangAllowed)(CComponent* pPlayerAttack) = nullptr;
-    // Input component: its Jump state (the Jump bit among the held actions). Empty: false.
-    bool (*IsJumpHeld)(CComponent* pInput) = nullptr;
     // Quick-hang point ("QUICKHANG" as a CQuickHangComponent): its facing value (x). Empty: 0.
     float (*GetQuickHangFacing)(CComponent* pQuickHang) = nullptr;
     // Quick-hang point: the name of the point entity above it (bAbove) or below it. Empty: "" (none).

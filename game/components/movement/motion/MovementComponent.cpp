@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementNames.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/world/scenario/Scenario.h"
@@ -158,9 +158,10 @@ void CMovementComponent::SetVelocity(const CVector3D& vVelocity) {
 
 void CMovementComponent::SetLauncher(CEntity* pLauncher) {
     m_Launcher.Assign(pLauncher != nullptr ? pLauncher->GetWeakRefTarget() : nullptr);
-    if (pLauncher == nullptr || g_MovementSeams.RecordLaunchedEntity == nullptr) return;
-    if (CComponent* pPlayerMovement = pLauncher->GetCachedComponent(E_CACHED_PLAYER_MOVEMENT)) {
-        g_MovementSeams.RecordLaunchedEntity(pPlayerMovement, m_pOwner);
+    if (pLauncher == nullptr) return;
+    CComponent* pPlayerMovement = pLauncher->GetCachedComponent(E_CACHED_PLAYER_MOVEMENT);
+    if (CTypedObject::IsA(pPlayerMovement, CPlayerMovement::GetStaticType())) {
+        static_cast<CPlayerMovement*>(pPlayerMovement)->AddLaunchedEntity(m_pOwner);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/flow/GameManager.h"
 #include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
@@ -50,6 +51,12 @@ void RestoreReactionAirFlag(CComponent* pReaction) {
     if (pReaction != nullptr && g_MovementSeams.RestoreReactionAirFlag != nullptr) {
         g_MovementSeams.RestoreReactionAirFlag(pReaction);
     }
+}
+
+// Whether the game manager lists any moving platform (none without a manager).
+bool AnyMovingPlatform() {
+    const CGameManager* pManager = CGameManager::GetInstancePtr();
+    return pManager != nullptr && pManager->HasMovingPlatforms();
 }
 
 // A stomp's side step for an entity under the drop.
@@ -182,8 +189,7 @@ void CPlayerMovement::Move(CVector3D& vPosition, float fStep) {
     // Rising or level: only a platform rising under the character stops it.
     if (m_vImpulseVelocity.y >= 0.0f) {
         CVector3D vFloor;
-        if (m_vImpulseVelocity.y > 0.0f && g_MovementSeams.HasMovingPlatforms != nullptr &&
-            g_MovementSeams.HasMovingPlatforms() && ProbeFloor(vFloor, vPosition, 0.4f * fFloorOffset)) {
+        if (m_vImpulseVelocity.y > 0.0f && AnyMovingPlatform() && ProbeFloor(vFloor, vPosition, 0.4f * fFloorOffset)) {
             if (m_bAirborne) {
                 m_vPlacementAnchor = entity.GetPosition();
                 ConstrainToRail(m_vPlacementAnchor);

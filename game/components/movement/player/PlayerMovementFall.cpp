@@ -23,6 +23,7 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/core/types/Props.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
@@ -226,9 +227,8 @@ void CPlayerMovement::ResetFallIfSlowFalling() {
 }
 
 void CPlayerMovement::CheckCrushed(CVector3D& vPosition) {
-    if (m_pOwner == nullptr || g_MovementSeams.HasMovingPlatforms == nullptr || !g_MovementSeams.HasMovingPlatforms()) {
-        return;
-    }
+    const CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (m_pOwner == nullptr || pManager == nullptr || !pManager->HasMovingPlatforms()) return;
     CEntity& entity = *m_pOwner;
     CScenario* pScenario = entity.GetScenario();
     if (pScenario == nullptr) return;

@@ -302,7 +302,8 @@ void CPlayerMovement::MoveOnQuickHang() {
 
 bool CPlayerMovement::IsJumpHeld() const {
     CComponent* pInput = GetPlayerSibling(E_PLAYER_SIBLING_INPUT);
-    return pInput != nullptr && g_MovementSeams.IsJumpHeld != nullptr && g_MovementSeams.IsJumpHeld(pInput);
+    return CTypedObject::IsA(pInput, CInputComponent::GetStaticType()) &&
+           (static_cast<CInputComponent*>(pInput)->GetHeldActions() & E_INPUT_JUMP) != 0;
 }
 
 CComponent* CPlayerMovement::GetQuickHangPoint() const {
@@ -363,12 +364,7 @@ void CPlayerMovement::TryStartSprint() {
 // ---- Seams
 
 void InstallPlayerHangSeams() {
-    g_MovementSeams.IsJumpHeld = [](CComponent* p) {
-        return p != nullptr && p->IsA(CInputComponent::GetStaticType()) &&
-               (static_cast<CInputComponent*>(p)->GetHeldActions() & E_INPUT_JUMP) != 0;
-    };
 }
 
 void RemovePlayerHangSeams() {
-    g_MovementSeams.IsJumpHeld = nullptr;
 }

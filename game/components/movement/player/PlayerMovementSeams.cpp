@@ -1,7 +1,6 @@
 // The player movement's answers to the seams and its script method rows.
 #include "game/components/movement/player/PlayerMovementSeams.h"
 
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/movement/player/PlayerMovementScriptMethods.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
@@ -28,10 +27,6 @@ void ResetMotion(CComponent* p) {
     if (CPlayerMovement* pPlayer = AsPlayer(p)) pPlayer->ResetMotion();
 }
 
-void RecordLaunchedEntity(CComponent* p, CEntity* pLaunched) {
-    if (CPlayerMovement* pPlayer = AsPlayer(p)) pPlayer->AddLaunchedEntity(pLaunched);
-}
-
 bool HasPlayerMovement(CEntity* pEntity) { return PlayerOf(pEntity) != nullptr; }
 void ResetPlayerMovementAt(CEntity* pEntity) {
     if (CPlayerMovement* pPlayer = PlayerOf(pEntity)) {
@@ -46,7 +41,6 @@ void SetPlayerMovementVelocity(CEntity* pEntity, const CVector3D& vVelocity) {
 
 void Fill(bool bInstall) {
     g_EntityPlacementSeams.ResetMotion = bInstall ? &ResetMotion : nullptr;
-    g_MovementSeams.RecordLaunchedEntity = bInstall ? &RecordLaunchedEntity : nullptr;
 
     SGameFlowSeams& flow = g_GameFlowSeams;
     flow.HasPlayerMovement = bInstall ? &HasPlayerMovement : nullptr;

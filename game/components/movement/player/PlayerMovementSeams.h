@@ -1,6 +1,5 @@
 // The seam entries that the player movement answers (the component seams'
-// player-movement block, the placement's ResetMotion, the movement seams'
-// launched-entity record) and its script method rows. InitGame installs them
+// player-movement block, the placement's ResetMotion) and its script method rows. InitGame installs them
 // right after the movement's; ShutdownGame removes them right before it.
 #pragma once
 

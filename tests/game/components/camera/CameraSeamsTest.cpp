@@ -9,10 +9,10 @@
 #include "base/mem/Memory.h"
 #include "engine/items/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
+#include "game/components/camera/CallbackShakes.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraSeams.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
@@ -104,8 +104,7 @@ TEST_F(CameraSeamsTest, CallbackShakesRunThroughThePooledPresetAndReplaceEachOth
     CTypedObject* pRand = Shake(CGameManager::E_SHAKE_RAND);
     ASSERT_TRUE(pMotion != nullptr && pRand != nullptr);
 
-    ASSERT_NE(g_MovementSeams.PlayMotionShake, nullptr);
-    g_MovementSeams.PlayMotionShake(0.5f, 25.0f, false);
+    PlayCallbackMotionShake(0.5f, 25.0f, false);
     EXPECT_EQ(pCamera->GetEffectCount(), 1);
     EXPECT_FLOAT_EQ(Float(pMotion, "m_fShakeTime"), 0.5f);
     EXPECT_FLOAT_EQ(Float(pMotion, "m_fShakeDistance"), 25.0f);
@@ -119,7 +118,7 @@ TEST_F(CameraSeamsTest, CallbackShakesRunThroughThePooledPresetAndReplaceEachOth
     EXPECT_FLOAT_EQ(m_pad.GetVibrationLeft(), 0.5f);
 
     // The next one stops the running shake (its vibration too) before it starts.
-    g_MovementSeams.PlayRandShake(0.4f, 100.0f, true, 0.1f, 0.05f);
+    PlayCallbackRandShake(0.4f, 100.0f, true, 0.1f, 0.05f);
     EXPECT_EQ(pCamera->GetEffectCount(), 1);
     EXPECT_FLOAT_EQ(Float(pMotion, "m_fShakeTime"), 0.0f);  // told it was removed
     EXPECT_FLOAT_EQ(m_pad.GetVibrationTimeLeft(), 0.0f);
@@ -135,15 +134,15 @@ TEST_F(CameraSeamsTest, CallbackShakesRunThroughThePooledPresetAndReplaceEachOth
     EXPECT_EQ(pCamera->GetEffectCount(), 0);
     EXPECT_FLOAT_EQ(Float(pRand, "m_fShakeTime"), 0.0f);
     // A shake runs to its end and leaves the list, reusable.
-    g_MovementSeams.PlayMotionShake(0.05f, 10.0f, false);
+    PlayCallbackMotionShake(0.05f, 10.0f, false);
     for (int i = 0; i < 4; ++i) pCamera->Update(0.02f);
     EXPECT_EQ(pCamera->GetEffectCount(), 0);
     EXPECT_FLOAT_EQ(Float(pMotion, "m_fShakeTime"), 0.0f);
 }
 
 TEST_F(CameraSeamsTest, CallbackShakeWithoutACameraDoesNothing) {
-    g_MovementSeams.PlayMotionShake(0.5f, 25.0f, false);
-    g_MovementSeams.PlayRandShake(0.5f, 25.0f, false, 0.1f, 0.1f);
+    PlayCallbackMotionShake(0.5f, 25.0f, false);
+    PlayCallbackRandShake(0.5f, 25.0f, false, 0.1f, 0.1f);
     EXPECT_TRUE(m_pManager->GetRunningLogicFXID().IsEmpty());
     EXPECT_FLOAT_EQ(Float(Shake(CGameManager::E_SHAKE_MOTION), "m_fShakeTime"), 0.0f);
     // Other objects than camera effects never join the list.

@@ -19,15 +19,15 @@
 using base::global::CRntString;
 
 // The positional sound: its name, fade-out time and the stop-on-change flag (the flag of the setup).
-class CPositionalSoundComponent : public CComponent {
-    DECLARE_TYPE(CPositionalSoundComponent, CComponent)
+class CTestPositionalSoundComponent : public CComponent {
+    DECLARE_TYPE(CTestPositionalSoundComponent, CComponent)
 public:
     CRntString m_sSound;
     float m_fFadeOut = 0.0f;
     bool m_bStopOnChange = false;
     float m_fStoppedWith = -1.0f;
 };
-DEFINE_TYPE(CPositionalSoundComponent) {}
+DEFINE_TYPE_AS(CTestPositionalSoundComponent, "CPositionalSoundComponent") {}
 
 namespace {
 
@@ -52,7 +52,7 @@ public:
     std::vector<std::string> m_Destroyed;
 };
 
-CPositionalSoundComponent* SoundOf(CComponent* p) { return static_cast<CPositionalSoundComponent*>(p); }
+CTestPositionalSoundComponent* SoundOf(CComponent* p) { return static_cast<CTestPositionalSoundComponent*>(p); }
 
 class ActionSoundsTest : public AnimationWorld {
 protected:

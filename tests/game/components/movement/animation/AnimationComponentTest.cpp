@@ -272,9 +272,9 @@ TEST_F(AnimationComponentTest, CutsceneActorFiresNoLaunchEvents) {
 }
 
 TEST_F(AnimationComponentTest, DeadEntityHoldsTheEndOfAFinishedAction) {
-    auto* pLife = static_cast<CLifeComponent*>(AddComponent("CLifeComponent", "LIFE"));
+    auto* pLife = static_cast<CTestLifeComponent*>(AddComponent("CLifeComponent", "LIFE"));
     Rebind();
-    g_MovementSeams.GetLifeState = [](CComponent* p) { return static_cast<CLifeComponent*>(p)->m_iState; };
+    g_MovementSeams.GetLifeState = [](CComponent* p) { return static_cast<CTestLifeComponent*>(p)->m_iState; };
     Start("land");  // no next action
     pLife->m_iState = CAnimationComponent::kLifeStateDead;
     m_pAnim->Update(2.0f);

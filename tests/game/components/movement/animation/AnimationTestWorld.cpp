@@ -13,23 +13,28 @@
 
 DEFINE_TYPE(CRecordingCallbacks) {}
 DEFINE_TYPE(CRecorderComponent) {}
-DEFINE_TYPE(CLifeComponent) {}
+DEFINE_TYPE_AS(CTestLifeComponent, "CLifeComponent") {}
 DEFINE_TYPE(CTestScriptComponent) {}
 
 void CTestScriptComponent::OnCallback(int32_t iCallbackId, CProps& params) {
     (void)params;
     m_Ids.push_back(iCallbackId);
 }
-DEFINE_TYPE(CAttackComponent) {}
-DEFINE_TYPE(CPlayerAttackComponent) {}
-DEFINE_TYPE(CGrabComponent) {}
-DEFINE_TYPE(CMovementComponent) {}
-DEFINE_TYPE(CTauntComponent) {}
+DEFINE_TYPE_AS(CTestAttackComponent, "CAttackComponent") {}
+DEFINE_TYPE_AS(CTestPlayerAttackComponent, "CPlayerAttackComponent") {}
+DEFINE_TYPE_AS(CTestGrabComponent, "CGrabComponent") {}
+DEFINE_TYPE(CRecordingMovement) {}
+DEFINE_TYPE_AS(CTestTauntComponent, "CTauntComponent") {}
 
 void CRecorderComponent::OnCallback(int32_t iCallbackId, CProps& params) {
     (void)params;
     m_Ids.push_back(iCallbackId);
     if (m_OnCall) m_OnCall(iCallbackId);
+}
+
+void CRecordingMovement::OnCallback(int32_t iCallbackId, CProps& params) {
+    (void)params;
+    m_Ids.push_back(iCallbackId);
 }
 
 bool CRecordingCallbacks::OnCallback(CProps& params) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/types/TypeRegistration.h"
 
@@ -29,8 +30,8 @@ public:
     std::function<void(int)> m_OnSeen;
 };
 
-// A sibling that records the ids routed to it; the test classes below carry the
-// class names the components look for.
+// A sibling that records the ids routed to it; the test classes below are
+// registered under the class names the components look for.
 class CRecorderComponent : public CComponent {
     DECLARE_TYPE(CRecorderComponent, CComponent)
 public:
@@ -38,8 +39,8 @@ public:
     std::vector<int32_t> m_Ids;
     std::function<void(int32_t)> m_OnCall;
 };
-class CLifeComponent : public CRecorderComponent {
-    DECLARE_TYPE(CLifeComponent, CRecorderComponent)
+class CTestLifeComponent : public CRecorderComponent {
+    DECLARE_TYPE(CTestLifeComponent, CRecorderComponent)
 public:
     int32_t m_iState = 0;
 };
@@ -50,22 +51,26 @@ public:
     void OnCallback(int32_t iCallbackId, CProps& params) override;
     std::vector<int32_t> m_Ids;
 };
-class CAttackComponent : public CRecorderComponent {
-    DECLARE_TYPE(CAttackComponent, CRecorderComponent)
+class CTestAttackComponent : public CRecorderComponent {
+    DECLARE_TYPE(CTestAttackComponent, CRecorderComponent)
 public:
     bool m_bEventBusy = false;
 };
-class CPlayerAttackComponent : public CAttackComponent {
-    DECLARE_TYPE(CPlayerAttackComponent, CAttackComponent)
+class CTestPlayerAttackComponent : public CTestAttackComponent {
+    DECLARE_TYPE(CTestPlayerAttackComponent, CTestAttackComponent)
 };
-class CGrabComponent : public CRecorderComponent {
-    DECLARE_TYPE(CGrabComponent, CRecorderComponent)
+class CTestGrabComponent : public CRecorderComponent {
+    DECLARE_TYPE(CTestGrabComponent, CRecorderComponent)
 };
-class CMovementComponent : public CRecorderComponent {
-    DECLARE_TYPE(CMovementComponent, CRecorderComponent)
+// The movement component, recording the ids routed to it instead of handling them.
+class CRecordingMovement : public CMovementComponent {
+    DECLARE_TYPE(CRecordingMovement, CMovementComponent)
+public:
+    void OnCallback(int32_t iCallbackId, CProps& params) override;
+    std::vector<int32_t> m_Ids;
 };
-class CTauntComponent : public CRecorderComponent {
-    DECLARE_TYPE(CTauntComponent, CRecorderComponent)
+class CTestTauntComponent : public CRecorderComponent {
+    DECLARE_TYPE(CTestTauntComponent, CRecorderComponent)
 };
 
 class AnimationWorld : public ::testing::Test {

@@ -26,8 +26,8 @@ protected:
         AnimationWorld::SetUp();
         MakeHero(kClass);
         m_pScript = static_cast<CTestScriptComponent*>(AddComponent("CTestScriptComponent", "SCRIPT"));
-        m_pAttack = static_cast<CAttackComponent*>(AddComponent("CAttackComponent", "ATTACK"));
-        m_pMovement = static_cast<CRecorderComponent*>(AddComponent("CMovementComponent", "MOVEMENT"));
+        m_pAttack = static_cast<CTestAttackComponent*>(AddComponent("CAttackComponent", "ATTACK"));
+        m_pMovement = static_cast<CRecordingMovement*>(AddComponent("CRecordingMovement", "MOVEMENT"));
         m_pLife = static_cast<CRecorderComponent*>(AddComponent("CLifeComponent", "LIFE"));
         // A taunt under the wrong key binds nothing.
         m_pStray = static_cast<CRecorderComponent*>(AddComponent("CTauntComponent", "TAUNTX"));
@@ -47,14 +47,17 @@ protected:
     std::vector<int32_t> AllSeen() const {
         std::vector<int32_t> all;
         if (m_pScript != nullptr) all.insert(all.end(), m_pScript->m_Ids.begin(), m_pScript->m_Ids.end());
-        for (const CRecorderComponent* p : {static_cast<CRecorderComponent*>(m_pAttack), m_pMovement, m_pLife, m_pStray})
-            all.insert(all.end(), p->m_Ids.begin(), p->m_Ids.end());
+        for (const std::vector<int32_t>* pIds : Recorders()) all.insert(all.end(), pIds->begin(), pIds->end());
         return all;
+    }
+    // What each sibling recorded, the script's aside.
+    std::vector<std::vector<int32_t>*> Recorders() const {
+        return {&m_pAttack->m_Ids, &m_pMovement->m_Ids, &m_pLife->m_Ids, &m_pStray->m_Ids};
     }
 
     CTestScriptComponent* m_pScript = nullptr;
-    CAttackComponent* m_pAttack = nullptr;
-    CRecorderComponent* m_pMovement = nullptr;
+    CTestAttackComponent* m_pAttack = nullptr;
+    CRecordingMovement* m_pMovement = nullptr;
     CRecorderComponent* m_pLife = nullptr;
     CRecorderComponent* m_pStray = nullptr;
 };
@@ -70,18 +73,18 @@ TEST_F(CallbacksComponentTest, IdsReachTheirSiblings) {
     };
     for (const auto& c : cases) {
         m_pScript->m_Ids.clear();
-        for (CRecorderComponent* p : {static_cast<CRecorderComponent*>(m_pAttack), m_pMovement, m_pLife, m_pStray})
-            p->m_Ids.clear();
+        for (std::vector<int32_t>* pIds : Recorders()) pIds->clear();
         Send(c.iId);
         const std::vector<int32_t> seen = AllSeen();
         if (c.szReceiver[0] == '\0') {
             EXPECT_TRUE(seen.empty()) << c.iId;
             continue;
         }
-        const std::vector<int32_t>& ids = std::string(c.szReceiver) == "SCRIPT"
-                                              ? m_pScript->m_Ids
-                                              : static_cast<CRecorderComponent*>(
-                                                    m_pHero->GetComponentByName(c.szReceiver))->m_Ids;
+        const std::string sReceiver(c.szReceiver);
+        const std::vector<int32_t>& ids = sReceiver == "SCRIPT"     ? m_pScript->m_Ids
+                                          : sReceiver == "MOVEMENT" ? m_pMovement->m_Ids
+                                                                    : static_cast<CRecorderComponent*>(
+                                                                          m_pHero->GetComponentByName(c.szReceiver))->m_Ids;
         EXPECT_EQ(ids, std::vector<int32_t>{c.iId}) << c.iId;
         EXPECT_EQ(seen.size(), 1u) << c.iId;
     }
@@ -123,7 +126,7 @@ TEST_F(CallbacksComponentTest, DestroyedSiblingIsSkipped) {
 TEST_F(CallbacksComponentTest, GrabForwardMarksTheAttackBusyOnlyDuringTheCall) {
     // No grab: nothing happens, the attack is never marked.
     bool bMarked = false;
-    g_MovementSeams.SetAttackEventBusy = [](CComponent* p, bool b) { static_cast<CAttackComponent*>(p)->m_bEventBusy = b; };
+    g_MovementSeams.SetAttackEventBusy = [](CComponent* p, bool b) { static_cast<CTestAttackComponent*>(p)->m_bEventBusy = b; };
     Send(27);
     EXPECT_FALSE(m_pAttack->m_bEventBusy);
     auto* pGrab = static_cast<CRecorderComponent*>(AddComponent("CGrabComponent", "GRAB"));

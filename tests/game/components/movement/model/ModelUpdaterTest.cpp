@@ -17,6 +17,7 @@
 #include "engine/scene/spatial/Color.h"
 #include "engine/scene/spatial/Sphere.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/model/ModelUpdaterSeams.h"
 #include "game/components/movement/model/SModelItemSeams.h"
 #include "game/core/entity/Entity.h"
@@ -29,12 +30,6 @@ using base::global::CRntString;
 using base::global::CStrId;
 using base::math::CVector3D;
 using engine::items::model::CSkeletalModel;
-
-// Stands for the interpolation component: its visual position comes through the placement seam.
-class CInterpolationComponent : public CComponent {
-    DECLARE_TYPE(CInterpolationComponent, CComponent)
-};
-DEFINE_TYPE(CInterpolationComponent) {}
 
 namespace {
 
@@ -273,6 +268,7 @@ TEST_F(ModelUpdaterTest, EnabledInterpolationGivesTheDrawnPosition) {
     MakeHeroWithUpdater(kPlainClass);
     ASSERT_TRUE(m_pUpdater->LoadModel(CRntString("RoomA/box.bcmdl"), CRntString()));
     CComponent* pInterpolation = AddComponent("CInterpolationComponent", "INTERPOLATION");
+    ASSERT_TRUE(CTypedObject::IsA(pInterpolation, CInterpolationComponent::GetStaticType()));
     Rebind();
     g_EntityPlacementSeams.IsInterpolationEnabled = [](CComponent* p) { return p->IsEnabled(); };
     g_EntityPlacementSeams.GetInterpolatedPosition = [](CComponent*, CVector3D& v) {

@@ -129,7 +129,7 @@ polygon 0 1 2 "" ""
     CTestEntity* pLift = base::mem::New<CTestEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Lift01"));
     m_Entities.push_back(pLift);
     m_Registry.m_Entities["Lift01"] = pLift;
-    auto* pPlatform = static_cast<CMovingPlatform*>(AddComponent(pLift, "CMovingPlatform", "MOVEMENT"));
+    auto* pPlatform = static_cast<CTestMovingPlatform*>(AddComponent(pLift, "CMovingPlatform", "MOVEMENT"));
     SParts bare;
     bare.m_bAnimation = false;
     CTestEntity* pHero = MakeEntity("Hero", bare);
@@ -287,7 +287,7 @@ TEST_F(MovementPlacement, WaterTriggersAndFloating) {
     CTestEntity* pPool = base::mem::New<CTestEntity>(base::mem::E_ALLOC_LOGIC, CRntString("PoolA"));
     m_Entities.push_back(pPool);
     pPool->StorePosition(CVector3D(0, 100, 0));
-    auto* pTrigger = static_cast<CTriggerComponent*>(AddComponent(pPool, "CTriggerComponent", "TRIGGER"));
+    auto* pTrigger = static_cast<CTestTriggerComponent*>(AddComponent(pPool, "CTriggerComponent", "TRIGGER"));
     pTrigger->m_fHalfSize = 200.0f;
     m_pScenario->GetWaterTriggers().PushBack(pPool);
 

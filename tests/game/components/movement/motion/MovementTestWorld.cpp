@@ -23,14 +23,14 @@ using base::global::CRntString;
 using base::math::CVector3D;
 
 DEFINE_TYPE(CTestMovement) {}
-DEFINE_TYPE(CLifeComponent) {}
-DEFINE_TYPE(CEntityCollisionComponent) {}
-DEFINE_TYPE(CMovingPlatform) {}
-DEFINE_TYPE(CTriggerComponent) {}
-DEFINE_TYPE(CSmartObjectComponent) {}
-DEFINE_TYPE(CQuickHangComponent) {}
-DEFINE_TYPE(CGrabComponent) {}
-DEFINE_TYPE(CAttackComponent) {}
+DEFINE_TYPE_AS(CTestLifeComponent, "CLifeComponent") {}
+DEFINE_TYPE_AS(CTestEntityCollisionComponent, "CEntityCollisionComponent") {}
+DEFINE_TYPE_AS(CTestMovingPlatform, "CMovingPlatform") {}
+DEFINE_TYPE_AS(CTestTriggerComponent, "CTriggerComponent") {}
+DEFINE_TYPE_AS(CTestSmartObjectComponent, "CSmartObjectComponent") {}
+DEFINE_TYPE_AS(CTestQuickHangComponent, "CQuickHangComponent") {}
+DEFINE_TYPE_AS(CTestGrabComponent, "CGrabComponent") {}
+DEFINE_TYPE_AS(CTestAttackComponent, "CAttackComponent") {}
 
 CEntity* CMovementTestRegistry::FindEntity(const CRntString& sName) const {
     auto it = m_Entities.find(sName.CStr());
@@ -53,16 +53,16 @@ void MovementWorld::SetUp() {
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     IEntityRegistry::Install(&m_Registry);
     InstallWorldSeams();
-    g_MovementSeams.GetLifeState = [](CComponent* p) { return static_cast<CLifeComponent*>(p)->m_iState; };
+    g_MovementSeams.GetLifeState = [](CComponent* p) { return static_cast<CTestLifeComponent*>(p)->m_iState; };
     g_MovementSeams.RecoverLife = [](CComponent* p, bool a, bool b) {
-        static_cast<CLifeComponent*>(p)->m_Recovered.emplace_back(a, b);
+        static_cast<CTestLifeComponent*>(p)->m_Recovered.emplace_back(a, b);
     };
-    g_MovementSeams.GetPlatformVelocity = [](CComponent* p) { return static_cast<CMovingPlatform*>(p)->m_vVelocity; };
+    g_MovementSeams.GetPlatformVelocity = [](CComponent* p) { return static_cast<CTestMovingPlatform*>(p)->m_vVelocity; };
     g_MovementSeams.AddPlatformPassenger = [](CComponent* p, CEntity* e) {
-        static_cast<CMovingPlatform*>(p)->m_Passengers.push_back(e->GetName().CStr());
+        static_cast<CTestMovingPlatform*>(p)->m_Passengers.push_back(e->GetName().CStr());
     };
     g_MovementSeams.RemovePlatformPassenger = [](CComponent* p, CEntity* e) {
-        auto& list = static_cast<CMovingPlatform*>(p)->m_Passengers;
+        auto& list = static_cast<CTestMovingPlatform*>(p)->m_Passengers;
         for (auto it = list.begin(); it != list.end(); ++it) {
             if (*it == e->GetName().CStr()) {
                 list.erase(it);
@@ -70,16 +70,16 @@ void MovementWorld::SetUp() {
             }
         }
     };
-    g_MovementSeams.IsAttackInProgress = [](CComponent* p) { return static_cast<CAttackComponent*>(p)->m_bInProgress; };
+    g_MovementSeams.IsAttackInProgress = [](CComponent* p) { return static_cast<CTestAttackComponent*>(p)->m_bInProgress; };
     g_MovementSeams.GetAttackFollowingFlag = [](CComponent* p) {
-        return static_cast<CAttackComponent*>(p)->m_bFollowing;
+        return static_cast<CTestAttackComponent*>(p)->m_bFollowing;
     };
     g_EntityLifecycleSeams.OverlapsOtherEntities = [](CComponent* p) {
-        return static_cast<CEntityCollisionComponent*>(p)->m_bOverlapping;
+        return static_cast<CTestEntityCollisionComponent*>(p)->m_bOverlapping;
     };
     g_WorldSeams.TriggerContainsPoint = [](CComponent* p, const CVector3D& v, float fTolerance) {
         const CVector3D& c = p->GetOwner()->GetPosition();
-        const float h = static_cast<CTriggerComponent*>(p)->m_fHalfSize + fTolerance;
+        const float h = static_cast<CTestTriggerComponent*>(p)->m_fHalfSize + fTolerance;
         return v.x >= c.x - h && v.x <= c.x + h && v.y >= c.y - h && v.y <= c.y + h && v.z >= c.z - h && v.z <= c.z + h;
     };
 }

@@ -28,43 +28,43 @@ public:
     float m_fTestFloorOffset = 20.0f;
 };
 
-// Siblings of classes not built yet: they carry the class names the movement looks for.
-class CLifeComponent : public CComponent {
-    DECLARE_TYPE(CLifeComponent, CComponent)
+// Stand-ins for classes not built yet, registered under the class names the movement looks for.
+class CTestLifeComponent : public CComponent {
+    DECLARE_TYPE(CTestLifeComponent, CComponent)
 public:
     int32_t m_iState = 0;
     std::vector<std::pair<bool, bool>> m_Recovered;
 };
-class CEntityCollisionComponent : public CComponent {
-    DECLARE_TYPE(CEntityCollisionComponent, CComponent)
+class CTestEntityCollisionComponent : public CComponent {
+    DECLARE_TYPE(CTestEntityCollisionComponent, CComponent)
 public:
     bool m_bOverlapping = false;
 };
-class CMovingPlatform : public CMovementComponent {
-    DECLARE_TYPE(CMovingPlatform, CMovementComponent)
+class CTestMovingPlatform : public CMovementComponent {
+    DECLARE_TYPE(CTestMovingPlatform, CMovementComponent)
 public:
     base::math::CVector3D m_vVelocity;
     std::vector<std::string> m_Passengers;
 };
-class CTriggerComponent : public CComponent {
-    DECLARE_TYPE(CTriggerComponent, CComponent)
+class CTestTriggerComponent : public CComponent {
+    DECLARE_TYPE(CTestTriggerComponent, CComponent)
 public:
     float m_fHalfSize = 50.0f;
 };
-class CSmartObjectComponent : public CComponent {
-    DECLARE_TYPE(CSmartObjectComponent, CComponent)
+class CTestSmartObjectComponent : public CComponent {
+    DECLARE_TYPE(CTestSmartObjectComponent, CComponent)
 };
-class CQuickHangComponent : public CComponent {
-    DECLARE_TYPE(CQuickHangComponent, CComponent)
+class CTestQuickHangComponent : public CComponent {
+    DECLARE_TYPE(CTestQuickHangComponent, CComponent)
 };
-class CAttackComponent : public CComponent {
-    DECLARE_TYPE(CAttackComponent, CComponent)
+class CTestAttackComponent : public CComponent {
+    DECLARE_TYPE(CTestAttackComponent, CComponent)
 public:
     bool m_bInProgress = false;
     bool m_bFollowing = false;
 };
-class CGrabComponent : public CComponent {
-    DECLARE_TYPE(CGrabComponent, CComponent)
+class CTestGrabComponent : public CComponent {
+    DECLARE_TYPE(CTestGrabComponent, CComponent)
 };
 
 // An entity whose size the test sets.

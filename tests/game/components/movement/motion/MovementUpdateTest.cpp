@@ -182,7 +182,7 @@ TEST_F(MovementUpdate, AirComboScalesGravityWhileTheAttackHoldsBothFlags) {
     SParts parts;
     parts.m_pClassSource = kHeroClass;
     CTestEntity* pHero = MakeEntity("Hero", parts);
-    auto* pAttack = static_cast<CAttackComponent*>(AddComponent(pHero, "CAttackComponent", "ATTACK"));
+    auto* pAttack = static_cast<CTestAttackComponent*>(AddComponent(pHero, "CAttackComponent", "ATTACK"));
     CMovementComponent* p = MovementOf(pHero);
     Play(pHero, "combo");
     struct SCase {
@@ -211,7 +211,7 @@ TEST_F(MovementUpdate, LandingPutsTheEntityOnTheFloorAndPlaysFallEnd) {
     SParts parts;
     parts.m_pClassSource = kHeroClass;
     CTestEntity* pHero = MakeEntity("Hero", parts);
-    auto* pLife = static_cast<CLifeComponent*>(AddComponent(pHero, "CLifeComponent", "LIFE"));
+    auto* pLife = static_cast<CTestLifeComponent*>(AddComponent(pHero, "CLifeComponent", "LIFE"));
     CTestMovement* p = MovementOf(pHero);
     p->m_fTestFloorOffset = 20.0f;
     Play(pHero, "relax");
@@ -242,7 +242,7 @@ TEST_F(MovementUpdate, HitUpLandingDropsTheLauncherAndRecoversAFinishingLife) {
     parts.m_pClassSource = kHeroClass;
     CTestEntity* pHero = MakeEntity("Hero", parts);
     CTestEntity* pBoss = MakeEntity("Boss01", parts);
-    auto* pLife = static_cast<CLifeComponent*>(AddComponent(pHero, "CLifeComponent", "LIFE"));
+    auto* pLife = static_cast<CTestLifeComponent*>(AddComponent(pHero, "CLifeComponent", "LIFE"));
     pLife->m_iState = CMovementComponent::kLifeStateFinishing;
     CTestMovement* p = MovementOf(pHero);
     Play(pHero, "hitupfall");
@@ -418,7 +418,7 @@ TEST_F(MovementUpdate, GhostLastsWhileOverlapping) {
     EXPECT_EQ(p->m_fGhostTime, 0.0f);
     EXPECT_FALSE(p->IsGhost());  // no entity-collision sibling to hold it
     auto* pCollision =
-        static_cast<CEntityCollisionComponent*>(AddComponent(pHero, "CEntityCollisionComponent", "ENTITYCOLLISION"));
+        static_cast<CTestEntityCollisionComponent*>(AddComponent(pHero, "CEntityCollisionComponent", "ENTITYCOLLISION"));
     Play(pHero, "ghostly");
     p->UpdateGhost(kFrame);
     EXPECT_TRUE(p->IsGhost());

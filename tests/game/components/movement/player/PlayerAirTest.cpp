@@ -14,6 +14,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementSeams.h"
 #include "game/core/script/ScriptState.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/SEntityRegistrySeams.h"
 #include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
@@ -716,11 +717,13 @@ TEST_F(PlayerAir, ADescendingPlatformSqueezesOrCrushesAGroundedPlayer) {
         const char* pName;
         const char* pCeiling;
         bool bWalled;
+        bool bListed;  // the game manager lists the platform
         bool bCrushed;
         float fX;
     };
-    for (const SCase& c : {SCase{"free", "Lift", false, false, 5.0f}, SCase{"walled", "Lift", true, true, 0.0f},
-                           SCase{"level ceiling", "Roof", true, false, 0.0f}}) {
+    for (const SCase& c : {SCase{"free", "Lift", false, true, false, 5.0f}, SCase{"walled", "Lift", true, true, true, 0.0f},
+                           SCase{"level ceiling", "Roof", true, true, false, 0.0f},
+                           SCase{"no platform listed", "Lift", true, false, false, 0.0f}}) {
         SCOPED_TRACE(c.pName);
         std::string sRoom = std::string(kPlayerFloor) + "vertex -100 80 -100\nvertex 100 80 -100\n"
                                                         "vertex -100 80 100\nvertex 100 80 100\n"
@@ -733,11 +736,16 @@ TEST_F(PlayerAir, ADescendingPlatformSqueezesOrCrushesAGroundedPlayer) {
                      "polygon 12 13 14 Wall \"\"\npolygon 14 13 15 Wall \"\"\n";
         }
         Place(sRoom.c_str(), CVector3D(0.0f, 20.0f, 0.0f), true);
-        g_MovementSeams.HasMovingPlatforms = []() { return true; };
+        // The manager registers itself as the entity registry: the test's goes back in.
+        CGameManager* pManager = CGameManager::GetInstance();
+        IEntityRegistry::Install(&m_Registry);
         auto* pPlatform = static_cast<CMovementComponent*>(MakeHolder("Lift", "CMovingPlatform", "MOVEMENT"));
         pPlatform->m_vFrameVelocity = CVector3D(0.0f, -40.0f, 0.0f);
+        if (c.bListed) pManager->AddPlatform(pPlatform->GetOwner());
         CVector3D v(0.0f, 20.0f, 0.0f);
         m_pAir->CheckCrushed(v);
+        CGameManager::DestroyInstance();
+        IEntityRegistry::Install(&m_Registry);
         EXPECT_FLOAT_EQ(v.x, c.fX);
         EXPECT_EQ(g_record.iKills, c.bCrushed ? 1 : 0);
         EXPECT_EQ(Action() == CRntString("smashdeath"), c.bCrushed);

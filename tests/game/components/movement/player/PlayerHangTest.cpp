@@ -16,8 +16,8 @@ using base::global::CRntString;
 using base::math::CVector3D;
 
 // A quick-hang point: its facing, the names of its neighbours and the events it heard.
-class CQuickHangComponent : public CComponent {
-    DECLARE_TYPE(CQuickHangComponent, CComponent)
+class CTestQuickHangComponent : public CComponent {
+    DECLARE_TYPE(CTestQuickHangComponent, CComponent)
 public:
     float m_fFacing = 1.0f;
     std::string m_sAbove;
@@ -25,13 +25,13 @@ public:
     int32_t m_iGrabs = 0;
     int32_t m_iReleases = 0;
 };
-DEFINE_TYPE(CQuickHangComponent) {}
+DEFINE_TYPE_AS(CTestQuickHangComponent, "CQuickHangComponent") {}
 
 // A moving platform, found by its class name.
-class CMovingPlatform : public CMovementComponent {
-    DECLARE_TYPE(CMovingPlatform, CMovementComponent)
+class CTestMovingPlatform : public CMovementComponent {
+    DECLARE_TYPE(CTestMovingPlatform, CMovementComponent)
 };
-DEFINE_TYPE(CMovingPlatform) {}
+DEFINE_TYPE_AS(CTestMovingPlatform, "CMovingPlatform") {}
 
 namespace {
 
@@ -107,14 +107,14 @@ protected:
             const CVector3D d = p->GetOwner()->GetPosition() - v;
             return d.x * d.x + d.y * d.y <= fRadius * fRadius;
         };
-        g_MovementSeams.GetQuickHangFacing = [](CComponent* p) { return static_cast<CQuickHangComponent*>(p)->m_fFacing; };
+        g_MovementSeams.GetQuickHangFacing = [](CComponent* p) { return static_cast<CTestQuickHangComponent*>(p)->m_fFacing; };
         g_MovementSeams.GetQuickHangNeighbour = [](CComponent* p, bool bAbove) {
-            auto* q = static_cast<CQuickHangComponent*>(p);
+            auto* q = static_cast<CTestQuickHangComponent*>(p);
             return CRntString((bAbove ? q->m_sAbove : q->m_sBelow).c_str());
         };
-        g_MovementSeams.GrabQuickHang = [](CComponent* p, CEntity*) { ++static_cast<CQuickHangComponent*>(p)->m_iGrabs; };
+        g_MovementSeams.GrabQuickHang = [](CComponent* p, CEntity*) { ++static_cast<CTestQuickHangComponent*>(p)->m_iGrabs; };
         g_MovementSeams.ReleaseQuickHang = [](CComponent* p, CEntity*) {
-            ++static_cast<CQuickHangComponent*>(p)->m_iReleases;
+            ++static_cast<CTestQuickHangComponent*>(p)->m_iReleases;
         };
     }
     void TearDown() override {
@@ -132,16 +132,25 @@ protected:
         m_pMovement->SetFacingDirection(CVector3D(fFacingX, 0.0f, 0.0f));
         Play(m_pHero, pAction);
     }
+    // The input holds the Jump button, or nothing, after one update of its pad queue.
+    void HoldJump(bool bHeld) {
+        SPadObserverData& pad = m_pInput->GetPadObserver();
+        pad.m_iEventCount = 0;
+        if (bHeld) pad.m_aEvents[pad.m_iEventCount++] = SPadEvent{0x2u, E_PAD_EVENT_HELD, 0.0f, 1.0f, 0};
+        m_pInput->Update(0.0f);
+        pad.m_iEventCount = 0;
+        ASSERT_EQ((m_pInput->GetHeldActions() & E_INPUT_JUMP) != 0, bHeld);
+    }
     // Falling through the air (not rising) from the current position.
     void Falling() {
         m_pMovement->SetAirborne(true);
         m_pMovement->m_vImpulseVelocity = CVector3D(0.0f, -100.0f, 0.0f);
     }
     // A quick-hang point entity at the position.
-    CQuickHangComponent* MakePoint(const char* szName, const CVector3D& vAt) {
+    CTestQuickHangComponent* MakePoint(const char* szName, const CVector3D& vAt) {
         CTestPlayerEntity* pHolder = MakeEntity(szName, "class Point\nanim idle 30 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
         pHolder->SetPosition(false, vAt);
-        auto* pPoint = static_cast<CQuickHangComponent*>(AddComponent(pHolder, "CQuickHangComponent", "QUICKHANG"));
+        auto* pPoint = static_cast<CTestQuickHangComponent*>(AddComponent(pHolder, "CQuickHangComponent", "QUICKHANG"));
         m_pScenario->GetQuickHangHolders().PushBack(pHolder);
         return pPoint;
     }
@@ -426,9 +435,9 @@ TEST_F(PlayerHang, AQuickHangPointFartherAwayIsCaughtOnlyEarlyInTheFall) {
 
 TEST_F(PlayerHang, QuickHangPointsCatchMoveAndLetGo) {
     Start(kPlayerFloor, CVector3D(0, 475, 0), 1.0f, "fall");
-    CQuickHangComponent* pLow = MakePoint("PointA", CVector3D(0, 500, 0));
-    CQuickHangComponent* pMid = MakePoint("PointB", CVector3D(0, 700, 0));
-    CQuickHangComponent* pTop = MakePoint("PointC", CVector3D(0, 900, 0));
+    CTestQuickHangComponent* pLow = MakePoint("PointA", CVector3D(0, 500, 0));
+    CTestQuickHangComponent* pMid = MakePoint("PointB", CVector3D(0, 700, 0));
+    CTestQuickHangComponent* pTop = MakePoint("PointC", CVector3D(0, 900, 0));
     pLow->m_sAbove = "PointB";
     pMid->m_sAbove = "PointC";
     pMid->m_sBelow = "PointA";
@@ -447,9 +456,7 @@ TEST_F(PlayerHang, QuickHangPointsCatchMoveAndLetGo) {
     Play(m_pHero, "quickhang");
     pMid->SetEnabled(false);
     m.m_fAnalogInputValueY = 1.0f;
-    static bool s_bJumpHeld;
-    s_bJumpHeld = true;
-    g_MovementSeams.IsJumpHeld = [](CComponent*) { return s_bJumpHeld; };
+    HoldJump(true);
     m.UpdateHang(v);
     EXPECT_STREQ(Action(), "quickhangupx2");
     EXPECT_EQ(pLow->m_iReleases, 1);
@@ -457,7 +464,7 @@ TEST_F(PlayerHang, QuickHangPointsCatchMoveAndLetGo) {
 
     // At the top point without Jump, no point above and no room check failing: the climb.
     Play(m_pHero, "quickhang");
-    s_bJumpHeld = false;
+    HoldJump(false);
     m.UpdateHang(v);
     EXPECT_STREQ(Action(), "quickhangclimb");
 
@@ -470,13 +477,11 @@ TEST_F(PlayerHang, QuickHangPointsCatchMoveAndLetGo) {
 }
 
 TEST_F(PlayerHang, StickDownOnTheLowestPointLetsGoOnlyWithJumpHeld) {
-    static bool s_bJumpHeld;
-    g_MovementSeams.IsJumpHeld = [](CComponent*) { return s_bJumpHeld; };
     for (const bool bJump : {false, true}) {
         Start(kPlayerFloor, CVector3D(0, 470, 0), 1.0f, "quickhang");
-        CQuickHangComponent* pLow = MakePoint("PointA", CVector3D(0, 500, 0));
+        CTestQuickHangComponent* pLow = MakePoint("PointA", CVector3D(0, 500, 0));
         m_pMovement->SetQuickHangPoint(pLow);
-        s_bJumpHeld = bJump;
+        HoldJump(bJump);
         m_pMovement->m_fAnalogInputValueY = -1.0f;
         CVector3D v = m_pHero->GetPosition();
         m_pMovement->UpdateHang(v);

@@ -293,7 +293,6 @@ TEST_F(PlayerMovementData, TheSeamsAnswerForThePlayerMovementOnly) {
     EXPECT_TRUE(g_GameFlowSeams.HasPlayerMovement(m_pHero));
     RemovePlayerMovementSeams();
     EXPECT_EQ(g_EntityPlacementSeams.ResetMotion, nullptr);
-    EXPECT_EQ(g_MovementSeams.RecordLaunchedEntity, nullptr);
 }
 
 }  // namespace
