@@ -61,7 +61,6 @@
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/director/CutsceneDirector.h"
-#include "game/flow/cutscene/CutsceneSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/components/camera/input/PlayerInputSeams.h"
 #include "game/components/movement/animation/AnimationSeams.h"
@@ -70,7 +69,6 @@
 #include "game/components/movement/motion/MovementSeams.h"
 #include "game/components/movement/player/PlayerMovementSeams.h"
 #include "game/world/charclass/CharClassManager.h"
-#include "game/components/script/ScriptComponentWorldSeams.h"
 #include "game/world/charclass/CharClassSeams.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/WorldSeams.h"
@@ -544,12 +542,10 @@ void InitGame() {
     CGameManager* pGame = CGameManager::GetInstance();
     if (pGame != nullptr) pGame->Init();
     InstallGameFlowSeams();
-    // The world answers the entity registry and placement from the game manager's scenario.
+    // The world answers the placement from the game manager's scenario and team manager.
     InstallWorldSeams();
-    // Character classes and entity pools answer the entity, the registry and the scenario.
+    // Character classes answer the entity's class data.
     InstallCharClassSeams();
-    // The script component answers the world's namespace calls.
-    InstallScriptComponentSeams();
     // The animation component answers the entity, world and game-flow seams.
     InstallAnimationSeams();
     // The model updater answers the placement, the cutscenes and the script component.
@@ -560,13 +556,11 @@ void InitGame() {
     InstallPlayerMovementSeams();
     // The input and reaction components answer the placement, world and game-flow seams.
     InstallPlayerInputSeams();
-    // The cutscene player answers the registry, the fader, the shell's services and the frame loop.
+    // The cutscene player answers the shell's services and the frame loop.
     CCutscenePlayer::InstallSeams();
     g_SystemSeams.FillCutscene = &FillCutsceneInput;
     g_SystemSeams.IsCutsceneDirectorLoading = &IsCutsceneDirectorLoading;
     g_GameFlowSeams.IsCutsceneDirectorPlaying = &IsCutsceneDirectorPlaying;
-    // The character-class manager's preloaded cutscenes are made and deleted by the cutscenes.
-    InstallCutsceneSeams();
     InstallQTESeams();
     // The camera component answers the game flow's and the scenario's camera entries.
     InstallCameraSeams();
@@ -619,13 +613,11 @@ void ShutdownGame() {
     g_GameFlowSeams.IsCutsceneDirectorPlaying = nullptr;
     RemoveCameraSeams();
     RemoveQTESeams();
-    RemoveCutsceneSeams();
     RemovePlayerInputSeams();
     RemovePlayerMovementSeams();
     RemoveMovementSeams();
     RemoveModelUpdaterSeams();
     RemoveAnimationSeams();
-    RemoveScriptComponentSeams();
     RemoveCharClassSeams();
     RemoveWorldSeams();
     RemoveGameFlowSeams();

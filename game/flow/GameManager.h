@@ -463,6 +463,7 @@ private:
     bool m_bCheckDeferredDestroys = false;
     bool m_bRecoveryDisabledOnce = false;
     bool m_bLoadDirectly = false;
+    bool m_bLoadAborted = false;
     float m_fDamageToPlayerMultiplier = -1.0f;
     float m_fDarkMagicLossMultiplier = -1.0f;
     float m_fLightMagicLossMultiplier = -1.0f;
@@ -811,6 +812,14 @@ public:
     const base::global::CRntString& GetDefaultPath() const { return m_sDefaultPath; }
     // The real-time limit of the minimum loading-screen wait (tests).
     void SetLoadWaitLimit(uint32_t uMs) { m_uLoadWaitLimitMs = uMs; }
+    // The level load that runs is being abandoned: the level files and the class and pool
+    // loads stop at their next check.
+    void SetLoadAborted(bool bAborted) { m_bLoadAborted = bAborted; }
+    // False without a game manager.
+    static bool IsLoadAborted() {
+        const CGameManager* pManager = GetInstancePtr();
+        return pManager != nullptr && pManager->m_bLoadAborted;
+    }
 
     // The level load of the served request (inside LoadScenario).
     void LoadLevel();

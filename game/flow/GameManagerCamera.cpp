@@ -1,12 +1,13 @@
 // CGameManager: the main camera entity.
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
-#include "game/world/scenario/SWorldSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -79,7 +80,10 @@ void CGameManager::FollowPlayerWithIdleCamera() {
     CEntity* pPlayer = GetPlayer();
     if (pCamera == nullptr || pPlayer == nullptr) return;
     CComponent* pCameraComponent = pCamera->GetCachedComponent(E_CACHED_CAMERA);
-    if (pCameraComponent == nullptr || g_WorldSeams.GetCameraController == nullptr) return;
-    if (g_WorldSeams.GetCameraController(pCameraComponent) != nullptr) return;
+    if (pCameraComponent == nullptr) return;
+    if (CTypedObject::IsA(pCameraComponent, CCameraComponent::GetStaticType()) &&
+        static_cast<CCameraComponent*>(pCameraComponent)->GetTopCtrl() != nullptr) {
+        return;
+    }
     AimCameraAtPlayer(pCameraComponent, pPlayer);
 }

@@ -10,6 +10,12 @@
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SEntityRegistrySeams.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/EntityPoolManager.h"
+#include "game/world/fx/FXComponent.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/teams/TeamManager.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntList;
@@ -47,8 +53,11 @@ bool HasCamera(const CEntity* pEntity) { return FindComponentOfClass(pEntity, kC
 // True while the entity's character class lives.
 bool HasCharClass(const CEntity* pEntity) { return pEntity->GetCharClass<CTypedObject>() != nullptr; }
 
+// A bool property of the entity's live class; any other type or a missing property counts as false.
 bool CharClassBool(const CEntity* pEntity, const char* szProperty) {
-    return g_EntityRegistrySeams.GetCharClassBool != nullptr && g_EntityRegistrySeams.GetCharClassBool(pEntity, szProperty);
+    CTypedObject* pClass = pEntity->GetCharClass<CTypedObject>();
+    return CTypedObject::IsA(pClass, CCharClass::GetStaticType()) &&
+           static_cast<const CCharClass*>(pClass)->GetBoolProperty(szProperty, false);
 }
 
 bool IsOfCharClass(const CEntity* pEntity, const CRntString& sClassName) {
@@ -60,16 +69,35 @@ bool IsAlive(const CEntity* pEntity) {
     return g_EntityRegistrySeams.IsAlive != nullptr && g_EntityRegistrySeams.IsAlive(pEntity);
 }
 
+// The game manager's current scenario, or null.
+CScenario* CurrentScenario() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    return pManager != nullptr ? pManager->GetScenario() : nullptr;
+}
+
 const CRntList<CEntity*>* ScenarioEntities() {
-    return g_EntityRegistrySeams.GetScenarioEntities != nullptr ? g_EntityRegistrySeams.GetScenarioEntities() : nullptr;
+    CScenario* pScenario = CurrentScenario();
+    return pScenario != nullptr ? &pScenario->GetEntities() : nullptr;
 }
 
 void RemoveFromScenario(CEntity* pEntity) {
-    if (g_EntityRegistrySeams.RemoveFromScenario != nullptr) g_EntityRegistrySeams.RemoveFromScenario(pEntity);
+    if (CScenario* pScenario = CurrentScenario()) pScenario->RemoveEntity(pEntity);
+}
+
+void RemoveFromScenarioPushables(CEntity* pEntity) {
+    if (CScenario* pScenario = CurrentScenario()) pScenario->RemovePushable(pEntity);
 }
 
 void RemoveFromTeams(CEntity* pEntity) {
-    if (g_EntityRegistrySeams.RemoveFromTeams != nullptr) g_EntityRegistrySeams.RemoveFromTeams(pEntity);
+    if (CTeamManager* pTeams = CTeamManager::GetInstancePtr()) pTeams->RemoveEntity(pEntity);
+}
+
+void RedistributeAttackers() {
+    if (CTeamManager* pTeams = CTeamManager::GetInstance()) pTeams->DistributeAttackers();
+}
+
+void RemoveFromCutscenePlayer(CEntity* pEntity) {
+    if (CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr()) pPlayer->RemoveEntity(pEntity);
 }
 
 // Whether the name holds "MapSound" (letter case counts).
@@ -208,8 +236,8 @@ void CGameManager::FileLooseEntities() {
         if (m_PendingDestroy.Contains(pEntity)) continue;  // destroyed meanwhile
         bool bItem = false;
         if (HasCharClass(pEntity)) {
-            if (CharClassBool(pEntity, "Update In Cutscene") && g_EntityRegistrySeams.AddToCutscenePlayer != nullptr) {
-                g_EntityRegistrySeams.AddToCutscenePlayer(pEntity);
+            if (CharClassBool(pEntity, "Update In Cutscene")) {
+                if (CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstance()) pPlayer->AddEntityToUpdate(pEntity);
             }
             bItem = CharClassBool(pEntity, "Add As Item Entity");
             if (bItem) {
@@ -238,7 +266,8 @@ void CGameManager::FileLooseEntities() {
 // --- Destruction ---
 
 void CGameManager::PoolOrDelete(CEntity* pEntity) {
-    if (g_EntityRegistrySeams.ReturnToPool != nullptr && g_EntityRegistrySeams.ReturnToPool(pEntity)) return;
+    CEntityPoolManager* pPools = CEntityPoolManager::GetInstancePtr();
+    if (pPools != nullptr && pPools->ReturnEntity(pEntity)) return;
     base::mem::Delete(pEntity);
 }
 
@@ -248,7 +277,8 @@ void CGameManager::DestroyEntity(CEntity* pEntity) {
     m_PendingDestroy.PushBack(pEntity);
     RemoveValue(m_LooseEntities, pEntity);
     RemoveFromTeams(pEntity);
-    if (g_EntityRegistrySeams.ReleaseEffects != nullptr) g_EntityRegistrySeams.ReleaseEffects(pEntity);
+    // The effect component's effects go before the entity does.
+    if (auto* pEffects = pEntity->GetCachedComponentAs<CFXComponent>(E_CACHED_EFFECTS)) pEffects->ClearEffects();
 }
 
 void CGameManager::DestroyPendingEntities() {
@@ -259,7 +289,7 @@ void CGameManager::DestroyPendingEntities() {
         CEntity* pEntity = m_PendingDestroy.GetHead()->m_value;
         RemoveFromHash(m_ItemEntities, pEntity);
         RemoveFromHash(m_Entities, pEntity);
-        if (g_EntityRegistrySeams.RemoveFromCutscenePlayer != nullptr) g_EntityRegistrySeams.RemoveFromCutscenePlayer(pEntity);
+        RemoveFromCutscenePlayer(pEntity);
         RemoveFromScenario(pEntity);
         RemoveFromTeams(pEntity);
         PoolOrDelete(pEntity);
@@ -280,9 +310,9 @@ void CGameManager::DestroyAllEntities(bool bIncludePlayer) {
 
     auto release = [this](CEntity* pEntity) {
         RemoveFromScenario(pEntity);
-        if (g_EntityRegistrySeams.RemoveFromScenarioPushables != nullptr) g_EntityRegistrySeams.RemoveFromScenarioPushables(pEntity);
+        RemoveFromScenarioPushables(pEntity);
         RemoveFromTeams(pEntity);
-        if (g_EntityRegistrySeams.RemoveFromCutscenePlayer != nullptr) g_EntityRegistrySeams.RemoveFromCutscenePlayer(pEntity);
+        RemoveFromCutscenePlayer(pEntity);
         PoolOrDelete(pEntity);
     };
     // Each entity leaves its hash before it is deleted, so lookups made while
@@ -449,11 +479,8 @@ CEntity* CGameManager::GetFirstAliveInstanceOfCharClass(const CRntString& sClass
 
 int32_t CGameManager::CountAliveEntitiesInCombatZone(const CRntString& sZoneName, const CRntString& sClassName) const {
     const CRntList<CEntity*>* pEntities = ScenarioEntities();
-    if (pEntities == nullptr || g_EntityRegistrySeams.FindCombatZone == nullptr ||
-        g_EntityRegistrySeams.IsInsideCombatZone == nullptr) {
-        return 0;
-    }
-    CEntity* pZone = g_EntityRegistrySeams.FindCombatZone(sZoneName.CStr());
+    if (pEntities == nullptr || g_EntityRegistrySeams.IsInsideCombatZone == nullptr) return 0;
+    CEntity* pZone = CurrentScenario()->FindCombatZone(sZoneName.CStr());
     if (pZone == nullptr) return 0;
     int32_t iCount = 0;
     for (CEntity* pEntity : *pEntities) {
@@ -484,7 +511,7 @@ void CGameManager::SetAIEnabled(bool bEnabled) {
         CComponent* pAI = FindComponentOfClass(pEntity, kAIKey, kAIClass);
         if (pAI != nullptr && pAI->IsEnabled() != bEnabled) pAI->SetEnabled(bEnabled);
     }
-    if (g_EntityRegistrySeams.RedistributeAttackers != nullptr) g_EntityRegistrySeams.RedistributeAttackers();
+    RedistributeAttackers();
 }
 
 void CGameManager::SetAIEnabledExcept(bool bEnabled, int32_t iCount, const char* const* pszNames) {
@@ -497,5 +524,5 @@ void CGameManager::SetAIEnabledExcept(bool bEnabled, int32_t iCount, const char*
         CComponent* pAI = FindComponentOfClass(pEntity, kAIKey, kAIClass);
         if (pAI != nullptr) pAI->SetEnabled(bEnabled);
     }
-    if (g_EntityRegistrySeams.RedistributeAttackers != nullptr) g_EntityRegistrySeams.RedistributeAttackers();
+    RedistributeAttackers();
 }

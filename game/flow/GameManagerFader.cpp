@@ -3,12 +3,13 @@
 
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Type.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/fader/TransitionTimer.h"
-#include "game/world/scenario/SWorldSeams.h"
 
 using base::math::CVector3D;
 
@@ -70,8 +71,8 @@ void CGameManager::OneStepFaderUpdate(float fElapsed) {
 }
 
 CTypedObject* CGameManager::GetAnimatedCameraCtrl(CComponent* pCamera) {
-    if (pCamera == nullptr || g_WorldSeams.GetCameraController == nullptr) return nullptr;
-    CTypedObject* pController = g_WorldSeams.GetCameraController(pCamera);
+    if (!CTypedObject::IsA(pCamera, CCameraComponent::GetStaticType())) return nullptr;
+    CTypedObject* pController = static_cast<CCameraComponent*>(pCamera)->GetTopCtrl();
     if (pController == nullptr) return nullptr;
     // The controller's class, or one of its bases, bears the animated controller's name.
     for (const CType* pType = pController->GetType(); pType != nullptr; pType = pType->GetParent()) {

@@ -16,6 +16,7 @@
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
 #include "engine/items/Engine.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -33,7 +34,6 @@
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/EntityListFile.h"
 #include "game/world/scenario/LogicFile.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SoundFile.h"
 
@@ -89,11 +89,11 @@ void SendMovementFloat(CEntity* pEntity, const char* szName, float fValue) {
     pEntity->SendMessage(message);
 }
 
-// The animation component forces the action with priority 1.
+// The animation component forces the action.
 void ForceAction(CEntity* pEntity, const char* szAction) {
     CComponent* pAnimation = pEntity->GetComponentByName("ANIMATION");
-    if (pAnimation != nullptr && g_WorldSeams.RequestActionWithPriority != nullptr)
-        g_WorldSeams.RequestActionWithPriority(pAnimation, szAction, 1, true);
+    if (CTypedObject::IsA(pAnimation, CAnimationComponent::GetStaticType()))
+        static_cast<CAnimationComponent*>(pAnimation)->SetAction(CRntString(szAction), true, false, true);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "engine/items/effects/IEffect.h"
 #include "game/core/expression/SGameQuerySeams.h"
 #include "game/flow/GameManager.h"
-#include "game/world/scenario/SWorldSeams.h"
 
 using base::math::CVector3D;
 using engine::items::effect::IEffect;
@@ -82,12 +81,6 @@ void GiveBackOrbEffects(CGameManager& manager, TOrb (&orbs)[CGameManager::kNumOr
     }
 }
 
-// The orbs give their effects back through the world's seam.
-bool ReleaseOrbEffectOfManager(IEffect* pEffect) {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    return pManager != nullptr && pManager->ReleaseOrbEffect(pEffect);
-}
-
 }  // namespace
 
 CFXPool& CGameManager::OrbPoolFor(bool bEnergy, float fAmount) {
@@ -97,7 +90,6 @@ CFXPool& CGameManager::OrbPoolFor(bool bEnergy, float fAmount) {
 }
 
 void CGameManager::PrepareOrbEffectPools() {
-    g_WorldSeams.ReleaseOrbEffect = ReleaseOrbEffectOfManager;
     base::res::CResManager* pRes = base::res::CResManager::GetInstance();
     if (pRes != nullptr) {
         pRes->PushSearchPath(base::global::CStrId(kFxTextures));
@@ -146,5 +138,4 @@ void CGameManager::ClearOrbPools() {
     GiveBackOrbEffects(*this, m_PXOrbs);
     GiveBackOrbEffects(*this, m_EnergyOrbs);
     for (CFXPool& pool : m_OrbPools) pool.Clear();
-    g_WorldSeams.ReleaseOrbEffect = nullptr;
 }

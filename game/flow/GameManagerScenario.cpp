@@ -20,6 +20,7 @@
 #include "base/packages/PackManagerDevice.h"
 #include "engine/items/Engine.h"
 #include "engine/render/loading/LoadingScreen.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/expression/SGameQuerySeams.h"
@@ -35,7 +36,6 @@
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "platform/win32/Clock.h"
@@ -273,8 +273,8 @@ void CGameManager::UnloadForScenarioChange() {
     m_AnimSetsToLoad.Clear();
     if (CEntity* pPlayer = GetPlayer()) {
         if (CComponent* pAnimation = pPlayer->GetComponentByName("ANIMATION")) {
-            if (g_WorldSeams.RequestActionWithPriority != nullptr)
-                g_WorldSeams.RequestActionWithPriority(pAnimation, "relax", 1, true);
+            if (CTypedObject::IsA(pAnimation, CAnimationComponent::GetStaticType()))
+                static_cast<CAnimationComponent*>(pAnimation)->SetAction(CRntString("relax"), true, false, true);
             if (g_GameFlowSeams.RemoveNonDefaultActions != nullptr) g_GameFlowSeams.RemoveNonDefaultActions(pPlayer);
         }
     }

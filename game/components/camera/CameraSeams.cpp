@@ -18,7 +18,6 @@
 #include "game/flow/SGameFlowSeams.h"
 #include "game/world/presets/LogicFXPreset.h"
 #include "game/world/scenario/SLogicCamera.h"
-#include "game/world/scenario/SWorldSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -93,15 +92,6 @@ void RestartCameraCtrls(CEntity* pCamera, bool bSnap) {
     if (pComponent == nullptr) return;
     pComponent->SnapAllCtrls();
     pComponent->SnapActiveCtrl(bSnap);
-}
-
-void ActivateRailCamera(CComponent* pCamera, SLogicCamera& camera, bool bRawChange, bool bApplyInterp, bool bActivate) {
-    if (CCameraComponent* pComponent = AsCamera(pCamera)) pComponent->ActivateRailCamera(camera, bRawChange, bApplyInterp, bActivate);
-}
-
-CTypedObject* GetCameraController(CComponent* pCamera) {
-    CCameraComponent* pComponent = AsCamera(pCamera);
-    return pComponent != nullptr ? pComponent->GetTopCtrl() : nullptr;
 }
 
 void PrepareCameraForLoad(CEntity* pCamera) {
@@ -194,8 +184,6 @@ void InstallCameraSeams() {
     g_GameFlowSeams.SetCameraTarget = SetCameraTarget;
     g_GameFlowSeams.PlaceFirstCameraCtrl = PlaceFirstCameraCtrl;
     g_GameFlowSeams.ActivateCameraCtrl = ActivateCameraCtrl;
-    g_WorldSeams.ActivateRailCamera = ActivateRailCamera;
-    g_WorldSeams.GetCameraController = GetCameraController;
 }
 
 void RemoveCameraSeams() {
@@ -218,6 +206,4 @@ void RemoveCameraSeams() {
     g_GameFlowSeams.SetCameraTarget = nullptr;
     g_GameFlowSeams.PlaceFirstCameraCtrl = nullptr;
     g_GameFlowSeams.ActivateCameraCtrl = nullptr;
-    g_WorldSeams.ActivateRailCamera = nullptr;
-    g_WorldSeams.GetCameraController = nullptr;
 }

@@ -17,9 +17,7 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
 #include "app/system/SGameFlowServiceSeams.h"
-#include "game/flow/SEntityRegistrySeams.h"
 #include "game/flow/SGameFlowSeams.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
@@ -93,38 +91,19 @@ void RemoveFromList(base::global::CRntList<T>& list, const T& value) {
     }
 }
 
-void AddToPlayer(CEntity* pEntity) {
-    if (CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstance()) pPlayer->AddEntityToUpdate(pEntity);
-}
-
-void RemoveFromPlayer(CEntity* pEntity) {
-    if (CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr()) pPlayer->RemoveEntity(pEntity);
-}
-
 bool IsPlayerPlaying() {
     const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
     return pPlayer != nullptr && pPlayer->IsPlaying();
 }
 
-bool IsFadeLocked() {
-    const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
-    return pPlayer != nullptr && pPlayer->IsSkipFadeRunning();
-}
-
 }  // namespace
 
 void CCutscenePlayer::InstallSeams() {
-    g_EntityRegistrySeams.AddToCutscenePlayer = &AddToPlayer;
-    g_EntityRegistrySeams.RemoveFromCutscenePlayer = &RemoveFromPlayer;
     g_GameFlowServiceSeams.IsCutscenePlaying = &IsPlayerPlaying;
-    g_WorldSeams.IsFadeLocked = &IsFadeLocked;
 }
 
 void CCutscenePlayer::RemoveSeams() {
-    g_EntityRegistrySeams.AddToCutscenePlayer = nullptr;
-    g_EntityRegistrySeams.RemoveFromCutscenePlayer = nullptr;
     g_GameFlowServiceSeams.IsCutscenePlaying = nullptr;
-    g_WorldSeams.IsFadeLocked = nullptr;
 }
 
 CCutscenePlayer::CCutscenePlayer() { CCutscene::SetPlayerLink(this); }

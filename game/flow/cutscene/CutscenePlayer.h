@@ -72,8 +72,8 @@ public:
     // Deletes the finished cutscenes.
     void DeleteFinishedCutscenes();
 
-    // Fills the entity registry's, the fader's and the shell services' cutscene
-    // entries with this player's answers; RemoveSeams empties them.
+    // Fills the shell services' cutscene entry with this player's answer;
+    // RemoveSeams empties it.
     static void InstallSeams();
     static void RemoveSeams();
 

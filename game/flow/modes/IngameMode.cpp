@@ -111,13 +111,6 @@ bool IsCutscenePending(const CCutscenePlayer* pPlayer) {
     return pPlayer != nullptr && (pPlayer->IsPlaying() || pPlayer->IsStartPending());
 }
 
-// The scenario-change entry of the world: the in-game mode forbids its start button.
-void ForbidIngameStartButton() {
-    CGameManager* pManager = Manager();
-    CGameModeBase* pMode = pManager != nullptr ? pManager->GetGameMode(CRntString(kModeName)) : nullptr;
-    if (pMode != nullptr) pMode->SetStartButtonForbidden(true);
-}
-
 // The level load allows the button again.
 void AllowIngameStartButton() {
     CGameManager* pManager = Manager();
@@ -135,12 +128,10 @@ sound::ISoundSystem* SoundSystem() {
 CIngameMode::CIngameMode()
     : CGameModeBase(kModeName), m_sMenuRootScript(kDefaultMenuRootScript), m_sMenuFirstScreen(kDefaultMenuFirstScreen),
       m_sMenuNextScreen("") {
-    g_WorldSeams.SetIngameScenarioChangeFlag = ForbidIngameStartButton;
     g_GameFlowSeams.ClearActionForbidden = AllowIngameStartButton;
 }
 
 CIngameMode::~CIngameMode() {
-    if (g_WorldSeams.SetIngameScenarioChangeFlag == ForbidIngameStartButton) g_WorldSeams.SetIngameScenarioChangeFlag = nullptr;
     if (g_GameFlowSeams.ClearActionForbidden == AllowIngameStartButton) g_GameFlowSeams.ClearActionForbidden = nullptr;
     ReleaseIngameResources();
     if (CGameManager* pManager = Manager()) {

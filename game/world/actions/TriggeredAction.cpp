@@ -5,9 +5,13 @@
 
 #include "base/file/RntFile.h"
 #include "base/math/Vector3D.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameModeBase.h"
 #include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 
@@ -87,12 +91,14 @@ void STriggeredAction::RaiseScriptEvent() const {
     CEntity* pTarget = pGame != nullptr ? pGame->FindEntity(m_sTargetEntity) : nullptr;
     if (pTarget == nullptr) return;
     CComponent* pScript = pTarget->GetCachedComponent(E_CACHED_SCRIPT);
-    const SWorldSeams& seams = g_WorldSeams;
-    if (pScript == nullptr || seams.HasScriptName == nullptr || !seams.HasScriptName(pScript)) return;
-    if (seams.CallNamespaceFunction == nullptr) return;
+    if (!CTypedObject::IsA(pScript, CScriptComponent::GetStaticType())) return;
+    auto* pScriptComponent = static_cast<CScriptComponent*>(pScript);
+    if (pScriptComponent->GetLuaNamespace().IsEmpty()) return;
     CEntity* pOwner = GetOwner();
-    seams.CallNamespaceFunction(pScript, m_sEventFunction.GetText(), "ssb", m_sTargetEntity.GetText(),
-                                pOwner != nullptr ? pOwner->GetName().GetText() : "", int(m_bEventFlag));
+    pScriptComponent->CallNamespaceFunctionUnchecked(m_sEventFunction.GetText(), nullptr, "ssb",
+                                                     m_sTargetEntity.GetText(),
+                                                     pOwner != nullptr ? pOwner->GetName().GetText() : "",
+                                                     int(m_bEventFlag));
 }
 
 void STriggeredAction::ActivateLogicCamera() const {
@@ -105,7 +111,10 @@ void STriggeredAction::ActivateLogicCamera() const {
 void STriggeredAction::ChangeScenario() const {
     if (m_sScenario.IsEmpty() || GetOwnerScript() == nullptr) return;
     const char* szStart = m_sStartPoint.IsEmpty() ? kDefaultStartPoint : m_sStartPoint.GetText();
-    if (g_WorldSeams.SetIngameScenarioChangeFlag != nullptr) g_WorldSeams.SetIngameScenarioChangeFlag();
+    // The in-game mode forbids its start button until the next level load.
+    CGameManager* pGame = CGameManager::GetInstancePtr();
+    CGameModeBase* pMode = pGame != nullptr ? pGame->GetGameMode(CRntString("INGAME")) : nullptr;
+    if (pMode != nullptr) pMode->SetStartButtonForbidden(true);
     CallLuaFunctionByName("Scenario.FadeOutAndLoad", "sssfb", m_sLevel.GetText(), m_sScenario.GetText(), szStart,
                           kScenarioFadeTime, true);
     CallLuaFunction("guicallbacks.OnScenarioChangeTriggerActivated", "ss", m_sLevel.GetText(),
@@ -126,20 +135,24 @@ void STriggeredAction::DamageOrKill(CEntity* pActivator) const {
     CComponent* pTrigger = pOwner != nullptr ? pOwner->GetCachedComponent(E_CACHED_TRIGGER) : nullptr;
     if (pTrigger != nullptr && seams.HasDiveDeathFlag != nullptr && seams.HasDiveDeathFlag(pTrigger)) {
         CComponent* pAnimation = pActivator->GetCachedComponent(E_CACHED_ANIMATION);
-        if (pAnimation != nullptr && seams.RequestActionWithPriority != nullptr)
-            seams.RequestActionWithPriority(pAnimation, kDiveDeathAction, 1, true);
+        if (CTypedObject::IsA(pAnimation, CAnimationComponent::GetStaticType()))
+            static_cast<CAnimationComponent*>(pAnimation)->SetAction(CRntString(kDiveDeathAction), true, false, true);
         if (seams.Kill != nullptr) seams.Kill(pLife, false, false);
         return;
     }
     if (m_bFallToVoid) {
-        CComponent* pMovement = pActivator->GetCachedComponent(E_CACHED_PLAYER_MOVEMENT);
+        CComponent* pComponent = pActivator->GetCachedComponent(E_CACHED_PLAYER_MOVEMENT);
+        CMovementComponent* pMovement = CTypedObject::IsA(pComponent, CMovementComponent::GetStaticType())
+                                            ? static_cast<CMovementComponent*>(pComponent)
+                                            : nullptr;
         CVector3D vImpulse;
-        if (pMovement != nullptr && seams.GetImpulseVelocity != nullptr) vImpulse = seams.GetImpulseVelocity(pMovement);
-        if (pMovement != nullptr && pActivator->GetCachedComponent(E_CACHED_ANIMATION) != nullptr &&
-            seams.StartFallToVoid != nullptr)
-            seams.StartFallToVoid(pMovement);
+        if (pMovement != nullptr) vImpulse = pMovement->GetImpulseVelocity();
+        if (pActivator->GetCachedComponent(E_CACHED_ANIMATION) != nullptr &&
+            CTypedObject::IsA(pComponent, CPlayerMovement::GetStaticType())) {
+            static_cast<CPlayerMovement*>(pComponent)->StartFallToVoid();
+        }
         if (seams.Kill != nullptr) seams.Kill(pLife, false, false);
-        if (pMovement != nullptr && seams.SetImpulseVelocity != nullptr) seams.SetImpulseVelocity(pMovement, vImpulse);
+        if (pMovement != nullptr) pMovement->SetImpulseVelocity(vImpulse);
         return;
     }
     if (seams.Kill != nullptr) seams.Kill(pLife, m_bKillAnimation, false);

@@ -19,7 +19,7 @@
 #include "game/world/charclass/Track.h"
 #include "game/world/charclass/TrackRange.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/world/scenario/SWorldSeams.h"
+#include "game/flow/GameManager.h"
 
 using base::global::CRntString;
 using namespace charclass_file;
@@ -43,9 +43,6 @@ int32_t IntOf(CProps* pProps, const char* szName, int32_t iDefault) {
     if (pProps == nullptr || !pProps->GetInt(CRntString(szName), iValue, false)) return iDefault;
     return iValue;
 }
-
-// True when the load that runs is being abandoned.
-bool IsLoadAborted() { return g_WorldSeams.IsLoadAborted != nullptr && g_WorldSeams.IsLoadAborted(); }
 
 }  // namespace
 
@@ -255,7 +252,7 @@ void CCharClass::PreloadEffects(int32_t iCount, bool bAdd) {
     CFXPoolManager* pPools = CFXPoolManager::GetInstance();
     if (pPools == nullptr) return;
     for (auto* pElement = m_EffectPreloads.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
-        if (IsLoadAborted()) return;
+        if (CGameManager::IsLoadAborted()) return;
         const char* szName = pElement->m_sKey.CStr();
         switch (pElement->GetValue()) {
             case E_PRELOAD_PARTICLES: pPools->CreatePool(szName, iCount, bAdd); break;

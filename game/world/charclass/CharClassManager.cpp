@@ -10,6 +10,7 @@
 #include "base/log/Log.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
@@ -20,6 +21,7 @@
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/cutscene/Cutscene.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassCompStartup.h"
 #include "game/world/charclass/CharClassComponent.h"
@@ -169,7 +171,8 @@ CEntity* CCharClassManager::CreateEntityFromClass(bool bKeepInLooseList, const C
                 sPattern += pPlayer->GetName();
             }
             sPattern = CRntString::ToUpper(sPattern.CStr());
-            if (g_WorldSeams.PopulateActions != nullptr) g_WorldSeams.PopulateActions(pAnimation, pClass, sPattern);
+            if (CTypedObject::IsA(pAnimation, CAnimationComponent::GetStaticType()))
+                static_cast<CAnimationComponent*>(pAnimation)->PopulateActions(sPattern.CStr());
         }
 
         for (const CRntString& sBank : pClass->GetSoundBanks()) {
@@ -293,26 +296,20 @@ void CCharClassManager::DeleteAll(int32_t iFlags) {
 }
 
 void CCharClassManager::PreloadCutscene(const CRntString& sName) {
-    if (FindPreloadedCutscene(sName) != nullptr || g_WorldSeams.CreateCutscene == nullptr) return;
-    CCutscene* pCutscene = g_WorldSeams.CreateCutscene(sName);
+    if (FindPreloadedCutscene(sName) != nullptr) return;
+    CCutscene* pCutscene = base::mem::New<CCutscene>(base::mem::E_ALLOC_LOGIC, sName);
     if (pCutscene == nullptr) return;
-    if (m_PreloadedCutscenes.PushBack(pCutscene) == nullptr && g_WorldSeams.DeleteCutscene != nullptr) {
-        g_WorldSeams.DeleteCutscene(pCutscene);
-    }
+    if (m_PreloadedCutscenes.PushBack(pCutscene) == nullptr) base::mem::Delete(pCutscene);
 }
 
 CCutscene* CCharClassManager::FindPreloadedCutscene(const CRntString& sName) const {
-    if (g_WorldSeams.GetCutsceneName == nullptr) return nullptr;
     for (CCutscene* pCutscene : m_PreloadedCutscenes) {
-        const CRntString* pName = g_WorldSeams.GetCutsceneName(pCutscene);
-        if (pName != nullptr && SameTextIgnoringCase(*pName, sName)) return pCutscene;
+        if (SameTextIgnoringCase(pCutscene->GetPath(), sName)) return pCutscene;
     }
     return nullptr;
 }
 
 void CCharClassManager::DeleteCutsceneList() {
-    for (CCutscene* pCutscene : m_PreloadedCutscenes) {
-        if (g_WorldSeams.DeleteCutscene != nullptr) g_WorldSeams.DeleteCutscene(pCutscene);
-    }
+    for (CCutscene* pCutscene : m_PreloadedCutscenes) base::mem::Delete(pCutscene);
     m_PreloadedCutscenes.Clear();
 }

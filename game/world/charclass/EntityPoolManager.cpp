@@ -15,7 +15,6 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/scenario/SWorldSeams.h"
 
 using base::global::CRntString;
 
@@ -39,8 +38,6 @@ CScenario* CurrentScenario() {
 }
 
 bool BossRushActive() { return g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive(); }
-
-bool IsLoadAborted() { return g_WorldSeams.IsLoadAborted != nullptr && g_WorldSeams.IsLoadAborted(); }
 
 // The text before the first boss-rush mark.
 CRntString CutAtBossRushMark(const CRntString& sName) {
@@ -117,7 +114,7 @@ void CEntityPoolManager::FillScenarioPools() {
     base::global::CRntHash<int32_t> counts(37, true, base::mem::E_ALLOC_RNTHASH);
     pScenario->CountSpawnPointClasses(counts);
     for (auto* pElement = pClasses->GetRegistry().GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
-        if (IsLoadAborted()) return;
+        if (CGameManager::IsLoadAborted()) return;
         const CRntString& sName = pElement->GetKey();
         if (pScenario->GetPoolExclusions().Contains(sName)) continue;
         bool bPooled = false;

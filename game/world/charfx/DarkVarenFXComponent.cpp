@@ -5,11 +5,11 @@
 #include "engine/items/Engine.h"
 #include "engine/items/effects/CustomMaterialEffect.h"
 #include "engine/items/effects/IEffect.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/world/scenario/SWorldSeams.h"
 
 using base::file::CRntFile;
 using engine::items::effect::CCustomMaterialEffect;
@@ -117,6 +117,7 @@ void CDarkVarenFXComponent::Update(float fElapsed) {
     if (m_iLevel != 0 || m_pFloor == nullptr || m_pOwner == nullptr) return;
     CComponent* pMovement = m_pOwner->GetCachedComponent(E_CACHED_MOVEMENT);
     if (pMovement == nullptr) return;
-    const bool bOnGround = g_WorldSeams.IsAirborne == nullptr || !g_WorldSeams.IsAirborne(pMovement);
+    const bool bOnGround = !CTypedObject::IsA(pMovement, CMovementComponent::GetStaticType()) ||
+                           !static_cast<CMovementComponent*>(pMovement)->IsAirborne();
     if (m_pFloor->IsEmitting() != bOnGround) m_pFloor->SetEmitting(bOnGround);
 }

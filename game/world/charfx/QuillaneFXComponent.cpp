@@ -10,11 +10,13 @@
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/effects/ParticleSystemEffect.h"
 #include "engine/items/models/AttachTransform.h"
+#include "game/components/movement/animation/Action.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/world/charclass/CharClassAnim.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/types/Props.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/world/scenario/SWorldSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -73,13 +75,17 @@ void CQuillaneFXComponent::Update(float fElapsed) {
     CFXComponent::Update(fElapsed);
     if (m_pOwner == nullptr || m_pOwner->GetCharClass<CTypedObject>() == nullptr) return;
     if (m_wpAnimation.Get() == nullptr) return;
-    const SWorldSeams& seams = g_WorldSeams;
-    float fTime = 0.0f;
-    int32_t iFrames = 0;
+    CComponent* pAnimComponent = m_pOwner->GetCachedComponent(E_CACHED_ANIMATION);
+    const CAnimationComponent* pAnimation = CTypedObject::IsA(pAnimComponent, CAnimationComponent::GetStaticType())
+                                                ? static_cast<CAnimationComponent*>(pAnimComponent)
+                                                : nullptr;
     CProps* pRange = nullptr;
-    if (seams.GetCurrentActionTime != nullptr && seams.GetCurrentActionTime(m_pOwner, fTime, iFrames)) {
-        const int32_t iFrame = std::min(iFrames - 1, static_cast<int32_t>(std::floor(fTime * kFramesPerSecond)));
-        if (seams.FindActionTrackRange != nullptr) pRange = seams.FindActionTrackRange(m_pOwner, kBonesTrack, iFrame);
+    if (pAnimation != nullptr && pAnimation->GetCurrentAction() != nullptr) {
+        const CCharClassAnim* pDefinition = pAnimation->GetCurrentAction()->m_pDefinition;
+        const int32_t iFrames = pDefinition != nullptr ? pDefinition->m_iFrameCount : 0;
+        const int32_t iFrame =
+            std::min(iFrames - 1, static_cast<int32_t>(std::floor(pAnimation->GetTime() * kFramesPerSecond)));
+        pRange = pAnimation->GetEventParams(CRntString(kBonesTrack), iFrame);
     }
     if (pRange == m_pCurrentRange) return;
 

@@ -5,11 +5,12 @@
 #include "engine/items/Engine.h"
 #include "engine/items/hud/ScreenFade.h"
 #include "engine/scene/spatial/Color.h"
+#include "game/components/camera/input/InputComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
-#include "game/world/scenario/SWorldSeams.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 
 using base::math::CVector3D;
 using engine::items::hud::CScreenFade;
@@ -54,7 +55,10 @@ CScreenFade* CScreenFader::GetFadeItem() const {
     return static_cast<CScreenFade*>(pEngine->FindItem(m_uFadeItemId));
 }
 
-bool CScreenFader::IsLocked() { return g_WorldSeams.IsFadeLocked != nullptr && g_WorldSeams.IsFadeLocked(); }
+bool CScreenFader::IsLocked() {
+    const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
+    return pPlayer != nullptr && pPlayer->IsSkipFadeRunning();
+}
 
 void CScreenFader::FadeOut(const CVector3D& vColor, float fTime) {
     if (IsLocked()) return;
@@ -64,7 +68,9 @@ void CScreenFader::FadeOut(const CVector3D& vColor, float fTime) {
     CEntity* pPlayer = pGame != nullptr ? pGame->GetPlayer() : nullptr;
     if (CComponent* pInput = pPlayer != nullptr ? pPlayer->GetCachedComponent(E_CACHED_INPUT) : nullptr) {
         if (fTime > 0.0f) {
-            if (g_WorldSeams.ResetInput != nullptr) g_WorldSeams.ResetInput(pInput, fTime);
+            if (CTypedObject::IsA(pInput, CInputComponent::GetStaticType())) {
+                static_cast<CInputComponent*>(pInput)->ResetInput(fTime);
+            }
         } else if (g_EntityPlacementSeams.SetInputPauseTime != nullptr) {
             g_EntityPlacementSeams.SetInputPauseTime(pInput, fTime);
         }

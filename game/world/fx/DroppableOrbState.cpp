@@ -3,10 +3,10 @@
 
 #include "base/math/Box.h"
 #include "engine/items/effects/IEffect.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/world/scenario/SWorldSeams.h"
 
 using base::math::CVector3D;
 
@@ -30,8 +30,9 @@ bool SDroppableOrbState::Step(float fElapsed) {
         // Added once a frame, not scaled by the frame time.
         m_vVelocity = m_vVelocity + vDirection * (m_fHomingTime * m_fHomingTime * kHomingAcceleration);
         float fLimit = kSpeedMargin;
-        if (CComponent* pMovement = pPlayer->GetCachedComponent(E_CACHED_MOVEMENT)) {
-            if (g_WorldSeams.GetMovementSpeed != nullptr) fLimit += g_WorldSeams.GetMovementSpeed(pMovement);
+        CComponent* pMovement = pPlayer->GetCachedComponent(E_CACHED_MOVEMENT);
+        if (CTypedObject::IsA(pMovement, CMovementComponent::GetStaticType())) {
+            fLimit += static_cast<CMovementComponent*>(pMovement)->GetSpeed();
         }
         if (fLimit < kMinSpeedLimit) fLimit = kMinSpeedLimit;
         const float fSpeed = m_vVelocity.Length();
@@ -50,7 +51,8 @@ void SDroppableOrbState::GiveBackEffect() {
     engine::items::effect::IEffect* pEffect = m_pEffect;
     m_pEffect = nullptr;
     pEffect->SetVisible(false);
-    if (g_WorldSeams.ReleaseOrbEffect != nullptr && g_WorldSeams.ReleaseOrbEffect(pEffect)) return;
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (pManager != nullptr && pManager->ReleaseOrbEffect(pEffect)) return;
     if (CFXPoolManager* pPools = CFXPoolManager::GetInstance()) pPools->ReturnEffect(pEffect);
 }
 

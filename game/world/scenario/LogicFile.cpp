@@ -19,7 +19,6 @@
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/SLogicPath.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 
 using base::file::CRntFile;
@@ -57,8 +56,6 @@ float LandmarkAngle(float fDegrees) {
     if (r > kPi) r -= kTwoPi;
     return r;
 }
-
-bool IsLoadAborted() { return g_WorldSeams.IsLoadAborted != nullptr && g_WorldSeams.IsLoadAborted(); }
 
 // The entity of a placed record from its class (loaded from the default folders, its
 // effects preloaded); null when the class gives none.
@@ -201,7 +198,7 @@ bool ReadCameras(CLevelRecordReader& reader, CScenario& scenario, bool& bAborted
             reader.ReportCut("logic camera", i);
             return false;
         }
-        if (IsLoadAborted()) {
+        if (CGameManager::IsLoadAborted()) {
             bAborted = true;
             return true;
         }
@@ -314,7 +311,7 @@ bool ReadLogicData(CRntFile& file, CScenario& scenario) {
         return false;
     }
     if (!ReadLandmarks(reader, scenario) || !ReadPaths(reader, scenario)) return false;
-    if (IsLoadAborted()) return true;
+    if (CGameManager::IsLoadAborted()) return true;
     bool bAborted = false;
     if (!ReadCameras(reader, scenario, bAborted)) return false;
     if (bAborted) return true;
@@ -327,7 +324,7 @@ bool ReadLogicData(CRntFile& file, CScenario& scenario) {
         const bool bTestAfter = iSection < 5;
         const bool bTestBefore = iSection >= 5 && iSection != 7;
         for (int32_t i = 0; i < iCount; ++i) {
-            if (bTestBefore && IsLoadAborted()) return true;
+            if (bTestBefore && CGameManager::IsLoadAborted()) return true;
             bool bComplete = false;
             CEntity* pEntity = ReadLogicEntity(file, scenario, bComplete);
             if (!bComplete) {
@@ -335,7 +332,7 @@ bool ReadLogicData(CRntFile& file, CScenario& scenario) {
                 return false;
             }
             if (pEntity != nullptr && IsNoUpdateSection(iSection)) pEntity->SetUpdatedElsewhere(true);
-            if (bTestAfter && IsLoadAborted()) return true;
+            if (bTestAfter && CGameManager::IsLoadAborted()) return true;
         }
     }
     return true;

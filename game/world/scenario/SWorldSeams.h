@@ -1,10 +1,9 @@
-// SWorldSeams: what the scenario asks of components and subsystems not built
-// yet (triggers, quick-hang points, smart objects, factions, scenario-collision
-// components, spawn points and groups, the camera component, character
-// classes, the team manager's enemy definitions, the entity pools). Each
-// subsystem fills its entries when it starts and clears them when it stops. An
-// empty entry is skipped; a query then gives the answer noted beside it, that
-// of a game without the subsystem (no trigger holds a point, no score, ...).
+// SWorldSeams: what the world asks of subsystems not built yet (triggers,
+// quick-hang points, smart objects, factions, scenario-collision components,
+// spawn points and groups, enemy definitions, AI, attacks, combat zones, the
+// combat camera, life, magic, the sound components). An empty entry is
+// skipped; a query then gives the answer noted beside it, that of a game
+// without the subsystem (no trigger holds a point, no score, ...).
 #pragma once
 
 #include <cstdint>
@@ -12,20 +11,12 @@
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
 
-namespace engine::items::effect {
-class IEffect;
-}
-
 class CAttackDefinition;
-class CCharClass;
-class CCutscene;
 class CComponent;
 class CEntity;
-class CProps;
 class CTypedObject;
 class CScenario;
 struct SAreaSoundValues;
-struct SLogicCamera;
 struct SPositionalSoundValues;
 
 struct SWorldSeams {
@@ -63,11 +54,6 @@ struct SWorldSeams {
     // m_bCanAttackByAir of the enemy definition its first text names (false for none). Empty: false.
     bool (*FindScavenEnemyDefinition)(const base::global::CRntString& sClassName, bool& bCanAttackByAir) = nullptr;
 
-    // Camera component: activates the controller the logic camera names and copies its values,
-    // with the flag and the two further switches.
-    void (*ActivateRailCamera)(CComponent* pCamera, SLogicCamera& camera, bool bFlag, bool bSwitch1,
-                               bool bSwitch2) = nullptr;
-
     // Effects and orbs: what the effect component and the droppable orbs ask of the life,
     // magic, attack and movement components and of the game manager's orb pools.
     // Life: the life state of the component (4 dead). Empty: 0.
@@ -76,11 +62,6 @@ struct SWorldSeams {
     void (*OnEnergyOrbCollected)(CComponent* pMagic, float fAmount) = nullptr;
     // Attack: the player's attack component takes an experience orb.
     void (*OnPXOrbCollected)(CComponent* pAttack, float fAmount) = nullptr;
-    // Movement: the movement speed of the component. Empty: 0.
-    float (*GetMovementSpeed)(CComponent* pMovement) = nullptr;
-    // Game manager: takes an orb effect back into its orb pools; false when none holds it.
-    // Empty: false.
-    bool (*ReleaseOrbEffect)(engine::items::effect::IEffect* pEffect) = nullptr;
 
     // Sound file: the positional-sound component ("POSITIONALSOUND") takes the values of
     // its record (enabling is the caller's).
@@ -88,10 +69,6 @@ struct SWorldSeams {
     // Sound file: the area-sound component ("TRIGGER", CAreaSoundComponent) takes its box
     // size, fade times, volume, pitch and three sounds.
     void (*SetAreaSoundValues)(CComponent* pAreaSound, const SAreaSoundValues& values) = nullptr;
-
-    // Deletion step 7: empties the entity pools (deleting every pooled entity) and deletes
-    // the preloaded cutscenes that the character-class manager lists.
-    void (*ClearEntityPools)() = nullptr;
 
     // --- Team manager ---
     // AI component ("AI", CAIComponent): the entity owning its current combat zone. Empty: null.
@@ -124,18 +101,6 @@ struct SWorldSeams {
     // Combat zone component: limit 0 list slot 0, 1 list slot 1, 2 attackers slot 0,
     // 3 attackers slot 1, 4 attackers in total. Empty: 1.
     int32_t (*GetCombatZoneLimit)(CComponent* pZone, int32_t iLimit) = nullptr;
-    // Movement component: the "Is Flying" and "Is Hanging" flags at its current frame. Empty: false.
-    bool (*IsAnimFlying)(CComponent* pMovement) = nullptr;
-    bool (*IsAnimHanging)(CComponent* pMovement) = nullptr;
-    // Player movement: its airborne flag. Empty: false.
-    bool (*IsAirborne)(CComponent* pPlayerMovement) = nullptr;
-    // Movement: FacesOppositeTo (the named entity's movement). Empty: false.
-    bool (*FacesOppositeTo)(CComponent* pMovement, const base::global::CRntString& sName) = nullptr;
-    // Animation component: the current action's time (seconds) and frame count; false without
-    // a current action. Empty: false.
-    bool (*GetCurrentActionTime)(CEntity* pEntity, float& fTime, int32_t& iFrameCount) = nullptr;
-    // Character class: the props of the range of the current action's track that holds the frame. Empty: null.
-    CProps* (*FindActionTrackRange)(CEntity* pEntity, const char* szTrack, int32_t iFrame) = nullptr;
     // Camera entity: whether its active controller is the combat camera and one of the entities
     // forced into it lives. Empty: false.
     bool (*HasForcedCombatCameraEntity)(CEntity* pCamera) = nullptr;
@@ -149,14 +114,7 @@ struct SWorldSeams {
     // Enemy definition: whether a ground enemy also goes into the air lists. Empty: false.
     bool (*IsInAirLists)(const CTypedObject* pDefinition) = nullptr;
 
-    // --- Triggered actions, the screen fader and the character effects ---
-    // In-game mode: sets the scenario-change flag of the registered "INGAME" mode (none: nothing).
-    void (*SetIngameScenarioChangeFlag)() = nullptr;
-    // Script component: whether its script name is set. Empty: false.
-    bool (*HasScriptName)(CComponent* pScript) = nullptr;
-    // Script component: calls the function of its script namespace with the argument letters
-    // (b passed as int). Empty: nothing.
-    void (*CallNamespaceFunction)(CComponent* pScript, const char* pFunction, const char* pFormat, ...) = nullptr;
+    // --- Triggered actions ---
     // Life component: ReceiveHit with a damage record of the amount, the attacker, the reaction
     // intensity, its first flag set and both no-reaction flags as given.
     void (*ReceiveHit)(CComponent* pLife, float fDamage, CEntity* pAttacker, int32_t iIntensity,
@@ -165,33 +123,6 @@ struct SWorldSeams {
     void (*Kill)(CComponent* pLife, bool bAnimation, bool bFlag) = nullptr;
     // Trigger component: whether either of its two dive-death flags is set. Empty: false.
     bool (*HasDiveDeathFlag)(CComponent* pTrigger) = nullptr;
-    // Animation component: requests the action with the priority, forced or not.
-    void (*RequestActionWithPriority)(CComponent* pAnimation, const char* pAction, int32_t iPriority,
-                                      bool bForce) = nullptr;
-    // Player movement: its impulse velocity. Empty: zero.
-    base::math::CVector3D (*GetImpulseVelocity)(CComponent* pPlayerMovement) = nullptr;
-    // Movement: sets its impulse velocity.
-    void (*SetImpulseVelocity)(CComponent* pMovement, const base::math::CVector3D& vVelocity) = nullptr;
-    // Player movement: starts the fall into the void.
-    void (*StartFallToVoid)(CComponent* pPlayerMovement) = nullptr;
-    // Cutscene player: whether its fade lock is set (fade requests are ignored). Empty: false.
-    bool (*IsFadeLocked)() = nullptr;
-    // Input component: ResetInput, its input blocked for the seconds.
-    void (*ResetInput)(CComponent* pInput, float fSeconds) = nullptr;
-    // Camera component: its current controller. Empty: null.
-    CTypedObject* (*GetCameraController)(CComponent* pCamera) = nullptr;
-    // --- Character classes and entity creation ---
-    // Game manager: whether the level load that runs is being abandoned. Empty: false.
-    bool (*IsLoadAborted)() = nullptr;
-    // Animation component: creates the actions of the class's animations whose group
-    // matches the comma-separated pattern. Empty: nothing.
-    void (*PopulateActions)(CComponent* pAnimation, CCharClass* pClass, const base::global::CRntString& sPattern) = nullptr;
-    // Cutscenes: a new cutscene loaded by name (tag E_ALLOC_LOGIC); null when it cannot be made. Empty: null.
-    CCutscene* (*CreateCutscene)(const base::global::CRntString& sName) = nullptr;
-    // Cutscenes: deletes one made by CreateCutscene.
-    void (*DeleteCutscene)(CCutscene* pCutscene) = nullptr;
-    // Cutscenes: its name. Empty: null.
-    const base::global::CRntString* (*GetCutsceneName)(const CCutscene* pCutscene) = nullptr;
 };
 
 // The world's seams; every entry starts empty.

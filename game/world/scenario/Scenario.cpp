@@ -9,6 +9,8 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/flow/GameManager.h"
+#include "game/world/charclass/CharClassManager.h"
+#include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/CollisionFile.h"
 #include "game/world/scenario/NavigationPoint.h"
 #include "game/world/scenario/SWorldSeams.h"
@@ -72,7 +74,8 @@ CScenario::~CScenario() {
     m_NavigationPoints.Clear();
     DeleteNamedRecords();
     // 7. The entity pools and the preloaded cutscenes.
-    if (g_WorldSeams.ClearEntityPools != nullptr) g_WorldSeams.ClearEntityPools();
+    if (CEntityPoolManager* pPools = CEntityPoolManager::GetInstancePtr()) pPools->ClearAll();
+    if (CCharClassManager* pClasses = CCharClassManager::GetInstancePtr()) pClasses->DeleteCutsceneList();
     // 8.
     for (const CRntString& sBank : m_SoundBanks) GetSoundService().UnloadBank(sBank);
     m_SoundBanks.Clear();

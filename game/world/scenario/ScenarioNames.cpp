@@ -2,12 +2,12 @@
 // activation of a logic camera and the direct-load check.
 #include "game/world/scenario/Scenario.h"
 
+#include "game/components/camera/CameraComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/SLogicPath.h"
-#include "game/world/scenario/SWorldSeams.h"
 
 using base::global::CRntString;
 
@@ -68,10 +68,12 @@ bool CScenario::DeleteLogicCamera(const CRntString& sName) {
 void CScenario::ActivateLogicCamera(const CRntString& sName, bool bFlag) {
     SLogicCamera* pCamera = FindLogicCamera(sName);
     CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pCamera == nullptr || pManager == nullptr || g_WorldSeams.ActivateRailCamera == nullptr) return;
+    if (pCamera == nullptr || pManager == nullptr) return;
     CEntity* pCameraEntity = pManager->GetCamera();
     CComponent* pComponent = pCameraEntity != nullptr ? pCameraEntity->GetCachedComponent(E_CACHED_CAMERA) : nullptr;
-    if (pComponent != nullptr) g_WorldSeams.ActivateRailCamera(pComponent, *pCamera, bFlag, true, true);
+    if (CTypedObject::IsA(pComponent, CCameraComponent::GetStaticType())) {
+        static_cast<CCameraComponent*>(pComponent)->ActivateRailCamera(*pCamera, bFlag, true, true);
+    }
 }
 
 void CScenario::DeleteNamedRecords() {

@@ -10,7 +10,6 @@
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SEntityRegistrySeams.h"
-#include "game/world/fx/FXComponent.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SWorldSeams.h"
 #include "game/world/teams/TeamManager.h"
@@ -20,37 +19,7 @@ using base::math::CVector3D;
 
 SWorldSeams g_WorldSeams;
 
-namespace {
-
-// The game manager's current scenario, or null.
-CScenario* CurrentScenario() {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    return pManager != nullptr ? pManager->GetScenario() : nullptr;
-}
-
-}  // namespace
-
 void InstallWorldSeams() {
-    SEntityRegistrySeams& registry = g_EntityRegistrySeams;
-    // The effect component's effects go before the entity does.
-    registry.ReleaseEffects = [](CEntity* pEntity) {
-        if (auto* pEffects = pEntity->GetCachedComponentAs<CFXComponent>(E_CACHED_EFFECTS)) pEffects->ClearEffects();
-    };
-    registry.RemoveFromScenario = [](CEntity* pEntity) {
-        if (CScenario* pScenario = CurrentScenario()) pScenario->RemoveEntity(pEntity);
-    };
-    registry.RemoveFromScenarioPushables = [](CEntity* pEntity) {
-        if (CScenario* pScenario = CurrentScenario()) pScenario->RemovePushable(pEntity);
-    };
-    registry.GetScenarioEntities = []() -> const base::global::CRntList<CEntity*>* {
-        CScenario* pScenario = CurrentScenario();
-        return pScenario != nullptr ? &pScenario->GetEntities() : nullptr;
-    };
-    registry.FindCombatZone = [](const char* szName) -> CEntity* {
-        CScenario* pScenario = CurrentScenario();
-        return pScenario != nullptr ? pScenario->FindCombatZone(szName) : nullptr;
-    };
-
     SEntityPlacementSeams& placement = g_EntityPlacementSeams;
     // The engine leaves the coordinates alone when slot 0 has no camera to project with.
     placement.WorldToScreen = [](const CVector3D& vPoint, int32_t& iX, int32_t& iY) {
@@ -98,17 +67,11 @@ void InstallWorldSeams() {
         return g_EntityRegistrySeams.IsAlive != nullptr && g_EntityRegistrySeams.IsAlive(pEntity);
     };
     placement.DistributeAttackers = []() {
-        if (g_EntityRegistrySeams.RedistributeAttackers != nullptr) g_EntityRegistrySeams.RedistributeAttackers();
+        if (CTeamManager* pTeams = CTeamManager::GetInstance()) pTeams->DistributeAttackers();
     };
     SetScreenSizeSource(&g_iScreenWidth, &g_iScreenHeight);
 
-    // The team manager: its members and combatants, the redistribution and removal.
-    registry.RemoveFromTeams = [](CEntity* pEntity) {
-        if (CTeamManager* pTeams = CTeamManager::GetInstancePtr()) pTeams->RemoveEntity(pEntity);
-    };
-    registry.RedistributeAttackers = []() {
-        if (CTeamManager* pTeams = CTeamManager::GetInstance()) pTeams->DistributeAttackers();
-    };
+    // The team manager: its members and the count in combat.
     placement.GetTeamMembers = []() -> const base::global::CRntList<base::global::CWeakPtr<CEntity>>* {
         CTeamManager* pTeams = CTeamManager::GetInstancePtr();
         return pTeams != nullptr ? &pTeams->GetMembers() : nullptr;
@@ -120,13 +83,6 @@ void InstallWorldSeams() {
 }
 
 void RemoveWorldSeams() {
-    SEntityRegistrySeams& registry = g_EntityRegistrySeams;
-    registry.ReleaseEffects = nullptr;
-    registry.RemoveFromScenario = nullptr;
-    registry.RemoveFromScenarioPushables = nullptr;
-    registry.GetScenarioEntities = nullptr;
-    registry.FindCombatZone = nullptr;
-
     SEntityPlacementSeams& placement = g_EntityPlacementSeams;
     placement.WorldToScreen = nullptr;
     placement.SegmentTest = nullptr;
@@ -140,8 +96,6 @@ void RemoveWorldSeams() {
     placement.DistributeAttackers = nullptr;
     SetScreenSizeSource(nullptr, nullptr);
 
-    registry.RemoveFromTeams = nullptr;
-    registry.RedistributeAttackers = nullptr;
     placement.GetTeamMembers = nullptr;
     g_GameQuerySeams.GetNumInCombat = nullptr;
 }

@@ -6,6 +6,10 @@
 
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
+#include "game/components/movement/animation/Action.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/world/charclass/CharClassAnim.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
@@ -26,6 +30,15 @@ CTeamManager::TRankingPredicate CTeamManager::s_RankingPredicate;
 namespace {
 
 using namespace team_access;
+
+// The "Anim Control" flag "Is Hanging" at the current frame of the movement's animation.
+bool IsAnimHanging(const CMovementComponent* pMovement) {
+    const CAnimationComponent* pAnim = pMovement != nullptr ? pMovement->GetAnimation() : nullptr;
+    bool bHanging = false;
+    return pAnim != nullptr &&
+           pAnim->GetEventBool(CRntString("Anim Control"), CRntString("Is Hanging"), pAnim->GetCurrentFrame(), bHanging) &&
+           bHanging;
+}
 
 // Removes every element that refers to the entity (any, when null) or whose reference is dead.
 void RemoveFromWeakList(CTeamManager::TWeakList& list, const CEntity* pEntity) {
@@ -162,15 +175,17 @@ void CTeamManager::RebuildCandidateLists(CEntity* pZone) {
         }
         bool bIgnore = false;
         bool bInclude = true;
-        float fTime = 0.0f;
-        int32_t iFrameCount = 0;
-        if (pMember->GetCharClass<CTypedObject>() != nullptr && g_WorldSeams.GetCurrentActionTime != nullptr &&
-            g_WorldSeams.GetCurrentActionTime(pMember, fTime, iFrameCount)) {
-            int32_t iFrame = static_cast<int32_t>(fTime * 30.0f);
+        CComponent* pAnimComponent = pMember->GetCachedComponent(E_CACHED_ANIMATION);
+        const CAnimationComponent* pAnimation = CTypedObject::IsA(pAnimComponent, CAnimationComponent::GetStaticType())
+                                                    ? static_cast<CAnimationComponent*>(pAnimComponent)
+                                                    : nullptr;
+        if (pMember->GetCharClass<CTypedObject>() != nullptr && pAnimation != nullptr &&
+            pAnimation->GetCurrentAction() != nullptr) {
+            const CCharClassAnim* pDefinition = pAnimation->GetCurrentAction()->m_pDefinition;
+            const int32_t iFrameCount = pDefinition != nullptr ? pDefinition->m_iFrameCount : 0;
+            int32_t iFrame = static_cast<int32_t>(pAnimation->GetTime() * 30.0f);
             if (iFrame > iFrameCount - 1) iFrame = iFrameCount - 1;
-            CProps* pRange = g_WorldSeams.FindActionTrackRange != nullptr
-                                 ? g_WorldSeams.FindActionTrackRange(pMember, "Ignore Team Manager", iFrame)
-                                 : nullptr;
+            CProps* pRange = pAnimation->GetEventParams(CRntString("Ignore Team Manager"), iFrame);
             if (pRange != nullptr) {
                 bIgnore = true;
                 bool bInCombat = false;
@@ -252,8 +267,7 @@ void CTeamManager::AssignAttackSlots() {
 void CTeamManager::UpdateCombatFlag(CEntity* pZone) {
     CEntity* pPlayer = Player();
     CComponent* pPlayerMovement = MovementOf(pPlayer);
-    if (pZone == nullptr || (pPlayerMovement != nullptr && g_WorldSeams.IsAnimHanging != nullptr &&
-                             g_WorldSeams.IsAnimHanging(pPlayerMovement))) {
+    if (pZone == nullptr || IsAnimHanging(AsMovement(pPlayerMovement))) {
         m_bInCombat = false;
         return;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/global/RntString.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
@@ -41,6 +42,12 @@ CComponent* MovementOf(const CEntity* pEntity) { return ComponentOf(pEntity, "MO
 
 CComponent* PlayerMovementOf(const CEntity* pEntity) { return ComponentOf(pEntity, "MOVEMENT", "CPlayerMovement"); }
 
+CMovementComponent* AsMovement(CComponent* pComponent) {
+    return CTypedObject::IsA(pComponent, CMovementComponent::GetStaticType())
+               ? static_cast<CMovementComponent*>(pComponent)
+               : nullptr;
+}
+
 CComponent* ZoneComponentOf(const CEntity* pZone) { return ComponentOf(pZone, "COMBATZONE", "CCombatZoneComponent"); }
 
 CAttackDefinition* CurrentAttackOf(CComponent* pAI) {
@@ -66,8 +73,8 @@ CTypedObject* DefinitionOf(CComponent* pAI) {
 }
 
 bool IsFlying(const CEntity* pEntity) {
-    CComponent* pMovement = MovementOf(pEntity);
-    return pMovement != nullptr && g_WorldSeams.IsAnimFlying != nullptr && g_WorldSeams.IsAnimFlying(pMovement);
+    const CMovementComponent* pMovement = AsMovement(MovementOf(pEntity));
+    return pMovement != nullptr && pMovement->IsAnimFlying();
 }
 
 bool ActionNameContains(CEntity* pEntity, const char* szText) {

@@ -8,6 +8,7 @@
 class CAttackDefinition;
 class CComponent;
 class CEntity;
+class CMovementComponent;
 class CTypedObject;
 
 namespace team_access {
@@ -22,6 +23,8 @@ CComponent* AIOf(const CEntity* pEntity);
 CComponent* MovementOf(const CEntity* pEntity);
 // The "MOVEMENT" component when it is a CPlayerMovement.
 CComponent* PlayerMovementOf(const CEntity* pEntity);
+// The component as a movement component, or null.
+CMovementComponent* AsMovement(CComponent* pComponent);
 // The "COMBATZONE" component when it is a CCombatZoneComponent.
 CComponent* ZoneComponentOf(const CEntity* pZone);
 // The AI component's current attack; null for none or no component.

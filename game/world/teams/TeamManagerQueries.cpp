@@ -5,6 +5,7 @@
 
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
@@ -173,7 +174,7 @@ bool CTeamManager::SatisfiesConditionsToAttackPlayer(CEntity* pEntity, float fMi
     CEntity* pPlayer = Player();
     CComponent* pPlayerMovement = PlayerMovementOf(pPlayer);
     if (pEntity == nullptr || pPlayerMovement == nullptr) return false;
-    if (bPlayerOnGround && g_WorldSeams.IsAirborne != nullptr && g_WorldSeams.IsAirborne(pPlayerMovement)) return false;
+    if (bPlayerOnGround && AsMovement(pPlayerMovement) != nullptr && AsMovement(pPlayerMovement)->IsAirborne()) return false;
     int32_t iLifeState = 0;
     if (g_WorldSeams.GetLifeState != nullptr && g_WorldSeams.GetLifeState(pEntity, iLifeState) && iLifeState != 1) {
         return false;
@@ -183,7 +184,7 @@ bool CTeamManager::SatisfiesConditionsToAttackPlayer(CEntity* pEntity, float fMi
     const float fDistance = std::sqrt(fDx * fDx + fDy * fDy);
     if (!(fMin <= fDistance && fDistance <= fMax)) return false;
     if (bOnScreen && !IsPointOnScreen(*pEntity)) return false;
-    if (g_WorldSeams.FacesOppositeTo == nullptr || !g_WorldSeams.FacesOppositeTo(pPlayerMovement, pEntity->GetName())) {
+    if (AsMovement(pPlayerMovement) == nullptr || !AsMovement(pPlayerMovement)->FacesOppositeTo(pEntity->GetName())) {
         return false;
     }
     return IsPathClearOfEntities(*pEntity, pEntity->GetPosition(), pPlayer, pPlayer->GetPosition());
@@ -194,7 +195,7 @@ CEntity* CTeamManager::FindBestCandidateToAttackPlayer(float fMin, float fMax, b
     CEntity* pPlayer = Player();
     CComponent* pPlayerMovement = PlayerMovementOf(pPlayer);
     if (pPlayerMovement == nullptr) return nullptr;
-    if (bPlayerOnGround && g_WorldSeams.IsAirborne != nullptr && g_WorldSeams.IsAirborne(pPlayerMovement)) return nullptr;
+    if (bPlayerOnGround && AsMovement(pPlayerMovement) != nullptr && AsMovement(pPlayerMovement)->IsAirborne()) return nullptr;
     int32_t iBase = m_Candidates.GetCount();
     int32_t iBest = -1000;
     CEntity* pBest = nullptr;

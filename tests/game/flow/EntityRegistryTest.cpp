@@ -3,10 +3,23 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/EntityPoolManager.h"
+#include "game/world/fx/FXComponent.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/teams/TeamManager.h"
+#include "tests/game/flow/ClassWithBools.h"
 #include "tests/game/flow/FlowTestSupport.h"
 
 using base::global::CRntString;
 using base::global::CWeakPtr;
+
+// A combat zone component as the scenario looks for it.
+class CTestCombatZoneComponent : public CComponent {
+    DECLARE_TYPE(CTestCombatZoneComponent, CComponent)
+};
+DEFINE_TYPE_AS(CTestCombatZoneComponent, "CCombatZoneComponent") {}
 
 namespace {
 
@@ -16,8 +29,50 @@ std::vector<std::string> NamesOf(const CGameManager::TEntityHash& hash) {
     return names;
 }
 
-size_t CountOf(const std::vector<std::string>& calls, const std::string& call) {
-    return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
+// A scenario of the manager's own.
+CScenario* GiveScenario(CGameManager* pManager) {
+    CScenario* pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
+    pManager->SetScenario(pScenario);
+    return pScenario;
+}
+
+bool IsTeamMember(const CEntity* pEntity) {
+    const CTeamManager* pTeams = CTeamManager::GetInstancePtr();
+    if (pTeams == nullptr) return false;
+    for (const CWeakPtr<CEntity>& member : pTeams->GetMembers()) {
+        if (member.Get() == pEntity) return true;
+    }
+    return false;
+}
+
+// A pool named after the entity that holds it as taken.
+void PoolAsTaken(CEntity* pEntity) {
+    CEntityPoolManager* pPools = CEntityPoolManager::GetInstance();
+    auto& pools = const_cast<base::global::CRntHash<CEntityPoolManager::TPool*>&>(pPools->GetPools());
+    CEntityPoolManager::TPool* pPool = base::mem::New<CEntityPoolManager::TPool>(base::mem::E_ALLOC_LOGIC);
+    CEntityPoolManager::SPooledEntity element;
+    element.m_bFree = false;
+    element.m_pEntity = pEntity;
+    pPool->PushBack(element);
+    pools.Insert(pEntity->GetName(), pPool);
+}
+
+// An effect component under "FX" holding one effect entry.
+CFXComponent* AddEffects(CEntity* pEntity) {
+    CFXComponent* pEffects = AddTestComponent<CFXComponent>(pEntity, "FX");
+    const_cast<CFXComponent::TEffectHash&>(pEffects->GetEffects()).Insert("Glow", CFXComponent::TEffectInfo());
+    return pEffects;
+}
+
+// A team member that died: the next distribution (with a player) drops it.
+void AddDeadMember(CGameManager* pManager) {
+    CEntity* pDead = pManager->CreateEntity("Dead", false);
+    CTeamManager::CreateInstance()->AddMember(pDead);
+    base::mem::Delete(pDead);
+}
+bool DeadMemberDropped() {
+    const CTeamManager* pTeams = CTeamManager::GetInstancePtr();
+    return pTeams != nullptr && pTeams->GetMembers().IsEmpty();
 }
 
 }  // namespace
@@ -47,8 +102,7 @@ TEST_F(FlowTest, UniqueNamesFollowTheStemAndCounter) {
 
 TEST_F(FlowTest, NamesAreTakenInBothHashesAndTheLooseList) {
     CEntity* pFiled = Filed("Gate");
-    CTestCharClass* pClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
-    pClass->m_TrueBools.push_back("Add As Item Entity");
+    CCharClass* pClass = NewClassWithTrueBools({"Add As Item Entity"});
     CEntity* pItem = m_pManager->CreateEntity("Orb", true);
     pItem->SetCharClass(pClass, CRntString("Orb"));
     m_pManager->FileLooseEntities();
@@ -86,8 +140,7 @@ TEST_F(FlowTest, FindEntityIsExactAndSearchesHashesThenLooseList) {
 }
 
 TEST_F(FlowTest, EntityBeingDestroyedIsOnlyTheFallback) {
-    CTestCharClass* pItemClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
-    pItemClass->m_TrueBools.push_back("Add As Item Entity");
+    CCharClass* pItemClass = NewClassWithTrueBools({"Add As Item Entity"});
 
     CEntity* pOld = Filed("Bat");
     m_pManager->DestroyEntity(pOld);
@@ -116,8 +169,13 @@ TEST_F(FlowTest, EntityBeingDestroyedIsOnlyTheFallback) {
 // --- Deferred destruction ---
 
 TEST_F(FlowTest, DestroyQueuesOnceAndFreesOnlyAtTheDeferredPass) {
+    CScenario* pScenario = GiveScenario(m_pManager);
     CEntity* pBat = Filed("Bat");
     CWeakPtr<CEntity> wpBat = WeakOf(pBat);
+    CFXComponent* pEffects = AddEffects(pBat);
+    pScenario->AddEntity(pBat);
+    CTeamManager::CreateInstance()->AddMember(pBat);
+    CCutscenePlayer::GetInstance()->AddEntityToUpdate(pBat);
 
     m_pManager->DestroyEntity(pBat);
     m_pManager->DestroyEntity(pBat);
@@ -125,15 +183,20 @@ TEST_F(FlowTest, DestroyQueuesOnceAndFreesOnlyAtTheDeferredPass) {
     EXPECT_EQ(m_pManager->GetPendingDestroy().GetCount(), 1);
     EXPECT_EQ(wpBat.Get(), pBat);  // nothing freed at the call
     EXPECT_EQ(m_pManager->GetEntities().GetCount(), 1);
-    EXPECT_EQ(CountOf(m_Seams.calls, "Teams:Bat"), 1u);
-    EXPECT_EQ(CountOf(m_Seams.calls, "Effects:Bat"), 1u);
+    // The team manager and the effects let go of it at once.
+    EXPECT_FALSE(IsTeamMember(pBat));
+    EXPECT_EQ(pEffects->GetEffects().GetCount(), 0u);
+    EXPECT_TRUE(pScenario->GetEntities().Contains(pBat));
 
-    m_Seams.calls.clear();
+    CTeamManager::CreateInstance()->AddMember(pBat);
     m_pManager->DestroyPendingEntities();
     EXPECT_EQ(wpBat.Get(), nullptr);
     EXPECT_EQ(m_pManager->GetEntities().GetCount(), 0);
     EXPECT_EQ(m_pManager->GetPendingDestroy().GetCount(), 0);
-    EXPECT_EQ(m_Seams.calls, (std::vector<std::string>{"CutsceneRemove:Bat", "Scenario:Bat", "Teams:Bat", "Pool:Bat"}));
+    // The pass takes it off the cutscene player, the scenario and the teams; no pool holds it.
+    EXPECT_TRUE(CCutscenePlayer::GetInstancePtr()->GetUpdateList().IsEmpty());
+    EXPECT_TRUE(pScenario->GetEntities().IsEmpty());
+    EXPECT_TRUE(CTeamManager::GetInstancePtr()->GetMembers().IsEmpty());
 
     // A second pass has nothing left to do.
     m_pManager->DestroyPendingEntities();
@@ -168,9 +231,12 @@ TEST_F(FlowTest, EntitiesQueuedWhileThePassDeletesAreDeletedInTheSamePass) {
 }
 
 TEST_F(FlowTest, DestroyAllKeepsThePlayerFindableAndEmptiesTheRest) {
+    CScenario* pScenario = GiveScenario(m_pManager);
     CEntity* pPlayer = Filed("Hero");
     AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
     CEntity* pEnemy = Filed("Ghoul");
+    pScenario->AddEntity(pEnemy);
+    PoolAsTaken(pPlayer);
     // A chain of deletions: the enemy's death destroys an entity deleted before or after it.
     AddTestComponent<CRecordingComponent>(pEnemy, "SOUND")->m_sDestroyOnDeath = "Torch";
     CEntity* pTorch = Filed("Torch");
@@ -187,13 +253,15 @@ TEST_F(FlowTest, DestroyAllKeepsThePlayerFindableAndEmptiesTheRest) {
     EXPECT_EQ(m_pManager->GetItemEntities().GetCount(), 0);
     EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), 0);
     EXPECT_EQ(m_pManager->GetPendingDestroy().GetCount(), 0);
-    EXPECT_EQ(CountOf(m_Seams.calls, "Pushables:Ghoul"), 1u);
-    EXPECT_EQ(CountOf(m_Seams.calls, "Pool:Hero"), 0u);
+    EXPECT_TRUE(pScenario->GetPushables().IsEmpty());
+    EXPECT_TRUE(pScenario->GetEntities().IsEmpty());
+    EXPECT_FALSE(CEntityPoolManager::GetInstancePtr()->IsInPool(pPlayer));
 
     // Loose entities are not deleted here: their creator still has them.
     base::mem::Delete(pLoose);
 
     CWeakPtr<CEntity> wpPlayer = WeakOf(pPlayer);
+    CEntityPoolManager::GetInstancePtr()->ClearAll();
     m_pManager->DestroyAllEntities(true);
     EXPECT_EQ(wpPlayer.Get(), nullptr);
     EXPECT_EQ(m_pManager->GetEntities().GetCount(), 0);
@@ -201,10 +269,12 @@ TEST_F(FlowTest, DestroyAllKeepsThePlayerFindableAndEmptiesTheRest) {
 }
 
 TEST_F(FlowTest, DestroyLooseEntitiesKeepsMainCamera) {
+    CScenario* pScenario = GiveScenario(m_pManager);
     CEntity* pCamera = m_pManager->CreateEntity("MainCamera", true);
     CEntity* pOther = m_pManager->CreateEntity("Bolt", true);
     CEntity* pFiled = Filed("Wall");
     CEntity* pLate = m_pManager->CreateEntity("Arrow", true);
+    pScenario->AddEntity(pLate);
     CWeakPtr<CEntity> wpOther = WeakOf(pOther), wpLate = WeakOf(pLate);
     (void)pCamera;
     EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), 1);  // the camera and the bolt were filed with the wall
@@ -221,7 +291,7 @@ TEST_F(FlowTest, DestroyLooseEntitiesKeepsMainCamera) {
     EXPECT_EQ(wpBolt.Get(), nullptr);
     EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), 1);
     EXPECT_EQ(Find("maincamera"), pCamera2);
-    EXPECT_EQ(CountOf(m_Seams.calls, "Scenario:Arrow"), 1u);
+    EXPECT_TRUE(pScenario->GetEntities().IsEmpty());
 }
 
 TEST_F(FlowTest, DeferredScanDestroysEntitiesThatLostTheirClass) {
@@ -260,13 +330,13 @@ TEST_F(FlowTest, DeferredScanDestroysEntitiesThatLostTheirClass) {
 // --- Pools ---
 
 TEST_F(FlowTest, PooledEntitiesSurviveAndLeaveTheHashes) {
-    m_Seams.poolNames = {"Bat"};
     CEntity* pBat = Filed("Bat");
-    CWeakPtr<CEntity> wpBat = WeakOf(pBat);
+    PoolAsTaken(pBat);
     m_pManager->DestroyEntity(pBat);
     m_pManager->DestroyPendingEntities();
-    EXPECT_EQ(wpBat.Get(), pBat);  // the pool has it
+    EXPECT_TRUE(CEntityPoolManager::GetInstancePtr()->IsInPool(pBat));  // the pool has it, free
     EXPECT_EQ(Find("Bat"), nullptr);
+    m_pManager->DropReturnedPooledEntities();
 
     // Taken again: loose, then filed at the next pass.
     m_pManager->AddLooseEntity(pBat);
@@ -280,19 +350,17 @@ TEST_F(FlowTest, PooledEntitiesSurviveAndLeaveTheHashes) {
     m_pManager->NoteReturnedToPool(pBat);
     m_pManager->NoteReturnedToPool(pBat);
     m_pManager->NoteReturnedToPool(pGhost);
-    m_Seams.pooled.push_back(pBat);
     base::mem::Delete(pGhost);  // a recorded entity that died meanwhile is skipped
     m_pManager->DropReturnedPooledEntities();
     EXPECT_EQ(m_pManager->GetEntities().GetCount(), 0);
-    EXPECT_EQ(wpBat.Get(), pBat);
+    EXPECT_TRUE(CEntityPoolManager::GetInstancePtr()->IsInPool(pBat));  // the pools delete it
     m_pManager->DropReturnedPooledEntities();
 }
 
 // --- Filing ---
 
 TEST_F(FlowTest, FilingSortsEntitiesAndStartsTheirComponents) {
-    CTestCharClass* pItemClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
-    pItemClass->m_TrueBools = {"Add As Item Entity", "Update In Cutscene"};
+    CCharClass* pItemClass = NewClassWithTrueBools({"Add As Item Entity", "Update In Cutscene"});
     CTestCharClass* pPlainClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
 
     CEntity* pChest = m_pManager->CreateEntity("Chest", true);
@@ -308,8 +376,10 @@ TEST_F(FlowTest, FilingSortsEntitiesAndStartsTheirComponents) {
     m_pManager->FileLooseEntities();
     EXPECT_EQ(NamesOf(m_pManager->GetItemEntities()), std::vector<std::string>{"Chest"});
     EXPECT_EQ(NamesOf(m_pManager->GetEntities()), (std::vector<std::string>{"Guard", "Rock"}));
-    EXPECT_EQ(CountOf(m_Seams.calls, "CutsceneAdd:Chest"), 1u);
-    EXPECT_EQ(CountOf(m_Seams.calls, "CutsceneAdd:Guard"), 0u);
+    // Only the class that asks for it is updated during cutscenes.
+    ASSERT_NE(CCutscenePlayer::GetInstancePtr(), nullptr);
+    EXPECT_TRUE(CCutscenePlayer::GetInstancePtr()->GetUpdateList().Contains(pChest));
+    EXPECT_FALSE(CCutscenePlayer::GetInstancePtr()->GetUpdateList().Contains(pGuard));
     // The item's model updater runs once with 0 before anything begins play;
     // components begin play in list order, entity by entity.
     EXPECT_EQ(CRecordingComponent::s_Calls,
@@ -327,8 +397,7 @@ TEST_F(FlowTest, FilingSortsEntitiesAndStartsTheirComponents) {
 }
 
 TEST_F(FlowTest, EntityDestroyedWhileFilingIsNotFiled) {
-    CTestCharClass* pItemClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
-    pItemClass->m_TrueBools = {"Add As Item Entity"};
+    CCharClass* pItemClass = NewClassWithTrueBools({"Add As Item Entity"});
     CEntity* pLever = m_pManager->CreateEntity("Lever", true);
     pLever->SetCharClass(pItemClass, CRntString("Lever"));
     AddTestComponent<CTestModelUpdaterComponent>(pLever, "MODELUPDATER")->m_sDestroyOnUpdate = "Chain";
@@ -392,8 +461,7 @@ TEST_F(FlowTest, PlayerIsTheLastInputEntityAndIsFoundAgainWhenItDied) {
     // Without one in the hash, the loose list; the item hash is never searched.
     m_pManager->DestroyEntity(pFirst);
     m_pManager->DestroyPendingEntities();
-    CTestCharClass* pItemClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
-    pItemClass->m_TrueBools = {"Add As Item Entity"};
+    CCharClass* pItemClass = NewClassWithTrueBools({"Add As Item Entity"});
     CEntity* pItem = m_pManager->CreateEntity("Relic", true);
     pItem->SetCharClass(pItemClass, CRntString("Relic"));
     AddTestComponent<CTestInputComponent>(pItem, "INPUT");
@@ -421,8 +489,7 @@ TEST_F(FlowTest, CameraIsFoundByItsCameraComponent) {
 
 TEST_F(FlowTest, CharacterClassQueries) {
     CTestCharClass* pBatClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
-    CTestCharClass* pItemClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
-    pItemClass->m_TrueBools = {"Add As Item Entity"};
+    CCharClass* pItemClass = NewClassWithTrueBools({"Add As Item Entity"});
     CEntity* pBat1 = m_pManager->CreateEntity("Bat", true);
     CEntity* pBat2 = m_pManager->CreateEntity("Bat", true);
     CEntity* pOther = m_pManager->CreateEntity("Rat", true);
@@ -441,15 +508,16 @@ TEST_F(FlowTest, CharacterClassQueries) {
     EXPECT_EQ(m_pManager->CountInstancesOfCharClass(CRntString("bat_common")), 0);
     EXPECT_EQ(m_pManager->GetFirstAliveInstanceOfCharClass(CRntString("bat_common")), nullptr);
 
-    m_Seams.bScenario = true;
-    for (CEntity* e : {pBat1, pBat2, pOther}) m_Seams.scenario.PushBack(e);
+    CScenario* pScenario = GiveScenario(m_pManager);
+    for (CEntity* e : {pBat1, pBat2, pOther}) pScenario->AddEntity(e);
     m_Seams.alive = {"Bat_1", "Rat"};
     m_Seams.insideZone = {"Bat", "Bat_1"};
     EXPECT_EQ(m_pManager->CountInstancesOfCharClass(CRntString("bat_common")), 2);
     EXPECT_EQ(m_pManager->CountAliveInstancesOfCharClass(CRntString("bat_common")), 1);
     EXPECT_EQ(m_pManager->GetFirstAliveInstanceOfCharClass(CRntString("bat_common")), pBat2);
     EXPECT_EQ(m_pManager->CountAliveEntitiesInCombatZone(CRntString("Arena"), CRntString("bat_common")), 0);  // no zone
-    m_Seams.pZone = pOther;
+    AddTestComponent<CTestCombatZoneComponent>(pOther, "COMBATZONE");
+    pScenario->GetCombatZones().PushBack(pOther);
     EXPECT_EQ(m_pManager->CountAliveEntitiesInCombatZone(CRntString("Rat"), CRntString("bat_common")), 1);
     EXPECT_EQ(m_pManager->CountAliveEntitiesInCombatZone(CRntString("Rat"), CRntString("rat")), 0);
 
@@ -481,14 +549,16 @@ TEST_F(FlowTest, AISwitchSparesEntitiesWithADisabledModelUpdater) {
     CTestAIComponent* pUpdatedAI = AddTestComponent<CTestAIComponent>(pUpdated, "AI");
     AddTestComponent<CTestModelUpdaterComponent>(pUpdated, "MODELUPDATER");
     Filed("Rock");  // no AI at all
+    AddTestComponent<CTestInputComponent>(Filed("Hero"), "INPUT");  // the team manager ranks around it
 
     CRecordingComponent::s_Calls.clear();
+    AddDeadMember(m_pManager);
     m_pManager->SetAIEnabled(false);
     EXPECT_FALSE(m_pManager->IsAIEnabled());
     EXPECT_FALSE(pPlainAI->IsEnabled());
     EXPECT_TRUE(pPosedAI->IsEnabled());
     EXPECT_FALSE(pUpdatedAI->IsEnabled());
-    EXPECT_EQ(CountOf(m_Seams.calls, "Redistribute"), 1u);
+    EXPECT_TRUE(DeadMemberDropped());
 
     // Only AI whose state differs is switched.
     CRecordingComponent::s_Calls.clear();
@@ -502,10 +572,11 @@ TEST_F(FlowTest, AISwitchSparesEntitiesWithADisabledModelUpdater) {
     CRecordingComponent::s_Calls.clear();
     m_pManager->SetAIEnabledExcept(true, 1, names);
     EXPECT_EQ(CRecordingComponent::s_Calls, std::vector<std::string>{"SetEnabled:Knight:1"});
+    AddDeadMember(m_pManager);
     m_pManager->SetAIEnabledExcept(false, 1, names);
+    EXPECT_TRUE(DeadMemberDropped());
     EXPECT_TRUE(pPlainAI->IsEnabled());
     EXPECT_FALSE(pUpdatedAI->IsEnabled());
     EXPECT_TRUE(pPosedAI->IsEnabled());
     EXPECT_FALSE(m_pManager->IsAIEnabled());
-    EXPECT_EQ(CountOf(m_Seams.calls, "Redistribute"), 5u);
 }

@@ -94,41 +94,12 @@ bool Has(const std::vector<std::string>& names, const CEntity* pEntity) {
     return std::find(names.begin(), names.end(), pEntity->GetName().CStr()) != names.end();
 }
 
-void Record(const char* szWhat, const CEntity* pEntity) {
-    g_pSeams->calls.push_back(std::string(szWhat) + ":" + pEntity->GetName().CStr());
-}
-
 }  // namespace
 
 void InstallRecordingSeams(SSeamRecorder& recorder) {
     g_pSeams = &recorder;
     SEntityRegistrySeams& s = g_EntityRegistrySeams;
-    s.ReturnToPool = [](CEntity* e) {
-        Record("Pool", e);
-        if (!Has(g_pSeams->poolNames, e)) return false;
-        g_pSeams->pooled.push_back(e);
-        return true;
-    };
-    s.RemoveFromScenario = [](CEntity* e) { Record("Scenario", e); };
-    s.RemoveFromScenarioPushables = [](CEntity* e) { Record("Pushables", e); };
-    s.GetScenarioEntities = []() -> const base::global::CRntList<CEntity*>* {
-        return g_pSeams->bScenario ? &g_pSeams->scenario : nullptr;
-    };
-    s.FindCombatZone = [](const char* szName) -> CEntity* {
-        CEntity* z = g_pSeams->pZone;
-        return (z != nullptr && z->GetName() == szName) ? z : nullptr;
-    };
     s.IsInsideCombatZone = [](CEntity*, CEntity* e) { return Has(g_pSeams->insideZone, e); };
-    s.RemoveFromTeams = [](CEntity* e) { Record("Teams", e); };
-    s.RedistributeAttackers = []() { g_pSeams->calls.push_back("Redistribute"); };
-    s.ReleaseEffects = [](CEntity* e) { Record("Effects", e); };
-    s.AddToCutscenePlayer = [](CEntity* e) { Record("CutsceneAdd", e); };
-    s.RemoveFromCutscenePlayer = [](CEntity* e) { Record("CutsceneRemove", e); };
-    s.GetCharClassBool = [](const CEntity* e, const char* szProperty) {
-        auto* pClass = e->GetCharClass<CTestCharClass>();
-        if (pClass == nullptr) return false;
-        return std::find(pClass->m_TrueBools.begin(), pClass->m_TrueBools.end(), szProperty) != pClass->m_TrueBools.end();
-    };
     s.IsAlive = [](const CEntity* e) { return Has(g_pSeams->alive, e); };
 }
 

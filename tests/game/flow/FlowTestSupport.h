@@ -14,6 +14,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
 #include "game/flow/SEntityRegistrySeams.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/world/charclass/EntityPoolManager.h"
+#include "game/world/teams/TeamManager.h"
 
 // Records the calls the registry makes on a component.
 class CRecordingComponent : public CComponent {
@@ -50,11 +53,9 @@ class CTestModelUpdaterComponent : public CRecordingComponent {
     DECLARE_TYPE(CTestModelUpdaterComponent, CRecordingComponent)
 };
 
-// A character class: its name and the bool properties it sets.
+// A character class object that is no CCharClass: it sets none of the class properties.
 class CTestCharClass : public CTypedObject {
     DECLARE_TYPE(CTestCharClass, CTypedObject)
-public:
-    std::vector<std::string> m_TrueBools;
 };
 
 // Adds a component of class T under the key and refreshes the entity.
@@ -95,20 +96,14 @@ public:
 // Registers a test mode (owned by the manager) and returns it.
 CTestMode* AddTestMode(CGameManager* pManager, const char* szName, bool bInit = false);
 
-// What the seams were asked, and what they answer.
+// What the seams of the subsystems not built yet answer.
 struct SSeamRecorder {
-    std::vector<std::string> calls;                 // "Teams:<name>", "Scenario:<name>", ...
-    std::vector<std::string> poolNames;             // entities whose name is here are taken by a pool
-    std::vector<CEntity*> pooled;                   // entities a pool took (the test frees them)
-    base::global::CRntList<CEntity*> scenario;      // the scenario's entity list
-    bool bScenario = false;
     std::vector<std::string> alive;                 // names of living entities
-    CEntity* pZone = nullptr;
     std::vector<std::string> insideZone;            // names inside the zone
 };
 extern SSeamRecorder* g_pSeams;
 
-// Fills every seam with a recorder; clears them again.
+// Fills every seam with the recorder's answers; clears them again.
 void InstallRecordingSeams(SSeamRecorder& recorder);
 void ClearSeams();
 
@@ -129,17 +124,13 @@ protected:
         m_pManager->Init();
     }
     void TearDown() override {
-        // Entities a pool took and the manager no longer holds belong to the test.
-        CGameManager::TEntityList held;
-        m_pManager->GetAllEntities(held);
-        std::vector<CEntity*> freed;
-        for (CEntity* pEntity : m_Seams.pooled) {
-            if (held.Contains(pEntity) || std::find(freed.begin(), freed.end(), pEntity) != freed.end()) continue;
-            freed.push_back(pEntity);
-        }
         ClearSeams();
-        for (CEntity* pEntity : freed) base::mem::Delete(pEntity);
         CGameManager::DestroyInstance();
+        // The subsystems the registry reached: the pools delete the entities they hold.
+        if (CEntityPoolManager* pPools = CEntityPoolManager::GetInstancePtr()) pPools->ClearAll();
+        CEntityPoolManager::DestroyInstance();
+        CTeamManager::DestroyInstance();
+        CCutscenePlayer::DestroyInstance();
         ShutdownTypeRegistry();
     }
 

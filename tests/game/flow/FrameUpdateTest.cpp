@@ -1,5 +1,7 @@
 // The frame update's entity update, item entities, motion blur, floating
 // labels, pause requests and the system scripts of Init.
+#include "game/world/charclass/CharClass.h"
+#include "tests/game/flow/ClassWithBools.h"
 #include "tests/game/flow/FlowTestSupport.h"
 
 #include <algorithm>
@@ -145,8 +147,7 @@ TEST_F(FrameUpdateTest, EachOfThreeItemsUpdatesEveryThirdFrameWithItsOwnElapsedT
     CFrameTimer* pTimer = CFrameTimer::GetInstance();
     pTimer->InitTicks();
     for (const char* szName : {"OrbA", "OrbB", "OrbC"}) {
-        CTestCharClass* pClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
-        pClass->m_TrueBools.push_back("Add As Item Entity");
+        CCharClass* pClass = NewClassWithTrueBools({"Add As Item Entity"});
         CEntity* pItem = m_pManager->CreateEntity(szName, true);
         pItem->SetCharClass(pClass, CRntString("Orb"));
         AddTestComponent<CRecordingComponent>(pItem, "SOUND");

@@ -4,6 +4,7 @@
 
 #include "base/mem/Memory.h"
 #include "game/world/fader/ScreenFader.h"
+#include "game/components/camera/CameraComponent.h"
 #include "game/world/scenario/SLogicCamera.h"
 
 using base::global::CRntString;
@@ -158,28 +159,29 @@ TEST_F(LevelLoadTest, ATeleporterArrivalIsFourHundredUnitsAboveIt) {
 
 TEST_F(LevelLoadTest, AnAfterLoadNameWithADotIsCalledOneWithoutActivatesThatLogicCamera) {
     CEntity* pCamera = Filed("MainCamera");
-    AddTestComponent<CTestCameraComponent>(pCamera, "CAMERA");
+    AddTestComponent<CCameraComponent>(pCamera, "CAMERA");
     Run("Cams = { Intro = function() note('Intro') end }");
+    // The camera component hands a rail camera to the script.
+    Run("Scenario = Scenario or {}\n"
+        "Scenario.ActivateRailCamera = function(n, b) note('Rail:' .. n .. ':' .. tostring(b)) end");
     // The scenario gets its logic camera as the logic file would give it.
     g_GameFlowSeams.ClearActionForbidden = []() {
         CScenario* pScenario = CGameManager::GetInstance()->GetScenario();
-        pScenario->AddLogicCamera(base::mem::New<SLogicCamera>(base::mem::E_ALLOC_LOGIC, CRntString("CamA")));
-    };
-    g_WorldSeams.ActivateRailCamera = [](CComponent*, SLogicCamera& camera, bool bFlag, bool b1, bool b2) {
-        SeamCalls().push_back(std::string("Rail:") + camera.m_sName.CStr() + ":" + std::to_string(bFlag) +
-                              std::to_string(b1) + std::to_string(b2));
+        auto* pLogicCamera = base::mem::New<SLogicCamera>(base::mem::E_ALLOC_LOGIC, CRntString("CamA"));
+        pLogicCamera->m_sController = CRntString("RAIL");
+        pScenario->AddLogicCamera(pLogicCamera);
     };
     SetRequest("LevelA", "RoomA");
     Request().sAfterLoad = "Cams.Intro";
     Load();
     EXPECT_NE(Log().find("Intro;"), std::string::npos) << Log();
-    EXPECT_TRUE(SeamCalls().empty());
+    EXPECT_EQ(Log().find("Rail:"), std::string::npos) << Log();
 
     Run("log = ''");
     SetRequest("LevelA", "RoomA");
     Request().sAfterLoad = "CamA";
     Load();
-    EXPECT_EQ(SeamCalls(), std::vector<std::string>{"Rail:CamA:111"});
+    EXPECT_NE(Log().find("Rail:CamA:true;"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("Intro;"), std::string::npos);
 }
 

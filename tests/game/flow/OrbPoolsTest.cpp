@@ -211,11 +211,11 @@ TEST_F(OrbPoolsTest, OnlyEffectsOfTheOrbPoolsAreTakenBack) {
     EXPECT_FALSE(m_pGame->ReleaseOrbEffect(pForeign));
     EXPECT_FALSE(m_pGame->ReleaseOrbEffect(nullptr));
     CFXPoolManager::GetInstance()->ReleaseEffect(pForeign, 0);
-    // The orbs give their effects back through the world's seam.
-    ASSERT_NE(g_WorldSeams.ReleaseOrbEffect, nullptr);
+    // An orb gives its effect back to the manager's pools.
     m_pGame->DropEnergy(30.0f, CVector3D(), CVector3D());
     IEffect* pHeld = m_pGame->GetEnergyOrb(0).GetState().m_pEffect;
-    EXPECT_TRUE(g_WorldSeams.ReleaseOrbEffect(pHeld));
+    ASSERT_NE(pHeld, nullptr);
+    const_cast<CDroppableEnergy&>(m_pGame->GetEnergyOrb(0)).GetState().GiveBackEffect();
     EXPECT_EQ(Pool(CGameManager::E_ORB_POOL_ENERGY_LARGE).GetUsedMask(), FreeMask(3));
 }
 
@@ -239,7 +239,6 @@ TEST_F(OrbPoolsTest, ShutDownWithOrbsInFlightFreesEverythingOnce) {
     m_pGame->DropPX(10.0f, CVector3D(), CVector3D());
     m_pGame->DropEnergy(40.0f, CVector3D(), CVector3D());
     CGameManager::DestroyInstance();
-    EXPECT_EQ(g_WorldSeams.ReleaseOrbEffect, nullptr);
     m_world.Flush();
     // A new manager starts with empty pools and free orbs.
     m_pGame = CGameManager::GetInstance();

@@ -21,8 +21,6 @@ int32_t CMessageRecorder::OnMessage(SComponentMessage& message) {
 
 void ScenarioFlowTest::SetUp() {
     FlowTest::SetUp();
-    // The classes here are real character classes, which set none of the registry's flags.
-    g_EntityRegistrySeams.GetCharClassBool = [](const CEntity*, const char*) { return false; };
     CMessageRecorder::s_Messages.clear();
     s_GuiMessages.clear();
     win32::SetTestClock(1000);

@@ -9,7 +9,6 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/SGameFlowSeams.h"
-#include "game/world/scenario/SWorldSeams.h"
 
 // Classes created only by name, referenced here so that the program links them.
 extern const CType* const g_apPlayerInputTypes[];
@@ -40,10 +39,6 @@ CComponent* GetInputMovement(CComponent* pInput) {
     return p != nullptr ? p->GetMovement() : nullptr;
 }
 
-void WorldResetInput(CComponent* pInput, float fSeconds) {
-    if (CInputComponent* p = AsInput(pInput)) p->ResetInput(fSeconds);
-}
-
 void FlowResetInput(CEntity* pEntity) {
     CInputComponent* p = InputOf(pEntity);
     if (p != nullptr && p->IsEnabled()) p->ResetInputState();
@@ -72,7 +67,6 @@ void InstallPlayerInputSeams() {
     g_EntityPlacementSeams.ResetInputState = &ResetInputState;
     g_EntityPlacementSeams.SetInputPauseTime = &SetInputPauseTime;
     g_EntityPlacementSeams.GetInputMovement = &GetInputMovement;
-    g_WorldSeams.ResetInput = &WorldResetInput;
     g_GameFlowSeams.ResetInput = &FlowResetInput;
     g_GameFlowSeams.SetInputObservesPad = &SetInputObservesPad;
     g_GameFlowSeams.BlockInput = &BlockInput;
@@ -83,7 +77,6 @@ void RemovePlayerInputSeams() {
     g_EntityPlacementSeams.ResetInputState = nullptr;
     g_EntityPlacementSeams.SetInputPauseTime = nullptr;
     g_EntityPlacementSeams.GetInputMovement = nullptr;
-    g_WorldSeams.ResetInput = nullptr;
     g_GameFlowSeams.ResetInput = nullptr;
     g_GameFlowSeams.SetInputObservesPad = nullptr;
     g_GameFlowSeams.BlockInput = nullptr;

@@ -8,8 +8,6 @@
 #include "game/core/entity/SEntityLifecycleSeams.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/SGameFlowSeams.h"
-#include "game/world/charclass/CharClassAnim.h"
-#include "game/world/scenario/SWorldSeams.h"
 
 using base::global::CRntString;
 
@@ -45,31 +43,6 @@ void RequestAction(CComponent* pAnimation, const char* szAction) {
     if (CAnimationComponent* p = AsAnimation(pAnimation)) p->SetAction(CRntString(szAction), false, false, true);
 }
 
-// SetAction has no priority argument: the request is forced or not, as asked.
-void RequestActionWithPriority(CComponent* pAnimation, const char* pAction, int32_t iPriority, bool bForce) {
-    (void)iPriority;
-    if (CAnimationComponent* p = AsAnimation(pAnimation)) p->SetAction(CRntString(pAction), bForce, false, true);
-}
-
-bool GetCurrentActionTime(CEntity* pEntity, float& fTime, int32_t& iFrameCount) {
-    CAnimationComponent* p = AnimationOf(pEntity);
-    if (p == nullptr || p->GetCurrentAction() == nullptr) return false;
-    fTime = p->GetTime();
-    const CCharClassAnim* pDef = p->GetCurrentAction()->m_pDefinition;
-    iFrameCount = pDef != nullptr ? pDef->m_iFrameCount : 0;
-    return true;
-}
-
-CProps* FindActionTrackRange(CEntity* pEntity, const char* szTrack, int32_t iFrame) {
-    CAnimationComponent* p = AnimationOf(pEntity);
-    return p != nullptr ? p->GetEventParams(CRntString(szTrack), iFrame) : nullptr;
-}
-
-void PopulateActions(CComponent* pAnimation, CCharClass* pClass, const CRntString& sPattern) {
-    (void)pClass;  // the component reads its entity's class
-    if (CAnimationComponent* p = AsAnimation(pAnimation)) p->PopulateActions(sPattern.CStr());
-}
-
 bool GetCurrentActionName(CEntity* pEntity, CRntString& sName) {
     CAnimationComponent* p = AnimationOf(pEntity);
     if (p == nullptr) return false;
@@ -84,10 +57,6 @@ void InstallAnimationSeams() {
     g_EntityLifecycleSeams.GetEventParams = &GetEventParams;
     g_EntityPlacementSeams.ReapplyActionTime = &ReapplyActionTime;
     g_EntityPlacementSeams.RequestAction = &RequestAction;
-    g_WorldSeams.RequestActionWithPriority = &RequestActionWithPriority;
-    g_WorldSeams.GetCurrentActionTime = &GetCurrentActionTime;
-    g_WorldSeams.FindActionTrackRange = &FindActionTrackRange;
-    g_WorldSeams.PopulateActions = &PopulateActions;
     g_GameFlowSeams.GetCurrentActionName = &GetCurrentActionName;
 }
 
@@ -96,9 +65,5 @@ void RemoveAnimationSeams() {
     g_EntityLifecycleSeams.GetEventParams = nullptr;
     g_EntityPlacementSeams.ReapplyActionTime = nullptr;
     g_EntityPlacementSeams.RequestAction = nullptr;
-    g_WorldSeams.RequestActionWithPriority = nullptr;
-    g_WorldSeams.GetCurrentActionTime = nullptr;
-    g_WorldSeams.FindActionTrackRange = nullptr;
-    g_WorldSeams.PopulateActions = nullptr;
     g_GameFlowSeams.GetCurrentActionName = nullptr;
 }

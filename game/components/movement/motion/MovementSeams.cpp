@@ -12,7 +12,6 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/SGameFlowSeams.h"
-#include "game/world/scenario/SWorldSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -88,47 +87,6 @@ void SetInterpolationRotation(CComponent* pInterpolation, const CVector3D& vAngl
     if (CInterpolationComponent* p = AsInterpolation(pInterpolation)) p->SetVisualRotation(vAngles);
 }
 
-// ---- World
-
-float GetMovementSpeed(CComponent* pMovement) {
-    const CMovementComponent* p = AsMovement(pMovement);
-    return p != nullptr ? p->GetSpeed() : 0.0f;
-}
-
-bool IsAnimFlying(CComponent* pMovement) {
-    const CMovementComponent* p = AsMovement(pMovement);
-    return p != nullptr && p->IsAnimFlying();
-}
-
-// The "Anim Control" flag "Is Hanging" at the current frame of the movement's animation.
-bool IsAnimHanging(CComponent* pMovement) {
-    const CMovementComponent* p = AsMovement(pMovement);
-    const CAnimationComponent* pAnim = p != nullptr ? p->GetAnimation() : nullptr;
-    bool bHanging = false;
-    return pAnim != nullptr &&
-           pAnim->GetEventBool(CRntString("Anim Control"), CRntString("Is Hanging"), pAnim->GetCurrentFrame(), bHanging) &&
-           bHanging;
-}
-
-bool IsAirborne(CComponent* pMovement) {
-    const CMovementComponent* p = AsMovement(pMovement);
-    return p != nullptr && p->IsAirborne();
-}
-
-bool FacesOppositeTo(CComponent* pMovement, const CRntString& sName) {
-    const CMovementComponent* p = AsMovement(pMovement);
-    return p != nullptr && p->FacesOppositeTo(sName);
-}
-
-CVector3D GetImpulseVelocity(CComponent* pMovement) {
-    const CMovementComponent* p = AsMovement(pMovement);
-    return p != nullptr ? p->GetImpulseVelocity() : CVector3D();
-}
-
-void SetImpulseVelocity(CComponent* pMovement, const CVector3D& vVelocity) {
-    if (CMovementComponent* p = AsMovement(pMovement)) p->SetImpulseVelocity(vVelocity);
-}
-
 // ---- Game flow: a player movement's airborne flag
 
 bool GetPlayerOnAir(CEntity* pEntity, bool& bOnAir) {
@@ -152,15 +110,6 @@ void Fill(bool bInstall) {
     placement.GetInterpolatedPosition = bInstall ? &GetInterpolatedPosition : nullptr;
     placement.SetInterpolatedPosition = bInstall ? &SetInterpolatedPosition : nullptr;
     placement.SetInterpolationRotation = bInstall ? &SetInterpolationRotation : nullptr;
-
-    SWorldSeams& world = g_WorldSeams;
-    world.GetMovementSpeed = bInstall ? &GetMovementSpeed : nullptr;
-    world.IsAnimFlying = bInstall ? &IsAnimFlying : nullptr;
-    world.IsAnimHanging = bInstall ? &IsAnimHanging : nullptr;
-    world.IsAirborne = bInstall ? &IsAirborne : nullptr;
-    world.FacesOppositeTo = bInstall ? &FacesOppositeTo : nullptr;
-    world.GetImpulseVelocity = bInstall ? &GetImpulseVelocity : nullptr;
-    world.SetImpulseVelocity = bInstall ? &SetImpulseVelocity : nullptr;
 
     g_GameFlowSeams.GetPlayerOnAir = bInstall ? &GetPlayerOnAir : nullptr;
 }

@@ -514,13 +514,3 @@ bool CPlayerMovement::IsEnemyOnFacingSide() const {
     }
     return false;
 }
-
-void InstallPlayerAirSeams() {
-    g_WorldSeams.StartFallToVoid = [](CComponent* pMovement) {
-        if (CTypedObject::IsA(pMovement, CPlayerMovement::GetStaticType())) {
-            static_cast<CPlayerMovement*>(pMovement)->StartFallToVoid();
-        }
-    };
-}
-
-void RemovePlayerAirSeams() { g_WorldSeams.StartFallToVoid = nullptr; }

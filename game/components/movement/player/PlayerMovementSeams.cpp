@@ -53,13 +53,11 @@ void Fill(bool bInstall) {
 void InstallPlayerMovementSeams() {
     Fill(true);
     RegisterWalkingEntityScriptMethodRows(GetPlayerMovementScriptMethodRows(), GetPlayerMovementScriptMethodRowCount());
-    InstallPlayerAirSeams();
     InstallPlayerHangSeams();
 }
 
 void RemovePlayerMovementSeams() {
     RemovePlayerHangSeams();
-    RemovePlayerAirSeams();
     UnregisterWalkingEntityScriptMethodRows(GetPlayerMovementScriptMethodRows());
     Fill(false);
 }

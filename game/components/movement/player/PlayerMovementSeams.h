@@ -3,14 +3,11 @@
 // right after the movement's; ShutdownGame removes them right before it.
 #pragma once
 
-// Fills the player movement's entries (with the air and hang parts) and registers its script rows.
+// Fills the player movement's entries (with the hang part) and registers its script rows.
 void InstallPlayerMovementSeams();
 // Empties them and unregisters the rows.
 void RemovePlayerMovementSeams();
 
-// The air part's entries (PlayerMovementAir.cpp).
-void InstallPlayerAirSeams();
-void RemovePlayerAirSeams();
 // The locomotion and hang part's entries (PlayerMovementHang.cpp).
 void InstallPlayerHangSeams();
 void RemovePlayerHangSeams();

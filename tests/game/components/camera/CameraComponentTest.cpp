@@ -10,7 +10,6 @@
 #include "game/components/camera/CameraSeams.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "tests/game/components/camera/CameraTestWorld.h"
 
@@ -371,7 +370,7 @@ TEST_F(CameraComponentTest, SeamsRouteTheGameFlowToTheComponent) {
     EXPECT_EQ(pFirst, m_pCombat);  // the first of the creation order that exists
     EXPECT_EQ(pFirst->m_vCurrentPos, CVector3D(5.0f, 6.0f, 2000.0f));
     ASSERT_TRUE(g_GameFlowSeams.ActivateCameraCtrl(m_pCamera, "ZOOM"));
-    EXPECT_EQ(g_WorldSeams.GetCameraController(m_pCamera), m_pZoom);
+    EXPECT_EQ(m_pCamera->GetTopCtrl(), m_pZoom);
     CVector3D vPosition;
     CVector3D vDirection;
     ASSERT_TRUE(g_GameFlowSeams.GetCameraView(m_pEntity, vPosition, vDirection));
@@ -390,7 +389,6 @@ TEST_F(CameraComponentTest, SeamsRouteTheGameFlowToTheComponent) {
     EXPECT_FALSE(g_GameFlowSeams.GetCameraView(m_pEntity, vPosition, vDirection));
     RemoveCameraSeams();
     EXPECT_EQ(g_GameFlowSeams.ActivateCameraCtrl, nullptr);
-    EXPECT_EQ(g_WorldSeams.ActivateRailCamera, nullptr);
 }
 
 }  // namespace

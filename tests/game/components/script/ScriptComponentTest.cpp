@@ -2,10 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "game/components/script/ScriptComponentWorldSeams.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "tests/game/components/script/ScriptComponentTestSupport.h"
 
 using base::global::CRntString;
@@ -211,22 +209,13 @@ TEST_F(ScriptComponentTest, MessagesQueryAndSetThePathWithoutLoading) {
     EXPECT_EQ(pBat->OnMessage(unknown), E_MESSAGE_NOT_HANDLED);
 }
 
-TEST_F(ScriptComponentTest, WorldSeamsCallTheNamespaceOfScriptComponentsOnly) {
+TEST_F(ScriptComponentTest, TheNamespaceCallTakesTheTriggeredActionsLetters) {
     PutScript("scripts/bat.lc", kBat);
     CScriptComponent* pBat = MakeScripted("Bat01", "scripts/Bat.lua", "Bat");
     CScriptComponent* pNone = MakeScripted("Rock", nullptr, nullptr);
-    CComponent plain;
-    InstallScriptComponentSeams();
-    ASSERT_NE(g_WorldSeams.HasScriptName, nullptr);
-    ASSERT_NE(g_WorldSeams.CallNamespaceFunction, nullptr);
-    EXPECT_TRUE(g_WorldSeams.HasScriptName(pBat));
-    EXPECT_FALSE(g_WorldSeams.HasScriptName(pNone));
-    EXPECT_FALSE(g_WorldSeams.HasScriptName(&plain));
-    EXPECT_FALSE(g_WorldSeams.HasScriptName(nullptr));
-    g_WorldSeams.CallNamespaceFunction(pBat, "OnEvent", "ssb", "Bat01", "Trigger01", 1);
-    g_WorldSeams.CallNamespaceFunction(&plain, "OnEvent", "ssb", "Bat01", "Trigger01", 1);
+    EXPECT_FALSE(pBat->GetLuaNamespace().IsEmpty());
+    EXPECT_TRUE(pNone->GetLuaNamespace().IsEmpty());
+    // "b" is passed as an int, as the triggered action's script event does.
+    pBat->CallNamespaceFunctionUnchecked("OnEvent", nullptr, "ssb", "Bat01", "Trigger01", 1);
     EXPECT_EQ(Eval("table.concat(Calls, ',')"), "OnEvent:Bat01|Trigger01|true");
-    RemoveScriptComponentSeams();
-    EXPECT_EQ(g_WorldSeams.HasScriptName, nullptr);
-    EXPECT_EQ(g_WorldSeams.CallNamespaceFunction, nullptr);
 }

@@ -23,7 +23,6 @@
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "tests/game/flow/FlowTestSupport.h"
 
 using base::global::CRntString;
@@ -98,11 +97,6 @@ protected:
         m_pLoader = CPackLoader::GetInstance();
         m_pCacher = CFileCacher::GetInstance();
         for (int32_t i = 0; i < 8; ++i) m_pCacher->SetGroupEnabled(i, true);
-        g_WorldSeams.CreateCutscene = [](const CRntString& sName) {
-            return base::mem::New<CCutscene>(base::mem::E_ALLOC_LOGIC, sName);
-        };
-        g_WorldSeams.DeleteCutscene = [](CCutscene* p) { base::mem::Delete(p); };
-        g_WorldSeams.GetCutsceneName = [](const CCutscene* p) { return &p->GetPath(); };
         CCutscenePlayer::InstallSeams();
         m_pPlayer = CCutscenePlayer::GetInstance();
     }
@@ -113,7 +107,6 @@ protected:
         if (m_pLoader->IsRunning()) m_pLoader->Stop();
         CFileCacher::DestroyInstance();
         CPackLoader::DestroyInstance();
-        g_WorldSeams = SWorldSeams();
         g_GameFlowSeams = SGameFlowSeams();
         g_GameQuerySeams = SGameQuerySeams();
         DestroyScriptState();
@@ -423,7 +416,8 @@ TEST_F(CutscenePlayerTest, SkippingAChainEndsEveryTakeInOneUpdateAndFadesInOnlyW
 // the skip ends the takes, and takes fades again afterwards.
 bool g_bLockSeen = false;
 int ProbeFadeLock(lua_State*) {
-    g_bLockSeen = g_WorldSeams.IsFadeLocked != nullptr && g_WorldSeams.IsFadeLocked();
+    const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
+    g_bLockSeen = pPlayer != nullptr && pPlayer->IsSkipFadeRunning();
     CGameManager::GetInstance()->FadeInFromBlack(0.5f);
     return 0;
 }
@@ -447,7 +441,7 @@ TEST_F(CutscenePlayerTest, FadesAskedForWhileTheSkipEndsTheTakesAreDropped) {
     ASSERT_TRUE(m_pPlayer->OnStartPressed());
     ASSERT_TRUE(m_pPlayer->OnStartPressed());
     m_pPlayer->Update(0.1f);
-    EXPECT_FALSE(g_WorldSeams.IsFadeLocked());
+    EXPECT_FALSE(m_pPlayer->IsSkipFadeRunning());
     // A press during the skip's fade is used and changes nothing.
     EXPECT_TRUE(m_pPlayer->OnStartPressed());
     EXPECT_TRUE(m_pPlayer->IsSkipping());
@@ -457,7 +451,7 @@ TEST_F(CutscenePlayerTest, FadesAskedForWhileTheSkipEndsTheTakesAreDropped) {
     // The take does not skip the whole chain: the screen stays faded out.
     EXPECT_EQ(pFader->GetPendingFadeIn(), nullptr);
     EXPECT_TRUE(pFader->IsFadedOut());
-    EXPECT_FALSE(g_WorldSeams.IsFadeLocked());
+    EXPECT_FALSE(m_pPlayer->IsSkipFadeRunning());
     m_pManager->FadeInFromBlack(0.5f);
     EXPECT_NE(pFader->GetPendingFadeIn(), nullptr);
 

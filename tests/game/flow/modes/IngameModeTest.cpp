@@ -3,6 +3,8 @@
 #include "tests/game/flow/modes/ModesTestSupport.h"
 
 #include "base/global/GameTime.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/core/script/LuaNamedFunction.h"
 #include "game/core/script/ScheduledFunction.h"
 #include "game/core/script/ScheduledFunctionManager.h"
@@ -21,14 +23,15 @@ using base::global::CRntString;
 using Strings = std::vector<std::string>;
 
 // A camera controller of the class the menu check looks for.
-class CTestAnimatedCameraCtrl : public CTypedObject {
-    DECLARE_TYPE(CTestAnimatedCameraCtrl, CTypedObject)
+class CTestAnimatedCameraCtrl : public CCameraCtrl {
+    DECLARE_TYPE(CTestAnimatedCameraCtrl, CCameraCtrl)
 };
 DEFINE_TYPE_AS(CTestAnimatedCameraCtrl, "CAnimatedCameraCtrl") {}
 
 namespace {
 
 CTestAnimatedCameraCtrl* g_pCameraCtrl = nullptr;
+CCameraComponent* g_pCamera = nullptr;  // owned by its entity
 int32_t g_iLifeState = 0;
 bool g_bIgnoreStart = false;
 bool g_bFreeCamera = false;
@@ -43,7 +46,6 @@ protected:
         g_iLifeState = 0;
         g_bIgnoreStart = false;
         g_bFreeCamera = false;
-        g_WorldSeams.GetCameraController = [](CComponent*) -> CTypedObject* { return g_pCameraCtrl; };
         g_WorldSeams.GetLifeState = [](CEntity*, int32_t& iState) {
             iState = g_iLifeState;
             return true;
@@ -57,7 +59,6 @@ protected:
     void TearDown() override {
         base::mem::Delete(g_pCameraCtrl);
         g_pCameraCtrl = nullptr;
-        g_WorldSeams.GetCameraController = nullptr;
         g_WorldSeams.GetLifeState = nullptr;
         ModesTest::TearDown();
     }
@@ -108,9 +109,8 @@ TEST_F(IngameModeTest, StartAndSelectShareTheQuarterSecondLockOut) {
 TEST_F(IngameModeTest, ForbiddenFlagAnswersStartAndSelectWithTheMessage) {
     EnterPlay();
     ASSERT_TRUE(Ingame()->CanOpenMenu());
-    // A triggered scenario change forbids the button through the world's entry.
-    ASSERT_NE(g_WorldSeams.SetIngameScenarioChangeFlag, nullptr);
-    g_WorldSeams.SetIngameScenarioChangeFlag();
+    // A triggered scenario change forbids the button.
+    Ingame()->SetStartButtonForbidden(true);
     ASSERT_TRUE(Ingame()->IsStartButtonForbidden());
     m_GUI.Find("TravelBook")->bEnabled = false;
 
@@ -227,6 +227,7 @@ TEST_F(IngameModeTest, CanOpenMenuStopsAtEachBlocker) {
         {"animated camera",
          [](IngameModeTest&, CComponent*, CScreenFader*) {
              g_pCameraCtrl = base::mem::New<CTestAnimatedCameraCtrl>(base::mem::E_ALLOC_LOGIC);
+             g_pCamera->ActivateCtrl(g_pCameraCtrl, true);
          }},
         {"fade-in waiting",
          [](IngameModeTest&, CComponent*, CScreenFader* f) { f->FadeIn(base::math::CVector3D(), 1.0f, 0.0f); }},
@@ -238,7 +239,7 @@ TEST_F(IngameModeTest, CanOpenMenuStopsAtEachBlocker) {
         {"ignore start button", [](IngameModeTest&, CComponent*, CScreenFader*) { g_bIgnoreStart = true; }},
     };
     // The camera of the animated controller.
-    AddTestComponent<CTestCameraComponent>(Filed("Cam"), "CAMERA");
+    g_pCamera = AddTestComponent<CCameraComponent>(Filed("Cam"), "CAMERA");
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szWhat);
         ASSERT_TRUE(Ingame()->CanOpenMenu());
@@ -247,6 +248,7 @@ TEST_F(IngameModeTest, CanOpenMenuStopsAtEachBlocker) {
         // Undo.
         if (Ingame()->IsPauseFlagSet()) Ingame()->TogglePause();
         m_GUI.bMessagesEnabled = m_GUI.bPausingMessage = false;
+        g_pCamera->DeactivateAll();
         base::mem::Delete(g_pCameraCtrl);
         g_pCameraCtrl = nullptr;
         pFader->Update(5.0f);  // a waiting fade-in of no duration starts and ends
@@ -290,8 +292,7 @@ TEST_F(IngameModeTest, EnteringPlayBuildsTheGUIAndAnnouncesThePlayer) {
     EXPECT_EQ(m_GUI.Find("IngameMenu")->sScript, "gui/scripts/menu_root.lua");
     EXPECT_FALSE(m_GUI.Find("IngameMenu")->bEnabled);
     EXPECT_TRUE(m_GUI.Find("HUD")->bEnabled);
-    // The orb effects and the main camera come with the entry.
-    EXPECT_NE(g_WorldSeams.ReleaseOrbEffect, nullptr);
+    // The main camera comes with the entry.
     EXPECT_NE(Find("MainCamera"), nullptr);
     pPlayer->SetCharClass(nullptr, CRntString(""));
     base::mem::Delete(pClass);
@@ -333,7 +334,6 @@ TEST_F(IngameModeTest, ReturningFromTheMenuKeepsTheGUIAndTheOrbEffects) {
     Switch("INGAME_MENU");
     EXPECT_EQ(m_pManager->GetUnloadFlags(), 0);
     EXPECT_EQ(Calls(), Strings{"forbidden_message.Hide(0)"});
-    g_WorldSeams.ReleaseOrbEffect = nullptr;  // a reload would set it again
     m_GUI.events.clear();
     m_GUI.Find("IngameMenu")->bEnabled = true;
     m_GUI.Find("HUD")->bEnabled = false;
@@ -343,7 +343,6 @@ TEST_F(IngameModeTest, ReturningFromTheMenuKeepsTheGUIAndTheOrbEffects) {
     EXPECT_EQ(m_GUI.Count("Create:HUD") + m_GUI.Count("Create:TravelBook") + m_GUI.Count("Create:IngameMenu") +
                   m_GUI.Count("Create:Minimap"),
               0);
-    EXPECT_EQ(g_WorldSeams.ReleaseOrbEffect, nullptr);
     EXPECT_FALSE(m_GUI.Find("IngameMenu")->bEnabled);
     EXPECT_TRUE(m_GUI.Find("HUD")->bEnabled);
     EXPECT_FALSE(m_GUI.Find("TravelBook")->bEnabled);
@@ -353,13 +352,11 @@ TEST_F(IngameModeTest, LeavingTheLevelReleasesTheGUIAndUnloadsByTheNextMode) {
     struct SCase {
         const char* szNext;
         int32_t iFlags;
-        bool bKeepsOrbEffects;
     };
-    const SCase cases[] = {{"CUTSCENE", 11, true}, {"MAINMENU", 27, false}, {"CREDITS", 27, false}};
+    const SCase cases[] = {{"CUTSCENE", 11}, {"MAINMENU", 27}, {"CREDITS", 27}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szNext);
         EnterPlay();
-        ASSERT_NE(g_WorldSeams.ReleaseOrbEffect, nullptr);
         CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance();
         auto add = [&](bool bPersistent, bool bWhilePaused) {
             pCalls->Add(bPersistent, bWhilePaused, 5.0f,
@@ -376,7 +373,6 @@ TEST_F(IngameModeTest, LeavingTheLevelReleasesTheGUIAndUnloadsByTheNextMode) {
         // A level left for good deletes every character class.
         if (c.iFlags == 27) EXPECT_EQ(pClasses->FindCharClass(CRntString("BatClass")), nullptr);
         EXPECT_EQ(m_pManager->GetUnloadFlags(), c.iFlags);
-        EXPECT_EQ(g_WorldSeams.ReleaseOrbEffect != nullptr, c.bKeepsOrbEffects);
         EXPECT_EQ(pCalls->GetAdded().GetCount(), 2);
         for (const char* szName : {"HUD", "Minimap", "TravelBook", "IngameMenu"}) EXPECT_EQ(m_GUI.Find(szName), nullptr);
         EXPECT_EQ(m_GUI.events.front(), "Accept");
@@ -429,7 +425,6 @@ TEST_F(IngameModeTest, ShutDownTakesTheQTEManagerAndTheCutscenePlayerAlong) {
     CGameManager::DestroyInstance();
     EXPECT_EQ(CQTEManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(CCutscenePlayer::GetInstancePtr(), nullptr);
-    EXPECT_EQ(g_WorldSeams.SetIngameScenarioChangeFlag, nullptr);
     EXPECT_EQ(g_GameFlowSeams.ClearActionForbidden, nullptr);
     // A fresh manager for the fixture's tear-down.
     m_pManager = CGameManager::GetInstance();

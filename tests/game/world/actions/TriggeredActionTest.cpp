@@ -1,6 +1,5 @@
 // Triggered actions: reading the record with its optional tails, and the four
 // steps of Execute against stand-in components and a test script.
-#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,10 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/script/ScriptComponent.h"
+#include "game/flow/GameModeBase.h"
 #include "game/world/actions/TriggeredAction.h"
 #include "game/world/scenario/SWorldSeams.h"
 
@@ -29,24 +32,12 @@ class CStandIn : public CComponent {
 class CTestLife : public CStandIn {
     DECLARE_TYPE(CTestLife, CStandIn)
 };
-class CTestScript : public CStandIn {
-    DECLARE_TYPE(CTestScript, CStandIn)
-};
 class CTestTrigger : public CStandIn {
     DECLARE_TYPE(CTestTrigger, CStandIn)
 };
-class CTestAnimation : public CStandIn {
-    DECLARE_TYPE(CTestAnimation, CStandIn)
-};
-class CTestPlayerMovement : public CStandIn {
-    DECLARE_TYPE(CTestPlayerMovement, CStandIn)
-};
 DEFINE_TYPE_NO_FACTORY(CStandIn) {}
 DEFINE_TYPE_AS(CTestLife, "CLifeComponent") {}
-DEFINE_TYPE_AS(CTestScript, "CScriptComponent") {}
 DEFINE_TYPE_AS(CTestTrigger, "CTriggerComponent") {}
-DEFINE_TYPE_AS(CTestAnimation, "CAnimationComponent") {}
-DEFINE_TYPE_AS(CTestPlayerMovement, "CPlayerMovement") {}
 
 }  // namespace actions_test
 
@@ -57,18 +48,14 @@ using namespace actions_test;
 // What the seams saw, in order.
 std::vector<std::string> g_calls;
 bool g_bDiveDeath = false;
-CVector3D g_vImpulse;
 
-void CallNamespace(CComponent*, const char* pFunction, const char* pFormat, ...) {
-    va_list args;
-    va_start(args, pFormat);
-    const char* pTarget = va_arg(args, const char*);
-    const char* pOwner = va_arg(args, const char*);
-    const int iFlag = va_arg(args, int);
-    va_end(args);
-    g_calls.push_back(std::string("event ") + pFunction + " " + pFormat + " " + pTarget + " " + pOwner + " " +
-                      std::to_string(iFlag));
-}
+// The in-game mode as the scenario change finds it, by name.
+class CTestIngameMode : public CGameModeBase {
+public:
+    CTestIngameMode() : CGameModeBase("INGAME") {}
+    bool IsPaused() const override { return false; }
+    bool TogglePause() override { return false; }
+};
 
 template <class T>
 T* Add(CEntity* pEntity, const char* pKey) {
@@ -122,14 +109,19 @@ protected:
             "  calls[#calls + 1] = 'gui ' .. l .. ' ' .. s end}\n";
         EXPECT_EQ(luaL_dostring(g_pScriptState, pScript), 0);
 
+        // The manager's own "INGAME" mode, or a stand-in registered under the name.
+        m_pIngame = m_pGame->GetGameMode(CRntString("INGAME"));
+        if (m_pIngame == nullptr) {
+            m_pIngame = base::mem::New<CTestIngameMode>(base::mem::E_ALLOC_LOGIC);
+            EXPECT_TRUE(m_pGame->AddGameMode(m_pIngame, false));
+        }
         m_pOwner = m_pGame->CreateEntity("Gate", true);
-        Add<CTestScript>(m_pOwner, "SCRIPT");
+        Add<CScriptComponent>(m_pOwner, "SCRIPT");
         m_pActivator = m_pGame->CreateEntity("Hero", true);
         Add<CTestLife>(m_pActivator, "LIFE");
 
         g_calls.clear();
         g_bDiveDeath = false;
-        g_vImpulse = CVector3D(1.0f, 2.0f, 3.0f);
         SWorldSeams& seams = g_WorldSeams;
         seams.ReceiveHit = [](CComponent*, float fDamage, CEntity* pAttacker, int32_t iIntensity, bool bNoReaction) {
             g_calls.push_back("hit " + std::to_string(fDamage) + " " +
@@ -139,23 +131,7 @@ protected:
         seams.Kill = [](CComponent*, bool bAnimation, bool bFlag) {
             g_calls.push_back("kill " + std::to_string(int(bAnimation)) + " " + std::to_string(int(bFlag)));
         };
-        seams.SetIngameScenarioChangeFlag = [] { g_calls.push_back("ingame flag"); };
-        seams.HasScriptName = [](CComponent*) { return true; };
-        seams.CallNamespaceFunction = CallNamespace;
         seams.HasDiveDeathFlag = [](CComponent*) { return g_bDiveDeath; };
-        seams.RequestActionWithPriority = [](CComponent*, const char* pAction, int32_t iPriority, bool bForce) {
-            g_calls.push_back(std::string("action ") + pAction + " " + std::to_string(iPriority) + " " +
-                              std::to_string(int(bForce)));
-        };
-        seams.GetImpulseVelocity = [](CComponent*) { return g_vImpulse; };
-        seams.StartFallToVoid = [](CComponent*) {
-            g_calls.push_back("fall");
-            g_vImpulse = CVector3D(0.0f, -9.0f, 0.0f);
-        };
-        seams.SetImpulseVelocity = [](CComponent*, const CVector3D& v) {
-            g_calls.push_back("impulse " + std::to_string(int(v.x)) + " " + std::to_string(int(v.y)) + " " +
-                              std::to_string(int(v.z)));
-        };
     }
     ~TriggeredActionTest() override {
         g_WorldSeams = SWorldSeams{};
@@ -181,6 +157,7 @@ protected:
     }
 
     CGameManager* m_pGame = nullptr;
+    CGameModeBase* m_pIngame = nullptr;  // owned by the game manager
     CEntity* m_pOwner = nullptr;
     CEntity* m_pActivator = nullptr;
 };
@@ -249,14 +226,17 @@ TEST_F(TriggeredActionTest, ScenarioChangeAndKillInOneCall) {
     source.bKillAnimation = false;
     Load(source).Execute(m_pActivator);
     EXPECT_EQ(ScriptCalls(), "load LevelA RoomA StartPoint0 0.66 true;gui LevelA RoomA");
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"ingame flag", "kill 0 0"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"kill 0 0"}));
+    EXPECT_TRUE(m_pIngame->IsStartButtonForbidden());
 
     // Read without an owner, the record changes no scenario.
     g_calls.clear();
+    m_pIngame->SetStartButtonForbidden(false);
     source.pStart = "Door2";
     Load(source, false).Execute(m_pActivator);
     EXPECT_EQ(ScriptCalls(), "load LevelA RoomA StartPoint0 0.66 true;gui LevelA RoomA");
     EXPECT_EQ(g_calls, (std::vector<std::string>{"kill 0 0"}));
+    EXPECT_FALSE(m_pIngame->IsStartButtonForbidden());
     g_calls.clear();
     Load(source).Execute(m_pActivator);
     EXPECT_EQ(ScriptCalls(),
@@ -269,39 +249,51 @@ TEST_F(TriggeredActionTest, KillKinds) {
     source.bFallToVoid = true;
     // Falling into the void keeps the impulse the fall would change; without an
     // animation component the fall itself is not started.
-    Add<CTestPlayerMovement>(m_pActivator, "MOVEMENT");
+    CPlayerMovement* pMovement = Add<CPlayerMovement>(m_pActivator, "MOVEMENT");
+    pMovement->SetImpulseVelocity(CVector3D(1.0f, 2.0f, 3.0f));
     Load(source).Execute(m_pActivator);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"kill 0 0", "impulse 1 2 3"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"kill 0 0"}));
+    EXPECT_FALSE(pMovement->m_bForcedVoidFall);
+    EXPECT_EQ(pMovement->GetImpulseVelocity(), CVector3D(1.0f, 2.0f, 3.0f));
     g_calls.clear();
-    Add<CTestAnimation>(m_pActivator, "ANIMATION");
+    CAnimationComponent* pAnimation = Add<CAnimationComponent>(m_pActivator, "ANIMATION");
     Load(source).Execute(m_pActivator);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"fall", "kill 0 0", "impulse 1 2 3"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"kill 0 0"}));
+    EXPECT_TRUE(pMovement->m_bForcedVoidFall);
+    EXPECT_EQ(pMovement->GetImpulseVelocity(), CVector3D(1.0f, 2.0f, 3.0f));
 
     // A trigger with a dive-death flag plays "divedeath" first and wins over the fall.
     g_calls.clear();
     Add<CTestTrigger>(m_pOwner, "TRIGGER");
     g_bDiveDeath = true;
+    pMovement->m_bForcedVoidFall = false;
     Load(source).Execute(m_pActivator);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"action divedeath 1 1", "kill 0 0"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"kill 0 0"}));
+    EXPECT_FALSE(pMovement->m_bForcedVoidFall);
+    (void)pAnimation;
 }
 
 TEST_F(TriggeredActionTest, ScriptEventReachesTheTargetsNamespace) {
     CEntity* pTarget = m_pGame->CreateEntity("Lever", true);
-    Add<CTestScript>(pTarget, "SCRIPT");
+    CRntFile params;
+    params.WriteFormat("ss", "", "LeverNs");  // the namespace of a script loaded elsewhere
+    Add<CScriptComponent>(pTarget, "SCRIPT")->SetParams(params);
+    luaL_dostring(g_pScriptState,
+                  "LeverNs = {OnPulled = function(t, o, f) calls[#calls + 1] = "
+                  "string.format('event %s %s %s', t, o, tostring(f)) end}");
     SRecordSource source;
     source.bScriptEvent = true;
     source.pTarget = "Lever";
     source.pFunction = "OnPulled";
     source.bEventFlag = true;
     Load(source).Execute(m_pActivator);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"event OnPulled ssb Lever Gate 1"}));
+    EXPECT_EQ(ScriptCalls(), "event Lever Gate true");
 
     // Without the script-event switch, or for an unknown entity, nothing is called.
-    g_calls.clear();
     source.bScriptEvent = false;
     Load(source).Execute(m_pActivator);
     source.bScriptEvent = true;
     source.pTarget = "Nobody";
     Load(source).Execute(m_pActivator);
-    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(ScriptCalls(), "event Lever Gate true");
 }

@@ -16,6 +16,7 @@
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
+#include "game/flow/cutscene/Cutscene.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
@@ -318,39 +319,19 @@ TEST_F(CharClassManagerTest, TheBossHelpShowsOnceOnTheThirdDeathAndNeverInBossRu
 
 namespace {
 
-// A cutscene as the cutscene loader would make it.
-class CCutsceneStandIn {
-public:
-    CRntString m_sName;
-};
-
 using CharClassCutsceneTest = CharClassWorld;
 
 TEST_F(CharClassCutsceneTest, CutscenesArePreloadedOnceByNameAndDeletedWithTheList) {
-    static int s_iMade = 0, s_iDeleted = 0;
-    s_iMade = s_iDeleted = 0;
-    g_WorldSeams.CreateCutscene = [](const CRntString& sName) {
-        ++s_iMade;
-        auto* pCutscene = base::mem::New<CCutsceneStandIn>(base::mem::E_ALLOC_LOGIC);
-        pCutscene->m_sName = sName;
-        return reinterpret_cast<CCutscene*>(pCutscene);
-    };
-    g_WorldSeams.DeleteCutscene = [](CCutscene* p) {
-        ++s_iDeleted;
-        base::mem::Delete(reinterpret_cast<CCutsceneStandIn*>(p));
-    };
-    g_WorldSeams.GetCutsceneName = [](const CCutscene* p) {
-        return &reinterpret_cast<const CCutsceneStandIn*>(p)->m_sName;
-    };
     Classes().PreloadCutscene(CRntString("IntroA"));
     Classes().PreloadCutscene(CRntString("introa"));  // names compare ignoring case
     Classes().PreloadCutscene(CRntString("IntroB"));
-    EXPECT_EQ(s_iMade, 2);
-    EXPECT_NE(Classes().FindPreloadedCutscene(CRntString("INTROB")), nullptr);
+    EXPECT_EQ(Classes().GetPreloadedCutscenes().GetCount(), 2);
+    CCutscene* pIntroB = Classes().FindPreloadedCutscene(CRntString("INTROB"));
+    ASSERT_NE(pIntroB, nullptr);
+    EXPECT_STREQ(pIntroB->GetPath().CStr(), "IntroB");
     EXPECT_EQ(Classes().FindPreloadedCutscene(CRntString("Intro")), nullptr);
     // The scenario's deletion step empties the list with the pools.
     m_pManager->SetScenario(nullptr);
-    EXPECT_EQ(s_iDeleted, 2);
     EXPECT_EQ(Classes().GetPreloadedCutscenes().GetCount(), 0);
 }
 

@@ -15,7 +15,6 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "tests/game/world/charclass/CharClassWorld.h"
 
 using base::global::CRntString;
@@ -258,18 +257,27 @@ TEST_F(EntityPoolTest, ReleaseAndClearDeleteOnlyFreeEntities) {
 
 }  // namespace
 
+// A component whose entity, once made, has the level load abandoned.
+class CAbortingComponent : public CComponent {
+    DECLARE_TYPE(CAbortingComponent, CComponent)
+public:
+    bool Initialize() override {
+        CGameManager::GetInstance()->SetLoadAborted(true);
+        return CComponent::Initialize();
+    }
+};
+DEFINE_TYPE(CAbortingComponent) {}
+
 namespace {
 
 using EntityPoolAbortTest = EntityPoolTest;
 
 TEST_F(EntityPoolAbortTest, AnAbandonedLoadFillsNoFurtherPool) {
-    AddClass("Bat", "prop Pooleable b 1\nprop MaxInPool i 2\ncomponent WING CProbeComponent 1 0\n");
+    AddClass("Bat", "prop Pooleable b 1\nprop MaxInPool i 2\ncomponent WING CAbortingComponent 1 0\n");
     AddClass("Rat", "prop Pooleable b 1\nprop MaxInPool i 2\ncomponent TAIL CProbeComponent 1 0\n");
-    static int s_iAsked = 0;
-    s_iAsked = 0;
-    // The load is abandoned once the first class is done.
-    g_WorldSeams.IsLoadAborted = []() { return ++s_iAsked > 1; };
+    // The load is abandoned while the first class's pool fills.
     Pools().FillScenarioPools();
+    EXPECT_TRUE(CGameManager::IsLoadAborted());
     EXPECT_EQ(PoolSize("Bat"), 2);
     EXPECT_EQ(PoolSize("Rat"), -1);
     EXPECT_EQ(CFileCacher::GetInstance()->FindId(CRntString("Rat")), nullptr);

@@ -13,7 +13,9 @@
 #include "game/world/charfx/DarkVarenFXComponent.h"
 #include "game/world/charfx/QuillaneFXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/world/scenario/SWorldSeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/world/charclass/CharClass.h"
+#include "tests/support/charclass/ClassFromSource.h"
 #include "tests/game/world/fx/FxTestSupport.h"
 
 using base::global::CRntString;
@@ -22,7 +24,6 @@ using engine::items::effect::IEffect;
 namespace {
 
 constexpr const char* kZap = "system/fx/generic/zap.bclgt";
-CProps* g_pRange = nullptr;
 
 class CharacterFXTest : public ::testing::Test {
 protected:
@@ -35,8 +36,6 @@ protected:
         m_pEntity = m_pGame->CreateEntity("Boss01", true);
     }
     ~CharacterFXTest() override {
-        g_WorldSeams = SWorldSeams{};
-        g_pRange = nullptr;
         CGameManager::DestroyInstance();
     }
     template <class T>
@@ -44,7 +43,7 @@ protected:
         T* pFx = base::mem::New<T>(base::mem::E_ALLOC_LOGIC);
         pFx->Setup(CRntString("FX"), 0, 0.0f);
         m_pEntity->AddComponent(pFx);
-        fx_test::AddSibling<fx_test::CTestAnimation>(m_pEntity, "ANIMATION");
+        m_pAnimation = fx_test::AddSibling<CAnimationComponent>(m_pEntity, "ANIMATION");
         m_pEntity->InitializeComponents();
         return pFx;
     }
@@ -58,6 +57,7 @@ protected:
     fx_test::CFxWorld m_world;
     CGameManager* m_pGame = nullptr;
     CEntity* m_pEntity = nullptr;
+    CAnimationComponent* m_pAnimation = nullptr;
 };
 
 }  // namespace
@@ -109,28 +109,31 @@ TEST_F(CharacterFXTest, SecondCustomMaterialIsRefused) {
 
 TEST_F(CharacterFXTest, BonesRangeWithoutNodeNameGivesTheEmptyNode) {
     auto* pFx = AddFx<CQuillaneFXComponent>();
-    CFXComponent classObject;
-    m_pEntity->SetCharClass(&classObject, CRntString("BossClass"));
-    g_WorldSeams.GetCurrentActionTime = [](CEntity*, float& fTime, int32_t& iFrames) {
-        fTime = 1.0f;
-        iFrames = 10;
-        return true;
-    };
-    g_WorldSeams.FindActionTrackRange = [](CEntity*, const char*, int32_t iFrame) {
-        return iFrame == 9 ? g_pRange : nullptr;
-    };
-    CProps range;
-    range.AddFloat(CRntString("Offset X"), 5.0f);
-    g_pRange = &range;
+    // Ten frames; the time of 1 s lies past the last one, which holds the range.
+    CCharClass* pClass = test_support::LoadClassSource(
+        "class BossClass\n"
+        "anim relax 10 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n"
+        "track \"FX Bones\"\n"
+        "range 9 9\n"
+        "prop \"Offset X\" f 5\n");
+    ASSERT_NE(pClass, nullptr);
+    m_pEntity->SetCharClass(pClass, CRntString("BossClass"));
+    m_pAnimation->PopulateActions("DEFAULT");
+    ASSERT_NE(m_pAnimation->SetAction(CRntString("relax"), true, false, false), nullptr);
+    m_pAnimation->SetActionTime(1.0f, false);
+    CProps* pRange = m_pAnimation->GetEventParams(CRntString("FX Bones"), 9);
+    ASSERT_NE(pRange, nullptr);
     pFx->Update(0.0f);
     ASSERT_NE(pFx->GetBonesEffect(), nullptr);
     ASSERT_NE(pFx->GetBonesTransform(), nullptr);
-    EXPECT_EQ(pFx->GetCurrentRange(), &range);
+    EXPECT_EQ(pFx->GetCurrentRange(), pRange);
     EXPECT_STREQ(pFx->GetBonesTransform()->GetNodeName(), "");
     EXPECT_TRUE(pFx->GetBonesEffect()->IsEmitting());
 
-    g_pRange = nullptr;
+    m_pAnimation->SetActionTime(0.0f, false);
     pFx->Update(0.0f);
     EXPECT_FALSE(pFx->GetBonesEffect()->IsEmitting());
     EXPECT_EQ(pFx->GetCurrentRange(), nullptr);
+    m_pEntity->SetCharClass(nullptr, CRntString(""));
+    base::mem::Delete(pClass);
 }

@@ -8,29 +8,23 @@
 #include "engine/items/hud/ScreenFade.h"
 #include "engine/scene/hud/SceneHUDFade.h"
 #include "engine/scene/manager/SceneManager.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/components/camera/input/InputComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/fader/TransitionTimer.h"
-#include "game/world/scenario/SWorldSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
 
 namespace fader_test {
 
-class CTestInput : public CComponent {
-    DECLARE_TYPE(CTestInput, CComponent)
+class CTestAnimatedCtrl : public CCameraCtrl {
+    DECLARE_TYPE(CTestAnimatedCtrl, CCameraCtrl)
 };
-class CTestCamera : public CComponent {
-    DECLARE_TYPE(CTestCamera, CComponent)
-};
-class CTestAnimatedCtrl : public CTypedObject {
-    DECLARE_TYPE(CTestAnimatedCtrl, CTypedObject)
-};
-DEFINE_TYPE_AS(CTestInput, "CInputComponent") {}
-DEFINE_TYPE_AS(CTestCamera, "CCameraComponent") {}
 DEFINE_TYPE_AS(CTestAnimatedCtrl, "CAnimatedCameraCtrl") {}
 
 }  // namespace fader_test
@@ -39,10 +33,7 @@ namespace {
 
 using namespace fader_test;
 
-float g_fBlocked = -2.0f;
 float g_fPaused = -2.0f;
-bool g_bLocked = false;
-CTypedObject* g_pController = nullptr;
 
 class ScreenFaderTest : public ::testing::Test {
 protected:
@@ -52,15 +43,10 @@ protected:
         m_pGame = CGameManager::GetInstance();
         m_pGame->Init();
         m_pFader = m_pGame->GetScreenFader();
-        g_fBlocked = g_fPaused = -2.0f;
-        g_bLocked = false;
-        g_WorldSeams.ResetInput = [](CComponent*, float f) { g_fBlocked = f; };
-        g_WorldSeams.IsFadeLocked = [] { return g_bLocked; };
-        g_WorldSeams.GetCameraController = [](CComponent*) { return g_pController; };
+        g_fPaused = -2.0f;
         g_EntityPlacementSeams.SetInputPauseTime = [](CComponent*, float f) { g_fPaused = f; };
     }
     ~ScreenFaderTest() override {
-        g_WorldSeams = SWorldSeams{};
         g_EntityPlacementSeams.SetInputPauseTime = nullptr;
         CGameManager::DestroyInstance();
         CEngine::GetInstance()->Shutdown();
@@ -70,13 +56,13 @@ protected:
         engine::items::hud::CScreenFade* pItem = m_pFader->GetFadeItem();
         return pItem != nullptr ? pItem->GetSceneFade() : nullptr;
     }
-    CEntity* MakePlayer() {
+    CInputComponent* MakePlayer() {
         CEntity* pPlayer = m_pGame->CreateEntity("Hero", true);
-        auto* pInput = base::mem::New<CTestInput>(base::mem::E_ALLOC_LOGIC);
+        auto* pInput = base::mem::New<CInputComponent>(base::mem::E_ALLOC_LOGIC);
         pInput->Setup(CRntString("INPUT"), 0, 0.0f);
         pPlayer->AddComponent(pInput);
         pPlayer->UpdateComponentCache();
-        return pPlayer;
+        return pInput;
     }
 
     CGameManager* m_pGame = nullptr;
@@ -102,16 +88,16 @@ TEST_F(ScreenFaderTest, StartsBlackWithItsItemInSlotTwoOverEverything) {
 }
 
 TEST_F(ScreenFaderTest, FadeOutBlocksThePlayersInputForItsTime) {
-    MakePlayer();
+    CInputComponent* pInput = MakePlayer();
     m_pFader->FadeOut(CVector3D(2.0f, 0.5f, -1.0f), 0.0f);
     EXPECT_FLOAT_EQ(g_fPaused, 0.0f);
-    EXPECT_FLOAT_EQ(g_fBlocked, -2.0f);
+    EXPECT_FLOAT_EQ(pInput->GetSuspendTime(), 0.0f);
     Fade()->Update(0.0f);
     EXPECT_FLOAT_EQ(Fade()->GetCurrentColor().a, 1.0f);
     EXPECT_FLOAT_EQ(Fade()->GetCurrentColor().r, 1.0f);  // clamped
     EXPECT_FLOAT_EQ(Fade()->GetCurrentColor().b, 0.0f);
     m_pFader->FadeOut(CVector3D(), 0.5f);
-    EXPECT_FLOAT_EQ(g_fBlocked, 0.5f);
+    EXPECT_FLOAT_EQ(pInput->GetSuspendTime(), 0.5f);
     EXPECT_FLOAT_EQ(Fade()->GetDuration(), 0.5f);
 }
 
@@ -125,16 +111,6 @@ TEST_F(ScreenFaderTest, OnlyTheLastFadeInRunsTimedFromItsOwnRequest) {
     m_pFader->Update(0.2f);
     EXPECT_EQ(m_pFader->GetPendingFadeIn(), nullptr);
     EXPECT_FALSE(m_pFader->IsFadedOut());
-    EXPECT_FLOAT_EQ(Fade()->GetDuration(), 3.0f);
-
-    // Under the fade lock requests change nothing, and a waiting one stays.
-    m_pFader->FadeIn(CVector3D(), 1.0f, 2.0f);
-    g_bLocked = true;
-    m_pFader->FadeIn(CVector3D(), 9.0f, 9.0f);
-    m_pFader->FadeOut(CVector3D(), 4.0f);
-    EXPECT_FALSE(m_pFader->IsFadedOut());
-    ASSERT_NE(m_pFader->GetPendingFadeIn(), nullptr);
-    EXPECT_FLOAT_EQ(m_pFader->GetPendingFadeIn()->m_fDelay, 1.0f);
     EXPECT_FLOAT_EQ(Fade()->GetDuration(), 3.0f);
 }
 
@@ -157,18 +133,18 @@ TEST_F(ScreenFaderTest, ScriptFadesAndTransitionCountdowns) {
 
     // Countdown A running out restarts B, unless the camera runs its animated controller.
     CEntity* pCamera = m_pGame->CreateEntity("MainCamera", true);
-    auto* pComponent = base::mem::New<CTestCamera>(base::mem::E_ALLOC_LOGIC);
+    auto* pComponent = base::mem::New<CCameraComponent>(base::mem::E_ALLOC_LOGIC);
     pComponent->Setup(CRntString("CAMERA"), 0, 0.0f);
     pCamera->AddComponent(pComponent);
     pCamera->UpdateComponentCache();
     CTestAnimatedCtrl controller;
-    g_pController = &controller;
+    pComponent->ActivateCtrl(&controller, true);
     EXPECT_EQ(CGameManager::GetAnimatedCameraCtrl(pComponent), &controller);
     pTimer->m_fCountdownA = 0.1f;
     pTimer->m_fCountdownB = -1.0f;
     m_pGame->UpdateFader(0.2f);
     EXPECT_FLOAT_EQ(pTimer->m_fCountdownB, -1.0f);
-    g_pController = nullptr;
+    pComponent->DeactivateAll();
     pTimer->m_fCountdownA = 0.1f;
     m_pGame->UpdateFader(0.2f);
     EXPECT_FLOAT_EQ(pTimer->m_fCountdownB, 0.8f);

@@ -10,6 +10,7 @@
 #include "game/world/fx/DroppableEnergy.h"
 #include "game/world/fx/DroppablePX.h"
 #include "game/world/fx/FXPoolManager.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/world/scenario/SWorldSeams.h"
 #include "tests/game/world/fx/FxTestSupport.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 float g_fTaken = 0.0f;
 int g_iTakes = 0;
-float g_fPlayerSpeed = 0.0f;
 
 class DroppableOrbTest : public ::testing::Test {
 protected:
@@ -32,18 +32,15 @@ protected:
         m_pGame->FileLooseEntities();
         g_fTaken = 0.0f;
         g_iTakes = 0;
-        g_fPlayerSpeed = 0.0f;
         g_WorldSeams.OnEnergyOrbCollected = [](CComponent*, float fAmount) {
             g_fTaken += fAmount;
             ++g_iTakes;
         };
         g_WorldSeams.OnPXOrbCollected = g_WorldSeams.OnEnergyOrbCollected;
-        g_WorldSeams.GetMovementSpeed = [](CComponent*) { return g_fPlayerSpeed; };
     }
     ~DroppableOrbTest() override {
         g_WorldSeams.OnEnergyOrbCollected = nullptr;
         g_WorldSeams.OnPXOrbCollected = nullptr;
-        g_WorldSeams.GetMovementSpeed = nullptr;
         CGameManager::DestroyInstance();
     }
     // An active orb at the origin with the launch velocity and amount.
@@ -91,11 +88,12 @@ TEST_F(DroppableOrbTest, HomingSpeedStaysUnderTheLimitAndKeepsUpWithAFastPlayer)
     const SCase cases[] = {{0.0f, 1200.0f}, {900.0f, 1300.0f}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.fPlayerSpeed);
-        g_fPlayerSpeed = c.fPlayerSpeed;
         m_pPlayer->StorePosition(CVector3D(1.0e6f, 0.0f, 0.0f));  // far: never reached here
         CDroppablePX orb;
         Launch(orb, CVector3D(-300.0f, 0.0f, 0.0f), 5.0f);
-        if (c.fPlayerSpeed > 0.0f) fx_test::AddSibling<fx_test::CTestMovement>(m_pPlayer, "MOVEMENT");
+        if (c.fPlayerSpeed > 0.0f) {
+            fx_test::AddSibling<CMovementComponent>(m_pPlayer, "MOVEMENT")->SetSpeed(c.fPlayerSpeed);
+        }
         float fTop = 0.0f;
         for (int i = 0; i < 200; ++i) {
             orb.Update(1.0f / 30.0f);
@@ -145,13 +143,7 @@ TEST_F(DroppableOrbTest, CollectingNeedsTheMatchingComponentOfThePlayer) {
     EXPECT_FLOAT_EQ(g_fTaken, 19.0f);
 }
 
-TEST_F(DroppableOrbTest, EffectsGoBackToTheOrbPoolsFirst) {
-    static engine::items::effect::IEffect* s_pReturned = nullptr;
-    s_pReturned = nullptr;
-    g_WorldSeams.ReleaseOrbEffect = [](engine::items::effect::IEffect* pEffect) {
-        s_pReturned = pEffect;
-        return true;
-    };
+TEST_F(DroppableOrbTest, EffectsNoOrbPoolHoldsGoBackToTheEffectPools) {
     m_world.Put("system/fx/generic/neutral.bcptl");
     CFXPoolManager* pPools = CFXPoolManager::GetInstance();
     engine::items::effect::IEffect* pFirst = pPools->GetEffect("system/fx/generic/neutral.bcptl", 0);
@@ -159,13 +151,10 @@ TEST_F(DroppableOrbTest, EffectsGoBackToTheOrbPoolsFirst) {
     CDroppableEnergy orb;
     orb.SetEffect(pFirst);
     orb.SetEffect(pSecond);
-    EXPECT_EQ(s_pReturned, pFirst);
     EXPECT_FALSE(pFirst->IsVisible());
     orb.Reset();
-    EXPECT_EQ(s_pReturned, pSecond);
     EXPECT_EQ(orb.GetState().m_pEffect, nullptr);
     EXPECT_FLOAT_EQ(orb.GetState().m_fPickUpRadius, 20.0f);
-    g_WorldSeams.ReleaseOrbEffect = nullptr;
 }
 
 }  // namespace

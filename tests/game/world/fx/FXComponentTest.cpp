@@ -16,6 +16,7 @@
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SEntityRegistrySeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/WorldSeams.h"
@@ -46,7 +47,7 @@ protected:
         m_pFx->Setup(CRntString("FX"), 0, 0.0f);
         m_pEntity->AddComponent(m_pFx);
         fx_test::AddSibling<fx_test::CTestModelUpdater>(m_pEntity, "MODELUPDATER");
-        fx_test::AddSibling<fx_test::CTestAnimation>(m_pEntity, "ANIMATION");
+        fx_test::AddSibling<CAnimationComponent>(m_pEntity, "ANIMATION");
         m_pEntity->InitializeComponents();
         g_EntityPlacementSeams.GetModelItem = [](CComponent*) { return g_pModel; };
         g_EntityLifecycleSeams.GetEventParams = [](CComponent*, const CRntString&, int32_t) { return g_pControl; };

@@ -1,6 +1,9 @@
 // Effect test helpers.
 #include "tests/game/world/fx/FxTestSupport.h"
 
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
+
 #include <gtest/gtest.h>
 
 
@@ -16,10 +19,8 @@ namespace fx_test {
 DEFINE_TYPE_NO_FACTORY(CSiblingStandIn) {}
 DEFINE_TYPE_AS(CTestInput, "CInputComponent") {}
 DEFINE_TYPE_AS(CTestModelUpdater, "CModelUpdaterComponent") {}
-DEFINE_TYPE_AS(CTestAnimation, "CAnimationComponent") {}
 DEFINE_TYPE_AS(CTestMagic, "CMagicComponent") {}
 DEFINE_TYPE_AS(CTestPlayerAttack, "CPlayerAttackComponent") {}
-DEFINE_TYPE_AS(CTestMovement, "CMovementComponent") {}
 
 template <class T>
 T* AddSibling(CEntity* pEntity, const char* pKey) {
@@ -32,10 +33,10 @@ T* AddSibling(CEntity* pEntity, const char* pKey) {
 
 template CTestInput* AddSibling<CTestInput>(CEntity*, const char*);
 template CTestModelUpdater* AddSibling<CTestModelUpdater>(CEntity*, const char*);
-template CTestAnimation* AddSibling<CTestAnimation>(CEntity*, const char*);
+template CAnimationComponent* AddSibling<CAnimationComponent>(CEntity*, const char*);
 template CTestMagic* AddSibling<CTestMagic>(CEntity*, const char*);
 template CTestPlayerAttack* AddSibling<CTestPlayerAttack>(CEntity*, const char*);
-template CTestMovement* AddSibling<CTestMovement>(CEntity*, const char*);
+template CMovementComponent* AddSibling<CMovementComponent>(CEntity*, const char*);
 
 CFxWorld::CFxWorld() {
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));

@@ -23,17 +23,11 @@ class CTestInput : public CSiblingStandIn {
 class CTestModelUpdater : public CSiblingStandIn {
     DECLARE_TYPE(CTestModelUpdater, CSiblingStandIn)
 };
-class CTestAnimation : public CSiblingStandIn {
-    DECLARE_TYPE(CTestAnimation, CSiblingStandIn)
-};
 class CTestMagic : public CSiblingStandIn {
     DECLARE_TYPE(CTestMagic, CSiblingStandIn)
 };
 class CTestPlayerAttack : public CSiblingStandIn {
     DECLARE_TYPE(CTestPlayerAttack, CSiblingStandIn)
-};
-class CTestMovement : public CSiblingStandIn {
-    DECLARE_TYPE(CTestMovement, CSiblingStandIn)
 };
 
 // Adds a new component of the class under the key and refreshes the entity's cache.

@@ -16,7 +16,6 @@
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/LogicFile.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
@@ -68,11 +67,31 @@ public:
         return E_MESSAGE_HANDLED;
     }
 };
-DEFINE_TYPE(CRecorderComponent) {}
-
 int& AbortAfter() {
     static int s_iAbortAfter = -1;
     return s_iAbortAfter;
+}
+
+// A recorder that has the load abandoned once that many entities are registered.
+class CAbortingRecorder : public CRecorderComponent {
+    DECLARE_TYPE(CAbortingRecorder, CRecorderComponent)
+
+public:
+    void PreBeginPlay() override {
+        CRecorderComponent::PreBeginPlay();
+        CGameManager* pManager = CGameManager::GetInstance();
+        CScenario* pScenario = pManager->GetScenario();
+        if (AbortAfter() >= 0 && pScenario->GetEntities().GetCount() >= AbortAfter()) pManager->SetLoadAborted(true);
+    }
+};
+
+DEFINE_TYPE(CRecorderComponent) {}
+DEFINE_TYPE(CAbortingRecorder) {}
+
+// Negative: never; 0: before anything is read.
+void SetAbortAfter(int iCount) {
+    AbortAfter() = iCount;
+    CGameManager::GetInstance()->SetLoadAborted(iCount == 0);
 }
 
 class PlacedEntities : public ::testing::Test {
@@ -82,11 +101,6 @@ protected:
         RegisterAllTypes();
         m_pManager = CGameManager::GetInstance();
         InstallWorldSeams();
-        // Abort once that many entities are registered (negative: never).
-        g_WorldSeams.IsLoadAborted = []() {
-            CScenario* pScenario = CGameManager::GetInstance()->GetScenario();
-            return AbortAfter() >= 0 && pScenario->GetEntities().GetCount() >= AbortAfter();
-        };
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
         tools::charclass::SCharClassSource source;
@@ -94,7 +108,7 @@ protected:
         std::string error;
         ASSERT_TRUE(tools::charclass::ParseCharClassSource("class Knight\n"
                                                            "prop \"Player Anim Set To Load\" s \"SWORD, SHIELD\"\n"
-                                                           "component RECORD CRecorderComponent 0 0\n",
+                                                           "component RECORD CAbortingRecorder 0 0\n",
                                                            &source, &error))
             << error;
         ASSERT_TRUE(tools::charclass::WriteCharClassFile(source, &bytes, &error)) << error;
@@ -105,7 +119,6 @@ protected:
         RemoveWorldSeams();
         CGameManager::DestroyInstance();
         CCharClassManager::DestroyInstance();
-        g_WorldSeams = SWorldSeams();
     }
 
     // A logic file with no landmarks, paths or cameras and the given sections (16 lines).
@@ -192,13 +205,13 @@ TEST_F(PlacedEntities, AnAbortKeepsTheEntitiesMadeAndMakesNoMore) {
         SetUpScenarioAgain();
         std::vector<std::string> sections = Empty();
         sections[size_t(c.iSection)] = kThree;
-        AbortAfter() = c.iAbortAfter;
+        SetAbortAfter(c.iAbortAfter);
         EXPECT_TRUE(Read(Logic(sections))) << c.iSection;
         EXPECT_EQ(Registered(), c.expected) << c.iSection;
     }
     // Set before the cameras: not even those are read.
     SetUpScenarioAgain();
-    AbortAfter() = 0;
+    SetAbortAfter(0);
     ASSERT_TRUE(Read(RecordBytes("header BQVLD001\nffff 0 0 0 0\ni 0\ni 0\n"
                                  "i 1 sfffffffbfffffbffffsffb Cam 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 1 1 1 \"\" 1 1 1\n")));
     EXPECT_EQ(m_pScenario->FindLogicCamera(CRntString("Cam")), nullptr);

@@ -19,6 +19,7 @@
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/SLogicPath.h"
 #include "game/world/scenario/SWorldSeams.h"
+#include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/scenario/WorldSeams.h"
@@ -197,11 +198,25 @@ TEST_F(ScenarioEntities, DeletionKeepsThePlayerAndQueuesTheOthers) {
         Calls().push_back("polygons " + std::to_string(scenario.GetPolygons().GetCount()));
         static_cast<CRoleComponent*>(p)->m_bHasPolygons = false;
     };
-    g_WorldSeams.ClearEntityPools = []() { Calls().push_back("pools"); };
+    // A free pooled entity: the pools are emptied with the scenario.
+    CEntity* pSpare = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Spare"));
+    base::global::CWeakPtr<CEntity> wpSpare(pSpare->GetWeakRefTarget());
+    {
+        auto& pools = const_cast<base::global::CRntHash<CEntityPoolManager::TPool*>&>(
+            CEntityPoolManager::GetInstance()->GetPools());
+        auto* pPool = base::mem::New<CEntityPoolManager::TPool>(base::mem::E_ALLOC_LOGIC);
+        CEntityPoolManager::SPooledEntity element;
+        element.m_pEntity = pSpare;
+        pPool->PushBack(element);
+        pools.Insert(CRntString("Spare"), pPool);
+    }
 
     m_pManager->SetScenario(nullptr);
     EXPECT_EQ(m_pManager->GetScenario(), nullptr);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"polygons 1", "pools"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"polygons 1"}));
+    EXPECT_EQ(wpSpare.Get(), nullptr);
+    EXPECT_EQ(CEntityPoolManager::GetInstance()->GetPools().GetCount(), 0);
+    CEntityPoolManager::DestroyInstance();
     EXPECT_EQ(m_Banks.m_Unloaded, (std::vector<std::string>{"room_bank"}));
     EXPECT_EQ(pPlayer->GetScenario(), nullptr);
     EXPECT_FALSE(pPlayer->IsFrozen());
@@ -369,14 +384,11 @@ TEST_F(ScenarioEntities, InstalledSeamsAnswerFromTheCurrentScenario) {
 
     // The registry's entries: the entity list, and dropping an entity the game manager deletes.
     m_pScenario->AddEntity(pHero);
-    ASSERT_NE(g_EntityRegistrySeams.GetScenarioEntities, nullptr);
-    EXPECT_EQ(g_EntityRegistrySeams.GetScenarioEntities(), &m_pScenario->GetEntities());
     m_pManager->DestroyEntity(pHero);
     m_pManager->DestroyPendingEntities();
     EXPECT_TRUE(m_pScenario->GetEntities().IsEmpty());
 
     RemoveWorldSeams();
-    EXPECT_EQ(g_EntityRegistrySeams.GetScenarioEntities, nullptr);
 }
 
 }  // namespace

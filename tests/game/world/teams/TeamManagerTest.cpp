@@ -13,7 +13,10 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SEntityRegistrySeams.h"
 #include "game/flow/stats/PlayerStats.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/SWorldSeams.h"
+#include "tests/support/charclass/ClassFromSource.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "game/world/teams/TeamManager.h"
@@ -78,10 +81,6 @@ DEFINE_TYPE_AS(CTestEnemyDefinition, "CEnemyDefinition") { TYPE_VAR(m_fCombatMus
 DEFINE_TYPE_AS(CTestGrunt, "GruntDef") {}
 DEFINE_TYPE_AS(CTestOther, "OtherDef") {}
 
-CProps*& IgnoreRange() {
-    static CProps* s_p = nullptr;
-    return s_p;
-}
 
 CTestAI* AI(CComponent* p) { return static_cast<CTestAI*>(p); }
 
@@ -117,16 +116,6 @@ protected:
         w.AttackUsesSlot = [](const CAttackDefinition* a) { return a->m_bUsesSlot; };
         w.GetCombatZoneLimit = [](CComponent* p, int32_t i) { return static_cast<CTestZone*>(p)->m_aLimits[i]; };
         w.GetAIEnemyDefinition = [](CComponent* p) { return AI(p)->m_pDefinition; };
-        w.GetCurrentActionTime = [](CEntity*, float& fTime, int32_t& iCount) {
-            fTime = 0.5f;
-            iCount = 30;
-            return true;
-        };
-        w.FindActionTrackRange = [](CEntity* pEntity, const char* szTrack, int32_t iFrame) -> CProps* {
-            const bool bIgnore = std::strcmp(szTrack, "Ignore Team Manager") == 0 && iFrame == 15 &&
-                                 std::strncmp(pEntity->GetName().CStr(), "Ignored", 7) == 0;
-            return bIgnore ? IgnoreRange() : nullptr;
-        };
 
         m_pPlayer = Make("Hero", 0.0f);
         Add<CTestInput>(m_pPlayer, "INPUT");
@@ -140,7 +129,6 @@ protected:
         CGameManager::DestroyInstance();
         g_WorldSeams = SWorldSeams();
         g_EntityRegistrySeams.IsInsideCombatZone = nullptr;
-        IgnoreRange() = nullptr;
         base::global::PublishGameTime(0.0f);
     }
 
@@ -249,19 +237,31 @@ TEST_F(TeamManagerTest, IgnoreTeamManagerRangesKeepCandidatesOutOfTheSideLists) 
     const SCase cases[] = {{"IsInCombat", true, true}, {"IsInCombat", false, false}, {nullptr, false, false}};
     int32_t iIndex = 0;
     for (const SCase& c : cases) {
-        CProps range;
-        if (c.szFlag != nullptr) {
-            range.AddBool(CRntString(c.szFlag), c.bValue);
-        }
-        IgnoreRange() = &range;
+        // Thirty frames at 0.5 s: frame 15 holds the range.
+        std::string source =
+            "class Ignored\n"
+            "anim relax 30 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n"
+            "track \"Ignore Team Manager\"\n"
+            "range 15 15\n"
+            "prop Other i 0\n";
+        if (c.szFlag != nullptr) source += std::string("prop ") + c.szFlag + " b " + (c.bValue ? "1" : "0") + "\n";
+        CCharClass* pClass = test_support::LoadClassSource(source);
+        ASSERT_NE(pClass, nullptr);
         char szName[32];
         std::snprintf(szName, sizeof(szName), "Ignored%d", iIndex++);
         CEntity* pEnemy = Enemy(szName, 10.0f);
+        pEnemy->SetCharClass(pClass, CRntString("Ignored"));
+        auto* pAnimation = Add<CAnimationComponent>(pEnemy, "ANIMATION");
+        pAnimation->PopulateActions("DEFAULT");
+        ASSERT_NE(pAnimation->SetAction(CRntString("relax"), true, false, false), nullptr);
+        pAnimation->SetActionTime(0.5f, false);
         m_pTeams->DistributeAttackers();
         EXPECT_TRUE(m_pTeams->GetLine(CTeamManager::E_GROUND_RIGHT).IsEmpty()) << iIndex;
         EXPECT_EQ(m_pTeams->GetCandidates().GetCount(), 1) << iIndex;
         EXPECT_EQ(m_pTeams->GetNumInCombat(), c.bCombatant ? 1 : 0) << iIndex;
         m_pTeams->RemoveMember(pEnemy);
+        pEnemy->SetCharClass(nullptr, CRntString(""));
+        base::mem::Delete(pClass);
     }
 }
 

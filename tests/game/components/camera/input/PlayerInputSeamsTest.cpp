@@ -13,7 +13,6 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/SGameFlowSeams.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "tests/game/components/camera/input/PlayerTestWorld.h"
 
 namespace {
@@ -45,7 +44,7 @@ protected:
 }  // namespace
 
 TEST_F(PlayerInputSeamsTest, TheEntriesReachTheInputComponent) {
-    g_WorldSeams.ResetInput(m_pInput, 0.5f);
+    m_pInput->ResetInput(0.5f);
     EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 0.5f);
     g_EntityPlacementSeams.SetInputPauseTime(m_pInput, 0.25f);
     EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 0.25f);

@@ -14,7 +14,7 @@
 #include "game/core/entity/SEntityLifecycleSeams.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/SGameFlowSeams.h"
-#include "game/world/scenario/SWorldSeams.h"
+#include "game/world/charclass/CharClassAnim.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
@@ -480,24 +480,23 @@ TEST_F(AnimationComponentTest, InstalledSeamsAnswerForTheComponent) {
     m_pAnim->SetActionTime(25.5f * kFrame, false);
     EXPECT_EQ(g_EntityLifecycleSeams.GetCurrentFrame(m_pAnim), 25);
     EXPECT_NE(g_EntityLifecycleSeams.GetEventParams(m_pAnim, CRntString("Tweak Animation Priority"), 25), nullptr);
-    EXPECT_EQ(g_WorldSeams.FindActionTrackRange(m_pHero, "Tweak Animation Priority", 25),
+    EXPECT_EQ(m_pAnim->GetEventParams(CRntString("Tweak Animation Priority"), 25),
               g_EntityLifecycleSeams.GetEventParams(m_pAnim, CRntString("Tweak Animation Priority"), 25));
-    float fTime = 0.0f;
-    int32_t iFrames = 0;
-    EXPECT_TRUE(g_WorldSeams.GetCurrentActionTime(m_pHero, fTime, iFrames));
-    EXPECT_FLOAT_EQ(fTime, 25.5f * kFrame);
-    EXPECT_EQ(iFrames, 63);
+    ASSERT_NE(m_pAnim->GetCurrentAction(), nullptr);
+    EXPECT_FLOAT_EQ(m_pAnim->GetTime(), 25.5f * kFrame);
+    ASSERT_NE(m_pAnim->GetCurrentAction()->m_pDefinition, nullptr);
+    EXPECT_EQ(m_pAnim->GetCurrentAction()->m_pDefinition->m_iFrameCount, 63);
     CRntString sName;
     EXPECT_TRUE(g_GameFlowSeams.GetCurrentActionName(m_pHero, sName));
     EXPECT_STREQ(sName.CStr(), "jump");
     // Not a component of this class: the empty answers.
     EXPECT_EQ(g_EntityLifecycleSeams.GetCurrentFrame(m_pCallbacks), 0);
     EXPECT_EQ(g_EntityLifecycleSeams.GetEventParams(m_pCallbacks, CRntString("Anim Control"), 0), nullptr);
-    // The placement's request is not forced; the world's is when asked.
+    // The placement's request is not forced; a forced SetAction is.
     m_pAnim->SetActionTime(5.0f * kFrame, false);
     g_EntityPlacementSeams.RequestAction(m_pAnim, "hurt");  // priority 3 below 5
     EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "jump");
-    g_WorldSeams.RequestActionWithPriority(m_pAnim, "hurt", 1, true);
+    m_pAnim->SetAction(CRntString("hurt"), true, false, true);
     EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "hurt");
     RemoveAnimationSeams();
     EXPECT_EQ(g_EntityLifecycleSeams.GetCurrentFrame, nullptr);

@@ -353,8 +353,8 @@ TEST_F(MovementPlacement, InstalledSeamsPlaceAndAnswerForTheMovement) {
     EXPECT_LT(p->GetFacingDirection().x, 0.0f);
     p->SetImpulseVelocity(CVector3D(0, 4, 0));
     EXPECT_TRUE(g_EntityPlacementSeams.IsMovementRising(p));
-    EXPECT_TRUE(g_WorldSeams.IsAirborne(p));
-    EXPECT_EQ(g_WorldSeams.GetImpulseVelocity(p), CVector3D(0, 4, 0));
+    EXPECT_TRUE(p->IsAirborne());
+    EXPECT_EQ(p->GetImpulseVelocity(), CVector3D(0, 4, 0));
 
     // The walking-entity rows reach the movement.
     auto* pScript = static_cast<CWalkingEntityScriptComponent*>(
@@ -375,7 +375,6 @@ TEST_F(MovementPlacement, InstalledSeamsPlaceAndAnswerForTheMovement) {
 
     RemoveMovementSeams();
     EXPECT_EQ(g_EntityPlacementSeams.FindFloorBelow, nullptr);
-    EXPECT_EQ(g_WorldSeams.FacesOppositeTo, nullptr);
     std::strcpy(args.m_szLetters, "fff");
     EXPECT_EQ(GetWalkingEntityScriptMethodTable().Dispatch(*pScript, "ApplyViewDirImpulse", &args, nullptr),
               TScriptMethodTable<CWalkingEntityScriptComponent>::kNotHandled);

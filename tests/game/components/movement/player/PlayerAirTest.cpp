@@ -929,17 +929,11 @@ TEST_F(PlayerAir, TheWaterSurfaceBelowIsTheNearestTopAndTheTriggerSweepSamplesEa
     }
 }
 
-TEST_F(PlayerAir, TheTriggeredFallIntoTheVoidReachesThePlayerMovement) {
+TEST_F(PlayerAir, TheFallIntoTheVoidForcesTheFallDownwards) {
     Place(kPlayerFloor, CVector3D(0.0f, 700.0f, 0.0f));
-    InstallPlayerAirSeams();
-    ASSERT_NE(g_WorldSeams.StartFallToVoid, nullptr);
-    g_WorldSeams.StartFallToVoid(m_pAir);
+    m_pAir->StartFallToVoid();
     EXPECT_TRUE(m_pAir->m_bForcedVoidFall);
     EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().y, -100.0f);
-    // Another movement is left alone.
-    g_WorldSeams.StartFallToVoid(m_pAnim);
-    RemovePlayerAirSeams();
-    EXPECT_EQ(g_WorldSeams.StartFallToVoid, nullptr);
 }
 
 }  // namespace
