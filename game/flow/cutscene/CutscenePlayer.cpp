@@ -6,17 +6,16 @@
 #include "app/input/IPad.h"
 #include "app/input/InputManager.h"
 #include "app/music/MusicManager.h"
+#include "app/scoreboards/BossRush.h"
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundManager.h"
 #include "base/mem/Memory.h"
 #include "base/math/Vector3D.h"
 #include "engine/items/Engine.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
-#include "app/system/SGameFlowServiceSeams.h"
 #include "game/flow/SEntityRegistrySeams.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/world/scenario/SWorldSeams.h"
@@ -101,11 +100,6 @@ void RemoveFromPlayer(CEntity* pEntity) {
     if (CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr()) pPlayer->RemoveEntity(pEntity);
 }
 
-bool IsPlayerPlaying() {
-    const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
-    return pPlayer != nullptr && pPlayer->IsPlaying();
-}
-
 bool IsFadeLocked() {
     const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
     return pPlayer != nullptr && pPlayer->IsSkipFadeRunning();
@@ -116,14 +110,12 @@ bool IsFadeLocked() {
 void CCutscenePlayer::InstallSeams() {
     g_EntityRegistrySeams.AddToCutscenePlayer = &AddToPlayer;
     g_EntityRegistrySeams.RemoveFromCutscenePlayer = &RemoveFromPlayer;
-    g_GameFlowServiceSeams.IsCutscenePlaying = &IsPlayerPlaying;
     g_WorldSeams.IsFadeLocked = &IsFadeLocked;
 }
 
 void CCutscenePlayer::RemoveSeams() {
     g_EntityRegistrySeams.AddToCutscenePlayer = nullptr;
     g_EntityRegistrySeams.RemoveFromCutscenePlayer = nullptr;
-    g_GameFlowServiceSeams.IsCutscenePlaying = nullptr;
     g_WorldSeams.IsFadeLocked = nullptr;
 }
 
@@ -375,7 +367,7 @@ void CCutscenePlayer::UpdateSkip(float fStep) {
         bool bCarry = true;
         for (;;) {
             const bool bBossRushCutscene =
-                g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive() &&
+                CBossRush::IsRunning() &&
                 g_GameFlowSeams.IsBossRushCutscene != nullptr &&
                 g_GameFlowSeams.IsBossRushCutscene(m_pCurrent->GetPath().CStr());
             bFadeIn = bCarry && m_pCurrent->GetChainSkip() && !bBossRushCutscene;

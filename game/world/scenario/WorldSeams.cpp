@@ -14,7 +14,6 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SWorldSeams.h"
 #include "game/world/teams/TeamManager.h"
-#include "game/core/expression/SGameQuerySeams.h"
 
 using base::math::CVector3D;
 
@@ -113,10 +112,6 @@ void InstallWorldSeams() {
         CTeamManager* pTeams = CTeamManager::GetInstancePtr();
         return pTeams != nullptr ? &pTeams->GetMembers() : nullptr;
     };
-    g_GameQuerySeams.GetNumInCombat = []() -> int32_t {
-        CTeamManager* pTeams = CTeamManager::GetInstancePtr();
-        return pTeams != nullptr ? pTeams->GetNumInCombat() : 0;
-    };
 }
 
 void RemoveWorldSeams() {
@@ -143,5 +138,4 @@ void RemoveWorldSeams() {
     registry.RemoveFromTeams = nullptr;
     registry.RedistributeAttackers = nullptr;
     placement.GetTeamMembers = nullptr;
-    g_GameQuerySeams.GetNumInCombat = nullptr;
 }

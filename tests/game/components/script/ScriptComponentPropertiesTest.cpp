@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/system/SGameFlowServiceSeams.h"
 #include "game/components/script/SScriptComponentSeams.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 #include "tests/game/components/script/ScriptComponentTestSupport.h"
 
 using base::global::CRntString;
@@ -36,7 +36,6 @@ DEFINE_TYPE_AS(CTestMovement, "CMovementComponent") {}
 CTestLife* AsLife(CComponent* p) { return static_cast<CTestLife*>(p); }
 CTestMovement* AsMovement(CComponent* p) { return static_cast<CTestMovement*>(p); }
 
-bool g_bCutscene = false;
 
 void InstallTestSeams() {
     SScriptComponentSeams& s = g_ScriptComponentSeams;
@@ -50,7 +49,6 @@ void InstallTestSeams() {
     s.IsGravityEnabled = [](CComponent* p) { return AsMovement(p)->m_bGravity; };
     s.SetGravityEnabled = [](CComponent* p, bool b) { AsMovement(p)->m_bGravity = b; };
     g_EntityPlacementSeams.PlaceMovement = [](CComponent* p, const CVector3D&) { ++AsMovement(p)->m_iPlaced; };
-    g_GameFlowServiceSeams.IsCutscenePlaying = [] { return g_bCutscene; };
 }
 
 class ScriptPropertiesTest : public ScriptComponentTest {
@@ -63,8 +61,7 @@ protected:
     void TearDown() override {
         g_ScriptComponentSeams = SScriptComponentSeams();
         g_EntityPlacementSeams = SEntityPlacementSeams();
-        g_GameFlowServiceSeams.IsCutscenePlaying = nullptr;
-        g_bCutscene = false;
+        CCutscenePlayer::DestroyInstance();
         ScriptComponentTest::TearDown();
     }
     template <class T>
@@ -179,10 +176,11 @@ TEST_F(ScriptPropertiesTest, LifeAndMovementGoThroughTheSeams) {
     bool bValue = true;
     EXPECT_TRUE(m_pEntity->AccessBoolProperty("Invulnerable", &bValue, false));
     EXPECT_FALSE(bValue);
-    g_bCutscene = true;
+    // A cutscene whose packs are being prepared counts as playing.
+    CCutscenePlayer::GetInstance()->PreparePacks(CRntString("Scene01"));
     EXPECT_TRUE(m_pEntity->AccessBoolProperty("Invulnerable", &bValue, false));
     EXPECT_TRUE(bValue);
-    g_bCutscene = false;
+    CCutscenePlayer::DestroyInstance();
     bValue = true;
     EXPECT_TRUE(m_pEntity->AccessBoolProperty("Invulnerable", &bValue, true));
     EXPECT_TRUE(pLife->m_bInvulnerable);
