@@ -23,6 +23,9 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/cutscene/Cutscene.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
 
 namespace {
@@ -37,8 +40,6 @@ constexpr float kDofFarRange = 50000.0f;
 constexpr float kFocusLostTimeScale = 0.00001f;
 constexpr int kDirectorPlaying = 3;
 constexpr const char* kLostFocusRequest = "LostFocus";
-
-SSystemSeams& Seams() { return g_SystemSeams; }
 
 CEngine* Engine() { return CEngine::GetInstancePtr(); }
 
@@ -62,8 +63,6 @@ sound::ISoundSystem* SoundSystem() {
     const sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
     return pSound != nullptr ? pSound->GetSoundSystem() : nullptr;
 }
-
-bool Ask(bool (*pfnQuery)()) { return pfnQuery != nullptr && pfnQuery(); }
 
 void ReportStringAllocations() {
     const base::global::SStringAllocStats stats = base::global::TickStringAllocStats();
@@ -110,7 +109,16 @@ void ApplyDepthOfField() {
             input.vCameraPosition[2] = vCamera.z;
         }
     }
-    if (Seams().FillCutscene != nullptr) Seams().FillCutscene(&input);
+    // The cutscene player's current cutscene and the director's state.
+    const CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstancePtr();
+    const CCutscene* pCutscene = pCutscenes != nullptr ? pCutscenes->GetCurrent() : nullptr;
+    if (pCutscene != nullptr) {
+        input.bCutscene = true;
+        input.bCutsceneActive = pCutscene->IsPlaying();
+        input.szCutsceneName = pCutscenes->GetName().CStr();
+        input.szTakePath = pCutscene->GetPath().CStr();
+    }
+    if (const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr()) input.iDirectorState = pDirector->GetState();
     float aValue[4];
     ComputeDepthOfField(input, aValue);
     CEngine* pEngine = Engine();
@@ -218,7 +226,9 @@ int RunFrame() {
 }
 
 void UpdateEngineFrame(float fStep) {
-    if (Ask(Seams().IsCutsceneDirectorLoading)) return;
+    // Nothing is drawn while the director loads in the foreground.
+    const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
+    if (pDirector != nullptr && pDirector->IsLoading()) return;
     float fDt = fStep;
     const CGameManager* pGame = Game();
     if (pGame != nullptr && pGame->IsGameModePaused() && !pGame->GameModeStepsWhilePaused()) fDt = 0.0f;

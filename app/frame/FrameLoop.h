@@ -3,14 +3,26 @@
 // library's ring, clock, platform services, input, game update,
 // depth of field, engine update and drawing, script collector, file cacher),
 // the repaint used while paused, and the two focus hooks. The game manager,
-// the script state, the input manager, the sound system and the engine are
-// called directly; subsystems that do not exist yet are reached through the
-// seam table g_SystemSeams.
+// the script state, the input manager, the sound system, the cutscene player
+// and director and the engine are called directly.
 #pragma once
 
 #include <cstdint>
 
-#include "app/frame/SSystemSeams.h"
+// What the depth of field is computed from: the player and camera entities of
+// the game manager, the camera's position and the cutscene.
+struct SDepthOfFieldInput {
+    bool bPlayer = false;  // the game manager has a player entity
+    bool bCamera = false;  // the game manager has a camera entity
+    float vPlayerPosition[3] = {0.0f, 0.0f, 0.0f};
+    bool bCameraPosition = false;  // the camera entity has a camera with a position
+    float vCameraPosition[3] = {0.0f, 0.0f, 0.0f};
+    bool bCutscene = false;        // the cutscene player has a current cutscene
+    bool bCutsceneActive = false;  // its active flag
+    const char* szCutsceneName = nullptr;
+    const char* szTakePath = nullptr;  // file path of the cutscene's current take
+    int iDirectorState = 0;            // cutscene director state (3: playing)
+};
 
 // Seconds of frame steps between two script-collector steps.
 constexpr float kCollectorInterval = 0.5f;

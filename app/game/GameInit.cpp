@@ -8,7 +8,6 @@
 #include "app/sound/SoundManager.h"
 #include "app/music/MusicManager.h"
 #include "app/presence/RichPresenceManager.h"
-#include "app/system/SGameFlowServiceSeams.h"
 #include "base/stats/StatsRegistry.h"
 #include "game/core/sound/IMusicService.h"
 #include "game/core/sound/ISoundService.h"
@@ -52,12 +51,10 @@
 #include "game/core/script/blackboard/ProfileBlackboardLibrary.h"
 #include "game/core/script/blackboard/VolatileBlackboardLibrary.h"
 #include "game/core/types/TypeRegistry.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/components/camera/CameraSeams.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
-#include "app/frame/SSystemSeams.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/director/CutsceneDirector.h"
@@ -68,6 +65,13 @@
 #include "game/components/movement/model/ModelUpdaterSeams.h"
 #include "game/components/movement/motion/MovementSeams.h"
 #include "game/components/movement/player/PlayerMovementSeams.h"
+#include "engine/items/models/SkeletalModel.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/core/entity/Entity.h"
+#include "game/flow/modes/CreditsMode.h"
+#include "game/flow/modes/IngameMenuMode.h"
+#include "game/world/fader/ScreenFader.h"
+#include "game/world/teams/TeamManager.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/CharClassSeams.h"
 #include "game/world/charclass/EntityPoolManager.h"
@@ -76,19 +80,6 @@
 #include "script/ScriptApi.h"
 
 namespace {
-
-// The frame loop's depth of field: the cutscene player's current cutscene and the director's state.
-void FillCutsceneInput(SDepthOfFieldInput* pInput) {
-    const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
-    const CCutscene* pCutscene = pPlayer != nullptr ? pPlayer->GetCurrent() : nullptr;
-    if (pCutscene != nullptr) {
-        pInput->bCutscene = true;
-        pInput->bCutsceneActive = pCutscene->IsPlaying();
-        pInput->szCutsceneName = pPlayer->GetName().CStr();
-        pInput->szTakePath = pCutscene->GetPath().CStr();
-    }
-    if (const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr()) pInput->iDirectorState = pDirector->GetState();
-}
 
 // The boss rush's own cutscenes: a boss's intro or death.
 bool IsBossRushCutscenePath(const char* szPath) {
@@ -99,12 +90,6 @@ bool IsBossRushCutscenePath(const char* szPath) {
 bool IsCutsceneDirectorPlaying() {
     const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
     return pDirector != nullptr && pDirector->IsPlaying();
-}
-
-// The frame loop skips the engine frame while the director loads in the foreground.
-bool IsCutsceneDirectorLoading() {
-    const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
-    return pDirector != nullptr && pDirector->IsLoading();
 }
 
 constexpr const char* kTextureSearchFolder = "maps/textures/";
@@ -180,25 +165,105 @@ public:
 
 const CGameSoundState s_gameSoundState;
 
-// What the shell's services ask of the game manager: the current mode's pause
-// query, its level load and pause requests.
+// What the shell's services ask of the game: the game manager's modes, level
+// load, pause requests, player, scenario requests, profile and play time; the
+// cutscene player, the quick-time events, the team manager, the screen fader,
+// the entities' models, the credits and in-game menu modes, the literal table
+// and rich presence. Subtitles, the animated camera, the attack component and
+// the GUI's screen scripts keep the null answer.
 class CGameFlowServices final : public IGameFlowServices {
 public:
-    bool IsGameModePaused() const override {
-        const CGameManager* pGame = CGameManager::GetInstancePtr();
-        return pGame != nullptr && pGame->IsGameModePaused();
-    }
-    bool IsLevelLoading() const override {
-        const CGameManager* pGame = CGameManager::GetInstancePtr();
-        return pGame != nullptr && pGame->IsLoading();
-    }
+    bool IsGameModePaused() const override { return Game() != nullptr && Game()->IsGameModePaused(); }
+    bool IsLevelLoading() const override { return Game() != nullptr && Game()->IsLoading(); }
     void SetPauseRequest(const char* szName, bool bRemove) override {
-        if (CGameManager* pGame = CGameManager::GetInstancePtr())
-            pGame->SetPauseRequest(base::global::CStrId(szName), bRemove);
+        if (Game() != nullptr) Game()->SetPauseRequest(base::global::CStrId(szName), bRemove);
     }
-    CEntity* GetPlayer() const override {
-        CGameManager* pGame = CGameManager::GetInstancePtr();
-        return pGame != nullptr ? pGame->GetPlayer() : nullptr;
+    CEntity* GetPlayer() const override { return Game() != nullptr ? Game()->GetPlayer() : nullptr; }
+
+    bool IsCutscenePlaying() const override {
+        const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
+        return pPlayer != nullptr && pPlayer->IsPlaying();
+    }
+    bool IsQTERunning() const override {
+        const CQTEManager* pQTEs = CQTEManager::GetInstancePtr();
+        return pQTEs != nullptr && pQTEs->IsQTERunning();
+    }
+    void SetPresenceIdle(bool bIdle) override {
+        if (CRichPresenceManager* pPresence = CRichPresenceManager::GetInstancePtr()) pPresence->SetIdle(bIdle);
+    }
+    bool IsScreenFaderFadingOut() const override {
+        const CScreenFader* pFader = Game() != nullptr ? Game()->GetScreenFader() : nullptr;
+        return pFader != nullptr && pFader->IsFadedOut();
+    }
+    bool IsEntityModelHidden(CEntity* pEntity) const override {
+        CComponent* pComponent = pEntity != nullptr ? pEntity->GetComponentByName("MODELUPDATER") : nullptr;
+        if (!CTypedObject::IsA(pComponent, CModelUpdaterComponent::GetStaticType())) return false;
+        engine::items::model::CSkeletalModel* pModel = static_cast<CModelUpdaterComponent*>(pComponent)->GetModel();
+        return pModel != nullptr && pModel->IsHidden();
+    }
+    bool IsTeamCombatActive() const override {
+        const CTeamManager* pTeams = CTeamManager::GetInstancePtr();
+        return pTeams != nullptr && pTeams->IsInCombat();
+    }
+    float GetTeamCombatIntensity() const override {
+        CTeamManager* pTeams = CTeamManager::GetInstancePtr();
+        return pTeams != nullptr ? pTeams->GetCombatMusicWeight() : 0.0f;
+    }
+    const char* GetGameModeName() const override { return Game() != nullptr ? Game()->GetCurrentGameModeName() : ""; }
+    bool IsScenarioLoadRequested() const override {
+        return Game() != nullptr && Game()->GetScenarioRequest().bPending;
+    }
+    bool HasCreditsStarted() const override {
+        const auto* pCredits = Game() != nullptr ? dynamic_cast<const CCreditsMode*>(Game()->GetCurrentGameMode()) : nullptr;
+        return pCredits != nullptr && pCredits->IsMusicStarted();
+    }
+    bool IsTravelBookOpen() const override {
+        const CGameModeBase* pMode = Game() != nullptr ? Game()->GetGameMode(base::global::CRntString("INGAME_MENU")) : nullptr;
+        return dynamic_cast<const CIngameMenuMode*>(pMode) != nullptr && CIngameMenuMode::IsTravelBookOpened();
+    }
+    // The text lives until the next look-up.
+    const char* GetLiteral(const char* szKey) const override {
+        CLiteralTable* pLiterals = CLiteralTable::GetInstancePtr();
+        if (pLiterals == nullptr) return szKey;
+        static char s_acText[1024];
+        const base::global::CRntString sText = pLiterals->GetLiteral(base::global::CRntString(szKey));
+        std::strncpy(s_acText, sText.CStr(), sizeof(s_acText) - 1);
+        s_acText[sizeof(s_acText) - 1] = '\0';
+        return s_acText;
+    }
+    bool HasGameMode(const char* szName) const override {
+        return Game() != nullptr && szName != nullptr && Game()->GetGameMode(base::global::CRntString(szName)) != nullptr;
+    }
+    void RequestGameMode(const char* szName) override {
+        if (Game() != nullptr && szName != nullptr) Game()->RequestGameMode(base::global::CRntString(szName));
+    }
+    void RequestScenarioLoad(const char* szCharacter, const char* szLevel, const char* szScenario,
+                             const char* szLandmark, int32_t iFade, const char* szText1, const char* szText2) override {
+        if (Game() == nullptr) return;
+        auto text = [](const char* sz) { return base::global::CRntString(sz != nullptr ? sz : ""); };
+        Game()->RequestScenarioLoad(text(szCharacter), text(szLevel), text(szScenario), text(szLandmark), iFade != 0,
+                                    text(szText1), text(szText2));
+    }
+    void SaveProfile(int32_t iKind, void (*pfnDone)(void* pUserData), void* pUserData) override {
+        if (Game() == nullptr) {
+            if (pfnDone != nullptr) pfnDone(pUserData);
+            return;
+        }
+        CSaveDataRecord::SCompletion completion;
+        if (pfnDone != nullptr) completion = {&ProfileSaved, reinterpret_cast<void*>(pfnDone), pUserData};
+        Game()->SaveProfile(iKind, completion);
+    }
+    float GetTotalPlayTime() const override { return Game() != nullptr ? Game()->GetTotalPlayTime() : 0.0f; }
+    void SetTotalPlayTime(float fSeconds) override {
+        if (Game() != nullptr) Game()->SetTotalPlayTime(fSeconds);
+    }
+    int32_t GetDifficulty() const override { return Game() != nullptr ? Game()->GetDifficulty() : 0; }
+
+private:
+    static CGameManager* Game() { return CGameManager::GetInstancePtr(); }
+    static void ProfileSaved(void* pOwner, void* pContext, const CSaveDataRecord::SResult& /*result*/) {
+        auto pfnDone = reinterpret_cast<void (*)(void*)>(pOwner);
+        if (pfnDone != nullptr) pfnDone(pContext);
     }
 };
 
@@ -245,38 +310,18 @@ void StopPadObservers() {
 // signing in online makes it when it is missing.
 void CreateRichPresence() { CRichPresenceManager::GetInstance(); }
 
-void SetRichPresenceIdle(bool bIdle) {
-    if (CRichPresenceManager* pPresence = CRichPresenceManager::GetInstancePtr()) pPresence->SetIdle(bIdle);
-}
-
-// The presence texts come from the literal table; the text lives until the next look-up.
-const char* GetLiteralForServices(const char* szKey) {
-    CLiteralTable* pLiterals = CLiteralTable::GetInstancePtr();
-    if (pLiterals == nullptr) return szKey;
-    static char s_acText[1024];
-    const base::global::CRntString sText = pLiterals->GetLiteral(base::global::CRntString(szKey));
-    std::strncpy(s_acText, sText.CStr(), sizeof(s_acText) - 1);
-    s_acText[sizeof(s_acText) - 1] = '\0';
-    return s_acText;
-}
-
 void StartRichPresence() {
-    g_GameFlowServiceSeams.GetLiteral = &GetLiteralForServices;
     if (CRichPresenceManager* pPresence = CRichPresenceManager::GetInstance()) pPresence->Init();
-    g_GameFlowServiceSeams.SetPresenceIdle = &SetRichPresenceIdle;
     CSignInManager::SetOnlineHook(&CreateRichPresence);
 }
 
 void StopRichPresence() {
     CSignInManager::SetOnlineHook(nullptr);
-    g_GameFlowServiceSeams.SetPresenceIdle = nullptr;
     CRichPresenceManager::DestroyInstance();
-    g_GameFlowServiceSeams.GetLiteral = nullptr;
 }
 
 // The sound manager starts the sound system on "packstream"; the music manager follows.
 void StartSound() {
-    sound::SetSoundGameState(&s_gameSoundState);
     sound::CSoundManager* pSound = sound::CSoundManager::GetInstance();
     if (pSound != nullptr) {
         pSound->Init();
@@ -302,7 +347,6 @@ void StopSound() {
     SetSoundService(nullptr);
     if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->Shutdown();
     sound::CSoundManager::DestroyInstance();
-    sound::SetSoundGameState(nullptr);
 }
 
 // The input manager with the keyboard pad as its current pad; the settings
@@ -342,50 +386,12 @@ void StopInput() {
 // manager and the boss rush.
 CGameManager* Game() { return CGameManager::GetInstancePtr(); }
 
-const char* GameModeNameForServices() { return Game() != nullptr ? Game()->GetCurrentGameModeName() : ""; }
-
-bool HasGameModeForServices(const char* szName) {
-    return Game() != nullptr && szName != nullptr && Game()->GetGameMode(base::global::CRntString(szName)) != nullptr;
-}
-
-void RequestGameModeForServices(const char* szName) {
-    if (Game() != nullptr && szName != nullptr) Game()->RequestGameMode(base::global::CRntString(szName));
-}
-
-float TotalPlayTimeForServices() { return Game() != nullptr ? Game()->GetTotalPlayTime() : 0.0f; }
-
-void SetTotalPlayTimeForServices(float fSeconds) {
-    if (Game() != nullptr) Game()->SetTotalPlayTime(fSeconds);
-}
-
-int32_t DifficultyForServices() { return Game() != nullptr ? Game()->GetDifficulty() : 0; }
-
-bool IsBossRushRunning() {
-    const CBossRush* pBossRush = CBossRush::GetInstancePtr();
-    return pBossRush != nullptr && pBossRush->IsInBossRush();
-}
-
 int32_t BossRushDifficulty() {
     const CBossRush* pBossRush = CBossRush::GetInstancePtr();
     return pBossRush != nullptr ? pBossRush->GetDifficulty() : 0;
 }
 
-// The game manager's saves for the shell's services and the entity placement.
-void ProfileSavedForServices(void* pOwner, void* pContext, const CSaveDataRecord::SResult& /*result*/) {
-    auto pfnDone = reinterpret_cast<void (*)(void*)>(pOwner);
-    if (pfnDone != nullptr) pfnDone(pContext);
-}
-
-void SaveProfileForServices(int32_t iKind, void (*pfnDone)(void* pUserData), void* pUserData) {
-    if (Game() == nullptr) {
-        if (pfnDone != nullptr) pfnDone(pUserData);
-        return;
-    }
-    CSaveDataRecord::SCompletion completion;
-    if (pfnDone != nullptr) completion = {&ProfileSavedForServices, reinterpret_cast<void*>(pfnDone), pUserData};
-    Game()->SaveProfile(iKind, completion);
-}
-
+// The game manager's freeze clock for the entity placement.
 void EndFreezeClockForPlacement(bool bFlag) {
     if (Game() != nullptr) Game()->EndFreezeClock(bFlag);
 }
@@ -396,19 +402,11 @@ void OnUserSignedOutForGame() {
 }
 
 void InstallGameFlowSeams() {
-    g_GameFlowServiceSeams.SaveProfile = &SaveProfileForServices;
     g_EntityPlacementSeams.EndFreezeClock = &EndFreezeClockForPlacement;
     // The save-data manager's results reach the game manager's record.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr())
         pSaveData->SetResultHandler(&CGameManager::OnSaveDataRequestDone);
     CSignInManager::SetSignOutHook(&OnUserSignedOutForGame);
-    g_GameFlowServiceSeams.GetGameModeName = &GameModeNameForServices;
-    g_GameFlowServiceSeams.GetGameMode = &HasGameModeForServices;
-    g_GameFlowServiceSeams.RequestGameMode = &RequestGameModeForServices;
-    g_GameFlowServiceSeams.GetTotalPlayTime = &TotalPlayTimeForServices;
-    g_GameFlowServiceSeams.SetTotalPlayTime = &SetTotalPlayTimeForServices;
-    g_GameFlowServiceSeams.GetDifficulty = &DifficultyForServices;
-    g_GameQuerySeams.IsBossRushActive = &IsBossRushRunning;
     g_GameFlowSeams.GetBossRushDifficulty = &BossRushDifficulty;
     g_GameFlowSeams.IsBossRushCutscene = &IsBossRushCutscenePath;
 }
@@ -417,19 +415,11 @@ void RemoveGameFlowSeams() {
     CSignInManager::SetSignOutHook(nullptr);
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->SetResultHandler(nullptr);
     g_EntityPlacementSeams.EndFreezeClock = nullptr;
-    g_GameFlowServiceSeams.SaveProfile = nullptr;
     g_GameFlowSeams.GetBossRushDifficulty = nullptr;
     g_GameFlowSeams.IsBossRushCutscene = nullptr;
-    g_GameQuerySeams.IsBossRushActive = nullptr;
-    g_GameFlowServiceSeams.GetDifficulty = nullptr;
-    g_GameFlowServiceSeams.SetTotalPlayTime = nullptr;
-    g_GameFlowServiceSeams.GetTotalPlayTime = nullptr;
-    g_GameFlowServiceSeams.RequestGameMode = nullptr;
-    g_GameFlowServiceSeams.GetGameMode = nullptr;
-    g_GameFlowServiceSeams.GetGameModeName = nullptr;
 }
 
-// The quick-time events: the game manager's slow motion, and whether one runs for the pad observers' idle time.
+// The quick-time events: the game manager's slow motion.
 class CQTEGameHost : public IQTEHost {
 public:
     void SetSlomo(float fTimeScale, float fBlendTime) override {
@@ -438,20 +428,13 @@ public:
 };
 CQTEGameHost s_qteHost;
 
-bool IsQTERunningForServices() {
-    const CQTEManager* pQTEs = CQTEManager::GetInstancePtr();
-    return pQTEs != nullptr && pQTEs->IsQTERunning();
-}
-
 void InstallQTESeams() {
     IQTEHost::Install(&s_qteHost);
-    g_GameFlowServiceSeams.IsQTERunning = &IsQTERunningForServices;
 }
 
 // The QTE manager goes before the game manager: its QTE and screen are released first.
 void RemoveQTESeams() {
     CQTEManager::DestroyInstance();
-    g_GameFlowServiceSeams.IsQTERunning = nullptr;
     IQTEHost::Install(nullptr);
 }
 
@@ -499,9 +482,21 @@ void SetVersionText() {
     CallLuaFunction("qvemessage.SetTextVersion", "s", static_cast<const char*>(acText));
 }
 
+void InstallGameInterfaces() {
+    SetGameFlowServices(&s_gameFlowServices);
+    sound::SetSoundGameState(&s_gameSoundState);
+    SetBossRushGame(&s_gameBossRushState);
+}
+
+void RemoveGameInterfaces() {
+    SetBossRushGame(nullptr);
+    sound::SetSoundGameState(nullptr);
+    SetGameFlowServices(nullptr);
+}
+
 void InitGame() {
     base::mem::InstallGlobalAllocator();
-    SetGameFlowServices(&s_gameFlowServices);
+    InstallGameInterfaces();
     base::global::CGlobalRntStringsMng::GetInstance();
     InitFileDevices();
 
@@ -558,8 +553,6 @@ void InitGame() {
     InstallPlayerInputSeams();
     // The cutscene player answers the shell's services and the frame loop.
     CCutscenePlayer::InstallSeams();
-    g_SystemSeams.FillCutscene = &FillCutsceneInput;
-    g_SystemSeams.IsCutsceneDirectorLoading = &IsCutsceneDirectorLoading;
     g_GameFlowSeams.IsCutsceneDirectorPlaying = &IsCutsceneDirectorPlaying;
     InstallQTESeams();
     // The camera component answers the game flow's and the scenario's camera entries.
@@ -580,7 +573,6 @@ void InitGame() {
 
     // The GUI manager and subtitles come here.
 
-    SetBossRushGame(&s_gameBossRushState);
     if (CBossRush* pBossRush = CBossRush::GetInstance()) pBossRush->ResetTimer();
 
     SetVersionText();
@@ -608,8 +600,6 @@ void ShutdownGame() {
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
     CCutscenePlayer::RemoveSeams();
-    g_SystemSeams.FillCutscene = nullptr;
-    g_SystemSeams.IsCutsceneDirectorLoading = nullptr;
     g_GameFlowSeams.IsCutsceneDirectorPlaying = nullptr;
     RemoveCameraSeams();
     RemoveQTESeams();
@@ -636,7 +626,6 @@ void ShutdownGame() {
     CCharClassManager::DestroyInstance();
     // Subtitles and the minimap registry stop here, in this order, once they exist.
     CBossRush::DestroyInstance();
-    SetBossRushGame(nullptr);
     StopPadObservers();
     if (CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstancePtr()) pTextEntry->SetEnabled(false);
     CVirtualKeyboard::DestroyInstance();
@@ -670,5 +659,5 @@ void ShutdownGame() {
 
     ShutdownFileDevices();
     base::global::CGlobalRntStringsMng::DestroyInstance();
-    SetGameFlowServices(nullptr);
+    RemoveGameInterfaces();
 }

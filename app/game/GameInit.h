@@ -8,6 +8,11 @@
 void InitGame();
 // Takes the game down again.
 void ShutdownGame();
+// Installs the game's answers to the interfaces the layers below it own (the
+// shell's services, sound, the boss rush); InitGame calls it first.
+void InstallGameInterfaces();
+// Puts the null answers back; ShutdownGame calls it last.
+void RemoveGameInterfaces();
 // True when the start-up script "Init" was imported.
 bool IsStartupScriptLoaded();
 

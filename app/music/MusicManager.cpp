@@ -4,7 +4,7 @@
 #include "app/sound/ISoundGameState.h"
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundManager.h"
-#include "app/system/SGameFlowServiceSeams.h"
+#include "app/system/IGameFlowServices.h"
 #include "base/packages/PackLoader.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
@@ -21,8 +21,6 @@ constexpr const char* kCreditsMode = "CREDITS";
 constexpr const char* kMainMenuMode = "MAINMENU";
 constexpr const char* kInGameMenuMode = "INGAME_MENU";
 constexpr const char* kGrabComponent = "GRAB";
-
-bool Ask(bool (*pfn)()) { return pfn != nullptr && pfn(); }
 
 void AddTrack(base::global::CRntHash<bool>& list, const char* szTrack) {
     if (szTrack != nullptr && list.FindByName(szTrack) == nullptr) list.Insert(szTrack, true);
@@ -206,13 +204,11 @@ bool CMusicManager::IsCombatActive() const {
     if (pPlayer == nullptr) return false;
     const CComponent* pGrab = pPlayer->GetComponentByName(kGrabComponent);
     if (pGrab != nullptr && pGrab->IsEnabled()) return true;
-    if (!Ask(g_GameFlowServiceSeams.IsTeamCombatActive)) return false;
-    if (sound::GetSoundGameState().IsLevelLoading() || Ask(g_GameFlowServiceSeams.IsScenarioLoadRequested))
+    const IGameFlowServices& game = GetGameFlowServices();
+    if (!game.IsTeamCombatActive()) return false;
+    if (sound::GetSoundGameState().IsLevelLoading() || game.IsScenarioLoadRequested())
         return false;
-    const float fIntensity = g_GameFlowServiceSeams.GetTeamCombatIntensity != nullptr
-                                 ? g_GameFlowServiceSeams.GetTeamCombatIntensity()
-                                 : 0.0f;
-    return fIntensity >= m_fCombatThreshold;
+    return game.GetTeamCombatIntensity() >= m_fCombatThreshold;
 }
 
 void CMusicManager::StepInGame(float fDt) {
@@ -220,7 +216,7 @@ void CMusicManager::StepInGame(float fDt) {
     const int iStreams = pSound != nullptr ? pSound->GetStreamCount() : 0;
     switch (m_eState) {
         case E_STATE_IDLE:
-            if (Ask(g_GameFlowServiceSeams.IsCutscenePlaying)) return;
+            if (GetGameFlowServices().IsCutscenePlaying()) return;
             if (IsCombatActive()) {
                 ChangeState(E_STATE_COMBAT);
                 m_fCombatTimeout = kCombatTimeout;
@@ -280,7 +276,7 @@ void CMusicManager::Update(float fDt) {
     if (sMode == kInGameMode) {
         StepInGame(fDt);
     } else if (sMode == kCreditsMode) {
-        if (!Ask(g_GameFlowServiceSeams.HasCreditsStarted)) return;
+        if (!GetGameFlowServices().HasCreditsStarted()) return;
         if (m_fCreditsTime == 0.0f) {
             StopMusicNow();
             PlayMusic(m_sCreditsTrack.CStr(), false, kCreditsFade);
@@ -293,7 +289,7 @@ void CMusicManager::Update(float fDt) {
 
 bool CMusicManager::IsMenuWithMusic(const CRntString& sMode) const {
     if (sMode == kMainMenuMode) return true;
-    return sMode == kInGameMenuMode && Ask(g_GameFlowServiceSeams.IsTravelBookOpen);
+    return sMode == kInGameMenuMode && GetGameFlowServices().IsTravelBookOpen();
 }
 
 void CMusicManager::OnGameModeChanged(const char* szMode) {

@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/scoreboards/BossRush.h"
 #include "app/signin/SignInManager.h"
 #include "app/system/IGameFlowServices.h"
-#include "app/system/SGameFlowServiceSeams.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 
@@ -134,8 +133,7 @@ static_assert(sizeof(kBossArenas) / sizeof(kBossArenas[0]) == E_PRESENCE_BOSS_LA
 // The localised text of a key; without a literal table, the key itself.
 CRntString Localise(const char* szKey) {
     if (szKey == nullptr || szKey[0] == '\0') return CRntString("");
-    if (g_GameFlowServiceSeams.GetLiteral == nullptr) return CRntString(szKey);
-    const char* szText = g_GameFlowServiceSeams.GetLiteral(szKey);
+    const char* szText = GetGameFlowServices().GetLiteral(szKey);
     return CRntString(szText != nullptr ? szText : "");
 }
 
@@ -160,8 +158,7 @@ int32_t PlayerFromName(const char* szName) {
 
 // The attack component's level index plus one; 0 for none or a negative index.
 int32_t PlayerLevel(CEntity* pPlayer) {
-    if (g_GameFlowServiceSeams.GetPlayerExperienceLevel == nullptr) return 0;
-    const int32_t iIndex = g_GameFlowServiceSeams.GetPlayerExperienceLevel(pPlayer);
+    const int32_t iIndex = GetGameFlowServices().GetPlayerExperienceLevel(pPlayer);
     if (iIndex < 0) return 0;
     return iIndex < INT32_MAX ? iIndex + 1 : INT32_MAX;
 }
@@ -183,8 +180,7 @@ int32_t Completion() {
 }
 
 const char* CurrentModeName() {
-    const char* szName =
-        g_GameFlowServiceSeams.GetGameModeName != nullptr ? g_GameFlowServiceSeams.GetGameModeName() : nullptr;
+    const char* szName = GetGameFlowServices().GetGameModeName();
     return szName != nullptr ? szName : "";
 }
 
@@ -256,15 +252,15 @@ SPresenceState CRichPresenceManager::ComputeState() const {
     SPresenceState state;
     const char* szMode = CurrentModeName();
     if (std::strcmp(szMode, kInGameMode) == 0) {
-        const bool bBossRush = g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive();
+        const CBossRush* pBossRush = CBossRush::GetInstancePtr();
+        const bool bBossRush = pBossRush != nullptr && pBossRush->IsInBossRush();
         state.iMode = bBossRush ? E_PRESENCE_MODE_BOSS_RUSH : E_PRESENCE_MODE_INGAME;
         state.iKind = bBossRush ? E_PRESENCE_KIND_BOSS_RUSH : E_PRESENCE_KIND_PROGRESS;
     } else if (std::strcmp(szMode, kMainMenuMode) == 0) {
         state.iMode = E_PRESENCE_MODE_MAIN_MENU;
         state.iKind = E_PRESENCE_KIND_MODE;
     } else if (std::strcmp(szMode, kInGameMenuMode) == 0) {
-        const bool bTravelBook =
-            g_GameFlowServiceSeams.IsTravelBookOpen != nullptr && g_GameFlowServiceSeams.IsTravelBookOpen();
+        const bool bTravelBook = GetGameFlowServices().IsTravelBookOpen();
         state.iMode = bTravelBook ? E_PRESENCE_MODE_TRAVEL_BOOK : E_PRESENCE_MODE_INGAME_MENU;
         state.iKind = E_PRESENCE_KIND_MODE;
     }

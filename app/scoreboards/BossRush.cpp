@@ -9,7 +9,7 @@
 #include "app/scoreboards/IBossRushGame.h"
 #include "app/scoreboards/ScoreboardManager.h"
 #include "app/signin/SignInManager.h"
-#include "app/system/SGameFlowServiceSeams.h"
+#include "app/system/IGameFlowServices.h"
 #include "app/window/FrameTimer.h"
 #include "base/log/Log.h"
 #include "game/core/blackboard/Blackboard.h"
@@ -153,7 +153,7 @@ bool CBossRush::IsBossDeathCutscene(const char* szPath) { return IsListed(kDeath
 
 int32_t CBossRush::GetGameDifficulty() const {
     if (m_bRunning) return m_iDifficulty;
-    return g_GameFlowServiceSeams.GetDifficulty != nullptr ? g_GameFlowServiceSeams.GetDifficulty() : 0;
+    return GetGameFlowServices().GetDifficulty();
 }
 
 void CBossRush::Reset(int32_t iDifficulty) {
@@ -176,8 +176,8 @@ void CBossRush::Start(bool bChronological) {
     CallLuaFunction("bossrush_timer.SetRecordText", "s", sRecordText.CStr());
     CallLuaFunction("bossrush_timer.Show", "s", FormatTime(0).CStr());
 
-    const auto& seams = g_GameFlowServiceSeams;
-    m_fSavedPlayTime = seams.GetTotalPlayTime != nullptr ? seams.GetTotalPlayTime() : 0.0f;
+    IGameFlowServices& game = GetGameFlowServices();
+    m_fSavedPlayTime = game.GetTotalPlayTime();
 
     if (pBlackboard != nullptr) {
         m_iPreviousRecord = iRecord;
@@ -196,14 +196,11 @@ void CBossRush::Start(bool bChronological) {
         pPlayer->RefreshInventoryAndComponents();
         CallLuaFunction("guicallbacks.OnPlayerReinit", "");
     }
-    const char* szMode = seams.GetGameModeName != nullptr ? seams.GetGameModeName() : "";
-    if ((szMode == nullptr || std::strcmp(szMode, "INGAME") != 0) && seams.RequestGameMode != nullptr)
-        seams.RequestGameMode("INGAME");
-    if (seams.RequestScenarioLoad != nullptr) {
-        if (bChronological)
-            seams.RequestScenarioLoad("dorwin", "c30_dorwin", "s900_steps_bridge_entrance", "StartPoint0", 0, "", "");
-        else seams.RequestScenarioLoad("varen", "c10_varen", "s900_hall", "StartPoint0", 0, "", "");
-    }
+    const char* szMode = game.GetGameModeName();
+    if (szMode == nullptr || std::strcmp(szMode, "INGAME") != 0) game.RequestGameMode("INGAME");
+    if (bChronological)
+        game.RequestScenarioLoad("dorwin", "c30_dorwin", "s900_steps_bridge_entrance", "StartPoint0", 0, "", "");
+    else game.RequestScenarioLoad("varen", "c10_varen", "s900_hall", "StartPoint0", 0, "", "");
     CallLuaFunction("bossrush_timer.SetVisible", "b", true);
 }
 
@@ -228,8 +225,8 @@ void CBossRush::End(int32_t iStatus, bool bSave) {
               m_iDifficulty >= 0 && m_iDifficulty < kNumDifficulties ? kDifficultyNames[m_iDifficulty] : "?",
               FormatTime(m_iElapsedTime).CStr());
     CallLuaFunction("bossrush_timer.Hide", "f", 0.0f);
-    const auto& seams = g_GameFlowServiceSeams;
-    if (seams.SetTotalPlayTime != nullptr) seams.SetTotalPlayTime(m_fSavedPlayTime);
+    IGameFlowServices& game = GetGameFlowServices();
+    game.SetTotalPlayTime(m_fSavedPlayTime);
     CallLuaFunction("Difficulty.ApplyDifficultySettings", "i", GetGameDifficulty() + 1);
 
     CBlackboard* pBlackboard = GameBlackboard();
@@ -254,8 +251,7 @@ void CBossRush::End(int32_t iStatus, bool bSave) {
 
     if (bSave && bNewRecord) {
         CallLuaFunction("SavingDialog.Open", "sb", "#GUI_PROCESS001", true);
-        if (seams.SaveProfile != nullptr) seams.SaveProfile(2, &OnProfileSaved, this);
-        else OnProfileSaved(this);
+        game.SaveProfile(2, &OnProfileSaved, this);
     } else {
         FinishEnd();
     }
@@ -287,10 +283,10 @@ void CBossRush::ShowTimer() {
 }
 
 void CBossRush::ReturnToMenu() {
-    const auto& seams = g_GameFlowServiceSeams;
-    if (seams.GetGameMode == nullptr || !seams.GetGameMode("MAINMENU")) return;
-    if (seams.SetGameModeScreenScript != nullptr) seams.SetGameModeScreenScript("MAINMENU", kMenuScreenScript);
-    if (seams.RequestGameMode != nullptr) seams.RequestGameMode("MAINMENU");
+    IGameFlowServices& game = GetGameFlowServices();
+    if (!game.HasGameMode("MAINMENU")) return;
+    game.SetGameModeScreenScript("MAINMENU", kMenuScreenScript);
+    game.RequestGameMode("MAINMENU");
 }
 
 void CBossRush::RequestScoreboardUpdate(TReportFunction pfnReport, void* pUserData) {

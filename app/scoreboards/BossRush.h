@@ -57,6 +57,11 @@ public:
     void TryUpload();
 
     bool IsInBossRush() const { return m_bRunning; }
+    // True when the boss rush exists and runs.
+    static bool IsRunning() {
+        const CBossRush* pBossRush = GetInstancePtr();
+        return pBossRush != nullptr && pBossRush->IsInBossRush();
+    }
     bool IsBossRushInChronologicalMode() const { return m_bChronological; }
     // Fills the info table of the scripts.
     void GetBossRushInfo(CProps& info) const;

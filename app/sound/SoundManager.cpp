@@ -8,7 +8,7 @@
 #include "app/sound/ISoundActor.h"
 #include "app/sound/ISoundGameState.h"
 #include "app/sound/SoundSystemWIN.h"
-#include "app/system/SGameFlowServiceSeams.h"
+#include "app/system/IGameFlowServices.h"
 #include "app/window/FrameTimer.h"
 #include "base/file/FileManager.h"
 #include "base/file/PackDeviceWin.h"
@@ -39,9 +39,7 @@ float (*s_pfnNow)() = nullptr;
 
 bool IsCategory(int iCategory) { return iCategory >= 0 && iCategory < E_SOUND_CATEGORY_COUNT; }
 
-bool IsCutscenePlaying() {
-    return g_GameFlowServiceSeams.IsCutscenePlaying != nullptr && g_GameFlowServiceSeams.IsCutscenePlaying();
-}
+bool IsCutscenePlaying() { return GetGameFlowServices().IsCutscenePlaying(); }
 
 // The class property "NumMaxInstanceSounds" is an integer 0.
 bool IsClassSilenced(CEntity* pEntity) {
@@ -259,20 +257,16 @@ void CSoundManager::PlayEntitySound(const SEntitySoundRequest& request) {
         if (request.pOut != nullptr) *request.pOut = result;
     };
     if (pEntity == nullptr || !IsCategory(iCategory)) return finish();
-    if (g_GameFlowServiceSeams.IsScreenFaderFadingOut != nullptr && g_GameFlowServiceSeams.IsScreenFaderFadingOut() &&
-        pEntity == GetSoundGameState().GetPlayer())
+    if (GetGameFlowServices().IsScreenFaderFadingOut() && pEntity == GetSoundGameState().GetPlayer())
         return finish();
-    if (g_GameFlowServiceSeams.IsEntityModelHidden != nullptr && g_GameFlowServiceSeams.IsEntityModelHidden(pEntity))
-        return finish();
+    if (GetGameFlowServices().IsEntityModelHidden(pEntity)) return finish();
     if (request.fVolume <= 0.0f) return finish();
     if (iCategory == E_SOUND_CATEGORY_SPARSE) {
         const float fNow = Now();
         if (fNow - m_fLastSparseTime < m_fSparseInterval) return finish();
         // The turn is taken even when the speaker's own sound is refused below.
         m_fLastSparseTime = fNow;
-        if (g_GameFlowServiceSeams.GetSubtitleSpeaker != nullptr &&
-            g_GameFlowServiceSeams.GetSubtitleSpeaker() == pEntity)
-            return finish();
+        if (GetGameFlowServices().GetSubtitleSpeaker() == pEntity) return finish();
     }
     if (request.fMaxDistance < request.fMinDistance) {
         PlaySound(result, iCategory, request.szName, request.fVolume, request.fPitch, request.bLoop, request.fFadeIn);

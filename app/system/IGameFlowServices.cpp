@@ -3,12 +3,7 @@
 
 namespace {
 
-class CNullGameFlowServices final : public IGameFlowServices {
-public:
-    bool IsGameModePaused() const override { return false; }
-    bool IsLevelLoading() const override { return false; }
-    void SetPauseRequest(const char*, bool) override {}
-};
+class CNullGameFlowServices final : public IGameFlowServices {};
 
 CNullGameFlowServices s_null;
 IGameFlowServices* s_pServices = &s_null;

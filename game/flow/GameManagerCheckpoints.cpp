@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include "app/scoreboards/BossRush.h"
 #include "base/file/FileManager.h"
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
@@ -14,7 +15,6 @@
 #include "game/core/blackboard/BlackboardPackage.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/LuaFunctionCall.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/script/ScriptState.h"
@@ -66,10 +66,6 @@ bool LoadBlackboardFile(CBlackboard& blackboard, const CRntString& sPath) {
     base::file::CRntFile file;
     if (!file.Open(base::file::CPath(sPath), CRntString("rb"))) return false;
     return blackboard.Load(file);
-}
-
-bool IsBossRushActive() {
-    return g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive();
 }
 
 }  // namespace
@@ -170,7 +166,7 @@ void CGameManager::ReloadCurrentScenario() {
     float fFactor = 0.0f;
     if (pPlayer != nullptr && g_GameFlowSeams.GetLife != nullptr && g_GameFlowSeams.GetLife(pPlayer, fUnused, fUnused)) {
         float fMinPct = 0.0f;
-        if (!IsBossRushActive()) fMinPct = m_fMinLifePct >= 0.0f ? m_fMinLifePct : kDefaultMinLifePct;
+        if (!CBossRush::IsRunning()) fMinPct = m_fMinLifePct >= 0.0f ? m_fMinLifePct : kDefaultMinLifePct;
         fLife = std::max(fLife, fMinPct * fMaxLife);
     }
     if (pPlayer != nullptr && g_GameFlowSeams.GetMagic != nullptr &&

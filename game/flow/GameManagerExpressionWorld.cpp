@@ -1,7 +1,10 @@
 // The game manager's world of the condition language.
 #include "game/flow/GameManagerExpressionWorld.h"
 
+#include "app/scoreboards/BossRush.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/stats/PlayerStats.h"
+#include "game/world/teams/TeamManager.h"
 
 namespace {
 
@@ -36,4 +39,38 @@ CBlackboard* CGameManagerExpressionWorld::GetBlackboard() {
 
 CBlackboard* CGameManagerExpressionWorld::GetVolatileBlackboard() {
     return m_pManager != nullptr ? &m_pManager->GetVolatileBlackboard() : nullptr;
+}
+
+float CGameManagerExpressionWorld::GetLastGrabTime() {
+    const CPlayerStats* pStats = CPlayerStats::GetInstancePtr();
+    return pStats != nullptr ? pStats->GetLastGrabTime() : 0.0f;
+}
+
+bool CGameManagerExpressionWorld::GetDamageTime(const base::global::CRntString& sName, float& fTime) {
+    const CPlayerStats* pStats = CPlayerStats::GetInstancePtr();
+    return pStats != nullptr && pStats->GetEventTime(CPlayerStats::E_EVENT_PLAYER_DAMAGE, sName, fTime);
+}
+
+float CGameManagerExpressionWorld::GetLastCombatTime() {
+    const CPlayerStats* pStats = CPlayerStats::GetInstancePtr();
+    if (pStats == nullptr) return 0.0f;
+    const float fDamage = pStats->GetEventTime(CPlayerStats::E_EVENT_PLAYER_DAMAGE);
+    const float fOther = pStats->GetEventTime(CPlayerStats::E_EVENT_PLAYER_DAMAGE_OTHER);
+    return fDamage > fOther ? fDamage : fOther;
+}
+
+float CGameManagerExpressionWorld::GetSampleAverage(int32_t iList, int32_t iCount) {
+    const CPlayerStats* pStats = CPlayerStats::GetInstancePtr();
+    const CPlayerStats::TSamples* pSamples = pStats != nullptr ? pStats->GetSamplesOfList(iList) : nullptr;
+    return pSamples != nullptr ? CPlayerStats::GetAverage(*pSamples, iCount) : 0.0f;
+}
+
+bool CGameManagerExpressionWorld::IsBossRushActive() {
+    const CBossRush* pBossRush = CBossRush::GetInstancePtr();
+    return pBossRush != nullptr && pBossRush->IsInBossRush();
+}
+
+int32_t CGameManagerExpressionWorld::GetNumInCombat() {
+    const CTeamManager* pTeams = CTeamManager::GetInstancePtr();
+    return pTeams != nullptr ? pTeams->GetNumInCombat() : 0;
 }

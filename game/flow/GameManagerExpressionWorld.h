@@ -1,7 +1,8 @@
 // CGameManagerExpressionWorld: the game manager's answers to the condition
 // language (entities by name, the player, character-class instances and the
-// two blackboards conditions read). Installed by CGameManager::Init, removed
-// when the game manager is destroyed.
+// two blackboards conditions read), with the player statistics, the boss rush
+// and the team manager. The inventory does not exist yet: no items. Installed
+// by CGameManager::Init, removed when the game manager is destroyed.
 #pragma once
 
 #include "game/core/expression/IExpressionWorld.h"
@@ -20,6 +21,12 @@ public:
     CEntity* GetFirstInstanceOfCharClass(const base::global::CRntString& sClassName) override;
     CBlackboard* GetBlackboard() override;
     CBlackboard* GetVolatileBlackboard() override;
+    float GetLastGrabTime() override;
+    bool GetDamageTime(const base::global::CRntString& sName, float& fTime) override;
+    float GetLastCombatTime() override;
+    float GetSampleAverage(int32_t iList, int32_t iCount) override;
+    bool IsBossRushActive() override;
+    int32_t GetNumInCombat() override;
 
 private:
     CGameManager* m_pManager = nullptr;

@@ -10,7 +10,6 @@
 #include "app/music/MusicManager.h"
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundManager.h"
-#include "app/system/SGameFlowServiceSeams.h"
 #include "app/window/FrameTimer.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
@@ -20,6 +19,7 @@
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameModeBase.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/fx/FXPoolManager.h"
@@ -47,9 +47,10 @@ sound::ISoundSystem* SoundSystem() {
     return pSound != nullptr ? pSound->GetSoundSystem() : nullptr;
 }
 
-// The cutscene player plays (the shell services' entry, which CCutscenePlayer::InstallSeams fills).
+// The cutscene player plays.
 bool IsCutscenePlaying() {
-    return g_GameFlowServiceSeams.IsCutscenePlaying != nullptr && g_GameFlowServiceSeams.IsCutscenePlaying();
+    const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
+    return pPlayer != nullptr && pPlayer->IsPlaying();
 }
 
 // The scene option of the motion-blur level, built once.

@@ -1,8 +1,8 @@
 // CGameManager: the droppable orbs of experience and energy and their effect pools.
+#include "app/scoreboards/BossRush.h"
 #include "base/global/StrId.h"
 #include "base/res/ResManager.h"
 #include "engine/items/effects/IEffect.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/flow/GameManager.h"
 
 using base::math::CVector3D;
@@ -103,7 +103,7 @@ void CGameManager::PrepareOrbEffectPools() {
 }
 
 bool CGameManager::DropPX(float fAmount, const CVector3D& vPosition, const CVector3D& vLaunchVelocity) {
-    if (g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive()) return true;
+    if (CBossRush::IsRunning()) return true;
     return Drop(m_PXOrbs, OrbPoolFor(false, fAmount), fAmount, vPosition, vLaunchVelocity);
 }
 

@@ -9,10 +9,10 @@
 
 #include "app/input/IPad.h"
 #include "app/input/InputManager.h"
+#include "app/scoreboards/BossRush.h"
 #include "app/sound/SoundManager.h"
 #include "engine/items/Engine.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 #include "game/flow/SGameFlowSeams.h"
@@ -112,7 +112,7 @@ CRntString CGameManager::GetPlayerSectionName() {
 }
 
 bool CGameManager::PrepareSaveData(const CRntString& sKey, const CRntString& sStartPoint, bool bForce) {
-    if (g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive()) return false;
+    if (CBossRush::IsRunning()) return false;
     CBlackboard& game = GetGameBlackboard();
     const CRntString sSection = GetPlayerSectionName();
 

@@ -12,6 +12,7 @@
 #include "app/input/InputManager.h"
 #include "app/music/MusicManager.h"
 #include "app/presence/RichPresenceManager.h"
+#include "app/scoreboards/BossRush.h"
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundManager.h"
 #include "app/window/FrameTimer.h"
@@ -23,7 +24,6 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/script/LuaFunctionCall.h"
 #include "game/core/script/LuaLibraryManager.h"
@@ -75,10 +75,6 @@ base::packages::CPackManagerDevice* PackDevice() {
 // The cutscene director plays a cutscene.
 bool IsDirectorPlaying() {
     return g_GameFlowSeams.IsCutsceneDirectorPlaying != nullptr && g_GameFlowSeams.IsCutsceneDirectorPlaying();
-}
-
-bool IsBossRushActive() {
-    return g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive();
 }
 
 // The scenario plays music of its own.
@@ -194,7 +190,7 @@ void CGameManager::LoadScenario(const SScenarioRequest& request) {
     // first scenario of a game fades it out, unless it keeps the music of the menu.
     CMusicManager* pMusic = CMusicManager::GetInstancePtr();
     if (!IsDirectorPlaying() && pMusic != nullptr) {
-        if ((HasScenarioMusic(m_pScenario) || IsBossRushActive()) && pMusic->IsMusicEnabled()) {
+        if ((HasScenarioMusic(m_pScenario) || CBossRush::IsRunning()) && pMusic->IsMusicEnabled()) {
             pMusic->EnableMusic(false);
             pMusic->StopMusicNow();
         }

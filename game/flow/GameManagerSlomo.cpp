@@ -7,11 +7,11 @@
 
 #include <lua.hpp>
 
+#include "app/scoreboards/BossRush.h"
 #include "app/window/FrameTimer.h"
 #include "base/mem/Memory.h"
 #include "engine/items/Engine.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/LuaFunctionCall.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
@@ -156,7 +156,7 @@ void CGameManager::ResetTimeScale() {
 }
 
 int32_t CGameManager::GetDifficulty() {
-    if (g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive())
+    if (CBossRush::IsRunning())
         return g_GameFlowSeams.GetBossRushDifficulty != nullptr ? g_GameFlowSeams.GetBossRushDifficulty() : 0;
     int32_t iStored = 1;
     auto* pElement = m_Profile.m_Blackboard.GetSections().Find(CRntString("SETTINGS"));

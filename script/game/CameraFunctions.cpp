@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "base/global/RntList.h"
+#include "app/scoreboards/BossRush.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/script/ScriptVariable.h"
 #include "game/core/types/Props.h"
@@ -201,7 +201,7 @@ void StopAnimation(lua_State* pState, const CRntString& sCtrl, const char* szCla
 }
 
 bool InBossRushThroneRoom() {
-    if (g_GameQuerySeams.IsBossRushActive == nullptr || !g_GameQuerySeams.IsBossRushActive()) return false;
+    if (!CBossRush::IsRunning()) return false;
     CGameManager* pManager = ScriptGameManager();
     const CScenario* pScenario = pManager != nullptr ? pManager->GetScenario() : nullptr;
     return pScenario != nullptr && pScenario->GetScenarioID() == kBossRushThroneRoom;

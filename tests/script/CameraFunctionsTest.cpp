@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scoreboards/BossRush.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/mem/Memory.h"
 #include "engine/items/Engine.h"
@@ -13,7 +14,6 @@
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/core/types/TypeRegistry.h"
@@ -83,7 +83,6 @@ std::vector<std::string>& Calls() {
 }
 SRailCameraSetup g_LastRail;
 bool g_bRailAnswer = true;
-bool g_bBossRush = false;
 
 class CameraFunctionsTest : public ScriptApiTest {
 protected:
@@ -92,7 +91,6 @@ protected:
         RegisterAllTypes();
         Calls().clear();
         g_bRailAnswer = true;
-        g_bBossRush = false;
         g_ScriptApiSeams.SetupRailCamera = [](CCameraCtrl* pRail, const SRailCameraSetup& setup) {
             Calls().push_back(std::string("rail ") + pRail->GetType()->GetName());
             g_LastRail.m_pTarget = setup.m_pTarget;
@@ -122,7 +120,6 @@ protected:
         g_ScriptApiSeams.RemoveForcedEntityFromCombatCamera = [](CCameraCtrl*, CEntity* pEntity) {
             Calls().push_back(std::string("unforce ") + pEntity->GetName().CStr());
         };
-        g_GameQuerySeams.IsBossRushActive = [] { return g_bBossRush; };
 
         CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
         m_pKeys = CGlobalRntStringsMng::GetInstance();
@@ -137,7 +134,7 @@ protected:
     }
     void TearDown() override {
         g_ScriptApiSeams = SScriptApiSeams();
-        g_GameQuerySeams.IsBossRushActive = nullptr;
+        CBossRush::DestroyInstance();
         g_GameFlowSeams.HasIlvaroAttack = nullptr;
         g_GameFlowSeams.EndFreezeClock = nullptr;
         ScriptApiTest::TearDown();
@@ -308,8 +305,9 @@ TEST_F(CameraFunctionsTest, AnimationsStartTheirControllerAndActivateIt) {
         {false, "s920_harem_throne_room", true},
     };
     for (const SCase& c : cases) {
+        if (c.m_bBossRush) CBossRush::GetInstance()->Start(false);
+        else CBossRush::DestroyInstance();
         Calls().clear();
-        g_bBossRush = c.m_bBossRush;
         m_pGame->SetScenario(base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("l01"),
                                                        CRntString(c.m_pScenario)));
         EXPECT_EQ(Run("Game.PlayCameraAnimationByAxis({Frames = 5, ['Raw Change'] = true})"), "");

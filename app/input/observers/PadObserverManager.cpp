@@ -7,18 +7,7 @@
 #include "app/input/PadXInput.h"
 #include "app/signin/SignInManager.h"
 #include "app/system/IGameFlowServices.h"
-#include "app/system/SGameFlowServiceSeams.h"
 #include "base/global/GameTime.h"
-
-namespace {
-
-bool Ask(bool (*pfnQuery)()) { return pfnQuery != nullptr && pfnQuery(); }
-
-void SetPresenceIdle(bool bIdle) {
-    if (g_GameFlowServiceSeams.SetPresenceIdle != nullptr) g_GameFlowServiceSeams.SetPresenceIdle(bIdle);
-}
-
-}  // namespace
 
 CPadObserverManager::CPadObserverManager() { SetPadObserverRegistry(this); }
 
@@ -130,8 +119,8 @@ void CPadObserverManager::Dispatch(float fStep) {
 }
 
 void CPadObserverManager::UpdateIdle(bool bActivity, float fStep) {
-    if (Ask(g_GameFlowServiceSeams.IsCutscenePlaying) || Ask(g_GameFlowServiceSeams.IsQTERunning) ||
-        GetGameFlowServices().IsLevelLoading() || Ask(g_GameFlowServiceSeams.IsAnimatedCameraWaiting))
+    const IGameFlowServices& game = GetGameFlowServices();
+    if (game.IsCutscenePlaying() || game.IsQTERunning() || game.IsLevelLoading() || game.IsAnimatedCameraWaiting())
         bActivity = true;
     int32_t iState = CSignInManager::E_SIGNED_OUT;
     if (CSignInManager* pSignIn = CSignInManager::GetInstancePtr()) {
@@ -139,15 +128,15 @@ void CPadObserverManager::UpdateIdle(bool bActivity, float fStep) {
         iState = pSignIn->GetState();
     }
     if (iState != CSignInManager::E_SIGNED_IN && iState != CSignInManager::E_SIGNED_IN_ONLINE) {
-        SetPresenceIdle(false);
+        GetGameFlowServices().SetPresenceIdle(false);
         m_fIdleTime = 0.0f;
         return;
     }
     if (bActivity) {
-        SetPresenceIdle(false);
+        GetGameFlowServices().SetPresenceIdle(false);
         m_fIdleTime = 0.0f;
         return;
     }
     m_fIdleTime += fStep;
-    if (m_fIdleTime > m_fIdleLimit) SetPresenceIdle(true);
+    if (m_fIdleTime > m_fIdleLimit) GetGameFlowServices().SetPresenceIdle(true);
 }

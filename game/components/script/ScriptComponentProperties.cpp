@@ -2,7 +2,6 @@
 // compare exactly, letter case included).
 #include <cstring>
 
-#include "app/system/SGameFlowServiceSeams.h"
 #include "base/math/Angles.h"
 #include "base/math/Box.h"
 #include "engine/items/models/SkeletalModel.h"
@@ -15,6 +14,7 @@
 #include "game/core/entity/EntityPathTests.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -163,8 +163,8 @@ bool CScriptComponent::AccessBoolProperty(const char* pName, bool& bValue, bool 
             return true;
         }
         if (seams.IsInvulnerable == nullptr) return true;
-        const bool bCutscene =
-            g_GameFlowServiceSeams.IsCutscenePlaying != nullptr && g_GameFlowServiceSeams.IsCutscenePlaying();
+        const CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstancePtr();
+        const bool bCutscene = pCutscenes != nullptr && pCutscenes->IsPlaying();
         bValue = seams.IsInvulnerable(pLife) || bCutscene;
         return true;
     }

@@ -13,7 +13,6 @@
 #include "game/core/expression/ExpressionList.h"
 #include "game/core/expression/ExpressionText.h"
 #include "game/core/expression/IExpressionWorld.h"
-#include "game/core/expression/SGameQuerySeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -203,7 +202,7 @@ SExpressionValue CExpressionList::EvaluateExists(const CRntString& sOperand) {
 }
 
 SExpressionValue CExpressionList::EvaluateTimeSinceLastGrab(const CRntString&) {
-    const float fGrab = g_GameQuerySeams.GetLastGrabTime != nullptr ? g_GameQuerySeams.GetLastGrabTime() : 0.0f;
+    const float fGrab = GetExpressionWorld().GetLastGrabTime();
     return SExpressionValue::Float(Now() - fGrab);
 }
 
@@ -220,9 +219,7 @@ SExpressionValue CExpressionList::EvaluateRatio(const CRntString& sOperand, int3
     if (pieces.IsEmpty()) return SExpressionValue();
     const SExpressionValue n = EvaluateOperand(pieces.GetHead()->m_value);
     if (n.m_cType != 'i' || n.m_i <= 0) return SExpressionValue();
-    const float fAverage =
-        g_GameQuerySeams.GetSampleAverage != nullptr ? g_GameQuerySeams.GetSampleAverage(iList, n.m_i) : 0.0f;
-    return SExpressionValue::Float(fAverage);
+    return SExpressionValue::Float(GetExpressionWorld().GetSampleAverage(iList, n.m_i));
 }
 
 SExpressionValue CExpressionList::EvaluateWideAttackRatio(const CRntString& sOperand) {
@@ -250,11 +247,9 @@ SExpressionValue CExpressionList::EvaluateTimeSinceLastDamageToPlayer(const CRnt
     const SExpressionValue x = EvaluateOperand(sArgument);
     float fTime = 0.0f;
     if (x.m_cType == 's') {
-        if (g_GameQuerySeams.GetDamageTime == nullptr || !g_GameQuerySeams.GetDamageTime(Without(sArgument, '\''), fTime)) {
-            fTime = 0.0f;
-        }
-    } else if (g_GameQuerySeams.GetLastCombatTime != nullptr) {
-        fTime = g_GameQuerySeams.GetLastCombatTime();
+        if (!GetExpressionWorld().GetDamageTime(Without(sArgument, '\''), fTime)) fTime = 0.0f;
+    } else {
+        fTime = GetExpressionWorld().GetLastCombatTime();
     }
     return SExpressionValue::Float(Now() - fTime);
 }
@@ -298,10 +293,10 @@ SExpressionValue CExpressionList::EvaluateItemAmount(const CRntString& sOperand)
     if (pPlayer == nullptr) return SExpressionValue::Float(0.0f);
     CComponent* pInventory =
         pPlayer->GetComponentOfClass(CGlobalRntStringsMng::GetInstance()->m_sINVENTORY, "CInventoryComponent");
-    if (pInventory == nullptr || g_GameQuerySeams.GetItemAmount == nullptr) return SExpressionValue::Float(0.0f);
-    return SExpressionValue::Float(g_GameQuerySeams.GetItemAmount(pInventory, sItem));
+    if (pInventory == nullptr) return SExpressionValue::Float(0.0f);
+    return SExpressionValue::Float(GetExpressionWorld().GetItemAmount(pInventory, sItem));
 }
 
 SExpressionValue CExpressionList::EvaluateNumInCombat(const CRntString&) {
-    return SExpressionValue::Int(g_GameQuerySeams.GetNumInCombat != nullptr ? g_GameQuerySeams.GetNumInCombat() : 0);
+    return SExpressionValue::Int(GetExpressionWorld().GetNumInCombat());
 }

@@ -31,8 +31,8 @@
 // a call with one argument piece evaluates it once for its first and last
 // operand; "Add[" cuts a joined text at kMaxJoinedText characters.
 //
-// Entities and blackboards come from the installed IExpressionWorld, player
-// statistics, boss rush, combatants and items from g_GameQuerySeams.
+// Entities, blackboards, player statistics, boss rush, combatants and items
+// come from the installed IExpressionWorld.
 //
 // Used for exactly one ParseAndEvaluate, then destroyed. Owns its expressions
 // (tag E_ALLOC_LOGIC). Parsing and evaluation use explicit stacks, so deep

@@ -13,7 +13,6 @@
 #include "game/core/expression/ExpressionList.h"
 #include "game/core/expression/ExpressionText.h"
 #include "game/core/expression/IExpressionWorld.h"
-#include "game/core/expression/SGameQuerySeams.h"
 
 using base::global::CRntString;
 
@@ -135,7 +134,7 @@ CEntity* CExpressionList::FindNamedEntity(const CRntString& sName) const {
     if (Contains(sName, '%')) {
         const CRntString sClass = Without(sName, '%');
         CEntity* pEntity = world.GetFirstInstanceOfCharClass(CRntString::ToLower(sClass.CStr()));
-        if (pEntity == nullptr && g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive()) {
+        if (pEntity == nullptr && world.IsBossRushActive()) {
             pEntity = world.GetFirstInstanceOfCharClass(CRntString::ToLower((sClass + "_br_").CStr()));
         }
         return pEntity;

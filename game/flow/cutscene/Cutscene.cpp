@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/scoreboards/BossRush.h"
 #include "base/file/FileManager.h"
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
@@ -17,7 +18,6 @@
 #include "engine/items/models/CameraAnimation.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
@@ -182,7 +182,7 @@ void CCutscene::ReadFile(base::file::CRntFile& file) {
         m_fInitInterpTime = -1.0f;
         m_fInitInterpFactor = -1.0f;
     }
-    if (g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive()) {
+    if (CBossRush::IsRunning()) {
         for (const char* szIntro : kBossIntros) {
             if (m_sPath == szIntro) {
                 m_fInitInterpFactor = -1.0f;

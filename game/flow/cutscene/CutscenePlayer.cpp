@@ -6,17 +6,16 @@
 #include "app/input/IPad.h"
 #include "app/input/InputManager.h"
 #include "app/music/MusicManager.h"
+#include "app/scoreboards/BossRush.h"
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundManager.h"
 #include "base/mem/Memory.h"
 #include "base/math/Vector3D.h"
 #include "engine/items/Engine.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
-#include "app/system/SGameFlowServiceSeams.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/filecacher/FileCacher.h"
@@ -91,19 +90,12 @@ void RemoveFromList(base::global::CRntList<T>& list, const T& value) {
     }
 }
 
-bool IsPlayerPlaying() {
-    const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
-    return pPlayer != nullptr && pPlayer->IsPlaying();
-}
-
 }  // namespace
 
 void CCutscenePlayer::InstallSeams() {
-    g_GameFlowServiceSeams.IsCutscenePlaying = &IsPlayerPlaying;
 }
 
 void CCutscenePlayer::RemoveSeams() {
-    g_GameFlowServiceSeams.IsCutscenePlaying = nullptr;
 }
 
 CCutscenePlayer::CCutscenePlayer() { CCutscene::SetPlayerLink(this); }
@@ -354,7 +346,7 @@ void CCutscenePlayer::UpdateSkip(float fStep) {
         bool bCarry = true;
         for (;;) {
             const bool bBossRushCutscene =
-                g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive() &&
+                CBossRush::IsRunning() &&
                 g_GameFlowSeams.IsBossRushCutscene != nullptr &&
                 g_GameFlowSeams.IsBossRushCutscene(m_pCurrent->GetPath().CStr());
             bFadeIn = bCarry && m_pCurrent->GetChainSkip() && !bBossRushCutscene;

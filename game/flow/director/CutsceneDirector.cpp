@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "app/sound/SoundManager.h"
-#include "app/system/SGameFlowServiceSeams.h"
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
@@ -17,6 +16,7 @@
 #include "game/flow/GameModeBase.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClassManager.h"
 
 using base::global::CRntString;
@@ -34,7 +34,8 @@ constexpr const char* kLoadingTextStart = "    ";
 constexpr const char* kLoadingTextWait = " ";
 
 bool IsQTEActive() {
-    return g_GameFlowServiceSeams.IsQTERunning != nullptr && g_GameFlowServiceSeams.IsQTERunning();
+    const CQTEManager* pQTEs = CQTEManager::GetInstancePtr();
+    return pQTEs != nullptr && pQTEs->IsQTERunning();
 }
 
 bool SameTextIgnoringCase(const CRntString& a, const CRntString& b) {

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "app/music/MusicManager.h"
-#include "app/system/SGameFlowServiceSeams.h"
 #include "app/window/ScreenSizes.h"
 #include "base/mem/Memory.h"
 #include "game/core/script/ScheduledFunctionManager.h"
@@ -27,13 +26,6 @@ const CLiteralTable::SCreditLine* CreditLine(int32_t iIndex) {
     return pLiterals != nullptr ? pLiterals->GetCreditLine(iIndex) : nullptr;
 }
 
-bool HasCreditsStarted() {
-    const CGameManager* pManager = CGameManager::GetInstancePtr();
-    const auto* pCredits =
-        pManager != nullptr ? dynamic_cast<const CCreditsMode*>(pManager->GetCurrentGameMode()) : nullptr;
-    return pCredits != nullptr && pCredits->IsMusicStarted();
-}
-
 CMusicManager* Music() { return CMusicManager::GetInstancePtr(); }
 
 }  // namespace
@@ -41,11 +33,9 @@ CMusicManager* Music() { return CMusicManager::GetInstancePtr(); }
 CCreditsMode::CCreditsMode() : CGameModeBase("CREDITS") {
     m_bAnalogInputEnabled = 1;
     m_bBackButtonEnabled = 1;
-    g_GameFlowServiceSeams.HasCreditsStarted = &HasCreditsStarted;
 }
 
 CCreditsMode::~CCreditsMode() {
-    if (g_GameFlowServiceSeams.HasCreditsStarted == &HasCreditsStarted) g_GameFlowServiceSeams.HasCreditsStarted = nullptr;
     DestroyLabels();
 }
 

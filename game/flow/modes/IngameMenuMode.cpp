@@ -7,7 +7,6 @@
 #include "app/sound/ISoundActor.h"
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundManager.h"
-#include "app/system/SGameFlowServiceSeams.h"
 #include "app/window/FrameTimer.h"
 #include "base/global/StrId.h"
 #include "engine/items/Engine.h"
@@ -82,13 +81,9 @@ bool IsMessageManagerEnabled() {
 
 }  // namespace
 
-CIngameMenuMode::CIngameMenuMode() : CGameModeBase(kModeName), m_sClosingCallback("") {
-    g_GameFlowServiceSeams.IsTravelBookOpen = IsTravelBookOpened;
-}
+CIngameMenuMode::CIngameMenuMode() : CGameModeBase(kModeName), m_sClosingCallback("") {}
 
-CIngameMenuMode::~CIngameMenuMode() {
-    if (g_GameFlowServiceSeams.IsTravelBookOpen == IsTravelBookOpened) g_GameFlowServiceSeams.IsTravelBookOpen = nullptr;
-}
+CIngameMenuMode::~CIngameMenuMode() = default;
 
 bool CIngameMenuMode::IsTravelBookOpened() {
     CProps result;

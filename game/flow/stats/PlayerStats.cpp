@@ -6,7 +6,7 @@
 
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
-#include "game/core/expression/SGameQuerySeams.h"
+#include "game/core/expression/IExpressionWorld.h"
 #include "game/flow/SGameFlowSeams.h"
 
 using base::global::CRntString;
@@ -21,30 +21,6 @@ namespace {
 constexpr int32_t kSampleLimit = CPlayerStats::kMaxSamples + 1;
 
 float Now() { return base::global::GetGameTime(); }
-
-float SeamLastGrabTime() {
-    const CPlayerStats* pStats = CPlayerStats::GetInstancePtr();
-    return pStats != nullptr ? pStats->GetLastGrabTime() : 0.0f;
-}
-
-bool SeamDamageTime(const CRntString& sName, float& fTime) {
-    const CPlayerStats* pStats = CPlayerStats::GetInstancePtr();
-    return pStats != nullptr && pStats->GetEventTime(CPlayerStats::E_EVENT_PLAYER_DAMAGE, sName, fTime);
-}
-
-float SeamLastCombatTime() {
-    const CPlayerStats* pStats = CPlayerStats::GetInstancePtr();
-    if (pStats == nullptr) return 0.0f;
-    const float fDamage = pStats->GetEventTime(CPlayerStats::E_EVENT_PLAYER_DAMAGE);
-    const float fOther = pStats->GetEventTime(CPlayerStats::E_EVENT_PLAYER_DAMAGE_OTHER);
-    return fDamage > fOther ? fDamage : fOther;
-}
-
-float SeamSampleAverage(int32_t iList, int32_t iCount) {
-    const CPlayerStats* pStats = CPlayerStats::GetInstancePtr();
-    const CPlayerStats::TSamples* pSamples = pStats != nullptr ? pStats->GetSamplesOfList(iList) : nullptr;
-    return pSamples != nullptr ? CPlayerStats::GetAverage(*pSamples, iCount) : 0.0f;
-}
 
 bool Contains(const CRntString& sText, const char* pszPart) { return std::strstr(sText.CStr(), pszPart) != nullptr; }
 
@@ -61,10 +37,6 @@ CPlayerStats* CPlayerStats::CreateInstance() {
     if (p == nullptr) return nullptr;
     s_pInstance = ::new (p) CPlayerStats();
     s_bDestroyed = false;
-    g_GameQuerySeams.GetLastGrabTime = SeamLastGrabTime;
-    g_GameQuerySeams.GetDamageTime = SeamDamageTime;
-    g_GameQuerySeams.GetLastCombatTime = SeamLastCombatTime;
-    g_GameQuerySeams.GetSampleAverage = SeamSampleAverage;
     return s_pInstance;
 }
 
@@ -72,10 +44,6 @@ void CPlayerStats::DestroyInstance() {
     s_bDestroyed = true;
     CPlayerStats* p = s_pInstance;
     if (p == nullptr) return;
-    g_GameQuerySeams.GetLastGrabTime = nullptr;
-    g_GameQuerySeams.GetDamageTime = nullptr;
-    g_GameQuerySeams.GetLastCombatTime = nullptr;
-    g_GameQuerySeams.GetSampleAverage = nullptr;
     s_pInstance = nullptr;
     p->~CPlayerStats();
     base::mem::MemFree(p);

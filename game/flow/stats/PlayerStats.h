@@ -6,8 +6,8 @@
 // per key name. Samples are never cleared while the game runs.
 //
 // A singleton: made by the game manager's start-up, destroyed by its shut-down;
-// once destroyed its getter makes no new one. While it lives it answers the
-// statistics queries of the condition language (g_GameQuerySeams).
+// once destroyed its getter makes no new one. While it lives the game manager's
+// condition world answers the statistics queries from it.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/system/SGameFlowServiceSeams.h"
+#include "app/scoreboards/BossRush.h"
 #include "base/file/FileManager.h"
 #include "base/file/Path.h"
 #include "base/log/Log.h"
@@ -15,7 +15,6 @@
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/core/types/Props.h"
@@ -54,10 +53,9 @@ void SendToComponent(CEntity* pEntity, const CRntString& sKey, const CRntString&
     pEntity->SendMessage(message);
 }
 
-bool BossRushActive() { return g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive(); }
 
 // The profile save's completion closes the saving dialog.
-void OnBossHelpSaved(void*) { CallLuaFunction("SavingDialog.Close", ""); }
+void OnBossHelpSaved(void*, void*, const CSaveDataRecord::SResult&) { CallLuaFunction("SavingDialog.Close", ""); }
 
 CRntString ClassPathOf(const char* szKind, const CRntString& sLower) {
     CRntString sPath("actors/");
@@ -199,7 +197,7 @@ void CCharClassManager::OnBossTaken(CEntity* pEntity) {
         pAI != nullptr && g_WorldSeams.GetAIEnemyDefinition != nullptr ? g_WorldSeams.GetAIEnemyDefinition(pAI) : nullptr;
     if (pDefinition == nullptr || !pDefinition->GetBoolByName("m_bIsBoss")) return;
     if (CTeamManager* pTeams = CTeamManager::GetInstance()) pTeams->SetBoss(pEntity);
-    if (BossRushActive()) return;
+    if (CBossRush::IsRunning()) return;
     CGameManager* pManager = CGameManager::GetInstancePtr();
     if (pManager == nullptr) return;
     static const CRntString s_sGame("GAME"), s_sTutorial("TutorialReturnToLastCheckpoint");
@@ -217,11 +215,7 @@ void CCharClassManager::OnBossTaken(CEntity* pEntity) {
     CallLuaFunction("Game.AddSF", "fssss", kBossHelpDelay, "GUI.ShowMessage", "ss", "Dialog", "#HELP_BOSS_DIEALOT");
     profile.SetBool(s_sGame, s_sTutorial, true);
     CallLuaFunction("SavingDialog.Open", "sb", "#GUI_PROCESS001", true);
-    if (g_GameFlowServiceSeams.SaveProfile != nullptr) {
-        g_GameFlowServiceSeams.SaveProfile(0, &OnBossHelpSaved, nullptr);
-    } else {
-        OnBossHelpSaved(nullptr);
-    }
+    pManager->SaveProfile(0, {&OnBossHelpSaved, nullptr, nullptr});
 }
 
 CEntity* CCharClassManager::CreateEntity(const CRntString& sClassName, const CRntString& sEntityName,

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/scoreboards/BossRush.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClass.h"
@@ -37,7 +37,6 @@ CScenario* CurrentScenario() {
     return pManager != nullptr ? pManager->GetScenario() : nullptr;
 }
 
-bool BossRushActive() { return g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive(); }
 
 // The text before the first boss-rush mark.
 CRntString CutAtBossRushMark(const CRntString& sName) {
@@ -162,7 +161,7 @@ void CEntityPoolManager::AddPooledEntity(const CRntString& sClassName, const CRn
         }
     }
     CRntString sPoolPart = sPoolName, sClassPart = sClassName;
-    if (BossRushActive() && std::strstr(sPoolName.CStr(), kBossRushMark) != nullptr &&
+    if (CBossRush::IsRunning() && std::strstr(sPoolName.CStr(), kBossRushMark) != nullptr &&
         std::strstr(sClassName.CStr(), kBossRushMark) != nullptr) {
         sPoolPart = CutAtBossRushMark(sPoolName);
         sClassPart = CutAtBossRushMark(sClassName);

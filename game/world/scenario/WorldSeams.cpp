@@ -13,7 +13,6 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SWorldSeams.h"
 #include "game/world/teams/TeamManager.h"
-#include "game/core/expression/SGameQuerySeams.h"
 
 using base::math::CVector3D;
 
@@ -76,10 +75,6 @@ void InstallWorldSeams() {
         CTeamManager* pTeams = CTeamManager::GetInstancePtr();
         return pTeams != nullptr ? &pTeams->GetMembers() : nullptr;
     };
-    g_GameQuerySeams.GetNumInCombat = []() -> int32_t {
-        CTeamManager* pTeams = CTeamManager::GetInstancePtr();
-        return pTeams != nullptr ? pTeams->GetNumInCombat() : 0;
-    };
 }
 
 void RemoveWorldSeams() {
@@ -97,5 +92,4 @@ void RemoveWorldSeams() {
     SetScreenSizeSource(nullptr, nullptr);
 
     placement.GetTeamMembers = nullptr;
-    g_GameQuerySeams.GetNumInCombat = nullptr;
 }

@@ -1,4 +1,4 @@
-// The frame loop with the game manager and fake seams, on the frozen test clock.
+// The frame loop with the game manager, on the frozen test clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +18,7 @@
 #include "app/input/InputManager.h"
 #include "app/presence/RichPresenceManager.h"
 #include "app/signin/SignInManager.h"
-#include "app/system/SGameFlowServiceSeams.h"
+#include "app/system/IGameFlowServices.h"
 #include "app/sound/SoundSystemFMOD.h"
 #include "app/sound/SoundManager.h"
 #include "base/stats/StatsRegistry.h"
@@ -31,6 +31,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
@@ -52,8 +53,7 @@ struct SWorld {
     managertest::SServiceLog services;
     bool bPaused = false;
     bool bStepsWhilePaused = false;
-    bool bDirectorLoading = false;
-    SDepthOfFieldInput dof;  // camera position and cutscene fields
+    SDepthOfFieldInput dof;  // camera position
 };
 
 SWorld g_world;
@@ -87,6 +87,17 @@ public:
 
 CLoggingPad g_pad;
 
+// The game as rich presence sees it: the mode's name, logged when asked.
+class CTestGameFlowServices final : public IGameFlowServices {
+public:
+    const char* GetGameModeName() const override {
+        Log("richpresence");
+        return "";
+    }
+};
+
+CTestGameFlowServices s_richPresenceGame;
+
 // The game manager's current mode, paused and stepping as the test says.
 class CFrameTestMode final : public CGameModeBase {
 public:
@@ -104,9 +115,7 @@ void InstallGameMode() {
 }
 
 void InstallSeams() {
-    SSystemSeams& s = g_SystemSeams;
-    s = SSystemSeams();
-    // The camera's position comes through the game flow's camera seam, the cutscene through the frame's.
+    // The camera's position comes through the game flow's camera seam.
     g_GameFlowSeams.GetCameraView = [](CEntity*, base::math::CVector3D& vPosition, base::math::CVector3D& vDirection) {
         if (!g_world.dof.bCameraPosition) return false;
         vPosition = base::math::CVector3D(g_world.dof.vCameraPosition[0], g_world.dof.vCameraPosition[1],
@@ -114,15 +123,6 @@ void InstallSeams() {
         vDirection = base::math::CVector3D(0.0f, 0.0f, 1.0f);
         return true;
     };
-    s.FillCutscene = [](SDepthOfFieldInput* pInput) {
-        Log("dof:" + std::to_string(GameUpdates()));
-        pInput->bCutscene = g_world.dof.bCutscene;
-        pInput->bCutsceneActive = g_world.dof.bCutsceneActive;
-        pInput->szCutsceneName = g_world.dof.szCutsceneName;
-        pInput->szTakePath = g_world.dof.szTakePath;
-        pInput->iDirectorState = g_world.dof.iDirectorState;
-    };
-    s.IsCutsceneDirectorLoading = [] { return g_world.bDirectorLoading; };
     // The engine over logging draw services, without a device.
     g_world.services.pfnOnOption = [](int iSlot, const char* szKey, const float* pValues) {
         Log("slot" + std::to_string(iSlot) + ":" + szKey);
@@ -220,8 +220,8 @@ protected:
         CFrameTimer::GetInstance()->InitTicks();
     }
     void TearDown() override {
-        g_SystemSeams = SSystemSeams();
         g_GameFlowSeams = SGameFlowSeams();
+        CCutsceneDirector::DestroyInstance();
         CFileCacher::DestroyInstance();
         input::CInputManager::DestroyInstance();
         RemoveEngine();
@@ -273,10 +273,7 @@ TEST_F(FrameLoopTest, StepsRunInOrder) {
     // Rich presence evaluates in its first update and asks for the mode then.
     CRichPresenceManager::GetInstance()->Init();
     CSignInManager::GetInstance()->SignIn(0, "");
-    g_GameFlowServiceSeams.GetGameModeName = [] {
-        Log("richpresence");
-        return "";
-    };
+    SetGameFlowServices(&s_richPresenceGame);
     // An accepted text entry is delivered by the frame's text-entry step.
     CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstance();
     pTextEntry->SetEnabled(true);
@@ -291,7 +288,6 @@ TEST_F(FrameLoopTest, StepsRunInOrder) {
                                                "collect",
                                                "dispatch",
                                                "slot0:MOTION_BLUR_LEVEL",
-                                               "dof:1",
                                                "slot0:DOF_CFG",
                                                "slot0:ENABLE_SCENE_POSTPROCESS",
                                                "engine:update",
@@ -299,7 +295,7 @@ TEST_F(FrameLoopTest, StepsRunInOrder) {
                                                "engine:endframe"};
     EXPECT_EQ(g_world.log, expected);
     EXPECT_NE(CFileCacher::GetInstancePtr(), nullptr) << "the frame makes the file cacher";
-    g_GameFlowServiceSeams = SGameFlowServiceSeams();
+    SetGameFlowServices(nullptr);
     CSignInManager::DestroyInstance();
     CRichPresenceManager::DestroyInstance();
     EXPECT_EQ(StatCount(), 3);  // NUM_ALLOCS, NUM_ALLOCS_AVERAGE, NUM_ALLOCS_MAX
@@ -486,14 +482,6 @@ TEST_F(FrameLoopTest, PostProcessSwitchFollowsTheActiveCutscene) {
     EXPECT_EQ(g_world.slotOptions[0].second, (std::vector<float>{6000.0f, 56000.0f, 0.8f, 0.0f}));
     EXPECT_EQ(g_world.slotOptions[1].second, (std::vector<float>{1.0f, 56000.0f, 0.8f, 0.0f}));
     g_world.slotOptions.clear();
-    g_world.dof.bCutscene = g_world.dof.bCutsceneActive = true;
-    g_world.dof.szCutsceneName = "corvaleth1";
-    g_world.dof.iDirectorState = 3;
-    Frame();
-    DropMotionBlurOptions();
-    ASSERT_EQ(g_world.slotOptions.size(), 2u);
-    EXPECT_EQ(g_world.slotOptions[0].second, (std::vector<float>{6000.0f, 15000.0f, 0.8f, 0.0f}));
-    EXPECT_EQ(g_world.slotOptions[1].second, (std::vector<float>{0.0f, 15000.0f, 0.8f, 0.0f}));
 }
 
 TEST_F(FrameLoopTest, EngineFrameAndPausedRepaint) {
@@ -503,9 +491,18 @@ TEST_F(FrameLoopTest, EngineFrameAndPausedRepaint) {
     g_world.bStepsWhilePaused = true;
     UpdateEngineFrame(0.02f);
     EXPECT_EQ(g_world.engineSteps, (std::vector<float>{0.02f, 0.0f, 0.02f}));
-    g_world.bDirectorLoading = true;
+    // The director loading in the foreground (behind its loading screen) holds the engine frame.
+    CCutsceneDirector* pDirector = CCutsceneDirector::GetInstance();
+    ASSERT_TRUE(pDirector->SetNumStages(1));
+    pDirector->SetStageCfg(0, base::global::CRntString(""), base::global::CRntString("cutscenes/stage.bqvcu"),
+                           base::global::CRntString(""), base::global::CRntString("LevelA"),
+                           base::global::CRntString("RoomA"));
+    pDirector->SetLoadingScreen(true);
+    pDirector->Prepare();
+    ASSERT_TRUE(pDirector->IsLoading());
     UpdateEngineFrame(0.02f);
     EXPECT_EQ(Count("engine:update"), 3);
+    CCutsceneDirector::DestroyInstance();
 
     g_world.log.clear();
     g_world.engineSteps.clear();
@@ -605,7 +602,6 @@ TEST_F(FrameLoopTest, DisabledInputReadsNoPadAndFeedsNoObserver) {
 
 TEST_F(FrameLoopTest, EmptySeamsStillRunFrames) {
     // Nor a game manager: the clock runs at scale 1 and nothing pauses.
-    g_SystemSeams = SSystemSeams();
     input::CInputManager::DestroyInstance();
     RemoveEngine();
     CGameManager::DestroyInstance();

@@ -19,11 +19,13 @@
 #include "app/frame/FrameLoop.h"
 #include "app/music/MusicManager.h"
 #include "app/scoreboards/BossRush.h"
+#include "app/scoreboards/IBossRushGame.h"
 #include "app/scoreboards/ScoreboardManager.h"
 #include "app/presence/RichPresenceManager.h"
 #include "app/signin/SignInManager.h"
 #include "app/input/observers/PadObserverManager.h"
-#include "app/system/SGameFlowServiceSeams.h"
+#include "app/system/IGameFlowServices.h"
+#include "app/sound/ISoundGameState.h"
 #include "app/sound/SoundManager.h"
 #include "app/window/FrameTimer.h"
 #include "app/window/WindowLayer.h"
@@ -47,7 +49,6 @@
 #include "game/core/sound/ISoundService.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/script/LuaLibraryManager.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/script/blackboard/BlackboardScriptAccess.h"
 #include "game/core/types/TypeRegistry.h"
@@ -205,23 +206,29 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     EXPECT_EQ(CLuaLibraryManager::GetInstance()->GetLibraryCount(), 0);
     EXPECT_FALSE(IsQuitRequested());
     // Its pad observer is registered, the first mode is requested, and the
-    // shell's seams answer from the game manager.
+    // shell's services answer from the game manager.
     ASSERT_NE(CPadObserverManager::GetInstancePtr(), nullptr);
     EXPECT_TRUE(CPadObserverManager::GetInstancePtr()->GetObservers().Contains(&pGame->GetPadObserver()));
     EXPECT_TRUE(pGame->IsGameModeChangePending());
     EXPECT_EQ(pGame->GetRequestedGameMode(), base::global::CRntString("INTROLOGOS"));
-    ASSERT_NE(g_GameFlowServiceSeams.GetGameMode, nullptr);
-    EXPECT_TRUE(g_GameFlowServiceSeams.GetGameMode("signout"));
-    EXPECT_TRUE(g_GameFlowServiceSeams.GetGameMode("INTROLOGOS"));
-    EXPECT_FALSE(g_GameFlowServiceSeams.GetGameMode("NOSUCHMODE"));
-    ASSERT_NE(g_GameFlowServiceSeams.GetDifficulty, nullptr);
+    IGameFlowServices& services = GetGameFlowServices();
+    EXPECT_TRUE(services.HasGameMode("signout"));
+    EXPECT_TRUE(services.HasGameMode("INTROLOGOS"));
+    EXPECT_FALSE(services.HasGameMode("NOSUCHMODE"));
     pGame->GetProfileBlackboard().SetInt(base::global::CRntString("SETTINGS"), base::global::CRntString("Difficulty"), 3);
-    EXPECT_EQ(g_GameFlowServiceSeams.GetDifficulty(), 2);
-    g_GameFlowServiceSeams.SetTotalPlayTime(12.5f);
-    EXPECT_FLOAT_EQ(g_GameFlowServiceSeams.GetTotalPlayTime(), 12.5f);
-    g_GameFlowServiceSeams.RequestGameMode("MAINMENU");
+    EXPECT_EQ(services.GetDifficulty(), 2);
+    services.SetTotalPlayTime(12.5f);
+    EXPECT_FLOAT_EQ(services.GetTotalPlayTime(), 12.5f);
+    services.RequestGameMode("MAINMENU");
     EXPECT_EQ(pGame->GetRequestedGameMode(), base::global::CRntString("MAINMENU"));
-    EXPECT_STREQ(g_GameFlowServiceSeams.GetGameModeName(), "");
+    EXPECT_STREQ(services.GetGameModeName(), "");
+    EXPECT_FALSE(services.IsScenarioLoadRequested());
+    services.RequestScenarioLoad("hero", "LevelA", "RoomA", "Start01", 1, "", "");
+    EXPECT_TRUE(services.IsScenarioLoadRequested());
+    EXPECT_STREQ(pGame->GetScenarioRequest().sScenario.CStr(), "RoomA");
+    EXPECT_FALSE(services.IsCutscenePlaying());
+    EXPECT_FALSE(services.IsQTERunning());
+    EXPECT_FALSE(services.IsTeamCombatActive());
 
     // Sound and music: the managers exist and answer the code below them; the
     // sound system runs without a stream pack.
@@ -238,8 +245,7 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     CRichPresenceManager* pPresence = CRichPresenceManager::GetInstancePtr();
     ASSERT_NE(pPresence, nullptr);
     EXPECT_EQ(pPresence->GetScenarioMaps().GetCount(), 51);
-    ASSERT_NE(g_GameFlowServiceSeams.SetPresenceIdle, nullptr);
-    g_GameFlowServiceSeams.SetPresenceIdle(true);
+    GetGameFlowServices().SetPresenceIdle(true);
     EXPECT_TRUE(pPresence->IsIdle());
     CRichPresenceManager::DestroyInstance();
     CSignInManager::GetInstancePtr()->SignIn(0, "");
@@ -336,6 +342,9 @@ TEST_F(GameInitTest, EngineComesUpWithTheWindowAndGoesAtShutDown) {
 
 TEST_F(GameInitTest, ShutDownLeavesNothingBehind) {
     InitGame();
+    const IGameFlowServices* pServices = &GetGameFlowServices();
+    const sound::ISoundGameState* pSoundState = &sound::GetSoundGameState();
+    const IBossRushGame* pBossRushGame = &GetBossRushGame();
     ShutdownGame();
     EXPECT_EQ(CFileManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(base::packages::CPackLoader::GetInstancePtr(), nullptr);
@@ -354,10 +363,10 @@ TEST_F(GameInitTest, ShutDownLeavesNothingBehind) {
     EXPECT_EQ(sound::CSoundManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(CMusicManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(CRichPresenceManager::GetInstancePtr(), nullptr);
-    EXPECT_EQ(g_GameFlowServiceSeams.SetPresenceIdle, nullptr);
-    EXPECT_EQ(g_GameFlowServiceSeams.GetGameMode, nullptr);
-    EXPECT_EQ(g_GameFlowServiceSeams.GetDifficulty, nullptr);
-    EXPECT_EQ(g_GameQuerySeams.IsBossRushActive, nullptr);
+    // The interfaces the game answered are back on their null answers.
+    EXPECT_NE(&GetGameFlowServices(), pServices);
+    EXPECT_NE(&sound::GetSoundGameState(), pSoundState);
+    EXPECT_NE(&GetBossRushGame(), pBossRushGame);
     EXPECT_EQ(base::stats::CStatsRegistry::GetInstancePtr(), nullptr);
     EXPECT_EQ(CScoreboardManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(CBossRush::GetInstancePtr(), nullptr);

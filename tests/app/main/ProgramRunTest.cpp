@@ -30,7 +30,6 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "app/main/GameMain.h"
 #include "app/steam/SteamFacade.h"
 #include "app/frame/FrameLoop.h"
-#include "app/frame/SSystemSeams.h"
 #include "app/window/WindowLayer.h"
 #include "engine/items/Engine.h"
 #include "game/flow/GameManager.h"

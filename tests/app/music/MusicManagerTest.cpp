@@ -12,7 +12,7 @@
 #include "app/sound/SoundManager.h"
 #include "app/sound/SoundStreamFMOD.h"
 #include "app/sound/SoundSystemFMOD.h"
-#include "app/system/SGameFlowServiceSeams.h"
+#include "app/system/IGameFlowServices.h"
 #include "base/file/PackDeviceWin.h"
 #include "base/global/StrId.h"
 #include "base/log/Log.h"
@@ -69,6 +69,18 @@ struct SWorld {
     bool bTravelBook = false;
 }* g_pWorld = nullptr;
 
+// The game as the music manager sees it: the team manager's combat, the scenario
+// request, the credits, the cutscene and the travel book.
+class CTestGameFlowServices final : public IGameFlowServices {
+public:
+    bool IsTeamCombatActive() const override { return g_pWorld->bCombat; }
+    float GetTeamCombatIntensity() const override { return g_pWorld->fIntensity; }
+    bool IsScenarioLoadRequested() const override { return g_pWorld->bScenario; }
+    bool HasCreditsStarted() const override { return g_pWorld->bCredits; }
+    bool IsCutscenePlaying() const override { return g_pWorld->bCutscene; }
+    bool IsTravelBookOpen() const override { return g_pWorld->bTravelBook; }
+};
+
 class MusicManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -99,13 +111,7 @@ protected:
         ASSERT_TRUE(m_pDevice->Mount());
         m_state.pPlayer = &m_player;
         sound::SetSoundGameState(&m_state);
-        SGameFlowServiceSeams& seams = g_GameFlowServiceSeams;
-        seams.IsTeamCombatActive = [] { return g_pWorld->bCombat; };
-        seams.GetTeamCombatIntensity = [] { return g_pWorld->fIntensity; };
-        seams.IsScenarioLoadRequested = [] { return g_pWorld->bScenario; };
-        seams.HasCreditsStarted = [] { return g_pWorld->bCredits; };
-        seams.IsCutscenePlaying = [] { return g_pWorld->bCutscene; };
-        seams.IsTravelBookOpen = [] { return g_pWorld->bTravelBook; };
+        SetGameFlowServices(&m_game);
         sound::CSoundManager::GetInstance()->InitWithDevice(m_pDevice);
         m_pMusic = CMusicManager::GetInstance();
         m_pMusic->Init();
@@ -115,7 +121,7 @@ protected:
         sound::CSoundManager::DestroyInstance();
         m_pDevice->Unmount();
         base::mem::Delete(m_pDevice);
-        g_GameFlowServiceSeams = SGameFlowServiceSeams();
+        SetGameFlowServices(nullptr);
         sound::SetSoundGameState(nullptr);
         sound::SetMasterVolumeSource(nullptr);
         g_pWorld = nullptr;
@@ -163,6 +169,7 @@ protected:
     }
 
     SWorld m_world;
+    CTestGameFlowServices m_game;
     SGameState m_state;
     CEntity m_player{CRntString("Hero")};
     base::file::CPackDeviceWin* m_pDevice = nullptr;

@@ -9,11 +9,10 @@
 #include <string>
 
 #include "app/presence/RichPresenceManager.h"
+#include "app/scoreboards/BossRush.h"
 #include "app/signin/SignInManager.h"
 #include "app/system/IGameFlowServices.h"
-#include "app/system/SGameFlowServiceSeams.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/ScriptState.h"
 
 using base::global::CRntString;
@@ -23,8 +22,9 @@ namespace {
 // What the fake game answers.
 struct SGame {
     std::string sMode;
-    bool bBossRush = false;
     bool bTravelBook = false;
+    bool bLiterals = true;  // false: the game has no literal table
+    bool bLevels = true;    // false: the player has no experience level
     CEntity* pPlayer = nullptr;
     int32_t iLevelIndex = -1;
     int iModeQueries = 0;
@@ -53,7 +53,32 @@ public:
     bool IsLevelLoading() const override { return false; }
     void SetPauseRequest(const char*, bool) override {}
     CEntity* GetPlayer() const override { return g_game.pPlayer; }
+    const char* GetGameModeName() const override {
+        ++g_game.iModeQueries;
+        return g_game.sMode.c_str();
+    }
+    bool IsTravelBookOpen() const override { return g_game.bTravelBook; }
+    int32_t GetPlayerExperienceLevel(CEntity* pPlayer) const override {
+        if (!g_game.bLevels) return IGameFlowServices::GetPlayerExperienceLevel(pPlayer);
+        EXPECT_EQ(pPlayer, g_game.pPlayer);
+        return g_game.iLevelIndex;
+    }
+    const char* GetLiteral(const char* szKey) const override {
+        return g_game.bLiterals ? Literal(szKey) : IGameFlowServices::GetLiteral(szKey);
+    }
 };
+
+// The real boss rush, started or gone.
+void RunBossRush(bool bOn) {
+    if (!bOn) {
+        CBossRush::DestroyInstance();
+    } else if (!CBossRush::IsRunning()) {
+        // Its start asks for the mode; the count is the presence's own.
+        const int iQueries = g_game.iModeQueries;
+        CBossRush::GetInstance()->Start(false);
+        g_game.iModeQueries = iQueries;
+    }
+}
 
 CTestGameFlow g_flow;
 
@@ -80,19 +105,6 @@ class RichPresence : public ::testing::Test {
 protected:
     void SetUp() override {
         g_game = SGame();
-        g_GameFlowServiceSeams = SGameFlowServiceSeams();
-        g_GameFlowServiceSeams.GetGameModeName = [] {
-            ++g_game.iModeQueries;
-            return g_game.sMode.c_str();
-        };
-        g_GameFlowServiceSeams.IsTravelBookOpen = [] { return g_game.bTravelBook; };
-        g_GameFlowServiceSeams.GetPlayerExperienceLevel = [](CEntity* pPlayer) {
-            EXPECT_EQ(pPlayer, g_game.pPlayer);
-            return g_game.iLevelIndex;
-        };
-        g_GameFlowServiceSeams.GetLiteral = &Literal;
-        g_GameQuerySeams = SGameQuerySeams();
-        g_GameQuerySeams.IsBossRushActive = [] { return g_game.bBossRush; };
         SetGameFlowServices(&g_flow);
         ASSERT_NE(CreateScriptState(false, ""), nullptr);
         SetProgress("41");
@@ -104,8 +116,7 @@ protected:
         CSignInManager::DestroyInstance();
         DestroyScriptState();
         SetGameFlowServices(nullptr);
-        g_GameFlowServiceSeams = SGameFlowServiceSeams();
-        g_GameQuerySeams = SGameQuerySeams();
+        CBossRush::DestroyInstance();
     }
 
     // The script's answer for the game's progress: a Lua expression.
@@ -268,7 +279,7 @@ TEST_F(RichPresence, TextLayouts) {
     EXPECT_EQ(text.iCompletion, 41);
 
     // Without a literal table the keys stand as their texts.
-    g_GameFlowServiceSeams.GetLiteral = nullptr;
+    g_game.bLiterals = false;
     EXPECT_STREQ(m_pPresence->BuildText(CRichPresenceManager::NewGameOverrideState()).sFinal.CStr(),
                  "#RICHPRESENCE_AUREC_SHORT - #SLATE_PROLOGUE_1");
 }
@@ -296,14 +307,14 @@ TEST_F(RichPresence, StateFromTheModeAndThePlayer) {
     };
     for (const SModeCase& c : modes) {
         g_game.sMode = c.szMode;
-        g_game.bBossRush = c.bBossRush;
+        RunBossRush(c.bBossRush);
         g_game.bTravelBook = c.bTravelBook;
         EXPECT_EQ(Str(m_pPresence->ComputeState()), c.szState) << c.szMode;
     }
 
     // No player: the mode and kind alone.
     g_game.sMode = "INGAME";
-    g_game.bBossRush = false;
+    RunBossRush(false);
     g_game.pPlayer = nullptr;
     EXPECT_EQ(Str(m_pPresence->ComputeState()), "6,0,0,0,3,0,0");
 
@@ -311,7 +322,7 @@ TEST_F(RichPresence, StateFromTheModeAndThePlayer) {
     g_game.pPlayer = &other;
     g_game.iLevelIndex = -1;
     EXPECT_EQ(Str(m_pPresence->ComputeState()), "6,0,2,1,3,0,41") << "an unknown name and no level";
-    g_GameFlowServiceSeams.GetPlayerExperienceLevel = nullptr;
+    g_game.bLevels = false;
     EXPECT_EQ(m_pPresence->ComputeState().iLevel, 0);
 
     struct SNameCase {
@@ -433,7 +444,7 @@ TEST_F(RichPresence, BossRushShowsTheLastArenaAcrossOtherScenarios) {
     CEntity player(CRntString("Aurec"));
     g_game.pPlayer = &player;
     g_game.sMode = "INGAME";
-    g_game.bBossRush = true;
+    RunBossRush(true);
     m_pPresence->SetScenario("s900_hall");
     SignIn();
     m_pPresence->Update(0.0f);

@@ -11,7 +11,7 @@
 #include "app/achievements/AchievementManager.h"
 #include "app/scoreboards/BossRush.h"
 #include "app/signin/SignInManager.h"
-#include "app/system/SGameFlowServiceSeams.h"
+#include "app/system/IGameFlowServices.h"
 #include "app/window/FrameTimer.h"
 #include "base/global/RntString.h"
 #include "game/core/blackboard/BlackboardSection.h"
@@ -23,12 +23,39 @@ using base::global::CRntString;
 
 namespace {
 
-// What the game-flow seams were asked, newest last.
+// What the game flow was asked, newest last.
 std::vector<std::string> s_flow;
 bool s_bHasMainMenu = true;
 void (*s_pfnSaveDone)(void*) = nullptr;
 void* s_pSaveUser = nullptr;
 float s_fPlayTime = 0.0f;
+const char* s_szMode = "";
+
+// The game flow the boss rush talks to: modes, scenario loads, saves, play time, difficulty.
+class CTestGameFlowServices final : public IGameFlowServices {
+public:
+    const char* GetGameModeName() const override { return s_szMode; }
+    bool HasGameMode(const char* szName) const override { return s_bHasMainMenu && std::string(szName) == "MAINMENU"; }
+    void SetGameModeScreenScript(const char* szMode, const char* szScript) override {
+        s_flow.push_back(std::string("screen ") + szMode + " " + szScript);
+    }
+    void RequestGameMode(const char* szName) override { s_flow.push_back(std::string("mode ") + szName); }
+    void RequestScenarioLoad(const char* szCharacter, const char* szLevel, const char* szScenario,
+                             const char* szLandmark, int32_t iFade, const char*, const char*) override {
+        s_flow.push_back(std::string("load ") + szCharacter + " " + szLevel + " " + szScenario + " " + szLandmark +
+                         " " + std::to_string(iFade));
+    }
+    void SaveProfile(int32_t iKind, void (*pfnDone)(void*), void* pUser) override {
+        s_flow.push_back("save " + std::to_string(iKind));
+        s_pfnSaveDone = pfnDone;
+        s_pSaveUser = pUser;
+    }
+    float GetTotalPlayTime() const override { return s_fPlayTime; }
+    void SetTotalPlayTime(float f) override { s_fPlayTime = f; }
+    int32_t GetDifficulty() const override { return 1; }
+};
+
+CTestGameFlowServices s_game;
 
 class BossRushes : public ScoreboardFixture {
 protected:
@@ -38,25 +65,8 @@ protected:
         s_bHasMainMenu = true;
         s_pfnSaveDone = nullptr;
         s_fPlayTime = 100.0f;
-        auto& seams = g_GameFlowServiceSeams;
-        seams.GetGameMode = [](const char* szName) { return s_bHasMainMenu && std::string(szName) == "MAINMENU"; };
-        seams.SetGameModeScreenScript = [](const char* szMode, const char* szScript) {
-            s_flow.push_back(std::string("screen ") + szMode + " " + szScript);
-        };
-        seams.RequestGameMode = [](const char* szName) { s_flow.push_back(std::string("mode ") + szName); };
-        seams.RequestScenarioLoad = [](const char* szCharacter, const char* szLevel, const char* szScenario,
-                                       const char* szLandmark, int32_t iFade, const char*, const char*) {
-            s_flow.push_back(std::string("load ") + szCharacter + " " + szLevel + " " + szScenario + " " + szLandmark +
-                             " " + std::to_string(iFade));
-        };
-        seams.SaveProfile = [](int32_t iKind, void (*pfnDone)(void*), void* pUser) {
-            s_flow.push_back("save " + std::to_string(iKind));
-            s_pfnSaveDone = pfnDone;
-            s_pSaveUser = pUser;
-        };
-        seams.GetTotalPlayTime = [] { return s_fPlayTime; };
-        seams.SetTotalPlayTime = [](float f) { s_fPlayTime = f; };
-        seams.GetDifficulty = [] { return 1; };
+        s_szMode = "";
+        SetGameFlowServices(&s_game);
         // The script side records every call of the tables the boss rush talks to.
         RunLua(R"(
             calls = {}
@@ -142,7 +152,7 @@ TEST_F(BossRushes, StartGrantsTheItemsAndLoadsTheFirstArena) {
                                                 "load dorwin c30_dorwin s900_steps_bridge_entrance StartPoint0 0"}));
 
     s_flow.clear();
-    g_GameFlowServiceSeams.GetGameModeName = [] { return "INGAME"; };
+    s_szMode = "INGAME";
     Rush().Start(false);
     EXPECT_EQ(s_flow, (std::vector<std::string>{"load varen c10_varen s900_hall StartPoint0 0"}));
     EXPECT_FALSE(Rush().IsBossRushInChronologicalMode());

@@ -11,7 +11,7 @@
 #include "app/signin/SignInManager.h"
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
-#include "app/system/SGameFlowServiceSeams.h"
+#include "app/system/IGameFlowServices.h"
 #include "app/window/FrameTimer.h"
 #include "base/global/RntString.h"
 #include "game/core/blackboard/BlackboardSection.h"
@@ -47,7 +47,7 @@ void ScoreboardFixture::SetUp() {
     IEntityRegistry::Install(&m_Registry);
     m_Game.m_pProfile = &m_ProfileBlackboard;
     SetBossRushGame(&m_Game);
-    g_GameFlowServiceSeams = SGameFlowServiceSeams{};
+    SetGameFlowServices(nullptr);
     ASSERT_NE(CreateScriptState(false, ""), nullptr);
     CScoreboardManager::GetInstance()->Init();
     RegisterScoreboardDefinitions(Manager());
@@ -60,7 +60,7 @@ void ScoreboardFixture::TearDown() {
     CAchievementManager::DestroyInstance();
     CFrameTimer::DestroyInstance();
     DestroyScriptState();
-    g_GameFlowServiceSeams = SGameFlowServiceSeams{};
+    SetGameFlowServices(nullptr);
     SetBossRushGame(nullptr);
     IEntityRegistry::Install(nullptr);
     CSignInManager::DestroyInstance();

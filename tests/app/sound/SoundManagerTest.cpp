@@ -12,7 +12,7 @@
 #include "app/sound/ISoundGameState.h"
 #include "app/sound/SoundManager.h"
 #include "app/sound/SoundSystemFMOD.h"
-#include "app/system/SGameFlowServiceSeams.h"
+#include "app/system/IGameFlowServices.h"
 #include "base/file/AutoManagedBuffer.h"
 #include "base/file/FileManager.h"
 #include "base/file/IDevice.h"
@@ -97,6 +97,15 @@ struct SWorld {
     CProps* pClassProps = nullptr;
 }* g_pWorld = nullptr;
 
+// The game as the sound manager sees it: the fader, the models, the cutscene and the subtitles.
+class CTestGameFlowServices final : public IGameFlowServices {
+public:
+    bool IsScreenFaderFadingOut() const override { return g_pWorld->bFading; }
+    bool IsEntityModelHidden(CEntity*) const override { return g_pWorld->bHidden; }
+    bool IsCutscenePlaying() const override { return g_pWorld->bCutscene; }
+    CEntity* GetSubtitleSpeaker() const override { return g_pWorld->pSpeaker; }
+};
+
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -114,11 +123,7 @@ protected:
         sound::SetSoundGameState(&m_state);
         CSoundManager::SetGameTimeSource([] { return g_pWorld->fNow; });
         CSoundManager::ResetCategoryVolumes();
-        SGameFlowServiceSeams& seams = g_GameFlowServiceSeams;
-        seams.IsScreenFaderFadingOut = [] { return g_pWorld->bFading; };
-        seams.IsEntityModelHidden = [](CEntity*) { return g_pWorld->bHidden; };
-        seams.IsCutscenePlaying = [] { return g_pWorld->bCutscene; };
-        seams.GetSubtitleSpeaker = [] { return g_pWorld->pSpeaker; };
+        SetGameFlowServices(&m_game);
         g_EntityLifecycleSeams.GetCharClassProps = [](CTypedObject*) { return g_pWorld->pClassProps; };
         m_pManager = CSoundManager::GetInstance();
         m_pManager->InitWithDevice(nullptr);
@@ -129,7 +134,7 @@ protected:
         base::res::CResManager::Shutdown();
         base::file::CFileManager::GetInstance()->RemoveDevice(m_device.GetName());
         base::file::CFileManager::DestroyInstance();
-        g_GameFlowServiceSeams = SGameFlowServiceSeams();
+        SetGameFlowServices(nullptr);
         g_EntityLifecycleSeams = SEntityLifecycleSeams();
         CSoundManager::SetGameTimeSource(nullptr);
         CSoundManager::ResetCategoryVolumes();
@@ -172,6 +177,7 @@ protected:
     int Playing() const { return m_pManager->GetSoundSystem()->GetActiveActorCount(); }
 
     SWorld m_world;
+    CTestGameFlowServices m_game;
     SGameState m_state;
     CMemDevice m_device;
     CSoundManager* m_pManager = nullptr;

@@ -2,8 +2,8 @@
 // presaved games.
 #include "tests/game/flow/ScenarioFlowTest.h"
 
+#include "app/scoreboards/BossRush.h"
 #include "base/file/RntFile.h"
-#include "game/core/expression/SGameQuerySeams.h"
 
 using base::global::CRntString;
 
@@ -45,7 +45,7 @@ protected:
         };
     }
     void TearDown() override {
-        g_GameQuerySeams.IsBossRushActive = nullptr;
+        CBossRush::DestroyInstance();
         ScenarioFlowTest::TearDown();
     }
     // A checkpoint of the class's section with its level, scenario and start point.
@@ -68,9 +68,8 @@ TEST_F(CheckpointTest, AReloadRestoresAtLeastTheMinimumLifeAndKeepsThePlayTime) 
     CEntity* pPlayer = MakePlayer("hero", "Hero");
     ASSERT_NE(pPlayer, nullptr);
     for (const SCase c : {SCase{10.0f, false, 50.0f}, SCase{80.0f, false, 80.0f}, SCase{10.0f, true, 10.0f}}) {
-        static bool s_bBossRush = false;
-        s_bBossRush = c.bBossRush;
-        g_GameQuerySeams.IsBossRushActive = []() { return s_bBossRush; };
+        if (c.bBossRush) CBossRush::GetInstance()->Start(false);
+        else CBossRush::DestroyInstance();
         PutCheckpoint("hero", "LevelA", "RoomA");
         CBlackboard& checkpoint = m_pManager->GetCheckpointBlackboard();
         checkpoint.SetFloat(CRntString("INVENTORY"), CRntString("ITEM_CURRENT_LIFE"), c.fStored);

@@ -14,13 +14,13 @@
 #include "app/input/InputManager.h"
 #include "app/sound/SoundManager.h"
 #include "app/sound/SoundSystemFMOD.h"
-#include "app/system/SGameFlowServiceSeams.h"
 #include "app/window/FrameTimer.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/IScriptFileAccess.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Clock.h"
@@ -43,7 +43,7 @@ class FrameUpdateTest : public FlowTest {
 protected:
     void TearDown() override {
         g_GameFlowSeams = SGameFlowSeams();
-        g_GameFlowServiceSeams = SGameFlowServiceSeams();
+        CCutscenePlayer::DestroyInstance();
         CGameManager::SetWorldTimeScale(1.0f);
         FlowTest::TearDown();
     }
@@ -171,16 +171,16 @@ TEST_F(FrameUpdateTest, EachOfThreeItemsUpdatesEveryThirdFrameWithItsOwnElapsedT
 }
 
 TEST_F(FrameUpdateTest, MotionBlurEasesTowardItsTargetAndSnaps) {
-    static bool s_bCutscene = false;
-    g_GameFlowServiceSeams.IsCutscenePlaying = [] { return s_bCutscene; };
-    s_bCutscene = true;
+    // A cutscene whose packs are being prepared counts as playing.
+    CCutscenePlayer::GetInstance()->PreparePacks(CRntString("Scene01"));
+    ASSERT_TRUE(CCutscenePlayer::GetInstance()->IsPlaying());
     m_pManager->Update(0.5f);
     EXPECT_FLOAT_EQ(m_pManager->GetMotionBlurLevel(), 0.5f);  // half way to 0
     m_pManager->Update(0.5f);
     EXPECT_FLOAT_EQ(m_pManager->GetMotionBlurLevel(), 0.25f);
     for (int i = 0; i < 8; ++i) m_pManager->Update(0.5f);  // 0.25 / 2^8 is below 0.001
     EXPECT_FLOAT_EQ(m_pManager->GetMotionBlurLevel(), 0.0f);
-    s_bCutscene = false;
+    CCutscenePlayer::DestroyInstance();
     m_pManager->Update(2.0f);  // a step of 1 or more jumps to the target
     EXPECT_FLOAT_EQ(m_pManager->GetMotionBlurLevel(), 1.0f);
 }

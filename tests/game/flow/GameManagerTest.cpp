@@ -1,7 +1,7 @@
 // The game manager's construction, start-up and shut-down.
 #include "tests/game/flow/FlowTestSupport.h"
 
-#include "game/core/expression/SGameQuerySeams.h"
+#include "game/core/expression/NullExpressionWorld.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/stats/PlayerStats.h"
@@ -98,7 +98,7 @@ TEST_F(FlowTest, InitCreatesThePlayerStatisticsAndShutDownDestroysThemWithTheSch
     EXPECT_EQ(CScheduledFunctionManager::GetExisting(), nullptr);
     EXPECT_EQ(CPlayerStats::GetInstancePtr(), nullptr);
     EXPECT_EQ(CPlayerStats::GetInstance(), nullptr);  // marked destroyed: not made again
-    EXPECT_EQ(g_GameQuerySeams.GetSampleAverage, nullptr);
+    EXPECT_NE(dynamic_cast<CNullExpressionWorld*>(&GetExpressionWorld()), nullptr) << "no statistics for conditions";
     g_GameFlowSeams = SGameFlowSeams();
 
     // A new game manager's start-up makes fresh statistics.

@@ -5,11 +5,11 @@
 
 #include <cstring>
 
+#include "app/scoreboards/BossRush.h"
 #include "base/res/ResManager.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/scene/items/ISceneItem.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/SWorldSeams.h"
@@ -35,7 +35,6 @@ constexpr uint32_t FreeMask(uint32_t n) { return 0xFFFFFFFFu << n; }
 
 float g_fPX = 0.0f;
 float g_fEnergy = 0.0f;
-bool g_bBossRush = false;
 
 class OrbPoolsTest : public ::testing::Test {
 protected:
@@ -44,15 +43,13 @@ protected:
         m_pGame = CGameManager::GetInstance();
         g_fPX = 0.0f;
         g_fEnergy = 0.0f;
-        g_bBossRush = false;
         g_WorldSeams.OnPXOrbCollected = [](CComponent*, float fAmount) { g_fPX += fAmount; };
         g_WorldSeams.OnEnergyOrbCollected = [](CComponent*, float fAmount) { g_fEnergy += fAmount; };
-        g_GameQuerySeams.IsBossRushActive = [] { return g_bBossRush; };
     }
     ~OrbPoolsTest() override {
         g_WorldSeams.OnPXOrbCollected = nullptr;
         g_WorldSeams.OnEnergyOrbCollected = nullptr;
-        g_GameQuerySeams.IsBossRushActive = nullptr;
+        CBossRush::DestroyInstance();
         CGameManager::DestroyInstance();
     }
 
@@ -163,7 +160,7 @@ TEST_F(OrbPoolsTest, EleventhDropFindsNoOrbAndGivesItsEffectBack) {
 
 TEST_F(OrbPoolsTest, BossRushDropsNoExperienceButStillEnergy) {
     m_pGame->PrepareOrbEffectPools();
-    g_bBossRush = true;
+    CBossRush::GetInstance()->Start(false);
     EXPECT_TRUE(m_pGame->DropPX(50.0f, CVector3D(), CVector3D()));
     EXPECT_TRUE(m_pGame->DropPX(5.0f, CVector3D(), CVector3D()));
     EXPECT_EQ(ActivePX(), 0);

@@ -6,8 +6,8 @@
 
 #include "app/input/IPad.h"
 #include "app/input/InputManager.h"
+#include "app/scoreboards/BossRush.h"
 #include "app/sound/SoundManager.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/literals/LiteralTable.h"
 
@@ -106,9 +106,9 @@ TEST_F(ProfileTest, ACheckpointIsPreparedOnceUnlessForced) {
     EXPECT_EQ(Text(m_pManager->GetGameBlackboard(), "HERO", "StartPoint"), "StartB");
     EXPECT_EQ(Text(m_pManager->GetCheckpointBlackboard(), "HERO", "StartPoint"), "StartB");
 
-    g_GameQuerySeams.IsBossRushActive = [] { return true; };
+    CBossRush::GetInstance()->Start(false);
     EXPECT_FALSE(Prepare("CP2", "", true));
-    g_GameQuerySeams.IsBossRushActive = nullptr;
+    CBossRush::DestroyInstance();
     EXPECT_EQ(Text(m_pManager->GetGameBlackboard(), "HERO", "CheckPointKey"), "CP1");
 }
 

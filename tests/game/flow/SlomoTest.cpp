@@ -4,8 +4,8 @@
 
 #include <lua.hpp>
 
+#include "app/scoreboards/BossRush.h"
 #include "app/window/FrameTimer.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "game/flow/SGameFlowSeams.h"
@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override {
         g_GameFlowSeams = SGameFlowSeams();
-        g_GameQuerySeams.IsBossRushActive = nullptr;
+        CBossRush::DestroyInstance();
         CFrameTimer::DestroyInstance();
         win32::UseRealClock();
         DestroyScriptState();
@@ -194,7 +194,7 @@ TEST_F(SlomoTest, DifficultyComesFromTheProfileOrTheBossRush) {
         m_pManager->GetProfileBlackboard().SetInt(CRntString("SETTINGS"), CRntString("Difficulty"), c.iStored);
         EXPECT_EQ(m_pManager->GetDifficulty(), c.iLevel) << c.iStored;
     }
-    g_GameQuerySeams.IsBossRushActive = [] { return true; };
+    CBossRush::GetInstance()->Start(false);
     g_GameFlowSeams.GetBossRushDifficulty = [] { return int32_t{3}; };
     EXPECT_EQ(m_pManager->GetDifficulty(), 3);
 

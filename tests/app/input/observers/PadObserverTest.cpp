@@ -9,7 +9,6 @@
 #include "app/input/observers/PadObserverManager.h"
 #include "app/signin/SignInManager.h"
 #include "app/system/IGameFlowServices.h"
-#include "app/system/SGameFlowServiceSeams.h"
 #include "base/global/GameTime.h"
 #include "game/core/input/SPadObserverData.h"
 #include "tests/app/input/InputFixture.h"
@@ -32,6 +31,8 @@ public:
     bool IsGameModePaused() const override { return g_world.bPaused; }
     bool IsLevelLoading() const override { return false; }
     void SetPauseRequest(const char*, bool) override {}
+    bool IsCutscenePlaying() const override { return g_world.bCutscene; }
+    void SetPresenceIdle(bool bIdle) override { g_world.idle.push_back(bIdle); }
 };
 
 struct SKind {
@@ -45,8 +46,6 @@ protected:
         InputFixture::SetUp();
         g_world = SWorld();
         SetGameFlowServices(&m_flow);
-        g_GameFlowServiceSeams.IsCutscenePlaying = [] { return g_world.bCutscene; };
-        g_GameFlowServiceSeams.SetPresenceIdle = [](bool bIdle) { g_world.idle.push_back(bIdle); };
         m_pInput = CInputManager::GetInstance();
         m_pInput->SetPad(&m_pad);
         m_pInput->SetCollectHook(&CPadObserverManager::CollectHook);
@@ -58,7 +57,6 @@ protected:
         CPadObserverManager::DestroyInstance();
         CSignInManager::DestroyInstance();
         CInputManager::DestroyInstance();
-        g_GameFlowServiceSeams = SGameFlowServiceSeams();
         SetGameFlowServices(nullptr);
         InputFixture::TearDown();
     }

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/system/SGameFlowServiceSeams.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/script/SScriptComponentSeams.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 #include "tests/game/components/script/ScriptComponentTestSupport.h"
 
 using base::global::CRntString;
@@ -38,7 +38,6 @@ DEFINE_TYPE_AS(CTestMovement, "CMovementComponent") {}
 CTestLife* AsLife(CComponent* p) { return static_cast<CTestLife*>(p); }
 CTestMovement* AsMovement(CComponent* p) { return static_cast<CTestMovement*>(p); }
 
-bool g_bCutscene = false;
 
 void InstallTestSeams() {
     SScriptComponentSeams& s = g_ScriptComponentSeams;
@@ -48,7 +47,6 @@ void InstallTestSeams() {
     s.IsInvulnerable = [](CComponent* p) { return AsLife(p)->m_bInvulnerable; };
     s.SetInvulnerable = [](CComponent* p, bool b) { AsLife(p)->m_bInvulnerable = b; };
     g_EntityPlacementSeams.PlaceMovement = [](CComponent* p, const CVector3D&) { ++AsMovement(p)->m_iPlaced; };
-    g_GameFlowServiceSeams.IsCutscenePlaying = [] { return g_bCutscene; };
 }
 
 class ScriptPropertiesTest : public ScriptComponentTest {
@@ -61,8 +59,7 @@ protected:
     void TearDown() override {
         g_ScriptComponentSeams = SScriptComponentSeams();
         g_EntityPlacementSeams = SEntityPlacementSeams();
-        g_GameFlowServiceSeams.IsCutscenePlaying = nullptr;
-        g_bCutscene = false;
+        CCutscenePlayer::DestroyInstance();
         ScriptComponentTest::TearDown();
     }
     template <class T>
@@ -177,10 +174,11 @@ TEST_F(ScriptPropertiesTest, LifeGoesThroughTheSeamsAndMovementIsCalled) {
     bool bValue = true;
     EXPECT_TRUE(m_pEntity->AccessBoolProperty("Invulnerable", &bValue, false));
     EXPECT_FALSE(bValue);
-    g_bCutscene = true;
+    // A cutscene whose packs are being prepared counts as playing.
+    CCutscenePlayer::GetInstance()->PreparePacks(CRntString("Scene01"));
     EXPECT_TRUE(m_pEntity->AccessBoolProperty("Invulnerable", &bValue, false));
     EXPECT_TRUE(bValue);
-    g_bCutscene = false;
+    CCutscenePlayer::DestroyInstance();
     bValue = true;
     EXPECT_TRUE(m_pEntity->AccessBoolProperty("Invulnerable", &bValue, true));
     EXPECT_TRUE(pLife->m_bInvulnerable);

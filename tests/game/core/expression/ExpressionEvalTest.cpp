@@ -13,7 +13,6 @@
 #include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/expression/Condition.h"
 #include "game/core/expression/ExpressionList.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "tests/game/core/expression/ExpressionTestSupport.h"
 
 using base::global::CRntString;
@@ -119,7 +118,7 @@ TEST_F(ExpressionTest, CharacterClassNamesAreLoweredAndTriedForTheBossRush) {
     EXPECT_EQ(m_World.m_ClassQueries, (TStrings{"minion"}));
 
     m_World.m_ClassQueries.clear();
-    g_GameQuerySeams.IsBossRushActive = [] { return true; };
+    m_World.m_bBossRush = true;
     EXPECT_TRUE(EvaluateCondition("%Minion%->Radius==2", nullptr));
     EXPECT_EQ(m_World.m_ClassQueries, (TStrings{"minion", "minion_br_"}));
 }
@@ -240,32 +239,16 @@ TEST_F(ExpressionTest, BlackboardFlags) {
     EXPECT_FALSE(EvaluateCondition("Exists['Boss']==true", nullptr));
 }
 
-// Answers of the seams, and what they were asked.
-struct SSeamLog {
-    TStrings calls;
-};
-SSeamLog* g_pLog = nullptr;
-
-TEST_F(ExpressionTest, GameStateComesThroughTheSeams) {
-    SSeamLog log;
-    g_pLog = &log;
-    // Without entries: zero averages, no combatants, no item.
+TEST_F(ExpressionTest, GameStateComesFromTheWorld) {
+    // Without statistics: zero averages, no combatants, no item.
     EXPECT_TRUE(EvaluateCondition("DodgeRatio[3]==0.0f", nullptr));
     EXPECT_TRUE(EvaluateCondition("ItemAmount['Potion']==0.0f", nullptr));
 
-    g_GameQuerySeams.GetSampleAverage = [](int32_t iList, int32_t iCount) {
-        g_pLog->calls.push_back("average " + std::to_string(iList) + " " + std::to_string(iCount));
-        return 0.25f * static_cast<float>(iList);
-    };
-    g_GameQuerySeams.GetNumInCombat = [] { return 3; };
-    g_GameQuerySeams.GetLastGrabTime = [] { return 5.0f; };
-    g_GameQuerySeams.GetLastCombatTime = [] { return 2.0f; };
-    g_GameQuerySeams.GetDamageTime = [](const CRntString& sName, float& fTime) {
-        g_pLog->calls.push_back(std::string("damage ") + sName.CStr());
-        if (!(sName == "Boss")) return false;
-        fTime = 4.0f;
-        return true;
-    };
+    m_World.m_bStats = true;
+    m_World.m_iNumInCombat = 3;
+    m_World.m_fLastGrab = 5.0f;
+    m_World.m_fLastCombat = 2.0f;
+    m_World.m_DamageTimes["Boss"] = 4.0f;
     ExpectAll(
         {
             {"WideAttackRatio[5]==0.0f", true},
@@ -280,21 +263,21 @@ TEST_F(ExpressionTest, GameStateComesThroughTheSeams) {
             {"NumInCombat[anything]==3", true},
         },
         nullptr);
-    EXPECT_EQ(log.calls, (TStrings{"average 0 5", "average 1 5", "average 2 2", "average 3 1", "average 4 4"}));
+    EXPECT_EQ(m_World.m_StatQueries,
+              (TStrings{"average 0 5", "average 1 5", "average 2 2", "average 3 1", "average 4 4"}));
 
-    log.calls.clear();
+    m_World.m_StatQueries.clear();
     const float fNow = base::global::GetGameTime();
     CExpressionList list;
     EXPECT_EQ(list.EvaluateOperand(CRntString("TimeSinceLastGrab[]")).m_f, fNow - 5.0f);
     EXPECT_EQ(list.EvaluateOperand(CRntString("TimeSinceLastDamageToPlayer['Boss']")).m_f, fNow - 4.0f);
     EXPECT_EQ(list.EvaluateOperand(CRntString("TimeSinceLastDamageToPlayer['Ghost']")).m_f, fNow);
     EXPECT_EQ(list.EvaluateOperand(CRntString("TimeSinceLastDamageToPlayer[]")).m_f, fNow - 2.0f);
-    EXPECT_EQ(log.calls, (TStrings{"damage Boss", "damage Ghost"}));
+    EXPECT_EQ(m_World.m_StatQueries, (TStrings{"damage Boss", "damage Ghost"}));
 
     // The item amount needs the player's inventory component; the test player has none.
-    g_GameQuerySeams.GetItemAmount = [](CComponent*, const CRntString&) { return 9.0f; };
+    m_World.m_fItemAmount = 9.0f;
     EXPECT_TRUE(EvaluateCondition("ItemAmount['Potion']==0.0f", nullptr));
-    g_pLog = nullptr;
 }
 
 TEST_F(ExpressionTest, RandomDrawsOnceFromTheProjectSource) {

@@ -8,7 +8,6 @@
 #include "base/mem/Memory.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/types/TypeRegistry.h"
 
 using base::global::CRntString;
@@ -62,8 +61,22 @@ CEntity* CTestExpressionWorld::GetFirstInstanceOfCharClass(const CRntString& sCl
     return it != m_Classes.end() ? it->second : nullptr;
 }
 
+bool CTestExpressionWorld::GetDamageTime(const CRntString& sName, float& fTime) {
+    if (!m_bStats) return IExpressionWorld::GetDamageTime(sName, fTime);
+    m_StatQueries.push_back(std::string("damage ") + sName.CStr());
+    auto it = m_DamageTimes.find(sName.CStr());
+    if (it == m_DamageTimes.end()) return false;
+    fTime = it->second;
+    return true;
+}
+
+float CTestExpressionWorld::GetSampleAverage(int32_t iList, int32_t iCount) {
+    if (!m_bStats) return IExpressionWorld::GetSampleAverage(iList, iCount);
+    m_StatQueries.push_back("average " + std::to_string(iList) + " " + std::to_string(iCount));
+    return 0.25f * static_cast<float>(iList);
+}
+
 void ExpressionTest::SetUp() {
-    g_GameQuerySeams = SGameQuerySeams();
     CTestQueryComponent::s_Received.clear();
     m_pHero = AddEntity("Hero");
     m_pHero->Place(CVector3D(1.0f, 2.0f, 3.0f), CVector3D(), 0.0f);
@@ -75,7 +88,6 @@ void ExpressionTest::SetUp() {
 
 void ExpressionTest::TearDown() {
     SetExpressionWorld(nullptr);
-    g_GameQuerySeams = SGameQuerySeams();
     m_Owned.clear();
 }
 

@@ -52,6 +52,17 @@ public:
     CEntity* GetFirstInstanceOfCharClass(const base::global::CRntString& sClassName) override;
     CBlackboard* GetBlackboard() override { return &m_Blackboard; }
     CBlackboard* GetVolatileBlackboard() override { return &m_Volatile; }
+    // The game's statistics while m_bStats is set; the null answers otherwise.
+    float GetLastGrabTime() override { return m_bStats ? m_fLastGrab : IExpressionWorld::GetLastGrabTime(); }
+    bool GetDamageTime(const base::global::CRntString& sName, float& fTime) override;
+    float GetLastCombatTime() override { return m_bStats ? m_fLastCombat : IExpressionWorld::GetLastCombatTime(); }
+    // 0.25 per list number.
+    float GetSampleAverage(int32_t iList, int32_t iCount) override;
+    bool IsBossRushActive() override { return m_bBossRush; }
+    int32_t GetNumInCombat() override { return m_bStats ? m_iNumInCombat : IExpressionWorld::GetNumInCombat(); }
+    float GetItemAmount(CComponent* pInventory, const base::global::CRntString& sItem) override {
+        return m_bStats ? m_fItemAmount : IExpressionWorld::GetItemAmount(pInventory, sItem);
+    }
 
     std::map<std::string, CEntity*> m_Entities;
     std::map<std::string, CEntity*> m_Classes;  // class name (as asked) -> first instance
@@ -59,11 +70,19 @@ public:
     CEntity* m_pPlayer = nullptr;
     CBlackboard m_Blackboard;
     CBlackboard m_Volatile;
+    bool m_bStats = false;
+    bool m_bBossRush = false;
+    float m_fLastGrab = 0.0f;
+    float m_fLastCombat = 0.0f;
+    int32_t m_iNumInCombat = 0;
+    float m_fItemAmount = 0.0f;
+    std::map<std::string, float> m_DamageTimes;
+    std::vector<std::string> m_StatQueries;  // "average <list> <count>", "damage <name>"
 };
 
 // A world with the entities Hero (the player, at (1, 2, 3)) and Boss (at
 // (5, 0, 0), radius 2, angles (0, 1.5, 0)), each with a CTestQueryComponent
-// under "STATS"; seams cleared; the world installed for the test.
+// under "STATS"; the world installed for the test.
 class ExpressionTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <string>
 
+#include "app/scoreboards/BossRush.h"
 #include "base/global/WeakPtr.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
 #include "game/world/charclass/CharClass.h"
@@ -253,15 +253,15 @@ TEST_F(CutsceneLoadTest, BossIntrosInABossRushStartWithoutABlend) {
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szPath);
-        static bool s_bBossRush = false;
-        s_bBossRush = c.bBossRush;
-        g_GameQuerySeams.IsBossRushActive = [] { return s_bBossRush; };
+        if (c.bBossRush) CBossRush::GetInstance()->Start(false);
+        else CBossRush::DestroyInstance();
         PutCutsceneText(c.szPath, "action Take\ncamera \"\"\nlightfile \"\"\npair a b\ninitfactor 0.5\nexitinterp 1\n");
         CCutscene* p = Load(c.szPath);
         EXPECT_EQ(p->GetInitInterpFactor(), c.fFactor);
         EXPECT_EQ(p->GetExitInterpTime(), 1.0f);
         EXPECT_EQ(p->IsSkippable(), c.bSkippable);
     }
+    CBossRush::DestroyInstance();
 }
 
 }  // namespace

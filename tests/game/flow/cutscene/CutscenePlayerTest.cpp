@@ -1,5 +1,6 @@
 // The cutscene player: playing and chaining, the start-button prompt, the
 // entities updated with the cutscenes and the undesired entities.
+#include "app/scoreboards/BossRush.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include "base/file/RntFile.h"
 #include "base/file/FileManager.h"
 #include "base/global/StrId.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "base/packages/PackLoader.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SGameFlowSeams.h"
@@ -108,7 +108,7 @@ protected:
         CFileCacher::DestroyInstance();
         CPackLoader::DestroyInstance();
         g_GameFlowSeams = SGameFlowSeams();
-        g_GameQuerySeams = SGameQuerySeams();
+        CBossRush::DestroyInstance();
         DestroyScriptState();
         FlowTest::TearDown();
     }
@@ -365,8 +365,6 @@ TEST_F(CutscenePlayerTest, SkippingAChainEndsEveryTakeInOneUpdateAndFadesInOnlyW
     pFiles->AddDevice(base::global::CStrId("rom"), pRom);
     pFiles->SetDefaultReadDevice(base::global::CStrId("rom"));
     g_GameFlowSeams.IsBossRushCutscene = [](const char* szPath) { return std::strstr(szPath, "one") != nullptr; };
-    static bool s_bBossRush = false;
-    g_GameQuerySeams.IsBossRushActive = [] { return s_bBossRush; };
     CScreenFader* pFader = m_pManager->GetScreenFader();
     ASSERT_NE(pFader, nullptr);
 
@@ -378,7 +376,8 @@ TEST_F(CutscenePlayerTest, SkippingAChainEndsEveryTakeInOneUpdateAndFadesInOnlyW
         WriteTakeFile(dir / sFirst, true, c.bFirstChain);
         WriteTakeFile(dir / sSecond, true, c.bSecondChain);
         pFiles->MountAll();
-        s_bBossRush = c.bBossRush;
+        if (c.bBossRush) CBossRush::GetInstance()->Start(false);
+        else CBossRush::DestroyInstance();
         ClearScriptLog();
 
         Play(sFirst.c_str());

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "app/sound/ISoundActor.h"
-#include "app/system/SGameFlowServiceSeams.h"
 #include "app/window/FrameTimer.h"
 #include "base/global/WeakRefTarget.h"
 #include "game/core/script/LuaNamedFunction.h"
@@ -242,7 +241,6 @@ TEST_F(IngameMenuModeTest, TheFrozenLevelIsMutedAndResumedOnClose) {
 }
 
 TEST_F(IngameMenuModeTest, TravelBookQueryReadsTheOpenField) {
-    ASSERT_EQ(g_GameFlowServiceSeams.IsTravelBookOpen, &CIngameMenuMode::IsTravelBookOpened);
     struct SCase {
         const char* szScript;
         bool bOpen;

@@ -6,7 +6,7 @@
 
 #include "base/global/GameTime.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
+#include "game/flow/GameManagerExpressionWorld.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/stats/PlayerStats.h"
 
@@ -248,8 +248,8 @@ TEST_F(PlayerStatsTest, EventRecordsKeepTheLatestTimePerKindAndKey) {
 }
 
 TEST_F(PlayerStatsTest, TheConditionQueriesAnswerWhileTheStatisticsLive) {
-    SGameQuerySeams& q = g_GameQuerySeams;
-    ASSERT_NE(q.GetSampleAverage, nullptr);
+    // The game manager's condition world reads them.
+    CGameManagerExpressionWorld q;
     g_player.action = "attack_w";
     Ticks(10);
     EXPECT_FLOAT_EQ(q.GetSampleAverage(E_STAT_WIDE_ATTACK, 1), 1.0f);
@@ -278,15 +278,16 @@ TEST_F(PlayerStatsTest, TheConditionQueriesAnswerWhileTheStatisticsLive) {
 
     // Gone with the statistics; the getter then makes none again.
     CPlayerStats::DestroyInstance();
-    EXPECT_EQ(q.GetSampleAverage, nullptr);
-    EXPECT_EQ(q.GetLastGrabTime, nullptr);
-    EXPECT_EQ(q.GetDamageTime, nullptr);
-    EXPECT_EQ(q.GetLastCombatTime, nullptr);
+    EXPECT_FLOAT_EQ(q.GetSampleAverage(E_STAT_WIDE_ATTACK, 1), 0.0f);
+    EXPECT_FLOAT_EQ(q.GetLastGrabTime(), 0.0f);
+    EXPECT_FALSE(q.GetDamageTime(CRntString("Boss01"), fTime));
+    EXPECT_FLOAT_EQ(q.GetLastCombatTime(), 0.0f);
     EXPECT_EQ(CPlayerStats::GetInstance(), nullptr);
     // An explicit creation (a new game manager's start-up) makes one again.
     m_pStats = CPlayerStats::CreateInstance();
     ASSERT_NE(m_pStats, nullptr);
     EXPECT_EQ(CPlayerStats::GetInstance(), m_pStats);
     EXPECT_TRUE(m_pStats->GetWideAttackSamples().IsEmpty());
-    EXPECT_NE(q.GetSampleAverage, nullptr);
+    Ticks(10);
+    EXPECT_FLOAT_EQ(q.GetSampleAverage(E_STAT_WIDE_ATTACK, 1), 1.0f);
 }

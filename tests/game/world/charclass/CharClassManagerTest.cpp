@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/system/SGameFlowServiceSeams.h"
+#include <lua.hpp>
+
+#include "app/scoreboards/BossRush.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
+#include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
@@ -263,15 +265,19 @@ TEST_F(CharClassManagerTest, CreateCharClassAndFillPoolsFillsWhatTheLoadAdded) {
 }
 
 TEST_F(CharClassManagerTest, TheBossHelpShowsOnceOnTheThirdDeathAndNeverInBossRush) {
-    static int s_iSaves = 0;
-    s_iSaves = 0;
-    g_GameFlowServiceSeams.SaveProfile = [](int32_t, void (*pfnDone)(void*), void* pUser) {
-        ++s_iSaves;
-        pfnDone(pUser);
+    // The game manager saves the profile; without one the save ends at once and
+    // the saving dialog closes: the script counts the closes.
+    ASSERT_NE(CreateScriptState(false, ""), nullptr);
+    ASSERT_EQ(luaL_dostring(g_pScriptState, "closes = 0 Game = {AddSF = function() end} "
+                                            "SavingDialog = {Open = function() end, "
+                                            "Close = function() closes = closes + 1 end}"),
+              0);
+    auto saves = [] {
+        lua_getglobal(g_pScriptState, "closes");
+        const int iCloses = static_cast<int>(lua_tointeger(g_pScriptState, -1));
+        lua_pop(g_pScriptState, 1);
+        return iCloses;
     };
-    static bool s_bBossRush = false;
-    s_bBossRush = false;
-    g_GameQuerySeams.IsBossRushActive = []() { return s_bBossRush; };
     AddClass("Boss", "prop Pooleable b 1\nprop MaxInPool i 1\ncomponent AI CAIComponent 1 0\n");
     CEntityPoolManager* pPools = CEntityPoolManager::GetInstance();
     pPools->AddPooledEntity(CRntString("Boss"), CRntString("Boss"));
@@ -298,9 +304,10 @@ TEST_F(CharClassManagerTest, TheBossHelpShowsOnceOnTheThirdDeathAndNeverInBossRu
     } const steps[] = {{2, false, 0}, {3, true, 0}, {3, false, 1}, {4, false, 1}};
     for (const auto& step : steps) {
         deaths.SetInt(CRntString("Boss"), CRntString("NumDeaths"), step.iDeaths);
-        s_bBossRush = step.bBossRush;
+        if (step.bBossRush) CBossRush::GetInstance()->Start(false);
+        else CBossRush::DestroyInstance();
         takeAndReturn();
-        EXPECT_EQ(s_iSaves, step.iSaves) << "deaths " << step.iDeaths;
+        EXPECT_EQ(saves(), step.iSaves) << "deaths " << step.iDeaths;
     }
     bool bShown = false;
     ASSERT_NE(m_pManager->GetProfileBlackboard().GetSection(sGame), nullptr);
@@ -311,8 +318,9 @@ TEST_F(CharClassManagerTest, TheBossHelpShowsOnceOnTheThirdDeathAndNeverInBossRu
     pDefinition->m_bIsBoss = false;
     m_pManager->GetProfileBlackboard().SetBool(sGame, sTutorial, false);
     takeAndReturn();
-    EXPECT_EQ(s_iSaves, 1);
+    EXPECT_EQ(saves(), 1);
     base::mem::Delete(pDefinition);
+    DestroyScriptState();
 }
 
 }  // namespace

@@ -15,8 +15,7 @@
 #include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldSeams.h"
-#include "game/core/expression/SGameQuerySeams.h"
-#include "app/system/SGameFlowServiceSeams.h"
+#include "app/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 
@@ -49,8 +48,7 @@ void CharClassWorld::TearDown() {
     CGameManager::DestroyInstance();
     CFileCacher::DestroyInstance();
     g_WorldSeams = SWorldSeams();
-    g_GameQuerySeams.IsBossRushActive = nullptr;
-    g_GameFlowServiceSeams.SaveProfile = nullptr;
+    CBossRush::DestroyInstance();
     base::global::PublishGameTime(0.0f);
 }
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/scoreboards/BossRush.h"
 #include "base/global/GameTime.h"
 #include "base/global/WeakPtr.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/expression/SGameQuerySeams.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClass.h"
@@ -111,16 +111,14 @@ TEST_F(EntityPoolTest, PooledEntitiesAreNamedByPoolClassAndNumber) {
     EXPECT_EQ(PoolNames("Bat"), expected);
 
     // In a boss rush, both names are cut before "_br_"; outside it they stay whole.
-    static bool s_bBossRush = false;
-    g_GameQuerySeams.IsBossRushActive = []() { return s_bBossRush; };
     AddClass("Orc_br_1", "component BODY CProbeComponent 1 0\n");
     Pools().AddPooledEntity(CRntString("Orc_br_1"), CRntString("Orc_br_1"));
-    s_bBossRush = true;
+    CBossRush::GetInstance()->Start(false);
     Pools().AddPooledEntity(CRntString("Orc_br_1"), CRntString("Orc_br_1"));
     Pools().AddPooledEntity(CRntString("Orc_br_1"), CRntString("Plain"));
     EXPECT_EQ(PoolNames("Orc_br_1"), std::vector<std::string>({"pool#Orc_br_1@Orc_br_10", "pool#Orc@Orc1"}));
     EXPECT_EQ(PoolNames("Plain"), std::vector<std::string>({"pool#Plain@Orc_br_10"}));
-    s_bBossRush = false;
+    CBossRush::DestroyInstance();
 
     // A class that is not registered leaves no pool behind.
     Pools().AddPooledEntity(CRntString("Nobody"), CRntString("Nobody"));

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/game/GameInit.h"
+#include "app/music/MusicManager.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/Entity.h"
@@ -373,6 +375,51 @@ TEST_F(TeamManagerTest, WeaknessesAndMusicWeight) {
     EXPECT_FLOAT_EQ(m_pTeams->GetCombatMusicWeight(), 3.0f);
     base::global::PublishGameTime(101.5f);
     EXPECT_FLOAT_EQ(m_pTeams->GetCombatMusicWeight(), 1.5f);
+}
+
+// The program's own wiring: the game's services hand the team manager's combat
+// and its music weight to the music manager, which switches to its combat state.
+TEST_F(TeamManagerTest, TheMusicSwitchesToCombatWhenTheTeamManagerReportsCombat) {
+    struct SInterfaces {
+        SInterfaces() { InstallGameInterfaces(); }
+        ~SInterfaces() {
+            CMusicManager::DestroyInstance();
+            RemoveGameInterfaces();
+        }
+    } interfaces;
+    m_pManager->RequestGameMode(CRntString("INGAME"));
+    m_pManager->SwitchGameMode();
+    ASSERT_STREQ(m_pManager->GetCurrentGameModeName(), "INGAME");
+    CMusicManager* pMusic = CMusicManager::GetInstance();
+    ASSERT_NE(pMusic, nullptr);
+    pMusic->Init();
+
+    ASSERT_TRUE(m_pTeams->GetEnemyDefinition(CRntString("GruntDef"), CRntString("Grunt")));
+    CTypedObject* pDefinition = m_pTeams->FindEnemyDefinition(CRntString("Grunt"));
+    ASSERT_TRUE(pDefinition->SetFloatVariable("fCombatMusicWeight", 0.5f));
+    CTestAI* pA = nullptr;
+    CTestAI* pB = nullptr;
+    Enemy("GruntA", 10.0f, &pA);
+    pA->m_pDefinition = pDefinition;
+
+    // Nobody distributed yet: no combat, the music stays idle.
+    pMusic->Update(0.1f);
+    EXPECT_FALSE(m_pTeams->IsInCombat());
+    EXPECT_EQ(pMusic->GetState(), CMusicManager::E_STATE_IDLE);
+
+    // A combat below the music's threshold (weight 0.5) keeps it idle.
+    m_pTeams->DistributeAttackers();
+    ASSERT_TRUE(m_pTeams->IsInCombat());
+    pMusic->Update(0.1f);
+    EXPECT_EQ(pMusic->GetState(), CMusicManager::E_STATE_IDLE);
+
+    // A second enemy brings the weight to 1: combat music.
+    Enemy("GruntB", -10.0f, &pB);
+    pB->m_pDefinition = pDefinition;
+    m_pTeams->DistributeAttackers();
+    base::global::PublishGameTime(102.0f);  // the weight is summed once a second
+    pMusic->Update(0.1f);
+    EXPECT_EQ(pMusic->GetState(), CMusicManager::E_STATE_COMBAT);
 }
 
 TEST_F(TeamManagerTest, DestroyedManagerIsNotMadeAgainByItsGetter) {

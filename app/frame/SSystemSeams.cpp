@@ -1,4 +1,0 @@
-// The seam table.
-#include "app/frame/SSystemSeams.h"
-
-SSystemSeams g_SystemSeams;

@@ -1,4 +1,0 @@
-// The seam table.
-#include "app/system/SGameFlowServiceSeams.h"
-
-SGameFlowServiceSeams g_GameFlowServiceSeams;
