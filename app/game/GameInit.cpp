@@ -56,7 +56,11 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/components/camera/CameraSeams.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityClassData.h"
+#include "game/core/entity/IEntityModel.h"
+#include "game/core/entity/IEntityMotion.h"
+#include "game/core/entity/IEntitySounds.h"
+#include "game/core/entity/IEntityWorld.h"
 #include "app/frame/SSystemSeams.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
@@ -66,13 +70,17 @@
 #include "game/components/camera/input/PlayerInputSeams.h"
 #include "game/components/movement/animation/AnimationSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/movement/model/GameEntityModel.h"
 #include "game/components/movement/model/ModelUpdaterSeams.h"
+#include "game/components/movement/motion/GameEntityMotion.h"
 #include "game/components/movement/motion/MovementSeams.h"
 #include "game/components/movement/player/PlayerMovementSeams.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/components/script/ScriptComponentWorldSeams.h"
 #include "game/world/charclass/CharClassSeams.h"
 #include "game/world/charclass/EntityPoolManager.h"
+#include "game/world/charclass/GameEntityClassData.h"
+#include "game/world/scenario/GameEntityWorld.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "platform/win32/Window.h"
 #include "script/ScriptApi.h"
@@ -388,10 +396,6 @@ void SaveProfileForServices(int32_t iKind, void (*pfnDone)(void* pUserData), voi
     Game()->SaveProfile(iKind, completion);
 }
 
-void EndFreezeClockForPlacement(bool bFlag) {
-    if (Game() != nullptr) Game()->EndFreezeClock(bFlag);
-}
-
 // The user's sign-out reaches the game manager.
 void OnUserSignedOutForGame() {
     if (Game() != nullptr) Game()->OnUserSignedOut();
@@ -399,7 +403,6 @@ void OnUserSignedOutForGame() {
 
 void InstallGameFlowSeams() {
     g_GameFlowServiceSeams.SaveProfile = &SaveProfileForServices;
-    g_EntityPlacementSeams.EndFreezeClock = &EndFreezeClockForPlacement;
     // The save-data manager's results reach the game manager's record.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr())
         pSaveData->SetResultHandler(&CGameManager::OnSaveDataRequestDone);
@@ -418,7 +421,6 @@ void InstallGameFlowSeams() {
 void RemoveGameFlowSeams() {
     CSignInManager::SetSignOutHook(nullptr);
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->SetResultHandler(nullptr);
-    g_EntityPlacementSeams.EndFreezeClock = nullptr;
     g_GameFlowServiceSeams.SaveProfile = nullptr;
     g_GameFlowSeams.GetBossRushDifficulty = nullptr;
     g_GameFlowSeams.IsBossRushCutscene = nullptr;
@@ -439,6 +441,30 @@ public:
     }
 };
 CQTEGameHost s_qteHost;
+
+// The game's implementations of the interfaces the lower layers own.
+CGameEntityMotion s_EntityMotion;
+CGameEntityModel s_EntityModel;
+CGameEntityWorld s_EntityWorld;
+CGameEntityClassData s_EntityClassData;
+
+// Installs every game implementation of a lower layer's interface, in one step.
+void InstallGameInterfaces() {
+    IEntityMotion::Install(&s_EntityMotion);
+    IEntityModel::Install(&s_EntityModel);
+    IEntityWorld::Install(&s_EntityWorld);
+    IEntityClassData::Install(&s_EntityClassData);
+    // The positional-sound component is not built: its interface answers with the null one.
+    if (!IEntitySounds::IsInstalled()) LOG_DEBUG("init", "interface IEntitySounds: null implementation");
+}
+
+// Puts the null implementations back.
+void RemoveGameInterfaces() {
+    IEntityClassData::Install(nullptr);
+    IEntityWorld::Install(nullptr);
+    IEntityModel::Install(nullptr);
+    IEntityMotion::Install(nullptr);
+}
 
 bool IsQTERunningForServices() {
     const CQTEManager* pQTEs = CQTEManager::GetInstancePtr();
@@ -543,22 +569,23 @@ void InitGame() {
     // The game manager's init imports the system scripts and registers its pad observer.
     CGameManager* pGame = CGameManager::GetInstance();
     if (pGame != nullptr) pGame->Init();
+    InstallGameInterfaces();
     InstallGameFlowSeams();
-    // The world answers the entity registry and placement from the game manager's scenario.
+    // The world answers the entity registry from the game manager's scenario.
     InstallWorldSeams();
-    // Character classes and entity pools answer the entity, the registry and the scenario.
+    // Character classes and entity pools answer the registry and the scenario.
     InstallCharClassSeams();
     // The script component answers the world's namespace calls.
     InstallScriptComponentSeams();
-    // The animation component answers the entity, world and game-flow seams.
+    // The animation component answers the world and game-flow seams.
     InstallAnimationSeams();
-    // The model updater answers the placement, the cutscenes and the script component.
+    // The model updater answers the cutscenes and the script component.
     InstallModelUpdaterSeams();
-    // The movement component answers the placement, the world, the game flow and the script component.
+    // The movement component answers the world, the game flow and the script component.
     InstallMovementSeams();
-    // The player movement answers the component, placement and movement seams.
+    // The player movement answers the component and movement seams.
     InstallPlayerMovementSeams();
-    // The input and reaction components answer the placement, world and game-flow seams.
+    // The input and reaction components answer the world and game-flow seams.
     InstallPlayerInputSeams();
     // The cutscene player answers the registry, the fader, the shell's services and the frame loop.
     CCutscenePlayer::InstallSeams();
@@ -629,6 +656,7 @@ void ShutdownGame() {
     RemoveCharClassSeams();
     RemoveWorldSeams();
     RemoveGameFlowSeams();
+    RemoveGameInterfaces();
     CGameManager::DestroyInstance();
     SetBlackboardScriptAccess(SBlackboardScriptAccess());
 

@@ -1,7 +1,6 @@
 // The seam entries the character classes and the entity pools answer: the
-// class data the entity reads (g_EntityLifecycleSeams), the class flags and the
-// pools the registry asks (g_EntityRegistrySeams) and the scenario's deletion
-// step that empties the pools (g_WorldSeams). InitGame installs them right
+// class flags and the pools the registry asks (g_EntityRegistrySeams) and the
+// scenario's deletion step that empties the pools (g_WorldSeams). InitGame installs them right
 // after the world's seams; ShutdownGame removes them right before.
 #pragma once
 

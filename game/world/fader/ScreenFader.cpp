@@ -6,7 +6,7 @@
 #include "engine/items/hud/ScreenFade.h"
 #include "engine/scene/spatial/Color.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityMotion.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/SWorldSeams.h"
@@ -65,8 +65,8 @@ void CScreenFader::FadeOut(const CVector3D& vColor, float fTime) {
     if (CComponent* pInput = pPlayer != nullptr ? pPlayer->GetCachedComponent(E_CACHED_INPUT) : nullptr) {
         if (fTime > 0.0f) {
             if (g_WorldSeams.ResetInput != nullptr) g_WorldSeams.ResetInput(pInput, fTime);
-        } else if (g_EntityPlacementSeams.SetInputPauseTime != nullptr) {
-            g_EntityPlacementSeams.SetInputPauseTime(pInput, fTime);
+        } else {
+            IEntityMotion::Get().SetInputPauseTime(pInput, fTime);
         }
     }
     m_bFadedOut = true;

@@ -23,7 +23,7 @@
 #include "base/res/ResManager.h"
 #include "base/stats/StatsRegistry.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
+#include "game/core/entity/IEntityClassData.h"
 #include "game/core/sound/IMusicService.h"
 #include "game/core/types/Props.h"
 #include "platform/fmod/Fmod.h"
@@ -97,6 +97,12 @@ struct SWorld {
     CProps* pClassProps = nullptr;
 }* g_pWorld = nullptr;
 
+// The class data of every entity: the world's class properties.
+class CTestClassData : public IEntityClassData {
+public:
+    CProps* GetCharClassProps(CTypedObject*) override { return g_pWorld->pClassProps; }
+};
+
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,7 +125,7 @@ protected:
         seams.IsEntityModelHidden = [](CEntity*) { return g_pWorld->bHidden; };
         seams.IsCutscenePlaying = [] { return g_pWorld->bCutscene; };
         seams.GetSubtitleSpeaker = [] { return g_pWorld->pSpeaker; };
-        g_EntityLifecycleSeams.GetCharClassProps = [](CTypedObject*) { return g_pWorld->pClassProps; };
+        IEntityClassData::Install(&m_ClassData);
         m_pManager = CSoundManager::GetInstance();
         m_pManager->InitWithDevice(nullptr);
         ASSERT_NE(m_pManager->GetSoundSystem(), nullptr);
@@ -130,7 +136,7 @@ protected:
         base::file::CFileManager::GetInstance()->RemoveDevice(m_device.GetName());
         base::file::CFileManager::DestroyInstance();
         g_GameFlowServiceSeams = SGameFlowServiceSeams();
-        g_EntityLifecycleSeams = SEntityLifecycleSeams();
+        IEntityClassData::Install(nullptr);
         CSoundManager::SetGameTimeSource(nullptr);
         CSoundManager::ResetCategoryVolumes();
         sound::SetSoundGameState(nullptr);
@@ -172,6 +178,7 @@ protected:
     int Playing() const { return m_pManager->GetSoundSystem()->GetActiveActorCount(); }
 
     SWorld m_world;
+    CTestClassData m_ClassData;
     SGameState m_state;
     CMemDevice m_device;
     CSoundManager* m_pManager = nullptr;

@@ -7,7 +7,6 @@
 #include "game/components/movement/player/PlayerMovementScriptMethods.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/SGameFlowSeams.h"
 
 using base::global::CRntString;
@@ -100,7 +99,6 @@ void Fill(bool bInstall) {
     c.IsSwimming = bInstall ? &IsSwimmingOrDiving : nullptr;
     c.IsInFreeAir = bInstall ? &IsInFreeAir : nullptr;
 
-    g_EntityPlacementSeams.ResetMotion = bInstall ? &ResetMotion : nullptr;
     g_MovementSeams.RecordLaunchedEntity = bInstall ? &RecordLaunchedEntity : nullptr;
 
     SGameFlowSeams& flow = g_GameFlowSeams;

@@ -6,7 +6,7 @@
 
 #include "app/system/SGameFlowServiceSeams.h"
 #include "game/components/script/SScriptComponentSeams.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityMotion.h"
 #include "tests/game/components/script/ScriptComponentTestSupport.h"
 
 using base::global::CRntString;
@@ -38,6 +38,13 @@ CTestMovement* AsMovement(CComponent* p) { return static_cast<CTestMovement*>(p)
 
 bool g_bCutscene = false;
 
+// Counts the placements of the movement double.
+class CTestPlacedMotion : public IEntityMotion {
+public:
+    void PlaceMovement(CComponent* p, const CVector3D&) override { ++AsMovement(p)->m_iPlaced; }
+};
+CTestPlacedMotion s_PlacedMotion;
+
 void InstallTestSeams() {
     SScriptComponentSeams& s = g_ScriptComponentSeams;
     s.GetCurrentLife = [](CComponent* p) { return AsLife(p)->m_fLife; };
@@ -49,7 +56,7 @@ void InstallTestSeams() {
     s.SetMovementDirection = [](CComponent* p, const CVector3D& v) { AsMovement(p)->m_vDir = v; };
     s.IsGravityEnabled = [](CComponent* p) { return AsMovement(p)->m_bGravity; };
     s.SetGravityEnabled = [](CComponent* p, bool b) { AsMovement(p)->m_bGravity = b; };
-    g_EntityPlacementSeams.PlaceMovement = [](CComponent* p, const CVector3D&) { ++AsMovement(p)->m_iPlaced; };
+    IEntityMotion::Install(&s_PlacedMotion);
     g_GameFlowServiceSeams.IsCutscenePlaying = [] { return g_bCutscene; };
 }
 
@@ -62,7 +69,7 @@ protected:
     }
     void TearDown() override {
         g_ScriptComponentSeams = SScriptComponentSeams();
-        g_EntityPlacementSeams = SEntityPlacementSeams();
+        IEntityMotion::Install(nullptr);
         g_GameFlowServiceSeams.IsCutscenePlaying = nullptr;
         g_bCutscene = false;
         ScriptComponentTest::TearDown();

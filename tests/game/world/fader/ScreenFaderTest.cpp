@@ -9,7 +9,8 @@
 #include "engine/scene/hud/SceneHUDFade.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/components/camera/input/InputComponent.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/fader/TransitionTimer.h"
@@ -20,16 +21,12 @@ using base::math::CVector3D;
 
 namespace fader_test {
 
-class CTestInput : public CComponent {
-    DECLARE_TYPE(CTestInput, CComponent)
-};
 class CTestCamera : public CComponent {
     DECLARE_TYPE(CTestCamera, CComponent)
 };
 class CTestAnimatedCtrl : public CTypedObject {
     DECLARE_TYPE(CTestAnimatedCtrl, CTypedObject)
 };
-DEFINE_TYPE_AS(CTestInput, "CInputComponent") {}
 DEFINE_TYPE_AS(CTestCamera, "CCameraComponent") {}
 DEFINE_TYPE_AS(CTestAnimatedCtrl, "CAnimatedCameraCtrl") {}
 
@@ -40,7 +37,6 @@ namespace {
 using namespace fader_test;
 
 float g_fBlocked = -2.0f;
-float g_fPaused = -2.0f;
 bool g_bLocked = false;
 CTypedObject* g_pController = nullptr;
 
@@ -52,16 +48,14 @@ protected:
         m_pGame = CGameManager::GetInstance();
         m_pGame->Init();
         m_pFader = m_pGame->GetScreenFader();
-        g_fBlocked = g_fPaused = -2.0f;
+        g_fBlocked = -2.0f;
         g_bLocked = false;
         g_WorldSeams.ResetInput = [](CComponent*, float f) { g_fBlocked = f; };
         g_WorldSeams.IsFadeLocked = [] { return g_bLocked; };
         g_WorldSeams.GetCameraController = [](CComponent*) { return g_pController; };
-        g_EntityPlacementSeams.SetInputPauseTime = [](CComponent*, float f) { g_fPaused = f; };
     }
     ~ScreenFaderTest() override {
         g_WorldSeams = SWorldSeams{};
-        g_EntityPlacementSeams.SetInputPauseTime = nullptr;
         CGameManager::DestroyInstance();
         CEngine::GetInstance()->Shutdown();
         CEngine::DestroyInstance();
@@ -72,15 +66,18 @@ protected:
     }
     CEntity* MakePlayer() {
         CEntity* pPlayer = m_pGame->CreateEntity("Hero", true);
-        auto* pInput = base::mem::New<CTestInput>(base::mem::E_ALLOC_LOGIC);
-        pInput->Setup(CRntString("INPUT"), 0, 0.0f);
-        pPlayer->AddComponent(pInput);
+        m_pInput = base::mem::New<CInputComponent>(base::mem::E_ALLOC_LOGIC);
+        m_pInput->Setup(CRntString("INPUT"), 0, 0.0f);
+        m_pInput->SetSuspendTime(-2.0f);
+        pPlayer->AddComponent(m_pInput);
         pPlayer->UpdateComponentCache();
         return pPlayer;
     }
 
     CGameManager* m_pGame = nullptr;
     CScreenFader* m_pFader = nullptr;
+    CInputComponent* m_pInput = nullptr;  // the player's
+    test::CScopedEntityMotion m_Motion;  // the input's pause as in the game
 };
 
 }  // namespace
@@ -104,7 +101,7 @@ TEST_F(ScreenFaderTest, StartsBlackWithItsItemInSlotTwoOverEverything) {
 TEST_F(ScreenFaderTest, FadeOutBlocksThePlayersInputForItsTime) {
     MakePlayer();
     m_pFader->FadeOut(CVector3D(2.0f, 0.5f, -1.0f), 0.0f);
-    EXPECT_FLOAT_EQ(g_fPaused, 0.0f);
+    EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 0.0f);
     EXPECT_FLOAT_EQ(g_fBlocked, -2.0f);
     Fade()->Update(0.0f);
     EXPECT_FLOAT_EQ(Fade()->GetCurrentColor().a, 1.0f);

@@ -20,6 +20,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 #include "tools/charclass/CharClassSource.h"
 
 using base::global::CRntString;
@@ -77,6 +78,9 @@ int& AbortAfter() {
 
 class PlacedEntities : public ::testing::Test {
 protected:
+    // The scenario answers the entity as in the game.
+    test::CScopedEntityWorld m_EntityWorld;
+
     void SetUp() override {
         Received().clear();
         RegisterAllTypes();

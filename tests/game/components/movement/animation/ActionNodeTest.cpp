@@ -12,21 +12,13 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "tests/game/components/movement/animation/AnimationTestWorld.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
 using base::math::CVector3D;
-
-// Stands for the model updater: holds the model item the actions attach to.
-class CModelUpdaterComponent : public CRecorderComponent {
-    DECLARE_TYPE(CModelUpdaterComponent, CRecorderComponent)
-public:
-    engine::items::model::CSkeletalModel* m_pModel = nullptr;
-};
-DEFINE_TYPE(CModelUpdaterComponent) {}
 
 namespace {
 
@@ -58,23 +50,17 @@ protected:
         AnimationWorld::SetUp();
         m_Files.Put("RoomA/hero.bcmdl", rmodel_test::BuildModelFile(rmodel_test::kRigSource));
         m_Files.Put("RoomA/step.bcskla", rmodel_test::BuildRenderFile(kStepSource));
-        g_EntityPlacementSeams.GetModelItem = [](CComponent* p) -> engine::items::IPlaceableItem* {
-            return static_cast<CModelUpdaterComponent*>(p)->m_pModel;
-        };
-        m_pModel = CEngine::GetInstance()->CreateSkeletalModel("RoomA/hero.bcmdl");
-        ASSERT_NE(m_pModel, nullptr);
         MakeHero("class Hero\n");
+        // The model updater holds the model item the actions attach to.
         auto* pUpdater = static_cast<CModelUpdaterComponent*>(AddComponent("CModelUpdaterComponent", "MODELUPDATER"));
-        pUpdater->m_pModel = m_pModel;
+        ASSERT_NE(pUpdater, nullptr);
+        ASSERT_TRUE(pUpdater->LoadModel(CRntString("RoomA/hero.bcmdl"), CRntString()));
+        m_pModel = pUpdater->GetModel();
         Rebind();
         // The real class comes after the model updater, so its actions attach to the model.
         base::mem::Delete(m_pClass);
         m_pClass = nullptr;
         ReplaceClass(kClass);
-    }
-    void TearDown() override {
-        g_EntityPlacementSeams.GetModelItem = nullptr;
-        AnimationWorld::TearDown();
     }
     // The world position of "DC_Root" in the action at t.
     CVector3D RootAt(const char* szAction, float fTime) {

@@ -11,8 +11,7 @@
 #include "base/math/Random.h"
 #include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationSeams.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/components/movement/model/GameEntityModel.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/world/scenario/SWorldSeams.h"
 #include "game/components/movement/animation/Action.h"
@@ -475,13 +474,14 @@ TEST_F(AnimationComponentTest, PreBeginPlayAndResetApplyTheInitialActionAndLoop)
 }
 
 TEST_F(AnimationComponentTest, InstalledSeamsAnswerForTheComponent) {
+    CGameEntityModel model;
     InstallAnimationSeams();
     Start("jump");
     m_pAnim->SetActionTime(25.5f * kFrame, false);
-    EXPECT_EQ(g_EntityLifecycleSeams.GetCurrentFrame(m_pAnim), 25);
-    EXPECT_NE(g_EntityLifecycleSeams.GetEventParams(m_pAnim, CRntString("Tweak Animation Priority"), 25), nullptr);
+    EXPECT_EQ(model.GetCurrentFrame(m_pAnim), 25);
+    EXPECT_NE(model.GetEventParams(m_pAnim, CRntString("Tweak Animation Priority"), 25), nullptr);
     EXPECT_EQ(g_WorldSeams.FindActionTrackRange(m_pHero, "Tweak Animation Priority", 25),
-              g_EntityLifecycleSeams.GetEventParams(m_pAnim, CRntString("Tweak Animation Priority"), 25));
+              model.GetEventParams(m_pAnim, CRntString("Tweak Animation Priority"), 25));
     float fTime = 0.0f;
     int32_t iFrames = 0;
     EXPECT_TRUE(g_WorldSeams.GetCurrentActionTime(m_pHero, fTime, iFrames));
@@ -491,16 +491,15 @@ TEST_F(AnimationComponentTest, InstalledSeamsAnswerForTheComponent) {
     EXPECT_TRUE(g_GameFlowSeams.GetCurrentActionName(m_pHero, sName));
     EXPECT_STREQ(sName.CStr(), "jump");
     // Not a component of this class: the empty answers.
-    EXPECT_EQ(g_EntityLifecycleSeams.GetCurrentFrame(m_pCallbacks), 0);
-    EXPECT_EQ(g_EntityLifecycleSeams.GetEventParams(m_pCallbacks, CRntString("Anim Control"), 0), nullptr);
-    // The placement's request is not forced; the world's is when asked.
+    EXPECT_EQ(model.GetCurrentFrame(m_pCallbacks), 0);
+    EXPECT_EQ(model.GetEventParams(m_pCallbacks, CRntString("Anim Control"), 0), nullptr);
+    // The entity's request is not forced; the world's is when asked.
     m_pAnim->SetActionTime(5.0f * kFrame, false);
-    g_EntityPlacementSeams.RequestAction(m_pAnim, "hurt");  // priority 3 below 5
+    model.RequestAction(m_pAnim, "hurt");  // priority 3 below 5
     EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "jump");
     g_WorldSeams.RequestActionWithPriority(m_pAnim, "hurt", 1, true);
     EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "hurt");
     RemoveAnimationSeams();
-    EXPECT_EQ(g_EntityLifecycleSeams.GetCurrentFrame, nullptr);
     EXPECT_EQ(g_GameFlowSeams.GetCurrentActionName, nullptr);
 }
 

@@ -7,8 +7,6 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/CollisionFile.h"
@@ -31,6 +29,10 @@ DEFINE_TYPE(CSmartObjectComponent) {}
 DEFINE_TYPE(CQuickHangComponent) {}
 DEFINE_TYPE(CGrabComponent) {}
 DEFINE_TYPE(CAttackComponent) {}
+
+bool CTestMovementEntityWorld::OverlapsOtherEntities(CComponent* p) {
+    return static_cast<CEntityCollisionComponent*>(p)->m_bOverlapping;
+}
 
 CEntity* CMovementTestRegistry::FindEntity(const CRntString& sName) const {
     auto it = m_Entities.find(sName.CStr());
@@ -74,9 +76,6 @@ void MovementWorld::SetUp() {
     g_MovementSeams.GetAttackFollowingFlag = [](CComponent* p) {
         return static_cast<CAttackComponent*>(p)->m_bFollowing;
     };
-    g_EntityLifecycleSeams.OverlapsOtherEntities = [](CComponent* p) {
-        return static_cast<CEntityCollisionComponent*>(p)->m_bOverlapping;
-    };
     g_WorldSeams.TriggerContainsPoint = [](CComponent* p, const CVector3D& v, float fTolerance) {
         const CVector3D& c = p->GetOwner()->GetPosition();
         const float h = static_cast<CTriggerComponent*>(p)->m_fHalfSize + fTolerance;
@@ -92,7 +91,6 @@ void MovementWorld::TearDown() {
     for (CTestEntity* pEntity : m_Entities) base::mem::Delete(pEntity);
     for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);
     g_MovementSeams = SMovementSeams();
-    g_EntityLifecycleSeams.OverlapsOtherEntities = nullptr;
     g_WorldSeams.TriggerContainsPoint = nullptr;
     RemoveWorldSeams();
     IEntityRegistry::Install(nullptr);

@@ -10,7 +10,7 @@
 #include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementSeams.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/components/movement/motion/GameEntityMotion.h"
 #include "game/flow/SGameFlowSeams.h"
 
 using base::global::CRntString;
@@ -282,7 +282,7 @@ TEST_F(PlayerMovementData, TheSeamsAnswerForThePlayerMovementOnly) {
     InstallPlayerMovementSeams();
     ASSERT_NE(g_ComponentSeams.ResetMotion, nullptr);
     m_pMovement->SetSpeed(5.0f);
-    g_EntityPlacementSeams.ResetMotion(m_pMovement);
+    CGameEntityMotion().ResetMotion(m_pMovement);
     EXPECT_FLOAT_EQ(m_pMovement->GetSpeed(), 0.0f);
     m_pAnim->m_sPrefix = CRntString("dive");
     EXPECT_TRUE(g_ComponentSeams.IsSwimming(m_pMovement));
@@ -293,7 +293,6 @@ TEST_F(PlayerMovementData, TheSeamsAnswerForThePlayerMovementOnly) {
     EXPECT_TRUE(g_GameFlowSeams.HasPlayerMovement(m_pHero));
     RemovePlayerMovementSeams();
     EXPECT_EQ(g_ComponentSeams.ResetMotion, nullptr);
-    EXPECT_EQ(g_EntityPlacementSeams.ResetMotion, nullptr);
     EXPECT_EQ(g_MovementSeams.RecordLaunchedEntity, nullptr);
 }
 
