@@ -54,7 +54,11 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/components/camera/CameraSeams.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityClassData.h"
+#include "game/core/entity/IEntityModel.h"
+#include "game/core/entity/IEntityMotion.h"
+#include "game/core/entity/IEntitySounds.h"
+#include "game/core/entity/IEntityWorld.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/director/CutsceneDirector.h"
@@ -62,7 +66,9 @@
 #include "game/components/camera/input/PlayerInputSeams.h"
 #include "game/components/movement/animation/AnimationSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/movement/model/GameEntityModel.h"
 #include "game/components/movement/model/ModelUpdaterSeams.h"
+#include "game/components/movement/motion/GameEntityMotion.h"
 #include "game/components/movement/motion/MovementSeams.h"
 #include "game/components/movement/player/PlayerMovementSeams.h"
 #include "engine/items/models/SkeletalModel.h"
@@ -75,6 +81,8 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/CharClassSeams.h"
 #include "game/world/charclass/EntityPoolManager.h"
+#include "game/world/charclass/GameEntityClassData.h"
+#include "game/world/scenario/GameEntityWorld.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "platform/win32/Window.h"
 #include "script/ScriptApi.h"
@@ -392,17 +400,12 @@ int32_t BossRushDifficulty() {
 }
 
 // The game manager's freeze clock for the entity placement.
-void EndFreezeClockForPlacement(bool bFlag) {
-    if (Game() != nullptr) Game()->EndFreezeClock(bFlag);
-}
-
 // The user's sign-out reaches the game manager.
 void OnUserSignedOutForGame() {
     if (Game() != nullptr) Game()->OnUserSignedOut();
 }
 
 void InstallGameFlowSeams() {
-    g_EntityPlacementSeams.EndFreezeClock = &EndFreezeClockForPlacement;
     // The save-data manager's results reach the game manager's record.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr())
         pSaveData->SetResultHandler(&CGameManager::OnSaveDataRequestDone);
@@ -414,7 +417,6 @@ void InstallGameFlowSeams() {
 void RemoveGameFlowSeams() {
     CSignInManager::SetSignOutHook(nullptr);
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->SetResultHandler(nullptr);
-    g_EntityPlacementSeams.EndFreezeClock = nullptr;
     g_GameFlowSeams.GetBossRushDifficulty = nullptr;
     g_GameFlowSeams.IsBossRushCutscene = nullptr;
 }
@@ -427,6 +429,30 @@ public:
     }
 };
 CQTEGameHost s_qteHost;
+
+// The game's implementations of the interfaces the lower layers own.
+CGameEntityMotion s_EntityMotion;
+CGameEntityModel s_EntityModel;
+CGameEntityWorld s_EntityWorld;
+CGameEntityClassData s_EntityClassData;
+
+// Installs every game implementation of a lower layer's interface, in one step.
+void InstallGameInterfaces() {
+    IEntityMotion::Install(&s_EntityMotion);
+    IEntityModel::Install(&s_EntityModel);
+    IEntityWorld::Install(&s_EntityWorld);
+    IEntityClassData::Install(&s_EntityClassData);
+    // The positional-sound component is not built: its interface answers with the null one.
+    if (!IEntitySounds::IsInstalled()) LOG_DEBUG("init", "interface IEntitySounds: null implementation");
+}
+
+// Puts the null implementations back.
+void RemoveGameInterfaces() {
+    IEntityClassData::Install(nullptr);
+    IEntityWorld::Install(nullptr);
+    IEntityModel::Install(nullptr);
+    IEntityMotion::Install(nullptr);
+}
 
 void InstallQTESeams() {
     IQTEHost::Install(&s_qteHost);
@@ -536,20 +562,23 @@ void InitGame() {
     // The game manager's init imports the system scripts and registers its pad observer.
     CGameManager* pGame = CGameManager::GetInstance();
     if (pGame != nullptr) pGame->Init();
+    InstallGameInterfaces();
     InstallGameFlowSeams();
     // The world answers the placement from the game manager's scenario and team manager.
+    // The world answers the entity registry from the game manager's scenario.
     InstallWorldSeams();
     // Character classes answer the entity's class data.
+    // Character classes and entity pools answer the registry and the scenario.
     InstallCharClassSeams();
-    // The animation component answers the entity, world and game-flow seams.
+    // The animation component answers the world and game-flow seams.
     InstallAnimationSeams();
-    // The model updater answers the placement, the cutscenes and the script component.
+    // The model updater answers the cutscenes and the script component.
     InstallModelUpdaterSeams();
-    // The movement component answers the placement, the world, the game flow and the script component.
+    // The movement component answers the world, the game flow and the script component.
     InstallMovementSeams();
-    // The player movement answers the component, placement and movement seams.
+    // The player movement answers the component and movement seams.
     InstallPlayerMovementSeams();
-    // The input and reaction components answer the placement, world and game-flow seams.
+    // The input and reaction components answer the world and game-flow seams.
     InstallPlayerInputSeams();
     // The cutscene player answers the shell's services and the frame loop.
     CCutscenePlayer::InstallSeams();
@@ -611,6 +640,7 @@ void ShutdownGame() {
     RemoveCharClassSeams();
     RemoveWorldSeams();
     RemoveGameFlowSeams();
+    RemoveGameInterfaces();
     CGameManager::DestroyInstance();
     SetBlackboardScriptAccess(SBlackboardScriptAccess());
 

@@ -18,7 +18,7 @@
 #include "base/res/ResManager.h"
 #include "base/stats/StatsRegistry.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
+#include "game/core/entity/IEntityClassData.h"
 #include "game/core/sound/IMusicService.h"
 #include "game/core/types/Props.h"
 
@@ -43,8 +43,7 @@ bool IsCutscenePlaying() { return GetGameFlowServices().IsCutscenePlaying(); }
 
 // The class property "NumMaxInstanceSounds" is an integer 0.
 bool IsClassSilenced(CEntity* pEntity) {
-    if (g_EntityLifecycleSeams.GetCharClassProps == nullptr) return false;
-    CProps* pProps = g_EntityLifecycleSeams.GetCharClassProps(pEntity->GetCharClass<CTypedObject>());
+    CProps* pProps = IEntityClassData::Get().GetCharClassProps(pEntity->GetCharClass<CTypedObject>());
     int32_t iValue = -1;
     return pProps != nullptr && pProps->GetInt(CRntString(kMaxInstanceProperty), iValue, false) && iValue == 0;
 }

@@ -724,7 +724,7 @@ public:
     // The index of the random draw r (0..32767) among n names.
     static int32_t SpawneableIndex(int32_t iRandom, int32_t iCount);
     // Forwards to the player's Ilvaro attack component while the world time scale is not 1.
-    void EndFreezeClock(bool bFlag);
+    void EndFreezeClock(bool bFlag) override;
     void SetFreezeClockTint(bool bFlag);
     // Forwards to the player's Ilvaro attack component.
     void RefreshFreezeClock();

@@ -16,7 +16,7 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityMotion.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
@@ -235,9 +235,7 @@ int Teleport(lua_State* pState) {
         if (bSnapToFloor) vPosition = Snapped(pEntity, vPosition);
     }
     Place(pEntity, vPosition, vDirection);
-    if (CMovementComponent* pMovement = MovementOf(pEntity)) {
-        if (g_EntityPlacementSeams.ResetMotion != nullptr) g_EntityPlacementSeams.ResetMotion(pMovement);
-    }
+    if (CMovementComponent* pMovement = MovementOf(pEntity)) IEntityMotion::Get().ResetMotion(pMovement);
     Settle(pEntity, E_SETTLE_RESET_TRIGGERS | E_SETTLE_FACING, 0.0f, false);
     if (auto* pAnimation = pEntity->GetCachedComponentAs<CAnimationComponent>(E_CACHED_ANIMATION)) {
         pAnimation->SetAction(pAnimation->GetDefaultLoop(), true, false, true);

@@ -9,7 +9,7 @@
 #include "engine/scene/hud/SceneHUDFade.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityMotion.h"
 #include "game/core/script/SScriptApiTables.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/fader/TransitionTimer.h"
@@ -22,6 +22,12 @@ namespace {
 
 float g_fInputPause = -2.0f;
 
+// Notes the input's pause time.
+class CTestInputPause : public IEntityMotion {
+public:
+    void SetInputPauseTime(CComponent*, float fSeconds) override { g_fInputPause = fSeconds; }
+};
+
 class LoadingFadeFunctionsTest : public ScenarioFlowTest {
 protected:
     void SetUp() override {
@@ -33,13 +39,13 @@ protected:
         ScenarioFlowTest::SetUp();
         Run("guicallbacks.OnFadeOutStart = function(t) note(string.format('FadeOut:%g', t)) end");
         g_fInputPause = -2.0f;
-        g_EntityPlacementSeams.SetInputPauseTime = [](CComponent*, float f) { g_fInputPause = f; };
+        IEntityMotion::Install(&m_InputPause);
         m_pFader = m_pManager->GetScreenFader();
         ASSERT_NE(m_pFader, nullptr);
         ASSERT_NE(Fade(), nullptr);
     }
     void TearDown() override {
-        g_EntityPlacementSeams.SetInputPauseTime = nullptr;
+        IEntityMotion::Install(nullptr);
         ScenarioFlowTest::TearDown();
         SetScriptApiTables(SScriptApiTables());
         CEngine::GetInstance()->Shutdown();
@@ -74,6 +80,7 @@ protected:
     }
 
     CScreenFader* m_pFader = nullptr;
+    CTestInputPause m_InputPause;
 };
 
 TEST_F(LoadingFadeFunctionsTest, SetLoadingScreenIsSeenThroughIsLoadingScreenActive) {

@@ -7,7 +7,8 @@
 #include "base/mem/Memory.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityMotion.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
@@ -30,22 +31,22 @@ struct SPlacementLog {
 };
 SPlacementLog* g_pLog = nullptr;
 
+// The movement calls of the placement, noted in the log.
+class CTestPlacementMotion : public IEntityMotion {
+public:
+    void PlaceMovement(CComponent*, const CVector3D& v) override { g_pLog->placed.push_back(v); }
+    void SetMovementDirection(CComponent*, const CVector3D&, const CVector3D&) override { ++g_pLog->iTurns; }
+    void StopMovement(CComponent*, bool) override { ++g_pLog->iStops; }
+    void ResetMotion(CComponent*) override { ++g_pLog->iMotionResets; }
+};
+
 class PlacementFunctionsTest : public ScriptApiTest {
 protected:
     void SetUp() override {
         ScriptApiTest::SetUp();
         g_pLog = &m_Log;
-        m_SavedPlacement = g_EntityPlacementSeams;
         m_SavedFlow = g_GameFlowSeams;
-        g_EntityPlacementSeams.PlaceMovement = [](CComponent*, const CVector3D& v) { g_pLog->placed.push_back(v); };
-        g_EntityPlacementSeams.SetMovementDirection = [](CComponent*, const CVector3D&, const CVector3D&) { ++g_pLog->iTurns; };
-        g_EntityPlacementSeams.StopMovement = [](CComponent*, bool) { ++g_pLog->iStops; };
-        g_EntityPlacementSeams.ResetMotion = [](CComponent*) { ++g_pLog->iMotionResets; };
-        g_EntityPlacementSeams.SegmentTestFloorAny = [](CScenario* pScenario, const CVector3D& vStart,
-                                                        const CVector3D& vEnd, float fThreshold, CVector3D* pHit,
-                                                        CVector3D* pNormal) {
-            return pScenario->SegmentTestFloorAny(vStart, vEnd, fThreshold, pHit, pNormal);
-        };
+        IEntityMotion::Install(&m_Motion);
         g_GameFlowSeams.ForgetTriggerPosition = [](CEntity*) { ++g_pLog->iTriggerResets; };
         g_GameFlowSeams.StartPointSnapsToFloor = [](CEntity* pStart) { return pStart->GetName() == "StartLow"; };
 
@@ -74,7 +75,7 @@ protected:
         m_pScenario->AddLandmark(pGate);
     }
     void TearDown() override {
-        g_EntityPlacementSeams = m_SavedPlacement;
+        IEntityMotion::Install(nullptr);
         g_GameFlowSeams = m_SavedFlow;
         g_pLog = nullptr;
         ScriptApiTest::TearDown();
@@ -88,7 +89,9 @@ protected:
     }
 
     SPlacementLog m_Log;
-    SEntityPlacementSeams m_SavedPlacement;
+    CTestPlacementMotion m_Motion;
+    // The scenario's floor tests as in the game.
+    test::CScopedEntityWorld m_EntityWorld;
     SGameFlowSeams m_SavedFlow;
     CScenario* m_pScenario = nullptr;
     CEntity* m_pPlayer = nullptr;

@@ -13,7 +13,6 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/IEntityScriptAccess.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
 #include "game/core/sound/ISoundService.h"
 
 using base::global::CGlobalRntStringsMng;

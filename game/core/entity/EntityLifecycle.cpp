@@ -8,9 +8,9 @@
 
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
+#include "game/core/entity/IEntityClassData.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
 #include "game/core/types/Props.h"
 
 using base::global::CRntList;
@@ -120,14 +120,13 @@ void CEntity::SetComponentsEnabledExceptKeys(bool bEnable, int32_t iCount, ...) 
 
 void CEntity::RefreshInventoryAndComponents() {
     CComponent* pInventory = GetComponentOfClass(CRntString(kInventoryKey), kInventoryClass);
-    if (pInventory != nullptr && g_EntityLifecycleSeams.GetInventorySectionName != nullptr &&
-        g_EntityLifecycleSeams.LoadInventoryItems != nullptr) {
-        const CRntString* pSection = g_EntityLifecycleSeams.GetInventorySectionName(pInventory);
+    if (pInventory != nullptr) {
+        const CRntString* pSection = IEntityClassData::Get().GetInventorySectionName(pInventory);
         if (pSection != nullptr && !pSection->IsEmpty()) {
             CBlackboard* pBlackboard = IEntityRegistry::Get().GetCurrentGameBlackboard();
             CBlackboard::CSection* pItems = pBlackboard != nullptr ? pBlackboard->GetSection(*pSection) : nullptr;
             if (pItems != nullptr && pItems->GetProps() != nullptr) {
-                g_EntityLifecycleSeams.LoadInventoryItems(pInventory, *pItems->GetProps());
+                IEntityClassData::Get().LoadInventoryItems(pInventory, *pItems->GetProps());
             }
         }
     }
@@ -142,8 +141,7 @@ void CEntity::ResetForReuse() {
         for (CComponent* pComponent : m_Components) pComponent->Reset();
         CTypedObject* pClass = m_CharClass.Get();
         if (pClass != nullptr) {
-            CProps* pProps =
-                g_EntityLifecycleSeams.GetCharClassProps != nullptr ? g_EntityLifecycleSeams.GetCharClassProps(pClass) : nullptr;
+            CProps* pProps = IEntityClassData::Get().GetCharClassProps(pClass);
             if (pProps != nullptr) ReadPlacementFromClass(*pProps);
             SendCharClassMessages(true);
         }
@@ -171,14 +169,12 @@ void CEntity::ReadPlacementFromClass(CProps& props) {
 
 void CEntity::SendCharClassMessages(bool bReuse) {
     CTypedObject* pClass = m_CharClass.Get();
-    if (pClass == nullptr || g_EntityLifecycleSeams.GetCharClassMessageCount == nullptr ||
-        g_EntityLifecycleSeams.GetCharClassMessage == nullptr) {
-        return;
-    }
-    const int32_t iCount = g_EntityLifecycleSeams.GetCharClassMessageCount(pClass);
+    if (pClass == nullptr) return;
+    IEntityClassData& data = IEntityClassData::Get();
+    const int32_t iCount = data.GetCharClassMessageCount(pClass);
     for (int32_t i = 0; i < iCount; ++i) {
         SCharClassMessage entry;
-        if (!g_EntityLifecycleSeams.GetCharClassMessage(pClass, i, entry)) continue;
+        if (!data.GetCharClassMessage(pClass, i, entry)) continue;
         if (bReuse ? entry.m_bOnceOnly : !entry.m_bDeferred) continue;
         if (entry.m_pName == nullptr) continue;
         static const CRntString s_sNoKey;

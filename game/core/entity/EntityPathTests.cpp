@@ -2,10 +2,13 @@
 // against the living entities of the scenario or of the team manager.
 #include "game/core/entity/EntityPathTests.h"
 
+#include <limits>
+
 #include "base/math/Intersection.h"
+#include "engine/items/Engine.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityWorld.h"
 
 using base::math::CVector3D;
 
@@ -54,10 +57,9 @@ SRays ExtendedRays(const CVector3D& vOrigin, const CVector3D& vTarget, float fRa
 
 // The first polygon one of the rays hits (nearest on each ray), or null.
 CScenarioPoly* FirstScenarioHit(CScenario* pScenario, const SRays& rays, int32_t iMask) {
-    if (g_EntityPlacementSeams.SegmentTest == nullptr) return nullptr;
+    IEntityWorld& world = IEntityWorld::Get();
     for (int i = 0; i < 3; ++i) {
-        CScenarioPoly* pHit =
-            g_EntityPlacementSeams.SegmentTest(pScenario, rays.m_avStart[i], iMask, rays.m_avEnd[i], nullptr, nullptr, true);
+        CScenarioPoly* pHit = world.SegmentTest(pScenario, rays.m_avStart[i], iMask, rays.m_avEnd[i], nullptr, nullptr, true);
         if (pHit != nullptr) return pHit;
     }
     return nullptr;
@@ -66,7 +68,7 @@ CScenarioPoly* FirstScenarioHit(CScenario* pScenario, const SRays& rays, int32_t
 // True when the candidate stands in the way: alive, and not the entity or the excluded one.
 bool IsObstacle(const CEntity* pCandidate, const CEntity& entity, const CEntity* pExcluded) {
     if (pCandidate == nullptr || pCandidate == &entity || pCandidate == pExcluded) return false;
-    return g_EntityPlacementSeams.IsAlive != nullptr && g_EntityPlacementSeams.IsAlive(pCandidate);
+    return IEntityWorld::Get().IsAlive(pCandidate);
 }
 
 // True when one of the rays crosses the candidate's sphere.
@@ -94,12 +96,18 @@ void SetScreenSizeSource(const int32_t* piWidth, const int32_t* piHeight) {
 }
 
 bool IsPointOnScreen(const CEntity& entity) {
-    int32_t iX = 0;
-    int32_t iY = 0;
-    if (g_EntityPlacementSeams.WorldToScreen == nullptr ||
-        !g_EntityPlacementSeams.WorldToScreen(entity.GetPosition(), iX, iY)) {
-        return false;
-    }
+    // The engine leaves the coordinates alone when slot 0 has no camera to project with.
+    const CEngine* pEngine = CEngine::GetInstancePtr();
+    if (pEngine == nullptr) return false;
+    constexpr int kUnset = std::numeric_limits<int>::min();
+    int iX = kUnset;
+    int iY = kUnset;
+    pEngine->WorldToScreen(entity.GetPosition(), iX, iY);
+    if (iX == kUnset || iY == kUnset) return false;
+    return IsInsideScreen(iX, iY);
+}
+
+bool IsInsideScreen(int32_t iX, int32_t iY) {
     const int32_t iWidth = s_piScreenWidth != nullptr ? *s_piScreenWidth : 0;
     const int32_t iHeight = s_piScreenHeight != nullptr ? *s_piScreenHeight : 0;
     return iX >= 0 && iX <= iWidth && iY >= 0 && iY <= iHeight;
@@ -138,13 +146,13 @@ bool IsScenarioPathClearTapered(const CVector3D& vTarget, const CVector3D& vOrig
 bool IsPathClearOfFloors(CVector3D* pHit, CVector3D* pSecond, const CVector3D& vOrigin, const CEntity& entity,
                          const CVector3D& vTarget, float fThreshold) {
     CScenario* pScenario = IEntityRegistry::Get().GetScenario();
-    if (pScenario == nullptr || g_EntityPlacementSeams.SegmentTestFloor == nullptr) return true;
+    if (pScenario == nullptr) return true;
     const SRays rays = ExtendedRays(vOrigin, vTarget, entity.GetRadius());
     for (int i = 0; i < 3; ++i) {
         CVector3D vHit;
         CVector3D vSecond;
-        if (g_EntityPlacementSeams.SegmentTestFloor(pScenario, rays.m_avStart[i], entity.GetScenarioMask(),
-                                                    rays.m_avEnd[i], fThreshold, &vHit, &vSecond) == nullptr) {
+        if (IEntityWorld::Get().SegmentTestFloor(pScenario, rays.m_avStart[i], entity.GetScenarioMask(), rays.m_avEnd[i],
+                                                 fThreshold, &vHit, &vSecond) == nullptr) {
             continue;
         }
         if (pHit != nullptr) {
@@ -159,8 +167,8 @@ bool IsPathClearOfFloors(CVector3D* pHit, CVector3D* pSecond, const CVector3D& v
 bool IsPathClearOfEntities(const CEntity& entity, const CVector3D& vOrigin, const CEntity* pExcluded,
                            const CVector3D& vTarget) {
     CScenario* pScenario = IEntityRegistry::Get().GetScenario();
-    if (pScenario == nullptr || g_EntityPlacementSeams.GetScenarioEntities == nullptr) return true;
-    const base::global::CRntList<CEntity*>* pEntities = g_EntityPlacementSeams.GetScenarioEntities(pScenario);
+    if (pScenario == nullptr) return true;
+    const base::global::CRntList<CEntity*>* pEntities = IEntityWorld::Get().GetScenarioEntities(pScenario);
     if (pEntities == nullptr) return true;
     const SRays rays = EntityRays(vOrigin, vTarget, entity.GetRadius());
     for (CEntity* pCandidate : *pEntities) {
@@ -171,8 +179,7 @@ bool IsPathClearOfEntities(const CEntity& entity, const CVector3D& vOrigin, cons
 
 bool IsPathClearOfTeamEntities(const CEntity& entity, const CVector3D& vOrigin, const CEntity* pExcluded,
                                const CVector3D& vTarget) {
-    const auto* pMembers = g_EntityPlacementSeams.GetTeamMembers != nullptr ? g_EntityPlacementSeams.GetTeamMembers()
-                                                                            : nullptr;
+    const auto* pMembers = IEntityWorld::Get().GetTeamMembers();
     if (pMembers == nullptr) return true;
     const SRays rays = EntityRays(vOrigin, vTarget, entity.GetRadius());
     for (const base::global::CWeakPtr<CEntity>& member : *pMembers) {
@@ -185,8 +192,7 @@ bool IsPathClearOfTeamEntities(const CEntity& entity, const CVector3D& vOrigin, 
 bool GetTeamEntitiesOnPath(const CEntity& entity, const CVector3D& vOrigin, base::global::CRntDList<CEntity*>& out,
                            const CVector3D& vTarget) {
     out.Clear();
-    const auto* pMembers = g_EntityPlacementSeams.GetTeamMembers != nullptr ? g_EntityPlacementSeams.GetTeamMembers()
-                                                                            : nullptr;
+    const auto* pMembers = IEntityWorld::Get().GetTeamMembers();
     if (pMembers == nullptr) return false;
     const SRays rays = EntityRays(vOrigin, vTarget, entity.GetRadius());
     for (const base::global::CWeakPtr<CEntity>& member : *pMembers) {

@@ -18,8 +18,11 @@ class CScenarioPoly;
 // resolution); null pointers read 0. Whoever owns the settings installs it.
 void SetScreenSizeSource(const int32_t* piWidth, const int32_t* piHeight);
 
-// True when the entity's position projects inside the screen, both edges included.
+// True when the entity's position projects inside the screen, both edges
+// included; false without an engine or without a camera in scene slot 0.
 bool IsPointOnScreen(const CEntity& entity);
+// True when the screen point lies inside the screen size source's bounds, both edges included.
+bool IsInsideScreen(int32_t iX, int32_t iY);
 
 // The scenario's polygons of the entity's mask, with the entity's radius; ppHit
 // (when given) gets the polygon that stopped a ray, or null.

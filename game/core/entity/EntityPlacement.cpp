@@ -6,9 +6,11 @@
 #include "base/global/RntString.h"
 #include "base/math/Angles.h"
 #include "engine/items/IPlaceableItem.h"
+#include "game/core/entity/IEntityClassData.h"
+#include "game/core/entity/IEntityModel.h"
+#include "game/core/entity/IEntityMotion.h"
 #include "game/core/entity/IEntityRegistry.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityWorld.h"
 #include "game/core/types/Props.h"
 
 using base::global::CRntList;
@@ -24,8 +26,8 @@ CVector3D FacingOf(const CVector3D& vAngles) { return CVector3D(vAngles.y > 0.0f
 
 // A bool property of the live class: the value when the block holds it as a bool; else fallback.
 bool ReadClassBool(CTypedObject* pClass, const char* szName, bool bFallback) {
-    if (pClass == nullptr || g_EntityLifecycleSeams.GetCharClassProps == nullptr) return bFallback;
-    CProps* pProps = g_EntityLifecycleSeams.GetCharClassProps(pClass);
+    if (pClass == nullptr) return bFallback;
+    CProps* pProps = IEntityClassData::Get().GetCharClassProps(pClass);
     const CRntString sName(szName);
     bool bValue = false;
     if (pProps == nullptr || pProps->GetType(sName) != 'b' || !pProps->GetBool(sName, bValue, false)) return bFallback;
@@ -34,14 +36,14 @@ bool ReadClassBool(CTypedObject* pClass, const char* szName, bool bFallback) {
 
 // The model updater's vertical model offset; 0 without one.
 float VerticalModelOffset(CComponent* pModelUpdater) {
-    if (pModelUpdater == nullptr || g_EntityPlacementSeams.GetVerticalModelOffset == nullptr) return 0.0f;
-    return g_EntityPlacementSeams.GetVerticalModelOffset(pModelUpdater);
+    if (pModelUpdater == nullptr) return 0.0f;
+    return IEntityModel::Get().GetVerticalModelOffset(pModelUpdater);
 }
 
 // The model updater's engine item, or null.
 engine::items::IPlaceableItem* ModelItem(CComponent* pModelUpdater) {
-    if (pModelUpdater == nullptr || g_EntityPlacementSeams.GetModelItem == nullptr) return nullptr;
-    return g_EntityPlacementSeams.GetModelItem(pModelUpdater);
+    if (pModelUpdater == nullptr) return nullptr;
+    return IEntityModel::Get().GetModelItem(pModelUpdater);
 }
 
 }  // namespace
@@ -62,63 +64,53 @@ void CEntity::SetDimensions(const CVector3D& vDimensions) {
 }
 
 void CEntity::SetPosition(bool bSnap, const CVector3D& vPosition) {
-    const SEntityPlacementSeams& seams = g_EntityPlacementSeams;
+    IEntityMotion& motion = IEntityMotion::Get();
     CVector3D vPlace = vPosition;
     CComponent* pMovement = GetCachedComponent(E_CACHED_MOVEMENT);
-    if (bSnap && pMovement != nullptr && seams.FindFloorBelow != nullptr) {
+    if (bSnap && pMovement != nullptr) {
         CVector3D vFloor;
-        if (seams.FindFloorBelow(pMovement, vPosition, kSnapSearchLength, vFloor)) vPlace = vFloor;
+        if (motion.FindFloorBelow(pMovement, vPosition, kSnapSearchLength, vFloor)) vPlace = vFloor;
     }
 
     StorePosition(vPlace);
-    if (pMovement != nullptr && seams.PlaceMovement != nullptr) seams.PlaceMovement(pMovement, vPlace);
+    if (pMovement != nullptr) motion.PlaceMovement(pMovement, vPlace);
     CComponent* pInterpolation = GetCachedComponent(E_CACHED_INTERPOLATION);
-    if (pInterpolation != nullptr && seams.SetInterpolatedPosition != nullptr) {
-        seams.SetInterpolatedPosition(pInterpolation, vPlace);
-    }
+    if (pInterpolation != nullptr) motion.SetInterpolatedPosition(pInterpolation, vPlace);
     if (engine::items::IPlaceableItem* pItem = ModelItem(GetCachedComponent(E_CACHED_MODEL_UPDATER))) {
         pItem->SetPosition(vPlace);
     }
     // The pose follows the new place at once.
     CComponent* pAnimation = GetCachedComponent(E_CACHED_ANIMATION);
-    if (pAnimation != nullptr && seams.ReapplyActionTime != nullptr) seams.ReapplyActionTime(pAnimation);
+    if (pAnimation != nullptr) IEntityModel::Get().ReapplyActionTime(pAnimation);
     CComponent* pCollision = GetCachedComponent(E_CACHED_SCENARIO_COLLISION);
-    if (pCollision != nullptr && seams.SetScenarioCollisionPosition != nullptr) {
-        seams.SetScenarioCollisionPosition(pCollision, m_vPosition);
-    }
+    if (pCollision != nullptr) motion.SetScenarioCollisionPosition(pCollision, m_vPosition);
 
     if (IEntityRegistry::Get().GetPlayer() == this) {
-        if (seams.DistributeAttackers != nullptr) seams.DistributeAttackers();
+        IEntityWorld::Get().DistributeAttackers();
         CComponent* pMagic = GetCachedComponent(E_CACHED_MAGIC);
-        if (pMagic != nullptr && seams.OnOwnerMoved != nullptr) seams.OnOwnerMoved(pMagic);
+        if (pMagic != nullptr) motion.OnOwnerMoved(pMagic);
     }
 }
 
 void CEntity::SetDirection(const CVector3D& vAngles) {
-    const SEntityPlacementSeams& seams = g_EntityPlacementSeams;
+    IEntityMotion& motion = IEntityMotion::Get();
     m_vDirection = vAngles;
     const CVector3D vFacing = FacingOf(vAngles);
     CComponent* pMovement = GetCachedComponent(E_CACHED_MOVEMENT);
-    if (pMovement != nullptr && seams.SetMovementDirection != nullptr) {
-        seams.SetMovementDirection(pMovement, vAngles, vFacing);
-    }
+    if (pMovement != nullptr) motion.SetMovementDirection(pMovement, vAngles, vFacing);
     CComponent* pNavigation = GetCachedComponent(E_CACHED_AI_NAVIGATION);
-    if (pNavigation != nullptr && seams.SetNavigationFacing != nullptr) seams.SetNavigationFacing(pNavigation, vFacing);
-    if (seams.SetInterpolationRotation != nullptr) {
-        if (CComponent* pInterpolation = GetCachedComponent(E_CACHED_INTERPOLATION)) {
-            seams.SetInterpolationRotation(pInterpolation, vAngles);
-        }
-        if (CComponent* pPlayerInterpolation = GetCachedComponent(E_CACHED_PLAYER_INTERPOLATION)) {
-            seams.SetInterpolationRotation(pPlayerInterpolation, vAngles);
-        }
+    if (pNavigation != nullptr) motion.SetNavigationFacing(pNavigation, vFacing);
+    if (CComponent* pInterpolation = GetCachedComponent(E_CACHED_INTERPOLATION)) {
+        motion.SetInterpolationRotation(pInterpolation, vAngles);
+    }
+    if (CComponent* pPlayerInterpolation = GetCachedComponent(E_CACHED_PLAYER_INTERPOLATION)) {
+        motion.SetInterpolationRotation(pPlayerInterpolation, vAngles);
     }
     if (engine::items::IPlaceableItem* pItem = ModelItem(GetCachedComponent(E_CACHED_MODEL_UPDATER))) {
         pItem->SetRotation(vAngles);
     }
     CComponent* pCollision = GetCachedComponent(E_CACHED_SCENARIO_COLLISION);
-    if (pCollision != nullptr && seams.SetScenarioCollisionDirection != nullptr) {
-        seams.SetScenarioCollisionDirection(pCollision, m_vDirection);
-    }
+    if (pCollision != nullptr) motion.SetScenarioCollisionDirection(pCollision, m_vDirection);
 }
 
 base::math::CMatrix4x4 CEntity::GetWorldTransform() const {
@@ -142,10 +134,9 @@ CVector3D CEntity::GetFeetPosition() const {
 CVector3D CEntity::GetVisualPosition() const {
     CComponent* pInterpolation = GetCachedComponent(E_CACHED_INTERPOLATION);
     CVector3D vVisual = m_vPosition;
-    if (pInterpolation != nullptr && g_EntityPlacementSeams.IsInterpolationEnabled != nullptr &&
-        g_EntityPlacementSeams.GetInterpolatedPosition != nullptr &&
-        g_EntityPlacementSeams.IsInterpolationEnabled(pInterpolation)) {
-        g_EntityPlacementSeams.GetInterpolatedPosition(pInterpolation, vVisual);
+    IEntityMotion& motion = IEntityMotion::Get();
+    if (pInterpolation != nullptr && motion.IsInterpolationEnabled(pInterpolation)) {
+        motion.GetInterpolatedPosition(pInterpolation, vVisual);
     }
     return vVisual;
 }
@@ -155,9 +146,7 @@ const CVector3D& CEntity::GetCachedVisualPosition() {
         // Enabled or not, a live interpolation gives the place that is drawn.
         CComponent* pInterpolation = GetCachedComponent(E_CACHED_INTERPOLATION);
         CVector3D vVisual = m_vPosition;
-        if (pInterpolation != nullptr && g_EntityPlacementSeams.GetInterpolatedPosition != nullptr) {
-            g_EntityPlacementSeams.GetInterpolatedPosition(pInterpolation, vVisual);
-        }
+        if (pInterpolation != nullptr) IEntityMotion::Get().GetInterpolatedPosition(pInterpolation, vVisual);
         m_vCachedVisualPosition = vVisual;
         m_bPositionChanged = 0;
     }
@@ -166,17 +155,17 @@ const CVector3D& CEntity::GetCachedVisualPosition() {
 
 CVector3D CEntity::GetMovementVelocity() const {
     CComponent* pMovement = GetCachedComponent(E_CACHED_MOVEMENT);
-    if (pMovement == nullptr || g_EntityPlacementSeams.GetMovementVelocity == nullptr) return CVector3D(0.0f, 0.0f, 0.0f);
-    return g_EntityPlacementSeams.GetMovementVelocity(pMovement);
+    if (pMovement == nullptr) return CVector3D(0.0f, 0.0f, 0.0f);
+    return IEntityMotion::Get().GetMovementVelocity(pMovement);
 }
 
 CVector3D& CEntity::SnapToFloor(const CVector3D* pPoint, CVector3D& vOut) const {
     vOut = pPoint != nullptr ? *pPoint : m_vPosition;
     CScenario* pScenario = IEntityRegistry::Get().GetScenario();
-    if (pScenario == nullptr || g_EntityPlacementSeams.SegmentTestFloorAny == nullptr) return vOut;
+    if (pScenario == nullptr) return vOut;
     const CVector3D vEnd = vOut - CVector3D(0.0f, kFloorProbeLength, 0.0f);
     CVector3D vHit;
-    if (g_EntityPlacementSeams.SegmentTestFloorAny(pScenario, vOut, vEnd, kFloorNormalThreshold, &vHit, nullptr) ==
+    if (IEntityWorld::Get().SegmentTestFloorAny(pScenario, vOut, vEnd, kFloorNormalThreshold, &vHit, nullptr) ==
         nullptr) {
         return vOut;
     }
@@ -189,8 +178,7 @@ CVector3D& CEntity::SnapToFloor(const CVector3D* pPoint, CVector3D& vOut) const 
 
 bool CEntity::MoveOutOfEntities(const CRntList<float>& factors) {
     auto overlaps = [this](const CVector3D& v) {
-        return g_EntityPlacementSeams.IsCollidingWithAnyEntity != nullptr &&
-               g_EntityPlacementSeams.IsCollidingWithAnyEntity(this, v.x, v.y, v.z);
+        return IEntityWorld::Get().IsCollidingWithAnyEntity(this, v.x, v.y, v.z);
     };
     const CVector3D vStart = m_vPosition;
     if (!overlaps(vStart)) {
@@ -211,12 +199,8 @@ void CEntity::SetScenario(CScenario* pScenario) {
     CScenario* pOld = m_pScenario;
     m_pScenario = pScenario;
     if (ReadClassBool(m_CharClass.Get(), "LaunchesTriggers", false)) {
-        if (pOld != nullptr && g_EntityPlacementSeams.RemoveTriggerLauncher != nullptr) {
-            g_EntityPlacementSeams.RemoveTriggerLauncher(pOld, this);
-        }
-        if (pScenario != nullptr && g_EntityPlacementSeams.AddTriggerLauncher != nullptr) {
-            g_EntityPlacementSeams.AddTriggerLauncher(pScenario, this);
-        }
+        if (pOld != nullptr) IEntityWorld::Get().RemoveTriggerLauncher(pOld, this);
+        if (pScenario != nullptr) IEntityWorld::Get().AddTriggerLauncher(pScenario, this);
     }
     for (CComponent* pComponent : m_Components) {
         if (pOld != nullptr) pComponent->OnLeaveScenario(pOld);
@@ -225,25 +209,23 @@ void CEntity::SetScenario(CScenario* pScenario) {
 }
 
 void CEntity::StopFor(float fSeconds, bool bPlayRelax) {
-    const SEntityPlacementSeams& seams = g_EntityPlacementSeams;
+    IEntityMotion& motion = IEntityMotion::Get();
     if (CComponent* pInput = GetCachedComponent(E_CACHED_INPUT)) {
         if (fSeconds > 0.0f) {
-            CComponent* pDriven = seams.GetInputMovement != nullptr ? seams.GetInputMovement(pInput) : nullptr;
-            if (pDriven != nullptr && seams.ResetMotion != nullptr) seams.ResetMotion(pDriven);
-            if (seams.ResetInputState != nullptr) seams.ResetInputState(pInput);
-            if (seams.SetInputPauseTime != nullptr) seams.SetInputPauseTime(pInput, fSeconds);
-            if (seams.EndFreezeClock != nullptr) seams.EndFreezeClock(false);
-        } else if (seams.SetInputPauseTime != nullptr) {
-            seams.SetInputPauseTime(pInput, fSeconds);
+            CComponent* pDriven = motion.GetInputMovement(pInput);
+            if (pDriven != nullptr) motion.ResetMotion(pDriven);
+            motion.ResetInputState(pInput);
+            motion.SetInputPauseTime(pInput, fSeconds);
+            IEntityRegistry::Get().EndFreezeClock(false);
+        } else {
+            motion.SetInputPauseTime(pInput, fSeconds);
         }
     }
     if (CComponent* pMovement = GetCachedComponent(E_CACHED_MOVEMENT)) {
-        if (seams.StopMovement != nullptr) seams.StopMovement(pMovement, false);
-        const bool bRising = seams.IsMovementRising != nullptr && seams.IsMovementRising(pMovement);
+        motion.StopMovement(pMovement, false);
+        const bool bRising = motion.IsMovementRising(pMovement);
         CComponent* pAnimation = GetCachedComponent(E_CACHED_ANIMATION);
-        if (bPlayRelax && !bRising && pAnimation != nullptr && seams.RequestAction != nullptr) {
-            seams.RequestAction(pAnimation, kRelaxAction);
-        }
+        if (bPlayRelax && !bRising && pAnimation != nullptr) IEntityModel::Get().RequestAction(pAnimation, kRelaxAction);
     }
 }
 
@@ -254,8 +236,7 @@ bool CEntity::IsFacing(const CEntity& other) const {
 
 CEntity* CEntity::GetCurrentTarget() const {
     if (CComponent* pTarget = GetCachedComponent(E_CACHED_TARGET)) {
-        return g_EntityPlacementSeams.GetTargetEntity != nullptr ? g_EntityPlacementSeams.GetTargetEntity(pTarget)
-                                                                 : nullptr;
+        return IEntityWorld::Get().GetTargetEntity(pTarget);
     }
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
     return pPlayer != this ? pPlayer : nullptr;

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 
+#include "game/core/entity/IEntityModel.h"
 #include "game/core/entity/IEntityRegistry.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntitySounds.h"
+#include "game/core/entity/IEntityWorld.h"
 #include "game/core/types/TypeRegistry.h"
 
 using base::global::CRntString;
@@ -24,8 +26,8 @@ CComponent* SoundComponentOf(const CEntity* pChild) {
 
 // The name of the sound the component plays; null when it tells none.
 const CRntString* SoundNameOf(CComponent* pSound) {
-    if (pSound == nullptr || g_EntityPlacementSeams.GetPositionalSoundName == nullptr) return nullptr;
-    return g_EntityPlacementSeams.GetPositionalSoundName(pSound);
+    if (pSound == nullptr) return nullptr;
+    return IEntitySounds::Get().GetPositionalSoundName(pSound);
 }
 
 // Stops the child: destroyed at once without fade, else after its sound has faded out.
@@ -34,10 +36,9 @@ void StopChild(CEntity* pChild, CComponent* pSound, float fFade) {
         pChild->Destroy();
         return;
     }
-    if (g_EntityPlacementSeams.StopPositionalSound != nullptr) g_EntityPlacementSeams.StopPositionalSound(pSound, fFade);
-    const float fFadeOut = g_EntityPlacementSeams.GetPositionalSoundFadeOut != nullptr
-                               ? g_EntityPlacementSeams.GetPositionalSoundFadeOut(pSound)
-                               : 0.0f;
+    IEntitySounds& sounds = IEntitySounds::Get();
+    sounds.StopPositionalSound(pSound, fFade);
+    const float fFadeOut = sounds.GetPositionalSoundFadeOut(pSound);
     pChild->DestroyIn(fFadeOut + CEntity::kPositionalSoundDestroyMargin);
 }
 
@@ -54,11 +55,7 @@ CEntity* CEntity::CreatePositionalSound(const CRntString& sSound, float fVolume,
     const CRntString sChildName = m_sName + szSuffix;
     CEntity* pChild = registry.CreateEntity(sChildName.CStr(), true);
     if (pChild == nullptr) return nullptr;
-    if (CScenario* pScenario = registry.GetScenario()) {
-        if (g_EntityPlacementSeams.AddEntityToScenario != nullptr) {
-            g_EntityPlacementSeams.AddEntityToScenario(pScenario, pChild);
-        }
-    }
+    if (CScenario* pScenario = registry.GetScenario()) IEntityWorld::Get().AddEntityToScenario(pScenario, pChild);
 
     // Without the class registered the child plays nothing.
     CComponent* pNew = CreateComponent<CComponent>(FindType(CRntString(kPositionalSoundClass)));
@@ -87,7 +84,7 @@ CEntity* CEntity::CreatePositionalSound(const CRntString& sSound, float fVolume,
         setup.m_fFadeInTime = fFadeIn;
         setup.m_fFadeOutTime = fFadeOut;
         setup.m_pOwner = this;
-        if (g_EntityPlacementSeams.SetupPositionalSound != nullptr) g_EntityPlacementSeams.SetupPositionalSound(pSound, setup);
+        IEntitySounds::Get().SetupPositionalSound(pSound, setup);
         pSound->SetEnabled(true);
     }
 
@@ -143,8 +140,8 @@ void CEntity::UpdatePositionalSounds(bool bUpdateChildren, float fElapsed) {
             CVector3D vPlace = m_vPosition;
             const CRntString& sNode = pNode->m_value.m_sNodeName;
             CVector3D vNode;
-            if (!sNode.IsEmpty() && pModelUpdater != nullptr && g_EntityPlacementSeams.GetNodePosition != nullptr &&
-                g_EntityPlacementSeams.GetNodePosition(pModelUpdater, sNode, vNode)) {
+            if (!sNode.IsEmpty() && pModelUpdater != nullptr &&
+                IEntityModel::Get().GetNodePosition(pModelUpdater, sNode, vNode)) {
                 vPlace = vNode;
             }
             pChild->StorePosition(vPlace);

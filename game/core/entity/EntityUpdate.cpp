@@ -10,7 +10,8 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
+#include "game/core/entity/IEntityModel.h"
+#include "game/core/entity/IEntityWorld.h"
 #include "game/core/types/Props.h"
 
 using base::global::CRntString;
@@ -19,15 +20,12 @@ namespace {
 
 // The event parameters of the animation's track at its current frame, or null.
 CProps* TrackParams(CComponent* pAnimation, const CRntString& sTrack) {
-    if (g_EntityLifecycleSeams.GetEventParams == nullptr) return nullptr;
-    const int32_t iFrame =
-        g_EntityLifecycleSeams.GetCurrentFrame != nullptr ? g_EntityLifecycleSeams.GetCurrentFrame(pAnimation) : 0;
-    return g_EntityLifecycleSeams.GetEventParams(pAnimation, sTrack, iFrame);
+    IEntityModel& model = IEntityModel::Get();
+    return model.GetEventParams(pAnimation, sTrack, model.GetCurrentFrame(pAnimation));
 }
 
 bool Overlaps(CComponent* pCollision) {
-    return pCollision != nullptr && g_EntityLifecycleSeams.OverlapsOtherEntities != nullptr &&
-           g_EntityLifecycleSeams.OverlapsOtherEntities(pCollision);
+    return pCollision != nullptr && IEntityWorld::Get().OverlapsOtherEntities(pCollision);
 }
 
 // The float under the name, or the fallback when the key lacks it.

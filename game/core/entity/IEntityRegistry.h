@@ -2,7 +2,8 @@
 // entity (the game manager, which installs itself when it is created and
 // uninstalls when it is destroyed). Without one installed the null registry
 // answers: a destroyed entity only freezes, no name is found, there is no
-// game blackboard, no player, no scenario, and no entity can be created.
+// game blackboard, no player, no scenario, no entity can be created and no
+// time freeze ends.
 #pragma once
 
 #include "base/global/RntString.h"
@@ -28,6 +29,8 @@ public:
     virtual CEntity* GetPlayer() { return nullptr; }
     // The current scenario, or null when no level is loaded.
     virtual CScenario* GetScenario() const { return nullptr; }
+    // Ends the player's time-freeze power; the null registry does nothing.
+    virtual void EndFreezeClock(bool /*bFlag*/) {}
 
     // The installed registry, else the null one; never null.
     static IEntityRegistry& Get();

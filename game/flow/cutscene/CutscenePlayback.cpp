@@ -12,7 +12,7 @@
 #include "engine/items/lights/LightSet.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityMotion.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
@@ -299,7 +299,7 @@ void CCutscene::UpdateIngameEntity(SActor& actor, float fDt) {
         // Before its range the level entity plays on, without input.
         if (g_GameFlowSeams.ResetInput != nullptr) g_GameFlowSeams.ResetInput(pIngame);
         CComponent* pMovement = pIngame->GetCachedComponent(E_CACHED_MOVEMENT);
-        if (pMovement != nullptr && g_EntityPlacementSeams.ResetMotion != nullptr) g_EntityPlacementSeams.ResetMotion(pMovement);
+        if (pMovement != nullptr) IEntityMotion::Get().ResetMotion(pMovement);
         pIngame->Update(fDt, false);
         return;
     }
@@ -373,7 +373,7 @@ void CCutscene::PrepareHandBack(SActor& actor) {
         return;
     }
     CComponent* pMovement = pIngame->GetCachedComponent(E_CACHED_MOVEMENT);
-    if (pMovement != nullptr && g_EntityPlacementSeams.StopMovement != nullptr) g_EntityPlacementSeams.StopMovement(pMovement, true);
+    if (pMovement != nullptr) IEntityMotion::Get().StopMovement(pMovement, true);
     if (g_GameFlowSeams.StartHandBackAction != nullptr) {
         g_GameFlowSeams.StartHandBackAction(pIngame, actor.m_sHandBackAction, fHandBackTime);
     }

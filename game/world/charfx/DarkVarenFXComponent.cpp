@@ -6,9 +6,10 @@
 #include "engine/items/effects/CustomMaterialEffect.h"
 #include "engine/items/effects/IEffect.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "engine/items/models/SkeletalModel.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/world/fx/FXPoolManager.h"
 
 using base::file::CRntFile;
@@ -75,9 +76,7 @@ int32_t CDarkVarenFXComponent::OnMessage(SComponentMessage& message) {
     m_uCustomMaterialId = pMaterial->GetId();
     CEngine::GetInstancePtr()->AddItemToSceneSlot(pMaterial, 0);
     CComponent* pUpdater = m_pOwner != nullptr ? m_pOwner->GetCachedComponent(E_CACHED_MODEL_UPDATER) : nullptr;
-    engine::items::IPlaceableItem* pModel =
-        pUpdater != nullptr && g_EntityPlacementSeams.GetModelItem != nullptr ? g_EntityPlacementSeams.GetModelItem(pUpdater)
-                                                                              : nullptr;
+    engine::items::IPlaceableItem* pModel = CModelUpdaterComponent::GetModelOf(pUpdater);
     if (pModel != nullptr) {
         if (pMaterial->GetKind() == CCustomMaterialEffect::kKind)
             static_cast<CCustomMaterialEffect*>(pMaterial)->AddModel(pModel);

@@ -13,8 +13,9 @@
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/world/charclass/CharClassAnim.h"
+#include "engine/items/models/SkeletalModel.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/types/Props.h"
 #include "game/world/fx/FXPoolManager.h"
 
@@ -61,10 +62,8 @@ bool CQuillaneFXComponent::MakeBonesEffect() {
     m_pBonesTransform = pEngine->CreateAttachTransform();
     if (m_pBonesTransform != nullptr) {
         pEngine->AddItemToSceneSlot(m_pBonesTransform, 0);
-        CComponent* pUpdater = m_pOwner->GetCachedComponent(E_CACHED_MODEL_UPDATER);
-        engine::items::IPlaceableItem* pModel = pUpdater != nullptr && g_EntityPlacementSeams.GetModelItem != nullptr
-                                                    ? g_EntityPlacementSeams.GetModelItem(pUpdater)
-                                                    : nullptr;
+        engine::items::IPlaceableItem* pModel =
+            CModelUpdaterComponent::GetModelOf(m_pOwner->GetCachedComponent(E_CACHED_MODEL_UPDATER));
         m_pBonesTransform->AttachTo(pModel);
         if (m_pBonesEffect != nullptr) m_pBonesEffect->AttachTo(m_pBonesTransform);
     }

@@ -7,7 +7,7 @@
 #include "engine/scene/spatial/Color.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityMotion.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
@@ -71,8 +71,8 @@ void CScreenFader::FadeOut(const CVector3D& vColor, float fTime) {
             if (CTypedObject::IsA(pInput, CInputComponent::GetStaticType())) {
                 static_cast<CInputComponent*>(pInput)->ResetInput(fTime);
             }
-        } else if (g_EntityPlacementSeams.SetInputPauseTime != nullptr) {
-            g_EntityPlacementSeams.SetInputPauseTime(pInput, fTime);
+        } else {
+            IEntityMotion::Get().SetInputPauseTime(pInput, fTime);
         }
     }
     m_bFadedOut = true;

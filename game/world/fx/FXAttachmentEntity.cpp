@@ -3,7 +3,8 @@
 
 #include "engine/items/effects/IEffect.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/IEntityMotion.h"
 #include "game/world/fx/FXPoolManager.h"
 
 using base::math::CVector3D;
@@ -34,8 +35,7 @@ bool CFXAttachmentEntity::Update() {
     }
     CVector3D vPosition = pEntity->GetPosition();
     CComponent* pInterpolation = pEntity->GetCachedComponent(E_CACHED_INTERPOLATION);
-    if (pInterpolation != nullptr && g_EntityPlacementSeams.GetInterpolatedPosition != nullptr)
-        g_EntityPlacementSeams.GetInterpolatedPosition(pInterpolation, vPosition);
+    if (pInterpolation != nullptr) IEntityMotion::Get().GetInterpolatedPosition(pInterpolation, vPosition);
     m_pEffect->SetPosition(vPosition + m_vPositionOffset);
     m_pEffect->SetRotation(pEntity->GetDirection() + m_vRotationOffset);
     return true;

@@ -10,14 +10,14 @@
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityModel.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXAttachmentModel.h"
 #include "game/world/fx/FXAttachmentModelNode.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/SWorldSeams.h"
+#include "game/world/scenario/Scenario.h"
 
 using base::global::CRntString;
 using base::math::CMatrix4x4;
@@ -105,9 +105,9 @@ void CFXComponent::SetScenarioParams(base::file::CRntFile& params) {
 // ---- Owner
 
 IPlaceableItem* CFXComponent::OwnerModel() const {
-    if (m_pOwner == nullptr || g_EntityPlacementSeams.GetModelItem == nullptr) return nullptr;
+    if (m_pOwner == nullptr) return nullptr;
     CComponent* pUpdater = m_pOwner->GetCachedComponent(E_CACHED_MODEL_UPDATER);
-    return pUpdater != nullptr ? g_EntityPlacementSeams.GetModelItem(pUpdater) : nullptr;
+    return pUpdater != nullptr ? IEntityModel::Get().GetModelItem(pUpdater) : nullptr;
 }
 
 IPlaceableItem* CFXComponent::FlashedModel() const {
@@ -220,11 +220,8 @@ bool CFXComponent::AttachEffect(const char* pTarget, int32_t, IEffect* pEffect, 
         return pPools != nullptr && pPools->AttachToEntity(pEffect, pEntity, vPosition, vRotation);
     }
 
-    IPlaceableItem* pModel = nullptr;
-    if (g_EntityPlacementSeams.GetModelItem != nullptr) {
-        if (CComponent* pUpdater = pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER))
-            pModel = g_EntityPlacementSeams.GetModelItem(pUpdater);
-    }
+    CComponent* pUpdater = pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER);
+    IPlaceableItem* pModel = pUpdater != nullptr ? IEntityModel::Get().GetModelItem(pUpdater) : nullptr;
     if (pModel == nullptr) return false;
     const bool bHasNode = pNode != nullptr && pNode[0] != '\0';
     switch (iLinkType) {
@@ -282,7 +279,7 @@ void CFXComponent::FadeEffectIntensity(const char* pName, float fTime, float fSo
 }
 
 void CFXComponent::DropEffectToFloor(IEffect* pEffect) {
-    if (pEffect == nullptr || g_EntityPlacementSeams.SegmentTestFloorAny == nullptr) return;
+    if (pEffect == nullptr) return;
     CGameManager* pGame = CGameManager::GetInstancePtr();
     CScenario* pScenario = pGame != nullptr ? pGame->GetScenario() : nullptr;
     if (pScenario == nullptr) return;
@@ -290,9 +287,7 @@ void CFXComponent::DropEffectToFloor(IEffect* pEffect) {
     pEffect->GetWorldPosition(vStart);
     const CVector3D vEnd(vStart.x, vStart.y - kDropDistance, vStart.z);
     CVector3D vHit;
-    if (g_EntityPlacementSeams.SegmentTestFloorAny(pScenario, vStart, vEnd, kDropFloorThreshold, &vHit, nullptr) ==
-        nullptr)
-        return;
+    if (pScenario->SegmentTestFloorAny(vStart, vEnd, kDropFloorThreshold, &vHit, nullptr) == nullptr) return;
     pEffect->SetPosition(vHit);
 }
 
@@ -370,11 +365,10 @@ void CFXComponent::Update(float fElapsed) {
 
 void CFXComponent::UpdateFXControl() {
     const CProps* pBlock = nullptr;
-    if (m_pOwner != nullptr && g_EntityLifecycleSeams.GetEventParams != nullptr) {
+    if (m_pOwner != nullptr) {
         if (CComponent* pAnimation = m_pOwner->GetCachedComponent(E_CACHED_ANIMATION)) {
-            const int32_t iFrame =
-                g_EntityLifecycleSeams.GetCurrentFrame != nullptr ? g_EntityLifecycleSeams.GetCurrentFrame(pAnimation) : 0;
-            pBlock = g_EntityLifecycleSeams.GetEventParams(pAnimation, CRntString(kFxControlTrack), iFrame);
+            IEntityModel& model = IEntityModel::Get();
+            pBlock = model.GetEventParams(pAnimation, CRntString(kFxControlTrack), model.GetCurrentFrame(pAnimation));
         }
     }
     if (pBlock == m_pCurrentFxControl) return;

@@ -9,9 +9,10 @@
 #include "base/math/Angles.h"
 #include "base/mem/Memory.h"
 #include "engine/items/IPlaceableItem.h"
+#include "engine/items/models/SkeletalModel.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
@@ -283,10 +284,8 @@ CEntity* ReadLogicEntity(CRntFile& file, CScenario& scenario, bool& bComplete) {
         const CVector3D vRadians = vDegrees * kDegreesToRadians;
         pEntity->SetPosition(false, vPosition);
         pEntity->SetDirection(base::math::WrapAngles(vRadians));
-        CComponent* pUpdater = pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER);
-        engine::items::IPlaceableItem* pModel = pUpdater != nullptr && g_EntityPlacementSeams.GetModelItem != nullptr
-                                                    ? g_EntityPlacementSeams.GetModelItem(pUpdater)
-                                                    : nullptr;
+        engine::items::IPlaceableItem* pModel =
+            CModelUpdaterComponent::GetModelOf(pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER));
         if (pModel != nullptr) {
             pModel->SetPosition(vPosition);
             pModel->SetRotation(vRadians);

@@ -5,8 +5,8 @@
 
 #include "base/math/Intersection.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/entity/IEntityClassData.h"
 #include "game/core/entity/IEntityRegistry.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
 #include "game/core/types/Props.h"
 #include "game/flow/SEntityRegistrySeams.h"
 #include "game/world/scenario/SWorldSeams.h"
@@ -33,8 +33,8 @@ bool RemoveFirstEntity(CRntList<CEntity*>& list, CEntity* pEntity) {
 // A bool property of the entity's live class; false when absent or not a bool.
 bool ClassBool(const CEntity& entity, const char* szName) {
     CTypedObject* pClass = entity.GetCharClass<CTypedObject>();
-    if (pClass == nullptr || g_EntityLifecycleSeams.GetCharClassProps == nullptr) return false;
-    CProps* pProps = g_EntityLifecycleSeams.GetCharClassProps(pClass);
+    if (pClass == nullptr) return false;
+    CProps* pProps = IEntityClassData::Get().GetCharClassProps(pClass);
     const CRntString sName(szName);
     bool bValue = false;
     return pProps != nullptr && pProps->GetType(sName) == 'b' && pProps->GetBool(sName, bValue, false) && bValue;

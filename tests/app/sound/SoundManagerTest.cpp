@@ -23,7 +23,7 @@
 #include "base/res/ResManager.h"
 #include "base/stats/StatsRegistry.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
+#include "game/core/entity/IEntityClassData.h"
 #include "game/core/sound/IMusicService.h"
 #include "game/core/types/Props.h"
 #include "platform/fmod/Fmod.h"
@@ -106,6 +106,12 @@ public:
     CEntity* GetSubtitleSpeaker() const override { return g_pWorld->pSpeaker; }
 };
 
+// The class data of every entity: the world's class properties.
+class CTestClassData : public IEntityClassData {
+public:
+    CProps* GetCharClassProps(CTypedObject*) override { return g_pWorld->pClassProps; }
+};
+
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -124,7 +130,7 @@ protected:
         CSoundManager::SetGameTimeSource([] { return g_pWorld->fNow; });
         CSoundManager::ResetCategoryVolumes();
         SetGameFlowServices(&m_game);
-        g_EntityLifecycleSeams.GetCharClassProps = [](CTypedObject*) { return g_pWorld->pClassProps; };
+        IEntityClassData::Install(&m_ClassData);
         m_pManager = CSoundManager::GetInstance();
         m_pManager->InitWithDevice(nullptr);
         ASSERT_NE(m_pManager->GetSoundSystem(), nullptr);
@@ -135,7 +141,7 @@ protected:
         base::file::CFileManager::GetInstance()->RemoveDevice(m_device.GetName());
         base::file::CFileManager::DestroyInstance();
         SetGameFlowServices(nullptr);
-        g_EntityLifecycleSeams = SEntityLifecycleSeams();
+        IEntityClassData::Install(nullptr);
         CSoundManager::SetGameTimeSource(nullptr);
         CSoundManager::ResetCategoryVolumes();
         sound::SetSoundGameState(nullptr);
@@ -178,6 +184,7 @@ protected:
 
     SWorld m_world;
     CTestGameFlowServices m_game;
+    CTestClassData m_ClassData;
     SGameState m_state;
     CMemDevice m_device;
     CSoundManager* m_pManager = nullptr;

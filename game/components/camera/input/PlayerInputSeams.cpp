@@ -1,4 +1,4 @@
-// The input and reaction entries of the entity-placement, world and game-flow seams.
+// The input and reaction entries of the world and game-flow seams.
 #include "game/components/camera/input/PlayerInputSeams.h"
 
 #include "game/components/camera/input/InputComponent.h"
@@ -7,7 +7,6 @@
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/SGameFlowSeams.h"
 
 // Classes created only by name, referenced here so that the program links them.
@@ -24,19 +23,6 @@ CInputComponent* AsInput(CComponent* pComponent) {
 
 CInputComponent* InputOf(CEntity* pEntity) {
     return pEntity != nullptr ? AsInput(pEntity->GetCachedComponent(E_CACHED_INPUT)) : nullptr;
-}
-
-void ResetInputState(CComponent* pInput) {
-    if (CInputComponent* p = AsInput(pInput)) p->ResetInputState();
-}
-
-void SetInputPauseTime(CComponent* pInput, float fSeconds) {
-    if (CInputComponent* p = AsInput(pInput)) p->SetSuspendTime(fSeconds);
-}
-
-CComponent* GetInputMovement(CComponent* pInput) {
-    CInputComponent* p = AsInput(pInput);
-    return p != nullptr ? p->GetMovement() : nullptr;
 }
 
 void FlowResetInput(CEntity* pEntity) {
@@ -64,9 +50,6 @@ void BlockInput(CEntity* pEntity, int32_t iAction, float fSeconds) {
 }  // namespace
 
 void InstallPlayerInputSeams() {
-    g_EntityPlacementSeams.ResetInputState = &ResetInputState;
-    g_EntityPlacementSeams.SetInputPauseTime = &SetInputPauseTime;
-    g_EntityPlacementSeams.GetInputMovement = &GetInputMovement;
     g_GameFlowSeams.ResetInput = &FlowResetInput;
     g_GameFlowSeams.SetInputObservesPad = &SetInputObservesPad;
     g_GameFlowSeams.BlockInput = &BlockInput;
@@ -74,9 +57,6 @@ void InstallPlayerInputSeams() {
 }
 
 void RemovePlayerInputSeams() {
-    g_EntityPlacementSeams.ResetInputState = nullptr;
-    g_EntityPlacementSeams.SetInputPauseTime = nullptr;
-    g_EntityPlacementSeams.GetInputMovement = nullptr;
     g_GameFlowSeams.ResetInput = nullptr;
     g_GameFlowSeams.SetInputObservesPad = nullptr;
     g_GameFlowSeams.BlockInput = nullptr;

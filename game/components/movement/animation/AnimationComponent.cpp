@@ -12,9 +12,10 @@
 #include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntitySounds.h"
 #include "game/core/types/Props.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassAnim.h"
@@ -165,11 +166,9 @@ CAction* CAnimationComponent::CreateAction(const CRntString& sName, const char* 
     // Without a model item (no model updater yet) the action stays unattached.
     CComponent* pModelUpdater =
         m_pOwner != nullptr ? m_pOwner->GetCachedComponent(E_CACHED_MODEL_UPDATER) : nullptr;
-    if (pModelUpdater != nullptr && g_EntityPlacementSeams.GetModelItem != nullptr) {
-        engine::items::IPlaceableItem* pItem = g_EntityPlacementSeams.GetModelItem(pModelUpdater);
-        if (pItem != nullptr && pItem->GetKind() == engine::items::model::CSkeletalModel::kKind)
-            pAction->AttachToModel(static_cast<engine::items::model::CSkeletalModel*>(pItem));
-    }
+    engine::items::IPlaceableItem* pItem = CModelUpdaterComponent::GetModelOf(pModelUpdater);
+    if (pItem != nullptr && pItem->GetKind() == engine::items::model::CSkeletalModel::kKind)
+        pAction->AttachToModel(static_cast<engine::items::model::CSkeletalModel*>(pItem));
     return pAction;
 }
 
@@ -376,9 +375,7 @@ void CAnimationComponent::StopActionSounds() {
     }
     for (CEntity* pChild : stopped) {
         CComponent* pSound = pChild->GetCachedComponent(E_CACHED_POSITIONAL_SOUND);
-        const float fFade = g_EntityPlacementSeams.GetPositionalSoundFadeOut != nullptr && pSound != nullptr
-                                ? g_EntityPlacementSeams.GetPositionalSoundFadeOut(pSound)
-                                : 0.0f;
+        const float fFade = pSound != nullptr ? IEntitySounds::Get().GetPositionalSoundFadeOut(pSound) : 0.0f;
         m_pOwner->StopPositionalSound(pChild, fFade > 0.0f ? fFade : 0.0f);
     }
 }

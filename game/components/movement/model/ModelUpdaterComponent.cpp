@@ -19,7 +19,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityMotion.h"
 
 using base::file::CRntFile;
 using base::global::CGlobalRntStringsMng;
@@ -87,6 +87,11 @@ CModelUpdaterComponent::~CModelUpdaterComponent() {
     }
     m_pModel = nullptr;
     m_pAttachTransform = nullptr;
+}
+
+engine::items::model::CSkeletalModel* CModelUpdaterComponent::GetModelOf(CComponent* pComponent) {
+    return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CModelUpdaterComponent*>(pComponent)->GetModel()
+                                                          : nullptr;
 }
 
 CAnimationComponent* CModelUpdaterComponent::GetAnimation() const {
@@ -404,10 +409,9 @@ void CModelUpdaterComponent::ComputePlacement(CVector3D& vPosition, CVector3D& v
     // The interpolation's visual position and rotation when it is on (the rotation by its
     // "Ang" query, which answers the address of its angles).
     CComponent* pInterpolation = m_pOwner->GetCachedComponent(E_CACHED_INTERPOLATION);
-    if (pInterpolation != nullptr && g_EntityPlacementSeams.IsInterpolationEnabled != nullptr &&
-        g_EntityPlacementSeams.IsInterpolationEnabled(pInterpolation) &&
-        g_EntityPlacementSeams.GetInterpolatedPosition != nullptr) {
-        g_EntityPlacementSeams.GetInterpolatedPosition(pInterpolation, vPosition);
+    IEntityMotion& motion = IEntityMotion::Get();
+    if (pInterpolation != nullptr && motion.IsInterpolationEnabled(pInterpolation)) {
+        motion.GetInterpolatedPosition(pInterpolation, vPosition);
         SComponentMessage query(pInterpolation->GetKey(), CRntString("Ang"), E_MESSAGE_QUERY);
         const CVector3D* pAngles = nullptr;
         if (pInterpolation->OnMessage(query) == E_MESSAGE_HANDLED &&

@@ -8,7 +8,6 @@
 #include "game/components/movement/model/ModelUpdaterScriptMethods.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/SGameFlowSeams.h"
 
 using base::global::CRntString;
@@ -23,21 +22,6 @@ CModelUpdaterComponent* AsUpdater(CComponent* pComponent) {
 
 CModelUpdaterComponent* UpdaterOf(CEntity* pEntity) {
     return pEntity != nullptr ? AsUpdater(pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER)) : nullptr;
-}
-
-engine::items::IPlaceableItem* GetModelItem(CComponent* pUpdater) {
-    CModelUpdaterComponent* p = AsUpdater(pUpdater);
-    return p != nullptr ? p->GetModel() : nullptr;
-}
-
-float GetVerticalModelOffset(CComponent* pUpdater) {
-    CModelUpdaterComponent* p = AsUpdater(pUpdater);
-    return p != nullptr ? p->GetVerticalModelOffset() : 0.0f;
-}
-
-bool GetNodePosition(CComponent* pUpdater, const CRntString& sNode, base::math::CVector3D& vOut) {
-    CModelUpdaterComponent* p = AsUpdater(pUpdater);
-    return p != nullptr && p->GetNodePosition(vOut, base::global::CStrId(sNode.CStr()));
 }
 
 void UpdateModelUpdater(CEntity* pEntity, float fDt) {
@@ -64,9 +48,6 @@ void ResetModel(CEntity* pEntity) {
 }  // namespace
 
 void InstallModelUpdaterSeams() {
-    g_EntityPlacementSeams.GetModelItem = &GetModelItem;
-    g_EntityPlacementSeams.GetVerticalModelOffset = &GetVerticalModelOffset;
-    g_EntityPlacementSeams.GetNodePosition = &GetNodePosition;
     g_GameFlowSeams.UpdateModelUpdater = &UpdateModelUpdater;
     g_GameFlowSeams.EnableModelUpdater = &EnableModelUpdater;
     g_GameFlowSeams.SetModelVisible = &SetModelVisible;
@@ -76,9 +57,6 @@ void InstallModelUpdaterSeams() {
 
 void RemoveModelUpdaterSeams() {
     UnregisterScriptMethodRows(GetModelUpdaterScriptMethodRows());
-    g_EntityPlacementSeams.GetModelItem = nullptr;
-    g_EntityPlacementSeams.GetVerticalModelOffset = nullptr;
-    g_EntityPlacementSeams.GetNodePosition = nullptr;
     g_GameFlowSeams.UpdateModelUpdater = nullptr;
     g_GameFlowSeams.EnableModelUpdater = nullptr;
     g_GameFlowSeams.SetModelVisible = nullptr;

@@ -13,8 +13,8 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityMotion.h"
+#include "game/core/entity/IEntityWorld.h"
 #include "game/core/expression/Condition.h"
 #include "game/core/types/Props.h"
 #include "game/world/scenario/SPolySegment.h"
@@ -102,9 +102,7 @@ void CMovementComponent::Update(float fStep) {
     ConstrainToRail(vCandidate);
 
     if (CComponent* pCollision = GetSibling(E_SIBLING_SCENARIO_COLLISION)) {
-        if (g_EntityPlacementSeams.SetScenarioCollisionPosition != nullptr) {
-            g_EntityPlacementSeams.SetScenarioCollisionPosition(pCollision, vCandidate);
-        }
+        IEntityMotion::Get().SetScenarioCollisionPosition(pCollision, vCandidate);
     }
 
     entity.StorePosition(vCandidate);
@@ -427,8 +425,7 @@ void CMovementComponent::UpdateGhost(float fStep) {
     const bool bWanted = m_fGhostTime > 0.0f || HasEventNow(kGhostTime);
     CComponent* pCollision = GetSibling(E_SIBLING_ENTITY_COLLISION);
     if (m_bGhost && !bWanted && pCollision != nullptr) {
-        m_bGhost = g_EntityLifecycleSeams.OverlapsOtherEntities != nullptr &&
-                   g_EntityLifecycleSeams.OverlapsOtherEntities(pCollision);
+        m_bGhost = IEntityWorld::Get().OverlapsOtherEntities(pCollision);
     } else {
         m_bGhost = bWanted;
     }

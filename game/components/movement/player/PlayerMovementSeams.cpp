@@ -5,7 +5,6 @@
 #include "game/components/movement/player/PlayerMovementScriptMethods.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/SGameFlowSeams.h"
 
 using base::global::CRntString;
@@ -40,7 +39,6 @@ void SetPlayerMovementVelocity(CEntity* pEntity, const CVector3D& vVelocity) {
 }
 
 void Fill(bool bInstall) {
-    g_EntityPlacementSeams.ResetMotion = bInstall ? &ResetMotion : nullptr;
 
     SGameFlowSeams& flow = g_GameFlowSeams;
     flow.HasPlayerMovement = bInstall ? &HasPlayerMovement : nullptr;

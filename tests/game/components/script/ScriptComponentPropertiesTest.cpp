@@ -7,7 +7,7 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/script/SScriptComponentSeams.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityMotion.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "tests/game/components/script/ScriptComponentTestSupport.h"
 
@@ -39,6 +39,13 @@ CTestLife* AsLife(CComponent* p) { return static_cast<CTestLife*>(p); }
 CTestMovement* AsMovement(CComponent* p) { return static_cast<CTestMovement*>(p); }
 
 
+// Counts the placements of the movement double.
+class CTestPlacedMotion : public IEntityMotion {
+public:
+    void PlaceMovement(CComponent* p, const CVector3D&) override { ++AsMovement(p)->m_iPlaced; }
+};
+CTestPlacedMotion s_PlacedMotion;
+
 void InstallTestSeams() {
     SScriptComponentSeams& s = g_ScriptComponentSeams;
     s.GetCurrentLife = [](CComponent* p) { return AsLife(p)->m_fLife; };
@@ -46,7 +53,7 @@ void InstallTestSeams() {
     s.GetLifeRatio = [](CComponent* p) { return AsLife(p)->m_fLife / AsLife(p)->m_fMax; };
     s.IsInvulnerable = [](CComponent* p) { return AsLife(p)->m_bInvulnerable; };
     s.SetInvulnerable = [](CComponent* p, bool b) { AsLife(p)->m_bInvulnerable = b; };
-    g_EntityPlacementSeams.PlaceMovement = [](CComponent* p, const CVector3D&) { ++AsMovement(p)->m_iPlaced; };
+    IEntityMotion::Install(&s_PlacedMotion);
 }
 
 class ScriptPropertiesTest : public ScriptComponentTest {
@@ -58,7 +65,7 @@ protected:
     }
     void TearDown() override {
         g_ScriptComponentSeams = SScriptComponentSeams();
-        g_EntityPlacementSeams = SEntityPlacementSeams();
+        IEntityMotion::Install(nullptr);
         CCutscenePlayer::DestroyInstance();
         ScriptComponentTest::TearDown();
     }

@@ -6,7 +6,7 @@
 
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/ScriptMethods.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntitySounds.h"
 #include "tests/game/components/script/ScriptMethodTestSupport.h"
 
 using base::global::CRntString;
@@ -399,16 +399,20 @@ TEST_F(ScriptMethodsTest, AIMessagesGoToTheAIComponentOnly) {
 }
 
 TEST_F(ScriptMethodsTest, EntityLoopsStartAndStopPositionalSounds) {
-    static SPositionalSoundSetup s_setup;
-    static int s_iSetups = 0;
-    s_iSetups = 0;
-    g_EntityPlacementSeams.SetupPositionalSound = [](CComponent*, const SPositionalSoundSetup& setup) {
-        s_setup = setup;
-        ++s_iSetups;
-    };
-    g_EntityPlacementSeams.GetPositionalSoundName = [](CComponent*) -> const CRntString* {
-        return &s_setup.m_asSounds[0];
-    };
+    // Every sound keeps the last setup; its name is that setup's first sound.
+    class CTestSounds : public IEntitySounds {
+    public:
+        void SetupPositionalSound(CComponent*, const SPositionalSoundSetup& setup) override {
+            m_setup = setup;
+            ++m_iSetups;
+        }
+        const CRntString* GetPositionalSoundName(CComponent*) override { return &m_setup.m_asSounds[0]; }
+        SPositionalSoundSetup m_setup;
+        int m_iSetups = 0;
+    } sounds;
+    IEntitySounds::Install(&sounds);
+    const SPositionalSoundSetup& s_setup = sounds.m_setup;
+    const int& s_iSetups = sounds.m_iSetups;
     EXPECT_EQ(Call(m_pHero, "PlayEntityLoop", "sffffb", "Hum", 0.8, 1.1, 2.0, 30.0, 1), 0);
     ASSERT_EQ(s_iSetups, 1);
     EXPECT_STREQ(s_setup.m_asSounds[0].CStr(), "Hum");
@@ -425,5 +429,5 @@ TEST_F(ScriptMethodsTest, EntityLoopsStartAndStopPositionalSounds) {
     ASSERT_NE(pChild, nullptr);
     EXPECT_EQ(Call(m_pHero, "StopEntityLoop", "s", "Hum"), 0);
     EXPECT_TRUE(pChild->IsFrozen());
-    g_EntityPlacementSeams = SEntityPlacementSeams();
+    IEntitySounds::Install(nullptr);
 }

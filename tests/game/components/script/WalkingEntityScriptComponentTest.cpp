@@ -9,7 +9,7 @@
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 #include "game/components/script/WalkingEntityScriptProperties.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityWorld.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/scenario/SWorldSeams.h"
 #include "tests/game/components/script/ScriptMethodTestSupport.h"
@@ -346,12 +346,16 @@ TEST_F(WalkingScriptTest, OwnRowsFirstThenTheScriptComponentsRows) {
 
 TEST_F(WalkingScriptTest, RowsWithoutAComponentClassOfTheirOwn) {
     // The candidates along X are tried in the order of the two factors.
-    static std::vector<float> s_tried;
-    s_tried.clear();
-    g_EntityPlacementSeams.IsCollidingWithAnyEntity = [](CEntity*, float x, float, float) {
-        s_tried.push_back(x);
-        return x < 10.0f;  // only the second candidate is free
-    };
+    class CTestCollisionWorld : public IEntityWorld {
+    public:
+        bool IsCollidingWithAnyEntity(CEntity*, float x, float, float) override {
+            m_tried.push_back(x);
+            return x < 10.0f;  // only the second candidate is free
+        }
+        std::vector<float> m_tried;
+    } world;
+    IEntityWorld::Install(&world);
+    const std::vector<float>& s_tried = world.m_tried;
     CEntityRadius::Set(*m_pHero, 0.5f);
     const float fRadius = m_pHero->GetRadius();
     EXPECT_EQ(Call(m_pHero, "FindCloserValidPosition", "ff", 5.0, 20.0), 0);
@@ -360,7 +364,7 @@ TEST_F(WalkingScriptTest, RowsWithoutAComponentClassOfTheirOwn) {
     EXPECT_FLOAT_EQ(m_pHero->GetPosition().x, s_tried[2]);
     EXPECT_FLOAT_EQ(s_tried[2], fRadius * 20.0f);
     EXPECT_FLOAT_EQ(m_pHero->GetPosition().x, 10.0f);
-    g_EntityPlacementSeams = SEntityPlacementSeams();
+    IEntityWorld::Install(nullptr);
 
     EXPECT_EQ(Call(m_pHero, "SetSweetDeathRevivePos", "fff", 1.0, 2.0, 3.0), 0);
     EXPECT_EQ(Call(m_pHero, "SetSweetDeathRevivePos", nullptr), 1);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/mem/Memory.h"
+#include "engine/items/Engine.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
@@ -458,20 +458,17 @@ TEST_F(EntityPlacement, EntityPathTestsSkipTheDeadTheExcludedAndThemselves) {
 }
 
 TEST_F(EntityPlacement, IsPointOnScreenIncludesBothEdges) {
-    CPlacedEntity entity("Hero");
     struct SCase {
         int32_t iX, iY;
         bool bOnScreen;
     };
     for (const SCase& c : {SCase{640, 480, true}, SCase{0, 0, true}, SCase{-1, 0, false}, SCase{641, 10, false},
                            SCase{10, 481, false}}) {
-        m_World.m_iScreenX = c.iX;
-        m_World.m_iScreenY = c.iY;
-        EXPECT_EQ(IsPointOnScreen(entity), c.bOnScreen) << c.iX << ", " << c.iY;
+        EXPECT_EQ(IsInsideScreen(c.iX, c.iY), c.bOnScreen) << c.iX << ", " << c.iY;
     }
-    m_World.m_iScreenX = 1;
-    m_World.m_iScreenY = 1;
-    m_World.m_bProjects = false;
+    // Without an engine to project with no point is on the screen.
+    CPlacedEntity entity("Hero");
+    ASSERT_EQ(CEngine::GetInstancePtr(), nullptr);
     EXPECT_FALSE(IsPointOnScreen(entity));
 }
 

@@ -47,6 +47,66 @@ struct SBankRecorder : ISoundService {
 };
 SBankRecorder s_soundBanks;
 
+namespace {
+
+// The animation's frame and event tracks.
+class CTestLifecycleModel : public IEntityModel {
+public:
+    int32_t GetCurrentFrame(CComponent*) override { return 7; }
+    CProps* GetEventParams(CComponent* pAnimation, const CRntString& sTrack, int32_t iFrame) override {
+        EXPECT_STREQ(pAnimation->GetType()->GetName(), "CAnimationComponent");
+        EXPECT_EQ(iFrame, 7);
+        STestWorld* pWorld = CurrentWorld();
+        if (sTrack == "Tweak CharClass Props") return pWorld->m_pPropsTweak.get();
+        if (sTrack == "Tweak Component Frequency") return pWorld->m_pFrequencyTweak.get();
+        ADD_FAILURE() << "unexpected track " << sTrack.CStr();
+        return nullptr;
+    }
+};
+
+// The entity collision's overlap.
+class CTestLifecycleWorld : public IEntityWorld {
+public:
+    bool OverlapsOtherEntities(CComponent*) override {
+        ++CurrentWorld()->m_iOverlapQueries;
+        return CurrentWorld()->m_bOverlap;
+    }
+};
+
+// The inventory and the character class.
+class CTestLifecycleClassData : public IEntityClassData {
+public:
+    const CRntString* GetInventorySectionName(CComponent* pInventory) override {
+        return &static_cast<CTestInventoryComponent*>(pInventory)->m_sSectionName;
+    }
+    void LoadInventoryItems(CComponent* pInventory, CProps& items) override {
+        float fPotions = 0.0f;
+        if (items.GetFloat(CRntString("Potions"), fPotions, false)) {
+            static_cast<CTestInventoryComponent*>(pInventory)->m_fLoadedPotions = fPotions;
+        }
+    }
+    CProps* GetCharClassProps(CTypedObject*) override { return &CurrentWorld()->m_ClassProps; }
+    int32_t GetCharClassMessageCount(CTypedObject*) override {
+        return static_cast<int32_t>(CurrentWorld()->m_ClassMessages.size());
+    }
+    bool GetCharClassMessage(CTypedObject*, int32_t iIndex, SCharClassMessage& out) override {
+        STestWorld* pWorld = CurrentWorld();
+        if (iIndex < 0 || iIndex >= static_cast<int32_t>(pWorld->m_ClassMessages.size())) return false;
+        out.m_pComponentKey = &pWorld->m_MessageKeys[iIndex];
+        out.m_pName = &pWorld->m_MessageNames[iIndex];
+        out.m_pParameters = &pWorld->m_MessageParams[iIndex];
+        out.m_bOnceOnly = pWorld->m_ClassMessages[iIndex].m_bOnceOnly;
+        out.m_bDeferred = pWorld->m_ClassMessages[iIndex].m_bDeferred;
+        return true;
+    }
+};
+
+CTestLifecycleModel s_Model;
+CTestLifecycleWorld s_World;
+CTestLifecycleClassData s_ClassData;
+
+}  // namespace
+
 void STestWorld::Install() {
     CurrentWorld() = this;
     m_MessageKeys.clear();
@@ -58,50 +118,17 @@ void STestWorld::Install() {
         m_MessageParams.emplace_back();
         m_MessageParams.back().WriteFormat("i", entry.m_iParameter);
     }
-    SEntityLifecycleSeams& seams = g_EntityLifecycleSeams;
-    seams.GetCurrentFrame = [](CComponent*) { return 7; };
-    seams.GetEventParams = [](CComponent* pAnimation, const CRntString& sTrack, int32_t iFrame) -> CProps* {
-        EXPECT_STREQ(pAnimation->GetType()->GetName(), "CAnimationComponent");
-        EXPECT_EQ(iFrame, 7);
-        STestWorld* pWorld = CurrentWorld();
-        if (sTrack == "Tweak CharClass Props") return pWorld->m_pPropsTweak.get();
-        if (sTrack == "Tweak Component Frequency") return pWorld->m_pFrequencyTweak.get();
-        ADD_FAILURE() << "unexpected track " << sTrack.CStr();
-        return nullptr;
-    };
-    seams.OverlapsOtherEntities = [](CComponent*) {
-        ++CurrentWorld()->m_iOverlapQueries;
-        return CurrentWorld()->m_bOverlap;
-    };
-    seams.GetInventorySectionName = [](CComponent* pInventory) -> const CRntString* {
-        return &static_cast<CTestInventoryComponent*>(pInventory)->m_sSectionName;
-    };
-    seams.LoadInventoryItems = [](CComponent* pInventory, CProps& items) {
-        float fPotions = 0.0f;
-        if (items.GetFloat(CRntString("Potions"), fPotions, false)) {
-            static_cast<CTestInventoryComponent*>(pInventory)->m_fLoadedPotions = fPotions;
-        }
-    };
-    seams.GetCharClassProps = [](CTypedObject*) { return &CurrentWorld()->m_ClassProps; };
-    seams.GetCharClassMessageCount = [](CTypedObject*) {
-        return static_cast<int32_t>(CurrentWorld()->m_ClassMessages.size());
-    };
-    seams.GetCharClassMessage = [](CTypedObject*, int32_t iIndex, SCharClassMessage& out) {
-        STestWorld* pWorld = CurrentWorld();
-        if (iIndex < 0 || iIndex >= static_cast<int32_t>(pWorld->m_ClassMessages.size())) return false;
-        out.m_pComponentKey = &pWorld->m_MessageKeys[iIndex];
-        out.m_pName = &pWorld->m_MessageNames[iIndex];
-        out.m_pParameters = &pWorld->m_MessageParams[iIndex];
-        out.m_bOnceOnly = pWorld->m_ClassMessages[iIndex].m_bOnceOnly;
-        out.m_bDeferred = pWorld->m_ClassMessages[iIndex].m_bDeferred;
-        return true;
-    };
+    IEntityModel::Install(&s_Model);
+    IEntityWorld::Install(&s_World);
+    IEntityClassData::Install(&s_ClassData);
     SetSoundService(&s_soundBanks);
 }
 
 void STestWorld::Uninstall() {
     SetSoundService(nullptr);
-    g_EntityLifecycleSeams = SEntityLifecycleSeams();
+    IEntityClassData::Install(nullptr);
+    IEntityWorld::Install(nullptr);
+    IEntityModel::Install(nullptr);
     CurrentWorld() = nullptr;
 }
 

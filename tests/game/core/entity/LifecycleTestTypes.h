@@ -1,6 +1,7 @@
 // Doubles for the entity update and lifecycle tests: a probe that records its
 // updates and lifecycle calls, test components registered under the class names
-// the update looks for, a character class, and seams answered from a test-owned record.
+// the update looks for, a character class, and interface doubles answering from a
+// test-owned record.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,9 @@
 
 #include "base/file/RntFile.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
+#include "game/core/entity/IEntityClassData.h"
+#include "game/core/entity/IEntityModel.h"
+#include "game/core/entity/IEntityWorld.h"
 #include "game/core/types/Props.h"
 #include "tests/game/core/entity/EntityTestTypes.h"
 
@@ -61,7 +64,7 @@ struct STestClassMessage {
     bool m_bDeferred = false;
 };
 
-// What the seams answer; installed into g_EntityLifecycleSeams by Install.
+// What the interface doubles answer; Install puts them in.
 struct STestWorld {
     std::unique_ptr<CProps> m_pPropsTweak;      // "Tweak CharClass Props" at every frame; null: none
     std::unique_ptr<CProps> m_pFrequencyTweak;  // "Tweak Component Frequency" at every frame; null: none
@@ -73,13 +76,13 @@ struct STestWorld {
     std::vector<base::file::CRntFile> m_MessageParams;
     std::vector<std::string> m_UnloadedBanks;
 
-    // Points every seam at this record.
+    // Installs the model, world and class-data doubles answering from this record.
     void Install();
-    // Empties every seam.
+    // Puts the null implementations back.
     static void Uninstall();
 };
 
-// The record the installed seams answer from.
+// The record the installed doubles answer from.
 STestWorld*& CurrentWorld();
 
 // A probe of class T with key, priority and period.

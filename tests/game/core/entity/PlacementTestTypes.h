@@ -1,6 +1,6 @@
 // Doubles for the placement tests: components registered under the class names
-// that placement looks for, each holding the state its seams read and write,
-// a model item that records where it is put, and the seams answered from them.
+// that placement looks for, each holding the state the doubles read and write,
+// a model item that records where it is put, and the interface doubles.
 #pragma once
 
 #include <map>
@@ -9,7 +9,7 @@
 
 #include "base/math/Vector3D.h"
 #include "engine/items/IPlaceableItem.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntitySounds.h"
 #include "tests/game/core/entity/EntityTestTypes.h"
 
 namespace entity_test {
@@ -105,8 +105,8 @@ public:
     float m_fStoppedWith = -1.0f;
 };
 
-// What the seams answer beyond the components: a floor plane, the overlap
-// test, aliveness, the team, the projection; every call is recorded in Calls().
+// What the entity's interfaces answer beyond the components: a floor plane, the
+// overlap test, aliveness, the team; every call is recorded in m_Calls.
 struct SPlacementWorld {
     float m_fFloorY = 0.0f;  // the only floor (for the scenario's floor tests)
     // The only wall: the plane x = m_fWallX between these heights (for the segment test).
@@ -117,18 +117,15 @@ struct SPlacementWorld {
     std::vector<const CEntity*> m_Dead;            // IsAlive false for these
     base::global::CRntList<base::global::CWeakPtr<CEntity>> m_Team;
     const base::global::CRntList<CEntity*>* m_pScenarioEntities = nullptr;
-    bool m_bProjects = true;
-    int32_t m_iScreenX = 0;
-    int32_t m_iScreenY = 0;
     std::vector<std::string> m_Calls;
 
-    // Points every placement seam at this record.
+    // Installs the doubles of the entity's interfaces, answering from this record.
     void Install();
-    // Empties every placement seam.
+    // Puts the null implementations back.
     static void Uninstall();
 };
 
-// The record the installed placement seams answer from.
+// The record the installed doubles answer from.
 SPlacementWorld*& CurrentPlacementWorld();
 
 }  // namespace entity_test

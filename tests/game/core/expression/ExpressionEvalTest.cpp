@@ -10,7 +10,7 @@
 #include "base/global/GameTime.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityWorld.h"
 #include "game/core/expression/Condition.h"
 #include "game/core/expression/ExpressionList.h"
 #include "tests/game/core/expression/ExpressionTestSupport.h"
@@ -85,15 +85,18 @@ TEST_F(ExpressionTest, TargetIsTheSubjectsCurrentTarget) {
     pTarget->Setup(CRntString("TARGETCOMP"), 0, 0.0f);
     m_pBoss->AddComponent(pTarget);
     m_pBoss->UpdateComponentCache();
-    g_EntityPlacementSeams.GetTargetEntity = [](CComponent* p) {
-        return static_cast<CTestTargetComponent*>(p)->m_pTarget;
-    };
+    // The target calls read the target component.
+    class CTestTargetWorld : public IEntityWorld {
+    public:
+        CEntity* GetTargetEntity(CComponent* p) override { return static_cast<CTestTargetComponent*>(p)->m_pTarget; }
+    } world;
+    IEntityWorld::Install(&world);
     // The reference points nowhere: no entity.
     EXPECT_FALSE(EvaluateCondition("TARGET->Pos.x==0.0f", m_pBoss));
     pTarget->m_pTarget = m_pHero;
     EXPECT_TRUE(EvaluateCondition("TARGET->Pos.x==1.0f", m_pBoss));
     EXPECT_TRUE(EvaluateCondition("TARGET->Pos==Hero->Pos", m_pBoss));
-    g_EntityPlacementSeams = SEntityPlacementSeams();
+    IEntityWorld::Install(nullptr);
 }
 
 TEST_F(ExpressionTest, ExistsLooksEntitiesUpByName) {

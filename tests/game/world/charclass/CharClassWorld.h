@@ -9,6 +9,7 @@
 
 #include "base/global/RntString.h"
 #include "tests/game/world/charclass/CharClassTestSupport.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 
 class CEntity;
 class CGameManager;
@@ -51,6 +52,9 @@ protected:
     CEntity* AddSpawnPoint(const char* szClass);
 
     charclass_test::CScratchFiles m_Files;
+    // The scenario and the character classes answer the entity as in the game.
+    test::CScopedEntityWorld m_EntityWorld;
+    test::CScopedEntityClassData m_ClassData;
     CGameManager* m_pManager = nullptr;
     CScenario* m_pScenario = nullptr;
 };

@@ -12,7 +12,8 @@
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/components/camera/input/InputComponent.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/fader/TransitionTimer.h"
@@ -24,7 +25,6 @@ namespace fader_test {
 
 class CTestAnimatedCtrl : public CCameraCtrl {
     DECLARE_TYPE(CTestAnimatedCtrl, CCameraCtrl)
-};
 DEFINE_TYPE_AS(CTestAnimatedCtrl, "CAnimatedCameraCtrl") {}
 
 }  // namespace fader_test
@@ -33,7 +33,6 @@ namespace {
 
 using namespace fader_test;
 
-float g_fPaused = -2.0f;
 
 class ScreenFaderTest : public ::testing::Test {
 protected:
@@ -44,10 +43,9 @@ protected:
         m_pGame->Init();
         m_pFader = m_pGame->GetScreenFader();
         g_fPaused = -2.0f;
-        g_EntityPlacementSeams.SetInputPauseTime = [](CComponent*, float f) { g_fPaused = f; };
+        g_fBlocked = -2.0f;
     }
     ~ScreenFaderTest() override {
-        g_EntityPlacementSeams.SetInputPauseTime = nullptr;
         CGameManager::DestroyInstance();
         CEngine::GetInstance()->Shutdown();
         CEngine::DestroyInstance();
@@ -59,14 +57,18 @@ protected:
     CInputComponent* MakePlayer() {
         CEntity* pPlayer = m_pGame->CreateEntity("Hero", true);
         auto* pInput = base::mem::New<CInputComponent>(base::mem::E_ALLOC_LOGIC);
-        pInput->Setup(CRntString("INPUT"), 0, 0.0f);
-        pPlayer->AddComponent(pInput);
+        m_pInput = base::mem::New<CInputComponent>(base::mem::E_ALLOC_LOGIC);
+        m_pInput->Setup(CRntString("INPUT"), 0, 0.0f);
+        m_pInput->SetSuspendTime(-2.0f);
+        pPlayer->AddComponent(m_pInput);
         pPlayer->UpdateComponentCache();
         return pInput;
     }
 
     CGameManager* m_pGame = nullptr;
     CScreenFader* m_pFader = nullptr;
+    CInputComponent* m_pInput = nullptr;  // the player's
+    test::CScopedEntityMotion m_Motion;  // the input's pause as in the game
 };
 
 }  // namespace
@@ -90,7 +92,7 @@ TEST_F(ScreenFaderTest, StartsBlackWithItsItemInSlotTwoOverEverything) {
 TEST_F(ScreenFaderTest, FadeOutBlocksThePlayersInputForItsTime) {
     CInputComponent* pInput = MakePlayer();
     m_pFader->FadeOut(CVector3D(2.0f, 0.5f, -1.0f), 0.0f);
-    EXPECT_FLOAT_EQ(g_fPaused, 0.0f);
+    EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 0.0f);
     EXPECT_FLOAT_EQ(pInput->GetSuspendTime(), 0.0f);
     Fade()->Update(0.0f);
     EXPECT_FLOAT_EQ(Fade()->GetCurrentColor().a, 1.0f);

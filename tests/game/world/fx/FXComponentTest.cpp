@@ -11,8 +11,7 @@
 #include "engine/scene/items/ISceneItem.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntityModel.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SEntityRegistrySeams.h"
@@ -34,6 +33,13 @@ constexpr const char* kZap = "system/fx/generic/zap.bclgt";
 engine::items::IPlaceableItem* g_pModel = nullptr;
 CProps* g_pControl = nullptr;
 
+// The model and animation calls answered by the stand-ins.
+class CTestEntityModel : public IEntityModel {
+public:
+    engine::items::IPlaceableItem* GetModelItem(CComponent*) override { return g_pModel; }
+    CProps* GetEventParams(CComponent*, const CRntString&, int32_t) override { return g_pControl; }
+};
+
 class FXComponentTest : public ::testing::Test {
 protected:
     FXComponentTest() {
@@ -49,12 +55,10 @@ protected:
         fx_test::AddSibling<fx_test::CTestModelUpdater>(m_pEntity, "MODELUPDATER");
         fx_test::AddSibling<CAnimationComponent>(m_pEntity, "ANIMATION");
         m_pEntity->InitializeComponents();
-        g_EntityPlacementSeams.GetModelItem = [](CComponent*) { return g_pModel; };
-        g_EntityLifecycleSeams.GetEventParams = [](CComponent*, const CRntString&, int32_t) { return g_pControl; };
+        IEntityModel::Install(&m_Model);
     }
     ~FXComponentTest() override {
-        g_EntityPlacementSeams.GetModelItem = nullptr;
-        g_EntityLifecycleSeams.GetEventParams = nullptr;
+        IEntityModel::Install(nullptr);
         g_pModel = nullptr;
         g_pControl = nullptr;
         RemoveWorldSeams();
@@ -69,6 +73,7 @@ protected:
     uint32_t UsedMask() const { return m_pPools->FindPool(kZap)->GetUsedMask(); }
 
     fx_test::CFxWorld m_world;
+    CTestEntityModel m_Model;
     CFXPoolManager* m_pPools = nullptr;
     CGameManager* m_pGame = nullptr;
     CEntity* m_pEntity = nullptr;

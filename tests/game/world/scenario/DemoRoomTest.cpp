@@ -19,6 +19,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SoundFile.h"
 #include "game/world/scenario/WorldSeams.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 
 #ifdef DEMO_FOLDER
 
@@ -39,6 +40,7 @@ TEST(DemoRoom, ReadsInTheOrderOfALevelLoad) {
     pFiles->AddDevice(base::global::CStrId("rom"), pDevice);
     pFiles->SetDefaultReadDevice(base::global::CStrId("rom"));
     SBankCounter banks;
+    test::CScopedEntityWorld entityWorld;
     SetSoundService(&banks);
     CGameManager* pManager = CGameManager::GetInstance();
     InstallWorldSeams();

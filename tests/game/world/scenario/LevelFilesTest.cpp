@@ -24,6 +24,7 @@
 #include "game/world/scenario/SoundFile.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -84,6 +85,9 @@ std::vector<std::string> Names(const TEntityListNames& names) {
 
 class LevelFiles : public ::testing::Test {
 protected:
+    // The scenario answers the entity as in the game.
+    test::CScopedEntityWorld m_EntityWorld;
+
     void SetUp() override {
         base::mem::InstallGlobalAllocator();
         RegisterAllTypes();

@@ -19,6 +19,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 #include "tools/charclass/CharClassSource.h"
 
 using base::global::CRntString;
@@ -96,6 +97,9 @@ void SetAbortAfter(int iCount) {
 
 class PlacedEntities : public ::testing::Test {
 protected:
+    // The scenario answers the entity as in the game.
+    test::CScopedEntityWorld m_EntityWorld;
+
     void SetUp() override {
         Received().clear();
         RegisterAllTypes();

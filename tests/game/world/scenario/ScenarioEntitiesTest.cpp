@@ -9,7 +9,7 @@
 #include "base/mem/Memory.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
+#include "game/core/entity/IEntityClassData.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
@@ -24,6 +24,7 @@
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 
 using base::global::CRntList;
 using base::global::CRntString;
@@ -87,6 +88,12 @@ CProps*& ClassProps() {
 // A typed object that stands for a character class.
 class CTestClass : public CRoleComponent {};
 
+// Every class's properties are the test's block.
+class CTestClassData : public IEntityClassData {
+public:
+    CProps* GetCharClassProps(CTypedObject*) override { return ClassProps(); }
+};
+
 class ScenarioEntities : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -95,8 +102,8 @@ protected:
         SetSoundService(&m_Banks);
         m_pManager = CGameManager::GetInstance();
         InstallWorldSeams();
-        // After the world's own entries: the test's class stands for a character class.
-        g_EntityLifecycleSeams.GetCharClassProps = [](CTypedObject*) { return ClassProps(); };
+        // The test's class stands for a character class.
+        IEntityClassData::Install(&m_ClassData);
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
     }
@@ -104,7 +111,7 @@ protected:
         RemoveWorldSeams();
         CGameManager::DestroyInstance();
         SetSoundService(nullptr);
-        g_EntityLifecycleSeams = SEntityLifecycleSeams();
+        IEntityClassData::Install(nullptr);
         g_WorldSeams = SWorldSeams();
         ClassProps() = nullptr;
     }
@@ -127,6 +134,8 @@ protected:
 
     CProps m_ClassProps;
     SBankRecorder m_Banks;
+    CTestClassData m_ClassData;
+    test::CScopedEntityWorld m_EntityWorld;
     CGameManager* m_pManager = nullptr;
     CScenario* m_pScenario = nullptr;
     CTestClass m_Class;

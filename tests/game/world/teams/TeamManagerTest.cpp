@@ -22,6 +22,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "game/world/teams/TeamManager.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -88,6 +89,9 @@ CTestAI* AI(CComponent* p) { return static_cast<CTestAI*>(p); }
 
 class TeamManagerTest : public ::testing::Test {
 protected:
+    // The scenario and the teams answer the entity as in the game.
+    test::CScopedEntityWorld m_EntityWorld;
+
     void SetUp() override {
         RegisterAllTypes();
         base::global::PublishGameTime(100.0f);

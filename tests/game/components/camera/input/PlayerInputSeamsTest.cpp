@@ -1,4 +1,4 @@
-// The seam entries the input component answers for the placement, the world
+// What the input component answers for the entity's motion calls, the world
 // and the game flow.
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "tests/game/components/camera/input/PlayerTestWorld.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 
 namespace {
 
@@ -46,12 +46,14 @@ protected:
 TEST_F(PlayerInputSeamsTest, TheEntriesReachTheInputComponent) {
     m_pInput->ResetInput(0.5f);
     EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 0.5f);
-    g_EntityPlacementSeams.SetInputPauseTime(m_pInput, 0.25f);
+    test::CScopedEntityMotion scopedMotion;
+    IEntityMotion& motion = IEntityMotion::Get();
+    motion.SetInputPauseTime(m_pInput, 0.25f);
     EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 0.25f);
-    g_EntityPlacementSeams.ResetInputState(m_pInput);
+    motion.ResetInputState(m_pInput);
     EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 0.0f);
-    EXPECT_EQ(g_EntityPlacementSeams.GetInputMovement(m_pInput), m_pMovement);
-    EXPECT_EQ(g_EntityPlacementSeams.GetInputMovement(m_pMovement), nullptr) << "not an input component";
+    EXPECT_EQ(motion.GetInputMovement(m_pInput), m_pMovement);
+    EXPECT_EQ(motion.GetInputMovement(m_pMovement), nullptr) << "not an input component";
 
     g_GameFlowSeams.BlockInput(m_pHero, E_INPUT_JUMP, 0.25f);
     EXPECT_FLOAT_EQ(m_pInput->GetBlockTime(), 0.25f);

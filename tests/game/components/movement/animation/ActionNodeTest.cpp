@@ -14,7 +14,6 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "tests/game/components/movement/animation/AnimationTestWorld.h"
 
 using base::global::CRntString;
@@ -51,12 +50,14 @@ protected:
         AnimationWorld::SetUp();
         m_Files.Put("RoomA/hero.bcmdl", rmodel_test::BuildModelFile(rmodel_test::kRigSource));
         m_Files.Put("RoomA/step.bcskla", rmodel_test::BuildRenderFile(kStepSource));
-        g_EntityPlacementSeams.GetModelItem = [](CComponent* p) -> engine::items::IPlaceableItem* {
             return static_cast<CModelUpdaterComponent*>(p)->GetModel();
-        };
         MakeHero("class Hero\n");
+        // The model updater holds the model item the actions attach to.
         auto* pUpdater = static_cast<CModelUpdaterComponent*>(AddComponent("CModelUpdaterComponent", "MODELUPDATER"));
         ASSERT_TRUE(CTypedObject::IsA(pUpdater, CModelUpdaterComponent::GetStaticType()));
+        ASSERT_TRUE(pUpdater->LoadModel(CRntString("RoomA/hero.bcmdl"), CRntString()));
+        m_pModel = pUpdater->GetModel();
+        ASSERT_NE(pUpdater, nullptr);
         ASSERT_TRUE(pUpdater->LoadModel(CRntString("RoomA/hero.bcmdl"), CRntString()));
         m_pModel = pUpdater->GetModel();
         Rebind();
@@ -64,10 +65,6 @@ protected:
         base::mem::Delete(m_pClass);
         m_pClass = nullptr;
         ReplaceClass(kClass);
-    }
-    void TearDown() override {
-        g_EntityPlacementSeams.GetModelItem = nullptr;
-        AnimationWorld::TearDown();
     }
     // The world position of "DC_Root" in the action at t.
     CVector3D RootAt(const char* szAction, float fTime) {

@@ -1,6 +1,6 @@
 // The positional sounds that stop when their owner's action changes: the
 // owner's children come from a small registry, their sound component is a
-// test class under the name the entity creates.
+// test class under the name the entity creates, answering through a sounds double.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +12,8 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/core/entity/IEntitySounds.h"
+#include "game/core/types/TypeRegistration.h"
 #include "game/world/charclass/CharClass.h"
 #include "tests/game/components/movement/animation/AnimationTestWorld.h"
 
@@ -21,6 +22,8 @@ using base::global::CRntString;
 // The positional sound: its name, fade-out time and the stop-on-change flag (the flag of the setup).
 class CTestPositionalSoundComponent : public CComponent {
     DECLARE_TYPE(CTestPositionalSoundComponent, CComponent)
+class CTestPositionalSound : public CComponent {
+    DECLARE_TYPE(CTestPositionalSound, CComponent)
 public:
     CRntString m_sSound;
     float m_fFadeOut = 0.0f;
@@ -28,6 +31,7 @@ public:
     float m_fStoppedWith = -1.0f;
 };
 DEFINE_TYPE_AS(CTestPositionalSoundComponent, "CPositionalSoundComponent") {}
+DEFINE_TYPE_AS(CTestPositionalSound, "CPositionalSoundComponent") {}
 
 namespace {
 
@@ -53,22 +57,27 @@ public:
 };
 
 CTestPositionalSoundComponent* SoundOf(CComponent* p) { return static_cast<CTestPositionalSoundComponent*>(p); }
+CTestPositionalSound* SoundOf(CComponent* p) { return static_cast<CTestPositionalSound*>(p); }
+
+// The sound calls answered from the test component.
+class CTestSounds : public IEntitySounds {
+public:
+    void SetupPositionalSound(CComponent* p, const SPositionalSoundSetup& setup) override {
+        SoundOf(p)->m_sSound = setup.m_asSounds[0];
+        SoundOf(p)->m_fFadeOut = setup.m_fFadeOutTime;
+        SoundOf(p)->m_bStopOnChange = setup.m_bFlag;
+    }
+    const CRntString* GetPositionalSoundName(CComponent* p) override { return &SoundOf(p)->m_sSound; }
+    float GetPositionalSoundFadeOut(CComponent* p) override { return SoundOf(p)->m_fFadeOut; }
+    void StopPositionalSound(CComponent* p, float fFade) override { SoundOf(p)->m_fStoppedWith = fFade; }
+};
 
 class ActionSoundsTest : public AnimationWorld {
 protected:
     void SetUp() override {
         AnimationWorld::SetUp();
         IEntityRegistry::Install(&m_Registry);
-        g_EntityPlacementSeams.SetupPositionalSound = [](CComponent* p, const SPositionalSoundSetup& setup) {
-            SoundOf(p)->m_sSound = setup.m_asSounds[0];
-            SoundOf(p)->m_fFadeOut = setup.m_fFadeOutTime;
-            SoundOf(p)->m_bStopOnChange = setup.m_bFlag;
-        };
-        g_EntityPlacementSeams.GetPositionalSoundName = [](CComponent* p) -> const CRntString* {
-            return &SoundOf(p)->m_sSound;
-        };
-        g_EntityPlacementSeams.GetPositionalSoundFadeOut = [](CComponent* p) { return SoundOf(p)->m_fFadeOut; };
-        g_EntityPlacementSeams.StopPositionalSound = [](CComponent* p, float fFade) { SoundOf(p)->m_fStoppedWith = fFade; };
+        IEntitySounds::Install(&m_Sounds);
         g_MovementSeams.IsStoppedOnActionChange = [](CComponent* p) { return SoundOf(p)->m_bStopOnChange; };
         MakeHero(R"(
 class Hero
@@ -77,7 +86,7 @@ anim walk 30 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 )");
     }
     void TearDown() override {
-        g_EntityPlacementSeams = SEntityPlacementSeams();
+        IEntitySounds::Install(nullptr);
         g_MovementSeams.IsStoppedOnActionChange = nullptr;
         AnimationWorld::TearDown();
         IEntityRegistry::Install(nullptr);
@@ -87,6 +96,7 @@ anim walk 30 "" 0 1 0 0 0.1 0 0 "" DEFAULT
                                               bStopOnChange, 0.0f, fFadeOut);
     }
     CTestRegistry m_Registry;
+    CTestSounds m_Sounds;
 };
 
 TEST_F(ActionSoundsTest, ActionChangeStopsOnlyTheMarkedSounds) {

@@ -11,8 +11,7 @@
 #include "base/math/Random.h"
 #include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationSeams.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/components/movement/model/GameEntityModel.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/world/charclass/CharClassAnim.h"
 #include "game/components/movement/animation/Action.h"
@@ -475,13 +474,14 @@ TEST_F(AnimationComponentTest, PreBeginPlayAndResetApplyTheInitialActionAndLoop)
 }
 
 TEST_F(AnimationComponentTest, InstalledSeamsAnswerForTheComponent) {
+    CGameEntityModel model;
     InstallAnimationSeams();
     Start("jump");
     m_pAnim->SetActionTime(25.5f * kFrame, false);
-    EXPECT_EQ(g_EntityLifecycleSeams.GetCurrentFrame(m_pAnim), 25);
-    EXPECT_NE(g_EntityLifecycleSeams.GetEventParams(m_pAnim, CRntString("Tweak Animation Priority"), 25), nullptr);
+    EXPECT_EQ(model.GetCurrentFrame(m_pAnim), 25);
+    EXPECT_NE(model.GetEventParams(m_pAnim, CRntString("Tweak Animation Priority"), 25), nullptr);
     EXPECT_EQ(m_pAnim->GetEventParams(CRntString("Tweak Animation Priority"), 25),
-              g_EntityLifecycleSeams.GetEventParams(m_pAnim, CRntString("Tweak Animation Priority"), 25));
+              model.GetEventParams(m_pAnim, CRntString("Tweak Animation Priority"), 25));
     ASSERT_NE(m_pAnim->GetCurrentAction(), nullptr);
     EXPECT_FLOAT_EQ(m_pAnim->GetTime(), 25.5f * kFrame);
     ASSERT_NE(m_pAnim->GetCurrentAction()->m_pDefinition, nullptr);
@@ -490,16 +490,16 @@ TEST_F(AnimationComponentTest, InstalledSeamsAnswerForTheComponent) {
     EXPECT_TRUE(g_GameFlowSeams.GetCurrentActionName(m_pHero, sName));
     EXPECT_STREQ(sName.CStr(), "jump");
     // Not a component of this class: the empty answers.
-    EXPECT_EQ(g_EntityLifecycleSeams.GetCurrentFrame(m_pCallbacks), 0);
-    EXPECT_EQ(g_EntityLifecycleSeams.GetEventParams(m_pCallbacks, CRntString("Anim Control"), 0), nullptr);
+    EXPECT_EQ(model.GetCurrentFrame(m_pCallbacks), 0);
+    EXPECT_EQ(model.GetEventParams(m_pCallbacks, CRntString("Anim Control"), 0), nullptr);
+    // The entity's request is not forced; the world's is when asked.
     // The placement's request is not forced; a forced SetAction is.
     m_pAnim->SetActionTime(5.0f * kFrame, false);
-    g_EntityPlacementSeams.RequestAction(m_pAnim, "hurt");  // priority 3 below 5
+    model.RequestAction(m_pAnim, "hurt");  // priority 3 below 5
     EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "jump");
     m_pAnim->SetAction(CRntString("hurt"), true, false, true);
     EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "hurt");
     RemoveAnimationSeams();
-    EXPECT_EQ(g_EntityLifecycleSeams.GetCurrentFrame, nullptr);
     EXPECT_EQ(g_GameFlowSeams.GetCurrentActionName, nullptr);
 }
 

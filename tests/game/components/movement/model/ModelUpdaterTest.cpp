@@ -21,7 +21,7 @@
 #include "game/components/movement/model/ModelUpdaterSeams.h"
 #include "game/components/movement/model/SModelItemSeams.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 #include "game/core/types/Props.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "tests/game/components/movement/model/ModelTestWorld.h"
@@ -30,6 +30,20 @@ using base::global::CRntString;
 using base::global::CStrId;
 using base::math::CVector3D;
 using engine::items::model::CSkeletalModel;
+
+// Stands for the interpolation component: its visual position comes through the motion double.
+class CTestInterpolation : public CComponent {
+    DECLARE_TYPE(CTestInterpolation, CComponent)
+DEFINE_TYPE_AS(CTestInterpolation, "CInterpolationComponent") {}
+// The interpolation's switch and a fixed visual position.
+class CTestInterpolationMotion : public IEntityMotion {
+public:
+    bool IsInterpolationEnabled(CComponent* p) override { return p->IsEnabled(); }
+    bool GetInterpolatedPosition(CComponent*, CVector3D& v) override {
+        v = CVector3D(5.0f, 6.0f, 7.0f);
+        return true;
+    }
+};
 
 namespace {
 
@@ -136,10 +150,9 @@ TEST_F(ModelUpdaterTest, FloorNodeGivesTheFloorOffsetAndAMissingOneKeepsIt) {
     EXPECT_FALSE(m_pUpdater->HasNode(CStrId("DC_Floor")));
     EXPECT_FLOAT_EQ(m_pUpdater->GetFloorOffset(), 50.0f);
     // The feet of the entity are the floor offset below its position.
-    InstallModelUpdaterSeams();
+    test::CScopedEntityModel model;
     m_pHero->StorePosition(CVector3D(3.0f, 80.0f, 0.0f));
     EXPECT_FLOAT_EQ(m_pHero->GetFeetPosition().y, 30.0f);
-    RemoveModelUpdaterSeams();
 }
 
 TEST_F(ModelUpdaterTest, ShowRandomNodeShowsExactlyOneGroup) {
@@ -270,19 +283,15 @@ TEST_F(ModelUpdaterTest, EnabledInterpolationGivesTheDrawnPosition) {
     CComponent* pInterpolation = AddComponent("CInterpolationComponent", "INTERPOLATION");
     ASSERT_TRUE(CTypedObject::IsA(pInterpolation, CInterpolationComponent::GetStaticType()));
     Rebind();
-    g_EntityPlacementSeams.IsInterpolationEnabled = [](CComponent* p) { return p->IsEnabled(); };
-    g_EntityPlacementSeams.GetInterpolatedPosition = [](CComponent*, CVector3D& v) {
-        v = CVector3D(5.0f, 6.0f, 7.0f);
-        return true;
-    };
+    CTestInterpolationMotion motion;
+    IEntityMotion::Install(&motion);
     m_pHero->StorePosition(CVector3D(1.0f, 2.0f, 3.0f));
     m_pUpdater->Update(0.0f);
     EXPECT_EQ(LocalPosition(m_pUpdater->GetModel()).x, 5.0f);
     pInterpolation->CComponent::SetEnabled(false);
     m_pUpdater->Update(0.0f);
     EXPECT_EQ(LocalPosition(m_pUpdater->GetModel()).x, 1.0f);
-    g_EntityPlacementSeams.IsInterpolationEnabled = nullptr;
-    g_EntityPlacementSeams.GetInterpolatedPosition = nullptr;
+    IEntityMotion::Install(nullptr);
 }
 
 TEST_F(ModelUpdaterTest, SynchronousUpdateFollowsItsFourReasons) {
@@ -421,15 +430,16 @@ TEST_F(ModelUpdaterTest, MeshVisibilityAndSceneItemEvents) {
 TEST_F(ModelUpdaterTest, SeamsAnswerForTheModelUpdater) {
     MakeHeroWithUpdater(kPlainClass);
     InstallModelUpdaterSeams();
+    CGameEntityModel model;
     CComponent* pComponent = m_pUpdater;
-    EXPECT_EQ(g_EntityPlacementSeams.GetModelItem(pComponent), nullptr);
+    EXPECT_EQ(model.GetModelItem(pComponent), nullptr);
     ASSERT_TRUE(m_pUpdater->LoadModel(CRntString("RoomA/box.bcmdl"), CRntString()));
-    EXPECT_EQ(g_EntityPlacementSeams.GetModelItem(pComponent), m_pUpdater->GetModel());
-    EXPECT_FLOAT_EQ(g_EntityPlacementSeams.GetVerticalModelOffset(pComponent), 50.0f);
+    EXPECT_EQ(model.GetModelItem(pComponent), m_pUpdater->GetModel());
+    EXPECT_FLOAT_EQ(model.GetVerticalModelOffset(pComponent), 50.0f);
     CVector3D v;
-    EXPECT_TRUE(g_EntityPlacementSeams.GetNodePosition(pComponent, CRntString("DC_Floor"), v));
+    EXPECT_TRUE(model.GetNodePosition(pComponent, CRntString("DC_Floor"), v));
     EXPECT_FLOAT_EQ(v.y, -50.0f);
-    EXPECT_FALSE(g_EntityPlacementSeams.GetNodePosition(pComponent, CRntString("Hand"), v));
+    EXPECT_FALSE(model.GetNodePosition(pComponent, CRntString("Hand"), v));
     // An action made now attaches to the model item.
     const uint32_t uBound = m_pUpdater->GetModel()->GetAnimationCount();
     ASSERT_NE(m_pAnim->CreateAction(CRntString("wave"), "", false, 0), nullptr);
@@ -442,9 +452,8 @@ TEST_F(ModelUpdaterTest, SeamsAnswerForTheModelUpdater) {
     EXPECT_FALSE(m_pUpdater->IsEnabled());
     // A sibling that is not a model updater answers as none.
     CComponent* pOther = m_pAnim;
-    EXPECT_EQ(g_EntityPlacementSeams.GetModelItem(pOther), nullptr);
+    EXPECT_EQ(model.GetModelItem(pOther), nullptr);
     RemoveModelUpdaterSeams();
-    EXPECT_EQ(g_EntityPlacementSeams.GetModelItem, nullptr);
 }
 
 }  // namespace

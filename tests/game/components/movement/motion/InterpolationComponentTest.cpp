@@ -11,7 +11,6 @@
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementSeams.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "tests/game/components/movement/motion/MovementTestWorld.h"
@@ -220,6 +219,7 @@ TEST_F(Interpolation, PosAndAngMessagesPassTheAddressOfTheVisualValues) {
 TEST_F(Interpolation, PlacementSeamsReachTheInterpolationAndThePlayerInterpolation) {
     base::global::CGlobalRntStringsMng::GetInstance();
     InstallMovementSeams();
+    test::CScopedEntityMotion motion;
     for (const char* szClass : {"CInterpolationComponent", "CPlayerInterpolation"}) {
         SParts parts;
         parts.m_bAnimation = false;
@@ -239,7 +239,6 @@ TEST_F(Interpolation, PlacementSeamsReachTheInterpolationAndThePlayerInterpolati
         EXPECT_EQ(pEntity->GetVisualPosition(), CVector3D(10.0f, 20.0f, 30.0f)) << szClass;
     }
     RemoveMovementSeams();
-    EXPECT_EQ(g_EntityPlacementSeams.SetInterpolationRotation, nullptr);
 }
 
 }  // namespace

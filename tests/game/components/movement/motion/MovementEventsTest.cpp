@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/SWorldSeams.h"
@@ -15,22 +14,26 @@ using base::global::CRntString;
 using base::math::CVector3D;
 
 // The target component the entity asks for its current target.
-class CTargetComponent : public CComponent {
-    DECLARE_TYPE(CTargetComponent, CComponent)
+class CTestTarget : public CComponent {
+    DECLARE_TYPE(CTestTarget, CComponent)
 public:
     CEntity* m_pTarget = nullptr;
 };
-DEFINE_TYPE(CTargetComponent) {}
+DEFINE_TYPE_AS(CTestTarget, "CTargetComponent") {}
 
 namespace {
 
-CEntity* TargetOf(CComponent* pTarget) { return static_cast<CTargetComponent*>(pTarget)->m_pTarget; }
+// The movement tests' world whose target calls read the target double.
+class CTestTargetWorld : public CTestMovementEntityWorld {
+public:
+    CEntity* GetTargetEntity(CComponent* pTarget) override { return static_cast<CTestTarget*>(pTarget)->m_pTarget; }
+};
 
 class MovementEvents : public MovementWorld {
 protected:
     void SetUp() override {
         MovementWorld::SetUp();
-        g_EntityPlacementSeams.GetTargetEntity = &TargetOf;
+        IEntityWorld::Install(&m_TargetWorld);
         SParts parts;
         parts.m_bAnimation = false;
         parts.m_bModel = false;
@@ -38,7 +41,7 @@ protected:
         m_pMove = MovementOf(m_pHero);
     }
     void TearDown() override {
-        g_EntityPlacementSeams.GetTargetEntity = nullptr;
+        IEntityWorld::Install(&m_EntityWorld.Get());
         MovementWorld::TearDown();
     }
     // Sends the event with float parameters.
@@ -49,6 +52,7 @@ protected:
     }
     CTestEntity* m_pHero = nullptr;
     CMovementComponent* m_pMove = nullptr;
+    CTestTargetWorld m_TargetWorld;
 };
 
 TEST_F(MovementEvents, ImpulseEvents) {
@@ -114,7 +118,7 @@ TEST_F(MovementEvents, FaceTheTargetWithinMaxDist) {
     CTestEntity* pNear = MakeEntity("Near", parts);
     pFar->StorePosition(CVector3D(-150.0f, 0.0f, 0.0f));
     pNear->StorePosition(CVector3D(-80.0f, 0.0f, 0.0f));
-    auto* pTarget = static_cast<CTargetComponent*>(AddComponent(m_pHero, "CTargetComponent", "TARGETCOMP"));
+    auto* pTarget = static_cast<CTestTarget*>(AddComponent(m_pHero, "CTargetComponent", "TARGETCOMP"));
     ASSERT_NE(pTarget, nullptr);
     m_pMove->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
 
@@ -159,7 +163,7 @@ protected:
         MovementWorld::SetUp();
         m_pManager = CGameManager::GetInstance();
         g_WorldSeams.GetAICombatZone = [](CComponent* p) { return static_cast<CTestAI*>(p)->m_pZone; };
-        g_EntityPlacementSeams.GetTargetEntity = &TargetOf;
+        IEntityWorld::Install(&m_TargetWorld);
         m_pZone = Make("ZoneA", 0.0f);
         m_pPlayer = Make("Hero", 0.0f);
         AddComponent(m_pPlayer, "CInputComponent", "INPUT");
@@ -168,7 +172,7 @@ protected:
         m_pMove->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
     }
     void TearDown() override {
-        g_EntityPlacementSeams.GetTargetEntity = nullptr;
+        IEntityWorld::Install(&m_EntityWorld.Get());
         g_WorldSeams.GetAICombatZone = nullptr;
         CGameManager::DestroyInstance();
         MovementWorld::TearDown();
@@ -197,12 +201,13 @@ protected:
     CEntity* m_pZone = nullptr;
     CEntity* m_pPlayer = nullptr;
     CMovementComponent* m_pMove = nullptr;
+    CTestTargetWorld m_TargetWorld;
 };
 
 TEST_F(PlayerMovementEvents, ThePlayerFacesTheNearestEnemyNotItsCurrentTarget) {
     // The player's own target, on the left, does not count.
     CEntity* pTargeted = Make("Boss01", -40.0f);
-    static_cast<CTargetComponent*>(AddComponent(m_pPlayer, "CTargetComponent", "TARGETCOMP"))->m_pTarget = pTargeted;
+    static_cast<CTestTarget*>(AddComponent(m_pPlayer, "CTargetComponent", "TARGETCOMP"))->m_pTarget = pTargeted;
     ASSERT_EQ(m_pPlayer->GetCurrentTarget(), pTargeted);
     FaceTarget(0.0f);  // no enemy lined up: nothing
     EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, 1.0f);

@@ -17,6 +17,9 @@ namespace {
 
 class MovementNodeEvent : public MovementWorld {
 protected:
+    // The placement reaches the movement as in the game.
+    test::CScopedEntityMotion m_Motion;
+
     void SetUp() override {
         MovementWorld::SetUp();
         base::global::CGlobalRntStringsMng::GetInstance();

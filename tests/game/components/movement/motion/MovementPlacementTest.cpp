@@ -13,7 +13,6 @@
 #include "game/components/movement/motion/MovementSeams.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
@@ -335,6 +334,7 @@ TEST_F(MovementPlacement, InstalledSeamsPlaceAndAnswerForTheMovement) {
     base::global::CGlobalRntStringsMng::GetInstance();
     MakeScenario(kFloor);
     InstallMovementSeams();
+    test::CScopedEntityMotion motion;
     SParts parts;
     parts.m_pClassSource = kWalkerClass;
     CTestEntity* pHero = MakeEntity("Hero", parts);
@@ -352,7 +352,7 @@ TEST_F(MovementPlacement, InstalledSeamsPlaceAndAnswerForTheMovement) {
     pHero->SetDirection(CVector3D(0, -1.0f, 0));
     EXPECT_LT(p->GetFacingDirection().x, 0.0f);
     p->SetImpulseVelocity(CVector3D(0, 4, 0));
-    EXPECT_TRUE(g_EntityPlacementSeams.IsMovementRising(p));
+    EXPECT_TRUE(IEntityMotion::Get().IsMovementRising(p));
     EXPECT_TRUE(p->IsAirborne());
     EXPECT_EQ(p->GetImpulseVelocity(), CVector3D(0, 4, 0));
 
@@ -374,7 +374,6 @@ TEST_F(MovementPlacement, InstalledSeamsPlaceAndAnswerForTheMovement) {
               TScriptMethodTable<CWalkingEntityScriptComponent>::kNotHandled);
 
     RemoveMovementSeams();
-    EXPECT_EQ(g_EntityPlacementSeams.FindFloorBelow, nullptr);
     std::strcpy(args.m_szLetters, "fff");
     EXPECT_EQ(GetWalkingEntityScriptMethodTable().Dispatch(*pScript, "ApplyViewDirImpulse", &args, nullptr),
               TScriptMethodTable<CWalkingEntityScriptComponent>::kNotHandled);

@@ -26,6 +26,9 @@ anim walk 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 
 class MovementScriptRows : public MovementWorld {
 protected:
+    // The placement reaches the movement as in the game.
+    test::CScopedEntityMotion m_Motion;
+
     void SetUp() override {
         MovementWorld::SetUp();
         base::global::CGlobalRntStringsMng::GetInstance();

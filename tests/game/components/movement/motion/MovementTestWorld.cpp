@@ -7,8 +7,6 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/core/entity/SEntityLifecycleSeams.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/CollisionFile.h"
@@ -31,6 +29,10 @@ DEFINE_TYPE_AS(CTestSmartObjectComponent, "CSmartObjectComponent") {}
 DEFINE_TYPE_AS(CTestQuickHangComponent, "CQuickHangComponent") {}
 DEFINE_TYPE_AS(CTestGrabComponent, "CGrabComponent") {}
 DEFINE_TYPE_AS(CTestAttackComponent, "CAttackComponent") {}
+
+bool CTestMovementEntityWorld::OverlapsOtherEntities(CComponent* p) {
+    return static_cast<CEntityCollisionComponent*>(p)->m_bOverlapping;
+}
 
 CEntity* CMovementTestRegistry::FindEntity(const CRntString& sName) const {
     auto it = m_Entities.find(sName.CStr());
@@ -74,9 +76,7 @@ void MovementWorld::SetUp() {
     g_MovementSeams.GetAttackFollowingFlag = [](CComponent* p) {
         return static_cast<CTestAttackComponent*>(p)->m_bFollowing;
     };
-    g_EntityLifecycleSeams.OverlapsOtherEntities = [](CComponent* p) {
         return static_cast<CTestEntityCollisionComponent*>(p)->m_bOverlapping;
-    };
     g_WorldSeams.TriggerContainsPoint = [](CComponent* p, const CVector3D& v, float fTolerance) {
         const CVector3D& c = p->GetOwner()->GetPosition();
         const float h = static_cast<CTestTriggerComponent*>(p)->m_fHalfSize + fTolerance;
@@ -92,7 +92,6 @@ void MovementWorld::TearDown() {
     for (CTestEntity* pEntity : m_Entities) base::mem::Delete(pEntity);
     for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);
     g_MovementSeams = SMovementSeams();
-    g_EntityLifecycleSeams.OverlapsOtherEntities = nullptr;
     g_WorldSeams.TriggerContainsPoint = nullptr;
     RemoveWorldSeams();
     IEntityRegistry::Install(nullptr);

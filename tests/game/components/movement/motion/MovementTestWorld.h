@@ -15,6 +15,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/TypeRegistration.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 
 class CAnimationComponent;
 class CCharClass;
@@ -78,6 +79,13 @@ public:
     }
 };
 
+// The game's scenario and team answers; the entity collision's overlap is the
+// collision double's flag.
+class CTestMovementEntityWorld : public CGameEntityWorld {
+public:
+    bool OverlapsOtherEntities(CComponent* p) override;
+};
+
 class CMovementTestRegistry : public IEntityRegistry {
 public:
     void DestroyEntity(CEntity* pEntity) override { pEntity->Freeze(); }
@@ -116,6 +124,8 @@ protected:
     static void Play(CEntity* pEntity, const char* szAction);
 
     CMovementTestRegistry m_Registry;
+    // The scenario and the teams answer as in the game; the overlap comes from the collision double.
+    test::CScopedInterface<IEntityWorld, CTestMovementEntityWorld> m_EntityWorld;
     std::vector<CTestEntity*> m_Entities;
     std::vector<CCharClass*> m_Classes;
     CScenario* m_pScenario = nullptr;

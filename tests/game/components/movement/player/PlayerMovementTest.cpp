@@ -10,7 +10,7 @@
 #include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementSeams.h"
-#include "game/core/entity/SEntityPlacementSeams.h"
+#include "game/components/movement/motion/GameEntityMotion.h"
 #include "game/flow/SGameFlowSeams.h"
 
 using base::global::CRntString;
@@ -281,7 +281,7 @@ TEST_F(PlayerMovementData, TheSeamsAnswerForThePlayerMovementOnly) {
     MakePlayer(kHeroClass);
     InstallPlayerMovementSeams();
     m_pMovement->SetSpeed(5.0f);
-    g_EntityPlacementSeams.ResetMotion(m_pMovement);
+    CGameEntityMotion().ResetMotion(m_pMovement);
     EXPECT_FLOAT_EQ(m_pMovement->GetSpeed(), 0.0f);
     m_pAnim->m_sPrefix = CRntString("dive");
     EXPECT_TRUE(m_pMovement->IsDiving());
@@ -292,7 +292,6 @@ TEST_F(PlayerMovementData, TheSeamsAnswerForThePlayerMovementOnly) {
     EXPECT_FLOAT_EQ(m_pMovement->m_fAnalogInputValueY, -0.75f);
     EXPECT_TRUE(g_GameFlowSeams.HasPlayerMovement(m_pHero));
     RemovePlayerMovementSeams();
-    EXPECT_EQ(g_EntityPlacementSeams.ResetMotion, nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/TypeRegistration.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 
 class CAnimationComponent;
 class CCharClass;
@@ -105,6 +106,8 @@ protected:
     void Frame(float fStep);
 
     CPlayerTestRegistry m_Registry;
+    // The scenario, the teams and life answer as in the game.
+    test::CScopedEntityWorld m_EntityWorld;
     std::vector<CTestPlayerEntity*> m_Entities;
     std::vector<CCharClass*> m_Classes;
     CScenario* m_pScenario = nullptr;

@@ -1,0 +1,38 @@
+// The game's answers to what an entity reads from its character class.
+#include "game/world/charclass/GameEntityClassData.h"
+
+#include "game/core/types/Props.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassCompStartup.h"
+#include "game/world/charclass/CharClassComponent.h"
+
+namespace {
+
+CCharClass* AsCharClass(CTypedObject* pObject) {
+    return CTypedObject::IsA(pObject, CCharClass::GetStaticType()) ? static_cast<CCharClass*>(pObject) : nullptr;
+}
+
+}  // namespace
+
+CProps* CGameEntityClassData::GetCharClassProps(CTypedObject* pCharClass) {
+    CCharClass* pClass = AsCharClass(pCharClass);
+    return pClass != nullptr ? pClass->GetProps() : nullptr;
+}
+
+int32_t CGameEntityClassData::GetCharClassMessageCount(CTypedObject* pCharClass) {
+    CCharClass* pClass = AsCharClass(pCharClass);
+    return pClass != nullptr ? pClass->CountStartupMessages() : 0;
+}
+
+bool CGameEntityClassData::GetCharClassMessage(CTypedObject* pCharClass, int32_t iIndex, SCharClassMessage& out) {
+    CCharClass* pClass = AsCharClass(pCharClass);
+    const CCharClassComponent* pDefinition = nullptr;
+    CCharClassCompStartup* pMessage = pClass != nullptr ? pClass->GetStartupMessage(iIndex, &pDefinition) : nullptr;
+    if (pMessage == nullptr || pDefinition == nullptr) return false;
+    out.m_pComponentKey = &pDefinition->m_sKey;
+    out.m_pName = &pMessage->m_sMessageName;
+    out.m_pParameters = pMessage->m_pParameters != nullptr ? &pMessage->m_pParameters->GetStream() : nullptr;
+    out.m_bOnceOnly = pMessage->m_bOnce != 0;
+    out.m_bDeferred = pMessage->m_bDeferred != 0;
+    return true;
+}

@@ -1,0 +1,12 @@
+// CGameEntityClassData: the game's answers to what an entity reads from its
+// character class. The inventory keeps the null answers.
+#pragma once
+
+#include "game/core/entity/IEntityClassData.h"
+
+class CGameEntityClassData : public IEntityClassData {
+public:
+    CProps* GetCharClassProps(CTypedObject* pCharClass) override;
+    int32_t GetCharClassMessageCount(CTypedObject* pCharClass) override;
+    bool GetCharClassMessage(CTypedObject* pCharClass, int32_t iIndex, SCharClassMessage& out) override;
+};

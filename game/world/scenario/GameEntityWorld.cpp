@@ -1,0 +1,69 @@
+// The game's answers to what an entity meets around it.
+#include "game/world/scenario/GameEntityWorld.h"
+
+#include "base/log/Assert.h"
+#include "game/flow/SEntityRegistrySeams.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/teams/TeamManager.h"
+
+using base::math::CVector3D;
+
+CScenarioPoly* CGameEntityWorld::SegmentTest(CScenario* pScenario, const CVector3D& vStart, int32_t iMask,
+                                             const CVector3D& vEnd, CVector3D* pHit, CVector3D* pSecond,
+                                             bool bNearest) {
+    PROJECT_ASSERT(pScenario != nullptr);
+    return pScenario->SegmentTest(vStart, vEnd, iMask, bNearest, pHit, pSecond);
+}
+
+CScenarioPoly* CGameEntityWorld::SegmentTestFloor(CScenario* pScenario, const CVector3D& vStart, int32_t iMask,
+                                                  const CVector3D& vEnd, float fThreshold, CVector3D* pHit,
+                                                  CVector3D* pSecond) {
+    PROJECT_ASSERT(pScenario != nullptr);
+    return pScenario->SegmentTestFloor(vStart, vEnd, iMask, fThreshold, pHit, pSecond);
+}
+
+CScenarioPoly* CGameEntityWorld::SegmentTestFloorAny(CScenario* pScenario, const CVector3D& vStart,
+                                                     const CVector3D& vEnd, float fThreshold, CVector3D* pHit,
+                                                     CVector3D* pSecond) {
+    PROJECT_ASSERT(pScenario != nullptr);
+    return pScenario->SegmentTestFloorAny(vStart, vEnd, fThreshold, pHit, pSecond);
+}
+
+void CGameEntityWorld::AddEntityToScenario(CScenario* pScenario, CEntity* pEntity) {
+    PROJECT_ASSERT(pScenario != nullptr);
+    pScenario->AddEntity(pEntity);
+}
+
+const base::global::CRntList<CEntity*>* CGameEntityWorld::GetScenarioEntities(CScenario* pScenario) {
+    PROJECT_ASSERT(pScenario != nullptr);
+    return &pScenario->GetEntities();
+}
+
+void CGameEntityWorld::AddTriggerLauncher(CScenario* pScenario, CEntity* pEntity) {
+    PROJECT_ASSERT(pScenario != nullptr);
+    if (!pScenario->GetTriggerLaunchers().Contains(pEntity)) pScenario->GetTriggerLaunchers().PushBack(pEntity);
+}
+
+void CGameEntityWorld::RemoveTriggerLauncher(CScenario* pScenario, CEntity* pEntity) {
+    PROJECT_ASSERT(pScenario != nullptr);
+    auto& launchers = pScenario->GetTriggerLaunchers();
+    for (auto* pNode = launchers.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
+        if (pNode->m_value == pEntity) {
+            launchers.RemoveNode(pNode);
+            return;
+        }
+    }
+}
+
+const base::global::CRntList<base::global::CWeakPtr<CEntity>>* CGameEntityWorld::GetTeamMembers() {
+    CTeamManager* pTeams = CTeamManager::GetInstancePtr();
+    return pTeams != nullptr ? &pTeams->GetMembers() : nullptr;
+}
+
+void CGameEntityWorld::DistributeAttackers() {
+    if (CTeamManager* pTeams = CTeamManager::GetInstance()) pTeams->DistributeAttackers();
+}
+
+bool CGameEntityWorld::IsAlive(const CEntity* pEntity) {
+    return g_EntityRegistrySeams.IsAlive != nullptr && g_EntityRegistrySeams.IsAlive(pEntity);
+}

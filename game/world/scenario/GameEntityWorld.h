@@ -1,0 +1,28 @@
+// CGameEntityWorld: the game's answers to what an entity meets around it: the
+// scenario's segment tests, entity and trigger-launcher lists, and the team
+// manager. Entity collision and targets keep the null answers; life answers
+// through the registry's life entry.
+#pragma once
+
+#include "game/core/entity/IEntityWorld.h"
+
+class CGameEntityWorld : public IEntityWorld {
+public:
+    CScenarioPoly* SegmentTest(CScenario* pScenario, const base::math::CVector3D& vStart, int32_t iMask,
+                               const base::math::CVector3D& vEnd, base::math::CVector3D* pHit,
+                               base::math::CVector3D* pSecond, bool bNearest) override;
+    CScenarioPoly* SegmentTestFloor(CScenario* pScenario, const base::math::CVector3D& vStart, int32_t iMask,
+                                    const base::math::CVector3D& vEnd, float fThreshold, base::math::CVector3D* pHit,
+                                    base::math::CVector3D* pSecond) override;
+    CScenarioPoly* SegmentTestFloorAny(CScenario* pScenario, const base::math::CVector3D& vStart,
+                                       const base::math::CVector3D& vEnd, float fThreshold,
+                                       base::math::CVector3D* pHit, base::math::CVector3D* pSecond) override;
+    void AddEntityToScenario(CScenario* pScenario, CEntity* pEntity) override;
+    const base::global::CRntList<CEntity*>* GetScenarioEntities(CScenario* pScenario) override;
+    void AddTriggerLauncher(CScenario* pScenario, CEntity* pEntity) override;
+    void RemoveTriggerLauncher(CScenario* pScenario, CEntity* pEntity) override;
+
+    const base::global::CRntList<base::global::CWeakPtr<CEntity>>* GetTeamMembers() override;
+    void DistributeAttackers() override;
+    bool IsAlive(const CEntity* pEntity) override;
+};
