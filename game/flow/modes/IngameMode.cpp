@@ -16,6 +16,7 @@
 #include "base/packages/PackManagerDevice.h"
 #include "engine/items/Engine.h"
 #include "engine/items/hud/ScreenFade.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaLibraryManager.h"
@@ -107,6 +108,13 @@ CComponent* CameraComponent(CEntity* pCamera) {
     return pCamera != nullptr ? pCamera->GetComponentByName("CAMERA") : nullptr;
 }
 
+// The player's current action has an ignore-start key covering its current frame.
+bool PlayerActionIgnoresStart(const CEntity* pPlayer) {
+    CComponent* pComponent = pPlayer->GetCachedComponent(E_CACHED_ANIMATION);
+    if (!CTypedObject::IsA(pComponent, CAnimationComponent::GetStaticType())) return false;
+    return static_cast<CAnimationComponent*>(pComponent)->FindEventAt(-1, CRntString(kIgnoreStartTrack)) != nullptr;
+}
+
 bool IsCutscenePending(const CCutscenePlayer* pPlayer) {
     return pPlayer != nullptr && (pPlayer->IsPlaying() || pPlayer->IsStartPending());
 }
@@ -116,13 +124,6 @@ void ForbidIngameStartButton() {
     CGameManager* pManager = Manager();
     CGameModeBase* pMode = pManager != nullptr ? pManager->GetGameMode(CRntString(kModeName)) : nullptr;
     if (pMode != nullptr) pMode->SetStartButtonForbidden(true);
-}
-
-// The level load allows the button again.
-void AllowIngameStartButton() {
-    CGameManager* pManager = Manager();
-    CGameModeBase* pMode = pManager != nullptr ? pManager->GetGameMode(CRntString(kModeName)) : nullptr;
-    if (pMode != nullptr) pMode->SetStartButtonForbidden(false);
 }
 
 sound::ISoundSystem* SoundSystem() {
@@ -136,12 +137,10 @@ CIngameMode::CIngameMode()
     : CGameModeBase(kModeName), m_sMenuRootScript(kDefaultMenuRootScript), m_sMenuFirstScreen(kDefaultMenuFirstScreen),
       m_sMenuNextScreen("") {
     g_WorldSeams.SetIngameScenarioChangeFlag = ForbidIngameStartButton;
-    g_GameFlowSeams.ClearActionForbidden = AllowIngameStartButton;
 }
 
 CIngameMode::~CIngameMode() {
     if (g_WorldSeams.SetIngameScenarioChangeFlag == ForbidIngameStartButton) g_WorldSeams.SetIngameScenarioChangeFlag = nullptr;
-    if (g_GameFlowSeams.ClearActionForbidden == AllowIngameStartButton) g_GameFlowSeams.ClearActionForbidden = nullptr;
     ReleaseIngameResources();
     if (CGameManager* pManager = Manager()) {
         pManager->CollectAllOrbs();
@@ -370,9 +369,7 @@ bool CIngameMode::CanOpenMenu() {
         if (g_WorldSeams.GetLifeState != nullptr && g_WorldSeams.GetLifeState(pPlayer, iLifeState) &&
             iLifeState == kLifeDead)
             return false;
-        if (g_GameFlowSeams.IsActionEventAtCurrentFrame != nullptr &&
-            g_GameFlowSeams.IsActionEventAtCurrentFrame(pPlayer, kIgnoreStartTrack))
-            return false;
+        if (PlayerActionIgnoresStart(pPlayer)) return false;
     }
     if (const CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) {
         if (pQTEs->IsQTERunning()) return false;

@@ -8,21 +8,14 @@
 #include "game/components/script/WalkingEntityScriptMethods.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
-#include "game/flow/SGameFlowSeams.h"
 
 using base::global::CRntString;
-using base::math::CVector3D;
 
 namespace {
 
 // The component as a player movement, or null.
 CPlayerMovement* AsPlayer(CComponent* p) {
     return CTypedObject::IsA(p, CPlayerMovement::GetStaticType()) ? static_cast<CPlayerMovement*>(p) : nullptr;
-}
-
-// The entity's "MOVEMENT" as a player movement, or null.
-CPlayerMovement* PlayerOf(CEntity* pEntity) {
-    return pEntity != nullptr ? AsPlayer(pEntity->GetComponentByName("MOVEMENT")) : nullptr;
 }
 
 void ResetMotion(CComponent* p) {
@@ -74,18 +67,6 @@ void RecordLaunchedEntity(CComponent* p, CEntity* pLaunched) {
     if (CPlayerMovement* pPlayer = AsPlayer(p)) pPlayer->AddLaunchedEntity(pLaunched);
 }
 
-bool HasPlayerMovement(CEntity* pEntity) { return PlayerOf(pEntity) != nullptr; }
-void ResetPlayerMovementAt(CEntity* pEntity) {
-    if (CPlayerMovement* pPlayer = PlayerOf(pEntity)) {
-        pPlayer->SetVelocity(CVector3D());
-        pPlayer->SnapshotPosition();
-        pPlayer->ResetState(true);
-    }
-}
-void SetPlayerMovementVelocity(CEntity* pEntity, const CVector3D& vVelocity) {
-    if (CPlayerMovement* pPlayer = PlayerOf(pEntity)) pPlayer->SetVelocity(vVelocity);
-}
-
 void Fill(bool bInstall) {
     SComponentSeams& c = g_ComponentSeams;
     c.ResetMotion = bInstall ? &ResetMotion : nullptr;
@@ -102,11 +83,6 @@ void Fill(bool bInstall) {
 
     g_EntityPlacementSeams.ResetMotion = bInstall ? &ResetMotion : nullptr;
     g_MovementSeams.RecordLaunchedEntity = bInstall ? &RecordLaunchedEntity : nullptr;
-
-    SGameFlowSeams& flow = g_GameFlowSeams;
-    flow.HasPlayerMovement = bInstall ? &HasPlayerMovement : nullptr;
-    flow.ResetPlayerMovementAt = bInstall ? &ResetPlayerMovementAt : nullptr;
-    flow.SetPlayerMovementVelocity = bInstall ? &SetPlayerMovementVelocity : nullptr;
 }
 
 }  // namespace
