@@ -196,20 +196,6 @@ struct SGameFlowSeams {
     void (*SetCutsceneModeClearScene)(CGameModeBase* pMode, bool bClear) = nullptr;
 
     // --- Quick-time events ---
-    // Animation component of the entity: the current action's time in seconds and its
-    // frame count; false without an animation component. Empty: false.
-    bool (*GetAnimActionTime)(CEntity* pEntity, float& fTime, int32_t& iFrameCount) = nullptr;
-    // Sets the current action's time in seconds. Empty: nothing.
-    void (*SetAnimActionTime)(CEntity* pEntity, float fTime) = nullptr;
-    // Sets or clears the reverse flag (the action's time runs backwards). Empty: nothing.
-    void (*SetAnimReverse)(CEntity* pEntity, bool bReverse) = nullptr;
-    // SetAction(name, 1, no parameters, 1). Empty: nothing.
-    void (*SetAnimAction)(CEntity* pEntity, const char* szAction) = nullptr;
-    // Resets the last-fired-event frame to -1. Empty: nothing.
-    void (*ResetAnimLastFiredFrame)(CEntity* pEntity) = nullptr;
-    // The entity's cached input component: BlockInput with the one allowed action, the
-    // time, both option flags false and the movement reset; <= 0 lifts it. Empty: nothing.
-    void (*BlockInput)(CEntity* pEntity, int32_t iAllowedAction, float fSeconds) = nullptr;
     // Player attack component: combat mode on and its lock; false without one. Empty: false.
     bool (*GetCombatMode)(CEntity* pPlayer, bool& bOn, bool& bLocked) = nullptr;
     // Switches combat mode on (timer full, HUD indicator when its combat GUI flag is set).

@@ -59,13 +59,6 @@ void SetInputObservesPad(CEntity* pPlayer, bool bObserve) {
     }
 }
 
-void BlockInput(CEntity* pEntity, int32_t iAction, float fSeconds) {
-    CInputComponent* p = InputOf(pEntity);
-    if (p == nullptr) return;
-    const EInputAction eAction = static_cast<EInputAction>(iAction);
-    p->BlockInput(&eAction, 1, fSeconds, false, false, true);
-}
-
 }  // namespace
 
 void InstallPlayerInputSeams() {
@@ -75,7 +68,6 @@ void InstallPlayerInputSeams() {
     g_WorldSeams.ResetInput = &WorldResetInput;
     g_GameFlowSeams.ResetInput = &FlowResetInput;
     g_GameFlowSeams.SetInputObservesPad = &SetInputObservesPad;
-    g_GameFlowSeams.BlockInput = &BlockInput;
     RegisterInputScriptRows();
 }
 
@@ -86,6 +78,5 @@ void RemovePlayerInputSeams() {
     g_WorldSeams.ResetInput = nullptr;
     g_GameFlowSeams.ResetInput = nullptr;
     g_GameFlowSeams.SetInputObservesPad = nullptr;
-    g_GameFlowSeams.BlockInput = nullptr;
     UnregisterInputScriptRows();
 }

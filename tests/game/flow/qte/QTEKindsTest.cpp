@@ -250,9 +250,10 @@ TEST_F(QTEKindsTest, ResistanceInstantWinsAtOnceWithNoPressesNeeded) {
     EXPECT_EQ(m_world.actions, std::vector<std::string>{"Lose"});
 }
 
-// Kept as written: a right press in the frame of "End Frame" succeeds in the events
-// and then fails in the update; the fail action is requested last.
-TEST_F(QTEKindsTest, SprintTutorialSucceedsAndFailsInOneFrame) {
+// Kept as written: a right press in the frame of "End Frame" succeeds in the events and
+// the update still tests the frame; the success action has started at its frame 0 by
+// then, so it does not fail as well.
+TEST_F(QTEKindsTest, SprintTutorialPressAtTheEndFrameSucceedsOnly) {
     m_params.SetInt(CRntString("Ini Frame"), 5);
     m_params.SetInt(CRntString("End Frame"), 20);
     m_params.SetString(CRntString("Success Anim"), "Sprint");
@@ -270,7 +271,7 @@ TEST_F(QTEKindsTest, SprintTutorialSucceedsAndFailsInOneFrame) {
     Event(kCircle, E_PAD_EVENT_PRESSED);
     Frame();
     EXPECT_EQ(Current(), nullptr);
-    EXPECT_EQ(m_world.actions, (std::vector<std::string>{"Sprint", "Stumble"}));
+    EXPECT_EQ(m_world.actions, std::vector<std::string>{"Sprint"});
     EXPECT_EQ(m_world.slomo.back(), 1.0f);
 }
 
