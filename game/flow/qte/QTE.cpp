@@ -9,8 +9,8 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
-#include "game/world/charclass/CharClassAnim.h"
 #include "game/flow/qte/QTEManager.h"
+#include "game/world/charclass/CharClassAnim.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;

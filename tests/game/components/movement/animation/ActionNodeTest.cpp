@@ -21,12 +21,12 @@ using base::global::CStrId;
 using base::math::CVector3D;
 
 // Stands for the model updater: holds the model item the actions attach to.
-class CModelUpdaterComponent : public CRecorderComponent {
-    DECLARE_TYPE(CModelUpdaterComponent, CRecorderComponent)
+class CTestModelUpdaterComponent : public CRecorderComponent {
+    DECLARE_TYPE(CTestModelUpdaterComponent, CRecorderComponent)
 public:
     engine::items::model::CSkeletalModel* m_pModel = nullptr;
 };
-DEFINE_TYPE(CModelUpdaterComponent) {}
+DEFINE_TYPE_AS(CTestModelUpdaterComponent, "CModelUpdaterComponent") {}
 
 namespace {
 
@@ -59,12 +59,12 @@ protected:
         m_Files.Put("RoomA/hero.bcmdl", rmodel_test::BuildModelFile(rmodel_test::kRigSource));
         m_Files.Put("RoomA/step.bcskla", rmodel_test::BuildRenderFile(kStepSource));
         g_EntityPlacementSeams.GetModelItem = [](CComponent* p) -> engine::items::IPlaceableItem* {
-            return static_cast<CModelUpdaterComponent*>(p)->m_pModel;
+            return static_cast<CTestModelUpdaterComponent*>(p)->m_pModel;
         };
         m_pModel = CEngine::GetInstance()->CreateSkeletalModel("RoomA/hero.bcmdl");
         ASSERT_NE(m_pModel, nullptr);
         MakeHero("class Hero\n");
-        auto* pUpdater = static_cast<CModelUpdaterComponent*>(AddComponent("CModelUpdaterComponent", "MODELUPDATER"));
+        auto* pUpdater = static_cast<CTestModelUpdaterComponent*>(AddComponent("CModelUpdaterComponent", "MODELUPDATER"));
         pUpdater->m_pModel = m_pModel;
         Rebind();
         // The real class comes after the model updater, so its actions attach to the model.

@@ -23,7 +23,7 @@ void CTestScriptComponent::OnCallback(int32_t iCallbackId, CProps& params) {
 DEFINE_TYPE(CAttackComponent) {}
 DEFINE_TYPE(CPlayerAttackComponent) {}
 DEFINE_TYPE(CGrabComponent) {}
-DEFINE_TYPE(CMovementComponent) {}
+DEFINE_TYPE_AS(CTestMovementComponent, "CMovementComponent") {}
 DEFINE_TYPE(CTauntComponent) {}
 
 void CRecorderComponent::OnCallback(int32_t iCallbackId, CProps& params) {

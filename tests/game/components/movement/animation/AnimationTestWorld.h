@@ -61,8 +61,8 @@ class CPlayerAttackComponent : public CAttackComponent {
 class CGrabComponent : public CRecorderComponent {
     DECLARE_TYPE(CGrabComponent, CRecorderComponent)
 };
-class CMovementComponent : public CRecorderComponent {
-    DECLARE_TYPE(CMovementComponent, CRecorderComponent)
+class CTestMovementComponent : public CRecorderComponent {
+    DECLARE_TYPE(CTestMovementComponent, CRecorderComponent)
 };
 class CTauntComponent : public CRecorderComponent {
     DECLARE_TYPE(CTauntComponent, CRecorderComponent)

@@ -31,10 +31,10 @@ using base::math::CVector3D;
 using engine::items::model::CSkeletalModel;
 
 // Stands for the interpolation component: its visual position comes through the placement seam.
-class CInterpolationComponent : public CComponent {
-    DECLARE_TYPE(CInterpolationComponent, CComponent)
+class CTestInterpolationComponent : public CComponent {
+    DECLARE_TYPE(CTestInterpolationComponent, CComponent)
 };
-DEFINE_TYPE(CInterpolationComponent) {}
+DEFINE_TYPE_AS(CTestInterpolationComponent, "CInterpolationComponent") {}
 
 namespace {
 
