@@ -3,11 +3,11 @@
 #include "base/mem/Memory.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/components/camera/CameraComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SGameFlowSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -44,15 +44,20 @@ CComponent* AddComponentOfClass(CEntity* pEntity, const char* szClass, const cha
 
 // Targets the player (when there is one) from the first controller's start beside it,
 // then runs "PUREFOLLOW".
-void AimCameraAtPlayer(CComponent* pCameraComponent, CEntity* pPlayer) {
+void AimCameraAtPlayer(CCameraComponent* pCameraComponent, CEntity* pPlayer) {
     if (pPlayer != nullptr) {
-        if (g_GameFlowSeams.SetCameraTarget != nullptr) g_GameFlowSeams.SetCameraTarget(pCameraComponent, pPlayer->GetName());
+        pCameraComponent->SetTargetEntityByName(pPlayer->GetName());
         CVector3D vPosition = pPlayer->GetPosition();
         vPosition.z += kPlayerDistance;
-        if (g_GameFlowSeams.PlaceFirstCameraCtrl != nullptr)
-            g_GameFlowSeams.PlaceFirstCameraCtrl(pCameraComponent, vPosition, kStartDirection);
+        pCameraComponent->PlaceFirstCtrl(vPosition, kStartDirection);
     }
-    if (g_GameFlowSeams.ActivateCameraCtrl != nullptr) g_GameFlowSeams.ActivateCameraCtrl(pCameraComponent, kFollowCtrl);
+    pCameraComponent->ActivateCtrlByName(CRntString(kFollowCtrl), false);
+}
+
+// The component as the game's camera component, or null.
+CCameraComponent* AsCamera(CComponent* pComponent) {
+    return CTypedObject::IsA(pComponent, CCameraComponent::GetStaticType()) ? static_cast<CCameraComponent*>(pComponent)
+                                                                             : nullptr;
 }
 
 }  // namespace
@@ -64,14 +69,12 @@ void CGameManager::CreateMainCamera() {
     if (pCamera == nullptr) return;
     // The frame's entity update runs the camera last, itself.
     pCamera->SetUpdatedElsewhere(true);
-    CComponent* pCameraComponent = AddComponentOfClass(pCamera, kCameraClass, kCameraKey);
+    CCameraComponent* pCameraComponent = AsCamera(AddComponentOfClass(pCamera, kCameraClass, kCameraKey));
     AddComponentOfClass(pCamera, kCameraScriptClass, kScriptKey);
     pCamera->InitializeComponents();
     if (pCameraComponent == nullptr) return;
 
-    if (g_GameFlowSeams.CreateCameraCtrls != nullptr)
-        g_GameFlowSeams.CreateCameraCtrls(pCameraComponent, kCameraFov, kCameraNear, kCameraFar, kStartPosition,
-                                          kStartDirection);
+    pCameraComponent->Init(kCameraFov, kCameraNear, kCameraFar, kStartPosition, kStartDirection);
     AimCameraAtPlayer(pCameraComponent, GetPlayer());
 }
 
@@ -85,5 +88,5 @@ void CGameManager::FollowPlayerWithIdleCamera() {
         static_cast<CCameraComponent*>(pCameraComponent)->GetTopCtrl() != nullptr) {
         return;
     }
-    AimCameraAtPlayer(pCameraComponent, pPlayer);
+    if (CCameraComponent* pCameraOfPlayer = AsCamera(pCameraComponent)) AimCameraAtPlayer(pCameraOfPlayer, pPlayer);
 }

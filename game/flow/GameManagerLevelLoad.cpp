@@ -17,6 +17,8 @@
 #include "base/packages/PackManagerDevice.h"
 #include "engine/items/Engine.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -25,6 +27,7 @@
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/script/ScriptState.h"
+#include "game/flow/GameModeBase.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClass.h"
@@ -51,10 +54,25 @@ constexpr float kFadeInDelay = 1.0f;
 // Effect pools a player class preloads per entry.
 constexpr int32_t kPlayerEffectPreload = 1;
 constexpr const char* kTeleportAction = "teleportexit";
+constexpr const char* kIngameMode = "INGAME";
 
 sound::ISoundSystem* SoundSystem() {
     const sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
     return pSound != nullptr ? pSound->GetSoundSystem() : nullptr;
+}
+
+// The component as an animation component, or null.
+CAnimationComponent* AsAnimation(CComponent* pComponent) {
+    return CTypedObject::IsA(pComponent, CAnimationComponent::GetStaticType())
+               ? static_cast<CAnimationComponent*>(pComponent)
+               : nullptr;
+}
+
+// The entity's "MOVEMENT" component when it is a player movement, or null.
+CPlayerMovement* PlayerMovementOf(const CEntity* pEntity) {
+    CComponent* pMovement = pEntity->GetComponentByName("MOVEMENT");
+    return CTypedObject::IsA(pMovement, CPlayerMovement::GetStaticType()) ? static_cast<CPlayerMovement*>(pMovement)
+                                                                           : nullptr;
 }
 
 // The GUI shows a level-load error.
@@ -141,7 +159,8 @@ void CGameManager::LoadLevel() {
     if (pPlayer != nullptr) {
         for (CComponent* pComponent : pPlayer->GetComponents()) pComponent->OnLevelLoaded();
     }
-    if (g_GameFlowSeams.ClearActionForbidden != nullptr) g_GameFlowSeams.ClearActionForbidden();
+    // The in-game mode's start button, forbidden by the scenario change, is allowed again.
+    if (CGameModeBase* pIngame = GetGameMode(CRntString(kIngameMode))) pIngame->SetStartButtonForbidden(false);
 
     // 9. The level script, a library named after the scenario.
     char szText[512];
@@ -182,11 +201,11 @@ void CGameManager::LoadLevel() {
     // 23, 24.
     if (pPlayer != nullptr) {
         pPlayer->SetComponentsVisible(true);
-        if (pPlayer->GetComponentByName("ANIMATION") != nullptr) {
-            for (const CRntString& sSet : m_AnimSetsToLoad) {
-                if (g_GameFlowSeams.LoadAnimSet != nullptr) g_GameFlowSeams.LoadAnimSet(pPlayer, sSet);
-            }
-            if (g_GameFlowSeams.UnfreezeAnimation != nullptr) g_GameFlowSeams.UnfreezeAnimation(pPlayer);
+        if (CAnimationComponent* pAnimation = AsAnimation(pPlayer->GetComponentByName("ANIMATION"))) {
+            // The set's actions join the player's; those it has already stay.
+            for (const CRntString& sSet : m_AnimSetsToLoad) pAnimation->PopulateActions(sSet.CStr());
+            pAnimation->m_bFrozen = false;
+            pAnimation->m_fFreezeTime = 0.0f;
         }
     }
     // 25.
@@ -273,12 +292,15 @@ void CGameManager::PlaceAtStartPoint(CEntity* pPlayer, CEntity* pStart) {
     }
     pPlayer->SetPosition(false, vPosition);
     pPlayer->SetDirection(pStart->GetDirection());
-    if (g_GameFlowSeams.HasPlayerMovement == nullptr || !g_GameFlowSeams.HasPlayerMovement(pPlayer)) return;
+    CPlayerMovement* pMovement = PlayerMovementOf(pPlayer);
+    if (pMovement == nullptr) return;
     const float fDirX = pStart->GetDirection().y > 0.0f ? 1.0f : -1.0f;
     SendMovementFloat(pPlayer, "DirX", fDirX);
     SendMovementFloat(pPlayer, "ViewDirX", fDirX);
     ResetTriggerHistory();
-    if (g_GameFlowSeams.ResetPlayerMovementAt != nullptr) g_GameFlowSeams.ResetPlayerMovementAt(pPlayer);
+    pMovement->SetVelocity(CVector3D());
+    pMovement->SnapshotPosition();
+    pMovement->ResetState(true);
 }
 
 void CGameManager::PlaceAtTeleporter(CEntity* pPlayer, CEntity* pTeleporter) {
@@ -288,8 +310,7 @@ void CGameManager::PlaceAtTeleporter(CEntity* pPlayer, CEntity* pTeleporter) {
     pPlayer->SetPosition(false, CVector3D(vAt.x, vAt.y, vAt.z + kTeleporterArrivalHeight));
     pPlayer->SetDirection(CVector3D(0.0f, 0.0f, 0.0f));
     ResetTriggerHistory();
-    if (g_GameFlowSeams.SetPlayerMovementVelocity != nullptr)
-        g_GameFlowSeams.SetPlayerMovementVelocity(pPlayer, CVector3D(0.0f, 0.0f, -1.0f));
+    if (CPlayerMovement* pMovement = PlayerMovementOf(pPlayer)) pMovement->SetVelocity(CVector3D(0.0f, 0.0f, -1.0f));
     ForceAction(pPlayer, kTeleportAction);
 }
 

@@ -22,6 +22,8 @@
 #include "engine/items/Engine.h"
 #include "engine/render/loading/LoadingScreen.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
@@ -79,6 +81,20 @@ bool IsDirectorPlaying() {
 
 // The scenario plays music of its own.
 bool HasScenarioMusic(const CScenario* pScenario) { return pScenario != nullptr && pScenario->GetMusicStopAllowed(); }
+
+// The component as an animation component, or null.
+CAnimationComponent* AsAnimation(CComponent* pComponent) {
+    return CTypedObject::IsA(pComponent, CAnimationComponent::GetStaticType())
+               ? static_cast<CAnimationComponent*>(pComponent)
+               : nullptr;
+}
+
+// The camera entity's camera component, or null.
+CCameraComponent* CameraOf(const CEntity* pCamera) {
+    CComponent* pComponent = pCamera != nullptr ? pCamera->GetCachedComponent(E_CACHED_CAMERA) : nullptr;
+    return CTypedObject::IsA(pComponent, CCameraComponent::GetStaticType()) ? static_cast<CCameraComponent*>(pComponent)
+                                                                             : nullptr;
+}
 
 }  // namespace
 
@@ -212,8 +228,9 @@ void CGameManager::LoadScenario(const SScenarioRequest& request) {
     if (pLoader != nullptr) pLoader->QueuePackSet(m_idLoadedScene);
     FlushPackDevice();
 
-    if (CEntity* pCamera = GetCamera()) {
-        if (g_GameFlowSeams.PrepareCameraForLoad != nullptr) g_GameFlowSeams.PrepareCameraForLoad(pCamera);
+    if (CCameraComponent* pCamera = CameraOf(GetCamera())) {
+        pCamera->SetEnabled(true);
+        pCamera->RestoreCameraProjection();
     }
     if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance())
         pCalls->ClearByPersistence(false);
@@ -263,15 +280,13 @@ void CGameManager::UnloadForScenarioChange() {
     if (pCutscenes != nullptr) pCutscenes->DeleteFinishedCutscenes();
     if (CCharClassManager* pClasses = CCharClassManager::GetInstancePtr()) pClasses->DeleteCutsceneList();
     if (pCutscenes != nullptr) pCutscenes->StopCurrent();
-    if (CEntity* pCamera = GetCamera()) {
-        if (g_GameFlowSeams.StopCameraControllers != nullptr) g_GameFlowSeams.StopCameraControllers(pCamera);
-    }
+    if (CCameraComponent* pCamera = CameraOf(GetCamera())) pCamera->DeactivateAll();
     m_AnimSetsToLoad.Clear();
     if (CEntity* pPlayer = GetPlayer()) {
         if (CComponent* pAnimation = pPlayer->GetComponentByName("ANIMATION")) {
             if (CTypedObject::IsA(pAnimation, CAnimationComponent::GetStaticType()))
                 static_cast<CAnimationComponent*>(pAnimation)->SetAction(CRntString("relax"), true, false, true);
-            if (g_GameFlowSeams.RemoveNonDefaultActions != nullptr) g_GameFlowSeams.RemoveNonDefaultActions(pPlayer);
+            if (CAnimationComponent* pActions = AsAnimation(pAnimation)) pActions->RemoveNonDefaultActions();
         }
     }
     DestroyPendingEntities();
@@ -316,8 +331,9 @@ void CGameManager::UnloadForScenarioChange() {
 void CGameManager::DestroyScenario(int32_t iFlags) {
     CEntity* pPlayer = GetPlayer();
     if (pPlayer != nullptr && s_fWorldTimeScale != 1.0f) EndFreezeClock(false);
-    if (CEntity* pCamera = GetCamera()) {
-        if (g_GameFlowSeams.ResetCameraControllers != nullptr) g_GameFlowSeams.ResetCameraControllers(pCamera);
+    if (CCameraComponent* pCamera = CameraOf(GetCamera())) {
+        pCamera->SetSoundListenerOverride(false, 0);
+        pCamera->ResetCtrls();
     }
     if (m_pScenario != nullptr) CallLevelScriptFunction("OnExit", "");
     if ((iFlags & E_DESTROY_VOLATILE) != 0) m_VolatileBlackboard.Clear();
@@ -350,7 +366,8 @@ void CGameManager::DestroyScenario(int32_t iFlags) {
 CEntity* CGameManager::UnloadGame() {
     m_AnimSetsToLoad.Clear();
     if (CEntity* pPlayer = GetPlayer()) {
-        if (g_GameFlowSeams.RemoveNonDefaultActions != nullptr) g_GameFlowSeams.RemoveNonDefaultActions(pPlayer);
+        if (CAnimationComponent* pAnimation = AsAnimation(pPlayer->GetCachedComponent(E_CACHED_ANIMATION)))
+            pAnimation->RemoveNonDefaultActions();
     }
     CEngine* pEngine = CEngine::GetInstancePtr();
     if (pEngine != nullptr) pEngine->ClearItems(0);

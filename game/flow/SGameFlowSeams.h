@@ -196,20 +196,6 @@ struct SGameFlowSeams {
     void (*SetCutsceneModeClearScene)(CGameModeBase* pMode, bool bClear) = nullptr;
 
     // --- Quick-time events ---
-    // Animation component of the entity: the current action's time in seconds and its
-    // frame count; false without an animation component. Empty: false.
-    bool (*GetAnimActionTime)(CEntity* pEntity, float& fTime, int32_t& iFrameCount) = nullptr;
-    // Sets the current action's time in seconds. Empty: nothing.
-    void (*SetAnimActionTime)(CEntity* pEntity, float fTime) = nullptr;
-    // Sets or clears the reverse flag (the action's time runs backwards). Empty: nothing.
-    void (*SetAnimReverse)(CEntity* pEntity, bool bReverse) = nullptr;
-    // SetAction(name, 1, no parameters, 1). Empty: nothing.
-    void (*SetAnimAction)(CEntity* pEntity, const char* szAction) = nullptr;
-    // Resets the last-fired-event frame to -1. Empty: nothing.
-    void (*ResetAnimLastFiredFrame)(CEntity* pEntity) = nullptr;
-    // The entity's cached input component: BlockInput with the one allowed action, the
-    // time, both option flags false and the movement reset; <= 0 lifts it. Empty: nothing.
-    void (*BlockInput)(CEntity* pEntity, int32_t iAllowedAction, float fSeconds) = nullptr;
     // Player attack component: combat mode on and its lock; false without one. Empty: false.
     bool (*GetCombatMode)(CEntity* pPlayer, bool& bOn, bool& bLocked) = nullptr;
     // Switches combat mode on (timer full, HUD indicator when its combat GUI flag is set).
@@ -291,35 +277,12 @@ struct SGameFlowSeams {
     // --- Scenario change, level load, player and checkpoints ---
     // GUI manager: shows the text in the style with the priority (ShowMessage). Empty: nothing.
     void (*ShowGUIMessage)(const char* szText, const char* szStyle, int32_t iPriority) = nullptr;
-    // Camera component of the camera entity, before a scenario loads: enabled, its engine camera
-    // given its kept values, its camera animation stopped and the axis animation restarted.
-    void (*PrepareCameraForLoad)(CEntity* pCamera) = nullptr;
-    // Its controllers stop their activity (a scenario goes). Empty: nothing.
-    void (*StopCameraControllers)(CEntity* pCamera) = nullptr;
-    // Its transition state cleared and each controller reset (a scenario is destroyed).
-    void (*ResetCameraControllers)(CEntity* pCamera) = nullptr;
-    // Animation component: every action outside the default group removed. Empty: nothing.
-    void (*RemoveNonDefaultActions)(CEntity* pEntity) = nullptr;
-    // Animation component: the animation set loaded as the entity's actions unless it is
-    // loaded already. Empty: nothing.
-    void (*LoadAnimSet)(CEntity* pEntity, const base::global::CRntString& sSet) = nullptr;
-    // Animation component: its frozen flag cleared and its freeze time set to 0. Empty: nothing.
-    void (*UnfreezeAnimation)(CEntity* pEntity) = nullptr;
-    // Player movement: the entity has one (or one derived from it). Empty: false.
-    bool (*HasPlayerMovement)(CEntity* pEntity) = nullptr;
     // Player movement: holds the magnetic-rails item. Empty: false.
     bool (*HasMagneticRailsItem)(CEntity* pEntity) = nullptr;
-    // Player movement placed anew: velocity zero, position snapshot taken, ResetState(true).
-    void (*ResetPlayerMovementAt)(CEntity* pEntity) = nullptr;
-    // Player movement: its three velocity values. Empty: nothing.
-    void (*SetPlayerMovementVelocity)(CEntity* pEntity, const base::math::CVector3D& vVelocity) = nullptr;
     // Start-point component of the entity: it asks for the floor snap. Empty: false.
     bool (*StartPointSnapsToFloor)(CEntity* pStart) = nullptr;
     // Start-point component of the entity: acts on the arriving player; false without one.
     bool (*StartPointArrival)(CEntity* pStart, CEntity* pPlayer) = nullptr;
-    // In-game mode: its action-forbidden flag cleared (the in-game mode fills it while it lives).
-    // Empty: nothing.
-    void (*ClearActionForbidden)() = nullptr;
     // Inventory component: the checkpoint section of the entity's inventory; false without one.
     bool (*GetInventorySection)(CEntity* pEntity, base::global::CRntString& sSection) = nullptr;
     // Life component: current and maximum life; false without one (the reload reads the
@@ -359,20 +322,6 @@ struct SGameFlowSeams {
     // The shown message suspended, or the suspended one shown again. Empty: nothing.
     void (*SuspendActiveMessage)() = nullptr;
     void (*ResumeSuspendedMessage)() = nullptr;
-    // Camera component of the camera entity (key "CAMERA"). Makes its controllers with the
-    // field of view, near and far planes, start position and direction. Empty: nothing.
-    void (*CreateCameraCtrls)(CComponent* pCamera, float fFov, float fNear, float fFar,
-                              const base::math::CVector3D& vPosition, const base::math::CVector3D& vDirection) = nullptr;
-    // Its target entity by name. Empty: nothing.
-    void (*SetCameraTarget)(CComponent* pCamera, const base::global::CRntString& sEntity) = nullptr;
-    // Places its first controller and gives it the direction. Empty: nothing.
-    void (*PlaceFirstCameraCtrl)(CComponent* pCamera, const base::math::CVector3D& vPosition,
-                                 const base::math::CVector3D& vDirection) = nullptr;
-    // Activates the controller registered under the name; false when none is. Empty: false.
-    bool (*ActivateCameraCtrl)(CComponent* pCamera, const char* szName) = nullptr;
-    // Animation component: the current action has a key of the named event track covering
-    // the current frame (FindEventAt with frame -1). Empty: false.
-    bool (*IsActionEventAtCurrentFrame)(CEntity* pEntity, const char* szTrack) = nullptr;
     // Ilvaro's attack component of the player: hides (false) or shows its tinted overlay
     // model. Empty: nothing.
     void (*SetIlvaroOverlayVisible)(CEntity* pPlayer, bool bVisible) = nullptr;

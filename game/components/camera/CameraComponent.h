@@ -117,6 +117,8 @@ public:
     void RestoreCameraProjection();
     // The first controller made by Init, or null.
     CCameraCtrl* GetFirstCtrl() const;
+    // The first controller placed at the position, looking along the direction; none: nothing.
+    void PlaceFirstCtrl(const base::math::CVector3D& vPosition, const base::math::CVector3D& vDirection);
 
     // --- Target and safe zone ---
     // Follows the named entity; the safe zone then holds it alone.

@@ -45,6 +45,15 @@ CCameraCtrl* CCameraComponent::GetFirstCtrl() const {
     return pElement != nullptr ? pElement->GetValue() : nullptr;
 }
 
+void CCameraComponent::PlaceFirstCtrl(const CVector3D& vPosition, const CVector3D& vDirection) {
+    CCameraCtrl* pCtrl = GetFirstCtrl();
+    if (pCtrl == nullptr) return;
+    pCtrl->m_vCurrentPos = vPosition;
+    pCtrl->m_vCurrentDir = vDirection;
+    pCtrl->SetPosition(vPosition);
+    pCtrl->SetDirection(vDirection);
+}
+
 void CCameraComponent::RestoreCameraProjection() {
     if (m_pCameraItem == nullptr) return;
     m_pCameraItem->SetProjection(m_fCurrentFov, m_fCurrentNear, m_fCurrentFar);

@@ -94,53 +94,6 @@ void RestartCameraCtrls(CEntity* pCamera, bool bSnap) {
     pComponent->SnapActiveCtrl(bSnap);
 }
 
-void PrepareCameraForLoad(CEntity* pCamera) {
-    CCameraComponent* pComponent = CameraOf(pCamera);
-    if (pComponent == nullptr) return;
-    pComponent->SetEnabled(true);
-    pComponent->RestoreCameraProjection();
-    // The animated controllers are not built yet: no camera animation to stop or restart.
-}
-
-void StopCameraControllers(CEntity* pCamera) {
-    if (CCameraComponent* pComponent = CameraOf(pCamera)) pComponent->DeactivateAll();
-}
-
-void ResetCameraControllers(CEntity* pCamera) {
-    CCameraComponent* pComponent = CameraOf(pCamera);
-    if (pComponent == nullptr) return;
-    pComponent->SetSoundListenerOverride(false, 0);
-    pComponent->ResetCtrls();
-}
-
-void CreateCameraCtrls(CComponent* pCamera, float fFov, float fNear, float fFar, const CVector3D& vPosition,
-                       const CVector3D& vDirection) {
-    if (CCameraComponent* pComponent = AsCamera(pCamera)) pComponent->Init(fFov, fNear, fFar, vPosition, vDirection);
-}
-
-void SetCameraTarget(CComponent* pCamera, const CRntString& sEntity) {
-    if (CCameraComponent* pComponent = AsCamera(pCamera)) pComponent->SetTargetEntityByName(sEntity);
-}
-
-void PlaceFirstCameraCtrl(CComponent* pCamera, const CVector3D& vPosition, const CVector3D& vDirection) {
-    CCameraComponent* pComponent = AsCamera(pCamera);
-    CCameraCtrl* pCtrl = pComponent != nullptr ? pComponent->GetFirstCtrl() : nullptr;
-    if (pCtrl == nullptr) return;
-    pCtrl->m_vCurrentPos = vPosition;
-    pCtrl->m_vCurrentDir = vDirection;
-    pCtrl->SetPosition(vPosition);
-    pCtrl->SetDirection(vDirection);
-}
-
-bool ActivateCameraCtrl(CComponent* pCamera, const char* szName) {
-    CCameraComponent* pComponent = AsCamera(pCamera);
-    if (pComponent == nullptr || szName == nullptr) return false;
-    const CRntString sName(szName);
-    if (pComponent->GetCtrl(sName) == nullptr) return false;
-    pComponent->ActivateCtrlByName(sName, false);
-    return true;
-}
-
 void StopLogicShake(CComponent* pCamera) {
     if (CCameraComponent* pComponent = AsCamera(pCamera)) pComponent->RemoveShakes();
 }
@@ -177,13 +130,6 @@ void InstallCameraSeams() {
     g_GameFlowSeams.GetCameraFov = GetCameraFov;
     g_GameFlowSeams.UpdateCamera = UpdateCamera;
     g_GameFlowSeams.RestartCameraCtrls = RestartCameraCtrls;
-    g_GameFlowSeams.PrepareCameraForLoad = PrepareCameraForLoad;
-    g_GameFlowSeams.StopCameraControllers = StopCameraControllers;
-    g_GameFlowSeams.ResetCameraControllers = ResetCameraControllers;
-    g_GameFlowSeams.CreateCameraCtrls = CreateCameraCtrls;
-    g_GameFlowSeams.SetCameraTarget = SetCameraTarget;
-    g_GameFlowSeams.PlaceFirstCameraCtrl = PlaceFirstCameraCtrl;
-    g_GameFlowSeams.ActivateCameraCtrl = ActivateCameraCtrl;
 }
 
 void RemoveCameraSeams() {
@@ -199,11 +145,4 @@ void RemoveCameraSeams() {
     g_GameFlowSeams.GetCameraFov = nullptr;
     g_GameFlowSeams.UpdateCamera = nullptr;
     g_GameFlowSeams.RestartCameraCtrls = nullptr;
-    g_GameFlowSeams.PrepareCameraForLoad = nullptr;
-    g_GameFlowSeams.StopCameraControllers = nullptr;
-    g_GameFlowSeams.ResetCameraControllers = nullptr;
-    g_GameFlowSeams.CreateCameraCtrls = nullptr;
-    g_GameFlowSeams.SetCameraTarget = nullptr;
-    g_GameFlowSeams.PlaceFirstCameraCtrl = nullptr;
-    g_GameFlowSeams.ActivateCameraCtrl = nullptr;
 }

@@ -16,6 +16,7 @@
 #include "base/packages/PackManagerDevice.h"
 #include "engine/items/Engine.h"
 #include "engine/items/hud/ScreenFade.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaLibraryManager.h"
@@ -107,15 +108,15 @@ CComponent* CameraComponent(CEntity* pCamera) {
     return pCamera != nullptr ? pCamera->GetComponentByName("CAMERA") : nullptr;
 }
 
-bool IsCutscenePending(const CCutscenePlayer* pPlayer) {
-    return pPlayer != nullptr && (pPlayer->IsPlaying() || pPlayer->IsStartPending());
+// The player's current action has an ignore-start key covering its current frame.
+bool PlayerActionIgnoresStart(const CEntity* pPlayer) {
+    CComponent* pComponent = pPlayer->GetCachedComponent(E_CACHED_ANIMATION);
+    if (!CTypedObject::IsA(pComponent, CAnimationComponent::GetStaticType())) return false;
+    return static_cast<CAnimationComponent*>(pComponent)->FindEventAt(-1, CRntString(kIgnoreStartTrack)) != nullptr;
 }
 
-// The level load allows the button again.
-void AllowIngameStartButton() {
-    CGameManager* pManager = Manager();
-    CGameModeBase* pMode = pManager != nullptr ? pManager->GetGameMode(CRntString(kModeName)) : nullptr;
-    if (pMode != nullptr) pMode->SetStartButtonForbidden(false);
+bool IsCutscenePending(const CCutscenePlayer* pPlayer) {
+    return pPlayer != nullptr && (pPlayer->IsPlaying() || pPlayer->IsStartPending());
 }
 
 sound::ISoundSystem* SoundSystem() {
@@ -128,11 +129,9 @@ sound::ISoundSystem* SoundSystem() {
 CIngameMode::CIngameMode()
     : CGameModeBase(kModeName), m_sMenuRootScript(kDefaultMenuRootScript), m_sMenuFirstScreen(kDefaultMenuFirstScreen),
       m_sMenuNextScreen("") {
-    g_GameFlowSeams.ClearActionForbidden = AllowIngameStartButton;
 }
 
 CIngameMode::~CIngameMode() {
-    if (g_GameFlowSeams.ClearActionForbidden == AllowIngameStartButton) g_GameFlowSeams.ClearActionForbidden = nullptr;
     ReleaseIngameResources();
     if (CGameManager* pManager = Manager()) {
         pManager->CollectAllOrbs();
@@ -361,9 +360,7 @@ bool CIngameMode::CanOpenMenu() {
         if (g_WorldSeams.GetLifeState != nullptr && g_WorldSeams.GetLifeState(pPlayer, iLifeState) &&
             iLifeState == kLifeDead)
             return false;
-        if (g_GameFlowSeams.IsActionEventAtCurrentFrame != nullptr &&
-            g_GameFlowSeams.IsActionEventAtCurrentFrame(pPlayer, kIgnoreStartTrack))
-            return false;
+        if (PlayerActionIgnoresStart(pPlayer)) return false;
     }
     if (const CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) {
         if (pQTEs->IsQTERunning()) return false;

@@ -2,12 +2,15 @@
 #include "game/flow/qte/QTE.h"
 
 #include "base/keys/GlobalRntStringsMng.h"
+#include "game/components/camera/input/InputComponent.h"
+#include "game/components/movement/animation/Action.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/qte/QTEManager.h"
+#include "game/world/charclass/CharClassAnim.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -54,8 +57,10 @@ int32_t CQTE::InputActionOf(char cLetter) {
 
 void CQTE::BlockOwnerInput(float fSeconds) {
     CEntity* pOwner = GetOwner();
-    if (pOwner == nullptr || g_GameFlowSeams.BlockInput == nullptr) return;
-    g_GameFlowSeams.BlockInput(pOwner, InputActionOf(m_cButton), fSeconds);
+    CComponent* pComponent = pOwner != nullptr ? pOwner->GetCachedComponent(E_CACHED_INPUT) : nullptr;
+    if (!CTypedObject::IsA(pComponent, CInputComponent::GetStaticType())) return;
+    const EInputAction eAction = static_cast<EInputAction>(InputActionOf(m_cButton));
+    static_cast<CInputComponent*>(pComponent)->BlockInput(&eAction, 1, fSeconds, false, false, true);
 }
 
 void CQTE::ReadInt(CProps* pParams, const CRntString& sName, int32_t& iOut) {
@@ -102,21 +107,29 @@ bool CQTE::ReadIgnoreQTE(CProps* pParams) {
     return bIgnore;
 }
 
-bool CQTE::HasAnimation() const {
-    float fTime = 0.0f;
-    int32_t iCount = 0;
+CAnimationComponent* CQTE::GetOwnerAnimation() const {
     CEntity* pOwner = GetOwner();
-    return pOwner != nullptr && g_GameFlowSeams.GetAnimActionTime != nullptr &&
-           g_GameFlowSeams.GetAnimActionTime(pOwner, fTime, iCount);
+    CComponent* pComponent = pOwner != nullptr ? pOwner->GetCachedComponent(E_CACHED_ANIMATION) : nullptr;
+    return CTypedObject::IsA(pComponent, CAnimationComponent::GetStaticType())
+               ? static_cast<CAnimationComponent*>(pComponent)
+               : nullptr;
 }
+
+bool CQTE::GetActionTime(float& fTime, int32_t& iFrameCount) const {
+    const CAnimationComponent* pAnimation = GetOwnerAnimation();
+    if (pAnimation == nullptr) return false;
+    fTime = pAnimation->GetTime();
+    const CAction* pAction = pAnimation->GetCurrentAction();
+    iFrameCount = pAction != nullptr && pAction->m_pDefinition != nullptr ? pAction->m_pDefinition->m_iFrameCount : 0;
+    return true;
+}
+
+bool CQTE::HasAnimation() const { return GetOwnerAnimation() != nullptr; }
 
 bool CQTE::GetCurrentFrame(int32_t& iFrame) const {
     float fTime = 0.0f;
     int32_t iCount = 0;
-    CEntity* pOwner = GetOwner();
-    if (pOwner == nullptr || g_GameFlowSeams.GetAnimActionTime == nullptr ||
-        !g_GameFlowSeams.GetAnimActionTime(pOwner, fTime, iCount))
-        return false;
+    if (!GetActionTime(fTime, iCount)) return false;
     // Clamp before the cast: a huge time must not overflow the integer.
     const float fFrames = fTime * kFramesPerSecond;
     iFrame = fFrames >= 2147483520.0f ? 2147483520 : static_cast<int32_t>(fFrames);
@@ -136,22 +149,16 @@ void CQTE::UpdateLoopSection(int32_t iFrame, bool& bLooping) {
 }
 
 void CQTE::JumpToFrame(int32_t iFrame) {
-    CEntity* pOwner = GetOwner();
-    if (pOwner == nullptr) return;
-    if (g_GameFlowSeams.SetAnimActionTime != nullptr)
-        g_GameFlowSeams.SetAnimActionTime(pOwner, static_cast<float>(iFrame) / kFramesPerSecond);
-    if (g_GameFlowSeams.ResetAnimLastFiredFrame != nullptr) g_GameFlowSeams.ResetAnimLastFiredFrame(pOwner);
+    if (CAnimationComponent* pAnimation = GetOwnerAnimation())
+        pAnimation->JumpToTime(static_cast<float>(iFrame) / kFramesPerSecond);
 }
 
 void CQTE::SetReverse(bool bReverse) {
-    CEntity* pOwner = GetOwner();
-    if (pOwner != nullptr && g_GameFlowSeams.SetAnimReverse != nullptr) g_GameFlowSeams.SetAnimReverse(pOwner, bReverse);
+    if (CAnimationComponent* pAnimation = GetOwnerAnimation()) pAnimation->m_bBackwards = bReverse;
 }
 
 void CQTE::RequestAction(const CRntString& sAction) {
-    CEntity* pOwner = GetOwner();
-    if (pOwner != nullptr && g_GameFlowSeams.SetAnimAction != nullptr)
-        g_GameFlowSeams.SetAnimAction(pOwner, sAction.CStr());
+    if (CAnimationComponent* pAnimation = GetOwnerAnimation()) pAnimation->SetAction(sAction, true, false, true);
 }
 
 void CQTE::CallScript(const CRntString& sFunction, bool bWithOwnerName) {

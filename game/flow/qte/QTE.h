@@ -11,6 +11,7 @@
 #include "base/global/RntString.h"
 #include "base/global/WeakPtr.h"
 
+class CAnimationComponent;
 class CEntity;
 class CProps;
 
@@ -90,6 +91,11 @@ protected:
     bool GetCurrentFrame(int32_t& iFrame) const;
     // True when the owner lives and has an animation component.
     bool HasAnimation() const;
+    // The owner's animation component, or null.
+    CAnimationComponent* GetOwnerAnimation() const;
+    // The owner's current action time in seconds and its frame count (0 without an
+    // action); false without the owner or its animation component.
+    bool GetActionTime(float& fTime, int32_t& iFrameCount) const;
     // Swings the animation between the start and end frame with the reverse flag.
     void UpdateLoopSection(int32_t iFrame, bool& bLooping);
     // Moves the current action to the frame; its events fire again from there.

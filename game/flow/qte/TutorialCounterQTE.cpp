@@ -2,7 +2,7 @@
 #include "game/flow/qte/TutorialCounterQTE.h"
 
 #include "base/keys/GlobalRntStringsMng.h"
-#include "game/flow/SGameFlowSeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -33,14 +33,12 @@ void CTutorialCounterQTE::OnButtonPressed(char cLetter) {
 
 void CTutorialCounterQTE::Succeed() {
     m_bFinished = true;
-    CEntity* pOwner = GetOwner();
     float fTime = 0.0f;
     int32_t iCount = 0;
-    if (pOwner != nullptr && g_GameFlowSeams.GetAnimActionTime != nullptr &&
-        g_GameFlowSeams.GetAnimActionTime(pOwner, fTime, iCount)) {
+    if (GetActionTime(fTime, iCount)) {
         if (m_iGoToFrame >= 0) {
             JumpToFrame(m_iGoToFrame);
-            g_GameFlowSeams.GetAnimActionTime(pOwner, fTime, iCount);
+            GetActionTime(fTime, iCount);
         }
         const CRntString* pCounter = nullptr;
         if (m_cPressed == 'x' && !m_sWideAction.IsEmpty()) pCounter = &m_sWideAction;
@@ -48,8 +46,7 @@ void CTutorialCounterQTE::Succeed() {
         if (pCounter != nullptr) {
             // The counter starts where the blocked animation stood.
             RequestAction(*pCounter);
-            if (g_GameFlowSeams.SetAnimActionTime != nullptr) g_GameFlowSeams.SetAnimActionTime(pOwner, fTime);
-            if (g_GameFlowSeams.ResetAnimLastFiredFrame != nullptr) g_GameFlowSeams.ResetAnimLastFiredFrame(pOwner);
+            if (CAnimationComponent* pAnimation = GetOwnerAnimation()) pAnimation->JumpToTime(fTime);
         }
     }
     CallScript(m_sSuccessCallback, true);

@@ -3,6 +3,7 @@
 #include "tests/game/flow/ScenarioFlowTest.h"
 
 #include "base/mem/Memory.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/world/scenario/SLogicCamera.h"
@@ -26,23 +27,57 @@ std::string Text(CBlackboard& blackboard, const char* szSection, const char* szN
 
 }  // namespace
 
+// A player movement that records its messages as the message recorder does and notes
+// each state reset.
+class CTestPlayerMovement : public CPlayerMovement {
+    DECLARE_TYPE(CTestPlayerMovement, CPlayerMovement)
+public:
+    int32_t OnMessage(SComponentMessage& message) override {
+        float fValue = 0.0f;
+        message.m_Parameters.ReadFormat("f", &fValue);
+        char szValue[32];
+        std::snprintf(szValue, sizeof(szValue), "%g", static_cast<double>(fValue));
+        CMessageRecorder::s_Messages.push_back(std::string(message.m_sName.CStr()) + "=" + szValue);
+        return E_MESSAGE_HANDLED;
+    }
+    void ResetState(bool bRestart) override {
+        if (m_pOwner != nullptr) SeamCalls().push_back(std::string("Reset:") + m_pOwner->GetName().CStr());
+        CPlayerMovement::ResetState(bRestart);
+    }
+};
+DEFINE_TYPE(CTestPlayerMovement) {}
+
+// Gives the scenario a logic camera when the level load tells the player's components.
+class CTestLogicCameraGiver : public CComponent {
+    DECLARE_TYPE(CTestLogicCameraGiver, CComponent)
+public:
+    void OnLevelLoaded() override {
+        CScenario* pScenario = CGameManager::GetInstance()->GetScenario();
+        pScenario->AddLogicCamera(base::mem::New<SLogicCamera>(base::mem::E_ALLOC_LOGIC, CRntString("CamA")));
+    }
+};
+DEFINE_TYPE(CTestLogicCameraGiver) {}
+
 class LevelLoadTest : public ScenarioFlowTest {
 protected:
     void SetUp() override {
         ScenarioFlowTest::SetUp();
         SeamCalls().clear();
-        g_GameFlowSeams.HasPlayerMovement = [](CEntity*) { return true; };
-        g_GameFlowSeams.ResetPlayerMovementAt = [](CEntity* pEntity) {
-            SeamCalls().push_back(std::string("Reset:") + pEntity->GetName().CStr());
-        };
-        g_GameFlowSeams.SetPlayerMovementVelocity = [](CEntity*, const CVector3D& v) {
-            char szText[64];
-            std::snprintf(szText, sizeof(szText), "Velocity:%g,%g,%g", v.x, v.y, v.z);
-            SeamCalls().push_back(szText);
-        };
     }
     // Loads the request's level at once.
     void Load() { m_pManager->LoadLevel(); }
+    // A player whose movement is a player movement.
+    CEntity* MakeMovingPlayer() {
+        PutPlayerClass("hero", "prop \"Volatile\" b 0\n"
+                               "component INPUT CInputComponent 0 0\n"
+                               "component MOVEMENT CTestPlayerMovement 0 0\n");
+        CEntity* pPlayer = m_pManager->CreatePlayer(CRntString("hero"), CRntString("Hero"));
+        m_pManager->FileLooseEntities();
+        return pPlayer;
+    }
+    static CPlayerMovement* MovementOf(CEntity* pPlayer) {
+        return static_cast<CPlayerMovement*>(pPlayer->GetComponentByName("MOVEMENT"));
+    }
 };
 
 TEST_F(LevelLoadTest, ScriptFailuresShowTheirMessageAndSkipTheScenarioCallbacks) {
@@ -91,14 +126,16 @@ TEST_F(LevelLoadTest, AStartPointPlacesThePlayerAndSendsItsFacing) {
         float fHeading;
         const char* szDirX;
     };
-    CEntity* pPlayer = MakePlayer("hero", "Hero");
+    CEntity* pPlayer = MakeMovingPlayer();
     ASSERT_NE(pPlayer, nullptr);
+    ASSERT_TRUE(CTypedObject::IsA(pPlayer->GetComponentByName("MOVEMENT"), CTestPlayerMovement::GetStaticType()));
     CEntity* pStart = Filed("Start01");
     pStart->SetPosition(false, CVector3D(120.0f, 40.0f, 0.0f));
     for (const SCase c : {SCase{-1.5f, "-1"}, SCase{1.5f, "1"}, SCase{0.0f, "-1"}}) {
         pStart->SetDirection(CVector3D(0.0f, c.fHeading, 0.0f));
         CMessageRecorder::s_Messages.clear();
         SeamCalls().clear();
+        MovementOf(pPlayer)->SetVelocity(CVector3D(1.0f, 2.0f, 3.0f));
         SetRequest("LevelA", "RoomA", "", "Start01");
         Load();
         EXPECT_EQ(pPlayer->GetPosition().x, 120.0f);
@@ -107,8 +144,24 @@ TEST_F(LevelLoadTest, AStartPointPlacesThePlayerAndSendsItsFacing) {
         const std::vector<std::string> expected = {std::string("DirX=") + c.szDirX,
                                                    std::string("ViewDirX=") + c.szDirX};
         EXPECT_EQ(CMessageRecorder::s_Messages, expected) << c.fHeading;
-        EXPECT_EQ(SeamCalls(), std::vector<std::string>{"Reset:Hero"});
+        // The movement is placed anew: stopped and its state reset (the load's own
+        // re-anchoring resets it too).
+        ASSERT_FALSE(SeamCalls().empty());
+        EXPECT_EQ(SeamCalls().back(), "Reset:Hero");
+        EXPECT_EQ(MovementOf(pPlayer)->GetFrameVelocity(), CVector3D());
     }
+}
+
+TEST_F(LevelLoadTest, AStartPointMovesAPlayerWithoutPlayerMovementButSendsNothing) {
+    CEntity* pPlayer = MakePlayer("hero", "Hero");
+    ASSERT_NE(pPlayer, nullptr);
+    CEntity* pStart = Filed("Start01");
+    pStart->SetPosition(false, CVector3D(120.0f, 40.0f, 0.0f));
+    CMessageRecorder::s_Messages.clear();
+    SetRequest("LevelA", "RoomA", "", "Start01");
+    Load();
+    EXPECT_EQ(pPlayer->GetPosition().x, 120.0f);
+    EXPECT_TRUE(CMessageRecorder::s_Messages.empty());
 }
 
 TEST_F(LevelLoadTest, AMissingStartPointLeavesThePlayerWhereItWas) {
@@ -142,7 +195,7 @@ TEST_F(LevelLoadTest, AOneShotFadeInTimeIsUsedOnceThenTheDefault) {
 }
 
 TEST_F(LevelLoadTest, ATeleporterArrivalIsFourHundredUnitsAboveIt) {
-    CEntity* pPlayer = MakePlayer("hero", "Hero");
+    CEntity* pPlayer = MakeMovingPlayer();
     ASSERT_NE(pPlayer, nullptr);
     pPlayer->SetDirection(CVector3D(0.0f, 1.5f, 0.0f));
     CEntity* pTeleporter = Filed("Tele01");
@@ -154,7 +207,7 @@ TEST_F(LevelLoadTest, ATeleporterArrivalIsFourHundredUnitsAboveIt) {
     EXPECT_EQ(pPlayer->GetPosition().y, 20.0f);
     EXPECT_EQ(pPlayer->GetPosition().z, 430.0f);
     EXPECT_EQ(pPlayer->GetDirection().y, 0.0f);
-    EXPECT_EQ(SeamCalls(), std::vector<std::string>{"Velocity:0,0,-1"});
+    EXPECT_EQ(MovementOf(pPlayer)->GetFrameVelocity(), CVector3D(0.0f, 0.0f, -1.0f));
 }
 
 TEST_F(LevelLoadTest, AnAfterLoadNameWithADotIsCalledOneWithoutActivatesThatLogicCamera) {
@@ -165,8 +218,9 @@ TEST_F(LevelLoadTest, AnAfterLoadNameWithADotIsCalledOneWithoutActivatesThatLogi
     Run("Scenario = Scenario or {}\n"
         "Scenario.ActivateRailCamera = function(n, b) note('Rail:' .. n .. ':' .. tostring(b)) end");
     // The scenario gets its logic camera as the logic file would give it.
-    g_GameFlowSeams.ClearActionForbidden = []() {
-        CScenario* pScenario = CGameManager::GetInstance()->GetScenario();
+    CEntity* pPlayer = MakePlayer("hero", "Hero");
+    ASSERT_NE(pPlayer, nullptr);
+    AddTestComponent<CTestLogicCameraGiver>(pPlayer, "GIVER");
         auto* pLogicCamera = base::mem::New<SLogicCamera>(base::mem::E_ALLOC_LOGIC, CRntString("CamA"));
         pLogicCamera->m_sController = CRntString("RAIL");
         pScenario->AddLogicCamera(pLogicCamera);
@@ -183,6 +237,15 @@ TEST_F(LevelLoadTest, AnAfterLoadNameWithADotIsCalledOneWithoutActivatesThatLogi
     Load();
     EXPECT_NE(Log().find("Rail:CamA:true;"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("Intro;"), std::string::npos);
+}
+
+TEST_F(LevelLoadTest, TheLoadAllowsTheInGameStartButtonAgain) {
+    CGameModeBase* pIngame = AddTestMode(m_pManager, "INGAME");
+    ASSERT_NE(pIngame, nullptr);
+    pIngame->SetStartButtonForbidden(true);
+    SetRequest("LevelA", "RoomA");
+    Load();
+    EXPECT_FALSE(pIngame->IsStartButtonForbidden());
 }
 
 TEST_F(LevelLoadTest, ANewPlayerIsMadeFromTheRequestedClassUnderItsCapitalisedName) {

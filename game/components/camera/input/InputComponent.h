@@ -117,6 +117,8 @@ public:
     void SetSuspendTime(float fTime) { m_fSuspendTime = fTime; }
     bool IsSuspended() const { return m_bSuspended; }
     float GetBlockTime() const { return m_fBlockTime; }
+    // The action is in the block's list.
+    bool IsBlocked(EInputAction eAction) const;
     bool IsInSprintTutorial() const { return m_bInSprintTutorial; }
     void SetInSprintTutorial(bool bOn) { m_bInSprintTutorial = bOn; }
     const SCallback& GetCallback(ECallback eWhich) const { return m_aCallbacks[eWhich]; }
@@ -143,7 +145,6 @@ private:
     void ResetMovementMotion();
     void SetBlock(const EInputAction* pActions, int32_t iCount, float fTime, bool bBlockRight, bool bBlockLeft);
     void ClearBlock();
-    bool IsBlocked(EInputAction eAction) const;
     void SetIgnored(EInputAction eAction, bool bIgnored);
     // Steps 1 to 6 of the ignore masks.
     void UpdateIgnoreMasks(float fElapsed);

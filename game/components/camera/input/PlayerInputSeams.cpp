@@ -40,25 +40,16 @@ void SetInputObservesPad(CEntity* pPlayer, bool bObserve) {
     }
 }
 
-void BlockInput(CEntity* pEntity, int32_t iAction, float fSeconds) {
-    CInputComponent* p = InputOf(pEntity);
-    if (p == nullptr) return;
-    const EInputAction eAction = static_cast<EInputAction>(iAction);
-    p->BlockInput(&eAction, 1, fSeconds, false, false, true);
-}
-
 }  // namespace
 
 void InstallPlayerInputSeams() {
     g_GameFlowSeams.ResetInput = &FlowResetInput;
     g_GameFlowSeams.SetInputObservesPad = &SetInputObservesPad;
-    g_GameFlowSeams.BlockInput = &BlockInput;
     RegisterInputScriptRows();
 }
 
 void RemovePlayerInputSeams() {
     g_GameFlowSeams.ResetInput = nullptr;
     g_GameFlowSeams.SetInputObservesPad = nullptr;
-    g_GameFlowSeams.BlockInput = nullptr;
     UnregisterInputScriptRows();
 }

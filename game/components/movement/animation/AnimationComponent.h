@@ -112,6 +112,9 @@ public:
 
     // Moves the current action's time, firing the frames passed forwards.
     void SetActionTime(float fTime, bool bFireAll);
+    // Puts the current action at the time without firing the frames passed; its events
+    // from there on fire again (none fired yet). Without a current action: nothing.
+    void JumpToTime(float fTime);
     // Fires every event of the frames after a up to b; the time stays.
     void FireEventsBetween(float fFrom, float fTo);
     // Sends the frame's events that the walk may send (not launch-on-start or -end,

@@ -145,6 +145,13 @@ void CAnimationComponent::SetActionTime(float fTime, bool bFireAll) {
     if (m_pCurrentAction != nullptr) m_pCurrentAction->SetTime(m_fTime);
 }
 
+void CAnimationComponent::JumpToTime(float fTime) {
+    if (m_pCurrentAction == nullptr) return;
+    m_fTime = fTime;
+    m_iLastFiredEventIndex = -1;
+    m_pCurrentAction->SetTime(m_fTime);
+}
+
 void CAnimationComponent::FireEventsBetween(float fFrom, float fTo) {
     const int32_t iOld = fFrom == 0.0f ? -1 : RawFrame(fFrom);
     WalkFrames(iOld + 1, FrameOf(fTo), true);

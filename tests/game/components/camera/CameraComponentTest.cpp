@@ -363,13 +363,14 @@ TEST_F(CameraComponentTest, EditModeSwitchesThePlayersInput) {
 
 TEST_F(CameraComponentTest, SeamsRouteTheGameFlowToTheComponent) {
     InstallCameraSeams();
-    EXPECT_FALSE(g_GameFlowSeams.ActivateCameraCtrl(m_pCamera, "RAIL"));  // not registered
-    g_GameFlowSeams.PlaceFirstCameraCtrl(m_pCamera, CVector3D(5.0f, 6.0f, 2000.0f), CVector3D(0.0f, 0.0f, -1.0f));
+    m_pCamera->ActivateCtrlByName(CRntString("RAIL"), false);  // not registered
+    EXPECT_EQ(m_pCamera->GetTopCtrl(), nullptr);
+    m_pCamera->PlaceFirstCtrl(CVector3D(5.0f, 6.0f, 2000.0f), CVector3D(0.0f, 0.0f, -1.0f));
     CTestCameraCtrl* pFirst = static_cast<CTestCameraCtrl*>(m_pCamera->GetFirstCtrl());
     ASSERT_NE(pFirst, nullptr);
     EXPECT_EQ(pFirst, m_pCombat);  // the first of the creation order that exists
     EXPECT_EQ(pFirst->m_vCurrentPos, CVector3D(5.0f, 6.0f, 2000.0f));
-    ASSERT_TRUE(g_GameFlowSeams.ActivateCameraCtrl(m_pCamera, "ZOOM"));
+    m_pCamera->ActivateCtrlByName(CRntString("ZOOM"), false);
     EXPECT_EQ(m_pCamera->GetTopCtrl(), m_pZoom);
     CVector3D vPosition;
     CVector3D vDirection;
@@ -381,14 +382,14 @@ TEST_F(CameraComponentTest, SeamsRouteTheGameFlowToTheComponent) {
     EXPECT_TRUE(g_GameFlowSeams.GetCameraListener(m_pEntity, vPosition, vTarget, vUp));
     // Leaving the scenario: the override cleared; unloading: every controller out.
     m_pCamera->SetSoundListenerOverride(true, 0);
-    g_GameFlowSeams.ResetCameraControllers(m_pEntity);
+    m_pCamera->SetSoundListenerOverride(false, 0);
+    m_pCamera->ResetCtrls();
     EXPECT_TRUE(g_GameFlowSeams.GetCameraListener(m_pEntity, vPosition, vTarget, vUp));
-    g_GameFlowSeams.StopCameraControllers(m_pEntity);
+    m_pCamera->DeactivateAll();
     EXPECT_EQ(m_pCamera->GetTopCtrl(), nullptr);
     EXPECT_EQ(m_pZoom->m_iDeactivations, 1);
     EXPECT_FALSE(g_GameFlowSeams.GetCameraView(m_pEntity, vPosition, vDirection));
     RemoveCameraSeams();
-    EXPECT_EQ(g_GameFlowSeams.ActivateCameraCtrl, nullptr);
 }
 
 }  // namespace

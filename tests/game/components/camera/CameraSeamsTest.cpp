@@ -61,8 +61,7 @@ protected:
         pCamera->Setup(m_pKeys->m_sCAMERA, 5000, 0.0f);
         m_pCameraEntity->AddComponent(pCamera);
         m_pCameraEntity->UpdateComponentCache();
-        g_GameFlowSeams.CreateCameraCtrls(pCamera, 45.0f, 100.0f, 60000.0f, CVector3D(0.0f, 0.0f, 15000.0f),
-                                          CVector3D(0.0f, 0.0f, -1.0f));
+        pCamera->Init(45.0f, 100.0f, 60000.0f, CVector3D(0.0f, 0.0f, 15000.0f), CVector3D(0.0f, 0.0f, -1.0f));
         pCamera->ActivateCtrlByName(m_pKeys->m_sPUREFOLLOW, true);
         return pCamera;
     }
@@ -95,6 +94,25 @@ TEST_F(CameraSeamsTest, GameMakesTheFourShakesAndTheFollowControllersByName) {
         ASSERT_NE(pCamera->GetCtrl(ctrl.first), nullptr) << ctrl.second;
         EXPECT_STREQ(pCamera->GetCtrl(ctrl.first)->GetType()->GetName(), ctrl.second);
     }
+}
+
+TEST_F(CameraSeamsTest, ScenarioChangesResetAndStopTheGameCamera) {
+    CCameraComponent* pCamera = MakeCamera();
+    ASSERT_NE(pCamera, nullptr);
+    ASSERT_EQ(m_pManager->GetCamera(), m_pCameraEntity);
+    CVector3D vPosition;
+    CVector3D vUp;
+    CVector3D vTarget;
+    pCamera->SetSoundListenerOverride(true, 1);
+    ASSERT_TRUE(pCamera->GetSoundListener(vPosition, vUp, vTarget));
+    // A destroyed scenario takes the listener override with it; the controller keeps running.
+    m_pManager->DestroyScenario(0);
+    EXPECT_FALSE(pCamera->GetSoundListener(vPosition, vUp, vTarget));
+    ASSERT_NE(pCamera->GetTopCtrl(), nullptr);
+    EXPECT_EQ(pCamera->GetTopCtrl()->GetName(), m_pKeys->m_sPUREFOLLOW);
+    // The unload before a scenario change stops every controller.
+    m_pManager->UnloadForScenarioChange();
+    EXPECT_EQ(pCamera->GetTopCtrl(), nullptr);
 }
 
 TEST_F(CameraSeamsTest, CallbackShakesRunThroughThePooledPresetAndReplaceEachOther) {

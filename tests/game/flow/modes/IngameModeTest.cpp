@@ -5,6 +5,7 @@
 #include "base/global/GameTime.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/script/LuaNamedFunction.h"
 #include "game/core/script/ScheduledFunction.h"
 #include "game/core/script/ScheduledFunctionManager.h"
@@ -18,6 +19,7 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/SWorldSeams.h"
+#include "tests/support/charclass/ClassFromSource.h"
 
 using base::global::CRntString;
 using Strings = std::vector<std::string>;
@@ -33,7 +35,6 @@ namespace {
 CTestAnimatedCameraCtrl* g_pCameraCtrl = nullptr;
 CCameraComponent* g_pCamera = nullptr;  // owned by its entity
 int32_t g_iLifeState = 0;
-bool g_bIgnoreStart = false;
 bool g_bFreeCamera = false;
 
 }  // namespace
@@ -44,14 +45,10 @@ protected:
         ModesTest::SetUp();
         g_pCameraCtrl = nullptr;
         g_iLifeState = 0;
-        g_bIgnoreStart = false;
         g_bFreeCamera = false;
         g_WorldSeams.GetLifeState = [](CEntity*, int32_t& iState) {
             iState = g_iLifeState;
             return true;
-        };
-        g_GameFlowSeams.IsActionEventAtCurrentFrame = [](CEntity*, const char* szTrack) {
-            return g_bIgnoreStart && std::string(szTrack) == "Ignore Start Button";
         };
         g_GameFlowSeams.IsFreeCameraActive = [](CEntity*) { return g_bFreeCamera; };
         FadeIn();
@@ -61,7 +58,31 @@ protected:
         g_pCameraCtrl = nullptr;
         g_WorldSeams.GetLifeState = nullptr;
         ModesTest::TearDown();
+        // The entities that used the class went with the manager.
+        base::mem::Delete(m_pHoldClass);
+        m_pHoldClass = nullptr;
     }
+public:
+    // Gives the player an animation whose current action ignores the start button over its frames.
+    void HoldIgnoreStartAction(CEntity* pPlayer) {
+        if (m_pHoldClass == nullptr) {
+            m_pHoldClass = test_support::LoadClassSource(
+                "class Hero\n"
+                "anim hold 30 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n"
+                "track \"Ignore Start Button\"\n"
+                "range 0 29\n"
+                "anim walk 30 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
+            ASSERT_NE(m_pHoldClass, nullptr);
+            pPlayer->SetCharClass(m_pHoldClass, m_pHoldClass->GetName());
+            m_pHold = AddTestComponent<CAnimationComponent>(pPlayer, "ANIMATION");
+            m_pHold->PopulateActions("DEFAULT");
+        }
+        ASSERT_NE(m_pHold->SetAction(CRntString("hold"), true, false, false), nullptr);
+    }
+    CCharClass* m_pHoldClass = nullptr;
+    CAnimationComponent* m_pHold = nullptr;
+
+protected:
 
     // A filed player entity "Hero" with an input component.
     CEntity* AddPlayer() {
@@ -119,11 +140,6 @@ TEST_F(IngameModeTest, ForbiddenFlagAnswersStartAndSelectWithTheMessage) {
     EXPECT_EQ(Calls(), (Strings{"forbidden_message.Show()", "forbidden_message.Show()"}));
     EXPECT_FALSE(m_pManager->IsGameModeChangePending());
     EXPECT_FALSE(m_GUI.Find("TravelBook")->bEnabled);
-
-    // The next level load allows the button again.
-    ASSERT_NE(g_GameFlowSeams.ClearActionForbidden, nullptr);
-    g_GameFlowSeams.ClearActionForbidden();
-    EXPECT_FALSE(Ingame()->IsStartButtonForbidden());
 }
 
 TEST_F(IngameModeTest, SelectOpensTheTravelBookOnlyWhenTheScriptAllowsIt) {
@@ -236,7 +252,8 @@ TEST_F(IngameModeTest, CanOpenMenuStopsAtEachBlocker) {
         {"faded out", [](IngameModeTest&, CComponent*, CScreenFader* f) { f->FadeOut(base::math::CVector3D(), 0.0f); }},
         {"input disabled", [](IngameModeTest&, CComponent* p, CScreenFader*) { p->SetEnabled(false); }},
         {"player dead", [](IngameModeTest&, CComponent*, CScreenFader*) { g_iLifeState = 4; }},
-        {"ignore start button", [](IngameModeTest&, CComponent*, CScreenFader*) { g_bIgnoreStart = true; }},
+        {"ignore start button",
+         [](IngameModeTest& t, CComponent*, CScreenFader*) { t.HoldIgnoreStartAction(CGameManager::GetInstance()->GetPlayer()); }},
     };
     // The camera of the animated controller.
     g_pCamera = AddTestComponent<CCameraComponent>(Filed("Cam"), "CAMERA");
@@ -255,15 +272,17 @@ TEST_F(IngameModeTest, CanOpenMenuStopsAtEachBlocker) {
         FadeIn();
         m_pAnyInput->SetEnabled(true);
         g_iLifeState = 0;
-        g_bIgnoreStart = false;
+        if (m_pHold != nullptr) m_pHold->StopAllActions();
     }
+    EXPECT_TRUE(Ingame()->CanOpenMenu());
+    // An action without the key leaves the button alone.
+    ASSERT_NE(m_pHold->SetAction(CRntString("walk"), true, false, false), nullptr);
     EXPECT_TRUE(Ingame()->CanOpenMenu());
 }
 
 TEST_F(IngameModeTest, WithoutAPlayerTheMenuChecksSkipThePlayer) {
     EnterPlay();
     g_iLifeState = 4;
-    g_bIgnoreStart = true;
     ASSERT_EQ(m_pManager->GetPlayer(), nullptr);
     EXPECT_TRUE(Ingame()->CanOpenMenu());
     PressStart(50.0f);
@@ -425,7 +444,6 @@ TEST_F(IngameModeTest, ShutDownTakesTheQTEManagerAndTheCutscenePlayerAlong) {
     CGameManager::DestroyInstance();
     EXPECT_EQ(CQTEManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(CCutscenePlayer::GetInstancePtr(), nullptr);
-    EXPECT_EQ(g_GameFlowSeams.ClearActionForbidden, nullptr);
     // A fresh manager for the fixture's tear-down.
     m_pManager = CGameManager::GetInstance();
     m_pManager->Init();

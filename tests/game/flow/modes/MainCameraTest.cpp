@@ -1,11 +1,13 @@
 // The main camera entity the game manager makes for the in-game mode.
 #include "tests/game/flow/modes/ModesTestSupport.h"
 
-#include "game/flow/SGameFlowSeams.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/controllers/DynamicCameraCtrl.h"
+#include "game/components/camera/controllers/PureFollowCameraCtrl.h"
+#include "game/core/types/TypeRegistry.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
-using Strings = std::vector<std::string>;
 
 // The camera's script component, under the class name the manager creates.
 class CTestCameraScriptComponent : public CRecordingComponent {
@@ -18,41 +20,24 @@ public:
 };
 DEFINE_TYPE_AS(CTestCameraScriptComponent, "CCameraScriptComponent") {}
 
-namespace {
-
-Strings g_cameraCalls;
-
-std::string Text(const CVector3D& v) {
-    char sz[64];
-    std::snprintf(sz, sizeof(sz), "(%g,%g,%g)", v.x, v.y, v.z);
-    return sz;
-}
-
-}  // namespace
-
+// The real camera component under its class name (the flow tests' stand-in goes by it
+// too), with the controllers it makes by name linked in.
 class MainCameraTest : public ModesTest {
 protected:
     void SetUp() override {
         ModesTest::SetUp();
-        g_cameraCalls.clear();
-        SGameFlowSeams& s = g_GameFlowSeams;
-        s.CreateCameraCtrls = [](CComponent* pCamera, float fFov, float fNear, float fFar, const CVector3D& vPosition,
-                                 const CVector3D& vDirection) {
-            char sz[160];
-            std::snprintf(sz, sizeof(sz), "Ctrls:%s:%g,%g,%g", pCamera->GetKey().CStr(), fFov, fNear, fFar);
-            g_cameraCalls.push_back(sz + Text(vPosition) + Text(vDirection));
-        };
-        s.SetCameraTarget = [](CComponent*, const CRntString& sName) {
-            g_cameraCalls.push_back(std::string("Target:") + sName.CStr());
-        };
-        s.PlaceFirstCameraCtrl = [](CComponent*, const CVector3D& vPosition, const CVector3D& vDirection) {
-            g_cameraCalls.push_back("Place:" + Text(vPosition) + Text(vDirection));
-        };
-        s.ActivateCameraCtrl = [](CComponent*, const char* szName) {
-            g_cameraCalls.push_back(std::string("Activate:") + szName);
-            return true;
-        };
+        for (CType* pType : {CCameraComponent::GetStaticType(), CPureFollowCameraCtrl::GetStaticType(),
+                             CDynamicCameraCtrl::GetStaticType()})
+            GetTypeRegistry()->Insert(CRntString(pType->GetName()), pType);
     }
+    // The camera entity's component, when it is the real one.
+    CCameraComponent* Camera() {
+        CEntity* pCamera = Find("MainCamera");
+        CComponent* pComponent = pCamera != nullptr ? pCamera->GetComponentByName("CAMERA") : nullptr;
+        return CTypedObject::IsA(pComponent, CCameraComponent::GetStaticType()) ? static_cast<CCameraComponent*>(pComponent)
+                                                                                 : nullptr;
+    }
+    static std::string Name(const CCameraCtrl* pCtrl) { return pCtrl != nullptr ? pCtrl->GetName().CStr() : "-"; }
 };
 
 TEST_F(MainCameraTest, MakesTheCameraEntityAimedAtThePlayer) {
@@ -74,16 +59,31 @@ TEST_F(MainCameraTest, MakesTheCameraEntityAimedAtThePlayer) {
     EXPECT_NE(std::find(CRecordingComponent::s_Calls.begin(), CRecordingComponent::s_Calls.end(), "Initialize:SCRIPT"),
               CRecordingComponent::s_Calls.end());
     EXPECT_EQ(m_pManager->GetCamera(), pCamera);
-    EXPECT_EQ(g_cameraCalls, (Strings{"Ctrls:CAMERA:45,100,60000(0,0,15000)(0,0,-1)", "Target:Hero",
-                                      "Place:(100,200,2300)(0,0,-1)", "Activate:PUREFOLLOW"}));
+    // Its controllers made with the field of view and planes, the first one placed beside
+    // the player and looking along the third axis, the pure-follow one running.
+    CCameraComponent* pReal = Camera();
+    ASSERT_NE(pReal, nullptr);
+    EXPECT_EQ(pReal->GetDefaultFov(), 45.0f);
+    EXPECT_EQ(pReal->m_fDefaultNear, 100.0f);
+    EXPECT_EQ(pReal->m_fDefaultFar, 60000.0f);
+    EXPECT_EQ(pReal->GetTargetEntity(), pPlayer);
+    ASSERT_NE(pReal->GetFirstCtrl(), nullptr);
+    EXPECT_EQ(pReal->GetFirstCtrl()->m_vCurrentPos, CVector3D(100.0f, 200.0f, 2300.0f));
+    EXPECT_EQ(pReal->GetFirstCtrl()->m_vCurrentDir, CVector3D(0.0f, 0.0f, -1.0f));
+    EXPECT_EQ(Name(pReal->GetTopCtrl()), "PUREFOLLOW");
 }
 
 TEST_F(MainCameraTest, AnExistingCameraIsKeptAndADyingOneReplaced) {
     m_pManager->CreateMainCamera();
     m_pManager->CreateMainCamera();
     EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), 1);
-    // Without a player the camera is made but not aimed.
-    EXPECT_EQ(g_cameraCalls, (Strings{"Ctrls:CAMERA:45,100,60000(0,0,15000)(0,0,-1)", "Activate:PUREFOLLOW"}));
+    // Without a player the camera is made but not aimed: its controllers keep their start.
+    CCameraComponent* pReal = Camera();
+    ASSERT_NE(pReal, nullptr);
+    EXPECT_EQ(pReal->GetTargetEntity(), nullptr);
+    ASSERT_NE(pReal->GetFirstCtrl(), nullptr);
+    EXPECT_EQ(pReal->GetFirstCtrl()->m_vCurrentPos, CVector3D(0.0f, 0.0f, 15000.0f));
+    EXPECT_EQ(Name(pReal->GetTopCtrl()), "PUREFOLLOW");
 
     m_pManager->FileLooseEntities();
     CEntity* pOld = Find("MainCamera");

@@ -54,7 +54,7 @@ TEST_F(CutsceneQTETest, MomentOutcomeIsACutscene) {
     EXPECT_EQ(Current(), nullptr);
     EXPECT_EQ(Cutscenes(), std::vector<std::string>{"CutWin"});
     EXPECT_TRUE(m_world.actions.empty());
-    EXPECT_TRUE(m_world.blocks.empty());
+    EXPECT_EQ(Input()->GetBlockTime(), 0.0f);
     EXPECT_EQ(Calls(), "");
     // A wrong button fails; an empty name only finishes.
     m_params.SetString(CRntString("Fail Cutscene"), "");
@@ -163,10 +163,10 @@ TEST_F(CutsceneQTETest, ProgressiveRewindsOnAMissedStep) {
     AtFrame(20);
     for (int32_t i = 0; i < 3; ++i) Frame(0.1f);
     EXPECT_TRUE(pQTE->IsRewinding());
-    EXPECT_TRUE(m_world.bReverse);
+    EXPECT_TRUE(Anim()->m_bBackwards);
     for (int32_t i = 0; i < 5; ++i) Frame(0.1f);
     EXPECT_FALSE(pQTE->IsRewinding()) << "the rewind lasts its time";
-    EXPECT_FALSE(m_world.bReverse);
+    EXPECT_FALSE(Anim()->m_bBackwards);
     // Enough releases pass each step.
     for (int32_t i = 0; i < 6; ++i) {
         Event(kCircle, E_PAD_EVENT_RELEASED);
@@ -282,7 +282,7 @@ TEST_F(CutsceneQTETest, LifeLeakerHoldsTheHUDAndHasNoTimeLimit) {
     EXPECT_TRUE(m_world.Element("HUD")->bOverride);
     EXPECT_TRUE(m_world.Element("HUD")->bEnabled);
     EXPECT_TRUE(m_world.bCombatLocked);
-    m_world.bReverse = true;
+    Anim()->m_bBackwards = true;
     Event(kCircle, E_PAD_EVENT_RELEASED);
     Event(kCircle, E_PAD_EVENT_RELEASED);
     Frame(0.1f);
@@ -290,6 +290,6 @@ TEST_F(CutsceneQTETest, LifeLeakerHoldsTheHUDAndHasNoTimeLimit) {
     EXPECT_EQ(Cutscenes(), std::vector<std::string>{"Cut Win"});
     EXPECT_FALSE(m_world.Element("HUD")->bOverride);
     EXPECT_FALSE(m_world.bCombatLocked);
-    EXPECT_FALSE(m_world.bReverse);
-    EXPECT_TRUE(m_world.blocks.empty());
+    EXPECT_FALSE(Anim()->m_bBackwards);
+    EXPECT_EQ(Input()->GetBlockTime(), 0.0f);
 }

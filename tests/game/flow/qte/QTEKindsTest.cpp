@@ -112,8 +112,8 @@ TEST_F(QTEKindsTest, LifeLeakerDrainsButFailsRatherThanKill) {
     EXPECT_FALSE(m_world.bCombatLocked);
     EXPECT_FALSE(m_world.Element("HUD.Character.LifeBar")->bBlink);
     EXPECT_EQ(m_world.Element("HUD")->iFade, 3) << "the HUD lowers";
-    EXPECT_TRUE(m_world.blocks.empty()) << "a failure blocks no input";
-    EXPECT_FALSE(m_world.bReverse) << "the failing drain step ends the update before the loop section";
+    EXPECT_EQ(Input()->GetBlockTime(), 0.0f) << "a failure blocks no input";
+    EXPECT_FALSE(Anim()->m_bBackwards) << "the failing drain step ends the update before the loop section";
 }
 
 TEST_F(QTEKindsTest, LifeLeakerWinsByReleasesAndHasNoLimitWithoutDuration) {
@@ -143,8 +143,9 @@ TEST_F(QTEKindsTest, LifeLeakerWinsByReleasesAndHasNoLimitWithoutDuration) {
     Event(kCross, E_PAD_EVENT_RELEASED);
     Frame();
     EXPECT_EQ(Current(), nullptr);
-    ASSERT_EQ(m_world.blocks.size(), 1u);
-    EXPECT_EQ(m_world.blocks[0], std::make_pair(2, 0.25f)) << "Jump stays allowed for 'b'";
+    EXPECT_FLOAT_EQ(Input()->GetBlockTime(), 0.25f);
+    EXPECT_TRUE(Input()->IsBlocked(static_cast<EInputAction>(2))) << "the action of 'b'";
+    EXPECT_FALSE(Input()->IsBlocked(static_cast<EInputAction>(1)));
 }
 
 // Kept as written: a false "Extra Win Condition" waits past the duration, judged
@@ -214,15 +215,14 @@ TEST_F(QTEKindsTest, LoopSectionSwingsOrJumpsBack) {
     for (const auto& [iFrame, bReverse] : kSteps) {
         AtFrame(iFrame);
         Frame();
-        EXPECT_EQ(m_world.bReverse, bReverse) << iFrame;
+        EXPECT_EQ(Anim()->m_bBackwards, bReverse) << iFrame;
     }
     m_params.SetBool(CRntString("Rewind Animation"), false);
     Run(39);
-    m_world.iLastFiredResets = 0;
     AtFrame(21);
     Frame();
-    EXPECT_FLOAT_EQ(m_world.fTime, 10.0f / 30.0f);
-    EXPECT_EQ(m_world.iLastFiredResets, 1);
+    EXPECT_FLOAT_EQ(Anim()->GetTime(), 10.0f / 30.0f);
+    EXPECT_EQ(Anim()->GetLastFiredEventIndex(), -1) << "its events fire again from there";
 }
 
 TEST_F(QTEKindsTest, ResistanceInstantWinsAtOnceWithNoPressesNeeded) {
@@ -231,13 +231,13 @@ TEST_F(QTEKindsTest, ResistanceInstantWinsAtOnceWithNoPressesNeeded) {
     m_params.SetString(CRntString("Success Callback"), "Cb.Win");
     m_params.SetFloat(CRntString("Duration"), 5.0f);
     Run(97);
-    m_world.bReverse = true;
+    Anim()->m_bBackwards = true;
     Frame();
     EXPECT_EQ(Current(), nullptr);
     EXPECT_EQ(m_world.actions, std::vector<std::string>{"Win"});
-    EXPECT_FLOAT_EQ(m_world.fTime, 6.0f / 30.0f);
+    EXPECT_FLOAT_EQ(Anim()->GetTime(), 6.0f / 30.0f);
     EXPECT_EQ(Calls(), "Win(Hero)");
-    EXPECT_FALSE(m_world.bReverse) << "OnFinished clears the reverse flag";
+    EXPECT_FALSE(Anim()->m_bBackwards) << "OnFinished clears the reverse flag";
     // Not enough releases by the end of the duration fails.
     m_world.actions.clear();
     m_params.SetInt(CRntString("Num Triggered"), 3);
@@ -250,9 +250,10 @@ TEST_F(QTEKindsTest, ResistanceInstantWinsAtOnceWithNoPressesNeeded) {
     EXPECT_EQ(m_world.actions, std::vector<std::string>{"Lose"});
 }
 
-// Kept as written: a right press in the frame of "End Frame" succeeds in the events
-// and then fails in the update; the fail action is requested last.
-TEST_F(QTEKindsTest, SprintTutorialSucceedsAndFailsInOneFrame) {
+// Kept as written: a right press in the frame of "End Frame" succeeds in the events and
+// the update still tests the frame; the success action has started at its frame 0 by
+// then, so it does not fail as well.
+TEST_F(QTEKindsTest, SprintTutorialPressAtTheEndFrameSucceedsOnly) {
     m_params.SetInt(CRntString("Ini Frame"), 5);
     m_params.SetInt(CRntString("End Frame"), 20);
     m_params.SetString(CRntString("Success Anim"), "Sprint");
@@ -270,7 +271,7 @@ TEST_F(QTEKindsTest, SprintTutorialSucceedsAndFailsInOneFrame) {
     Event(kCircle, E_PAD_EVENT_PRESSED);
     Frame();
     EXPECT_EQ(Current(), nullptr);
-    EXPECT_EQ(m_world.actions, (std::vector<std::string>{"Sprint", "Stumble"}));
+    EXPECT_EQ(m_world.actions, std::vector<std::string>{"Sprint"});
     EXPECT_EQ(m_world.slomo.back(), 1.0f);
 }
 
@@ -335,12 +336,11 @@ TEST_F(QTEKindsTest, CounterTutorialStartsTheCounterWhereTheBlockStood) {
     m_params.SetInt(CRntString("Go To Frame On Success"), 12);
     Start(226);
     AtFrame(30);
-    m_world.iLastFiredResets = 0;
     Event(kSquare, E_PAD_EVENT_PRESSED);
     Frame();
     EXPECT_EQ(m_world.actions, std::vector<std::string>{"CounterDirect"});
-    EXPECT_FLOAT_EQ(m_world.fTime, 12.0f / 30.0f);
-    EXPECT_EQ(m_world.iLastFiredResets, 2);
+    EXPECT_FLOAT_EQ(Anim()->GetTime(), 12.0f / 30.0f);
+    EXPECT_EQ(Anim()->GetLastFiredEventIndex(), -1) << "its events fire again from there";
 }
 
 TEST_F(QTEKindsTest, CircularQTENeverEndsByItself) {
@@ -374,12 +374,12 @@ TEST_F(QTEKindsTest, CurrentFrameRule) {
         {5.0f, 0, 0, true, false},
         {5.0f, 1000, 0, false, false},
     };
+    CEntity bare(CRntString("Boss01"));
     for (const SCase& c : kCases) {
-        m_world.fTime = c.fTime;
-        m_world.iFrameCount = c.iFrameCount;
-        m_world.bHasAnimation = c.bHasAnimation;
+        OwnerOn(c.iFrameCount == 1000 ? "qte" : c.iFrameCount == 10 ? "qte10" : "qte0");
+        Anim()->JumpToTime(c.fTime);
         m_params.SetInt(CRntString("End Frame"), c.iEndFrame);
-        Start(200);
+        Manager()->StartQTE(200, c.bHasAnimation ? &m_owner : &bare, &m_params);
         Frame();
         EXPECT_EQ(Current() == nullptr, c.bFails) << c.fTime << " " << c.iFrameCount << " " << c.iEndFrame;
     }
@@ -389,17 +389,20 @@ TEST_F(QTEKindsTest, CurrentFrameRule) {
 TEST_F(QTEKindsTest, InputBlockKeepsTheButtonsAction) {
     const std::pair<int32_t, int32_t> kCases[] = {{1, 1}, {2, 2}, {3, 4}, {4, 8}, {5, 32}, {6, 16}, {9, 0}};
     for (const auto& [iButton, iAction] : kCases) {
-        m_world.blocks.clear();
+        Input()->ResetIgnoreInput();
         m_params.SetInt(CRntString("Button"), iButton);
         Run(36);
         Current()->BlockOwnerInput(1.5f);
-        ASSERT_EQ(m_world.blocks.size(), 1u);
-        EXPECT_EQ(m_world.blocks[0], std::make_pair(iAction, 1.5f)) << iButton;
+        EXPECT_FLOAT_EQ(Input()->GetBlockTime(), 1.5f) << iButton;
+        EXPECT_TRUE(Input()->IsBlocked(static_cast<EInputAction>(iAction))) << iButton;
+        EXPECT_FALSE(Input()->IsBlocked(static_cast<EInputAction>(iAction == 1 ? 2 : 1))) << iButton;
     }
+    // Not above 0 lifts the block.
+    Current()->BlockOwnerInput(0.0f);
+    EXPECT_EQ(Input()->GetBlockTime(), 0.0f);
     Manager()->StartQTE(36, nullptr, &m_params);
-    m_world.blocks.clear();
     Current()->BlockOwnerInput(1.0f);
-    EXPECT_TRUE(m_world.blocks.empty());
+    EXPECT_EQ(Input()->GetBlockTime(), 0.0f);
 }
 
 // The owner is held weakly: once it died the QTE finds no owner and no animation.

@@ -31,24 +31,24 @@ TEST_F(QTEManagerTest, ReplacedQTESkipsItsCleanUpAndFinishedOneGetsIt) {
     Start(97);
     CQTE* pFirst = Current();
     ASSERT_NE(pFirst, nullptr);
-    m_world.bReverse = true;
+    Anim()->m_bBackwards = true;
     Start(65);
     EXPECT_NE(Current(), nullptr);
-    EXPECT_TRUE(m_world.bReverse) << "the replaced QTE must not get OnFinished";
+    EXPECT_TRUE(Anim()->m_bBackwards) << "the replaced QTE must not get OnFinished";
     EXPECT_EQ(m_world.observers.size(), 1u);
 
     Start(97);
-    m_world.bReverse = true;
+    Anim()->m_bBackwards = true;
     Manager()->FinishCurrentQTE();
-    EXPECT_TRUE(m_world.bReverse) << "FinishCurrentQTE only sets the flag";
+    EXPECT_TRUE(Anim()->m_bBackwards) << "FinishCurrentQTE only sets the flag";
     Frame();
-    EXPECT_FALSE(m_world.bReverse);
+    EXPECT_FALSE(Anim()->m_bBackwards);
     EXPECT_EQ(Current(), nullptr);
     EXPECT_TRUE(m_world.observers.empty());
     EXPECT_TRUE(m_world.actions.empty()) << "no success or failure";
-    m_world.bReverse = true;
+    Anim()->m_bBackwards = true;
     Frame();
-    EXPECT_TRUE(m_world.bReverse) << "OnFinished runs once";
+    EXPECT_TRUE(Anim()->m_bBackwards) << "OnFinished runs once";
 }
 
 TEST_F(QTEManagerTest, DeactivatedManagerCreatesNothingAndRegistersNoObserver) {

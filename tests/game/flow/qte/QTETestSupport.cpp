@@ -6,12 +6,16 @@
 #include "app/input/IPad.h"
 #include "app/input/InputManager.h"
 #include "base/math/Random.h"
+#include "base/mem/Memory.h"
+#include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/qte/IQTEHost.h"
+#include "game/world/charclass/CharClass.h"
+#include "tests/support/charclass/ClassFromSource.h"
 
 SFakeQTEWorld* g_pWorld = nullptr;
 
@@ -74,6 +78,48 @@ public:
 };
 CFakePad g_Pad;
 
+// Each action runs 1000 frames (some 10 or none) with a plain event at frame 0 and a start
+// event naming it.
+std::string ClassSource() {
+    std::string source = "class Hero\n";
+    const std::pair<const char*, int32_t> kActions[] = {
+        {"qte", 1000},         {"qte10", 10},     {"qte0", 0},         {"Win", 1000},
+        {"Lose", 1000},        {"Sprint", 1000},  {"Stumble", 1000},   {"BlockUp", 1000},
+        {"CounterDirect", 1000}, {"CounterHitA", 1000}, {"\"Fall Down\"", 1000}};
+    for (const auto& [szName, iFrames] : kActions) {
+        source += std::string("anim ") + szName + " " + std::to_string(iFrames) + " \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n";
+        source += "event 0 Mark\nprop N i 1\n";
+        source += std::string("event 0 Start\nprop \"Launch On Start Animation\" b 1\nprop Name s ") + szName + "\n";
+    }
+    return source;
+}
+
+}  // namespace
+
+// Records the name of each start event into the world.
+class CTestQTECallbacks : public CCallbacksComponent {
+    DECLARE_TYPE(CTestQTECallbacks, CCallbacksComponent)
+public:
+    bool OnCallback(CProps& params) override {
+        base::global::CRntString sName("");
+        if (g_pWorld != nullptr && params.GetString(base::global::CRntString("Name"), sName, false))
+            g_pWorld->actions.emplace_back(sName.CStr());
+        return true;
+    }
+    using CCallbacksComponent::OnCallback;
+};
+DEFINE_TYPE(CTestQTECallbacks) {}
+
+namespace {
+
+template <class T>
+T* AddOwnerComponent(CEntity& owner, const char* szKey) {
+    T* pComponent = base::mem::New<T>(base::mem::E_ALLOC_LOGIC);
+    pComponent->Setup(base::global::CRntString(szKey), 0, 0.0f);
+    owner.AddComponent(pComponent);
+    return pComponent;
+}
+
 SFakeElement* AddElement(SFakeQTEWorld& world, const std::string& sPath, uint32_t uTypes, SFakeElement* pParent) {
     auto p = std::make_unique<SFakeElement>();
     const size_t uDot = sPath.rfind('.');
@@ -108,16 +154,6 @@ void BuildGUI(SFakeQTEWorld& world) {
 
 void InstallSeams() {
     SGameFlowSeams& s = g_GameFlowSeams;
-    s.GetAnimActionTime = [](CEntity*, float& fTime, int32_t& iCount) {
-        fTime = g_pWorld->fTime;
-        iCount = g_pWorld->iFrameCount;
-        return g_pWorld->bHasAnimation;
-    };
-    s.SetAnimActionTime = [](CEntity*, float fTime) { g_pWorld->fTime = fTime; };
-    s.SetAnimReverse = [](CEntity*, bool b) { g_pWorld->bReverse = b; };
-    s.SetAnimAction = [](CEntity*, const char* sz) { g_pWorld->actions.emplace_back(sz); };
-    s.ResetAnimLastFiredFrame = [](CEntity*) { ++g_pWorld->iLastFiredResets; };
-    s.BlockInput = [](CEntity*, int32_t iAction, float fSeconds) { g_pWorld->blocks.emplace_back(iAction, fSeconds); };
     s.GetCombatMode = [](CEntity*, bool& bOn, bool& bLocked) {
         bOn = g_pWorld->bCombatOn;
         bLocked = g_pWorld->bCombatLocked;
@@ -189,6 +225,15 @@ void QTETest::SetUp() {
     g_pWorld = &m_world;
     BuildGUI(m_world);
     InstallSeams();
+    m_class.pClass = test_support::LoadClassSource(ClassSource());
+    ASSERT_NE(m_class.pClass, nullptr);
+    m_owner.SetCharClass(m_class.pClass, m_class.pClass->GetName());
+    m_pAnim = AddOwnerComponent<CAnimationComponent>(m_owner, "ANIMATION");
+    AddOwnerComponent<CTestQTECallbacks>(m_owner, "CALLBACKS");
+    m_pInput = AddOwnerComponent<CInputComponent>(m_owner, "INPUT");
+    m_owner.UpdateComponentCache();
+    m_pAnim->PopulateActions("DEFAULT");
+    OwnerOn("qte");
     g_Registry.m_pPlayer = &m_player;
     IEntityRegistry::Install(&g_Registry);
     SetPadObserverRegistry(&g_PadRegistry);
@@ -218,9 +263,36 @@ void QTETest::TearDown() {
     g_pWorld = nullptr;
 }
 
+QTETest::SClassHolder::~SClassHolder() { base::mem::Delete(pClass); }
+
+void QTETest::AtFrame(int32_t iFrame) {
+    const float fTime = (static_cast<float>(iFrame) + 0.5f) / 30.0f;
+    m_pAnim->JumpToTime(fTime);
+    m_pAnim->FireEventsBetween(0.0f, fTime);
+}
+
+void QTETest::OwnerOn(const char* szAction) {
+    m_pAnim->StopAllActions();
+    ASSERT_NE(m_pAnim->SetAction(base::global::CRntString(szAction), true, false, false), nullptr) << szAction;
+    m_world.actions.clear();
+}
+
 CQTEManager* QTETest::Manager() { return CQTEManager::GetInstance(); }
 
-void QTETest::Start(int32_t iID) { Manager()->StartQTE(iID, &m_owner, &m_params); }
+void QTETest::Start(int32_t iID) {
+    // The owner's long action comes back, time and direction kept, so that an outcome asked
+    // for again starts again.
+    if (!m_pAnim->IsCurrentActionName("qte")) {
+        const float fTime = m_pAnim->GetTime();
+        const bool bBackwards = m_pAnim->m_bBackwards;
+        const std::vector<std::string> kept = m_world.actions;
+        OwnerOn("qte");
+        m_pAnim->JumpToTime(fTime);
+        m_pAnim->m_bBackwards = bBackwards;
+        m_world.actions = kept;
+    }
+    Manager()->StartQTE(iID, &m_owner, &m_params);
+}
 
 void QTETest::Event(uint32_t uButton, int32_t iKind, float fValue) {
     SPadEvent event;

@@ -1,7 +1,9 @@
-// A small fake world for the quick-time-event tests: the owner's animation,
-// the player's attack and life, the input block, the GUI elements of the QTE
-// screen and the HUD, the cutscene queue, slow motion, the pad-observer
-// registry, the focused device and script callbacks, all behind the seams.
+// A small fake world for the quick-time-event tests: the player's attack and
+// life, the GUI elements of the QTE screen and the HUD behind the seams, the
+// cutscene queue, slow motion, the pad-observer registry, the focused device
+// and script callbacks. The owner "Hero" has a real animation component (a
+// class whose actions run 1000 frames, each telling its start) and a real
+// input component.
 #pragma once
 
 #include <map>
@@ -11,10 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include "game/components/camera/input/InputComponent.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "game/flow/qte/QTE.h"
 #include "game/flow/qte/QTEManager.h"
+
+class CCharClass;
 
 // A GUI element: its type bits (EQTEDisplayType as 1 << type), state and placement.
 struct SFakeElement {
@@ -36,15 +42,8 @@ struct SFakeElement {
 };
 
 struct SFakeQTEWorld {
-    // The owner's animation.
-    bool bHasAnimation = true;
-    float fTime = 0.0f;
-    int32_t iFrameCount = 1000;
-    bool bReverse = false;
+    // The actions the owner's animation started, by name.
     std::vector<std::string> actions;
-    int32_t iLastFiredResets = 0;
-    // Input blocks: allowed action and seconds.
-    std::vector<std::pair<int32_t, float>> blocks;
     // The player.
     bool bHasAttack = true;
     bool bCombatOn = false;
@@ -84,8 +83,12 @@ protected:
     void Start(int32_t iID);
     // Queues a pad event for the manager's observer.
     void Event(uint32_t uButton, int32_t iKind, float fValue = 0.0f);
-    // Puts the owner's animation at the frame.
-    void AtFrame(int32_t iFrame) { m_world.fTime = (static_cast<float>(iFrame) + 0.5f) / 30.0f; }
+    // Puts the owner's current action at the frame, with the events up to it fired.
+    void AtFrame(int32_t iFrame);
+    // The owner's action of the name, started at time 0; nothing is recorded.
+    void OwnerOn(const char* szAction);
+    CAnimationComponent* Anim() { return m_pAnim; }
+    CInputComponent* Input() { return m_pInput; }
     // One manager update.
     void Frame(float fDt = 1.0f / 30.0f) { Manager()->Update(fDt); }
     // The cutscene player's current cutscene, then the one queued after it.
@@ -98,7 +101,14 @@ protected:
     CQTE* Current() { return Manager()->GetCurrent(); }
 
     SFakeQTEWorld m_world;
+    // Outlives the owner, whose actions point into it.
+    struct SClassHolder {
+        ~SClassHolder();
+        CCharClass* pClass = nullptr;
+    } m_class;
     CEntity m_owner{base::global::CRntString("Hero")};
+    CAnimationComponent* m_pAnim = nullptr;
+    CInputComponent* m_pInput = nullptr;
     CEntity m_player{base::global::CRntString("Player")};
     CProps m_params;
 };

@@ -55,13 +55,6 @@ TEST_F(PlayerInputSeamsTest, TheEntriesReachTheInputComponent) {
     EXPECT_EQ(motion.GetInputMovement(m_pInput), m_pMovement);
     EXPECT_EQ(motion.GetInputMovement(m_pMovement), nullptr) << "not an input component";
 
-    g_GameFlowSeams.BlockInput(m_pHero, E_INPUT_JUMP, 0.25f);
-    EXPECT_FLOAT_EQ(m_pInput->GetBlockTime(), 0.25f);
-    Frame();
-    EXPECT_TRUE(m_pInput->IsActionIgnored(E_INPUT_JUMP));
-    g_GameFlowSeams.BlockInput(m_pHero, E_INPUT_JUMP, 0.0f);
-    EXPECT_FLOAT_EQ(m_pInput->GetBlockTime(), 0.0f);
-
     g_GameFlowSeams.SetInputObservesPad(m_pHero, false);
     EXPECT_FALSE(m_pInput->IsObserverRegistered());
     EXPECT_TRUE(m_pInput->IsEnabled());

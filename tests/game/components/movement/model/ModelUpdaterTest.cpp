@@ -43,7 +43,10 @@ public:
         v = CVector3D(5.0f, 6.0f, 7.0f);
         return true;
     }
+class CTestInterpolationComponent : public CComponent {
+    DECLARE_TYPE(CTestInterpolationComponent, CComponent)
 };
+DEFINE_TYPE_AS(CTestInterpolationComponent, "CInterpolationComponent") {}
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementSeams.h"
 #include "game/components/movement/motion/GameEntityMotion.h"
-#include "game/flow/SGameFlowSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -290,7 +289,6 @@ TEST_F(PlayerMovementData, TheSeamsAnswerForThePlayerMovementOnly) {
     m_pMovement->SetAnalogInput(0.5f, -0.75f);
     EXPECT_FLOAT_EQ(m_pMovement->m_fAnalogInputValueX, 0.5f);
     EXPECT_FLOAT_EQ(m_pMovement->m_fAnalogInputValueY, -0.75f);
-    EXPECT_TRUE(g_GameFlowSeams.HasPlayerMovement(m_pHero));
     RemovePlayerMovementSeams();
 }
 
