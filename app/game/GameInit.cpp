@@ -92,17 +92,6 @@ void FillCutsceneInput(SDepthOfFieldInput* pInput) {
     if (const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr()) pInput->iDirectorState = pDirector->GetState();
 }
 
-// The boss rush's own cutscenes: a boss's intro or death.
-bool IsBossRushCutscenePath(const char* szPath) {
-    return CBossRush::IsBossIntroCutscene(szPath) || CBossRush::IsBossDeathCutscene(szPath);
-}
-
-// Cutscenes leave their packs to the director while it plays.
-bool IsCutsceneDirectorPlaying() {
-    const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
-    return pDirector != nullptr && pDirector->IsPlaying();
-}
-
 // The frame loop skips the engine frame while the director loads in the foreground.
 bool IsCutsceneDirectorLoading() {
     const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
@@ -367,11 +356,6 @@ bool IsBossRushRunning() {
     return pBossRush != nullptr && pBossRush->IsInBossRush();
 }
 
-int32_t BossRushDifficulty() {
-    const CBossRush* pBossRush = CBossRush::GetInstancePtr();
-    return pBossRush != nullptr ? pBossRush->GetDifficulty() : 0;
-}
-
 // The game manager's saves for the shell's services and the entity placement.
 void ProfileSavedForServices(void* pOwner, void* pContext, const CSaveDataRecord::SResult& /*result*/) {
     auto pfnDone = reinterpret_cast<void (*)(void*)>(pOwner);
@@ -411,8 +395,6 @@ void InstallGameFlowSeams() {
     g_GameFlowServiceSeams.SetTotalPlayTime = &SetTotalPlayTimeForServices;
     g_GameFlowServiceSeams.GetDifficulty = &DifficultyForServices;
     g_GameQuerySeams.IsBossRushActive = &IsBossRushRunning;
-    g_GameFlowSeams.GetBossRushDifficulty = &BossRushDifficulty;
-    g_GameFlowSeams.IsBossRushCutscene = &IsBossRushCutscenePath;
 }
 
 void RemoveGameFlowSeams() {
@@ -420,8 +402,6 @@ void RemoveGameFlowSeams() {
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->SetResultHandler(nullptr);
     g_EntityPlacementSeams.EndFreezeClock = nullptr;
     g_GameFlowServiceSeams.SaveProfile = nullptr;
-    g_GameFlowSeams.GetBossRushDifficulty = nullptr;
-    g_GameFlowSeams.IsBossRushCutscene = nullptr;
     g_GameQuerySeams.IsBossRushActive = nullptr;
     g_GameFlowServiceSeams.GetDifficulty = nullptr;
     g_GameFlowServiceSeams.SetTotalPlayTime = nullptr;
@@ -564,7 +544,6 @@ void InitGame() {
     CCutscenePlayer::InstallSeams();
     g_SystemSeams.FillCutscene = &FillCutsceneInput;
     g_SystemSeams.IsCutsceneDirectorLoading = &IsCutsceneDirectorLoading;
-    g_GameFlowSeams.IsCutsceneDirectorPlaying = &IsCutsceneDirectorPlaying;
     // The character-class manager's preloaded cutscenes are made and deleted by the cutscenes.
     InstallCutsceneSeams();
     InstallQTESeams();
@@ -616,7 +595,6 @@ void ShutdownGame() {
     CCutscenePlayer::RemoveSeams();
     g_SystemSeams.FillCutscene = nullptr;
     g_SystemSeams.IsCutsceneDirectorLoading = nullptr;
-    g_GameFlowSeams.IsCutsceneDirectorPlaying = nullptr;
     RemoveCameraSeams();
     RemoveQTESeams();
     RemoveCutsceneSeams();

@@ -31,6 +31,7 @@
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClassManager.h"
@@ -74,7 +75,8 @@ base::packages::CPackManagerDevice* PackDevice() {
 
 // The cutscene director plays a cutscene.
 bool IsDirectorPlaying() {
-    return g_GameFlowSeams.IsCutsceneDirectorPlaying != nullptr && g_GameFlowSeams.IsCutsceneDirectorPlaying();
+    const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
+    return pDirector != nullptr && pDirector->IsPlaying();
 }
 
 bool IsBossRushActive() {

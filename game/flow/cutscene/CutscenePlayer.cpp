@@ -6,6 +6,7 @@
 #include "app/input/IPad.h"
 #include "app/input/InputManager.h"
 #include "app/music/MusicManager.h"
+#include "app/scoreboards/BossRush.h"
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundManager.h"
 #include "base/mem/Memory.h"
@@ -376,8 +377,8 @@ void CCutscenePlayer::UpdateSkip(float fStep) {
         for (;;) {
             const bool bBossRushCutscene =
                 g_GameQuerySeams.IsBossRushActive != nullptr && g_GameQuerySeams.IsBossRushActive() &&
-                g_GameFlowSeams.IsBossRushCutscene != nullptr &&
-                g_GameFlowSeams.IsBossRushCutscene(m_pCurrent->GetPath().CStr());
+                (CBossRush::IsBossIntroCutscene(m_pCurrent->GetPath().CStr()) ||
+                 CBossRush::IsBossDeathCutscene(m_pCurrent->GetPath().CStr()));
             bFadeIn = bCarry && m_pCurrent->GetChainSkip() && !bBossRushCutscene;
             if (!m_bTakeEndRequested) m_pCurrent->SkipToEnd();
             if (!CurrentTakeEnded()) break;

@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include "app/scoreboards/BossRush.h"
 #include "app/window/FrameTimer.h"
 #include "game/core/expression/SGameQuerySeams.h"
 #include "game/core/script/ScriptState.h"
@@ -195,8 +196,10 @@ TEST_F(SlomoTest, DifficultyComesFromTheProfileOrTheBossRush) {
         EXPECT_EQ(m_pManager->GetDifficulty(), c.iLevel) << c.iStored;
     }
     g_GameQuerySeams.IsBossRushActive = [] { return true; };
-    g_GameFlowSeams.GetBossRushDifficulty = [] { return int32_t{3}; };
-    EXPECT_EQ(m_pManager->GetDifficulty(), 3);
+    EXPECT_EQ(m_pManager->GetDifficulty(), 0) << "no boss rush made";
+    CBossRush::GetInstance()->Reset(3);
+    EXPECT_EQ(m_pManager->GetDifficulty(), 2);
+    CBossRush::DestroyInstance();
 
     const char* names[] = {"EASY", "NORMAL", "HARD", "HARDCORE"};
     for (int32_t i = 0; i < 4; ++i) EXPECT_STREQ(CGameManager::GetDifficultyName(i), names[i]);

@@ -7,7 +7,6 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SEntityLifecycleSeams.h"
 #include "game/core/entity/SEntityPlacementSeams.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/world/charclass/CharClassAnim.h"
 #include "game/world/scenario/SWorldSeams.h"
 
@@ -70,13 +69,6 @@ void PopulateActions(CComponent* pAnimation, CCharClass* pClass, const CRntStrin
     if (CAnimationComponent* p = AsAnimation(pAnimation)) p->PopulateActions(sPattern.CStr());
 }
 
-bool GetCurrentActionName(CEntity* pEntity, CRntString& sName) {
-    CAnimationComponent* p = AnimationOf(pEntity);
-    if (p == nullptr) return false;
-    sName = p->GetCurrentActionName();
-    return true;
-}
-
 }  // namespace
 
 void InstallAnimationSeams() {
@@ -88,7 +80,6 @@ void InstallAnimationSeams() {
     g_WorldSeams.GetCurrentActionTime = &GetCurrentActionTime;
     g_WorldSeams.FindActionTrackRange = &FindActionTrackRange;
     g_WorldSeams.PopulateActions = &PopulateActions;
-    g_GameFlowSeams.GetCurrentActionName = &GetCurrentActionName;
 }
 
 void RemoveAnimationSeams() {
@@ -100,5 +91,4 @@ void RemoveAnimationSeams() {
     g_WorldSeams.GetCurrentActionTime = nullptr;
     g_WorldSeams.FindActionTrackRange = nullptr;
     g_WorldSeams.PopulateActions = nullptr;
-    g_GameFlowSeams.GetCurrentActionName = nullptr;
 }

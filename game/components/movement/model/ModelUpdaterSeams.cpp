@@ -22,10 +22,6 @@ CModelUpdaterComponent* AsUpdater(CComponent* pComponent) {
                : nullptr;
 }
 
-CModelUpdaterComponent* UpdaterOf(CEntity* pEntity) {
-    return pEntity != nullptr ? AsUpdater(pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER)) : nullptr;
-}
-
 engine::items::IPlaceableItem* GetModelItem(CComponent* pUpdater) {
     CModelUpdaterComponent* p = AsUpdater(pUpdater);
     return p != nullptr ? p->GetModel() : nullptr;
@@ -41,25 +37,9 @@ bool GetNodePosition(CComponent* pUpdater, const CRntString& sNode, base::math::
     return p != nullptr && p->GetNodePosition(vOut, base::global::CStrId(sNode.CStr()));
 }
 
-void UpdateModelUpdater(CEntity* pEntity, float fDt) {
-    if (CModelUpdaterComponent* p = UpdaterOf(pEntity)) p->Update(fDt);
-}
-
-void EnableModelUpdater(CEntity* pEntity, bool bEnable) {
-    if (CModelUpdaterComponent* p = UpdaterOf(pEntity)) p->SetEnabled(bEnable);
-}
-
-// The model item itself: the updater's own visible flag stays as it is.
 void SetModelVisible(CEntity* pEntity, bool bVisible) {
-    CModelUpdaterComponent* p = UpdaterOf(pEntity);
-    engine::items::model::CSkeletalModel* pModel = p != nullptr ? p->GetModel() : nullptr;
-    if (pModel == nullptr) return;
-    pModel->SetVisible(bVisible);
-    if (!bVisible) pModel->InvalidatePose();
-}
-
-void ResetModel(CEntity* pEntity) {
-    if (CModelUpdaterComponent* p = UpdaterOf(pEntity)) p->Reset();
+    CComponent* pComponent = pEntity != nullptr ? pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER) : nullptr;
+    if (CModelUpdaterComponent* p = AsUpdater(pComponent)) p->SetModelItemVisible(bVisible);
 }
 
 bool IsModelCulled(CComponent* pUpdater) {
@@ -78,10 +58,7 @@ void InstallModelUpdaterSeams() {
     g_EntityPlacementSeams.GetModelItem = &GetModelItem;
     g_EntityPlacementSeams.GetVerticalModelOffset = &GetVerticalModelOffset;
     g_EntityPlacementSeams.GetNodePosition = &GetNodePosition;
-    g_GameFlowSeams.UpdateModelUpdater = &UpdateModelUpdater;
-    g_GameFlowSeams.EnableModelUpdater = &EnableModelUpdater;
     g_GameFlowSeams.SetModelVisible = &SetModelVisible;
-    g_GameFlowSeams.ResetModel = &ResetModel;
     g_ScriptComponentSeams.IsModelCulled = &IsModelCulled;
     g_ScriptComponentSeams.IsModelVisible = &IsModelVisible;
     RegisterScriptMethodRows(GetModelUpdaterScriptMethodRows(), GetModelUpdaterScriptMethodRowCount());
@@ -92,10 +69,7 @@ void RemoveModelUpdaterSeams() {
     g_EntityPlacementSeams.GetModelItem = nullptr;
     g_EntityPlacementSeams.GetVerticalModelOffset = nullptr;
     g_EntityPlacementSeams.GetNodePosition = nullptr;
-    g_GameFlowSeams.UpdateModelUpdater = nullptr;
-    g_GameFlowSeams.EnableModelUpdater = nullptr;
     g_GameFlowSeams.SetModelVisible = nullptr;
-    g_GameFlowSeams.ResetModel = nullptr;
     g_ScriptComponentSeams.IsModelCulled = nullptr;
     g_ScriptComponentSeams.IsModelVisible = nullptr;
 }

@@ -487,9 +487,9 @@ TEST_F(AnimationComponentTest, InstalledSeamsAnswerForTheComponent) {
     EXPECT_TRUE(g_WorldSeams.GetCurrentActionTime(m_pHero, fTime, iFrames));
     EXPECT_FLOAT_EQ(fTime, 25.5f * kFrame);
     EXPECT_EQ(iFrames, 63);
-    CRntString sName;
-    EXPECT_TRUE(g_GameFlowSeams.GetCurrentActionName(m_pHero, sName));
-    EXPECT_STREQ(sName.CStr(), "jump");
+    ASSERT_EQ(CAnimationComponent::Of(m_pHero), m_pAnim);
+    EXPECT_STREQ(CAnimationComponent::Of(m_pHero)->GetCurrentActionName().CStr(), "jump");
+    EXPECT_EQ(CAnimationComponent::Of(nullptr), nullptr);
     // Not a component of this class: the empty answers.
     EXPECT_EQ(g_EntityLifecycleSeams.GetCurrentFrame(m_pCallbacks), 0);
     EXPECT_EQ(g_EntityLifecycleSeams.GetEventParams(m_pCallbacks, CRntString("Anim Control"), 0), nullptr);
@@ -501,7 +501,6 @@ TEST_F(AnimationComponentTest, InstalledSeamsAnswerForTheComponent) {
     EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "hurt");
     RemoveAnimationSeams();
     EXPECT_EQ(g_EntityLifecycleSeams.GetCurrentFrame, nullptr);
-    EXPECT_EQ(g_GameFlowSeams.GetCurrentActionName, nullptr);
 }
 
 TEST_F(AnimationComponentTest, PlayerAttackLetsGoOfTheActionsBeforeTheyGo) {
