@@ -89,17 +89,6 @@
 
 namespace {
 
-// The boss rush's own cutscenes: a boss's intro or death.
-bool IsBossRushCutscenePath(const char* szPath) {
-    return CBossRush::IsBossIntroCutscene(szPath) || CBossRush::IsBossDeathCutscene(szPath);
-}
-
-// Cutscenes leave their packs to the director while it plays.
-bool IsCutsceneDirectorPlaying() {
-    const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
-    return pDirector != nullptr && pDirector->IsPlaying();
-}
-
 constexpr const char* kTextureSearchFolder = "maps/textures/";
 
 // Script output on the log: printed text at info level, errors at error level.
@@ -394,11 +383,6 @@ void StopInput() {
 // manager and the boss rush.
 CGameManager* Game() { return CGameManager::GetInstancePtr(); }
 
-int32_t BossRushDifficulty() {
-    const CBossRush* pBossRush = CBossRush::GetInstancePtr();
-    return pBossRush != nullptr ? pBossRush->GetDifficulty() : 0;
-}
-
 // The game manager's freeze clock for the entity placement.
 // The user's sign-out reaches the game manager.
 void OnUserSignedOutForGame() {
@@ -410,15 +394,11 @@ void InstallGameFlowSeams() {
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr())
         pSaveData->SetResultHandler(&CGameManager::OnSaveDataRequestDone);
     CSignInManager::SetSignOutHook(&OnUserSignedOutForGame);
-    g_GameFlowSeams.GetBossRushDifficulty = &BossRushDifficulty;
-    g_GameFlowSeams.IsBossRushCutscene = &IsBossRushCutscenePath;
 }
 
 void RemoveGameFlowSeams() {
     CSignInManager::SetSignOutHook(nullptr);
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->SetResultHandler(nullptr);
-    g_GameFlowSeams.GetBossRushDifficulty = nullptr;
-    g_GameFlowSeams.IsBossRushCutscene = nullptr;
 }
 
 // The quick-time events: the game manager's slow motion.
@@ -582,7 +562,6 @@ void InitGame() {
     InstallPlayerInputSeams();
     // The cutscene player answers the shell's services and the frame loop.
     CCutscenePlayer::InstallSeams();
-    g_GameFlowSeams.IsCutsceneDirectorPlaying = &IsCutsceneDirectorPlaying;
     InstallQTESeams();
     // The camera component answers the game flow's and the scenario's camera entries.
     InstallCameraSeams();
@@ -629,7 +608,6 @@ void ShutdownGame() {
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
     CCutscenePlayer::RemoveSeams();
-    g_GameFlowSeams.IsCutsceneDirectorPlaying = nullptr;
     RemoveCameraSeams();
     RemoveQTESeams();
     RemovePlayerInputSeams();

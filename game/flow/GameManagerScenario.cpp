@@ -34,6 +34,7 @@
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClassManager.h"
@@ -76,7 +77,8 @@ base::packages::CPackManagerDevice* PackDevice() {
 
 // The cutscene director plays a cutscene.
 bool IsDirectorPlaying() {
-    return g_GameFlowSeams.IsCutsceneDirectorPlaying != nullptr && g_GameFlowSeams.IsCutsceneDirectorPlaying();
+    const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
+    return pDirector != nullptr && pDirector->IsPlaying();
 }
 
 // The scenario plays music of its own.

@@ -157,7 +157,7 @@ void CGameManager::ResetTimeScale() {
 
 int32_t CGameManager::GetDifficulty() {
     if (CBossRush::IsRunning())
-        return g_GameFlowSeams.GetBossRushDifficulty != nullptr ? g_GameFlowSeams.GetBossRushDifficulty() : 0;
+        return CBossRush::GetInstancePtr() != nullptr ? CBossRush::GetInstancePtr()->GetDifficulty() : 0;
     int32_t iStored = 1;
     auto* pElement = m_Profile.m_Blackboard.GetSections().Find(CRntString("SETTINGS"));
     if (pElement != nullptr && pElement->GetValue() != nullptr) pElement->GetValue()->GetInt(CRntString("Difficulty"), iStored);

@@ -1,6 +1,5 @@
 // SGameFlowSeams: what the game flow asks of subsystems that are not built yet
-// (the player movement, the animation and camera components, subtitles, the
-// GUI, Ilvaro's attack, enemy life, the boss rush, attachments). Each
+// (subtitles, the GUI, Ilvaro's attack, enemy life, attachments, ...). Each
 // subsystem fills its entries when it starts and clears them when it stops.
 // An empty entry stands for a game without it: its query answers false, 0 or
 // nothing, as noted beside it.
@@ -30,10 +29,6 @@ struct SGameFlowSeams {
     // movement (or derives from one), its on-air flag goes to bOnAir and the
     // answer is true; false for any other movement or none. Empty: false.
     bool (*GetPlayerOnAir)(CEntity* pEntity, bool& bOnAir) = nullptr;
-    // Animation component: the name of the entity's current action goes to
-    // sName ("" with no current action) and the answer is true; false when the
-    // entity has no animation component. Empty: false.
-    bool (*GetCurrentActionName)(CEntity* pEntity, base::global::CRntString& sName) = nullptr;
 
     // Subtitle manager: its per-frame update. Empty: nothing.
     void (*UpdateSubtitles)(float fDt) = nullptr;
@@ -55,8 +50,6 @@ struct SGameFlowSeams {
     // Enemy life component: resolves the entity's pending finish with the flag;
     // false when it has no enemy life component. Empty: false.
     bool (*ResolvePendingFinish)(CEntity* pEnemy, bool bFlag) = nullptr;
-    // Boss rush: the difficulty of the running boss rush, 0..3. Empty: 0.
-    int32_t (*GetBossRushDifficulty)() = nullptr;
     // GUI labels of the floating numbers, by their display handle: its text and
     // normalised screen position; its "Depth"; its fade over the seconds; its
     // removal from its parent, release and deletion. Empty: nothing.
@@ -97,52 +90,20 @@ struct SGameFlowSeams {
     // (the sign-out reset). Empty: nothing.
     void (*ResetUserServices)() = nullptr;
     // --- Cutscenes: the components of the actors, the in-game entities and the game camera ---
-    // Animation component. The current action's time, duration and reversed flag; false
-    // without an animation component. Empty: false.
-    bool (*GetActionState)(CEntity* pEntity, float& fTime, float& fDuration, bool& bReversed) = nullptr;
-    // Moves the current action to the time, firing the events passed when asked. Empty: nothing.
-    void (*SetActionTime)(CEntity* pEntity, float fTime, bool bFireEvents) = nullptr;
-    // The current action's last-fired-event frame becomes -1. Empty: nothing.
-    void (*ResetFiredEvents)(CEntity* pEntity) = nullptr;
-    // Every action refreshes its pose every frame, also outside cinematic mode. Empty: nothing.
-    void (*SetAlwaysRefreshPose)(CEntity* pEntity) = nullptr;
-    // The component's own update no longer advances the action's time. Empty: nothing.
-    void (*SetExternallyTimed)(CEntity* pEntity, bool bExternal) = nullptr;
-    // Fires the current action's frame-0 events with "Launch On Start Animation" set. Empty: nothing.
-    void (*FireStartEvents)(CEntity* pEntity) = nullptr;
-    // Fires the current action's end events. Empty: nothing.
-    void (*FireEndEvents)(CEntity* pEntity) = nullptr;
-    // The component loses its current action and every action's playback stops. Empty: nothing.
-    void (*StopActions)(CEntity* pEntity) = nullptr;
-    // The animation component's update. Empty: nothing.
-    void (*UpdateAnimation)(CEntity* pEntity, float fDt) = nullptr;
-    // The transform of a node ("" the root) of the named action ("" the current one) at the
-    // time; false when the action or node is missing. Empty: false.
-    bool (*GetActionNodeTransform)(CEntity* pEntity, const base::global::CRntString& sAction,
-                                   const base::global::CRntString& sNode, float fTime,
-                                   base::math::CMatrix4x4& out) = nullptr;
     // Hand-back of a level entity: resets its AI and its model updater,
     // (the player: its loop action becomes the default loop for 5 s), starts the action at the
     // time with its last-fired-event frame -1, sets both pose flags and resets its playback. Empty: nothing.
     void (*StartHandBackAction)(CEntity* pEntity, const base::global::CRntString& sAction, float fTime) = nullptr;
     // The animation loses both pose flags. Empty: nothing.
     void (*ClearPoseFlags)(CEntity* pEntity) = nullptr;
-    // Model updater: updated with the step; reset; switched on or off. Empty: nothing.
-    void (*UpdateModelUpdater)(CEntity* pEntity, float fDt) = nullptr;
-    void (*EnableModelUpdater)(CEntity* pEntity, bool bEnable) = nullptr;
-    // The entity's model: shown or hidden (hiding also invalidates its pose); reset. Empty: nothing.
+    // The entity's model: shown or hidden (hiding also invalidates its pose). Empty: nothing.
     void (*SetModelVisible)(CEntity* pEntity, bool bVisible) = nullptr;
-    void (*ResetModel)(CEntity* pEntity) = nullptr;
-    // The skeleton pose of one entity's model given to another's (both with a skeleton). Empty: nothing.
-    void (*CopySkeletonPose)(CEntity* pFrom, CEntity* pTo) = nullptr;
-    // Effect component: switched on or off; its time reset to 0 and its custom material
-    // effect released. Empty: nothing.
-    void (*EnableEffects)(CEntity* pEntity, bool bEnable) = nullptr;
-    void (*ResetEffects)(CEntity* pEntity) = nullptr;
-    // "CHAIN" component: switched on or off; with bReset its chain is reset. Empty: nothing.
-    void (*EnableChain)(CEntity* pEntity, bool bEnable, bool bReset) = nullptr;
     // Input component: reset when enabled. Empty: nothing.
     void (*ResetInput)(CEntity* pEntity) = nullptr;
+    // The skeleton pose of one entity's model given to another's (both with a skeleton). Empty: nothing.
+    void (*CopySkeletonPose)(CEntity* pFrom, CEntity* pTo) = nullptr;
+    // "CHAIN" component: switched on or off; with bReset its chain is reset. Empty: nothing.
+    void (*EnableChain)(CEntity* pEntity, bool bEnable, bool bReset) = nullptr;
     // Camera component of the camera entity: near and far planes (false without one).
     bool (*GetCameraPlanes)(CEntity* pCamera, float& fNear, float& fFar) = nullptr;
     void (*SetCameraPlanes)(CEntity* pCamera, float fNear, float fFar) = nullptr;
@@ -166,10 +127,6 @@ struct SGameFlowSeams {
     // Its camera position and target direction; false without one. Empty: false.
     bool (*GetAnimatedCameraView)(CEntity* pCamera, base::math::CVector3D& vPosition,
                                   base::math::CVector3D& vDirection) = nullptr;
-    // Cutscene director: it is in its playing state. Empty: false.
-    bool (*IsCutsceneDirectorPlaying)() = nullptr;
-    // Cutscene mode: it is the current mode and its intro flag is set. Empty: false.
-    bool (*IsCutsceneModeIntro)() = nullptr;
 
     // --- Cutscene player and director ---
     // Smart-object user component: its busy flag while a cutscene holds control. Empty: nothing.
@@ -188,12 +145,6 @@ struct SGameFlowSeams {
     void (*StopSubtitles)() = nullptr;
     // Subtitles: stops the voice stream when it plays. Empty: nothing.
     void (*StopSubtitleVoice)() = nullptr;
-    // Boss rush: the cutscene path is one of the boss-rush cutscenes (whether one runs
-    // is g_GameQuerySeams.IsBossRushActive). Empty: false.
-    bool (*IsBossRushCutscene)(const char* szPath) = nullptr;
-    // Cutscene mode: its director-driven and clear-scene-on-enter flags. Empty: nothing.
-    void (*SetCutsceneModeDirectorDriven)(CGameModeBase* pMode, bool bDriven) = nullptr;
-    void (*SetCutsceneModeClearScene)(CGameModeBase* pMode, bool bClear) = nullptr;
 
     // --- Quick-time events ---
     // Player attack component: combat mode on and its lock; false without one. Empty: false.

@@ -13,7 +13,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SGameFlowSeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 
 using base::global::CRntString;
@@ -142,11 +142,8 @@ bool CScriptComponent::AccessStringProperty(const char* pName, CRntString& sValu
     }
     if (Is(pName, "CurrentAnim")) {
         if (bSet) return false;
-        CRntString sAction("");
-        if (g_GameFlowSeams.GetCurrentActionName == nullptr || !g_GameFlowSeams.GetCurrentActionName(&entity, sAction)) {
-            sAction = "";
-        }
-        sValue = sAction;
+        const CAnimationComponent* pAnimation = CAnimationComponent::Of(&entity);
+        sValue = pAnimation != nullptr ? pAnimation->GetCurrentActionName() : CRntString("");
         return true;
     }
     return false;

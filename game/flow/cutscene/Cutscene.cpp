@@ -16,13 +16,16 @@
 #include "engine/items/lights/ILight.h"
 #include "engine/items/lights/LightSet.h"
 #include "engine/items/models/CameraAnimation.h"
+#include "game/components/movement/animation/Action.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
+#include "game/flow/modes/CutsceneMode.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassAnim.h"
 #include "game/world/charclass/CharClassManager.h"
@@ -64,8 +67,10 @@ constexpr const char* kBossIntros[] = {
 };
 constexpr const char* kSkippableBossIntro = "cutscenes/succubusintro02/takes/04/succubusintro0204.bqvcu";
 
+// Cutscenes leave their packs to the director while it plays.
 bool IsDirectorPlaying() {
-    return g_GameFlowSeams.IsCutsceneDirectorPlaying != nullptr && g_GameFlowSeams.IsCutsceneDirectorPlaying();
+    const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
+    return pDirector != nullptr && pDirector->IsPlaying();
 }
 
 base::packages::CPackManagerDevice* GetPackDevice() {
@@ -147,9 +152,7 @@ CCutscene::~CCutscene() {
 
 void CCutscene::DeleteActor(SActor* pActor) {
     if (pActor == nullptr) return;
-    if (pActor->m_pEntity != nullptr && g_GameFlowSeams.StopActions != nullptr) {
-        g_GameFlowSeams.StopActions(pActor->m_pEntity);
-    }
+    if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pActor->m_pEntity)) pAnimation->StopAllActions();
     base::mem::Delete(pActor);
 }
 
@@ -331,8 +334,12 @@ CCutscene::SActor* CCutscene::CreateActor(CCharClass* pClass, const CRntString& 
     if (pEntity == nullptr) return nullptr;
     pEntity->StorePosition(m_vOrigin);
     for (CComponent* pComponent : pEntity->GetComponents()) pComponent->SetEnabled(false);
-    if (g_GameFlowSeams.SetAlwaysRefreshPose != nullptr) g_GameFlowSeams.SetAlwaysRefreshPose(pEntity);
-    if (g_GameFlowSeams.UpdateModelUpdater != nullptr) g_GameFlowSeams.UpdateModelUpdater(pEntity, 0.0f);
+    // Every action refreshes its pose every frame, also outside cinematic mode.
+    if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity)) {
+        const CAnimationComponent::TActionHash& actions = pAnimation->GetActions();
+        for (uint32_t i = 0; i < actions.GetElements().GetCount(); ++i) actions.GetElementAt(i)->GetValue()->m_bModelUpdate = true;
+    }
+    if (CComponent* pUpdater = pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER)) pUpdater->Update(0.0f);
 
     SActor* pActor = base::mem::New<SActor>(base::mem::E_ALLOC_LOGIC);
     if (pActor == nullptr) {
@@ -341,9 +348,12 @@ CCutscene::SActor* CCutscene::CreateActor(CCharClass* pClass, const CRntString& 
     }
     pActor->m_pEntity = pEntity;
     pActor->m_sIngameEntityName = sIngameName;
+    // The actor plays the cutscene's action; the cutscene sets its time and fires its events.
+    CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity);
+    if (pAnimation != nullptr) pAnimation->SetAction(m_sActionName, true, false, false);
     CRntString sAction;
-    if (!sIngameName.IsEmpty() && pEntity->GetCharClass<CTypedObject>() != nullptr &&
-        g_GameFlowSeams.GetCurrentActionName != nullptr && g_GameFlowSeams.GetCurrentActionName(pEntity, sAction)) {
+    if (!sIngameName.IsEmpty() && pEntity->GetCharClass<CTypedObject>() != nullptr && pAnimation != nullptr) {
+        sAction = pAnimation->GetCurrentActionName();
         CTrack* pTrack = pClass->GetTrack(sAction, CRntString("Cutscene Actor"));
         if (pTrack != nullptr && !pTrack->GetRanges().IsEmpty()) {
             CTrackRange* pRange = pTrack->GetRanges().GetHead()->m_value;
@@ -404,7 +414,7 @@ void CCutscene::LoadPack(const CRntString& sPath) {
         } else if (pLoader != nullptr) {
             CEngine* pEngine = CEngine::GetInstance();
             const bool bLoadingScreen = pEngine != nullptr && pEngine->IsLoadingScreenActive();
-            const bool bIntro = g_GameFlowSeams.IsCutsceneModeIntro != nullptr && g_GameFlowSeams.IsCutsceneModeIntro();
+            const bool bIntro = CCutsceneMode::IsCurrentIntro();
             const bool bCalls = m_bStoryCutscene && !bLoadingScreen && !bIntro;
             if (bCalls) CallLuaFunction("loadingscreen.OnCutsceneLoadingStarts", "s", sPath.CStr());
             pLoader->Enqueue(packId, true, 10, nullptr);

@@ -10,6 +10,9 @@
 #include "engine/items/lights/DirectionalLight.h"
 #include "engine/items/lights/ILight.h"
 #include "engine/items/lights/LightSet.h"
+#include "base/global/StrId.h"
+#include "game/components/movement/animation/Action.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityMotion.h"
@@ -20,6 +23,7 @@
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/cutscene/ICutscenePlayerLink.h"
 #include "game/world/charclass/CharClass.h"
+#include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
@@ -43,13 +47,34 @@ constexpr float kBackwardsAngle = 1.57f;
 
 int32_t FrameOf(float fTime) { return int32_t(fTime * CCutscene::kFramesPerSecond); }
 
-// The current action's time, duration and reversed flag; false without an animation component.
+// The entity's model updater (cached by its class name), or null.
+CComponent* ModelUpdaterOf(CEntity* pEntity) {
+    return pEntity != nullptr ? pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER) : nullptr;
+}
+
+// The current action's time, duration and reversed flag; false without an animation
+// component or without a current action.
 bool GetAction(CEntity* pEntity, float& fTime, float& fDuration, bool& bReversed) {
     fTime = 0.0f;
     fDuration = 0.0f;
     bReversed = false;
-    return pEntity != nullptr && g_GameFlowSeams.GetActionState != nullptr &&
-           g_GameFlowSeams.GetActionState(pEntity, fTime, fDuration, bReversed);
+    CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity);
+    if (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr) return false;
+    fTime = pAnimation->GetTime();
+    fDuration = GetActionDuration(pAnimation->GetCurrentAction());
+    bReversed = pAnimation->m_bBackwards;
+    return true;
+}
+
+// The transform of a node ("" the root) of the named action ("" the current one) at the time.
+bool GetActionNodeTransform(CEntity* pEntity, const CRntString& sAction, const CRntString& sNode, float fTime,
+                            CMatrix4x4& out) {
+    CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity);
+    if (pAnimation == nullptr) return false;
+    const CRntString& sName = sAction.IsEmpty() ? pAnimation->GetCurrentActionName() : sAction;
+    const base::global::CStrId idNode(sNode.IsEmpty() ? "DC_Root" : sNode.CStr());
+    CVector3D vPosition;
+    return pAnimation->GetActionNodeTransform(sName, idNode, fTime, out, vPosition);
 }
 
 float GetActionTime(CEntity* pEntity) {
@@ -60,11 +85,17 @@ float GetActionTime(CEntity* pEntity) {
 }
 
 void UpdateModelUpdater(CEntity* pEntity, float fDt) {
-    if (g_GameFlowSeams.UpdateModelUpdater != nullptr) g_GameFlowSeams.UpdateModelUpdater(pEntity, fDt);
+    if (CComponent* pUpdater = ModelUpdaterOf(pEntity)) pUpdater->Update(fDt);
 }
 
 void SetModelVisible(CEntity* pEntity, bool bVisible) {
     if (pEntity != nullptr && g_GameFlowSeams.SetModelVisible != nullptr) g_GameFlowSeams.SetModelVisible(pEntity, bVisible);
+}
+
+// The effect component switched on or off.
+void EnableEffects(CEntity* pEntity, bool bEnable) {
+    CComponent* pEffects = pEntity != nullptr ? pEntity->GetCachedComponent(E_CACHED_EFFECTS) : nullptr;
+    if (CTypedObject::IsA(pEffects, CFXComponent::GetStaticType())) pEffects->SetEnabled(bEnable);
 }
 
 // Shows or hides the components not switched by hand (hiding takes every one).
@@ -146,9 +177,11 @@ void CCutscene::Start() {
         }
         if (pCamera != nullptr && g_GameFlowSeams.RemoveCameraEffects != nullptr) g_GameFlowSeams.RemoveCameraEffects(pCamera);
         // 2. The start events.
-        if (g_GameFlowSeams.FireStartEvents != nullptr) {
-            if (m_pMainActor != nullptr) g_GameFlowSeams.FireStartEvents(m_pMainActor->m_pEntity);
-            for (SActor* pActor : m_Actors) g_GameFlowSeams.FireStartEvents(pActor->m_pEntity);
+        if (m_pMainActor != nullptr) {
+            if (CAnimationComponent* pAnimation = CAnimationComponent::Of(m_pMainActor->m_pEntity)) pAnimation->FireStartEvents();
+        }
+        for (SActor* pActor : m_Actors) {
+            if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pActor->m_pEntity)) pAnimation->FireStartEvents();
         }
         // 3. and 4.
         if (pEngine != nullptr) {
@@ -201,7 +234,7 @@ void CCutscene::Start() {
             if (pActor == nullptr || pActor->m_pEntity == nullptr) return;
             CheckHandOver(*pActor, -1, 0);
             pActor->m_pEntity->SetComponentsEnabled(true);
-            if (g_GameFlowSeams.ResetModel != nullptr) g_GameFlowSeams.ResetModel(pActor->m_pEntity);
+            if (CComponent* pUpdater = ModelUpdaterOf(pActor->m_pEntity)) pUpdater->Reset();
             if (g_GameFlowSeams.EnableChain != nullptr) g_GameFlowSeams.EnableChain(pActor->m_pEntity, true, true);
         };
         for (SActor* pActor : m_Actors) prepare(pActor);
@@ -229,8 +262,9 @@ void CCutscene::Advance(float fDt) {
     float fSpeed = 1.0f;
     CRntString sAction;
     const CCharClass* pClass = pMain->GetCharClass<CCharClass>();
-    if (pClass != nullptr && g_GameFlowSeams.GetCurrentActionName != nullptr &&
-        g_GameFlowSeams.GetCurrentActionName(pMain, sAction)) {
+    CAnimationComponent* pMainAnimation = CAnimationComponent::Of(pMain);
+    if (pClass != nullptr && pMainAnimation != nullptr) {
+        sAction = pMainAnimation->GetCurrentActionName();
         float fValue = 0.0f;
         if (pClass->GetTrackFloat(sAction, CRntString("Anim Speed"), FrameOf(m_fTime), CRntString("Speed Multiplier"), fValue)) {
             fSpeed = fValue;
@@ -270,8 +304,10 @@ void CCutscene::Advance(float fDt) {
         if (pActor->m_pEntity == nullptr) continue;
         CheckHandOver(*pActor, iPreviousFrame, iNewFrame);
         UpdateIngameEntity(*pActor, fDt);
-        if (g_GameFlowSeams.SetExternallyTimed != nullptr) g_GameFlowSeams.SetExternallyTimed(pActor->m_pEntity, true);
-        if (g_GameFlowSeams.SetActionTime != nullptr) g_GameFlowSeams.SetActionTime(pActor->m_pEntity, fMainTime, true);
+        if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pActor->m_pEntity)) {
+            pAnimation->m_bDrivenFromOutside = true;
+            pAnimation->SetActionTime(fMainTime, true);
+        }
         pActor->m_pEntity->Update(fDt, false);
         if (g_GameFlowSeams.UpdateAttachedEntities != nullptr) {
             g_GameFlowSeams.UpdateAttachedEntities(pActor->m_pEntity);
@@ -303,7 +339,9 @@ void CCutscene::UpdateIngameEntity(SActor& actor, float fDt) {
         pIngame->Update(fDt, false);
         return;
     }
-    if (actor.m_bHandedBack && g_GameFlowSeams.UpdateAnimation != nullptr) g_GameFlowSeams.UpdateAnimation(pIngame, fDt);
+    if (actor.m_bHandedBack) {
+        if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pIngame)) pAnimation->Update(fDt);
+    }
     UpdateModelUpdater(pIngame, fDt);
 }
 
@@ -351,16 +389,12 @@ void CCutscene::CheckHandOver(SActor& actor, int32_t iPreviousFrame, int32_t iNe
 
 void CCutscene::PrepareHandBack(SActor& actor) {
     CEntity* pIngame = actor.m_wpIngameEntity.Get();
-    if (pIngame == nullptr || actor.m_sHandBackAction.IsEmpty() || actor.m_sHandBackNode.IsEmpty() ||
-        g_GameFlowSeams.GetActionNodeTransform == nullptr) {
-        return;
-    }
+    if (pIngame == nullptr || actor.m_sHandBackAction.IsEmpty() || actor.m_sHandBackNode.IsEmpty()) return;
     // 1. The node relative to the root of the hand-back action.
     const float fHandBackTime = float(actor.m_iHandBackFrame) / kFramesPerSecond;
     CMatrix4x4 root, node;
-    if (!g_GameFlowSeams.GetActionNodeTransform(pIngame, actor.m_sHandBackAction, CRntString(), fHandBackTime, root) ||
-        !g_GameFlowSeams.GetActionNodeTransform(pIngame, actor.m_sHandBackAction, actor.m_sHandBackNode, fHandBackTime,
-                                                node)) {
+    if (!GetActionNodeTransform(pIngame, actor.m_sHandBackAction, CRntString(), fHandBackTime, root) ||
+        !GetActionNodeTransform(pIngame, actor.m_sHandBackAction, actor.m_sHandBackNode, fHandBackTime, node)) {
         return;
     }
     CMatrix4x4 relative;
@@ -368,8 +402,8 @@ void CCutscene::PrepareHandBack(SActor& actor) {
     // 2. The same node of the actor at the range end.
     const int32_t iEndFrame = actor.m_iRangeEnd >= 0 ? actor.m_iRangeEnd : GetMainFrames() - 1;
     CMatrix4x4 actorNode;
-    if (!g_GameFlowSeams.GetActionNodeTransform(actor.m_pEntity, CRntString(), actor.m_sHandBackNode,
-                                                float(iEndFrame) / kFramesPerSecond, actorNode)) {
+    if (!GetActionNodeTransform(actor.m_pEntity, CRntString(), actor.m_sHandBackNode,
+                                float(iEndFrame) / kFramesPerSecond, actorNode)) {
         return;
     }
     CComponent* pMovement = pIngame->GetCachedComponent(E_CACHED_MOVEMENT);
@@ -389,7 +423,7 @@ void CCutscene::PrepareHandBack(SActor& actor) {
     vFacing.Normalize();
     pIngame->SetDirection(CVector3D(0.0f, std::atan2(vFacing.x, vFacing.z), 0.0f));
     // 4.
-    if (g_GameFlowSeams.UpdateAnimation != nullptr) g_GameFlowSeams.UpdateAnimation(pIngame, 0.0f);
+    if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pIngame)) pAnimation->Update(0.0f);
     UpdateModelUpdater(pIngame, 0.0f);
 }
 
@@ -398,7 +432,8 @@ void CCutscene::DoHandBack(SActor& actor) {
     ShowComponents(actor.m_pEntity, false);
     if (pIngame != nullptr) {
         if (g_GameFlowSeams.ClearPoseFlags != nullptr) g_GameFlowSeams.ClearPoseFlags(pIngame);
-        if (g_GameFlowSeams.ResetEffects != nullptr) g_GameFlowSeams.ResetEffects(pIngame);
+        CComponent* pEffects = pIngame->GetCachedComponent(E_CACHED_EFFECTS);
+        if (CTypedObject::IsA(pEffects, CFXComponent::GetStaticType())) static_cast<CFXComponent*>(pEffects)->RemoveDamageOverlay();
         if (g_GameFlowSeams.CopySkeletonPose != nullptr) g_GameFlowSeams.CopySkeletonPose(actor.m_pEntity, pIngame);
         pIngame->SetComponentsVisible(actor.m_bIngameEntityVisibleOnEnd);
     }
@@ -441,7 +476,9 @@ void CCutscene::End() {
         if (pActor == nullptr || pActor->m_pEntity == nullptr) return;
         if (m_bReachedEnd && !pActor->m_bHandedBack) DoHandBack(*pActor);
         pActor->m_pEntity->SetComponentsEnabled(false);
-        if (g_GameFlowSeams.FireEndEvents != nullptr) g_GameFlowSeams.FireEndEvents(pActor->m_pEntity);
+        if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pActor->m_pEntity)) {
+            pAnimation->FireEndEvents(pAnimation->GetCurrentAction());
+        }
     };
     for (SActor* pActor : m_Actors) finish(pActor);
     finish(m_pMainActor);
@@ -465,16 +502,16 @@ void CCutscene::JumpToFrame(int32_t iFrame) {
     if (iFrame < 0 || !HasMainAction()) return;
     const int32_t iLast = GetMainFrames() - 1;
     const int32_t iTarget = iFrame < iLast ? iFrame : iLast;
-    if (g_GameFlowSeams.SetActionTime != nullptr) {
-        g_GameFlowSeams.SetActionTime(m_pMainActor->m_pEntity, float(iTarget) / kFramesPerSecond, false);
-    }
-    if (g_GameFlowSeams.ResetFiredEvents != nullptr) g_GameFlowSeams.ResetFiredEvents(m_pMainActor->m_pEntity);
+    CAnimationComponent* pAnimation = CAnimationComponent::Of(m_pMainActor->m_pEntity);
+    pAnimation->SetActionTime(float(iTarget) / kFramesPerSecond, false);
+    pAnimation->ResetFiredEvents();
 }
 
 void CCutscene::JumpToSkipPoint() {
     if (!m_bPlaying || !HasMainAction()) return;
-    if (g_GameFlowSeams.ResetFiredEvents != nullptr) g_GameFlowSeams.ResetFiredEvents(m_pMainActor->m_pEntity);
-    if (g_GameFlowSeams.SetActionTime != nullptr) g_GameFlowSeams.SetActionTime(m_pMainActor->m_pEntity, kSkipPointTime, false);
+    CAnimationComponent* pAnimation = CAnimationComponent::Of(m_pMainActor->m_pEntity);
+    pAnimation->ResetFiredEvents();
+    pAnimation->SetActionTime(kSkipPointTime, false);
     m_fTime = kSkipPointTime;
 }
 
@@ -505,16 +542,16 @@ void CCutscene::SetActorVisible(const CRntString& sText, bool bVisible) {
     CEntity* pEntity = FindActorEntityLike(sText);
     if (pEntity == nullptr) return;
     SetModelVisible(pEntity, bVisible);
-    if (g_GameFlowSeams.EnableEffects != nullptr) g_GameFlowSeams.EnableEffects(pEntity, bVisible);
+    EnableEffects(pEntity, bVisible);
     if (g_GameFlowSeams.EnableChain != nullptr) g_GameFlowSeams.EnableChain(pEntity, bVisible, false);
 }
 
 void CCutscene::HideActors() {
     auto hide = [](SActor* pActor) {
         if (pActor == nullptr || pActor->m_pEntity == nullptr) return;
-        if (g_GameFlowSeams.EnableModelUpdater != nullptr) g_GameFlowSeams.EnableModelUpdater(pActor->m_pEntity, false);
+        if (CComponent* pUpdater = ModelUpdaterOf(pActor->m_pEntity)) pUpdater->SetEnabled(false);
         SetModelVisible(pActor->m_pEntity, false);
-        if (g_GameFlowSeams.EnableEffects != nullptr) g_GameFlowSeams.EnableEffects(pActor->m_pEntity, false);
+        EnableEffects(pActor->m_pEntity, false);
         if (g_GameFlowSeams.EnableChain != nullptr) g_GameFlowSeams.EnableChain(pActor->m_pEntity, false, false);
     };
     for (SActor* pActor : m_Actors) hide(pActor);

@@ -347,8 +347,8 @@ void CCutscenePlayer::UpdateSkip(float fStep) {
         for (;;) {
             const bool bBossRushCutscene =
                 CBossRush::IsRunning() &&
-                g_GameFlowSeams.IsBossRushCutscene != nullptr &&
-                g_GameFlowSeams.IsBossRushCutscene(m_pCurrent->GetPath().CStr());
+                (CBossRush::IsBossIntroCutscene(m_pCurrent->GetPath().CStr()) ||
+                 CBossRush::IsBossDeathCutscene(m_pCurrent->GetPath().CStr()));
             bFadeIn = bCarry && m_pCurrent->GetChainSkip() && !bBossRushCutscene;
             if (!m_bTakeEndRequested) m_pCurrent->SkipToEnd();
             if (!CurrentTakeEnded()) break;

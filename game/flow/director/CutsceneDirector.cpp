@@ -14,9 +14,9 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/qte/QTEManager.h"
+#include "game/flow/modes/CutsceneMode.h"
 #include "game/world/charclass/CharClassManager.h"
 
 using base::global::CRntString;
@@ -271,18 +271,13 @@ void CCutsceneDirector::ReleasePreInitModels() {
 }
 
 void CCutsceneDirector::SetDirectorDriven(bool bDriven) {
-    CGameModeBase* pMode = CutsceneMode();
-    if (pMode != nullptr && g_GameFlowSeams.SetCutsceneModeDirectorDriven != nullptr)
-        g_GameFlowSeams.SetCutsceneModeDirectorDriven(pMode, bDriven);
+    if (auto* pMode = dynamic_cast<CCutsceneMode*>(CutsceneMode())) pMode->SetDirectorDriven(bDriven);
 }
 
 void CCutsceneDirector::RequestCutsceneMode() const {
-    CGameModeBase* pMode = CutsceneMode();
-    if (pMode != nullptr) {
-        if (g_GameFlowSeams.SetCutsceneModeDirectorDriven != nullptr)
-            g_GameFlowSeams.SetCutsceneModeDirectorDriven(pMode, true);
-        if (g_GameFlowSeams.SetCutsceneModeClearScene != nullptr)
-            g_GameFlowSeams.SetCutsceneModeClearScene(pMode, m_bClearScenarioOnPlay);
+    if (auto* pMode = dynamic_cast<CCutsceneMode*>(CutsceneMode())) {
+        pMode->SetDirectorDriven(true);
+        pMode->SetClearSceneOnEnter(m_bClearScenarioOnPlay);
     }
     RequestMode();
 }

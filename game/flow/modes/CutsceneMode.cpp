@@ -35,18 +35,6 @@ CCutsceneMode* CurrentCutsceneMode() {
     return pManager != nullptr ? dynamic_cast<CCutsceneMode*>(pManager->GetCurrentGameMode()) : nullptr;
 }
 
-bool IsCutsceneModeIntro() {
-    const CCutsceneMode* pMode = CurrentCutsceneMode();
-    return pMode != nullptr && pMode->IsIntro();
-}
-
-void SetModeDirectorDriven(CGameModeBase* pMode, bool bDriven) {
-    if (auto* pCutscene = dynamic_cast<CCutsceneMode*>(pMode)) pCutscene->SetDirectorDriven(bDriven);
-}
-
-void SetModeClearScene(CGameModeBase* pMode, bool bClear) {
-    if (auto* pCutscene = dynamic_cast<CCutsceneMode*>(pMode)) pCutscene->SetClearSceneOnEnter(bClear);
-}
 
 // The player has a current cutscene that runs, or a name to start.
 bool PlayerIsBusy(const CCutscenePlayer* pPlayer) {
@@ -55,17 +43,14 @@ bool PlayerIsBusy(const CCutscenePlayer* pPlayer) {
 
 }  // namespace
 
-CCutsceneMode::CCutsceneMode() : CGameModeBase("CUTSCENE") {
-    g_GameFlowSeams.IsCutsceneModeIntro = &IsCutsceneModeIntro;
-    g_GameFlowSeams.SetCutsceneModeDirectorDriven = &SetModeDirectorDriven;
-    g_GameFlowSeams.SetCutsceneModeClearScene = &SetModeClearScene;
+bool CCutsceneMode::IsCurrentIntro() {
+    const CCutsceneMode* pMode = CurrentCutsceneMode();
+    return pMode != nullptr && pMode->IsIntro();
 }
 
+CCutsceneMode::CCutsceneMode() : CGameModeBase("CUTSCENE") {}
+
 CCutsceneMode::~CCutsceneMode() {
-    if (g_GameFlowSeams.IsCutsceneModeIntro == &IsCutsceneModeIntro) g_GameFlowSeams.IsCutsceneModeIntro = nullptr;
-    if (g_GameFlowSeams.SetCutsceneModeDirectorDriven == &SetModeDirectorDriven)
-        g_GameFlowSeams.SetCutsceneModeDirectorDriven = nullptr;
-    if (g_GameFlowSeams.SetCutsceneModeClearScene == &SetModeClearScene) g_GameFlowSeams.SetCutsceneModeClearScene = nullptr;
     CQTEManager::DestroyInstance();
     CCutscenePlayer::DestroyInstance();
     m_pGUIObject = nullptr;

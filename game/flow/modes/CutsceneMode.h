@@ -42,6 +42,8 @@ public:
     bool GetClearSceneOnEnter() const { return m_bClearSceneOnEnter != 0; }
     void SetClearSceneOnEnter(bool bClear) { m_bClearSceneOnEnter = bClear ? 1 : 0; }
     bool IsIntro() const { return m_bIntro != 0; }
+    // The cutscene mode is the current game mode and its intro flag is set.
+    static bool IsCurrentIntro();
     void SetIntro(bool bIntro) { m_bIntro = bIntro ? 1 : 0; }
     bool IsSkipRequested() const { return m_bSkipRequested != 0; }
     bool IsIntroFaded() const { return m_bIntroFaded != 0; }

@@ -7,7 +7,9 @@
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "game/core/expression/IExpressionWorld.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/core/entity/Entity.h"
 
 using base::global::CRntString;
 
@@ -63,8 +65,8 @@ void CPlayerStats::Tick(float fDt) {
     if (g_GameFlowSeams.GetPlayerOnAir != nullptr && g_GameFlowSeams.GetPlayerOnAir(pPlayer, bOnAir)) {
         Sample(m_OnAirSamples, m_fOnAirSecond, bOnAir);
     }
-    CRntString sAction;
-    if (g_GameFlowSeams.GetCurrentActionName != nullptr && g_GameFlowSeams.GetCurrentActionName(pPlayer, sAction)) {
+    if (const CAnimationComponent* pAnimation = CAnimationComponent::Of(pPlayer)) {
+        const CRntString& sAction = pAnimation->GetCurrentActionName();
         // Case-sensitive: a "magicdodge" action is a dodge as well.
         Sample(m_DodgeSamples, m_fDodgeSecond, Contains(sAction, "dodge"));
         Sample(m_MagicDodgeSamples, m_fMagicDodgeSecond, Contains(sAction, "magicdodge"));

@@ -124,8 +124,6 @@ bool CCharClassManager::RegisterCharClass(const CRntString& sName, CCharClass* p
 CEntity* CCharClassManager::CreateEntityFromClass(bool bKeepInLooseList, const CRntString& sEntityName,
                                                   CCharClass* pClass, bool bSendPreBeginPlay, bool bUsePool,
                                                   bool bActor) {
-    // The entity keeps no actor flag of its own yet: the animation component that reads it defines it.
-    (void)bActor;
     if (pClass == nullptr) return nullptr;
     CEntity* pEntity = nullptr;
     CEntityPoolManager* pPools = bUsePool ? CEntityPoolManager::GetInstance() : nullptr;
@@ -133,11 +131,14 @@ CEntity* CCharClassManager::CreateEntityFromClass(bool bKeepInLooseList, const C
     if (pPool != nullptr && !pPool->IsEmpty()) {
         pEntity = pPools->TakeEntity(pClass->GetName());
         if (pEntity == nullptr) return nullptr;
+        // An actor's actions start quietly: whoever plays it fires their start and end events.
+        pEntity->SetQuietStart(bActor);
         OnBossTaken(pEntity);
     } else {
         CGameManager* pManager = CGameManager::GetInstance();
         pEntity = pManager != nullptr ? pManager->CreateEntity(sEntityName.CStr(), bKeepInLooseList) : nullptr;
         if (pEntity == nullptr) return nullptr;
+        pEntity->SetQuietStart(bActor);
         pEntity->SetCharClass(pClass, pClass->GetName());
         if (CProps* pProps = pClass->GetProps()) (pEntity->*(&SEntityPlacementAccess::ReadPlacementFromClass))(*pProps);
 

@@ -148,6 +148,8 @@ public:
     void SetSelectedFXEnabled(bool bOn);
     void SetSelectedFXLocked(bool bOn);
     void HideOverlayModel();
+    // The damage flash ends: its time back to 0, the owner's model off the damage overlay.
+    void RemoveDamageOverlay();
     // Applies the current action's "FX Control" block when it changed.
     void UpdateFXControl();
 
@@ -172,7 +174,6 @@ private:
     bool IsOwnerDestroyed() const;
     void UpdateSelection();
     void SetSelectionLevel(int32_t iLevel);
-    void RemoveDamageOverlay();
     TEffectHash::SElement* FindEntry(engine::items::effect::IEffect* pEffect) const;
     bool RemoveEntry(engine::items::effect::IEffect* pEffect);
     // The death dissolve of callback 74.

@@ -7,7 +7,7 @@
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SGameFlowSeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 
@@ -78,12 +78,8 @@ bool IsFlying(const CEntity* pEntity) {
 }
 
 bool ActionNameContains(CEntity* pEntity, const char* szText) {
-    CRntString sName;
-    if (pEntity == nullptr || g_GameFlowSeams.GetCurrentActionName == nullptr ||
-        !g_GameFlowSeams.GetCurrentActionName(pEntity, sName)) {
-        return false;
-    }
-    return std::strstr(sName.CStr(), szText) != nullptr;
+    const CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity);
+    return pAnimation != nullptr && std::strstr(pAnimation->GetCurrentActionName().CStr(), szText) != nullptr;
 }
 
 }  // namespace team_access

@@ -195,8 +195,10 @@ TEST_F(SlomoTest, DifficultyComesFromTheProfileOrTheBossRush) {
         EXPECT_EQ(m_pManager->GetDifficulty(), c.iLevel) << c.iStored;
     }
     CBossRush::GetInstance()->Start(false);
-    g_GameFlowSeams.GetBossRushDifficulty = [] { return int32_t{3}; };
-    EXPECT_EQ(m_pManager->GetDifficulty(), 3);
+    EXPECT_EQ(m_pManager->GetDifficulty(), 0) << "no boss rush made";
+    CBossRush::GetInstance()->Reset(3);
+    EXPECT_EQ(m_pManager->GetDifficulty(), 2);
+    CBossRush::DestroyInstance();
 
     const char* names[] = {"EASY", "NORMAL", "HARD", "HARDCORE"};
     for (int32_t i = 0; i < 4; ++i) EXPECT_STREQ(CGameManager::GetDifficultyName(i), names[i]);

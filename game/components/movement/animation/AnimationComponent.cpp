@@ -125,6 +125,11 @@ void CAnimationComponent::InstallInitialDefaultLoop() {
     }
 }
 
+CAnimationComponent* CAnimationComponent::Of(const CEntity* pEntity) {
+    CComponent* pComponent = pEntity != nullptr ? pEntity->GetCachedComponent(E_CACHED_ANIMATION) : nullptr;
+    return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CAnimationComponent*>(pComponent) : nullptr;
+}
+
 void CAnimationComponent::PreBeginPlay() {
     if (!m_sInitialAction.IsEmpty()) SetAction(m_sInitialAction, true, false, true);
     InstallInitialDefaultLoop();

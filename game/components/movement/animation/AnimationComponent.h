@@ -126,6 +126,8 @@ public:
     void FireEndEvents(CAction* pAction);
     // Sends the current action's frame-0 events marked "Launch On Start Animation".
     void FireStartEvents();
+    // The walk fires the current action's events again from its first one.
+    void ResetFiredEvents() { m_iLastFiredEventIndex = -1; }
     // True while frozen by flag or by freeze time.
     bool IsFrozen() const { return m_fFreezeTime > 0.0f || m_bFrozen; }
     // int(time x 30), at most the last frame - 1.
@@ -154,8 +156,8 @@ public:
     bool QueryCurrentNodeAtTime(base::global::CStrId idNode, float fTime, base::math::CVector3D& vOut) const;
     bool QueryCurrentNode(base::global::CStrId idNode, base::math::CVector3D& vOut) const;
     // The named action's node matrix and position at the time; false without action or node.
-    bool GetActionNodeTransform(const base::global::CRntString& sAction, base::global::CStrId idNode, float fTime,
-                                base::math::CMatrix4x4& mOut, base::math::CVector3D& vPosition) const;
+    virtual bool GetActionNodeTransform(const base::global::CRntString& sAction, base::global::CStrId idNode, float fTime,
+                                        base::math::CMatrix4x4& mOut, base::math::CVector3D& vPosition) const;
     // What "DC_Root" moves over the coming step dt.
     void GetRootDisplacement(base::math::CVector3D& vOut, float fStep) const;
     // Whether "DC_Root" drives the displacement at the current frame.
@@ -172,6 +174,8 @@ public:
     const base::global::CRntString& GetDefaultLoop() const { return m_sDefaultLoop; }
     // The live sibling, or null.
     CComponent* GetSibling(ESibling eWhich) const;
+    // The entity's animation component, or null.
+    static CAnimationComponent* Of(const CEntity* pEntity);
 
     base::global::CRntString m_sPrefix;
     base::global::CRntString m_sSavedDefaultLoop;

@@ -5,7 +5,6 @@
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/SGameFlowSeams.h"
 
 using base::global::CRntString;
 
@@ -22,19 +21,10 @@ CAnimationComponent* AnimationOf(CEntity* pEntity) {
     return pEntity != nullptr ? AsAnimation(pEntity->GetCachedComponent(E_CACHED_ANIMATION)) : nullptr;
 }
 
-bool GetCurrentActionName(CEntity* pEntity, CRntString& sName) {
-    CAnimationComponent* p = AnimationOf(pEntity);
-    if (p == nullptr) return false;
-    sName = p->GetCurrentActionName();
-    return true;
-}
-
 }  // namespace
 
 void InstallAnimationSeams() {
-    g_GameFlowSeams.GetCurrentActionName = &GetCurrentActionName;
 }
 
 void RemoveAnimationSeams() {
-    g_GameFlowSeams.GetCurrentActionName = nullptr;
 }

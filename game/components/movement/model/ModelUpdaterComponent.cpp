@@ -136,6 +136,12 @@ void CModelUpdaterComponent::SetEnabled(bool bEnabled) {
     if (m_pModel != nullptr && m_pModel->GetSceneItem() != nullptr) m_pModel->GetSceneItem()->SetUpdatable(bEnabled);
 }
 
+void CModelUpdaterComponent::SetModelItemVisible(bool bVisible) {
+    if (m_pModel == nullptr) return;
+    m_pModel->SetVisible(bVisible);
+    if (!bVisible) m_pModel->InvalidatePose();
+}
+
 void CModelUpdaterComponent::SetVisible(bool bVisible) {
     if (bVisible == m_bVisible) return;
     m_bVisible = bVisible;

@@ -77,6 +77,9 @@ public:
     // The height of the model's origin above the entity's feet (the floor offset).
     float GetVerticalModelOffset() const { return m_fFloorOffset; }
     bool IsVisible() const { return m_bVisible; }
+    // Shows or hides the model item itself (hiding also invalidates its pose); the
+    // component's own visible flag stays as it is. Nothing without a model.
+    void SetModelItemVisible(bool bVisible);
     int32_t GetSceneSlotIndex() const { return m_iSceneSlotIndex; }
 
     // ---- Node and mesh queries (false or nothing without a model)

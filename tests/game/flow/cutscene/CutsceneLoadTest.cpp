@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         CutsceneWorld::SetUp();
         PutActorClass(kHero, "Hero",
-                      "anim Take 60 hero_take.bcskla 0 0 0 0 0 0 0 \"\" \"\"\n"
+                      "anim Take 60 hero_take.bcskla 0 0 0 0 0 0 0 \"\" DEFAULT\n"
                       "event 12 Hold\nprop ID i 166\nevent 30 Sound\nprop ID i 5\nevent 40 Hold\nprop ID i 166\n");
         PutActorClass(kMage, "Mage");
     }

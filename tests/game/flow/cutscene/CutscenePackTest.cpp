@@ -14,7 +14,8 @@
 #include "base/packages/Pack.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
-#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "tests/game/flow/cutscene/CutsceneWorld.h"
 #include "tools/pkg/PkgWriter.h"
@@ -80,7 +81,16 @@ TEST_F(CutscenePackTest, EachCutsceneHoldsOneReferenceAndMarksThePackInUseWhileP
 TEST_F(CutscenePackTest, WhileTheDirectorPlaysThePackIsLeftToIt) {
     CCutscene* p = Load(kPath);
     ASSERT_NE(Pack(), nullptr);
-    g_GameFlowSeams.IsCutsceneDirectorPlaying = [] { return true; };
+    // A director playing one stage (its cutscene missing).
+    CCutsceneDirector* pDirector = CCutsceneDirector::GetInstance();
+    ASSERT_TRUE(pDirector->SetNumStages(1));
+    pDirector->SetStageCfg(0, CRntString(""), CRntString("cutscenes/none/takes/01/none01.bqvcu"), CRntString(""),
+                           CRntString("LevelA"), CRntString("RoomA"));
+    pDirector->Prepare();
+    pDirector->Update();
+    pDirector->Play();
+    pDirector->Update();
+    ASSERT_TRUE(pDirector->IsPlaying());
     CCutscene* q = Load(kPath);
     EXPECT_EQ(Pack()->GetRefCount(), 1);
     q->Start();
@@ -88,7 +98,8 @@ TEST_F(CutscenePackTest, WhileTheDirectorPlaysThePackIsLeftToIt) {
     m_Cutscenes.pop_back();
     base::mem::Delete(q);
     EXPECT_EQ(Pack()->GetRefCount(), 1);
-    g_GameFlowSeams.IsCutsceneDirectorPlaying = nullptr;
+    CCutsceneDirector::DestroyInstance();
+    CCutscenePlayer::DestroyInstance();
     (void)p;
 }
 

@@ -10,10 +10,14 @@
 
 #include "base/math/Matrix4x4.h"
 #include "engine/items/Engine.h"
+#include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
+#include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/world/fx/FXComponent.h"
 #include "tests/game/flow/cutscene/CutsceneWorld.h"
 
 using base::global::CRntString;
@@ -51,11 +55,11 @@ protected:
                   0);
         // Speed 2 on frames 10 to 19, a hold on frame 30; the actor range 5 to 50.
         PutActorClass(kHero, "Hero",
-                      "anim Take 60 hero_take.bcskla 0 0 0 0 0 0 0 \"\" \"\"\n"
+                      "anim Take 60 hero_take.bcskla 0 0 0 0 0 0 0 \"\" DEFAULT\n"
                       "track \"Anim Speed\"\nrange 10 19\nprop \"Speed Multiplier\" f 2\n"
                       "track \"Cutscene Actor\"\nrange 5 50\nprop \"Ingame Entity Visible On End\" b 1\n"
                       "event 30 Hold\nprop ID i 166\n");
-        PutActorClass(kMage, "Mage");
+        PutActorClass(kMage, "Mage", "anim Take 60 mage_take.bcskla 0 0 0 0 0 0 0 \"\" DEFAULT\n");
     }
     void TearDown() override {
         DestroyScriptState();
@@ -91,20 +95,20 @@ TEST_F(CutscenePlaybackTest, TimeFollowsTheSpeedTrackAndTheDirection) {
     const float fAtTen = p->GetCutsceneTime();
     p->Advance(kStep);
     EXPECT_NEAR(p->GetCutsceneTime() - fAtTen, 2.0f * kStep, 1e-5f);
-    EXPECT_NEAR(MainAnim(*p)->m_fTime, p->GetCutsceneTime(), 1e-5f);
+    EXPECT_NEAR(MainAnim(*p)->GetTime(), p->GetCutsceneTime(), 1e-5f);
     EXPECT_NEAR(p->GetTime(), p->GetCutsceneTime(), 1e-5f);
     // The other actor is timed from outside and follows the main action's time.
     CTestAnimation* pMage = Anim(p->FindActorEntityLike(CRntString("mage")));
     ASSERT_NE(pMage, nullptr);
-    EXPECT_TRUE(pMage->m_bExternal);
-    EXPECT_FLOAT_EQ(pMage->m_fTime, MainAnim(*p)->m_fTime);
+    EXPECT_TRUE(pMage->m_bDrivenFromOutside);
+    EXPECT_FLOAT_EQ(pMage->GetTime(), MainAnim(*p)->GetTime());
 
     // A reversed main action runs the cutscene time backwards.
     CCutscene* r = LoadTake();
     r->Start();
     r->Advance(3.0f * kStep);
     const float fForward = r->GetCutsceneTime();
-    MainAnim(*r)->m_bReversed = true;
+    MainAnim(*r)->m_bBackwards = true;
     r->Advance(kStep);
     EXPECT_NEAR(r->GetCutsceneTime(), fForward - kStep, 1e-5f);
 }
@@ -119,22 +123,22 @@ TEST_F(CutscenePlaybackTest, AHoldFrameKeepsTheMainActorAtItsStart) {
     int iInside = 0;
     while (int32_t(p->GetCutsceneTime() * 30.0f) == 30) {
         ++iInside;
-        EXPECT_FLOAT_EQ(MainAnim(*p)->m_fTime, 1.0f);  // the start of frame 30
+        EXPECT_FLOAT_EQ(MainAnim(*p)->GetTime(), 1.0f);  // the start of frame 30
         p->Advance(fSmall);
     }
     EXPECT_GE(iInside, 2);
     // Out of the hold frame the action jumps to the cutscene time.
     EXPECT_EQ(int32_t(p->GetCutsceneTime() * 30.0f), 31);
-    EXPECT_NEAR(MainAnim(*p)->m_fTime, p->GetCutsceneTime(), 1e-5f);
+    EXPECT_NEAR(MainAnim(*p)->GetTime(), p->GetCutsceneTime(), 1e-5f);
 }
 
 TEST_F(CutscenePlaybackTest, TheStepPastTheLastFrameEndsTheTakeWithoutUpdatingActors) {
     CCutscene* p = LoadTake();
     p->Start();
     p->JumpToFrame(58);
-    EXPECT_FLOAT_EQ(MainAnim(*p)->m_fTime, 58.0f / 30.0f);
+    EXPECT_FLOAT_EQ(MainAnim(*p)->GetTime(), 58.0f / 30.0f);
     p->JumpToFrame(500);  // clamped to the last frame
-    EXPECT_FLOAT_EQ(MainAnim(*p)->m_fTime, 59.0f / 30.0f);
+    EXPECT_FLOAT_EQ(MainAnim(*p)->GetTime(), 59.0f / 30.0f);
     CCutscene* q = LoadTake();
     q->Start();
     const size_t uSteps = MainAnim(*q)->m_Steps.size();
@@ -179,7 +183,7 @@ TEST_F(CutscenePlaybackTest, WithoutAMainActionACutsceneCountsAsEndedAfterStart)
 
 TEST_F(CutscenePlaybackTest, ASpeedOfZeroHoldsTheTimeWithoutDividingByIt) {
     PutActorClass(kHero, "Hero",
-                  "anim Take 60 hero_take.bcskla 0 0 0 0 0 0 0 \"\" \"\"\n"
+                  "anim Take 60 hero_take.bcskla 0 0 0 0 0 0 0 \"\" DEFAULT\n"
                   "track \"Anim Speed\"\nrange 0 59\nprop \"Speed Multiplier\" f 0\n");
     CCutscene* p = LoadTake();
     p->Start();
@@ -277,22 +281,16 @@ TEST_F(CutscenePlaybackTest, TheHandBackPlacesTheLevelEntityOnTheActorsNode) {
     CEntity* pGuard = m_pManager->CreateEntity("GuardA", true);
     m_pManager->FileLooseEntities();
     g_HandBack = SHandBack();
-    static CEntity* s_pGuard = nullptr;
-    s_pGuard = pGuard;
-    g_GameFlowSeams.GetActionNodeTransform = [](CEntity* pEntity, const CRntString& sAction, const CRntString& sNode,
-                                                float fTime, base::math::CMatrix4x4& out) {
-        out.SetIdentity();
-        if (pEntity == s_pGuard) {
-            // The level entity's hand-back action at its frame 12: the root at 0, the hand one step along x.
-            if (!(sAction == CRntString("Climb")) || std::fabs(fTime - 12.0f / 30.0f) > 1e-6f) return false;
-            if (sNode == CRntString("Hand")) out.MakeTranslation(base::math::CVector3D(1.0f, 0.0f, 0.0f));
-            return sNode.IsEmpty() || sNode == CRntString("Hand");
-        }
-        // The actor's hand at the range end (frame 50), turned about the vertical.
-        if (!sAction.IsEmpty() || !(sNode == CRntString("Hand")) || std::fabs(fTime - 50.0f / 30.0f) > 1e-6f) return false;
-        out.Compose(base::math::CVector3D(5.0f, 0.0f, 2.0f), base::math::CVector3D(0.0f, 0.5f, 0.0f),
-                    base::math::CVector3D(1.0f, 1.0f, 1.0f));
-        return true;
+    // The level entity's hand-back action at its frame 12: the root at 0, the hand one step along x.
+    auto* pGuardAnim = CreateComponent<CTestAnimation>(CTestAnimation::GetStaticType());
+    pGuardAnim->Setup(CRntString("ANIMATION"), 1, 0.0f);
+    pGuard->AddComponent(pGuardAnim);
+    pGuard->UpdateComponentCache();
+    pGuardAnim->m_NodeTransform = [](const std::string& sAction, const std::string& sNode, float fTime,
+                                     base::math::CMatrix4x4& out) {
+        if (sAction != "Climb" || std::fabs(fTime - 12.0f / 30.0f) > 1e-6f) return false;
+        if (sNode == "Hand") out.MakeTranslation(base::math::CVector3D(1.0f, 0.0f, 0.0f));
+        return sNode == "DC_Root" || sNode == "Hand";
     };
     g_GameFlowSeams.StartHandBackAction = [](CEntity*, const CRntString& sAction, float fTime) {
         g_HandBack.sAction = sAction.CStr();
@@ -304,6 +302,14 @@ TEST_F(CutscenePlaybackTest, TheHandBackPlacesTheLevelEntityOnTheActorsNode) {
     CCutscene* p = Load(kPath);
     ASSERT_NE(p->GetMainActor(), nullptr);
     EXPECT_EQ(std::string(p->GetMainActor()->m_sHandBackNode.CStr()), "Hand");
+    // The actor's hand at the range end (frame 50) of its current action, turned about the vertical.
+    MainAnim(*p)->m_NodeTransform = [](const std::string& sAction, const std::string& sNode, float fTime,
+                                       base::math::CMatrix4x4& out) {
+        if (sAction != "Take" || sNode != "Hand" || std::fabs(fTime - 50.0f / 30.0f) > 1e-6f) return false;
+        out.Compose(base::math::CVector3D(5.0f, 0.0f, 2.0f), base::math::CVector3D(0.0f, 0.5f, 0.0f),
+                    base::math::CVector3D(1.0f, 1.0f, 1.0f));
+        return true;
+    };
     p->Start();
     for (int i = 0; i < 5; ++i) p->Advance(kStep);  // the range begins at frame 5
     ASSERT_EQ(g_HandBack.iCalls, 1);
@@ -353,29 +359,106 @@ namespace {
 std::vector<std::string> g_Switches;
 
 TEST_F(CutscenePlaybackTest, ActorsAreShownAndHiddenByNamePartOrAllTogether) {
+    const std::string kParts = "component FX CFXComponent 1 0\ncomponent MODELUPDATER CModelUpdaterComponent 1 0\n";
+    PutActorClass(kHero, "Hero", kParts + "anim Take 60 hero_take.bcskla 0 0 0 0 0 0 0 \"\" DEFAULT\n");
+    PutActorClass(kMage, "Mage", kParts + "anim Take 60 mage_take.bcskla 0 0 0 0 0 0 0 \"\" DEFAULT\n");
     g_Switches.clear();
-    auto name = [](CEntity* pEntity) { return std::string(pEntity->GetName().CStr()); };
     static std::string (*s_pName)(CEntity*) = nullptr;
-    s_pName = name;
+    s_pName = [](CEntity* pEntity) { return std::string(pEntity->GetName().CStr()); };
     g_GameFlowSeams.SetModelVisible = [](CEntity* p, bool b) { g_Switches.push_back(s_pName(p) + ":model:" + (b ? "1" : "0")); };
-    g_GameFlowSeams.EnableEffects = [](CEntity* p, bool b) { g_Switches.push_back(s_pName(p) + ":fx:" + (b ? "1" : "0")); };
     g_GameFlowSeams.EnableChain = [](CEntity* p, bool b, bool) {
         g_Switches.push_back(s_pName(p) + ":chain:" + (b ? "1" : "0"));
     };
-    g_GameFlowSeams.EnableModelUpdater = [](CEntity* p, bool b) {
-        g_Switches.push_back(s_pName(p) + ":updater:" + (b ? "1" : "0"));
-    };
     CCutscene* p = LoadTake();
+    p->Start();
+    g_Switches.clear();
+    CEntity* pHero = p->GetMainActor()->m_pEntity;
+    CEntity* pMage = p->FindActorEntityLike(CRntString("mage"));
+    ASSERT_NE(pMage, nullptr);
+    auto enabled = [](CEntity* pEntity, ECachedComponent eWhich) {
+        CComponent* pComponent = pEntity->GetCachedComponent(eWhich);
+        return pComponent != nullptr && pComponent->IsEnabled();
+    };
+    ASSERT_TRUE(CTypedObject::IsA(pMage->GetCachedComponent(E_CACHED_MODEL_UPDATER), CModelUpdaterComponent::GetStaticType()));
+    ASSERT_TRUE(CTypedObject::IsA(pMage->GetCachedComponent(E_CACHED_EFFECTS), CFXComponent::GetStaticType()));
+    ASSERT_TRUE(enabled(pMage, E_CACHED_EFFECTS) && enabled(pMage, E_CACHED_MODEL_UPDATER));
     p->SetActorVisible(CRntString("mage"), false);
     p->SetActorVisible(CRntString("nobody"), true);
-    EXPECT_EQ(g_Switches, (std::vector<std::string>{"Takeactors_mage:model:0", "Takeactors_mage:fx:0",
-                                                    "Takeactors_mage:chain:0"}));
+    EXPECT_FALSE(enabled(pMage, E_CACHED_EFFECTS));
+    EXPECT_TRUE(enabled(pMage, E_CACHED_MODEL_UPDATER));
+    EXPECT_TRUE(enabled(pHero, E_CACHED_EFFECTS));
+    EXPECT_EQ(g_Switches, (std::vector<std::string>{"Takeactors_mage:model:0", "Takeactors_mage:chain:0"}));
+    p->SetActorVisible(CRntString("mage"), true);
+    EXPECT_TRUE(enabled(pMage, E_CACHED_EFFECTS));
+    g_GameFlowSeams.SetModelVisible = nullptr;
     g_Switches.clear();
     p->HideActors();  // the list first, then the main actor
-    EXPECT_EQ(g_Switches,
-              (std::vector<std::string>{"Takeactors_mage:updater:0", "Takeactors_mage:model:0", "Takeactors_mage:fx:0",
-                                        "Takeactors_mage:chain:0", "Takeactors_hero:updater:0", "Takeactors_hero:model:0",
-                                        "Takeactors_hero:fx:0", "Takeactors_hero:chain:0"}));
+    for (CEntity* pEntity : {pHero, pMage}) {
+        EXPECT_FALSE(enabled(pEntity, E_CACHED_EFFECTS)) << s_pName(pEntity);
+        EXPECT_FALSE(enabled(pEntity, E_CACHED_MODEL_UPDATER)) << s_pName(pEntity);
+    }
+    EXPECT_EQ(g_Switches, (std::vector<std::string>{"Takeactors_mage:chain:0", "Takeactors_hero:chain:0"}));
+    g_GameFlowSeams.SetModelVisible = [](CEntity* p, bool b) { g_Switches.push_back(s_pName(p) + ":model:" + (b ? "1" : "0")); };
+    g_Switches.clear();
+    p->HideActors();
+    EXPECT_EQ(g_Switches, (std::vector<std::string>{"Takeactors_mage:model:0", "Takeactors_mage:chain:0",
+                                                    "Takeactors_hero:model:0", "Takeactors_hero:chain:0"}));
+    p->End();
+}
+
+}  // namespace
+
+// Records the "N" of every event block the animation hands it.
+class CTestCallbacks : public CCallbacksComponent {
+    DECLARE_TYPE(CTestCallbacks, CCallbacksComponent)
+public:
+    bool OnCallback(CProps& params) override {
+        int32_t iN = -1;
+        params.GetInt(CRntString("N"), iN, false);
+        m_Seen.push_back(iN);
+        return CCallbacksComponent::OnCallback(params);
+    }
+    using CCallbacksComponent::OnCallback;
+    std::vector<int32_t> m_Seen;
+};
+DEFINE_TYPE(CTestCallbacks) {}
+
+namespace {
+
+std::vector<int32_t> Seen(CEntity* pEntity) {
+    auto* pCallbacks = static_cast<CTestCallbacks*>(pEntity->GetComponentByName("CALLBACKS"));
+    return pCallbacks != nullptr ? pCallbacks->m_Seen : std::vector<int32_t>{99};
+}
+
+// The actors' animation components play the take: the start events when it starts, the
+// frames each actor passes (the other actors through the main action's time), the end
+// events when it ends.
+TEST_F(CutscenePlaybackTest, TheActorsAnimationsFireTheirStartFrameAndEndEvents) {
+    const std::string kTake =
+        "component CALLBACKS CTestCallbacks 1 0\n"
+        "anim Take 60 take.bcskla 0 0 0 0 0 0 0 \"\" DEFAULT\n"
+        "event 0 Mark\nprop ID i 52\nprop N i 1\nprop \"Launch On Start Animation\" b 1\n"
+        "event 10 Mark\nprop ID i 52\nprop N i 10\n"
+        "event 59 Mark\nprop ID i 52\nprop N i 59\nprop \"Launch On End Animation\" b 1\n";
+    PutActorClass(kHero, "Hero", kTake);
+    PutActorClass(kMage, "Mage", kTake);
+    CCutscene* p = LoadTake();
+    CEntity* pHero = p->GetMainActor()->m_pEntity;
+    CEntity* pMage = p->FindActorEntityLike(CRntString("mage"));
+    ASSERT_NE(pMage, nullptr);
+    p->Start();
+    EXPECT_EQ(Seen(pHero), (std::vector<int32_t>{1}));
+    EXPECT_EQ(Seen(pMage), (std::vector<int32_t>{1}));
+    for (int i = 0; i < 12; ++i) p->Advance(kStep);
+    EXPECT_EQ(Seen(pHero), (std::vector<int32_t>{1, 10}));
+    EXPECT_EQ(Seen(pMage), (std::vector<int32_t>{1, 10}));
+    EXPECT_FLOAT_EQ(Anim(pMage)->GetTime(), Anim(pHero)->GetTime());
+    EXPECT_GT(Anim(pHero)->GetTime(), 10.0f * kStep);
+    p->Advance(2.5f);  // past the last frame
+    ASSERT_TRUE(p->HasReachedEnd());
+    p->End();
+    EXPECT_EQ(Seen(pHero), (std::vector<int32_t>{1, 10, 59}));
+    EXPECT_EQ(Seen(pMage), (std::vector<int32_t>{1, 10, 59}));
 }
 
 }  // namespace

@@ -364,13 +364,14 @@ TEST_F(CutscenePlayerTest, SkippingAChainEndsEveryTakeInOneUpdateAndFadesInOnlyW
     base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
     pFiles->AddDevice(base::global::CStrId("rom"), pRom);
     pFiles->SetDefaultReadDevice(base::global::CStrId("rom"));
-    g_GameFlowSeams.IsBossRushCutscene = [](const char* szPath) { return std::strstr(szPath, "one") != nullptr; };
     CScreenFader* pFader = m_pManager->GetScreenFader();
     ASSERT_NE(pFader, nullptr);
 
     int iCase = 0;
     for (const SCase& c : cases) {
-        const std::string sFirst = "cutscenes/one" + std::to_string(iCase) + ".bqvcu";
+        // During the boss rush the first take is one of its boss intros.
+        const std::string sFirst = c.bBossRush ? "cutscenes/reaverintro/takes/01/reaverintro01.bqvcu"
+                                               : "cutscenes/one" + std::to_string(iCase) + ".bqvcu";
         const std::string sSecond = "cutscenes/two" + std::to_string(iCase) + ".bqvcu";
         ++iCase;
         WriteTakeFile(dir / sFirst, true, c.bFirstChain);

@@ -2,6 +2,7 @@
 #include "tests/game/flow/cutscene/CutsceneWorld.h"
 
 #include "base/mem/Memory.h"
+#include "game/components/movement/animation/AnimationSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/world/charclass/CharClass.h"
@@ -14,20 +15,22 @@ std::vector<bool> CutsceneWorld::s_Snaps;
 
 void CTestAnimation::Update(float fElapsed) {
     m_Steps.push_back(fElapsed);
-    if (m_bExternal) return;
-    float fSpeed = 1.0f;
-    if (const CCharClass* pClass = GetOwner()->GetCharClass<CCharClass>()) {
-        float fValue = 0.0f;
-        if (pClass->GetTrackFloat(m_sAction, CRntString("Anim Speed"), int32_t(m_fTime * 30.0f),
-                                  CRntString("Speed Multiplier"), fValue)) {
-            fSpeed = fValue;
-        }
-    }
-    m_fTime += (m_bReversed ? -1.0f : 1.0f) * fSpeed * fElapsed;
+    CAnimationComponent::Update(fElapsed);
+}
+
+bool CTestAnimation::GetActionNodeTransform(const CRntString& sAction, base::global::CStrId idNode, float fTime,
+                                            base::math::CMatrix4x4& mOut, base::math::CVector3D& vPosition) const {
+    if (!m_NodeTransform) return CAnimationComponent::GetActionNodeTransform(sAction, idNode, fTime, mOut, vPosition);
+    mOut.SetIdentity();
+    if (!m_NodeTransform(sAction.CStr(), idNode.CStr(), fTime, mOut)) return false;
+    vPosition = mOut.GetTranslation();
+    return true;
 }
 
 CTestAnimation* CutsceneWorld::Anim(CEntity* pEntity) {
-    return pEntity != nullptr ? static_cast<CTestAnimation*>(pEntity->GetComponentByName("TESTANIM")) : nullptr;
+    CComponent* pComponent = pEntity != nullptr ? pEntity->GetCachedComponent(E_CACHED_ANIMATION) : nullptr;
+    return CTypedObject::IsA(pComponent, CTestAnimation::GetStaticType()) ? static_cast<CTestAnimation*>(pComponent)
+                                                                           : nullptr;
 }
 
 CTestAnimation* CutsceneWorld::MainAnim(const CCutscene& cutscene) {
@@ -36,28 +39,10 @@ CTestAnimation* CutsceneWorld::MainAnim(const CCutscene& cutscene) {
 
 void CutsceneWorld::SetUp() {
     CharClassWorld::SetUp();
+    // The program's own wiring: the class manager gives new entities their actions.
+    InstallAnimationSeams();
     s_Snaps.clear();
     CCutscene::SetPlayerLink(&m_Link);
-    g_GameFlowSeams.GetActionState = [](CEntity* pEntity, float& fTime, float& fDuration, bool& bReversed) {
-        CTestAnimation* pAnim = Anim(pEntity);
-        if (pAnim == nullptr) return false;
-        fTime = pAnim->m_fTime;
-        fDuration = pAnim->m_fDuration;
-        bReversed = pAnim->m_bReversed;
-        return true;
-    };
-    g_GameFlowSeams.GetCurrentActionName = [](CEntity* pEntity, CRntString& sName) {
-        CTestAnimation* pAnim = Anim(pEntity);
-        if (pAnim == nullptr) return false;
-        sName = pAnim->m_sAction;
-        return true;
-    };
-    g_GameFlowSeams.SetActionTime = [](CEntity* pEntity, float fTime, bool) {
-        if (CTestAnimation* pAnim = Anim(pEntity)) pAnim->m_fTime = fTime;
-    };
-    g_GameFlowSeams.SetExternallyTimed = [](CEntity* pEntity, bool bExternal) {
-        if (CTestAnimation* pAnim = Anim(pEntity)) pAnim->m_bExternal = bExternal;
-    };
     g_GameFlowSeams.RestartCameraCtrls = [](CEntity*, bool bSnap) { s_Snaps.push_back(bSnap); };
 }
 
@@ -66,11 +51,12 @@ void CutsceneWorld::TearDown() {
     m_Cutscenes.clear();
     CCutscene::SetPlayerLink(nullptr);
     g_GameFlowSeams = SGameFlowSeams();
+    RemoveAnimationSeams();
     CharClassWorld::TearDown();
 }
 
 void CutsceneWorld::PutActorClass(const std::string& sPath, const std::string& sName, const std::string& sBody) {
-    m_Files.PutClass(sPath, "class " + sName + "\ncomponent TESTANIM CTestAnimation 1 0\n" + sBody);
+    m_Files.PutClass(sPath, "class " + sName + "\ncomponent ANIMATION CTestAnimation 1 0\n" + sBody);
 }
 
 void CutsceneWorld::PutCutscene(const std::string& sPath, const tools::cutscene::SCutsceneSource& source) {

@@ -1,33 +1,35 @@
 // The world of the cutscene tests: the character-class world with a scratch
-// folder, cutscene files written by the cutscene writer, a stand-in animation
-// component under "TESTANIM" that the cutscene reaches through its seams, a
-// recording player link and the camera seams.
+// folder, cutscene files written by the cutscene writer, the animation
+// component under "ANIMATION" (recording the steps of its updates) and a
+// recording player link.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/global/RntString.h"
+#include "base/global/StrId.h"
+#include "base/math/Matrix4x4.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/cutscene/ICutscenePlayerLink.h"
 #include "tests/game/world/charclass/CharClassWorld.h"
 #include "tools/cutscene/CutsceneSource.h"
 
-// The current action of an entity: its time, duration and reversed flag. The
-// update advances the time by the step at the class's "Anim Speed" unless the
-// time is set from outside.
-class CTestAnimation : public CComponent {
-    DECLARE_TYPE(CTestAnimation, CComponent)
+// The animation component, recording every step given to its update; with
+// m_NodeTransform set, that answers the node transforms of its actions.
+class CTestAnimation : public CAnimationComponent {
+    DECLARE_TYPE(CTestAnimation, CAnimationComponent)
 public:
+    using TNodeTransform = std::function<bool(const std::string& sAction, const std::string& sNode, float fTime,
+                                              base::math::CMatrix4x4& mOut)>;
     void Update(float fElapsed) override;
+    bool GetActionNodeTransform(const base::global::CRntString& sAction, base::global::CStrId idNode, float fTime,
+                                base::math::CMatrix4x4& mOut, base::math::CVector3D& vPosition) const override;
 
-    base::global::CRntString m_sAction{"Take"};
-    float m_fTime = 0.0f;
-    float m_fDuration = 2.0f;
-    bool m_bReversed = false;
-    bool m_bExternal = false;
-    // Every step given to Update.
     std::vector<float> m_Steps;
+    TNodeTransform m_NodeTransform;
 };
 
 // Records what the cutscene tells its player.
@@ -49,7 +51,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes a class file at the path from its source (a "TESTANIM" component added).
+    // Writes a class file at the path from its source (an "ANIMATION" component added).
     void PutActorClass(const std::string& sPath, const std::string& sName, const std::string& sBody = "");
     // Writes the cutscene file of the source at the path.
     void PutCutscene(const std::string& sPath, const tools::cutscene::SCutsceneSource& source);
@@ -57,9 +59,9 @@ protected:
     void PutCutsceneText(const std::string& sPath, const std::string& sText);
     // Loads a new cutscene (deleted at the end of the case).
     CCutscene* Load(const std::string& sPath);
-    // The stand-in animation of an entity, or null.
+    // The animation component of an entity, or null.
     static CTestAnimation* Anim(CEntity* pEntity);
-    // The main actor's stand-in animation.
+    // The main actor's animation component.
     static CTestAnimation* MainAnim(const CCutscene& cutscene);
 
     CTestPlayerLink m_Link;

@@ -12,6 +12,7 @@
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/flow/modes/CutsceneMode.h"
 #include "tests/game/flow/FlowTestSupport.h"
 
 using base::global::CRntString;
@@ -34,13 +35,33 @@ std::string ScriptLog() {
     return s;
 }
 
-// The cutscene mode's flags as the director sets them.
-struct SModeFlags {
-    int iDrivenSets = 0;
-    bool bDriven = false;
-    bool bClearScene = false;
+// The cutscene mode the director sets its flags on, entered and left as a plain mode.
+class CTestCutsceneMode : public CCutsceneMode {
+public:
+    void Update(float fDt) override { CGameModeBase::Update(fDt); }
+    void Enter(const CRntString& sPrevious) override { CGameModeBase::Enter(sPrevious); }
+    void Exit(const CRntString& sNext) override { CGameModeBase::Exit(sNext); }
 };
-SModeFlags* g_pFlags = nullptr;
+
+// Puts the test cutscene mode in place of the one the manager built.
+CCutsceneMode* AddCutsceneMode(CGameManager* pManager) {
+    CGameModeBase* pBuilt = pManager->GetGameMode(CRntString("CUTSCENE"));
+    if (pBuilt != nullptr) {
+        auto& modes = const_cast<CGameManager::TModeList&>(pManager->GetGameModes());
+        for (auto* pNode = modes.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
+            if (pNode->m_value != pBuilt) continue;
+            modes.RemoveNode(pNode);
+            base::mem::Delete(pBuilt);
+            break;
+        }
+    }
+    auto* pMode = base::mem::New<CTestCutsceneMode>(base::mem::E_ALLOC_LOGIC);
+    if (!pManager->AddGameMode(pMode, false)) {
+        base::mem::Delete(pMode);
+        return nullptr;
+    }
+    return pMode;
+}
 
 }  // namespace
 
@@ -50,12 +71,6 @@ protected:
         FlowTest::SetUp();
         ASSERT_NE(CreateScriptState(false, CRntString("")), nullptr);
         ASSERT_EQ(luaL_dostring(g_pScriptState, kScript), 0);
-        g_pFlags = &m_Flags;
-        g_GameFlowSeams.SetCutsceneModeDirectorDriven = [](CGameModeBase*, bool b) {
-            ++g_pFlags->iDrivenSets;
-            g_pFlags->bDriven = b;
-        };
-        g_GameFlowSeams.SetCutsceneModeClearScene = [](CGameModeBase*, bool b) { g_pFlags->bClearScene = b; };
         m_pLoader = CPackLoader::GetInstance();
         m_pDirector = CCutsceneDirector::GetInstance();
     }
@@ -64,7 +79,6 @@ protected:
         CCutscenePlayer::DestroyInstance();
         CPackLoader::DestroyInstance();
         g_GameFlowSeams = SGameFlowSeams();
-        g_pFlags = nullptr;
         DestroyScriptState();
         FlowTest::TearDown();
     }
@@ -79,7 +93,6 @@ protected:
     }
     const char* Mode() const { return m_pManager->GetCurrentGameModeName(); }
 
-    SModeFlags m_Flags;
     CPackLoader* m_pLoader = nullptr;
     CCutsceneDirector* m_pDirector = nullptr;
 };
@@ -185,7 +198,8 @@ TEST_F(CutsceneDirectorTest, LoadingWaitsForRequestsTheLoaderHasNotTaken) {
 
 TEST_F(CutsceneDirectorTest, AOneStageRunEndsWithTheCallbackAfterTheCleanUp) {
     AddTestMode(m_pManager, "INGAME");
-    AddTestMode(m_pManager, "CUTSCENE");
+    CCutsceneMode* pCutsceneMode = AddCutsceneMode(m_pManager);
+    ASSERT_NE(pCutsceneMode, nullptr);
     m_pManager->RequestGameMode(CRntString("INGAME"));
     m_pManager->SwitchGameMode();
     ASSERT_TRUE(m_pDirector->SetNumStages(1));
@@ -210,8 +224,7 @@ TEST_F(CutsceneDirectorTest, AOneStageRunEndsWithTheCallbackAfterTheCleanUp) {
     EXPECT_TRUE(m_pDirector->IsStageStarted());
     EXPECT_FALSE(m_pDirector->IsLoading());
     // The only stage clears the director-driven flag and queues no further mount.
-    EXPECT_EQ(m_Flags.iDrivenSets, 1);
-    EXPECT_FALSE(m_Flags.bDriven);
+    EXPECT_FALSE(pCutsceneMode->IsDirectorDriven());
     EXPECT_EQ(m_pLoader->GetPendingCount(), 0u);
     EXPECT_EQ(ScriptLog(), "Start[    ];Hide;");
 
@@ -229,7 +242,8 @@ TEST_F(CutsceneDirectorTest, AOneStageRunEndsWithTheCallbackAfterTheCleanUp) {
 
 TEST_F(CutsceneDirectorTest, WaitingForTheModeAsksForItWithItsFlags) {
     AddTestMode(m_pManager, "INGAME");
-    AddTestMode(m_pManager, "CUTSCENE");
+    CCutsceneMode* pCutsceneMode = AddCutsceneMode(m_pManager);
+    ASSERT_NE(pCutsceneMode, nullptr);
     m_pManager->RequestGameMode(CRntString("INGAME"));
     m_pManager->SwitchGameMode();
     ASSERT_TRUE(m_pDirector->SetNumStages(2));
@@ -249,20 +263,20 @@ TEST_F(CutsceneDirectorTest, WaitingForTheModeAsksForItWithItsFlags) {
     m_pDirector->Update();
     EXPECT_FALSE(m_pDirector->IsStageStarted());
     EXPECT_EQ(ScriptLog(), "Start[    ];Start[ ];");
-    EXPECT_TRUE(m_Flags.bDriven);
-    EXPECT_FALSE(m_Flags.bClearScene);
+    EXPECT_TRUE(pCutsceneMode->IsDirectorDriven());
+    EXPECT_FALSE(pCutsceneMode->GetClearSceneOnEnter());
     EXPECT_EQ(m_pManager->GetRequestedGameMode(), CRntString("CUTSCENE"));
     m_pManager->SwitchGameMode();
 
     // Stage 0 starts and mounts stage 1's pack; the flag stays set until the last stage.
     m_pDirector->Update();
     EXPECT_TRUE(m_pDirector->IsStageStarted());
-    EXPECT_TRUE(m_Flags.bDriven);
+    EXPECT_TRUE(pCutsceneMode->IsDirectorDriven());
     EXPECT_EQ(m_pDirector->GetCurrentStage(), 0u);
     EndCurrentCutscene();
     m_pDirector->Update();
     EXPECT_EQ(m_pDirector->GetCurrentStage(), 1u);
-    EXPECT_FALSE(m_Flags.bDriven);
+    EXPECT_FALSE(pCutsceneMode->IsDirectorDriven());
     EXPECT_FALSE(m_pDirector->IsLoading());
     EndCurrentCutscene();
     m_pDirector->Update();

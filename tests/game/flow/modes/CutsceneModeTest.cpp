@@ -35,19 +35,18 @@ protected:
     CCutsceneMode* m_pCutscene = nullptr;
 };
 
-TEST_F(CutsceneModeTest, ItAnswersTheSeamsOfTheCutscenesAndTheDirector) {
-    ASSERT_NE(g_GameFlowSeams.IsCutsceneModeIntro, nullptr);
+TEST_F(CutsceneModeTest, ItsIntroFlagCountsOnlyWhileItIsTheCurrentMode) {
     m_pCutscene->SetIntro(true);
     // Only while it is the current mode.
-    EXPECT_FALSE(g_GameFlowSeams.IsCutsceneModeIntro());
+    EXPECT_FALSE(CCutsceneMode::IsCurrentIntro());
     m_pManager->RequestGameMode(CRntString("CUTSCENE"));
     m_pManager->SwitchGameMode();
-    EXPECT_TRUE(g_GameFlowSeams.IsCutsceneModeIntro());
+    EXPECT_TRUE(CCutsceneMode::IsCurrentIntro());
     // Its own GUI is not made for the intro.
     EXPECT_EQ(m_pCutscene->GetGUIObject(), nullptr);
 
-    g_GameFlowSeams.SetCutsceneModeDirectorDriven(m_pCutscene, true);
-    g_GameFlowSeams.SetCutsceneModeClearScene(m_pCutscene, false);
+    m_pCutscene->SetDirectorDriven(true);
+    m_pCutscene->SetClearSceneOnEnter(false);
     EXPECT_TRUE(m_pCutscene->IsDirectorDriven());
     EXPECT_FALSE(m_pCutscene->GetClearSceneOnEnter());
 

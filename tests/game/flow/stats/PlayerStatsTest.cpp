@@ -7,6 +7,9 @@
 #include "base/global/GameTime.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManagerExpressionWorld.h"
+#include "game/components/movement/animation/Action.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "base/mem/Memory.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/stats/PlayerStats.h"
 
@@ -14,7 +17,8 @@ using base::global::CRntString;
 
 namespace {
 
-// What the fake player shows: its movement's on-air flag and its current action.
+// What the player shows through its real components: its player movement's on-air
+// flag and its animation's current action; null for no player.
 struct SFakePlayer {
     CEntity* pEntity = nullptr;
     bool bHasMovement = true;
@@ -29,17 +33,33 @@ protected:
     void SetUp() override {
         g_player = SFakePlayer();
         g_player.pEntity = &m_entity;
+        // The three players: both components, no movement, no animation.
+        s_apPlayers[0] = &m_entity;
+        s_apPlayers[1] = &m_withoutMovement;
+        s_apPlayers[2] = &m_withoutAnimation;
         g_GameFlowSeams.GetPlayerOnAir = [](CEntity* pEntity, bool& bOnAir) {
-            EXPECT_EQ(pEntity, g_player.pEntity);
             bOnAir = g_player.bOnAir;
-            return g_player.bHasMovement;
+            return pEntity != s_apPlayers[1];  // the player without movement
         };
-        g_GameFlowSeams.GetCurrentActionName = [](CEntity* pEntity, CRntString& sName) {
-            EXPECT_EQ(pEntity, g_player.pEntity);
-            sName = CRntString(g_player.action.c_str());
-            return g_player.bHasAnimation;
-        };
-        CPlayerStats::SetPlayerSource([] { return g_player.pEntity; });
+        for (CEntity* pEntity : {&m_entity, &m_withoutMovement}) {
+            auto* pAnimation = base::mem::New<CAnimationComponent>(base::mem::E_ALLOC_LOGIC);
+            pAnimation->Setup(CRntString("ANIMATION"), 1, 0.0f);
+            pEntity->AddComponent(pAnimation);
+        }
+        for (CEntity* pEntity : s_apPlayers) pEntity->UpdateComponentCache();
+        // Each tick's player shows the fake player's state.
+        CPlayerStats::SetPlayerSource([]() -> CEntity* {
+            if (g_player.pEntity == nullptr) return nullptr;
+            CEntity* pPlayer = !g_player.bHasMovement ? s_apPlayers[1] : !g_player.bHasAnimation ? s_apPlayers[2]
+                                                                                                : s_apPlayers[0];
+            if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pPlayer)) {
+                const CRntString sAction(g_player.action.c_str());
+                CAction* pAction = pAnimation->GetAction(sAction);
+                if (pAction == nullptr) pAction = pAnimation->CreateAction(sAction, nullptr, false, 0);
+                if (pAction != nullptr && !pAnimation->IsCurrentAction(sAction)) pAnimation->StartAction(pAction, true, false);
+            }
+            return pPlayer;
+        });
         m_pStats = CPlayerStats::CreateInstance();
         ASSERT_NE(m_pStats, nullptr);
         base::global::PublishGameTime(0.0f);
@@ -62,8 +82,13 @@ protected:
     }
 
     CEntity m_entity{CRntString("Hero")};
+    CEntity m_withoutMovement{CRntString("Hero")};
+    CEntity m_withoutAnimation{CRntString("Hero")};
+    static CEntity* s_apPlayers[3];
     CPlayerStats* m_pStats = nullptr;
 };
+
+CEntity* PlayerStatsTest::s_apPlayers[3] = {nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -200,8 +225,10 @@ TEST_F(PlayerStatsTest, WithoutAPlayerOrAComponentTimePassesAndNoSampleChanges) 
     EXPECT_NE(Show(m_pStats->GetOnAirSamples()), onAir);
     EXPECT_EQ(Show(m_pStats->GetBlockSamples()), blockNow);
 
-    // Empty seams stand for missing components.
-    g_GameFlowSeams = SGameFlowSeams();
+    // A player with neither component.
+    g_GameFlowSeams.GetPlayerOnAir = nullptr;
+    CEntity bare{CRntString("Hero")};
+    s_apPlayers[0] = s_apPlayers[1] = s_apPlayers[2] = &bare;
     const std::string onAirNow = Show(m_pStats->GetOnAirSamples());
     Ticks(20);
     EXPECT_EQ(Show(m_pStats->GetOnAirSamples()), onAirNow);

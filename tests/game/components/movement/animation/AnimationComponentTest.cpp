@@ -486,9 +486,9 @@ TEST_F(AnimationComponentTest, InstalledSeamsAnswerForTheComponent) {
     EXPECT_FLOAT_EQ(m_pAnim->GetTime(), 25.5f * kFrame);
     ASSERT_NE(m_pAnim->GetCurrentAction()->m_pDefinition, nullptr);
     EXPECT_EQ(m_pAnim->GetCurrentAction()->m_pDefinition->m_iFrameCount, 63);
-    CRntString sName;
-    EXPECT_TRUE(g_GameFlowSeams.GetCurrentActionName(m_pHero, sName));
-    EXPECT_STREQ(sName.CStr(), "jump");
+    ASSERT_EQ(CAnimationComponent::Of(m_pHero), m_pAnim);
+    EXPECT_STREQ(CAnimationComponent::Of(m_pHero)->GetCurrentActionName().CStr(), "jump");
+    EXPECT_EQ(CAnimationComponent::Of(nullptr), nullptr);
     // Not a component of this class: the empty answers.
     EXPECT_EQ(model.GetCurrentFrame(m_pCallbacks), 0);
     EXPECT_EQ(model.GetEventParams(m_pCallbacks, CRntString("Anim Control"), 0), nullptr);
@@ -500,7 +500,6 @@ TEST_F(AnimationComponentTest, InstalledSeamsAnswerForTheComponent) {
     m_pAnim->SetAction(CRntString("hurt"), true, false, true);
     EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "hurt");
     RemoveAnimationSeams();
-    EXPECT_EQ(g_GameFlowSeams.GetCurrentActionName, nullptr);
 }
 
 TEST_F(AnimationComponentTest, PlayerAttackLetsGoOfTheActionsBeforeTheyGo) {

@@ -451,8 +451,6 @@ TEST_F(ModelUpdaterTest, SeamsAnswerForTheModelUpdater) {
     g_GameFlowSeams.SetModelVisible(m_pHero, false);
     EXPECT_FALSE(m_pUpdater->GetModel()->IsVisible());
     EXPECT_TRUE(m_pUpdater->IsVisible());
-    g_GameFlowSeams.EnableModelUpdater(m_pHero, false);
-    EXPECT_FALSE(m_pUpdater->IsEnabled());
     // A sibling that is not a model updater answers as none.
     CComponent* pOther = m_pAnim;
     EXPECT_EQ(model.GetModelItem(pOther), nullptr);
