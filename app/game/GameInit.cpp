@@ -416,24 +416,6 @@ CGameEntityModel s_EntityModel;
 CGameEntityWorld s_EntityWorld;
 CGameEntityClassData s_EntityClassData;
 
-// Installs every game implementation of a lower layer's interface, in one step.
-void InstallGameInterfaces() {
-    IEntityMotion::Install(&s_EntityMotion);
-    IEntityModel::Install(&s_EntityModel);
-    IEntityWorld::Install(&s_EntityWorld);
-    IEntityClassData::Install(&s_EntityClassData);
-    // The positional-sound component is not built: its interface answers with the null one.
-    if (!IEntitySounds::IsInstalled()) LOG_DEBUG("init", "interface IEntitySounds: null implementation");
-}
-
-// Puts the null implementations back.
-void RemoveGameInterfaces() {
-    IEntityClassData::Install(nullptr);
-    IEntityWorld::Install(nullptr);
-    IEntityModel::Install(nullptr);
-    IEntityMotion::Install(nullptr);
-}
-
 void InstallQTESeams() {
     IQTEHost::Install(&s_qteHost);
 }
@@ -492,9 +474,17 @@ void InstallGameInterfaces() {
     SetGameFlowServices(&s_gameFlowServices);
     sound::SetSoundGameState(&s_gameSoundState);
     SetBossRushGame(&s_gameBossRushState);
+    IEntityMotion::Install(&s_EntityMotion);
+    IEntityModel::Install(&s_EntityModel);
+    IEntityWorld::Install(&s_EntityWorld);
+    IEntityClassData::Install(&s_EntityClassData);
 }
 
 void RemoveGameInterfaces() {
+    IEntityClassData::Install(nullptr);
+    IEntityWorld::Install(nullptr);
+    IEntityModel::Install(nullptr);
+    IEntityMotion::Install(nullptr);
     SetBossRushGame(nullptr);
     sound::SetSoundGameState(nullptr);
     SetGameFlowServices(nullptr);
@@ -542,7 +532,6 @@ void InitGame() {
     // The game manager's init imports the system scripts and registers its pad observer.
     CGameManager* pGame = CGameManager::GetInstance();
     if (pGame != nullptr) pGame->Init();
-    InstallGameInterfaces();
     InstallGameFlowSeams();
     // The world answers the placement from the game manager's scenario and team manager.
     // The world answers the entity registry from the game manager's scenario.
@@ -618,7 +607,6 @@ void ShutdownGame() {
     RemoveCharClassSeams();
     RemoveWorldSeams();
     RemoveGameFlowSeams();
-    RemoveGameInterfaces();
     CGameManager::DestroyInstance();
     SetBlackboardScriptAccess(SBlackboardScriptAccess());
 

@@ -53,7 +53,9 @@ class CTestLogicCameraGiver : public CComponent {
 public:
     void OnLevelLoaded() override {
         CScenario* pScenario = CGameManager::GetInstance()->GetScenario();
-        pScenario->AddLogicCamera(base::mem::New<SLogicCamera>(base::mem::E_ALLOC_LOGIC, CRntString("CamA")));
+        auto* pLogicCamera = base::mem::New<SLogicCamera>(base::mem::E_ALLOC_LOGIC, CRntString("CamA"));
+        pLogicCamera->m_sController = CRntString("RAIL");
+        pScenario->AddLogicCamera(pLogicCamera);
     }
 };
 DEFINE_TYPE(CTestLogicCameraGiver) {}
@@ -221,10 +223,6 @@ TEST_F(LevelLoadTest, AnAfterLoadNameWithADotIsCalledOneWithoutActivatesThatLogi
     CEntity* pPlayer = MakePlayer("hero", "Hero");
     ASSERT_NE(pPlayer, nullptr);
     AddTestComponent<CTestLogicCameraGiver>(pPlayer, "GIVER");
-        auto* pLogicCamera = base::mem::New<SLogicCamera>(base::mem::E_ALLOC_LOGIC, CRntString("CamA"));
-        pLogicCamera->m_sController = CRntString("RAIL");
-        pScenario->AddLogicCamera(pLogicCamera);
-    };
     SetRequest("LevelA", "RoomA");
     Request().sAfterLoad = "Cams.Intro";
     Load();

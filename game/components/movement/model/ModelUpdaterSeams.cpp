@@ -20,8 +20,6 @@ CModelUpdaterComponent* AsUpdater(CComponent* pComponent) {
                : nullptr;
 }
 
-}
-
 void SetModelVisible(CEntity* pEntity, bool bVisible) {
     CComponent* pComponent = pEntity != nullptr ? pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER) : nullptr;
     if (CModelUpdaterComponent* p = AsUpdater(pComponent)) p->SetModelItemVisible(bVisible);

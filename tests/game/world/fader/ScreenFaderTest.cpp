@@ -12,7 +12,6 @@
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/components/camera/input/InputComponent.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
@@ -25,6 +24,7 @@ namespace fader_test {
 
 class CTestAnimatedCtrl : public CCameraCtrl {
     DECLARE_TYPE(CTestAnimatedCtrl, CCameraCtrl)
+};
 DEFINE_TYPE_AS(CTestAnimatedCtrl, "CAnimatedCameraCtrl") {}
 
 }  // namespace fader_test
@@ -32,7 +32,6 @@ DEFINE_TYPE_AS(CTestAnimatedCtrl, "CAnimatedCameraCtrl") {}
 namespace {
 
 using namespace fader_test;
-
 
 class ScreenFaderTest : public ::testing::Test {
 protected:
@@ -42,8 +41,6 @@ protected:
         m_pGame = CGameManager::GetInstance();
         m_pGame->Init();
         m_pFader = m_pGame->GetScreenFader();
-        g_fPaused = -2.0f;
-        g_fBlocked = -2.0f;
     }
     ~ScreenFaderTest() override {
         CGameManager::DestroyInstance();
@@ -57,17 +54,15 @@ protected:
     CInputComponent* MakePlayer() {
         CEntity* pPlayer = m_pGame->CreateEntity("Hero", true);
         auto* pInput = base::mem::New<CInputComponent>(base::mem::E_ALLOC_LOGIC);
-        m_pInput = base::mem::New<CInputComponent>(base::mem::E_ALLOC_LOGIC);
-        m_pInput->Setup(CRntString("INPUT"), 0, 0.0f);
-        m_pInput->SetSuspendTime(-2.0f);
-        pPlayer->AddComponent(m_pInput);
+        pInput->Setup(CRntString("INPUT"), 0, 0.0f);
+        pInput->SetSuspendTime(-2.0f);
+        pPlayer->AddComponent(pInput);
         pPlayer->UpdateComponentCache();
         return pInput;
     }
 
     CGameManager* m_pGame = nullptr;
     CScreenFader* m_pFader = nullptr;
-    CInputComponent* m_pInput = nullptr;  // the player's
     test::CScopedEntityMotion m_Motion;  // the input's pause as in the game
 };
 
@@ -92,7 +87,6 @@ TEST_F(ScreenFaderTest, StartsBlackWithItsItemInSlotTwoOverEverything) {
 TEST_F(ScreenFaderTest, FadeOutBlocksThePlayersInputForItsTime) {
     CInputComponent* pInput = MakePlayer();
     m_pFader->FadeOut(CVector3D(2.0f, 0.5f, -1.0f), 0.0f);
-    EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 0.0f);
     EXPECT_FLOAT_EQ(pInput->GetSuspendTime(), 0.0f);
     Fade()->Update(0.0f);
     EXPECT_FLOAT_EQ(Fade()->GetCurrentColor().a, 1.0f);

@@ -20,9 +20,6 @@ using base::global::CRntString;
 using base::global::CStrId;
 using base::math::CVector3D;
 
-class CTestModelUpdaterComponent : public CRecorderComponent {
-    DECLARE_TYPE(CTestModelUpdaterComponent, CRecorderComponent)
-DEFINE_TYPE_AS(CTestModelUpdaterComponent, "CModelUpdaterComponent") {}
 namespace {
 
 // "DC_Root" moves 0.1 along x and 0.2 along y per frame over 30 frames.
@@ -53,14 +50,9 @@ protected:
         AnimationWorld::SetUp();
         m_Files.Put("RoomA/hero.bcmdl", rmodel_test::BuildModelFile(rmodel_test::kRigSource));
         m_Files.Put("RoomA/step.bcskla", rmodel_test::BuildRenderFile(kStepSource));
-            return static_cast<CModelUpdaterComponent*>(p)->GetModel();
-            return static_cast<CTestModelUpdaterComponent*>(p)->m_pModel;
         MakeHero("class Hero\n");
         // The model updater holds the model item the actions attach to.
-        auto* pUpdater = static_cast<CTestModelUpdaterComponent*>(AddComponent("CModelUpdaterComponent", "MODELUPDATER"));
-        ASSERT_TRUE(CTypedObject::IsA(pUpdater, CModelUpdaterComponent::GetStaticType()));
-        ASSERT_TRUE(pUpdater->LoadModel(CRntString("RoomA/hero.bcmdl"), CRntString()));
-        m_pModel = pUpdater->GetModel();
+        auto* pUpdater = static_cast<CModelUpdaterComponent*>(AddComponent("CModelUpdaterComponent", "MODELUPDATER"));
         ASSERT_NE(pUpdater, nullptr);
         ASSERT_TRUE(pUpdater->LoadModel(CRntString("RoomA/hero.bcmdl"), CRntString()));
         m_pModel = pUpdater->GetModel();

@@ -20,8 +20,6 @@
 using base::global::CRntString;
 
 // The positional sound: its name, fade-out time and the stop-on-change flag (the flag of the setup).
-class CTestPositionalSoundComponent : public CComponent {
-    DECLARE_TYPE(CTestPositionalSoundComponent, CComponent)
 class CTestPositionalSound : public CComponent {
     DECLARE_TYPE(CTestPositionalSound, CComponent)
 public:
@@ -30,7 +28,6 @@ public:
     bool m_bStopOnChange = false;
     float m_fStoppedWith = -1.0f;
 };
-DEFINE_TYPE_AS(CTestPositionalSoundComponent, "CPositionalSoundComponent") {}
 DEFINE_TYPE_AS(CTestPositionalSound, "CPositionalSoundComponent") {}
 
 namespace {
@@ -56,7 +53,6 @@ public:
     std::vector<std::string> m_Destroyed;
 };
 
-CTestPositionalSoundComponent* SoundOf(CComponent* p) { return static_cast<CTestPositionalSoundComponent*>(p); }
 CTestPositionalSound* SoundOf(CComponent* p) { return static_cast<CTestPositionalSound*>(p); }
 
 // The sound calls answered from the test component.

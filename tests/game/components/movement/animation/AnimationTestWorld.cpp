@@ -25,7 +25,6 @@ DEFINE_TYPE_AS(CTestPlayerAttackComponent, "CPlayerAttackComponent") {}
 DEFINE_TYPE_AS(CTestGrabComponent, "CGrabComponent") {}
 DEFINE_TYPE(CRecordingMovement) {}
 DEFINE_TYPE_AS(CTestTauntComponent, "CTauntComponent") {}
-DEFINE_TYPE_AS(CTestMovementComponent, "CMovementComponent") {}
 
 void CRecorderComponent::OnCallback(int32_t iCallbackId, CProps& params) {
     (void)params;

@@ -68,8 +68,6 @@ class CRecordingMovement : public CMovementComponent {
 public:
     void OnCallback(int32_t iCallbackId, CProps& params) override;
     std::vector<int32_t> m_Ids;
-class CTestMovementComponent : public CRecorderComponent {
-    DECLARE_TYPE(CTestMovementComponent, CRecorderComponent)
 };
 class CTestTauntComponent : public CRecorderComponent {
     DECLARE_TYPE(CTestTauntComponent, CRecorderComponent)

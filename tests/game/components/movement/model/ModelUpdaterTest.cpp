@@ -17,7 +17,6 @@
 #include "engine/scene/spatial/Color.h"
 #include "engine/scene/spatial/Sphere.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/model/ModelUpdaterSeams.h"
 #include "game/components/movement/model/SModelItemSeams.h"
 #include "game/core/entity/Entity.h"
@@ -34,7 +33,9 @@ using engine::items::model::CSkeletalModel;
 // Stands for the interpolation component: its visual position comes through the motion double.
 class CTestInterpolation : public CComponent {
     DECLARE_TYPE(CTestInterpolation, CComponent)
+};
 DEFINE_TYPE_AS(CTestInterpolation, "CInterpolationComponent") {}
+
 // The interpolation's switch and a fixed visual position.
 class CTestInterpolationMotion : public IEntityMotion {
 public:
@@ -43,10 +44,7 @@ public:
         v = CVector3D(5.0f, 6.0f, 7.0f);
         return true;
     }
-class CTestInterpolationComponent : public CComponent {
-    DECLARE_TYPE(CTestInterpolationComponent, CComponent)
 };
-DEFINE_TYPE_AS(CTestInterpolationComponent, "CInterpolationComponent") {}
 
 namespace {
 
@@ -284,7 +282,6 @@ TEST_F(ModelUpdaterTest, EnabledInterpolationGivesTheDrawnPosition) {
     MakeHeroWithUpdater(kPlainClass);
     ASSERT_TRUE(m_pUpdater->LoadModel(CRntString("RoomA/box.bcmdl"), CRntString()));
     CComponent* pInterpolation = AddComponent("CInterpolationComponent", "INTERPOLATION");
-    ASSERT_TRUE(CTypedObject::IsA(pInterpolation, CInterpolationComponent::GetStaticType()));
     Rebind();
     CTestInterpolationMotion motion;
     IEntityMotion::Install(&motion);

@@ -31,7 +31,7 @@ DEFINE_TYPE_AS(CTestGrabComponent, "CGrabComponent") {}
 DEFINE_TYPE_AS(CTestAttackComponent, "CAttackComponent") {}
 
 bool CTestMovementEntityWorld::OverlapsOtherEntities(CComponent* p) {
-    return static_cast<CEntityCollisionComponent*>(p)->m_bOverlapping;
+    return static_cast<CTestEntityCollisionComponent*>(p)->m_bOverlapping;
 }
 
 CEntity* CMovementTestRegistry::FindEntity(const CRntString& sName) const {
@@ -76,7 +76,6 @@ void MovementWorld::SetUp() {
     g_MovementSeams.GetAttackFollowingFlag = [](CComponent* p) {
         return static_cast<CTestAttackComponent*>(p)->m_bFollowing;
     };
-        return static_cast<CTestEntityCollisionComponent*>(p)->m_bOverlapping;
     g_WorldSeams.TriggerContainsPoint = [](CComponent* p, const CVector3D& v, float fTolerance) {
         const CVector3D& c = p->GetOwner()->GetPosition();
         const float h = static_cast<CTestTriggerComponent*>(p)->m_fHalfSize + fTolerance;
