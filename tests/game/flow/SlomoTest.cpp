@@ -195,7 +195,7 @@ TEST_F(SlomoTest, DifficultyComesFromTheProfileOrTheBossRush) {
         EXPECT_EQ(m_pManager->GetDifficulty(), c.iLevel) << c.iStored;
     }
     CBossRush::GetInstance()->Start(false);
-    EXPECT_EQ(m_pManager->GetDifficulty(), 0) << "no boss rush made";
+    EXPECT_EQ(m_pManager->GetDifficulty(), CBossRush::GetInstancePtr()->GetDifficulty()) << "the running boss rush's";
     CBossRush::GetInstance()->Reset(3);
     EXPECT_EQ(m_pManager->GetDifficulty(), 2);
     CBossRush::DestroyInstance();

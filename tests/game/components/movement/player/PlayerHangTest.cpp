@@ -455,8 +455,9 @@ TEST_F(PlayerHang, QuickHangPointsCatchMoveAndLetGo) {
     // Jump held, stick up, the point above disabled: two points up.
     Play(m_pHero, "quickhang");
     pMid->SetEnabled(false);
-    m.m_fAnalogInputValueY = 1.0f;
+    // The input's update hands the player its stick first.
     HoldJump(true);
+    m.m_fAnalogInputValueY = 1.0f;
     m.UpdateHang(v);
     EXPECT_STREQ(Action(), "quickhangupx2");
     EXPECT_EQ(pLow->m_iReleases, 1);
@@ -465,6 +466,7 @@ TEST_F(PlayerHang, QuickHangPointsCatchMoveAndLetGo) {
     // At the top point without Jump, no point above and no room check failing: the climb.
     Play(m_pHero, "quickhang");
     HoldJump(false);
+    m.m_fAnalogInputValueY = 1.0f;
     m.UpdateHang(v);
     EXPECT_STREQ(Action(), "quickhangclimb");
 
