@@ -64,7 +64,6 @@
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/components/camera/input/PlayerInputSeams.h"
-#include "game/components/movement/animation/AnimationSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/GameEntityModel.h"
 #include "game/components/movement/model/ModelUpdaterSeams.h"
@@ -79,7 +78,6 @@
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/teams/TeamManager.h"
 #include "game/world/charclass/CharClassManager.h"
-#include "game/world/charclass/CharClassSeams.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/charclass/GameEntityClassData.h"
 #include "game/world/scenario/GameEntityWorld.h"
@@ -538,9 +536,7 @@ void InitGame() {
     InstallWorldSeams();
     // Character classes answer the entity's class data.
     // Character classes and entity pools answer the registry and the scenario.
-    InstallCharClassSeams();
     // The animation component answers the world and game-flow seams.
-    InstallAnimationSeams();
     // The model updater answers the cutscenes and the script component.
     InstallModelUpdaterSeams();
     // The movement component answers the world, the game flow and the script component.
@@ -550,7 +546,6 @@ void InitGame() {
     // The input and reaction components answer the world and game-flow seams.
     InstallPlayerInputSeams();
     // The cutscene player answers the shell's services and the frame loop.
-    CCutscenePlayer::InstallSeams();
     InstallQTESeams();
     // The camera component answers the game flow's and the scenario's camera entries.
     InstallCameraSeams();
@@ -596,15 +591,12 @@ void ShutdownGame() {
     // The GUI manager shuts down here once it exists.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
-    CCutscenePlayer::RemoveSeams();
     RemoveCameraSeams();
     RemoveQTESeams();
     RemovePlayerInputSeams();
     RemovePlayerMovementSeams();
     RemoveMovementSeams();
     RemoveModelUpdaterSeams();
-    RemoveAnimationSeams();
-    RemoveCharClassSeams();
     RemoveWorldSeams();
     RemoveGameFlowSeams();
     CGameManager::DestroyInstance();

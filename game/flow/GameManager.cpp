@@ -8,14 +8,11 @@
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManagerExpressionWorld.h"
-#include "game/flow/SEntityRegistrySeams.h"
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
-
-SEntityRegistrySeams g_EntityRegistrySeams;
 
 namespace {
 

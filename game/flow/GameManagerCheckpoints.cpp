@@ -19,6 +19,11 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "gui/SMinimapSeams.h"
 
 using base::global::CRntString;
 
@@ -103,7 +108,7 @@ bool CGameManager::RequestLoadFromCheckpoint(const CRntString& sPlayerName) {
         sLogicCamera = "";
     }
     m_ScenarioRequest.sAfterLoad = sLogicCamera;
-    if (g_GameFlowSeams.RestoreMinimapState != nullptr) g_GameFlowSeams.RestoreMinimapState(&checkpoint);
+    if (g_MinimapSeams.RestoreMinimapState != nullptr) g_MinimapSeams.RestoreMinimapState(&checkpoint);
     return true;
 }
 
@@ -119,7 +124,7 @@ int32_t CGameManager::LoadGame(const CRntString& sChapter) {
     completion.pfn = &CGameManager::OnSaveGameRead;
     completion.pOwner = this;
     SetSaveGameRead(completion, sChapter);
-    if (g_GameFlowSeams.IsAchievementWriting != nullptr && g_GameFlowSeams.IsAchievementWriting()) {
+    if (g_AchievementSeams.IsAchievementWriting != nullptr && g_AchievementSeams.IsAchievementWriting()) {
         // The frame update reads once the achievements are written.
         m_bLoadRequested = true;
         return 0;
@@ -152,8 +157,8 @@ void CGameManager::ReloadCurrentScenario() {
     CBlackboard& checkpoint = GetCheckpointBlackboard();
     CBlackboard::CSection* pInventory = nullptr;
     CRntString sInventory("");
-    if (pPlayer != nullptr && g_GameFlowSeams.GetInventorySection != nullptr &&
-        g_GameFlowSeams.GetInventorySection(pPlayer, sInventory))
+    if (pPlayer != nullptr && g_InventorySeams.GetInventorySection != nullptr &&
+        g_InventorySeams.GetInventorySection(pPlayer, sInventory))
         pInventory = FindSection(checkpoint, sInventory);
     // Without a stored inventory nothing is written back: a section made here would
     // give the restarted player no life at all.
@@ -164,15 +169,15 @@ void CGameManager::ReloadCurrentScenario() {
 
     float fUnused = 0.0f;
     float fFactor = 0.0f;
-    if (pPlayer != nullptr && g_GameFlowSeams.GetLife != nullptr && g_GameFlowSeams.GetLife(pPlayer, fUnused, fUnused)) {
+    if (pPlayer != nullptr && g_LifeSeams.GetLife != nullptr && g_LifeSeams.GetLife(pPlayer, fUnused, fUnused)) {
         float fMinPct = 0.0f;
         if (!CBossRush::IsRunning()) fMinPct = m_fMinLifePct >= 0.0f ? m_fMinLifePct : kDefaultMinLifePct;
         fLife = std::max(fLife, fMinPct * fMaxLife);
     }
-    if (pPlayer != nullptr && g_GameFlowSeams.GetMagic != nullptr &&
-        g_GameFlowSeams.GetMagic(pPlayer, fUnused, fUnused, fFactor))
+    if (pPlayer != nullptr && g_MagicSeams.GetMagic != nullptr &&
+        g_MagicSeams.GetMagic(pPlayer, fUnused, fUnused, fFactor))
         fMagic = std::max(fMagic, fFactor * fMaxMagic);
-    if (pPlayer != nullptr && g_GameFlowSeams.StopDeathCountdown != nullptr) g_GameFlowSeams.StopDeathCountdown(pPlayer);
+    if (pPlayer != nullptr && g_LifeSeams.StopDeathCountdown != nullptr) g_LifeSeams.StopDeathCountdown(pPlayer);
     if (pInventory != nullptr) {
         pInventory->SetFloat(CRntString("ITEM_CURRENT_LIFE"), fLife);
         pInventory->SetFloat(CRntString("ITEM_CURRENT_MAGIC"), fMagic);

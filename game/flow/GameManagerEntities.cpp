@@ -9,13 +9,14 @@
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SEntityRegistrySeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/life/SLifeSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntList;
@@ -66,7 +67,7 @@ bool IsOfCharClass(const CEntity* pEntity, const CRntString& sClassName) {
 }
 
 bool IsAlive(const CEntity* pEntity) {
-    return g_EntityRegistrySeams.IsAlive != nullptr && g_EntityRegistrySeams.IsAlive(pEntity);
+    return g_LifeSeams.IsAlive != nullptr && g_LifeSeams.IsAlive(pEntity);
 }
 
 // The game manager's current scenario, or null.
@@ -479,13 +480,13 @@ CEntity* CGameManager::GetFirstAliveInstanceOfCharClass(const CRntString& sClass
 
 int32_t CGameManager::CountAliveEntitiesInCombatZone(const CRntString& sZoneName, const CRntString& sClassName) const {
     const CRntList<CEntity*>* pEntities = ScenarioEntities();
-    if (pEntities == nullptr || g_EntityRegistrySeams.IsInsideCombatZone == nullptr) return 0;
+    if (pEntities == nullptr || g_AiSeams.IsInsideCombatZone == nullptr) return 0;
     CEntity* pZone = CurrentScenario()->FindCombatZone(sZoneName.CStr());
     if (pZone == nullptr) return 0;
     int32_t iCount = 0;
     for (CEntity* pEntity : *pEntities) {
         if (IsOfCharClass(pEntity, sClassName) && IsAlive(pEntity) &&
-            g_EntityRegistrySeams.IsInsideCombatZone(pZone, pEntity)) {
+            g_AiSeams.IsInsideCombatZone(pZone, pEntity)) {
             ++iCount;
         }
     }

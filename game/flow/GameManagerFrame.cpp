@@ -24,6 +24,10 @@
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "gui/SGuiSeams.h"
+#include "gui/SSubtitleSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -75,7 +79,7 @@ bool IsTravelBookOpen() {
 // The entity's update, then its attached entities.
 void UpdateWithAttachments(CEntity* pEntity, float fStep) {
     pEntity->Update(fStep, false);
-    if (g_GameFlowSeams.UpdateAttachedEntities != nullptr) g_GameFlowSeams.UpdateAttachedEntities(pEntity);
+    if (g_AttachmentSeams.UpdateAttachedEntities != nullptr) g_AttachmentSeams.UpdateAttachedEntities(pEntity);
 }
 
 }  // namespace
@@ -108,15 +112,15 @@ void CGameManager::Update(float fStep) {
         if (pCamera != nullptr && g_GameFlowSeams.IsFreeCameraActive != nullptr &&
             g_GameFlowSeams.IsFreeCameraActive(pCamera))
             pCamera->Update(fStep, false);
-        if (g_GameFlowSeams.UpdateGUI != nullptr) g_GameFlowSeams.UpdateGUI(fStep);
+        if (g_GuiSeams.UpdateGUI != nullptr) g_GuiSeams.UpdateGUI(fStep);
     } else {
         // 8.
-        if (g_GameFlowSeams.UpdateSubtitles != nullptr) g_GameFlowSeams.UpdateSubtitles(fStep);
+        if (g_SubtitleSeams.UpdateSubtitles != nullptr) g_SubtitleSeams.UpdateSubtitles(fStep);
         UpdateSlomo();
         UpdateLogicFXTimer(fStep);
         UpdateLabels(fStep);
         if (m_pCurrentMode != nullptr) m_pCurrentMode->Update(fStep);
-        if (g_GameFlowSeams.UpdateGUI != nullptr) g_GameFlowSeams.UpdateGUI(fStep);
+        if (g_GuiSeams.UpdateGUI != nullptr) g_GuiSeams.UpdateGUI(fStep);
         UpdateFader(fStep);
         if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->Update(fStep);
     }
@@ -194,7 +198,7 @@ void CGameManager::UpdateEntities(float fStep, bool bUpdateCamera) {
     if (bUpdateCamera && pCamera != nullptr && !bCutscene) UpdateWithAttachments(pCamera, fStep);
     if (pCamera != nullptr && pPlayer != nullptr && !bCutscene) PlaceSoundListener(pPlayer, pCamera);
     if (pPlayer != nullptr) {
-        const bool bFreezeClock = g_GameFlowSeams.HasIlvaroAttack != nullptr && g_GameFlowSeams.HasIlvaroAttack(pPlayer);
+        const bool bFreezeClock = g_AttackSeams.HasIlvaroAttack != nullptr && g_AttackSeams.HasIlvaroAttack(pPlayer);
         // By index: an update may add entities (they join at the next filing).
         for (uint32_t i = 0; i < static_cast<uint32_t>(m_Entities.GetCount()); ++i) {
             CEntity* pEntity = m_Entities.GetElementAt(i)->GetValue();

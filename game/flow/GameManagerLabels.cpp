@@ -6,6 +6,7 @@
 #include "app/settings/Settings.h"
 #include "engine/items/Engine.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "gui/SGuiSeams.h"
 
 namespace {
 
@@ -44,15 +45,15 @@ void CGameManager::UpdateLabel(int32_t iSlot, float fDt) {
         if (const CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->WorldToScreen(label.vPosition, iX, iY);
         const float fWidth = g_iScreenWidth > 0 ? static_cast<float>(g_iScreenWidth) : 1.0f;
         const float fHeight = g_iScreenHeight > 0 ? static_cast<float>(g_iScreenHeight) : 1.0f;
-        if (g_GameFlowSeams.PlaceLabel != nullptr)
-            g_GameFlowSeams.PlaceLabel(label.pDisplay, szText, static_cast<float>(iX) / fWidth,
+        if (g_GuiSeams.PlaceLabel != nullptr)
+            g_GuiSeams.PlaceLabel(label.pDisplay, szText, static_cast<float>(iX) / fWidth,
                                        static_cast<float>(iY) / fHeight);
         base::math::CVector3D vCamera;
         base::math::CVector3D vView;
-        if (GetCameraView(vCamera, vView) && g_GameFlowSeams.SetLabelDepth != nullptr)
-            g_GameFlowSeams.SetLabelDepth(label.pDisplay, vView.Dot(label.vPosition - vCamera) * kLabelDepthScale);
-        if (fOldTimeLeft > kLabelFadeTime && label.fTimeLeft <= kLabelFadeTime && g_GameFlowSeams.FadeLabel != nullptr)
-            g_GameFlowSeams.FadeLabel(label.pDisplay, label.fTimeLeft);
+        if (GetCameraView(vCamera, vView) && g_GuiSeams.SetLabelDepth != nullptr)
+            g_GuiSeams.SetLabelDepth(label.pDisplay, vView.Dot(label.vPosition - vCamera) * kLabelDepthScale);
+        if (fOldTimeLeft > kLabelFadeTime && label.fTimeLeft <= kLabelFadeTime && g_GuiSeams.FadeLabel != nullptr)
+            g_GuiSeams.FadeLabel(label.pDisplay, label.fTimeLeft);
         return;
     }
     ReleaseLabel(label);
@@ -63,5 +64,5 @@ void CGameManager::ReleaseLabel(SFloatingLabel& label) {
     if (label.pDisplay == nullptr) return;
     void* pDisplay = label.pDisplay;
     label.pDisplay = nullptr;
-    if (g_GameFlowSeams.DeleteLabel != nullptr) g_GameFlowSeams.DeleteLabel(pDisplay);
+    if (g_GuiSeams.DeleteLabel != nullptr) g_GuiSeams.DeleteLabel(pDisplay);
 }

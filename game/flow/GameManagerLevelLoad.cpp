@@ -39,6 +39,9 @@
 #include "game/world/scenario/LogicFile.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SoundFile.h"
+#include "gui/SGuiSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/objects/SStartPointSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -78,7 +81,7 @@ CPlayerMovement* PlayerMovementOf(const CEntity* pEntity) {
 // The GUI shows a level-load error.
 void ShowLoadError(const char* szText) {
     LOG_DEBUG("game", "%s", szText);
-    if (g_GameFlowSeams.ShowGUIMessage != nullptr) g_GameFlowSeams.ShowGUIMessage(szText, kMessageStyle, kMessagePriority);
+    if (g_GuiSeams.ShowGUIMessage != nullptr) g_GuiSeams.ShowGUIMessage(szText, kMessageStyle, kMessagePriority);
 }
 
 // Calls the dotted function with the letters' arguments; true only when it ran and its
@@ -225,8 +228,8 @@ void CGameManager::LoadLevel() {
     // 27. The start point's arrival; the level script may have removed the entity.
     pPlayer = GetPlayer();
     pStart = request.sStartPoint.IsEmpty() ? nullptr : FindEntity(request.sStartPoint);
-    if (pPlayer != nullptr && pStart != nullptr && g_GameFlowSeams.StartPointArrival != nullptr)
-        g_GameFlowSeams.StartPointArrival(pStart, pPlayer);
+    if (pPlayer != nullptr && pStart != nullptr && g_StartPointSeams.StartPointArrival != nullptr)
+        g_StartPointSeams.StartPointArrival(pStart, pPlayer);
     // 28.
     if (request.bFadeIn && m_pScreenFader != nullptr && m_pTransition != nullptr) {
         float fTime = m_fFadeInTime;
@@ -286,7 +289,7 @@ void CGameManager::LoadLevel() {
 
 void CGameManager::PlaceAtStartPoint(CEntity* pPlayer, CEntity* pStart) {
     CVector3D vPosition = pStart->GetPosition();
-    if (g_GameFlowSeams.StartPointSnapsToFloor != nullptr && g_GameFlowSeams.StartPointSnapsToFloor(pStart)) {
+    if (g_StartPointSeams.StartPointSnapsToFloor != nullptr && g_StartPointSeams.StartPointSnapsToFloor(pStart)) {
         CVector3D vSnapped;
         vPosition = pStart->SnapToFloor(&vPosition, vSnapped);
     }
@@ -347,7 +350,7 @@ void CGameManager::UpdateMagneticRenderParam() {
     if (pEngine == nullptr) return;
     static const CStrId s_idMagnetic("Magnetic");
     CEntity* pPlayer = GetPlayer();
-    const bool bOn = pPlayer == nullptr || (g_GameFlowSeams.HasMagneticRailsItem != nullptr &&
-                                            g_GameFlowSeams.HasMagneticRailsItem(pPlayer));
+    const bool bOn = pPlayer == nullptr || (g_InventorySeams.HasMagneticRailsItem != nullptr &&
+                                            g_InventorySeams.HasMagneticRailsItem(pPlayer));
     pEngine->SetRenderParam(s_idMagnetic, bOn ? 1.0f : 0.0f);
 }

@@ -18,6 +18,7 @@
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/literals/LiteralTable.h"
 #include "game/world/scenario/Scenario.h"
+#include "gui/SMinimapSeams.h"
 
 using base::global::CRntString;
 
@@ -126,7 +127,7 @@ bool CGameManager::PrepareSaveData(const CRntString& sKey, const CRntString& sSt
     if (sStart.IsEmpty() && m_pScenario != nullptr && pPlayer != nullptr) {
         if (CEntity* pStart = m_pScenario->FindNearestStartPoint(pPlayer->GetPosition())) sStart = pStart->GetName();
     }
-    if (g_GameFlowSeams.WriteMinimapState != nullptr) g_GameFlowSeams.WriteMinimapState(&game);
+    if (g_MinimapSeams.WriteMinimapState != nullptr) g_MinimapSeams.WriteMinimapState(&game);
 
     if (sKey != kKeepValue && sKey != sStoredKey) game.SetString(sSection, CRntString("CheckPointKey"), sKey.CStr());
     if (sStart != kKeepValue) game.SetString(sSection, CRntString("StartPoint"), sStart.CStr());

@@ -12,6 +12,8 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/flow/SAchievementSeams.h"
+#include "gui/SMinimapSeams.h"
 
 using base::global::CRntString;
 
@@ -175,7 +177,7 @@ int32_t CGameManager::SaveProfile(int32_t iMode, const CSaveDataRecord::SComplet
         }
         return kNoSaveResult;
     }
-    if (g_GameFlowSeams.WriteMinimapState != nullptr) g_GameFlowSeams.WriteMinimapState(&m_Profile.m_Blackboard);
+    if (g_MinimapSeams.WriteMinimapState != nullptr) g_MinimapSeams.WriteMinimapState(&m_Profile.m_Blackboard);
 
     CSaveDataRequest::TBlackboardList blackboards;
     blackboards.PushBack(&m_Profile.m_Blackboard);
@@ -200,7 +202,7 @@ int32_t CGameManager::SaveGame(const CRntString& sKey, const CRntString& sStartP
     CallLuaFunction("guicallbacks.OnSaveDataStarted", "b", true);
     GetSaveDataBlackboard().MergeFrom(&GetCheckpointBlackboard(), true);
     GetCheckpointBlackboard().ClearModified();
-    if (g_GameFlowSeams.IsAchievementWriting != nullptr && g_GameFlowSeams.IsAchievementWriting()) {
+    if (g_AchievementSeams.IsAchievementWriting != nullptr && g_AchievementSeams.IsAchievementWriting()) {
         m_bSaveRequested = true;
         return 0;
     }
@@ -316,7 +318,7 @@ void CGameManager::ProcessSaveDataResult() {
 }
 
 void CGameManager::ProcessDeferredSaves() {
-    const bool bWriting = g_GameFlowSeams.IsAchievementWriting != nullptr && g_GameFlowSeams.IsAchievementWriting();
+    const bool bWriting = g_AchievementSeams.IsAchievementWriting != nullptr && g_AchievementSeams.IsAchievementWriting();
     if (m_bSaveRequested) {
         if (bWriting) return;
         m_bSaveRequested = false;

@@ -42,6 +42,8 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "platform/win32/Clock.h"
+#include "gui/SGuiSeams.h"
+#include "gui/SMinimapSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -163,7 +165,7 @@ bool CGameManager::RequestScenarioLoad(const CRntString& sPlayerClass, const CRn
 
     CallLuaFunction("guicallbacks.OnLoadScenarioRequest", "sssb", sLevel.CStr(), sScenario.CStr(), sPlayerClass.CStr(),
                     false);
-    if (g_GameFlowSeams.WriteMinimapState != nullptr) g_GameFlowSeams.WriteMinimapState(&GetGameBlackboard());
+    if (g_MinimapSeams.WriteMinimapState != nullptr) g_MinimapSeams.WriteMinimapState(&GetGameBlackboard());
     // Locked until the level load.
     GetGameBlackboard().m_bReadOnly = true;
     if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->SetEnabled(false);
@@ -236,7 +238,7 @@ void CGameManager::LoadScenario(const SScenarioRequest& request) {
     }
     if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance())
         pCalls->ClearByPersistence(false);
-    if (g_GameFlowSeams.AcceptActiveGUIMessage != nullptr) g_GameFlowSeams.AcceptActiveGUIMessage();
+    if (g_GuiSeams.AcceptActiveGUIMessage != nullptr) g_GuiSeams.AcceptActiveGUIMessage();
 
     // The engine's pending releases, then the scene's packs mounted here and now.
     if (pEngine != nullptr) pEngine->ProcessPendingRemovals();

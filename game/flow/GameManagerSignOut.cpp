@@ -20,6 +20,10 @@
 #include "game/flow/GameModeBase.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "gui/SGuiSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/flow/SUserServicesSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -57,7 +61,7 @@ void CGameManager::OnUserSignedOut() {
     m_fChickenLife = -1.0f;
     // 5. The per-user online state.
     if (CAchievementManager* pAchievements = CAchievementManager::GetInstancePtr()) pAchievements->Reset();
-    if (g_GameFlowSeams.ResetUserServices != nullptr) g_GameFlowSeams.ResetUserServices();
+    if (g_UserServicesSeams.ResetUserServices != nullptr) g_UserServicesSeams.ResetUserServices();
     // 6.
     if (CMusicManager* pMusic = CMusicManager::GetInstancePtr()) pMusic->StopMusicNow();
     const sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
@@ -110,7 +114,7 @@ bool CGameManager::ThrowPX(float fValue, const CVector3D& vPosition) {
     label.vPosition = vPosition;
     char szName[32];
     std::snprintf(szName, sizeof(szName), "ThrowPX%d", iOldEnd);
-    if (g_GameFlowSeams.CreateNumberLabel != nullptr) label.pDisplay = g_GameFlowSeams.CreateNumberLabel(szName);
+    if (g_GuiSeams.CreateNumberLabel != nullptr) label.pDisplay = g_GuiSeams.CreateNumberLabel(szName);
 
     m_iLabelEnd = iNewEnd;
     // A full ring lost its oldest label above.
@@ -138,30 +142,30 @@ CRntString CGameManager::GetRandomSpawneableCharClass() const {
 void CGameManager::EndFreezeClock(bool bFlag) {
     if (s_fWorldTimeScale == 1.0f) return;
     CEntity* pPlayer = GetPlayer();
-    if (pPlayer == nullptr || g_GameFlowSeams.HasIlvaroAttack == nullptr || !g_GameFlowSeams.HasIlvaroAttack(pPlayer))
+    if (pPlayer == nullptr || g_AttackSeams.HasIlvaroAttack == nullptr || !g_AttackSeams.HasIlvaroAttack(pPlayer))
         return;
-    if (g_GameFlowSeams.EndFreezeClock != nullptr) g_GameFlowSeams.EndFreezeClock(pPlayer, bFlag);
+    if (g_AttackSeams.EndFreezeClock != nullptr) g_AttackSeams.EndFreezeClock(pPlayer, bFlag);
 }
 
 void CGameManager::SetFreezeClockTint(bool bFlag) {
     if (s_fWorldTimeScale == 1.0f) return;
     CEntity* pPlayer = GetPlayer();
-    if (pPlayer == nullptr || g_GameFlowSeams.HasIlvaroAttack == nullptr || !g_GameFlowSeams.HasIlvaroAttack(pPlayer))
+    if (pPlayer == nullptr || g_AttackSeams.HasIlvaroAttack == nullptr || !g_AttackSeams.HasIlvaroAttack(pPlayer))
         return;
-    if (g_GameFlowSeams.SetFreezeClockTint != nullptr) g_GameFlowSeams.SetFreezeClockTint(pPlayer, bFlag);
+    if (g_AttackSeams.SetFreezeClockTint != nullptr) g_AttackSeams.SetFreezeClockTint(pPlayer, bFlag);
 }
 
 void CGameManager::RefreshFreezeClock() {
     CEntity* pPlayer = GetPlayer();
-    if (pPlayer == nullptr || g_GameFlowSeams.HasIlvaroAttack == nullptr || !g_GameFlowSeams.HasIlvaroAttack(pPlayer))
+    if (pPlayer == nullptr || g_AttackSeams.HasIlvaroAttack == nullptr || !g_AttackSeams.HasIlvaroAttack(pPlayer))
         return;
-    if (g_GameFlowSeams.RefreshFreezeClock != nullptr) g_GameFlowSeams.RefreshFreezeClock(pPlayer);
+    if (g_AttackSeams.RefreshFreezeClock != nullptr) g_AttackSeams.RefreshFreezeClock(pPlayer);
 }
 
 void CGameManager::ResetTriggerHistory() {
-    if (m_pScenario == nullptr || g_GameFlowSeams.ForgetTriggerPosition == nullptr) return;
+    if (m_pScenario == nullptr || g_TriggerSeams.ForgetTriggerPosition == nullptr) return;
     for (CEntity* pTrigger : m_pScenario->GetTriggers()) {
-        if (pTrigger != nullptr) g_GameFlowSeams.ForgetTriggerPosition(pTrigger);
+        if (pTrigger != nullptr) g_TriggerSeams.ForgetTriggerPosition(pTrigger);
     }
 }
 
@@ -182,6 +186,6 @@ bool CGameManager::FindVideoMode(int iWidth, int iHeight, int& iIndex) {
 bool CGameManager::ApplyScreenResolution(int iIndex, bool bFullScreen) {
     CEngine* pEngine = CEngine::GetInstancePtr();
     if (pEngine == nullptr || !pEngine->SetVideoMode(iIndex, bFullScreen)) return false;
-    if (g_GameFlowSeams.RelayoutStages != nullptr) g_GameFlowSeams.RelayoutStages();
+    if (g_GuiSeams.RelayoutStages != nullptr) g_GuiSeams.RelayoutStages();
     return true;
 }

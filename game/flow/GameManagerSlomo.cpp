@@ -16,6 +16,7 @@
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 
@@ -197,7 +198,7 @@ CRntString CGameManager::FormatPlayTime(uint32_t uSeconds) {
 
 void CGameManager::SetPendingFinishEnemy(CEntity* pEntity, bool bFlag) {
     CEntity* pHeld = m_wpFinishEnemy.Get();
-    if (pHeld != nullptr && pHeld != pEntity && g_GameFlowSeams.ResolvePendingFinish != nullptr)
-        g_GameFlowSeams.ResolvePendingFinish(pHeld, bFlag);
+    if (pHeld != nullptr && pHeld != pEntity && g_LifeSeams.ResolvePendingFinish != nullptr)
+        g_LifeSeams.ResolvePendingFinish(pHeld, bFlag);
     m_wpFinishEnemy.Assign(pEntity != nullptr ? pEntity->GetWeakRefTarget() : nullptr);
 }

@@ -22,8 +22,10 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "script/SRailCameraSetup.h"
-#include "script/SScriptApiSeams.h"
 #include "script/ScriptBinding.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/camera/SRailCameraSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntList;
@@ -167,7 +169,7 @@ int GameSetRailCamera(lua_State* pState) {
     setup.m_pTarget = sTarget == kPlayerTarget ? pPlayer : FindEntity(sTarget.CStr());
     if (setup.m_pTarget == nullptr) return 0;
 
-    if (g_ScriptApiSeams.SetupRailCamera == nullptr || !g_ScriptApiSeams.SetupRailCamera(pRail, setup)) return 0;
+    if (g_RailCameraSeams.SetupRailCamera == nullptr || !g_RailCameraSeams.SetupRailCamera(pRail, setup)) return 0;
     if (pPlayer != nullptr) pCamera->SetTargetEntityByName(pPlayer->GetName());
     pCamera->ActivateCtrlByName(Keys().m_sRAIL, bRawChange);
     return 0;
@@ -186,7 +188,7 @@ void PlayAnimation(lua_State* pState, const CRntString& sCtrl, const char* szCla
     if (pCtrl == nullptr) return;
     CGameManager* pManager = ScriptGameManager();
     if (pManager != nullptr && CGameManager::GetWorldTimeScale() != 1.0f) pManager->EndFreezeClock(false);
-    if (g_ScriptApiSeams.StartCameraAnimation != nullptr) g_ScriptApiSeams.StartCameraAnimation(pCtrl, params, bByAxis);
+    if (g_AnimatedCameraSeams.StartCameraAnimation != nullptr) g_AnimatedCameraSeams.StartCameraAnimation(pCtrl, params, bByAxis);
     bool bRawChange = false;
     params.GetBool(CRntString(szRawChange), bRawChange, false);
     pCamera->ActivateCtrl(pCtrl, bRawChange);
@@ -196,8 +198,8 @@ void StopAnimation(lua_State* pState, const CRntString& sCtrl, const char* szCla
     if (!LuaReadArgs(pState, "")) return;
     CCameraComponent* pCamera = Camera();
     CCameraCtrl* pCtrl = pCamera != nullptr ? pCamera->GetCtrlOfClass(sCtrl, szClass) : nullptr;
-    if (pCtrl != nullptr && g_ScriptApiSeams.StopCameraAnimation != nullptr)
-        g_ScriptApiSeams.StopCameraAnimation(pCtrl, bByAxis);
+    if (pCtrl != nullptr && g_AnimatedCameraSeams.StopCameraAnimation != nullptr)
+        g_AnimatedCameraSeams.StopCameraAnimation(pCtrl, bByAxis);
 }
 
 bool InBossRushThroneRoom() {
@@ -279,11 +281,11 @@ int CombatForcedEntityCall(lua_State* pState, void (*const* ppfnSeam)(CCameraCtr
 }
 
 int GameAddForcedEntityToCombatCamera(lua_State* pState) {
-    return CombatForcedEntityCall(pState, &g_ScriptApiSeams.AddForcedEntityToCombatCamera);
+    return CombatForcedEntityCall(pState, &g_CombatCameraSeams.AddForcedEntityToCombatCamera);
 }
 
 int GameRemoveForcedEntityToCombatCamera(lua_State* pState) {
-    return CombatForcedEntityCall(pState, &g_ScriptApiSeams.RemoveForcedEntityFromCombatCamera);
+    return CombatForcedEntityCall(pState, &g_CombatCameraSeams.RemoveForcedEntityFromCombatCamera);
 }
 
 // ---- Team manager

@@ -24,6 +24,7 @@
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/components/objects/SStartPointSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -68,7 +69,7 @@ engine::items::model::CSkeletalModel* ModelOf(const CEntity* pEntity) {
 }
 
 bool StartPointSnaps(CEntity* pStart) {
-    return g_GameFlowSeams.StartPointSnapsToFloor != nullptr && g_GameFlowSeams.StartPointSnapsToFloor(pStart);
+    return g_StartPointSeams.StartPointSnapsToFloor != nullptr && g_StartPointSeams.StartPointSnapsToFloor(pStart);
 }
 
 // SetPosition, then SetDirection.

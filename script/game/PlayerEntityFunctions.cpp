@@ -15,8 +15,8 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/Scenario.h"
-#include "script/SScriptApiSeams.h"
 #include "script/types/EntityScriptType.h"
+#include "game/components/ai/SSpawnSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -255,13 +255,13 @@ int GetAutomanagedSpawnGroups(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
     CGameManager* pManager = CGameManager::GetInstancePtr();
     CProps table;
-    if (pManager != nullptr && g_ScriptApiSeams.IsAutomanagedSpawnGroup != nullptr) {
+    if (pManager != nullptr && g_SpawnSeams.IsAutomanagedSpawnGroup != nullptr) {
         CGameManager::TEntityList entities;
         pManager->GetAllEntities(entities);
         CScenario* pScenario = pManager->GetScenario();
         for (CEntity* pEntity : entities) {
             CComponent* pGroup = pEntity->GetComponentOfClass(CRntString("SPAWNGROUP"), "CSpawnGroupComponent");
-            if (pGroup == nullptr || !g_ScriptApiSeams.IsAutomanagedSpawnGroup(pGroup)) continue;
+            if (pGroup == nullptr || !g_SpawnSeams.IsAutomanagedSpawnGroup(pGroup)) continue;
             CEntity* pZone = pScenario != nullptr ? pScenario->FindCombatZoneAt(pEntity) : nullptr;
             table.SetString(pEntity->GetName(), pZone != nullptr ? pZone->GetName().CStr() : "");
         }

@@ -10,8 +10,8 @@
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManagerAccess.h"
-#include "script/SScriptApiSeams.h"
 #include "script/ScriptBinding.h"
+#include "game/components/objects/SPlatformSeams.h"
 
 using base::global::CRntString;
 
@@ -133,7 +133,7 @@ int GameGetAllCombatZones(lua_State* pState) {
 
 int GameDetachAllEntitiesFromPlatforms(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    if (g_ScriptApiSeams.DetachEntitiesFromAllPlatforms != nullptr) g_ScriptApiSeams.DetachEntitiesFromAllPlatforms();
+    if (g_PlatformSeams.DetachEntitiesFromAllPlatforms != nullptr) g_PlatformSeams.DetachEntitiesFromAllPlatforms();
     return 0;
 }
 

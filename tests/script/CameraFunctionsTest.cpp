@@ -21,8 +21,13 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "script/SRailCameraSetup.h"
-#include "script/SScriptApiSeams.h"
 #include "tests/script/ScriptApiTestSupport.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/objects/SPlatformSeams.h"
+#include "game/components/camera/SRailCameraSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -91,7 +96,7 @@ protected:
         RegisterAllTypes();
         Calls().clear();
         g_bRailAnswer = true;
-        g_ScriptApiSeams.SetupRailCamera = [](CCameraCtrl* pRail, const SRailCameraSetup& setup) {
+        g_RailCameraSeams.SetupRailCamera = [](CCameraCtrl* pRail, const SRailCameraSetup& setup) {
             Calls().push_back(std::string("rail ") + pRail->GetType()->GetName());
             g_LastRail.m_pTarget = setup.m_pTarget;
             g_LastRail.m_iBlendMode = setup.m_iBlendMode;
@@ -105,19 +110,19 @@ protected:
             for (const CRntString& s : setup.m_Cameras) g_LastRail.m_Cameras.PushBack(s);
             return g_bRailAnswer;
         };
-        g_ScriptApiSeams.StartCameraAnimation = [](CCameraCtrl* pCtrl, CProps& params, bool bByAxis) {
+        g_AnimatedCameraSeams.StartCameraAnimation = [](CCameraCtrl* pCtrl, CProps& params, bool bByAxis) {
             int32_t iFrames = 0;
             params.GetInt(CRntString("Frames"), iFrames, false);
             Calls().push_back(std::string(bByAxis ? "axis " : "start ") + pCtrl->GetType()->GetName() + " " +
                               std::to_string(iFrames));
         };
-        g_ScriptApiSeams.StopCameraAnimation = [](CCameraCtrl* pCtrl, bool bByAxis) {
+        g_AnimatedCameraSeams.StopCameraAnimation = [](CCameraCtrl* pCtrl, bool bByAxis) {
             Calls().push_back(std::string(bByAxis ? "stop axis " : "stop ") + pCtrl->GetType()->GetName());
         };
-        g_ScriptApiSeams.AddForcedEntityToCombatCamera = [](CCameraCtrl*, CEntity* pEntity) {
+        g_CombatCameraSeams.AddForcedEntityToCombatCamera = [](CCameraCtrl*, CEntity* pEntity) {
             Calls().push_back(std::string("force ") + pEntity->GetName().CStr());
         };
-        g_ScriptApiSeams.RemoveForcedEntityFromCombatCamera = [](CCameraCtrl*, CEntity* pEntity) {
+        g_CombatCameraSeams.RemoveForcedEntityFromCombatCamera = [](CCameraCtrl*, CEntity* pEntity) {
             Calls().push_back(std::string("unforce ") + pEntity->GetName().CStr());
         };
 
@@ -133,10 +138,14 @@ protected:
         ASSERT_EQ(m_pGame->GetPlayer(), m_pHero);
     }
     void TearDown() override {
-        g_ScriptApiSeams = SScriptApiSeams();
+        g_AnimatedCameraSeams = SAnimatedCameraSeams();
+        g_CombatCameraSeams = SCombatCameraSeams();
+        g_PlatformSeams = SPlatformSeams();
+        g_RailCameraSeams = SRailCameraSeams();
+        g_SpawnSeams = SSpawnSeams();
         CBossRush::DestroyInstance();
-        g_GameFlowSeams.HasIlvaroAttack = nullptr;
-        g_GameFlowSeams.EndFreezeClock = nullptr;
+        g_AttackSeams.HasIlvaroAttack = nullptr;
+        g_AttackSeams.EndFreezeClock = nullptr;
         ScriptApiTest::TearDown();
         CEngine::GetInstance()->ClearItems(0);
         CEngine::GetInstance()->Shutdown();
@@ -280,8 +289,8 @@ TEST_F(CameraFunctionsTest, RailCameraChecksItsArgumentsAndActivatesOnlyOnSucces
 TEST_F(CameraFunctionsTest, AnimationsStartTheirControllerAndActivateIt) {
     MakeCamera();
     // Slowed time: the time-freeze power ends before the animation starts.
-    g_GameFlowSeams.HasIlvaroAttack = [](CEntity*) { return true; };
-    g_GameFlowSeams.EndFreezeClock = [](CEntity* pPlayer, bool) {
+    g_AttackSeams.HasIlvaroAttack = [](CEntity*) { return true; };
+    g_AttackSeams.EndFreezeClock = [](CEntity* pPlayer, bool) {
         Calls().push_back(std::string("unfreeze ") + pPlayer->GetName().CStr());
     };
     CGameManager::SetWorldTimeScale(0.5f);

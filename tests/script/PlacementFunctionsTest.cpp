@@ -15,6 +15,8 @@
 #include "game/world/scenario/Scenario.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
 #include "tests/script/ScriptApiTestSupport.h"
+#include "game/components/objects/SStartPointSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -47,8 +49,8 @@ protected:
         g_pLog = &m_Log;
         m_SavedFlow = g_GameFlowSeams;
         IEntityMotion::Install(&m_Motion);
-        g_GameFlowSeams.ForgetTriggerPosition = [](CEntity*) { ++g_pLog->iTriggerResets; };
-        g_GameFlowSeams.StartPointSnapsToFloor = [](CEntity* pStart) { return pStart->GetName() == "StartLow"; };
+        g_TriggerSeams.ForgetTriggerPosition = [](CEntity*) { ++g_pLog->iTriggerResets; };
+        g_StartPointSeams.StartPointSnapsToFloor = [](CEntity* pStart) { return pStart->GetName() == "StartLow"; };
 
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pGame->SetScenario(m_pScenario);

@@ -4,10 +4,14 @@
 
 #include "base/mem/Memory.h"
 #include "game/core/script/SScriptApiTables.h"
-#include "script/SScriptApiSeams.h"
 #include "script/ScriptApi.h"
 #include "script/game/ScenarioFunctions.h"
 #include "tests/game/flow/ScenarioFlowTest.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/objects/SPlatformSeams.h"
+#include "game/components/camera/SRailCameraSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
 
 using base::global::CRntString;
 
@@ -28,7 +32,11 @@ protected:
         ScenarioFlowTest::SetUp();
     }
     void TearDown() override {
-        g_ScriptApiSeams = SScriptApiSeams();
+        g_AnimatedCameraSeams = SAnimatedCameraSeams();
+        g_CombatCameraSeams = SCombatCameraSeams();
+        g_PlatformSeams = SPlatformSeams();
+        g_RailCameraSeams = SRailCameraSeams();
+        g_SpawnSeams = SSpawnSeams();
         ScenarioFlowTest::TearDown();
         SetScriptApiTables(SScriptApiTables());
     }
@@ -212,7 +220,7 @@ TEST_F(ScenarioFunctionsTest, CombatZonesPlatformsAndTheRecorderMode) {
     static int s_iDetached = 0;
     s_iDetached = 0;
     EXPECT_EQ(Try("Game.DetachAllEntitiesFromPlatforms()"), "");
-    g_ScriptApiSeams.DetachEntitiesFromAllPlatforms = [] { ++s_iDetached; };
+    g_PlatformSeams.DetachEntitiesFromAllPlatforms = [] { ++s_iDetached; };
     EXPECT_EQ(Try("Game.DetachAllEntitiesFromPlatforms()"), "");
     EXPECT_EQ(s_iDetached, 1);
 

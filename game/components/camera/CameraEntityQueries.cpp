@@ -2,12 +2,13 @@
 #include "game/components/camera/CameraEntityQueries.h"
 
 #include "base/keys/GlobalRntStringsMng.h"
-#include "game/components/common/SComponentSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -84,12 +85,12 @@ bool GetNodePosition(CEntity* pEntity, const CRntString& sNode, CVector3D& vOut)
 
 bool AreCameraTracksForbidden(CEntity* pEntity) {
     CComponent* pUser = GetSibling(pEntity, &CGlobalRntStringsMng::m_sSMARTOBJECTUSER);
-    return pUser != nullptr && g_ComponentSeams.ForbidsCameraTracks != nullptr && g_ComponentSeams.ForbidsCameraTracks(pUser);
+    return pUser != nullptr && g_SmartObjectSeams.ForbidsCameraTracks != nullptr && g_SmartObjectSeams.ForbidsCameraTracks(pUser);
 }
 
 bool IsInZoneWithoutCombatCamera(CEntity* pPlayer) {
-    return pPlayer != nullptr && g_ComponentSeams.IsInZoneWithoutCombatCamera != nullptr &&
-           g_ComponentSeams.IsInZoneWithoutCombatCamera(pPlayer);
+    return pPlayer != nullptr && g_CombatCameraSeams.IsInZoneWithoutCombatCamera != nullptr &&
+           g_CombatCameraSeams.IsInZoneWithoutCombatCamera(pPlayer);
 }
 
 float GetFloat(CProps& props, const char* szName, float fDefault) {

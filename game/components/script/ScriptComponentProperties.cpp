@@ -7,7 +7,6 @@
 #include "engine/items/models/SkeletalModel.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/components/script/SScriptComponentSeams.h"
 #include "game/components/script/ScriptEntityAngles.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
@@ -15,6 +14,8 @@
 #include "game/flow/GameManager.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/components/objects/SEntityOwnerSeams.h"
+#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -90,20 +91,19 @@ bool CScriptComponent::AccessVectorProperty(const char* pName, float& x, float& 
 
 bool CScriptComponent::AccessFloatProperty(const char* pName, float& fValue, bool bSet) {
     if (pName == nullptr) return false;
-    const SScriptComponentSeams& seams = g_ScriptComponentSeams;
     CComponent* pLife = GetLife();
     if (Is(pName, "CurrentLife")) {
         if (bSet) {
-            if (pLife != nullptr && seams.SetCurrentLife != nullptr) seams.SetCurrentLife(pLife, fValue);
+            if (pLife != nullptr && g_LifeSeams.SetCurrentLife != nullptr) g_LifeSeams.SetCurrentLife(pLife, fValue);
             return true;
         }
-        if (pLife == nullptr || seams.GetCurrentLife == nullptr) return false;
-        fValue = seams.GetCurrentLife(pLife);
+        if (pLife == nullptr || g_LifeSeams.GetCurrentLife == nullptr) return false;
+        fValue = g_LifeSeams.GetCurrentLife(pLife);
         return true;
     }
     if (Is(pName, "CurrentLifePct")) {
-        if (bSet || pLife == nullptr || seams.GetLifeRatio == nullptr) return false;
-        fValue = seams.GetLifeRatio(pLife);
+        if (bSet || pLife == nullptr || g_LifeSeams.GetLifeRatio == nullptr) return false;
+        fValue = g_LifeSeams.GetLifeRatio(pLife);
         return true;
     }
     return false;
@@ -132,11 +132,10 @@ bool CScriptComponent::AccessStringProperty(const char* pName, CRntString& sValu
         return pClassName != nullptr;
     }
     if (Is(pName, "OwnerEntityName")) {
-        const SScriptComponentSeams& seams = g_ScriptComponentSeams;
         if (bSet) {
-            if (seams.SetOwnerEntityName != nullptr) seams.SetOwnerEntityName(&entity, sValue);
+            if (g_EntityOwnerSeams.SetOwnerEntityName != nullptr) g_EntityOwnerSeams.SetOwnerEntityName(&entity, sValue);
         } else {
-            sValue = seams.GetOwnerEntityName != nullptr ? seams.GetOwnerEntityName(&entity) : CRntString("");
+            sValue = g_EntityOwnerSeams.GetOwnerEntityName != nullptr ? g_EntityOwnerSeams.GetOwnerEntityName(&entity) : CRntString("");
         }
         return true;
     }
@@ -151,18 +150,17 @@ bool CScriptComponent::AccessStringProperty(const char* pName, CRntString& sValu
 
 bool CScriptComponent::AccessBoolProperty(const char* pName, bool& bValue, bool bSet) {
     if (pName == nullptr || m_pOwner == nullptr) return false;
-    const SScriptComponentSeams& seams = g_ScriptComponentSeams;
     if (Is(pName, "Invulnerable")) {
         CComponent* pLife = GetLife();
         if (pLife == nullptr) return true;
         if (bSet) {
-            if (seams.SetInvulnerable != nullptr) seams.SetInvulnerable(pLife, bValue);
+            if (g_LifeSeams.SetInvulnerable != nullptr) g_LifeSeams.SetInvulnerable(pLife, bValue);
             return true;
         }
-        if (seams.IsInvulnerable == nullptr) return true;
+        if (g_LifeSeams.IsInvulnerable == nullptr) return true;
         const CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstancePtr();
         const bool bCutscene = pCutscenes != nullptr && pCutscenes->IsPlaying();
-        bValue = seams.IsInvulnerable(pLife) || bCutscene;
+        bValue = g_LifeSeams.IsInvulnerable(pLife) || bCutscene;
         return true;
     }
     if (Is(pName, "GravityEnabled") || Is(pName, "IgnoreContinuousCollision")) {

@@ -14,7 +14,7 @@
 #include "game/components/script/WalkingEntityScriptProperties.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/world/scenario/SWorldSeams.h"
+#include "game/components/ai/SAiSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -223,7 +223,7 @@ bool CWalkingEntityScriptComponent::AccessBoolProperty(const char* pName, bool& 
     if (pName != nullptr && m_pOwner != nullptr && !bSet && Is(pName, "CanAttackByAir")) {
         CComponent* pAI = m_pOwner->GetCachedComponent(E_CACHED_AI);
         const CTypedObject* pDefinition =
-            pAI != nullptr && g_WorldSeams.GetAIEnemyDefinition != nullptr ? g_WorldSeams.GetAIEnemyDefinition(pAI)
+            pAI != nullptr && g_AiSeams.GetAIEnemyDefinition != nullptr ? g_AiSeams.GetAIEnemyDefinition(pAI)
                                                                             : nullptr;
         bValue = pDefinition != nullptr && pDefinition->GetBoolByName("m_bCanAttackByAir");
         return true;

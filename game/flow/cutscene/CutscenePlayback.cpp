@@ -27,6 +27,11 @@
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/movement/model/SPoseSeams.h"
 
 using base::global::CRntString;
 using base::math::CMatrix4x4;
@@ -205,8 +210,8 @@ void CCutscene::Start() {
         }
         if (pEngine != nullptr) pEngine->FlushPendingRemovals();
         // 7. and 8. The "ANIMATED" controller.
-        m_bAnimatedCtrl = pCamera != nullptr && g_GameFlowSeams.BeginAnimatedCamera != nullptr &&
-                          g_GameFlowSeams.BeginAnimatedCamera(pCamera);
+        m_bAnimatedCtrl = pCamera != nullptr && g_AnimatedCameraSeams.BeginAnimatedCamera != nullptr &&
+                          g_AnimatedCameraSeams.BeginAnimatedCamera(pCamera);
         if (m_bAnimatedCtrl) {
             CProps props;
             const bool bRawChange = m_fInitInterpFactor < 0.0f;
@@ -219,8 +224,8 @@ void CCutscene::Start() {
             props.SetFloat(CRntString("AnimPosOffsetX"), m_vOrigin.x);
             props.SetFloat(CRntString("AnimPosOffsetY"), m_vOrigin.y);
             props.SetFloat(CRntString("AnimPosOffsetZ"), m_vOrigin.z);
-            if (g_GameFlowSeams.ConfigureAnimatedCamera != nullptr) {
-                g_GameFlowSeams.ConfigureAnimatedCamera(pCamera, &props, m_pCameraAnimation, bRawChange);
+            if (g_AnimatedCameraSeams.ConfigureAnimatedCamera != nullptr) {
+                g_AnimatedCameraSeams.ConfigureAnimatedCamera(pCamera, &props, m_pCameraAnimation, bRawChange);
             }
         }
         // 9. The start callback.
@@ -235,7 +240,7 @@ void CCutscene::Start() {
             CheckHandOver(*pActor, -1, 0);
             pActor->m_pEntity->SetComponentsEnabled(true);
             if (CComponent* pUpdater = ModelUpdaterOf(pActor->m_pEntity)) pUpdater->Reset();
-            if (g_GameFlowSeams.EnableChain != nullptr) g_GameFlowSeams.EnableChain(pActor->m_pEntity, true, true);
+            if (g_ChainSeams.EnableChain != nullptr) g_ChainSeams.EnableChain(pActor->m_pEntity, true, true);
         };
         for (SActor* pActor : m_Actors) prepare(pActor);
         prepare(m_pMainActor);
@@ -297,7 +302,7 @@ void CCutscene::Advance(float fDt) {
     // A speed of 0 would divide by zero: the action then stays where it is.
     const float fStep = fSpeed != 0.0f ? std::fabs((fTarget - fActionTime) / fSpeed) : 0.0f;
     pMain->Update(fStep, false);
-    if (g_GameFlowSeams.UpdateAttachedEntities != nullptr) g_GameFlowSeams.UpdateAttachedEntities(pMain);
+    if (g_AttachmentSeams.UpdateAttachedEntities != nullptr) g_AttachmentSeams.UpdateAttachedEntities(pMain);
     // 7. The other actors follow the main action's time.
     const float fMainTime = GetActionTime(pMain);
     for (SActor* pActor : m_Actors) {
@@ -309,21 +314,21 @@ void CCutscene::Advance(float fDt) {
             pAnimation->SetActionTime(fMainTime, true);
         }
         pActor->m_pEntity->Update(fDt, false);
-        if (g_GameFlowSeams.UpdateAttachedEntities != nullptr) {
-            g_GameFlowSeams.UpdateAttachedEntities(pActor->m_pEntity);
+        if (g_AttachmentSeams.UpdateAttachedEntities != nullptr) {
+            g_AttachmentSeams.UpdateAttachedEntities(pActor->m_pEntity);
         }
     }
     // 8. to 10. Camera, lights and listener.
     if (pCamera != nullptr) {
-        if (m_bAnimatedCtrl && g_GameFlowSeams.SetAnimatedCameraTime != nullptr) {
-            g_GameFlowSeams.SetAnimatedCameraTime(pCamera, fMainTime);
+        if (m_bAnimatedCtrl && g_AnimatedCameraSeams.SetAnimatedCameraTime != nullptr) {
+            g_AnimatedCameraSeams.SetAnimatedCameraTime(pCamera, fMainTime);
         }
         if (g_GameFlowSeams.UpdateCamera != nullptr) g_GameFlowSeams.UpdateCamera(pCamera, 0.0f);
     }
     if (m_pLightSet != nullptr) m_pLightSet->SetAnimationTime(fMainTime * kFramesPerSecond);
     CVector3D vPosition, vDirection;
-    if (m_bAnimatedCtrl && pCamera != nullptr && g_GameFlowSeams.GetAnimatedCameraView != nullptr &&
-        g_GameFlowSeams.GetAnimatedCameraView(pCamera, vPosition, vDirection)) {
+    if (m_bAnimatedCtrl && pCamera != nullptr && g_AnimatedCameraSeams.GetAnimatedCameraView != nullptr &&
+        g_AnimatedCameraSeams.GetAnimatedCameraView(pCamera, vPosition, vDirection)) {
         SetListener(vPosition, vDirection);
     }
 }
@@ -408,8 +413,8 @@ void CCutscene::PrepareHandBack(SActor& actor) {
     }
     CComponent* pMovement = pIngame->GetCachedComponent(E_CACHED_MOVEMENT);
     if (pMovement != nullptr) IEntityMotion::Get().StopMovement(pMovement, true);
-    if (g_GameFlowSeams.StartHandBackAction != nullptr) {
-        g_GameFlowSeams.StartHandBackAction(pIngame, actor.m_sHandBackAction, fHandBackTime);
+    if (g_AiSeams.StartHandBackAction != nullptr) {
+        g_AiSeams.StartHandBackAction(pIngame, actor.m_sHandBackAction, fHandBackTime);
     }
     // 3. The placement.
     CMatrix4x4 placement;
@@ -431,10 +436,10 @@ void CCutscene::DoHandBack(SActor& actor) {
     CEntity* pIngame = actor.m_wpIngameEntity.Get();
     ShowComponents(actor.m_pEntity, false);
     if (pIngame != nullptr) {
-        if (g_GameFlowSeams.ClearPoseFlags != nullptr) g_GameFlowSeams.ClearPoseFlags(pIngame);
+        if (g_PoseSeams.ClearPoseFlags != nullptr) g_PoseSeams.ClearPoseFlags(pIngame);
         CComponent* pEffects = pIngame->GetCachedComponent(E_CACHED_EFFECTS);
         if (CTypedObject::IsA(pEffects, CFXComponent::GetStaticType())) static_cast<CFXComponent*>(pEffects)->RemoveDamageOverlay();
-        if (g_GameFlowSeams.CopySkeletonPose != nullptr) g_GameFlowSeams.CopySkeletonPose(actor.m_pEntity, pIngame);
+        if (g_PoseSeams.CopySkeletonPose != nullptr) g_PoseSeams.CopySkeletonPose(actor.m_pEntity, pIngame);
         pIngame->SetComponentsVisible(actor.m_bIngameEntityVisibleOnEnd);
     }
     actor.m_bHandedBack = true;
@@ -459,9 +464,9 @@ void CCutscene::End() {
     // 5. and 6. The camera.
     if (CEntity* pCamera = m_wpCamera.Get()) {
         if (m_bAnimatedCtrl) {
-            if (g_GameFlowSeams.BeginAnimatedCamera != nullptr) g_GameFlowSeams.BeginAnimatedCamera(pCamera);
-            if (g_GameFlowSeams.ConfigureAnimatedCamera != nullptr) {
-                g_GameFlowSeams.ConfigureAnimatedCamera(pCamera, nullptr, nullptr, false);
+            if (g_AnimatedCameraSeams.BeginAnimatedCamera != nullptr) g_AnimatedCameraSeams.BeginAnimatedCamera(pCamera);
+            if (g_AnimatedCameraSeams.ConfigureAnimatedCamera != nullptr) {
+                g_AnimatedCameraSeams.ConfigureAnimatedCamera(pCamera, nullptr, nullptr, false);
             }
         }
         if (g_GameFlowSeams.SetCameraPlanes != nullptr) g_GameFlowSeams.SetCameraPlanes(pCamera, m_fSavedNear, m_fSavedFar);
@@ -543,7 +548,7 @@ void CCutscene::SetActorVisible(const CRntString& sText, bool bVisible) {
     if (pEntity == nullptr) return;
     SetModelVisible(pEntity, bVisible);
     EnableEffects(pEntity, bVisible);
-    if (g_GameFlowSeams.EnableChain != nullptr) g_GameFlowSeams.EnableChain(pEntity, bVisible, false);
+    if (g_ChainSeams.EnableChain != nullptr) g_ChainSeams.EnableChain(pEntity, bVisible, false);
 }
 
 void CCutscene::HideActors() {
@@ -552,7 +557,7 @@ void CCutscene::HideActors() {
         if (CComponent* pUpdater = ModelUpdaterOf(pActor->m_pEntity)) pUpdater->SetEnabled(false);
         SetModelVisible(pActor->m_pEntity, false);
         EnableEffects(pActor->m_pEntity, false);
-        if (g_GameFlowSeams.EnableChain != nullptr) g_GameFlowSeams.EnableChain(pActor->m_pEntity, false, false);
+        if (g_ChainSeams.EnableChain != nullptr) g_ChainSeams.EnableChain(pActor->m_pEntity, false, false);
     };
     for (SActor* pActor : m_Actors) hide(pActor);
     hide(m_pMainActor);

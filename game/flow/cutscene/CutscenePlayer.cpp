@@ -21,6 +21,12 @@
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "gui/SGuiSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "gui/SSubtitleSeams.h"
 
 using base::global::CRntString;
 
@@ -92,11 +98,6 @@ void RemoveFromList(base::global::CRntList<T>& list, const T& value) {
 
 }  // namespace
 
-void CCutscenePlayer::InstallSeams() {
-}
-
-void CCutscenePlayer::RemoveSeams() {
-}
 
 CCutscenePlayer::CCutscenePlayer() { CCutscene::SetPlayerLink(this); }
 
@@ -147,9 +148,9 @@ bool CCutscenePlayer::Play(const CRntString& sName, int32_t iStartFrame, bool bF
 
     CGameManager* pGame = Game();
     CEntity* pPlayer = Player();
-    if (pPlayer != nullptr && CGameManager::GetWorldTimeScale() != 1.0f && g_GameFlowSeams.HasIlvaroAttack != nullptr &&
-        g_GameFlowSeams.HasIlvaroAttack(pPlayer) && g_GameFlowSeams.EndFreezeClock != nullptr)
-        g_GameFlowSeams.EndFreezeClock(pPlayer, false);
+    if (pPlayer != nullptr && CGameManager::GetWorldTimeScale() != 1.0f && g_AttackSeams.HasIlvaroAttack != nullptr &&
+        g_AttackSeams.HasIlvaroAttack(pPlayer) && g_AttackSeams.EndFreezeClock != nullptr)
+        g_AttackSeams.EndFreezeClock(pPlayer, false);
     if (pGame != nullptr) pGame->SetSlomo(1.0f, 0.0f);
 
     m_bChainFlag = bFlag;
@@ -247,7 +248,7 @@ void CCutscenePlayer::UpdatePlaying(float fStep) {
     for (auto* pNode = m_UpdateList.GetHead(); pNode != nullptr && iLeft > 0; pNode = pNode->m_pNext, --iLeft) {
         CEntity* pEntity = pNode->m_value;
         pEntity->Update(fStep, false);
-        if (g_GameFlowSeams.UpdateAttachedEntities != nullptr) g_GameFlowSeams.UpdateAttachedEntities(pEntity);
+        if (g_AttachmentSeams.UpdateAttachedEntities != nullptr) g_AttachmentSeams.UpdateAttachedEntities(pEntity);
     }
 }
 
@@ -262,7 +263,7 @@ void CCutscenePlayer::Finish() {
     ReturnControl();
     DeleteFinishedCutscenes();
     m_sPreviousName = "";
-    if (g_GameFlowSeams.StopSubtitles != nullptr) g_GameFlowSeams.StopSubtitles();
+    if (g_SubtitleSeams.StopSubtitles != nullptr) g_SubtitleSeams.StopSubtitles();
     if (m_sQueuedName.IsEmpty()) SetCinematicMode(false);
     if (m_fSkipPromptTimer > 0.0f) {
         m_fSkipPromptTimer = 0.0f;
@@ -352,7 +353,7 @@ void CCutscenePlayer::UpdateSkip(float fStep) {
             bFadeIn = bCarry && m_pCurrent->GetChainSkip() && !bBossRushCutscene;
             if (!m_bTakeEndRequested) m_pCurrent->SkipToEnd();
             if (!CurrentTakeEnded()) break;
-            if (g_GameFlowSeams.StopSubtitleVoice != nullptr) g_GameFlowSeams.StopSubtitleVoice();
+            if (g_SubtitleSeams.StopSubtitleVoice != nullptr) g_SubtitleSeams.StopSubtitleVoice();
             sound::ISoundSystem* pSound = SoundSystem();
             if (pSound != nullptr && m_pCurrent->GetSkipSoundStop()) pSound->StopAllStreams();
             if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {
@@ -425,21 +426,21 @@ void CCutscenePlayer::DeleteUndesiredEntities() {
 
 void CCutscenePlayer::TakeControl() {
     m_bControlTaken = true;
-    if (g_GameFlowSeams.AcceptActiveGUIMessage != nullptr) g_GameFlowSeams.AcceptActiveGUIMessage();
+    if (g_GuiSeams.AcceptActiveGUIMessage != nullptr) g_GuiSeams.AcceptActiveGUIMessage();
     CEntity* pPlayer = Player();
     if (pPlayer == nullptr) return;
-    if (g_GameFlowSeams.SetSmartObjectUserBusy != nullptr) g_GameFlowSeams.SetSmartObjectUserBusy(pPlayer, true);
+    if (g_SmartObjectSeams.SetSmartObjectUserBusy != nullptr) g_SmartObjectSeams.SetSmartObjectUserBusy(pPlayer, true);
     if (g_GameFlowSeams.SetInputObservesPad != nullptr) g_GameFlowSeams.SetInputObservesPad(pPlayer, false);
-    if (g_GameFlowSeams.DeactivateActivePower != nullptr) g_GameFlowSeams.DeactivateActivePower(pPlayer);
-    if (g_GameFlowSeams.SetAttackControlTaken != nullptr) g_GameFlowSeams.SetAttackControlTaken(pPlayer, true);
+    if (g_MagicSeams.DeactivateActivePower != nullptr) g_MagicSeams.DeactivateActivePower(pPlayer);
+    if (g_AttackSeams.SetAttackControlTaken != nullptr) g_AttackSeams.SetAttackControlTaken(pPlayer, true);
 }
 
 void CCutscenePlayer::ReturnControl() {
     m_bControlTaken = false;
     if (CEntity* pPlayer = Player()) {
-        if (g_GameFlowSeams.SetSmartObjectUserBusy != nullptr) g_GameFlowSeams.SetSmartObjectUserBusy(pPlayer, false);
+        if (g_SmartObjectSeams.SetSmartObjectUserBusy != nullptr) g_SmartObjectSeams.SetSmartObjectUserBusy(pPlayer, false);
         if (g_GameFlowSeams.SetInputObservesPad != nullptr) g_GameFlowSeams.SetInputObservesPad(pPlayer, true);
-        if (g_GameFlowSeams.SetAttackControlTaken != nullptr) g_GameFlowSeams.SetAttackControlTaken(pPlayer, false);
+        if (g_AttackSeams.SetAttackControlTaken != nullptr) g_AttackSeams.SetAttackControlTaken(pPlayer, false);
     }
     CallLuaFunction("guicallbacks.OnCutsceneFinished", "b", m_bChainFlag);
 }

@@ -72,11 +72,6 @@ public:
     // Deletes the finished cutscenes.
     void DeleteFinishedCutscenes();
 
-    // Fills the shell services' cutscene entry with this player's answer;
-    // RemoveSeams empties it.
-    static void InstallSeams();
-    static void RemoveSeams();
-
     // A cutscene is current and playing, or a name is queued.
     bool IsPlaying() const;
     // The current cutscene, or null.

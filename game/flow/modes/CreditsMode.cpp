@@ -14,6 +14,7 @@
 #include "game/flow/modes/EntryHeaderObject.h"
 #include "game/flow/modes/MainMenuMode.h"
 #include "game/flow/modes/ModeSupport.h"
+#include "gui/SGuiSeams.h"
 
 using base::global::CRntString;
 
@@ -46,9 +47,9 @@ float CCreditsMode::ScreenHeight() { return static_cast<float>(GetOutputHeight()
 bool CCreditsMode::GetPlacement(const CEntryHeaderObject* pRecord, float& fY, float& fHeight) {
     fY = kWaitingY;
     fHeight = 0.0f;
-    if (pRecord == nullptr || !modes::IsAlive(pRecord->GetLabel()) || g_GameFlowSeams.GetDisplayPlacement == nullptr)
+    if (pRecord == nullptr || !modes::IsAlive(pRecord->GetLabel()) || g_GuiSeams.GetDisplayPlacement == nullptr)
         return false;
-    return g_GameFlowSeams.GetDisplayPlacement(pRecord->GetLabel(), fY, fHeight);
+    return g_GuiSeams.GetDisplayPlacement(pRecord->GetLabel(), fY, fHeight);
 }
 
 CEntryHeaderObject* CCreditsMode::FindFreeLabel(bool bHeader) const {
@@ -65,10 +66,10 @@ void CCreditsMode::PlaceLine(CEntryHeaderObject* pRecord, int32_t iLine, float f
     const CLiteralTable::SCreditLine* pLine = CreditLine(iLine);
     void* pLabel = pRecord->GetLabel();
     if (pLine == nullptr || !modes::IsAlive(pLabel)) return;
-    if (g_GameFlowSeams.PlaceDisplay != nullptr) g_GameFlowSeams.PlaceDisplay(pLabel, 0.0f, fY);
-    if (g_GameFlowSeams.SetDisplayAutoSize != nullptr) g_GameFlowSeams.SetDisplayAutoSize(pLabel, true);
-    if (g_GameFlowSeams.SetLabelText != nullptr) g_GameFlowSeams.SetLabelText(pLabel, pLine->m_sText.CStr());
-    if (g_GameFlowSeams.UpdateDisplay != nullptr) g_GameFlowSeams.UpdateDisplay(pLabel, 0.0f);
+    if (g_GuiSeams.PlaceDisplay != nullptr) g_GuiSeams.PlaceDisplay(pLabel, 0.0f, fY);
+    if (g_GuiSeams.SetDisplayAutoSize != nullptr) g_GuiSeams.SetDisplayAutoSize(pLabel, true);
+    if (g_GuiSeams.SetLabelText != nullptr) g_GuiSeams.SetLabelText(pLabel, pLine->m_sText.CStr());
+    if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(pLabel, 0.0f);
     pRecord->Assign(iLine, pLine->m_bMarked != 0, fStop);
 }
 
@@ -102,30 +103,30 @@ void CCreditsMode::Build() {
     m_fElapsed = 0.0f;
     m_fScroll = 0.0f;
     m_pLastPlaced = nullptr;
-    if (m_bEndGame != 0 && g_GameFlowSeams.CreateSprite != nullptr) {
-        m_pBackground = g_GameFlowSeams.CreateSprite("BACKGROUND");
+    if (m_bEndGame != 0 && g_GuiSeams.CreateSprite != nullptr) {
+        m_pBackground = g_GuiSeams.CreateSprite("BACKGROUND");
         if (m_pBackground != nullptr) {
-            if (g_GameFlowSeams.SetSpriteItem != nullptr) g_GameFlowSeams.SetSpriteItem(m_pBackground, "WhiteSquare");
-            if (g_GameFlowSeams.SetDisplayAutoSize != nullptr) g_GameFlowSeams.SetDisplayAutoSize(m_pBackground, false);
-            if (g_GameFlowSeams.SetDisplayTint != nullptr)
-                g_GameFlowSeams.SetDisplayTint(m_pBackground, 0.0f, 0.0f, 0.0f, 1.0f);
-            if (g_GameFlowSeams.AddDisplayChild != nullptr) g_GameFlowSeams.AddDisplayChild(nullptr, m_pBackground);
+            if (g_GuiSeams.SetSpriteItem != nullptr) g_GuiSeams.SetSpriteItem(m_pBackground, "WhiteSquare");
+            if (g_GuiSeams.SetDisplayAutoSize != nullptr) g_GuiSeams.SetDisplayAutoSize(m_pBackground, false);
+            if (g_GuiSeams.SetDisplayTint != nullptr)
+                g_GuiSeams.SetDisplayTint(m_pBackground, 0.0f, 0.0f, 0.0f, 1.0f);
+            if (g_GuiSeams.AddDisplayChild != nullptr) g_GuiSeams.AddDisplayChild(nullptr, m_pBackground);
         }
     }
-    for (int32_t iKind = 0; iKind < 2 && g_GameFlowSeams.CreateLabel != nullptr; ++iKind) {
+    for (int32_t iKind = 0; iKind < 2 && g_GuiSeams.CreateLabel != nullptr; ++iKind) {
         const bool bHeader = iKind == 0;
         for (int32_t i = 0; i < kLabelsPerKind; ++i) {
             char acName[32];
             std::snprintf(acName, sizeof(acName), bHeader ? "Header_%i" : "Entry_%i", static_cast<int>(i));
-            void* pLabel = g_GameFlowSeams.CreateLabel(acName);
+            void* pLabel = g_GuiSeams.CreateLabel(acName);
             if (pLabel == nullptr) continue;
-            if (bHeader && g_GameFlowSeams.SetLabelFont != nullptr) g_GameFlowSeams.SetLabelFont(pLabel, kHeaderFont);
-            const bool bTaken = g_GameFlowSeams.HasRootChild != nullptr && g_GameFlowSeams.HasRootChild(acName);
-            if (!bTaken && g_GameFlowSeams.AddDisplayChild != nullptr) g_GameFlowSeams.AddDisplayChild(nullptr, pLabel);
-            if (g_GameFlowSeams.PlaceDisplay != nullptr) g_GameFlowSeams.PlaceDisplay(pLabel, 0.0f, kWaitingY);
+            if (bHeader && g_GuiSeams.SetLabelFont != nullptr) g_GuiSeams.SetLabelFont(pLabel, kHeaderFont);
+            const bool bTaken = g_GuiSeams.HasRootChild != nullptr && g_GuiSeams.HasRootChild(acName);
+            if (!bTaken && g_GuiSeams.AddDisplayChild != nullptr) g_GuiSeams.AddDisplayChild(nullptr, pLabel);
+            if (g_GuiSeams.PlaceDisplay != nullptr) g_GuiSeams.PlaceDisplay(pLabel, 0.0f, kWaitingY);
             auto* pRecord = base::mem::New<CEntryHeaderObject>(base::mem::E_ALLOC_LOGIC, pLabel);
             if (pRecord == nullptr) {
-                if (g_GameFlowSeams.DestroyDisplay != nullptr) g_GameFlowSeams.DestroyDisplay(pLabel);
+                if (g_GuiSeams.DestroyDisplay != nullptr) g_GuiSeams.DestroyDisplay(pLabel);
                 continue;
             }
             (bHeader ? m_Headers : m_Entries).PushBack(pRecord);
@@ -194,7 +195,7 @@ bool CCreditsMode::MoveLabels(const TLabelList& labels, float fMove, bool bEntri
                 StartEnd();
             }
         }
-        if (g_GameFlowSeams.PlaceDisplay != nullptr) g_GameFlowSeams.PlaceDisplay(pRecord->GetLabel(), 0.0f, fNewY);
+        if (g_GuiSeams.PlaceDisplay != nullptr) g_GuiSeams.PlaceDisplay(pRecord->GetLabel(), 0.0f, fNewY);
         // An entry that leaves after the end began brings no new line; a header does.
         if (fNewY < kFreeBelowY && (!bEntries || m_fEndTimer == -1.0f)) bLineDue = true;
     }

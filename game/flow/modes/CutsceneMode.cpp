@@ -19,6 +19,8 @@
 #include "game/flow/qte/QTEManager.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/CharClassManager.h"
+#include "gui/SGuiSeams.h"
+#include "gui/SSubtitleSeams.h"
 
 using base::global::CRntString;
 
@@ -131,20 +133,20 @@ void CCutsceneMode::Enter(const CRntString& sPrevious) {
     if (CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance())
         pLibraries->ImportLibraryWithName(CRntString("Sound"), CRntString("system/scripts/sound.lua"), true);
 
-    if (m_bIntro == 0 && g_GameFlowSeams.CreateScriptDisplay != nullptr) {
+    if (m_bIntro == 0 && g_GuiSeams.CreateScriptDisplay != nullptr) {
         if (m_bViewer != 0) {
-            m_pGUIObject = g_GameFlowSeams.CreateScriptDisplay("CinematicsPlayer", "gui/scripts/cinematicsplayer.lua", nullptr);
+            m_pGUIObject = g_GuiSeams.CreateScriptDisplay("CinematicsPlayer", "gui/scripts/cinematicsplayer.lua", nullptr);
         } else {
-            m_pGUIObject = g_GameFlowSeams.CreateScriptDisplay("CutsceneMenu", "gui/scripts/cutscene.lua", nullptr);
-            void* pLabel = m_pGUIObject != nullptr && g_GameFlowSeams.FindLabel != nullptr
-                               ? g_GameFlowSeams.FindLabel(m_pGUIObject, "Up.CutsceneNameLabel")
+            m_pGUIObject = g_GuiSeams.CreateScriptDisplay("CutsceneMenu", "gui/scripts/cutscene.lua", nullptr);
+            void* pLabel = m_pGUIObject != nullptr && g_GuiSeams.FindLabel != nullptr
+                               ? g_GuiSeams.FindLabel(m_pGUIObject, "Up.CutsceneNameLabel")
                                : nullptr;
             if (pLabel != nullptr) {
-                if (g_GameFlowSeams.SetDisplayEnabled != nullptr) g_GameFlowSeams.SetDisplayEnabled(pLabel, true);
+                if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pLabel, true);
                 const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
                 const CCutscene* pCurrent = pPlayer != nullptr ? pPlayer->GetCurrent() : nullptr;
-                if (pCurrent != nullptr && g_GameFlowSeams.SetLabelText != nullptr)
-                    g_GameFlowSeams.SetLabelText(pLabel, pCurrent->GetActionName().CStr());
+                if (pCurrent != nullptr && g_GuiSeams.SetLabelText != nullptr)
+                    g_GuiSeams.SetLabelText(pLabel, pCurrent->GetActionName().CStr());
             }
         }
         modes::RefreshRoot();
@@ -190,15 +192,15 @@ void CCutsceneMode::UpdateViewerClock() {
         if (m_fChainOffset >= 0.0f) fPosition += m_fChainOffset;
     }
     if (!(fTotal > kMinClockTotal) || !modes::IsAlive(m_pGUIObject)) return;
-    void* pBar = g_GameFlowSeams.FindProgressBar != nullptr
-                     ? g_GameFlowSeams.FindProgressBar(m_pGUIObject, "Controls.ProgressBar")
+    void* pBar = g_GuiSeams.FindProgressBar != nullptr
+                     ? g_GuiSeams.FindProgressBar(m_pGUIObject, "Controls.ProgressBar")
                      : nullptr;
-    if (pBar != nullptr && g_GameFlowSeams.SetProgressBarValue != nullptr)
-        g_GameFlowSeams.SetProgressBarValue(pBar, fPosition / fTotal);
+    if (pBar != nullptr && g_GuiSeams.SetProgressBarValue != nullptr)
+        g_GuiSeams.SetProgressBarValue(pBar, fPosition / fTotal);
     void* pLabel =
-        g_GameFlowSeams.FindLabel != nullptr ? g_GameFlowSeams.FindLabel(m_pGUIObject, "Controls.ProgressLabel") : nullptr;
-    if (pLabel != nullptr && g_GameFlowSeams.SetLabelText != nullptr)
-        g_GameFlowSeams.SetLabelText(pLabel, FormatClock(fPosition, fTotal).CStr());
+        g_GuiSeams.FindLabel != nullptr ? g_GuiSeams.FindLabel(m_pGUIObject, "Controls.ProgressLabel") : nullptr;
+    if (pLabel != nullptr && g_GuiSeams.SetLabelText != nullptr)
+        g_GuiSeams.SetLabelText(pLabel, FormatClock(fPosition, fTotal).CStr());
 }
 
 CRntString CCutsceneMode::FormatClock(float fPosition, float fTotal) {
@@ -260,7 +262,7 @@ void CCutsceneMode::Exit(const CRntString& /*sNext*/) {
     if (CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr(); pPlayer != nullptr && pPlayer->IsViewerMode()) {
         pPlayer->Stop();
         pPlayer->SetViewerMode(false);
-        if (g_GameFlowSeams.StopSubtitleVoice != nullptr) g_GameFlowSeams.StopSubtitleVoice();
+        if (g_SubtitleSeams.StopSubtitleVoice != nullptr) g_SubtitleSeams.StopSubtitleVoice();
     }
     if (CCharClassManager* pClasses = CCharClassManager::GetInstancePtr()) pClasses->DeleteCutsceneList();
     DeleteGUIObject();

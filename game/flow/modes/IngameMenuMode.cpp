@@ -18,6 +18,9 @@
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/modes/IngameMode.h"
 #include "game/world/fader/ScreenFader.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "gui/SGuiSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -48,20 +51,20 @@ void SetIlvaroOverlay(bool bVisible) {
     if (CGameManager::GetWorldTimeScale() == 1.0f) return;
     CGameManager* pManager = Manager();
     CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
-    if (pPlayer != nullptr && g_GameFlowSeams.SetIlvaroOverlayVisible != nullptr)
-        g_GameFlowSeams.SetIlvaroOverlayVisible(pPlayer, bVisible);
+    if (pPlayer != nullptr && g_AttackSeams.SetIlvaroOverlayVisible != nullptr)
+        g_AttackSeams.SetIlvaroOverlayVisible(pPlayer, bVisible);
 }
 
 // Mutes or unmutes the sound actors of every entity of both hashes.
 void MuteWorldSounds(bool bMute) {
     CGameManager* pManager = Manager();
-    if (pManager == nullptr || g_GameFlowSeams.GetEntitySoundActors == nullptr) return;
+    if (pManager == nullptr || g_EntitySoundSeams.GetEntitySoundActors == nullptr) return;
     for (const CGameManager::TEntityHash* pHash : {&pManager->GetEntities(), &pManager->GetItemEntities()}) {
         for (auto* pElement = pHash->GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
             CEntity* pEntity = pElement->GetValue();
             if (pEntity == nullptr) continue;
             sound::ISoundActor* apActors[kMaxEntitySoundActors] = {};
-            int32_t iCount = g_GameFlowSeams.GetEntitySoundActors(pEntity, apActors, kMaxEntitySoundActors);
+            int32_t iCount = g_EntitySoundSeams.GetEntitySoundActors(pEntity, apActors, kMaxEntitySoundActors);
             if (iCount > kMaxEntitySoundActors) iCount = kMaxEntitySoundActors;
             for (int32_t i = 0; i < iCount; ++i) {
                 if (apActors[i] == nullptr) continue;
@@ -76,7 +79,7 @@ void MuteWorldSounds(bool bMute) {
 }
 
 bool IsMessageManagerEnabled() {
-    return g_GameFlowSeams.IsMessageManagerEnabled != nullptr && g_GameFlowSeams.IsMessageManagerEnabled();
+    return g_GuiSeams.IsMessageManagerEnabled != nullptr && g_GuiSeams.IsMessageManagerEnabled();
 }
 
 }  // namespace
@@ -98,14 +101,14 @@ void CIngameMenuMode::Enter(const CRntString& sPrevious) {
     if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {
         if (input::CKeyboardPadXInput* pKeyboard = pInput->GetKeyboardPad()) pKeyboard->SelectKeysCfg(CStrId("Menu"));
     }
-    if (g_GameFlowSeams.FlushGUIInput != nullptr) g_GameFlowSeams.FlushGUIInput();
+    if (g_GuiSeams.FlushGUIInput != nullptr) g_GuiSeams.FlushGUIInput();
     if (!IsMode(sPrevious, kIngameModeName)) return;
 
     SetIlvaroOverlay(false);
     m_bMessagesWereShown = IsMessageManagerEnabled() ? 1 : 0;
     if (m_bMessagesWereShown != 0) {
-        if (g_GameFlowSeams.SetMessageManagerEnabled != nullptr) g_GameFlowSeams.SetMessageManagerEnabled(false);
-        if (g_GameFlowSeams.SuspendActiveMessage != nullptr) g_GameFlowSeams.SuspendActiveMessage();
+        if (g_GuiSeams.SetMessageManagerEnabled != nullptr) g_GuiSeams.SetMessageManagerEnabled(false);
+        if (g_GuiSeams.SuspendActiveMessage != nullptr) g_GuiSeams.SuspendActiveMessage();
     }
     MuteWorldSounds(true);
     if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->EnableSceneUpdate(0, false);
@@ -164,11 +167,11 @@ void CIngameMenuMode::CloseMenu() {
     if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->EnableSceneUpdate(0, true);
     const bool bWereShown = m_bMessagesWereShown != 0;
     if (IsMessageManagerEnabled() != bWereShown) {
-        if (g_GameFlowSeams.SetMessageManagerEnabled != nullptr) g_GameFlowSeams.SetMessageManagerEnabled(bWereShown);
+        if (g_GuiSeams.SetMessageManagerEnabled != nullptr) g_GuiSeams.SetMessageManagerEnabled(bWereShown);
         if (bWereShown) {
-            if (g_GameFlowSeams.ResumeSuspendedMessage != nullptr) g_GameFlowSeams.ResumeSuspendedMessage();
-        } else if (g_GameFlowSeams.SuspendActiveMessage != nullptr) {
-            g_GameFlowSeams.SuspendActiveMessage();
+            if (g_GuiSeams.ResumeSuspendedMessage != nullptr) g_GuiSeams.ResumeSuspendedMessage();
+        } else if (g_GuiSeams.SuspendActiveMessage != nullptr) {
+            g_GuiSeams.SuspendActiveMessage();
         }
     }
     if (!CIngameMode::IsPlayerAtMessageGiver()) {

@@ -32,8 +32,11 @@
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/teams/TeamManager.h"
+#include "gui/SGuiSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "gui/SSubtitleSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -72,16 +75,16 @@ CGameManager* Manager() { return CGameManager::GetInstancePtr(); }
 
 void EnableDisplay(void* pDisplay, bool bEnabled) {
     if (pDisplay == nullptr) return;
-    if (g_GameFlowSeams.SetDisplayEnabled != nullptr) g_GameFlowSeams.SetDisplayEnabled(pDisplay, bEnabled);
-    if (g_GameFlowSeams.UpdateDisplay != nullptr) g_GameFlowSeams.UpdateDisplay(pDisplay, 0.0f);
+    if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pDisplay, bEnabled);
+    if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(pDisplay, 0.0f);
 }
 
 void RefreshRoot() {
-    if (g_GameFlowSeams.RefreshGUIRoot != nullptr) g_GameFlowSeams.RefreshGUIRoot();
+    if (g_GuiSeams.RefreshGUIRoot != nullptr) g_GuiSeams.RefreshGUIRoot();
 }
 
 void* CreateDisplay(const char* szName, const char* szScript, void* pParent) {
-    return g_GameFlowSeams.CreateScriptDisplay != nullptr ? g_GameFlowSeams.CreateScriptDisplay(szName, szScript, pParent)
+    return g_GuiSeams.CreateScriptDisplay != nullptr ? g_GuiSeams.CreateScriptDisplay(szName, szScript, pParent)
                                                           : nullptr;
 }
 
@@ -142,13 +145,13 @@ CIngameMode::~CIngameMode() {
 }
 
 void* CIngameMode::Live(void*& pDisplay) {
-    if (pDisplay != nullptr && g_GameFlowSeams.IsDisplayAlive != nullptr && !g_GameFlowSeams.IsDisplayAlive(pDisplay))
+    if (pDisplay != nullptr && g_GuiSeams.IsDisplayAlive != nullptr && !g_GuiSeams.IsDisplayAlive(pDisplay))
         pDisplay = nullptr;
     return pDisplay;
 }
 
 void CIngameMode::DestroyHandle(void*& pDisplay) {
-    if (Live(pDisplay) != nullptr && g_GameFlowSeams.DestroyDisplay != nullptr) g_GameFlowSeams.DestroyDisplay(pDisplay);
+    if (Live(pDisplay) != nullptr && g_GuiSeams.DestroyDisplay != nullptr) g_GuiSeams.DestroyDisplay(pDisplay);
     pDisplay = nullptr;
 }
 
@@ -159,8 +162,8 @@ void* CIngameMode::GetTravelBook() { return Live(m_pTravelBook); }
 
 bool CIngameMode::IsPaused() const {
     if (m_bPaused != 0) return true;
-    return g_GameFlowSeams.IsMessageManagerEnabled != nullptr && g_GameFlowSeams.IsMessageManagerEnabled() &&
-           g_GameFlowSeams.IsPausingMessageShown != nullptr && g_GameFlowSeams.IsPausingMessageShown();
+    return g_GuiSeams.IsMessageManagerEnabled != nullptr && g_GuiSeams.IsMessageManagerEnabled() &&
+           g_GuiSeams.IsPausingMessageShown != nullptr && g_GuiSeams.IsPausingMessageShown();
 }
 
 bool CIngameMode::TogglePause() {
@@ -189,7 +192,7 @@ void CIngameMode::Enter(const CRntString& sPrevious) {
     if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {
         if (input::CKeyboardPadXInput* pKeyboard = pInput->GetKeyboardPad()) pKeyboard->SelectKeysCfg(CStrId("Ingame"));
     }
-    if (g_GameFlowSeams.FlushGUIInput != nullptr) g_GameFlowSeams.FlushGUIInput();
+    if (g_GuiSeams.FlushGUIInput != nullptr) g_GuiSeams.FlushGUIInput();
     if (IsMode(sPrevious, kCutsceneModeName) && pManager != nullptr) pManager->SetLoadDirectly(true);
 
     if (!IsMode(sPrevious, kMenuModeName)) {
@@ -214,10 +217,10 @@ void CIngameMode::Exit(const CRntString& sNext) {
         if (input::IPad* pPad = pInput->GetPad()) pPad->StopVibration();
     }
     if (pManager != nullptr) pManager->ResetTimeScale();
-    if (g_GameFlowSeams.StopSubtitles != nullptr) g_GameFlowSeams.StopSubtitles();
+    if (g_SubtitleSeams.StopSubtitles != nullptr) g_SubtitleSeams.StopSubtitles();
 
     if (!IsMode(sNext, kMenuModeName)) {
-        if (g_GameFlowSeams.AcceptActiveGUIMessage != nullptr) g_GameFlowSeams.AcceptActiveGUIMessage();
+        if (g_GuiSeams.AcceptActiveGUIMessage != nullptr) g_GuiSeams.AcceptActiveGUIMessage();
         if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->ReleaseCurrent();
         CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
         if (pPlayer != nullptr) {
@@ -357,7 +360,7 @@ bool CIngameMode::CanOpenMenu() {
         const CComponent* pInput = pPlayer->GetComponentByName(kInputKey);
         if (pInput != nullptr && !pInput->IsEnabled()) return false;
         int32_t iLifeState = 0;
-        if (g_WorldSeams.GetLifeState != nullptr && g_WorldSeams.GetLifeState(pPlayer, iLifeState) &&
+        if (g_LifeSeams.GetEntityLifeState != nullptr && g_LifeSeams.GetEntityLifeState(pPlayer, iLifeState) &&
             iLifeState == kLifeDead)
             return false;
         if (PlayerActionIgnoresStart(pPlayer)) return false;
@@ -429,23 +432,23 @@ void CIngameMode::ResetIngameMenuGUI(const CRntString& sMenuRootScript, const CR
 
 void* CIngameMode::GetTravelBookModelViewer() {
     void* pBook = GetTravelBook();
-    if (pBook == nullptr || g_GameFlowSeams.FindDisplayModel3D == nullptr) return nullptr;
-    return g_GameFlowSeams.FindDisplayModel3D(pBook, kModelViewerPath);
+    if (pBook == nullptr || g_GuiSeams.FindDisplayModel3D == nullptr) return nullptr;
+    return g_GuiSeams.FindDisplayModel3D(pBook, kModelViewerPath);
 }
 
 bool CIngameMode::IsPlayerAtMessageGiver() {
     CGameManager* pManager = Manager();
     CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
-    if (pPlayer == nullptr || g_GameFlowSeams.GetUsedSmartObject == nullptr) return false;
-    const CEntity* pObject = g_GameFlowSeams.GetUsedSmartObject(pPlayer);
+    if (pPlayer == nullptr || g_SmartObjectSeams.GetUsedSmartObject == nullptr) return false;
+    const CEntity* pObject = g_SmartObjectSeams.GetUsedSmartObject(pPlayer);
     const CRntString* pClass = pObject != nullptr ? pObject->GetCharClassName() : nullptr;
     if (pClass == nullptr) return false;
     return std::strcmp(pClass->CStr(), kClueGiverClass) == 0 || std::strcmp(pClass->CStr(), kMessageBearerClass) == 0;
 }
 
 void* CIngameMode::FindContainer(void* pRoot, const char* szPath) {
-    if (pRoot == nullptr || g_GameFlowSeams.FindDisplayContainer == nullptr) return nullptr;
-    return g_GameFlowSeams.FindDisplayContainer(pRoot, szPath);
+    if (pRoot == nullptr || g_GuiSeams.FindDisplayContainer == nullptr) return nullptr;
+    return g_GuiSeams.FindDisplayContainer(pRoot, szPath);
 }
 
 void CIngameMode::CreateTravelBook() {
@@ -477,8 +480,8 @@ void CIngameMode::DestroyMinimap() {
 
 void CIngameMode::CreateIngameMenu() {
     m_pIngameMenu = CreateDisplay("IngameMenu", m_sMenuRootScript.CStr(), nullptr);
-    if (m_pIngameMenu != nullptr && g_GameFlowSeams.SetDisplayEnabled != nullptr)
-        g_GameFlowSeams.SetDisplayEnabled(m_pIngameMenu, false);
+    if (m_pIngameMenu != nullptr && g_GuiSeams.SetDisplayEnabled != nullptr)
+        g_GuiSeams.SetDisplayEnabled(m_pIngameMenu, false);
 }
 
 void CIngameMode::DestroyIngameMenu() { DestroyHandle(m_pIngameMenu); }
@@ -498,7 +501,7 @@ void CIngameMode::SetUpIngameGUI() {
 }
 
 void CIngameMode::ReleaseIngameGUI() {
-    if (g_GameFlowSeams.ClearPendingScriptComponents != nullptr) g_GameFlowSeams.ClearPendingScriptComponents();
+    if (g_GuiSeams.ClearPendingScriptComponents != nullptr) g_GuiSeams.ClearPendingScriptComponents();
     DestroyIngameMenu();
     DestroyMinimap();
     DestroyHUD();

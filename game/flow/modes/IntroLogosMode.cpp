@@ -10,6 +10,7 @@
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/modes/CutsceneMode.h"
 #include "game/flow/modes/ModeSupport.h"
+#include "gui/SGuiSeams.h"
 
 using base::global::CRntString;
 
@@ -50,41 +51,41 @@ void* CIntroLogosMode::GetSplash(int32_t iStage) const {
 }
 
 void* CIntroLogosMode::MakeSplash(const char* szName, const char* szItem) {
-    void* pSprite = g_GameFlowSeams.CreateSprite != nullptr ? g_GameFlowSeams.CreateSprite(szName) : nullptr;
+    void* pSprite = g_GuiSeams.CreateSprite != nullptr ? g_GuiSeams.CreateSprite(szName) : nullptr;
     if (pSprite == nullptr) return nullptr;
-    if (g_GameFlowSeams.SetSpriteItem != nullptr) g_GameFlowSeams.SetSpriteItem(pSprite, szItem);
-    if (g_GameFlowSeams.AddDisplayChild != nullptr) g_GameFlowSeams.AddDisplayChild(m_pIntroContainer, pSprite);
+    if (g_GuiSeams.SetSpriteItem != nullptr) g_GuiSeams.SetSpriteItem(pSprite, szItem);
+    if (g_GuiSeams.AddDisplayChild != nullptr) g_GuiSeams.AddDisplayChild(m_pIntroContainer, pSprite);
     modes::SetEnabled(pSprite, false);
     return pSprite;
 }
 
 void CIntroLogosMode::BuildGUI() {
-    m_pIntroContainer = g_GameFlowSeams.CreateDisplayObjectContainer != nullptr
-                            ? g_GameFlowSeams.CreateDisplayObjectContainer("IntroLogos")
+    m_pIntroContainer = g_GuiSeams.CreateDisplayObjectContainer != nullptr
+                            ? g_GuiSeams.CreateDisplayObjectContainer("IntroLogos")
                             : nullptr;
     if (m_pIntroContainer != nullptr) {
-        if (g_GameFlowSeams.AddDisplayChild != nullptr) g_GameFlowSeams.AddDisplayChild(nullptr, m_pIntroContainer);
+        if (g_GuiSeams.AddDisplayChild != nullptr) g_GuiSeams.AddDisplayChild(nullptr, m_pIntroContainer);
         // The black background behind the splashes.
-        void* pBackground = g_GameFlowSeams.CreateSprite != nullptr ? g_GameFlowSeams.CreateSprite("BackGround") : nullptr;
+        void* pBackground = g_GuiSeams.CreateSprite != nullptr ? g_GuiSeams.CreateSprite("BackGround") : nullptr;
         if (pBackground != nullptr) {
-            if (g_GameFlowSeams.SetSpriteItem != nullptr) g_GameFlowSeams.SetSpriteItem(pBackground, "WhiteSquare");
-            if (g_GameFlowSeams.SetDisplayTint != nullptr)
-                g_GameFlowSeams.SetDisplayTint(pBackground, 0.0f, 0.0f, 0.0f, 1.0f);
-            if (g_GameFlowSeams.AddDisplayChild != nullptr)
-                g_GameFlowSeams.AddDisplayChild(m_pIntroContainer, pBackground);
+            if (g_GuiSeams.SetSpriteItem != nullptr) g_GuiSeams.SetSpriteItem(pBackground, "WhiteSquare");
+            if (g_GuiSeams.SetDisplayTint != nullptr)
+                g_GuiSeams.SetDisplayTint(pBackground, 0.0f, 0.0f, 0.0f, 1.0f);
+            if (g_GuiSeams.AddDisplayChild != nullptr)
+                g_GuiSeams.AddDisplayChild(m_pIntroContainer, pBackground);
         }
         m_pLegalNotice = MakeSplash("LegalSplash", "splashlegal");
         m_pJapaneseNotice = MakeSplash("AntiPiracyJapSplash", "splashantipiracyjap");
         m_pPublisherLogo = MakeSplash("BrisaltSplash", "splashbrisalt");
         m_pEngineLogo = MakeSplash("EngineSplash", "splashengine");
-        m_pAutoSaveLabel = g_GameFlowSeams.CreateLabel != nullptr ? g_GameFlowSeams.CreateLabel("AutoSaveLabel") : nullptr;
+        m_pAutoSaveLabel = g_GuiSeams.CreateLabel != nullptr ? g_GuiSeams.CreateLabel("AutoSaveLabel") : nullptr;
         if (m_pAutoSaveLabel != nullptr) {
-            if (g_GameFlowSeams.SetLabelStyle != nullptr)
-                g_GameFlowSeams.SetLabelStyle(m_pAutoSaveLabel, "BigDescriptionLabel");
-            if (g_GameFlowSeams.PlaceDisplay != nullptr) g_GameFlowSeams.PlaceDisplay(m_pAutoSaveLabel, 0.0f, 0.0f);
-            if (g_GameFlowSeams.SetLabelText != nullptr) g_GameFlowSeams.SetLabelText(m_pAutoSaveLabel, kAutoSaveText);
-            if (g_GameFlowSeams.AddDisplayChild != nullptr)
-                g_GameFlowSeams.AddDisplayChild(m_pIntroContainer, m_pAutoSaveLabel);
+            if (g_GuiSeams.SetLabelStyle != nullptr)
+                g_GuiSeams.SetLabelStyle(m_pAutoSaveLabel, "BigDescriptionLabel");
+            if (g_GuiSeams.PlaceDisplay != nullptr) g_GuiSeams.PlaceDisplay(m_pAutoSaveLabel, 0.0f, 0.0f);
+            if (g_GuiSeams.SetLabelText != nullptr) g_GuiSeams.SetLabelText(m_pAutoSaveLabel, kAutoSaveText);
+            if (g_GuiSeams.AddDisplayChild != nullptr)
+                g_GuiSeams.AddDisplayChild(m_pIntroContainer, m_pAutoSaveLabel);
             modes::SetEnabled(m_pAutoSaveLabel, false);
         }
     }

@@ -14,6 +14,7 @@
 #include "game/flow/modes/CreditsMode.h"
 #include "game/flow/modes/ModeSupport.h"
 #include "game/world/charclass/CharClassManager.h"
+#include "gui/SGuiSeams.h"
 
 using base::global::CRntString;
 
@@ -107,7 +108,7 @@ void CMainMenuMode::LoadGUIResources() {
 }
 
 void CMainMenuMode::BuildGUI() {
-    if (g_GameFlowSeams.EnsureGUIMessageManager != nullptr) g_GameFlowSeams.EnsureGUIMessageManager();
+    if (g_GuiSeams.EnsureGUIMessageManager != nullptr) g_GuiSeams.EnsureGUIMessageManager();
     LoadGUIResources();
 
     CRntString sScreen = m_sFirstScreen;
@@ -115,12 +116,12 @@ void CMainMenuMode::BuildGUI() {
         sScreen = m_sNextScreen;
         m_sNextScreen = "";
     }
-    m_pMainMenu = g_GameFlowSeams.CreateScriptDisplay != nullptr
-                      ? g_GameFlowSeams.CreateScriptDisplay("MainMenu", m_sMenuRootScript.CStr(), nullptr)
+    m_pMainMenu = g_GuiSeams.CreateScriptDisplay != nullptr
+                      ? g_GuiSeams.CreateScriptDisplay("MainMenu", m_sMenuRootScript.CStr(), nullptr)
                       : nullptr;
     if (m_pMainMenu != nullptr) {
         modes::SetEnabled(m_pMainMenu, true);
-        if (g_GameFlowSeams.UpdateDisplay != nullptr) g_GameFlowSeams.UpdateDisplay(m_pMainMenu, 0.0f);
+        if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(m_pMainMenu, 0.0f);
         CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
         if (sScreen.GetLength() > 0 && pLibraries != nullptr && pLibraries->ImportLibrary(sScreen) != 0)
             CallLuaFunction("menu_root.PushItemByClassName", "s", ScreenClassName(sScreen).CStr());

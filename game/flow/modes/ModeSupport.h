@@ -9,36 +9,37 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/world/fader/ScreenFader.h"
+#include "gui/SGuiSeams.h"
 
 namespace modes {
 
 // A display handle kept across frames is used only while the GUI says it lives.
 inline bool IsAlive(void* pDisplay) {
     if (pDisplay == nullptr) return false;
-    return g_GameFlowSeams.IsDisplayAlive == nullptr || g_GameFlowSeams.IsDisplayAlive(pDisplay);
+    return g_GuiSeams.IsDisplayAlive == nullptr || g_GuiSeams.IsDisplayAlive(pDisplay);
 }
 
 // Deletes the element when it still lives and drops the handle.
 inline void DeleteDisplay(void*& pDisplay) {
-    if (IsAlive(pDisplay) && g_GameFlowSeams.DestroyDisplay != nullptr) g_GameFlowSeams.DestroyDisplay(pDisplay);
+    if (IsAlive(pDisplay) && g_GuiSeams.DestroyDisplay != nullptr) g_GuiSeams.DestroyDisplay(pDisplay);
     pDisplay = nullptr;
 }
 
 inline void SetEnabled(void* pDisplay, bool bEnabled) {
-    if (IsAlive(pDisplay) && g_GameFlowSeams.SetDisplayEnabled != nullptr)
-        g_GameFlowSeams.SetDisplayEnabled(pDisplay, bEnabled);
+    if (IsAlive(pDisplay) && g_GuiSeams.SetDisplayEnabled != nullptr)
+        g_GuiSeams.SetDisplayEnabled(pDisplay, bEnabled);
 }
 
 inline void ShowStage(const char* szStage) {
-    if (g_GameFlowSeams.ShowGUIStage != nullptr) g_GameFlowSeams.ShowGUIStage(szStage);
+    if (g_GuiSeams.ShowGUIStage != nullptr) g_GuiSeams.ShowGUIStage(szStage);
 }
 
 inline void RefreshRoot() {
-    if (g_GameFlowSeams.RefreshGUIRoot != nullptr) g_GameFlowSeams.RefreshGUIRoot();
+    if (g_GuiSeams.RefreshGUIRoot != nullptr) g_GuiSeams.RefreshGUIRoot();
 }
 
 inline void FlushInput() {
-    if (g_GameFlowSeams.FlushGUIInput != nullptr) g_GameFlowSeams.FlushGUIInput();
+    if (g_GuiSeams.FlushGUIInput != nullptr) g_GuiSeams.FlushGUIInput();
 }
 
 // The keyboard pad's named key configuration becomes current.

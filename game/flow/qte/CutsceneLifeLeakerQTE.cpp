@@ -5,6 +5,8 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/qte/QTEDisplay.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "gui/SGuiSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -24,8 +26,8 @@ void CCutsceneLifeLeakerQTE::Init(CEntity* pOwner, CProps* pParams) {
 void CCutsceneLifeLeakerQTE::Update(float fDt) {
     if (m_bFinished) return;
     if (void* pHUD = FindHUD("HUD")) {
-        if (g_GameFlowSeams.SetDisplayEnabled != nullptr) g_GameFlowSeams.SetDisplayEnabled(pHUD, true);
-        if (g_GameFlowSeams.SetHUDVisibilityOverride != nullptr) g_GameFlowSeams.SetHUDVisibilityOverride(pHUD, true);
+        if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pHUD, true);
+        if (g_GuiSeams.SetHUDVisibilityOverride != nullptr) g_GuiSeams.SetHUDVisibilityOverride(pHUD, true);
     }
     CLifeLeakerQTE::Update(fDt);
 }
@@ -33,12 +35,12 @@ void CCutsceneLifeLeakerQTE::Update(float fDt) {
 void CCutsceneLifeLeakerQTE::End(const CRntString& sCutscene) {
     m_bFinished = true;
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    if (pPlayer != nullptr && g_GameFlowSeams.SetCombatModeLock != nullptr)
-        g_GameFlowSeams.SetCombatModeLock(pPlayer, false);
+    if (pPlayer != nullptr && g_AttackSeams.SetCombatModeLock != nullptr)
+        g_AttackSeams.SetCombatModeLock(pPlayer, false);
     SetReverse(false);
     CutsceneOutcome(sCutscene);
     if (void* pHUD = FindHUD("HUD"))
-        if (g_GameFlowSeams.SetHUDVisibilityOverride != nullptr) g_GameFlowSeams.SetHUDVisibilityOverride(pHUD, false);
+        if (g_GuiSeams.SetHUDVisibilityOverride != nullptr) g_GuiSeams.SetHUDVisibilityOverride(pHUD, false);
 }
 
 void CCutsceneLifeLeakerQTE::Succeed() { End(m_sSuccessCutscene); }

@@ -9,6 +9,7 @@
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "game/flow/qte/QTEManager.h"
+#include "gui/SGuiSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 
@@ -29,13 +30,13 @@ bool IsKeyboardFocused() {
 }
 
 void* Child(void* pContainer, const char* szName, int32_t iType) {
-    return g_GameFlowSeams.FindDisplayChild != nullptr ? g_GameFlowSeams.FindDisplayChild(pContainer, szName, iType)
+    return g_GuiSeams.FindDisplayChild != nullptr ? g_GuiSeams.FindDisplayChild(pContainer, szName, iType)
                                                        : nullptr;
 }
 
 bool Position(void* pDisplay, float& fX, float& fY) {
-    return pDisplay != nullptr && g_GameFlowSeams.GetDisplayPosition != nullptr &&
-           g_GameFlowSeams.GetDisplayPosition(pDisplay, fX, fY);
+    return pDisplay != nullptr && g_GuiSeams.GetDisplayPosition != nullptr &&
+           g_GuiSeams.GetDisplayPosition(pDisplay, fX, fY);
 }
 
 }  // namespace
@@ -79,12 +80,12 @@ void CCutsceneTurningStickQTE::ShowTurningStick(float fDt) {
     m_fTurnTime += fDt;
     void* pContainer = FindDisplayObjectContainer(kTurningStick);
     if (pContainer == nullptr) return;
-    if (g_GameFlowSeams.SetDisplayEnabled != nullptr) g_GameFlowSeams.SetDisplayEnabled(pContainer, true);
+    if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pContainer, true);
     void* pAura = Child(pContainer, "Aura", E_QTE_DISPLAY_SPRITE);
     float fX = 0.0f;
     float fY = 0.0f;
     if (pAura == nullptr) return;
-    if (g_GameFlowSeams.SetSpriteAdditive != nullptr) g_GameFlowSeams.SetSpriteAdditive(pAura);
+    if (g_GuiSeams.SetSpriteAdditive != nullptr) g_GuiSeams.SetSpriteAdditive(pAura);
     if (!Position(pAura, fX, fY)) return;
     float fW = 0.0f;
     float fH = 0.0f;
@@ -100,14 +101,14 @@ void CCutsceneTurningStickQTE::ShowTurningStick(float fDt) {
     const float fAngle = kTurnRate * m_fTurnTime;
     fX = fX - fW * kStickSizeShift + kStickRadius * std::cos(fAngle);
     fY = fY - fH * kStickSizeShift + kStickRadius * std::sin(fAngle);
-    if (g_GameFlowSeams.SetDisplayPosition != nullptr) g_GameFlowSeams.SetDisplayPosition(pStick, fX, fY, 0, 0);
+    if (g_GuiSeams.SetDisplayPosition != nullptr) g_GuiSeams.SetDisplayPosition(pStick, fX, fY, 0, 0);
 }
 
 void CCutsceneTurningStickQTE::HideTurningStick() {
     m_fTurnTime = 0.0f;
     void* pContainer = FindDisplayObjectContainer(kTurningStick);
-    if (pContainer != nullptr && g_GameFlowSeams.SetDisplayEnabled != nullptr)
-        g_GameFlowSeams.SetDisplayEnabled(pContainer, false);
+    if (pContainer != nullptr && g_GuiSeams.SetDisplayEnabled != nullptr)
+        g_GuiSeams.SetDisplayEnabled(pContainer, false);
 }
 
 void CCutsceneTurningStickQTE::Succeed() { CutsceneOutcome(m_sSuccessName); }

@@ -5,6 +5,9 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/qte/QTEDisplay.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "gui/SGuiSeams.h"
+#include "game/components/life/SLifeSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -54,20 +57,20 @@ void CLifeLeakerQTE::Update(float fDt) {
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
     bool bOn = false;
     bool bLocked = false;
-    if (pPlayer == nullptr || g_GameFlowSeams.GetCombatMode == nullptr ||
-        !g_GameFlowSeams.GetCombatMode(pPlayer, bOn, bLocked))
+    if (pPlayer == nullptr || g_AttackSeams.GetCombatMode == nullptr ||
+        !g_AttackSeams.GetCombatMode(pPlayer, bOn, bLocked))
         return;
-    if (!bLocked && !bOn && g_GameFlowSeams.StartCombatMode != nullptr) g_GameFlowSeams.StartCombatMode(pPlayer);
-    if (g_GameFlowSeams.SetCombatModeLock != nullptr) g_GameFlowSeams.SetCombatModeLock(pPlayer, true);
+    if (!bLocked && !bOn && g_AttackSeams.StartCombatMode != nullptr) g_AttackSeams.StartCombatMode(pPlayer);
+    if (g_AttackSeams.SetCombatModeLock != nullptr) g_AttackSeams.SetCombatModeLock(pPlayer, true);
     if (void* pHUD = FindHUD("HUD")) {
-        const int32_t iState = g_GameFlowSeams.GetHUDFadeState != nullptr ? g_GameFlowSeams.GetHUDFadeState(pHUD) : 0;
-        if (iState != kHUDFadingIn && iState != kHUDShown && g_GameFlowSeams.SetHUDFadeState != nullptr)
-            g_GameFlowSeams.SetHUDFadeState(pHUD, kHUDFadingIn);
+        const int32_t iState = g_GuiSeams.GetHUDFadeState != nullptr ? g_GuiSeams.GetHUDFadeState(pHUD) : 0;
+        if (iState != kHUDFadingIn && iState != kHUDShown && g_GuiSeams.SetHUDFadeState != nullptr)
+            g_GuiSeams.SetHUDFadeState(pHUD, kHUDFadingIn);
     }
     if (void* pBar = FindLifeBar()) {
-        if (g_GameFlowSeams.SetDisplayEnabled != nullptr) g_GameFlowSeams.SetDisplayEnabled(pBar, true);
-        if (m_bLifeBarBlink && g_GameFlowSeams.SetProgressBarBlink != nullptr)
-            g_GameFlowSeams.SetProgressBarBlink(pBar, true);
+        if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pBar, true);
+        if (m_bLifeBarBlink && g_GuiSeams.SetProgressBarBlink != nullptr)
+            g_GuiSeams.SetProgressBarBlink(pBar, true);
     }
     m_fElapsed += fDt;
     int32_t iFrame = 0;
@@ -77,12 +80,12 @@ void CLifeLeakerQTE::Update(float fDt) {
         if (m_fLeakTimer > m_fDamageTimeStep) {
             m_fLeakTimer = 0.0f;
             float fLife = 0.0f;
-            if (pPlayer != nullptr && g_GameFlowSeams.GetPlayerLife != nullptr &&
-                g_GameFlowSeams.GetPlayerLife(pPlayer, fLife)) {
+            if (pPlayer != nullptr && g_LifeSeams.GetPlayerLife != nullptr &&
+                g_LifeSeams.GetPlayerLife(pPlayer, fLife)) {
                 // The drain never kills: a step that would empty the life fails instead.
                 if (m_fDamageForStep < fLife) {
-                    if (g_GameFlowSeams.AddLifeAndCheckDeath != nullptr)
-                        g_GameFlowSeams.AddLifeAndCheckDeath(pPlayer, -m_fDamageForStep, true);
+                    if (g_LifeSeams.AddEntityLifeAndCheckDeath != nullptr)
+                        g_LifeSeams.AddEntityLifeAndCheckDeath(pPlayer, -m_fDamageForStep, true);
                 } else {
                     // The loop section must not set the reverse flag again after the failure.
                     Fail();
@@ -105,18 +108,18 @@ void CLifeLeakerQTE::OnButtonReleased(char cLetter) {
 void CLifeLeakerQTE::End(const CRntString& sAction) {
     m_bFinished = true;
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    if (pPlayer != nullptr && g_GameFlowSeams.SetCombatModeLock != nullptr)
-        g_GameFlowSeams.SetCombatModeLock(pPlayer, false);
-    if (m_bLifeBarBlink && g_GameFlowSeams.SetProgressBarBlink != nullptr)
-        if (void* pBar = FindLifeBar()) g_GameFlowSeams.SetProgressBarBlink(pBar, false);
+    if (pPlayer != nullptr && g_AttackSeams.SetCombatModeLock != nullptr)
+        g_AttackSeams.SetCombatModeLock(pPlayer, false);
+    if (m_bLifeBarBlink && g_GuiSeams.SetProgressBarBlink != nullptr)
+        if (void* pBar = FindLifeBar()) g_GuiSeams.SetProgressBarBlink(pBar, false);
     if (HasAnimation()) {
         SetReverse(false);
         if (!sAction.IsEmpty()) RequestAction(sAction);
     }
     if (void* pHUD = FindHUD("HUD")) {
-        const int32_t iState = g_GameFlowSeams.GetHUDFadeState != nullptr ? g_GameFlowSeams.GetHUDFadeState(pHUD) : 0;
-        if (iState != kHUDLowering && iState != kHUDHidden && g_GameFlowSeams.SetHUDFadeState != nullptr)
-            g_GameFlowSeams.SetHUDFadeState(pHUD, kHUDLowering);
+        const int32_t iState = g_GuiSeams.GetHUDFadeState != nullptr ? g_GuiSeams.GetHUDFadeState(pHUD) : 0;
+        if (iState != kHUDLowering && iState != kHUDHidden && g_GuiSeams.SetHUDFadeState != nullptr)
+            g_GuiSeams.SetHUDFadeState(pHUD, kHUDLowering);
     }
 }
 

@@ -2,12 +2,13 @@
 #include "game/flow/qte/QTEDisplay.h"
 
 #include "game/flow/SGameFlowSeams.h"
+#include "gui/SGuiSeams.h"
 
 namespace {
 
 void* FindOfType(const char* szPath, int32_t iType) {
-    if (g_GameFlowSeams.FindDisplay == nullptr || szPath == nullptr) return nullptr;
-    return g_GameFlowSeams.FindDisplay(szPath, iType);
+    if (g_GuiSeams.FindDisplay == nullptr || szPath == nullptr) return nullptr;
+    return g_GuiSeams.FindDisplay(szPath, iType);
 }
 
 }  // namespace
@@ -19,6 +20,6 @@ void* FindProgressBar(const char* szPath) { return FindOfType(szPath, E_QTE_DISP
 void* FindDisplayObjectContainer(const char* szPath) { return FindOfType(szPath, E_QTE_DISPLAY_CONTAINER); }
 
 bool GetScaledSize(void* pDisplay, float& fWidth, float& fHeight) {
-    if (pDisplay == nullptr || g_GameFlowSeams.GetDisplayScaledSize == nullptr) return false;
-    return g_GameFlowSeams.GetDisplayScaledSize(pDisplay, fWidth, fHeight);
+    if (pDisplay == nullptr || g_GuiSeams.GetDisplayScaledSize == nullptr) return false;
+    return g_GuiSeams.GetDisplayScaledSize(pDisplay, fWidth, fHeight);
 }

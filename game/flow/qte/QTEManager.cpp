@@ -23,6 +23,7 @@
 #include "game/flow/qte/TutorialBlockQTE.h"
 #include "game/flow/qte/TutorialCounterQTE.h"
 #include "game/flow/qte/TutorialDodgeQTE.h"
+#include "gui/SGuiSeams.h"
 
 using input::PadButtonBit;
 
@@ -185,18 +186,18 @@ void CQTEManager::ShowButton(char cLetter, bool bPressed) {
 
 void CQTEManager::SetButtonState(void* pElement, bool bPressed) {
     if (pElement == nullptr) return;
-    if (g_GameFlowSeams.SetDisplayEnabled != nullptr) g_GameFlowSeams.SetDisplayEnabled(pElement, true);
-    if (g_GameFlowSeams.SetDisplayState != nullptr)
-        g_GameFlowSeams.SetDisplayState(pElement, bPressed ? "Pressed" : "Normal");
-    if (g_GameFlowSeams.UpdateDisplay != nullptr) g_GameFlowSeams.UpdateDisplay(pElement, 0.0f);
+    if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pElement, true);
+    if (g_GuiSeams.SetDisplayState != nullptr)
+        g_GuiSeams.SetDisplayState(pElement, bPressed ? "Pressed" : "Normal");
+    if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(pElement, 0.0f);
 }
 
 void CQTEManager::HideButtons() {
     if (GetDisplay() == nullptr) return;
     for (void* pElement : m_apButtons) {
         if (pElement == nullptr) continue;
-        if (g_GameFlowSeams.SetDisplayEnabled != nullptr) g_GameFlowSeams.SetDisplayEnabled(pElement, false);
-        if (g_GameFlowSeams.UpdateDisplay != nullptr) g_GameFlowSeams.UpdateDisplay(pElement, 0.0f);
+        if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pElement, false);
+        if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(pElement, 0.0f);
     }
 }
 
@@ -215,34 +216,34 @@ char CQTEManager::PickRandomButton(int32_t iCount) {
 
 void* CQTEManager::GetDisplay() const {
     if (m_pDisplay == nullptr) return nullptr;
-    if (g_GameFlowSeams.IsDisplayAlive != nullptr && !g_GameFlowSeams.IsDisplayAlive(m_pDisplay)) return nullptr;
+    if (g_GuiSeams.IsDisplayAlive != nullptr && !g_GuiSeams.IsDisplayAlive(m_pDisplay)) return nullptr;
     return m_pDisplay;
 }
 
 void CQTEManager::ShowGUI() {
     void* pDisplay = GetDisplay();
     if (pDisplay == nullptr) return;
-    if (g_GameFlowSeams.SetDisplayEnabled != nullptr) g_GameFlowSeams.SetDisplayEnabled(pDisplay, true);
-    if (g_GameFlowSeams.UpdateDisplay != nullptr) g_GameFlowSeams.UpdateDisplay(pDisplay, 0.0f);
+    if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pDisplay, true);
+    if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(pDisplay, 0.0f);
 }
 
 void CQTEManager::HideGUI() {
     void* pDisplay = GetDisplay();
     if (pDisplay == nullptr) return;
-    if (g_GameFlowSeams.SetDisplayEnabled != nullptr) g_GameFlowSeams.SetDisplayEnabled(pDisplay, false);
-    if (g_GameFlowSeams.UpdateDisplay != nullptr) g_GameFlowSeams.UpdateDisplay(pDisplay, 0.0f);
+    if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pDisplay, false);
+    if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(pDisplay, 0.0f);
 }
 
 void CQTEManager::CreateGUI() {
-    m_pDisplay = g_GameFlowSeams.CreateQTEScreen != nullptr ? g_GameFlowSeams.CreateQTEScreen() : nullptr;
+    m_pDisplay = g_GuiSeams.CreateQTEScreen != nullptr ? g_GuiSeams.CreateQTEScreen() : nullptr;
     FindButtons();
 }
 
 void CQTEManager::FindButtons() {
     void* pDisplay = GetDisplay();
     for (int32_t i = 0; i < E_NUM_BUTTONS; ++i)
-        m_apButtons[i] = pDisplay != nullptr && g_GameFlowSeams.FindDisplayChild != nullptr
-                             ? g_GameFlowSeams.FindDisplayChild(pDisplay, kButtonNames[i], E_QTE_DISPLAY_CONTAINER)
+        m_apButtons[i] = pDisplay != nullptr && g_GuiSeams.FindDisplayChild != nullptr
+                             ? g_GuiSeams.FindDisplayChild(pDisplay, kButtonNames[i], E_QTE_DISPLAY_CONTAINER)
                              : nullptr;
     HideButtons();
 }
@@ -254,6 +255,6 @@ void CQTEManager::ReleaseButtons() {
 void CQTEManager::DestroyGUI() {
     ReleaseButtons();
     void* pDisplay = GetDisplay();
-    if (pDisplay != nullptr && g_GameFlowSeams.DestroyQTEScreen != nullptr) g_GameFlowSeams.DestroyQTEScreen(pDisplay);
+    if (pDisplay != nullptr && g_GuiSeams.DestroyQTEScreen != nullptr) g_GuiSeams.DestroyQTEScreen(pDisplay);
     m_pDisplay = nullptr;
 }

@@ -12,8 +12,9 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -125,19 +126,18 @@ void STriggeredAction::DamageOrKill(CEntity* pActivator) const {
     if (!m_bKill && !(m_fDamage > kMinDamage)) return;
     CComponent* pLife = pActivator != nullptr ? pActivator->GetCachedComponent(E_CACHED_LIFE) : nullptr;
     if (pLife == nullptr) return;
-    const SWorldSeams& seams = g_WorldSeams;
 
     if (!m_bKill) {
-        if (seams.ReceiveHit != nullptr) seams.ReceiveHit(pLife, m_fDamage, GetOwner(), m_iIntensity, m_bNoReaction);
+        if (g_LifeSeams.ReceiveHit != nullptr) g_LifeSeams.ReceiveHit(pLife, m_fDamage, GetOwner(), m_iIntensity, m_bNoReaction);
         return;
     }
     CEntity* pOwner = GetOwner();
     CComponent* pTrigger = pOwner != nullptr ? pOwner->GetCachedComponent(E_CACHED_TRIGGER) : nullptr;
-    if (pTrigger != nullptr && seams.HasDiveDeathFlag != nullptr && seams.HasDiveDeathFlag(pTrigger)) {
+    if (pTrigger != nullptr && g_TriggerSeams.HasDiveDeathFlag != nullptr && g_TriggerSeams.HasDiveDeathFlag(pTrigger)) {
         CComponent* pAnimation = pActivator->GetCachedComponent(E_CACHED_ANIMATION);
         if (CTypedObject::IsA(pAnimation, CAnimationComponent::GetStaticType()))
             static_cast<CAnimationComponent*>(pAnimation)->SetAction(CRntString(kDiveDeathAction), true, false, true);
-        if (seams.Kill != nullptr) seams.Kill(pLife, false, false);
+        if (g_LifeSeams.Kill != nullptr) g_LifeSeams.Kill(pLife, false, false);
         return;
     }
     if (m_bFallToVoid) {
@@ -151,9 +151,9 @@ void STriggeredAction::DamageOrKill(CEntity* pActivator) const {
             CTypedObject::IsA(pComponent, CPlayerMovement::GetStaticType())) {
             static_cast<CPlayerMovement*>(pComponent)->StartFallToVoid();
         }
-        if (seams.Kill != nullptr) seams.Kill(pLife, false, false);
+        if (g_LifeSeams.Kill != nullptr) g_LifeSeams.Kill(pLife, false, false);
         if (pMovement != nullptr) pMovement->SetImpulseVelocity(vImpulse);
         return;
     }
-    if (seams.Kill != nullptr) seams.Kill(pLife, m_bKillAnimation, false);
+    if (g_LifeSeams.Kill != nullptr) g_LifeSeams.Kill(pLife, m_bKillAnimation, false);
 }

@@ -26,8 +26,8 @@
 #include "game/world/charclass/CharClassComponent.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/teams/TeamManager.h"
+#include "game/components/ai/SAiSeams.h"
 
 using base::global::CRntString;
 
@@ -195,7 +195,7 @@ CEntity* CCharClassManager::CreateEntityFromClass(bool bKeepInLooseList, const C
 void CCharClassManager::OnBossTaken(CEntity* pEntity) {
     CComponent* pAI = pEntity->GetCachedComponent(E_CACHED_AI);
     CTypedObject* pDefinition =
-        pAI != nullptr && g_WorldSeams.GetAIEnemyDefinition != nullptr ? g_WorldSeams.GetAIEnemyDefinition(pAI) : nullptr;
+        pAI != nullptr && g_AiSeams.GetAIEnemyDefinition != nullptr ? g_AiSeams.GetAIEnemyDefinition(pAI) : nullptr;
     if (pDefinition == nullptr || !pDefinition->GetBoolByName("m_bIsBoss")) return;
     if (CTeamManager* pTeams = CTeamManager::GetInstance()) pTeams->SetBoss(pEntity);
     if (CBossRush::IsRunning()) return;

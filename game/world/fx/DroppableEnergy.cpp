@@ -5,7 +5,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/world/scenario/SWorldSeams.h"
+#include "game/components/combat/SMagicSeams.h"
 
 CDroppableEnergy::~CDroppableEnergy() { m_state.ReleaseOnDestroy(); }
 
@@ -31,6 +31,6 @@ void CDroppableEnergy::Collect(bool bWithEffect) {
         if (CFXPoolManager* pPools = CFXPoolManager::GetInstance())
             pPools->SpawnEffect(kPickUpEffect, m_state.m_vPosition, base::math::CVector3D(), true);
     }
-    if (g_WorldSeams.OnEnergyOrbCollected != nullptr) g_WorldSeams.OnEnergyOrbCollected(pTaker, m_state.m_fAmount);
+    if (g_MagicSeams.OnEnergyOrbCollected != nullptr) g_MagicSeams.OnEnergyOrbCollected(pTaker, m_state.m_fAmount);
     if (m_state.m_bActive) m_state.Reset();
 }

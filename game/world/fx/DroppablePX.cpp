@@ -5,7 +5,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/world/scenario/SWorldSeams.h"
+#include "game/components/combat/SAttackSeams.h"
 
 CDroppablePX::~CDroppablePX() { m_state.ReleaseOnDestroy(); }
 
@@ -31,6 +31,6 @@ void CDroppablePX::Collect(bool bWithEffect) {
         if (CFXPoolManager* pPools = CFXPoolManager::GetInstance())
             pPools->SpawnEffect(kPickUpEffect, m_state.m_vPosition, base::math::CVector3D(), true);
     }
-    if (g_WorldSeams.OnPXOrbCollected != nullptr) g_WorldSeams.OnPXOrbCollected(pTaker, m_state.m_fAmount);
+    if (g_AttackSeams.OnPXOrbCollected != nullptr) g_AttackSeams.OnPXOrbCollected(pTaker, m_state.m_fAmount);
     if (m_state.m_bActive) m_state.Reset();
 }

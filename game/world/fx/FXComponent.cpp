@@ -16,8 +16,8 @@
 #include "game/world/fx/FXAttachmentModel.h"
 #include "game/world/fx/FXAttachmentModelNode.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 using base::math::CMatrix4x4;
@@ -414,7 +414,7 @@ void CFXComponent::ShowOverlayModel(float fTime) {
     if (m_pOwner != nullptr) {
         if (CComponent* pLife = m_pOwner->GetCachedComponent(E_CACHED_LIFE)) {
             if (!pLife->IsEnabled()) return;
-            if (g_WorldSeams.GetLifeComponentState != nullptr && g_WorldSeams.GetLifeComponentState(pLife) == kLifeStateDead) return;
+            if (g_LifeSeams.GetLifeComponentState != nullptr && g_LifeSeams.GetLifeComponentState(pLife) == kLifeStateDead) return;
         }
     }
     m_fDamageFlashTime = fTime;

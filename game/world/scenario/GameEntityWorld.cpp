@@ -2,9 +2,9 @@
 #include "game/world/scenario/GameEntityWorld.h"
 
 #include "base/log/Assert.h"
-#include "game/flow/SEntityRegistrySeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
+#include "game/components/life/SLifeSeams.h"
 
 using base::math::CVector3D;
 
@@ -65,5 +65,5 @@ void CGameEntityWorld::DistributeAttackers() {
 }
 
 bool CGameEntityWorld::IsAlive(const CEntity* pEntity) {
-    return g_EntityRegistrySeams.IsAlive != nullptr && g_EntityRegistrySeams.IsAlive(pEntity);
+    return g_LifeSeams.IsAlive != nullptr && g_LifeSeams.IsAlive(pEntity);
 }

@@ -13,9 +13,9 @@
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/CollisionFile.h"
 #include "game/world/scenario/NavigationPoint.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Quad.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "game/world/scenario/SScenarioCollisionSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -56,11 +56,11 @@ CScenario::CScenario(const CRntString& sLevelID, const CRntString& sScenarioID)
 
 CScenario::~CScenario() {
     // 1. Components take their own polygons out while the leaves still list them.
-    if (g_WorldSeams.HasScenarioPolygons != nullptr && g_WorldSeams.RemoveScenarioPolygons != nullptr) {
+    if (g_ScenarioCollisionSeams.HasScenarioPolygons != nullptr && g_ScenarioCollisionSeams.RemoveScenarioPolygons != nullptr) {
         for (CEntity* pEntity : m_Entities) {
             CComponent* pCollision = pEntity->GetCachedComponent(E_CACHED_SCENARIO_COLLISION);
-            if (pCollision != nullptr && g_WorldSeams.HasScenarioPolygons(pCollision)) {
-                g_WorldSeams.RemoveScenarioPolygons(pCollision, *this);
+            if (pCollision != nullptr && g_ScenarioCollisionSeams.HasScenarioPolygons(pCollision)) {
+                g_ScenarioCollisionSeams.RemoveScenarioPolygons(pCollision, *this);
             }
         }
     }

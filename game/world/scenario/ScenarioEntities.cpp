@@ -8,8 +8,12 @@
 #include "game/core/entity/IEntityClassData.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/Props.h"
-#include "game/flow/SEntityRegistrySeams.h"
-#include "game/world/scenario/SWorldSeams.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntList;
 using base::global::CRntString;
@@ -102,19 +106,19 @@ bool CScenario::HasEntityOfCharClass(const CRntString& sClassName) const {
 }
 
 bool CScenario::IsPointInsideTrigger(const CVector3D& vPoint, float fRadius) const {
-    if (g_WorldSeams.TriggerContainsPoint == nullptr) return false;
+    if (g_TriggerSeams.TriggerContainsPoint == nullptr) return false;
     for (const CEntity* pEntity : m_Entities) {
         CComponent* pTrigger = ComponentOf(pEntity, "TRIGGER", "CTriggerComponent");
-        if (pTrigger != nullptr && g_WorldSeams.TriggerContainsPoint(pTrigger, vPoint, fRadius)) return true;
+        if (pTrigger != nullptr && g_TriggerSeams.TriggerContainsPoint(pTrigger, vPoint, fRadius)) return true;
     }
     return false;
 }
 
 CEntity* CScenario::FindCombatZoneAt(CEntity* pEntity) const {
-    if (pEntity == nullptr || g_EntityRegistrySeams.IsInsideCombatZone == nullptr) return nullptr;
+    if (pEntity == nullptr || g_AiSeams.IsInsideCombatZone == nullptr) return nullptr;
     for (CEntity* pZone : m_CombatZones) {
         if (ComponentOf(pZone, "COMBATZONE", "CCombatZoneComponent") != nullptr &&
-            g_EntityRegistrySeams.IsInsideCombatZone(pZone, pEntity)) {
+            g_AiSeams.IsInsideCombatZone(pZone, pEntity)) {
             return pZone;
         }
     }
@@ -132,12 +136,12 @@ CEntity* CScenario::FindCombatZone(const char* szName) const {
 }
 
 CEntity* CScenario::FindQuickHangAt(const CVector3D& vPoint, float fRadius) const {
-    if (g_WorldSeams.QuickHangIsNear == nullptr) return nullptr;
+    if (g_QuickHangSeams.QuickHangIsNear == nullptr) return nullptr;
     CEntity* pBest = nullptr;
     float fBest = kFarDistanceSquared;
     for (CEntity* pHolder : m_QuickHangHolders) {
         CComponent* pQuickHang = ComponentOf(pHolder, "QUICKHANG", "CQuickHangComponent");
-        if (pQuickHang == nullptr || !pQuickHang->IsEnabled() || !g_WorldSeams.QuickHangIsNear(pQuickHang, vPoint, fRadius)) {
+        if (pQuickHang == nullptr || !pQuickHang->IsEnabled() || !g_QuickHangSeams.QuickHangIsNear(pQuickHang, vPoint, fRadius)) {
             continue;
         }
         const float fDistance = DistanceSquared(pHolder->GetPosition(), vPoint);
@@ -150,19 +154,19 @@ CEntity* CScenario::FindQuickHangAt(const CVector3D& vPoint, float fRadius) cons
 }
 
 CEntity* CScenario::FindSmartObjectFor(CEntity* pUser) const {
-    if (pUser == nullptr || g_WorldSeams.GetSmartObjectScore == nullptr) return nullptr;
+    if (pUser == nullptr || g_SmartObjectSeams.GetSmartObjectScore == nullptr) return nullptr;
     CEntity* pBest = nullptr;
     int32_t iBestScore = 1;
     float fBestDistance = kFarDistanceSquared;
     for (CEntity* pObject : m_SmartObjects) {
         CComponent* pSmart = ComponentOf(pObject, "SMARTOBJECT", "CSmartObjectComponent");
         if (pSmart == nullptr) continue;
-        if (g_WorldSeams.IsSmartObjectOneSided != nullptr && g_WorldSeams.IsSmartObjectOneSided(pSmart)) {
+        if (g_SmartObjectSeams.IsSmartObjectOneSided != nullptr && g_SmartObjectSeams.IsSmartObjectOneSided(pSmart)) {
             const float s = pUser->GetDirection().y;
             const float e = pUser->GetPosition().x < pObject->GetPosition().x ? 1.0f : -1.0f;
             if ((s < 0.0f && e > 0.0f) || (s > 0.0f && e < 0.0f)) continue;
         }
-        const int32_t iScore = g_WorldSeams.GetSmartObjectScore(pSmart, pUser);
+        const int32_t iScore = g_SmartObjectSeams.GetSmartObjectScore(pSmart, pUser);
         const float fDistance = DistanceSquared(pUser->GetPosition(), pObject->GetPosition());
         if (iScore > iBestScore || (iScore == iBestScore && fDistance < fBestDistance)) {
             iBestScore = iScore;
@@ -216,10 +220,10 @@ void CScenario::EnableAllGripPoints(bool bEnable) {
 
 void CScenario::CollectPushablesOnSegment(const CVector3D& vStart, const CVector3D& vEnd,
                                           CRntList<CEntity*>& out) const {
-    if (g_WorldSeams.GetFactionBits == nullptr) return;
+    if (g_AiSeams.GetFactionBits == nullptr) return;
     for (CEntity* pPushable : m_Pushables) {
         CComponent* pFaction = pPushable->GetCachedComponent(E_CACHED_FACTION);
-        if (pFaction == nullptr || (g_WorldSeams.GetFactionBits(pFaction) & 4u) == 0) continue;
+        if (pFaction == nullptr || (g_AiSeams.GetFactionBits(pFaction) & 4u) == 0) continue;
         const CVector3D vHalf = pPushable->GetDimensions() * 0.5f;
         const CVector3D& vCentre = pPushable->GetPosition();
         if (base::math::IntersectSegmentBox(vStart, vEnd, vCentre - vHalf, vCentre + vHalf, vCentre, 0.0f)) {
@@ -229,17 +233,17 @@ void CScenario::CollectPushablesOnSegment(const CVector3D& vStart, const CVector
 }
 
 void CScenario::CountSpawnPointClasses(base::global::CRntHash<int32_t>& counts) const {
-    if (g_WorldSeams.GetSpawnPointClass == nullptr) return;
+    if (g_SpawnSeams.GetSpawnPointClass == nullptr) return;
     for (const CEntity* pEntity : m_Entities) {
         CComponent* pSpawnPoint = ComponentOf(pEntity, "SPAWNPOINT", "CSpawnPointComponent");
-        const CRntString* pClass = pSpawnPoint != nullptr ? g_WorldSeams.GetSpawnPointClass(pSpawnPoint) : nullptr;
+        const CRntString* pClass = pSpawnPoint != nullptr ? g_SpawnSeams.GetSpawnPointClass(pSpawnPoint) : nullptr;
         if (pClass == nullptr || pClass->IsEmpty()) continue;
         const CRntString* pGroupName =
-            g_WorldSeams.GetSpawnGroupName != nullptr ? g_WorldSeams.GetSpawnGroupName(pSpawnPoint) : nullptr;
+            g_SpawnSeams.GetSpawnGroupName != nullptr ? g_SpawnSeams.GetSpawnGroupName(pSpawnPoint) : nullptr;
         CEntity* pGroup = pGroupName != nullptr ? IEntityRegistry::Get().FindEntity(*pGroupName) : nullptr;
         CComponent* pGroupComponent = ComponentOf(pGroup, "SPAWNGROUP", "CSpawnGroupComponent");
-        if (pGroupComponent != nullptr && g_WorldSeams.IsScavenSpawnGroup != nullptr &&
-            g_WorldSeams.IsScavenSpawnGroup(pGroupComponent)) {
+        if (pGroupComponent != nullptr && g_SpawnSeams.IsScavenSpawnGroup != nullptr &&
+            g_SpawnSeams.IsScavenSpawnGroup(pGroupComponent)) {
             const CRntString sScaven = GetScavenSpawnClass(*pClass);
             if (!sScaven.IsEmpty()) CountClass(counts, sScaven);
         }
@@ -249,7 +253,7 @@ void CScenario::CountSpawnPointClasses(base::global::CRntHash<int32_t>& counts) 
 
 CRntString GetScavenSpawnClass(const CRntString& sClassName) {
     bool bByAir = false;
-    if (g_WorldSeams.FindScavenEnemyDefinition == nullptr || !g_WorldSeams.FindScavenEnemyDefinition(sClassName, bByAir)) {
+    if (g_EnemyDefinitionSeams.FindScavenEnemyDefinition == nullptr || !g_EnemyDefinitionSeams.FindScavenEnemyDefinition(sClassName, bByAir)) {
         return CRntString("");
     }
     return CRntString(bByAir ? "flying_scavenspawn" : "scavenspawn");

@@ -11,8 +11,8 @@
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/LevelRecordReader.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/components/objects/SEntitySoundSeams.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -101,7 +101,7 @@ CEntity* CreatePositionalSoundEntity(const CRntString& sName, const CVector3D& v
     pEntity->InitializeComponents();  // refreshes the component cache first
     pEntity->SetPosition(false, vPosition);
     if (pSound != nullptr) {
-        if (g_WorldSeams.SetPositionalSoundValues != nullptr) g_WorldSeams.SetPositionalSoundValues(pSound, values);
+        if (g_EntitySoundSeams.SetPositionalSoundValues != nullptr) g_EntitySoundSeams.SetPositionalSoundValues(pSound, values);
         pSound->SetEnabled(values.m_bEnabled);
     }
     return pEntity;
@@ -114,7 +114,7 @@ CEntity* CreateAreaSoundEntity(const CRntString& sName, const CVector3D& vPositi
     CComponent* pArea = AddComponentOfClass(*pEntity, "CAreaSoundComponent", "TRIGGER", kAreaPeriod);
     pEntity->SetPosition(false, vPosition);
     if (pArea != nullptr) {
-        if (g_WorldSeams.SetAreaSoundValues != nullptr) g_WorldSeams.SetAreaSoundValues(pArea, values);
+        if (g_EntitySoundSeams.SetAreaSoundValues != nullptr) g_EntitySoundSeams.SetAreaSoundValues(pArea, values);
         pArea->SetEnabled(true);
     }
     pEntity->InitializeComponents();

@@ -16,9 +16,11 @@
 #include "game/core/types/TypedObject.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManagerAccess.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
 
 using base::global::CRntString;
 using base::global::CWeakPtr;
@@ -122,7 +124,7 @@ void CTeamManager::RemoveInvalidMembers() {
         for (const CWeakPtr<CEntity>& held : slot) {
             CComponent* pAI = AIOf(held.Get());
             const bool bKeeps =
-                pAI != nullptr && g_WorldSeams.AIStateKeepsAttack != nullptr && g_WorldSeams.AIStateKeepsAttack(pAI);
+                pAI != nullptr && g_AiSeams.AIStateKeepsAttack != nullptr && g_AiSeams.AIStateKeepsAttack(pAI);
             if (!bKeeps) invalid.PushBack(held);
         }
         for (const CWeakPtr<CEntity>& held : invalid) {
@@ -168,7 +170,7 @@ void CTeamManager::RebuildCandidateLists(CEntity* pZone) {
         }
         CComponent* pAI = AIOf(pMember);
         CEntity* pMemberZone =
-            pAI != nullptr && g_WorldSeams.GetAICombatZone != nullptr ? g_WorldSeams.GetAICombatZone(pAI) : nullptr;
+            pAI != nullptr && g_AiSeams.GetAICombatZone != nullptr ? g_AiSeams.GetAICombatZone(pAI) : nullptr;
         if (pAI == nullptr || pMemberZone != pZone || pZone == nullptr) {
             pNode = pNext;
             continue;
@@ -201,7 +203,7 @@ void CTeamManager::RebuildCandidateLists(CEntity* pZone) {
             const int32_t iLevel = IsFlying(pMember) ? 1 : 0;
             m_aLines[iLevel * 2 + iSide].Insert(value);
         }
-        if (bInclude && g_WorldSeams.IsAIInCombat != nullptr && g_WorldSeams.IsAIInCombat(pAI)) {
+        if (bInclude && g_AiSeams.IsAIInCombat != nullptr && g_AiSeams.IsAIInCombat(pAI)) {
             m_Combatants.PushBack(pNode->m_value);
         }
         pNode = pNext;
@@ -211,7 +213,7 @@ void CTeamManager::RebuildCandidateLists(CEntity* pZone) {
         m_aLargeEnemies[iSide] = 0;
         for (const SEntityValue<float>& value : m_aLines[E_GROUND_LEFT + iSide]) {
             const CTypedObject* pDefinition = DefinitionOf(AIOf(value.m_Entity.Get()));
-            if (pDefinition != nullptr && g_WorldSeams.IsInAirLists != nullptr && g_WorldSeams.IsInAirLists(pDefinition)) {
+            if (pDefinition != nullptr && g_EnemyDefinitionSeams.IsInAirLists != nullptr && g_EnemyDefinitionSeams.IsInAirLists(pDefinition)) {
                 m_aLines[E_AIR_LEFT + iSide].Insert(value);
                 ++m_aLargeEnemies[iSide];
             }
@@ -239,7 +241,7 @@ void CTeamManager::RankCandidates() {
                 TRanked ranked;
                 ranked.m_Entity = pNode->m_value;
                 ranked.m_iType = iSlot;
-                ranked.m_value = g_WorldSeams.GetAttackPriority != nullptr ? g_WorldSeams.GetAttackPriority(pAI) : 0.0f;
+                ranked.m_value = g_AiSeams.GetAttackPriority != nullptr ? g_AiSeams.GetAttackPriority(pAI) : 0.0f;
                 m_Ranking.Insert(ranked);
             }
         }
@@ -254,11 +256,11 @@ void CTeamManager::AssignAttackSlots() {
         CEntity* pEntity = ranked.m_Entity.Get();
         CComponent* pAI = AIOf(pEntity);
         if (pAI == nullptr) continue;
-        if (g_WorldSeams.AcceptsAttackSlot == nullptr || !g_WorldSeams.AcceptsAttackSlot(pAI, ranked.m_iType)) continue;
+        if (g_AiSeams.AcceptsAttackSlot == nullptr || !g_AiSeams.AcceptsAttackSlot(pAI, ranked.m_iType)) continue;
         CAttackDefinition* pAttack =
-            g_WorldSeams.ChooseAIAttack != nullptr ? g_WorldSeams.ChooseAIAttack(pAI, ranked.m_iType) : nullptr;
+            g_AiSeams.ChooseAIAttack != nullptr ? g_AiSeams.ChooseAIAttack(pAI, ranked.m_iType) : nullptr;
         if (pAttack == nullptr) continue;
-        if (g_WorldSeams.SetAICurrentAttack != nullptr) g_WorldSeams.SetAICurrentAttack(pAI, pAttack);
+        if (g_AiSeams.SetAICurrentAttack != nullptr) g_AiSeams.SetAICurrentAttack(pAI, pAttack);
         AddToAttackSlot(ranked.m_iType, pEntity);
         ++m_iTotalAttackers;
     }
@@ -278,16 +280,16 @@ void CTeamManager::UpdateCombatFlag(CEntity* pZone) {
         bool bCombatant = false;
         for (const CWeakPtr<CEntity>& held : m_Combatants) bCombatant = bCombatant || held.Get() == pEntity;
         CComponent* pAI = AIOf(pEntity);
-        if (bCombatant && pAI != nullptr && g_WorldSeams.GetAICombatZone != nullptr &&
-            g_WorldSeams.GetAICombatZone(pAI) == pZone) {
+        if (bCombatant && pAI != nullptr && g_AiSeams.GetAICombatZone != nullptr &&
+            g_AiSeams.GetAICombatZone(pAI) == pZone) {
             m_bInCombat = true;
             return;
         }
     }
     CGameManager* pManager = CGameManager::GetInstancePtr();
     CEntity* pCamera = pManager != nullptr ? pManager->GetCamera() : nullptr;
-    m_bInCombat = pCamera != nullptr && g_WorldSeams.HasForcedCombatCameraEntity != nullptr &&
-                  g_WorldSeams.HasForcedCombatCameraEntity(pCamera);
+    m_bInCombat = pCamera != nullptr && g_CombatCameraSeams.HasForcedCombatCameraEntity != nullptr &&
+                  g_CombatCameraSeams.HasForcedCombatCameraEntity(pCamera);
 }
 
 void CTeamManager::AddMember(CEntity* pEntity) {
@@ -310,7 +312,7 @@ void CTeamManager::RemoveEntity(CEntity* pEntity) {
 }
 
 int32_t CTeamManager::ZoneLimit(CComponent* pZone, int32_t iLimit) const {
-    return g_WorldSeams.GetCombatZoneLimit != nullptr ? g_WorldSeams.GetCombatZoneLimit(pZone, iLimit) : 1;
+    return g_AiSeams.GetCombatZoneLimit != nullptr ? g_AiSeams.GetCombatZoneLimit(pZone, iLimit) : 1;
 }
 
 CComponent* CTeamManager::CurrentZoneComponent() const { return ZoneComponentOf(CurrentZone()); }
@@ -333,7 +335,7 @@ bool CTeamManager::IsBelowZoneLimit(int32_t iSlot) {
 bool CTeamManager::AssignAttack(CAttackDefinition* pAttack, CEntity* pEntity) {
     CComponent* pAI = AIOf(pEntity);
     if (pAI == nullptr || pAttack == nullptr) return false;
-    if (g_WorldSeams.SetAICurrentAttack != nullptr) g_WorldSeams.SetAICurrentAttack(pAI, pAttack);
+    if (g_AiSeams.SetAICurrentAttack != nullptr) g_AiSeams.SetAICurrentAttack(pAI, pAttack);
     AddToAttackSlot(SlotOf(pAttack), pEntity);
     return true;
 }
@@ -354,19 +356,19 @@ void CTeamManager::RemoveFromAttackSlots(CEntity* pEntity) {
     if (pAI == nullptr) return;
     CleanSlotLists(pEntity);
     for (TValueList& line : m_aLines) RemoveFirstFrom(line, pEntity);
-    if (CurrentAttackOf(pAI) != nullptr && g_WorldSeams.OnAttackFinished != nullptr) g_WorldSeams.OnAttackFinished(pAI, true);
+    if (CurrentAttackOf(pAI) != nullptr && g_AiSeams.OnAttackFinished != nullptr) g_AiSeams.OnAttackFinished(pAI, true);
 }
 
 void CTeamManager::ReleaseAttackSlots(CEntity* pEntity) {
     CleanSlotLists(pEntity);
     CComponent* pAI = AIOf(pEntity);
-    if (pAI != nullptr && g_WorldSeams.OnAttackFinished != nullptr) g_WorldSeams.OnAttackFinished(pAI, true);
+    if (pAI != nullptr && g_AiSeams.OnAttackFinished != nullptr) g_AiSeams.OnAttackFinished(pAI, true);
 }
 
 void CTeamManager::WithdrawAttack(CEntity* pEntity) {
     CleanSlotLists(pEntity);
     CComponent* pAI = AIOf(pEntity);
-    if (pAI != nullptr && g_WorldSeams.OnAttackFinished != nullptr) g_WorldSeams.OnAttackFinished(pAI, false);
+    if (pAI != nullptr && g_AiSeams.OnAttackFinished != nullptr) g_AiSeams.OnAttackFinished(pAI, false);
 }
 
 void CTeamManager::MarkBumpTime() { m_fBumpTime = base::global::GetGameTime(); }

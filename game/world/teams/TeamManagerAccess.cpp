@@ -8,8 +8,9 @@
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/combat/SAttackSeams.h"
 
 using base::global::CRntString;
 
@@ -51,24 +52,24 @@ CMovementComponent* AsMovement(CComponent* pComponent) {
 CComponent* ZoneComponentOf(const CEntity* pZone) { return ComponentOf(pZone, "COMBATZONE", "CCombatZoneComponent"); }
 
 CAttackDefinition* CurrentAttackOf(CComponent* pAI) {
-    return pAI != nullptr && g_WorldSeams.GetAICurrentAttack != nullptr ? g_WorldSeams.GetAICurrentAttack(pAI) : nullptr;
+    return pAI != nullptr && g_AiSeams.GetAICurrentAttack != nullptr ? g_AiSeams.GetAICurrentAttack(pAI) : nullptr;
 }
 
 int32_t SlotOf(const CAttackDefinition* pAttack) {
-    return pAttack != nullptr && g_WorldSeams.GetAttackSlot != nullptr ? g_WorldSeams.GetAttackSlot(pAttack) : -1;
+    return pAttack != nullptr && g_AttackSeams.GetAttackSlot != nullptr ? g_AttackSeams.GetAttackSlot(pAttack) : -1;
 }
 
 int32_t CountedSlotOf(const CAttackDefinition* pAttack) {
-    return pAttack != nullptr && g_WorldSeams.GetAttackCountedSlot != nullptr ? g_WorldSeams.GetAttackCountedSlot(pAttack)
+    return pAttack != nullptr && g_AttackSeams.GetAttackCountedSlot != nullptr ? g_AttackSeams.GetAttackCountedSlot(pAttack)
                                                                               : -1;
 }
 
 bool UsesSlot(const CAttackDefinition* pAttack) {
-    return pAttack != nullptr && (g_WorldSeams.AttackUsesSlot == nullptr || g_WorldSeams.AttackUsesSlot(pAttack));
+    return pAttack != nullptr && (g_AttackSeams.AttackUsesSlot == nullptr || g_AttackSeams.AttackUsesSlot(pAttack));
 }
 
 CTypedObject* DefinitionOf(CComponent* pAI) {
-    return pAI != nullptr && g_WorldSeams.GetAIEnemyDefinition != nullptr ? g_WorldSeams.GetAIEnemyDefinition(pAI)
+    return pAI != nullptr && g_AiSeams.GetAIEnemyDefinition != nullptr ? g_AiSeams.GetAIEnemyDefinition(pAI)
                                                                           : nullptr;
 }
 

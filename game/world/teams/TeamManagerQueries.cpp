@@ -11,9 +11,11 @@
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/core/types/TypedObject.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/teams/TeamManager.h"
 #include "game/world/teams/TeamManagerAccess.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -49,7 +51,7 @@ const SEntityValue<float>* AtRank(const CTeamManager::TValueList& list, int32_t 
 float LineValueOf(const SEntityValue<float>& value) {
     CComponent* pAI = AIOf(value.m_Entity.Get());
     if (pAI == nullptr) return value.m_value;
-    return g_WorldSeams.GetAILineValue != nullptr ? g_WorldSeams.GetAILineValue(pAI) : -1.0f;
+    return g_AiSeams.GetAILineValue != nullptr ? g_AiSeams.GetAILineValue(pAI) : -1.0f;
 }
 
 }  // namespace
@@ -176,7 +178,7 @@ bool CTeamManager::SatisfiesConditionsToAttackPlayer(CEntity* pEntity, float fMi
     if (pEntity == nullptr || pPlayerMovement == nullptr) return false;
     if (bPlayerOnGround && AsMovement(pPlayerMovement) != nullptr && AsMovement(pPlayerMovement)->IsAirborne()) return false;
     int32_t iLifeState = 0;
-    if (g_WorldSeams.GetLifeState != nullptr && g_WorldSeams.GetLifeState(pEntity, iLifeState) && iLifeState != 1) {
+    if (g_LifeSeams.GetEntityLifeState != nullptr && g_LifeSeams.GetEntityLifeState(pEntity, iLifeState) && iLifeState != 1) {
         return false;
     }
     const float fDx = pEntity->GetPosition().x - pPlayer->GetPosition().x;
@@ -237,9 +239,9 @@ bool CTeamManager::GetEnemyDefinition(const CRntString& sClassName, const CRntSt
         base::mem::Delete(pDefinition);
         return false;
     }
-    if (g_WorldSeams.InitEnemyStageEvents != nullptr) g_WorldSeams.InitEnemyStageEvents(pDefinition);
-    if (g_WorldSeams.InitEnemyAttackTable != nullptr) g_WorldSeams.InitEnemyAttackTable(pDefinition);
-    if (g_WorldSeams.SetEnemyDefinitionName != nullptr) g_WorldSeams.SetEnemyDefinitionName(pDefinition, sName);
+    if (g_EnemyDefinitionSeams.InitEnemyStageEvents != nullptr) g_EnemyDefinitionSeams.InitEnemyStageEvents(pDefinition);
+    if (g_EnemyDefinitionSeams.InitEnemyAttackTable != nullptr) g_EnemyDefinitionSeams.InitEnemyAttackTable(pDefinition);
+    if (g_EnemyDefinitionSeams.SetEnemyDefinitionName != nullptr) g_EnemyDefinitionSeams.SetEnemyDefinitionName(pDefinition, sName);
     if (m_Definitions.Insert(sName, pDefinition) == nullptr) {
         base::mem::Delete(pDefinition);
         return false;

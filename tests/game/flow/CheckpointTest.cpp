@@ -4,6 +4,10 @@
 
 #include "app/scoreboards/BossRush.h"
 #include "base/file/RntFile.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
 
 using base::global::CRntString;
 
@@ -28,16 +32,16 @@ class CheckpointTest : public ScenarioFlowTest {
 protected:
     void SetUp() override {
         ScenarioFlowTest::SetUp();
-        g_GameFlowSeams.GetInventorySection = [](CEntity*, CRntString& sSection) {
+        g_InventorySeams.GetInventorySection = [](CEntity*, CRntString& sSection) {
             sSection = "INVENTORY";
             return true;
         };
-        g_GameFlowSeams.GetLife = [](CEntity*, float& fLife, float& fMax) {
+        g_LifeSeams.GetLife = [](CEntity*, float& fLife, float& fMax) {
             fLife = 1.0f;
             fMax = 1.0f;
             return true;
         };
-        g_GameFlowSeams.GetMagic = [](CEntity*, float& fMagic, float& fMax, float& fFactor) {
+        g_MagicSeams.GetMagic = [](CEntity*, float& fMagic, float& fMax, float& fFactor) {
             fMagic = 0.0f;
             fMax = 0.0f;
             fFactor = 0.25f;
@@ -151,7 +155,7 @@ TEST_F(CheckpointTest, WithoutAGameSectionOrAPlayerTheCheckpointRequestsNothingO
 TEST_F(CheckpointTest, ASavedGameLoadWaitsWhileTheAchievementsAreWritten) {
     static bool s_bWriting = true;
     s_bWriting = true;
-    g_GameFlowSeams.IsAchievementWriting = []() { return s_bWriting; };
+    g_AchievementSeams.IsAchievementWriting = []() { return s_bWriting; };
     EXPECT_EQ(m_pManager->LoadGame(CRntString("")), 0);
     EXPECT_TRUE(m_pManager->IsLoadRequested());
     m_pManager->Update(0.01f);

@@ -1,4 +1,6 @@
 #include "tests/game/flow/FlowTestSupport.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/life/SLifeSeams.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -98,13 +100,13 @@ bool Has(const std::vector<std::string>& names, const CEntity* pEntity) {
 
 void InstallRecordingSeams(SSeamRecorder& recorder) {
     g_pSeams = &recorder;
-    SEntityRegistrySeams& s = g_EntityRegistrySeams;
-    s.IsInsideCombatZone = [](CEntity*, CEntity* e) { return Has(g_pSeams->insideZone, e); };
-    s.IsAlive = [](const CEntity* e) { return Has(g_pSeams->alive, e); };
+    g_AiSeams.IsInsideCombatZone = [](CEntity*, CEntity* e) { return Has(g_pSeams->insideZone, e); };
+    g_LifeSeams.IsAlive = [](const CEntity* e) { return Has(g_pSeams->alive, e); };
 }
 
 void ClearSeams() {
-    g_EntityRegistrySeams = SEntityRegistrySeams();
+    g_AiSeams = SAiSeams();
+    g_LifeSeams = SLifeSeams();
     g_pSeams = nullptr;
 }
 

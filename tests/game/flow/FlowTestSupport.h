@@ -13,7 +13,6 @@
 #include "game/core/types/TypeRegistration.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
-#include "game/flow/SEntityRegistrySeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/teams/TeamManager.h"

@@ -24,6 +24,24 @@
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Clock.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "gui/SGuiSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/SStartPointSeams.h"
+#include "gui/SSubtitleSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/flow/SUserServicesSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -42,6 +60,24 @@ void LogLabel(const std::string& s) { g_labelLog.push_back(s); }
 class FrameUpdateTest : public FlowTest {
 protected:
     void TearDown() override {
+        g_AchievementSeams = SAchievementSeams();
+        g_AiSeams = SAiSeams();
+        g_AnimatedCameraSeams = SAnimatedCameraSeams();
+        g_AttachmentSeams = SAttachmentSeams();
+        g_AttackSeams = SAttackSeams();
+        g_ChainSeams = SChainSeams();
+        g_EntitySoundSeams = SEntitySoundSeams();
+        g_GuiSeams = SGuiSeams();
+        g_InventorySeams = SInventorySeams();
+        g_LifeSeams = SLifeSeams();
+        g_MagicSeams = SMagicSeams();
+        g_MinimapSeams = SMinimapSeams();
+        g_PoseSeams = SPoseSeams();
+        g_SmartObjectSeams = SSmartObjectSeams();
+        g_StartPointSeams = SStartPointSeams();
+        g_SubtitleSeams = SSubtitleSeams();
+        g_TriggerSeams = STriggerSeams();
+        g_UserServicesSeams = SUserServicesSeams();
         g_GameFlowSeams = SGameFlowSeams();
         CCutscenePlayer::DestroyInstance();
         CGameManager::SetWorldTimeScale(1.0f);
@@ -83,7 +119,7 @@ TEST_F(FrameUpdateTest, PlatformsThenPlayerThenCameraThenTheRest) {
                                 "Update:Statue:0.1"}));
 
     // With the freeze clock only the entities it affects slow down; no camera when not asked.
-    g_GameFlowSeams.HasIlvaroAttack = [](CEntity* pEntity) { return pEntity->GetName() == CRntString("Hero"); };
+    g_AttackSeams.HasIlvaroAttack = [](CEntity* pEntity) { return pEntity->GetName() == CRntString("Hero"); };
     CRecordingComponent::s_Calls.clear();
     m_pManager->UpdateEntities(0.1f, false);
     EXPECT_EQ(Updates(), (Calls{"Update:Lift:0.05", "Update:Hero:0.1", "Update:Bat:0.05", "Update:Statue:0.1"}));
@@ -187,13 +223,13 @@ TEST_F(FrameUpdateTest, MotionBlurEasesTowardItsTargetAndSnaps) {
 
 TEST_F(FrameUpdateTest, LabelsMoveInRingOrderFadeAndExpire) {
     g_labelLog.clear();
-    g_GameFlowSeams.PlaceLabel = [](void* pDisplay, const char* szText, float, float) {
+    g_GuiSeams.PlaceLabel = [](void* pDisplay, const char* szText, float, float) {
         LogLabel("place:" + std::to_string(reinterpret_cast<intptr_t>(pDisplay)) + ":" + szText);
     };
-    g_GameFlowSeams.FadeLabel = [](void* pDisplay, float fSeconds) {
+    g_GuiSeams.FadeLabel = [](void* pDisplay, float fSeconds) {
         LogLabel("fade:" + std::to_string(reinterpret_cast<intptr_t>(pDisplay)) + ":" + std::to_string(fSeconds));
     };
-    g_GameFlowSeams.DeleteLabel = [](void* pDisplay) {
+    g_GuiSeams.DeleteLabel = [](void* pDisplay) {
         LogLabel("delete:" + std::to_string(reinterpret_cast<intptr_t>(pDisplay)));
     };
     // Slots 8, 9, 0, 1 live; the display handle of slot i is i + 100.
@@ -244,7 +280,7 @@ TEST_F(FrameUpdateTest, LabelsMoveInRingOrderFadeAndExpire) {
 
 TEST_F(FrameUpdateTest, EmptyRingAndLabelsWithoutDisplayStayQuiet) {
     g_labelLog.clear();
-    g_GameFlowSeams.DeleteLabel = [](void*) { LogLabel("delete"); };
+    g_GuiSeams.DeleteLabel = [](void*) { LogLabel("delete"); };
     m_pManager->UpdateLabels(1.0f);
     EXPECT_EQ(m_pManager->GetFirstLabel(), 0);
     m_pManager->GetLabel(0).fTimeLeft = 0.5f;

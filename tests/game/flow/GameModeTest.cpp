@@ -8,6 +8,24 @@
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/modes/SignOutMode.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "gui/SGuiSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/SStartPointSeams.h"
+#include "gui/SSubtitleSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/flow/SUserServicesSeams.h"
 
 using base::global::CRntString;
 using Log = std::vector<std::string>;
@@ -37,6 +55,24 @@ protected:
         ASSERT_EQ(luaL_dostring(g_pScriptState, kCallbacks), 0);
     }
     void TearDown() override {
+        g_AchievementSeams = SAchievementSeams();
+        g_AiSeams = SAiSeams();
+        g_AnimatedCameraSeams = SAnimatedCameraSeams();
+        g_AttachmentSeams = SAttachmentSeams();
+        g_AttackSeams = SAttackSeams();
+        g_ChainSeams = SChainSeams();
+        g_EntitySoundSeams = SEntitySoundSeams();
+        g_GuiSeams = SGuiSeams();
+        g_InventorySeams = SInventorySeams();
+        g_LifeSeams = SLifeSeams();
+        g_MagicSeams = SMagicSeams();
+        g_MinimapSeams = SMinimapSeams();
+        g_PoseSeams = SPoseSeams();
+        g_SmartObjectSeams = SSmartObjectSeams();
+        g_StartPointSeams = SStartPointSeams();
+        g_SubtitleSeams = SSubtitleSeams();
+        g_TriggerSeams = STriggerSeams();
+        g_UserServicesSeams = SUserServicesSeams();
         g_GameFlowSeams = SGameFlowSeams();
         DestroyScriptState();
         FlowTest::TearDown();
@@ -202,8 +238,8 @@ TEST_F(GameModeTest, PadButtonsReachTheModeByItsFlags) {
 }
 
 TEST_F(GameModeTest, FrameUpdateRunsTheModeBeforeTheGuiAndSwitchesAfterThePads) {
-    g_GameFlowSeams.UpdateGUI = [](float) { CTestMode::s_Log.push_back("GUI"); };
-    g_GameFlowSeams.UpdateSubtitles = [](float) { CTestMode::s_Log.push_back("Subtitles"); };
+    g_GuiSeams.UpdateGUI = [](float) { CTestMode::s_Log.push_back("GUI"); };
+    g_SubtitleSeams.UpdateSubtitles = [](float) { CTestMode::s_Log.push_back("Subtitles"); };
     CTestMode* pGame = AddTestMode(m_pManager, "INGAME");
     AddTestMode(m_pManager, "MAINMENU");
     Switch("INGAME");
@@ -238,7 +274,7 @@ TEST_F(GameModeTest, FrameUpdateRunsTheModeBeforeTheGuiAndSwitchesAfterThePads) 
 }
 
 TEST_F(GameModeTest, NothingRunsWhileAScenarioChangeIsInProgress) {
-    g_GameFlowSeams.UpdateGUI = [](float) { CTestMode::s_Log.push_back("GUI"); };
+    g_GuiSeams.UpdateGUI = [](float) { CTestMode::s_Log.push_back("GUI"); };
     AddTestMode(m_pManager, "INGAME");
     m_pManager->RequestGameMode(CRntString("INGAME"));
     m_pManager->SetLoading(true);

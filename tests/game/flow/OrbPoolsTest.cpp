@@ -12,8 +12,9 @@
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "tests/game/world/fx/FxTestSupport.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
 
 using base::math::CVector3D;
 using engine::items::effect::IEffect;
@@ -43,12 +44,12 @@ protected:
         m_pGame = CGameManager::GetInstance();
         g_fPX = 0.0f;
         g_fEnergy = 0.0f;
-        g_WorldSeams.OnPXOrbCollected = [](CComponent*, float fAmount) { g_fPX += fAmount; };
-        g_WorldSeams.OnEnergyOrbCollected = [](CComponent*, float fAmount) { g_fEnergy += fAmount; };
+        g_AttackSeams.OnPXOrbCollected = [](CComponent*, float fAmount) { g_fPX += fAmount; };
+        g_MagicSeams.OnEnergyOrbCollected = [](CComponent*, float fAmount) { g_fEnergy += fAmount; };
     }
     ~OrbPoolsTest() override {
-        g_WorldSeams.OnPXOrbCollected = nullptr;
-        g_WorldSeams.OnEnergyOrbCollected = nullptr;
+        g_AttackSeams.OnPXOrbCollected = nullptr;
+        g_MagicSeams.OnEnergyOrbCollected = nullptr;
         CBossRush::DestroyInstance();
         CGameManager::DestroyInstance();
     }

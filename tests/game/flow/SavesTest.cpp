@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "game/flow/SGameFlowSeams.h"
+#include "game/flow/SAchievementSeams.h"
 
 using base::global::CRntString;
 using Calls = std::vector<std::string>;
@@ -119,7 +120,7 @@ TEST_F(SavesTest, TheSlotListFillsTheTableOfEachProfileFound) {
 }
 
 TEST_F(SavesTest, ASaveWhileTheAchievementsAreWrittenIsWrittenAtALaterFrame) {
-    g_GameFlowSeams.IsAchievementWriting = [] { return g_bAchievementsWriting; };
+    g_AchievementSeams.IsAchievementWriting = [] { return g_bAchievementsWriting; };
     g_bAchievementsWriting = true;
     m_pManager->ResetProfileData(CRntString("profile0"));
     SetGameText("GAME", "Player", "Hero");

@@ -7,6 +7,24 @@
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/literals/LiteralTable.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "gui/SGuiSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/SStartPointSeams.h"
+#include "gui/SSubtitleSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/flow/SUserServicesSeams.h"
 
 using base::global::CRntString;
 
@@ -133,6 +151,24 @@ void SavesTest::TearDown() {
     m_pDevice->Release();
     m_pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
+    g_AchievementSeams = SAchievementSeams();
+    g_AiSeams = SAiSeams();
+    g_AnimatedCameraSeams = SAnimatedCameraSeams();
+    g_AttachmentSeams = SAttachmentSeams();
+    g_AttackSeams = SAttackSeams();
+    g_ChainSeams = SChainSeams();
+    g_EntitySoundSeams = SEntitySoundSeams();
+    g_GuiSeams = SGuiSeams();
+    g_InventorySeams = SInventorySeams();
+    g_LifeSeams = SLifeSeams();
+    g_MagicSeams = SMagicSeams();
+    g_MinimapSeams = SMinimapSeams();
+    g_PoseSeams = SPoseSeams();
+    g_SmartObjectSeams = SSmartObjectSeams();
+    g_StartPointSeams = SStartPointSeams();
+    g_SubtitleSeams = SSubtitleSeams();
+    g_TriggerSeams = STriggerSeams();
+    g_UserServicesSeams = SUserServicesSeams();
     g_GameFlowSeams = SGameFlowSeams();
     DestroyScriptState();
     FlowTest::TearDown();

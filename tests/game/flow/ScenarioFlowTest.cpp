@@ -2,6 +2,29 @@
 
 #include "game/core/types/TypeRegistration.h"
 #include "game/core/types/TypeRegistry.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "gui/SGuiSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/world/scenario/SScenarioCollisionSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/objects/SStartPointSeams.h"
+#include "gui/SSubtitleSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/flow/SUserServicesSeams.h"
 
 using base::global::CRntString;
 
@@ -27,14 +50,43 @@ void ScenarioFlowTest::SetUp() {
     CFrameTimer::GetInstance()->InitTicks();
     ASSERT_NE(CreateScriptState(false, CRntString("")), nullptr);
     Run(kPrelude);
-    g_GameFlowSeams.ShowGUIMessage = [](const char* szText, const char* szStyle, int32_t iPriority) {
+    g_GuiSeams.ShowGUIMessage = [](const char* szText, const char* szStyle, int32_t iPriority) {
         s_GuiMessages.push_back(std::string(szText) + "|" + szStyle + "|" + std::to_string(iPriority));
     };
 }
 
 void ScenarioFlowTest::TearDown() {
+    g_AchievementSeams = SAchievementSeams();
+    g_AiSeams = SAiSeams();
+    g_AnimatedCameraSeams = SAnimatedCameraSeams();
+    g_AttachmentSeams = SAttachmentSeams();
+    g_AttackSeams = SAttackSeams();
+    g_ChainSeams = SChainSeams();
+    g_EntitySoundSeams = SEntitySoundSeams();
+    g_GuiSeams = SGuiSeams();
+    g_InventorySeams = SInventorySeams();
+    g_LifeSeams = SLifeSeams();
+    g_MagicSeams = SMagicSeams();
+    g_MinimapSeams = SMinimapSeams();
+    g_PoseSeams = SPoseSeams();
+    g_SmartObjectSeams = SSmartObjectSeams();
+    g_StartPointSeams = SStartPointSeams();
+    g_SubtitleSeams = SSubtitleSeams();
+    g_TriggerSeams = STriggerSeams();
+    g_UserServicesSeams = SUserServicesSeams();
     g_GameFlowSeams = SGameFlowSeams();
-    g_WorldSeams = SWorldSeams();
+    g_AiSeams = SAiSeams();
+    g_AttackSeams = SAttackSeams();
+    g_CombatCameraSeams = SCombatCameraSeams();
+    g_EnemyDefinitionSeams = SEnemyDefinitionSeams();
+    g_EntitySoundSeams = SEntitySoundSeams();
+    g_LifeSeams = SLifeSeams();
+    g_MagicSeams = SMagicSeams();
+    g_QuickHangSeams = SQuickHangSeams();
+    g_ScenarioCollisionSeams = SScenarioCollisionSeams();
+    g_SmartObjectSeams = SSmartObjectSeams();
+    g_SpawnSeams = SSpawnSeams();
+    g_TriggerSeams = STriggerSeams();
     CGameManager::DestroyInstance();
     CEntityPoolManager::DestroyInstance();
     CCharClassManager::DestroyInstance();

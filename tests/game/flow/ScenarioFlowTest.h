@@ -17,7 +17,6 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/win32/Clock.h"
 #include "tests/game/flow/FlowTestSupport.h"

@@ -9,6 +9,10 @@
 #include "game/core/types/Props.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "gui/SGuiSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -67,10 +71,10 @@ TEST_F(SignOutTest, SigningOutDuringTheCreditsEndsThemAndResetsTheUsersState) {
     m_pManager->SetSlomo(0.25f, 0.0f);
     m_pManager->SetPauseRequest(CStrId("InputState"), false);
     // A write deferred while the achievements are written.
-    g_GameFlowSeams.IsAchievementWriting = [] { return true; };
+    g_AchievementSeams.IsAchievementWriting = [] { return true; };
     SetGameText("GAME", "Player", "Hero");
     ASSERT_EQ(m_pManager->SaveGame(CRntString("CP1"), CRntString("StartA"), false), 0);
-    g_GameFlowSeams.IsAchievementWriting = nullptr;
+    g_AchievementSeams.IsAchievementWriting = nullptr;
     ScriptCalls();
 
     m_pManager->OnUserSignedOut();
@@ -99,8 +103,8 @@ TEST_F(SignOutTest, AFinishedSaveNotYetHandledIsDroppedAtSignOut) {
 }
 
 TEST_F(SignOutTest, TheLabelRingKeepsAtMostNineThrownNumbers) {
-    g_GameFlowSeams.CreateNumberLabel = &CreateLabel;
-    g_GameFlowSeams.DeleteLabel = &DeleteLabel;
+    g_GuiSeams.CreateNumberLabel = &CreateLabel;
+    g_GuiSeams.DeleteLabel = &DeleteLabel;
     EXPECT_FALSE(m_pManager->ThrowPX(5.0f, CVector3D()));  // labels off
     EXPECT_TRUE(g_labelLog.empty());
 
@@ -142,10 +146,10 @@ TEST_F(SignOutTest, FreezeClockCallsReachIlvarosAttackOnlyWhileTimeIsFrozen) {
     CEntity* pPlayer = Filed("Hero");
     AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
     static bool s_bIlvaro = false;
-    g_GameFlowSeams.HasIlvaroAttack = [](CEntity*) { return s_bIlvaro; };
-    g_GameFlowSeams.EndFreezeClock = [](CEntity*, bool b) { g_forwards.push_back(b ? "end:1" : "end:0"); };
-    g_GameFlowSeams.SetFreezeClockTint = [](CEntity*, bool b) { g_forwards.push_back(b ? "tint:1" : "tint:0"); };
-    g_GameFlowSeams.RefreshFreezeClock = [](CEntity*) { g_forwards.push_back("refresh"); };
+    g_AttackSeams.HasIlvaroAttack = [](CEntity*) { return s_bIlvaro; };
+    g_AttackSeams.EndFreezeClock = [](CEntity*, bool b) { g_forwards.push_back(b ? "end:1" : "end:0"); };
+    g_AttackSeams.SetFreezeClockTint = [](CEntity*, bool b) { g_forwards.push_back(b ? "tint:1" : "tint:0"); };
+    g_AttackSeams.RefreshFreezeClock = [](CEntity*) { g_forwards.push_back("refresh"); };
 
     const struct {
         float fScale;
@@ -177,7 +181,7 @@ TEST_F(SignOutTest, TriggerHistoryIsForgottenByEveryTriggerOfTheScenario) {
     CEntity* pSecond = Filed("TriggerB");
     pScenario->GetTriggers().PushBack(pFirst);
     pScenario->GetTriggers().PushBack(pSecond);
-    g_GameFlowSeams.ForgetTriggerPosition = [](CEntity* pTrigger) { g_forwards.push_back(pTrigger->GetName().CStr()); };
+    g_TriggerSeams.ForgetTriggerPosition = [](CEntity* pTrigger) { g_forwards.push_back(pTrigger->GetName().CStr()); };
     m_pManager->ResetTriggerHistory();
     EXPECT_EQ(g_forwards, (Calls{"TriggerA", "TriggerB"}));
     pScenario->GetTriggers().Clear();

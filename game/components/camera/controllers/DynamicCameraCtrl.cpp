@@ -6,11 +6,12 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraEntityQueries.h"
-#include "game/components/common/SComponentSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::math::CVector3D;
@@ -79,10 +80,9 @@ void CDynamicCameraCtrl::UpdateDesired() {
         fSpeed = pMovement->GetSpeed();
         if (bRelative) vFacing = pMovement->GetFacingDirection();
     }
-    const SComponentSeams& seams = g_ComponentSeams;
     // A used smart object that moves carries the camera with it.
     CComponent* pUser = pKeys != nullptr ? pTarget->GetComponentByName(pKeys->m_sSMARTOBJECTUSER.CStr()) : nullptr;
-    CEntity* pUsed = (pUser != nullptr && seams.GetUsedSmartObjectEntity != nullptr) ? seams.GetUsedSmartObjectEntity(pUser)
+    CEntity* pUsed = (pUser != nullptr && g_SmartObjectSeams.GetUsedSmartObjectEntity != nullptr) ? g_SmartObjectSeams.GetUsedSmartObjectEntity(pUser)
                                                                                       : nullptr;
     if (CMovementComponent* pUsedMovement = FindMovement(pUsed)) {
         vVelocity = pUsedMovement->GetFrameVelocity();
@@ -129,7 +129,7 @@ void CDynamicCameraCtrl::UpdateDesired() {
         } else {
             moving(P, L);
         }
-    } else if (pAttack != nullptr && seams.IsAttackAnimPlaying != nullptr && seams.IsAttackAnimPlaying(pAttack)) {
+    } else if (pAttack != nullptr && g_AttackSeams.IsAttackAnimPlaying != nullptr && g_AttackSeams.IsAttackAnimPlaying(pAttack)) {
         const CVector3D D = vFacing * kAttackLead;
         P = CVector3D(vTarget.x + fp * D.x, vTarget.y + fp * D.y,
                       vTarget.z + fp * D.z + m_fFarDistance + fExtraZ + kAttackExtraDistance);

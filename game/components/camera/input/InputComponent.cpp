@@ -6,7 +6,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "game/components/common/SComponentSeams.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -14,6 +13,7 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/ScriptCall.h"
+#include "game/components/combat/SAttackSeams.h"
 
 using base::global::CRntString;
 
@@ -185,7 +185,7 @@ void CInputComponent::ResetInputState() {
     }
     EndReactionBlock();
     CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
-    if (pAttack != nullptr && g_ComponentSeams.ResetInputBuffers != nullptr) g_ComponentSeams.ResetInputBuffers(pAttack);
+    if (pAttack != nullptr && g_AttackSeams.ResetInputBuffers != nullptr) g_AttackSeams.ResetInputBuffers(pAttack);
     NotifyIgnoreChanges(false, false, false, false, false);
 }
 

@@ -5,7 +5,6 @@
 #include "base/global/GameTime.h"
 #include "base/global/RntString.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/common/SComponentSeams.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -13,6 +12,9 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -76,9 +78,9 @@ bool IsPadBit(uint32_t uButton) {
 }
 
 bool HasAnySecondaryWeapon(CComponent* pAttack) {
-    if (pAttack == nullptr || g_ComponentSeams.IsSecondaryWeaponAvailable == nullptr) return false;
-    return g_ComponentSeams.IsSecondaryWeaponAvailable(pAttack, 0) ||
-           g_ComponentSeams.IsSecondaryWeaponAvailable(pAttack, 1);
+    if (pAttack == nullptr || g_AttackSeams.IsSecondaryWeaponAvailable == nullptr) return false;
+    return g_AttackSeams.IsSecondaryWeaponAvailable(pAttack, 0) ||
+           g_AttackSeams.IsSecondaryWeaponAvailable(pAttack, 1);
 }
 
 bool IsCutscenePlayerBusy() {
@@ -179,7 +181,7 @@ void CInputComponent::HandleButtonRecord(const SInputEvent& record, bool bAttack
         case E_INPUT_USE:
             if (record.m_iKind == 1) {
                 CComponent* pUser = GetSibling(E_SIBLING_SMART_OBJECT_USER);
-                if (pUser != nullptr && g_ComponentSeams.UseSmartObject != nullptr) g_ComponentSeams.UseSmartObject(pUser);
+                if (pUser != nullptr && g_SmartObjectSeams.UseSmartObject != nullptr) g_SmartObjectSeams.UseSmartObject(pUser);
             }
             break;
         case E_INPUT_BLOCK: {
@@ -204,19 +206,19 @@ void CInputComponent::HandleButtonRecord(const SInputEvent& record, bool bAttack
         case E_INPUT_DARK_MAGIC:
             if (record.m_iKind == 1) {
                 CComponent* pMagic = GetSibling(E_SIBLING_MAGIC);
-                auto pToggle = eAction == E_INPUT_LIGHT_MAGIC ? g_ComponentSeams.ToggleLightPower
-                                                              : g_ComponentSeams.ToggleDarkPower;
+                auto pToggle = eAction == E_INPUT_LIGHT_MAGIC ? g_MagicSeams.ToggleLightPower
+                                                              : g_MagicSeams.ToggleDarkPower;
                 if (pMagic != nullptr && pToggle != nullptr) pToggle(pMagic);
             }
             break;
         case E_INPUT_TOGGLE_WEAPON:
             if (record.m_iKind == 1) {
                 CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
-                if (HasAnySecondaryWeapon(pAttack) && g_ComponentSeams.SelectSecondaryWeapon != nullptr) {
-                    const int32_t iActive = g_ComponentSeams.GetActiveSecondaryWeapon != nullptr
-                                                ? g_ComponentSeams.GetActiveSecondaryWeapon(pAttack)
+                if (HasAnySecondaryWeapon(pAttack) && g_AttackSeams.SelectSecondaryWeapon != nullptr) {
+                    const int32_t iActive = g_AttackSeams.GetActiveSecondaryWeapon != nullptr
+                                                ? g_AttackSeams.GetActiveSecondaryWeapon(pAttack)
                                                 : 0;
-                    g_ComponentSeams.SelectSecondaryWeapon(pAttack, iActive == 0 ? 1 : 0);
+                    g_AttackSeams.SelectSecondaryWeapon(pAttack, iActive == 0 ? 1 : 0);
                 }
             }
             break;
@@ -342,7 +344,7 @@ void CInputComponent::Update(float fElapsed) {
     if (auto* pPush = static_cast<CMovementComponent*>(GetSibling(E_SIBLING_PUSH)))
         pPush->SetLocomotion(&m_vMoveDirection, bFacing ? &m_vMoveDirection : nullptr, &m_fSpeed);
     if (CComponent* pUser = GetSibling(E_SIBLING_SMART_OBJECT_USER)) {
-        if (g_ComponentSeams.SetSmartObjectStick != nullptr)
-            g_ComponentSeams.SetSmartObjectStick(pUser, m_fStickX, m_fLook, fElapsed);
+        if (g_SmartObjectSeams.SetSmartObjectStick != nullptr)
+            g_SmartObjectSeams.SetSmartObjectStick(pUser, m_fStickX, m_fLook, fElapsed);
     }
 }

@@ -6,13 +6,14 @@
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/math/Vector3D.h"
-#include "game/components/common/SComponentSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/world/teams/TeamManager.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SFactionSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -201,8 +202,8 @@ bool CPlayerReactionComponent::CanDodge(bool bForward) {
     const bool bInAir = IsInAir();
     const int32_t iRow = bInAir ? 1 : 0;
     if (bInAir && !m_bAirDodgeAvailable) return false;
-    if (bForward && GetAttack() != nullptr && g_ComponentSeams.GetCounterWindowTime != nullptr &&
-        g_ComponentSeams.GetCounterWindowTime(GetAttack()) > 0.0f)
+    if (bForward && GetAttack() != nullptr && g_AttackSeams.GetCounterWindowTime != nullptr &&
+        g_AttackSeams.GetCounterWindowTime(GetAttack()) > 0.0f)
         return false;
 
     CTeamManager* pTeams = CTeamManager::GetInstancePtr();
@@ -213,8 +214,8 @@ bool CPlayerReactionComponent::CanDodge(bool bForward) {
         static_cast<CMovementComponent*>(pNearest->GetComponentOfClass(kMovementKey, "CMovementComponent"));
     if (pOtherMovement != nullptr && pOtherMovement->GetExtraDepth() != 0.0f) return true;
     CComponent* pFaction = pNearest->GetComponentByName("FACTION");
-    if (pFaction != nullptr && g_ComponentSeams.GetFactionValue != nullptr &&
-        g_ComponentSeams.GetFactionValue(pFaction) == kPlayersFaction)
+    if (pFaction != nullptr && g_FactionSeams.GetFactionValue != nullptr &&
+        g_FactionSeams.GetFactionValue(pFaction) == kPlayersFaction)
         return true;
     CAnimationComponent* pOtherAnimation =
         static_cast<CAnimationComponent*>(pNearest->GetComponentOfClass(kAnimationKey, "CAnimationComponent"));
@@ -237,8 +238,8 @@ bool CPlayerReactionComponent::Dodge(bool bForward, bool bForce) {
     if (sAction.IsEmpty() || pAnimation->IsCurrentAction(sAction)) return false;
     const bool bDone = pAnimation->SetAction(sAction, bForward && bForce, false, true) != nullptr;
     if (bInAir) m_bAirDodgeAvailable = false;
-    if (bDone && GetMovement() != nullptr && g_ComponentSeams.SetDodging != nullptr)
-        g_ComponentSeams.SetDodging(GetMovement());
+    if (bDone && GetMovement() != nullptr && g_AttackSeams.SetDodging != nullptr)
+        g_AttackSeams.SetDodging(GetMovement());
     return bDone;
 }
 

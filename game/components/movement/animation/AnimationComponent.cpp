@@ -9,7 +9,6 @@
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "engine/render/anim/IRenderAnimationSkeletal.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -20,6 +19,8 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassAnim.h"
 #include "game/world/charclass/EntityPoolManager.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
 
 using base::global::CRntList;
 using base::global::CRntString;
@@ -82,8 +83,8 @@ CAnimationComponent::~CAnimationComponent() {
     // Through the weak reference: while the entity dies, siblings deleted before this one
     // are still in its tables.
     CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
-    if (IsOfClassName(pAttack, "CPlayerAttackComponent") && g_MovementSeams.ReleaseHeldActions != nullptr)
-        g_MovementSeams.ReleaseHeldActions(pAttack, this);
+    if (IsOfClassName(pAttack, "CPlayerAttackComponent") && g_AttackSeams.ReleaseHeldActions != nullptr)
+        g_AttackSeams.ReleaseHeldActions(pAttack, this);
     m_pCurrentAction = nullptr;
     m_pNextAction = nullptr;
     m_pActionBeingStarted = nullptr;
@@ -369,14 +370,14 @@ void CAnimationComponent::StopAllActions() {
 }
 
 void CAnimationComponent::StopActionSounds() {
-    if (m_pOwner == nullptr || g_MovementSeams.IsStoppedOnActionChange == nullptr) return;
+    if (m_pOwner == nullptr || g_EntitySoundSeams.IsStoppedOnActionChange == nullptr) return;
     // Gather first: stopping a child takes its node out of the list being walked.
     const IEntityRegistry& registry = IEntityRegistry::Get();
     CRntList<CEntity*> stopped;
     for (const stPosSound_Node& node : m_pOwner->GetPositionalSounds()) {
         CEntity* pChild = registry.FindEntity(node.m_sChildName);
         CComponent* pSound = pChild != nullptr ? pChild->GetCachedComponent(E_CACHED_POSITIONAL_SOUND) : nullptr;
-        if (pSound != nullptr && g_MovementSeams.IsStoppedOnActionChange(pSound)) stopped.PushBack(pChild);
+        if (pSound != nullptr && g_EntitySoundSeams.IsStoppedOnActionChange(pSound)) stopped.PushBack(pChild);
     }
     for (CEntity* pChild : stopped) {
         CComponent* pSound = pChild->GetCachedComponent(E_CACHED_POSITIONAL_SOUND);

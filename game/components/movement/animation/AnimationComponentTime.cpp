@@ -5,7 +5,6 @@
 #include "base/math/Random.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "engine/render/anim/IRenderAnimationSkeletal.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
@@ -18,6 +17,8 @@
 #include "game/world/charclass/SAnimEvent.h"
 #include "game/world/charclass/Track.h"
 #include "game/world/charclass/TrackRange.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -225,8 +226,8 @@ void CAnimationComponent::Update(float fElapsed) {
                     if (m_pCurrentAction == pPlaying) {
                         if (pPlaying->m_sNextAction.IsEmpty()) {
                             CComponent* pLife = GetSibling(E_SIBLING_LIFE);
-                            const bool bDead = pLife != nullptr && g_MovementSeams.GetLifeState != nullptr &&
-                                               g_MovementSeams.GetLifeState(pLife) == kLifeStateDead;
+                            const bool bDead = pLife != nullptr && g_LifeSeams.GetLifeState != nullptr &&
+                                               g_LifeSeams.GetLifeState(pLife) == kLifeStateDead;
                             if (bDead) m_fTime = fDuration - kDeadHoldTime;
                             else SetAction(m_sDefaultLoop, true, false, true);
                         } else {
@@ -364,8 +365,8 @@ bool CAnimationComponent::IsRootControlled() {
     const int32_t iFrame = GetCurrentFrame();
     if (pDef->IsFrameInTrack(kRootOnAirCombo, iFrame)) {
         if (CComponent* pPlayerMovement = m_pOwner->GetCachedComponent(E_CACHED_PLAYER_MOVEMENT)) {
-            return g_MovementSeams.IsAirComboRootControlled != nullptr &&
-                   g_MovementSeams.IsAirComboRootControlled(pPlayerMovement);
+            return g_AttackSeams.IsAirComboRootControlled != nullptr &&
+                   g_AttackSeams.IsAirComboRootControlled(pPlayerMovement);
         }
     }
     if (CTrackRange* pRange = pDef->GetTrackRange(kRootWithCondition, iFrame)) {

@@ -8,9 +8,9 @@
 
 #include "base/global/RntString.h"
 #include "base/global/StringAllocStats.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
+#include "game/components/combat/SAttackSeams.h"
 
 using base::global::CRntString;
 
@@ -160,13 +160,13 @@ bool CCallbacksComponent::OnCallback(CProps& params) {
         case E_HANDLER_FORWARD_GRAB:
             if (CComponent* pGrab = GetSibling(E_REF_GRAB)) {
                 CComponent* pAttack = GetSibling(E_REF_ATTACK);
-                if (pAttack != nullptr && g_MovementSeams.SetAttackEventBusy != nullptr)
-                    g_MovementSeams.SetAttackEventBusy(pAttack, true);
+                if (pAttack != nullptr && g_AttackSeams.SetAttackEventBusy != nullptr)
+                    g_AttackSeams.SetAttackEventBusy(pAttack, true);
                 pGrab->OnCallback(iId, params);
                 // The attack may have died during the call.
                 pAttack = GetSibling(E_REF_ATTACK);
-                if (pAttack != nullptr && g_MovementSeams.SetAttackEventBusy != nullptr)
-                    g_MovementSeams.SetAttackEventBusy(pAttack, false);
+                if (pAttack != nullptr && g_AttackSeams.SetAttackEventBusy != nullptr)
+                    g_AttackSeams.SetAttackEventBusy(pAttack, false);
             }
             break;
         case E_HANDLER_OWN:

@@ -7,7 +7,6 @@
 #include "base/math/Angles.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -15,10 +14,12 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/world/charclass/CharClass.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/teams/TeamManager.h"
+#include "game/components/objects/SPlatformSeams.h"
+#include "game/components/script/SScriptEventSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -100,7 +101,7 @@ void CMovementComponent::SetPlatform(CComponent* pPlatform) {
         return;
     }
     m_Platform.Assign(pPlatform->GetWeakRefTarget());
-    if (g_MovementSeams.AddPlatformPassenger != nullptr) g_MovementSeams.AddPlatformPassenger(pPlatform, m_pOwner);
+    if (g_PlatformSeams.AddPlatformPassenger != nullptr) g_PlatformSeams.AddPlatformPassenger(pPlatform, m_pOwner);
 }
 
 void CMovementComponent::DetachFromPlatform(bool bApplyImpulse) {
@@ -108,7 +109,7 @@ void CMovementComponent::DetachFromPlatform(bool bApplyImpulse) {
     if (pPlatform == nullptr) return;
     if (bApplyImpulse) {
         const CVector3D v =
-            g_MovementSeams.GetPlatformVelocity != nullptr ? g_MovementSeams.GetPlatformVelocity(pPlatform) : CVector3D();
+            g_PlatformSeams.GetPlatformVelocity != nullptr ? g_PlatformSeams.GetPlatformVelocity(pPlatform) : CVector3D();
         float fX = v.x;
         if ((fX > 0.0f && m_vImpulseVelocity.x < 0.0f) || (fX < 0.0f && m_vImpulseVelocity.x > 0.0f)) fX = 0.0f;
         m_vImpulseVelocity.x += fX;
@@ -120,7 +121,7 @@ void CMovementComponent::DetachFromPlatform(bool bApplyImpulse) {
         if (m_vImpulseVelocity.x < -fLimit) m_vImpulseVelocity.x = -fLimit;
     }
     m_PreviousPlatform.Assign(pPlatform->GetWeakRefTarget());
-    if (g_MovementSeams.RemovePlatformPassenger != nullptr) g_MovementSeams.RemovePlatformPassenger(pPlatform, m_pOwner);
+    if (g_PlatformSeams.RemovePlatformPassenger != nullptr) g_PlatformSeams.RemovePlatformPassenger(pPlatform, m_pOwner);
     m_Platform.Reset();
 }
 
@@ -229,12 +230,12 @@ void CMovementComponent::SetUsingSmartObject(bool bUsing) {
 CComponent* CMovementComponent::FindWaterTriggerAtPoint(const CVector3D& vPoint) const {
     CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
     if (pScenario == nullptr) pScenario = IEntityRegistry::Get().GetScenario();
-    if (pScenario == nullptr || g_WorldSeams.TriggerContainsPoint == nullptr) return nullptr;
+    if (pScenario == nullptr || g_TriggerSeams.TriggerContainsPoint == nullptr) return nullptr;
     for (CEntity* pEntity : pScenario->GetWaterTriggers()) {
         CComponent* pTrigger = pEntity != nullptr ? pEntity->GetComponentOfClass(CRntString("TRIGGER"), "CTriggerComponent")
                                                   : nullptr;
         if (pTrigger != nullptr && pTrigger->IsEnabled() &&
-            g_WorldSeams.TriggerContainsPoint(pTrigger, vPoint, kWaterTolerance)) {
+            g_TriggerSeams.TriggerContainsPoint(pTrigger, vPoint, kWaterTolerance)) {
             return pTrigger;
         }
     }
@@ -244,5 +245,5 @@ CComponent* CMovementComponent::FindWaterTriggerAtPoint(const CVector3D& vPoint)
 void CMovementComponent::IsInWater(CComponent* pScript) const {
     if (pScript == nullptr || pScript->GetOwner() == nullptr) return;
     if (FindWaterTriggerAtPoint(pScript->GetOwner()->GetPosition()) == nullptr) return;
-    if (g_MovementSeams.NotifyScriptInWater != nullptr) g_MovementSeams.NotifyScriptInWater(pScript, true);
+    if (g_ScriptEventSeams.NotifyScriptInWater != nullptr) g_ScriptEventSeams.NotifyScriptInWater(pScript, true);
 }

@@ -5,7 +5,6 @@
 
 #include "app/window/FrameTimer.h"
 #include "base/math/Angles.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -20,6 +19,10 @@
 #include "game/world/scenario/SPolySegment.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/objects/SPlatformSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -31,16 +34,16 @@ namespace {
 void NotifyAI(CEntity& entity, CScenarioPoly* pPolygon) {
     CComponent* pAI = entity.GetCachedComponent(E_CACHED_AI);
     if (pAI == nullptr) return;
-    if (g_MovementSeams.NotifyScenarioContact != nullptr) g_MovementSeams.NotifyScenarioContact(pAI);
+    if (g_AiSeams.NotifyScenarioContact != nullptr) g_AiSeams.NotifyScenarioContact(pAI);
     if (pPolygon != nullptr && std::fabs(pPolygon->GetPlane().m_vNormal.y) < CMovementComponent::kWallSweepThreshold &&
-        g_MovementSeams.NotifyWallContact != nullptr) {
-        g_MovementSeams.NotifyWallContact(pAI, pPolygon);
+        g_AiSeams.NotifyWallContact != nullptr) {
+        g_AiSeams.NotifyWallContact(pAI, pPolygon);
     }
 }
 
 // The life state of the life sibling (0 without one or without its seam).
 int32_t LifeStateOf(CComponent* pLife) {
-    return pLife != nullptr && g_MovementSeams.GetLifeState != nullptr ? g_MovementSeams.GetLifeState(pLife) : 0;
+    return pLife != nullptr && g_LifeSeams.GetLifeState != nullptr ? g_LifeSeams.GetLifeState(pLife) : 0;
 }
 
 }  // namespace
@@ -128,9 +131,9 @@ void CMovementComponent::UpdateLauncher(CVector3D& vCandidate) {
     bool bCarries = pLauncherAnim->HasEventAt(kHitUp, pLauncherAnim->GetCurrentFrame());
     const auto* pLauncherMovement = pLauncher->GetComponent<CMovementComponent>(CRntString("MOVEMENT"));
     if (!bCarries && pLauncherMovement != nullptr && pLauncherMovement->IsAirborne() &&
-        g_MovementSeams.IsPlayerAttackInAir != nullptr) {
+        g_AttackSeams.IsPlayerAttackInAir != nullptr) {
         CComponent* pPlayerAttack = pLauncher->GetComponentOfClass(CRntString("ATTACK"), "CPlayerAttackComponent");
-        bCarries = pPlayerAttack != nullptr && g_MovementSeams.IsPlayerAttackInAir(pPlayerAttack);
+        bCarries = pPlayerAttack != nullptr && g_AttackSeams.IsPlayerAttackInAir(pPlayerAttack);
     }
     const float fLauncherFacing = pLauncherMovement != nullptr ? pLauncherMovement->m_vFacingDirection.x : 0.0f;
     const float dx = m_pOwner->GetPosition().x - pLauncher->GetPosition().x;
@@ -261,9 +264,9 @@ void CMovementComponent::Move(CVector3D& vPosition, float fStep) {
     float fGravity = kGravity;
     if (HasEventNow(kAirCombo)) {
         CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
-        if (pAttack != nullptr && g_MovementSeams.IsAttackInProgress != nullptr &&
-            g_MovementSeams.GetAttackFollowingFlag != nullptr && g_MovementSeams.IsAttackInProgress(pAttack) &&
-            g_MovementSeams.GetAttackFollowingFlag(pAttack)) {
+        if (pAttack != nullptr && g_AttackSeams.IsAttackInProgress != nullptr &&
+            g_AttackSeams.GetAttackFollowingFlag != nullptr && g_AttackSeams.IsAttackInProgress(pAttack) &&
+            g_AttackSeams.GetAttackFollowingFlag(pAttack)) {
             float fFactor = 1.0f;
             if (!pAnim->GetEventParam(kAirCombo, kGravityFactor, pAnim->GetCurrentFrame(), fFactor, false)) {
                 fFactor = 1.0f;
@@ -297,8 +300,8 @@ void CMovementComponent::Move(CVector3D& vPosition, float fStep) {
                     RequestAction("fallinit", false);
                 }
                 if (CComponent* pPlatform = GetPlatform()) {
-                    if (g_MovementSeams.RemovePlatformPassenger != nullptr) {
-                        g_MovementSeams.RemovePlatformPassenger(pPlatform, m_pOwner);
+                    if (g_PlatformSeams.RemovePlatformPassenger != nullptr) {
+                        g_PlatformSeams.RemovePlatformPassenger(pPlatform, m_pOwner);
                     }
                     m_Platform.Reset();
                 }
@@ -327,8 +330,8 @@ void CMovementComponent::Land(CVector3D& vPosition, const CVector3D* pProbedFloo
     CAnimationComponent* pAnim = GetAnimation();
     if (pAnim == nullptr) return;
     const auto recover = [&]() {
-        if (pLife != nullptr && iLifeState == kLifeStateFinishing && g_MovementSeams.RecoverLife != nullptr) {
-            g_MovementSeams.RecoverLife(pLife, false, true);
+        if (pLife != nullptr && iLifeState == kLifeStateFinishing && g_LifeSeams.RecoverLife != nullptr) {
+            g_LifeSeams.RecoverLife(pLife, false, true);
         }
     };
     if (CProps* pTweak = pAnim->GetEventParams(kTweakFallEndAction, pAnim->GetCurrentFrame())) {

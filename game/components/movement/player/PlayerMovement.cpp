@@ -6,14 +6,15 @@
 
 #include "engine/items/effects/ModelEffect.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/common/SComponentSeams.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPool.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -366,7 +367,7 @@ bool CPlayerMovement::IsIgnoringHang() const { return HasKeyNow("Ignore Hang"); 
 bool CPlayerMovement::CanJump() const {
     if (IsUsingSmartObjectNow()) return false;
     CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
-    if (pAttack != nullptr && g_MovementSeams.AllowsJump != nullptr && !g_MovementSeams.AllowsJump(pAttack)) {
+    if (pAttack != nullptr && g_AttackSeams.AllowsJump != nullptr && !g_AttackSeams.AllowsJump(pAttack)) {
         return false;
     }
     return !HasKeyNow("Ignore Jump");
@@ -374,20 +375,20 @@ bool CPlayerMovement::CanJump() const {
 
 bool CPlayerMovement::HasSlowFallItem() const {
     CComponent* pInventory = GetPlayerSibling(E_PLAYER_SIBLING_INVENTORY);
-    return pInventory != nullptr && g_MovementSeams.GetInventoryItemValue != nullptr &&
-           g_MovementSeams.GetInventoryItemValue(pInventory, "ITEM_SLOW_FALL") > 0.0f;
+    return pInventory != nullptr && g_InventorySeams.GetInventoryItemValue != nullptr &&
+           g_InventorySeams.GetInventoryItemValue(pInventory, "ITEM_SLOW_FALL") > 0.0f;
 }
 
 bool CPlayerMovement::IsUsingSmartObjectNow() const {
     CComponent* pUser = GetPlayerSibling(E_PLAYER_SIBLING_SMART_OBJECT_USER);
-    return pUser != nullptr && g_ComponentSeams.IsUsingSmartObject != nullptr &&
-           g_ComponentSeams.IsUsingSmartObject(pUser);
+    return pUser != nullptr && g_SmartObjectSeams.IsUsingSmartObject != nullptr &&
+           g_SmartObjectSeams.IsUsingSmartObject(pUser);
 }
 
 bool CPlayerMovement::IsDrawingChainOnSmartObject() const {
     CComponent* pUser = GetPlayerSibling(E_PLAYER_SIBLING_SMART_OBJECT_USER);
-    if (pUser == nullptr || g_MovementSeams.IsDrawingProceduralChain == nullptr) return false;
-    return g_MovementSeams.IsDrawingProceduralChain(pUser) && HasKeyNow("Draw Chain");
+    if (pUser == nullptr || g_SmartObjectSeams.IsDrawingProceduralChain == nullptr) return false;
+    return g_SmartObjectSeams.IsDrawingProceduralChain(pUser) && HasKeyNow("Draw Chain");
 }
 
 // ---- Access

@@ -6,7 +6,6 @@
 // water surface search and the trigger sweep of a long drop serve it.
 #include <cmath>
 
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -15,10 +14,12 @@
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/IEntityWorld.h"
 #include "game/flow/GameManager.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/teams/TeamManager.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -33,23 +34,23 @@ const CRntString kGravityFactor("Gravity Factor");
 constexpr float kWallNormal = 0.4f;
 
 int32_t LifeStateOf(CComponent* pLife) {
-    return pLife != nullptr && g_MovementSeams.GetLifeState != nullptr ? g_MovementSeams.GetLifeState(pLife) : 0;
+    return pLife != nullptr && g_LifeSeams.GetLifeState != nullptr ? g_LifeSeams.GetLifeState(pLife) : 0;
 }
 
 // The half height of a trigger's box (0 without the seam).
 float TriggerHalfHeight(CComponent* pTrigger) {
-    return g_MovementSeams.GetTriggerHalfHeight != nullptr ? g_MovementSeams.GetTriggerHalfHeight(pTrigger) : 0.0f;
+    return g_TriggerSeams.GetTriggerHalfHeight != nullptr ? g_TriggerSeams.GetTriggerHalfHeight(pTrigger) : 0.0f;
 }
 
 // The reaction's hit in the air: true with its reaction time while it reacts in the air.
 bool IsReactingInAir(CComponent* pReaction, float& fTime) {
-    return pReaction != nullptr && g_MovementSeams.GetAirReactionTime != nullptr &&
-           g_MovementSeams.GetAirReactionTime(pReaction, &fTime);
+    return pReaction != nullptr && g_LifeSeams.GetAirReactionTime != nullptr &&
+           g_LifeSeams.GetAirReactionTime(pReaction, &fTime);
 }
 
 void RestoreReactionAirFlag(CComponent* pReaction) {
-    if (pReaction != nullptr && g_MovementSeams.RestoreReactionAirFlag != nullptr) {
-        g_MovementSeams.RestoreReactionAirFlag(pReaction);
+    if (pReaction != nullptr && g_LifeSeams.RestoreReactionAirFlag != nullptr) {
+        g_LifeSeams.RestoreReactionAirFlag(pReaction);
     }
 }
 
@@ -107,8 +108,8 @@ void CPlayerMovement::Move(CVector3D& vPosition, float fStep) {
     const float fFloorOffset = GetFloorOffset();
 
     // Friction after secondary-weapon throws during this jump.
-    if (pAttack != nullptr && g_MovementSeams.GetSecondaryThrowCount != nullptr) {
-        const int32_t iThrows = g_MovementSeams.GetSecondaryThrowCount(pAttack);
+    if (pAttack != nullptr && g_AttackSeams.GetSecondaryThrowCount != nullptr) {
+        const int32_t iThrows = g_AttackSeams.GetSecondaryThrowCount(pAttack);
         if (iThrows > 0) {
             m_vImpulseVelocity.x *= 1.0f - std::fmin(m_fFrictionInJumpAfterSecWeap * float(iThrows), 1.0f);
         }
@@ -157,11 +158,11 @@ void CPlayerMovement::Move(CVector3D& vPosition, float fStep) {
     if (pAnim != nullptr && HasEventNow(kAirCombo)) {
         float fFactor = 1.0f;
         if (!pAnim->GetEventParam(kAirCombo, kGravityFactor, pAnim->GetCurrentFrame(), fFactor, false)) fFactor = 1.0f;
-        const bool bHeld = pAttack != nullptr && g_MovementSeams.IsAttackInProgress != nullptr &&
-                           g_MovementSeams.GetAttackFollowingFlag != nullptr &&
-                           g_MovementSeams.IsAttackInProgress(pAttack) && g_MovementSeams.GetAttackFollowingFlag(pAttack);
-        const int32_t iHits = pAttack != nullptr && g_MovementSeams.GetAirComboHitCount != nullptr
-                                  ? g_MovementSeams.GetAirComboHitCount(pAttack)
+        const bool bHeld = pAttack != nullptr && g_AttackSeams.IsAttackInProgress != nullptr &&
+                           g_AttackSeams.GetAttackFollowingFlag != nullptr &&
+                           g_AttackSeams.IsAttackInProgress(pAttack) && g_AttackSeams.GetAttackFollowingFlag(pAttack);
+        const int32_t iHits = pAttack != nullptr && g_AttackSeams.GetAirComboHitCount != nullptr
+                                  ? g_AttackSeams.GetAirComboHitCount(pAttack)
                                   : 0;
         if (bHeld && IsEnemyOnFacingSide() && !pAnim->IsCurrentActionName("attack_g") && iHits < kMaxAirComboHits) {
             fGravity *= fFactor;
@@ -173,8 +174,8 @@ void CPlayerMovement::Move(CVector3D& vPosition, float fStep) {
         m_vImpulseVelocity = m_vImpulseVelocity * 0.6f;
         fGravity = 0.0f;
     }
-    if (pAttack != nullptr && g_MovementSeams.GetAttackHoldTime != nullptr &&
-        g_MovementSeams.GetAttackHoldTime(pAttack) > 0.0f) {
+    if (pAttack != nullptr && g_AttackSeams.GetAttackHoldTime != nullptr &&
+        g_AttackSeams.GetAttackHoldTime(pAttack) > 0.0f) {
         m_vImpulseVelocity = CVector3D();
     }
     m_vImpulseVelocity.y -= fGravity * fStep;
@@ -234,8 +235,8 @@ void CPlayerMovement::Move(CVector3D& vPosition, float fStep) {
     if (m_bAirborne) {
         RequestAction(GetFallEndAction().CStr(), true);
         if (pReaction != nullptr && pReaction->IsEnabled() && pAnim != nullptr && pAnim->CurrentActionNameContains("air") &&
-            g_MovementSeams.EndAirReaction != nullptr) {
-            g_MovementSeams.EndAirReaction(pReaction);
+            g_LifeSeams.EndAirReaction != nullptr) {
+            g_LifeSeams.EndAirReaction(pReaction);
         }
         // The push out of other entities comes with entity collision (SeparatePlayerFromEntities).
     } else if (!bContinuousHit && GetPlatform() != nullptr && pAnim != nullptr && pAnim->IsCurrentActionName("fall")) {
@@ -396,8 +397,8 @@ void CPlayerMovement::StartFallWithoutFloor(CVector3D& vPosition) {
     }
     if (pAnim->CurrentActionNameContains("dodge") && !pAnim->CurrentActionNameContains("airdodge")) {
         CComponent* pReaction = GetPlayerSibling(E_PLAYER_SIBLING_REACTION);
-        if (pReaction != nullptr && g_MovementSeams.ClearReactionAirFlag != nullptr) {
-            g_MovementSeams.ClearReactionAirFlag(pReaction);
+        if (pReaction != nullptr && g_LifeSeams.ClearReactionAirFlag != nullptr) {
+            g_LifeSeams.ClearReactionAirFlag(pReaction);
         }
         m_bDeepDrop = false;
         return;
@@ -417,14 +418,14 @@ void CPlayerMovement::StartFallWithoutFloor(CVector3D& vPosition) {
 
 CComponent* CPlayerMovement::FindWaterSurfaceBelow(const CVector3D& vPoint, CVector3D& vOut) const {
     CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
-    if (pScenario == nullptr || g_WorldSeams.TriggerContainsPoint == nullptr) return nullptr;
+    if (pScenario == nullptr || g_TriggerSeams.TriggerContainsPoint == nullptr) return nullptr;
     CComponent* pNearest = nullptr;
     float fNearest = 0.0f;
     for (CEntity* pWater : pScenario->GetWaterTriggers()) {
         CComponent* pTrigger =
             pWater != nullptr ? pWater->GetComponentOfClass(CRntString("TRIGGER"), "CTriggerComponent") : nullptr;
         if (pTrigger == nullptr || !pTrigger->IsEnabled() ||
-            !g_WorldSeams.TriggerContainsPoint(pTrigger, vPoint, kWaterTolerance)) {
+            !g_TriggerSeams.TriggerContainsPoint(pTrigger, vPoint, kWaterTolerance)) {
             continue;
         }
         const float fTop = pWater->GetPosition().y + TriggerHalfHeight(pTrigger);
@@ -438,7 +439,7 @@ CComponent* CPlayerMovement::FindWaterSurfaceBelow(const CVector3D& vPoint, CVec
 }
 
 void CPlayerMovement::SweepTriggersAlong(const CVector3D& vTarget, CEntity* pOwner) {
-    if (m_pOwner == nullptr || pOwner == nullptr || g_MovementSeams.TestTriggerAt == nullptr) return;
+    if (m_pOwner == nullptr || pOwner == nullptr || g_TriggerSeams.TestTriggerAt == nullptr) return;
     CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr) return;
     const CVector3D vStart = m_pOwner->GetPosition();
@@ -454,7 +455,7 @@ void CPlayerMovement::SweepTriggersAlong(const CVector3D& vTarget, CEntity* pOwn
         if (pTrigger == nullptr || !pTrigger->IsEnabled()) continue;
         for (int32_t i = 0; i <= iSteps; ++i) {
             const float fAlong = i == iSteps ? fLength : std::fmin(float(i) * fRadius, fLength);
-            g_MovementSeams.TestTriggerAt(pTrigger, pOwner, vStart + vDirection * fAlong);
+            g_TriggerSeams.TestTriggerAt(pTrigger, pOwner, vStart + vDirection * fAlong);
         }
     }
 }

@@ -5,13 +5,14 @@
 #include "base/math/Angles.h"
 #include "base/math/Matrix4x4.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/charclass/TrackRange.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -55,16 +56,16 @@ CVector3D HandOf(const CModelUpdaterComponent* pModel, const CEntity& entity) {
 void CPlayerMovement::UpdateSmartObjectChain(float fStep) {
     CComponent* pUser = GetPlayerSibling(E_PLAYER_SIBLING_SMART_OBJECT_USER);
     CEntity* pObject =
-        pUser != nullptr && g_MovementSeams.GetHeldSmartObject != nullptr ? g_MovementSeams.GetHeldSmartObject(pUser)
+        pUser != nullptr && g_SmartObjectSeams.GetHeldSmartObject != nullptr ? g_SmartObjectSeams.GetHeldSmartObject(pUser)
                                                                            : nullptr;
     if (pObject == nullptr || m_pOwner == nullptr) return;
     CVector3D vGrab = pObject->GetPosition();
     if (const auto* pObjectModel = pObject->GetComponent<CModelUpdaterComponent>(CRntString("MODELUPDATER"))) {
         pObjectModel->GetNodePosition(vGrab, CStrId("DC_Grabbed"));
     }
-    const bool bDraws = g_MovementSeams.DrawsProceduralChain != nullptr && g_MovementSeams.DrawsProceduralChain(pObject);
+    const bool bDraws = g_SmartObjectSeams.DrawsProceduralChain != nullptr && g_SmartObjectSeams.DrawsProceduralChain(pObject);
     const int32_t iState =
-        g_MovementSeams.GetSmartObjectUseState != nullptr ? g_MovementSeams.GetSmartObjectUseState(pObject) : 0;
+        g_SmartObjectSeams.GetSmartObjectUseState != nullptr ? g_SmartObjectSeams.GetSmartObjectUseState(pObject) : 0;
     if (!bDraws || iState == 3) return;
 
     SetWhipOverride(true, false);
@@ -166,13 +167,12 @@ void CPlayerMovement::BlockInputActions(float fSeconds) {
 void CPlayerMovement::CancelSecondaryWeaponPrepare() {
     CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
     if (pAttack == nullptr) return;
-    const SMovementSeams& s = g_MovementSeams;
-    if (s.IsSecondaryWeaponPrepared != nullptr && s.IsSecondaryWeaponPrepared(pAttack) &&
-        !(s.IsSecondaryWeaponCommitted != nullptr && s.IsSecondaryWeaponCommitted(pAttack)) &&
-        s.ClearSecondaryWeaponPrepared != nullptr) {
-        s.ClearSecondaryWeaponPrepared(pAttack);
+    if (g_AttackSeams.IsSecondaryWeaponPrepared != nullptr && g_AttackSeams.IsSecondaryWeaponPrepared(pAttack) &&
+        !(g_AttackSeams.IsSecondaryWeaponCommitted != nullptr && g_AttackSeams.IsSecondaryWeaponCommitted(pAttack)) &&
+        g_AttackSeams.ClearSecondaryWeaponPrepared != nullptr) {
+        g_AttackSeams.ClearSecondaryWeaponPrepared(pAttack);
     }
-    if (s.IsHUDIndicatorShown != nullptr && s.IsHUDIndicatorShown(pAttack) && s.SetHUDIndicatorActive != nullptr) {
-        s.SetHUDIndicatorActive(pAttack, false);
+    if (g_AttackSeams.IsHUDIndicatorShown != nullptr && g_AttackSeams.IsHUDIndicatorShown(pAttack) && g_AttackSeams.SetHUDIndicatorActive != nullptr) {
+        g_AttackSeams.SetHUDIndicatorActive(pAttack, false);
     }
 }

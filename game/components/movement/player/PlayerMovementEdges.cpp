@@ -6,13 +6,15 @@
 #include <cmath>
 
 #include "base/math/Angles.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -132,19 +134,19 @@ bool CPlayerMovement::IsWallAlong(const CVector3D& vFrom, const CVector3D& vDire
 void CPlayerMovement::SetQuickHangPoint(CComponent* pPoint) {
     CComponent* pHeld = GetQuickHangPoint();
     if (pHeld == pPoint) return;
-    if (pHeld != nullptr && g_MovementSeams.ReleaseQuickHang != nullptr) g_MovementSeams.ReleaseQuickHang(pHeld, m_pOwner);
+    if (pHeld != nullptr && g_QuickHangSeams.ReleaseQuickHang != nullptr) g_QuickHangSeams.ReleaseQuickHang(pHeld, m_pOwner);
     m_QuickHangPoint.Assign(pPoint != nullptr ? pPoint->GetWeakRefTarget() : nullptr);
-    if (pPoint != nullptr && g_MovementSeams.GrabQuickHang != nullptr) g_MovementSeams.GrabQuickHang(pPoint, m_pOwner);
+    if (pPoint != nullptr && g_QuickHangSeams.GrabQuickHang != nullptr) g_QuickHangSeams.GrabQuickHang(pPoint, m_pOwner);
 }
 
 bool CPlayerMovement::CanGrabNow() const {
     if (m_fHangTimer > 0.0f || !m_bAirborne || m_vImpulseVelocity.y > 0.0f) return false;
     if (IsAnimHanging() || IsInSlowFallTrack() || IsIgnoringHang() || m_bPanicFall) return false;
     CComponent* pLife = GetSibling(E_SIBLING_LIFE);
-    if (pLife != nullptr && g_MovementSeams.GetLifeState != nullptr && g_MovementSeams.GetLifeState(pLife) == kLifeDead)
+    if (pLife != nullptr && g_LifeSeams.GetLifeState != nullptr && g_LifeSeams.GetLifeState(pLife) == kLifeDead)
         return false;
     CComponent* pAttack = GetPlayerSibling(E_PLAYER_SIBLING_ATTACK);
-    return pAttack == nullptr || g_MovementSeams.IsHangAllowed == nullptr || g_MovementSeams.IsHangAllowed(pAttack);
+    return pAttack == nullptr || g_AttackSeams.IsHangAllowed == nullptr || g_AttackSeams.IsHangAllowed(pAttack);
 }
 
 void CPlayerMovement::ReanchorAfterGrab() {
@@ -211,7 +213,7 @@ bool CPlayerMovement::TryGrabEdge(CVector3D& vPosition) {
     m_bFromWallJump = false;
     RequestAction("quickhanginit", true);
     SetQuickHangPoint(pPoint);
-    const float fFacing = g_MovementSeams.GetQuickHangFacing != nullptr ? g_MovementSeams.GetQuickHangFacing(pPoint) : 0.0f;
+    const float fFacing = g_QuickHangSeams.GetQuickHangFacing != nullptr ? g_QuickHangSeams.GetQuickHangFacing(pPoint) : 0.0f;
     m_vFacingDirection = CVector3D(fFacing, 0.0f, 0.0f);
     m_bDeepDrop = false;
     ReanchorAfterGrab();

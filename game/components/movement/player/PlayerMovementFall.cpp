@@ -12,7 +12,6 @@
 #include "app/window/FrameTimer.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -27,6 +26,9 @@
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/objects/SPlatformSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -48,15 +50,15 @@ constexpr const char* kVarenVoidCry = "sounds/varen/voidcry.ogg";
 constexpr float kCeilingNormal = -0.3f;
 
 int32_t LifeStateOf(CComponent* pLife) {
-    return pLife != nullptr && g_MovementSeams.GetLifeState != nullptr ? g_MovementSeams.GetLifeState(pLife) : 0;
+    return pLife != nullptr && g_LifeSeams.GetLifeState != nullptr ? g_LifeSeams.GetLifeState(pLife) : 0;
 }
 
 bool IsLifeProtected(CComponent* pLife) {
-    return pLife != nullptr && g_MovementSeams.IsLifeProtected != nullptr && g_MovementSeams.IsLifeProtected(pLife);
+    return pLife != nullptr && g_LifeSeams.IsLifeProtected != nullptr && g_LifeSeams.IsLifeProtected(pLife);
 }
 
 float CurrentLifeOf(CComponent* pLife) {
-    return pLife != nullptr && g_MovementSeams.GetCurrentLife != nullptr ? g_MovementSeams.GetCurrentLife(pLife) : 0.0f;
+    return pLife != nullptr && g_LifeSeams.GetCurrentLife != nullptr ? g_LifeSeams.GetCurrentLife(pLife) : 0.0f;
 }
 
 bool IsCutsceneStartPending() {
@@ -147,8 +149,8 @@ bool CPlayerMovement::LandFromHighFall(const CVector3D& vPoint, float fHeight) {
     }
     if (LifeStateOf(pLife) == kLifeStateDead) return false;
     if (fHeight > m_fDistToDieInFall) fLoss = 10.0f * CurrentLifeOf(pLife);
-    if (!IsLifeProtected(pLife) && !IsCutsceneStartPending() && g_MovementSeams.AddLifeAndCheckDeath != nullptr) {
-        g_MovementSeams.AddLifeAndCheckDeath(pLife, -fLoss, true);
+    if (!IsLifeProtected(pLife) && !IsCutsceneStartPending() && g_LifeSeams.AddLifeAndCheckDeath != nullptr) {
+        g_LifeSeams.AddLifeAndCheckDeath(pLife, -fLoss, true);
     }
     if (CurrentLifeOf(pLife) > 0.0f) {
         RequestAction("fallendhigh", true);
@@ -168,7 +170,7 @@ void CPlayerMovement::OnLanded(bool bAttachToFloor) {
     m_fTimeOnAir = 0.0f;
     m_fTimeOnGround = 0.0f;
     if (CComponent* pAttack = GetSibling(E_SIBLING_ATTACK)) {
-        if (g_MovementSeams.ResetAttackAirState != nullptr) g_MovementSeams.ResetAttackAirState(pAttack);
+        if (g_AttackSeams.ResetAttackAirState != nullptr) g_AttackSeams.ResetAttackAirState(pAttack);
     }
     CComponent* pReaction = GetPlayerSibling(E_PLAYER_SIBLING_REACTION);
     if (CTypedObject::IsA(pReaction, CPlayerReactionComponent::GetStaticType())) {
@@ -196,8 +198,8 @@ void CPlayerMovement::ApplyPolygonDamage(CScenarioPoly* pPolygon) {
     const int32_t iReactionKind = int32_t(std::strtol(pSecond + 1, nullptr, 10));
     CEntity* pAttacker = OwnerOfPolygon(*pPolygon);
 
-    const int32_t iResult = g_MovementSeams.HitLife != nullptr
-                                ? g_MovementSeams.HitLife(pLife, fAmount, iReactionKind, true, pAttacker)
+    const int32_t iResult = g_LifeSeams.HitLife != nullptr
+                                ? g_LifeSeams.HitLife(pLife, fAmount, iReactionKind, true, pAttacker)
                                 : 0;
     // The push out of the scenario comes with the grip-point moves (PushOutOfScenario).
     if (iResult == 1) {
@@ -245,14 +247,14 @@ void CPlayerMovement::CheckCrushed(CVector3D& vPosition) {
     const auto crush = [&]() {
         RequestAction("smashdeath", true);
         if (CComponent* pLife = GetSibling(E_SIBLING_LIFE)) {
-            if (g_MovementSeams.KillLife != nullptr) g_MovementSeams.KillLife(pLife);
+            if (g_LifeSeams.KillLife != nullptr) g_LifeSeams.KillLife(pLife);
         }
     };
 
     if (m_bRiding) {
         if (!bCeiling) return;
         if (!SqueezeOut(vPosition) && pOwner != nullptr &&
-            !(g_MovementSeams.HasElevatorMovement != nullptr && g_MovementSeams.HasElevatorMovement(pOwner))) {
+            !(g_PlatformSeams.HasElevatorMovement != nullptr && g_PlatformSeams.HasElevatorMovement(pOwner))) {
             crush();
         }
         return;

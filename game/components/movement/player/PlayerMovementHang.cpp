@@ -7,7 +7,6 @@
 
 #include "base/global/StrId.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
@@ -16,6 +15,7 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "game/components/combat/SQuickHangSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -63,8 +63,8 @@ CComponent* CPlayerMovement::QuickHangOf(CEntity* pHolder) {
 }
 
 CComponent* CPlayerMovement::QuickHangNeighbour(CComponent* pPoint, bool bAbove) {
-    if (pPoint == nullptr || g_MovementSeams.GetQuickHangNeighbour == nullptr) return nullptr;
-    const CRntString sName = g_MovementSeams.GetQuickHangNeighbour(pPoint, bAbove);
+    if (pPoint == nullptr || g_QuickHangSeams.GetQuickHangNeighbour == nullptr) return nullptr;
+    const CRntString sName = g_QuickHangSeams.GetQuickHangNeighbour(pPoint, bAbove);
     if (sName.IsEmpty()) return nullptr;
     return QuickHangOf(IEntityRegistry::Get().FindEntity(sName));
 }
@@ -209,7 +209,7 @@ void CPlayerMovement::UpdateQuickHang(CVector3D& vPosition) {
         vPosition = fPull >= 1.0f ? vTarget : m_vPreviousPosition + (vTarget - m_vPreviousPosition) * fPull;
         if (IsCurrent(pAnimation, "quickhangclimb")) vPosition.y += kQuickHangClimbRaise;
         const float fFacing =
-            g_MovementSeams.GetQuickHangFacing != nullptr ? g_MovementSeams.GetQuickHangFacing(pPoint) : 0.0f;
+            g_QuickHangSeams.GetQuickHangFacing != nullptr ? g_QuickHangSeams.GetQuickHangFacing(pPoint) : 0.0f;
         m_vFacingDirection = CVector3D(fFacing, 0.0f, 0.0f);
         if (IsCurrent(pAnimation, "quickhanghit")) return;
     }
@@ -359,12 +359,4 @@ void CPlayerMovement::TryStartSprint() {
     if (m_bAirborne || IsAnimDucking() || IsAnimHanging() || IsAnimSprinting() || IsOnRope() || IsUsingSmartObjectNow())
         return;
     StartSprint();
-}
-
-// ---- Seams
-
-void InstallPlayerHangSeams() {
-}
-
-void RemovePlayerHangSeams() {
 }

@@ -6,13 +6,14 @@
 
 #include "app/window/FrameTimer.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -44,8 +45,8 @@ void CPlayerMovement::StartJump() {
     if (CComponent* pGrip = static_cast<CComponent*>(m_GripPoint.Get())) {
         if (!IsRappelHold(pAnim)) return;
         float fMinRopeLength = 0.0f;
-        if (g_MovementSeams.GetGripMinRopeLength == nullptr ||
-            !g_MovementSeams.GetGripMinRopeLength(pGrip, &fMinRopeLength) || !(m_fRopeLength > fMinRopeLength)) {
+        if (g_QuickHangSeams.GetGripMinRopeLength == nullptr ||
+            !g_QuickHangSeams.GetGripMinRopeLength(pGrip, &fMinRopeLength) || !(m_fRopeLength > fMinRopeLength)) {
             return;
         }
         RequestAction(m_vFacingDirection.x > 0.0f ? "rappelimpulseright" : "rappelimpulseleft", true);
@@ -103,7 +104,7 @@ void CPlayerMovement::StartJump() {
     if (GetPlatform() != nullptr) DetachFromPlatform(true);
     SnapshotPosition();
     if (CComponent* pAttack = GetSibling(E_SIBLING_ATTACK)) {
-        if (g_MovementSeams.ResetAttackAirState != nullptr) g_MovementSeams.ResetAttackAirState(pAttack);
+        if (g_AttackSeams.ResetAttackAirState != nullptr) g_AttackSeams.ResetAttackAirState(pAttack);
     }
 }
 

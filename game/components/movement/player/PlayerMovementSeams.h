@@ -9,5 +9,3 @@ void InstallPlayerMovementSeams();
 void RemovePlayerMovementSeams();
 
 // The locomotion and hang part's entries (PlayerMovementHang.cpp).
-void InstallPlayerHangSeams();
-void RemovePlayerHangSeams();

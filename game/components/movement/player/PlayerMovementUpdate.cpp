@@ -5,7 +5,6 @@
 #include "app/window/FrameTimer.h"
 #include "base/math/Angles.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -15,6 +14,9 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/teams/TeamManager.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/objects/SPlatformSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -22,12 +24,12 @@ using base::math::CVector3D;
 namespace {
 
 int32_t LifeStateOf(CComponent* pLife) {
-    return pLife != nullptr && g_MovementSeams.GetLifeState != nullptr ? g_MovementSeams.GetLifeState(pLife) : 0;
+    return pLife != nullptr && g_LifeSeams.GetLifeState != nullptr ? g_LifeSeams.GetLifeState(pLife) : 0;
 }
 
 bool IsAttackUnderWay(CComponent* pAttack) {
-    return pAttack != nullptr && g_MovementSeams.IsAttackInProgress != nullptr &&
-           g_MovementSeams.IsAttackInProgress(pAttack);
+    return pAttack != nullptr && g_AttackSeams.IsAttackInProgress != nullptr &&
+           g_AttackSeams.IsAttackInProgress(pAttack);
 }
 
 int32_t StrictSign(float f) { return f > 0.0f ? 1 : (f < 0.0f ? -1 : 0); }
@@ -133,9 +135,9 @@ void CPlayerMovement::UpdateLauncherCarry(CVector3D& vPosition) {
         return;
     }
     bool bCarries = pLauncherAnim->HasEventAt(CRntString("Hit Up"), pLauncherAnim->GetCurrentFrame());
-    if (!bCarries && pLauncherAttack != nullptr && g_MovementSeams.IsPlayerAttackInAir != nullptr &&
+    if (!bCarries && pLauncherAttack != nullptr && g_AttackSeams.IsPlayerAttackInAir != nullptr &&
         pLauncherMovement != nullptr && pLauncherMovement->IsAirborne()) {
-        bCarries = g_MovementSeams.IsPlayerAttackInAir(pLauncherAttack);
+        bCarries = g_AttackSeams.IsPlayerAttackInAir(pLauncherAttack);
     }
     if (!bCarries) {
         m_Launcher.Reset();
@@ -204,8 +206,8 @@ void CPlayerMovement::UpdateGround(float fStep) {
             }
         }
         CheckCrushed(vNew);
-        const bool bHoldStill = pAttack != nullptr && g_MovementSeams.IsHoldingStill != nullptr &&
-                                g_MovementSeams.IsHoldingStill(pAttack);
+        const bool bHoldStill = pAttack != nullptr && g_AttackSeams.IsHoldingStill != nullptr &&
+                                g_AttackSeams.IsHoldingStill(pAttack);
         if (vNew == m_vPreviousPosition && GetPlatform() == nullptr && !bHoldStill &&
             FindWaterTriggerAtPoint(entity.GetPosition()) == nullptr) {
             bStandingStill = true;
@@ -372,5 +374,5 @@ void CPlayerMovement::CheckDeathInAir() {
     if (!(fDistance < GetFloorDistanceBelow(m_pOwner->GetPosition(), kDeathInAirProbe))) return;
     RequestAction("deathairinit", true);
     DetachFromPlatform(false);
-    if (g_MovementSeams.DropAllPlatformPassengers != nullptr) g_MovementSeams.DropAllPlatformPassengers();
+    if (g_PlatformSeams.DropAllPlatformPassengers != nullptr) g_PlatformSeams.DropAllPlatformPassengers();
 }

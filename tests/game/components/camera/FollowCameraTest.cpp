@@ -9,7 +9,6 @@
 #include "game/components/camera/controllers/DynamicCameraCtrl.h"
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
 #include "game/components/camera/controllers/TopViewCameraCtrl.h"
-#include "game/components/common/SComponentSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
@@ -17,6 +16,11 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/combat/SFactionSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -75,7 +79,11 @@ protected:
     }
 
     void TearDown() override {
-        g_ComponentSeams = SComponentSeams();
+        g_AttackSeams = SAttackSeams();
+        g_CombatCameraSeams = SCombatCameraSeams();
+        g_FactionSeams = SFactionSeams();
+        g_MagicSeams = SMagicSeams();
+        g_SmartObjectSeams = SSmartObjectSeams();
         base::mem::Delete(m_pEntity);
         base::mem::Delete(m_pHero);
         base::mem::Delete(m_pClass);
@@ -196,7 +204,7 @@ TEST_F(FollowCameraTest, DynamicAttackBacksOffAndJumpLooksDownWithoutVerticalOff
     Move(CVector3D(0.0f, -300.0f, 0.0f), 300.0f, CVector3D(1.0f, 0.0f, 0.0f));
 
     static bool s_bAttacking = false;
-    g_ComponentSeams.IsAttackAnimPlaying = [](CComponent*) { return s_bAttacking; };
+    g_AttackSeams.IsAttackAnimPlaying = [](CComponent*) { return s_bAttacking; };
     s_bAttacking = true;
     m_pMovement->SetAirborne(true);  // a free jump: the attack comes first
     ASSERT_TRUE(m_pMovement->IsInFreeAir());

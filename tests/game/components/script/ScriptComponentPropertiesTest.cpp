@@ -6,10 +6,11 @@
 
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/components/script/SScriptComponentSeams.h"
 #include "game/core/entity/IEntityMotion.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "tests/game/components/script/ScriptComponentTestSupport.h"
+#include "game/components/objects/SEntityOwnerSeams.h"
+#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -47,12 +48,11 @@ public:
 CTestPlacedMotion s_PlacedMotion;
 
 void InstallTestSeams() {
-    SScriptComponentSeams& s = g_ScriptComponentSeams;
-    s.GetCurrentLife = [](CComponent* p) { return AsLife(p)->m_fLife; };
-    s.SetCurrentLife = [](CComponent* p, float f) { AsLife(p)->m_fLife = f; };
-    s.GetLifeRatio = [](CComponent* p) { return AsLife(p)->m_fLife / AsLife(p)->m_fMax; };
-    s.IsInvulnerable = [](CComponent* p) { return AsLife(p)->m_bInvulnerable; };
-    s.SetInvulnerable = [](CComponent* p, bool b) { AsLife(p)->m_bInvulnerable = b; };
+    g_LifeSeams.GetCurrentLife = [](CComponent* p) { return AsLife(p)->m_fLife; };
+    g_LifeSeams.SetCurrentLife = [](CComponent* p, float f) { AsLife(p)->m_fLife = f; };
+    g_LifeSeams.GetLifeRatio = [](CComponent* p) { return AsLife(p)->m_fLife / AsLife(p)->m_fMax; };
+    g_LifeSeams.IsInvulnerable = [](CComponent* p) { return AsLife(p)->m_bInvulnerable; };
+    g_LifeSeams.SetInvulnerable = [](CComponent* p, bool b) { AsLife(p)->m_bInvulnerable = b; };
     IEntityMotion::Install(&s_PlacedMotion);
 }
 
@@ -64,7 +64,8 @@ protected:
         ASSERT_NE(m_pScript, nullptr);
     }
     void TearDown() override {
-        g_ScriptComponentSeams = SScriptComponentSeams();
+        g_EntityOwnerSeams = SEntityOwnerSeams();
+        g_LifeSeams = SLifeSeams();
         IEntityMotion::Install(nullptr);
         CCutscenePlayer::DestroyInstance();
         ScriptComponentTest::TearDown();

@@ -11,8 +11,8 @@
 #include "game/components/script/WalkingEntityScriptProperties.h"
 #include "game/core/entity/IEntityWorld.h"
 #include "game/core/types/TypeRegistry.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "tests/game/components/script/ScriptMethodTestSupport.h"
+#include "game/components/ai/SAiSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -383,7 +383,7 @@ TEST_F(WalkingScriptTest, CanAttackByAirReadsTheEnemyDefinition) {
     bool bValue = true;
     EXPECT_TRUE(m_pHero->AccessBoolProperty("CanAttackByAir", &bValue, false));
     EXPECT_FALSE(bValue);  // no AI component
-    g_WorldSeams.GetAIEnemyDefinition = [](CComponent* pAI) -> CTypedObject* {
+    g_AiSeams.GetAIEnemyDefinition = [](CComponent* pAI) -> CTypedObject* {
         return static_cast<CTestAI*>(pAI)->m_pDefinition;
     };
     CTestAI* pAI = Add<CTestAI>(m_pHero, "AI");
@@ -396,5 +396,5 @@ TEST_F(WalkingScriptTest, CanAttackByAirReadsTheEnemyDefinition) {
     EXPECT_TRUE(m_pHero->AccessBoolProperty("CanAttackByAir", &bValue, false));
     EXPECT_TRUE(bValue);
     EXPECT_FALSE(m_pHero->AccessBoolProperty("CanAttackByAir", &bValue, true));
-    g_WorldSeams.GetAIEnemyDefinition = nullptr;
+    g_AiSeams.GetAIEnemyDefinition = nullptr;
 }

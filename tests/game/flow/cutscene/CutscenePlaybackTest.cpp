@@ -19,6 +19,8 @@
 #include "game/flow/SGameFlowSeams.h"
 #include "game/world/fx/FXComponent.h"
 #include "tests/game/flow/cutscene/CutsceneWorld.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/objects/SChainSeams.h"
 
 using base::global::CRntString;
 
@@ -292,7 +294,7 @@ TEST_F(CutscenePlaybackTest, TheHandBackPlacesTheLevelEntityOnTheActorsNode) {
         if (sNode == "Hand") out.MakeTranslation(base::math::CVector3D(1.0f, 0.0f, 0.0f));
         return sNode == "DC_Root" || sNode == "Hand";
     };
-    g_GameFlowSeams.StartHandBackAction = [](CEntity*, const CRntString& sAction, float fTime) {
+    g_AiSeams.StartHandBackAction = [](CEntity*, const CRntString& sAction, float fTime) {
         g_HandBack.sAction = sAction.CStr();
         g_HandBack.fTime = fTime;
         ++g_HandBack.iCalls;
@@ -366,7 +368,7 @@ TEST_F(CutscenePlaybackTest, ActorsAreShownAndHiddenByNamePartOrAllTogether) {
     static std::string (*s_pName)(CEntity*) = nullptr;
     s_pName = [](CEntity* pEntity) { return std::string(pEntity->GetName().CStr()); };
     g_GameFlowSeams.SetModelVisible = [](CEntity* p, bool b) { g_Switches.push_back(s_pName(p) + ":model:" + (b ? "1" : "0")); };
-    g_GameFlowSeams.EnableChain = [](CEntity* p, bool b, bool) {
+    g_ChainSeams.EnableChain = [](CEntity* p, bool b, bool) {
         g_Switches.push_back(s_pName(p) + ":chain:" + (b ? "1" : "0"));
     };
     CCutscene* p = LoadTake();

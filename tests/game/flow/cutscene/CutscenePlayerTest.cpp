@@ -24,6 +24,24 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "tests/game/flow/FlowTestSupport.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "gui/SGuiSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/SStartPointSeams.h"
+#include "gui/SSubtitleSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/flow/SUserServicesSeams.h"
 
 using base::global::CRntString;
 using base::packages::CPackLoader;
@@ -97,16 +115,32 @@ protected:
         m_pLoader = CPackLoader::GetInstance();
         m_pCacher = CFileCacher::GetInstance();
         for (int32_t i = 0; i < 8; ++i) m_pCacher->SetGroupEnabled(i, true);
-        CCutscenePlayer::InstallSeams();
         m_pPlayer = CCutscenePlayer::GetInstance();
     }
     void TearDown() override {
         CCutscenePlayer::DestroyInstance();
-        CCutscenePlayer::RemoveSeams();
         CCharClassManager::DestroyInstance();
         if (m_pLoader->IsRunning()) m_pLoader->Stop();
         CFileCacher::DestroyInstance();
         CPackLoader::DestroyInstance();
+        g_AchievementSeams = SAchievementSeams();
+        g_AiSeams = SAiSeams();
+        g_AnimatedCameraSeams = SAnimatedCameraSeams();
+        g_AttachmentSeams = SAttachmentSeams();
+        g_AttackSeams = SAttackSeams();
+        g_ChainSeams = SChainSeams();
+        g_EntitySoundSeams = SEntitySoundSeams();
+        g_GuiSeams = SGuiSeams();
+        g_InventorySeams = SInventorySeams();
+        g_LifeSeams = SLifeSeams();
+        g_MagicSeams = SMagicSeams();
+        g_MinimapSeams = SMinimapSeams();
+        g_PoseSeams = SPoseSeams();
+        g_SmartObjectSeams = SSmartObjectSeams();
+        g_StartPointSeams = SStartPointSeams();
+        g_SubtitleSeams = SSubtitleSeams();
+        g_TriggerSeams = STriggerSeams();
+        g_UserServicesSeams = SUserServicesSeams();
         g_GameFlowSeams = SGameFlowSeams();
         CBossRush::DestroyInstance();
         DestroyScriptState();
@@ -474,17 +508,17 @@ TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     AddTestComponent<CTestInputComponent>(pHero, "INPUT");
     ASSERT_EQ(m_pManager->GetPlayer(), pHero);
     g_controlCalls.clear();
-    g_GameFlowSeams.AcceptActiveGUIMessage = [] { g_controlCalls.push_back("Accept"); };
-    g_GameFlowSeams.SetSmartObjectUserBusy = [](CEntity* e, bool b) { RecordControl("Busy", e, b); };
+    g_GuiSeams.AcceptActiveGUIMessage = [] { g_controlCalls.push_back("Accept"); };
+    g_SmartObjectSeams.SetSmartObjectUserBusy = [](CEntity* e, bool b) { RecordControl("Busy", e, b); };
     g_GameFlowSeams.SetInputObservesPad = [](CEntity* e, bool b) { RecordControl("Pad", e, b); };
-    g_GameFlowSeams.DeactivateActivePower = [](CEntity* e) { RecordControl("Power", e, false); };
-    g_GameFlowSeams.SetAttackControlTaken = [](CEntity* e, bool b) { RecordControl("Attack", e, b); };
-    g_GameFlowSeams.HasIlvaroAttack = [](CEntity*) { return true; };
-    g_GameFlowSeams.EndFreezeClock = [](CEntity* e, bool) {
+    g_MagicSeams.DeactivateActivePower = [](CEntity* e) { RecordControl("Power", e, false); };
+    g_AttackSeams.SetAttackControlTaken = [](CEntity* e, bool b) { RecordControl("Attack", e, b); };
+    g_AttackSeams.HasIlvaroAttack = [](CEntity*) { return true; };
+    g_AttackSeams.EndFreezeClock = [](CEntity* e, bool) {
         RecordControl("EndFreeze", e, false);
         CGameManager::SetWorldTimeScale(1.0f);
     };
-    g_GameFlowSeams.StopSubtitles = [] { g_controlCalls.push_back("Subtitles"); };
+    g_SubtitleSeams.StopSubtitles = [] { g_controlCalls.push_back("Subtitles"); };
     CGameManager::SetWorldTimeScale(0.25f);
 
     Play("cutscenes/a.bqvcu");

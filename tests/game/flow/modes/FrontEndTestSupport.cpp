@@ -7,6 +7,24 @@
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/flow/SGameFlowSeams.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "gui/SGuiSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/SStartPointSeams.h"
+#include "gui/SSubtitleSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/flow/SUserServicesSeams.h"
 
 using base::global::CRntString;
 
@@ -52,10 +70,10 @@ void Kill(SFrontDisplay* p) {
 void CFrontEndGUI::Install() {
     s_pCurrent = this;
     SGameFlowSeams& s = g_GameFlowSeams;
-    s.CreateDisplayObjectContainer = [](const char* sz) { return Make(sz, "container"); };
-    s.CreateSprite = [](const char* sz) { return Make(sz, "sprite"); };
-    s.CreateLabel = [](const char* sz) { return Make(sz, "label"); };
-    s.CreateScriptDisplay = [](const char* szName, const char* szScript, void* pParent) -> void* {
+    g_GuiSeams.CreateDisplayObjectContainer = [](const char* sz) { return Make(sz, "container"); };
+    g_GuiSeams.CreateSprite = [](const char* sz) { return Make(sz, "sprite"); };
+    g_GuiSeams.CreateLabel = [](const char* sz) { return Make(sz, "label"); };
+    g_GuiSeams.CreateScriptDisplay = [](const char* szName, const char* szScript, void* pParent) -> void* {
         if (!s_pCurrent->m_bMakeScriptDisplays) return nullptr;
         void* p = Make(szName, "script");
         D(p)->sScript = szScript;
@@ -63,33 +81,33 @@ void CFrontEndGUI::Install() {
         D(p)->bInTree = true;
         return p;
     };
-    s.AddDisplayChild = [](void* pParent, void* pChild) {
+    g_GuiSeams.AddDisplayChild = [](void* pParent, void* pChild) {
         D(pChild)->pParent = D(pParent);
         D(pChild)->bInTree = true;
     };
-    s.HasRootChild = [](const char* sz) {
+    g_GuiSeams.HasRootChild = [](const char* sz) {
         for (auto& p : s_pCurrent->m_All)
             if (p->bAlive && p->bInTree && p->pParent == nullptr && p->sName == sz) return true;
         return false;
     };
-    s.DestroyDisplay = [](void* p) { Kill(D(p)); };
-    s.IsDisplayAlive = [](void* p) { return D(p)->bAlive; };
-    s.SetDisplayEnabled = [](void* p, bool b) { D(p)->bEnabled = b; };
-    s.UpdateDisplay = [](void*, float) {};
-    s.SetSpriteItem = [](void* p, const char* sz) { D(p)->sItem = sz; };
-    s.SetDisplayTint = [](void* p, float r, float g, float b, float a) {
+    g_GuiSeams.DestroyDisplay = [](void* p) { Kill(D(p)); };
+    g_GuiSeams.IsDisplayAlive = [](void* p) { return D(p)->bAlive; };
+    g_GuiSeams.SetDisplayEnabled = [](void* p, bool b) { D(p)->bEnabled = b; };
+    g_GuiSeams.UpdateDisplay = [](void*, float) {};
+    g_GuiSeams.SetSpriteItem = [](void* p, const char* sz) { D(p)->sItem = sz; };
+    g_GuiSeams.SetDisplayTint = [](void* p, float r, float g, float b, float a) {
         float* t = D(p)->afTint;
         t[0] = r, t[1] = g, t[2] = b, t[3] = a;
     };
-    s.SetDisplayAutoSize = [](void* p, bool b) { D(p)->bAutoSize = b; };
-    s.SetLabelStyle = [](void* p, const char* sz) { D(p)->sStyle = sz; };
-    s.SetLabelFont = [](void* p, const char* sz) { D(p)->sFont = sz; };
-    s.SetLabelText = [](void* p, const char* sz) { D(p)->sText = sz; };
-    s.PlaceDisplay = [](void* p, float x, float y) {
+    g_GuiSeams.SetDisplayAutoSize = [](void* p, bool b) { D(p)->bAutoSize = b; };
+    g_GuiSeams.SetLabelStyle = [](void* p, const char* sz) { D(p)->sStyle = sz; };
+    g_GuiSeams.SetLabelFont = [](void* p, const char* sz) { D(p)->sFont = sz; };
+    g_GuiSeams.SetLabelText = [](void* p, const char* sz) { D(p)->sText = sz; };
+    g_GuiSeams.PlaceDisplay = [](void* p, float x, float y) {
         D(p)->fX = x;
         D(p)->fY = y;
     };
-    s.GetDisplayPlacement = [](void* p, float& y, float& h) {
+    g_GuiSeams.GetDisplayPlacement = [](void* p, float& y, float& h) {
         y = D(p)->fY;
         h = D(p)->fHeight;
         return true;
@@ -103,42 +121,42 @@ void CFrontEndGUI::Install() {
         return p;
     };
     static decltype(child) s_child = child;
-    s.FindLabel = [](void* p, const char* sz) { return s_child(p, sz, "label"); };
-    s.FindProgressBar = [](void* p, const char* sz) { return s_child(p, sz, "bar"); };
-    s.SetProgressBarValue = [](void* p, float f) { D(p)->fProgress = f; };
-    s.ShowGUIStage = [](const char* sz) { s_pCurrent->m_Log.push_back(std::string("Stage:") + sz); };
-    s.RefreshGUIRoot = [] { s_pCurrent->m_Log.push_back("Refresh"); };
-    s.FlushGUIInput = [] { s_pCurrent->m_Log.push_back("Flush"); };
-    s.EnsureGUIMessageManager = [] { s_pCurrent->m_Log.push_back("MessageManager"); };
+    g_GuiSeams.FindLabel = [](void* p, const char* sz) { return s_child(p, sz, "label"); };
+    g_GuiSeams.FindProgressBar = [](void* p, const char* sz) { return s_child(p, sz, "bar"); };
+    g_GuiSeams.SetProgressBarValue = [](void* p, float f) { D(p)->fProgress = f; };
+    g_GuiSeams.ShowGUIStage = [](const char* sz) { s_pCurrent->m_Log.push_back(std::string("Stage:") + sz); };
+    g_GuiSeams.RefreshGUIRoot = [] { s_pCurrent->m_Log.push_back("Refresh"); };
+    g_GuiSeams.FlushGUIInput = [] { s_pCurrent->m_Log.push_back("Flush"); };
+    g_GuiSeams.EnsureGUIMessageManager = [] { s_pCurrent->m_Log.push_back("MessageManager"); };
 }
 
 void CFrontEndGUI::Remove() {
     SGameFlowSeams& s = g_GameFlowSeams;
-    s.CreateDisplayObjectContainer = nullptr;
-    s.CreateSprite = nullptr;
-    s.CreateLabel = nullptr;
-    s.CreateScriptDisplay = nullptr;
-    s.AddDisplayChild = nullptr;
-    s.HasRootChild = nullptr;
-    s.DestroyDisplay = nullptr;
-    s.IsDisplayAlive = nullptr;
-    s.SetDisplayEnabled = nullptr;
-    s.UpdateDisplay = nullptr;
-    s.SetSpriteItem = nullptr;
-    s.SetDisplayTint = nullptr;
-    s.SetDisplayAutoSize = nullptr;
-    s.SetLabelStyle = nullptr;
-    s.SetLabelFont = nullptr;
-    s.SetLabelText = nullptr;
-    s.PlaceDisplay = nullptr;
-    s.GetDisplayPlacement = nullptr;
-    s.FindLabel = nullptr;
-    s.FindProgressBar = nullptr;
-    s.SetProgressBarValue = nullptr;
-    s.ShowGUIStage = nullptr;
-    s.RefreshGUIRoot = nullptr;
-    s.FlushGUIInput = nullptr;
-    s.EnsureGUIMessageManager = nullptr;
+    g_GuiSeams.CreateDisplayObjectContainer = nullptr;
+    g_GuiSeams.CreateSprite = nullptr;
+    g_GuiSeams.CreateLabel = nullptr;
+    g_GuiSeams.CreateScriptDisplay = nullptr;
+    g_GuiSeams.AddDisplayChild = nullptr;
+    g_GuiSeams.HasRootChild = nullptr;
+    g_GuiSeams.DestroyDisplay = nullptr;
+    g_GuiSeams.IsDisplayAlive = nullptr;
+    g_GuiSeams.SetDisplayEnabled = nullptr;
+    g_GuiSeams.UpdateDisplay = nullptr;
+    g_GuiSeams.SetSpriteItem = nullptr;
+    g_GuiSeams.SetDisplayTint = nullptr;
+    g_GuiSeams.SetDisplayAutoSize = nullptr;
+    g_GuiSeams.SetLabelStyle = nullptr;
+    g_GuiSeams.SetLabelFont = nullptr;
+    g_GuiSeams.SetLabelText = nullptr;
+    g_GuiSeams.PlaceDisplay = nullptr;
+    g_GuiSeams.GetDisplayPlacement = nullptr;
+    g_GuiSeams.FindLabel = nullptr;
+    g_GuiSeams.FindProgressBar = nullptr;
+    g_GuiSeams.SetProgressBarValue = nullptr;
+    g_GuiSeams.ShowGUIStage = nullptr;
+    g_GuiSeams.RefreshGUIRoot = nullptr;
+    g_GuiSeams.FlushGUIInput = nullptr;
+    g_GuiSeams.EnsureGUIMessageManager = nullptr;
     s_pCurrent = nullptr;
 }
 
@@ -169,6 +187,24 @@ void FrontEndTest::TearDown() {
     CCharClassManager::DestroyInstance();
     CFileCacher::DestroyInstance();
     CLuaLibraryManager::DestroyInstance();
+    g_AchievementSeams = SAchievementSeams();
+    g_AiSeams = SAiSeams();
+    g_AnimatedCameraSeams = SAnimatedCameraSeams();
+    g_AttachmentSeams = SAttachmentSeams();
+    g_AttackSeams = SAttackSeams();
+    g_ChainSeams = SChainSeams();
+    g_EntitySoundSeams = SEntitySoundSeams();
+    g_GuiSeams = SGuiSeams();
+    g_InventorySeams = SInventorySeams();
+    g_LifeSeams = SLifeSeams();
+    g_MagicSeams = SMagicSeams();
+    g_MinimapSeams = SMinimapSeams();
+    g_PoseSeams = SPoseSeams();
+    g_SmartObjectSeams = SSmartObjectSeams();
+    g_StartPointSeams = SStartPointSeams();
+    g_SubtitleSeams = SSubtitleSeams();
+    g_TriggerSeams = STriggerSeams();
+    g_UserServicesSeams = SUserServicesSeams();
     g_GameFlowSeams = SGameFlowSeams();
     DestroyScriptState();
 }

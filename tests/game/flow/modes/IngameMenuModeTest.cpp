@@ -14,6 +14,8 @@
 #include "game/flow/modes/IngameMenuMode.h"
 #include "game/flow/modes/IngameMode.h"
 #include "game/world/fader/ScreenFader.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
 
 using base::global::CRntString;
 using Strings = std::vector<std::string>;
@@ -79,7 +81,7 @@ protected:
         ModesTest::SetUp();
         g_pActors = &m_Actors;
         g_overlay.clear();
-        g_GameFlowSeams.GetEntitySoundActors = [](CEntity* pEntity, sound::ISoundActor** apOut, int32_t iMax) {
+        g_EntitySoundSeams.GetEntitySoundActors = [](CEntity* pEntity, sound::ISoundActor** apOut, int32_t iMax) {
             auto it = g_pActors->find(pEntity->GetName().CStr());
             if (it == g_pActors->end()) return 0;
             int32_t i = 0;
@@ -88,7 +90,7 @@ protected:
             }
             return i;
         };
-        g_GameFlowSeams.SetIlvaroOverlayVisible = [](CEntity* pPlayer, bool bVisible) {
+        g_AttackSeams.SetIlvaroOverlayVisible = [](CEntity* pPlayer, bool bVisible) {
             g_overlay.push_back(std::string(pPlayer->GetName().CStr()) + (bVisible ? ":show" : ":hide"));
         };
         FadeIn();

@@ -18,8 +18,8 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "tests/support/charclass/ClassFromSource.h"
+#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 using Strings = std::vector<std::string>;
@@ -46,7 +46,7 @@ protected:
         g_pCameraCtrl = nullptr;
         g_iLifeState = 0;
         g_bFreeCamera = false;
-        g_WorldSeams.GetLifeState = [](CEntity*, int32_t& iState) {
+        g_LifeSeams.GetEntityLifeState = [](CEntity*, int32_t& iState) {
             iState = g_iLifeState;
             return true;
         };
@@ -56,7 +56,7 @@ protected:
     void TearDown() override {
         base::mem::Delete(g_pCameraCtrl);
         g_pCameraCtrl = nullptr;
-        g_WorldSeams.GetLifeState = nullptr;
+        g_LifeSeams.GetEntityLifeState = nullptr;
         ModesTest::TearDown();
         // The entities that used the class went with the manager.
         base::mem::Delete(m_pHoldClass);

@@ -12,6 +12,24 @@
 #include "game/flow/modes/IngameMode.h"
 #include "game/flow/modes/RecoveryMode.h"
 #include "game/world/fader/ScreenFader.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "gui/SGuiSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/SStartPointSeams.h"
+#include "gui/SSubtitleSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/flow/SUserServicesSeams.h"
 
 using base::global::CRntString;
 
@@ -43,7 +61,7 @@ void Event(const std::string& s) { g_pGUI->events.push_back(s); }
 void InstallFakeGUI(SFakeGUI& gui) {
     g_pGUI = &gui;
     SGameFlowSeams& s = g_GameFlowSeams;
-    s.CreateScriptDisplay = [](const char* szName, const char* szScript, void* pParent) -> void* {
+    g_GuiSeams.CreateScriptDisplay = [](const char* szName, const char* szScript, void* pParent) -> void* {
         Event(std::string("Create:") + szName);
         if (g_pGUI->missingScripts.count(szScript) != 0) return nullptr;
         SFakeDisplay display;
@@ -53,27 +71,27 @@ void InstallFakeGUI(SFakeGUI& gui) {
         g_pGUI->displays.push_back(display);
         return &g_pGUI->displays.back();
     };
-    s.DestroyDisplay = [](void* p) {
+    g_GuiSeams.DestroyDisplay = [](void* p) {
         Event("Destroy:" + AsDisplay(p)->sName);
         AsDisplay(p)->bAlive = false;
     };
-    s.IsDisplayAlive = [](void* p) { return AsDisplay(p)->bAlive; };
-    s.SetDisplayEnabled = [](void* p, bool bEnabled) { AsDisplay(p)->bEnabled = bEnabled; };
-    s.UpdateDisplay = [](void* p, float) { ++AsDisplay(p)->iUpdates; };
-    s.FindDisplayContainer = [](void* pRoot, const char* szPath) -> void* {
+    g_GuiSeams.IsDisplayAlive = [](void* p) { return AsDisplay(p)->bAlive; };
+    g_GuiSeams.SetDisplayEnabled = [](void* p, bool bEnabled) { AsDisplay(p)->bEnabled = bEnabled; };
+    g_GuiSeams.UpdateDisplay = [](void* p, float) { ++AsDisplay(p)->iUpdates; };
+    g_GuiSeams.FindDisplayContainer = [](void* pRoot, const char* szPath) -> void* {
         const bool bFrame = g_pGUI->bHUDHasMinimapFrame && AsDisplay(pRoot)->sName == "HUD" &&
                             std::string(szPath) == "InfoStack.MinimapFrame";
         return bFrame ? &g_pGUI->minimapFrame : nullptr;
     };
-    s.RefreshGUIRoot = [] { Event("Refresh"); };
-    s.ClearPendingScriptComponents = [] { Event("ClearPending"); };
-    s.FlushGUIInput = [] { Event("Flush"); };
-    s.IsMessageManagerEnabled = [] { return g_pGUI->bMessagesEnabled; };
-    s.SetMessageManagerEnabled = [](bool bEnabled) { g_pGUI->bMessagesEnabled = bEnabled; };
-    s.IsPausingMessageShown = [] { return g_pGUI->bPausingMessage; };
-    s.SuspendActiveMessage = [] { Event("Suspend"); };
-    s.ResumeSuspendedMessage = [] { Event("Resume"); };
-    s.AcceptActiveGUIMessage = [] { Event("Accept"); };
+    g_GuiSeams.RefreshGUIRoot = [] { Event("Refresh"); };
+    g_GuiSeams.ClearPendingScriptComponents = [] { Event("ClearPending"); };
+    g_GuiSeams.FlushGUIInput = [] { Event("Flush"); };
+    g_GuiSeams.IsMessageManagerEnabled = [] { return g_pGUI->bMessagesEnabled; };
+    g_GuiSeams.SetMessageManagerEnabled = [](bool bEnabled) { g_pGUI->bMessagesEnabled = bEnabled; };
+    g_GuiSeams.IsPausingMessageShown = [] { return g_pGUI->bPausingMessage; };
+    g_GuiSeams.SuspendActiveMessage = [] { Event("Suspend"); };
+    g_GuiSeams.ResumeSuspendedMessage = [] { Event("Resume"); };
+    g_GuiSeams.AcceptActiveGUIMessage = [] { Event("Accept"); };
 }
 
 }  // namespace modestest
@@ -132,6 +150,24 @@ void ModesTest::SetUp() {
 void ModesTest::TearDown() {
     // The manager goes first: its modes' destructors still reach the seams and the engine.
     FlowTest::TearDown();
+    g_AchievementSeams = SAchievementSeams();
+    g_AiSeams = SAiSeams();
+    g_AnimatedCameraSeams = SAnimatedCameraSeams();
+    g_AttachmentSeams = SAttachmentSeams();
+    g_AttackSeams = SAttackSeams();
+    g_ChainSeams = SChainSeams();
+    g_EntitySoundSeams = SEntitySoundSeams();
+    g_GuiSeams = SGuiSeams();
+    g_InventorySeams = SInventorySeams();
+    g_LifeSeams = SLifeSeams();
+    g_MagicSeams = SMagicSeams();
+    g_MinimapSeams = SMinimapSeams();
+    g_PoseSeams = SPoseSeams();
+    g_SmartObjectSeams = SSmartObjectSeams();
+    g_StartPointSeams = SStartPointSeams();
+    g_SubtitleSeams = SSubtitleSeams();
+    g_TriggerSeams = STriggerSeams();
+    g_UserServicesSeams = SUserServicesSeams();
     g_GameFlowSeams = SGameFlowSeams();
     modestest::g_pGUI = nullptr;
     if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->Shutdown();

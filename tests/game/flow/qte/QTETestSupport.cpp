@@ -16,6 +16,24 @@
 #include "game/flow/qte/IQTEHost.h"
 #include "game/world/charclass/CharClass.h"
 #include "tests/support/charclass/ClassFromSource.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "gui/SGuiSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/SStartPointSeams.h"
+#include "gui/SSubtitleSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/flow/SUserServicesSeams.h"
 
 SFakeQTEWorld* g_pWorld = nullptr;
 
@@ -154,57 +172,57 @@ void BuildGUI(SFakeQTEWorld& world) {
 
 void InstallSeams() {
     SGameFlowSeams& s = g_GameFlowSeams;
-    s.GetCombatMode = [](CEntity*, bool& bOn, bool& bLocked) {
+    g_AttackSeams.GetCombatMode = [](CEntity*, bool& bOn, bool& bLocked) {
         bOn = g_pWorld->bCombatOn;
         bLocked = g_pWorld->bCombatLocked;
         return g_pWorld->bHasAttack;
     };
-    s.StartCombatMode = [](CEntity*) {
+    g_AttackSeams.StartCombatMode = [](CEntity*) {
         ++g_pWorld->iCombatStarts;
         g_pWorld->bCombatOn = true;
     };
-    s.SetCombatModeLock = [](CEntity*, bool b) { g_pWorld->bCombatLocked = b; };
-    s.GetPlayerLife = [](CEntity*, float& fLife) {
+    g_AttackSeams.SetCombatModeLock = [](CEntity*, bool b) { g_pWorld->bCombatLocked = b; };
+    g_LifeSeams.GetPlayerLife = [](CEntity*, float& fLife) {
         fLife = g_pWorld->fLife;
         return g_pWorld->bHasLife;
     };
-    s.AddLifeAndCheckDeath = [](CEntity*, float fAmount, bool) {
+    g_LifeSeams.AddEntityLifeAndCheckDeath = [](CEntity*, float fAmount, bool) {
         g_pWorld->lifeChanges.push_back(fAmount);
         g_pWorld->fLife += fAmount;
     };
-    s.CreateQTEScreen = []() -> void* {
+    g_GuiSeams.CreateQTEScreen = []() -> void* {
         if (!g_pWorld->bHasGUI) return nullptr;
         g_pWorld->bScreenCreated = true;
         return g_pWorld->paths.at("QTE");
     };
-    s.DestroyQTEScreen = [](void* p) {
+    g_GuiSeams.DestroyQTEScreen = [](void* p) {
         Display(p)->bAlive = false;
         g_pWorld->bScreenDestroyed = true;
     };
-    s.IsDisplayAlive = [](void* p) { return Display(p)->bAlive; };
-    s.FindDisplay = [](const char* szPath, int32_t iType) -> void* {
+    g_GuiSeams.IsDisplayAlive = [](void* p) { return Display(p)->bAlive; };
+    g_GuiSeams.FindDisplay = [](const char* szPath, int32_t iType) -> void* {
         if (!g_pWorld->bHasGUI) return nullptr;
         auto it = g_pWorld->paths.find(szPath);
         return it != g_pWorld->paths.end() && it->second->bAlive && HasType(it->second, iType) ? it->second : nullptr;
     };
-    s.FindDisplayChild = [](void* p, const char* szName, int32_t iType) -> void* {
+    g_GuiSeams.FindDisplayChild = [](void* p, const char* szName, int32_t iType) -> void* {
         auto it = Display(p)->children.find(szName);
         return it != Display(p)->children.end() && HasType(it->second, iType) ? it->second : nullptr;
     };
-    s.SetDisplayEnabled = [](void* p, bool b) { Display(p)->bEnabled = b; };
-    s.SetDisplayState = [](void* p, const char* sz) { Display(p)->sState = sz; };
-    s.UpdateDisplay = [](void* p, float) { ++Display(p)->iUpdates; };
-    s.GetDisplayPosition = [](void* p, float& fX, float& fY) {
+    g_GuiSeams.SetDisplayEnabled = [](void* p, bool b) { Display(p)->bEnabled = b; };
+    g_GuiSeams.SetDisplayState = [](void* p, const char* sz) { Display(p)->sState = sz; };
+    g_GuiSeams.UpdateDisplay = [](void* p, float) { ++Display(p)->iUpdates; };
+    g_GuiSeams.GetDisplayPosition = [](void* p, float& fX, float& fY) {
         fX = Display(p)->fX;
         fY = Display(p)->fY;
         return true;
     };
-    s.GetDisplayScaledSize = [](void* p, float& fW, float& fH) {
+    g_GuiSeams.GetDisplayScaledSize = [](void* p, float& fW, float& fH) {
         fW = Display(p)->fW;
         fH = Display(p)->fH;
         return true;
     };
-    s.SetDisplayPosition = [](void* p, float fX, float fY, int32_t iAX, int32_t iAY) {
+    g_GuiSeams.SetDisplayPosition = [](void* p, float fX, float fY, int32_t iAX, int32_t iAY) {
         SFakeElement* e = Display(p);
         e->bPlaced = true;
         e->fPlacedX = fX;
@@ -212,11 +230,11 @@ void InstallSeams() {
         e->iAnchorX = iAX;
         e->iAnchorY = iAY;
     };
-    s.SetSpriteAdditive = [](void* p) { Display(p)->bAdditive = true; };
-    s.GetHUDFadeState = [](void* p) { return Display(p)->iFade; };
-    s.SetHUDFadeState = [](void* p, int32_t i) { Display(p)->iFade = i; };
-    s.SetHUDVisibilityOverride = [](void* p, bool b) { Display(p)->bOverride = b; };
-    s.SetProgressBarBlink = [](void* p, bool b) { Display(p)->bBlink = b; };
+    g_GuiSeams.SetSpriteAdditive = [](void* p) { Display(p)->bAdditive = true; };
+    g_GuiSeams.GetHUDFadeState = [](void* p) { return Display(p)->iFade; };
+    g_GuiSeams.SetHUDFadeState = [](void* p, int32_t i) { Display(p)->iFade = i; };
+    g_GuiSeams.SetHUDVisibilityOverride = [](void* p, bool b) { Display(p)->bOverride = b; };
+    g_GuiSeams.SetProgressBarBlink = [](void* p, bool b) { Display(p)->bBlink = b; };
 }
 
 }  // namespace
@@ -259,6 +277,24 @@ void QTETest::TearDown() {
     IQTEHost::Install(nullptr);
     SetPadObserverRegistry(nullptr);
     IEntityRegistry::Install(nullptr);
+    g_AchievementSeams = SAchievementSeams();
+    g_AiSeams = SAiSeams();
+    g_AnimatedCameraSeams = SAnimatedCameraSeams();
+    g_AttachmentSeams = SAttachmentSeams();
+    g_AttackSeams = SAttackSeams();
+    g_ChainSeams = SChainSeams();
+    g_EntitySoundSeams = SEntitySoundSeams();
+    g_GuiSeams = SGuiSeams();
+    g_InventorySeams = SInventorySeams();
+    g_LifeSeams = SLifeSeams();
+    g_MagicSeams = SMagicSeams();
+    g_MinimapSeams = SMinimapSeams();
+    g_PoseSeams = SPoseSeams();
+    g_SmartObjectSeams = SSmartObjectSeams();
+    g_StartPointSeams = SStartPointSeams();
+    g_SubtitleSeams = SSubtitleSeams();
+    g_TriggerSeams = STriggerSeams();
+    g_UserServicesSeams = SUserServicesSeams();
     g_GameFlowSeams = SGameFlowSeams();
     g_pWorld = nullptr;
 }

@@ -12,6 +12,24 @@
 #include "base/mem/Memory.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/stats/PlayerStats.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "gui/SGuiSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/SStartPointSeams.h"
+#include "gui/SSubtitleSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/flow/SUserServicesSeams.h"
 
 using base::global::CRntString;
 
@@ -67,6 +85,24 @@ protected:
     void TearDown() override {
         CPlayerStats::DestroyInstance();
         CPlayerStats::SetPlayerSource(nullptr);
+        g_AchievementSeams = SAchievementSeams();
+        g_AiSeams = SAiSeams();
+        g_AnimatedCameraSeams = SAnimatedCameraSeams();
+        g_AttachmentSeams = SAttachmentSeams();
+        g_AttackSeams = SAttackSeams();
+        g_ChainSeams = SChainSeams();
+        g_EntitySoundSeams = SEntitySoundSeams();
+        g_GuiSeams = SGuiSeams();
+        g_InventorySeams = SInventorySeams();
+        g_LifeSeams = SLifeSeams();
+        g_MagicSeams = SMagicSeams();
+        g_MinimapSeams = SMinimapSeams();
+        g_PoseSeams = SPoseSeams();
+        g_SmartObjectSeams = SSmartObjectSeams();
+        g_StartPointSeams = SStartPointSeams();
+        g_SubtitleSeams = SSubtitleSeams();
+        g_TriggerSeams = STriggerSeams();
+        g_UserServicesSeams = SUserServicesSeams();
         g_GameFlowSeams = SGameFlowSeams();
         base::global::PublishGameTime(0.0f);
     }

@@ -17,7 +17,18 @@
 #include "game/components/script/ScriptComponent.h"
 #include "game/flow/GameModeBase.h"
 #include "game/world/actions/TriggeredAction.h"
-#include "game/world/scenario/SWorldSeams.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/world/scenario/SScenarioCollisionSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -122,19 +133,29 @@ protected:
 
         g_calls.clear();
         g_bDiveDeath = false;
-        SWorldSeams& seams = g_WorldSeams;
-        seams.ReceiveHit = [](CComponent*, float fDamage, CEntity* pAttacker, int32_t iIntensity, bool bNoReaction) {
+        g_LifeSeams.ReceiveHit = [](CComponent*, float fDamage, CEntity* pAttacker, int32_t iIntensity, bool bNoReaction) {
             g_calls.push_back("hit " + std::to_string(fDamage) + " " +
                               (pAttacker != nullptr ? pAttacker->GetName().GetText() : "none") + " " +
                               std::to_string(iIntensity) + " " + std::to_string(int(bNoReaction)));
         };
-        seams.Kill = [](CComponent*, bool bAnimation, bool bFlag) {
+        g_LifeSeams.Kill = [](CComponent*, bool bAnimation, bool bFlag) {
             g_calls.push_back("kill " + std::to_string(int(bAnimation)) + " " + std::to_string(int(bFlag)));
         };
-        seams.HasDiveDeathFlag = [](CComponent*) { return g_bDiveDeath; };
+        g_TriggerSeams.HasDiveDeathFlag = [](CComponent*) { return g_bDiveDeath; };
     }
     ~TriggeredActionTest() override {
-        g_WorldSeams = SWorldSeams{};
+        g_AiSeams = SAiSeams();
+        g_AttackSeams = SAttackSeams();
+        g_CombatCameraSeams = SCombatCameraSeams();
+        g_EnemyDefinitionSeams = SEnemyDefinitionSeams();
+        g_EntitySoundSeams = SEntitySoundSeams();
+        g_LifeSeams = SLifeSeams();
+        g_MagicSeams = SMagicSeams();
+        g_QuickHangSeams = SQuickHangSeams();
+        g_ScenarioCollisionSeams = SScenarioCollisionSeams();
+        g_SmartObjectSeams = SSmartObjectSeams();
+        g_SpawnSeams = SSpawnSeams();
+        g_TriggerSeams = STriggerSeams();
         DestroyScriptState();
         CGameManager::DestroyInstance();
     }

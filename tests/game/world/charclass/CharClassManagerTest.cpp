@@ -22,7 +22,6 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/game/world/charclass/CharClassWorld.h"
 

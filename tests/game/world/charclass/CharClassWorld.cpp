@@ -10,12 +10,22 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
-#include "game/world/charclass/CharClassSeams.h"
 #include "game/world/charclass/EntityPoolManager.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "app/scoreboards/BossRush.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/world/scenario/SScenarioCollisionSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntString;
 
@@ -31,11 +41,10 @@ void CharClassWorld::SetUp() {
     m_pManager = CGameManager::GetInstance();
     m_pManager->Init();
     InstallWorldSeams();
-    InstallCharClassSeams();
     m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
     m_pManager->SetScenario(m_pScenario);
-    g_WorldSeams.GetAIEnemyDefinition = [](CComponent* p) { return static_cast<CTestAI*>(p)->m_pDefinition; };
-    g_WorldSeams.GetSpawnPointClass = [](CComponent* p) -> const CRntString* {
+    g_AiSeams.GetAIEnemyDefinition = [](CComponent* p) { return static_cast<CTestAI*>(p)->m_pDefinition; };
+    g_SpawnSeams.GetSpawnPointClass = [](CComponent* p) -> const CRntString* {
         return &static_cast<CTestSpawnPoint*>(p)->m_sSpawnClass;
     };
 }
@@ -43,11 +52,21 @@ void CharClassWorld::SetUp() {
 void CharClassWorld::TearDown() {
     CEntityPoolManager::DestroyInstance();
     CCharClassManager::DestroyInstance();
-    RemoveCharClassSeams();
     RemoveWorldSeams();
     CGameManager::DestroyInstance();
     CFileCacher::DestroyInstance();
-    g_WorldSeams = SWorldSeams();
+    g_AiSeams = SAiSeams();
+    g_AttackSeams = SAttackSeams();
+    g_CombatCameraSeams = SCombatCameraSeams();
+    g_EnemyDefinitionSeams = SEnemyDefinitionSeams();
+    g_EntitySoundSeams = SEntitySoundSeams();
+    g_LifeSeams = SLifeSeams();
+    g_MagicSeams = SMagicSeams();
+    g_QuickHangSeams = SQuickHangSeams();
+    g_ScenarioCollisionSeams = SScenarioCollisionSeams();
+    g_SmartObjectSeams = SSmartObjectSeams();
+    g_SpawnSeams = SSpawnSeams();
+    g_TriggerSeams = STriggerSeams();
     CBossRush::DestroyInstance();
     base::global::PublishGameTime(0.0f);
 }

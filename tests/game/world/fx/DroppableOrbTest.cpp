@@ -11,8 +11,9 @@
 #include "game/world/fx/DroppablePX.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "tests/game/world/fx/FxTestSupport.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
 
 using base::math::CVector3D;
 
@@ -32,15 +33,15 @@ protected:
         m_pGame->FileLooseEntities();
         g_fTaken = 0.0f;
         g_iTakes = 0;
-        g_WorldSeams.OnEnergyOrbCollected = [](CComponent*, float fAmount) {
+        g_MagicSeams.OnEnergyOrbCollected = [](CComponent*, float fAmount) {
             g_fTaken += fAmount;
             ++g_iTakes;
         };
-        g_WorldSeams.OnPXOrbCollected = g_WorldSeams.OnEnergyOrbCollected;
+        g_AttackSeams.OnPXOrbCollected = g_MagicSeams.OnEnergyOrbCollected;
     }
     ~DroppableOrbTest() override {
-        g_WorldSeams.OnEnergyOrbCollected = nullptr;
-        g_WorldSeams.OnPXOrbCollected = nullptr;
+        g_MagicSeams.OnEnergyOrbCollected = nullptr;
+        g_AttackSeams.OnPXOrbCollected = nullptr;
         CGameManager::DestroyInstance();
     }
     // An active orb at the origin with the launch velocity and amount.

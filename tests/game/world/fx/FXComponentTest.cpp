@@ -14,7 +14,6 @@
 #include "game/core/entity/IEntityModel.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SEntityRegistrySeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"

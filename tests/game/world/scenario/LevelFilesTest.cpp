@@ -19,12 +19,23 @@
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/SLogicPath.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SoundFile.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/world/scenario/SScenarioCollisionSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -94,12 +105,12 @@ protected:
         SetSoundService(&m_Banks);
         m_pManager = CGameManager::GetInstance();
         InstallWorldSeams();
-        g_WorldSeams.SetPositionalSoundValues = [](CComponent* pSound, const SPositionalSoundValues& values) {
+        g_EntitySoundSeams.SetPositionalSoundValues = [](CComponent* pSound, const SPositionalSoundValues& values) {
             auto* p = static_cast<CTestPositionalSound*>(pSound);
             p->m_Values = values;
             p->m_bValuesSet = true;
         };
-        g_WorldSeams.SetAreaSoundValues = [](CComponent* pArea, const SAreaSoundValues& values) {
+        g_EntitySoundSeams.SetAreaSoundValues = [](CComponent* pArea, const SAreaSoundValues& values) {
             auto* p = static_cast<CTestAreaSound*>(pArea);
             p->m_Values = values;
             p->m_bValuesSet = true;
@@ -111,7 +122,18 @@ protected:
         RemoveWorldSeams();
         CGameManager::DestroyInstance();
         SetSoundService(nullptr);
-        g_WorldSeams = SWorldSeams();
+        g_AiSeams = SAiSeams();
+        g_AttackSeams = SAttackSeams();
+        g_CombatCameraSeams = SCombatCameraSeams();
+        g_EnemyDefinitionSeams = SEnemyDefinitionSeams();
+        g_EntitySoundSeams = SEntitySoundSeams();
+        g_LifeSeams = SLifeSeams();
+        g_MagicSeams = SMagicSeams();
+        g_QuickHangSeams = SQuickHangSeams();
+        g_ScenarioCollisionSeams = SScenarioCollisionSeams();
+        g_SmartObjectSeams = SSmartObjectSeams();
+        g_SpawnSeams = SSpawnSeams();
+        g_TriggerSeams = STriggerSeams();
     }
 
     SBankRecorder m_Banks;

@@ -14,17 +14,27 @@
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SEntityRegistrySeams.h"
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/SLogicPath.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/world/scenario/SScenarioCollisionSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntList;
 using base::global::CRntString;
@@ -112,7 +122,18 @@ protected:
         CGameManager::DestroyInstance();
         SetSoundService(nullptr);
         IEntityClassData::Install(nullptr);
-        g_WorldSeams = SWorldSeams();
+        g_AiSeams = SAiSeams();
+        g_AttackSeams = SAttackSeams();
+        g_CombatCameraSeams = SCombatCameraSeams();
+        g_EnemyDefinitionSeams = SEnemyDefinitionSeams();
+        g_EntitySoundSeams = SEntitySoundSeams();
+        g_LifeSeams = SLifeSeams();
+        g_MagicSeams = SMagicSeams();
+        g_QuickHangSeams = SQuickHangSeams();
+        g_ScenarioCollisionSeams = SScenarioCollisionSeams();
+        g_SmartObjectSeams = SSmartObjectSeams();
+        g_SpawnSeams = SSpawnSeams();
+        g_TriggerSeams = STriggerSeams();
         ClassProps() = nullptr;
     }
 
@@ -201,8 +222,8 @@ TEST_F(ScenarioEntities, DeletionKeepsThePlayerAndQueuesTheOthers) {
     auto* pCollision = AddRole<CTestScenarioCollision>(pBat, "SCENARIOCOLLISION");
     pCollision->m_bHasPolygons = true;
     scenario_test::AddPolygon(m_pScenario, CVector3D(0, 0, 0), CVector3D(1, 0, 0), CVector3D(0, 0, 1));
-    g_WorldSeams.HasScenarioPolygons = [](CComponent* p) { return static_cast<CRoleComponent*>(p)->m_bHasPolygons; };
-    g_WorldSeams.RemoveScenarioPolygons = [](CComponent* p, CScenario& scenario) {
+    g_ScenarioCollisionSeams.HasScenarioPolygons = [](CComponent* p) { return static_cast<CRoleComponent*>(p)->m_bHasPolygons; };
+    g_ScenarioCollisionSeams.RemoveScenarioPolygons = [](CComponent* p, CScenario& scenario) {
         // Runs while the polygons are still there.
         Calls().push_back("polygons " + std::to_string(scenario.GetPolygons().GetCount()));
         static_cast<CRoleComponent*>(p)->m_bHasPolygons = false;
@@ -239,8 +260,8 @@ TEST_F(ScenarioEntities, DeletionKeepsThePlayerAndQueuesTheOthers) {
 }
 
 TEST_F(ScenarioEntities, SmartObjectsByScoreThenDistanceThenListOrder) {
-    g_WorldSeams.GetSmartObjectScore = [](CComponent* p, CEntity*) { return static_cast<CRoleComponent*>(p)->m_iScore; };
-    g_WorldSeams.IsSmartObjectOneSided = [](CComponent* p) { return static_cast<CRoleComponent*>(p)->m_bOneSided; };
+    g_SmartObjectSeams.GetSmartObjectScore = [](CComponent* p, CEntity*) { return static_cast<CRoleComponent*>(p)->m_iScore; };
+    g_SmartObjectSeams.IsSmartObjectOneSided = [](CComponent* p) { return static_cast<CRoleComponent*>(p)->m_bOneSided; };
     CEntity* pUser = Make("Hero", CVector3D(0, 0, 0));
     struct SObject {
         const char* szName;
@@ -280,7 +301,7 @@ TEST_F(ScenarioEntities, GripPointsQuickHangsAndStartPointsByDistance) {
     // 1 and -1 tie and keep list order.
     EXPECT_EQ(order, (std::vector<CEntity*>{grips[1], grips[2], grips[3], grips[0]}));
 
-    g_WorldSeams.QuickHangIsNear = [](CComponent* p, const CVector3D&, float) {
+    g_QuickHangSeams.QuickHangIsNear = [](CComponent* p, const CVector3D&, float) {
         return static_cast<CRoleComponent*>(p)->m_bNear;
     };
     CEntity* pFar = Make("HangFar", CVector3D(3, 0, 0));
@@ -304,10 +325,10 @@ TEST_F(ScenarioEntities, GripPointsQuickHangsAndStartPointsByDistance) {
 }
 
 TEST_F(ScenarioEntities, SpawnPointClassesAreCountedWithTheirScavenSpawns) {
-    g_WorldSeams.GetSpawnPointClass = [](CComponent* p) -> const CRntString* { return &static_cast<CRoleComponent*>(p)->m_sText; };
-    g_WorldSeams.GetSpawnGroupName = [](CComponent* p) -> const CRntString* { return &static_cast<CRoleComponent*>(p)->m_sGroup; };
-    g_WorldSeams.IsScavenSpawnGroup = [](CComponent* p) { return static_cast<CRoleComponent*>(p)->m_bOneSided; };
-    g_WorldSeams.FindScavenEnemyDefinition = [](const CRntString& sClass, bool& bByAir) {
+    g_SpawnSeams.GetSpawnPointClass = [](CComponent* p) -> const CRntString* { return &static_cast<CRoleComponent*>(p)->m_sText; };
+    g_SpawnSeams.GetSpawnGroupName = [](CComponent* p) -> const CRntString* { return &static_cast<CRoleComponent*>(p)->m_sGroup; };
+    g_SpawnSeams.IsScavenSpawnGroup = [](CComponent* p) { return static_cast<CRoleComponent*>(p)->m_bOneSided; };
+    g_EnemyDefinitionSeams.FindScavenEnemyDefinition = [](const CRntString& sClass, bool& bByAir) {
         if (sClass == "plain") return false;
         bByAir = sClass == "bird";
         return true;

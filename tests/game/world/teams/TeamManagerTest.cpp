@@ -13,16 +13,26 @@
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SEntityRegistrySeams.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/world/charclass/CharClass.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/world/scenario/SScenarioCollisionSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -101,27 +111,26 @@ protected:
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
         m_pTeams = CTeamManager::GetInstance();
-        g_EntityRegistrySeams.IsInsideCombatZone = [](CEntity*, CEntity*) { return true; };
-        SWorldSeams& w = g_WorldSeams;
-        w.GetAICombatZone = [](CComponent* p) { return AI(p)->m_pZone; };
-        w.IsAIInCombat = [](CComponent* p) { return AI(p)->m_bInCombat; };
-        w.GetAICurrentAttack = [](CComponent* p) { return AI(p)->m_pCurrent; };
-        w.SetAICurrentAttack = [](CComponent* p, CAttackDefinition* a) { AI(p)->m_pCurrent = a; };
-        w.AIStateKeepsAttack = [](CComponent* p) { return AI(p)->m_pCurrent != nullptr; };
-        w.ChooseAIAttack = [](CComponent* p, int32_t iSlot) {
+        g_AiSeams.IsInsideCombatZone = [](CEntity*, CEntity*) { return true; };
+        g_AiSeams.GetAICombatZone = [](CComponent* p) { return AI(p)->m_pZone; };
+        g_AiSeams.IsAIInCombat = [](CComponent* p) { return AI(p)->m_bInCombat; };
+        g_AiSeams.GetAICurrentAttack = [](CComponent* p) { return AI(p)->m_pCurrent; };
+        g_AiSeams.SetAICurrentAttack = [](CComponent* p, CAttackDefinition* a) { AI(p)->m_pCurrent = a; };
+        g_AiSeams.AIStateKeepsAttack = [](CComponent* p) { return AI(p)->m_pCurrent != nullptr; };
+        g_AiSeams.ChooseAIAttack = [](CComponent* p, int32_t iSlot) {
             return AI(p)->m_Offer.m_iSlot == iSlot ? &AI(p)->m_Offer : nullptr;
         };
-        w.AcceptsAttackSlot = [](CComponent*, int32_t) { return true; };
-        w.GetAttackPriority = [](CComponent* p) { return AI(p)->m_fPriority; };
-        w.OnAttackFinished = [](CComponent* p, bool) {
+        g_AiSeams.AcceptsAttackSlot = [](CComponent*, int32_t) { return true; };
+        g_AiSeams.GetAttackPriority = [](CComponent* p) { return AI(p)->m_fPriority; };
+        g_AiSeams.OnAttackFinished = [](CComponent* p, bool) {
             AI(p)->m_pCurrent = nullptr;
             ++AI(p)->m_iFinished;
         };
-        w.GetAttackSlot = [](const CAttackDefinition* a) { return a->m_iSlot; };
-        w.GetAttackCountedSlot = [](const CAttackDefinition* a) { return a->m_iCounted; };
-        w.AttackUsesSlot = [](const CAttackDefinition* a) { return a->m_bUsesSlot; };
-        w.GetCombatZoneLimit = [](CComponent* p, int32_t i) { return static_cast<CTestZone*>(p)->m_aLimits[i]; };
-        w.GetAIEnemyDefinition = [](CComponent* p) { return AI(p)->m_pDefinition; };
+        g_AttackSeams.GetAttackSlot = [](const CAttackDefinition* a) { return a->m_iSlot; };
+        g_AttackSeams.GetAttackCountedSlot = [](const CAttackDefinition* a) { return a->m_iCounted; };
+        g_AttackSeams.AttackUsesSlot = [](const CAttackDefinition* a) { return a->m_bUsesSlot; };
+        g_AiSeams.GetCombatZoneLimit = [](CComponent* p, int32_t i) { return static_cast<CTestZone*>(p)->m_aLimits[i]; };
+        g_AiSeams.GetAIEnemyDefinition = [](CComponent* p) { return AI(p)->m_pDefinition; };
 
         m_pPlayer = Make("Hero", 0.0f);
         Add<CTestInput>(m_pPlayer, "INPUT");
@@ -133,8 +142,19 @@ protected:
     void TearDown() override {
         RemoveWorldSeams();
         CGameManager::DestroyInstance();
-        g_WorldSeams = SWorldSeams();
-        g_EntityRegistrySeams.IsInsideCombatZone = nullptr;
+        g_AiSeams = SAiSeams();
+        g_AttackSeams = SAttackSeams();
+        g_CombatCameraSeams = SCombatCameraSeams();
+        g_EnemyDefinitionSeams = SEnemyDefinitionSeams();
+        g_EntitySoundSeams = SEntitySoundSeams();
+        g_LifeSeams = SLifeSeams();
+        g_MagicSeams = SMagicSeams();
+        g_QuickHangSeams = SQuickHangSeams();
+        g_ScenarioCollisionSeams = SScenarioCollisionSeams();
+        g_SmartObjectSeams = SSmartObjectSeams();
+        g_SpawnSeams = SSpawnSeams();
+        g_TriggerSeams = STriggerSeams();
+        g_AiSeams.IsInsideCombatZone = nullptr;
         base::global::PublishGameTime(0.0f);
     }
 
@@ -176,7 +196,7 @@ protected:
 };
 
 TEST_F(TeamManagerTest, WithoutACombatZoneNothingIsLinedUpRankedOrInCombat) {
-    g_EntityRegistrySeams.IsInsideCombatZone = [](CEntity*, CEntity*) { return false; };
+    g_AiSeams.IsInsideCombatZone = [](CEntity*, CEntity*) { return false; };
     CTestAI* pAI = nullptr;
     Enemy("Grunt01", 50.0f, &pAI);
     m_pTeams->DistributeAttackers();

@@ -8,7 +8,6 @@
 
 #include "base/global/RntString.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/common/SComponentSeams.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"

@@ -12,7 +12,6 @@
 #include "engine/items/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/common/SComponentSeams.h"
 #include "game/components/life/reactions/AurecReactionComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/life/reactions/ReactionRegistry.h"
@@ -23,6 +22,11 @@
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
 #include "tests/support/charclass/ClassFromSource.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/combat/SFactionSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 
 using base::global::CRntString;
 
@@ -99,17 +103,16 @@ namespace {
 void Call(const char* szName) { g_answers.calls.emplace_back(szName); }
 
 void InstallAnswers() {
-    SComponentSeams& s = g_ComponentSeams;
-    s.SetDodging = [](CComponent*) { Call("Dodging"); };
-    s.ResetInputBuffers = [](CComponent*) { Call("ResetInputBuffers"); };
-    s.IsSecondaryWeaponAvailable = [](CComponent*, int32_t iSlot) { return g_answers.abSecondary[iSlot & 1]; };
-    s.GetActiveSecondaryWeapon = [](CComponent*) { return g_answers.iActiveSecondary; };
-    s.SelectSecondaryWeapon = [](CComponent*, int32_t iSlot) { g_answers.iSelected = iSlot; };
-    s.GetCounterWindowTime = [](CComponent*) { return g_answers.fCounterWindow; };
-    s.ToggleLightPower = [](CComponent*) { Call("Light"); };
-    s.ToggleDarkPower = [](CComponent*) { Call("Dark"); };
-    s.UseSmartObject = [](CComponent*) { Call("Use"); };
-    s.SetSmartObjectStick = [](CComponent*, float, float, float) {};
+    g_AttackSeams.SetDodging = [](CComponent*) { Call("Dodging"); };
+    g_AttackSeams.ResetInputBuffers = [](CComponent*) { Call("ResetInputBuffers"); };
+    g_AttackSeams.IsSecondaryWeaponAvailable = [](CComponent*, int32_t iSlot) { return g_answers.abSecondary[iSlot & 1]; };
+    g_AttackSeams.GetActiveSecondaryWeapon = [](CComponent*) { return g_answers.iActiveSecondary; };
+    g_AttackSeams.SelectSecondaryWeapon = [](CComponent*, int32_t iSlot) { g_answers.iSelected = iSlot; };
+    g_AttackSeams.GetCounterWindowTime = [](CComponent*) { return g_answers.fCounterWindow; };
+    g_MagicSeams.ToggleLightPower = [](CComponent*) { Call("Light"); };
+    g_MagicSeams.ToggleDarkPower = [](CComponent*) { Call("Dark"); };
+    g_SmartObjectSeams.UseSmartObject = [](CComponent*) { Call("Use"); };
+    g_SmartObjectSeams.SetSmartObjectStick = [](CComponent*, float, float, float) {};
 }
 
 CCharClass* LoadClass(const std::string& sClassSource) {
@@ -152,7 +155,11 @@ void PlayerWorld::TearDown() {
     if (CPadObserverManager* pObservers = CPadObserverManager::GetInstancePtr()) pObservers->RemoveAllObservers();
     CPadObserverManager::DestroyInstance();
     input::CInputManager::DestroyInstance();
-    g_ComponentSeams = SComponentSeams();
+    g_AttackSeams = SAttackSeams();
+    g_CombatCameraSeams = SCombatCameraSeams();
+    g_FactionSeams = SFactionSeams();
+    g_MagicSeams = SMagicSeams();
+    g_SmartObjectSeams = SSmartObjectSeams();
     DestroyScriptState();
     CEngine::GetInstance()->ClearItems(0);
     CEngine::GetInstance()->Shutdown();

@@ -8,7 +8,6 @@
 
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -16,6 +15,7 @@
 #include "game/core/types/TypeRegistration.h"
 #include "game/world/charclass/CharClass.h"
 #include "tests/game/components/movement/animation/AnimationTestWorld.h"
+#include "game/components/objects/SEntitySoundSeams.h"
 
 using base::global::CRntString;
 
@@ -74,7 +74,7 @@ protected:
         AnimationWorld::SetUp();
         IEntityRegistry::Install(&m_Registry);
         IEntitySounds::Install(&m_Sounds);
-        g_MovementSeams.IsStoppedOnActionChange = [](CComponent* p) { return SoundOf(p)->m_bStopOnChange; };
+        g_EntitySoundSeams.IsStoppedOnActionChange = [](CComponent* p) { return SoundOf(p)->m_bStopOnChange; };
         MakeHero(R"(
 class Hero
 anim relax 30 "" 0 1 0 0 0.1 0 0 "" DEFAULT
@@ -83,7 +83,7 @@ anim walk 30 "" 0 1 0 0 0.1 0 0 "" DEFAULT
     }
     void TearDown() override {
         IEntitySounds::Install(nullptr);
-        g_MovementSeams.IsStoppedOnActionChange = nullptr;
+        g_EntitySoundSeams.IsStoppedOnActionChange = nullptr;
         AnimationWorld::TearDown();
         IEntityRegistry::Install(nullptr);
     }

@@ -9,8 +9,6 @@
 
 #include "base/global/RntString.h"
 #include "base/math/Random.h"
-#include "game/components/movement/SMovementSeams.h"
-#include "game/components/movement/animation/AnimationSeams.h"
 #include "game/components/movement/model/GameEntityModel.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/world/charclass/CharClassAnim.h"
@@ -21,6 +19,8 @@
 #include "game/core/types/TypeRegistration.h"
 #include "game/world/charclass/CharClass.h"
 #include "tests/game/components/movement/animation/AnimationTestWorld.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 
@@ -273,7 +273,7 @@ TEST_F(AnimationComponentTest, CutsceneActorFiresNoLaunchEvents) {
 TEST_F(AnimationComponentTest, DeadEntityHoldsTheEndOfAFinishedAction) {
     auto* pLife = static_cast<CTestLifeComponent*>(AddComponent("CLifeComponent", "LIFE"));
     Rebind();
-    g_MovementSeams.GetLifeState = [](CComponent* p) { return static_cast<CTestLifeComponent*>(p)->m_iState; };
+    g_LifeSeams.GetLifeState = [](CComponent* p) { return static_cast<CTestLifeComponent*>(p)->m_iState; };
     Start("land");  // no next action
     pLife->m_iState = CAnimationComponent::kLifeStateDead;
     m_pAnim->Update(2.0f);
@@ -283,7 +283,7 @@ TEST_F(AnimationComponentTest, DeadEntityHoldsTheEndOfAFinishedAction) {
     pLife->m_iState = 0;
     m_pAnim->Update(1.0f);
     EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "relax");
-    g_MovementSeams.GetLifeState = nullptr;
+    g_LifeSeams.GetLifeState = nullptr;
 }
 
 TEST_F(AnimationComponentTest, ZeroLengthLoopKeepsTimeZero) {
@@ -475,7 +475,6 @@ TEST_F(AnimationComponentTest, PreBeginPlayAndResetApplyTheInitialActionAndLoop)
 
 TEST_F(AnimationComponentTest, InstalledSeamsAnswerForTheComponent) {
     CGameEntityModel model;
-    InstallAnimationSeams();
     Start("jump");
     m_pAnim->SetActionTime(25.5f * kFrame, false);
     EXPECT_EQ(model.GetCurrentFrame(m_pAnim), 25);
@@ -499,13 +498,12 @@ TEST_F(AnimationComponentTest, InstalledSeamsAnswerForTheComponent) {
     EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "jump");
     m_pAnim->SetAction(CRntString("hurt"), true, false, true);
     EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "hurt");
-    RemoveAnimationSeams();
 }
 
 TEST_F(AnimationComponentTest, PlayerAttackLetsGoOfTheActionsBeforeTheyGo) {
     static std::vector<std::string> s_Released;
     s_Released.clear();
-    g_MovementSeams.ReleaseHeldActions = [](CComponent* pAttack, CComponent* pAnimation) {
+    g_AttackSeams.ReleaseHeldActions = [](CComponent* pAttack, CComponent* pAnimation) {
         s_Released.push_back(std::string(pAttack->GetKey().CStr()) + ":" + pAnimation->GetKey().CStr());
     };
     // Deleted after the animation component (lower priority): told first.
@@ -524,7 +522,7 @@ TEST_F(AnimationComponentTest, PlayerAttackLetsGoOfTheActionsBeforeTheyGo) {
     base::mem::Delete(m_pHero);
     m_pHero = nullptr;
     EXPECT_TRUE(s_Released.empty());
-    g_MovementSeams.ReleaseHeldActions = nullptr;
+    g_AttackSeams.ReleaseHeldActions = nullptr;
 }
 
 }  // namespace

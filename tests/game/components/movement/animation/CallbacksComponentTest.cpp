@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "base/global/RntString.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "tests/game/components/movement/animation/AnimationTestWorld.h"
+#include "game/components/combat/SAttackSeams.h"
 
 using base::global::CRntString;
 
@@ -35,7 +35,7 @@ protected:
         CCallbacksComponent::ResetCallbackCounters();
     }
     void TearDown() override {
-        g_MovementSeams.SetAttackEventBusy = nullptr;
+        g_AttackSeams.SetAttackEventBusy = nullptr;
         AnimationWorld::TearDown();
     }
     // Dispatches a block with an int "ID" (or the given setter's block).
@@ -126,7 +126,7 @@ TEST_F(CallbacksComponentTest, DestroyedSiblingIsSkipped) {
 TEST_F(CallbacksComponentTest, GrabForwardMarksTheAttackBusyOnlyDuringTheCall) {
     // No grab: nothing happens, the attack is never marked.
     bool bMarked = false;
-    g_MovementSeams.SetAttackEventBusy = [](CComponent* p, bool b) { static_cast<CTestAttackComponent*>(p)->m_bEventBusy = b; };
+    g_AttackSeams.SetAttackEventBusy = [](CComponent* p, bool b) { static_cast<CTestAttackComponent*>(p)->m_bEventBusy = b; };
     Send(27);
     EXPECT_FALSE(m_pAttack->m_bEventBusy);
     auto* pGrab = static_cast<CRecorderComponent*>(AddComponent("CGrabComponent", "GRAB"));

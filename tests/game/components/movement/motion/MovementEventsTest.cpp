@@ -6,9 +6,9 @@
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/game/components/movement/motion/MovementTestWorld.h"
+#include "game/components/ai/SAiSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -162,7 +162,7 @@ protected:
     void SetUp() override {
         MovementWorld::SetUp();
         m_pManager = CGameManager::GetInstance();
-        g_WorldSeams.GetAICombatZone = [](CComponent* p) { return static_cast<CTestAI*>(p)->m_pZone; };
+        g_AiSeams.GetAICombatZone = [](CComponent* p) { return static_cast<CTestAI*>(p)->m_pZone; };
         IEntityWorld::Install(&m_TargetWorld);
         m_pZone = Make("ZoneA", 0.0f);
         m_pPlayer = Make("Hero", 0.0f);
@@ -173,7 +173,7 @@ protected:
     }
     void TearDown() override {
         IEntityWorld::Install(&m_EntityWorld.Get());
-        g_WorldSeams.GetAICombatZone = nullptr;
+        g_AiSeams.GetAICombatZone = nullptr;
         CGameManager::DestroyInstance();
         MovementWorld::TearDown();
     }

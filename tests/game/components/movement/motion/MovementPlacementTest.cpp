@@ -8,16 +8,15 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementSeams.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 #include "game/core/script/SScriptCallArgs.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/teams/TeamManager.h"
+#include "game/components/script/SScriptEventSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -302,7 +301,7 @@ TEST_F(MovementPlacement, WaterTriggersAndFloating) {
     pTrigger->SetEnabled(true);
 
     g_WaterNotified.clear();
-    g_MovementSeams.NotifyScriptInWater = [](CComponent* pScript, bool bIn) {
+    g_ScriptEventSeams.NotifyScriptInWater = [](CComponent* pScript, bool bIn) {
         if (bIn) g_WaterNotified.push_back(pScript);
     };
     CComponent* pScript = AddComponent(pHero, "CSmartObjectComponent", "SCRIPTLIKE");

@@ -5,17 +5,25 @@
 #include "base/mem/Memory.h"
 #include "engine/items/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/CollisionFile.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "game/world/teams/TeamManager.h"
 #include "tools/level/CollisionSource.h"
 #include "tests/support/charclass/ClassFromSource.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/objects/SPlatformSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/script/SScriptEventSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -55,15 +63,15 @@ void MovementWorld::SetUp() {
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     IEntityRegistry::Install(&m_Registry);
     InstallWorldSeams();
-    g_MovementSeams.GetLifeState = [](CComponent* p) { return static_cast<CTestLifeComponent*>(p)->m_iState; };
-    g_MovementSeams.RecoverLife = [](CComponent* p, bool a, bool b) {
+    g_LifeSeams.GetLifeState = [](CComponent* p) { return static_cast<CTestLifeComponent*>(p)->m_iState; };
+    g_LifeSeams.RecoverLife = [](CComponent* p, bool a, bool b) {
         static_cast<CTestLifeComponent*>(p)->m_Recovered.emplace_back(a, b);
     };
-    g_MovementSeams.GetPlatformVelocity = [](CComponent* p) { return static_cast<CTestMovingPlatform*>(p)->m_vVelocity; };
-    g_MovementSeams.AddPlatformPassenger = [](CComponent* p, CEntity* e) {
+    g_PlatformSeams.GetPlatformVelocity = [](CComponent* p) { return static_cast<CTestMovingPlatform*>(p)->m_vVelocity; };
+    g_PlatformSeams.AddPlatformPassenger = [](CComponent* p, CEntity* e) {
         static_cast<CTestMovingPlatform*>(p)->m_Passengers.push_back(e->GetName().CStr());
     };
-    g_MovementSeams.RemovePlatformPassenger = [](CComponent* p, CEntity* e) {
+    g_PlatformSeams.RemovePlatformPassenger = [](CComponent* p, CEntity* e) {
         auto& list = static_cast<CTestMovingPlatform*>(p)->m_Passengers;
         for (auto it = list.begin(); it != list.end(); ++it) {
             if (*it == e->GetName().CStr()) {
@@ -72,11 +80,11 @@ void MovementWorld::SetUp() {
             }
         }
     };
-    g_MovementSeams.IsAttackInProgress = [](CComponent* p) { return static_cast<CTestAttackComponent*>(p)->m_bInProgress; };
-    g_MovementSeams.GetAttackFollowingFlag = [](CComponent* p) {
+    g_AttackSeams.IsAttackInProgress = [](CComponent* p) { return static_cast<CTestAttackComponent*>(p)->m_bInProgress; };
+    g_AttackSeams.GetAttackFollowingFlag = [](CComponent* p) {
         return static_cast<CTestAttackComponent*>(p)->m_bFollowing;
     };
-    g_WorldSeams.TriggerContainsPoint = [](CComponent* p, const CVector3D& v, float fTolerance) {
+    g_TriggerSeams.TriggerContainsPoint = [](CComponent* p, const CVector3D& v, float fTolerance) {
         const CVector3D& c = p->GetOwner()->GetPosition();
         const float h = static_cast<CTestTriggerComponent*>(p)->m_fHalfSize + fTolerance;
         return v.x >= c.x - h && v.x <= c.x + h && v.y >= c.y - h && v.y <= c.y + h && v.z >= c.z - h && v.z <= c.z + h;
@@ -90,8 +98,17 @@ void MovementWorld::TearDown() {
     CTeamManager::DestroyInstance();
     for (CTestEntity* pEntity : m_Entities) base::mem::Delete(pEntity);
     for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);
-    g_MovementSeams = SMovementSeams();
-    g_WorldSeams.TriggerContainsPoint = nullptr;
+    g_AiSeams = SAiSeams();
+    g_AttackSeams = SAttackSeams();
+    g_EntitySoundSeams = SEntitySoundSeams();
+    g_InventorySeams = SInventorySeams();
+    g_LifeSeams = SLifeSeams();
+    g_PlatformSeams = SPlatformSeams();
+    g_QuickHangSeams = SQuickHangSeams();
+    g_ScriptEventSeams = SScriptEventSeams();
+    g_SmartObjectSeams = SSmartObjectSeams();
+    g_TriggerSeams = STriggerSeams();
+    g_TriggerSeams.TriggerContainsPoint = nullptr;
     RemoveWorldSeams();
     IEntityRegistry::Install(nullptr);
     CEngine::GetInstance()->ClearItems(0);

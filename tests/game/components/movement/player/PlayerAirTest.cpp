@@ -10,16 +10,17 @@
 
 #include "app/window/FrameTimer.h"
 #include "base/mem/Memory.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementSeams.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SEntityRegistrySeams.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/teams/TeamManager.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -112,18 +113,18 @@ protected:
     void SetUp() override {
         PlayerAirWorld::SetUp();
         g_record = SAirRecord();
-        g_MovementSeams.GetCurrentLife = [](CComponent*) { return g_record.fLife; };
-        g_MovementSeams.IsLifeProtected = [](CComponent*) { return g_record.bProtected; };
-        g_MovementSeams.AddLifeAndCheckDeath = [](CComponent*, float fAmount, bool) {
+        g_LifeSeams.GetCurrentLife = [](CComponent*) { return g_record.fLife; };
+        g_LifeSeams.IsLifeProtected = [](CComponent*) { return g_record.bProtected; };
+        g_LifeSeams.AddLifeAndCheckDeath = [](CComponent*, float fAmount, bool) {
             g_record.adds.push_back(fAmount);
             if (g_record.bLifeFollowsLoss) g_record.fLife += fAmount;
         };
-        g_MovementSeams.HitLife = [](CComponent*, float fAmount, int32_t iKind, bool bFirst, CEntity* pAttacker) {
+        g_LifeSeams.HitLife = [](CComponent*, float fAmount, int32_t iKind, bool bFirst, CEntity* pAttacker) {
             g_record.hits.push_back({fAmount, iKind, bFirst, pAttacker});
             return g_record.iHitResult;
         };
-        g_MovementSeams.KillLife = [](CComponent*) { ++g_record.iKills; };
-        g_MovementSeams.ResetAttackAirState = [](CComponent*) { ++g_record.iAttackAirResets; };
+        g_LifeSeams.KillLife = [](CComponent*) { ++g_record.iKills; };
+        g_AttackSeams.ResetAttackAirState = [](CComponent*) { ++g_record.iAttackAirResets; };
         CreateScriptState(false, "");
         const char* pScript =
             "calls = {}\n"
@@ -502,7 +503,7 @@ TEST_F(PlayerAir, ProtectionWaterAndAMissingLifeCostNothing) {
 
     // Landing in water after any height.
     Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f), true);
-    g_WorldSeams.TriggerContainsPoint = [](CComponent* pTrigger, const CVector3D& v, float fTolerance) {
+    g_TriggerSeams.TriggerContainsPoint = [](CComponent* pTrigger, const CVector3D& v, float fTolerance) {
         return v.SquaredDistance(pTrigger->GetOwner()->GetPosition()) <= (50.0f + fTolerance) * (50.0f + fTolerance);
     };
     CComponent* pPool = MakeHolder("Pool", "CTriggerComponent", "TRIGGER");
@@ -778,7 +779,7 @@ TEST_F(PlayerAir, AJumpPressFromAWallSlideARappelOrAHangChoosesItsOutcome) {
     m_pAnim->m_sPrefix = CRntString("");
 
     // A rappel swings off only while the rope is longer than the grip point's minimum.
-    g_MovementSeams.GetGripMinRopeLength = [](CComponent*, float* pfLength) {
+    g_QuickHangSeams.GetGripMinRopeLength = [](CComponent*, float* pfLength) {
         *pfLength = 100.0f;
         return true;
     };
@@ -823,11 +824,11 @@ TEST_F(PlayerAir, ThrowsHoldsAndHitsInTheAirChangeTheFallStep) {
         Play(m_pHero, "fall");
         static SCase s_case;
         s_case = c;
-        g_MovementSeams.GetSecondaryThrowCount = [](CComponent*) { return s_case.iThrows; };
-        g_MovementSeams.GetAttackHoldTime = [](CComponent*) { return s_case.fHold; };
+        g_AttackSeams.GetSecondaryThrowCount = [](CComponent*) { return s_case.iThrows; };
+        g_AttackSeams.GetAttackHoldTime = [](CComponent*) { return s_case.fHold; };
         AddComponent(m_pHero, "CPlayerReactionComponent", "REACTION");
         m_pAir->BindSiblings();
-        g_MovementSeams.GetAirReactionTime = [](CComponent*, float* pfTime) {
+        g_LifeSeams.GetAirReactionTime = [](CComponent*, float* pfTime) {
             *pfTime = 0.4f;
             return s_case.bReacting;
         };
@@ -855,13 +856,13 @@ TEST_F(PlayerAir, AnAirComboHoldsTheCharacterOnlyFacingAnEnemyForSixHits) {
         Play(m_pHero, "combo");
         static SCase s_case;
         s_case = c;
-        g_MovementSeams.IsAttackInProgress = [](CComponent*) { return true; };
-        g_MovementSeams.GetAttackFollowingFlag = [](CComponent*) { return true; };
-        g_MovementSeams.GetAirComboHitCount = [](CComponent*) { return s_case.iHits; };
+        g_AttackSeams.IsAttackInProgress = [](CComponent*) { return true; };
+        g_AttackSeams.GetAttackFollowingFlag = [](CComponent*) { return true; };
+        g_AttackSeams.GetAirComboHitCount = [](CComponent*) { return s_case.iHits; };
         CComponent* pEnemy = MakeHolder("Enemy01", "CTestPlayerSibling", "AI");
         pEnemy->GetOwner()->StorePosition(CVector3D(c.fEnemyX, 500.0f, 0.0f));
         CTeamManager::CreateInstance()->AddMember(pEnemy->GetOwner());
-        g_EntityRegistrySeams.IsAlive = [](const CEntity*) { return true; };
+        g_LifeSeams.IsAlive = [](const CEntity*) { return true; };
         m_pAir->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
         m_pAir->SetAirborne(true);
         m_pAir->SetImpulseVelocity(CVector3D(100.0f, -10.0f, 0.0f));
@@ -873,7 +874,7 @@ TEST_F(PlayerAir, AnAirComboHoldsTheCharacterOnlyFacingAnEnemyForSixHits) {
             EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().x, 100.0f);
             EXPECT_NEAR(m_pAir->GetImpulseVelocity().y, -10.0f - fGravityStep, 1e-3f);
         }
-        g_EntityRegistrySeams.IsAlive = nullptr;
+        g_LifeSeams.IsAlive = nullptr;
         Restart();
     }
 }
@@ -896,10 +897,10 @@ TEST_F(PlayerAir, DroppingFromARopeStartsAFallAndBlocksTheJump) {
 
 TEST_F(PlayerAir, TheWaterSurfaceBelowIsTheNearestTopAndTheTriggerSweepSamplesEachRadius) {
     Place(kPlayerFloor, CVector3D(0.0f, 100.0f, 0.0f));
-    g_WorldSeams.TriggerContainsPoint = [](CComponent* pTrigger, const CVector3D& v, float fTolerance) {
+    g_TriggerSeams.TriggerContainsPoint = [](CComponent* pTrigger, const CVector3D& v, float fTolerance) {
         return std::fabs(v.y - pTrigger->GetOwner()->GetPosition().y) <= 200.0f + fTolerance;
     };
-    g_MovementSeams.GetTriggerHalfHeight = [](CComponent*) { return 50.0f; };
+    g_TriggerSeams.GetTriggerHalfHeight = [](CComponent*) { return 50.0f; };
     CComponent* pDeep = MakeHolder("DeepPool", "CTriggerComponent", "TRIGGER");
     pDeep->GetOwner()->StorePosition(CVector3D(0.0f, -80.0f, 0.0f));
     CComponent* pNear = MakeHolder("NearPool", "CTriggerComponent", "TRIGGER");
@@ -915,7 +916,7 @@ TEST_F(PlayerAir, TheWaterSurfaceBelowIsTheNearestTopAndTheTriggerSweepSamplesEa
     // A drop of 35 with a radius of 10: samples at 0, 10, 20, 30 and 35, for enabled triggers only.
     static std::vector<std::pair<CComponent*, float>> s_samples;
     s_samples.clear();
-    g_MovementSeams.TestTriggerAt = [](CComponent* pTrigger, CEntity*, const CVector3D& v) {
+    g_TriggerSeams.TestTriggerAt = [](CComponent* pTrigger, CEntity*, const CVector3D& v) {
         s_samples.emplace_back(pTrigger, v.y);
     };
     m_pScenario->GetTriggers().PushBack(pNear->GetOwner());

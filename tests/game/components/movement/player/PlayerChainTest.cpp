@@ -3,9 +3,10 @@
 #include "tests/game/components/movement/player/PlayerTestWorld.h"
 
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -42,10 +43,10 @@ protected:
         m_pObject = MakeEntity("Lever01", kObjectClass);
         m_pObject->StorePosition(CVector3D(400.0f, 100.0f, 0.0f));
         m_pUser->m_pObject = m_pObject;
-        g_MovementSeams.GetHeldSmartObject = [](CComponent* p) { return static_cast<CTestPlayerSibling*>(p)->m_pObject; };
-        g_MovementSeams.DrawsProceduralChain = [](CEntity*) { return s_bDraws; };
-        g_MovementSeams.GetSmartObjectUseState = [](CEntity*) { return s_iState; };
-        g_MovementSeams.IsDrawingProceduralChain = [](CComponent*) { return s_bDraws && s_iState >= 1 && s_iState <= 3; };
+        g_SmartObjectSeams.GetHeldSmartObject = [](CComponent* p) { return static_cast<CTestPlayerSibling*>(p)->m_pObject; };
+        g_SmartObjectSeams.DrawsProceduralChain = [](CEntity*) { return s_bDraws; };
+        g_SmartObjectSeams.GetSmartObjectUseState = [](CEntity*) { return s_iState; };
+        g_SmartObjectSeams.IsDrawingProceduralChain = [](CComponent*) { return s_bDraws && s_iState >= 1 && s_iState <= 3; };
         s_bDraws = true;
         s_iState = 1;
     }
@@ -167,11 +168,11 @@ TEST_F(PlayerChain, BlockingInputActionsSetsAndLiftsTheInputBlock) {
 
 TEST_F(PlayerChain, CancellingASecondaryWeaponKeepsACommittedOne) {
     static bool s_bPrepared, s_bCommitted, s_bIndicator;
-    g_MovementSeams.IsSecondaryWeaponPrepared = [](CComponent*) { return s_bPrepared; };
-    g_MovementSeams.IsSecondaryWeaponCommitted = [](CComponent*) { return s_bCommitted; };
-    g_MovementSeams.ClearSecondaryWeaponPrepared = [](CComponent*) { s_bPrepared = false; };
-    g_MovementSeams.IsHUDIndicatorShown = [](CComponent*) { return s_bIndicator; };
-    g_MovementSeams.SetHUDIndicatorActive = [](CComponent*, bool bOn) { s_bIndicator = bOn; };
+    g_AttackSeams.IsSecondaryWeaponPrepared = [](CComponent*) { return s_bPrepared; };
+    g_AttackSeams.IsSecondaryWeaponCommitted = [](CComponent*) { return s_bCommitted; };
+    g_AttackSeams.ClearSecondaryWeaponPrepared = [](CComponent*) { s_bPrepared = false; };
+    g_AttackSeams.IsHUDIndicatorShown = [](CComponent*) { return s_bIndicator; };
+    g_AttackSeams.SetHUDIndicatorActive = [](CComponent*, bool bOn) { s_bIndicator = bOn; };
     s_bPrepared = true;
     s_bCommitted = true;
     s_bIndicator = true;

@@ -5,12 +5,11 @@
 
 #include "base/mem/Memory.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementSeams.h"
-#include "game/world/scenario/SWorldSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "tests/game/components/movement/player/PlayerTestWorld.h"
+#include "game/components/combat/SQuickHangSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -102,24 +101,22 @@ class PlayerHang : public PlayerMovementWorld {
 protected:
     void SetUp() override {
         PlayerMovementWorld::SetUp();
-        InstallPlayerHangSeams();
-        g_WorldSeams.QuickHangIsNear = [](CComponent* p, const CVector3D& v, float fRadius) {
+        g_QuickHangSeams.QuickHangIsNear = [](CComponent* p, const CVector3D& v, float fRadius) {
             const CVector3D d = p->GetOwner()->GetPosition() - v;
             return d.x * d.x + d.y * d.y <= fRadius * fRadius;
         };
-        g_MovementSeams.GetQuickHangFacing = [](CComponent* p) { return static_cast<CTestQuickHangComponent*>(p)->m_fFacing; };
-        g_MovementSeams.GetQuickHangNeighbour = [](CComponent* p, bool bAbove) {
+        g_QuickHangSeams.GetQuickHangFacing = [](CComponent* p) { return static_cast<CTestQuickHangComponent*>(p)->m_fFacing; };
+        g_QuickHangSeams.GetQuickHangNeighbour = [](CComponent* p, bool bAbove) {
             auto* q = static_cast<CTestQuickHangComponent*>(p);
             return CRntString((bAbove ? q->m_sAbove : q->m_sBelow).c_str());
         };
-        g_MovementSeams.GrabQuickHang = [](CComponent* p, CEntity*) { ++static_cast<CTestQuickHangComponent*>(p)->m_iGrabs; };
-        g_MovementSeams.ReleaseQuickHang = [](CComponent* p, CEntity*) {
+        g_QuickHangSeams.GrabQuickHang = [](CComponent* p, CEntity*) { ++static_cast<CTestQuickHangComponent*>(p)->m_iGrabs; };
+        g_QuickHangSeams.ReleaseQuickHang = [](CComponent* p, CEntity*) {
             ++static_cast<CTestQuickHangComponent*>(p)->m_iReleases;
         };
     }
     void TearDown() override {
-        RemovePlayerHangSeams();
-        g_WorldSeams.QuickHangIsNear = nullptr;
+        g_QuickHangSeams.QuickHangIsNear = nullptr;
         PlayerMovementWorld::TearDown();
     }
 

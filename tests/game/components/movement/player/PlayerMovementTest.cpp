@@ -6,11 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "game/components/common/SComponentSeams.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementSeams.h"
 #include "game/components/movement/motion/GameEntityMotion.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/combat/SFactionSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -252,16 +255,20 @@ TEST_F(PlayerMovementData, FlagQueriesReadTheCurrentAction) {
 TEST_F(PlayerMovementData, JumpingNeedsTheAttacksPermissionAndNoSmartObject) {
     MakePlayer(kHeroClass);
     EXPECT_TRUE(m_pMovement->CanJump());
-    g_MovementSeams.AllowsJump = [](CComponent* p) { return !static_cast<CTestPlayerSibling*>(p)->m_bFlag; };
+    g_AttackSeams.AllowsJump = [](CComponent* p) { return !static_cast<CTestPlayerSibling*>(p)->m_bFlag; };
     static_cast<CTestPlayerSibling*>(m_pAttack)->m_bFlag = true;
     EXPECT_FALSE(m_pMovement->CanJump());
     static_cast<CTestPlayerSibling*>(m_pAttack)->m_bFlag = false;
     EXPECT_TRUE(m_pMovement->CanJump());
     AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER");
     m_pMovement->BindSiblings();
-    g_ComponentSeams.IsUsingSmartObject = [](CComponent*) { return true; };
+    g_SmartObjectSeams.IsUsingSmartObject = [](CComponent*) { return true; };
     EXPECT_FALSE(m_pMovement->CanJump());
-    g_ComponentSeams = SComponentSeams();
+    g_AttackSeams = SAttackSeams();
+    g_CombatCameraSeams = SCombatCameraSeams();
+    g_FactionSeams = SFactionSeams();
+    g_MagicSeams = SMagicSeams();
+    g_SmartObjectSeams = SSmartObjectSeams();
 }
 
 TEST_F(PlayerMovementData, MaxSpeedIsTheSprintImpulseWhileSprinting) {

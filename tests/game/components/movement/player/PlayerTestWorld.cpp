@@ -6,7 +6,6 @@
 #include "engine/items/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -20,6 +19,16 @@
 #include "game/world/teams/TeamManager.h"
 #include "tools/level/CollisionSource.h"
 #include "tests/support/charclass/ClassFromSource.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/objects/SPlatformSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/script/SScriptEventSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntString;
 
@@ -88,7 +97,7 @@ void PlayerMovementWorld::SetUp() {
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     IEntityRegistry::Install(&m_Registry);
     InstallWorldSeams();
-    g_MovementSeams.GetLifeState = [](CComponent* p) { return static_cast<CTestPlayerSibling*>(p)->m_iState; };
+    g_LifeSeams.GetLifeState = [](CComponent* p) { return static_cast<CTestPlayerSibling*>(p)->m_iState; };
 }
 
 void PlayerMovementWorld::TearDown() {
@@ -99,7 +108,16 @@ void PlayerMovementWorld::TearDown() {
     CGameManager::DestroyInstance();
     for (CTestPlayerEntity* pEntity : m_Entities) base::mem::Delete(pEntity);
     for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);
-    g_MovementSeams = SMovementSeams();
+    g_AiSeams = SAiSeams();
+    g_AttackSeams = SAttackSeams();
+    g_EntitySoundSeams = SEntitySoundSeams();
+    g_InventorySeams = SInventorySeams();
+    g_LifeSeams = SLifeSeams();
+    g_PlatformSeams = SPlatformSeams();
+    g_QuickHangSeams = SQuickHangSeams();
+    g_ScriptEventSeams = SScriptEventSeams();
+    g_SmartObjectSeams = SSmartObjectSeams();
+    g_TriggerSeams = STriggerSeams();
     RemoveWorldSeams();
     IEntityRegistry::Install(nullptr);
     CEngine::GetInstance()->ClearItems(0);

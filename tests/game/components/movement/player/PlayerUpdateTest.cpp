@@ -5,9 +5,9 @@
 #include "tests/game/components/movement/player/PlayerTestWorld.h"
 
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/movement/SMovementSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/components/combat/SAttackSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -249,7 +249,7 @@ TEST_F(PlayerUpdate, ADeadPlayerHighAboveTheFloorPlaysTheAirDeath) {
 
 TEST_F(PlayerUpdate, AnAttackUnderWayMakesTheCombatRelaxTheDefaultLoop) {
     Stand();
-    g_MovementSeams.IsAttackInProgress = [](CComponent* p) { return static_cast<CTestPlayerSibling*>(p)->m_bFlag; };
+    g_AttackSeams.IsAttackInProgress = [](CComponent* p) { return static_cast<CTestPlayerSibling*>(p)->m_bFlag; };
     m_pMovement->UpdateCombatRelax();
     EXPECT_EQ(m_pAnim->GetDefaultLoop(), CRntString("relax"));
     static_cast<CTestPlayerSibling*>(m_pAttack)->m_bFlag = true;

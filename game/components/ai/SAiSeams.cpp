@@ -1,0 +1,3 @@
+#include "game/components/ai/SAiSeams.h"
+
+SAiSeams g_AiSeams;

@@ -1,0 +1,59 @@
+// SAiSeams: what the game asks of the AI components, which are not built yet.
+// An empty entry is skipped; a query then gives the answer noted beside it,
+// that of a game without them. The code that builds them is called directly
+// and this table goes.
+#pragma once
+
+#include <cstdint>
+#include "base/global/RntString.h"
+#include "base/math/Matrix4x4.h"
+#include "base/math/Vector3D.h"
+
+class CComponent;
+class CEntity;
+class CTypedObject;
+class CAttackDefinition;
+class CScenarioPoly;
+
+struct SAiSeams {
+    // Hand-back of a level entity: resets its AI and its model updater,
+    // (the player: its loop action becomes the default loop for 5 s), starts the action at the
+    // time with its last-fired-event frame -1, sets both pose flags and resets its playback. Empty: nothing.
+    void (*StartHandBackAction)(CEntity* pEntity, const base::global::CRntString& sAction, float fTime) = nullptr;
+    // Faction: the faction bits of the component. Empty: 0.
+    uint32_t (*GetFactionBits)(CComponent* pFaction) = nullptr;
+    // AI component ("AI", CAIComponent): the entity owning its current combat zone. Empty: null.
+    CEntity* (*GetAICombatZone)(CComponent* pAI) = nullptr;
+    // AI component: whether it counts as fighting. Empty: false.
+    bool (*IsAIInCombat)(CComponent* pAI) = nullptr;
+    // AI component: its enemy definition. Empty: null.
+    CTypedObject* (*GetAIEnemyDefinition)(CComponent* pAI) = nullptr;
+    // AI component: its current attack. Empty: null.
+    CAttackDefinition* (*GetAICurrentAttack)(CComponent* pAI) = nullptr;
+    // AI component: the attack becomes its current one, its launch state reset.
+    void (*SetAICurrentAttack)(CComponent* pAI, CAttackDefinition* pAttack) = nullptr;
+    // AI component: whether it has a current state and that state keeps its attack. Empty: false.
+    bool (*AIStateKeepsAttack)(CComponent* pAI) = nullptr;
+    // AI component: the attack its current state chooses for the slot. Empty: null.
+    CAttackDefinition* (*ChooseAIAttack)(CComponent* pAI, int32_t iSlot) = nullptr;
+    // AI component: AcceptsAttackSlot. Empty: false.
+    bool (*AcceptsAttackSlot)(CComponent* pAI, int32_t iSlot) = nullptr;
+    // AI component: the priority of attacking the player. Empty: 0.
+    float (*GetAttackPriority)(CComponent* pAI) = nullptr;
+    // AI component: its line value. Empty: -1.
+    float (*GetAILineValue)(CComponent* pAI) = nullptr;
+    // AI component: its attack ended (OnAttackFinished).
+    void (*OnAttackFinished)(CComponent* pAI, bool bFlag) = nullptr;
+    // Combat zone component: limit 0 list slot 0, 1 list slot 1, 2 attackers slot 0,
+    // 3 attackers slot 1, 4 attackers in total. Empty: 1.
+    int32_t (*GetCombatZoneLimit)(CComponent* pZone, int32_t iLimit) = nullptr;
+    // AI component: the entity touched scenario geometry. Empty: nothing.
+    void (*NotifyScenarioContact)(CComponent* pAI) = nullptr;
+    // AI component: the entity touched a wall (|normal Y| below 0.4). Empty: nothing.
+    void (*NotifyWallContact)(CComponent* pAI, CScenarioPoly* pWall) = nullptr;
+    // Combat zones: whether the entity's position and radius lie inside the zone's volume. Empty: false.
+    bool (*IsInsideCombatZone)(CEntity* pZone, CEntity* pEntity) = nullptr;
+};
+
+// Every entry starts empty.
+extern SAiSeams g_AiSeams;

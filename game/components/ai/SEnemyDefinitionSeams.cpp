@@ -1,0 +1,3 @@
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+
+SEnemyDefinitionSeams g_EnemyDefinitionSeams;

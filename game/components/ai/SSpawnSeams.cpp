@@ -1,0 +1,3 @@
+#include "game/components/ai/SSpawnSeams.h"
+
+SSpawnSeams g_SpawnSeams;

@@ -1,0 +1,3 @@
+#include "game/components/camera/SAnimatedCameraSeams.h"
+
+SAnimatedCameraSeams g_AnimatedCameraSeams;

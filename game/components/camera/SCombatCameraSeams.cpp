@@ -1,0 +1,3 @@
+#include "game/components/camera/SCombatCameraSeams.h"
+
+SCombatCameraSeams g_CombatCameraSeams;

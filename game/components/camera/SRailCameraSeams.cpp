@@ -1,0 +1,3 @@
+#include "game/components/camera/SRailCameraSeams.h"
+
+SRailCameraSeams g_RailCameraSeams;

@@ -1,0 +1,3 @@
+#include "game/components/camera/STriggerSeams.h"
+
+STriggerSeams g_TriggerSeams;

@@ -1,0 +1,3 @@
+#include "game/components/combat/SAttackSeams.h"
+
+SAttackSeams g_AttackSeams;

@@ -1,0 +1,3 @@
+#include "game/components/combat/SFactionSeams.h"
+
+SFactionSeams g_FactionSeams;

@@ -1,0 +1,3 @@
+#include "game/components/combat/SMagicSeams.h"
+
+SMagicSeams g_MagicSeams;

@@ -1,0 +1,29 @@
+// SMagicSeams: what the game asks of the magic components, which are not built yet.
+// An empty entry is skipped; a query then gives the answer noted beside it,
+// that of a game without them. The code that builds them is called directly
+// and this table goes.
+#pragma once
+
+#include <cstdint>
+#include "base/global/RntString.h"
+#include "base/math/Matrix4x4.h"
+#include "base/math/Vector3D.h"
+
+class CComponent;
+class CEntity;
+
+struct SMagicSeams {
+    // Magic component: turns its active power off. Empty: nothing.
+    void (*DeactivateActivePower)(CEntity* pPlayer) = nullptr;
+    // Magic component: current and maximum magic and its difficulty energy factor; false without one.
+    bool (*GetMagic)(CEntity* pEntity, float& fMagic, float& fMaxMagic, float& fEnergyFactor) = nullptr;
+    // Magic: the player's magic component takes an energy orb (it reads the orb's amount).
+    void (*OnEnergyOrbCollected)(CComponent* pMagic, float fAmount) = nullptr;
+    // Toggles the light power. Empty: nothing.
+    void (*ToggleLightPower)(CComponent* pMagic) = nullptr;
+    // Toggles the dark power. Empty: nothing.
+    void (*ToggleDarkPower)(CComponent* pMagic) = nullptr;
+};
+
+// Every entry starts empty.
+extern SMagicSeams g_MagicSeams;

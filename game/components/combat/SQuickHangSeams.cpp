@@ -1,0 +1,3 @@
+#include "game/components/combat/SQuickHangSeams.h"
+
+SQuickHangSeams g_QuickHangSeams;

@@ -1,0 +1,3 @@
+#include "game/components/life/SInventorySeams.h"
+
+SInventorySeams g_InventorySeams;

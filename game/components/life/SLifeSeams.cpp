@@ -1,0 +1,3 @@
+#include "game/components/life/SLifeSeams.h"
+
+SLifeSeams g_LifeSeams;

@@ -1,0 +1,3 @@
+#include "game/components/movement/model/SPoseSeams.h"
+
+SPoseSeams g_PoseSeams;

@@ -1,0 +1,3 @@
+#include "game/components/objects/SChainSeams.h"
+
+SChainSeams g_ChainSeams;

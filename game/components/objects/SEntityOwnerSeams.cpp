@@ -1,0 +1,3 @@
+#include "game/components/objects/SEntityOwnerSeams.h"
+
+SEntityOwnerSeams g_EntityOwnerSeams;

@@ -1,0 +1,3 @@
+#include "game/components/objects/SEntitySoundSeams.h"
+
+SEntitySoundSeams g_EntitySoundSeams;

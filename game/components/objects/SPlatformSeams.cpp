@@ -1,0 +1,3 @@
+#include "game/components/objects/SPlatformSeams.h"
+
+SPlatformSeams g_PlatformSeams;

@@ -1,0 +1,3 @@
+#include "game/components/objects/SSmartObjectSeams.h"
+
+SSmartObjectSeams g_SmartObjectSeams;

@@ -1,0 +1,3 @@
+#include "game/components/objects/SStartPointSeams.h"
+
+SStartPointSeams g_StartPointSeams;

@@ -1,0 +1,3 @@
+#include "game/components/script/SScriptEventSeams.h"
+
+SScriptEventSeams g_ScriptEventSeams;

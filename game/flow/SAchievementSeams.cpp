@@ -1,0 +1,3 @@
+#include "game/flow/SAchievementSeams.h"
+
+SAchievementSeams g_AchievementSeams;

@@ -1,0 +1,3 @@
+#include "game/flow/SUserServicesSeams.h"
+
+SUserServicesSeams g_UserServicesSeams;

@@ -1,0 +1,3 @@
+#include "game/world/SAttachmentSeams.h"
+
+SAttachmentSeams g_AttachmentSeams;

@@ -1,0 +1,3 @@
+#include "game/world/scenario/SScenarioCollisionSeams.h"
+
+SScenarioCollisionSeams g_ScenarioCollisionSeams;

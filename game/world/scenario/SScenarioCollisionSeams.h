@@ -1,0 +1,23 @@
+// SScenarioCollisionSeams: what the game asks of the scenario-collision component, which are not built yet.
+// An empty entry is skipped; a query then gives the answer noted beside it,
+// that of a game without them. The code that builds them is called directly
+// and this table goes.
+#pragma once
+
+#include <cstdint>
+#include "base/global/RntString.h"
+#include "base/math/Vector3D.h"
+
+class CComponent;
+class CScenario;
+
+struct SScenarioCollisionSeams {
+    // Scenario collision: whether the component has put polygons into the scenario. Empty: false.
+    bool (*HasScenarioPolygons)(CComponent* pCollision) = nullptr;
+    // Scenario collision: takes its polygons out of the scenario (RemovePolygons),
+    // tells the component and clears its mark.
+    void (*RemoveScenarioPolygons)(CComponent* pCollision, CScenario& scenario) = nullptr;
+};
+
+// Every entry starts empty.
+extern SScenarioCollisionSeams g_ScenarioCollisionSeams;

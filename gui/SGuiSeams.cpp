@@ -1,0 +1,3 @@
+#include "gui/SGuiSeams.h"
+
+SGuiSeams g_GuiSeams;

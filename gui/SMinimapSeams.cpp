@@ -1,0 +1,3 @@
+#include "gui/SMinimapSeams.h"
+
+SMinimapSeams g_MinimapSeams;

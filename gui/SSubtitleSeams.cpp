@@ -1,0 +1,3 @@
+#include "gui/SSubtitleSeams.h"
+
+SSubtitleSeams g_SubtitleSeams;
