@@ -55,6 +55,7 @@
 #include "game/flow/SGameFlowSeams.h"
 #include "game/components/camera/CameraSeams.h"
 #include "game/core/entity/IEntityClassData.h"
+#include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/IEntityModel.h"
 #include "game/core/entity/IEntityMotion.h"
 #include "game/core/entity/IEntitySounds.h"
@@ -488,6 +489,30 @@ void RemoveGameInterfaces() {
     SetGameFlowServices(nullptr);
 }
 
+namespace {
+
+// At debug level: the interfaces of the lower layers still on their null
+// implementation, and the seam tables that stand for subsystems not built yet.
+void LogGameWiring() {
+    struct SInterface {
+        const char* szName;
+        bool (*pfnInstalled)();
+    };
+    const SInterface aInterfaces[] = {
+        {"IEntityRegistry", &IEntityRegistry::IsInstalled}, {"IEntityMotion", &IEntityMotion::IsInstalled},
+        {"IEntityModel", &IEntityModel::IsInstalled},       {"IEntityWorld", &IEntityWorld::IsInstalled},
+        {"IEntityClassData", &IEntityClassData::IsInstalled}, {"IEntitySounds", &IEntitySounds::IsInstalled},
+    };
+    for (const SInterface& i : aInterfaces)
+        if (!i.pfnInstalled()) LOG_DEBUG("init", "interface %s: null implementation", i.szName);
+    static const char* const s_aszTables[] = {
+#include "SeamTables.inc"
+    };
+    for (const char* szTable : s_aszTables) LOG_DEBUG("init", "seam table left: %s", szTable);
+}
+
+}  // namespace
+
 void InitGame() {
     base::mem::InstallGlobalAllocator();
     InstallGameInterfaces();
@@ -571,6 +596,8 @@ void InitGame() {
 
     CCallbacksComponent::ResetCallbackCounters();
     base::global::ResetStringAllocStats();
+
+    LogGameWiring();
 }
 
 void ShutdownGame() {
