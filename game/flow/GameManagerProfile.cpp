@@ -15,6 +15,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
+#include "game/components/camera/CameraComponent.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/flow/literals/LiteralTable.h"
 #include "game/world/scenario/Scenario.h"
@@ -131,11 +132,9 @@ bool CGameManager::PrepareSaveData(const CRntString& sKey, const CRntString& sSt
 
     if (sKey != kKeepValue && sKey != sStoredKey) game.SetString(sSection, CRntString("CheckPointKey"), sKey.CStr());
     if (sStart != kKeepValue) game.SetString(sSection, CRntString("StartPoint"), sStart.CStr());
-    CRntString sLogicCamera("");
-    CEntity* pCamera = GetCamera();
-    if (pCamera != nullptr && g_GameFlowSeams.GetLogicCameraName != nullptr &&
-        g_GameFlowSeams.GetLogicCameraName(pCamera, sLogicCamera))
-        game.SetString(sSection, CRntString("LogicCamera"), sLogicCamera.CStr());
+    if (const CCameraComponent* pCameraComponent = CCameraComponent::Of(GetCamera())) {
+        game.SetString(sSection, CRntString("LogicCamera"), pCameraComponent->GetLastLogicCameraName().CStr());
+    }
 
     float fStored = 0.0f;
     const bool bHasTime = ReadFloat(game, "GAME", "TotalPlayTime", fStored);

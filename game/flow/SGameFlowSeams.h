@@ -47,25 +47,11 @@ struct SGameFlowSeams {
     // manager keeps owning it (the component never deletes it). Empty: nothing.
     void (*AddLogicShake)(CComponent* pCamera, CTypedObject* pShake) = nullptr;
 
-    // --- Saves, profiles and the smaller services ---
-    // Camera component: the name of the camera entity's current logic camera goes to
-    // sName; false without a camera component. Empty: false.
-    bool (*GetLogicCameraName)(CEntity* pCamera, base::global::CRntString& sName) = nullptr;
     // --- Cutscenes: the components of the actors, the in-game entities and the game camera ---
     // The entity's model: shown or hidden (hiding also invalidates its pose). Empty: nothing.
     void (*SetModelVisible)(CEntity* pEntity, bool bVisible) = nullptr;
-    // Input component: reset when enabled. Empty: nothing.
-    void (*ResetInput)(CEntity* pEntity) = nullptr;
-    // Camera component of the camera entity: near and far planes (false without one).
-    bool (*GetCameraPlanes)(CEntity* pCamera, float& fNear, float& fFar) = nullptr;
-    void (*SetCameraPlanes)(CEntity* pCamera, float fNear, float fFar) = nullptr;
-    // Removes and deletes every camera effect. Empty: nothing.
-    void (*RemoveCameraEffects)(CEntity* pCamera) = nullptr;
-    // Its field of view. Empty: 0.
-    float (*GetCameraFov)(CEntity* pCamera) = nullptr;
-    // Its update with the step. Empty: nothing.
-    void (*UpdateCamera)(CEntity* pCamera, float fDt) = nullptr;
-    // Every controller flagged for a restart and the active one snapped (or blended). Empty: nothing.
+    // Camera component of the camera entity: every controller flagged for a restart and
+    // the active one snapped (or blended). Empty: nothing.
     void (*RestartCameraCtrls)(CEntity* pCamera, bool bSnap) = nullptr;
 
     // --- Cutscene player and director ---

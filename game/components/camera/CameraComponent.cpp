@@ -43,6 +43,16 @@ CCameraComponent::CCameraComponent() : m_PadObserver("CameraComponent", kEditBut
     m_PadObserver.m_bActiveWhilePaused = true;
 }
 
+CCameraComponent* CCameraComponent::Of(const CEntity* pCamera) {
+    CComponent* pComponent = pCamera != nullptr ? pCamera->GetCachedComponent(E_CACHED_CAMERA) : nullptr;
+    return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CCameraComponent*>(pComponent) : nullptr;
+}
+
+float CCameraComponent::GetCurrentFov() const {
+    const CCameraCtrl* pTop = GetTopCtrl();
+    return pTop != nullptr ? pTop->m_fCurrentFov : m_fDefaultFov;
+}
+
 CCameraComponent::~CCameraComponent() {
     if (m_bPadObserverRegistered) {
         if (IPadObserverRegistry* pRegistry = GetPadObserverRegistry()) pRegistry->RemoveObserver(&m_PadObserver);

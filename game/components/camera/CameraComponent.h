@@ -49,6 +49,8 @@ public:
     static constexpr uint32_t kEditButtonMask = 0x6003F0u;
 
     CCameraComponent();
+    // The camera entity's camera component, or null.
+    static CCameraComponent* Of(const CEntity* pCamera);
     // Unregisters the pad observer, deactivates the top controller, removes the camera
     // item, deletes the controllers and frees the lists.
     ~CCameraComponent() override;
@@ -152,6 +154,8 @@ public:
     engine::items::camera::ICamera* GetCameraItem() const { return m_pCameraItem; }
     float GetCurrentInterp() const { return m_fCurrentInterp; }
     float GetDefaultFov() const { return m_fDefaultFov; }
+    // The top controller's field of view, else the default one.
+    float GetCurrentFov() const;
     void SetDefaultFov(float fFov) { m_fDefaultFov = fFov; }
     float GetDefaultRoll() const { return m_fDefaultRoll; }
     float& CtrlUpdateTimer() { return m_fCtrlUpdateTimer; }

@@ -25,24 +25,20 @@ using base::math::CVector3D;
 
 namespace {
 
-CCameraComponent* CameraOf(CEntity* pCamera) {
-    return pCamera != nullptr ? pCamera->GetCachedComponentAs<CCameraComponent>(E_CACHED_CAMERA) : nullptr;
-}
-
 CCameraComponent* AsCamera(CComponent* pComponent) {
     return CTypedObject::IsA(pComponent, CCameraComponent::GetStaticType()) ? static_cast<CCameraComponent*>(pComponent)
                                                                              : nullptr;
 }
 
 bool IsFreeCameraActive(CEntity* pCamera) {
-    CCameraComponent* pComponent = CameraOf(pCamera);
+    CCameraComponent* pComponent = CCameraComponent::Of(pCamera);
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
     CCameraCtrl* pTop = pComponent != nullptr ? pComponent->GetTopCtrl() : nullptr;
     return pTop != nullptr && pKeys != nullptr && pTop->GetName() == pKeys->m_sFREECAMERA;
 }
 
 bool GetCameraView(CEntity* pCamera, CVector3D& vPosition, CVector3D& vDirection) {
-    CCameraComponent* pComponent = CameraOf(pCamera);
+    CCameraComponent* pComponent = CCameraComponent::Of(pCamera);
     if (pComponent == nullptr || pComponent->GetTopCtrl() == nullptr) return false;
     vPosition = pComponent->GetTopCtrlPosition();
     vDirection = pComponent->GetTopCtrlDirection();
@@ -50,45 +46,12 @@ bool GetCameraView(CEntity* pCamera, CVector3D& vPosition, CVector3D& vDirection
 }
 
 bool GetCameraListener(CEntity* pCamera, CVector3D& vPosition, CVector3D& vTarget, CVector3D& vUp) {
-    CCameraComponent* pComponent = CameraOf(pCamera);
+    CCameraComponent* pComponent = CCameraComponent::Of(pCamera);
     return pComponent != nullptr && pComponent->GetSoundListener(vPosition, vUp, vTarget);
 }
 
-bool GetLogicCameraName(CEntity* pCamera, CRntString& sName) {
-    CCameraComponent* pComponent = CameraOf(pCamera);
-    if (pComponent == nullptr) return false;
-    sName = pComponent->GetLastLogicCameraName();
-    return true;
-}
-
-bool GetCameraPlanes(CEntity* pCamera, float& fNear, float& fFar) {
-    CCameraComponent* pComponent = CameraOf(pCamera);
-    if (pComponent == nullptr) return false;
-    fNear = pComponent->m_fDefaultNear;
-    fFar = pComponent->m_fDefaultFar;
-    return true;
-}
-
-void SetCameraPlanes(CEntity* pCamera, float fNear, float fFar) {
-    if (CCameraComponent* pComponent = CameraOf(pCamera)) {
-        pComponent->m_fDefaultNear = fNear;
-        pComponent->m_fDefaultFar = fFar;
-    }
-}
-
-float GetCameraFov(CEntity* pCamera) {
-    CCameraComponent* pComponent = CameraOf(pCamera);
-    CCameraCtrl* pTop = pComponent != nullptr ? pComponent->GetTopCtrl() : nullptr;
-    if (pTop != nullptr) return pTop->m_fCurrentFov;
-    return pComponent != nullptr ? pComponent->GetDefaultFov() : 0.0f;
-}
-
-void UpdateCamera(CEntity* pCamera, float fDt) {
-    if (CCameraComponent* pComponent = CameraOf(pCamera)) pComponent->Update(fDt);
-}
-
 void RestartCameraCtrls(CEntity* pCamera, bool bSnap) {
-    CCameraComponent* pComponent = CameraOf(pCamera);
+    CCameraComponent* pComponent = CCameraComponent::Of(pCamera);
     if (pComponent == nullptr) return;
     pComponent->SnapAllCtrls();
     pComponent->SnapActiveCtrl(bSnap);
@@ -101,10 +64,6 @@ void StopLogicShake(CComponent* pCamera) {
 void AddLogicShake(CComponent* pCamera, CTypedObject* pShake) {
     CCameraComponent* pComponent = AsCamera(pCamera);
     if (pComponent != nullptr && CTypedObject::IsA(pShake, CCameraFX::GetStaticType())) pComponent->AddEffect(pShake, false);
-}
-
-void RemoveCameraEffects(CEntity* pCamera) {
-    if (CCameraComponent* pComponent = CameraOf(pCamera)) pComponent->RemoveShakes();
 }
 
 }  // namespace
@@ -120,29 +79,17 @@ void InstallCameraSeams() {
         s_pLinked = pType;
     g_GameFlowSeams.StopLogicShake = StopLogicShake;
     g_GameFlowSeams.AddLogicShake = AddLogicShake;
-    g_GameFlowSeams.RemoveCameraEffects = RemoveCameraEffects;
     g_GameFlowSeams.IsFreeCameraActive = IsFreeCameraActive;
     g_GameFlowSeams.GetCameraView = GetCameraView;
     g_GameFlowSeams.GetCameraListener = GetCameraListener;
-    g_GameFlowSeams.GetLogicCameraName = GetLogicCameraName;
-    g_GameFlowSeams.GetCameraPlanes = GetCameraPlanes;
-    g_GameFlowSeams.SetCameraPlanes = SetCameraPlanes;
-    g_GameFlowSeams.GetCameraFov = GetCameraFov;
-    g_GameFlowSeams.UpdateCamera = UpdateCamera;
     g_GameFlowSeams.RestartCameraCtrls = RestartCameraCtrls;
 }
 
 void RemoveCameraSeams() {
     g_GameFlowSeams.StopLogicShake = nullptr;
     g_GameFlowSeams.AddLogicShake = nullptr;
-    g_GameFlowSeams.RemoveCameraEffects = nullptr;
     g_GameFlowSeams.IsFreeCameraActive = nullptr;
     g_GameFlowSeams.GetCameraView = nullptr;
     g_GameFlowSeams.GetCameraListener = nullptr;
-    g_GameFlowSeams.GetLogicCameraName = nullptr;
-    g_GameFlowSeams.GetCameraPlanes = nullptr;
-    g_GameFlowSeams.SetCameraPlanes = nullptr;
-    g_GameFlowSeams.GetCameraFov = nullptr;
-    g_GameFlowSeams.UpdateCamera = nullptr;
     g_GameFlowSeams.RestartCameraCtrls = nullptr;
 }

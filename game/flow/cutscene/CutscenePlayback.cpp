@@ -11,6 +11,8 @@
 #include "engine/items/lights/ILight.h"
 #include "engine/items/lights/LightSet.h"
 #include "base/global/StrId.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Component.h"
@@ -176,11 +178,13 @@ void CCutscene::Start() {
         // 1. The game camera.
         CEntity* pCamera = pManager != nullptr ? pManager->GetCamera() : nullptr;
         m_wpCamera.Assign(pCamera != nullptr ? pCamera->GetWeakRefTarget() : nullptr);
-        if (pCamera != nullptr && g_GameFlowSeams.GetCameraPlanes != nullptr &&
-            g_GameFlowSeams.GetCameraPlanes(pCamera, m_fSavedNear, m_fSavedFar)) {
-            if (g_GameFlowSeams.SetCameraPlanes != nullptr) g_GameFlowSeams.SetCameraPlanes(pCamera, kCutsceneNear, kCutsceneFar);
+        if (CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera)) {
+            m_fSavedNear = pCameraComponent->m_fDefaultNear;
+            m_fSavedFar = pCameraComponent->m_fDefaultFar;
+            pCameraComponent->m_fDefaultNear = kCutsceneNear;
+            pCameraComponent->m_fDefaultFar = kCutsceneFar;
+            pCameraComponent->RemoveShakes();
         }
-        if (pCamera != nullptr && g_GameFlowSeams.RemoveCameraEffects != nullptr) g_GameFlowSeams.RemoveCameraEffects(pCamera);
         // 2. The start events.
         if (m_pMainActor != nullptr) {
             if (CAnimationComponent* pAnimation = CAnimationComponent::Of(m_pMainActor->m_pEntity)) pAnimation->FireStartEvents();
@@ -283,7 +287,8 @@ void CCutscene::Advance(float fDt) {
     if (ICutscenePlayerLink* pLink = GetPlayerLink(); pLink != nullptr && pCamera != nullptr) {
         CVector3D vPosition, vDirection;
         if (g_GameFlowSeams.GetCameraView != nullptr) g_GameFlowSeams.GetCameraView(pCamera, vPosition, vDirection);
-        const float fFov = g_GameFlowSeams.GetCameraFov != nullptr ? g_GameFlowSeams.GetCameraFov(pCamera) : 0.0f;
+        const CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera);
+        const float fFov = pCameraComponent != nullptr ? pCameraComponent->GetCurrentFov() : 0.0f;
         pLink->StoreCameraView(vPosition, vDirection, fFov);
     }
     // 4. The step past the last frame ends the take.
@@ -323,7 +328,7 @@ void CCutscene::Advance(float fDt) {
         if (m_bAnimatedCtrl && g_AnimatedCameraSeams.SetAnimatedCameraTime != nullptr) {
             g_AnimatedCameraSeams.SetAnimatedCameraTime(pCamera, fMainTime);
         }
-        if (g_GameFlowSeams.UpdateCamera != nullptr) g_GameFlowSeams.UpdateCamera(pCamera, 0.0f);
+        if (CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera)) pCameraComponent->Update(0.0f);
     }
     if (m_pLightSet != nullptr) m_pLightSet->SetAnimationTime(fMainTime * kFramesPerSecond);
     CVector3D vPosition, vDirection;
@@ -338,7 +343,9 @@ void CCutscene::UpdateIngameEntity(SActor& actor, float fDt) {
     if (pIngame == nullptr || !(fDt > 0.0f)) return;
     if (actor.m_iRangeStart >= 0) {
         // Before its range the level entity plays on, without input.
-        if (g_GameFlowSeams.ResetInput != nullptr) g_GameFlowSeams.ResetInput(pIngame);
+        if (CInputComponent* pInput = CInputComponent::Of(pIngame); pInput != nullptr && pInput->IsEnabled()) {
+            pInput->ResetInputState();
+        }
         CComponent* pMovement = pIngame->GetCachedComponent(E_CACHED_MOVEMENT);
         if (pMovement != nullptr) IEntityMotion::Get().ResetMotion(pMovement);
         pIngame->Update(fDt, false);
@@ -469,11 +476,15 @@ void CCutscene::End() {
                 g_AnimatedCameraSeams.ConfigureAnimatedCamera(pCamera, nullptr, nullptr, false);
             }
         }
-        if (g_GameFlowSeams.SetCameraPlanes != nullptr) g_GameFlowSeams.SetCameraPlanes(pCamera, m_fSavedNear, m_fSavedFar);
+        CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera);
+        if (pCameraComponent != nullptr) {
+            pCameraComponent->m_fDefaultNear = m_fSavedNear;
+            pCameraComponent->m_fDefaultFar = m_fSavedFar;
+        }
         if (g_GameFlowSeams.RestartCameraCtrls != nullptr) {
             g_GameFlowSeams.RestartCameraCtrls(pCamera, m_fExitInterpTime <= kNoExitBlend);
         }
-        if (g_GameFlowSeams.UpdateCamera != nullptr) g_GameFlowSeams.UpdateCamera(pCamera, 0.0f);
+        if (pCameraComponent != nullptr) pCameraComponent->Update(0.0f);
     }
     m_bAnimatedCtrl = false;
     // 7. The actors: handed back only after the last frame.

@@ -51,6 +51,11 @@ int32_t ActionIndex(uint32_t uAction) {
 
 }  // namespace
 
+CInputComponent* CInputComponent::Of(const CEntity* pEntity) {
+    CComponent* pComponent = pEntity != nullptr ? pEntity->GetCachedComponent(E_CACHED_INPUT) : nullptr;
+    return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CInputComponent*>(pComponent) : nullptr;
+}
+
 CInputComponent::CInputComponent()
     : m_PadObserver("InputComponent", 0xFFFFFFFFu),
       m_TapInput("TAP_INPUT", 3),

@@ -70,6 +70,8 @@ public:
     CInputComponent();
     // Unregisters the observer.
     ~CInputComponent() override;
+    // The entity's input component, or null.
+    static CInputComponent* Of(const CEntity* pEntity);
 
     bool BindSiblings() override;
     // Disabled, then enabled again.

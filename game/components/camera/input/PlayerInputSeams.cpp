@@ -16,22 +16,8 @@ const CType* const g_apPlayerInputTypes[] = {CPlayerReactionComponent::GetStatic
 
 namespace {
 
-CInputComponent* AsInput(CComponent* pComponent) {
-    return CTypedObject::IsA(pComponent, CInputComponent::GetStaticType()) ? static_cast<CInputComponent*>(pComponent)
-                                                                           : nullptr;
-}
-
-CInputComponent* InputOf(CEntity* pEntity) {
-    return pEntity != nullptr ? AsInput(pEntity->GetCachedComponent(E_CACHED_INPUT)) : nullptr;
-}
-
-void FlowResetInput(CEntity* pEntity) {
-    CInputComponent* p = InputOf(pEntity);
-    if (p != nullptr && p->IsEnabled()) p->ResetInputState();
-}
-
 void SetInputObservesPad(CEntity* pPlayer, bool bObserve) {
-    CInputComponent* p = InputOf(pPlayer);
+    CInputComponent* p = CInputComponent::Of(pPlayer);
     if (p == nullptr) return;
     if (bObserve) {
         p->ResumeObserver();
@@ -43,13 +29,11 @@ void SetInputObservesPad(CEntity* pPlayer, bool bObserve) {
 }  // namespace
 
 void InstallPlayerInputSeams() {
-    g_GameFlowSeams.ResetInput = &FlowResetInput;
     g_GameFlowSeams.SetInputObservesPad = &SetInputObservesPad;
     RegisterInputScriptRows();
 }
 
 void RemovePlayerInputSeams() {
-    g_GameFlowSeams.ResetInput = nullptr;
     g_GameFlowSeams.SetInputObservesPad = nullptr;
     UnregisterInputScriptRows();
 }

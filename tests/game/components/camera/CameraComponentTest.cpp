@@ -376,6 +376,11 @@ TEST_F(CameraComponentTest, SeamsRouteTheGameFlowToTheComponent) {
     CVector3D vDirection;
     ASSERT_TRUE(g_GameFlowSeams.GetCameraView(m_pEntity, vPosition, vDirection));
     EXPECT_EQ(vPosition, m_pZoom->m_vCurrentPos);
+    ASSERT_EQ(CCameraComponent::Of(m_pEntity), m_pCamera);
+    EXPECT_EQ(CCameraComponent::Of(nullptr), nullptr);
+    m_pZoom->m_fCurrentFov = 30.0f;
+    m_pCamera->SetDefaultFov(60.0f);
+    EXPECT_FLOAT_EQ(m_pCamera->GetCurrentFov(), 30.0f);  // the top controller's
     m_pZoom->m_iListener = 1;
     CVector3D vTarget;
     CVector3D vUp;
@@ -389,6 +394,7 @@ TEST_F(CameraComponentTest, SeamsRouteTheGameFlowToTheComponent) {
     EXPECT_EQ(m_pCamera->GetTopCtrl(), nullptr);
     EXPECT_EQ(m_pZoom->m_iDeactivations, 1);
     EXPECT_FALSE(g_GameFlowSeams.GetCameraView(m_pEntity, vPosition, vDirection));
+    EXPECT_FLOAT_EQ(m_pCamera->GetCurrentFov(), 60.0f);  // no top: the default
     RemoveCameraSeams();
 }
 

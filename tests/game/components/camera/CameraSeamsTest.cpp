@@ -148,7 +148,7 @@ TEST_F(CameraSeamsTest, CallbackShakesRunThroughThePooledPresetAndReplaceEachOth
     EXPECT_STREQ(m_pManager->GetRunningLogicFXID().CStr(), "POOLED_LOGIC_FX_PRESET");
 
     // The cutscene takes every shake off; the pooled one stays with the manager.
-    g_GameFlowSeams.RemoveCameraEffects(m_pCameraEntity);
+    CCameraComponent::Of(m_pCameraEntity)->RemoveShakes();
     EXPECT_EQ(pCamera->GetEffectCount(), 0);
     EXPECT_FLOAT_EQ(Float(pRand, "m_fShakeTime"), 0.0f);
     // A shake runs to its end and leaves the list, reusable.

@@ -64,13 +64,8 @@ TEST_F(PlayerInputSeamsTest, TheEntriesReachTheInputComponent) {
     g_GameFlowSeams.SetInputObservesPad(m_pHero, true);
     EXPECT_FALSE(m_pInput->IsObserverRegistered()) << "a disabled component stays off the pad";
 
-    m_pInput->SetSuspendTime(1.0f);
-    g_GameFlowSeams.ResetInput(m_pHero);
-    EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 1.0f) << "only an enabled component is reset";
-    m_pInput->SetEnabled(true);
-    m_pInput->SetSuspendTime(1.0f);
-    g_GameFlowSeams.ResetInput(m_pHero);
-    EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 0.0f);
+    EXPECT_EQ(CInputComponent::Of(m_pHero), m_pInput);
+    EXPECT_EQ(CInputComponent::Of(nullptr), nullptr);
 }
 
 TEST_F(PlayerInputSeamsTest, ScriptsBlockInputAndArmCallbacks) {
