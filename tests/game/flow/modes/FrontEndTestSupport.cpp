@@ -69,7 +69,6 @@ void Kill(SFrontDisplay* p) {
 
 void CFrontEndGUI::Install() {
     s_pCurrent = this;
-    SGameFlowSeams& s = g_GameFlowSeams;
     g_GuiSeams.CreateDisplayObjectContainer = [](const char* sz) { return Make(sz, "container"); };
     g_GuiSeams.CreateSprite = [](const char* sz) { return Make(sz, "sprite"); };
     g_GuiSeams.CreateLabel = [](const char* sz) { return Make(sz, "label"); };
@@ -131,7 +130,6 @@ void CFrontEndGUI::Install() {
 }
 
 void CFrontEndGUI::Remove() {
-    SGameFlowSeams& s = g_GameFlowSeams;
     g_GuiSeams.CreateDisplayObjectContainer = nullptr;
     g_GuiSeams.CreateSprite = nullptr;
     g_GuiSeams.CreateLabel = nullptr;

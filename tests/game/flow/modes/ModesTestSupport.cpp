@@ -60,7 +60,6 @@ void Event(const std::string& s) { g_pGUI->events.push_back(s); }
 
 void InstallFakeGUI(SFakeGUI& gui) {
     g_pGUI = &gui;
-    SGameFlowSeams& s = g_GameFlowSeams;
     g_GuiSeams.CreateScriptDisplay = [](const char* szName, const char* szScript, void* pParent) -> void* {
         Event(std::string("Create:") + szName);
         if (g_pGUI->missingScripts.count(szScript) != 0) return nullptr;

@@ -171,7 +171,6 @@ void BuildGUI(SFakeQTEWorld& world) {
 }
 
 void InstallSeams() {
-    SGameFlowSeams& s = g_GameFlowSeams;
     g_AttackSeams.GetCombatMode = [](CEntity*, bool& bOn, bool& bLocked) {
         bOn = g_pWorld->bCombatOn;
         bLocked = g_pWorld->bCombatLocked;
