@@ -28,6 +28,7 @@
 #include "game/components/objects/SPlatformSeams.h"
 #include "game/components/camera/SRailCameraSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
+#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -138,11 +139,7 @@ protected:
         ASSERT_EQ(m_pGame->GetPlayer(), m_pHero);
     }
     void TearDown() override {
-        g_AnimatedCameraSeams = SAnimatedCameraSeams();
-        g_CombatCameraSeams = SCombatCameraSeams();
-        g_PlatformSeams = SPlatformSeams();
-        g_RailCameraSeams = SRailCameraSeams();
-        g_SpawnSeams = SSpawnSeams();
+        test::ResetSeamTables();
         CBossRush::DestroyInstance();
         g_AttackSeams.HasIlvaroAttack = nullptr;
         g_AttackSeams.EndFreezeClock = nullptr;

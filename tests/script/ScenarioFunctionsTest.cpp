@@ -12,6 +12,7 @@
 #include "game/components/objects/SPlatformSeams.h"
 #include "game/components/camera/SRailCameraSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
+#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -32,11 +33,7 @@ protected:
         ScenarioFlowTest::SetUp();
     }
     void TearDown() override {
-        g_AnimatedCameraSeams = SAnimatedCameraSeams();
-        g_CombatCameraSeams = SCombatCameraSeams();
-        g_PlatformSeams = SPlatformSeams();
-        g_RailCameraSeams = SRailCameraSeams();
-        g_SpawnSeams = SSpawnSeams();
+        test::ResetSeamTables();
         ScenarioFlowTest::TearDown();
         SetScriptApiTables(SScriptApiTables());
     }

@@ -23,6 +23,7 @@
 #include "gui/SSubtitleSeams.h"
 #include "game/components/camera/STriggerSeams.h"
 #include "game/flow/SUserServicesSeams.h"
+#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::global::CWeakPtr;
@@ -117,25 +118,7 @@ TEST_F(FlowTest, InitCreatesThePlayerStatisticsAndShutDownDestroysThemWithTheSch
     EXPECT_EQ(CPlayerStats::GetInstancePtr(), nullptr);
     EXPECT_EQ(CPlayerStats::GetInstance(), nullptr);  // marked destroyed: not made again
     EXPECT_NE(dynamic_cast<CNullExpressionWorld*>(&GetExpressionWorld()), nullptr) << "no statistics for conditions";
-    g_AchievementSeams = SAchievementSeams();
-    g_AiSeams = SAiSeams();
-    g_AnimatedCameraSeams = SAnimatedCameraSeams();
-    g_AttachmentSeams = SAttachmentSeams();
-    g_AttackSeams = SAttackSeams();
-    g_ChainSeams = SChainSeams();
-    g_EntitySoundSeams = SEntitySoundSeams();
-    g_GuiSeams = SGuiSeams();
-    g_InventorySeams = SInventorySeams();
-    g_LifeSeams = SLifeSeams();
-    g_MagicSeams = SMagicSeams();
-    g_MinimapSeams = SMinimapSeams();
-    g_PoseSeams = SPoseSeams();
-    g_SmartObjectSeams = SSmartObjectSeams();
-    g_StartPointSeams = SStartPointSeams();
-    g_SubtitleSeams = SSubtitleSeams();
-    g_TriggerSeams = STriggerSeams();
-    g_UserServicesSeams = SUserServicesSeams();
-    g_GameFlowSeams = SGameFlowSeams();
+    test::ResetSeamTables();
 
     // A new game manager's start-up makes fresh statistics.
     m_pManager = CGameManager::GetInstance();

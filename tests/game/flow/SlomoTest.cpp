@@ -28,6 +28,7 @@
 #include "gui/SSubtitleSeams.h"
 #include "game/components/camera/STriggerSeams.h"
 #include "game/flow/SUserServicesSeams.h"
+#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -65,25 +66,7 @@ protected:
         m_pTimer->InitTicks();
     }
     void TearDown() override {
-        g_AchievementSeams = SAchievementSeams();
-        g_AiSeams = SAiSeams();
-        g_AnimatedCameraSeams = SAnimatedCameraSeams();
-        g_AttachmentSeams = SAttachmentSeams();
-        g_AttackSeams = SAttackSeams();
-        g_ChainSeams = SChainSeams();
-        g_EntitySoundSeams = SEntitySoundSeams();
-        g_GuiSeams = SGuiSeams();
-        g_InventorySeams = SInventorySeams();
-        g_LifeSeams = SLifeSeams();
-        g_MagicSeams = SMagicSeams();
-        g_MinimapSeams = SMinimapSeams();
-        g_PoseSeams = SPoseSeams();
-        g_SmartObjectSeams = SSmartObjectSeams();
-        g_StartPointSeams = SStartPointSeams();
-        g_SubtitleSeams = SSubtitleSeams();
-        g_TriggerSeams = STriggerSeams();
-        g_UserServicesSeams = SUserServicesSeams();
-        g_GameFlowSeams = SGameFlowSeams();
+        test::ResetSeamTables();
         CBossRush::DestroyInstance();
         CFrameTimer::DestroyInstance();
         win32::UseRealClock();

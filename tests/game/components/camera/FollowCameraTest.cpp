@@ -21,6 +21,7 @@
 #include "game/components/combat/SFactionSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
+#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -79,11 +80,7 @@ protected:
     }
 
     void TearDown() override {
-        g_AttackSeams = SAttackSeams();
-        g_CombatCameraSeams = SCombatCameraSeams();
-        g_FactionSeams = SFactionSeams();
-        g_MagicSeams = SMagicSeams();
-        g_SmartObjectSeams = SSmartObjectSeams();
+        test::ResetSeamTables();
         base::mem::Delete(m_pEntity);
         base::mem::Delete(m_pHero);
         base::mem::Delete(m_pClass);

@@ -30,6 +30,7 @@
 #include "gui/SSubtitleSeams.h"
 #include "game/components/camera/STriggerSeams.h"
 #include "game/flow/SUserServicesSeams.h"
+#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -149,25 +150,7 @@ void ModesTest::SetUp() {
 void ModesTest::TearDown() {
     // The manager goes first: its modes' destructors still reach the seams and the engine.
     FlowTest::TearDown();
-    g_AchievementSeams = SAchievementSeams();
-    g_AiSeams = SAiSeams();
-    g_AnimatedCameraSeams = SAnimatedCameraSeams();
-    g_AttachmentSeams = SAttachmentSeams();
-    g_AttackSeams = SAttackSeams();
-    g_ChainSeams = SChainSeams();
-    g_EntitySoundSeams = SEntitySoundSeams();
-    g_GuiSeams = SGuiSeams();
-    g_InventorySeams = SInventorySeams();
-    g_LifeSeams = SLifeSeams();
-    g_MagicSeams = SMagicSeams();
-    g_MinimapSeams = SMinimapSeams();
-    g_PoseSeams = SPoseSeams();
-    g_SmartObjectSeams = SSmartObjectSeams();
-    g_StartPointSeams = SStartPointSeams();
-    g_SubtitleSeams = SSubtitleSeams();
-    g_TriggerSeams = STriggerSeams();
-    g_UserServicesSeams = SUserServicesSeams();
-    g_GameFlowSeams = SGameFlowSeams();
+    test::ResetSeamTables();
     modestest::g_pGUI = nullptr;
     if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->Shutdown();
     CEngine::DestroyInstance();

@@ -29,6 +29,7 @@
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/STriggerSeams.h"
+#include "tests/support/seams/ResetSeamTables.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -144,18 +145,7 @@ protected:
         g_TriggerSeams.HasDiveDeathFlag = [](CComponent*) { return g_bDiveDeath; };
     }
     ~TriggeredActionTest() override {
-        g_AiSeams = SAiSeams();
-        g_AttackSeams = SAttackSeams();
-        g_CombatCameraSeams = SCombatCameraSeams();
-        g_EnemyDefinitionSeams = SEnemyDefinitionSeams();
-        g_EntitySoundSeams = SEntitySoundSeams();
-        g_LifeSeams = SLifeSeams();
-        g_MagicSeams = SMagicSeams();
-        g_QuickHangSeams = SQuickHangSeams();
-        g_ScenarioCollisionSeams = SScenarioCollisionSeams();
-        g_SmartObjectSeams = SSmartObjectSeams();
-        g_SpawnSeams = SSpawnSeams();
-        g_TriggerSeams = STriggerSeams();
+        test::ResetSeamTables();
         DestroyScriptState();
         CGameManager::DestroyInstance();
     }

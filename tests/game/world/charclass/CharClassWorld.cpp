@@ -26,6 +26,7 @@
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/STriggerSeams.h"
+#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -55,18 +56,7 @@ void CharClassWorld::TearDown() {
     RemoveWorldSeams();
     CGameManager::DestroyInstance();
     CFileCacher::DestroyInstance();
-    g_AiSeams = SAiSeams();
-    g_AttackSeams = SAttackSeams();
-    g_CombatCameraSeams = SCombatCameraSeams();
-    g_EnemyDefinitionSeams = SEnemyDefinitionSeams();
-    g_EntitySoundSeams = SEntitySoundSeams();
-    g_LifeSeams = SLifeSeams();
-    g_MagicSeams = SMagicSeams();
-    g_QuickHangSeams = SQuickHangSeams();
-    g_ScenarioCollisionSeams = SScenarioCollisionSeams();
-    g_SmartObjectSeams = SSmartObjectSeams();
-    g_SpawnSeams = SSpawnSeams();
-    g_TriggerSeams = STriggerSeams();
+    test::ResetSeamTables();
     CBossRush::DestroyInstance();
     base::global::PublishGameTime(0.0f);
 }

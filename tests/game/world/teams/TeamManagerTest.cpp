@@ -33,6 +33,7 @@
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/STriggerSeams.h"
+#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -142,18 +143,7 @@ protected:
     void TearDown() override {
         RemoveWorldSeams();
         CGameManager::DestroyInstance();
-        g_AiSeams = SAiSeams();
-        g_AttackSeams = SAttackSeams();
-        g_CombatCameraSeams = SCombatCameraSeams();
-        g_EnemyDefinitionSeams = SEnemyDefinitionSeams();
-        g_EntitySoundSeams = SEntitySoundSeams();
-        g_LifeSeams = SLifeSeams();
-        g_MagicSeams = SMagicSeams();
-        g_QuickHangSeams = SQuickHangSeams();
-        g_ScenarioCollisionSeams = SScenarioCollisionSeams();
-        g_SmartObjectSeams = SSmartObjectSeams();
-        g_SpawnSeams = SSpawnSeams();
-        g_TriggerSeams = STriggerSeams();
+        test::ResetSeamTables();
         g_AiSeams.IsInsideCombatZone = nullptr;
         base::global::PublishGameTime(0.0f);
     }

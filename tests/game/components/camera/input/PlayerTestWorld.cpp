@@ -27,6 +27,7 @@
 #include "game/components/combat/SFactionSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
+#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -155,11 +156,7 @@ void PlayerWorld::TearDown() {
     if (CPadObserverManager* pObservers = CPadObserverManager::GetInstancePtr()) pObservers->RemoveAllObservers();
     CPadObserverManager::DestroyInstance();
     input::CInputManager::DestroyInstance();
-    g_AttackSeams = SAttackSeams();
-    g_CombatCameraSeams = SCombatCameraSeams();
-    g_FactionSeams = SFactionSeams();
-    g_MagicSeams = SMagicSeams();
-    g_SmartObjectSeams = SSmartObjectSeams();
+    test::ResetSeamTables();
     DestroyScriptState();
     CEngine::GetInstance()->ClearItems(0);
     CEngine::GetInstance()->Shutdown();

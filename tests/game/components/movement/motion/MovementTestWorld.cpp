@@ -24,6 +24,7 @@
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/camera/STriggerSeams.h"
+#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -98,16 +99,7 @@ void MovementWorld::TearDown() {
     CTeamManager::DestroyInstance();
     for (CTestEntity* pEntity : m_Entities) base::mem::Delete(pEntity);
     for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);
-    g_AiSeams = SAiSeams();
-    g_AttackSeams = SAttackSeams();
-    g_EntitySoundSeams = SEntitySoundSeams();
-    g_InventorySeams = SInventorySeams();
-    g_LifeSeams = SLifeSeams();
-    g_PlatformSeams = SPlatformSeams();
-    g_QuickHangSeams = SQuickHangSeams();
-    g_ScriptEventSeams = SScriptEventSeams();
-    g_SmartObjectSeams = SSmartObjectSeams();
-    g_TriggerSeams = STriggerSeams();
+    test::ResetSeamTables();
     g_TriggerSeams.TriggerContainsPoint = nullptr;
     RemoveWorldSeams();
     IEntityRegistry::Install(nullptr);

@@ -14,6 +14,7 @@
 #include "game/components/combat/SFactionSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
+#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -264,11 +265,7 @@ TEST_F(PlayerMovementData, JumpingNeedsTheAttacksPermissionAndNoSmartObject) {
     m_pMovement->BindSiblings();
     g_SmartObjectSeams.IsUsingSmartObject = [](CComponent*) { return true; };
     EXPECT_FALSE(m_pMovement->CanJump());
-    g_AttackSeams = SAttackSeams();
-    g_CombatCameraSeams = SCombatCameraSeams();
-    g_FactionSeams = SFactionSeams();
-    g_MagicSeams = SMagicSeams();
-    g_SmartObjectSeams = SSmartObjectSeams();
+    test::ResetSeamTables();
 }
 
 TEST_F(PlayerMovementData, MaxSpeedIsTheSprintImpulseWhileSprinting) {

@@ -29,6 +29,7 @@
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/camera/STriggerSeams.h"
+#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -108,16 +109,7 @@ void PlayerMovementWorld::TearDown() {
     CGameManager::DestroyInstance();
     for (CTestPlayerEntity* pEntity : m_Entities) base::mem::Delete(pEntity);
     for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);
-    g_AiSeams = SAiSeams();
-    g_AttackSeams = SAttackSeams();
-    g_EntitySoundSeams = SEntitySoundSeams();
-    g_InventorySeams = SInventorySeams();
-    g_LifeSeams = SLifeSeams();
-    g_PlatformSeams = SPlatformSeams();
-    g_QuickHangSeams = SQuickHangSeams();
-    g_ScriptEventSeams = SScriptEventSeams();
-    g_SmartObjectSeams = SSmartObjectSeams();
-    g_TriggerSeams = STriggerSeams();
+    test::ResetSeamTables();
     RemoveWorldSeams();
     IEntityRegistry::Install(nullptr);
     CEngine::GetInstance()->ClearItems(0);

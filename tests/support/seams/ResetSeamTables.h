@@ -1,0 +1,70 @@
+// Empties every seam table of the game, as a test finds them at start.
+#pragma once
+
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/camera/SRailCameraSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SFactionSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/movement/model/SModelItemSeams.h"
+#include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntityOwnerSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/SPlatformSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/SStartPointSeams.h"
+#include "game/components/script/SScriptEventSeams.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/SUserServicesSeams.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/world/scenario/SScenarioCollisionSeams.h"
+#include "gui/SGuiSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "gui/SSubtitleSeams.h"
+
+namespace test {
+
+inline void ResetSeamTables() {
+    g_AiSeams = SAiSeams();
+    g_EnemyDefinitionSeams = SEnemyDefinitionSeams();
+    g_SpawnSeams = SSpawnSeams();
+    g_AnimatedCameraSeams = SAnimatedCameraSeams();
+    g_CombatCameraSeams = SCombatCameraSeams();
+    g_RailCameraSeams = SRailCameraSeams();
+    g_TriggerSeams = STriggerSeams();
+    g_AttackSeams = SAttackSeams();
+    g_FactionSeams = SFactionSeams();
+    g_MagicSeams = SMagicSeams();
+    g_QuickHangSeams = SQuickHangSeams();
+    g_InventorySeams = SInventorySeams();
+    g_LifeSeams = SLifeSeams();
+    g_ModelItemSeams = SModelItemSeams();
+    g_PoseSeams = SPoseSeams();
+    g_ChainSeams = SChainSeams();
+    g_EntityOwnerSeams = SEntityOwnerSeams();
+    g_EntitySoundSeams = SEntitySoundSeams();
+    g_PlatformSeams = SPlatformSeams();
+    g_SmartObjectSeams = SSmartObjectSeams();
+    g_StartPointSeams = SStartPointSeams();
+    g_ScriptEventSeams = SScriptEventSeams();
+    g_AchievementSeams = SAchievementSeams();
+    g_GameFlowSeams = SGameFlowSeams();
+    g_UserServicesSeams = SUserServicesSeams();
+    g_AttachmentSeams = SAttachmentSeams();
+    g_ScenarioCollisionSeams = SScenarioCollisionSeams();
+    g_GuiSeams = SGuiSeams();
+    g_MinimapSeams = SMinimapSeams();
+    g_SubtitleSeams = SSubtitleSeams();
+}
+
+}  // namespace test
