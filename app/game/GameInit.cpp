@@ -544,7 +544,7 @@ void InitGame() {
 
     StartPadObservers();
 
-    // "GUI" is registered empty until the GUI exists.
+    // "GUI" is registered as an empty table.
     CreateGameScriptState();
 
     CFrameTimer::GetInstance()->InitTicks();
@@ -588,8 +588,6 @@ void InitGame() {
 
     base::math::SRand(0);
 
-    // The GUI manager and subtitles come here.
-
     if (CBossRush* pBossRush = CBossRush::GetInstance()) pBossRush->ResetTimer();
 
     SetVersionText();
@@ -609,13 +607,11 @@ void ShutdownGame() {
 
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->StopThread();
     DisableInput();
-    // The game recorder is deleted here once it exists.
     if (CSignInManager* pSignIn = CSignInManager::GetInstancePtr()) pSignIn->TouchLock();
     CSignInManager::DestroyInstance();
     StopRichPresence();
 
     if (CGameManager* pGame = CGameManager::GetInstancePtr()) pGame->UnregisterPadObserver();
-    // The GUI manager shuts down here once it exists.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
     RemoveCameraSeams();
@@ -639,7 +635,6 @@ void ShutdownGame() {
     if (CEntityPoolManager* pPools = CEntityPoolManager::GetInstancePtr()) pPools->ClearAll();
     CEntityPoolManager::DestroyInstance();
     CCharClassManager::DestroyInstance();
-    // Subtitles and the minimap registry stop here, in this order, once they exist.
     CBossRush::DestroyInstance();
     StopPadObservers();
     if (CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstancePtr()) pTextEntry->SetEnabled(false);
@@ -652,8 +647,6 @@ void ShutdownGame() {
 
     base::stats::CStatsRegistry::DestroyInstance();
     CFrameTimer::DestroyInstance();
-
-    // The GUI manager is destroyed here once it exists.
 
     ShutdownTypeRegistry();
 

@@ -64,8 +64,7 @@ int32_t CSaveDataManager::Submit(int32_t iKind, const char* szSlotName, const ch
     {
         std::lock_guard<std::recursive_mutex> lock(m_RequestLock);
         m_Request.Build(iKind, bForce, m_pfnResultHandler, szSlotName, szSlotFolder, blackboards, szSlotText);
-        // Saves (kinds 1 and 4) take the game's title and the profile's display
-        // name and summary here once the game manager provides them.
+        // Saves (kinds 1 and 4) carry no title, display name or summary.
     }
     return Dispatch(bWait);
 }
@@ -134,11 +133,9 @@ void CSaveDataManager::WaitIdle() {
     WaitWhilePending();
     DeliverResults();
     m_bDummyMode.store(false);
-    // The game manager's save flag is cleared here once it exists.
 }
 
 bool CSaveDataManager::IsSaveDataBusy() const {
-    // Also true while the game manager reports a save in progress, once it does.
     return m_bPending.load();
 }
 
