@@ -13,6 +13,7 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/components/camera/input/InputComponent.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
@@ -66,9 +67,6 @@ class CAnimatedStandIn : public CValuesCtrl {
 class CAnimatedByAxisStandIn : public CValuesCtrl {
     DECLARE_TYPE(CAnimatedByAxisStandIn, CValuesCtrl)
 };
-class CInputStandIn : public CComponent {
-    DECLARE_TYPE(CInputStandIn, CComponent)
-};
 
 DEFINE_TYPE_AS(CValuesCtrl, "CFreeCameraCtrl") {
     TYPE_VAR(m_iSteps, 'i', 4);
@@ -80,7 +78,6 @@ DEFINE_TYPE_AS(CCombatStandIn, "CCombatCameraCtrl") {}
 DEFINE_TYPE_AS(CDerivedCombatStandIn, "CLevelUpCameraCtrl") {}
 DEFINE_TYPE_AS(CAnimatedStandIn, "CAnimatedCameraCtrl") {}
 DEFINE_TYPE_AS(CAnimatedByAxisStandIn, "CAnimatedByAxisCameraCtrl") {}
-DEFINE_TYPE_AS(CInputStandIn, "CInputComponent") {}
 
 // What the seams were asked, in order.
 std::vector<std::string>& Calls() {
@@ -132,7 +129,7 @@ protected:
         m_pHero = Filed("Hero");
         m_pBoss = Filed("Boss01");
         ASSERT_TRUE(m_pHero != nullptr && m_pBoss != nullptr);
-        CComponent* pInput = CreateComponent<CInputStandIn>(CInputStandIn::GetStaticType());
+        CComponent* pInput = CreateComponent<CInputComponent>(CInputComponent::GetStaticType());
         pInput->Setup(m_pKeys->m_sINPUT, 0, 0.0f);
         m_pHero->AddComponent(pInput);
         m_pHero->UpdateComponentCache();

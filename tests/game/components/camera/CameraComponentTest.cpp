@@ -27,20 +27,21 @@ TEST_F(CameraComponentTest, InitMakesRegisteredControllersOnly) {
     EXPECT_EQ(m_pCamera->GetTopCtrl(), nullptr);
     EXPECT_EQ(m_pCamera->GetCtrl(CRntString("dynamic")), m_pDynamic);  // names fold letter case
     EXPECT_EQ(m_pDynamic->m_vCurrentPos, CVector3D(0.0f, 0.0f, -1000.0f));
+    EXPECT_EQ(m_pFraming->m_vCurrentPos, CVector3D(0.0f, 0.0f, -1000.0f));
 }
 
 TEST_F(CameraComponentTest, ActiveListKeepsPriorityOrderAndNewWinsTies) {
-    m_pCamera->ActivateCtrl(m_pDynamic, false);
+    m_pCamera->ActivateCtrl(m_pFraming, false);
     m_pCamera->ActivateCtrl(m_pZoom, false);
     EXPECT_EQ(m_pCamera->GetTopCtrl(), m_pZoom);
-    EXPECT_EQ(m_pDynamic->m_iDeactivations, 1);
+    EXPECT_EQ(m_pFraming->m_iDeactivations, 1);
     // A lower priority goes below the top without touching it.
     m_pCamera->ActivateCtrl(m_pCombat, false);
     EXPECT_EQ(m_pCamera->GetTopCtrl(), m_pZoom);
     EXPECT_EQ(m_pCombat->m_iActivations, 0);
     EXPECT_EQ(m_pCamera->GetSecondActiveCtrl(), m_pCombat);
     // Same priority as the top: the new one wins; the old stays below.
-    auto* pOther = Ctrl(m_pKeys->m_sDYNAMIC);
+    auto* pOther = Ctrl(m_pKeys->m_sSYNCRONIZEDBLOCK);
     pOther->SetPriority(3);
     m_pCamera->ActivateCtrl(pOther, false);
     EXPECT_EQ(m_pCamera->GetTopCtrl(), pOther);
@@ -59,21 +60,21 @@ TEST_F(CameraComponentTest, CoveredControllerLeavesWhenItAsks) {
 }
 
 TEST_F(CameraComponentTest, DisabledTopHandsOverAtNextUpdate) {
-    m_pCamera->ActivateCtrl(m_pDynamic, false);
+    m_pCamera->ActivateCtrl(m_pFraming, false);
     m_pCamera->ActivateCtrl(m_pCombat, false);
     m_pCamera->ActivateCtrl(m_pZoom, false);
     m_pZoom->m_bEnabled = false;
     m_pCombat->m_bEnabled = false;
-    const int32_t iBefore = m_pDynamic->m_iActivations;
+    const int32_t iBefore = m_pFraming->m_iActivations;
     const int32_t iCombatBefore = m_pCombat->m_iDeactivations;
     m_pCamera->Update(0.016f);
-    EXPECT_EQ(m_pCamera->GetTopCtrl(), m_pDynamic);
-    EXPECT_EQ(m_pDynamic->m_iActivations, iBefore + 1);
+    EXPECT_EQ(m_pCamera->GetTopCtrl(), m_pFraming);
+    EXPECT_EQ(m_pFraming->m_iActivations, iBefore + 1);
     EXPECT_EQ(m_pZoom->m_iDeactivations, 1);
     EXPECT_EQ(m_pCombat->m_iDeactivations, iCombatBefore);  // dropped silently
     EXPECT_FALSE(m_pCamera->IsCtrlActive(m_pKeys->m_sCOMBAT));
     // Every entry disabled: the list empties and the update stops.
-    m_pDynamic->m_bEnabled = false;
+    m_pFraming->m_bEnabled = false;
     m_pCamera->Update(0.016f);
     EXPECT_EQ(m_pCamera->GetTopCtrl(), nullptr);
 }
@@ -126,25 +127,25 @@ TEST_F(CameraComponentTest, IgnoreSlomoKeepsNormalSpeedInSlowMotion) {
 }
 
 TEST_F(CameraComponentTest, PeriodicModeRecomputesEveryPeriodImmediateEveryTick) {
-    m_pCamera->ActivateCtrl(m_pDynamic, true);
-    m_pDynamic->m_vFrame = CVector3D(1000.0f, 0.0f, -1000.0f);
-    const int32_t iStart = m_pDynamic->m_iUpdates;
-    float fLastX = m_pDynamic->m_vCurrentPos.x;
+    m_pCamera->ActivateCtrl(m_pFraming, true);
+    m_pFraming->m_vFrame = CVector3D(1000.0f, 0.0f, -1000.0f);
+    const int32_t iStart = m_pFraming->m_iUpdates;
+    float fLastX = m_pFraming->m_vCurrentPos.x;
     for (int32_t iFrame = 1; iFrame <= 10; ++iFrame) {
         m_pCamera->Update(0.05f);
         // The current camera blends toward the desired one every frame after the first recomputation.
         if (iFrame > 3) {
-            EXPECT_GT(m_pDynamic->m_vCurrentPos.x, fLastX) << iFrame;
+            EXPECT_GT(m_pFraming->m_vCurrentPos.x, fLastX) << iFrame;
         }
-        fLastX = m_pDynamic->m_vCurrentPos.x;
+        fLastX = m_pFraming->m_vCurrentPos.x;
     }
     // 10 frames of 0.05 s: a recomputation at 0.15, 0.30 and 0.45 s.
-    EXPECT_EQ(m_pDynamic->m_iUpdates - iStart, 3);
-    m_pDynamic->SetInterpMode(CCameraCtrl::E_INTERP_IMMEDIATE);
-    const int32_t iImmediate = m_pDynamic->m_iUpdates;
+    EXPECT_EQ(m_pFraming->m_iUpdates - iStart, 3);
+    m_pFraming->SetInterpMode(CCameraCtrl::E_INTERP_IMMEDIATE);
+    const int32_t iImmediate = m_pFraming->m_iUpdates;
     for (int32_t iFrame = 0; iFrame < 4; ++iFrame) m_pCamera->Update(0.05f);
-    EXPECT_EQ(m_pDynamic->m_iUpdates - iImmediate, 4);
-    EXPECT_EQ(m_pDynamic->m_vCurrentPos, m_pDynamic->m_vDesiredPos);  // blend factor 1
+    EXPECT_EQ(m_pFraming->m_iUpdates - iImmediate, 4);
+    EXPECT_EQ(m_pFraming->m_vCurrentPos, m_pFraming->m_vDesiredPos);  // blend factor 1
 }
 
 TEST_F(CameraComponentTest, FocusDepthByModeAndFixedValue) {
@@ -171,10 +172,10 @@ TEST_F(CameraComponentTest, FocusDepthByModeAndFixedValue) {
 }
 
 TEST_F(CameraComponentTest, SoundListenerByMode) {
-    m_pCamera->ActivateCtrl(m_pDynamic, true);
-    m_pDynamic->m_vCurrentPos = CVector3D(10.0f, 20.0f, 30.0f);
-    m_pDynamic->m_vCurrentDir = CVector3D(0.0f, 0.0f, 1.0f);
-    m_pDynamic->m_fCurrentFocusDepth = 300.0f;
+    m_pCamera->ActivateCtrl(m_pFraming, true);
+    m_pFraming->m_vCurrentPos = CVector3D(10.0f, 20.0f, 30.0f);
+    m_pFraming->m_vCurrentDir = CVector3D(0.0f, 0.0f, 1.0f);
+    m_pFraming->m_fCurrentFocusDepth = 300.0f;
     const CVector3D vUnset(-7.0f, -7.0f, -7.0f);
     CVector3D vPosition = vUnset;
     CVector3D vUp = vUnset;
@@ -182,12 +183,12 @@ TEST_F(CameraComponentTest, SoundListenerByMode) {
     EXPECT_FALSE(m_pCamera->GetSoundListener(vPosition, vUp, vLook));
     EXPECT_EQ(vPosition, vUnset);
     EXPECT_EQ(vLook, vUnset);
-    m_pDynamic->m_iListener = 1;
+    m_pFraming->m_iListener = 1;
     ASSERT_TRUE(m_pCamera->GetSoundListener(vPosition, vUp, vLook));
     EXPECT_EQ(vPosition, CVector3D(10.0f, 20.0f, 30.0f));
     EXPECT_EQ(vLook, CVector3D(10.0f, 20.0f, 330.0f));
     EXPECT_FLOAT_EQ(vUp.y, 1.0f);
-    m_pDynamic->m_iListener = 2;
+    m_pFraming->m_iListener = 2;
     ASSERT_TRUE(m_pCamera->GetSoundListener(vPosition, vUp, vLook));
     EXPECT_EQ(vPosition, CVector3D(10.0f, 20.0f, 330.0f));
     EXPECT_EQ(vLook, CVector3D(10.0f, 20.0f, 331.0f));
@@ -217,8 +218,8 @@ TEST_F(CameraComponentTest, LogicCameraWithoutControllerConfiguresDynamicOnly) {
 }
 
 TEST_F(CameraComponentTest, PositionMessageRoundTripsAVector) {
-    m_pCamera->ActivateCtrl(m_pDynamic, true);
-    m_pDynamic->m_vCurrentPos = CVector3D(1.0f, 2.0f, 3.0f);
+    m_pCamera->ActivateCtrl(m_pFraming, true);
+    m_pFraming->m_vCurrentPos = CVector3D(1.0f, 2.0f, 3.0f);
     SComponentMessage query(m_pKeys->m_sCAMERA, CRntString("Pos"), E_MESSAGE_QUERY);
     ASSERT_EQ(m_pCamera->OnMessage(query), 1);
     CVector3D* pAnswer = nullptr;
@@ -231,38 +232,38 @@ TEST_F(CameraComponentTest, PositionMessageRoundTripsAVector) {
     CVector3D* pValue = &vRead;
     set.m_Parameters.WriteFormat("o", pValue);
     EXPECT_EQ(m_pCamera->OnMessage(set), 1);
-    EXPECT_EQ(m_pDynamic->m_vCurrentPos, CVector3D(9.0f, 2.0f, 3.0f));
+    EXPECT_EQ(m_pFraming->m_vCurrentPos, CVector3D(9.0f, 2.0f, 3.0f));
     // A command without its reference moves nothing and answers 0.
     SComponentMessage empty(m_pKeys->m_sCAMERA, CRntString("DestDir"), E_MESSAGE_SET);
     EXPECT_EQ(m_pCamera->OnMessage(empty), 0);
 }
 
 TEST_F(CameraComponentTest, SafeZoneGuardsChangeNothing) {
-    m_pCamera->ActivateCtrl(m_pDynamic, true);
+    m_pCamera->ActivateCtrl(m_pFraming, true);
     CEntity* pBoss = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Boss01"));
     m_pCamera->AddSafeZoneEntity(m_pHero);
     m_pCamera->AddSafeZoneEntity(pBoss);
     pBoss->SetPosition(false, CVector3D(5000.0f, 0.0f, 0.0f));  // far outside the view
     const CVector3D vPosition(0.0f, 0.0f, -1000.0f);
     const CVector3D vDirection(0.0f, 0.0f, 1.0f);
-    m_pDynamic->m_fSafeZonePctX = 0.0f;
-    m_pDynamic->m_fSafeZonePctY = -1.0f;
-    EXPECT_EQ(m_pDynamic->FitSafeZone(vPosition, vDirection), vPosition);
+    m_pFraming->m_fSafeZonePctX = 0.0f;
+    m_pFraming->m_fSafeZonePctY = -1.0f;
+    EXPECT_EQ(m_pFraming->FitSafeZone(vPosition, vDirection), vPosition);
     // With a fraction the fit backs off along the view.
-    m_pDynamic->m_fSafeZonePctX = 0.5f;
-    EXPECT_LT(m_pDynamic->FitSafeZone(vPosition, vDirection).z, -1000.0f);
+    m_pFraming->m_fSafeZonePctX = 0.5f;
+    EXPECT_LT(m_pFraming->FitSafeZone(vPosition, vDirection).z, -1000.0f);
     // The entity at the camera itself: no push, the distances kept.
     m_pHero->SetPosition(false, vPosition);
     CVector3D vCamera = vPosition;
     float fDistX = 3.0f;
     float fDistY = 4.0f;
-    m_pDynamic->KeepEntityInSafeZone(true, vCamera, true, fDistX, fDistY, vDirection, 0.0f, m_pHero, 0.5f, -1.0f, false);
+    m_pFraming->KeepEntityInSafeZone(true, vCamera, true, fDistX, fDistY, vDirection, 0.0f, m_pHero, 0.5f, -1.0f, false);
     EXPECT_EQ(vCamera, vPosition);
     EXPECT_EQ(fDistX, 3.0f);
     EXPECT_EQ(fDistY, 4.0f);
     // Behind the camera: both distances the largest float, outside.
     m_pHero->SetPosition(false, CVector3D(0.0f, 0.0f, -2000.0f));
-    EXPECT_FALSE(m_pDynamic->KeepEntityInSafeZone(true, vCamera, true, fDistX, fDistY, vDirection, 0.0f, m_pHero, 0.5f,
+    EXPECT_FALSE(m_pFraming->KeepEntityInSafeZone(true, vCamera, true, fDistX, fDistY, vDirection, 0.0f, m_pHero, 0.5f,
                                                   -1.0f, false));
     EXPECT_EQ(fDistX, FLT_MAX);
     EXPECT_EQ(vCamera, vPosition);
@@ -271,25 +272,25 @@ TEST_F(CameraComponentTest, SafeZoneGuardsChangeNothing) {
 }
 
 TEST_F(CameraComponentTest, AnEntityOutsideTheSafeZoneIsPushedBackToItsEdge) {
-    m_pCamera->ActivateCtrl(m_pDynamic, true);
+    m_pCamera->ActivateCtrl(m_pFraming, true);
     m_pCamera->SetTargetEntityByName(CRntString("Hero"));
     m_pHero->SetPosition(false, CVector3D(600.0f, 0.0f, 0.0f));
-    m_pDynamic->m_fSafeZonePctX = 0.5f;
-    m_pDynamic->Update();
+    m_pFraming->m_fSafeZonePctX = 0.5f;
+    m_pFraming->Update();
     // Half of the half width at depth 1000 with a 45 degree field of view.
     const float fHalf = 0.5f * std::tan(22.5f * 3.14159265f / 180.0f) * 1000.0f;
-    EXPECT_NEAR(m_pDynamic->m_vDesiredPos.x, 600.0f - fHalf, 0.5f);
-    EXPECT_EQ(m_pDynamic->m_vDesiredPos.z, -1000.0f);
-    CVector3D vCamera = m_pDynamic->m_vDesiredPos;
+    EXPECT_NEAR(m_pFraming->m_vDesiredPos.x, 600.0f - fHalf, 0.5f);
+    EXPECT_EQ(m_pFraming->m_vDesiredPos.z, -1000.0f);
+    CVector3D vCamera = m_pFraming->m_vDesiredPos;
     float fDistX = FLT_MAX;
     float fDistY = FLT_MAX;
-    EXPECT_TRUE(m_pDynamic->KeepEntityInSafeZone(false, vCamera, true, fDistX, fDistY, m_pDynamic->m_vDesiredDir, 0.0f,
+    EXPECT_TRUE(m_pFraming->KeepEntityInSafeZone(false, vCamera, true, fDistX, fDistY, m_pFraming->m_vDesiredDir, 0.0f,
                                                  m_pHero, 0.5f, -1.0f, false));
     EXPECT_EQ(fDistX, 0.5f);
     // Without a fraction the axis is off: the framing stays.
-    m_pDynamic->m_fSafeZonePctX = -1.0f;
-    m_pDynamic->Update();
-    EXPECT_EQ(m_pDynamic->m_vDesiredPos.x, 0.0f);
+    m_pFraming->m_fSafeZonePctX = -1.0f;
+    m_pFraming->Update();
+    EXPECT_EQ(m_pFraming->m_vDesiredPos.x, 0.0f);
 }
 
 TEST_F(CameraComponentTest, SafeZoneListKeepsThePlayerLast) {
@@ -344,7 +345,7 @@ TEST_F(CameraComponentTest, EditModeSwitchesThePlayersInput) {
     ASSERT_NE(pInput, nullptr);
     pInput->Setup(m_pKeys->m_sINPUT, 0, 0.0f);
     m_pHero->AddComponent(pInput);
-    m_pCamera->ActivateCtrl(m_pDynamic, true);
+    m_pCamera->ActivateCtrl(m_pFraming, true);
     SComponentMessage on(m_pKeys->m_sCAMERA, CRntString("EditMode"), E_MESSAGE_SET);
     on.m_Parameters.WriteFormat("b", 1);
     ASSERT_EQ(m_pCamera->OnMessage(on), E_MESSAGE_HANDLED);

@@ -18,7 +18,7 @@ using base::global::CRntString;
 using base::math::CVector3D;
 
 DEFINE_TYPE(CTestCameraCtrl) {}
-DEFINE_TYPE_AS(CTestDynamicCtrl, "CDynamicCameraCtrl") {}
+DEFINE_TYPE_AS(CTestBlockCtrl, "CSynchronizedBlockCameraCtrl") {}
 DEFINE_TYPE_AS(CTestCombatCtrl, "CCombatCameraCtrl") {}
 DEFINE_TYPE_AS(CTestZoomCtrl, "CZoomCameraCtrl") {}
 
@@ -32,11 +32,6 @@ CEntity* CTestRegistry::FindEntity(const CRntString& sName) const {
 void CameraWorld::SetUp() {
     base::mem::InstallGlobalAllocator();
     RegisterAllTypes();
-    // The game's own classes of these names may be linked too: the doubles answer the names
-    // (the registry finds the newest of equal names).
-    for (CType* pDouble : {CTestDynamicCtrl::GetStaticType(), CTestCombatCtrl::GetStaticType(),
-                                 CTestZoomCtrl::GetStaticType()})
-        GetTypeRegistry()->Insert(CRntString(pDouble->GetName()), pDouble);
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     m_pKeys = CGlobalRntStringsMng::GetInstance();
     m_pHero = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Hero"));
@@ -50,10 +45,11 @@ void CameraWorld::SetUp() {
     m_pEntity->UpdateComponentCache();
     SendInit(CVector3D(0.0f, 0.0f, -1000.0f), CVector3D(0.0f, 0.0f, 1.0f));
     ASSERT_NE(m_pCamera->GetCameraItem(), nullptr);
-    m_pDynamic = Ctrl(m_pKeys->m_sDYNAMIC);
+    m_pDynamic = dynamic_cast<CDynamicCameraCtrl*>(m_pCamera->GetCtrl(m_pKeys->m_sDYNAMIC));
+    m_pFraming = Ctrl(m_pKeys->m_sSYNCRONIZEDBLOCK);
     m_pCombat = Ctrl(m_pKeys->m_sCOMBAT);
     m_pZoom = Ctrl(m_pKeys->m_sZOOM);
-    ASSERT_TRUE(m_pDynamic != nullptr && m_pCombat != nullptr && m_pZoom != nullptr);
+    ASSERT_TRUE(m_pDynamic != nullptr && m_pFraming != nullptr && m_pCombat != nullptr && m_pZoom != nullptr);
     m_pCombat->SetPriority(2);
     m_pZoom->SetPriority(3);
 }

@@ -1,6 +1,7 @@
 // The world of the camera tests: small controller classes carrying the class
-// names the camera component makes by name, an entity registry whose player
-// is "Hero", and a camera entity "CameraMan" whose component got "Init".
+// names the camera component makes by name (for the controllers not built
+// yet), an entity registry whose player is "Hero", and a camera entity
+// "CameraMan" whose component got "Init".
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "base/math/Vector3D.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/components/camera/controllers/DynamicCameraCtrl.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/TypeRegistration.h"
 
@@ -48,8 +50,8 @@ public:
     int32_t m_iListener = 0;
 };
 // Registered under the class names the component creates by name.
-class CTestDynamicCtrl : public CTestCameraCtrl {
-    DECLARE_TYPE(CTestDynamicCtrl, CTestCameraCtrl)
+class CTestBlockCtrl : public CTestCameraCtrl {
+    DECLARE_TYPE(CTestBlockCtrl, CTestCameraCtrl)
 };
 class CTestCombatCtrl : public CTestCameraCtrl {
     DECLARE_TYPE(CTestCombatCtrl, CTestCameraCtrl)
@@ -87,7 +89,9 @@ protected:
     CEntity* m_pHero = nullptr;
     CEntity* m_pEntity = nullptr;
     CCameraComponent* m_pCamera = nullptr;
-    CTestCameraCtrl* m_pDynamic = nullptr;
+    CDynamicCameraCtrl* m_pDynamic = nullptr;
+    // The test controller in the synchronized-block slot: frames m_vFrame, priority 0.
+    CTestCameraCtrl* m_pFraming = nullptr;
     CTestCameraCtrl* m_pCombat = nullptr;
     CTestCameraCtrl* m_pZoom = nullptr;
     CCharClass* m_pClass = nullptr;

@@ -47,7 +47,7 @@ protected:
         GiveHeroClass(kClass);
         m_pHero->SetPosition(false, CVector3D(1000.0f, 0.0f, 0.0f));
         m_pCamera->SetTargetEntityByName(CRntString("Hero"));
-        m_pCamera->ActivateCtrl(m_pDynamic, true);
+        m_pCamera->ActivateCtrl(m_pFraming, true);
     }
     void Play(const char* szAction) {
         if (m_pAnim->IsCurrentActionName(szAction)) return;
@@ -57,24 +57,24 @@ protected:
 
 TEST_F(CameraTracksTest, FollowKeyFramesTheEntityAndForceSnaps) {
     Play("follow");
-    m_pDynamic->Update();
-    ASSERT_TRUE(m_pDynamic->IsTrackApplied());
-    EXPECT_EQ(m_pDynamic->m_vDesiredPos, CVector3D(1100.0f, 50.0f, -800.0f));
-    const CVector3D vToHero = (CVector3D(1000.0f, 0.0f, 0.0f) - m_pDynamic->m_vDesiredPos).GetNormalized();
-    EXPECT_NEAR(m_pDynamic->m_vDesiredDir.Dot(vToHero), 1.0f, 1e-5f);
-    EXPECT_EQ(m_pDynamic->m_vCurrentPos, m_pDynamic->m_vDesiredPos);  // "Force" on the first frame
-    EXPECT_EQ(m_pDynamic->GetTrackInterp(), 3.0f);
+    m_pFraming->Update();
+    ASSERT_TRUE(m_pFraming->IsTrackApplied());
+    EXPECT_EQ(m_pFraming->m_vDesiredPos, CVector3D(1100.0f, 50.0f, -800.0f));
+    const CVector3D vToHero = (CVector3D(1000.0f, 0.0f, 0.0f) - m_pFraming->m_vDesiredPos).GetNormalized();
+    EXPECT_NEAR(m_pFraming->m_vDesiredDir.Dot(vToHero), 1.0f, 1e-5f);
+    EXPECT_EQ(m_pFraming->m_vCurrentPos, m_pFraming->m_vDesiredPos);  // "Force" on the first frame
+    EXPECT_EQ(m_pFraming->GetTrackInterp(), 3.0f);
     // Without the key the controller's own framing comes back.
     Play("relax");
-    m_pDynamic->Update();
-    EXPECT_FALSE(m_pDynamic->IsTrackApplied());
-    EXPECT_EQ(m_pDynamic->m_vDesiredPos, m_pDynamic->m_vFrame);
+    m_pFraming->Update();
+    EXPECT_FALSE(m_pFraming->IsTrackApplied());
+    EXPECT_EQ(m_pFraming->m_vDesiredPos, m_pFraming->m_vFrame);
     // Ignoring the tracks keeps the framing even while the key runs.
     Play("follow");
-    m_pDynamic->SetBoolVariable("bIgnoreCameraTracks", true);
-    m_pDynamic->Update();
-    EXPECT_FALSE(m_pDynamic->IsTrackApplied());
-    EXPECT_EQ(m_pDynamic->m_vDesiredPos, m_pDynamic->m_vFrame);
+    m_pFraming->SetBoolVariable("bIgnoreCameraTracks", true);
+    m_pFraming->Update();
+    EXPECT_FALSE(m_pFraming->IsTrackApplied());
+    EXPECT_EQ(m_pFraming->m_vDesiredPos, m_pFraming->m_vFrame);
 }
 
 TEST_F(CameraTracksTest, OffsetsMirrorWhenTheEntityFacesLeft) {
@@ -96,23 +96,23 @@ TEST_F(CameraTracksTest, OffsetsMirrorWhenTheEntityFacesLeft) {
     for (const SCase& c : aCases) {
         pMovement->SetFacingDirection(CVector3D(c.fFacingX, 0.0f, 0.0f));
         Play(c.szAction);
-        m_pDynamic->Update();
-        EXPECT_EQ(m_pDynamic->m_vDesiredPos, c.vExpected) << c.szAction << " " << c.fFacingX;
+        m_pFraming->Update();
+        EXPECT_EQ(m_pFraming->m_vDesiredPos, c.vExpected) << c.szAction << " " << c.fFacingX;
     }
 }
 
 TEST_F(CameraTracksTest, FixedLookAtDepthRaisesTheFocusDepth) {
     Play("look");
-    m_pDynamic->m_vCurrentPos = CVector3D(0.0f, 0.0f, -1000.0f);
-    m_pDynamic->Update();
-    ASSERT_TRUE(m_pDynamic->IsTrackApplied());
-    EXPECT_EQ(m_pDynamic->m_vDesiredPos, CVector3D(1000.0f, 0.0f, -400.0f));
+    m_pFraming->m_vCurrentPos = CVector3D(0.0f, 0.0f, -1000.0f);
+    m_pFraming->Update();
+    ASSERT_TRUE(m_pFraming->IsTrackApplied());
+    EXPECT_EQ(m_pFraming->m_vDesiredPos, CVector3D(1000.0f, 0.0f, -400.0f));
     // The entity alone gives |0 - -1000| - 500 = 500; the key's "Depth" raises it.
-    EXPECT_EQ(m_pDynamic->m_fDesiredFocusDepth, 2000.0f);
-    EXPECT_EQ(m_pDynamic->ComputeDesiredFocusDepth(), 2000.0f);
+    EXPECT_EQ(m_pFraming->m_fDesiredFocusDepth, 2000.0f);
+    EXPECT_EQ(m_pFraming->ComputeDesiredFocusDepth(), 2000.0f);
     Play("relax");
-    m_pDynamic->Update();
-    EXPECT_EQ(m_pDynamic->ComputeDesiredFocusDepth(), 500.0f);
+    m_pFraming->Update();
+    EXPECT_EQ(m_pFraming->ComputeDesiredFocusDepth(), 500.0f);
 }
 
 TEST_F(CameraTracksTest, InterpolationKeyOfTheTargetSetsTheSpeed) {

@@ -27,14 +27,13 @@ public:
 };
 DEFINE_TYPE_AS(CTestLife, "CTestLifeStandIn") {}
 
-class CTestMovement : public CComponent {
-    DECLARE_TYPE(CTestMovement, CComponent)
+// A movement that counts its placements (made through the motion interface).
+class CTestMovement : public CMovementComponent {
+    DECLARE_TYPE(CTestMovement, CMovementComponent)
 public:
-    CVector3D m_vDir;
-    bool m_bGravity = true;
     int32_t m_iPlaced = 0;
 };
-DEFINE_TYPE_AS(CTestMovement, "CMovementComponent") {}
+DEFINE_TYPE(CTestMovement) {}
 
 CTestLife* AsLife(CComponent* p) { return static_cast<CTestLife*>(p); }
 CTestMovement* AsMovement(CComponent* p) { return static_cast<CTestMovement*>(p); }

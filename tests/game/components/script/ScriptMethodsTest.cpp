@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/core/entity/IEntitySounds.h"
@@ -23,13 +24,7 @@ DEFINE_TYPE_AS(CTestAI, "CAIComponent") {}
 
 namespace {
 
-// Stand-ins that fill the entity's cached references by class name.
-class CTestAnimation : public CComponent {
-    DECLARE_TYPE(CTestAnimation, CComponent)
-};
-DEFINE_TYPE_AS(CTestAnimation, "CAnimationComponent") {}
-
-
+// A stand-in that fills the entity's cached reference by class name.
 class CTestPositionalSound : public CComponent {
     DECLARE_TYPE(CTestPositionalSound, CComponent)
 };
@@ -142,7 +137,7 @@ TEST_F(ScriptMethodsTest, ActionRowsAnswerWithoutAnAnimationComponentAndLeaveThe
     EXPECT_EQ(Call(m_pHero, "SetActionNoInterpolation", "sb", "walk", 1), 1);
     EXPECT_EQ(m_results, std::vector<std::string>{"s:No animation component for entity"});
 
-    Add<CTestAnimation>(m_pHero, "ANIMATION");
+    Add<CAnimationComponent>(m_pHero, "ANIMATION");
     g_iFamilyCalls = 0;
     EXPECT_EQ(Call(m_pHero, "SetAction", "sb", "walk", 1), 0);  // no animation rows yet
     EXPECT_TRUE(m_results.empty());
@@ -160,7 +155,7 @@ TEST_F(ScriptMethodsTest, RotateToWithoutAnimationWritesTheAngles) {
     EXPECT_EQ(m_pHero->GetDirection(), CVector3D(0.0f, -1.0f, 0.0f));
 
     // With an animation component the rotation belongs to the animation's row.
-    Add<CTestAnimation>(m_pHero, "ANIMATION");
+    Add<CAnimationComponent>(m_pHero, "ANIMATION");
     m_pHero->UpdateComponentCache();
     ASSERT_NE(m_pScript->GetAnimation(), nullptr);
     EXPECT_EQ(Call(m_pHero, "RotateTo", "fffbbb", 2.0, 2.0, 2.0, 1, 0, 0), 0);

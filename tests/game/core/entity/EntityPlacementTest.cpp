@@ -8,6 +8,7 @@
 
 #include "base/mem/Memory.h"
 #include "engine/items/Engine.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/types/TypeRegistry.h"
@@ -122,7 +123,7 @@ TEST_F(EntityPlacement, SetPositionPlacesEveryComponentAndSkipsMissingOnes) {
     auto* pModel = Add<CTestModelUpdater>(entity, "MODELUPDATER");
     CRecordingItem item;
     pModel->m_pItem = &item;
-    Add<CTestAnimationComponent>(entity, "ANIMATION");
+    Add<CAnimationComponent>(entity, "ANIMATION");
     auto* pCollision = Add<CTestScenarioCollision>(entity, "SCENARIOCOLLISION");
 
     const CVector3D vPlace(4.0f, 5.0f, 6.0f);
@@ -331,7 +332,7 @@ TEST_F(EntityPlacement, StopForPausesInputAndAsksForRelax) {
     CPlacedEntity entity("Hero");
     auto* pMover = Add<CTestMover>(entity, "MOVEMENT");
     auto* pInput = Add<CTestInput>(entity, "INPUT");
-    Add<CTestAnimationComponent>(entity, "ANIMATION");
+    Add<CAnimationComponent>(entity, "ANIMATION");
     pInput->m_pMovement = pMover;
 
     entity.StopFor(2.0f, true);

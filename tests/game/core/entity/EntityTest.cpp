@@ -11,6 +11,8 @@
 #include "base/global/WeakPtr.h"
 #include "base/log/LogCapture.h"
 #include "base/mem/Memory.h"
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "tests/game/core/entity/EntityTestTypes.h"
 
@@ -169,7 +171,7 @@ TEST_F(EntityStructure, NewerComponentUnderAKeyIsFoundFirstAndBothAreHeld) {
 TEST_F(EntityStructure, TypedLookupGivesOnlyComponentsOfTheAskedClass) {
     CEntity entity(CRntString("Skeleton"));
     CTestEnemyLifeComponent* pLife = Make<CTestEnemyLifeComponent>("LIFE", 0);
-    entity_test::CTestPlayerMovement* pMovement = Make<entity_test::CTestPlayerMovement>("MOVEMENT", 0);
+    CPlayerMovement* pMovement = Make<CPlayerMovement>("MOVEMENT", 0);
     CTypelessComponent* pTypeless = new (base::mem::MemAlloc(sizeof(CTypelessComponent), 4, 6)) CTypelessComponent();
     pTypeless->With("TYPELESS", 0);
     entity.AddComponent(pLife);
@@ -181,8 +183,8 @@ TEST_F(EntityStructure, TypedLookupGivesOnlyComponentsOfTheAskedClass) {
     EXPECT_EQ(entity.GetComponent<CTestEnemyLifeComponent>(sLife), pLife);
     EXPECT_EQ(entity.GetComponent<CComponent>(sLife), pLife);
     EXPECT_EQ(entity.GetComponent<CTestPlayerLifeComponent>(sLife), nullptr);
-    EXPECT_EQ(entity.GetComponent<CTestMovementComponent>(sLife), nullptr);
-    EXPECT_EQ(entity.GetComponent<CTestMovementComponent>(CRntString("MOVEMENT")), pMovement);
+    EXPECT_EQ(entity.GetComponent<CMovementComponent>(sLife), nullptr);
+    EXPECT_EQ(entity.GetComponent<CMovementComponent>(CRntString("MOVEMENT")), pMovement);
 
     // Keys are case-sensitive; a missing key or a component without type record gives null.
     EXPECT_EQ(entity.GetComponent<CComponent>(CRntString("life")), nullptr);
@@ -198,7 +200,7 @@ TEST_F(EntityStructure, TypedLookupGivesOnlyComponentsOfTheAskedClass) {
     EXPECT_EQ(entity.GetComponentOfClass(sLife, "CEnemyLifeComponent"), pLife);
     EXPECT_EQ(entity.GetComponentOfClass(sLife, "CPlayerLifeComponent"), nullptr);
     EXPECT_EQ(entity.GetComponentOfClass(sLife, "clifecomponent"), nullptr);
-    EXPECT_EQ(entity.GetPlayerMovement<entity_test::CTestPlayerMovement>(), nullptr);  // not cached yet
+    EXPECT_EQ(entity.GetPlayerMovement<CPlayerMovement>(), nullptr);  // not cached yet
 }
 
 TEST_F(EntityStructure, NamedClassLookupsCheckTheClassUnderTheKey) {
@@ -232,7 +234,9 @@ TEST_F(EntityStructure, NamedClassLookupsCheckTheClassUnderTheKey) {
         EXPECT_EQ((entity.*c.m_pLookup)(CRntString(c.m_pKey)), c.m_pOwn) << c.m_pName;
         // Another class, a plain probe and a missing key give null.
         for (const SCase& other : cases) {
-            if (&other != &c) EXPECT_EQ((entity.*c.m_pLookup)(CRntString(other.m_pKey)), nullptr) << c.m_pName;
+            if (&other != &c) {
+                EXPECT_EQ((entity.*c.m_pLookup)(CRntString(other.m_pKey)), nullptr) << c.m_pName;
+            }
         }
         EXPECT_EQ((entity.*c.m_pLookup)(CRntString("PROBE")), nullptr) << c.m_pName;
         EXPECT_EQ((entity.*c.m_pLookup)(CRntString("NONE")), nullptr) << c.m_pName;
@@ -308,9 +312,9 @@ TEST_F(EntityStructure, FailedHandlerIsReportedToTheDebugLogOnly) {
 TEST_F(EntityStructure, CacheHoldsEachComponentOnlyUnderItsKeyAndClass) {
     CEntity entity(CRntString("Hero"));
     CTestEnemyLifeComponent* pLife = Make<CTestEnemyLifeComponent>("LIFE", 3);
-    entity_test::CTestPlayerMovement* pMovement = Make<entity_test::CTestPlayerMovement>("MOVEMENT", 2);
+    CPlayerMovement* pMovement = Make<CPlayerMovement>("MOVEMENT", 2);
     // A movement class under the wrong key is not cached.
-    CTestMovementComponent* pStray = Make<CTestMovementComponent>("ATTACK", 1);
+    CMovementComponent* pStray = Make<CMovementComponent>("ATTACK", 1);
     entity.AddComponent(pLife);
     entity.AddComponent(pMovement);
     entity.AddComponent(pStray);
@@ -322,8 +326,8 @@ TEST_F(EntityStructure, CacheHoldsEachComponentOnlyUnderItsKeyAndClass) {
     EXPECT_EQ(entity.GetCachedComponent(E_CACHED_CHARACTER_LIFE), nullptr);
     EXPECT_EQ(entity.GetCachedComponent(E_CACHED_MOVEMENT), pMovement);
     EXPECT_EQ(entity.GetCachedComponent(E_CACHED_PLAYER_MOVEMENT), pMovement);
-    EXPECT_EQ(entity.GetPlayerMovement<entity_test::CTestPlayerMovement>(), pMovement);
-    EXPECT_EQ(entity.GetCachedComponentAs<CTestMovementComponent>(E_CACHED_MOVEMENT), pMovement);
+    EXPECT_EQ(entity.GetPlayerMovement<CPlayerMovement>(), pMovement);
+    EXPECT_EQ(entity.GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT), pMovement);
     EXPECT_EQ(entity.GetCachedComponent(E_CACHED_ENEMY_MOVEMENT), nullptr);
     EXPECT_EQ(entity.GetCachedComponent(E_CACHED_ATTACK), nullptr);
     EXPECT_EQ(entity.GetCachedComponent(E_CACHED_COUNT), nullptr);
@@ -360,7 +364,7 @@ TEST_F(EntityStructure, CacheTableNamesTheStandardKeysAndClasses) {
 
 TEST_F(EntityStructure, DeadReferenceIsRefilledFromWhatTheKeyThenHolds) {
     CTestEntity entity;
-    CTestMovementComponent* pFirst = Make<CTestMovementComponent>("MOVEMENT", 0);
+    CMovementComponent* pFirst = Make<CMovementComponent>("MOVEMENT", 0);
     entity.AddComponent(pFirst);
     entity.UpdateComponentCache();
     ASSERT_EQ(entity.GetCachedComponent(E_CACHED_MOVEMENT), pFirst);
@@ -368,7 +372,7 @@ TEST_F(EntityStructure, DeadReferenceIsRefilledFromWhatTheKeyThenHolds) {
     EXPECT_EQ(pFirst->GetWeakRefTarget()->GetRefCount(), 2);
 
     // A live reference stays on its component though the key now finds another.
-    entity_test::CTestPlayerMovement* pSecond = Make<entity_test::CTestPlayerMovement>("MOVEMENT", 0);
+    CPlayerMovement* pSecond = Make<CPlayerMovement>("MOVEMENT", 0);
     entity.AddComponent(pSecond);
     entity.UpdateComponentCache();
     EXPECT_EQ(entity.GetCachedComponent(E_CACHED_MOVEMENT), pFirst);

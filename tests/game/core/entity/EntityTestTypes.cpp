@@ -30,9 +30,7 @@ DEFINE_TYPE(CProbeComponent) {
 DEFINE_TYPE_AS(CTestLifeComponent, "CLifeComponent") {}
 DEFINE_TYPE_AS(CTestEnemyLifeComponent, "CEnemyLifeComponent") {}
 DEFINE_TYPE_AS(CTestPlayerLifeComponent, "CPlayerLifeComponent") {}
-DEFINE_TYPE_AS(CTestMovementComponent, "CMovementComponent") {}
-DEFINE_TYPE_AS(CTestPlayerMovement, "CPlayerMovement") {}
-DEFINE_TYPE_AS(CTestScriptComponent, "CScriptComponent") {}
+DEFINE_TYPE(CTestScriptComponent) {}
 DEFINE_TYPE_AS(CTestSpawnGroupComponent, "CSpawnGroupComponent") {}
 DEFINE_TYPE(CTestBossSpawnGroup) {}
 DEFINE_TYPE_AS(CTestSpawnPointComponent, "CSpawnPointComponent") {}
@@ -99,6 +97,8 @@ CProbeComponent* CProbeComponent::With(const char* pKey, int32_t iPriority) {
     Setup(base::global::CRntString(pKey), iPriority, 0.0f);
     return this;
 }
+
+void CTestScriptComponent::PreBeginPlay() { Events().push_back(std::string(m_sKey.CStr()) + ":PreBeginPlay"); }
 
 bool CTestScriptComponent::AccessVectorProperty(const char* pName, float& x, float& y, float& z, bool bSet) {
     m_sLastCall = std::string("vector ") + pName + (bSet ? " set" : " get");

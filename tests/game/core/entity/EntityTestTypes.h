@@ -1,7 +1,8 @@
 // Components for the entity tests: a probe that records every call it gets,
-// and test classes registered under the names of the standard components
-// (DEFINE_TYPE_AS), so that typed lookups and the cached references can be
-// checked against real hierarchies.
+// test classes registered under the names of standard components that have no
+// class of their own yet (DEFINE_TYPE_AS), and a script double derived from
+// the real script component, so that typed lookups and the cached references
+// can be checked against real hierarchies.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
+#include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityContainer.h"
@@ -67,12 +69,6 @@ class CTestEnemyLifeComponent : public CTestLifeComponent {
 class CTestPlayerLifeComponent : public CTestLifeComponent {
     DECLARE_TYPE(CTestPlayerLifeComponent, CTestLifeComponent)
 };
-class CTestMovementComponent : public CProbeComponent {
-    DECLARE_TYPE(CTestMovementComponent, CProbeComponent)
-};
-class CTestPlayerMovement : public CTestMovementComponent {
-    DECLARE_TYPE(CTestPlayerMovement, CTestMovementComponent)
-};
 
 // Stand-ins registered under the class names of the typed lookups.
 class CTestSpawnGroupComponent : public CProbeComponent {
@@ -97,11 +93,13 @@ class CTestGripPointComponent : public CProbeComponent {
     DECLARE_TYPE(CTestGripPointComponent, CProbeComponent)
 };
 
-// A script component that records what the entity forwards to it.
-class CTestScriptComponent : public CProbeComponent, public IEntityScriptAccess {
-    DECLARE_TYPE(CTestScriptComponent, CProbeComponent)
+// A script component that records what the entity forwards to it, and its
+// PreBeginPlay as "<key>:PreBeginPlay".
+class CTestScriptComponent : public CScriptComponent {
+    DECLARE_TYPE(CTestScriptComponent, CScriptComponent)
 
 public:
+    void PreBeginPlay() override;
     bool AccessVectorProperty(const char* pName, float& x, float& y, float& z, bool bSet) override;
     bool AccessFloatProperty(const char* pName, float& fValue, bool bSet) override;
     bool AccessStringProperty(const char* pName, base::global::CRntString& sValue, bool bSet) override;
@@ -139,11 +137,11 @@ public:
     int32_t m_iContainersLeft = -1;
 };
 
-// A new probe of class T with the key and priority.
+// A new component of class T with the key and priority (Setup with period 0).
 template <class T>
 T* Make(const char* pKey, int32_t iPriority) {
     T* pComponent = static_cast<T*>(T::Create(6));
-    pComponent->With(pKey, iPriority);
+    pComponent->Setup(base::global::CRntString(pKey), iPriority, 0.0f);
     return pComponent;
 }
 

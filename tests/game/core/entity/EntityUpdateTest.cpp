@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/mem/Memory.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "tests/game/core/entity/LifecycleTestTypes.h"
@@ -39,7 +40,7 @@ protected:
         m_pEntity = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Bat"));
         m_pClass = CTypedObject::Create(base::mem::E_ALLOC_APP);
         m_pEntity->SetCharClass(m_pClass, CRntString("Bat"));
-        m_pEntity->AddComponent(MakeTimed<CTestAnimationComponent>("ANIMATION", 50, -1.0f));
+        m_pEntity->AddComponent(MakeTimed<CAnimationComponent>("ANIMATION", 50, -1.0f));
         if (bCollision) m_pEntity->AddComponent(MakeTimed<CTestEntityCollisionComponent>("ENTITYCOLLISION", 40, -1.0f));
         if (bAI) m_pEntity->AddComponent(MakeTimed<CTestAIComponent>("AI", 30, -1.0f));
         m_pEntity->UpdateComponentCache();

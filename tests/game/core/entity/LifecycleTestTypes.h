@@ -1,7 +1,7 @@
 // Doubles for the entity update and lifecycle tests: a probe that records its
 // updates and lifecycle calls, test components registered under the class names
-// the update looks for, a character class, and interface doubles answering from a
-// test-owned record.
+// the update looks for (for classes that do not exist yet), a character class,
+// and interface doubles answering from a test-owned record.
 #pragma once
 
 #include <memory>
@@ -38,9 +38,6 @@ public:
     bool m_bVisible = true;
 };
 
-class CTestAnimationComponent : public CLifecycleProbe {
-    DECLARE_TYPE(CTestAnimationComponent, CLifecycleProbe)
-};
 class CTestEntityCollisionComponent : public CLifecycleProbe {
     DECLARE_TYPE(CTestEntityCollisionComponent, CLifecycleProbe)
 };
@@ -85,11 +82,11 @@ struct STestWorld {
 // The record the installed doubles answer from.
 STestWorld*& CurrentWorld();
 
-// A probe of class T with key, priority and period.
+// A component of class T with key, priority and period.
 template <class T>
 T* MakeTimed(const char* pKey, int32_t iPriority, float fPeriod) {
     T* pComponent = static_cast<T*>(T::Create(6));
-    pComponent->Timed(pKey, iPriority, fPeriod);
+    pComponent->Setup(base::global::CRntString(pKey), iPriority, fPeriod);
     return pComponent;
 }
 

@@ -18,11 +18,11 @@ using base::math::CVector3D;
 namespace entity_test {
 
 DEFINE_TYPE(CTestMover) {}
-DEFINE_TYPE_AS(CTestInterpolation, "CInterpolationComponent") {}
-DEFINE_TYPE_AS(CTestModelUpdater, "CModelUpdaterComponent") {}
+DEFINE_TYPE(CTestInterpolation) {}
+DEFINE_TYPE(CTestModelUpdater) {}
 DEFINE_TYPE_AS(CTestNavigation, "CAINavigationComponent") {}
 DEFINE_TYPE_AS(CTestTarget, "CTargetComponent") {}
-DEFINE_TYPE_AS(CTestInput, "CInputComponent") {}
+DEFINE_TYPE(CTestInput) {}
 DEFINE_TYPE_AS(CTestMagic, "CMagicComponent") {}
 DEFINE_TYPE_AS(CTestScenarioCollision, "CScenarioCollisionComponent") {}
 DEFINE_TYPE_AS(CTestPositionalSound, "CPositionalSoundComponent") {}

@@ -1,6 +1,7 @@
-// Doubles for the placement tests: components registered under the class names
-// that placement looks for, each holding the state the doubles read and write,
-// a model item that records where it is put, and the interface doubles.
+// Doubles for the placement tests: components of the classes placement looks
+// for (derived from the real class, or registered under the class name where
+// none exists yet), each holding the state the interface doubles read and
+// write, a model item that records where it is put, and the interface doubles.
 #pragma once
 
 #include <map>
@@ -9,14 +10,18 @@
 
 #include "base/math/Vector3D.h"
 #include "engine/items/IPlaceableItem.h"
+#include "game/components/camera/input/InputComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/IEntitySounds.h"
 #include "tests/game/core/entity/EntityTestTypes.h"
 
 namespace entity_test {
 
 // A movement with the fields placement writes.
-class CTestMover : public CTestMovementComponent {
-    DECLARE_TYPE(CTestMover, CTestMovementComponent)
+class CTestMover : public CMovementComponent {
+    DECLARE_TYPE(CTestMover, CMovementComponent)
 
 public:
     base::math::CVector3D m_vPosition;
@@ -28,8 +33,8 @@ public:
     int m_iResets = 0;
 };
 
-class CTestInterpolation : public CProbeComponent {
-    DECLARE_TYPE(CTestInterpolation, CProbeComponent)
+class CTestInterpolation : public CInterpolationComponent {
+    DECLARE_TYPE(CTestInterpolation, CInterpolationComponent)
 
 public:
     bool m_bOn = false;
@@ -50,8 +55,8 @@ public:
     base::math::CVector3D m_vRotation;
 };
 
-class CTestModelUpdater : public CProbeComponent {
-    DECLARE_TYPE(CTestModelUpdater, CProbeComponent)
+class CTestModelUpdater : public CModelUpdaterComponent {
+    DECLARE_TYPE(CTestModelUpdater, CModelUpdaterComponent)
 
 public:
     float m_fOffset = 0.0f;
@@ -73,8 +78,8 @@ public:
     base::global::CWeakPtr<CEntity> m_Target;
 };
 
-class CTestInput : public CProbeComponent {
-    DECLARE_TYPE(CTestInput, CProbeComponent)
+class CTestInput : public CInputComponent {
+    DECLARE_TYPE(CTestInput, CInputComponent)
 
 public:
     CComponent* m_pMovement = nullptr;

@@ -30,7 +30,6 @@
 
 using base::global::CRntString;
 
-DEFINE_TYPE_AS(CTestInput, "CInputComponent") {}
 DEFINE_TYPE_AS(CTestAI, "CAIComponent") {}
 DEFINE_TYPE_AS(CTestSpawnPoint, "CSpawnPointComponent") {}
 DEFINE_TYPE(CTestBossDefinition) { TYPE_VAR(m_bIsBoss, 'b', false); }

@@ -16,10 +16,6 @@ class CGameManager;
 class CScenario;
 class CTypedObject;
 
-// Registered as "CInputComponent": makes its entity the player.
-class CTestInput : public CProbeComponent {
-    DECLARE_TYPE(CTestInput, CProbeComponent)
-};
 // Registered as "CAIComponent": holds an enemy definition.
 class CTestAI : public CProbeComponent {
     DECLARE_TYPE(CTestAI, CProbeComponent)

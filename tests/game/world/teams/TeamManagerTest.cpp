@@ -14,7 +14,9 @@
 #include "game/core/types/TypeRegistration.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
+#include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/world/charclass/CharClass.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "game/world/scenario/Scenario.h"
@@ -66,16 +68,8 @@ class CTestZone : public CComponent {
 public:
     int32_t m_aLimits[5] = {1, 1, 1, 1, 1};
 };
-class CTestInput : public CComponent {
-    DECLARE_TYPE(CTestInput, CComponent)
-};
-class CTestPlayerMovement : public CComponent {
-    DECLARE_TYPE(CTestPlayerMovement, CComponent)
-};
 DEFINE_TYPE_AS(CTestAI, "CAIComponent") {}
 DEFINE_TYPE_AS(CTestZone, "CCombatZoneComponent") {}
-DEFINE_TYPE_AS(CTestInput, "CInputComponent") {}
-DEFINE_TYPE_AS(CTestPlayerMovement, "CPlayerMovement") {}
 
 // Stands for the AI framework's definition class and one enemy kind.
 class CTestEnemyDefinition : public CTypedObject {
@@ -134,8 +128,8 @@ protected:
         g_AiSeams.GetAIEnemyDefinition = [](CComponent* p) { return AI(p)->m_pDefinition; };
 
         m_pPlayer = Make("Hero", 0.0f);
-        Add<CTestInput>(m_pPlayer, "INPUT");
-        Add<CTestPlayerMovement>(m_pPlayer, "MOVEMENT");
+        Add<CInputComponent>(m_pPlayer, "INPUT");
+        Add<CPlayerMovement>(m_pPlayer, "MOVEMENT");
         m_pZone = Make("ZoneA", 0.0f);
         m_pZoneComponent = Add<CTestZone>(m_pZone, "COMBATZONE");
         m_pScenario->GetCombatZones().PushBack(m_pZone);

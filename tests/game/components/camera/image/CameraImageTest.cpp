@@ -23,6 +23,7 @@
 #include "engine/scene/manager/SceneSlot.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/components/camera/controllers/DynamicCameraCtrl.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/TypeRegistration.h"
@@ -41,7 +42,7 @@ using base::global::CRntString;
 using base::math::CVector3D;
 using engine::render::CRenderSystem;
 
-// Frames a fixed point looking down -z; the image test's only controller kinds.
+// Frames a fixed point looking down -z.
 class CImageCameraCtrl : public CCameraCtrl {
     DECLARE_TYPE(CImageCameraCtrl, CCameraCtrl)
 public:
@@ -53,15 +54,11 @@ public:
     void SetPriority(int32_t iPriority) { m_iPriority = iPriority; }
     CVector3D m_vFrame{0.0f, 0.0f, 1000.0f};
 };
-// Registered under the class names the component creates by name.
-class CImageDynamicCtrl : public CImageCameraCtrl {
-    DECLARE_TYPE(CImageDynamicCtrl, CImageCameraCtrl)
-};
+// Registered under the class name the component creates for its zoom controller.
 class CImageZoomCtrl : public CImageCameraCtrl {
     DECLARE_TYPE(CImageZoomCtrl, CImageCameraCtrl)
 };
 DEFINE_TYPE(CImageCameraCtrl) {}
-DEFINE_TYPE_AS(CImageDynamicCtrl, "CDynamicCameraCtrl") {}
 DEFINE_TYPE_AS(CImageZoomCtrl, "CZoomCameraCtrl") {}
 
 namespace {
@@ -241,9 +238,12 @@ TEST_F(CameraImageTest, ARawChangeToAControllerOnTheRightMovesTheModelLeft) {
     PutRoom();
     MakeCamera();
     m_pEngine->LoadSceneIntoSlot(0, "", "LevelA", "RoomA", false);
-    auto* pCentre = static_cast<CImageCameraCtrl*>(m_pCamera->GetCtrl(m_pKeys->m_sDYNAMIC));
+    // The dynamic controller starts held: set, it frames the square head on.
+    auto* pCentre = dynamic_cast<CDynamicCameraCtrl*>(m_pCamera->GetCtrl(m_pKeys->m_sDYNAMIC));
     auto* pRight = static_cast<CImageCameraCtrl*>(m_pCamera->GetCtrl(m_pKeys->m_sZOOM));
     ASSERT_TRUE(pCentre != nullptr && pRight != nullptr);
+    pCentre->SetPosition(CVector3D(0.0f, 0.0f, 1000.0f));
+    pCentre->SetDirection(CVector3D(0.0f, 0.0f, -1.0f));
     pRight->SetPriority(3);
     pRight->m_vFrame = CVector3D(500.0f, 0.0f, 1000.0f);
     m_pCamera->ActivateCtrl(pCentre, true);

@@ -30,13 +30,7 @@ using base::global::CStrId;
 using base::math::CVector3D;
 using engine::items::model::CSkeletalModel;
 
-// Stands for the interpolation component: its visual position comes through the motion double.
-class CTestInterpolation : public CComponent {
-    DECLARE_TYPE(CTestInterpolation, CComponent)
-};
-DEFINE_TYPE_AS(CTestInterpolation, "CInterpolationComponent") {}
-
-// The interpolation's switch and a fixed visual position.
+// The interpolation component's switch and a fixed visual position.
 class CTestInterpolationMotion : public IEntityMotion {
 public:
     bool IsInterpolationEnabled(CComponent* p) override { return p->IsEnabled(); }

@@ -145,16 +145,12 @@ TEST_F(MovementEvents, FaceTheTargetWithinMaxDist) {
 }
 
 // The player's event 9: the nearest enemy on the team manager's lines.
-class CTestInput : public CComponent {
-    DECLARE_TYPE(CTestInput, CComponent)
-};
 class CTestAI : public CComponent {
     DECLARE_TYPE(CTestAI, CComponent)
 public:
     CEntity* m_pZone = nullptr;
 };
 
-DEFINE_TYPE_AS(CTestInput, "CInputComponent") {}
 DEFINE_TYPE_AS(CTestAI, "CAIComponent") {}
 
 class PlayerMovementEvents : public MovementWorld {

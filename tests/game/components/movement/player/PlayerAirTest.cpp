@@ -703,11 +703,6 @@ polygon 6 5 7 Roof ""
     EXPECT_FLOAT_EQ(v.y, 120.0f);
 }
 
-// A moving platform stand-in: a movement under the class name the entity test looks for.
-class CTestAirPlatform : public CMovementComponent {
-    DECLARE_TYPE(CTestAirPlatform, CMovementComponent)
-};
-
 // A water trigger stand-in: holds every point within 50 of its entity.
 class CTestAirWater : public CComponent {
     DECLARE_TYPE(CTestAirWater, CComponent)
@@ -939,5 +934,4 @@ TEST_F(PlayerAir, TheFallIntoTheVoidForcesTheFallDownwards) {
 
 }  // namespace
 
-DEFINE_TYPE_AS(CTestAirPlatform, "CMovingPlatform") {}
 DEFINE_TYPE_AS(CTestAirWater, "CTriggerComponent") {}

@@ -26,12 +26,6 @@ public:
 };
 DEFINE_TYPE_AS(CTestQuickHangComponent, "CQuickHangComponent") {}
 
-// A moving platform, found by its class name.
-class CTestMovingPlatform : public CMovementComponent {
-    DECLARE_TYPE(CTestMovingPlatform, CMovementComponent)
-};
-DEFINE_TYPE_AS(CTestMovingPlatform, "CMovingPlatform") {}
-
 namespace {
 
 const char* const kHangClass = R"(
