@@ -30,7 +30,7 @@ public:
     void Update(float fElapsed) override;
     void SetEnabled(bool bEnabled) override;
 
-    // Every call in order, as "BeginPlay:<entity>", "Update:<dt>", "SetEnabled:<0|1>".
+    // Every call in order, as "BeginPlay:<entity>", "Update:<entity>:<dt>", "SetEnabled:<entity>:<0|1>".
     static std::vector<std::string> s_Calls;
     // When set, the component destroys the entity of that name as it dies.
     std::string m_sDestroyOnDeath;
