@@ -25,11 +25,6 @@ class ISoundActor;
 }
 
 struct SGameFlowSeams {
-    // Player movement: when the entity's "MOVEMENT" component is a player
-    // movement (or derives from one), its on-air flag goes to bOnAir and the
-    // answer is true; false for any other movement or none. Empty: false.
-    bool (*GetPlayerOnAir)(CEntity* pEntity, bool& bOnAir) = nullptr;
-
     // Camera component: the camera entity's component runs the free-camera controller. Empty: false.
     bool (*IsFreeCameraActive)(CEntity* pCamera) = nullptr;
     // Camera component: its position and viewing direction; false without one. Empty: false.
@@ -48,16 +43,9 @@ struct SGameFlowSeams {
     void (*AddLogicShake)(CComponent* pCamera, CTypedObject* pShake) = nullptr;
 
     // --- Cutscenes: the components of the actors, the in-game entities and the game camera ---
-    // The entity's model: shown or hidden (hiding also invalidates its pose). Empty: nothing.
-    void (*SetModelVisible)(CEntity* pEntity, bool bVisible) = nullptr;
     // Camera component of the camera entity: every controller flagged for a restart and
     // the active one snapped (or blended). Empty: nothing.
     void (*RestartCameraCtrls)(CEntity* pCamera, bool bSnap) = nullptr;
-
-    // --- Cutscene player and director ---
-    // Input component: stops observing the pad, or observes it again (priority at
-    // least 1). Empty: nothing.
-    void (*SetInputObservesPad)(CEntity* pPlayer, bool bObserve) = nullptr;
 
     // --- Quick-time events ---
 

@@ -15,6 +15,7 @@
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityMotion.h"
@@ -95,8 +96,9 @@ void UpdateModelUpdater(CEntity* pEntity, float fDt) {
     if (CComponent* pUpdater = ModelUpdaterOf(pEntity)) pUpdater->Update(fDt);
 }
 
+// The entity's model item shown or hidden (hiding also invalidates its pose).
 void SetModelVisible(CEntity* pEntity, bool bVisible) {
-    if (pEntity != nullptr && g_GameFlowSeams.SetModelVisible != nullptr) g_GameFlowSeams.SetModelVisible(pEntity, bVisible);
+    if (CModelUpdaterComponent* pUpdater = CModelUpdaterComponent::Of(pEntity)) pUpdater->SetModelItemVisible(bVisible);
 }
 
 // The effect component switched on or off.

@@ -12,11 +12,12 @@
 #include "base/mem/Memory.h"
 #include "base/math/Vector3D.h"
 #include "engine/items/Engine.h"
+#include "game/components/camera/input/InputComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
@@ -410,7 +411,7 @@ void CCutscenePlayer::PreparePacks(const CRntString& sName) {
 void CCutscenePlayer::SwitchOffActorModel(const CRntString& sText) {
     if (m_pCurrent == nullptr) return;
     CEntity* pActor = m_pCurrent->FindActorEntityLike(sText);
-    if (pActor != nullptr && g_GameFlowSeams.SetModelVisible != nullptr) g_GameFlowSeams.SetModelVisible(pActor, false);
+    if (CModelUpdaterComponent* pUpdater = CModelUpdaterComponent::Of(pActor)) pUpdater->SetModelItemVisible(false);
 }
 
 void CCutscenePlayer::DeleteUndesiredEntities() {
@@ -430,7 +431,7 @@ void CCutscenePlayer::TakeControl() {
     CEntity* pPlayer = Player();
     if (pPlayer == nullptr) return;
     if (g_SmartObjectSeams.SetSmartObjectUserBusy != nullptr) g_SmartObjectSeams.SetSmartObjectUserBusy(pPlayer, true);
-    if (g_GameFlowSeams.SetInputObservesPad != nullptr) g_GameFlowSeams.SetInputObservesPad(pPlayer, false);
+    if (CInputComponent* pInput = CInputComponent::Of(pPlayer)) pInput->SetObservesPad(false);
     if (g_MagicSeams.DeactivateActivePower != nullptr) g_MagicSeams.DeactivateActivePower(pPlayer);
     if (g_AttackSeams.SetAttackControlTaken != nullptr) g_AttackSeams.SetAttackControlTaken(pPlayer, true);
 }
@@ -439,7 +440,7 @@ void CCutscenePlayer::ReturnControl() {
     m_bControlTaken = false;
     if (CEntity* pPlayer = Player()) {
         if (g_SmartObjectSeams.SetSmartObjectUserBusy != nullptr) g_SmartObjectSeams.SetSmartObjectUserBusy(pPlayer, false);
-        if (g_GameFlowSeams.SetInputObservesPad != nullptr) g_GameFlowSeams.SetInputObservesPad(pPlayer, true);
+        if (CInputComponent* pInput = CInputComponent::Of(pPlayer)) pInput->SetObservesPad(true);
         if (g_AttackSeams.SetAttackControlTaken != nullptr) g_AttackSeams.SetAttackControlTaken(pPlayer, false);
     }
     CallLuaFunction("guicallbacks.OnCutsceneFinished", "b", m_bChainFlag);

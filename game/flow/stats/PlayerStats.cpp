@@ -8,7 +8,7 @@
 #include "base/mem/Memory.h"
 #include "game/core/expression/IExpressionWorld.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/flow/SGameFlowSeams.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 
 using base::global::CRntString;
@@ -61,9 +61,8 @@ void CPlayerStats::Tick(float fDt) {
     if (pPlayer == nullptr) return;
 
     // A condition whose component is missing leaves its list as it is.
-    bool bOnAir = false;
-    if (g_GameFlowSeams.GetPlayerOnAir != nullptr && g_GameFlowSeams.GetPlayerOnAir(pPlayer, bOnAir)) {
-        Sample(m_OnAirSamples, m_fOnAirSecond, bOnAir);
+    if (const CPlayerMovement* pMovement = pPlayer->GetComponent<CPlayerMovement>(CRntString("MOVEMENT"))) {
+        Sample(m_OnAirSamples, m_fOnAirSecond, pMovement->IsAirborne());
     }
     if (const CAnimationComponent* pAnimation = CAnimationComponent::Of(pPlayer)) {
         const CRntString& sAction = pAnimation->GetCurrentActionName();

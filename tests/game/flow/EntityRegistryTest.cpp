@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/EntityPoolManager.h"
@@ -300,14 +301,14 @@ TEST_F(FlowTest, DeferredScanDestroysEntitiesThatLostTheirClass) {
     AddTestComponent<CTestAIComponent>(pOrphanFiled, "AI");
     pOrphanFiled->SetCharClass(pClass, CRntString("Skeleton"));
     CEntity* pWithClass = Filed("Zombie");
-    AddTestComponent<CTestAnimationComponent>(pWithClass, "ANIMATION");
+    AddTestComponent<CAnimationComponent>(pWithClass, "ANIMATION");
     CTestCharClass* pLiving = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
     pWithClass->SetCharClass(pLiving, CRntString("Zombie"));
     CEntity* pPlain = Filed("Trigger");
     AddTestComponent<CRecordingComponent>(pPlain, "TRIGGER");  // neither AI nor animation
     CEntity* pEmpty = Filed("Marker");                          // no components
     CEntity* pOrphanLoose = m_pManager->CreateEntity("Wisp", true);
-    AddTestComponent<CTestAnimationComponent>(pOrphanLoose, "ANIMATION");
+    AddTestComponent<CAnimationComponent>(pOrphanLoose, "ANIMATION");
     CWeakPtr<CEntity> wpFiled = WeakOf(pOrphanFiled), wpLoose = WeakOf(pOrphanLoose);
 
     base::mem::Delete(pClass);  // the class is released: the reference dies

@@ -55,39 +55,95 @@ CTestMode* AddTestMode(CGameManager* pManager, const char* szName, bool bInit) {
 SSeamRecorder* g_pSeams = nullptr;
 
 DEFINE_TYPE(CRecordingComponent) {}
-DEFINE_TYPE_AS(CTestInputComponent, "CInputComponent") {}
-DEFINE_TYPE_AS(CTestCameraComponent, "CCameraComponent") {}
+DEFINE_TYPE(CTestInputComponent) {}
+DEFINE_TYPE(CTestCameraComponent) {}
+DEFINE_TYPE(CTestModelUpdaterComponent) {}
 DEFINE_TYPE_AS(CTestAIComponent, "CAIComponent") {}
-DEFINE_TYPE_AS(CTestAnimationComponent, "CAnimationComponent") {}
-DEFINE_TYPE_AS(CTestModelUpdaterComponent, "CModelUpdaterComponent") {}
 DEFINE_TYPE(CTestCharClass) {}
 
 CRecordingComponent::~CRecordingComponent() {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (!m_sDestroyOnDeath.empty() && pManager != nullptr) {
-        pManager->DestroyEntity(pManager->FindEntity(CRntString(m_sDestroyOnDeath.c_str())));
-    }
+    if (!m_sDestroyOnDeath.empty() && CGameManager::GetInstancePtr() != nullptr) DestroyNamed(m_sDestroyOnDeath);
+}
+
+void CRecordingComponent::RecordBeginPlay(const CComponent& component) {
+    s_Calls.push_back(std::string("BeginPlay:") + component.GetOwner()->GetName().CStr());
+}
+
+void CRecordingComponent::RecordUpdate(const CComponent& component, float fElapsed) {
+    char szText[64];
+    std::snprintf(szText, sizeof(szText), "Update:%s:%g", component.GetOwner()->GetName().CStr(), fElapsed);
+    s_Calls.push_back(szText);
+}
+
+void CRecordingComponent::RecordSetEnabled(const CComponent& component, bool bEnabled) {
+    s_Calls.push_back(std::string("SetEnabled:") + component.GetOwner()->GetName().CStr() + (bEnabled ? ":1" : ":0"));
+}
+
+void CRecordingComponent::DestroyNamed(const std::string& sName) {
+    CGameManager* pManager = CGameManager::GetInstance();
+    pManager->DestroyEntity(pManager->FindEntity(CRntString(sName.c_str())));
 }
 
 void CRecordingComponent::BeginPlay() {
-    s_Calls.push_back(std::string("BeginPlay:") + GetOwner()->GetName().CStr());
+    RecordBeginPlay(*this);
     if (!m_sCreateOnBeginPlay.empty()) CGameManager::GetInstance()->CreateEntity(m_sCreateOnBeginPlay.c_str(), true);
 }
 
 void CRecordingComponent::Update(float fElapsed) {
     CComponent::Update(fElapsed);
-    char szText[64];
-    std::snprintf(szText, sizeof(szText), "Update:%s:%g", GetOwner()->GetName().CStr(), fElapsed);
-    s_Calls.push_back(szText);
-    if (!m_sDestroyOnUpdate.empty()) {
-        CGameManager* pManager = CGameManager::GetInstance();
-        pManager->DestroyEntity(pManager->FindEntity(CRntString(m_sDestroyOnUpdate.c_str())));
-    }
+    RecordUpdate(*this, fElapsed);
+    if (!m_sDestroyOnUpdate.empty()) DestroyNamed(m_sDestroyOnUpdate);
 }
 
 void CRecordingComponent::SetEnabled(bool bEnabled) {
     CComponent::SetEnabled(bEnabled);
-    s_Calls.push_back(std::string("SetEnabled:") + GetOwner()->GetName().CStr() + (bEnabled ? ":1" : ":0"));
+    RecordSetEnabled(*this, bEnabled);
+}
+
+void CTestInputComponent::BeginPlay() {
+    CInputComponent::BeginPlay();
+    CRecordingComponent::RecordBeginPlay(*this);
+}
+
+void CTestInputComponent::Update(float fElapsed) {
+    CComponent::Update(fElapsed);
+    CRecordingComponent::RecordUpdate(*this, fElapsed);
+}
+
+void CTestInputComponent::SetEnabled(bool bEnabled) {
+    CInputComponent::SetEnabled(bEnabled);
+    CRecordingComponent::RecordSetEnabled(*this, bEnabled);
+}
+
+void CTestCameraComponent::BeginPlay() {
+    CCameraComponent::BeginPlay();
+    CRecordingComponent::RecordBeginPlay(*this);
+}
+
+void CTestCameraComponent::Update(float fElapsed) {
+    CComponent::Update(fElapsed);
+    CRecordingComponent::RecordUpdate(*this, fElapsed);
+}
+
+void CTestCameraComponent::SetEnabled(bool bEnabled) {
+    CCameraComponent::SetEnabled(bEnabled);
+    CRecordingComponent::RecordSetEnabled(*this, bEnabled);
+}
+
+void CTestModelUpdaterComponent::BeginPlay() {
+    CModelUpdaterComponent::BeginPlay();
+    CRecordingComponent::RecordBeginPlay(*this);
+}
+
+void CTestModelUpdaterComponent::Update(float fElapsed) {
+    CComponent::Update(fElapsed);
+    CRecordingComponent::RecordUpdate(*this, fElapsed);
+    if (!m_sDestroyOnUpdate.empty()) CRecordingComponent::DestroyNamed(m_sDestroyOnUpdate);
+}
+
+void CTestModelUpdaterComponent::SetEnabled(bool bEnabled) {
+    CModelUpdaterComponent::SetEnabled(bEnabled);
+    CRecordingComponent::RecordSetEnabled(*this, bEnabled);
 }
 
 namespace {

@@ -1,5 +1,6 @@
-// Test doubles for the game manager's tests: test classes registered under the
-// class names the registry looks for, a character class, and seams that
+// Test doubles for the game manager's tests: components that record the calls
+// the registry makes (the input, camera and model updater ones are the real
+// classes, found by their base class's name), a character class, and seams that
 // record what the registry asked of the other subsystems.
 #pragma once
 
@@ -8,6 +9,9 @@
 #include <vector>
 
 #include "base/mem/Memory.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/input/InputComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/TypeRegistration.h"
@@ -26,7 +30,7 @@ public:
     void Update(float fElapsed) override;
     void SetEnabled(bool bEnabled) override;
 
-    // Every call in order, as "BeginPlay:<entity>", "Update:<dt>", "SetEnabled:<0|1>".
+    // Every call in order, as "BeginPlay:<entity>", "Update:<entity>:<dt>", "SetEnabled:<entity>:<0|1>".
     static std::vector<std::string> s_Calls;
     // When set, the component destroys the entity of that name as it dies.
     std::string m_sDestroyOnDeath;
@@ -34,22 +38,44 @@ public:
     std::string m_sDestroyOnUpdate;
     // When set, BeginPlay creates a registered entity of that name.
     std::string m_sCreateOnBeginPlay;
+
+    // Appends the call of any component to s_Calls in the forms above.
+    static void RecordBeginPlay(const CComponent& component);
+    static void RecordUpdate(const CComponent& component, float fElapsed);
+    static void RecordSetEnabled(const CComponent& component, bool bEnabled);
+    // Destroys the registered entity of that name, if any.
+    static void DestroyNamed(const std::string& sName);
 };
 
-class CTestInputComponent : public CRecordingComponent {
-    DECLARE_TYPE(CTestInputComponent, CRecordingComponent)
+// A real input component whose calls are recorded; its frame update reads no pad.
+class CTestInputComponent : public CInputComponent {
+    DECLARE_TYPE(CTestInputComponent, CInputComponent)
+public:
+    void BeginPlay() override;
+    void Update(float fElapsed) override;
+    void SetEnabled(bool bEnabled) override;
 };
-class CTestCameraComponent : public CRecordingComponent {
-    DECLARE_TYPE(CTestCameraComponent, CRecordingComponent)
+// A real camera component whose calls are recorded; its frame update runs no controller.
+class CTestCameraComponent : public CCameraComponent {
+    DECLARE_TYPE(CTestCameraComponent, CCameraComponent)
+public:
+    void BeginPlay() override;
+    void Update(float fElapsed) override;
+    void SetEnabled(bool bEnabled) override;
 };
+// A real model updater (without a model) whose calls are recorded; its frame update places nothing.
+class CTestModelUpdaterComponent : public CModelUpdaterComponent {
+    DECLARE_TYPE(CTestModelUpdaterComponent, CModelUpdaterComponent)
+public:
+    void BeginPlay() override;
+    void Update(float fElapsed) override;
+    void SetEnabled(bool bEnabled) override;
+    // When set, Update destroys the entity of that name.
+    std::string m_sDestroyOnUpdate;
+};
+// Stands in for the AI component, which the game does not have yet: registered under its name.
 class CTestAIComponent : public CRecordingComponent {
     DECLARE_TYPE(CTestAIComponent, CRecordingComponent)
-};
-class CTestAnimationComponent : public CRecordingComponent {
-    DECLARE_TYPE(CTestAnimationComponent, CRecordingComponent)
-};
-class CTestModelUpdaterComponent : public CRecordingComponent {
-    DECLARE_TYPE(CTestModelUpdaterComponent, CRecordingComponent)
 };
 
 // A character class object that is no CCharClass: it sets none of the class properties.

@@ -1,9 +1,9 @@
 // The game manager's construction, start-up and shut-down.
 #include "tests/game/flow/FlowTestSupport.h"
 
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/expression/NullExpressionWorld.h"
 #include "game/core/script/ScheduledFunctionManager.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/components/ai/SAiSeams.h"
@@ -94,15 +94,12 @@ TEST_F(FlowTest, DestructionDeletesEveryEntityWhereverItIs) {
 TEST_F(FlowTest, InitCreatesThePlayerStatisticsAndShutDownDestroysThemWithTheScheduledCalls) {
     CPlayerStats* pStats = CPlayerStats::GetInstancePtr();
     ASSERT_NE(pStats, nullptr);
-    // The statistics sample the manager's player.
-    g_GameFlowSeams.GetPlayerOnAir = [](CEntity* pEntity, bool& bOnAir) {
-        bOnAir = pEntity->GetName() == CRntString("Hero");
-        return true;
-    };
+    // The statistics sample the manager's player: an airborne one.
     pStats->Tick(0.1f);
     EXPECT_TRUE(pStats->GetOnAirSamples().IsEmpty());  // no player yet
     CEntity* pPlayer = Filed("Hero");
     AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
+    AddTestComponent<CPlayerMovement>(pPlayer, "MOVEMENT")->SetAirborne(true);
     pStats->Tick(0.1f);
     ASSERT_EQ(pStats->GetOnAirSamples().GetCount(), 1);
     EXPECT_FLOAT_EQ(pStats->GetOnAirSamples().GetHead()->m_value, 0.5f);

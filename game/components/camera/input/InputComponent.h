@@ -101,6 +101,8 @@ public:
     // The file cacher's loads: unregister without touching the enabled flag, and back.
     void SuspendObserver();
     void ResumeObserver();
+    // Off the pad while a cutscene has control (SuspendObserver), or back on it (ResumeObserver).
+    void SetObservesPad(bool bObserve);
     // Arms a callback (function name, actions, strict flag).
     void SetCallback(ECallback eWhich, const char* pFunction, uint32_t uMask, bool bStrict);
 

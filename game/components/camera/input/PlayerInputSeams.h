@@ -1,9 +1,9 @@
-// The seam entries that the input and reaction components answer for the
-// layers that cannot call them (the entity's placement, the world, the game
-// flow, the movement). InitGame installs them once, ShutdownGame removes them.
+// The input component's script rows, and the reaction classes linked so that
+// entities can create them by name. InitGame installs them once, ShutdownGame
+// removes them.
 #pragma once
 
-// Fills the input and reaction entries.
+// Registers the input component's script rows.
 void InstallPlayerInputSeams();
-// Empties them again.
+// Unregisters them again.
 void RemovePlayerInputSeams();

@@ -94,6 +94,11 @@ engine::items::model::CSkeletalModel* CModelUpdaterComponent::GetModelOf(CCompon
                                                           : nullptr;
 }
 
+CModelUpdaterComponent* CModelUpdaterComponent::Of(const CEntity* pEntity) {
+    CComponent* pComponent = pEntity != nullptr ? pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER) : nullptr;
+    return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CModelUpdaterComponent*>(pComponent) : nullptr;
+}
+
 CAnimationComponent* CModelUpdaterComponent::GetAnimation() const {
     return static_cast<CAnimationComponent*>(m_Animation.Get());
 }

@@ -72,6 +72,8 @@ public:
     engine::items::model::CSkeletalModel* GetModel() const { return m_pModel; }
     // The model item of the component when it is a model updater, or null.
     static engine::items::model::CSkeletalModel* GetModelOf(CComponent* pComponent);
+    // The entity's model updater (its cached one), or null.
+    static CModelUpdaterComponent* Of(const CEntity* pEntity);
     // Minus the rest height of "DC_Floor" at the last load that had it; 0 before.
     float GetFloorOffset() const { return m_fFloorOffset; }
     // The height of the model's origin above the entity's feet (the floor offset).

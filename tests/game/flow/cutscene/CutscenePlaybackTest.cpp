@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "base/math/Matrix4x4.h"
+#include "base/res/ResManager.h"
 #include "engine/items/Engine.h"
+#include "engine/items/models/SkeletalModel.h"
+#include "engine/scene/manager/SceneManager.h"
+#include "graphics/items/GfxItemManager.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
@@ -18,6 +22,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SGameFlowSeams.h"
 #include "game/world/fx/FXComponent.h"
+#include "tests/engine/render/model/RenderModelFixture.h"
 #include "tests/game/flow/cutscene/CutsceneWorld.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/objects/SChainSeams.h"
@@ -360,16 +365,49 @@ namespace {
 
 std::vector<std::string> g_Switches;
 
-TEST_F(CutscenePlaybackTest, ActorsAreShownAndHiddenByNamePartOrAllTogether) {
+// The actors' model updaters with a model each: the render loaders and a rig model in the scratch folder.
+class CutsceneModelTest : public CutscenePlaybackTest {
+protected:
+    void SetUp() override {
+        CutscenePlaybackTest::SetUp();
+        CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+        base::res::CResManager::GetInstance()->SetFactory(base::res::E_RES_KIND_RENDER, &qvapi::res::CRenderRes::Create);
+        m_Files.Put("RoomA/rig.bcmdl", rmodel_test::BuildModelFile(rmodel_test::kRigSource));
+    }
+    // The cutscenes delete their actors (and models) first; the resources go before the loaders.
+    void TearDown() override {
+        CutscenePlaybackTest::TearDown();
+        CEngine::GetInstance()->ClearItems(0);
+        CEngine::GetInstance()->Shutdown();
+        CEngine::DestroyInstance();
+        qvapi::item::CGfxItemManager::GetInstance()->Flush();
+        base::res::CResManager::Shutdown();
+    }
+    // The entity's model updater with the rig loaded.
+    static CModelUpdaterComponent* LoadRig(CEntity* pEntity) {
+        CModelUpdaterComponent* pUpdater = CModelUpdaterComponent::Of(pEntity);
+        EXPECT_NE(pUpdater, nullptr);
+        if (pUpdater == nullptr) return nullptr;
+        EXPECT_TRUE(pUpdater->LoadModel(CRntString("RoomA/rig.bcmdl"), CRntString()));
+        return pUpdater;
+    }
+    static bool ModelShown(CEntity* pEntity) {
+        CModelUpdaterComponent* pUpdater = CModelUpdaterComponent::Of(pEntity);
+        return pUpdater != nullptr && pUpdater->GetModel() != nullptr && pUpdater->GetModel()->IsVisible();
+    }
+
+    rmodel_test::CLoaderScope m_Loaders;
+};
+
+// Each chain switch notes whether its actor's model item was shown at that moment ("+model", "-model").
+TEST_F(CutsceneModelTest, ActorsAreShownAndHiddenByNamePartOrAllTogether) {
     const std::string kParts = "component FX CFXComponent 1 0\ncomponent MODELUPDATER CModelUpdaterComponent 1 0\n";
     PutActorClass(kHero, "Hero", kParts + "anim Take 60 hero_take.bcskla 0 0 0 0 0 0 0 \"\" DEFAULT\n");
     PutActorClass(kMage, "Mage", kParts + "anim Take 60 mage_take.bcskla 0 0 0 0 0 0 0 \"\" DEFAULT\n");
     g_Switches.clear();
-    static std::string (*s_pName)(CEntity*) = nullptr;
-    s_pName = [](CEntity* pEntity) { return std::string(pEntity->GetName().CStr()); };
-    g_GameFlowSeams.SetModelVisible = [](CEntity* p, bool b) { g_Switches.push_back(s_pName(p) + ":model:" + (b ? "1" : "0")); };
     g_ChainSeams.EnableChain = [](CEntity* p, bool b, bool) {
-        g_Switches.push_back(s_pName(p) + ":chain:" + (b ? "1" : "0"));
+        g_Switches.push_back(std::string(p->GetName().CStr()) + ":chain:" + (b ? "1" : "0") +
+                             (ModelShown(p) ? "+model" : "-model"));
     };
     CCutscene* p = LoadTake();
     p->Start();
@@ -377,11 +415,14 @@ TEST_F(CutscenePlaybackTest, ActorsAreShownAndHiddenByNamePartOrAllTogether) {
     CEntity* pHero = p->GetMainActor()->m_pEntity;
     CEntity* pMage = p->FindActorEntityLike(CRntString("mage"));
     ASSERT_NE(pMage, nullptr);
+    CModelUpdaterComponent* pHeroUpdater = LoadRig(pHero);
+    CModelUpdaterComponent* pMageUpdater = LoadRig(pMage);
+    ASSERT_TRUE(pHeroUpdater != nullptr && pMageUpdater != nullptr);
+    ASSERT_TRUE(ModelShown(pHero) && ModelShown(pMage));
     auto enabled = [](CEntity* pEntity, ECachedComponent eWhich) {
         CComponent* pComponent = pEntity->GetCachedComponent(eWhich);
         return pComponent != nullptr && pComponent->IsEnabled();
     };
-    ASSERT_TRUE(CTypedObject::IsA(pMage->GetCachedComponent(E_CACHED_MODEL_UPDATER), CModelUpdaterComponent::GetStaticType()));
     ASSERT_TRUE(CTypedObject::IsA(pMage->GetCachedComponent(E_CACHED_EFFECTS), CFXComponent::GetStaticType()));
     ASSERT_TRUE(enabled(pMage, E_CACHED_EFFECTS) && enabled(pMage, E_CACHED_MODEL_UPDATER));
     p->SetActorVisible(CRntString("mage"), false);
@@ -389,22 +430,21 @@ TEST_F(CutscenePlaybackTest, ActorsAreShownAndHiddenByNamePartOrAllTogether) {
     EXPECT_FALSE(enabled(pMage, E_CACHED_EFFECTS));
     EXPECT_TRUE(enabled(pMage, E_CACHED_MODEL_UPDATER));
     EXPECT_TRUE(enabled(pHero, E_CACHED_EFFECTS));
-    EXPECT_EQ(g_Switches, (std::vector<std::string>{"Takeactors_mage:model:0", "Takeactors_mage:chain:0"}));
+    EXPECT_FALSE(ModelShown(pMage));
+    EXPECT_TRUE(pMageUpdater->IsVisible()) << "the model item alone is hidden";
+    EXPECT_TRUE(ModelShown(pHero));
+    EXPECT_EQ(g_Switches, (std::vector<std::string>{"Takeactors_mage:chain:0-model"}));
     p->SetActorVisible(CRntString("mage"), true);
     EXPECT_TRUE(enabled(pMage, E_CACHED_EFFECTS));
-    g_GameFlowSeams.SetModelVisible = nullptr;
+    EXPECT_TRUE(ModelShown(pMage));
     g_Switches.clear();
     p->HideActors();  // the list first, then the main actor
     for (CEntity* pEntity : {pHero, pMage}) {
-        EXPECT_FALSE(enabled(pEntity, E_CACHED_EFFECTS)) << s_pName(pEntity);
-        EXPECT_FALSE(enabled(pEntity, E_CACHED_MODEL_UPDATER)) << s_pName(pEntity);
+        EXPECT_FALSE(enabled(pEntity, E_CACHED_EFFECTS)) << pEntity->GetName().CStr();
+        EXPECT_FALSE(enabled(pEntity, E_CACHED_MODEL_UPDATER)) << pEntity->GetName().CStr();
+        EXPECT_FALSE(ModelShown(pEntity)) << pEntity->GetName().CStr();
     }
-    EXPECT_EQ(g_Switches, (std::vector<std::string>{"Takeactors_mage:chain:0", "Takeactors_hero:chain:0"}));
-    g_GameFlowSeams.SetModelVisible = [](CEntity* p, bool b) { g_Switches.push_back(s_pName(p) + ":model:" + (b ? "1" : "0")); };
-    g_Switches.clear();
-    p->HideActors();
-    EXPECT_EQ(g_Switches, (std::vector<std::string>{"Takeactors_mage:model:0", "Takeactors_mage:chain:0",
-                                                    "Takeactors_hero:model:0", "Takeactors_hero:chain:0"}));
+    EXPECT_EQ(g_Switches, (std::vector<std::string>{"Takeactors_mage:chain:0-model", "Takeactors_hero:chain:0-model"}));
     p->End();
 }
 

@@ -1,5 +1,6 @@
 // The cutscene player: playing and chaining, the start-button prompt, the
 // entities updated with the cutscenes and the undesired entities.
+#include "app/input/observers/PadObserverManager.h"
 #include "app/scoreboards/BossRush.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 
@@ -18,7 +19,6 @@
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
@@ -480,20 +480,25 @@ TEST_F(CutscenePlayerTest, FadesAskedForWhileTheSkipEndsTheTakesAreDropped) {
 }
 
 // Control goes from the player at the first start of a chain and comes back at its
-// end; a running freeze clock ends when a cutscene plays.
+// end; a running freeze clock ends when a cutscene plays. Each call notes whether the
+// player's input observed the pad at that moment ("+pad", "-pad").
 std::vector<std::string> g_controlCalls;
 void RecordControl(const char* szWhat, CEntity* pEntity, bool bValue) {
-    g_controlCalls.push_back(std::string(szWhat) + ":" + pEntity->GetName().CStr() + (bValue ? ":1" : ":0"));
+    const CInputComponent* pInput = CInputComponent::Of(pEntity);
+    const bool bPad = pInput != nullptr && pInput->IsObserverRegistered();
+    g_controlCalls.push_back(std::string(szWhat) + ":" + pEntity->GetName().CStr() + (bValue ? ":1" : ":0") +
+                             (bPad ? "+pad" : "-pad"));
 }
 
 TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
+    CPadObserverManager::GetInstance();  // the registry the input's pad observer joins
     CEntity* pHero = Filed("Hero");
-    AddTestComponent<CTestInputComponent>(pHero, "INPUT");
+    CInputComponent* pInput = AddTestComponent<CInputComponent>(pHero, "INPUT");
+    ASSERT_TRUE(pInput->IsObserverRegistered());
     ASSERT_EQ(m_pManager->GetPlayer(), pHero);
     g_controlCalls.clear();
     g_GuiSeams.AcceptActiveGUIMessage = [] { g_controlCalls.push_back("Accept"); };
     g_SmartObjectSeams.SetSmartObjectUserBusy = [](CEntity* e, bool b) { RecordControl("Busy", e, b); };
-    g_GameFlowSeams.SetInputObservesPad = [](CEntity* e, bool b) { RecordControl("Pad", e, b); };
     g_MagicSeams.DeactivateActivePower = [](CEntity* e) { RecordControl("Power", e, false); };
     g_AttackSeams.SetAttackControlTaken = [](CEntity* e, bool b) { RecordControl("Attack", e, b); };
     g_AttackSeams.HasIlvaroAttack = [](CEntity*) { return true; };
@@ -507,10 +512,14 @@ TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     Play("cutscenes/a.bqvcu");
     m_pPlayer->QueueCutscene(CRntString("cutscenes/b.bqvcu"));
     for (int i = 0; i < 3; ++i) m_pPlayer->Update(0.1f);
-    const std::vector<std::string> expected = {"EndFreeze:Hero:0", "Accept",       "Busy:Hero:1",   "Pad:Hero:0",
-                                               "Power:Hero:0",     "Attack:Hero:1", "Busy:Hero:0",   "Pad:Hero:1",
-                                               "Attack:Hero:0",    "Subtitles"};
+    // The pad goes between the busy mark and the power, and comes back between the busy mark and the attack.
+    const std::vector<std::string> expected = {"EndFreeze:Hero:0+pad", "Accept",           "Busy:Hero:1+pad",
+                                               "Power:Hero:0-pad",     "Attack:Hero:1-pad", "Busy:Hero:0-pad",
+                                               "Attack:Hero:0+pad",    "Subtitles"};
     EXPECT_EQ(g_controlCalls, expected);
+    EXPECT_TRUE(pInput->IsObserverRegistered());
+    EXPECT_TRUE(pInput->IsEnabled()) << "only the pad observer was switched";
     EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 1.0f);
     EXPECT_EQ(CountOf(ScriptLog(), "Finished"), 1u);
+    CPadObserverManager::DestroyInstance();
 }

@@ -9,8 +9,9 @@
 #include "game/flow/GameManagerExpressionWorld.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "base/mem/Memory.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/components/ai/SAiSeams.h"
@@ -36,7 +37,7 @@ using base::global::CRntString;
 
 namespace {
 
-// What the player shows through its real components: its player movement's on-air
+// What the player shows through its real components: its player movement's airborne
 // flag and its animation's current action; null for no player.
 struct SFakePlayer {
     CEntity* pEntity = nullptr;
@@ -52,14 +53,19 @@ protected:
     void SetUp() override {
         g_player = SFakePlayer();
         g_player.pEntity = &m_entity;
-        // The three players: both components, no movement, no animation.
+        // The three players: both components, a movement that is no player's, no animation.
         s_apPlayers[0] = &m_entity;
         s_apPlayers[1] = &m_withoutMovement;
         s_apPlayers[2] = &m_withoutAnimation;
-        g_GameFlowSeams.GetPlayerOnAir = [](CEntity* pEntity, bool& bOnAir) {
-            bOnAir = g_player.bOnAir;
-            return pEntity != s_apPlayers[1];  // the player without movement
-        };
+        for (CEntity* pEntity : {&m_entity, &m_withoutAnimation}) {
+            auto* pMovement = base::mem::New<CPlayerMovement>(base::mem::E_ALLOC_LOGIC);
+            pMovement->Setup(CRntString("MOVEMENT"), 0, 0.0f);
+            pEntity->AddComponent(pMovement);
+        }
+        auto* pOtherMovement = base::mem::New<CMovementComponent>(base::mem::E_ALLOC_LOGIC);
+        pOtherMovement->Setup(CRntString("MOVEMENT"), 0, 0.0f);
+        m_withoutMovement.AddComponent(pOtherMovement);
+        pOtherMovement->SetAirborne(true);  // never sampled
         for (CEntity* pEntity : {&m_entity, &m_withoutMovement}) {
             auto* pAnimation = base::mem::New<CAnimationComponent>(base::mem::E_ALLOC_LOGIC);
             pAnimation->Setup(CRntString("ANIMATION"), 1, 0.0f);
@@ -71,6 +77,9 @@ protected:
             if (g_player.pEntity == nullptr) return nullptr;
             CEntity* pPlayer = !g_player.bHasMovement ? s_apPlayers[1] : !g_player.bHasAnimation ? s_apPlayers[2]
                                                                                                 : s_apPlayers[0];
+            if (CPlayerMovement* pMovement = pPlayer->GetComponent<CPlayerMovement>(CRntString("MOVEMENT"))) {
+                pMovement->SetAirborne(g_player.bOnAir);
+            }
             if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pPlayer)) {
                 const CRntString sAction(g_player.action.c_str());
                 CAction* pAction = pAnimation->GetAction(sAction);
@@ -231,7 +240,7 @@ TEST_F(PlayerStatsTest, WithoutAPlayerOrAComponentTimePassesAndNoSampleChanges) 
     EXPECT_EQ(Show(m_pStats->GetOnAirSamples()), onAir);
     EXPECT_EQ(Show(m_pStats->GetBlockSamples()), block);
 
-    // A player without movement leaves only the on-air list; without animation the five others.
+    // A player without a player movement leaves only the on-air list; without animation the five others.
     g_player.pEntity = &m_entity;
     g_player.bHasMovement = false;
     Ticks(2);
@@ -245,7 +254,6 @@ TEST_F(PlayerStatsTest, WithoutAPlayerOrAComponentTimePassesAndNoSampleChanges) 
     EXPECT_EQ(Show(m_pStats->GetBlockSamples()), blockNow);
 
     // A player with neither component.
-    g_GameFlowSeams.GetPlayerOnAir = nullptr;
     CEntity bare{CRntString("Hero")};
     s_apPlayers[0] = s_apPlayers[1] = s_apPlayers[2] = &bare;
     const std::string onAirNow = Show(m_pStats->GetOnAirSamples());

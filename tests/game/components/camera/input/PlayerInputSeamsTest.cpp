@@ -11,7 +11,6 @@
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "tests/game/components/camera/input/PlayerTestWorld.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 
@@ -55,13 +54,13 @@ TEST_F(PlayerInputSeamsTest, TheEntriesReachTheInputComponent) {
     EXPECT_EQ(motion.GetInputMovement(m_pInput), m_pMovement);
     EXPECT_EQ(motion.GetInputMovement(m_pMovement), nullptr) << "not an input component";
 
-    g_GameFlowSeams.SetInputObservesPad(m_pHero, false);
+    m_pInput->SetObservesPad(false);
     EXPECT_FALSE(m_pInput->IsObserverRegistered());
     EXPECT_TRUE(m_pInput->IsEnabled());
-    g_GameFlowSeams.SetInputObservesPad(m_pHero, true);
+    m_pInput->SetObservesPad(true);
     EXPECT_TRUE(m_pInput->IsObserverRegistered());
     m_pInput->SetEnabled(false);
-    g_GameFlowSeams.SetInputObservesPad(m_pHero, true);
+    m_pInput->SetObservesPad(true);
     EXPECT_FALSE(m_pInput->IsObserverRegistered()) << "a disabled component stays off the pad";
 
     EXPECT_EQ(CInputComponent::Of(m_pHero), m_pInput);

@@ -22,7 +22,6 @@
 #include "game/core/entity/Entity.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "game/core/types/Props.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "tests/game/components/movement/model/ModelTestWorld.h"
 
 using base::global::CRntString;
@@ -438,8 +437,10 @@ TEST_F(ModelUpdaterTest, SeamsAnswerForTheModelUpdater) {
     const uint32_t uBound = m_pUpdater->GetModel()->GetAnimationCount();
     ASSERT_NE(m_pAnim->CreateAction(CRntString("wave"), "", false, 0), nullptr);
     EXPECT_EQ(m_pUpdater->GetModel()->GetAnimationCount(), uBound + 1);
-    // Hiding through the cutscene seam leaves the updater's own flag.
-    g_GameFlowSeams.SetModelVisible(m_pHero, false);
+    // Hiding the model item leaves the updater's own flag.
+    ASSERT_EQ(CModelUpdaterComponent::Of(m_pHero), m_pUpdater);
+    EXPECT_EQ(CModelUpdaterComponent::Of(nullptr), nullptr);
+    CModelUpdaterComponent::Of(m_pHero)->SetModelItemVisible(false);
     EXPECT_FALSE(m_pUpdater->GetModel()->IsVisible());
     EXPECT_TRUE(m_pUpdater->IsVisible());
     // A sibling that is not a model updater answers as none.
