@@ -30,29 +30,9 @@ struct SGameFlowSeams {
     // answer is true; false for any other movement or none. Empty: false.
     bool (*GetPlayerOnAir)(CEntity* pEntity, bool& bOnAir) = nullptr;
 
-    // Camera component: the camera entity's component runs the free-camera controller. Empty: false.
-    bool (*IsFreeCameraActive)(CEntity* pCamera) = nullptr;
-    // Camera component: its position and viewing direction; false without one. Empty: false.
-    bool (*GetCameraView)(CEntity* pCamera, base::math::CVector3D& vPosition,
-                          base::math::CVector3D& vDirection) = nullptr;
-    // Camera component: its own listener placement (position, target, up);
-    // false when it has none. Empty: false.
-    bool (*GetCameraListener)(CEntity* pCamera, base::math::CVector3D& vPosition, base::math::CVector3D& vTarget,
-                              base::math::CVector3D& vUp) = nullptr;
-
-    // --- Camera component: the logic shake of the effect presets ---
-    // Stops the component's current logic shake. Empty: nothing.
-    void (*StopLogicShake)(CComponent* pCamera) = nullptr;
-    // Appends the shake to the component's running effects as its logic shake; the game
-    // manager keeps owning it (the component never deletes it). Empty: nothing.
-    void (*AddLogicShake)(CComponent* pCamera, CTypedObject* pShake) = nullptr;
-
     // --- Cutscenes: the components of the actors, the in-game entities and the game camera ---
     // The entity's model: shown or hidden (hiding also invalidates its pose). Empty: nothing.
     void (*SetModelVisible)(CEntity* pEntity, bool bVisible) = nullptr;
-    // Camera component of the camera entity: every controller flagged for a restart and
-    // the active one snapped (or blended). Empty: nothing.
-    void (*RestartCameraCtrls)(CEntity* pCamera, bool bSnap) = nullptr;
 
     // --- Cutscene player and director ---
     // Input component: stops observing the pad, or observes it again (priority at
