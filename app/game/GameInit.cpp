@@ -52,7 +52,6 @@
 #include "game/core/script/blackboard/VolatileBlackboardLibrary.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/components/camera/CameraSeams.h"
 #include "game/core/entity/IEntityClassData.h"
 #include "game/core/entity/IEntityRegistry.h"

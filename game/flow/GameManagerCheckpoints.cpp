@@ -18,7 +18,6 @@
 #include "game/core/script/LuaFunctionCall.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/components/life/SInventorySeams.h"
 #include "game/components/life/SLifeSeams.h"

@@ -14,11 +14,11 @@
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
 #include "engine/items/Engine.h"
+#include "game/components/camera/CameraComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaFunctionCall.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameModeBase.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/qte/QTEManager.h"
@@ -109,9 +109,8 @@ void CGameManager::Update(float fStep) {
         // 7. Paused: the mode only when it updates while paused; the free camera; the GUI.
         if (m_pCurrentMode->UpdatesWhilePaused()) m_pCurrentMode->Update(fStep);
         CEntity* pCamera = GetCamera();
-        if (pCamera != nullptr && g_GameFlowSeams.IsFreeCameraActive != nullptr &&
-            g_GameFlowSeams.IsFreeCameraActive(pCamera))
-            pCamera->Update(fStep, false);
+        const CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera);
+        if (pCameraComponent != nullptr && pCameraComponent->IsFreeCameraActive()) pCamera->Update(fStep, false);
         if (g_GuiSeams.UpdateGUI != nullptr) g_GuiSeams.UpdateGUI(fStep);
     } else {
         // 8.
@@ -172,9 +171,8 @@ void CGameManager::UpdateMotionBlur(float fStep) {
 }
 
 bool CGameManager::GetCameraView(CVector3D& vPosition, CVector3D& vDirection) {
-    CEntity* pCamera = GetCamera();
-    return pCamera != nullptr && g_GameFlowSeams.GetCameraView != nullptr &&
-           g_GameFlowSeams.GetCameraView(pCamera, vPosition, vDirection);
+    const CCameraComponent* pCameraComponent = CCameraComponent::Of(GetCamera());
+    return pCameraComponent != nullptr && pCameraComponent->GetView(vPosition, vDirection);
 }
 
 void CGameManager::RemovePlatform(CEntity* pEntity) {
@@ -214,17 +212,18 @@ void CGameManager::UpdateEntities(float fStep, bool bUpdateCamera) {
 void CGameManager::PlaceSoundListener(CEntity* pPlayer, CEntity* pCamera) {
     sound::ISoundSystem* pSound = SoundSystem();
     if (pSound == nullptr) return;
+    const CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera);
+    if (pCameraComponent == nullptr) return;
     CVector3D vPosition;
     CVector3D vTarget;
     CVector3D vUp;
-    if (g_GameFlowSeams.GetCameraListener != nullptr &&
-        g_GameFlowSeams.GetCameraListener(pCamera, vPosition, vTarget, vUp)) {
+    if (pCameraComponent->GetSoundListener(vPosition, vUp, vTarget)) {
         pSound->SetListener(vPosition, vTarget, vUp);
         return;
     }
     CVector3D vCamera;
     CVector3D vView;
-    if (g_GameFlowSeams.GetCameraView == nullptr || !g_GameFlowSeams.GetCameraView(pCamera, vCamera, vView)) return;
+    if (!pCameraComponent->GetView(vCamera, vView)) return;
     const CVector3D& vPlayer = pPlayer->GetPosition();
     pSound->SetListener(vPlayer - vView * kListenerDistance, vPlayer, CVector3D(0.0f, 1.0f, 0.0f));
 }

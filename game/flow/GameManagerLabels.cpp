@@ -5,7 +5,6 @@
 
 #include "app/settings/Settings.h"
 #include "engine/items/Engine.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "gui/SGuiSeams.h"
 
 namespace {

@@ -28,7 +28,6 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameModeBase.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/EntityPoolManager.h"

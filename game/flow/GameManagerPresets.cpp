@@ -1,50 +1,33 @@
 // CGameManager: the logic effect presets (slow motion and camera shake), the
 // pooled camera shakes and the pooled preset.
-#include "base/keys/GlobalRntStringsMng.h"
 #include "base/mem/AllocTag.h"
 #include "base/mem/Memory.h"
-#include "game/core/entity/Component.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/effects/CameraFX.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/SVariable.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/world/presets/LogicFXPreset.h"
 
-using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
 using base::math::CVector3D;
 
 namespace {
 
-// The pooled shakes' classes, in ECameraShake order, and the base every camera effect has.
+// The pooled shakes' classes, in ECameraShake order.
 constexpr const char* kCameraShakeClasses[CGameManager::E_NUM_CAMERA_SHAKES] = {
     "CCameraFX_RandShake", "CCameraFX_RotationShake", "CCameraFX_MotionShake", "CCameraFX_CrossShake"};
-constexpr const char* kCameraEffectClass = "CCameraFX";
-constexpr const char* kCameraComponentClass = "CCameraComponent";
-
-// The camera entity's camera component, or null.
-CComponent* CameraComponentOf(CEntity* pCamera) {
-    const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pCamera == nullptr || pKeys == nullptr) return nullptr;
-    return pCamera->GetComponentOfClass(pKeys->m_sCAMERA, kCameraComponentClass);
-}
 
 }  // namespace
 
 void CGameManager::CreateLogicFXObjects() {
-    const CType* pCameraEffect = FindType(CRntString(kCameraEffectClass));
     for (int32_t i = 0; i < E_NUM_CAMERA_SHAKES; ++i) {
         if (m_pCameraShakes[i] != nullptr) continue;
-        CTypedObject* pShake =
-            CreateTypedObjectByName<CTypedObject>(CRntString(kCameraShakeClasses[i]), base::mem::E_ALLOC_LOGIC);
-        // Only a camera effect can run on the camera.
-        if (pShake != nullptr && (pCameraEffect == nullptr || !pShake->IsA(pCameraEffect))) {
-            base::mem::Delete(pShake);
-            pShake = nullptr;
-        }
-        m_pCameraShakes[i] = pShake;
+        // Only a camera effect can run on the camera: another class is not kept.
+        m_pCameraShakes[i] =
+            CreateTypedObjectByName<CCameraFX>(CRntString(kCameraShakeClasses[i]), base::mem::E_ALLOC_LOGIC);
     }
     if (m_pPooledLogicFX == nullptr) {
         m_pPooledLogicFX = CreateTypedObject<CLogicFXPreset>(CLogicFXPreset::GetStaticType(), base::mem::E_ALLOC_LOGIC);
@@ -111,9 +94,9 @@ bool CGameManager::ApplyLogicFXPreset(CLogicFXPreset* pPreset, const CVector3D& 
         m_bLogicFXSlomo = true;
     }
 
-    CComponent* pCamera = CameraComponentOf(GetCamera());
+    CCameraComponent* pCamera = CCameraComponent::Of(GetCamera());
     if (pCamera == nullptr) return true;
-    if (g_GameFlowSeams.StopLogicShake != nullptr) g_GameFlowSeams.StopLogicShake(pCamera);
+    pCamera->RemoveShakes();
     if (pPreset->m_fShakeTime <= 0.0f) return true;
 
     const CType* pShakeType = FindType(pPreset->m_sClass);
@@ -141,15 +124,16 @@ bool CGameManager::ApplyLogicFXPreset(CLogicFXPreset* pPreset, const CVector3D& 
     pShake->SetFloatVariable("fShakeDirectionX", vShake.x);
     pShake->SetFloatVariable("fShakeDirectionY", vShake.y);
     pShake->SetFloatVariable("fShakeDirectionZ", vShake.z);
-    if (g_GameFlowSeams.AddLogicShake != nullptr) g_GameFlowSeams.AddLogicShake(pCamera, pShake);
+    // The manager keeps owning the pooled shake.
+    pCamera->AddEffect(pShake, false);
     return true;
 }
 
 void CGameManager::StopLogicFXPreset() {
     if (m_sRunningLogicFX.IsEmpty()) return;
     if (m_bLogicFXSlomo) SetSlomo(1.0f, 0.0f);
-    if (m_wpRunningShake.Get() != nullptr && g_GameFlowSeams.StopLogicShake != nullptr) {
-        if (CComponent* pCamera = CameraComponentOf(GetCamera())) g_GameFlowSeams.StopLogicShake(pCamera);
+    if (m_wpRunningShake.Get() != nullptr) {
+        if (CCameraComponent* pCamera = CCameraComponent::Of(GetCamera())) pCamera->RemoveShakes();
     }
     m_sRunningLogicFX = "";
     m_wpRunningShake.Reset();

@@ -16,7 +16,6 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/literals/LiteralTable.h"
 #include "game/world/scenario/Scenario.h"
 #include "gui/SMinimapSeams.h"

@@ -11,7 +11,6 @@
 #include "base/log/Log.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/SAchievementSeams.h"
 #include "gui/SMinimapSeams.h"
 

@@ -18,7 +18,6 @@
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameModeBase.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "gui/SGuiSeams.h"

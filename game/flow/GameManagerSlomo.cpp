@@ -15,7 +15,6 @@
 #include "game/core/script/LuaFunctionCall.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;

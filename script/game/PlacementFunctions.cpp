@@ -20,7 +20,6 @@
 #include "game/core/script/LuaArgs.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/Scenario.h"

@@ -18,7 +18,6 @@
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/core/types/TypeRegistry.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "script/SRailCameraSetup.h"

@@ -9,7 +9,6 @@
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/IEntityMotion.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/Scenario.h"
@@ -47,7 +46,6 @@ protected:
     void SetUp() override {
         ScriptApiTest::SetUp();
         g_pLog = &m_Log;
-        m_SavedFlow = g_GameFlowSeams;
         IEntityMotion::Install(&m_Motion);
         g_TriggerSeams.ForgetTriggerPosition = [](CEntity*) { ++g_pLog->iTriggerResets; };
         g_StartPointSeams.StartPointSnapsToFloor = [](CEntity* pStart) { return pStart->GetName() == "StartLow"; };
@@ -78,7 +76,6 @@ protected:
     }
     void TearDown() override {
         IEntityMotion::Install(nullptr);
-        g_GameFlowSeams = m_SavedFlow;
         g_pLog = nullptr;
         ScriptApiTest::TearDown();
     }
@@ -94,7 +91,6 @@ protected:
     CTestPlacementMotion m_Motion;
     // The scenario's floor tests as in the game.
     test::CScopedEntityWorld m_EntityWorld;
-    SGameFlowSeams m_SavedFlow;
     CScenario* m_pScenario = nullptr;
     CEntity* m_pPlayer = nullptr;
     CMovementComponent* m_pMovement = nullptr;

@@ -188,6 +188,25 @@ CVector3D CCameraComponent::GetTopCtrlDirection() const {
     return pTop != nullptr ? pTop->m_vCurrentDir : CVector3D(0.0f, 0.0f, 0.0f);
 }
 
+bool CCameraComponent::GetView(CVector3D& vPosition, CVector3D& vDirection) const {
+    const CCameraCtrl* pTop = GetTopCtrl();
+    if (pTop == nullptr) return false;
+    vPosition = pTop->m_vCurrentPos;
+    vDirection = pTop->m_vCurrentDir;
+    return true;
+}
+
+bool CCameraComponent::IsFreeCameraActive() const {
+    const CCameraCtrl* pTop = GetTopCtrl();
+    const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
+    return pTop != nullptr && pKeys != nullptr && pTop->GetName() == pKeys->m_sFREECAMERA;
+}
+
+void CCameraComponent::RestartCtrls(bool bSnap) {
+    SnapAllCtrls();
+    SnapActiveCtrl(bSnap);
+}
+
 bool CCameraComponent::GetSoundListener(CVector3D& vPosition, CVector3D& vUp, CVector3D& vLookAt) const {
     CCameraCtrl* pTop = GetTopCtrl();
     if (pTop == nullptr) return false;

@@ -1,8 +1,8 @@
-// The camera component's answers to the game flow and the scenario: fills
-// their camera entries at start-up and empties them at shut-down.
+// The camera classes the game creates by name (controllers, shakes): linked in
+// at start-up so that they register.
 #pragma once
 
-// Fills the camera entries of g_GameFlowSeams and g_WorldSeams.
+// Links the controller and shake classes the camera and the game manager make by name.
 void InstallCameraSeams();
-// Empties the entries InstallCameraSeams filled.
+// Nothing left to undo; kept as the start-up's counterpart.
 void RemoveCameraSeams();

@@ -22,7 +22,6 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/cutscene/ICutscenePlayerLink.h"
 #include "game/world/charclass/CharClass.h"
@@ -288,8 +287,8 @@ void CCutscene::Advance(float fDt) {
     CEntity* pCamera = m_wpCamera.Get();
     if (ICutscenePlayerLink* pLink = GetPlayerLink(); pLink != nullptr && pCamera != nullptr) {
         CVector3D vPosition, vDirection;
-        if (g_GameFlowSeams.GetCameraView != nullptr) g_GameFlowSeams.GetCameraView(pCamera, vPosition, vDirection);
         const CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera);
+        if (pCameraComponent != nullptr) pCameraComponent->GetView(vPosition, vDirection);
         const float fFov = pCameraComponent != nullptr ? pCameraComponent->GetCurrentFov() : 0.0f;
         pLink->StoreCameraView(vPosition, vDirection, fFov);
     }
@@ -478,15 +477,12 @@ void CCutscene::End() {
                 g_AnimatedCameraSeams.ConfigureAnimatedCamera(pCamera, nullptr, nullptr, false);
             }
         }
-        CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera);
-        if (pCameraComponent != nullptr) {
+        if (CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera)) {
             pCameraComponent->m_fDefaultNear = m_fSavedNear;
             pCameraComponent->m_fDefaultFar = m_fSavedFar;
+            pCameraComponent->RestartCtrls(m_fExitInterpTime <= kNoExitBlend);
+            pCameraComponent->Update(0.0f);
         }
-        if (g_GameFlowSeams.RestartCameraCtrls != nullptr) {
-            g_GameFlowSeams.RestartCameraCtrls(pCamera, m_fExitInterpTime <= kNoExitBlend);
-        }
-        if (pCameraComponent != nullptr) pCameraComponent->Update(0.0f);
     }
     m_bAnimatedCtrl = false;
     // 7. The actors: handed back only after the last frame.

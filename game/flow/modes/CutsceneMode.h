@@ -2,7 +2,7 @@
 // intro of the start sequence, cutscenes that scripts or the cutscene director
 // launch outside the in-game mode, and cutscenes watched from the main menu's
 // viewer, with a progress bar and a clock over a chain of cutscenes. Its GUI
-// is reached by display handles through g_GameFlowSeams; it fills the seams
+// is reached by display handles through g_GuiSeams; it fills the seams
 // the cutscenes and the director ask of it while it lives.
 #pragma once
 

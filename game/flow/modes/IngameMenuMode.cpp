@@ -15,7 +15,6 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/modes/IngameMode.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/components/combat/SAttackSeams.h"

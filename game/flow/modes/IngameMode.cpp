@@ -16,6 +16,7 @@
 #include "base/packages/PackManagerDevice.h"
 #include "engine/items/Engine.h"
 #include "engine/items/hud/ScreenFade.h"
+#include "game/components/camera/CameraComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
@@ -24,7 +25,6 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/flow/modes/IngameMenuMode.h"
@@ -177,10 +177,11 @@ void CIngameMode::UpdateSceneVisibility() {
     CEngine* pEngine = CEngine::GetInstancePtr();
     if (pEngine == nullptr) return;
     bool bWanted = !IsPaused();
-    if (!bWanted && g_GameFlowSeams.IsFreeCameraActive != nullptr) {
+    if (!bWanted) {
+        // Paused, the scene still moves under the free camera.
         CGameManager* pManager = Manager();
-        CEntity* pCamera = pManager != nullptr ? pManager->GetCamera() : nullptr;
-        bWanted = pCamera != nullptr && g_GameFlowSeams.IsFreeCameraActive(pCamera);
+        const CCameraComponent* pCamera = CCameraComponent::Of(pManager != nullptr ? pManager->GetCamera() : nullptr);
+        bWanted = pCamera != nullptr && pCamera->IsFreeCameraActive();
     }
     if (pEngine->IsSceneUpdateEnabled() != bWanted) pEngine->EnableSceneUpdate(0, bWanted);
 }

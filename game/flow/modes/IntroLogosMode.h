@@ -4,7 +4,7 @@
 // shows the engine logo and the autosave notice, each a timed splash between
 // fades, then requests the main menu. Scene slot 2 covers the full screen
 // while the splashes show. The splashes are GUI objects reached by display
-// handles through g_GameFlowSeams: one that cannot be made is not shown, and
+// handles through g_GuiSeams: one that cannot be made is not shown, and
 // the timing runs all the same.
 #pragma once
 

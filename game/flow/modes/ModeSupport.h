@@ -7,7 +7,6 @@
 #include "base/global/StrId.h"
 #include "base/math/Vector3D.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/world/fader/ScreenFader.h"
 #include "gui/SGuiSeams.h"
 

@@ -3,7 +3,7 @@
 
 #include "base/global/GameTime.h"
 #include "base/keys/GlobalRntStringsMng.h"
-#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "game/flow/qte/QTEManager.h"
 #include "gui/SGuiSeams.h"

@@ -6,7 +6,7 @@
 
 #include "app/input/InputManager.h"
 #include "base/keys/GlobalRntStringsMng.h"
-#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "game/flow/qte/QTEManager.h"
 #include "gui/SGuiSeams.h"

@@ -3,7 +3,6 @@
 
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/core/entity/IEntityRegistry.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "gui/SGuiSeams.h"

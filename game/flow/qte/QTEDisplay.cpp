@@ -1,7 +1,7 @@
 // The GUI look-ups shared by the quick-time events.
 #include "game/flow/qte/QTEDisplay.h"
 
-#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/qte/EQTEDisplayType.h"
 #include "gui/SGuiSeams.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
 #include "game/core/input/IPadObserverRegistry.h"
-#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/CircularQTE.h"
 #include "game/flow/qte/CutsceneLifeLeakerQTE.h"
 #include "game/flow/qte/CutsceneMantainQTE.h"

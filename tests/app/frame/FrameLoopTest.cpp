@@ -30,7 +30,6 @@
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "base/file/DeviceWin.h"
@@ -42,6 +41,7 @@
 #include "platform/win32/Window.h"
 #include "tests/engine/scene/manager/SceneManagerTestServices.h"
 #include "tests/game/flow/FlowTestSupport.h"
+#include "tests/game/flow/GameCameraSupport.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/SAnimatedCameraSeams.h"
@@ -72,7 +72,6 @@ struct SWorld {
     managertest::SServiceLog services;
     bool bPaused = false;
     bool bStepsWhilePaused = false;
-    SDepthOfFieldInput dof;  // camera position
 };
 
 SWorld g_world;
@@ -133,15 +132,7 @@ void InstallGameMode() {
     pGame->SwitchGameMode();
 }
 
-void InstallSeams() {
-    // The camera's position comes through the game flow's camera seam.
-    g_GameFlowSeams.GetCameraView = [](CEntity*, base::math::CVector3D& vPosition, base::math::CVector3D& vDirection) {
-        if (!g_world.dof.bCameraPosition) return false;
-        vPosition = base::math::CVector3D(g_world.dof.vCameraPosition[0], g_world.dof.vCameraPosition[1],
-                                          g_world.dof.vCameraPosition[2]);
-        vDirection = base::math::CVector3D(0.0f, 0.0f, 1.0f);
-        return true;
-    };
+void InstallEngine() {
     // The engine over logging draw services, without a device.
     g_world.services.pfnOnOption = [](int iSlot, const char* szKey, const float* pValues) {
         Log("slot" + std::to_string(iSlot) + ":" + szKey);
@@ -227,7 +218,7 @@ protected:
     void SetUp() override {
         g_world = SWorld();
         base::global::ResetStringAllocStats();
-        InstallSeams();
+        InstallEngine();
         input::CInputManager::GetInstance()->SetPad(&g_pad);
         input::CInputManager::GetInstance()->SetCollectHook([] { Log("collect"); });
         input::CInputManager::GetInstance()->SetDispatchHook([](float) { Log("dispatch"); });
@@ -492,9 +483,8 @@ TEST_F(FrameLoopTest, PostProcessSwitchFollowsTheActiveCutscene) {
     // The player and the camera come from the game manager; the player stands at the origin.
     CGameManager* pGame = CGameManager::GetInstance();
     AddTestComponent<CTestInputComponent>(pGame->CreateEntity("Hero", true), "INPUT");
-    AddTestComponent<CTestCameraComponent>(pGame->CreateEntity("MainCamera", true), "CAMERA");
-    g_world.dof.bCameraPosition = true;
-    g_world.dof.vCameraPosition[1] = 4000.0f;
+    test::AddCamera(pGame->CreateEntity("MainCamera", true), base::math::CVector3D(0.0f, 4000.0f, 0.0f),
+                    base::math::CVector3D(0.0f, 0.0f, 1.0f));
     Frame();
     DropMotionBlurOptions();
     ASSERT_EQ(g_world.slotOptions.size(), 2u);

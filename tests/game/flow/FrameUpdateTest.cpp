@@ -3,6 +3,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "tests/game/flow/ClassWithBools.h"
 #include "tests/game/flow/FlowTestSupport.h"
+#include "tests/game/flow/GameCameraSupport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +20,6 @@
 #include "game/core/script/IScriptFileAccess.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
@@ -81,12 +81,14 @@ protected:
 };
 
 TEST_F(FrameUpdateTest, PlatformsThenPlayerThenCameraThenTheRest) {
-    // The input and camera components log the updates of the player and the camera.
+    // The input component logs the updates of the player; the camera is a logged entity
+    // with a camera component.
     CEntity* pOther = Logged("Bat");
     CEntity* pPlayer = Filed("Hero");
     AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
-    CEntity* pCamera = Filed("RoomCamera");
-    AddTestComponent<CTestCameraComponent>(pCamera, "CAMERA");
+    CEntity* pCamera = Logged("RoomCamera");
+    test::AddBareCamera(pCamera);
+    ASSERT_EQ(m_pManager->GetCamera(), pCamera);
     CEntity* pPlatform = Logged("Lift");
     pPlatform->SetUpdatedElsewhere(true);
     m_pManager->AddPlatform(pPlatform);
@@ -129,14 +131,12 @@ TEST_F(FrameUpdateTest, ListenerFollowsTheCameraOrSitsBehindThePlayer) {
     CEntity* pPlayer = Filed("Hero");
     AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
     pPlayer->StorePosition(CVector3D(100.0f, 0.0f, 0.0f));
+    // A camera at (0, 0, -1000) looking along z; its controller places no listener.
     CEntity* pCamera = Filed("RoomCamera");
-    AddTestComponent<CTestCameraComponent>(pCamera, "CAMERA");
+    CCameraComponent* pCameraComponent =
+        test::AddCamera(pCamera, CVector3D(0.0f, 0.0f, -1000.0f), CVector3D(0.0f, 0.0f, 1.0f));
+    ASSERT_EQ(m_pManager->GetCamera(), pCamera);
 
-    g_GameFlowSeams.GetCameraView = [](CEntity*, CVector3D& vPosition, CVector3D& vDirection) {
-        vPosition = CVector3D(0.0f, 0.0f, -1000.0f);
-        vDirection = CVector3D(0.0f, 0.0f, 1.0f);
-        return true;
-    };
     m_pManager->UpdateEntities(0.1f, true);
     CVector3D vPosition, vTarget, vUp;
     pSound->GetListener(vPosition, vTarget, vUp);
@@ -145,17 +145,20 @@ TEST_F(FrameUpdateTest, ListenerFollowsTheCameraOrSitsBehindThePlayer) {
     EXPECT_FLOAT_EQ(vTarget.x, 100.0f);
     EXPECT_FLOAT_EQ(vUp.y, 1.0f);
 
-    g_GameFlowSeams.GetCameraListener = [](CEntity*, CVector3D& vPosition, CVector3D& vTarget, CVector3D& vUp) {
-        vPosition = CVector3D(1.0f, 2.0f, 3.0f);
-        vTarget = CVector3D(4.0f, 5.0f, 6.0f);
-        vUp = CVector3D(0.0f, 0.0f, 1.0f);
-        return true;
-    };
+    // The camera's own placement (listener at its focus point) wins.
+    pCameraComponent->GetTopCtrl()->m_fCurrentFocusDepth = 300.0f;
+    pCameraComponent->SetSoundListenerOverride(true, 2);
     m_pManager->UpdateEntities(0.1f, true);
     pSound->GetListener(vPosition, vTarget, vUp);
-    EXPECT_FLOAT_EQ(vPosition.y, 2.0f);
-    EXPECT_FLOAT_EQ(vTarget.z, 6.0f);
-    EXPECT_FLOAT_EQ(vUp.z, 1.0f);
+    EXPECT_EQ(vPosition, CVector3D(0.0f, 0.0f, -700.0f));
+    EXPECT_EQ(vTarget, CVector3D(0.0f, 0.0f, -699.0f));
+    EXPECT_EQ(vUp, CVector3D(0.0f, 1.0f, 0.0f));
+    // A camera without a view places nothing.
+    pCameraComponent->DeactivateAll();
+    pPlayer->StorePosition(CVector3D(200.0f, 0.0f, 0.0f));
+    m_pManager->UpdateEntities(0.1f, true);
+    pSound->GetListener(vPosition, vTarget, vUp);
+    EXPECT_EQ(vPosition, CVector3D(0.0f, 0.0f, -700.0f));
     sound::CSoundManager::DestroyInstance();
     FMOD::test::Reset();
 }
@@ -414,20 +417,21 @@ TEST_F(FrameUpdateTest, PadObserverRegistersOnceAndLeaves) {
 TEST_F(FrameUpdateTest, PausedFrameMovesOnlyTheFreeCameraAndOneFrameStepsWithoutIt) {
     CEntity* pPlayer = Filed("Hero");
     AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
-    CEntity* pCamera = Filed("RoomCamera");
-    AddTestComponent<CTestCameraComponent>(pCamera, "CAMERA");
+    CEntity* pCamera = Logged("RoomCamera");
+    CCameraComponent* pCameraComponent =
+        test::AddCamera(pCamera, CVector3D(0.0f, 0.0f, -1000.0f), CVector3D(0.0f, 0.0f, 1.0f));
     Logged("Bat");
     CTestMode* pMode = AddTestMode(m_pManager, "INGAME");
     m_pManager->RequestGameMode(CRntString("INGAME"));
     m_pManager->SwitchGameMode();
     pMode->m_bPaused = true;
 
-    static bool s_bFree = false;
-    g_GameFlowSeams.IsFreeCameraActive = [](CEntity*) { return s_bFree; };
     CRecordingComponent::s_Calls.clear();
     m_pManager->Update(0.25f);
     EXPECT_TRUE(Updates().empty());
-    s_bFree = true;
+    CCameraCtrl* pFree = test::NewFreeCameraCtrl(pCameraComponent);
+    pCameraComponent->ActivateCtrl(pFree, true);
+    ASSERT_TRUE(pCameraComponent->IsFreeCameraActive());
     m_pManager->Update(0.25f);
     EXPECT_EQ(Updates(), (Calls{"Update:RoomCamera:0.25"}));
 
@@ -435,4 +439,6 @@ TEST_F(FrameUpdateTest, PausedFrameMovesOnlyTheFreeCameraAndOneFrameStepsWithout
     CRecordingComponent::s_Calls.clear();
     m_pManager->StepEntitiesOneFrame();
     EXPECT_EQ(Updates(), (Calls{"Update:Hero:0.0166667", "Update:Bat:0.0166667"}));
+    pCameraComponent->DeactivateAll();
+    base::mem::Delete(pFree);
 }

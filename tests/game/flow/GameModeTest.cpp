@@ -6,7 +6,6 @@
 
 #include "game/core/input/SPadEvent.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/modes/SignOutMode.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/components/ai/SAiSeams.h"

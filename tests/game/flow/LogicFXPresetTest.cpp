@@ -2,81 +2,27 @@
 // start-up, refused and forced presets, slow motion, the shake's direction and
 // values, the running timer and the shut-down.
 #include "tests/game/flow/FlowTestSupport.h"
+#include "tests/game/flow/GameCameraSupport.h"
 
 #include <cmath>
 
+#include "game/components/camera/effects/CameraFX_CrossShake.h"
+#include "game/components/camera/effects/CameraFX_MotionShake.h"
+#include "game/components/camera/effects/CameraFX_RandShake.h"
+#include "game/components/camera/effects/CameraFX_RotationShake.h"
 #include "game/core/types/Props.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/world/presets/LogicFXPreset.h"
 
 using base::global::CRntString;
 using base::global::CWeakPtr;
 using base::math::CVector3D;
 
-// Stand-ins of the camera effects: a base under the camera effects' class name and
-// two shakes with some of the preset's variables.
-class CTestCameraFX : public CTypedObject {
-    DECLARE_TYPE(CTestCameraFX, CTypedObject)
-public:
-    CRntString m_sID;
-    float m_fShakeTime = 0.0f;
-    float m_fShakeAmplitude = 0.0f;
-    CRntString m_sShakeFunction;
-    float m_fShakeDirectionX = 0.0f;
-    float m_fShakeDirectionY = 0.0f;
-    float m_fShakeDirectionZ = 0.0f;
-    // Same name as a preset variable, another letter: not copied.
-    int32_t m_fShakeTwist = 7;
-};
-class CTestRandShake : public CTestCameraFX {
-    DECLARE_TYPE(CTestRandShake, CTestCameraFX)
-};
-class CTestMotionShake : public CTestCameraFX {
-    DECLARE_TYPE(CTestMotionShake, CTestCameraFX)
-};
-// Registered under a shake's name but no camera effect: never kept.
-class CTestNotAnEffect : public CTypedObject {
-    DECLARE_TYPE(CTestNotAnEffect, CTypedObject)
-};
-
-DEFINE_TYPE_AS(CTestCameraFX, "CCameraFX") {
-    TYPE_VAR(m_sID, 's', "");
-    TYPE_VAR(m_fShakeTime, 'f', 0.0f);
-    TYPE_VAR(m_fShakeAmplitude, 'f', 0.0f);
-    TYPE_VAR(m_sShakeFunction, 's', "");
-    TYPE_VAR(m_fShakeDirectionX, 'f', 0.0f);
-    TYPE_VAR(m_fShakeDirectionY, 'f', 0.0f);
-    TYPE_VAR(m_fShakeDirectionZ, 'f', 0.0f);
-    TYPE_VAR(m_fShakeTwist, 'i', 7);
-}
-DEFINE_TYPE_AS(CTestRandShake, "CCameraFX_RandShake") {}
-DEFINE_TYPE_AS(CTestMotionShake, "CCameraFX_MotionShake") {}
-DEFINE_TYPE_AS(CTestNotAnEffect, "CCameraFX_RotationShake") {}
-
 namespace {
-
-std::vector<std::string> g_CameraCalls;
 
 class LogicFXPresetTest : public FlowTest {
 protected:
-    void SetUp() override {
-        FlowTest::SetUp();
-        g_CameraCalls.clear();
-        g_GameFlowSeams.StopLogicShake = [](CComponent*) { g_CameraCalls.push_back("Stop"); };
-        g_GameFlowSeams.AddLogicShake = [](CComponent*, CTypedObject* pShake) {
-            g_CameraCalls.push_back(std::string("Add:") + pShake->GetType()->GetName());
-        };
-    }
-    void TearDown() override {
-        g_GameFlowSeams.StopLogicShake = nullptr;
-        g_GameFlowSeams.AddLogicShake = nullptr;
-        FlowTest::TearDown();
-    }
-
-    void MakeCamera() {
-        CEntity* pCamera = Filed("MainCamera");
-        AddTestComponent<CTestCameraComponent>(pCamera, "CAMERA");
-    }
+    // The game camera: a camera component whose effect list the presets fill.
+    void MakeCamera() { m_pCamera = test::AddBareCamera(Filed("MainCamera")); }
     // Presets as the start-up script declares them: an ID only, a slow motion, a shake.
     bool LoadPlain(const char* szID) {
         CProps table;
@@ -110,19 +56,24 @@ protected:
     bool Play(const char* szID, const CVector3D& vDirection = CVector3D()) {
         return m_pManager->PlayLogicFXPreset(CRntString(szID), vDirection);
     }
-    CTestCameraFX* Shake(CGameManager::ECameraShake e) const {
-        return static_cast<CTestCameraFX*>(m_pManager->GetCameraShake(e));
+    // The pooled shake of that kind as its class.
+    template <class T>
+    T* Shake(CGameManager::ECameraShake e) const {
+        CTypedObject* pShake = m_pManager->GetCameraShake(e);
+        return CTypedObject::IsA(pShake, T::GetStaticType()) ? static_cast<T*>(pShake) : nullptr;
     }
+    CCameraFX_RandShake* Rand() const { return Shake<CCameraFX_RandShake>(CGameManager::E_SHAKE_RAND); }
+    CCameraFX_MotionShake* Motion() const { return Shake<CCameraFX_MotionShake>(CGameManager::E_SHAKE_MOTION); }
     const base::math::CEasedFloat& Blend() const { return m_pManager->GetTimeScaleBlend(); }
+
+    CCameraComponent* m_pCamera = nullptr;
 };
 
-TEST_F(LogicFXPresetTest, InitKeepsOnlyShakesThatAreCameraEffectsAndMakesThePooledPreset) {
-    ASSERT_NE(Shake(CGameManager::E_SHAKE_RAND), nullptr);
-    EXPECT_TRUE(Shake(CGameManager::E_SHAKE_RAND)->IsA(CTestRandShake::GetStaticType()));
-    ASSERT_NE(Shake(CGameManager::E_SHAKE_MOTION), nullptr);
-    EXPECT_TRUE(Shake(CGameManager::E_SHAKE_MOTION)->IsA(CTestMotionShake::GetStaticType()));
-    EXPECT_EQ(Shake(CGameManager::E_SHAKE_ROTATION), nullptr);  // not a camera effect
-    EXPECT_EQ(Shake(CGameManager::E_SHAKE_CROSS), nullptr);     // no such class
+TEST_F(LogicFXPresetTest, InitMakesTheFourPooledShakesAndThePooledPreset) {
+    EXPECT_NE(Rand(), nullptr);
+    EXPECT_NE(Shake<CCameraFX_RotationShake>(CGameManager::E_SHAKE_ROTATION), nullptr);
+    EXPECT_NE(Motion(), nullptr);
+    EXPECT_NE(Shake<CCameraFX_CrossShake>(CGameManager::E_SHAKE_CROSS), nullptr);
     CLogicFXPreset* pPooled = m_pManager->GetPooledLogicFXPreset();
     ASSERT_NE(pPooled, nullptr);
     EXPECT_STREQ(pPooled->m_sID.CStr(), "POOLED_LOGIC_FX_PRESET");
@@ -224,16 +175,15 @@ TEST_F(LogicFXPresetTest, ShakeDirectionIsThePresetsOrElseTheCallersNormalised) 
     for (const SCase& c : cases) {
         const std::string id = "Shake" + std::to_string(i++);
         LoadShake(id.c_str(), "CCameraFX_MotionShake", c.vPreset);
-        g_CameraCalls.clear();
         ASSERT_TRUE(Play(id.c_str(), c.vCaller));
-        CTestCameraFX* pShake = Shake(CGameManager::E_SHAKE_MOTION);
+        CCameraFX_MotionShake* pShake = Motion();
         EXPECT_EQ(m_pManager->GetRunningShake(), pShake);
         EXPECT_FLOAT_EQ(pShake->m_fShakeDirectionX, c.vExpected.x) << id;
         EXPECT_FLOAT_EQ(pShake->m_fShakeDirectionY, c.vExpected.y) << id;
         EXPECT_FLOAT_EQ(pShake->m_fShakeDirectionZ, c.vExpected.z) << id;
         EXPECT_FALSE(std::isnan(pShake->m_fShakeDirectionX));
-        const std::vector<std::string> expected = {"Stop", "Add:CCameraFX_MotionShake"};
-        EXPECT_EQ(g_CameraCalls, expected);
+        // The previous shake left the camera before this one joined it.
+        EXPECT_EQ(m_pCamera->GetEffectCount(), 1) << id;
     }
 }
 
@@ -241,40 +191,56 @@ TEST_F(LogicFXPresetTest, ShakeTakesThePresetsValuesByName) {
     MakeCamera();
     LoadShake("Rand", "CCameraFX_RandShake", CVector3D(1.0f, 0.0f, 0.0f));
     ASSERT_TRUE(Play("Rand"));
-    CTestCameraFX* pShake = Shake(CGameManager::E_SHAKE_RAND);
+    CCameraFX_RandShake* pShake = Rand();
     EXPECT_FLOAT_EQ(pShake->m_fShakeTime, 0.4f);
-    EXPECT_FLOAT_EQ(pShake->m_fShakeAmplitude, 3.0f);
-    EXPECT_STREQ(pShake->m_sShakeFunction.CStr(), "SqooooooszI");
+    EXPECT_FLOAT_EQ(pShake->m_fShakeTwist, 9.0f);
+    EXPECT_FLOAT_EQ(pShake->m_fShakeTimeStep, 0.015f);  // the preset's default
     EXPECT_STREQ(pShake->m_sID.CStr(), "Rand");
-    // A variable of another letter is left alone.
-    EXPECT_EQ(pShake->m_fShakeTwist, 7);
     // The motion shake was not touched.
-    EXPECT_FLOAT_EQ(Shake(CGameManager::E_SHAKE_MOTION)->m_fShakeTime, 0.0f);
+    EXPECT_FLOAT_EQ(Motion()->m_fShakeTime, 0.0f);
+
+    CProps table;
+    table.SetString(CRntString("sID"), "Spin");
+    table.SetString(CRntString("sClass"), "CCameraFX_RotationShake");
+    table.SetFloat(CRntString("fShakeTime"), 0.2f);
+    table.SetFloat(CRntString("fShakeAmplitude"), 3.0f);
+    table.SetString(CRntString("sShakeFunction"), "SqoI");
+    table.SetBool(CRntString("bShakeCentered"), true);
+    ASSERT_TRUE(m_pManager->LoadDamagePreset(&table));
+    ASSERT_TRUE(Play("Spin", CVector3D(0.0f, 0.0f, -2.0f)));
+    auto* pSpin = Shake<CCameraFX_RotationShake>(CGameManager::E_SHAKE_ROTATION);
+    EXPECT_FLOAT_EQ(pSpin->m_fShakeAmplitude, 3.0f);
+    EXPECT_STREQ(pSpin->m_sShakeFunction.CStr(), "SqoI");
+    EXPECT_TRUE(pSpin->m_bShakeCentered);
+    EXPECT_FLOAT_EQ(pSpin->m_fShakeDirectionZ, -1.0f);
 }
 
 TEST_F(LogicFXPresetTest, MissingCameraOrShakeClassStillRunsThePreset) {
     LoadShake("Quake", "CCameraFX_RandShake", CVector3D(1.0f, 0.0f, 0.0f), 0.4f, 0.5f);
-    // No camera: the slow motion only.
+    // No camera: the slow motion only; the pooled shake is left alone.
     ASSERT_TRUE(Play("Quake"));
     EXPECT_TRUE(m_pManager->IsLogicFXSlomoRunning());
     EXPECT_EQ(m_pManager->GetRunningShake(), nullptr);
-    EXPECT_TRUE(g_CameraCalls.empty());
+    EXPECT_FLOAT_EQ(Rand()->m_fShakeTime, 0.0f);
 
     MakeCamera();
+    LoadShake("Rand", "CCameraFX_RandShake", CVector3D(1.0f, 0.0f, 0.0f));
     struct SCase {
         const char* szClass;
         float fShakeTime;
     };
-    const SCase cases[] = {{"CCameraFX_RotationShake", 0.4f}, {"CCameraFX_CrossShake", 0.4f},
-                           {"CNoSuchShake", 0.4f}, {"CCameraFX_RandShake", 0.0f}};
+    // No class of that name, a camera effect that is not pooled, no shake time.
+    const SCase cases[] = {{"CNoSuchShake", 0.4f}, {"CCameraFX_Shake", 0.4f}, {"CCameraFX_RandShake", 0.0f}};
     int i = 0;
     for (const SCase& c : cases) {
         const std::string id = "Case" + std::to_string(i++);
         LoadShake(id.c_str(), c.szClass, CVector3D(1.0f, 0.0f, 0.0f), c.fShakeTime);
-        g_CameraCalls.clear();
+        ASSERT_TRUE(Play("Rand"));
+        ASSERT_EQ(m_pCamera->GetEffectCount(), 1);
         ASSERT_TRUE(Play(id.c_str())) << c.szClass;
         EXPECT_EQ(m_pManager->GetRunningShake(), nullptr) << c.szClass;
-        EXPECT_EQ(g_CameraCalls, std::vector<std::string>{"Stop"}) << c.szClass;
+        // The running shake still stopped.
+        EXPECT_EQ(m_pCamera->GetEffectCount(), 0) << c.szClass;
     }
 }
 
@@ -312,13 +278,16 @@ TEST_F(LogicFXPresetTest, StopEndsTheRunningShakeOnTheCamera) {
     MakeCamera();
     LoadShake("Rand", "CCameraFX_RandShake", CVector3D(1.0f, 0.0f, 0.0f));
     ASSERT_TRUE(Play("Rand"));
-    g_CameraCalls.clear();
+    ASSERT_EQ(m_pCamera->GetEffectCount(), 1);
     m_pManager->StopLogicFXPreset();
-    EXPECT_EQ(g_CameraCalls, std::vector<std::string>{"Stop"});
+    EXPECT_EQ(m_pCamera->GetEffectCount(), 0);
+    EXPECT_FLOAT_EQ(Rand()->m_fShakeTime, 0.0f);  // told it was removed, kept by the manager
     EXPECT_EQ(m_pManager->GetRunningShake(), nullptr);
     // Nothing runs: a second stop asks nothing of the camera.
+    m_pCamera->AddEffect(Motion(), false);
     m_pManager->StopLogicFXPreset();
-    EXPECT_EQ(g_CameraCalls.size(), 1u);
+    EXPECT_EQ(m_pCamera->GetEffectCount(), 1);
+    m_pCamera->RemoveShakes();
 }
 
 TEST_F(LogicFXPresetTest, ShutDownDeletesPresetsShakesAndThePooledPreset) {

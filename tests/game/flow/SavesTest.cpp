@@ -6,7 +6,6 @@
 #include <chrono>
 #include <thread>
 
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/SAchievementSeams.h"
 
 using base::global::CRntString;

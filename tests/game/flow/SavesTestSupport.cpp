@@ -5,7 +5,6 @@
 
 #include "base/mem/Memory.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/components/ai/SAiSeams.h"

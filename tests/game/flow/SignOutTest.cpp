@@ -7,7 +7,6 @@
 
 #include "app/sound/SoundManager.h"
 #include "game/core/types/Props.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/components/combat/SAttackSeams.h"

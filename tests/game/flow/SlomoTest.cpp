@@ -8,7 +8,6 @@
 #include "app/window/FrameTimer.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "platform/win32/Clock.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/components/ai/SAiSeams.h"

@@ -24,7 +24,6 @@
 #include "game/components/objects/SStartPointSeams.h"
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/SUserServicesSeams.h"
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/scenario/SScenarioCollisionSeams.h"
@@ -58,7 +57,6 @@ inline void ResetSeamTables() {
     g_StartPointSeams = SStartPointSeams();
     g_ScriptEventSeams = SScriptEventSeams();
     g_AchievementSeams = SAchievementSeams();
-    g_GameFlowSeams = SGameFlowSeams();
     g_UserServicesSeams = SUserServicesSeams();
     g_AttachmentSeams = SAttachmentSeams();
     g_ScenarioCollisionSeams = SScenarioCollisionSeams();

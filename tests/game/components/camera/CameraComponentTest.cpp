@@ -7,9 +7,7 @@
 #include "base/mem/Memory.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/components/camera/CameraSeams.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "tests/game/components/camera/CameraTestWorld.h"
 
@@ -362,8 +360,7 @@ TEST_F(CameraComponentTest, EditModeSwitchesThePlayersInput) {
     EXPECT_TRUE(pInput->IsEnabled());
 }
 
-TEST_F(CameraComponentTest, SeamsRouteTheGameFlowToTheComponent) {
-    InstallCameraSeams();
+TEST_F(CameraComponentTest, ViewAndListenerComeFromTheTopController) {
     m_pCamera->ActivateCtrlByName(CRntString("RAIL"), false);  // not registered
     EXPECT_EQ(m_pCamera->GetTopCtrl(), nullptr);
     m_pCamera->PlaceFirstCtrl(CVector3D(5.0f, 6.0f, 2000.0f), CVector3D(0.0f, 0.0f, -1.0f));
@@ -375,8 +372,10 @@ TEST_F(CameraComponentTest, SeamsRouteTheGameFlowToTheComponent) {
     EXPECT_EQ(m_pCamera->GetTopCtrl(), m_pZoom);
     CVector3D vPosition;
     CVector3D vDirection;
-    ASSERT_TRUE(g_GameFlowSeams.GetCameraView(m_pEntity, vPosition, vDirection));
+    ASSERT_TRUE(m_pCamera->GetView(vPosition, vDirection));
     EXPECT_EQ(vPosition, m_pZoom->m_vCurrentPos);
+    EXPECT_EQ(vDirection, m_pZoom->m_vCurrentDir);
+    EXPECT_FALSE(m_pCamera->IsFreeCameraActive());  // only the controller of that name
     ASSERT_EQ(CCameraComponent::Of(m_pEntity), m_pCamera);
     EXPECT_EQ(CCameraComponent::Of(nullptr), nullptr);
     m_pZoom->m_fCurrentFov = 30.0f;
@@ -385,18 +384,19 @@ TEST_F(CameraComponentTest, SeamsRouteTheGameFlowToTheComponent) {
     m_pZoom->m_iListener = 1;
     CVector3D vTarget;
     CVector3D vUp;
-    EXPECT_TRUE(g_GameFlowSeams.GetCameraListener(m_pEntity, vPosition, vTarget, vUp));
+    EXPECT_TRUE(m_pCamera->GetSoundListener(vPosition, vUp, vTarget));
     // Leaving the scenario: the override cleared; unloading: every controller out.
     m_pCamera->SetSoundListenerOverride(true, 0);
     m_pCamera->SetSoundListenerOverride(false, 0);
     m_pCamera->ResetCtrls();
-    EXPECT_TRUE(g_GameFlowSeams.GetCameraListener(m_pEntity, vPosition, vTarget, vUp));
+    EXPECT_TRUE(m_pCamera->GetSoundListener(vPosition, vUp, vTarget));
     m_pCamera->DeactivateAll();
     EXPECT_EQ(m_pCamera->GetTopCtrl(), nullptr);
     EXPECT_EQ(m_pZoom->m_iDeactivations, 1);
-    EXPECT_FALSE(g_GameFlowSeams.GetCameraView(m_pEntity, vPosition, vDirection));
+    vPosition = CVector3D(1.0f, 2.0f, 3.0f);
+    EXPECT_FALSE(m_pCamera->GetView(vPosition, vDirection));
+    EXPECT_EQ(vPosition, CVector3D(1.0f, 2.0f, 3.0f));  // nothing written
     EXPECT_FLOAT_EQ(m_pCamera->GetCurrentFov(), 60.0f);  // no top: the default
-    RemoveCameraSeams();
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/world/presets/LogicFXPreset.h"
 #include "platform/xinput/XInput.h"
 
@@ -163,13 +162,6 @@ TEST_F(CameraSeamsTest, CallbackShakeWithoutACameraDoesNothing) {
     PlayCallbackRandShake(0.5f, 25.0f, false, 0.1f, 0.1f);
     EXPECT_TRUE(m_pManager->GetRunningLogicFXID().IsEmpty());
     EXPECT_FLOAT_EQ(Float(Shake(CGameManager::E_SHAKE_MOTION), "m_fShakeTime"), 0.0f);
-    // Other objects than camera effects never join the list.
-    CCameraComponent* pCamera = MakeCamera();
-    ASSERT_NE(pCamera, nullptr);
-    CTypedObject* pNotAnEffect = m_pManager->GetPooledLogicFXPreset();
-    g_GameFlowSeams.AddLogicShake(pCamera, pNotAnEffect);
-    g_GameFlowSeams.AddLogicShake(pCamera, nullptr);
-    EXPECT_EQ(pCamera->GetEffectCount(), 0);
 }
 
 }  // namespace

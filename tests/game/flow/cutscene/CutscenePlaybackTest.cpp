@@ -14,35 +14,23 @@
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "graphics/items/GfxItemManager.h"
+#include "game/components/camera/controllers/DynamicCameraCtrl.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/world/fx/FXComponent.h"
 #include "tests/engine/render/model/RenderModelFixture.h"
+#include "tests/game/flow/GameCameraSupport.h"
 #include "tests/game/flow/cutscene/CutsceneWorld.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/objects/SChainSeams.h"
 
 using base::global::CRntString;
 
-// Registered as "CCameraComponent": makes its entity the game camera.
-class CTestCamera : public CComponent {
-    DECLARE_TYPE(CTestCamera, CComponent)
-};
-DEFINE_TYPE_AS(CTestCamera, "CCameraComponent") {}
-
 namespace {
-
-void AddCameraComponent(CEntity* pEntity) {
-    auto* pCamera = CreateComponent<CTestCamera>(CTestCamera::GetStaticType());
-    pCamera->Setup(CRntString("CAMERA"), 1, 0.0f);
-    pEntity->AddComponent(pCamera);
-    pEntity->UpdateComponentCache();
-}
 
 constexpr const char* kPath = "cutscenes/introa/takes/01/introa01.bqvcu";
 constexpr const char* kHero = "actors/characters/hero/charclasses/hero.bqvad";
@@ -257,20 +245,26 @@ TEST_F(CutscenePlaybackTest, AnInterruptedCutsceneHandsNothingBackAndCallsNoEndC
 
 TEST_F(CutscenePlaybackTest, AnExitBlendOfMinusOneSnapsTheCamera) {
     CEntity* pCamera = m_pManager->CreateEntity("CameraA", true);
-    AddCameraComponent(pCamera);
+    CCameraComponent* pCameraComponent =
+        test::AddCamera(pCamera, base::math::CVector3D(0.0f, 0.0f, -1000.0f), base::math::CVector3D(0.0f, 0.0f, 1.0f));
     ASSERT_EQ(m_pManager->GetCamera(), pCamera);
+    // A controller beside the running one: the restart flags it to blend in too.
+    CCameraCtrl* pOther = pCameraComponent->GetCtrl(base::global::CGlobalRntStringsMng::GetInstance()->m_sDYNAMIC);
+    ASSERT_TRUE(CTypedObject::IsA(pOther, CDynamicCameraCtrl::GetStaticType()));
     struct SCase {
         const char* szTail;
         bool bSnap;
     };
     const SCase cases[] = {{"", true}, {"initfactor 0\nexitinterp -1\n", true}, {"initfactor 0\nexitinterp 0.5\n", false}};
     for (const SCase& c : cases) {
-        s_Snaps.clear();
         CCutscene* p = LoadTake("\"\"", "", c.szTail);
         p->Start();
+        pCameraComponent->GetTopCtrl()->SetBlendIn(c.bSnap);
+        pOther->SetBlendIn(false);
         p->End();
-        ASSERT_EQ(s_Snaps.size(), 1u);
-        EXPECT_EQ(s_Snaps[0], c.bSnap) << c.szTail;
+        // Snapped: the running controller jumps (no blend-in).
+        EXPECT_EQ(pCameraComponent->GetTopCtrl()->IsBlendIn(), !c.bSnap) << c.szTail;
+        EXPECT_TRUE(pOther->IsBlendIn()) << c.szTail;
     }
 }
 

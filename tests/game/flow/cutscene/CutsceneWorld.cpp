@@ -3,7 +3,6 @@
 
 #include "base/mem/Memory.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/components/ai/SAiSeams.h"
@@ -28,8 +27,6 @@
 using base::global::CRntString;
 
 DEFINE_TYPE(CTestAnimation) {}
-
-std::vector<bool> CutsceneWorld::s_Snaps;
 
 void CTestAnimation::Update(float fElapsed) {
     m_Steps.push_back(fElapsed);
@@ -58,9 +55,7 @@ CTestAnimation* CutsceneWorld::MainAnim(const CCutscene& cutscene) {
 void CutsceneWorld::SetUp() {
     CharClassWorld::SetUp();
     // The program's own wiring: the class manager gives new entities their actions.
-    s_Snaps.clear();
     CCutscene::SetPlayerLink(&m_Link);
-    g_GameFlowSeams.RestartCameraCtrls = [](CEntity*, bool bSnap) { s_Snaps.push_back(bSnap); };
 }
 
 void CutsceneWorld::TearDown() {

@@ -66,6 +66,4 @@ protected:
 
     CTestPlayerLink m_Link;
     std::vector<CCutscene*> m_Cutscenes;
-    // Snap flags given to RestartCameraCtrls.
-    static std::vector<bool> s_Snaps;
 };

@@ -10,7 +10,6 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/manager/SceneSlot.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/modes/CutsceneMode.h"
 #include "tests/game/flow/FlowTestSupport.h"

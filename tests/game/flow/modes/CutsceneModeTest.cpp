@@ -1,7 +1,6 @@
 // The cutscene mode: the viewer's clock text, the seams it fills for the
 // cutscenes and the director, its request while another mode is current, and
 // the start button outside the intro.
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/modes/CutsceneMode.h"
 #include "tests/game/flow/modes/FrontEndTestSupport.h"
 

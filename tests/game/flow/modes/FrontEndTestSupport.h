@@ -26,7 +26,7 @@ struct SFrontDisplay {
 
 class CFrontEndGUI {
 public:
-    // Fills the display seams of g_GameFlowSeams; Remove empties them.
+    // Fills the display entries of g_GuiSeams; Remove empties them.
     void Install();
     static void Remove();
 

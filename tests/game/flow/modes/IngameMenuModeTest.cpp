@@ -10,7 +10,6 @@
 #include "game/core/script/ScheduledFunction.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/modes/IngameMenuMode.h"
 #include "game/flow/modes/IngameMode.h"
 #include "game/world/fader/ScreenFader.h"

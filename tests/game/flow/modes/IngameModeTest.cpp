@@ -10,7 +10,6 @@
 #include "game/core/script/ScheduledFunction.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/modes/IngameMenuMode.h"
 #include "game/flow/modes/IngameMode.h"
@@ -18,6 +17,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
+#include "tests/game/flow/GameCameraSupport.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "game/components/life/SLifeSeams.h"
 
@@ -35,7 +35,6 @@ namespace {
 CTestAnimatedCameraCtrl* g_pCameraCtrl = nullptr;
 CCameraComponent* g_pCamera = nullptr;  // owned by its entity
 int32_t g_iLifeState = 0;
-bool g_bFreeCamera = false;
 
 }  // namespace
 
@@ -45,12 +44,10 @@ protected:
         ModesTest::SetUp();
         g_pCameraCtrl = nullptr;
         g_iLifeState = 0;
-        g_bFreeCamera = false;
         g_LifeSeams.GetEntityLifeState = [](CEntity*, int32_t& iState) {
             iState = g_iLifeState;
             return true;
         };
-        g_GameFlowSeams.IsFreeCameraActive = [](CEntity*) { return g_bFreeCamera; };
         FadeIn();
     }
     void TearDown() override {
@@ -209,6 +206,8 @@ TEST_F(IngameModeTest, PausingMessageFreezesTheWorldAndSilencesStart) {
 }
 
 TEST_F(IngameModeTest, TogglingPauseTwiceEndsUnpausedAndUpdating) {
+    // The main camera the mode makes is the real camera component.
+    test::RegisterByName(CCameraComponent::GetStaticType());
     EnterPlay();
     EXPECT_TRUE(Ingame()->TogglePause());
     EXPECT_FALSE(SceneUpdating());
@@ -217,14 +216,17 @@ TEST_F(IngameModeTest, TogglingPauseTwiceEndsUnpausedAndUpdating) {
     EXPECT_EQ(Calls(), Strings{"forbidden_message.Hide(0)"});
 
     // Paused with the free camera running, the scene keeps updating.
-    AddTestComponent<CTestCameraComponent>(Filed("FreeCam"), "CAMERA");
-    g_bFreeCamera = true;
+    CCameraComponent* pCamera = CCameraComponent::Of(m_pManager->GetCamera());
+    ASSERT_NE(pCamera, nullptr);
+    CCameraCtrl* pFree = test::NewFreeCameraCtrl(pCamera);
+    pCamera->ActivateCtrl(pFree, true);
     Ingame()->TogglePause();
     EXPECT_TRUE(SceneUpdating());
-    g_bFreeCamera = false;
+    pCamera->DeactivateAll();
     Ingame()->UpdateSceneVisibility();
     EXPECT_FALSE(SceneUpdating());
     Ingame()->TogglePause();
+    base::mem::Delete(pFree);
 }
 
 TEST_F(IngameModeTest, CanOpenMenuStopsAtEachBlocker) {

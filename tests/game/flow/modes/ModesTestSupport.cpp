@@ -7,7 +7,6 @@
 #include "base/global/GameTime.h"
 #include "engine/items/Engine.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/flow/modes/IngameMenuMode.h"
 #include "game/flow/modes/IngameMode.h"
 #include "game/flow/modes/RecoveryMode.h"

@@ -47,7 +47,7 @@ struct SFakeGUI {
 };
 extern SFakeGUI* g_pGUI;
 
-// Fills the GUI entries of g_GameFlowSeams with the stand-in.
+// Fills the entries of g_GuiSeams with the stand-in.
 void InstallFakeGUI(SFakeGUI& gui);
 
 }  // namespace modestest

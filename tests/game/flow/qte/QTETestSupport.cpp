@@ -12,7 +12,7 @@
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
-#include "game/flow/SGameFlowSeams.h"
+#include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/IQTEHost.h"
 #include "game/world/charclass/CharClass.h"
 #include "tests/support/charclass/ClassFromSource.h"

@@ -10,7 +10,6 @@
 #include "base/global/RntString.h"
 #include "base/math/Random.h"
 #include "game/components/movement/model/GameEntityModel.h"
-#include "game/flow/SGameFlowSeams.h"
 #include "game/world/charclass/CharClassAnim.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
