@@ -15,8 +15,8 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/IEntityMotion.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
@@ -235,7 +235,7 @@ int Teleport(lua_State* pState) {
         if (bSnapToFloor) vPosition = Snapped(pEntity, vPosition);
     }
     Place(pEntity, vPosition, vDirection);
-    if (CMovementComponent* pMovement = MovementOf(pEntity)) IEntityMotion::Get().ResetMotion(pMovement);
+    if (CPlayerMovement* pMovement = CPlayerMovement::From(MovementOf(pEntity))) pMovement->ResetMotion();
     Settle(pEntity, E_SETTLE_RESET_TRIGGERS | E_SETTLE_FACING, 0.0f, false);
     if (auto* pAnimation = pEntity->GetCachedComponentAs<CAnimationComponent>(E_CACHED_ANIMATION)) {
         pAnimation->SetAction(pAnimation->GetDefaultLoop(), true, false, true);

@@ -7,6 +7,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/IEntityMotion.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "game/world/scenario/SLandmark.h"
@@ -28,17 +29,15 @@ struct SPlacementLog {
     int iTurns = 0;                 // SetMovementDirection
     int iStops = 0;                 // StopMovement
     int iTriggerResets = 0;         // ForgetTriggerPosition
-    int iMotionResets = 0;          // ResetMotion
 };
 SPlacementLog* g_pLog = nullptr;
 
-// The movement calls of the placement, noted in the log.
+// The movement calls of the entity's placement, noted in the log.
 class CTestPlacementMotion : public IEntityMotion {
 public:
     void PlaceMovement(CComponent*, const CVector3D& v) override { g_pLog->placed.push_back(v); }
     void SetMovementDirection(CComponent*, const CVector3D&, const CVector3D&) override { ++g_pLog->iTurns; }
     void StopMovement(CComponent*, bool) override { ++g_pLog->iStops; }
-    void ResetMotion(CComponent*) override { ++g_pLog->iMotionResets; }
 };
 
 class PlacementFunctionsTest : public ScriptApiTest {
@@ -59,7 +58,7 @@ protected:
         m_pScenario->GetTriggers().PushBack(Filed("Trigger"));
 
         m_pPlayer = Filed("Player");
-        m_pMovement = base::mem::New<CMovementComponent>(base::mem::E_ALLOC_LOGIC);
+        m_pMovement = base::mem::New<CPlayerMovement>(base::mem::E_ALLOC_LOGIC);
         m_pMovement->Setup(CRntString("MOVEMENT"), 0, 0.0f);
         m_pPlayer->AddComponent(m_pMovement);
         m_pPlayer->UpdateComponentCache();
@@ -79,11 +78,13 @@ protected:
         g_pLog = nullptr;
         ScriptApiTest::TearDown();
     }
-    // The player back where the cases start, its facing marked and the log empty.
+    // The player back where the cases start, its facing and motion marked and the log empty.
     void Reset() {
         m_pPlayer->StoreTransform(CVector3D(7, 7, 7), CVector3D(0, 0.5f, 0));
         m_pMovement->SetFacingDirection(CVector3D(0, 0, 9));
         m_pMovement->SetMoveDirection(CVector3D(0, 0, 9));
+        m_pMovement->SetSpeed(4.0f);
+        m_pMovement->m_fJumpBoost = 0.5f;
         m_Log = SPlacementLog();
     }
 
@@ -93,7 +94,7 @@ protected:
     test::CScopedEntityWorld m_EntityWorld;
     CScenario* m_pScenario = nullptr;
     CEntity* m_pPlayer = nullptr;
-    CMovementComponent* m_pMovement = nullptr;
+    CPlayerMovement* m_pMovement = nullptr;
 };
 
 void ExpectVector(const CVector3D& v, float x, float y, float z, const char* pszWhat) {
@@ -167,7 +168,9 @@ TEST_F(PlacementFunctionsTest, EachTeleportSettlesWithItsOwnSteps) {
             ExpectVector(m_pMovement->GetFacingDirection(), 0, 0, 9, "facing untouched");
         }
         EXPECT_EQ(m_Log.iStops, c.bStopped ? 1 : 0);
-        EXPECT_EQ(m_Log.iMotionResets, c.bMotionReset ? 1 : 0);
+        // The player movement's motion reset: speed and jump boost cleared.
+        EXPECT_FLOAT_EQ(m_pMovement->GetSpeed(), c.bMotionReset ? 0.0f : 4.0f);
+        EXPECT_FLOAT_EQ(m_pMovement->m_fJumpBoost, c.bMotionReset ? 0.0f : 0.5f);
     }
 }
 

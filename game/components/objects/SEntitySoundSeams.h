@@ -29,6 +29,8 @@ struct SEntitySoundSeams {
     void (*SetAreaSoundValues)(CComponent* pAreaSound, const SAreaSoundValues& values) = nullptr;
     // Positional-sound component: whether its sound stops when its owner's action changes. Empty: false.
     bool (*IsStoppedOnActionChange)(CComponent* pPositionalSound) = nullptr;
+    // Positional-sound component: its fade-out time in seconds. Empty: 0.
+    float (*GetPositionalSoundFadeOut)(CComponent* pPositionalSound) = nullptr;
 };
 
 // Every entry starts empty.

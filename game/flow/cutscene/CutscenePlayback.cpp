@@ -16,9 +16,10 @@
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/IEntityMotion.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
@@ -348,7 +349,7 @@ void CCutscene::UpdateIngameEntity(SActor& actor, float fDt) {
             pInput->ResetInputState();
         }
         CComponent* pMovement = pIngame->GetCachedComponent(E_CACHED_MOVEMENT);
-        if (pMovement != nullptr) IEntityMotion::Get().ResetMotion(pMovement);
+        if (CPlayerMovement* pMove = CPlayerMovement::From(pMovement)) pMove->ResetMotion();
         pIngame->Update(fDt, false);
         return;
     }
@@ -420,7 +421,7 @@ void CCutscene::PrepareHandBack(SActor& actor) {
         return;
     }
     CComponent* pMovement = pIngame->GetCachedComponent(E_CACHED_MOVEMENT);
-    if (pMovement != nullptr) IEntityMotion::Get().StopMovement(pMovement, true);
+    if (CMovementComponent* pMove = CMovementComponent::From(pMovement)) pMove->ResetState(true);
     if (g_AiSeams.StartHandBackAction != nullptr) {
         g_AiSeams.StartHandBackAction(pIngame, actor.m_sHandBackAction, fHandBackTime);
     }

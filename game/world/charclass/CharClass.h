@@ -51,6 +51,10 @@ public:
     // Deletes animations, component definitions (releasing the script library of a
     // volatile class's "SCRIPT" definition), sound banks, properties and the table.
     ~CCharClass() override;
+    // The object as a character class, or null (null included).
+    static CCharClass* From(CTypedObject* pObject) {
+        return CTypedObject::IsA(pObject, GetStaticType()) ? static_cast<CCharClass*>(pObject) : nullptr;
+    }
 
     // Reads the file at the path into a new class named sName, registers it under that
     // name with the manager and loads its dependencies; null when the file does not open

@@ -6,26 +6,18 @@
 #include "game/world/charclass/CharClassCompStartup.h"
 #include "game/world/charclass/CharClassComponent.h"
 
-namespace {
-
-CCharClass* AsCharClass(CTypedObject* pObject) {
-    return CTypedObject::IsA(pObject, CCharClass::GetStaticType()) ? static_cast<CCharClass*>(pObject) : nullptr;
-}
-
-}  // namespace
-
 CProps* CGameEntityClassData::GetCharClassProps(CTypedObject* pCharClass) {
-    CCharClass* pClass = AsCharClass(pCharClass);
+    CCharClass* pClass = CCharClass::From(pCharClass);
     return pClass != nullptr ? pClass->GetProps() : nullptr;
 }
 
 int32_t CGameEntityClassData::GetCharClassMessageCount(CTypedObject* pCharClass) {
-    CCharClass* pClass = AsCharClass(pCharClass);
+    CCharClass* pClass = CCharClass::From(pCharClass);
     return pClass != nullptr ? pClass->CountStartupMessages() : 0;
 }
 
 bool CGameEntityClassData::GetCharClassMessage(CTypedObject* pCharClass, int32_t iIndex, SCharClassMessage& out) {
-    CCharClass* pClass = AsCharClass(pCharClass);
+    CCharClass* pClass = CCharClass::From(pCharClass);
     const CCharClassComponent* pDefinition = nullptr;
     CCharClassCompStartup* pMessage = pClass != nullptr ? pClass->GetStartupMessage(iIndex, &pDefinition) : nullptr;
     if (pMessage == nullptr || pDefinition == nullptr) return false;

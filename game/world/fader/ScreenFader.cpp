@@ -7,7 +7,6 @@
 #include "engine/scene/spatial/Color.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/IEntityMotion.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
@@ -66,13 +65,11 @@ void CScreenFader::FadeOut(const CVector3D& vColor, float fTime) {
 
     CGameManager* pGame = CGameManager::GetInstancePtr();
     CEntity* pPlayer = pGame != nullptr ? pGame->GetPlayer() : nullptr;
-    if (CComponent* pInput = pPlayer != nullptr ? pPlayer->GetCachedComponent(E_CACHED_INPUT) : nullptr) {
+    if (CInputComponent* pInput = CInputComponent::Of(pPlayer)) {
         if (fTime > 0.0f) {
-            if (CTypedObject::IsA(pInput, CInputComponent::GetStaticType())) {
-                static_cast<CInputComponent*>(pInput)->ResetInput(fTime);
-            }
+            pInput->ResetInput(fTime);
         } else {
-            IEntityMotion::Get().SetInputPauseTime(pInput, fTime);
+            pInput->SetSuspendTime(fTime);
         }
     }
     m_bFadedOut = true;

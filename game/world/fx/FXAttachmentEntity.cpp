@@ -2,9 +2,8 @@
 #include "game/world/fx/FXAttachmentEntity.h"
 
 #include "engine/items/effects/IEffect.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/Entity.h"
-#include "game/core/entity/IEntityMotion.h"
 #include "game/world/fx/FXPoolManager.h"
 
 using base::math::CVector3D;
@@ -34,8 +33,10 @@ bool CFXAttachmentEntity::Update() {
         return false;
     }
     CVector3D vPosition = pEntity->GetPosition();
-    CComponent* pInterpolation = pEntity->GetCachedComponent(E_CACHED_INTERPOLATION);
-    if (pInterpolation != nullptr) IEntityMotion::Get().GetInterpolatedPosition(pInterpolation, vPosition);
+    if (const CInterpolationComponent* pInterpolation =
+            CInterpolationComponent::From(pEntity->GetCachedComponent(E_CACHED_INTERPOLATION))) {
+        vPosition = pInterpolation->GetVisualPosition();
+    }
     m_pEffect->SetPosition(vPosition + m_vPositionOffset);
     m_pEffect->SetRotation(pEntity->GetDirection() + m_vRotationOffset);
     return true;

@@ -9,8 +9,9 @@
 #include "engine/items/effects/CustomMaterialEffect.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/models/SkeletalModel.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/IEntityModel.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXAttachmentModel.h"
@@ -106,8 +107,7 @@ void CFXComponent::SetScenarioParams(base::file::CRntFile& params) {
 
 IPlaceableItem* CFXComponent::OwnerModel() const {
     if (m_pOwner == nullptr) return nullptr;
-    CComponent* pUpdater = m_pOwner->GetCachedComponent(E_CACHED_MODEL_UPDATER);
-    return pUpdater != nullptr ? IEntityModel::Get().GetModelItem(pUpdater) : nullptr;
+    return CModelUpdaterComponent::GetModelOf(m_pOwner->GetCachedComponent(E_CACHED_MODEL_UPDATER));
 }
 
 IPlaceableItem* CFXComponent::FlashedModel() const {
@@ -220,8 +220,7 @@ bool CFXComponent::AttachEffect(const char* pTarget, int32_t, IEffect* pEffect, 
         return pPools != nullptr && pPools->AttachToEntity(pEffect, pEntity, vPosition, vRotation);
     }
 
-    CComponent* pUpdater = pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER);
-    IPlaceableItem* pModel = pUpdater != nullptr ? IEntityModel::Get().GetModelItem(pUpdater) : nullptr;
+    IPlaceableItem* pModel = CModelUpdaterComponent::GetModelOf(pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER));
     if (pModel == nullptr) return false;
     const bool bHasNode = pNode != nullptr && pNode[0] != '\0';
     switch (iLinkType) {
@@ -365,11 +364,8 @@ void CFXComponent::Update(float fElapsed) {
 
 void CFXComponent::UpdateFXControl() {
     const CProps* pBlock = nullptr;
-    if (m_pOwner != nullptr) {
-        if (CComponent* pAnimation = m_pOwner->GetCachedComponent(E_CACHED_ANIMATION)) {
-            IEntityModel& model = IEntityModel::Get();
-            pBlock = model.GetEventParams(pAnimation, CRntString(kFxControlTrack), model.GetCurrentFrame(pAnimation));
-        }
+    if (const CAnimationComponent* pAnimation = CAnimationComponent::Of(m_pOwner)) {
+        pBlock = pAnimation->GetEventParams(CRntString(kFxControlTrack), pAnimation->GetCurrentFrame());
     }
     if (pBlock == m_pCurrentFxControl) return;
     CRntString sEnabled, sActive;

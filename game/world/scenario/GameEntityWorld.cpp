@@ -5,6 +5,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "game/components/life/SLifeSeams.h"
+#include "game/components/movement/motion/SEntityCollisionSeams.h"
 
 using base::math::CVector3D;
 
@@ -53,6 +54,11 @@ void CGameEntityWorld::RemoveTriggerLauncher(CScenario* pScenario, CEntity* pEnt
             return;
         }
     }
+}
+
+bool CGameEntityWorld::OverlapsOtherEntities(CComponent* pEntityCollision) {
+    return g_EntityCollisionSeams.OverlapsOtherEntities != nullptr &&
+           g_EntityCollisionSeams.OverlapsOtherEntities(pEntityCollision);
 }
 
 const base::global::CRntList<base::global::CWeakPtr<CEntity>>* CGameEntityWorld::GetTeamMembers() {

@@ -1,7 +1,8 @@
 // CGameEntityWorld: the game's answers to what an entity meets around it: the
 // scenario's segment tests, entity and trigger-launcher lists, and the team
-// manager. Entity collision and targets keep the null answers; life answers
-// through the registry's life entry.
+// manager. The entity collision's overlap and life answer through their table
+// entries (g_EntityCollisionSeams, g_LifeSeams); the entity collision test at a
+// point and targets keep the null answers.
 #pragma once
 
 #include "game/core/entity/IEntityWorld.h"
@@ -21,6 +22,8 @@ public:
     const base::global::CRntList<CEntity*>* GetScenarioEntities(CScenario* pScenario) override;
     void AddTriggerLauncher(CScenario* pScenario, CEntity* pEntity) override;
     void RemoveTriggerLauncher(CScenario* pScenario, CEntity* pEntity) override;
+
+    bool OverlapsOtherEntities(CComponent* pEntityCollision) override;
 
     const base::global::CRntList<base::global::CWeakPtr<CEntity>>* GetTeamMembers() override;
     void DistributeAttackers() override;

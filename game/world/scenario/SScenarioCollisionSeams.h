@@ -17,6 +17,8 @@ struct SScenarioCollisionSeams {
     // Scenario collision: takes its polygons out of the scenario (RemovePolygons),
     // tells the component and clears its mark.
     void (*RemoveScenarioPolygons)(CComponent* pCollision, CScenario& scenario) = nullptr;
+    // Scenario collision: moves its transform to the position, keeping its rotation. Empty: nothing.
+    void (*SetScenarioCollisionPosition)(CComponent* pCollision, const base::math::CVector3D& vPosition) = nullptr;
 };
 
 // Every entry starts empty.

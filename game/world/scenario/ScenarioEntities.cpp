@@ -5,9 +5,9 @@
 
 #include "base/math/Intersection.h"
 #include "game/core/entity/Entity.h"
-#include "game/core/entity/IEntityClassData.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/Props.h"
+#include "game/world/charclass/CharClass.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SEnemyDefinitionSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
@@ -36,9 +36,9 @@ bool RemoveFirstEntity(CRntList<CEntity*>& list, CEntity* pEntity) {
 
 // A bool property of the entity's live class; false when absent or not a bool.
 bool ClassBool(const CEntity& entity, const char* szName) {
-    CTypedObject* pClass = entity.GetCharClass<CTypedObject>();
+    const CCharClass* pClass = CCharClass::From(entity.GetCharClass<CTypedObject>());
     if (pClass == nullptr) return false;
-    CProps* pProps = IEntityClassData::Get().GetCharClassProps(pClass);
+    CProps* pProps = pClass->GetProps();
     const CRntString sName(szName);
     bool bValue = false;
     return pProps != nullptr && pProps->GetType(sName) == 'b' && pProps->GetBool(sName, bValue, false) && bValue;

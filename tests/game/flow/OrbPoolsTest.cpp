@@ -9,6 +9,7 @@
 #include "base/res/ResManager.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/scene/items/ISceneItem.h"
+#include "game/components/camera/input/InputComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
@@ -57,7 +58,7 @@ protected:
     // A player far away, with the components that take experience and energy.
     CEntity* MakePlayer() {
         CEntity* pPlayer = m_pGame->CreateEntity("Hero", true);
-        fx_test::AddSibling<fx_test::CTestInput>(pPlayer, "INPUT");
+        fx_test::AddSibling<CInputComponent>(pPlayer, "INPUT");
         fx_test::AddSibling<fx_test::CTestPlayerAttack>(pPlayer, "ATTACK");
         fx_test::AddSibling<fx_test::CTestMagic>(pPlayer, "MAGIC");
         pPlayer->StorePosition(CVector3D(50000.0f, 0.0f, 0.0f));

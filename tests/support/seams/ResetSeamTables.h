@@ -16,6 +16,7 @@
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SModelItemSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/movement/motion/SEntityCollisionSeams.h"
 #include "game/components/objects/SChainSeams.h"
 #include "game/components/objects/SEntityOwnerSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
@@ -49,6 +50,7 @@ inline void ResetSeamTables() {
     g_LifeSeams = SLifeSeams();
     g_ModelItemSeams = SModelItemSeams();
     g_PoseSeams = SPoseSeams();
+    g_EntityCollisionSeams = SEntityCollisionSeams();
     g_ChainSeams = SChainSeams();
     g_EntityOwnerSeams = SEntityOwnerSeams();
     g_EntitySoundSeams = SEntitySoundSeams();

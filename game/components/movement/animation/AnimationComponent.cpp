@@ -14,7 +14,6 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
-#include "game/core/entity/IEntitySounds.h"
 #include "game/core/types/Props.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassAnim.h"
@@ -381,7 +380,9 @@ void CAnimationComponent::StopActionSounds() {
     }
     for (CEntity* pChild : stopped) {
         CComponent* pSound = pChild->GetCachedComponent(E_CACHED_POSITIONAL_SOUND);
-        const float fFade = pSound != nullptr ? IEntitySounds::Get().GetPositionalSoundFadeOut(pSound) : 0.0f;
+        const float fFade = pSound != nullptr && g_EntitySoundSeams.GetPositionalSoundFadeOut != nullptr
+                                ? g_EntitySoundSeams.GetPositionalSoundFadeOut(pSound)
+                                : 0.0f;
         m_pOwner->StopPositionalSound(pChild, fFade > 0.0f ? fFade : 0.0f);
     }
 }

@@ -19,7 +19,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/core/entity/IEntityMotion.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
 
 using base::file::CRntFile;
 using base::global::CGlobalRntStringsMng;
@@ -419,10 +419,10 @@ void CModelUpdaterComponent::ComputePlacement(CVector3D& vPosition, CVector3D& v
     vRotation = m_pOwner->GetDirection();
     // The interpolation's visual position and rotation when it is on (the rotation by its
     // "Ang" query, which answers the address of its angles).
-    CComponent* pInterpolation = m_pOwner->GetCachedComponent(E_CACHED_INTERPOLATION);
-    IEntityMotion& motion = IEntityMotion::Get();
-    if (pInterpolation != nullptr && motion.IsInterpolationEnabled(pInterpolation)) {
-        motion.GetInterpolatedPosition(pInterpolation, vPosition);
+    CInterpolationComponent* pInterpolation =
+        CInterpolationComponent::From(m_pOwner->GetCachedComponent(E_CACHED_INTERPOLATION));
+    if (pInterpolation != nullptr && pInterpolation->IsEnabled()) {
+        vPosition = pInterpolation->GetVisualPosition();
         SComponentMessage query(pInterpolation->GetKey(), CRntString("Ang"), E_MESSAGE_QUERY);
         const CVector3D* pAngles = nullptr;
         if (pInterpolation->OnMessage(query) == E_MESSAGE_HANDLED &&

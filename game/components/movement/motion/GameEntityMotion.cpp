@@ -5,22 +5,22 @@
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/world/scenario/SScenarioCollisionSeams.h"
 
 using base::math::CVector3D;
 
 namespace {
 
-// The component as a T, or null.
-template <class T>
-T* As(CComponent* p) {
-    return CTypedObject::IsA(p, T::GetStaticType()) ? static_cast<T*>(p) : nullptr;
+// The component as an input component, or null.
+CInputComponent* AsInput(CComponent* p) {
+    return CTypedObject::IsA(p, CInputComponent::GetStaticType()) ? static_cast<CInputComponent*>(p) : nullptr;
 }
 
 }  // namespace
 
 bool CGameEntityMotion::FindFloorBelow(CComponent* pMovement, const CVector3D& vPoint, float fDistance,
                                        CVector3D& vOut) {
-    CMovementComponent* p = As<CMovementComponent>(pMovement);
+    CMovementComponent* p = CMovementComponent::From(pMovement);
     if (p == nullptr) return false;
     bool bFound = false;
     CVector3D vFloor;
@@ -30,7 +30,7 @@ bool CGameEntityMotion::FindFloorBelow(CComponent* pMovement, const CVector3D& v
 }
 
 void CGameEntityMotion::PlaceMovement(CComponent* pMovement, const CVector3D& vPosition) {
-    if (CMovementComponent* p = As<CMovementComponent>(pMovement)) {
+    if (CMovementComponent* p = CMovementComponent::From(pMovement)) {
         p->m_vPreviousPosition = vPosition;
         p->SetVelocity(CVector3D());
         p->SetSpeed(0.0f);
@@ -38,59 +38,65 @@ void CGameEntityMotion::PlaceMovement(CComponent* pMovement, const CVector3D& vP
 }
 
 void CGameEntityMotion::SetMovementDirection(CComponent* pMovement, const CVector3D& vAngles, const CVector3D& vFacing) {
-    if (CMovementComponent* p = As<CMovementComponent>(pMovement)) {
+    if (CMovementComponent* p = CMovementComponent::From(pMovement)) {
         p->m_vPreviousDirection = vAngles;
         p->SetFacingDirection(vFacing);
     }
 }
 
 CVector3D CGameEntityMotion::GetMovementVelocity(CComponent* pMovement) {
-    const CMovementComponent* p = As<CMovementComponent>(pMovement);
+    const CMovementComponent* p = CMovementComponent::From(pMovement);
     return p != nullptr ? p->GetFrameVelocity() : CVector3D();
 }
 
 void CGameEntityMotion::StopMovement(CComponent* pMovement, bool bFlag) {
-    if (CMovementComponent* p = As<CMovementComponent>(pMovement)) p->ResetState(bFlag);
+    if (CMovementComponent* p = CMovementComponent::From(pMovement)) p->ResetState(bFlag);
 }
 
 void CGameEntityMotion::ResetMotion(CComponent* pMovement) {
-    if (CPlayerMovement* p = As<CPlayerMovement>(pMovement)) p->ResetMotion();
+    if (CPlayerMovement* p = CPlayerMovement::From(pMovement)) p->ResetMotion();
 }
 
 bool CGameEntityMotion::IsMovementRising(CComponent* pMovement) {
-    const CMovementComponent* p = As<CMovementComponent>(pMovement);
+    const CMovementComponent* p = CMovementComponent::From(pMovement);
     return p != nullptr && p->GetImpulseVelocity().y > 0.0f;
 }
 
 bool CGameEntityMotion::IsInterpolationEnabled(CComponent* pInterpolation) {
-    const CInterpolationComponent* p = As<CInterpolationComponent>(pInterpolation);
+    const CInterpolationComponent* p = CInterpolationComponent::From(pInterpolation);
     return p != nullptr && p->IsEnabled();
 }
 
 bool CGameEntityMotion::GetInterpolatedPosition(CComponent* pInterpolation, CVector3D& vOut) {
-    const CInterpolationComponent* p = As<CInterpolationComponent>(pInterpolation);
+    const CInterpolationComponent* p = CInterpolationComponent::From(pInterpolation);
     if (p == nullptr) return false;
     vOut = p->GetVisualPosition();
     return true;
 }
 
 void CGameEntityMotion::SetInterpolatedPosition(CComponent* pInterpolation, const CVector3D& vPosition) {
-    if (CInterpolationComponent* p = As<CInterpolationComponent>(pInterpolation)) p->SetVisualPosition(vPosition);
+    if (CInterpolationComponent* p = CInterpolationComponent::From(pInterpolation)) p->SetVisualPosition(vPosition);
 }
 
 void CGameEntityMotion::SetInterpolationRotation(CComponent* pInterpolation, const CVector3D& vAngles) {
-    if (CInterpolationComponent* p = As<CInterpolationComponent>(pInterpolation)) p->SetVisualRotation(vAngles);
+    if (CInterpolationComponent* p = CInterpolationComponent::From(pInterpolation)) p->SetVisualRotation(vAngles);
+}
+
+void CGameEntityMotion::SetScenarioCollisionPosition(CComponent* pCollision, const CVector3D& vPosition) {
+    if (g_ScenarioCollisionSeams.SetScenarioCollisionPosition != nullptr) {
+        g_ScenarioCollisionSeams.SetScenarioCollisionPosition(pCollision, vPosition);
+    }
 }
 
 void CGameEntityMotion::ResetInputState(CComponent* pInput) {
-    if (CInputComponent* p = As<CInputComponent>(pInput)) p->ResetInputState();
+    if (CInputComponent* p = AsInput(pInput)) p->ResetInputState();
 }
 
 void CGameEntityMotion::SetInputPauseTime(CComponent* pInput, float fSeconds) {
-    if (CInputComponent* p = As<CInputComponent>(pInput)) p->SetSuspendTime(fSeconds);
+    if (CInputComponent* p = AsInput(pInput)) p->SetSuspendTime(fSeconds);
 }
 
 CComponent* CGameEntityMotion::GetInputMovement(CComponent* pInput) {
-    CInputComponent* p = As<CInputComponent>(pInput);
+    CInputComponent* p = AsInput(pInput);
     return p != nullptr ? p->GetMovement() : nullptr;
 }

@@ -1,6 +1,7 @@
 // CGameEntityMotion: the game's answers to the entity's motion calls, from its
-// movement, interpolation, player movement and input components. Scenario
-// collision, AI navigation and magic keep the null answers.
+// movement, interpolation, player movement and input components. The scenario
+// collision's position goes to its table entry; the rest of scenario collision,
+// AI navigation and magic keep the null answers.
 #pragma once
 
 #include "game/core/entity/IEntityMotion.h"
@@ -22,6 +23,8 @@ public:
     bool GetInterpolatedPosition(CComponent* pInterpolation, base::math::CVector3D& vOut) override;
     void SetInterpolatedPosition(CComponent* pInterpolation, const base::math::CVector3D& vPosition) override;
     void SetInterpolationRotation(CComponent* pInterpolation, const base::math::CVector3D& vAngles) override;
+
+    void SetScenarioCollisionPosition(CComponent* pCollision, const base::math::CVector3D& vPosition) override;
 
     void ResetInputState(CComponent* pInput) override;
     void SetInputPauseTime(CComponent* pInput, float fSeconds) override;

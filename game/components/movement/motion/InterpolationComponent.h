@@ -42,6 +42,11 @@ public:
 
     CInterpolationComponent();
     ~CInterpolationComponent() override;
+    // The component as an interpolation, or null (null included).
+    static CInterpolationComponent* From(CComponent* pComponent) {
+        return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CInterpolationComponent*>(pComponent)
+                                                              : nullptr;
+    }
 
     // Fills the empty or dead sibling references. Always true.
     bool BindSiblings() override;

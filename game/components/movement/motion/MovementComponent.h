@@ -88,6 +88,11 @@ public:
     // Life state of an entity on its way out (the recover call ends it).
     static constexpr int32_t kLifeStateFinishing = 2;
 
+    // The component as a movement, or null (null included).
+    static CMovementComponent* From(CComponent* pComponent) {
+        return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CMovementComponent*>(pComponent) : nullptr;
+    }
+
     // The defaults of every field.
     CMovementComponent();
     // Drops every held reference.

@@ -9,14 +9,14 @@
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementNames.h"
+#include "game/components/movement/motion/SEntityCollisionSeams.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
-#include "game/core/entity/IEntityMotion.h"
-#include "game/core/entity/IEntityWorld.h"
 #include "game/core/expression/Condition.h"
 #include "game/core/types/Props.h"
 #include "game/world/scenario/SPolySegment.h"
+#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/components/ai/SAiSeams.h"
@@ -104,8 +104,9 @@ void CMovementComponent::Update(float fStep) {
 
     ConstrainToRail(vCandidate);
 
-    if (CComponent* pCollision = GetSibling(E_SIBLING_SCENARIO_COLLISION)) {
-        IEntityMotion::Get().SetScenarioCollisionPosition(pCollision, vCandidate);
+    CComponent* pCollision = GetSibling(E_SIBLING_SCENARIO_COLLISION);
+    if (pCollision != nullptr && g_ScenarioCollisionSeams.SetScenarioCollisionPosition != nullptr) {
+        g_ScenarioCollisionSeams.SetScenarioCollisionPosition(pCollision, vCandidate);
     }
 
     entity.StorePosition(vCandidate);
@@ -428,7 +429,8 @@ void CMovementComponent::UpdateGhost(float fStep) {
     const bool bWanted = m_fGhostTime > 0.0f || HasEventNow(kGhostTime);
     CComponent* pCollision = GetSibling(E_SIBLING_ENTITY_COLLISION);
     if (m_bGhost && !bWanted && pCollision != nullptr) {
-        m_bGhost = IEntityWorld::Get().OverlapsOtherEntities(pCollision);
+        m_bGhost = g_EntityCollisionSeams.OverlapsOtherEntities != nullptr &&
+                   g_EntityCollisionSeams.OverlapsOtherEntities(pCollision);
     } else {
         m_bGhost = bWanted;
     }

@@ -12,7 +12,6 @@
 #include "game/components/movement/player/PlayerMovementSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
-#include "game/core/entity/IEntityWorld.h"
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
@@ -266,7 +265,7 @@ bool CPlayerMovement::DropByStomp(CVector3D& vPosition, float fDrop, bool& bLand
         for (const auto& member : pTeams->GetMembers()) {
             CEntity* pOther = member.Get();
             if (pOther == nullptr || pOther == &entity || iStomped == kMaxStomped) continue;
-            if (!IEntityWorld::Get().IsAlive(pOther)) continue;
+            if (g_LifeSeams.IsAlive == nullptr || !g_LifeSeams.IsAlive(pOther)) continue;
             const CVector3D& vOther = pOther->GetPosition();
             const float fReach = pOther->GetRadius() * pOther->GetRadius();
             const float fFacing = m_vFacingDirection.x < 0.0f ? -1.0f : 1.0f;
@@ -509,7 +508,7 @@ bool CPlayerMovement::IsEnemyOnFacingSide() const {
     for (const auto& member : pTeams->GetMembers()) {
         CEntity* pOther = member.Get();
         if (pOther == nullptr || pOther == m_pOwner) continue;
-        if (!IEntityWorld::Get().IsAlive(pOther)) continue;
+        if (g_LifeSeams.IsAlive == nullptr || !g_LifeSeams.IsAlive(pOther)) continue;
         const float dx = pOther->GetPosition().x - m_pOwner->GetPosition().x;
         if ((dx > 0.0f && m_vFacingDirection.x > 0.0f) || (dx < 0.0f && m_vFacingDirection.x < 0.0f)) return true;
     }

@@ -12,7 +12,6 @@
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/core/entity/Entity.h"
-#include "tests/support/entity/GameEntityInterfaces.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/fader/TransitionTimer.h"
@@ -63,7 +62,6 @@ protected:
 
     CGameManager* m_pGame = nullptr;
     CScreenFader* m_pFader = nullptr;
-    test::CScopedEntityMotion m_Motion;  // the input's pause as in the game
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "base/global/RntString.h"
 #include "engine/items/Engine.h"
 #include "engine/items/effects/IEffect.h"
+#include "game/components/camera/input/InputComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/DroppableEnergy.h"
@@ -27,7 +28,7 @@ protected:
     DroppableOrbTest() {
         m_pGame = CGameManager::GetInstance();
         m_pPlayer = m_pGame->CreateEntity("Hero", true);
-        fx_test::AddSibling<fx_test::CTestInput>(m_pPlayer, "INPUT");
+        fx_test::AddSibling<CInputComponent>(m_pPlayer, "INPUT");
         m_pPlayer->SetDimensions(CVector3D(40.0f, 100.0f, 40.0f));
         m_pPlayer->StorePosition(CVector3D(5000.0f, 0.0f, 0.0f));
         m_pGame->FileLooseEntities();

@@ -9,6 +9,7 @@
 #include "engine/items/models/AttachTransform.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/scene/items/ISceneItem.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/fx/FXAttachmentModel.h"
 #include "game/world/fx/FXAttachmentModelNode.h"
@@ -69,6 +70,13 @@ TEST_F(FXAttachmentTest, EntityAttachmentFollowsWithItsOffsets) {
     EXPECT_FLOAT_EQ(WorldPosition(pEffect).x, -20.0f);
     EXPECT_FLOAT_EQ(WorldPosition(pEffect).y, 6.0f);
     EXPECT_EQ(m_pManager->GetAttachments().GetCount(), 1);
+
+    // With an interpolation the effect follows the drawn position, not the logical one.
+    auto* pInterpolation = fx_test::AddSibling<CInterpolationComponent>(m_pEntity, "INTERPOLATION");
+    pInterpolation->SetVisualPosition(CVector3D(-15, 3, 0));
+    m_pManager->Update();
+    EXPECT_FLOAT_EQ(WorldPosition(pEffect).x, -15.0f);
+    EXPECT_FLOAT_EQ(WorldPosition(pEffect).y, 8.0f);
 }
 
 TEST_F(FXAttachmentTest, DyingEntityEndsTheAttachmentAndLeavesAnUnreleasedEffectAlone) {

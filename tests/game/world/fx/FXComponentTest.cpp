@@ -9,16 +9,19 @@
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/scene/items/ISceneItem.h"
+#include "game/components/camera/input/InputComponent.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/core/entity/IEntityModel.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
-#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/world/charclass/CharClass.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "tests/game/world/fx/FxTestSupport.h"
+#include "tests/support/charclass/ClassFromSource.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -28,16 +31,18 @@ namespace {
 
 constexpr const char* kZap = "system/fx/generic/zap.bclgt";
 
-// Stand-ins of the sibling components the effect component reads through the seams.
-engine::items::IPlaceableItem* g_pModel = nullptr;
-CProps* g_pControl = nullptr;
-
-// The model and animation calls answered by the stand-ins.
-class CTestEntityModel : public IEntityModel {
-public:
-    engine::items::IPlaceableItem* GetModelItem(CComponent*) override { return g_pModel; }
-    CProps* GetEventParams(CComponent*, const CRntString&, int32_t) override { return g_pControl; }
-};
+// Two actions whose "FX Control" blocks enable different effect lists.
+constexpr const char* kGuardClass = R"(
+class Guard
+anim calm 30 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "FX Control"
+range 0 29
+prop Enabled s A,B
+anim alert 30 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "FX Control"
+range 0 29
+prop Enabled s B,C
+)";
 
 class FXComponentTest : public ::testing::Test {
 protected:
@@ -47,21 +52,22 @@ protected:
         m_pPools->CreateLightningPool(kZap, 4, false);
         m_pGame = CGameManager::GetInstance();
         InstallWorldSeams();
+        m_pClass = test_support::LoadClassSource(kGuardClass);
+        EXPECT_NE(m_pClass, nullptr);
         m_pEntity = m_pGame->CreateEntity("Guard", true);
+        if (m_pClass != nullptr) m_pEntity->SetCharClass(m_pClass, m_pClass->GetName());
         m_pFx = base::mem::New<CFXComponent>(base::mem::E_ALLOC_LOGIC);
         m_pFx->Setup(CRntString("FX"), 0, 0.0f);
         m_pEntity->AddComponent(m_pFx);
-        fx_test::AddSibling<fx_test::CTestModelUpdater>(m_pEntity, "MODELUPDATER");
-        fx_test::AddSibling<CAnimationComponent>(m_pEntity, "ANIMATION");
+        m_pUpdater = fx_test::AddSibling<CModelUpdaterComponent>(m_pEntity, "MODELUPDATER");
+        m_pAnim = fx_test::AddSibling<CAnimationComponent>(m_pEntity, "ANIMATION");
         m_pEntity->InitializeComponents();
-        IEntityModel::Install(&m_Model);
+        m_pAnim->PopulateActions("DEFAULT");
     }
     ~FXComponentTest() override {
-        IEntityModel::Install(nullptr);
-        g_pModel = nullptr;
-        g_pControl = nullptr;
         RemoveWorldSeams();
         CGameManager::DestroyInstance();
+        base::mem::Delete(m_pClass);
     }
     IEffect* Named(const char* pName) {
         IEffect* pEffect = m_pFx->CreateEffect(kZap, E_FX_KIND_LIGHTNING);
@@ -72,11 +78,13 @@ protected:
     uint32_t UsedMask() const { return m_pPools->FindPool(kZap)->GetUsedMask(); }
 
     fx_test::CFxWorld m_world;
-    CTestEntityModel m_Model;
     CFXPoolManager* m_pPools = nullptr;
     CGameManager* m_pGame = nullptr;
+    CCharClass* m_pClass = nullptr;
     CEntity* m_pEntity = nullptr;
     CFXComponent* m_pFx = nullptr;
+    CModelUpdaterComponent* m_pUpdater = nullptr;
+    CAnimationComponent* m_pAnim = nullptr;
 };
 
 TEST_F(FXComponentTest, ReusedNameStopsTheOldEffectFirst) {
@@ -104,18 +112,14 @@ TEST_F(FXComponentTest, FxControlListsShowAndHideOnlyWhatChanged) {
     IEffect* pB = Named("B");
     IEffect* pC = Named("C");
     for (IEffect* p : {pA, pB, pC}) p->SetVisible(false);
-    CProps first, second;
-    first.AddString(CRntString("Enabled"), "A,B");
-    second.AddString(CRntString("Enabled"), "B,C");
-
-    g_pControl = &first;
+    m_pAnim->SetAction(CRntString("calm"), true, true, true);
     m_pFx->UpdateFXControl();
     EXPECT_TRUE(pA->IsVisible());
     EXPECT_TRUE(pB->IsVisible());
     EXPECT_FALSE(pC->IsVisible());
 
     pB->SetVisible(false);  // B is in both lists: the change leaves it as it is
-    g_pControl = &second;
+    m_pAnim->SetAction(CRntString("alert"), true, true, true);
     m_pFx->UpdateFXControl();
     EXPECT_FALSE(pA->IsVisible());
     EXPECT_FALSE(pB->IsVisible());
@@ -148,8 +152,7 @@ TEST_F(FXComponentTest, DisablingAndEnablingRestoresEachEffectsVisibility) {
 }
 
 TEST_F(FXComponentTest, DamageFlashIsIgnoredWhileTheDissolveShows) {
-    g_pModel = CEngine::GetInstance()->CreateSkeletalModel("actors/characters/guard/guard.bcmdl");
-    CEngine::GetInstance()->AddItemToSceneSlot(g_pModel, 0);
+    ASSERT_TRUE(m_pUpdater->LoadModel(CRntString("actors/characters/guard/guard.bcmdl"), CRntString()));
     SComponentMessage init(CRntString("FX"), CRntString("InitDisolveFX"), E_MESSAGE_SET);
     EXPECT_EQ(m_pFx->OnMessage(init), E_MESSAGE_HANDLED);
     ASSERT_NE(m_pFx->GetDissolve(), nullptr);
@@ -173,7 +176,7 @@ TEST_F(FXComponentTest, DamageFlashIsIgnoredWhileTheDissolveShows) {
 
 TEST_F(FXComponentTest, SelectionLevelFollowsThePlayersDistance) {
     CEntity* pPlayer = m_pGame->CreateEntity("Hero", true);
-    fx_test::AddSibling<fx_test::CTestInput>(pPlayer, "INPUT");
+    fx_test::AddSibling<CInputComponent>(pPlayer, "INPUT");
     m_pGame->FileLooseEntities();
     ASSERT_EQ(m_pGame->GetPlayer(), pPlayer);
     m_pFx->SetSelectedFXEnabled(true);

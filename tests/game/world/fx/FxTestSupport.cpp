@@ -1,24 +1,23 @@
 // Effect test helpers.
 #include "tests/game/world/fx/FxTestSupport.h"
 
-#include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/motion/MovementComponent.h"
-
 #include <gtest/gtest.h>
-
 
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
 #include "engine/items/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
+#include "game/components/camera/input/InputComponent.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/fx/FXPoolManager.h"
 
 namespace fx_test {
 
 DEFINE_TYPE_NO_FACTORY(CSiblingStandIn) {}
-DEFINE_TYPE_AS(CTestInput, "CInputComponent") {}
-DEFINE_TYPE_AS(CTestModelUpdater, "CModelUpdaterComponent") {}
 DEFINE_TYPE_AS(CTestMagic, "CMagicComponent") {}
 DEFINE_TYPE_AS(CTestPlayerAttack, "CPlayerAttackComponent") {}
 
@@ -31,8 +30,9 @@ T* AddSibling(CEntity* pEntity, const char* pKey) {
     return pComponent;
 }
 
-template CTestInput* AddSibling<CTestInput>(CEntity*, const char*);
-template CTestModelUpdater* AddSibling<CTestModelUpdater>(CEntity*, const char*);
+template CInputComponent* AddSibling<CInputComponent>(CEntity*, const char*);
+template CModelUpdaterComponent* AddSibling<CModelUpdaterComponent>(CEntity*, const char*);
+template CInterpolationComponent* AddSibling<CInterpolationComponent>(CEntity*, const char*);
 template CAnimationComponent* AddSibling<CAnimationComponent>(CEntity*, const char*);
 template CTestMagic* AddSibling<CTestMagic>(CEntity*, const char*);
 template CTestPlayerAttack* AddSibling<CTestPlayerAttack>(CEntity*, const char*);

@@ -13,15 +13,10 @@ class CEntity;
 
 namespace fx_test {
 
-// Stand-ins of the sibling components the effect code finds by key and class name.
+// Stand-ins of the sibling components not built yet, which the effect code finds
+// by key and class name.
 class CSiblingStandIn : public CComponent {
     DECLARE_TYPE(CSiblingStandIn, CComponent)
-};
-class CTestInput : public CSiblingStandIn {
-    DECLARE_TYPE(CTestInput, CSiblingStandIn)
-};
-class CTestModelUpdater : public CSiblingStandIn {
-    DECLARE_TYPE(CTestModelUpdater, CSiblingStandIn)
 };
 class CTestMagic : public CSiblingStandIn {
     DECLARE_TYPE(CTestMagic, CSiblingStandIn)

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/mem/Memory.h"
+#include "game/components/camera/input/InputComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
-#include "game/core/entity/IEntityClassData.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
@@ -17,11 +17,13 @@
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/SLogicPath.h"
+#include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/scenario/WorldSeams.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
+#include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
@@ -68,14 +70,12 @@ ROLE_CLASS(CTestSpawnPoint)
 ROLE_CLASS(CTestSpawnGroup)
 ROLE_CLASS(CTestStartPoint)
 ROLE_CLASS(CTestScenarioCollision)
-ROLE_CLASS(CTestInput)
 DEFINE_TYPE_AS(CTestSmartObject, "CSmartObjectComponent") {}
 DEFINE_TYPE_AS(CTestQuickHang, "CQuickHangComponent") {}
 DEFINE_TYPE_AS(CTestSpawnPoint, "CSpawnPointComponent") {}
 DEFINE_TYPE_AS(CTestSpawnGroup, "CSpawnGroupComponent") {}
 DEFINE_TYPE_AS(CTestStartPoint, "CStartPointComponent") {}
 DEFINE_TYPE_AS(CTestScenarioCollision, "CScenarioCollisionComponent") {}
-DEFINE_TYPE_AS(CTestInput, "CInputComponent") {}
 
 // Records the sound banks let go.
 struct SBankRecorder : ISoundService {
@@ -91,30 +91,13 @@ std::vector<std::string>& Calls() {
     return s_calls;
 }
 
-CProps*& ClassProps() {
-    static CProps* s_pProps = nullptr;
-    return s_pProps;
-}
-
-// A typed object that stands for a character class.
-class CTestClass : public CRoleComponent {};
-
-// Every class's properties are the test's block.
-class CTestClassData : public IEntityClassData {
-public:
-    CProps* GetCharClassProps(CTypedObject*) override { return ClassProps(); }
-};
-
 class ScenarioEntities : public ::testing::Test {
 protected:
     void SetUp() override {
         Calls().clear();
-        ClassProps() = &m_ClassProps;
         SetSoundService(&m_Banks);
         m_pManager = CGameManager::GetInstance();
         InstallWorldSeams();
-        // The test's class stands for a character class.
-        IEntityClassData::Install(&m_ClassData);
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
     }
@@ -122,9 +105,7 @@ protected:
         RemoveWorldSeams();
         CGameManager::DestroyInstance();
         SetSoundService(nullptr);
-        IEntityClassData::Install(nullptr);
         test::ResetSeamTables();
-        ClassProps() = nullptr;
     }
 
     // A loose entity of the game manager at a position.
@@ -136,20 +117,17 @@ protected:
     // A role component of class T under the key, added to the entity.
     template <class T>
     static T* AddRole(CEntity* pEntity, const char* szKey) {
-        T* pRole = static_cast<T*>(T::Create(base::mem::E_ALLOC_LOGIC));
+        T* pRole = base::mem::New<T>(base::mem::E_ALLOC_LOGIC);
         pRole->Setup(CRntString(szKey), 0, 0.0f);
         pEntity->AddComponent(pRole);
         pEntity->UpdateComponentCache();
         return pRole;
     }
 
-    CProps m_ClassProps;
     SBankRecorder m_Banks;
-    CTestClassData m_ClassData;
     test::CScopedEntityWorld m_EntityWorld;
     CGameManager* m_pManager = nullptr;
     CScenario* m_pScenario = nullptr;
-    CTestClass m_Class;
 };
 
 TEST_F(ScenarioEntities, RegistrationListsAnEntityOnceAndSortsOutPushables) {
@@ -171,10 +149,26 @@ TEST_F(ScenarioEntities, RegistrationListsAnEntityOnceAndSortsOutPushables) {
     other.RemoveEntity(pStranger);
     EXPECT_EQ(pStranger->GetScenario(), nullptr);
 
-    // "Can Be Pushed": a bool set to true only.
-    m_ClassProps.AddBool(CRntString("Can Be Pushed"), true);
+    // "Can Be Pushed" of the class: a bool set to true only.
+    struct SCase {
+        const char* szProperty;
+        bool bPushable;
+    };
+    const SCase cases[] = {{"prop \"Can Be Pushed\" b 0", false}, {"prop \"Can Be Pushed\" i 1", false}, {"", false}};
+    for (const SCase& c : cases) {
+        CCharClass* pClass = test_support::LoadClassSource(std::string("class Barrel\n") + c.szProperty + "\n");
+        ASSERT_NE(pClass, nullptr);
+        CEntity* pBarrel = Make("Barrel");
+        pBarrel->SetCharClass(pClass, CRntString("Barrel"));
+        m_pScenario->AddEntity(pBarrel);
+        EXPECT_EQ(m_pScenario->GetPushables().Contains(pBarrel), c.bPushable) << c.szProperty;
+        m_pScenario->RemoveEntity(pBarrel);
+        base::mem::Delete(pClass);
+    }
+    CCharClass* pBoxClass = test_support::LoadClassSource("class BoxClass\nprop \"Can Be Pushed\" b 1\n");
+    ASSERT_NE(pBoxClass, nullptr);
     CEntity* pBox = Make("Box");
-    pBox->SetCharClass(&m_Class, CRntString("BoxClass"));
+    pBox->SetCharClass(pBoxClass, CRntString("BoxClass"));
     m_pScenario->AddEntity(pBox);
     EXPECT_TRUE(m_pScenario->GetPushables().Contains(pBox));
     EXPECT_FALSE(m_pScenario->GetPushables().Contains(pCrate));
@@ -188,6 +182,7 @@ TEST_F(ScenarioEntities, RegistrationListsAnEntityOnceAndSortsOutPushables) {
     EXPECT_TRUE(m_pScenario->GetOwnedEntities().IsEmpty());
     EXPECT_EQ(pBox->GetScenario(), nullptr);
     pBox->SetCharClass(nullptr, CRntString(""));
+    base::mem::Delete(pBoxClass);
 
     // Returned entities leave when unregistered.
     m_pScenario->AddReturnedEntity(pCrate);
@@ -198,7 +193,7 @@ TEST_F(ScenarioEntities, RegistrationListsAnEntityOnceAndSortsOutPushables) {
 
 TEST_F(ScenarioEntities, DeletionKeepsThePlayerAndQueuesTheOthers) {
     CEntity* pPlayer = Make("Hero");
-    AddRole<CTestInput>(pPlayer, "INPUT");
+    AddRole<CInputComponent>(pPlayer, "INPUT");
     ASSERT_EQ(m_pManager->GetPlayer(), pPlayer);
     CEntity* pBat = Make("Bat");
     CEntity* pPooled = Make("Pooled");

@@ -1,6 +1,7 @@
 // The positional sounds that stop when their owner's action changes: the
 // owner's children come from a small registry, their sound component is a
-// test class under the name the entity creates, answering through a sounds double.
+// test class under the name the entity creates, answering through a sounds double
+// (the entity's calls) and the sound table (the animation's).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +76,7 @@ protected:
         IEntityRegistry::Install(&m_Registry);
         IEntitySounds::Install(&m_Sounds);
         g_EntitySoundSeams.IsStoppedOnActionChange = [](CComponent* p) { return SoundOf(p)->m_bStopOnChange; };
+        g_EntitySoundSeams.GetPositionalSoundFadeOut = [](CComponent* p) { return SoundOf(p)->m_fFadeOut; };
         MakeHero(R"(
 class Hero
 anim relax 30 "" 0 1 0 0 0.1 0 0 "" DEFAULT
@@ -83,7 +85,7 @@ anim walk 30 "" 0 1 0 0 0.1 0 0 "" DEFAULT
     }
     void TearDown() override {
         IEntitySounds::Install(nullptr);
-        g_EntitySoundSeams.IsStoppedOnActionChange = nullptr;
+        g_EntitySoundSeams = SEntitySoundSeams();
         AnimationWorld::TearDown();
         IEntityRegistry::Install(nullptr);
     }

@@ -19,6 +19,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterSeams.h"
 #include "game/components/movement/model/SModelItemSeams.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "game/core/types/Props.h"
@@ -274,17 +275,17 @@ TEST_F(ModelUpdaterTest, InvertedRotationTurnsTheModelNotTheEntity) {
 TEST_F(ModelUpdaterTest, EnabledInterpolationGivesTheDrawnPosition) {
     MakeHeroWithUpdater(kPlainClass);
     ASSERT_TRUE(m_pUpdater->LoadModel(CRntString("RoomA/box.bcmdl"), CRntString()));
-    CComponent* pInterpolation = AddComponent("CInterpolationComponent", "INTERPOLATION");
+    auto* pInterpolation = base::mem::New<CInterpolationComponent>(base::mem::E_ALLOC_LOGIC);
+    pInterpolation->Setup(CRntString("INTERPOLATION"), 0, 0.0f);
+    m_pHero->AddComponent(pInterpolation);
     Rebind();
-    CTestInterpolationMotion motion;
-    IEntityMotion::Install(&motion);
+    pInterpolation->SetVisualPosition(CVector3D(5.0f, 6.0f, 7.0f));
     m_pHero->StorePosition(CVector3D(1.0f, 2.0f, 3.0f));
     m_pUpdater->Update(0.0f);
     EXPECT_EQ(LocalPosition(m_pUpdater->GetModel()).x, 5.0f);
     pInterpolation->CComponent::SetEnabled(false);
     m_pUpdater->Update(0.0f);
     EXPECT_EQ(LocalPosition(m_pUpdater->GetModel()).x, 1.0f);
-    IEntityMotion::Install(nullptr);
 }
 
 TEST_F(ModelUpdaterTest, SynchronousUpdateFollowsItsFourReasons) {

@@ -19,6 +19,7 @@
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/life/SInventorySeams.h"
 #include "game/components/life/SLifeSeams.h"
+#include "game/components/movement/motion/SEntityCollisionSeams.h"
 #include "game/components/objects/SPlatformSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/script/SScriptEventSeams.h"
@@ -38,10 +39,6 @@ DEFINE_TYPE_AS(CTestSmartObjectComponent, "CSmartObjectComponent") {}
 DEFINE_TYPE_AS(CTestQuickHangComponent, "CQuickHangComponent") {}
 DEFINE_TYPE_AS(CTestGrabComponent, "CGrabComponent") {}
 DEFINE_TYPE_AS(CTestAttackComponent, "CAttackComponent") {}
-
-bool CTestMovementEntityWorld::OverlapsOtherEntities(CComponent* p) {
-    return static_cast<CTestEntityCollisionComponent*>(p)->m_bOverlapping;
-}
 
 CEntity* CMovementTestRegistry::FindEntity(const CRntString& sName) const {
     auto it = m_Entities.find(sName.CStr());
@@ -64,6 +61,9 @@ void MovementWorld::SetUp() {
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     IEntityRegistry::Install(&m_Registry);
     InstallWorldSeams();
+    g_EntityCollisionSeams.OverlapsOtherEntities = [](CComponent* p) {
+        return static_cast<CTestEntityCollisionComponent*>(p)->m_bOverlapping;
+    };
     g_LifeSeams.GetLifeState = [](CComponent* p) { return static_cast<CTestLifeComponent*>(p)->m_iState; };
     g_LifeSeams.RecoverLife = [](CComponent* p, bool a, bool b) {
         static_cast<CTestLifeComponent*>(p)->m_Recovered.emplace_back(a, b);

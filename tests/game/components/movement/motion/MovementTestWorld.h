@@ -79,12 +79,9 @@ public:
     }
 };
 
-// The game's scenario and team answers; the entity collision's overlap is the
-// collision double's flag.
-class CTestMovementEntityWorld : public CGameEntityWorld {
-public:
-    bool OverlapsOtherEntities(CComponent* p) override;
-};
+// The game's scenario, team and entity-collision answers (the overlap is the
+// collision double's flag, through the entity-collision table the world fills).
+class CTestMovementEntityWorld : public CGameEntityWorld {};
 
 class CMovementTestRegistry : public IEntityRegistry {
 public:
@@ -124,7 +121,7 @@ protected:
     static void Play(CEntity* pEntity, const char* szAction);
 
     CMovementTestRegistry m_Registry;
-    // The scenario and the teams answer as in the game; the overlap comes from the collision double.
+    // The scenario, the teams and the entity collision answer as in the game.
     test::CScopedInterface<IEntityWorld, CTestMovementEntityWorld> m_EntityWorld;
     std::vector<CTestEntity*> m_Entities;
     std::vector<CCharClass*> m_Classes;

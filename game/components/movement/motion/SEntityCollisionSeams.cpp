@@ -1,0 +1,3 @@
+#include "game/components/movement/motion/SEntityCollisionSeams.h"
+
+SEntityCollisionSeams g_EntityCollisionSeams;
