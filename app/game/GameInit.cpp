@@ -52,7 +52,7 @@
 #include "game/core/script/blackboard/VolatileBlackboardLibrary.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
-#include "game/components/camera/CameraSeams.h"
+#include "game/components/camera/CameraStartup.h"
 #include "game/core/entity/IEntityClassData.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/IEntityModel.h"
@@ -63,13 +63,13 @@
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
-#include "game/components/camera/input/PlayerInputSeams.h"
+#include "game/components/camera/input/PlayerInputStartup.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/GameEntityModel.h"
-#include "game/components/movement/model/ModelUpdaterSeams.h"
+#include "game/components/movement/model/ModelUpdaterStartup.h"
 #include "game/components/movement/motion/GameEntityMotion.h"
-#include "game/components/movement/motion/MovementSeams.h"
-#include "game/components/movement/player/PlayerMovementSeams.h"
+#include "game/components/movement/motion/MovementStartup.h"
+#include "game/components/movement/player/PlayerMovementStartup.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
@@ -81,7 +81,7 @@
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/charclass/GameEntityClassData.h"
 #include "game/world/scenario/GameEntityWorld.h"
-#include "game/world/scenario/WorldSeams.h"
+#include "game/world/scenario/WorldStartup.h"
 #include "platform/win32/Window.h"
 #include "script/ScriptApi.h"
 
@@ -387,14 +387,14 @@ void OnUserSignedOutForGame() {
     if (Game() != nullptr) Game()->OnUserSignedOut();
 }
 
-void InstallGameFlowSeams() {
+void ConnectGameManager() {
     // The save-data manager's results reach the game manager's record.
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr())
         pSaveData->SetResultHandler(&CGameManager::OnSaveDataRequestDone);
     CSignInManager::SetSignOutHook(&OnUserSignedOutForGame);
 }
 
-void RemoveGameFlowSeams() {
+void DisconnectGameManager() {
     CSignInManager::SetSignOutHook(nullptr);
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->SetResultHandler(nullptr);
 }
@@ -414,12 +414,12 @@ CGameEntityModel s_EntityModel;
 CGameEntityWorld s_EntityWorld;
 CGameEntityClassData s_EntityClassData;
 
-void InstallQTESeams() {
+void InstallQTEHost() {
     IQTEHost::Install(&s_qteHost);
 }
 
 // The QTE manager goes before the game manager: its QTE and screen are released first.
-void RemoveQTESeams() {
+void RemoveQTEHost() {
     CQTEManager::DestroyInstance();
     IQTEHost::Install(nullptr);
 }
@@ -554,25 +554,19 @@ void InitGame() {
     // The game manager's init imports the system scripts and registers its pad observer.
     CGameManager* pGame = CGameManager::GetInstance();
     if (pGame != nullptr) pGame->Init();
-    InstallGameFlowSeams();
-    // The world answers the placement from the game manager's scenario and team manager.
-    // The world answers the entity registry from the game manager's scenario.
-    InstallWorldSeams();
-    // Character classes answer the entity's class data.
-    // Character classes and entity pools answer the registry and the scenario.
-    // The animation component answers the world and game-flow seams.
-    // The model updater answers the cutscenes and the script component.
-    InstallModelUpdaterSeams();
-    // The movement component answers the world, the game flow and the script component.
-    InstallMovementSeams();
-    // The player movement answers the component and movement seams.
-    InstallPlayerMovementSeams();
-    // The input and reaction components answer the world and game-flow seams.
-    InstallPlayerInputSeams();
-    // The cutscene player answers the shell's services and the frame loop.
-    InstallQTESeams();
-    // The camera component answers the game flow's and the scenario's camera entries.
-    InstallCameraSeams();
+    // Save-data results and the user's sign-out reach the game manager.
+    ConnectGameManager();
+    // The entity's on-screen test reads the screen size of the settings.
+    StartWorld();
+    // Script method rows of the model updater, the movements and the input; the
+    // classes entities and the camera create by name are linked in.
+    StartModelUpdater();
+    StartMovementComponent();
+    StartPlayerMovement();
+    StartPlayerInput();
+    // The quick-time events' slow motion goes to the game manager.
+    InstallQTEHost();
+    LinkCameraClasses();
 
     if (pGame != nullptr) pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
 
@@ -613,14 +607,13 @@ void ShutdownGame() {
     if (CGameManager* pGame = CGameManager::GetInstancePtr()) pGame->UnregisterPadObserver();
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
-    RemoveCameraSeams();
-    RemoveQTESeams();
-    RemovePlayerInputSeams();
-    RemovePlayerMovementSeams();
-    RemoveMovementSeams();
-    RemoveModelUpdaterSeams();
-    RemoveWorldSeams();
-    RemoveGameFlowSeams();
+    RemoveQTEHost();
+    StopPlayerInput();
+    StopPlayerMovement();
+    StopMovementComponent();
+    StopModelUpdater();
+    StopWorld();
+    DisconnectGameManager();
     CGameManager::DestroyInstance();
     SetBlackboardScriptAccess(SBlackboardScriptAccess());
 

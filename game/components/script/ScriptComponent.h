@@ -10,7 +10,7 @@
 // namespace name (at most 127 characters each). Holds weak references to the
 // owner's "MODELUPDATER", "FX", "LIFE", "ANIMATION" and "MOVEMENT" components;
 // it calls the movement and model updater directly; what it needs of the life
-// component goes through g_ScriptComponentSeams.
+// component goes through g_LifeSeams.
 // Main thread only; no work per frame.
 #pragma once
 

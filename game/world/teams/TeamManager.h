@@ -6,7 +6,8 @@
 // Every list holds weak references: dead entities are dropped as they are met.
 // The distribution runs at most once per 0.2 s of Update time, or at once
 // through DistributeAttackers. The AI component, the combat zone's limits,
-// movement, animation, life and the camera are reached through g_WorldSeams.
+// the enemy definitions, attack, life and the combat camera are reached through
+// their seam tables.
 //
 // A singleton: made on first use, destroyed
 // by the game manager's shut-down; once destroyed its getter makes no new one

@@ -1,6 +1,6 @@
 // What the team manager reads of the game manager and of an entity's
 // components: the player, the player's combat zone, the AI, movement and
-// combat-zone components and the attack fields (through g_WorldSeams).
+// combat-zone components and the attack fields.
 #pragma once
 
 #include <cstdint>

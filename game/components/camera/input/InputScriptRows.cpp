@@ -1,5 +1,5 @@
 // The walking-entity script component's input methods and properties, and the
-// reaction's dodge properties, registered by InstallPlayerInputSeams.
+// reaction's dodge properties, registered by StartPlayerInput.
 #include "game/components/camera/input/InputScriptRows.h"
 
 #include <cstring>

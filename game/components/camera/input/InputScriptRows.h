@@ -5,7 +5,7 @@
 // "IsDodging", "IsDodgingLeft" and "IsDodgingRight".
 #pragma once
 
-// Registers the rows (InstallPlayerInputSeams does).
+// Registers the rows (StartPlayerInput does).
 void RegisterInputScriptRows();
 // Unregisters them.
 void UnregisterInputScriptRows();

@@ -9,7 +9,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/movement/player/PlayerMovementSeams.h"
+#include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/flow/GameManager.h"

@@ -10,7 +10,7 @@
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/components/movement/player/PlayerMovementSeams.h"
+#include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/world/scenario/Scenario.h"

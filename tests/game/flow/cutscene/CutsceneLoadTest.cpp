@@ -210,8 +210,9 @@ TEST_F(CutsceneLoadTest, ADamagedActorCountStopsTheRead) {
 TEST_F(CutsceneLoadTest, TheCutsceneModeClearsTheCameraBlend) {
     PutCutsceneText(kPath, Source("", "initfactor 0.5\nexitinterp 1\ninitinterp 2\n"));
     // The game's own cutscene mode when the manager made it, else a stand-in.
-    if (m_pManager->GetGameMode(CRntString("CUTSCENE")) == nullptr)
+    if (m_pManager->GetGameMode(CRntString("CUTSCENE")) == nullptr) {
         ASSERT_TRUE(m_pManager->AddGameMode(base::mem::New<CIdleMode>(base::mem::E_ALLOC_LOGIC, "CUTSCENE"), false));
+    }
     m_pManager->RequestGameMode(CRntString("cutscene"));
     m_pManager->SwitchGameMode();
     CCutscene* p = Load(kPath);

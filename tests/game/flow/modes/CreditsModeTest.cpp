@@ -164,8 +164,12 @@ TEST_F(CreditsModeTest, TheButtonsEndTheCreditsOnlyWhenAllowed) {
         else
             m_pCredits->OnBackPressed();
         EXPECT_EQ(m_pCredits->GetEndTimer() > 0.0f, c.bEnds);
-        if (c.bEnds) EXPECT_EQ(m_pCredits->GetEndTimer(), c.bEndGame ? 2.0f : 0.5f);
-        if (c.bEndGame) EXPECT_NE(m_GUI.Find("BACKGROUND"), nullptr);
+        if (c.bEnds) {
+            EXPECT_EQ(m_pCredits->GetEndTimer(), c.bEndGame ? 2.0f : 0.5f);
+        }
+        if (c.bEndGame) {
+            EXPECT_NE(m_GUI.Find("BACKGROUND"), nullptr);
+        }
         m_pManager->RequestGameMode(CRntString("MAINMENU"));
         m_pManager->SwitchGameMode();
     }

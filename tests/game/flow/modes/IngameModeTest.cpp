@@ -392,7 +392,9 @@ TEST_F(IngameModeTest, LeavingTheLevelReleasesTheGUIAndUnloadsByTheNextMode) {
             pClasses->RegisterCharClass(CRntString("BatClass"), base::mem::New<CCharClass>(base::mem::E_ALLOC_LOGIC));
         Ingame()->Exit(CRntString(c.szNext));
         // A level left for good deletes every character class.
-        if (c.iFlags == 27) EXPECT_EQ(pClasses->FindCharClass(CRntString("BatClass")), nullptr);
+        if (c.iFlags == 27) {
+            EXPECT_EQ(pClasses->FindCharClass(CRntString("BatClass")), nullptr);
+        }
         EXPECT_EQ(m_pManager->GetUnloadFlags(), c.iFlags);
         EXPECT_EQ(pCalls->GetAdded().GetCount(), 2);
         for (const char* szName : {"HUD", "Minimap", "TravelBook", "IngameMenu"}) EXPECT_EQ(m_GUI.Find(szName), nullptr);

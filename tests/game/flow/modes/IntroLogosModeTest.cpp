@@ -87,7 +87,9 @@ TEST_F(IntroLogosModeTest, TheSequenceRunsFromTheLegalNoticeThroughTheIntroToThe
         for (size_t i = 0; i < shown.size(); ++i) {
             EXPECT_EQ(shown[i].sSplash, c.before[i]);
             // A 4 s splash: 4.0 hold, 1.0 fade-out with its 0.1 s of black, then the next one.
-            if (i > 0) EXPECT_NEAR(shown[i].fAfter, 5.1f, 1.5f * kStep);
+            if (i > 0) {
+                EXPECT_NEAR(shown[i].fAfter, 5.1f, 1.5f * kStep);
+            }
         }
         // The last 4 s splash also runs 5.1 s before the cutscene is asked for.
         EXPECT_EQ(m_pManager->GetRequestedGameMode(), CRntString("CUTSCENE"));

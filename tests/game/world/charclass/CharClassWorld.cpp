@@ -12,7 +12,7 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/scenario/WorldSeams.h"
+#include "game/world/scenario/WorldStartup.h"
 #include "app/scoreboards/BossRush.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
@@ -40,7 +40,7 @@ void CharClassWorld::SetUp() {
     CProbeComponent::s_Log.clear();
     m_pManager = CGameManager::GetInstance();
     m_pManager->Init();
-    InstallWorldSeams();
+    StartWorld();
     m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
     m_pManager->SetScenario(m_pScenario);
     g_AiSeams.GetAIEnemyDefinition = [](CComponent* p) { return static_cast<CTestAI*>(p)->m_pDefinition; };
@@ -52,7 +52,7 @@ void CharClassWorld::SetUp() {
 void CharClassWorld::TearDown() {
     CEntityPoolManager::DestroyInstance();
     CCharClassManager::DestroyInstance();
-    RemoveWorldSeams();
+    StopWorld();
     CGameManager::DestroyInstance();
     CFileCacher::DestroyInstance();
     test::ResetSeamTables();

@@ -19,7 +19,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/world/scenario/WorldSeams.h"
+#include "game/world/scenario/WorldStartup.h"
 #include "tests/game/world/fx/FxTestSupport.h"
 #include "tests/support/charclass/ClassFromSource.h"
 
@@ -51,7 +51,7 @@ protected:
         m_pPools = CFXPoolManager::GetInstance();
         m_pPools->CreateLightningPool(kZap, 4, false);
         m_pGame = CGameManager::GetInstance();
-        InstallWorldSeams();
+        StartWorld();
         m_pClass = test_support::LoadClassSource(kGuardClass);
         EXPECT_NE(m_pClass, nullptr);
         m_pEntity = m_pGame->CreateEntity("Guard", true);
@@ -65,7 +65,7 @@ protected:
         m_pAnim->PopulateActions("DEFAULT");
     }
     ~FXComponentTest() override {
-        RemoveWorldSeams();
+        StopWorld();
         CGameManager::DestroyInstance();
         base::mem::Delete(m_pClass);
     }

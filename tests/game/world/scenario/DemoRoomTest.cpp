@@ -18,7 +18,7 @@
 #include "game/world/scenario/SLogicPath.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SoundFile.h"
-#include "game/world/scenario/WorldSeams.h"
+#include "game/world/scenario/WorldStartup.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 
 #ifdef DEMO_FOLDER
@@ -43,7 +43,7 @@ TEST(DemoRoom, ReadsInTheOrderOfALevelLoad) {
     test::CScopedEntityWorld entityWorld;
     SetSoundService(&banks);
     CGameManager* pManager = CGameManager::GetInstance();
-    InstallWorldSeams();
+    StartWorld();
     CScenario* pScenario =
         base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
     pManager->SetScenario(pScenario);
@@ -72,7 +72,7 @@ TEST(DemoRoom, ReadsInTheOrderOfALevelLoad) {
     // The two sound entities.
     EXPECT_EQ(pScenario->GetEntities().GetCount(), 2);
 
-    RemoveWorldSeams();
+    StopWorld();
     CGameManager::DestroyInstance();
     SetSoundService(nullptr);
     pFiles->RemoveAllDevices();

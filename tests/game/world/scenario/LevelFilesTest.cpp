@@ -21,7 +21,7 @@
 #include "game/world/scenario/SLogicPath.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SoundFile.h"
-#include "game/world/scenario/WorldSeams.h"
+#include "game/world/scenario/WorldStartup.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "game/components/ai/SAiSeams.h"
@@ -105,7 +105,7 @@ protected:
         RegisterAllTypes();
         SetSoundService(&m_Banks);
         m_pManager = CGameManager::GetInstance();
-        InstallWorldSeams();
+        StartWorld();
         g_EntitySoundSeams.SetPositionalSoundValues = [](CComponent* pSound, const SPositionalSoundValues& values) {
             auto* p = static_cast<CTestPositionalSound*>(pSound);
             p->m_Values = values;
@@ -120,7 +120,7 @@ protected:
         m_pManager->SetScenario(m_pScenario);
     }
     void TearDown() override {
-        RemoveWorldSeams();
+        StopWorld();
         CGameManager::DestroyInstance();
         SetSoundService(nullptr);
         test::ResetSeamTables();

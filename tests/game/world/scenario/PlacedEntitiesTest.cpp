@@ -17,7 +17,7 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/LogicFile.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/scenario/WorldSeams.h"
+#include "game/world/scenario/WorldStartup.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tools/charclass/CharClassSource.h"
@@ -104,7 +104,7 @@ protected:
         Received().clear();
         RegisterAllTypes();
         m_pManager = CGameManager::GetInstance();
-        InstallWorldSeams();
+        StartWorld();
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
         tools::charclass::SCharClassSource source;
@@ -120,7 +120,7 @@ protected:
     }
     void TearDown() override {
         AbortAfter() = -1;
-        RemoveWorldSeams();
+        StopWorld();
         CGameManager::DestroyInstance();
         CCharClassManager::DestroyInstance();
     }

@@ -21,7 +21,7 @@
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
-#include "game/world/scenario/WorldSeams.h"
+#include "game/world/scenario/WorldStartup.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
@@ -97,12 +97,12 @@ protected:
         Calls().clear();
         SetSoundService(&m_Banks);
         m_pManager = CGameManager::GetInstance();
-        InstallWorldSeams();
+        StartWorld();
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
     }
     void TearDown() override {
-        RemoveWorldSeams();
+        StopWorld();
         CGameManager::DestroyInstance();
         SetSoundService(nullptr);
         test::ResetSeamTables();
@@ -403,7 +403,7 @@ TEST_F(ScenarioEntities, InstalledSeamsAnswerFromTheCurrentScenario) {
     m_pManager->DestroyPendingEntities();
     EXPECT_TRUE(m_pScenario->GetEntities().IsEmpty());
 
-    RemoveWorldSeams();
+    StopWorld();
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/scenario/WorldSeams.h"
+#include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "game/components/ai/SAiSeams.h"
@@ -102,7 +102,7 @@ protected:
         base::global::PublishGameTime(100.0f);
         m_pManager = CGameManager::GetInstance();
         m_pManager->Init();
-        InstallWorldSeams();
+        StartWorld();
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
         m_pTeams = CTeamManager::GetInstance();
@@ -135,7 +135,7 @@ protected:
         m_pScenario->GetCombatZones().PushBack(m_pZone);
     }
     void TearDown() override {
-        RemoveWorldSeams();
+        StopWorld();
         CGameManager::DestroyInstance();
         test::ResetSeamTables();
         g_AiSeams.IsInsideCombatZone = nullptr;

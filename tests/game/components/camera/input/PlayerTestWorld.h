@@ -5,7 +5,7 @@
 // reaction components, a player movement that records its move and sprint
 // requests, and stand-ins carrying the class names of the attack, magic and
 // smart-object user components. The stand-ins' questions go through
-// g_ComponentSeams, answered from SAnswers.
+// the attack, magic and smart-object seam tables, answered from SAnswers.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -260,7 +260,9 @@ TEST_F(ModelTracksTest, TargetsArePlayerPointEntityOrOrigin) {
             EXPECT_FLOAT_EQ(call.vTarget.y, c.vTarget.y);
             EXPECT_FLOAT_EQ(call.vTarget.z, c.vTarget.z);
             // Blend times of 0: the new track is at full weight at once.
-            if (call.sNode != "Head") EXPECT_EQ(call.fWeight, 1.0f);
+            if (call.sNode != "Head") {
+                EXPECT_EQ(call.fWeight, 1.0f);
+            }
         }
         EXPECT_TRUE(bFound);
     }

@@ -17,7 +17,7 @@
 #include "engine/scene/spatial/Color.h"
 #include "engine/scene/spatial/Sphere.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/model/ModelUpdaterSeams.h"
+#include "game/components/movement/model/ModelUpdaterStartup.h"
 #include "game/components/movement/model/SModelItemSeams.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/entity/Entity.h"
@@ -242,7 +242,9 @@ TEST_F(ModelUpdaterTest, ShakeStepsOffsetXAndYOnlyOnStepFrames) {
             EXPECT_EQ(v.x, 10.0f);
             EXPECT_EQ(v.y, 20.0f);
         }
-        if (iSteps == 3 && bStep) EXPECT_EQ(m_pUpdater->GetShakeTime(), -1.0f);
+        if (iSteps == 3 && bStep) {
+            EXPECT_EQ(m_pUpdater->GetShakeTime(), -1.0f);
+        }
     }
     EXPECT_EQ(iSteps, 3);
 }
@@ -423,7 +425,7 @@ TEST_F(ModelUpdaterTest, MeshVisibilityAndSceneItemEvents) {
 
 TEST_F(ModelUpdaterTest, SeamsAnswerForTheModelUpdater) {
     MakeHeroWithUpdater(kPlainClass);
-    InstallModelUpdaterSeams();
+    StartModelUpdater();
     CGameEntityModel model;
     CComponent* pComponent = m_pUpdater;
     EXPECT_EQ(model.GetModelItem(pComponent), nullptr);
@@ -447,7 +449,7 @@ TEST_F(ModelUpdaterTest, SeamsAnswerForTheModelUpdater) {
     // A sibling that is not a model updater answers as none.
     CComponent* pOther = m_pAnim;
     EXPECT_EQ(model.GetModelItem(pOther), nullptr);
-    RemoveModelUpdaterSeams();
+    StopModelUpdater();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "base/math/Angles.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
-#include "game/components/movement/motion/MovementSeams.h"
+#include "game/components/movement/motion/MovementStartup.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
@@ -218,7 +218,7 @@ TEST_F(Interpolation, PosAndAngMessagesPassTheAddressOfTheVisualValues) {
 
 TEST_F(Interpolation, PlacementSeamsReachTheInterpolationAndThePlayerInterpolation) {
     base::global::CGlobalRntStringsMng::GetInstance();
-    InstallMovementSeams();
+    StartMovementComponent();
     test::CScopedEntityMotion motion;
     for (const char* szClass : {"CInterpolationComponent", "CPlayerInterpolation"}) {
         SParts parts;
@@ -238,7 +238,7 @@ TEST_F(Interpolation, PlacementSeamsReachTheInterpolationAndThePlayerInterpolati
         p->SetEnabled(false);
         EXPECT_EQ(pEntity->GetVisualPosition(), CVector3D(10.0f, 20.0f, 30.0f)) << szClass;
     }
-    RemoveMovementSeams();
+    StopMovementComponent();
 }
 
 }  // namespace

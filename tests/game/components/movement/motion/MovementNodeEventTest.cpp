@@ -5,7 +5,7 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/components/movement/motion/MovementSeams.h"
+#include "game/components/movement/motion/MovementStartup.h"
 #include "game/core/types/Props.h"
 #include "tests/engine/render/model/RenderModelFixture.h"
 #include "tests/game/components/movement/motion/MovementTestWorld.h"
@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         MovementWorld::SetUp();
         base::global::CGlobalRntStringsMng::GetInstance();
-        InstallMovementSeams();
+        StartMovementComponent();
         m_Files.Put("RoomA/rig.bcmdl", rmodel_test::BuildModelFile(rmodel_test::kRigSource));
         SParts parts;
         parts.m_bAnimation = false;
@@ -33,7 +33,7 @@ protected:
         ASSERT_NE(m_pModel, nullptr);
     }
     void TearDown() override {
-        RemoveMovementSeams();
+        StopMovementComponent();
         MovementWorld::TearDown();
     }
     // Event 137 with the bone, the offsets and the two flags.

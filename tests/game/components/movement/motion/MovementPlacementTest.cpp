@@ -9,7 +9,7 @@
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/motion/MovementSeams.h"
+#include "game/components/movement/motion/MovementStartup.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 #include "game/core/script/SScriptCallArgs.h"
@@ -332,7 +332,7 @@ TEST_F(MovementPlacement, WaterTriggersAndFloating) {
 TEST_F(MovementPlacement, InstalledSeamsPlaceAndAnswerForTheMovement) {
     base::global::CGlobalRntStringsMng::GetInstance();
     MakeScenario(kFloor);
-    InstallMovementSeams();
+    StartMovementComponent();
     test::CScopedEntityMotion motion;
     SParts parts;
     parts.m_pClassSource = kWalkerClass;
@@ -372,7 +372,7 @@ TEST_F(MovementPlacement, InstalledSeamsPlaceAndAnswerForTheMovement) {
     EXPECT_EQ(GetWalkingEntityScriptMethodTable().Dispatch(*pScript, "ApplyViewDirImpulse", &args, nullptr),
               TScriptMethodTable<CWalkingEntityScriptComponent>::kNotHandled);
 
-    RemoveMovementSeams();
+    StopMovementComponent();
     std::strcpy(args.m_szLetters, "fff");
     EXPECT_EQ(GetWalkingEntityScriptMethodTable().Dispatch(*pScript, "ApplyViewDirImpulse", &args, nullptr),
               TScriptMethodTable<CWalkingEntityScriptComponent>::kNotHandled);

@@ -7,7 +7,7 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
-#include "game/components/movement/motion/MovementSeams.h"
+#include "game/components/movement/motion/MovementStartup.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/core/script/SScriptCallArgs.h"
@@ -32,10 +32,10 @@ protected:
     void SetUp() override {
         MovementWorld::SetUp();
         base::global::CGlobalRntStringsMng::GetInstance();
-        InstallMovementSeams();
+        StartMovementComponent();
     }
     void TearDown() override {
-        RemoveMovementSeams();
+        StopMovementComponent();
         MovementWorld::TearDown();
     }
     // "Hero" with a script component and, when asked, an animation and an interpolation.

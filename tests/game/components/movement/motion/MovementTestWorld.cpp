@@ -10,7 +10,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/CollisionFile.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/scenario/WorldSeams.h"
+#include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
 #include "tools/level/CollisionSource.h"
 #include "tests/support/charclass/ClassFromSource.h"
@@ -60,7 +60,7 @@ void MovementWorld::SetUp() {
     RegisterAllTypes();
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     IEntityRegistry::Install(&m_Registry);
-    InstallWorldSeams();
+    StartWorld();
     g_EntityCollisionSeams.OverlapsOtherEntities = [](CComponent* p) {
         return static_cast<CTestEntityCollisionComponent*>(p)->m_bOverlapping;
     };
@@ -101,7 +101,7 @@ void MovementWorld::TearDown() {
     for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);
     test::ResetSeamTables();
     g_TriggerSeams.TriggerContainsPoint = nullptr;
-    RemoveWorldSeams();
+    StopWorld();
     IEntityRegistry::Install(nullptr);
     CEngine::GetInstance()->ClearItems(0);
     CEngine::GetInstance()->Shutdown();

@@ -11,7 +11,7 @@
 #include "app/window/FrameTimer.h"
 #include "base/mem/Memory.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/player/PlayerMovementSeams.h"
+#include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"

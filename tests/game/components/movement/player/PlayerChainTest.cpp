@@ -4,7 +4,7 @@
 
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/player/PlayerMovementSeams.h"
+#include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 
@@ -136,7 +136,7 @@ TEST_F(PlayerChain, ClearingTheChainTargetHandsTheNodesBack) {
 }
 
 TEST_F(PlayerChain, ALaunchedEntityIsListedOnceUntilItsLauncherIsDropped) {
-    InstallPlayerMovementSeams();
+    StartPlayerMovement();
     CTestPlayerEntity* pFoe = MakeEntity("Foe01", kObjectClass);
     CTestPlayerEntity* pOther = MakeEntity("Foe02", kObjectClass);
     auto* pFoeMovement = pFoe->GetComponent<CMovementComponent>(CRntString("MOVEMENT"));
@@ -154,7 +154,7 @@ TEST_F(PlayerChain, ALaunchedEntityIsListedOnceUntilItsLauncherIsDropped) {
     m_pMovement->ReleaseLaunchedEntities();
     EXPECT_EQ(m_pMovement->GetLaunchedEntityCount(), 0);
     EXPECT_EQ(pOtherMovement->GetLauncher(), nullptr);
-    RemovePlayerMovementSeams();
+    StopPlayerMovement();
 }
 
 TEST_F(PlayerChain, BlockingInputActionsSetsAndLiftsTheInputBlock) {

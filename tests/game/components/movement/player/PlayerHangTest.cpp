@@ -6,7 +6,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/player/PlayerMovementSeams.h"
+#include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/world/scenario/Scenario.h"
 #include "tests/game/components/movement/player/PlayerTestWorld.h"
 #include "game/components/combat/SQuickHangSeams.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/player/PlayerMovementSeams.h"
+#include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/components/movement/motion/GameEntityMotion.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/camera/SCombatCameraSeams.h"
@@ -282,7 +282,7 @@ TEST_F(PlayerMovementData, MaxSpeedIsTheSprintImpulseWhileSprinting) {
 
 TEST_F(PlayerMovementData, TheSeamsAnswerForThePlayerMovementOnly) {
     MakePlayer(kHeroClass);
-    InstallPlayerMovementSeams();
+    StartPlayerMovement();
     m_pMovement->SetSpeed(5.0f);
     CGameEntityMotion().ResetMotion(m_pMovement);
     EXPECT_FLOAT_EQ(m_pMovement->GetSpeed(), 0.0f);
@@ -293,7 +293,7 @@ TEST_F(PlayerMovementData, TheSeamsAnswerForThePlayerMovementOnly) {
     m_pMovement->SetAnalogInput(0.5f, -0.75f);
     EXPECT_FLOAT_EQ(m_pMovement->m_fAnalogInputValueX, 0.5f);
     EXPECT_FLOAT_EQ(m_pMovement->m_fAnalogInputValueY, -0.75f);
-    RemovePlayerMovementSeams();
+    StopPlayerMovement();
 }
 
 }  // namespace

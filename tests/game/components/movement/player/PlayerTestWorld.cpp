@@ -15,7 +15,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/CollisionFile.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/scenario/WorldSeams.h"
+#include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
 #include "tools/level/CollisionSource.h"
 #include "tests/support/charclass/ClassFromSource.h"
@@ -98,7 +98,7 @@ void PlayerMovementWorld::SetUp() {
     RegisterAllTypes();
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     IEntityRegistry::Install(&m_Registry);
-    InstallWorldSeams();
+    StartWorld();
     g_LifeSeams.GetLifeState = [](CComponent* p) { return static_cast<CTestPlayerSibling*>(p)->m_iState; };
 }
 
@@ -111,7 +111,7 @@ void PlayerMovementWorld::TearDown() {
     for (CTestPlayerEntity* pEntity : m_Entities) base::mem::Delete(pEntity);
     for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);
     test::ResetSeamTables();
-    RemoveWorldSeams();
+    StopWorld();
     IEntityRegistry::Install(nullptr);
     CEngine::GetInstance()->ClearItems(0);
     CEngine::GetInstance()->Shutdown();

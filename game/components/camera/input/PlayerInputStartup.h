@@ -4,6 +4,6 @@
 #pragma once
 
 // Registers the input component's script rows.
-void InstallPlayerInputSeams();
+void StartPlayerInput();
 // Unregisters them again.
-void RemovePlayerInputSeams();
+void StopPlayerInput();

@@ -1,6 +1,6 @@
 // The movement component's classes linked for creation by name, and its script
 // method rows.
-#include "game/components/movement/motion/MovementSeams.h"
+#include "game/components/movement/motion/MovementStartup.h"
 
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -9,7 +9,7 @@
 #include "game/components/script/ScriptMethods.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 
-void InstallMovementSeams() {
+void StartMovementComponent() {
     // Links the classes entities create by name, so they register (volatile: an
     // optimised build keeps the references).
     [[maybe_unused]] const CType* volatile apLinked[] = {CMovementComponent::GetStaticType(),
@@ -19,7 +19,7 @@ void InstallMovementSeams() {
     RegisterWalkingEntityScriptMethodRows(GetMovementWalkingScriptMethodRows(), GetMovementWalkingScriptMethodRowCount());
 }
 
-void RemoveMovementSeams() {
+void StopMovementComponent() {
     UnregisterWalkingEntityScriptMethodRows(GetMovementWalkingScriptMethodRows());
     UnregisterScriptMethodRows(GetMovementScriptMethodRows());
 }

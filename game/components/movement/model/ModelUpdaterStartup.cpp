@@ -1,13 +1,13 @@
 // The model updater's rows of the script method table.
-#include "game/components/movement/model/ModelUpdaterSeams.h"
+#include "game/components/movement/model/ModelUpdaterStartup.h"
 
 #include "game/components/movement/model/ModelUpdaterScriptMethods.h"
 #include "game/components/script/ScriptMethods.h"
 
-void InstallModelUpdaterSeams() {
+void StartModelUpdater() {
     RegisterScriptMethodRows(GetModelUpdaterScriptMethodRows(), GetModelUpdaterScriptMethodRowCount());
 }
 
-void RemoveModelUpdaterSeams() {
+void StopModelUpdater() {
     UnregisterScriptMethodRows(GetModelUpdaterScriptMethodRows());
 }

@@ -1,5 +1,5 @@
 // The camera classes the game creates by name, linked at start-up.
-#include "game/components/camera/CameraSeams.h"
+#include "game/components/camera/CameraStartup.h"
 
 #include "game/components/camera/controllers/DynamicCameraCtrl.h"
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
@@ -9,7 +9,7 @@
 #include "game/components/camera/effects/CameraFX_RandShake.h"
 #include "game/components/camera/effects/CameraFX_RotationShake.h"
 
-void InstallCameraSeams() {
+void LinkCameraClasses() {
     // Links the classes the camera and the game manager create by name, so they register
     // (the volatile store keeps the references through the optimiser).
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
@@ -19,5 +19,3 @@ void InstallCameraSeams() {
                                CCameraFX_CrossShake::GetStaticType()})
         s_pLinked = pType;
 }
-
-void RemoveCameraSeams() {}

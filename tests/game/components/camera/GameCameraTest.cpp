@@ -1,6 +1,6 @@
-// What the camera's seams give the game: the classes the game manager and the
-// camera make by name, the logic shake of the effect presets, and the shakes of
-// the animation callbacks.
+// The camera in the game: the classes the game manager and the camera make by
+// name, the logic shake of the effect presets, and the shakes of the animation
+// callbacks.
 #include <gtest/gtest.h>
 
 #include "app/input/InputManager.h"
@@ -11,7 +11,7 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/CallbackShakes.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/camera/CameraSeams.h"
+#include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/TypeRegistry.h"
@@ -25,11 +25,11 @@ using base::math::CVector3D;
 
 namespace {
 
-class CameraSeamsTest : public ::testing::Test {
+class GameCameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
         base::mem::InstallGlobalAllocator();
-        InstallCameraSeams();
+        LinkCameraClasses();
         CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
         m_pManager = CGameManager::GetInstance();
         m_pManager->Init();
@@ -44,7 +44,6 @@ protected:
     void TearDown() override {
         input::CInputManager::DestroyInstance();
         xinput::ResetXInput();
-        RemoveCameraSeams();
         CGameManager::DestroyInstance();
         CEngine::GetInstance()->ClearItems(0);
         CEngine::GetInstance()->Shutdown();
@@ -73,7 +72,7 @@ protected:
     input::CPadXInput m_pad;
 };
 
-TEST_F(CameraSeamsTest, GameMakesTheFourShakesAndTheFollowControllersByName) {
+TEST_F(GameCameraTest, GameMakesTheFourShakesAndTheFollowControllersByName) {
     const std::pair<CGameManager::ECameraShake, const char*> aShakes[] = {
         {CGameManager::E_SHAKE_RAND, "CCameraFX_RandShake"},
         {CGameManager::E_SHAKE_ROTATION, "CCameraFX_RotationShake"},
@@ -95,7 +94,7 @@ TEST_F(CameraSeamsTest, GameMakesTheFourShakesAndTheFollowControllersByName) {
     }
 }
 
-TEST_F(CameraSeamsTest, ScenarioChangesResetAndStopTheGameCamera) {
+TEST_F(GameCameraTest, ScenarioChangesResetAndStopTheGameCamera) {
     CCameraComponent* pCamera = MakeCamera();
     ASSERT_NE(pCamera, nullptr);
     ASSERT_EQ(m_pManager->GetCamera(), m_pCameraEntity);
@@ -114,7 +113,7 @@ TEST_F(CameraSeamsTest, ScenarioChangesResetAndStopTheGameCamera) {
     EXPECT_EQ(pCamera->GetTopCtrl(), nullptr);
 }
 
-TEST_F(CameraSeamsTest, CallbackShakesRunThroughThePooledPresetAndReplaceEachOther) {
+TEST_F(GameCameraTest, CallbackShakesRunThroughThePooledPresetAndReplaceEachOther) {
     CCameraComponent* pCamera = MakeCamera();
     ASSERT_NE(pCamera, nullptr);
     CTypedObject* pMotion = Shake(CGameManager::E_SHAKE_MOTION);
@@ -157,7 +156,7 @@ TEST_F(CameraSeamsTest, CallbackShakesRunThroughThePooledPresetAndReplaceEachOth
     EXPECT_FLOAT_EQ(Float(pMotion, "m_fShakeTime"), 0.0f);
 }
 
-TEST_F(CameraSeamsTest, CallbackShakeWithoutACameraDoesNothing) {
+TEST_F(GameCameraTest, CallbackShakeWithoutACameraDoesNothing) {
     PlayCallbackMotionShake(0.5f, 25.0f, false);
     PlayCallbackRandShake(0.5f, 25.0f, false, 0.1f, 0.1f);
     EXPECT_TRUE(m_pManager->GetRunningLogicFXID().IsEmpty());

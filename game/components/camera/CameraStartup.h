@@ -3,6 +3,4 @@
 #pragma once
 
 // Links the controller and shake classes the camera and the game manager make by name.
-void InstallCameraSeams();
-// Nothing left to undo; kept as the start-up's counterpart.
-void RemoveCameraSeams();
+void LinkCameraClasses();

@@ -4,6 +4,6 @@
 #pragma once
 
 // Registers the movement's script methods.
-void InstallMovementSeams();
+void StartMovementComponent();
 // Unregisters them.
-void RemoveMovementSeams();
+void StopMovementComponent();

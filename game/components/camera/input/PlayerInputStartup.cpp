@@ -1,5 +1,5 @@
 // The input component's script rows and the reaction classes linked for creation by name.
-#include "game/components/camera/input/PlayerInputSeams.h"
+#include "game/components/camera/input/PlayerInputStartup.h"
 
 #include "game/components/camera/input/InputScriptRows.h"
 #include "game/components/life/reactions/AurecReactionComponent.h"
@@ -10,10 +10,10 @@ extern const CType* const g_apPlayerInputTypes[];
 const CType* const g_apPlayerInputTypes[] = {CPlayerReactionComponent::GetStaticType(),
                                              CAurecReactionComponent::GetStaticType()};
 
-void InstallPlayerInputSeams() {
+void StartPlayerInput() {
     RegisterInputScriptRows();
 }
 
-void RemovePlayerInputSeams() {
+void StopPlayerInput() {
     UnregisterInputScriptRows();
 }

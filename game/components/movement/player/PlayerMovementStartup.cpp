@@ -1,15 +1,15 @@
 // The player movement's script method rows, registered at start-up.
-#include "game/components/movement/player/PlayerMovementSeams.h"
+#include "game/components/movement/player/PlayerMovementStartup.h"
 
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/movement/player/PlayerMovementScriptMethods.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 #include "game/core/entity/Entity.h"
 
-void InstallPlayerMovementSeams() {
+void StartPlayerMovement() {
     RegisterWalkingEntityScriptMethodRows(GetPlayerMovementScriptMethodRows(), GetPlayerMovementScriptMethodRowCount());
 }
 
-void RemovePlayerMovementSeams() {
+void StopPlayerMovement() {
     UnregisterWalkingEntityScriptMethodRows(GetPlayerMovementScriptMethodRows());
 }

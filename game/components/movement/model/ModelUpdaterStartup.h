@@ -3,6 +3,6 @@
 #pragma once
 
 // Registers the model updater's script methods.
-void InstallModelUpdaterSeams();
+void StartModelUpdater();
 // Unregisters them.
-void RemoveModelUpdaterSeams();
+void StopModelUpdater();

@@ -1,11 +1,11 @@
-// What the input component answers for the entity's motion calls, the world
-// and the game flow.
+// What the input component answers for the entity's motion calls, its pad
+// observation and the scripts.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/camera/input/PlayerInputSeams.h"
+#include "game/components/camera/input/PlayerInputStartup.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/core/script/SScriptCallArgs.h"
@@ -16,15 +16,15 @@
 
 namespace {
 
-class PlayerInputSeamsTest : public PlayerWorld {
+class PlayerInputTest : public PlayerWorld {
 protected:
     void SetUp() override {
         PlayerWorld::SetUp();
         MakeHero(kHeroClass);
-        InstallPlayerInputSeams();
+        StartPlayerInput();
     }
     void TearDown() override {
-        RemovePlayerInputSeams();
+        StopPlayerInput();
         PlayerWorld::TearDown();
     }
     CWalkingEntityScriptComponent* Script() const {
@@ -42,7 +42,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PlayerInputSeamsTest, TheEntriesReachTheInputComponent) {
+TEST_F(PlayerInputTest, TheEntityInterfaceAndThePadSwitchReachTheInputComponent) {
     m_pInput->ResetInput(0.5f);
     EXPECT_FLOAT_EQ(m_pInput->GetSuspendTime(), 0.5f);
     test::CScopedEntityMotion scopedMotion;
@@ -67,7 +67,7 @@ TEST_F(PlayerInputSeamsTest, TheEntriesReachTheInputComponent) {
     EXPECT_EQ(CInputComponent::Of(nullptr), nullptr);
 }
 
-TEST_F(PlayerInputSeamsTest, ScriptsBlockInputAndArmCallbacks) {
+TEST_F(PlayerInputTest, ScriptsBlockInputAndArmCallbacks) {
     ASSERT_NE(Script(), nullptr);
     Call("IgnoreInputFor", "fsss", 0.5f, "Jump", "MoveLeft", "Nothing");
     EXPECT_FLOAT_EQ(m_pInput->GetBlockTime(), 0.5f);
