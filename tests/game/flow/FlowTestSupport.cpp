@@ -100,52 +100,6 @@ void CRecordingComponent::SetEnabled(bool bEnabled) {
     RecordSetEnabled(*this, bEnabled);
 }
 
-void CTestInputComponent::BeginPlay() {
-    CInputComponent::BeginPlay();
-    CRecordingComponent::RecordBeginPlay(*this);
-}
-
-void CTestInputComponent::Update(float fElapsed) {
-    CComponent::Update(fElapsed);
-    CRecordingComponent::RecordUpdate(*this, fElapsed);
-}
-
-void CTestInputComponent::SetEnabled(bool bEnabled) {
-    CInputComponent::SetEnabled(bEnabled);
-    CRecordingComponent::RecordSetEnabled(*this, bEnabled);
-}
-
-void CTestCameraComponent::BeginPlay() {
-    CCameraComponent::BeginPlay();
-    CRecordingComponent::RecordBeginPlay(*this);
-}
-
-void CTestCameraComponent::Update(float fElapsed) {
-    CComponent::Update(fElapsed);
-    CRecordingComponent::RecordUpdate(*this, fElapsed);
-}
-
-void CTestCameraComponent::SetEnabled(bool bEnabled) {
-    CCameraComponent::SetEnabled(bEnabled);
-    CRecordingComponent::RecordSetEnabled(*this, bEnabled);
-}
-
-void CTestModelUpdaterComponent::BeginPlay() {
-    CModelUpdaterComponent::BeginPlay();
-    CRecordingComponent::RecordBeginPlay(*this);
-}
-
-void CTestModelUpdaterComponent::Update(float fElapsed) {
-    CComponent::Update(fElapsed);
-    CRecordingComponent::RecordUpdate(*this, fElapsed);
-    if (!m_sDestroyOnUpdate.empty()) CRecordingComponent::DestroyNamed(m_sDestroyOnUpdate);
-}
-
-void CTestModelUpdaterComponent::SetEnabled(bool bEnabled) {
-    CModelUpdaterComponent::SetEnabled(bEnabled);
-    CRecordingComponent::RecordSetEnabled(*this, bEnabled);
-}
-
 namespace {
 
 bool Has(const std::vector<std::string>& names, const CEntity* pEntity) {

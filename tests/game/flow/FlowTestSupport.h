@@ -47,31 +47,39 @@ public:
     static void DestroyNamed(const std::string& sName);
 };
 
-// A real input component whose calls are recorded; its frame update reads no pad.
-class CTestInputComponent : public CInputComponent {
-    DECLARE_TYPE(CTestInputComponent, CInputComponent)
+// A real component of class TBase whose calls are recorded; its frame update is
+// only recorded (it runs none of the real component's work). When set,
+// m_sDestroyOnUpdate names an entity the update destroys.
+template <class TBase>
+class TRecordedComponent : public TBase {
 public:
-    void BeginPlay() override;
-    void Update(float fElapsed) override;
-    void SetEnabled(bool bEnabled) override;
+    void BeginPlay() override {
+        TBase::BeginPlay();
+        CRecordingComponent::RecordBeginPlay(*this);
+    }
+    void Update(float fElapsed) override {
+        CComponent::Update(fElapsed);
+        CRecordingComponent::RecordUpdate(*this, fElapsed);
+        if (!m_sDestroyOnUpdate.empty()) CRecordingComponent::DestroyNamed(m_sDestroyOnUpdate);
+    }
+    void SetEnabled(bool bEnabled) override {
+        TBase::SetEnabled(bEnabled);
+        CRecordingComponent::RecordSetEnabled(*this, bEnabled);
+    }
+    std::string m_sDestroyOnUpdate;
+};
+
+// A real input component whose calls are recorded; its frame update reads no pad.
+class CTestInputComponent : public TRecordedComponent<CInputComponent> {
+    DECLARE_TYPE(CTestInputComponent, CInputComponent)
 };
 // A real camera component whose calls are recorded; its frame update runs no controller.
-class CTestCameraComponent : public CCameraComponent {
+class CTestCameraComponent : public TRecordedComponent<CCameraComponent> {
     DECLARE_TYPE(CTestCameraComponent, CCameraComponent)
-public:
-    void BeginPlay() override;
-    void Update(float fElapsed) override;
-    void SetEnabled(bool bEnabled) override;
 };
 // A real model updater (without a model) whose calls are recorded; its frame update places nothing.
-class CTestModelUpdaterComponent : public CModelUpdaterComponent {
+class CTestModelUpdaterComponent : public TRecordedComponent<CModelUpdaterComponent> {
     DECLARE_TYPE(CTestModelUpdaterComponent, CModelUpdaterComponent)
-public:
-    void BeginPlay() override;
-    void Update(float fElapsed) override;
-    void SetEnabled(bool bEnabled) override;
-    // When set, Update destroys the entity of that name.
-    std::string m_sDestroyOnUpdate;
 };
 // Stands in for the AI component, which the game does not have yet: registered under its name.
 class CTestAIComponent : public CRecordingComponent {
