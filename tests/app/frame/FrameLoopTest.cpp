@@ -30,6 +30,8 @@
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
+#include "game/flow/cutscene/Cutscene.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "base/file/DeviceWin.h"
@@ -491,6 +493,38 @@ TEST_F(FrameLoopTest, PostProcessSwitchFollowsTheActiveCutscene) {
     EXPECT_EQ(g_world.slotOptions[0].second, (std::vector<float>{6000.0f, 56000.0f, 0.8f, 0.0f}));
     EXPECT_EQ(g_world.slotOptions[1].second, (std::vector<float>{1.0f, 56000.0f, 0.8f, 0.0f}));
     g_world.slotOptions.clear();
+}
+
+TEST_F(FrameLoopTest, ACutscenePlayingThroughAFrameTakesItsDepthOfFieldAndDropsThePostProcess) {
+    CGameManager* pGame = CGameManager::GetInstance();
+    AddTestComponent<CTestInputComponent>(pGame->CreateEntity("Hero", true), "INPUT");
+    test::AddCamera(pGame->CreateEntity("MainCamera", true), base::math::CVector3D(0.0f, 4000.0f, 0.0f),
+                    base::math::CVector3D(0.0f, 0.0f, 1.0f));
+    // The director plays a run of one stage, and the cutscene player plays one of the table's cutscenes.
+    CCutsceneDirector* pDirector = CCutsceneDirector::GetInstance();
+    ASSERT_TRUE(pDirector->SetNumStages(1));
+    pDirector->SetStageCfg(0, base::global::CRntString(""), base::global::CRntString("corvaleth1"),
+                           base::global::CRntString(""), base::global::CRntString("LevelA"),
+                           base::global::CRntString("RoomA"));
+    pDirector->Prepare();
+    pDirector->Update();
+    pDirector->Play();
+    pDirector->Update();
+    ASSERT_TRUE(pDirector->IsPlaying());
+    CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstance();
+    pCutscenes->Play(base::global::CRntString("corvaleth1"), 0, false, CCutscenePlayer::kCacherSync);
+    ASSERT_NE(pCutscenes->GetCurrent(), nullptr);
+    ASSERT_TRUE(pCutscenes->GetCurrent()->IsPlaying());
+
+    Frame();
+    EXPECT_TRUE(pDirector->IsPlaying());
+    ASSERT_NE(pCutscenes->GetCurrent(), nullptr);
+    DropMotionBlurOptions();
+    ASSERT_EQ(g_world.slotOptions.size(), 2u);
+    EXPECT_EQ(g_world.slotOptions[0].second, (std::vector<float>{6000.0f, 15000.0f, 0.8f, 0.0f}));
+    EXPECT_EQ(g_world.slotOptions[1].second, (std::vector<float>{0.0f, 15000.0f, 0.8f, 0.0f}));
+    CCutscenePlayer::DestroyInstance();
+    CCutsceneDirector::DestroyInstance();
 }
 
 TEST_F(FrameLoopTest, EngineFrameAndPausedRepaint) {

@@ -71,6 +71,39 @@ void AddDeadMember(CGameManager* pManager) {
     CTeamManager::CreateInstance()->AddMember(pDead);
     base::mem::Delete(pDead);
 }
+// Notes, as it dies with its entity, which registries still hold the entity: "hash",
+// "cutscene", "scenario", "team" in that order, or nothing.
+class CTestHolderProbe : public CComponent {
+public:
+    ~CTestHolderProbe() override {
+        const CGameManager* pManager = CGameManager::GetInstancePtr();
+        const CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstancePtr();
+        const CScenario* pScenario = pManager != nullptr ? pManager->GetScenario() : nullptr;
+        s_sHolders.clear();
+        auto note = [](bool bHeld, const char* szWhat) {
+            if (bHeld) s_sHolders += std::string(s_sHolders.empty() ? "" : ",") + szWhat;
+        };
+        bool bHashed = false;
+        if (pManager != nullptr) {
+            for (const CGameManager::TEntityHash* pHash : {&pManager->GetEntities(), &pManager->GetItemEntities()}) {
+                for (auto* e = pHash->GetHead(); e != nullptr; e = e->GetNext()) bHashed |= e->GetValue() == m_pEntity;
+            }
+        }
+        note(bHashed, "hash");
+        note(pCutscenes != nullptr &&
+                 (pCutscenes->GetUpdateList().Contains(m_pEntity) || pCutscenes->GetPendingList().Contains(m_pEntity)),
+             "cutscene");
+        note(pScenario != nullptr && pScenario->GetEntities().Contains(m_pEntity), "scenario");
+        note(IsTeamMember(m_pEntity), "team");
+        s_bDied = true;
+    }
+    CEntity* m_pEntity = nullptr;  // compared only: it is being deleted
+    static std::string s_sHolders;
+    static bool s_bDied;
+};
+std::string CTestHolderProbe::s_sHolders;
+bool CTestHolderProbe::s_bDied = false;
+
 bool DeadMemberDropped() {
     const CTeamManager* pTeams = CTeamManager::GetInstancePtr();
     return pTeams != nullptr && pTeams->GetMembers().IsEmpty();
@@ -177,6 +210,8 @@ TEST_F(FlowTest, DestroyQueuesOnceAndFreesOnlyAtTheDeferredPass) {
     pScenario->AddEntity(pBat);
     CTeamManager::CreateInstance()->AddMember(pBat);
     CCutscenePlayer::GetInstance()->AddEntityToUpdate(pBat);
+    AddTestComponent<CTestHolderProbe>(pBat, "PROBE")->m_pEntity = pBat;
+    CTestHolderProbe::s_bDied = false;
 
     m_pManager->DestroyEntity(pBat);
     m_pManager->DestroyEntity(pBat);
@@ -194,7 +229,10 @@ TEST_F(FlowTest, DestroyQueuesOnceAndFreesOnlyAtTheDeferredPass) {
     EXPECT_EQ(wpBat.Get(), nullptr);
     EXPECT_EQ(m_pManager->GetEntities().GetCount(), 0);
     EXPECT_EQ(m_pManager->GetPendingDestroy().GetCount(), 0);
-    // The pass takes it off the cutscene player, the scenario and the teams; no pool holds it.
+    // The pass takes it off the hashes, the cutscene player, the scenario and the teams
+    // before it is deleted, as no pool holds it.
+    EXPECT_TRUE(CTestHolderProbe::s_bDied);
+    EXPECT_EQ(CTestHolderProbe::s_sHolders, "");
     EXPECT_TRUE(CCutscenePlayer::GetInstancePtr()->GetUpdateList().IsEmpty());
     EXPECT_TRUE(pScenario->GetEntities().IsEmpty());
     EXPECT_TRUE(CTeamManager::GetInstancePtr()->GetMembers().IsEmpty());

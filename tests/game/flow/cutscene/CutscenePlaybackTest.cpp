@@ -14,7 +14,9 @@
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "graphics/items/GfxItemManager.h"
+#include "app/input/observers/PadObserverManager.h"
 #include "game/components/camera/controllers/DynamicCameraCtrl.h"
+#include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
@@ -220,6 +222,42 @@ TEST_F(CutscenePlaybackTest, InGameEntitiesAreFoundByNameOrByAScriptAndHandedBac
         pGuard->Destroy();
         m_pManager->DestroyPendingEntities();
     }
+}
+
+TEST_F(CutscenePlaybackTest, BeforeItsRangeTheLevelEntitysEnabledInputIsResetEachStep) {
+    // Off the pad as while a cutscene has control; only the enabled input is reset.
+    struct SCase {
+        bool bEnabled;
+        float fSuspendAfter;
+    };
+    const SCase cases[] = {{true, 0.0f}, {false, 1.0f}};
+    CPadObserverManager::GetInstance();  // the registry the input's pad observer joins
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.bEnabled ? "enabled" : "disabled");
+        CEntity* pGuard = m_pManager->CreateEntity("GuardA", true);
+        auto* pInput = base::mem::New<CInputComponent>(base::mem::E_ALLOC_LOGIC);
+        pInput->Setup(CRntString("INPUT"), 0, 0.0f);
+        pGuard->AddComponent(pInput);
+        pGuard->UpdateComponentCache();
+        m_pManager->FileLooseEntities();
+        pInput->SetEnabled(c.bEnabled);
+        pInput->SetObservesPad(false);
+        ASSERT_FALSE(pInput->IsObserverRegistered());
+        CCutscene* p = LoadTake("GuardA");
+        p->Start();
+        p->Advance(kStep);
+        ASSERT_EQ(p->GetMainActor()->m_wpIngameEntity.Get(), pGuard);
+        ASSERT_GE(p->GetMainActor()->m_iRangeStart, 0);
+        pInput->SetSuspendTime(1.0f);
+        p->Advance(kStep);
+        EXPECT_FLOAT_EQ(pInput->GetSuspendTime(), c.fSuspendAfter);
+        EXPECT_EQ(pInput->IsEnabled(), c.bEnabled);
+        EXPECT_FALSE(pInput->IsObserverRegistered());
+        p->End();
+        pGuard->Destroy();
+        m_pManager->DestroyPendingEntities();
+    }
+    CPadObserverManager::DestroyInstance();
 }
 
 TEST_F(CutscenePlaybackTest, AnInterruptedCutsceneHandsNothingBackAndCallsNoEndCallback) {

@@ -523,3 +523,24 @@ TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     EXPECT_EQ(CountOf(ScriptLog(), "Finished"), 1u);
     CPadObserverManager::DestroyInstance();
 }
+
+TEST_F(CutscenePlayerTest, GivingControlBackPutsOnlyAnEnabledInputBackOnThePad) {
+    CPadObserverManager::GetInstance();
+    for (const bool bEnabled : {true, false}) {
+        SCOPED_TRACE(bEnabled ? "enabled" : "disabled");
+        CEntity* pHero = Filed("Hero");
+        CInputComponent* pInput = AddTestComponent<CInputComponent>(pHero, "INPUT");
+        pInput->SetEnabled(bEnabled);
+        ASSERT_EQ(m_pManager->GetPlayer(), pHero);
+        Play("cutscenes/a.bqvcu");
+        EXPECT_TRUE(m_pPlayer->IsControlTaken());
+        EXPECT_FALSE(pInput->IsObserverRegistered());
+        RunToEnd();
+        ASSERT_FALSE(m_pPlayer->IsControlTaken());
+        EXPECT_EQ(pInput->IsObserverRegistered(), bEnabled);
+        EXPECT_EQ(pInput->IsEnabled(), bEnabled);
+        m_pManager->DestroyEntity(pHero);
+        m_pManager->DestroyPendingEntities();
+    }
+    CPadObserverManager::DestroyInstance();
+}

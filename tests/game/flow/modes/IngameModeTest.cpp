@@ -2,6 +2,10 @@
 // leaves a level.
 #include "tests/game/flow/modes/ModesTestSupport.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "base/global/GameTime.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
@@ -19,6 +23,7 @@
 #include "game/world/fader/ScreenFader.h"
 #include "tests/game/flow/GameCameraSupport.h"
 #include "tests/support/charclass/ClassFromSource.h"
+#include "tests/support/files/ScratchFiles.h"
 #include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
@@ -58,6 +63,7 @@ protected:
         // The entities that used the class went with the manager.
         base::mem::Delete(m_pHoldClass);
         m_pHoldClass = nullptr;
+        m_pOrbEffectFiles.reset();
     }
 public:
     // Gives the player an animation whose current action ignores the start button over its frames.
@@ -103,7 +109,25 @@ protected:
     }
     std::string Requested() const { return m_pManager->GetRequestedGameMode().CStr(); }
 
+    // Puts the orb effects' files where the pools load them from.
+    void ProvideOrbEffects() {
+        m_pOrbEffectFiles = std::make_unique<test_support::CScratchFiles>();
+        for (const char* szPath : {"system/fx/generic/xp_single.bcptl", "system/fx/generic/xp.bcptl",
+                                   "system/fx/generic/neutral_single.bcptl", "system/fx/generic/neutral.bcptl"})
+            m_pOrbEffectFiles->Put(szPath, std::string("fx"));
+    }
+    // The effects held by the four orb pools, in pool order.
+    std::vector<uint32_t> OrbPoolCounts() const {
+        std::vector<uint32_t> counts;
+        for (int32_t i = 0; i < CGameManager::E_NUM_ORB_POOLS; ++i)
+            counts.push_back(m_pManager->GetOrbPool(static_cast<CGameManager::EOrbPool>(i)).GetCount());
+        return counts;
+    }
+    const std::vector<uint32_t> kFullOrbPools{7, 3, 7, 3};
+    const std::vector<uint32_t> kEmptyOrbPools{0, 0, 0, 0};
+
     CComponent* m_pAnyInput = nullptr;
+    std::unique_ptr<test_support::CScratchFiles> m_pOrbEffectFiles;
 };
 
 TEST_F(IngameModeTest, StartAndSelectShareTheQuarterSecondLockOut) {
@@ -304,6 +328,8 @@ TEST_F(IngameModeTest, EnteringPlayBuildsTheGUIAndAnnouncesThePlayer) {
     CEntity* pPlayer = AddPlayer();
     CTestCharClass* pClass = base::mem::New<CTestCharClass>(base::mem::E_ALLOC_LOGIC);
     pPlayer->SetCharClass(pClass, CRntString("hero_class"));
+    ProvideOrbEffects();
+    ASSERT_EQ(OrbPoolCounts(), kEmptyOrbPools);
     Switch("INGAME");
     EXPECT_EQ(m_GUI.events, (Strings{"Flush", "Create:TravelBook", "Create:HUD", "Create:Minimap", "Create:IngameMenu",
                                      "Refresh"}));
@@ -313,7 +339,8 @@ TEST_F(IngameModeTest, EnteringPlayBuildsTheGUIAndAnnouncesThePlayer) {
     EXPECT_EQ(m_GUI.Find("IngameMenu")->sScript, "gui/scripts/menu_root.lua");
     EXPECT_FALSE(m_GUI.Find("IngameMenu")->bEnabled);
     EXPECT_TRUE(m_GUI.Find("HUD")->bEnabled);
-    // The main camera comes with the entry.
+    // The orb effects and the main camera come with the entry.
+    EXPECT_EQ(OrbPoolCounts(), kFullOrbPools);
     EXPECT_NE(Find("MainCamera"), nullptr);
     pPlayer->SetCharClass(nullptr, CRntString(""));
     base::mem::Delete(pClass);
@@ -351,7 +378,12 @@ TEST_F(IngameModeTest, OpeningTheMenuHidesThePlayGUIAndHandsOverToTheMenuMode) {
 }
 
 TEST_F(IngameModeTest, ReturningFromTheMenuKeepsTheGUIAndTheOrbEffects) {
+    ProvideOrbEffects();
     EnterPlay();
+    ASSERT_EQ(OrbPoolCounts(), kFullOrbPools);
+    // An orb in flight over the menu and back.
+    ASSERT_TRUE(m_pManager->DropPX(5.0f, base::math::CVector3D(), base::math::CVector3D()));
+    const engine::items::effect::IEffect* pInFlight = m_pManager->GetPXOrb(0).GetState().m_pEffect;
     Switch("INGAME_MENU");
     EXPECT_EQ(m_pManager->GetUnloadFlags(), 0);
     EXPECT_EQ(Calls(), Strings{"forbidden_message.Hide(0)"});
@@ -367,17 +399,23 @@ TEST_F(IngameModeTest, ReturningFromTheMenuKeepsTheGUIAndTheOrbEffects) {
     EXPECT_FALSE(m_GUI.Find("IngameMenu")->bEnabled);
     EXPECT_TRUE(m_GUI.Find("HUD")->bEnabled);
     EXPECT_FALSE(m_GUI.Find("TravelBook")->bEnabled);
+    EXPECT_EQ(OrbPoolCounts(), kFullOrbPools);
+    EXPECT_TRUE(m_pManager->GetPXOrb(0).IsActive());
+    EXPECT_EQ(m_pManager->GetPXOrb(0).GetState().m_pEffect, pInFlight);
 }
 
 TEST_F(IngameModeTest, LeavingTheLevelReleasesTheGUIAndUnloadsByTheNextMode) {
     struct SCase {
         const char* szNext;
         int32_t iFlags;
+        bool bKeepsOrbEffects;
     };
-    const SCase cases[] = {{"CUTSCENE", 11}, {"MAINMENU", 27}, {"CREDITS", 27}};
+    const SCase cases[] = {{"CUTSCENE", 11, true}, {"MAINMENU", 27, false}, {"CREDITS", 27, false}};
+    ProvideOrbEffects();
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szNext);
         EnterPlay();
+        ASSERT_EQ(OrbPoolCounts(), kFullOrbPools);
         CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance();
         auto add = [&](bool bPersistent, bool bWhilePaused) {
             pCalls->Add(bPersistent, bWhilePaused, 5.0f,
@@ -396,6 +434,7 @@ TEST_F(IngameModeTest, LeavingTheLevelReleasesTheGUIAndUnloadsByTheNextMode) {
             EXPECT_EQ(pClasses->FindCharClass(CRntString("BatClass")), nullptr);
         }
         EXPECT_EQ(m_pManager->GetUnloadFlags(), c.iFlags);
+        EXPECT_EQ(OrbPoolCounts(), c.bKeepsOrbEffects ? kFullOrbPools : kEmptyOrbPools);
         EXPECT_EQ(pCalls->GetAdded().GetCount(), 2);
         for (const char* szName : {"HUD", "Minimap", "TravelBook", "IngameMenu"}) EXPECT_EQ(m_GUI.Find(szName), nullptr);
         EXPECT_EQ(m_GUI.events.front(), "Accept");

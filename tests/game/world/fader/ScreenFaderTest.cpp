@@ -1,7 +1,14 @@
 // The screen fader: its fade item, the fade-out with the input block, the
-// waiting fade-in, the fade lock, the script fades and the transition countdowns.
+// waiting fade-in, the fade lock of a skipped cutscene, the script fades and the
+// transition countdowns.
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "base/file/RntFile.h"
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
 #include "engine/items/Engine.h"
@@ -12,9 +19,12 @@
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/fader/TransitionTimer.h"
+#include "tests/support/files/ScratchFiles.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -144,4 +154,72 @@ TEST_F(ScreenFaderTest, ScriptFadesAndTransitionCountdowns) {
     EXPECT_FLOAT_EQ(pTimer->m_fCountdownB, 0.8f);
     m_pGame->TransitionFadeIn();
     EXPECT_FLOAT_EQ(m_pFader->GetPendingFadeIn()->m_fDuration, 0.3f);
+}
+
+namespace {
+
+// A skippable take of the cutscene format without actors, camera or lights; its
+// skip ends the chain without a fade-in of its own.
+std::vector<uint8_t> SkippableTake() {
+    base::file::CRntFile stream(base::mem::E_ALLOC_LOGIC);
+    stream.WriteFormat("ii", 0, 0);
+    stream.WriteFormat("sssss", "", "", "", "", "");
+    stream.WriteFormat("bb", false, true);
+    stream.WriteFormat("fffb", 0.0f, 0.0f, 0.0f, false);
+    stream.WriteFormat("i", 0);
+    stream.WriteFormat("ss", "", "");
+    stream.WriteFormat("ii", 0, 0);
+    stream.WriteFormat("fff", -1.0f, -1.0f, -1.0f);
+    stream.WriteFormat("bbbb", false, false, false, false);
+    const uint8_t* pData = static_cast<const uint8_t*>(stream.GetData());
+    return std::vector<uint8_t>(pData, pData + stream.GetSize());
+}
+
+// The end callback of the skipped cutscene asks for a fade-in and a fade-out.
+bool g_bLockedInCallback = false;
+int FadeFromTheEndCallback(lua_State*) {
+    g_bLockedInCallback = CCutscenePlayer::GetInstance()->IsSkipFadeRunning();
+    CScreenFader* pFader = CGameManager::GetInstance()->GetScreenFader();
+    pFader->FadeIn(CVector3D(), 9.0f, 9.0f);
+    pFader->FadeOut(CVector3D(1.0f, 1.0f, 1.0f), 4.0f);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(ScreenFaderTest, RequestsWhileASkippedCutsceneEndsChangeNothing) {
+    test_support::CScratchFiles files;
+    files.Put("cutscenes/skipped.bqvcu", SkippableTake());
+    ASSERT_NE(CreateScriptState(false, CRntString("")), nullptr);
+    lua_register(g_pScriptState, "FadeFromTheEndCallback", &FadeFromTheEndCallback);
+    ASSERT_EQ(luaL_dostring(g_pScriptState, "guicallbacks = { OnCutsceneFinished = FadeFromTheEndCallback }"), 0);
+    CInputComponent* pInput = MakePlayer();
+    g_bLockedInCallback = false;
+
+    // A fade-in waits; the skip fades out over its own time.
+    m_pFader->FadeIn(CVector3D(), 1.0f, 2.0f);
+    CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstance();
+    pCutscenes->Play(CRntString("cutscenes/skipped.bqvcu"), 0, false, CCutscenePlayer::kCacherSync);
+    ASSERT_NE(pCutscenes->GetCurrent(), nullptr);
+    ASSERT_TRUE(pCutscenes->OnStartPressed());
+    ASSERT_TRUE(pCutscenes->OnStartPressed());
+    pCutscenes->Update(0.1f);
+    ASSERT_FLOAT_EQ(Fade()->GetDuration(), CCutscenePlayer::kSkipFadeDuration);
+    ASSERT_FLOAT_EQ(pInput->GetSuspendTime(), CCutscenePlayer::kSkipFadeDuration);
+
+    // The skip ends the take and calls back under the lock.
+    pCutscenes->Update(CCutscenePlayer::kSkipFadeTime);
+    ASSERT_EQ(pCutscenes->GetCurrent(), nullptr);
+    EXPECT_TRUE(g_bLockedInCallback);
+    ASSERT_NE(m_pFader->GetPendingFadeIn(), nullptr);
+    EXPECT_FLOAT_EQ(m_pFader->GetPendingFadeIn()->m_fDelay, 1.0f);
+    EXPECT_FLOAT_EQ(m_pFader->GetPendingFadeIn()->m_fDuration, 2.0f);
+    EXPECT_FLOAT_EQ(Fade()->GetDuration(), CCutscenePlayer::kSkipFadeDuration);
+    EXPECT_FLOAT_EQ(pInput->GetSuspendTime(), CCutscenePlayer::kSkipFadeDuration);
+
+    // Past the skip the lock is off.
+    m_pFader->FadeOut(CVector3D(), 4.0f);
+    EXPECT_FLOAT_EQ(Fade()->GetDuration(), 4.0f);
+    CCutscenePlayer::DestroyInstance();
+    DestroyScriptState();
 }
