@@ -110,7 +110,7 @@ void CGameManager::Update(float fStep) {
         if (m_pCurrentMode->UpdatesWhilePaused()) m_pCurrentMode->Update(fStep);
         CEntity* pCamera = GetCamera();
         const CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera);
-        if (pCameraComponent != nullptr && pCameraComponent->IsFreeCameraActive()) pCamera->Update(fStep, false);
+        if (pCameraComponent != nullptr && pCameraComponent->GetActiveFreeCameraCtrl() != nullptr) pCamera->Update(fStep, false);
         if (g_GuiSeams.UpdateGUI != nullptr) g_GuiSeams.UpdateGUI(fStep);
     } else {
         // 8.

@@ -106,10 +106,8 @@ public:
     base::math::CVector3D GetTopCtrlDirection() const;
     // The top controller's position and viewing direction; false (nothing written) without a top.
     bool GetView(base::math::CVector3D& vPosition, base::math::CVector3D& vDirection) const;
-    // True when the top controller is the free camera (named "FREECAMERA").
-    bool IsFreeCameraActive() const;
-    // Every controller flagged to blend in, then the active one updated and snapped (or blended).
-    void RestartCtrls(bool bSnap);
+    // The top controller when it is the free camera (named "FREECAMERA"), else null.
+    CCameraCtrl* GetActiveFreeCameraCtrl() const;
     // Where the sound listener goes; false (nothing written) in mode 0 or without a top.
     bool GetSoundListener(base::math::CVector3D& vPosition, base::math::CVector3D& vUp,
                           base::math::CVector3D& vLookAt) const;

@@ -196,15 +196,10 @@ bool CCameraComponent::GetView(CVector3D& vPosition, CVector3D& vDirection) cons
     return true;
 }
 
-bool CCameraComponent::IsFreeCameraActive() const {
-    const CCameraCtrl* pTop = GetTopCtrl();
+CCameraCtrl* CCameraComponent::GetActiveFreeCameraCtrl() const {
+    CCameraCtrl* pTop = GetTopCtrl();
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    return pTop != nullptr && pKeys != nullptr && pTop->GetName() == pKeys->m_sFREECAMERA;
-}
-
-void CCameraComponent::RestartCtrls(bool bSnap) {
-    SnapAllCtrls();
-    SnapActiveCtrl(bSnap);
+    return pTop != nullptr && pKeys != nullptr && pTop->GetName() == pKeys->m_sFREECAMERA ? pTop : nullptr;
 }
 
 bool CCameraComponent::GetSoundListener(CVector3D& vPosition, CVector3D& vUp, CVector3D& vLookAt) const {

@@ -481,7 +481,8 @@ void CCutscene::End() {
         if (CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera)) {
             pCameraComponent->m_fDefaultNear = m_fSavedNear;
             pCameraComponent->m_fDefaultFar = m_fSavedFar;
-            pCameraComponent->RestartCtrls(m_fExitInterpTime <= kNoExitBlend);
+            pCameraComponent->SnapAllCtrls();
+            pCameraComponent->SnapActiveCtrl(m_fExitInterpTime <= kNoExitBlend);
             pCameraComponent->Update(0.0f);
         }
     }

@@ -431,7 +431,7 @@ void CCutscenePlayer::TakeControl() {
     CEntity* pPlayer = Player();
     if (pPlayer == nullptr) return;
     if (g_SmartObjectSeams.SetSmartObjectUserBusy != nullptr) g_SmartObjectSeams.SetSmartObjectUserBusy(pPlayer, true);
-    if (CInputComponent* pInput = CInputComponent::Of(pPlayer)) pInput->SetObservesPad(false);
+    if (CInputComponent* pInput = CInputComponent::Of(pPlayer)) pInput->SuspendObserver();
     if (g_MagicSeams.DeactivateActivePower != nullptr) g_MagicSeams.DeactivateActivePower(pPlayer);
     if (g_AttackSeams.SetAttackControlTaken != nullptr) g_AttackSeams.SetAttackControlTaken(pPlayer, true);
 }
@@ -440,7 +440,7 @@ void CCutscenePlayer::ReturnControl() {
     m_bControlTaken = false;
     if (CEntity* pPlayer = Player()) {
         if (g_SmartObjectSeams.SetSmartObjectUserBusy != nullptr) g_SmartObjectSeams.SetSmartObjectUserBusy(pPlayer, false);
-        if (CInputComponent* pInput = CInputComponent::Of(pPlayer)) pInput->SetObservesPad(true);
+        if (CInputComponent* pInput = CInputComponent::Of(pPlayer)) pInput->ResumeObserver();
         if (g_AttackSeams.SetAttackControlTaken != nullptr) g_AttackSeams.SetAttackControlTaken(pPlayer, false);
     }
     CallLuaFunction("guicallbacks.OnCutsceneFinished", "b", m_bChainFlag);

@@ -181,7 +181,7 @@ void CIngameMode::UpdateSceneVisibility() {
         // Paused, the scene still moves under the free camera.
         CGameManager* pManager = Manager();
         const CCameraComponent* pCamera = CCameraComponent::Of(pManager != nullptr ? pManager->GetCamera() : nullptr);
-        bWanted = pCamera != nullptr && pCamera->IsFreeCameraActive();
+        bWanted = pCamera != nullptr && pCamera->GetActiveFreeCameraCtrl() != nullptr;
     }
     if (pEngine->IsSceneUpdateEnabled() != bWanted) pEngine->EnableSceneUpdate(0, bWanted);
 }

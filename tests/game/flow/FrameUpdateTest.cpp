@@ -431,7 +431,7 @@ TEST_F(FrameUpdateTest, PausedFrameMovesOnlyTheFreeCameraAndOneFrameStepsWithout
     EXPECT_TRUE(Updates().empty());
     CCameraCtrl* pFree = test::NewFreeCameraCtrl(pCameraComponent);
     pCameraComponent->ActivateCtrl(pFree, true);
-    ASSERT_TRUE(pCameraComponent->IsFreeCameraActive());
+    ASSERT_EQ(pCameraComponent->GetActiveFreeCameraCtrl(), pFree);
     m_pManager->Update(0.25f);
     EXPECT_EQ(Updates(), (Calls{"Update:RoomCamera:0.25"}));
 

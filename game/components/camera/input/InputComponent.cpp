@@ -153,14 +153,6 @@ void CInputComponent::ResumeObserver() {
     if (m_bEnabled) RegisterObserver();
 }
 
-void CInputComponent::SetObservesPad(bool bObserve) {
-    if (bObserve) {
-        ResumeObserver();
-    } else {
-        SuspendObserver();
-    }
-}
-
 void CInputComponent::OnCallback(int32_t iCallbackId, CProps& params) {
     (void)params;
     if (iCallbackId != 18) return;

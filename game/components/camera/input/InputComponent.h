@@ -98,11 +98,9 @@ public:
     bool IsActionIgnored(EInputAction eAction) const;
     // Fires the armed callbacks whose masks meet the frame's masks.
     void RunInputCallbacks(uint32_t uPressed, uint32_t uHeld, uint32_t uReleased, bool bSuspended);
-    // The file cacher's loads: unregister without touching the enabled flag, and back.
+    // Off the pad while the file cacher loads or a cutscene has control (the enabled flag stays), and back.
     void SuspendObserver();
     void ResumeObserver();
-    // Off the pad while a cutscene has control (SuspendObserver), or back on it (ResumeObserver).
-    void SetObservesPad(bool bObserve);
     // Arms a callback (function name, actions, strict flag).
     void SetCallback(ECallback eWhich, const char* pFunction, uint32_t uMask, bool bStrict);
 

@@ -375,7 +375,7 @@ TEST_F(CameraComponentTest, ViewAndListenerComeFromTheTopController) {
     ASSERT_TRUE(m_pCamera->GetView(vPosition, vDirection));
     EXPECT_EQ(vPosition, m_pZoom->m_vCurrentPos);
     EXPECT_EQ(vDirection, m_pZoom->m_vCurrentDir);
-    EXPECT_FALSE(m_pCamera->IsFreeCameraActive());  // only the controller of that name
+    EXPECT_EQ(m_pCamera->GetActiveFreeCameraCtrl(), nullptr);  // only the controller of that name
     ASSERT_EQ(CCameraComponent::Of(m_pEntity), m_pCamera);
     EXPECT_EQ(CCameraComponent::Of(nullptr), nullptr);
     m_pZoom->m_fCurrentFov = 30.0f;

@@ -241,7 +241,7 @@ TEST_F(CutscenePlaybackTest, BeforeItsRangeTheLevelEntitysEnabledInputIsResetEac
         pGuard->UpdateComponentCache();
         m_pManager->FileLooseEntities();
         pInput->SetEnabled(c.bEnabled);
-        pInput->SetObservesPad(false);
+        pInput->SuspendObserver();
         ASSERT_FALSE(pInput->IsObserverRegistered());
         CCutscene* p = LoadTake("GuardA");
         p->Start();

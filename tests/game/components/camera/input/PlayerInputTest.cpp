@@ -54,13 +54,13 @@ TEST_F(PlayerInputTest, TheEntityInterfaceAndThePadSwitchReachTheInputComponent)
     EXPECT_EQ(motion.GetInputMovement(m_pInput), m_pMovement);
     EXPECT_EQ(motion.GetInputMovement(m_pMovement), nullptr) << "not an input component";
 
-    m_pInput->SetObservesPad(false);
+    m_pInput->SuspendObserver();
     EXPECT_FALSE(m_pInput->IsObserverRegistered());
     EXPECT_TRUE(m_pInput->IsEnabled());
-    m_pInput->SetObservesPad(true);
+    m_pInput->ResumeObserver();
     EXPECT_TRUE(m_pInput->IsObserverRegistered());
     m_pInput->SetEnabled(false);
-    m_pInput->SetObservesPad(true);
+    m_pInput->ResumeObserver();
     EXPECT_FALSE(m_pInput->IsObserverRegistered()) << "a disabled component stays off the pad";
 
     EXPECT_EQ(CInputComponent::Of(m_pHero), m_pInput);
