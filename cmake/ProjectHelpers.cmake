@@ -25,7 +25,8 @@ if(PROJECT_SANITIZE)
 endif()
 
 # Adds every child folder of the current one that has a CMakeLists.txt; a
-# child without one is searched for deeper folders that have one.
+# child without one is searched for deeper folders that have one. Without
+# PROJECT_TESTS the test tree is left out whole.
 function(project_add_subdirs)
   _project_walk("${CMAKE_CURRENT_SOURCE_DIR}")
 endfunction()
@@ -36,6 +37,9 @@ function(_project_walk dir)
   foreach(child IN LISTS children)
     get_filename_component(leaf "${child}" NAME)
     if(NOT IS_DIRECTORY "${child}" OR leaf MATCHES "^(\\.|build)")
+      continue()
+    endif()
+    if(NOT PROJECT_TESTS AND child STREQUAL "${PROJECT_SOURCE_DIR}/tests")
       continue()
     endif()
     if(EXISTS "${child}/CMakeLists.txt")
