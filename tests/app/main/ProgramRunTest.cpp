@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +248,50 @@ TEST_F(ProgramRunTest, SignalEndsALoopingStartUpScriptWithinASecond) {
         EXPECT_TRUE(run.bExited) << iSignal << ": killed instead of ending";
         EXPECT_EQ(run.iExitCode, 0) << iSignal << "\n" << run.sErrors;
     }
+}
+
+// The README's run, from the intro into the demo room. The intro's steps take
+// their time on the wall clock; once the room has loaded, a SIGTERM ends the run
+// at the next frame, so the room's costly frames do not decide how long it takes.
+TEST_F(ProgramRunTest, TheDemoPlaysFromTheIntroIntoTheRoom) {
+    CopyDemo();
+    constexpr const char* kLoaded = "demo: scenario loaded LevelA RoomA";
+    const pid_t pid = Start({{"HEADLESS_FRAMES", "1800"}, {"DUSKMERE_LOG", "info"}});
+    const Clock::time_point limit = Clock::now() + std::chrono::seconds(600);
+    bool bLoaded = false;
+    // Ended, without reaping it: Wait() still reads its exit code.
+    const auto ended = [pid] {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+    };
+    while (!bLoaded && Clock::now() < limit && !ended()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        bLoaded = Has(ReadAll(m_dir / "stderr.txt"), kLoaded);
+    }
+    if (bLoaded) {
+        // A few frames of the room before the signal.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ::kill(pid, SIGTERM);
+    }
+    const SRun run = Wait(pid, 600.0);
+    ASSERT_TRUE(run.bExited) << run.sErrors;
+    ASSERT_EQ(run.iExitCode, 0) << run.sErrors;
+
+    // The steps in the order they must come.
+    size_t uAt = 0;
+    for (const char* szStep : {"game mode  -> INTROLOGOS", "game mode INTROLOGOS -> CUTSCENE",
+                               "game mode CUTSCENE -> INTROLOGOS", "game mode INTROLOGOS -> MAINMENU",
+                               "game mode MAINMENU -> INGAME", "demo: RoomA init", kLoaded, "[info] main: "}) {
+        const size_t uFound = run.sErrors.find(szStep, uAt);
+        ASSERT_NE(uFound, std::string::npos) << "'" << szStep << "' missing or too early:\n" << run.sErrors;
+        uAt = uFound;
+    }
+    // Once in the room, no other mode follows, and the run stayed within its frames.
+    EXPECT_FALSE(Has(run.sErrors, "game mode INGAME ->")) << run.sErrors;
+    unsigned uFrames = 0;
+    ASSERT_EQ(std::sscanf(run.sErrors.c_str() + uAt, "[info] main: %u frames run", &uFrames), 1);
+    EXPECT_LE(uFrames, 1800u);
+    EXPECT_FALSE(Has(run.sErrors, "[error]")) << run.sErrors;
 }
 
 // Bytes held by the program's heaps: the global allocator's and the C heap's.
