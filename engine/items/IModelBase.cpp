@@ -4,7 +4,7 @@
 #include "engine/items/models/IAnimation.h"
 #include "engine/scene/items/ISceneItem.h"
 #include "engine/scene/models/SceneModel.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::global::CStrId;
 using base::math::CVector3D;

@@ -10,7 +10,7 @@
 #include "base/res/Res.h"
 #include "base/res/ResManager.h"
 #include "engine/render/camera/RenderCamera.h"
-#include "engine/render/loading/LoadingScreen.h"
+#include "engine/render/LoadingScreen.h"
 #include "engine/render/postprocess/FilterTexture.h"
 #include "engine/render/postprocess/FilterTextureManager.h"
 #include "graphics/animation/SkeletalAnimationResource.h"

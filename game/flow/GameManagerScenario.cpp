@@ -20,7 +20,7 @@
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
 #include "engine/items/Engine.h"
-#include "engine/render/loading/LoadingScreen.h"
+#include "engine/render/LoadingScreen.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"

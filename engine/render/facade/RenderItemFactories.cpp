@@ -2,7 +2,7 @@
 // render items' memory tag and answers its IRenderItem, or null when memory
 // is exhausted. Kinds whose items this build does not make yet answer null.
 #include "engine/render/RenderSystem.h"
-#include "engine/render/anim/RenderAnimationFactories.h"
+#include "engine/render/model/RenderAnimationFactories.h"
 #include "engine/render/camera/RenderAnimationCamera.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/render/effects/RenderEffectCurveModels.h"

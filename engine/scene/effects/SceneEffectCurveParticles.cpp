@@ -6,7 +6,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/effects/RenderEffectCurveParticles.h"
 #include "engine/scene/effects/SceneDummy.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::math::CMatrix4x4;
 using base::math::CVector3D;

@@ -5,7 +5,7 @@
 #include "engine/items/ItemPlacement.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/effects/RenderEffectLightning.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::math::CVector3D;
 using engine::render::CRenderEffectLightning;

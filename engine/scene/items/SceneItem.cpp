@@ -5,7 +5,7 @@
 #include "engine/scene/organizer/ISceneOrganizer.h"
 #include "engine/scene/registry/Scene.h"
 #include "engine/scene/items/TSceneItemCache.h"
-#include "engine/scene/spatial/VertexCloud.h"
+#include "engine/spatial/VertexCloud.h"
 
 using base::math::CVector3D;
 using engine::render::IRenderItem;

@@ -4,7 +4,7 @@
 #include "base/mem/Memory.h"
 #include "engine/items/Engine.h"
 #include "engine/items/hud/ScreenFade.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"

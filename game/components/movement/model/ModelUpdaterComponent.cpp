@@ -12,7 +12,7 @@
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/render/model/IRenderModel.h"
 #include "engine/scene/models/SceneModelSkeletal.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/SModelItemSeams.h"

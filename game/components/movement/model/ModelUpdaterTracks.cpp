@@ -3,7 +3,7 @@
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
 #include "engine/items/models/SkeletalModel.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"

@@ -15,7 +15,7 @@
 #include "engine/scene/effects/SceneEffectCurveParticles.h"
 #include "engine/scene/effects/SceneEffectLight.h"
 #include "engine/scene/effects/SceneEffectParticleSystem.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::math::CMatrix4x4;
 using base::math::CVector3D;

@@ -12,7 +12,7 @@
 #include "engine/scene/lights/SceneLightDirectional.h"
 #include "engine/scene/lights/SceneLightOmni.h"
 #include "engine/scene/lights/SceneLightSpot.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/lights/Light.h"
 #include "tests/graphics/lights/LightFixture.h"

@@ -1,9 +1,9 @@
 // Auto-reset event.
-#include "platform/win32/Event.h"
+#include "base/thread/Event.h"
 
 #include <chrono>
 
-namespace win32 {
+namespace base::thread {
 
 CEvent::CEvent(bool bInitiallySet) : m_bSet(bInitiallySet) {}
 
@@ -38,4 +38,4 @@ bool CEvent::IsSet() {
     return m_bSet;
 }
 
-}  // namespace win32
+}  // namespace base::thread

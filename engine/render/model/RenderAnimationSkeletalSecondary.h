@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/global/RntVector.h"
-#include "engine/render/anim/IRenderAnimationSkeletalSecondary.h"
+#include "engine/render/model/IRenderAnimationSkeletalSecondary.h"
 #include "engine/render/renderItems/RenderAnimation.h"
 
 namespace qvapi::anim {

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "base/math/MathUtils.h"
-#include "engine/scene/spatial/Color.h"
-#include "engine/scene/spatial/DegToRad.h"
-#include "engine/scene/spatial/Range1f.h"
-#include "engine/scene/spatial/Range3f.h"
-#include "engine/scene/spatial/Sphere.h"
-#include "engine/scene/spatial/VertexCloud.h"
+#include "engine/spatial/Color.h"
+#include "engine/spatial/DegToRad.h"
+#include "engine/spatial/Range1f.h"
+#include "engine/spatial/Range3f.h"
+#include "engine/spatial/Sphere.h"
+#include "engine/spatial/VertexCloud.h"
 
 using base::math::CVector3D;
 using engine::spatial::CColor;

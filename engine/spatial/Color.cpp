@@ -1,5 +1,5 @@
 // Clamping, scaling and blending of CColor.
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 
 #include "base/math/MathUtils.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/scene/nodes/IMultiInterface.h"
+#include "engine/spatial/IMultiInterface.h"
 
 namespace engine::utils {
 

@@ -1,5 +1,5 @@
 // The loading screen's state, its thread body and one loading frame.
-#include "engine/render/loading/LoadingScreen.h"
+#include "engine/render/LoadingScreen.h"
 
 #include "app/window/FrameTimer.h"
 #include "engine/render/RenderSystem.h"

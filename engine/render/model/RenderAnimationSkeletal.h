@@ -7,7 +7,7 @@
 
 #include "base/global/RntHash.h"
 #include "base/global/RntVector.h"
-#include "engine/render/anim/IRenderAnimationSkeletal.h"
+#include "engine/render/model/IRenderAnimationSkeletal.h"
 #include "engine/render/renderItems/RenderAnimation.h"
 
 namespace qvapi::anim {

@@ -1,7 +1,7 @@
 // The secondary skeletal animation player.
-#include "engine/render/anim/RenderAnimationSkeletalSecondary.h"
+#include "engine/render/model/RenderAnimationSkeletalSecondary.h"
 
-#include "engine/render/anim/SkeletalAnimationGfxFactory.h"
+#include "engine/render/model/SkeletalAnimationGfxFactory.h"
 #include "engine/render/model/RenderModel.h"
 #include "graphics/animation/SkeletalAnimation.h"
 #include "graphics/items/GfxItemManager.h"

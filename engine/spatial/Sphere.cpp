@@ -1,5 +1,5 @@
 // Radius rules and enclosing of CSphere.
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::math::AbsF;
 using base::math::CVector3D;

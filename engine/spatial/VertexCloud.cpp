@@ -1,5 +1,5 @@
 // Point storage of CVertexCloud.
-#include "engine/scene/spatial/VertexCloud.h"
+#include "engine/spatial/VertexCloud.h"
 
 using base::math::CVector3D;
 

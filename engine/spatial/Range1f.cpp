@@ -1,5 +1,5 @@
 // Interval operations of CRange1f.
-#include "engine/scene/spatial/Range1f.h"
+#include "engine/spatial/Range1f.h"
 
 namespace engine::spatial {
 

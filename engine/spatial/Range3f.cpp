@@ -1,5 +1,5 @@
 // Per-axis box operations of CRange3f.
-#include "engine/scene/spatial/Range3f.h"
+#include "engine/spatial/Range3f.h"
 
 using base::math::CVector3D;
 

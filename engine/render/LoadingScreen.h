@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "base/thread/Event.h"
 #include "base/thread/SWorkerThread.h"
-#include "platform/win32/Event.h"
 
 namespace engine::render {
 
@@ -74,7 +74,7 @@ private:
 
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bLoading{false};
-    win32::CEvent m_wake{false};
+    base::thread::CEvent m_wake{false};
     std::recursive_mutex m_lock;
     TDrawCallback m_pfnDraw = nullptr;
     TStopCallback m_pfnStop = nullptr;

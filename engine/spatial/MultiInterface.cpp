@@ -1,5 +1,5 @@
 // Hashed name table of CMultiInterface.
-#include "engine/scene/nodes/MultiInterface.h"
+#include "engine/spatial/MultiInterface.h"
 
 #include <cstring>
 

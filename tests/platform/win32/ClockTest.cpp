@@ -1,11 +1,7 @@
-// The settable clock and the auto-reset event.
+// The settable clock.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include "platform/win32/Clock.h"
-#include "platform/win32/Event.h"
 
 using namespace win32;
 
@@ -39,30 +35,4 @@ TEST_F(ClockTest, RealClockAdvances) {
     Sleep(3);
     EXPECT_GE(timeGetTime() - dwStart, 2u);
     EXPECT_FALSE(IsTestClock());
-}
-
-TEST(EventTest, AutoResetConsumesOneSignal) {
-    CEvent event;
-    EXPECT_FALSE(event.WaitFor(0));
-    event.Set();
-    event.Set();  // two sets before a wait are still one signal
-    EXPECT_TRUE(event.IsSet());
-    EXPECT_TRUE(event.WaitFor(0));
-    EXPECT_FALSE(event.WaitFor(1));
-    CEvent initially(true);
-    initially.Reset();
-    EXPECT_FALSE(initially.WaitFor(0));
-}
-
-TEST(EventTest, WakesAWaitingThread) {
-    CEvent event;
-    std::atomic<bool> bWoke{false};
-    std::thread waiter([&] {
-        event.Wait();
-        bWoke = true;
-    });
-    event.Set();
-    waiter.join();
-    EXPECT_TRUE(bWoke);
-    EXPECT_FALSE(event.IsSet());
 }

@@ -1,9 +1,9 @@
 // Factories of the skeletal animation players.
-#include "engine/render/anim/RenderAnimationFactories.h"
+#include "engine/render/model/RenderAnimationFactories.h"
 
 #include "base/mem/Memory.h"
-#include "engine/render/anim/RenderAnimationSkeletal.h"
-#include "engine/render/anim/RenderAnimationSkeletalSecondary.h"
+#include "engine/render/model/RenderAnimationSkeletal.h"
+#include "engine/render/model/RenderAnimationSkeletalSecondary.h"
 
 namespace engine::render {
 

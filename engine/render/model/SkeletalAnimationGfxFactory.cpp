@@ -1,5 +1,5 @@
 // The skeletal-animation gfx factory.
-#include "engine/render/anim/SkeletalAnimationGfxFactory.h"
+#include "engine/render/model/SkeletalAnimationGfxFactory.h"
 
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"

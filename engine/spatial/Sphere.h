@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/math/Vector3D.h"
-#include "engine/scene/spatial/Range1f.h"
+#include "engine/spatial/Range1f.h"
 
 namespace engine::spatial {
 

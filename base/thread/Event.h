@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
-namespace win32 {
+namespace base::thread {
 
 class CEvent {
 public:
@@ -30,4 +30,4 @@ private:
     bool m_bSet;
 };
 
-}  // namespace win32
+}  // namespace base::thread

@@ -1,11 +1,11 @@
 // The primary skeletal animation player.
-#include "engine/render/anim/RenderAnimationSkeletal.h"
+#include "engine/render/model/RenderAnimationSkeletal.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "base/res/Res.h"
-#include "engine/render/anim/SkeletalAnimationGfxFactory.h"
+#include "engine/render/model/SkeletalAnimationGfxFactory.h"
 #include "engine/render/model/RenderModel.h"
 #include "graphics/animation/Bone.h"
 #include "graphics/animation/SkeletalAnimation.h"

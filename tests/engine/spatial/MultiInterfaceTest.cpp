@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/scene/nodes/MultiInterface.h"
+#include "engine/spatial/MultiInterface.h"
 
 using engine::utils::CMultiInterface;
 using engine::utils::IMultiInterface;
