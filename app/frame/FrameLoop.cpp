@@ -19,7 +19,7 @@
 #include "base/mem/Memory.h"
 #include "base/stats/StatsRegistry.h"
 #include "base/global/StrId.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"

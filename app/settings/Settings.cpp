@@ -11,7 +11,7 @@
 #include "app/settings/SettingsPaths.h"
 #include "base/log/Log.h"
 #include "base/global/StrId.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "platform/profile/ProfileFile.h"
 
 int32_t g_iScreenWidth = 0;

@@ -1,7 +1,7 @@
 // IModelBase: forwards to the scene model.
 #include "engine/items/IModelBase.h"
 
-#include "engine/items/models/IAnimation.h"
+#include "engine/items/IAnimation.h"
 #include "engine/scene/items/ISceneItem.h"
 #include "engine/scene/models/SceneModel.h"
 #include "engine/spatial/Sphere.h"

@@ -3,7 +3,7 @@
 
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
-#include "engine/items/ItemPlacement.h"
+#include "engine/scene/items/ItemPlacement.h"
 #include "engine/scene/items/ISceneItem.h"
 
 using base::math::CVector3D;

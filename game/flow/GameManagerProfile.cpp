@@ -11,7 +11,7 @@
 #include "app/input/InputManager.h"
 #include "app/scoreboards/BossRush.h"
 #include "app/sound/SoundManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"

@@ -19,7 +19,7 @@
 #include "base/log/Log.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/render/LoadingScreen.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/camera/CameraComponent.h"

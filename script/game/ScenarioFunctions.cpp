@@ -4,7 +4,7 @@
 
 #include <lua.hpp>
 
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/flow/GameManager.h"

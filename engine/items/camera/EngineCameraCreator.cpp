@@ -1,6 +1,6 @@
 // The engine's creator of cameras.
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/camera/Camera.h"
 
 engine::items::camera::CCamera* CEngine::CreateCamera() {

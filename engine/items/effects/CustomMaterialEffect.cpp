@@ -2,7 +2,7 @@
 #include "engine/items/effects/CustomMaterialEffect.h"
 
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/scene/items/SceneItem.h"
 #include "engine/scene/effects/SceneEffectCustomMaterial.h"
 

@@ -1,7 +1,7 @@
 // The engine's effect creators: the creation steps every handle follows, and
 // the engine's time scale handed to the scene effects.
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/CurveModelsEffect.h"
 #include "engine/items/effects/CurveParticlesEffect.h"
 #include "engine/items/effects/CustomMaterialEffect.h"

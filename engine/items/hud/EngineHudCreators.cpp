@@ -1,5 +1,5 @@
 // The engine's creators of the HUD item handles.
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"

@@ -1,6 +1,6 @@
 // The engine's creators of light handles and light sets.
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/lights/AmbientLight.h"
 #include "engine/items/lights/DirectionalLight.h"
 #include "engine/items/lights/LightSet.h"

@@ -2,7 +2,7 @@
 #include "engine/items/lights/LightSet.h"
 
 #include "base/res/Res.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/lights/AmbientLight.h"
 #include "engine/items/lights/DirectionalLight.h"
 #include "engine/items/lights/OmniLight.h"

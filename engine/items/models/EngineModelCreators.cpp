@@ -1,7 +1,7 @@
 // The engine's creators of skeletal models, attach transforms and the three
 // animation handles.
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/models/AttachTransform.h"
 #include "engine/items/models/CameraAnimation.h"
 #include "engine/items/models/SkeletalModel.h"

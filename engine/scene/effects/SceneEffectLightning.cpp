@@ -2,7 +2,7 @@
 #include "engine/scene/effects/SceneEffectLightning.h"
 
 #include "base/mem/Memory.h"
-#include "engine/items/ItemPlacement.h"
+#include "engine/scene/items/ItemPlacement.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/effects/RenderEffectLightning.h"
 #include "engine/spatial/Sphere.h"

@@ -8,7 +8,7 @@
 #include "engine/scene/organizer/BaseSceneOrganizer.h"
 #include "engine/scene/registry/SceneItemsHider.h"
 #include "engine/scene/registry/SceneItemsUnHider.h"
-#include "engine/scene/services/ISceneDrawService.h"
+#include "engine/scene/registry/ISceneDrawService.h"
 
 using base::global::CStrId;
 using engine::scene::sceneItems::ISceneItem;

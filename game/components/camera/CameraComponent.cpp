@@ -6,7 +6,7 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/mem/Memory.h"
 #include "base/stats/StatsRegistry.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/camera/Camera.h"
 #include "game/components/camera/CameraEntityQueries.h"
 #include "game/components/camera/effects/CameraFX_Shake.h"

@@ -7,7 +7,7 @@
 #include "engine/items/lights/DirectionalLight.h"
 #include "engine/items/lights/LightSet.h"
 #include "engine/items/models/CameraAnimation.h"
-#include "engine/scene/registry/ItemRegistry.h"
+#include "engine/items/ItemRegistry.h"
 #include "game/flow/cutscene/Cutscene.h"
 
 namespace {

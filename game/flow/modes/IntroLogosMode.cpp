@@ -3,7 +3,7 @@
 
 #include "app/music/MusicManager.h"
 #include "app/window/ScreenSizes.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/literals/LiteralTable.h"

@@ -2,7 +2,7 @@
 #include "game/world/fader/ScreenFader.h"
 
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/hud/ScreenFade.h"
 #include "engine/spatial/Color.h"
 #include "game/components/camera/input/InputComponent.h"

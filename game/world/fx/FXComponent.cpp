@@ -5,7 +5,7 @@
 
 #include "base/math/Matrix4x4.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/CustomMaterialEffect.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/models/SkeletalModel.h"

@@ -7,7 +7,7 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/math/Random.h"
 #include "base/res/ResManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/models/AttachTransform.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/render/model/IRenderModel.h"

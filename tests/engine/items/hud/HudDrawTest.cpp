@@ -16,7 +16,7 @@
 #include "base/math/Vector2D.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/hud/Font.h"
 #include "engine/items/hud/ScreenFade.h"
 #include "engine/items/hud/Sprite2D.h"

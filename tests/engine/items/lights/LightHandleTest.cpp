@@ -14,7 +14,7 @@
 #include "engine/scene/lights/SceneLightOmni.h"
 #include "engine/scene/lights/SceneLightSpot.h"
 #include "engine/scene/manager/SceneManager.h"
-#include "engine/scene/registry/ItemRegistry.h"
+#include "engine/items/ItemRegistry.h"
 #include "tests/engine/items/lights/LightFilesFixture.h"
 
 using base::math::CVector3D;

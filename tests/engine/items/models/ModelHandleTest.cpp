@@ -5,7 +5,7 @@
 
 #include "../../render/model/RenderModelFixture.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/models/AttachTransform.h"
 #include "engine/items/models/CameraAnimation.h"
 #include "engine/items/models/SkeletalModel.h"

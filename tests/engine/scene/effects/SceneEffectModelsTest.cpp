@@ -7,7 +7,7 @@
 #include "EffectFakes.h"
 #include "base/global/StrId.h"
 #include "base/mem/Memory.h"
-#include "engine/items/ItemPlacement.h"
+#include "engine/scene/items/ItemPlacement.h"
 #include "engine/render/effects/RenderEffectLightning.h"
 #include "engine/render/model/RenderModel.h"
 #include "engine/scene/effects/SceneDummy.h"

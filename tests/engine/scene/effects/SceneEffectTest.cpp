@@ -8,7 +8,7 @@
 
 #include "EffectFakes.h"
 #include "base/mem/Memory.h"
-#include "engine/items/ItemPlacement.h"
+#include "engine/scene/items/ItemPlacement.h"
 #include "engine/render/effects/RenderEffectCurveParticles.h"
 #include "engine/scene/effects/SceneDummy.h"
 #include "engine/scene/effects/SceneEffect.h"

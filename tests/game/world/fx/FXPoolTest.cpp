@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/res/ResManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/scene/items/ISceneItem.h"
 #include "engine/items/effects/LightningEffect.h"

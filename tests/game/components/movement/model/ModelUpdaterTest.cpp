@@ -11,7 +11,7 @@
 #include "base/global/StrId.h"
 #include "base/math/Random.h"
 #include "base/res/ResManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/scene/items/ISceneItem.h"
 #include "engine/spatial/Color.h"

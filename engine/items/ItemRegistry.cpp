@@ -1,5 +1,5 @@
 // CItemRegistry: the id table and deferred deletion.
-#include "engine/scene/registry/ItemRegistry.h"
+#include "engine/items/ItemRegistry.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/global/StrId.h"
-#include "engine/scene/services/ISceneService.h"
+#include "engine/scene/registry/ISceneService.h"
 #include "platform/d3d9/D3D9Types.h"
 
 namespace engine::spatial {

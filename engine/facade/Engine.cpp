@@ -1,5 +1,5 @@
 // The engine facade: lifetime, frame, items, slots and render-system switches.
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 
 #include "base/file/FileManager.h"
 #include "base/math/Vector3D.h"
@@ -12,7 +12,7 @@
 #include "engine/scene/items/ISceneItem.h"
 #include "engine/scene/lights/SceneLightDirectional.h"
 #include "engine/scene/manager/SceneManager.h"
-#include "engine/scene/registry/ItemRegistry.h"
+#include "engine/items/ItemRegistry.h"
 #include "engine/scene/registry/Scene.h"
 #include "engine/scene/services/ISceneCamera.h"
 #include "graphics/d3d9/DeviceContext.h"

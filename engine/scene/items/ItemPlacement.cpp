@@ -1,5 +1,5 @@
 // Attaching and detaching scene nodes.
-#include "engine/items/ItemPlacement.h"
+#include "engine/scene/items/ItemPlacement.h"
 
 #include "base/math/Vector3D.h"
 #include "engine/scene/items/ISceneItem.h"
