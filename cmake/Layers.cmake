@@ -8,12 +8,19 @@
 
 # Folder, layer; the longest matching folder wins. "game" is the folder of the
 # game layer's one library (game/CMakeLists.txt); game/core lies below it.
+# The engine has an inner order of its own, kept as the steps of layer 5: the
+# spatial value types, the renderer, the scene, the item handles, the facade.
 set(PROJECT_LAYER_FOLDERS
   platform           1
   base               2
   app/window         3
   graphics           4
   engine             5
+  engine/spatial     5.1
+  engine/render      5.2
+  engine/scene       5.3
+  engine/items       5.4
+  engine/facade      5.5
   game/core          6
   app/system         7
   app/settings       7

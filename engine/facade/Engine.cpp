@@ -44,9 +44,12 @@ void ReleaseResource(base::res::CRes* pRes) {
     if (base::res::CResManager* pManager = base::res::CResManager::GetInstancePtr()) pManager->ReleaseResource(pRes);
 }
 
+// The singleton, as the item handles see it.
+engine::items::IItemEngine* EngineInstance() { return CEngine::GetInstancePtr(); }
+
 }  // namespace
 
-CEngine::CEngine() = default;
+CEngine::CEngine() { engine::items::IItemEngine::SetInstanceSource(&EngineInstance); }
 
 CEngine::~CEngine() {
     base::mem::Delete(m_pItemRegistry);

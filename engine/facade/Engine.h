@@ -13,6 +13,7 @@
 #include "base/global/ISingleton.h"
 #include "base/global/RntList.h"
 #include "base/global/StrId.h"
+#include "engine/items/IItemEngine.h"
 #include "engine/scene/manager/SceneSlot.h"
 #include "platform/d3d9/D3D9Types.h"
 
@@ -73,7 +74,7 @@ class CItemRegistry;
 class CSceneManager;
 }  // namespace engine::scene
 
-class CEngine : public base::global::ISingleton<CEngine> {
+class CEngine : public base::global::ISingleton<CEngine>, public engine::items::IItemEngine {
 public:
     static constexpr int kMaxVideoModes = 64;
     // The level scene's slot, which several operations always work on.
@@ -91,6 +92,7 @@ public:
     using TFrameObserver = void (*)(const char* szStep, float fStep);
 
     // Not ready; time scale 1; no registry, scene manager or display modes.
+    // The item handles reach the singleton through IItemEngine from then on.
     CEngine();
     // Deletes the registry and the scene manager when present and frees the
     // pending list; releases no item (Shutdown does).
@@ -130,7 +132,7 @@ public:
     // Takes the item's scene item out of the slot it records; false without a scene item.
     bool RemoveItemFromScene(engine::items::IItem* pItem);
     // Out of the scene and onto the registry's deletion list; deleted at the next ClearItems.
-    bool DestroyItem(engine::items::IItem* pItem);
+    bool DestroyItem(engine::items::IItem* pItem) override;
     bool DestroyItemById(uint32_t uId);
     // Unregisters the item and keeps it drawing until its scene item is no longer active.
     bool ReleaseItemWhenDone(engine::items::IItem* pItem);
@@ -143,7 +145,7 @@ public:
     void ClearItems(int iLevel);
     // Links the child's scene node under the parent's; false for a null child or an existing link.
     bool AttachItem(engine::items::IItem* pChild, engine::items::IItem* pParent);
-    bool DetachItem(engine::items::IItem* pItem);
+    bool DetachItem(engine::items::IItem* pItem) override;
     bool DetachChildren(engine::items::IItem* pItem);
 
     // ---- Scene slots
@@ -207,9 +209,9 @@ public:
     // the registry refuses the item.
     bool FinishItemCreation(engine::items::IItem* pItem, const char* pPath);
     // The registered item of the id, or null.
-    engine::items::IItem* FindItem(uint32_t uId) const;
+    engine::items::IItem* FindItem(uint32_t uId) const override;
     engine::scene::CItemRegistry* GetItemRegistry() const { return m_pItemRegistry; }
-    engine::scene::CSceneManager* GetSceneManager() const { return m_pSceneManager; }
+    engine::scene::CSceneManager* GetSceneManager() const override { return m_pSceneManager; }
     engine::scene::CSceneSlot* GetSceneSlot(int i) const;
     int32_t GetPendingReleaseCount() const { return m_pendingReleases.GetCount(); }
     // Builds the registry and the given scene manager (owned) without the
@@ -217,23 +219,23 @@ public:
     void InitWith(engine::scene::CSceneManager* pSceneManager);
     static void SetFrameObserver(TFrameObserver pfnObserver) { s_pfnFrameObserver = pfnObserver; }
 
-    // Lights: creators defined in engine/items/lights
+    // Lights (EngineLights.cpp)
     // A light of the name, bound to its record in the light set of the path
     // (none for null), registered and added to the slot; the id, or 0 (and
     // null) when it could not be made.
     uint32_t CreateDirectionalLight(const char* pName, const char* pPath, int iSlot,
-                                    engine::items::light::CDirectionalLight*& pOut);
+                                    engine::items::light::CDirectionalLight*& pOut) override;
     uint32_t CreateSpotLight(const char* pName, const char* pPath, int iSlot,
-                             engine::items::light::CSpotLight*& pOut);
+                             engine::items::light::CSpotLight*& pOut) override;
     uint32_t CreateOmniLight(const char* pName, const char* pPath, int iSlot,
-                             engine::items::light::COmniLight*& pOut);
+                             engine::items::light::COmniLight*& pOut) override;
     uint32_t CreateAmbientLight(const char* pName, const char* pPath, int iSlot,
-                                engine::items::light::CAmbientLight*& pOut);
+                                engine::items::light::CAmbientLight*& pOut) override;
     // A light-set handle of the path, registered; its lights are made as the
     // set is given its resource. The id, or 0 (and null).
     uint32_t CreateLightSet(const char* pPath, engine::items::light::CLightSet*& pOut);
 
-    // Models, cameras, animations, attach transforms: creators defined in engine/items/models and engine/items/camera
+    // Models, cameras, animations, attach transforms (EngineModelCreators.cpp, EngineCameraCreator.cpp)
     // Each takes the next id, builds the handle (tag 9), runs Init, requests the
     // path's resource (none for null) and registers it; null when it cannot be
     // made or registered.
@@ -244,7 +246,7 @@ public:
     engine::items::animation::CSkeletalModelAnimation* CreateSkeletalModelAnimation(const char* pPath);
     engine::items::animation::CSkeletalModelSecondaryAnimation* CreateSkeletalModelSecondaryAnimation(const char* pPath);
 
-    // Effects: creators defined in engine/items/effects
+    // Effects (EngineEffectCreators.cpp)
     // Each makes the handle under the next id (tag 9), Init, the resource of
     // the path (none for null), registration; null when any step fails. The
     // scene effects read this engine's time scale.
@@ -258,7 +260,7 @@ public:
     engine::items::effect::CCurveModelsEffect* CreateCurveModelsEffect(const char* pPath);
     engine::items::effect::CTrailEffect* CreateTrailEffect(const char* pPath);
 
-    // HUD items: creators defined in engine/items/hud
+    // HUD items (EngineHudCreators.cpp)
     // Each makes its handle (tag 9) with the next id and runs the creation
     // steps; the id goes to puId when given. Null (and no id used up by a
     // registered item) when the handle cannot be made or registered.

@@ -85,6 +85,17 @@ write_fixture("${WORK_DIR}/unlisted" "" "" "")
 file(WRITE "${WORK_DIR}/unlisted/app/extra/Extra.h" "#pragma once\n")
 check(unlisted FALSE "app/extra/Extra.h: its folder is in no layer")
 
+# Inside the engine the renderer sits below the scene, and the spatial value
+# types below both.
+write_fixture("${WORK_DIR}/engine" "" "" "")
+file(WRITE "${WORK_DIR}/engine/engine/spatial/Value.h" "#pragma once\n")
+file(WRITE "${WORK_DIR}/engine/engine/scene/SceneItem.h" "#pragma once\n#include \"engine/spatial/Value.h\"\n")
+file(WRITE "${WORK_DIR}/engine/engine/render/RenderItem.h"
+     "#pragma once\n#include \"engine/spatial/Value.h\"\n#include \"engine/scene/SceneItem.h\"\n")
+check(engine FALSE "engine/render/RenderItem.h (engine/render, layer 5.2) includes engine/scene/SceneItem.h (engine/scene, layer 5.3)")
+file(WRITE "${WORK_DIR}/engine/engine/render/RenderItem.h" "#pragma once\n#include \"engine/spatial/Value.h\"\n")
+check(engine TRUE)
+
 # Two libraries of one layer linking each other.
 write_fixture("${WORK_DIR}/cycle" "" "" "")
 file(APPEND "${WORK_DIR}/cycle/base/CMakeLists.txt"
