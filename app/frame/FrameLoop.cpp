@@ -18,7 +18,6 @@
 #include "base/global/StringAllocStats.h"
 #include "base/mem/Memory.h"
 #include "base/stats/StatsRegistry.h"
-#include "base/global/StrId.h"
 #include "engine/facade/Engine.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"

@@ -9,8 +9,8 @@
 
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/SettingsPaths.h"
-#include "base/log/Log.h"
 #include "base/global/StrId.h"
+#include "base/log/Log.h"
 #include "engine/facade/Engine.h"
 #include "platform/profile/ProfileFile.h"
 

@@ -3,8 +3,8 @@
 
 #include "base/mem/Memory.h"
 #include "engine/items/IItemEngine.h"
-#include "engine/scene/items/SceneItem.h"
 #include "engine/scene/effects/SceneEffectCustomMaterial.h"
+#include "engine/scene/items/SceneItem.h"
 
 namespace engine::items::effect {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "base/res/Res.h"
-#include "engine/render/model/SkeletalAnimationGfxFactory.h"
 #include "engine/render/model/RenderModel.h"
+#include "engine/render/model/SkeletalAnimationGfxFactory.h"
 #include "graphics/animation/Bone.h"
 #include "graphics/animation/SkeletalAnimation.h"
 #include "graphics/items/GfxItemManager.h"

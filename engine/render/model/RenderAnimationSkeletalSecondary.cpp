@@ -1,8 +1,8 @@
 // The secondary skeletal animation player.
 #include "engine/render/model/RenderAnimationSkeletalSecondary.h"
 
-#include "engine/render/model/SkeletalAnimationGfxFactory.h"
 #include "engine/render/model/RenderModel.h"
+#include "engine/render/model/SkeletalAnimationGfxFactory.h"
 #include "graphics/animation/SkeletalAnimation.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/models/Model.h"

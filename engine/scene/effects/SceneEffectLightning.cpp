@@ -2,9 +2,9 @@
 #include "engine/scene/effects/SceneEffectLightning.h"
 
 #include "base/mem/Memory.h"
-#include "engine/scene/items/ItemPlacement.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/effects/RenderEffectLightning.h"
+#include "engine/scene/items/ItemPlacement.h"
 #include "engine/spatial/Sphere.h"
 
 using base::math::CVector3D;

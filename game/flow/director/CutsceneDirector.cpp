@@ -15,8 +15,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
-#include "game/flow/qte/QTEManager.h"
 #include "game/flow/modes/CutsceneMode.h"
+#include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClassManager.h"
 
 using base::global::CRntString;

@@ -9,9 +9,9 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/model/SModelItemSeams.h"
 #include "game/core/entity/Entity.h"
-#include "game/world/charclass/CharClass.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/Props.h"
+#include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/Scenario.h"
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "engine/render/lights/RenderLight.h"
 #include "engine/render/lights/IRenderLightOmni.h"
 #include "engine/render/lights/IRenderLightSpot.h"
+#include "engine/render/lights/RenderLight.h"
 #include "engine/scene/items/TSceneItemCache.h"
 #include "engine/scene/lights/SceneLightAmbient.h"
 #include "engine/scene/lights/SceneLightDirectional.h"

@@ -21,9 +21,9 @@
 #include "game/components/movement/model/SModelItemSeams.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/entity/Entity.h"
-#include "tests/support/entity/GameEntityInterfaces.h"
 #include "game/core/types/Props.h"
 #include "tests/game/components/movement/model/ModelTestWorld.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
