@@ -49,7 +49,7 @@ engine::items::IItemEngine* EngineInstance() { return CEngine::GetInstancePtr();
 
 }  // namespace
 
-CEngine::CEngine() { engine::items::IItemEngine::SetInstanceSource(&EngineInstance); }
+CEngine::CEngine() { engine::items::IItemEngine::SetEngineSource(&EngineInstance); }
 
 CEngine::~CEngine() {
     base::mem::Delete(m_pItemRegistry);

@@ -7,15 +7,15 @@ namespace engine::items {
 
 namespace {
 
-std::atomic<IItemEngine::TInstanceSource> g_pfnSource{nullptr};
+std::atomic<IItemEngine::TEngineSource> g_pfnSource{nullptr};
 
 }  // namespace
 
-IItemEngine* IItemEngine::GetInstancePtr() {
-    const TInstanceSource pfnSource = g_pfnSource.load();
+IItemEngine* IItemEngine::GetRunningEngine() {
+    const TEngineSource pfnSource = g_pfnSource.load();
     return pfnSource != nullptr ? pfnSource() : nullptr;
 }
 
-void IItemEngine::SetInstanceSource(TInstanceSource pfnSource) { g_pfnSource.store(pfnSource); }
+void IItemEngine::SetEngineSource(TEngineSource pfnSource) { g_pfnSource.store(pfnSource); }
 
 }  // namespace engine::items

@@ -1,7 +1,7 @@
 // IItemEngine: the engine as the item handles see it. A light set makes its
 // lights and a custom-material effect detaches through the engine that owns
 // them, which sits above the handles; it answers through this interface.
-// GetInstancePtr is the running engine, or null before one is made.
+// GetRunningEngine is the running engine, or null before one is made.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ namespace engine::items {
 class IItemEngine {
 public:
     // The function that answers the running engine.
-    using TInstanceSource = IItemEngine* (*)();
+    using TEngineSource = IItemEngine* (*)();
 
     // The registered item of the id, or null.
     virtual IItem* FindItem(uint32_t uId) const = 0;
@@ -48,9 +48,9 @@ public:
                                         engine::items::light::CAmbientLight*& pOut) = 0;
 
     // The running engine through the installed source; null without one.
-    static IItemEngine* GetInstancePtr();
+    static IItemEngine* GetRunningEngine();
     // Installs the source (the engine does so when it is made; null removes it).
-    static void SetInstanceSource(TInstanceSource pfnSource);
+    static void SetEngineSource(TEngineSource pfnSource);
 
 protected:
     ~IItemEngine() = default;

@@ -38,7 +38,7 @@ bool CCustomMaterialEffect::DetachFromParent() {
         if (engine::scene::sceneItems::ISceneItem* pModel = AsModel(pParent)) m_pScene->RemoveTarget(pModel);
     }
     // Through the engine when it runs; its detach keeps the world placement too.
-    IItemEngine* pEngine = IItemEngine::GetInstancePtr();
+    IItemEngine* pEngine = IItemEngine::GetRunningEngine();
     if (pEngine != nullptr && pEngine->GetSceneManager() != nullptr) return pEngine->DetachItem(this);
     return IPlaceableItem::DetachFromParent();
 }

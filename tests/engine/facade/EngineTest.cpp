@@ -447,3 +447,18 @@ TEST(EngineWithoutDevice, VersionAndVideoModes) {
 }
 
 }  // namespace
+
+// The item handles reach the engine through IItemEngine: the singleton once
+// one exists, never an engine made on its own.
+TEST(EngineItemAccess, HandlesSeeOnlyTheSingleton) {
+    ASSERT_EQ(CEngine::GetInstancePtr(), nullptr);
+    {
+        CEngine local;
+        EXPECT_EQ(engine::items::IItemEngine::GetRunningEngine(), nullptr);
+    }
+    CEngine* pEngine = CEngine::GetInstance();
+    ASSERT_NE(pEngine, nullptr);
+    EXPECT_EQ(engine::items::IItemEngine::GetRunningEngine(), static_cast<engine::items::IItemEngine*>(pEngine));
+    CEngine::DestroyInstance();
+    EXPECT_EQ(engine::items::IItemEngine::GetRunningEngine(), nullptr);
+}
