@@ -1,17 +1,26 @@
 # The layers of the project, bottom to top. A library uses only its own layer
 # and the layers below it: its link dependencies and the "#include "..."" lines
 # of its files may reach no higher folder. project_check_layers() checks both
-# at configure time and fails with the two files (or libraries) named.
+# at configure time and fails with the two files (or libraries) named; it also
+# refuses any cycle of libraries, naming the libraries on it, and writes the
+# library graph to <build>/library_graph.cmake for the tests.
 # docs/design.md keeps the same list.
 
 # Folder, layer; the longest matching folder wins. "game" is the folder of the
 # game layer's one library (game/CMakeLists.txt); game/core lies below it.
+# The engine has an inner order of its own, kept as the steps of layer 5: the
+# spatial value types, the renderer, the scene, the item handles, the facade.
 set(PROJECT_LAYER_FOLDERS
   platform           1
   base               2
   app/window         3
   graphics           4
   engine             5
+  engine/spatial     5.1
+  engine/render      5.2
+  engine/scene       5.3
+  engine/items       5.4
+  engine/facade      5.5
   game/core          6
   app/system         7
   app/settings       7
@@ -139,6 +148,27 @@ function(_project_target_layer root target out_layer out_dir)
   set(${out_dir} "${rel}" PARENT_SCOPE)
 endfunction()
 
+# The project targets a target links directly (both its own and its
+# interface link lists; generator expressions of static libraries unwrapped).
+function(_project_target_links target out)
+  get_target_property(type "${target}" TYPE)
+  set(deps "")
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(deps "${target}" LINK_LIBRARIES)
+  endif()
+  get_target_property(interface_deps "${target}" INTERFACE_LINK_LIBRARIES)
+  set(links "")
+  foreach(dep IN LISTS deps interface_deps)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
+    if(dep MATCHES "-NOTFOUND$" OR NOT TARGET "${dep}")
+      continue()
+    endif()
+    list(APPEND links "${dep}")
+  endforeach()
+  list(REMOVE_DUPLICATES links)
+  set(${out} ${links} PARENT_SCOPE)
+endfunction()
+
 # Link dependencies of every library and program of the layered folders.
 function(_project_check_links root)
   set(problems "")
@@ -152,24 +182,108 @@ function(_project_check_links root)
       string(APPEND problems "\n  ${target} (${dir}): its folder is in no layer (cmake/Layers.cmake)")
       continue()
     endif()
-    get_target_property(type "${target}" TYPE)
-    set(deps "")
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(deps "${target}" LINK_LIBRARIES)
-    endif()
-    get_target_property(interface_deps "${target}" INTERFACE_LINK_LIBRARIES)
-    set(all_deps ${deps} ${interface_deps})
-    list(REMOVE_DUPLICATES all_deps)
+    _project_target_links("${target}" all_deps)
     foreach(dep IN LISTS all_deps)
-      if(dep MATCHES "-NOTFOUND$" OR NOT TARGET "${dep}")
-        continue()
-      endif()
       _project_target_layer("${root}" "${dep}" dep_layer dep_dir)
       if(dep_layer GREATER layer)
         string(APPEND problems
                "\n  ${target} (${dir}, layer ${layer}) links ${dep} (${dep_dir}, layer ${dep_layer})")
       endif()
     endforeach()
+  endforeach()
+  set(_project_layer_problems "${_project_layer_problems}${problems}" PARENT_SCOPE)
+endfunction()
+
+# The library graph of the layered folders: the nodes into <out_nodes>, and
+# for each node N the libraries it links into _project_links_<N> in the
+# caller's scope. The game layer's library is one node, whatever folders add
+# to it.
+macro(_project_library_graph root out_nodes)
+  _project_collect_targets("${root}" _graph_targets)
+  set(${out_nodes} "")
+  foreach(_graph_target IN LISTS _graph_targets)
+    _project_target_layer("${root}" "${_graph_target}" _graph_layer _graph_dir)
+    if(_graph_layer GREATER 0)
+      list(APPEND ${out_nodes} "${_graph_target}")
+    endif()
+  endforeach()
+  foreach(_graph_target IN LISTS ${out_nodes})
+    _project_target_links("${_graph_target}" _graph_links)
+    set(_project_links_${_graph_target} "")
+    foreach(_graph_link IN LISTS _graph_links)
+      if(_graph_link IN_LIST ${out_nodes})
+        list(APPEND _project_links_${_graph_target} "${_graph_link}")
+      endif()
+    endforeach()
+  endforeach()
+endmacro()
+
+# Refuses any cycle of libraries. Libraries that reach no cycle are taken off
+# the graph (those linking nothing left, again and again); from each library
+# still left a walk along its links to libraries left meets a cycle, which is
+# named from its first library back to it.
+function(_project_check_cycles root graph_file)
+  _project_library_graph("${root}" nodes)
+  set(content "# The project's library graph, written by cmake/Layers.cmake.\nset(PROJECT_GRAPH_NODES \"${nodes}\")\n")
+  foreach(node IN LISTS nodes)
+    string(APPEND content "set(PROJECT_GRAPH_LINKS_${node} \"${_project_links_${node}}\")\n")
+  endforeach()
+  file(WRITE "${graph_file}" "${content}")
+
+  set(left ${nodes})
+  set(changed TRUE)
+  while(changed)
+    set(changed FALSE)
+    set(kept "")
+    foreach(node IN LISTS left)
+      set(reaches FALSE)
+      foreach(link IN LISTS _project_links_${node})
+        if(link IN_LIST left)
+          set(reaches TRUE)
+          break()
+        endif()
+      endforeach()
+      if(reaches)
+        list(APPEND kept "${node}")
+      else()
+        set(changed TRUE)
+      endif()
+    endforeach()
+    set(left ${kept})
+  endwhile()
+
+  set(problems "")
+  set(named "")
+  foreach(start IN LISTS left)
+    if(start IN_LIST named)
+      continue()
+    endif()
+    # Walk until a library repeats; the walk from its first visit is the cycle.
+    set(path "")
+    set(node "${start}")
+    while(NOT node IN_LIST path)
+      list(APPEND path "${node}")
+      foreach(link IN LISTS _project_links_${node})
+        if(link IN_LIST left)
+          set(node "${link}")
+          break()
+        endif()
+      endforeach()
+    endwhile()
+    list(FIND path "${node}" first)
+    list(SUBLIST path ${first} -1 cycle)
+    set(seen FALSE)
+    foreach(member IN LISTS cycle)
+      if(member IN_LIST named)
+        set(seen TRUE)
+      endif()
+    endforeach()
+    list(APPEND named ${cycle})
+    if(seen)
+      continue()
+    endif()
+    list(JOIN cycle " -> " text)
+    string(APPEND problems "\n  ${text} -> ${node}")
   endforeach()
   set(_project_layer_problems "${_project_layer_problems}${problems}" PARENT_SCOPE)
 endfunction()
@@ -181,5 +295,9 @@ function(project_check_layers)
   _project_check_links("${PROJECT_SOURCE_DIR}")
   if(_project_layer_problems)
     message(FATAL_ERROR "A library reaches a higher layer:${_project_layer_problems}")
+  endif()
+  _project_check_cycles("${PROJECT_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/library_graph.cmake")
+  if(_project_layer_problems)
+    message(FATAL_ERROR "Libraries link each other in a cycle:${_project_layer_problems}")
   endif()
 endfunction()

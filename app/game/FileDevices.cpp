@@ -13,7 +13,7 @@
 #include "base/packages/FileCacheDevice.h"
 #include "base/packages/Pack.h"
 #include "base/packages/PackLoader.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "platform/filesystem/FileSystem.h"
 
 using base::file::CFileManager;

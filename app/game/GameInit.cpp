@@ -27,7 +27,7 @@
 #include "app/window/FrameTimer.h"
 #include "app/window/WindowLayer.h"
 #include "app/game/VersionText.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/script/ScriptCall.h"
 #include "base/global/RntString.h"

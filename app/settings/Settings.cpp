@@ -9,9 +9,9 @@
 
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/SettingsPaths.h"
-#include "base/log/Log.h"
 #include "base/global/StrId.h"
-#include "engine/items/Engine.h"
+#include "base/log/Log.h"
+#include "engine/facade/Engine.h"
 #include "platform/profile/ProfileFile.h"
 
 int32_t g_iScreenWidth = 0;

@@ -7,8 +7,8 @@
 
 #include "app/steam/CrashSignals.h"
 #include "app/window/FrameTimer.h"
-#include "engine/items/Engine.h"
 #include "base/mem/Memory.h"
+#include "engine/facade/Engine.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
 

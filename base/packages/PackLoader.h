@@ -17,8 +17,8 @@
 #include "base/global/RntList.h"
 #include "base/global/StrId.h"
 #include "base/packages/PackSetManager.h"
+#include "base/thread/Event.h"
 #include "base/thread/SWorkerThread.h"
-#include "platform/win32/Event.h"
 
 namespace base::packages {
 
@@ -100,7 +100,7 @@ private:
     std::atomic<bool> m_bRunning{false};
     bool m_bBusy = false;
     SWorkerThread m_worker;
-    win32::CEvent m_wakeEvent;
+    base::thread::CEvent m_wakeEvent;
 };
 
 }  // namespace base::packages

@@ -62,9 +62,9 @@ bool StartWorkerThread(SWorkerThread* pWorker, TWorkerJob pfnJob, const char* sz
     pWorker->m_bStop.store(false);
     pWorker->m_uUserValue = 0;
     if (pWorker->m_pWakeEvent == nullptr)
-        pWorker->m_pWakeEvent = base::mem::New<win32::CEvent>(base::mem::E_ALLOC_APP, false);
+        pWorker->m_pWakeEvent = base::mem::New<base::thread::CEvent>(base::mem::E_ALLOC_APP, false);
     if (pWorker->m_pDoneEvent == nullptr)
-        pWorker->m_pDoneEvent = base::mem::New<win32::CEvent>(base::mem::E_ALLOC_APP, false);
+        pWorker->m_pDoneEvent = base::mem::New<base::thread::CEvent>(base::mem::E_ALLOC_APP, false);
     if (pWorker->m_pWakeEvent == nullptr || pWorker->m_pDoneEvent == nullptr) return false;
     pWorker->m_pWakeEvent->Reset();
     pWorker->m_pDoneEvent->Reset();

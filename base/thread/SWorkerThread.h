@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "platform/win32/Event.h"
+#include "base/thread/Event.h"
 
 struct SWorkerThread;
 
@@ -18,8 +18,8 @@ using TWorkerJob = void (*)(SWorkerThread* pWorker);
 struct SWorkerThread
 {
     std::thread m_Thread;
-    win32::CEvent* m_pWakeEvent = nullptr;  // auto-reset; set by the owner to run the job once
-    win32::CEvent* m_pDoneEvent = nullptr;  // auto-reset; set after every job run and when the thread ends
+    base::thread::CEvent* m_pWakeEvent = nullptr;  // auto-reset; set by the owner to run the job once
+    base::thread::CEvent* m_pDoneEvent = nullptr;  // auto-reset; set after every job run and when the thread ends
     TWorkerJob m_pfnJob = nullptr;
     std::atomic<bool> m_bStop{false};
     uintptr_t m_uUserValue = 0;             // cleared at start, free for the owner

@@ -1,10 +1,10 @@
 // IModelBase: forwards to the scene model.
 #include "engine/items/IModelBase.h"
 
-#include "engine/items/models/IAnimation.h"
+#include "engine/items/IAnimation.h"
 #include "engine/scene/items/ISceneItem.h"
 #include "engine/scene/models/SceneModel.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::global::CStrId;
 using base::math::CVector3D;

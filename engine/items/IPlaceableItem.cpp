@@ -3,8 +3,8 @@
 
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
-#include "engine/items/ItemPlacement.h"
 #include "engine/scene/items/ISceneItem.h"
+#include "engine/scene/items/ItemPlacement.h"
 
 using base::math::CVector3D;
 using engine::scene::sceneItems::ISceneItem;

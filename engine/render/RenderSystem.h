@@ -16,7 +16,7 @@
 #include "base/global/StrId.h"
 #include "base/math/Matrix4x4.h"
 #include "base/math/Vector3D.h"
-#include "engine/render/renderables/TRenderable.h"
+#include "engine/render/TRenderable.h"
 #include "graphics/constants/ConstantTable.h"
 #include "graphics/core/RendererBase.h"
 #include "graphics/draw/DrawContext.h"

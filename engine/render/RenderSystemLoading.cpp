@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "engine/render/loading/LoadingScreen.h"
+#include "engine/render/LoadingScreen.h"
 #include "graphics/constants/ImmediateConstants.h"
 #include "graphics/core/RenderFrame.h"
 #include "graphics/d3d9/DeviceContext.h"

@@ -13,7 +13,7 @@
 #include "app/window/FrameTimer.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaFunctionCall.h"

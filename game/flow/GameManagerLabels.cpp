@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/settings/Settings.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "gui/SGuiSeams.h"
 
 namespace {

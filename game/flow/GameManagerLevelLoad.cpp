@@ -15,7 +15,7 @@
 #include "base/mem/Memory.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"

@@ -13,7 +13,7 @@
 #include "app/sound/SoundManager.h"
 #include "base/math/Random.h"
 #include "base/stats/StatsRegistry.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"

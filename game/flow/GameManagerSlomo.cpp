@@ -10,12 +10,12 @@
 #include "app/scoreboards/BossRush.h"
 #include "app/window/FrameTimer.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaFunctionCall.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
-#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 

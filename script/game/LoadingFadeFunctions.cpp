@@ -3,7 +3,7 @@
 // manager's (its screen fader, always fading from and to black).
 #include <lua.hpp>
 
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/hud/ScreenFade.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"

@@ -4,14 +4,14 @@
 
 #include <lua.hpp>
 
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
+#include "game/components/objects/SPlatformSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManagerAccess.h"
 #include "script/ScriptBinding.h"
-#include "game/components/objects/SPlatformSeams.h"
 
 using base::global::CRntString;
 

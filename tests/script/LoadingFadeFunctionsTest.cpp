@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/hud/ScreenFade.h"
 #include "engine/scene/hud/SceneHUDFade.h"
 #include "engine/scene/manager/SceneManager.h"

@@ -2,7 +2,7 @@
 #include "engine/items/camera/Camera.h"
 
 #include "base/mem/Memory.h"
-#include "engine/items/models/IAnimation.h"
+#include "engine/items/IAnimation.h"
 #include "engine/render/camera/RenderAnimationCamera.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/scene/camera/SceneCamera.h"

@@ -3,7 +3,7 @@
 
 #include "base/math/Matrix4x4.h"
 #include "engine/items/effects/IEffectBase.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 
 namespace engine::scene::sceneItems {
 class CSceneEffectCurveModels;

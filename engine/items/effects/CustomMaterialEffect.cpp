@@ -2,9 +2,9 @@
 #include "engine/items/effects/CustomMaterialEffect.h"
 
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
-#include "engine/scene/items/SceneItem.h"
+#include "engine/items/IItemEngine.h"
 #include "engine/scene/effects/SceneEffectCustomMaterial.h"
+#include "engine/scene/items/SceneItem.h"
 
 namespace engine::items::effect {
 
@@ -38,7 +38,7 @@ bool CCustomMaterialEffect::DetachFromParent() {
         if (engine::scene::sceneItems::ISceneItem* pModel = AsModel(pParent)) m_pScene->RemoveTarget(pModel);
     }
     // Through the engine when it runs; its detach keeps the world placement too.
-    CEngine* pEngine = CEngine::GetInstancePtr();
+    IItemEngine* pEngine = IItemEngine::GetRunningEngine();
     if (pEngine != nullptr && pEngine->GetSceneManager() != nullptr) return pEngine->DetachItem(this);
     return IPlaceableItem::DetachFromParent();
 }

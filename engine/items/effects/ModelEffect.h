@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/items/effects/IEffectBase.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 
 namespace engine::scene::sceneItems {
 class CSceneEffectModel;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/items/IPlaceableItem.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 
 namespace engine::items::light {
 

@@ -2,7 +2,7 @@
 #include "engine/items/lights/LightSet.h"
 
 #include "base/res/Res.h"
-#include "engine/items/Engine.h"
+#include "engine/items/IItemEngine.h"
 #include "engine/items/lights/AmbientLight.h"
 #include "engine/items/lights/DirectionalLight.h"
 #include "engine/items/lights/OmniLight.h"
@@ -16,14 +16,14 @@ namespace engine::items::light {
 CLightSet::CLightSet(uint32_t uId) : IItem(uId) { SetKind(0); }
 
 ILight* CLightSet::LiveLight(const SEntry& entry) {
-    CEngine* pEngine = CEngine::GetInstancePtr();
+    IItemEngine* pEngine = IItemEngine::GetRunningEngine();
     if (pEngine == nullptr || pEngine->FindItem(entry.uId) != static_cast<IItem*>(entry.pLight)) return nullptr;
     return entry.pLight;
 }
 
 void CLightSet::Release() {
     for (auto* e = m_lights.GetHead(); e != nullptr; e = e->m_pNext) {
-        if (ILight* pLight = LiveLight(e->m_value)) CEngine::GetInstancePtr()->DestroyItem(pLight);
+        if (ILight* pLight = LiveLight(e->m_value)) IItemEngine::GetRunningEngine()->DestroyItem(pLight);
     }
     m_lights.Clear();
 }
@@ -31,7 +31,7 @@ void CLightSet::Release() {
 void CLightSet::OnResourceSet() {
     base::res::CRes* pRes = GetResource();
     const qvapi::res::CLightSetResource* pSet = GetLoadedLightSet(pRes);
-    CEngine* pEngine = CEngine::GetInstancePtr();
+    IItemEngine* pEngine = IItemEngine::GetRunningEngine();
     if (pSet == nullptr || pEngine == nullptr) return;
     // Each light requests the set by the set's own path and binds to its record by name.
     const char* szPath = pRes->GetName().CStr();

@@ -5,8 +5,8 @@
 
 #include "base/mem/Memory.h"
 #include "engine/items/models/AnimationBindings.h"
-#include "engine/render/anim/RenderAnimationSkeletal.h"
-#include "engine/render/anim/RenderAnimationSkeletalSecondary.h"
+#include "engine/render/model/RenderAnimationSkeletal.h"
+#include "engine/render/model/RenderAnimationSkeletalSecondary.h"
 #include "engine/render/model/RenderModel.h"
 #include "engine/render/renderItems/IRenderAnimation.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/global/RntVector.h"
-#include "engine/items/models/IAnimation.h"
+#include "engine/items/IAnimation.h"
 
 namespace engine::render {
 class IRenderAnimation;

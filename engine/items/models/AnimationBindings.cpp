@@ -1,7 +1,7 @@
 // Both sides of the bindings between handles and animations.
 #include "engine/items/models/AnimationBindings.h"
 
-#include "engine/items/models/IAnimation.h"
+#include "engine/items/IAnimation.h"
 
 namespace engine::items {
 

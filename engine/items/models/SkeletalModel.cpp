@@ -2,7 +2,7 @@
 #include "engine/items/models/SkeletalModel.h"
 
 #include "base/mem/Memory.h"
-#include "engine/items/models/IAnimation.h"
+#include "engine/items/IAnimation.h"
 #include "engine/scene/models/SceneModelSkeletal.h"
 
 using base::global::CStrId;

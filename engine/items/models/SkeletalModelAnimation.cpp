@@ -2,7 +2,7 @@
 #include "engine/items/models/SkeletalModelAnimation.h"
 
 #include "engine/render/RenderSystem.h"
-#include "engine/render/anim/RenderAnimationSkeletal.h"
+#include "engine/render/model/RenderAnimationSkeletal.h"
 
 namespace engine::items::animation {
 

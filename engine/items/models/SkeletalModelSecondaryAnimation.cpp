@@ -2,7 +2,7 @@
 #include "engine/items/models/SkeletalModelSecondaryAnimation.h"
 
 #include "engine/render/RenderSystem.h"
-#include "engine/render/anim/RenderAnimationSkeletalSecondary.h"
+#include "engine/render/model/RenderAnimationSkeletalSecondary.h"
 
 namespace engine::items::animation {
 

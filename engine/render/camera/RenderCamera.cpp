@@ -6,9 +6,9 @@
 #include "base/math/Matrix4x4.h"
 #include "base/mem/Memory.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
-#include "engine/scene/spatial/DegToRad.h"
-#include "engine/scene/spatial/Sphere.h"
-#include "engine/scene/spatial/VertexCloud.h"
+#include "engine/spatial/DegToRad.h"
+#include "engine/spatial/Sphere.h"
+#include "engine/spatial/VertexCloud.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/items/GfxItemManager.h"
 

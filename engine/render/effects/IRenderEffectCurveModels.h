@@ -8,7 +8,7 @@
 #include "base/global/StrId.h"
 #include "base/math/Matrix4x4.h"
 #include "engine/render/renderItems/IRenderEffect.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 
 namespace engine::render {
 

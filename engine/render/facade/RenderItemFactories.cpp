@@ -2,7 +2,6 @@
 // render items' memory tag and answers its IRenderItem, or null when memory
 // is exhausted. Kinds whose items this build does not make yet answer null.
 #include "engine/render/RenderSystem.h"
-#include "engine/render/anim/RenderAnimationFactories.h"
 #include "engine/render/camera/RenderAnimationCamera.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/render/effects/RenderEffectCurveModels.h"
@@ -14,6 +13,7 @@
 #include "engine/render/facade/FacadeAlloc.h"
 #include "engine/render/hud/HudItemFactories.h"
 #include "engine/render/lights/RenderLightFactory.h"
+#include "engine/render/model/RenderAnimationFactories.h"
 #include "engine/render/model/RenderModelFactory.h"
 
 namespace engine::render {

@@ -7,7 +7,7 @@
 #include "base/math/Vector3D.h"
 #include "engine/render/hud/SClipRect.h"
 #include "engine/render/renderItems/IRenderItem.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 
 namespace engine::render {
 

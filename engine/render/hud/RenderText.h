@@ -7,7 +7,7 @@
 #include "base/global/RntString.h"
 #include "engine/render/hud/IRenderText.h"
 #include "engine/render/renderItems/RenderItem.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 
 namespace qvapi::geom {
 class CGridMesh;

@@ -6,7 +6,7 @@
 #include "base/global/StrId.h"
 #include "base/math/Vector3D.h"
 #include "engine/render/renderItems/IRenderItem.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 
 namespace engine::render {
 

@@ -19,7 +19,7 @@
 #include "engine/render/model/IRenderModelSkeletal.h"
 #include "engine/render/model/TAttachPoint.h"
 #include "engine/render/renderItems/RenderItem.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 #include "graphics/animation/SkeletalAnimPose.h"
 
 namespace qvapi::geom {

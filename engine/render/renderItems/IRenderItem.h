@@ -6,7 +6,7 @@
 // default answer of every query.
 #pragma once
 
-#include "engine/scene/nodes/IMultiInterface.h"
+#include "engine/spatial/IMultiInterface.h"
 
 namespace base::res {
 class CRes;

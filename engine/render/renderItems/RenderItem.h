@@ -6,8 +6,8 @@
 #pragma once
 
 #include "engine/render/renderItems/IRenderItem.h"
-#include "engine/scene/nodes/MultiInterface.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/MultiInterface.h"
+#include "engine/spatial/Sphere.h"
 
 namespace engine::render {
 

@@ -8,7 +8,7 @@
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/render/renderItems/IRenderItem.h"
 #include "engine/render/renderables/RenderableLists.h"
-#include "engine/scene/spatial/VertexCloud.h"
+#include "engine/spatial/VertexCloud.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/constants/ConstantCache.h"
 #include "graphics/constants/ImmediateConstants.h"

@@ -3,7 +3,7 @@
 
 #include "engine/render/renderItems/IRenderItem.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
-#include "engine/scene/spatial/VertexCloud.h"
+#include "engine/spatial/VertexCloud.h"
 #include "graphics/lights/Light.h"
 #include "graphics/materials/CustomMaterial.h"
 #include "graphics/materials/Material.h"

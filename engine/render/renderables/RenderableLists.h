@@ -10,7 +10,7 @@
 
 #include "base/global/ISingleton.h"
 #include "base/global/RntVector.h"
-#include "engine/render/renderables/TRenderable.h"
+#include "engine/render/TRenderable.h"
 
 namespace qvapi {
 class CMaterial;

@@ -10,7 +10,7 @@
 #include "engine/render/model/IRenderModel.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
 #include "engine/render/shadow/ShadowFillService.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/d3d9/Textures.h"
 #include "graphics/lights/Light.h"

@@ -5,7 +5,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/effects/RenderEffectCurveModels.h"
 #include "engine/scene/effects/EffectKeys.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 #include "graphics/models/Model.h"
 
 using base::math::CMatrix4x4;

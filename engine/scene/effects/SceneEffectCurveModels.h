@@ -5,7 +5,7 @@
 
 #include "base/math/Matrix4x4.h"
 #include "engine/scene/effects/SceneEffect.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 
 namespace engine::render {
 class CRenderEffectCurveModels;

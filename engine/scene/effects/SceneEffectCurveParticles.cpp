@@ -2,11 +2,11 @@
 #include "engine/scene/effects/SceneEffectCurveParticles.h"
 
 #include "base/mem/Memory.h"
-#include "engine/items/ItemPlacement.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/effects/RenderEffectCurveParticles.h"
 #include "engine/scene/effects/SceneDummy.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/scene/items/ItemPlacement.h"
+#include "engine/spatial/Sphere.h"
 
 using base::math::CMatrix4x4;
 using base::math::CVector3D;

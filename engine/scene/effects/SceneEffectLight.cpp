@@ -4,7 +4,7 @@
 #include "base/mem/Memory.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/lights/RenderLight.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::math::CVector3D;
 using engine::render::CRenderLight;

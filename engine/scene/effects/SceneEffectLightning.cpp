@@ -2,10 +2,10 @@
 #include "engine/scene/effects/SceneEffectLightning.h"
 
 #include "base/mem/Memory.h"
-#include "engine/items/ItemPlacement.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/effects/RenderEffectLightning.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/scene/items/ItemPlacement.h"
+#include "engine/spatial/Sphere.h"
 
 using base::math::CVector3D;
 using engine::render::CRenderEffectLightning;

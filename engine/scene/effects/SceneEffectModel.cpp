@@ -5,7 +5,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/model/RenderModel.h"
 #include "engine/scene/effects/EffectKeys.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::global::CStrId;
 using base::math::CVector3D;

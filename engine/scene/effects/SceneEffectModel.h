@@ -5,7 +5,7 @@
 
 #include "base/global/StrId.h"
 #include "engine/scene/effects/SceneEffect.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 
 namespace engine::render {
 class CRenderModel;

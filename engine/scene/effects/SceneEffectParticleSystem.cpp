@@ -5,7 +5,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/effects/RenderEffectParticleSystem.h"
 #include "engine/scene/items/TSceneItemCache.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::math::CVector3D;
 using engine::render::CRenderEffectParticleSystem;

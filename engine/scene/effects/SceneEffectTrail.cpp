@@ -5,7 +5,7 @@
 #include "base/mem/Memory.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/model/RenderModel.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::global::CStrId;
 using base::math::CMatrix4x4;

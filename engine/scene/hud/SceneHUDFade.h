@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/scene/hud/SceneHUDItem.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 
 namespace engine::render {
 class IRenderSprite;

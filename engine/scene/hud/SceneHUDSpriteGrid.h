@@ -6,7 +6,7 @@
 #include "base/math/Vector2D.h"
 #include "engine/render/hud/SClipRect.h"
 #include "engine/scene/hud/SceneHUDItem.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 
 namespace engine::render {
 class IRenderSpriteGrid;

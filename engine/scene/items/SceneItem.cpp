@@ -2,10 +2,10 @@
 #include "engine/scene/items/SceneItem.h"
 
 #include "engine/render/renderItems/IRenderItem.h"
+#include "engine/scene/items/TSceneItemCache.h"
 #include "engine/scene/organizer/ISceneOrganizer.h"
 #include "engine/scene/registry/Scene.h"
-#include "engine/scene/items/TSceneItemCache.h"
-#include "engine/scene/spatial/VertexCloud.h"
+#include "engine/spatial/VertexCloud.h"
 
 using base::math::CVector3D;
 using engine::render::IRenderItem;

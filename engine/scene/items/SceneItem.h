@@ -9,7 +9,7 @@
 
 #include "engine/scene/items/ISceneItem.h"
 #include "engine/scene/nodes/Transform.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 namespace engine::scene::sceneItems {
 

@@ -2,7 +2,7 @@
 #include "engine/scene/lights/SceneLight.h"
 
 #include "engine/render/lights/IRenderLight.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::math::CVector3D;
 using engine::spatial::CColor;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/scene/items/SceneItem.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 
 namespace engine::render {
 class IRenderLight;

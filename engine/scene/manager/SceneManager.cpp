@@ -3,7 +3,7 @@
 
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
-#include "engine/items/ItemPlacement.h"
+#include "engine/scene/items/ItemPlacement.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/facade/FrameCapture.h"
 #include "engine/render/lights/IRenderLightDirectional.h"

@@ -7,9 +7,9 @@
 #include "engine/scene/items/ISceneItem.h"
 #include "engine/scene/lights/SceneLight.h"
 #include "engine/scene/manager/SceneManager.h"
+#include "engine/scene/registry/ISceneDrawService.h"
 #include "engine/scene/registry/Scene.h"
 #include "engine/scene/services/ISceneCamera.h"
-#include "engine/scene/services/ISceneDrawService.h"
 
 using engine::scene::sceneItems::ISceneItem;
 using engine::scene::services::ISceneCamera;

@@ -8,7 +8,7 @@
 #include "base/global/RntHash.h"
 #include "base/global/RntVector.h"
 #include "base/global/StrId.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 #include "platform/d3d9/D3D9Types.h"
 
 namespace base::res {

@@ -4,7 +4,7 @@
 #include "base/mem/Memory.h"
 #include "engine/render/model/IRenderModel.h"
 #include "engine/render/renderItems/IRenderItem.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::global::CStrId;
 using base::math::CVector3D;

@@ -12,7 +12,7 @@
 #include "base/global/StrId.h"
 #include "base/math/Vector3D.h"
 #include "engine/scene/items/SceneItem.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 
 namespace engine::render {
 class IRenderItem;

@@ -3,7 +3,7 @@
 
 #include "engine/render/RenderSystem.h"
 #include "engine/render/model/IRenderModelSkeletal.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::global::CStrId;
 using base::math::CMatrix4x4;

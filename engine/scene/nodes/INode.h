@@ -6,7 +6,7 @@
 
 #include "base/global/StrId.h"
 #include "base/math/Matrix4x4.h"
-#include "engine/scene/nodes/IMultiInterface.h"
+#include "engine/spatial/IMultiInterface.h"
 
 namespace engine::scene {
 class CScene;

@@ -8,7 +8,7 @@
 #include "base/global/RntList.h"
 #include "base/global/StrId.h"
 #include "engine/scene/nodes/INode.h"
-#include "engine/scene/nodes/MultiInterface.h"
+#include "engine/spatial/MultiInterface.h"
 
 namespace engine::scene::sceneNodes {
 

@@ -6,9 +6,9 @@
 #include "engine/scene/items/ISceneItem.h"
 #include "engine/scene/organizer/BaseHUDOrganizer.h"
 #include "engine/scene/organizer/BaseSceneOrganizer.h"
+#include "engine/scene/registry/ISceneDrawService.h"
 #include "engine/scene/registry/SceneItemsHider.h"
 #include "engine/scene/registry/SceneItemsUnHider.h"
-#include "engine/scene/services/ISceneDrawService.h"
 
 using base::global::CStrId;
 using engine::scene::sceneItems::ISceneItem;

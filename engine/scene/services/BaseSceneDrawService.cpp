@@ -7,7 +7,7 @@
 #include "engine/scene/items/ISceneItem.h"
 #include "engine/scene/organizer/ISceneOrganizer.h"
 #include "engine/scene/services/ISceneCamera.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 
 using engine::render::IRenderItem;
 using engine::scene::sceneItems::ISceneItem;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/global/RntVector.h"
-#include "engine/scene/services/ISceneDrawService.h"
+#include "engine/scene/registry/ISceneDrawService.h"
 
 namespace engine::render {
 class IRenderItem;

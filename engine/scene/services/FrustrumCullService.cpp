@@ -4,7 +4,7 @@
 #include "engine/scene/items/ISceneItem.h"
 #include "engine/scene/organizer/ISceneOrganizer.h"
 #include "engine/scene/services/ISceneCamera.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using engine::scene::sceneItems::ISceneItem;
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/global/RntVector.h"
-#include "engine/scene/services/ISceneService.h"
+#include "engine/scene/registry/ISceneService.h"
 
 namespace engine::render {
 class IRenderItem;

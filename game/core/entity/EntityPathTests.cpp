@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "base/math/Intersection.h"
-#include "engine/items/Engine.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/IEntityWorld.h"
@@ -96,13 +95,11 @@ void SetScreenSizeSource(const int32_t* piWidth, const int32_t* piHeight) {
 }
 
 bool IsPointOnScreen(const CEntity& entity) {
-    // The engine leaves the coordinates alone when slot 0 has no camera to project with.
-    const CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine == nullptr) return false;
+    // The world leaves the coordinates alone when nothing projects the point.
     constexpr int kUnset = std::numeric_limits<int>::min();
     int iX = kUnset;
     int iY = kUnset;
-    pEngine->WorldToScreen(entity.GetPosition(), iX, iY);
+    IEntityWorld::Get().WorldToScreen(entity.GetPosition(), iX, iY);
     if (iX == kUnset || iY == kUnset) return false;
     return IsInsideScreen(iX, iY);
 }

@@ -2,7 +2,7 @@
 // entity lists, the other entities' collision, the teams, life and targets.
 // Without an implementation installed the null one answers as a game without
 // them: no polygon is hit, no entity list, no overlap, no team, nobody alive,
-// no target, and registrations change nothing.
+// no target, no point on the screen, and registrations change nothing.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +67,11 @@ public:
     virtual bool IsAlive(const CEntity* /*pEntity*/) { return false; }
     // The entity the target component's reference points to, or null.
     virtual CEntity* GetTargetEntity(CComponent* /*pTarget*/) { return nullptr; }
+
+    // --- Screen ---
+    // The screen position of a world point; iX and iY stay as they are when
+    // nothing projects it (no engine, or no camera in the level slot).
+    virtual void WorldToScreen(const base::math::CVector3D& /*vPoint*/, int& /*iX*/, int& /*iY*/) {}
 
     // The installed implementation, else the null one; never null.
     static IEntityWorld& Get();

@@ -11,7 +11,7 @@
 #include "base/mem/Memory.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/lights/DirectionalLight.h"
 #include "engine/items/lights/ILight.h"
 #include "engine/items/lights/LightSet.h"

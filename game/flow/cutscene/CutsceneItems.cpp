@@ -4,10 +4,10 @@
 #include "base/global/StrId.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
+#include "engine/items/ItemRegistry.h"
 #include "engine/items/lights/DirectionalLight.h"
 #include "engine/items/lights/LightSet.h"
 #include "engine/items/models/CameraAnimation.h"
-#include "engine/scene/registry/ItemRegistry.h"
 #include "game/flow/cutscene/Cutscene.h"
 
 namespace {

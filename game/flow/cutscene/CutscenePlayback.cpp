@@ -6,7 +6,7 @@
 #include "app/sound/SoundManager.h"
 #include "app/window/FrameTimer.h"
 #include "base/math/Matrix4x4.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/lights/DirectionalLight.h"
 #include "engine/items/lights/ILight.h"
 #include "engine/items/lights/LightSet.h"

@@ -11,7 +11,7 @@
 #include "app/sound/SoundManager.h"
 #include "base/mem/Memory.h"
 #include "base/math/Vector3D.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"

@@ -9,14 +9,14 @@
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
 #include "base/res/ResManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
-#include "game/flow/qte/QTEManager.h"
 #include "game/flow/modes/CutsceneMode.h"
+#include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClassManager.h"
 
 using base::global::CRntString;

@@ -6,7 +6,7 @@
 
 #include "app/music/MusicManager.h"
 #include "app/window/FrameTimer.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"

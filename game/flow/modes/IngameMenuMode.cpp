@@ -9,7 +9,7 @@
 #include "app/sound/SoundManager.h"
 #include "app/window/FrameTimer.h"
 #include "base/global/StrId.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"

@@ -14,7 +14,7 @@
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/hud/ScreenFade.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"

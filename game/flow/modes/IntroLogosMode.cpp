@@ -3,11 +3,11 @@
 
 #include "app/music/MusicManager.h"
 #include "app/window/ScreenSizes.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/literals/LiteralTable.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/flow/literals/LiteralTable.h"
 #include "game/flow/modes/CutsceneMode.h"
 #include "game/flow/modes/ModeSupport.h"
 #include "gui/SGuiSeams.h"

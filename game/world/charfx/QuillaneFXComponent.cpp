@@ -6,7 +6,7 @@
 
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/effects/ParticleSystemEffect.h"
 #include "engine/items/models/AttachTransform.h"

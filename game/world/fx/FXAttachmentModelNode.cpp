@@ -1,7 +1,7 @@
 // CFXAttachmentModelNode: an effect riding on one node of a model.
 #include "game/world/fx/FXAttachmentModelNode.h"
 
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/models/AttachTransform.h"
 

@@ -5,10 +5,11 @@
 
 #include "base/math/Matrix4x4.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/CustomMaterialEffect.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/models/SkeletalModel.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
@@ -18,7 +19,6 @@
 #include "game/world/fx/FXAttachmentModelNode.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 using base::math::CMatrix4x4;

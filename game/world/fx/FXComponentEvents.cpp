@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "base/file/RntFile.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/CustomMaterialEffect.h"
 #include "engine/items/effects/IEffect.h"
 #include "game/core/entity/SComponentMessage.h"

@@ -1,7 +1,7 @@
 // CFXComponent: free-standing effects loaded from the pools or made anew, and
 // spawned at a point.
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/CurveParticlesEffect.h"
 #include "engine/items/effects/CustomMaterialEffect.h"
 #include "engine/items/effects/LightEffect.h"

@@ -1,7 +1,7 @@
 // CFXPool: preloaded effects of one resource and their used-slot mask.
 #include "game/world/fx/FXPool.h"
 
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/IEffect.h"
 #include "game/world/fx/FXPoolManager.h"
 

@@ -6,7 +6,7 @@
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/CurveParticlesEffect.h"
 #include "engine/items/effects/CustomMaterialEffect.h"
 #include "engine/items/effects/IEffect.h"

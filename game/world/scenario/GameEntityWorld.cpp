@@ -2,6 +2,7 @@
 #include "game/world/scenario/GameEntityWorld.h"
 
 #include "base/log/Assert.h"
+#include "engine/facade/Engine.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "game/components/life/SLifeSeams.h"
@@ -72,4 +73,8 @@ void CGameEntityWorld::DistributeAttackers() {
 
 bool CGameEntityWorld::IsAlive(const CEntity* pEntity) {
     return g_LifeSeams.IsAlive != nullptr && g_LifeSeams.IsAlive(pEntity);
+}
+
+void CGameEntityWorld::WorldToScreen(const CVector3D& vPoint, int& iX, int& iY) {
+    if (const CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->WorldToScreen(vPoint, iX, iY);
 }

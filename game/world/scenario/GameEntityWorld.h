@@ -28,4 +28,7 @@ public:
     const base::global::CRntList<base::global::CWeakPtr<CEntity>>* GetTeamMembers() override;
     void DistributeAttackers() override;
     bool IsAlive(const CEntity* pEntity) override;
+
+    // The engine's projection through the level slot's camera.
+    void WorldToScreen(const base::math::CVector3D& vPoint, int& iX, int& iY) override;
 };

@@ -1,5 +1,5 @@
 // The scenario's scene: the level scene of scene slot 0, shown or hidden through the engine.
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "game/world/scenario/Scenario.h"
 
 void CScenario::ShowScenarioScene() {

@@ -25,7 +25,7 @@
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/camera/Camera.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"

@@ -25,7 +25,7 @@
 #include "app/window/FrameTimer.h"
 #include "app/window/WindowLayer.h"
 #include "base/global/StringAllocStats.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"

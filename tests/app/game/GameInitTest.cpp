@@ -31,7 +31,7 @@
 #include "app/window/WindowLayer.h"
 #include "base/global/RntList.h"
 #include "base/global/RntString.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/IItem.h"
 #include "engine/render/RenderSystem.h"
 #include "base/file/DeviceWin.h"

@@ -32,7 +32,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "app/steam/SteamFacade.h"
 #include "app/frame/FrameLoop.h"
 #include "app/window/WindowLayer.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "game/flow/GameManager.h"
 #include "base/mem/Memory.h"
 #include "platform/steam/LocalSteamService.h"

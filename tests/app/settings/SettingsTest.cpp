@@ -10,7 +10,7 @@
 #include "SettingsFixture.h"
 #include "app/settings/SettingsPaths.h"
 #include "base/log/Log.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "platform/profile/ProfileFile.h"
 #include "tests/engine/scene/manager/SceneManagerTestServices.h"
 

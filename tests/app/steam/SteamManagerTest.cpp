@@ -6,7 +6,7 @@
 
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "app/window/WindowLayer.h"
 #include "platform/win32/WinTypes.h"
 #include "base/mem/Memory.h"

@@ -9,7 +9,7 @@
 #include "engine/items/IModelBase.h"
 #include "engine/scene/organizer/ISceneOrganizer.h"
 #include "engine/scene/registry/Scene.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 #include "tests/engine/scene/SceneTestItems.h"
 
 using base::math::CVector3D;

@@ -9,7 +9,7 @@
 #include "engine/scene/services/BasicSceneDrawService.h"
 #include "engine/scene/services/FrustrumCullService.h"
 #include "engine/scene/services/LoadScreenDrawService.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 #include "tests/engine/scene/SceneTestItems.h"
 
 using base::math::CVector3D;

@@ -6,7 +6,7 @@
 
 #include "base/mem/Memory.h"
 #include "engine/items/IItem.h"
-#include "engine/scene/registry/ItemRegistry.h"
+#include "engine/items/ItemRegistry.h"
 
 using engine::items::IItem;
 using engine::scene::CItemRegistry;

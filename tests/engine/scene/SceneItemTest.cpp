@@ -9,9 +9,9 @@
 #include "engine/render/renderItems/IRenderItem.h"
 #include "engine/scene/items/SceneItem.h"
 #include "engine/scene/items/TSceneItemCache.h"
-#include "engine/scene/nodes/MultiInterface.h"
-#include "engine/scene/spatial/Sphere.h"
-#include "engine/scene/spatial/VertexCloud.h"
+#include "engine/spatial/MultiInterface.h"
+#include "engine/spatial/Sphere.h"
+#include "engine/spatial/VertexCloud.h"
 
 using base::math::CMatrix4x4;
 using base::math::CVector3D;

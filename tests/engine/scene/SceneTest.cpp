@@ -4,7 +4,7 @@
 #include "engine/scene/organizer/ISceneOrganizer.h"
 #include "engine/scene/registry/Scene.h"
 #include "engine/scene/services/BasicHUDDrawService.h"
-#include "engine/scene/spatial/Color.h"
+#include "engine/spatial/Color.h"
 #include "tests/engine/scene/SceneTestItems.h"
 
 using engine::scene::CScene;

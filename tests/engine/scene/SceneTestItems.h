@@ -9,7 +9,7 @@
 #include "engine/render/services/IRenderService.h"
 #include "engine/scene/items/SceneItem.h"
 #include "engine/scene/services/ISceneCamera.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 namespace scenetest {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "game/world/charclass/CharClassAnim.h"

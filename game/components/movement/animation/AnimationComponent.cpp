@@ -8,7 +8,7 @@
 #include "base/mem/Memory.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
-#include "engine/render/anim/IRenderAnimationSkeletal.h"
+#include "engine/render/model/IRenderAnimationSkeletal.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"

@@ -4,7 +4,7 @@
 
 #include "base/math/Random.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
-#include "engine/render/anim/IRenderAnimationSkeletal.h"
+#include "engine/render/model/IRenderAnimationSkeletal.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"

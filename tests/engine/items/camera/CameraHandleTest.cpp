@@ -12,7 +12,7 @@
 #include "engine/render/camera/RenderAnimationCamera.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/scene/camera/SceneCamera.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::math::CVector3D;
 using engine::items::camera::CCamera;

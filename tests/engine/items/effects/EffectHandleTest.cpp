@@ -8,7 +8,7 @@
 
 #include "base/global/StrId.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/CurveModelsEffect.h"
 #include "engine/items/effects/CurveParticlesEffect.h"
 #include "engine/items/effects/CustomMaterialEffect.h"

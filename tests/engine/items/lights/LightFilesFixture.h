@@ -14,7 +14,7 @@
 #include "base/file/FileManager.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/res/RenderRes.h"
 #include "tests/engine/scene/manager/SceneManagerTestServices.h"

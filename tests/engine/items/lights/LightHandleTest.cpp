@@ -3,6 +3,7 @@
 // finds and releases.
 #include <gtest/gtest.h>
 
+#include "engine/items/ItemRegistry.h"
 #include "engine/items/lights/AmbientLight.h"
 #include "engine/items/lights/DirectionalLight.h"
 #include "engine/items/lights/LightSet.h"
@@ -14,7 +15,6 @@
 #include "engine/scene/lights/SceneLightOmni.h"
 #include "engine/scene/lights/SceneLightSpot.h"
 #include "engine/scene/manager/SceneManager.h"
-#include "engine/scene/registry/ItemRegistry.h"
 #include "tests/engine/items/lights/LightFilesFixture.h"
 
 using base::math::CVector3D;

@@ -5,18 +5,18 @@
 
 #include "../../render/model/RenderModelFixture.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/models/AttachTransform.h"
 #include "engine/items/models/CameraAnimation.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "engine/items/models/SkeletalModelSecondaryAnimation.h"
-#include "engine/render/anim/RenderAnimationSkeletal.h"
-#include "engine/render/anim/RenderAnimationSkeletalSecondary.h"
+#include "engine/render/model/RenderAnimationSkeletal.h"
+#include "engine/render/model/RenderAnimationSkeletalSecondary.h"
 #include "engine/render/model/RenderModel.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/models/SceneModelSkeletal.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::global::CStrId;
 using base::math::CMatrix4x4;

@@ -7,9 +7,9 @@
 #include "../model/RenderModelFixture.h"
 #include "base/mem/Memory.h"
 #include "engine/render/anim/AnimValueNames.h"
-#include "engine/render/anim/RenderAnimationFactories.h"
-#include "engine/render/anim/RenderAnimationSkeletal.h"
-#include "engine/render/anim/RenderAnimationSkeletalSecondary.h"
+#include "engine/render/model/RenderAnimationFactories.h"
+#include "engine/render/model/RenderAnimationSkeletal.h"
+#include "engine/render/model/RenderAnimationSkeletalSecondary.h"
 #include "engine/render/model/RenderModel.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
 

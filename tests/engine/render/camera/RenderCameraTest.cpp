@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/render/camera/RenderCamera.h"
-#include "engine/scene/spatial/Sphere.h"
-#include "engine/scene/spatial/VertexCloud.h"
+#include "engine/spatial/Sphere.h"
+#include "engine/spatial/VertexCloud.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/items/GfxItemManager.h"
 

@@ -16,7 +16,7 @@
 #include "engine/render/effects/RenderEffectCurveModels.h"
 #include "engine/render/effects/RenderEffectCurveParticles.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/models/Model.h"
 #include "graphics/particles/ParticleEmitter.h"

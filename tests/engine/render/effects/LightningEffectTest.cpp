@@ -15,7 +15,7 @@
 #include "base/mem/Memory.h"
 #include "engine/render/effects/RenderEffectLightning.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 #include "graphics/particles/ParticleSet.h"
 #include "graphics/particles/ParticleSystem.h"
 

@@ -15,7 +15,7 @@
 #include "engine/render/effects/ParticleSystemFactory.h"
 #include "engine/render/effects/RenderEffectParticleSystem.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/particles/ParticleSet.h"
 #include "graphics/particles/ParticleSystem.h"

@@ -9,7 +9,7 @@
 #include "base/mem/Memory.h"
 #include "engine/render/effects/RenderEffectRagdoll.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 #include "graphics/particles/ParticleEmitter.h"
 #include "graphics/particles/ParticleSet.h"
 #include "graphics/particles/ParticleSystem.h"

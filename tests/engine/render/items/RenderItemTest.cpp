@@ -8,8 +8,8 @@
 #include "engine/render/renderItems/RenderEffectCurve.h"
 #include "engine/render/renderItems/RenderItem.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
-#include "engine/scene/spatial/Sphere.h"
-#include "engine/scene/spatial/VertexCloud.h"
+#include "engine/spatial/Sphere.h"
+#include "engine/spatial/VertexCloud.h"
 
 using base::math::CVector3D;
 using namespace engine::render;

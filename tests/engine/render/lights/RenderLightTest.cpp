@@ -9,7 +9,7 @@
 #include "engine/render/lights/RenderLightFactory.h"
 #include "engine/render/lights/RenderLightOmni.h"
 #include "engine/render/lights/RenderLightSpot.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/lights/Light.h"
 #include "tests/graphics/lights/LightFixture.h"

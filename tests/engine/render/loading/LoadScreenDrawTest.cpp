@@ -16,7 +16,7 @@
 #include "engine/render/hud/RenderSprite.h"
 #include "engine/render/hud/RenderText.h"
 #include "engine/render/loading/LoadScreenStereoRenderDrawService.h"
-#include "engine/render/loading/LoadingScreen.h"
+#include "engine/render/LoadingScreen.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
 #include "engine/render/renderables/RenderableLists.h"
 #include "engine/render/postprocess/FilterTexture.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/window/FrameTimer.h"
-#include "engine/render/loading/LoadingScreen.h"
+#include "engine/render/LoadingScreen.h"
 #include "platform/win32/Clock.h"
 
 using engine::render::CLoadingScreen;

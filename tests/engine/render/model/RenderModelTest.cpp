@@ -6,12 +6,12 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/anim/AnimNodeBase.h"
 #include "engine/render/anim/AnimValueNames.h"
-#include "engine/render/anim/RenderAnimationSkeletal.h"
-#include "engine/render/anim/RenderAnimationSkeletalSecondary.h"
+#include "engine/render/model/RenderAnimationSkeletal.h"
+#include "engine/render/model/RenderAnimationSkeletalSecondary.h"
 #include "engine/render/model/RenderModel.h"
 #include "engine/render/model/RenderModelFactory.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 #include "graphics/models/Model.h"
 
 using base::global::CStrId;

@@ -7,7 +7,6 @@
 #include "EffectFakes.h"
 #include "base/global/StrId.h"
 #include "base/mem/Memory.h"
-#include "engine/items/ItemPlacement.h"
 #include "engine/render/effects/RenderEffectLightning.h"
 #include "engine/render/model/RenderModel.h"
 #include "engine/scene/effects/SceneDummy.h"
@@ -17,6 +16,7 @@
 #include "engine/scene/effects/SceneEffectModel.h"
 #include "engine/scene/effects/SceneEffectRagdoll.h"
 #include "engine/scene/effects/SceneEffectTrail.h"
+#include "engine/scene/items/ItemPlacement.h"
 #include "engine/scene/registry/Scene.h"
 
 using base::math::CMatrix4x4;

@@ -8,14 +8,14 @@
 
 #include "EffectFakes.h"
 #include "base/mem/Memory.h"
-#include "engine/items/ItemPlacement.h"
 #include "engine/render/effects/RenderEffectCurveParticles.h"
 #include "engine/scene/effects/SceneDummy.h"
 #include "engine/scene/effects/SceneEffect.h"
 #include "engine/scene/effects/SceneEffectCurveParticles.h"
 #include "engine/scene/effects/SceneEffectLight.h"
 #include "engine/scene/effects/SceneEffectParticleSystem.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/scene/items/ItemPlacement.h"
+#include "engine/spatial/Sphere.h"
 
 using base::math::CMatrix4x4;
 using base::math::CVector3D;

@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-#include "engine/render/lights/RenderLight.h"
 #include "engine/render/lights/IRenderLightOmni.h"
 #include "engine/render/lights/IRenderLightSpot.h"
+#include "engine/render/lights/RenderLight.h"
 #include "engine/scene/items/TSceneItemCache.h"
 #include "engine/scene/lights/SceneLightAmbient.h"
 #include "engine/scene/lights/SceneLightDirectional.h"
 #include "engine/scene/lights/SceneLightOmni.h"
 #include "engine/scene/lights/SceneLightSpot.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/lights/Light.h"
 #include "tests/graphics/lights/LightFixture.h"

@@ -14,7 +14,7 @@
 #include "base/file/FileManager.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/camera/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/camera/RenderCamera.h"

@@ -9,7 +9,7 @@
 #include "engine/render/model/RenderModel.h"
 #include "engine/scene/models/SceneModelSkeletal.h"
 #include "engine/scene/nodes/AttachNode.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Sphere.h"
 
 using base::global::CStrId;
 using base::math::CMatrix4x4;

@@ -5,7 +5,7 @@
 
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/effects/CameraFX_CrossShake.h"

@@ -11,7 +11,7 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/effects/CameraFX_MotionShake.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"

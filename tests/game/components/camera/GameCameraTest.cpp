@@ -7,7 +7,7 @@
 #include "app/input/PadXInput.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/CallbackShakes.h"
 #include "game/components/camera/CameraComponent.h"

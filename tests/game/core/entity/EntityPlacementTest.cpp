@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"

@@ -10,7 +10,7 @@
 
 #include "base/math/Matrix4x4.h"
 #include "base/res/ResManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "graphics/items/GfxItemManager.h"

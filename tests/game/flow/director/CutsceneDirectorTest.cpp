@@ -6,7 +6,7 @@
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
 #include "base/res/ResManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/manager/SceneSlot.h"
 #include "game/core/script/ScriptState.h"

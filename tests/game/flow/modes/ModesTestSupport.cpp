@@ -5,7 +5,7 @@
 
 #include "app/window/FrameTimer.h"
 #include "base/global/GameTime.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/modes/IngameMenuMode.h"
 #include "game/flow/modes/IngameMode.h"

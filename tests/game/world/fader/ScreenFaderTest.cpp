@@ -11,7 +11,7 @@
 #include "base/file/RntFile.h"
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/hud/ScreenFade.h"
 #include "engine/scene/hud/SceneHUDFade.h"
 #include "engine/scene/manager/SceneManager.h"

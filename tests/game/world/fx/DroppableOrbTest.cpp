@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/global/RntString.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/IEffect.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/core/entity/Entity.h"

@@ -4,7 +4,7 @@
 
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/models/AttachTransform.h"
 #include "engine/items/models/SkeletalModel.h"

@@ -5,7 +5,7 @@
 
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/scene/items/ISceneItem.h"

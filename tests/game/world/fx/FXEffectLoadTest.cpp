@@ -10,7 +10,7 @@
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"
 #include "base/res/ResManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/CustomMaterialEffect.h"
 #include "engine/items/effects/LightningEffect.h"
 #include "engine/items/effects/RagdollEffect.h"

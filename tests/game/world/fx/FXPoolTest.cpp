@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "base/res/ResManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/IEffect.h"
-#include "engine/scene/items/ISceneItem.h"
 #include "engine/items/effects/LightningEffect.h"
 #include "engine/items/effects/RagdollEffect.h"
+#include "engine/scene/items/ISceneItem.h"
 #include "game/world/fx/FXAttachment.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "tests/game/world/fx/FxTestSupport.h"

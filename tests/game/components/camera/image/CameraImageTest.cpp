@@ -16,7 +16,7 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/postprocess/FilterTextureManager.h"
 #include "engine/render/renderables/RenderableLists.h"

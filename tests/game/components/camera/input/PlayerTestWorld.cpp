@@ -9,7 +9,7 @@
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/life/reactions/AurecReactionComponent.h"

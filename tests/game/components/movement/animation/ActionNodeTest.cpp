@@ -6,7 +6,7 @@
 #include "tests/engine/render/model/RenderModelFixture.h"
 #include "base/global/RntString.h"
 #include "base/global/StrId.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "game/world/charclass/CharClass.h"

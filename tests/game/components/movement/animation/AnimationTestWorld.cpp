@@ -2,7 +2,7 @@
 #include "tests/game/components/movement/animation/AnimationTestWorld.h"
 
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"

@@ -11,19 +11,19 @@
 #include "base/global/StrId.h"
 #include "base/math/Random.h"
 #include "base/res/ResManager.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/scene/items/ISceneItem.h"
-#include "engine/scene/spatial/Color.h"
-#include "engine/scene/spatial/Sphere.h"
+#include "engine/spatial/Color.h"
+#include "engine/spatial/Sphere.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterStartup.h"
 #include "game/components/movement/model/SModelItemSeams.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/entity/Entity.h"
-#include "tests/support/entity/GameEntityInterfaces.h"
 #include "game/core/types/Props.h"
 #include "tests/game/components/movement/model/ModelTestWorld.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

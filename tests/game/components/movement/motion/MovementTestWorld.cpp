@@ -3,7 +3,7 @@
 
 #include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
-#include "engine/items/Engine.h"
+#include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/types/TypeRegistry.h"

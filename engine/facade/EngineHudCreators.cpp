@@ -1,0 +1,55 @@
+// The engine's creators of the HUD item handles.
+#include "engine/facade/Engine.h"
+
+#include "base/mem/Memory.h"
+#include "base/res/ResManager.h"
+#include "engine/items/hud/Font.h"
+#include "engine/items/hud/ScreenFade.h"
+#include "engine/items/hud/Sprite2D.h"
+#include "engine/items/hud/SpriteGrid2D.h"
+#include "engine/items/hud/Text2D.h"
+
+namespace {
+
+// Construction with the next id and the creation steps; an item the registry
+// refuses is released and deleted with the resource it was given.
+template <class T>
+T* CreateHudItem(CEngine& engine, const char* pPath, uint32_t* puId) {
+    const uint32_t uId = engine.TakeNextItemId();
+    T* pItem = base::mem::New<T>(base::mem::E_ALLOC_GRX, uId);
+    if (pItem == nullptr) return nullptr;
+    if (!engine.FinishItemCreation(pItem, pPath)) {
+        base::res::CRes* pRes = pItem->GetResource();
+        pItem->Release();
+        base::mem::Delete(pItem);
+        if (pRes != nullptr) {
+            if (base::res::CResManager* pManager = base::res::CResManager::GetInstancePtr())
+                pManager->ReleaseResource(pRes);
+        }
+        return nullptr;
+    }
+    if (puId != nullptr) *puId = uId;
+    return pItem;
+}
+
+}  // namespace
+
+engine::items::hud::CSprite2D* CEngine::CreateSprite2D(const char* pTexturePath, uint32_t* puId) {
+    return CreateHudItem<engine::items::hud::CSprite2D>(*this, pTexturePath, puId);
+}
+
+engine::items::hud::CSpriteGrid2D* CEngine::CreateSpriteGrid2D(const char* pTexturePath, uint32_t* puId) {
+    return CreateHudItem<engine::items::hud::CSpriteGrid2D>(*this, pTexturePath, puId);
+}
+
+engine::items::hud::CText2D* CEngine::CreateText2D(uint32_t* puId) {
+    return CreateHudItem<engine::items::hud::CText2D>(*this, nullptr, puId);
+}
+
+engine::items::hud::CFont* CEngine::CreateFont(const char* pFontPath, uint32_t* puId) {
+    return CreateHudItem<engine::items::hud::CFont>(*this, pFontPath, puId);
+}
+
+engine::items::hud::CScreenFade* CEngine::CreateScreenFade(uint32_t* puId) {
+    return CreateHudItem<engine::items::hud::CScreenFade>(*this, nullptr, puId);
+}

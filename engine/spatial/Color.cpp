@@ -1,0 +1,35 @@
+// Clamping, scaling and blending of CColor.
+#include "engine/spatial/Color.h"
+
+#include "base/math/MathUtils.h"
+
+using base::math::LerpClamped;
+
+namespace engine::spatial {
+
+namespace {
+float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+}  // namespace
+
+void CColor::Set(float fR, float fG, float fB, float fA) {
+    r = fR;
+    g = fG;
+    b = fB;
+    a = fA;
+}
+
+void CColor::SetClamped(float fR, float fG, float fB, float fA) {
+    Set(Clamp01(fR), Clamp01(fG), Clamp01(fB), Clamp01(fA));
+}
+
+CColor CColor::GetClamped() const { return CColor(Clamp01(r), Clamp01(g), Clamp01(b), Clamp01(a)); }
+
+CColor CColor::Scale(float f) const { return CColor(r * f, g * f, b * f, a * f).GetClamped(); }
+
+CColor CColor::Lerp(const CColor& from, const CColor& to, float t) {
+    return CColor(LerpClamped(from.r, to.r, t), LerpClamped(from.g, to.g, t), LerpClamped(from.b, to.b, t),
+                  LerpClamped(from.a, to.a, t))
+        .GetClamped();
+}
+
+}  // namespace engine::spatial
