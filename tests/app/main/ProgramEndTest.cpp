@@ -3,8 +3,10 @@
 // long frame wait, frame rates that are none, script errors after start-up, a
 // level that is not there, damaged room files and file lists, settings files
 // the user changed by hand, and screen modes the screen does not have.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +18,9 @@
 #include "ProgramRunFixture.h"
 #include "app/frame/FrameLoop.h"
 #include "app/main/GameMain.h"
+#include "app/window/WindowLayer.h"
 #include "platform/d3d9/TestControls.h"
+#include "platform/win32/SdlWindow.h"
 
 namespace {
 
@@ -50,7 +54,54 @@ protected:
         }
         return Wait(pid, 200.0);
     }
+
+    // The program's whole run in a child process of this test; once the given
+    // number of frames has run, the user closes the window (SDL's close event,
+    // as a desktop sends it). The run's stderr ends with the seconds from the
+    // close to the end of the shut-down.
+    SRun RunAndCloseTheWindow(uint32_t uAfterFrames) {
+        const std::string errors = (m_dir / "stderr.txt").string();
+        m_start = Clock::now();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("HOME", m_home.c_str(), 1);
+            ::unsetenv("LOCAL_STEAM_DIR");
+            ::setenv("HEADLESS_FRAMES", "100000", 1);  // a bound: the close must come long before
+            ::setenv("DUSKMERE_LOG", "info", 1);
+            const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || ::dup2(fd, 2) < 0 || ::chdir(m_game.c_str()) != 0) ::_exit(127);
+            std::atomic<bool> bClosed{false};
+            Clock::time_point closed;
+            std::thread user([&] {
+                const Clock::time_point limit = Clock::now() + std::chrono::seconds(240);
+                while (GetFramesRun() < uAfterFrames && Clock::now() < limit)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                SDL_Window* pWindow = win32::GetSdlWindow(GetMainWindow());
+                SDL_Event event{};
+                event.type = SDL_WINDOWEVENT;
+                event.window.event = SDL_WINDOWEVENT_CLOSE;
+                event.window.windowID = pWindow != nullptr ? SDL_GetWindowID(pWindow) : 0;
+                closed = Clock::now();
+                bClosed = SDL_PushEvent(&event) == 1;
+            });
+            char szName[] = "duskmere";
+            char* argv[] = {szName, nullptr};
+            const int iCode = GameMain(1, argv);
+            const double fSeconds = std::chrono::duration<double>(Clock::now() - closed).count();
+            user.join();
+            std::fprintf(stderr, "closed: %s, ended %.3f s after the close\n", bClosed ? "yes" : "no", fSeconds);
+            std::fflush(stderr);
+            ::_exit(iCode);
+        }
+        return Wait(pid, 300.0);
+    }
 };
+
+// The seconds after "ended " in a run's log, or -1.
+double SecondsAfterTheClose(const std::string& log) {
+    const size_t at = log.find(", ended ");
+    return at == std::string::npos ? -1.0 : std::atof(log.c_str() + at + 8);
+}
 
 // The number after "presents: " in a run's log, or -1.
 int Presents(const std::string& log) {
@@ -220,6 +271,28 @@ TEST_F(ProgramEndTest, SettingsFilesAsUsersLeaveThem) {
                     "game runs at 1280 x 720 full screen"))
         << run.sErrors;
     EXPECT_TRUE(Has(ReadAll(Config()), "width=1280\r\nheight=720\r\nfullscreen=true\r\n")) << ReadAll(Config());
+}
+
+// The user closes the window: at the intro and in the room, the run ends
+// with 0 within a second of the close, the window's end as the reason.
+TEST_F(ProgramEndTest, ClosingTheWindowEndsTheRunWithZeroWithinASecond) {
+    CopyDemo();
+    UseSystemPackage("to_room");
+    for (uint32_t uFrames : {2u, 30u}) {
+        const SRun run = RunAndCloseTheWindow(uFrames);
+        EXPECT_TRUE(run.bExited) << uFrames;
+        EXPECT_EQ(run.iExitCode, 0) << uFrames << "\n" << run.sErrors;
+        EXPECT_TRUE(Has(run.sErrors, "closed: yes")) << run.sErrors;
+        EXPECT_TRUE(Has(run.sErrors, "ending: window closed")) << run.sErrors;
+        const double fSeconds = SecondsAfterTheClose(run.sErrors);
+        EXPECT_GE(fSeconds, 0.0) << run.sErrors;
+        EXPECT_LT(fSeconds, 1.0) << uFrames << "\n" << run.sErrors;
+        EXPECT_GE(FramesRun(run.sErrors), static_cast<int>(uFrames)) << run.sErrors;
+        EXPECT_LT(FramesRun(run.sErrors), static_cast<int>(uFrames) + 10) << run.sErrors;
+        if (uFrames == 30u) {
+            EXPECT_TRUE(Has(run.sErrors, "run: scenario loaded LevelA RoomA")) << run.sErrors;
+        }
+    }
 }
 
 // The settings ask for a mode the screen lacks, in a window or full screen:
