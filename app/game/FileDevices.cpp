@@ -43,6 +43,29 @@ bool IsSystemPackageUsable(base::packages::CPackManagerDevice& packs) {
     return pPack != nullptr && pPack->Holds(CStrId(kStartupScriptChunk));
 }
 
+// The file list names every file a default read may find; one that does not
+// list the start-up files the system package holds (or gives them another
+// size) is damaged, and would hide them. Said at warn, with the file's name.
+void CheckFileList(const base::packages::CFileCacheDevice& binaries, base::packages::CPackManagerDevice& packs) {
+    const base::packages::CDeviceToc& toc = binaries.GetToc();
+    const base::packages::CPack* pPack = packs.FindPack(CStrId(base::packages::kSystemPackage));
+    if (!toc.IsLoaded() || pPack == nullptr) return;
+    const char* const aszFiles[] = {kStartupScriptChunk};
+    for (const char* szFile : aszFiles) {
+        const base::file::CPackToc::SEntry* pEntry = pPack->FindEntry(CStrId(szFile));
+        if (pEntry == nullptr) continue;
+        const base::packages::CDeviceToc::SEntry* pListed = toc.Find(CStrId(szFile).GetCrc());
+        if (pListed == nullptr) {
+            LOG_WARN("files", "the file list '%s' is damaged: it does not list '%s', which '%s' holds",
+                     base::packages::kTocFile, szFile, base::packages::kSystemPackage);
+        } else if (pListed->m_uSize != pEntry->m_uSize) {
+            LOG_WARN("files", "the file list '%s' is damaged: it gives '%s' %u bytes, '%s' holds %u",
+                     base::packages::kTocFile, szFile, pListed->m_uSize, base::packages::kSystemPackage,
+                     pEntry->m_uSize);
+        }
+    }
+}
+
 bool IsDeviceMounted(CFileManager& files, const char* szDevice) {
     base::file::IDevice* pDevice = files.GetDevice(CStrId(szDevice));
     return pDevice != nullptr && pDevice->IsMounted();
@@ -115,6 +138,7 @@ bool CheckStartupData() {
         {base::packages::kSystemPackage, IsSystemPackageUsable(*pPacks)},
         {base::packages::kPackSetsFile, pLoader != nullptr && pLoader->GetPackSets().GetSetCount() > 0},
     };
+    CheckFileList(*pBinaries, *pPacks);
     bool bOk = true;
     for (const SCheck& check : checks) {
         if (check.bOk) continue;

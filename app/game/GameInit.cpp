@@ -442,14 +442,31 @@ engine::render::SScreenSettingsAccess s_screenAccess;
 
 void StartEngine() {
     // A size no window can have starts at the default size, as the device start falls back to another mode.
-    if (FitScreenSizeToWindow())
-        LOG_INFO("game", "no usable screen size in the settings: %d x %d", g_iScreenWidth, g_iScreenHeight);
+    const int32_t iReadWidth = g_iScreenWidth;
+    const int32_t iReadHeight = g_iScreenHeight;
+    if (FitScreenSizeToWindow()) {
+        // No settings yet (0 x 0) is no fault; a size that is there but unusable is.
+        if (iReadWidth == 0 && iReadHeight == 0) {
+            LOG_INFO("game", "no screen size in the settings: %d x %d", g_iScreenWidth, g_iScreenHeight);
+        } else {
+            LOG_WARN("game", "the screen size %d x %d of the settings is none a window can have: %d x %d instead",
+                     iReadWidth, iReadHeight, g_iScreenWidth, g_iScreenHeight);
+        }
+    }
+    const int32_t iWidth = g_iScreenWidth;
+    const int32_t iHeight = g_iScreenHeight;
+    const bool bFullScreen = g_bFullScreen;
     s_screenAccess.piWidth = &g_iScreenWidth;
     s_screenAccess.piHeight = &g_iScreenHeight;
     s_screenAccess.pbFullScreen = &g_bFullScreen;
     s_screenAccess.pfnFrame = &RunFrame;
     engine::render::CRenderSystem::SetScreenSettingsAccess(&s_screenAccess);
     if (CEngine* pEngine = CEngine::GetInstance()) pEngine->Init();
+    // The device falls back to a display mode the screen has when it cannot have the one asked for.
+    if (iWidth != g_iScreenWidth || iHeight != g_iScreenHeight || bFullScreen != g_bFullScreen)
+        LOG_WARN("game", "the screen mode %d x %d %s could not be had: the game runs at %d x %d %s", iWidth, iHeight,
+                 bFullScreen ? "full screen" : "in a window", g_iScreenWidth, g_iScreenHeight,
+                 g_bFullScreen ? "full screen" : "in a window");
 }
 
 void StopEngine() {

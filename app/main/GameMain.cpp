@@ -149,15 +149,19 @@ int GameMain(int argc, char** argv) {
         PumpMessages();
     }
     const bool bFileError = HasQuitOnFileError();
+    const bool bGameError = IsQuitOnError();
 
     const CGameManager* pGame = CGameManager::GetInstancePtr();
     LOG_INFO("main", "%u frames run, %d game-manager updates; ending: %s", GetFramesRun(),
              pGame != nullptr ? pGame->GetUpdateCount() : 0,
-             !bStarted ? "failed start" : bFileError ? "read error" : "window closed");
+             !bStarted    ? "failed start"
+             : bFileError ? "read error"
+             : bGameError ? "game error"
+                          : "window closed");
     LOG_INFO("main", "shutting down");
     DestroyApplication();
     SetSaveDataFolder(nullptr);
-    if (!bStarted || bFileError) {
+    if (!bStarted || bFileError || bGameError) {
         LOG_ERROR("main", "the game ended because of an error");
         return kErrorExitCode;
     }

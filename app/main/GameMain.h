@@ -18,7 +18,8 @@ constexpr int kErrorExitCode = 1;
 // The whole run: 0 after a normal run (a closed window, a requested exit, the
 // headless frame count, SIGINT or SIGTERM), the Steam layer's exit code (-1)
 // when it cannot start, kErrorExitCode when the game ends because of an error
-// (an invalid HEADLESS_FRAMES, a failed start, an I/O error); every error is
+// (an invalid HEADLESS_FRAMES, a failed start, an I/O error, a level that
+// cannot be loaded); every error is
 // reported on the log first.
 int GameMain(int argc, char** argv);
 // False, with the reason on the log, when HEADLESS_FRAMES is set to no count of frames.

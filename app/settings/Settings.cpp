@@ -58,20 +58,48 @@ bool ReadFlag(const char* szSection, const char* szKey, const char* szFile) {
     return std::strcmp(buffer, kTrue) == 0;
 }
 
-bool WriteInt(const char* szSection, const char* szKey, int32_t iValue, const char* szFile) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof(buffer), "%d", iValue);
-    return win32::WritePrivateProfileStringA(szSection, szKey, buffer, szFile) != win32::FALSE;
-}
+// One section's keys and their texts, written in one go: a save changes the file once.
+class CSectionWrite {
+public:
+    explicit CSectionWrite(const char* szSection) : m_szSection(szSection) {}
+    void AddInt(const char* szKey, int32_t iValue) {
+        if (m_uNumbers == kMaxNumbers) {
+            LOG_ERROR("settings", "section %s: no room for the number '%s'", m_szSection, szKey);
+            return;
+        }
+        std::snprintf(m_aszNumbers[m_uNumbers], sizeof(m_aszNumbers[0]), "%d", iValue);
+        Add(szKey, m_aszNumbers[m_uNumbers++]);
+    }
+    void AddFlag(const char* szKey, bool bValue) { Add(szKey, bValue ? kTrue : kFalse); }
+    void Add(const char* szKey, const char* szValue) {
+        if (m_uCount < kMaxKeys) {
+            m_aKeys[m_uCount++] = win32::SProfileKey{szKey, szValue};
+        } else {
+            LOG_ERROR("settings", "section %s: no room for the key '%s'", m_szSection, szKey);
+        }
+    }
+    // Writes the keys; a file that may not be written is left as it is with a
+    // warning, any other failure is an error on the log.
+    void Write(const char* szFile) const {
+        if (win32::WritePrivateProfileKeysA(m_szSection, m_aKeys, m_uCount, szFile) != win32::FALSE) return;
+        if (errno == EACCES || errno == EPERM || errno == EROFS) {
+            LOG_WARN("settings", "'%s' is read-only: section %s is not saved, the file is left as it is", szFile,
+                     m_szSection);
+        } else {
+            LOG_ERROR("settings", "section %s could not be written to '%s': %s", m_szSection, szFile,
+                      std::strerror(errno));
+        }
+    }
 
-bool WriteFlag(const char* szSection, const char* szKey, bool bValue, const char* szFile) {
-    return win32::WritePrivateProfileStringA(szSection, szKey, bValue ? kTrue : kFalse, szFile) != win32::FALSE;
-}
-
-// A save goes on with its other keys; the user is told once per section.
-void ReportUnwritten(const char* szSection, const char* szFile) {
-    LOG_ERROR("settings", "section %s could not be written to '%s': %s", szSection, szFile, std::strerror(errno));
-}
+private:
+    static constexpr uint32_t kMaxKeys = 64;
+    static constexpr uint32_t kMaxNumbers = 4;
+    const char* m_szSection;
+    win32::SProfileKey m_aKeys[kMaxKeys] = {};
+    uint32_t m_uCount = 0;
+    char m_aszNumbers[kMaxNumbers][16] = {};
+    uint32_t m_uNumbers = 0;
+};
 
 void SetSlotFlag(const char* szOption, bool bOn) {
     CEngine* pEngine = CEngine::GetInstancePtr();
@@ -117,10 +145,11 @@ void LoadScreenSettings() {
 void SaveScreenSettings() {
     const char* szFile = GetScreenSettingsPath();
     if (szFile[0] == '\0') return;
-    bool bOk = WriteInt(kScreenSection, "width", g_iScreenWidth, szFile);
-    bOk = WriteInt(kScreenSection, "height", g_iScreenHeight, szFile) && bOk;
-    bOk = WriteFlag(kScreenSection, "fullscreen", g_bFullScreen, szFile) && bOk;
-    if (!bOk) ReportUnwritten(kScreenSection, szFile);
+    CSectionWrite section(kScreenSection);
+    section.AddInt("width", g_iScreenWidth);
+    section.AddInt("height", g_iScreenHeight);
+    section.AddFlag("fullscreen", g_bFullScreen);
+    section.Write(szFile);
 }
 
 bool IsWindowSize(int32_t iWidth, int32_t iHeight) {
@@ -148,10 +177,11 @@ void LoadGraphicsSettings() {
 void SaveGraphicsSettings() {
     const char* szFile = GetScreenSettingsPath();
     if (szFile[0] == '\0') return;
-    bool bOk = WriteInt(kGraphicsSection, "brightness", g_GraphicsSettings.iBrightness, szFile);
-    bOk = WriteFlag(kGraphicsSection, "motionblur", g_GraphicsSettings.bMotionBlur, szFile) && bOk;
-    bOk = WriteFlag(kGraphicsSection, "morphologicalantialising", g_GraphicsSettings.bAntialiasing, szFile) && bOk;
-    if (!bOk) ReportUnwritten(kGraphicsSection, szFile);
+    CSectionWrite section(kGraphicsSection);
+    section.AddInt("brightness", g_GraphicsSettings.iBrightness);
+    section.AddFlag("motionblur", g_GraphicsSettings.bMotionBlur);
+    section.AddFlag("morphologicalantialising", g_GraphicsSettings.bAntialiasing);
+    section.Write(szFile);
 }
 
 void ApplyGraphicsSettings(const SGraphicsSettings& settings) {
@@ -198,18 +228,17 @@ void SaveKeyboardSettings() {
     if (szFile[0] == '\0' || g_pKeyboardBindings == nullptr) return;
     IKeyboardBindings& bindings = *g_pKeyboardBindings;
     const uint32_t* pCodes = bindings.GetIngameKeyCodes();
-    bool bOk = true;
+    CSectionWrite section(kKeyboardSection);
     for (int i = 0; i < bindings.GetButtonEntryCount(); ++i) {
         const int iButton = bindings.GetButtonEntryIndex(i);
         const uint32_t uCode =
             (iButton >= 0 && iButton < IKeyboardBindings::kNumButtons && pCodes != nullptr) ? pCodes[iButton] : 0;
         for (int k = 0; k < bindings.GetKeyEntryCount(); ++k) {
             if (bindings.GetKeyEntryCode(k) == uCode) {
-                bOk = win32::WritePrivateProfileStringA(kKeyboardSection, bindings.GetButtonEntryName(i),
-                                                        bindings.GetKeyEntryName(k), szFile) != win32::FALSE && bOk;
+                section.Add(bindings.GetButtonEntryName(i), bindings.GetKeyEntryName(k));
                 break;
             }
         }
     }
-    if (!bOk) ReportUnwritten(kKeyboardSection, szFile);
+    section.Write(szFile);
 }

@@ -1,7 +1,6 @@
 // Mixer start-up and the stream device's file callbacks.
 #include "app/sound/SoundSystemWIN.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "base/file/PackDeviceWin.h"
@@ -72,8 +71,8 @@ bool CSoundSystemWIN::Init() {
     unsigned int uVersion = 0;
     if (!Succeeded(m_pSystem->getVersion(&uVersion), "System::getVersion")) return false;
     if (uVersion < kRequiredVersion) {
-        std::printf("Error! You are using an old version of FMOD %08x. This program requires %08x\n", uVersion,
-                    kRequiredVersion);
+        LOG_ERROR("sound", "Error! You are using an old version of FMOD %08x. This program requires %08x", uVersion,
+                  kRequiredVersion);
         return false;
     }
     int iDrivers = 0;

@@ -4,6 +4,7 @@
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "platform/win32/Clock.h"
+#include "platform/win32/Window.h"
 
 namespace {
 
@@ -56,19 +57,22 @@ void CFrameTimer::Tick(float fTimeScale) {
     const uint32_t uPrevious = m_uCurrentTick.load();
     const uint32_t uMinPeriod = m_uMinPeriod.load();
     m_uPreviousTick.store(uPrevious);
-    uint32_t uCurrent = 0;
-    uint32_t uElapsed = 0;
-    float fStep = 0.0f;
-    for (;;) {
+    uint32_t uCurrent = win32::timeGetTime();
+    uint32_t uElapsed = uCurrent - uPrevious;
+    // Sleeps until the frame is due; a close signal (SIGINT, SIGTERM) ends the
+    // wait, so the frame it ends is the last one whatever the period.
+    while (uElapsed <= uMinPeriod) {
+        if (win32::WaitUnlessCloseSignalled(uMinPeriod - uElapsed + 1)) {
+            uCurrent = win32::timeGetTime();
+            uElapsed = uCurrent - uPrevious;
+            break;
+        }
         uCurrent = win32::timeGetTime();
         uElapsed = uCurrent - uPrevious;
-        fStep = static_cast<float>(uElapsed) / 1000.0f;
-        if (fStep > kMaxFrameStep) fStep = kMaxFrameStep;
-        fStep = fStep * fTimeScale;
-        if (uElapsed > uMinPeriod) break;
-        // The frozen test clock advances here, so the wait always ends.
-        win32::SpinWait();
     }
+    float fStep = static_cast<float>(uElapsed) / 1000.0f;
+    if (fStep > kMaxFrameStep) fStep = kMaxFrameStep;
+    fStep = fStep * fTimeScale;
     m_uCurrentTick.store(uCurrent);
     m_uElapsed.store(uElapsed);
     m_fStep.store(fStep);

@@ -1,5 +1,6 @@
 // The frame clock: measures each frame in milliseconds of the system clock,
-// enforces the minimum frame period by spinning on the clock, limits a step to
+// enforces the minimum frame period by sleeping until the frame is due (a
+// SIGINT or SIGTERM ends the sleep at once), limits a step to
 // 0.1 s, scales it by the time scale and accumulates game time. One singleton,
 // created zeroed on first use; the main thread and the loading-screen thread
 // both tick it, so a tick runs under a lock.
@@ -25,7 +26,8 @@ public:
     void InitTicks();
     // Forgets the time spent since the last tick (previous and current tick now; elapsed and step 0).
     void RestartTicks();
-    // Waits until more than the minimum period has passed, then takes the scaled step.
+    // Sleeps until more than the minimum period has passed (or a close signal
+    // comes), then takes the scaled step.
     void Tick(float fTimeScale);
     // Minimum period from a frame rate: 1000 / fps truncated; fps not above 0 changes nothing.
     void SetFramerate(float fFramesPerSecond);

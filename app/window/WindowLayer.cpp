@@ -2,8 +2,8 @@
 #include "app/window/WindowLayer.h"
 
 #include <atomic>
-#include <cstdio>
 
+#include "base/log/Log.h"
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Window.h"
 
@@ -22,8 +22,10 @@ TOGGLEKEYS g_SavedToggleKeys{sizeof(TOGGLEKEYS), 0};
 HHOOK g_hKeyboardHook = nullptr;
 bool g_bPumpRunning = false;
 std::atomic<bool> g_bQuitRequested{false};  // also set from file-error hooks of loader threads
+std::atomic<bool> g_bQuitOnError{false};
 bool g_bQuitPosted = false;
 bool g_bApplicationActive = false;
+bool g_bDestroyWithoutQuit = false;  // the window goes before the pump ran: no quit for it
 
 constexpr DWORD kMainWindowExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
 constexpr DWORD kMainWindowStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION;
@@ -76,7 +78,7 @@ void CreateMainWindow(int iClientWidth, int iClientHeight, TFrameHook pfnFrame) 
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = kWindowClassName;
     if (RegisterClassW(&windowClass) == 0) {
-        std::printf("Failed To Register The Window Class.\n");
+        LOG_ERROR("window", "Failed To Register The Window Class.");
         return;
     }
 
@@ -86,13 +88,13 @@ void CreateMainWindow(int iClientWidth, int iClientHeight, TFrameHook pfnFrame) 
         CreateWindowExW(kMainWindowExStyle, kWindowClassName, kWindowTitle, kMainWindowStyle, 0, 0,
                         rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, g_hInstance, nullptr);
     if (g_hMainWindow == nullptr) {
-        std::printf("Window Creation Error.\n");
+        LOG_ERROR("window", "Window Creation Error.");
         return;
     }
 
     g_hMainDC = GetDC(g_hMainWindow);
     if (g_hMainDC == nullptr) {
-        std::printf("Can't Create A GL Device Context.\n");
+        LOG_ERROR("window", "Can't Create A GL Device Context.");
         return;
     }
     WindowHooks.FrameHook = pfnFrame;
@@ -104,7 +106,12 @@ void DestroyMainWindow() {
         g_hMainDC = nullptr;
     }
     if (g_hMainWindow != nullptr) {
+        // A window given up during start-up (the device fell back to another
+        // mode) must not leave a WM_QUIT behind, or the next window's pump
+        // would end before its first frame.
+        g_bDestroyWithoutQuit = !g_bPumpRunning;
         DestroyWindow(g_hMainWindow);
+        g_bDestroyWithoutQuit = false;
         g_hMainWindow = nullptr;
     }
     UnregisterClassW(kWindowClassName, g_hInstance);
@@ -132,7 +139,7 @@ LRESULT MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             // Destroyed while active: no deactivation follows, so give the user's settings back now.
             RemoveKeyboardHook();
-            PostQuitMessage(0);
+            if (!g_bDestroyWithoutQuit) PostQuitMessage(0);
             return 0;
         case WM_PAINT: Paint(hWnd); return 0;
         case WM_ACTIVATEAPP:
@@ -218,6 +225,11 @@ HDC GetMainWindowDC() { return g_hMainDC; }
 HINSTANCE GetModuleInstance() { return g_hInstance; }
 void SetQuitRequested() { g_bQuitRequested = true; }
 bool IsQuitRequested() { return g_bQuitRequested; }
+void SetQuitOnError() {
+    g_bQuitOnError = true;
+    g_bQuitRequested = true;
+}
+bool IsQuitOnError() { return g_bQuitOnError; }
 bool IsPumpRunning() { return g_bPumpRunning; }
 bool IsQuitPosted() { return g_bQuitPosted; }
 bool IsApplicationActive() { return g_bApplicationActive; }
@@ -230,6 +242,7 @@ void ResetWindowLayer() {
     g_hKeyboardHook = nullptr;
     g_bPumpRunning = false;
     g_bQuitRequested = false;
+    g_bQuitOnError = false;
     g_bQuitPosted = false;
     g_bApplicationActive = false;
 }

@@ -41,9 +41,11 @@ inline constexpr const wchar_t* kWindowTitle = L"Orlendrim: Duskmere - Glasswyrd
 constexpr unsigned int kWindowIconResource = 101;
 
 // Registers the class and creates the (hidden) window; on success stores the
-// frame callback. Failures are printed and leave the frame hook unset.
+// frame callback. Failures are logged at error level and leave the frame hook unset.
 void CreateMainWindow(int iClientWidth, int iClientHeight, TFrameHook pfnFrame);
 // Releases the device context, destroys the window and unregisters the class.
+// Before the pump has run, the window's WM_DESTROY posts no quit (a start-up
+// that gives one window up for another must still reach its frames).
 void DestroyMainWindow();
 // Runs the main loop until WM_QUIT or a requested quit.
 void PumpMessages();
@@ -67,6 +69,12 @@ win32::HINSTANCE GetModuleInstance();
 void SetQuitRequested();
 // True once a quit was requested.
 bool IsQuitRequested();
+// The game cannot go on (a level that cannot be loaded): requests the quit
+// and marks the run as ended by an error, which the program's exit code tells.
+// Safe from any thread.
+void SetQuitOnError();
+// True once SetQuitOnError was called.
+bool IsQuitOnError();
 // True once the pump has started.
 bool IsPumpRunning();
 // True once a frame returned 0 and WM_QUIT was posted.

@@ -11,6 +11,8 @@
 #include "app/music/MusicManager.h"
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundManager.h"
+#include "app/window/WindowLayer.h"
+#include "base/file/FileManager.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/packages/PackLoader.h"
@@ -77,10 +79,36 @@ CPlayerMovement* PlayerMovementOf(const CEntity* pEntity) {
                                                                            : nullptr;
 }
 
-// The GUI shows a level-load error.
+// The GUI shows a level-load error. The level cannot be shown: the game ends
+// with an error (the script's own message is on the log before this line).
 void ShowLoadError(const char* szText) {
-    LOG_DEBUG("game", "%s", szText);
+    // The log gets the GUI's lines as one: "Title|Line|Check LOG" as "Title: Line".
+    char szLine[512];
+    size_t n = 0;
+    for (const char* p = szText; *p != '\0' && n + 3 < sizeof(szLine); ++p) {
+        if (std::strcmp(p, "|Check LOG") == 0) break;
+        if (*p == '|') {
+            szLine[n++] = ':';
+            szLine[n++] = ' ';
+        } else {
+            szLine[n++] = *p;
+        }
+    }
+    szLine[n] = '\0';
+    LOG_ERROR("game", "the level could not be loaded, the game ends: %s", szLine);
     if (g_GuiSeams.ShowGUIMessage != nullptr) g_GuiSeams.ShowGUIMessage(szText, kMessageStyle, kMessagePriority);
+    SetQuitOnError();
+}
+
+// A level file that was not read: a damaged one is named at warn (what it held
+// after the damage is left out); a missing one only at info.
+void ReportRoomFile(const char* szFile) {
+    base::file::CFileManager* pFiles = base::file::CFileManager::GetInstancePtr();
+    if (pFiles != nullptr && pFiles->FileExists(base::file::CPath(szFile))) {
+        LOG_WARN("game", "the room file '%s' is damaged: the room goes on without what follows the damage", szFile);
+    } else {
+        LOG_INFO("game", "the room file '%s' is not there", szFile);
+    }
 }
 
 // Calls the dotted function with the letters' arguments; true only when it ran and its
@@ -180,14 +208,15 @@ void CGameManager::LoadLevel() {
     }
 
     // 10 to 16: the level files, in this order.
-    ReadEntityListFile(pScenario->GetPoolExclusions(), pScenario->GetAnimSetExclusions(), sEntityList.CStr());
-    pScenario->LoadCollision(sCollision.CStr());
+    if (!ReadEntityListFile(pScenario->GetPoolExclusions(), pScenario->GetAnimSetExclusions(), sEntityList.CStr()))
+        ReportRoomFile(sEntityList.CStr());
+    if (!pScenario->LoadCollision(sCollision.CStr())) ReportRoomFile(sCollision.CStr());
     ResetMapSoundCount();
-    ReadSoundFile(sSound.CStr());
+    if (!ReadSoundFile(sSound.CStr())) ReportRoomFile(sSound.CStr());
     pScenario->BuildSpatialNodes();
-    ReadLogicFile(sLogic.CStr());
+    if (!ReadLogicFile(sLogic.CStr())) ReportRoomFile(sLogic.CStr());
     pScenario->BuildMagneticFields();
-    pScenario->LoadNavigationGraph(sNavigation.CStr());
+    if (!pScenario->LoadNavigationGraph(sNavigation.CStr())) ReportRoomFile(sNavigation.CStr());
     // 17, 18.
     AddAnimSetToLoad(CRntString::ToUpper(request.sScenario.CStr()));
     pScenario->AddEntity(pPlayer);

@@ -22,7 +22,8 @@ bool GetConfiguredModes(std::vector<D3DDISPLAYMODE>& modes);
 namespace {
 
 bool IsHeadless() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return true;
+    // The display's modes are the same before the first window as after it.
+    if (!win32::StartSdlVideo() || SDL_WasInit(SDL_INIT_VIDEO) == 0) return true;
     const char* szDriver = SDL_GetCurrentVideoDriver();
     return szDriver == nullptr || std::strcmp(szDriver, "offscreen") == 0 || std::strcmp(szDriver, "dummy") == 0;
 }

@@ -162,9 +162,21 @@ ERead ReadText(const std::string& path, std::string* pText) {
     return ERead::E_OK;
 }
 
+// The UTF-8 byte-order mark some editors put at the start of a file.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr size_t kByteOrderMarkSize = 3;
+
+// A file's lines, and whether it began with a byte-order mark (which is no
+// part of its first line and is written back as it was).
+struct SLines {
+    std::vector<SLine> lines;
+    bool bByteOrderMark = false;
+    std::string sText;  // the text as read, to tell whether a write changes it
+};
+
 // Lines end with CR LF, LF or a CR alone.
 void SplitLines(const std::string& text, std::vector<SLine>* pLines) {
-    size_t start = 0;
+    size_t start = text.compare(0, kByteOrderMarkSize, kByteOrderMark) == 0 ? kByteOrderMarkSize : 0;
     while (start < text.size()) {
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
@@ -174,10 +186,12 @@ void SplitLines(const std::string& text, std::vector<SLine>* pLines) {
     }
 }
 
-ERead ReadLines(const std::string& path, std::vector<SLine>* pLines) {
-    std::string text;
-    const ERead eResult = ReadText(path, &text);
-    if (eResult == ERead::E_OK) SplitLines(text, pLines);
+ERead ReadLines(const std::string& path, SLines* pFile) {
+    const ERead eResult = ReadText(path, &pFile->sText);
+    if (eResult == ERead::E_OK) {
+        pFile->bByteOrderMark = pFile->sText.compare(0, kByteOrderMarkSize, kByteOrderMark) == 0;
+        SplitLines(pFile->sText, &pFile->lines);
+    }
     return eResult;
 }
 
@@ -196,8 +210,9 @@ bool WriteAll(int fd, const char* pData, size_t size) {
 
 // Replaces the file as a whole: the text goes to a new file in the same
 // folder, is flushed to disk and renamed over the old one, so the file is
-// either the old one or the new one, never a part. False, with errno set and
-// the old file untouched, when any step fails.
+// either the old one or the new one, never a part (a crash may lose the
+// rename, never the text: the folder is not flushed). False, with errno set
+// and the old file untouched, when any step fails.
 bool ReplaceFile(const std::string& path, const std::string& text) {
     if (MemoryWrite(path, text)) return true;
     const EProfileFailure eFailure = ScriptedFailure();
@@ -234,23 +249,28 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
         errno = iError;
         return false;
     }
-    // The rename itself reaches the disk with the folder.
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
     return true;
 }
 
-bool WriteLines(const std::string& path, const std::vector<SLine>& lines) {
-    std::string text;
-    for (const SLine& line : lines) {
+// Writes the lines back unless that would give the text the file already has.
+bool WriteLines(const std::string& path, const SLines& file) {
+    std::string text = file.bByteOrderMark ? kByteOrderMark : "";
+    for (const SLine& line : file.lines) {
         text += line.sRaw;
         text += "\r\n";
     }
+    if (text == file.sText) return true;
     return ReplaceFile(path, text);
+}
+
+// True when the file is there but may not be written: no write permission
+// bit (which root would ignore), or the system refuses writing. A settings
+// file the user made read-only is left as it is.
+bool IsReadOnlyFile(const std::string& path) {
+    if (IsMemory()) return false;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
 // An advisory lock on "<file>.lock" beside the file, held for one
@@ -348,9 +368,10 @@ DWORD CopyList(const std::vector<std::string>& names, char* pOut, DWORD nSize) {
 
 DWORD GetPrivateProfileStringA(const char* szSection, const char* szKey, const char* szDefault, char* pReturned,
                                DWORD nSize, const char* szFileName) {
-    std::vector<SLine> lines;
+    SLines file;
     // A file that cannot be read gives the defaults, as a missing one does.
-    if (szFileName != nullptr) ReadLines(FilePath(szFileName), &lines);
+    if (szFileName != nullptr) ReadLines(FilePath(szFileName), &file);
+    const std::vector<SLine>& lines = file.lines;
 
     if (szSection == nullptr) {
         std::vector<std::string> names;
@@ -395,35 +416,22 @@ UINT GetPrivateProfileIntA(const char* szSection, const char* szKey, int iDefaul
     return static_cast<UINT>(static_cast<int>(value));
 }
 
-BOOL WritePrivateProfileStringA(const char* szSection, const char* szKey, const char* szValue,
-                                const char* szFileName) {
-    if (szSection == nullptr || szFileName == nullptr || szFileName[0] == '\0') return FALSE;
-    const std::string path = FilePath(szFileName);
-    if (!IsMemory()) {
-        std::error_code ec;
-        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    }
-    CFileLock lock(path);
-    if (!lock.IsHeld()) return FALSE;
-    // A file that is there but cannot be read is not taken for an empty one:
-    // writing it back would lose every other key.
-    std::vector<SLine> lines;
-    if (ReadLines(path, &lines) == ERead::E_FAILED) return FALSE;
+namespace {
 
+// Sets, or with a null value deletes, one key of a section (a null key deletes the section).
+void ApplyWrite(std::vector<SLine>& lines, const char* szSection, const char* szKey, const char* szValue) {
     int iSection = FindSection(lines, szSection);
     if (szKey == nullptr) {
-        if (iSection < 0) return TRUE;
-        lines.erase(lines.begin() + iSection, lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(lines, iSection)));
-        return WriteLines(path, lines) ? TRUE : FALSE;
+        if (iSection >= 0)
+            lines.erase(lines.begin() + iSection,
+                        lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(lines, iSection)));
+        return;
     }
     if (szValue == nullptr) {
         const int iKey = iSection >= 0 ? FindKey(lines, iSection, szKey) : -1;
-        if (iKey < 0) return TRUE;
-        lines.erase(lines.begin() + iKey);
-        return WriteLines(path, lines) ? TRUE : FALSE;
+        if (iKey >= 0) lines.erase(lines.begin() + iKey);
+        return;
     }
-
     if (iSection < 0) {
         if (!lines.empty() && !Trim(lines.back().sRaw).empty()) lines.push_back(SLine());
         SLine header;
@@ -436,6 +444,7 @@ BOOL WritePrivateProfileStringA(const char* szSection, const char* szKey, const 
     const int iKey = FindKey(lines, iSection, szKey);
     if (iKey >= 0) {
         SLine& line = lines[static_cast<size_t>(iKey)];
+        if (line.sValue == szValue) return;  // the line stays as the user wrote it
         line.sValue = szValue;
         line.sRaw = line.sName + "=" + szValue;
     } else {
@@ -449,7 +458,44 @@ BOOL WritePrivateProfileStringA(const char* szSection, const char* szKey, const 
         line.sRaw = std::string(szKey) + "=" + szValue;
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), line);
     }
-    return WriteLines(path, lines) ? TRUE : FALSE;
+}
+
+// One read-modify-write of a file under its lock: the writes in order, then
+// the file replaced once (not at all when its text stays the same).
+BOOL WriteKeys(const char* szSection, const SProfileKey* pKeys, size_t count, const char* szFileName) {
+    if (szSection == nullptr || szFileName == nullptr || szFileName[0] == '\0') return FALSE;
+    const std::string path = FilePath(szFileName);
+    if (IsReadOnlyFile(path)) {
+        errno = EACCES;
+        return FALSE;
+    }
+    if (!IsMemory()) {
+        std::error_code ec;
+        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    }
+    CFileLock lock(path);
+    if (!lock.IsHeld()) return FALSE;
+    // A file that is there but cannot be read is not taken for an empty one:
+    // writing it back would lose every other key.
+    SLines file;
+    if (ReadLines(path, &file) == ERead::E_FAILED) return FALSE;
+    for (size_t i = 0; i < count; ++i) ApplyWrite(file.lines, szSection, pKeys[i].szKey, pKeys[i].szValue);
+    return WriteLines(path, file) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL WritePrivateProfileStringA(const char* szSection, const char* szKey, const char* szValue,
+                                const char* szFileName) {
+    const SProfileKey key{szKey, szValue};
+    return WriteKeys(szSection, &key, 1, szFileName);
+}
+
+BOOL WritePrivateProfileKeysA(const char* szSection, const SProfileKey* pKeys, size_t count,
+                              const char* szFileName) {
+    if (pKeys == nullptr && count > 0) return FALSE;
+    return WriteKeys(szSection, pKeys, count, szFileName);
 }
 
 void SetProfileFailure(EProfileFailure eFailure) {

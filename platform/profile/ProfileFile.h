@@ -16,10 +16,13 @@
 // Differs from the platform: a write also creates the missing folders of the
 // file's path, so settings written before the game's first save are kept; a
 // write never tears the file: the new text goes to a file beside it, is
-// flushed and renamed over the old one; a file that is there but cannot be read
-// makes the write fail and changes nothing; and each read-modify-write holds
-// an advisory lock (flock) on "<file>.lock" in the same folder, so programs
-// writing at once take turns.
+// flushed and renamed over the old one; a write that leaves the text as it is
+// writes nothing; a file that is there but cannot be read, or is read-only,
+// makes the write fail (errno EACCES for read-only) and changes nothing; a
+// UTF-8 byte-order mark at the start is skipped when read and kept when
+// written; and each read-modify-write holds an advisory lock (flock) on
+// "<file>.lock" in the same folder, so programs writing at once take turns.
+// WritePrivateProfileKeysA writes several keys of a section in one go.
 //
 // Test controls: a scripted failure of every later read or write step, and
 // files kept in memory instead of on disk.
@@ -49,6 +52,18 @@ UINT GetPrivateProfileIntA(const char* szSection, const char* szKey, int iDefaul
 // written (errno then holds the reason; the file is as it was).
 BOOL WritePrivateProfileStringA(const char* szSection, const char* szKey, const char* szValue,
                                 const char* szFileName);
+
+// One key and its value for WritePrivateProfileKeysA (a null value deletes the key).
+struct SProfileKey {
+    const char* szKey;
+    const char* szValue;
+};
+
+// Sets the keys of one section, in order, as WritePrivateProfileStringA does
+// for each, with one read and at most one write of the file: a save of a whole
+// section changes the file once. FALSE as WritePrivateProfileStringA.
+BOOL WritePrivateProfileKeysA(const char* szSection, const SProfileKey* pKeys, size_t count,
+                              const char* szFileName);
 
 // A step of the file access that a test can make fail.
 enum class EProfileFailure {

@@ -59,6 +59,12 @@ std::string ToUtf8(const wchar_t* szText) {
 
 }  // namespace
 
+bool StartSdlVideo() {
+    SSdlWindows& w = Windows();
+    std::lock_guard<std::mutex> guard(w.lock);
+    return w.bEnabled && StartVideo(w);
+}
+
 bool CreateSdlWindowFor(HWND hWnd, const wchar_t* szTitle, int iClientWidth, int iClientHeight) {
     SSdlWindows& w = Windows();
     std::lock_guard<std::mutex> guard(w.lock);

@@ -9,6 +9,9 @@ struct SDL_Window;
 
 namespace win32 {
 
+// Starts SDL's video for windows once (as the first window does); false when
+// there is none. What the display offers (its modes) is known only after it.
+bool StartSdlVideo();
 // Makes the SDL window of a window with the client size; false when there is no video.
 bool CreateSdlWindowFor(HWND hWnd, const wchar_t* szTitle, int iClientWidth, int iClientHeight);
 // Destroys the SDL window of a window, if it has one.

@@ -1,7 +1,12 @@
 // Headless windows, classes and message queue.
 #include "platform/win32/Window.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -67,6 +72,36 @@ volatile std::sig_atomic_t s_iSignalsSeen = 0;
 volatile std::sig_atomic_t s_iCloseSignalled = 0;  // stays set, unlike s_iCloseSignal
 std::atomic<bool> s_bHandlersInstalled{false};
 
+// A pipe that a close signal writes one byte into, so that a wait on it ends
+// at once (a write is safe in a signal handler; a condition variable is not).
+struct SWakePipe {
+    int aFd[2] = {-1, -1};
+    SWakePipe() {
+        if (::pipe2(aFd, O_NONBLOCK | O_CLOEXEC) != 0) aFd[0] = aFd[1] = -1;
+    }
+};
+
+SWakePipe& WakePipe() {
+    static SWakePipe s_pipe;
+    return s_pipe;
+}
+
+void WakeWaiters() {
+    const int fd = WakePipe().aFd[1];
+    if (fd < 0) return;
+    const int iError = errno;  // a signal handler leaves errno as it found it
+    const char cByte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(fd, &cByte, 1);  // a full pipe already wakes
+    errno = iError;
+}
+
+void DrainWakePipe() {
+    const int fd = WakePipe().aFd[0];
+    char buffer[64];
+    while (fd >= 0 && ::read(fd, buffer, sizeof(buffer)) > 0) {
+    }
+}
+
 void OnCloseSignal(int iSignal) {
     // With no window to close, or on a second signal, act as the default would.
     s_iSignalsSeen = s_iSignalsSeen + 1;
@@ -77,10 +112,12 @@ void OnCloseSignal(int iSignal) {
     }
     s_iCloseSignal = 1;
     s_iCloseSignalled = 1;
+    WakeWaiters();
 }
 
 void InstallCloseSignalHandlers() {
     if (s_bHandlersInstalled.exchange(true)) return;
+    WakePipe();  // made before a handler can need it
     struct sigaction action = {};
     action.sa_handler = &OnCloseSignal;
     sigemptyset(&action.sa_mask);
@@ -542,6 +579,7 @@ void ResetWindowStandIn() {
     s_iCloseSignal = 0;
     s_iSignalsSeen = 0;
     s_iCloseSignalled = 0;
+    DrainWakePipe();
 }
 
 void SetWin32Failure(EWin32Failure eCall, bool bFail) {
@@ -609,8 +647,38 @@ uint32_t GetHeadlessFrameLimit() {
 void RaiseCloseSignal() {
     s_iCloseSignal = 1;
     s_iCloseSignalled = 1;
+    WakeWaiters();
 }
 
 bool WasCloseSignalled() { return s_iCloseSignalled != 0; }
+
+bool WaitUnlessCloseSignalled(DWORD dwMilliseconds) {
+    if (WasCloseSignalled()) return true;
+    if (IsTestClock()) {
+        Sleep(dwMilliseconds);
+        return WasCloseSignalled();
+    }
+    const int fd = WakePipe().aFd[0];
+    if (fd < 0) {
+        Sleep(dwMilliseconds);
+        return WasCloseSignalled();
+    }
+    const DWORD dwStart = timeGetTime();
+    for (;;) {
+        const DWORD dwPassed = timeGetTime() - dwStart;
+        if (dwPassed >= dwMilliseconds) break;
+        const DWORD dwLeft = dwMilliseconds - dwPassed;
+        pollfd wait{fd, POLLIN, 0};
+        const int iTimeout = dwLeft > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(dwLeft);
+        const int iReady = ::poll(&wait, 1, iTimeout);
+        if (iReady > 0) DrainWakePipe();
+        if (WasCloseSignalled()) return true;
+        if (iReady < 0 && errno != EINTR) {
+            Sleep(dwLeft);
+            break;
+        }
+    }
+    return WasCloseSignalled();
+}
 
 }  // namespace win32

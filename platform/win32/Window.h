@@ -155,5 +155,10 @@ void RaiseCloseSignal();
 // is reset): long work outside the pump (a script) checks it to stop early.
 // Safe to call from a signal handler or any thread.
 bool WasCloseSignalled();
+// Waits the given milliseconds, or less when SIGINT or SIGTERM comes (or
+// RaiseCloseSignal is called) meanwhile; true when a close was signalled,
+// before or during the wait. Safe from any thread. On the frozen test clock
+// it advances time instead of waiting.
+bool WaitUnlessCloseSignalled(DWORD dwMilliseconds);
 
 }  // namespace win32

@@ -123,8 +123,8 @@ bool CLuaLibraryManager::DoFile(const CRntString& sPath, const CRntString& sName
         lua_getglobal(pState, pszName);
         if (lua_istable(pState, -1)) {
             lua_getfield(pState, -1, "main");
-            // An error in main is dropped.
-            lua_pcall(pState, 0, 0, 0);
+            // An error in main does not undo the import, but it is reported.
+            if (lua_pcall(pState, 0, 0, 0) != 0) ReportScriptError(pState);
         }
         lua_settop(pState, iTop);
     }

@@ -28,7 +28,8 @@ public:
     // Import under the path's library name with main; 0 when the path has no library name.
     int ImportLibrary(const base::global::CRntString& sPath);
     // Runs a script file's chunk (into the library's table when bAsLibrary); main
-    // runs when both flags are set. True when the chunk loaded and ran.
+    // runs when both flags are set. True when the chunk loaded and ran (an error
+    // in main is reported but does not count).
     bool DoFile(const base::global::CRntString& sPath, const base::global::CRntString& sName, bool bAsLibrary,
                 bool bCallMain);
     // Unregisters one library and clears its global; an unknown name does nothing.

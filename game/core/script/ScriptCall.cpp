@@ -53,6 +53,8 @@ bool CallDotted(const char* pszName, CProps* pResult, const char* pszFormat, va_
     int iArgs = LuaPushResultsDeferred(pState, pszFormat, args);
     LuaRaiseDeferredPushError(pState, iArgs);
     if (lua_pcall(pState, iArgs, 1, 0) != 0) {
+        // The caller sees a false result; the user sees the script's message.
+        ReportScriptError(pState);
         lua_settop(pState, iTop);
         return false;
     }

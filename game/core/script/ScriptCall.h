@@ -1,8 +1,9 @@
 // The routines through which every part of the program calls a global script
 // function by its dotted name ("Table.Function", split at the first "."). Each
 // call is protected and asks for one result; a missing table or function is no
-// error, a script error shows only as a false result, and the script stack is
-// always left as it was. Argument letters: b (int, true above 0), i, f, d,
+// error, a script error gives a false result and its message goes to the
+// script error hook (ReportScriptError), and the script stack is always left
+// as it was. Argument letters: b (int, true above 0), i, f, d,
 // s (null gives nil), t (CProps*), v (CVector3D*). Constant letters are checked
 // against the values' types at compile time (game/core/script/LuaLetters.h).
 #pragma once

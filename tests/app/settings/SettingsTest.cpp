@@ -2,6 +2,7 @@
 #include "app/settings/Settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -66,6 +67,8 @@ TEST_F(ScreenSettingsTest, ReadsTheScreenSection) {
         {"[SCREEN]\nfullscreen=TRUE\n", 0, 0, false},
         {"[SCREEN]\nwidth=abc\nheight=12px\n", 0, 12, true},  // read as atoi reads
         {"[SCREEN]\nwidth=99999999999\n", 2147483647, 0, true},
+        // An editor's byte-order mark before the first section hides nothing.
+        {"\xEF\xBB\xBF[SCREEN]\r\nwidth=1024\r\nheight=768\r\nfullscreen=false\r\n", 1024, 768, false},
     };
     for (const SCase& c : cases) {
         std::filesystem::remove(GetScreenSettingsPath());
@@ -138,6 +141,46 @@ TEST_F(ScreenSettingsTest, AFailedSaveIsReportedAndKeepsTheFile) {
         << g_logLines[0];
     EXPECT_NE(g_logLines[0].find("l_config.ini': No space left on device"), std::string::npos) << g_logLines[0];
     EXPECT_NE(g_logLines[1].find("section GRAPHICS"), std::string::npos) << g_logLines[1];
+}
+
+// A settings file the user made read-only is read, and left as it is with a
+// warning rather than replaced.
+TEST_F(ScreenSettingsTest, AReadOnlyFileIsLeftAloneWithAWarning) {
+    const std::string before = "[SCREEN]\r\nwidth=1920\r\nheight=1080\r\nfullscreen=false\r\n";
+    Put(GetScreenSettingsPath(), before);
+    std::filesystem::permissions(GetScreenSettingsPath(), std::filesystem::perms::owner_read);
+    LoadScreenSettings();
+    EXPECT_EQ(g_iScreenWidth, 1920);
+    g_logLines.clear();
+    const base::log::TLogSink pfnOld = base::log::SetSink(&RecordLog);
+    g_iScreenWidth = 640;
+    SaveScreenSettings();
+    base::log::SetSink(pfnOld);
+    EXPECT_EQ(Get(GetScreenSettingsPath()), before);
+    ASSERT_EQ(g_logLines.size(), 1u);
+    EXPECT_EQ(g_logLines[0].rfind("warn settings: '", 0), 0u) << g_logLines[0];
+    EXPECT_NE(g_logLines[0].find("l_config.ini' is read-only: section SCREEN is not saved"), std::string::npos)
+        << g_logLines[0];
+}
+
+// A save that changes nothing leaves the file itself in place; a change
+// replaces it once with every key of the section.
+TEST_F(ScreenSettingsTest, ASaveReplacesTheFileOnlyWhenSomethingChanged) {
+    g_iScreenWidth = 1280;
+    g_iScreenHeight = 720;
+    g_bFullScreen = true;
+    SaveScreenSettings();
+    struct stat st = {};
+    ASSERT_EQ(::stat(GetScreenSettingsPath(), &st), 0);
+    const ino_t first = st.st_ino;
+    SaveScreenSettings();
+    ASSERT_EQ(::stat(GetScreenSettingsPath(), &st), 0);
+    EXPECT_EQ(st.st_ino, first);
+    g_iScreenHeight = 800;
+    SaveScreenSettings();
+    ASSERT_EQ(::stat(GetScreenSettingsPath(), &st), 0);
+    EXPECT_NE(st.st_ino, first);
+    EXPECT_EQ(Get(GetScreenSettingsPath()), "[SCREEN]\r\nwidth=1280\r\nheight=800\r\nfullscreen=true\r\n");
 }
 
 TEST_F(ScreenSettingsTest, NoPathsReadsAndWritesNothing) {

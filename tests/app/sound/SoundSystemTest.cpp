@@ -173,13 +173,20 @@ TEST_F(SoundSystemTest, InitChoosesOutputAndFormatFromTheDrivers) {
     EXPECT_FALSE(m_pSystem->Init());
 }
 
+std::vector<std::string> g_errorLines;
+void RecordErrors(base::log::ELevel eLevel, const char* szChannel, const char* szLine) {
+    if (eLevel == base::log::ELevel::Error) g_errorLines.push_back(std::string(szChannel) + ": " + szLine);
+}
+
 TEST_F(SoundSystemTest, OldMixerVersionIsRefusedWithTheMessage) {
     FMOD::test::SetReportedVersion(0x00044411);
     m_pSystem = base::mem::New<CSoundSystemWIN>(base::mem::E_ALLOC_SOUND, nullptr);
-    testing::internal::CaptureStdout();
+    g_errorLines.clear();
+    base::log::SetSink(&RecordErrors);
     EXPECT_FALSE(m_pSystem->Init());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Error! You are using an old version of FMOD 00044411. This program requires 00044412\n");
+    base::log::SetSink(&base::log::SilentSink);
+    EXPECT_EQ(g_errorLines, std::vector<std::string>{
+                                "sound: Error! You are using an old version of FMOD 00044411. This program requires 00044412"});
 }
 
 TEST_F(SoundSystemTest, StreamPathRule) {

@@ -1,10 +1,16 @@
-// Frame clock on the frozen test clock.
+// Frame clock on the frozen test clock, and its sleep on the real one.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "app/window/FrameTimer.h"
 #include "platform/win32/Clock.h"
+#include "platform/win32/Window.h"
 
 class FrameTimerTest : public ::testing::Test {
 protected:
@@ -115,4 +121,74 @@ TEST_F(FrameTimerTest, TwoThreadsTickingKeepGameTimeConsistent) {
     other.join();
     EXPECT_EQ(win32::timeGetTime(), 10000u + 2 * kTicks);
     EXPECT_NEAR(m_pTimer->GetGameTime(), 2 * kTicks * 0.001f, 1e-4f);
+}
+
+// On the real clock the frame clock sleeps until the frame is due: ten frames
+// a second for 2 s take well under 5% of a core (the busy wait took all of one).
+TEST(FrameTimerRealClockTest, WaitingForTheFrameSleeps) {
+    win32::UseRealClock();
+    CFrameTimer::DestroyInstance();
+    CFrameTimer* pTimer = CFrameTimer::GetInstance();
+    pTimer->InitTicks();
+    pTimer->SetFramerate(10.0f);
+    timespec cpuStart{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuStart);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+        pTimer->Tick(1.0f);
+        EXPECT_GE(pTimer->GetElapsed(), 101u) << i;
+    }
+    const double fWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    timespec cpuEnd{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuEnd);
+    const double fCpu = static_cast<double>(cpuEnd.tv_sec - cpuStart.tv_sec) +
+                        static_cast<double>(cpuEnd.tv_nsec - cpuStart.tv_nsec) * 1e-9;
+    EXPECT_GE(fWall, 2.0);
+    EXPECT_LT(fCpu, 0.05 * fWall) << fCpu << " s of a core in " << fWall << " s";
+    CFrameTimer::DestroyInstance();
+}
+
+// A close signal ends the wait for a far-off frame at once; the frame it ends
+// takes the time that really passed, and later ticks do not wait either.
+TEST(FrameTimerRealClockTest, ASignalEndsTheWait) {
+    for (int iSignal : {SIGTERM, SIGINT, 0}) {
+        win32::UseRealClock();
+        win32::ResetWindowStandIn();
+        unsetenv("HEADLESS_FRAMES");
+        // A window is open, so the signal closes it rather than ending the process.
+        win32::WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &win32::DefWindowProcW;
+        windowClass.lpszClassName = L"FrameTimerTest";
+        ASSERT_NE(win32::RegisterClassW(&windowClass), 0);
+        ASSERT_NE(
+            win32::CreateWindowExW(0, L"FrameTimerTest", L"", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
+        CFrameTimer::DestroyInstance();
+        CFrameTimer* pTimer = CFrameTimer::GetInstance();
+        pTimer->InitTicks();
+        pTimer->SetFramerate(0.1f);  // a frame every 10 s
+        std::chrono::steady_clock::time_point signalled;
+        std::thread signaller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            signalled = std::chrono::steady_clock::now();
+            if (iSignal != 0) {
+                ::kill(::getpid(), iSignal);
+            } else {
+                win32::RaiseCloseSignal();  // SDL's quit event takes this way
+            }
+        });
+        pTimer->Tick(1.0f);
+        const auto ended = std::chrono::steady_clock::now();
+        signaller.join();
+        EXPECT_LT(std::chrono::duration<double>(ended - signalled).count(), 0.05) << iSignal;
+        EXPECT_GE(pTimer->GetElapsed(), 150u) << iSignal;
+        EXPECT_LT(pTimer->GetElapsed(), 5000u) << iSignal;
+        EXPECT_FLOAT_EQ(pTimer->GetStep(), 0.1f) << iSignal;  // a long frame is still the maximum step
+        const auto again = std::chrono::steady_clock::now();
+        pTimer->Tick(1.0f);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count(), 0.05) << iSignal;
+        EXPECT_TRUE(win32::WasCloseSignalled());
+        CFrameTimer::DestroyInstance();
+        win32::ResetWindowStandIn();
+    }
 }

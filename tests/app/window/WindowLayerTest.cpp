@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/window/WindowLayer.h"
+#include "base/log/Log.h"
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Window.h"
 
@@ -49,6 +50,11 @@ int LogRepaint() {
     return 0;
 }
 bool RepaintWanted() { return true; }
+
+std::vector<std::string> g_logLines;
+void RecordLog(base::log::ELevel eLevel, const char* szChannel, const char* szLine) {
+    g_logLines.push_back(std::string("[") + base::log::LevelName(eLevel) + "] " + szChannel + ": " + szLine);
+}
 bool OverlayActive() { return g_bOverlay; }
 void LogSteamCallbacks() { g_log.push_back("steam"); }
 
@@ -141,22 +147,24 @@ TEST_F(WindowLayerTest, CreatesClassAndHiddenWindowThenFrameHook) {
     EXPECT_FALSE(GetClassState(L"RUVWinClassName", &cls));
 }
 
-TEST_F(WindowLayerTest, CreationFailuresArePrintedAndLeaveNoFrameHook) {
+TEST_F(WindowLayerTest, CreationFailuresAreLoggedAndLeaveNoFrameHook) {
     struct SCase {
         EWin32Failure eFailure;
         const char* szText;
     };
     const SCase cases[] = {
-        {EWin32Failure::RegisterClass, "Failed To Register The Window Class.\n"},
-        {EWin32Failure::CreateWindow, "Window Creation Error.\n"},
-        {EWin32Failure::GetDC, "Can't Create A GL Device Context.\n"},
+        {EWin32Failure::RegisterClass, "[error] window: Failed To Register The Window Class."},
+        {EWin32Failure::CreateWindow, "[error] window: Window Creation Error."},
+        {EWin32Failure::GetDC, "[error] window: Can't Create A GL Device Context."},
     };
     for (const SCase& c : cases) {
         WindowHooks.FrameHook = nullptr;
         SetWin32Failure(c.eFailure, true);
-        testing::internal::CaptureStdout();
+        g_logLines.clear();
+        const base::log::TLogSink pfnOld = base::log::SetSink(&RecordLog);
         CreateMainWindow(640, 480, &CountingFrame);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.szText);
+        base::log::SetSink(pfnOld);
+        EXPECT_EQ(g_logLines, std::vector<std::string>{c.szText});
         EXPECT_EQ(WindowHooks.FrameHook, nullptr) << c.szText;
         SetWin32Failure(c.eFailure, false);
         DestroyMainWindow();
@@ -175,6 +183,20 @@ TEST_F(WindowLayerTest, EmptyQueueGivesOneFramePerSyntheticPaint) {
         EXPECT_EQ(g_iFrames, static_cast<int>(uFrames));
         EXPECT_TRUE(IsPumpRunning());
     }
+}
+
+// The device start may give a window up and make another (a display mode
+// it could not have): the first one's end must not end the second one's pump.
+// A window closed while the pump runs still ends it.
+TEST_F(WindowLayerTest, AWindowGivenUpBeforeThePumpLeavesNoQuit) {
+    CreateMainWindow(320, 200, &CountingFrame);
+    DestroyMainWindow();
+    SetHeadlessFrameLimit(4);
+    CreateMainWindow(640, 480, &CountingFrame);
+    PumpMessages();
+    EXPECT_EQ(g_iFrames, 4);
+    EXPECT_EQ(GetMainWindow() != nullptr, true);
+    EXPECT_FALSE(IsWindow(GetMainWindow()));  // closed by the frame count, which ended the pump
 }
 
 TEST_F(WindowLayerTest, FrameReturningZeroPostsQuitOnce) {

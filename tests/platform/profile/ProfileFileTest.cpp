@@ -196,6 +196,58 @@ TEST_F(ProfileFileTest, CrAloneEndsALine) {
     EXPECT_EQ(Get(), "[SCREEN]\r\nwidth=1024\r\nheight=600\r\n[GRAPHICS]\r\nbrightness=4\r\n");
 }
 
+// An editor's UTF-8 byte-order mark hides no section, and a write keeps it.
+TEST_F(ProfileFileTest, ByteOrderMarkIsSkippedAndKept) {
+    Put("\xEF\xBB\xBF[SCREEN]\r\nwidth=800\r\n");
+    EXPECT_EQ(Read("SCREEN", "width", "0"), "800");
+    EXPECT_TRUE(WritePrivateProfileStringA("SCREEN", "width", "1024", m_file.c_str()));
+    EXPECT_EQ(Get(), "\xEF\xBB\xBF[SCREEN]\r\nwidth=1024\r\n");
+    // A mark anywhere else is part of the text.
+    Put("[S]\r\n\xEF\xBB\xBFk=1\r\n");
+    EXPECT_EQ(Read("S", "k", "none"), "none");
+}
+
+// A file the user made read-only is left byte for byte as it is (also for
+// root, whom the system would let write it), and the caller is told why.
+TEST_F(ProfileFileTest, ReadOnlyFileIsLeftAlone) {
+    const std::string before = "[SCREEN]\r\nwidth=800\r\n";
+    Put(before);
+    fs::permissions(m_file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    errno = 0;
+    EXPECT_FALSE(WritePrivateProfileStringA("SCREEN", "width", "1024", m_file.c_str()));
+    EXPECT_EQ(errno, EACCES);
+    const SProfileKey keys[] = {{"width", "640"}, {"height", "480"}};
+    EXPECT_FALSE(WritePrivateProfileKeysA("SCREEN", keys, 2, m_file.c_str()));
+    EXPECT_EQ(Get(), before);
+    EXPECT_EQ(Read("SCREEN", "width", "0"), "800");  // still read
+    EXPECT_TRUE(Strays().empty());
+}
+
+// Several keys of a section in one write; a write that changes nothing leaves
+// the file itself in place (the same inode: it was not replaced).
+TEST_F(ProfileFileTest, KeysOfASectionAreWrittenTogetherAndOnlyWhenChanged) {
+    Put(kFixture);
+    const SProfileKey keys[] = {{"width", "1920"}, {"height", "1080"}, {"depth", "32"}, {"fullscreen", nullptr}};
+    EXPECT_TRUE(WritePrivateProfileKeysA("SCREEN", keys, 4, m_file.c_str()));
+    EXPECT_EQ(Get(),
+              "; the user's settings\r\n[SCREEN]\r\nwidth=1920\r\nHeight=1080\r\ndepth=32\r\n\r\n"
+              "[graphics]\r\nbrightness=-3\r\nnovalue\r\nempty=\r\n");
+    const auto Inode = [this] {
+        struct stat st = {};
+        ::stat(m_file.c_str(), &st);
+        return st.st_ino;
+    };
+    const ino_t written = Inode();
+    EXPECT_TRUE(WritePrivateProfileKeysA("SCREEN", keys, 4, m_file.c_str()));
+    EXPECT_TRUE(WritePrivateProfileStringA("graphics", "brightness", "-3", m_file.c_str()));
+    EXPECT_EQ(Inode(), written);
+    EXPECT_TRUE(WritePrivateProfileStringA("graphics", "brightness", "4", m_file.c_str()));
+    EXPECT_NE(Inode(), written);
+    EXPECT_EQ(Read("GRAPHICS", "brightness", ""), "4");
+    EXPECT_TRUE(WritePrivateProfileKeysA("S", nullptr, 0, m_file.c_str()));
+    EXPECT_FALSE(WritePrivateProfileKeysA("S", nullptr, 1, m_file.c_str()));
+}
+
 // A save that fails at any step leaves the previous file exactly as it was,
 // and no half-written file beside it.
 TEST_F(ProfileFileTest, FailedWriteKeepsThePreviousFileByteForByte) {

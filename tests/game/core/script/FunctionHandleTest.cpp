@@ -237,12 +237,14 @@ TEST_F(FunctionHandleTest, CallRoutinesByDottedName) {
     CallLuaFunctionIntoProps("A.B", &untouched, "");
     EXPECT_EQ(untouched.GetCount(), 5);
 
-    // Errors and wrong letters are contained, and the next call works.
+    // Errors and wrong letters are contained and reported, and the next call works.
     EXPECT_FALSE(CallLuaFunction("A.Fail", ""));
     EXPECT_FALSE(CallLuaFunctionUnchecked("A.B", "x", 1));
     EXPECT_TRUE(CallLuaFunction("A.None", ""));
     EXPECT_EQ(lua_gettop(L), iTop);
-    EXPECT_TRUE(s_lines.empty());
+    ASSERT_EQ(s_lines.size(), 3u);
+    EXPECT_NE(s_lines[0].find("boom"), std::string::npos) << s_lines[0];
+    EXPECT_NE(s_lines[1].find("boom"), std::string::npos) << s_lines[1];
 }
 
 TEST_F(FunctionHandleTest, SpaceRemovalOfLongNames) {

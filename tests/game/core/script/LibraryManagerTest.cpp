@@ -125,8 +125,12 @@ TEST_F(LibraryManagerTest, MainRunsOnlyWhenAskedAndItsOutcomeDoesNotCount) {
     Put("lib/plain.lc", "P = { main = function() P.called = true end } ran = (ran or 0) + 1");
     Put("lib/replaced.lc", "replaced = 5");
     EXPECT_EQ(m_pManager->ImportLibrary("lib/nomain.lua"), 2);
-    EXPECT_EQ(m_pManager->ImportLibrary("lib/badmain.lua"), 2);
     EXPECT_TRUE(s_lines.empty());
+    // A failing main is reported; the import still counts.
+    EXPECT_EQ(m_pManager->ImportLibrary("lib/badmain.lua"), 2);
+    ASSERT_EQ(s_lines.size(), 1u);
+    EXPECT_NE(s_lines[0].find("main failed"), std::string::npos) << s_lines[0];
+    s_lines.clear();
     EXPECT_EQ(m_pManager->ImportLibraryWithName("A", "lib/counted.lua", false), 2);
     EXPECT_EQ(Eval("A.mains"), "nil");
     EXPECT_TRUE(m_pManager->DoFile("lib/plain.lua", "P", false, true));
