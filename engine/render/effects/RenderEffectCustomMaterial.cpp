@@ -51,8 +51,8 @@ void CRenderEffectCustomMaterial::Update(float dt) {
 }
 
 void CRenderEffectCustomMaterial::LoadResource(base::res::CRes* pResource) {
-    if (pResource == nullptr) return;
-    // A second load replaces the model and its source material.
+    // A second load replaces the model and its source material. Without a
+    // descriptor, or for a file nobody finds, the model is empty: no source.
     ReleaseGfxItem();
     m_pModel = CreateModelGfxItem(pResource);
     if (m_pModel == nullptr || m_pModel->GetDrawEntryCount() == 0) return;

@@ -26,7 +26,7 @@ public:
 
     // 8192: custom material.
     int GetKind() override;
-    // The model (null before a load that made one).
+    // The model (null before a load, and after one whose file had no model data).
     qvapi::item::IGfxItem* GetGfxItem() override;
     // Nothing to recompute.
     void Refresh() override;
@@ -36,7 +36,9 @@ public:
     // Updates the model for dt.
     void Update(float dt) override;
     // A new model from the resource; its first draw entry's material becomes
-    // the custom material and is switched onto the record. Null does nothing.
+    // the custom material and is switched onto the record. Without a resource,
+    // or for one the resource manager cannot find, the model is empty and
+    // there is no custom material.
     void LoadResource(base::res::CRes* pResource) override;
     // The source material's blend flag (false without one).
     bool ReceivesShadows() override;

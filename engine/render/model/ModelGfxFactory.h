@@ -13,11 +13,14 @@ class CModel;
 
 namespace engine::render {
 
-// Allocates a CModel (tag 9), runs its creation hook, registers it with the
-// gfx item manager, takes one reference on the resource and attaches it (the
-// manager's flush releases that reference). Null, with no item left alive,
-// for a null resource or one that holds no loaded model data (the item is
-// handed to the manager for destruction then).
-qvapi::geom::CModel* CreateModelGfxItem(base::res::CRes* pResource);
+// Allocates a CModel (tag 9), runs its creation hook and registers it with
+// the gfx item manager. Without a descriptor, or when the resource manager has
+// no file of the descriptor's name (a descriptor without a file is looked up
+// by its name), the model stays empty: no meshes, nothing drawn. Otherwise one
+// reference on the file is taken and the file attached (the manager's flush
+// releases that reference); a file without loaded model data gives null, the
+// item handed to the manager for destruction. Null also when the model cannot
+// be allocated.
+qvapi::geom::CModel* CreateModelGfxItem(base::res::CRes* pDescriptor);
 
 }  // namespace engine::render

@@ -12,9 +12,12 @@ enum EPadEventKind : int32_t {
 };
 
 struct SPadEvent {
-    uint32_t m_uButton = 0;  // the button's bit (1 << n)
-    int32_t m_iKind = 0;     // EPadEventKind
-    float m_fTime = 0.0f;    // game time at dispatch, in seconds
-    float m_fValue = 0.0f;   // the button's axis value in the snapshot
-    int32_t m_iDevice = 0;   // device index the snapshot came from
+    // The pad of an event that came from no pad.
+    static constexpr int32_t kNoPad = 254;
+
+    uint32_t m_uButton = 0;       // the button's bit (1 << n)
+    int32_t m_iKind = 0;          // EPadEventKind
+    float m_fTime = 0.0f;         // game time at dispatch, in seconds
+    float m_fValue = 0.0f;        // the button's axis value in the snapshot
+    int32_t m_iDevice = kNoPad;   // pad index the snapshot came from
 };

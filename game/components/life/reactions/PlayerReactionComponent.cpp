@@ -206,9 +206,10 @@ bool CPlayerReactionComponent::CanDodge(bool bForward) {
         g_AttackSeams.GetCounterWindowTime(GetAttack()) > 0.0f)
         return false;
 
+    // The nearest enemy of that side: rank 1 of its line.
     CTeamManager* pTeams = CTeamManager::GetInstancePtr();
     float fListDistance = 0.0f;
-    CEntity* pNearest = pTeams != nullptr ? pTeams->GetCandidateAt(iRow, iSide, 0, fListDistance) : nullptr;
+    CEntity* pNearest = pTeams != nullptr ? pTeams->GetCandidateAt(iRow, iSide, 1, fListDistance) : nullptr;
     if (pNearest == nullptr || m_pOwner == nullptr) return true;
     auto* pOtherMovement =
         static_cast<CMovementComponent*>(pNearest->GetComponentOfClass(kMovementKey, "CMovementComponent"));

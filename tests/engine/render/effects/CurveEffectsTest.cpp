@@ -289,6 +289,24 @@ TEST_F(CurveModelsTest, ReleaseClearsTheCurveAndColoursReachTheMaterial) {
     EXPECT_EQ(m_pEffect->GetLinkCount(), 0u);
 }
 
+// A link model the resource manager cannot find gives an empty model: the
+// links are laid, but there is no mesh to draw them with.
+TEST_F(CurveModelsTest, AMissingLinkModelGivesAnEmptyModel) {
+    auto* pMissing =
+        base::mem::New<base::res::CRes>(base::mem::E_ALLOC_GRX, nullptr, base::global::CStrId("RoomA/missing.bcmdl"));
+    m_pEffect->LoadResource(pMissing);
+    qvapi::geom::CModel* pModel = m_pEffect->GetModel();
+    ASSERT_NE(pModel, nullptr);
+    EXPECT_EQ(m_pEffect->GetGfxItem(), pModel);
+    EXPECT_TRUE(qvapi::item::CGfxItemManager::GetInstance()->IsRegistered(pModel));
+    EXPECT_EQ(pModel->GetMeshCount(), 0u);
+    EXPECT_EQ(pModel->GetDrawEntryCount(), 0u);
+    EXPECT_EQ(pModel->GetMeshCulling(), 0);
+    Line(100, 3.0f);
+    EXPECT_EQ(m_pEffect->GetLinkCount(), 5u);
+    base::mem::Delete(pMissing);
+}
+
 TEST(CurveEffectFactoryTest, GiveTheItemsRenderItems) {
     engine::render::IRenderItem* pParticles = engine::render::CreateRenderEffectCurveParticles();
     engine::render::IRenderItem* pModels = engine::render::CreateRenderEffectCurveModels();

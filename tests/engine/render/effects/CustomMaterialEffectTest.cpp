@@ -12,6 +12,8 @@
 #include "engine/render/effects/RenderEffectLightning.h"
 #include "engine/render/model/RenderModel.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
+#include "base/res/Res.h"
+#include "graphics/items/GfxItemManager.h"
 #include "graphics/materials/Material.h"
 #include "graphics/materials/MaterialDefinition.h"
 #include "graphics/models/Model.h"
@@ -137,12 +139,40 @@ TEST_F(CustomMaterialEffectTest, ItemsWithoutAModelAreIgnoredAndReleaseForgetsTh
     m_pEffect->Update(0.1f);
 }
 
-TEST_F(CustomMaterialEffectTest, MissingOrNoResourceLeavesTheEffectWithoutAModel) {
+// No descriptor, or a file the resource manager cannot find: an empty model,
+// no source material, covered models only listed. A file without model data:
+// no model at all.
+TEST_F(CustomMaterialEffectTest, MissingResourceGivesAnEmptyModelAndADamagedOneNone) {
     auto* pEffect = static_cast<CRenderEffectCustomMaterial*>(
         engine::render::CreateRenderEffectCustomMaterial()->GetInterface("CRenderEffectCustomMaterial"));
     ASSERT_NE(pEffect, nullptr);
-    pEffect->LoadResource(nullptr);
-    EXPECT_EQ(pEffect->GetGfxItem(), nullptr);
+    auto* pManager = qvapi::item::CGfxItemManager::GetInstance();
+    auto* pMissing =
+        base::mem::New<base::res::CRes>(base::mem::E_ALLOC_GRX, nullptr, base::global::CStrId("RoomA/missing.bcmdl"));
+    struct SCase {
+        const char* szName;
+        base::res::CRes* pDescriptor;
+    };
+    const SCase kCases[] = {{"no descriptor", nullptr}, {"missing file", pMissing}};
+    for (const SCase& c : kCases) {
+        pEffect->LoadResource(c.pDescriptor);
+        CModel* pModel = pEffect->GetModel();
+        ASSERT_NE(pModel, nullptr) << c.szName;
+        EXPECT_EQ(pEffect->GetGfxItem(), pModel) << c.szName;
+        EXPECT_TRUE(pManager->IsRegistered(pModel)) << c.szName;
+        EXPECT_EQ(pModel->GetMeshCount(), 0u) << c.szName;
+        EXPECT_EQ(pModel->GetDrawEntryCount(), 0u) << c.szName;
+        EXPECT_EQ(pEffect->GetCustomMaterial().GetMaterial(), nullptr) << c.szName;
+        EXPECT_FALSE(pEffect->ReceivesShadows()) << c.szName;
+        // Covering only changes the list; the hero keeps its own settings.
+        HeroMaterial()->SetWord188(7);
+        pEffect->AddModel(m_pHero);
+        EXPECT_EQ(pEffect->GetCustomMaterial().GetModelCount(), 1u) << c.szName;
+        EXPECT_EQ(HeroMaterial()->GetWord188(), 7u) << c.szName;
+        pEffect->RemoveModel(m_pHero);
+        EXPECT_EQ(pEffect->GetCustomMaterial().GetModelCount(), 0u) << c.szName;
+        pEffect->Update(0.1f);
+    }
     PutBytes("RoomA/broken.bcmdl", {'Q', 'M', 'D', 'L', 0, 0, 0, 0, 1});
     pEffect->LoadResource(Descriptor("RoomA/broken.bcmdl"));
     EXPECT_EQ(pEffect->GetGfxItem(), nullptr);
@@ -150,4 +180,6 @@ TEST_F(CustomMaterialEffectTest, MissingOrNoResourceLeavesTheEffectWithoutAModel
     EXPECT_FALSE(pEffect->ReceivesShadows());
     pEffect->Update(0.1f);
     base::mem::Delete(pEffect);
+    Flush();
+    base::mem::Delete(pMissing);
 }
