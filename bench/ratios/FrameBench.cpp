@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/frame/FrameLoop.h"
@@ -187,7 +188,32 @@ int ChildFrame() {
     pDevice->SetProgramBinder(d3d9::test::GetTestProgram());
     s.floor[s.iRound].push_back(TimeBlock([&] { DrawFloorFrame(pDevice, s); }));
     pDevice->SetProgramBinder(nullptr);
-    if (++s.iRound >= kRounds) SetQuitRequested();
+    if (++s.iRound >= kRounds) {
+        // One more room frame with the device's calls recorded.
+        d3d9::test::EnableCallRecorder(true);
+        RunFrame();
+        for (const std::string& line : d3d9::test::TakeRecordedCalls()) {
+            if (line.rfind("Draw", 0) == 0) ++s.figures.iDraws;
+            else if (line.rfind("Clear(", 0) == 0) ++s.figures.iClears;
+            else if (line.rfind("SetRenderTarget(", 0) == 0) ++s.figures.iTargetBinds;
+        }
+        d3d9::test::EnableCallRecorder(false);
+        // RATIO_BENCH_FRAME_DUMP names a file for that frame's back buffer (RGBA rows), to
+        // compare the frame of two builds.
+        if (const char* szDump = std::getenv("RATIO_BENCH_FRAME_DUMP")) {
+            d3d9::IDirect3DSurface9* pBack = nullptr;
+            std::vector<uint8_t> rgba;
+            if (pDevice->GetBackBuffer(0, 0, d3d9::D3DBACKBUFFER_TYPE_MONO, &pBack) == d3d9::D3D_OK && pBack != nullptr) {
+                d3d9::test::ReadTarget(pDevice, pBack, rgba);
+                pBack->Release();
+            }
+            if (std::FILE* pFile = std::fopen(szDump, "wb")) {
+                std::fwrite(rgba.data(), 1, rgba.size(), pFile);
+                std::fclose(pFile);
+            }
+        }
+        SetQuitRequested();
+    }
     return iResult;
 }
 

@@ -15,6 +15,10 @@ struct SFrameFigures {
     double fRoomSlowMs = 0.0;
     double fFloorMs = 0.0;
     double fFloorSlowMs = 0.0;
+    // Device calls of one room frame: draws, clears, render-target binds.
+    int iDraws = 0;
+    int iClears = 0;
+    int iTargetBinds = 0;
     unsigned uWidth = 0;
     unsigned uHeight = 0;
     int iRounds = 0;

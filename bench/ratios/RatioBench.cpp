@@ -730,6 +730,8 @@ int main(int argc, char** argv) {
                     frame.fFloorMs, frame.fFloorSlowMs);
         const double ratio = frame.fFloorMs > 0.0 ? frame.fRoomMs / frame.fFloorMs : 0.0;
         std::printf("  %-66s %6.2f  target <= 2.00: %s\n", "room / floor", ratio, ratio <= 2.0 ? "met" : "NOT met");
+        std::printf("  one room frame's device calls: %d draws, %d clears, %d render-target binds\n", frame.iDraws,
+                    frame.iClears, frame.iTargetBinds);
     }
     std::printf("the program:\n");
     if (program.empty() || data.empty()) {
