@@ -18,13 +18,21 @@ CStrId::CStrId(const char* pText, int32_t iLength) : m_pData(&g_StrIdEmptyEntry)
     if (TStrData* entry = table->Intern(pText, iLength)) m_pData = entry;
 }
 
-CStrId::CStrId(const CStrId& other) noexcept : m_pData(other.m_pData) {
-    if (!IsEmpty()) m_pData->m_iRefCount.fetch_add(1, std::memory_order_relaxed);
+namespace {
+
+// One more id of an entry; at exit, with the table gone, counts no longer matter.
+void AddReference(TStrData* pData) {
+    if (pData == &g_StrIdEmptyEntry) return;
+    if (CStrIdTable* table = CStrIdTable::GetIfAlive()) table->AddReference(pData);
 }
+
+}  // namespace
+
+CStrId::CStrId(const CStrId& other) noexcept : m_pData(other.m_pData) { AddReference(m_pData); }
 
 CStrId& CStrId::operator=(const CStrId& other) noexcept {
     if (other.m_pData != m_pData) {
-        if (!other.IsEmpty()) other.m_pData->m_iRefCount.fetch_add(1, std::memory_order_relaxed);
+        AddReference(other.m_pData);
         Release();
         m_pData = other.m_pData;
     }
@@ -46,7 +54,7 @@ void CStrId::Release() {
     if (IsEmpty()) return;
     CStrIdTable* table = CStrIdTable::GetIfAlive();
     if (table == nullptr) return;  // the table is gone at exit: nothing to give back
-    if (m_pData->m_iRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) table->Release(m_pData);
+    table->Release(m_pData);
 }
 
 bool CStrId::Contains(const CStrId& other) const {

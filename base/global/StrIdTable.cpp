@@ -1,8 +1,14 @@
 // The process-wide table of interned texts.
 #include "base/global/StrIdTable.h"
 
+#include <linux/membarrier.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "base/global/Crc32.h"
 #include "base/mem/AllocTag.h"
@@ -47,7 +53,61 @@ uint64_t FastTextHash(const char* p, size_t n) {
 
 uint32_t HomeSlot(uint64_t uHash, uint32_t uMask) { return static_cast<uint32_t>(uHash >> 40) & uMask; }
 
+// True on the thread that made the table.
+thread_local bool t_bOwnerThread = false;
+
+long Membarrier(int iCommand) { return syscall(__NR_membarrier, iCommand, 0, 0); }
+
+// Makes every running thread of the process pass a full memory barrier.
+void ProcessBarrier() {
+    if (Membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0) Membarrier(MEMBARRIER_CMD_GLOBAL);
+}
+
+// Plain count changes: every change is serialised.
+inline int32_t CountOf(const TStrData* pEntry) { return pEntry->m_iRefCount.load(std::memory_order_relaxed); }
+inline void SetCount(TStrData* pEntry, int32_t iCount) { pEntry->m_iRefCount.store(iCount, std::memory_order_relaxed); }
+
 }  // namespace
+
+bool CStrIdTable::RegisterBarrier() { return Membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0; }
+
+bool CStrIdTable::EnterOwnerStep() {
+    if (!t_bOwnerThread || !m_bAsymmetric) return false;
+    m_uOwnerBusy.store(1, std::memory_order_relaxed);
+    // The other side's barrier orders this store before the load below.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (m_uOthers.load(std::memory_order_relaxed) == 0) return true;
+    m_uOwnerBusy.store(0, std::memory_order_release);
+    return false;
+}
+
+void CStrIdTable::LockShared() {
+    m_lock.lock();
+    if (!m_bAsymmetric) return;
+    if (t_bOwnerThread) {
+        // No other step since the owner's last one: the owner goes without the lock again.
+        if (m_uOthers.load(std::memory_order_relaxed) != 0 && m_uOtherSteps == m_uOtherStepsSeen)
+            m_uOthers.store(0, std::memory_order_relaxed);
+        m_uOtherStepsSeen = m_uOtherSteps;
+        return;
+    }
+    ++m_uOtherSteps;
+    if (m_uOthers.load(std::memory_order_relaxed) == 0) {
+        m_uOthers.store(1, std::memory_order_relaxed);
+        ProcessBarrier();
+    }
+    // The owner's step in hand ends; it takes the lock for the next one.
+    while (m_uOwnerBusy.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+}
+
+CStrIdTable::CExclusive::CExclusive(CStrIdTable& table) : m_table(table), m_bOwnerStep(table.EnterOwnerStep()) {
+    if (!m_bOwnerStep) m_table.LockShared();
+}
+
+CStrIdTable::CExclusive::~CExclusive() {
+    if (m_bOwnerStep) m_table.LeaveOwnerStep();
+    else m_table.m_lock.unlock();
+}
 
 CStrIdTable* CStrIdTable::Get() {
     CStrIdTable* p = s_pTable.load(std::memory_order_acquire);
@@ -63,6 +123,13 @@ CStrIdTable* CStrIdTable::Create() {
 
 CStrIdTable::CStrIdTable() : m_pAllocator(&GetArena()), m_dictionary(kPoolSize, kBuckets, m_pAllocator, true) {
     Init();
+    t_bOwnerThread = true;
+    m_bAsymmetric = RegisterBarrier();
+    // A forked child is a process of its own: it registers again, or every thread locks
+    // (the child has one thread then, so nothing is in hand).
+    pthread_atfork(nullptr, nullptr, [] {
+        if (CStrIdTable* pTable = GetIfAlive()) pTable->m_bAsymmetric = pTable->m_bAsymmetric && RegisterBarrier();
+    });
     s_pTable.store(this, std::memory_order_release);
 }
 
@@ -77,13 +144,26 @@ void CStrIdTable::Init() {
     }
 }
 
-bool CStrIdTable::AddReference(TStrData* pEntry) {
-    // An entry whose count already fell to 0 is on its way out: its last id
-    // frees it under the lock, so it is never taken back.
-    int32_t count = pEntry->m_iRefCount.load(std::memory_order_relaxed);
-    while (count > 0 && !pEntry->m_iRefCount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel)) {
-    }
-    return count > 0;
+bool CStrIdTable::TakeReference(TStrData* pEntry) {
+    // An entry at 0 is freed in the step that dropped it; never taken back.
+    const int32_t count = CountOf(pEntry);
+    if (count <= 0) return false;
+    SetCount(pEntry, count + 1);
+    return true;
+}
+
+void CStrIdTable::AddReference(TStrData* pEntry) {
+    if (pEntry == nullptr || pEntry == &g_StrIdEmptyEntry) return;
+    CExclusive exclusive(*this);
+    SetCount(pEntry, CountOf(pEntry) + 1);
+}
+
+void CStrIdTable::Release(TStrData* pEntry) {
+    if (pEntry == nullptr || pEntry == &g_StrIdEmptyEntry) return;
+    CExclusive exclusive(*this);
+    const int32_t count = CountOf(pEntry) - 1;
+    SetCount(pEntry, count);
+    if (count <= 0) ReleaseEntry(pEntry);
 }
 
 TStrData* CStrIdTable::FindIndexed(const char* pText, int32_t iLength, uint64_t uHash) const {
@@ -96,13 +176,13 @@ TStrData* CStrIdTable::FindIndexed(const char* pText, int32_t iLength, uint64_t 
 }
 
 TStrData* CStrIdTable::Intern(const char* pText, int32_t iLength) {
-    std::lock_guard<std::mutex> guard(m_lock);
+    CExclusive exclusive(*this);
     if (m_apIndex == nullptr) return InternLocked(pText, ComputeCrc32(static_cast<uint32_t>(iLength), pText), iLength);
     uint64_t uHash = FastTextHash(pText, size_t(iLength));
     // The index holds live entries only, one per text (an entry on its way out
     // is still there until its last id frees it).
     TStrData* e = FindIndexed(pText, iLength, uHash);
-    if (e != nullptr && AddReference(e)) return e;
+    if (e != nullptr && TakeReference(e)) return e;
     return InternLocked(pText, ComputeCrc32(static_cast<uint32_t>(iLength), pText), iLength);
 }
 
@@ -161,12 +241,12 @@ void CStrIdTable::IndexRemove(TStrData* pEntry, uint64_t uHash) {
 }
 
 CStrIdTable::~CStrIdTable() {
-    std::lock_guard<std::mutex> guard(m_lock);
+    CExclusive exclusive(*this);
     s_pTable.store(nullptr, std::memory_order_release);
 }
 
 TStrData* CStrIdTable::Intern(const char* pText, uint32_t uCrc, int32_t iLength) {
-    std::lock_guard<std::mutex> guard(m_lock);
+    CExclusive exclusive(*this);
     return InternLocked(pText, uCrc, iLength);
 }
 
@@ -174,14 +254,9 @@ TStrData* CStrIdTable::InternLocked(const char* pText, uint32_t uCrc, int32_t iL
     auto* element = m_dictionary.Find(uCrc);
     for (TStrData* e = element ? element->m_value : nullptr; e; e = e->m_pNext) {
         if (e->m_iLength != iLength || std::memcmp(e->m_pText, pText, size_t(iLength)) != 0) continue;
-        if (AddReference(e)) return e;
+        if (TakeReference(e)) return e;
     }
     return CreateEntry(pText, uCrc, iLength);
-}
-
-void CStrIdTable::Release(TStrData* pEntry) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    ReleaseEntry(pEntry);
 }
 
 TStrData* CStrIdTable::FindEntry(uint32_t uCrc, const char* pText, int32_t iLength) {
@@ -193,13 +268,10 @@ TStrData* CStrIdTable::FindEntry(uint32_t uCrc, const char* pText, int32_t iLeng
 }
 
 TStrData* CStrIdTable::CreateEntry(const char* pText, uint32_t uCrc, int32_t iLength) {
-    char* copy = static_cast<char*>(m_pAllocator->Allocate(size_t(iLength) + 1, 4, mem::E_ALLOC_UNKNOW));
-    void* raw = m_pAllocator->Allocate(sizeof(TStrData), 4, mem::E_ALLOC_UNKNOW);
-    if (copy == nullptr || raw == nullptr) {
-        m_pAllocator->Free(copy);
-        m_pAllocator->Free(raw);
-        return nullptr;
-    }
+    // The text follows its entry in one block: a look-up touches one place.
+    void* raw = m_pAllocator->Allocate(sizeof(TStrData) + size_t(iLength) + 1, 8, mem::E_ALLOC_UNKNOW);
+    if (raw == nullptr) return nullptr;
+    char* copy = reinterpret_cast<char*>(static_cast<TStrData*>(raw) + 1);
     std::memcpy(copy, pText, size_t(iLength));
     copy[iLength] = '\0';
     TStrData* entry = ::new (raw) TStrData{copy, uCrc, iLength, 1, nullptr};
@@ -210,7 +282,6 @@ TStrData* CStrIdTable::CreateEntry(const char* pText, uint32_t uCrc, int32_t iLe
     } else if (m_dictionary.Insert(uCrc, entry) == nullptr) {
         entry->~TStrData();
         m_pAllocator->Free(raw);
-        m_pAllocator->Free(copy);
         return nullptr;
     }
     // An entry on its way out leaves the index to the new entry of its text.
@@ -237,7 +308,6 @@ void CStrIdTable::ReleaseEntry(TStrData* pEntry) {
             m_dictionary.Remove(e->m_uCrc);
             if (e->m_pNext) m_dictionary.Insert(e->m_uCrc, e->m_pNext);
         }
-        m_pAllocator->Free(e->m_pText);
         e->m_pText = nullptr;
         e->~TStrData();
         m_pAllocator->Free(e);

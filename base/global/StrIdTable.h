@@ -1,9 +1,16 @@
 // CStrIdTable: the process-wide table of interned texts, created on first use
 // (in practice by a static initialiser before main) and destroyed at exit.
 // Entries are keyed by CRC-32 in a pooled dictionary (2,500 pre-allocated
-// elements, 101 buckets) with a chain per CRC; texts and entries come from a
-// block heap of the table's own over a static 4 MiB arena. One lock guards the
-// dictionary and the chains: the pack loader's thread interns too.
+// elements, 101 buckets) with a chain per CRC; entries, each with its text
+// behind it, come from a
+// block heap of the table's own over a static 4 MiB arena. The pack loader's
+// thread interns too, so every change of the table and of the counts is
+// serialised, and the counts change with plain loads and stores: the thread
+// that made the table (the owner) works without the lock while no other thread
+// works on it; any other thread takes the lock, raises a flag, and with a
+// process-wide memory barrier (membarrier) waits for the owner's step in hand
+// to end, after which the owner takes the lock too until the others are quiet
+// again. Without the barrier every thread takes the lock.
 // A side index, an open-addressed table of the live entries by a fast hash of
 // their bytes, finds a text already interned without computing its CRC; the
 // CRC is computed only for a new text, and stays the entry's key.
@@ -38,27 +45,43 @@ public:
     TStrData* Intern(const char* pText, uint32_t uCrc, int32_t iLength);
     // Intern, with the CRC computed only when the text is new.
     TStrData* Intern(const char* pText, int32_t iLength);
-    // Frees an entry whose count dropped to 0.
+    // One more id of a live entry (a copy).
+    void AddReference(TStrData* pEntry);
+    // One id fewer; the entry is freed when none is left.
     void Release(TStrData* pEntry);
 
-    // The first entry with these bytes, or null. Caller holds the lock.
+    // The table's entries are the holder's alone while it lives (the owner's
+    // step, or the lock with the others' flag raised).
+    class CExclusive {
+    public:
+        explicit CExclusive(CStrIdTable& table);
+        ~CExclusive();
+        CExclusive(const CExclusive&) = delete;
+        CExclusive& operator=(const CExclusive&) = delete;
+
+    private:
+        CStrIdTable& m_table;
+        bool m_bOwnerStep;
+    };
+
+    // The first entry with these bytes, or null. Caller holds a CExclusive.
     TStrData* FindEntry(uint32_t uCrc, const char* pText, int32_t iLength);
-    // A new entry with count 1 at the end of its crc's chain; null when exhausted. Caller holds the lock.
+    // A new entry with count 1 at the end of its crc's chain; null when exhausted. Caller holds a CExclusive.
     TStrData* CreateEntry(const char* pText, uint32_t uCrc, int32_t iLength);
-    // Unlinks and frees an entry whose count reached 0. Caller holds the lock.
+    // Unlinks and frees an entry whose count reached 0. Caller holds a CExclusive.
     void ReleaseEntry(TStrData* pEntry);
 
     // The entry every empty id shares.
     static TStrData* GetEmptyEntry() { return &g_StrIdEmptyEntry; }
     // The table's own allocator.
     mem::IAllocator* GetAllocator() const { return m_pAllocator; }
-    // The lock of the dictionary and the chains.
-    std::mutex& GetLock() { return m_lock; }
     // Distinct CRCs registered (the empty entry's included).
     int32_t GetCrcCount() {
-        std::lock_guard<std::mutex> guard(m_lock);
+        CExclusive exclusive(*this);
         return m_dictionary.GetCount();
     }
+    // True when the owner's steps go without the lock (the barrier is there).
+    bool HasOwnerSteps() const { return m_bAsymmetric; }
 
     CStrIdTable(const CStrIdTable&) = delete;
     CStrIdTable& operator=(const CStrIdTable&) = delete;
@@ -70,12 +93,19 @@ private:
     // Registers the empty entry under its crc.
     void Init();
 
-    // Intern with the lock held.
+    // Intern inside a CExclusive.
     TStrData* InternLocked(const char* pText, uint32_t uCrc, int32_t iLength);
-    // The live entry with these bytes through the side index, or null. Caller holds the lock.
+    // The live entry with these bytes through the side index, or null. Caller holds a CExclusive.
     TStrData* FindIndexed(const char* pText, int32_t iLength, uint64_t uHash) const;
-    // One more reference to a live entry; false when its count already fell to 0.
-    static bool AddReference(TStrData* pEntry);
+    // One more reference to a live entry; false when its count already fell to 0. Inside a CExclusive.
+    static bool TakeReference(TStrData* pEntry);
+    // The owner's step without the lock: true when no other thread works on the table.
+    bool EnterOwnerStep();
+    void LeaveOwnerStep() { m_uOwnerBusy.store(0, std::memory_order_release); }
+    // The lock, with the others' flag raised and the owner's step waited for when another thread takes it.
+    void LockShared();
+    // Registers this process for the barrier (again in a forked child); false when it cannot.
+    static bool RegisterBarrier();
     // Side-index maintenance; a full or missing index only costs speed. Caller holds the lock.
     void IndexInsert(TStrData* pEntry, uint64_t uHash);
     void IndexRemove(TStrData* pEntry, uint64_t uHash);
@@ -98,6 +128,11 @@ private:
     mem::IAllocator* m_pAllocator;
     CRntPooledDictionary<uint32_t, TStrData*> m_dictionary;
     std::mutex m_lock;
+    bool m_bAsymmetric = false;
+    std::atomic<uint32_t> m_uOwnerBusy{0};  // the owner is inside a step without the lock
+    std::atomic<uint32_t> m_uOthers{0};     // another thread works on the table: the owner locks
+    uint32_t m_uOtherSteps = 0;             // steps of other threads, under the lock
+    uint32_t m_uOtherStepsSeen = 0;         // as the owner last saw them
 };
 
 }  // namespace base::global

@@ -33,12 +33,25 @@
 // Also mended: Free after Shutdown does nothing and Allocate gives null; a
 // second free of a pool element is detected by its mask bit and ignored.
 //
+// Per-thread caches (EnableThreadCache; the global allocator has them): each
+// thread keeps up to 256 free elements (32 KiB) of every size-class pool
+// (general, script, overflow and the 512-byte pool) and serves them, and takes
+// frees of pool elements, without the lock; it goes to the pools under the
+// lock for half a bin at a time. A cache lives in heap A. Cached elements stay counted in their pools, so pages never move
+// under a cache; the slack figures add the cached elements of every thread
+// back, TrimPools first returns the calling thread's cache, a thread's cache
+// goes back when the thread ends. A second free of a cached element is found
+// (a mark in the free element, or in the sanitizer build a search of the
+// thread's bin) and ignored; one of an element back in its pool by its mask
+// bit, read when the element carries the pool's mark (always in the sanitizer build).
+//
 // In the sanitizer build the free parts of the arena (free heap blocks, free
 // pool slots, free reserve slots) are poisoned for AddressSanitizer, and the
 // global allocator itself is malloc-backed (see MallocAllocator.h) so that the
 // sanitizer's red zones catch every overflow of program code.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -65,12 +78,19 @@ public:
     static constexpr uint32_t kFixedPoolCount = 3;
     static constexpr float kGeneralTrimStep = 10000000.0f;
     static constexpr float kScriptTrimStep = 999999.875f;
+    // Thread-cache bins: general classes, script classes, overflow pools, the 512-byte pool.
+    static constexpr uint32_t kCacheBins = 2 * kClassCount + kFixedClassCount + 1;
+    // A bin holds up to 256 elements and 32 KiB (at least 32 elements); half goes back at once.
+    static constexpr uint32_t kCacheBinSlots = 256;
+    static constexpr size_t kCacheBinBytes = 32768;
+    struct SThreadCache;
 
     // Heap A over the arena but its last 1 MiB, heap B over that; pools empty.
     // bArenaZeroed: the arena is zero-filled and untouched (the static arena),
     // so pool pages carved from it for the first time need no clearing.
     CFMixAllocator(void* arena, size_t bytes, bool bArenaZeroed = false);
-    ~CFMixAllocator() override = default;
+    // Detaches every thread cache (their threads must have ended or stopped using it).
+    ~CFMixAllocator() override;
 
     CFMixAllocator(const CFMixAllocator&) = delete;
     CFMixAllocator& operator=(const CFMixAllocator&) = delete;
@@ -120,8 +140,18 @@ public:
     SBlockPool* SelectSizeClass(size_t size, uint32_t tag);
     // The pool whose page holds p, or null.
     SBlockPool* FindPool(void* p);
-    // Unused element bytes of all pools plus the free reserve bytes.
+    // Unused element bytes of all pools (cached elements included) plus the free reserve bytes.
     size_t GetPoolSlackBytes();
+
+    // Switches the per-thread caches on or off (off: the calling thread's cache is returned).
+    void EnableThreadCache(bool bEnable);
+    bool IsThreadCacheOn() const { return m_bCacheOn.load(std::memory_order_relaxed); }
+    // Returns the calling thread's cached elements to their pools.
+    void DrainThreadCache();
+    // Elements of the pool held in thread caches, over all threads.
+    size_t GetCachedElements(const SBlockPool& pool);
+    // Returns the calling thread's cache and forgets it (also when the thread ends).
+    void DetachThreadCache();
 
     // Heap A.
     CFrameAllocator& GetHeapA() { return m_heapA; }
@@ -143,6 +173,23 @@ public:
 private:
     // GetPoolSlackBytes with the lock held.
     size_t PoolSlackBytes();
+    // The locked paths.
+    void* AllocateLocked(size_t size, uint32_t alignment, uint32_t tag, SThreadCache* pCache);
+    void FreeLocked(void* p);
+    // PoolFree, marking the element as back in its pool while the caches are on.
+    bool PoolFreeMarked(SBlockPool& pool, void* p, SBlockPage* page);
+    // Bin of a cached pool, or kCacheBins.
+    uint32_t BinOfPool(const SBlockPool* pool) const;
+    // The pool and page of a pool element found without the lock (the page of a
+    // live element stays put), or null.
+    SBlockPool* FindPoolUnlocked(void* p, uint8_t*& pData) const;
+    // The calling thread's cache, registered with this allocator; null when it serves another.
+    SThreadCache* OwnCache();
+    SThreadCache* MakeOwnCache();
+    // With the lock held: the oldest n elements of a bin back to their pool.
+    void FlushBin(SThreadCache& cache, uint32_t bin, uint32_t n);
+    // Elements a bin holds at most.
+    uint32_t BinLimit(uint32_t bin) const { return m_auBinLimit[bin]; }
 
     CFrameAllocator m_heapA;
     CFrameAllocator m_heapB;
@@ -155,7 +202,20 @@ private:
     uint32_t* m_pReserveFlags = nullptr;
     uint8_t* m_pReserveBlock = nullptr;
     bool m_bPoolsReady = false;
-    bool m_bShutdown = false;
+    std::atomic<bool> m_bShutdown{false};
+    std::atomic<bool> m_bCacheOn{false};
+    // The data range of each pool's one page that never moves (the fixed class
+    // pages and the 512-byte pool), for frees without the lock.
+    struct SFixedPage {
+        SBlockPool* pPool = nullptr;
+        uint8_t* pData = nullptr;
+    };
+    SFixedPage m_aFixedPages[kFixedClassCount + 1];
+    uint32_t m_auBinLimit[kCacheBins] = {};
+    uint32_t m_auBinElementSize[kCacheBins] = {};
+    // Registered thread caches.
+    std::mutex m_cacheLock;
+    SThreadCache* m_pCaches = nullptr;
 };
 
 }  // namespace base::mem

@@ -52,6 +52,10 @@ void InstallGlobalAllocator() {
 #endif
         g_pGlobalAllocator = g_pInstance;
         g_pInstance->Init();
+#ifndef PROJECT_SANITIZE
+        // Small objects come from per-thread caches without the lock.
+        g_pInstance->EnableThreadCache(true);
+#endif
         g_bInstalled.store(true, std::memory_order_release);
     });
 }

@@ -43,7 +43,7 @@ void CPageIndex::Remove(SBlockPage* page) {
     --m_uCount;
 }
 
-SBlockPage* CPageIndex::Find(const void* p) const {
+SBlockPage* CPageIndex::FindPage(const void* p) const {
     uint32_t pos = UpperBound(reinterpret_cast<uintptr_t>(p));
     return pos == 0 ? nullptr : m_aPage[pos - 1];
 }

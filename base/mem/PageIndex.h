@@ -19,7 +19,7 @@ public:
     // Removes a page; pages not in the table are ignored.
     void Remove(SBlockPage* page);
     // The page whose data address is the greatest one not above p (callers check the range).
-    SBlockPage* Find(const void* p) const;
+    SBlockPage* FindPage(const void* p) const;
     // Number of pages entered.
     uint32_t GetCount() const { return m_uCount; }
 

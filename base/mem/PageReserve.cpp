@@ -10,6 +10,7 @@ void CPageReserve::Attach(uint8_t* base, uint32_t* flags, bool bZeroed) {
     m_uFreshSlot = bZeroed ? 0 : kSlots;
     m_pFlags = flags;
     for (uint32_t i = 0; i < kSlots; ++i) flags[i] = 1;
+    for (void*& owner : m_apOwner) owner = nullptr;
     m_uFreeBytes = kBytes;
     MEM_POISON(base, kBytes);
 }
@@ -42,15 +43,11 @@ void* CPageReserve::Take(bool& bZeroed) {
     return nullptr;
 }
 
-bool CPageReserve::Contains(const void* p) const {
-    const uint8_t* b = static_cast<const uint8_t*>(p);
-    return m_pBase != nullptr && b >= m_pBase && b < m_pBase + kBytes;
-}
-
 bool CPageReserve::Return(void* p) {
     if (!Contains(p)) return false;
     size_t slot = (static_cast<uint8_t*>(p) - m_pBase) / kSlotBytes;
     if (slot >= kSlots) return false;
+    m_apOwner[slot] = nullptr;
     if (m_pFlags[slot] == 0) {
         m_pFlags[slot] = 1;
         m_uFreeBytes += kSlotBytes;

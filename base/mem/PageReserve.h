@@ -28,7 +28,10 @@ public:
     // Gives a slot back when p is one; false for any other page.
     bool Return(void* p);
     // True when p lies in the reserve block.
-    bool Contains(const void* p) const;
+    bool Contains(const void* p) const {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        return m_pBase != nullptr && b >= m_pBase && b < m_pBase + kBytes;
+    }
     // Bytes in free slots.
     size_t GetFreeBytes() const { return m_uFreeBytes; }
     // The page slot holding p when that slot is handed out, else null.
@@ -37,6 +40,19 @@ public:
         if (m_pBase == nullptr || static_cast<const uint8_t*>(p) < m_pBase || offset >= kBytes) return nullptr;
         size_t slot = offset / kSlotBytes;
         return m_pFlags[slot] == 0 ? m_pBase + slot * kSlotBytes : nullptr;
+    }
+    // The pool that holds the taken slot of p (set by the pool), else null; a
+    // live element's slot keeps its owner, so this needs no lock for one.
+    void* OwnerAt(const void* p) const {
+        const size_t offset = size_t(static_cast<const uint8_t*>(p) - m_pBase);
+        if (m_pBase == nullptr || static_cast<const uint8_t*>(p) < m_pBase || offset >= kBytes) return nullptr;
+        return m_apOwner[offset / kSlotBytes];
+    }
+    // Records the pool of a taken slot.
+    void SetOwner(const void* slot, void* owner) {
+        const size_t offset = size_t(static_cast<const uint8_t*>(slot) - m_pBase);
+        if (m_pBase != nullptr && static_cast<const uint8_t*>(slot) >= m_pBase && offset < kBytes)
+            m_apOwner[offset / kSlotBytes] = owner;
     }
     // Start of the block (null when none is attached).
     uint8_t* GetBase() const { return m_pBase; }
@@ -47,7 +63,8 @@ private:
     uint8_t* m_pBase = nullptr;
     uint32_t* m_pFlags = nullptr;
     size_t m_uFreeBytes = 0;
-    uint32_t m_uFreshSlot = kSlots;  // slots from here on were never handed out (kSlots: none known zero)
+    uint32_t m_uFreshSlot = kSlots;
+    void* m_apOwner[kSlots] = {};  // slots from here on were never handed out (kSlots: none known zero)
 };
 
 }  // namespace base::mem

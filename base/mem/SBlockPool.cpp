@@ -57,7 +57,10 @@ bool SBlockPool::AddPage() {
 
     void* mem = nullptr;
     bool bZeroed = false;
-    if (ePageTag == E_ALLOC_BLOCK && uPageLength <= CPageReserve::kSlotBytes) mem = pShared->reserve.Take(bZeroed);
+    if (ePageTag == E_ALLOC_BLOCK && uPageLength <= CPageReserve::kSlotBytes) {
+        mem = pShared->reserve.Take(bZeroed);
+        if (mem != nullptr) pShared->reserve.SetOwner(mem, this);
+    }
     if (mem == nullptr) {
         mem = pFreshHeap != nullptr ? pFreshHeap->AllocateFresh(uPageLength, 4, ePageTag, bZeroed)
                                     : pAllocator->Allocate(uPageLength, 4, ePageTag);
@@ -84,11 +87,11 @@ bool SBlockPool::AddPage() {
     return true;
 }
 
-void* SBlockPool::Allocate() {
+void* SBlockPool::PoolAllocate() {
     SBlockPage* page = pFreeHead;
     if (page == nullptr) {
         if (iMaxPages >= 0 && uPageCount >= static_cast<uint32_t>(iMaxPages)) {
-            return pOverflow ? pOverflow->Allocate() : nullptr;
+            return pOverflow ? pOverflow->PoolAllocate() : nullptr;
         }
         if (!AddPage()) return nullptr;
         page = pTail;
@@ -113,12 +116,7 @@ void* SBlockPool::Allocate() {
     return element;
 }
 
-bool SBlockPool::PageHolds(const SBlockPage* page, const void* p) const {
-    const uint8_t* b = static_cast<const uint8_t*>(p);
-    return b >= page->pData && b < page->pData + uPageDataBytes;
-}
-
-bool SBlockPool::Free(void* p, SBlockPage* page) {
+bool SBlockPool::PoolFree(void* p, SBlockPage* page) {
     if (page == nullptr || !PageHolds(page, p)) return false;
     size_t slot = SlotOf(size_t(static_cast<uint8_t*>(p) - page->pData));
     // The tail of the data past the last whole element holds no slot.
@@ -211,7 +209,7 @@ void SBlockPool::ReleaseAllPages() {
     pFreeHead = nullptr;
 }
 
-void SBlockPool::TickChain(float seconds) {
+void SBlockPool::TickPoolChain(float seconds) {
     for (SBlockPool* pool = this; pool != nullptr; pool = pool->pOverflow) {
         pool->fIdleTimer += seconds;
         if (pool->fIdleTimer > kIdleSeconds) {

@@ -74,20 +74,23 @@ struct SBlockPool {
     // Makes one page; false at the maximum, over the budget or without memory.
     bool AddPage();
     // One element, from the overflow chain when this pool may not grow; null when exhausted.
-    void* Allocate();
+    void* PoolAllocate();
     // Frees an element of the page; false when p is outside the page's data.
     // A slot that is already free is left alone (a double free changes nothing).
-    bool Free(void* p, SBlockPage* page);
+    bool PoolFree(void* p, SBlockPage* page);
     // Releases every page with no element in use.
     void ReleaseEmptyPages();
     // Releases every page.
     void ReleaseAllPages();
     // Advances the idle timer of this pool and its overflow chain, releasing empty pages when due.
-    void TickChain(float seconds);
+    void TickPoolChain(float seconds);
     // Unused element bytes on the pages of this pool and its overflow chain.
     size_t GetSlackBytes() const;
     // True when p lies in the page's element data.
-    bool PageHolds(const SBlockPage* page, const void* p) const;
+    bool PageHolds(const SBlockPage* page, const void* p) const {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        return b >= page->pData && b < page->pData + uPageDataBytes;
+    }
 
     // Slot number of a byte offset into the page data.
     size_t SlotOf(size_t offset) const {

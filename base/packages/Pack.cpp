@@ -77,6 +77,10 @@ const base::global::CRntList<CRntString>& CPack::GetOpenNames() const {
 
 bool CPack::CloseEntry(const CStrId& file) {
     if (m_toc.Find(file.GetCrc()) == nullptr) return false;
+    return CloseOpenEntry(file);
+}
+
+bool CPack::CloseOpenEntry(const CStrId& file) {
     int64_t at = FindOpen(file);
     if (at >= 0) {
         // Later entries move down one place, so the opening order stays.

@@ -34,6 +34,8 @@ public:
     bool OpenEntry(const base::global::CStrId& file, base::file::IBuffer** ppOut);
     // Closes one open entry of that name; false when none is open.
     bool CloseEntry(const base::global::CStrId& file);
+    // CloseEntry of an entry known to be in this package (a view's own).
+    bool CloseOpenEntry(const base::global::CStrId& file);
     // Whether the table holds the file.
     bool Holds(const base::global::CStrId& file) const { return m_toc.Find(file.GetCrc()) != nullptr; }
     // The file's table entry, or null.

@@ -225,7 +225,7 @@ void CPackManagerDevice::CloseView(CPack* pPack, uint64_t uSerial, const CStrId&
     // A view whose package was destroyed by a forced unmount has nothing left to close.
     for (uint32_t i = 0; i < m_packs.GetCount(); ++i) {
         if (m_packs[i] == pPack && pPack->GetSerial() == uSerial) {
-            pPack->CloseEntry(file);
+            pPack->CloseOpenEntry(file);
             return;
         }
     }

@@ -1,8 +1,6 @@
 // A view of one package entry.
 #include "base/packages/PackedFileBuffer.h"
 
-#include <mutex>
-
 #include "base/packages/PackManagerDevice.h"
 
 namespace base::packages {
@@ -17,10 +15,8 @@ CPackedFileBuffer::~CPackedFileBuffer() {
 
 void CPackedFileBuffer::Release() {
     if (m_pPack == nullptr || m_pOwner == nullptr) return;
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_pOwner->GetLock());
-        m_pOwner->CloseView(m_pPack, m_uSerial, m_name);
-    }
+    // The owner takes its lock itself.
+    m_pOwner->CloseView(m_pPack, m_uSerial, m_name);
     m_pPack = nullptr;
     m_pData = nullptr;
     m_uSize = 0;

@@ -1,6 +1,8 @@
 // Console reporter that keeps the fastest repetition of every benchmark, so a
 // program prints, after the table, the ratio of an alternative's time to the
-// project's (1.0 or more: the project's code is at least as fast).
+// project's (1.0 or more: the project's code is at least as fast). By real
+// time, or by the thread's processor time (bCpuTime), which a loaded shared
+// machine disturbs less.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -14,13 +16,14 @@ namespace bench {
 
 class CMinTimeReporter : public benchmark::ConsoleReporter {
 public:
-    CMinTimeReporter() : ConsoleReporter(OO_Tabular) {}
+    explicit CMinTimeReporter(bool bCpuTime = false) : ConsoleReporter(OO_Tabular), m_bCpuTime(bCpuTime) {}
+    bool UsesCpuTime() const { return m_bCpuTime; }
 
     // Keeps the minimum time per iteration of every benchmark over its repetitions.
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            double t = r.GetAdjustedRealTime();
+            double t = m_bCpuTime ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
             auto [it, bNew] = m_times.emplace(r.run_name.function_name, t);
             if (!bNew && t < it->second) it->second = t;
         }
@@ -52,6 +55,7 @@ public:
 
 private:
     std::map<std::string, double> m_times;
+    bool m_bCpuTime = false;
 };
 
 }  // namespace bench

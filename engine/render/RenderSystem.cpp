@@ -209,7 +209,7 @@ void CRenderSystem::CreateTargets() {
     const uint32_t uHeight = windx9::GetScreenHeight();
     for (uint32_t i = 0; i < kMainTargetCount; ++i)
         m_mainTargets.PushBack(base::mem::New<CFilterTexture>(base::mem::E_ALLOC_GRX, uWidth, uHeight, 0u));
-    m_auxTargets.PushBack(base::mem::New<CFilterTexture>(base::mem::E_ALLOC_GRX, uWidth, uHeight, 0u));
+    // The auxiliary target is made at its first use (GetAuxTarget).
 }
 
 void CRenderSystem::DestroyTargets() {
@@ -486,6 +486,11 @@ CFilterTexture* CRenderSystem::GetPreviousTarget() {
 }
 
 CFilterTexture* CRenderSystem::GetAuxTarget() {
+    // Made once the main targets are, at their size, when first asked for.
+    if (m_auxTargets.GetCount() == 0 && m_mainTargets.GetCount() != 0 && m_mainTargets[0] != nullptr) {
+        m_auxTargets.PushBack(base::mem::New<CFilterTexture>(base::mem::E_ALLOC_GRX, m_mainTargets[0]->GetWidth(),
+                                                             m_mainTargets[0]->GetHeight(), 0u));
+    }
     if (m_auxTargets.GetCount() == 0) return nullptr;
     CFilterTexture* pTexture = m_auxTargets[0];
     if (pTexture != nullptr) pTexture->RefreshHandle();

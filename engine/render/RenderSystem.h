@@ -212,7 +212,7 @@ public:
     void PopRenderTarget();
     qvapi::rt::windx9::TRenderTargetInfo* GetRenderTarget() const { return m_pCurrentTarget; }
     uint32_t GetRenderTargetDepth() const { return m_targetStack.GetCount(); }
-    // The main colour targets at the current and previous index, and the auxiliary one.
+    // The main colour targets at the current and previous index, and the auxiliary one (made at its first use).
     postprocess::CFilterTexture* GetCurrentTarget();
     postprocess::CFilterTexture* GetPreviousTarget();
     postprocess::CFilterTexture* GetAuxTarget();

@@ -65,6 +65,14 @@ TTextureInfo* AllocTargetTexture(uint32_t uWidth, uint32_t uHeight, D3DFORMAT eF
     return pInfo;
 }
 
+// A target no larger than the back buffer draws with the default depth
+// surface: only a larger one has a depth surface of its own (made with it, or
+// at its first bind once the back buffer became smaller). The driver fills
+// every new surface, so none is made that is never used.
+bool NeedsOwnDepth(const TRenderTargetInfo* pTarget) {
+    return pTarget->uWidth > GetBackBufferWidth() || pTarget->uHeight > GetBackBufferHeight();
+}
+
 bool CreateTargetDepth(TRenderTargetInfo* pTarget) {
     IDirect3DDevice9* pDevice = GetDevice();
     return pDevice != nullptr && SUCCEEDED(pDevice->CreateDepthStencilSurface(pTarget->uWidth, pTarget->uHeight,
@@ -139,7 +147,7 @@ void AllocRenderTarget(uint32_t uWidth, uint32_t uHeight, uint32_t uFormat, TRen
         g_RenderTargets.Free(pTarget);
         return;
     }
-    CreateTargetDepth(pTarget);
+    if (NeedsOwnDepth(pTarget)) CreateTargetDepth(pTarget);
     RenderTargetList().PushBack(pTarget);
     *ppHandle = pTarget;
 }
@@ -165,7 +173,8 @@ void BindRenderTarget(TRenderTargetInfo* pHandle) {
     if (pDevice == nullptr) return;
     if (pHandle != nullptr) {
         pDevice->SetRenderTarget(0, pHandle->pColorSurface);
-        const bool bLarger = pHandle->uWidth > GetBackBufferWidth() || pHandle->uHeight > GetBackBufferHeight();
+        const bool bLarger = NeedsOwnDepth(pHandle);
+        if (bLarger && pHandle->pDepthSurface == nullptr) CreateTargetDepth(pHandle);
         pDevice->SetDepthStencilSurface(bLarger ? pHandle->pDepthSurface : GetDefaultDepthSurface());
     } else {
         pDevice->SetRenderTarget(0, GetBackBufferSurface());
@@ -296,7 +305,7 @@ void RecreateRenderTargetObjects() {
         if (pTarget->pTexture != nullptr && pTarget->pTexture->pTexture == nullptr)
             CreateTargetTexture(pTarget->pTexture, pTarget->uWidth, pTarget->uHeight, pTarget->eFormat,
                                 &pTarget->pColorSurface);
-        if (pTarget->pDepthSurface == nullptr) CreateTargetDepth(pTarget);
+        if (pTarget->pDepthSurface == nullptr && NeedsOwnDepth(pTarget)) CreateTargetDepth(pTarget);
     }
 }
 

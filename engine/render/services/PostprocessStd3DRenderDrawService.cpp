@@ -309,21 +309,24 @@ void CPostprocessStd3DRenderDrawService::PostChain(CRenderSystem& system, bool b
     const float afWhole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     if (bOverlay || !m_bScenePostprocess) {
         // 1. Colour correction only.
-        ColourCorrectScene();
-        if (m_bMlaaOn) Mlaa(f.pOutput);
+        CFilterTexture* pCorrected = SmoothingSource(m_pMergeBevel);
+        ColourCorrectScene(pCorrected);
+        if (m_bMlaaOn) Mlaa(pCorrected, f.pOutput);
         system.AdvanceTarget();
         return;
     }
     if (m_fBlurLevel < kFreezeLevel || m_pHistory == nullptr) {
         // 2. The whole chain.
-        DepthOfField(f.pFullA);
-        if (m_bMotionBlurOn) MotionBlur(f.pFullA);
-        Bloom(f.pFullA, f.pOutput);
+        CFilterTexture* pImage = DepthOfField(f.pFullA);
+        if (m_bMotionBlurOn) pImage = MotionBlur(pImage);
         if (m_fBlurLevel < kFreezeLevel) {
-            if (m_bMlaaOn) Mlaa(f.pOutput);
+            CFilterTexture* pBloomed = SmoothingSource(m_pMergeBevel);
+            Bloom(pImage, pBloomed);
+            if (m_bMlaaOn) Mlaa(pBloomed, f.pOutput);
             system.AdvanceTarget();
             return;
         }
+        Bloom(pImage, f.pOutput);
         // Freezing: the result is kept in the auxiliary target.
         m_pHistory = system.GetAuxTarget();
         MarkPostprocessStep("COPY_RENDER");
@@ -333,9 +336,20 @@ void CPostprocessStd3DRenderDrawService::PostChain(CRenderSystem& system, bool b
         m_pHistory = system.GetAuxTarget();
     }
     // 4.
-    ColourCorrectHistory();
-    if (m_bMlaaOn) Mlaa(f.pOutput);
+    CFilterTexture* pCorrected = SmoothingSource(m_pColor);
+    ColourCorrectHistory(pCorrected);
+    if (m_bMlaaOn) Mlaa(pCorrected, f.pOutput);
     system.AdvanceTarget();
+}
+
+CFilterTexture* CPostprocessStd3DRenderDrawService::SmoothingSource(const CFilterBase* pProducer) const {
+    const SFrameTextures& f = m_frame;
+    // The smoothing cannot read the target it writes: the step before it writes
+    // full B instead, when every step that follows is there to draw.
+    const bool bDirect = m_bMlaaOn && pProducer != nullptr && pProducer->GetProgram() != nullptr &&
+                         m_pMlaa != nullptr && m_pMlaa->GetProgram() != nullptr && f.pFullB != nullptr &&
+                         f.pFullB->GetRenderTarget() != nullptr && f.pWideA != nullptr && f.pWideB != nullptr;
+    return bDirect ? f.pFullB : f.pOutput;
 }
 
 // ---------------------------------------------------------------------------
@@ -361,7 +375,7 @@ void CPostprocessStd3DRenderDrawService::GetLimits(float afLimits[4]) const {
     afLimits[3] = (h - (h - ah) / 2.0f) / h;
 }
 
-void CPostprocessStd3DRenderDrawService::ColourCorrectScene() {
+void CPostprocessStd3DRenderDrawService::ColourCorrectScene(CFilterTexture* pDestination) {
     MarkPostprocessStep("COLORCORR_COLORCORR1");
     if (m_pMergeBevel == nullptr || m_frame.pScene == nullptr) return;
     float afLimits[4];
@@ -370,40 +384,21 @@ void CPostprocessStd3DRenderDrawService::ColourCorrectScene() {
     m_pMergeBevel->SetParam(1, afLimits);
     SetParam4(m_pMergeBevel, 2, 0.0f, 1.0f, 1.0f, m_fSaturateLevel);
     for (uint32_t i = 0; i < 3; ++i) m_pMergeBevel->SetTexture(i, m_frame.pScene);
-    Run(m_pMergeBevel, m_frame.pOutput, m_uScreenWidth, m_uScreenHeight);
+    Run(m_pMergeBevel, pDestination, m_uScreenWidth, m_uScreenHeight);
 }
 
-void CPostprocessStd3DRenderDrawService::ColourCorrectHistory() {
+void CPostprocessStd3DRenderDrawService::ColourCorrectHistory(CFilterTexture* pDestination) {
     MarkPostprocessStep("COLORCORR_COLORCORR1");
     if (m_pColor == nullptr || m_pHistory == nullptr) return;
     m_pColor->SetParam(0, m_afColorFactor);
     m_pColor->SetParam(1, m_afColorLevel);
     m_pColor->SetTexture(0, m_pHistory);
-    Run(m_pColor, m_frame.pOutput, m_uScreenWidth, m_uScreenHeight);
+    Run(m_pColor, pDestination, m_uScreenWidth, m_uScreenHeight);
 }
 
-void CPostprocessStd3DRenderDrawService::DepthOfField(CFilterTexture* pDestination) {
-    SFrameTextures& f = m_frame;
-    const uint32_t w = m_uScreenWidth;
-    const uint32_t h = m_uScreenHeight;
-    const float fw = static_cast<float>(w);
-    const float fh = static_cast<float>(h);
-
-    MarkPostprocessStep("DOF_DOWNSCALE1");
-    const float afHalf[4] = {0.5f / fw, 0.5f / fh, 1.0f, 1.0f};
-    Copy(f.pScene, f.pHalfA, w / 2, h / 2, afHalf, true);
-    MarkPostprocessStep("DOF_BLUR2");
-    Blur(f.pHalfA, f.pHalfB, 0.75f, 1, w / 2, h / 2);
-    MarkPostprocessStep("DOF_DOWNSCALE3");
-    const float afQuarter[4] = {1.0f / fw, 1.0f / fh, 1.0f, 1.0f};
-    Copy(f.pHalfA, f.pQuarterA, w / 4, h / 4, afQuarter, true);
-    MarkPostprocessStep("DOF_BLUR4");
-    Blur(f.pQuarterA, f.pQuarterB, 0.75f, 1, w / 4, h / 4);
-
-    // 5. The focus range as depths of the camera's projection.
-    MarkPostprocessStep("DOF_DOF5");
-    float n = 1.0f;
-    float fFar = 1.0f;
+bool CPostprocessStd3DRenderDrawService::GetFocusDepths(float& fNear, float& fFar) const {
+    fNear = 1.0f;
+    fFar = 1.0f;
     qvapi::camera::CCamera* pGfx = m_pCamera != nullptr ? m_pCamera->GetGfxCamera() : nullptr;
     if (pGfx != nullptr) {
         base::math::CMatrix4x4 view = pGfx->m_view;
@@ -420,41 +415,93 @@ void CPostprocessStd3DRenderDrawService::DepthOfField(CFilterTexture* pDestinati
         base::math::CMatrix4x4::Multiply(viewProjection, projection, view);
         const base::math::CVector3D position = m_pCamera->GetPosition();
         const base::math::CVector3D direction = m_pCamera->GetDirection();
-        n = DepthOf(viewProjection, position + direction * (m_fDofNear + 1.0f));
-        fFar = std::max(std::min(DepthOf(viewProjection, position + direction * (m_fDofFar + 1.0f)), 1.0f), n);
+        fNear = DepthOf(viewProjection, position + direction * (m_fDofNear + 1.0f));
+        fFar = std::max(std::min(DepthOf(viewProjection, position + direction * (m_fDofFar + 1.0f)), 1.0f), fNear);
     }
-    const bool bRange = fFar > n;
-    if (m_pDof != nullptr && f.pDepthImage != nullptr && f.pScene != nullptr && f.pWideA != nullptr) {
-        CLockedInputs locked(f.pDepthImage, f.pScene, bRange ? f.pQuarterA : nullptr);
-        SetParam4(m_pDof, 0, n, fFar, bRange ? m_fDofAmount : 0.0f, 0.0f);
-        m_pDof->SetTexture(0, f.pDepthImage);
-        m_pDof->SetTexture(1, f.pScene);
-        m_pDof->SetTexture(2, bRange && f.pQuarterA != nullptr ? f.pQuarterA : f.pScene);
-        Run(m_pDof, f.pWideA, w, h);
+    return fFar > fNear;
+}
+
+CFilterTexture* CPostprocessStd3DRenderDrawService::DepthOfField(CFilterTexture* pDestination) {
+    SFrameTextures& f = m_frame;
+    const uint32_t w = m_uScreenWidth;
+    const uint32_t h = m_uScreenHeight;
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+
+    // Passes that would leave the scene as it is are not drawn: the focus
+    // blend at amount 0 (or with no focus range) gives the sharp scene, and
+    // the background blur at level 0 gives its first input.
+    float n = 1.0f;
+    float fFar = 1.0f;
+    const bool bRange = GetFocusDepths(n, fFar);
+    const bool bFocusBlend = bRange && m_fDofAmount > 0.0f;
+    const bool bBackgroundBlur = m_fBlurLevel > 0.0f;
+    // (Not while the scene is the output, as in the first frame: the bloom would read what it writes.)
+    if (!bFocusBlend && !bBackgroundBlur && f.pScene != f.pOutput) return f.pScene;
+
+    MarkPostprocessStep("DOF_DOWNSCALE1");
+    const float afHalf[4] = {0.5f / fw, 0.5f / fh, 1.0f, 1.0f};
+    Copy(f.pScene, f.pHalfA, w / 2, h / 2, afHalf, true);
+    MarkPostprocessStep("DOF_BLUR2");
+    Blur(f.pHalfA, f.pHalfB, 0.75f, 1, w / 2, h / 2);
+    MarkPostprocessStep("DOF_DOWNSCALE3");
+    const float afQuarter[4] = {1.0f / fw, 1.0f / fh, 1.0f, 1.0f};
+    Copy(f.pHalfA, f.pQuarterA, w / 4, h / 4, afQuarter, true);
+    MarkPostprocessStep("DOF_BLUR4");
+    Blur(f.pQuarterA, f.pQuarterB, 0.75f, 1, w / 4, h / 4);
+
+    // 5. The focus range as depths of the camera's projection; straight into
+    // the destination when no background blur follows.
+    CFilterTexture* pFocused = f.pScene;
+    if (bFocusBlend) {
+        MarkPostprocessStep("DOF_DOF5");
+        CFilterTexture* pTarget = bBackgroundBlur ? f.pWideA : pDestination;
+        if (m_pDof != nullptr && f.pDepthImage != nullptr && f.pScene != nullptr && pTarget != nullptr) {
+            CLockedInputs locked(f.pDepthImage, f.pScene, f.pQuarterA);
+            SetParam4(m_pDof, 0, n, fFar, m_fDofAmount, 0.0f);
+            m_pDof->SetTexture(0, f.pDepthImage);
+            m_pDof->SetTexture(1, f.pScene);
+            m_pDof->SetTexture(2, f.pQuarterA != nullptr ? f.pQuarterA : f.pScene);
+            Run(m_pDof, pTarget, w, h);
+        }
+        if (!bBackgroundBlur) return pDestination;
+        pFocused = f.pWideA;
     }
 
     MarkPostprocessStep("DOF_MERGEBLUR6");
-    if (m_pMerge != nullptr && f.pWideA != nullptr && f.pQuarterA != nullptr) {
-        CLockedInputs locked(f.pWideA, f.pQuarterA);
+    if (m_pMerge != nullptr && pFocused != nullptr && f.pQuarterA != nullptr) {
+        CLockedInputs locked(pFocused, f.pQuarterA);
         SetParam4(m_pMerge, 0, 1.0f - m_fBlurLevel, m_fBlurLevel, 1.0f, 0.0f);
-        m_pMerge->SetTexture(0, f.pWideA);
+        m_pMerge->SetTexture(0, pFocused);
         m_pMerge->SetTexture(1, f.pQuarterA);
         Run(m_pMerge, pDestination, w, h);
     }
+    return pDestination;
 }
 
-void CPostprocessStd3DRenderDrawService::MotionBlur(CFilterTexture* pImage) {
+CFilterTexture* CPostprocessStd3DRenderDrawService::MotionBlur(CFilterTexture* pImage) {
     MarkPostprocessStep("motionblur");
     SFrameTextures& f = m_frame;
-    if (m_pMotionBlur == nullptr || pImage == nullptr || f.pVelocity == nullptr || f.pWideA == nullptr) return;
+    if (m_pMotionBlur == nullptr || pImage == nullptr || f.pVelocity == nullptr || f.pWideA == nullptr) return pImage;
     const float fw = static_cast<float>(m_uScreenWidth);
     const float fh = static_cast<float>(m_uScreenHeight);
     SetParam4(m_pMotionBlur, 0, 1.0f / fw, 1.0f / fh, m_fMotionBlurLevel, 0.0f);
     m_pMotionBlur->SetTexture(0, pImage);
     m_pMotionBlur->SetTexture(1, f.pVelocity);
+    // The scene itself (no depth of field before) is blurred into full A; an image the depth
+    // of field made is blurred into the scene, which nothing reads any more: no copy back.
+    if (pImage == f.pScene && f.pFullA != nullptr) {
+        Run(m_pMotionBlur, f.pFullA, m_uScreenWidth, m_uScreenHeight);
+        return f.pFullA;
+    }
+    if (pImage != f.pScene && f.pScene != nullptr && f.pScene != f.pOutput && f.pScene->GetRenderTarget() != nullptr) {
+        Run(m_pMotionBlur, f.pScene, m_uScreenWidth, m_uScreenHeight);
+        return f.pScene;
+    }
     Run(m_pMotionBlur, f.pWideA, m_uScreenWidth, m_uScreenHeight);
     const float afWhole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     Copy(f.pWideA, pImage, m_uScreenWidth, m_uScreenHeight, afWhole, false);
+    return pImage;
 }
 
 void CPostprocessStd3DRenderDrawService::Bloom(CFilterTexture* pImage, CFilterTexture* pDestination) {
@@ -527,15 +574,17 @@ void CPostprocessStd3DRenderDrawService::Bloom(CFilterTexture* pImage, CFilterTe
     Run(m_pMergeBevel, pDestination, w, h);
 }
 
-void CPostprocessStd3DRenderDrawService::Mlaa(CFilterTexture* pImage) {
+void CPostprocessStd3DRenderDrawService::Mlaa(CFilterTexture* pInput, CFilterTexture* pImage) {
     SFrameTextures& f = m_frame;
-    // The smoothing writes the image it reads: it reads a pooled copy instead.
-    CFilterTexture* pCopy = f.pFullB;
+    // The smoothing cannot read the image it writes: it reads a pooled copy then.
+    CFilterTexture* pCopy = pInput != pImage ? pInput : f.pFullB;
     if (pImage == nullptr || pCopy == nullptr || f.pWideA == nullptr || f.pWideB == nullptr) return;
     const uint32_t w = m_uScreenWidth;
     const uint32_t h = m_uScreenHeight;
-    const float afWhole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    Copy(pImage, pCopy, w, h, afWhole, false);
+    if (pCopy != pInput) {
+        const float afWhole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        Copy(pImage, pCopy, w, h, afWhole, false);
+    }
     const float fw = static_cast<float>(w);
     const float fh = static_cast<float>(h);
 

@@ -115,15 +115,23 @@ private:
     void AcquireFrameTextures(CRenderSystem& system, bool bOverlay);
     void MainDraw(CRenderSystem& system, bool bOverlay);
     void PostChain(CRenderSystem& system, bool bOverlay);
-    // Merge-bevel of the scene into the output (no scene post-process).
-    void ColourCorrectScene();
-    // The colour filter from the history into the output.
-    void ColourCorrectHistory();
-    void DepthOfField(postprocess::CFilterTexture* pDestination);
-    void MotionBlur(postprocess::CFilterTexture* pImage);
+    // Merge-bevel of the scene into the destination (no scene post-process).
+    void ColourCorrectScene(postprocess::CFilterTexture* pDestination);
+    // The colour filter from the history into the destination.
+    void ColourCorrectHistory(postprocess::CFilterTexture* pDestination);
+    // The focus depths of the depth-of-field range for the camera; true when the range is not empty.
+    bool GetFocusDepths(float& fNear, float& fFar) const;
+    // Depth of field of the scene into the destination; the image the chain goes on
+    // with (the scene itself when no pass of it would change it).
+    postprocess::CFilterTexture* DepthOfField(postprocess::CFilterTexture* pDestination);
+    // Motion blur of the image; the blurred image (full A for the scene itself, else the scene's target).
+    postprocess::CFilterTexture* MotionBlur(postprocess::CFilterTexture* pImage);
     void Bloom(postprocess::CFilterTexture* pImage, postprocess::CFilterTexture* pDestination);
-    // Edge smoothing of the image in place, read from a pooled copy.
-    void Mlaa(postprocess::CFilterTexture* pImage);
+    // From the input into the image; an input that is the image itself is read from a pooled copy.
+    void Mlaa(postprocess::CFilterTexture* pInput, postprocess::CFilterTexture* pImage);
+    // Where the step before the smoothing writes: full B when the smoothing follows and
+    // can draw, so it needs no copy of the output; else the output.
+    postprocess::CFilterTexture* SmoothingSource(const postprocess::CFilterBase* pProducer) const;
     // The 5:3 area inside the screen in texture coordinates.
     void GetLimits(float afLimits[4]) const;
     // 1 above the freeze level, else the HUD brightness of the colour factor.

@@ -90,7 +90,6 @@ void CShadowFillService::Init() {
         qvapi::item::CGfxItemManager::GetInstance()->Register(m_pShadowCamera);
         m_pShadowCamera->m_fAspect = kShadowAspect;
     }
-    qvapi::windx9::AllocRenderTarget(kShadowMapWidth, kShadowMapHeight, kShadowMapFormat, &m_pShadowMap);
 }
 
 void CShadowFillService::Shutdown() {
@@ -207,7 +206,11 @@ void CShadowFillService::Fill(CRenderCamera* pCamera, const TItemList& casters) 
     if (m_bEnabled == 0 || casters.GetCount() == 0 || pCamera == nullptr || m_pShadowLight == nullptr) return;
     // A fit that stops leaves the camera's last view: the fill goes on with it.
     FitShadowCamera(casters);
-    if (m_pShadowMap == nullptr || m_pShadowCamera == nullptr) return;
+    if (m_pShadowCamera == nullptr) return;
+    // The map is made when a shadow is first drawn.
+    if (m_pShadowMap == nullptr)
+        qvapi::windx9::AllocRenderTarget(kShadowMapWidth, kShadowMapHeight, kShadowMapFormat, &m_pShadowMap);
+    if (m_pShadowMap == nullptr) return;
 
     CRenderSystem* pSystem = CRenderSystem::GetInstance();
     // The outermost rows and columns are never drawn: they keep the clear value.

@@ -2,8 +2,8 @@
 // casting model seen from the frame's one shadow-casting light, into a
 // 2048 x 2048 render target of its own. Its owner gives it the light and the
 // casters and reads back the light matrix, the near and far distances and the
-// map for the shadow-blend step. Init makes a graphics camera and the target;
-// Shutdown releases both.
+// map for the shadow-blend step. Init makes a graphics camera; the target is
+// made by the first fill that draws; Shutdown releases both.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +48,7 @@ public:
     CShadowFillService(const CShadowFillService&) = delete;
     CShadowFillService& operator=(const CShadowFillService&) = delete;
 
-    // No shadow light; makes the shadow camera and the shadow map.
+    // No shadow light; makes the shadow camera (the map comes with the first fill).
     void Init() override;
     // No shadow light; releases the camera and the map; disabled from then on.
     void Shutdown() override;
@@ -61,7 +61,7 @@ public:
     // The light that casts the shadow this frame (null for none).
     void SetShadowLight(IRenderLight* pLight) { m_pShadowLight = pLight; }
     IRenderLight* GetShadowLight() const { return m_pShadowLight; }
-    // The shadow map, or null.
+    // The shadow map, or null before the first fill.
     qvapi::rt::windx9::TRenderTargetInfo* GetShadowMap() const { return m_pShadowMap; }
 
     // Fits the shadow camera to the light and the casters and draws their depth

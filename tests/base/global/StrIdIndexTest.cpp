@@ -17,7 +17,7 @@ namespace {
 
 const TStrData* ByCrc(const std::string& text) {
     CStrIdTable* table = CStrIdTable::Get();
-    std::lock_guard<std::mutex> guard(table->GetLock());
+    CStrIdTable::CExclusive exclusive(*table);
     return table->FindEntry(ComputeCrc32(uint32_t(text.size()), text.data()), text.c_str(), int32_t(text.size()));
 }
 

@@ -24,7 +24,7 @@ uint32_t Crc(const char* text) { return ComputeCrc32(static_cast<uint32_t>(std::
 // The entry the table holds for a text, or null (looked up under the lock).
 TStrData* Lookup(const char* text) {
     CStrIdTable* table = CStrIdTable::Get();
-    std::lock_guard<std::mutex> guard(table->GetLock());
+    CStrIdTable::CExclusive exclusive(*table);
     return table->FindEntry(Crc(text), text, static_cast<int32_t>(std::strlen(text)));
 }
 
@@ -186,6 +186,41 @@ TEST(StrId, UsableBeforeMain) {
     EXPECT_NE(CStrIdTable::GetIfAlive(), nullptr);
     EXPECT_STREQ(g_idBeforeMain.GetText(), "static-init-id");
     EXPECT_EQ(CStrId("static-init-id"), g_idBeforeMain);
+}
+
+// The thread that made the table (this one) works without the lock while the
+// other thread is quiet; with both at work every count stays exact.
+TEST(StrId, TheTablesOwnThreadAndAnotherShareEntriesAndCounts) {
+    constexpr int kTexts = 48;
+    constexpr int kRounds = 200;
+    std::vector<std::string> texts;
+    for (int i = 0; i < kTexts; ++i) texts.push_back("owner-text-" + std::to_string(i));
+    std::vector<CStrId> held;
+    for (const std::string& t : texts) held.emplace_back(t.c_str());
+    auto work = [&](int which) {
+        for (int round = 0; round < kRounds; ++round) {
+            std::vector<CStrId> ids;
+            for (int i = 0; i < kTexts; ++i) {
+                ids.emplace_back(texts[which ? kTexts - 1 - i : i].c_str());
+                CStrId copy(ids.back());
+                CStrId assigned;
+                assigned = copy;
+                if (assigned != held[which ? kTexts - 1 - i : i]) ADD_FAILURE() << "one text, one entry";
+            }
+            // Fresh texts are made and freed by both threads too.
+            CStrId fresh(("owner-fresh-" + std::to_string(which) + "-" + std::to_string(round % 7)).c_str());
+        }
+    };
+    std::thread other(work, 1);
+    work(0);
+    other.join();
+    for (const CStrId& id : held) EXPECT_EQ(id.GetRefCount(), 1) << id.GetText();
+    for (int w = 0; w < 2; ++w)
+        for (int r = 0; r < 7; ++r)
+            EXPECT_EQ(Lookup(("owner-fresh-" + std::to_string(w) + "-" + std::to_string(r)).c_str()), nullptr);
+    held.clear();
+    for (const std::string& t : texts) EXPECT_EQ(Lookup(t.c_str()), nullptr) << t;
+    if (!CStrIdTable::Get()->HasOwnerSteps()) GTEST_LOG_(INFO) << "no process-wide barrier here: every step locks";
 }
 
 TEST(StrId, InterningFromTwoThreads) {

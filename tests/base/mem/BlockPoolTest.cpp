@@ -65,7 +65,7 @@ TEST(BlockPool, ElementNotBelowPageSizeLeavesPoolUnusable) {
         pool.InitPool(s.shared.get(), s.heap.get(), true, 8192, element, 1, -1, E_ALLOC_BLOCK);
         EXPECT_EQ(pool.uElementSize, 0u) << element;
         EXPECT_EQ(pool.uPageCount, 0u) << element;
-        EXPECT_EQ(pool.Allocate(), nullptr) << element;
+        EXPECT_EQ(pool.PoolAllocate(), nullptr) << element;
     }
     SBlockPool untouched;
     untouched.InitPool(s.shared.get(), nullptr, false, 8192, 16, 1, -1, E_ALLOC_BLOCK);
@@ -80,21 +80,21 @@ TEST(BlockPool, ThirtyThirdElementOpensSecondPageThatTrimReleases) {
     pool.InitPool(s.shared.get(), s.heap.get(), true, 8192, 256, 0, -1, E_ALLOC_BLOCK);
     size_t heapFree = s.heap->GetFreeBytes();
     std::vector<uint8_t*> e;
-    for (int n = 0; n < 33; ++n) e.push_back(static_cast<uint8_t*>(pool.Allocate()));
+    for (int n = 0; n < 33; ++n) e.push_back(static_cast<uint8_t*>(pool.PoolAllocate()));
     EXPECT_EQ(pool.uPageCount, 2u);
     EXPECT_EQ(pool.uElementsInUse, 33u);
     EXPECT_EQ(e[1] - e[0], 256);
-    SBlockPage* second = s.shared->index.Find(e[32]);
+    SBlockPage* second = s.shared->index.FindPage(e[32]);
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, s.shared->index.Find(e[31]));
+    EXPECT_NE(second, s.shared->index.FindPage(e[31]));
     EXPECT_EQ(second->pData, e[32]);
     EXPECT_EQ(s.shared->uBudgetBytes, 2 * pool.uPageLength);
 
-    EXPECT_TRUE(pool.Free(e[32], second));
+    EXPECT_TRUE(pool.PoolFree(e[32], second));
     EXPECT_EQ(pool.pEmptyHead, second);
-    pool.TickChain(1.0f);
+    pool.TickPoolChain(1.0f);
     EXPECT_EQ(pool.uPageCount, 2u) << "not idle long enough";
-    pool.TickChain(10000000.0f);
+    pool.TickPoolChain(10000000.0f);
     EXPECT_EQ(pool.uPageCount, 1u);
     EXPECT_EQ(pool.fIdleTimer, 0.0f);
     EXPECT_EQ(s.shared->index.GetCount(), 1u);
@@ -103,8 +103,8 @@ TEST(BlockPool, ThirtyThirdElementOpensSecondPageThatTrimReleases) {
 
     // A pool without the release flag keeps its empty pages.
     pool.bRelease = false;
-    for (int n = 0; n < 32; ++n) pool.Free(e[n], s.shared->index.Find(e[n]));
-    pool.TickChain(10000000.0f);
+    for (int n = 0; n < 32; ++n) pool.PoolFree(e[n], s.shared->index.FindPage(e[n]));
+    pool.TickPoolChain(10000000.0f);
     EXPECT_EQ(pool.uPageCount, 1u);
     pool.ReleaseAllPages();
     EXPECT_EQ(pool.uPageCount, 0u);
@@ -115,21 +115,21 @@ TEST(BlockPool, DoubleFreeAndStrayPointersLeaveCountsAlone) {
     SPools s;
     SBlockPool pool;
     pool.InitPool(s.shared.get(), s.heap.get(), true, 8192, 24, 1, -1, E_ALLOC_BLOCK);
-    void* a = pool.Allocate();
-    void* b = pool.Allocate();
-    SBlockPage* page = s.shared->index.Find(a);
-    EXPECT_TRUE(pool.Free(a, page));
-    EXPECT_TRUE(pool.Free(a, page));  // detected through the mask bit
+    void* a = pool.PoolAllocate();
+    void* b = pool.PoolAllocate();
+    SBlockPage* page = s.shared->index.FindPage(a);
+    EXPECT_TRUE(pool.PoolFree(a, page));
+    EXPECT_TRUE(pool.PoolFree(a, page));  // detected through the mask bit
     EXPECT_EQ(pool.uElementsInUse, 1u);
     EXPECT_EQ(page->uUsed, 1u);
     // Past the last whole element (320 x 24 = 7,680 of 8,192 bytes): no slot.
-    EXPECT_TRUE(pool.Free(page->pData + 8000, page));
+    EXPECT_TRUE(pool.PoolFree(page->pData + 8000, page));
     EXPECT_EQ(pool.uElementsInUse, 1u);
-    EXPECT_FALSE(pool.Free(page->pData + 8192, page));
-    EXPECT_FALSE(pool.Free(page->pData - 1, page));
-    EXPECT_EQ(pool.Allocate(), a) << "the lowest clear slot is reused";
-    EXPECT_TRUE(pool.Free(b, page));
-    EXPECT_TRUE(pool.Free(a, page));
+    EXPECT_FALSE(pool.PoolFree(page->pData + 8192, page));
+    EXPECT_FALSE(pool.PoolFree(page->pData - 1, page));
+    EXPECT_EQ(pool.PoolAllocate(), a) << "the lowest clear slot is reused";
+    EXPECT_TRUE(pool.PoolFree(b, page));
+    EXPECT_TRUE(pool.PoolFree(a, page));
     EXPECT_EQ(pool.uElementsInUse, 0u);
     EXPECT_EQ(pool.pEmptyHead, page);
 }
@@ -139,22 +139,22 @@ TEST(BlockPool, FreeSlotListFollowsPageOrder) {
     SBlockPool pool;
     pool.InitPool(s.shared.get(), s.heap.get(), true, 8192, 256, 0, -1, E_ALLOC_BLOCK);
     std::vector<void*> e;
-    for (int n = 0; n < 96; ++n) e.push_back(pool.Allocate());  // three full pages
+    for (int n = 0; n < 96; ++n) e.push_back(pool.PoolAllocate());  // three full pages
     EXPECT_EQ(pool.pFreeHead, nullptr);
-    SBlockPage* p1 = s.shared->index.Find(e[0]);
-    SBlockPage* p2 = s.shared->index.Find(e[32]);
-    SBlockPage* p3 = s.shared->index.Find(e[64]);
-    pool.Free(e[70], p3);
-    pool.Free(e[5], p1);
-    pool.Free(e[40], p2);
+    SBlockPage* p1 = s.shared->index.FindPage(e[0]);
+    SBlockPage* p2 = s.shared->index.FindPage(e[32]);
+    SBlockPage* p3 = s.shared->index.FindPage(e[64]);
+    pool.PoolFree(e[70], p3);
+    pool.PoolFree(e[5], p1);
+    pool.PoolFree(e[40], p2);
     ASSERT_EQ(pool.pFreeHead, p1);
     ASSERT_EQ(p1->pNextFree, p2);
     ASSERT_EQ(p2->pNextFree, p3);
     EXPECT_EQ(p3->pNextFree, nullptr);
-    EXPECT_EQ(pool.Allocate(), e[5]);
+    EXPECT_EQ(pool.PoolAllocate(), e[5]);
     EXPECT_EQ(pool.pFreeHead, p2);
-    EXPECT_EQ(pool.Allocate(), e[40]);
-    EXPECT_EQ(pool.Allocate(), e[70]);
+    EXPECT_EQ(pool.PoolAllocate(), e[40]);
+    EXPECT_EQ(pool.PoolAllocate(), e[70]);
     EXPECT_EQ(pool.pFreeHead, nullptr);
 }
 
@@ -165,12 +165,12 @@ TEST(BlockPool, MaximumPassesToOverflowChain) {
     overflow.InitPool(s.shared.get(), s.heap.get(), true, 8192, 8, 0, -1, E_ALLOC_BLOCK);
     EXPECT_EQ(fixed.uElementsPerPage, 32u);
     std::vector<void*> e;
-    for (int n = 0; n < 32; ++n) e.push_back(fixed.Allocate());
-    EXPECT_EQ(fixed.Allocate(), nullptr) << "at its maximum, without overflow";
+    for (int n = 0; n < 32; ++n) e.push_back(fixed.PoolAllocate());
+    EXPECT_EQ(fixed.PoolAllocate(), nullptr) << "at its maximum, without overflow";
     fixed.pOverflow = &overflow;
-    void* o = fixed.Allocate();
+    void* o = fixed.PoolAllocate();
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(s.shared->index.Find(o)->pOwner, &overflow);
+    EXPECT_EQ(s.shared->index.FindPage(o)->pOwner, &overflow);
     EXPECT_EQ(fixed.uPageCount, 1u);
     EXPECT_EQ(fixed.GetSlackBytes(), (overflow.uElementsPerPage - 1) * 8u);
 }
@@ -181,7 +181,7 @@ TEST(BlockPool, BudgetRefusesPages) {
     pool.InitPool(s.shared.get(), s.heap.get(), true, 8192, 256, 0, -1, E_ALLOC_BLOCK);
     s.shared->uBudgetBytes = SPoolShared::kBudgetLimit - pool.uPageLength + 1;
     EXPECT_FALSE(pool.AddPage());
-    EXPECT_EQ(pool.Allocate(), nullptr);
+    EXPECT_EQ(pool.PoolAllocate(), nullptr);
     s.shared->uBudgetBytes -= 1;
     EXPECT_TRUE(pool.AddPage());
     EXPECT_EQ(s.shared->uBudgetBytes, SPoolShared::kBudgetLimit);
@@ -195,18 +195,18 @@ TEST(PageIndex, FindsGreatestPageNotAbove) {
     CPageIndex& index = s.shared->index;
     ASSERT_EQ(index.GetCount(), 5u);
     for (SBlockPage* p = pool.pHead; p != nullptr; p = p->pNext) {
-        EXPECT_EQ(index.Find(p->pData), p);
-        EXPECT_EQ(index.Find(p->pData + 8191), p);
+        EXPECT_EQ(index.FindPage(p->pData), p);
+        EXPECT_EQ(index.FindPage(p->pData + 8191), p);
     }
-    EXPECT_EQ(index.Find(pool.pHead->pData - 1), nullptr);
+    EXPECT_EQ(index.FindPage(pool.pHead->pData - 1), nullptr);
     SBlockPage* third = pool.pHead->pNext->pNext;
     index.Remove(third);
     EXPECT_EQ(index.GetCount(), 4u);
-    EXPECT_EQ(index.Find(third->pData), third->pPrev) << "the page below now answers";
+    EXPECT_EQ(index.FindPage(third->pData), third->pPrev) << "the page below now answers";
     index.Remove(third);  // not in the table: ignored
     EXPECT_EQ(index.GetCount(), 4u);
     EXPECT_TRUE(index.Insert(third));
-    EXPECT_EQ(index.Find(third->pData), third);
+    EXPECT_EQ(index.FindPage(third->pData), third);
     pool.ReleaseAllPages();
     EXPECT_EQ(index.GetCount(), 0u);
 }

@@ -293,8 +293,11 @@ TEST(FMixAllocator, ShutdownReleasesPagesAndLaterCallsAreHarmless) {
     a->Shutdown();
 }
 
-TEST(FMixAllocator, ThreadsHammerOneAllocator) {
+class FMixAllocatorThreads : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FMixAllocatorThreads, ThreadsHammerOneAllocator) {
     STestArena a;
+    a->EnableThreadCache(GetParam());
     constexpr int kThreads = 4;
     constexpr int kRounds = 3000;
     std::atomic<int> bad{0};
@@ -343,3 +346,5 @@ TEST(FMixAllocator, ThreadsHammerOneAllocator) {
     }
     EXPECT_EQ(a->GetHeapB().GetBlockCount(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutThreadCaches, FMixAllocatorThreads, ::testing::Bool());

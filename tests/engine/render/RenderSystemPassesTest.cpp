@@ -152,7 +152,12 @@ TEST_F(RenderSystemPassesTest, InitStartsTheDeviceWithTargetsProgramsAndSizesAnd
         SCOPED_TRACE(szName);
         EXPECT_NE(pPrograms->FindProgram(CStrId(szName)), nullptr);
     }
-    for (CFilterTexture* pTarget : {p->GetCurrentTarget(), p->GetPreviousTarget(), p->GetAuxTarget()}) {
+    // The two main targets; the auxiliary one is made when first asked for.
+    EXPECT_EQ(windx9::GetRenderTargetCount(), 2u);
+    CFilterTexture* pAux = p->GetAuxTarget();
+    EXPECT_EQ(windx9::GetRenderTargetCount(), 3u);
+    EXPECT_EQ(p->GetAuxTarget(), pAux) << "made once";
+    for (CFilterTexture* pTarget : {p->GetCurrentTarget(), p->GetPreviousTarget(), pAux}) {
         ASSERT_NE(pTarget, nullptr);
         EXPECT_EQ(pTarget->GetWidth(), kWidth);
         EXPECT_EQ(pTarget->GetHeight(), kHeight);

@@ -154,7 +154,7 @@ TEST_F(DeviceLayer, PresentParametersAndWindowStyleFollowTheMode) {
     // The render target keeps its record and has new device objects.
     EXPECT_NE(pTarget->pTexture->pTexture, nullptr);
     EXPECT_NE(pTarget->pColorSurface, nullptr);
-    EXPECT_NE(pTarget->pDepthSurface, nullptr);
+    EXPECT_EQ(pTarget->pDepthSurface, nullptr) << "no larger than the back buffer: it draws with the default depth";
     EXPECT_EQ(GetDeviceState(), DS_NEEDS_RESET);
     EXPECT_TRUE(CheckDeviceState());
     EXPECT_EQ(GetDeviceState(), DS_OK);

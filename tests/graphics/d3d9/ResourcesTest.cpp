@@ -317,6 +317,9 @@ TEST_F(DeviceResources, RenderTargetsChooseTheirDepthSurface) {
     ASSERT_NE(pLarge, nullptr);
     EXPECT_EQ(pSmall->eFormat, D3DFMT_A8R8G8B8);
     EXPECT_EQ(pLarge->eFormat, D3DFMT_X8R8G8B8);
+    // Only a target larger than the back buffer has a depth surface of its own.
+    EXPECT_EQ(pSmall->pDepthSurface, nullptr);
+    EXPECT_NE(pLarge->pDepthSurface, nullptr);
     EXPECT_EQ(pSmall->pTexture->uFormatCode, MakeTextureFormatCode(1, 2));
     EXPECT_EQ(pSmall->pTexture->uLevels, 0u);
     EXPECT_EQ(GetRenderTargetCount(), 2u);

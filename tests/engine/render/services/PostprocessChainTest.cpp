@@ -42,8 +42,9 @@ void Set(CPostprocessStd3DRenderDrawService& service, const char* szKey, float f
     service.SetOption(CStrId(szKey), af);
 }
 
-const std::vector<std::string> kDepthOfField = {"DOF_DOWNSCALE1", "DOF_BLUR2", "DOF_DOWNSCALE3",
-                                                "DOF_BLUR4",      "DOF_DOF5",  "DOF_MERGEBLUR6"};
+// The depth of field's passes; at the default options (no focus range, no
+// background blur) none of them would change the image, and none is drawn.
+const std::vector<std::string> kDepthOfFieldBlurs = {"DOF_DOWNSCALE1", "DOF_BLUR2", "DOF_DOWNSCALE3", "DOF_BLUR4"};
 const std::vector<std::string> kBloom = {"BLOOM_DOWNSCALE1", "BLOOM_DOWNSCALE2", "BLOOM_DOWNSCALE3", "avgcolor",
                                          "BLOOM_BLUR4",      "BLOOM_BLOOM5",     "BLOOM_BLUR6",      "BLOOM_MERGEBLOOM7"};
 const std::vector<std::string> kMlaa = {"edge detect", "blend weights", "mlaa"};
@@ -169,9 +170,9 @@ TEST_F(PostprocessChainTest, TheChainsStepsFollowTheOptions) {
     };
     const SCase aCases[] = {
         {"scene post-process off", false, true, false, true, {"COLOR_PASS", "VELOCITY_PASS", "POSTPROCESS", "COLORCORR_COLORCORR1"}},
-        {"no motion blur, no MLAA", true, false, false, true, Join({{"COLOR_PASS", "POSTPROCESS"}, kDepthOfField, kBloom})},
+        {"no motion blur, no MLAA", true, false, false, true, Join({{"COLOR_PASS", "POSTPROCESS"}, kBloom})},
         {"everything", true, true, true, true,
-         Join({{"COLOR_PASS", "VELOCITY_PASS", "POSTPROCESS"}, kDepthOfField, {"motionblur"}, kBloom, kMlaa})},
+         Join({{"COLOR_PASS", "VELOCITY_PASS", "POSTPROCESS", "motionblur"}, kBloom, kMlaa})},
         {"overlay", true, false, true, false,
          Join({{"COPY_RENDER", "COLOR_PASS", "POSTPROCESS", "COLORCORR_COLORCORR1"}, kMlaa})},
     };
@@ -296,6 +297,45 @@ TEST_F(PostprocessChainTest, WhileSettlingABlurLevelAboveTheFreezeIsLowered) {
     ASSERT_FALSE(pSystem->IsSettling());
     Set(service, "BLUR_LEVEL", 1.0f);
     EXPECT_EQ(service.GetBlurLevel(), 1.0f);
+}
+
+TEST_F(PostprocessChainTest, DepthOfFieldDrawsOnlyThePassesThatChangeTheImage) {
+    CRenderSystem* pSystem = Start();
+    ASSERT_NE(pSystem, nullptr);
+    LitScene();
+    CPostprocessStd3DRenderDrawService service(0, true);
+    service.Init();
+    Set(service, "ENABLE_SCENE_POSTPROCESS", 1.0f);
+    Set(service, "MOTION_BLUR_ENABLED", 0.0f);
+    Set(service, "MLAA_ENABLED", 0.0f);
+    struct SCase {
+        const char* szName;
+        float fBlur;
+        float afDof[3];
+        std::vector<std::string> dof;
+    };
+    const SCase aCases[] = {
+        {"defaults: no range, no blur", 0.0f, {1000000.0f, 9000000.0f, 0.0f}, {}},
+        {"a range at amount 0", 0.0f, {1.0f, 2000.0f, 0.0f}, {}},
+        {"background blur only", 0.5f, {1000000.0f, 9000000.0f, 1.0f}, Join({kDepthOfFieldBlurs, {"DOF_MERGEBLUR6"}})},
+        {"focus blend only", 0.0f, {1.0f, 2000.0f, 1.0f}, Join({kDepthOfFieldBlurs, {"DOF_DOF5"}})},
+        {"both", 0.5f, {1.0f, 2000.0f, 1.0f}, Join({kDepthOfFieldBlurs, {"DOF_DOF5", "DOF_MERGEBLUR6"}})},
+    };
+    // In the first frame the scene is the output (both targets at index 0): then the
+    // passes run, so that nothing reads what it writes.
+    DrawFrame(service, 0.5f, 0.25f, 0.0f);
+    EXPECT_EQ(g_steps, Join({{"COLOR_PASS", "POSTPROCESS"}, kDepthOfFieldBlurs, {"DOF_MERGEBLUR6"}, kBloom}));
+    ExpectEverywhere(Read(pSystem->GetPreviousTarget()), 140, 70, 0);
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.szName);
+        Set(service, "BLUR_LEVEL", c.fBlur);
+        Set(service, "DOF_CFG", c.afDof[0], c.afDof[1], c.afDof[2]);
+        DrawFrame(service, 0.5f, 0.25f, 0.0f);
+        EXPECT_EQ(g_steps, Join({{"COLOR_PASS", "POSTPROCESS"}, c.dof, kBloom}));
+        // A uniform scene looks the same through every blur: the image never changes.
+        ExpectEverywhere(Read(pSystem->GetPreviousTarget()), 140, 70, 0);
+    }
+    service.Shutdown();
 }
 
 TEST_F(PostprocessChainTest, TheWholeChainOnAKnownScene) {

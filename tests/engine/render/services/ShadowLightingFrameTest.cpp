@@ -114,7 +114,7 @@ TEST_F(ShadowLightingFrameTest, DrawPreparesOnlyWithItemsAndResetsAfterTheFrame)
     EXPECT_EQ(service.GetMainRigLight()->GetName(), CStrId("CompositeLight_Main"));
     EXPECT_EQ(service.GetSecondaryRigLight()->GetName(), CStrId("CompositeLight_Secondary"));
     ASSERT_NE(service.GetShadowFillService(), nullptr);
-    EXPECT_NE(service.GetShadowFillService()->GetShadowMap(), nullptr);
+    EXPECT_EQ(service.GetShadowFillService()->GetShadowMap(), nullptr) << "made when a shadow is first drawn";
 
     d3d9::D3DVIEWPORT9 viewport{};
     viewport.Width = renderables_test::kWidth;

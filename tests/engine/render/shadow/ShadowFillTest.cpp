@@ -1,5 +1,5 @@
-// The shadow fill service on a device: the shadow camera and the 2048 x 2048
-// map without alpha that Init makes and Shutdown releases.
+// The shadow fill service on a device: the shadow camera that Init makes and
+// Shutdown releases; the map waits for the first fill that draws.
 #include <gtest/gtest.h>
 
 #include "engine/render/shadow/ShadowFillService.h"
@@ -33,7 +33,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ShadowFillTest, InitMakesCameraAndMapAndShutdownReleasesThem) {
+TEST_F(ShadowFillTest, InitMakesTheCameraButNoMapAndShutdownReleasesIt) {
     const uint32_t uTargets = qvapi::windx9::GetRenderTargetCount();
     CShadowFillService service;
     EXPECT_TRUE(service.IsEnabled());
@@ -43,13 +43,8 @@ TEST_F(ShadowFillTest, InitMakesCameraAndMapAndShutdownReleasesThem) {
     EXPECT_EQ(service.GetLightMatrix().m_af[0], 1.0f);
 
     service.Init();
-    qvapi::rt::windx9::TRenderTargetInfo* pMap = service.GetShadowMap();
-    ASSERT_NE(pMap, nullptr);
-    EXPECT_EQ(pMap->uWidth, 2048u);
-    EXPECT_EQ(pMap->uHeight, 2048u);
-    EXPECT_EQ(pMap->eFormat, d3d9::D3DFMT_X8R8G8B8);
-    EXPECT_NE(pMap->pDepthSurface, nullptr);
-    EXPECT_EQ(qvapi::windx9::GetRenderTargetCount(), uTargets + 1);
+    EXPECT_EQ(service.GetShadowMap(), nullptr) << "no shadow drawn yet";
+    EXPECT_EQ(qvapi::windx9::GetRenderTargetCount(), uTargets);
     qvapi::camera::CCamera* pCamera = service.GetShadowCamera();
     ASSERT_NE(pCamera, nullptr);
     EXPECT_TRUE(qvapi::item::CGfxItemManager::GetInstance()->IsRegistered(pCamera));

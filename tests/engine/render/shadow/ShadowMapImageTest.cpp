@@ -67,7 +67,7 @@ protected:
         m_pSystem = Start();
         ASSERT_NE(m_pSystem, nullptr);
         m_service.Init();
-        ASSERT_NE(m_service.GetShadowMap(), nullptr);
+        ASSERT_EQ(m_service.GetShadowMap(), nullptr) << "made by the first fill";
         // The box, 100 times its size, at the world's origin.
         m_pModel = BoxModel();
         m_pModel->m_matrices[0].SetScale(100.0f, 100.0f, 100.0f);
@@ -131,7 +131,19 @@ TEST_F(ShadowMapImageTest, SpotLightDrawsTheCasterDarkerInsideAWhiteBorder) {
     spot.SetRadiusMaxAttenuation(2000.0f);
     spot.SetMaxAttenuationAngle(90.0f);
     m_service.SetShadowLight(&spot);
+    const uint32_t uTargets = qvapi::windx9::GetRenderTargetCount();
     m_service.Fill(&m_camera, m_casters);
+    // The first fill made the 2048 x 2048 map without alpha, with a depth surface of its own.
+    qvapi::rt::windx9::TRenderTargetInfo* pMap = m_service.GetShadowMap();
+    ASSERT_NE(pMap, nullptr);
+    EXPECT_EQ(pMap->uWidth, 2048u);
+    EXPECT_EQ(pMap->uHeight, 2048u);
+    EXPECT_EQ(pMap->eFormat, d3d9::D3DFMT_X8R8G8B8);
+    EXPECT_NE(pMap->pDepthSurface, nullptr);
+    EXPECT_EQ(qvapi::windx9::GetRenderTargetCount(), uTargets + 1);
+    m_service.Fill(&m_camera, m_casters);
+    EXPECT_EQ(m_service.GetShadowMap(), pMap) << "and the next fills draw into it";
+    EXPECT_EQ(qvapi::windx9::GetRenderTargetCount(), uTargets + 1);
     EXPECT_EQ(m_service.GetFar(), 2000.0f);
     const SMapStats stats = ReadMap();
     EXPECT_EQ(stats.uBorderNotWhite, 0u);

@@ -1,0 +1,33 @@
+// The demo room's frame against the floor of the same stack, measured in a
+// child process: the game runs on a copy of the built demo folder until the
+// room is ready, then its frames alternate in rounds with frames that only
+// clear the back buffer, draw a few dozen flat boxes with the device's fixed
+// program and present, at the same size.
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+struct SFrameFigures {
+    // Per-frame milliseconds: the fastest round's median and the slowest round's.
+    double fRoomMs = 0.0;
+    double fRoomSlowMs = 0.0;
+    double fFloorMs = 0.0;
+    double fFloorSlowMs = 0.0;
+    // Device calls of one room frame: draws, clears, render-target binds.
+    int iDraws = 0;
+    int iClears = 0;
+    int iTargetBinds = 0;
+    unsigned uWidth = 0;
+    unsigned uHeight = 0;
+    int iRounds = 0;
+    bool bOk = false;
+    char szError[160] = {};
+};
+
+// Runs the measurement in a child process over the demo folder; the figures
+// come back through a pipe (bOk false with szError set when it failed).
+SFrameFigures MeasureRoomFrames(const std::string& demoDir);
+
+}  // namespace bench
