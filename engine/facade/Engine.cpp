@@ -67,7 +67,7 @@ void CEngine::Init() {
     engine::render::CRenderModel::SetCinematicModeSource(&CRenderSystem::IsCinematic);
     InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     EnumerateVideoModes();
-    m_iDefaultVideoMode = CRenderSystem::DefaultDisplayMode();
+    m_iDefaultVideoMode = CRenderSystem::GetDefaultDisplayModeIndex();
 }
 
 void CEngine::InitWith(engine::scene::CSceneManager* pSceneManager) {
@@ -101,7 +101,7 @@ void CEngine::Shutdown() {
 void CEngine::Update(float dt) {
     if (s_pfnFrameObserver != nullptr) s_pfnFrameObserver("update", dt);
     if (!m_bReady) return;
-    CRenderSystem::SetFrameTime(m_fTimeScale);
+    CRenderSystem::SetTimeScale(m_fTimeScale);
     ProcessPendingRemovals();
     if (m_pSceneManager != nullptr) m_pSceneManager->Update(dt);
 }
@@ -113,18 +113,15 @@ void CEngine::Render() {
 
 void CEngine::EndFrame() {
     if (s_pfnFrameObserver != nullptr) s_pfnFrameObserver("endframe", 0.0f);
-    CRenderSystem::EndEngineFrame();
+    CRenderSystem::ReleaseStep();
     if (m_bReady && m_pSceneManager != nullptr) m_pSceneManager->Present();
 }
 
 // ---- Display modes
 
 int CEngine::EnumerateVideoModes() {
-    // The device lists up to 128 modes; the table keeps the first 64.
-    qvapi::windx9::SDisplayModeSize aModes[qvapi::windx9::kDisplayModeListMax];
-    uint32_t uCount = CRenderSystem::ListDisplayModes(aModes);
-    if (uCount > qvapi::windx9::kDisplayModeListMax) uCount = qvapi::windx9::kDisplayModeListMax;
-    if (uCount > uint32_t(kMaxVideoModes)) uCount = kMaxVideoModes;
+    engine::render::SDisplaySize aModes[kMaxVideoModes];
+    const uint32_t uCount = CRenderSystem::EnumerateDisplayModes(aModes, kMaxVideoModes);
     for (uint32_t i = 0; i < uCount; ++i) {
         m_aVideoModes[i].iWidth = static_cast<int>(aModes[i].uWidth);
         m_aVideoModes[i].iHeight = static_cast<int>(aModes[i].uHeight);
@@ -239,7 +236,7 @@ void CEngine::ClearItems(int iLevel) {
         }
     }
     if (m_pItemRegistry != nullptr) m_pItemRegistry->FlushDeletions();
-    if (iLevel == kClearLevelRelease) CRenderSystem::ReleasePendingGfxItems();
+    if (iLevel == kClearLevelRelease) CRenderSystem::ReleaseStep();
 }
 
 bool CEngine::AttachItem(IItem* pChild, IItem* pParent) {
@@ -298,7 +295,7 @@ void CEngine::UnloadSceneSlot(int i) {
         pSlot->SetScene(nullptr);
         pSlot->DestroyScene(pScene);
     }
-    // The render system's level lists are cleared here once it keeps them.
+    CRenderSystem::ClearLevelLists();
 }
 
 void CEngine::AddLightSetToSceneSlot(int i, const char* pPath, TLightTable& lights) {
@@ -396,7 +393,7 @@ void CEngine::WorldToScreen(const base::math::CVector3D& point, int& iX, int& iY
     renderViewport.fMaxDepth = viewport.MaxZ;
     int32_t iOutX = iX;
     int32_t iOutY = iY;
-    if (CRenderSystem::ProjectToScreen(renderViewport, pSceneCamera->GetRenderItem(), point, iOutX, iOutY)) {
+    if (CRenderSystem::Project(pSceneCamera->GetRenderItem(), renderViewport, point, iOutX, iOutY)) {
         iX = iOutX;
         iY = iOutY;
     }
@@ -410,7 +407,7 @@ void CEngine::SetLoadingScreen(bool bOn) {
 }
 
 bool CEngine::IsLoadingScreenActive() const {
-    if (CRenderSystem::GetInstancePtr() != nullptr) return CRenderSystem::IsLoadingScreenActive();
+    if (CRenderSystem::GetInstancePtr() != nullptr) return CRenderSystem::IsLoadingScreen();
     return m_bLoadingScreen;
 }
 
@@ -418,7 +415,7 @@ void CEngine::InstallLoadingHook() {
     if (m_pSceneManager != nullptr) m_pSceneManager->SetPreDrawHook(m_pfnLoadingHook);
 }
 
-void CEngine::ResetLoadingCallback() { CRenderSystem::UseNoLoadingStop(); }
+void CEngine::ResetLoadingCallback() { CRenderSystem::ResetSecondLoadingCallback(); }
 
 void CEngine::SetCinematicMode(bool bOn) { CRenderSystem::SetCinematic(bOn); }
 

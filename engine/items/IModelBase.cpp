@@ -2,6 +2,7 @@
 #include "engine/items/IModelBase.h"
 
 #include "engine/items/IAnimation.h"
+#include "engine/render/model/IRenderModelSkeletal.h"
 #include "engine/scene/items/ISceneItem.h"
 #include "engine/scene/models/SceneModel.h"
 #include "engine/spatial/Sphere.h"
@@ -116,6 +117,37 @@ bool IModelBase::SetMaterialPropertyTransitionFromCurrent(CStrId material, CStrI
                                                           float fSeconds) {
     CSceneModel* p = GetSceneModel();
     return p != nullptr && p->SetMaterialPropertyTransitionFromCurrent(material, property, to, fSeconds);
+}
+
+bool IModelBase::BlendMaterialProperty(CStrId material, CStrId property, const CColor& colour, float fSeconds) {
+    CSceneModel* p = GetSceneModel();
+    if (p == nullptr) return false;
+    // The render model never ends a fade of no time.
+    if (!(fSeconds > 0.0f)) return p->SetMaterialProperty(material, property, colour);
+    return p->SetMaterialPropertyTransitionFromCurrent(material, property, colour, fSeconds);
+}
+
+void IModelBase::ResetRenderState() {
+    CSceneModel* p = GetSceneModel();
+    if (p != nullptr && p->GetRenderItem() != nullptr) p->GetRenderItem()->Refresh();
+}
+
+void IModelBase::SetCompositeLightEnabled(bool bEnabled) {
+    CSceneModel* p = GetSceneModel();
+    if (p != nullptr && p->GetRenderModel() != nullptr) p->GetRenderModel()->SetUsesLightRig(bEnabled);
+}
+
+bool IModelBase::IsCompositeLightEnabled() {
+    CSceneModel* p = GetSceneModel();
+    return p != nullptr && p->GetRenderModel() != nullptr && p->GetRenderModel()->UsesLightRig();
+}
+
+void IModelBase::SetCompositeLightName(CStrId name) {
+    CSceneModel* p = GetSceneModel();
+    if (p == nullptr || p->GetRenderItem() == nullptr) return;
+    auto* pSkeletal =
+        static_cast<engine::render::IRenderModelSkeletal*>(p->GetRenderItem()->GetInterface("IRenderModelSkeletal"));
+    if (pSkeletal != nullptr) pSkeletal->SetReferenceNode(name);
 }
 
 bool IModelBase::SetColorOverrideTransition(CStrId property, const CColor& from, const CColor& to,

@@ -74,6 +74,10 @@ public:
                                     const engine::spatial::CColor& to, float fSeconds);
     bool SetColorOverrideTransitionFromCurrent(base::global::CStrId property, const engine::spatial::CColor& to,
                                                float fSeconds);
+    // Blends the property from its current colour to the colour over the
+    // seconds; none or less sets it at once. False when it is missing.
+    bool BlendMaterialProperty(base::global::CStrId material, base::global::CStrId property,
+                               const engine::spatial::CColor& colour, float fSeconds);
     // The visible flag of a named mesh group; false when the group is missing.
     bool GetMeshGroupVisible(base::global::CStrId group, bool& bVisible);
     bool SetMeshGroupVisible(base::global::CStrId group, bool bVisible);
@@ -82,7 +86,14 @@ public:
     void ResetLODFactor() {}
     void SetLODDistance(float) {}
     void RefreshLOD() {}
-    void ResetRenderOption() {}
+    // The render item's reset (its Refresh; the render model's does nothing).
+    void ResetRenderState();
+    // The composite light: the render model is lit by its own light rig, whose
+    // lights are placed from the named node (the render model's reference
+    // node; a model without skeleton keeps its position).
+    void SetCompositeLightEnabled(bool bEnabled);
+    bool IsCompositeLightEnabled();
+    void SetCompositeLightName(base::global::CStrId name);
     // The model updaters' flag and four vectors (a and b kept when 0.01 or shorter).
     bool GetTargetFlag();
     void SetTargetFlag(bool bFlag);

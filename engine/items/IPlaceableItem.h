@@ -53,9 +53,15 @@ public:
     // The same object as GetSceneItem.
     virtual engine::scene::sceneItems::ISceneItem* GetSceneNode() = 0;
 
+    // The shadow-fitter switch the game sets on its models; kept with the
+    // handle (no draw service fits shadows to it).
+    void SetShadowFitter(bool bEnabled) { m_bShadowFitter = bEnabled; }
+    bool IsShadowFitter() const { return m_bShadowFitter; }
+
 protected:
     // Owned; made by the concrete handle's constructor (allocator tag 9).
     engine::scene::sceneItems::ISceneItem* m_pSceneItem = nullptr;
+    bool m_bShadowFitter = false;
 };
 
 }  // namespace engine::items

@@ -297,14 +297,16 @@ public:
     static void BeginFrame();
     // CopyToBackBuffer, then EndFrame.
     static void PresentFrame();
-    // CollectReleasedGfxItems, at the engine's frame end and when it clears its items.
-    static void EndEngineFrame();
-    static void ReleasePendingGfxItems();
+    // The release step of every engine frame end and of the engine's item
+    // clearing: CollectReleasedGfxItems (queued graphics items deleted, cached
+    // bindings and constants reset, buffer release queues drained).
+    static void ReleaseStep();
     // Resize with the device reset in the given mode.
     static bool ChangeResolution(uint32_t uWidth, uint32_t uHeight, bool bFullScreen);
-    // The frame time (seconds, 1.0 at start), the cinematic byte and the culling byte.
-    static void SetFrameTime(float fSeconds);
-    static float GetFrameTime();
+    // The time scale the engine hands over every frame (1.0 at start); the
+    // lightning and model effects scale their frame time by it.
+    static void SetTimeScale(float fScale);
+    static float GetTimeScale();
     static void SetCinematic(bool bOn);
     static bool IsCinematic();
     static void SetCullingEnabled(bool bOn);
@@ -312,31 +314,38 @@ public:
     // The point through the camera item's projection onto the viewport (its origin not added).
     // False (outputs unchanged) without a camera render item or gfx camera; the
     // results are clamped into the int range.
-    static bool ProjectToScreen(const SRenderViewport& viewport, IRenderItem* pCameraItem,
-                                const base::math::CVector3D& point, int32_t& iX, int32_t& iY);
+    static bool Project(IRenderItem* pCameraItem, const SRenderViewport& viewport, const base::math::CVector3D& point,
+                        int32_t& iX, int32_t& iY);
     // Draws nothing.
     static void DebugDraw() {}
-    static void ClearDebugDraw();
+    // Empties the lists a level leaves behind: the debug lines and texts,
+    // kept ones included (called when a scene slot is unloaded).
+    static void ClearLevelLists();
     static void SetParam(const char* szName, float fValue);
     // GetRenderParam ("CompositeLights").
     static bool GetCompositeLights(float& fValue);
     // GetEngineVersion.
     static bool GetVersion(uint32_t* pBuild, char* pLetter, uint32_t* pMinor, uint32_t* pMajor);
-    static uint32_t ListDisplayModes(qvapi::windx9::SDisplayModeSize* pModes);
-    static int32_t DefaultDisplayMode();
+    // The device's display modes into the table (at most uMax entries); the
+    // number written.
+    static uint32_t EnumerateDisplayModes(SDisplaySize* pModes, uint32_t uMax);
+    // GetDefaultDisplayMode: the index of the mode chosen for a 640 x 480
+    // windowed request, or -1.
+    static int32_t GetDefaultDisplayModeIndex();
 
     // The loading screen (engine/render/loading, RenderSystemLoading.cpp).
     // Shows or hides it: nothing when unchanged; a show wakes the loading thread.
     static void ShowLoadingScreen(bool bOn);
-    static bool IsLoadingScreenActive();
+    static bool IsLoadingScreen();
     // Loading time (0.06 per loading frame) and pulse (0..1), under the loading lock.
     static float GetLoadingTime();
     static float GetLoadingPulse();
     // The loading frames draw the scene's loading slots (the draw the scene
     // installed with SetSceneLoadingDraw; none: a black screen).
     static void UseSceneLoadingDraw();
-    // The loading thread never asks to end its body.
-    static void UseNoLoadingStop();
+    // The second loading callback (the loading thread's stop question) draws
+    // nothing and answers false again.
+    static void ResetSecondLoadingCallback();
     // The scene's draw of its loading slots, installed by the scene side.
     static void SetSceneLoadingDraw(void (*pfnDraw)());
     // The end of a loading frame: present when the device is usable, the
@@ -391,7 +400,7 @@ private:
     // Frame state.
     IRenderItem* m_pCameraItem = nullptr;
     qvapi::camera::CCamera* m_pGfxCamera = nullptr;
-    float m_fFrameTime = 1.0f;
+    float m_fTimeScale = 1.0f;
     bool m_bCinematic = false;
     bool m_bCulling = true;
     bool m_bVersionFlag = false;

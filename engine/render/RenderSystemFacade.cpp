@@ -38,11 +38,7 @@ void CRenderSystem::PresentFrame() {
     p->EndFrame();
 }
 
-void CRenderSystem::EndEngineFrame() {
-    if (CRenderSystem* p = GetInstance()) p->CollectReleasedGfxItems();
-}
-
-void CRenderSystem::ReleasePendingGfxItems() {
+void CRenderSystem::ReleaseStep() {
     if (CRenderSystem* p = GetInstance()) p->CollectReleasedGfxItems();
 }
 
@@ -51,13 +47,13 @@ bool CRenderSystem::ChangeResolution(uint32_t uWidth, uint32_t uHeight, bool bFu
     return p != nullptr && p->Resize(uWidth, uHeight, bFullScreen);
 }
 
-void CRenderSystem::SetFrameTime(float fSeconds) {
-    if (CRenderSystem* p = GetInstance()) p->m_fFrameTime = fSeconds;
+void CRenderSystem::SetTimeScale(float fScale) {
+    if (CRenderSystem* p = GetInstance()) p->m_fTimeScale = fScale;
 }
 
-float CRenderSystem::GetFrameTime() {
+float CRenderSystem::GetTimeScale() {
     CRenderSystem* p = GetInstance();
-    return p != nullptr ? p->m_fFrameTime : 0.0f;
+    return p != nullptr ? p->m_fTimeScale : 1.0f;
 }
 
 void CRenderSystem::SetCinematic(bool bOn) {
@@ -78,8 +74,8 @@ bool CRenderSystem::IsCullingEnabled() {
     return p != nullptr && p->m_bCulling;
 }
 
-bool CRenderSystem::ProjectToScreen(const SRenderViewport& viewport, IRenderItem* pCameraItem,
-                                    const base::math::CVector3D& point, int32_t& iX, int32_t& iY) {
+bool CRenderSystem::Project(IRenderItem* pCameraItem, const SRenderViewport& viewport,
+                            const base::math::CVector3D& point, int32_t& iX, int32_t& iY) {
     if (GetInstance() == nullptr || pCameraItem == nullptr || viewport.uHeight == 0) return false;
     auto* pRenderCamera = static_cast<CRenderCamera*>(pCameraItem->GetInterface("CRenderCamera"));
     if (pRenderCamera == nullptr) return false;
@@ -111,7 +107,7 @@ bool CRenderSystem::ProjectToScreen(const SRenderViewport& viewport, IRenderItem
     return true;
 }
 
-void CRenderSystem::ClearDebugDraw() {
+void CRenderSystem::ClearLevelLists() {
     if (CRenderSystem* p = GetInstance()) p->ClearDebugLists();
 }
 
@@ -129,12 +125,18 @@ bool CRenderSystem::GetVersion(uint32_t* pBuild, char* pLetter, uint32_t* pMinor
     return p != nullptr && p->GetEngineVersion(pLetter, pMajor, pMinor, pBuild);
 }
 
-uint32_t CRenderSystem::ListDisplayModes(qvapi::windx9::SDisplayModeSize* pModes) {
-    if (GetInstance() == nullptr) return 0;
-    return CountDisplayModes(pModes);
+uint32_t CRenderSystem::EnumerateDisplayModes(SDisplaySize* pModes, uint32_t uMax) {
+    if (GetInstance() == nullptr || pModes == nullptr) return 0;
+    // The device lists up to kDisplayModeListMax modes; the table keeps the first uMax.
+    qvapi::windx9::SDisplayModeSize aModes[qvapi::windx9::kDisplayModeListMax];
+    uint32_t uCount = CountDisplayModes(aModes);
+    if (uCount > qvapi::windx9::kDisplayModeListMax) uCount = qvapi::windx9::kDisplayModeListMax;
+    if (uCount > uMax) uCount = uMax;
+    for (uint32_t i = 0; i < uCount; ++i) pModes[i] = {aModes[i].uWidth, aModes[i].uHeight};
+    return uCount;
 }
 
-int32_t CRenderSystem::DefaultDisplayMode() {
+int32_t CRenderSystem::GetDefaultDisplayModeIndex() {
     if (GetInstance() == nullptr) return -1;
     return GetDefaultDisplayMode();
 }

@@ -20,7 +20,7 @@ bool NeverStop() { return false; }
 
 void CRenderSystem::ShowLoadingScreen(bool bOn) { CLoadingScreen::Get().Show(bOn); }
 
-bool CRenderSystem::IsLoadingScreenActive() { return CLoadingScreen::Get().IsActive(); }
+bool CRenderSystem::IsLoadingScreen() { return CLoadingScreen::Get().IsActive(); }
 
 float CRenderSystem::GetLoadingTime() { return CLoadingScreen::Get().GetLoadingTime(); }
 
@@ -34,7 +34,7 @@ void CRenderSystem::UseSceneLoadingDraw() {
     if (screen.GetDrawCallback() != pfnDraw) screen.SetDrawCallback(pfnDraw);
 }
 
-void CRenderSystem::UseNoLoadingStop() {
+void CRenderSystem::ResetSecondLoadingCallback() {
     CLoadingScreen& screen = CLoadingScreen::Get();
     if (screen.GetStopCallback() != &NeverStop) screen.SetStopCallback(&NeverStop);
 }

@@ -55,7 +55,7 @@ bool CGameManager::LoadDamagePreset(CProps* pTable) {
     if (pTable == nullptr) return false;
     CLogicFXPreset* pPreset = CreateTypedObject<CLogicFXPreset>(CLogicFXPreset::GetStaticType(), base::mem::E_ALLOC_LOGIC);
     if (pPreset == nullptr) return false;
-    pPreset->SetVariables(*pTable);
+    pPreset->SetVariablesFromProps(*pTable);
     // The hash finds the newest of equal keys, so a later preset of an ID wins.
     if (m_LogicFXPresets.Insert(pPreset->m_sID, pPreset) == nullptr) {
         base::mem::Delete(pPreset);

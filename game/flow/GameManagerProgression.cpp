@@ -13,7 +13,7 @@ bool CGameManager::LoadProgressionDef(CProps* pTable, const CRntString& sClassNa
     CProgressionDefinition* pDefinition =
         CreateTypedObjectByName<CProgressionDefinition>(sClassName, base::mem::E_ALLOC_LOGIC);
     if (pDefinition == nullptr) return true;
-    pDefinition->SetVariables(*pTable);
+    pDefinition->SetVariablesFromProps(*pTable);
 
     for (CProgressionDefinition* pListed : m_ProgressionDefs) {
         if (CRntString::Compare(pListed->m_sItemID.CStr(), pDefinition->m_sItemID.CStr()) == 0) {

@@ -8,14 +8,16 @@
 
 #include <cstring>
 
-#include "base/global/RntList.h"
 #include "app/scoreboards/BossRush.h"
+#include "base/global/RntList.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/camera/SRailCameraSeams.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
-#include "game/core/script/ScriptVariable.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/SVariable.h"
 #include "game/flow/GameManager.h"
@@ -23,9 +25,6 @@
 #include "game/world/teams/TeamManager.h"
 #include "script/SRailCameraSetup.h"
 #include "script/ScriptBinding.h"
-#include "game/components/camera/SAnimatedCameraSeams.h"
-#include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/camera/SRailCameraSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntList;
@@ -60,7 +59,7 @@ int PushTable(lua_State* pState, CProps& props) { return LuaPushResults(pState, 
 int GameGetCameraValues(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
     CProps values;
-    if (CCameraComponent* pCamera = Camera()) pCamera->GetVariables(values);
+    if (CCameraComponent* pCamera = Camera()) pCamera->DumpVariables(values);
     return PushTable(pState, values);
 }
 
@@ -71,7 +70,7 @@ int GameSetCameraValues(lua_State* pState) {
         CProps empty;
         return PushTable(pState, empty);
     }
-    pCamera->SetVariables(values);
+    pCamera->SetVariablesFromProps(values);
     return PushTable(pState, values);
 }
 
@@ -81,7 +80,7 @@ int GameGetCameraCtrlValues(lua_State* pState) {
     const CRntString sCtrl = ScriptText(pszCtrl);
     CProps values;
     CCameraComponent* pCamera = Camera();
-    if (CCameraCtrl* pCtrl = pCamera != nullptr ? pCamera->GetCtrl(sCtrl) : nullptr) pCtrl->GetVariables(values);
+    if (CCameraCtrl* pCtrl = pCamera != nullptr ? pCamera->GetCtrl(sCtrl) : nullptr) pCtrl->DumpVariables(values);
     return PushTable(pState, values);
 }
 
@@ -91,7 +90,8 @@ int GameSetCameraCtrlValues(lua_State* pState) {
     if (!LuaReadArgs(pState, "st", &pszCtrl, &values)) return 0;
     const CRntString sCtrl = ScriptText(pszCtrl);
     CCameraComponent* pCamera = Camera();
-    if (CCameraCtrl* pCtrl = pCamera != nullptr ? pCamera->GetCtrl(sCtrl) : nullptr) pCtrl->SetVariables(values);
+    if (CCameraCtrl* pCtrl = pCamera != nullptr ? pCamera->GetCtrl(sCtrl) : nullptr)
+        pCtrl->SetVariablesFromProps(values);
     return 0;
 }
 
@@ -101,7 +101,7 @@ int GameSetCameraCtrlValue(lua_State* pState) {
     const CRntString sVariable = ScriptText(luaL_checkstring(pState, 2));
     CCameraComponent* pCamera = Camera();
     CCameraCtrl* pCtrl = pCamera != nullptr ? pCamera->GetCtrl(sCtrl) : nullptr;
-    const bool bSet = pCtrl != nullptr && SetVariableFromScript(pState, 3, sVariable.CStr(), pCtrl);
+    const bool bSet = pCtrl != nullptr && CTypedObject::SetVariableFromLua(3, pState, pCtrl, sVariable.CStr());
     return LuaPushResults(pState, "b", bSet ? 1 : 0);
 }
 

@@ -11,6 +11,7 @@
 // GetGame<Family>Functions), in the order of the library's table.
 #define GAME_SCRIPT_FAMILIES(FAMILY) \
     FAMILY(PlayerEntity)             \
+    FAMILY(EntityComponent)          \
     FAMILY(Placement)                \
     FAMILY(InputPad)                 \
     FAMILY(Scenario)                 \

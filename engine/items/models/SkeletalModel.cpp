@@ -61,6 +61,20 @@ bool CSkeletalModel::CopyNodeMatrix(CStrId target, CStrId source) {
     return m_pSkeletal != nullptr && m_pSkeletal->CopyNodeMatrix(target, source);
 }
 
+bool CSkeletalModel::SetNodeLookAt(CStrId name, const base::math::CVector3D& target, float fWeight, float, float,
+                                   int iFrontAxis, int iUpAxis) {
+    if (m_pSkeletal == nullptr) return false;
+    if (!(fWeight > 0.0f)) {
+        CMatrix4x4 node;
+        return m_pSkeletal->GetNodeMatrix(name, node);
+    }
+    return m_pSkeletal->PointNodeAt(name, target, iFrontAxis, iUpAxis);
+}
+
+bool CSkeletalModel::ClearNodeLookAt(CStrId name) {
+    return m_pSkeletal != nullptr && m_pSkeletal->ReleaseNodeOverride(name);
+}
+
 void CSkeletalModel::SetReferenceNode(CStrId name) {
     if (m_pSkeletal != nullptr) m_pSkeletal->SetReferenceNode(name);
 }

@@ -46,6 +46,16 @@ public:
     bool LockNode(base::global::CStrId name) { return SetNodeLocked(name, true); }
     // The source node's world matrix stored on the target.
     bool CopyNodeMatrix(base::global::CStrId target, base::global::CStrId source);
+    // Turns the node toward the world point: its front axis at the target,
+    // its up axis kept up (axis codes 0 X, 1 Y, 2 Z, 3 to 5 negated); it keeps
+    // its translation and leaves its animation until ClearNodeLookAt. The
+    // render model turns the node all the way: a weight above 0 aims it, and
+    // the attenuation angles are not used. False when the node is absent
+    // (a weight of 0 or less changes nothing).
+    bool SetNodeLookAt(base::global::CStrId name, const base::math::CVector3D& target, float fWeight,
+                       float fMinAttenuationAngle, float fMaxAttenuationAngle, int iFrontAxis, int iUpAxis);
+    // Ends the node's look-at: it follows its animation again. False when absent.
+    bool ClearNodeLookAt(base::global::CStrId name);
     // Names the node the render model keeps as its reference.
     void SetReferenceNode(base::global::CStrId name);
     // Skeleton nodes; 0 without a skeleton.

@@ -57,8 +57,9 @@ public:
                                               const base::global::CStrId& property,
                                               const engine::spatial::CColor& from,
                                               const engine::spatial::CColor& to, float fSeconds) = 0;
-    // An own animation player or material animations.
-    virtual bool IsAnimated() = 0;
+    // Per-frame work: an own animation player or material animations. The
+    // level loader stops updating level models that need none.
+    virtual bool NeedsUpdate() = 0;
     // Copies iCount floats of the named parameter block.
     virtual bool GetMaterialParameters(const base::global::CStrId& name, int iCount, float* pOut) = 0;
     virtual bool UsesLightRig() = 0;
@@ -71,8 +72,10 @@ public:
                              base::math::CVector3D& colour1, base::math::CVector3D& colour2) = 0;
     // The reference node's world position, or the position.
     virtual void GetReferencePosition(base::math::CVector3D& out) = 0;
-    virtual void SetStaticModel(bool bStatic) = 0;
-    virtual bool IsStaticModel() = 0;
+    // The flag the level loader switches on for every level model; stored
+    // (and, without an own player, mesh culling switched on).
+    virtual void SetLevelFlag(bool bLevel) = 0;
+    virtual bool GetLevelFlag() = 0;
     // Stored and written to the gfx model's flag.
     virtual void SetMeshCulling(bool bCulling) = 0;
     // The first and second render flags and the leaf flag (the scene side's:

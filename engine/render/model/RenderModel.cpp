@@ -482,7 +482,7 @@ bool CRenderModel::StartMaterialColorFadeByName(const CStrId& material, const CS
     return StartMaterialColorFade(static_cast<int>(uIndex), property, from, to, fSeconds);
 }
 
-bool CRenderModel::IsAnimated() {
+bool CRenderModel::NeedsUpdate() {
     return m_pOwnPlayer != nullptr || (m_pModel != nullptr && m_pModel->GetMaterialAnimationCount() > 0);
 }
 
@@ -520,8 +520,8 @@ void CRenderModel::GetReferencePosition(CVector3D& out) {
     }
 }
 
-void CRenderModel::SetStaticModel(bool bStatic) {
-    m_bStaticModel = bStatic;
+void CRenderModel::SetLevelFlag(bool bLevel) {
+    m_bLevelFlag = bLevel;
     if (m_pOwnPlayer == nullptr) SetMeshCulling(true);
 }
 

@@ -90,7 +90,7 @@ public:
     bool StartMaterialColorFadeByName(const base::global::CStrId& material, const base::global::CStrId& property,
                                       const engine::spatial::CColor& from, const engine::spatial::CColor& to,
                                       float fSeconds) override;
-    bool IsAnimated() override;
+    bool NeedsUpdate() override;
     bool GetMaterialParameters(const base::global::CStrId& name, int iCount, float* pOut) override;
     bool UsesLightRig() override { return m_bUsesLightRig; }
     void SetUsesLightRig(bool b) override { m_bUsesLightRig = b; }
@@ -99,8 +99,8 @@ public:
     void GetLightRig(base::math::CVector3D& direction1, base::math::CVector3D& direction2,
                      base::math::CVector3D& colour1, base::math::CVector3D& colour2) override;
     void GetReferencePosition(base::math::CVector3D& out) override;
-    void SetStaticModel(bool bStatic) override;
-    bool IsStaticModel() override { return m_bStaticModel; }
+    void SetLevelFlag(bool bLevel) override;
+    bool GetLevelFlag() override { return m_bLevelFlag; }
     void SetMeshCulling(bool bCulling) override;
     void SetRenderFlag1(bool bFlag) override { m_bRenderFlag1 = bFlag; }
     bool GetRenderFlag1() override { return m_bRenderFlag1; }
@@ -191,7 +191,7 @@ private:
     bool m_bCastsShadows = false;
     bool m_bDrawable = true;
     base::global::CRntHash<TAttachPoint*> m_attachPoints;
-    bool m_bStaticModel = false;
+    bool m_bLevelFlag = false;
     bool m_bRenderFlag1 = false;
     bool m_bRenderFlag2 = false;
     bool m_bLeaf = false;

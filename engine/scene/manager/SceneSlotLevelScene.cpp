@@ -73,7 +73,7 @@ void AddModels(CScene& scene, const CLevelSceneDescription& description, const C
         pModel->SetResource(pRes);
         pModel->SetName(CStrId(record.m_szName));
         engine::render::IRenderModel* pRenderModel = pModel->GetRenderModel();
-        if (pRenderModel != nullptr) pRenderModel->SetStaticModel(true);
+        if (pRenderModel != nullptr) pRenderModel->SetLevelFlag(true);
         pModel->SetRenderGroup(static_cast<uint32_t>(record.m_iRenderGroup));
         if (!scene.AddItem(pModel)) {
             DeleteItem(pModel);
@@ -83,8 +83,8 @@ void AddModels(CScene& scene, const CLevelSceneDescription& description, const C
         pModel->SetRenderFlag2(record.m_uRenderFlag2 != 0);
         pModel->SetVisible(true);
         // Models without per-frame work are not updated.
-        if (pRenderModel != nullptr && !pRenderModel->IsAnimated()) pModel->SetUpdatable(false);
-        if (pRenderModel != nullptr) pRenderModel->SetStaticModel(true);
+        if (pRenderModel != nullptr && !pRenderModel->NeedsUpdate()) pModel->SetUpdatable(false);
+        if (pRenderModel != nullptr) pRenderModel->SetLevelFlag(true);
         pModel->SetRenderFlag1(false);
         pModel->OnTransformUpdated(0.0f);
     }

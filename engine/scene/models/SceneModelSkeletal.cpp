@@ -62,6 +62,17 @@ bool CSceneModelSkeletal::CopyNodeMatrix(CStrId target, CStrId source) {
     return m_pSkeletal != nullptr && m_pSkeletal->CopyNodeMatrix(target, source);
 }
 
+bool CSceneModelSkeletal::PointNodeAt(CStrId name, const CVector3D& target, int iFrontAxis, int iUpAxis) {
+    bool bAnimated = false;
+    if (m_pSkeletal == nullptr || !m_pSkeletal->IsNodeAnimated(name, bAnimated)) return false;
+    m_pSkeletal->PointNodeAt(name, target, 0, 0, 0, iFrontAxis, iUpAxis);
+    return true;
+}
+
+bool CSceneModelSkeletal::ReleaseNodeOverride(CStrId name) {
+    return m_pSkeletal != nullptr && m_pSkeletal->ReleaseNodeOverride(name);
+}
+
 void CSceneModelSkeletal::SetReferenceNode(CStrId name) {
     if (m_pSkeletal != nullptr) m_pSkeletal->SetReferenceNode(name);
 }

@@ -40,6 +40,12 @@ public:
     bool SetNodeLocked(base::global::CStrId name, bool bLocked);
     // Copies the source node's world matrix onto the target as its override.
     bool CopyNodeMatrix(base::global::CStrId target, base::global::CStrId source);
+    // Turns the node's front axis toward the world point, its up axis kept up
+    // (axis codes 0 x, 1 y, 2 z, 3 to 5 negated); the node keeps its
+    // translation and leaves its animation. False when the node is absent.
+    bool PointNodeAt(base::global::CStrId name, const base::math::CVector3D& target, int iFrontAxis, int iUpAxis);
+    // Puts the node back on its animation; false when it is absent.
+    bool ReleaseNodeOverride(base::global::CStrId name);
     // Names the render model's reference node.
     void SetReferenceNode(base::global::CStrId name);
     // Skeleton nodes; 0 without a skeleton.

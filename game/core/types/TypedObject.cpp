@@ -191,7 +191,7 @@ bool CTypedObject::CopyVariable(const SVariable* pSource, CTypedObject* pTarget,
     return true;
 }
 
-void CTypedObject::GetVariables(CProps& props) const {
+void CTypedObject::DumpVariables(CProps& props) const {
     const CType* pType = GetType();
     if (pType == nullptr || pType->GetVariables() == nullptr) return;
     for (auto* e = pType->GetVariables()->GetHead(); e != nullptr; e = e->GetNext()) {
@@ -223,7 +223,7 @@ void CTypedObject::GetVariables(CProps& props) const {
     }
 }
 
-void CTypedObject::SetVariables(CProps& props) {
+void CTypedObject::SetVariablesFromProps(CProps& props) {
     // Collect the names first: the setters' notifications may change the block.
     base::global::CRntList<CRntString> names;
     props.GetNameTable().CollectKeys(names);

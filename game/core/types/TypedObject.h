@@ -23,6 +23,7 @@
 #include "game/core/types/Type.h"
 
 class CProps;
+struct lua_State;
 
 class CTypedObject {
 public:
@@ -86,9 +87,16 @@ public:
     // of the same name in pTarget, then notifies pTarget; false when it has none.
     static bool CopyVariable(const SVariable* pSource, CTypedObject* pTarget, const CTypedObject* pSourceObject);
     // Writes every b, i, f and s variable into the block under its short name (texts cut to 127).
-    void GetVariables(CProps& props) const;
+    void DumpVariables(CProps& props) const;
     // Sets each value of the block, in the block's order, on the variable of the same short name.
-    void SetVariables(CProps& props);
+    void SetVariablesFromProps(CProps& props);
+    // Sets the variable of the short name on the object from the script value at
+    // iIndex, read by the name's first letter (b boolean, f number, i integer,
+    // s text, v vector) whatever the variable was registered with; false for an
+    // empty name, another first letter, no object, or a refused setter. A value
+    // of the wrong type raises the script library's argument error. Defined with
+    // the script runtime (game/core/script, TypedObjectLua.cpp).
+    static bool SetVariableFromLua(int iIndex, lua_State* pState, CTypedObject* pObject, const char* pszShortName);
     // Lists the variables with their values, then the functions, on the debug log.
     void PrintVariables() const;
     // Lists a type's variables with the object's values (the defaults without an object) and its functions.

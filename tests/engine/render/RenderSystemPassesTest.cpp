@@ -534,9 +534,9 @@ TEST_F(RenderSystemPassesTest, ForwardersReachTheInstance) {
     EXPECT_TRUE(p->IsInitialised());
     EXPECT_EQ(CRenderSystem::GetInstance(), p);
 
-    EXPECT_EQ(CRenderSystem::GetFrameTime(), 1.0f);
-    CRenderSystem::SetFrameTime(0.25f);
-    EXPECT_EQ(CRenderSystem::GetFrameTime(), 0.25f);
+    EXPECT_EQ(CRenderSystem::GetTimeScale(), 1.0f);
+    CRenderSystem::SetTimeScale(0.25f);
+    EXPECT_EQ(CRenderSystem::GetTimeScale(), 0.25f);
     EXPECT_FALSE(CRenderSystem::IsCinematic());
     CRenderSystem::SetCinematic(true);
     EXPECT_TRUE(CRenderSystem::IsCinematic());
@@ -559,20 +559,26 @@ TEST_F(RenderSystemPassesTest, ForwardersReachTheInstance) {
     EXPECT_EQ(uMinor, 0u);
     EXPECT_EQ(uMajor, 1u);
 
-    EXPECT_GT(CRenderSystem::ListDisplayModes(nullptr), 0u);
+    engine::render::SDisplaySize aModes[2];
+    EXPECT_EQ(CRenderSystem::EnumerateDisplayModes(aModes, 0), 0u);
+    EXPECT_GT(CRenderSystem::EnumerateDisplayModes(aModes, 2), 0u);
+    EXPECT_EQ(CRenderSystem::EnumerateDisplayModes(nullptr, 2), 0u);
+    // Kept debug entries too go with the level.
     p->AddDebugLine({{}, {}, 0, 1});
-    CRenderSystem::ClearDebugDraw();
+    p->AddDebugText({{}, base::global::CStrId("RoomA"), 0, 1});
+    CRenderSystem::ClearLevelLists();
     EXPECT_EQ(p->GetDebugLineCount(), 0u);
+    EXPECT_EQ(p->GetDebugTextCount(), 0u);
 
     // A frame through the forwarders; released items go at the engine's frame end.
     auto* pSprite = base::mem::New<qvapi::geom::CSprite>(base::mem::E_ALLOC_GRX);
     qvapi::item::CGfxItemManager::GetInstance()->Register(pSprite);
     qvapi::item::CGfxItemManager::GetInstance()->Destroy(pSprite);
     CRenderSystem::BeginFrame();
-    CRenderSystem::EndEngineFrame();
+    CRenderSystem::ReleaseStep();
     EXPECT_FALSE(qvapi::item::CGfxItemManager::GetInstance()->IsRegistered(pSprite));
     CRenderSystem::PresentFrame();
-    CRenderSystem::ReleasePendingGfxItems();
+    CRenderSystem::ReleaseStep();
     EXPECT_TRUE(CRenderSystem::ChangeResolution(80, 60, false));
     EXPECT_EQ(GetOutputWidth(), 80u);
 }
@@ -590,23 +596,23 @@ TEST_F(RenderSystemPassesTest, ProjectionPutsTheLookAtPointAtTheViewportCentre) 
     EXPECT_EQ(CRenderSystem::GetInstancePtr()->GetGfxCamera(), camera.GetGfxCamera());
 
     int32_t iX = -1, iY = -1;
-    ASSERT_TRUE(CRenderSystem::ProjectToScreen(viewport, &camera, camera.GetTarget(), iX, iY));
+    ASSERT_TRUE(CRenderSystem::Project(&camera, viewport, camera.GetTarget(), iX, iY));
     EXPECT_EQ(iX, 32);  // the viewport origin is not added
     EXPECT_EQ(iY, 19);
 
     // 45 degrees to the side lies on the viewport's edge; above lies above the centre.
-    ASSERT_TRUE(CRenderSystem::ProjectToScreen(viewport, &camera, base::math::CVector3D(10, 0, 10), iX, iY));
+    ASSERT_TRUE(CRenderSystem::Project(&camera, viewport, base::math::CVector3D(10, 0, 10), iX, iY));
     EXPECT_NEAR(std::abs(iX - 32), 32, 1);
-    ASSERT_TRUE(CRenderSystem::ProjectToScreen(viewport, &camera, base::math::CVector3D(0, 2, 10), iX, iY));
+    ASSERT_TRUE(CRenderSystem::Project(&camera, viewport, base::math::CVector3D(0, 2, 10), iX, iY));
     EXPECT_LT(iY, 19);
 
     // A point in the camera's plane lands far outside: clamped, not overflowed.
-    ASSERT_TRUE(CRenderSystem::ProjectToScreen(viewport, &camera, base::math::CVector3D(1.0e6f, 0, 1.0e-7f), iX, iY));
+    ASSERT_TRUE(CRenderSystem::Project(&camera, viewport, base::math::CVector3D(1.0e6f, 0, 1.0e-7f), iX, iY));
     EXPECT_TRUE(iX == std::numeric_limits<int32_t>::max() || iX == std::numeric_limits<int32_t>::min()) << iX;
 
     // Without a camera render item nothing is written.
     iX = 5;
-    EXPECT_FALSE(CRenderSystem::ProjectToScreen(viewport, nullptr, camera.GetTarget(), iX, iY));
+    EXPECT_FALSE(CRenderSystem::Project(nullptr, viewport, camera.GetTarget(), iX, iY));
     EXPECT_EQ(iX, 5);
     camera.ReleaseGfxItem();
 }

@@ -14,7 +14,6 @@
 #include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/life/SInventorySeams.h"
 #include "game/components/life/SLifeSeams.h"
-#include "game/components/movement/model/SModelItemSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/movement/motion/SEntityCollisionSeams.h"
 #include "game/components/objects/SChainSeams.h"
@@ -48,7 +47,6 @@ inline void ResetSeamTables() {
     g_QuickHangSeams = SQuickHangSeams();
     g_InventorySeams = SInventorySeams();
     g_LifeSeams = SLifeSeams();
-    g_ModelItemSeams = SModelItemSeams();
     g_PoseSeams = SPoseSeams();
     g_EntityCollisionSeams = SEntityCollisionSeams();
     g_ChainSeams = SChainSeams();

@@ -120,7 +120,7 @@ const CRntString kId("ID");
 
 DEFINE_TYPE(CCallbacksComponent) {}
 
-bool CCallbacksComponent::BindSiblings() {
+bool CCallbacksComponent::BindSiblingComponents() {
     if (m_pOwner == nullptr) return true;
     for (int32_t i = 0; i < E_REF_COUNT; ++i) {
         // The interpolation reference is looked up a second time right after the first.

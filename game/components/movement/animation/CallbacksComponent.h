@@ -55,8 +55,11 @@ public:
     CCallbacksComponent() = default;
     ~CCallbacksComponent() override = default;
 
-    // Refills the empty or dead references; the interpolation one is looked up twice. Always true.
-    bool BindSiblings() override;
+    // Refills the empty or dead references by key and class; the interpolation
+    // one is looked up twice. Always true.
+    bool BindSiblingComponents();
+    // The entity's sibling binding: BindSiblingComponents.
+    bool BindSiblings() override { return BindSiblingComponents(); }
     using CComponent::OnCallback;
     // Dispatches an event block by its "ID"; always false.
     virtual bool OnCallback(CProps& params);

@@ -15,11 +15,10 @@
 #include "engine/spatial/Sphere.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/model/SModelItemSeams.h"
-#include "game/core/entity/Entity.h"
-#include "game/world/charclass/CharClass.h"
-#include "game/core/entity/SComponentMessage.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/SComponentMessage.h"
+#include "game/world/charclass/CharClass.h"
 
 using base::file::CRntFile;
 using base::global::CGlobalRntStringsMng;
@@ -133,7 +132,7 @@ void CModelUpdaterComponent::OnReturnToPool() {
     m_pModel->InvalidatePose();
     m_pModel->DetachFromParent();
     m_pModel->DetachChildren();
-    if (g_ModelItemSeams.ResetRenderState != nullptr) g_ModelItemSeams.ResetRenderState(m_pModel);
+    m_pModel->ResetRenderState();
 }
 
 void CModelUpdaterComponent::SetEnabled(bool bEnabled) {
@@ -352,7 +351,7 @@ int32_t CModelUpdaterComponent::OnMessage(SComponentMessage& message) {
     if (sName == pKeys->m_sSetShadowFitter) {
         const bool bFitter = ReadBoolOr(params, false);
         if (m_pModel == nullptr) return E_MESSAGE_FAILED;
-        if (g_ModelItemSeams.SetShadowFitter != nullptr) g_ModelItemSeams.SetShadowFitter(m_pModel, bFitter);
+        m_pModel->SetShadowFitter(bFitter);
         return E_MESSAGE_HANDLED;
     }
     if (sName == pKeys->m_sSetLightGroup) {
@@ -382,8 +381,9 @@ int32_t CModelUpdaterComponent::OnMessage(SComponentMessage& message) {
     if (sName == pKeys->m_sSetCompositeLightEnabled) {
         const bool bEnabled = ReadBoolOr(params, false);
         const CRntString sLight = ReadText(params);
-        if (m_pModel != nullptr && g_ModelItemSeams.SetCompositeLight != nullptr) {
-            g_ModelItemSeams.SetCompositeLight(m_pModel, bEnabled, CStrId(sLight.CStr()));
+        if (m_pModel != nullptr) {
+            m_pModel->SetCompositeLightEnabled(bEnabled);
+            if (!sLight.IsEmpty()) m_pModel->SetCompositeLightName(CStrId(sLight.CStr()));
         }
         return E_MESSAGE_HANDLED;
     }

@@ -128,6 +128,8 @@ public:
     void UpdateCharClassLookAt();
     void UpdateLookAtTracks(float fElapsed);
     const base::global::CRntList<SLookAtTargetTrack>& GetLookAtTracks() const { return m_LookAtTracks; }
+    // The point a look-at track aims its node at this frame, offsets added.
+    base::math::CVector3D GetLookAtTarget(const SLookAtTargetTrack& track) const;
     const base::global::CRntList<SProceduralMoveNode>& GetProceduralMoveNodes() const { return m_MoveNodes; }
     const SLookAtTargetTrack& GetCharClassLookAtTrack() const { return m_CharClassTrack; }
 
@@ -150,8 +152,6 @@ private:
     void ShowRandomNode(const base::global::CRntString& sPrefix, int32_t iFirst, int32_t iLast);
     // Unlinks the model from the attach transform and destroys it.
     void ReleaseAttachTransform();
-    // The target's position of a look-at track this frame.
-    base::math::CVector3D GetLookAtTarget(const SLookAtTargetTrack& track) const;
 
     engine::items::model::CSkeletalModel* m_pModel = nullptr;
     int32_t m_iSceneSlotIndex = -1;

@@ -7,7 +7,6 @@
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
-#include "game/components/movement/model/SModelItemSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/Props.h"
@@ -195,16 +194,12 @@ void CModelUpdaterComponent::UpdateLookAtTracks(float fElapsed) {
             default:
                 continue;
         }
-        if (g_ModelItemSeams.SetNodeLookAt != nullptr) {
-            g_ModelItemSeams.SetNodeLookAt(m_pModel, CStrId(track.m_sNode.CStr()), GetLookAtTarget(track), fWeight,
-                                           track.m_fMinAttenuationAngle, track.m_fMaxAttenuationAngle,
-                                           track.m_iAngleFront, track.m_iAngleUp);
-        }
+        m_pModel->SetNodeLookAt(CStrId(track.m_sNode.CStr()), GetLookAtTarget(track), fWeight,
+                                track.m_fMinAttenuationAngle, track.m_fMaxAttenuationAngle, track.m_iAngleFront,
+                                track.m_iAngleUp);
     }
     for (const SLookAtTargetTrack& track : ended) {
-        if (g_ModelItemSeams.ClearNodeLookAt != nullptr) {
-            g_ModelItemSeams.ClearNodeLookAt(m_pModel, CStrId(track.m_sNode.CStr()));
-        }
+        m_pModel->ClearNodeLookAt(CStrId(track.m_sNode.CStr()));
         for (auto* pNode = m_LookAtTracks.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
             if (pNode->m_value == track) {
                 m_LookAtTracks.RemoveNode(pNode);
@@ -247,9 +242,7 @@ void CModelUpdaterComponent::OnCallback(int32_t iCallbackId, CProps& params) {
             if (m_pModel != nullptr) SetMaterialColour(params, iCallbackId == E_EVENT_MATERIAL_BLEND);
             break;
         case E_EVENT_RESET_RENDER:
-            if (m_pModel != nullptr && g_ModelItemSeams.ResetRenderState != nullptr) {
-                g_ModelItemSeams.ResetRenderState(m_pModel);
-            }
+            if (m_pModel != nullptr) m_pModel->ResetRenderState();
             break;
         case E_EVENT_SCENE_ITEM: {
             bool bEnabled = true;
@@ -290,10 +283,5 @@ void CModelUpdaterComponent::SetMaterialColour(CProps& params, bool bBlend) {
             if (target.a < 0.0f) target.a = current.a;
         }
     }
-    // A blend over no time is at its end at once.
-    if (fTime > 0.0f) {
-        m_pModel->SetMaterialPropertyTransitionFromCurrent(material, property, target.GetClamped(), fTime);
-    } else {
-        m_pModel->SetMaterialProperty(material, property, target.GetClamped());
-    }
+    m_pModel->BlendMaterialProperty(material, property, target.GetClamped(), fTime);
 }

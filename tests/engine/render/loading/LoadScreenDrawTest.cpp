@@ -352,7 +352,7 @@ TEST_F(LoadScreenDrawTest, FramesGoOnWhileTexturesComeAndGo) {
                                     &pTexture);
         ASSERT_NE(pTexture, nullptr);
         qvapi::windx9::FreeTexture(pTexture);
-        if (++iTextures % 16 == 0) CRenderSystem::EndEngineFrame();
+        if (++iTextures % 16 == 0) CRenderSystem::ReleaseStep();
     }
     screen.Show(false);
     screen.Stop();

@@ -72,7 +72,7 @@ TEST_F(RenderModelTest, LoadBuildsSphereTreeBindPoseAndFlags) {
     EXPECT_EQ(model.GetOverridePose().GetCount(), 0u);
     EXPECT_NEAR(PoseTranslation(model, "Root").x, 10.0f, 1e-6f);
     EXPECT_EQ(model.GetOwnAnimation(), nullptr);
-    EXPECT_FALSE(model.IsAnimated());
+    EXPECT_FALSE(model.NeedsUpdate());
     EXPECT_EQ(model.GetNodeCount(), 4);
     EXPECT_EQ(model.GetNodeName(2), CStrId("Arm"));
     EXPECT_EQ(model.GetNodeName(4), CStrId());
@@ -153,7 +153,7 @@ TEST_F(RenderModelTest, OwnAnimationIsTheSiblingBcsklaFile) {
         EXPECT_EQ(pOwn->GetAnimationResource()->GetName(), CStrId(c.szAnimation));
         EXPECT_EQ(model.GetCurrentAnimation(), pOwn);
         EXPECT_EQ(pOwn->GetPlaybackSetting(), 0);
-        EXPECT_TRUE(model.IsAnimated());
+        EXPECT_TRUE(model.NeedsUpdate());
         EXPECT_FALSE(model.GetMeshCulling());
         bool bSampling = false;
         model.GetBlendTree().FindNode(CStrId("anim"))->GetBool(engine::render::anim::SamplingName(), bSampling);

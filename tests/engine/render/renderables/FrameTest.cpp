@@ -113,7 +113,7 @@ TEST_F(FrameTest, AFrameRunsThroughEverySlotsServiceWithAnEmptyScene) {
                 apServices[i]->Draw(i == 0 || i == 3 ? &camera : nullptr, empty, viewport, i == 0, i == 0, 0.0f, 0.5f,
                                     0.0f, 1.0f);
             DrawFilter(&filter, pQuad);
-            CRenderSystem::EndEngineFrame();
+            CRenderSystem::ReleaseStep();
             CRenderSystem::PresentFrame();
         });
         EXPECT_GE(Count(lines, "Clear("), 1u);

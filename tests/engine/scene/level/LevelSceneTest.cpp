@@ -7,11 +7,13 @@
 
 #include "base/global/ParamFunctor.h"
 #include "engine/render/lights/IRenderLight.h"
+#include "engine/render/model/IRenderModel.h"
 #include "engine/scene/lights/SceneLight.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/models/SceneModelSkeletal.h"
 #include "engine/scene/registry/Scene.h"
 #include "tests/engine/items/lights/LightFilesFixture.h"
+#include "tests/engine/render/model/RenderModelFixture.h"
 #include "tools/level/SceneSource.h"
 
 using engine::scene::CScene;
@@ -151,6 +153,31 @@ TEST_F(LevelSceneTest, ListedLightsAreKeptWithTheirMaskAndTheOthersDeleted) {
     ASSERT_NE(pSet, nullptr);
     qvapi::item::CGfxItemManager::GetInstance()->Flush();
     EXPECT_EQ(pSet->GetRefCount(), 2);
+}
+
+TEST_F(LevelSceneTest, LevelModelsWithoutPerFrameWorkStopUpdating) {
+    rmodel_test::CLoaderScope loaders;
+    // The same rig twice; only the second has an animation of its own.
+    PutBytes("maps/levels/LevelA/RoomA/models/RoomA_Wall.bcmdl", rmodel_test::BuildModelFile(rmodel_test::kRigSource));
+    PutBytes("maps/levels/LevelA/RoomA/models/RoomA_Fan.bcmdl", rmodel_test::BuildModelFile(rmodel_test::kRigSource));
+    PutBytes("maps/levels/LevelA/RoomA/models/RoomA_Fan.bcskla",
+             rmodel_test::BuildRenderFile(rmodel_test::kWalkSource));
+    PutScene("model RoomA_Wall 1 0 0\nmodel RoomA_Fan 1 0 0\n");
+    CScene* pScene = Load();
+    ASSERT_NE(pScene, nullptr);
+    for (const char* szName : {"RoomA_Wall", "RoomA_Fan"}) {
+        SCOPED_TRACE(szName);
+        auto* pModel = static_cast<CSceneModelSkeletal*>(pScene->FindItemByName(szName)->GetInterface("CSceneModel"));
+        ASSERT_NE(pModel, nullptr);
+        ASSERT_NE(pModel->GetResource(), nullptr);
+        engine::render::IRenderModel* pRender = pModel->GetRenderModel();
+        ASSERT_NE(pRender, nullptr);
+        EXPECT_TRUE(pRender->GetLevelFlag());
+        const bool bAnimated = std::string(szName) == "RoomA_Fan";
+        EXPECT_EQ(pRender->NeedsUpdate(), bAnimated);
+        EXPECT_EQ(pModel->IsUpdatable(), bAnimated);
+    }
+    m_pEngine->UnloadSceneSlot(kSlot);
 }
 
 TEST_F(LevelSceneTest, DescriptionWithoutLightsKeepsTheWholeSetWithMask3) {

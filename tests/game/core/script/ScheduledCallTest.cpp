@@ -11,7 +11,6 @@
 #include "game/core/script/LuaScheduledCall.h"
 #include "game/core/script/ScheduledFunction.h"
 #include "game/core/script/ScheduledFunctionManager.h"
-#include "game/core/script/ScriptVariable.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
 
@@ -125,7 +124,7 @@ DEFINE_TYPE(CScriptSettable) {
 
 }  // namespace
 
-TEST_F(ScheduledCallTest, SetVariableFromScriptReadsByTheNamesLetter) {
+TEST_F(ScheduledCallTest, SetVariableFromLuaReadsByTheNamesLetter) {
     GetTypeRegistry();
     RegisterAllTypes();
     CScriptSettable object;
@@ -142,7 +141,7 @@ TEST_F(ScheduledCallTest, SetVariableFromScriptReadsByTheNamesLetter) {
     for (const SCase& c : aCases) {
         ASSERT_EQ(Run(std::string("value = ") + c.pszValue), "");
         lua_getglobal(L, "value");
-        EXPECT_EQ(SetVariableFromScript(L, -1, c.pszName, &object), c.bExpected) << c.pszName;
+        EXPECT_EQ(CTypedObject::SetVariableFromLua(-1, L, &object, c.pszName), c.bExpected) << c.pszName;
         lua_pop(L, 1);
     }
     EXPECT_STREQ(object.m_sDefaultSpawnAction.CStr(), "attack");
@@ -151,7 +150,7 @@ TEST_F(ScheduledCallTest, SetVariableFromScriptReadsByTheNamesLetter) {
     EXPECT_EQ(object.m_iCount, 2);
     EXPECT_EQ(object.m_vSize.y, 2.0f);
     EXPECT_EQ(object.m_fShakeIterations, 0);
-    EXPECT_FALSE(SetVariableFromScript(L, 1, "fSpeed", nullptr));
+    EXPECT_FALSE(CTypedObject::SetVariableFromLua(1, L, nullptr, "fSpeed"));
 }
 
 TEST_F(ScheduledCallTest, CallsScheduledInsideACoroutineOutliveIt) {

@@ -175,14 +175,14 @@ TEST_F(TypedObjectTest, VariablesGoThroughAPropertyBlockExceptVectors) {
     m_pLife->m_sDefaultSpawnAction = std::string(200, 'a').c_str();
     m_pLife->m_vLocalDimensions.Set(5, 5, 5);
     CProps props;
-    m_pLife->GetVariables(props);
+    m_pLife->DumpVariables(props);
     EXPECT_EQ(props.GetCount(), 6);  // every variable but the vector
     EXPECT_EQ(props.GetType(CRntString("vLocalDimensions")), 'n');
     EXPECT_EQ(props.GetType(CRntString("fShakeIterations")), 'i');
 
     CTestLife* pOther = static_cast<CTestLife*>(CTestLife::Create(base::mem::E_ALLOC_LOGIC));
     pOther->m_changed.clear();
-    pOther->SetVariables(props);
+    pOther->SetVariablesFromProps(props);
     EXPECT_FLOAT_EQ(pOther->m_fCurrentLife, 0.25f);
     EXPECT_FALSE(pOther->m_bEnabled);
     EXPECT_EQ(pOther->m_iBurstNumRounds, 6);
@@ -193,12 +193,12 @@ TEST_F(TypedObjectTest, VariablesGoThroughAPropertyBlockExceptVectors) {
     // A second export overwrites in place; foreign names and letters change nothing.
     m_pLife->m_iBurstNumRounds = 7;
     const uint32_t uSize = props.GetStreamSize();
-    m_pLife->GetVariables(props);
+    m_pLife->DumpVariables(props);
     EXPECT_EQ(props.GetStreamSize(), uSize);
     props.SetInt(CRntString("iUnknown"), 3);
     props.SetInt(CRntString("fCurrentLife2"), 3);
     props.SetVector(CRntString("vLocalDimensions"), CVector3D(0, 0, 0));
-    pOther->SetVariables(props);
+    pOther->SetVariablesFromProps(props);
     EXPECT_EQ(pOther->m_iBurstNumRounds, 7);
     EXPECT_EQ(pOther->m_vLocalDimensions, CVector3D(1, 2, 3));
     base::mem::Delete(pOther);

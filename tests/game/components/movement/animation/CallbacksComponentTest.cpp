@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "base/global/RntString.h"
+#include "base/mem/Memory.h"
+#include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "tests/game/components/movement/animation/AnimationTestWorld.h"
-#include "game/components/combat/SAttackSeams.h"
 
 using base::global::CRntString;
 
@@ -121,6 +122,26 @@ TEST_F(CallbacksComponentTest, DestroyedSiblingIsSkipped) {
     Send(1);
     EXPECT_EQ(CCallbacksComponent::GetCallCount(1), 1);
     EXPECT_TRUE(AllSeen().empty());
+}
+
+TEST_F(CallbacksComponentTest, BindSiblingComponentsRefillsOnlyEmptyReferences) {
+    // A sibling of the right key and class added later is bound by the next pass.
+    EXPECT_EQ(m_pCallbacks->GetSibling(CCallbacksComponent::E_REF_TAUNT), nullptr);
+    auto* pTaunt = static_cast<CRecorderComponent*>(AddComponent("CTauntComponent", "TAUNT"));
+    ASSERT_NE(pTaunt, nullptr);
+    EXPECT_TRUE(m_pCallbacks->BindSiblingComponents());
+    EXPECT_EQ(m_pCallbacks->GetSibling(CCallbacksComponent::E_REF_TAUNT), pTaunt);
+    EXPECT_EQ(m_pCallbacks->GetSibling(CCallbacksComponent::E_REF_SCRIPT), m_pScript);
+
+    // Made by its factory: every reference empty, and without an entity the pass binds nothing.
+    CTypedObject* pObject = CCallbacksComponent::Create(base::mem::E_ALLOC_LOGIC);
+    ASSERT_TRUE(CTypedObject::IsA(pObject, CCallbacksComponent::GetStaticType()));
+    auto* pLoose = static_cast<CCallbacksComponent*>(pObject);
+    EXPECT_TRUE(pLoose->BindSiblingComponents());
+    for (int32_t i = 0; i < CCallbacksComponent::E_REF_COUNT; ++i) {
+        EXPECT_EQ(pLoose->GetSibling(static_cast<CCallbacksComponent::ESibling>(i)), nullptr) << i;
+    }
+    base::mem::Delete(pLoose);
 }
 
 TEST_F(CallbacksComponentTest, GrabForwardMarksTheAttackBusyOnlyDuringTheCall) {

@@ -17,7 +17,6 @@
 #include "game/components/movement/model/LookAtTargetTrack.h"
 #include "game/components/movement/model/ModelUpdaterScriptMethods.h"
 #include "game/components/movement/model/ProceduralMoveNode.h"
-#include "game/components/movement/model/SModelItemSeams.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/core/entity/Entity.h"
@@ -138,31 +137,19 @@ prop Node s Nose
 prop Target s Nobody
 prop "Offset Y" f 0
 prop "Blend In Time" f 0
+range 80 84
+prop Node s DC_Floor
+prop Target s Beacon
+prop "Offset Y" f 0
+prop "Blend In Time" f 0
+prop "Blend Out Time" f 0
+prop "Angle Front" i 0
+prop "Angle Up" i 1
 )";
-
-struct SLookCall {
-    std::string sNode;
-    CVector3D vTarget;
-    float fWeight;
-    int iFront;
-};
-std::vector<SLookCall> g_LookCalls;
-std::vector<std::string> g_Cleared;
 
 class ModelTracksTest : public ModelWorld {
 protected:
-    void SetUp() override {
-        ModelWorld::SetUp();
-        g_LookCalls.clear();
-        g_Cleared.clear();
-        g_ModelItemSeams.SetNodeLookAt = [](CSkeletalModel*, CStrId node, const CVector3D& vTarget, float fWeight,
-                                            float, float, int iFront, int) {
-            g_LookCalls.push_back({node.CStr(), vTarget, fWeight, iFront});
-        };
-        g_ModelItemSeams.ClearNodeLookAt = [](CSkeletalModel*, CStrId node) { g_Cleared.push_back(node.CStr()); };
-    }
     void TearDown() override {
-        g_ModelItemSeams = SModelItemSeams();
         for (CEntity* pEntity : m_Owned) base::mem::Delete(pEntity);
         ModelWorld::TearDown();
     }
@@ -176,7 +163,6 @@ protected:
     // One update at the frame of the current action.
     void UpdateAtFrame(int iFrame, float fStep) {
         m_pAnim->SetActionTime(float(iFrame) / 30.0f + 0.001f, false);
-        g_LookCalls.clear();
         m_pUpdater->Update(fStep);
     }
     const SLookAtTargetTrack* Listed(const char* szNode) const {
@@ -184,6 +170,10 @@ protected:
             if (track.m_sNode.Equals(szNode)) return &track;
         }
         return nullptr;
+    }
+    engine::render::CRenderModel* RenderModel() const {
+        return static_cast<engine::render::CRenderModel*>(
+            m_pUpdater->GetModel()->GetSkeletalSceneModel()->GetRenderItem()->GetInterface("CRenderModel"));
     }
 
     std::vector<CEntity*> m_Owned;
@@ -197,29 +187,28 @@ TEST_F(ModelTracksTest, CharacterClassLookAtBlendsInHoldsAndBlendsOut) {
 
     UpdateAtFrame(12, 0.25f);
     ASSERT_EQ(m_pUpdater->GetLookAtTracks().GetCount(), 1);
-    ASSERT_EQ(g_LookCalls.size(), 1u);
-    EXPECT_EQ(g_LookCalls[0].sNode, "Head");
-    EXPECT_FLOAT_EQ(g_LookCalls[0].vTarget.y, 3.0f);  // "Player" is the player, plus the offset
-    EXPECT_FLOAT_EQ(g_LookCalls[0].fWeight, 0.5f);
-    EXPECT_EQ(g_LookCalls[0].iFront, 2);
+    const SLookAtTargetTrack* pHead = Listed("Head");
+    ASSERT_NE(pHead, nullptr);
+    EXPECT_EQ(pHead->m_iState, SLookAtTargetTrack::E_STATE_BLENDING_IN);
+    EXPECT_FLOAT_EQ(pHead->m_fBlendInTimer, 0.25f);  // half of its 0.5 s
+    EXPECT_EQ(pHead->m_iAngleFront, 2);
+    EXPECT_FLOAT_EQ(m_pUpdater->GetLookAtTarget(*pHead).y, 3.0f);  // "Player" is the player, plus the offset
     UpdateAtFrame(13, 0.5f);
-    EXPECT_FLOAT_EQ(g_LookCalls[0].fWeight, 1.0f);
     EXPECT_EQ(Listed("Head")->m_iState, SLookAtTargetTrack::E_STATE_FULL);
 
     // The range ends: blending out.
     UpdateAtFrame(22, 0.1f);
     EXPECT_EQ(Listed("Head")->m_iState, SLookAtTargetTrack::E_STATE_BLENDING_OUT);
-    EXPECT_NEAR(g_LookCalls[0].fWeight, 0.5f, 1e-5f);
+    EXPECT_NEAR(Listed("Head")->m_fBlendOutTimer, 0.1f, 1e-5f);
     // An equal range starts while it blends out: back to blending in, no second track.
     UpdateAtFrame(31, 0.1f);
     ASSERT_EQ(m_pUpdater->GetLookAtTracks().GetCount(), 1);
     EXPECT_EQ(Listed("Head")->m_iState, SLookAtTargetTrack::E_STATE_BLENDING_IN);
-    EXPECT_NEAR(g_LookCalls[0].fWeight, 0.2f, 1e-5f);
+    EXPECT_NEAR(Listed("Head")->m_fBlendInTimer, 0.1f, 1e-5f);
 
-    // Ended after its blend-out: the node's look-at is cleared and the track leaves the list.
+    // Ended after its blend-out: the track leaves the list.
     UpdateAtFrame(42, 0.1f);
     UpdateAtFrame(43, 0.15f);
-    EXPECT_EQ(g_Cleared, std::vector<std::string>{"Head"});
     EXPECT_EQ(m_pUpdater->GetLookAtTracks().GetCount(), 0);
 
     // The same range again (the action came round): the look-at starts again.
@@ -252,21 +241,57 @@ TEST_F(ModelTracksTest, TargetsArePlayerPointEntityOrOrigin) {
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.szNode);
         UpdateAtFrame(c.iFrame, 0.1f);
-        bool bFound = false;
-        for (const SLookCall& call : g_LookCalls) {
-            if (call.sNode != c.szNode) continue;
-            bFound = true;
-            EXPECT_FLOAT_EQ(call.vTarget.x, c.vTarget.x);
-            EXPECT_FLOAT_EQ(call.vTarget.y, c.vTarget.y);
-            EXPECT_FLOAT_EQ(call.vTarget.z, c.vTarget.z);
-            // Blend times of 0: the new track is at full weight at once.
-            if (call.sNode != "Head") {
-                EXPECT_EQ(call.fWeight, 1.0f);
-            }
+        const SLookAtTargetTrack* pTrack = Listed(c.szNode);
+        ASSERT_NE(pTrack, nullptr);
+        const CVector3D vTarget = m_pUpdater->GetLookAtTarget(*pTrack);
+        EXPECT_FLOAT_EQ(vTarget.x, c.vTarget.x);
+        EXPECT_FLOAT_EQ(vTarget.y, c.vTarget.y);
+        EXPECT_FLOAT_EQ(vTarget.z, c.vTarget.z);
+        // Blend times of 0: the new track is at full weight at once.
+        if (std::string(c.szNode) != "Head") {
+            EXPECT_EQ(pTrack->m_iState, SLookAtTargetTrack::E_STATE_FULL);
         }
-        EXPECT_TRUE(bFound);
     }
     m_Registry.m_pScenario = nullptr;
+}
+
+TEST_F(ModelTracksTest, LookAtTurnsTheModelNodeTowardItsTargetAndGivesItBack) {
+    MakeHeroWithUpdater(kLookClass);
+    ASSERT_TRUE(m_pUpdater->LoadModel(CRntString("RoomA/box.bcmdl"), CRntString()));
+    ASSERT_NE(m_pAnim->SetAction(CRntString("relax"), true, true, false), nullptr);
+    const CStrId node("DC_Floor");
+    engine::render::CRenderModel* pRender = RenderModel();
+    ASSERT_NE(pRender, nullptr);
+    // The node's world position, then a target straight along +z from it.
+    UpdateAtFrame(0, 0.1f);
+    CMatrix4x4 m;
+    ASSERT_TRUE(m_pUpdater->GetNodeMatrix(node, m));
+    const CVector3D vNode = m.GetTranslation();
+    MakeEntity("Beacon", vNode + CVector3D(0.0f, 0.0f, 100.0f));
+
+    // Range 80 to 84: the node's x axis (code 0) at the beacon, y (code 1) up.
+    UpdateAtFrame(82, 0.1f);
+    ASSERT_NE(Listed("DC_Floor"), nullptr);
+    bool bAnimated = true;
+    ASSERT_TRUE(pRender->IsNodeAnimated(node, bAnimated));
+    EXPECT_FALSE(bAnimated);
+    // In the world the node's x row points along +z and its y row stays up.
+    ASSERT_TRUE(m_pUpdater->GetNodeMatrix(node, m));
+    EXPECT_NEAR(m.m_af[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(m.m_af[1], 0.0f, 1e-4f);
+    EXPECT_NEAR(m.m_af[2], 1.0f, 1e-4f);
+    EXPECT_NEAR(m.m_af[5], 1.0f, 1e-4f);
+    // Posed, it keeps its place under the root.
+    pRender->ForceUpdate(0.0f);
+    const CMatrix4x4* pPosed = pRender->GetPose().Find(node);
+    ASSERT_NE(pPosed, nullptr);
+    EXPECT_NEAR(pPosed->GetTranslation().y, -50.0f, 1e-4f);
+
+    // The range is over and its blend-out of 0 s ends at once: the node follows its animation again.
+    UpdateAtFrame(86, 0.1f);
+    EXPECT_EQ(Listed("DC_Floor"), nullptr);
+    ASSERT_TRUE(pRender->IsNodeAnimated(node, bAnimated));
+    EXPECT_TRUE(bAnimated);
 }
 
 TEST_F(ModelTracksTest, ProceduralMovePullsTheNodeAndGivesItBack) {

@@ -13,12 +13,13 @@
 #include "base/res/ResManager.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/models/SkeletalModel.h"
+#include "engine/render/model/IRenderModel.h"
 #include "engine/scene/items/ISceneItem.h"
+#include "engine/scene/models/SceneModel.h"
 #include "engine/spatial/Color.h"
 #include "engine/spatial/Sphere.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterStartup.h"
-#include "game/components/movement/model/SModelItemSeams.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
@@ -27,6 +28,7 @@
 
 using base::global::CRntString;
 using base::global::CStrId;
+using base::math::CMatrix4x4;
 using base::math::CVector3D;
 using engine::items::model::CSkeletalModel;
 
@@ -194,6 +196,20 @@ TEST_F(ModelUpdaterTest, MessagesNeedAModelWhereTheyActOnIt) {
     // With a model.
     EXPECT_EQ(Send("SetMeshVisible", "sb", "Gem2", 0), E_MESSAGE_HANDLED);
     EXPECT_FALSE(GroupVisible(pModel, "Gem2"));
+    EXPECT_EQ(Send("SetShadowFitter", "b", 1), E_MESSAGE_HANDLED);
+    EXPECT_TRUE(pModel->IsShadowFitter());
+    // The composite light: the render model's own light rig, placed from the named node.
+    EXPECT_EQ(Send("SetCompositeLightEnabled", "bs", 1, "DC_Floor"), E_MESSAGE_HANDLED);
+    EXPECT_TRUE(pModel->IsCompositeLightEnabled());
+    engine::render::IRenderModel* pRender = pModel->GetSceneModel()->GetRenderModel();
+    ASSERT_NE(pRender, nullptr);
+    CVector3D vRig;
+    pRender->GetReferencePosition(vRig);
+    CMatrix4x4 floor;
+    ASSERT_TRUE(pModel->GetNodeMatrix(CStrId("DC_Floor"), floor));
+    EXPECT_NEAR(vRig.y, floor.GetTranslation().y, 1e-4f);
+    EXPECT_EQ(Send("SetCompositeLightEnabled", "bs", 0, ""), E_MESSAGE_HANDLED);
+    EXPECT_FALSE(pModel->IsCompositeLightEnabled());
     EXPECT_EQ(Send("SetLightGroup", "i", 4), E_MESSAGE_HANDLED);
     EXPECT_EQ(m_pUpdater->GetLightGroup(), 4);
     EXPECT_EQ(Send("SetCullingSphere", "ffff", 7.0, 1.0, 2.0, 3.0), E_MESSAGE_HANDLED);
@@ -413,14 +429,10 @@ TEST_F(ModelUpdaterTest, MeshVisibilityAndSceneItemEvents) {
     off.SetBool(CRntString("Enabled"), false);
     m_pUpdater->OnCallback(224, off);
     EXPECT_FALSE(pModel->IsRenderable());
-    // The render reset goes to the model item's seam.
-    static int s_iResets = 0;
-    s_iResets = 0;
-    g_ModelItemSeams.ResetRenderState = [](CSkeletalModel*) { ++s_iResets; };
+    // The render reset leaves the model as it is.
     m_pUpdater->OnCallback(218, none);
-    m_pUpdater->OnReturnToPool();
-    g_ModelItemSeams.ResetRenderState = nullptr;
-    EXPECT_EQ(s_iResets, 2);
+    EXPECT_FALSE(pModel->IsRenderable());
+    EXPECT_TRUE(GroupVisible(pModel, "Gem3"));
 }
 
 TEST_F(ModelUpdaterTest, SeamsAnswerForTheModelUpdater) {

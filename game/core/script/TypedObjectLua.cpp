@@ -1,16 +1,15 @@
-// Typed-object variables from script values.
-#include "game/core/script/ScriptVariable.h"
+// CTypedObject::SetVariableFromLua: a typed-object variable from a script value.
+#include <lua.hpp>
 
 #include "game/core/script/LuaInteger.h"
 #include "game/core/script/ScriptVector.h"
 #include "game/core/types/TypedObject.h"
 
-bool SetVariableFromScript(lua_State* pState, int iIndex, const char* pszShortName, CTypedObject* pObject) {
+bool CTypedObject::SetVariableFromLua(int iIndex, lua_State* pState, CTypedObject* pObject, const char* pszShortName) {
     if (pszShortName == nullptr || pszShortName[0] == '\0' || pObject == nullptr) return false;
     switch (pszShortName[0]) {
         case 'b': return pObject->SetBoolVariable(pszShortName, lua_toboolean(pState, iIndex) != 0);
-        case 'f':
-            return pObject->SetFloatVariable(pszShortName, static_cast<float>(luaL_checknumber(pState, iIndex)));
+        case 'f': return pObject->SetFloatVariable(pszShortName, static_cast<float>(luaL_checknumber(pState, iIndex)));
         case 'i': return pObject->SetIntVariable(pszShortName, LuaCheckInteger(pState, iIndex));
         case 's': return pObject->SetStringVariable(pszShortName, luaL_checkstring(pState, iIndex));
         case 'v': return pObject->SetVectorVariable(pszShortName, *LuaCheckVector(pState, iIndex));
