@@ -38,9 +38,9 @@ CGameManager::~CGameManager() {
     IEntityRegistry::Install(nullptr);
     base::mem::Delete(m_pSlomoEndParams);
     m_pSlomoEndParams = nullptr;
-    // Step 2: the cutscene player's current cutscene stops.
+    // The cutscene player's current cutscene stops.
     StopCutscenePlayer();
-    // Step 3: the scenario goes before the entities (it hands its own to DestroyEntity).
+    // The scenario goes before the entities (it hands its own to DestroyEntity).
     SetScenario(nullptr);
     m_CutscenesToPreload.Clear();
 
@@ -54,24 +54,23 @@ CGameManager::~CGameManager() {
     // Every hashed entity, including those queued while the loose ones died.
     DestroyAllEntities(true);
 
-    DeleteLogicFXPresets();  // step 5: the logic effect presets
-    // The game modes (step 6), the labels' displays and the overlay callback,
+    DeleteLogicFXPresets();
+    // The game modes, the labels' displays and the overlay callback,
     // which points at this manager.
     DeleteGameModes();
     for (SFloatingLabel& label : m_Labels) ReleaseLabel(label);
     if (auto* pSteam = base::sys::win::steamworks::CSteamManager::GetInstancePtr()) pSteam->SetOverlayListener(nullptr);
 
-    ClearOrbPools();  // step 7: the orb effect pools
+    ClearOrbPools();
     // The scheduled script calls.
     CScheduledFunctionManager::DestroyInstance();
     DestroyFader();
 
-    DeleteLogicFXObjects();  // step 10: the camera shakes and the pooled preset,
+    DeleteLogicFXObjects();  // the camera shakes and the pooled preset,
     ClearProgressionDefs();  // and the progression definitions
-    // Service singletons, each marked destroyed so that its getter makes no new one
+    // The game's service singletons; their getters make fresh ones for the next game
     // (the debug manager and A* search join here).
     CTeamManager::DestroyInstance();
-    // Step 11: the effect pools; its getter makes none again.
     CFXPoolManager::DestroyInstance();
     CLiteralTable::DestroyInstance();
     CPlayerStats::DestroyInstance();
@@ -91,7 +90,7 @@ void CGameManager::Init() {
     if (m_bInitialised) return;
     m_bInitialised = true;
 
-    // Step 1: the overlay pauses the streams while it is open.
+    // The overlay pauses the streams while it is open.
     InstallOverlayListener();
 
     // The language of the platform, loaded once.
@@ -103,11 +102,11 @@ void CGameManager::Init() {
 
     // The team manager ranks its candidates by descending priority.
     CTeamManager::InstallRankingComparator();
-    CTeamManager::CreateInstance();
-    CPlayerStats::CreateInstance();
+    CTeamManager::GetInstance();
+    CPlayerStats::GetInstance();
     CPlayerStats::SetPlayerSource(PlayerForStats);
 
-    CreateLogicFXObjects();  // step 6: the pooled camera shakes and the pooled preset
+    CreateLogicFXObjects();  // the pooled camera shakes and the pooled preset
     // The slow-motion ramp starts idle at the current time scale.
     m_TimeScaleBlend.Start(m_fTimeScale, m_fTimeScale, 0.0f, "");
     InitFader();

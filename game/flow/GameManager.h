@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "base/global/ISingleton.h"
+#include "base/log/Assert.h"
 #include "base/global/RntHash.h"
 #include "base/global/RntList.h"
 #include "base/global/RntString.h"
@@ -48,6 +49,22 @@ class CTypedObject;
 
 class CGameManager : public base::global::ISingleton<CGameManager>, public IEntityRegistry {
 public:
+    // The game manager that InitGame made and prepared, for every caller that runs inside
+    // the game; asserts that it exists, naming the caller's place. (GetInstance makes one
+    // on first use; GetInstancePtr peeks, for shut-down paths.)
+    static CGameManager& Get(const char* pCallerFile = __builtin_FILE(), int iCallerLine = __builtin_LINE(),
+                             const char* pCallerFunction = __builtin_FUNCTION()) {
+#if PROJECT_ASSERTS_ENABLED
+        if (s_pInstance == nullptr)
+            base::log::AssertFailedMsg("s_pInstance != nullptr", pCallerFile, iCallerLine, pCallerFunction,
+                                       "CGameManager used before start-up made it or after shut-down");
+#else
+        (void)pCallerFile;
+        (void)iCallerLine;
+        (void)pCallerFunction;
+#endif
+        return *s_pInstance;
+    }
     using TEntityHash = base::global::CRntVectoredHash<CEntity*>;
     using TEntityList = base::global::CRntList<CEntity*>;
 
@@ -88,7 +105,7 @@ public:
     bool RenameEntity(CEntity* pEntity, const base::global::CRntString& sNewName);
 
     // Freezes the entity and queues it for deletion at the next deferred pass;
-    // nothing for null or an entity already queued.
+    // nothing for an entity already queued. The entity is required (asserted).
     void DestroyEntity(CEntity* pEntity) override;
     // Unregisters every queued entity and deletes it unless a pool takes it back.
     void DestroyPendingEntities();
@@ -882,7 +899,31 @@ private:
     static void ReleasePacks(int32_t iMode);
     // Waits until the game clock passed the start time plus kMinLoadScreenTime.
     void WaitForMinimumLoadTime(float fStartTime);
-    // LoadLevel steps 22 and 33: the player at a start point and at a teleporter.
+    // The level load's steps, in the order LoadLevel runs them.
+    // The game blackboard writable, the QTEs on, the request's player made when missing.
+    void BeginLevelLoad(const SScenarioRequest& request);
+    // The request's scenario made current, its scene loaded into the level slot; null
+    // (the request dropped, the load ended) when there is no memory for it.
+    CScenario* StartLevelScenario(const SScenarioRequest& request);
+    // The player's components told of the new level; the start button allowed again.
+    void ResetPlayerForLevel();
+    // Imports the level script and makes its scenario current; false (the GUI told) on failure.
+    bool ImportLevelScript(const SScenarioRequest& request, const base::global::CRntString& sScript);
+    // The player joins the scenario, is placed at the start point, shown and given the
+    // level's animation sets; the scenario pools are filled.
+    void BringPlayerIntoLevel(const SScenarioRequest& request, CScenario* pScenario);
+    // The level script's InitScenario, then the GUI's callback; the GUI told of a failure.
+    void InitLevelScript(const SScenarioRequest& request);
+    // The start point's arrival and the faded-in start.
+    void ArriveAtStartPoint(const SScenarioRequest& request);
+    void FadeInLevel(const SScenarioRequest& request);
+    // Entities destroyed during the load go; the items of scene slot 0 and packs no one uses.
+    void DropLoadLeftovers();
+    // The teleporter exit and the after-load camera or call.
+    void PlaceAfterLoad(const SScenarioRequest& request);
+    // The combat effects preloaded and the level's music started.
+    void StartLevelMusic(const SScenarioRequest& request);
+    // The player at a start point and at a teleporter.
     void PlaceAtStartPoint(CEntity* pPlayer, CEntity* pStart);
     void PlaceAtTeleporter(CEntity* pPlayer, CEntity* pTeleporter);
 

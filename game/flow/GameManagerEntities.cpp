@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
@@ -90,11 +91,12 @@ void RemoveFromScenarioPushables(CEntity* pEntity) {
 }
 
 void RemoveFromTeams(CEntity* pEntity) {
+    // Entities die during shut-down too, after the team manager is gone.
     if (CTeamManager* pTeams = CTeamManager::GetInstancePtr()) pTeams->RemoveEntity(pEntity);
 }
 
 void RedistributeAttackers() {
-    if (CTeamManager* pTeams = CTeamManager::GetInstance()) pTeams->DistributeAttackers();
+    CTeamManager::GetInstance()->DistributeAttackers();
 }
 
 void RemoveFromCutscenePlayer(CEntity* pEntity) {
@@ -273,7 +275,8 @@ void CGameManager::PoolOrDelete(CEntity* pEntity) {
 }
 
 void CGameManager::DestroyEntity(CEntity* pEntity) {
-    if (pEntity == nullptr || m_PendingDestroy.Contains(pEntity)) return;
+    PROJECT_ASSERT(pEntity != nullptr);
+    if (m_PendingDestroy.Contains(pEntity)) return;
     FreezeEntity(pEntity);
     m_PendingDestroy.PushBack(pEntity);
     RemoveValue(m_LooseEntities, pEntity);

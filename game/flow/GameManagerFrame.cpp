@@ -86,34 +86,32 @@ void UpdateWithAttachments(CEntity* pEntity, float fStep) {
 
 void CGameManager::Update(float fStep) {
     ++m_iUpdateCount;
-    // 1. A deferred saved-game write or read.
+    // A deferred saved-game write or read.
     ProcessDeferredSaves();
-    // 2. While the cutscene director loads, it and the mode switch are all that run.
+    // While the cutscene director loads, it and the mode switch are all that run.
     CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr();
     if (pDirector != nullptr && pDirector->IsLoading()) {
         pDirector->Update();
         SwitchGameMode();
         return;
     }
-    // 3. Nothing more while a scenario change runs.
+    // Nothing more while a scenario change runs.
     if (m_bLoading) return;
-    // 4.
     PreloadCutscenes();
-    // 5. The world time scale drives the engine's.
+    // The world time scale drives the engine's.
     CEngine* pEngine = CEngine::GetInstancePtr();
     if (pEngine != nullptr) pEngine->SetTimeScale(s_fWorldTimeScale);
-    // 6.
     UpdateMotionBlur(fStep);
 
     if (IsGameModePaused()) {
-        // 7. Paused: the mode only when it updates while paused; the free camera; the GUI.
+        // Paused: the mode only when it updates while paused; the free camera; the GUI.
         if (m_pCurrentMode->UpdatesWhilePaused()) m_pCurrentMode->Update(fStep);
         CEntity* pCamera = GetCamera();
         const CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera);
         if (pCameraComponent != nullptr && pCameraComponent->GetActiveFreeCameraCtrl() != nullptr) pCamera->Update(fStep, false);
         if (g_GuiSeams.UpdateGUI != nullptr) g_GuiSeams.UpdateGUI(fStep);
     } else {
-        // 8.
+        // Running: subtitles, slow motion, effects timer, labels, the mode, the GUI, fader and QTEs.
         if (g_SubtitleSeams.UpdateSubtitles != nullptr) g_SubtitleSeams.UpdateSubtitles(fStep);
         UpdateSlomo();
         UpdateLogicFXTimer(fStep);
@@ -124,10 +122,10 @@ void CGameManager::Update(float fStep) {
         if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->Update(fStep);
     }
 
-    // 9.
+    // Effects that played out go back to their pools.
     if (CFXPoolManager* pPools = CFXPoolManager::GetInstancePtr()) pPools->Update();
 
-    // 10. The deferred entity pass. The scenario's pending additions follow its
+    // The deferred entity pass. The scenario's pending additions follow its
     // removals once it keeps them.
     if (m_pScenario != nullptr) m_pScenario->UnregisterReturnedEntities();
     DestroyPendingEntities();
@@ -138,20 +136,18 @@ void CGameManager::Update(float fStep) {
     }
     FileLooseEntities();
 
-    // 11, 12.
     ProcessPadEvents();
     SwitchGameMode();
-    // 13.
     if (CCutsceneDirector* pStageDirector = CCutsceneDirector::GetInstancePtr()) pStageDirector->Update();
-    // 14, 15.
+    // Music, and sound unless the loading screen runs.
     if (CMusicManager* pMusic = CMusicManager::GetInstancePtr()) pMusic->Update(fStep);
     if (pEngine == nullptr || !pEngine->IsLoadingScreenActive()) {
         if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->Update(fStep);
     }
-    // 16. A pending scenario request, served only in "INGAME"; a hand-over to the
+    // A pending scenario request, served only in "INGAME"; a hand-over to the
     // recovery mode ends the update here.
     if (ServeScenarioRequest()) return;
-    // 17. The save-data job and its finished request.
+    // The save-data job and its finished request.
     UpdateSaveData();
 }
 
@@ -230,7 +226,7 @@ void CGameManager::PlaceSoundListener(CEntity* pPlayer, CEntity* pCamera) {
 
 void CGameManager::StepEntitiesOneFrame() {
     UpdateEntities(kOneFrame, false);
-    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->Update(kOneFrame);
+    CEngine::GetInstance()->Update(kOneFrame);
 }
 
 void CGameManager::UpdateItemEntities() {
@@ -239,8 +235,7 @@ void CGameManager::UpdateItemEntities() {
     if (m_iItemCursor >= 0 && m_iItemCursor < iCount) {
         CEntity* pItem = m_ItemEntities.GetElementAt(static_cast<uint32_t>(m_iItemCursor))->GetValue();
         if (pItem != nullptr && !pItem->IsUpdatedElsewhere()) {
-            const CFrameTimer* pTimer = CFrameTimer::PeekInstance();
-            const float fNow = pTimer != nullptr ? pTimer->GetGameTime() : 0.0f;
+            const float fNow = CFrameTimer::GetInstance()->GetGameTime();
             auto* pLast = m_ItemUpdateTimes.Find(pItem->GetName());
             const float fStep = fNow - (pLast != nullptr ? pLast->GetValue() : 0.0f);
             if (pLast != nullptr) {

@@ -41,7 +41,7 @@ void CGameManager::UpdateLabel(int32_t iSlot, float fDt) {
         std::snprintf(szText, sizeof(szText), "%.0f", static_cast<double>(label.fValue));
         int iX = 0;
         int iY = 0;
-        if (const CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->WorldToScreen(label.vPosition, iX, iY);
+        CEngine::GetInstance()->WorldToScreen(label.vPosition, iX, iY);
         const float fWidth = g_iScreenWidth > 0 ? static_cast<float>(g_iScreenWidth) : 1.0f;
         const float fHeight = g_iScreenHeight > 0 ? static_cast<float>(g_iScreenHeight) : 1.0f;
         if (g_GuiSeams.PlaceLabel != nullptr)

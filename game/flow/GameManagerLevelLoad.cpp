@@ -18,9 +18,10 @@
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
 #include "engine/facade/Engine.h"
-#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/life/SInventorySeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/SStartPointSeams.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -41,8 +42,6 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SoundFile.h"
 #include "gui/SGuiSeams.h"
-#include "game/components/life/SInventorySeams.h"
-#include "game/components/objects/SStartPointSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -76,7 +75,7 @@ CAnimationComponent* AsAnimation(CComponent* pComponent) {
 CPlayerMovement* PlayerMovementOf(const CEntity* pEntity) {
     CComponent* pMovement = pEntity->GetComponentByName("MOVEMENT");
     return CTypedObject::IsA(pMovement, CPlayerMovement::GetStaticType()) ? static_cast<CPlayerMovement*>(pMovement)
-                                                                           : nullptr;
+                                                                          : nullptr;
 }
 
 // The GUI shows a level-load error. The level cannot be shown: the game ends
@@ -144,147 +143,186 @@ void ForceAction(CEntity* pEntity, const char* szAction) {
         static_cast<CAnimationComponent*>(pAnimation)->SetAction(CRntString(szAction), true, false, true);
 }
 
+// The paths of a scenario's files: "maps/levels/<default><level>/<scenario>/<scenario>.<ext>".
+struct SLevelFiles {
+    SLevelFiles(const CRntString& sDefaultPath, const SScenarioRequest& request)
+        : sBase(CRntString("maps/levels/") + sDefaultPath + request.sLevel + "/" + request.sScenario + "/" +
+                request.sScenario),
+          sCollision(sBase + ".bqvcd"),
+          sScript(sBase + ".lua"),
+          sLogic(sBase + ".bqvld"),
+          sSound(sBase + ".bqvnd"),
+          sNavigation(sBase + ".bgph"),
+          sEntityList(sBase + ".bqvel") {}
+    CRntString sBase;
+    CRntString sCollision;
+    CRntString sScript;
+    CRntString sLogic;
+    CRntString sSound;
+    CRntString sNavigation;
+    CRntString sEntityList;
+};
+
 }  // namespace
 
 void CGameManager::LoadLevel() {
     // The values of the served request; a script may ask for the next one meanwhile.
-    SScenarioRequest request = m_ScenarioRequest;
+    const SScenarioRequest request = m_ScenarioRequest;
     const uint32_t uRequests = m_uScenarioRequests;
 
-    // 1.
+    BeginLevelLoad(request);
+    CScenario* pScenario = StartLevelScenario(request);
+    if (pScenario == nullptr) return;
+    const SLevelFiles files(m_sDefaultPath, request);
+    m_SpawnableCharClasses.Clear();
+    SetSlomo(1.0f, 0.0f);
+    ResetPlayerForLevel();
+    const bool bScriptReady = ImportLevelScript(request, files.sScript);
+
+    // The level files, in this order.
+    if (!ReadEntityListFile(pScenario->GetPoolExclusions(), pScenario->GetAnimSetExclusions(),
+                            files.sEntityList.CStr()))
+        ReportRoomFile(files.sEntityList.CStr());
+    if (!pScenario->LoadCollision(files.sCollision.CStr())) ReportRoomFile(files.sCollision.CStr());
+    ResetMapSoundCount();
+    if (!ReadSoundFile(files.sSound.CStr())) ReportRoomFile(files.sSound.CStr());
+    pScenario->BuildSpatialNodes();
+    if (!ReadLogicFile(files.sLogic.CStr())) ReportRoomFile(files.sLogic.CStr());
+    pScenario->BuildMagneticFields();
+    if (!pScenario->LoadNavigationGraph(files.sNavigation.CStr())) ReportRoomFile(files.sNavigation.CStr());
+
+    BringPlayerIntoLevel(request, pScenario);
+    StoreLevelPosition(request.sPlayerClass, request.sLevel, request.sScenario, request.sStartPoint);
+    if (bScriptReady) InitLevelScript(request);
+    ArriveAtStartPoint(request);
+    FadeInLevel(request);
+    if (sound::ISoundSystem* pSystem = SoundSystem()) pSystem->UnmuteMaster();
+    if (request.bReload) CallLuaFunction((request.sScenario + ".OnReloaded").CStr(), "");
+    // A request a script made during the load stays pending for the next frame. The
+    // input manager keeps no vibration switch of its own: the settings decide it.
+    if (m_uScenarioRequests == uRequests) m_ScenarioRequest.bPending = false;
+    DropLoadLeftovers();
+    PlaceAfterLoad(request);
+    StartLevelMusic(request);
+    if (sound::ISoundSystem* pSystem = SoundSystem()) {
+        if (!pSystem->GetFlagSetting()) pSystem->SetFlagSetting(true);
+    }
+    m_bLoading = false;
+    m_bCheckDeferredDestroys = true;
+}
+
+void CGameManager::BeginLevelLoad(const SScenarioRequest& request) {
     GetGameBlackboard().m_bReadOnly = false;
     if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->SetEnabled(true);
-    // 2.
     if (!request.sPlayerClass.IsEmpty() && GetPlayer() == nullptr)
         CreatePlayer(request.sPlayerClass, MakePlayerEntityName(request.sPlayerClass));
-    // 3.
+}
+
+CScenario* CGameManager::StartLevelScenario(const SScenarioRequest& request) {
     CScenario* pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, request.sLevel, request.sScenario);
     SetScenario(pScenario);
     if (pScenario == nullptr) {
         LOG_DEBUG("game", "no memory for the scenario '%s'", request.sScenario.CStr());
         m_ScenarioRequest.bPending = false;
         m_bLoading = false;
-        return;
+        return nullptr;
     }
-    // 4, 5.
     UpdateMagneticRenderParam();
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine != nullptr)
+    if (CEngine* pEngine = CEngine::GetInstancePtr())
         pEngine->LoadSceneIntoSlot(CEngine::kLevelSlot, m_sDefaultPath.CStr(), request.sLevel.CStr(),
                                    request.sScenario.CStr(), true);
-    // 6.
-    const CRntString sBase = CRntString("maps/levels/") + m_sDefaultPath + request.sLevel + "/" + request.sScenario +
-                             "/" + request.sScenario;
-    const CRntString sCollision = sBase + ".bqvcd";
-    const CRntString sScript = sBase + ".lua";
-    const CRntString sLogic = sBase + ".bqvld";
-    const CRntString sSound = sBase + ".bqvnd";
-    const CRntString sNavigation = sBase + ".bgph";
-    const CRntString sEntityList = sBase + ".bqvel";
-    m_SpawnableCharClasses.Clear();
-    SetSlomo(1.0f, 0.0f);
+    return pScenario;
+}
 
-    CEntity* pPlayer = GetPlayer();
-    // 7, 8.
-    if (pPlayer != nullptr) {
+void CGameManager::ResetPlayerForLevel() {
+    if (CEntity* pPlayer = GetPlayer()) {
         for (CComponent* pComponent : pPlayer->GetComponents()) pComponent->OnLevelLoaded();
     }
     // The in-game mode's start button, forbidden by the scenario change, is allowed again.
     if (CGameModeBase* pIngame = GetGameMode(CRntString(kIngameMode))) pIngame->SetStartButtonForbidden(false);
+}
 
-    // 9. The level script, a library named after the scenario.
+bool CGameManager::ImportLevelScript(const SScenarioRequest& request, const CRntString& sScript) {
+    // The level script is a library named after the scenario.
     char szText[512];
-    bool bScriptReady = false;
-    CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
-    if (pLibraries == nullptr || pLibraries->ImportLibraryWithName(request.sScenario, sScript, false) == 0) {
+    if (CLuaLibraryManager::GetInstance()->ImportLibraryWithName(request.sScenario, sScript, false) == 0) {
         std::snprintf(szText, sizeof(szText), "Level LUA Load Error|File '%s'|Check LOG", sScript.CStr());
         ShowLoadError(szText);
-    } else if (!CallForTrue("Scenario.SetCurrentScenario", "s", request.sScenario.CStr())) {
+        return false;
+    }
+    if (!CallForTrue("Scenario.SetCurrentScenario", "s", request.sScenario.CStr())) {
         std::snprintf(szText, sizeof(szText), "Scenario.SetCurrentScenario failed|ScenarioID '%s'|Check LOG",
                       request.sScenario.CStr());
         ShowLoadError(szText);
-    } else {
-        bScriptReady = true;
+        return false;
     }
+    return true;
+}
 
-    // 10 to 16: the level files, in this order.
-    if (!ReadEntityListFile(pScenario->GetPoolExclusions(), pScenario->GetAnimSetExclusions(), sEntityList.CStr()))
-        ReportRoomFile(sEntityList.CStr());
-    if (!pScenario->LoadCollision(sCollision.CStr())) ReportRoomFile(sCollision.CStr());
-    ResetMapSoundCount();
-    if (!ReadSoundFile(sSound.CStr())) ReportRoomFile(sSound.CStr());
-    pScenario->BuildSpatialNodes();
-    if (!ReadLogicFile(sLogic.CStr())) ReportRoomFile(sLogic.CStr());
-    pScenario->BuildMagneticFields();
-    if (!pScenario->LoadNavigationGraph(sNavigation.CStr())) ReportRoomFile(sNavigation.CStr());
-    // 17, 18.
+void CGameManager::BringPlayerIntoLevel(const SScenarioRequest& request, CScenario* pScenario) {
     AddAnimSetToLoad(CRntString::ToUpper(request.sScenario.CStr()));
+    CEntity* pPlayer = GetPlayer();
     pScenario->AddEntity(pPlayer);
-    // 19, 20.
-    if (CEntityPoolManager* pPools = CEntityPoolManager::GetInstance()) pPools->FillScenarioPools();
+    CEntityPoolManager::GetInstance()->FillScenarioPools();
+    // Filling the pools may have made the player.
     if (pPlayer == nullptr) pPlayer = GetPlayer();
-    if (pPlayer != nullptr) {
-        if (CCharClass* pClass = pPlayer->GetCharClass()) pClass->PreloadEffects(kPlayerEffectPreload, true);
-    }
-    // 21, 22.
+    if (pPlayer == nullptr) return;
+    if (CCharClass* pClass = pPlayer->GetCharClass()) pClass->PreloadEffects(kPlayerEffectPreload, true);
     CEntity* pStart = request.sStartPoint.IsEmpty() ? nullptr : FindEntity(request.sStartPoint);
-    if (pPlayer != nullptr && pStart != nullptr) PlaceAtStartPoint(pPlayer, pStart);
-    // 23, 24.
-    if (pPlayer != nullptr) {
-        pPlayer->SetComponentsVisible(true);
-        if (CAnimationComponent* pAnimation = AsAnimation(pPlayer->GetComponentByName("ANIMATION"))) {
-            // The set's actions join the player's; those it has already stay.
-            for (const CRntString& sSet : m_AnimSetsToLoad) pAnimation->PopulateActions(sSet.CStr());
-            pAnimation->m_bFrozen = false;
-            pAnimation->m_fFreezeTime = 0.0f;
-        }
+    if (pStart != nullptr) PlaceAtStartPoint(pPlayer, pStart);
+    pPlayer->SetComponentsVisible(true);
+    if (CAnimationComponent* pAnimation = AsAnimation(pPlayer->GetComponentByName("ANIMATION"))) {
+        // The set's actions join the player's; those it has already stay.
+        for (const CRntString& sSet : m_AnimSetsToLoad) pAnimation->PopulateActions(sSet.CStr());
+        pAnimation->m_bFrozen = false;
+        pAnimation->m_fFreezeTime = 0.0f;
     }
-    // 25.
-    StoreLevelPosition(request.sPlayerClass, request.sLevel, request.sScenario, request.sStartPoint);
-    // 26.
-    if (bScriptReady) {
-        if (!CallForTrue("Scenario.InitScenario", "sssb", request.sLevel.CStr(), request.sScenario.CStr(),
-                         request.sStartPoint.CStr(), request.bReload)) {
-            std::snprintf(szText, sizeof(szText), "Scenario.InitScenario failed|LevelID '%s'|ScenarioID '%s'|Check LOG",
-                          request.sLevel.CStr(), request.sScenario.CStr());
-            ShowLoadError(szText);
-        } else {
-            CallLuaFunction("guicallbacks.OnNewScenarioLoaded", "ssb", request.sLevel.CStr(),
-                            request.sScenario.CStr(), request.bReload);
-        }
+}
+
+void CGameManager::InitLevelScript(const SScenarioRequest& request) {
+    if (!CallForTrue("Scenario.InitScenario", "sssb", request.sLevel.CStr(), request.sScenario.CStr(),
+                     request.sStartPoint.CStr(), request.bReload)) {
+        char szText[512];
+        std::snprintf(szText, sizeof(szText), "Scenario.InitScenario failed|LevelID '%s'|ScenarioID '%s'|Check LOG",
+                      request.sLevel.CStr(), request.sScenario.CStr());
+        ShowLoadError(szText);
+        return;
     }
-    // 27. The start point's arrival; the level script may have removed the entity.
-    pPlayer = GetPlayer();
-    pStart = request.sStartPoint.IsEmpty() ? nullptr : FindEntity(request.sStartPoint);
+    CallLuaFunction("guicallbacks.OnNewScenarioLoaded", "ssb", request.sLevel.CStr(), request.sScenario.CStr(),
+                    request.bReload);
+}
+
+void CGameManager::ArriveAtStartPoint(const SScenarioRequest& request) {
+    // Looked up again: the level script may have removed the entity.
+    CEntity* pPlayer = GetPlayer();
+    CEntity* pStart = request.sStartPoint.IsEmpty() ? nullptr : FindEntity(request.sStartPoint);
     if (pPlayer != nullptr && pStart != nullptr && g_StartPointSeams.StartPointArrival != nullptr)
         g_StartPointSeams.StartPointArrival(pStart, pPlayer);
-    // 28.
-    if (request.bFadeIn && m_pScreenFader != nullptr && m_pTransition != nullptr) {
-        float fTime = m_fFadeInTime;
-        if (m_fFadeInTimeOnce > 0.0f) {
-            fTime = m_fFadeInTimeOnce;
-            m_fFadeInTimeOnce = -1.0f;
-        }
-        m_bUseTransitioner = true;
-        if (m_pScreenFader->IsFadedOut()) m_pScreenFader->FadeIn(CVector3D(0.0f, 0.0f, 0.0f), kFadeInDelay, fTime);
+}
+
+void CGameManager::FadeInLevel(const SScenarioRequest& request) {
+    if (!request.bFadeIn || m_pScreenFader == nullptr || m_pTransition == nullptr) return;
+    float fTime = m_fFadeInTime;
+    if (m_fFadeInTimeOnce > 0.0f) {
+        fTime = m_fFadeInTimeOnce;
+        m_fFadeInTimeOnce = -1.0f;
     }
-    // 29, 30.
-    if (sound::ISoundSystem* pSystem = SoundSystem()) pSystem->UnmuteMaster();
-    if (request.bReload) CallLuaFunction((request.sScenario + ".OnReloaded").CStr(), "");
-    // 31. A request a script made during the load stays pending for the next frame. The
-    // input manager keeps no vibration switch of its own: the settings decide it.
-    if (m_uScenarioRequests == uRequests) m_ScenarioRequest.bPending = false;
-    // 32.
+    m_bUseTransitioner = true;
+    if (m_pScreenFader->IsFadedOut()) m_pScreenFader->FadeIn(CVector3D(0.0f, 0.0f, 0.0f), kFadeInDelay, fTime);
+}
+
+void CGameManager::DropLoadLeftovers() {
     DestroyPendingEntities();
-    if (pEngine != nullptr) pEngine->ClearItems(0);
+    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->ClearItems(0);
     if (base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr()) {
         if (base::packages::CPackManagerDevice* pDevice = pLoader->GetDevice()) pDevice->UnmountUnreferenced();
     }
-    // 33.
-    pPlayer = GetPlayer();
+}
+
+void CGameManager::PlaceAfterLoad(const SScenarioRequest& request) {
+    CEntity* pPlayer = GetPlayer();
     CEntity* pTeleporter = request.sTeleporter.IsEmpty() ? nullptr : FindEntity(request.sTeleporter);
     if (pPlayer != nullptr && pTeleporter != nullptr) PlaceAtTeleporter(pPlayer, pTeleporter);
-    // 34.
     if (!request.sAfterLoad.IsEmpty() && GetCamera() != nullptr &&
         GetCamera()->GetCachedComponent(E_CACHED_CAMERA) != nullptr) {
         if (std::strchr(request.sAfterLoad.CStr(), '.') != nullptr) {
@@ -295,24 +333,19 @@ void CGameManager::LoadLevel() {
     }
     // A level that set no camera up leaves it following the player.
     FollowPlayerWithIdleCamera();
-    // 35, 36.
-    if (CFXPoolManager* pFX = CFXPoolManager::GetInstance()) pFX->PreloadCombatEffects();
+}
+
+void CGameManager::StartLevelMusic(const SScenarioRequest& request) {
+    CFXPoolManager::GetInstance()->PreloadCombatEffects();
+    CEntity* pPlayer = GetPlayer();
+    if (pPlayer == nullptr || m_pScenario == nullptr || !m_pScenario->GetMusicStopAllowed()) return;
     CMusicManager* pMusic = CMusicManager::GetInstancePtr();
-    pPlayer = GetPlayer();
-    if (pPlayer != nullptr && m_pScenario != nullptr && m_pScenario->GetMusicStopAllowed()) {
-        if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->StopAllStreams();
-        if (pMusic != nullptr) pMusic->Reset();
-        const CRntString* pClassName = pPlayer->GetCharClassName();
-        CallLuaFunction("ScenarioMusic.SetScenarioMusic", "ss", pClassName != nullptr ? pClassName->CStr() : "",
-                        request.sScenario.CStr());
-        if (pMusic != nullptr) pMusic->StartRelaxMusic();
-    }
-    // 37, 38.
-    if (sound::ISoundSystem* pSystem = SoundSystem()) {
-        if (!pSystem->GetFlagSetting()) pSystem->SetFlagSetting(true);
-    }
-    m_bLoading = false;
-    m_bCheckDeferredDestroys = true;
+    if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->StopAllStreams();
+    if (pMusic != nullptr) pMusic->Reset();
+    const CRntString* pClassName = pPlayer->GetCharClassName();
+    CallLuaFunction("ScenarioMusic.SetScenarioMusic", "ss", pClassName != nullptr ? pClassName->CStr() : "",
+                    request.sScenario.CStr());
+    if (pMusic != nullptr) pMusic->StartRelaxMusic();
 }
 
 void CGameManager::PlaceAtStartPoint(CEntity* pPlayer, CEntity* pStart) {

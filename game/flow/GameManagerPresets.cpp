@@ -1,5 +1,6 @@
 // CGameManager: the logic effect presets (slow motion and camera shake), the
 // pooled camera shakes and the pooled preset.
+#include "base/log/Assert.h"
 #include "base/mem/AllocTag.h"
 #include "base/mem/Memory.h"
 #include "game/components/camera/CameraComponent.h"
@@ -52,7 +53,7 @@ void CGameManager::DeleteLogicFXObjects() {
 }
 
 bool CGameManager::LoadDamagePreset(CProps* pTable) {
-    if (pTable == nullptr) return false;
+    PROJECT_ASSERT(pTable != nullptr);
     CLogicFXPreset* pPreset = CreateTypedObject<CLogicFXPreset>(CLogicFXPreset::GetStaticType(), base::mem::E_ALLOC_LOGIC);
     if (pPreset == nullptr) return false;
     pPreset->SetVariablesFromProps(*pTable);
@@ -76,7 +77,7 @@ bool CGameManager::PlayLogicFXPreset(const CRntString& sID, const CVector3D& vDi
 }
 
 bool CGameManager::ApplyLogicFXPreset(CLogicFXPreset* pPreset, const CVector3D& vDirection) {
-    if (pPreset == nullptr) return false;
+    PROJECT_ASSERT(pPreset != nullptr);
     if (!pPreset->m_bForce && !m_sRunningLogicFX.IsEmpty()) return false;
 
     // A slow motion the replaced preset started ends at once.
@@ -94,18 +95,20 @@ bool CGameManager::ApplyLogicFXPreset(CLogicFXPreset* pPreset, const CVector3D& 
         m_bLogicFXSlomo = true;
     }
 
+    // Without a game camera (front end, tests) a preset has no shake to run.
     CCameraComponent* pCamera = CCameraComponent::Of(GetCamera());
     if (pCamera == nullptr) return true;
     pCamera->RemoveShakes();
     if (pPreset->m_fShakeTime <= 0.0f) return true;
 
+    // The shake class comes from the preset's data.
     const CType* pShakeType = FindType(pPreset->m_sClass);
-    if (pShakeType == nullptr) return true;
+    PROJECT_GUARD(pShakeType != nullptr, "game", true);
     CTypedObject* pShake = nullptr;
     for (CTypedObject* pPooled : m_pCameraShakes) {
         if (pPooled != nullptr && pPooled->GetType() == pShakeType) pShake = pPooled;
     }
-    if (pShake == nullptr) return true;
+    PROJECT_GUARD(pShake != nullptr, "game", true);  // a class that is no pooled shake
     m_wpRunningShake.Assign(pShake->GetWeakRefTarget());
 
     CVector3D vShake(pPreset->m_fShakeDirectionX, pPreset->m_fShakeDirectionY, pPreset->m_fShakeDirectionZ);

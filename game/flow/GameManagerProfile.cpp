@@ -173,7 +173,7 @@ void CGameManager::ApplySceneBrightness(int32_t iSlot, int32_t iStep) {
     static const base::global::CStrId s_idColorFactor("COLOR_FACTOR");
     const float fFactor = BrightnessFactor(iStep);
     const float afColor[4] = {fFactor, fFactor, fFactor, fFactor};
-    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->SetSceneSlotOption(iSlot, s_idColorFactor, afColor);
+    CEngine::GetInstance()->SetSceneSlotOption(iSlot, s_idColorFactor, afColor);
 }
 
 void CGameManager::RestoreTotalPlayTime(int32_t iBlackboard) {

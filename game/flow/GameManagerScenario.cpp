@@ -184,7 +184,7 @@ bool CGameManager::ServeScenarioRequest() {
     }
     if (!m_ScenarioRequest.bReload && !m_ScenarioRequest.bSkipRecovery &&
         !CanLoadScenarioDirectly(m_ScenarioRequest.sScenario)) {
-        if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->SetLoadingScreen(true);
+        CEngine::GetInstance()->SetLoadingScreen(true);
         CallLuaFunction("guicallbacks.OnLoadScenarioRequest", "sssb", m_ScenarioRequest.sLevel.CStr(),
                         m_ScenarioRequest.sScenario.CStr(), m_ScenarioRequest.sPlayerClass.CStr(), false);
         RequestGameMode(CRntString(kRecoveryMode));
@@ -247,7 +247,7 @@ void CGameManager::LoadScenario(const SScenarioRequest& request) {
 
     if (pMusic != nullptr) pMusic->EnableMusic(true);
     if (pEngine != nullptr) pEngine->ClearItems(3);
-    if (CTeamManager* pTeams = CTeamManager::GetInstancePtr()) pTeams->DistributeAttackers();
+    CTeamManager::GetInstance()->DistributeAttackers();
     FlushPackDevice();
     WaitForMinimumLoadTime(fStartTime);
 }
@@ -340,7 +340,7 @@ void CGameManager::DestroyScenario(int32_t iFlags) {
     }
     if (m_pScenario != nullptr) CallLevelScriptFunction("OnExit", "");
     if ((iFlags & E_DESTROY_VOLATILE) != 0) m_VolatileBlackboard.Clear();
-    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->UnloadSceneSlot(CEngine::kLevelSlot);
+    CEngine::GetInstance()->UnloadSceneSlot(CEngine::kLevelSlot);
     // A reload keeps the level script loaded.
     if ((iFlags & E_DESTROY_LEVEL_SCRIPT) != 0 && m_pScenario != nullptr && !m_ScenarioRequest.bReload) {
         if (CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance())

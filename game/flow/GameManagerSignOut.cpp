@@ -39,59 +39,56 @@ constexpr int32_t kCreditsMenuPops = 3;
 }  // namespace
 
 void CGameManager::OnUserSignedOut() {
-    // 1. The save thread finishes; its device is released; a finished request is dropped.
+    // The save thread finishes; its device is released; a finished request is dropped.
     WaitForSaveThread();
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->WaitIdle();
     m_SaveRequest.DropDone();
-    // 2.
+    // A running boss rush is aborted.
     if (CBossRush* pBossRush = CBossRush::GetInstancePtr()) {
         if (pBossRush->IsInBossRush()) pBossRush->End(CBossRush::E_STATUS_ABORTED, false);
     }
-    // 3. Normal time.
+    // Normal time.
     m_TimeScaleBlend.Start(1.0f, 1.0f, 0.0f, "");
     m_fTimeScale = 1.0f;
-    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->SetTimeScale(1.0f);
-    // 4.
+    CEngine::GetInstance()->SetTimeScale(1.0f);
+    // The difficulty overrides back to "unset".
     m_fDamageToPlayerMultiplier = -1.0f;
     m_fDarkMagicLossMultiplier = -1.0f;
     m_fLightMagicLossMultiplier = -1.0f;
     m_fMinLifePct = -1.0f;
     m_fChickenProb = -1.0f;
     m_fChickenLife = -1.0f;
-    // 5. The per-user online state.
+    // The per-user online state.
     if (CAchievementManager* pAchievements = CAchievementManager::GetInstancePtr()) pAchievements->Reset();
     if (g_UserServicesSeams.ResetUserServices != nullptr) g_UserServicesSeams.ResetUserServices();
-    // 6.
+    // Music stops; the sound system settles.
     if (CMusicManager* pMusic = CMusicManager::GetInstancePtr()) pMusic->StopMusicNow();
     const sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
     if (sound::ISoundSystem* pSystem = pSound != nullptr ? pSound->GetSoundSystem() : nullptr) {
         pSystem->Update(0.0f);
         base::stats::SetStat("NUM_SOUNDS", static_cast<float>(pSystem->GetActiveActorCount()));
     }
-    // 7.
-    if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetExisting()) {
-        pCalls->ClearByPersistence(false);
-        pCalls->ClearByPersistence(true);
-    }
-    // 8.
+    // Every scheduled call, persistent or not.
+    CScheduledFunctionManager::GetInstance()->ClearByPersistence(false);
+    CScheduledFunctionManager::GetInstance()->ClearByPersistence(true);
     ResetProfileData(CRntString(""));
-    // 9.
+    // Slates and rolling text still showing are ended.
     if (m_bShowingPresentationSlates) CallLuaFunction("Scenario.OnChapterIntroSlatesEnd", "b", true);
     if (m_bShowingRollingText) CallLuaFunction("Cutscenes.OnIntroRollingTestFinished", "f", 0.0f);
-    // 10.
+    // The credits' menu is closed.
     if (m_pCurrentMode != nullptr && m_pCurrentMode->GetName() == "CREDITS") {
         CallLuaFunction("menu_root.OnCreditsFinished", "");
         for (int32_t i = 0; i < kCreditsMenuPops; ++i) CallLuaFunction("menu_root.PopCurrentItem", "");
     }
-    // 11.
+    // Pending save and load requests are forgotten.
     m_bSaveRequested = false;
     m_bLoadRequested = false;
     m_ReadCompletion = CSaveDataRecord::SCompletion();
     m_ReadChapterNames.Clear();
-    // 12.
+    // The profile goes back to its defaults.
     m_Profile.m_Blackboard.Clear();
     ApplySettingsFromProfile();
-    // 13.
+    // The "InputState" pause request is lifted.
     static const CStrId s_idInputState("InputState");
     if (m_PauseRequests.Contains(s_idInputState)) SetPauseRequest(s_idInputState, true);
 }

@@ -24,11 +24,8 @@ namespace {
 // Longest text result of an end-of-slow-motion call that is read.
 constexpr size_t kMaxResultText = 255;
 
-// The frame clock's real frame time in seconds; 0 without a clock.
-float RealFrameTime() {
-    const CFrameTimer* pTimer = CFrameTimer::PeekInstance();
-    return pTimer != nullptr ? static_cast<float>(pTimer->GetElapsed()) / 1000.0f : 0.0f;
-}
+// The frame clock's real frame time in seconds.
+float RealFrameTime() { return static_cast<float>(CFrameTimer::GetInstance()->GetElapsed()) / 1000.0f; }
 
 // Pushes the named function ("Table.Function", or a plain global); false with nothing pushed.
 bool PushFunction(lua_State* pState, const char* szName) {
@@ -151,7 +148,7 @@ void CGameManager::RunSlomoEndCallback() {
 
 void CGameManager::ResetTimeScale() {
     m_fSavedTimeScale = m_fTimeScale;
-    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->SetTimeScale(1.0f);
+    CEngine::GetInstance()->SetTimeScale(1.0f);
     m_fTimeScale = 1.0f;
 }
 

@@ -293,7 +293,7 @@ int GameRemoveForcedEntityToCombatCamera(lua_State* pState) {
 int GameSetMaxCombatDistance(lua_State* pState) {
     float fDistance = 0.0f;
     if (!LuaReadArgs(pState, "f", &fDistance)) return 0;
-    if (CTeamManager* pTeams = CTeamManager::GetInstance()) pTeams->SetMaxCombatDistance(fDistance);
+    CTeamManager::GetInstance()->SetMaxCombatDistance(fDistance);
     return 0;
 }
 
@@ -306,14 +306,14 @@ int GameGetMaxCombatDistance(lua_State* pState) {
 
 int GameResetMaxCombatDistance(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    if (CTeamManager* pTeams = CTeamManager::GetInstance()) pTeams->ResetMaxCombatDistance();
+    CTeamManager::GetInstance()->ResetMaxCombatDistance();
     return 0;
 }
 
 int GameLockAttacks(lua_State* pState) {
     bool bLock = false;
     if (!LuaReadArgs(pState, "b", &bLock)) return 0;
-    if (CTeamManager* pTeams = CTeamManager::GetInstance()) pTeams->LockAttacks(bLock);
+    CTeamManager::GetInstance()->LockAttacks(bLock);
     return 0;
 }
 

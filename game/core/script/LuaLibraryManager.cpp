@@ -30,8 +30,6 @@ void ClearGlobal(const CRntString& sName) {
 
 }  // namespace
 
-CLuaLibraryManager* CLuaLibraryManager::s_pInstance = nullptr;
-
 CLuaLibraryManager::CLuaLibraryManager() : m_libraries(kRegistryBuckets, true, base::mem::E_ALLOC_RNTHASH) {}
 
 CLuaLibraryManager::~CLuaLibraryManager() {
@@ -40,22 +38,10 @@ CLuaLibraryManager::~CLuaLibraryManager() {
     m_libraries.Clear();
 }
 
-CLuaLibraryManager* CLuaLibraryManager::GetInstance() {
-    if (s_pInstance == nullptr) {
-        void* pBlock = base::mem::MemAlloc(sizeof(CLuaLibraryManager), base::mem::AlignFor<CLuaLibraryManager>(),
-                                           base::mem::E_ALLOC_APP);
-        if (pBlock != nullptr) s_pInstance = ::new (pBlock) CLuaLibraryManager();
-    }
-    return s_pInstance;
-}
-
 void CLuaLibraryManager::DestroyInstance() {
     if (s_pInstance == nullptr) return;
-    CLuaLibraryManager* pManager = s_pInstance;
-    pManager->ReleaseAllLibraries();
-    s_pInstance = nullptr;
-    pManager->~CLuaLibraryManager();
-    base::mem::MemFree(pManager);
+    s_pInstance->ReleaseAllLibraries();
+    ISingleton::DestroyInstance();
 }
 
 const CLuaLibraryManager::SLibrary* CLuaLibraryManager::FindLibrary(const CRntString& sName) const {

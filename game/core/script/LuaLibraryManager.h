@@ -7,19 +7,19 @@
 
 #include <cstdint>
 
+#include "base/global/ISingleton.h"
 #include "base/global/RntHash.h"
 #include "base/global/RntString.h"
 
-class CLuaLibraryManager {
+class CLuaLibraryManager : public base::global::ISingleton<CLuaLibraryManager> {
 public:
     // One imported library: the script path as given to the import.
     struct SLibrary {
         base::global::CRntString m_sPath;
     };
 
-    // The manager, made on first use.
-    static CLuaLibraryManager* GetInstance();
-    // Releases every library and destroys the manager; the next GetInstance makes a new one.
+    // Releases every library while the manager is still reachable (clearing a
+    // global may run script code), then destroys it; the next GetInstance makes a new one.
     static void DestroyInstance();
 
     // Registers the library and runs its file: 1 already imported, 2 imported now, 0 failed.
@@ -45,10 +45,9 @@ public:
     const SLibrary* FindLibrary(const base::global::CRntString& sName) const;
 
 private:
+    friend class base::global::ISingleton<CLuaLibraryManager>;
     CLuaLibraryManager();
     ~CLuaLibraryManager();
 
     base::global::CRntHash<SLibrary*> m_libraries;
-
-    static CLuaLibraryManager* s_pInstance;
 };

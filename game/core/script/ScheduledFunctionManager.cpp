@@ -6,8 +6,6 @@
 #include "game/core/script/ScheduledFunction.h"
 #include "game/core/types/Props.h"
 
-CScheduledFunctionManager* CScheduledFunctionManager::s_pInstance = nullptr;
-
 namespace {
 
 // Unlinks the first node holding the call; false when the list has none.
@@ -28,16 +26,6 @@ bool HasName(CScheduledFunction* pCall, const char* pszName) {
 }
 
 }  // namespace
-
-CScheduledFunctionManager* CScheduledFunctionManager::GetInstance() {
-    if (s_pInstance == nullptr) s_pInstance = base::mem::New<CScheduledFunctionManager>(base::mem::E_ALLOC_APP);
-    return s_pInstance;
-}
-
-void CScheduledFunctionManager::DestroyInstance() {
-    base::mem::Delete(s_pInstance);
-    s_pInstance = nullptr;
-}
 
 CScheduledFunctionManager::~CScheduledFunctionManager() {
     // The to-delete list only names active calls.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "base/global/ISingleton.h"
 #include "base/global/RntList.h"
 #include "base/global/RntString.h"
 
@@ -16,16 +17,9 @@ class CProps;
 class CScheduledFunction;
 class ILuaFunction;
 
-class CScheduledFunctionManager {
+class CScheduledFunctionManager : public base::global::ISingleton<CScheduledFunctionManager> {
 public:
     using TList = base::global::CRntList<CScheduledFunction*>;
-
-    // The manager, made on first use (null only when memory ran out).
-    static CScheduledFunctionManager* GetInstance();
-    // The manager when it exists, else null.
-    static CScheduledFunctionManager* GetExisting() { return s_pInstance; }
-    // Destroys the manager and every call it holds.
-    static void DestroyInstance();
 
     // Makes a call with the next id at the end of the added list and answers the id;
     // takes ownership of handle and block (destroyed at once when memory ran out,
@@ -59,14 +53,16 @@ public:
     // The id the next call gets.
     int32_t GetNextId() const { return m_iNextId; }
 
-    // An empty manager; use GetInstance.
-    CScheduledFunctionManager() = default;
     CScheduledFunctionManager(const CScheduledFunctionManager&) = delete;
     CScheduledFunctionManager& operator=(const CScheduledFunctionManager&) = delete;
+
+private:
+    friend class base::global::ISingleton<CScheduledFunctionManager>;
+    // An empty manager; made by GetInstance.
+    CScheduledFunctionManager() = default;
     // Destroys every call of the active and added lists.
     ~CScheduledFunctionManager();
 
-private:
     // Puts the call on the to-delete list unless it is there.
     void MarkForDeletion(CScheduledFunction* pCall);
     // Deletes the added calls that match, in list order.
@@ -81,8 +77,6 @@ private:
     bool m_bWalking = false;
     // Active calls cleared during the walk: skipped by it, freed by the purge.
     TList m_cleared;
-
-    static CScheduledFunctionManager* s_pInstance;
 };
 
 // Adds a scheduled call to the manager (made when missing) and answers its id.

@@ -177,7 +177,7 @@ void CCutscene::Start() {
     if (!m_bPlaying) {
         CGameManager* pManager = CGameManager::GetInstancePtr();
         CEngine* pEngine = CEngine::GetInstance();
-        // 1. The game camera.
+        // The game camera.
         CEntity* pCamera = pManager != nullptr ? pManager->GetCamera() : nullptr;
         m_wpCamera.Assign(pCamera != nullptr ? pCamera->GetWeakRefTarget() : nullptr);
         if (CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera)) {
@@ -187,14 +187,13 @@ void CCutscene::Start() {
             pCameraComponent->m_fDefaultFar = kCutsceneFar;
             pCameraComponent->RemoveShakes();
         }
-        // 2. The start events.
+        // The start events.
         if (m_pMainActor != nullptr) {
             if (CAnimationComponent* pAnimation = CAnimationComponent::Of(m_pMainActor->m_pEntity)) pAnimation->FireStartEvents();
         }
         for (SActor* pActor : m_Actors) {
             if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pActor->m_pEntity)) pAnimation->FireStartEvents();
         }
-        // 3. and 4.
         if (pEngine != nullptr) {
             m_bSavedDefaultLight = pEngine->IsDefaultLightEnabled();
             pEngine->EnableDefaultLight(m_bDefaultLight);
@@ -202,7 +201,6 @@ void CCutscene::Start() {
         SetPackReleasable(false);
         m_fTime = 0.0f;
         m_bPlaying = true;
-        // 5. and 6.
         CScenario* pScenario = pManager != nullptr ? pManager->GetScenario() : nullptr;
         if (!m_bKeepScenario && pScenario != nullptr) pScenario->HideScenarioScene();
         if (pEngine != nullptr) pEngine->SetCinematicMode(true);
@@ -215,7 +213,7 @@ void CCutscene::Start() {
             }
         }
         if (pEngine != nullptr) pEngine->FlushPendingRemovals();
-        // 7. and 8. The "ANIMATED" controller.
+        // The "ANIMATED" controller.
         m_bAnimatedCtrl = pCamera != nullptr && g_AnimatedCameraSeams.BeginAnimatedCamera != nullptr &&
                           g_AnimatedCameraSeams.BeginAnimatedCamera(pCamera);
         if (m_bAnimatedCtrl) {
@@ -234,12 +232,12 @@ void CCutscene::Start() {
                 g_AnimatedCameraSeams.ConfigureAnimatedCamera(pCamera, &props, m_pCameraAnimation, bRawChange);
             }
         }
-        // 9. The start callback.
+        // The start callback.
         if (!m_sStartCallback.IsEmpty() && !IsViewerMode()) CallLuaFunctionUnchecked(m_sStartCallback.CStr(), "");
-        // 10. Attackers and orbs.
-        if (CTeamManager* pTeams = CTeamManager::GetInstancePtr()) pTeams->DistributeAttackers();
+        // Attackers and orbs.
+        CTeamManager::GetInstance()->DistributeAttackers();
         if (pManager != nullptr) pManager->CollectAllOrbs();
-        // 11. The actors.
+        // The actors.
         SetModelVisible(GetPlayer(), false);
         auto prepare = [&](SActor* pActor) {
             if (pActor == nullptr || pActor->m_pEntity == nullptr) return;
@@ -250,9 +248,9 @@ void CCutscene::Start() {
         };
         for (SActor* pActor : m_Actors) prepare(pActor);
         prepare(m_pMainActor);
-        // 12. The lights, frozen at time 0.
+        // The lights, frozen at time 0.
         SetLightsVisible(true, true);
-        // 13. Projectiles.
+        // Projectiles.
         if (ICutscenePlayerLink* pLink = GetPlayerLink()) pLink->RemoveProjectiles();
     }
     // The time spent loading must not enter the next frame's step.
@@ -269,7 +267,7 @@ void CCutscene::Advance(float fDt) {
     GetAction(pMain, fActionTime, fDuration, bReversed);
     const int32_t iFrames = FrameOf(fDuration);
 
-    // 1. The speed of the frame.
+    // The speed of the frame.
     float fSpeed = 1.0f;
     CRntString sAction;
     const CCharClass* pClass = pMain->GetCharClass<CCharClass>();
@@ -281,10 +279,9 @@ void CCutscene::Advance(float fDt) {
             fSpeed = fValue;
         }
     }
-    // 2.
     m_fTime = bReversed ? m_fTime - fSpeed * fDt : m_fTime + fSpeed * fDt;
     const float fTarget = SnapTime(m_fTime, iFrames);
-    // 3. The camera's view for the scripts.
+    // The camera's view for the scripts.
     CEntity* pCamera = m_wpCamera.Get();
     if (ICutscenePlayerLink* pLink = GetPlayerLink(); pLink != nullptr && pCamera != nullptr) {
         CVector3D vPosition, vDirection;
@@ -293,7 +290,7 @@ void CCutscene::Advance(float fDt) {
         const float fFov = pCameraComponent != nullptr ? pCameraComponent->GetCurrentFov() : 0.0f;
         pLink->StoreCameraView(vPosition, vDirection, fFov);
     }
-    // 4. The step past the last frame ends the take.
+    // The step past the last frame ends the take.
     const int32_t iPreviousFrame = FrameOf(fActionTime);
     const int32_t iNewFrame = FrameOf(m_fTime);
     if (iNewFrame >= iFrames) {
@@ -303,14 +300,14 @@ void CCutscene::Advance(float fDt) {
         if (ICutscenePlayerLink* pLink = GetPlayerLink()) pLink->OnNextCutscene(m_sNextCutscene);
         return;
     }
-    // 5. and 6. The main actor.
+    // The main actor.
     CheckHandOver(*m_pMainActor, iPreviousFrame, iNewFrame);
     UpdateIngameEntity(*m_pMainActor, fDt);
     // A speed of 0 would divide by zero: the action then stays where it is.
     const float fStep = fSpeed != 0.0f ? std::fabs((fTarget - fActionTime) / fSpeed) : 0.0f;
     pMain->Update(fStep, false);
     if (g_AttachmentSeams.UpdateAttachedEntities != nullptr) g_AttachmentSeams.UpdateAttachedEntities(pMain);
-    // 7. The other actors follow the main action's time.
+    // The other actors follow the main action's time.
     const float fMainTime = GetActionTime(pMain);
     for (SActor* pActor : m_Actors) {
         if (pActor->m_pEntity == nullptr) continue;
@@ -325,7 +322,7 @@ void CCutscene::Advance(float fDt) {
             g_AttachmentSeams.UpdateAttachedEntities(pActor->m_pEntity);
         }
     }
-    // 8. to 10. Camera, lights and listener.
+    // Camera, lights and listener.
     if (pCamera != nullptr) {
         if (m_bAnimatedCtrl && g_AnimatedCameraSeams.SetAnimatedCameraTime != nullptr) {
             g_AnimatedCameraSeams.SetAnimatedCameraTime(pCamera, fMainTime);
@@ -360,7 +357,7 @@ void CCutscene::UpdateIngameEntity(SActor& actor, float fDt) {
 }
 
 void CCutscene::CheckHandOver(SActor& actor, int32_t iPreviousFrame, int32_t iNewFrame) {
-    // 1. The level entity, found once by name (a "=" name asks a script for it).
+    // The level entity, found once by name (a "=" name asks a script for it).
     if (!actor.m_sIngameEntityName.IsEmpty() && !actor.m_bIngameEntityFound) {
         CRntString sName = actor.m_sIngameEntityName;
         if (sName.CStr()[0] == '=') {
@@ -377,7 +374,6 @@ void CCutscene::CheckHandOver(SActor& actor, int32_t iPreviousFrame, int32_t iNe
         }
     }
     CEntity* pIngame = actor.m_wpIngameEntity.Get();
-    // 2. and 3.
     if (pIngame != nullptr) {
         if (actor.m_bHandedBack) {
             // Given back: the level entity plays on, the actor stays hidden.
@@ -394,7 +390,6 @@ void CCutscene::CheckHandOver(SActor& actor, int32_t iPreviousFrame, int32_t iNe
     } else {
         ShowComponents(actor.m_pEntity, true);
     }
-    // 4.
     if (pIngame != nullptr && actor.m_iRangeStart < 0 && !actor.m_bHandedBack && iPreviousFrame < actor.m_iRangeEnd &&
         actor.m_iRangeEnd <= iNewFrame) {
         DoHandBack(actor);
@@ -404,7 +399,7 @@ void CCutscene::CheckHandOver(SActor& actor, int32_t iPreviousFrame, int32_t iNe
 void CCutscene::PrepareHandBack(SActor& actor) {
     CEntity* pIngame = actor.m_wpIngameEntity.Get();
     if (pIngame == nullptr || actor.m_sHandBackAction.IsEmpty() || actor.m_sHandBackNode.IsEmpty()) return;
-    // 1. The node relative to the root of the hand-back action.
+    // The node relative to the root of the hand-back action.
     const float fHandBackTime = float(actor.m_iHandBackFrame) / kFramesPerSecond;
     CMatrix4x4 root, node;
     if (!GetActionNodeTransform(pIngame, actor.m_sHandBackAction, CRntString(), fHandBackTime, root) ||
@@ -413,7 +408,7 @@ void CCutscene::PrepareHandBack(SActor& actor) {
     }
     CMatrix4x4 relative;
     CMatrix4x4::Multiply(relative, root.GetInverse(), node);
-    // 2. The same node of the actor at the range end.
+    // The same node of the actor at the range end.
     const int32_t iEndFrame = actor.m_iRangeEnd >= 0 ? actor.m_iRangeEnd : GetMainFrames() - 1;
     CMatrix4x4 actorNode;
     if (!GetActionNodeTransform(actor.m_pEntity, CRntString(), actor.m_sHandBackNode,
@@ -425,7 +420,7 @@ void CCutscene::PrepareHandBack(SActor& actor) {
     if (g_AiSeams.StartHandBackAction != nullptr) {
         g_AiSeams.StartHandBackAction(pIngame, actor.m_sHandBackAction, fHandBackTime);
     }
-    // 3. The placement.
+    // The placement.
     CMatrix4x4 placement;
     CMatrix4x4::Multiply(placement, actorNode, relative);
     pIngame->SetPosition(false, placement.GetTranslation());
@@ -436,7 +431,6 @@ void CCutscene::PrepareHandBack(SActor& actor) {
     CVector3D vFacing = rotation.TransformPoint(vForward);
     vFacing.Normalize();
     pIngame->SetDirection(CVector3D(0.0f, std::atan2(vFacing.x, vFacing.z), 0.0f));
-    // 4.
     if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pIngame)) pAnimation->Update(0.0f);
     UpdateModelUpdater(pIngame, 0.0f);
 }
@@ -458,7 +452,6 @@ void CCutscene::DoHandBack(SActor& actor) {
 void CCutscene::End() {
     CGameManager* pManager = CGameManager::GetInstancePtr();
     CEngine* pEngine = CEngine::GetInstance();
-    // 1. to 4.
     m_bPlaying = false;
     m_bEnded = true;
     SetPackReleasable(true);
@@ -470,7 +463,7 @@ void CCutscene::End() {
     SetModelVisible(GetPlayer(), true);
     CScenario* pScenario = pManager != nullptr ? pManager->GetScenario() : nullptr;
     if (!m_bKeepScenario && pScenario != nullptr) pScenario->ShowScenarioScene();
-    // 5. and 6. The camera.
+    // The camera.
     if (CEntity* pCamera = m_wpCamera.Get()) {
         if (m_bAnimatedCtrl) {
             if (g_AnimatedCameraSeams.BeginAnimatedCamera != nullptr) g_AnimatedCameraSeams.BeginAnimatedCamera(pCamera);
@@ -487,7 +480,7 @@ void CCutscene::End() {
         }
     }
     m_bAnimatedCtrl = false;
-    // 7. The actors: handed back only after the last frame.
+    // The actors: handed back only after the last frame.
     auto finish = [&](SActor* pActor) {
         if (pActor == nullptr || pActor->m_pEntity == nullptr) return;
         if (m_bReachedEnd && !pActor->m_bHandedBack) DoHandBack(*pActor);
@@ -498,11 +491,9 @@ void CCutscene::End() {
     };
     for (SActor* pActor : m_Actors) finish(pActor);
     finish(m_pMainActor);
-    // 8. and 9.
     if (m_bReachedEnd && !m_sEndCallback.IsEmpty() && !IsViewerMode()) CallLuaFunctionUnchecked(m_sEndCallback.CStr(), "");
     for (SActor* pActor : m_Actors) pActor->m_bHandedBack = pActor->m_bHandBackPrepared = false;
     if (m_pMainActor != nullptr) m_pMainActor->m_bHandedBack = m_pMainActor->m_bHandBackPrepared = false;
-    // 10.
     if (m_bStoryCutscene) SetListener(CVector3D(0.0f, 0.0f, 0.0f), CVector3D(0.0f, 0.0f, -1.0f));
 }
 

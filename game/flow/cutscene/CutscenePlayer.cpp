@@ -66,7 +66,7 @@ void ReleaseSoundBanks() {
 }
 
 void SetCinematicMode(bool bOn) {
-    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->SetCinematicMode(bOn);
+    CEngine::GetInstance()->SetCinematicMode(bOn);
 }
 
 bool SameTextIgnoringCase(const char* a, const char* b) {
@@ -320,7 +320,7 @@ bool CCutscenePlayer::OnStartPressed() {
         if (m_fSkipPromptTimer > 0.0f) {
             m_fSkipPromptTimer = 0.0f;
             HideSkipMessage(true);
-            if (CScheduledFunctionManager* pScheduled = CScheduledFunctionManager::GetExisting())
+            if (CScheduledFunctionManager* pScheduled = CScheduledFunctionManager::GetInstancePtr())
                 pScheduled->DeleteByName(kRollingTextFinished);
             CallLuaFunction(kRollingTextFinished, "f", 0.0f);
             return true;

@@ -84,7 +84,7 @@ void ReleaseSoundBanks() {
 
 void DestroyModelItem(CCutsceneDirector::SPreInitModel& model) {
     if (model.m_pModelItem == nullptr) return;
-    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->DestroyItem(model.m_pModelItem);
+    CEngine::GetInstance()->DestroyItem(model.m_pModelItem);
     model.m_pModelItem = nullptr;
 }
 
@@ -163,7 +163,7 @@ void CCutsceneDirector::StartLoadingScreen(const char* szText) {
 
 void CCutsceneDirector::SwitchToCutsceneMode() {
     RequestMode();
-    if (CGameManager* pGame = CGameManager::GetInstancePtr()) pGame->SwitchGameMode();
+    CGameManager::Get().SwitchGameMode();
 }
 
 bool CCutsceneDirector::IsCutsceneModeCurrent() {
@@ -284,7 +284,7 @@ void CCutsceneDirector::RequestCutsceneMode() const {
 
 void CCutsceneDirector::CleanupStage(int32_t iClearLevel) {
     if (CCharClassManager* pClasses = CCharClassManager::GetInstancePtr()) pClasses->DeleteCutsceneList();
-    if (CGameManager* pGame = CGameManager::GetInstancePtr()) pGame->DestroyAllEntities(true);
+    CGameManager::Get().DestroyAllEntities(true);
     if (CEngine* pEngine = CEngine::GetInstancePtr()) {
         pEngine->UnloadSceneSlot(0);
         pEngine->ClearItems(iClearLevel);

@@ -36,9 +36,7 @@ CCreditsMode::CCreditsMode() : CGameModeBase("CREDITS") {
     m_bBackButtonEnabled = 1;
 }
 
-CCreditsMode::~CCreditsMode() {
-    DestroyLabels();
-}
+CCreditsMode::~CCreditsMode() { DestroyLabels(); }
 
 void CCreditsMode::Init() { m_bStartButtonEnabled = 1; }
 
@@ -108,8 +106,7 @@ void CCreditsMode::Build() {
         if (m_pBackground != nullptr) {
             if (g_GuiSeams.SetSpriteItem != nullptr) g_GuiSeams.SetSpriteItem(m_pBackground, "WhiteSquare");
             if (g_GuiSeams.SetDisplayAutoSize != nullptr) g_GuiSeams.SetDisplayAutoSize(m_pBackground, false);
-            if (g_GuiSeams.SetDisplayTint != nullptr)
-                g_GuiSeams.SetDisplayTint(m_pBackground, 0.0f, 0.0f, 0.0f, 1.0f);
+            if (g_GuiSeams.SetDisplayTint != nullptr) g_GuiSeams.SetDisplayTint(m_pBackground, 0.0f, 0.0f, 0.0f, 1.0f);
             if (g_GuiSeams.AddDisplayChild != nullptr) g_GuiSeams.AddDisplayChild(nullptr, m_pBackground);
         }
     }
@@ -213,7 +210,7 @@ void CCreditsMode::Update(float fDt) {
     bool bLineDue = MoveLabels(m_Entries, fMove, true);
     if (MoveLabels(m_Headers, fMove, false)) bLineDue = true;
     if (bLineDue) PlaceNextLine();
-    if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetExisting()) pCalls->Update(false, fDt);
+    CScheduledFunctionManager::GetInstance()->Update(false, fDt);
     if (m_bMusicStarted == 0 && m_fElapsed > kMusicDelay) {
         // The music manager plays the credits music once the mode reports itself started.
         if (CMusicManager* pMusic = Music()) pMusic->SetMusicVolume(1.0f);
@@ -243,7 +240,7 @@ void CCreditsMode::Finish() {
         return;
     }
     CallLuaFunction("menu_root.OnCreditsFinished", "");
-    if (CGameManager* pManager = CGameManager::GetInstancePtr()) pManager->RequestGameMode(CRntString("MAINMENU"));
+    CGameManager::Get().RequestGameMode(CRntString("MAINMENU"));
 }
 
 void CCreditsMode::OnStartPressed() {
@@ -272,8 +269,7 @@ void CCreditsMode::Exit(const CRntString& sNext) {
     if (CMusicManager* pMusic = Music()) pMusic->StopMusicNow();
     DestroyLabels();
     if (m_bEndGame == 0 && modes::SameName(sNext, "SIGNOUT")) {
-        const CGameManager* pManager = CGameManager::GetInstancePtr();
-        if (CGameModeBase* pMenu = pManager != nullptr ? pManager->GetGameMode(CRntString("MAINMENU")) : nullptr)
+        if (CGameModeBase* pMenu = CGameManager::Get().GetGameMode(CRntString("MAINMENU")))
             pMenu->Exit(CRntString("SIGNOUT"));
     }
 }

@@ -32,11 +32,11 @@ constexpr float kMinClockTotal = 1.1920929e-7f;
 // The longest real step the play time counts.
 constexpr float kMaxPlayTimeStep = 1.0f;
 
+// Asked from outside the game's frame too (sounds, scripts): no game manager, no cutscene mode.
 CCutsceneMode* CurrentCutsceneMode() {
     const CGameManager* pManager = CGameManager::GetInstancePtr();
     return pManager != nullptr ? dynamic_cast<CCutsceneMode*>(pManager->GetCurrentGameMode()) : nullptr;
 }
-
 
 // The player has a current cutscene that runs, or a name to start.
 bool PlayerIsBusy(const CCutscenePlayer* pPlayer) {
@@ -70,8 +70,7 @@ void CCutsceneMode::RequestCutscene(const CRntString& sName, bool bPreloadChain,
     m_iLoadMode = kDefaultLoadMode;
     if (m_bIntro == 0 && IsStoryCutscenePath(sName))
         CallLuaFunction("loadingscreen.OnCutsceneLoadingRequest", "s", sName.CStr());
-    const CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager != nullptr && pManager->GetCurrentGameMode() == this) ProcessRequest();
+    if (CGameManager::Get().GetCurrentGameMode() == this) ProcessRequest();
 }
 
 void CCutsceneMode::ProcessRequest() {
@@ -91,9 +90,8 @@ void CCutsceneMode::ProcessRequest() {
             m_fCurrentLength = pCutscene != nullptr ? pCutscene->GetDuration() : 0.0f;
             m_fChainTotal += m_fCurrentLength;
             // A chain that loops back on itself ends after kMaxChainLength members.
-            for (int32_t i = 1; pCutscene != nullptr && pCutscene->GetNextCutscene().GetLength() > 0 &&
-                                i < kMaxChainLength;
-                 ++i) {
+            for (int32_t i = 1;
+                 pCutscene != nullptr && pCutscene->GetNextCutscene().GetLength() > 0 && i < kMaxChainLength; ++i) {
                 const CRntString sNext = pCutscene->GetNextCutscene();
                 pClasses->PreloadCutscene(sNext);
                 pCutscene = pClasses->FindPreloadedCutscene(sNext);
@@ -121,21 +119,20 @@ void CCutsceneMode::Enter(const CRntString& sPrevious) {
     m_bSkipRequested = 0;
 
     if (m_bClearSceneOnEnter != 0) {
-        if (CEngine* pEngine = CEngine::GetInstancePtr()) {
-            pEngine->ClearItems(0);
-            pEngine->LoadSceneIntoSlot(0, "", "", "", false);
-        }
+        CEngine::GetInstance()->ClearItems(0);
+        CEngine::GetInstance()->LoadSceneIntoSlot(0, "", "", "", false);
     }
     if (m_bPaused == 0) {
         if (CFileCacher* pCacher = CFileCacher::GetInstance()) pCacher->DiscardGroup(1);
     }
-    if (CGameManager* pManager = CGameManager::GetInstancePtr()) pManager->CreateMainCamera();
-    if (CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance())
-        pLibraries->ImportLibraryWithName(CRntString("Sound"), CRntString("system/scripts/sound.lua"), true);
+    CGameManager::Get().CreateMainCamera();
+    CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString("Sound"),
+                                                             CRntString("system/scripts/sound.lua"), true);
 
     if (m_bIntro == 0 && g_GuiSeams.CreateScriptDisplay != nullptr) {
         if (m_bViewer != 0) {
-            m_pGUIObject = g_GuiSeams.CreateScriptDisplay("CinematicsPlayer", "gui/scripts/cinematicsplayer.lua", nullptr);
+            m_pGUIObject =
+                g_GuiSeams.CreateScriptDisplay("CinematicsPlayer", "gui/scripts/cinematicsplayer.lua", nullptr);
         } else {
             m_pGUIObject = g_GuiSeams.CreateScriptDisplay("CutsceneMenu", "gui/scripts/cutscene.lua", nullptr);
             void* pLabel = m_pGUIObject != nullptr && g_GuiSeams.FindLabel != nullptr
@@ -155,18 +152,17 @@ void CCutsceneMode::Enter(const CRntString& sPrevious) {
 }
 
 void CCutsceneMode::Update(float fDt) {
-    if (CPlayerStats* pStats = CPlayerStats::GetInstancePtr()) pStats->Tick(fDt);
-    if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetExisting()) pCalls->Update(IsPaused(), fDt);
+    CPlayerStats::GetInstance()->Tick(fDt);
+    CScheduledFunctionManager::GetInstance()->Update(IsPaused(), fDt);
     CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstance();
-    if (pPlayer != nullptr) pPlayer->Update(fDt);
+    pPlayer->Update(fDt);
 
-    const bool bViewer = pPlayer != nullptr && pPlayer->IsViewerMode();
+    const bool bViewer = pPlayer->IsViewerMode();
     if (!bViewer) {
-        if (CGameManager* pManager = CGameManager::GetInstancePtr()) {
-            float fStep = static_cast<float>(CFrameTimer::GetInstance()->GetElapsed()) / 1000.0f;
-            if (fStep > kMaxPlayTimeStep) fStep = kMaxPlayTimeStep;
-            pManager->SetTotalPlayTime(pManager->GetTotalPlayTime() + fStep);
-        }
+        CGameManager& manager = CGameManager::Get();
+        float fStep = static_cast<float>(CFrameTimer::GetInstance()->GetElapsed()) / 1000.0f;
+        if (fStep > kMaxPlayTimeStep) fStep = kMaxPlayTimeStep;
+        manager.SetTotalPlayTime(manager.GetTotalPlayTime() + fStep);
     }
     if (bViewer) UpdateViewerClock();
     if (m_bIntro != 0) {
@@ -205,7 +201,9 @@ void CCutsceneMode::UpdateViewerClock() {
 
 CRntString CCutsceneMode::FormatClock(float fPosition, float fTotal) {
     // Negative or non-finite times show as 0.
-    const auto seconds = [](float f) { return std::isfinite(f) && f > 0.0f && f < 4.0e9f ? static_cast<uint32_t>(f) : 0u; };
+    const auto seconds = [](float f) {
+        return std::isfinite(f) && f > 0.0f && f < 4.0e9f ? static_cast<uint32_t>(f) : 0u;
+    };
     const uint32_t uPosition = seconds(fPosition);
     const uint32_t uTotal = seconds(fTotal);
     char acText[32];
@@ -227,19 +225,17 @@ bool CCutsceneMode::UpdateIntro() {
         }
         return true;
     }
-    if (CGameManager* pManager = CGameManager::GetInstancePtr()) pManager->RequestGameMode(CRntString("INTROLOGOS"));
+    CGameManager::Get().RequestGameMode(CRntString("INTROLOGOS"));
     return false;
 }
 
 void CCutsceneMode::UpdateViewerEnd() {
     const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr || PlayerIsBusy(pPlayer) || m_sCutsceneToPlay.GetLength() > 0 ||
-        pManager->IsGameModeChangePending())
-        return;
-    if (auto* pMenu = dynamic_cast<CMainMenuMode*>(pManager->GetGameMode(CRntString("MAINMENU"))))
+    CGameManager& manager = CGameManager::Get();
+    if (PlayerIsBusy(pPlayer) || m_sCutsceneToPlay.GetLength() > 0 || manager.IsGameModeChangePending()) return;
+    if (auto* pMenu = dynamic_cast<CMainMenuMode*>(manager.GetGameMode(CRntString("MAINMENU"))))
         pMenu->SetNextScreen(CRntString(kViewerScreen));
-    pManager->RequestGameMode(CRntString("MAINMENU"));
+    manager.RequestGameMode(CRntString("MAINMENU"));
 }
 
 void CCutsceneMode::OnStartPressed() {

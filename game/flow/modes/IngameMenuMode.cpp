@@ -10,6 +10,8 @@
 #include "app/window/FrameTimer.h"
 #include "base/global/StrId.h"
 #include "engine/facade/Engine.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"
@@ -17,8 +19,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/modes/IngameMode.h"
 #include "game/world/fader/ScreenFader.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
 #include "gui/SGuiSeams.h"
 
 using base::global::CRntString;
@@ -35,30 +35,27 @@ constexpr float kMaxPlayTimeStep = 1.0f;
 
 bool IsMode(const CRntString& sName, const char* szMode) { return CRntString::Compare(sName.CStr(), szMode) == 0; }
 
-CGameManager* Manager() { return CGameManager::GetInstancePtr(); }
+CGameManager& Manager() { return CGameManager::Get(); }
 
 void SetSlotBlur(float fLevel) {
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine == nullptr) return;
     static const CStrId s_blur("BLUR_LEVEL");
     const float aValue[4] = {fLevel, 0.0f, 0.0f, 0.0f};
-    pEngine->SetSceneSlotOption(0, s_blur, aValue);
+    CEngine::GetInstance()->SetSceneSlotOption(0, s_blur, aValue);
 }
 
 // Ilvaro's tinted overlay follows the freeze clock: only while the world runs slowed.
 void SetIlvaroOverlay(bool bVisible) {
     if (CGameManager::GetWorldTimeScale() == 1.0f) return;
-    CGameManager* pManager = Manager();
-    CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
+    CEntity* pPlayer = Manager().GetPlayer();
     if (pPlayer != nullptr && g_AttackSeams.SetIlvaroOverlayVisible != nullptr)
         g_AttackSeams.SetIlvaroOverlayVisible(pPlayer, bVisible);
 }
 
 // Mutes or unmutes the sound actors of every entity of both hashes.
 void MuteWorldSounds(bool bMute) {
-    CGameManager* pManager = Manager();
-    if (pManager == nullptr || g_EntitySoundSeams.GetEntitySoundActors == nullptr) return;
-    for (const CGameManager::TEntityHash* pHash : {&pManager->GetEntities(), &pManager->GetItemEntities()}) {
+    if (g_EntitySoundSeams.GetEntitySoundActors == nullptr) return;
+    CGameManager& manager = Manager();
+    for (const CGameManager::TEntityHash* pHash : {&manager.GetEntities(), &manager.GetItemEntities()}) {
         for (auto* pElement = pHash->GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
             CEntity* pEntity = pElement->GetValue();
             if (pEntity == nullptr) continue;
@@ -110,22 +107,21 @@ void CIngameMenuMode::Enter(const CRntString& sPrevious) {
         if (g_GuiSeams.SuspendActiveMessage != nullptr) g_GuiSeams.SuspendActiveMessage();
     }
     MuteWorldSounds(true);
-    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->EnableSceneUpdate(0, false);
+    CEngine::GetInstance()->EnableSceneUpdate(0, false);
 }
 
 void CIngameMenuMode::Update(float fDt) {
     // While paused only the calls added to run while paused count down.
-    if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance()) pCalls->Update(true, fDt);
-    CGameManager* pManager = Manager();
-    if (m_bCountPlayTime != 0 && pManager != nullptr) {
-        const CFrameTimer* pClock = CFrameTimer::PeekInstance();
-        float fStep = pClock != nullptr ? static_cast<float>(pClock->GetElapsed()) / 1000.0f : 0.0f;
+    CScheduledFunctionManager::GetInstance()->Update(true, fDt);
+    CGameManager& manager = Manager();
+    if (m_bCountPlayTime != 0) {
+        float fStep = static_cast<float>(CFrameTimer::GetInstance()->GetElapsed()) / 1000.0f;
         if (fStep > kMaxPlayTimeStep) fStep = kMaxPlayTimeStep;
-        pManager->SetTotalPlayTime(pManager->GetTotalPlayTime() + fStep);
+        manager.SetTotalPlayTime(manager.GetTotalPlayTime() + fStep);
     }
     if (CBossRush* pBossRush = CBossRush::GetInstancePtr()) pBossRush->TryUpload();
 
-    const CScreenFader* pFader = pManager != nullptr ? pManager->GetScreenFader() : nullptr;
+    const CScreenFader* pFader = manager.GetScreenFader();
     if (pFader != nullptr && pFader->IsFadedOut()) {
         m_fBlurLevel = 0.0f;
     } else {
@@ -141,8 +137,7 @@ void CIngameMenuMode::Exit(const CRntString& sNext) {
         if (!IsMode(sNext, "SIGNOUT")) CallLuaFunction(m_sClosingCallback.CStr(), "");
         m_sClosingCallback = "";
     }
-    CGameManager* pManager = Manager();
-    CGameModeBase* pIngame = pManager != nullptr ? pManager->GetGameMode(CRntString(kIngameModeName)) : nullptr;
+    CGameModeBase* pIngame = Manager().GetGameMode(CRntString(kIngameModeName));
     if (IsMode(sNext, "MAINMENU") || IsMode(sNext, "SIGNOUT")) {
         if (pIngame != nullptr) {
             CloseMenu();
@@ -163,7 +158,7 @@ void CIngameMenuMode::Exit(const CRntString& sNext) {
 void CIngameMenuMode::CloseMenu() {
     if (m_bOpenedFromStart != 0) CallLuaFunction("menu_root.PopAllItems", "");
     SetIlvaroOverlay(true);
-    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->EnableSceneUpdate(0, true);
+    CEngine::GetInstance()->EnableSceneUpdate(0, true);
     const bool bWereShown = m_bMessagesWereShown != 0;
     if (IsMessageManagerEnabled() != bWereShown) {
         if (g_GuiSeams.SetMessageManagerEnabled != nullptr) g_GuiSeams.SetMessageManagerEnabled(bWereShown);

@@ -17,7 +17,9 @@
 #include "engine/facade/Engine.h"
 #include "engine/items/hud/ScreenFade.h"
 #include "game/components/camera/CameraComponent.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaLibraryManager.h"
@@ -34,8 +36,6 @@
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/teams/TeamManager.h"
 #include "gui/SGuiSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
 #include "gui/SSubtitleSeams.h"
 
 using base::global::CRntString;
@@ -71,7 +71,7 @@ constexpr float kMaxPlayTimeStep = 1.0f;
 
 bool IsMode(const CRntString& sName, const char* szMode) { return CRntString::Compare(sName.CStr(), szMode) == 0; }
 
-CGameManager* Manager() { return CGameManager::GetInstancePtr(); }
+CGameManager& Manager() { return CGameManager::Get(); }
 
 void EnableDisplay(void* pDisplay, bool bEnabled) {
     if (pDisplay == nullptr) return;
@@ -85,12 +85,10 @@ void RefreshRoot() {
 
 void* CreateDisplay(const char* szName, const char* szScript, void* pParent) {
     return g_GuiSeams.CreateScriptDisplay != nullptr ? g_GuiSeams.CreateScriptDisplay(szName, szScript, pParent)
-                                                          : nullptr;
+                                                     : nullptr;
 }
 
-void ReleaseLibrary(const char* szName) {
-    if (CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance()) pLibraries->ReleaseLibrary(CRntString(szName));
-}
+void ReleaseLibrary(const char* szName) { CLuaLibraryManager::GetInstance()->ReleaseLibrary(CRntString(szName)); }
 
 // The file name of a script path without folder and extension ("a/b/menu_root.lua": "menu_root").
 CRntString ScriptClassName(const CRntString& sPath) {
@@ -130,13 +128,15 @@ sound::ISoundSystem* SoundSystem() {
 }  // namespace
 
 CIngameMode::CIngameMode()
-    : CGameModeBase(kModeName), m_sMenuRootScript(kDefaultMenuRootScript), m_sMenuFirstScreen(kDefaultMenuFirstScreen),
-      m_sMenuNextScreen("") {
-}
+    : CGameModeBase(kModeName),
+      m_sMenuRootScript(kDefaultMenuRootScript),
+      m_sMenuFirstScreen(kDefaultMenuFirstScreen),
+      m_sMenuNextScreen("") {}
 
 CIngameMode::~CIngameMode() {
     ReleaseIngameResources();
-    if (CGameManager* pManager = Manager()) {
+    // Modes die with the game manager, which is then no longer reachable.
+    if (CGameManager* pManager = CGameManager::GetInstancePtr()) {
         pManager->CollectAllOrbs();
         pManager->DestroyOrbEffects();
     }
@@ -174,34 +174,30 @@ bool CIngameMode::TogglePause() {
 }
 
 void CIngameMode::UpdateSceneVisibility() {
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine == nullptr) return;
+    CEngine& engine = *CEngine::GetInstance();
     bool bWanted = !IsPaused();
     if (!bWanted) {
         // Paused, the scene still moves under the free camera.
-        CGameManager* pManager = Manager();
-        const CCameraComponent* pCamera = CCameraComponent::Of(pManager != nullptr ? pManager->GetCamera() : nullptr);
+        const CCameraComponent* pCamera = CCameraComponent::Of(Manager().GetCamera());
         bWanted = pCamera != nullptr && pCamera->GetActiveFreeCameraCtrl() != nullptr;
     }
-    if (pEngine->IsSceneUpdateEnabled() != bWanted) pEngine->EnableSceneUpdate(0, bWanted);
+    if (engine.IsSceneUpdateEnabled() != bWanted) engine.EnableSceneUpdate(0, bWanted);
 }
 
 void CIngameMode::Enter(const CRntString& sPrevious) {
-    CGameManager* pManager = Manager();
-    if (pManager != nullptr) pManager->RestoreTimeScale();
+    CGameManager& manager = Manager();
+    manager.RestoreTimeScale();
     CGameModeBase::Enter(sPrevious);
     if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {
         if (input::CKeyboardPadXInput* pKeyboard = pInput->GetKeyboardPad()) pKeyboard->SelectKeysCfg(CStrId("Ingame"));
     }
     if (g_GuiSeams.FlushGUIInput != nullptr) g_GuiSeams.FlushGUIInput();
-    if (IsMode(sPrevious, kCutsceneModeName) && pManager != nullptr) pManager->SetLoadDirectly(true);
+    if (IsMode(sPrevious, kCutsceneModeName)) manager.SetLoadDirectly(true);
 
     if (!IsMode(sPrevious, kMenuModeName)) {
-        if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->LoadFxTexturePack();
-        if (pManager != nullptr) {
-            pManager->PrepareOrbEffectPools();
-            pManager->CreateMainCamera();
-        }
+        CEngine::GetInstance()->LoadFxTexturePack();
+        manager.PrepareOrbEffectPools();
+        manager.CreateMainCamera();
         SetUpIngameGUI();
         return;
     }
@@ -213,33 +209,31 @@ void CIngameMode::Enter(const CRntString& sPrevious) {
 }
 
 void CIngameMode::Exit(const CRntString& sNext) {
-    CGameManager* pManager = Manager();
+    CGameManager& manager = Manager();
     if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {
         if (input::IPad* pPad = pInput->GetPad()) pPad->StopVibration();
     }
-    if (pManager != nullptr) pManager->ResetTimeScale();
+    manager.ResetTimeScale();
     if (g_SubtitleSeams.StopSubtitles != nullptr) g_SubtitleSeams.StopSubtitles();
 
     if (!IsMode(sNext, kMenuModeName)) {
         if (g_GuiSeams.AcceptActiveGUIMessage != nullptr) g_GuiSeams.AcceptActiveGUIMessage();
         if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->ReleaseCurrent();
-        CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
-        if (pPlayer != nullptr) {
+        if (CEntity* pPlayer = manager.GetPlayer()) {
             const CRntString* pClass = pPlayer->GetCharClassName();
             CallLuaFunction("guicallbacks.OnPlayerDestroyed", "ss", pPlayer->GetName().CStr(),
                             pClass != nullptr ? pClass->CStr() : "");
         }
         ReleaseIngameGUI();
         const bool bCutscene = IsMode(sNext, kCutsceneModeName);
-        if (pManager != nullptr) {
-            pManager->SetUnloadFlags(bCutscene ? kUnloadForCutscene : kUnloadOther);
-            pManager->UnloadGame();
-            if (!bCutscene) {
-                pManager->CollectAllOrbs();
-                pManager->DestroyOrbEffects();
-            }
+        manager.SetUnloadFlags(bCutscene ? kUnloadForCutscene : kUnloadOther);
+        manager.UnloadGame();
+        if (!bCutscene) {
+            manager.CollectAllOrbs();
+            manager.DestroyOrbEffects();
         }
-        if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetExisting()) pCalls->ClearByPersistence(false);
+        if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstancePtr())
+            pCalls->ClearByPersistence(false);
         return;
     }
     if (!IsPlayerAtMessageGiver()) {
@@ -248,14 +242,13 @@ void CIngameMode::Exit(const CRntString& sNext) {
             pSound->PauseAllStreams();
     }
     CallLuaFunction("forbidden_message.Hide", "f", 0.0f);
-    if (pManager != nullptr) pManager->SetUnloadFlags(0);
+    manager.SetUnloadFlags(0);
     if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->HideGUI();
 }
 
 void CIngameMode::UpdateBlur(float fDt) {
     if (m_fBlurLevel <= 0.0f) return;
-    CGameManager* pManager = Manager();
-    const CScreenFader* pFader = pManager != nullptr ? pManager->GetScreenFader() : nullptr;
+    const CScreenFader* pFader = Manager().GetScreenFader();
     if (pFader != nullptr && pFader->IsFadedOut()) {
         m_fBlurLevel = 0.0f;
     } else {
@@ -263,40 +256,30 @@ void CIngameMode::UpdateBlur(float fDt) {
         m_fBlurLevel = t < 1.0f ? (1.0f - t) * m_fBlurLevel : 0.0f;
     }
     if (m_fBlurLevel < kBlurCutoff) m_fBlurLevel = 0.0f;
-    if (CEngine* pEngine = CEngine::GetInstancePtr()) {
-        static const CStrId s_blur("BLUR_LEVEL");
-        const float aValue[4] = {m_fBlurLevel, 0.0f, 0.0f, 0.0f};
-        pEngine->SetSceneSlotOption(0, s_blur, aValue);
-    }
+    static const CStrId s_blur("BLUR_LEVEL");
+    const float aValue[4] = {m_fBlurLevel, 0.0f, 0.0f, 0.0f};
+    CEngine::GetInstance()->SetSceneSlotOption(0, s_blur, aValue);
 }
 
 void CIngameMode::Update(float fDt) {
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine != nullptr) {
-        static const CStrId s_debugLights("DebugLights");
-        pEngine->SetRenderParam(s_debugLights, 0.0f);
-    }
+    static const CStrId s_debugLights("DebugLights");
+    CEngine::GetInstance()->SetRenderParam(s_debugLights, 0.0f);
     UpdateBlur(fDt);
     UpdateSceneVisibility();
-    if (CPlayerStats* pStats = CPlayerStats::GetInstancePtr()) pStats->Tick(fDt);
-    if (CTeamManager* pTeams = CTeamManager::GetInstancePtr()) pTeams->Update(fDt);
+    CPlayerStats::GetInstance()->Tick(fDt);
+    CTeamManager::GetInstance()->Update(fDt);
     const bool bPaused = IsPaused();
-    if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance()) pCalls->Update(bPaused, fDt);
-    CGameManager* pManager = Manager();
-    if (pManager != nullptr) {
-        const CFrameTimer* pClock = CFrameTimer::PeekInstance();
-        float fStep = pClock != nullptr ? static_cast<float>(pClock->GetElapsed()) / 1000.0f : 0.0f;
-        if (fStep > kMaxPlayTimeStep) fStep = kMaxPlayTimeStep;
-        pManager->SetTotalPlayTime(pManager->GetTotalPlayTime() + fStep);
-    }
+    CScheduledFunctionManager::GetInstance()->Update(bPaused, fDt);
+    CGameManager& manager = Manager();
+    float fStep = static_cast<float>(CFrameTimer::GetInstance()->GetElapsed()) / 1000.0f;
+    if (fStep > kMaxPlayTimeStep) fStep = kMaxPlayTimeStep;
+    manager.SetTotalPlayTime(manager.GetTotalPlayTime() + fStep);
     if (bPaused) return;
     CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstancePtr();
     if (IsCutscenePending(pCutscenes)) pCutscenes->Update(fDt);
     if (pCutscenes != nullptr && pCutscenes->IsPlaying()) return;
-    if (pManager != nullptr) {
-        pManager->UpdateEntities(fDt, true);
-        pManager->UpdateDroppables(fDt);
-    }
+    manager.UpdateEntities(fDt, true);
+    manager.UpdateDroppables(fDt);
     if (CBossRush* pBossRush = CBossRush::GetInstancePtr()) {
         if (pBossRush->IsInBossRush()) {
             pBossRush->TryUpload();
@@ -348,16 +331,15 @@ void CIngameMode::OnSelectPressed() {
 
 bool CIngameMode::CanOpenMenu() {
     if (IsPaused()) return false;
-    CGameManager* pManager = Manager();
-    if (pManager != nullptr && CGameManager::GetAnimatedCameraCtrl(CameraComponent(pManager->GetCamera())) != nullptr)
-        return false;
-    const CScreenFader* pFader = pManager != nullptr ? pManager->GetScreenFader() : nullptr;
+    CGameManager& manager = Manager();
+    if (CGameManager::GetAnimatedCameraCtrl(CameraComponent(manager.GetCamera())) != nullptr) return false;
+    const CScreenFader* pFader = manager.GetScreenFader();
     if (pFader != nullptr) {
         if (pFader->GetPendingFadeIn() != nullptr || pFader->IsFadedOut()) return false;
         engine::items::hud::CScreenFade* pFade = pFader->GetFadeItem();
         if (pFade != nullptr && !pFade->IsFinished()) return false;
     }
-    if (CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr) {
+    if (CEntity* pPlayer = manager.GetPlayer()) {
         const CComponent* pInput = pPlayer->GetComponentByName(kInputKey);
         if (pInput != nullptr && !pInput->IsEnabled()) return false;
         int32_t iLifeState = 0;
@@ -370,7 +352,8 @@ bool CIngameMode::CanOpenMenu() {
         if (pQTEs->IsQTERunning()) return false;
     }
     if (const CFileCacher* pCacher = CFileCacher::GetInstancePtr()) {
-        if (pCacher->IsBlockInput() && CFileCacher::GetStartedBatches() != CFileCacher::GetFinishedBatches()) return false;
+        if (pCacher->IsBlockInput() && CFileCacher::GetStartedBatches() != CFileCacher::GetFinishedBatches())
+            return false;
     }
     return !IsCutscenePending(CCutscenePlayer::GetInstancePtr());
 }
@@ -386,20 +369,17 @@ void CIngameMode::OpenIngameMenu() {
             sScreen = m_sMenuNextScreen;
             m_sMenuNextScreen = "";
         }
-        CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
-        if (!sScreen.IsEmpty() && pLibraries != nullptr && pLibraries->ImportLibrary(sScreen) != 0) {
+        if (!sScreen.IsEmpty() && CLuaLibraryManager::GetInstance()->ImportLibrary(sScreen) != 0) {
             const CRntString sClass = ScriptClassName(sScreen);
             CallLuaFunction("menu_root.PushItemByClassName", "s", sClass.CStr());
         }
     }
-    if (CGameManager* pManager = Manager()) {
-        auto* pMenuMode = dynamic_cast<CIngameMenuMode*>(pManager->GetGameMode(CRntString(kMenuModeName)));
-        if (pMenuMode != nullptr) {
-            pMenuMode->SetCountPlayTime(false);
-            pMenuMode->SetOpenedFromStart(true);
-            pMenuMode->SetClosingCallback(CRntString(CIngameMenuMode::kMenuClosedCallback));
-            pManager->RequestGameMode(CRntString(kMenuModeName));
-        }
+    auto* pMenuMode = dynamic_cast<CIngameMenuMode*>(Manager().GetGameMode(CRntString(kMenuModeName)));
+    if (pMenuMode != nullptr) {
+        pMenuMode->SetCountPlayTime(false);
+        pMenuMode->SetOpenedFromStart(true);
+        pMenuMode->SetClosingCallback(CRntString(CIngameMenuMode::kMenuClosedCallback));
+        Manager().RequestGameMode(CRntString(kMenuModeName));
     }
     RefreshRoot();
 }
@@ -438,8 +418,7 @@ void* CIngameMode::GetTravelBookModelViewer() {
 }
 
 bool CIngameMode::IsPlayerAtMessageGiver() {
-    CGameManager* pManager = Manager();
-    CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
+    CEntity* pPlayer = Manager().GetPlayer();
     if (pPlayer == nullptr || g_SmartObjectSeams.GetUsedSmartObject == nullptr) return false;
     const CEntity* pObject = g_SmartObjectSeams.GetUsedSmartObject(pPlayer);
     const CRntString* pClass = pObject != nullptr ? pObject->GetCharClassName() : nullptr;
@@ -492,8 +471,7 @@ void CIngameMode::SetUpIngameGUI() {
     CreateHUD();
     CreateMinimap();
     CreateIngameMenu();
-    CGameManager* pManager = Manager();
-    if (CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr) {
+    if (CEntity* pPlayer = Manager().GetPlayer()) {
         const CRntString* pClass = pPlayer->GetCharClassName();
         CallLuaFunction("guicallbacks.OnNewPlayerCreated", "ss", pPlayer->GetName().CStr(),
                         pClass != nullptr ? pClass->CStr() : "");

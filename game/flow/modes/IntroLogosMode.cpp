@@ -69,10 +69,8 @@ void CIntroLogosMode::BuildGUI() {
         void* pBackground = g_GuiSeams.CreateSprite != nullptr ? g_GuiSeams.CreateSprite("BackGround") : nullptr;
         if (pBackground != nullptr) {
             if (g_GuiSeams.SetSpriteItem != nullptr) g_GuiSeams.SetSpriteItem(pBackground, "WhiteSquare");
-            if (g_GuiSeams.SetDisplayTint != nullptr)
-                g_GuiSeams.SetDisplayTint(pBackground, 0.0f, 0.0f, 0.0f, 1.0f);
-            if (g_GuiSeams.AddDisplayChild != nullptr)
-                g_GuiSeams.AddDisplayChild(m_pIntroContainer, pBackground);
+            if (g_GuiSeams.SetDisplayTint != nullptr) g_GuiSeams.SetDisplayTint(pBackground, 0.0f, 0.0f, 0.0f, 1.0f);
+            if (g_GuiSeams.AddDisplayChild != nullptr) g_GuiSeams.AddDisplayChild(m_pIntroContainer, pBackground);
         }
         m_pLegalNotice = MakeSplash("LegalSplash", "splashlegal");
         m_pJapaneseNotice = MakeSplash("AntiPiracyJapSplash", "splashantipiracyjap");
@@ -80,12 +78,10 @@ void CIntroLogosMode::BuildGUI() {
         m_pEngineLogo = MakeSplash("EngineSplash", "splashengine");
         m_pAutoSaveLabel = g_GuiSeams.CreateLabel != nullptr ? g_GuiSeams.CreateLabel("AutoSaveLabel") : nullptr;
         if (m_pAutoSaveLabel != nullptr) {
-            if (g_GuiSeams.SetLabelStyle != nullptr)
-                g_GuiSeams.SetLabelStyle(m_pAutoSaveLabel, "BigDescriptionLabel");
+            if (g_GuiSeams.SetLabelStyle != nullptr) g_GuiSeams.SetLabelStyle(m_pAutoSaveLabel, "BigDescriptionLabel");
             if (g_GuiSeams.PlaceDisplay != nullptr) g_GuiSeams.PlaceDisplay(m_pAutoSaveLabel, 0.0f, 0.0f);
             if (g_GuiSeams.SetLabelText != nullptr) g_GuiSeams.SetLabelText(m_pAutoSaveLabel, kAutoSaveText);
-            if (g_GuiSeams.AddDisplayChild != nullptr)
-                g_GuiSeams.AddDisplayChild(m_pIntroContainer, m_pAutoSaveLabel);
+            if (g_GuiSeams.AddDisplayChild != nullptr) g_GuiSeams.AddDisplayChild(m_pIntroContainer, m_pAutoSaveLabel);
             modes::SetEnabled(m_pAutoSaveLabel, false);
         }
     }
@@ -108,21 +104,17 @@ void CIntroLogosMode::DestroyGUI() {
 void CIntroLogosMode::Enter(const CRntString& sPrevious) {
     CGameModeBase::Enter(sPrevious);
     Init();
-    if (CEngine* pEngine = CEngine::GetInstancePtr()) {
-        pEngine->GetSceneSlotViewport(kSplashSlot, m_SavedViewport);
-        pEngine->SetSceneSlotColorClear(kSplashSlot, true);
-    }
+    CEngine::GetInstance()->GetSceneSlotViewport(kSplashSlot, m_SavedViewport);
+    CEngine::GetInstance()->SetSceneSlotColorClear(kSplashSlot, true);
     modes::SelectKeysCfg("Menu");
     modes::FlushInput();
     BuildGUI();
-    if (CGameManager* pManager = CGameManager::GetInstancePtr()) pManager->CreateMainCamera();
+    CGameManager::Get().CreateMainCamera();
     m_iStage = modes::SameName(sPrevious, "CUTSCENE") ? E_STAGE_CUTSCENE : E_STAGE_NONE;
     Advance();
 }
 
 void CIntroLogosMode::SetFullScreenViewport() const {
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine == nullptr) return;
     d3d9::D3DVIEWPORT9 viewport;
     viewport.X = 0;
     viewport.Y = 0;
@@ -130,7 +122,7 @@ void CIntroLogosMode::SetFullScreenViewport() const {
     viewport.Height = GetOutputHeight();
     viewport.MinZ = 0.0f;
     viewport.MaxZ = 1.0f;
-    pEngine->SetSceneSlotViewport(kSplashSlot, viewport);
+    CEngine::GetInstance()->SetSceneSlotViewport(kSplashSlot, viewport);
 }
 
 void CIntroLogosMode::Advance() {
@@ -138,7 +130,7 @@ void CIntroLogosMode::Advance() {
     if (m_iStage == E_STAGE_LEGAL && CurrentLanguage() != kJapaneseLanguage) m_iStage = E_STAGE_JAPANESE;
     const int32_t iOld = m_iStage;
     ++m_iStage;
-    CGameManager* pManager = CGameManager::GetInstancePtr();
+    CGameManager& manager = CGameManager::Get();
     switch (iOld) {
         case E_STAGE_NONE:
         case E_STAGE_LEGAL:
@@ -148,21 +140,18 @@ void CIntroLogosMode::Advance() {
             modes::SetEnabled(GetSplash(m_iStage), true);
             break;
         case E_STAGE_PUBLISHER:
-            if (pManager != nullptr) {
-                if (auto* pCutscene = dynamic_cast<CCutsceneMode*>(pManager->GetGameMode(CRntString("CUTSCENE")))) {
-                    pCutscene->SetIntro(true);
-                    pCutscene->RequestCutscene(CRntString(kIntroCutscene), false, false);
-                }
-                pManager->RequestGameMode(CRntString("CUTSCENE"));
+            if (auto* pCutscene = dynamic_cast<CCutsceneMode*>(manager.GetGameMode(CRntString("CUTSCENE")))) {
+                pCutscene->SetIntro(true);
+                pCutscene->RequestCutscene(CRntString(kIntroCutscene), false, false);
             }
+            manager.RequestGameMode(CRntString("CUTSCENE"));
             break;
         case E_STAGE_ENGINE:
-            if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->SetSceneSlotViewport(kSplashSlot, m_SavedViewport);
+            CEngine::GetInstance()->SetSceneSlotViewport(kSplashSlot, m_SavedViewport);
             modes::SetEnabled(m_pAutoSaveLabel, true);
             CallLuaFunction("saving_message.OnTutorialStarted", "");
             break;
-        default:
-            break;
+        default: break;
     }
     if (iOld <= E_STAGE_JAPANESE) {
         m_fHoldTime = 4.0f;
@@ -180,9 +169,8 @@ void CIntroLogosMode::Advance() {
 }
 
 void CIntroLogosMode::Update(float fDt) {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
     if (m_iStage >= E_STAGE_DONE) {
-        if (pManager != nullptr) pManager->RequestGameMode(CRntString("MAINMENU"));
+        CGameManager::Get().RequestGameMode(CRntString("MAINMENU"));
         return;
     }
     if (m_iStage == E_STAGE_CUTSCENE) {
@@ -203,9 +191,7 @@ void CIntroLogosMode::Update(float fDt) {
 
 void CIntroLogosMode::Exit(const CRntString& /*sNext*/) {
     DestroyGUI();
-    if (CEngine* pEngine = CEngine::GetInstancePtr()) {
-        pEngine->SetSceneSlotViewport(kSplashSlot, m_SavedViewport);
-        pEngine->SetSceneSlotColorClear(kSplashSlot, false);
-    }
+    CEngine::GetInstance()->SetSceneSlotViewport(kSplashSlot, m_SavedViewport);
+    CEngine::GetInstance()->SetSceneSlotColorClear(kSplashSlot, false);
     modes::UnloadGame(1);
 }

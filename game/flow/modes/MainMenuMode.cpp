@@ -28,6 +28,7 @@ constexpr int32_t kGUIPackRequestNumber = 10;
 CMainMenuMode::CMainMenuMode() : CGameModeBase("MAINMENU") {}
 
 CMainMenuMode::~CMainMenuMode() {
+    // Modes die with the game manager, which is then no longer reachable.
     CGameManager* pManager = CGameManager::GetInstancePtr();
     if (CEntity* pEntity = m_wpGUIResources.Get(); pEntity != nullptr && pManager != nullptr)
         pManager->DestroyEntity(pEntity);
@@ -69,23 +70,19 @@ void CMainMenuMode::Enter(const CRntString& sPrevious) {
     if (CRichPresenceManager* pPresence = CRichPresenceManager::GetInstancePtr())
         pPresence->SetOverrideState(CRichPresenceManager::ClearedOverrideState());
     CallLuaFunction("loadingscreen.HideMainMenuLoadingScreen", "");
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager != nullptr) {
-        pManager->CollectAllOrbs();
-        pManager->DestroyOrbEffects();
-    }
+    CGameManager& manager = CGameManager::Get();
+    manager.CollectAllOrbs();
+    manager.DestroyOrbEffects();
 
-    const CCreditsMode* pCredits =
-        pManager != nullptr ? dynamic_cast<const CCreditsMode*>(pManager->GetGameMode(CRntString("CREDITS"))) : nullptr;
+    const auto* pCredits = dynamic_cast<const CCreditsMode*>(manager.GetGameMode(CRntString("CREDITS")));
     if (modes::SameName(sPrevious, "CREDITS") && pCredits != nullptr && !pCredits->IsEndGame()) {
         CallLuaFunction("mainmenu_root.FadeInLogo", "");
         CallLuaFunction("mainmenu_extras.ShowExtrasList", "");
         return;
     }
     modes::FadeInFromBlack(0.1f, 0.5f);
-    if (CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance())
-        pLibraries->ImportLibraryWithName(CRntString("ScenarioMusic"), CRntString("system/scripts/scenariomusic.lua"),
-                                          true);
+    CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString("ScenarioMusic"),
+                                                             CRntString("system/scripts/scenariomusic.lua"), true);
     modes::FlushInput();
     BuildGUI();
 }
@@ -99,7 +96,6 @@ void CMainMenuMode::LoadGUIResources() {
         }
     }
     CCharClassManager* pClasses = CCharClassManager::GetInstance();
-    if (pClasses == nullptr) return;
     const CRntString sClass(kGUIResourcesClass);
     pClasses->LoadCharClass(sClass, CRntString(""));
     CEntity* pEntity =
@@ -137,13 +133,12 @@ void CMainMenuMode::Exit(const CRntString& sNext) {
         return;
     }
     modes::DeleteDisplay(m_pMainMenu);
-    if (CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance())
-        pLibraries->ReleaseLibrary(CRntString("mainmenu_root"));
+    CLuaLibraryManager::GetInstance()->ReleaseLibrary(CRntString("mainmenu_root"));
     modes::ShowStage("Scene");
     modes::UnloadGame(1);
 }
 
 void CMainMenuMode::Update(float fDt) {
     if (CBossRush* pBossRush = CBossRush::GetInstancePtr()) pBossRush->TryUpload();
-    if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetExisting()) pCalls->Update(false, fDt);
+    CScheduledFunctionManager::GetInstance()->Update(false, fDt);
 }

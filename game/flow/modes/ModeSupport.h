@@ -48,10 +48,7 @@ inline void SelectKeysCfg(const char* szName) {
     if (pKeyboard != nullptr) pKeyboard->SelectKeysCfg(base::global::CStrId(szName));
 }
 
-inline CScreenFader* Fader() {
-    const CGameManager* pManager = CGameManager::GetInstancePtr();
-    return pManager != nullptr ? pManager->GetScreenFader() : nullptr;
-}
+inline CScreenFader* Fader() { return CGameManager::Get().GetScreenFader(); }
 
 inline void FadeInFromBlack(float fDelay, float fDuration) {
     if (CScreenFader* pFader = Fader()) pFader->FadeIn(base::math::CVector3D(0.0f, 0.0f, 0.0f), fDelay, fDuration);
@@ -68,10 +65,9 @@ inline bool SameName(const base::global::CRntString& sA, const char* szB) {
 
 // A mode that leaves the level sets the unload flags and unloads the game.
 inline void UnloadGame(int32_t iFlags) {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr) return;
-    pManager->SetUnloadFlags(iFlags);
-    pManager->UnloadGame();
+    CGameManager& manager = CGameManager::Get();
+    manager.SetUnloadFlags(iFlags);
+    manager.UnloadGame();
 }
 
 }  // namespace modes

@@ -11,12 +11,11 @@ using base::global::CRntString;
 CRecoveryMode::CRecoveryMode() : CGameModeBase("RECOVERY") {}
 
 void CRecoveryMode::Enter(const CRntString& /*sPrevious*/) {
-    if (const CGameManager* pManager = CGameManager::GetInstancePtr()) m_Request = pManager->GetScenarioRequest();
+    m_Request = CGameManager::Get().GetScenarioRequest();
 }
 
 void CRecoveryMode::Update(float /*fDt*/) {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr) return;
+    CGameManager* pManager = &CGameManager::Get();
     CRntString sPlayer("");
     if (CBlackboard::CSection* pGame = pManager->GetGameBlackboard().GetSection(CRntString("GAME")))
         pGame->GetString(CRntString("Player"), sPlayer);

@@ -6,5 +6,5 @@
 CSignOutMode::CSignOutMode() : CGameModeBase("SIGNOUT") {}
 
 void CSignOutMode::Update(float /*fDt*/) {
-    if (CGameManager* pManager = CGameManager::GetInstancePtr()) pManager->RequestGameMode("MAINMENU");
+    CGameManager::Get().RequestGameMode("MAINMENU");
 }

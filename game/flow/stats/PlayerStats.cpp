@@ -2,10 +2,8 @@
 #include "game/flow/stats/PlayerStats.h"
 
 #include <cstring>
-#include <new>
 
 #include "base/global/GameTime.h"
-#include "base/mem/Memory.h"
 #include "game/core/expression/IExpressionWorld.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -13,8 +11,6 @@
 
 using base::global::CRntString;
 
-CPlayerStats* CPlayerStats::s_pInstance = nullptr;
-bool CPlayerStats::s_bDestroyed = false;
 CPlayerStats::TPlayerSource CPlayerStats::s_pfnPlayerSource = nullptr;
 
 namespace {
@@ -27,29 +23,6 @@ float Now() { return base::global::GetGameTime(); }
 bool Contains(const CRntString& sText, const char* pszPart) { return std::strstr(sText.CStr(), pszPart) != nullptr; }
 
 }  // namespace
-
-CPlayerStats* CPlayerStats::GetInstance() {
-    if (s_pInstance == nullptr && !s_bDestroyed) CreateInstance();
-    return s_pInstance;
-}
-
-CPlayerStats* CPlayerStats::CreateInstance() {
-    if (s_pInstance != nullptr) return s_pInstance;
-    void* p = base::mem::MemAlloc(sizeof(CPlayerStats), base::mem::AlignFor<CPlayerStats>(), base::mem::E_ALLOC_APP);
-    if (p == nullptr) return nullptr;
-    s_pInstance = ::new (p) CPlayerStats();
-    s_bDestroyed = false;
-    return s_pInstance;
-}
-
-void CPlayerStats::DestroyInstance() {
-    s_bDestroyed = true;
-    CPlayerStats* p = s_pInstance;
-    if (p == nullptr) return;
-    s_pInstance = nullptr;
-    p->~CPlayerStats();
-    base::mem::MemFree(p);
-}
 
 void CPlayerStats::Tick(float fDt) {
     m_fTickAccumulator += fDt;

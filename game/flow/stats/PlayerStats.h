@@ -5,20 +5,21 @@
 // times of the last grab and of the latest damage events, per event kind and
 // per key name. Samples are never cleared while the game runs.
 //
-// A singleton: made by the game manager's start-up, destroyed by its shut-down;
-// once destroyed its getter makes no new one. While it lives the game manager's
-// condition world answers the statistics queries from it.
+// A singleton: made by the game manager's start-up, destroyed by its shut-down.
+// While it lives the game manager's condition world answers the statistics
+// queries from it.
 #pragma once
 
 #include <cstdint>
 
+#include "base/global/ISingleton.h"
 #include "base/global/RntDList.h"
 #include "base/global/RntHash.h"
 #include "base/global/RntString.h"
 
 class CEntity;
 
-class CPlayerStats {
+class CPlayerStats : public base::global::ISingleton<CPlayerStats> {
 public:
     using TSamples = base::global::CRntDList<float>;
     using TEventTimes = base::global::CRntHash<float>;
@@ -35,15 +36,6 @@ public:
     // Samples a list keeps at most.
     static constexpr int32_t kMaxSamples = 29;
 
-    // The statistics, made on first use; null once destroyed (or out of memory).
-    static CPlayerStats* GetInstance();
-    // The statistics when they exist, else null; makes nothing.
-    static CPlayerStats* GetInstancePtr() { return s_pInstance; }
-    // Makes the statistics unless they exist, even after a destruction (the game
-    // manager's start-up); null when memory ran out.
-    static CPlayerStats* CreateInstance();
-    // Destroys the statistics and marks them destroyed, so that the getter makes no new one.
-    static void DestroyInstance();
     // Sets where Tick finds the player (the game manager installs its own).
     static void SetPlayerSource(TPlayerSource pfnSource) { s_pfnPlayerSource = pfnSource; }
 
@@ -86,6 +78,7 @@ public:
     CPlayerStats& operator=(const CPlayerStats&) = delete;
 
 private:
+    friend class base::global::ISingleton<CPlayerStats>;
     CPlayerStats() = default;
     ~CPlayerStats() = default;
 
@@ -121,7 +114,5 @@ private:
     TEventTimes m_OtherDamageTimes;
     TEventTimes m_EnemyHitTimes;
 
-    static CPlayerStats* s_pInstance;
-    static bool s_bDestroyed;
     static TPlayerSource s_pfnPlayerSource;
 };

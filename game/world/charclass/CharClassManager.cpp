@@ -197,7 +197,7 @@ void CCharClassManager::OnBossTaken(CEntity* pEntity) {
     CTypedObject* pDefinition =
         pAI != nullptr && g_AiSeams.GetAIEnemyDefinition != nullptr ? g_AiSeams.GetAIEnemyDefinition(pAI) : nullptr;
     if (pDefinition == nullptr || !pDefinition->GetBoolByName("m_bIsBoss")) return;
-    if (CTeamManager* pTeams = CTeamManager::GetInstance()) pTeams->SetBoss(pEntity);
+    CTeamManager::GetInstance()->SetBoss(pEntity);
     if (CBossRush::IsRunning()) return;
     CGameManager* pManager = CGameManager::GetInstancePtr();
     if (pManager == nullptr) return;

@@ -35,7 +35,8 @@ constexpr float kFramesPerSecond = 30.0f;
 
 CQuillaneFXComponent::~CQuillaneFXComponent() {
     if (m_pBonesEffect != nullptr) {
-        if (CFXPoolManager* pPools = CFXPoolManager::GetInstance()) pPools->ReleaseEffect(m_pBonesEffect, 0);
+        // A component dying at shut-down finds the pools gone.
+        if (CFXPoolManager* pPools = CFXPoolManager::GetInstancePtr()) pPools->ReleaseEffect(m_pBonesEffect, 0);
         m_pBonesEffect = nullptr;
     }
     if (m_pBonesTransform != nullptr) {

@@ -53,7 +53,8 @@ void SDroppableOrbState::GiveBackEffect() {
     pEffect->SetVisible(false);
     CGameManager* pManager = CGameManager::GetInstancePtr();
     if (pManager != nullptr && pManager->ReleaseOrbEffect(pEffect)) return;
-    if (CFXPoolManager* pPools = CFXPoolManager::GetInstance()) pPools->ReturnEffect(pEffect);
+    // Orbs given back during shut-down find the pools gone.
+    if (CFXPoolManager* pPools = CFXPoolManager::GetInstancePtr()) pPools->ReturnEffect(pEffect);
 }
 
 void SDroppableOrbState::Reset() {

@@ -120,7 +120,7 @@ int32_t CFXComponent::OnMessage(SComponentMessage& message) {
         char acPath[CRntFile::kTextFieldSize] = {};
         int32_t iCount = 0;
         if (params.ReadFormat("si", acPath, &iCount) > 0) {
-            if (CFXPoolManager* pPools = CFXPoolManager::GetInstance()) pPools->CreatePool(acPath, iCount, false);
+            CFXPoolManager::GetInstance()->CreatePool(acPath, iCount, false);
         }
         return E_MESSAGE_HANDLED;
     }

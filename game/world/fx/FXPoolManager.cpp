@@ -60,23 +60,12 @@ const char* KeyOf(IEffect* pEffect) {
 
 // ---- Singleton
 
-CFXPoolManager* CFXPoolManager::GetInstance() {
-    if (s_pInstance == nullptr && !s_bDestroyed) s_pInstance = base::mem::New<CFXPoolManager>(base::mem::E_ALLOC_APP);
-    return s_pInstance;
-}
-
-CFXPoolManager* CFXPoolManager::CreateInstance() {
-    s_bDestroyed = false;
-    return GetInstance();
-}
-
 void CFXPoolManager::DestroyInstance() {
-    s_bDestroyed = true;
     CFXPoolManager* p = s_pInstance;
     if (p == nullptr) return;
-    // Still reachable while it dies: the attachments it deletes give effects back to it.
-    base::mem::Delete(p);
+    p->~CFXPoolManager();
     s_pInstance = nullptr;
+    base::mem::MemFree(p);
 }
 
 // ---- Construction

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "base/global/ISingleton.h"
 #include "base/global/RntDictionary.h"
 #include "base/global/RntList.h"
 #include "base/global/RntVectoredHash.h"
@@ -26,7 +27,7 @@ class IPlaceableItem;
 class CEntity;
 class CFXAttachment;
 
-class CFXPoolManager {
+class CFXPoolManager : public base::global::ISingleton<CFXPoolManager> {
 public:
     using TPoolHash = base::global::CRntVectoredHash<CFXPool*>;
 
@@ -34,13 +35,9 @@ public:
     static constexpr const char* kSelectedHighPath = "system/engine/models/selected_hi.bcmdl";
     static constexpr const char* kSelectedLowPath = "system/engine/models/selected_lo.bcmdl";
 
-    // The singleton (tag 4), made on first use; null once destroyed until CreateInstance.
-    static CFXPoolManager* GetInstance();
-    // The singleton, or null; makes nothing.
-    static CFXPoolManager* GetInstancePtr() { return s_pInstance; }
-    // Makes the singleton again after a destruction (a new game manager, tests).
-    static CFXPoolManager* CreateInstance();
-    // Destroys the singleton; later getters make none.
+    // Destroys the singleton; the next getter makes a new one. Unlike the base's,
+    // the instance stays reachable while it dies: the attachments it deletes give
+    // their effects back to it.
     static void DestroyInstance();
 
     // An effect item of the kind from the path through the engine (no folders pushed); null when it cannot be made.
@@ -104,14 +101,15 @@ public:
     // Pops that many folders.
     static void PopFolders(int32_t iCount);
 
-    // Lists and tables empty; the overlay effects loaded into scene slot 0. Made by the getters.
-    CFXPoolManager();
-    // The overlays released, the attachments deleted, then ClearPools.
-    ~CFXPoolManager();
     CFXPoolManager(const CFXPoolManager&) = delete;
     CFXPoolManager& operator=(const CFXPoolManager&) = delete;
 
 private:
+    friend class base::global::ISingleton<CFXPoolManager>;
+    // Lists and tables empty; the overlay effects loaded into scene slot 0. Made by the getter.
+    CFXPoolManager();
+    // The overlays released, the attachments deleted, then ClearPools.
+    ~CFXPoolManager();
 
     void CreatePoolOfKind(EFXKind eKind, const char* pPath, int32_t iCount, bool bAdd);
     engine::items::effect::IEffect* CreateOverlay(const char* pPath);
@@ -126,7 +124,4 @@ private:
     base::global::CRntDictionary<base::global::CStrId, engine::items::IPlaceableItem*> m_preloadedModels;
     // While Update walks the attachments, removals only mark them (the walk deletes them).
     bool m_bUpdatingAttachments = false;
-
-    static inline CFXPoolManager* s_pInstance = nullptr;
-    static inline bool s_bDestroyed = false;
 };

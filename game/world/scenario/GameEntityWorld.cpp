@@ -68,7 +68,7 @@ const base::global::CRntList<base::global::CWeakPtr<CEntity>>* CGameEntityWorld:
 }
 
 void CGameEntityWorld::DistributeAttackers() {
-    if (CTeamManager* pTeams = CTeamManager::GetInstance()) pTeams->DistributeAttackers();
+    CTeamManager::GetInstance()->DistributeAttackers();
 }
 
 bool CGameEntityWorld::IsAlive(const CEntity* pEntity) {

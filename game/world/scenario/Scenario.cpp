@@ -55,7 +55,7 @@ CScenario::CScenario(const CRntString& sLevelID, const CRntString& sScenarioID)
       m_LogicCameras(kNameHashBuckets, true, base::mem::E_ALLOC_RNTHASH) {}
 
 CScenario::~CScenario() {
-    // 1. Components take their own polygons out while the leaves still list them.
+    // Components take their own polygons out while the leaves still list them.
     if (g_ScenarioCollisionSeams.HasScenarioPolygons != nullptr && g_ScenarioCollisionSeams.RemoveScenarioPolygons != nullptr) {
         for (CEntity* pEntity : m_Entities) {
             CComponent* pCollision = pEntity->GetCachedComponent(E_CACHED_SCENARIO_COLLISION);
@@ -64,19 +64,16 @@ CScenario::~CScenario() {
             }
         }
     }
-    // 2. and 3.
     DeletePolygons();
     m_MagneticFields.Clear();
     DeleteLeaves();
-    // 4. to 6.
     ReleaseEntities();
     for (CNavigationPoint* pPoint : m_NavigationPoints) base::mem::Delete(pPoint);
     m_NavigationPoints.Clear();
     DeleteNamedRecords();
-    // 7. The entity pools and the preloaded cutscenes.
+    // The entity pools and the preloaded cutscenes.
     if (CEntityPoolManager* pPools = CEntityPoolManager::GetInstancePtr()) pPools->ClearAll();
     if (CCharClassManager* pClasses = CCharClassManager::GetInstancePtr()) pClasses->DeleteCutsceneList();
-    // 8.
     for (const CRntString& sBank : m_SoundBanks) GetSoundService().UnloadBank(sBank);
     m_SoundBanks.Clear();
 }

@@ -25,8 +25,6 @@
 using base::global::CRntString;
 using base::global::CWeakPtr;
 
-CTeamManager* CTeamManager::s_pInstance = nullptr;
-bool CTeamManager::s_bDestroyed = false;
 CTeamManager::TRankingPredicate CTeamManager::s_RankingPredicate;
 
 namespace {
@@ -63,29 +61,6 @@ void RemoveFirstFrom(CTeamManager::TValueList& list, const CEntity* pEntity) {
 }
 
 }  // namespace
-
-CTeamManager* CTeamManager::GetInstance() {
-    if (s_pInstance == nullptr && !s_bDestroyed) CreateInstance();
-    return s_pInstance;
-}
-
-CTeamManager* CTeamManager::CreateInstance() {
-    if (s_pInstance != nullptr) return s_pInstance;
-    void* p = base::mem::MemAlloc(sizeof(CTeamManager), base::mem::AlignFor<CTeamManager>(), base::mem::E_ALLOC_APP);
-    if (p == nullptr) return nullptr;
-    s_pInstance = ::new (p) CTeamManager();
-    s_bDestroyed = false;
-    return s_pInstance;
-}
-
-void CTeamManager::DestroyInstance() {
-    s_bDestroyed = true;
-    CTeamManager* p = s_pInstance;
-    if (p == nullptr) return;
-    s_pInstance = nullptr;
-    p->~CTeamManager();
-    base::mem::MemFree(p);
-}
 
 bool CTeamManager::RankingPredicate(const TRanked& a, const TRanked& b) { return a.m_value > b.m_value; }
 

@@ -9,14 +9,14 @@
 // the enemy definitions, attack, life and the combat camera are reached through
 // their seam tables.
 //
-// A singleton: made on first use, destroyed
-// by the game manager's shut-down; once destroyed its getter makes no new one
-// until CreateInstance. Main thread only.
+// A singleton: made on first use, destroyed by the game manager's shut-down;
+// the next getter makes a new one. Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "base/global/BinaryPredicateFunctor.h"
+#include "base/global/ISingleton.h"
 #include "base/global/RntDictionary.h"
 #include "base/global/RntHash.h"
 #include "base/global/RntList.h"
@@ -32,7 +32,7 @@ class CComponent;
 class CEntity;
 class CTypedObject;
 
-class CTeamManager {
+class CTeamManager : public base::global::ISingleton<CTeamManager> {
 public:
     // An entity with an attack slot number and a priority.
     template <class T>
@@ -53,7 +53,13 @@ public:
     // Side lists: index = level x 2 + side.
     enum ELine : int32_t { E_GROUND_LEFT = 0, E_GROUND_RIGHT = 1, E_AIR_LEFT = 2, E_AIR_RIGHT = 3, E_NUM_LINES = 4 };
     // Limits of a combat zone, in the order GetCombatZoneLimit numbers them.
-    enum EZoneLimit : int32_t { E_LIST_LIMIT_0 = 0, E_LIST_LIMIT_1, E_ATTACKER_LIMIT_0, E_ATTACKER_LIMIT_1, E_TOTAL_LIMIT };
+    enum EZoneLimit : int32_t {
+        E_LIST_LIMIT_0 = 0,
+        E_LIST_LIMIT_1,
+        E_ATTACKER_LIMIT_0,
+        E_ATTACKER_LIMIT_1,
+        E_TOTAL_LIMIT
+    };
 
     static constexpr float kDefaultMaxCombatDistance = 1200.0f;
     static constexpr float kUpdatePeriod = 0.2f;
@@ -62,14 +68,6 @@ public:
     static constexpr float kMusicWeightPeriod = 1.0f;
     static constexpr uint32_t kDefinitionBuckets = 37;
 
-    // The manager, made on first use (tag E_ALLOC_APP); null once destroyed or out of memory.
-    static CTeamManager* GetInstance();
-    // The manager when it exists; makes nothing.
-    static CTeamManager* GetInstancePtr() { return s_pInstance; }
-    // Makes the manager (also after a destruction); the existing one when there is one.
-    static CTeamManager* CreateInstance();
-    // Deletes the manager with its definitions, weaknesses and lists; GetInstance makes no new one.
-    static void DestroyInstance();
     // The ranking order (descending priority), installed by the game manager's start-up.
     static bool RankingPredicate(const TRanked& a, const TRanked& b);
     static void InstallRankingComparator();
@@ -151,6 +149,7 @@ public:
     CTeamManager& operator=(const CTeamManager&) = delete;
 
 private:
+    friend class base::global::ISingleton<CTeamManager>;
     CTeamManager();
     ~CTeamManager();
 
@@ -161,8 +160,6 @@ private:
     // Drops from both slot lists every reference to the entity and every dead one.
     void CleanSlotLists(CEntity* pEntity);
 
-    static CTeamManager* s_pInstance;
-    static bool s_bDestroyed;
     static TRankingPredicate s_RankingPredicate;
 
     TWeakList m_Members;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/log/Assert.h"
 #include "base/log/LogCapture.h"
 
@@ -47,4 +49,68 @@ TEST(ProjectAssertDeathTest, FailureLogsTheConditionAndAborts) {
         "assert: .*assertion 'pNull != nullptr' failed");
     PROJECT_ASSERT(pNull == nullptr);  // a holding condition does nothing
 }
+
+TEST(ProjectAssertDeathTest, MessageFormAddsTheFormattedReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int iIndex = 7;
+    EXPECT_DEATH(PROJECT_ASSERT_MSG(iIndex < 3, "index %d of %d", iIndex, 3),
+                 "AssertCaptureTest.cpp:[0-9]+: .*assertion 'iIndex < 3' failed: index 7 of 3");
+    PROJECT_ASSERT_MSG(iIndex == 7, "holds %d", iIndex);
+}
 #endif
+
+namespace {
+
+// A reader of outside data: a missing name is reported and answers -1.
+int LengthOf(const char* pName) {
+    PROJECT_GUARD(pName != nullptr, "data", -1);
+    int iLength = 0;
+    while (pName[iLength] != '\0') ++iLength;
+    return iLength;
+}
+
+void CountUnlessNull(const int* pValue, int& iCount) {
+    PROJECT_GUARD(pValue != nullptr, "data");
+    ++iCount;
+}
+
+struct SSeen {
+    static void Sink(ELevel eLevel, const char* pChannel, const char*) {
+        if (std::string(pChannel) == "level") s_eLevel = eLevel;
+    }
+    static inline ELevel s_eLevel = ELevel::Debug;
+};
+
+}  // namespace
+
+TEST(ProjectGuard, ReportsOncePerSiteAtWarnWithPlaceAndReturnsTheEmptyAnswer) {
+    CLogCapture capture("data");
+    EXPECT_EQ(LengthOf("Hero"), 4);
+    EXPECT_TRUE(capture.Lines().empty());
+    EXPECT_EQ(LengthOf(nullptr), -1);
+    EXPECT_EQ(LengthOf(nullptr), -1);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_NE(capture.Lines()[0].find("AssertCaptureTest.cpp:"), std::string::npos);
+    EXPECT_NE(capture.Lines()[0].find("'pName != nullptr'"), std::string::npos);
+
+    // Each site keeps its own flag; a void function just returns.
+    int iCount = 0;
+    const int iValue = 1;
+    CountUnlessNull(nullptr, iCount);
+    CountUnlessNull(&iValue, iCount);
+    CountUnlessNull(nullptr, iCount);
+    EXPECT_EQ(iCount, 1);
+    EXPECT_EQ(capture.Lines().size(), 2u);
+}
+
+TEST(ProjectGuard, ReportsAtWarnSoADefaultRunShowsIt) {
+    auto guarded = [](bool bHolds) {
+        PROJECT_GUARD(bHolds, "level", false);
+        return true;
+    };
+    SetLevel(ELevel::Warn);
+    TLogSink pfnBefore = SetSink(&SSeen::Sink);
+    EXPECT_FALSE(guarded(false));
+    SetSink(pfnBefore);
+    EXPECT_EQ(SSeen::s_eLevel, ELevel::Warn);
+}

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log/Assert.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/charclass/CharClass.h"
@@ -68,7 +69,7 @@ CFXComponent* AddEffects(CEntity* pEntity) {
 // A team member that died: the next distribution (with a player) drops it.
 void AddDeadMember(CGameManager* pManager) {
     CEntity* pDead = pManager->CreateEntity("Dead", false);
-    CTeamManager::CreateInstance()->AddMember(pDead);
+    CTeamManager::GetInstance()->AddMember(pDead);
     base::mem::Delete(pDead);
 }
 // Notes, as it dies with its entity, which registries still hold the entity: "hash",
@@ -208,14 +209,13 @@ TEST_F(FlowTest, DestroyQueuesOnceAndFreesOnlyAtTheDeferredPass) {
     CWeakPtr<CEntity> wpBat = WeakOf(pBat);
     CFXComponent* pEffects = AddEffects(pBat);
     pScenario->AddEntity(pBat);
-    CTeamManager::CreateInstance()->AddMember(pBat);
+    CTeamManager::GetInstance()->AddMember(pBat);
     CCutscenePlayer::GetInstance()->AddEntityToUpdate(pBat);
     AddTestComponent<CTestHolderProbe>(pBat, "PROBE")->m_pEntity = pBat;
     CTestHolderProbe::s_bDied = false;
 
     m_pManager->DestroyEntity(pBat);
     m_pManager->DestroyEntity(pBat);
-    m_pManager->DestroyEntity(nullptr);
     EXPECT_EQ(m_pManager->GetPendingDestroy().GetCount(), 1);
     EXPECT_EQ(wpBat.Get(), pBat);  // nothing freed at the call
     EXPECT_EQ(m_pManager->GetEntities().GetCount(), 1);
@@ -224,7 +224,7 @@ TEST_F(FlowTest, DestroyQueuesOnceAndFreesOnlyAtTheDeferredPass) {
     EXPECT_EQ(pEffects->GetEffects().GetCount(), 0u);
     EXPECT_TRUE(pScenario->GetEntities().Contains(pBat));
 
-    CTeamManager::CreateInstance()->AddMember(pBat);
+    CTeamManager::GetInstance()->AddMember(pBat);
     m_pManager->DestroyPendingEntities();
     EXPECT_EQ(wpBat.Get(), nullptr);
     EXPECT_EQ(m_pManager->GetEntities().GetCount(), 0);
@@ -241,6 +241,14 @@ TEST_F(FlowTest, DestroyQueuesOnceAndFreesOnlyAtTheDeferredPass) {
     m_pManager->DestroyPendingEntities();
     EXPECT_EQ(m_pManager->GetEntities().GetCount(), 0);
 }
+
+#if PROJECT_ASSERTS_ENABLED
+// Destroying nothing is a caller's fault: it stops at once with the place and the condition.
+TEST_F(FlowTest, DestroyingNullStopsWithTheAssertion) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(m_pManager->DestroyEntity(nullptr), "GameManagerEntities.cpp:[0-9]+: .*assertion 'pEntity != nullptr'");
+}
+#endif
 
 TEST_F(FlowTest, DestroyingALooseEntityTakesItOffTheLooseList) {
     CEntity* pLoose = m_pManager->CreateEntity("Spark", true);

@@ -80,8 +80,9 @@ void CRecordingComponent::RecordSetEnabled(const CComponent& component, bool bEn
 }
 
 void CRecordingComponent::DestroyNamed(const std::string& sName) {
+    // The named entity may already be gone (or being deleted): nothing to destroy then.
     CGameManager* pManager = CGameManager::GetInstance();
-    pManager->DestroyEntity(pManager->FindEntity(CRntString(sName.c_str())));
+    if (CEntity* pEntity = pManager->FindEntity(CRntString(sName.c_str()))) pManager->DestroyEntity(pEntity);
 }
 
 void CRecordingComponent::BeginPlay() {

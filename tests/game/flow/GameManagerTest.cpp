@@ -111,9 +111,8 @@ TEST_F(FlowTest, InitCreatesThePlayerStatisticsAndShutDownDestroysThemWithTheSch
     pCalls->Add(true, false, 1.0f, nullptr, CRntString(""), nullptr);
 
     CGameManager::DestroyInstance();
-    EXPECT_EQ(CScheduledFunctionManager::GetExisting(), nullptr);
+    EXPECT_EQ(CScheduledFunctionManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(CPlayerStats::GetInstancePtr(), nullptr);
-    EXPECT_EQ(CPlayerStats::GetInstance(), nullptr);  // marked destroyed: not made again
     EXPECT_NE(dynamic_cast<CNullExpressionWorld*>(&GetExpressionWorld()), nullptr) << "no statistics for conditions";
     test::ResetSeamTables();
 

@@ -5,7 +5,11 @@
 #include "tests/game/flow/GameCameraSupport.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "base/log/Assert.h"
+#include "base/log/LogCapture.h"
 #include "game/components/camera/effects/CameraFX_CrossShake.h"
 #include "game/components/camera/effects/CameraFX_MotionShake.h"
 #include "game/components/camera/effects/CameraFX_RandShake.h"
@@ -87,9 +91,7 @@ TEST_F(LogicFXPresetTest, LaterPresetOfAnIdIsTheOnePlayed) {
     ASSERT_TRUE(LoadSlomo("Hit", 0.5f, 1.0f));
     ASSERT_TRUE(LoadSlomo("HIT", 0.25f, 2.0f));
     ASSERT_TRUE(LoadSlomo("Other", 0.75f, 1.0f));
-    EXPECT_FALSE(m_pManager->LoadDamagePreset(nullptr));
     EXPECT_FALSE(Play("Missing"));
-    EXPECT_FALSE(m_pManager->ApplyLogicFXPreset(nullptr, CVector3D()));
     ASSERT_TRUE(Play("hit"));
     EXPECT_FLOAT_EQ(Blend().GetTo(), 0.25f);
     EXPECT_FLOAT_EQ(Blend().GetDuration(), 2.0f);
@@ -231,6 +233,8 @@ TEST_F(LogicFXPresetTest, MissingCameraOrShakeClassStillRunsThePreset) {
     };
     // No class of that name, a camera effect that is not pooled, no shake time.
     const SCase cases[] = {{"CNoSuchShake", 0.4f}, {"CCameraFX_Shake", 0.4f}, {"CCameraFX_RandShake", 0.0f}};
+    // Damaged data warns (once per place) and the game goes on.
+    base::log::CLogCapture capture("game");
     int i = 0;
     for (const SCase& c : cases) {
         const std::string id = "Case" + std::to_string(i++);
@@ -242,7 +246,27 @@ TEST_F(LogicFXPresetTest, MissingCameraOrShakeClassStillRunsThePreset) {
         // The running shake still stopped.
         EXPECT_EQ(m_pCamera->GetEffectCount(), 0) << c.szClass;
     }
+    const auto reports = [&capture] {
+        std::vector<std::string> lines;
+        for (const std::string& sLine : capture.Lines())
+            if (sLine.find("does not hold") != std::string::npos) lines.push_back(sLine);
+        return lines;
+    };
+    ASSERT_EQ(reports().size(), 2u) << capture.Text();
+    EXPECT_NE(reports()[0].find("GameManagerPresets.cpp:"), std::string::npos);
+    EXPECT_NE(reports()[0].find("'pShakeType != nullptr'"), std::string::npos);
+    EXPECT_NE(reports()[1].find("'pShake != nullptr'"), std::string::npos);
+    ASSERT_TRUE(Play("Case0"));
+    EXPECT_EQ(reports().size(), 2u);
 }
+
+#if PROJECT_ASSERTS_ENABLED
+TEST_F(LogicFXPresetTest, APresetOrTableIsRequired) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(m_pManager->ApplyLogicFXPreset(nullptr, CVector3D()), "assertion 'pPreset != nullptr'");
+    EXPECT_DEATH(m_pManager->LoadDamagePreset(nullptr), "assertion 'pTable != nullptr'");
+}
+#endif
 
 TEST_F(LogicFXPresetTest, TimerEndsAPresetWithNeitherSlowMotionNorShake) {
     MakeCamera();

@@ -323,6 +323,19 @@ public:
     static constexpr float kHeadBumpReach = 200.0f;
     static constexpr float kHeadBumpHangBlock = 0.2f;
 
+    // Move's steps. Dead at the end of an air death: down onto the floor under it (true when placed).
+    bool RestOnFloorWhenDead(base::math::CVector3D& vPosition);
+    // Fewer sideways speed after secondary-weapon throws during this jump.
+    void ApplyThrowFriction(CComponent* pAttack);
+    // A wall met during a sprint jump stops or slides the character; true when Move ends.
+    bool StopAtSprintJumpWall(base::math::CVector3D& vPosition, float fFloorOffset);
+    // Gravity on the vertical impulse: the air combo's factor, a reaction in the air, an
+    // attack held, a stomp's landing and the slow fall's cap.
+    void ApplyFallGravity(CComponent* pAttack, CComponent* pReaction, float fStep, bool bStompLanded);
+    // Rising or level: only a platform rising under the character stops it.
+    void RiseOntoPlatform(base::math::CVector3D& vPosition, float fFloorOffset);
+    // Falling: the swept or probed floor, the landing with its fall damage and actions.
+    void FallOntoFloor(base::math::CVector3D& vPosition, float fFloorOffset, CComponent* pReaction);
     // The stomp drop of Move over a floor fDrop below; true when Move ends at once,
     // bLanded when it landed (Move then goes on with gravity).
     bool DropByStomp(base::math::CVector3D& vPosition, float fDrop, bool& bLanded);

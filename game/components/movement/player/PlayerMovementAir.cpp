@@ -6,6 +6,9 @@
 // water surface search and the trigger sweep of a long drop serve it.
 #include <cmath>
 
+#include "game/components/camera/STriggerSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -16,9 +19,6 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/teams/TeamManager.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -80,24 +80,9 @@ float SegmentDistanceSquared(const CVector3D& vPoint, const CVector3D& vStart, c
 
 void CPlayerMovement::Move(CVector3D& vPosition, float fStep) {
     if (m_pOwner == nullptr) return;
-    CEntity& entity = *m_pOwner;
-    CAnimationComponent* pAnim = GetAnimation();
-
     // Settling after a placement: nothing moves until the stick does.
     if (m_fTimeSincePlacement < kSettlingTime && m_fAnalogInputValueX == 0.0f) return;
-
-    // Dead on the ground: down onto the floor under the death.
-    if (LifeStateOf(GetSibling(E_SIBLING_LIFE)) == kLifeStateDead && pAnim != nullptr &&
-        pAnim->IsCurrentActionName("deathairend")) {
-        if (CScenario* pScenario = entity.GetScenario()) {
-            CVector3D vHit;
-            if (pScenario->SegmentTestFloor(entity.GetPosition(), vPosition - CVector3D(0.0f, 500.0f, 0.0f),
-                                            entity.GetScenarioMask(), kFloorNormalThreshold, &vHit, nullptr) != nullptr) {
-                vPosition = vHit + CVector3D(0.0f, 1.5f * entity.GetRadius(), 0.0f);
-                return;
-            }
-        }
-    }
+    if (RestOnFloorWhenDead(vPosition)) return;
 
     m_bWasAirborne = m_bAirborne;
     if (IsAnimFlying() || IsAnimHanging() || !IsGravityAllowed()) return;
@@ -106,42 +91,10 @@ void CPlayerMovement::Move(CVector3D& vPosition, float fStep) {
     CComponent* pReaction = GetPlayerSibling(E_PLAYER_SIBLING_REACTION);
     const float fFloorOffset = GetFloorOffset();
 
-    // Friction after secondary-weapon throws during this jump.
-    if (pAttack != nullptr && g_AttackSeams.GetSecondaryThrowCount != nullptr) {
-        const int32_t iThrows = g_AttackSeams.GetSecondaryThrowCount(pAttack);
-        if (iThrows > 0) {
-            m_vImpulseVelocity.x *= 1.0f - std::fmin(m_fFrictionInJumpAfterSecWeap * float(iThrows), 1.0f);
-        }
-    }
-
+    ApplyThrowFriction(pAttack);
     vPosition.x += m_vImpulseVelocity.x * fStep;
     vPosition.y += m_vImpulseVelocity.y * fStep;
-
-    // A wall met during a sprint jump.
-    if (m_bJumpFromSprint && !IsScenarioPathClear(vPosition, m_vPreviousPosition, entity, nullptr)) {
-        const bool bContinuous = HasEventNow(kContinuousCollisionInFall);
-        if (m_vImpulseVelocity.y >= 0.0f && !bContinuous) {
-            vPosition = m_vPreviousPosition;
-            m_bJumpFromSprint = false;
-            m_vImpulseVelocity.x *= 0.25f;
-            m_vImpulseVelocity.y = 0.0f;
-            RequestAction("fallinit", true);
-            return;
-        }
-        CVector3D vHit, vNormal;
-        if (SweepEntityWidth(m_vPreviousPosition, vPosition, false, vHit, vNormal)) {
-            vPosition = vHit + vNormal * (kFallOvershoot * fFloorOffset);
-            m_vImpulseVelocity.x *= 0.8f;
-            m_vImpulseVelocity.y = 0.0f;
-            return;
-        }
-        vPosition = m_vPreviousPosition;
-        m_bJumpFromSprint = false;
-        m_vImpulseVelocity.x *= 0.8f;
-        m_vImpulseVelocity.y = 0.0f;
-        if (pAnim == nullptr || !pAnim->CurrentActionNameContains("fallpanic")) RequestAction("fallinit", true);
-        return;
-    }
+    if (StopAtSprintJumpWall(vPosition, fFloorOffset)) return;
 
     // The stomp drops straight onto the floor below.
     bool bStompLanded = false;
@@ -152,7 +105,65 @@ void CPlayerMovement::Move(CVector3D& vPosition, float fStep) {
         }
     }
 
-    // Gravity.
+    ApplyFallGravity(pAttack, pReaction, fStep, bStompLanded);
+    if (m_vImpulseVelocity.y >= 0.0f) {
+        RiseOntoPlatform(vPosition, fFloorOffset);
+        return;
+    }
+    FallOntoFloor(vPosition, fFloorOffset, pReaction);
+}
+
+bool CPlayerMovement::RestOnFloorWhenDead(CVector3D& vPosition) {
+    CEntity& entity = *m_pOwner;
+    const CAnimationComponent* pAnim = GetAnimation();
+    if (LifeStateOf(GetSibling(E_SIBLING_LIFE)) != kLifeStateDead || pAnim == nullptr ||
+        !pAnim->IsCurrentActionName("deathairend"))
+        return false;
+    CScenario* pScenario = entity.GetScenario();
+    if (pScenario == nullptr) return false;
+    CVector3D vHit;
+    if (pScenario->SegmentTestFloor(entity.GetPosition(), vPosition - CVector3D(0.0f, 500.0f, 0.0f),
+                                    entity.GetScenarioMask(), kFloorNormalThreshold, &vHit, nullptr) == nullptr)
+        return false;
+    vPosition = vHit + CVector3D(0.0f, 1.5f * entity.GetRadius(), 0.0f);
+    return true;
+}
+
+void CPlayerMovement::ApplyThrowFriction(CComponent* pAttack) {
+    if (pAttack == nullptr || g_AttackSeams.GetSecondaryThrowCount == nullptr) return;
+    const int32_t iThrows = g_AttackSeams.GetSecondaryThrowCount(pAttack);
+    if (iThrows > 0) m_vImpulseVelocity.x *= 1.0f - std::fmin(m_fFrictionInJumpAfterSecWeap * float(iThrows), 1.0f);
+}
+
+bool CPlayerMovement::StopAtSprintJumpWall(CVector3D& vPosition, float fFloorOffset) {
+    if (!m_bJumpFromSprint || IsScenarioPathClear(vPosition, m_vPreviousPosition, *m_pOwner, nullptr)) return false;
+    const bool bContinuous = HasEventNow(kContinuousCollisionInFall);
+    if (m_vImpulseVelocity.y >= 0.0f && !bContinuous) {
+        vPosition = m_vPreviousPosition;
+        m_bJumpFromSprint = false;
+        m_vImpulseVelocity.x *= 0.25f;
+        m_vImpulseVelocity.y = 0.0f;
+        RequestAction("fallinit", true);
+        return true;
+    }
+    CVector3D vHit, vNormal;
+    if (SweepEntityWidth(m_vPreviousPosition, vPosition, false, vHit, vNormal)) {
+        vPosition = vHit + vNormal * (kFallOvershoot * fFloorOffset);
+        m_vImpulseVelocity.x *= 0.8f;
+        m_vImpulseVelocity.y = 0.0f;
+        return true;
+    }
+    vPosition = m_vPreviousPosition;
+    m_bJumpFromSprint = false;
+    m_vImpulseVelocity.x *= 0.8f;
+    m_vImpulseVelocity.y = 0.0f;
+    const CAnimationComponent* pAnim = GetAnimation();
+    if (pAnim == nullptr || !pAnim->CurrentActionNameContains("fallpanic")) RequestAction("fallinit", true);
+    return true;
+}
+
+void CPlayerMovement::ApplyFallGravity(CComponent* pAttack, CComponent* pReaction, float fStep, bool bStompLanded) {
+    CAnimationComponent* pAnim = GetAnimation();
     float fGravity = GetGravity();
     if (pAnim != nullptr && HasEventNow(kAirCombo)) {
         float fFactor = 1.0f;
@@ -185,23 +196,24 @@ void CPlayerMovement::Move(CVector3D& vPosition, float fStep) {
     } else if (m_vImpulseVelocity.y < 0.0f && IsInSlowFallTrack() && m_vImpulseVelocity.y < -m_fFallSpeedCap) {
         m_vImpulseVelocity.y = -m_fFallSpeedCap;
     }
+}
 
-    // Rising or level: only a platform rising under the character stops it.
-    if (m_vImpulseVelocity.y >= 0.0f) {
-        CVector3D vFloor;
-        if (m_vImpulseVelocity.y > 0.0f && AnyMovingPlatform() && ProbeFloor(vFloor, vPosition, 0.4f * fFloorOffset)) {
-            if (m_bAirborne) {
-                m_vPlacementAnchor = entity.GetPosition();
-                ConstrainToRail(m_vPlacementAnchor);
-                ClearAirState(true);
-            }
-            vPosition = vFloor + CVector3D(0.0f, fFloorOffset, 0.0f);
-            OnLanded(true);
-        }
+void CPlayerMovement::RiseOntoPlatform(CVector3D& vPosition, float fFloorOffset) {
+    CVector3D vFloor;
+    if (m_vImpulseVelocity.y <= 0.0f || !AnyMovingPlatform() || !ProbeFloor(vFloor, vPosition, 0.4f * fFloorOffset))
         return;
+    if (m_bAirborne) {
+        m_vPlacementAnchor = m_pOwner->GetPosition();
+        ConstrainToRail(m_vPlacementAnchor);
+        ClearAirState(true);
     }
+    vPosition = vFloor + CVector3D(0.0f, fFloorOffset, 0.0f);
+    OnLanded(true);
+}
 
-    // Falling.
+void CPlayerMovement::FallOntoFloor(CVector3D& vPosition, float fFloorOffset, CComponent* pReaction) {
+    CEntity& entity = *m_pOwner;
+    const CAnimationComponent* pAnim = GetAnimation();
     bool bContinuousHit = false;
     CVector3D vLanding;
     if (m_vImpulseVelocity.y < kContinuousFallSpeed || HasEventNow(kContinuousCollisionInFall)) {
@@ -233,8 +245,8 @@ void CPlayerMovement::Move(CVector3D& vPosition, float fStep) {
     }
     if (m_bAirborne) {
         RequestAction(GetFallEndAction().CStr(), true);
-        if (pReaction != nullptr && pReaction->IsEnabled() && pAnim != nullptr && pAnim->CurrentActionNameContains("air") &&
-            g_LifeSeams.EndAirReaction != nullptr) {
+        if (pReaction != nullptr && pReaction->IsEnabled() && pAnim != nullptr &&
+            pAnim->CurrentActionNameContains("air") && g_LifeSeams.EndAirReaction != nullptr) {
             g_LifeSeams.EndAirReaction(pReaction);
         }
         // The push out of other entities comes with entity collision (SeparatePlayerFromEntities).
@@ -477,9 +489,9 @@ bool CPlayerMovement::SweepEntityWidth(const CVector3D& vFrom, const CVector3D& 
         const CVector3D vStart = vFrom + vSide * fSide;
         const CVector3D vEnd = vTo + vSide * fSide;
         CVector3D vPoint, vPolyNormal;
-        CScenarioPoly* pHit = bFloorsOnly
-                                  ? pScenario->SegmentTestFloor(vStart, vEnd, iMask, kFloorNormalThreshold, &vPoint, &vPolyNormal)
-                                  : pScenario->SegmentTest(vStart, vEnd, iMask, true, &vPoint, &vPolyNormal);
+        CScenarioPoly* pHit =
+            bFloorsOnly ? pScenario->SegmentTestFloor(vStart, vEnd, iMask, kFloorNormalThreshold, &vPoint, &vPolyNormal)
+                        : pScenario->SegmentTest(vStart, vEnd, iMask, true, &vPoint, &vPolyNormal);
         if (pHit == nullptr) continue;
         const float fDistance = vStart.SquaredDistance(vPoint);
         if (!bHit || fDistance < fNearest) {

@@ -34,7 +34,7 @@ protected:
     }
     // The call at a position of the added list.
     CScheduledFunction* Added(int32_t iIndex) {
-        CScheduledFunctionManager* pManager = CScheduledFunctionManager::GetExisting();
+        CScheduledFunctionManager* pManager = CScheduledFunctionManager::GetInstancePtr();
         if (pManager == nullptr) return nullptr;
         auto* pNode = pManager->GetAdded().GetNodeAt(iIndex);
         return pNode != nullptr ? pNode->m_value : nullptr;
@@ -76,12 +76,12 @@ TEST_F(ScheduledCallTest, ValuesAreNamedAfterTheirLetterPosition) {
 
 TEST_F(ScheduledCallTest, RefusedAndFailedRequestsLeaveNothing) {
     EXPECT_EQ(Eval("AddSF(1, {}, 'i', 1)"), "-1");
-    EXPECT_EQ(CScheduledFunctionManager::GetExisting(), nullptr);
+    EXPECT_EQ(CScheduledFunctionManager::GetInstancePtr(), nullptr);
     // An argument error is raised before the handle or the block is made.
     EXPECT_NE(Run("AddSF(1, function() end, 'i', 'x')").find("bad argument #4"), std::string::npos);
     EXPECT_NE(Run("AddSF(1, function() end, 'sb', 'x')").find("boolean expected, got no value"), std::string::npos);
     EXPECT_NE(Run("AddSF(1, function() end)").find("bad argument #3"), std::string::npos);
-    EXPECT_EQ(CScheduledFunctionManager::GetExisting(), nullptr);
+    EXPECT_EQ(CScheduledFunctionManager::GetInstancePtr(), nullptr);
 }
 
 TEST_F(ScheduledCallTest, TheDueCallPassesTheStoredValues) {

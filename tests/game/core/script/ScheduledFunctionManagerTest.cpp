@@ -210,7 +210,7 @@ TEST_F(SchedulerTest, DestroyingTheManagerFreesEveryList) {
     ASSERT_EQ(Run("DelSFByID(id); AddPSF(1, mark('c'), 's', 'text')"), "");
     // Active, marked and added calls: the sanitizer build sees a leak or a double free.
     CScheduledFunctionManager::DestroyInstance();
-    EXPECT_EQ(CScheduledFunctionManager::GetExisting(), nullptr);
+    EXPECT_EQ(CScheduledFunctionManager::GetInstancePtr(), nullptr);
 }
 
 // The due call itself.

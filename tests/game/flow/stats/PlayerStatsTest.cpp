@@ -88,7 +88,7 @@ protected:
             }
             return pPlayer;
         });
-        m_pStats = CPlayerStats::CreateInstance();
+        m_pStats = CPlayerStats::GetInstance();
         ASSERT_NE(m_pStats, nullptr);
         base::global::PublishGameTime(0.0f);
     }
@@ -131,7 +131,7 @@ TEST_F(PlayerStatsTest, AFrameMakesAtMostOneSamplingTickAndKeepsTheRemainder) {
     EXPECT_FLOAT_EQ(m_pStats->GetTickAccumulator(), 5.2f);
     // Below one period nothing is sampled; the tick that completes it is.
     CPlayerStats::DestroyInstance();
-    m_pStats = CPlayerStats::CreateInstance();
+    m_pStats = CPlayerStats::GetInstance();
     g_player.bOnAir = true;
     m_pStats->Tick(0.05f);
     EXPECT_TRUE(m_pStats->GetOnAirSamples().IsEmpty());
@@ -211,7 +211,7 @@ TEST_F(PlayerStatsTest, ActionNamesFeedTheirListsByCaseSensitiveParts) {
     };
     for (const SCase& c : aCases) {
         CPlayerStats::DestroyInstance();
-        m_pStats = CPlayerStats::CreateInstance();
+        m_pStats = CPlayerStats::GetInstance();
         g_player.action = c.pszAction;
         Ticks(10);  // the tenth tick starts a sample with the condition alone
         const CPlayerStats::TSamples* lists[] = {&m_pStats->GetDodgeSamples(), &m_pStats->GetMagicDodgeSamples(),
@@ -330,15 +330,15 @@ TEST_F(PlayerStatsTest, TheConditionQueriesAnswerWhileTheStatisticsLive) {
     EXPECT_FALSE(q.GetDamageTime(CRntString("Spikes"), fTime));
     EXPECT_FLOAT_EQ(q.GetLastGrabTime(), 5.0f);
 
-    // Gone with the statistics; the getter then makes none again.
+    // Gone with the statistics.
     CPlayerStats::DestroyInstance();
     EXPECT_FLOAT_EQ(q.GetSampleAverage(E_STAT_WIDE_ATTACK, 1), 0.0f);
     EXPECT_FLOAT_EQ(q.GetLastGrabTime(), 0.0f);
     EXPECT_FALSE(q.GetDamageTime(CRntString("Boss01"), fTime));
     EXPECT_FLOAT_EQ(q.GetLastCombatTime(), 0.0f);
-    EXPECT_EQ(CPlayerStats::GetInstance(), nullptr);
-    // An explicit creation (a new game manager's start-up) makes one again.
-    m_pStats = CPlayerStats::CreateInstance();
+    EXPECT_EQ(CPlayerStats::GetInstancePtr(), nullptr);
+    // The getter (a new game manager's start-up) makes fresh ones.
+    m_pStats = CPlayerStats::GetInstance();
     ASSERT_NE(m_pStats, nullptr);
     EXPECT_EQ(CPlayerStats::GetInstance(), m_pStats);
     EXPECT_TRUE(m_pStats->GetWideAttackSamples().IsEmpty());

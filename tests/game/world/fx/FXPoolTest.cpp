@@ -234,15 +234,17 @@ TEST_F(FXPoolTest, PreloadsKeepTheirPoolsAndModelsOnce) {
     EXPECT_EQ(m_pManager->GetPreloadedModelCount(), 0);
 }
 
-TEST_F(FXPoolTest, OverlaysAreLoadedAndTheManagerStaysGoneOnceDestroyed) {
+TEST_F(FXPoolTest, OverlaysAreLoadedReleasedWithTheManagerAndLoadedAgainByTheGetter) {
     EXPECT_NE(m_pManager->GetDamageOverlay(), nullptr);
     EXPECT_NE(m_pManager->GetSelectedHighOverlay(), nullptr);
     EXPECT_NE(m_pManager->GetSelectedLowOverlay(), nullptr);
     IEffect* pDamage = m_pManager->GetDamageOverlay();
     CFXPoolManager::DestroyInstance();
     EXPECT_EQ(CEngine::GetInstance()->FindItem(pDamage->GetId()), nullptr);
-    EXPECT_EQ(CFXPoolManager::GetInstance(), nullptr);
-    EXPECT_NE(CFXPoolManager::CreateInstance(), nullptr);
+    EXPECT_EQ(CFXPoolManager::GetInstancePtr(), nullptr);
+    m_pManager = CFXPoolManager::GetInstance();
+    ASSERT_NE(m_pManager, nullptr);
+    EXPECT_NE(m_pManager->GetDamageOverlay(), nullptr);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ template CMovementComponent* AddSibling<CMovementComponent>(CEntity*, const char
 
 CFxWorld::CFxWorld() {
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
-    CFXPoolManager::CreateInstance();
+    CFXPoolManager::GetInstance();
 }
 
 CFxWorld::~CFxWorld() {

@@ -430,10 +430,16 @@ TEST_F(TeamManagerTest, TheMusicSwitchesToCombatWhenTheTeamManagerReportsCombat)
     EXPECT_EQ(pMusic->GetState(), CMusicManager::E_STATE_COMBAT);
 }
 
-TEST_F(TeamManagerTest, DestroyedManagerIsNotMadeAgainByItsGetter) {
+// After a shut-down the getter makes a fresh, empty manager, so one process
+// can run game after game (tests, a return to the main menu).
+TEST_F(TeamManagerTest, DestroyedManagerIsMadeAgainEmptyByItsGetter) {
+    Enemy("GruntA", -10.0f);
+    ASSERT_FALSE(m_pTeams->GetMembers().IsEmpty());
     CTeamManager::DestroyInstance();
-    EXPECT_EQ(CTeamManager::GetInstance(), nullptr);
-    EXPECT_NE(CTeamManager::CreateInstance(), nullptr);
+    EXPECT_EQ(CTeamManager::GetInstancePtr(), nullptr);
+    m_pTeams = CTeamManager::GetInstance();
+    ASSERT_NE(m_pTeams, nullptr);
+    EXPECT_TRUE(m_pTeams->GetMembers().IsEmpty());
 }
 
 }  // namespace

@@ -856,7 +856,7 @@ TEST_F(PlayerAir, AnAirComboHoldsTheCharacterOnlyFacingAnEnemyForSixHits) {
         g_AttackSeams.GetAirComboHitCount = [](CComponent*) { return s_case.iHits; };
         CComponent* pEnemy = MakeHolder("Enemy01", "CTestPlayerSibling", "AI");
         pEnemy->GetOwner()->StorePosition(CVector3D(c.fEnemyX, 500.0f, 0.0f));
-        CTeamManager::CreateInstance()->AddMember(pEnemy->GetOwner());
+        CTeamManager::GetInstance()->AddMember(pEnemy->GetOwner());
         g_LifeSeams.IsAlive = [](const CEntity*) { return true; };
         m_pAir->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
         m_pAir->SetAirborne(true);
