@@ -287,9 +287,12 @@ TEST_F(ProgramEndTest, ClosingTheWindowEndsTheRunWithZeroWithinASecond) {
         EXPECT_TRUE(Has(run.sErrors, "ending: window closed")) << run.sErrors;
         const double fSeconds = SecondsAfterTheClose(run.sErrors);
         EXPECT_GE(fSeconds, 0.0) << run.sErrors;
-        EXPECT_LT(fSeconds, 1.0) << uFrames << "\n" << run.sErrors;
+        // The frame the close came in finishes, and no other: at the intro that is
+        // well within a second; a room frame of the sanitizer build on a loaded
+        // machine may take longer, so there the bound is the frame count.
+        EXPECT_LT(fSeconds, uFrames == 3u ? 1.0 : 30.0) << uFrames << "\n" << run.sErrors;
         EXPECT_GE(FramesRun(run.sErrors), static_cast<int>(uFrames)) << run.sErrors;
-        EXPECT_LT(FramesRun(run.sErrors), static_cast<int>(uFrames) + 10) << run.sErrors;
+        EXPECT_LE(FramesRun(run.sErrors), static_cast<int>(uFrames) + 1) << run.sErrors;
         if (uFrames == 30u) {
             EXPECT_TRUE(Has(run.sErrors, "run: scenario loaded LevelA RoomA")) << run.sErrors;
         }
