@@ -26,6 +26,7 @@
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
+#include "platform/win32/Window.h"
 
 namespace {
 
@@ -199,6 +200,8 @@ int RunFrame() {
     const float fTimeScale = pGame != nullptr ? pGame->GetTimeScale() : 1.0f;
     CFrameTimer* pTimer = CFrameTimer::GetInstance();
     pTimer->Tick(fTimeScale);
+    // A close signal ended the wait: the run ends at this frame's boundary.
+    if (win32::WasCloseSignalled()) return 1;
     base::mem::TrimPools();
     const float fStep = pTimer->GetStep();
     if (pGame != nullptr && pGame->IsLoading()) return 1;

@@ -44,25 +44,18 @@ bool IsSystemPackageUsable(base::packages::CPackManagerDevice& packs) {
 }
 
 // The file list names every file a default read may find; one that does not
-// list the start-up files the system package holds (or gives them another
-// size) is damaged, and would hide them. Said at warn, with the file's name.
+// list the start-up files the system package holds is damaged, and hides
+// them. Said at warn, with the file's name.
 void CheckFileList(const base::packages::CFileCacheDevice& binaries, base::packages::CPackManagerDevice& packs) {
     const base::packages::CDeviceToc& toc = binaries.GetToc();
     const base::packages::CPack* pPack = packs.FindPack(CStrId(base::packages::kSystemPackage));
     if (!toc.IsLoaded() || pPack == nullptr) return;
     const char* const aszFiles[] = {kStartupScriptChunk};
     for (const char* szFile : aszFiles) {
-        const base::file::CPackToc::SEntry* pEntry = pPack->FindEntry(CStrId(szFile));
-        if (pEntry == nullptr) continue;
-        const base::packages::CDeviceToc::SEntry* pListed = toc.Find(CStrId(szFile).GetCrc());
-        if (pListed == nullptr) {
+        if (!pPack->Holds(CStrId(szFile))) continue;
+        if (!toc.Contains(CStrId(szFile).GetCrc()))
             LOG_WARN("files", "the file list '%s' is damaged: it does not list '%s', which '%s' holds",
                      base::packages::kTocFile, szFile, base::packages::kSystemPackage);
-        } else if (pListed->m_uSize != pEntry->m_uSize) {
-            LOG_WARN("files", "the file list '%s' is damaged: it gives '%s' %u bytes, '%s' holds %u",
-                     base::packages::kTocFile, szFile, pListed->m_uSize, base::packages::kSystemPackage,
-                     pEntry->m_uSize);
-        }
     }
 }
 

@@ -109,8 +109,9 @@ bool CLuaLibraryManager::DoFile(const CRntString& sPath, const CRntString& sName
         lua_getglobal(pState, pszName);
         if (lua_istable(pState, -1)) {
             lua_getfield(pState, -1, "main");
-            // An error in main does not undo the import, but it is reported.
-            if (lua_pcall(pState, 0, 0, 0) != 0) ReportScriptError(pState);
+            // An error in main does not undo the import, but it is reported; a
+            // library without a main has nothing to run.
+            if (!lua_isnil(pState, -1) && lua_pcall(pState, 0, 0, 0) != 0) ReportScriptError(pState);
         }
         lua_settop(pState, iTop);
     }
