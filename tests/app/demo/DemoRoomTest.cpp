@@ -2,13 +2,14 @@
 // folder, goes straight to the main menu (whose script asks for the room), and
 // once the room is loaded the frames get keys through the keyboard's test
 // controls. The clock is frozen, so every frame takes the same time. Frames are
-// read back from the device and compared, an eighth of their size, with the
+// read back from the device and compared, a quarter of their size, with the
 // golden images in golden/.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -27,14 +28,21 @@
 #include "base/mem/Memory.h"
 #include "engine/items/Engine.h"
 #include "engine/items/camera/Camera.h"
+#include "engine/items/models/SkeletalModelAnimation.h"
+#include "engine/render/anim/IRenderAnimationSkeletal.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
+#include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassAnim.h"
 #include "game/world/fader/ScreenFader.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "platform/d3d9/Device.h"
@@ -54,9 +62,9 @@ namespace {
 constexpr uint8_t kKeyRight = 32;
 constexpr uint8_t kKeyUp = 17;
 constexpr uint8_t kKeyCross = 57;
-// Frames are compared an eighth of their size, so a pixel of an edge drawn a
+// Frames are compared a quarter of their size, so a pixel of an edge drawn a
 // little apart changes an average a little.
-constexpr uint32_t kShrink = 8;
+constexpr uint32_t kShrink = 4;
 constexpr uint32_t kGoldenTolerance = 6;
 constexpr uint32_t kGoldenStrayPercent = 2;
 constexpr uint32_t kGoldenStrayLimit = 48;
@@ -140,7 +148,8 @@ test::image::SImage ReadFrame() {
 // blur move them a little on a loaded machine), which stay within kGoldenStrayLimit.
 void ExpectGolden(const char* szName, const test::image::SImage& frame) {
     ASSERT_FALSE(frame.rgba.empty()) << szName << ": no frame read back";
-    const test::image::SCompareResult result = test::image::CompareWithGolden(GOLDEN_DIR, szName, frame, kGoldenTolerance);
+    const test::image::SCompareResult result =
+        test::image::CompareWithGolden(GOLDEN_DIR, szName, frame, kGoldenTolerance);
     if (result.bMatch) return;
     const uint32_t uStrayAllowed = frame.uWidth * frame.uHeight * kGoldenStrayPercent / 100;
     EXPECT_TRUE(result.uDifferentPixels > 0 && result.uDifferentPixels <= uStrayAllowed &&
@@ -170,11 +179,6 @@ CAnimationComponent* AnimationOf(CEntity* pEntity) {
 std::string ActionOf(CEntity* pEntity) {
     CAnimationComponent* pAnim = AnimationOf(pEntity);
     return pAnim != nullptr ? pAnim->GetCurrentActionName().CStr() : std::string();
-}
-
-bool IsAirborne(CEntity* pEntity) {
-    auto* pMovement = pEntity != nullptr ? pEntity->GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT) : nullptr;
-    return pMovement != nullptr && pMovement->IsAirborne();
 }
 
 CCameraComponent* CameraComponent() {
@@ -294,7 +298,8 @@ TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
         int iY = -1;
         CEngine::GetInstance()->WorldToScreen(vPosition, iX, iY);
         if (iX < 0 || iY < 0 || iX >= static_cast<int>(viewport.Width) || iY >= static_cast<int>(viewport.Height))
-            outside.push_back("frame " + std::to_string(iFrame) + ": " + std::to_string(iX) + ", " + std::to_string(iY));
+            outside.push_back("frame " + std::to_string(iFrame) + ": " + std::to_string(iX) + ", " +
+                              std::to_string(iY));
 
         dinput::SetKeyDown(kKeyRight, iFrame < kWalkFrames);
         dinput::SetKeyDown(kKeyCross, iFrame >= kWalkFrames && iFrame < kWalkFrames + kCrossFrames);
@@ -310,24 +315,50 @@ TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
     ExpectGolden("room_follow_090", frame90);
 }
 
-// From the start point, running right and jumping whenever it lands carries
-// the player to the block; falling past the front edge it catches it and
-// hangs (the frame at
-// the hang, seen through a camera fixed before the block, matches its golden
-// image), then stick up climbs.
-TEST_F(DemoRoomTest, RunsToTheBlockCatchesItsEdgeHangsAndClimbs) {
+// The fixed camera before the block that the hang and the climb are seen through.
+engine::items::camera::CCamera* FixCameraBeforeTheBlock(float fFace, float fTop) {
+    engine::items::camera::CCamera* pFixed = CEngine::GetInstance()->CreateCamera();
+    CCameraComponent* pCamera = CameraComponent();
+    if (pFixed == nullptr || pCamera == nullptr) return pFixed;
+    const CVector3D vEye(fFace + 100.0f, fTop + 100.0f, 1500.0f);
+    pFixed->SetProjection(pCamera->GetDefaultFov(), pCamera->m_fDefaultNear, pCamera->m_fDefaultFar);
+    pFixed->SetPosition(vEye);
+    pFixed->SetDirection((CVector3D(fFace - 40.0f, fTop - 140.0f, 0.0f) - vEye).GetNormalized());
+    pFixed->Refresh();
+    CEngine::GetInstance()->SetActiveCamera(pFixed, 0);
+    return pFixed;
+}
+
+// From the start point the player walks (right held: the run, moved by its
+// root) the 2500 to the block without a jump up to its face, jumps once there
+// (right still held) and catches the front edge, hangs, and stick up climbs
+// it: the climb's root lifts it onto the top. Frames of the walk (the following camera), the
+// hang and the climb (a camera fixed before the block) match their golden images.
+TEST_F(DemoRoomTest, WalksToTheBlockCatchesItsEdgeHangsAndClimbsOntoIt) {
     constexpr float kFace = 3000.0f;
     constexpr float kTop = 320.0f;
-    constexpr int kRunFrameLimit = 900;
+    // Where the walk ends: at the face, from where the jump rises along it to its edge.
+    constexpr float kStopBefore = 10.0f;
+    constexpr int kWalkFrameLimit = 700;
+    constexpr int kWalkGoldenFrame = 60;
     constexpr int kHangFrames = 40;
+    constexpr int kClimbFrames = 40;
+    float fStartX = 0.0f;
+    float fWalkedX = 0.0f;
+    int iStopped = 0;
     int iCaught = 0;
-    int iJumps = 0;
+    int iJumpsAtTheFace = 0;
     int iClimbFrame = 0;
-    bool bPressed = false;
+    float fGroundY = 0.0f;
+    float fHighestOnTheWay = 0.0f;
     CVector3D vHang;
+    CVector3D vClimbed;
     std::string sHangAction;
     std::string sClimbAction;
+    std::string sActionOnTop;
+    test::image::SImage walkFrame;
     test::image::SImage hangFrame;
+    test::image::SImage climbFrame;
     engine::items::camera::CCamera* pFixed = nullptr;
     const std::function<bool(int)> step = [&](int iFrame) {
         CEntity* pPlayer = Player();
@@ -337,62 +368,148 @@ TEST_F(DemoRoomTest, RunsToTheBlockCatchesItsEdgeHangsAndClimbs) {
         }
         if (iFrame == 1) {
             LoadSteps();
-            Step("PlayerToStart");
+            fStartX = static_cast<float>(Step("PlayerToStart"));
             Step("InputOn");
+            fGroundY = pPlayer->GetPosition().y;
             return true;
         }
         const std::string sAction = ActionOf(pPlayer);
+        const CVector3D vPosition = pPlayer->GetPosition();
+        if (iStopped == 0) {
+            // The walk: right held until the player stands kStopBefore from the face.
+            if (iFrame == kWalkGoldenFrame) walkFrame = ReadFrame();
+            fHighestOnTheWay = std::max(fHighestOnTheWay, vPosition.y - fGroundY);
+            const bool bThere = vPosition.x >= kFace - pPlayer->GetRadius() - kStopBefore;
+            dinput::SetKeyDown(kKeyRight, true);
+            if (bThere) {
+                iStopped = iFrame;
+                fWalkedX = vPosition.x - fStartX;
+            }
+            return iFrame < kWalkFrameLimit;
+        }
         if (iCaught == 0) {
+            // At the face: standing still a moment, then a jump towards it, right held,
+            // until the hands catch the edge (tried again after a miss).
+            const int iSince = (iFrame - iStopped) % 90;
+            dinput::SetKeyDown(kKeyRight, iSince >= 20);
+            dinput::SetKeyDown(kKeyCross, iSince >= 20 && iSince < 26);
             if (sAction == "hanginit" || sAction == "hanginitcol" || sAction == "hang") {
                 iCaught = iFrame;
-                dinput::SetKeyDown(kKeyRight, false);
+                ++iJumpsAtTheFace;
                 dinput::SetKeyDown(kKeyCross, false);
-                return true;
+                dinput::SetKeyDown(kKeyRight, false);
+            } else if (iSince == 20) {
+                ++iJumpsAtTheFace;
             }
-            // Right held runs; cross is pressed once each time it stands.
-            dinput::SetKeyDown(kKeyRight, true);
-            const bool bPress = !bPressed && !IsAirborne(pPlayer);
-            if (bPress) ++iJumps;
-            dinput::SetKeyDown(kKeyCross, bPress);
-            bPressed = bPress;
-            return iFrame < kRunFrameLimit;
+            return iFrame - iStopped < 360;
         }
         const int iHanging = iFrame - iCaught;
         if (iHanging == kHangFrames) {
-            vHang = pPlayer->GetPosition();
+            vHang = vPosition;
             sHangAction = sAction;
-            // The next frame is drawn through a camera before the block.
-            pFixed = CEngine::GetInstance()->CreateCamera();
+            pFixed = FixCameraBeforeTheBlock(kFace, kTop);
             if (pFixed == nullptr) return false;
-            CCameraComponent* pCamera = CameraComponent();
-            if (pCamera == nullptr) return false;
-            const CVector3D vEye(kFace + 100.0f, kTop + 100.0f, 1500.0f);
-            pFixed->SetProjection(pCamera->GetDefaultFov(), pCamera->m_fDefaultNear, pCamera->m_fDefaultFar);
-            pFixed->SetPosition(vEye);
-            pFixed->SetDirection((CVector3D(kFace - 40.0f, kTop - 140.0f, 0.0f) - vEye).GetNormalized());
-            pFixed->Refresh();
-            CEngine::GetInstance()->SetActiveCamera(pFixed, 0);
         } else if (iHanging == kHangFrames + 1) {
             hangFrame = ReadFrame();
-            if (CCameraComponent* pCamera = CameraComponent())
-                CEngine::GetInstance()->SetActiveCamera(pCamera->GetCameraItem(), 0);
-            CEngine::GetInstance()->DestroyItem(pFixed);
-            pFixed = nullptr;
             dinput::SetKeyDown(kKeyUp, true);
         } else if (iHanging > kHangFrames + 1 && iClimbFrame == 0 && sAction != sHangAction) {
             iClimbFrame = iFrame;
             sClimbAction = sAction;
+            dinput::SetKeyDown(kKeyUp, false);
+        } else if (iClimbFrame != 0 && iFrame - iClimbFrame == kClimbFrames) {
+            climbFrame = ReadFrame();
+            vClimbed = vPosition;
+            sActionOnTop = sAction;
+            if (CCameraComponent* pCamera = CameraComponent())
+                CEngine::GetInstance()->SetActiveCamera(pCamera->GetCameraItem(), 0);
+            CEngine::GetInstance()->DestroyItem(pFixed);
+            pFixed = nullptr;
+            return false;
         }
-        return iHanging < kHangFrames + 30;
+        return iHanging < kHangFrames + kClimbFrames + 30;
     };
-    ASSERT_TRUE(PlayRoom(step, kRunFrameLimit + 100)) << "the room never became ready";
-    ASSERT_GT(iCaught, 0) << "never caught the edge (" << iJumps << " jumps)";
-    EXPECT_GT(iJumps, 2) << "several jumps carry it the 2500 to the face";
+    ASSERT_TRUE(PlayRoom(step, kWalkFrameLimit + 300)) << "the room never became ready";
+    ASSERT_GT(iStopped, 0) << "never walked to the block";
+    EXPECT_LT(fHighestOnTheWay, 20.0f) << "the walk went without a jump";
+    EXPECT_GT(fWalkedX, 2400.0f) << "walked the 2500 to the face";
+    ASSERT_GT(iCaught, 0) << "never caught the edge (" << iJumpsAtTheFace << " jumps at the face)";
     EXPECT_EQ(sHangAction, "hang");
     EXPECT_NEAR(vHang.x, kFace - 40.0f, 1.0f) << "one radius out from the face";
     EXPECT_NEAR(vHang.y, kTop - 140.0f, 0.5f) << "140 below the top";
     EXPECT_EQ(sClimbAction, "hangclimb");
+    ASSERT_GT(iClimbFrame, 0) << "never climbed";
+    EXPECT_GT(vClimbed.x, kFace + 40.0f) << "on the top, a radius past the edge";
+    EXPECT_NEAR(vClimbed.y, kTop + 90.0f, 2.0f) << "standing on the top";
+    EXPECT_EQ(sActionOnTop, "relax");
+    ExpectGolden("room_walk", walkFrame);
     ExpectGolden("room_hang", hangFrame);
+    ExpectGolden("room_climb", climbFrame);
+}
+
+// The hero's and the enemy's models, skeletons and animations load through the
+// game's own readers: each has its model with the nodes the movement asks for,
+// and every animation of its class is an action whose file loaded with the
+// class's length. The ones that do not are listed.
+TEST_F(DemoRoomTest, HeroAndGruntLoadTheirModelsAndEveryAnimation) {
+    std::vector<std::string> problems;
+    int iActions = 0;
+    const auto check = [&](CEntity* pEntity, const char* szWho) {
+        if (pEntity == nullptr) {
+            problems.push_back(std::string(szWho) + ": no entity");
+            return;
+        }
+        auto* pUpdater = pEntity->GetCachedComponentAs<CModelUpdaterComponent>(E_CACHED_MODEL_UPDATER);
+        if (pUpdater == nullptr || pUpdater->GetModel() == nullptr) {
+            problems.push_back(std::string(szWho) + ": no model");
+        } else {
+            for (const char* szNode : {"DC_Root", "DC_Floor", "Pelvis", "Spine", "Head"}) {
+                if (!pUpdater->HasNode(base::global::CStrId(szNode)))
+                    problems.push_back(std::string(szWho) + ": no node " + szNode);
+            }
+        }
+        CAnimationComponent* pAnim = AnimationOf(pEntity);
+        CCharClass* pClass = CCharClass::From(pEntity->GetCharClass<CTypedObject>());
+        if (pClass == nullptr) {
+            problems.push_back(std::string(szWho) + ": no class");
+            return;
+        }
+        const auto& animations = pClass->GetAnimations();
+        for (uint32_t i = 0; i < animations.GetCount(); ++i) {
+            const CCharClassAnim* pDef = animations[i];
+            if (pDef == nullptr) continue;
+            const std::string sWhat =
+                std::string(szWho) + " " + pDef->m_sName.CStr() + " (" + pDef->m_sResource.CStr() + ")";
+            CAction* pAction = pAnim->GetAction(pDef->m_sName);
+            auto* pSkeletal = pAction != nullptr && pAction->m_pPlayback != nullptr
+                                  ? pAction->m_pPlayback->GetSkeletalAnimation()
+                                  : nullptr;
+            ++iActions;
+            if (pSkeletal == nullptr) {
+                problems.push_back(sWhat + ": no animation");
+            } else if (pSkeletal->GetFrameCount() <= 0) {
+                problems.push_back(sWhat + ": its file did not load");
+            } else if (static_cast<float>(pSkeletal->GetFrameCount()) !=
+                       std::floor(pDef->m_fDuration * CCharClassAnim::kFramesPerSecond + 0.5f)) {
+                problems.push_back(sWhat + ": " + std::to_string(pSkeletal->GetFrameCount()) +
+                                   " frames, the class says " +
+                                   std::to_string(pDef->m_fDuration * CCharClassAnim::kFramesPerSecond));
+            } else {
+                base::math::CMatrix4x4 m;
+                if (!pSkeletal->GetNodeMatrix(base::global::CStrId("DC_Root"), 0.0f, m, false))
+                    problems.push_back(sWhat + ": no \"DC_Root\" on the model");
+            }
+        }
+    };
+    const std::function<bool(int)> step = [&](int) {
+        check(Player(), "hero");
+        check(IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01")), "grunt");
+        return false;
+    };
+    ASSERT_TRUE(PlayRoom(step, 10)) << "the room never became ready";
+    EXPECT_GE(iActions, 30);
+    std::string sList;
+    for (const std::string& sProblem : problems) sList += "\n  " + sProblem;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << sList;
 }
 
 // A script puts the player on the start point with its input off: the right key
