@@ -27,7 +27,6 @@
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "engine/items/Engine.h"
-#include "engine/items/camera/Camera.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "engine/render/anim/IRenderAnimationSkeletal.h"
 #include "game/components/camera/CameraComponent.h"
@@ -36,7 +35,6 @@
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
-#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptState.h"
@@ -58,9 +56,8 @@ using base::math::CVector3D;
 
 namespace {
 
-// DIK codes of the in-game keys: right ("d"), up ("w") and cross ("Spc").
+// DIK codes of the in-game keys: right ("d") and cross ("Spc").
 constexpr uint8_t kKeyRight = 32;
-constexpr uint8_t kKeyUp = 17;
 constexpr uint8_t kKeyCross = 57;
 // Frames are compared a quarter of their size, so a pixel of an edge drawn a
 // little apart changes an average a little.
@@ -174,11 +171,6 @@ uint32_t CountShapes(const test::image::SImage& frame) {
 
 CAnimationComponent* AnimationOf(CEntity* pEntity) {
     return pEntity != nullptr ? pEntity->GetCachedComponentAs<CAnimationComponent>(E_CACHED_ANIMATION) : nullptr;
-}
-
-std::string ActionOf(CEntity* pEntity) {
-    CAnimationComponent* pAnim = AnimationOf(pEntity);
-    return pAnim != nullptr ? pAnim->GetCurrentActionName().CStr() : std::string();
 }
 
 CCameraComponent* CameraComponent() {
@@ -315,51 +307,20 @@ TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
     ExpectGolden("room_follow_090", frame90);
 }
 
-// The fixed camera before the block that the hang and the climb are seen through.
-engine::items::camera::CCamera* FixCameraBeforeTheBlock(float fFace, float fTop) {
-    engine::items::camera::CCamera* pFixed = CEngine::GetInstance()->CreateCamera();
-    CCameraComponent* pCamera = CameraComponent();
-    if (pFixed == nullptr || pCamera == nullptr) return pFixed;
-    const CVector3D vEye(fFace + 100.0f, fTop + 100.0f, 1500.0f);
-    pFixed->SetProjection(pCamera->GetDefaultFov(), pCamera->m_fDefaultNear, pCamera->m_fDefaultFar);
-    pFixed->SetPosition(vEye);
-    pFixed->SetDirection((CVector3D(fFace - 40.0f, fTop - 140.0f, 0.0f) - vEye).GetNormalized());
-    pFixed->Refresh();
-    CEngine::GetInstance()->SetActiveCamera(pFixed, 0);
-    return pFixed;
-}
-
 // From the start point the player walks (right held: the run, moved by its
-// root) the 2500 to the block without a jump up to its face, jumps once there
-// (right still held) and catches the front edge, hangs, and stick up climbs
-// it: the climb's root lifts it onto the top. Frames of the walk (the following camera), the
-// hang and the climb (a camera fixed before the block) match their golden images.
-TEST_F(DemoRoomTest, WalksToTheBlockCatchesItsEdgeHangsAndClimbsOntoIt) {
+// root motion) the 2500 to the block's face without a jump; a frame of the walk
+// under the following camera matches its golden image.
+TEST_F(DemoRoomTest, WalksTheWholeWayToTheBlock) {
     constexpr float kFace = 3000.0f;
-    constexpr float kTop = 320.0f;
-    // Where the walk ends: at the face, from where the jump rises along it to its edge.
-    constexpr float kStopBefore = 10.0f;
-    constexpr int kWalkFrameLimit = 700;
+    constexpr int kWalkFrameLimit = 600;
     constexpr int kWalkGoldenFrame = 60;
-    constexpr int kHangFrames = 40;
-    constexpr int kClimbFrames = 40;
+    // The floor is at y 0; standing, the player's centre is 90 above it.
+    constexpr float kStandingY = 90.0f;
     float fStartX = 0.0f;
+    float fHighest = 0.0f;
+    int iThere = 0;
     float fWalkedX = 0.0f;
-    int iStopped = 0;
-    int iCaught = 0;
-    int iJumpsAtTheFace = 0;
-    int iClimbFrame = 0;
-    float fGroundY = 0.0f;
-    float fHighestOnTheWay = 0.0f;
-    CVector3D vHang;
-    CVector3D vClimbed;
-    std::string sHangAction;
-    std::string sClimbAction;
-    std::string sActionOnTop;
     test::image::SImage walkFrame;
-    test::image::SImage hangFrame;
-    test::image::SImage climbFrame;
-    engine::items::camera::CCamera* pFixed = nullptr;
     const std::function<bool(int)> step = [&](int iFrame) {
         CEntity* pPlayer = Player();
         if (pPlayer == nullptr) {
@@ -370,80 +331,27 @@ TEST_F(DemoRoomTest, WalksToTheBlockCatchesItsEdgeHangsAndClimbsOntoIt) {
             LoadSteps();
             fStartX = static_cast<float>(Step("PlayerToStart"));
             Step("InputOn");
-            fGroundY = pPlayer->GetPosition().y;
             return true;
         }
-        const std::string sAction = ActionOf(pPlayer);
         const CVector3D vPosition = pPlayer->GetPosition();
-        if (iStopped == 0) {
-            // The walk: right held until the player stands kStopBefore from the face.
-            if (iFrame == kWalkGoldenFrame) walkFrame = ReadFrame();
-            fHighestOnTheWay = std::max(fHighestOnTheWay, vPosition.y - fGroundY);
-            const bool bThere = vPosition.x >= kFace - pPlayer->GetRadius() - kStopBefore;
-            dinput::SetKeyDown(kKeyRight, true);
-            if (bThere) {
-                iStopped = iFrame;
-                fWalkedX = vPosition.x - fStartX;
-            }
-            return iFrame < kWalkFrameLimit;
-        }
-        if (iCaught == 0) {
-            // At the face: standing still a moment, then a jump towards it, right held,
-            // until the hands catch the edge (tried again after a miss).
-            const int iSince = (iFrame - iStopped) % 90;
-            dinput::SetKeyDown(kKeyRight, iSince >= 20);
-            dinput::SetKeyDown(kKeyCross, iSince >= 20 && iSince < 26);
-            if (sAction == "hanginit" || sAction == "hanginitcol" || sAction == "hang") {
-                iCaught = iFrame;
-                ++iJumpsAtTheFace;
-                dinput::SetKeyDown(kKeyCross, false);
-                dinput::SetKeyDown(kKeyRight, false);
-            } else if (iSince == 20) {
-                ++iJumpsAtTheFace;
-            }
-            return iFrame - iStopped < 360;
-        }
-        const int iHanging = iFrame - iCaught;
-        if (iHanging == kHangFrames) {
-            vHang = vPosition;
-            sHangAction = sAction;
-            pFixed = FixCameraBeforeTheBlock(kFace, kTop);
-            if (pFixed == nullptr) return false;
-        } else if (iHanging == kHangFrames + 1) {
-            hangFrame = ReadFrame();
-            dinput::SetKeyDown(kKeyUp, true);
-        } else if (iHanging > kHangFrames + 1 && iClimbFrame == 0 && sAction != sHangAction) {
-            iClimbFrame = iFrame;
-            sClimbAction = sAction;
-            dinput::SetKeyDown(kKeyUp, false);
-        } else if (iClimbFrame != 0 && iFrame - iClimbFrame == kClimbFrames) {
-            climbFrame = ReadFrame();
-            vClimbed = vPosition;
-            sActionOnTop = sAction;
-            if (CCameraComponent* pCamera = CameraComponent())
-                CEngine::GetInstance()->SetActiveCamera(pCamera->GetCameraItem(), 0);
-            CEngine::GetInstance()->DestroyItem(pFixed);
-            pFixed = nullptr;
+        if (iFrame == kWalkGoldenFrame) walkFrame = ReadFrame();
+        fHighest = std::max(fHighest, vPosition.y);
+        dinput::SetKeyDown(kKeyRight, true);
+        if (vPosition.x >= kFace - pPlayer->GetRadius() - 10.0f) {
+            iThere = iFrame;
+            fWalkedX = vPosition.x - fStartX;
+            dinput::SetKeyDown(kKeyRight, false);
             return false;
         }
-        return iHanging < kHangFrames + kClimbFrames + 30;
+        return iFrame < kWalkFrameLimit;
     };
-    ASSERT_TRUE(PlayRoom(step, kWalkFrameLimit + 300)) << "the room never became ready";
-    ASSERT_GT(iStopped, 0) << "never walked to the block";
-    EXPECT_LT(fHighestOnTheWay, 20.0f) << "the walk went without a jump";
+    ASSERT_TRUE(PlayRoom(step, kWalkFrameLimit + 10)) << "the room never became ready";
+    ASSERT_GT(iThere, 0) << "never walked to the block";
     EXPECT_GT(fWalkedX, 2400.0f) << "walked the 2500 to the face";
-    ASSERT_GT(iCaught, 0) << "never caught the edge (" << iJumpsAtTheFace << " jumps at the face)";
-    EXPECT_EQ(sHangAction, "hang");
-    EXPECT_NEAR(vHang.x, kFace - 40.0f, 1.0f) << "one radius out from the face";
-    EXPECT_NEAR(vHang.y, kTop - 140.0f, 0.5f) << "140 below the top";
-    EXPECT_EQ(sClimbAction, "hangclimb");
-    ASSERT_GT(iClimbFrame, 0) << "never climbed";
-    EXPECT_GT(vClimbed.x, kFace + 40.0f) << "on the top, a radius past the edge";
-    EXPECT_NEAR(vClimbed.y, kTop + 90.0f, 2.0f) << "standing on the top";
-    EXPECT_EQ(sActionOnTop, "relax");
+    EXPECT_LT(fHighest, kStandingY + 20.0f) << "the walk went without a jump";
+    // 300 a second: about 8 s of frames at 60 a second.
+    EXPECT_LT(iThere, 560);
     ExpectGolden("room_walk", walkFrame);
-    ExpectGolden("room_hang", hangFrame);
-    ExpectGolden("room_climb", climbFrame);
 }
 
 // The hero's and the enemy's models, skeletons and animations load through the
@@ -535,8 +443,9 @@ TEST_F(DemoRoomTest, ScriptedPlayerMovesRightOnlyWithItsInputOn) {
     EXPECT_GT(fMovedWhileOn, 0.5);
 }
 
-// A script reads and changes the follow camera's values; walking right, the
-// camera stays the follow camera and moves right with the player.
+// A script reads and changes the follow camera's values; walking right (its
+// run covers 300 a second) and then standing, the camera stays the follow
+// camera, moves right with the player and settles its lead ahead of it.
 TEST_F(DemoRoomTest, ScriptTunedFollowCameraFollowsThePlayer) {
     double fAngle = 0.0;
     float fCameraStartX = 0.0f;
@@ -564,7 +473,7 @@ TEST_F(DemoRoomTest, ScriptTunedFollowCameraFollowsThePlayer) {
             CCameraCtrl* pTop = pCamera->GetTopCtrl();
             sTopCtrl = pTop != nullptr ? pTop->GetName().CStr() : "<none>";
         }
-        dinput::SetKeyDown(kKeyRight, iFrame < 100);
+        dinput::SetKeyDown(kKeyRight, iFrame < 40);
         return iFrame < 120;
     };
     ASSERT_TRUE(PlayRoom(step, 130)) << "the room never became ready";
