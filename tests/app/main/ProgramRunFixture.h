@@ -68,6 +68,9 @@ protected:
         env["HOME"] = m_home.c_str();
         env.emplace("LOCAL_STEAM_DIR", nullptr);
         const std::string errors = (m_dir / "stderr.txt").string();
+        // A log left by an earlier run would satisfy WaitForOutput before this run has begun.
+        std::error_code ignored;
+        fs::remove(errors, ignored);
         m_start = Clock::now();
         const pid_t pid = ::fork();
         if (pid != 0) return pid;
