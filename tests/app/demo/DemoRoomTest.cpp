@@ -140,7 +140,8 @@ test::image::SImage ReadFrame() {
 // blur move them a little on a loaded machine), which stay within kGoldenStrayLimit.
 void ExpectGolden(const char* szName, const test::image::SImage& frame) {
     ASSERT_FALSE(frame.rgba.empty()) << szName << ": no frame read back";
-    const test::image::SCompareResult result = test::image::CompareWithGolden(GOLDEN_DIR, szName, frame, kGoldenTolerance);
+    const test::image::SCompareResult result =
+        test::image::CompareWithGolden(GOLDEN_DIR, szName, frame, kGoldenTolerance);
     if (result.bMatch) return;
     const uint32_t uStrayAllowed = frame.uWidth * frame.uHeight * kGoldenStrayPercent / 100;
     EXPECT_TRUE(result.uDifferentPixels > 0 && result.uDifferentPixels <= uStrayAllowed &&
@@ -173,7 +174,8 @@ std::string ActionOf(CEntity* pEntity) {
 }
 
 bool IsAirborne(CEntity* pEntity) {
-    auto* pMovement = pEntity != nullptr ? pEntity->GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT) : nullptr;
+    auto* pMovement =
+        pEntity != nullptr ? pEntity->GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT) : nullptr;
     return pMovement != nullptr && pMovement->IsAirborne();
 }
 
@@ -294,7 +296,8 @@ TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
         int iY = -1;
         CEngine::GetInstance()->WorldToScreen(vPosition, iX, iY);
         if (iX < 0 || iY < 0 || iX >= static_cast<int>(viewport.Width) || iY >= static_cast<int>(viewport.Height))
-            outside.push_back("frame " + std::to_string(iFrame) + ": " + std::to_string(iX) + ", " + std::to_string(iY));
+            outside.push_back("frame " + std::to_string(iFrame) + ": " + std::to_string(iX) + ", " +
+                              std::to_string(iY));
 
         dinput::SetKeyDown(kKeyRight, iFrame < kWalkFrames);
         dinput::SetKeyDown(kKeyCross, iFrame >= kWalkFrames && iFrame < kWalkFrames + kCrossFrames);
