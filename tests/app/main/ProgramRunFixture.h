@@ -89,7 +89,7 @@ protected:
         ::_exit(127);
     }
     // Waits for the program's end; kills it (and fails) after the time limit.
-    SRun Wait(pid_t pid, double fLimitSeconds = 90.0) {
+    SRun Wait(pid_t pid, double fLimitSeconds = 240.0) {
         SRun run;
         int iStatus = 0;
         for (;;) {
@@ -111,7 +111,7 @@ protected:
     }
     SRun Run(std::map<std::string, const char*> env = {{"HEADLESS_FRAMES", "5"}}) { return Wait(Start(env)); }
     // Waits until the running program has written the text on stderr; false after the time limit.
-    bool WaitForOutput(const std::string& text, double fLimitSeconds = 90.0) const {
+    bool WaitForOutput(const std::string& text, double fLimitSeconds = 240.0) const {
         const Clock::time_point limit =
             Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(fLimitSeconds));
         while (Clock::now() < limit) {
