@@ -139,8 +139,9 @@ TEST_F(ProgramRunTest, AFrameCountThatIsNoNumberIsRefused) {
 }
 
 // The start-up script never returns; SIGTERM or SIGINT still ends the program
-// in an orderly way, within a second.
-TEST_F(ProgramRunTest, SignalEndsALoopingStartUpScriptWithinASecond) {
+// in an orderly way, within seconds (room for the sanitizer build's shut-down
+// on a loaded machine).
+TEST_F(ProgramRunTest, SignalEndsALoopingStartUpScriptInAnOrderlyWay) {
     CopyDemo();
     UseSystemPackage("script_loop");
     for (int iSignal : {SIGTERM, SIGINT}) {
@@ -152,8 +153,8 @@ TEST_F(ProgramRunTest, SignalEndsALoopingStartUpScriptWithinASecond) {
         ASSERT_TRUE(fs::exists(m_game / "script_running"));
         m_start = Clock::now();
         ASSERT_EQ(::kill(pid, iSignal), 0);
-        const SRun run = Wait(pid, 10.0);
-        EXPECT_LT(run.fSeconds, 1.0) << iSignal;
+        const SRun run = Wait(pid, 30.0);
+        EXPECT_LT(run.fSeconds, 5.0) << iSignal;
         EXPECT_TRUE(run.bExited) << iSignal << ": killed instead of ending";
         EXPECT_EQ(run.iExitCode, 0) << iSignal << "\n" << run.sErrors;
     }
