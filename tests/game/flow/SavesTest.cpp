@@ -64,6 +64,8 @@ TEST_F(SavesTest, TheWaitForAStuckSaveThreadEndsAtItsLimitAndSubmitsNothing) {
     EXPECT_EQ(m_pManager->LoadProfile(CRntString("profile1"), false), CGameManager::kNoSaveResult);
     EXPECT_EQ(m_pManager->GetCurrentProfileName(), "profile0");
 
+    // The held request then ends in its own time (the short limit would give up on a loaded machine).
+    m_pManager->SetSaveWaitLimit(CGameManager::kSaveWaitLimitMs);
     m_pDevice->Release();
     m_pManager->WaitForSaveThread();
     m_pManager->ProcessSaveDataResult();
