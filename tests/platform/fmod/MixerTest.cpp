@@ -368,10 +368,11 @@ TEST(MixerSetupTest, NoSoundRunsOnTheWallClockAndControlsScriptFailures) {
     FMOD::Channel* pChannel = nullptr;
     FMOD::test::InjectError("System::playSound", FMOD_ERR_CHANNEL_ALLOC);
     EXPECT_EQ(pSystem->playSound(FMOD_CHANNEL_FREE, pSound, false, &pChannel), FMOD_ERR_CHANNEL_ALLOC);
-    pSystem->update();  // the time before this is mixed into nothing
-    ASSERT_EQ(pSystem->playSound(FMOD_CHANNEL_FREE, pSound, false, &pChannel), FMOD_OK);
-    // Time passes without a device: the 50 ms sound ends after update has seen that much time.
+    // Time passes without a device: the 50 ms sound ends after update has seen that much time, counted
+    // from the update before it started (the time before that is mixed into nothing).
     auto start = std::chrono::steady_clock::now();
+    pSystem->update();
+    ASSERT_EQ(pSystem->playSound(FMOD_CHANNEL_FREE, pSound, false, &pChannel), FMOD_OK);
     bool bPlaying = true;
     auto begin = std::chrono::steady_clock::now();
     while (bPlaying && std::chrono::steady_clock::now() - begin < std::chrono::seconds(5)) {
