@@ -15,6 +15,7 @@ using engine::spatial::CColor;
 namespace engine::items {
 
 CSceneModel* IModelBase::GetSceneModel() {
+    // No scene item when its allocation failed; its render item may be missing the same way.
     if (m_pSceneItem == nullptr) return nullptr;
     return static_cast<CSceneModel*>(m_pSceneItem->GetInterface(CSceneModel::kInterfaceName));
 }

@@ -68,6 +68,7 @@ void CCamera::Refresh() {
 
 void CCamera::LookAt(const CVector3D& vTarget) {
     CRenderCamera* p = GetRenderCamera();
+    // No scene camera or render camera when its allocation failed; every forward checks.
     if (p == nullptr) return;
     CVector3D world;
     p->SetPosition(GetWorldPosition(world));
@@ -136,6 +137,7 @@ bool CCamera::GetKeepTarget() {
 }
 
 void CCamera::BindAnimation(engine::items::IAnimation* pAnimation) {
+    // No animation, or an animation without a camera player, binds nothing.
     if (pAnimation == nullptr || m_pCamera == nullptr || m_pCamera->GetRenderItem() == nullptr) return;
     engine::render::IRenderItem* pRender = pAnimation->GetRenderAnimation();
     if (pRender == nullptr) return;
@@ -161,6 +163,7 @@ void CCamera::SetLocked(bool bLocked) {
 }
 
 const CVector3D& CCamera::SetExtraVector1(const CVector3D& v) {
+    // No scene camera when its allocation failed: the vector is handed back unchanged.
     if (m_pCamera == nullptr) return v;
     m_pCamera->ExtraVector(0) = v;
     return m_pCamera->ExtraVector(0);

@@ -45,6 +45,7 @@ bool CCustomMaterialEffect::DetachFromParent() {
 }
 
 void CCustomMaterialEffect::AddModel(engine::items::IPlaceableItem* pModel) {
+    // No scene effect when its allocation failed; an entity may have no model to add.
     if (m_pScene == nullptr || pModel == nullptr) return;
     if (engine::scene::sceneItems::ISceneItem* pItem = AsModel(pModel->GetSceneNode())) m_pScene->AddTarget(pItem);
 }

@@ -35,6 +35,7 @@ void CCameraAnimation::Rebind(engine::render::IRenderItem* pRender) {
 
 void CCameraAnimation::CopySettings(engine::render::IRenderItem* pOld) {
     auto* pPrevious = static_cast<CRenderAnimationCamera*>(pOld->GetInterface("CRenderAnimationCamera"));
+    // The old player may be another kind; the camera player is missing when its allocation failed, as below.
     if (pPrevious == nullptr || m_pCamera == nullptr) return;
     m_pCamera->SetPlaybackSetting(pPrevious->GetPlaybackSetting());
     m_pCamera->SelectClip(pPrevious->GetCurrentClip());
@@ -65,6 +66,7 @@ const void* CCameraAnimation::GetTrackData() {
 
 void CCameraAnimation::SampleTrack(unsigned uIndex, float fNormalized, base::math::CVector3D& vFirst,
                                    base::math::CVector3D& vSecond, float& fThird, float& fFourth) {
+    // An index past the clips samples nothing.
     if (m_pCamera == nullptr) return;
     const engine::render::TCameraAnimInfo* pClip = m_pCamera->GetClip(uIndex);
     if (pClip == nullptr) return;
