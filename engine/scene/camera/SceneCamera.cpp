@@ -21,6 +21,7 @@ CSceneCamera::CSceneCamera() {
 }
 
 CSceneCamera::~CSceneCamera() {
+    // No render camera when its allocation failed; here and below nothing is set then.
     if (m_pRenderItem == nullptr) return;
     base::mem::Delete(m_pRenderItem);
     m_pRenderItem = nullptr;

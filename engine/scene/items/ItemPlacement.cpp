@@ -35,6 +35,7 @@ void Unparent(INode* pNode) {
 }  // namespace
 
 bool AttachSceneNode(ISceneItem* pChild, ISceneItem* pParent) {
+    // Handles hand in nodes they may lack (a missing scene item, a root without parent): false, no change.
     if (pChild == nullptr || pParent == nullptr) return false;
     if (pChild->IsChildOf(pParent)) return false;
     if (pChild->GetScene() != pParent->GetScene()) return false;

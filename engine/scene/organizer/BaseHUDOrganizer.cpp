@@ -102,6 +102,7 @@ void CBaseHUDOrganizer::Update(float dt) {
 }
 
 bool CBaseHUDOrganizer::AddItem(ISceneItem* pItem) {
+    // Null items are refused (documented false).
     if (pItem == nullptr) return false;
     pItem->SetOrganizerIndex(int(m_items.GetCount()));
     m_items.PushBack(pItem);

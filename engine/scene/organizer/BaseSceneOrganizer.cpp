@@ -79,6 +79,7 @@ void CBaseSceneOrganizer::Update(float dt) {
 }
 
 bool CBaseSceneOrganizer::AddItem(ISceneItem* pItem) {
+    // Null items are refused (documented false).
     if (pItem == nullptr) return false;
     TItemList& list = pItem->GetItemCategory() == 1 ? m_overlayItems : m_sceneItems;
     pItem->SetOrganizerIndex(int(list.GetCount()));

@@ -83,6 +83,7 @@ void CScene::Compact() {
 }
 
 bool CScene::AddItem(ISceneItem* pItem) {
+    // Null items are refused (documented false); a scene without organizer holds nothing.
     if (pItem == nullptr || m_pOrganizer == nullptr) return false;
     pItem->SetScene(this);
     bool added = m_pOrganizer->AddItem(pItem);
@@ -122,6 +123,7 @@ void CScene::SetCamera(ISceneItem* pCamera) {
 }
 
 void CScene::Update(float dt) {
+    // A scene without a camera is neither updated nor drawn.
     if (m_pCamera == nullptr || m_pOrganizer == nullptr) return;
     m_pOrganizer->Update(dt);
 }
@@ -149,6 +151,7 @@ void CScene::SetAllHidden(bool bHidden) {
 }
 
 ISceneItem* CScene::FindItemByName(const char* pName) {
+    // No name: no item.
     if (pName == nullptr) return nullptr;
     auto* e = m_names.FindByName(pName);
     return e != nullptr ? e->GetValue() : nullptr;
