@@ -122,6 +122,7 @@ bool IModelBase::SetMaterialPropertyTransitionFromCurrent(CStrId material, CStrI
 
 bool IModelBase::BlendMaterialProperty(CStrId material, CStrId property, const CColor& colour, float fSeconds) {
     CSceneModel* p = GetSceneModel();
+    // No scene model when its allocation failed.
     if (p == nullptr) return false;
     // The render model never ends a fade of no time.
     if (!(fSeconds > 0.0f)) return p->SetMaterialProperty(material, property, colour);

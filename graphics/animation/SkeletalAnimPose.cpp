@@ -61,6 +61,7 @@ void CSkeletalAnimPose::Assign(const CSkeletalAnimPose& other) {
 bool CSkeletalAnimPose::AddMatrix(const base::global::CStrId& name, const CMatrix4x4& matrix) {
     if (m_uCount >= m_uCapacity) return false;
     m_pMatrices[m_uCount] = matrix;
+    // The name table's entry could not be made (exhausted allocator): the matrix is refused.
     if (m_entries.Insert(name, &m_pMatrices[m_uCount]) == nullptr) return false;
     ++m_uCount;
     return true;

@@ -95,6 +95,7 @@ float CCamera::GetFocusDistance() {
 
 const CVector3D* CCamera::GetDirection() {
     CRenderCamera* p = GetRenderCamera();
+    // No render camera when its allocation failed.
     if (p == nullptr) return nullptr;
     m_vDirection = p->GetDirection();
     return &m_vDirection;
@@ -172,6 +173,7 @@ const CVector3D& CCamera::SetExtraVector1(const CVector3D& v) {
 const CVector3D* CCamera::GetExtraVector1() { return m_pCamera != nullptr ? &m_pCamera->ExtraVector(0) : nullptr; }
 
 const CVector3D& CCamera::SetExtraVector2(const CVector3D& v) {
+    // No scene camera when its allocation failed: the vector is handed back unchanged.
     if (m_pCamera == nullptr) return v;
     m_pCamera->ExtraVector(1) = v;
     return m_pCamera->ExtraVector(1);

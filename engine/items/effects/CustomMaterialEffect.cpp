@@ -51,6 +51,7 @@ void CCustomMaterialEffect::AddModel(engine::items::IPlaceableItem* pModel) {
 }
 
 void CCustomMaterialEffect::RemoveModel(engine::items::IPlaceableItem* pModel) {
+    // As in AddModel: no scene effect, or no model to remove.
     if (m_pScene == nullptr || pModel == nullptr) return;
     if (engine::scene::sceneItems::ISceneItem* pItem = AsModel(pModel->GetSceneNode())) m_pScene->RemoveTarget(pItem);
 }

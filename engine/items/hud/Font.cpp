@@ -89,6 +89,7 @@ void CFont::GetSymbolMetrics(base::global::CStrId table, uint32_t uCode, CVector
 }
 
 void CFont::GetSymbolSize(base::global::CStrId table, uint32_t uCode, CVector2D& size) {
+    // Without a render font or font data the size stays as it is.
     if (m_pRenderFont == nullptr || GetFontData() == nullptr) return;
     size = CVector2D(0.0f, 0.0f);
     m_pRenderFont->GetTableGlyphSize(uCode, table, size);

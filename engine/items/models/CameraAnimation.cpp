@@ -42,6 +42,7 @@ void CCameraAnimation::CopySettings(engine::render::IRenderItem* pOld) {
 }
 
 int CCameraAnimation::FindTrack(const char* pName) {
+    // No camera player when its allocation failed; no name finds no track.
     if (m_pCamera == nullptr || pName == nullptr) return -1;
     for (unsigned i = 0; i < m_pCamera->GetClipCount(); ++i) {
         const engine::render::TCameraAnimInfo* pClip = m_pCamera->GetClip(i);

@@ -33,6 +33,7 @@ void CSkeletalModel::Init() {
 }
 
 void CSkeletalModel::AddToAnimation(engine::items::IAnimation* pAnimation) {
+    // As in BindAnimation.
     if (pAnimation == nullptr || m_pSkeletal == nullptr || m_pSkeletal->GetRenderItem() == nullptr) return;
     pAnimation->AddRenderModel(m_pSkeletal->GetRenderItem());
     m_animations.Bind(pAnimation, this, m_pSkeletal->GetRenderItem());

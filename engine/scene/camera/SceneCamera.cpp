@@ -45,6 +45,7 @@ void CSceneCamera::OnResourceSet() {
 }
 
 void CSceneCamera::OnTransformUpdated(float fTime) {
+    // No render camera when its allocation failed.
     if (!IsVisible() || m_pRenderCamera == nullptr) return;
     // A direct call (time 0) may come before any update rebuilt the matrices.
     if (fTime == 0.0f && m_bDirty) {
@@ -75,6 +76,7 @@ CVector3D& CSceneCamera::GetWorldPosition(CVector3D& out) {
 }
 
 void CSceneCamera::SetAspect(float fAspect) {
+    // No render camera when its allocation failed.
     if (m_pRenderCamera == nullptr) return;
     m_pRenderCamera->SetAspect(fAspect);
     // The vertical tangent depends on the aspect: a stale one would cull by the old viewport.

@@ -49,6 +49,7 @@ bool AttachSceneNode(ISceneItem* pChild, ISceneItem* pParent) {
 }
 
 bool DetachSceneNode(ISceneItem* pNode) {
+    // Likewise: no node, or a root, has nothing to detach.
     if (pNode == nullptr || pNode->GetParent() == nullptr) return false;
     Unparent(pNode);
     return true;

@@ -120,6 +120,7 @@ bool CBaseHUDOrganizer::AddItem(ISceneItem* pItem) {
 }
 
 bool CBaseHUDOrganizer::RemoveItem(ISceneItem* pItem) {
+    // Null items are refused (documented false).
     if (pItem == nullptr) return false;
     int index = pItem->GetOrganizerIndex();
     if (index < 0 || pItem->GetScene() != m_pScene) return false;

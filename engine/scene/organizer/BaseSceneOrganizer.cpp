@@ -88,6 +88,7 @@ bool CBaseSceneOrganizer::AddItem(ISceneItem* pItem) {
 }
 
 bool CBaseSceneOrganizer::RemoveItem(ISceneItem* pItem) {
+    // Null items are refused (documented false).
     if (pItem == nullptr) return false;
     int index = pItem->GetOrganizerIndex();
     if (index < 0 || pItem->GetScene() != m_pScene) return false;

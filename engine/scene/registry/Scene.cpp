@@ -95,6 +95,7 @@ bool CScene::AddItem(ISceneItem* pItem) {
 }
 
 bool CScene::RemoveItem(ISceneItem* pItem) {
+    // Null items are refused (documented false); a scene without organizer holds nothing.
     if (pItem == nullptr || m_pOrganizer == nullptr) return false;
     bool removed = m_pOrganizer->RemoveItem(pItem);
     if (removed) ReleaseName(pItem, pItem->GetName());
@@ -159,6 +160,7 @@ ISceneItem* CScene::FindItemByName(const char* pName) {
 
 bool CScene::SetItemHiddenByName(const char* pName, bool bHidden) {
     ISceneItem* pItem = FindItemByName(pName);
+    // An unknown name answers false.
     if (pItem == nullptr) return false;
     pItem->SetHidden(bHidden);
     return true;
