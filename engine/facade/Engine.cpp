@@ -2,6 +2,7 @@
 #include "engine/facade/Engine.h"
 
 #include "base/file/FileManager.h"
+#include "base/log/Assert.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
@@ -32,13 +33,15 @@ ISceneItem* OwnedSceneItem(IItem* pItem) {
     return pItem->GetSceneItem();
 }
 
-// The scene node of an item: a placeable item's node, else its scene item.
+// The scene node of an item: a placeable item's node, else its scene item;
+// null for no item (a parent may be none).
 ISceneItem* SceneNodeOf(IItem* pItem) {
     if (pItem == nullptr) return nullptr;
     if (auto* pPlaceable = dynamic_cast<engine::items::IPlaceableItem*>(pItem)) return pPlaceable->GetSceneNode();
     return pItem->GetSceneItem();
 }
 
+// No resource is nothing to release; at shut-down the resource manager may be gone already.
 void ReleaseResource(base::res::CRes* pRes) {
     if (pRes == nullptr) return;
     if (base::res::CResManager* pManager = base::res::CResManager::GetInstancePtr()) pManager->ReleaseResource(pRes);
@@ -150,6 +153,11 @@ bool CEngine::SetVideoMode(int i, bool bFullScreen) {
 }
 
 // ---- Items
+//
+// Callers hand in whatever handle they hold: a null item, an item without a
+// scene item or a bad slot index is answered with false, null or nothing, and
+// not reported. Before Init there is no registry and no scene manager yet; the
+// facade then answers as for a bad slot.
 
 CSceneSlot* CEngine::GetSceneSlot(int i) const {
     return m_pSceneManager != nullptr ? m_pSceneManager->GetSlot(i) : nullptr;
@@ -260,14 +268,13 @@ bool CEngine::DetachChildren(IItem* pItem) {
 uint32_t CEngine::TakeNextItemId() { return m_pItemRegistry != nullptr ? m_pItemRegistry->TakeNextId() : 0; }
 
 bool CEngine::FinishItemCreation(IItem* pItem, const char* pPath) {
-    if (pItem == nullptr) return false;
+    PROJECT_ASSERT_MSG(pItem != nullptr, "the creators hand in the handle they made");
     pItem->Init();
     base::res::CRes* pRes = nullptr;
-    if (pPath != nullptr) {
-        if (base::res::CResManager* pManager = base::res::CResManager::GetInstance())
-            pRes = pManager->GetResource(base::global::CStrId(pPath), base::res::E_RES_KIND_RENDER,
-                                         static_cast<uint32_t>(pItem->GetResourceType()), nullptr);
-    }
+    if (pPath != nullptr)
+        pRes = base::res::CResManager::GetInstance()->GetResource(
+            base::global::CStrId(pPath), base::res::E_RES_KIND_RENDER, static_cast<uint32_t>(pItem->GetResourceType()),
+            nullptr);
     pItem->SetResource(pRes);
     return m_pItemRegistry != nullptr && m_pItemRegistry->Register(pItem);
 }
@@ -379,6 +386,7 @@ void CEngine::WorldToScreen(const base::math::CVector3D& point, int& iX, int& iY
     CSceneSlot* pSlot = GetSceneSlot(kLevelSlot);
     d3d9::D3DVIEWPORT9 viewport;
     if (pSlot != nullptr) viewport = pSlot->GetViewport();
+    // Without a camera, or with a slot camera that is no scene camera, x and y stay as they are.
     ISceneItem* pCamera = pSlot != nullptr ? pSlot->GetCamera() : nullptr;
     if (pCamera == nullptr) return;
     auto* pSceneCamera = static_cast<engine::scene::services::ISceneCamera*>(
@@ -406,6 +414,7 @@ void CEngine::SetLoadingScreen(bool bOn) {
     if (CRenderSystem::GetInstancePtr() != nullptr) CRenderSystem::ShowLoadingScreen(bOn);
 }
 
+// Without a render system (tests that never start one) the facade keeps the switch itself.
 bool CEngine::IsLoadingScreenActive() const {
     if (CRenderSystem::GetInstancePtr() != nullptr) return CRenderSystem::IsLoadingScreen();
     return m_bLoadingScreen;
@@ -446,11 +455,10 @@ void CEngine::DebugDrawPoint(const base::math::CVector3D&, uint32_t) {}
 void CEngine::DebugDrawLines(const base::math::CVector3D*, int, uint32_t) {}
 
 void CEngine::LoadFxTexturePack() {
-    base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
-    if (pFiles == nullptr || !pFiles->FileExists(base::file::CPath(kFxTexturePack))) return;
-    if (base::res::CResManager* pManager = base::res::CResManager::GetInstance())
-        pManager->GetResource(base::global::CStrId(kFxTexturePack), base::res::E_RES_KIND_RENDER,
-                              static_cast<uint32_t>(IItem::kDefaultResourceType), nullptr);
+    if (!base::file::CFileManager::GetInstance()->FileExists(base::file::CPath(kFxTexturePack))) return;
+    base::res::CResManager::GetInstance()->GetResource(base::global::CStrId(kFxTexturePack),
+                                                       base::res::E_RES_KIND_RENDER,
+                                                       static_cast<uint32_t>(IItem::kDefaultResourceType), nullptr);
 }
 
 void CEngine::EnsureResourceManager() { base::res::CResManager::GetInstance(); }

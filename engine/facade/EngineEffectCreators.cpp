@@ -1,5 +1,6 @@
 // The engine's effect creators: the creation steps every handle follows, and
 // the engine's time scale handed to the scene effects.
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/effects/CurveModelsEffect.h"
@@ -17,6 +18,7 @@ using namespace engine::items::effect;
 
 namespace {
 
+// Scene effects also run without the facade (the scene's own tests): full speed then.
 float EngineTimeScale() {
     const CEngine* pEngine = CEngine::GetInstancePtr();
     return pEngine != nullptr ? pEngine->GetTimeScale() : 1.0f;
@@ -29,7 +31,7 @@ T* CreateEffect(CEngine& engine, const char* pPath) {
     engine::scene::sceneItems::CSceneEffect::SetTimeScaleSource(&EngineTimeScale);
     const uint32_t uId = engine.TakeNextItemId();
     T* pItem = base::mem::New<T>(base::mem::E_ALLOC_GRX, uId);
-    if (pItem == nullptr) return nullptr;
+    PROJECT_GUARD(pItem != nullptr, "engine", nullptr);
     if (pItem->GetSceneEffect() == nullptr || !engine.FinishItemCreation(pItem, pPath)) {
         pItem->Release();
         base::mem::Delete(pItem);

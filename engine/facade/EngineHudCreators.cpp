@@ -1,6 +1,7 @@
 // The engine's creators of the HUD item handles.
 #include "engine/facade/Engine.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
 #include "engine/items/hud/Font.h"
@@ -17,15 +18,13 @@ template <class T>
 T* CreateHudItem(CEngine& engine, const char* pPath, uint32_t* puId) {
     const uint32_t uId = engine.TakeNextItemId();
     T* pItem = base::mem::New<T>(base::mem::E_ALLOC_GRX, uId);
-    if (pItem == nullptr) return nullptr;
+    PROJECT_GUARD(pItem != nullptr, "engine", nullptr);
     if (!engine.FinishItemCreation(pItem, pPath)) {
         base::res::CRes* pRes = pItem->GetResource();
         pItem->Release();
         base::mem::Delete(pItem);
-        if (pRes != nullptr) {
-            if (base::res::CResManager* pManager = base::res::CResManager::GetInstancePtr())
-                pManager->ReleaseResource(pRes);
-        }
+        // The resource came from the resource manager, which therefore exists.
+        if (pRes != nullptr) base::res::CResManager::GetInstance()->ReleaseResource(pRes);
         return nullptr;
     }
     if (puId != nullptr) *puId = uId;

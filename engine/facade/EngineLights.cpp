@@ -1,4 +1,5 @@
 // The engine's creators of light handles and light sets.
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/lights/AmbientLight.h"
@@ -16,7 +17,7 @@ uint32_t CreateLight(CEngine& engine, const char* pName, const char* pPath, int 
     pOut = nullptr;
     const uint32_t uId = engine.TakeNextItemId();
     auto* pLight = base::mem::New<TLight>(base::mem::E_ALLOC_GRX, uId, base::global::CStrId(pName));
-    if (pLight == nullptr) return 0;
+    PROJECT_GUARD(pLight != nullptr, "engine", 0);
     if (!engine.FinishItemCreation(pLight, pPath)) {
         // Not registered: nobody could ever release it.
         pLight->Release();
@@ -54,7 +55,7 @@ uint32_t CEngine::CreateLightSet(const char* pPath, engine::items::light::CLight
     pOut = nullptr;
     const uint32_t uId = TakeNextItemId();
     auto* pSet = base::mem::New<engine::items::light::CLightSet>(base::mem::E_ALLOC_GRX, uId);
-    if (pSet == nullptr) return 0;
+    PROJECT_GUARD(pSet != nullptr, "engine", 0);
     if (!FinishItemCreation(pSet, pPath)) {
         pSet->Release();
         base::mem::Delete(pSet);

@@ -1,5 +1,6 @@
 // The engine's creators of skeletal models, attach transforms and the three
 // animation handles.
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/models/AttachTransform.h"
@@ -15,7 +16,7 @@ namespace {
 template <class T>
 T* CreateHandle(CEngine& engine, const char* pPath) {
     T* p = base::mem::New<T>(base::mem::E_ALLOC_GRX, engine.TakeNextItemId());
-    if (p == nullptr) return nullptr;
+    PROJECT_GUARD(p != nullptr, "engine", nullptr);
     if (!engine.FinishItemCreation(p, pPath)) {
         p->Release();
         base::mem::Delete(p);

@@ -15,6 +15,7 @@ using engine::spatial::CColor;
 namespace engine::items {
 
 CSceneModel* IModelBase::GetSceneModel() {
+    // No scene item when its allocation failed; its render item may be missing the same way.
     if (m_pSceneItem == nullptr) return nullptr;
     return static_cast<CSceneModel*>(m_pSceneItem->GetInterface(CSceneModel::kInterfaceName));
 }
@@ -121,6 +122,7 @@ bool IModelBase::SetMaterialPropertyTransitionFromCurrent(CStrId material, CStrI
 
 bool IModelBase::BlendMaterialProperty(CStrId material, CStrId property, const CColor& colour, float fSeconds) {
     CSceneModel* p = GetSceneModel();
+    // No scene model when its allocation failed.
     if (p == nullptr) return false;
     // The render model never ends a fade of no time.
     if (!(fSeconds > 0.0f)) return p->SetMaterialProperty(material, property, colour);

@@ -12,6 +12,7 @@ using engine::scene::sceneItems::ISceneItem;
 namespace engine::items {
 
 IPlaceableItem::~IPlaceableItem() {
+    // No scene item when its allocation failed.
     if (m_pSceneItem == nullptr) return;
     base::mem::Delete(m_pSceneItem);
     m_pSceneItem = nullptr;
@@ -59,6 +60,7 @@ void IPlaceableItem::SetVisible(bool bVisible) {
 }
 
 bool IPlaceableItem::AttachTo(IPlaceableItem* pParent) {
+    // No parent: nothing to attach to (documented false).
     if (pParent == nullptr) return false;
     return AttachSceneNode(GetSceneNode(), pParent->GetSceneNode());
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/log/Assert.h"
 #include "base/mem/AllocTag.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
@@ -21,7 +22,7 @@ void CItemRegistry::FormatKey(uint32_t uId, char (&buffer)[16]) { std::snprintf(
 void CItemRegistry::Init() { m_uNextId = 1; }
 
 bool CItemRegistry::Register(IItem* pItem) {
-    if (pItem == nullptr) return false;
+    PROJECT_ASSERT_MSG(pItem != nullptr, "the creators register the handle they made");
     char key[16];
     FormatKey(pItem->GetId(), key);
     if (m_items.FindByName(key) != nullptr) return false;
@@ -44,7 +45,7 @@ bool CItemRegistry::Unregister(uint32_t uId) {
 }
 
 bool CItemRegistry::MarkForDeletion(IItem* pItem) {
-    if (pItem == nullptr) return false;
+    PROJECT_ASSERT_MSG(pItem != nullptr, "the facade marks only an item it holds");
     char key[16];
     FormatKey(pItem->GetId(), key);
     auto* e = m_items.FindByName(key);
@@ -68,6 +69,7 @@ void CItemRegistry::FlushDeletions() {
         pItem->Release();
         base::mem::Delete(pItem);
         if (pRes != nullptr) {
+            // At shut-down the resource manager may be gone already.
             if (base::res::CResManager* pManager = base::res::CResManager::GetInstancePtr())
                 pManager->ReleaseResource(pRes);
         }

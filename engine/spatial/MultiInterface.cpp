@@ -3,18 +3,19 @@
 
 #include <cstring>
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 
 namespace engine::utils {
 
 CMultiInterface::CMultiInterface() {
     void* p = base::mem::MemAlloc(sizeof(SElement*) * m_uBucketCount, 0, base::mem::E_ALLOC_RNTHASH);
-    if (p != nullptr) {
-        std::memset(p, 0, sizeof(SElement*) * m_uBucketCount);
-        m_ppBuckets = static_cast<SElement**>(p);
-    }
+    PROJECT_GUARD(p != nullptr, "spatial");
+    std::memset(p, 0, sizeof(SElement*) * m_uBucketCount);
+    m_ppBuckets = static_cast<SElement**>(p);
 }
 
+// Without buckets (their allocation failed) the table is empty: nothing to free, find or add.
 CMultiInterface::~CMultiInterface() {
     if (m_ppBuckets == nullptr) return;
     for (unsigned i = 0; i < m_uBucketCount; ++i) {
@@ -40,6 +41,7 @@ CMultiInterface::SElement** CMultiInterface::BucketOf(const char* pName) const {
     return &m_ppBuckets[(HashName(pName) & 0x7FFFFFFFu) % m_uBucketCount];
 }
 
+// A busy table (a lookup from inside a lookup), no name or no buckets: no answer.
 void* CMultiInterface::GetInterface(const char* pName) {
     if (m_bBusy || pName == nullptr || m_ppBuckets == nullptr) return nullptr;
     m_bBusy = true;

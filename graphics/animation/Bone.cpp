@@ -1,6 +1,7 @@
 // Bones of a skeleton.
 #include "graphics/animation/Bone.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 
 namespace qvapi::geom {
@@ -25,7 +26,7 @@ bool CBone::ResizeBoneData(uint32_t uCount) {
     m_uBoneDataCount = 0;
     if (uCount == 0) return true;
     m_pBoneData = base::mem::NewArray<TBoneData>(uCount, base::mem::E_ALLOC_GRX);
-    if (m_pBoneData == nullptr) return false;
+    PROJECT_GUARD(m_pBoneData != nullptr, "graphics", false);
     m_uBoneDataCount = uCount;
     return true;
 }

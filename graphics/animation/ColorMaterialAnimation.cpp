@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "graphics/animation/AnimCurves.h"
 #include "graphics/models/ModelResource.h"
@@ -17,7 +18,7 @@ CColorMaterialAnimation::CColorMaterialAnimation(const res::CImageView& image, u
     const uint32_t uSet = ReadRef(image, uRecord + L::kAnimCurves0);
     if (uSet == 0) return;
     m_pCurves = base::mem::New<light::TCurveSet4>(base::mem::E_ALLOC_GRX);
-    if (m_pCurves == nullptr) return;
+    PROJECT_GUARD(m_pCurves != nullptr, "graphics");
     for (uint32_t i = 0; i < 4; ++i) {
         m_pCurves->afValues[i] = m_afColor[i];
         m_pCurves->aChannels[i] = ReadChannel(image, ReadRef(image, uSet + 4 * i), m_uWrapMode, m_afColor[i]);
@@ -28,6 +29,7 @@ CColorMaterialAnimation::~CColorMaterialAnimation() { base::mem::Delete(m_pCurve
 
 void CColorMaterialAnimation::Update(float fDeltaTime) {
     CMaterialAnimation::Update(fDeltaTime);
+    // No curves when the data gives none or their allocation failed.
     if (m_pCurves == nullptr) return;
     if (m_bPlaying) {
         light::EvaluateCurveSet4(*m_pCurves, m_fFrame);

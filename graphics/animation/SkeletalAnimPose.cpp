@@ -1,6 +1,7 @@
 // Poses of bone matrices.
 #include "graphics/animation/SkeletalAnimPose.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 
 namespace qvapi::anim {
@@ -47,7 +48,7 @@ void CSkeletalAnimPose::Assign(const CSkeletalAnimPose& other) {
     if (&other == this) return;
     if (m_uAllocated < other.m_uCapacity) {
         CMatrix4x4* pMatrices = NewMatrices(other.m_uCapacity);
-        if (pMatrices == nullptr) return;
+        PROJECT_GUARD(pMatrices != nullptr, "graphics");
         m_entries.Clear();
         base::mem::DeleteArray(m_pMatrices);
         m_pMatrices = pMatrices;
@@ -60,6 +61,7 @@ void CSkeletalAnimPose::Assign(const CSkeletalAnimPose& other) {
 bool CSkeletalAnimPose::AddMatrix(const base::global::CStrId& name, const CMatrix4x4& matrix) {
     if (m_uCount >= m_uCapacity) return false;
     m_pMatrices[m_uCount] = matrix;
+    // The name table's entry could not be made (exhausted allocator): the matrix is refused.
     if (m_entries.Insert(name, &m_pMatrices[m_uCount]) == nullptr) return false;
     ++m_uCount;
     return true;
@@ -73,6 +75,7 @@ const CMatrix4x4* CSkeletalAnimPose::Find(const base::global::CStrId& name) cons
 void CSkeletalAnimPose::BeginIteration() { m_pCursor = m_entries.GetHead(); }
 
 bool CSkeletalAnimPose::Next(base::global::CStrId& name, const CMatrix4x4*& pMatrix) {
+    // The end of the iteration.
     if (m_pCursor == nullptr) return false;
     name = m_pCursor->m_key;
     pMatrix = m_pCursor->m_value;

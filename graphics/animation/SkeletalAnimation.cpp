@@ -1,6 +1,7 @@
 // Skeletal animations built from QANM files.
 #include "graphics/animation/SkeletalAnimation.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "graphics/animation/AnimCurves.h"
 #include "graphics/animation/SkeletalAnimationResource.h"
@@ -30,7 +31,7 @@ bool CSkeletalAnimation::Build(const res::CSkeletalAnimationResource& record) {
     if (!image.CountList(L::kTracks, uCount)) return false;
     if (uCount > 0) {
         m_pSamplers = base::mem::NewArray<CTransformSampler>(uCount, base::mem::E_ALLOC_GRX);
-        if (m_pSamplers == nullptr) return false;
+        PROJECT_GUARD(m_pSamplers != nullptr, "graphics", false);
     }
     m_uSamplerCount = uCount;
     image.WalkList(L::kTracks, [&](uint32_t uTrack, uint32_t i) {
@@ -68,6 +69,7 @@ CTransformSampler* CSkeletalAnimation::FindSampler(const base::global::CStrId& n
 void CSkeletalAnimation::BeginIteration() { m_pCursor = m_samplers.GetHead(); }
 
 bool CSkeletalAnimation::Next(base::global::CStrId& name, const base::math::CMatrix4x4*& pMatrix) {
+    // The end of the iteration.
     if (m_pCursor == nullptr) return false;
     name = m_pCursor->GetKey();
     pMatrix = &m_pCursor->GetValue()->m_matrix;

@@ -1,6 +1,7 @@
 // Skeletal-animation files: the checking walk and the loader.
 #include "graphics/animation/SkeletalAnimationResource.h"
 
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "graphics/animation/AnimCurves.h"
@@ -17,7 +18,7 @@ constexpr uint32_t kRecordAlignment = 128;
 
 void* LoadAnimationRecord(CRenderRes* pOwner) {
     auto* pRecord = base::mem::NewAligned<CSkeletalAnimationResource>(kRecordAlignment, base::mem::E_ALLOC_GRX);
-    if (pRecord == nullptr) return nullptr;
+    PROJECT_GUARD(pRecord != nullptr, "graphics", nullptr);
     pRecord->data = pOwner->GetImage();
     pRecord->pOwner = pOwner;
     if (!LoadSkeletalAnimationResource(pRecord)) {

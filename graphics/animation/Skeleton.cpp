@@ -2,6 +2,7 @@
 // read through their header only: this library sits below the models.
 #include "graphics/animation/Skeleton.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "graphics/animation/AnimCurves.h"
 #include "graphics/animation/Bone.h"
@@ -31,7 +32,7 @@ bool BuildSkeleton(TSkeleton& skeleton, const res::CModelResource& model) {
     if (uSkeleton != 0 && !image.CountList(uSkeleton, uCount)) return false;
     if (uCount > 0) {
         skeleton.ppBones = base::mem::NewArray<CBone*>(uCount, base::mem::E_ALLOC_GRX);
-        if (skeleton.ppBones == nullptr) return false;
+        PROJECT_GUARD(skeleton.ppBones != nullptr, "graphics", false);
         for (uint32_t i = 0; i < uCount; ++i) skeleton.ppBones[i] = nullptr;
     }
     skeleton.uBoneCount = uCount;

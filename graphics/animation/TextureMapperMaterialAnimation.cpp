@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "graphics/animation/AnimCurves.h"
 #include "graphics/models/ModelResource.h"
@@ -28,7 +29,7 @@ uint32_t AsWord(float f) {
 TCurvePair* MakePair(const res::CImageView& image, uint32_t uPair, uint32_t uWrap, float fFirst, float fSecond) {
     if (uPair == 0) return nullptr;
     auto* pPair = base::mem::New<TCurvePair>(base::mem::E_ALLOC_GRX);
-    if (pPair == nullptr) return nullptr;
+    PROJECT_GUARD(pPair != nullptr, "graphics", nullptr);
     const float af[2] = {fFirst, fSecond};
     for (uint32_t i = 0; i < 2; ++i) {
         pPair->afValues[i] = af[i];
@@ -71,6 +72,7 @@ void CTextureMapperMaterialAnimation::Update(float fDeltaTime) {
     CMaterialAnimation::Update(fDeltaTime);
     const float t = m_fFrame;
     auto pair = [&](TCurvePair* pPair, uint32_t uFirst) {
+        // A pair the data does not give stays as it is.
         if (pPair == nullptr) return;
         for (uint32_t i = 0; i < 2; ++i) {
             pPair->afValues[i] = KeyCurve::Evaluate(pPair->aChannels[i], t);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "graphics/animation/AnimCurves.h"
 #include "graphics/camera/Camera.h"
@@ -26,7 +27,7 @@ light::TCurveChannel1* MakeChannel1(const res::CImageView& image, uint32_t uRefA
     const uint32_t uCurve = ReadRef(image, uRefAt);
     if (uCurve == 0) return nullptr;
     auto* pChannel = base::mem::New<light::TCurveChannel1>(base::mem::E_ALLOC_GRX);
-    if (pChannel == nullptr) return nullptr;
+    PROJECT_GUARD(pChannel != nullptr, "graphics", nullptr);
     pChannel->fValue = fValue;
     pChannel->channel = ReadChannel(image, uCurve, uWrapMode, fValue);
     return pChannel;
@@ -42,6 +43,7 @@ void FillTriple(const res::CImageView& image, uint32_t uTriple, uint32_t uWrapMo
 }
 
 void Evaluate1(light::TCurveChannel1* pChannel, float fTime, float& fOut) {
+    // A channel the data does not give leaves the value as it is.
     if (pChannel == nullptr) return;
     pChannel->fValue = KeyCurve::Evaluate(pChannel->channel, fTime);
     fOut = pChannel->fValue;
@@ -93,7 +95,7 @@ bool CCameraAnimation::Build(const res::CCameraAnimationResource& record, uint32
     m_camera.Compose(position, rotation, scale);
     m_position = position;
     m_pAimPoint = base::mem::NewArray<float>(3, base::mem::E_ALLOC_GRX);
-    if (m_pAimPoint == nullptr) return false;
+    PROJECT_GUARD(m_pAimPoint != nullptr, "graphics", false);
     const uint32_t uAim = ReadRef(image, uRecord + L::kAim);
     for (uint32_t i = 0; i < 3; ++i) m_pAimPoint[i] = ReadFloatAt(image, uAim + 4 * i);
     m_fRoll = ReadFloatAt(image, uRecord + L::kRoll);

@@ -1,6 +1,7 @@
 // Camera-animation files: the checking walk, the loader and the names.
 #include "graphics/camera/CameraAnimationResource.h"
 
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "graphics/animation/AnimCurves.h"
@@ -17,7 +18,7 @@ constexpr uint32_t kRecordAlignment = 128;
 
 void* LoadCameraRecord(CRenderRes* pOwner) {
     auto* pRecord = base::mem::NewAligned<CCameraAnimationResource>(kRecordAlignment, base::mem::E_ALLOC_GRX);
-    if (pRecord == nullptr) return nullptr;
+    PROJECT_GUARD(pRecord != nullptr, "graphics", nullptr);
     pRecord->data = pOwner->GetImage();
     pRecord->pOwner = pOwner;
     if (!LoadCameraAnimationResource(pRecord)) {

@@ -37,6 +37,7 @@ bool SameValue(const CConstantCache::TConstant& a, const CConstantCache::TConsta
         case CConstantCache::TYPE_FLOAT:
         case CConstantCache::TYPE_FLOAT_ARRAY: {
             if (uWords == 0) return true;
+            // A value without data equals none.
             if (a.pData == nullptr || b.pData == nullptr) return false;
             const auto* pa = static_cast<const float*>(a.pData);
             const auto* pb = static_cast<const float*>(b.pData);
@@ -67,6 +68,7 @@ CConstantCache::~CConstantCache() {
 }
 
 const void* CConstantCache::Copy(const void* pData, uint32_t uBytes) {
+    // No copy buffer when its allocation failed: the value is refused.
     if (m_pCopyBuffer == nullptr) return nullptr;
     const uint64_t uUsed = static_cast<uint64_t>(m_pCopyCursor - m_pCopyBuffer);
     const uint64_t uStep = (uint64_t(uBytes) + kCopyAlign - 1) / kCopyAlign * kCopyAlign;
@@ -114,6 +116,7 @@ bool CConstantCache::SetConstant(TConstantHandle hConstant, const void* pData, u
 
 void CConstantCache::UploadStage(TDictionary& dictionary, uint32_t uStage) {
     IConstantTable* pTable = GetProgramConstantTable(m_pProgram, uStage);
+    // A program without a constant table for the stage takes no upload; no program, no upload.
     if (pTable == nullptr) return;
     for (TDictionary::SElement* e = dictionary.GetHead(); e != nullptr; e = e->m_pNext) {
         TConstant& c = e->m_value;

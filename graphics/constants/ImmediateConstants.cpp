@@ -27,6 +27,7 @@ void TakeImmediateProgram(const void* pProgram) {
 }
 
 void SetFloatConstants(TConstantHandle hConstant, uint32_t uStage, uint32_t uCount, const float* pData) {
+    // No immediate cache before the device starts.
     if (g_pImmediate == nullptr) return;
     g_pImmediate->SetConstant(hConstant, pData, uStage, CConstantCache::TYPE_FLOAT, uCount, 1, 0, uCount * 4);
 }

@@ -76,6 +76,7 @@ void ClearStencil(const SRenderCommand* p) { dx::SetClearStencil(Value(p)); }
 
 void BindVertexBuffers(const SRenderCommand* p) {
     const auto& c = As<SVertexBuffersCommand>(p);
+    // A command without buffers binds nothing.
     if (c.ppBuffers == nullptr) return;
     for (uint32_t i = 0; i < c.uCount; ++i) dx::BindVertexBuffer(c.ppBuffers[i]);
 }

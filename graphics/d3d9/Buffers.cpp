@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/d3d9/RecordPool.h"
@@ -10,6 +11,10 @@
 namespace qvapi::windx9 {
 
 using namespace d3d9;
+
+// Device-layer answers, as the device API gives them: before the device exists
+// (and in runs without one), or without an out handle, a call makes nothing and
+// answers null, false or 0; callers check the handle they get back.
 
 namespace {
 
@@ -153,7 +158,7 @@ void AllocIndexBuffer(uint32_t uFlags, uint32_t uSize, const void* pData, TIdxBu
     if (uSize == 0) return;
     Guard guard(GetResourceLock());
     TIdxBufferInfo* pBuffer = g_IdxBuffers.Allocate();
-    if (pBuffer == nullptr) return;
+    PROJECT_GUARD(pBuffer != nullptr, "graphics");  // the record pool is full
     pBuffer->bLive = 1;
     pBuffer->uSize = uSize;
     pBuffer->uFlags = uFlags & ~2u;
@@ -210,7 +215,7 @@ void AllocVertexBuffer(uint32_t uFlags, uint32_t uSize, const void* pData, TVtxB
     if (uSize == 0) return;
     Guard guard(GetResourceLock());
     TVtxBufferInfo* pBuffer = g_VtxBuffers.Allocate();
-    if (pBuffer == nullptr) return;
+    PROJECT_GUARD(pBuffer != nullptr, "graphics");  // the record pool is full
     pBuffer->bLive = 1;
     pBuffer->uSize = uSize;
     pBuffer->uFlags = uFlags & ~2u;
@@ -230,7 +235,7 @@ void SetVertexStream(uint32_t uAttribute, TVtxBufferInfo* pBuffer, uint32_t uOff
     while (pStream != nullptr && pStream->uAttribute != uAttribute) pStream = pStream->pNext;
     if (pStream == nullptr) {
         pStream = g_VtxStreams.Allocate();
-        if (pStream == nullptr) return;
+        PROJECT_GUARD(pStream != nullptr, "graphics");  // the record pool is full
         pStream->bLive = 1;
         pStream->uStreamNumber = static_cast<uint8_t>(pBuffer->uStreamCount++);
         pStream->pNext = pBuffer->pFirstStream;

@@ -11,6 +11,10 @@ namespace qvapi::windx9 {
 
 using namespace d3d9;
 
+// Device-layer answers, as the device API gives them: before the device exists
+// (and in runs without one), or without an out handle, a call makes nothing and
+// answers null, false or 0; callers check the handle they get back.
+
 namespace {
 
 constexpr DWORD kBehaviorFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE | D3DCREATE_MULTITHREADED;

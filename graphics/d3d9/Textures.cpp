@@ -5,12 +5,17 @@
 #include <cstring>
 
 #include "base/global/RntDList.h"
+#include "base/log/Assert.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/d3d9/RecordPool.h"
 
 namespace qvapi::windx9 {
 
 using namespace d3d9;
+
+// Device-layer answers, as the device API gives them: before the device exists
+// (and in runs without one), or without an out handle, a call makes nothing and
+// answers null, false or 0; callers check the handle they get back.
 
 namespace {
 
@@ -57,7 +62,7 @@ TTextureInfo* AllocTargetTexture(uint32_t uWidth, uint32_t uHeight, D3DFORMAT eF
     if (!WaitForDevice()) return nullptr;
     Guard guard(GetResourceLock());
     TTextureInfo* pInfo = g_Textures.Allocate();
-    if (pInfo == nullptr) return nullptr;
+    PROJECT_GUARD(pInfo != nullptr, "graphics", nullptr);  // the record pool is full
     if (!CreateTargetTexture(pInfo, uWidth, uHeight, eFormat, ppSurface)) {
         g_Textures.Free(pInfo);
         return nullptr;
@@ -136,7 +141,7 @@ void AllocRenderTarget(uint32_t uWidth, uint32_t uHeight, uint32_t uFormat, TRen
     if (!WaitForDevice() || uWidth == 0 || uHeight == 0) return;
     Guard guard(GetResourceLock());
     TRenderTargetInfo* pTarget = g_RenderTargets.Allocate();
-    if (pTarget == nullptr) return;
+    PROJECT_GUARD(pTarget != nullptr, "graphics");  // the record pool is full
     pTarget->uRequestedWidth = uWidth;
     pTarget->uRequestedHeight = uHeight;
     pTarget->uWidth = uWidth;
@@ -193,7 +198,7 @@ void AllocTexture(uint32_t uWidth, uint32_t uHeight, uint32_t uLevels, uint32_t 
     if (pDevice == nullptr || pData == nullptr || pLevelSizes == nullptr || uWidth == 0 || uHeight == 0) return;
     if (uLevels == 0) uLevels = 1;
     TTextureInfo* pInfo = g_Textures.Allocate();
-    if (pInfo == nullptr) return;
+    PROJECT_GUARD(pInfo != nullptr, "graphics");  // the record pool is full
     IDirect3DTexture9* pTexture = nullptr;
     if (FAILED(pDevice->CreateTexture(uWidth, uHeight, uLevels, 0, TextureFormatOf(uFormatCode), D3DPOOL_MANAGED,
                                       &pTexture, nullptr))) {

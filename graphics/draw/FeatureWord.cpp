@@ -26,6 +26,7 @@ void BuildMaterialFeatures(SFeatureRecord& record, const CMaterial* pMaterial, c
     record = SFeatureRecord();
     record.uLightCount = pState != nullptr ? pState->lights.uListedCount : 0;
     const TMaterialDefinition* pDefinition = pMaterial != nullptr ? pMaterial->GetDefinition() : nullptr;
+    // No material, or one without a definition image, keeps the default features.
     if (pDefinition == nullptr || pDefinition->pImage == nullptr) return;
     const uint32_t u268 = pDefinition->ReadU32(MaterialLayout::kFeature268);
     const uint32_t u272 = pDefinition->ReadU32(MaterialLayout::kFeature272);
@@ -44,6 +45,7 @@ void BuildMaterialFeatures(SFeatureRecord& record, const CMaterial* pMaterial, c
 void BuildGeometryFeatures(const SGeometryDrawRecord* pGeometry, SFeatureRecord& record) {
     record.SetBit(12, true);
     record.uPartValue = 1;
+    // No geometry: the base bits only.
     if (pGeometry == nullptr) return;
     const uint32_t uMask = pGeometry->uStreamMask;
     record.SetBit(9, Bit(uMask, 2));

@@ -63,6 +63,7 @@ void SetCameraConstants(const camera::CCamera& camera) {
 
 void DrawGeometry(const SGeometryDrawRecord& geometry, const SMatrixContext& matrices) {
     const camera::CCamera* pCamera = matrices.pCamera;
+    // A pass without a camera draws nothing.
     if (pCamera == nullptr) return;
     for (uint32_t s = 0; s < geometry.uStreamCount && geometry.ppStreams != nullptr; ++s) {
         if (geometry.ppStreams[s] != nullptr) windx9::BindVertexBuffer(geometry.ppStreams[s]);

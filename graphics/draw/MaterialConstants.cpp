@@ -86,6 +86,7 @@ void SetBlockC(const CMaterial& material) {
 // The chain of shader parameters at 264: nodes {item, next} of file offsets.
 void SetShaderParameters(const CMaterial& material, const windx9::TProgramInfo* pInfo) {
     const TMaterialDefinition* pDefinition = material.GetDefinition();
+    // A material without a definition image sets no parameters.
     if (pDefinition == nullptr || pDefinition->pImage == nullptr) return;
     const uint8_t* pImage = pDefinition->pImage;
     const uint32_t uSize = pDefinition->uImageSize;
@@ -174,6 +175,7 @@ void SetStage3() {
 // Pixel ids 89 to 91: each index of words 136 to 144 picks parameter block 2 + index.
 void SetSelectedParameters(const CMaterial& material) {
     const TMaterialDefinition* pDefinition = material.GetDefinition();
+    // A material without a definition image sets no parameters.
     if (pDefinition == nullptr || pDefinition->pImage == nullptr) return;
     for (uint32_t i = 0; i < 3; ++i) {
         const uint32_t uIndex = pDefinition->ReadU32(136 + 4 * i);
@@ -246,7 +248,7 @@ void SetExtraLight(const SExtraLight& extra) {
 }  // namespace
 
 void ApplyMaterial(const CMaterial& material, bool bAdditive, bool bDepthWrite) {
-    // 1. The program: binding it hands it to the immediate cache, which is
+    // The program: binding it hands it to the immediate cache, which is
     // reset when its program differs.
     program::CProgram* pProgram = material.GetProgram();
     windx9::TProgramInfo* pInfo = pProgram != nullptr ? pProgram->GetProgramInfo() : nullptr;
@@ -266,7 +268,7 @@ void ApplyMaterial(const CMaterial& material, bool bAdditive, bool bDepthWrite) 
     SetStage3();
     SetSelectedParameters(material);
 
-    // 8. Blending.
+    // Blending.
     const bool bBlend = material.GetWord200() != 0;
     if (bBlend) {
         windx9::SetBlendEnable(true);
@@ -294,7 +296,7 @@ void ApplyMaterial(const CMaterial& material, bool bAdditive, bool bDepthWrite) 
         windx9::SetAlphaRef(kAlphaRef);
     }
 
-    // 11. An opaque material that asks for less draws less-or-equal.
+    // An opaque material that asks for less draws less-or-equal.
     const uint32_t uDepthFunc = material.GetWord188();
     windx9::SetDepthFunc(!bBlend && uDepthFunc == kEngineLess ? kEngineLessEqual : uDepthFunc);
 

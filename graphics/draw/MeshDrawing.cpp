@@ -33,7 +33,7 @@ void SetInstances(SDrawContext& context, const CMatrix4x4* pInstances, const CMa
 }  // namespace
 
 void ApplyMeshProgram(const CMaterial& material, SDrawStateRecord& state) {
-    // 5. Program, material and lights.
+    // Program, material and lights.
     if (state.bApplyMaterial != 0) {
         if (program::CProgram* pProgram = material.GetProgram()) {
             pProgram->SetFeatures(state.uFeatureWord);
@@ -42,33 +42,33 @@ void ApplyMeshProgram(const CMaterial& material, SDrawStateRecord& state) {
         ApplyMaterial(material, state.bAdditive != 0, state.bNotSpecial != 0);
         SetLightListConstants(state.lights);
     }
-    // 6. The camera.
+    // The camera.
     if (state.pCamera != nullptr) SetCameraConstants(*state.pCamera);
 }
 
 void DrawMesh(SDrawContext& context, const geom::TDrawEntry& entry) {
-    // 1. Geometry, both bytes and a visible group.
+    // Geometry, both bytes and a visible group.
     const SGeometryDrawRecord* pGeometry = entry.pMesh;
     if (pGeometry == nullptr || entry.uByte == 0 || entry.bEnabled == 0) return;
     if (entry.pGroup != nullptr && entry.pGroup->bVisible == 0) return;
-    // 2. A material of this pass.
+    // A material of this pass.
     const CMaterial* pMaterial = entry.pMaterial;
     if (pMaterial == nullptr || (pMaterial->GetFlags() & context.uPassMask) == 0) return;
-    // 3. Special meshes alone while draw-all is clear.
+    // Special meshes alone while draw-all is clear.
     const bool bSpecial = pMaterial->GetWord12() == kCullSpecial && pMaterial->GetByte179() != 0;
     if (context.bDrawAll == 0 && !(bSpecial && pMaterial->GetByte177() == 0)) return;
-    // 4. The feature word.
+    // The feature word.
     SFeatureRecord features;
     BuildMaterialFeatures(features, pMaterial, context.pState);
     BuildGeometryFeatures(pGeometry, features);
     const uint32_t uFeatureWord = MakeFeatureWord(features);
-    // 5, 6.
+    // Program, material, lights and camera.
     if (context.pState != nullptr) {
         context.pState->uFeatureWord = uFeatureWord;
         context.pState->bNotSpecial = bSpecial ? 0 : 1;
         ApplyMeshProgram(*pMaterial, *context.pState);
     }
-    // 7. Without a matrix context there is no camera to draw with.
+    // Without a matrix context there is no camera to draw with.
     if (context.pMatrices != nullptr) DrawGeometry(*pGeometry, *context.pMatrices);
 }
 
@@ -87,6 +87,7 @@ void DrawMeshList(const geom::CModel& model, SDrawContext& context) {
 }
 
 void DrawMeshesIdentity(const geom::TDrawEntry* const* ppEntries, uint32_t uCount, SDrawContext& context) {
+    // No entry list: nothing to draw.
     if (ppEntries == nullptr) return;
     static const CMatrix4x4 s_identity;
     SetInstances(context, &s_identity, &s_identity, 1);

@@ -25,6 +25,7 @@ bool Set(uint32_t uKind, uint32_t uId, const void* pData, uint32_t uType, uint32
 
 bool FindPackConstant(uint32_t uKind, uint32_t uId, core::TConstantHandle& hOut) {
     hOut = nullptr;
+    // No constant cache before the device starts; no program selected, or one without a shader pack, has no constant.
     if (core::GetImmediateConstantCache() == nullptr) return false;
     const program::CProgram* pProgram = core::CProgramManager::GetInstance()->GetCurrentProgram();
     if (pProgram == nullptr || pProgram->GetShaderPack() == nullptr) return false;

@@ -3,6 +3,7 @@
 
 #include "app/window/ScreenSizes.h"
 #include "base/global/StrId.h"
+#include "base/log/Assert.h"
 #include "graphics/constants/ImmediateConstants.h"
 #include "graphics/d3d9/RenderStates.h"
 #include "graphics/draw/MeshDrawing.h"
@@ -66,10 +67,10 @@ float Over(float fOffset, float fScale) { return fScale != 0.0f ? fOffset / fSca
 const SGlowTable& GetGlowTable() { return g_GlowTable; }
 
 void DrawScreenQuad(const SScreenQuad& quad, const SScreenQuadParams& params, bool bBlendOff) {
-    // 1. The program.
+    // The program.
     core::CProgramManager* pPrograms = core::CProgramManager::GetInstance();
     program::CProgram* pProgram = pPrograms->FindProgram(base::global::CStrId(kHudProgramName));
-    if (pProgram == nullptr) return;
+    PROJECT_GUARD(pProgram != nullptr, "graphics");
     const float* p = params.afValues;
     const float t = static_cast<float>(GetOutputHeight() - GetAreaHeight()) + p[3];
     pPrograms->SetCurrentProgram(pProgram);
@@ -99,7 +100,7 @@ void DrawScreenQuad(const SScreenQuad& quad, const SScreenQuadParams& params, bo
     windx9::SetStencilEnable(false);
     windx9::BindVertexBuffer(quad.pVertexBuffer);
 
-    // 6. The glow passes.
+    // The glow passes.
     if (quad.uGlow != 0) {
         const SGlowTable& glow = GetGlowTable();
         for (uint32_t i = 0; i < glow.uCount; ++i) {
@@ -112,7 +113,7 @@ void DrawScreenQuad(const SScreenQuad& quad, const SScreenQuadParams& params, bo
     SetColourTransform(quad, p, t, quad.fValue);
     DrawPass(quad, 0.0f, 0.0f);
 
-    // 9. The 3D defaults.
+    // The 3D defaults.
     windx9::SetDepthTestEnable(true);
     windx9::SetBlendEnable(false);
     windx9::SetAlphaTestEnable(false);

@@ -1,6 +1,7 @@
 // Font files.
 #include "graphics/fonts/FontResource.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/AllocTag.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
@@ -30,6 +31,7 @@ bool CheckReference(const CImageView& image, uint32_t uRefAt) {
 
 bool CheckTable(const CImageView& image, uint32_t uTable, CFontResource::TSymbolTable& out) {
     if (uTable == 0 || !image.Contains(uTable, L::kTableSize)) return false;
+    // Damaged data: the reader refuses the table.
     if (image.Text(Word(image, uTable + L::kTableName)) == nullptr) return false;
     if (!CheckReference(image, uTable + L::kTableReference)) return false;
     out.uRecord = uTable;
@@ -65,7 +67,7 @@ uint16_t Half(const CImageView& image, uint64_t uAt) {
 
 void* LoadFontRecord(CRenderRes* pOwner) {
     auto* pRecord = base::mem::NewAligned<CFontResource>(kRecordAlignment, base::mem::E_ALLOC_GRX);
-    if (pRecord == nullptr) return nullptr;
+    PROJECT_GUARD(pRecord != nullptr, "graphics", nullptr);
     pRecord->data = pOwner->GetImage();
     pRecord->pOwner = pOwner;
     if (!LoadFontResource(pRecord)) {
@@ -171,6 +173,7 @@ bool CFontResource::GetGlyph(uint32_t uCode, const base::global::CStrId& table, 
 
 bool CFontResource::GetTextureSize(const base::global::CStrId& table, uint32_t& uWidth, uint32_t& uHeight) const {
     const TSymbolTable* pTable = FindTable(table);
+    // An unknown table name answers false.
     if (pTable == nullptr) return false;
     uWidth = pTable->uTextureWidth;
     uHeight = pTable->uTextureHeight;

@@ -17,6 +17,7 @@ void CGfxItemManager::Register(IGfxItem* pItem) {
 
 bool CGfxItemManager::Destroy(IGfxItem* pItem) {
     auto* pElement = m_items.Find(reinterpret_cast<uintptr_t>(pItem));
+    // An item it does not hold is not its to destroy.
     if (pItem == nullptr || pElement == nullptr) return false;
     // Kept registered when it cannot be queued, so it is never lost.
     if (!m_pending.PushBack(pItem)) return false;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "graphics/lights/LightData.h"
 #include "graphics/res/LightSetResource.h"
@@ -50,7 +51,7 @@ TCurveChannel1* MakeChannel1(const res::CImageView& image, uint32_t uRefAt, uint
     uint32_t uCurve = 0;
     if (!image.ReadWord(uRefAt, uCurve) || uCurve == 0) return nullptr;
     auto* pChannel = base::mem::New<TCurveChannel1>(base::mem::E_ALLOC_GRX);
-    if (pChannel == nullptr) return nullptr;
+    PROJECT_GUARD(pChannel != nullptr, "graphics", nullptr);
     pChannel->fValue = fValue;
     pChannel->channel = MakeChannel(image, uRefAt, uWrapMode, fValue);
     return pChannel;
@@ -63,7 +64,7 @@ TSet* MakeSet(const res::CImageView& image, uint32_t uRefAt, uint32_t uWrapMode,
     uint32_t uSet = 0;
     if (!image.ReadWord(uRefAt, uSet) || uSet == 0) return nullptr;
     auto* pSet = base::mem::New<TSet>(base::mem::E_ALLOC_GRX);
-    if (pSet == nullptr) return nullptr;
+    PROJECT_GUARD(pSet != nullptr, "graphics", nullptr);
     for (uint32_t i = 0; i < uCount; ++i) {
         pSet->afValues[i] = afValues[i];
         pSet->aChannels[i] = MakeChannel(image, uSet + 4 * i, uWrapMode, afValues[i]);
@@ -212,6 +213,7 @@ void CLight::Update(float fTime) {
         m_position.Set(v[0], v[1], v[2]);
     }
     const auto colourFrom = [t](TCurveSet4* pSet, float* afColour, bool bAdjust) {
+        // A light without this curve set keeps its colour.
         if (pSet == nullptr) return;
         EvaluateCurveSet4(*pSet, t);
         std::copy(pSet->afValues, pSet->afValues + 4, afColour);

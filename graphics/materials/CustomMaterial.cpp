@@ -45,6 +45,7 @@ void CCustomMaterial::RestoreMaterial() {
 bool CCustomMaterial::OverlayActive() const { return m_pMaterial != nullptr && m_pMaterial->GetByte179() != 0; }
 
 void CCustomMaterial::AddModel(const IMaterialModel* pModel) {
+    // A model may be gone already (no model to add or remove).
     if (pModel == nullptr) return;
     if (OverlayActive()) {
         for (uint32_t i = 0; i < pModel->GetMaterialCount(); ++i) {
@@ -59,6 +60,7 @@ void CCustomMaterial::AddModel(const IMaterialModel* pModel) {
 }
 
 void CCustomMaterial::RemoveModel(const IMaterialModel* pModel) {
+    // A model may be gone already (no model to add or remove).
     if (pModel == nullptr) return;
     if (OverlayActive()) {
         for (uint32_t i = 0; i < pModel->GetMaterialCount(); ++i) {

@@ -15,6 +15,7 @@ base::global::CWeakRefTarget<const IMaterialModel>* IMaterialModel::GetWeakTarge
 }
 
 IMaterialModel::~IMaterialModel() {
+    // No weak target until one was asked for.
     if (m_pWeakTarget == nullptr) return;
     m_pWeakTarget->ClearObject();
     m_pWeakTarget->DropRef();

@@ -1,6 +1,7 @@
 // The run-time material: reading a definition, the checking walk over it.
 #include "graphics/materials/Material.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "graphics/materials/MaterialPrograms.h"
 
@@ -43,6 +44,7 @@ CMaterial::~CMaterial() {
 }
 
 const float* CMaterial::DefinitionBlock(EBlock eBlock) const {
+    // A material made without a definition (or with an empty one) has no blocks; here and below it keeps its defaults.
     if (m_pDefinition == nullptr || m_pDefinition->pImage == nullptr) return nullptr;
     return reinterpret_cast<const float*>(m_pDefinition->Data() + kBlockOffsets[eBlock]);
 }
@@ -58,7 +60,7 @@ bool CMaterial::SetBlockCopy(EBlock eBlock, const float afValues[3]) {
         pCopy = const_cast<float*>(m_apBlocks[eBlock]);
     } else {
         pCopy = static_cast<float*>(base::mem::MemAlloc(3 * sizeof(float), 4, base::mem::E_ALLOC_GRX));
-        if (pCopy == nullptr) return false;
+        PROJECT_GUARD(pCopy != nullptr, "materials", false);
     }
     std::memcpy(pCopy, afValues, 3 * sizeof(float));
     m_apBlocks[eBlock] = pCopy;

@@ -78,6 +78,7 @@ struct TTextureMapping {
 
 // Reads the mapping values of a slot; false (out unchanged) without a slot or mapping record.
 inline bool ReadTextureMapping(const TMaterialTextureSlot* pSlot, TTextureMapping& out) {
+    // A material without the slot or mapping keeps the caller's values.
     if (pSlot == nullptr || pSlot->pMapping == nullptr) return false;
     uint32_t au[9];
     std::memcpy(au, pSlot->pMapping, sizeof au);

@@ -17,6 +17,7 @@ namespace qvapi {
 namespace L = MaterialLayout;
 
 void CMaterial::ResolveDefinition(res::CRenderRes* pResource, TMaterialDefinition& definition) {
+    // Without a resource or a definition image there is nothing to resolve.
     if (pResource == nullptr || definition.pImage == nullptr) return;
     const char* szProgram = definition.ReadText(L::kProgramName);
     if (szProgram[0] != 0) {

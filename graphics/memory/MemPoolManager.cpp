@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 
 namespace qvapi::core {
@@ -20,7 +21,7 @@ CMemPoolManager::~CMemPoolManager() {
 
 bool CMemPoolManager::Init() {
     auto* pScratch = static_cast<uint8_t*>(base::mem::MemAlloc(kScratchSize, 4, base::mem::E_ALLOC_POOL));
-    if (pScratch == nullptr) return false;
+    PROJECT_GUARD(pScratch != nullptr, "graphics", false);
     if (!m_pools.Resize(kBlockCount)) {
         base::mem::MemFree(pScratch);
         return false;
@@ -47,6 +48,7 @@ void* CMemPoolManager::Allocate(uint32_t uSize) {
 }
 
 int32_t CMemPoolManager::FindBlock(const void* p) const {
+    // No scratch before Init (or when its allocation failed): no block.
     if (m_pScratch == nullptr) return -1;
     for (uint32_t i = 0; i < m_pools.GetCount(); ++i) {
         if (m_pools[i].pStart == p) return static_cast<int32_t>(i);
@@ -55,6 +57,7 @@ int32_t CMemPoolManager::FindBlock(const void* p) const {
 }
 
 void CMemPoolManager::Free(void* p) {
+    // Freeing null is nothing.
     if (p == nullptr) return;
     int32_t index = FindBlock(p);
     if (index >= 0) {

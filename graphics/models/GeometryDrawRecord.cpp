@@ -61,6 +61,7 @@ bool SGeometryDrawRecord::BuildFromMesh(const res::CModelResource& model, uint32
     for (uint32_t i = 0; i < model.uMeshCount && pMesh == nullptr; ++i) {
         if (model.pMeshes[i].uRecord == uMesh) pMesh = &model.pMeshes[i];
     }
+    // Damaged data: the entry names no mesh of the model.
     if (pMesh == nullptr) return false;
     const res::CImageView& image = model.data;
 

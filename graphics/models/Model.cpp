@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "graphics/animation/Bone.h"
 #include "graphics/animation/ColorMaterialAnimation.h"
@@ -79,13 +80,13 @@ bool CModel::Build(const res::CModelResource& model) {
     const res::CImageView& image = model.data;
     if (Word(image, L::kSkeleton) == 0) return false;
 
-    // 1. The skeleton and its bind matrices.
+    // The skeleton and its bind matrices.
     bool bOk = BuildSkeleton(m_skeleton, model);
     for (uint32_t i = 0; bOk && i < m_skeleton.uBoneCount; ++i) {
         const CBone* pBone = m_skeleton.ppBones[i];
         if (pBone != nullptr) m_bindMatrices.Add(pBone->m_name, pBone->m_pLocal);
     }
-    // 2. Meshes with their parts' matrices; 3. materials.
+    // Meshes with their parts' matrices, then materials.
     bOk = bOk && BuildMeshes(model);
     if (bOk && model.uMaterialCount > 0) {
         m_ppMaterials = base::mem::NewArray<CMaterial*>(model.uMaterialCount, base::mem::E_ALLOC_GRX);
@@ -98,19 +99,19 @@ bool CModel::Build(const res::CModelResource& model) {
             if (bOk) m_materialIndices.Add(CStrId(definition.ReadText(MaterialLayout::kName)), i);
         }
     }
-    // 4. Material animations.
+    // Material animations.
     if (bOk) BuildMaterialAnimations(model);
-    // 5. Groups under their names' CRC.
+    // Groups under their names' CRC.
     image.WalkList(L::kMeshGroups, [&](uint32_t uGroup, uint32_t) {
         auto* pGroup = base::mem::New<CMeshGroup>(base::mem::E_ALLOC_GRX);
-        if (pGroup == nullptr) return bOk = false;
+        PROJECT_GUARD(pGroup != nullptr, "graphics", bOk = false);
         pGroup->name = TextId(image, Word(image, uGroup));
         const uint8_t* pVisible = image.Bytes(uGroup + 4, 1);
         pGroup->bVisible = pVisible != nullptr ? *pVisible : 0;
         m_groups.Add(pGroup->name.GetCrc(), pGroup);
         return true;
     });
-    // 6. Draw entries.
+    // Draw entries.
     uint32_t uEntries = 0;
     image.CountList(L::kDrawEntries, uEntries);
     if (bOk && uEntries > 0) {
@@ -145,7 +146,7 @@ bool CModel::Build(const res::CModelResource& model) {
             return true;
         });
     }
-    // 7. Value blocks.
+    // Value blocks.
     image.WalkList(L::kValueBlocks, [&](uint32_t uBlock, uint32_t) {
         TValueBlock block;
         block.pValues = image.GetData() + uBlock + 4;
@@ -153,7 +154,7 @@ bool CModel::Build(const res::CModelResource& model) {
         m_valueBlocks.Add(TextId(image, Word(image, uBlock)), block);
         return true;
     });
-    // 8. Material flags.
+    // Material flags.
     for (uint32_t i = 0; i < m_uMaterialCount; ++i) m_uMaterialFlags |= m_ppMaterials[i]->GetFlags();
     if (!bOk) {
         Destroy();
@@ -168,7 +169,7 @@ bool CModel::BuildMeshes(const res::CModelResource& model) {
     const res::CImageView& image = model.data;
     if (model.uMeshCount == 0) return true;
     m_pMeshes = base::mem::NewArray<SGeometryDrawRecord>(model.uMeshCount, base::mem::E_ALLOC_GRX);
-    if (m_pMeshes == nullptr) return false;
+    PROJECT_GUARD(m_pMeshes != nullptr, "graphics", false);
     m_uMeshCount = model.uMeshCount;
     for (uint32_t m = 0; m < m_uMeshCount; ++m) {
         SGeometryDrawRecord& record = m_pMeshes[m];
@@ -204,7 +205,7 @@ void CModel::BuildMaterialAnimations(const res::CModelResource& model) {
     image.CountList(L::kMaterialAnimations, uCount);
     if (uCount == 0) return;
     m_ppMaterialAnimations = base::mem::NewArray<anim::CMaterialAnimation*>(uCount, base::mem::E_ALLOC_GRX);
-    if (m_ppMaterialAnimations == nullptr) return;
+    PROJECT_GUARD(m_ppMaterialAnimations != nullptr, "graphics");
     m_uMaterialAnimationCount = uCount;
     image.WalkList(L::kMaterialAnimations, [&](uint32_t uRecord, uint32_t uIndex) {
         m_ppMaterialAnimations[uIndex] = nullptr;
@@ -213,6 +214,7 @@ void CModel::BuildMaterialAnimations(const res::CModelResource& model) {
         for (uint32_t m = 0; m < m_uMaterialCount; ++m) {
             if (uDefinition != 0 && model.pMaterials[m].uOffset == uDefinition) pMaterial = m_ppMaterials[m];
         }
+        // An animation naming no material, slot or block of the model (damaged data) is skipped.
         if (pMaterial == nullptr) return true;
         const int32_t iSlot = static_cast<int32_t>(Word(image, uRecord + L::kAnimSlot));
         const uint32_t uKind = Word(image, uRecord + L::kAnimKind);
@@ -221,7 +223,7 @@ void CModel::BuildMaterialAnimations(const res::CModelResource& model) {
             if (pSlot == nullptr) return true;
             auto* pAnimation =
                 base::mem::New<anim::CTextureMapperMaterialAnimation>(base::mem::E_ALLOC_GRX, image, uRecord, *pSlot);
-            if (pAnimation == nullptr) return true;
+            PROJECT_GUARD(pAnimation != nullptr, "graphics", true);
             pMaterial->SetTextureSlot(uint32_t(iSlot), &pAnimation->GetSlot());
             m_ppMaterialAnimations[uIndex] = pAnimation;
         } else if (uKind == 1 && iSlot >= -2 && iSlot <= 2) {
@@ -231,7 +233,7 @@ void CModel::BuildMaterialAnimations(const res::CModelResource& model) {
             if (pColour == nullptr) return true;
             auto* pAnimation =
                 base::mem::New<anim::CColorMaterialAnimation>(base::mem::E_ALLOC_GRX, image, uRecord, pColour);
-            if (pAnimation == nullptr) return true;
+            PROJECT_GUARD(pAnimation != nullptr, "graphics", true);
             pMaterial->SetParameterBlock(uBlock, reinterpret_cast<const uint8_t*>(pAnimation->GetColor()));
             m_ppMaterialAnimations[uIndex] = pAnimation;
         }
@@ -281,6 +283,7 @@ CMeshGroup* CModel::FindGroup(const CStrId& name) const {
 
 bool CModel::SetGroupVisible(const CStrId& name, uint8_t bVisible) {
     CMeshGroup* pGroup = FindGroup(name);
+    // Names come from scripts and data: an unknown group or material answers false.
     if (pGroup == nullptr) return false;
     pGroup->bVisible = bVisible;
     return true;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "graphics/curves/KeyCurve.h"
@@ -32,7 +33,7 @@ public:
         if (!image.CountList(uHeadAt, m_uCount)) return false;
         if (m_uCount == 0) return true;
         m_pOffsets = base::mem::NewArray<uint32_t>(m_uCount, base::mem::E_ALLOC_GRX);
-        if (m_pOffsets == nullptr) return false;
+        PROJECT_GUARD(m_pOffsets != nullptr, "graphics", false);
         image.WalkList(uHeadAt, [&](uint32_t uElement, uint32_t uIndex) {
             m_pOffsets[uIndex] = uElement;
             return true;
@@ -203,7 +204,7 @@ uint32_t IndexOf(const T* pTable, uint32_t uCount, uint32_t uRecord) {
 
 void* LoadModelRecord(CRenderRes* pOwner) {
     auto* pRecord = base::mem::NewAligned<CModelResource>(kRecordAlignment, base::mem::E_ALLOC_GRX);
-    if (pRecord == nullptr) return nullptr;
+    PROJECT_GUARD(pRecord != nullptr, "graphics", nullptr);
     pRecord->data = pOwner->GetImage();
     pRecord->pOwner = pOwner;
     if (!LoadModelResource(pRecord)) {
@@ -293,6 +294,7 @@ bool RebaseModelData(const CImageView& image) {
 }
 
 bool LoadModelResource(CModelResource* pRecord) {
+    // A resource without a model record loads nothing.
     if (pRecord == nullptr) return false;
     if (pRecord->data.IsEmpty() || pRecord->bRebased) return true;
     const CImageView& image = pRecord->data;

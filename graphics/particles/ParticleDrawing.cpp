@@ -72,6 +72,7 @@ void DrawParticleSet(CParticleSystem& system, CParticleSet& set, draw::SDrawCont
     if (pCamera == nullptr || !IsSetOf(system, set)) return;
     set.BuildVertices(GetViewDirection(*pCamera));
     SGeometryDrawRecord* pGeometry = set.GetDrawRecord();
+    // A set without geometry (no particles yet) draws nothing.
     if (pGeometry == nullptr || pGeometry->pParts == nullptr || pGeometry->pParts[0].pIndexStream == nullptr) return;
 
     draw::SMatrixContext matrices;

@@ -60,6 +60,7 @@ void PutFloats(uint8_t*& p, std::initializer_list<float> values) {
 
 template <class THandle>
 void Release(THandle*& pHandle) {
+    // A buffer never made has nothing to release.
     if (pHandle == nullptr) return;
     if constexpr (std::is_same_v<THandle, windx9::TVtxBufferInfo>) {
         windx9::QueueVertexBufferRelease(pHandle);

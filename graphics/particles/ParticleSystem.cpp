@@ -1,6 +1,7 @@
 // Particle systems: building from the resource, stepping, emitters and properties.
 #include "graphics/particles/ParticleSystem.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "graphics/materials/Material.h"
 #include "graphics/models/GeometryDrawRecord.h"
@@ -74,7 +75,7 @@ void CParticleSystem::BuildFromResource(const res::CParticleSystemResource& reso
             auto* pSet = base::mem::New<CParticleSet>(
                 base::mem::E_ALLOC_FX, SParticleSetDefinition::Read(image, uDefinition), &m_worldMatrix, &m_random);
             m_ppSets[uIndex] = pSet;
-            if (pSet == nullptr) return true;
+            PROJECT_GUARD(pSet != nullptr, "graphics", true);
             image.WalkList(uDefinition + L::kSetInitModifiers, [&](uint32_t uModifier, uint32_t) {
                 pSet->AddInitModifier(CreateModifier(*pSet, image, uModifier));
                 return true;
@@ -105,7 +106,7 @@ void CParticleSystem::BuildFromResource(const res::CParticleSystemResource& reso
         image.WalkList(L::kLinks, [&](uint32_t uLink, uint32_t uIndex) {
             auto* pLink = base::mem::New<SParticleLink>(base::mem::E_ALLOC_FX);
             m_ppLinks[uIndex] = pLink;
-            if (pLink == nullptr) return true;
+            PROJECT_GUARD(pLink != nullptr, "graphics", true);
             uint32_t uSet = 0, uMaterial = 0;
             image.ReadWord(uLink + L::kLinkWord, pLink->uDefinitionWord);
             image.ReadWord(uLink + L::kLinkSet, uSet);
@@ -126,10 +127,11 @@ void CParticleSystem::BuildFromResource(const res::CParticleSystemResource& reso
             uint32_t uSetDefinition = 0;
             image.ReadWord(uEmitter + L::kEmitterSet, uSetDefinition);
             CParticleSet* pSet = GetSet(IndexInList(image, L::kSets, uSetDefinition));
+            // An emitter naming no set of the system (damaged data, or the set's allocation failed) is skipped.
             if (pSet == nullptr) return true;
             auto* pEmitter = base::mem::New<CParticleEmitter>(base::mem::E_ALLOC_FX, pSet,
                                                               SParticleEmitterDefinition::Read(image, uEmitter));
-            if (pEmitter == nullptr) return true;
+            PROJECT_GUARD(pEmitter != nullptr, "graphics", true);
             if (pEmitter->GetDuration() < 0.0f) m_bFinite = 0;
             m_ppEmitters[m_uEmitterCount++] = pEmitter;
             return true;
@@ -221,7 +223,7 @@ CParticleEmitter* CParticleSystem::AddEmitter(uint32_t uShape, float fDuration, 
     definition.rotation = rotation;
     definition.extents = extents;
     auto* pEmitter = base::mem::New<CParticleEmitter>(base::mem::E_ALLOC_FX, pSet, definition);
-    if (pEmitter == nullptr) return nullptr;
+    PROJECT_GUARD(pEmitter != nullptr, "graphics", nullptr);
     if (fDuration < 0.0f) m_bFinite = 0;
     m_ppEmitters[m_uEmitterCount++] = pEmitter;
     return pEmitter;

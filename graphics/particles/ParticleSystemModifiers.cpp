@@ -85,6 +85,7 @@ bool ReadCurves(const res::CImageView& image, uint32_t uOffset, uint32_t uCompon
             return false;
         }
         const uint8_t* pKeys = image.Bytes(uCurve + L::kInlineCurveKeys, uint64_t(uKeys) * L::kInlineKeySize);
+        // Damaged data: the curve is refused.
         if (pKeys == nullptr) return false;
         TCurveChannel& curve = pCurves[uIndex];
         curve.uWrapMode = CURVE_WRAP_CLAMP;
@@ -120,6 +121,7 @@ CParticleAttributeModifier* BuildTyped(CParticleAttribute<T>* pTarget, const res
         case L::MOD_ADDITIVE:
         case L::MOD_MULTIPLICATIVE: {
             CParticleAttributeModifier* pChild = Build(pTarget, image, uOffset + L::kModifierChild, uDepth + 1);
+            // Damaged data or an exhausted allocator below gives no modifier here either.
             if (pChild == nullptr) return nullptr;
             CParticleAttributeModifier* pModifier =
                 uKind == L::MOD_ADDITIVE
@@ -133,6 +135,7 @@ CParticleAttributeModifier* BuildTyped(CParticleAttribute<T>* pTarget, const res
             TCurveChannel aCurves[3];
             if (!image.Contains(uOffset, L::kCurveList + 4) || !ReadCurves(image, uOffset, n, aCurves)) return nullptr;
             CParticleAttributeAnimSampler* pSampler = MakeSampler(image, uOffset);
+            // No sampler when its allocation failed: no modifier.
             if (pSampler == nullptr) return nullptr;
             auto* pModifier = base::mem::New<CParticleAttributeCurveModifier<T>>(
                 kTag, pTarget, pSampler, Float(image, uOffset + L::kCurveScale), aCurves);
@@ -146,6 +149,7 @@ CParticleAttributeModifier* BuildTyped(CParticleAttribute<T>* pTarget, const res
         case L::MOD_PERIODIC: {
             if (!image.Contains(uOffset, L::kPeriodicChild)) return nullptr;
             CParticleAttributeModifier* pChild = Build(pTarget, image, uOffset + L::kPeriodicChild, uDepth + 1);
+            // Damaged data or an exhausted allocator below gives no modifier here either.
             if (pChild == nullptr) return nullptr;
             auto* pModifier = base::mem::New<CParticleAttributePeriodicModifier<T>>(
                 kTag, pTarget, Float(image, uOffset + L::kPeriodicPeriod), pChild);
@@ -162,6 +166,7 @@ CParticleAttributeModifier* BuildTyped(CParticleAttribute<T>* pTarget, const res
             const uint32_t uColumns = Word(image, uOffset + L::kPatternColumns);
             const uint32_t uRows = Word(image, uOffset + L::kPatternRows);
             const uint8_t* pTable = image.Bytes(uOffset + L::kPatternTable, uint64_t(uFrames) * 4);
+            // Damaged data: no pattern; no sampler when its allocation failed.
             if (uColumns == 0 || uRows == 0 || pTable == nullptr) return nullptr;
             CParticleAttributeAnimSampler* pSampler = MakeSampler(image, uOffset);
             if (pSampler == nullptr) return nullptr;
@@ -184,6 +189,7 @@ CParticleAttributeModifier* BuildTyped(CParticleAttribute<T>* pTarget, const res
                 const uint32_t uSource = Word(image, p);
                 CParticleAttribute<CVector3D>* pSource =
                     uSource >= L::TARGET_POSITION ? set.Vector3Target(uSource) : nullptr;
+                // A look-at source that is no vector attribute of the set: damaged data, no modifier.
                 if (pSource == nullptr) return nullptr;
                 return base::mem::New<CParticleAttributeLookatModifier>(kTag, pTarget, pSource);
             }

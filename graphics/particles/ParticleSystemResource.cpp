@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "graphics/materials/Material.h"
@@ -38,7 +39,7 @@ public:
         if (!image.CountList(uHeadAt, m_uCount)) return false;
         if (m_uCount == 0) return true;
         m_pOffsets = base::mem::NewArray<uint32_t>(m_uCount, base::mem::E_ALLOC_GRX);
-        if (m_pOffsets == nullptr) return false;
+        PROJECT_GUARD(m_pOffsets != nullptr, "graphics", false);
         return image.WalkList(uHeadAt, [&](uint32_t uElement, uint32_t uIndex) {
             m_pOffsets[uIndex] = uElement;
             return true;
@@ -97,6 +98,7 @@ bool PropertyOk(const CImageView& image, uint32_t uProperty) {
     // The floats are handed out as a float pointer: they must be aligned.
     if (uProperty == 0 || uProperty % 4 != 0 || !image.Contains(uProperty, 8)) return false;
     const char* pName = image.Text(Word(image, uProperty + L::kPropertyName));
+    // Damaged data: the reader refuses the record.
     if (pName == nullptr) return false;
     const uint32_t uFloats = std::string_view(pName) == "Preload" ? 2 : 1;
     return image.Contains(uProperty + L::kPropertyValues, 4 * uFloats);
@@ -104,7 +106,7 @@ bool PropertyOk(const CImageView& image, uint32_t uProperty) {
 
 void* LoadParticleRecord(CRenderRes* pOwner) {
     auto* pRecord = base::mem::NewAligned<CParticleSystemResource>(kRecordAlignment, base::mem::E_ALLOC_GRX);
-    if (pRecord == nullptr) return nullptr;
+    PROJECT_GUARD(pRecord != nullptr, "graphics", nullptr);
     pRecord->data = pOwner->GetImage();
     pRecord->pOwner = pOwner;
     if (!LoadParticleSystemResource(pRecord)) {
@@ -196,6 +198,7 @@ bool RebaseParticleSystemData(const CImageView& image) {
 }
 
 bool LoadParticleSystemResource(CParticleSystemResource* pRecord) {
+    // A resource without a particle record loads nothing.
     if (pRecord == nullptr) return false;
     if (pRecord->data.IsEmpty() || pRecord->bRebased) return true;
     const CImageView& image = pRecord->data;
@@ -208,7 +211,7 @@ bool LoadParticleSystemResource(CParticleSystemResource* pRecord) {
     image.CountList(L::kMaterials, uCount);
     if (uCount > 0) {
         pRecord->pMaterials = base::mem::NewArray<TMaterialDefinition>(uCount, base::mem::E_ALLOC_GRX);
-        if (pRecord->pMaterials == nullptr) return false;
+        PROJECT_GUARD(pRecord->pMaterials != nullptr, "graphics", false);
     }
     image.WalkList(L::kMaterials, [&](uint32_t uMaterial, uint32_t uIndex) {
         TMaterialDefinition& definition = pRecord->pMaterials[uIndex];

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
 #include "graphics/items/GfxItemManager.h"
@@ -18,6 +19,7 @@ void CProgram::OnResourceAttached() {
 }
 
 void CProgram::SelectProgram() {
+    // A program whose shader pack is not loaded selects nothing and has no program info.
     if (m_pPack == nullptr) return;
     m_iSelected = m_pPack->iDefaultProgram;
     for (uint32_t i = 0; i < m_pPack->uSelectionCount && m_pPack->pSelections != nullptr; ++i) {
@@ -47,7 +49,7 @@ namespace qvapi::core {
 
 program::CProgram* CreateProgram(item::CGfxItemManager* pManager, base::res::CRes* pPackResource) {
     auto* pProgram = base::mem::New<program::CProgram>(base::mem::E_ALLOC_GRX);
-    if (pProgram == nullptr) return nullptr;
+    PROJECT_GUARD(pProgram != nullptr, "graphics", nullptr);
     pProgram->OnCreated();
     if (pManager != nullptr) pManager->Register(pProgram);
     base::res::CResManager* pResources = base::res::CResManager::GetInstance();

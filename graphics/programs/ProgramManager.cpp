@@ -19,6 +19,7 @@ bool CProgramManager::RemoveProgram(const base::global::CStrId& name) { return m
 
 void CProgramManager::ReleaseProgram(const base::global::CStrId& name) {
     program::CProgram* pProgram = FindProgram(name);
+    // An unknown name has nothing to release.
     if (pProgram == nullptr) return;
     if (pProgram == m_pCurrent) m_pCurrent = nullptr;
     if (item::CGfxItemManager* pItems = item::CGfxItemManager::GetInstance()) pItems->Destroy(pProgram);

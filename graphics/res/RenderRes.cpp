@@ -2,6 +2,7 @@
 #include "graphics/res/RenderRes.h"
 
 #include "base/file/IBuffer.h"
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "graphics/res/LightSetResource.h"
 #include "graphics/res/RenderResKindLoader.h"
@@ -18,6 +19,7 @@ constexpr uint32_t kRecordAlignment = 128;
 uint32_t g_uNextPackNumber = 0;
 
 CImageView ImageOf(const base::file::IBuffer* pBuffer) {
+    // No buffer: an empty view.
     if (pBuffer == nullptr) return CImageView();
     return CImageView(pBuffer->GetData(), pBuffer->GetSize());
 }
@@ -55,7 +57,7 @@ bool CRenderRes::Load() {
     switch (m_eType) {
         case RRT_TEXTURE: {
             auto* pRecord = base::mem::NewAligned<CTextureResource>(kRecordAlignment, base::mem::E_ALLOC_GRX);
-            if (pRecord == nullptr) return false;
+            PROJECT_GUARD(pRecord != nullptr, "graphics", false);
             pRecord->data = image;
             pRecord->pOwner = this;
             m_pRecord = pRecord;
@@ -71,7 +73,7 @@ bool CRenderRes::Load() {
         }
         case RRT_SHADER: {
             auto* pRecord = base::mem::NewAligned<CShaderPackResource>(kRecordAlignment, base::mem::E_ALLOC_GRX);
-            if (pRecord == nullptr) return false;
+            PROJECT_GUARD(pRecord != nullptr, "graphics", false);
             pRecord->data = image;
             pRecord->pOwner = this;
             pRecord->uPackNumber = g_uNextPackNumber++;
@@ -84,7 +86,7 @@ bool CRenderRes::Load() {
         }
         case RRT_LIGHT: {
             auto* pRecord = base::mem::NewAligned<CLightSetResource>(kRecordAlignment, base::mem::E_ALLOC_GRX);
-            if (pRecord == nullptr) return false;
+            PROJECT_GUARD(pRecord != nullptr, "graphics", false);
             pRecord->data = image;
             pRecord->pOwner = this;
             m_pRecord = pRecord;
@@ -107,6 +109,7 @@ bool CRenderRes::Load() {
 
 bool CRenderRes::Unload() {
     CRes::Unload();
+    // Still referenced, or no record to free.
     if (m_iRefCount > 0 || m_pRecord == nullptr) return true;
     FreeRecord();
     return true;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 
 namespace qvapi::res {
@@ -82,6 +83,7 @@ bool RebaseShaderPackData(const CImageView& image) {
 }
 
 bool LoadShaderPackResource(CShaderPackResource* pRecord) {
+    // A resource without a shader-pack record loads nothing.
     if (pRecord == nullptr) return false;
     if (pRecord->data.IsEmpty() || pRecord->bLoaded) return true;
     const CImageView& image = pRecord->data;
@@ -109,7 +111,7 @@ bool LoadShaderPackResource(CShaderPackResource* pRecord) {
     pRecord->iDefaultProgram = 0;
     if (uPrograms > 0) {
         pRecord->pPrograms = base::mem::NewArray<SPackProgram>(uPrograms, base::mem::E_ALLOC_UNKNOW);
-        if (pRecord->pPrograms == nullptr) return false;
+        PROJECT_GUARD(pRecord->pPrograms != nullptr, "graphics", false);
     }
     pRecord->uProgramCount = uPrograms;
     pRecord->bLoaded = 1;  // from here on the unloader takes down whatever was made
@@ -209,6 +211,7 @@ void UnloadShaderPackResource(CShaderPackResource* pRecord) {
 
 bool GetPackConstant(const CShaderPackResource* pPack, uint32_t uKind, int32_t iProgram, uint32_t uId,
                      windx9::TConstantHandle& hOut) {
+    // An unloaded pack, a kind or slot it lacks, gives no constant.
     if (pPack == nullptr || uKind >= kPackConstantKinds || pPack->pPrograms == nullptr) return false;
     const int32_t iIndex = iProgram < 0 ? pPack->iDefaultProgram : iProgram;
     if (iIndex < 0 || static_cast<uint32_t>(iIndex) >= pPack->uProgramCount) return false;

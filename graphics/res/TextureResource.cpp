@@ -45,6 +45,7 @@ bool RebaseTextureData(const CImageView& image, STextureLayout& layout) {
         uTotal += layout.auLevelSizes[i];
     }
     layout.szName = image.Text(uNameAt);
+    // Damaged data: the reader refuses the record.
     if (layout.szName == nullptr) return false;
     layout.pPixels = nullptr;
     if (uPixelsAt != 0) {
@@ -95,6 +96,7 @@ void UnloadTextureResource(CTextureResource* pRecord) {
 }
 
 base::res::CRes* LoadTextureDependency(base::res::CRes* pOwner, const base::global::CStrId& path) {
+    // A texture needs an owner to depend on.
     if (pOwner == nullptr) return nullptr;
     base::res::CRes* pTexture =
         pOwner->LoadDependency(path, base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_TEXTURE, nullptr);

@@ -60,6 +60,7 @@ core::IConstantTable* FindProgramTable(const void* pProgram, uint32_t uStage) {
     TShaderConstantTable* pTable = nullptr;
     if (uStage == 0 && pInfo->pVertexShader != nullptr) pTable = pInfo->pVertexShader->pConstants;
     if (uStage == 1 && pInfo->pPixelShader != nullptr) pTable = pInfo->pPixelShader->pConstants;
+    // A program without the stage's shader has no table.
     if (pTable == nullptr) return nullptr;
     g_aStageTables[uStage].Bind(pTable);
     return &g_aStageTables[uStage];

@@ -25,6 +25,7 @@ uint32_t ToD3DXHandle(TConstantHandle hConstant) {
 TConstantHandle FromD3DXHandle(uint32_t uHandle) { return reinterpret_cast<TConstantHandle>(uintptr_t(uHandle)); }
 
 TConstantHandle GetConstantByName(TShaderConstantTable* pTable, TConstantHandle hParent, const char* szName) {
+    // Device-layer answers: no table, name or parent gives no constant.
     if (pTable == nullptr || szName == nullptr) return nullptr;
     return FromD3DXHandle(pTable->GetConstantByName(ToD3DXHandle(hParent), szName));
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "graphics/constants/ImmediateConstants.h"
 #include "graphics/d3d9/DeviceContext.h"
@@ -41,7 +42,7 @@ uint32_t* CopyTokens(const void* pCode, uint32_t uSize) {
     if (pCode == nullptr || uSize < 8) return nullptr;
     const uint32_t uCount = uSize / 4;
     auto* pTokens = static_cast<uint32_t*>(base::mem::MemAlloc(uCount * 4u, 16, base::mem::E_ALLOC_GRX));
-    if (pTokens == nullptr) return nullptr;
+    PROJECT_GUARD(pTokens != nullptr, "graphics", nullptr);
     std::memcpy(pTokens, pCode, uCount * 4u);
     for (uint32_t i = 1; i < uCount; ++i) {
         if (pTokens[i] == 0x0000FFFFu) return pTokens;
@@ -53,6 +54,7 @@ uint32_t* CopyTokens(const void* pCode, uint32_t uSize) {
 template <class TInfo, class TShader, class FCreate>
 void CreateShader(CRecordPool<TInfo, kShaderPoolSize>& pool, const void* pCode, uint32_t uSize, TInfo** ppOut,
                   FCreate create) {
+    // Device-layer answers: no out pointer, no device or no code make nothing.
     if (ppOut == nullptr) return;
     *ppOut = nullptr;
     if (!WaitForDevice() || pCode == nullptr) return;
@@ -118,7 +120,7 @@ void DestroyShader(const void* pRecord) {
 TProgramInfo* CreateProgramInfo(TVertexShaderInfo* pVertexShader, TPixelShaderInfo* pPixelShader) {
     Guard guard(GetResourceLock());
     TProgramInfo* pProgram = g_Programs.Allocate();
-    if (pProgram == nullptr) return nullptr;
+    PROJECT_GUARD(pProgram != nullptr, "graphics", nullptr);
     pProgram->pVertexShader = pVertexShader;
     pProgram->pPixelShader = pPixelShader;
     return pProgram;
@@ -184,6 +186,7 @@ bool RegisterShader(const char* szName, uint32_t uKind, const void* pRecord) {
         }
         if (entry.pRecord == nullptr && pFree == nullptr) pFree = &entry;
     }
+    // No record to register is done; a full register refuses.
     if (pRecord == nullptr) return true;
     if (pFree == nullptr) return false;
     std::strcpy(pFree->szName, szName);
@@ -193,6 +196,7 @@ bool RegisterShader(const char* szName, uint32_t uKind, const void* pRecord) {
 }
 
 const void* FindRegisteredShader(const char* szName, uint32_t uKind) {
+    // No name: no shader.
     if (szName == nullptr) return nullptr;
     for (const SRegisteredShader& entry : g_aRegister) {
         if (entry.pRecord != nullptr && entry.uKind == uKind && std::strcmp(entry.szName, szName) == 0) {
@@ -207,6 +211,7 @@ void ClearShaderRegister() {
 }
 
 TConstantHandle FindConstantByPath(const SConstantLookup& lookup, const char* szPath) {
+    // No path or no lookup: no constant; a step the table does not know ends the walk.
     if (szPath == nullptr || lookup.pfnByName == nullptr || lookup.pfnElement == nullptr) return nullptr;
     // A path must fit the 256-byte work buffer with its end.
     char acPath[256];
@@ -239,6 +244,7 @@ TConstantHandle FindConstantByPath(const SConstantLookup& lookup, const char* sz
 }
 
 TConstantHandle GetConstantHandle(TShaderConstantTable* pTable, const char* szPath) {
+    // No table: no constant.
     if (pTable == nullptr) return nullptr;
     SConstantLookup lookup;
     lookup.pContext = pTable;

@@ -1,6 +1,7 @@
 // The grid mesh.
 #include "graphics/sprites/GridMesh.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "graphics/res/RenderRes.h"
 #include "graphics/res/TextureResource.h"
@@ -102,7 +103,7 @@ bool CGridMesh::Build(int32_t iColumns, int32_t iRows) {
     m_pIndexBuffer = nullptr;
     if (uCells == 0) return true;
     uint16_t* pIndices = base::mem::NewArray<uint16_t>(uCells * kIndicesPerCell, base::mem::E_ALLOC_GRX);
-    if (pIndices == nullptr) return true;
+    PROJECT_GUARD(pIndices != nullptr, "graphics", true);
     for (uint32_t c = 0; c < uCells; ++c) {
         const uint16_t uBase = static_cast<uint16_t>(c * 4);
         uint16_t* p = pIndices + c * kIndicesPerCell;
@@ -166,6 +167,7 @@ void CGridMesh::SetBlendValues(uint32_t uOperation, uint32_t uSource, uint32_t u
 
 void CGridMesh::SetCellTexture(float fOriginU, float fOriginV, float fSizeU, float fSizeV, int32_t i, int32_t j) {
     SGridVertex* pCell = CellAt(i, j);
+    // A cell outside the grid is ignored.
     if (pCell == nullptr) return;
     for (uint32_t k = 0; k < 4; ++k) {
         pCell[k].afTexCoord[0] = IsRight(k) ? fOriginU + fSizeU : fOriginU;
@@ -176,6 +178,7 @@ void CGridMesh::SetCellTexture(float fOriginU, float fOriginV, float fSizeU, flo
 
 void CGridMesh::SetCellColour(const SColour4f& colour, int32_t i, int32_t j) {
     SGridVertex* pCell = CellAt(i, j);
+    // A cell outside the grid is ignored.
     if (pCell == nullptr) return;
     for (uint32_t k = 0; k < 4; ++k) pCell[k].colour = colour;
     m_bDirty = 1;

@@ -20,6 +20,7 @@ float Clamp01(float f) { return std::clamp(f, 0.0f, 1.0f); }
 CSprite::CSprite() {
     static const uint16_t kIndices[kIndexCount] = {0, 2, 1, 0, 3, 2};
     windx9::AllocIndexBuffer(0, sizeof(kIndices), nullptr, &m_pIndexBuffer);
+    // A full buffer pool leaves the sprite without indices; it draws nothing.
     if (m_pIndexBuffer == nullptr) return;
     m_pIndexBuffer->bUpdatable = 1;
     windx9::UpdateIndexBuffer(m_pIndexBuffer, kIndexCount, sizeof(kIndices), 0, kIndexFormatTriangles16, kIndices);

@@ -68,6 +68,7 @@ void CCamera::Refresh() {
 
 void CCamera::LookAt(const CVector3D& vTarget) {
     CRenderCamera* p = GetRenderCamera();
+    // No scene camera or render camera when its allocation failed; every forward checks.
     if (p == nullptr) return;
     CVector3D world;
     p->SetPosition(GetWorldPosition(world));
@@ -94,6 +95,7 @@ float CCamera::GetFocusDistance() {
 
 const CVector3D* CCamera::GetDirection() {
     CRenderCamera* p = GetRenderCamera();
+    // No render camera when its allocation failed.
     if (p == nullptr) return nullptr;
     m_vDirection = p->GetDirection();
     return &m_vDirection;
@@ -136,6 +138,7 @@ bool CCamera::GetKeepTarget() {
 }
 
 void CCamera::BindAnimation(engine::items::IAnimation* pAnimation) {
+    // No animation, or an animation without a camera player, binds nothing.
     if (pAnimation == nullptr || m_pCamera == nullptr || m_pCamera->GetRenderItem() == nullptr) return;
     engine::render::IRenderItem* pRender = pAnimation->GetRenderAnimation();
     if (pRender == nullptr) return;
@@ -161,6 +164,7 @@ void CCamera::SetLocked(bool bLocked) {
 }
 
 const CVector3D& CCamera::SetExtraVector1(const CVector3D& v) {
+    // No scene camera when its allocation failed: the vector is handed back unchanged.
     if (m_pCamera == nullptr) return v;
     m_pCamera->ExtraVector(0) = v;
     return m_pCamera->ExtraVector(0);
@@ -169,6 +173,7 @@ const CVector3D& CCamera::SetExtraVector1(const CVector3D& v) {
 const CVector3D* CCamera::GetExtraVector1() { return m_pCamera != nullptr ? &m_pCamera->ExtraVector(0) : nullptr; }
 
 const CVector3D& CCamera::SetExtraVector2(const CVector3D& v) {
+    // No scene camera when its allocation failed: the vector is handed back unchanged.
     if (m_pCamera == nullptr) return v;
     m_pCamera->ExtraVector(1) = v;
     return m_pCamera->ExtraVector(1);

@@ -16,6 +16,7 @@ CCurveParticlesEffect::CCurveParticlesEffect(uint32_t uId) : IEffectBase(uId) {
 engine::scene::sceneItems::ISceneItem* CCurveParticlesEffect::GetSceneItem() { return m_pSceneItem; }
 
 engine::scene::sceneItems::ISceneItem* CCurveParticlesEffect::GetSceneNode() {
+    // No scene effect when its allocation failed (the creators refuse such a handle).
     if (m_pScene == nullptr) return nullptr;
     if (m_iSelected == 0) return m_pSceneItem;
     return m_pScene->GetPoint(m_iSelected - 1);

@@ -45,11 +45,13 @@ bool CCustomMaterialEffect::DetachFromParent() {
 }
 
 void CCustomMaterialEffect::AddModel(engine::items::IPlaceableItem* pModel) {
+    // No scene effect when its allocation failed; an entity may have no model to add.
     if (m_pScene == nullptr || pModel == nullptr) return;
     if (engine::scene::sceneItems::ISceneItem* pItem = AsModel(pModel->GetSceneNode())) m_pScene->AddTarget(pItem);
 }
 
 void CCustomMaterialEffect::RemoveModel(engine::items::IPlaceableItem* pModel) {
+    // As in AddModel: no scene effect, or no model to remove.
     if (m_pScene == nullptr || pModel == nullptr) return;
     if (engine::scene::sceneItems::ISceneItem* pItem = AsModel(pModel->GetSceneNode())) m_pScene->RemoveTarget(pItem);
 }

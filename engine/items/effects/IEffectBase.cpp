@@ -81,6 +81,7 @@ void IEffectBase::SetVisibleAfter(float fDelay, bool bVisible) {
 }
 
 const char* IEffectBase::GetResourceName() {
+    // An effect made without a resource has no name.
     if (m_pResource == nullptr) return nullptr;
     const char* pName = m_pResource->GetName().CStr();
     return pName != nullptr ? pName : "";

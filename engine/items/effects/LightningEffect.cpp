@@ -15,6 +15,7 @@ CLightningEffect::CLightningEffect(uint32_t uId) : IEffectBase(uId) {
 engine::scene::sceneItems::ISceneItem* CLightningEffect::GetSceneItem() { return m_pSceneItem; }
 
 engine::scene::sceneItems::ISceneItem* CLightningEffect::GetSceneNode() {
+    // No scene effect when its allocation failed (the creators refuse such a handle).
     if (m_pScene == nullptr) return nullptr;
     return m_iSelected == 0 ? static_cast<engine::scene::sceneItems::ISceneItem*>(&m_pScene->GetEndNode())
                             : m_pSceneItem;

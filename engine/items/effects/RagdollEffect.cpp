@@ -18,6 +18,7 @@ CSceneEffectRagdoll* NewRagdoll() { return base::mem::New<CSceneEffectRagdoll>(b
 
 // The skeletal render model among the item's render items, or null.
 engine::render::IRenderModelSkeletal* FindSkeleton(ISceneItem* pItem) {
+    // The model may have no scene item.
     if (pItem == nullptr) return nullptr;
     base::global::CRntVector<engine::render::IRenderItem*> items;
     pItem->CollectRenderItems(items);
@@ -48,6 +49,7 @@ void CRagdollEffect::FreeBones() {
 
 void CRagdollEffect::TakeBones(ISceneItem* pModelItem) {
     engine::render::IRenderModelSkeletal* pSkeleton = FindSkeleton(pModelItem);
+    // A model without a skeletal render model gives no bones; no ragdoll when its allocation failed.
     if (pSkeleton == nullptr || m_pRagdoll == nullptr) return;
     m_pRagdoll->ClearNodes();
     FreeBones();

@@ -1,6 +1,7 @@
 // The font handle and its text measuring.
 #include "engine/items/hud/Font.h"
 
+#include "base/log/Assert.h"
 #include "base/math/Vector2D.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
@@ -23,7 +24,7 @@ constexpr int32_t kLastChar = 255;
 
 CFont::CFont(uint32_t uId) : IItem(uId) {
     m_pRenderItem = engine::render::CRenderSystem::CreateRenderFont();
-    if (m_pRenderItem == nullptr) return;
+    PROJECT_GUARD(m_pRenderItem != nullptr, "items");
     m_pRenderFont = static_cast<engine::render::CRenderFont*>(m_pRenderItem->GetInterface("CRenderFont"));
     m_pWeakTarget = base::mem::New<base::global::CWeakRefTarget<IRenderFont>>(base::mem::E_ALLOC_GRX, m_pRenderFont);
     if (m_pWeakTarget != nullptr) m_pWeakTarget->AddRef();
@@ -36,6 +37,7 @@ CFont::~CFont() {
         m_pWeakTarget = nullptr;
     }
     m_pRenderFont = nullptr;
+    // No render item when its allocation failed; then no render font either.
     if (m_pRenderItem == nullptr) return;
     base::mem::Delete(m_pRenderItem);
     m_pRenderItem = nullptr;
@@ -54,6 +56,7 @@ void CFont::OnResourceSet() {
 }
 
 const qvapi::res::CFontResource* CFont::GetFontData() const {
+    // A font made without a resource, or whose request failed, has no font data.
     if (m_pResource == nullptr) return nullptr;
     auto* pRender = dynamic_cast<qvapi::res::CRenderRes*>(m_pResource->Query(base::res::E_RES_KIND_RENDER));
     if (pRender == nullptr || pRender->GetType() != qvapi::res::RRT_FONT) return nullptr;
@@ -78,6 +81,7 @@ const uint8_t* CFont::GetSymbolTable(base::global::CStrId table) {
 }
 
 void CFont::GetSymbolMetrics(base::global::CStrId table, uint32_t uCode, CVector2D& start, CVector2D& size) {
+    // Without a render font or font data the metrics stay as they are.
     if (m_pRenderFont == nullptr || GetFontData() == nullptr) return;
     start = CVector2D(0.0f, 0.0f);
     size = CVector2D(0.0f, 0.0f);
@@ -85,6 +89,7 @@ void CFont::GetSymbolMetrics(base::global::CStrId table, uint32_t uCode, CVector
 }
 
 void CFont::GetSymbolSize(base::global::CStrId table, uint32_t uCode, CVector2D& size) {
+    // Without a render font or font data the size stays as it is.
     if (m_pRenderFont == nullptr || GetFontData() == nullptr) return;
     size = CVector2D(0.0f, 0.0f);
     m_pRenderFont->GetTableGlyphSize(uCode, table, size);

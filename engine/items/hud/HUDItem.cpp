@@ -12,6 +12,7 @@ using engine::scene::sceneItems::ISceneItem;
 CHUDItem::CHUDItem(uint32_t uId) : IItem(uId) { m_uFlags |= kOwnsSceneItem; }
 
 CHUDItem::~CHUDItem() {
+    // No scene item when its allocation failed.
     if (m_pSceneItem == nullptr) return;
     base::mem::Delete(m_pSceneItem);
     m_pSceneItem = nullptr;

@@ -32,6 +32,7 @@ void CLightSet::OnResourceSet() {
     base::res::CRes* pRes = GetResource();
     const qvapi::res::CLightSetResource* pSet = GetLoadedLightSet(pRes);
     IItemEngine* pEngine = IItemEngine::GetRunningEngine();
+    // No lights without a loaded light-set resource, or without a running engine to make them.
     if (pSet == nullptr || pEngine == nullptr) return;
     // Each light requests the set by the set's own path and binds to its record by name.
     const char* szPath = pRes->GetName().CStr();

@@ -32,6 +32,7 @@ using engine::render::CRenderAnimationSkeletalSecondary;
 void ReplacePlayer(engine::render::IRenderItem* pModel, engine::render::IRenderItem* pPlayer,
                    engine::render::IRenderItem* pReplacement) {
     auto* pRender = static_cast<engine::render::CRenderModel*>(pModel->GetInterface("CRenderModel"));
+    // A render item that is no render model, or no player, has nothing to replace.
     if (pRender == nullptr || pPlayer == nullptr) return;
     void* pPrimary = pPlayer->GetInterface("CRenderAnimationSkeletal");
     void* pSecondary = pPlayer->GetInterface("CRenderAnimationSkeletalSecondary");
@@ -56,6 +57,7 @@ CAnimationBase::~CAnimationBase() {
         if (b.pRender != nullptr) ReplacePlayer(b.pRender, m_pRenderItem, nullptr);
     }
     m_bindings.Resize(0);
+    // No render animation when its allocation failed.
     if (m_pRenderItem == nullptr) return;
     base::mem::Delete(m_pRenderItem);
     m_pRenderItem = nullptr;

@@ -1,12 +1,13 @@
 // Both sides of the bindings between handles and animations.
 #include "engine/items/models/AnimationBindings.h"
 
+#include "base/log/Assert.h"
 #include "engine/items/IAnimation.h"
 
 namespace engine::items {
 
 void CAnimationBindings::Bind(IAnimation* pAnimation, IItem* pOwner, engine::render::IRenderItem* pRender) {
-    if (pAnimation == nullptr) return;
+    PROJECT_ASSERT_MSG(pAnimation != nullptr, "the models bind only an animation they were given");
     bool bKnown = false;
     for (uint32_t i = 0; i < m_animations.GetCount(); ++i) bKnown = bKnown || m_animations[i] == pAnimation;
     if (!bKnown) m_animations.PushBack(pAnimation);

@@ -20,6 +20,7 @@ void CAttachTransform::SetNodeName(const char* pName) {
 }
 
 const char* CAttachTransform::GetNodeName() {
+    // No scene attach transform when its allocation failed.
     if (m_pAttach == nullptr) return "";
     // The string table keeps the text while the node keeps the name.
     return m_pAttach->GetAttachName().CStr();

@@ -35,12 +35,14 @@ void CCameraAnimation::Rebind(engine::render::IRenderItem* pRender) {
 
 void CCameraAnimation::CopySettings(engine::render::IRenderItem* pOld) {
     auto* pPrevious = static_cast<CRenderAnimationCamera*>(pOld->GetInterface("CRenderAnimationCamera"));
+    // The old player may be another kind; the camera player is missing when its allocation failed, as below.
     if (pPrevious == nullptr || m_pCamera == nullptr) return;
     m_pCamera->SetPlaybackSetting(pPrevious->GetPlaybackSetting());
     m_pCamera->SelectClip(pPrevious->GetCurrentClip());
 }
 
 int CCameraAnimation::FindTrack(const char* pName) {
+    // No camera player when its allocation failed; no name finds no track.
     if (m_pCamera == nullptr || pName == nullptr) return -1;
     for (unsigned i = 0; i < m_pCamera->GetClipCount(); ++i) {
         const engine::render::TCameraAnimInfo* pClip = m_pCamera->GetClip(i);
@@ -65,6 +67,7 @@ const void* CCameraAnimation::GetTrackData() {
 
 void CCameraAnimation::SampleTrack(unsigned uIndex, float fNormalized, base::math::CVector3D& vFirst,
                                    base::math::CVector3D& vSecond, float& fThird, float& fFourth) {
+    // An index past the clips samples nothing.
     if (m_pCamera == nullptr) return;
     const engine::render::TCameraAnimInfo* pClip = m_pCamera->GetClip(uIndex);
     if (pClip == nullptr) return;

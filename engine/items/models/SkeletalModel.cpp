@@ -19,6 +19,7 @@ CSkeletalModel::CSkeletalModel(uint32_t uId) : IModelBase(uId) {
 
 CSkeletalModel::~CSkeletalModel() { m_animations.ForgetAll(this); }
 
+// A null animation, or a model whose scene or render model is missing (its allocation failed), binds nothing.
 void CSkeletalModel::BindAnimation(engine::items::IAnimation* pAnimation) {
     if (pAnimation == nullptr || m_pSkeletal == nullptr || m_pSkeletal->GetRenderItem() == nullptr) return;
     pAnimation->BindRenderModel(m_pSkeletal->GetRenderItem());
@@ -32,6 +33,7 @@ void CSkeletalModel::Init() {
 }
 
 void CSkeletalModel::AddToAnimation(engine::items::IAnimation* pAnimation) {
+    // As in BindAnimation.
     if (pAnimation == nullptr || m_pSkeletal == nullptr || m_pSkeletal->GetRenderItem() == nullptr) return;
     pAnimation->AddRenderModel(m_pSkeletal->GetRenderItem());
     m_animations.Bind(pAnimation, this, m_pSkeletal->GetRenderItem());
@@ -63,6 +65,7 @@ bool CSkeletalModel::CopyNodeMatrix(CStrId target, CStrId source) {
 
 bool CSkeletalModel::SetNodeLookAt(CStrId name, const base::math::CVector3D& target, float fWeight, float, float,
                                    int iFrontAxis, int iUpAxis) {
+    // No scene model when its allocation failed.
     if (m_pSkeletal == nullptr) return false;
     if (!(fWeight > 0.0f)) {
         CMatrix4x4 node;

@@ -28,6 +28,7 @@ void CSkeletalModelAnimation::Rebind(engine::render::IRenderItem* pRender) { Add
 void CSkeletalModelAnimation::CopySettings(engine::render::IRenderItem* pOld) {
     auto* pPrevious =
         static_cast<engine::render::CRenderAnimationSkeletal*>(pOld->GetInterface("CRenderAnimationSkeletal"));
+    // The old player may be another kind; no render animation when its allocation failed.
     if (pPrevious == nullptr || m_pSkeletal == nullptr) return;
     m_pSkeletal->SetBlendTime(pPrevious->GetBlendTime());
     m_pSkeletal->SetPlaybackSetting(pPrevious->GetPlaybackSetting());

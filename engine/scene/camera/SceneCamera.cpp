@@ -21,6 +21,7 @@ CSceneCamera::CSceneCamera() {
 }
 
 CSceneCamera::~CSceneCamera() {
+    // No render camera when its allocation failed; here and below nothing is set then.
     if (m_pRenderItem == nullptr) return;
     base::mem::Delete(m_pRenderItem);
     m_pRenderItem = nullptr;
@@ -44,6 +45,7 @@ void CSceneCamera::OnResourceSet() {
 }
 
 void CSceneCamera::OnTransformUpdated(float fTime) {
+    // No render camera when its allocation failed.
     if (!IsVisible() || m_pRenderCamera == nullptr) return;
     // A direct call (time 0) may come before any update rebuilt the matrices.
     if (fTime == 0.0f && m_bDirty) {
@@ -74,6 +76,7 @@ CVector3D& CSceneCamera::GetWorldPosition(CVector3D& out) {
 }
 
 void CSceneCamera::SetAspect(float fAspect) {
+    // No render camera when its allocation failed.
     if (m_pRenderCamera == nullptr) return;
     m_pRenderCamera->SetAspect(fAspect);
     // The vertical tangent depends on the aspect: a stale one would cull by the old viewport.

@@ -25,6 +25,7 @@ CSceneEffectCurveModels::CSceneEffectCurveModels(IRenderItem* pRenderEffect) : m
 }
 
 CSceneEffectCurveModels::~CSceneEffectCurveModels() {
+    // No render effect when its allocation failed; here and below the effect then shows nothing.
     if (m_pItem == nullptr) return;
     m_pItem->ReleaseGfxItem();
     base::mem::Delete(m_pItem);

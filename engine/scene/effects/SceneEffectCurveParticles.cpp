@@ -28,6 +28,7 @@ CSceneEffectCurveParticles::CSceneEffectCurveParticles(IRenderItem* pRenderItem)
 
 CSceneEffectCurveParticles::~CSceneEffectCurveParticles() {
     FreeDummies();
+    // No render effect when its allocation failed; here and below the effect then shows nothing.
     if (m_pItem == nullptr) return;
     m_pItem->ReleaseGfxItem();
     base::mem::Delete(m_pItem);

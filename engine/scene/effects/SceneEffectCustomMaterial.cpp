@@ -27,6 +27,7 @@ CSceneEffectCustomMaterial::CSceneEffectCustomMaterial(IRenderItem* pRenderEffec
 }
 
 CSceneEffectCustomMaterial::~CSceneEffectCustomMaterial() {
+    // No render effect when its allocation failed.
     if (m_pItem == nullptr) return;
     m_pItem->ReleaseGfxItem();
     base::mem::Delete(m_pItem);
@@ -42,6 +43,7 @@ namespace {
 
 // The render model of a scene model, or null for any other item.
 IRenderItem* RenderModelOf(ISceneItem* pTarget) {
+    // A target may be gone or be no model.
     if (pTarget == nullptr) return nullptr;
     auto* pModel = static_cast<CSceneModel*>(pTarget->GetInterface("CSceneModel"));
     return pModel != nullptr ? pModel->GetRenderModel() : nullptr;

@@ -21,6 +21,7 @@ CSceneEffectLight::CSceneEffectLight(IRenderItem* pRenderLight) : m_pItem(pRende
 }
 
 CSceneEffectLight::~CSceneEffectLight() {
+    // No render light when its allocation failed; here and below the effect then lights nothing.
     if (m_pItem == nullptr) return;
     m_pItem->ReleaseGfxItem();
     base::mem::Delete(m_pItem);

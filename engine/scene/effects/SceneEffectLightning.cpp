@@ -28,6 +28,7 @@ CSceneEffectLightning::~CSceneEffectLightning() {
     engine::items::DetachSceneNode(&m_endNode);
     engine::items::DetachSceneChildren(&m_endNode);
     m_endNode.Deactivate();
+    // No render effect when its allocation failed; here and below the effect then shows nothing.
     if (m_pItem == nullptr) return;
     m_pItem->ReleaseGfxItem();
     base::mem::Delete(m_pItem);

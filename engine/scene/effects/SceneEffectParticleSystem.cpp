@@ -16,6 +16,7 @@ namespace engine::scene::sceneItems {
 namespace {
 
 engine::render::IRenderEffectParticleSystem* AsParticleEffect(IRenderItem* pItem) {
+    // No render item when its allocation failed, or one of another kind.
     if (pItem == nullptr) return nullptr;
     return static_cast<CRenderEffectParticleSystem*>(pItem->GetInterface("CRenderEffectParticleSystem"));
 }
@@ -32,6 +33,7 @@ CSceneEffectParticleSystem::CSceneEffectParticleSystem(IRenderItem* pRenderItem)
 }
 
 CSceneEffectParticleSystem::~CSceneEffectParticleSystem() {
+    // No render effect when its allocation failed; here and below the effect then shows nothing.
     if (m_pOwnedItem == nullptr) return;
     m_pOwnedItem->ReleaseGfxItem();
     base::mem::Delete(m_pOwnedItem);

@@ -1,6 +1,7 @@
 // Nodes and per-frame matrices of CSceneEffectRagdoll.
 #include "engine/scene/effects/SceneEffectRagdoll.h"
 
+#include "base/log/Assert.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/effects/RenderEffectRagdoll.h"
 
@@ -21,7 +22,7 @@ CSceneEffectRagdoll::CSceneEffectRagdoll(IRenderItem* pRenderRagdoll) : CSceneEf
 }
 
 void CSceneEffectRagdoll::AddNode(TRagdollNode* pNode) {
-    if (pNode == nullptr) return;
+    PROJECT_ASSERT_MSG(pNode != nullptr, "the ragdoll effect adds the bones it made");
     if (m_nodes.GetCount() == 0 && m_pBoundParent == nullptr) m_pBoundParent = GetParent();
     if (m_pRagdoll != nullptr) {
         engine::render::SRagdollBody body;

@@ -39,6 +39,7 @@ CSceneEffectTrail::CSceneEffectTrail(IRenderItem* pRenderModel) : m_pItem(pRende
 }
 
 CSceneEffectTrail::~CSceneEffectTrail() {
+    // No render effect when its allocation failed; here and below the effect then shows nothing.
     if (m_pItem == nullptr) return;
     m_pItem->ReleaseGfxItem();
     base::mem::Delete(m_pItem);

@@ -7,6 +7,7 @@
 namespace engine::utils {
 
 void TRagdollNode::Refresh(const engine::scene::sceneNodes::INode* pParent) {
+    // A bone without its skeleton, or a root without a parent, follows nothing.
     if (m_pSkeleton == nullptr || pParent == nullptr) return;
     if (pParent != m_pOwner && pParent->GetParent() != m_pOwner) return;
     base::math::CMatrix4x4 world;

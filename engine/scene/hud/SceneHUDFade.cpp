@@ -24,6 +24,7 @@ CSceneHUDFade::CSceneHUDFade() {
 }
 
 engine::render::IRenderSprite* CSceneHUDFade::GetRenderSprite() {
+    // No render item when its allocation failed; here and below nothing is drawn then.
     if (m_pRenderItem == nullptr) return nullptr;
     return static_cast<engine::render::CRenderSprite*>(m_pRenderItem->GetInterface("CRenderSprite"));
 }

@@ -14,6 +14,7 @@ CSceneHUDItem::CSceneHUDItem() {
 }
 
 CSceneHUDItem::~CSceneHUDItem() {
+    // No render item when its allocation failed.
     if (m_pRenderItem == nullptr) return;
     // The scene item leaves its scene and resets its record right after, in
     // the base destructor; nothing reads the record in between.
@@ -54,6 +55,7 @@ void CSceneHUDItem::GetRect(engine::render::SClipRect& out) const {
 }
 
 bool CSceneHUDItem::SceneViewportSize(engine::scene::CScene* pScene, float& fWidth, float& fHeight) {
+    // An item outside a scene, or in a scene no slot shows, has no viewport.
     if (pScene == nullptr || pScene->GetOwner() == nullptr) return false;
     const d3d9::D3DVIEWPORT9& viewport = pScene->GetOwner()->GetViewport();
     fWidth = static_cast<float>(viewport.Width);

@@ -15,6 +15,7 @@ CSceneHUDSprite::CSceneHUDSprite() {
 }
 
 engine::render::IRenderSprite* CSceneHUDSprite::GetRenderSprite() {
+    // No render item when its allocation failed; here and below nothing is drawn then.
     if (m_pRenderItem == nullptr) return nullptr;
     return static_cast<engine::render::CRenderSprite*>(m_pRenderItem->GetInterface("CRenderSprite"));
 }

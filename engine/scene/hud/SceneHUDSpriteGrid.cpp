@@ -14,6 +14,7 @@ CSceneHUDSpriteGrid::CSceneHUDSpriteGrid() {
 }
 
 engine::render::IRenderSpriteGrid* CSceneHUDSpriteGrid::GetRenderGrid() {
+    // No render item when its allocation failed; here and below nothing is drawn then.
     if (m_pRenderItem == nullptr) return nullptr;
     return static_cast<engine::render::CRenderSpriteGrid*>(m_pRenderItem->GetInterface("CRenderSpriteGrid"));
 }

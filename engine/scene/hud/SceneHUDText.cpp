@@ -12,6 +12,7 @@ CSceneHUDText::CSceneHUDText() {
 }
 
 engine::render::IRenderText* CSceneHUDText::GetRenderText() {
+    // No render item when its allocation failed; here and below nothing is drawn then.
     if (m_pRenderItem == nullptr) return nullptr;
     return static_cast<engine::render::CRenderText*>(m_pRenderItem->GetInterface("CRenderText"));
 }

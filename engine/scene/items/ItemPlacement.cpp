@@ -35,6 +35,7 @@ void Unparent(INode* pNode) {
 }  // namespace
 
 bool AttachSceneNode(ISceneItem* pChild, ISceneItem* pParent) {
+    // Handles hand in nodes they may lack (a missing scene item, a root without parent): false, no change.
     if (pChild == nullptr || pParent == nullptr) return false;
     if (pChild->IsChildOf(pParent)) return false;
     if (pChild->GetScene() != pParent->GetScene()) return false;
@@ -48,6 +49,7 @@ bool AttachSceneNode(ISceneItem* pChild, ISceneItem* pParent) {
 }
 
 bool DetachSceneNode(ISceneItem* pNode) {
+    // Likewise: no node, or a root, has nothing to detach.
     if (pNode == nullptr || pNode->GetParent() == nullptr) return false;
     Unparent(pNode);
     return true;

@@ -32,6 +32,7 @@ float CSceneItem::GetUpdateInterval() {
 void CSceneItem::OnResourceSet() {}
 
 void CSceneItem::SyncCacheRecord() {
+    // An item outside an organizer has no cache record; here and below there is nothing to write then.
     if (m_pCacheRecord == nullptr) return;
     TSceneItemCache& r = *m_pCacheRecord;
     const CVector3D& c = m_sphere.GetCenter();
@@ -133,6 +134,7 @@ void CSceneItem::SetName(base::global::CStrId name) {
 
 void CSceneItem::SetCacheRecord(TSceneItemCache* pRecord) {
     m_pCacheRecord = pRecord;
+    // Null takes the item out of its record.
     if (pRecord == nullptr) return;
     pRecord->Reset();
     BindCacheRecord();

@@ -46,6 +46,7 @@ void CSceneLight::SetLightFlag(bool bFlag) {
 bool CSceneLight::GetLightFlag() { return m_pRenderLight != nullptr && m_pRenderLight->GetCastsShadows(); }
 
 void CSceneLight::SetAnimationTime(float fTime) {
+    // No render light when its allocation failed; here and below the light then does nothing.
     if (m_pRenderLight == nullptr) return;
     // The next scene update must process the node.
     m_bDirty = true;

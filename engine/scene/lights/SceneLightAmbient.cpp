@@ -1,6 +1,7 @@
 // Construction, binding and placement of CSceneLightAmbient.
 #include "engine/scene/lights/SceneLightAmbient.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/lights/RenderLightAmbient.h"
@@ -11,7 +12,7 @@ CSceneLightAmbient::CSceneLightAmbient(const base::global::CStrId& name) {
     AddInterface("CSceneLightAmbient", static_cast<CSceneLightAmbient*>(this));
     SetName(name);
     engine::render::IRenderItem* pItem = engine::render::CRenderSystem::CreateRenderLightAmbient(name);
-    if (pItem == nullptr) return;
+    PROJECT_GUARD(pItem != nullptr, "scene");
     m_pLight = static_cast<engine::render::CRenderLightAmbient*>(pItem->GetInterface("CRenderLightAmbient"));
     if (m_pLight == nullptr) {
         base::mem::Delete(pItem);

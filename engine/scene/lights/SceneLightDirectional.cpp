@@ -1,6 +1,7 @@
 // Construction, binding and placement of CSceneLightDirectional.
 #include "engine/scene/lights/SceneLightDirectional.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/lights/RenderLightDirectional.h"
@@ -11,7 +12,7 @@ CSceneLightDirectional::CSceneLightDirectional(const base::global::CStrId& name)
     AddInterface("CSceneLightDirectional", static_cast<CSceneLightDirectional*>(this));
     SetName(name);
     engine::render::IRenderItem* pItem = engine::render::CRenderSystem::CreateRenderLightDirectional(name);
-    if (pItem == nullptr) return;
+    PROJECT_GUARD(pItem != nullptr, "scene");
     m_pLight = static_cast<engine::render::CRenderLightDirectional*>(pItem->GetInterface("CRenderLightDirectional"));
     if (m_pLight == nullptr) {
         base::mem::Delete(pItem);

@@ -13,6 +13,7 @@
 namespace engine::scene::sceneItems {
 
 const qvapi::res::CLightSetResource* GetLoadedLightSet(base::res::CRes* pRes) {
+    // No resource, or one that is no loaded light set, gives none.
     if (pRes == nullptr) return nullptr;
     auto* pRender = dynamic_cast<qvapi::res::CRenderRes*>(pRes->Query(base::res::E_RES_KIND_RENDER));
     if (pRender == nullptr || pRender->GetType() != qvapi::res::RRT_LIGHT) return nullptr;

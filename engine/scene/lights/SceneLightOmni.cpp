@@ -1,6 +1,7 @@
 // Construction, binding and placement of CSceneLightOmni.
 #include "engine/scene/lights/SceneLightOmni.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/lights/RenderLightOmni.h"
@@ -11,7 +12,7 @@ CSceneLightOmni::CSceneLightOmni(const base::global::CStrId& name) {
     AddInterface("CSceneLightOmni", static_cast<CSceneLightOmni*>(this));
     SetName(name);
     engine::render::IRenderItem* pItem = engine::render::CRenderSystem::CreateRenderLightOmni(name);
-    if (pItem == nullptr) return;
+    PROJECT_GUARD(pItem != nullptr, "scene");
     m_pLight = static_cast<engine::render::CRenderLightOmni*>(pItem->GetInterface("CRenderLightOmni"));
     if (m_pLight == nullptr) {
         base::mem::Delete(pItem);

@@ -1,6 +1,7 @@
 // Construction, binding and placement of CSceneLightSpot.
 #include "engine/scene/lights/SceneLightSpot.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/lights/RenderLightSpot.h"
@@ -11,7 +12,7 @@ CSceneLightSpot::CSceneLightSpot(const base::global::CStrId& name) {
     AddInterface("CSceneLightSpot", static_cast<CSceneLightSpot*>(this));
     SetName(name);
     engine::render::IRenderItem* pItem = engine::render::CRenderSystem::CreateRenderLightSpot(name);
-    if (pItem == nullptr) return;
+    PROJECT_GUARD(pItem != nullptr, "scene");
     m_pLight = static_cast<engine::render::CRenderLightSpot*>(pItem->GetInterface("CRenderLightSpot"));
     if (m_pLight == nullptr) {
         base::mem::Delete(pItem);

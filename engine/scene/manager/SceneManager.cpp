@@ -1,6 +1,7 @@
 // The scene manager: slots, draw order, frame and loading-screen drawing.
 #include "engine/scene/manager/SceneManager.h"
 
+#include "base/log/Assert.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
@@ -49,11 +50,12 @@ constexpr SSlotSetup kSlotSetups[CSceneManager::kSlotCount] = {
 
 // Unlinked from parent and children, deactivated, its resource released, deleted.
 void DestroySceneItem(ISceneItem* pItem) {
-    if (pItem == nullptr) return;
+    PROJECT_ASSERT_MSG(pItem != nullptr, "the scenes and slots delete only items they hold");
     engine::items::DetachSceneNode(pItem);
     engine::items::DetachSceneChildren(pItem);
     pItem->Deactivate();
     if (base::res::CRes* pRes = pItem->GetResource()) {
+        // At shut-down the resource manager may be gone already.
         if (base::res::CResManager* pManager = base::res::CResManager::GetInstancePtr())
             pManager->ReleaseResource(pRes);
     }
@@ -140,7 +142,7 @@ void CSceneManager::CreateDefaultLight() {
     if (m_pDefaultLight != nullptr) return;
     const base::global::CStrId name(kDefaultLightName);
     auto* pLight = base::mem::New<sceneItems::CSceneLightDirectional>(base::mem::E_ALLOC_GRX, name);
-    if (pLight == nullptr) return;
+    PROJECT_GUARD(pLight != nullptr, "scene");
     pLight->Activate();
     pLight->SetVisible(true);
     pLight->SetName(name);
@@ -193,6 +195,7 @@ void CSceneManager::Render() {
 
 void CSceneManager::Present() {
     CRenderSystem* pRender = CRenderSystem::GetInstancePtr();
+    // Scene-only runs (InitWith, without the render system's start-up) have nothing to present.
     if (pRender == nullptr) return;
     // The frame chosen for capture is read back once it is on the back buffer, before the present.
     static engine::render::facade::CFrameCapture s_capture;
@@ -203,6 +206,7 @@ void CSceneManager::Present() {
 
 bool CSceneManager::DrawLoadingScreen() {
     CSceneManager* pManager = s_pCurrent;
+    // The loading screen may be drawn before any scene manager is made, or after it is gone.
     if (pManager == nullptr) return false;
     if (pManager->m_pfnPreDrawHook != nullptr) pManager->m_pfnPreDrawHook();
     bool bDrawn = false;

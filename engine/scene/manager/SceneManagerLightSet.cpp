@@ -1,6 +1,7 @@
 // Loading a light set into scene lights.
 #include "engine/scene/manager/SceneManager.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/AllocTag.h"
 #include "base/res/Res.h"
 #include "base/res/ResManager.h"
@@ -18,15 +19,16 @@ constexpr uint32_t kLightSetResourceType = base::mem::E_ALLOC_GRX;
 
 void CSceneManager::LoadLightSet(const char* pPath, TLightTable& lights) {
     lights.Clear();
+    // No path: no light set, an empty table.
     if (pPath == nullptr) return;
     base::res::CResManager* pManager = base::res::CResManager::GetInstance();
-    if (pManager == nullptr) return;
     base::res::CRes* pRes =
         pManager->LoadResource(base::global::CStrId(pPath), base::res::E_RES_KIND_RENDER, kLightSetResourceType);
-    if (pRes == nullptr) return;
+    PROJECT_GUARD(pRes != nullptr, "scene");
     if (const qvapi::res::CLightSetResource* pSet = sceneItems::GetLoadedLightSet(pRes)) {
         sceneItems::ForEachLightRecord(*pSet, [&](const char* szName, int32_t iKind) {
             CSceneLight* pLight = sceneItems::CreateSceneLight(iKind, base::global::CStrId(szName));
+            // A record of an unknown kind makes no light.
             if (pLight == nullptr) return;
             pLight->Activate();
             // Each light keeps a reference of its own, released when it is deleted.

@@ -66,6 +66,7 @@ void CSceneSlot::SetScene(CScene* pScene) {
         m_pScene->SetOwner(nullptr);
     }
     m_pScene = pScene;
+    // No scene: the slot shows nothing.
     if (pScene == nullptr) return;
     pScene->SetOwner(this);
     pScene->SetCamera(m_pCamera);
@@ -82,10 +83,12 @@ void CSceneSlot::SetScene(CScene* pScene) {
 
 void CSceneSlot::DestroyScene(CScene*& pScene) {
     if (m_pResource != nullptr) {
+        // At shut-down the resource manager may be gone already.
         if (base::res::CResManager* pManager = base::res::CResManager::GetInstancePtr())
             pManager->ReleaseResource(m_pResource);
         m_pResource = nullptr;
     }
+    // A slot may have no scene to destroy.
     if (pScene == nullptr) return;
     if (pScene == m_pScene) m_pScene = nullptr;
     pScene->SetOwner(nullptr);
@@ -172,6 +175,7 @@ void CSceneSlot::Render() {
 
 void CSceneSlot::AddLightSet(const char* pPath, TLightTable& lights) {
     if (CSceneManager* pManager = CSceneManager::GetCurrent()) pManager->LoadLightSet(pPath, lights);
+    // Without a scene the lights stay in the caller's table only.
     if (m_pScene == nullptr) return;
     for (auto* e = lights.GetHead(); e != nullptr; e = e->GetNext()) {
         sceneItems::CSceneLight* pLight = e->GetValue();

@@ -3,6 +3,7 @@
 
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"
@@ -50,6 +51,7 @@ void DeleteItem(ISceneItem* pItem) {
     }
     pItem->Deactivate();
     if (base::res::CRes* pRes = pItem->GetResource()) {
+        // At shut-down the resource manager may be gone already.
         if (base::res::CResManager* pResources = base::res::CResManager::GetInstancePtr())
             pResources->ReleaseResource(pRes);
     }
@@ -58,19 +60,16 @@ void DeleteItem(ISceneItem* pItem) {
 
 void AddModels(CScene& scene, const CLevelSceneDescription& description, const CRntString& folder) {
     base::res::CResManager* pResources = base::res::CResManager::GetInstance();
-    if (pResources != nullptr) pResources->PushSearchPath(CStrId((folder + "models/textures/").GetText()));
+    pResources->PushSearchPath(CStrId((folder + "models/textures/").GetText()));
     const auto& models = description.GetModels();
     for (uint32_t i = 0; i < models.GetCount(); ++i) {
         const CLevelSceneRecord& record = models[i];
         auto* pModel = base::mem::New<CSceneModelSkeletal>(base::mem::E_ALLOC_GRX);
         if (pModel == nullptr) continue;
         pModel->Activate();
-        base::res::CRes* pRes = nullptr;
-        if (pResources != nullptr) {
-            const CRntString path = folder + "models/" + record.m_szName + ".bcmdl";
-            pRes = pResources->LoadResource(CStrId(path.GetText()), base::res::E_RES_KIND_RENDER, kModelResourceType);
-        }
-        pModel->SetResource(pRes);
+        const CRntString path = folder + "models/" + record.m_szName + ".bcmdl";
+        pModel->SetResource(
+            pResources->LoadResource(CStrId(path.GetText()), base::res::E_RES_KIND_RENDER, kModelResourceType));
         pModel->SetName(CStrId(record.m_szName));
         engine::render::IRenderModel* pRenderModel = pModel->GetRenderModel();
         if (pRenderModel != nullptr) pRenderModel->SetLevelFlag(true);
@@ -88,7 +87,7 @@ void AddModels(CScene& scene, const CLevelSceneDescription& description, const C
         pModel->SetRenderFlag1(false);
         pModel->OnTransformUpdated(0.0f);
     }
-    if (pResources != nullptr) pResources->PopSearchPath();
+    pResources->PopSearchPath();
 }
 
 // Puts a light of the set into the scene with its mask; false when the scene refused it.
@@ -102,6 +101,7 @@ bool AddLight(CScene& scene, CSceneLight* pLight, uint32_t uMask) {
 
 void AddLights(CScene& scene, const CLevelSceneDescription& description, const CRntString& path) {
     CSceneManager* pManager = CSceneManager::GetCurrent();
+    // Lights come from the current scene manager; a slot used on its own adds none.
     if (pManager == nullptr) return;
     CSceneSlot::TLightTable lights;
     pManager->LoadLightSet(path.GetText(), lights);
@@ -133,7 +133,7 @@ void AddLights(CScene& scene, const CLevelSceneDescription& description, const C
 
 CScene* CSceneSlot::LoadLevelScene(const char* pPrefix, const char* pLevel, const char* pScenario, bool) {
     auto* pScene = base::mem::New<CScene>(base::mem::E_ALLOC_GRX, m_iOrganizerKind, m_iCapacity);
-    if (pScene == nullptr) return nullptr;
+    PROJECT_GUARD(pScene != nullptr, "scene", nullptr);
     pScene->Init();
     if (m_iOrganizerKind != CScene::E_ORGANIZER_SCENE || !IsFolderName(pLevel) || !IsFolderName(pScenario))
         return pScene;

@@ -18,6 +18,7 @@ namespace engine::scene::sceneItems {
 CSceneModel::CSceneModel() { AddInterface(kInterfaceName, static_cast<CSceneModel*>(this)); }
 
 CSceneModel::~CSceneModel() {
+    // No render model when its allocation failed; here and below nothing is drawn then.
     if (m_pRenderItem == nullptr) return;
     base::mem::Delete(m_pRenderItem);
     m_pRenderItem = nullptr;

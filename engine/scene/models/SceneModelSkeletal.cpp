@@ -30,6 +30,8 @@ void CSceneModelSkeletal::OnAfterUpdate() {
 
 bool CSceneModelSkeletal::GetNodeMatrix(CStrId name, CMatrix4x4& out) {
     out.SetIdentity();
+    // No skeletal render model when its allocation failed, or before a resource gives one; here and below the answers
+    // are then empty.
     if (m_pSkeletal == nullptr) return false;
     CMatrix4x4 world;
     if (!m_pSkeletal->GetNodeMatrix(name, world)) return false;

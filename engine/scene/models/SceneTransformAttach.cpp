@@ -20,6 +20,7 @@ bool CSceneTransformAttach::IsActive() { return m_iChildCount > 0 && m_pParent !
 
 void CSceneTransformAttach::SetCacheRecord(TSceneItemCache* pRecord) {
     m_pCacheRecord = pRecord;
+    // Null takes the item out of its record.
     if (pRecord == nullptr) return;
     pRecord->Reset();
     pRecord->m_uFlags |= TSceneItemCache::E_BOUND;

@@ -34,6 +34,7 @@ void CNode::RemoveChild(INode* pChild) {
 bool CNode::HasChild(INode* pChild) const { return m_children.Contains(pChild); }
 
 bool CNode::IsChildOf(INode* pParent) const {
+    // No parent: no child of it.
     if (pParent == nullptr) return false;
     return pParent->HasChild(const_cast<CNode*>(this));
 }

@@ -102,6 +102,7 @@ void CBaseHUDOrganizer::Update(float dt) {
 }
 
 bool CBaseHUDOrganizer::AddItem(ISceneItem* pItem) {
+    // Null items are refused (documented false).
     if (pItem == nullptr) return false;
     pItem->SetOrganizerIndex(int(m_items.GetCount()));
     m_items.PushBack(pItem);
@@ -119,6 +120,7 @@ bool CBaseHUDOrganizer::AddItem(ISceneItem* pItem) {
 }
 
 bool CBaseHUDOrganizer::RemoveItem(ISceneItem* pItem) {
+    // Null items are refused (documented false).
     if (pItem == nullptr) return false;
     int index = pItem->GetOrganizerIndex();
     if (index < 0 || pItem->GetScene() != m_pScene) return false;

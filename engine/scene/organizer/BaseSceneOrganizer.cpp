@@ -79,6 +79,7 @@ void CBaseSceneOrganizer::Update(float dt) {
 }
 
 bool CBaseSceneOrganizer::AddItem(ISceneItem* pItem) {
+    // Null items are refused (documented false).
     if (pItem == nullptr) return false;
     TItemList& list = pItem->GetItemCategory() == 1 ? m_overlayItems : m_sceneItems;
     pItem->SetOrganizerIndex(int(list.GetCount()));
@@ -87,6 +88,7 @@ bool CBaseSceneOrganizer::AddItem(ISceneItem* pItem) {
 }
 
 bool CBaseSceneOrganizer::RemoveItem(ISceneItem* pItem) {
+    // Null items are refused (documented false).
     if (pItem == nullptr) return false;
     int index = pItem->GetOrganizerIndex();
     if (index < 0 || pItem->GetScene() != m_pScene) return false;

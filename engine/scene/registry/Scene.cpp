@@ -83,6 +83,7 @@ void CScene::Compact() {
 }
 
 bool CScene::AddItem(ISceneItem* pItem) {
+    // Null items are refused (documented false); a scene without organizer holds nothing.
     if (pItem == nullptr || m_pOrganizer == nullptr) return false;
     pItem->SetScene(this);
     bool added = m_pOrganizer->AddItem(pItem);
@@ -94,6 +95,7 @@ bool CScene::AddItem(ISceneItem* pItem) {
 }
 
 bool CScene::RemoveItem(ISceneItem* pItem) {
+    // Null items are refused (documented false); a scene without organizer holds nothing.
     if (pItem == nullptr || m_pOrganizer == nullptr) return false;
     bool removed = m_pOrganizer->RemoveItem(pItem);
     if (removed) ReleaseName(pItem, pItem->GetName());
@@ -122,6 +124,7 @@ void CScene::SetCamera(ISceneItem* pCamera) {
 }
 
 void CScene::Update(float dt) {
+    // A scene without a camera is neither updated nor drawn.
     if (m_pCamera == nullptr || m_pOrganizer == nullptr) return;
     m_pOrganizer->Update(dt);
 }
@@ -149,6 +152,7 @@ void CScene::SetAllHidden(bool bHidden) {
 }
 
 ISceneItem* CScene::FindItemByName(const char* pName) {
+    // No name: no item.
     if (pName == nullptr) return nullptr;
     auto* e = m_names.FindByName(pName);
     return e != nullptr ? e->GetValue() : nullptr;
@@ -156,6 +160,7 @@ ISceneItem* CScene::FindItemByName(const char* pName) {
 
 bool CScene::SetItemHiddenByName(const char* pName, bool bHidden) {
     ISceneItem* pItem = FindItemByName(pName);
+    // An unknown name answers false.
     if (pItem == nullptr) return false;
     pItem->SetHidden(bHidden);
     return true;

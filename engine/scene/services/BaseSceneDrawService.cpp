@@ -57,6 +57,7 @@ void CBaseSceneDrawService::Draw(organizer::ISceneOrganizer* pOrganizer, const d
             if (pCamera != nullptr) pRenderCamera = pCamera->GetRenderItem();
         }
     }
+    // A draw service made without a render draw service (scene-only runs) draws nothing.
     if (m_pRenderService == nullptr) return;
     m_pRenderService->Draw(pRenderCamera, m_renderItems, viewport, bClearColor, bClearDepth, color.r, color.g, color.b,
                            color.a);

@@ -32,6 +32,7 @@ void CBasicSceneDrawService::Shutdown() {
 
 bool CBasicSceneDrawService::CullInto(organizer::ISceneOrganizer* pOrganizer, bool bCulling, bool bKeepCullState,
                                       base::global::CRntVector<engine::render::IRenderItem*>& out) {
+    // Without a cull service every item is drawn.
     if (!bCulling || m_pCullService == nullptr) return false;
     m_pCullService->SetCamera(m_pCamera);
     m_pCullService->CullRenderItems(pOrganizer, out, bKeepCullState);

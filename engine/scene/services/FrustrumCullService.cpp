@@ -14,6 +14,7 @@ void CFrustrumCullService::CullRenderItems(organizer::ISceneOrganizer* pOrganize
                                            base::global::CRntVector<engine::render::IRenderItem*>& out,
                                            bool bKeepCullState) {
     out.Resize(0);
+    // A scene without an organizer has nothing to cull.
     if (pOrganizer == nullptr) return;
     ISceneCamera* pCamera = nullptr;
     if (m_pCamera != nullptr)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/window/ScreenSizes.h"
+#include "base/log/Assert.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
@@ -136,8 +137,16 @@ TEST_F(EngineTest, CreationRegistersUnderConsecutiveIds) {
     EXPECT_EQ(m_engine.FindItem(3), nullptr);
     // An id already registered is refused.
     EXPECT_FALSE(m_engine.FinishItemCreation(pItem, nullptr));
-    EXPECT_FALSE(m_engine.FinishItemCreation(nullptr, nullptr));
 }
+
+#if PROJECT_ASSERTS_ENABLED
+// The creators hand in the handle they made: no handle is a wiring fault.
+TEST(EngineContractDeathTest, FinishingTheCreationOfNoItemStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CEngine engine;
+    EXPECT_DEATH(engine.FinishItemCreation(nullptr, nullptr), "assertion 'pItem != nullptr' failed");
+}
+#endif
 
 TEST_F(EngineTest, DestroyItemDefersDeletionToClearItems) {
     CTestHandle* pItem = NewHandle();

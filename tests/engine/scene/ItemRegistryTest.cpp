@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "engine/items/IItem.h"
 #include "engine/items/ItemRegistry.h"
@@ -47,7 +48,6 @@ TEST(ItemRegistry, IdsAndKeys) {
     EXPECT_EQ(registry.Find(2), b);
     EXPECT_EQ(registry.Find(3), nullptr);
     EXPECT_FALSE(registry.Register(a));  // one entry per id
-    EXPECT_FALSE(registry.Register(nullptr));
 
     EXPECT_TRUE(registry.Unregister(a));
     EXPECT_FALSE(registry.Unregister(a));
@@ -97,5 +97,16 @@ TEST(ItemRegistry, DeletionWaitsForTheFlush) {
     registry.FlushDeletions();
     (void)a;
 }
+
+#if PROJECT_ASSERTS_ENABLED
+// The registry holds the handles the engine made: no handle is a wiring fault.
+TEST(ItemRegistryDeathTest, NoHandleStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CItemRegistry registry;
+    registry.Init();
+    EXPECT_DEATH(registry.Register(nullptr), "assertion 'pItem != nullptr' failed");
+    EXPECT_DEATH(registry.MarkForDeletion(nullptr), "assertion 'pItem != nullptr' failed");
+}
+#endif
 
 }  // namespace
