@@ -170,6 +170,8 @@ void CSteamManager::SetOverlayListener(IOverlayListener* pListener) {
 
 // --- queries ---
 
+// Steam's interfaces are null while its client does not run: the queries then
+// give their defaults.
 const char* CSteamManager::GetLanguage() {
     if (!m_bReady || steam::SteamApps() == nullptr) return kDefaultLanguage;
     const char* szLanguage = steam::SteamApps()->GetCurrentGameLanguage();

@@ -113,7 +113,7 @@ void CGameManager::Init() {
     // Conditions find entities and blackboards through the game manager.
     CGameManagerExpressionWorld::Install(this);
 
-    // Steps 9 to 12: the game modes, the system scripts, the pad observer. The
+    // The game modes, the system scripts, the pad observer. The
     // sound statistics (PublishSoundStats) become the engine's statistics hook
     // once the engine has one.
     CreateGameModes();
