@@ -147,7 +147,8 @@ bool CheckStartupData() {
 }
 
 void OnPackUnloaded(int32_t, const base::global::CRntList<base::global::CRntString>&) {
-    // No scene may keep an item whose data lived in the pack.
+    // No scene may keep an item whose data lived in the pack. Packs also unload
+    // at shut-down, after the engine and the sound manager went.
     if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->ClearItems(CEngine::kClearLevelRelease);
     if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->ReleaseBanks(false);
 }

@@ -367,7 +367,7 @@ void DisableInput() {
 void StopInput() {
     DisableInput();
     input::CInputManager* pInput = input::CInputManager::GetInstancePtr();
-    if (pInput == nullptr) return;
+    if (pInput == nullptr) return;  // already gone
     SetKeyboardBindings(nullptr);
     input::IPad* pPad = pInput->GetPad();
     if (pPad != nullptr) {

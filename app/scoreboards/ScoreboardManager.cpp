@@ -8,6 +8,7 @@
 #include "app/steam/LeaderboardManager.h"
 #include "app/steam/SLeaderboardRow.h"
 #include "app/steam/SteamFacade.h"
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "base/thread/SWorkerThread.h"
 #include "platform/steam/SteamApi.h"
@@ -113,7 +114,7 @@ bool CScoreboardManager::BeginRequest(int32_t iState, const CStrId* pKey) {
         if (job.pDefinition == nullptr) return false;  // a key no definition has
     }
     if (iState == E_REQUEST_RECORDS && job.pRecords == nullptr) Init();
-    if (iState == E_REQUEST_RECORDS && job.pRecords == nullptr) return false;
+    if (iState == E_REQUEST_RECORDS && job.pRecords == nullptr) return false;  // out of memory
     job.pWorker = base::mem::New<SWorkerThread>(base::mem::E_ALLOC_SYS);
     if (job.pWorker == nullptr) return false;  // out of memory: the request is refused
     job.iResultCode = kResultOk;
@@ -183,9 +184,9 @@ void CScoreboardManager::DownloadRows(int iRequest, int32_t iFirst, int32_t iCou
     SJob& job = Job();
     job.Results.Clear();
     job.iEntryCount = 0;
-    // Without Steam there are no boards; the job then finds nothing.
+    // Without a Steam client the boards find nothing.
     CLeaderboardManager* pBoards = SteamGetLeaderboards();
-    if (pBoards == nullptr || job.pDefinition == nullptr) return;
+    PROJECT_ASSERT(job.pDefinition != nullptr);
     const int32_t iBoard = pBoards->FindLeaderboardBlocking(job.pDefinition->m_idKey.CStr());
     job.iEntryCount = SteamGetLeaderboardEntryCount(iBoard);
     // The platform answers ranks iFirst to iFirst + iCount, both included.
@@ -221,7 +222,7 @@ void CScoreboardManager::FriendsJob(SWorkerThread*) { DownloadRows(steam::LEADER
 void CScoreboardManager::RecordsJob(SWorkerThread*) {
     SJob& job = Job();
     CLeaderboardManager* pBoards = SteamGetLeaderboards();
-    if (pBoards == nullptr || job.pRecords == nullptr) return;  // no Steam, or nothing to record
+    PROJECT_ASSERT(job.pRecords != nullptr);
     for (auto* pElement = job.pRecords->GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
         SJob::SRecord& record = pElement->m_value;
         const CScoreboardDefinition& definition = *record.row.m_pDefinition;

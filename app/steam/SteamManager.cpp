@@ -207,6 +207,7 @@ bool CSteamManager::ShowTextInput(int iLimit, char* pDest, uint32_t* pLength) {
     while (m_bTextInputActive) {
         RunCallbacks();
         if (!m_bTextInputActive) break;
+        // The frame goes on under the dialog once the engine runs.
         if (CEngine* pEngine = CEngine::GetInstancePtr()) {
             pEngine->Update(0.0f);
             pEngine->Render();

@@ -93,7 +93,7 @@ void CGameManager::Init() {
     InstallOverlayListener();
 
     // The language of the platform, loaded once.
-    if (CLiteralTable* pLiterals = CLiteralTable::GetInstance()) pLiterals->InitLanguage();
+    CLiteralTable::GetInstance()->InitLanguage();
 
     // The class-name registry, so that components can be created by class name.
     GetTypeRegistry();
