@@ -51,14 +51,14 @@ CAchievementManager::~CAchievementManager() { StopStartupThread(); }
 bool CAchievementManager::HasStartupThread() { return s_pStartupThread != nullptr; }
 
 void CAchievementManager::StopStartupThread() {
-    if (s_pStartupThread == nullptr) return;
+    if (s_pStartupThread == nullptr) return;  // not started, or already stopped
     StopWorkerThread(s_pStartupThread);
     base::mem::Delete(s_pStartupThread);
     s_pStartupThread = nullptr;
 }
 
 CAchievementManager::SEntry* CAchievementManager::FindEntry(const char* szName) {
-    if (szName == nullptr) return nullptr;
+    if (szName == nullptr) return nullptr;  // scripts may name none
     for (int32_t i = 0; i < m_iCount; ++i) {
         const SAchievementRow* pRow = m_aEntries[i].pRow;
         if (std::strcmp(pRow->szName, szName) == 0 || std::strcmp(pRow->szShortId, szName) == 0) return &m_aEntries[i];

@@ -41,9 +41,10 @@ constexpr float kFocusLostTimeScale = 0.00001f;
 constexpr int kDirectorPlaying = 3;
 constexpr const char* kLostFocusRequest = "LostFocus";
 
-CEngine* Engine() { return CEngine::GetInstancePtr(); }
+// The engine facade works from its first use.
+CEngine& Engine() { return *CEngine::GetInstance(); }
 
-bool IsLoadingScreenActive() { return Engine() != nullptr && Engine()->IsLoadingScreenActive(); }
+bool IsLoadingScreenActive() { return Engine().IsLoadingScreenActive(); }
 
 // The game manager, or null before start-up and after shut-down (no time
 // scale, no level load, no pause request then).
@@ -122,11 +123,10 @@ void ApplyDepthOfField() {
         input.iDirectorState = pDirector->GetState();
     float aValue[4];
     ComputeDepthOfField(input, aValue);
-    CEngine* pEngine = Engine();
-    if (pEngine == nullptr) return;
-    pEngine->SetSceneSlotOption(kLevelSceneSlot, base::global::CStrId("DOF_CFG"), aValue);
+    CEngine& engine = Engine();
+    engine.SetSceneSlotOption(kLevelSceneSlot, base::global::CStrId("DOF_CFG"), aValue);
     aValue[0] = (input.bCutscene && input.bCutsceneActive) ? 0.0f : 1.0f;
-    pEngine->SetSceneSlotOption(kLevelSceneSlot, base::global::CStrId("ENABLE_SCENE_POSTPROCESS"), aValue);
+    engine.SetSceneSlotOption(kLevelSceneSlot, base::global::CStrId("ENABLE_SCENE_POSTPROCESS"), aValue);
 }
 
 void StepCollector(float fStep) {
@@ -138,22 +138,21 @@ void StepCollector(float fStep) {
 }
 
 void CountDownCinematic() {
-    if (Engine() != nullptr && Engine()->IsCinematicMode()) {
+    if (Engine().IsCinematicMode()) {
         g_iCinematicCountdown = kCinematicDiscardFrames;
     } else if (g_iCinematicCountdown > 0) {
         --g_iCinematicCountdown;
         if (g_iCinematicCountdown == 0) {
-            if (CFileCacher* pCacher = CFileCacher::GetInstancePtr()) pCacher->DiscardGroup(kCinematicCacheGroup);
+            CFileCacher::GetInstance()->DiscardGroup(kCinematicCacheGroup);
         }
     }
 }
 
 void DriveEngine(float fStep) {
-    CEngine* pEngine = Engine();
-    if (pEngine == nullptr) return;
-    pEngine->Update(fStep);
-    pEngine->Render();
-    pEngine->EndFrame();
+    CEngine& engine = Engine();
+    engine.Update(fStep);
+    engine.Render();
+    engine.EndFrame();
 }
 
 }  // namespace
@@ -176,6 +175,7 @@ void ComputeDepthOfField(const SDepthOfFieldInput& input, float aValue[4]) {
         aValue[1] = aValue[0] + kDofFarRange;
         return;
     }
+    // Only a playing cutscene with a name has a row of its own.
     if (!input.bCutscene || input.iDirectorState != kDirectorPlaying || input.szCutsceneName == nullptr) return;
     for (const SCutsceneDof& row : kCutsceneDof) {
         if (std::strcmp(row.szName, input.szCutsceneName) != 0) continue;
@@ -222,7 +222,7 @@ int RunFrame() {
     ApplyDepthOfField();
     if (!IsLoadingScreenActive()) UpdateEngineFrame(fStep);
     StepCollector(fStep);
-    if (CFileCacher* pCacher = CFileCacher::GetInstance()) pCacher->Update();
+    CFileCacher::GetInstance()->Update();
     if (IsGameModePaused()) return 1;
     CountDownCinematic();
     return 1;

@@ -51,6 +51,8 @@ bool IsSystemPackageUsable(base::packages::CPackManagerDevice& packs) {
 void CheckFileList(const base::packages::CFileCacheDevice& binaries, base::packages::CPackManagerDevice& packs) {
     const base::packages::CDeviceToc& toc = binaries.GetToc();
     const base::packages::CPack* pPack = packs.FindPack(CStrId(base::packages::kSystemPackage));
+    // Without a file list or a system package there is nothing to compare; the
+    // start-up data check names a missing one.
     if (!toc.IsLoaded() || pPack == nullptr) return;
     const char* const aszFiles[] = {kStartupScriptChunk};
     for (const char* szFile : aszFiles) {
@@ -77,7 +79,6 @@ const char* GetSaveDataFolder() { return g_szSaveDataFolder; }
 void InitFileDevices() {
     g_bQuitOnFileError = false;
     CFileManager* pManager = CFileManager::GetInstance();
-    if (pManager == nullptr) return;
     pManager->SetErrorCallback(&OnFileDeviceError, 0);
     // Saves land in the settings folder, which a first run has not made yet.
     platform::filesystem::CreateFolderTree(g_szSaveDataFolder);
@@ -146,7 +147,8 @@ bool CheckStartupData() {
 }
 
 void OnPackUnloaded(int32_t, const base::global::CRntList<base::global::CRntString>&) {
-    // No scene may keep an item whose data lived in the pack.
+    // No scene may keep an item whose data lived in the pack. Packs also unload
+    // at shut-down, after the engine and the sound manager went.
     if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->ClearItems(CEngine::kClearLevelRelease);
     if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->ReleaseBanks(false);
 }

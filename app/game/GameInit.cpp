@@ -165,7 +165,9 @@ const CGameSoundState s_gameSoundState;
 // cutscene player, the quick-time events, the team manager, the screen fader,
 // the entities' models, the credits and in-game menu modes, the literal table
 // and rich presence. Subtitles, the animated camera, the attack component and
-// the GUI's screen scripts keep the null answer.
+// the GUI's screen scripts keep the null answer. The services are installed
+// before the game manager is made and removed after it is destroyed, so each
+// answer allows for a missing manager.
 class CGameFlowServices final : public IGameFlowServices {
 public:
     bool IsGameModePaused() const override { return Game() != nullptr && Game()->IsGameModePaused(); }
@@ -218,6 +220,7 @@ public:
     }
     // The text lives until the next look-up.
     const char* GetLiteral(const char* szKey) const override {
+        // The game manager's init makes the literal table; before it the key stands for its text.
         CLiteralTable* pLiterals = CLiteralTable::GetInstancePtr();
         if (pLiterals == nullptr) return szKey;
         static char s_acText[1024];
@@ -287,12 +290,12 @@ const CGameBossRushState s_gameBossRushState;
 // The pad-observer registry and its two per-frame hooks in the input manager.
 void StartPadObservers() {
     CPadObserverManager::GetInstance();
-    input::CInputManager* pInput = input::CInputManager::GetInstancePtr();
-    if (pInput == nullptr) return;
-    pInput->SetCollectHook(&CPadObserverManager::CollectHook);
-    pInput->SetDispatchHook(&CPadObserverManager::DispatchHook);
+    input::CInputManager& input = *input::CInputManager::GetInstance();
+    input.SetCollectHook(&CPadObserverManager::CollectHook);
+    input.SetDispatchHook(&CPadObserverManager::DispatchHook);
 }
 
+// Shut-down paths: the managers may already be gone.
 void StopPadObservers() {
     if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {
         pInput->SetCollectHook(nullptr);
@@ -307,7 +310,7 @@ void StopPadObservers() {
 void CreateRichPresence() { CRichPresenceManager::GetInstance(); }
 
 void StartRichPresence() {
-    if (CRichPresenceManager* pPresence = CRichPresenceManager::GetInstance()) pPresence->Init();
+    CRichPresenceManager::GetInstance()->Init();
     CSignInManager::SetOnlineHook(&CreateRichPresence);
 }
 
@@ -319,15 +322,11 @@ void StopRichPresence() {
 // The sound manager starts the sound system on "packstream"; the music manager follows.
 void StartSound() {
     sound::CSoundManager* pSound = sound::CSoundManager::GetInstance();
-    if (pSound != nullptr) {
-        pSound->Init();
-        SetSoundService(pSound);
-    }
+    pSound->Init();
+    SetSoundService(pSound);
     CMusicManager* pMusic = CMusicManager::GetInstance();
-    if (pMusic != nullptr) {
-        pMusic->Init();
-        SetMusicService(pMusic);
-    }
+    pMusic->Init();
+    SetMusicService(pMusic);
 }
 
 void StopMusic() {
@@ -349,7 +348,6 @@ void StopSound() {
 // files read and write its key tables.
 void StartInput() {
     input::CInputManager* pInput = input::CInputManager::GetInstance();
-    if (pInput == nullptr) return;
     input::CKeyboardPadXInput* pPad =
         base::mem::New<input::CKeyboardPadXInput>(base::mem::E_ALLOC_APP, GetMainWindow());
     pInput->SetPad(pPad);
@@ -357,7 +355,8 @@ void StartInput() {
     SetKeyboardBindings(pInput);
 }
 
-// Input off and the pad's vibration stopped, while the input manager is enabled.
+// Input off and the pad's vibration stopped, while the input manager is
+// enabled. Shut-down paths: the input manager may already be gone.
 void DisableInput() {
     input::CInputManager* pInput = input::CInputManager::GetInstancePtr();
     if (pInput == nullptr || !pInput->IsEnabled()) return;
@@ -368,7 +367,7 @@ void DisableInput() {
 void StopInput() {
     DisableInput();
     input::CInputManager* pInput = input::CInputManager::GetInstancePtr();
-    if (pInput == nullptr) return;
+    if (pInput == nullptr) return;  // already gone
     SetKeyboardBindings(nullptr);
     input::IPad* pPad = pInput->GetPad();
     if (pPad != nullptr) {
@@ -427,9 +426,8 @@ void RemoveQTEHost() {
 }  // namespace
 
 bool IsStartupScriptLoaded() {
-    if (g_pScriptState == nullptr) return false;
-    CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
-    return pLibraries != nullptr && pLibraries->FindLibrary(base::global::CRntString(kStartupLibrary)) != nullptr;
+    if (g_pScriptState == nullptr) return false;  // the script state could not be made
+    return CLuaLibraryManager::GetInstance()->FindLibrary(base::global::CRntString(kStartupLibrary)) != nullptr;
 }
 
 namespace {
@@ -460,7 +458,7 @@ void StartEngine() {
     s_screenAccess.pbFullScreen = &g_bFullScreen;
     s_screenAccess.pfnFrame = &RunFrame;
     engine::render::CRenderSystem::SetScreenSettingsAccess(&s_screenAccess);
-    if (CEngine* pEngine = CEngine::GetInstance()) pEngine->Init();
+    CEngine::GetInstance()->Init();
     // The device falls back to a display mode the screen has when it cannot have the one asked for.
     if (iWidth != g_iScreenWidth || iHeight != g_iScreenHeight || bFullScreen != g_bFullScreen)
         LOG_WARN("game", "the screen mode %d x %d %s could not be had: the game runs at %d x %d %s", iWidth, iHeight,
@@ -535,27 +533,24 @@ void InitGame() {
     InitFileDevices();
 
     // The file cacher: every group enabled, no ids.
-    if (CFileCacher* pCacher = CFileCacher::GetInstance()) {
-        for (int32_t i = 0; i < CFileCacher::kNumGroups; ++i) pCacher->SetGroupEnabled(i, true);
-        pCacher->UnregisterAll(-1);
-    }
+    CFileCacher* pCacher = CFileCacher::GetInstance();
+    for (int32_t i = 0; i < CFileCacher::kNumGroups; ++i) pCacher->SetGroupEnabled(i, true);
+    pCacher->UnregisterAll(-1);
 
-    CSaveDataManager* pSaveData = CSaveDataManager::GetInstance();
-    if (pSaveData != nullptr) pSaveData->Start();
+    CSaveDataManager::GetInstance()->Start();
 
     // The sound manager with the sound system, then the music manager; sound writes statistics.
     base::stats::CStatsRegistry::GetInstance();
     StartSound();
 
-    base::res::CResManager* pResources = base::res::CResManager::GetInstance();
-    if (pResources != nullptr) pResources->PushSearchPath(base::global::CStrId(kTextureSearchFolder));
+    base::res::CResManager::GetInstance()->PushSearchPath(base::global::CStrId(kTextureSearchFolder));
 
     // The engine opens the window with its device.
     StartEngine();
 
     StartInput();
 
-    if (CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstance()) pTextEntry->SetEnabled(true);
+    CVirtualKeyboard::GetInstance()->SetEnabled(true);
 
     StartPadObservers();
 
@@ -564,12 +559,12 @@ void InitGame() {
 
     CFrameTimer::GetInstance()->InitTicks();
 
-    // Step 15: the cutscene director.
+    // The cutscene director.
     CCutsceneDirector::GetInstance();
 
     // The game manager's init imports the system scripts and registers its pad observer.
     CGameManager* pGame = CGameManager::GetInstance();
-    if (pGame != nullptr) pGame->Init();
+    pGame->Init();
     // Save-data results and the user's sign-out reach the game manager.
     ConnectGameManager();
     // The entity's on-screen test reads the screen size of the settings.
@@ -584,20 +579,19 @@ void InitGame() {
     InstallQTEHost();
     LinkCameraClasses();
 
-    if (pGame != nullptr) pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
+    pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
 
     CSignInManager::GetInstance();
 
     StartRichPresence();
 
-    if (CScoreboardManager* pScoreboards = CScoreboardManager::GetInstance()) {
-        pScoreboards->Init();
-        RegisterScoreboardDefinitions(*pScoreboards);
-    }
+    CScoreboardManager& scoreboards = *CScoreboardManager::GetInstance();
+    scoreboards.Init();
+    RegisterScoreboardDefinitions(scoreboards);
 
     base::math::SRand(0);
 
-    if (CBossRush* pBossRush = CBossRush::GetInstance()) pBossRush->ResetTimer();
+    CBossRush::GetInstance()->ResetTimer();
 
     SetVersionText();
 
@@ -607,6 +601,7 @@ void InitGame() {
     LogGameWiring();
 }
 
+// Each manager may already be gone (tests run parts of the start-up).
 void ShutdownGame() {
     if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->SetLoadingScreen(false);
 
@@ -633,7 +628,7 @@ void ShutdownGame() {
     CGameManager::DestroyInstance();
     SetBlackboardScriptAccess(SBlackboardScriptAccess());
 
-    // Step 9: the cutscene director; the cutscene player goes with it, before the
+    // The cutscene director; the cutscene player goes with it, before the
     // character classes whose preloaded cutscenes it deletes.
     CCutsceneDirector::DestroyInstance();
     CCutscenePlayer::DestroyInstance();

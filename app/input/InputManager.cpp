@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/input/KeyboardPadXInput.h"
-#include "base/mem/Memory.h"
+#include "base/log/Assert.h"
 
 namespace input {
 
@@ -140,21 +140,7 @@ constexpr SKeyEntry kKeyTable[CInputManager::kNumKeyEntries] = {
     {"Num_Point", 83},
 };
 
-CInputManager* s_pInstance = nullptr;
-
 }  // namespace
-
-CInputManager* CInputManager::GetInstance() {
-    if (s_pInstance == nullptr) s_pInstance = base::mem::New<CInputManager>(base::mem::E_ALLOC_APP);
-    return s_pInstance;
-}
-
-CInputManager* CInputManager::GetInstancePtr() { return s_pInstance; }
-
-void CInputManager::DestroyInstance() {
-    base::mem::Delete(s_pInstance);
-    s_pInstance = nullptr;
-}
 
 CInputManager::CInputManager() {
     for (int i = 0; i < kNumKeyEntries; ++i) m_aKeys[i].uCode = kKeyTable[i].uCode;
@@ -194,7 +180,7 @@ base::global::CStrId CInputManager::GetKeysCfgName() const {
 }
 
 bool CInputManager::FindKeyName(uint32_t uCode, char* pBuffer, size_t uSize) const {
-    if (pBuffer == nullptr) return false;
+    PROJECT_ASSERT(pBuffer != nullptr);
     for (const SKeyEntry& entry : kKeyTable) {
         if (entry.uCode != uCode) continue;
         const size_t uLength = std::strlen(entry.szName);
@@ -205,6 +191,7 @@ bool CInputManager::FindKeyName(uint32_t uCode, char* pBuffer, size_t uSize) con
     return false;
 }
 
+// Names come from settings and scripts, which may give none.
 int CInputManager::FindButton(const char* szName) const {
     if (szName == nullptr) return -1;
     for (const SButtonEntry& entry : kButtonTable)
@@ -237,7 +224,7 @@ uint32_t CInputManager::GetKeyEntryCode(int iEntry) const {
 
 uint32_t* CInputManager::GetIngameKeyCodes() {
     CKeyboardPadXInput* pKeyboard = GetKeyboardPad();
-    if (pKeyboard == nullptr) return nullptr;
+    if (pKeyboard == nullptr) return nullptr;  // another pad has no key codes
     // Signed and unsigned codes share their representation.
     return reinterpret_cast<uint32_t*>(pKeyboard->FindKeysCfg(base::global::CStrId(CKeyboardPadXInput::kIngameCfg)));
 }

@@ -11,13 +11,14 @@
 #include "app/input/IPad.h"
 #include "app/input/PadDefs.h"
 #include "app/settings/IKeyboardBindings.h"
+#include "base/global/ISingleton.h"
 #include "base/global/StrId.h"
 
 namespace input {
 
 class CKeyboardPadXInput;
 
-class CInputManager final : public IKeyboardBindings {
+class CInputManager final : public IKeyboardBindings, public base::global::ISingleton<CInputManager> {
 public:
     // A key-table entry: its DIK code and this frame's state.
     struct SKey {
@@ -31,12 +32,7 @@ public:
     static constexpr int kNumButtonEntries = 21;
     static constexpr int kNumKeyEntries = 91;
 
-    // The manager, created on first use.
-    static CInputManager* GetInstance();
-    // The manager, or null.
-    static CInputManager* GetInstancePtr();
-    // Destroys the manager (its pad is not deleted).
-    static void DestroyInstance();
+    // GetInstance makes the manager on first use; DestroyInstance does not delete its pad.
 
     // The pad all queries go to (the caller owns it), or null.
     void SetPad(IPad* pPad) { m_pPad = pPad; }
@@ -75,11 +71,14 @@ public:
     uint32_t GetKeyEntryCode(int iEntry) const override;
     uint32_t* GetIngameKeyCodes() override;
 
-    // Use GetInstance; public for the allocator's New.
+    CInputManager(const CInputManager&) = delete;
+    CInputManager& operator=(const CInputManager&) = delete;
+
+private:
+    friend class base::global::ISingleton<CInputManager>;
     CInputManager();
     ~CInputManager() override = default;
 
-private:
     IPad* m_pPad = nullptr;
     void (*m_pfnCollect)() = nullptr;
     void (*m_pfnDispatch)(float) = nullptr;

@@ -134,7 +134,7 @@ CKeyboardPadXInput::~CKeyboardPadXInput() {
 
 void CKeyboardPadXInput::ReadKeyboard() {
     using namespace dinput;
-    if (m_pKeyboard == nullptr) return;
+    if (m_pKeyboard == nullptr) return;  // the keyboard device did not open: no keys
     HRESULT hr = m_pKeyboard->GetDeviceState(kKeyboardStateSize, m_aKeyboard);
     for (int i = 0; i < kMaxAcquireAttempts && (hr == DIERR_INPUTLOST || hr == DIERR_NOTACQUIRED); ++i) {
         if (Failed(m_pKeyboard->Acquire())) break;
@@ -152,7 +152,7 @@ void CKeyboardPadXInput::Update(float fStep) {
     CPadXInput::Update(fStep);
     ReadKeyboard();
     m_keyboardPrevious = m_keyboardCurrent;
-    if (m_pCurrentCfg == nullptr) return;
+    if (m_pCurrentCfg == nullptr) return;  // no key configuration selected yet
     const int32_t* aKeys = m_pCurrentCfg->aKeys;
     SPadState& pad = m_keyboardCurrent;
     for (int i = 0; i <= E_PAD_SETDEFAULT; ++i) {
@@ -250,6 +250,7 @@ int32_t* CKeyboardPadXInput::FindKeysCfg(const CStrId& name) {
 
 int CKeyboardPadXInput::SetKey(const CStrId& cfgName, int iButton, int32_t iKeyCode) {
     int32_t* aKeys = FindKeysCfg(cfgName);
+    // Button and configuration come from settings and scripts.
     if (iButton < 0 || iButton >= kNumPadButtons || aKeys == nullptr) return -1;
     int iTakenFrom = -1;
     if (iKeyCode != 0) {

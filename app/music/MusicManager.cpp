@@ -30,6 +30,9 @@ void AddTrack(base::global::CRntHash<bool>& list, const char* szTrack) {
 
 CMusicManager::CMusicManager() { Init(); }
 
+// The sound system exists between the sound manager's Init and its Shutdown;
+// music asked for outside that time plays nothing. Track names come from
+// scripts and data, which may give none.
 sound::ISoundSystem* CMusicManager::Sound() {
     const sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
     return pSound != nullptr ? pSound->GetSoundSystem() : nullptr;
@@ -123,7 +126,7 @@ const char* CMusicManager::PickTrack() const {
     } else {
         return nullptr;
     }
-    if (pList->GetHead() == nullptr) return nullptr;
+    if (pList->GetHead() == nullptr) return nullptr;  // the list has no track
     if (const sound::ISoundSystem* pSound = Sound())
         for (auto* p = pList->GetHead(); p != nullptr; p = p->GetNext())
             if (pSound->IsStreamPresent(p->GetKey().CStr())) return p->GetKey().CStr();
@@ -135,7 +138,7 @@ const char* CMusicManager::PickTrack() const {
 void CMusicManager::StartStateTrack(const char* szTrack) {
     if (m_bSilent) return;
     const char* szChosen = szTrack != nullptr ? szTrack : PickTrack();
-    if (szChosen == nullptr) return;
+    if (szChosen == nullptr) return;  // no track to pick
     // The pick points into a list that the state change below does not touch; copy it all the same.
     const CRntString sTrack(szChosen);
     const bool bCombat = m_eState == E_STATE_COMBAT;
@@ -201,7 +204,7 @@ void CMusicManager::SetSilentMusic(bool bSilent) {
 bool CMusicManager::IsCombatActive() const {
     if (m_fCombatSuppression > 0.0f) return false;
     CEntity* pPlayer = sound::GetSoundGameState().GetPlayer();
-    if (pPlayer == nullptr) return false;
+    if (pPlayer == nullptr) return false;  // between levels there is no player
     const CComponent* pGrab = pPlayer->GetComponentByName(kGrabComponent);
     if (pGrab != nullptr && pGrab->IsEnabled()) return true;
     const IGameFlowServices& game = GetGameFlowServices();

@@ -266,7 +266,7 @@ SPresenceState CRichPresenceManager::ComputeState() const {
     }
     if (state.iMode == E_PRESENCE_MODE_NONE) return state;
     CEntity* pPlayer = GetGameFlowServices().GetPlayer();
-    if (pPlayer == nullptr) return state;
+    if (pPlayer == nullptr) return state;  // between levels there is no player
     state.iPlayer = PlayerFromName(pPlayer->GetName().CStr());
     state.iMap = m_iMap;
     state.iBoss = m_iBoss;

@@ -228,7 +228,6 @@ int32_t CSaveDataRequestHandlerFSDevice::Delete(const CSaveDataRequest::SSlot& s
 
 int32_t CSaveDataRequestHandlerFSDevice::Enumerate(CSaveDataRequest& request) {
     CFileManager* pFiles = CFileManager::GetInstance();
-    if (pFiles == nullptr) return CSaveDataRequest::E_RESULT_DONE;
     CRntList<CPath> folders;
     pFiles->ListFolders(CPath(CStrId(m_sDevice.CStr()), CStrId("")), 0, folders);
     for (const CPath& entry : folders) {

@@ -99,7 +99,7 @@ const char* const kDeathCutscenes[] = {
 
 template <size_t N>
 bool IsListed(const char* const (&list)[N], const char* szPath) {
-    if (szPath == nullptr) return false;
+    if (szPath == nullptr) return false;  // a cutscene or level without a path
     for (const char* szEntry : list)
         if (strcasecmp(szEntry, szPath) == 0) return true;
     return false;
@@ -134,6 +134,7 @@ const char* CBossRush::GetRecordKey(int32_t i) { return i >= 0 && i < kNumDiffic
 const char* CBossRush::GetAchievement(int32_t i) { return i >= 0 && i < kNumDifficulties ? kAchievements[i] : ""; }
 
 bool CBossRush::ReadGameInt(const char* szSection, const char* szName, int32_t& iOut) {
+    // No game is loaded, or its blackboard lacks the section: nothing read.
     CBlackboard* pBlackboard = GameBlackboard();
     if (pBlackboard == nullptr) return false;
     auto* pElement = pBlackboard->GetSections().Find(CRntString(szSection));
@@ -208,8 +209,7 @@ void CBossRush::Tick() {
     if (!m_bRunning) return;
     TryUpload();
     const float fTimeScale = GetBossRushGame().GetTimeScale();
-    const CFrameTimer* pTimer = CFrameTimer::PeekInstance();
-    const float fStep = fTimeScale > 0.0f && pTimer != nullptr ? pTimer->GetStep() / fTimeScale : 0.0f;
+    const float fStep = fTimeScale > 0.0f ? CFrameTimer::GetInstance()->GetStep() / fTimeScale : 0.0f;
     if (!m_bTimerPaused) m_iElapsedTime += static_cast<int32_t>(fStep * 1000.0f);
     CallLuaFunction("bossrush_timer.SetText", "s", FormatTime(m_iElapsedTime).CStr());
 }
@@ -331,7 +331,7 @@ void CBossRush::OnRecordsReply(void* pUserData, int32_t iCode) {
     CScoreboardManager* pManager = CScoreboardManager::GetInstance();
     const base::global::CStrId idKey(GetScoreboardKey(self.m_iDifficulty));
     const CScoreboard* pRow = pManager->GetScoreboard(idKey);
-    if (pRow == nullptr) return self.Report(iCode);
+    if (pRow == nullptr) return self.Report(iCode);  // the board has no row for the player yet
     self.m_iGlobalRank = pRow->m_iRank;
     if (self.m_iBestTime < pRow->m_iScore) {
         self.m_iBestTime = pRow->m_iScore;

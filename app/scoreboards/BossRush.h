@@ -102,7 +102,7 @@ private:
     CBossRush() = default;
     ~CBossRush() = default;
 
-    // End's step 10: the death cutscene for a failed run, else the menu.
+    // The end of End: the death cutscene for a failed run, else the menu.
     void FinishEnd();
     static void OnProfileSaved(void* pUserData);
     static void OnRecordsReply(void* pUserData, int32_t iCode);

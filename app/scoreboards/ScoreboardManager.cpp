@@ -8,6 +8,7 @@
 #include "app/steam/LeaderboardManager.h"
 #include "app/steam/SLeaderboardRow.h"
 #include "app/steam/SteamFacade.h"
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "base/thread/SWorkerThread.h"
 #include "platform/steam/SteamApi.h"
@@ -67,7 +68,7 @@ void CScoreboardManager::Init() {
 
 void CScoreboardManager::StopWorker() {
     SJob& job = Job();
-    if (job.pWorker == nullptr) return;
+    if (job.pWorker == nullptr) return;  // no request running
     StopWorkerThread(job.pWorker);
     base::mem::Delete(job.pWorker);
     job.pWorker = nullptr;
@@ -110,12 +111,12 @@ bool CScoreboardManager::BeginRequest(int32_t iState, const CStrId* pKey) {
     SJob& job = Job();
     if (pKey != nullptr) {
         job.pDefinition = GetDefinition(*pKey);
-        if (job.pDefinition == nullptr) return false;
+        if (job.pDefinition == nullptr) return false;  // a key no definition has
     }
     if (iState == E_REQUEST_RECORDS && job.pRecords == nullptr) Init();
-    if (iState == E_REQUEST_RECORDS && job.pRecords == nullptr) return false;
+    if (iState == E_REQUEST_RECORDS && job.pRecords == nullptr) return false;  // out of memory
     job.pWorker = base::mem::New<SWorkerThread>(base::mem::E_ALLOC_SYS);
-    if (job.pWorker == nullptr) return false;
+    if (job.pWorker == nullptr) return false;  // out of memory: the request is refused
     job.iResultCode = kResultOk;
     m_iRequestState = iState;
     return true;
@@ -183,8 +184,9 @@ void CScoreboardManager::DownloadRows(int iRequest, int32_t iFirst, int32_t iCou
     SJob& job = Job();
     job.Results.Clear();
     job.iEntryCount = 0;
+    // Without a Steam client the boards find nothing.
     CLeaderboardManager* pBoards = SteamGetLeaderboards();
-    if (pBoards == nullptr || job.pDefinition == nullptr) return;
+    PROJECT_ASSERT(job.pDefinition != nullptr);
     const int32_t iBoard = pBoards->FindLeaderboardBlocking(job.pDefinition->m_idKey.CStr());
     job.iEntryCount = SteamGetLeaderboardEntryCount(iBoard);
     // The platform answers ranks iFirst to iFirst + iCount, both included.
@@ -220,7 +222,7 @@ void CScoreboardManager::FriendsJob(SWorkerThread*) { DownloadRows(steam::LEADER
 void CScoreboardManager::RecordsJob(SWorkerThread*) {
     SJob& job = Job();
     CLeaderboardManager* pBoards = SteamGetLeaderboards();
-    if (pBoards == nullptr || job.pRecords == nullptr) return;
+    PROJECT_ASSERT(job.pRecords != nullptr);
     for (auto* pElement = job.pRecords->GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
         SJob::SRecord& record = pElement->m_value;
         const CScoreboardDefinition& definition = *record.row.m_pDefinition;
@@ -245,7 +247,7 @@ void CScoreboardManager::SortRows(const base::global::CRntList<CScoreboard>& row
     const int32_t iMax = rows.GetCount();
     const CScoreboard** ppOrder =
         iMax > 0 ? base::mem::NewArray<const CScoreboard*>(iMax, base::mem::E_ALLOC_SYS) : nullptr;
-    if (ppOrder == nullptr) return;
+    if (ppOrder == nullptr) return;  // no rows (or no memory): nothing sorted
     int32_t iCount = 0;
     for (const CScoreboard& row : rows) {
         int32_t iAt = iCount;
@@ -263,7 +265,7 @@ void CScoreboardManager::SortRows(const base::global::CRntList<CScoreboard>& row
 
 void CScoreboardManager::Update() {
     SJob& job = Job();
-    if (m_iRequestState == E_REQUEST_IDLE || job.pWorker == nullptr) return;
+    if (m_iRequestState == E_REQUEST_IDLE || job.pWorker == nullptr) return;  // nothing to finish
     if (job.pWorker->m_pDoneEvent == nullptr || !job.pWorker->m_pDoneEvent->IsSet()) return;
     StopWorker();
     if (CSignInManager* pSignIn = CSignInManager::GetInstancePtr();

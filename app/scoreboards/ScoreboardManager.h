@@ -83,7 +83,7 @@ private:
     CScoreboardManager() = default;
     ~CScoreboardManager();
 
-    // Steps 1 to 4 of every request; the definition for ranking requests.
+    // What every request begins with: idle check, the definition for ranking requests, the records, the worker.
     bool BeginRequest(int32_t iState, const base::global::CStrId* pKey);
     // Starts the worker thread on the job; false (request undone) when it cannot.
     bool LaunchJob(void (*pfnJob)(struct SWorkerThread*), const char* szName);

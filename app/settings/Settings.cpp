@@ -10,6 +10,7 @@
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/SettingsPaths.h"
 #include "base/global/StrId.h"
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "engine/facade/Engine.h"
 #include "platform/profile/ProfileFile.h"
@@ -102,10 +103,8 @@ private:
 };
 
 void SetSlotFlag(const char* szOption, bool bOn) {
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine == nullptr) return;
     const float aValue[4] = {bOn ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
-    pEngine->SetSceneSlotOption(kGraphicsSceneSlot, base::global::CStrId(szOption), aValue);
+    CEngine::GetInstance()->SetSceneSlotOption(kGraphicsSceneSlot, base::global::CStrId(szOption), aValue);
 }
 
 // Button number of a button-table name (exact), or -1.
@@ -194,7 +193,8 @@ void ApplyGraphicsSettings(const SGraphicsSettings& settings) {
 
 void LoadKeyboardSettings() {
     const char* szFile = GetKeyboardSettingsPath();
-    if (szFile[0] == '\0' || g_pKeyboardBindings == nullptr) return;
+    if (szFile[0] == '\0') return;  // no settings folder: nothing to read
+    PROJECT_ASSERT_MSG(g_pKeyboardBindings != nullptr, "the input start installs the key tables");
     IKeyboardBindings& bindings = *g_pKeyboardBindings;
 
     char keys[kKeyboardKeyListSize];
@@ -225,7 +225,8 @@ void LoadKeyboardSettings() {
 
 void SaveKeyboardSettings() {
     const char* szFile = GetKeyboardSettingsPath();
-    if (szFile[0] == '\0' || g_pKeyboardBindings == nullptr) return;
+    if (szFile[0] == '\0') return;  // no settings folder: nothing to write
+    PROJECT_ASSERT_MSG(g_pKeyboardBindings != nullptr, "the input start installs the key tables");
     IKeyboardBindings& bindings = *g_pKeyboardBindings;
     const uint32_t* pCodes = bindings.GetIngameKeyCodes();
     CSectionWrite section(kKeyboardSection);

@@ -52,23 +52,6 @@ bool IsClassSilenced(CEntity* pEntity) {
 
 float g_afSoundCategoryVolumes[6] = {0.75f, 0.85f, 1.0f, 0.75f, 1.0f, 1.0f};
 
-CSoundManager* CSoundManager::GetInstance() {
-    if (s_pInstance == nullptr) {
-        void* p =
-            base::mem::MemAlloc(sizeof(CSoundManager), base::mem::AlignFor<CSoundManager>(), base::mem::E_ALLOC_APP);
-        if (p != nullptr) s_pInstance = ::new (p) CSoundManager();
-    }
-    return s_pInstance;
-}
-
-void CSoundManager::DestroyInstance() {
-    CSoundManager* p = s_pInstance;
-    if (p == nullptr) return;
-    s_pInstance = nullptr;
-    p->~CSoundManager();
-    base::mem::MemFree(p);
-}
-
 CSoundManager::~CSoundManager() { Shutdown(); }
 
 void CSoundManager::ResetCategoryVolumes() {
@@ -90,9 +73,8 @@ CRntString CSoundManager::MakeReleaseKey(const base::res::CRes* pResource) {
 void CSoundManager::SetGameTimeSource(float (*pfnNow)()) { s_pfnNow = pfnNow; }
 
 float CSoundManager::Now() {
-    if (s_pfnNow != nullptr) return s_pfnNow();
-    const CFrameTimer* pTimer = CFrameTimer::PeekInstance();
-    return pTimer != nullptr ? pTimer->GetGameTime() : 0.0f;
+    if (s_pfnNow != nullptr) return s_pfnNow();  // a test's clock
+    return CFrameTimer::GetInstance()->GetGameTime();
 }
 
 void CSoundManager::Init() {
@@ -133,6 +115,9 @@ void CSoundManager::Shutdown() {
     }
 }
 
+// The sound system exists from Init to Shutdown; without it every call answers
+// nothing (loads fail, plays give a null handle).
+
 void CSoundManager::Update(float fDt) {
     if (m_pSystem == nullptr) return;
     m_pSystem->Update(fDt);
@@ -140,12 +125,13 @@ void CSoundManager::Update(float fDt) {
 }
 
 bool CSoundManager::LoadBank(const CRntString& sName) {
+    if (m_pSystem == nullptr) return false;
     base::res::CResManager* pResources = base::res::CResManager::GetInstance();
-    if (m_pSystem == nullptr || pResources == nullptr) return false;
     CRntString sPath;
     m_pSystem->BuildStreamPath(sPath, sName.CStr());
     base::res::CRes* pResource =
         pResources->GetResource(CStrId(sPath.CStr()), base::res::E_RES_KIND_PLAIN, base::mem::E_ALLOC_SOUND, nullptr);
+    // A bank the data does not hold: nothing loads.
     if (pResource == nullptr) return false;
     m_ReleaseSet.Remove(MakeReleaseKey(pResource));
     if (auto* pEntry = m_Sounds.Find(sName)) {
@@ -159,6 +145,7 @@ bool CSoundManager::LoadBank(const CRntString& sName) {
 
 bool CSoundManager::UnloadBank(const CRntString& sName) {
     auto* pEntry = m_Sounds.Find(sName);
+    // Entities dying at shut-down may unload after the resource manager went.
     base::res::CResManager* pResources = base::res::CResManager::GetInstancePtr();
     if (m_pSystem == nullptr || pEntry == nullptr || pResources == nullptr) return false;
     base::res::CRes* pResource = pEntry->GetValue().pResource;
@@ -185,6 +172,8 @@ void CSoundManager::ReleaseBanks(bool bAll) {
 ISoundActor* CSoundManager::StartActor(const char* szName, int iCategory, float fVolume, float fPitch, bool bLoop,
                                        float fFadeIn, const CVector3D* pPosition, float fMinDistance,
                                        float fMaxDistance) {
+    // Scripts and data may name no sound or one not loaded; the mixer may have
+    // no free actor: then nothing plays, as every play documents.
     if (m_pSystem == nullptr || szName == nullptr) return nullptr;
     const auto* pEntry = m_Sounds.FindByName(szName);
     if (pEntry == nullptr) return nullptr;

@@ -8,6 +8,7 @@
 // null weak reference. Main thread only.
 #pragma once
 
+#include "base/global/ISingleton.h"
 #include "base/global/RntHash.h"
 #include "base/global/RntList.h"
 #include "base/global/RntString.h"
@@ -38,7 +39,7 @@ enum ESoundCategory : int {
 inline constexpr int kMasterVolumeEntry = 5;
 extern float g_afSoundCategoryVolumes[6];
 
-class CSoundManager : public ISoundService {
+class CSoundManager : public ISoundService, public base::global::ISingleton<CSoundManager> {
 public:
     // Seconds of game time between two category-4 sounds.
     static constexpr float kGuiInterval = 0.1f;
@@ -46,13 +47,6 @@ public:
     static constexpr float kSparseInterval = 10.0f;
     // Buckets of the sound table and the release set.
     static constexpr uint32_t kTableBuckets = 37;
-
-    // The manager, created on first use.
-    static CSoundManager* GetInstance();
-    // The manager, or null (creates nothing).
-    static CSoundManager* GetInstancePtr() { return s_pInstance; }
-    // Deletes the manager (Shutdown first when it still has a sound system).
-    static void DestroyInstance();
 
     // The category table back to its start values (master 1.0).
     static void ResetCategoryVolumes();
@@ -94,7 +88,12 @@ public:
     // Test control: game time from this function instead of the frame clock (null: the frame clock).
     static void SetGameTimeSource(float (*pfnNow)());
 
+    CSoundManager(const CSoundManager&) = delete;
+    CSoundManager& operator=(const CSoundManager&) = delete;
+
 private:
+    friend class base::global::ISingleton<CSoundManager>;
+    // Made by GetInstance; destroyed by DestroyInstance, Shutdown first.
     CSoundManager() = default;
     ~CSoundManager() override;
 
@@ -103,8 +102,6 @@ private:
     // The actor of a loaded name, configured and played; null when nothing plays.
     ISoundActor* StartActor(const char* szName, int iCategory, float fVolume, float fPitch, bool bLoop, float fFadeIn,
                             const base::math::CVector3D* pPosition, float fMinDistance, float fMaxDistance);
-
-    static inline CSoundManager* s_pInstance = nullptr;
 
     float m_fLastSparseTime = 0.0f;
     float m_fLastGuiTime = 0.0f;

@@ -1,4 +1,8 @@
 // The sound system on the mixer: actors, streams, listener and the per-frame sweep.
+// The mixer (m_pSystem) is missing when it could not start (no sound device):
+// every call then answers its empty result, as no sound is no failure. Sound
+// and stream names come from scripts and data: an unknown or missing one finds
+// nothing and the call answers false or null.
 #include "app/sound/SoundSystemFMOD.h"
 
 #include <cstdint>

@@ -20,6 +20,8 @@ constexpr int kDriverNameLength = 256;
 // The device the open callback opens on; set by Init (one sound system at a time).
 CPackDeviceWin* s_pOpenDevice = nullptr;
 
+// The mixer's file callbacks answer its error codes: without a stream device
+// (InitWithDevice(null)) nothing opens, and a handle opened without one reads nothing.
 FMOD_RESULT OpenCallback(const char* szName, int /*unicode*/, unsigned int* puSize, void** ppHandle, void** ppUser) {
     CPackDeviceWin* pDevice = s_pOpenDevice;
     if (pDevice == nullptr || szName == nullptr) return FMOD_ERR_FILE_NOTFOUND;
@@ -66,7 +68,7 @@ CSoundSystemWIN::~CSoundSystemWIN() {
 }
 
 bool CSoundSystemWIN::Init() {
-    if (m_pSystem != nullptr) return false;
+    if (m_pSystem != nullptr) return false;  // already started
     if (!Succeeded(FMOD_System_Create(&m_pSystem), "FMOD_System_Create")) return false;
     unsigned int uVersion = 0;
     if (!Succeeded(m_pSystem->getVersion(&uVersion), "System::getVersion")) return false;

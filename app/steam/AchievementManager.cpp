@@ -17,6 +17,8 @@ constexpr uint32_t kMaxAchievements = 4096;
 CAchievementManager::~CAchievementManager() { Free(); }
 
 void CAchievementManager::Load() {
+    // Steam's interfaces are null while its client does not run: no achievements
+    // then. A name is null for an index out of range, and scripts may give none.
     steam::ISteamUserStats* pStats = steam::SteamUserStats();
     if (pStats == nullptr) return;
     Free();

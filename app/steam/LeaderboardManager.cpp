@@ -70,6 +70,7 @@ void CLeaderboardManager::FindLeaderboard(const char* szName) { StartFind(szName
 
 bool CLeaderboardManager::StartFind(const char* szName) {
     m_iLastFoundIndex = -1;
+    // Steam's interfaces are null while its client does not run; scripts may give no name.
     steam::ISteamUserStats* pStats = steam::SteamUserStats();
     if (!m_bAvailable || pStats == nullptr || szName == nullptr) return false;
     const steam::SteamAPICall_t hCall = pStats->FindLeaderboard(szName);
@@ -186,7 +187,7 @@ int32_t CLeaderboardManager::DownloadEntriesBlocking(int32_t iIndex, int iReques
 }
 
 int32_t CLeaderboardManager::CopyEntries(SLeaderboardRow* pRows) const {
-    if (pRows == nullptr) return m_iEntryCount;
+    if (pRows == nullptr) return m_iEntryCount;  // only the count asked for
     steam::ISteamFriends* pFriends = steam::SteamFriends();
     for (int32_t i = 0; i < m_iEntryCount; ++i) {
         const steam::SLeaderboardEntry& entry = m_aEntries[i];

@@ -5,10 +5,16 @@
 
 using base::sys::win::steamworks::CSteamManager;
 
+namespace {
+
+// The Steam manager works from its first use, with or without a Steam client.
+CSteamManager& Steam() { return *CSteamManager::GetInstance(); }
+
+}  // namespace
+
 bool SteamStart() {
-    CSteamManager* pManager = CSteamManager::GetInstance();
-    if (pManager != nullptr) pManager->Start();
-    if (pManager == nullptr || !pManager->IsReady()) {
+    Steam().Start();
+    if (!Steam().IsReady()) {
         SteamStop();
         return false;
     }
@@ -21,86 +27,45 @@ int SteamStartupExitCode() {
 }
 
 void SteamStop() {
-    CSteamManager* pManager = CSteamManager::GetInstance();
-    if (pManager != nullptr) pManager->Stop();
+    Steam().Stop();
     CSteamManager::DestroyInstance();
 }
 
-void SteamRunCallbacks() {
-    CSteamManager* pManager = CSteamManager::GetInstance();
-    if (pManager != nullptr) pManager->RunCallbacks();
-}
+void SteamRunCallbacks() { Steam().RunCallbacks(); }
 
-const char* SteamGetLanguage() {
-    CSteamManager* pManager = CSteamManager::GetInstance();
-    return pManager != nullptr ? pManager->GetLanguage() : "English";
-}
+const char* SteamGetLanguage() { return Steam().GetLanguage(); }
 
-const char* SteamGetIPCountry() {
-    CSteamManager* pManager = CSteamManager::GetInstance();
-    return pManager != nullptr ? pManager->GetIPCountry() : nullptr;
-}
+const char* SteamGetIPCountry() { return Steam().GetIPCountry(); }
 
-bool SteamIsOverlayActive() {
-    CSteamManager* pManager = CSteamManager::GetInstance();
-    return pManager != nullptr && pManager->IsReady() && steam::SteamUtils() != nullptr && pManager->IsOverlayActive();
-}
+bool SteamIsOverlayActive() { return Steam().IsReady() && steam::SteamUtils() != nullptr && Steam().IsOverlayActive(); }
 
 bool SteamShowTextInput(int iLimit, char* pDest, uint32_t* pLength) {
-    CSteamManager* pManager = CSteamManager::GetInstance();
-    return pManager != nullptr && pManager->ShowTextInput(iLimit, pDest, pLength);
+    return Steam().ShowTextInput(iLimit, pDest, pLength);
 }
 
-void SteamEnableCloud() {
-    if (CSteamManager* pManager = CSteamManager::GetInstance()) pManager->GetCloud().Enable();
-}
+void SteamEnableCloud() { Steam().GetCloud().Enable(); }
 
-void SteamEnableAchievements() {
-    if (CSteamManager* pManager = CSteamManager::GetInstance()) pManager->GetAchievements().Enable();
-}
+void SteamEnableAchievements() { Steam().GetAchievements().Enable(); }
 
-void SteamEnableLeaderboards() {
-    if (CSteamManager* pManager = CSteamManager::GetInstance()) pManager->GetLeaderboards().Enable();
-}
+void SteamEnableLeaderboards() { Steam().GetLeaderboards().Enable(); }
 
-int SteamGetAchievementCount() {
-    CSteamManager* pManager = CSteamManager::GetInstance();
-    return pManager != nullptr ? pManager->GetAchievements().GetCount() : 0;
-}
+int SteamGetAchievementCount() { return Steam().GetAchievements().GetCount(); }
 
-int SteamFindAchievement(const char* szName) {
-    CSteamManager* pManager = CSteamManager::GetInstance();
-    return pManager != nullptr ? pManager->GetAchievements().Find(szName) : -1;
-}
+int SteamFindAchievement(const char* szName) { return Steam().GetAchievements().Find(szName); }
 
-bool SteamSetAchievement(int iIndex, bool bOn) {
-    CSteamManager* pManager = CSteamManager::GetInstance();
-    return pManager != nullptr && pManager->GetAchievements().Set(iIndex, bOn);
-}
+bool SteamSetAchievement(int iIndex, bool bOn) { return Steam().GetAchievements().Set(iIndex, bOn); }
 
-bool SteamIsAchievementUnlocked(int iIndex) {
-    CSteamManager* pManager = CSteamManager::GetInstance();
-    return pManager != nullptr && pManager->GetAchievements().IsUnlocked(iIndex);
-}
+bool SteamIsAchievementUnlocked(int iIndex) { return Steam().GetAchievements().IsUnlocked(iIndex); }
 
-void SteamClearAllAchievements() {
-    if (CSteamManager* pManager = CSteamManager::GetInstance()) pManager->GetAchievements().ClearAll();
-}
+void SteamClearAllAchievements() { Steam().GetAchievements().ClearAll(); }
 
-int SteamGetLeaderboardEntryCount(int iIndex) {
-    CSteamManager* pManager = CSteamManager::GetInstance();
-    return pManager != nullptr ? pManager->GetLeaderboards().GetEntryCount(iIndex) : 0;
-}
+int SteamGetLeaderboardEntryCount(int iIndex) { return Steam().GetLeaderboards().GetEntryCount(iIndex); }
 
 int SteamDownloadLeaderboard(int iIndex, int iRequest, int iFirst, int iCount,
                              base::sys::win::steamworks::leaderboards::SLeaderboardRow* pRows) {
-    CSteamManager* pManager = CSteamManager::GetInstance();
-    return pManager != nullptr
-               ? pManager->GetLeaderboards().DownloadEntriesBlocking(iIndex, iRequest, iFirst, iCount, pRows)
-               : 0;
+    return Steam().GetLeaderboards().DownloadEntriesBlocking(iIndex, iRequest, iFirst, iCount, pRows);
 }
 
 base::sys::win::steamworks::leaderboards::CLeaderboardManager* SteamGetLeaderboards() {
-    CSteamManager* pManager = CSteamManager::GetInstance();
-    return pManager != nullptr ? &pManager->GetLeaderboards() : nullptr;
+    return &Steam().GetLeaderboards();
 }

@@ -170,6 +170,8 @@ void CSteamManager::SetOverlayListener(IOverlayListener* pListener) {
 
 // --- queries ---
 
+// Steam's interfaces are null while its client does not run: the queries then
+// give their defaults.
 const char* CSteamManager::GetLanguage() {
     if (!m_bReady || steam::SteamApps() == nullptr) return kDefaultLanguage;
     const char* szLanguage = steam::SteamApps()->GetCurrentGameLanguage();
@@ -205,6 +207,7 @@ bool CSteamManager::ShowTextInput(int iLimit, char* pDest, uint32_t* pLength) {
     while (m_bTextInputActive) {
         RunCallbacks();
         if (!m_bTextInputActive) break;
+        // The frame goes on under the dialog once the engine runs.
         if (CEngine* pEngine = CEngine::GetInstancePtr()) {
             pEngine->Update(0.0f);
             pEngine->Render();

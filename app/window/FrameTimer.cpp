@@ -2,36 +2,25 @@
 #include "app/window/FrameTimer.h"
 
 #include "base/global/GameTime.h"
-#include "base/mem/Memory.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
 
 namespace {
 
-std::atomic<CFrameTimer*> s_pInstance{nullptr};
 std::mutex s_InstanceLock;
 
 }  // namespace
 
 CFrameTimer* CFrameTimer::GetInstance() {
-    CFrameTimer* pTimer = s_pInstance.load();
-    if (pTimer != nullptr) return pTimer;
     std::lock_guard<std::mutex> guard(s_InstanceLock);
-    pTimer = s_pInstance.load();
-    if (pTimer == nullptr) {
-        pTimer = base::mem::New<CFrameTimer>(base::mem::E_ALLOC_APP);
-        s_pInstance.store(pTimer);
-    }
-    return pTimer;
+    return ISingleton<CFrameTimer>::GetInstance();
 }
 
 void CFrameTimer::DestroyInstance() {
     std::lock_guard<std::mutex> guard(s_InstanceLock);
-    base::mem::Delete(s_pInstance.exchange(nullptr));
+    ISingleton<CFrameTimer>::DestroyInstance();
     base::global::PublishGameTime(0.0f);
 }
-
-CFrameTimer* CFrameTimer::PeekInstance() { return s_pInstance.load(); }
 
 void CFrameTimer::InitTicks() {
     std::lock_guard<std::mutex> guard(m_TickLock);
@@ -90,7 +79,8 @@ void CFrameTimer::SetFramerate(float fFramesPerSecond) {
 }
 
 uint32_t GetTimeSinceStart() {
-    const CFrameTimer* pTimer = CFrameTimer::PeekInstance();
-    const uint32_t uStart = pTimer ? pTimer->GetStartTick() : 0;
+    // Before start-up there is no clock yet: the raw system time.
+    const CFrameTimer* pTimer = CFrameTimer::GetInstancePtr();
+    const uint32_t uStart = pTimer != nullptr ? pTimer->GetStartTick() : 0;
     return win32::timeGetTime() - uStart;
 }

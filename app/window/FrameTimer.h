@@ -3,24 +3,25 @@
 // SIGINT or SIGTERM ends the sleep at once), limits a step to
 // 0.1 s, scales it by the time scale and accumulates game time. One singleton,
 // created zeroed on first use; the main thread and the loading-screen thread
-// both tick it, so a tick runs under a lock.
+// both tick it, so a tick, the creation and the destruction run under a lock.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 
+#include "base/global/ISingleton.h"
+
 // Largest step a frame may take before scaling, in seconds.
 constexpr float kMaxFrameStep = 0.1f;
 
-class CFrameTimer {
+class CFrameTimer : public base::global::ISingleton<CFrameTimer> {
 public:
-    // The frame clock, created zeroed on first use.
+    // The frame clock, created zeroed on first use; either thread may make it.
     static CFrameTimer* GetInstance();
-    // Destroys the frame clock; the next GetInstance makes a new zeroed one.
+    // Destroys the frame clock and publishes game time 0; the next GetInstance
+    // makes a new zeroed one.
     static void DestroyInstance();
-    // The frame clock when it exists, else null (creates nothing).
-    static CFrameTimer* PeekInstance();
 
     // Start-up: start, previous and current tick become now; step and elapsed 0.
     void InitTicks();
@@ -51,7 +52,14 @@ public:
     // Sets the minimum period in milliseconds.
     void SetMinPeriod(uint32_t uMilliseconds) { m_uMinPeriod.store(uMilliseconds, std::memory_order_relaxed); }
 
+    CFrameTimer(const CFrameTimer&) = delete;
+    CFrameTimer& operator=(const CFrameTimer&) = delete;
+
 private:
+    friend class base::global::ISingleton<CFrameTimer>;
+    CFrameTimer() = default;
+    ~CFrameTimer() = default;
+
     std::atomic<uint32_t> m_uStartTick{0};
     std::atomic<uint32_t> m_uPreviousTick{0};
     std::atomic<uint32_t> m_uCurrentTick{0};

@@ -154,6 +154,7 @@ LRESULT MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
                 if (!IsOverlayActive()) CallHook(WindowHooks.FocusGainedHook);
             }
             return 0;
+        // The game installs only the hooks it needs.
         case WM_SETCURSOR:
             if (WindowHooks.SetCursorHook == nullptr) return 0;
             WindowHooks.SetCursorHook();
@@ -187,7 +188,7 @@ LRESULT MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 void InstallKeyboardHook() {
-    if (g_hKeyboardHook != nullptr) return;
+    if (g_hKeyboardHook != nullptr) return;  // already installed
     g_hKeyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, &KeyboardHookProc, g_hInstance, 0);
     g_SavedStickyKeys = STICKYKEYS{sizeof(STICKYKEYS), 0};
     g_SavedFilterKeys = FILTERKEYS{sizeof(FILTERKEYS), 0, 0, 0, 0, 0};
@@ -204,7 +205,7 @@ void InstallKeyboardHook() {
 }
 
 void RemoveKeyboardHook() {
-    if (g_hKeyboardHook == nullptr) return;
+    if (g_hKeyboardHook == nullptr) return;  // not installed
     SystemParametersInfoW(SPI_SETSTICKYKEYS, sizeof(STICKYKEYS), &g_SavedStickyKeys, 0);
     SystemParametersInfoW(SPI_SETFILTERKEYS, sizeof(FILTERKEYS), &g_SavedFilterKeys, 0);
     SystemParametersInfoW(SPI_SETTOGGLEKEYS, sizeof(TOGGLEKEYS), &g_SavedToggleKeys, 0);

@@ -93,7 +93,7 @@ void CGameManager::Init() {
     InstallOverlayListener();
 
     // The language of the platform, loaded once.
-    if (CLiteralTable* pLiterals = CLiteralTable::GetInstance()) pLiterals->InitLanguage();
+    CLiteralTable::GetInstance()->InitLanguage();
 
     // The class-name registry, so that components can be created by class name.
     GetTypeRegistry();
@@ -113,7 +113,7 @@ void CGameManager::Init() {
     // Conditions find entities and blackboards through the game manager.
     CGameManagerExpressionWorld::Install(this);
 
-    // Steps 9 to 12: the game modes, the system scripts, the pad observer. The
+    // The game modes, the system scripts, the pad observer. The
     // sound statistics (PublishSoundStats) become the engine's statistics hook
     // once the engine has one.
     CreateGameModes();

@@ -307,7 +307,7 @@ public:
     // The rolling text shows (the start button then skips it).
     bool IsShowingRollingText() const { return m_bShowingRollingText; }
     void SetShowingRollingText(bool bShowing) { m_bShowingRollingText = bShowing; }
-    // Destruction step 2: stops the cutscene player's current cutscene.
+    // Stops the cutscene player's current cutscene (early in the destruction).
     static void StopCutscenePlayer();
 
     // --- Entity update (GameManagerFrame.cpp) ---
@@ -398,11 +398,11 @@ public:
 private:
     friend class base::global::ISingleton<CGameManager>;
 
-    // Init step 8: the fader, faded out to black at once, and the stopped countdowns.
+    // The fader, faded out to black at once, and the stopped countdowns.
     void InitFader();
-    // Destruction step 1: frees the transition countdowns.
+    // Frees the transition countdowns (first in the destruction).
     void DestroyTransition();
-    // Destruction step 9: destroys the fader's engine item and frees the fader.
+    // Destroys the fader's engine item and frees the fader.
     void DestroyFader();
 
     // The profile blackboard with the name text the profile code keeps beside it.
@@ -598,11 +598,11 @@ public:
     CLogicFXPreset* GetPooledLogicFXPreset() const { return m_pPooledLogicFX; }
 
 private:
-    // Init step 6: the four camera shakes and the pooled preset.
+    // The four camera shakes and the pooled preset.
     void CreateLogicFXObjects();
-    // Destruction step 5: deletes every kept preset.
+    // Deletes every kept preset.
     void DeleteLogicFXPresets();
-    // Destruction step 10: deletes the camera shakes and the pooled preset.
+    // Deletes the camera shakes and the pooled preset.
     void DeleteLogicFXObjects();
 
     base::global::CRntHash<CLogicFXPreset*> m_LogicFXPresets{37, false};  // owned
@@ -616,21 +616,21 @@ private:
     CDroppableEnergy m_EnergyOrbs[kNumOrbs];
     CFXPool m_OrbPools[E_NUM_ORB_POOLS];
     // Game modes, pad observer, start-up steps.
-    // Registers the built modes (Init step 9).
+    // Registers the built modes.
     void CreateGameModes();
-    // Deletes every mode (destruction step 6).
+    // Deletes every mode.
     void DeleteGameModes();
-    // Init step 1: the overlay callback.
+    // The overlay callback, first of the init.
     void InstallOverlayListener();
-    // Init step 10: the system scripts, in order; a failed import is skipped.
+    // The system scripts, in order; a failed import is skipped.
     void ImportSystemScripts();
-    // Init step 11: the pad observer, once.
+    // The pad observer, once.
     void RegisterPadObserver();
-    // The motion blur of step 6 of the frame update.
+    // The motion blur of the frame update.
     void UpdateMotionBlur(float fStep);
     // Deletes the label's display object, if any.
     static void ReleaseLabel(SFloatingLabel& label);
-    // The listener of step 7 of the entity update.
+    // The sound listener, placed by the entity update.
     void PlaceSoundListener(CEntity* pPlayer, CEntity* pCamera);
 
     TModeList m_Modes;
@@ -697,9 +697,9 @@ public:
     static void OnSaveDataRequestDone(CSaveDataRequest* pRequest, int32_t iResult);
     // Hands a finished request to its completion and the scripts, once.
     void ProcessSaveDataResult();
-    // Frame step 1: the deferred write or read, unless the achievements are written.
+    // First in the frame: the deferred write or read, unless the achievements are written.
     void ProcessDeferredSaves();
-    // Frame step 17: the save-data manager delivers, then ProcessSaveDataResult.
+    // Late in the frame: the save-data manager delivers, then ProcessSaveDataResult.
     void UpdateSaveData();
     CSaveDataRecord& GetSaveRecord() { return m_SaveRequest; }
     bool IsSaveRequested() const { return m_bSaveRequested; }
@@ -809,7 +809,7 @@ public:
     // Requests the scenario stored in the checkpoint blackboard for the player (name may be
     // empty); false when nothing was requested.
     bool RequestLoadFromCheckpoint(const base::global::CRntString& sPlayerName);
-    // Frame step 16: serves a pending request while the mode is "INGAME" (directly, or
+    // Serves a pending request while the mode is "INGAME" (directly, or
     // through "RECOVERY"); true when the frame update stops here.
     bool ServeScenarioRequest();
     // The pending or last served request.

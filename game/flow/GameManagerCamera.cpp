@@ -32,7 +32,7 @@ constexpr const char* kFollowCtrl = "PUREFOLLOW";
 // A component of the class under the key; null when the class is not registered.
 CComponent* AddComponentOfClass(CEntity* pEntity, const char* szClass, const char* szKey) {
     CComponent* pComponent = CreateComponent<CComponent>(FindType(CRntString(szClass)));
-    if (pComponent == nullptr) return nullptr;
+    if (pComponent == nullptr) return nullptr;  // a program without the class
     pComponent->Setup(CRntString(szKey), kCameraPriority, 0.0f);
     if (pEntity->AddComponent(pComponent) == nullptr) {
         base::mem::Delete(pComponent);
@@ -65,13 +65,13 @@ void CGameManager::CreateMainCamera() {
     CEntity* pExisting = FindEntity(CRntString(kMainCameraName));
     if (pExisting != nullptr && !IsBeingDestroyed(pExisting)) return;
     CEntity* pCamera = CreateEntity(kMainCameraName, true);
-    if (pCamera == nullptr) return;
+    if (pCamera == nullptr) return;  // out of memory
     // The frame's entity update runs the camera last, itself.
     pCamera->SetUpdatedElsewhere(true);
     CCameraComponent* pCameraComponent = AsCamera(AddComponentOfClass(pCamera, kCameraClass, kCameraKey));
     AddComponentOfClass(pCamera, kCameraScriptClass, kScriptKey);
     pCamera->InitializeComponents();
-    if (pCameraComponent == nullptr) return;
+    if (pCameraComponent == nullptr) return;  // the camera class is not linked in
 
     pCameraComponent->Init(kCameraFov, kCameraNear, kCameraFar, kStartPosition, kStartDirection);
     AimCameraAtPlayer(pCameraComponent, GetPlayer());
@@ -80,6 +80,7 @@ void CGameManager::CreateMainCamera() {
 void CGameManager::FollowPlayerWithIdleCamera() {
     CEntity* pCamera = GetCamera();
     CEntity* pPlayer = GetPlayer();
+    // Between levels there is no player; a camera may lack its component.
     if (pCamera == nullptr || pPlayer == nullptr) return;
     CComponent* pCameraComponent = pCamera->GetCachedComponent(E_CACHED_CAMERA);
     if (pCameraComponent == nullptr) return;

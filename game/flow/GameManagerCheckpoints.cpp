@@ -54,6 +54,7 @@ float ReadFloatOrZero(CBlackboard::CSection* pSection, const char* szName) {
 
 // The text result of a dotted function called without arguments ("" for any other).
 CRntString CallForText(const char* szName) {
+    // As with every script call, without a script state nothing runs.
     lua_State* pState = g_pScriptState;
     if (pState == nullptr) return CRntString("");
     const int iTop = lua_gettop(pState);
@@ -85,7 +86,7 @@ bool CGameManager::RequestLoadFromCheckpoint(const CRntString& sPlayerName) {
     }
     CBlackboard& checkpoint = GetCheckpointBlackboard();
     const CRntString sGame(kGameSection);
-    if (FindSection(checkpoint, sGame) == nullptr) return false;
+    if (FindSection(checkpoint, sGame) == nullptr) return false;  // no checkpoint was taken
 
     CRntString sClass = CRntString::ToLower(sName.CStr());
     if (sName.IsEmpty() && (!ReadText(checkpoint, sGame, "Player", sClass) || sClass.IsEmpty())) return false;
@@ -132,8 +133,8 @@ int32_t CGameManager::LoadGame(const CRntString& sChapter) {
 }
 
 void CGameManager::OnSaveGameRead(void* pOwner, void*, const CSaveDataRecord::SResult& result) {
+    PROJECT_ASSERT(pOwner != nullptr);
     auto* pManager = static_cast<CGameManager*>(pOwner);
-    if (pManager == nullptr) return;
     if (result.iResult != 0) {
         if (base::file::CFileManager* pFiles = base::file::CFileManager::GetInstancePtr())
             pFiles->ReportError(kDeviceErrorCode, pFiles->GetDefaultWriteDevice());

@@ -10,10 +10,9 @@ void CGameManager::PreloadCutscene(const CRntString& sName) { m_CutscenesToPrelo
 
 void CGameManager::PreloadCutscenes() {
     if (m_CutscenesToPreload.IsEmpty()) return;
-    if (CCharClassManager* pClasses = CCharClassManager::GetInstance()) {
-        // One of a name is made once; the manager skips a listed name.
-        for (const CRntString& sName : m_CutscenesToPreload) pClasses->PreloadCutscene(sName);
-    }
+    // One of a name is made once; the manager skips a listed name.
+    CCharClassManager* pClasses = CCharClassManager::GetInstance();
+    for (const CRntString& sName : m_CutscenesToPreload) pClasses->PreloadCutscene(sName);
     m_CutscenesToPreload.Clear();
 }
 

@@ -165,7 +165,7 @@ CRntString CGameManager::MakeUniqueEntityName(const char* szBaseName) const {
 CEntity* CGameManager::CreateEntity(const char* szBaseName, bool bRegister) {
     CRntString sName = MakeUniqueEntityName(szBaseName);
     CEntity* pEntity = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, sName);
-    if (pEntity == nullptr) return nullptr;
+    if (pEntity == nullptr) return nullptr;  // out of memory
     if (bRegister && m_LooseEntities.PushBack(pEntity) == nullptr) {
         // No room to register it: the caller gets nothing rather than an entity nobody frees.
         base::mem::Delete(pEntity);
@@ -236,7 +236,7 @@ void CGameManager::FileLooseEntities() {
         bool bItem = false;
         if (HasCharClass(pEntity)) {
             if (CharClassBool(pEntity, "Update In Cutscene")) {
-                if (CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstance()) pPlayer->AddEntityToUpdate(pEntity);
+                CCutscenePlayer::GetInstance()->AddEntityToUpdate(pEntity);
             }
             bItem = CharClassBool(pEntity, "Add As Item Entity");
             if (bItem) {
@@ -345,7 +345,7 @@ void CGameManager::DestroyLooseEntitiesExceptCamera() {
                 break;
             }
         }
-        if (pVictim == nullptr) return;
+        if (pVictim == nullptr) return;  // only cameras are left
         RemoveValue(m_LooseEntities, pVictim);
         RemoveFromScenario(pVictim);
         PoolOrDelete(pVictim);
@@ -379,7 +379,7 @@ void CGameManager::ProcessDeferredDestroys() {
 // --- Pools ---
 
 void CGameManager::NoteReturnedToPool(CEntity* pEntity) {
-    if (pEntity == nullptr) return;
+    PROJECT_ASSERT(pEntity != nullptr);
     CWeakPtr<CEntity> wpEntity(pEntity->GetWeakRefTarget());
     if (m_ReturnedToPool.Contains(wpEntity)) return;
     m_ReturnedToPool.PushBack(wpEntity);
@@ -448,6 +448,7 @@ CEntity* CGameManager::GetFirstInstanceOfCharClass(const CRntString& sClassName)
     return nullptr;
 }
 
+// Without a loaded level there are no scenario entities to count.
 int32_t CGameManager::CountInstancesOfCharClass(const CRntString& sClassName) const {
     const CRntList<CEntity*>* pEntities = ScenarioEntities();
     if (pEntities == nullptr) return 0;
@@ -479,9 +480,10 @@ CEntity* CGameManager::GetFirstAliveInstanceOfCharClass(const CRntString& sClass
 
 int32_t CGameManager::CountAliveEntitiesInCombatZone(const CRntString& sZoneName, const CRntString& sClassName) const {
     const CRntList<CEntity*>* pEntities = ScenarioEntities();
+    // No level, or no zone test behind the AI seam yet.
     if (pEntities == nullptr || g_AiSeams.IsInsideCombatZone == nullptr) return 0;
     CEntity* pZone = CurrentScenario()->FindCombatZone(sZoneName.CStr());
-    if (pZone == nullptr) return 0;
+    if (pZone == nullptr) return 0;  // scripts may name a zone the level lacks
     int32_t iCount = 0;
     for (CEntity* pEntity : *pEntities) {
         if (IsOfCharClass(pEntity, sClassName) && IsAlive(pEntity) && g_AiSeams.IsInsideCombatZone(pZone, pEntity)) {

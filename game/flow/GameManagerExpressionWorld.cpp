@@ -52,6 +52,7 @@ bool CGameManagerExpressionWorld::GetDamageTime(const base::global::CRntString& 
 }
 
 float CGameManagerExpressionWorld::GetLastCombatTime() {
+    // The statistics live from the game manager's start-up to its shut-down.
     const CPlayerStats* pStats = CPlayerStats::GetInstancePtr();
     if (pStats == nullptr) return 0.0f;
     const float fDamage = pStats->GetEventTime(CPlayerStats::E_EVENT_PLAYER_DAMAGE);

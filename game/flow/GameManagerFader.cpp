@@ -37,7 +37,7 @@ void CGameManager::DestroyTransition() {
 }
 
 void CGameManager::DestroyFader() {
-    if (m_pScreenFader == nullptr) return;
+    if (m_pScreenFader == nullptr) return;  // never made, or already destroyed
     m_pScreenFader->DestroyFadeItem();
     base::mem::Delete(m_pScreenFader);
     m_pScreenFader = nullptr;
@@ -73,7 +73,7 @@ void CGameManager::OneStepFaderUpdate(float fElapsed) {
 CTypedObject* CGameManager::GetAnimatedCameraCtrl(CComponent* pCamera) {
     if (!CTypedObject::IsA(pCamera, CCameraComponent::GetStaticType())) return nullptr;
     CTypedObject* pController = static_cast<CCameraComponent*>(pCamera)->GetTopCtrl();
-    if (pController == nullptr) return nullptr;
+    if (pController == nullptr) return nullptr;  // no controller active
     // The controller's class, or one of its bases, bears the animated controller's name.
     for (const CType* pType = pController->GetType(); pType != nullptr; pType = pType->GetParent()) {
         if (pType->GetName() != nullptr && std::strcmp(pType->GetName(), kAnimatedCameraClass) == 0) return pController;

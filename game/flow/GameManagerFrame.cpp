@@ -66,7 +66,7 @@ const CStrId& MotionBlurOption() {
 // "ingame_tab_selector.IsTravelBookOpened" answers "Open".
 bool IsTravelBookOpen() {
     lua_State* pState = g_pScriptState;
-    if (pState == nullptr) return false;
+    if (pState == nullptr) return false;  // as every script call: no state, no call
     const int iTop = lua_gettop(pState);
     if (!LuaPushDottedFunction(pState, "ingame_tab_selector.IsTravelBookOpened")) return false;
     bool bOpen = false;
@@ -84,6 +84,9 @@ void UpdateWithAttachments(CEntity* pEntity, float fStep) {
 
 }  // namespace
 
+// The shell's managers (the cutscene director and player, quick-time events,
+// effect pools, music, sound, pack loader) are used when they exist: the
+// game's start-up makes them all, and tests run the frame with a few.
 void CGameManager::Update(float fStep) {
     ++m_iUpdateCount;
     // A deferred saved-game write or read.
@@ -99,8 +102,8 @@ void CGameManager::Update(float fStep) {
     if (m_bLoading) return;
     PreloadCutscenes();
     // The world time scale drives the engine's.
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine != nullptr) pEngine->SetTimeScale(s_fWorldTimeScale);
+    CEngine* pEngine = CEngine::GetInstance();
+    pEngine->SetTimeScale(s_fWorldTimeScale);
     UpdateMotionBlur(fStep);
 
     if (IsGameModePaused()) {
@@ -131,7 +134,7 @@ void CGameManager::Update(float fStep) {
     if (m_pScenario != nullptr) m_pScenario->UnregisterReturnedEntities();
     DestroyPendingEntities();
     DropReturnedPooledEntities();
-    if (pEngine != nullptr) pEngine->ClearItems(1);
+    pEngine->ClearItems(1);
     if (base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr()) {
         if (base::packages::CPackManagerDevice* pDevice = pLoader->GetDevice()) pDevice->UnmountUnreferenced();
     }
@@ -142,7 +145,7 @@ void CGameManager::Update(float fStep) {
     if (CCutsceneDirector* pStageDirector = CCutsceneDirector::GetInstancePtr()) pStageDirector->Update();
     // Music, and sound unless the loading screen runs.
     if (CMusicManager* pMusic = CMusicManager::GetInstancePtr()) pMusic->Update(fStep);
-    if (pEngine == nullptr || !pEngine->IsLoadingScreenActive()) {
+    if (!pEngine->IsLoadingScreenActive()) {
         if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->Update(fStep);
     }
     // A pending scenario request, served only in "INGAME"; a hand-over to the
@@ -161,10 +164,8 @@ void CGameManager::UpdateMotionBlur(float fStep) {
     }
     const float fDiff = m_fMotionBlurLevel - fTarget;
     if (fDiff < kMotionBlurSnap && fDiff > -kMotionBlurSnap) m_fMotionBlurLevel = fTarget;
-    if (CEngine* pEngine = CEngine::GetInstancePtr()) {
-        const float aValue[4] = {m_fMotionBlurLevel, 0.0f, 0.0f, 0.0f};
-        pEngine->SetSceneSlotOption(0, MotionBlurOption(), aValue);
-    }
+    const float aValue[4] = {m_fMotionBlurLevel, 0.0f, 0.0f, 0.0f};
+    CEngine::GetInstance()->SetSceneSlotOption(0, MotionBlurOption(), aValue);
 }
 
 bool CGameManager::GetCameraView(CVector3D& vPosition, CVector3D& vDirection) {
@@ -208,6 +209,7 @@ void CGameManager::UpdateEntities(float fStep, bool bUpdateCamera) {
 }
 
 void CGameManager::PlaceSoundListener(CEntity* pPlayer, CEntity* pCamera) {
+    // No sound system (outside the sound manager's Init and Shutdown), or a camera without its component.
     sound::ISoundSystem* pSound = SoundSystem();
     if (pSound == nullptr) return;
     const CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera);

@@ -36,7 +36,7 @@ void CGameManager::UpdateLabel(int32_t iSlot, float fDt) {
     label.fTimeLeft -= fDt;
     if (label.fTimeLeft > 0.0f) {
         label.vPosition += label.vVelocity * fDt;
-        if (label.pDisplay == nullptr) return;
+        if (label.pDisplay == nullptr) return;  // the GUI made no display for it
         char szText[64];
         std::snprintf(szText, sizeof(szText), "%.0f", static_cast<double>(label.fValue));
         int iX = 0;
@@ -60,7 +60,7 @@ void CGameManager::UpdateLabel(int32_t iSlot, float fDt) {
 }
 
 void CGameManager::ReleaseLabel(SFloatingLabel& label) {
-    if (label.pDisplay == nullptr) return;
+    if (label.pDisplay == nullptr) return;  // a free slot, or no display made
     void* pDisplay = label.pDisplay;
     label.pDisplay = nullptr;
     if (g_GuiSeams.DeleteLabel != nullptr) g_GuiSeams.DeleteLabel(pDisplay);

@@ -114,7 +114,7 @@ void ReportRoomFile(const char* szFile) {
 // first result is true (a missing function answers false).
 bool CallForTrue(const char* szName, const char* szFormat, ...) {
     lua_State* pState = g_pScriptState;
-    if (pState == nullptr) return false;
+    if (pState == nullptr) return false;  // as every script call: no state, no call
     const int iTop = lua_gettop(pState);
     if (!LuaPushDottedFunction(pState, szName)) return false;
     va_list args;
@@ -172,7 +172,7 @@ void CGameManager::LoadLevel() {
 
     BeginLevelLoad(request);
     CScenario* pScenario = StartLevelScenario(request);
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // out of memory: the load is dropped (said at debug)
     const SLevelFiles files(m_sDefaultPath, request);
     m_SpawnableCharClasses.Clear();
     SetSlomo(1.0f, 0.0f);
@@ -228,9 +228,8 @@ CScenario* CGameManager::StartLevelScenario(const SScenarioRequest& request) {
         return nullptr;
     }
     UpdateMagneticRenderParam();
-    if (CEngine* pEngine = CEngine::GetInstancePtr())
-        pEngine->LoadSceneIntoSlot(CEngine::kLevelSlot, m_sDefaultPath.CStr(), request.sLevel.CStr(),
-                                   request.sScenario.CStr(), true);
+    CEngine::GetInstance()->LoadSceneIntoSlot(CEngine::kLevelSlot, m_sDefaultPath.CStr(), request.sLevel.CStr(),
+                                              request.sScenario.CStr(), true);
     return pScenario;
 }
 
@@ -266,7 +265,7 @@ void CGameManager::BringPlayerIntoLevel(const SScenarioRequest& request, CScenar
     CEntityPoolManager::GetInstance()->FillScenarioPools();
     // Filling the pools may have made the player.
     if (pPlayer == nullptr) pPlayer = GetPlayer();
-    if (pPlayer == nullptr) return;
+    if (pPlayer == nullptr) return;  // the request's player class could not be had
     if (CCharClass* pClass = pPlayer->GetCharClass()) pClass->PreloadEffects(kPlayerEffectPreload, true);
     CEntity* pStart = request.sStartPoint.IsEmpty() ? nullptr : FindEntity(request.sStartPoint);
     if (pStart != nullptr) PlaceAtStartPoint(pPlayer, pStart);
@@ -301,6 +300,7 @@ void CGameManager::ArriveAtStartPoint(const SScenarioRequest& request) {
 }
 
 void CGameManager::FadeInLevel(const SScenarioRequest& request) {
+    // The fader and the transition exist from Init on.
     if (!request.bFadeIn || m_pScreenFader == nullptr || m_pTransition == nullptr) return;
     float fTime = m_fFadeInTime;
     if (m_fFadeInTimeOnce > 0.0f) {
@@ -313,7 +313,7 @@ void CGameManager::FadeInLevel(const SScenarioRequest& request) {
 
 void CGameManager::DropLoadLeftovers() {
     DestroyPendingEntities();
-    if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->ClearItems(0);
+    CEngine::GetInstance()->ClearItems(0);
     if (base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr()) {
         if (base::packages::CPackManagerDevice* pDevice = pLoader->GetDevice()) pDevice->UnmountUnreferenced();
     }
@@ -357,7 +357,7 @@ void CGameManager::PlaceAtStartPoint(CEntity* pPlayer, CEntity* pStart) {
     pPlayer->SetPosition(false, vPosition);
     pPlayer->SetDirection(pStart->GetDirection());
     CPlayerMovement* pMovement = PlayerMovementOf(pPlayer);
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // a player class without the movement component
     const float fDirX = pStart->GetDirection().y > 0.0f ? 1.0f : -1.0f;
     SendMovementFloat(pPlayer, "DirX", fDirX);
     SendMovementFloat(pPlayer, "ViewDirX", fDirX);
@@ -407,8 +407,7 @@ CRntString CGameManager::GetPlayerSectionName(const CRntString& sName) {
 }
 
 void CGameManager::UpdateMagneticRenderParam() {
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine == nullptr) return;
+    CEngine* pEngine = CEngine::GetInstance();
     static const CStrId s_idMagnetic("Magnetic");
     CEntity* pPlayer = GetPlayer();
     const bool bOn = pPlayer == nullptr || (g_InventorySeams.HasMagneticRailsItem != nullptr &&

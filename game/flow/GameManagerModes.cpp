@@ -35,8 +35,9 @@ static_assert(CGameManager::kPadObserverMask ==
               (kBackButton | kSelectButton | kStartButton | kIgnoredButton | kAnalogFirst | kAnalogSecond));
 
 bool CGameManager::AddGameMode(CGameModeBase* pMode, bool bInit) {
-    if (pMode == nullptr || GetGameMode(pMode->GetName()) != nullptr) return false;
-    if (m_Modes.PushBack(pMode) == nullptr) return false;
+    PROJECT_ASSERT(pMode != nullptr);
+    if (GetGameMode(pMode->GetName()) != nullptr) return false;  // the name is taken
+    if (m_Modes.PushBack(pMode) == nullptr) return false;        // out of memory
     if (bInit) pMode->Init();
     return true;
 }
@@ -107,8 +108,9 @@ void CGameManager::SwitchGameMode() {
     const CRntString sRequested = m_sRequestedMode;
     m_sRequestedMode = "";
     m_bModeChangePending = false;
+    // Scripts may request a mode that does not exist.
     CGameModeBase* pMode = GetGameMode(sRequested);
-    if (pMode == nullptr) return;
+    PROJECT_GUARD(pMode != nullptr, "game");
     if (m_pCurrentMode != nullptr) {
         m_sPreviousMode = m_pCurrentMode->GetName();
         m_pCurrentMode->Exit(sRequested);
@@ -154,7 +156,7 @@ void CGameManager::ProcessPadEvents() {
         }
     }
     m_PadObserver.m_iEventCount = 0;
-    if (m_pCurrentMode == nullptr) return;
+    if (m_pCurrentMode == nullptr) return;  // before the first mode
     if (bStart) {
         if (m_pCurrentMode->IsStartButtonEnabled()) m_pCurrentMode->OnStartPressed();
     } else if (bBack) {

@@ -40,7 +40,7 @@ template <class TOrb>
 bool Drop(TOrb (&orbs)[CGameManager::kNumOrbs], CFXPool& pool, float fAmount, const CVector3D& vPosition,
           const CVector3D& vLaunchVelocity) {
     IEffect* pEffect = pool.Acquire();
-    if (pEffect == nullptr) return false;
+    if (pEffect == nullptr) return false;  // every effect of the pool is in use
     TOrb* pOrb = FirstInactive(orbs);
     if (pOrb == nullptr) {
         pool.Release(pEffect);
@@ -118,7 +118,7 @@ void CGameManager::CollectAllOrbs() {
 }
 
 bool CGameManager::ReleaseOrbEffect(IEffect* pEffect) {
-    if (pEffect == nullptr) return false;
+    if (pEffect == nullptr) return false;  // no effect: none of the pools
     for (CFXPool& pool : m_OrbPools) {
         if (pool.Release(pEffect)) return true;
     }

@@ -15,7 +15,7 @@ namespace {
 // the name is unsafe or the file gives no class.
 CCharClass* FindOrLoadPlayerClass(const CRntString& sClassName) {
     CCharClassManager* pClasses = CCharClassManager::GetInstance();
-    if (pClasses == nullptr || !CCharClassManager::IsSafeClassName(sClassName)) return nullptr;
+    if (!CCharClassManager::IsSafeClassName(sClassName)) return nullptr;
     if (CCharClass* pClass = pClasses->FindCharClass(sClassName)) return pClass;
     const CRntString sPath = CRntString("actors/characters/") + sClassName + "/charclasses/" + sClassName + ".bqvad";
     pClasses->LoadCharClass(sClassName, sPath);
@@ -25,9 +25,8 @@ CCharClass* FindOrLoadPlayerClass(const CRntString& sClassName) {
 // A new registered entity of the class under the name, or null.
 CEntity* CreateFromPlayerClass(const CRntString& sClassName, const CRntString& sEntityName) {
     CCharClass* pClass = FindOrLoadPlayerClass(sClassName);
-    CCharClassManager* pClasses = CCharClassManager::GetInstancePtr();
-    if (pClass == nullptr || pClasses == nullptr) return nullptr;
-    return pClasses->CreateEntityFromClass(true, sEntityName, pClass, true, true, false);
+    if (pClass == nullptr) return nullptr;  // the data gives no such class
+    return CCharClassManager::GetInstance()->CreateEntityFromClass(true, sEntityName, pClass, true, true, false);
 }
 
 }  // namespace
@@ -44,7 +43,7 @@ CRntString CGameManager::MakePlayerEntityName(const CRntString& sClassName) {
 }
 
 void CGameManager::MarkAsPlayer(CEntity* pEntity) {
-    if (pEntity == nullptr) return;
+    PROJECT_ASSERT(pEntity != nullptr);
     // The entity keeps no general flags field: the player mark is the manager's reference
     // and the updated-elsewhere byte that keeps it out of the general entity loop.
     pEntity->SetUpdatedElsewhere(true);
@@ -54,7 +53,7 @@ void CGameManager::MarkAsPlayer(CEntity* pEntity) {
 CEntity* CGameManager::CreatePlayer(const CRntString& sClassName, const CRntString& sEntityName) {
     if (CEntity* pPlayer = GetPlayer()) return pPlayer;
     CEntity* pPlayer = CreateFromPlayerClass(sClassName, sEntityName);
-    if (pPlayer == nullptr) return nullptr;
+    if (pPlayer == nullptr) return nullptr;  // the class could not be had
     MarkAsPlayer(pPlayer);
     CallLuaFunction("guicallbacks.OnNewPlayerCreated", "ss", pPlayer->GetName().CStr(), sClassName.CStr());
     return pPlayer;
@@ -79,7 +78,7 @@ void CGameManager::ChangePlayer(const CRntString& sClassName, const CRntString& 
     } else {
         pNew = CreateFromPlayerClass(sClassName, sEntityName);
     }
-    if (pNew == nullptr) return;
+    if (pNew == nullptr) return;  // the class could not be had
     MarkAsPlayer(pNew);
     if (pOld != nullptr) {
         pNew->SetPosition(false, vPosition);

@@ -56,7 +56,7 @@ bool CGameManager::LoadDamagePreset(CProps* pTable) {
     PROJECT_ASSERT(pTable != nullptr);
     CLogicFXPreset* pPreset =
         CreateTypedObject<CLogicFXPreset>(CLogicFXPreset::GetStaticType(), base::mem::E_ALLOC_LOGIC);
-    if (pPreset == nullptr) return false;
+    if (pPreset == nullptr) return false;  // out of memory
     pPreset->SetVariablesFromProps(*pTable);
     // The hash finds the newest of equal keys, so a later preset of an ID wins.
     if (m_LogicFXPresets.Insert(pPreset->m_sID, pPreset) == nullptr) {
@@ -73,7 +73,7 @@ CLogicFXPreset* CGameManager::FindLogicFXPreset(const CRntString& sID) const {
 
 bool CGameManager::PlayLogicFXPreset(const CRntString& sID, const CVector3D& vDirection) {
     CLogicFXPreset* pPreset = FindLogicFXPreset(sID);
-    if (pPreset == nullptr) return false;
+    if (pPreset == nullptr) return false;  // scripts may name a preset never loaded
     return ApplyLogicFXPreset(pPreset, vDirection);
 }
 

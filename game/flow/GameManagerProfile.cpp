@@ -179,7 +179,7 @@ void CGameManager::ApplySceneBrightness(int32_t iSlot, int32_t iStep) {
 void CGameManager::RestoreTotalPlayTime(int32_t iBlackboard) {
     if (iBlackboard < 0 || iBlackboard >= E_NUM_GAME_BLACKBOARDS) return;
     CBlackboard::CSection* pSection = FindSection(m_GameBlackboards[iBlackboard], "GAME");
-    if (pSection == nullptr) return;
+    if (pSection == nullptr) return;  // a blackboard never saved has no "GAME" section
     float fTime = 0.0f;
     if (pSection->GetFloat(CRntString("TotalPlayTime"), fTime)) m_fTotalPlayTime = fTime;
 }

@@ -9,10 +9,11 @@
 using base::global::CRntString;
 
 bool CGameManager::LoadProgressionDef(CProps* pTable, const CRntString& sClassName) {
-    if (pTable == nullptr) return true;
+    if (pTable == nullptr) return true;  // no table: nothing to add
+    // The data may name a class that is missing or no progression definition.
     CProgressionDefinition* pDefinition =
         CreateTypedObjectByName<CProgressionDefinition>(sClassName, base::mem::E_ALLOC_LOGIC);
-    if (pDefinition == nullptr) return true;
+    PROJECT_GUARD(pDefinition != nullptr, "game", true);
     pDefinition->SetVariablesFromProps(*pTable);
 
     for (CProgressionDefinition* pListed : m_ProgressionDefs) {

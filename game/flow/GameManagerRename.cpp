@@ -31,7 +31,7 @@ bool CGameManager::RenameEntity(CEntity* pEntity, const CRntString& sNewName) {
     for (TEntityHash* pHash : {&m_Entities, &m_ItemEntities}) {
         auto* pOld = FindElement(*pHash, pEntity);
         if (pOld == nullptr) continue;
-        if (pHash->Insert(sNewName, pEntity) == nullptr) return false;
+        if (pHash->Insert(sNewName, pEntity) == nullptr) return false;  // out of memory
         pHash->RemoveElement(pOld);
         break;
     }

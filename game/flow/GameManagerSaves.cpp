@@ -44,6 +44,7 @@ CRntString GameTitle() {
 }  // namespace
 
 bool CGameManager::WaitForSaveThread() {
+    // Without a save-data manager (shut down, or never made) no thread runs.
     CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr();
     if (pSaveData == nullptr) return true;
     const auto start = std::chrono::steady_clock::now();
@@ -73,7 +74,6 @@ void CGameManager::ResetProfileData(const CRntString& sName) {
 
 void CGameManager::InitSaveData() {
     CSaveDataManager* pSaveData = CSaveDataManager::GetInstance();
-    if (pSaveData == nullptr) return;
     if (pSaveData->GetHandler() == nullptr) pSaveData->Start();
     if (ISaveDataRequestHandler* pHandler = pSaveData->GetHandler()) pHandler->Init(&OnSaveDataDeviceInit);
 }
@@ -95,7 +95,6 @@ int32_t CGameManager::SubmitSaveRequest(int32_t iKind, const CRntString& sSlot,
                                         const CSaveDataRequest::TBlackboardList& blackboards, bool bForce, bool bWait,
                                         bool bWithTexts) {
     CSaveDataManager* pSaveData = CSaveDataManager::GetInstance();
-    if (pSaveData == nullptr) return kNoSaveResult;
     // A request still running (the wait gave up) is not replaced under the thread.
     if (pSaveData->IsSaveDataBusy() && pSaveData->IsRunning()) return kNoSaveResult;
     CSaveDataRequest& request = pSaveData->GetRequest();
@@ -140,8 +139,8 @@ int32_t CGameManager::LoadProfile(const CRntString& sName, bool bWithSavedGame) 
 }
 
 void CGameManager::OnProfileLoaded(void* pOwner, void* /*pContext*/, const CSaveDataRecord::SResult& result) {
+    PROJECT_ASSERT(pOwner != nullptr);
     CGameManager* pManager = static_cast<CGameManager*>(pOwner);
-    if (pManager == nullptr) return;
     if (result.iResult != CSaveDataRequest::E_RESULT_DONE) {
         pManager->ResetProfileData(CRntString(""));
         return;
@@ -262,8 +261,10 @@ int32_t CGameManager::SaveCheckpoint(const CRntString& /*sName*/) {
 }
 
 void CGameManager::OnSaveDataRequestDone(CSaveDataRequest* pRequest, int32_t iResult) {
+    PROJECT_ASSERT(pRequest != nullptr);
+    // A result may arrive after the game manager's shut-down: nobody waits for it then.
     CGameManager* pManager = GetInstancePtr();
-    if (pManager == nullptr || pRequest == nullptr) return;
+    if (pManager == nullptr) return;
     pManager->m_SaveRequest.SetResult(*pRequest, iResult);
 }
 

@@ -91,6 +91,8 @@ sound::ISoundSystem* SoundSystem() {
     return pSound != nullptr ? pSound->GetSoundSystem() : nullptr;
 }
 
+// The pack device exists once the pack loader has mounted one (not in every
+// test, nor before the file devices start).
 base::packages::CPackManagerDevice* PackDevice() {
     base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr();
     return pLoader != nullptr ? pLoader->GetDevice() : nullptr;
@@ -215,15 +217,14 @@ bool CGameManager::ServeScenarioRequest() {
 }
 
 void CGameManager::LoadScenario(const SScenarioRequest& request) {
-    CFrameTimer* pTimer = CFrameTimer::GetInstance();
-    const float fStartTime = pTimer != nullptr ? pTimer->GetGameTime() : 0.0f;
+    const float fStartTime = CFrameTimer::GetInstance()->GetGameTime();
     if (&request != &m_ScenarioRequest) m_ScenarioRequest = request;
     const SScenarioRequest& current = m_ScenarioRequest;
 
     if (CRichPresenceManager* pPresence = CRichPresenceManager::GetInstancePtr())
         pPresence->SetScenario(current.sScenario.CStr());
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine != nullptr) pEngine->SetLoadingScreen(true);
+    CEngine* pEngine = CEngine::GetInstance();
+    pEngine->SetLoadingScreen(true);
 
     // Music: a scenario with music of its own (or the boss rush) stops it at once; the
     // first scenario of a game fades it out, unless it keeps the music of the menu.
@@ -255,17 +256,17 @@ void CGameManager::LoadScenario(const SScenarioRequest& request) {
         pCamera->SetEnabled(true);
         pCamera->RestoreCameraProjection();
     }
-    if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance()) pCalls->ClearByPersistence(false);
+    CScheduledFunctionManager::GetInstance()->ClearByPersistence(false);
     if (g_GuiSeams.AcceptActiveGUIMessage != nullptr) g_GuiSeams.AcceptActiveGUIMessage();
 
     // The engine's pending releases, then the scene's packs mounted here and now.
-    if (pEngine != nullptr) pEngine->ProcessPendingRemovals();
+    pEngine->ProcessPendingRemovals();
     if (pLoader != nullptr) pLoader->ProcessRequests();
 
     LoadLevel();
 
     if (pMusic != nullptr) pMusic->EnableMusic(true);
-    if (pEngine != nullptr) pEngine->ClearItems(3);
+    pEngine->ClearItems(3);
     CTeamManager::GetInstance()->DistributeAttackers();
     FlushPackDevice();
     WaitForMinimumLoadTime(fStartTime);
@@ -273,7 +274,6 @@ void CGameManager::LoadScenario(const SScenarioRequest& request) {
 
 void CGameManager::WaitForMinimumLoadTime(float fStartTime) {
     CFrameTimer* pTimer = CFrameTimer::GetInstance();
-    if (pTimer == nullptr) return;
     const auto start = std::chrono::steady_clock::now();
     while (pTimer->GetGameTime() - fStartTime < kMinLoadScreenTime) {
         if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(m_uLoadWaitLimitMs)) {
@@ -338,8 +338,7 @@ void CGameManager::UnloadForScenarioChange() {
         if (CCharClassManager* pClasses = CCharClassManager::GetInstancePtr())
             pClasses->DeleteAll(CCharClassManager::E_DELETE_PERSISTENT | CCharClassManager::E_DELETE_PLAYER);
     }
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine != nullptr) pEngine->ClearItems(4);
+    CEngine::GetInstance()->ClearItems(4);
     if (!m_idLoadedScene.IsEmpty()) {
         if (base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstancePtr())
             pLoader->UnloadPackSet(m_idLoadedScene);
@@ -362,8 +361,7 @@ void CGameManager::DestroyScenario(int32_t iFlags) {
     CEngine::GetInstance()->UnloadSceneSlot(CEngine::kLevelSlot);
     // A reload keeps the level script loaded.
     if ((iFlags & E_DESTROY_LEVEL_SCRIPT) != 0 && m_pScenario != nullptr && !m_ScenarioRequest.bReload) {
-        if (CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance())
-            pLibraries->ReleaseLibrary(m_pScenario->GetScenarioID());
+        CLuaLibraryManager::GetInstance()->ReleaseLibrary(m_pScenario->GetScenarioID());
     }
     SetScenario(nullptr);
     CollectAllOrbs();
@@ -391,10 +389,10 @@ CEntity* CGameManager::UnloadGame() {
         if (CAnimationComponent* pAnimation = AsAnimation(pPlayer->GetCachedComponent(E_CACHED_ANIMATION)))
             pAnimation->RemoveNonDefaultActions();
     }
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine != nullptr) pEngine->ClearItems(0);
+    CEngine* pEngine = CEngine::GetInstance();
+    pEngine->ClearItems(0);
     DestroyPendingEntities();
-    if (pEngine != nullptr) pEngine->ClearItems(0);
+    pEngine->ClearItems(0);
     if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->ReleaseBanks(true);
     ReleasePacks(m_iPackReleaseMode);
     if (CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstancePtr()) pCutscenes->ClearEntities();
@@ -415,12 +413,13 @@ CEntity* CGameManager::UnloadGame() {
         m_idLoadedScene = CStrId();
     }
     FlushPackDevice();
-    if (pEngine != nullptr) pEngine->ClearItems(4);
+    pEngine->ClearItems(4);
     if (base::packages::CPackManagerDevice* pDevice = PackDevice()) pDevice->UnmountUnreferenced();
     return GetPlayer();
 }
 
 CRntString CGameManager::CallLevelScriptFunction(const char* szName, const char* szFormat, ...) {
+    // No level loaded, or scripts gave no name: nothing to call.
     if (m_pScenario == nullptr || szName == nullptr) return CRntString("");
     CRntString sFull = m_pScenario->GetScenarioID() + ".";
     for (const char* p = szName; *p != '\0'; ++p) {
@@ -429,7 +428,7 @@ CRntString CGameManager::CallLevelScriptFunction(const char* szName, const char*
         }
     }
     lua_State* pState = g_pScriptState;
-    if (pState == nullptr) return CRntString("");
+    if (pState == nullptr) return CRntString("");  // as every script call: no state, no call
     const int iTop = lua_gettop(pState);
     if (!LuaPushDottedFunction(pState, sFull.CStr())) return CRntString("");
     va_list args;

@@ -159,6 +159,7 @@ void CGameManager::RefreshFreezeClock() {
 }
 
 void CGameManager::ResetTriggerHistory() {
+    // No level loaded, or no trigger subsystem behind the seam yet.
     if (m_pScenario == nullptr || g_TriggerSeams.ForgetTriggerPosition == nullptr) return;
     for (CEntity* pTrigger : m_pScenario->GetTriggers()) {
         if (pTrigger != nullptr) g_TriggerSeams.ForgetTriggerPosition(pTrigger);
@@ -166,8 +167,7 @@ void CGameManager::ResetTriggerHistory() {
 }
 
 bool CGameManager::FindVideoMode(int iWidth, int iHeight, int& iIndex) {
-    const CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine == nullptr) return false;
+    const CEngine* pEngine = CEngine::GetInstance();
     for (int i = 0; i < pEngine->GetVideoModeCount(); ++i) {
         int iModeWidth = 0;
         int iModeHeight = 0;
@@ -180,8 +180,7 @@ bool CGameManager::FindVideoMode(int iWidth, int iHeight, int& iIndex) {
 }
 
 bool CGameManager::ApplyScreenResolution(int iIndex, bool bFullScreen) {
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine == nullptr || !pEngine->SetVideoMode(iIndex, bFullScreen)) return false;
+    if (!CEngine::GetInstance()->SetVideoMode(iIndex, bFullScreen)) return false;
     if (g_GuiSeams.RelayoutStages != nullptr) g_GuiSeams.RelayoutStages();
     return true;
 }

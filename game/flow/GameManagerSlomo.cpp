@@ -40,6 +40,7 @@ bool PushFunction(lua_State* pState, const char* szName) {
 // the block under "Param<i>" (no arguments without a block); a text result is
 // read and dropped.
 void CallWithParams(const char* szFunction, const char* szFormat, CProps* pParams) {
+    // As with every script call, without a script state nothing runs.
     lua_State* pState = g_pScriptState;
     if (pState == nullptr) return;
     const int iTop = lua_gettop(pState);

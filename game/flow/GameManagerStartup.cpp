@@ -31,6 +31,8 @@ constexpr SSystemScript kSystemScripts[] = {
 // Seconds the statistics hook advances the sound system by.
 constexpr float kStatsSoundStep = 0.1f;
 
+// The sound system exists from the sound manager's Init to its Shutdown; the
+// game manager also runs outside that time (tests, shut-down).
 sound::ISoundSystem* SoundSystem() {
     const sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
     return pSound != nullptr ? pSound->GetSoundSystem() : nullptr;
@@ -40,9 +42,7 @@ sound::ISoundSystem* SoundSystem() {
 
 void CGameManager::InstallOverlayListener() {
     using base::sys::win::steamworks::CSteamManager;
-    CSteamManager* pSteam = CSteamManager::GetInstance();
-    if (pSteam == nullptr) return;
-    pSteam->SetOverlayListener(base::mem::New<COverlayListener>(base::mem::E_ALLOC_LOGIC, this));
+    CSteamManager::GetInstance()->SetOverlayListener(base::mem::New<COverlayListener>(base::mem::E_ALLOC_LOGIC, this));
 }
 
 void CGameManager::OnOverlayActivated(bool bActive) {
@@ -56,9 +56,9 @@ void CGameManager::OnOverlayActivated(bool bActive) {
 }
 
 void CGameManager::ImportSystemScripts() {
+    // As with every script call, without a script state nothing runs.
     if (g_pScriptState == nullptr) return;
     CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
-    if (pLibraries == nullptr) return;
     // A script that is missing or fails is left out; the others still load.
     for (const SSystemScript& script : kSystemScripts) {
         const int iResult =

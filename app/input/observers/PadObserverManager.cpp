@@ -40,8 +40,8 @@ void CPadObserverManager::RemoveObserver(SPadObserverData* pObserver) {
 
 void CPadObserverManager::Collect() {
     if (!m_bEnabled || m_iSnapshotCount >= kMaxSnapshots) return;
-    input::CInputManager* pInput = input::CInputManager::GetInstancePtr();
-    input::IPad* pPad = pInput != nullptr ? pInput->GetPad() : nullptr;
+    // The input manager may have no pad.
+    input::IPad* pPad = input::CInputManager::GetInstance()->GetPad();
     if (pPad == nullptr) return;
     const auto* pXInput = dynamic_cast<const input::CPadXInput*>(pPad);
     const int iFocus = pXInput != nullptr ? pXInput->GetFocusedDevice() : input::kDeviceNone;
@@ -54,7 +54,7 @@ void CPadObserverManager::Collect() {
 }
 
 void CPadObserverManager::TakeSnapshot(int iDevice) {
-    const input::IPad* pPad = input::CInputManager::GetInstancePtr()->GetPad();
+    const input::IPad* pPad = input::CInputManager::GetInstance()->GetPad();
     if (!pPad->IsDeviceConnected(iDevice)) return;
     SPadSnapshot& snapshot = m_aSnapshots[m_iSnapshotCount];
     snapshot = SPadSnapshot();

@@ -64,6 +64,7 @@ bool HasBytesAfter(const unsigned char* p, size_t n) {
 
 }  // namespace
 
+// A null text (a missing string of data or of a dialog) converts to the empty text.
 size_t GameTextToUtf8(const char* szText, char* pOut, size_t uOutSize) {
     COut out(pOut, uOutSize);
     if (szText == nullptr) return 0;

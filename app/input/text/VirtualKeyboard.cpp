@@ -4,6 +4,7 @@
 #include "app/input/text/GameText.h"
 #include "app/steam/SteamFacade.h"
 #include "app/window/WindowLayer.h"
+#include "base/log/Assert.h"
 #include "game/core/script/ScriptCall.h"
 
 namespace {
@@ -53,7 +54,7 @@ void CVirtualKeyboard::SetInitialText(const char* szText) {
 
 bool CVirtualKeyboard::Request(TCallback pCallback, uint32_t uUserValue, uint32_t uRequestId0, uint32_t uRequestId1,
                                int32_t iLimit) {
-    if (pCallback == nullptr) return false;
+    PROJECT_ASSERT(pCallback != nullptr);
     m_uRequestId0 = uRequestId0;
     m_uRequestId1 = uRequestId1;
     m_uUserValue = uUserValue;
@@ -83,6 +84,7 @@ bool CVirtualKeyboard::Request(TCallback pCallback, uint32_t uUserValue, uint32_
 }
 
 void CVirtualKeyboard::ScriptCallback(uint32_t, const char* szText) {
+    // The text may come back after the keyboard was destroyed.
     CVirtualKeyboard* pKeyboard = GetInstancePtr();
     if (pKeyboard == nullptr) return;
     const base::global::CRntString sFunction(pKeyboard->m_sScriptFunction);
@@ -101,7 +103,7 @@ bool CVirtualKeyboard::RequestFromScript(const char* szFunction, const char* szI
 }
 
 void CVirtualKeyboard::NotifyLive() {
-    if (m_pCallback == nullptr) return;
+    if (m_pCallback == nullptr) return;  // no request is running
     char szText[kGameTextBufferSize];
     WideToGameText(GetEditText(), szText, sizeof(szText));
     m_pCallback(m_uUserValue, szText);

@@ -80,11 +80,11 @@ base::packages::CPackManagerDevice* GetPackDevice() {
 
 bool FileExists(const CRntString& sPath) {
     if (sPath.IsEmpty()) return false;
-    base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
-    return pFiles != nullptr && pFiles->FileExists(base::file::CPath(sPath));
+    return base::file::CFileManager::GetInstance()->FileExists(base::file::CPath(sPath));
 }
 
 bool IsCurrentModeCutscene() {
+    // Cutscenes also play without a game (the cutscene tests, before the game starts).
     CGameManager* pManager = CGameManager::GetInstancePtr();
     if (pManager == nullptr) return false;
     const char* szMode = pManager->GetCurrentGameModeName();
@@ -105,7 +105,7 @@ CRntString MakeEntityName(const CRntString& sClassName) {
     return sFirst + "_" + sShort;
 }
 
-// The animation of the class named like the action, or null.
+// The animation of the class named like the action, or null (also for an entity without a class).
 CCharClassAnim* FindAnimation(const CCharClass* pClass, const CRntString& sAction) {
     if (pClass == nullptr) return nullptr;
     const auto& anims = pClass->GetAnimations();
@@ -122,7 +122,7 @@ bool IsStoryCutscenePath(const CRntString& sPath) {
 }
 
 CCutscene::SActor::~SActor() {
-    if (m_pEntity == nullptr) return;
+    if (m_pEntity == nullptr) return;  // its entity was never made or was handed over
     // After the game manager is gone (shut-down) nobody would delete a destroyed entity.
     if (CGameManager::GetInstancePtr() != nullptr) m_pEntity->Destroy();
     else base::mem::Delete(m_pEntity);
@@ -138,6 +138,7 @@ CCutscene::~CCutscene() {
     m_Actors.Clear();
     DeleteActor(m_pMainActor);
     m_pMainActor = nullptr;
+    // Preloaded cutscenes are deleted at shut-down, when the engine may be gone.
     CEngine* pEngine = CEngine::GetInstancePtr();
     if (pEngine != nullptr) {
         if (m_pLightSet != nullptr) pEngine->DestroyItem(m_pLightSet);
@@ -151,7 +152,7 @@ CCutscene::~CCutscene() {
 }
 
 void CCutscene::DeleteActor(SActor* pActor) {
-    if (pActor == nullptr) return;
+    if (pActor == nullptr) return;  // a cutscene without a main actor
     if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pActor->m_pEntity)) pAnimation->StopAllActions();
     base::mem::Delete(pActor);
 }
@@ -270,10 +271,10 @@ bool CCutscene::ReadBody(base::file::CRntFile& file) {
 
 void CCutscene::CreateLights() {
     CEngine* pEngine = CEngine::GetInstance();
-    if (pEngine == nullptr || !FileExists(m_sLightFilePath)) return;
+    if (!FileExists(m_sLightFilePath)) return;  // a cutscene without lights
     if (m_LightInfos.GetCount() > 0) {
         CreateLightSetItem(m_pLightSet, m_sLightFilePath.CStr(), pEngine->GetItemRegistry());
-        if (m_pLightSet == nullptr) return;
+        if (m_pLightSet == nullptr) return;  // the light file did not load
         pEngine->AddItemToSceneSlot(m_pLightSet, CEngine::kLevelSlot);
         for (uint32_t i = 0; i < m_LightInfos.GetCount(); ++i) {
             const SCutsceneLightInfo& info = m_LightInfos[i];
@@ -286,7 +287,7 @@ void CCutscene::CreateLights() {
         return;
     }
     CreateDirectionalLightItem(m_pDirectionalLight, m_sLightFilePath.CStr(), pEngine->GetItemRegistry());
-    if (m_pDirectionalLight == nullptr) return;
+    if (m_pDirectionalLight == nullptr) return;  // the light file did not load
     pEngine->AddItemToSceneSlot(m_pDirectionalLight, CEngine::kLevelSlot);
     m_pDirectionalLight->SetLightMask(kAllLightGroups);
     m_pDirectionalLight->SetVisible(false);
@@ -303,17 +304,17 @@ bool CCutscene::ReadActor(base::file::CRntFile& file) {
     CRntString sClassName = m_sActionName;
     if (!sClassPath.IsEmpty()) sClassName += sClassPath;
     CCharClassManager* pManager = CCharClassManager::GetInstance();
-    if (pManager == nullptr) return true;
     CCharClass* pClass = pManager->FindCharClass(sClassName);
     if (pClass == nullptr) {
         pClass = CCharClass::CreateFromFile(base::file::CPath(sClassPath), sClassName);
         if (pClass != nullptr) pClass->PreloadEffects(1, true);
     }
-    if (pClass == nullptr) return true;
+    // An actor whose class the data lacks is left out; the cutscene still plays.
+    PROJECT_GUARD(pClass != nullptr, "cutscene", true);
     if (!m_CharClasses.Contains(pClass)) m_CharClasses.PushBack(pClass);
 
     SActor* pActor = CreateActor(pClass, sIngameName);
-    if (pActor == nullptr) return true;
+    if (pActor == nullptr) return true;  // no entity could be made of the class
     pActor->m_sHandBackAction = sHandBackAction;
     const char* szHash = std::strchr(sHandBackNodes.CStr(), '#');
     pActor->m_sHandBackNode =
@@ -331,7 +332,7 @@ CCutscene::SActor* CCutscene::CreateActor(CCharClass* pClass, const CRntString& 
     CCharClassManager* pManager = CCharClassManager::GetInstance();
     CEntity* pEntity =
         pManager->CreateEntityFromClass(false, MakeEntityName(pClass->GetName()), pClass, true, true, true);
-    if (pEntity == nullptr) return nullptr;
+    if (pEntity == nullptr) return nullptr;  // out of memory, or a class that makes no entity
     pEntity->StorePosition(m_vOrigin);
     for (CComponent* pComponent : pEntity->GetComponents()) pComponent->SetEnabled(false);
     // Every action refreshes its pose every frame, also outside cinematic mode.
@@ -376,6 +377,7 @@ void CCutscene::SetMainActor(SActor* pActor) {
     if (m_pMainActor != nullptr) DeleteActor(m_pMainActor);
     m_pMainActor = pActor;
     m_HoldFrames.Resize(0);
+    // No new main actor, or one without an entity or without the cutscene's animation: no hold frames.
     if (pActor == nullptr || pActor->m_pEntity == nullptr) return;
     const CCharClass* pClass = pActor->m_pEntity->GetCharClass<CCharClass>();
     const CCharClassAnim* pAnim = FindAnimation(pClass, m_sActionName);
@@ -431,9 +433,8 @@ void CCutscene::LoadPack(const CRntString& sPath) {
 
 void CCutscene::SetPackReleasable(bool bReleasable) {
     if (IsDirectorPlaying() || m_sPackName.IsEmpty()) return;
-    if (base::packages::CPackLoader* pLoader = base::packages::CPackLoader::GetInstance()) {
-        pLoader->SetPackReleasable(base::global::CStrId(m_sPackName.CStr()), bReleasable);
-    }
+    base::packages::CPackLoader::GetInstance()->SetPackReleasable(base::global::CStrId(m_sPackName.CStr()),
+                                                                  bReleasable);
 }
 
 void CCutscene::ReleasePack() {

@@ -197,7 +197,7 @@ private:
     void SetMainActor(SActor* pActor);
     // The hand-over check of one actor between two frames.
     void CheckHandOver(SActor& actor, int32_t iPreviousFrame, int32_t iNewFrame);
-    // The in-game entity's update of step 5 and 7 of Advance.
+    // The in-game entity's update within Advance, for the main actor and the others.
     void UpdateIngameEntity(SActor& actor, float fDt);
     // Places the in-game entity on the actor's node at the range start.
     void PrepareHandBack(SActor& actor);

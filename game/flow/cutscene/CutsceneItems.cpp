@@ -16,16 +16,15 @@ namespace {
 // registration; an item the registry refuses is released and deleted.
 template <class T, class... Args>
 T* CreateItem(const char* pPath, engine::scene::CItemRegistry* pRegistry, Args&&... args) {
-    if (pRegistry == nullptr) return nullptr;
+    if (pRegistry == nullptr) return nullptr;  // an engine not started has no registry
     T* pItem = base::mem::New<T>(base::mem::E_ALLOC_GRX, pRegistry->TakeNextId(), std::forward<Args>(args)...);
-    if (pItem == nullptr) return nullptr;
+    if (pItem == nullptr) return nullptr;  // out of memory
     pItem->Init();
     base::res::CRes* pRes = nullptr;
     if (pPath != nullptr && pPath[0] != '\0') {
-        if (base::res::CResManager* pManager = base::res::CResManager::GetInstance()) {
-            pRes = pManager->GetResource(base::global::CStrId(pPath), base::res::E_RES_KIND_RENDER,
-                                         static_cast<uint32_t>(pItem->GetResourceType()), nullptr);
-        }
+        pRes = base::res::CResManager::GetInstance()->GetResource(
+            base::global::CStrId(pPath), base::res::E_RES_KIND_RENDER, static_cast<uint32_t>(pItem->GetResourceType()),
+            nullptr);
     }
     pItem->SetResource(pRes);
     // The registry keys its items by id (their "%u" text is the id written out).

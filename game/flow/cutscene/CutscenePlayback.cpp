@@ -66,6 +66,7 @@ bool GetAction(CEntity* pEntity, float& fTime, float& fDuration, bool& bReversed
     fTime = 0.0f;
     fDuration = 0.0f;
     bReversed = false;
+    // An actor's entity may lack the animation component, or play no action.
     CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity);
     if (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr) return false;
     fTime = pAnimation->GetTime();
@@ -78,7 +79,7 @@ bool GetAction(CEntity* pEntity, float& fTime, float& fDuration, bool& bReversed
 bool GetActionNodeTransform(CEntity* pEntity, const CRntString& sAction, const CRntString& sNode, float fTime,
                             CMatrix4x4& out) {
     CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity);
-    if (pAnimation == nullptr) return false;
+    if (pAnimation == nullptr) return false;  // an entity without animation
     const CRntString& sName = sAction.IsEmpty() ? pAnimation->GetCurrentActionName() : sAction;
     const base::global::CStrId idNode(sNode.IsEmpty() ? "DC_Root" : sNode.CStr());
     CVector3D vPosition;
@@ -139,7 +140,7 @@ bool CCutscene::HasMainAction() const {
 int32_t CCutscene::GetMainFrames() const { return FrameOf(GetDuration()); }
 
 float CCutscene::GetTime() const {
-    if (!m_bPlaying || m_pMainActor == nullptr) return 0.0f;
+    if (!m_bPlaying || m_pMainActor == nullptr) return 0.0f;  // not playing, or no main actor
     return GetActionTime(m_pMainActor->m_pEntity);
 }
 
@@ -160,7 +161,7 @@ float CCutscene::SnapTime(float fTime, int32_t iFrames) const {
 
 void CCutscene::SetLightsVisible(bool bVisible, bool bFreeze) {
     auto apply = [&](engine::items::light::ILight* pLight) {
-        if (pLight == nullptr) return;
+        if (pLight == nullptr) return;  // a light the light file lacks
         pLight->SetVisible(bVisible);
         if (bFreeze) pLight->SetAnimationTime(0.0f);
     };
@@ -242,6 +243,7 @@ void CCutscene::Start() {
         if (pManager != nullptr) pManager->CollectAllOrbs();
         // The actors.
         SetModelVisible(GetPlayer(), false);
+        // The main actor may be missing, and an actor's entity may be handed over.
         auto prepare = [&](SActor* pActor) {
             if (pActor == nullptr || pActor->m_pEntity == nullptr) return;
             CheckHandOver(*pActor, -1, 0);
@@ -489,7 +491,7 @@ void CCutscene::End() {
     m_bAnimatedCtrl = false;
     // The actors: handed back only after the last frame.
     auto finish = [&](SActor* pActor) {
-        if (pActor == nullptr || pActor->m_pEntity == nullptr) return;
+        if (pActor == nullptr || pActor->m_pEntity == nullptr) return;  // no main actor, or no entity
         if (m_bReachedEnd && !pActor->m_bHandedBack) DoHandBack(*pActor);
         pActor->m_pEntity->SetComponentsEnabled(false);
         if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pActor->m_pEntity)) {
@@ -555,7 +557,7 @@ CEntity* CCutscene::FindActorEntityLike(const CRntString& sText) const {
 
 void CCutscene::SetActorVisible(const CRntString& sText, bool bVisible) {
     CEntity* pEntity = FindActorEntityLike(sText);
-    if (pEntity == nullptr) return;
+    if (pEntity == nullptr) return;  // scripts may name no actor of this cutscene
     SetModelVisible(pEntity, bVisible);
     EnableEffects(pEntity, bVisible);
     if (g_ChainSeams.EnableChain != nullptr) g_ChainSeams.EnableChain(pEntity, bVisible, false);
@@ -563,7 +565,7 @@ void CCutscene::SetActorVisible(const CRntString& sText, bool bVisible) {
 
 void CCutscene::HideActors() {
     auto hide = [](SActor* pActor) {
-        if (pActor == nullptr || pActor->m_pEntity == nullptr) return;
+        if (pActor == nullptr || pActor->m_pEntity == nullptr) return;  // no main actor, or no entity
         if (CComponent* pUpdater = ModelUpdaterOf(pActor->m_pEntity)) pUpdater->SetEnabled(false);
         SetModelVisible(pActor->m_pEntity, false);
         EnableEffects(pActor->m_pEntity, false);

@@ -45,6 +45,8 @@ constexpr const char* kSkipMessageShow = "start_to_skip_message.Show";
 constexpr const char* kSkipMessageHide = "start_to_skip_message.Hide";
 constexpr const char* kRollingTextFinished = "Cutscenes.OnIntroRollingTestFinished";
 
+// Cutscenes also play without a game (the cutscene tests, before the game
+// starts): the game's parts are then left out.
 CGameManager* Game() { return CGameManager::GetInstancePtr(); }
 
 CEntity* Player() {
@@ -119,6 +121,7 @@ void CCutscenePlayer::StoreCameraView(const base::math::CVector3D& vPosition, co
 }
 
 bool CCutscenePlayer::IsPreloaded(const CCutscene* pCutscene) {
+    // Without the class manager nothing is preloaded.
     const CCharClassManager* pClasses = CCharClassManager::GetInstancePtr();
     if (pCutscene == nullptr || pClasses == nullptr) return false;
     for (const CCutscene* pPreloaded : pClasses->GetPreloadedCutscenes()) {
@@ -177,6 +180,7 @@ bool CCutscenePlayer::Play(const CRntString& sName, int32_t iStartFrame, bool bF
 bool CCutscenePlayer::Start() {
     m_bPendingStart = false;
     const CRntString sPrevious = m_sPreviousName;
+    // The calls below have nothing to do while no cutscene is current.
     if (m_pCurrent == nullptr) return false;
     m_pCurrent->Start();
     if (!m_bControlTaken) TakeControl();
@@ -190,7 +194,7 @@ bool CCutscenePlayer::Start() {
 }
 
 void CCutscenePlayer::ReleaseCurrent() {
-    if (m_pCurrent == nullptr) return;
+    if (m_pCurrent == nullptr) return;  // no cutscene current
     // A preloaded cutscene stays loaded for its next play, but it is current no more:
     // left current after its take ended, every update would finish the chain again.
     if (IsPreloaded(m_pCurrent)) {
@@ -217,7 +221,7 @@ void CCutscenePlayer::Update(float fStep) {
         if (CFileCacher::GetStartedBatches() != CFileCacher::GetFinishedBatches()) return;
         Start();
     }
-    if (m_pCurrent == nullptr) return;
+    if (m_pCurrent == nullptr) return;  // no cutscene current
     if (m_bSkipping) {
         UpdateSkip(fStep);
     } else {
@@ -280,7 +284,7 @@ void CCutscenePlayer::HideSkipMessage(bool bWithTime) {
 }
 
 void CCutscenePlayer::Stop() {
-    if (m_pCurrent == nullptr) return;
+    if (m_pCurrent == nullptr) return;  // no cutscene current
     if (!CurrentIsPlaying() && m_sQueuedName.IsEmpty()) return;
     m_pCurrent->End();
     ReleaseCurrent();
@@ -291,7 +295,7 @@ void CCutscenePlayer::Stop() {
 }
 
 void CCutscenePlayer::StopCurrent() {
-    if (m_pCurrent == nullptr) return;
+    if (m_pCurrent == nullptr) return;  // no cutscene current
     if (m_pCurrent->IsPlaying()) m_pCurrent->End();
     ReleaseCurrent();
     m_pCurrent = nullptr;
@@ -382,7 +386,7 @@ void CCutscenePlayer::QueueCutscene(const CRntString& sName) {
 }
 
 void CCutscenePlayer::AddEntityToUpdate(CEntity* pEntity) {
-    if (pEntity == nullptr) return;
+    PROJECT_ASSERT(pEntity != nullptr);
     base::global::CRntList<CEntity*>& list = IsPlaying() ? m_PendingList : m_UpdateList;
     if (!ListHolds(list, pEntity)) list.PushBack(pEntity);
 }
@@ -406,14 +410,14 @@ void CCutscenePlayer::PreparePacks(const CRntString& sName) {
 }
 
 void CCutscenePlayer::SwitchOffActorModel(const CRntString& sText) {
-    if (m_pCurrent == nullptr) return;
+    if (m_pCurrent == nullptr) return;  // no cutscene current
     CEntity* pActor = m_pCurrent->FindActorEntityLike(sText);
     if (CModelUpdaterComponent* pUpdater = CModelUpdaterComponent::Of(pActor)) pUpdater->SetModelItemVisible(false);
 }
 
 void CCutscenePlayer::DeleteUndesiredEntities() {
     CGameManager* pGame = Game();
-    if (pGame == nullptr) return;
+    if (pGame == nullptr) return;  // no game: no entities
     CGameManager::TEntityList entities;
     pGame->GetAllEntities(entities);
     for (CEntity* pEntity : entities) {
@@ -426,7 +430,7 @@ void CCutscenePlayer::TakeControl() {
     m_bControlTaken = true;
     if (g_GuiSeams.AcceptActiveGUIMessage != nullptr) g_GuiSeams.AcceptActiveGUIMessage();
     CEntity* pPlayer = Player();
-    if (pPlayer == nullptr) return;
+    if (pPlayer == nullptr) return;  // no game or no player
     if (g_SmartObjectSeams.SetSmartObjectUserBusy != nullptr) g_SmartObjectSeams.SetSmartObjectUserBusy(pPlayer, true);
     if (CInputComponent* pInput = CInputComponent::Of(pPlayer)) pInput->SuspendObserver();
     if (g_MagicSeams.DeactivateActivePower != nullptr) g_MagicSeams.DeactivateActivePower(pPlayer);

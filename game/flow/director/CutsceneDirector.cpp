@@ -83,7 +83,7 @@ void ReleaseSoundBanks() {
 }
 
 void DestroyModelItem(CCutsceneDirector::SPreInitModel& model) {
-    if (model.m_pModelItem == nullptr) return;
+    if (model.m_pModelItem == nullptr) return;  // the model did not load
     CEngine::GetInstance()->DestroyItem(model.m_pModelItem);
     model.m_pModelItem = nullptr;
 }
@@ -221,7 +221,7 @@ void CCutsceneDirector::QueueStageMounts(uint32_t uStage) const {
 
 void CCutsceneDirector::KickLoader() {
     CPackLoader* pLoader = CPackLoader::GetInstancePtr();
-    if (pLoader == nullptr) return;
+    if (pLoader == nullptr) return;  // no loader: nothing to wake
     // Wake takes the loader's run lock for the signal alone.
     if (pLoader->IsRunning()) {
         pLoader->Wake();
@@ -242,18 +242,17 @@ void CCutsceneDirector::StartLoading() {
 
 void CCutsceneDirector::PreInitModels() {
     if (m_bModelsPreCreated) return;
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    base::res::CResManager* pRes = base::res::CResManager::GetInstancePtr();
+    CEngine* pEngine = CEngine::GetInstance();
+    base::res::CResManager* pRes = base::res::CResManager::GetInstance();
     for (SPreInitModel& model : m_PreInitModels) {
         const char* szPath = model.m_sPath.CStr();
         const char* szSlash = std::strrchr(szPath, '/');
-        const bool bPushed = szSlash != nullptr && pRes != nullptr;
+        const bool bPushed = szSlash != nullptr;
         if (bPushed) {
             const CRntString sFolder(szPath, static_cast<int32_t>(szSlash - szPath + 1), "textures/", 9);
             pRes->PushSearchPath(CStrId(sFolder.CStr()));
         }
-        engine::items::model::CSkeletalModel* pModel =
-            pEngine != nullptr ? pEngine->CreateSkeletalModel(szPath) : nullptr;
+        engine::items::model::CSkeletalModel* pModel = pEngine->CreateSkeletalModel(szPath);
         if (pModel != nullptr) pEngine->AddItemToSceneSlot(pModel, 0);
         model.m_pModelItem = pModel;
         if (bPushed) pRes->PopSearchPath();
@@ -283,10 +282,9 @@ void CCutsceneDirector::RequestCutsceneMode() const {
 void CCutsceneDirector::CleanupStage(int32_t iClearLevel) {
     if (CCharClassManager* pClasses = CCharClassManager::GetInstancePtr()) pClasses->DeleteCutsceneList();
     CGameManager::Get().DestroyAllEntities(true);
-    if (CEngine* pEngine = CEngine::GetInstancePtr()) {
-        pEngine->UnloadSceneSlot(0);
-        pEngine->ClearItems(iClearLevel);
-    }
+    CEngine* pEngine = CEngine::GetInstance();
+    pEngine->UnloadSceneSlot(0);
+    pEngine->ClearItems(iClearLevel);
     ReleaseSoundBanks();
 }
 
@@ -296,25 +294,22 @@ void CCutsceneDirector::PlayStage() {
     const uint32_t uStage = m_uCurrentStage;
     if (uStage >= m_uNumStages) return;
     const TStageCfg& stage = m_Stages[uStage];
-    CEngine* pEngine = CEngine::GetInstancePtr();
+    CEngine* pEngine = CEngine::GetInstance();
     if (!stage.m_sScenePack.IsEmpty()) {
         KeepPack(stage.m_sScenePack);
-        if (pEngine != nullptr) {
-            pEngine->LoadSceneIntoSlot(0, "", stage.m_sLevelName.CStr(), stage.m_sSceneName.CStr(), true);
-            if (!IsQTEActive()) pEngine->LoadFxTexturePack();
-        }
+        pEngine->LoadSceneIntoSlot(0, "", stage.m_sLevelName.CStr(), stage.m_sSceneName.CStr(), true);
+        if (!IsQTEActive()) pEngine->LoadFxTexturePack();
         KeepPack(stage.m_sScenePack);
-    } else if (uStage > 0 && pEngine != nullptr) {
+    } else if (uStage > 0) {
         pEngine->LoadSceneIntoSlot(0, nullptr, nullptr, nullptr, true);
     }
     KeepPack(stage.m_sCutscenePack);
     if (stage.m_Preloads.GetCount() > 0) {
-        if (CGameManager* pGame = CGameManager::GetInstance()) {
-            for (const CRntString& sFile : stage.m_Preloads) pGame->PreloadCutscene(sFile);
-            pGame->PreloadCutscenes();
-        }
+        CGameManager* pGame = CGameManager::GetInstance();
+        for (const CRntString& sFile : stage.m_Preloads) pGame->PreloadCutscene(sFile);
+        pGame->PreloadCutscenes();
     }
-    if (CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstance()) pPlayer->Play(stage.m_sCutsceneFile, 0, false, 0);
+    CCutscenePlayer::GetInstance()->Play(stage.m_sCutsceneFile, 0, false, 0);
     if (uStage + 1 >= m_uNumStages) {
         SetDirectorDriven(false);
         return;

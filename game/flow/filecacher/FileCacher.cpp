@@ -40,7 +40,7 @@ bool CFileCacher::RegisterId(const CRntString& sId, int32_t iGroup) {
     // Scripts pass the group: one outside the flags would read and write past them.
     if (!IsGroup(iGroup) || !sId.HasText() || Find(sId) != nullptr) return false;
     TIdInfo* pInfo = base::mem::New<TIdInfo>(base::mem::E_ALLOC_RNTHASH);
-    if (pInfo == nullptr) return false;
+    if (pInfo == nullptr) return false;  // out of memory
     pInfo->m_iGroup = iGroup;
     if (m_Ids.Insert(sId, pInfo) == nullptr) {
         base::mem::Delete(pInfo);
@@ -51,7 +51,7 @@ bool CFileCacher::RegisterId(const CRntString& sId, int32_t iGroup) {
 
 bool CFileCacher::UnregisterId(const CRntString& sId) {
     auto* pElement = m_Ids.Find(sId);
-    if (pElement == nullptr) return false;
+    if (pElement == nullptr) return false;  // scripts may name an id never registered
     TIdInfo* pInfo = pElement->GetValue();
     const bool bReleased = pInfo->m_iState != E_STATE_IDLE;
     if (bReleased) ReleaseId(*pInfo);
@@ -109,7 +109,6 @@ bool CFileCacher::Discard(const CRntString& sId) {
 
 void CFileCacher::StartLoading(TIdInfo& info) {
     CPackLoader* pLoader = CPackLoader::GetInstance();
-    if (pLoader == nullptr) return;
     // A held id (prepared again after a discard whose release stopped) still
     // holds its packs from the first one not released; only those before are queued.
     const uint32_t uPacks = info.m_Packs.GetCount();

@@ -48,9 +48,8 @@ bool IsLanguage(int32_t iIndex) { return iIndex >= 0 && iIndex < CLiteralTable::
 
 // True when the pad reports the keyboard as the kind of the device in use.
 bool IsKeyboardInUse() {
-    const input::CInputManager* pInput = input::CInputManager::GetInstancePtr();
-    const input::IPad* pPad = pInput != nullptr ? pInput->GetPad() : nullptr;
-    if (pPad == nullptr) return false;
+    const input::IPad* pPad = input::CInputManager::GetInstance()->GetPad();
+    if (pPad == nullptr) return false;  // no pad yet
     const char* szKind = pPad->GetDeviceName(input::kDeviceFocused);
     return szKind != nullptr && CRntString::Compare(szKind, kKeyboardDevice) == 0;
 }
@@ -99,7 +98,7 @@ int32_t CLiteralTable::GetLanguageIndex(const CRntString& sName) {
 
 int32_t CLiteralTable::GetPlatformLanguageIndex() {
     const char* szName = SteamGetLanguage();
-    if (szName == nullptr) return 0;
+    if (szName == nullptr) return 0;  // Steam gives no language
     for (const SPlatformLanguage& language : kPlatformLanguages) {
         if (std::strcmp(szName, language.szName) == 0) return language.iIndex;
     }
@@ -154,7 +153,6 @@ bool CLiteralTable::Load() {
     m_bEndSeen = false;
     if (!IsLanguage(m_iCurrentLanguage)) return false;
     base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
-    if (pFiles == nullptr) return false;
     base::file::IBuffer* pBuffer = nullptr;
     if (!pFiles->ReadFile(base::file::CPath(kLanguages[m_iCurrentLanguage].szFile), &pBuffer, true, nullptr, 0,
                           base::mem::E_ALLOC_FILE) ||
@@ -170,11 +168,11 @@ const CLiteralTable::SCreditLine* CLiteralTable::GetCreditLine(int32_t iIndex) c
 }
 
 void CLiteralTable::Parse(const void* pData, size_t uSize) {
-    if (pData == nullptr || uSize <= size_t(kHeaderSize)) return;
+    if (pData == nullptr || uSize <= size_t(kHeaderSize)) return;  // no file, or one without fields
     const uint8_t* pBytes = static_cast<const uint8_t*>(pData);
     // Big enough for one field: kept off the stack.
     SField* pField = base::mem::New<SField>(base::mem::E_ALLOC_APP);
-    if (pField == nullptr) return;
+    if (pField == nullptr) return;  // out of memory: no texts
     CRntString asFields[3];
     int32_t iFields = 0;
     bool bPlain = false;
@@ -223,7 +221,7 @@ void CLiteralTable::AddLine(const CRntString& sName, const CRntString& sSecond, 
         AddCreditLine(sText);
         return;
     }
-    if (m_Entries.Find(sKey) != nullptr) return;
+    if (m_Entries.Find(sKey) != nullptr) return;  // the first text of a key stays
     m_Entries.Insert(sKey, stActorLiteral{sKey, sSecond, sText});
 }
 
@@ -249,6 +247,6 @@ void CLiteralTable::AddCreditLine(const CRntString& sText) {
     // Lines past the last slot are dropped.
     if (m_iCreditLineCount >= kMaxCreditLines) return;
     SCreditLine* pLine = base::mem::New<SCreditLine>(base::mem::E_ALLOC_LOGIC, line);
-    if (pLine == nullptr) return;
+    if (pLine == nullptr) return;  // out of memory: the line is dropped
     m_apCreditLines[m_iCreditLineCount++] = pLine;
 }

@@ -74,7 +74,7 @@ void CCreditsMode::PlaceLine(CEntryHeaderObject* pRecord, int32_t iLine, float f
 bool CCreditsMode::NextLineY(bool bHeader, float& fY) const {
     float fLastY = 0.0f;
     float fLastHeight = 0.0f;
-    if (m_pLastPlaced == nullptr) return false;
+    if (m_pLastPlaced == nullptr) return false;  // no line placed yet
     GetPlacement(m_pLastPlaced, fLastY, fLastHeight);
     const float fH = ScreenHeight();
     const float fGap = fH > 0.0f ? (bHeader ? kHeaderGap : kEntryGap) / fH : 0.0f;
@@ -156,6 +156,7 @@ void CCreditsMode::Enter(const CRntString& sPrevious) {
 }
 
 void CCreditsMode::PlaceNextLine() {
+    // Past the last line of the texts, or every label of the kind in use.
     const CLiteralTable::SCreditLine* pLine = CreditLine(m_iNextLine);
     if (pLine == nullptr) return;
     const bool bHeader = pLine->m_bMarked != 0;

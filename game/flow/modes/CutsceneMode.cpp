@@ -99,10 +99,9 @@ void CCutsceneMode::ProcessRequest() {
             }
         }
     }
-    if (CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstance()) {
-        pPlayer->SetViewerMode(m_bViewer != 0);
-        pPlayer->Play(m_sCutsceneToPlay, 0, m_bViewer != 0, m_iLoadMode);
-    }
+    CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstance();
+    pPlayer->SetViewerMode(m_bViewer != 0);
+    pPlayer->Play(m_sCutsceneToPlay, 0, m_bViewer != 0, m_iLoadMode);
     if (m_bIntro == 0 && IsStoryCutscenePath(m_sCutsceneToPlay))
         CallLuaFunction("loadingscreen.OnCutsceneRequestProcessed", "");
     m_sCutsceneToPlay = "";
@@ -123,7 +122,7 @@ void CCutsceneMode::Enter(const CRntString& sPrevious) {
         CEngine::GetInstance()->LoadSceneIntoSlot(0, "", "", "", false);
     }
     if (m_bPaused == 0) {
-        if (CFileCacher* pCacher = CFileCacher::GetInstance()) pCacher->DiscardGroup(1);
+        CFileCacher::GetInstance()->DiscardGroup(1);
     }
     CGameManager::Get().CreateMainCamera();
     CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString("Sound"),
@@ -173,6 +172,7 @@ void CCutsceneMode::Update(float fDt) {
 }
 
 void CCutsceneMode::UpdateViewerClock() {
+    // The mode may run while no cutscene plays (the player gone or idle).
     const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
     const CCutscene* pCurrent = pPlayer != nullptr ? pPlayer->GetCurrent() : nullptr;
     if (pCurrent == nullptr) return;
@@ -216,7 +216,7 @@ bool CCutsceneMode::UpdateIntro() {
     const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
     if (PlayerIsBusy(pPlayer)) {
         const CCutscene* pCurrent = pPlayer->GetCurrent();
-        if (pCurrent == nullptr) return true;
+        if (pCurrent == nullptr) return true;  // busy between two cutscenes
         if (m_fIntroEndTime < 0.0f) {
             m_fIntroEndTime = pCurrent->GetDuration();
         } else if (m_bIntroFaded == 0 && pCurrent->GetTime() > m_fIntroEndTime - kIntroFadeLead) {
@@ -242,7 +242,7 @@ void CCutsceneMode::OnStartPressed() {
     CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
     if (m_bIntro != 0) {
         CCutscene* pCurrent = pPlayer != nullptr ? pPlayer->GetCurrent() : nullptr;
-        if (!PlayerIsBusy(pPlayer) || m_bSkipRequested != 0 || pCurrent == nullptr) return;
+        if (!PlayerIsBusy(pPlayer) || m_bSkipRequested != 0 || pCurrent == nullptr) return;  // nothing to skip
         pCurrent->JumpToSkipPoint();
         m_bSkipRequested = 1;
         if (CMusicManager* pMusic = CMusicManager::GetInstancePtr()) pMusic->StopMusicNow();

@@ -53,7 +53,7 @@ void SetIlvaroOverlay(bool bVisible) {
 
 // Mutes or unmutes the sound actors of every entity of both hashes.
 void MuteWorldSounds(bool bMute) {
-    if (g_EntitySoundSeams.GetEntitySoundActors == nullptr) return;
+    if (g_EntitySoundSeams.GetEntitySoundActors == nullptr) return;  // no entity sounds behind the seam yet
     CGameManager& manager = Manager();
     for (const CGameManager::TEntityHash* pHash : {&manager.GetEntities(), &manager.GetItemEntities()}) {
         for (auto* pElement = pHash->GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {

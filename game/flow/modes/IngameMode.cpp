@@ -73,6 +73,8 @@ bool IsMode(const CRntString& sName, const char* szMode) { return CRntString::Co
 
 CGameManager& Manager() { return CGameManager::Get(); }
 
+// Display handles are null while the GUI has not made them (or has no such
+// screen); the GUI calls go through its seam table.
 void EnableDisplay(void* pDisplay, bool bEnabled) {
     if (pDisplay == nullptr) return;
     if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pDisplay, bEnabled);
@@ -413,11 +415,12 @@ void CIngameMode::ResetIngameMenuGUI(const CRntString& sMenuRootScript, const CR
 
 void* CIngameMode::GetTravelBookModelViewer() {
     void* pBook = GetTravelBook();
-    if (pBook == nullptr || g_GuiSeams.FindDisplayModel3D == nullptr) return nullptr;
+    if (pBook == nullptr || g_GuiSeams.FindDisplayModel3D == nullptr) return nullptr;  // no book screen made
     return g_GuiSeams.FindDisplayModel3D(pBook, kModelViewerPath);
 }
 
 bool CIngameMode::IsPlayerAtMessageGiver() {
+    // Between levels there is no player; the smart objects are behind their seam.
     CEntity* pPlayer = Manager().GetPlayer();
     if (pPlayer == nullptr || g_SmartObjectSeams.GetUsedSmartObject == nullptr) return false;
     const CEntity* pObject = g_SmartObjectSeams.GetUsedSmartObject(pPlayer);
@@ -427,7 +430,7 @@ bool CIngameMode::IsPlayerAtMessageGiver() {
 }
 
 void* CIngameMode::FindContainer(void* pRoot, const char* szPath) {
-    if (pRoot == nullptr || g_GuiSeams.FindDisplayContainer == nullptr) return nullptr;
+    if (pRoot == nullptr || g_GuiSeams.FindDisplayContainer == nullptr) return nullptr;  // no screen made
     return g_GuiSeams.FindDisplayContainer(pRoot, szPath);
 }
 

@@ -52,7 +52,7 @@ void* CIntroLogosMode::GetSplash(int32_t iStage) const {
 
 void* CIntroLogosMode::MakeSplash(const char* szName, const char* szItem) {
     void* pSprite = g_GuiSeams.CreateSprite != nullptr ? g_GuiSeams.CreateSprite(szName) : nullptr;
-    if (pSprite == nullptr) return nullptr;
+    if (pSprite == nullptr) return nullptr;  // no GUI behind the seam
     if (g_GuiSeams.SetSpriteItem != nullptr) g_GuiSeams.SetSpriteItem(pSprite, szItem);
     if (g_GuiSeams.AddDisplayChild != nullptr) g_GuiSeams.AddDisplayChild(m_pIntroContainer, pSprite);
     modes::SetEnabled(pSprite, false);

@@ -14,7 +14,7 @@ namespace modes {
 
 // A display handle kept across frames is used only while the GUI says it lives.
 inline bool IsAlive(void* pDisplay) {
-    if (pDisplay == nullptr) return false;
+    if (pDisplay == nullptr) return false;  // never made
     return g_GuiSeams.IsDisplayAlive == nullptr || g_GuiSeams.IsDisplayAlive(pDisplay);
 }
 

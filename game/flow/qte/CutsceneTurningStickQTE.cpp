@@ -22,9 +22,8 @@ constexpr float kStickRadius = 0.01f;
 constexpr float kStickSizeShift = 0.35f;
 
 bool IsKeyboardFocused() {
-    input::CInputManager* pInput = input::CInputManager::GetInstancePtr();
-    input::IPad* pPad = pInput != nullptr ? pInput->GetPad() : nullptr;
-    if (pPad == nullptr) return false;
+    const input::IPad* pPad = input::CInputManager::GetInstance()->GetPad();
+    if (pPad == nullptr) return false;  // no pad yet
     const char* szName = pPad->GetDeviceName(input::kDeviceFocused);
     return szName != nullptr && std::strcmp(szName, "Keyboard") == 0;
 }
@@ -49,7 +48,7 @@ void CCutsceneTurningStickQTE::Init(CEntity* pOwner, CProps* pParams) {
     ReadString(pParams, pKeys->m_sSuccess_Cutscene, m_sSuccessName, true);
     ReadString(pParams, pKeys->m_sFail_Cutscene, m_sFailName, true);
     m_cButton = 'R';
-    if (CQTEManager* pManager = CQTEManager::GetInstance()) pManager->SetLastLetter('R');
+    CQTEManager::GetInstance()->SetLastLetter('R');
     ReadIgnoreQTE(pParams);
 }
 
@@ -77,6 +76,7 @@ void CCutsceneTurningStickQTE::Update(float fDt) {
 
 void CCutsceneTurningStickQTE::ShowTurningStick(float fDt) {
     m_fTurnTime += fDt;
+    // The GUI may lack the screen or its parts.
     void* pContainer = FindDisplayObjectContainer(kTurningStick);
     if (pContainer == nullptr) return;
     if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pContainer, true);

@@ -112,7 +112,7 @@ CAnimationComponent* CQTE::GetOwnerAnimation() const {
 
 bool CQTE::GetActionTime(float& fTime, int32_t& iFrameCount) const {
     const CAnimationComponent* pAnimation = GetOwnerAnimation();
-    if (pAnimation == nullptr) return false;
+    if (pAnimation == nullptr) return false;  // no owner, or one without animation
     fTime = pAnimation->GetTime();
     const CAction* pAction = pAnimation->GetCurrentAction();
     iFrameCount = pAction != nullptr && pAction->m_pDefinition != nullptr ? pAction->m_pDefinition->m_iFrameCount : 0;
@@ -169,7 +169,7 @@ void CQTE::CallScript(const CRntString& sFunction, bool bWithOwnerName) {
 void CQTE::CutsceneOutcome(const CRntString& sCutscene) {
     m_bFinished = true;
     if (GetOwner() == nullptr || sCutscene.IsEmpty()) return;
-    if (CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstance()) pPlayer->QueueCutscene(sCutscene);
+    CCutscenePlayer::GetInstance()->QueueCutscene(sCutscene);
 }
 
 void CQTE::Blink(SBlinkFamily& family, float fDt, float fThreshold, float fPressedTime) {

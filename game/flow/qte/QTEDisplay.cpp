@@ -6,6 +6,7 @@
 
 namespace {
 
+// The GUI is reached through its seam table; scripts may give no path.
 void* FindOfType(const char* szPath, int32_t iType) {
     if (g_GuiSeams.FindDisplay == nullptr || szPath == nullptr) return nullptr;
     return g_GuiSeams.FindDisplay(szPath, iType);

@@ -3,6 +3,7 @@
 #include "game/flow/qte/QTEManager.h"
 
 #include "app/input/PadDefs.h"
+#include "base/log/Assert.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
 #include "game/core/input/IPadObserverRegistry.h"
@@ -92,8 +93,9 @@ CQTE* CQTEManager::CreateKind(int32_t iID) {
 void CQTEManager::StartQTE(int32_t iID, CEntity* pOwner, CProps* pParams) {
     ReleaseCurrent();
     if (!m_bEnabled) return;
+    // Scripts may ask for a kind that does not exist.
     CQTE* pQTE = CreateKind(iID);
-    if (pQTE == nullptr) return;
+    PROJECT_GUARD(pQTE != nullptr, "game");
     m_pCurrent = pQTE;
     pQTE->Init(pOwner, pParams);
     // A script called from Init may have replaced it.
@@ -103,7 +105,7 @@ void CQTEManager::StartQTE(int32_t iID, CEntity* pOwner, CProps* pParams) {
 
 void CQTEManager::Update(float fDt) {
     CQTE* pQTE = m_pCurrent;
-    if (pQTE == nullptr) return;
+    if (pQTE == nullptr) return;  // no event running
     if (!pQTE->IsFinished()) {
         float fX = 0.0f;
         float fY = 0.0f;
@@ -184,14 +186,14 @@ void CQTEManager::ShowButton(char cLetter, bool bPressed) {
 }
 
 void CQTEManager::SetButtonState(void* pElement, bool bPressed) {
-    if (pElement == nullptr) return;
+    if (pElement == nullptr) return;  // the screen lacks the icon
     if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pElement, true);
     if (g_GuiSeams.SetDisplayState != nullptr) g_GuiSeams.SetDisplayState(pElement, bPressed ? "Pressed" : "Normal");
     if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(pElement, 0.0f);
 }
 
 void CQTEManager::HideButtons() {
-    if (GetDisplay() == nullptr) return;
+    if (GetDisplay() == nullptr) return;  // the screen is gone, and its icons with it
     for (void* pElement : m_apButtons) {
         if (pElement == nullptr) continue;
         if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pElement, false);
@@ -213,11 +215,12 @@ char CQTEManager::PickRandomButton(int32_t iCount) {
 }
 
 void* CQTEManager::GetDisplay() const {
-    if (m_pDisplay == nullptr) return nullptr;
+    if (m_pDisplay == nullptr) return nullptr;  // no screen made
     if (g_GuiSeams.IsDisplayAlive != nullptr && !g_GuiSeams.IsDisplayAlive(m_pDisplay)) return nullptr;
     return m_pDisplay;
 }
 
+// Without a live screen there is nothing to show or hide.
 void CQTEManager::ShowGUI() {
     void* pDisplay = GetDisplay();
     if (pDisplay == nullptr) return;

@@ -31,7 +31,7 @@ void CPlayerStats::Tick(float fDt) {
     m_fTickAccumulator -= m_fSamplingPeriod;
 
     CEntity* pPlayer = s_pfnPlayerSource != nullptr ? s_pfnPlayerSource() : nullptr;
-    if (pPlayer == nullptr) return;
+    if (pPlayer == nullptr) return;  // between levels there is no player
 
     // A condition whose component is missing leaves its list as it is.
     if (const CPlayerMovement* pMovement = pPlayer->GetComponent<CPlayerMovement>(CRntString("MOVEMENT"))) {
@@ -51,6 +51,7 @@ void CPlayerStats::Tick(float fDt) {
 void CPlayerStats::Sample(TSamples& samples, float& fSecond, bool bHolds) {
     const float c = bHolds ? 1.0f : 0.0f;
     fSecond += m_fSamplingPeriod;
+    // Out of memory a sample is lost, never the list.
     if (samples.IsEmpty() && samples.PushFront(0.0f) == nullptr) return;
     if (fSecond >= 1.0f) {
         // This tick starts the next second's sample.
@@ -129,7 +130,7 @@ float CPlayerStats::GetEventTime(int32_t iKind) const {
 bool CPlayerStats::GetEventTime(int32_t iKind, const CRntString& sKey, float& fTime) const {
     const TEventTimes* pTable = TableOf(iKind);
     const TEventTimes::SElement* pElement = pTable != nullptr ? pTable->Find(sKey) : nullptr;
-    if (pElement == nullptr) return false;
+    if (pElement == nullptr) return false;  // no such event yet
     fTime = pElement->m_value;
     return true;
 }

@@ -181,9 +181,9 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     EXPECT_NE(g_pScriptState, nullptr);
     // The game manager answers for the entities from now on.
     EXPECT_EQ(&IEntityRegistry::Get(), static_cast<IEntityRegistry*>(CGameManager::GetInstancePtr()));
-    ASSERT_NE(CFrameTimer::PeekInstance(), nullptr);
-    EXPECT_EQ(CFrameTimer::PeekInstance()->GetStartTick(), 5000u);
-    EXPECT_EQ(CFrameTimer::PeekInstance()->GetCurrentTick(), 5000u);
+    ASSERT_NE(CFrameTimer::GetInstancePtr(), nullptr);
+    EXPECT_EQ(CFrameTimer::GetInstancePtr()->GetStartTick(), 5000u);
+    EXPECT_EQ(CFrameTimer::GetInstancePtr()->GetCurrentTick(), 5000u);
     EXPECT_NE(GetMainWindow(), nullptr);
     EXPECT_EQ(WindowHooks.FrameHook, &RunFrame);
     // Input: the keyboard pad on the main window, whose tables the settings use.
@@ -354,7 +354,7 @@ TEST_F(GameInitTest, ShutDownLeavesNothingBehind) {
     EXPECT_EQ(base::res::CResManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(g_pScriptState, nullptr);
     EXPECT_FALSE(IEntityRegistry::IsInstalled());
-    EXPECT_EQ(CFrameTimer::PeekInstance(), nullptr);
+    EXPECT_EQ(CFrameTimer::GetInstancePtr(), nullptr);
     EXPECT_EQ(win32::GetWindowCount(), 0u);
     EXPECT_EQ(WindowHooks.FrameHook, nullptr);
     EXPECT_EQ(input::CInputManager::GetInstancePtr(), nullptr);

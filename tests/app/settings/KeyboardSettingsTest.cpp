@@ -8,6 +8,7 @@
 #include "SettingsFixture.h"
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/Settings.h"
+#include "base/log/Assert.h"
 
 namespace {
 
@@ -131,13 +132,15 @@ TEST_F(KeyboardSettingsTest, WithoutAConfigurationEveryButtonIsSavedUnbound) {
     EXPECT_EQ(text.find("=Spc"), std::string::npos);
 }
 
-TEST_F(KeyboardSettingsTest, WithoutTablesNothingIsReadOrWritten) {
+#if PROJECT_ASSERTS_ENABLED
+TEST_F(KeyboardSettingsTest, ReadingOrWritingWithoutTheKeyTablesIsAContractFault) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     SetKeyboardBindings(nullptr);
-    SaveKeyboardSettings();
+    EXPECT_DEATH(SaveKeyboardSettings(), "the input start installs the key tables");
+    EXPECT_DEATH(LoadKeyboardSettings(), "the input start installs the key tables");
     EXPECT_EQ(Get(GetKeyboardSettingsPath()), "<missing>");
-    Load("cross=a\n");
-    EXPECT_EQ(m_bindings.m_codes[1], 57u);
 }
+#endif
 
 TEST_F(KeyboardSettingsTest, AKeyListLongerThanItsBufferIsReadAsFarAsItFits) {
     // 40 unknown names of 10 characters fill the 256-byte list; a binding past them is not reached.

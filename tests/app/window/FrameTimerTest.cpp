@@ -105,7 +105,7 @@ TEST_F(FrameTimerTest, TimeSinceStart) {
     EXPECT_EQ(GetTimeSinceStart(), 1234u);
     CFrameTimer::DestroyInstance();
     EXPECT_EQ(GetTimeSinceStart(), 11234u);  // before start-up: the raw time
-    EXPECT_EQ(CFrameTimer::PeekInstance(), nullptr);
+    EXPECT_EQ(CFrameTimer::GetInstancePtr(), nullptr);
     CFrameTimer* pNew = CFrameTimer::GetInstance();
     EXPECT_EQ(pNew->GetGameTime(), 0.0f);  // created zeroed
     EXPECT_EQ(pNew->GetCurrentTick(), 0u);

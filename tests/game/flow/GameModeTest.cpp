@@ -107,13 +107,19 @@ TEST_F(GameModeTest, RegistrationRefusesDuplicateNamesAndRunsInitOnlyWhenAsked) 
     EXPECT_NE(AddTestMode(m_pManager, "INGAME", true), nullptr);
     EXPECT_NE(AddTestMode(m_pManager, "RECOVERY", false), nullptr);
     EXPECT_EQ(AddTestMode(m_pManager, "ingame", true), nullptr);  // letter case ignored
-    EXPECT_FALSE(m_pManager->AddGameMode(nullptr, true));
     EXPECT_EQ(CTestMode::s_Log, (Log{"Init:INGAME"}));
     EXPECT_EQ(m_pManager->GetGameModes().GetCount(), iBuilt);
     EXPECT_EQ(m_pManager->GetGameMode(CRntString("InGame")), m_pManager->GetGameMode(CRntString("INGAME")));
     EXPECT_EQ(m_pManager->GetGameMode(CRntString("INGAM")), nullptr);
     EXPECT_EQ(m_pManager->GetGameMode(CRntString("")), nullptr);
 }
+
+#if PROJECT_ASSERTS_ENABLED
+TEST_F(GameModeTest, RegisteringNoModeIsAContractFault) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(m_pManager->AddGameMode(nullptr, true), "assertion 'pMode != nullptr'");
+}
+#endif
 
 TEST_F(GameModeTest, ExitRunsBeforeEnterThenTheScriptHearsTheChange) {
     AddTestMode(m_pManager, "MAINMENU");

@@ -13,6 +13,7 @@
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
 #include "app/window/WindowLayer.h"
+#include "base/log/Assert.h"
 #include "game/core/script/ScriptState.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/win32/Clock.h"
@@ -100,12 +101,12 @@ TEST_F(VirtualKeyboard, SteamDialogAnswersAtOnce) {
     EXPECT_NE(WindowHooks.CharHook, nullptr);
 }
 
-TEST_F(VirtualKeyboard, NullCallbackChangesNothing) {
-    EXPECT_FALSE(m_pKeyboard->Request(nullptr, 5, 6, 7, 10));
-    EXPECT_EQ(m_pKeyboard->GetState(), CVirtualKeyboard::E_STATE_IDLE);
-    EXPECT_EQ(m_pKeyboard->GetRequestId0(), 0u);
-    EXPECT_EQ(WindowHooks.CharHook, nullptr);
+#if PROJECT_ASSERTS_ENABLED
+TEST_F(VirtualKeyboard, RequestWithoutCallbackIsAContractFault) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(m_pKeyboard->Request(nullptr, 5, 6, 7, 10), "assertion 'pCallback != nullptr'");
 }
+#endif
 
 TEST_F(VirtualKeyboard, KeyboardTypingWithLiveUpdatesAndAcceptance) {
     // Steam is not running: the keyboard takes the request.
