@@ -116,6 +116,7 @@ bool CLoadingScreen::RunFrame() {
     Guard device(windx9::GetResourceLock());
     Guard guard(m_lock);
 
+    // The loading thread may draw while the render system is being shut down.
     CRenderSystem* pSystem = CRenderSystem::GetInstancePtr();
     if (pSystem != nullptr) {
         pSystem->SetClearFlags(true, true);

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "app/window/ScreenSizes.h"
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"
 #include "base/res/ResManager.h"
@@ -163,27 +164,25 @@ bool CRenderSystem::StartDevice() {
 }
 
 void CRenderSystem::Init() {
-    // 1. Caches, the item registry, the render-resource factory with its kind loaders.
+    // Caches, the item registry, the render-resource factory with its kind loaders.
     qvapi::core::CreateImmediateConstantCache();
     windx9::InstallProgramConstantTables();
     qvapi::item::CGfxItemManager::GetInstance();
-    if (base::res::CResManager* pResources = base::res::CResManager::GetInstance()) {
-        pResources->SetFactory(base::res::E_RES_KIND_RENDER, &qvapi::res::CRenderRes::Create);
-        qvapi::res::InstallModelResourceLoader();
-        qvapi::res::InstallSkeletalAnimationResourceLoader();
-        qvapi::res::InstallCameraAnimationResourceLoader();
-        qvapi::res::InstallFontResourceLoader();
-        qvapi::res::InstallParticleSystemResourceLoader();
-    }
+    base::res::CResManager::GetInstance()->SetFactory(base::res::E_RES_KIND_RENDER, &qvapi::res::CRenderRes::Create);
+    qvapi::res::InstallModelResourceLoader();
+    qvapi::res::InstallSkeletalAnimationResourceLoader();
+    qvapi::res::InstallCameraAnimationResourceLoader();
+    qvapi::res::InstallFontResourceLoader();
+    qvapi::res::InstallParticleSystemResourceLoader();
     // The 2-D items and cameras read the sizes published here.
     qvapi::geom::SetOutputSizeSource(&OutputSizeFromScreenSizes);
     CRenderCamera::SetScreenAspectSource(&GetAreaAspectRatio);
 
-    // 2. The device.
+    // The device.
     m_bHasDevice = StartDevice();
     m_bInitialised = true;
 
-    // 3. The draw contexts on their state records.
+    // The draw contexts on their state records.
     // Pass kind 0 applies each mesh's material program.
     for (uint32_t i = 0; i < 2; ++i) {
         m_aContexts[i].pState = &m_aStateRecords[i];
@@ -192,16 +191,16 @@ void CRenderSystem::Init() {
     }
     if (!m_bHasDevice) return;
 
-    // 4. The built-in programs.
+    // The built-in programs.
     LoadBuiltinPrograms();
 
-    // 5. The full screen, depth 0 to 1.
+    // The full screen, depth 0 to 1.
     windx9::PushViewport(0, 0, windx9::GetScreenWidth(), windx9::GetScreenHeight(), 0.0f, 1.0f);
 
-    // 6. The loading-screen thread.
+    // The loading-screen thread.
     CLoadingScreen::Get().Start();
 
-    // 7, 8. The colour targets and the final-copy sprite.
+    // The colour targets and the final-copy sprite.
     CreateTargets();
     CreateFinalCopySprite();
 }
@@ -223,7 +222,7 @@ void CRenderSystem::DestroyTargets() {
 
 void CRenderSystem::CreateFinalCopySprite() {
     auto* pSprite = base::mem::New<qvapi::geom::CSprite>(base::mem::E_ALLOC_GRX);
-    if (pSprite == nullptr) return;
+    PROJECT_GUARD(pSprite != nullptr, "render");
     pSprite->OnCreated();
     qvapi::item::CGfxItemManager::GetInstance()->Register(pSprite);
     // An opaque copy: add, one, zero.
@@ -238,6 +237,7 @@ void CRenderSystem::CreateFinalCopySprite() {
 
 void CRenderSystem::Shutdown() {
     if (!m_bInitialised) return;
+    // Shut-down: the item manager may already be gone.
     qvapi::item::CGfxItemManager* pItems = qvapi::item::CGfxItemManager::GetInstancePtr();
     if (m_pFinalCopySprite != nullptr && pItems != nullptr) pItems->Destroy(m_pFinalCopySprite);
     m_pFinalCopySprite = nullptr;
@@ -265,6 +265,7 @@ bool CRenderSystem::Resize(uint32_t uWidth, uint32_t uHeight, bool bFullScreen) 
     // The reset first: one that fails leaves sizes, targets and the watch as they were.
     if (!m_bHasDevice || !windx9::ChangeDisplayMode(uWidth, uHeight, bFullScreen)) return false;
     PublishScreenSizes(uWidth, uHeight);
+    // The pool exists once a chain drew.
     if (CFilterTextureManager* pPool = CFilterTextureManager::GetInstancePtr()) pPool->DestroyAll();
     DestroyTargets();
     CreateTargets();
@@ -296,14 +297,19 @@ void CRenderSystem::OnResized() {
 void CRenderSystem::ClearFrameTargets() {
     MarkStep("FULLCREEN_CLEARPASS");
     const SRenderViewport screen{0, 0, windx9::GetScreenWidth(), windx9::GetScreenHeight(), 0.0f, 1.0f};
-    SetClearFlags(true, true);
+    // The final copy lays an opaque quad over the whole back buffer: when it can draw,
+    // a colour clear of the back buffer would only be overwritten.
+    SetClearFlags(!CanCopyToBackBuffer(), true);
     SetClearColor(0.0f, 0.0f, 0.0f);
     SetClearDepth(1.0f);
     BeginPass(screen);
     Clear();
     EndPass();
+    // No main target without a device, no surface when the driver refused it.
     CFilterTexture* pPrevious = GetPreviousTarget();
     if (pPrevious == nullptr || pPrevious->GetRenderTarget() == nullptr) return;
+    // A target that draws with the default depth surface had its depth cleared just now.
+    SetClearFlags(true, !windx9::UsesDefaultDepth(pPrevious->GetRenderTarget()));
     PushRenderTarget(pPrevious->GetRenderTarget());
     BeginPass(screen);
     Clear();
@@ -311,7 +317,14 @@ void CRenderSystem::ClearFrameTargets() {
     PopRenderTarget();
 }
 
+bool CRenderSystem::CanCopyToBackBuffer() const {
+    static const base::global::CStrId s_hudProgram(qvapi::draw::kHudProgramName);
+    return m_pFinalCopySprite != nullptr &&
+           qvapi::core::CProgramManager::GetInstance()->FindProgram(s_hudProgram) != nullptr;
+}
+
 void CRenderSystem::CopyToBackBuffer() {
+    // No sprite without a device (or when memory was exhausted at start-up).
     qvapi::geom::CSprite* pSprite = m_pFinalCopySprite;
     if (pSprite == nullptr) return;
     base::math::CMatrix4x4 scale;
@@ -362,6 +375,7 @@ void CRenderSystem::EndFrame() {
 
 void CRenderSystem::CollectReleasedGfxItems() {
     std::lock_guard<std::recursive_mutex> guard(windx9::GetResourceLock());
+    // Also called in shut-down, when the item manager may already be gone.
     if (qvapi::item::CGfxItemManager* pItems = qvapi::item::CGfxItemManager::GetInstancePtr()) pItems->Flush();
     windx9::ForgetBufferBindings();
     windx9::ForgetProgramBindings();
@@ -511,7 +525,6 @@ void CRenderSystem::AdvanceTarget() {
 void CRenderSystem::LoadBuiltinPrograms() {
     base::res::CResManager* pResources = base::res::CResManager::GetInstance();
     qvapi::core::CProgramManager* pPrograms = qvapi::core::CProgramManager::GetInstance();
-    if (pResources == nullptr || pPrograms == nullptr) return;
     for (uint32_t uIndex : kBuiltinLoadOrder) {
         if (m_apBuiltinPrograms[uIndex] != nullptr) continue;
         const char* szName = kBuiltinProgramNames[uIndex];
@@ -528,6 +541,7 @@ void CRenderSystem::LoadBuiltinPrograms() {
 }
 
 void CRenderSystem::ReleaseBuiltinPrograms() {
+    // Shut-down: either manager may already be gone.
     base::res::CResManager* pResources = base::res::CResManager::GetInstancePtr();
     qvapi::core::CProgramManager* pPrograms = qvapi::core::CProgramManager::GetInstancePtr();
     for (uint32_t i = 0; i < kBuiltinProgramCount; ++i) {
@@ -563,7 +577,7 @@ void CRenderSystem::PruneDebugLists() {
 }
 
 void CRenderSystem::SetRenderParam(const char* szName, float fValue) {
-    if (szName == nullptr) return;
+    PROJECT_ASSERT(szName != nullptr);
     if (auto* pElement = m_params.FindByName(szName)) {
         pElement->GetValue() = fValue;
         return;
@@ -572,9 +586,9 @@ void CRenderSystem::SetRenderParam(const char* szName, float fValue) {
 }
 
 bool CRenderSystem::GetRenderParam(const char* szName, float& fValue) const {
-    if (szName == nullptr) return false;
+    PROJECT_ASSERT(szName != nullptr);
     const auto* pElement = m_params.FindByName(szName);
-    if (pElement == nullptr) return false;
+    if (pElement == nullptr) return false;  // never set
     fValue = pElement->GetValue();
     return true;
 }

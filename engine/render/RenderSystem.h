@@ -177,6 +177,8 @@ public:
     void EndFrame();
     // The previous colour target onto the back buffer through the final-copy sprite.
     void CopyToBackBuffer();
+    // True when the final copy can draw (its sprite and the HUD program are there).
+    bool CanCopyToBackBuffer() const;
     // Released graphics items destroyed, caches reset, queued buffers freed.
     void CollectReleasedGfxItems();
     void FlushReleasedBuffers();

@@ -1,9 +1,11 @@
 // The render system's static forwarders: the engine never holds the render
-// system; it calls these, which fetch the instance and forward to it.
+// system; it calls these, which fetch the instance (made on first use) and
+// forward to it.
 #include <cmath>
 #include <limits>
 
 #include "app/window/ScreenSizes.h"
+#include "base/log/Assert.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "graphics/camera/Camera.h"
@@ -23,63 +25,41 @@ int32_t ToScreenInt(float f) {
 
 }  // namespace
 
-void CRenderSystem::Startup() {
-    if (CRenderSystem* p = GetInstance()) p->Init();
-}
+void CRenderSystem::Startup() { GetInstance()->Init(); }
 
-void CRenderSystem::BeginFrame() {
-    if (CRenderSystem* p = GetInstance()) p->ClearFrameTargets();
-}
+void CRenderSystem::BeginFrame() { GetInstance()->ClearFrameTargets(); }
 
 void CRenderSystem::PresentFrame() {
     CRenderSystem* p = GetInstance();
-    if (p == nullptr) return;
     p->CopyToBackBuffer();
     p->EndFrame();
 }
 
-void CRenderSystem::ReleaseStep() {
-    if (CRenderSystem* p = GetInstance()) p->CollectReleasedGfxItems();
-}
+void CRenderSystem::ReleaseStep() { GetInstance()->CollectReleasedGfxItems(); }
 
 bool CRenderSystem::ChangeResolution(uint32_t uWidth, uint32_t uHeight, bool bFullScreen) {
-    CRenderSystem* p = GetInstance();
-    return p != nullptr && p->Resize(uWidth, uHeight, bFullScreen);
+    return GetInstance()->Resize(uWidth, uHeight, bFullScreen);
 }
 
-void CRenderSystem::SetTimeScale(float fScale) {
-    if (CRenderSystem* p = GetInstance()) p->m_fTimeScale = fScale;
-}
+void CRenderSystem::SetTimeScale(float fScale) { GetInstance()->m_fTimeScale = fScale; }
 
-float CRenderSystem::GetTimeScale() {
-    CRenderSystem* p = GetInstance();
-    return p != nullptr ? p->m_fTimeScale : 1.0f;
-}
+float CRenderSystem::GetTimeScale() { return GetInstance()->m_fTimeScale; }
 
-void CRenderSystem::SetCinematic(bool bOn) {
-    if (CRenderSystem* p = GetInstance()) p->m_bCinematic = bOn;
-}
+void CRenderSystem::SetCinematic(bool bOn) { GetInstance()->m_bCinematic = bOn; }
 
-bool CRenderSystem::IsCinematic() {
-    CRenderSystem* p = GetInstance();
-    return p != nullptr && p->m_bCinematic;
-}
+bool CRenderSystem::IsCinematic() { return GetInstance()->m_bCinematic; }
 
-void CRenderSystem::SetCullingEnabled(bool bOn) {
-    if (CRenderSystem* p = GetInstance()) p->m_bCulling = bOn;
-}
+void CRenderSystem::SetCullingEnabled(bool bOn) { GetInstance()->m_bCulling = bOn; }
 
-bool CRenderSystem::IsCullingEnabled() {
-    CRenderSystem* p = GetInstance();
-    return p != nullptr && p->m_bCulling;
-}
+bool CRenderSystem::IsCullingEnabled() { return GetInstance()->m_bCulling; }
 
 bool CRenderSystem::Project(IRenderItem* pCameraItem, const SRenderViewport& viewport,
                             const base::math::CVector3D& point, int32_t& iX, int32_t& iY) {
-    if (GetInstance() == nullptr || pCameraItem == nullptr || viewport.uHeight == 0) return false;
+    // A scene camera may have no render item, the item no camera interface, the
+    // camera no gfx camera yet: no point then.
+    if (pCameraItem == nullptr || viewport.uHeight == 0) return false;
     auto* pRenderCamera = static_cast<CRenderCamera*>(pCameraItem->GetInterface("CRenderCamera"));
-    if (pRenderCamera == nullptr) return false;
-    qvapi::camera::CCamera* pCamera = pRenderCamera->GetGfxCamera();
+    qvapi::camera::CCamera* pCamera = pRenderCamera != nullptr ? pRenderCamera->GetGfxCamera() : nullptr;
     if (pCamera == nullptr) return false;
 
     const float fWidth = static_cast<float>(viewport.uWidth);
@@ -107,26 +87,20 @@ bool CRenderSystem::Project(IRenderItem* pCameraItem, const SRenderViewport& vie
     return true;
 }
 
-void CRenderSystem::ClearLevelLists() {
-    if (CRenderSystem* p = GetInstance()) p->ClearDebugLists();
-}
+void CRenderSystem::ClearLevelLists() { GetInstance()->ClearDebugLists(); }
 
-void CRenderSystem::SetParam(const char* szName, float fValue) {
-    if (CRenderSystem* p = GetInstance()) p->SetRenderParam(szName, fValue);
-}
+void CRenderSystem::SetParam(const char* szName, float fValue) { GetInstance()->SetRenderParam(szName, fValue); }
 
 bool CRenderSystem::GetCompositeLights(float& fValue) {
-    CRenderSystem* p = GetInstance();
-    return p != nullptr && p->GetRenderParam("CompositeLights", fValue);
+    return GetInstance()->GetRenderParam("CompositeLights", fValue);
 }
 
 bool CRenderSystem::GetVersion(uint32_t* pBuild, char* pLetter, uint32_t* pMinor, uint32_t* pMajor) {
-    CRenderSystem* p = GetInstance();
-    return p != nullptr && p->GetEngineVersion(pLetter, pMajor, pMinor, pBuild);
+    return GetInstance()->GetEngineVersion(pLetter, pMajor, pMinor, pBuild);
 }
 
 uint32_t CRenderSystem::EnumerateDisplayModes(SDisplaySize* pModes, uint32_t uMax) {
-    if (GetInstance() == nullptr || pModes == nullptr) return 0;
+    PROJECT_ASSERT(pModes != nullptr);
     // The device lists up to kDisplayModeListMax modes; the table keeps the first uMax.
     qvapi::windx9::SDisplayModeSize aModes[qvapi::windx9::kDisplayModeListMax];
     uint32_t uCount = CountDisplayModes(aModes);
@@ -136,9 +110,6 @@ uint32_t CRenderSystem::EnumerateDisplayModes(SDisplaySize* pModes, uint32_t uMa
     return uCount;
 }
 
-int32_t CRenderSystem::GetDefaultDisplayModeIndex() {
-    if (GetInstance() == nullptr) return -1;
-    return GetDefaultDisplayMode();
-}
+int32_t CRenderSystem::GetDefaultDisplayModeIndex() { return GetDefaultDisplayMode(); }
 
 }  // namespace engine::render

@@ -172,6 +172,8 @@ void FreeRenderTarget(TRenderTargetInfo* pHandle) {
     g_RenderTargets.Free(pHandle);
 }
 
+bool UsesDefaultDepth(const TRenderTargetInfo* pHandle) { return pHandle != nullptr && !NeedsOwnDepth(pHandle); }
+
 void BindRenderTarget(TRenderTargetInfo* pHandle) {
     if (pHandle == g_pCurrentRenderTarget) return;
     IDirect3DDevice9* pDevice = GetDevice();

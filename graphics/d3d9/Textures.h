@@ -60,6 +60,8 @@ void AllocRenderTarget(uint32_t uWidth, uint32_t uHeight, uint32_t uFormat, TRen
 void FreeRenderTarget(TRenderTargetInfo* pHandle);
 // Binds a render target, or the back buffer for null.
 void BindRenderTarget(TRenderTargetInfo* pHandle);
+// True when the target draws with the default depth surface (it is no larger than the back buffer).
+bool UsesDefaultDepth(const TRenderTargetInfo* pHandle);
 // A texture from its levels' bytes (consecutive, one size per level); null on failure.
 void AllocTexture(uint32_t uWidth, uint32_t uHeight, uint32_t uLevels, uint32_t uFormatCode, const void* pData,
                   const uint32_t* pLevelSizes, TTextureInfo** ppHandle);

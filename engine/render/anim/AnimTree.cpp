@@ -27,7 +27,7 @@ typename CAnimTree<TPose>::TNode* CAnimTree<TPose>::FindNode(const CStrId& name)
 template <class TPose>
 bool CAnimTree<TPose>::SetRoot(const CStrId& name) {
     TNode* pNode = FindNode(name);
-    if (pNode == nullptr) return false;
+    if (pNode == nullptr) return false;  // no such node
     m_pRoot = pNode;
     return true;
 }
@@ -48,7 +48,7 @@ bool CAnimTree<TPose>::Connect(const CStrId& child, const CStrId& parent) {
 template <class TPose>
 bool CAnimTree<TPose>::Disconnect(const CStrId& name) {
     TNode* pNode = FindNode(name);
-    if (pNode == nullptr || pNode->GetParent() == nullptr) return false;
+    if (pNode == nullptr || pNode->GetParent() == nullptr) return false;  // no such node, or not connected
     const bool bRemoved = pNode->GetParent()->RemoveChild(pNode);
     pNode->SetParent(nullptr);
     return bRemoved;

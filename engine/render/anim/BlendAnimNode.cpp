@@ -1,5 +1,6 @@
 // The cross-fade node, for skeletal poses.
 #include "engine/render/anim/BlendAnimNode.h"
+#include "base/log/Assert.h"
 
 #include "base/math/Matrix4x4.h"
 #include "engine/render/anim/AnimValueNames.h"
@@ -51,7 +52,8 @@ bool CBlendAnimNode<TPose>::GetFloat(const CStrId& name, float& fOut) {
 
 template <class TPose>
 bool CBlendAnimNode<TPose>::SetFloat(const CStrId& name, const float* pValue) {
-    if (name != BlendFactorName() || pValue == nullptr) return false;
+    PROJECT_ASSERT(pValue != nullptr);
+    if (name != BlendFactorName()) return false;
     m_fFactor = *pValue;
     return true;
 }

@@ -1,5 +1,6 @@
 // The animation leaf, for skeletal poses.
 #include "engine/render/anim/SkeletalAnimationAnimNode.h"
+#include "base/log/Assert.h"
 
 #include <cmath>
 
@@ -21,7 +22,7 @@ void CSkeletalAnimationAnimNode<TPose>::Update(float fDeltaTime) {
 
 template <class TPose>
 void CSkeletalAnimationAnimNode<TPose>::Evaluate(TPose& out) {
-    if (m_pAnimation == nullptr) return;
+    if (m_pAnimation == nullptr) return;  // no animation set: the pose stays
     if (m_bSampling && std::fabs(m_fFrame - m_fLastSampledFrame) > m_fFrameEpsilon) {
         m_pAnimation->EvaluateAll(m_fFrame);
         m_fLastSampledFrame = m_fFrame;
@@ -38,7 +39,8 @@ void CSkeletalAnimationAnimNode<TPose>::Evaluate(TPose& out) {
 
 template <class TPose>
 bool CSkeletalAnimationAnimNode<TPose>::GetObject(const CStrId& name, void* pDestination) {
-    if (name != AnimName() || pDestination == nullptr) return false;
+    PROJECT_ASSERT(pDestination != nullptr);
+    if (name != AnimName()) return false;
     *static_cast<CSkeletalAnimation**>(pDestination) = m_pAnimation;
     return true;
 }
@@ -75,7 +77,7 @@ bool CSkeletalAnimationAnimNode<TPose>::SetObject(const CStrId& name, const void
 
 template <class TPose>
 bool CSkeletalAnimationAnimNode<TPose>::SetFloat(const CStrId& name, const float* pValue) {
-    if (pValue == nullptr) return false;
+    PROJECT_ASSERT(pValue != nullptr);
     if (name == FrameName()) {
         if (m_pAnimation != nullptr) m_fFrame = m_pAnimation->WrapTime(*pValue);
     } else if (name == FrameStepName()) {
@@ -90,7 +92,8 @@ bool CSkeletalAnimationAnimNode<TPose>::SetFloat(const CStrId& name, const float
 
 template <class TPose>
 bool CSkeletalAnimationAnimNode<TPose>::SetBool(const CStrId& name, const bool* pValue) {
-    if (name != SamplingName() || pValue == nullptr) return false;
+    PROJECT_ASSERT(pValue != nullptr);
+    if (name != SamplingName()) return false;
     m_bSampling = *pValue;
     return true;
 }

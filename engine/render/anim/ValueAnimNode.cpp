@@ -1,5 +1,6 @@
 // The stored-pose node, for skeletal poses.
 #include "engine/render/anim/ValueAnimNode.h"
+#include "base/log/Assert.h"
 
 #include "base/math/Matrix4x4.h"
 #include "engine/render/anim/AnimValueNames.h"
@@ -36,14 +37,16 @@ void CValueAnimNode<TPose>::Evaluate(TPose& out) {
 
 template <class TPose>
 bool CValueAnimNode<TPose>::GetObject(const CStrId& name, void* pDestination) {
-    if (name != ValueName() || pDestination == nullptr) return false;
+    PROJECT_ASSERT(pDestination != nullptr);
+    if (name != ValueName()) return false;
     static_cast<TPose*>(pDestination)->Assign(m_pose);
     return true;
 }
 
 template <class TPose>
 bool CValueAnimNode<TPose>::SetObject(const CStrId& name, const void* pValue) {
-    if (name != ValueName() || pValue == nullptr) return false;
+    PROJECT_ASSERT(pValue != nullptr);
+    if (name != ValueName()) return false;
     m_pose.Assign(*static_cast<const TPose*>(pValue));
     return true;
 }

@@ -1,5 +1,6 @@
 // Clips, sampling and camera driving of CRenderAnimationCamera.
 #include "engine/render/camera/RenderAnimationCamera.h"
+#include "base/log/Assert.h"
 
 #include <cstring>
 
@@ -66,9 +67,9 @@ void CRenderAnimationCamera::LoadResource(base::res::CRes* pResource) {
 }
 
 CCameraAnimation* CRenderAnimationCamera::Sample(unsigned uClip, float fTime) {
-    if (uClip >= m_uClipCount) return nullptr;
+    if (uClip >= m_uClipCount) return nullptr;  // no such clip
     CCameraAnimation* pAnimation = m_clips[uClip]->pAnimation;
-    if (pAnimation == nullptr) return nullptr;
+    if (pAnimation == nullptr) return nullptr;  // a clip whose animation did not load
     pAnimation->Update(QuantizeFrame(GetFrameRate(), fTime));
     return pAnimation;
 }
@@ -77,7 +78,7 @@ void CRenderAnimationCamera::Animate(float fTime, bool bAdvanceModels) {
     CRenderAnimation::Animate(fTime, bAdvanceModels);
     if (m_pCamera == nullptr || !m_pCamera->IsRigMode()) return;
     const CCameraAnimation* pAnimation = Sample(m_uCurrentClip, fTime);
-    if (pAnimation == nullptr) return;
+    if (pAnimation == nullptr) return;  // nothing to sample
     m_pCamera->SetRigEyeOffset(pAnimation->GetPosition());
     m_pCamera->SetRigTargetOffset(pAnimation->GetAimPoint());
     m_pCamera->SetRigRoll(pAnimation->GetRoll());
@@ -87,7 +88,7 @@ void CRenderAnimationCamera::Animate(float fTime, bool bAdvanceModels) {
 void CRenderAnimationCamera::GetSample(unsigned uClip, float fTime, CVector3D& vEye, CVector3D& vTarget, float& fRoll,
                                        float& fFov) {
     const CCameraAnimation* pAnimation = Sample(uClip, fTime);
-    if (pAnimation == nullptr) return;
+    if (pAnimation == nullptr) return;  // nothing to sample: the outputs stay
     vEye = pAnimation->GetPosition();
     vTarget = pAnimation->GetAimPoint();
     fRoll = pAnimation->GetRoll();
@@ -100,7 +101,7 @@ void CRenderAnimationCamera::SetCamera(IRenderItem* pItem) {
 }
 
 int CRenderAnimationCamera::FindClip(const char* pName) {
-    if (pName == nullptr) return -1;
+    PROJECT_ASSERT(pName != nullptr);
     const size_t uLength = std::strlen(pName);
     for (unsigned i = 0; i < m_uClipCount; ++i) {
         const base::global::CStrId& name = m_clips[i]->name;

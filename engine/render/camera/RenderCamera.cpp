@@ -1,5 +1,6 @@
 // Free and rig placement, basis, graphics camera and frustum tests of CRenderCamera.
 #include "engine/render/camera/RenderCamera.h"
+#include "base/log/Assert.h"
 
 #include <cmath>
 
@@ -43,13 +44,13 @@ qvapi::item::IGfxItem* CRenderCamera::GetGfxItem() { return nullptr; }
 void CRenderCamera::Refresh() {
     ReleaseGfxItem();
     m_pGfxCamera = base::mem::New<qvapi::camera::CCamera>(base::mem::E_ALLOC_GRX, GetScreenAspect());
-    if (m_pGfxCamera == nullptr) return;
+    PROJECT_GUARD(m_pGfxCamera != nullptr, "render");
     m_pGfxCamera->OnCreated();
     qvapi::item::CGfxItemManager::GetInstance()->Register(m_pGfxCamera);
 }
 
 void CRenderCamera::ReleaseGfxItem() {
-    if (m_pGfxCamera == nullptr) return;
+    if (m_pGfxCamera == nullptr) return;  // none made, or released already
     qvapi::item::CGfxItemManager::GetInstance()->Destroy(m_pGfxCamera);
     m_pGfxCamera = nullptr;
 }
@@ -176,7 +177,7 @@ void CRenderCamera::Update(float) {
     m_projection.fAspect = fAspect;
     m_projection.fNear = m_fNear;
     m_projection.fFar = m_fFar;
-    if (m_pGfxCamera == nullptr) return;
+    if (m_pGfxCamera == nullptr) return;  // not refreshed yet: the values wait in the item
     m_pGfxCamera->m_position = m_vPosition;
     m_pGfxCamera->m_view.SetLookAt(m_lookAt.vEye, m_lookAt.vTarget, m_lookAt.vUp);
     qvapi::camera::TPerspectiveParams params;
@@ -274,7 +275,7 @@ float CRenderCamera::GetPlaneDistance(const CVector3D& vPoint, int iPlane) {
 }
 
 CVector3D CRenderCamera::ProjectPoint(const CVector3D& vPoint) {
-    if (m_pGfxCamera == nullptr) return vPoint;
+    if (m_pGfxCamera == nullptr) return vPoint;  // not refreshed yet
     // As the renderer draws it: the view with the aspect scale, then the
     // projection with the depth fix-up of a perspective camera, so the answer
     // is the point's place in clip space (x and y in -1 .. 1 inside the view).

@@ -16,7 +16,7 @@ CParticleAttributeFollowCurveTranslateModifier::CParticleAttributeFollowCurveTra
 
 bool CParticleAttributeFollowCurveTranslateModifier::Apply(uint32_t uSlot) {
     qvapi::particle::CParticleSet* pSet = m_pTarget->GetSet();
-    if (pSet == nullptr || m_pCurve == nullptr) return true;
+    if (pSet == nullptr || m_pCurve == nullptr) return true;  // no set or no curve yet: nothing to move
     const float t = (pSet->GetClock() - pSet->BirthTime().Get(uSlot)) / pSet->Lifetime().Get(uSlot);
     if (!std::isfinite(t)) return true;
     const CVector3D p = m_pCurve->EvaluatePosition(t);

@@ -1,5 +1,6 @@
 // The particle-system factory.
 #include "engine/render/effects/ParticleSystemFactory.h"
+#include "base/log/Assert.h"
 
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
@@ -13,17 +14,15 @@ using qvapi::particle::CParticleSystem;
 
 CParticleSystem* CreateParticleSystem(qvapi::item::CGfxItemManager* pManager, base::res::CRes* pDescriptor) {
     auto* pSystem = base::mem::New<CParticleSystem>(base::mem::E_ALLOC_GRX);
-    if (pSystem == nullptr) return nullptr;
+    PROJECT_GUARD(pSystem != nullptr, "render", nullptr);
     pSystem->OnCreated();
     if (pManager != nullptr) pManager->Register(pSystem);
-    if (pDescriptor == nullptr) return pSystem;
+    if (pDescriptor == nullptr) return pSystem;  // an empty one was asked for
     const base::global::CStrId name = pDescriptor->GetName();
     if (name.IsEmpty()) return pSystem;
     base::res::CResManager* pResources = base::res::CResManager::GetInstance();
-    base::res::CRes* pRes = pResources != nullptr
-                                ? pResources->LoadResource(name, base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_GRX)
-                                : nullptr;
-    if (pRes == nullptr) return pSystem;
+    base::res::CRes* pRes = pResources->LoadResource(name, base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_GRX);
+    PROJECT_GUARD(pRes != nullptr, "render", pSystem);
     auto* pRender = dynamic_cast<qvapi::res::CRenderRes*>(pRes->Query(base::res::E_RES_KIND_RENDER));
     if (pRender == nullptr || pRender->GetRecord() == nullptr) {
         // The data cannot be had: no system, and the reference goes back.

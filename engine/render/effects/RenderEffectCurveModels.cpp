@@ -30,7 +30,7 @@ void CRenderEffectCurveModels::ReleaseGfxItem() {
 }
 
 void CRenderEffectCurveModels::LoadResource(base::res::CRes* pResource) {
-    if (pResource == nullptr) return;
+    if (pResource == nullptr) return;  // nothing to load
     if (m_pModel != nullptr) qvapi::item::CGfxItemManager::GetInstance()->Destroy(m_pModel);
     m_pModel = CreateModelGfxItem(pResource);
     if (m_pModel != nullptr) m_pModel->SetMeshCulling(0);
@@ -76,7 +76,7 @@ void CRenderEffectCurveModels::Subdivide(const CVector3D& a, float ta, const CVe
 }
 
 void CRenderEffectCurveModels::AddLink(const CVector3D& p, const CVector3D& d) {
-    if (m_uLinkCount >= m_uMaxLinks || m_pModel == nullptr) return;
+    if (m_uLinkCount >= m_uMaxLinks || m_pModel == nullptr) return;  // full, or no model to lay links in
     CMatrix4x4 link;
     link.Compose(p, base::math::DirectionToEulerAngles(d), CVector3D(1.0f, 1.0f, 1.0f));
     if (m_uLinkCount == 0) {
@@ -108,7 +108,7 @@ void CRenderEffectCurveModels::SetControlPoint(uint32_t uIndex, const CMatrix4x4
 
 void CRenderEffectCurveModels::SetMaterialColour(const base::global::CStrId& name,
                                                  const engine::spatial::CColor& colour) {
-    if (m_pModel == nullptr) return;
+    if (m_pModel == nullptr) return;  // not loaded, or its load failed
     static const base::global::CStrId s_colour("Constant0Color");
     uint32_t uIndex = 0;
     if (!m_pModel->FindMaterialIndex(name, uIndex)) return;
@@ -117,7 +117,7 @@ void CRenderEffectCurveModels::SetMaterialColour(const base::global::CStrId& nam
 }
 
 void CRenderEffectCurveModels::ClearLinks() {
-    if (m_pModel == nullptr) return;
+    if (m_pModel == nullptr) return;  // not loaded, or its load failed
     m_pModel->m_matrices.Resize(1);
     m_pModel->m_previousMatrices.Resize(1);
 }

@@ -23,17 +23,17 @@ qvapi::item::IGfxItem* CRenderEffectCurveParticles::GetGfxItem() { return m_pSys
 void CRenderEffectCurveParticles::Refresh() {}
 
 void CRenderEffectCurveParticles::ReleaseGfxItem() {
-    if (m_pSystem == nullptr) return;
+    if (m_pSystem == nullptr) return;  // not loaded, or its load failed
     qvapi::item::CGfxItemManager::GetInstance()->Destroy(m_pSystem);
     m_pSystem = nullptr;
 }
 
 void CRenderEffectCurveParticles::LoadResource(base::res::CRes* pResource) {
-    if (pResource == nullptr) return;
+    if (pResource == nullptr) return;  // nothing to load
     // A system already made goes to the manager rather than being lost.
     ReleaseGfxItem();
     m_pSystem = CreateParticleSystem(qvapi::item::CGfxItemManager::GetInstance(), pResource);
-    if (m_pSystem == nullptr) return;
+    if (m_pSystem == nullptr) return;  // not loaded, or its load failed
     for (uint32_t i = 0; i < m_pSystem->GetSetCount(); ++i) {
         qvapi::particle::CParticleSet* pSet = m_pSystem->GetSet(i);
         if (pSet == nullptr) continue;

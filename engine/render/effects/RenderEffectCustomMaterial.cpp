@@ -18,7 +18,7 @@ constexpr const char* kCustomMaterialInterface = "CCustomMaterial";
 
 // The model of a render model item, or null.
 const qvapi::geom::CModel* ModelOf(IRenderItem* pRenderItem) {
-    if (pRenderItem == nullptr) return nullptr;
+    if (pRenderItem == nullptr) return nullptr;  // no item covered
     auto* pModel = static_cast<CRenderModel*>(pRenderItem->GetInterface("CRenderModel"));
     return pModel != nullptr ? pModel->GetGfxModel() : nullptr;
 }
@@ -41,7 +41,7 @@ void CRenderEffectCustomMaterial::Refresh() {}
 void CRenderEffectCustomMaterial::ReleaseGfxItem() {
     // The source mesh gets its own colour back before the model is handed on.
     m_customMaterial.SetMaterial(nullptr);
-    if (m_pModel == nullptr) return;
+    if (m_pModel == nullptr) return;  // not loaded, or its load failed
     qvapi::item::CGfxItemManager::GetInstance()->Destroy(m_pModel);
     m_pModel = nullptr;
 }
@@ -57,7 +57,7 @@ void CRenderEffectCustomMaterial::LoadResource(base::res::CRes* pResource) {
     m_pModel = CreateModelGfxItem(pResource);
     if (m_pModel == nullptr || m_pModel->GetDrawEntryCount() == 0) return;
     const qvapi::geom::TDrawEntry* pEntry = m_pModel->GetDrawEntry(0);
-    if (pEntry == nullptr) return;
+    if (pEntry == nullptr) return;  // a model without draw entries has no material to lend
     m_customMaterial.SetMaterial(pEntry->pMaterial);
     // The source mesh draws with the record from now on.
     m_customMaterial.UseRecord();

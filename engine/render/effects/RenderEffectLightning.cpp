@@ -105,7 +105,7 @@ qvapi::item::IGfxItem* CRenderEffectLightning::GetGfxItem() { return m_pSystem; 
 void CRenderEffectLightning::Refresh() {}
 
 void CRenderEffectLightning::ReleaseGfxItem() {
-    if (m_pSystem == nullptr) return;
+    if (m_pSystem == nullptr) return;  // not loaded, or its load failed
     qvapi::item::CGfxItemManager::GetInstance()->Destroy(m_pSystem);
     m_pSystem = nullptr;
 }
@@ -114,19 +114,19 @@ void CRenderEffectLightning::LoadResource(base::res::CRes* pResource) {
     static const base::global::CStrId s_amplitude("Amplitude");
     static const base::global::CStrId s_minParticleLength("MinParticleLength");
 
-    if (pResource == nullptr) return;
+    if (pResource == nullptr) return;  // nothing to load
     // A second load replaces the system; the points follow the new set.
     ReleaseGfxItem();
     m_points.clear();
     m_iSegmentCount = 0;
     m_pSystem = CreateParticleSystem(qvapi::item::CGfxItemManager::GetInstance(), pResource);
-    if (m_pSystem == nullptr) return;
+    if (m_pSystem == nullptr) return;  // not loaded, or its load failed
     m_pSystem->m_bEmitting = 0;
     if (const float* p = m_pSystem->FindProperty(s_amplitude)) m_fAmplitude = p[0];
     if (const float* p = m_pSystem->FindProperty(s_minParticleLength)) m_fMinParticleLength = p[0];
 
     qvapi::particle::CParticleSet* pSet = m_pSystem->GetSet(0);
-    if (pSet == nullptr) return;
+    if (pSet == nullptr) return;  // a system without a set: no bolt
     const uint32_t uCapacity = pSet->GetCapacity();
     uint32_t uCount = uCapacity;
     pSet->Spawn(uCount, nullptr);

@@ -51,7 +51,7 @@ qvapi::item::IGfxItem* CRenderEffectParticleSystem::GetGfxItem() { return m_pSys
 void CRenderEffectParticleSystem::Refresh() {}
 
 void CRenderEffectParticleSystem::ReleaseGfxItem() {
-    if (m_pSystem == nullptr) return;
+    if (m_pSystem == nullptr) return;  // not loaded, or its load failed
     qvapi::item::CGfxItemManager::GetInstance()->Destroy(m_pSystem);
     m_pSystem = nullptr;
 }
@@ -64,11 +64,11 @@ void CRenderEffectParticleSystem::Update(float /*dt*/) {
 }
 
 void CRenderEffectParticleSystem::LoadResource(base::res::CRes* pResource) {
-    if (pResource == nullptr) return;
+    if (pResource == nullptr) return;  // nothing to load
     // A second load replaces the system; the old one goes to the manager.
     ReleaseGfxItem();
     m_pSystem = CreateParticleSystem(qvapi::item::CGfxItemManager::GetInstance(), pResource);
-    if (m_pSystem == nullptr) return;
+    if (m_pSystem == nullptr) return;  // not loaded, or its load failed
     m_bTransformDirty = true;
     ReadParameters();
 }

@@ -15,7 +15,7 @@ void CRenderEffectRagdoll::Update(float /*dt*/) {}
 
 void CRenderEffectRagdoll::LoadResource(base::res::CRes* pResource) {
     CRenderEffectParticleSystem::LoadResource(pResource);
-    if (m_pSystem == nullptr) return;
+    if (m_pSystem == nullptr) return;  // not loaded, or its load failed
     // Without a first emitter the template stays as it was (zeros on a first load).
     if (const qvapi::particle::CParticleEmitter* pEmitter = m_pSystem->GetEmitter(0)) {
         const qvapi::particle::SParticleEmitterDefinition& d = pEmitter->GetDefinition();
@@ -31,7 +31,7 @@ void CRenderEffectRagdoll::LoadResource(base::res::CRes* pResource) {
 }
 
 uint32_t CRenderEffectRagdoll::AddBodyEmitter(const SRagdollBody& body) {
-    if (m_pSystem == nullptr) return 0;
+    if (m_pSystem == nullptr) return 0;  // not loaded, or its load failed
     float fVolume = 0.0f;
     switch (body.iShape) {
         case E_RAGDOLL_BODY_SPHERE: fVolume = kSphereVolume; break;
@@ -67,7 +67,7 @@ void CRenderEffectRagdoll::RemoveEmitters() {
 }
 
 void CRenderEffectRagdoll::SetEmitterMatrix(uint32_t uIndex, const base::math::CMatrix4x4& matrix) {
-    if (m_pSystem == nullptr) return;
+    if (m_pSystem == nullptr) return;  // not loaded, or its load failed
     if (qvapi::particle::CParticleEmitter* pEmitter = m_pSystem->GetEmitter(uIndex)) pEmitter->SetFrame(matrix);
 }
 

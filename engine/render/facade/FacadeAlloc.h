@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "base/log/Assert.h"
 #include "base/mem/AllocTag.h"
 #include "base/mem/Memory.h"
 
@@ -14,7 +15,7 @@ namespace engine::render::facade {
 template <class T, class... Args>
 T* NewRenderObject(Args&&... args) {
     void* p = base::mem::MemAlloc(sizeof(T), base::mem::AlignFor<T>(), base::mem::E_ALLOC_GRX);
-    if (p == nullptr) return nullptr;
+    PROJECT_GUARD(p != nullptr, "render", nullptr);
     try {
         return ::new (p) T(std::forward<Args>(args)...);
     } catch (...) {

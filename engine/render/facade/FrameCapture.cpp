@@ -30,7 +30,7 @@ uint32_t ParseFrame(const char* szText) {
 
 bool WritePng(const char* szFile, uint32_t uWidth, uint32_t uHeight, const std::vector<uint8_t>& rgba) {
     FILE* pFile = std::fopen(szFile, "wb");
-    if (pFile == nullptr) return false;
+    if (pFile == nullptr) return false;  // the caller reports it
     png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop pInfo = pPng != nullptr ? png_create_info_struct(pPng) : nullptr;
     if (pInfo == nullptr || setjmp(png_jmpbuf(pPng))) {

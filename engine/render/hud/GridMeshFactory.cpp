@@ -1,5 +1,6 @@
 // The grid-mesh factory.
 #include "engine/render/hud/GridMeshFactory.h"
+#include "base/log/Assert.h"
 
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
@@ -13,17 +14,15 @@ using qvapi::geom::CGridMesh;
 
 CGridMesh* CreateGridMesh(qvapi::item::CGfxItemManager* pManager, base::res::CRes* pDescriptor) {
     auto* pMesh = base::mem::New<CGridMesh>(base::mem::E_ALLOC_GRX);
-    if (pMesh == nullptr) return nullptr;
+    PROJECT_GUARD(pMesh != nullptr, "render", nullptr);
     pMesh->OnCreated();
     if (pManager != nullptr) pManager->Register(pMesh);
-    if (pDescriptor == nullptr) return pMesh;
+    if (pDescriptor == nullptr) return pMesh;  // an empty one was asked for
     const base::global::CStrId name = pDescriptor->GetName();
     if (name.IsEmpty()) return pMesh;
     base::res::CResManager* pResources = base::res::CResManager::GetInstance();
-    base::res::CRes* pRes = pResources != nullptr
-                                ? pResources->LoadResource(name, base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_GRX)
-                                : nullptr;
-    if (pRes == nullptr) return pMesh;
+    base::res::CRes* pRes = pResources->LoadResource(name, base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_GRX);
+    PROJECT_GUARD(pRes != nullptr, "render", pMesh);
     auto* pRender = dynamic_cast<qvapi::res::CRenderRes*>(pRes->Query(base::res::E_RES_KIND_RENDER));
     if (pRender == nullptr || pRender->GetRecord() == nullptr) {
         // The data cannot be had: no mesh, and the reference goes back.

@@ -1,5 +1,6 @@
 // The font render item.
 #include "engine/render/hud/RenderFont.h"
+#include "base/log/Assert.h"
 
 #include "base/res/ResManager.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
@@ -30,11 +31,12 @@ void CRenderFont::ReleaseGfxItem() {
 }
 
 void CRenderFont::LoadResource(base::res::CRes* pResource) {
-    if (pResource == nullptr) return;
+    if (pResource == nullptr) return;  // nothing to load
+    // The resource must hold a font: another kind, or a font without its data, is damaged data.
     auto* pRender = dynamic_cast<qvapi::res::CRenderRes*>(pResource->Query(base::res::E_RES_KIND_RENDER));
-    if (pRender == nullptr || pRender->GetType() != qvapi::res::RRT_FONT) return;
+    PROJECT_GUARD(pRender != nullptr && pRender->GetType() == qvapi::res::RRT_FONT, "render");
     const qvapi::res::CFontResource* pFont = qvapi::res::GetFontResource(pRender);
-    if (pFont == nullptr) return;
+    PROJECT_GUARD(pFont != nullptr, "render");
     m_pFontData = pFont;
     m_pTexture = pFont->pTexture;
     m_uTextureWidth = 0;
@@ -92,7 +94,7 @@ qvapi::windx9::TTextureInfo* CRenderFont::GetTableTexture(const base::global::CS
 
 void CRenderFont::GetTableGlyphUV(unsigned uCode, const base::global::CStrId& name, base::math::CVector2D& origin,
                                   base::math::CVector2D& size) {
-    if (m_pFontData == nullptr) return;
+    if (m_pFontData == nullptr) return;  // no font loaded
     uint16_t uX = 0, uY = 0, uWidth = 0, uHeight = 0;
     uint32_t uTextureWidth = 0, uTextureHeight = 0;
     if (!m_pFontData->GetGlyph(uCode, name, uX, uY, uWidth, uHeight)) return;
@@ -102,7 +104,7 @@ void CRenderFont::GetTableGlyphUV(unsigned uCode, const base::global::CStrId& na
 }
 
 void CRenderFont::GetTableGlyphSize(unsigned uCode, const base::global::CStrId& name, base::math::CVector2D& size) {
-    if (m_pFontData == nullptr) return;
+    if (m_pFontData == nullptr) return;  // no font loaded
     uint16_t uX = 0, uY = 0, uWidth = 0, uHeight = 0;
     if (!m_pFontData->GetGlyph(uCode, name, uX, uY, uWidth, uHeight)) return;
     size = base::math::CVector2D(float(uWidth), float(uHeight));

@@ -1,5 +1,6 @@
 // The HUD sprite render item.
 #include "engine/render/hud/RenderSprite.h"
+#include "base/log/Assert.h"
 
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
@@ -26,14 +27,14 @@ qvapi::item::IGfxItem* CRenderSprite::GetGfxItem() { return m_pSprite; }
 void CRenderSprite::Refresh() {}
 
 void CRenderSprite::ReleaseTexture() {
-    if (m_pTextureResource == nullptr) return;
+    if (m_pTextureResource == nullptr) return;  // none loaded
     base::res::CResManager* pResources = base::res::CResManager::GetInstance();
     if (pResources != nullptr) pResources->ReleaseResource(m_pTextureResource);
     m_pTextureResource = nullptr;
 }
 
 void CRenderSprite::DestroySprite() {
-    if (m_pSprite == nullptr) return;
+    if (m_pSprite == nullptr) return;  // not loaded yet
     qvapi::item::CGfxItemManager* pManager = qvapi::item::CGfxItemManager::GetInstance();
     if (pManager == nullptr || !pManager->Destroy(m_pSprite)) {
         m_pSprite->OnDestroying();
@@ -56,17 +57,15 @@ void CRenderSprite::LoadResource(base::res::CRes* pResource) {
     // A second load drops the texture of the first (it would otherwise stay referenced).
     ReleaseTexture();
     m_pSprite = base::mem::New<CSprite>(base::mem::E_ALLOC_GRX);
-    if (m_pSprite == nullptr) return;
+    PROJECT_GUARD(m_pSprite != nullptr, "render");
     m_pSprite->OnCreated();
-    if (qvapi::item::CGfxItemManager* pManager = qvapi::item::CGfxItemManager::GetInstance()) {
-        pManager->Register(m_pSprite);
-    }
-    if (pResource == nullptr || pResource->GetName().IsEmpty()) return;
+    qvapi::item::CGfxItemManager::GetInstance()->Register(m_pSprite);
+    if (pResource == nullptr || pResource->GetName().IsEmpty()) return;  // an untextured sprite
     base::res::CResManager* pResources = base::res::CResManager::GetInstance();
-    if (pResources == nullptr) return;
     m_pTextureResource =
         pResources->LoadResource(pResource->GetName(), base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_GRX);
-    if (m_pTextureResource == nullptr) return;
+    PROJECT_GUARD(m_pTextureResource != nullptr, "render");
+    // The named resource may be no texture, or a texture without its image: untextured then.
     auto* pRender = dynamic_cast<qvapi::res::CRenderRes*>(m_pTextureResource->Query(base::res::E_RES_KIND_RENDER));
     if (pRender == nullptr || pRender->GetType() != qvapi::res::RRT_TEXTURE) return;
     const qvapi::res::CTextureResource* pTexture = pRender->GetTextureResource();
@@ -81,12 +80,12 @@ void CRenderSprite::SetMatrix(const base::math::CMatrix4x4& m) {
 }
 
 void CRenderSprite::SetColour(float r, float g, float b, float a) {
-    if (m_pSprite == nullptr) return;
+    if (m_pSprite == nullptr) return;  // not loaded yet
     for (int iCorner = 0; iCorner < 4; ++iCorner) m_pSprite->SetCornerColour(iCorner, r, g, b, a);
 }
 
 void CRenderSprite::SetTexCoords(const base::math::CVector2D& origin, const base::math::CVector2D& extent) {
-    if (m_pSprite == nullptr) return;
+    if (m_pSprite == nullptr) return;  // not loaded yet
     // Vertices: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right.
     m_pSprite->SetTexCoord(1, origin.x, origin.y);
     m_pSprite->SetTexCoord(2, origin.x + extent.x, origin.y);
@@ -99,7 +98,7 @@ unsigned CRenderSprite::GetTextureHeight() { return m_uTextureHeight; }
 
 void CRenderSprite::SetBlendPreset(int iPreset) {
     m_iBlendPreset = iPreset;
-    if (m_pSprite == nullptr) return;
+    if (m_pSprite == nullptr) return;  // not loaded yet
     if (iPreset == 0) m_pSprite->SetBlendValues(0, 6, 7);
     if (iPreset == 1) m_pSprite->SetBlendValues(0, 6, 1);
 }
@@ -129,7 +128,7 @@ void CRenderSprite::SetClipFlag(bool b) {
 bool CRenderSprite::GetClipFlag() { return m_pSprite != nullptr && m_pSprite->GetShaderSwitch() != 0; }
 
 void CRenderSprite::SetClipRect(const SClipRect& rect) {
-    if (m_pSprite == nullptr) return;
+    if (m_pSprite == nullptr) return;  // not loaded yet
     float afStored[6];
     EncodeClipRect(rect, afStored);
     m_pSprite->SetPair0(afStored[0], afStored[1]);
@@ -138,7 +137,7 @@ void CRenderSprite::SetClipRect(const SClipRect& rect) {
 }
 
 void CRenderSprite::GetClipRect(SClipRect& out) {
-    if (m_pSprite == nullptr) return;
+    if (m_pSprite == nullptr) return;  // not loaded yet
     const float afStored[6] = {m_pSprite->GetPair0()[0], m_pSprite->GetPair0()[1], m_pSprite->GetPair1()[0],
                                m_pSprite->GetPair1()[1], m_pSprite->GetPair2()[0], m_pSprite->GetPair2()[1]};
     out = DecodeClipRect(afStored);

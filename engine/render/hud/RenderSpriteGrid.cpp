@@ -30,7 +30,7 @@ void CRenderSpriteGrid::Refresh() {}
 void CRenderSpriteGrid::ReleaseGfxItem() { LoadResource(nullptr); }
 
 void CRenderSpriteGrid::Update(float /*dt*/) {
-    if (m_pMesh == nullptr) return;
+    if (m_pMesh == nullptr) return;  // not loaded yet
     m_pMesh->UpdateColumns();
     m_pMesh->UpdateRows();
     m_pMesh->Upload();
@@ -51,7 +51,7 @@ void CRenderSpriteGrid::LoadResource(base::res::CRes* pResource) {
 }
 
 void CRenderSpriteGrid::GetPosition(base::math::CVector3D& out) {
-    if (m_pMesh == nullptr) return;
+    if (m_pMesh == nullptr) return;  // not loaded yet
     const float* pPosition = m_pMesh->GetPosition();
     out = base::math::CVector3D(pPosition[0], pPosition[1], pPosition[2]);
 }
@@ -66,7 +66,7 @@ void CRenderSpriteGrid::GetGridSize(int& iColumns, int& iRows) {
 }
 
 void CRenderSpriteGrid::SetGridSize(int iColumns, int iRows) {
-    if (m_pMesh == nullptr) return;
+    if (m_pMesh == nullptr) return;  // not loaded yet
     m_pMesh->SetDefaultRowHeight(m_defaults.fRowHeight);
     m_pMesh->SetColour(ToColour4f(m_defaults.colour));
     if (!m_pMesh->Build(iColumns, iRows)) return;
@@ -109,7 +109,7 @@ void CRenderSpriteGrid::SetCellColour(int iColumn, int iRow, const engine::spati
 void CRenderSpriteGrid::GetCellTexCoords(int iColumn, int iRow, base::math::CVector2D& origin,
                                          base::math::CVector2D& size) {
     const qvapi::geom::SGridVertex* pCell = m_pMesh != nullptr ? m_pMesh->GetCell(iColumn, iRow) : nullptr;
-    if (pCell == nullptr) return;
+    if (pCell == nullptr) return;  // not loaded, or no such cell
     // Vertex 0 is the top-left corner, vertex 3 the bottom-right one.
     origin = base::math::CVector2D(pCell[0].afTexCoord[0], pCell[0].afTexCoord[1]);
     size = base::math::CVector2D(pCell[3].afTexCoord[0] - origin.x, pCell[3].afTexCoord[1] - origin.y);

@@ -36,7 +36,7 @@ void CRenderText::Refresh() {
 }
 
 void CRenderText::ReleaseGfxItem() {
-    if (m_pMesh == nullptr) return;
+    if (m_pMesh == nullptr) return;  // not loaded yet
     qvapi::item::CGfxItemManager* pManager = qvapi::item::CGfxItemManager::GetInstance();
     if (pManager == nullptr || !pManager->Destroy(m_pMesh)) {
         m_pMesh->OnDestroying();
@@ -94,7 +94,7 @@ void CRenderText::Layout() {
 }
 
 void CRenderText::Update(float /*dt*/) {
-    if (m_pFont == nullptr || m_pMesh == nullptr) return;
+    if (m_pFont == nullptr || m_pMesh == nullptr) return;  // no font set, or not loaded yet
     m_pMesh->SetPosition(m_position.x, m_position.y, m_position.z);
     m_pMesh->SetVector3(m_scale.x, m_scale.y, 1.0f);
     if (m_bFontDirty) {
@@ -159,13 +159,13 @@ void CRenderText::SetBlendMode(int iMode) {
 }
 
 int CRenderText::GetBlendMode() {
-    if (m_pMesh == nullptr) return 0;
+    if (m_pMesh == nullptr) return 0;  // not loaded yet
     const uint32_t uMode = m_pMesh->GetModeValue();
     return uMode == 1 || uMode == 2 ? int(uMode) : 0;
 }
 
 int CRenderText::GetTextWidth() {
-    if (m_pFont == nullptr) return 0;
+    if (m_pFont == nullptr) return 0;  // no font set
     int iWidth = 0;
     ForEachCell([&](const SCell& cell) {
         if (cell.bGap) {

@@ -1,5 +1,6 @@
 // Light groups, colours, bounds, loading and animation of CRenderLight.
 #include "engine/render/lights/RenderLight.h"
+#include "base/log/Assert.h"
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ CRenderLight::~CRenderLight() { ReleaseGfxItem(); }
 
 CLight* CRenderLight::MakeGfxLight() const {
     auto* pLight = base::mem::New<CLight>(base::mem::E_ALLOC_GRX);
-    if (pLight == nullptr) return nullptr;
+    PROJECT_GUARD(pLight != nullptr, "render", nullptr);
     pLight->OnCreated();
     qvapi::item::CGfxItemManager::GetInstance()->Register(pLight);
     pLight->SetName(m_name);
@@ -60,7 +61,7 @@ qvapi::item::IGfxItem* CRenderLight::GetGfxItem() { return m_pGfxLight; }
 void CRenderLight::Refresh() {}
 
 void CRenderLight::ReleaseGfxItem() {
-    if (m_pGfxLight == nullptr) return;
+    if (m_pGfxLight == nullptr) return;  // not loaded, or released already
     qvapi::item::CGfxItemManager::GetInstance()->Destroy(m_pGfxLight);
     m_pGfxLight = nullptr;
 }
@@ -71,10 +72,10 @@ void CRenderLight::Update(float) {
 }
 
 void CRenderLight::LoadResource(base::res::CRes* pResource) {
-    if (pResource == nullptr) return;
+    if (pResource == nullptr) return;  // nothing to load
     ReleaseGfxItem();
     CLight* pLight = MakeGfxLight();
-    if (pLight == nullptr) return;
+    if (pLight == nullptr) return;  // reported by MakeGfxLight
     auto* pRender = dynamic_cast<qvapi::res::CRenderRes*>(pResource->Query(base::res::E_RES_KIND_RENDER));
     const qvapi::res::CLightSetResource* pSet = pRender != nullptr ? pRender->GetLightSetResource() : nullptr;
     if (pSet == nullptr || !pSet->bRebased) {
@@ -92,7 +93,7 @@ void CRenderLight::LoadResource(base::res::CRes* pResource) {
 }
 
 void CRenderLight::UpdateBounds() {
-    if (m_pGfxLight == nullptr) return;
+    if (m_pGfxLight == nullptr) return;  // not loaded yet: the values wait in the item
     CVector3D position;
     float fRange = kUnculledRadius;
     m_pGfxLight->GetRange(position, fRange);
@@ -106,7 +107,7 @@ void CRenderLight::GetPosition(CVector3D& out) {
 
 void CRenderLight::SetPosition(const CVector3D& v) {
     m_sphere.SetCenter(v);
-    if (m_pGfxLight == nullptr) return;
+    if (m_pGfxLight == nullptr) return;  // not loaded yet: the values wait in the item
     m_pGfxLight->SetPosition(v);
     UpdateBounds();
 }
@@ -160,7 +161,7 @@ void CRenderLight::SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
 bool CRenderLight::IsEnabled() { return m_bEnabled; }
 
 void CRenderLight::StoreColour(uint32_t uSlot, float r, float g, float b, float a) {
-    if (m_pGfxLight == nullptr) return;
+    if (m_pGfxLight == nullptr) return;  // not loaded yet: the values wait in the item
     const float afColour[4] = {r, g, b, a};
     m_pGfxLight->SetColour(uSlot, afColour);
 }
@@ -216,7 +217,7 @@ void CRenderLight::StoreRadiusMin(float f) {
 }
 
 void CRenderLight::StoreRadiusMax(float f) {
-    if (m_pGfxLight == nullptr) return;
+    if (m_pGfxLight == nullptr) return;  // not loaded yet: the values wait in the item
     m_pGfxLight->SetRawDistanceEnd(f);
     UpdateBounds();
 }

@@ -11,7 +11,6 @@ class CRenderLightSpot : public CRenderLight, public virtual IRenderLightSpot {
 public:
     explicit CRenderLightSpot(const base::global::CStrId& name);
 
-    // 256.
     int GetKind() override;
     void SetDirection(const base::math::CVector3D& v) override { StoreDirection(v); }
     void GetDirection(base::math::CVector3D& out) override { LoadDirection(out); }

@@ -12,9 +12,8 @@
 namespace engine::render::services {
 
 void CLoadScreenStereoRenderDrawService::DrawItem(CRenderCamera* pCamera, IRenderItem* pItem) {
-    CRenderSystem* pSystem = CRenderSystem::GetInstancePtr();
+    CRenderSystem* pSystem = CRenderSystem::GetInstance();
     CRenderableLists* pLists = CRenderableLists::GetInstance();
-    if (pSystem == nullptr || pLists == nullptr) return;
     pSystem->SetCamera(pCamera, nullptr);
     pLists->CollectOne(pItem);
     pLists->DrawRenderables(TRenderable::kMaskBlended, false);
@@ -24,7 +23,7 @@ void CLoadScreenStereoRenderDrawService::Draw(engine::utils::IMultiInterface* pC
                                               const d3d9::D3DVIEWPORT9& viewport, bool bClearColor, bool bClearDepth,
                                               float fRed, float fGreen, float fBlue, float fDepth) {
     CRenderSystem* pSystem = CRenderSystem::GetInstance();
-    if (pSystem == nullptr || !pSystem->CheckDevice()) return;
+    if (!pSystem->CheckDevice()) return;  // no device, or lost
     const SRenderViewport pass{viewport.X, viewport.Y, viewport.Width, viewport.Height, viewport.MinZ, viewport.MaxZ};
     pSystem->SetClearFlags(bClearColor, bClearDepth);
     pSystem->SetClearColor(fRed, fGreen, fBlue);

@@ -1,5 +1,6 @@
 // The model gfx factory.
 #include "engine/render/model/ModelGfxFactory.h"
+#include "base/log/Assert.h"
 
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"
@@ -22,7 +23,7 @@ base::res::CRes* TakeFile(base::res::CRes* pDescriptor) {
     // A name only: the resource manager is asked for its file.
     const base::global::CStrId name = pDescriptor->GetName();
     base::res::CResManager* pResources = base::res::CResManager::GetInstance();
-    if (name.IsEmpty() || pResources == nullptr) return nullptr;
+    if (name.IsEmpty()) return nullptr;  // a descriptor without a name names no file
     return pResources->LoadResource(name, base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_GRX);
 }
 
@@ -30,11 +31,11 @@ base::res::CRes* TakeFile(base::res::CRes* pDescriptor) {
 
 qvapi::geom::CModel* CreateModelGfxItem(base::res::CRes* pDescriptor) {
     auto* pModel = base::mem::New<qvapi::geom::CModel>(base::mem::E_ALLOC_GRX);
-    if (pModel == nullptr) return nullptr;
+    PROJECT_GUARD(pModel != nullptr, "render", nullptr);
     pModel->OnCreated();
     qvapi::item::CGfxItemManager* pManager = qvapi::item::CGfxItemManager::GetInstance();
     pManager->Register(pModel);
-    if (pDescriptor == nullptr) return pModel;
+    if (pDescriptor == nullptr) return pModel;  // an empty model was asked for
     base::res::CRes* pFile = TakeFile(pDescriptor);
     // Nothing found: the empty model, which draws nothing.
     if (pFile == nullptr) return pModel;

@@ -83,7 +83,7 @@ bool CRenderAnimationSkeletal::GetNodeMatrix(const CStrId& node, float fTime, CM
     CRenderModel* pModel = ChooseModel();
     qvapi::geom::CModel* pGfx = pModel != nullptr ? pModel->GetGfxModel() : nullptr;
     const qvapi::geom::CBone* pBone = pGfx != nullptr ? qvapi::geom::FindBone(pGfx->GetSkeleton(), node) : nullptr;
-    if (pBone == nullptr) return false;
+    if (pBone == nullptr) return false;  // no model yet, or no such node
     static const CStrId s_rootMotion("DC_Root");
     const float fFrame = QuantizeFrame(GetFrameRate(), fTime);
     out.SetIdentity();
@@ -123,7 +123,7 @@ bool CRenderAnimationSkeletal::GetNodePosition(const CStrId& node, float fTime, 
                                                bool bToWorld) {
     CRenderModel* pModel = ChooseModel();
     qvapi::geom::CModel* pGfx = pModel != nullptr ? pModel->GetGfxModel() : nullptr;
-    if (pGfx == nullptr || qvapi::geom::FindBone(pGfx->GetSkeleton(), node) == nullptr) return false;
+    if (pGfx == nullptr || qvapi::geom::FindBone(pGfx->GetSkeleton(), node) == nullptr) return false;  // as above
     CVector3D v;
     char szKey[640];
     bool bCached = false;

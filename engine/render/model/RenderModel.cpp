@@ -1,5 +1,6 @@
 // Loading, updating and posing of CRenderModel.
 #include "engine/render/model/RenderModel.h"
+#include "base/log/Assert.h"
 
 #include <cmath>
 #include <cstring>
@@ -72,7 +73,7 @@ CStrId TextInImage(const uint8_t* pImage, uint32_t uSize, const uint8_t* pText) 
 
 CStrId SwitchName(const qvapi::CMaterial& material) {
     const qvapi::TMaterialDefinition* pDefinition = material.GetDefinition();
-    if (pDefinition == nullptr || pDefinition->pImage == nullptr) return CStrId();
+    if (pDefinition == nullptr || pDefinition->pImage == nullptr) return CStrId();  // no switch image
     const uint32_t uRef = pDefinition->ReadU32(kSwitchNameField);
     if (uRef == 0 || uRef >= pDefinition->uImageSize) return CStrId();
     return TextInImage(pDefinition->pImage, pDefinition->uImageSize, pDefinition->pImage + uRef);
@@ -112,7 +113,7 @@ void CRenderModel::ReleaseGfxItem() {
 }
 
 void CRenderModel::DestroyOwnPlayer() {
-    if (m_pOwnPlayer == nullptr) return;
+    if (m_pOwnPlayer == nullptr) return;  // none was made
     if (m_pCurrentPlayer == m_pOwnPlayer) m_pCurrentPlayer = nullptr;
     m_pOwnPlayer->ReleaseGfxItem();
     base::mem::Delete(m_pOwnPlayer);
@@ -130,12 +131,12 @@ void CRenderModel::LoadResource(base::res::CRes* pResource) {
         qvapi::item::CGfxItemManager::GetInstance()->Destroy(m_pModel);
         m_pModel = nullptr;
     }
-    if (pResource == nullptr) return;
+    if (pResource == nullptr) return;  // unloaded: no model
     m_pResource = pResource;
     m_pModel = CreateModelGfxItem(pResource);
-    if (m_pModel == nullptr) return;
+    PROJECT_GUARD(m_pModel != nullptr, "render");
 
-    // 5. The bounding sphere around every mesh's sphere.
+    // The bounding sphere around every mesh's sphere.
     const uint32_t uMeshes = m_pModel->GetMeshCount();
     CVector3D centre;
     for (uint32_t i = 0; i < uMeshes; ++i) centre += m_pModel->GetMesh(i)->worldCentre;
@@ -153,7 +154,7 @@ void CRenderModel::LoadResource(base::res::CRes* pResource) {
     }
     m_position = m_sphere.GetCenter();
 
-    // 6. A fresh tree (an earlier load's nodes go first) and the bind pose.
+    // A fresh tree (an earlier load's nodes go first) and the bind pose.
     m_pModel->Update(0.0f);
     m_tree.Clear();
     m_bSecondaryActive = false;
@@ -164,7 +165,7 @@ void CRenderModel::LoadResource(base::res::CRes* pResource) {
     BuildTree();
     ResetPoses();
 
-    // 7. The own animation; 8. material switches; 9. attachment points.
+    // The own animation, material switches and attachment points.
     DestroyOwnPlayer();
     FindOwnAnimation(pResource);
     EnableMaterials();
@@ -235,9 +236,9 @@ void CRenderModel::FindOwnAnimation(base::res::CRes* pResource) {
     std::memcpy(szAnimation + uKeep, "bcskla", sizeof("bcskla"));
     base::res::CRes* pAnimation = pResource->LoadDependency(CStrId(szAnimation), base::res::E_RES_KIND_RENDER,
                                                             base::mem::E_ALLOC_ANIMATION, nullptr);
-    if (pAnimation == nullptr) return;
+    if (pAnimation == nullptr) return;  // a model without an animation of its own
     m_pOwnPlayer = base::mem::New<CRenderAnimationSkeletal>(base::mem::E_ALLOC_GRX);
-    if (m_pOwnPlayer == nullptr) return;
+    PROJECT_GUARD(m_pOwnPlayer != nullptr, "render");
     m_pOwnPlayer->Refresh();
     m_pOwnPlayer->SetPlaybackSetting(0);
     m_pOwnPlayer->LoadResource(pAnimation);
@@ -256,7 +257,7 @@ void CRenderModel::EnableMaterials() {
     const uint32_t uCount = m_pModel->GetMaterialCount();
     if (uCount == 0) return;
     m_pMaterialEnabled = base::mem::NewArray<uint8_t>(uCount, base::mem::E_ALLOC_GRX);
-    if (m_pMaterialEnabled == nullptr) return;
+    PROJECT_GUARD(m_pMaterialEnabled != nullptr, "render");
     m_uMaterialFlagCount = uCount;
     for (uint32_t i = 0; i < uCount; ++i) {
         const qvapi::CMaterial* pMaterial = m_pModel->GetMaterial(i);
@@ -292,7 +293,7 @@ void CRenderModel::BuildAttachmentPoints() {
             // A locator: its name, translation, rotation, scale and two floats.
             const qvapi::geom::TBoneData& data = pBone->m_pBoneData[k];
             auto* pPoint = base::mem::New<TAttachPoint>(base::mem::E_ALLOC_GRX);
-            if (pPoint == nullptr) return;
+            PROJECT_GUARD(pPoint != nullptr, "render");
             pPoint->name = TextInImage(pImage, uSize, data.pRef);
             pPoint->iNode = static_cast<int>(i);
             const float* v = data.afValues;
@@ -310,7 +311,7 @@ void CRenderModel::BuildAttachmentPoints() {
 
 void CRenderModel::Update(float fDeltaTime) {
     if (m_pModel == nullptr || m_bUpdated) return;
-    // 2. The tree poses the skeleton.
+    // The tree poses the skeleton.
     m_tree.Update(fDeltaTime);
     m_tree.Evaluate(m_pose);
     const bool bDriven =
@@ -319,11 +320,9 @@ void CRenderModel::Update(float fDeltaTime) {
         m_pModel->BindPose(m_pose);
         m_pModel->SetMeshCulling(m_bMeshCulling ? 1 : 0);
     }
-    // 3.
     if (m_pOwnPlayer != nullptr || m_overridePose.GetCount() > 0) m_pModel->GetSkeleton().bComputed = 0;
-    // 4.
     if (m_bMeshCulling && m_sphere.GetRadius() < 0.0001f) SetMeshCulling(false);
-    // 5. The colour fade.
+    // The colour fade.
     if (m_fFadeRemaining > 0.0f && fDeltaTime > 0.0f) {
         m_fFadeRemaining = m_fFadeRemaining - fDeltaTime > 0.0f ? m_fFadeRemaining - fDeltaTime : 0.0f;
         const float t = m_fFadeDuration > 0.0f ? m_fFadeRemaining / m_fFadeDuration : 0.0f;
@@ -335,11 +334,9 @@ void CRenderModel::Update(float fDeltaTime) {
         }
         SetMaterialColor(m_iFadeMaterial, m_fadeProperty, colour);
     }
-    // 6.
     m_pModel->Update(fDeltaTime);
-    // 7.
     UpdateBlends(fDeltaTime);
-    // 8. The shadow centre.
+    // The shadow centre.
     m_shadowCenter = m_sphere.GetCenter();
     const qvapi::geom::TSkeleton& skeleton = m_pModel->GetSkeleton();
     if (s_pfnCinematic != nullptr && s_pfnCinematic() && skeleton.uBoneCount > 0) {
@@ -355,7 +352,7 @@ void CRenderModel::Update(float fDeltaTime) {
             break;
         }
     }
-    // 9. Attachment points.
+    // Attachment points.
     for (auto* p = m_attachPoints.GetHead(); p != nullptr; p = p->GetNext()) {
         TAttachPoint* pPoint = p->GetValue();
         const CBone* pBone = GetBone(pPoint->iNode);
@@ -535,7 +532,7 @@ void CRenderModel::SetMeshCulling(bool bCulling) {
 // Skeleton.
 
 int CRenderModel::FindNode(const CStrId& name) const {
-    if (m_pModel == nullptr) return -1;
+    if (m_pModel == nullptr) return -1;  // not loaded yet
     const qvapi::geom::TSkeleton& skeleton = m_pModel->GetSkeleton();
     for (uint32_t i = 0; i < skeleton.uBoneCount && i < m_uNodeFlagCount; ++i) {
         if (skeleton.ppBones[i] != nullptr && skeleton.ppBones[i]->m_name == name) return static_cast<int>(i);
@@ -564,7 +561,7 @@ void CRenderModel::HandOverridePose() { m_tree.SetObject(Names().overridePose, a
 bool CRenderModel::GetNodeMatrix(const CStrId& node, CMatrix4x4& world) {
     const int iNode = FindNode(node);
     const CBone* pBone = GetBone(iNode);
-    if (pBone == nullptr) return false;
+    if (pBone == nullptr) return false;  // no such node
     const CMatrix4x4* pLocal = &pBone->m_world;
     if (m_pNodeAnimated[iNode] == 0) {
         const CMatrix4x4* pOverride = m_overridePose.Find(node);
@@ -591,7 +588,7 @@ bool CRenderModel::SetNodeMatrix(const CStrId& node, const CMatrix4x4& world) {
 
 bool CRenderModel::SetNodeAnimated(const CStrId& node, bool bAnimated) {
     const int iNode = FindNode(node);
-    if (GetBone(iNode) == nullptr) return false;
+    if (GetBone(iNode) == nullptr) return false;  // no such node
     m_pNodeAnimated[iNode] = bAnimated ? 1 : 0;
     if (bAnimated && m_overridePose.Find(node) != nullptr) {
         TPose rebuilt(m_overridePose.GetCapacity());
@@ -609,7 +606,7 @@ bool CRenderModel::SetNodeAnimated(const CStrId& node, bool bAnimated) {
 
 bool CRenderModel::IsNodeAnimated(const CStrId& node, bool& bAnimated) {
     const int iNode = FindNode(node);
-    if (GetBone(iNode) == nullptr) return false;
+    if (GetBone(iNode) == nullptr) return false;  // no such node
     bAnimated = m_pNodeAnimated[iNode] != 0;
     return true;
 }
@@ -630,7 +627,7 @@ bool CRenderModel::ReleaseNodeOverride(const CStrId& node) { return SetNodeAnima
 
 bool CRenderModel::GetNodeBindMatrix(const CStrId& node, CMatrix4x4& out) {
     const CBone* pBone = GetBone(FindNode(node));
-    if (pBone == nullptr) return false;
+    if (pBone == nullptr) return false;  // no such node
     // Root first: each ancestor's bind matrix on the left.
     CMatrix4x4 product;
     for (const CBone* p = pBone; p != nullptr; p = p->m_pParent) {
@@ -648,7 +645,7 @@ bool CRenderModel::GetNodeBindMatrix(const CStrId& node, CMatrix4x4& out) {
 
 bool CRenderModel::FreezeNodeSubtree(const CStrId& node, int) {
     const int iNode = FindNode(node);
-    if (GetBone(iNode) == nullptr) return false;
+    if (GetBone(iNode) == nullptr) return false;  // no such node
     // Parents come before their children, so one pass in index order reaches every descendant.
     const qvapi::geom::TSkeleton& skeleton = m_pModel->GetSkeleton();
     m_pNodeAnimated[iNode] = 0;
@@ -668,7 +665,7 @@ void CRenderModel::PointNodeAt(const CStrId& node, const CVector3D& target, int,
                                int iUpAxis) {
     const int iNode = FindNode(node);
     const CBone* pBone = GetBone(iNode);
-    if (pBone == nullptr) return;
+    if (pBone == nullptr) return;  // no such node
     CMatrix4x4 nodeWorld;
     CMatrix4x4::Multiply(nodeWorld, m_world, pBone->m_world);
     const CVector3D p = nodeWorld.GetTranslation();

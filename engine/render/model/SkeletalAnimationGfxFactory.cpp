@@ -1,5 +1,6 @@
 // The skeletal-animation gfx factory.
 #include "engine/render/model/SkeletalAnimationGfxFactory.h"
+#include "base/log/Assert.h"
 
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"
@@ -12,9 +13,9 @@
 namespace engine::render {
 
 qvapi::anim::CSkeletalAnimation* CreateSkeletalAnimationGfxItem(base::res::CRes* pResource) {
-    if (pResource == nullptr) return nullptr;
+    if (pResource == nullptr) return nullptr;  // no animation resource: no animation
     auto* pAnimation = base::mem::New<qvapi::anim::CSkeletalAnimation>(base::mem::E_ALLOC_ANIMATION);
-    if (pAnimation == nullptr) return nullptr;
+    PROJECT_GUARD(pAnimation != nullptr, "render", nullptr);
     pAnimation->OnCreated();
     qvapi::item::CGfxItemManager* pManager = qvapi::item::CGfxItemManager::GetInstance();
     pManager->Register(pAnimation);
@@ -33,9 +34,9 @@ bool ReplacePlayerAnimation(qvapi::anim::CSkeletalAnimation*& pAnimation, base::
         qvapi::item::CGfxItemManager::GetInstance()->Destroy(pAnimation);
         pAnimation = nullptr;
     }
-    if (pResource == nullptr) return false;
+    if (pResource == nullptr) return false;  // unloaded: no animation
     pAnimation = CreateSkeletalAnimationGfxItem(pResource);
-    if (pAnimation == nullptr) return false;
+    if (pAnimation == nullptr) return false;  // reported where it was made
     for (uint32_t i = 0; i < models.GetCount(); ++i) {
         qvapi::geom::CModel* pModel = models[i]->GetGfxModel();
         if (pModel != nullptr) pModel->BindAnimation(*pAnimation);
@@ -47,7 +48,7 @@ int AddPlayerModel(base::global::CRntVector<CRenderModel*>& models, IRenderItem*
                    qvapi::anim::CSkeletalAnimation* pAnimation, bool& bAdded) {
     bAdded = false;
     auto* pModel = pItem != nullptr ? static_cast<CRenderModel*>(pItem->GetInterface("CRenderModel")) : nullptr;
-    if (pModel == nullptr) return -1;
+    if (pModel == nullptr) return -1;  // no item, or an item without a model
     for (uint32_t i = 0; i < models.GetCount(); ++i) {
         if (models[i] == pModel) return static_cast<int>(i);
     }

@@ -1,5 +1,6 @@
 // The post-process filter base: program, texture slots and named parameters.
 #include "engine/render/postprocess/FilterBase.h"
+#include "base/log/Assert.h"
 
 #include "base/res/ResManager.h"
 #include "graphics/programs/Program.h"
@@ -28,6 +29,7 @@ CFilterBase::CFilterBase() : m_textures(kListCapacity, kListCapacity), m_params(
 
 CFilterBase::~CFilterBase() {
     if (m_pProgramPack != nullptr) {
+        // At exit the resource manager may already be gone.
         if (base::res::CResManager* pResources = base::res::CResManager::GetInstancePtr())
             pResources->ReleaseResource(m_pProgramPack);
     }
@@ -42,10 +44,11 @@ CFilterBase::~CFilterBase() {
 }
 
 void CFilterBase::LoadProgram(const char* szName) {
-    if (m_pProgramPack != nullptr || szName == nullptr) return;
+    PROJECT_ASSERT(szName != nullptr);
+    if (m_pProgramPack != nullptr) return;  // loaded once
     base::res::CRes* pPack = base::res::CResManager::GetInstance()->GetResource(
         qvapi::program::MakeShaderPackName(szName), base::res::E_RES_KIND_RENDER, kPackTag, nullptr);
-    if (pPack == nullptr) return;
+    PROJECT_GUARD(pPack != nullptr, "render");
     m_pProgramPack = pPack;
     auto* pRender = dynamic_cast<qvapi::res::CRenderRes*>(pPack->Query(base::res::E_RES_KIND_RENDER));
     m_pProgramData = pRender != nullptr ? pRender->GetShaderPackResource() : nullptr;
@@ -59,6 +62,7 @@ void CFilterBase::LoadProgram(const char* szName) {
 }
 
 uint32_t CFilterBase::FindUniform(const CStrId& name) const {
+    // No program (its pack is missing) or an empty name: no handle.
     if (m_pProgram == nullptr || name.GetText() == nullptr) return 0;
     windx9::TConstantHandle hConstant = nullptr;
     if (m_pProgram->pPixelShader != nullptr && m_pProgram->pPixelShader->pConstants != nullptr)
@@ -87,7 +91,8 @@ void CFilterBase::SetTexture(uint32_t uIndex, CFilterTexture* pTexture) {
 }
 
 void CFilterBase::SetParam(uint32_t uIndex, const float afValue[4]) {
-    if (uIndex >= m_params.GetCount() || afValue == nullptr) return;
+    PROJECT_ASSERT(afValue != nullptr);
+    if (uIndex >= m_params.GetCount()) return;  // a parameter this filter does not declare
     for (int i = 0; i < 4; ++i) m_params[uIndex].afValue[i] = afValue[i];
 }
 

@@ -42,6 +42,7 @@ void CFilterEdgeBlend::Release() {
         m_pAreaTexture = nullptr;
     }
     if (m_pAreaResource != nullptr) {
+        // At exit the resource manager may already be gone.
         if (base::res::CResManager* pResources = base::res::CResManager::GetInstancePtr())
             pResources->ReleaseResource(m_pAreaResource);
         m_pAreaResource = nullptr;

@@ -8,7 +8,7 @@ namespace windx9 = qvapi::windx9;
 CFilterTexture::CFilterTexture(uint32_t uWidth, uint32_t uHeight, uint32_t uFormat) {
     windx9::TRenderTargetInfo* pTarget = nullptr;
     windx9::AllocRenderTarget(uWidth, uHeight, uFormat, &pTarget);
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // the driver refused it: a texture without a target
     m_pRenderTarget = pTarget;
     m_uWidth = uWidth;
     m_uHeight = uHeight;

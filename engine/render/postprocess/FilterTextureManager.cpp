@@ -1,5 +1,6 @@
 // The pool of post-process render targets.
 #include "engine/render/postprocess/FilterTextureManager.h"
+#include "base/log/Assert.h"
 
 #include "base/mem/Memory.h"
 #include "engine/render/postprocess/FilterTexture.h"
@@ -27,7 +28,7 @@ CFilterTexture* CFilterTextureManager::TakeFree(uint32_t uWidth, uint32_t uHeigh
 CFilterTexture* CFilterTextureManager::Acquire(uint32_t uWidth, uint32_t uHeight, uint32_t uFormat) {
     if (CFilterTexture* pFound = TakeFree(uWidth, uHeight, uFormat)) return pFound;
     CFilterTexture* pNew = base::mem::New<CFilterTexture>(base::mem::E_ALLOC_GRX, uWidth, uHeight, uFormat);
-    if (pNew == nullptr) return nullptr;
+    PROJECT_GUARD(pNew != nullptr, "render", nullptr);
     // A texture whose target failed would match no request and sit in the
     // pool for good: free it instead of pooling it.
     if (pNew->GetRenderTarget() == nullptr) {

@@ -54,26 +54,26 @@ void SetMatrix(qvapi::core::CConstantCache& cache, uint32_t uHandle, const base:
 }  // namespace
 
 void DrawFilter(postprocess::CFilterBase* pFilter, const qvapi::geom::CSprite* pQuad) {
+    // A chain draws what it has: no filter (memory ran out), a disabled one or no quad draws nothing.
     if (pFilter == nullptr || !pFilter->IsEnabled() || pQuad == nullptr) return;
     windx9::TProgramInfo* pProgram = pFilter->GetProgram();
     // Without a program the quad would draw with whatever program is bound.
     if (pProgram == nullptr) return;
     CRenderSystem* pSystem = CRenderSystem::GetInstance();
-    if (pSystem == nullptr) return;
 
-    // 1. Destination and pass.
+    // Destination and pass.
     windx9::TRenderTargetInfo* pDestination = pFilter->GetDestination();
     pSystem->PushRenderTarget(pDestination);
     const postprocess::SFilterViewport& v = pFilter->GetViewport();
     pSystem->BeginPass(SRenderViewport{v.uX, v.uY, v.uWidth, v.uHeight, v.fMinZ, v.fMaxZ});
 
-    // 2. Program.
+    // Program.
     qvapi::core::CProgramManager::GetInstance()->SetCurrentProgram(nullptr);
     windx9::SetProgram(pProgram);
     qvapi::core::CConstantCache* pCache = qvapi::core::GetImmediateConstantCache();
     if (pCache != nullptr) pCache->TakeProgram(pProgram);
 
-    // 3, 4. Stages and the declared textures.
+    // Stages and the declared textures.
     for (uint32_t uStage = 0; uStage < kFilterStages; ++uStage) windx9::SetTextureStageEnabled(uStage, false);
     for (uint32_t i = 0; i < pFilter->GetTextureCount(); ++i) {
         const int32_t iStage = pFilter->GetTextureId(i);
@@ -96,7 +96,7 @@ void DrawFilter(postprocess::CFilterBase* pFilter, const qvapi::geom::CSprite* p
         windx9::SetBorderColor(uStage, 0);
     }
 
-    // 5. Parameters, one register each.
+    // Parameters, one register each.
     if (pCache != nullptr) {
         for (uint32_t i = 0; i < pFilter->GetParamCount(); ++i) {
             const postprocess::TFilterParam& param = pFilter->GetParam(i);
@@ -107,7 +107,7 @@ void DrawFilter(postprocess::CFilterBase* pFilter, const qvapi::geom::CSprite* p
         }
     }
 
-    // 6. The half-pixel offset of the destination; a destination without
+    // The half-pixel offset of the destination; a destination without
     // size (none, or one whose target failed) takes the back buffer's.
     uint32_t uWidth = pDestination != nullptr ? pDestination->uWidth : 0;
     uint32_t uHeight = pDestination != nullptr ? pDestination->uHeight : 0;
@@ -122,7 +122,7 @@ void DrawFilter(postprocess::CFilterBase* pFilter, const qvapi::geom::CSprite* p
         offset.m_af[7] += 0.75f / static_cast<float>(uHeight);
         SetMatrix(*pCache, static_cast<uint32_t>(iOffset), offset);
     }
-    // 7. The quad's transform, scaled by the 5:3 area's aspect, y translation negated.
+    // The quad's transform, scaled by the 5:3 area's aspect, y translation negated.
     const int32_t iTransform = pFilter->GetProgramRegister(0, kQuadTransformId);
     if (iTransform != 0 && pCache != nullptr) {
         base::math::CMatrix4x4 transform = pQuad->GetTransform();
@@ -132,7 +132,7 @@ void DrawFilter(postprocess::CFilterBase* pFilter, const qvapi::geom::CSprite* p
         SetMatrix(*pCache, static_cast<uint32_t>(iTransform), transform);
     }
 
-    // 8. States; a blend-over filter lays its premultiplied image over the destination.
+    // States; a blend-over filter lays its premultiplied image over the destination.
     windx9::SetBlendEnable(pFilter->IsBlendOver());
     if (pFilter->IsBlendOver()) {
         windx9::SetBlendOperation(kBlendAdd);
@@ -143,7 +143,7 @@ void DrawFilter(postprocess::CFilterBase* pFilter, const qvapi::geom::CSprite* p
     windx9::SetAlphaTestEnable(false);
     windx9::SetStencilEnable(false);
 
-    // 9. The quad.
+    // The quad.
     windx9::BindVertexBuffer(pQuad->GetVertexBuffer());
     if (pCache != nullptr) pCache->Upload();
     {
@@ -159,7 +159,6 @@ void DrawFilter(postprocess::CFilterBase* pFilter, const qvapi::geom::CSprite* p
         windx9::DrawIndexed();
     }
 
-    // 10.
     pSystem->EndPass();
     pSystem->PopRenderTarget();
 }

@@ -115,13 +115,12 @@ void DrawHudOnce(const SHudValues& hud, const SRenderViewport& viewport, float f
 // The texture of the material's first slot, or null.
 static qvapi::windx9::TTextureInfo* FirstTexture(const qvapi::CMaterial& material) {
     const qvapi::TMaterialTextureSlot* pSlot = material.GetTextureSlot(0);
-    if (pSlot == nullptr || pSlot->pTexture == nullptr) return nullptr;
+    if (pSlot == nullptr || pSlot->pTexture == nullptr) return nullptr;  // a material without textures
     return pSlot->pTexture->pTexture;
 }
 
 void CRenderableLists::DrawRenderables(uint32_t uMask, bool bSorted) {
     CRenderSystem* pSystem = CRenderSystem::GetInstance();
-    if (pSystem == nullptr) return;
     if (m_renderables.GetCount() == 0) {
         if (pSystem->IsHUDMode()) pSystem->SetHUDMode(false);
         return;
@@ -182,10 +181,11 @@ uint32_t CRenderableLists::ComputeSortKey(const TRenderable& renderable) {
 
 bool CRenderableLists::IsVisible(const TRenderable& renderable) {
     CRenderSystem* pSystem = CRenderSystem::GetInstance();
-    if (pSystem == nullptr || pSystem->GetPassKind() != 0) return true;
+    if (pSystem->GetPassKind() != 0) return true;
     const auto* pModel = dynamic_cast<const qvapi::geom::CModel*>(renderable.pItem);
     if (pModel == nullptr || pModel->GetMeshCulling() == 0) return true;
     const auto* pEntry = static_cast<const qvapi::geom::TDrawEntry*>(renderable.pElement);
+    // Without a mesh record or a camera there is nothing to cull against.
     if (pEntry == nullptr || pEntry->pMesh == nullptr) return true;
     CRenderCamera* pCamera = FindRenderCamera(pSystem->GetCameraItem());
     if (pCamera == nullptr) return true;
@@ -250,7 +250,7 @@ void CRenderableLists::DrawModel(TRenderable& renderable) {
 void CRenderableLists::WriteTextureConstants(const qvapi::TTextureMapping& mapping, bool bCached) {
     CRenderSystem* pSystem = CRenderSystem::GetInstance();
     qvapi::core::CConstantCache* pCache = qvapi::core::GetImmediateConstantCache();
-    if (pSystem == nullptr || pCache == nullptr) return;
+    if (pCache == nullptr) return;  // none before the render system's Init
     const float c = std::cos(mapping.fRotation);
     const float s = std::sin(mapping.fRotation);
     const float afTransform[6] = {mapping.fScaleX * c, -mapping.fScaleX * s, mapping.fOffsetX,
@@ -320,6 +320,7 @@ void CRenderableLists::DrawHud(TRenderable& renderable) {
     pSystem->SetHUDMode(true);
     SHudValues hud;
     if (renderable.uKind == TRenderable::E_KIND_SPRITE) {
+        // A HUD renderable over another kind of gfx item draws nothing.
         const auto* pSprite = dynamic_cast<const qvapi::geom::CSprite*>(renderable.pItem);
         if (pSprite == nullptr) return;
         hud.pTransform = &pSprite->GetTransform();
@@ -340,7 +341,7 @@ void CRenderableLists::DrawHud(TRenderable& renderable) {
         hud.uShadow = pSprite->GetModeValue() != 0 ? 1 : 0;
     } else {
         const auto* pMesh = dynamic_cast<const qvapi::geom::CGridMesh*>(renderable.pItem);
-        if (pMesh == nullptr) return;
+        if (pMesh == nullptr) return;  // as for sprites
         hud.pTexture = pMesh->GetTexture();
         hud.pVertexBuffer = pMesh->GetVertexBuffer();
         hud.pIndexBuffer = pMesh->GetIndexBuffer();
@@ -352,6 +353,7 @@ void CRenderableLists::DrawHud(TRenderable& renderable) {
         hud.fClipValue = pMesh->GetShaderValue();
         hud.uShadow = pMesh->GetModeValue() <= 2 ? pMesh->GetModeValue() : 0;
     }
+    // Without the HUD program (not loaded) the quad would draw with whatever is bound.
     if (qvapi::core::CProgramManager::GetInstance()->GetCurrentProgram() == nullptr) return;
     const SRenderViewport& viewport = pSystem->GetViewport();
     // A viewport without area has nowhere to put the sprite (and would divide by 0).
@@ -378,7 +380,7 @@ void CRenderableLists::DrawParticles(TRenderable& renderable) {
     CRenderSystem* pSystem = CRenderSystem::GetInstance();
     if (pSystem->IsHUDMode()) pSystem->SetHUDMode(false);
     auto* pSystemItem = dynamic_cast<qvapi::particle::CParticleSystem*>(renderable.pItem);
-    if (pSystemItem == nullptr) return;
+    if (pSystemItem == nullptr) return;  // no particle system behind it yet
     for (uint32_t s = 0; s < pSystemItem->GetSetCount(); ++s) {
         qvapi::particle::CParticleSet* pSet = pSystemItem->GetSet(s);
         if (pSet == nullptr || (renderable.pElement != nullptr && renderable.pElement != pSet)) continue;
@@ -390,6 +392,7 @@ void CRenderableLists::DrawParticles(TRenderable& renderable) {
 
 void CRenderableLists::DrawCustomMaterial(TRenderable& renderable) {
     auto* pCustom = static_cast<qvapi::CCustomMaterial*>(renderable.pElementValue);
+    // An effect that covers no model yet, or has no material, draws nothing.
     if (pCustom == nullptr || pCustom->GetModelCount() == 0 || pCustom->GetMaterial() == nullptr) return;
     CRenderSystem* pSystem = CRenderSystem::GetInstance();
     if (pSystem->IsHUDMode()) pSystem->SetHUDMode(false);

@@ -1,5 +1,6 @@
 // Collection of renderables and lights, and the drawing order.
 #include "engine/render/renderables/RenderableLists.h"
+#include "base/log/Assert.h"
 
 #include "engine/render/renderItems/IRenderItem.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
@@ -72,6 +73,7 @@ void CRenderableLists::CollectLights(const base::global::CRntVector<TLightData>&
 void CRenderableLists::Append(const TRenderable& renderable) { m_renderables.PushBack(renderable); }
 
 void CRenderableLists::AddModelMeshes(IRenderItem* pItem, qvapi::item::IGfxItem* pGfx) {
+    // A model item whose gfx item is not (yet) a model adds nothing.
     auto* pModel = dynamic_cast<qvapi::geom::CModel*>(pGfx);
     if (pModel == nullptr) return;
     for (uint32_t i = 0; i < pModel->GetDrawEntryCount(); ++i) {
@@ -89,7 +91,7 @@ void CRenderableLists::AddModelMeshes(IRenderItem* pItem, qvapi::item::IGfxItem*
 }
 
 void CRenderableLists::AddRenderables(IRenderItem* pItem) {
-    if (pItem == nullptr) return;
+    PROJECT_ASSERT(pItem != nullptr);
     qvapi::item::IGfxItem* pGfx = pItem->GetGfxItem();
     TRenderable renderable;
     renderable.pItem = pGfx;
@@ -108,7 +110,7 @@ void CRenderableLists::AddRenderables(IRenderItem* pItem) {
                 case E_RENDER_KIND_EFFECT_CURVE_PARTICLES:
                 case E_RENDER_KIND_EFFECT_LIGHTNING: {
                     auto* pSystem = dynamic_cast<qvapi::particle::CParticleSystem*>(pGfx);
-                    if (pSystem == nullptr) return;
+                    if (pSystem == nullptr) return;  // no particle system behind it yet
                     renderable.uKind = TRenderable::E_KIND_PARTICLE_SET;
                     renderable.uMask = pSystem->GetMaterialFlags();
                     for (uint32_t i = 0; i < pSystem->GetSetCount(); ++i) {

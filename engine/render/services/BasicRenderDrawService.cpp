@@ -13,9 +13,8 @@ void CBasicRenderDrawService::Draw(engine::utils::IMultiInterface* pCamera, cons
                                    const d3d9::D3DVIEWPORT9& viewport, bool bClearColor, bool bClearDepth, float fRed,
                                    float fGreen, float fBlue, float fDepth) {
     CRenderSystem* pSystem = CRenderSystem::GetInstance();
-    if (pSystem == nullptr || !pSystem->CheckDevice()) return;
+    if (!pSystem->CheckDevice()) return;  // no device, or lost
     CRenderableLists* pLists = CRenderableLists::GetInstance();
-    if (pLists == nullptr) return;
     // A camera without its render camera draws without camera data.
     CRenderCamera* pRenderCamera =
         pCamera != nullptr ? static_cast<CRenderCamera*>(pCamera->GetInterface("CRenderCamera")) : nullptr;

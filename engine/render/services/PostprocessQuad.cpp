@@ -1,5 +1,6 @@
 // The post-process chains' quad sprite.
 #include "engine/render/services/PostprocessQuad.h"
+#include "base/log/Assert.h"
 
 #include "app/window/ScreenSizes.h"
 #include "base/math/Matrix4x4.h"
@@ -11,7 +12,7 @@ namespace engine::render::services {
 
 qvapi::geom::CSprite* CreatePostprocessQuad() {
     auto* pSprite = base::mem::New<qvapi::geom::CSprite>(base::mem::E_ALLOC_GRX);
-    if (pSprite == nullptr) return nullptr;
+    PROJECT_GUARD(pSprite != nullptr, "render", nullptr);
     pSprite->OnCreated();
     qvapi::item::CGfxItemManager::GetInstance()->Register(pSprite);
     // An opaque copy: add, one, zero.
@@ -25,13 +26,14 @@ qvapi::geom::CSprite* CreatePostprocessQuad() {
 }
 
 void ReleasePostprocessQuad(qvapi::geom::CSprite* pQuad) {
-    if (pQuad == nullptr) return;
+    if (pQuad == nullptr) return;  // never made (a chain not started, or memory exhausted)
+    // At shut-down the item manager may already be gone.
     if (qvapi::item::CGfxItemManager* pItems = qvapi::item::CGfxItemManager::GetInstancePtr()) pItems->Destroy(pQuad);
     else base::mem::Delete(pQuad);
 }
 
 void RefreshPostprocessQuad(qvapi::geom::CSprite* pQuad) {
-    if (pQuad == nullptr) return;
+    if (pQuad == nullptr) return;  // memory was exhausted when the chain made it
     base::math::CMatrix4x4 scale;
     scale.SetScale(1.0f, GetAreaInverseAspectRatio(), 1.0f);
     pQuad->SetTransform(scale);

@@ -4,6 +4,7 @@
 // manager, and its per-draw refresh; making and deleting the chains' filters.
 #pragma once
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 
 namespace qvapi::geom {
@@ -23,7 +24,7 @@ void RefreshPostprocessQuad(qvapi::geom::CSprite* pQuad);
 template <class T>
 T* NewFilter(qvapi::geom::CSprite* pQuad) {
     T* pFilter = base::mem::New<T>(base::mem::E_ALLOC_GRX);
-    if (pFilter == nullptr) return nullptr;
+    PROJECT_GUARD(pFilter != nullptr, "render", nullptr);
     pFilter->Setup();
     pFilter->SetQuadSprite(pQuad);
     return pFilter;
@@ -32,7 +33,7 @@ T* NewFilter(qvapi::geom::CSprite* pQuad) {
 // Releases and deletes the filter, leaving the pointer null (null: nothing).
 template <class T>
 void DeleteFilter(T*& pFilter) {
-    if (pFilter == nullptr) return;
+    if (pFilter == nullptr) return;  // never made, or deleted already
     pFilter->Release();
     base::mem::Delete(pFilter);
     pFilter = nullptr;

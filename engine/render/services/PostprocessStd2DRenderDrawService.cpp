@@ -1,6 +1,7 @@
 // The HUD slots' draw service: the HUD straight on the frame, mixed with it,
 // or laid over it brightened.
 #include "engine/render/services/PostprocessStd2DRenderDrawService.h"
+#include "base/log/Assert.h"
 
 #include <algorithm>
 
@@ -75,7 +76,7 @@ void CPostprocessStd2DRenderDrawService::Shutdown() {
 void CPostprocessStd2DRenderDrawService::SetOption(const base::global::CStrId& key, const float* pValues) {
     static const base::global::CStrId s_sceneBlend("SCENE_BLEND");
     static const base::global::CStrId s_colorFactor("COLOR_FACTOR");
-    if (pValues == nullptr) return;
+    PROJECT_ASSERT(pValues != nullptr);
     if (key == s_sceneBlend) {
         m_fSceneBlend = std::clamp(pValues[0], 0.0f, 1.0f);
     } else if (key == s_colorFactor) {
@@ -87,16 +88,16 @@ void CPostprocessStd2DRenderDrawService::Draw(engine::utils::IMultiInterface* pC
                                               const d3d9::D3DVIEWPORT9& viewport, bool bClearColor, bool bClearDepth,
                                               float fRed, float fGreen, float fBlue, float fDepth) {
     CRenderSystem* pSystem = CRenderSystem::GetInstance();
-    if (pSystem == nullptr || !pSystem->CheckDevice() || items.GetCount() == 0 || m_pInner == nullptr) return;
+    // No device (or a lost one), nothing to draw, or no inner service (memory was exhausted).
+    if (!pSystem->CheckDevice() || items.GetCount() == 0 || m_pInner == nullptr) return;
 
-    // 2. Screen, camera, viewport, quad.
+    // Screen, camera, viewport, quad.
     m_uScreenWidth = qvapi::windx9::GetScreenWidth();
     m_uScreenHeight = qvapi::windx9::GetScreenHeight();
     m_pCamera = pCamera != nullptr ? static_cast<CRenderCamera*>(pCamera->GetInterface("CRenderCamera")) : nullptr;
     m_viewport = viewport;
     RefreshPostprocessQuad(m_pQuad);
 
-    // 3, 4.
     m_pSourceImage = pSystem->GetPreviousTarget();
     const float fBrightness = GetHudBrightness(m_afColorFactor);
     CFilterTextureManager* pPool = CFilterTextureManager::GetInstance();
@@ -106,7 +107,7 @@ void CPostprocessStd2DRenderDrawService::Draw(engine::utils::IMultiInterface* pC
     };
 
     if (fBrightness < 0.99f || fBrightness > 1.01f) {
-        // 5. Brightened: the HUD alone on a transparent image, then laid over
+        // Brightened: the HUD alone on a transparent image, then laid over
         // the frame at brightness b.
         m_pHudImage = pPool->Acquire(m_uScreenWidth, m_uScreenHeight, kHudImageFormat);
         if (m_pHudImage != nullptr && m_pSourceImage != nullptr) {
@@ -138,7 +139,7 @@ void CPostprocessStd2DRenderDrawService::Draw(engine::utils::IMultiInterface* pC
             }
         }
     } else {
-        // 6. Straight on the frame, or on a copy of it mixed back.
+        // Straight on the frame, or on a copy of it mixed back.
         const float s = m_fSceneBlend;
         if (s >= 1.0f) {
             m_pHudImage = m_pSourceImage;
@@ -178,7 +179,6 @@ void CPostprocessStd2DRenderDrawService::Draw(engine::utils::IMultiInterface* pC
         }
     }
 
-    // 7.
     m_pHudImage = nullptr;
     m_pSourceImage = nullptr;
     pPool->ReleaseAll();

@@ -1,5 +1,6 @@
 // The 3D slots' draw service: the lit scene and its post-process chain.
 #include "engine/render/services/PostprocessStd3DRenderDrawService.h"
+#include "base/log/Assert.h"
 
 #include <algorithm>
 
@@ -85,7 +86,7 @@ void CPostprocessStd3DRenderDrawService::Init() {
     m_uScreenWidth = qvapi::windx9::GetScreenWidth();
     m_uScreenHeight = qvapi::windx9::GetScreenHeight();
     if (m_pQuad == nullptr) m_pQuad = CreatePostprocessQuad();
-    if (m_pDownscale != nullptr) return;
+    if (m_pDownscale != nullptr) return;  // the filters are made once
     m_pDownscale = NewFilter<postprocess::CFilterDownscale>(m_pQuad);
     m_pBlurX = NewFilter<postprocess::CFilterBlurX>(m_pQuad);
     m_pBlurY = NewFilter<postprocess::CFilterBlurY>(m_pQuad);
@@ -139,7 +140,7 @@ void CPostprocessStd3DRenderDrawService::SetOption(const base::global::CStrId& k
     static const CStrId s_blurLevel("BLUR_LEVEL");
     static const CStrId s_bevelFactor("BEVEL_FACTOR");
     static const CStrId s_saturateLevel("SATURATE_LEVEL");
-    if (pValues == nullptr) return;
+    PROJECT_ASSERT(pValues != nullptr);
     if (key == s_motionBlurEnabled) {
         m_bMotionBlurOn = IsOn(pValues);
     } else if (key == s_motionBlurLevel) {
@@ -174,19 +175,18 @@ void CPostprocessStd3DRenderDrawService::SetOption(const base::global::CStrId& k
 void CPostprocessStd3DRenderDrawService::Draw(engine::utils::IMultiInterface* pCamera, const TRenderItemList& items,
                                               const d3d9::D3DVIEWPORT9& viewport, bool bClearColor, bool bClearDepth,
                                               float fRed, float fGreen, float fBlue, float fDepth) {
-    // 1.
     m_pSystem = CRenderSystem::GetInstance();
     CRenderSystem* pSystem = m_pSystem;
-    if (pSystem == nullptr || !pSystem->CheckDevice() || items.GetCount() == 0 || m_pShadowLighting == nullptr) return;
+    // No device (or a lost one), nothing to draw, or no lighting service (memory was exhausted).
+    if (!pSystem->CheckDevice() || items.GetCount() == 0 || m_pShadowLighting == nullptr) return;
 
-    // 2.
     m_uScreenWidth = qvapi::windx9::GetScreenWidth();
     m_uScreenHeight = qvapi::windx9::GetScreenHeight();
     m_pCamera = pCamera != nullptr ? static_cast<CRenderCamera*>(pCamera->GetInterface("CRenderCamera")) : nullptr;
     const bool bOverlay = !bClearColor;
     m_bOverlay = bOverlay;
 
-    // 3. The lit scene; nothing lit, nothing drawn.
+    // The lit scene; nothing lit, nothing drawn.
     m_bHasContent = m_pShadowLighting->Prepare(pCamera, items) && m_pShadowLighting->GetActiveGroupCount() > 0;
     if (!m_bHasContent) {
         pSystem->ResetAfterDraw();
@@ -194,7 +194,6 @@ void CPostprocessStd3DRenderDrawService::Draw(engine::utils::IMultiInterface* pC
         return;
     }
 
-    // 4.
     m_viewport = SRenderViewport{viewport.X, viewport.Y, viewport.Width, viewport.Height, viewport.MinZ, viewport.MaxZ};
     m_bClearColor = bClearColor;
     m_bClearDepth = bClearDepth;
@@ -204,13 +203,11 @@ void CPostprocessStd3DRenderDrawService::Draw(engine::utils::IMultiInterface* pC
     m_fClearDepth = fDepth;
     RefreshPostprocessQuad(m_pQuad);
 
-    // 5, 6.
     AcquireFrameTextures(*pSystem, bOverlay);
     const bool bFrozen = !bOverlay && m_bScenePostprocess && m_fBlurLevel >= kFreezeLevel && m_pHistory != nullptr;
     if (!bFrozen) MainDraw(*pSystem, bOverlay);
     PostChain(*pSystem, bOverlay);
 
-    // 7.
     m_frame = SFrameTextures{};
     if (m_fBlurLevel < kFreezeLevel) m_pHistory = nullptr;
     CFilterTextureManager::GetInstance()->ReleaseAll();
@@ -229,15 +226,18 @@ void CPostprocessStd3DRenderDrawService::AcquireFrameTextures(CRenderSystem& sys
     f.pWideB = pPool->Acquire(w, h, 1);
     f.pDepthImage = pPool->Acquire(w, h, 0);
     f.pFullA = pPool->Acquire(w, h, 0);
-    f.pFullB = pPool->Acquire(w, h, 0);
     f.pVelocity = pPool->Acquire(w, h, 0);
+    // Targets whose uses do not overlap share one: full B is first written after
+    // the motion blur read the velocity, the average colour after the depth of
+    // field read the depth image.
+    f.pFullB = m_bSkipPasses && f.pVelocity != nullptr ? f.pVelocity : pPool->Acquire(w, h, 0);
     f.pHalfA = pPool->Acquire(w / 2, h / 2, 0);
     f.pHalfB = pPool->Acquire(w / 2, h / 2, 0);
     f.pQuarterA = pPool->Acquire(w / 4, h / 4, 0);
     f.pQuarterB = pPool->Acquire(w / 4, h / 4, 0);
     f.pEighthA = pPool->Acquire(w / 8, h / 8, 0);
     f.pEighthB = pPool->Acquire(w / 8, h / 8, 0);
-    f.pAverage = pPool->Acquire(w, h, 0);
+    f.pAverage = m_bSkipPasses && f.pDepthImage != nullptr ? f.pDepthImage : pPool->Acquire(w, h, 0);
     f.pOutput = system.GetCurrentTarget();
     if (bOverlay) {
         MarkPostprocessStep("COPY_RENDER");
@@ -251,7 +251,7 @@ void CPostprocessStd3DRenderDrawService::MainDraw(CRenderSystem& system, bool bO
     lighting.SetResetAfterDraw(false);
     SFrameTextures& f = m_frame;
 
-    // 1. Depth prepass: depth as colour into the depth image, or depth only into the scene.
+    // Depth prepass: depth as colour into the depth image, or depth only into the scene.
     const bool bDepthImage = !bOverlay && m_bScenePostprocess && f.pDepthImage != nullptr;
     CFilterTexture* pPrepassTarget = bDepthImage ? f.pDepthImage : f.pScene;
     if (pPrepassTarget != nullptr) {
@@ -272,7 +272,7 @@ void CPostprocessStd3DRenderDrawService::MainDraw(CRenderSystem& system, bool bO
         system.PopRenderTarget();
     }
 
-    // 2. The lit colour pass into the scene.
+    // The lit colour pass into the scene.
     if (f.pScene != nullptr) {
         MarkPostprocessStep("COLOR_PASS");
         system.PushRenderTarget(f.pScene->GetRenderTarget());
@@ -289,7 +289,7 @@ void CPostprocessStd3DRenderDrawService::MainDraw(CRenderSystem& system, bool bO
         system.PopRenderTarget();
     }
 
-    // 3. Velocity.
+    // Velocity.
     if (m_bMotionBlurOn && f.pVelocity != nullptr) {
         MarkPostprocessStep("VELOCITY_PASS");
         system.PushRenderTarget(f.pVelocity->GetRenderTarget());
@@ -308,7 +308,7 @@ void CPostprocessStd3DRenderDrawService::PostChain(CRenderSystem& system, bool b
     SFrameTextures& f = m_frame;
     const float afWhole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     if (bOverlay || !m_bScenePostprocess) {
-        // 1. Colour correction only.
+        // Colour correction only.
         CFilterTexture* pCorrected = SmoothingSource(m_pMergeBevel);
         ColourCorrectScene(pCorrected);
         if (m_bMlaaOn) Mlaa(pCorrected, f.pOutput);
@@ -316,7 +316,7 @@ void CPostprocessStd3DRenderDrawService::PostChain(CRenderSystem& system, bool b
         return;
     }
     if (m_fBlurLevel < kFreezeLevel || m_pHistory == nullptr) {
-        // 2. The whole chain.
+        // The whole chain.
         CFilterTexture* pImage = DepthOfField(f.pFullA);
         if (m_bMotionBlurOn) pImage = MotionBlur(pImage);
         if (m_fBlurLevel < kFreezeLevel) {
@@ -332,10 +332,9 @@ void CPostprocessStd3DRenderDrawService::PostChain(CRenderSystem& system, bool b
         MarkPostprocessStep("COPY_RENDER");
         Copy(f.pOutput, m_pHistory, m_uScreenWidth, m_uScreenHeight, afWhole, false);
     } else {
-        // 3. Frozen.
+        // Frozen.
         m_pHistory = system.GetAuxTarget();
     }
-    // 4.
     CFilterTexture* pCorrected = SmoothingSource(m_pColor);
     ColourCorrectHistory(pCorrected);
     if (m_bMlaaOn) Mlaa(pCorrected, f.pOutput);
@@ -346,7 +345,7 @@ CFilterTexture* CPostprocessStd3DRenderDrawService::SmoothingSource(const CFilte
     const SFrameTextures& f = m_frame;
     // The smoothing cannot read the target it writes: the step before it writes
     // full B instead, when every step that follows is there to draw.
-    const bool bDirect = m_bMlaaOn && pProducer != nullptr && pProducer->GetProgram() != nullptr &&
+    const bool bDirect = m_bSkipPasses && m_bMlaaOn && pProducer != nullptr && pProducer->GetProgram() != nullptr &&
                          m_pMlaa != nullptr && m_pMlaa->GetProgram() != nullptr && f.pFullB != nullptr &&
                          f.pFullB->GetRenderTarget() != nullptr && f.pWideA != nullptr && f.pWideB != nullptr;
     return bDirect ? f.pFullB : f.pOutput;
@@ -377,6 +376,7 @@ void CPostprocessStd3DRenderDrawService::GetLimits(float afLimits[4]) const {
 
 void CPostprocessStd3DRenderDrawService::ColourCorrectScene(CFilterTexture* pDestination) {
     MarkPostprocessStep("COLORCORR_COLORCORR1");
+    // A filter or frame target may be missing when memory or the driver ran out: the step is left out.
     if (m_pMergeBevel == nullptr || m_frame.pScene == nullptr) return;
     float afLimits[4];
     GetLimits(afLimits);
@@ -389,7 +389,7 @@ void CPostprocessStd3DRenderDrawService::ColourCorrectScene(CFilterTexture* pDes
 
 void CPostprocessStd3DRenderDrawService::ColourCorrectHistory(CFilterTexture* pDestination) {
     MarkPostprocessStep("COLORCORR_COLORCORR1");
-    if (m_pColor == nullptr || m_pHistory == nullptr) return;
+    if (m_pColor == nullptr || m_pHistory == nullptr) return;  // as in ColourCorrectScene
     m_pColor->SetParam(0, m_afColorFactor);
     m_pColor->SetParam(1, m_afColorLevel);
     m_pColor->SetTexture(0, m_pHistory);
@@ -428,51 +428,45 @@ CFilterTexture* CPostprocessStd3DRenderDrawService::DepthOfField(CFilterTexture*
     const float fw = static_cast<float>(w);
     const float fh = static_cast<float>(h);
 
-    // Passes that would leave the scene as it is are not drawn: the focus
-    // blend at amount 0 (or with no focus range) gives the sharp scene, and
-    // the background blur at level 0 gives its first input.
     float n = 1.0f;
     float fFar = 1.0f;
     const bool bRange = GetFocusDepths(n, fFar);
-    const bool bFocusBlend = bRange && m_fDofAmount > 0.0f;
-    const bool bBackgroundBlur = m_fBlurLevel > 0.0f;
-    // (Not while the scene is the output, as in the first frame: the bloom would read what it writes.)
-    if (!bFocusBlend && !bBackgroundBlur && f.pScene != f.pOutput) return f.pScene;
 
-    MarkPostprocessStep("DOF_DOWNSCALE1");
-    const float afHalf[4] = {0.5f / fw, 0.5f / fh, 1.0f, 1.0f};
-    Copy(f.pScene, f.pHalfA, w / 2, h / 2, afHalf, true);
-    MarkPostprocessStep("DOF_BLUR2");
-    Blur(f.pHalfA, f.pHalfB, 0.75f, 1, w / 2, h / 2);
-    MarkPostprocessStep("DOF_DOWNSCALE3");
-    const float afQuarter[4] = {1.0f / fw, 1.0f / fh, 1.0f, 1.0f};
-    Copy(f.pHalfA, f.pQuarterA, w / 4, h / 4, afQuarter, true);
-    MarkPostprocessStep("DOF_BLUR4");
-    Blur(f.pQuarterA, f.pQuarterB, 0.75f, 1, w / 4, h / 4);
+    // The reduced-size blurs feed only the focus blend and the background merge.
+    // When both weigh them by 0 (no focus blend, blur level 0) they are not drawn:
+    // a zero weight ignores what the blurred image holds. The focus blend and
+    // the merge still draw, since their linear reads at the pass offset are part
+    // of the image.
+    const bool bBlurred = (bRange && m_fDofAmount > 0.0f) || m_fBlurLevel > 0.0f;
+    if (bBlurred || !m_bSkipPasses) {
+        MarkPostprocessStep("DOF_DOWNSCALE1");
+        const float afHalf[4] = {0.5f / fw, 0.5f / fh, 1.0f, 1.0f};
+        Copy(f.pScene, f.pHalfA, w / 2, h / 2, afHalf, true);
+        MarkPostprocessStep("DOF_BLUR2");
+        Blur(f.pHalfA, f.pHalfB, 0.75f, 1, w / 2, h / 2);
+        MarkPostprocessStep("DOF_DOWNSCALE3");
+        const float afQuarter[4] = {1.0f / fw, 1.0f / fh, 1.0f, 1.0f};
+        Copy(f.pHalfA, f.pQuarterA, w / 4, h / 4, afQuarter, true);
+        MarkPostprocessStep("DOF_BLUR4");
+        Blur(f.pQuarterA, f.pQuarterB, 0.75f, 1, w / 4, h / 4);
+    }
 
-    // 5. The focus range as depths of the camera's projection; straight into
-    // the destination when no background blur follows.
-    CFilterTexture* pFocused = f.pScene;
-    if (bFocusBlend) {
-        MarkPostprocessStep("DOF_DOF5");
-        CFilterTexture* pTarget = bBackgroundBlur ? f.pWideA : pDestination;
-        if (m_pDof != nullptr && f.pDepthImage != nullptr && f.pScene != nullptr && pTarget != nullptr) {
-            CLockedInputs locked(f.pDepthImage, f.pScene, f.pQuarterA);
-            SetParam4(m_pDof, 0, n, fFar, m_fDofAmount, 0.0f);
-            m_pDof->SetTexture(0, f.pDepthImage);
-            m_pDof->SetTexture(1, f.pScene);
-            m_pDof->SetTexture(2, f.pQuarterA != nullptr ? f.pQuarterA : f.pScene);
-            Run(m_pDof, pTarget, w, h);
-        }
-        if (!bBackgroundBlur) return pDestination;
-        pFocused = f.pWideA;
+    // The focus range as depths of the camera's projection.
+    MarkPostprocessStep("DOF_DOF5");
+    if (m_pDof != nullptr && f.pDepthImage != nullptr && f.pScene != nullptr && f.pWideA != nullptr) {
+        CLockedInputs locked(f.pDepthImage, f.pScene, bRange ? f.pQuarterA : nullptr);
+        SetParam4(m_pDof, 0, n, fFar, bRange ? m_fDofAmount : 0.0f, 0.0f);
+        m_pDof->SetTexture(0, f.pDepthImage);
+        m_pDof->SetTexture(1, f.pScene);
+        m_pDof->SetTexture(2, bRange && f.pQuarterA != nullptr ? f.pQuarterA : f.pScene);
+        Run(m_pDof, f.pWideA, w, h);
     }
 
     MarkPostprocessStep("DOF_MERGEBLUR6");
-    if (m_pMerge != nullptr && pFocused != nullptr && f.pQuarterA != nullptr) {
-        CLockedInputs locked(pFocused, f.pQuarterA);
+    if (m_pMerge != nullptr && f.pWideA != nullptr && f.pQuarterA != nullptr) {
+        CLockedInputs locked(f.pWideA, f.pQuarterA);
         SetParam4(m_pMerge, 0, 1.0f - m_fBlurLevel, m_fBlurLevel, 1.0f, 0.0f);
-        m_pMerge->SetTexture(0, pFocused);
+        m_pMerge->SetTexture(0, f.pWideA);
         m_pMerge->SetTexture(1, f.pQuarterA);
         Run(m_pMerge, pDestination, w, h);
     }
@@ -482,19 +476,17 @@ CFilterTexture* CPostprocessStd3DRenderDrawService::DepthOfField(CFilterTexture*
 CFilterTexture* CPostprocessStd3DRenderDrawService::MotionBlur(CFilterTexture* pImage) {
     MarkPostprocessStep("motionblur");
     SFrameTextures& f = m_frame;
+    // Missing filter or targets (memory or the driver ran out): the image as it is.
     if (m_pMotionBlur == nullptr || pImage == nullptr || f.pVelocity == nullptr || f.pWideA == nullptr) return pImage;
     const float fw = static_cast<float>(m_uScreenWidth);
     const float fh = static_cast<float>(m_uScreenHeight);
     SetParam4(m_pMotionBlur, 0, 1.0f / fw, 1.0f / fh, m_fMotionBlurLevel, 0.0f);
     m_pMotionBlur->SetTexture(0, pImage);
     m_pMotionBlur->SetTexture(1, f.pVelocity);
-    // The scene itself (no depth of field before) is blurred into full A; an image the depth
-    // of field made is blurred into the scene, which nothing reads any more: no copy back.
-    if (pImage == f.pScene && f.pFullA != nullptr) {
-        Run(m_pMotionBlur, f.pFullA, m_uScreenWidth, m_uScreenHeight);
-        return f.pFullA;
-    }
-    if (pImage != f.pScene && f.pScene != nullptr && f.pScene != f.pOutput && f.pScene->GetRenderTarget() != nullptr) {
+    // The image the depth of field made is blurred into the scene's target, which
+    // nothing reads any more: no copy back (not while the scene is the output).
+    if (m_bSkipPasses && pImage != f.pScene && f.pScene != nullptr && f.pScene != f.pOutput &&
+        f.pScene->GetRenderTarget() != nullptr) {
         Run(m_pMotionBlur, f.pScene, m_uScreenWidth, m_uScreenHeight);
         return f.pScene;
     }
@@ -511,7 +503,7 @@ void CPostprocessStd3DRenderDrawService::Bloom(CFilterTexture* pImage, CFilterTe
     const float fw = static_cast<float>(w);
     const float fh = static_cast<float>(h);
 
-    // 1. Down to an eighth.
+    // Down to an eighth.
     MarkPostprocessStep("BLOOM_DOWNSCALE1");
     const float afHalf[4] = {0.5f / fw, 0.5f / fh, 1.0f, 1.0f};
     Copy(pImage, f.pHalfA, w / 2, h / 2, afHalf, true);
@@ -522,7 +514,7 @@ void CPostprocessStd3DRenderDrawService::Bloom(CFilterTexture* pImage, CFilterTe
     const float afEighth[4] = {2.0f / fw, 2.0f / fh, 1.0f, 1.0f};
     Copy(f.pQuarterA, f.pEighthA, w / 8, h / 8, afEighth, true);
 
-    // 2. The average colour: 64 x 64, halved down to 2 x 2, spread over the average texture.
+    // The average colour: 64 x 64, halved down to 2 x 2, spread over the average texture.
     MarkPostprocessStep("avgcolor");
     if (f.pWideA != nullptr && f.pWideB != nullptr) {
         const float afFirst[4] = {0.0078125f, 0.0078125f, 1.0f, 1.0f};
@@ -541,7 +533,7 @@ void CPostprocessStd3DRenderDrawService::Bloom(CFilterTexture* pImage, CFilterTe
         Copy(pLast, f.pAverage, w, h, afSpread, true);
     }
 
-    // 3 to 5. Blur, spread, blur, back to full size.
+    // Blur, spread, blur, back to full size.
     MarkPostprocessStep("BLOOM_BLUR4");
     Blur(f.pEighthA, f.pEighthB, 0.33f, 1, w / 8, h / 8);
     MarkPostprocessStep("BLOOM_BLOOM5");
@@ -559,8 +551,9 @@ void CPostprocessStd3DRenderDrawService::Bloom(CFilterTexture* pImage, CFilterTe
     const float afUp[4] = {2.0f / fw, 2.0f / fh, 1.0f, 1.0f};
     Copy(f.pEighthA, f.pWideA, w, h, afUp, true);
 
-    // 6. Image, bloom and average colour merged into the destination.
+    // Image, bloom and average colour merged into the destination.
     MarkPostprocessStep("BLOOM_MERGEBLOOM7");
+    // Missing filter or targets (memory or the driver ran out): the merge is left out.
     if (m_pMergeBevel == nullptr || pImage == nullptr || f.pWideA == nullptr || f.pAverage == nullptr) return;
     CLockedInputs locked(pImage, f.pWideA, f.pAverage);
     float afLimits[4];
@@ -578,6 +571,7 @@ void CPostprocessStd3DRenderDrawService::Mlaa(CFilterTexture* pInput, CFilterTex
     SFrameTextures& f = m_frame;
     // The smoothing cannot read the image it writes: it reads a pooled copy then.
     CFilterTexture* pCopy = pInput != pImage ? pInput : f.pFullB;
+    // Missing targets (the driver ran out): no smoothing.
     if (pImage == nullptr || pCopy == nullptr || f.pWideA == nullptr || f.pWideB == nullptr) return;
     const uint32_t w = m_uScreenWidth;
     const uint32_t h = m_uScreenHeight;
@@ -617,6 +611,7 @@ void CPostprocessStd3DRenderDrawService::Mlaa(CFilterTexture* pInput, CFilterTex
 
 void CPostprocessStd3DRenderDrawService::Run(CFilterBase* pFilter, CFilterTexture* pDestination, uint32_t uWidth,
                                              uint32_t uHeight) {
+    // Each step draws what is there: a filter or target that could not be made is skipped.
     if (pFilter == nullptr || pDestination == nullptr || pDestination->GetRenderTarget() == nullptr) return;
     pFilter->SetEnabled(true);
     pFilter->SetViewport(0, 0, uWidth, uHeight, 0.0f, 1.0f);
@@ -626,7 +621,7 @@ void CPostprocessStd3DRenderDrawService::Run(CFilterBase* pFilter, CFilterTextur
 
 void CPostprocessStd3DRenderDrawService::Copy(CFilterTexture* pInput, CFilterTexture* pDestination, uint32_t uWidth,
                                               uint32_t uHeight, const float afWindow[4], bool bLock) {
-    if (m_pCopy == nullptr || pInput == nullptr || pDestination == nullptr) return;
+    if (m_pCopy == nullptr || pInput == nullptr || pDestination == nullptr) return;  // as in Run
     CLockedInputs locked(bLock ? pInput : nullptr);
     m_pCopy->SetTexture(0, pInput);
     m_pCopy->SetParam(0, afWindow);

@@ -89,6 +89,10 @@ public:
     postprocess::CFilterEdgeBlend* GetEdgeBlendFilter() const { return m_pEdgeBlend; }
     postprocess::CFilterMLAA* GetMlaaFilter() const { return m_pMlaa; }
     qvapi::geom::CSprite* GetQuadSprite() const { return m_pQuad; }
+    // On (the default), passes and copies that leave the result as it is are not
+    // drawn and frame targets with disjoint uses are shared; off draws the chain
+    // in full, so that tests can compare the two byte for byte.
+    void SetPassSkipping(bool bOn) { m_bSkipPasses = bOn; }
 
 private:
     // The frame textures of one draw.
@@ -120,10 +124,9 @@ private:
     void ColourCorrectHistory(postprocess::CFilterTexture* pDestination);
     // The focus depths of the depth-of-field range for the camera; true when the range is not empty.
     bool GetFocusDepths(float& fNear, float& fFar) const;
-    // Depth of field of the scene into the destination; the image the chain goes on
-    // with (the scene itself when no pass of it would change it).
+    // Depth of field of the scene into the destination, which it answers.
     postprocess::CFilterTexture* DepthOfField(postprocess::CFilterTexture* pDestination);
-    // Motion blur of the image; the blurred image (full A for the scene itself, else the scene's target).
+    // Motion blur of the image; the blurred image (the scene's target, or the image itself).
     postprocess::CFilterTexture* MotionBlur(postprocess::CFilterTexture* pImage);
     void Bloom(postprocess::CFilterTexture* pImage, postprocess::CFilterTexture* pDestination);
     // From the input into the image; an input that is the image itself is read from a pooled copy.
@@ -187,6 +190,7 @@ private:
     float m_fBlurLevel = 0.0f;
     bool m_bOverlay = false;
     bool m_bScenePostprocess = false;
+    bool m_bSkipPasses = true;
     float m_fBevelFactor = 1.0f;
     float m_fMotionBlurLevel = 1.0f;
     float m_fSaturateLevel = 1.0f;

@@ -228,6 +228,7 @@ void CShadowLightingRenderDrawService::CollectLight(IRenderItem* pItem) {
     if (iKind != E_RENDER_KIND_LIGHT_DIRECTIONAL && iKind != E_RENDER_KIND_LIGHT_SPOT &&
         iKind != E_RENDER_KIND_LIGHT_OMNI)
         return;
+    // An item of a light kind that is no render light (made outside the light factories) lights nothing.
     CRenderLight* pLight = AsLight(pItem);
     if (pLight == nullptr) return;
     if (pLight->IsEnabled()) {
@@ -265,7 +266,7 @@ void CShadowLightingRenderDrawService::CollectEffect(IRenderItem* pItem) {
 
 float CShadowLightingRenderDrawService::GetLightPriority(IRenderItem* pItem) const {
     CRenderLight* pLight = AsLight(pItem);
-    if (pLight == nullptr) return kOtherPriority;
+    if (pLight == nullptr) return kOtherPriority;  // not a light: the lowest priority
     const qvapi::light::CLight* pGfx = pLight->GetGfxLight();
     // The brighter a light's colours, the earlier it sorts.
     float fColourTerms = 0.0f;
@@ -515,7 +516,7 @@ void CShadowLightingRenderDrawService::DrawLightRigs(uint32_t uMask, const char*
     CRenderSystem* pSystem = CRenderSystem::GetInstance();
     CRenderableLists* pLists = CRenderableLists::GetInstance();
     pSystem->SetCamera(m_pCamera, nullptr);
-    if (m_pMainRigLight == nullptr || m_pSecondaryRigLight == nullptr) return;
+    if (m_pMainRigLight == nullptr || m_pSecondaryRigLight == nullptr) return;  // no rig set
     for (IRenderModel* pModel : m_rigModels) {
         CVector3D direction1;
         CVector3D direction2;
@@ -580,6 +581,7 @@ void CShadowLightingRenderDrawService::DrawVelocity() {
             if (pItem->GetCategory() == E_RENDER_CATEGORY_MODEL) pLists->AddRenderables(pItem);
         pLists->DrawRenderables(TRenderable::kMaskOpaque, true);
     }
+    // Drawn without camera data, the velocities have no view to come from.
     qvapi::camera::CCamera* pCamera = m_pCamera != nullptr ? m_pCamera->GetGfxCamera() : nullptr;
     if (pCamera == nullptr) return;
     CMatrix4x4 view = pCamera->m_view;

@@ -102,7 +102,7 @@ void CShadowFillService::Shutdown() {
 }
 
 bool CShadowFillService::FitShadowCamera(const TItemList& casters) {
-    if (m_pShadowCamera == nullptr || m_pShadowLight == nullptr) return false;
+    if (m_pShadowCamera == nullptr || m_pShadowLight == nullptr) return false;  // not started, or no shadow light set
     m_pShadowCamera->m_bOrthographic = 0;
     m_fNear = 0.0f;
     m_fFar = 1.0f;
@@ -115,7 +115,7 @@ bool CShadowFillService::FitShadowCamera(const TItemList& casters) {
 
 bool CShadowFillService::FitDirectional(const TItemList& casters) {
     auto* pLight = static_cast<CRenderLightDirectional*>(m_pShadowLight->GetInterface("CRenderLightDirectional"));
-    if (pLight == nullptr) return false;
+    if (pLight == nullptr) return false;  // the shadow light is of another kind
     m_pShadowCamera->m_bOrthographic = 1;
 
     engine::spatial::CRange3f box;
@@ -168,7 +168,7 @@ bool CShadowFillService::FitDirectional(const TItemList& casters) {
 
 bool CShadowFillService::FitSpot() {
     auto* pLight = static_cast<CRenderLightSpot*>(m_pShadowLight->GetInterface("CRenderLightSpot"));
-    if (pLight == nullptr) return false;
+    if (pLight == nullptr) return false;  // the shadow light is of another kind
     const float fFov = pLight->GetMaxAttenuationAngle() * kDegToRad;
     const float fAspect = ShadowAspect();
     float fFar = pLight->GetRadiusMaxAttenuation();
@@ -202,14 +202,15 @@ bool CShadowFillService::FitSpot() {
 
 void CShadowFillService::Fill(CRenderCamera* pCamera, const TItemList& casters) {
     if (!CRenderSystem::GetInstance()->CheckDevice()) return;
+    // Nothing to fill: off, no casters, no camera or no shadow light this frame.
     if (m_bEnabled == 0 || casters.GetCount() == 0 || pCamera == nullptr || m_pShadowLight == nullptr) return;
     // A fit that stops leaves the camera's last view: the fill goes on with it.
     FitShadowCamera(casters);
-    if (m_pShadowCamera == nullptr) return;
+    if (m_pShadowCamera == nullptr) return;  // memory was exhausted when the service made it
     // The map is made when a shadow is first drawn.
     if (m_pShadowMap == nullptr)
         qvapi::windx9::AllocRenderTarget(kShadowMapWidth, kShadowMapHeight, kShadowMapFormat, &m_pShadowMap);
-    if (m_pShadowMap == nullptr) return;
+    if (m_pShadowMap == nullptr) return;  // the driver refused the map: no shadow
 
     CRenderSystem* pSystem = CRenderSystem::GetInstance();
     // The outermost rows and columns are never drawn: they keep the clear value.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/window/WindowLayer.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
 #include "engine/render/RenderSystem.h"
@@ -422,7 +424,7 @@ TEST_F(RenderSystemPassesTest, ResizeRebuildsTargetsAndSettlesAndAFailedResetCha
     EXPECT_FALSE(p->IsSettling());
 }
 
-TEST_F(RenderSystemPassesTest, FrameOpeningClearsScreenAndPreviousTargetToBlack) {
+TEST_F(RenderSystemPassesTest, FrameOpeningClearsThePreviousTargetAndTheFinalCopyCoversTheScreen) {
     CRenderSystem* p = Start();
     CFilterTexture* pPrevious = p->GetPreviousTarget();
     OpenClearedPass(p, pPrevious->GetRenderTarget(), 1.0f, 0.0f, 0.0f, 1.0f);
@@ -430,18 +432,28 @@ TEST_F(RenderSystemPassesTest, FrameOpeningClearsScreenAndPreviousTargetToBlack)
     p->PopRenderTarget();
     OpenClearedPass(p, nullptr, 0.0f, 1.0f, 0.0f, 1.0f);
     p->EndPass();
+    ASSERT_TRUE(p->CanCopyToBackBuffer());
 
-    p->ClearFrameTargets();
-    for (d3d9::IDirect3DSurface9* pSurface :
-         {windx9::GetBackBufferSurface(), pPrevious->GetRenderTarget()->pColorSurface}) {
-        const std::vector<uint8_t> rgba = Read(pSurface);
-        ASSERT_EQ(rgba.size(), kWidth * kHeight * 4u);
-        const uint8_t* pCentre = Pixel(rgba, kWidth / 2, kHeight / 2);
-        EXPECT_EQ(pCentre[0], 0);
-        EXPECT_EQ(pCentre[1], 0);
-        EXPECT_EQ(pCentre[2], 0);
+    // Two clears: the back buffer's depth (the default surface, which the previous
+    // target draws with too), the previous target's colour. The final copy overwrites
+    // the back buffer's colour.
+    std::vector<unsigned> flags;
+    for (const std::string& line : Record([&] { p->ClearFrameTargets(); })) {
+        unsigned uCount = 0;
+        unsigned uFlags = 0;
+        if (std::sscanf(line.c_str(), "Clear(%u, 0x%X", &uCount, &uFlags) == 2) flags.push_back(uFlags & 3u);
     }
+    EXPECT_EQ(flags, (std::vector<unsigned>{2u, 1u})) << "depth, then colour";
     EXPECT_EQ(p->GetRenderTarget(), nullptr);
+    const std::vector<uint8_t> previous = Read(pPrevious->GetRenderTarget()->pColorSurface);
+    ASSERT_EQ(previous.size(), kWidth * kHeight * 4u);
+    for (size_t i = 0; i < previous.size(); i += 4) ASSERT_EQ(previous[i], 0) << "pixel " << i / 4;
+
+    // Every pixel of the back buffer (green until now) shows the black target.
+    p->CopyToBackBuffer();
+    const std::vector<uint8_t> screen = Read(windx9::GetBackBufferSurface());
+    ASSERT_EQ(screen.size(), kWidth * kHeight * 4u);
+    for (size_t i = 0; i < screen.size(); i += 4) ASSERT_EQ(screen[i + 1], 0) << "pixel " << i / 4;
 }
 
 TEST_F(RenderSystemPassesTest, FinalCopyPutsThePreviousTargetOnScreenTheRightWayUp) {
@@ -568,7 +580,6 @@ TEST_F(RenderSystemPassesTest, ForwardersReachTheInstance) {
     engine::render::SDisplaySize aModes[2];
     EXPECT_EQ(CRenderSystem::EnumerateDisplayModes(aModes, 0), 0u);
     EXPECT_GT(CRenderSystem::EnumerateDisplayModes(aModes, 2), 0u);
-    EXPECT_EQ(CRenderSystem::EnumerateDisplayModes(nullptr, 2), 0u);
     // Kept debug entries too go with the level.
     p->AddDebugLine({{}, {}, 0, 1});
     p->AddDebugText({{}, base::global::CStrId("RoomA"), 0, 1});
@@ -622,5 +633,12 @@ TEST_F(RenderSystemPassesTest, ProjectionPutsTheLookAtPointAtTheViewportCentre) 
     EXPECT_EQ(iX, 5);
     camera.ReleaseGfxItem();
 }
+
+#if PROJECT_ASSERTS_ENABLED
+TEST(RenderSystemContractDeathTest, TheDisplayModeTableIsRequired) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(CRenderSystem::EnumerateDisplayModes(nullptr, 2), "assertion 'pModes != nullptr' failed");
+}
+#endif
 
 }  // namespace

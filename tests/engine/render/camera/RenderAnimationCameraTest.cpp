@@ -1,6 +1,7 @@
 // Camera animation player: clips of ".bccam" files, selection and driving a rig camera.
 #include <gtest/gtest.h>
 
+#include "base/log/Assert.h"
 #include "engine/render/camera/RenderAnimationCamera.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "graphics/camera/CameraAnimation.h"
@@ -77,7 +78,10 @@ TEST_F(RenderAnimationCameraTest, LoadsEveryClipWithNameAndDuration) {
     EXPECT_EQ(a.FindClip("Dolly"), 1);
     EXPECT_EQ(a.FindClip("dolly"), -1) << "names compare case-sensitively";
     EXPECT_EQ(a.FindClip("Doll"), -1);
-    EXPECT_EQ(a.FindClip(nullptr), -1);
+#if PROJECT_ASSERTS_ENABLED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(a.FindClip(nullptr), "assertion 'pName != nullptr' failed");
+#endif
     EXPECT_TRUE(a.SelectClip(1));
     EXPECT_EQ(a.GetFrameCount(), 30);
     EXPECT_FALSE(a.SelectClip(2));

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "base/log/Assert.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/render/lights/RenderLightOmni.h"
 #include "engine/render/postprocess/FilterMLAA.h"
 #include "engine/render/postprocess/FilterTexture.h"
 #include "engine/render/postprocess/FilterTextureManager.h"
+#include "engine/render/services/PostprocessStd2DRenderDrawService.h"
 #include "engine/render/services/PostprocessStd3DRenderDrawService.h"
 #include "engine/render/services/PostprocessStep.h"
 #include "graphics/d3d9/DeviceContext.h"
@@ -42,9 +44,10 @@ void Set(CPostprocessStd3DRenderDrawService& service, const char* szKey, float f
     service.SetOption(CStrId(szKey), af);
 }
 
-// The depth of field's passes; at the default options (no focus range, no
-// background blur) none of them would change the image, and none is drawn.
+// The depth of field's reduced-size blurs, drawn only when the focus blend or the
+// background merge gives them a weight; its two full-size passes always draw.
 const std::vector<std::string> kDepthOfFieldBlurs = {"DOF_DOWNSCALE1", "DOF_BLUR2", "DOF_DOWNSCALE3", "DOF_BLUR4"};
+const std::vector<std::string> kDepthOfField = {"DOF_DOF5", "DOF_MERGEBLUR6"};
 const std::vector<std::string> kBloom = {"BLOOM_DOWNSCALE1", "BLOOM_DOWNSCALE2", "BLOOM_DOWNSCALE3",
                                          "avgcolor",         "BLOOM_BLUR4",      "BLOOM_BLOOM5",
                                          "BLOOM_BLUR6",      "BLOOM_MERGEBLOOM7"};
@@ -93,9 +96,17 @@ TEST(PostprocessChainOptionsTest, OptionsAreStoredWithTheirClamps) {
     EXPECT_EQ(service.GetBevelFactor(), 0.0f);
     Set(service, "SATURATE_LEVEL", 1.5f);
     EXPECT_EQ(service.GetSaturateLevel(), 1.0f);
-    service.SetOption(CStrId("BLUR_LEVEL"), nullptr);
-    EXPECT_EQ(service.GetBlurLevel(), 1.0f);
 }
+
+#if PROJECT_ASSERTS_ENABLED
+TEST(PostprocessContractDeathTest, AnOptionWithoutValuesStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CPostprocessStd3DRenderDrawService scene(0, true);
+    EXPECT_DEATH(scene.SetOption(CStrId("BLUR_LEVEL"), nullptr), "assertion 'pValues != nullptr' failed");
+    engine::render::services::CPostprocessStd2DRenderDrawService hud(0);
+    EXPECT_DEATH(hud.SetOption(CStrId("SCENE_BLEND"), nullptr), "assertion 'pValues != nullptr' failed");
+}
+#endif
 
 class PostprocessChainTest : public renderables_test::CRenderFixture {
 protected:
@@ -177,9 +188,10 @@ TEST_F(PostprocessChainTest, TheChainsStepsFollowTheOptions) {
          false,
          true,
          {"COLOR_PASS", "VELOCITY_PASS", "POSTPROCESS", "COLORCORR_COLORCORR1"}},
-        {"no motion blur, no MLAA", true, false, false, true, Join({{"COLOR_PASS", "POSTPROCESS"}, kBloom})},
+        {"no motion blur, no MLAA", true, false, false, true,
+         Join({{"COLOR_PASS", "POSTPROCESS"}, kDepthOfField, kBloom})},
         {"everything", true, true, true, true,
-         Join({{"COLOR_PASS", "VELOCITY_PASS", "POSTPROCESS", "motionblur"}, kBloom, kMlaa})},
+         Join({{"COLOR_PASS", "VELOCITY_PASS", "POSTPROCESS"}, kDepthOfField, {"motionblur"}, kBloom, kMlaa})},
         {"overlay", true, false, true, false,
          Join({{"COPY_RENDER", "COLOR_PASS", "POSTPROCESS", "COLORCORR_COLORCORR1"}, kMlaa})},
     };
@@ -306,7 +318,7 @@ TEST_F(PostprocessChainTest, WhileSettlingABlurLevelAboveTheFreezeIsLowered) {
     EXPECT_EQ(service.GetBlurLevel(), 1.0f);
 }
 
-TEST_F(PostprocessChainTest, DepthOfFieldDrawsOnlyThePassesThatChangeTheImage) {
+TEST_F(PostprocessChainTest, DepthOfFieldDrawsItsBlursOnlyWhenTheyWeigh) {
     CRenderSystem* pSystem = Start();
     ASSERT_NE(pSystem, nullptr);
     LitScene();
@@ -322,17 +334,12 @@ TEST_F(PostprocessChainTest, DepthOfFieldDrawsOnlyThePassesThatChangeTheImage) {
         std::vector<std::string> dof;
     };
     const SCase aCases[] = {
-        {"defaults: no range, no blur", 0.0f, {1000000.0f, 9000000.0f, 0.0f}, {}},
-        {"a range at amount 0", 0.0f, {1.0f, 2000.0f, 0.0f}, {}},
-        {"background blur only", 0.5f, {1000000.0f, 9000000.0f, 1.0f}, Join({kDepthOfFieldBlurs, {"DOF_MERGEBLUR6"}})},
-        {"focus blend only", 0.0f, {1.0f, 2000.0f, 1.0f}, Join({kDepthOfFieldBlurs, {"DOF_DOF5"}})},
-        {"both", 0.5f, {1.0f, 2000.0f, 1.0f}, Join({kDepthOfFieldBlurs, {"DOF_DOF5", "DOF_MERGEBLUR6"}})},
+        {"defaults: no range, no blur", 0.0f, {1000000.0f, 9000000.0f, 0.0f}, kDepthOfField},
+        {"a range at amount 0", 0.0f, {1.0f, 2000.0f, 0.0f}, kDepthOfField},
+        {"background blur only", 0.5f, {1000000.0f, 9000000.0f, 1.0f}, Join({kDepthOfFieldBlurs, kDepthOfField})},
+        {"focus blend only", 0.0f, {1.0f, 2000.0f, 1.0f}, Join({kDepthOfFieldBlurs, kDepthOfField})},
+        {"both", 0.5f, {1.0f, 2000.0f, 1.0f}, Join({kDepthOfFieldBlurs, kDepthOfField})},
     };
-    // In the first frame the scene is the output (both targets at index 0): then the
-    // passes run, so that nothing reads what it writes.
-    DrawFrame(service, 0.5f, 0.25f, 0.0f);
-    EXPECT_EQ(g_steps, Join({{"COLOR_PASS", "POSTPROCESS"}, kDepthOfFieldBlurs, {"DOF_MERGEBLUR6"}, kBloom}));
-    ExpectEverywhere(Read(pSystem->GetPreviousTarget()), 140, 70, 0);
     for (const SCase& c : aCases) {
         SCOPED_TRACE(c.szName);
         Set(service, "BLUR_LEVEL", c.fBlur);

@@ -62,7 +62,6 @@ TEST(PostprocessHudOptionsTest, SceneBlendIsClampedAndTheColourFactorKept) {
     service.SetOption(CStrId("COLOR_FACTOR"), afFactor);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(service.GetColorFactor()[i], afFactor[i]);
     service.SetOption(CStrId("SOMETHING_ELSE"), afFactor);
-    service.SetOption(blend, nullptr);
     EXPECT_EQ(service.GetSceneBlend(), 0.25f);
 }
 
