@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build and run on a Debian machine.
-#   bash build.sh test   install what is missing, build the sanitizer configuration, run every test,
-#                        then compile every source once more with clang (syntax only, warnings as errors)
+#   bash build.sh test   install what is missing, check every C++ source's layout against .clang-format,
+#                        build the sanitizer configuration, run every test, then compile every source
+#                        once more with clang (syntax only, warnings as errors)
 #   bash build.sh run    install what is missing, build the program and its demo data, run it
 #                        headless from the intro into the demo room (HEADLESS_FRAMES, 1800 by default)
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           liblua5.1-0-dev lua5.1 lua-socket-dev ccache
           libsdl2-dev libgl1-mesa-dri libegl-dev libgl-dev libopengl-dev libmojoshader-dev
-          libvorbis-dev libogg-dev libpng-dev clang jq libabsl-dev libjemalloc-dev libmimalloc-dev)
+          libvorbis-dev libogg-dev libpng-dev clang clang-format jq libabsl-dev libjemalloc-dev libmimalloc-dev)
 
 install_missing() {
   local missing=()
@@ -44,6 +45,7 @@ clang_syntax_pass() {
 case "${1:-}" in
   test)
     install_missing
+    bash tools/format/check-format.sh .
     cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPROJECT_SANITIZE=ON
     cmake --build build/asan -j "$(jobs)"
     (cd build/asan &&

@@ -35,7 +35,8 @@ void CheckPlacement(CBlackboard& board) {
         CBlackboard::CPackage* pPackage = pSection->GetPackage();
         FUZZ_CHECK(pPackage != nullptr);
         bool bHeld = false;
-        for (auto* s = pPackage->m_sections.GetHead(); s != nullptr; s = s->m_pNext) bHeld = bHeld || s->m_value == pSection;
+        for (auto* s = pPackage->m_sections.GetHead(); s != nullptr; s = s->m_pNext)
+            bHeld = bHeld || s->m_value == pSection;
         FUZZ_CHECK(bHeld);
     }
 }

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
         if (!KeyCurve::ReadFileCurve(curve, uMode, image.data(), uSize, uOffset)) continue;
         if (curve.uKeyCount > 0) {
             const uint64_t uFirst = static_cast<uint64_t>(curve.pKeys - image.data());
-            const uint64_t uEnd = uFirst + uint64_t(curve.uKeyCount - 1) * curve.uKeyStride +
-                                  KeyCurve::KeySize(curve.uKeyFormat);
+            const uint64_t uEnd =
+                uFirst + uint64_t(curve.uKeyCount - 1) * curve.uKeyStride + KeyCurve::KeySize(curve.uKeyFormat);
             FUZZ_CHECK(KeyCurve::HasUsableKeys(curve));
             FUZZ_CHECK(uEnd <= uSize);
         }

@@ -24,7 +24,7 @@ inline bool FillStream(base::file::CRntFile& file, const uint8_t* pData, size_t 
 // A new current scenario of the game manager (deleted with the manager).
 inline CScenario* MakeCurrentScenario() {
     CScenario* pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, base::global::CRntString("Fuzz"),
-                                                      base::global::CRntString("Fuzz"));
+                                                     base::global::CRntString("Fuzz"));
     CGameManager::GetInstance()->SetScenario(pScenario);
     return pScenario;
 }

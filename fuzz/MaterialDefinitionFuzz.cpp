@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
     }
     for (const TMaterialTextureSlot& slot : definition.aSlots) {
         if (slot.pMapping == nullptr) continue;
-        FUZZ_CHECK(slot.pMapping >= image.data() && slot.pMapping + MaterialLayout::kMappingSize <= image.data() + size);
+        FUZZ_CHECK(slot.pMapping >= image.data() &&
+                   slot.pMapping + MaterialLayout::kMappingSize <= image.data() + size);
     }
     CMaterial material(&definition);
     FUZZ_CHECK(material.GetBlock(CMaterial::BLOCK_E) != nullptr);

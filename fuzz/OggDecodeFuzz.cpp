@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
         info.cbsize = sizeof(info);
         info.length = unsigned(size);
         FMOD::Sound* pSound = nullptr;
-        FMOD_RESULT result = mixer.pSystem->createSound(reinterpret_cast<const char*>(pData), FMOD_OPENMEMORY, &info, &pSound);
+        FMOD_RESULT result =
+            mixer.pSystem->createSound(reinterpret_cast<const char*>(pData), FMOD_OPENMEMORY, &info, &pSound);
         FUZZ_CHECK((result == FMOD_OK) == (pSound != nullptr));
         if (pSound != nullptr) {
             PlayAndMix(mixer.pSystem, pSound);

@@ -18,7 +18,8 @@ namespace {
 // Serves one file of the input's bytes.
 class CInputDevice : public base::file::IDevice {
 public:
-    CInputDevice(const uint8_t* pData, size_t size) : m_name("input"), m_file("fuzz.pkg"), m_pData(pData), m_uSize(size) {}
+    CInputDevice(const uint8_t* pData, size_t size)
+        : m_name("input"), m_file("fuzz.pkg"), m_pData(pData), m_uSize(size) {}
     const CStrId& GetName() const override { return m_name; }
     bool Mount() override { return true; }
     void Unmount() override {}
@@ -32,8 +33,8 @@ public:
                      uint32_t uTag) override {
         if (ppOut == nullptr) return base::file::E_DEVICE_UNSUPPORTED;
         if (!(file == m_file)) return base::file::E_DEVICE_NOT_FOUND;
-        auto* pBuffer = base::mem::New<base::file::CAutoManagedBuffer>(base::mem::E_ALLOC_APP, static_cast<uint32_t>(m_uSize),
-                                                                       pAllocator, uAlignment, uTag);
+        auto* pBuffer = base::mem::New<base::file::CAutoManagedBuffer>(
+            base::mem::E_ALLOC_APP, static_cast<uint32_t>(m_uSize), pAllocator, uAlignment, uTag);
         if (pBuffer == nullptr) return base::file::E_DEVICE_READ_FAILED;
         if (m_uSize != 0 && pBuffer->IsValid()) std::memcpy(pBuffer->GetData(), m_pData, m_uSize);
         *ppOut = pBuffer;

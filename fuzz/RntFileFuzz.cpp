@@ -19,9 +19,11 @@ constexpr size_t kFormatLetters = 8;
 uint32_t TargetSize(char c) {
     switch (c) {
         case 's': return CRntFile::kTextFieldSize;
-        case 'i': case 'f': return 4;
+        case 'i':
+        case 'f': return 4;
         case 'o': return CRntFile::kObjectRefSize;
-        case 'b': case 'c': return 1;
+        case 'b':
+        case 'c': return 1;
         case 'v': return 12;
         default: return 0;
     }
@@ -84,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
     stream.Seek(0, 0);
     CRntFile copy;
     uint32_t uCopied = 0;
-    for (int iRound = 0; iRound < 16 && stream.GetCursor() < uSize; ++iRound) uCopied += stream.CopyFormat(copy, acFormat);
+    for (int iRound = 0; iRound < 16 && stream.GetCursor() < uSize; ++iRound)
+        uCopied += stream.CopyFormat(copy, acFormat);
     FUZZ_CHECK(copy.GetSize() == uCopied && copy.GetCursor() == uCopied);
     // Seeks from the flags: never a cursor outside the data.
     int32_t iOffset = int32_t(uint32_t(uFlags) << 24 | uSize);

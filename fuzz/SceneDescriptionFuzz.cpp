@@ -27,9 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
     FUZZ_CHECK(bComplete || size > CLevelSceneDescription::kHeaderBytes);
     FUZZ_CHECK(file.GetCursor() <= size);
     // Every record takes its name's NUL or end at least, and its fixed fields.
-    const uint64_t uLeast =
-        uint64_t(description.GetModels().GetCount()) * (1 + CLevelSceneRecord::kFixedBytes) +
-        uint64_t(description.GetLights().GetCount()) * (1 + CLightRecord::kFixedBytes);
+    const uint64_t uLeast = uint64_t(description.GetModels().GetCount()) * (1 + CLevelSceneRecord::kFixedBytes) +
+                            uint64_t(description.GetLights().GetCount()) * (1 + CLightRecord::kFixedBytes);
     FUZZ_CHECK(size <= CLevelSceneDescription::kHeaderBytes || uLeast <= size - CLevelSceneDescription::kHeaderBytes);
     for (uint32_t i = 0; i < description.GetModels().GetCount(); ++i)
         FUZZ_CHECK(strnlen(description.GetModels()[i].m_szName, CLevelSceneRecord::kNameSize) <

@@ -24,7 +24,6 @@
 
 using base::global::CRntString;
 
-
 namespace {
 
 using fuzz::CInputReader;
@@ -118,7 +117,8 @@ void PushArgument(lua_State* pState, CInputReader& input, const SWorld& world) {
         case fuzz::E_ARG_FUNCTION: lua_getglobal(pState, "print"); break;
         case fuzz::E_ARG_INT32: {
             int32_t iValue = 0;
-            for (int i = 0; i < 4; ++i) iValue = static_cast<int32_t>((static_cast<uint32_t>(iValue) << 8) | input.Byte());
+            for (int i = 0; i < 4; ++i)
+                iValue = static_cast<int32_t>((static_cast<uint32_t>(iValue) << 8) | input.Byte());
             lua_pushnumber(pState, iValue);
             break;
         }

@@ -64,7 +64,8 @@ void ReadEverything(const char* pszFile, uint32_t uSize) {
         char acKeys[512];
         win32::GetPrivateProfileStringA(pSection, nullptr, "", acKeys, sizeof(acKeys), pszFile);
         FUZZ_CHECK(acKeys[sizeof(acKeys) - 1] == '\0');
-        for (const char* pKey = acKeys; pKey < acKeys + sizeof(acKeys) && *pKey != '\0'; pKey += std::strlen(pKey) + 1) {
+        for (const char* pKey = acKeys; pKey < acKeys + sizeof(acKeys) && *pKey != '\0';
+             pKey += std::strlen(pKey) + 1) {
             char acValue[300];
             uint32_t uCopied = win32::GetPrivateProfileStringA(pSection, pKey, "none", acValue, uSize, pszFile);
             FUZZ_CHECK(uSize == 0 || (uCopied < uSize && acValue[uCopied] == '\0'));
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
     // A key is bound to one button at most.
     for (int i = 0; i < IKeyboardBindings::kNumButtons; ++i) {
         for (int j = i + 1; j < IKeyboardBindings::kNumButtons; ++j) {
-            FUZZ_CHECK(scratch.bindings.m_auCodes[i] == 0 || scratch.bindings.m_auCodes[i] != scratch.bindings.m_auCodes[j]);
+            FUZZ_CHECK(scratch.bindings.m_auCodes[i] == 0 ||
+                       scratch.bindings.m_auCodes[i] != scratch.bindings.m_auCodes[j]);
         }
     }
     // What is written over the file reads back.

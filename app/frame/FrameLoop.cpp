@@ -118,7 +118,8 @@ void ApplyDepthOfField() {
         input.szCutsceneName = pCutscenes->GetName().CStr();
         input.szTakePath = pCutscene->GetPath().CStr();
     }
-    if (const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr()) input.iDirectorState = pDirector->GetState();
+    if (const CCutsceneDirector* pDirector = CCutsceneDirector::GetInstancePtr())
+        input.iDirectorState = pDirector->GetState();
     float aValue[4];
     ComputeDepthOfField(input, aValue);
     CEngine* pEngine = Engine();

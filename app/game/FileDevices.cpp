@@ -29,9 +29,11 @@ std::atomic<bool> g_bQuitOnFileError{false};
 void ReportStartupFile(const char* szFile, const char* szFolder) {
     char szPath[platform::filesystem::kMaxPath];
     platform::filesystem::SStat st;
-    const bool bThere = std::snprintf(szPath, sizeof(szPath), "%s%s", szFolder, szFile) < static_cast<int>(sizeof(szPath)) &&
-                        platform::filesystem::Stat(szPath, &st) && !st.bFolder;
-    LOG_ERROR("files", "the data file '%s' is %s in the folder '%s' (start the program in the folder that holds its data)",
+    const bool bThere =
+        std::snprintf(szPath, sizeof(szPath), "%s%s", szFolder, szFile) < static_cast<int>(sizeof(szPath)) &&
+        platform::filesystem::Stat(szPath, &st) && !st.bFolder;
+    LOG_ERROR("files",
+              "the data file '%s' is %s in the folder '%s' (start the program in the folder that holds its data)",
               szFile, bThere ? "damaged" : "missing", szFolder);
 }
 
@@ -84,10 +86,11 @@ void InitFileDevices() {
     // "system.pkg" and the pack sets.
     if (!base::packages::CreateDeviceChain(kRomRoot, g_szSaveDataFolder, &OnPackUnloaded, 0)) return;
     base::packages::StartPackageServices();
-    static const char* const s_aszDevices[] = {"rom", "packrom", "packstream", "rom_queue",
-                                               "savedata", "packs", "binaries_queue", "binaries"};
+    static const char* const s_aszDevices[] = {"rom",      "packrom", "packstream",     "rom_queue",
+                                               "savedata", "packs",   "binaries_queue", "binaries"};
     for (const char* szDevice : s_aszDevices)
-        LOG_INFO("files", "device '%s'%s", szDevice, IsDeviceMounted(*pManager, szDevice) ? " mounted" : ": not mounted");
+        LOG_INFO("files", "device '%s'%s", szDevice,
+                 IsDeviceMounted(*pManager, szDevice) ? " mounted" : ": not mounted");
 }
 
 void ShutdownFileDevices() {
@@ -111,7 +114,8 @@ bool HasQuitOnFileError() { return g_bQuitOnFileError; }
 
 bool CheckStartupData() {
     char szFolder[platform::filesystem::kMaxPath];
-    if (!platform::filesystem::GetFullPath(kRomRoot, szFolder, sizeof(szFolder))) std::snprintf(szFolder, sizeof(szFolder), "%s", kRomRoot);
+    if (!platform::filesystem::GetFullPath(kRomRoot, szFolder, sizeof(szFolder)))
+        std::snprintf(szFolder, sizeof(szFolder), "%s", kRomRoot);
     CFileManager* pFiles = CFileManager::GetInstancePtr();
     base::packages::CPackManagerDevice* pPacks = base::packages::GetPacksDevice();
     base::packages::CFileCacheDevice* pBinaries = base::packages::GetBinariesDevice();

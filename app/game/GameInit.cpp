@@ -3,85 +3,85 @@
 
 #include <cstring>
 
+#include "app/frame/FrameLoop.h"
 #include "app/game/FileDevices.h"
-#include "app/sound/ISoundGameState.h"
-#include "app/sound/SoundManager.h"
-#include "app/music/MusicManager.h"
-#include "app/presence/RichPresenceManager.h"
-#include "base/stats/StatsRegistry.h"
-#include "game/core/sound/IMusicService.h"
-#include "game/core/sound/ISoundService.h"
+#include "app/game/VersionText.h"
 #include "app/input/InputManager.h"
 #include "app/input/KeyboardPadXInput.h"
 #include "app/input/observers/PadObserverManager.h"
 #include "app/input/text/VirtualKeyboard.h"
+#include "app/music/MusicManager.h"
+#include "app/presence/RichPresenceManager.h"
 #include "app/savedata/SaveDataManager.h"
 #include "app/scoreboards/BossRush.h"
 #include "app/scoreboards/IBossRushGame.h"
 #include "app/scoreboards/ScoreboardManager.h"
-#include "app/signin/SignInManager.h"
-#include "app/system/IGameFlowServices.h"
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/Settings.h"
-#include "app/frame/FrameLoop.h"
+#include "app/signin/SignInManager.h"
+#include "app/sound/ISoundGameState.h"
+#include "app/sound/SoundManager.h"
+#include "app/system/IGameFlowServices.h"
 #include "app/window/FrameTimer.h"
 #include "app/window/WindowLayer.h"
-#include "app/game/VersionText.h"
-#include "engine/facade/Engine.h"
-#include "engine/render/RenderSystem.h"
-#include "game/core/script/ScriptCall.h"
+#include "base/file/FileManager.h"
+#include "base/file/PackDeviceWin.h"
 #include "base/global/RntString.h"
 #include "base/global/StrId.h"
 #include "base/global/StringAllocStats.h"
-#include "base/file/FileManager.h"
-#include "base/file/PackDeviceWin.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/log/Log.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
 #include "base/packages/PackLoader.h"
 #include "base/res/ResManager.h"
-#include "game/core/script/LuaLibraryManager.h"
-#include "game/flow/literals/LiteralTable.h"
-#include "game/flow/qte/IQTEHost.h"
-#include "game/flow/qte/QTEManager.h"
-#include "game/core/script/SScriptApiTables.h"
-#include "game/core/script/ScriptState.h"
-#include "game/core/script/blackboard/BlackboardScriptAccess.h"
-#include "game/core/script/blackboard/ProfileBlackboardLibrary.h"
-#include "game/core/script/blackboard/VolatileBlackboardLibrary.h"
-#include "game/core/types/TypeRegistry.h"
-#include "game/flow/GameManager.h"
+#include "base/stats/StatsRegistry.h"
+#include "engine/facade/Engine.h"
+#include "engine/items/models/SkeletalModel.h"
+#include "engine/render/RenderSystem.h"
 #include "game/components/camera/CameraStartup.h"
-#include "game/core/entity/IEntityClassData.h"
-#include "game/core/entity/IEntityRegistry.h"
-#include "game/core/entity/IEntityModel.h"
-#include "game/core/entity/IEntityMotion.h"
-#include "game/core/entity/IEntitySounds.h"
-#include "game/core/entity/IEntityWorld.h"
-#include "game/flow/cutscene/Cutscene.h"
-#include "game/flow/cutscene/CutscenePlayer.h"
-#include "game/flow/director/CutsceneDirector.h"
-#include "game/flow/filecacher/FileCacher.h"
 #include "game/components/camera/input/PlayerInputStartup.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/GameEntityModel.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/model/ModelUpdaterStartup.h"
 #include "game/components/movement/motion/GameEntityMotion.h"
 #include "game/components/movement/motion/MovementStartup.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
-#include "engine/items/models/SkeletalModel.h"
-#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/entity/IEntityClassData.h"
+#include "game/core/entity/IEntityModel.h"
+#include "game/core/entity/IEntityMotion.h"
+#include "game/core/entity/IEntityRegistry.h"
+#include "game/core/entity/IEntitySounds.h"
+#include "game/core/entity/IEntityWorld.h"
+#include "game/core/script/LuaLibraryManager.h"
+#include "game/core/script/SScriptApiTables.h"
+#include "game/core/script/ScriptCall.h"
+#include "game/core/script/ScriptState.h"
+#include "game/core/script/blackboard/BlackboardScriptAccess.h"
+#include "game/core/script/blackboard/ProfileBlackboardLibrary.h"
+#include "game/core/script/blackboard/VolatileBlackboardLibrary.h"
+#include "game/core/sound/IMusicService.h"
+#include "game/core/sound/ISoundService.h"
+#include "game/core/types/TypeRegistry.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/cutscene/Cutscene.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/flow/director/CutsceneDirector.h"
+#include "game/flow/filecacher/FileCacher.h"
+#include "game/flow/literals/LiteralTable.h"
 #include "game/flow/modes/CreditsMode.h"
 #include "game/flow/modes/IngameMenuMode.h"
-#include "game/world/fader/ScreenFader.h"
-#include "game/world/teams/TeamManager.h"
+#include "game/flow/qte/IQTEHost.h"
+#include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/charclass/GameEntityClassData.h"
+#include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/GameEntityWorld.h"
 #include "game/world/scenario/WorldStartup.h"
+#include "game/world/teams/TeamManager.h"
 #include "platform/win32/Window.h"
 #include "script/ScriptApi.h"
 
@@ -205,15 +205,15 @@ public:
         return pTeams != nullptr ? pTeams->GetCombatMusicWeight() : 0.0f;
     }
     const char* GetGameModeName() const override { return Game() != nullptr ? Game()->GetCurrentGameModeName() : ""; }
-    bool IsScenarioLoadRequested() const override {
-        return Game() != nullptr && Game()->GetScenarioRequest().bPending;
-    }
+    bool IsScenarioLoadRequested() const override { return Game() != nullptr && Game()->GetScenarioRequest().bPending; }
     bool HasCreditsStarted() const override {
-        const auto* pCredits = Game() != nullptr ? dynamic_cast<const CCreditsMode*>(Game()->GetCurrentGameMode()) : nullptr;
+        const auto* pCredits =
+            Game() != nullptr ? dynamic_cast<const CCreditsMode*>(Game()->GetCurrentGameMode()) : nullptr;
         return pCredits != nullptr && pCredits->IsMusicStarted();
     }
     bool IsTravelBookOpen() const override {
-        const CGameModeBase* pMode = Game() != nullptr ? Game()->GetGameMode(base::global::CRntString("INGAME_MENU")) : nullptr;
+        const CGameModeBase* pMode =
+            Game() != nullptr ? Game()->GetGameMode(base::global::CRntString("INGAME_MENU")) : nullptr;
         return dynamic_cast<const CIngameMenuMode*>(pMode) != nullptr && CIngameMenuMode::IsTravelBookOpened();
     }
     // The text lives until the next look-up.
@@ -227,7 +227,8 @@ public:
         return s_acText;
     }
     bool HasGameMode(const char* szName) const override {
-        return Game() != nullptr && szName != nullptr && Game()->GetGameMode(base::global::CRntString(szName)) != nullptr;
+        return Game() != nullptr && szName != nullptr &&
+               Game()->GetGameMode(base::global::CRntString(szName)) != nullptr;
     }
     void RequestGameMode(const char* szName) override {
         if (Game() != nullptr && szName != nullptr) Game()->RequestGameMode(base::global::CRntString(szName));
@@ -349,7 +350,8 @@ void StopSound() {
 void StartInput() {
     input::CInputManager* pInput = input::CInputManager::GetInstance();
     if (pInput == nullptr) return;
-    input::CKeyboardPadXInput* pPad = base::mem::New<input::CKeyboardPadXInput>(base::mem::E_ALLOC_APP, GetMainWindow());
+    input::CKeyboardPadXInput* pPad =
+        base::mem::New<input::CKeyboardPadXInput>(base::mem::E_ALLOC_APP, GetMainWindow());
     pInput->SetPad(pPad);
     if (pPad != nullptr) pPad->Init();
     SetKeyboardBindings(pInput);
@@ -414,9 +416,7 @@ CGameEntityModel s_EntityModel;
 CGameEntityWorld s_EntityWorld;
 CGameEntityClassData s_EntityClassData;
 
-void InstallQTEHost() {
-    IQTEHost::Install(&s_qteHost);
-}
+void InstallQTEHost() { IQTEHost::Install(&s_qteHost); }
 
 // The QTE manager goes before the game manager: its QTE and screen are released first.
 void RemoveQTEHost() {
@@ -429,8 +429,7 @@ void RemoveQTEHost() {
 bool IsStartupScriptLoaded() {
     if (g_pScriptState == nullptr) return false;
     CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
-    return pLibraries != nullptr &&
-           pLibraries->FindLibrary(base::global::CRntString(kStartupLibrary)) != nullptr;
+    return pLibraries != nullptr && pLibraries->FindLibrary(base::global::CRntString(kStartupLibrary)) != nullptr;
 }
 
 namespace {
@@ -515,8 +514,8 @@ void LogGameWiring() {
         bool (*pfnInstalled)();
     };
     const SInterface aInterfaces[] = {
-        {"IEntityRegistry", &IEntityRegistry::IsInstalled}, {"IEntityMotion", &IEntityMotion::IsInstalled},
-        {"IEntityModel", &IEntityModel::IsInstalled},       {"IEntityWorld", &IEntityWorld::IsInstalled},
+        {"IEntityRegistry", &IEntityRegistry::IsInstalled},   {"IEntityMotion", &IEntityMotion::IsInstalled},
+        {"IEntityModel", &IEntityModel::IsInstalled},         {"IEntityWorld", &IEntityWorld::IsInstalled},
         {"IEntityClassData", &IEntityClassData::IsInstalled}, {"IEntitySounds", &IEntitySounds::IsInstalled},
     };
     for (const SInterface& i : aInterfaces)

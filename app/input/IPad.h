@@ -8,8 +8,7 @@
 
 namespace input {
 
-class IPad
-{
+class IPad {
 public:
     virtual ~IPad() = default;
 
@@ -51,4 +50,4 @@ public:
     virtual void UpdateVibration(float fStep) = 0;
 };
 
-} // namespace input
+}  // namespace input

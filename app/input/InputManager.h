@@ -17,12 +17,10 @@ namespace input {
 
 class CKeyboardPadXInput;
 
-class CInputManager final : public IKeyboardBindings
-{
+class CInputManager final : public IKeyboardBindings {
 public:
     // A key-table entry: its DIK code and this frame's state.
-    struct SKey
-    {
+    struct SKey {
         uint32_t uCode = 0;
         bool bHeld = false;
         bool bPressed = false;
@@ -89,4 +87,4 @@ private:
     SKey m_aKeys[kNumKeyEntries];
 };
 
-} // namespace input
+}  // namespace input

@@ -13,12 +13,10 @@
 
 namespace input {
 
-class CKeyboardPadXInput : public CPadXInput
-{
+class CKeyboardPadXInput : public CPadXInput {
 public:
     // A named key configuration: one DIK code per button (0 = none).
-    struct SKeysCfg
-    {
+    struct SKeysCfg {
         base::global::CStrId name;
         int32_t aKeys[kNumPadButtons] = {};
         int32_t aDefaultKeys[kNumPadButtons] = {};
@@ -63,8 +61,7 @@ public:
     // True when the keyboard device opened.
     bool HasKeyboardDevice() const { return m_pKeyboard != nullptr; }
     // The keyboard's current or previous virtual-pad state.
-    const SPadState& GetKeyboardPadState(bool bPrevious = false) const
-    {
+    const SPadState& GetKeyboardPadState(bool bPrevious = false) const {
         return bPrevious ? m_keyboardPrevious : m_keyboardCurrent;
     }
 
@@ -86,4 +83,4 @@ private:
     uint8_t m_aKeyboard[kKeyboardStateSize] = {};
 };
 
-} // namespace input
+}  // namespace input

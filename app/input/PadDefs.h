@@ -46,8 +46,7 @@ constexpr int kNumKeyButtons = 21;
 constexpr uint32_t PadButtonBit(int iButton) { return 1u << iButton; }
 
 // The button number of a bit, or -1 when the value is not one button's bit.
-constexpr int PadButtonIndex(uint32_t uBit)
-{
+constexpr int PadButtonIndex(uint32_t uBit) {
     if (uBit == 0 || (uBit & (uBit - 1)) != 0) return -1;
     int iButton = 0;
     while ((uBit >>= 1) != 0) ++iButton;
@@ -60,4 +59,4 @@ constexpr int kDeviceFocused = 253;
 constexpr int kDeviceNone = 254;
 constexpr int kDeviceAny = 255;
 
-} // namespace input
+}  // namespace input

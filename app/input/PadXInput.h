@@ -13,8 +13,7 @@
 
 namespace input {
 
-class CPadXInput : public IPad
-{
+class CPadXInput : public IPad {
 public:
     // Dead zones of the sticks and threshold of the triggers (raw units).
     static constexpr int32_t kLeftStickDeadZone = 7849;
@@ -67,8 +66,7 @@ public:
     static void NormalisePort(const xinput::XINPUT_GAMEPAD& pad, SPadState* pState);
 
 protected:
-    enum class EQuery
-    {
+    enum class EQuery {
         Held,
         Pressed,
         Released,
@@ -99,4 +97,4 @@ private:
     void ReadPort(int iPort);
 };
 
-} // namespace input
+}  // namespace input

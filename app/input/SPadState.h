@@ -5,16 +5,15 @@
 
 namespace input {
 
-struct SPadState
-{
-    uint16_t uButtons = 0;       // XInput button bits
-    uint8_t uLeftTrigger = 0;    // raw triggers
+struct SPadState {
+    uint16_t uButtons = 0;     // XInput button bits
+    uint8_t uLeftTrigger = 0;  // raw triggers
     uint8_t uRightTrigger = 0;
-    int16_t iLeftX = 0;          // raw thumb sticks
+    int16_t iLeftX = 0;  // raw thumb sticks
     int16_t iLeftY = 0;
     int16_t iRightX = 0;
     int16_t iRightY = 0;
-    float fLeftX = 0.0f;         // normalised sticks, -1 to 1
+    float fLeftX = 0.0f;  // normalised sticks, -1 to 1
     float fLeftY = 0.0f;
     float fRightX = 0.0f;
     float fRightY = 0.0f;
@@ -24,4 +23,4 @@ struct SPadState
     bool bConnected = false;     // the device answered this update
 };
 
-} // namespace input
+}  // namespace input

@@ -5,18 +5,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/frame/FrameLoop.h"
 #include "app/game/FileDevices.h"
 #include "app/game/GameInit.h"
-#include "app/window/ScreenSizes.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsPaths.h"
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
-#include "app/frame/FrameLoop.h"
+#include "app/window/ScreenSizes.h"
 #include "app/window/WindowLayer.h"
 #include "base/log/Log.h"
-#include "game/flow/GameManager.h"
 #include "base/mem/Memory.h"
+#include "game/flow/GameManager.h"
 #include "platform/profile/DocumentsFolder.h"
 #include "platform/win32/HeadlessFrames.h"
 #include "platform/win32/Window.h"

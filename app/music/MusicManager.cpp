@@ -206,8 +206,7 @@ bool CMusicManager::IsCombatActive() const {
     if (pGrab != nullptr && pGrab->IsEnabled()) return true;
     const IGameFlowServices& game = GetGameFlowServices();
     if (!game.IsTeamCombatActive()) return false;
-    if (sound::GetSoundGameState().IsLevelLoading() || game.IsScenarioLoadRequested())
-        return false;
+    if (sound::GetSoundGameState().IsLevelLoading() || game.IsScenarioLoadRequested()) return false;
     return game.GetTeamCombatIntensity() >= m_fCombatThreshold;
 }
 

@@ -135,9 +135,7 @@ void CSaveDataManager::WaitIdle() {
     m_bDummyMode.store(false);
 }
 
-bool CSaveDataManager::IsSaveDataBusy() const {
-    return m_bPending.load();
-}
+bool CSaveDataManager::IsSaveDataBusy() const { return m_bPending.load(); }
 
 void CSaveDataManager::SetSaveDataDummyMode(bool bDummy) {
     WaitWhilePending();

@@ -43,8 +43,8 @@ public:
     // One folder of the save device and its blackboards.
     struct SSlot {
         base::global::CRntString m_sName = "";
-        base::global::CRntString m_sFolder = "";  // "profile0", "profile1", "presaveddata/"
-        base::global::CRntString m_sTitle = "";   // saves: the game's title
+        base::global::CRntString m_sFolder = "";       // "profile0", "profile1", "presaveddata/"
+        base::global::CRntString m_sTitle = "";        // saves: the game's title
         base::global::CRntString m_sDisplayName = "";  // saves: the profile's display name
         base::global::CRntString m_sSummary = "";      // saves: its summary; enumerations: the "Description" read back
         TBlackboardList m_Blackboards;

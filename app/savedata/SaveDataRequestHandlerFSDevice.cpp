@@ -36,7 +36,8 @@ struct SPendingFile {
 // The text value of a section when the section and the value exist (nothing is created).
 bool FindText(CBlackboard& blackboard, const char* szSection, const char* szName, CRntString& sOut) {
     CBlackboard::TSectionTable::SElement* pElement = blackboard.GetSections().Find(CRntString(szSection));
-    return pElement != nullptr && pElement->m_value != nullptr && pElement->m_value->GetString(CRntString(szName), sOut);
+    return pElement != nullptr && pElement->m_value != nullptr &&
+           pElement->m_value->GetString(CRntString(szName), sOut);
 }
 
 // A package whose write did not reach its file is changed again, so the next save writes it.
@@ -106,12 +107,9 @@ int32_t CSaveDataRequestHandlerFSDevice::Process(CSaveDataRequest& request) {
     CSaveDataRequest::SSlot& slot = request.m_Slots[0];
     switch (iKind) {
         case CSaveDataRequest::E_KIND_SAVE:
-        case CSaveDataRequest::E_KIND_SAVE_PROFILE:
-            return Save(slot, request.m_iForce != 0);
-        case CSaveDataRequest::E_KIND_DELETE:
-            return Delete(slot);
-        default:
-            return Load(slot);
+        case CSaveDataRequest::E_KIND_SAVE_PROFILE: return Save(slot, request.m_iForce != 0);
+        case CSaveDataRequest::E_KIND_DELETE: return Delete(slot);
+        default: return Load(slot);
     }
 }
 
@@ -163,8 +161,7 @@ int32_t CSaveDataRequestHandlerFSDevice::Save(CSaveDataRequest::SSlot& slot, boo
     }
     int32_t iResult = CSaveDataRequest::E_RESULT_DONE;
     for (const SPendingFile& file : written) {
-        if (iResult == CSaveDataRequest::E_RESULT_DONE &&
-            pFiles->RenameFile(CPath(file.sTemporary), CPath(file.sPath)))
+        if (iResult == CSaveDataRequest::E_RESULT_DONE && pFiles->RenameFile(CPath(file.sTemporary), CPath(file.sPath)))
             continue;
         LOG_WARN("savedata", "could not replace \"%s\"", file.sPath.CStr());
         pFiles->DeleteFile(CPath(file.sTemporary));

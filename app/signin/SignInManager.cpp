@@ -101,7 +101,7 @@ void CSignInManager::OnStateChanged(int32_t iOld, int32_t iNew) {
         GetGameFlowServices().SetPauseRequest(kLoginPauseRequest, true);
         const int iDevices = PadDeviceCount();
         SetFocusedDevice(m_uUserIndex < static_cast<uint32_t>(iDevices) ? static_cast<int>(m_uUserIndex)
-                                                                          : input::kDeviceNone);
+                                                                        : input::kDeviceNone);
     }
     if (iNew == E_SIGNED_OUT) {
         SetFocusedDevice(PadDeviceCount() < kManyDevices ? input::kDeviceNone : input::kDeviceAny);

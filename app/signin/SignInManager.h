@@ -15,11 +15,7 @@
 class CSignInManager : public base::global::ISingleton<CSignInManager> {
 public:
     // Sign-in states.
-    enum EState : int32_t {
-        E_SIGNED_OUT = 0,
-        E_SIGNED_IN = 1,
-        E_SIGNED_IN_ONLINE = 2
-    };
+    enum EState : int32_t { E_SIGNED_OUT = 0, E_SIGNED_IN = 1, E_SIGNED_IN_ONLINE = 2 };
     // The user index of no user.
     static constexpr uint32_t kNoUser = 254;
     // The pause request a fresh sign-in removes.

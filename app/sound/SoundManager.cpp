@@ -256,8 +256,7 @@ void CSoundManager::PlayEntitySound(const SEntitySoundRequest& request) {
         if (request.pOut != nullptr) *request.pOut = result;
     };
     if (pEntity == nullptr || !IsCategory(iCategory)) return finish();
-    if (GetGameFlowServices().IsScreenFaderFadingOut() && pEntity == GetSoundGameState().GetPlayer())
-        return finish();
+    if (GetGameFlowServices().IsScreenFaderFadingOut() && pEntity == GetSoundGameState().GetPlayer()) return finish();
     if (GetGameFlowServices().IsEntityModelHidden(pEntity)) return finish();
     if (request.fVolume <= 0.0f) return finish();
     if (iCategory == E_SOUND_CATEGORY_SPARSE) {

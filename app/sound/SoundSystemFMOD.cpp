@@ -323,8 +323,8 @@ void CSoundSystemFMOD::UpdateStreams(float fDt) {
         }
         void* pUserData = nullptr;
         bool bImmediate = pChannel->getUserData(&pUserData) == FMOD_OK && pUserData == kImmediateUserData;
-        float fVolume = bImmediate ? pStream->GetVolume()
-                                   : (m_bMusicMuted ? 0.0f : pStream->GetVolume() * kMusicVolumeScale);
+        float fVolume =
+            bImmediate ? pStream->GetVolume() : (m_bMusicMuted ? 0.0f : pStream->GetVolume() * kMusicVolumeScale);
         pChannel->setVolume(fVolume);
     }
     for (CSoundStreamFMOD* pStream : release) {
@@ -384,7 +384,8 @@ bool CSoundSystemFMOD::CreateStream(const char* szName, bool bLoop, bool bImmedi
     info.suggestedsoundtype = FMOD_SOUND_TYPE_OGGVORBIS;
     FMOD::Sound* pSound = nullptr;
     if (bImmediate) {
-        if (!Succeeded(m_pSystem->createStream(sPath.CStr(), FMOD_CREATESTREAM, &info, &pSound), "System::createStream"))
+        if (!Succeeded(m_pSystem->createStream(sPath.CStr(), FMOD_CREATESTREAM, &info, &pSound),
+                       "System::createStream"))
             return false;
         // Speech and jingles never loop.
         if (!StartStream(pSound, szName, false, true)) pSound->release();

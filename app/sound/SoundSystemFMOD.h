@@ -13,7 +13,7 @@ namespace FMOD {
 class Channel;
 class Sound;
 class System;
-}
+}  // namespace FMOD
 
 namespace sound {
 

@@ -17,7 +17,7 @@ bool SteamStart() {
 
 int SteamStartupExitCode() {
     return CSteamManager::GetSteamState() == base::sys::win::steamworks::E_STEAM_FAILED ? STEAM_START_FAILED_EXIT_CODE
-                                                                                       : 0;
+                                                                                        : 0;
 }
 
 void SteamStop() {
@@ -95,9 +95,9 @@ int SteamGetLeaderboardEntryCount(int iIndex) {
 int SteamDownloadLeaderboard(int iIndex, int iRequest, int iFirst, int iCount,
                              base::sys::win::steamworks::leaderboards::SLeaderboardRow* pRows) {
     CSteamManager* pManager = CSteamManager::GetInstance();
-    return pManager != nullptr ? pManager->GetLeaderboards().DownloadEntriesBlocking(iIndex, iRequest, iFirst,
-                                                                                     iCount, pRows)
-                               : 0;
+    return pManager != nullptr
+               ? pManager->GetLeaderboards().DownloadEntriesBlocking(iIndex, iRequest, iFirst, iCount, pRows)
+               : 0;
 }
 
 base::sys::win::steamworks::leaderboards::CLeaderboardManager* SteamGetLeaderboards() {

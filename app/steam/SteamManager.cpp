@@ -1,9 +1,9 @@
 // The Steam manager.
 #include "app/steam/SteamManager.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "app/steam/CrashSignals.h"
 #include "app/window/FrameTimer.h"
@@ -59,8 +59,7 @@ long CSteamManager::CrashFilter(uint32_t uExceptionCode, void* pExceptionInfo) {
     // Fixed buffers only: this runs while the process is failing.
     char szComment[256];
     std::snprintf(szComment, sizeof(szComment),
-                  "Orlendrim Glasswyrd: Duskmere HD\nException code 0x%08x\nMon Mar 24 18:56:51 2014",
-                  uExceptionCode);
+                  "Orlendrim Glasswyrd: Duskmere HD\nException code 0x%08x\nMon Mar 24 18:56:51 2014", uExceptionCode);
     steam::SteamAPI_SetMiniDumpComment(szComment);
     steam::SteamAPI_WriteMiniDump(uExceptionCode, pExceptionInfo, BuildIdFromDate(kBuildDate));
     return 1;
@@ -78,10 +77,8 @@ CSteamManager::CSteamManager()
 CSteamManager::~CSteamManager() { base::mem::Delete(m_pOverlayListener); }
 
 void CSteamManager::InstallCrashFilter() {
-    if (s_pCrashFilterInstaller != nullptr)
-        s_pCrashFilterInstaller(&CSteamManager::CrashFilter);
-    else
-        InstallCrashSignals(&CSteamManager::CrashFilter);
+    if (s_pCrashFilterInstaller != nullptr) s_pCrashFilterInstaller(&CSteamManager::CrashFilter);
+    else InstallCrashSignals(&CSteamManager::CrashFilter);
 }
 
 void CSteamManager::Start() {

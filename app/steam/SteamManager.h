@@ -19,11 +19,7 @@
 namespace base::sys::win::steamworks {
 
 // Process-wide Steam state.
-enum ESteamState : int {
-    E_STEAM_NOT_STARTED = 0,
-    E_STEAM_STARTED = 1,
-    E_STEAM_FAILED = 2
-};
+enum ESteamState : int { E_STEAM_NOT_STARTED = 0, E_STEAM_STARTED = 1, E_STEAM_FAILED = 2 };
 
 // GetInstance creates the manager on first use; DestroyInstance deletes it and
 // clears the pointer, so the next facade call makes a new one.

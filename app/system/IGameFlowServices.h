@@ -63,9 +63,9 @@ public:
     virtual void RequestGameMode(const char* /*szName*/) {}
     // Loads a scenario at the next update (character, level, scenario, start
     // point, fade-in flag, teleporter, after-load text).
-    virtual void RequestScenarioLoad(const char* /*szCharacter*/, const char* /*szLevel*/,
-                                     const char* /*szScenario*/, const char* /*szLandmark*/, int32_t /*iFade*/,
-                                     const char* /*szText1*/, const char* /*szText2*/) {}
+    virtual void RequestScenarioLoad(const char* /*szCharacter*/, const char* /*szLevel*/, const char* /*szScenario*/,
+                                     const char* /*szLandmark*/, int32_t /*iFade*/, const char* /*szText1*/,
+                                     const char* /*szText2*/) {}
     // Saves the profile (kind), then calls pfnDone; without a game, pfnDone runs at once.
     virtual void SaveProfile(int32_t /*iKind*/, void (*pfnDone)(void* pUserData), void* pUserData) {
         if (pfnDone != nullptr) pfnDone(pUserData);

@@ -32,8 +32,8 @@ public:
     // Whether the file is there, and its wanted size and times; always 0.
     int32_t GetInfo(const base::global::CStrId& file, SFileInfo& info, uint32_t uWanted) override;
     // Reads a file whole; 1 when missing, 2 without an out pointer, 0x7FFFFFFF on a failed read.
-    int32_t ReadFile(const base::global::CStrId& file, IBuffer** ppOut, bool bBinary,
-                     base::mem::IAllocator* pAllocator, uint32_t uAlignment, uint32_t uTag) override;
+    int32_t ReadFile(const base::global::CStrId& file, IBuffer** ppOut, bool bBinary, base::mem::IAllocator* pAllocator,
+                     uint32_t uAlignment, uint32_t uTag) override;
     // Not supported; 2.
     int32_t ReleaseFile(const base::global::CStrId& file, bool bForce) override;
     // Logs the name and the root.

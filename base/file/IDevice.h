@@ -18,9 +18,9 @@ class IBuffer;
 // Result codes of the device operations.
 enum EDeviceResult : int32_t {
     E_DEVICE_OK = 0,
-    E_DEVICE_NOT_FOUND = 1,       // benign: the file or folder is not there
-    E_DEVICE_UNSUPPORTED = 2,     // not supported, bad argument or device not usable
-    E_DEVICE_WRITE_FAILED = 4,    // write or delete failure
+    E_DEVICE_NOT_FOUND = 1,            // benign: the file or folder is not there
+    E_DEVICE_UNSUPPORTED = 2,          // not supported, bad argument or device not usable
+    E_DEVICE_WRITE_FAILED = 4,         // write or delete failure
     E_DEVICE_READ_FAILED = 0x7FFFFFFF  // no memory for the buffer, or a short read
 };
 

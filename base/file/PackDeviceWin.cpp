@@ -45,8 +45,8 @@ bool CPackDeviceWin::Mount() {
     bool bOk = end >= 4 && SeekTo(m_pFile, 0);
     uint8_t aWord[4] = {};
     bOk = bOk && std::fread(aWord, 1, 4, m_pFile) == 4;
-    uint64_t tableBytes = 4 + (uint64_t(aWord[0]) | (uint64_t(aWord[1]) << 8) | (uint64_t(aWord[2]) << 16) |
-                               (uint64_t(aWord[3]) << 24));
+    uint64_t tableBytes =
+        4 + (uint64_t(aWord[0]) | (uint64_t(aWord[1]) << 8) | (uint64_t(aWord[2]) << 16) | (uint64_t(aWord[3]) << 24));
     if (bOk && (tableBytes > static_cast<uint64_t>(end) || tableBytes > 0xFFFFFFFFull)) {
         LOG_WARN("file", "pack '%s': a table of %llu bytes does not fit the file", m_path.GetText(),
                  static_cast<unsigned long long>(tableBytes));
@@ -102,9 +102,9 @@ int32_t CPackDeviceWin::ReadFile(const CStrId& file, IBuffer** ppOut, bool, base
     CAutoManagedBuffer* pBuffer =
         base::mem::New<CAutoManagedBuffer>(base::mem::E_ALLOC_APP, pEntry->m_uSize, pAllocator, uAlignment, uTag);
     if (pBuffer == nullptr) return E_DEVICE_READ_FAILED;
-    bool bRead = pEntry->m_uSize == 0 ||
-                 (pBuffer->IsValid() && SeekTo(m_pFile, pEntry->m_uOffset) &&
-                  std::fread(pBuffer->GetData(), 1, pEntry->m_uSize, m_pFile) == pEntry->m_uSize);
+    bool bRead =
+        pEntry->m_uSize == 0 || (pBuffer->IsValid() && SeekTo(m_pFile, pEntry->m_uOffset) &&
+                                 std::fread(pBuffer->GetData(), 1, pEntry->m_uSize, m_pFile) == pEntry->m_uSize);
     if (!bRead) {
         base::mem::Delete(pBuffer);
         return E_DEVICE_READ_FAILED;
@@ -126,7 +126,8 @@ CPackDeviceWin::SStream* CPackDeviceWin::OpenStream(const CStrId& file) {
 
 int32_t CPackDeviceWin::ReadStream(SStream* pStream, uint32_t uLength, void* pDestination, uint32_t* puRead) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (pStream == nullptr || m_pFile == nullptr || (pDestination == nullptr && uLength > 0)) return E_STREAM_BAD_HANDLE;
+    if (pStream == nullptr || m_pFile == nullptr || (pDestination == nullptr && uLength > 0))
+        return E_STREAM_BAD_HANDLE;
     uint64_t start = uint64_t(pStream->m_entry.m_uOffset) + pStream->m_uPosition;
     if (!SeekTo(m_pFile, start) || std::fread(pDestination, 1, uLength, m_pFile) != uLength) return E_STREAM_END;
     pStream->m_uPosition += uLength;

@@ -43,8 +43,8 @@ public:
     // Whether the entry is there (0) or not (1), with its size when bit 1 is wanted.
     int32_t GetInfo(const base::global::CStrId& file, SFileInfo& info, uint32_t uWanted) override;
     // Reads one entry into a new buffer (the binary flag is ignored).
-    int32_t ReadFile(const base::global::CStrId& file, IBuffer** ppOut, bool bBinary,
-                     base::mem::IAllocator* pAllocator, uint32_t uAlignment, uint32_t uTag) override;
+    int32_t ReadFile(const base::global::CStrId& file, IBuffer** ppOut, bool bBinary, base::mem::IAllocator* pAllocator,
+                     uint32_t uAlignment, uint32_t uTag) override;
     // Not supported; 2.
     int32_t ReleaseFile(const base::global::CStrId& file, bool bForce) override;
     // Logs the name and the path.

@@ -48,7 +48,8 @@ bool CPackToc::Load(const IBuffer& buffer, uint32_t uFileSize) {
             bOk = false;
             break;
         }
-        uint32_t uKey = base::global::ComputeCrc32(static_cast<uint32_t>(static_cast<const char*>(pNul) - pName), pName);
+        uint32_t uKey =
+            base::global::ComputeCrc32(static_cast<uint32_t>(static_cast<const char*>(pNul) - pName), pName);
         SEntry* pEntry = base::mem::New<SEntry>(base::mem::E_ALLOC_APP, SEntry{uStart, uEnd - uStart});
         if (pEntry == nullptr || m_entries.Add(uKey, pEntry) == nullptr) {
             base::mem::Delete(pEntry);

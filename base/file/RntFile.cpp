@@ -15,9 +15,7 @@ namespace {
 
 constexpr uint32_t kTextChars = CRntFile::kTextFieldSize - 1;
 
-bool HasLetter(const char* pText, char letter) {
-    return pText != nullptr && std::strchr(pText, letter) != nullptr;
-}
+bool HasLetter(const char* pText, char letter) { return pText != nullptr && std::strchr(pText, letter) != nullptr; }
 
 }  // namespace
 

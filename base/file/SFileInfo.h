@@ -16,11 +16,11 @@ enum EFileInfoField : uint32_t {
 
 struct SFileInfo {
     bool m_bExists = false;
-    uint32_t m_uValidFields = 0;       // EFileInfoField bits that were filled
-    uint32_t m_uSize = 0;              // bytes
-    int64_t m_iCreationTime = 0;       // seconds since 1970-01-01 UTC
-    int64_t m_iModificationTime = 0;   // seconds since 1970-01-01 UTC
-    int64_t m_iAccessTime = 0;         // seconds since 1970-01-01 UTC
+    uint32_t m_uValidFields = 0;      // EFileInfoField bits that were filled
+    uint32_t m_uSize = 0;             // bytes
+    int64_t m_iCreationTime = 0;      // seconds since 1970-01-01 UTC
+    int64_t m_iModificationTime = 0;  // seconds since 1970-01-01 UTC
+    int64_t m_iAccessTime = 0;        // seconds since 1970-01-01 UTC
 };
 
 }  // namespace base::file

@@ -9,8 +9,7 @@
 namespace base::global {
 
 template <class K>
-    requires(std::is_integral_v<K> || std::is_enum_v<K> || std::is_pointer_v<K>)
-uint64_t DictionaryKeyHash(K key) {
+requires(std::is_integral_v<K> || std::is_enum_v<K> || std::is_pointer_v<K>) uint64_t DictionaryKeyHash(K key) {
     if constexpr (std::is_pointer_v<K>) {
         return reinterpret_cast<uintptr_t>(key);
     } else if constexpr (sizeof(K) <= 4) {

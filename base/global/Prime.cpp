@@ -16,7 +16,7 @@ bool IsPrime(uint32_t n) {
 uint32_t NextPrime(uint32_t n) {
     uint64_t v = (n & 1u) ? n : uint64_t(n) + 1;
     for (;; v += 2) {
-        if (v == 1) continue;  // 1 steps on to 3
+        if (v == 1) continue;                     // 1 steps on to 3
         if (v > 0xFFFFFFFFu) return 0xFFFFFFFBu;  // the largest 32-bit prime
         if (IsPrime(static_cast<uint32_t>(v))) return static_cast<uint32_t>(v);
     }

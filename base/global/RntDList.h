@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "base/global/NodeIterator.h"
 #include "base/global/ContainerMem.h"
+#include "base/global/NodeIterator.h"
 #include "base/mem/AllocTag.h"
 
 namespace base::global {

@@ -40,7 +40,9 @@ public:
     ~CRntHash() { Clear(); }
 
     // The ELF hash of the key's bytes, A-Z folded first unless case-sensitive.
-    uint32_t HashString(const char* pKey) const { return m_bCaseSensitive ? ElfHashText(pKey) : ElfHashTextFolded(pKey); }
+    uint32_t HashString(const char* pKey) const {
+        return m_bCaseSensitive ? ElfHashText(pKey) : ElfHashTextFolded(pKey);
+    }
     // 0 when the keys are equal: exact bytes when case-sensitive, else ignoring case.
     int CompareKeys(const char* a, const char* b) const {
         if (!m_bCaseSensitive) return CRntString::Compare(a, b);
@@ -114,7 +116,8 @@ public:
             FreeElement(e);
             e = next;
         }
-        if (m_buckets.GetData()) std::memset(static_cast<void*>(m_buckets.GetData()), 0, sizeof(SElement*) * GetBucketCount());
+        if (m_buckets.GetData())
+            std::memset(static_cast<void*>(m_buckets.GetData()), 0, sizeof(SElement*) * GetBucketCount());
         m_order.Reset();
     }
     // Clears out and appends every key in insertion order.

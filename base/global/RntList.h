@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "base/global/NodeIterator.h"
 #include "base/global/ContainerMem.h"
+#include "base/global/NodeIterator.h"
 #include "base/mem/AllocTag.h"
 
 namespace base::global {

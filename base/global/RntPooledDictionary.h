@@ -25,7 +25,8 @@ public:
 
     // A pool of uPoolSize elements filled at once and uBuckets buckets (made
     // prime); bUnboundedPool keeps every element given back.
-    CRntPooledDictionary(uint32_t uPoolSize, uint32_t uBuckets, mem::IAllocator* pAllocator = nullptr, bool bUnboundedPool = false)
+    CRntPooledDictionary(uint32_t uPoolSize, uint32_t uBuckets, mem::IAllocator* pAllocator = nullptr,
+                         bool bUnboundedPool = false)
         : m_uPoolSize(uPoolSize),
           m_bUnboundedPool(bUnboundedPool ? 1 : 0),
           m_pool(uPoolSize, uPoolSize / 2 + 1, pAllocator, false),
@@ -123,7 +124,8 @@ public:
             GiveBack(e);
             e = next;
         }
-        if (m_buckets.GetData()) std::memset(static_cast<void*>(m_buckets.GetData()), 0, sizeof(SElement*) * GetBucketCount());
+        if (m_buckets.GetData())
+            std::memset(static_cast<void*>(m_buckets.GetData()), 0, sizeof(SElement*) * GetBucketCount());
         m_order.Reset();
     }
     // Frees every element the pool holds.

@@ -36,8 +36,13 @@ public:
     }
     // Takes the other vector's storage; the other is left empty.
     CRntVector(CRntVector&& other) noexcept
-        : m_pData(other.m_pData), m_uCount(other.m_uCount), m_uCapacity(other.m_uCapacity), m_uGrowBy(other.m_uGrowBy),
-          m_bFlag(1), m_bRawData(other.m_bRawData), m_pAllocator(other.m_pAllocator) {
+        : m_pData(other.m_pData),
+          m_uCount(other.m_uCount),
+          m_uCapacity(other.m_uCapacity),
+          m_uGrowBy(other.m_uGrowBy),
+          m_bFlag(1),
+          m_bRawData(other.m_bRawData),
+          m_pAllocator(other.m_pAllocator) {
         other.m_pData = nullptr;
         other.m_uCount = other.m_uCapacity = 0;
     }
@@ -133,7 +138,8 @@ private:
     T* AllocStorage(uint32_t n) {
         uint64_t bytes = uint64_t(n) * sizeof(T);
         if (bytes > 0xFFFFFFFFu) return nullptr;  // a size that does not fit fails instead of wrapping
-        void* p = detail::AllocFrom(m_pAllocator, static_cast<size_t>(bytes), mem::AlignFor<T>(), mem::E_ALLOC_RNTVECTOR);
+        void* p =
+            detail::AllocFrom(m_pAllocator, static_cast<size_t>(bytes), mem::AlignFor<T>(), mem::E_ALLOC_RNTVECTOR);
         if (p == nullptr) return nullptr;
         T* items = static_cast<T*>(p);
         if constexpr (kTrivial) {

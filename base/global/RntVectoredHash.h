@@ -12,14 +12,13 @@ public:
     using SElement = typename CRntHash<T>::SElement;
 
     // As CRntHash; the element vector grows by 10.
-    explicit CRntVectoredHash(uint32_t uBuckets = 37, bool bCaseSensitive = false, uint32_t uElementTag = mem::E_ALLOC_RNTHASH)
+    explicit CRntVectoredHash(uint32_t uBuckets = 37, bool bCaseSensitive = false,
+                              uint32_t uElementTag = mem::E_ALLOC_RNTHASH)
         : CRntHash<T>(uBuckets, bCaseSensitive, uElementTag), m_elements(0, 10) {}
     virtual ~CRntVectoredHash() = default;
 
     // Inserts into the table, then appends the element to the vector.
-    virtual SElement* Insert(const char* pKey, T value) {
-        return Track(CRntHash<T>::Insert(pKey, std::move(value)));
-    }
+    virtual SElement* Insert(const char* pKey, T value) { return Track(CRntHash<T>::Insert(pKey, std::move(value))); }
     // Inserts by a string key, then appends the element to the vector.
     virtual SElement* Insert(const CRntString& sKey, T value) {
         return Track(CRntHash<T>::Insert(sKey, std::move(value)));

@@ -61,7 +61,8 @@ bool CStrId::Contains(const CStrId& other) const {
     if (IsEmpty()) return false;
     if (other.IsEmpty()) return true;
     std::string_view self(m_pData->m_pText, size_t(m_pData->m_iLength));
-    return self.find(std::string_view(other.m_pData->m_pText, size_t(other.m_pData->m_iLength))) != std::string_view::npos;
+    return self.find(std::string_view(other.m_pData->m_pText, size_t(other.m_pData->m_iLength))) !=
+           std::string_view::npos;
 }
 
 }  // namespace base::global

@@ -170,7 +170,8 @@ TStrData* CStrIdTable::FindIndexed(const char* pText, int32_t iLength, uint64_t 
     for (uint32_t i = HomeSlot(uHash, m_uIndexMask);; i = (i + 1) & m_uIndexMask) {
         TStrData* e = m_apIndex[i].pEntry;
         if (e == nullptr) return nullptr;
-        if (m_apIndex[i].uHash == uHash && e->m_iLength == iLength && std::memcmp(e->m_pText, pText, size_t(iLength)) == 0)
+        if (m_apIndex[i].uHash == uHash && e->m_iLength == iLength &&
+            std::memcmp(e->m_pText, pText, size_t(iLength)) == 0)
             return e;
     }
 }

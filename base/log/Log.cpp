@@ -1,11 +1,11 @@
 // The project's debug log.
 #include "base/log/Log.h"
 
+#include <strings.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <strings.h>
 
 #include "platform/diag/PlatformLog.h"
 

@@ -16,8 +16,7 @@ using TLogSink = void (*)(ELevel eLevel, const char* pChannel, const char* pLine
 
 // Formats one line (printf-style) and hands it to the sink when its level is
 // enabled. Safe to call from any thread; lines longer than 1,023 bytes are cut.
-void Write(ELevel eLevel, const char* pChannel, const char* pFormat, ...)
-    __attribute__((format(printf, 3, 4)));
+void Write(ELevel eLevel, const char* pChannel, const char* pFormat, ...) __attribute__((format(printf, 3, 4)));
 void WriteV(ELevel eLevel, const char* pChannel, const char* pFormat, va_list args)
     __attribute__((format(printf, 3, 0)));
 
@@ -44,8 +43,8 @@ void SilentSink(ELevel eLevel, const char* pChannel, const char* pLine);
 #define LOG_ERROR(channel, ...) ::base::log::Write(::base::log::ELevel::Error, channel, __VA_ARGS__)
 #define LOG_WARN(channel, ...) ::base::log::Write(::base::log::ELevel::Warn, channel, __VA_ARGS__)
 #define LOG_INFO(channel, ...) ::base::log::Write(::base::log::ELevel::Info, channel, __VA_ARGS__)
-#define LOG_DEBUG(channel, ...)                                          \
-    do {                                                                 \
-        if (::base::log::IsEnabled(::base::log::ELevel::Debug))          \
+#define LOG_DEBUG(channel, ...)                                                   \
+    do {                                                                          \
+        if (::base::log::IsEnabled(::base::log::ELevel::Debug))                   \
             ::base::log::Write(::base::log::ELevel::Debug, channel, __VA_ARGS__); \
     } while (0)

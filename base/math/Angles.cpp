@@ -25,8 +25,7 @@ float UnwrapAngleNear(float v, float ref) {
 }
 
 CVector3D UnwrapAnglesNear(const CVector3D& angles, float refX, float refY, float refZ) {
-    return CVector3D(UnwrapAngleNear(angles.x, refX), UnwrapAngleNear(angles.y, refY),
-                     UnwrapAngleNear(angles.z, refZ));
+    return CVector3D(UnwrapAngleNear(angles.x, refX), UnwrapAngleNear(angles.y, refY), UnwrapAngleNear(angles.z, refZ));
 }
 
 CVector2D RotateVector2D(const CVector2D& v, float a) {

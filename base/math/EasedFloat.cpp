@@ -9,7 +9,12 @@
 namespace base::math {
 
 CEasedFloat::CEasedFloat()
-    : m_fFrom(0.0f), m_fTo(0.0f), m_fDuration(0.0f), m_fRange(0.0f), m_fElapsed(0.0f), m_szCodes(nullptr),
+    : m_fFrom(0.0f),
+      m_fTo(0.0f),
+      m_fDuration(0.0f),
+      m_fRange(0.0f),
+      m_fElapsed(0.0f),
+      m_szCodes(nullptr),
       m_fFinal(0.0f) {}
 
 CEasedFloat::CEasedFloat(const CEasedFloat& o) : CEasedFloat() { *this = o; }

@@ -37,8 +37,7 @@ void CMatrix4x4::Translate(const CVector3D& v) {
 
 CVector3D CMatrix4x4::GetScale() const {
     const float* m = m_af;
-    return CVector3D(SqrtF(m[0] * m[0] + m[4] * m[4] + m[8] * m[8]),
-                     SqrtF(m[1] * m[1] + m[5] * m[5] + m[9] * m[9]),
+    return CVector3D(SqrtF(m[0] * m[0] + m[4] * m[4] + m[8] * m[8]), SqrtF(m[1] * m[1] + m[5] * m[5] + m[9] * m[9]),
                      SqrtF(m[2] * m[2] + m[6] * m[6] + m[10] * m[10]));
 }
 

@@ -84,8 +84,7 @@ public:
     bool operator!=(const CVector3D& o) const { return !(*this == o); }
     // True when every component differs by strictly less than epsilon.
     bool IsNearlyEqual(const CVector3D& o, float epsilon) const {
-        return IsNearlyEqualF(x, o.x, epsilon) && IsNearlyEqualF(y, o.y, epsilon) &&
-               IsNearlyEqualF(z, o.z, epsilon);
+        return IsNearlyEqualF(x, o.x, epsilon) && IsNearlyEqualF(y, o.y, epsilon) && IsNearlyEqualF(z, o.z, epsilon);
     }
 
     // Dot product.

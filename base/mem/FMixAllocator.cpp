@@ -15,8 +15,12 @@ bool IsDefaultAlignment(uint32_t alignment) { return alignment <= CFrameAllocato
 #ifndef PROJECT_SANITIZE
 // The marks a free element carries in its first word while the thread caches
 // are on: held by a cache, or given back to its pool.
-inline uintptr_t CacheMark(const void* p) { return reinterpret_cast<uintptr_t>(p) ^ uintptr_t{0x9E3779B97F4A7C15ull}; }
-inline uintptr_t PoolMark(const void* p) { return reinterpret_cast<uintptr_t>(p) ^ uintptr_t{0x7F4A7C159E3779B9ull}; }
+inline uintptr_t CacheMark(const void* p) {
+    return reinterpret_cast<uintptr_t>(p) ^ uintptr_t { 0x9E3779B97F4A7C15ull };
+}
+inline uintptr_t PoolMark(const void* p) {
+    return reinterpret_cast<uintptr_t>(p) ^ uintptr_t { 0x7F4A7C159E3779B9ull };
+}
 #endif
 
 }  // namespace
@@ -95,8 +99,8 @@ void CFMixAllocator::Init() {
         m_aFixed[i].InitPool(&m_shared, &m_heapA, false, kFixedPoolPageBytes, kFixedPoolSizes[i], 1, 1, E_ALLOC_BLOCK);
     }
     for (uint32_t bin = 0; bin < kCacheBins; ++bin) {
-        const SBlockPool* pool = bin < kClassCount                         ? &m_aGeneral[bin]
-                                 : bin < 2 * kClassCount                   ? &m_aScript[bin - kClassCount]
+        const SBlockPool* pool = bin < kClassCount                          ? &m_aGeneral[bin]
+                                 : bin < 2 * kClassCount                    ? &m_aScript[bin - kClassCount]
                                  : bin < 2 * kClassCount + kFixedClassCount ? &m_aOverflow[bin - 2 * kClassCount]
                                                                             : &m_aFixed[kFixed512];
         const size_t size = pool->uElementSize != 0 ? pool->uElementSize : 1;
@@ -112,9 +116,10 @@ void CFMixAllocator::Init() {
     if (m_aFixed[kFixed512].pHead != nullptr)
         m_aFixedPages[kFixedClassCount] = {&m_aFixed[kFixed512], m_aFixed[kFixed512].pHead->pData};
     bool bReserveZeroed = false;
-    m_pReserveBlock = static_cast<uint8_t*>(m_heapA.AllocateFresh(CPageReserve::kBytes, 4, E_ALLOC_BLOCK, bReserveZeroed));
-    m_pReserveFlags = static_cast<uint32_t*>(
-        m_heapA.Allocate(CPageReserve::kSlots * sizeof(uint32_t), 4, E_ALLOC_BLOCK));
+    m_pReserveBlock =
+        static_cast<uint8_t*>(m_heapA.AllocateFresh(CPageReserve::kBytes, 4, E_ALLOC_BLOCK, bReserveZeroed));
+    m_pReserveFlags =
+        static_cast<uint32_t*>(m_heapA.Allocate(CPageReserve::kSlots * sizeof(uint32_t), 4, E_ALLOC_BLOCK));
     if (m_pReserveBlock != nullptr && m_pReserveFlags != nullptr) {
         m_shared.reserve.Attach(m_pReserveBlock, m_pReserveFlags, bReserveZeroed);
     }
@@ -242,9 +247,7 @@ void* CFMixAllocator::AllocateLocked(size_t size, uint32_t alignment, uint32_t t
     return m_heapA.Allocate(size, alignment, eTag);
 }
 
-void* CFMixAllocator::Allocate(size_t size, uint32_t alignment) {
-    return Allocate(size, alignment, E_ALLOC_CURRENT);
-}
+void* CFMixAllocator::Allocate(size_t size, uint32_t alignment) { return Allocate(size, alignment, E_ALLOC_CURRENT); }
 
 void CFMixAllocator::Free(void* p) {
     if (p == nullptr) return;
@@ -528,10 +531,9 @@ size_t CFMixAllocator::PoolSlackBytes() {
                 bytes += pCache->auCount[kClassCount + k].load(std::memory_order_relaxed) * m_aScript[k].uElementSize;
             }
             for (uint32_t k = 0; k < kFixedClassCount; ++k)
-                bytes += pCache->auCount[2 * kClassCount + k].load(std::memory_order_relaxed) *
-                         m_aOverflow[k].uElementSize;
-            bytes += pCache->auCount[kCacheBins - 1].load(std::memory_order_relaxed) *
-                     m_aFixed[kFixed512].uElementSize;
+                bytes +=
+                    pCache->auCount[2 * kClassCount + k].load(std::memory_order_relaxed) * m_aOverflow[k].uElementSize;
+            bytes += pCache->auCount[kCacheBins - 1].load(std::memory_order_relaxed) * m_aFixed[kFixed512].uElementSize;
         }
     }
     return bytes + m_shared.reserve.GetFreeBytes();

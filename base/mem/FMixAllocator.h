@@ -37,10 +37,9 @@
 // thread keeps up to 256 free elements (32 KiB) of every size-class pool
 // (general, script, overflow and the 512-byte pool) and serves them, and takes
 // frees of pool elements, without the lock; it goes to the pools under the
-// lock for half a bin at a time. A cache lives in heap A. Cached elements stay counted in their pools, so pages never move
-// under a cache; the slack figures add the cached elements of every thread
-// back, TrimPools first returns the calling thread's cache, a thread's cache
-// goes back when the thread ends. A second free of a cached element is found
+// lock for half a bin at a time. A cache lives in heap A. Cached elements stay counted in their pools, so pages never
+// move under a cache; the slack figures add the cached elements of every thread back, TrimPools first returns the
+// calling thread's cache, a thread's cache goes back when the thread ends. A second free of a cached element is found
 // (a mark in the free element, or in the sanitizer build a search of the
 // thread's bin) and ignored; one of an element back in its pool by its mask
 // bit, read when the element carries the pool's mark (always in the sanitizer build).

@@ -36,9 +36,7 @@ CFrameAllocator::CFrameAllocator(void* start, void* end) {
     }
 }
 
-CFrameAllocator::~CFrameAllocator() {
-    MEM_UNPOISON(reinterpret_cast<void*>(m_uStart), m_uManagedBytes);
-}
+CFrameAllocator::~CFrameAllocator() { MEM_UNPOISON(reinterpret_cast<void*>(m_uStart), m_uManagedBytes); }
 
 CFrameAllocator::TBlock* CFrameAllocator::NewRecord() {
     TBlock* b = m_records.Allocate();
@@ -74,9 +72,11 @@ void* CFrameAllocator::Allocate(size_t size, uint32_t alignment, uint32_t tag) {
 
     TBlock* b = nullptr;
     if (bTop) {
-        for (b = m_pLast; b != nullptr && (b->bUsed || b->uSize < need); b = b->pPrev) {}
+        for (b = m_pLast; b != nullptr && (b->bUsed || b->uSize < need); b = b->pPrev) {
+        }
     } else {
-        for (b = m_pLowFree; b != nullptr && (b->bUsed || b->uSize < need); b = b->pNext) {}
+        for (b = m_pLowFree; b != nullptr && (b->bUsed || b->uSize < need); b = b->pNext) {
+        }
     }
     if (b == nullptr) return nullptr;
 
@@ -127,9 +127,7 @@ void* CFrameAllocator::Allocate(size_t size, uint32_t alignment, uint32_t tag) {
     return reinterpret_cast<void*>(b->uUser);
 }
 
-void* CFrameAllocator::Allocate(size_t size, uint32_t alignment) {
-    return Allocate(size, alignment, E_ALLOC_CURRENT);
-}
+void* CFrameAllocator::Allocate(size_t size, uint32_t alignment) { return Allocate(size, alignment, E_ALLOC_CURRENT); }
 
 void* CFrameAllocator::AllocateFresh(size_t size, uint32_t alignment, uint32_t tag, bool& bZeroed) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
@@ -241,9 +239,7 @@ size_t CFrameAllocator::GetBlockCount() {
     return m_uBlocksInUse;
 }
 
-void CFrameAllocator::Dump() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-}
+void CFrameAllocator::Dump() { std::lock_guard<std::recursive_mutex> guard(m_lock); }
 
 void CFrameAllocator::PushTag(uint32_t tag) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);

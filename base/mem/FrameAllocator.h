@@ -27,14 +27,14 @@ class CFrameAllocator final : public IAllocator {
 public:
     // One block of the range, free or used.
     struct TBlock {
-        uint32_t uSerial;     // counter shared by all heaps
-        uint32_t eTag;        // tag of the allocation
-        TBlock* pNext;        // next block in address order
-        TBlock* pPrev;        // previous block in address order
-        uintptr_t uStart;     // block start address
-        size_t uSize;         // block size in bytes
-        uint8_t bUsed;        // in use
-        uintptr_t uUser;      // aligned address handed out while in use
+        uint32_t uSerial;  // counter shared by all heaps
+        uint32_t eTag;     // tag of the allocation
+        TBlock* pNext;     // next block in address order
+        TBlock* pPrev;     // previous block in address order
+        uintptr_t uStart;  // block start address
+        size_t uSize;      // block size in bytes
+        uint8_t bUsed;     // in use
+        uintptr_t uUser;   // aligned address handed out while in use
     };
 
     static constexpr uint32_t kMaxBlocks = 20000;
@@ -111,9 +111,7 @@ public:
 private:
     static constexpr uint32_t kHashSlots = 32768;  // power of two above kMaxBlocks
 
-    static uint32_t HashSlot(uintptr_t user) {
-        return uint32_t(((user >> 3) * 0x9E3779B97F4A7C15ull) >> (64 - 15));
-    }
+    static uint32_t HashSlot(uintptr_t user) { return uint32_t(((user >> 3) * 0x9E3779B97F4A7C15ull) >> (64 - 15)); }
     void HashInsert(TBlock* b);
     void HashRemove(TBlock* b);
     TBlock* FindUsed(uintptr_t user) const;

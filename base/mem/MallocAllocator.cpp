@@ -32,9 +32,7 @@ void* CMallocAllocator::Allocate(size_t size, uint32_t alignment, uint32_t) {
     return p;
 }
 
-void* CMallocAllocator::Allocate(size_t size, uint32_t alignment) {
-    return Allocate(size, alignment, E_ALLOC_CURRENT);
-}
+void* CMallocAllocator::Allocate(size_t size, uint32_t alignment) { return Allocate(size, alignment, E_ALLOC_CURRENT); }
 
 void CMallocAllocator::Free(void* p) {
     if (p == nullptr) return;

@@ -14,13 +14,12 @@ IAllocator* g_pGlobalAllocator = nullptr;
 
 const char* GetAllocTagName(uint32_t tag) {
     static const char* const kNames[E_ALLOC_TAG_COUNT] = {
-        "E_ALLOC_BLOCK_FREE", "E_ALLOC_CURRENT", "E_ALLOC_SYS", "E_ALLOC_UNKNOW",
-        "E_ALLOC_APP", "E_ALLOC_AI", "E_ALLOC_LOGIC", "E_ALLOC_LUA", "E_ALLOC_COLL",
-        "E_ALLOC_GRX", "E_ALLOC_RES", "E_ALLOC_ANIMATION", "E_ALLOC_SOUND", "E_ALLOC_GUI",
-        "E_ALLOC_MALLOC", "E_ALLOC_RNTHASH", "E_ALLOC_RNTVECTOR", "E_ALLOC_RNTDLIST",
-        "E_ALLOC_RNTSTRING", "E_ALLOC_BLOCK", "E_ALLOC_RNTLIST", "E_ALLOC_TEXTURE",
-        "E_ALLOC_BLACKBOARD", "E_ALLOC_FILE", "E_ALLOC_BLOCK_LUA", "E_ALLOC_DEBUG",
-        "E_ALLOC_FMOD", "E_ALLOC_FX", "E_ALLOC_PACK", "E_ALLOC_POOL"};
+        "E_ALLOC_BLOCK_FREE", "E_ALLOC_CURRENT",   "E_ALLOC_SYS",        "E_ALLOC_UNKNOW",    "E_ALLOC_APP",
+        "E_ALLOC_AI",         "E_ALLOC_LOGIC",     "E_ALLOC_LUA",        "E_ALLOC_COLL",      "E_ALLOC_GRX",
+        "E_ALLOC_RES",        "E_ALLOC_ANIMATION", "E_ALLOC_SOUND",      "E_ALLOC_GUI",       "E_ALLOC_MALLOC",
+        "E_ALLOC_RNTHASH",    "E_ALLOC_RNTVECTOR", "E_ALLOC_RNTDLIST",   "E_ALLOC_RNTSTRING", "E_ALLOC_BLOCK",
+        "E_ALLOC_RNTLIST",    "E_ALLOC_TEXTURE",   "E_ALLOC_BLACKBOARD", "E_ALLOC_FILE",      "E_ALLOC_BLOCK_LUA",
+        "E_ALLOC_DEBUG",      "E_ALLOC_FMOD",      "E_ALLOC_FX",         "E_ALLOC_PACK",      "E_ALLOC_POOL"};
     return tag < E_ALLOC_TAG_COUNT ? kNames[tag] : "?";
 }
 

@@ -88,7 +88,7 @@ void Delete(T* p) {
 namespace detail {
 // Arrays keep their element count in a header in front of the elements.
 constexpr size_t kArrayHeader = 16;
-}
+}  // namespace detail
 
 // Allocates and value-initialises count objects; null when exhausted or count is 0.
 template <class T>

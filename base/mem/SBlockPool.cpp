@@ -9,9 +9,8 @@
 
 namespace base::mem {
 
-void SBlockPool::InitPool(SPoolShared* shared, IAllocator* allocator, bool bReleaseEmpty,
-                          size_t pageDataBytes, size_t elementSize, uint32_t initialPages,
-                          int32_t maxPages, uint32_t pageTag) {
+void SBlockPool::InitPool(SPoolShared* shared, IAllocator* allocator, bool bReleaseEmpty, size_t pageDataBytes,
+                          size_t elementSize, uint32_t initialPages, int32_t maxPages, uint32_t pageTag) {
     if (allocator == nullptr || shared == nullptr) return;
     bRelease = bReleaseEmpty;
     pAllocator = allocator;

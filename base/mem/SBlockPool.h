@@ -25,13 +25,13 @@ class CFrameAllocator;
 
 // Header at the front of every page; element data follows, then the mask.
 struct SBlockPage {
-    SBlockPage* pPrev;       // page list
+    SBlockPage* pPrev;  // page list
     SBlockPage* pNext;
-    uint8_t* pData;          // first element
-    uint32_t uUsed;          // elements in use on this page
-    uint32_t uFirstFree;     // no mask word before this one has a clear bit
+    uint8_t* pData;       // first element
+    uint32_t uUsed;       // elements in use on this page
+    uint32_t uFirstFree;  // no mask word before this one has a clear bit
     SBlockPool* pOwner;
-    SBlockPage* pNextFree;   // free-slot list
+    SBlockPage* pNextFree;  // free-slot list
     SBlockPage* pPrevFree;
     SBlockPage* pPrevEmpty;  // empty-page list
     SBlockPage* pNextEmpty;
@@ -101,9 +101,7 @@ struct SBlockPool {
 private:
     static constexpr uint32_t kReciprocalShift = 42;
 
-    uint32_t* Mask(SBlockPage* page) const {
-        return reinterpret_cast<uint32_t*>(page->pData + uPageDataBytes);
-    }
+    uint32_t* Mask(SBlockPage* page) const { return reinterpret_cast<uint32_t*>(page->pData + uPageDataBytes); }
     void LinkFree(SBlockPage* page);
     void UnlinkFree(SBlockPage* page);
     void PushEmpty(SBlockPage* page);

@@ -16,7 +16,9 @@ public:
         LockSlow();
     }
     // Takes the lock when it is free; false otherwise.
-    bool try_lock() noexcept { return !m_bHeld.load(std::memory_order_relaxed) && !m_bHeld.exchange(true, std::memory_order_acquire); }
+    bool try_lock() noexcept {
+        return !m_bHeld.load(std::memory_order_relaxed) && !m_bHeld.exchange(true, std::memory_order_acquire);
+    }
     // Releases the lock.
     void unlock() noexcept { m_bHeld.store(false, std::memory_order_release); }
 

@@ -8,7 +8,9 @@ using base::file::E_DEVICE_UNSUPPORTED;
 using base::file::IDevice;
 using base::global::CStrId;
 
-bool CDeviceQueue::AppendDevice(IDevice* pDevice) { return pDevice != nullptr && m_members.PushBack(pDevice) != nullptr; }
+bool CDeviceQueue::AppendDevice(IDevice* pDevice) {
+    return pDevice != nullptr && m_members.PushBack(pDevice) != nullptr;
+}
 
 bool CDeviceQueue::Mount() {
     for (auto* pNode = m_members.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {

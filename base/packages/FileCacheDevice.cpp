@@ -115,8 +115,8 @@ CFileCacheDevice::SHandOut CFileCacheDevice::HandOut(CFileCache::CEntry* pEntry,
     return SHandOut{E_DEVICE_OK, nullptr};
 }
 
-int32_t CFileCacheDevice::ReadFile(const CStrId& file, IBuffer** ppOut, bool bBinary,
-                                   base::mem::IAllocator* pAllocator, uint32_t uAlignment, uint32_t uTag) {
+int32_t CFileCacheDevice::ReadFile(const CStrId& file, IBuffer** ppOut, bool bBinary, base::mem::IAllocator* pAllocator,
+                                   uint32_t uAlignment, uint32_t uTag) {
     // A reference without a buffer could never be released.
     if (ppOut == nullptr) return E_DEVICE_UNSUPPORTED;
     {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "base/file/IBuffer.h"
-#include "base/log/Log.h"
 #include "base/global/TextHash.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/packages/PackedFileBuffer.h"
 
@@ -33,7 +33,8 @@ bool CPack::OpenEntry(const CStrId& file, base::file::IBuffer** ppOut) {
     return OpenFoundEntry(file, m_toc.Find(file.GetCrc()), ppOut);
 }
 
-bool CPack::OpenFoundEntry(const CStrId& file, const base::file::CPackToc::SEntry* pEntry, base::file::IBuffer** ppOut) {
+bool CPack::OpenFoundEntry(const CStrId& file, const base::file::CPackToc::SEntry* pEntry,
+                           base::file::IBuffer** ppOut) {
     if (pEntry == nullptr) return false;
     if (uint64_t(pEntry->m_uOffset) + pEntry->m_uSize > GetSize()) {
         LOG_WARN("packages", "package '%s': entry '%s' lies outside the package", m_name.CStr(), file.CStr());

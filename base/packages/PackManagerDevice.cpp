@@ -71,7 +71,8 @@ int32_t CPackManagerDevice::ReleaseFile(const CStrId& file, bool) {
     // The package that opened the entry, not merely the first one holding the file.
     for (uint32_t i = 0; i < m_packs.GetCount(); ++i) {
         CPack* pPack = m_packs[i];
-        if (pPack->Holds(file) && pPack->IsOpen(file)) return pPack->CloseEntry(file) ? E_DEVICE_OK : E_DEVICE_NOT_FOUND;
+        if (pPack->Holds(file) && pPack->IsOpen(file))
+            return pPack->CloseEntry(file) ? E_DEVICE_OK : E_DEVICE_NOT_FOUND;
     }
     return E_DEVICE_NOT_FOUND;
 }

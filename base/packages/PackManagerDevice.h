@@ -21,7 +21,8 @@ namespace base::packages {
 class CPack;
 
 // Told the open entry names of a package destroyed with entries still open.
-using TPackUnloadCallback = void (*)(int32_t iUserValue, const base::global::CRntList<base::global::CRntString>& openNames);
+using TPackUnloadCallback = void (*)(int32_t iUserValue,
+                                     const base::global::CRntList<base::global::CRntString>& openNames);
 
 class CPackManagerDevice : public base::file::IDevice {
 public:

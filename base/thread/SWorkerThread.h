@@ -15,14 +15,13 @@ struct SWorkerThread;
 // The work a worker runs once per wake.
 using TWorkerJob = void (*)(SWorkerThread* pWorker);
 
-struct SWorkerThread
-{
+struct SWorkerThread {
     std::thread m_Thread;
     base::thread::CEvent* m_pWakeEvent = nullptr;  // auto-reset; set by the owner to run the job once
     base::thread::CEvent* m_pDoneEvent = nullptr;  // auto-reset; set after every job run and when the thread ends
     TWorkerJob m_pfnJob = nullptr;
     std::atomic<bool> m_bStop{false};
-    uintptr_t m_uUserValue = 0;             // cleared at start, free for the owner
+    uintptr_t m_uUserValue = 0;  // cleared at start, free for the owner
 };
 
 // Longest thread name the platform keeps; longer names are cut.

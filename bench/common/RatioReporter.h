@@ -37,8 +37,8 @@ public:
             std::printf("%-58s alternative/project time ratio %6.2f (no target)\n", pszWhat, ratio);
             return;
         }
-        std::printf("%-58s alternative/project time ratio %6.2f (target >= %.2f: %s)\n", pszWhat, ratio,
-                    1.0 / fSlowest, ratio >= 1.0 / fSlowest ? "met" : "NOT met");
+        std::printf("%-58s alternative/project time ratio %6.2f (target >= %.2f: %s)\n", pszWhat, ratio, 1.0 / fSlowest,
+                    ratio >= 1.0 / fSlowest ? "met" : "NOT met");
     }
 
 private:

@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("CRntHash lookups, 1,000 present text keys", "BM_HashPresent_Project", "BM_HashPresent_Std", 1.5);
+    reporter.PrintRatio("CRntHash lookups, 1,000 present text keys", "BM_HashPresent_Project", "BM_HashPresent_Std",
+                        1.5);
     reporter.PrintRatio("  the same in a case-keeping table", "BM_HashPresentCase_Project", "BM_HashPresent_Std", 1.5);
     reporter.PrintRatio("CRntHash lookups, 1,000 absent text keys", "BM_HashAbsent_Project", "BM_HashAbsent_Std", 1.5);
     reporter.PrintRatio("CStrId interning, 200 names asked 5 times", "BM_Intern_Project", "BM_Intern_Std", 1.0);

@@ -16,7 +16,7 @@ using namespace base::mem;
 namespace {
 
 struct SSequence {
-    std::vector<size_t> sizes;      // allocation sizes, in order
+    std::vector<size_t> sizes;        // allocation sizes, in order
     std::vector<uint32_t> freeOrder;  // indices into sizes, in the order they are freed
 };
 

@@ -28,9 +28,9 @@ constexpr int kFiles = 1000;
 
 struct SFixture {
     std::filesystem::path root;
-    std::vector<std::string> names;       // names inside the package and under the folder
-    std::vector<std::string> diskPaths;   // the same files in the folder
-    std::vector<base::file::CPath> paths; // default-device paths
+    std::vector<std::string> names;        // names inside the package and under the folder
+    std::vector<std::string> diskPaths;    // the same files in the folder
+    std::vector<base::file::CPath> paths;  // default-device paths
 };
 
 SFixture& Fixture() {

@@ -58,8 +58,8 @@ std::vector<SVertex> MakeBoxes() {
         const SVertex a{x0, y0, z, 1.0f, c}, b{x1, y1, z, 1.0f, c}, d{x2, y2, z, 1.0f, c}, e{x3, y3, z, 1.0f, c};
         v.insert(v.end(), {a, b, d, d, b, e});
     };
-    quad(-1, 1, 1, 1, -1, -1, 1, -1, 0.99f, 0xFF1C1830u);          // backdrop
-    quad(-1, -0.2f, 1, -0.2f, -1, -1, 1, -1, 0.9f, 0xFF3A4A30u);   // floor
+    quad(-1, 1, 1, 1, -1, -1, 1, -1, 0.99f, 0xFF1C1830u);               // backdrop
+    quad(-1, -0.2f, 1, -0.2f, -1, -1, 1, -1, 0.9f, 0xFF3A4A30u);        // floor
     quad(-1, 1, -0.7f, 0.8f, -1, -1, -0.7f, -0.2f, 0.8f, 0xFF382E48u);  // left wall
     quad(0.7f, 0.8f, 1, 1, 0.7f, -0.2f, 1, -1, 0.8f, 0xFF382E48u);      // right wall
     for (int i = 0; i < kBoxCount - 4; ++i) {
@@ -68,7 +68,7 @@ std::vector<SVertex> MakeBoxes() {
         const float s = 0.1f;
         const float z = 0.5f - 0.01f * static_cast<float>(i);
         const uint32_t c = 0xFF000000u | (0x40u + 5u * static_cast<uint32_t>(i)) << 16 | 0x6000u | 0x30u;
-        quad(x, y + s, x + s, y + s, x, y, x + s, y, z, c);                                   // front
+        quad(x, y + s, x + s, y + s, x, y, x + s, y, z, c);  // front
         quad(x + 0.03f, y + s + 0.03f, x + s + 0.03f, y + s + 0.03f, x, y + s, x + s, y + s, z, c + 0x101010u);  // top
         quad(x + s, y + s, x + s + 0.03f, y + s + 0.03f, x + s, y, x + s + 0.03f, y + 0.03f, z, c - 0x101010u);  // side
     }
@@ -203,7 +203,8 @@ int ChildFrame() {
         if (const char* szDump = std::getenv("RATIO_BENCH_FRAME_DUMP")) {
             d3d9::IDirect3DSurface9* pBack = nullptr;
             std::vector<uint8_t> rgba;
-            if (pDevice->GetBackBuffer(0, 0, d3d9::D3DBACKBUFFER_TYPE_MONO, &pBack) == d3d9::D3D_OK && pBack != nullptr) {
+            if (pDevice->GetBackBuffer(0, 0, d3d9::D3DBACKBUFFER_TYPE_MONO, &pBack) == d3d9::D3D_OK &&
+                pBack != nullptr) {
                 d3d9::test::ReadTarget(pDevice, pBack, rgba);
                 pBack->Release();
             }

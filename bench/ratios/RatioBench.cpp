@@ -66,8 +66,8 @@ constexpr int kKeys = 1000;
 
 // Names as game data has them: mixed case, folders, numbered parts.
 std::vector<std::string> MakeNames(int iCount, const char* pszPrefix) {
-    static const char* const kParts[] = {"Door", "Torch", "Guard_Captain", "Chest", "Lever", "MoveSpeed", "LIFE",
-                                         "AnimationComponent"};
+    static const char* const kParts[] = {"Door",  "Torch",     "Guard_Captain", "Chest",
+                                         "Lever", "MoveSpeed", "LIFE",          "AnimationComponent"};
     std::vector<std::string> names;
     for (int i = 0; i < iCount; ++i) names.push_back(std::string(pszPrefix) + kParts[i % 8] + "_" + std::to_string(i));
     return names;
@@ -195,7 +195,8 @@ void BM_TextRaw_Alt(benchmark::State& state) {
     for (auto _ : state) {
         iFound = 0;
         // Raw text: the length is found on the way, as the project's table does.
-        for (const std::string& k : keys) iFound += table.find(KeyView<TMap>(k.c_str(), std::strlen(k.c_str()))) != table.end();
+        for (const std::string& k : keys)
+            iFound += table.find(KeyView<TMap>(k.c_str(), std::strlen(k.c_str()))) != table.end();
     }
     Check(state, iFound);
 }
@@ -237,7 +238,8 @@ const std::vector<const char*>& IdRequests() {
     static std::vector<const char*> requests = [] {
         std::vector<const char*> out;
         for (int r = 0; r < 5; ++r)
-            for (size_t i = 0; i < IdNames().size(); ++i) out.push_back(IdNames()[(i * 7 + size_t(r) * 13) % IdNames().size()].c_str());
+            for (size_t i = 0; i < IdNames().size(); ++i)
+                out.push_back(IdNames()[(i * 7 + size_t(r) * 13) % IdNames().size()].c_str());
         return out;
     }();
     return requests;
@@ -623,7 +625,8 @@ void ReportProgram(const std::string& program, const std::string& data, double f
     constexpr int kFrames = 101;
     // A home folder of its own, whose settings the first (unmeasured) run writes.
     std::error_code error;
-    std::string home = (std::filesystem::temp_directory_path(error) / ("ratio-bench-home-" + std::to_string(getpid()))).string();
+    std::string home =
+        (std::filesystem::temp_directory_path(error) / ("ratio-bench-home-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(home, error);
     RunProgram(program, data, home, 1);
     SRunResult best1, bestN;
@@ -696,7 +699,8 @@ int main(int argc, char** argv) {
     std::printf(", after: %.2f %.2f %.2f)\n", fLoad[0], fLoad[1], fLoad[2]);
     std::printf("text tables, 1,000 keys, case-insensitive:\n");
     r.PrintRatio("from a CRntString, against std::unordered_map", "BM_Fold_String_Project", "BM_Fold_String_Std", 2.0);
-    r.PrintRatio("from a CRntString, against absl::flat_hash_map", "BM_Fold_String_Project", "BM_Fold_String_Absl", 1.0);
+    r.PrintRatio("from a CRntString, against absl::flat_hash_map", "BM_Fold_String_Project", "BM_Fold_String_Absl",
+                 1.0);
     r.PrintRatio("from raw text, against std::unordered_map", "BM_Fold_Raw_Project", "BM_Fold_Raw_Std", 0);
     r.PrintRatio("from raw text, against absl::flat_hash_map", "BM_Fold_Raw_Project", "BM_Fold_Raw_Absl", 0);
     std::printf("text tables, 1,000 keys, case-keeping:\n");
@@ -711,8 +715,10 @@ int main(int argc, char** argv) {
     r.PrintRatio("against a locked intern set with atomic counts", "BM_IdNew_Project", "BM_IdNew_Locked", 0);
     r.PrintRatio("against a plain intern set", "BM_IdNew_Project", "BM_IdNew_Plain", 0);
     std::printf("package reads, 1,000 files (mount of the package: %.3f ms):\n", PackFixture().fMountMs);
-    r.PrintRatio("file manager look-up plus view, against a preloaded hash map", "BM_Pack_Project", "BM_Pack_Preloaded", 0.3);
-    r.PrintRatio("file manager look-up plus view, against fopen/fread of loose files", "BM_Pack_Project", "BM_Pack_Loose", 0);
+    r.PrintRatio("file manager look-up plus view, against a preloaded hash map", "BM_Pack_Project", "BM_Pack_Preloaded",
+                 0.3);
+    r.PrintRatio("file manager look-up plus view, against fopen/fread of loose files", "BM_Pack_Project",
+                 "BM_Pack_Loose", 0);
     std::printf("global allocator, 4,096 small objects (8..256 bytes):\n");
     r.PrintRatio("against glibc", "BM_Small_Project", "BM_Small_Glibc", 1.5);
     r.PrintRatio("against jemalloc", "BM_Small_Project", "BM_Small_Jemalloc", 1.0);

@@ -244,7 +244,8 @@ public:
     engine::items::camera::CCamera* CreateCamera();
     engine::items::animation::CCameraAnimation* CreateCameraAnimation(const char* pPath);
     engine::items::animation::CSkeletalModelAnimation* CreateSkeletalModelAnimation(const char* pPath);
-    engine::items::animation::CSkeletalModelSecondaryAnimation* CreateSkeletalModelSecondaryAnimation(const char* pPath);
+    engine::items::animation::CSkeletalModelSecondaryAnimation* CreateSkeletalModelSecondaryAnimation(
+        const char* pPath);
 
     // Effects (EngineEffectCreators.cpp)
     // Each makes the handle under the next id (tag 9), Init, the resource of

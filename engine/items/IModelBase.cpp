@@ -107,8 +107,8 @@ bool IModelBase::GetColorOverride(CStrId property, CColor& out) {
     return p != nullptr && p->GetColorOverride(property, out);
 }
 
-bool IModelBase::SetMaterialPropertyTransition(CStrId material, CStrId property, const CColor& from,
-                                               const CColor& to, float fSeconds) {
+bool IModelBase::SetMaterialPropertyTransition(CStrId material, CStrId property, const CColor& from, const CColor& to,
+                                               float fSeconds) {
     CSceneModel* p = GetSceneModel();
     return p != nullptr && p->SetMaterialPropertyTransition(material, property, from, to, fSeconds);
 }
@@ -150,8 +150,7 @@ void IModelBase::SetCompositeLightName(CStrId name) {
     if (pSkeletal != nullptr) pSkeletal->SetReferenceNode(name);
 }
 
-bool IModelBase::SetColorOverrideTransition(CStrId property, const CColor& from, const CColor& to,
-                                            float fSeconds) {
+bool IModelBase::SetColorOverrideTransition(CStrId property, const CColor& from, const CColor& to, float fSeconds) {
     CSceneModel* p = GetSceneModel();
     return p != nullptr && p->SetColorOverrideTransition(property, from, to, fSeconds);
 }

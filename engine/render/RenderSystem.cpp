@@ -129,7 +129,8 @@ bool CRenderSystem::StartDevice() {
     params.uWidth = kDefaultWidth;
     params.uHeight = kDefaultHeight;
     if (pAccess != nullptr) {
-        if (pAccess->piWidth != nullptr && *pAccess->piWidth > 0) params.uWidth = static_cast<uint32_t>(*pAccess->piWidth);
+        if (pAccess->piWidth != nullptr && *pAccess->piWidth > 0)
+            params.uWidth = static_cast<uint32_t>(*pAccess->piWidth);
         if (pAccess->piHeight != nullptr && *pAccess->piHeight > 0)
             params.uHeight = static_cast<uint32_t>(*pAccess->piHeight);
         if (pAccess->pbFullScreen != nullptr) params.bFullScreen = *pAccess->pbFullScreen;
@@ -144,7 +145,8 @@ bool CRenderSystem::StartDevice() {
     windx9::SDisplayModeSize aModes[windx9::kDisplayModeListMax];
     const uint32_t uCount = windx9::GetDisplayModes(aModes);
     SDisplaySize aSizes[windx9::kDisplayModeListMax];
-    for (uint32_t i = 0; i < uCount && i < windx9::kDisplayModeListMax; ++i) aSizes[i] = {aModes[i].uWidth, aModes[i].uHeight};
+    for (uint32_t i = 0; i < uCount && i < windx9::kDisplayModeListMax; ++i)
+        aSizes[i] = {aModes[i].uWidth, aModes[i].uHeight};
     SDisplayRequest request{params.uWidth, params.uHeight, params.bFullScreen};
     if (!ChooseDisplayMode(aSizes, uCount, request)) return false;
     if (pAccess != nullptr) {
@@ -591,7 +593,8 @@ int32_t CRenderSystem::GetDefaultDisplayMode() {
     windx9::SDisplayModeSize aModes[windx9::kDisplayModeListMax];
     const uint32_t uCount = windx9::GetDisplayModes(aModes);
     SDisplaySize aSizes[windx9::kDisplayModeListMax];
-    for (uint32_t i = 0; i < uCount && i < windx9::kDisplayModeListMax; ++i) aSizes[i] = {aModes[i].uWidth, aModes[i].uHeight};
+    for (uint32_t i = 0; i < uCount && i < windx9::kDisplayModeListMax; ++i)
+        aSizes[i] = {aModes[i].uWidth, aModes[i].uHeight};
     SDisplayRequest request{640, 480, false};
     if (!ChooseDisplayMode(aSizes, uCount, request)) return -1;
     for (uint32_t i = 0; i < uCount; ++i)

@@ -53,8 +53,8 @@ struct SPassState {
     int8_t iDepthTest;
     int8_t iDepthWrite;
     int8_t iDepthFunc;
-    int8_t iAlphaTest;      // 1: on with reference 0.5
-    int8_t iStages;         // 0 cleared and all off, 1 cleared and stage 0 on, -1 left
+    int8_t iAlphaTest;  // 1: on with reference 0.5
+    int8_t iStages;     // 0 cleared and all off, 1 cleared and stage 0 on, -1 left
     int8_t iCull;
     uint8_t uSortMode;
     uint8_t bMaterialProgram;

@@ -41,9 +41,9 @@ CVector3D CRange3f::GetCenter() const { return CVector3D(m_x.GetCenter(), m_y.Ge
 
 CRange1f CRange3f::GetAxis(unsigned i) const {
     switch (i % 3) {
-    case 0: return m_x;
-    case 1: return m_y;
-    default: return m_z;
+        case 0: return m_x;
+        case 1: return m_y;
+        default: return m_z;
     }
 }
 

@@ -24,8 +24,7 @@ CEntity* PlayerForStats() {
 
 }  // namespace
 
-CGameManager::CGameManager()
-    : m_Entities(37, true), m_ItemEntities(37, true) {
+CGameManager::CGameManager() : m_Entities(37, true), m_ItemEntities(37, true) {
     IEntityRegistry::Install(this);
     // The slow-motion ramp idles at the time scale until a slow motion starts.
     m_TimeScaleBlend.Start(m_fTimeScale, m_fTimeScale, 0.0f, "");

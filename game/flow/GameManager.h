@@ -14,23 +14,22 @@
 #include <cstdint>
 
 #include "base/global/ISingleton.h"
-#include "base/log/Assert.h"
 #include "base/global/RntHash.h"
 #include "base/global/RntList.h"
 #include "base/global/RntString.h"
+#include "base/global/RntVector.h"
 #include "base/global/RntVectoredHash.h"
 #include "base/global/StrId.h"
 #include "base/global/WeakPtr.h"
+#include "base/log/Assert.h"
 #include "base/math/EasedFloat.h"
+#include "base/math/Vector3D.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/input/SPadObserverData.h"
 #include "game/flow/SFloatingLabel.h"
-#include "game/flow/SaveDataRecord.h"
 #include "game/flow/SScenarioRequest.h"
-#include "base/global/RntHash.h"
-#include "base/global/RntVector.h"
-#include "base/math/Vector3D.h"
+#include "game/flow/SaveDataRecord.h"
 #include "game/world/fx/DroppableEnergy.h"
 #include "game/world/fx/DroppablePX.h"
 #include "game/world/fx/FXPool.h"
@@ -463,7 +462,7 @@ private:
     CBlackboard m_VolatileBlackboard;
     CScreenFader* m_pScreenFader = nullptr;  // owned
     float m_fFadeInTime = 0.1f;
-    float m_fFadeInTimeOnce = -1.0f;  // negative: unset
+    float m_fFadeInTimeOnce = -1.0f;            // negative: unset
     CTransitionTimer* m_pTransition = nullptr;  // owned
     bool m_bUseTransitioner = true;
     bool m_bAIEnabled = true;

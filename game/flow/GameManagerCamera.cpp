@@ -3,7 +3,6 @@
 #include "base/mem/Memory.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
-#include "game/components/camera/CameraComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/TypeRegistry.h"
@@ -57,7 +56,7 @@ void AimCameraAtPlayer(CCameraComponent* pCameraComponent, CEntity* pPlayer) {
 // The component as the game's camera component, or null.
 CCameraComponent* AsCamera(CComponent* pComponent) {
     return CTypedObject::IsA(pComponent, CCameraComponent::GetStaticType()) ? static_cast<CCameraComponent*>(pComponent)
-                                                                             : nullptr;
+                                                                            : nullptr;
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
 #include "base/log/Log.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/core/blackboard/BlackboardPackage.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
@@ -19,9 +22,6 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/components/life/SInventorySeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "gui/SMinimapSeams.h"
 
 using base::global::CRntString;
@@ -58,8 +58,7 @@ CRntString CallForText(const char* szName) {
     if (pState == nullptr) return CRntString("");
     const int iTop = lua_gettop(pState);
     CRntString sResult("");
-    if (LuaPushDottedFunction(pState, szName) && lua_pcall(pState, 0, 1, 0) == 0 &&
-        lua_type(pState, -1) == LUA_TSTRING)
+    if (LuaPushDottedFunction(pState, szName) && lua_pcall(pState, 0, 1, 0) == 0 && lua_type(pState, -1) == LUA_TSTRING)
         sResult = lua_tostring(pState, -1);
     lua_settop(pState, iTop);
     return sResult;
@@ -94,7 +93,8 @@ bool CGameManager::RequestLoadFromCheckpoint(const CRntString& sPlayerName) {
     CRntString sLevel("");
     CRntString sScenario("");
     CRntString sStartPoint("");
-    if (!ReadText(checkpoint, sSection, "LevelID", sLevel) || !ReadText(checkpoint, sSection, "ScenarioID", sScenario) ||
+    if (!ReadText(checkpoint, sSection, "LevelID", sLevel) ||
+        !ReadText(checkpoint, sSection, "ScenarioID", sScenario) ||
         !ReadText(checkpoint, sSection, "StartPoint", sStartPoint))
         return false;
     // The saved names are checked by the request itself; a refused one requests nothing.

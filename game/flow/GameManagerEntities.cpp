@@ -1,12 +1,14 @@
 // CGameManager: the entity registry (creation under unique names, filing,
 // lookup, deferred destruction, pools, player and camera, class queries, AI).
+#include <strings.h>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
@@ -16,8 +18,6 @@
 #include "game/world/fx/FXComponent.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/life/SLifeSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntList;
@@ -67,9 +67,7 @@ bool IsOfCharClass(const CEntity* pEntity, const CRntString& sClassName) {
     return pName != nullptr && *pName == sClassName;
 }
 
-bool IsAlive(const CEntity* pEntity) {
-    return g_LifeSeams.IsAlive != nullptr && g_LifeSeams.IsAlive(pEntity);
-}
+bool IsAlive(const CEntity* pEntity) { return g_LifeSeams.IsAlive != nullptr && g_LifeSeams.IsAlive(pEntity); }
 
 // The game manager's current scenario, or null.
 CScenario* CurrentScenario() {
@@ -95,9 +93,7 @@ void RemoveFromTeams(CEntity* pEntity) {
     if (CTeamManager* pTeams = CTeamManager::GetInstancePtr()) pTeams->RemoveEntity(pEntity);
 }
 
-void RedistributeAttackers() {
-    CTeamManager::GetInstance()->DistributeAttackers();
-}
+void RedistributeAttackers() { CTeamManager::GetInstance()->DistributeAttackers(); }
 
 void RemoveFromCutscenePlayer(CEntity* pEntity) {
     if (CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr()) pPlayer->RemoveEntity(pEntity);
@@ -156,8 +152,8 @@ CRntString CGameManager::MakeUniqueEntityName(const char* szBaseName) const {
     while (IsEntityNameTaken(sCandidate.CStr())) {
         const char* szText = sCandidate.CStr();
         const char* szUnderscore = std::strrchr(szText, '_');
-        CRntString sStem = szUnderscore != nullptr ? sCandidate.SubString(0, static_cast<int32_t>(szUnderscore - szText))
-                                                   : sCandidate;
+        CRntString sStem =
+            szUnderscore != nullptr ? sCandidate.SubString(0, static_cast<int32_t>(szUnderscore - szText)) : sCandidate;
         char szNumber[16];
         std::snprintf(szNumber, sizeof(szNumber), "_%i", ++iCounter);
         sStem += szNumber;
@@ -488,8 +484,7 @@ int32_t CGameManager::CountAliveEntitiesInCombatZone(const CRntString& sZoneName
     if (pZone == nullptr) return 0;
     int32_t iCount = 0;
     for (CEntity* pEntity : *pEntities) {
-        if (IsOfCharClass(pEntity, sClassName) && IsAlive(pEntity) &&
-            g_AiSeams.IsInsideCombatZone(pZone, pEntity)) {
+        if (IsOfCharClass(pEntity, sClassName) && IsAlive(pEntity) && g_AiSeams.IsInsideCombatZone(pZone, pEntity)) {
             ++iCount;
         }
     }

@@ -15,6 +15,7 @@
 #include "base/packages/PackManagerDevice.h"
 #include "engine/facade/Engine.h"
 #include "game/components/camera/CameraComponent.h"
+#include "game/components/combat/SAttackSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaFunctionCall.h"
 #include "game/core/script/ScriptState.h"
@@ -22,10 +23,9 @@
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/qte/QTEManager.h"
+#include "game/world/SAttachmentSeams.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/world/SAttachmentSeams.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SSubtitleSeams.h"
 
@@ -108,7 +108,8 @@ void CGameManager::Update(float fStep) {
         if (m_pCurrentMode->UpdatesWhilePaused()) m_pCurrentMode->Update(fStep);
         CEntity* pCamera = GetCamera();
         const CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera);
-        if (pCameraComponent != nullptr && pCameraComponent->GetActiveFreeCameraCtrl() != nullptr) pCamera->Update(fStep, false);
+        if (pCameraComponent != nullptr && pCameraComponent->GetActiveFreeCameraCtrl() != nullptr)
+            pCamera->Update(fStep, false);
         if (g_GuiSeams.UpdateGUI != nullptr) g_GuiSeams.UpdateGUI(fStep);
     } else {
         // Running: subtitles, slow motion, effects timer, labels, the mode, the GUI, fader and QTEs.
@@ -196,7 +197,8 @@ void CGameManager::UpdateEntities(float fStep, bool bUpdateCamera) {
         // By index: an update may add entities (they join at the next filing).
         for (uint32_t i = 0; i < static_cast<uint32_t>(m_Entities.GetCount()); ++i) {
             CEntity* pEntity = m_Entities.GetElementAt(i)->GetValue();
-            if (pEntity == nullptr || pEntity == pPlayer || pEntity == pCamera || pEntity->IsUpdatedElsewhere()) continue;
+            if (pEntity == nullptr || pEntity == pPlayer || pEntity == pCamera || pEntity->IsUpdatedElsewhere())
+                continue;
             const float fEntityStep =
                 bFreezeClock && pEntity->IsAffectedByIlvaroClock() ? fStep * s_fWorldTimeScale : fStep;
             UpdateWithAttachments(pEntity, fEntityStep);

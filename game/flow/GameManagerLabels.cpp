@@ -46,7 +46,7 @@ void CGameManager::UpdateLabel(int32_t iSlot, float fDt) {
         const float fHeight = g_iScreenHeight > 0 ? static_cast<float>(g_iScreenHeight) : 1.0f;
         if (g_GuiSeams.PlaceLabel != nullptr)
             g_GuiSeams.PlaceLabel(label.pDisplay, szText, static_cast<float>(iX) / fWidth,
-                                       static_cast<float>(iY) / fHeight);
+                                  static_cast<float>(iY) / fHeight);
         base::math::CVector3D vCamera;
         base::math::CVector3D vView;
         if (GetCameraView(vCamera, vView) && g_GuiSeams.SetLabelDepth != nullptr)

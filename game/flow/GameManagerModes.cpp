@@ -20,10 +20,10 @@ using base::global::CRntString;
 namespace {
 
 // Buttons of the manager's pad observer.
-constexpr uint32_t kBackButton = input::PadButtonBit(input::E_PAD_CIRCLE);  // 1: the pad's back button
-constexpr uint32_t kSelectButton = input::PadButtonBit(input::E_PAD_SELECT);  // 4
-constexpr uint32_t kStartButton = input::PadButtonBit(input::E_PAD_START);    // 8
-constexpr uint32_t kIgnoredButton = input::PadButtonBit(input::E_PAD_L3);     // 0x2000
+constexpr uint32_t kBackButton = input::PadButtonBit(input::E_PAD_CIRCLE);      // 1: the pad's back button
+constexpr uint32_t kSelectButton = input::PadButtonBit(input::E_PAD_SELECT);    // 4
+constexpr uint32_t kStartButton = input::PadButtonBit(input::E_PAD_START);      // 8
+constexpr uint32_t kIgnoredButton = input::PadButtonBit(input::E_PAD_L3);       // 0x2000
 constexpr uint32_t kAnalogFirst = input::PadButtonBit(input::E_PAD_LSTICK_X);   // 0x200000
 constexpr uint32_t kAnalogSecond = input::PadButtonBit(input::E_PAD_LSTICK_Y);  // 0x400000
 
@@ -132,7 +132,7 @@ void CGameManager::ProcessPadEvents() {
     float fFirst = 0.0f;
     float fSecond = 0.0f;
     const int32_t iCount = m_PadObserver.m_iEventCount < SPadObserverData::kMaxEvents ? m_PadObserver.m_iEventCount
-                                                                                       : SPadObserverData::kMaxEvents;
+                                                                                      : SPadObserverData::kMaxEvents;
     for (int32_t i = 0; i < iCount; ++i) {
         const SPadEvent& event = m_PadObserver.m_aEvents[i];
         const bool bPressed = event.m_iKind == E_PAD_EVENT_PRESSED;
@@ -148,14 +148,9 @@ void CGameManager::ProcessPadEvents() {
             case kStartButton:
                 if (bPressed) bStart = true;
                 break;
-            case kAnalogFirst:
-                fFirst = event.m_fValue;
-                break;
-            case kAnalogSecond:
-                fSecond = event.m_fValue;
-                break;
-            default:
-                break;
+            case kAnalogFirst: fFirst = event.m_fValue; break;
+            case kAnalogSecond: fSecond = event.m_fValue; break;
+            default: break;
         }
     }
     m_PadObserver.m_iEventCount = 0;

@@ -95,7 +95,8 @@ void CGameManager::PrepareOrbEffectPools() {
         pRes->PushSearchPath(base::global::CStrId(kFxTextures));
         pRes->PushSearchPath(base::global::CStrId(kFxTexturesAdditional));
     }
-    for (int32_t i = 0; i < E_NUM_ORB_POOLS; ++i) m_OrbPools[i].Fill(kOrbPoolSources[i].m_pPath, kOrbPoolSources[i].m_uCount);
+    for (int32_t i = 0; i < E_NUM_ORB_POOLS; ++i)
+        m_OrbPools[i].Fill(kOrbPoolSources[i].m_pPath, kOrbPoolSources[i].m_uCount);
     if (pRes != nullptr) {
         pRes->PopSearchPath();
         pRes->PopSearchPath();

@@ -54,7 +54,8 @@ void CGameManager::DeleteLogicFXObjects() {
 
 bool CGameManager::LoadDamagePreset(CProps* pTable) {
     PROJECT_ASSERT(pTable != nullptr);
-    CLogicFXPreset* pPreset = CreateTypedObject<CLogicFXPreset>(CLogicFXPreset::GetStaticType(), base::mem::E_ALLOC_LOGIC);
+    CLogicFXPreset* pPreset =
+        CreateTypedObject<CLogicFXPreset>(CLogicFXPreset::GetStaticType(), base::mem::E_ALLOC_LOGIC);
     if (pPreset == nullptr) return false;
     pPreset->SetVariablesFromProps(*pTable);
     // The hash finds the newest of equal keys, so a later preset of an ID wins.
@@ -89,7 +90,8 @@ bool CGameManager::ApplyLogicFXPreset(CLogicFXPreset* pPreset, const CVector3D& 
 
     if (pPreset->m_fSlomoTime > 0.0f) {
         SetSlomo(1.0f, 0.0f);
-        m_TimeScaleBlend.Start(m_fTimeScale, pPreset->m_fSlomo, pPreset->m_fSlomoTime, pPreset->m_sSlomoFunction.CStr());
+        m_TimeScaleBlend.Start(m_fTimeScale, pPreset->m_fSlomo, pPreset->m_fSlomoTime,
+                               pPreset->m_sSlomoFunction.CStr());
         m_fTimeScale = m_TimeScaleBlend.Update(0.0f);
         m_fSlomoTimeLeft = pPreset->m_fSlomoTime;
         m_bLogicFXSlomo = true;
@@ -116,8 +118,10 @@ bool CGameManager::ApplyLogicFXPreset(CLogicFXPreset* pPreset, const CVector3D& 
     // Both zero: the shake keeps a zero direction.
     vShake.Normalize();
 
-    if (const CType* pPresetType = pPreset->GetType(); pPresetType != nullptr && pPresetType->GetVariables() != nullptr) {
-        for (auto* pElement = pPresetType->GetVariables()->GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
+    if (const CType* pPresetType = pPreset->GetType();
+        pPresetType != nullptr && pPresetType->GetVariables() != nullptr) {
+        for (auto* pElement = pPresetType->GetVariables()->GetHead(); pElement != nullptr;
+             pElement = pElement->GetNext()) {
             const SVariable* pVariable = pElement->GetValue();
             // Variables the shake does not have are skipped.
             if (pShake->FindVariable(pVariable->m_sName.CStr()) != nullptr)

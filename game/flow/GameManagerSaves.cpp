@@ -317,7 +317,8 @@ void CGameManager::ProcessSaveDataResult() {
 }
 
 void CGameManager::ProcessDeferredSaves() {
-    const bool bWriting = g_AchievementSeams.IsAchievementWriting != nullptr && g_AchievementSeams.IsAchievementWriting();
+    const bool bWriting =
+        g_AchievementSeams.IsAchievementWriting != nullptr && g_AchievementSeams.IsAchievementWriting();
     if (m_bSaveRequested) {
         if (bWriting) return;
         m_bSaveRequested = false;

@@ -21,7 +21,6 @@
 #include "base/packages/PackManagerDevice.h"
 #include "engine/facade/Engine.h"
 #include "engine/render/LoadingScreen.h"
-#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Component.h"
@@ -40,9 +39,9 @@
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
-#include "platform/win32/Clock.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
+#include "platform/win32/Clock.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -60,11 +59,32 @@ constexpr int32_t kMaxScriptResult = 255;
 
 // Names of the script libraries the program installs itself: a level script of such a
 // name would replace (and its release would clear) one of them.
-constexpr const char* kReservedLibraries[] = {
-    "Game", "GUI", "Blackboard", "VolatileBlackboard", "ProfileBlackboard",
-    "Init", "Progression", "Scenario", "DamagePresets", "Cutscenes", "Difficulty", "Enemies", "Sound",
-    "ScenarioMusic", "guicallbacks", "_G", "string", "table", "math", "io", "os", "debug", "coroutine",
-    "package", "socket", "mime"};
+constexpr const char* kReservedLibraries[] = {"Game",
+                                              "GUI",
+                                              "Blackboard",
+                                              "VolatileBlackboard",
+                                              "ProfileBlackboard",
+                                              "Init",
+                                              "Progression",
+                                              "Scenario",
+                                              "DamagePresets",
+                                              "Cutscenes",
+                                              "Difficulty",
+                                              "Enemies",
+                                              "Sound",
+                                              "ScenarioMusic",
+                                              "guicallbacks",
+                                              "_G",
+                                              "string",
+                                              "table",
+                                              "math",
+                                              "io",
+                                              "os",
+                                              "debug",
+                                              "coroutine",
+                                              "package",
+                                              "socket",
+                                              "mime"};
 
 sound::ISoundSystem* SoundSystem() {
     const sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
@@ -96,7 +116,7 @@ CAnimationComponent* AsAnimation(CComponent* pComponent) {
 CCameraComponent* CameraOf(const CEntity* pCamera) {
     CComponent* pComponent = pCamera != nullptr ? pCamera->GetCachedComponent(E_CACHED_CAMERA) : nullptr;
     return CTypedObject::IsA(pComponent, CCameraComponent::GetStaticType()) ? static_cast<CCameraComponent*>(pComponent)
-                                                                             : nullptr;
+                                                                            : nullptr;
 }
 
 }  // namespace
@@ -235,8 +255,7 @@ void CGameManager::LoadScenario(const SScenarioRequest& request) {
         pCamera->SetEnabled(true);
         pCamera->RestoreCameraProjection();
     }
-    if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance())
-        pCalls->ClearByPersistence(false);
+    if (CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance()) pCalls->ClearByPersistence(false);
     if (g_GuiSeams.AcceptActiveGUIMessage != nullptr) g_GuiSeams.AcceptActiveGUIMessage();
 
     // The engine's pending releases, then the scene's packs mounted here and now.
@@ -438,17 +457,12 @@ void CGameManager::ReleasePacks(int32_t iMode) {
     base::packages::CPackManagerDevice* pDevice = PackDevice();
     if (pDevice == nullptr) return;
     switch (iMode) {
-        case 0:
-            pDevice->UnmountAll(false);
-            break;
+        case 0: pDevice->UnmountAll(false); break;
         case 1:
             // Forced: the device's unload callback hears packages with open entries.
             pDevice->UnmountAll(true);
             break;
-        case 2:
-            pDevice->UnmountUnreferenced();
-            break;
-        default:
-            break;
+        case 2: pDevice->UnmountUnreferenced(); break;
+        default: break;
     }
 }

@@ -14,15 +14,15 @@
 #include "base/math/Random.h"
 #include "base/stats/StatsRegistry.h"
 #include "engine/facade/Engine.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/components/combat/SAttackSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameModeBase.h"
-#include "game/world/scenario/Scenario.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "gui/SGuiSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 #include "game/flow/SUserServicesSeams.h"
+#include "game/world/scenario/Scenario.h"
+#include "gui/SGuiSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

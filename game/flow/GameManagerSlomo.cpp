@@ -78,9 +78,7 @@ void CallWithParams(const char* szFunction, const char* szFormat, CProps* pParam
                 lua_pushstring(pState, sValue.CStr());
                 break;
             }
-            default:
-                lua_pushnil(pState);
-                break;
+            default: lua_pushnil(pState); break;
         }
     }
     if (lua_pcall(pState, iArgs, 1, 0) == 0 && lua_type(pState, -1) == LUA_TSTRING) {
@@ -157,7 +155,8 @@ int32_t CGameManager::GetDifficulty() {
         return CBossRush::GetInstancePtr() != nullptr ? CBossRush::GetInstancePtr()->GetDifficulty() : 0;
     int32_t iStored = 1;
     auto* pElement = m_Profile.m_Blackboard.GetSections().Find(CRntString("SETTINGS"));
-    if (pElement != nullptr && pElement->GetValue() != nullptr) pElement->GetValue()->GetInt(CRntString("Difficulty"), iStored);
+    if (pElement != nullptr && pElement->GetValue() != nullptr)
+        pElement->GetValue()->GetInt(CRntString("Difficulty"), iStored);
     const int32_t iLevel = iStored - 1;
     return iLevel >= 0 && iLevel < kNumDifficulties ? iLevel : 0;
 }

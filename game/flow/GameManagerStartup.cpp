@@ -22,14 +22,10 @@ struct SSystemScript {
     const char* szPath;
 };
 constexpr SSystemScript kSystemScripts[] = {
-    {"Init", "system/scripts/init.lua"},
-    {"Progression", "system/scripts/progression.lua"},
-    {"Scenario", "system/scripts/scenario.lua"},
-    {"DamagePresets", "system/scripts/logicfxpresets.lua"},
-    {"Cutscenes", "system/scripts/cutscenes.lua"},
-    {"Difficulty", "system/scripts/difficulty.lua"},
-    {"Enemies", "system/scripts/enemies.lua"},
-    {"Sound", "system/scripts/sound.lua"},
+    {"Init", "system/scripts/init.lua"},           {"Progression", "system/scripts/progression.lua"},
+    {"Scenario", "system/scripts/scenario.lua"},   {"DamagePresets", "system/scripts/logicfxpresets.lua"},
+    {"Cutscenes", "system/scripts/cutscenes.lua"}, {"Difficulty", "system/scripts/difficulty.lua"},
+    {"Enemies", "system/scripts/enemies.lua"},     {"Sound", "system/scripts/sound.lua"},
 };
 
 // Seconds the statistics hook advances the sound system by.

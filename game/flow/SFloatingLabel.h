@@ -5,9 +5,9 @@
 #include "base/math/Vector3D.h"
 
 struct SFloatingLabel {
-    float fValue = 0.0f;      // the number shown
-    float fTimeLeft = -1.0f;  // seconds still shown; negative: the slot is empty
+    float fValue = 0.0f;              // the number shown
+    float fTimeLeft = -1.0f;          // seconds still shown; negative: the slot is empty
     base::math::CVector3D vVelocity;  // units per second
     base::math::CVector3D vPosition;  // world position
-    void* pDisplay = nullptr;  // the label's GUI display object, deleted when the label expires
+    void* pDisplay = nullptr;         // the label's GUI display object, deleted when the label expires
 };

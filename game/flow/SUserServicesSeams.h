@@ -1,7 +1,6 @@
-// SUserServicesSeams: what the game asks of the per-user reset of the scoreboard and rich-presence managers, which are not built yet.
-// An empty entry is skipped; a query then gives the answer noted beside it,
-// that of a game without them. The code that builds them is called directly
-// and this table goes.
+// SUserServicesSeams: what the game asks of the per-user reset of the scoreboard and rich-presence managers, which are
+// not built yet. An empty entry is skipped; a query then gives the answer noted beside it, that of a game without them.
+// The code that builds them is called directly and this table goes.
 #pragma once
 
 #include <cstdint>

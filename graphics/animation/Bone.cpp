@@ -5,8 +5,7 @@
 
 namespace qvapi::geom {
 
-CBone::CBone(CBone* pParent, const base::math::CMatrix4x4* pLocal, bool bSkinning,
-             const base::global::CStrId& name)
+CBone::CBone(CBone* pParent, const base::math::CMatrix4x4* pLocal, bool bSkinning, const base::global::CStrId& name)
     : m_pParent(pParent), m_pLocal(pLocal), m_name(name) {
     if (bSkinning) m_pSkinning = base::mem::New<base::math::CMatrix4x4>(base::mem::E_ALLOC_GRX);
     if (m_pParent != nullptr) m_pParent->m_children.PushBack(this);

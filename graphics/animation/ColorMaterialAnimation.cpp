@@ -11,8 +11,7 @@ namespace qvapi::anim {
 
 namespace L = res::ModelLayout;
 
-CColorMaterialAnimation::CColorMaterialAnimation(const res::CImageView& image, uint32_t uRecord,
-                                                 const uint8_t* pColour)
+CColorMaterialAnimation::CColorMaterialAnimation(const res::CImageView& image, uint32_t uRecord, const uint8_t* pColour)
     : CMaterialAnimation(image, uRecord) {
     if (pColour != nullptr) std::memcpy(m_afColor, pColour, sizeof(m_afColor));
     const uint32_t uSet = ReadRef(image, uRecord + L::kAnimCurves0);

@@ -39,8 +39,8 @@ bool BuildSkeleton(TSkeleton& skeleton, const res::CModelResource& model) {
     if (uCount > 0) {
         image.WalkList(uSkeleton, [&](uint32_t uBone, uint32_t uIndex) {
             const char* szParent = image.Text(anim::ReadRef(image, uBone + L::kBoneParentName));
-            CBone* pParent = szParent != nullptr && *szParent != 0 ? FindBone(skeleton, base::global::CStrId(szParent))
-                                                                   : nullptr;
+            CBone* pParent =
+                szParent != nullptr && *szParent != 0 ? FindBone(skeleton, base::global::CStrId(szParent)) : nullptr;
             const char* szName = image.Text(anim::ReadRef(image, uBone + L::kBoneName));
             const uint8_t* pSkinning = image.Bytes(uBone + L::kBoneSkinning, 1);
             CBone* pBone = base::mem::New<CBone>(

@@ -7,8 +7,8 @@ namespace qvapi::camera {
 
 bool IsPerspectiveUsable(float fFieldOfView, float fAspect, float fNear, float fFar) {
     const float fTan = std::tan(fFieldOfView / 2.0f);
-    return std::isfinite(fTan) && fTan != 0.0f && std::isfinite(fAspect) && fAspect != 0.0f &&
-           std::isfinite(fNear) && std::isfinite(fFar) && fFar != fNear;
+    return std::isfinite(fTan) && fTan != 0.0f && std::isfinite(fAspect) && fAspect != 0.0f && std::isfinite(fNear) &&
+           std::isfinite(fFar) && fFar != fNear;
 }
 
 CCamera::CCamera(float fAspect) : m_fAspect(fAspect) {}

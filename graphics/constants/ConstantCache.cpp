@@ -24,8 +24,7 @@ uint64_t ValueBytes(uint32_t uType, uint32_t uElementCount, uint32_t uRowCount) 
 }
 
 bool SameValue(const CConstantCache::TConstant& a, const CConstantCache::TConstant& b) {
-    if (a.uElementCount != b.uElementCount || a.uFlags != b.uFlags || a.uRowCount != b.uRowCount ||
-        a.uType != b.uType)
+    if (a.uElementCount != b.uElementCount || a.uFlags != b.uFlags || a.uRowCount != b.uRowCount || a.uType != b.uType)
         return false;
     const uint64_t uWords = uint64_t(a.uElementCount) * a.uRowCount;
     switch (a.uType) {
@@ -121,12 +120,22 @@ void CConstantCache::UploadStage(TDictionary& dictionary, uint32_t uStage) {
         if (!c.bDirty) continue;
         const uint32_t uArray = c.uElementCount * c.uRowCount;
         switch (c.uType) {
-            case TYPE_INT: pTable->SetIntArray(c.hConstant, static_cast<const int32_t*>(c.pData), c.uElementCount); break;
+            case TYPE_INT:
+                pTable->SetIntArray(c.hConstant, static_cast<const int32_t*>(c.pData), c.uElementCount);
+                break;
             case TYPE_INT_ARRAY: pTable->SetIntArray(c.hConstant, static_cast<const int32_t*>(c.pData), uArray); break;
-            case TYPE_BOOL: pTable->SetBoolArray(c.hConstant, static_cast<const int32_t*>(c.pData), c.uElementCount); break;
-            case TYPE_BOOL_ARRAY: pTable->SetBoolArray(c.hConstant, static_cast<const int32_t*>(c.pData), uArray); break;
-            case TYPE_FLOAT: pTable->SetFloatArray(c.hConstant, static_cast<const float*>(c.pData), c.uElementCount); break;
-            case TYPE_FLOAT_ARRAY: pTable->SetFloatArray(c.hConstant, static_cast<const float*>(c.pData), uArray); break;
+            case TYPE_BOOL:
+                pTable->SetBoolArray(c.hConstant, static_cast<const int32_t*>(c.pData), c.uElementCount);
+                break;
+            case TYPE_BOOL_ARRAY:
+                pTable->SetBoolArray(c.hConstant, static_cast<const int32_t*>(c.pData), uArray);
+                break;
+            case TYPE_FLOAT:
+                pTable->SetFloatArray(c.hConstant, static_cast<const float*>(c.pData), c.uElementCount);
+                break;
+            case TYPE_FLOAT_ARRAY:
+                pTable->SetFloatArray(c.hConstant, static_cast<const float*>(c.pData), uArray);
+                break;
             case TYPE_MATRIX: {
                 // More matrices than the upload array holds fail; the constant stays dirty.
                 if (c.uRowCount > kMaxMatrices || (c.pData == nullptr && c.uRowCount > 0)) continue;

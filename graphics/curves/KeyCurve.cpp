@@ -123,8 +123,7 @@ TCurveChannel MakeConstant(float fValue) {
     return curve;
 }
 
-bool ReadFileCurve(TCurveChannel& curve, uint32_t uWrapMode, const uint8_t* pImage, uint32_t uSize,
-                   uint32_t uOffset) {
+bool ReadFileCurve(TCurveChannel& curve, uint32_t uWrapMode, const uint8_t* pImage, uint32_t uSize, uint32_t uOffset) {
     if (pImage == nullptr || uOffset > uSize || uSize - uOffset < kFileCurveSize) return false;
     const uint8_t* p = pImage + uOffset;
     TCurveChannel read;

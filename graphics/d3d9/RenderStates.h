@@ -71,4 +71,4 @@ uint32_t GetClearStencil();
 // Clears the whole target with the stored values.
 void ClearTarget(bool bColor, bool bDepth, bool bStencil);
 
-} // namespace qvapi::windx9
+}  // namespace qvapi::windx9

@@ -11,9 +11,8 @@
 namespace qvapi::tex::windx9 {
 
 // A texture.
-struct TTextureInfo
-{
-    uint32_t uFormatCode = 0;   // low 16 bits the class, high 16 bits the kind
+struct TTextureInfo {
+    uint32_t uFormatCode = 0;  // low 16 bits the class, high 16 bits the kind
     uint32_t uWidth = 0;
     uint32_t uHeight = 0;
     uint32_t uLevels = 0;
@@ -21,13 +20,12 @@ struct TTextureInfo
     d3d9::IDirect3DTexture9* pTexture = nullptr;
 };
 
-} // namespace qvapi::tex::windx9
+}  // namespace qvapi::tex::windx9
 
 namespace qvapi::rt::windx9 {
 
 // A render target: a colour texture and a depth-stencil surface of its own.
-struct TRenderTargetInfo
-{
+struct TRenderTargetInfo {
     uint32_t uRequestedWidth = 0;
     uint32_t uRequestedHeight = 0;
     d3d9::D3DFORMAT eFormat = d3d9::D3DFMT_UNKNOWN;
@@ -38,7 +36,7 @@ struct TRenderTargetInfo
     d3d9::IDirect3DSurface9* pDepthSurface = nullptr;
 };
 
-} // namespace qvapi::rt::windx9
+}  // namespace qvapi::rt::windx9
 
 namespace qvapi::windx9 {
 
@@ -90,4 +88,4 @@ uint32_t GetFreeTextureCount();
 // Rows copied per level by the last AllocTexture (test control; up to 16 levels).
 const uint32_t* GetLastCopiedRows();
 
-} // namespace qvapi::windx9
+}  // namespace qvapi::windx9

@@ -23,9 +23,9 @@ struct SDrawStateRecord;
 
 // The values a feature word is packed from.
 struct SFeatureRecord {
-    uint32_t uLightCount = 0;    // 3 bits
-    uint32_t uMaterialBits = 0;  // 3 bits
-    uint32_t uPartValue = 0;     // 3 bits
+    uint32_t uLightCount = 0;     // 3 bits
+    uint32_t uMaterialBits = 0;   // 3 bits
+    uint32_t uPartValue = 0;      // 3 bits
     uint32_t uMaterialValue = 0;  // definition word 268
     // Flags of bits 9 to 26 (flag i is bit 9 + i).
     static constexpr uint32_t kFlagCount = 18;

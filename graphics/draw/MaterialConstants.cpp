@@ -118,8 +118,8 @@ void SetShaderParameters(const CMaterial& material, const windx9::TProgramInfo* 
                 break;
             case 1:
             case 3:
-                pCache->SetConstant(hConstant, aiValues, kPixelConstants, core::CConstantCache::TYPE_INT, uValues, 1,
-                                    0, 4 * uValues);
+                pCache->SetConstant(hConstant, aiValues, kPixelConstants, core::CConstantCache::TYPE_INT, uValues, 1, 0,
+                                    4 * uValues);
                 break;
             default:
                 SetPackFloats(kPixelConstants, U32At(pItem, 0), reinterpret_cast<const float*>(aiValues), uValues);
@@ -225,9 +225,7 @@ void SetExtraLight(const SExtraLight& extra) {
     const float* d = extra.afDirection;
     const float* p = extra.afPosition;
     switch (extra.uKind) {
-        case 1:
-            SetPackVector(kPixelConstants, 129, d[0], d[1], d[2], 0.0f);
-            break;
+        case 1: SetPackVector(kPixelConstants, 129, d[0], d[1], d[2], 0.0f); break;
         case 2:
             SetPackVector(kPixelConstants, 128, extra.fDistanceStart, extra.fDistanceEnd,
                           std::cos(extra.fAngleEnd * kDegreesToRadians / 2.0f),
@@ -239,8 +237,7 @@ void SetExtraLight(const SExtraLight& extra) {
             SetPackVector(kPixelConstants, 128, extra.fDistanceStart, extra.fDistanceEnd, 0.0f, 0.0f);
             SetPackVector(kPixelConstants, 130, p[0], p[1], p[2], 0.0f);
             break;
-        default:
-            break;
+        default: break;
     }
     SetPackVector(kPixelConstants, 127, extra.afColour1[0], extra.afColour1[1], extra.afColour1[2], 1.0f);
     SetPackVector(kPixelConstants, 126, extra.afColour2[0], extra.afColour2[1], extra.afColour2[2], 1.0f);

@@ -36,10 +36,8 @@ uint32_t CSortKeyBuilder::MakeSortKey(const base::math::CVector3D& eye, const ba
             const float fScaled = (1.0f - DistanceValue(eye, position, uLayer)) * 268435456.0f;
             return (static_cast<uint32_t>(fScaled) << 4) | (uLayer & 0xFu);
         }
-        case MODE_PROGRAM:
-            return draw::MakeFeatureWord(features);
-        default:
-            return 0;
+        case MODE_PROGRAM: return draw::MakeFeatureWord(features);
+        default: return 0;
     }
 }
 

@@ -7,7 +7,8 @@ namespace qvapi {
 
 base::global::CWeakRefTarget<const IMaterialModel>* IMaterialModel::GetWeakTarget() const {
     if (m_pWeakTarget == nullptr) {
-        m_pWeakTarget = base::mem::New<base::global::CWeakRefTarget<const IMaterialModel>>(base::mem::E_ALLOC_APP, this);
+        m_pWeakTarget =
+            base::mem::New<base::global::CWeakRefTarget<const IMaterialModel>>(base::mem::E_ALLOC_APP, this);
         if (m_pWeakTarget != nullptr) m_pWeakTarget->AddRef();
     }
     return m_pWeakTarget;

@@ -10,8 +10,7 @@ namespace L = MaterialLayout;
 
 namespace {
 
-constexpr uint32_t kBlockOffsets[CMaterial::BLOCK_COUNT] = {L::kBlockA, L::kBlockB, L::kBlockC, L::kBlockD,
-                                                            L::kBlockE};
+constexpr uint32_t kBlockOffsets[CMaterial::BLOCK_COUNT] = {L::kBlockA, L::kBlockB, L::kBlockC, L::kBlockD, L::kBlockE};
 
 uint32_t ReadU32(const uint8_t* p) {
     uint32_t u;

@@ -58,7 +58,7 @@ constexpr uint32_t kShaderParamSize = 16;
 // texture object the slot resolved to (value 0 of the record as the drawing
 // code reads it).
 struct TMaterialTextureSlot {
-    const uint8_t* pMapping = nullptr;  // fifteen values; value 0 is not read from the image
+    const uint8_t* pMapping = nullptr;                // fifteen values; value 0 is not read from the image
     const res::CTextureResource* pTexture = nullptr;  // the loaded texture record, or null
 };
 

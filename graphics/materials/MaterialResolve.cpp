@@ -38,8 +38,8 @@ void CMaterial::ResolveDefinition(res::CRenderRes* pResource, TMaterialDefinitio
         base::res::CRes* pLoaded = res::LoadTextureDependency(pResource, base::global::CStrId(path.c_str()));
         base::res::CRes* pRender = pLoaded != nullptr ? pLoaded->Query(base::res::E_RES_KIND_RENDER) : nullptr;
         auto* pTexture = dynamic_cast<res::CRenderRes*>(pRender);
-        slot.pTexture = pTexture != nullptr && pTexture->GetType() == res::RRT_TEXTURE ? pTexture->GetTextureResource()
-                                                                                     : nullptr;
+        slot.pTexture =
+            pTexture != nullptr && pTexture->GetType() == res::RRT_TEXTURE ? pTexture->GetTextureResource() : nullptr;
     }
 }
 

@@ -28,8 +28,8 @@ public:
     // Reads the 32-bit word at uOffset; false when it is outside the image.
     bool ReadWord(uint32_t uOffset, uint32_t& uOut) const {
         if (!Contains(uOffset, 4)) return false;
-        uOut = uint32_t(m_pData[uOffset]) | uint32_t(m_pData[uOffset + 1]) << 8 |
-               uint32_t(m_pData[uOffset + 2]) << 16 | uint32_t(m_pData[uOffset + 3]) << 24;
+        uOut = uint32_t(m_pData[uOffset]) | uint32_t(m_pData[uOffset + 1]) << 8 | uint32_t(m_pData[uOffset + 2]) << 16 |
+               uint32_t(m_pData[uOffset + 3]) << 24;
         return true;
     }
     // Reads the float at uOffset; false when it is outside the image.
@@ -70,7 +70,8 @@ public:
     }
     // The number of nodes of the list whose head is stored at uHeadAt; false as WalkList.
     bool CountList(uint32_t uHeadAt, uint32_t& uCount) const {
-        return WalkList(uHeadAt, [](uint32_t, uint32_t) { return true; }, &uCount);
+        return WalkList(
+            uHeadAt, [](uint32_t, uint32_t) { return true; }, &uCount);
     }
 
 private:

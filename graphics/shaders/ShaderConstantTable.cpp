@@ -7,8 +7,8 @@ namespace qvapi::windx9 {
 
 TShaderConstantTable* MakeShaderConstantTable(const uint32_t* pTokens, uint32_t uBytes) {
     d3dx9::ID3DXConstantTable* pTable = nullptr;
-    if (pTokens == nullptr ||
-        d3d9::FAILED(d3dx9::D3DXGetShaderConstantTable(reinterpret_cast<const d3d9::DWORD*>(pTokens), uBytes, &pTable))) {
+    if (pTokens == nullptr || d3d9::FAILED(d3dx9::D3DXGetShaderConstantTable(
+                                  reinterpret_cast<const d3d9::DWORD*>(pTokens), uBytes, &pTable))) {
         return nullptr;
     }
     return pTable;

@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "base/mem/Memory.h"
-#include "graphics/d3d9/DeviceContext.h"
 #include "graphics/constants/ImmediateConstants.h"
+#include "graphics/d3d9/DeviceContext.h"
 #include "graphics/d3d9/RecordPool.h"
 
 namespace qvapi::windx9 {

@@ -13,33 +13,29 @@ namespace d3d9 {
 struct SCtabMember;
 
 // A type of the table (numbering of the table's classes and types).
-struct SCtabType
-{
-    uint16_t uClass = 0;    // 0 scalar, 1 vector, 2 matrix rows, 3 matrix columns, 4 object, 5 struct
-    uint16_t uType = 0;     // 1 bool, 2 int, 3 float, 10..14 samplers, ...
+struct SCtabType {
+    uint16_t uClass = 0;  // 0 scalar, 1 vector, 2 matrix rows, 3 matrix columns, 4 object, 5 struct
+    uint16_t uType = 0;   // 1 bool, 2 int, 3 float, 10..14 samplers, ...
     uint16_t uRows = 0;
     uint16_t uColumns = 0;
     uint16_t uElements = 0;
     std::vector<SCtabMember> members;
 };
 
-struct SCtabMember
-{
+struct SCtabMember {
     std::string sName;
     SCtabType type;
 };
 
-struct SCtabConstant
-{
+struct SCtabConstant {
     std::string sName;
-    uint16_t uRegisterSet = 0;    // 0 bool, 1 int4, 2 float4, 3 sampler
+    uint16_t uRegisterSet = 0;  // 0 bool, 1 int4, 2 float4, 3 sampler
     uint16_t uRegisterIndex = 0;
     uint16_t uRegisterCount = 0;
     SCtabType type;
 };
 
-struct SConstantTableData
-{
+struct SConstantTableData {
     uint32_t uVersion = 0;
     std::string sCreator;
     std::string sTarget;

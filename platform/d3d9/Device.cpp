@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/diag/PlatformLog.h"
 #include "platform/d3d9/Direct3D9.h"
 #include "platform/d3d9/FormatTable.h"
 #include "platform/d3d9/GlContext.h"
@@ -25,6 +24,7 @@
 #include "platform/d3d9/VertexBuffer.h"
 #include "platform/d3d9/VertexDeclaration.h"
 #include "platform/d3d9/VertexShader.h"
+#include "platform/diag/PlatformLog.h"
 #include "platform/win32/SdlWindow.h"
 
 namespace d3d9 {

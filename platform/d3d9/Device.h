@@ -45,9 +45,8 @@ using IDirect3DBaseTexture9 = IDirect3DTexture9;
 constexpr float kFillRuleShiftY = 127.0f / 128.0f;
 
 // What a program sees of the device when a draw binds it.
-struct SDrawState
-{
-    const DWORD* pRenderStates = nullptr;    // kRenderStateCount values
+struct SDrawState {
+    const DWORD* pRenderStates = nullptr;            // kRenderStateCount values
     IDirect3DTexture9* const* ppTextures = nullptr;  // kSamplerCount stages
     IDirect3DVertexShader9* pVertexShader = nullptr;
     IDirect3DPixelShader9* pPixelShader = nullptr;
@@ -165,8 +164,7 @@ public:
                                  UINT uStartIndex, UINT uPrimitiveCount);
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, const void* pVertices, UINT uStride);
     HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE eType, UINT uMinVertex, UINT uNumVertices, UINT uPrimitiveCount,
-                                   const void* pIndices, D3DFORMAT eIndexFormat, const void* pVertices,
-                                   UINT uStride);
+                                   const void* pIndices, D3DFORMAT eIndexFormat, const void* pVertices, UINT uStride);
 
     // Layer extensions.
     // Installs the program binder of draws (null: none; draws then fail).
@@ -206,8 +204,7 @@ private:
     // device itself goes with its last live resource.
     void OnFinalRelease() override;
 
-    struct SStream
-    {
+    struct SStream {
         IDirect3DVertexBuffer9* pBuffer = nullptr;
         UINT uOffset = 0;
         UINT uStride = 0;
@@ -270,4 +267,4 @@ private:
     uint32_t m_uUpIndexBuffer = 0;
 };
 
-} // namespace d3d9
+}  // namespace d3d9

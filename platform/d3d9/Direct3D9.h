@@ -37,4 +37,4 @@ public:
 // The Direct3D object; null for an SDK version other than D3D_SDK_VERSION (or a scripted failure).
 IDirect3D9* Direct3DCreate9(UINT uSdkVersion);
 
-} // namespace d3d9
+}  // namespace d3d9

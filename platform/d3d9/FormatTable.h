@@ -9,14 +9,13 @@
 
 namespace d3d9 {
 
-struct SFormatInfo
-{
+struct SFormatInfo {
     D3DFORMAT eFormat = D3DFMT_UNKNOWN;
-    uint32_t uInternal = 0;   // GL internal format (0: unknown format)
-    uint32_t uFormat = 0;     // GL pixel format of uploads
-    uint32_t uType = 0;       // GL pixel type of uploads
+    uint32_t uInternal = 0;              // GL internal format (0: unknown format)
+    uint32_t uFormat = 0;                // GL pixel format of uploads
+    uint32_t uType = 0;                  // GL pixel type of uploads
     int32_t aSwizzle[4] = {0, 0, 0, 0};  // GL swizzle r, g, b, a (all 0: none)
-    uint32_t uBytes = 0;      // bytes per pixel, or per 4x4 block when compressed
+    uint32_t uBytes = 0;                 // bytes per pixel, or per 4x4 block when compressed
     bool bCompressed = false;
     bool bDepth = false;
     bool bStencil = false;
@@ -34,4 +33,4 @@ public:
     static uint32_t LevelBytes(const SFormatInfo& info, uint32_t uWidth, uint32_t uHeight);
 };
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -5,8 +5,8 @@
 
 #include <mutex>
 
-#include "platform/diag/PlatformLog.h"
 #include "platform/d3d9/GlHeaders.h"
+#include "platform/diag/PlatformLog.h"
 
 namespace d3d9 {
 

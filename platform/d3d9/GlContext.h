@@ -15,12 +15,11 @@ using SDL_GLContext = void*;
 namespace d3d9 {
 
 // Per-context objects that OpenGL does not share between contexts.
-struct SContextObjects
-{
+struct SContextObjects {
     uint32_t uVertexArray = 0;
     uint32_t uDrawFramebuffer = 0;
     uint32_t uReadFramebuffer = 0;
-    bool bAttachedStencil = false;    // the draw framebuffer's depth buffer has stencil
+    bool bAttachedStencil = false;  // the draw framebuffer's depth buffer has stencil
     bool bReady = false;
 };
 
@@ -49,7 +48,7 @@ private:
     CGlContext() = default;
     bool CreateContexts();
 
-    SDL_Window* m_pMainWindow = nullptr;    // hidden helper windows
+    SDL_Window* m_pMainWindow = nullptr;  // hidden helper windows
     SDL_Window* m_pSecondWindow = nullptr;
     SDL_GLContext m_pMain = nullptr;
     SDL_GLContext m_pSecond = nullptr;
@@ -64,4 +63,4 @@ private:
     friend struct SSecondContextRelease;
 };
 
-} // namespace d3d9
+}  // namespace d3d9

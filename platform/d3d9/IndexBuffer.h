@@ -34,4 +34,4 @@ private:
     UINT m_uLockSize = 0;
 };
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -13,7 +13,7 @@ namespace d3d9 {
 class IDirect3DPixelShader9 : public IDirect3DResource9 {
 public:
     IDirect3DPixelShader9(IDirect3DDevice9* pDevice, const DWORD* pTokens, size_t uTokenCount,
-                           STranslatedShader&& translation, uint32_t uGlShader);
+                          STranslatedShader&& translation, uint32_t uGlShader);
     const std::vector<DWORD>& GetTokens() const { return m_tokens; }
     const STranslatedShader& GetTranslation() const { return m_translation; }
     uint32_t GetGlShader() const { return m_uGlShader; }
@@ -26,4 +26,4 @@ private:
     uint32_t m_uGlShader;
 };
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -31,4 +31,4 @@ protected:
     bool m_bCounted;
 };
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -14,18 +14,17 @@
 
 namespace d3d9 {
 
-struct SShaderCodeInfo
-{
+struct SShaderCodeInfo {
     bool bVertex = false;
     uint32_t uVersion = 0;
-    size_t uTokenCount = 0;    // up to and with the end token
+    size_t uTokenCount = 0;  // up to and with the end token
     bool bHasConstantTable = false;
     SConstantTableData constantTable;
 };
 
 class CShaderCode {
 public:
-    static constexpr size_t kUnknownSize = 1u << 20;    // in tokens: 4 MiB of code
+    static constexpr size_t kUnknownSize = 1u << 20;  // in tokens: 4 MiB of code
     static constexpr uint32_t kEndToken = 0x0000FFFFu;
 
     // Checks the code of at most uMaxTokens tokens; false with a reason.

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "platform/diag/PlatformLog.h"
 #include "platform/d3d9/Device.h"
 #include "platform/d3d9/GlHeaders.h"
 #include "platform/d3d9/PixelShader.h"
 #include "platform/d3d9/VertexShader.h"
+#include "platform/diag/PlatformLog.h"
 
 namespace d3d9 {
 
@@ -74,8 +74,7 @@ void Upload(const STranslatedShader& shader, const int* aiLocations, const SShad
                 const SShaderDef* pDef = FindDef(shader, 0, r);
                 for (int c = 0; c < 4; ++c) {
                     float fValue = 0.0f;
-                    if (pDef != nullptr)
-                        fValue = pDef->afValue[c];
+                    if (pDef != nullptr) fValue = pDef->afValue[c];
                     else if (!uniform.bConstant && r >= 0 && r < kRegisterCounts[0])
                         fValue = registers.pFloats[r * 4 + c];
                     values.push_back(fValue);
@@ -95,18 +94,14 @@ void Upload(const STranslatedShader& shader, const int* aiLocations, const SShad
                 for (int c = 0; c < iWidth; ++c) {
                     int iValue = 0;
                     const int* pFile = iKind == 1 ? registers.pInts : registers.pBools;
-                    if (pDef != nullptr)
-                        iValue = pDef->aiValue[c];
-                    else if (!uniform.bConstant && r >= 0 && r < kRegisterCounts[iKind])
-                        iValue = pFile[r * iWidth + c];
+                    if (pDef != nullptr) iValue = pDef->aiValue[c];
+                    else if (!uniform.bConstant && r >= 0 && r < kRegisterCounts[iKind]) iValue = pFile[r * iWidth + c];
                     values.push_back(iKind == 2 ? (iValue != 0 ? 1 : 0) : iValue);
                 }
             }
         }
-        if (iKind == 1)
-            glUniform4iv(aiLocations[iKind], shader.aiSlots[iKind], values.data());
-        else
-            glUniform1iv(aiLocations[iKind], shader.aiSlots[iKind], values.data());
+        if (iKind == 1) glUniform4iv(aiLocations[iKind], shader.aiSlots[iKind], values.data());
+        else glUniform1iv(aiLocations[iKind], shader.aiSlots[iKind], values.data());
     }
 }
 

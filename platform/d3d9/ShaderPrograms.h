@@ -18,11 +18,10 @@ namespace d3d9 {
 struct SDrawState;
 
 // The device's constant registers.
-struct SShaderRegisters
-{
-    const float* pFloats = nullptr;    // 256 x 4
-    const int* pInts = nullptr;        // 16 x 4
-    const int* pBools = nullptr;       // 16
+struct SShaderRegisters {
+    const float* pFloats = nullptr;  // 256 x 4
+    const int* pInts = nullptr;      // 16 x 4
+    const int* pBools = nullptr;     // 16
 };
 
 class CShaderPrograms {
@@ -40,10 +39,9 @@ public:
     size_t GetProgramCount() const { return m_programs.size(); }
 
 private:
-    struct SProgram
-    {
+    struct SProgram {
         uint32_t uProgram = 0;
-        int aiVertex[3] = {-1, -1, -1};    // float, int and bool arrays
+        int aiVertex[3] = {-1, -1, -1};  // float, int and bool arrays
         int aiPixel[3] = {-1, -1, -1};
         int iPosFixup = -1;
         int iAlphaFunc = -1;

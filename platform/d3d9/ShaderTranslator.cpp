@@ -17,7 +17,8 @@ bool DetachOutput(std::string& sGlsl, const char* szTarget) {
         const size_t uEnd = sGlsl.find('\n', uAt);
         if (uEnd == std::string::npos) return false;
         const std::string sLine = sGlsl.substr(uAt, uEnd + 1 - uAt);
-        if (sLine.size() > sSuffix.size() && sLine.compare(sLine.size() - sSuffix.size(), sSuffix.size(), sSuffix) == 0) {
+        if (sLine.size() > sSuffix.size() &&
+            sLine.compare(sLine.size() - sSuffix.size(), sSuffix.size(), sSuffix) == 0) {
             const std::string sName = sLine.substr(8, sLine.size() - 8 - sSuffix.size());
             sGlsl.replace(uAt, sLine.size(), "vec4 " + sName + ";\n");
             return true;
@@ -65,13 +66,13 @@ bool PatchVertex(std::string& sGlsl) {
     if (sName.empty() || !DetachOutput(sGlsl, "gl_Position")) return false;
     const size_t uAt = sGlsl.find("vec4 " + sName + ";\n");
     sGlsl.insert(uAt, "uniform vec2 posFixup;\n");
-    return AppendToMain(sGlsl, "\tgl_Position = " + sName +
-                                   ";\n\tgl_Position.xy += vec2(posFixup.x, -posFixup.y) * gl_Position.w;\n");
+    return AppendToMain(
+        sGlsl, "\tgl_Position = " + sName + ";\n\tgl_Position.xy += vec2(posFixup.x, -posFixup.y) * gl_Position.w;\n");
 }
 
 bool PatchPixel(std::string& sGlsl) {
     const std::string sName = OutputName(sGlsl, "gl_FragColor");
-    if (sName.empty()) return true;    // writes no colour: nothing to test
+    if (sName.empty()) return true;  // writes no colour: nothing to test
     if (!DetachOutput(sGlsl, "gl_FragColor")) return false;
     const size_t uMain = sGlsl.find("void main()");
     if (uMain == std::string::npos) return false;
@@ -124,14 +125,15 @@ bool CShaderTranslator::Translate(const uint32_t* pTokens, size_t uTokenCount, b
             shader.uniforms.push_back(entry);
         }
         for (int i = 0; i < pData->sampler_count; ++i)
-            shader.samplers.push_back({pData->samplers[i].index, pData->samplers[i].name ? pData->samplers[i].name : ""});
+            shader.samplers.push_back(
+                {pData->samplers[i].index, pData->samplers[i].name ? pData->samplers[i].name : ""});
         if (bVertex) {
             for (int i = 0; i < pData->attribute_count; ++i) {
                 const MOJOSHADER_attribute& attribute = pData->attributes[i];
                 if (attribute.name == nullptr || attribute.usage < 0 || attribute.index < 0 || attribute.index > 15)
                     continue;
-                shader.attributes.push_back({static_cast<uint8_t>(attribute.usage),
-                                             static_cast<uint8_t>(attribute.index), attribute.name});
+                shader.attributes.push_back(
+                    {static_cast<uint8_t>(attribute.usage), static_cast<uint8_t>(attribute.index), attribute.name});
             }
         }
         for (int i = 0; i < pData->constant_count; ++i) {

@@ -13,41 +13,36 @@
 namespace d3d9 {
 
 // One entry of the packed register arrays, in the translator's order.
-struct SShaderUniform
-{
-    int iKind = 0;        // 0 float, 1 int, 2 bool
-    int iRegister = 0;    // first register
-    int iCount = 1;       // registers
-    bool bConstant = false;    // filled from the def constants only
+struct SShaderUniform {
+    int iKind = 0;           // 0 float, 1 int, 2 bool
+    int iRegister = 0;       // first register
+    int iCount = 1;          // registers
+    bool bConstant = false;  // filled from the def constants only
 };
 
-struct SShaderSampler
-{
+struct SShaderSampler {
     int iIndex = 0;
     std::string sName;
 };
 
-struct SShaderAttribute
-{
+struct SShaderAttribute {
     uint8_t uUsage = 0;
     uint8_t uUsageIndex = 0;
     std::string sName;
 };
 
-struct SShaderDef
-{
-    int iKind = 0;    // 0 float, 1 int, 2 bool
+struct SShaderDef {
+    int iKind = 0;  // 0 float, 1 int, 2 bool
     int iRegister = 0;
     float afValue[4] = {};
     int aiValue[4] = {};
 };
 
-struct STranslatedShader
-{
+struct STranslatedShader {
     bool bVertex = false;
     std::string sGlsl;
     std::vector<SShaderUniform> uniforms;
-    int aiSlots[3] = {0, 0, 0};    // slots of the float, int and bool arrays
+    int aiSlots[3] = {0, 0, 0};  // slots of the float, int and bool arrays
     std::vector<SShaderSampler> samplers;
     std::vector<SShaderAttribute> attributes;
     std::vector<SShaderDef> defs;

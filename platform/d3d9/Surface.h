@@ -61,4 +61,4 @@ private:
     bool m_bLocked = false;
 };
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -57,5 +57,5 @@ IProgramBinder* GetTestProgram();
 // Clears scripted results and the recorder, and goes back to the default modes.
 void ResetTestControls();
 
-} // namespace test
-} // namespace d3d9
+}  // namespace test
+}  // namespace d3d9

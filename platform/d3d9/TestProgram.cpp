@@ -1,9 +1,9 @@
 // The fixed test program.
 #include "platform/d3d9/TestProgram.h"
 
-#include "platform/diag/PlatformLog.h"
 #include "platform/d3d9/GlHeaders.h"
 #include "platform/d3d9/TestControls.h"
+#include "platform/diag/PlatformLog.h"
 
 namespace d3d9 {
 

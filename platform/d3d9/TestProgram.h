@@ -24,4 +24,4 @@ private:
     bool m_bFailed = false;
 };
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -38,8 +38,7 @@ public:
 private:
     ~IDirect3DTexture9() override;
 
-    struct SLevel
-    {
+    struct SLevel {
         IDirect3DSurface9* pSurface = nullptr;
         std::vector<uint8_t> bytes;
         bool bLocked = false;
@@ -53,4 +52,4 @@ private:
     uint32_t m_uTexture = 0;
 };
 
-} // namespace d3d9
+}  // namespace d3d9

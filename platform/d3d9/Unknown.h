@@ -14,8 +14,7 @@ public:
     // Adds a reference; the new count.
     virtual ULONG AddRef() { return ++m_uRefs; }
     // Drops a reference and deletes the object at 0; the new count.
-    virtual ULONG Release()
-    {
+    virtual ULONG Release() {
         const ULONG uLeft = --m_uRefs;
         if (uLeft == 0) OnFinalRelease();
         return uLeft;
@@ -36,4 +35,4 @@ private:
     std::atomic<ULONG> m_uRefs{1};
 };
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -32,4 +32,4 @@ private:
     UINT m_uLockSize = 0;
 };
 
-} // namespace d3d9
+}  // namespace d3d9

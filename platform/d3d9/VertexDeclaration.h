@@ -19,4 +19,4 @@ private:
     std::vector<D3DVERTEXELEMENT9> m_elements;
 };
 
-} // namespace d3d9
+}  // namespace d3d9

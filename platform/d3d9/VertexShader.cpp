@@ -14,4 +14,4 @@ IDirect3DVertexShader9::IDirect3DVertexShader9(IDirect3DDevice9* pDevice, const 
 
 IDirect3DVertexShader9::~IDirect3DVertexShader9() { m_pDevice->OnShaderDestroyed(GetId(), m_uGlShader); }
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -26,4 +26,4 @@ private:
     uint32_t m_uGlShader;
 };
 
-} // namespace d3d9
+}  // namespace d3d9

@@ -105,7 +105,7 @@ D3DXHANDLE ID3DXConstantTable::GetConstantByName(D3DXHANDLE hParent, const char*
     }
     const SNode* pParent = Find(hParent);
     if (pParent == nullptr || pParent->pType->uClass != D3DXPC_STRUCT || !pParent->bElement) return kNoHandle;
-    const SNode parent = *pParent;    // AddNode may move the nodes
+    const SNode parent = *pParent;  // AddNode may move the nodes
     uint64_t uOffset = 0;
     for (size_t i = 0; i < parent.pType->members.size(); ++i) {
         const d3d9::SCtabMember& member = parent.pType->members[i];
@@ -116,7 +116,8 @@ D3DXHANDLE ID3DXConstantTable::GetConstantByName(D3DXHANDLE hParent, const char*
             node.pType = &member.type;
             node.uSet = parent.uSet;
             node.uRegister = static_cast<uint32_t>(parent.uRegister + std::min<uint64_t>(uOffset, parent.uCount));
-            node.uCount = static_cast<uint32_t>(uOffset >= parent.uCount ? 0 : std::min(uRegisters, parent.uCount - uOffset));
+            node.uCount =
+                static_cast<uint32_t>(uOffset >= parent.uCount ? 0 : std::min(uRegisters, parent.uCount - uOffset));
             node.bElement = member.type.uElements <= 1;
             return AddNode(node, hParent, static_cast<uint32_t>(i));
         }

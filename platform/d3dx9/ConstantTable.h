@@ -42,20 +42,19 @@ public:
     HRESULT SetBoolArray(d3d9::IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const BOOL* pValues, UINT uCount);
     HRESULT SetMatrixArray(d3d9::IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrices,
                            UINT uCount);
-    HRESULT SetMatrixTransposeArray(d3d9::IDirect3DDevice9* pDevice, D3DXHANDLE hConstant,
-                                    const D3DXMATRIX* pMatrices, UINT uCount);
+    HRESULT SetMatrixTransposeArray(d3d9::IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrices,
+                                    UINT uCount);
 
     bool IsVertexTable() const { return (m_data.uVersion >> 16) == 0xFFFEu; }
 
 private:
-    struct SNode
-    {
+    struct SNode {
         const char* szName = nullptr;
         const d3d9::SCtabType* pType = nullptr;
         uint16_t uSet = 0;
         uint32_t uRegister = 0;
-        uint32_t uCount = 0;      // registers, within the table's count
-        bool bElement = false;    // one element of an array (or a single value)
+        uint32_t uCount = 0;    // registers, within the table's count
+        bool bElement = false;  // one element of an array (or a single value)
     };
 
     D3DXHANDLE AddNode(const SNode& node, D3DXHANDLE hParent, uint32_t uKey);

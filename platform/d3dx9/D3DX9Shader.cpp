@@ -1,8 +1,8 @@
 // D3DX shader calls.
 #include "platform/d3dx9/D3DX9Shader.h"
 
-#include "platform/diag/PlatformLog.h"
 #include "platform/d3d9/ShaderCode.h"
+#include "platform/diag/PlatformLog.h"
 
 namespace d3dx9 {
 

@@ -15,4 +15,4 @@ uint8_t DikFromScancode(int iScancode);
 // The first SDL scancode (in scancode order) with this DIK code; 0 when none.
 int ScancodeFromDik(uint8_t uDik);
 
-} // namespace dinput
+}  // namespace dinput

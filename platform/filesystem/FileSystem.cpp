@@ -133,7 +133,8 @@ bool ResolveIgnoringCase(const char* pRoot, const char* pRelative, char* pOut, s
         if (bMatching && bInFolder && !step.empty() && step != "." && !Exists(folder + step)) {
             std::vector<std::string> matches;
             std::error_code ec;
-            for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), last; !ec && it != last; it.increment(ec)) {
+            for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), last; !ec && it != last;
+                 it.increment(ec)) {
                 std::string name = it->path().filename().string();
                 if (EqualIgnoringCase(name, step)) matches.push_back(name);
             }

@@ -21,10 +21,9 @@ float Clamp(float f, float fLow, float fHigh) { return f < fLow ? fLow : (f > fH
 }  // namespace
 
 // Every call locks the mixer and answers FMOD_ERR_INVALID_HANDLE on a free channel.
-#define CHANNEL_CALL(name)                                                        \
-    TGuard guard(m_pSystem->m_lock);                                              \
-    if (FMOD_RESULT injected = test::detail::TakeInjectedError("Channel::" name)) \
-        return injected;                                                          \
+#define CHANNEL_CALL(name)                                                                         \
+    TGuard guard(m_pSystem->m_lock);                                                               \
+    if (FMOD_RESULT injected = test::detail::TakeInjectedError("Channel::" name)) return injected; \
     if (m_pSound == nullptr) return FMOD_ERR_INVALID_HANDLE
 
 FMOD_RESULT Channel::stop() {
@@ -260,7 +259,8 @@ void Channel::Start(Sound* pSound, bool bPaused, ChannelGroup* pMaster) {
     m_pSound = pSound;
     m_pGroup = pMaster;
     FMOD_MODE soundMode = pSound->m_mode;
-    m_mode = ((soundMode & FMOD_3D) ? FMOD_3D : FMOD_2D) | ((soundMode & FMOD_LOOP_NORMAL) ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF) |
+    m_mode = ((soundMode & FMOD_3D) ? FMOD_3D : FMOD_2D) |
+             ((soundMode & FMOD_LOOP_NORMAL) ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF) |
              (soundMode & (FMOD_HARDWARE | FMOD_SOFTWARE | FMOD_3D_LINEARROLLOFF));
     m_fVolume = 1.0f;
     m_fPan = 0.0f;
@@ -296,9 +296,10 @@ void Channel::ComputeGains(float& fLeft, float& fRight) const {
         float fAttenuation = 1.0f;
         if (fDistance > m_fMinDistance) {
             if (m_mode & FMOD_3D_LINEARROLLOFF)
-                fAttenuation = fDistance >= m_fMaxDistance ? 0.0f : (m_fMaxDistance - fDistance) / (m_fMaxDistance - m_fMinDistance);
-            else
-                fAttenuation = m_fMinDistance / std::min(fDistance, m_fMaxDistance);
+                fAttenuation = fDistance >= m_fMaxDistance
+                                   ? 0.0f
+                                   : (m_fMaxDistance - fDistance) / (m_fMaxDistance - m_fMinDistance);
+            else fAttenuation = m_fMinDistance / std::min(fDistance, m_fMaxDistance);
         }
         fVolume *= fAttenuation;
         // Right of the listener in a left-handed frame: up x forward.
@@ -307,7 +308,8 @@ void Channel::ComputeGains(float& fLeft, float& fRight) const {
         float rx = u.y * f.z - u.z * f.y, ry = u.z * f.x - u.x * f.z, rz = u.x * f.y - u.y * f.x;
         float fRight3 = std::sqrt(rx * rx + ry * ry + rz * rz);
         float fPan3d = 0.0f;
-        if (fDistance > 0.0f && fRight3 > 0.0f) fPan3d = Clamp((dx * rx + dy * ry + dz * rz) / (fDistance * fRight3), -1.0f, 1.0f);
+        if (fDistance > 0.0f && fRight3 > 0.0f)
+            fPan3d = Clamp((dx * rx + dy * ry + dz * rz) / (fDistance * fRight3), -1.0f, 1.0f);
         fPan = (1.0f - m_fPanLevel) * m_fPan + m_fPanLevel * fPan3d;
     }
     fLeft = fVolume * std::min(1.0f, 1.0f - fPan);

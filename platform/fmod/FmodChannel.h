@@ -108,7 +108,7 @@ private:
     float m_aFrameB[2] = {0.0f, 0.0f};
     uint64_t m_uIndexA = 0;
     uint64_t m_uIndexB = 0;
-    uint64_t m_uNext = 0;   // next frame to fetch
+    uint64_t m_uNext = 0;  // next frame to fetch
     double m_dFraction = 0.0;
 };
 

@@ -61,7 +61,8 @@ FMOD_RESULT ChannelGroup::release() {
         if (pChannel->m_pGroup == this) pChannel->m_pGroup = pSystem->m_pMaster;
     for (ChannelGroup* pGroup : pSystem->m_groups)
         if (pGroup->m_pParent == this) pGroup->m_pParent = pSystem->m_pMaster;
-    pSystem->m_groups.erase(std::remove(pSystem->m_groups.begin(), pSystem->m_groups.end(), this), pSystem->m_groups.end());
+    pSystem->m_groups.erase(std::remove(pSystem->m_groups.begin(), pSystem->m_groups.end(), this),
+                            pSystem->m_groups.end());
     delete this;
     return FMOD_OK;
 }

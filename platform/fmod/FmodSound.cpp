@@ -107,7 +107,7 @@ FMOD_RESULT Sound::DecodeSample(const void* pData, unsigned int uLength) {
         }
         if (samples.size() / 2 + size_t(iRead) > kMaxSampleFrames) {
             PLATFORM_LOG_ERROR(kLog, "sound of %u bytes decodes to more than %llu frames; play it as a stream", uLength,
-                      static_cast<unsigned long long>(kMaxSampleFrames));
+                               static_cast<unsigned long long>(kMaxSampleFrames));
             return FMOD_ERR_FORMAT;
         }
         samples.insert(samples.end(), aChunk, aChunk + 2 * iRead);
@@ -180,7 +180,7 @@ bool Sound::FetchFrame(uint64_t& rNext, bool bLoop, float aOut[2]) {
         int iRead = m_pStream->Read(m_streamBuffer.data(), kDecodeChunk);
         if (iRead < 0) {
             PLATFORM_LOG_ERROR(kLog, "stream: damaged Ogg Vorbis data at frame %llu; the stream stops",
-                      static_cast<unsigned long long>(rNext));
+                               static_cast<unsigned long long>(rNext));
             m_streamBuffer.clear();
             m_bStreamFailed = true;
             return false;

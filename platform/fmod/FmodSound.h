@@ -71,10 +71,10 @@ private:
     float m_fRate = 48000.0f;
     int m_iChannels = 0;
     uint64_t m_uFrames = 0;
-    std::vector<float> m_samples;               // a sample's frames, stereo interleaved
-    std::unique_ptr<COggSource> m_pStream;      // a stream's decoder
-    std::vector<float> m_streamBuffer;          // decoded stream frames, stereo interleaved
-    uint64_t m_uStreamBufferStart = 0;          // frame number of the buffer's first frame
+    std::vector<float> m_samples;           // a sample's frames, stereo interleaved
+    std::unique_ptr<COggSource> m_pStream;  // a stream's decoder
+    std::vector<float> m_streamBuffer;      // decoded stream frames, stereo interleaved
+    uint64_t m_uStreamBufferStart = 0;      // frame number of the buffer's first frame
     bool m_bStreamFailed = false;
 };
 

@@ -226,7 +226,7 @@ FMOD_RESULT System::init(int maxchannels, FMOD_INITFLAGS /*flags*/, void* /*extr
             SDL_PauseAudioDevice(m_uDevice, 0);
         } else {
             PLATFORM_LOG_INFO(kLog, "no sound device opens (%s); running without sound output",
-                     m_bSdlAudio ? SDL_GetError() : "no audio driver");
+                              m_bSdlAudio ? SDL_GetError() : "no audio driver");
             m_eOutput = FMOD_OUTPUTTYPE_NOSOUND;
         }
     }
@@ -284,7 +284,8 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
         TGuard guard(m_lock);
         if (!m_bInitialised) return FMOD_ERR_UNINITIALIZED;
     }
-    if (FMOD_RESULT injected = test::detail::TakeInjectedError(bStream ? "System::createStream" : "System::createSound"))
+    if (FMOD_RESULT injected =
+            test::detail::TakeInjectedError(bStream ? "System::createStream" : "System::createSound"))
         return injected;
     if (name_or_data == nullptr) return FMOD_ERR_INVALID_PARAM;
     if (exinfo != nullptr && exinfo->cbsize != int(sizeof(FMOD_CREATESOUNDEXINFO))) return FMOD_ERR_INVALID_PARAM;
@@ -354,7 +355,8 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX channelid, Sound* sound, bool pa
         // None free: take over the least important channel not above the default priority.
         if (pTarget == nullptr) {
             for (Channel* pChannel : m_channels)
-                if (pChannel->m_iPriority >= 128 && (pTarget == nullptr || pChannel->m_iPriority > pTarget->m_iPriority))
+                if (pChannel->m_iPriority >= 128 &&
+                    (pTarget == nullptr || pChannel->m_iPriority > pTarget->m_iPriority))
                     pTarget = pChannel;
         }
         if (pTarget == nullptr) return FMOD_ERR_CHANNEL_ALLOC;
@@ -379,8 +381,8 @@ FMOD_RESULT System::getChannel(int channelid, Channel** channel) {
 FMOD_RESULT System::getChannelsPlaying(int* channels) {
     if (channels == nullptr) return FMOD_ERR_INVALID_PARAM;
     TGuard guard(m_lock);
-    *channels = int(std::count_if(m_channels.begin(), m_channels.end(),
-                                  [](const Channel* p) { return p->m_pSound != nullptr; }));
+    *channels = int(
+        std::count_if(m_channels.begin(), m_channels.end(), [](const Channel* p) { return p->m_pSound != nullptr; }));
     return FMOD_OK;
 }
 

@@ -55,15 +55,15 @@ public:
     FMOD_RESULT setDSPBufferSize(unsigned int bufferlength, int numbuffers);
     FMOD_RESULT getDSPBufferSize(unsigned int* bufferlength, int* numbuffers);
     // Stored and reported; the mixer itself always runs at 48,000 Hz float.
-    FMOD_RESULT setSoftwareFormat(int samplerate, FMOD_SOUND_FORMAT format, int numoutputchannels,
-                                  int maxinputchannels, FMOD_DSP_RESAMPLER resamplemethod);
+    FMOD_RESULT setSoftwareFormat(int samplerate, FMOD_SOUND_FORMAT format, int numoutputchannels, int maxinputchannels,
+                                  FMOD_DSP_RESAMPLER resamplemethod);
     FMOD_RESULT getSoftwareFormat(int* samplerate, FMOD_SOUND_FORMAT* format, int* numoutputchannels,
                                   int* maxinputchannels, FMOD_DSP_RESAMPLER* resamplemethod, int* bits);
     // Streams read through these callbacks; the asynchronous ones must be null.
     FMOD_RESULT setFileSystem(FMOD_FILE_OPENCALLBACK useropen, FMOD_FILE_CLOSECALLBACK userclose,
                               FMOD_FILE_READCALLBACK userread, FMOD_FILE_SEEKCALLBACK userseek,
-                              FMOD_FILE_ASYNCREADCALLBACK userasyncread,
-                              FMOD_FILE_ASYNCCANCELCALLBACK userasynccancel, int blockalign);
+                              FMOD_FILE_ASYNCREADCALLBACK userasyncread, FMOD_FILE_ASYNCCANCELCALLBACK userasynccancel,
+                              int blockalign);
     // Makes maxchannels channels and opens the output.
     FMOD_RESULT init(int maxchannels, FMOD_INITFLAGS flags, void* extradriverdata);
     // Stops every channel and closes the output; sounds stay.

@@ -11,7 +11,7 @@
 namespace FMOD {
 class System;
 class Sound;
-}
+}  // namespace FMOD
 
 namespace FMOD::test {
 
@@ -24,7 +24,7 @@ struct SDriver {
 
 // What a channel holds now.
 struct SChannelState {
-    bool bInUse = false;        // a sound is on it
+    bool bInUse = false;  // a sound is on it
     bool bPaused = false;
     bool bMute = false;
     float fVolume = 0.0f;
@@ -39,7 +39,7 @@ struct SChannelState {
     int iPriority = 0;
     void* pUserData = nullptr;
     FMOD::Sound* pSound = nullptr;
-    float fGainLeft = 0.0f;     // gains the mixer applies now (group, 3-D and pan included)
+    float fGainLeft = 0.0f;  // gains the mixer applies now (group, 3-D and pan included)
     float fGainRight = 0.0f;
 };
 

@@ -111,13 +111,13 @@ struct FMOD_VECTOR {
 // Extra creation arguments. cbsize must be sizeof(FMOD_CREATESOUNDEXINFO).
 struct FMOD_CREATESOUNDEXINFO {
     int cbsize;
-    unsigned int length;              // bytes of an FMOD_OPENMEMORY sound
+    unsigned int length;  // bytes of an FMOD_OPENMEMORY sound
     FMOD_SOUND_TYPE suggestedsoundtype;
 };
 
 // File-system callbacks (the program's devices). Each answers FMOD_OK or an error.
-typedef FMOD_RESULT (*FMOD_FILE_OPENCALLBACK)(const char* name, int unicode, unsigned int* filesize,
-                                              void** handle, void** userdata);
+typedef FMOD_RESULT (*FMOD_FILE_OPENCALLBACK)(const char* name, int unicode, unsigned int* filesize, void** handle,
+                                              void** userdata);
 typedef FMOD_RESULT (*FMOD_FILE_CLOSECALLBACK)(void* handle, void* userdata);
 typedef FMOD_RESULT (*FMOD_FILE_READCALLBACK)(void* handle, void* buffer, unsigned int sizebytes,
                                               unsigned int* bytesread, void* userdata);

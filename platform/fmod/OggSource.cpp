@@ -94,26 +94,23 @@ size_t COggSource::ReadCb(void* pDest, size_t uSize, size_t uCount, void* pSourc
     if (uWanted == 0) return 0;
     uint64_t uGot = 0;
     switch (pSelf->m_eKind) {
-    case EKind::Memory:
-        std::memcpy(pDest, pSelf->m_pMemory + pSelf->m_uPosition, size_t(uWanted));
-        uGot = uWanted;
-        break;
-    case EKind::Callbacks: {
-        unsigned int uRead = 0;
-        FMOD_RESULT result = pSelf->m_callbacks.pfnRead(pSelf->m_pHandle, pDest, unsigned(uWanted), &uRead,
-                                                        pSelf->m_pUserData);
-        if (result != FMOD_OK && result != FMOD_ERR_FILE_EOF) {
-            errno = EIO;
-            return 0;
+        case EKind::Memory:
+            std::memcpy(pDest, pSelf->m_pMemory + pSelf->m_uPosition, size_t(uWanted));
+            uGot = uWanted;
+            break;
+        case EKind::Callbacks: {
+            unsigned int uRead = 0;
+            FMOD_RESULT result =
+                pSelf->m_callbacks.pfnRead(pSelf->m_pHandle, pDest, unsigned(uWanted), &uRead, pSelf->m_pUserData);
+            if (result != FMOD_OK && result != FMOD_ERR_FILE_EOF) {
+                errno = EIO;
+                return 0;
+            }
+            uGot = uRead <= uWanted ? uRead : uWanted;
+            break;
         }
-        uGot = uRead <= uWanted ? uRead : uWanted;
-        break;
-    }
-    case EKind::Stdio:
-        uGot = std::fread(pDest, 1, size_t(uWanted), pSelf->m_pFile);
-        break;
-    case EKind::None:
-        return 0;
+        case EKind::Stdio: uGot = std::fread(pDest, 1, size_t(uWanted), pSelf->m_pFile); break;
+        case EKind::None: return 0;
     }
     pSelf->m_uPosition += uGot;
     return size_t(uGot / uSize);
@@ -121,20 +118,22 @@ size_t COggSource::ReadCb(void* pDest, size_t uSize, size_t uCount, void* pSourc
 
 int COggSource::SeekCb(void* pSource, ogg_int64_t iOffset, int iWhence) {
     COggSource* pSelf = static_cast<COggSource*>(pSource);
-    int64_t iBase = iWhence == SEEK_SET ? 0 : iWhence == SEEK_CUR ? int64_t(pSelf->m_uPosition)
-                  : iWhence == SEEK_END ? int64_t(pSelf->m_uSize) : -1;
+    int64_t iBase = iWhence == SEEK_SET   ? 0
+                    : iWhence == SEEK_CUR ? int64_t(pSelf->m_uPosition)
+                    : iWhence == SEEK_END ? int64_t(pSelf->m_uSize)
+                                          : -1;
     if (iBase < 0) return -1;
     int64_t iTarget = iBase + iOffset;
     if (iTarget < 0 || uint64_t(iTarget) > pSelf->m_uSize) return -1;
     switch (pSelf->m_eKind) {
-    case EKind::Callbacks:
-        if (pSelf->m_callbacks.pfnSeek(pSelf->m_pHandle, unsigned(iTarget), pSelf->m_pUserData) != FMOD_OK) return -1;
-        break;
-    case EKind::Stdio:
-        if (std::fseek(pSelf->m_pFile, long(iTarget), SEEK_SET) != 0) return -1;
-        break;
-    default:
-        break;
+        case EKind::Callbacks:
+            if (pSelf->m_callbacks.pfnSeek(pSelf->m_pHandle, unsigned(iTarget), pSelf->m_pUserData) != FMOD_OK)
+                return -1;
+            break;
+        case EKind::Stdio:
+            if (std::fseek(pSelf->m_pFile, long(iTarget), SEEK_SET) != 0) return -1;
+            break;
+        default: break;
     }
     pSelf->m_uPosition = uint64_t(iTarget);
     return 0;

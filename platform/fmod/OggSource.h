@@ -4,9 +4,9 @@
 // is an error, never a crash: the open fails, or reading stops with an error.
 #pragma once
 
+#include <vorbis/vorbisfile.h>
 #include <cstdint>
 #include <cstdio>
-#include <vorbis/vorbisfile.h>
 
 #include "platform/fmod/FmodTypes.h"
 

@@ -486,14 +486,12 @@ BOOL WriteKeys(const char* szSection, const SProfileKey* pKeys, size_t count, co
 
 }  // namespace
 
-BOOL WritePrivateProfileStringA(const char* szSection, const char* szKey, const char* szValue,
-                                const char* szFileName) {
+BOOL WritePrivateProfileStringA(const char* szSection, const char* szKey, const char* szValue, const char* szFileName) {
     const SProfileKey key{szKey, szValue};
     return WriteKeys(szSection, &key, 1, szFileName);
 }
 
-BOOL WritePrivateProfileKeysA(const char* szSection, const SProfileKey* pKeys, size_t count,
-                              const char* szFileName) {
+BOOL WritePrivateProfileKeysA(const char* szSection, const SProfileKey* pKeys, size_t count, const char* szFileName) {
     if (pKeys == nullptr && count > 0) return FALSE;
     return WriteKeys(szSection, pKeys, count, szFileName);
 }

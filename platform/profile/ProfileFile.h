@@ -50,8 +50,7 @@ UINT GetPrivateProfileIntA(const char* szSection, const char* szKey, int iDefaul
 // Sets a key's value; a null value deletes the key, a null key the whole
 // section. FALSE for a null section, or when the file cannot be read or
 // written (errno then holds the reason; the file is as it was).
-BOOL WritePrivateProfileStringA(const char* szSection, const char* szKey, const char* szValue,
-                                const char* szFileName);
+BOOL WritePrivateProfileStringA(const char* szSection, const char* szKey, const char* szValue, const char* szFileName);
 
 // One key and its value for WritePrivateProfileKeysA (a null value deletes the key).
 struct SProfileKey {
@@ -62,8 +61,7 @@ struct SProfileKey {
 // Sets the keys of one section, in order, as WritePrivateProfileStringA does
 // for each, with one read and at most one write of the file: a save of a whole
 // section changes the file once. FALSE as WritePrivateProfileStringA.
-BOOL WritePrivateProfileKeysA(const char* szSection, const SProfileKey* pKeys, size_t count,
-                              const char* szFileName);
+BOOL WritePrivateProfileKeysA(const char* szSection, const SProfileKey* pKeys, size_t count, const char* szFileName);
 
 // A step of the file access that a test can make fail.
 enum class EProfileFailure {

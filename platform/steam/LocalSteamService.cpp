@@ -28,8 +28,8 @@ bool IsSafeName(const std::string& s) {
     if (s.empty() || s.size() > kMaxName || s[0] == '.') return false;
     if (s.find("..") != std::string::npos) return false;
     for (char c : s) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == '-' || c == '.';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                  c == '.';
         if (!ok) return false;
     }
     return true;
@@ -102,7 +102,8 @@ void CLocalSteamService::Reset(const std::string& sFolder) {
     m_iDumpCount = 0;
     m_uLastDumpCode = 0;
     m_uLastDumpBuildId = 0;
-    std::snprintf(m_szDumpPath, sizeof(m_szDumpPath), "%s", m_sFolder.empty() ? "" : (m_sFolder + "minidump.txt").c_str());
+    std::snprintf(m_szDumpPath, sizeof(m_szDumpPath), "%s",
+                  m_sFolder.empty() ? "" : (m_sFolder + "minidump.txt").c_str());
     Load();
 }
 
@@ -192,8 +193,8 @@ void CLocalSteamService::RunCallbacks() {
             if (r.first == ev.iId) targets.push_back(r.second);
         for (CCallbackBase* pTarget : targets) {
             // A handler may have unregistered a later target.
-            bool bLive = std::any_of(m_callbacks.begin(), m_callbacks.end(),
-                                     [&](const auto& r) { return r.second == pTarget; });
+            bool bLive =
+                std::any_of(m_callbacks.begin(), m_callbacks.end(), [&](const auto& r) { return r.second == pTarget; });
             if (bLive) pTarget->Run(ev.aData, false, 0);
         }
     }
@@ -206,9 +207,9 @@ void CLocalSteamService::RegisterCallback(CCallbackBase* pCallback, int iId) {
 
 void CLocalSteamService::UnregisterCallback(CCallbackBase* pCallback) {
     std::lock_guard<std::recursive_mutex> guard(m_dispatch);
-    m_callbacks.erase(std::remove_if(m_callbacks.begin(), m_callbacks.end(),
-                                     [&](const auto& r) { return r.second == pCallback; }),
-                      m_callbacks.end());
+    m_callbacks.erase(
+        std::remove_if(m_callbacks.begin(), m_callbacks.end(), [&](const auto& r) { return r.second == pCallback; }),
+        m_callbacks.end());
 }
 
 void CLocalSteamService::RegisterCallResult(CCallbackBase* pCallback, SteamAPICall_t hCall) {
@@ -420,8 +421,8 @@ int CLocalSteamService::GetLeaderboardEntryCount(SteamLeaderboard_t hLeaderboard
     return pBoard ? static_cast<int>(pBoard->entries.size()) : 0;
 }
 
-SteamAPICall_t CLocalSteamService::DownloadLeaderboardEntries(SteamLeaderboard_t hLeaderboard, int iRequest,
-                                                              int iStart, int iEnd) {
+SteamAPICall_t CLocalSteamService::DownloadLeaderboardEntries(SteamLeaderboard_t hLeaderboard, int iRequest, int iStart,
+                                                              int iEnd) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     Log("DownloadLeaderboardEntries");
     SBoard* pBoard = BoardByHandle(hLeaderboard);
@@ -467,15 +468,14 @@ bool CLocalSteamService::GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     Log("GetDownloadedLeaderboardEntry");
     auto it = m_downloads.find(hEntries);
-    if (it == m_downloads.end() || iIndex < 0 || static_cast<size_t>(iIndex) >= it->second.size() ||
-        pEntry == nullptr)
+    if (it == m_downloads.end() || iIndex < 0 || static_cast<size_t>(iIndex) >= it->second.size() || pEntry == nullptr)
         return false;
     *pEntry = it->second[static_cast<size_t>(iIndex)];
     return true;
 }
 
-SteamAPICall_t CLocalSteamService::UploadLeaderboardScore(SteamLeaderboard_t hLeaderboard, int iMethod,
-                                                          int32_t iScore, const int32_t*, int) {
+SteamAPICall_t CLocalSteamService::UploadLeaderboardScore(SteamLeaderboard_t hLeaderboard, int iMethod, int32_t iScore,
+                                                          const int32_t*, int) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     Log("UploadLeaderboardScore");
     SBoard* pBoard = BoardByHandle(hLeaderboard);
@@ -779,12 +779,10 @@ void CLocalSteamService::SetLeaderboardScore(const std::string& sBoard, uint64_t
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!IsSafeName(sBoard)) return;
     SBoard& board = BoardByName(sBoard, false);
-    auto it = std::find_if(board.entries.begin(), board.entries.end(),
-                           [&](const auto& e) { return e.first == uUserId; });
-    if (it != board.entries.end())
-        it->second = iScore;
-    else
-        board.entries.emplace_back(uUserId, iScore);
+    auto it =
+        std::find_if(board.entries.begin(), board.entries.end(), [&](const auto& e) { return e.first == uUserId; });
+    if (it != board.entries.end()) it->second = iScore;
+    else board.entries.emplace_back(uUserId, iScore);
     SortBoard(board);
     Save();
 }

@@ -228,8 +228,8 @@ private:
     // Path of a cloud file in the folder.
     std::string CloudPath(const std::string& sName) const;
 
-    std::recursive_mutex m_lock;       // guards the state below
-    std::recursive_mutex m_dispatch;   // guards the registrations; held while delivering
+    std::recursive_mutex m_lock;      // guards the state below
+    std::recursive_mutex m_dispatch;  // guards the registrations; held while delivering
 
     std::string m_sFolder;
     bool m_bStarted = false;

@@ -120,9 +120,7 @@ public:
     using TFunc = void (TObj::*)(TParam*);
 
     // Binds and registers the callback.
-    CCallback(TObj* pObj, TFunc pFunc) : m_pObj(pObj), m_pFunc(pFunc) {
-        SteamAPI_RegisterCallback(this, TParam::kId);
-    }
+    CCallback(TObj* pObj, TFunc pFunc) : m_pObj(pObj), m_pFunc(pFunc) { SteamAPI_RegisterCallback(this, TParam::kId); }
     // Unregisters the callback.
     ~CCallback() override { SteamAPI_UnregisterCallback(this); }
     CCallback(const CCallback&) = delete;
@@ -220,16 +218,14 @@ public:
     // Total entries of a found leaderboard.
     virtual int GetLeaderboardEntryCount(SteamLeaderboard_t hLeaderboard) = 0;
     // Starts a download of ranks [iStart, iEnd]; SLeaderboardScoresDownloaded answers.
-    virtual SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t hLeaderboard, int iRequest,
-                                                      int iStart, int iEnd) = 0;
+    virtual SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t hLeaderboard, int iRequest, int iStart,
+                                                      int iEnd) = 0;
     // Reads one downloaded entry; details are not kept by the service.
     virtual bool GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t hEntries, int iIndex,
-                                               SLeaderboardEntry* pEntry, int32_t* pDetails,
-                                               int iDetailsMax) = 0;
+                                               SLeaderboardEntry* pEntry, int32_t* pDetails, int iDetailsMax) = 0;
     // Starts a score upload; SLeaderboardScoreUploaded answers.
-    virtual SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t hLeaderboard, int iMethod,
-                                                  int32_t iScore, const int32_t* pDetails,
-                                                  int iDetailCount) = 0;
+    virtual SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t hLeaderboard, int iMethod, int32_t iScore,
+                                                  const int32_t* pDetails, int iDetailCount) = 0;
 };
 
 // Utilities: application, overlay and gamepad text input.
@@ -243,8 +239,8 @@ public:
     // Corner where notifications appear (0 top left, 1 top right, ...).
     virtual void SetOverlayNotificationPosition(int iPosition) = 0;
     // Opens the gamepad text-input dialog; SGamepadTextInputDismissed answers.
-    virtual bool ShowGamepadTextInput(int iInputMode, int iLineMode, const char* szDescription,
-                                      uint32_t uCharMax, const char* szExistingText) = 0;
+    virtual bool ShowGamepadTextInput(int iInputMode, int iLineMode, const char* szDescription, uint32_t uCharMax,
+                                      const char* szExistingText) = 0;
     // Bytes of the text entered in the last dialog (without terminator).
     virtual uint32_t GetEnteredGamepadTextLength() = 0;
     // Copies the entered UTF-8 text, zero-terminated and cut to the size.

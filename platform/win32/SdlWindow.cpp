@@ -34,7 +34,8 @@ bool StartVideo(SSdlWindows& w) {
         // The OpenGL driver stays loaded until the process ends: SDL would
         // unload it with the last window, and the leak checker cannot read a
         // driver that is gone (nor would the next window want to load it again).
-        if (w.bVideo && SDL_GL_LoadLibrary(nullptr) != 0) PLATFORM_LOG_WARN("win32", "no OpenGL library: %s", SDL_GetError());
+        if (w.bVideo && SDL_GL_LoadLibrary(nullptr) != 0)
+            PLATFORM_LOG_WARN("win32", "no OpenGL library: %s", SDL_GetError());
     }
     return w.bVideo;
 }

@@ -3,8 +3,8 @@
 // the combat camera's forced entities and the team manager's combat distance
 // and attack lock. The camera is the "CAMERA" component of the game
 // manager's camera entity; without it a binding does nothing.
-#include <lua.hpp>
 #include <strings.h>
+#include <lua.hpp>
 
 #include <cstring>
 
@@ -132,8 +132,7 @@ int GameGetCameraCtrlValue(lua_State* pState) {
             CRntString sValue;
             return pVariable->GetString(pCtrl, sValue) ? LuaPushResults(pState, "s", sValue.CStr()) : 0;
         }
-        default:
-            return 0;
+        default: return 0;
     }
 }
 
@@ -147,9 +146,8 @@ int GameSetRailCamera(lua_State* pState) {
     const char* pszLogicCamera = nullptr;
     SRailCameraSetup setup;
     if (!LuaReadArgs(pState, "bssffsBFFFsSS", &bRawChange, &pszTarget, &pszBlendMode, &setup.m_fFirstTuning,
-                     &setup.m_fSecondTuning, &pszPath, &setup.m_Enabled, &setup.m_FirstValues,
-                     &setup.m_SecondValues, &setup.m_ThirdValues, &pszLogicCamera, &setup.m_Cameras,
-                     &setup.m_SubpathCameras))
+                     &setup.m_fSecondTuning, &pszPath, &setup.m_Enabled, &setup.m_FirstValues, &setup.m_SecondValues,
+                     &setup.m_ThirdValues, &pszLogicCamera, &setup.m_Cameras, &setup.m_SubpathCameras))
         return 0;
     const CRntString sTarget = ScriptText(pszTarget);
     setup.m_sPath = ScriptText(pszPath);
@@ -188,7 +186,8 @@ void PlayAnimation(lua_State* pState, const CRntString& sCtrl, const char* szCla
     if (pCtrl == nullptr) return;
     CGameManager* pManager = ScriptGameManager();
     if (pManager != nullptr && CGameManager::GetWorldTimeScale() != 1.0f) pManager->EndFreezeClock(false);
-    if (g_AnimatedCameraSeams.StartCameraAnimation != nullptr) g_AnimatedCameraSeams.StartCameraAnimation(pCtrl, params, bByAxis);
+    if (g_AnimatedCameraSeams.StartCameraAnimation != nullptr)
+        g_AnimatedCameraSeams.StartCameraAnimation(pCtrl, params, bByAxis);
     bool bRawChange = false;
     params.GetBool(CRntString(szRawChange), bRawChange, false);
     pCamera->ActivateCtrl(pCtrl, bRawChange);

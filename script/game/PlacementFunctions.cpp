@@ -8,14 +8,15 @@
 #include <lua.hpp>
 
 #include "base/global/RntString.h"
-#include "base/mem/Memory.h"
 #include "base/math/Vector3D.h"
+#include "base/mem/Memory.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/SStartPointSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/types/Props.h"
@@ -23,7 +24,6 @@
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/components/objects/SStartPointSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -97,7 +97,8 @@ void Settle(CEntity* pEntity, uint32_t uSteps, float fStopTime, bool bSnapCamera
     if (fStopTime > 0.0f) pEntity->StopFor(fStopTime, true);
     if (bSnapCamera && pManager != nullptr) {
         CEntity* pCamera = pManager->GetCamera();
-        auto* pComponent = pCamera != nullptr ? pCamera->GetCachedComponentAs<CCameraComponent>(E_CACHED_CAMERA) : nullptr;
+        auto* pComponent =
+            pCamera != nullptr ? pCamera->GetCachedComponentAs<CCameraComponent>(E_CACHED_CAMERA) : nullptr;
         if (pComponent != nullptr) pComponent->SnapActiveCtrl(true);
     }
 }

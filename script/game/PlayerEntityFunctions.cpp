@@ -7,6 +7,7 @@
 
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
+#include "game/components/ai/SSpawnSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
@@ -16,7 +17,6 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "script/types/EntityScriptType.h"
-#include "game/components/ai/SSpawnSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -118,7 +118,8 @@ int GetFirstInstanceOfCharClass(lua_State* pState) {
     const char* szClass = nullptr;
     if (!LuaReadArgs(pState, "s", &szClass)) return 0;
     CGameManager* pManager = CGameManager::GetInstancePtr();
-    return PushEntity(pState, pManager != nullptr ? pManager->GetFirstInstanceOfCharClass(CRntString(szClass)) : nullptr);
+    return PushEntity(pState,
+                      pManager != nullptr ? pManager->GetFirstInstanceOfCharClass(CRntString(szClass)) : nullptr);
 }
 
 int GetFirstAliveInstanceOfCharClass(lua_State* pState) {
@@ -185,7 +186,8 @@ int PreloadCharClass(lua_State* pState) {
 int ReleaseCharClass(lua_State* pState) {
     const char* szClass = nullptr;
     if (!LuaReadArgs(pState, "s", &szClass)) return 0;
-    if (CCharClassManager* pClasses = CCharClassManager::GetInstancePtr()) pClasses->ReleaseCharClass(CRntString(szClass));
+    if (CCharClassManager* pClasses = CCharClassManager::GetInstancePtr())
+        pClasses->ReleaseCharClass(CRntString(szClass));
     return 0;
 }
 
@@ -294,7 +296,8 @@ CVector3D BestPosToFaceEnemy(const CEntity* pMover, const CEntity* pEnemy, float
         const float fDistance = fStart + static_cast<float>(k) * fStep;
         if (k > 0 && !(std::fabs(fDistance) < fMaximum)) break;
         const CVector3D vCandidate(vEnemy.x + fDistance * fSide, vEnemy.y, vEnemy.z);
-        if (pScenario == nullptr || pScenario->SegmentTestAll(vCandidate, vEnemy, nullptr) == nullptr) return vCandidate;
+        if (pScenario == nullptr || pScenario->SegmentTestAll(vCandidate, vEnemy, nullptr) == nullptr)
+            return vCandidate;
     }
     return vOwn;
 }

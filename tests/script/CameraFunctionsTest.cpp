@@ -11,9 +11,15 @@
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
+#include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/camera/SRailCameraSeams.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SPlatformSeams.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
@@ -22,12 +28,6 @@
 #include "game/world/teams/TeamManager.h"
 #include "script/SRailCameraSetup.h"
 #include "tests/script/ScriptApiTestSupport.h"
-#include "game/components/camera/SAnimatedCameraSeams.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/objects/SPlatformSeams.h"
-#include "game/components/camera/SRailCameraSeams.h"
-#include "game/components/ai/SSpawnSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CGlobalRntStringsMng;
@@ -186,9 +186,10 @@ TEST_F(CameraFunctionsTest, WithoutACameraEveryBindingDoesNothing) {
     EXPECT_EQ(RunFor("r = Game.RemoveAllEntitiesFromCameraSafeZone()"), "false");
     EXPECT_EQ(RunFor("r = Game.RestoreAllSafeZoneEntities()"), "false");
     EXPECT_EQ(RunFor("r = Game.AddEntityToCameraSafeZone('Hero')"), "false");
-    EXPECT_EQ(Run("Game.PlayCameraAnimation({Frames = 3}) Game.AddForcedEntityToCombatCamera('Boss01')\n"
-                  "Game.SetRailCamera(false, '[PLAYER]', 'MaxWeightSubpath', 1, 2, 'Path', {}, {}, {}, {}, '', {}, {})"),
-              "");
+    EXPECT_EQ(
+        Run("Game.PlayCameraAnimation({Frames = 3}) Game.AddForcedEntityToCombatCamera('Boss01')\n"
+            "Game.SetRailCamera(false, '[PLAYER]', 'MaxWeightSubpath', 1, 2, 'Path', {}, {}, {}, {}, '', {}, {})"),
+        "");
     EXPECT_TRUE(Calls().empty());
 }
 
@@ -221,8 +222,8 @@ TEST_F(CameraFunctionsTest, ValuesReadAndWriteAsTablesAndOneByOne) {
         const char* m_pExpected;
     };
     const SCase cases[] = {
-        {"fTrackLookAngleX", "1 number 20"}, {"iSteps", "1 number 9"},   {"bEnabled", "1 boolean true"},
-        {"sMode", "1 string fixed"},         {"vAim", "0 nil nil"},       {"fNoSuch", "0 nil nil"},
+        {"fTrackLookAngleX", "1 number 20"}, {"iSteps", "1 number 9"}, {"bEnabled", "1 boolean true"},
+        {"sMode", "1 string fixed"},         {"vAim", "0 nil nil"},    {"fNoSuch", "0 nil nil"},
     };
     for (const SCase& c : cases) {
         EXPECT_EQ(RunFor(std::string("local n = select('#', Game.GetCameraCtrlValue('FREECAMERA', '") + c.m_pVariable +
@@ -235,8 +236,9 @@ TEST_F(CameraFunctionsTest, ValuesReadAndWriteAsTablesAndOneByOne) {
 
 TEST_F(CameraFunctionsTest, RailCameraChecksItsArgumentsAndActivatesOnlyOnSuccess) {
     MakeCamera();
-    const std::string sTail = ", 1.5, 2.5, 'PathA', {true, false, true}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, 'CamA', "
-                              "{'CamB', 'CamC'}, {'s1', 'e1', 's2', 'e2', 's3', 'e3'})";
+    const std::string sTail =
+        ", 1.5, 2.5, 'PathA', {true, false, true}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, 'CamA', "
+        "{'CamB', 'CamC'}, {'s1', 'e1', 's2', 'e2', 's3', 'e3'})";
     // Unknown blend mode or missing entity: nothing asked, nothing changed.
     EXPECT_EQ(Run("Game.SetRailCamera(true, '[PLAYER]', 'Nearest'" + sTail), "");
     EXPECT_EQ(Run("Game.SetRailCamera(true, 'Nobody', 'MaxWeightSubpath'" + sTail), "");
@@ -271,8 +273,8 @@ TEST_F(CameraFunctionsTest, RailCameraChecksItsArgumentsAndActivatesOnlyOnSucces
     EXPECT_EQ(Run("Game.SetRailCamera(true, '[PLAYER]', 'MaxWeightSubpath', 1, 2, 'PathA', {}, {}, {}, {}, '', {})"),
               "");
     EXPECT_TRUE(Calls().empty());
-    EXPECT_EQ(Run("Game.SetRailCamera(true, '[PLAYER]', 'MaxWeightSubpath', 1, 2, 'PathA', nil, {}, {}, {}, '', {}, 5)"),
-              "");
+    EXPECT_EQ(
+        Run("Game.SetRailCamera(true, '[PLAYER]', 'MaxWeightSubpath', 1, 2, 'PathA', nil, {}, {}, {}, '', {}, 5)"), "");
     EXPECT_EQ(Calls().size(), 1u);
     EXPECT_EQ(g_LastRail.m_Enabled.GetCount(), 0);
     // A missing scalar raises the argument error.
@@ -310,8 +312,8 @@ TEST_F(CameraFunctionsTest, AnimationsStartTheirControllerAndActivateIt) {
         if (c.m_bBossRush) CBossRush::GetInstance()->Start(false);
         else CBossRush::DestroyInstance();
         Calls().clear();
-        m_pGame->SetScenario(base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("l01"),
-                                                       CRntString(c.m_pScenario)));
+        m_pGame->SetScenario(
+            base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("l01"), CRntString(c.m_pScenario)));
         EXPECT_EQ(Run("Game.PlayCameraAnimationByAxis({Frames = 5, ['Raw Change'] = true})"), "");
         const std::vector<std::string> expected =
             c.m_bPlays ? std::vector<std::string>{"axis CAnimatedByAxisCameraCtrl 5"} : std::vector<std::string>{};

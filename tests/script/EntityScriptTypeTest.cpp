@@ -3,8 +3,8 @@
 #include <string>
 
 #include "base/mem/Memory.h"
-#include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/components/script/ScriptComponent.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 #include "script/types/EntityScriptType.h"
 #include "script/types/LuaEntity.h"
 #include "tests/script/ScriptApiTestSupport.h"

@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "script/game/GameLibrary.h"
 #include "script/ScriptBinding.h"
+#include "script/game/GameLibrary.h"
 #include "tests/script/ScriptApiTestSupport.h"
 
 namespace {

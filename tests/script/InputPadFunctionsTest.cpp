@@ -7,9 +7,9 @@
 #include "app/input/InputManager.h"
 #include "app/input/PadXInput.h"
 #include "base/mem/Memory.h"
+#include "base/stats/StatsRegistry.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "base/stats/StatsRegistry.h"
 #include "game/flow/qte/QTEManager.h"
 #include "platform/xinput/XInput.h"
 #include "tests/script/ScriptApiTestSupport.h"
@@ -106,7 +106,8 @@ TEST_F(InputPadFunctionsTest, PlayerInputSwitchAndMagneticTuning) {
 
     const float* pDistances = pMovement->m_afMagneticDistances;
     auto expectDistances = [&](std::vector<float> expected, const char* pszWhen) {
-        for (size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(pDistances[i], expected[i]) << pszWhen << ", " << i;
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_FLOAT_EQ(pDistances[i], expected[i]) << pszWhen << ", " << i;
     };
     expectDistances({750, 300, 500, 500, 1000, 4000}, "as made");
     EXPECT_EQ(Run("Game.SetMagneticDetectionValues(1, 2, 3)"), "");

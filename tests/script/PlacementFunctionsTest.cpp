@@ -5,18 +5,18 @@
 
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
+#include "game/components/camera/STriggerSeams.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/SStartPointSeams.h"
 #include "game/core/entity/IEntityMotion.h"
-#include "tests/support/entity/GameEntityInterfaces.h"
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/Scenario.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
 #include "tests/script/ScriptApiTestSupport.h"
-#include "game/components/objects/SStartPointSeams.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -184,8 +184,9 @@ TEST_F(PlacementFunctionsTest, LandmarkTeleportCanFindTheFloorBelow) {
 TEST_F(PlacementFunctionsTest, LandmarksAreReadAndMoved) {
     EXPECT_EQ(Run("Game.SetLandmarkTransform('Gate', 1, 2, 3, 0.1, 0.2, 0.3)"), "");
     EXPECT_EQ(RunFor("local p = Game.GetLandmarkPosition('Gate') r = p.x .. ',' .. p.y .. ',' .. p.z"), "1,2,3");
-    EXPECT_EQ(RunFor("local o = Game.GetLandmarkOrientation('Gate') r = string.format('%.1f %.1f %.1f', o.x, o.y, o.z)"),
-              "0.1 0.2 0.3");
+    EXPECT_EQ(
+        RunFor("local o = Game.GetLandmarkOrientation('Gate') r = string.format('%.1f %.1f %.1f', o.x, o.y, o.z)"),
+        "0.1 0.2 0.3");
     EXPECT_EQ(Eval("select('#', Game.GetLandmarkPosition('NoSuchThing'))"), "0");
     EXPECT_EQ(Run("Game.SetLandmarkTransform('NoSuchThing', 1, 2, 3, 0, 0, 0)"), "");
 }
@@ -204,8 +205,9 @@ TEST_F(PlacementFunctionsTest, LogicCameraParamsLandInTheirRecordValues) {
     EXPECT_TRUE(pCamera->m_bLookDownOnJump);
     ExpectVector(pCamera->m_vPosition, 1, 2, 3, "first vector");
     ExpectVector(pCamera->m_vTarget, 4, 5, 6, "second vector");
-    const float afFirst[] = {pCamera->m_fSwitchValue,      pCamera->m_fExtraZDistance,    pCamera->m_fHorizontalOffset,
-                             pCamera->m_fVerticalOffset,   pCamera->m_fHorizontalPOVOffset, pCamera->m_fVerticalPOVOffset};
+    const float afFirst[] = {pCamera->m_fSwitchValue,         pCamera->m_fExtraZDistance,
+                             pCamera->m_fHorizontalOffset,    pCamera->m_fVerticalOffset,
+                             pCamera->m_fHorizontalPOVOffset, pCamera->m_fVerticalPOVOffset};
     const float afSecond[] = {pCamera->m_fParamsBlend, pCamera->m_fDefaultBlend,    pCamera->m_fSafeZoneX,
                               pCamera->m_fSafeZoneY,   pCamera->m_fTrackLookAngleX, pCamera->m_fTrackLookAngleY};
     const float afFirstExpected[] = {7, 10, 11, 12, 13, 14};
@@ -227,8 +229,7 @@ TEST_F(PlacementFunctionsTest, LogicCamerasAreRenamedAndDeleted) {
     m_pScenario->AddLogicCamera(base::mem::New<SLogicCamera>(base::mem::E_ALLOC_LOGIC, CRntString("Cam2")));
     EXPECT_EQ(Run("Game.RenameLogicCamera('Cam1', 'Cam1')"), "");
     EXPECT_EQ(Run("Game.RenameLogicCamera('Cam1', 'Cam2')"), "");  // taken: nothing
-    EXPECT_EQ(Eval("tostring(Game.ExistsLogicCamera('Cam1')) .. tostring(Game.ExistsLogicCamera('Cam2'))"),
-              "truetrue");
+    EXPECT_EQ(Eval("tostring(Game.ExistsLogicCamera('Cam1')) .. tostring(Game.ExistsLogicCamera('Cam2'))"), "truetrue");
     EXPECT_EQ(Run("Game.RenameLogicCamera('Cam1', 'Cam3')"), "");
     EXPECT_EQ(Eval("tostring(Game.ExistsLogicCamera('Cam1')) .. tostring(Game.ExistsLogicCamera('Cam3'))"),
               "falsetrue");

@@ -136,8 +136,8 @@ TEST_F(PlayerEntityFunctionsTest, BestPositionToFaceEnemyWalksAwayFromTheEnemyUn
     // A wall across x = 4.5 on the enemy's +x side.
     scenario_test::AddPolygon(m_pScenario, CVector3D(4.5f, -10, -10), CVector3D(4.5f, 10, -10),
                               CVector3D(4.5f, -10, 10), "Wall");
-    scenario_test::AddPolygon(m_pScenario, CVector3D(4.5f, 10, 10), CVector3D(4.5f, -10, 10),
-                              CVector3D(4.5f, 10, -10), "Wall");
+    scenario_test::AddPolygon(m_pScenario, CVector3D(4.5f, 10, 10), CVector3D(4.5f, -10, 10), CVector3D(4.5f, 10, -10),
+                              "Wall");
     m_pScenario->BuildSpatialNodes();
     At("Hero", CVector3D(100, 0, 0), 1.0f);
     At("Still", CVector3D(50, 0, 0), 0.0f);
@@ -155,16 +155,16 @@ TEST_F(PlayerEntityFunctionsTest, BestPositionToFaceEnemyWalksAwayFromTheEnemyUn
         const char* pszExpected;
     };
     const SCase cases[] = {
-        {"'Hero', 'Boss01', 3, 2", "100 0 0"},       // start not below the maximum
-        {"'Hero', 'Boss01', 1, 10", "1 0 0"},        // free at once
-        {"'Hero', 'Boss01', 4, 6", "4 0 0"},         // in front of the wall
-        {"'Hero', 'Boss01', 5, 10", "100 0 0"},      // every candidate behind the wall
-        {"'Hero', 'Boss01', 5, 1e30", "100 0 0"},    // a maximum beyond reach still ends
-        {"'Hero', 'Left', 5, 10", "-5 0 0"},         // the enemy faces -x: the other side
-        {"'Still', 'Boss01', 5, 10", "50 0 0"},      // no step: only the start is tried
-        {"'Backward', 'Boss01', 5, 10", "60 0 0"},   // a negative step ends as well
-        {"'Hero', 'Nobody', 1, 10", "100 0 0"},      // no enemy: the mover's place
-        {"'Nobody', 'Boss01', 1, 10", "0 0 0"},      // no mover
+        {"'Hero', 'Boss01', 3, 2", "100 0 0"},          // start not below the maximum
+        {"'Hero', 'Boss01', 1, 10", "1 0 0"},           // free at once
+        {"'Hero', 'Boss01', 4, 6", "4 0 0"},            // in front of the wall
+        {"'Hero', 'Boss01', 5, 10", "100 0 0"},         // every candidate behind the wall
+        {"'Hero', 'Boss01', 5, 1e30", "100 0 0"},       // a maximum beyond reach still ends
+        {"'Hero', 'Left', 5, 10", "-5 0 0"},            // the enemy faces -x: the other side
+        {"'Still', 'Boss01', 5, 10", "50 0 0"},         // no step: only the start is tried
+        {"'Backward', 'Boss01', 5, 10", "60 0 0"},      // a negative step ends as well
+        {"'Hero', 'Nobody', 1, 10", "100 0 0"},         // no enemy: the mover's place
+        {"'Nobody', 'Boss01', 1, 10", "0 0 0"},         // no mover
         {"'Hero', 'Boss01', 1, 10, 'extra'", "0 0 0"},  // a failed read
     };
     for (const SCase& c : cases) {

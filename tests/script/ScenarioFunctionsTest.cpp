@@ -3,15 +3,15 @@
 #include <string>
 
 #include "base/mem/Memory.h"
+#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/camera/SRailCameraSeams.h"
+#include "game/components/objects/SPlatformSeams.h"
 #include "game/core/script/SScriptApiTables.h"
 #include "script/ScriptApi.h"
 #include "script/game/ScenarioFunctions.h"
 #include "tests/game/flow/ScenarioFlowTest.h"
-#include "game/components/camera/SAnimatedCameraSeams.h"
-#include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/objects/SPlatformSeams.h"
-#include "game/components/camera/SRailCameraSeams.h"
-#include "game/components/ai/SSpawnSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -125,7 +125,8 @@ TEST_F(ScenarioFunctionsTest, TheDefaultPathGoesBetweenTheLevelsFolderAndTheLeve
     const SCase aCases[] = {{"D/", "maps/levels/D/L/S/S.bqvsd"}, {"", "maps/levels/L/S/S.bqvsd"}};
     EnterMode("INGAME");
     for (const SCase& c : aCases) {
-        const std::string code = std::string("Game.SetDefaultPath('") + c.pszPath + "'); Game.LoadScenario('L', 'S', '', '')";
+        const std::string code =
+            std::string("Game.SetDefaultPath('") + c.pszPath + "'); Game.LoadScenario('L', 'S', '', '')";
         ASSERT_EQ(Try(code.c_str()), "") << c.pszPath;
         m_pManager->Update(0.01f);
         EXPECT_FALSE(Request().bPending) << c.pszPath;
@@ -152,8 +153,7 @@ TEST_F(ScenarioFunctionsTest, DestroyCurrentScenarioDestroysThePlayerOnlyWhenAsk
         m_pManager->SetScenario(
             base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA")));
         Run("log = ''");
-        ASSERT_EQ(Try(bDestroyPlayer ? "Game.DestroyCurrentScenario(true)" : "Game.DestroyCurrentScenario(false)"),
-                  "");
+        ASSERT_EQ(Try(bDestroyPlayer ? "Game.DestroyCurrentScenario(true)" : "Game.DestroyCurrentScenario(false)"), "");
         EXPECT_EQ(m_pManager->GetScenario(), nullptr);
         EXPECT_EQ(Log(), "ScenarioDestroyed;");
         EXPECT_EQ(pPlayer->IsFrozen(), bDestroyPlayer);
@@ -181,14 +181,19 @@ TEST_F(ScenarioFunctionsTest, ArgumentRulesOfTheBindings) {
     const SCase aCases[] = {
         // Too many arguments: nothing happens.
         {"Game.SetDefaultPath('A/', 'B/')", "", ""},
-        {"Game.SetDefaultPath()", "[string \"Game.SetDefaultPath()\"]:1: bad argument #1 to 'SetDefaultPath' (string "
-                                  "expected, got no value)", ""},
+        {"Game.SetDefaultPath()",
+         "[string \"Game.SetDefaultPath()\"]:1: bad argument #1 to 'SetDefaultPath' (string "
+         "expected, got no value)",
+         ""},
         // A number arrives as its text.
         {"Game.SetDefaultPath(5)", "", "5"},
-        {"Game.DestroyCurrentScenario(nil)", "[string \"Game.DestroyCurrentScenario(nil)\"]:1: bad argument #1 to "
-                                             "'DestroyCurrentScenario' (boolean expected, got nil)", "5"},
-        {"Game.LoadScenario('LevelA', 'RoomA', '')", "[string \"Game.LoadScenario('LevelA', 'RoomA', '')\"]:1: bad "
-                                                     "argument #4 to 'LoadScenario' (string expected, got no value)",
+        {"Game.DestroyCurrentScenario(nil)",
+         "[string \"Game.DestroyCurrentScenario(nil)\"]:1: bad argument #1 to "
+         "'DestroyCurrentScenario' (boolean expected, got nil)",
+         "5"},
+        {"Game.LoadScenario('LevelA', 'RoomA', '')",
+         "[string \"Game.LoadScenario('LevelA', 'RoomA', '')\"]:1: bad "
+         "argument #4 to 'LoadScenario' (string expected, got no value)",
          "5"},
     };
     for (const SCase& c : aCases) {

@@ -46,7 +46,8 @@ bool ParseLine(SParser& parser, const std::vector<std::string>& words, std::stri
         parser.pProps = &source.props;
     } else if (kind == "component") {
         SComponent component;
-        if (n != 5 || !ToInt32(words[3], &component.iPriority) || !tools::level::ToFloat(words[4], &component.fFrequency)) {
+        if (n != 5 || !ToInt32(words[3], &component.iPriority) ||
+            !tools::level::ToFloat(words[4], &component.fFrequency)) {
             return fail("component needs key, class, priority and frequency");
         }
         component.key = words[1];
@@ -69,7 +70,8 @@ bool ParseLine(SParser& parser, const std::vector<std::string>& words, std::stri
             !ToByte(words[5], &anim.uFlag) || !ToByte(words[6], &anim.uOptionA) || !ToByte(words[7], &anim.uOptionB) ||
             !tools::level::ToFloat(words[8], &anim.fBlendTime) || !ToByte(words[9], &anim.uOptionC) ||
             !ToByte(words[10], &anim.uOptionD)) {
-            return fail("anim needs name, frames, resource, priority, flag, options A B, blend, options C D, next, group");
+            return fail(
+                "anim needs name, frames, resource, priority, flag, options A B, blend, options C D, next, group");
         }
         anim.name = words[1];
         anim.resource = words[3];

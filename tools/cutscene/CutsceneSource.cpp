@@ -56,7 +56,8 @@ bool ParseLine(SCutsceneSource& source, const std::vector<std::string>& words, s
     if (kind == "defaultlight") return flag(&source.uDefaultLight);
     if (kind == "origin") {
         for (size_t i = 0; i < 3; ++i) {
-            if (n != 4 || !tools::level::ToFloat(words[i + 1], &source.afOrigin[i])) return fail("origin needs x, y and z");
+            if (n != 4 || !tools::level::ToFloat(words[i + 1], &source.afOrigin[i]))
+                return fail("origin needs x, y and z");
         }
         return true;
     }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/cutscene/CutsceneSource.h"
 #include "tools/common/SourceFiles.h"
+#include "tools/cutscene/CutsceneSource.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -24,13 +24,14 @@ bool AddSource(std::vector<SFuzzSeed>& out, const char* szName, const std::strin
 
 bool BuildCutsceneFiles(std::vector<SFuzzSeed>& out) {
     bool bOk = AddSource(out, "required.bqvcu", "action Take\ncamera \"\"\nlightfile \"\"\n");
-    bOk = bOk && AddSource(out, "full.bqvcu",
-                           "action Take\nnext IntroB\nstart Intro.OnStart\nend Intro.OnEnd\nnote n\n"
-                           "keepscenario 1\nskippable 1\norigin 1 2 3\ndefaultlight 1\n"
-                           "actor actors/a/a.bqvad 1 GuardA Idle Root#Hand 12\nactor actors/b/b.bqvad 0 =Pick \"\" \"\" -1\n"
-                           "camera cameras/a.bcanm\nlightfile lights/a.bclset\nlight LampA 1 3\nlight LampB 0 -1\n"
-                           "pair a b\ninitfactor 0.5\nexitinterp 1\ninitinterp 2\nmusicstop 0\nskipfade 1\nskipstop 0\n"
-                           "chainskip 0\n");
+    bOk = bOk &&
+          AddSource(out, "full.bqvcu",
+                    "action Take\nnext IntroB\nstart Intro.OnStart\nend Intro.OnEnd\nnote n\n"
+                    "keepscenario 1\nskippable 1\norigin 1 2 3\ndefaultlight 1\n"
+                    "actor actors/a/a.bqvad 1 GuardA Idle Root#Hand 12\nactor actors/b/b.bqvad 0 =Pick \"\" \"\" -1\n"
+                    "camera cameras/a.bcanm\nlightfile lights/a.bclset\nlight LampA 1 3\nlight LampB 0 -1\n"
+                    "pair a b\ninitfactor 0.5\nexitinterp 1\ninitinterp 2\nmusicstop 0\nskipfade 1\nskipstop 0\n"
+                    "chainskip 0\n");
     bOk = bOk && AddSource(out, "cut.bqvcu", "action Take\nactor actors/a/a.bqvad 1 \"\" \"\" \"\" -1\ncut 40\n");
     AddSeed(out, "header.bqvcu", std::string("BQVCU001"));
     return bOk;

@@ -7,7 +7,10 @@ namespace {
 
 bool Build(std::vector<SFuzzSeed>& out) {
     bool bOk = AddRecordSource(out, "lists.bqvel", "i 3 s Bat s Bat s Ghost\ni 1 s Ghost\n");
-    AddSeed(out, "cut.bqvel", std::string("\x02\x00\x00\x00" "Bat", 7));
+    AddSeed(out, "cut.bqvel",
+            std::string("\x02\x00\x00\x00"
+                        "Bat",
+                        7));
     return bOk;
 }
 

@@ -24,8 +24,7 @@ std::vector<uint8_t> Image(uint32_t uFormat, uint32_t uStride, const std::vector
     const float times[2] = {keys.empty() ? 0.0f : keys[0], fBefore};
     std::memcpy(&image[20], times, 8);
     std::memcpy(&image[28], &uKeys, 4);
-    for (uint32_t i = 0; i < uCount; ++i)
-        std::memcpy(&image[32 + i * uStride], &keys[i * uKeySize / 4], uKeySize);
+    for (uint32_t i = 0; i < uCount; ++i) std::memcpy(&image[32 + i * uStride], &keys[i * uKeySize / 4], uKeySize);
     return image;
 }
 

@@ -22,8 +22,7 @@ bool FillSampleProps(CProps& props, int iVariant) {
     custom.m_pData = aCustom;
     return props.SetString(CRntString("ID"), iVariant == 0 ? "Player" : "level01") &&
            props.SetBool(CRntString("alive"), true) && props.SetInt(CRntString("lives"), 3 + iVariant) &&
-           props.SetFloat(CRntString("health"), 0.75f) &&
-           props.AddString(CRntString("short"), "abc") &&
+           props.SetFloat(CRntString("health"), 0.75f) && props.AddString(CRntString("short"), "abc") &&
            props.SetString(CRntString("long"), std::string(150, 'x').c_str()) &&
            PropsAddCustom(props, CRntString("blob"), custom);
 }

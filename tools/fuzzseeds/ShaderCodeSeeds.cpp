@@ -10,8 +10,7 @@ namespace tools::fuzzseeds {
 
 namespace {
 
-struct SSource
-{
+struct SSource {
     const char* szName;
     const char* szText;
 };

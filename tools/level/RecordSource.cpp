@@ -24,9 +24,7 @@ bool ToLong(const std::string& word, long long iMin, long long iMax, long long* 
     return true;
 }
 
-bool IsLetters(const std::string& word) {
-    return !word.empty() && word.find_first_not_of("sifb") == std::string::npos;
-}
+bool IsLetters(const std::string& word) { return !word.empty() && word.find_first_not_of("sifb") == std::string::npos; }
 
 bool WriteField(char cLetter, const std::string& word, std::vector<uint8_t>* pOut, std::string* pError) {
     long long iValue = 0;

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
         for (int i = 3; i < argc; ++i) {
             std::error_code ec;
             bool bFolder = std::filesystem::is_directory(argv[i], ec);
-            if (!(bFolder ? writer.AddFolder(argv[i]) : writer.AddPack(argv[i]))) return Fail(command, writer.GetError());
+            if (!(bFolder ? writer.AddFolder(argv[i]) : writer.AddPack(argv[i])))
+                return Fail(command, writer.GetError());
         }
         if (!writer.Write(output)) return Fail(command, writer.GetError());
         std::printf("pkg_tool: %zu files listed in %s\n", writer.GetCount(), output.c_str());

@@ -58,8 +58,7 @@ public:
     const std::string& Key() const { return m_line.words[0]; }
     const std::vector<std::string>& Words() const { return m_line.words; }
     bool Count(size_t uCount) {
-        return m_line.words.size() == uCount + 1 ||
-               Fail("'" + Key() + "' takes " + std::to_string(uCount) + " values");
+        return m_line.words.size() == uCount + 1 || Fail("'" + Key() + "' takes " + std::to_string(uCount) + " values");
     }
     bool Floats(float* pOut, size_t uCount) {
         if (!Count(uCount)) return false;

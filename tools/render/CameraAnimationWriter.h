@@ -33,8 +33,8 @@ struct SCameraSource {
     float fAspect = 1.0f;
     float fNear = 1.0f;
     float fFar = 100.0f;
-    bool bTransform = false;                  // false: transform record reference 0
-    SCurveTripleSource transform[3];          // translation, rotation, scale
+    bool bTransform = false;          // false: transform record reference 0
+    SCurveTripleSource transform[3];  // translation, rotation, scale
     SCurveTripleSource aimCurves;
     std::optional<SCurveSource> lensCurves[5];  // roll, field of view, aspect, near, far
 };

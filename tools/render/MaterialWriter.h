@@ -14,8 +14,8 @@
 namespace tools::render {
 
 struct SMaterialTextureSource {
-    std::string name;                  // empty: no texture (reference 0)
-    bool bSlot = true;                 // false: no mapping record (reference 0)
+    std::string name;                    // empty: no texture (reference 0)
+    bool bSlot = true;                   // false: no mapping record (reference 0)
     std::array<uint32_t, 15> mapping{};  // value 0 is the texture cell, stored 0
 };
 

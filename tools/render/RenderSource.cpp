@@ -174,8 +174,8 @@ bool ParseShaderPackSource(std::string_view text, SShaderPackSource& source, std
             bOk = reader.Bytes(1, key == "vertex" ? program.vertexCode : program.pixelCode);
         } else if (key == "select") {
             SShaderSelectionSource selection;
-            bOk = reader.Count(3) && reader.Unsigned(1, selection.uKey, 16) && reader.Unsigned(2, selection.uMask, 16) &&
-                  reader.Signed(3, selection.iProgram);
+            bOk = reader.Count(3) && reader.Unsigned(1, selection.uKey, 16) &&
+                  reader.Unsigned(2, selection.uMask, 16) && reader.Signed(3, selection.iProgram);
             source.selections.push_back(selection);
         } else if (key == "default") {
             bOk = reader.Count(1) && reader.Signed(1, source.iDefaultProgram);
@@ -210,7 +210,8 @@ bool ParseFontSource(std::string_view text, SFontSource& source, std::string& er
             bOk = reader.Bytes(1, bytes);
         } else if (key == "table") {
             SFontTableSource table;
-            bOk = reader.Count(3) && reader.Unsigned(2, table.uTextureWidth) && reader.Unsigned(3, table.uTextureHeight);
+            bOk =
+                reader.Count(3) && reader.Unsigned(2, table.uTextureWidth) && reader.Unsigned(3, table.uTextureHeight);
             table.name = words[1];
             source.tables.push_back(table);
         } else if (key == "range" || key == "glyph" || key == "map") {

@@ -88,7 +88,8 @@ bool EncodeTextureLevel(uint32_t uFormatCode, uint32_t uWidth, uint32_t uHeight,
         }
         return true;
     }
-    if ((uFormatCode & 0xFFFFu) == 3 && (uFormatCode >> 16 == 1 || uFormatCode >> 16 == 12 || uFormatCode >> 16 == 14)) {
+    if ((uFormatCode & 0xFFFFu) == 3 &&
+        (uFormatCode >> 16 == 1 || uFormatCode >> 16 == 12 || uFormatCode >> 16 == 14)) {
         for (uint32_t by = 0; by < std::max<uint32_t>(1, uHeight / 4); ++by) {
             for (uint32_t bx = 0; bx < std::max<uint32_t>(1, uWidth / 4); ++bx) {
                 uint8_t block[16][4];

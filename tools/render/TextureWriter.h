@@ -18,12 +18,12 @@ struct STextureLevel {
 
 struct STextureSource {
     std::string name;
-    uint32_t uValue = 0;        // the word at 4
-    uint32_t uFormatCode = 0;   // low 16 bits the class, high 16 bits the kind
+    uint32_t uValue = 0;       // the word at 4
+    uint32_t uFormatCode = 0;  // low 16 bits the class, high 16 bits the kind
     uint32_t uWidth = 0;
     uint32_t uHeight = 0;
-    int32_t iLevelCount = -1;   // the level count field; -1: the number of levels given
-    bool bNoPixels = false;     // no pixel data (reference 0)
+    int32_t iLevelCount = -1;  // the level count field; -1: the number of levels given
+    bool bNoPixels = false;    // no pixel data (reference 0)
     std::vector<STextureLevel> levels;
 };
 

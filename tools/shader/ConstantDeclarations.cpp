@@ -39,7 +39,9 @@ bool IsName(std::string_view text) {
     return true;
 }
 
-bool IsNumeric(const STypeInfo& type) { return type.eType == EType::Float || type.eType == EType::Int || type.eType == EType::Bool; }
+bool IsNumeric(const STypeInfo& type) {
+    return type.eType == EType::Float || type.eType == EType::Int || type.eType == EType::Bool;
+}
 
 class CTableBytes {
 public:
@@ -275,10 +277,8 @@ bool CConstantDeclarations::Parse(std::string_view source, std::string& error) {
         const std::string_view keyword = NextWord(line);
         std::string lineError;
         bool bOk = true;
-        if (keyword == "@const")
-            bOk = ParseConst(line, lineError);
-        else if (keyword == "@struct")
-            bOk = ParseStruct(line, lineError);
+        if (keyword == "@const") bOk = ParseConst(line, lineError);
+        else if (keyword == "@struct") bOk = ParseStruct(line, lineError);
         if (!bOk) {
             error = "line " + std::to_string(iLine) + ": " + lineError;
             return false;

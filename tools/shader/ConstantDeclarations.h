@@ -26,24 +26,21 @@ enum class EType : uint16_t {
 
 struct SMember;
 
-struct STypeInfo
-{
+struct STypeInfo {
     EClass eClass = EClass::Scalar;
     EType eType = EType::Float;
     uint16_t uRows = 1;
     uint16_t uColumns = 1;
-    uint16_t uElements = 1;    // 1 for a single value, else the array size
+    uint16_t uElements = 1;  // 1 for a single value, else the array size
     std::vector<SMember> members;
 };
 
-struct SMember
-{
+struct SMember {
     std::string sName;
     STypeInfo type;
 };
 
-struct SConstantDecl
-{
+struct SConstantDecl {
     std::string sName;
     ERegisterSet eSet = ERegisterSet::Float4;
     uint16_t uRegister = 0;
@@ -71,8 +68,7 @@ private:
     bool ParseConst(std::string_view rest, std::string& error);
     bool ParseStruct(std::string_view rest, std::string& error);
 
-    struct SStructDecl
-    {
+    struct SStructDecl {
         std::string sName;
         STypeInfo type;
     };

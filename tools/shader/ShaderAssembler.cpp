@@ -18,8 +18,7 @@ constexpr uint32_t kEndToken = 0x0000FFFFu;
 constexpr uint32_t kDclOpcode = 0x1Fu;
 constexpr uint32_t kInputRegister = 1;
 
-struct SUsage
-{
+struct SUsage {
     const char* szName;
     uint32_t uUsage;
 };
@@ -27,9 +26,9 @@ struct SUsage
 // Declaration usages by their assembly names (longest names first where one
 // is the start of another).
 constexpr SUsage kUsages[] = {
-    {"positiont", 9}, {"position", 0}, {"blendweight", 1}, {"blendindices", 2}, {"normal", 3}, {"psize", 4},
-    {"texcoord", 5},  {"tangent", 6},  {"binormal", 7},    {"tessfactor", 8},   {"color", 10}, {"fog", 11},
-    {"depth", 12},    {"sample", 13},
+    {"positiont", 9}, {"position", 0}, {"blendweight", 1}, {"blendindices", 2}, {"normal", 3},
+    {"psize", 4},     {"texcoord", 5}, {"tangent", 6},     {"binormal", 7},     {"tessfactor", 8},
+    {"color", 10},    {"fog", 11},     {"depth", 12},      {"sample", 13},
 };
 
 // Usage tokens of the ps_3_0 input declarations of the source, by input register.
@@ -95,8 +94,8 @@ bool AssembleShader(std::string_view source, std::vector<uint8_t>& bytecode, std
     if (!declarations.Parse(source, error)) return false;
     const std::string text(source);
     const MOJOSHADER_parseData* pData =
-        MOJOSHADER_assemble("shader", text.c_str(), static_cast<unsigned>(text.size()), nullptr, 0, nullptr, 0,
-                            nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+        MOJOSHADER_assemble("shader", text.c_str(), static_cast<unsigned>(text.size()), nullptr, 0, nullptr, 0, nullptr,
+                            0, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (pData == nullptr) {
         error = "the assembler failed";
         return false;

@@ -53,7 +53,8 @@ bool EncodeOgg(const std::vector<float>& frames, int iChannels, int iRate, float
         } else {
             float** ppBuffer = vorbis_analysis_buffer(&dsp, int(uChunk));
             for (size_t i = 0; i < uChunk; ++i)
-                for (int c = 0; c < iChannels; ++c) ppBuffer[c][i] = frames[(uDone + i) * size_t(iChannels) + size_t(c)];
+                for (int c = 0; c < iChannels; ++c)
+                    ppBuffer[c][i] = frames[(uDone + i) * size_t(iChannels) + size_t(c)];
             vorbis_analysis_wrote(&dsp, int(uChunk));
             uDone += uChunk;
         }

@@ -9,7 +9,6 @@ namespace tools::sound {
 
 // Encodes interleaved frames (iChannels per frame) at iRate into an Ogg
 // Vorbis file in memory; false when the encoder refuses the format.
-bool EncodeOgg(const std::vector<float>& frames, int iChannels, int iRate, float fQuality,
-               std::vector<uint8_t>& out);
+bool EncodeOgg(const std::vector<float>& frames, int iChannels, int iRate, float fQuality, std::vector<uint8_t>& out);
 
 }  // namespace tools::sound

@@ -42,7 +42,8 @@ bool ReadToneList(const std::string& path, std::vector<STone>& out, std::string&
                     !(tone.fAmplitude >= 0.0f && tone.fAmplitude <= 1.0f) || tone.notes.empty() ||
                     tone.file.find("..") != std::string::npos || tone.file[0] == '/';
         if (bBad) {
-            error = path + ":" + std::to_string(iLine) + ": expected <file.ogg> <channels 1-2> <rate> <seconds> "
+            error = path + ":" + std::to_string(iLine) +
+                    ": expected <file.ogg> <channels 1-2> <rate> <seconds> "
                     "<amplitude 0-1> <frequency>...";
             return false;
         }

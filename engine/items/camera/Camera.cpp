@@ -26,7 +26,9 @@ CCamera::CCamera(uint32_t uId) : ICamera(uId) {
 
 CCamera::~CCamera() { m_animations.ForgetAll(this); }
 
-CRenderCamera* CCamera::GetRenderCamera() const { return m_pCamera != nullptr ? m_pCamera->GetRenderCamera() : nullptr; }
+CRenderCamera* CCamera::GetRenderCamera() const {
+    return m_pCamera != nullptr ? m_pCamera->GetRenderCamera() : nullptr;
+}
 
 void CCamera::Init() {
     if (m_pCamera != nullptr) m_pCamera->Activate();
@@ -137,8 +139,8 @@ void CCamera::BindAnimation(engine::items::IAnimation* pAnimation) {
     if (pAnimation == nullptr || m_pCamera == nullptr || m_pCamera->GetRenderItem() == nullptr) return;
     engine::render::IRenderItem* pRender = pAnimation->GetRenderAnimation();
     if (pRender == nullptr) return;
-    auto* pCameraAnimation = static_cast<engine::render::CRenderAnimationCamera*>(
-        pRender->GetInterface("CRenderAnimationCamera"));
+    auto* pCameraAnimation =
+        static_cast<engine::render::CRenderAnimationCamera*>(pRender->GetInterface("CRenderAnimationCamera"));
     if (pCameraAnimation == nullptr) return;
     pCameraAnimation->SetCamera(m_pCamera->GetRenderItem());
     m_animations.Bind(pAnimation, this, m_pCamera->GetRenderItem());

@@ -1,4 +1,5 @@
-// CCurveParticlesEffect: the handle of particles that flow along a curve of points: point 0 is the effect item, point i the curve's dummy i - 1; the placement operations, and attaching, act on the selected point.
+// CCurveParticlesEffect: the handle of particles that flow along a curve of points: point 0 is the effect item, point i
+// the curve's dummy i - 1; the placement operations, and attaching, act on the selected point.
 #pragma once
 
 #include "base/math/Matrix4x4.h"

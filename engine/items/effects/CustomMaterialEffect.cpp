@@ -26,7 +26,8 @@ engine::scene::sceneItems::ISceneItem* AsModel(engine::scene::sceneItems::IScene
 bool CCustomMaterialEffect::AttachTo(engine::items::IPlaceableItem* pParent) {
     if (!IPlaceableItem::AttachTo(pParent)) return false;
     if (m_pScene != nullptr) {
-        if (engine::scene::sceneItems::ISceneItem* pModel = AsModel(pParent->GetSceneNode())) m_pScene->AddTarget(pModel);
+        if (engine::scene::sceneItems::ISceneItem* pModel = AsModel(pParent->GetSceneNode()))
+            m_pScene->AddTarget(pModel);
     }
     return true;
 }

@@ -1,4 +1,5 @@
-// CCustomMaterialEffect: the handle of an overlay material laid over models for a time; attached to a model it covers that model.
+// CCustomMaterialEffect: the handle of an overlay material laid over models for a time; attached to a model it covers
+// that model.
 #pragma once
 
 #include "engine/items/effects/IEffectBase.h"

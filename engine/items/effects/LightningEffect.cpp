@@ -16,7 +16,8 @@ engine::scene::sceneItems::ISceneItem* CLightningEffect::GetSceneItem() { return
 
 engine::scene::sceneItems::ISceneItem* CLightningEffect::GetSceneNode() {
     if (m_pScene == nullptr) return nullptr;
-    return m_iSelected == 0 ? static_cast<engine::scene::sceneItems::ISceneItem*>(&m_pScene->GetEndNode()) : m_pSceneItem;
+    return m_iSelected == 0 ? static_cast<engine::scene::sceneItems::ISceneItem*>(&m_pScene->GetEndNode())
+                            : m_pSceneItem;
 }
 
 void CLightningEffect::SelectPoint(int i) {

@@ -1,4 +1,5 @@
-// CLightningEffect: the handle of a bolt between two points: selection 1 is the effect item, selection 0 the bolt's end node; the position operations act on the selected one.
+// CLightningEffect: the handle of a bolt between two points: selection 1 is the effect item, selection 0 the bolt's end
+// node; the position operations act on the selected one.
 #pragma once
 
 #include "engine/items/effects/IEffectBase.h"

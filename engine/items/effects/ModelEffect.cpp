@@ -13,11 +13,13 @@ CModelEffect::CModelEffect(uint32_t uId) : IEffectBase(uId) {
 }
 
 void CModelEffect::SetColorOverride(const char* pProperty, const engine::spatial::CColor& colour) {
-    if (m_pScene != nullptr && pProperty != nullptr) m_pScene->SetColorOverride(base::global::CStrId(pProperty), colour);
+    if (m_pScene != nullptr && pProperty != nullptr)
+        m_pScene->SetColorOverride(base::global::CStrId(pProperty), colour);
 }
 
 bool CModelEffect::SetMeshGroupVisible(const char* pGroup, bool bVisible) {
-    return m_pScene != nullptr && pGroup != nullptr && m_pScene->SetMeshGroupVisible(base::global::CStrId(pGroup), bVisible);
+    return m_pScene != nullptr && pGroup != nullptr &&
+           m_pScene->SetMeshGroupVisible(base::global::CStrId(pGroup), bVisible);
 }
 
 }  // namespace engine::items::effect

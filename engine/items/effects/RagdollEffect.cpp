@@ -23,7 +23,8 @@ engine::render::IRenderModelSkeletal* FindSkeleton(ISceneItem* pItem) {
     pItem->CollectRenderItems(items);
     for (engine::render::IRenderItem* pRender : items) {
         if (pRender == nullptr) continue;
-        if (void* p = pRender->GetInterface("IRenderModelSkeletal")) return static_cast<engine::render::IRenderModelSkeletal*>(p);
+        if (void* p = pRender->GetInterface("IRenderModelSkeletal"))
+            return static_cast<engine::render::IRenderModelSkeletal*>(p);
     }
     return nullptr;
 }
@@ -70,7 +71,8 @@ bool CRagdollEffect::AttachTo(engine::items::IPlaceableItem* pParent) {
         // The attach transform's own parent must be the model.
         engine::scene::sceneNodes::INode* pModelNode = pParent->GetSceneNode()->GetParent();
         if (pModelNode != nullptr) {
-            auto* pModelItem = static_cast<engine::scene::sceneItems::CSceneItem*>(pModelNode->GetInterface("CSceneItem"));
+            auto* pModelItem =
+                static_cast<engine::scene::sceneItems::CSceneItem*>(pModelNode->GetInterface("CSceneItem"));
             if (pModelItem != nullptr) TakeBones(pModelItem);
         }
     }

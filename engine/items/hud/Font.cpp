@@ -25,8 +25,7 @@ CFont::CFont(uint32_t uId) : IItem(uId) {
     m_pRenderItem = engine::render::CRenderSystem::CreateRenderFont();
     if (m_pRenderItem == nullptr) return;
     m_pRenderFont = static_cast<engine::render::CRenderFont*>(m_pRenderItem->GetInterface("CRenderFont"));
-    m_pWeakTarget =
-        base::mem::New<base::global::CWeakRefTarget<IRenderFont>>(base::mem::E_ALLOC_GRX, m_pRenderFont);
+    m_pWeakTarget = base::mem::New<base::global::CWeakRefTarget<IRenderFont>>(base::mem::E_ALLOC_GRX, m_pRenderFont);
     if (m_pWeakTarget != nullptr) m_pWeakTarget->AddRef();
 }
 

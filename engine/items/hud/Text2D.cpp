@@ -9,9 +9,7 @@ namespace engine::items::hud {
 
 using engine::scene::sceneItems::CSceneHUDText;
 
-CText2D::CText2D(uint32_t uId) : CHUDItem(uId) {
-    m_pSceneItem = base::mem::New<CSceneHUDText>(base::mem::E_ALLOC_GRX);
-}
+CText2D::CText2D(uint32_t uId) : CHUDItem(uId) { m_pSceneItem = base::mem::New<CSceneHUDText>(base::mem::E_ALLOC_GRX); }
 
 CSceneHUDText* CText2D::GetSceneText() const { return static_cast<CSceneHUDText*>(m_pSceneItem); }
 

@@ -12,7 +12,8 @@ engine::scene::sceneItems::CSceneLightAmbient* NewSceneLight(const base::global:
 }
 }  // namespace
 
-CAmbientLight::CAmbientLight(uint32_t uId, const base::global::CStrId& name) : CAmbientLight(uId, NewSceneLight(name)) {}
+CAmbientLight::CAmbientLight(uint32_t uId, const base::global::CStrId& name)
+    : CAmbientLight(uId, NewSceneLight(name)) {}
 
 CAmbientLight::CAmbientLight(uint32_t uId, engine::scene::sceneItems::CSceneLightAmbient* pSceneLight)
     : ILightBase(uId, kKind, pSceneLight), m_pSceneLightAmbient(pSceneLight) {}

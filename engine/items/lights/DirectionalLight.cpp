@@ -12,7 +12,8 @@ engine::scene::sceneItems::CSceneLightDirectional* NewSceneLight(const base::glo
 }
 }  // namespace
 
-CDirectionalLight::CDirectionalLight(uint32_t uId, const base::global::CStrId& name) : CDirectionalLight(uId, NewSceneLight(name)) {}
+CDirectionalLight::CDirectionalLight(uint32_t uId, const base::global::CStrId& name)
+    : CDirectionalLight(uId, NewSceneLight(name)) {}
 
 CDirectionalLight::CDirectionalLight(uint32_t uId, engine::scene::sceneItems::CSceneLightDirectional* pSceneLight)
     : ILightBase(uId, kKind, pSceneLight), m_pSceneLightDirectional(pSceneLight) {}

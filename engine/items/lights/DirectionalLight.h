@@ -21,7 +21,9 @@ public:
     ~CDirectionalLight() override = default;
 
     // The scene light, or null.
-    engine::scene::sceneItems::CSceneLightDirectional* GetSceneLightDirectional() const { return m_pSceneLightDirectional; }
+    engine::scene::sceneItems::CSceneLightDirectional* GetSceneLightDirectional() const {
+        return m_pSceneLightDirectional;
+    }
 
 private:
     CDirectionalLight(uint32_t uId, engine::scene::sceneItems::CSceneLightDirectional* pSceneLight);

@@ -64,8 +64,7 @@ void CLightSet::OnResourceSet() {
                 pLight = p;
                 break;
             }
-            default:
-                break;
+            default: break;
         }
         if (pLight != nullptr && m_lights.Insert(szName, SEntry{pLight, uId}) == nullptr) pEngine->DestroyItem(pLight);
     });

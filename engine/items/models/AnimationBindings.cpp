@@ -13,9 +13,7 @@ void CAnimationBindings::Bind(IAnimation* pAnimation, IItem* pOwner, engine::ren
     pAnimation->TrackBinding(pOwner, pRender, this);
 }
 
-void CAnimationBindings::Remove(IAnimation* pAnimation) {
-    m_animations.RemoveValue(pAnimation);
-}
+void CAnimationBindings::Remove(IAnimation* pAnimation) { m_animations.RemoveValue(pAnimation); }
 
 void CAnimationBindings::ForgetAll(IItem* pOwner) {
     while (m_animations.GetCount() > 0) {

@@ -47,8 +47,8 @@ void CSkeletalModelAnimation::SetBlendValue(float fValue) {
 
 float CSkeletalModelAnimation::GetBlendValue() { return m_pSkeletal != nullptr ? m_pSkeletal->GetBlendTime() : 0.0f; }
 
-bool CSkeletalModelAnimation::GetNodeMatrixAt(base::global::CStrId name, float fNormalized,
-                                              base::math::CMatrix4x4& out, bool bToWorld) {
+bool CSkeletalModelAnimation::GetNodeMatrixAt(base::global::CStrId name, float fNormalized, base::math::CMatrix4x4& out,
+                                              bool bToWorld) {
     out.SetIdentity();
     return m_pSkeletal != nullptr && m_pSkeletal->GetNodeMatrix(name, TimeOf(fNormalized), out, bToWorld);
 }

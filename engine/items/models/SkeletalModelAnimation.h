@@ -32,8 +32,7 @@ public:
     // A named node's matrix at a normalised time (world space when asked); false without the node.
     bool GetNodeMatrixAt(base::global::CStrId name, float fNormalized, base::math::CMatrix4x4& out, bool bToWorld);
     // A named node's position at a time in seconds, from the cache when asked.
-    bool SampleNode(base::global::CStrId name, float fTime, base::math::CVector3D& out, bool bUseCache,
-                    bool bToWorld);
+    bool SampleNode(base::global::CStrId name, float fTime, base::math::CVector3D& out, bool bUseCache, bool bToWorld);
 
     engine::render::IRenderAnimationSkeletal* GetSkeletalAnimation() const { return m_pSkeletal; }
 

@@ -28,7 +28,8 @@ void CSkeletalModelSecondaryAnimation::Rebind(engine::render::IRenderItem* pRend
 void CSkeletalModelSecondaryAnimation::CopySettings(engine::render::IRenderItem* pOld) {
     auto* pPrevious = static_cast<engine::render::CRenderAnimationSkeletalSecondary*>(
         pOld->GetInterface("CRenderAnimationSkeletalSecondary"));
-    if (pPrevious != nullptr && m_pAnimation != nullptr) m_pAnimation->SetPlaybackSetting(pPrevious->GetPlaybackSetting());
+    if (pPrevious != nullptr && m_pAnimation != nullptr)
+        m_pAnimation->SetPlaybackSetting(pPrevious->GetPlaybackSetting());
 }
 
 void CSkeletalModelSecondaryAnimation::BindRenderModel(engine::render::IRenderItem* pModel) {

@@ -11,7 +11,8 @@ using base::global::CStrId;
 using base::math::CMatrix4x4;
 
 template <class TPose>
-CBlendAnimNode<TPose>::CBlendAnimNode(const CStrId& name) : CCompositeAnimNode<TPose>(name, 2), m_first(0), m_second(0) {}
+CBlendAnimNode<TPose>::CBlendAnimNode(const CStrId& name)
+    : CCompositeAnimNode<TPose>(name, 2), m_first(0), m_second(0) {}
 
 template <class TPose>
 void CBlendAnimNode<TPose>::Evaluate(TPose& out) {

@@ -13,8 +13,7 @@ class CCompositeAnimNode : public CAnimNodeBase<TPose> {
 public:
     using TNode = CAnimNodeBase<TPose>;
 
-    CCompositeAnimNode(const base::global::CStrId& name, uint32_t uCapacity)
-        : TNode(name), m_children(uCapacity, 10) {}
+    CCompositeAnimNode(const base::global::CStrId& name, uint32_t uCapacity) : TNode(name), m_children(uCapacity, 10) {}
 
     unsigned GetChildCount() const override { return m_children.GetCount(); }
     TNode* GetChild(unsigned uIndex) override { return uIndex < m_children.GetCount() ? m_children[uIndex] : nullptr; }

@@ -22,8 +22,8 @@ bool CParticleAttributeFollowCurveTranslateModifier::Apply(uint32_t uSlot) {
     const CVector3D p = m_pCurve->EvaluatePosition(t);
     m_pTarget->Set(uSlot, p);
     const CVector3D d = p - m_pCurve->EvaluatePosition(t - kFacingStep);
-    pSet->Rotation().Set(uSlot, CVector3D(std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)), 0.0f,
-                                          std::atan2(-d.x, d.y)));
+    pSet->Rotation().Set(uSlot,
+                         CVector3D(std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)), 0.0f, std::atan2(-d.x, d.y)));
     return true;
 }
 

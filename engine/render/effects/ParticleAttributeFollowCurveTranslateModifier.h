@@ -19,8 +19,8 @@ public:
 
     // Writes pTranslation (a set's position attribute, whose array it makes
     // exist) from the curve, which must outlive the modifier.
-    CParticleAttributeFollowCurveTranslateModifier(qvapi::particle::CParticleAttribute<base::math::CVector3D>* pTranslation,
-                                                   const CRenderEffectCurve* pCurve);
+    CParticleAttributeFollowCurveTranslateModifier(
+        qvapi::particle::CParticleAttribute<base::math::CVector3D>* pTranslation, const CRenderEffectCurve* pCurve);
 
     // The curve's position at the particle's normalised age; true. A particle
     // whose age cannot be normalised (a lifetime of 0) keeps its translation.

@@ -20,11 +20,11 @@ namespace engine::render {
 
 IRenderItem* CRenderSystem::CreateRenderModel() { return render::CreateRenderModel(); }
 IRenderItem* CRenderSystem::CreateRenderAnimationSkeletal() { return render::CreateRenderAnimationSkeletal(); }
-IRenderItem* CRenderSystem::CreateRenderAnimationSkeletalSecondary() { return render::CreateRenderAnimationSkeletalSecondary(); }
-
-IRenderItem* CRenderSystem::CreateRenderAnimationCamera() {
-    return facade::NewRenderObject<CRenderAnimationCamera>();
+IRenderItem* CRenderSystem::CreateRenderAnimationSkeletalSecondary() {
+    return render::CreateRenderAnimationSkeletalSecondary();
 }
+
+IRenderItem* CRenderSystem::CreateRenderAnimationCamera() { return facade::NewRenderObject<CRenderAnimationCamera>(); }
 
 IRenderItem* CRenderSystem::CreateRenderCamera() { return facade::NewRenderObject<CRenderCamera>(); }
 
@@ -44,9 +44,7 @@ IRenderItem* CRenderSystem::CreateRenderEffectParticleSystem() { return render::
 IRenderItem* CRenderSystem::CreateRenderEffectRagdoll() { return render::CreateRenderEffectRagdoll(); }
 IRenderItem* CRenderSystem::CreateRenderEffectCurveModels() { return render::CreateRenderEffectCurveModels(); }
 IRenderItem* CRenderSystem::CreateRenderEffectCurveParticles() { return render::CreateRenderEffectCurveParticles(); }
-IRenderItem* CRenderSystem::CreateRenderEffectCustomMaterial() {
-    return render::CreateRenderEffectCustomMaterial();
-}
+IRenderItem* CRenderSystem::CreateRenderEffectCustomMaterial() { return render::CreateRenderEffectCustomMaterial(); }
 IRenderItem* CRenderSystem::CreateRenderEffectLightning() { return render::CreateRenderEffectLightning(); }
 IRenderItem* CRenderSystem::CreateRenderSprite() { return render::CreateRenderSprite(); }
 IRenderItem* CRenderSystem::CreateRenderSpriteGrid() { return render::CreateRenderSpriteGrid(); }

@@ -20,9 +20,9 @@ CGridMesh* CreateGridMesh(qvapi::item::CGfxItemManager* pManager, base::res::CRe
     const base::global::CStrId name = pDescriptor->GetName();
     if (name.IsEmpty()) return pMesh;
     base::res::CResManager* pResources = base::res::CResManager::GetInstance();
-    base::res::CRes* pRes =
-        pResources != nullptr ? pResources->LoadResource(name, base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_GRX)
-                              : nullptr;
+    base::res::CRes* pRes = pResources != nullptr
+                                ? pResources->LoadResource(name, base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_GRX)
+                                : nullptr;
     if (pRes == nullptr) return pMesh;
     auto* pRender = dynamic_cast<qvapi::res::CRenderRes*>(pRes->Query(base::res::E_RES_KIND_RENDER));
     if (pRender == nullptr || pRender->GetRecord() == nullptr) {

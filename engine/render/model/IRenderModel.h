@@ -54,8 +54,7 @@ public:
     virtual bool FadeMaterialColorByName(const base::global::CStrId& material, const base::global::CStrId& property,
                                          const engine::spatial::CColor& to, float fSeconds) = 0;
     virtual bool StartMaterialColorFadeByName(const base::global::CStrId& material,
-                                              const base::global::CStrId& property,
-                                              const engine::spatial::CColor& from,
+                                              const base::global::CStrId& property, const engine::spatial::CColor& from,
                                               const engine::spatial::CColor& to, float fSeconds) = 0;
     // Per-frame work: an own animation player or material animations. The
     // level loader stops updating level models that need none.

@@ -89,7 +89,8 @@ bool CRenderAnimationSkeletal::GetNodeMatrix(const CStrId& node, float fTime, CM
     out.SetIdentity();
     for (const qvapi::geom::CBone* p = pBone; p != nullptr; p = p->m_pParent) {
         CMatrix4x4 local;
-        const qvapi::CTransformSampler* pSampler = m_pAnimation != nullptr ? m_pAnimation->FindSampler(p->m_name) : nullptr;
+        const qvapi::CTransformSampler* pSampler =
+            m_pAnimation != nullptr ? m_pAnimation->FindSampler(p->m_name) : nullptr;
         if (pSampler != nullptr) {
             // A copy, so the channel matrices the models read stay as sampled.
             qvapi::CTransformSampler sampler = *pSampler;

@@ -11,11 +11,11 @@
 #include "engine/render/anim/AnimValueNames.h"
 #include "engine/render/anim/BlendAnimNode.h"
 #include "engine/render/anim/OverrideAnimNode.h"
-#include "engine/render/model/RenderAnimationSkeletal.h"
-#include "engine/render/model/RenderAnimationSkeletalSecondary.h"
 #include "engine/render/anim/SkeletalAnimationAnimNode.h"
 #include "engine/render/anim/ValueAnimNode.h"
 #include "engine/render/model/ModelGfxFactory.h"
+#include "engine/render/model/RenderAnimationSkeletal.h"
+#include "engine/render/model/RenderAnimationSkeletalSecondary.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
 #include "graphics/animation/Bone.h"
 #include "graphics/animation/SkeletalAnimation.h"
@@ -52,8 +52,8 @@ bool Within(const CVector3D& a, const CVector3D& b, float fTolerance) {
 }
 
 struct SNames {
-    CStrId override_{"override"}, overridePose{"overridepose"}, blend{"blend"}, blendPose{"blendpose"},
-        anim{"anim"}, secBlend{"secblend"}, secBlendPose{"secblendpose"}, secAnim{"secanim"};
+    CStrId override_{"override"}, overridePose{"overridepose"}, blend{"blend"}, blendPose{"blendpose"}, anim{"anim"},
+        secBlend{"secblend"}, secBlendPose{"secblendpose"}, secAnim{"secanim"};
 };
 
 const SNames& Names() {
@@ -233,8 +233,8 @@ void CRenderModel::FindOwnAnimation(base::res::CRes* pResource) {
     if (uKeep + sizeof("bcskla") > sizeof(szAnimation)) return;
     std::memcpy(szAnimation, szName, uKeep);
     std::memcpy(szAnimation + uKeep, "bcskla", sizeof("bcskla"));
-    base::res::CRes* pAnimation =
-        pResource->LoadDependency(CStrId(szAnimation), base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_ANIMATION, nullptr);
+    base::res::CRes* pAnimation = pResource->LoadDependency(CStrId(szAnimation), base::res::E_RES_KIND_RENDER,
+                                                            base::mem::E_ALLOC_ANIMATION, nullptr);
     if (pAnimation == nullptr) return;
     m_pOwnPlayer = base::mem::New<CRenderAnimationSkeletal>(base::mem::E_ALLOC_GRX);
     if (m_pOwnPlayer == nullptr) return;
@@ -262,8 +262,8 @@ void CRenderModel::EnableMaterials() {
         const qvapi::CMaterial* pMaterial = m_pModel->GetMaterial(i);
         const CStrId name = pMaterial != nullptr ? SwitchName(*pMaterial) : CStrId();
         float fValue = 0.0f;
-        m_pMaterialEnabled[i] =
-            name.GetLength() == 0 || (CRenderSystem::GetInstance()->GetRenderParam(name.CStr(), fValue) && fValue != 0.0f);
+        m_pMaterialEnabled[i] = name.GetLength() == 0 ||
+                                (CRenderSystem::GetInstance()->GetRenderParam(name.CStr(), fValue) && fValue != 0.0f);
     }
     // The drawing reads a draw entry's enabled byte: entries of a switched-off material are passed over.
     for (uint32_t e = 0; e < m_pModel->GetDrawEntryCount(); ++e) {
@@ -296,7 +296,8 @@ void CRenderModel::BuildAttachmentPoints() {
             pPoint->name = TextInImage(pImage, uSize, data.pRef);
             pPoint->iNode = static_cast<int>(i);
             const float* v = data.afValues;
-            pPoint->local.Compose(CVector3D(v[0], v[1], v[2]), CVector3D(v[3], v[4], v[5]), CVector3D(v[6], v[7], v[8]));
+            pPoint->local.Compose(CVector3D(v[0], v[1], v[2]), CVector3D(v[3], v[4], v[5]),
+                                  CVector3D(v[6], v[7], v[8]));
             pPoint->afValues[0] = v[9];
             pPoint->afValues[1] = v[10];
             if (m_attachPoints.Insert(pPoint->name.CStr(), pPoint) == nullptr) {
@@ -312,8 +313,8 @@ void CRenderModel::Update(float fDeltaTime) {
     // 2. The tree poses the skeleton.
     m_tree.Update(fDeltaTime);
     m_tree.Evaluate(m_pose);
-    const bool bDriven = m_pOwnPlayer != nullptr || m_pCurrentPlayer != nullptr || m_bSecondaryActive ||
-                         m_overridePose.GetCount() > 0;
+    const bool bDriven =
+        m_pOwnPlayer != nullptr || m_pCurrentPlayer != nullptr || m_bSecondaryActive || m_overridePose.GetCount() > 0;
     if (bDriven) {
         m_pModel->BindPose(m_pose);
         m_pModel->SetMeshCulling(m_bMeshCulling ? 1 : 0);
@@ -328,8 +329,9 @@ void CRenderModel::Update(float fDeltaTime) {
         const float t = m_fFadeDuration > 0.0f ? m_fFadeRemaining / m_fFadeDuration : 0.0f;
         CColor colour = m_fadeStart;
         if (t < 1.0f) {
-            colour.SetClamped((1.0f - t) * m_fadeEnd.r + t * m_fadeStart.r, (1.0f - t) * m_fadeEnd.g + t * m_fadeStart.g,
-                              (1.0f - t) * m_fadeEnd.b + t * m_fadeStart.b, (1.0f - t) * m_fadeEnd.a + t * m_fadeStart.a);
+            colour.SetClamped(
+                (1.0f - t) * m_fadeEnd.r + t * m_fadeStart.r, (1.0f - t) * m_fadeEnd.g + t * m_fadeStart.g,
+                (1.0f - t) * m_fadeEnd.b + t * m_fadeStart.b, (1.0f - t) * m_fadeEnd.a + t * m_fadeStart.a);
         }
         SetMaterialColor(m_iFadeMaterial, m_fadeProperty, colour);
     }
@@ -458,8 +460,8 @@ bool CRenderModel::FadeMaterialColor(int iMaterial, const CStrId& property, cons
     return StartMaterialColorFade(iMaterial, property, from, to, fSeconds);
 }
 
-bool CRenderModel::StartMaterialColorFade(int iMaterial, const CStrId& property, const CColor& from,
-                                          const CColor& to, float fSeconds) {
+bool CRenderModel::StartMaterialColorFade(int iMaterial, const CStrId& property, const CColor& from, const CColor& to,
+                                          float fSeconds) {
     m_fadeStart = from;
     m_fadeEnd = to;
     m_fFadeRemaining = m_fFadeDuration = fSeconds;
@@ -547,7 +549,9 @@ CBone* CRenderModel::GetBone(int iNode) const {
     return static_cast<uint32_t>(iNode) < skeleton.uBoneCount ? skeleton.ppBones[iNode] : nullptr;
 }
 
-int CRenderModel::GetNodeCount() { return m_pModel != nullptr ? static_cast<int>(m_pModel->GetSkeleton().uBoneCount) : 0; }
+int CRenderModel::GetNodeCount() {
+    return m_pModel != nullptr ? static_cast<int>(m_pModel->GetSkeleton().uBoneCount) : 0;
+}
 
 const CStrId& CRenderModel::GetNodeName(int iIndex) {
     static const CStrId s_empty;
@@ -729,7 +733,8 @@ void CRenderModel::SetSecondaryAnimation(CRenderAnimationSkeletalSecondary* pPla
         if (pBlend != nullptr) pBlend->SetFloat(anim::BlendFactorName(), &fOne);
         m_tree.AddNode(pBlend);
         m_tree.AddNode(base::mem::New<anim::CValueAnimNode<TPose>>(base::mem::E_ALLOC_ANIMATION, n.secBlendPose));
-        m_tree.AddNode(base::mem::New<anim::CSkeletalAnimationAnimNode<TPose>>(base::mem::E_ALLOC_ANIMATION, n.secAnim));
+        m_tree.AddNode(
+            base::mem::New<anim::CSkeletalAnimationAnimNode<TPose>>(base::mem::E_ALLOC_ANIMATION, n.secAnim));
         m_tree.Disconnect(n.overridePose);
         m_tree.Connect(n.secBlend, n.override_);
         m_tree.Connect(n.overridePose, n.override_);

@@ -3,9 +3,9 @@
 
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"
+#include "engine/render/model/RenderModel.h"
 #include "graphics/animation/SkeletalAnimation.h"
 #include "graphics/animation/SkeletalAnimationResource.h"
-#include "engine/render/model/RenderModel.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/models/Model.h"
 

@@ -63,7 +63,8 @@ uint32_t CFilterBase::FindUniform(const CStrId& name) const {
     windx9::TConstantHandle hConstant = nullptr;
     if (m_pProgram->pPixelShader != nullptr && m_pProgram->pPixelShader->pConstants != nullptr)
         hConstant = windx9::GetConstantHandle(m_pProgram->pPixelShader->pConstants, name.CStr());
-    if (hConstant == nullptr && m_pProgram->pVertexShader != nullptr && m_pProgram->pVertexShader->pConstants != nullptr)
+    if (hConstant == nullptr && m_pProgram->pVertexShader != nullptr &&
+        m_pProgram->pVertexShader->pConstants != nullptr)
         hConstant = windx9::GetConstantHandle(m_pProgram->pVertexShader->pConstants, name.CStr());
     return windx9::ToD3DXHandle(hConstant);
 }
@@ -90,8 +91,7 @@ void CFilterBase::SetParam(uint32_t uIndex, const float afValue[4]) {
     for (int i = 0; i < 4; ++i) m_params[uIndex].afValue[i] = afValue[i];
 }
 
-void CFilterBase::SetViewport(uint32_t uX, uint32_t uY, uint32_t uWidth, uint32_t uHeight, float fMinZ,
-                              float fMaxZ) {
+void CFilterBase::SetViewport(uint32_t uX, uint32_t uY, uint32_t uWidth, uint32_t uHeight, float fMinZ, float fMaxZ) {
     m_viewport = SFilterViewport{uX, uY, uWidth, uHeight, fMinZ, fMaxZ};
 }
 

@@ -47,8 +47,8 @@ uint32_t StageOf(const windx9::TProgramInfo& program, const char* szName) {
 
 // Values the buffered cache copies at once.
 void SetMatrix(qvapi::core::CConstantCache& cache, uint32_t uHandle, const base::math::CMatrix4x4& matrix) {
-    cache.SetConstant(windx9::FromD3DXHandle(uHandle), matrix.m_af, 0, qvapi::core::CConstantCache::TYPE_MATRIX, 4,
-                      1, qvapi::core::CConstantCache::kFlagTranspose, 64);
+    cache.SetConstant(windx9::FromD3DXHandle(uHandle), matrix.m_af, 0, qvapi::core::CConstantCache::TYPE_MATRIX, 4, 1,
+                      qvapi::core::CConstantCache::kFlagTranspose, 64);
 }
 
 }  // namespace
@@ -101,8 +101,9 @@ void DrawFilter(postprocess::CFilterBase* pFilter, const qvapi::geom::CSprite* p
         for (uint32_t i = 0; i < pFilter->GetParamCount(); ++i) {
             const postprocess::TFilterParam& param = pFilter->GetParam(i);
             if (param.uHandle == 0) continue;
-            pCache->SetConstant(windx9::FromD3DXHandle(param.uHandle), param.afValue, StageOf(*pProgram, param.name.CStr()),
-                                qvapi::core::CConstantCache::TYPE_FLOAT_ARRAY, 4, 1, 0, 16);
+            pCache->SetConstant(windx9::FromD3DXHandle(param.uHandle), param.afValue,
+                                StageOf(*pProgram, param.name.CStr()), qvapi::core::CConstantCache::TYPE_FLOAT_ARRAY, 4,
+                                1, 0, 16);
         }
     }
 

@@ -134,7 +134,8 @@ void CRenderableLists::DrawRenderables(uint32_t uMask, bool bSorted) {
         qvapi::draw::ClearLightList(context.pState->lights);
         if (pSystem->GetPassKind() != 0) continue;
         for (uint32_t i = 0; i < m_lights.GetCount(); ++i) {
-            if (m_weights[i] > kLightWeightMin) qvapi::draw::AddLight(context.pState->lights, m_lights[i], m_weights[i]);
+            if (m_weights[i] > kLightWeightMin)
+                qvapi::draw::AddLight(context.pState->lights, m_lights[i], m_weights[i]);
         }
     }
     BuildOrder(bSorted);
@@ -166,7 +167,8 @@ uint32_t CRenderableLists::ComputeSortKey(const TRenderable& renderable) {
             centre = pEntry->pMesh->localCentre;
             qvapi::draw::BuildGeometryFeatures(pEntry->pMesh, features);
         }
-        if (pEntry->pMaterial != nullptr) qvapi::draw::BuildMaterialFeatures(features, pEntry->pMaterial, context.pState);
+        if (pEntry->pMaterial != nullptr)
+            qvapi::draw::BuildMaterialFeatures(features, pEntry->pMaterial, context.pState);
         uLayer = pEntry->uByte;
         if (renderable.pMatrices != nullptr && renderable.pMatrices->GetCount() > 0) {
             centre = (*renderable.pMatrices)[0].TransformPoint(centre);
@@ -195,21 +197,12 @@ bool CRenderableLists::IsVisible(const TRenderable& renderable) {
 void CRenderableLists::DrawRenderable(TRenderable& renderable) {
     ++m_uDrawCount;
     switch (renderable.uKind) {
-    case TRenderable::E_KIND_MODEL_MESH:
-        DrawModel(renderable);
-        return;
-    case TRenderable::E_KIND_SPRITE:
-    case TRenderable::E_KIND_SPRITE_GRID_OR_TEXT:
-        DrawHud(renderable);
-        return;
-    case TRenderable::E_KIND_PARTICLE_SET:
-        DrawParticles(renderable);
-        return;
-    case TRenderable::E_KIND_CUSTOM_MATERIAL:
-        DrawCustomMaterial(renderable);
-        return;
-    default:
-        return;
+        case TRenderable::E_KIND_MODEL_MESH: DrawModel(renderable); return;
+        case TRenderable::E_KIND_SPRITE:
+        case TRenderable::E_KIND_SPRITE_GRID_OR_TEXT: DrawHud(renderable); return;
+        case TRenderable::E_KIND_PARTICLE_SET: DrawParticles(renderable); return;
+        case TRenderable::E_KIND_CUSTOM_MATERIAL: DrawCustomMaterial(renderable); return;
+        default: return;
     }
 }
 
@@ -260,7 +253,7 @@ void CRenderableLists::WriteTextureConstants(const qvapi::TTextureMapping& mappi
     if (pSystem == nullptr || pCache == nullptr) return;
     const float c = std::cos(mapping.fRotation);
     const float s = std::sin(mapping.fRotation);
-    const float afTransform[6] = {mapping.fScaleX * c,  -mapping.fScaleX * s, mapping.fOffsetX,
+    const float afTransform[6] = {mapping.fScaleX * c, -mapping.fScaleX * s, mapping.fOffsetX,
                                   mapping.fScaleY * s, mapping.fScaleY * c,  mapping.fOffsetY};
     const float afIndex[4] = {static_cast<float>(mapping.uId), 0.0f, 0.0f, 0.0f};
     using qvapi::core::CConstantCache;

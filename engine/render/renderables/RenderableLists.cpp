@@ -95,61 +95,57 @@ void CRenderableLists::AddRenderables(IRenderItem* pItem) {
     renderable.pItem = pGfx;
     renderable.pRenderItem = pItem;
     switch (pItem->GetCategory()) {
-    case E_RENDER_CATEGORY_MODEL:
-        AddModelMeshes(pItem, pGfx);
-        return;
-    case E_RENDER_CATEGORY_LIGHT:
-        if (const auto* pLight = dynamic_cast<const qvapi::light::CLight*>(pGfx)) {
-            m_lights.PushBack(pLight);
-            m_weights.PushBack(1.0f);
-        }
-        return;
-    case E_RENDER_CATEGORY_EFFECT:
-        switch (pItem->GetKind()) {
-        case E_RENDER_KIND_EFFECT_PARTICLES:
-        case E_RENDER_KIND_EFFECT_CURVE_PARTICLES:
-        case E_RENDER_KIND_EFFECT_LIGHTNING: {
-            auto* pSystem = dynamic_cast<qvapi::particle::CParticleSystem*>(pGfx);
-            if (pSystem == nullptr) return;
-            renderable.uKind = TRenderable::E_KIND_PARTICLE_SET;
-            renderable.uMask = pSystem->GetMaterialFlags();
-            for (uint32_t i = 0; i < pSystem->GetSetCount(); ++i) {
-                renderable.pElement = pSystem->GetSet(i);
-                Append(renderable);
+        case E_RENDER_CATEGORY_MODEL: AddModelMeshes(pItem, pGfx); return;
+        case E_RENDER_CATEGORY_LIGHT:
+            if (const auto* pLight = dynamic_cast<const qvapi::light::CLight*>(pGfx)) {
+                m_lights.PushBack(pLight);
+                m_weights.PushBack(1.0f);
             }
             return;
-        }
-        case E_RENDER_KIND_EFFECT_CURVE_MODELS: {
-            auto* pModel = dynamic_cast<qvapi::geom::CModel*>(pGfx);
-            if (pModel != nullptr && pModel->m_matrices.GetCount() >= 2) AddModelMeshes(pItem, pGfx);
-            return;
-        }
-        case E_RENDER_KIND_EFFECT_CUSTOM_MATERIAL: {
-            // The effect reaches its custom material through its interface table.
-            auto* pCustom = static_cast<qvapi::CCustomMaterial*>(pItem->GetInterface(kCustomMaterialInterface));
-            const qvapi::CMaterial* pMaterial = pCustom != nullptr ? pCustom->GetMaterial() : nullptr;
-            renderable.uKind = TRenderable::E_KIND_CUSTOM_MATERIAL;
-            renderable.uMask = pMaterial != nullptr ? pMaterial->GetFlags() : 0;
-            renderable.pElementValue = pCustom;
+        case E_RENDER_CATEGORY_EFFECT:
+            switch (pItem->GetKind()) {
+                case E_RENDER_KIND_EFFECT_PARTICLES:
+                case E_RENDER_KIND_EFFECT_CURVE_PARTICLES:
+                case E_RENDER_KIND_EFFECT_LIGHTNING: {
+                    auto* pSystem = dynamic_cast<qvapi::particle::CParticleSystem*>(pGfx);
+                    if (pSystem == nullptr) return;
+                    renderable.uKind = TRenderable::E_KIND_PARTICLE_SET;
+                    renderable.uMask = pSystem->GetMaterialFlags();
+                    for (uint32_t i = 0; i < pSystem->GetSetCount(); ++i) {
+                        renderable.pElement = pSystem->GetSet(i);
+                        Append(renderable);
+                    }
+                    return;
+                }
+                case E_RENDER_KIND_EFFECT_CURVE_MODELS: {
+                    auto* pModel = dynamic_cast<qvapi::geom::CModel*>(pGfx);
+                    if (pModel != nullptr && pModel->m_matrices.GetCount() >= 2) AddModelMeshes(pItem, pGfx);
+                    return;
+                }
+                case E_RENDER_KIND_EFFECT_CUSTOM_MATERIAL: {
+                    // The effect reaches its custom material through its interface table.
+                    auto* pCustom = static_cast<qvapi::CCustomMaterial*>(pItem->GetInterface(kCustomMaterialInterface));
+                    const qvapi::CMaterial* pMaterial = pCustom != nullptr ? pCustom->GetMaterial() : nullptr;
+                    renderable.uKind = TRenderable::E_KIND_CUSTOM_MATERIAL;
+                    renderable.uMask = pMaterial != nullptr ? pMaterial->GetFlags() : 0;
+                    renderable.pElementValue = pCustom;
+                    Append(renderable);
+                    return;
+                }
+                default: return;
+            }
+        case E_RENDER_CATEGORY_SPRITE:
+            renderable.uKind = TRenderable::E_KIND_SPRITE;
+            renderable.uMask = TRenderable::kMaskBlended;
             Append(renderable);
             return;
-        }
-        default:
+        case E_RENDER_CATEGORY_SPRITE_GRID:
+        case E_RENDER_CATEGORY_TEXT:
+            renderable.uKind = TRenderable::E_KIND_SPRITE_GRID_OR_TEXT;
+            renderable.uMask = TRenderable::kMaskBlended;
+            Append(renderable);
             return;
-        }
-    case E_RENDER_CATEGORY_SPRITE:
-        renderable.uKind = TRenderable::E_KIND_SPRITE;
-        renderable.uMask = TRenderable::kMaskBlended;
-        Append(renderable);
-        return;
-    case E_RENDER_CATEGORY_SPRITE_GRID:
-    case E_RENDER_CATEGORY_TEXT:
-        renderable.uKind = TRenderable::E_KIND_SPRITE_GRID_OR_TEXT;
-        renderable.uMask = TRenderable::kMaskBlended;
-        Append(renderable);
-        return;
-    default:
-        return;
+        default: return;
     }
 }
 
@@ -159,7 +155,8 @@ void CRenderableLists::BuildOrder(bool bSorted) {
     if (!bSorted) return;
     for (uint32_t i = 0; i < m_renderables.GetCount(); ++i) {
         TRenderable& renderable = m_renderables[i];
-        if (renderable.pElement != nullptr && renderable.uSortKey != 0) renderable.uSortKey = ComputeSortKey(renderable);
+        if (renderable.pElement != nullptr && renderable.uSortKey != 0)
+            renderable.uSortKey = ComputeSortKey(renderable);
     }
     SortByKey(m_order.GetData(), static_cast<int32_t>(m_order.GetCount()));
 }

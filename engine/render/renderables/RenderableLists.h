@@ -15,11 +15,11 @@
 namespace qvapi {
 class CMaterial;
 struct TTextureMapping;
-}
+}  // namespace qvapi
 namespace qvapi::geom {
 class CSprite;
 struct TDrawEntry;
-}
+}  // namespace qvapi::geom
 namespace qvapi::light {
 class CLight;
 }
@@ -99,7 +99,8 @@ private:
     void DrawRenderable(TRenderable& renderable);
     void DrawModel(TRenderable& renderable);
     uint32_t ComputeSortKey(const TRenderable& renderable);
-    void DrawEntry(const TRenderable& renderable, const qvapi::geom::TDrawEntry& entry, const qvapi::CMaterial* pMaterial);
+    void DrawEntry(const TRenderable& renderable, const qvapi::geom::TDrawEntry& entry,
+                   const qvapi::CMaterial* pMaterial);
     // The texture index and texture transform of an alpha-tested mesh: only
     // what changed since the last one (or all after the pass set the dirty
     // byte) when bCached, else both whenever the current program has them.

@@ -22,9 +22,8 @@ public:
 
     void Init() override {}
     void Shutdown() override {}
-    void Draw(engine::utils::IMultiInterface* pCamera, const TRenderItemList& items,
-              const d3d9::D3DVIEWPORT9& viewport, bool bClearColor, bool bClearDepth, float fRed, float fGreen,
-              float fBlue, float fDepth) override;
+    void Draw(engine::utils::IMultiInterface* pCamera, const TRenderItemList& items, const d3d9::D3DVIEWPORT9& viewport,
+              bool bClearColor, bool bClearDepth, float fRed, float fGreen, float fBlue, float fDepth) override;
     void SetOption(const base::global::CStrId&, const float*) override {}
 
     // When set (the default), Draw ends with the render system's state reset.

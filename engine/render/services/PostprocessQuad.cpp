@@ -26,10 +26,8 @@ qvapi::geom::CSprite* CreatePostprocessQuad() {
 
 void ReleasePostprocessQuad(qvapi::geom::CSprite* pQuad) {
     if (pQuad == nullptr) return;
-    if (qvapi::item::CGfxItemManager* pItems = qvapi::item::CGfxItemManager::GetInstancePtr())
-        pItems->Destroy(pQuad);
-    else
-        base::mem::Delete(pQuad);
+    if (qvapi::item::CGfxItemManager* pItems = qvapi::item::CGfxItemManager::GetInstancePtr()) pItems->Destroy(pQuad);
+    else base::mem::Delete(pQuad);
 }
 
 void RefreshPostprocessQuad(qvapi::geom::CSprite* pQuad) {

@@ -46,9 +46,8 @@ public:
     void Init() override;
     // The inner service, then the merge, copy and colour filters, then the quad.
     void Shutdown() override;
-    void Draw(engine::utils::IMultiInterface* pCamera, const TRenderItemList& items,
-              const d3d9::D3DVIEWPORT9& viewport, bool bClearColor, bool bClearDepth, float fRed, float fGreen,
-              float fBlue, float fDepth) override;
+    void Draw(engine::utils::IMultiInterface* pCamera, const TRenderItemList& items, const d3d9::D3DVIEWPORT9& viewport,
+              bool bClearColor, bool bClearDepth, float fRed, float fGreen, float fBlue, float fDepth) override;
     // "SCENE_BLEND" (clamped to 0..1) and "COLOR_FACTOR" (four values as given).
     void SetOption(const base::global::CStrId& key, const float* pValues) override;
 

@@ -61,9 +61,8 @@ public:
     void Init() override;
     // The shadow-lighting service, the filters, the quad sprite.
     void Shutdown() override;
-    void Draw(engine::utils::IMultiInterface* pCamera, const TRenderItemList& items,
-              const d3d9::D3DVIEWPORT9& viewport, bool bClearColor, bool bClearDepth, float fRed, float fGreen,
-              float fBlue, float fDepth) override;
+    void Draw(engine::utils::IMultiInterface* pCamera, const TRenderItemList& items, const d3d9::D3DVIEWPORT9& viewport,
+              bool bClearColor, bool bClearDepth, float fRed, float fGreen, float fBlue, float fDepth) override;
     // The chain's options; "on" means a first value above 0.1.
     void SetOption(const base::global::CStrId& key, const float* pValues) override;
 

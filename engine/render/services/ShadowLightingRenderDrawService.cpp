@@ -98,7 +98,7 @@ void CShadowLightingRenderDrawService::Init() {
     }
     if (m_pMainRigLight == nullptr) {
         m_pMainRigLight = base::mem::New<CRenderLightDirectional>(base::mem::E_ALLOC_UNKNOW,
-                                                                   base::global::CStrId("CompositeLight_Main"));
+                                                                  base::global::CStrId("CompositeLight_Main"));
         m_pMainRigLight->Refresh();
     }
     if (m_pSecondaryRigLight == nullptr) {
@@ -182,17 +182,10 @@ void CShadowLightingRenderDrawService::Collect(const TItemList& items) {
     for (IRenderItem* pItem : items) {
         if (pItem == nullptr) continue;
         switch (pItem->GetCategory()) {
-        case E_RENDER_CATEGORY_MODEL:
-            CollectModel(pItem);
-            break;
-        case E_RENDER_CATEGORY_LIGHT:
-            CollectLight(pItem);
-            break;
-        case E_RENDER_CATEGORY_EFFECT:
-            CollectEffect(pItem);
-            break;
-        default:
-            break;
+            case E_RENDER_CATEGORY_MODEL: CollectModel(pItem); break;
+            case E_RENDER_CATEGORY_LIGHT: CollectLight(pItem); break;
+            case E_RENDER_CATEGORY_EFFECT: CollectEffect(pItem); break;
+            default: break;
         }
     }
 
@@ -254,19 +247,17 @@ void CShadowLightingRenderDrawService::CollectLight(IRenderItem* pItem) {
 void CShadowLightingRenderDrawService::CollectEffect(IRenderItem* pItem) {
     TLightGroup* pGroup = &m_aGroups[0];
     switch (pItem->GetKind()) {
-    case E_RENDER_KIND_EFFECT_CURVE_MODELS:
-        m_casters.PushBack(pItem);
-        m_depthPrepass.PushBack(pItem);
-        break;
-    case E_RENDER_KIND_EFFECT_CUSTOM_MATERIAL:
-        if (g_pfnDepthMaskTest != nullptr && g_pfnDepthMaskTest(pItem)) {
-            m_depthMask.PushBack(pItem);
-            return;
-        }
-        break;
-    default:
-        pGroup = &m_aGroups[static_cast<uint32_t>(pItem->GetLightGroup()) & (kLightGroupCount - 1)];
-        break;
+        case E_RENDER_KIND_EFFECT_CURVE_MODELS:
+            m_casters.PushBack(pItem);
+            m_depthPrepass.PushBack(pItem);
+            break;
+        case E_RENDER_KIND_EFFECT_CUSTOM_MATERIAL:
+            if (g_pfnDepthMaskTest != nullptr && g_pfnDepthMaskTest(pItem)) {
+                m_depthMask.PushBack(pItem);
+                return;
+            }
+            break;
+        default: pGroup = &m_aGroups[static_cast<uint32_t>(pItem->GetLightGroup()) & (kLightGroupCount - 1)]; break;
     }
     pGroup->effects.PushBack(pItem);
     ++pGroup->uEffectCount;
@@ -437,14 +428,13 @@ void CShadowLightingRenderDrawService::ComputeLightRigs() {
                 data.pLight->GetBoundingSphere(sphere);
                 v = sphere.GetCenter() - p;
                 const float d = v.Length();
-                if (d == 0.0f)
-                    v = CVector3D(0.0f, 0.0f, 0.001f);
-                else
-                    v.Normalize();
+                if (d == 0.0f) v = CVector3D(0.0f, 0.0f, 0.001f);
+                else v.Normalize();
                 float f = 1.0f - d / sphere.GetRadius();
                 if (iKind == E_RENDER_KIND_LIGHT_SPOT) {
                     CVector3D direction;
-                    static_cast<CRenderLightSpot*>(data.pLight->GetInterface("CRenderLightSpot"))->GetDirection(direction);
+                    static_cast<CRenderLightSpot*>(data.pLight->GetInterface("CRenderLightSpot"))
+                        ->GetDirection(direction);
                     f *= v.Dot(direction);
                 }
                 if (!(f > 0.0f)) continue;
@@ -567,8 +557,7 @@ void CShadowLightingRenderDrawService::DrawGroups(uint32_t uMask, const char* sz
 void CShadowLightingRenderDrawService::DrawShadowBlend() {
     Step("SHADOWBLEND_PASS");
     qvapi::rt::windx9::TRenderTargetInfo* pMap = m_pShadowFill != nullptr ? m_pShadowFill->GetShadowMap() : nullptr;
-    if (!m_bShadowsOn || m_uShadowFilled == 0 || pMap == nullptr || m_pCamera == nullptr ||
-        m_receivers.GetCount() == 0)
+    if (!m_bShadowsOn || m_uShadowFilled == 0 || pMap == nullptr || m_pCamera == nullptr || m_receivers.GetCount() == 0)
         return;
     CRenderSystem* pSystem = CRenderSystem::GetInstance();
     CRenderableLists* pLists = CRenderableLists::GetInstance();

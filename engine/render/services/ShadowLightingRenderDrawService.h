@@ -85,9 +85,8 @@ public:
     void Init() override;
     // Releases the rig lights and the fill service; forgets casters, receivers and the shadow light.
     void Shutdown() override;
-    void Draw(engine::utils::IMultiInterface* pCamera, const TRenderItemList& items,
-              const d3d9::D3DVIEWPORT9& viewport, bool bClearColor, bool bClearDepth, float fRed, float fGreen,
-              float fBlue, float fDepth) override;
+    void Draw(engine::utils::IMultiInterface* pCamera, const TRenderItemList& items, const d3d9::D3DVIEWPORT9& viewport,
+              bool bClearColor, bool bClearDepth, float fRed, float fGreen, float fBlue, float fDepth) override;
     // No options.
     void SetOption(const base::global::CStrId& key, const float* pValues) override;
 

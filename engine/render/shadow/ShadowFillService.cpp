@@ -150,8 +150,7 @@ bool CShadowFillService::FitDirectional(const TItemList& casters) {
     const CVector3D lo = clip.GetMin();
     const CVector3D hi = clip.GetMax();
     const float fDepthScale = InverseOr1(std::fabs(hi.z - lo.z + 10.0f));
-    projection.Scale(InverseOr1(std::fabs(hi.x - lo.x) * 0.5f), InverseOr1(std::fabs(hi.y - lo.y) * 0.5f),
-                     fDepthScale);
+    projection.Scale(InverseOr1(std::fabs(hi.x - lo.x) * 0.5f), InverseOr1(std::fabs(hi.y - lo.y) * 0.5f), fDepthScale);
     // The eye sits 50 in front of the box's far side, so the whole box lies nearer than
     // the near plane, at depths below 0 that the device clips. Moving the nearest
     // corner to depth 0 keeps every caster inside the map's depth range.

@@ -21,7 +21,8 @@ CSceneEffectCurveParticles::CSceneEffectCurveParticles()
 CSceneEffectCurveParticles::CSceneEffectCurveParticles(IRenderItem* pRenderItem) : m_pItem(pRenderItem) {
     AddInterface("CSceneEffectCurveParticles", static_cast<CSceneEffectCurveParticles*>(this));
     if (pRenderItem != nullptr) {
-        m_pRenderItem = static_cast<CRenderEffectCurveParticles*>(pRenderItem->GetInterface("CRenderEffectCurveParticles"));
+        m_pRenderItem =
+            static_cast<CRenderEffectCurveParticles*>(pRenderItem->GetInterface("CRenderEffectCurveParticles"));
     }
 }
 

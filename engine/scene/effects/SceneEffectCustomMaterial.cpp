@@ -18,7 +18,8 @@ CSceneEffectCustomMaterial::CSceneEffectCustomMaterial()
 CSceneEffectCustomMaterial::CSceneEffectCustomMaterial(IRenderItem* pRenderEffect) : m_pItem(pRenderEffect) {
     AddInterface("CSceneEffectCustomMaterial", static_cast<CSceneEffectCustomMaterial*>(this));
     if (pRenderEffect != nullptr) {
-        m_pEffect = static_cast<CRenderEffectCustomMaterial*>(pRenderEffect->GetInterface("CRenderEffectCustomMaterial"));
+        m_pEffect =
+            static_cast<CRenderEffectCustomMaterial*>(pRenderEffect->GetInterface("CRenderEffectCustomMaterial"));
     }
     // Always drawn.
     SetCullingEnabled(false);

@@ -10,7 +10,8 @@ using engine::utils::TRagdollNode;
 
 namespace engine::scene::sceneItems {
 
-CSceneEffectRagdoll::CSceneEffectRagdoll() : CSceneEffectRagdoll(engine::render::CRenderSystem::CreateRenderEffectRagdoll()) {}
+CSceneEffectRagdoll::CSceneEffectRagdoll()
+    : CSceneEffectRagdoll(engine::render::CRenderSystem::CreateRenderEffectRagdoll()) {}
 
 CSceneEffectRagdoll::CSceneEffectRagdoll(IRenderItem* pRenderRagdoll) : CSceneEffectParticleSystem(pRenderRagdoll) {
     AddInterface("CSceneEffectRagdoll", static_cast<CSceneEffectRagdoll*>(this));

@@ -49,7 +49,8 @@ void CSceneHUDSprite::GetSize(CVector2D& out) const { out = CVector2D(m_mSize.m_
 
 void CSceneHUDSprite::SetColor(const engine::spatial::CColor& color) {
     m_color = color;
-    if (engine::render::IRenderSprite* pSprite = GetRenderSprite()) pSprite->SetColour(color.r, color.g, color.b, color.a);
+    if (engine::render::IRenderSprite* pSprite = GetRenderSprite())
+        pSprite->SetColour(color.r, color.g, color.b, color.a);
 }
 
 void CSceneHUDSprite::SetTexCoordStart(const CVector2D& start) {

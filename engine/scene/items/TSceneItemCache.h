@@ -20,12 +20,12 @@ struct TSceneItemCache {
     // Bits of m_uFlags; no others are used.
     enum EFlags : uint32_t {
         E_RENDERABLE = 0x10000,
-        E_VISIBLE = 0x20000,     // the transform's visible flag
-        E_CULLING = 0x40000,     // the frustum test applies
+        E_VISIBLE = 0x20000,  // the transform's visible flag
+        E_CULLING = 0x40000,  // the frustum test applies
         E_IN_VIEW = 0x80000,
-        E_SHOWN = 0x100000,      // the item is not hidden
-        E_BOUND = 0x200000,      // attached to a scene item
-        E_ROOT = 0x20000000,     // the item has no parent
+        E_SHOWN = 0x100000,   // the item is not hidden
+        E_BOUND = 0x200000,   // attached to a scene item
+        E_ROOT = 0x20000000,  // the item has no parent
         E_UPDATABLE = 0x40000000
     };
 

@@ -1,15 +1,15 @@
 // The scene manager: slots, draw order, frame and loading-screen drawing.
 #include "engine/scene/manager/SceneManager.h"
 
+#include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
-#include "engine/scene/items/ItemPlacement.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/facade/FrameCapture.h"
 #include "engine/render/lights/IRenderLightDirectional.h"
-#include "engine/scene/lights/SceneLightDirectional.h"
-#include "base/math/Vector3D.h"
 #include "engine/scene/items/ISceneItem.h"
+#include "engine/scene/items/ItemPlacement.h"
+#include "engine/scene/lights/SceneLightDirectional.h"
 #include "engine/scene/organizer/ISceneOrganizer.h"
 #include "engine/scene/registry/Scene.h"
 #include "engine/scene/services/BasicHUDDrawService.h"
@@ -54,7 +54,8 @@ void DestroySceneItem(ISceneItem* pItem) {
     engine::items::DetachSceneChildren(pItem);
     pItem->Deactivate();
     if (base::res::CRes* pRes = pItem->GetResource()) {
-        if (base::res::CResManager* pManager = base::res::CResManager::GetInstancePtr()) pManager->ReleaseResource(pRes);
+        if (base::res::CResManager* pManager = base::res::CResManager::GetInstancePtr())
+            pManager->ReleaseResource(pRes);
     }
     base::mem::Delete(pItem);
 }

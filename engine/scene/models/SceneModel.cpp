@@ -26,8 +26,7 @@ CSceneModel::~CSceneModel() {
 
 void CSceneModel::AdoptRenderItem(IRenderItem* pItem) {
     m_pRenderItem = pItem;
-    m_pRenderModel =
-        pItem != nullptr ? static_cast<IRenderModel*>(pItem->GetInterface("IRenderModel")) : nullptr;
+    m_pRenderModel = pItem != nullptr ? static_cast<IRenderModel*>(pItem->GetInterface("IRenderModel")) : nullptr;
 }
 
 void CSceneModel::Deactivate() {
@@ -145,8 +144,8 @@ bool CSceneModel::GetColorOverride(CStrId property, CColor& out) {
     return m_pRenderModel != nullptr && m_pRenderModel->GetMaterialColor(0, property, out);
 }
 
-bool CSceneModel::SetMaterialPropertyTransition(CStrId material, CStrId property, const CColor& from,
-                                                const CColor& to, float fSeconds) {
+bool CSceneModel::SetMaterialPropertyTransition(CStrId material, CStrId property, const CColor& from, const CColor& to,
+                                                float fSeconds) {
     return m_pRenderModel != nullptr &&
            m_pRenderModel->StartMaterialColorFadeByName(material, property, from, to, fSeconds);
 }
@@ -156,8 +155,7 @@ bool CSceneModel::SetMaterialPropertyTransitionFromCurrent(CStrId material, CStr
     return m_pRenderModel != nullptr && m_pRenderModel->FadeMaterialColorByName(material, property, to, fSeconds);
 }
 
-bool CSceneModel::SetColorOverrideTransition(CStrId property, const CColor& from, const CColor& to,
-                                             float fSeconds) {
+bool CSceneModel::SetColorOverrideTransition(CStrId property, const CColor& from, const CColor& to, float fSeconds) {
     // The first material has to exist, as for the colour itself.
     CColor current;
     if (m_pRenderModel == nullptr || !m_pRenderModel->GetMaterialColor(0, property, current)) return false;

@@ -67,8 +67,7 @@ void CTransform::Rotate(const CVector3D& vDelta, const CVector3D* pPivot) {
         rotation.MakeRotation(vDelta);
         const CVector3D p = m_vPosition - *pPivot;
         const float* m = rotation.m_af;
-        const CVector3D turned(m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3],
-                               m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+        const CVector3D turned(m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
                                m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]);
         m_vPosition = turned + *pPivot;
     }

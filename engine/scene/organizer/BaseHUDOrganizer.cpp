@@ -58,8 +58,7 @@ CBaseHUDOrganizer::~CBaseHUDOrganizer() {
     // An item that outlives its organizer must not keep a record from the freed pool.
     for (int i = 0; i < m_iCapacity; ++i) {
         TSceneItemCache& r = m_pPool[i];
-        if (r.HasFlags(TSceneItemCache::E_BOUND) && r.m_pSceneItem != nullptr &&
-            r.m_pSceneItem->GetCacheRecord() == &r)
+        if (r.HasFlags(TSceneItemCache::E_BOUND) && r.m_pSceneItem != nullptr && r.m_pSceneItem->GetCacheRecord() == &r)
             r.m_pSceneItem->SetCacheRecord(nullptr);
     }
     base::mem::DeleteArray(m_pPool);

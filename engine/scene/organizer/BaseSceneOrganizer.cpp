@@ -72,8 +72,7 @@ void CBaseSceneOrganizer::Update(float dt) {
     for (TItemList* list : {&m_sceneItems, &m_overlayItems}) {
         for (uint32_t i = 0; i < list->GetCount(); ++i) {
             ISceneItem* item = (*list)[i];
-            if (item == nullptr || item->GetParent() != nullptr || !item->IsVisible() || !item->IsUpdatable())
-                continue;
+            if (item == nullptr || item->GetParent() != nullptr || !item->IsVisible() || !item->IsUpdatable()) continue;
             item->Update(dt);
         }
     }

@@ -30,7 +30,8 @@ public:
 
 }  // namespace
 
-CScene::CScene(int iKind, int iCapacity) : m_names(37, true, base::mem::E_ALLOC_RNTHASH), m_iKind(iKind), m_iCapacity(iCapacity) {
+CScene::CScene(int iKind, int iCapacity)
+    : m_names(37, true, base::mem::E_ALLOC_RNTHASH), m_iKind(iKind), m_iCapacity(iCapacity) {
     if (iKind == E_ORGANIZER_HUD)
         m_pOrganizer = base::mem::New<organizer::CBaseHUDOrganizer>(base::mem::E_ALLOC_GRX, iCapacity, this);
     else if (iKind == E_ORGANIZER_SCENE)

@@ -59,8 +59,8 @@ public:
     // The organizer's update, only while a camera is set.
     void Update(float dt);
     // Draws through the service, only with a service and a camera.
-    void Draw(engine::scene::services::ISceneDrawService* pService, const d3d9::D3DVIEWPORT9& viewport, bool bClearColor,
-              bool bClearDepth, const engine::spatial::CColor& color);
+    void Draw(engine::scene::services::ISceneDrawService* pService, const d3d9::D3DVIEWPORT9& viewport,
+              bool bClearColor, bool bClearDepth, const engine::spatial::CColor& color);
     // Calls the functor on every item.
     void ForEach(base::global::IParamFunctor<engine::scene::sceneItems::ISceneItem*>& functor);
     // Hides or shows every item (each is told, changed or not).

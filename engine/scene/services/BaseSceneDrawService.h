@@ -31,8 +31,7 @@ public:
     void Shutdown() override;
     void SetCamera(engine::scene::sceneItems::ISceneItem* pCamera) override { m_pCamera = pCamera; }
     void Draw(engine::scene::organizer::ISceneOrganizer* pOrganizer, const d3d9::D3DVIEWPORT9& viewport, bool bCulling,
-              bool bKeepCullState, bool bClearColor, bool bClearDepth,
-              const engine::spatial::CColor& color) override;
+              bool bKeepCullState, bool bClearColor, bool bClearDepth, const engine::spatial::CColor& color) override;
     void SetOption(base::global::CStrId key, const float value[4]) override;
     int GetOrganizerKind() override { return 0; }
     int GetVariant() override { return m_iVariant; }

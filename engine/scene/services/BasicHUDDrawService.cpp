@@ -5,6 +5,8 @@
 
 namespace engine::scene::services {
 
-CBasicHUDDrawService::CBasicHUDDrawService(int iVariant) : CBaseSceneDrawService(engine::render::CRenderSystem::CreateDrawService(false, uint32_t(iVariant), false), iVariant) {}
+CBasicHUDDrawService::CBasicHUDDrawService(int iVariant)
+    : CBaseSceneDrawService(engine::render::CRenderSystem::CreateDrawService(false, uint32_t(iVariant), false),
+                            iVariant) {}
 
 }  // namespace engine::scene::services

@@ -1,4 +1,5 @@
-// CBasicHUDDrawService: the draw service of the HUD slots: the organizer's drawable items, never culled, through the render system's 2-D post-process draw service of the variant.
+// CBasicHUDDrawService: the draw service of the HUD slots: the organizer's drawable items, never culled, through the
+// render system's 2-D post-process draw service of the variant.
 #pragma once
 
 #include "engine/scene/services/BaseSceneDrawService.h"

@@ -16,7 +16,8 @@ void CFrustrumCullService::CullRenderItems(organizer::ISceneOrganizer* pOrganize
     out.Resize(0);
     if (pOrganizer == nullptr) return;
     ISceneCamera* pCamera = nullptr;
-    if (m_pCamera != nullptr) pCamera = static_cast<ISceneCamera*>(m_pCamera->GetInterface(ISceneCamera::kInterfaceName));
+    if (m_pCamera != nullptr)
+        pCamera = static_cast<ISceneCamera*>(m_pCamera->GetInterface(ISceneCamera::kInterfaceName));
     for (ISceneItem* pItem : pOrganizer->GetSceneItems()) {
         if (pItem == nullptr) continue;
         bool inView = false;

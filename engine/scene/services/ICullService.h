@@ -26,8 +26,7 @@ public:
     virtual void SetCamera(engine::scene::sceneItems::ISceneItem* pCamera) = 0;
     // Fills out with the render items of the items in view and marks every item's in-view flag.
     virtual void CullRenderItems(engine::scene::organizer::ISceneOrganizer* pOrganizer,
-                                 base::global::CRntVector<engine::render::IRenderItem*>& out,
-                                 bool bKeepCullState) = 0;
+                                 base::global::CRntVector<engine::render::IRenderItem*>& out, bool bKeepCullState) = 0;
 };
 
 }  // namespace engine::scene::services

@@ -5,6 +5,7 @@
 
 namespace engine::scene::services {
 
-CLoadScreenDrawService::CLoadScreenDrawService(int iVariant) : CBaseSceneDrawService(engine::render::CRenderSystem::CreateDrawService(false, 0, true), iVariant) {}
+CLoadScreenDrawService::CLoadScreenDrawService(int iVariant)
+    : CBaseSceneDrawService(engine::render::CRenderSystem::CreateDrawService(false, 0, true), iVariant) {}
 
 }  // namespace engine::scene::services

@@ -1,4 +1,5 @@
-// CLoadScreenDrawService: the draw service of the loading-screen slots: the organizer's drawable items, never culled, through the render system's loading-screen draw service.
+// CLoadScreenDrawService: the draw service of the loading-screen slots: the organizer's drawable items, never culled,
+// through the render system's loading-screen draw service.
 #pragma once
 
 #include "engine/scene/services/BaseSceneDrawService.h"

@@ -97,8 +97,8 @@ void CCameraComponent::OnVariableChanged(const SVariable* pVariable) {
 
 bool CCameraComponent::BindSiblings() {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    CComponent* pScript = (pKeys != nullptr && m_pOwner != nullptr) ? m_pOwner->GetComponentByName(pKeys->m_sSCRIPT.CStr())
-                                                                    : nullptr;
+    CComponent* pScript =
+        (pKeys != nullptr && m_pOwner != nullptr) ? m_pOwner->GetComponentByName(pKeys->m_sSCRIPT.CStr()) : nullptr;
     m_wpScript.Assign(pScript != nullptr ? pScript->GetWeakRefTarget() : nullptr);
     return true;
 }
@@ -116,7 +116,8 @@ void CCameraComponent::ResetCtrls() {
     for (auto* p = m_Ctrls.GetHead(); p != nullptr; p = p->GetNext()) p->GetValue()->Reset();
 }
 
-void CCameraComponent::Init(float fFov, float fNear, float fFar, const CVector3D& vPosition, const CVector3D& vDirection) {
+void CCameraComponent::Init(float fFov, float fNear, float fFar, const CVector3D& vPosition,
+                            const CVector3D& vDirection) {
     CEngine* pEngine = CEngine::GetInstancePtr();
     if (m_pCameraItem == nullptr && pEngine != nullptr && pEngine->IsReady()) {
         m_pCameraItem = pEngine->CreateCamera();
@@ -159,7 +160,8 @@ void CCameraComponent::Init(float fFov, float fNear, float fFar, const CVector3D
             if (m_Ctrls.Insert(sName, pCtrl) == nullptr) base::mem::Delete(pCtrl);
         }
     }
-    if (base::stats::CStatsRegistry* pStats = base::stats::CStatsRegistry::GetInstance()) pStats->SetStat("Depth", m_fDepth);
+    if (base::stats::CStatsRegistry* pStats = base::stats::CStatsRegistry::GetInstance())
+        pStats->SetStat("Depth", m_fDepth);
 }
 
 CCameraCtrl* CCameraComponent::CreateCtrl(const char* szClass) const {
@@ -168,7 +170,8 @@ CCameraCtrl* CCameraComponent::CreateCtrl(const char* szClass) const {
 
 void CCameraComponent::UpdateOffsets(float fDt) {
     float fLargest = 0.0f;
-    for (int32_t i = 0; i < 5; ++i) fLargest = std::fmax(fLargest, std::fabs(*DesiredOffset(i) - m_afCurrentOffsets[i]));
+    for (int32_t i = 0; i < 5; ++i)
+        fLargest = std::fmax(fLargest, std::fabs(*DesiredOffset(i) - m_afCurrentOffsets[i]));
     if (fLargest <= kOffsetTolerance) {
         m_bParamsChanging = false;
         return;
@@ -334,8 +337,8 @@ void CCameraComponent::SetEditMode(bool bEditMode) {
     m_bEditMode = bEditMode;
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    CComponent* pInput = (pPlayer != nullptr && pKeys != nullptr) ? pPlayer->GetComponentByName(pKeys->m_sINPUT.CStr())
-                                                                   : nullptr;
+    CComponent* pInput =
+        (pPlayer != nullptr && pKeys != nullptr) ? pPlayer->GetComponentByName(pKeys->m_sINPUT.CStr()) : nullptr;
     if (pInput != nullptr) pInput->SetEnabled(!bEditMode);
     IPadObserverRegistry* pRegistry = GetPadObserverRegistry();
     if (bEditMode && !m_bPadObserverRegistered) {

@@ -226,7 +226,8 @@ void CCameraComponent::SetTargetEntityByName(const CRntString& sName) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
     CCameraCtrl* pDynamic = pKeys != nullptr ? GetCtrl(pKeys->m_sDYNAMIC) : nullptr;
     const CType* pDynamicType = FindType(CRntString("CDynamicCameraCtrl"));
-    if (pDynamic != nullptr && pDynamicType != nullptr && pDynamic->IsA(pDynamicType)) pDynamic->SetBoolVariable("bFixed", false);
+    if (pDynamic != nullptr && pDynamicType != nullptr && pDynamic->IsA(pDynamicType))
+        pDynamic->SetBoolVariable("bFixed", false);
     if (m_wpTarget.Get() == pEntity) return;
     m_wpTarget.Assign(pEntity->GetWeakRefTarget());
     m_SafeZone.Clear();
@@ -235,7 +236,8 @@ void CCameraComponent::SetTargetEntityByName(const CRntString& sName) {
     m_SafeZone.PushBack(entry);
 }
 
-void CCameraComponent::ActivateRailCamera(const SLogicCamera& camera, bool bRawChange, bool bApplyInterp, bool bActivate) {
+void CCameraComponent::ActivateRailCamera(const SLogicCamera& camera, bool bRawChange, bool bApplyInterp,
+                                          bool bActivate) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
     if (pKeys == nullptr) return;
     const CRntString& sName = camera.m_sController.IsEmpty() ? pKeys->m_sDYNAMIC : camera.m_sController;

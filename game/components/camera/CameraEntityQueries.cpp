@@ -2,13 +2,13 @@
 #include "game/components/camera/CameraEntityQueries.h"
 
 #include "base/keys/GlobalRntStringsMng.h"
+#include "game/components/camera/SCombatCameraSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
-#include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -49,7 +49,7 @@ CMovementComponent* GetMovement(CEntity* pEntity) {
 CModelUpdaterComponent* GetModelUpdater(CEntity* pEntity) {
     CComponent* p = GetSibling(pEntity, &CGlobalRntStringsMng::m_sMODELUPDATER);
     return CTypedObject::IsA(p, CModelUpdaterComponent::GetStaticType()) ? static_cast<CModelUpdaterComponent*>(p)
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 }  // namespace
@@ -85,7 +85,8 @@ bool GetNodePosition(CEntity* pEntity, const CRntString& sNode, CVector3D& vOut)
 
 bool AreCameraTracksForbidden(CEntity* pEntity) {
     CComponent* pUser = GetSibling(pEntity, &CGlobalRntStringsMng::m_sSMARTOBJECTUSER);
-    return pUser != nullptr && g_SmartObjectSeams.ForbidsCameraTracks != nullptr && g_SmartObjectSeams.ForbidsCameraTracks(pUser);
+    return pUser != nullptr && g_SmartObjectSeams.ForbidsCameraTracks != nullptr &&
+           g_SmartObjectSeams.ForbidsCameraTracks(pUser);
 }
 
 bool IsInZoneWithoutCombatCamera(CEntity* pPlayer) {
@@ -99,7 +100,9 @@ float GetFloat(CProps& props, const char* szName, float fDefault) {
     return fValue;
 }
 
-bool GetText(CProps& props, const char* szName, CRntString& sOut) { return props.GetString(CRntString(szName), sOut, false); }
+bool GetText(CProps& props, const char* szName, CRntString& sOut) {
+    return props.GetString(CRntString(szName), sOut, false);
+}
 
 bool GetBool(CProps& props, const char* szName) {
     bool bValue = false;

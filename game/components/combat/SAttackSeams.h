@@ -1,7 +1,6 @@
-// SAttackSeams: what the game asks of the attack components (combos, chains, secondary weapons), which are not built yet.
-// An empty entry is skipped; a query then gives the answer noted beside it,
-// that of a game without them. The code that builds them is called directly
-// and this table goes.
+// SAttackSeams: what the game asks of the attack components (combos, chains, secondary weapons), which are not built
+// yet. An empty entry is skipped; a query then gives the answer noted beside it, that of a game without them. The code
+// that builds them is called directly and this table goes.
 #pragma once
 
 #include <cstdint>

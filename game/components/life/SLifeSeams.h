@@ -49,7 +49,8 @@ struct SLifeSeams {
     void (*AddLifeAndCheckDeath)(CComponent* pLife, float fAmount, bool bFlag) = nullptr;
     // Life component: its hit operation with a damaging floor's record (amount, reaction kind,
     // first flag, attacker or null); 1 when the damage was applied. Empty: 0.
-    int32_t (*HitLife)(CComponent* pLife, float fAmount, int32_t iReactionKind, bool bFirst, CEntity* pAttacker) = nullptr;
+    int32_t (*HitLife)(CComponent* pLife, float fAmount, int32_t iReactionKind, bool bFirst,
+                       CEntity* pAttacker) = nullptr;
     // Life component: kills the character. Empty: nothing.
     void (*KillLife)(CComponent* pLife) = nullptr;
     // Reaction component: restores, respectively clears, its air flag. Empty: nothing.

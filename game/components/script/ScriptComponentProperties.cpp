@@ -5,17 +5,17 @@
 #include "base/math/Angles.h"
 #include "base/math/Box.h"
 #include "engine/items/models/SkeletalModel.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/components/script/ScriptEntityAngles.h"
+#include "game/components/objects/SEntityOwnerSeams.h"
 #include "game/components/script/ScriptComponent.h"
+#include "game/components/script/ScriptEntityAngles.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/flow/GameManager.h"
-#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
-#include "game/components/objects/SEntityOwnerSeams.h"
-#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -32,7 +32,7 @@ CMovementComponent* AsMovement(CComponent* p) {
 // The component as a model updater, or null.
 CModelUpdaterComponent* AsModelUpdater(CComponent* p) {
     return CTypedObject::IsA(p, CModelUpdaterComponent::GetStaticType()) ? static_cast<CModelUpdaterComponent*>(p)
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 }  // namespace
@@ -133,9 +133,11 @@ bool CScriptComponent::AccessStringProperty(const char* pName, CRntString& sValu
     }
     if (Is(pName, "OwnerEntityName")) {
         if (bSet) {
-            if (g_EntityOwnerSeams.SetOwnerEntityName != nullptr) g_EntityOwnerSeams.SetOwnerEntityName(&entity, sValue);
+            if (g_EntityOwnerSeams.SetOwnerEntityName != nullptr)
+                g_EntityOwnerSeams.SetOwnerEntityName(&entity, sValue);
         } else {
-            sValue = g_EntityOwnerSeams.GetOwnerEntityName != nullptr ? g_EntityOwnerSeams.GetOwnerEntityName(&entity) : CRntString("");
+            sValue = g_EntityOwnerSeams.GetOwnerEntityName != nullptr ? g_EntityOwnerSeams.GetOwnerEntityName(&entity)
+                                                                      : CRntString("");
         }
         return true;
     }
@@ -172,8 +174,8 @@ bool CScriptComponent::AccessBoolProperty(const char* pName, bool& bValue, bool 
             if (pMovement != nullptr && bGravity) pMovement->SetGravityEnabled(bValue);
             if (pMovement != nullptr && !bGravity) pMovement->m_bContinuousCollisionDisabled = bValue;
         } else {
-            bValue = pMovement != nullptr && (bGravity ? pMovement->IsGravityEnabled()
-                                                       : pMovement->m_bContinuousCollisionDisabled);
+            bValue = pMovement != nullptr &&
+                     (bGravity ? pMovement->IsGravityEnabled() : pMovement->m_bContinuousCollisionDisabled);
         }
         return true;
     }

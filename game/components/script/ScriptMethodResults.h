@@ -8,7 +8,9 @@
 
 struct lua_State;
 class CProps;
-namespace base::math { class CVector3D; }
+namespace base::math {
+class CVector3D;
+}
 
 class CScriptMethodResults {
 public:

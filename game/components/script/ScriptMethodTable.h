@@ -57,8 +57,8 @@ public:
                 const Row& row = pRows[i];
                 if (row.m_pName == nullptr || std::strcmp(row.m_pName, pName) != 0) continue;
                 if (pArgs == nullptr) return 1;
-                if (row.m_pFormat != nullptr && std::strncmp(row.m_pFormat, pArgs->m_szLetters,
-                                                             SScriptCallArgs::kLetterSize) != 0) {
+                if (row.m_pFormat != nullptr &&
+                    std::strncmp(row.m_pFormat, pArgs->m_szLetters, SScriptCallArgs::kLetterSize) != 0) {
                     continue;
                 }
                 if (row.m_pHandler == nullptr) continue;

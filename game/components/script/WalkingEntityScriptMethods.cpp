@@ -4,9 +4,9 @@
 // component class of their own.
 #include "game/components/script/WalkingEntityScriptMethods.h"
 
+#include "base/global/RntList.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
-#include "base/global/RntList.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/SScriptCallArgs.h"
 
@@ -67,7 +67,8 @@ const SWalkingEntityScriptMethodRow kBuiltInRows[] = {
 }  // namespace
 
 TScriptMethodTable<CWalkingEntityScriptComponent>& GetWalkingEntityScriptMethodTable() {
-    static TScriptMethodTable<CWalkingEntityScriptComponent> s_table(kBuiltInRows, sizeof(kBuiltInRows) / sizeof(kBuiltInRows[0]));
+    static TScriptMethodTable<CWalkingEntityScriptComponent> s_table(kBuiltInRows,
+                                                                     sizeof(kBuiltInRows) / sizeof(kBuiltInRows[0]));
     return s_table;
 }
 

@@ -9,12 +9,12 @@
 #include "base/file/RntFile.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/math/Vector3D.h"
+#include "game/components/ai/SAiSeams.h"
 #include "game/components/script/ScriptNumbers.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptProperties.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/components/ai/SAiSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -26,8 +26,15 @@ bool Is(const char* pName, const char* pWanted) { return std::strcmp(pName, pWan
 
 // The float properties that are messages of the same name to "MOVEMENT".
 constexpr const char* kMovementFloats[] = {
-    "DirX",         "ViewDirX",         "JumpImpulseXRunning", "JumpImpulseXWalking", "JumpImpulseY",
-    "JumpImpulseYSprinting", "JumpImpulseXSprinting", "DoubleJumpMultiplier", "AirComboImpluseX",
+    "DirX",
+    "ViewDirX",
+    "JumpImpulseXRunning",
+    "JumpImpulseXWalking",
+    "JumpImpulseY",
+    "JumpImpulseYSprinting",
+    "JumpImpulseXSprinting",
+    "DoubleJumpMultiplier",
+    "AirComboImpluseX",
 };
 
 bool IsMovementFloat(const char* pName) {
@@ -44,7 +51,8 @@ void Query(CEntity& entity, const CRntString& sKey, const char* pName, const cha
     if (entity.GetComponentByName(sKey.CStr()) == nullptr) return;
     SComponentMessage message(sKey, CRntString(pName), E_MESSAGE_QUERY);
     entity.SendMessage(message);
-    alignas(8) uint8_t aAnswer[base::file::CRntFile::kObjectRefSize > 4 ? base::file::CRntFile::kObjectRefSize : 4] = {};
+    alignas(8)
+        uint8_t aAnswer[base::file::CRntFile::kObjectRefSize > 4 ? base::file::CRntFile::kObjectRefSize : 4] = {};
     if (message.m_Parameters.ReadFormatFromStartUnchecked(pLetter, aAnswer) < uSize) return;
     std::memcpy(pTarget, aAnswer, uSize);
 }
@@ -223,8 +231,7 @@ bool CWalkingEntityScriptComponent::AccessBoolProperty(const char* pName, bool& 
     if (pName != nullptr && m_pOwner != nullptr && !bSet && Is(pName, "CanAttackByAir")) {
         CComponent* pAI = m_pOwner->GetCachedComponent(E_CACHED_AI);
         const CTypedObject* pDefinition =
-            pAI != nullptr && g_AiSeams.GetAIEnemyDefinition != nullptr ? g_AiSeams.GetAIEnemyDefinition(pAI)
-                                                                            : nullptr;
+            pAI != nullptr && g_AiSeams.GetAIEnemyDefinition != nullptr ? g_AiSeams.GetAIEnemyDefinition(pAI) : nullptr;
         bValue = pDefinition != nullptr && pDefinition->GetBoolByName("m_bCanAttackByAir");
         return true;
     }

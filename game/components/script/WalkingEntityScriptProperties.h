@@ -29,7 +29,8 @@ bool RegisterWalkingEntityScriptPropertyRows(const SWalkingEntityFloatPropertyRo
 bool RegisterWalkingEntityScriptPropertyRows(const SWalkingEntityStringPropertyRow* pRows, size_t uCount);
 bool RegisterWalkingEntityScriptPropertyRows(const SWalkingEntityBoolPropertyRow* pRows, size_t uCount);
 template <class TValue, size_t N>
-bool RegisterWalkingEntityScriptPropertyRows(const TScriptPropertyRow<CWalkingEntityScriptComponent, TValue> (&rows)[N]) {
+bool RegisterWalkingEntityScriptPropertyRows(
+    const TScriptPropertyRow<CWalkingEntityScriptComponent, TValue> (&rows)[N]) {
     return RegisterWalkingEntityScriptPropertyRows(rows, N);
 }
 // Removes the block registered from pRows. False when it is not registered.

@@ -164,12 +164,15 @@ void CBlackboard::Clear() {
         e->m_value = nullptr;
     }
     m_sections.Clear();
-    for (TPackageTable::SElement* e = m_packages.GetHead(); e != nullptr; e = e->m_pNext) e->m_value->m_sections.Clear();
+    for (TPackageTable::SElement* e = m_packages.GetHead(); e != nullptr; e = e->m_pNext)
+        e->m_value->m_sections.Clear();
 }
 
 void CBlackboard::ClearModified() {
-    for (TSectionTable::SElement* e = m_sections.GetHead(); e != nullptr; e = e->m_pNext) e->m_value->m_bModified = false;
-    for (TPackageTable::SElement* e = m_packages.GetHead(); e != nullptr; e = e->m_pNext) e->m_value->m_bModified = false;
+    for (TSectionTable::SElement* e = m_sections.GetHead(); e != nullptr; e = e->m_pNext)
+        e->m_value->m_bModified = false;
+    for (TPackageTable::SElement* e = m_packages.GetHead(); e != nullptr; e = e->m_pNext)
+        e->m_value->m_bModified = false;
 }
 
 CRntString CBlackboard::GetFileName() const {

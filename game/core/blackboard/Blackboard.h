@@ -63,7 +63,8 @@ public:
     void SetBool(const base::global::CRntString& sSection, const base::global::CRntString& sName, bool bValue);
     void SetInt(const base::global::CRntString& sSection, const base::global::CRntString& sName, int32_t iValue);
     void SetFloat(const base::global::CRntString& sSection, const base::global::CRntString& sName, float fValue);
-    void SetString(const base::global::CRntString& sSection, const base::global::CRntString& sName, const char* pszValue);
+    void SetString(const base::global::CRntString& sSection, const base::global::CRntString& sName,
+                   const char* pszValue);
     void SetStringInSection(const base::global::CRntString& sSection, const base::global::CRntString& sName,
                             const base::global::CRntString& sValue);
     // Writes a custom value whose bytes stay the caller's.

@@ -23,7 +23,7 @@ namespace base::global {
 class CRntString;
 template <class T>
 class CRntList;
-}
+}  // namespace base::global
 class CProps;
 
 // Writes the block as a record at the stream's cursor; false when the stream could not grow.

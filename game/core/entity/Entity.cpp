@@ -214,7 +214,8 @@ CComponent* CEntity::AddComponent(CComponent* pComponent) {
     if (pAt != nullptr) {
         // Shift the values from pAt to the tail one node down; the new one lands at pAt.
         CComponent* pCarry = pComponent;
-        for (TComponentList::SNode* pNode = pAt; pNode != nullptr; pNode = pNode->m_pNext) std::swap(pNode->m_value, pCarry);
+        for (TComponentList::SNode* pNode = pAt; pNode != nullptr; pNode = pNode->m_pNext)
+            std::swap(pNode->m_value, pCarry);
     }
     if (m_ComponentHash.Insert(sKey, pComponent) == nullptr) {
         for (TComponentList::SNode* pNode = m_Components.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {

@@ -6,14 +6,14 @@
 #include "game/core/entity/IEntityWorld.h"
 
 // The null implementation (the interface's own defaults) and the installed one.
-#define DEFINE_ENTITY_INTERFACE(Interface)                                                             \
-    namespace {                                                                                        \
-    class CNull##Interface final : public Interface {};                                                \
-    CNull##Interface s_Null##Interface;                                                                \
-    Interface* s_p##Interface = nullptr;                                                               \
-    }                                                                                                  \
+#define DEFINE_ENTITY_INTERFACE(Interface)                                                                  \
+    namespace {                                                                                             \
+    class CNull##Interface final : public Interface {};                                                     \
+    CNull##Interface s_Null##Interface;                                                                     \
+    Interface* s_p##Interface = nullptr;                                                                    \
+    }                                                                                                       \
     Interface& Interface::Get() { return s_p##Interface != nullptr ? *s_p##Interface : s_Null##Interface; } \
-    void Interface::Install(Interface* p) { s_p##Interface = p; }                                      \
+    void Interface::Install(Interface* p) { s_p##Interface = p; }                                           \
     bool Interface::IsInstalled() { return s_p##Interface != nullptr; }
 
 DEFINE_ENTITY_INTERFACE(IEntityMotion)

@@ -58,7 +58,8 @@ SRays ExtendedRays(const CVector3D& vOrigin, const CVector3D& vTarget, float fRa
 CScenarioPoly* FirstScenarioHit(CScenario* pScenario, const SRays& rays, int32_t iMask) {
     IEntityWorld& world = IEntityWorld::Get();
     for (int i = 0; i < 3; ++i) {
-        CScenarioPoly* pHit = world.SegmentTest(pScenario, rays.m_avStart[i], iMask, rays.m_avEnd[i], nullptr, nullptr, true);
+        CScenarioPoly* pHit =
+            world.SegmentTest(pScenario, rays.m_avStart[i], iMask, rays.m_avEnd[i], nullptr, nullptr, true);
         if (pHit != nullptr) return pHit;
     }
     return nullptr;
@@ -148,8 +149,8 @@ bool IsPathClearOfFloors(CVector3D* pHit, CVector3D* pSecond, const CVector3D& v
     for (int i = 0; i < 3; ++i) {
         CVector3D vHit;
         CVector3D vSecond;
-        if (IEntityWorld::Get().SegmentTestFloor(pScenario, rays.m_avStart[i], entity.GetScenarioMask(), rays.m_avEnd[i],
-                                                 fThreshold, &vHit, &vSecond) == nullptr) {
+        if (IEntityWorld::Get().SegmentTestFloor(pScenario, rays.m_avStart[i], entity.GetScenarioMask(),
+                                                 rays.m_avEnd[i], fThreshold, &vHit, &vSecond) == nullptr) {
             continue;
         }
         if (pHit != nullptr) {

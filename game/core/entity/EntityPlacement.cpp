@@ -225,7 +225,8 @@ void CEntity::StopFor(float fSeconds, bool bPlayRelax) {
         motion.StopMovement(pMovement, false);
         const bool bRising = motion.IsMovementRising(pMovement);
         CComponent* pAnimation = GetCachedComponent(E_CACHED_ANIMATION);
-        if (bPlayRelax && !bRising && pAnimation != nullptr) IEntityModel::Get().RequestAction(pAnimation, kRelaxAction);
+        if (bPlayRelax && !bRising && pAnimation != nullptr)
+            IEntityModel::Get().RequestAction(pAnimation, kRelaxAction);
     }
 }
 

@@ -45,7 +45,8 @@ int32_t ConsumePeriods(float& fAccumulated, float fPeriod) {
         const float fRest = fAccumulated - fPeriod;
         if (iPeriods == kMaxSteps || fRest == fAccumulated) {
             const float fMore = std::floor(fAccumulated / fPeriod);
-            iPeriods = fMore >= static_cast<float>(INT32_MAX - iPeriods) ? INT32_MAX : iPeriods + static_cast<int32_t>(fMore);
+            iPeriods =
+                fMore >= static_cast<float>(INT32_MAX - iPeriods) ? INT32_MAX : iPeriods + static_cast<int32_t>(fMore);
             fAccumulated = std::fmod(fAccumulated, fPeriod);
             break;
         }
@@ -55,7 +56,9 @@ int32_t ConsumePeriods(float& fAccumulated, float fPeriod) {
     return iPeriods;
 }
 
-float AtLeastMinimum(float fPeriod) { return fPeriod > CEntity::kMinTweakedPeriod ? fPeriod : CEntity::kMinTweakedPeriod; }
+float AtLeastMinimum(float fPeriod) {
+    return fPeriod > CEntity::kMinTweakedPeriod ? fPeriod : CEntity::kMinTweakedPeriod;
+}
 
 }  // namespace
 
@@ -107,7 +110,8 @@ CComponent* CEntity::ApplyAnimationTweaks(float& fFrequency) {
                 m_fVerticalOffset = fOffset;
                 if (fRadius >= 0.0f) m_fRadius = fRadius;
                 if (fHeight >= 0.0f) m_fHeight = fHeight;
-                const bool bChanged = m_fVerticalOffset != fOldOffset || m_fRadius != fOldRadius || m_fHeight != fOldHeight;
+                const bool bChanged =
+                    m_fVerticalOffset != fOldOffset || m_fRadius != fOldRadius || m_fHeight != fOldHeight;
                 if (bChanged && Overlaps(pCollision)) {
                     m_fVerticalOffset = fOldOffset;
                     m_fRadius = fOldRadius;
@@ -216,6 +220,7 @@ bool CEntity::QueueComponentAddition(CComponent* pComponent) {
 }
 
 bool CEntity::QueueComponentRemoval(CComponent* pComponent) {
-    if (pComponent == nullptr || !m_Components.Contains(pComponent) || m_QueuedRemovals.Contains(pComponent)) return false;
+    if (pComponent == nullptr || !m_Components.Contains(pComponent) || m_QueuedRemovals.Contains(pComponent))
+        return false;
     return m_QueuedRemovals.PushBack(pComponent) != nullptr;
 }

@@ -18,7 +18,7 @@ struct SCharClassMessage {
     const base::global::CRntString* m_pComponentKey = nullptr;  // key of the defined component
     const base::global::CRntString* m_pName = nullptr;          // message name
     const base::file::CRntFile* m_pParameters = nullptr;        // parameter stream (null: none)
-    bool m_bOnceOnly = false;  // not sent again when a pooled entity is reused
+    bool m_bOnceOnly = false;                                   // not sent again when a pooled entity is reused
     bool m_bDeferred = false;  // not sent at creation; sent when first taken from the pool
 };
 

@@ -16,8 +16,8 @@ public:
     // --- Movement ---
     // Casts from the point down over the distance onto a floor; true with the
     // hit point raised by the model's vertical offset.
-    virtual bool FindFloorBelow(CComponent* /*pMovement*/, const base::math::CVector3D& /*vPoint*/,
-                                float /*fDistance*/, base::math::CVector3D& /*vOut*/) {
+    virtual bool FindFloorBelow(CComponent* /*pMovement*/, const base::math::CVector3D& /*vPoint*/, float /*fDistance*/,
+                                base::math::CVector3D& /*vOut*/) {
         return false;
     }
     // Position p, velocity (0, 0, 0), speed 0.

@@ -64,7 +64,8 @@ bool AppendConditionPiece(CProps& props, const CRntString& sName, CRntFixedStrin
     const size_t uLength = uOffset < uSize ? strnlen(pText, uSize - uOffset) : 0;
     if (uLength == 0) return false;
     if (joined.GetLength() < kPropsConditionCapacity - 1) {
-        joined.Append(pText, static_cast<int32_t>(uLength < size_t(kPropsConditionCapacity) ? uLength : kPropsConditionCapacity));
+        joined.Append(
+            pText, static_cast<int32_t>(uLength < size_t(kPropsConditionCapacity) ? uLength : kPropsConditionCapacity));
     }
     return true;
 }

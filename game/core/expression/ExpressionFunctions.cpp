@@ -76,13 +76,15 @@ CRntString ArgumentText(const CRntString& sOperand, int32_t iNameLength) {
 }
 
 // The frame clock's game time; 0 before the clock exists.
-float Now() {
-    return base::global::GetGameTime();
-}
+float Now() { return base::global::GetGameTime(); }
 
 // Integer sums and differences wrap around as the machine's do.
-int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t WrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int32_t WrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t WrapSub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 
 // The sum (or difference) of two values: vectors, numbers (an integer with a
 // float gives a float), and with bStrings texts joined; else no value.

@@ -79,7 +79,8 @@ CExpression* CExpressionList::Parse(const char* pText, int32_t& iPosition) {
         while (iEnd < iLength && pText[iEnd] != '(' && pText[iEnd] != ')') ++iEnd;
         const int32_t iRun = iEnd - iPosition;
         if (pCurrent->m_sText.GetLength() < CExpression::kTextCapacity - 1) {
-            pCurrent->m_sText.Append(pText + iPosition, iRun < CExpression::kTextCapacity ? iRun : CExpression::kTextCapacity);
+            pCurrent->m_sText.Append(pText + iPosition,
+                                     iRun < CExpression::kTextCapacity ? iRun : CExpression::kTextCapacity);
         }
         iPosition = iEnd;
     }
@@ -168,9 +169,9 @@ bool CExpressionList::EvaluateComparison(const CRntString& sTerm) {
         const char* pOperator;
         TCompare pfnCompare;
     } kOperators[] = {
-        {"==", &CExpressionList::CompareEqual},       {"!=", &CExpressionList::CompareNotEqual},
+        {"==", &CExpressionList::CompareEqual},        {"!=", &CExpressionList::CompareNotEqual},
         {">=", &CExpressionList::CompareGreaterEqual}, {"<=", &CExpressionList::CompareLessEqual},
-        {" > ", &CExpressionList::CompareGreater},    {"<", &CExpressionList::CompareLess},
+        {" > ", &CExpressionList::CompareGreater},     {"<", &CExpressionList::CompareLess},
     };
     TStringList pieces;
     for (const auto& op : kOperators) {

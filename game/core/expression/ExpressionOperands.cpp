@@ -37,8 +37,10 @@ SExpressionValue ReadAttribute(const CEntity* pEntity, const CRntString& sName) 
     const bool bPos = sName.GetLength() == 5 && (sName.GetText()[0] == 'P' || sName.GetText()[0] == 'p');
     const base::math::CVector3D& v = bPos ? pEntity->GetPosition() : pEntity->GetDirection();
     switch (sName.GetText()[4]) {
-        case 'x': case 'X': return SExpressionValue::Float(v.x);
-        case 'y': case 'Y': return SExpressionValue::Float(v.y);
+        case 'x':
+        case 'X': return SExpressionValue::Float(v.x);
+        case 'y':
+        case 'Y': return SExpressionValue::Float(v.y);
         default: return SExpressionValue::Float(v.z);
     }
 }

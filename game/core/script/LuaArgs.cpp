@@ -60,9 +60,7 @@ void ReadList(lua_State* pState, int iArg, char cLetter, void* pTarget) {
     }
 }
 
-bool IsPushLetter(char c) {
-    return c == 's' || c == 'i' || c == 'd' || c == 'f' || c == 'b' || c == 'v' || c == 't';
-}
+bool IsPushLetter(char c) { return c == 's' || c == 'i' || c == 'd' || c == 'f' || c == 'b' || c == 'v' || c == 't'; }
 
 // Pushes by the letters; a wrong letter raises when bMayRaise, else it is kept
 // and nil is pushed for it and for every letter after it (their values can no
@@ -184,9 +182,7 @@ bool LuaReadArgsV(lua_State* pState, const char* pszLetters, int iFirst, bool bE
             case 'B':
             case 'S': ReadList(pState, n, *p, va_arg(args, void*)); break;
             case '_': break;
-            case '|':
-                bOptional = true;
-                continue;
+            case '|': bOptional = true; continue;
             default: return false;
         }
         ++n;

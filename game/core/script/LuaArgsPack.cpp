@@ -36,7 +36,9 @@ bool LuaArgsToStream(lua_State* pState, const char* pszLetters, base::file::CRnt
             case 's': stream.WriteFormat("s", luaL_checklstring(pState, n, nullptr)); break;
             case 'i': stream.WriteFormat("i", LuaCheckInteger(pState, n)); break;
             case 'd': luaL_checknumber(pState, n); break;
-            case 'f': stream.WriteFormat("f", static_cast<double>(static_cast<float>(luaL_checknumber(pState, n)))); break;
+            case 'f':
+                stream.WriteFormat("f", static_cast<double>(static_cast<float>(luaL_checknumber(pState, n))));
+                break;
             case 'b': stream.WriteFormat("b", LuaCheckBoolean(pState, n) ? 1 : 0); break;
             case 'v': stream.WriteFormat("v", &LuaCheckVector(pState, n)->x); break;
             case '_': break;

@@ -4,7 +4,9 @@
 
 #include <lua.hpp>
 
-namespace base::file { class CRntFile; }
+namespace base::file {
+class CRntFile;
+}
 struct SScriptCallArgs;
 
 // Writes the arguments from index 6 on into the stream, one field per letter

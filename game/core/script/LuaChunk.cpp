@@ -81,9 +81,15 @@ public:
             if (!Copy(1)) return false;
             switch (uType) {
                 case E_CONST_NIL: break;
-                case E_CONST_BOOLEAN: if (!Copy(1)) return false; break;
-                case E_CONST_NUMBER: if (!Copy(kNumberSize)) return false; break;
-                case E_CONST_STRING: if (!String()) return false; break;
+                case E_CONST_BOOLEAN:
+                    if (!Copy(1)) return false;
+                    break;
+                case E_CONST_NUMBER:
+                    if (!Copy(kNumberSize)) return false;
+                    break;
+                case E_CONST_STRING:
+                    if (!String()) return false;
+                    break;
                 default: return false;
             }
         }

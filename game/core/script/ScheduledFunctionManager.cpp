@@ -40,8 +40,8 @@ CScheduledFunctionManager::~CScheduledFunctionManager() {
 int32_t CScheduledFunctionManager::Add(bool bPersistent, bool bRunsWhilePaused, float fDelay, ILuaFunction* pFunction,
                                        const base::global::CRntString& sFormat, CProps* pParams) {
     int32_t iId = m_iNextId;
-    CScheduledFunction* pCall = base::mem::New<CScheduledFunction>(base::mem::E_ALLOC_LOGIC, iId, bPersistent,
-                                                                   bRunsWhilePaused, fDelay, pFunction, sFormat, pParams);
+    CScheduledFunction* pCall = base::mem::New<CScheduledFunction>(
+        base::mem::E_ALLOC_LOGIC, iId, bPersistent, bRunsWhilePaused, fDelay, pFunction, sFormat, pParams);
     if (pCall == nullptr) {
         base::mem::Delete(pParams);
         base::mem::Delete(pFunction);

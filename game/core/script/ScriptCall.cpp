@@ -18,8 +18,9 @@ class CSpacelessName {
 public:
     explicit CSpacelessName(const char* pszName) {
         size_t length = std::strlen(pszName);
-        m_pszText = length < sizeof(m_szLocal) ? m_szLocal
-                                               : static_cast<char*>(base::mem::MemAlloc(length + 1, 0, base::mem::E_ALLOC_LUA));
+        m_pszText = length < sizeof(m_szLocal)
+                        ? m_szLocal
+                        : static_cast<char*>(base::mem::MemAlloc(length + 1, 0, base::mem::E_ALLOC_LUA));
         if (m_pszText == nullptr) return;
         char* pOut = m_pszText;
         for (const char* p = pszName; *p != '\0'; ++p) {

@@ -64,8 +64,8 @@ struct SNameList {
         if (pszName == nullptr) return;
         if (count == capacity) {
             size_t newCapacity = capacity == 0 ? 16 : capacity * 2;
-            char** ppNew = static_cast<char**>(
-                base::mem::MemAlloc(newCapacity * sizeof(char*), 8, base::mem::E_ALLOC_RNTLIST));
+            char** ppNew =
+                static_cast<char**>(base::mem::MemAlloc(newCapacity * sizeof(char*), 8, base::mem::E_ALLOC_RNTLIST));
             if (ppNew == nullptr) {
                 base::mem::MemFree(pszName);
                 return;

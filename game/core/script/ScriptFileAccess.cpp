@@ -6,7 +6,7 @@
 namespace {
 CScriptFileManagerAccess g_fileManagerAccess;
 IScriptFileAccess* g_pScriptFileAccess = nullptr;
-}
+}  // namespace
 
 void SetScriptFileAccess(IScriptFileAccess* pAccess) { g_pScriptFileAccess = pAccess; }
 

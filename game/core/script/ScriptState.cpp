@@ -84,11 +84,16 @@ int LuaDebugPrompt(lua_State* pState) {
 // Opens the standard libraries and the socket cores in their fixed order, as
 // luaL_openlibs does (each opener gets its name as its one argument).
 void OpenLibraries(lua_State* pState) {
-    static const luaL_Reg s_aLibraries[] = {
-        {"", luaopen_base},          {LUA_TABLIBNAME, luaopen_table}, {LUA_STRLIBNAME, luaopen_string},
-        {LUA_MATHLIBNAME, luaopen_math}, {LUA_LOADLIBNAME, luaopen_package}, {LUA_IOLIBNAME, luaopen_io},
-        {LUA_OSLIBNAME, luaopen_os}, {LUA_DBLIBNAME, luaopen_debug}, {"mime", luaopen_mime_core},
-        {"socket", luaopen_socket_core}};
+    static const luaL_Reg s_aLibraries[] = {{"", luaopen_base},
+                                            {LUA_TABLIBNAME, luaopen_table},
+                                            {LUA_STRLIBNAME, luaopen_string},
+                                            {LUA_MATHLIBNAME, luaopen_math},
+                                            {LUA_LOADLIBNAME, luaopen_package},
+                                            {LUA_IOLIBNAME, luaopen_io},
+                                            {LUA_OSLIBNAME, luaopen_os},
+                                            {LUA_DBLIBNAME, luaopen_debug},
+                                            {"mime", luaopen_mime_core},
+                                            {"socket", luaopen_socket_core}};
     for (const luaL_Reg& lib : s_aLibraries) {
         lua_pushcfunction(pState, lib.func);
         lua_pushstring(pState, lib.name);

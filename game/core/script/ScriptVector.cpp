@@ -29,8 +29,8 @@ int VectorGc(lua_State*) { return 0; }
 int VectorToString(lua_State* pState) {
     const CVector3D* pV = LuaCheckVector(pState, 1);
     char szText[128];
-    std::snprintf(szText, sizeof(szText), "(%.2f, %.2f, %.2f)", static_cast<double>(pV->x),
-                  static_cast<double>(pV->y), static_cast<double>(pV->z));
+    std::snprintf(szText, sizeof(szText), "(%.2f, %.2f, %.2f)", static_cast<double>(pV->x), static_cast<double>(pV->y),
+                  static_cast<double>(pV->z));
     lua_pushstring(pState, szText);
     return 1;
 }
@@ -152,9 +152,11 @@ int VectorIndex(lua_State* pState) {
                 default: lua_pushnil(pState); return 1;
             }
         }
-        static const luaL_Reg s_aMethods[] = {
-            {"dot", VectorDot}, {"cross", VectorCross}, {"mod", VectorMod}, {"modSqr", VectorModSqr},
-            {"norm", VectorNorm}};
+        static const luaL_Reg s_aMethods[] = {{"dot", VectorDot},
+                                              {"cross", VectorCross},
+                                              {"mod", VectorMod},
+                                              {"modSqr", VectorModSqr},
+                                              {"norm", VectorNorm}};
         for (const luaL_Reg& method : s_aMethods) {
             if (std::strcmp(pszKey, method.name) == 0 && std::strlen(method.name) == length) {
                 lua_pushcfunction(pState, method.func);
@@ -206,10 +208,9 @@ int VectorConstruct(lua_State* pState) {
 
 void RegisterVectorScriptType(lua_State* pState) {
     static const luaL_Reg s_aMeta[] = {
-        {"__gc", VectorGc},   {"__tostring", VectorToString}, {"__add", VectorAdd},
-        {"__sub", VectorSub}, {"__mul", VectorMul},           {"__div", VectorDiv},
-        {"__unm", VectorUnm}, {"__eq", VectorEq},             {"__index", VectorIndex},
-        {"__newindex", VectorNewIndex}, {nullptr, nullptr}};
+        {"__gc", VectorGc},       {"__tostring", VectorToString}, {"__add", VectorAdd}, {"__sub", VectorSub},
+        {"__mul", VectorMul},     {"__div", VectorDiv},           {"__unm", VectorUnm}, {"__eq", VectorEq},
+        {"__index", VectorIndex}, {"__newindex", VectorNewIndex}, {nullptr, nullptr}};
     luaL_newmetatable(pState, kVectorTypeName);
     luaL_register(pState, nullptr, s_aMeta);
     lua_pop(pState, 1);

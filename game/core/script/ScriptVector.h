@@ -6,7 +6,9 @@
 
 #include <lua.hpp>
 
-namespace base::math { class CVector3D; }
+namespace base::math {
+class CVector3D;
+}
 
 // Registry name of the vector metatable.
 inline constexpr const char kVectorTypeName[] = "base::math::CVector3D";

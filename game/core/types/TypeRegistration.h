@@ -54,39 +54,39 @@
 #include "game/core/types/TypeRegistry.h"
 #include "game/core/types/TypedObject.h"
 
-#define DECLARE_TYPE(ClassName, ParentName)                                    \
-public:                                                                        \
-    using Self = ClassName;                                                    \
-    using Super = ParentName;                                                  \
-    /* The record of this class. */                                            \
-    static ::CType* GetStaticType() { return &ms_Type; }                      \
-    /* The record of this class. */                                            \
-    ::CType* GetType() const override { return &ms_Type; }                    \
-    /* Allocates with the tag, constructs and applies the defaults. */         \
-    static ::CTypedObject* Create(uint32_t uTag);                              \
-    /* Adds this class's own members to the target's tables. */                \
-    static void RegisterMembers(::CType* pTarget);                             \
-    static ::CType ms_Type;                                                    \
-                                                                               \
+#define DECLARE_TYPE(ClassName, ParentName)                            \
+public:                                                                \
+    using Self = ClassName;                                            \
+    using Super = ParentName;                                          \
+    /* The record of this class. */                                    \
+    static ::CType* GetStaticType() { return &ms_Type; }               \
+    /* The record of this class. */                                    \
+    ::CType* GetType() const override { return &ms_Type; }             \
+    /* Allocates with the tag, constructs and applies the defaults. */ \
+    static ::CTypedObject* Create(uint32_t uTag);                      \
+    /* Adds this class's own members to the target's tables. */        \
+    static void RegisterMembers(::CType* pTarget);                     \
+    static ::CType ms_Type;                                            \
+                                                                       \
 private:
 
 #define TYPE_DETAIL_CONCAT2(a, b) a##b
 #define TYPE_DETAIL_CONCAT(a, b) TYPE_DETAIL_CONCAT2(a, b)
 
-#define TYPE_DETAIL_DEFINE(ClassName, RegisteredName, Factory)                                          \
-    static_assert(std::is_base_of_v<::CTypedObject, ClassName>, #ClassName " must derive from CTypedObject"); \
-    static_assert(std::is_same_v<ClassName::Self, ClassName>, #ClassName " lacks DECLARE_TYPE");         \
-    constinit ::CType ClassName::ms_Type(RegisteredName, &ClassName::Super::ms_Type, Factory,            \
-                                         &ClassName::RegisterMembers);                                  \
-    namespace {                                                                                         \
-    [[maybe_unused]] const bool TYPE_DETAIL_CONCAT(s_bTypeRegistered_, __COUNTER__) =                   \
-        ::RegisterTypeAtStartup(&ClassName::ms_Type);                                                   \
-    }                                                                                                   \
+#define TYPE_DETAIL_DEFINE(ClassName, RegisteredName, Factory)                                                  \
+    static_assert(std::is_base_of_v<::CTypedObject, ClassName>, #ClassName " must derive from CTypedObject");   \
+    static_assert(std::is_same_v<ClassName::Self, ClassName>, #ClassName " lacks DECLARE_TYPE");                \
+    constinit ::CType ClassName::ms_Type(RegisteredName, &ClassName::Super::ms_Type, Factory,                   \
+                                         &ClassName::RegisterMembers);                                          \
+    namespace {                                                                                                 \
+    [[maybe_unused]] const bool TYPE_DETAIL_CONCAT(s_bTypeRegistered_,                                          \
+                                                   __COUNTER__) = ::RegisterTypeAtStartup(&ClassName::ms_Type); \
+    }                                                                                                           \
     void ClassName::RegisterMembers([[maybe_unused]] ::CType* pTarget)
 
 // Defines the record, the factory and the startup registration; the
 // registration callback's body follows in braces.
-#define DEFINE_TYPE(ClassName)                                                                         \
+#define DEFINE_TYPE(ClassName)                                                                               \
     ::CTypedObject* ClassName::Create(uint32_t uTag) { return ::TypeDetail::CreateObject<ClassName>(uTag); } \
     TYPE_DETAIL_DEFINE(ClassName, #ClassName, &ClassName::Create)
 
@@ -96,19 +96,17 @@ private:
 
 // As DEFINE_TYPE, with the record under another name: for test doubles, whose
 // own class names stay apart from the classes they stand in for.
-#define DEFINE_TYPE_AS(ClassName, RegisteredName)                                                      \
+#define DEFINE_TYPE_AS(ClassName, RegisteredName)                                                            \
     ::CTypedObject* ClassName::Create(uint32_t uTag) { return ::TypeDetail::CreateObject<ClassName>(uTag); } \
     TYPE_DETAIL_DEFINE(ClassName, RegisteredName, &ClassName::Create)
 
 // Registers the member under its own name with the type letter and the default.
-#define TYPE_VAR(member, letter, ...)                                                        \
-    ::TypeDetail::AddVariable<letter, Self>(pTarget, #member,                                \
-                                            static_cast<decltype(Self::member) Self::*>(&Self::member), \
-                                            __VA_ARGS__)
+#define TYPE_VAR(member, letter, ...)                         \
+    ::TypeDetail::AddVariable<letter, Self>(pTarget, #member, \
+                                            static_cast<decltype(Self::member) Self::*>(&Self::member), __VA_ARGS__)
 
 // Registers a member function under its own name with its argument letters.
-#define TYPE_FUNC(function, format) \
-    pTarget->AddFunction(::SFunction::Create(#function, &Self::function, format))
+#define TYPE_FUNC(function, format) pTarget->AddFunction(::SFunction::Create(#function, &Self::function, format))
 
 namespace TypeDetail {
 
@@ -121,14 +119,15 @@ int32_t MemberOffset(M C::*pMember) {
     TField CTypedObject::*pRootField = CTypedObject::GetOffsetProbe();
     TField C::*pDerivedField = pRootField;
     // Where the CTypedObject part starts inside C (0 on a single-inheritance chain).
-    const std::ptrdiff_t iBase = std::bit_cast<std::ptrdiff_t>(pDerivedField) - std::bit_cast<std::ptrdiff_t>(pRootField);
+    const std::ptrdiff_t iBase =
+        std::bit_cast<std::ptrdiff_t>(pDerivedField) - std::bit_cast<std::ptrdiff_t>(pRootField);
     return static_cast<int32_t>(std::bit_cast<std::ptrdiff_t>(pMember) - iBase);
 }
 
 // A text that lives as long as the program: a literal or another constant char array.
 template <class T>
-inline constexpr bool kIsText = std::is_array_v<std::remove_reference_t<T>> &&
-                                std::is_same_v<std::remove_extent_t<std::remove_reference_t<T>>, const char>;
+inline constexpr bool kIsText = std::is_array_v<std::remove_reference_t<T>>&&
+    std::is_same_v<std::remove_extent_t<std::remove_reference_t<T>>, const char>;
 
 // Builds the record of one member variable after checking member and default
 // against the letter, and inserts it into the target (or drops it).
@@ -145,14 +144,15 @@ void AddVariable(CType* pTarget, const char* pName, M C::*pMember, D&&... defaul
         static_assert(std::is_same_v<TDefault, bool>, "letter b needs a true/false default");
         pVariable = SVariable::CreateBool(pName, iOffset, defaults...);
     } else if constexpr (L == 'i') {
-        static_assert((std::is_integral_v<M> || std::is_enum_v<M>) && sizeof(M) == 4 && !std::is_same_v<M, bool>,
+        static_assert((std::is_integral_v<M> || std::is_enum_v<M>)&&sizeof(M) == 4 && !std::is_same_v<M, bool>,
                       "letter i needs a 4-byte integer or enum member");
-        static_assert((std::is_integral_v<TDefault> || std::is_enum_v<TDefault>) && !std::is_same_v<TDefault, bool>,
+        static_assert((std::is_integral_v<TDefault> || std::is_enum_v<TDefault>)&&!std::is_same_v<TDefault, bool>,
                       "letter i needs an integer default");
         pVariable = SVariable::CreateInt(pName, iOffset, static_cast<int32_t>(defaults)...);
     } else if constexpr (L == 'f') {
         static_assert(std::is_same_v<M, float>, "letter f needs a float member");
-        static_assert(std::is_arithmetic_v<TDefault> && !std::is_same_v<TDefault, bool>, "letter f needs a number default");
+        static_assert(std::is_arithmetic_v<TDefault> && !std::is_same_v<TDefault, bool>,
+                      "letter f needs a number default");
         pVariable = SVariable::CreateFloat(pName, iOffset, static_cast<float>(defaults)...);
     } else if constexpr (L == 's') {
         static_assert(std::is_base_of_v<base::global::CRntString, M>, "letter s needs a CRntString member");

@@ -59,7 +59,9 @@ public:
     // True when the object's type is pType or derives from it; false without a type.
     bool IsA(const CType* pType) const;
     // The same test for an object that may be null (false then).
-    static bool IsA(const CTypedObject* pObject, const CType* pType) { return pObject != nullptr && pObject->IsA(pType); }
+    static bool IsA(const CTypedObject* pObject, const CType* pType) {
+        return pObject != nullptr && pObject->IsA(pType);
+    }
     // The variable under the exact registered name ("m_fCurrentLife"), or null.
     SVariable* FindVariable(const char* pFullName) const;
 

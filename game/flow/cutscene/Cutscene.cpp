@@ -337,7 +337,8 @@ CCutscene::SActor* CCutscene::CreateActor(CCharClass* pClass, const CRntString& 
     // Every action refreshes its pose every frame, also outside cinematic mode.
     if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity)) {
         const CAnimationComponent::TActionHash& actions = pAnimation->GetActions();
-        for (uint32_t i = 0; i < actions.GetElements().GetCount(); ++i) actions.GetElementAt(i)->GetValue()->m_bModelUpdate = true;
+        for (uint32_t i = 0; i < actions.GetElements().GetCount(); ++i)
+            actions.GetElementAt(i)->GetValue()->m_bModelUpdate = true;
     }
     if (CComponent* pUpdater = pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER)) pUpdater->Update(0.0f);
 
@@ -397,8 +398,8 @@ void CCutscene::LoadPack(const CRntString& sPath) {
     const char* szSlash = std::strrchr(szText, '/');
     const char* szName = szSlash != nullptr ? szSlash + 1 : szText;
     const char* szDot = std::strrchr(szName, '.');
-    CRntString sBase = sPath.SubString(int32_t(szName - szText),
-                                       szDot != nullptr ? int32_t(szDot - szText) : sPath.GetLength());
+    CRntString sBase =
+        sPath.SubString(int32_t(szName - szText), szDot != nullptr ? int32_t(szDot - szText) : sPath.GetLength());
     m_sPackName = CRntString("packs/cutscenes/") + sBase + ".pkg";
     if (!FileExists(m_sPackName)) {
         // A take without its own pack uses the cutscene's.

@@ -5,19 +5,23 @@
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundManager.h"
 #include "app/window/FrameTimer.h"
+#include "base/global/StrId.h"
 #include "base/math/Matrix4x4.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/lights/DirectionalLight.h"
 #include "engine/items/lights/ILight.h"
 #include "engine/items/lights/LightSet.h"
-#include "base/global/StrId.h"
+#include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/SChainSeams.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
@@ -25,16 +29,12 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/cutscene/ICutscenePlayerLink.h"
+#include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/camera/SAnimatedCameraSeams.h"
-#include "game/world/SAttachmentSeams.h"
-#include "game/components/objects/SChainSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
 
 using base::global::CRntString;
 using base::math::CMatrix4x4;
@@ -165,7 +165,8 @@ void CCutscene::SetLightsVisible(bool bVisible, bool bFreeze) {
         if (bFreeze) pLight->SetAnimationTime(0.0f);
     };
     if (m_pLightSet != nullptr) {
-        for (uint32_t i = 0; i < m_LightInfos.GetCount(); ++i) apply(m_pLightSet->GetLight(m_LightInfos[i].m_sName.CStr()));
+        for (uint32_t i = 0; i < m_LightInfos.GetCount(); ++i)
+            apply(m_pLightSet->GetLight(m_LightInfos[i].m_sName.CStr()));
     } else {
         apply(m_pDirectionalLight);
     }
@@ -189,10 +190,12 @@ void CCutscene::Start() {
         }
         // The start events.
         if (m_pMainActor != nullptr) {
-            if (CAnimationComponent* pAnimation = CAnimationComponent::Of(m_pMainActor->m_pEntity)) pAnimation->FireStartEvents();
+            if (CAnimationComponent* pAnimation = CAnimationComponent::Of(m_pMainActor->m_pEntity))
+                pAnimation->FireStartEvents();
         }
         for (SActor* pActor : m_Actors) {
-            if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pActor->m_pEntity)) pAnimation->FireStartEvents();
+            if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pActor->m_pEntity))
+                pAnimation->FireStartEvents();
         }
         if (pEngine != nullptr) {
             m_bSavedDefaultLight = pEngine->IsDefaultLightEnabled();
@@ -275,7 +278,8 @@ void CCutscene::Advance(float fDt) {
     if (pClass != nullptr && pMainAnimation != nullptr) {
         sAction = pMainAnimation->GetCurrentActionName();
         float fValue = 0.0f;
-        if (pClass->GetTrackFloat(sAction, CRntString("Anim Speed"), FrameOf(m_fTime), CRntString("Speed Multiplier"), fValue)) {
+        if (pClass->GetTrackFloat(sAction, CRntString("Anim Speed"), FrameOf(m_fTime), CRntString("Speed Multiplier"),
+                                  fValue)) {
             fSpeed = fValue;
         }
     }
@@ -377,7 +381,8 @@ void CCutscene::CheckHandOver(SActor& actor, int32_t iPreviousFrame, int32_t iNe
     if (pIngame != nullptr) {
         if (actor.m_bHandedBack) {
             // Given back: the level entity plays on, the actor stays hidden.
-        } else if (actor.m_iRangeStart < 0 || (iPreviousFrame < actor.m_iRangeStart && actor.m_iRangeStart <= iNewFrame)) {
+        } else if (actor.m_iRangeStart < 0 ||
+                   (iPreviousFrame < actor.m_iRangeStart && actor.m_iRangeStart <= iNewFrame)) {
             actor.m_iRangeStart = -1;
             ShowComponents(pIngame, false);
             // Placed once, when the range begins: again every step would restart its action.
@@ -441,7 +446,8 @@ void CCutscene::DoHandBack(SActor& actor) {
     if (pIngame != nullptr) {
         if (g_PoseSeams.ClearPoseFlags != nullptr) g_PoseSeams.ClearPoseFlags(pIngame);
         CComponent* pEffects = pIngame->GetCachedComponent(E_CACHED_EFFECTS);
-        if (CTypedObject::IsA(pEffects, CFXComponent::GetStaticType())) static_cast<CFXComponent*>(pEffects)->RemoveDamageOverlay();
+        if (CTypedObject::IsA(pEffects, CFXComponent::GetStaticType()))
+            static_cast<CFXComponent*>(pEffects)->RemoveDamageOverlay();
         if (g_PoseSeams.CopySkeletonPose != nullptr) g_PoseSeams.CopySkeletonPose(actor.m_pEntity, pIngame);
         pIngame->SetComponentsVisible(actor.m_bIngameEntityVisibleOnEnd);
     }
@@ -466,7 +472,8 @@ void CCutscene::End() {
     // The camera.
     if (CEntity* pCamera = m_wpCamera.Get()) {
         if (m_bAnimatedCtrl) {
-            if (g_AnimatedCameraSeams.BeginAnimatedCamera != nullptr) g_AnimatedCameraSeams.BeginAnimatedCamera(pCamera);
+            if (g_AnimatedCameraSeams.BeginAnimatedCamera != nullptr)
+                g_AnimatedCameraSeams.BeginAnimatedCamera(pCamera);
             if (g_AnimatedCameraSeams.ConfigureAnimatedCamera != nullptr) {
                 g_AnimatedCameraSeams.ConfigureAnimatedCamera(pCamera, nullptr, nullptr, false);
             }
@@ -491,7 +498,8 @@ void CCutscene::End() {
     };
     for (SActor* pActor : m_Actors) finish(pActor);
     finish(m_pMainActor);
-    if (m_bReachedEnd && !m_sEndCallback.IsEmpty() && !IsViewerMode()) CallLuaFunctionUnchecked(m_sEndCallback.CStr(), "");
+    if (m_bReachedEnd && !m_sEndCallback.IsEmpty() && !IsViewerMode())
+        CallLuaFunctionUnchecked(m_sEndCallback.CStr(), "");
     for (SActor* pActor : m_Actors) pActor->m_bHandedBack = pActor->m_bHandBackPrepared = false;
     if (m_pMainActor != nullptr) m_pMainActor->m_bHandedBack = m_pMainActor->m_bHandBackPrepared = false;
     if (m_bStoryCutscene) SetListener(CVector3D(0.0f, 0.0f, 0.0f), CVector3D(0.0f, 0.0f, -1.0f));

@@ -9,24 +9,24 @@
 #include "app/scoreboards/BossRush.h"
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundManager.h"
-#include "base/mem/Memory.h"
 #include "base/math/Vector3D.h"
+#include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/filecacher/FileCacher.h"
+#include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
-#include "game/world/SAttachmentSeams.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "gui/SGuiSeams.h"
-#include "game/components/combat/SMagicSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
 #include "gui/SSubtitleSeams.h"
 
 using base::global::CRntString;
@@ -37,8 +37,9 @@ const base::math::CVector3D kBlack(0.0f, 0.0f, 0.0f);
 
 // Class names of the entities DeleteUndesiredEntities destroys (letter case ignored).
 constexpr const char* kUndesiredClasses[] = {
-    "boomerang", "electricbomb",     "bats",          "clock",         "bottle", "axe",    "throwing_axe",
-    "throwing_axe_red", "zombie_head_a", "slime", "morvaneblood", "ofensiveproyectile", "aiaxe", "darkvarenbottle"};
+    "boomerang",    "electricbomb",     "bats",          "clock", "bottle",       "axe",
+    "throwing_axe", "throwing_axe_red", "zombie_head_a", "slime", "morvaneblood", "ofensiveproyectile",
+    "aiaxe",        "darkvarenbottle"};
 
 constexpr const char* kSkipMessageShow = "start_to_skip_message.Show";
 constexpr const char* kSkipMessageHide = "start_to_skip_message.Hide";
@@ -65,9 +66,7 @@ void ReleaseSoundBanks() {
     if (sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr()) pSound->ReleaseBanks(true);
 }
 
-void SetCinematicMode(bool bOn) {
-    CEngine::GetInstance()->SetCinematicMode(bOn);
-}
+void SetCinematicMode(bool bOn) { CEngine::GetInstance()->SetCinematicMode(bOn); }
 
 bool SameTextIgnoringCase(const char* a, const char* b) {
     return std::strlen(a) == std::strlen(b) && CRntString::Compare(a, b) == 0;
@@ -98,7 +97,6 @@ void RemoveFromList(base::global::CRntList<T>& list, const T& value) {
 }
 
 }  // namespace
-
 
 CCutscenePlayer::CCutscenePlayer() { CCutscene::SetPlayerLink(this); }
 
@@ -348,9 +346,8 @@ void CCutscenePlayer::UpdateSkip(float fStep) {
         bool bCarry = true;
         for (;;) {
             const bool bBossRushCutscene =
-                CBossRush::IsRunning() &&
-                (CBossRush::IsBossIntroCutscene(m_pCurrent->GetPath().CStr()) ||
-                 CBossRush::IsBossDeathCutscene(m_pCurrent->GetPath().CStr()));
+                CBossRush::IsRunning() && (CBossRush::IsBossIntroCutscene(m_pCurrent->GetPath().CStr()) ||
+                                           CBossRush::IsBossDeathCutscene(m_pCurrent->GetPath().CStr()));
             bFadeIn = bCarry && m_pCurrent->GetChainSkip() && !bBossRushCutscene;
             if (!m_bTakeEndRequested) m_pCurrent->SkipToEnd();
             if (!CurrentTakeEnded()) break;
@@ -377,7 +374,7 @@ void CCutscenePlayer::QueueCutscene(const CRntString& sName) {
     if (m_pCurrent != nullptr) {
         m_sQueuedName = sName;
         // The take counts as ended: the next update chains to the name.
-    m_bTakeEndRequested = true;
+        m_bTakeEndRequested = true;
         return;
     }
     m_sQueuedName = "";
@@ -439,7 +436,8 @@ void CCutscenePlayer::TakeControl() {
 void CCutscenePlayer::ReturnControl() {
     m_bControlTaken = false;
     if (CEntity* pPlayer = Player()) {
-        if (g_SmartObjectSeams.SetSmartObjectUserBusy != nullptr) g_SmartObjectSeams.SetSmartObjectUserBusy(pPlayer, false);
+        if (g_SmartObjectSeams.SetSmartObjectUserBusy != nullptr)
+            g_SmartObjectSeams.SetSmartObjectUserBusy(pPlayer, false);
         if (CInputComponent* pInput = CInputComponent::Of(pPlayer)) pInput->ResumeObserver();
         if (g_AttackSeams.SetAttackControlTaken != nullptr) g_AttackSeams.SetAttackControlTaken(pPlayer, false);
     }

@@ -168,7 +168,8 @@ void CCutsceneDirector::SwitchToCutsceneMode() {
 
 bool CCutsceneDirector::IsCutsceneModeCurrent() {
     const CGameManager* pGame = CGameManager::GetInstancePtr();
-    return pGame != nullptr && SameTextIgnoringCase(CRntString(pGame->GetCurrentGameModeName()), CRntString(kCutsceneMode));
+    return pGame != nullptr &&
+           SameTextIgnoringCase(CRntString(pGame->GetCurrentGameModeName()), CRntString(kCutsceneMode));
 }
 
 void CCutsceneDirector::Update() {
@@ -207,11 +208,8 @@ void CCutsceneDirector::Update() {
                 RequestCutsceneMode();
             }
             break;
-        case E_STATE_PLAYING:
-            UpdatePlaying();
-            break;
-        default:
-            break;
+        case E_STATE_PLAYING: UpdatePlaying(); break;
+        default: break;
     }
 }
 

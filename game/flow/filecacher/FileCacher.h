@@ -40,9 +40,9 @@ public:
     };
     // Commit modes.
     enum ECommitMode : int32_t {
-        E_COMMIT_HERE = 0,           // the batch is loaded before Commit returns
-        E_COMMIT_LOADER = 1,         // the loader's thread loads it
-        E_COMMIT_LOADER_BLOCKING = 2 // the same, with the player's input off meanwhile
+        E_COMMIT_HERE = 0,            // the batch is loaded before Commit returns
+        E_COMMIT_LOADER = 1,          // the loader's thread loads it
+        E_COMMIT_LOADER_BLOCKING = 2  // the same, with the player's input off meanwhile
     };
 
     // One id.

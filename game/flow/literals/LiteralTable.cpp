@@ -22,12 +22,9 @@ struct SLanguage {
 };
 
 constexpr SLanguage kLanguages[CLiteralTable::kNumLanguages] = {
-    {"ENGLISH", "system/localization/english.txt", "Eng"},
-    {"GERMAN", "system/localization/german.txt", "Ger"},
-    {"ITALIAN", "system/localization/italian.txt", "Ita"},
-    {"FRENCH", "system/localization/french.txt", "Fre"},
-    {"JAPANESE", "system/localization/japanese.txt", "Jap"},
-    {"SPANISH", "system/localization/spanish.txt", "Spa"},
+    {"ENGLISH", "system/localization/english.txt", "Eng"},       {"GERMAN", "system/localization/german.txt", "Ger"},
+    {"ITALIAN", "system/localization/italian.txt", "Ita"},       {"FRENCH", "system/localization/french.txt", "Fre"},
+    {"JAPANESE", "system/localization/japanese.txt", "Jap"},     {"SPANISH", "system/localization/spanish.txt", "Spa"},
     {"PORTUGUESE", "system/localization/portuguese.txt", "Por"},
 };
 
@@ -80,9 +77,13 @@ CLiteralTable::CLiteralTable() : m_Entries(kNumBuckets, false, base::mem::E_ALLO
 
 CLiteralTable::~CLiteralTable() { Clear(); }
 
-const char* CLiteralTable::GetLanguageName(int32_t iIndex) { return IsLanguage(iIndex) ? kLanguages[iIndex].szName : ""; }
+const char* CLiteralTable::GetLanguageName(int32_t iIndex) {
+    return IsLanguage(iIndex) ? kLanguages[iIndex].szName : "";
+}
 
-const char* CLiteralTable::GetLanguageFile(int32_t iIndex) { return IsLanguage(iIndex) ? kLanguages[iIndex].szFile : ""; }
+const char* CLiteralTable::GetLanguageFile(int32_t iIndex) {
+    return IsLanguage(iIndex) ? kLanguages[iIndex].szFile : "";
+}
 
 const char* CLiteralTable::GetLanguageSuffix(int32_t iIndex) {
     return IsLanguage(iIndex) ? kLanguages[iIndex].szSuffix : "";

@@ -25,8 +25,7 @@ inline void DeleteDisplay(void*& pDisplay) {
 }
 
 inline void SetEnabled(void* pDisplay, bool bEnabled) {
-    if (IsAlive(pDisplay) && g_GuiSeams.SetDisplayEnabled != nullptr)
-        g_GuiSeams.SetDisplayEnabled(pDisplay, bEnabled);
+    if (IsAlive(pDisplay) && g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pDisplay, bEnabled);
 }
 
 inline void ShowStage(const char* szStage) {

@@ -10,9 +10,7 @@ using base::global::CRntString;
 
 CRecoveryMode::CRecoveryMode() : CGameModeBase("RECOVERY") {}
 
-void CRecoveryMode::Enter(const CRntString& /*sPrevious*/) {
-    m_Request = CGameManager::Get().GetScenarioRequest();
-}
+void CRecoveryMode::Enter(const CRntString& /*sPrevious*/) { m_Request = CGameManager::Get().GetScenarioRequest(); }
 
 void CRecoveryMode::Update(float /*fDt*/) {
     CGameManager* pManager = &CGameManager::Get();

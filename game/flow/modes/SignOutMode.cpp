@@ -5,6 +5,4 @@
 
 CSignOutMode::CSignOutMode() : CGameModeBase("SIGNOUT") {}
 
-void CSignOutMode::Update(float /*fDt*/) {
-    CGameManager::Get().RequestGameMode("MAINMENU");
-}
+void CSignOutMode::Update(float /*fDt*/) { CGameManager::Get().RequestGameMode("MAINMENU"); }

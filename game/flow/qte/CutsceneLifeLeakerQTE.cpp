@@ -2,9 +2,9 @@
 #include "game/flow/qte/CutsceneLifeLeakerQTE.h"
 
 #include "base/keys/GlobalRntStringsMng.h"
+#include "game/components/combat/SAttackSeams.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/qte/QTEDisplay.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "gui/SGuiSeams.h"
 
 using base::global::CGlobalRntStringsMng;

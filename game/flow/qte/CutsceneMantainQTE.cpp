@@ -24,10 +24,8 @@ void CCutsceneMantainQTE::Init(CEntity* pOwner, CProps* pParams) {
 }
 
 void CCutsceneMantainQTE::OnButtonPressed(char cLetter) {
-    if (cLetter != m_cButton)
-        Fail();
-    else
-        m_bPressing = true;
+    if (cLetter != m_cButton) Fail();
+    else m_bPressing = true;
 }
 
 void CCutsceneMantainQTE::OnButtonHeld(char cLetter) {
@@ -57,18 +55,14 @@ void CCutsceneMantainQTE::Update(float fDt) {
         }
     }
     if (iFrame > m_iEndFrame) {
-        if (m_fHeldTime >= m_fMinHeldTime)
-            Succeed();
-        else
-            Fail();
+        if (m_fHeldTime >= m_fMinHeldTime) Succeed();
+        else Fail();
     }
     CQTEManager* pManager = CQTEManager::GetInstancePtr();
-    void* pHold = g_GuiSeams.FindDisplay != nullptr ? g_GuiSeams.FindDisplay("QTE.Hold", E_QTE_DISPLAY_ANY)
-                                                          : nullptr;
+    void* pHold = g_GuiSeams.FindDisplay != nullptr ? g_GuiSeams.FindDisplay("QTE.Hold", E_QTE_DISPLAY_ANY) : nullptr;
     if (iFrame > m_iShowFrame || iFrame > m_iStartFrame) {
         if (pManager != nullptr) pManager->ShowButton(m_cButton, true);
-        if (pHold != nullptr && g_GuiSeams.SetDisplayEnabled != nullptr)
-            g_GuiSeams.SetDisplayEnabled(pHold, true);
+        if (pHold != nullptr && g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pHold, true);
     }
     void* pIcon = pManager != nullptr ? pManager->GetButtonElement(m_cButton) : nullptr;
     float fX = 0.0f;

@@ -58,10 +58,8 @@ void CCutsceneProgressiveQTE::Update(float fDt) {
         }
     }
     if (iFrame >= m_iShowFrame) Blink(s_ProgressiveBlink, fDt, kBlinkThreshold, kBlinkPressed);
-    if (iFrame >= m_iEndFrame)
-        Succeed();
-    else if (iFrame <= m_iStartFrame && m_iRewinding != 0)
-        Fail();
+    if (iFrame >= m_iEndFrame) Succeed();
+    else if (iFrame <= m_iStartFrame && m_iRewinding != 0) Fail();
 }
 
 void CCutsceneProgressiveQTE::Succeed() { CutsceneOutcome(m_sSuccessName); }

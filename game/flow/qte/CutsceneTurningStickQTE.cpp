@@ -30,8 +30,7 @@ bool IsKeyboardFocused() {
 }
 
 void* Child(void* pContainer, const char* szName, int32_t iType) {
-    return g_GuiSeams.FindDisplayChild != nullptr ? g_GuiSeams.FindDisplayChild(pContainer, szName, iType)
-                                                       : nullptr;
+    return g_GuiSeams.FindDisplayChild != nullptr ? g_GuiSeams.FindDisplayChild(pContainer, szName, iType) : nullptr;
 }
 
 bool Position(void* pDisplay, float& fX, float& fY) {

@@ -2,11 +2,11 @@
 #include "game/flow/qte/LifeLeakerQTE.h"
 
 #include "base/keys/GlobalRntStringsMng.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/qte/QTEDisplay.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "gui/SGuiSeams.h"
-#include "game/components/life/SLifeSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -68,8 +68,7 @@ void CLifeLeakerQTE::Update(float fDt) {
     }
     if (void* pBar = FindLifeBar()) {
         if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pBar, true);
-        if (m_bLifeBarBlink && g_GuiSeams.SetProgressBarBlink != nullptr)
-            g_GuiSeams.SetProgressBarBlink(pBar, true);
+        if (m_bLifeBarBlink && g_GuiSeams.SetProgressBarBlink != nullptr) g_GuiSeams.SetProgressBarBlink(pBar, true);
     }
     m_fElapsed += fDt;
     int32_t iFrame = 0;

@@ -33,10 +33,8 @@ void CMomentQTE::Update(float) {
 }
 
 void CMomentQTE::OnButtonPressed(char cLetter) {
-    if (cLetter == m_cButton)
-        Succeed();
-    else if (m_bAllowFail)
-        Fail();
+    if (cLetter == m_cButton) Succeed();
+    else if (m_bAllowFail) Fail();
 }
 
 void CMomentQTE::Succeed() {

@@ -39,9 +39,7 @@ CQTE::~CQTE() {
     if (CQTEManager* pManager = CQTEManager::GetInstancePtr()) pManager->HideButtons();
 }
 
-void CQTE::SetOwner(CEntity* pOwner) {
-    m_wpOwner.Assign(pOwner != nullptr ? pOwner->GetWeakRefTarget() : nullptr);
-}
+void CQTE::SetOwner(CEntity* pOwner) { m_wpOwner.Assign(pOwner != nullptr ? pOwner->GetWeakRefTarget() : nullptr); }
 
 int32_t CQTE::InputActionOf(char cLetter) {
     switch (cLetter) {
@@ -91,12 +89,9 @@ void CQTE::ReadButton(CProps* pParams, int32_t iRandomCount) {
     if (pParams == nullptr || !pParams->GetInt(CGlobalRntStringsMng::GetInstance()->m_sButton, iButton, false)) return;
     CQTEManager* pManager = CQTEManager::GetInstance();
     static constexpr char kLetters[] = {'a', 'b', 'x', 'y', 'L', 'R'};
-    if (iButton == 0)
-        m_cButton = pManager != nullptr ? pManager->PickRandomButton(iRandomCount) : 'a';
-    else if (iButton >= 1 && iButton <= 6)
-        m_cButton = kLetters[iButton - 1];
-    else
-        m_cButton = ' ';
+    if (iButton == 0) m_cButton = pManager != nullptr ? pManager->PickRandomButton(iRandomCount) : 'a';
+    else if (iButton >= 1 && iButton <= 6) m_cButton = kLetters[iButton - 1];
+    else m_cButton = ' ';
     if (pManager != nullptr) pManager->SetLastLetter(m_cButton);
 }
 

@@ -6,7 +6,6 @@
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
 #include "game/core/input/IPadObserverRegistry.h"
-#include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/CircularQTE.h"
 #include "game/flow/qte/CutsceneLifeLeakerQTE.h"
 #include "game/flow/qte/CutsceneMantainQTE.h"
@@ -14,6 +13,7 @@
 #include "game/flow/qte/CutsceneProgressiveQTE.h"
 #include "game/flow/qte/CutsceneResistanceQTE.h"
 #include "game/flow/qte/CutsceneTurningStickQTE.h"
+#include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/LifeLeakerQTE.h"
 #include "game/flow/qte/MomentQTE.h"
 #include "game/flow/qte/QTE.h"
@@ -27,12 +27,11 @@
 
 using input::PadButtonBit;
 
-static_assert(CQTEManager::kButtonMask ==
-                  (PadButtonBit(input::E_PAD_CIRCLE) | PadButtonBit(input::E_PAD_CROSS) |
-                   PadButtonBit(input::E_PAD_TRIANGLE) | PadButtonBit(input::E_PAD_SQUARE) |
-                   PadButtonBit(input::E_PAD_R2) | PadButtonBit(input::E_PAD_L2) |
-                   PadButtonBit(input::E_PAD_LSTICK_X) | PadButtonBit(input::E_PAD_LSTICK_Y) |
-                   PadButtonBit(input::E_PAD_DPAD_X) | PadButtonBit(input::E_PAD_DPAD_Y)),
+static_assert(CQTEManager::kButtonMask == (PadButtonBit(input::E_PAD_CIRCLE) | PadButtonBit(input::E_PAD_CROSS) |
+                                           PadButtonBit(input::E_PAD_TRIANGLE) | PadButtonBit(input::E_PAD_SQUARE) |
+                                           PadButtonBit(input::E_PAD_R2) | PadButtonBit(input::E_PAD_L2) |
+                                           PadButtonBit(input::E_PAD_LSTICK_X) | PadButtonBit(input::E_PAD_LSTICK_Y) |
+                                           PadButtonBit(input::E_PAD_DPAD_X) | PadButtonBit(input::E_PAD_DPAD_Y)),
               "the QTE pad mask");
 
 namespace {
@@ -187,8 +186,7 @@ void CQTEManager::ShowButton(char cLetter, bool bPressed) {
 void CQTEManager::SetButtonState(void* pElement, bool bPressed) {
     if (pElement == nullptr) return;
     if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pElement, true);
-    if (g_GuiSeams.SetDisplayState != nullptr)
-        g_GuiSeams.SetDisplayState(pElement, bPressed ? "Pressed" : "Normal");
+    if (g_GuiSeams.SetDisplayState != nullptr) g_GuiSeams.SetDisplayState(pElement, bPressed ? "Pressed" : "Normal");
     if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(pElement, 0.0f);
 }
 

@@ -36,8 +36,7 @@ void CResistanceInstantQTE::Update(float fDt) {
     m_fElapsed += fDt;
     int32_t iFrame = 0;
     if (!GetCurrentFrame(iFrame)) return;
-    const bool bCondition =
-        m_sExtraWinCondition.IsEmpty() || EvaluateCondition(m_sExtraWinCondition.CStr(), nullptr);
+    const bool bCondition = m_sExtraWinCondition.IsEmpty() || EvaluateCondition(m_sExtraWinCondition.CStr(), nullptr);
     if (bCondition && m_iPresses >= m_iPressesToWin) {
         Succeed();
         return;

@@ -47,14 +47,10 @@ void CResistanceQTE::Update(float fDt) {
         if (m_sExtraWinCondition.IsEmpty() || EvaluateCondition(m_sExtraWinCondition.CStr(), nullptr)) {
             // A duration of 0 (or less) is judged as its limit: any release is an endless rate.
             float fRate = 0.0f;
-            if (m_fDuration > 0.0f)
-                fRate = static_cast<float>(m_iPresses) / m_fDuration;
-            else if (m_iPresses > 0)
-                fRate = std::numeric_limits<float>::infinity();
-            if (fRate >= m_fPressRate)
-                Succeed();
-            else
-                Fail();
+            if (m_fDuration > 0.0f) fRate = static_cast<float>(m_iPresses) / m_fDuration;
+            else if (m_iPresses > 0) fRate = std::numeric_limits<float>::infinity();
+            if (fRate >= m_fPressRate) Succeed();
+            else Fail();
         }
     } else if (m_bPingPong) {
         UpdateLoopSection(iFrame, m_bLooping);

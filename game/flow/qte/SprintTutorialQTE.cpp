@@ -26,10 +26,8 @@ void CSprintTutorialQTE::Update(float) {
 }
 
 void CSprintTutorialQTE::OnButtonPressed(char cLetter) {
-    if (cLetter == m_cButton)
-        Succeed();
-    else
-        Fail();
+    if (cLetter == m_cButton) Succeed();
+    else Fail();
 }
 
 void CSprintTutorialQTE::End(const CRntString& sAction) {

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "base/global/GameTime.h"
-#include "game/core/expression/IExpressionWorld.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/expression/IExpressionWorld.h"
 
 using base::global::CRntString;
 

@@ -5,6 +5,8 @@
 
 #include "base/file/RntFile.h"
 #include "base/math/Vector3D.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/script/ScriptComponent.h"
@@ -13,8 +15,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -34,8 +34,8 @@ struct STextField {
 void STriggeredAction::Read(CRntFile& stream) {
     uint8_t uScriptEvent = m_bScriptEvent, uEventFlag = m_bEventFlag, uCameraFlag = m_bCameraFlag;
     STextField target, function, camera, level, scenario, start;
-    stream.ReadFormat("bssbsbsss", &uScriptEvent, target.m_ac, function.m_ac, &uEventFlag, camera.m_ac,
-                      &uCameraFlag, level.m_ac, scenario.m_ac, start.m_ac);
+    stream.ReadFormat("bssbsbsss", &uScriptEvent, target.m_ac, function.m_ac, &uEventFlag, camera.m_ac, &uCameraFlag,
+                      level.m_ac, scenario.m_ac, start.m_ac);
     m_bScriptEvent = uScriptEvent != 0;
     m_sTargetEntity = target.m_ac;
     m_sEventFunction = function.m_ac;
@@ -96,10 +96,9 @@ void STriggeredAction::RaiseScriptEvent() const {
     auto* pScriptComponent = static_cast<CScriptComponent*>(pScript);
     if (pScriptComponent->GetLuaNamespace().IsEmpty()) return;
     CEntity* pOwner = GetOwner();
-    pScriptComponent->CallNamespaceFunctionUnchecked(m_sEventFunction.GetText(), nullptr, "ssb",
-                                                     m_sTargetEntity.GetText(),
-                                                     pOwner != nullptr ? pOwner->GetName().GetText() : "",
-                                                     int(m_bEventFlag));
+    pScriptComponent->CallNamespaceFunctionUnchecked(
+        m_sEventFunction.GetText(), nullptr, "ssb", m_sTargetEntity.GetText(),
+        pOwner != nullptr ? pOwner->GetName().GetText() : "", int(m_bEventFlag));
 }
 
 void STriggeredAction::ActivateLogicCamera() const {
@@ -118,8 +117,7 @@ void STriggeredAction::ChangeScenario() const {
     if (pMode != nullptr) pMode->SetStartButtonForbidden(true);
     CallLuaFunctionByName("Scenario.FadeOutAndLoad", "sssfb", m_sLevel.GetText(), m_sScenario.GetText(), szStart,
                           kScenarioFadeTime, true);
-    CallLuaFunction("guicallbacks.OnScenarioChangeTriggerActivated", "ss", m_sLevel.GetText(),
-                    m_sScenario.GetText());
+    CallLuaFunction("guicallbacks.OnScenarioChangeTriggerActivated", "ss", m_sLevel.GetText(), m_sScenario.GetText());
 }
 
 void STriggeredAction::DamageOrKill(CEntity* pActivator) const {
@@ -128,12 +126,14 @@ void STriggeredAction::DamageOrKill(CEntity* pActivator) const {
     if (pLife == nullptr) return;
 
     if (!m_bKill) {
-        if (g_LifeSeams.ReceiveHit != nullptr) g_LifeSeams.ReceiveHit(pLife, m_fDamage, GetOwner(), m_iIntensity, m_bNoReaction);
+        if (g_LifeSeams.ReceiveHit != nullptr)
+            g_LifeSeams.ReceiveHit(pLife, m_fDamage, GetOwner(), m_iIntensity, m_bNoReaction);
         return;
     }
     CEntity* pOwner = GetOwner();
     CComponent* pTrigger = pOwner != nullptr ? pOwner->GetCachedComponent(E_CACHED_TRIGGER) : nullptr;
-    if (pTrigger != nullptr && g_TriggerSeams.HasDiveDeathFlag != nullptr && g_TriggerSeams.HasDiveDeathFlag(pTrigger)) {
+    if (pTrigger != nullptr && g_TriggerSeams.HasDiveDeathFlag != nullptr &&
+        g_TriggerSeams.HasDiveDeathFlag(pTrigger)) {
         CComponent* pAnimation = pActivator->GetCachedComponent(E_CACHED_ANIMATION);
         if (CTypedObject::IsA(pAnimation, CAnimationComponent::GetStaticType()))
             static_cast<CAnimationComponent*>(pAnimation)->SetAction(CRntString(kDiveDeathAction), true, false, true);

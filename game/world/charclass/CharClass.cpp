@@ -9,6 +9,7 @@
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/core/script/LuaLibraryManager.h"
+#include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClassAnim.h"
 #include "game/world/charclass/CharClassCompStartup.h"
 #include "game/world/charclass/CharClassComponent.h"
@@ -19,7 +20,6 @@
 #include "game/world/charclass/Track.h"
 #include "game/world/charclass/TrackRange.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/flow/GameManager.h"
 
 using base::global::CRntString;
 using namespace charclass_file;

@@ -21,7 +21,7 @@
 namespace base::file {
 class CPath;
 class CRntFile;
-}
+}  // namespace base::file
 class CCharClassAnim;
 class CCharClassComponent;
 class CCharClassCompStartup;

@@ -11,7 +11,8 @@
 using base::global::CRntString;
 using namespace charclass_file;
 
-CCharClassAnim::CCharClassAnim() : m_sGroup("DEFAULT"), m_Tracks(37, true, base::mem::E_ALLOC_RNTHASH), m_FrameEvents(0, 10) {}
+CCharClassAnim::CCharClassAnim()
+    : m_sGroup("DEFAULT"), m_Tracks(37, true, base::mem::E_ALLOC_RNTHASH), m_FrameEvents(0, 10) {}
 
 CCharClassAnim::~CCharClassAnim() {
     for (auto* pElement = m_Tracks.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {

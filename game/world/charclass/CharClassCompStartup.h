@@ -18,6 +18,6 @@ public:
 
     base::global::CRntString m_sMessageName;
     CProps* m_pParameters = nullptr;  // owned
-    uint8_t m_bOnce = 0;      // not sent again at a later take from a pool
-    uint8_t m_bDeferred = 0;  // sent at the first take from a pool, not at creation
+    uint8_t m_bOnce = 0;              // not sent again at a later take from a pool
+    uint8_t m_bDeferred = 0;          // sent at the first take from a pool, not at creation
 };

@@ -10,6 +10,7 @@
 #include "base/log/Log.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/SAiSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/Component.h"
@@ -27,7 +28,6 @@
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
-#include "game/components/ai/SAiSeams.h"
 
 using base::global::CRntString;
 
@@ -52,7 +52,6 @@ void SendToComponent(CEntity* pEntity, const CRntString& sKey, const CRntString&
     if (pParameters != nullptr) message.m_Parameters = pParameters->GetStream();
     pEntity->SendMessage(message);
 }
-
 
 // The profile save's completion closes the saving dialog.
 void OnBossHelpSaved(void*, void*, const CSaveDataRecord::SResult&) { CallLuaFunction("SavingDialog.Close", ""); }
@@ -282,7 +281,8 @@ void CCharClassManager::DeleteAll(int32_t iFlags) {
         } else {
             // A class without "Volatile" counts as volatile here.
             const bool bVolatile = pClass == nullptr || pClass->GetBoolProperty("Volatile", true);
-            bDelete = ((iFlags & E_DELETE_VOLATILE) != 0 && bVolatile) || ((iFlags & E_DELETE_PERSISTENT) != 0 && !bVolatile);
+            bDelete =
+                ((iFlags & E_DELETE_VOLATILE) != 0 && bVolatile) || ((iFlags & E_DELETE_PERSISTENT) != 0 && !bVolatile);
         }
         if (bDelete) chosen.PushBack(pElement);
     }

@@ -54,7 +54,8 @@ inline bool ReadCount(base::file::CRntFile& file, uint32_t uMinRecord, int32_t& 
 
 // A property block into a new block (tag E_ALLOC_LOGIC); null when damaged or out of memory.
 inline CProps* ReadProps(base::file::CRntFile& file) {
-    CProps* pProps = base::mem::New<CProps>(base::mem::E_ALLOC_LOGIC, base::mem::E_ALLOC_RNTHASH, base::mem::E_ALLOC_LOGIC);
+    CProps* pProps =
+        base::mem::New<CProps>(base::mem::E_ALLOC_LOGIC, base::mem::E_ALLOC_RNTHASH, base::mem::E_ALLOC_LOGIC);
     if (pProps == nullptr) return nullptr;
     if (!PropsLoad(*pProps, file, false)) {
         base::mem::Delete(pProps);

@@ -37,7 +37,6 @@ CScenario* CurrentScenario() {
     return pManager != nullptr ? pManager->GetScenario() : nullptr;
 }
 
-
 // The text before the first boss-rush mark.
 CRntString CutAtBossRushMark(const CRntString& sName) {
     const char* szFound = std::strstr(sName.CStr(), kBossRushMark);
@@ -96,7 +95,8 @@ void CEntityPoolManager::RegisterDiscardable(const CRntString& sClassName) {
 void CEntityPoolManager::LoadDiscardableNow(const CRntString& sClassName) {
     CFileCacher* pCacher = CFileCacher::GetInstance();
     if (pCacher == nullptr) return;
-    if (pCacher->RegisterId(sClassName, kDiscardableGroup)) pCacher->AddPack(sClassName, GetDiscardablePack(sClassName));
+    if (pCacher->RegisterId(sClassName, kDiscardableGroup))
+        pCacher->AddPack(sClassName, GetDiscardablePack(sClassName));
     const CFileCacher::TIdInfo* pInfo = pCacher->FindId(sClassName);
     if (pInfo == nullptr || pInfo->m_iGroup < 0) return;
     const int32_t iGroup = pInfo->m_iGroup;
@@ -171,8 +171,9 @@ void CEntityPoolManager::AddPooledEntity(const CRntString& sClassName, const CRn
 
     CCharClassManager* pClasses = CCharClassManager::GetInstance();
     CCharClass* pClass = pClasses != nullptr ? pClasses->FindCharClass(sClassName) : nullptr;
-    CEntity* pEntity =
-        pClass != nullptr ? pClasses->CreateEntityFromClass(false, CRntString(szName), pClass, true, false, false) : nullptr;
+    CEntity* pEntity = pClass != nullptr
+                           ? pClasses->CreateEntityFromClass(false, CRntString(szName), pClass, true, false, false)
+                           : nullptr;
     if (pEntity != nullptr) {
         for (CComponent* pComponent : pEntity->GetComponents()) pComponent->SetEnabled(false);
         SPooledEntity element;

@@ -109,7 +109,8 @@ void CDarkVarenFXComponent::Update(float fElapsed) {
         m_fBlendTime -= fElapsed;
         if (IEffect* pMaterial = GetCustomMaterial()) {
             const float t = 1.0f - m_fBlendTime;
-            const float fIntensity = t >= 1.0f ? m_fTargetIntensity : (1.0f - t) * m_fSourceIntensity + t * m_fTargetIntensity;
+            const float fIntensity =
+                t >= 1.0f ? m_fTargetIntensity : (1.0f - t) * m_fSourceIntensity + t * m_fTargetIntensity;
             pMaterial->SetAlpha(fIntensity);
         }
     }

@@ -10,13 +10,13 @@
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/effects/ParticleSystemEffect.h"
 #include "engine/items/models/AttachTransform.h"
+#include "engine/items/models/SkeletalModel.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/world/charclass/CharClassAnim.h"
-#include "engine/items/models/SkeletalModel.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
+#include "game/world/charclass/CharClassAnim.h"
 #include "game/world/fx/FXPoolManager.h"
 
 using base::global::CRntString;

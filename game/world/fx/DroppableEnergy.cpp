@@ -2,10 +2,10 @@
 #include "game/world/fx/DroppableEnergy.h"
 
 #include "base/math/Vector3D.h"
+#include "game/components/combat/SMagicSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/components/combat/SMagicSeams.h"
 
 CDroppableEnergy::~CDroppableEnergy() { m_state.ReleaseOnDestroy(); }
 

@@ -2,10 +2,10 @@
 #include "game/world/fx/DroppablePX.h"
 
 #include "base/math/Vector3D.h"
+#include "game/components/combat/SAttackSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/components/combat/SAttackSeams.h"
 
 CDroppablePX::~CDroppablePX() { m_state.ReleaseOnDestroy(); }
 

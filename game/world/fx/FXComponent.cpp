@@ -176,10 +176,8 @@ IEffect* CFXComponent::CreateEffect(const char* pPath, int32_t iKind) {
         case E_FX_KIND_MODEL:
         case E_FX_KIND_CUSTOM_MATERIAL:
         case E_FX_KIND_LIGHTNING:
-        case E_FX_KIND_CURVE_PARTICLES:
-            break;
-        default:
-            return nullptr;
+        case E_FX_KIND_CURVE_PARTICLES: break;
+        default: return nullptr;
     }
     CFXPoolManager* pPools = Pools();
     if (pPools == nullptr) return nullptr;
@@ -248,8 +246,8 @@ bool CFXComponent::AttachEffect(const char* pTarget, int32_t, IEffect* pEffect, 
             if (iLinkType == E_LINK_MODEL_NODE && !bHasNode) return false;
             CFXAttachment* pAttachment = nullptr;
             if (iLinkType == E_LINK_MODEL) {
-                pAttachment = base::mem::New<CFXAttachmentModel>(base::mem::E_ALLOC_LOGIC, pEffect, pModel, vPosition,
-                                                                 vRotation);
+                pAttachment =
+                    base::mem::New<CFXAttachmentModel>(base::mem::E_ALLOC_LOGIC, pEffect, pModel, vPosition, vRotation);
             } else {
                 pAttachment = base::mem::New<CFXAttachmentModelNode>(base::mem::E_ALLOC_LOGIC, pEffect, pModel, pNode,
                                                                      vPosition, vRotation);
@@ -258,8 +256,7 @@ bool CFXComponent::AttachEffect(const char* pTarget, int32_t, IEffect* pEffect, 
             pPools->AddAttachment(pAttachment);
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -410,7 +407,9 @@ void CFXComponent::ShowOverlayModel(float fTime) {
     if (m_pOwner != nullptr) {
         if (CComponent* pLife = m_pOwner->GetCachedComponent(E_CACHED_LIFE)) {
             if (!pLife->IsEnabled()) return;
-            if (g_LifeSeams.GetLifeComponentState != nullptr && g_LifeSeams.GetLifeComponentState(pLife) == kLifeStateDead) return;
+            if (g_LifeSeams.GetLifeComponentState != nullptr &&
+                g_LifeSeams.GetLifeComponentState(pLife) == kLifeStateDead)
+                return;
         }
     }
     m_fDamageFlashTime = fTime;

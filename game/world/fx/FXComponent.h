@@ -91,9 +91,9 @@ public:
     // An effect of the kind for the component's scene slot, with its time-factor flag and scale 1.
     engine::items::effect::IEffect* CreateEffect(const char* pPath, int32_t iKind);
     // Places or attaches the effect; false for an unknown type or a missing target or model.
-    bool AttachEffect(const char* pTarget, int32_t iIgnored, engine::items::effect::IEffect* pEffect,
-                      int32_t iLinkType, const base::math::CVector3D& vPosition,
-                      const base::math::CVector3D& vRotation, const char* pNode);
+    bool AttachEffect(const char* pTarget, int32_t iIgnored, engine::items::effect::IEffect* pEffect, int32_t iLinkType,
+                      const base::math::CVector3D& vPosition, const base::math::CVector3D& vRotation,
+                      const char* pNode);
     void SetEmittingByName(const char* pName, bool bOn);
     void StopAllEmitting();
     void FadeEffectIntensity(const char* pName, float fTime, float fSource, float fTarget, bool bShowFirst,
@@ -121,9 +121,9 @@ public:
                                                                                   const char* pName, bool bForceNew);
     // Loads the effect (not forced), places it, shows it and starts its emission; the pool
     // manager keeps it until it has played out when a pool has its name, else the engine.
-    static engine::items::effect::CRagdollEffect* SpawnUnlinkedRagdollEffect(
-        const base::math::CVector3D& vPosition, const base::math::CVector3D& vRotation, const char* pName,
-        CFXPoolManager* pPools);
+    static engine::items::effect::CRagdollEffect* SpawnUnlinkedRagdollEffect(const base::math::CVector3D& vPosition,
+                                                                             const base::math::CVector3D& vRotation,
+                                                                             const char* pName, CFXPoolManager* pPools);
     static engine::items::effect::CLightEffect* SpawnUnlinkedLightEffect(const base::math::CVector3D& vPosition,
                                                                          const base::math::CVector3D& vRotation,
                                                                          const char* pName, CFXPoolManager* pPools);
@@ -133,9 +133,10 @@ public:
     static engine::items::effect::CModelEffect* SpawnUnlinkedModelEffect(const base::math::CVector3D& vPosition,
                                                                          const base::math::CVector3D& vRotation,
                                                                          const char* pName, CFXPoolManager* pPools);
-    static engine::items::effect::CLightningEffect* SpawnUnlinkedLightningEffect(
-        const base::math::CVector3D& vPosition, const base::math::CVector3D& vRotation, const char* pName,
-        CFXPoolManager* pPools);
+    static engine::items::effect::CLightningEffect* SpawnUnlinkedLightningEffect(const base::math::CVector3D& vPosition,
+                                                                                 const base::math::CVector3D& vRotation,
+                                                                                 const char* pName,
+                                                                                 CFXPoolManager* pPools);
     static engine::items::effect::CCurveParticlesEffect* SpawnUnlinkedCurveParticlesEffect(
         const base::math::CVector3D& vPosition, const base::math::CVector3D& vRotation, const char* pName,
         CFXPoolManager* pPools);

@@ -58,7 +58,9 @@ CVector3D PositionOffset(CProps& props) {
     return PropOffsets(props, "Position Offset X", "Position Offset Y", "Position Offset Z");
 }
 
-CVector3D AngleOffset(CProps& props) { return PropOffsets(props, "Angle Offset X", "Angle Offset Y", "Angle Offset Z"); }
+CVector3D AngleOffset(CProps& props) {
+    return PropOffsets(props, "Angle Offset X", "Angle Offset Y", "Angle Offset Z");
+}
 
 }  // namespace
 
@@ -113,7 +115,8 @@ int32_t CFXComponent::OnMessage(SComponentMessage& message) {
         params.ReadFormat("sssii", acName, acTarget, acNode, &iIndex, &iLink);
         const CVector3D vPosition = ReadOptionalVector(params);
         const CVector3D vRotation = ReadOptionalVector(params);
-        if (IEffect* pEffect = FindEffect(acName)) AttachEffect(acTarget, iIndex, pEffect, iLink, vPosition, vRotation, acNode);
+        if (IEffect* pEffect = FindEffect(acName))
+            AttachEffect(acTarget, iIndex, pEffect, iLink, vPosition, vRotation, acNode);
         return E_MESSAGE_HANDLED;
     }
     if (sName == "FXCreatePool") {
@@ -160,7 +163,8 @@ void CFXComponent::OnCallback(int32_t iCallbackId, CProps& props) {
             if (pEffect == nullptr) return;
             const CRntString sBone = PropText(props, "Bone");
             if (!sBone.IsEmpty())
-                AttachEffect("", 0, pEffect, E_LINK_MODEL_NODE, PositionOffset(props), AngleOffset(props), sBone.GetText());
+                AttachEffect("", 0, pEffect, E_LINK_MODEL_NODE, PositionOffset(props), AngleOffset(props),
+                             sBone.GetText());
             pEffect->SetCullingEnabled(false);
             DestroyEffect(pEffect);
             return;
@@ -221,7 +225,8 @@ void CFXComponent::OnCallback(int32_t iCallbackId, CProps& props) {
         }
         case 127: SetSelectedFXEnabled(PropBool(props, "Enable")); return;
         case 128:
-            if (IEffect* pEffect = FindEffect(PropText(props, "Name").GetText())) pEffect->SetVisible(PropBool(props, "Enable"));
+            if (IEffect* pEffect = FindEffect(PropText(props, "Name").GetText()))
+                pEffect->SetVisible(PropBool(props, "Enable"));
             return;
         case 129:
             if (IEffect* pEffect = FindEffect(PropText(props, "Name").GetText()))

@@ -105,8 +105,7 @@ CCurveParticlesEffect* CFXComponent::LoadCurveParticlesEffect(CFXPoolManager* pP
 
 CRagdollEffect* CFXComponent::SpawnUnlinkedRagdollEffect(const CVector3D& vPosition, const CVector3D& vRotation,
                                                          const char* pName, CFXPoolManager* pPools) {
-    return Spawn<CRagdollEffect>(vPosition, vRotation, pName, pPools, E_FX_KIND_RAGDOLL,
-                                 &CEngine::CreateRagdollEffect);
+    return Spawn<CRagdollEffect>(vPosition, vRotation, pName, pPools, E_FX_KIND_RAGDOLL, &CEngine::CreateRagdollEffect);
 }
 
 CLightEffect* CFXComponent::SpawnUnlinkedLightEffect(const CVector3D& vPosition, const CVector3D& vRotation,

@@ -211,8 +211,8 @@ bool CFXPoolManager::ReleaseWhenDone(IEffect* pEffect) {
 bool CFXPoolManager::AttachToEntity(IEffect* pEffect, CEntity* pEntity, const CVector3D& vPositionOffset,
                                     const CVector3D& vRotationOffset) {
     if (pEffect == nullptr) return false;
-    CFXAttachment* pAttachment = base::mem::New<CFXAttachmentEntity>(base::mem::E_ALLOC_LOGIC, pEffect,
-                                                                     vPositionOffset, vRotationOffset, pEntity);
+    CFXAttachment* pAttachment = base::mem::New<CFXAttachmentEntity>(base::mem::E_ALLOC_LOGIC, pEffect, vPositionOffset,
+                                                                     vRotationOffset, pEntity);
     if (pAttachment == nullptr) return false;
     if (m_attachments.PushFront(pAttachment) == nullptr) {
         pAttachment->ForgetEffect();

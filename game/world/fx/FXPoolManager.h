@@ -45,8 +45,7 @@ public:
 
     // A visible effect of the path: in scene slot 0 from its pool when one is free,
     // else newly loaded into the slot (not added to any pool). Null when loading fails.
-    engine::items::effect::IEffect* GetEffect(const char* pPath, int iSceneSlot,
-                                              EFXKind eKind = E_FX_KIND_PARTICLES);
+    engine::items::effect::IEffect* GetEffect(const char* pPath, int iSceneSlot, EFXKind eKind = E_FX_KIND_PARTICLES);
     // A one-shot effect at a world point, released by the manager (pooled) or the engine once done.
     engine::items::effect::IEffect* SpawnEffect(const char* pPath, const base::math::CVector3D& vPosition,
                                                 const base::math::CVector3D& vRotation, bool bAffectedByTimeFactor);

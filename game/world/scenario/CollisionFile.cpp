@@ -10,8 +10,8 @@
 #include "base/global/RntString.h"
 #include "base/global/RntVector.h"
 #include "base/log/Log.h"
-#include "base/mem/Memory.h"
 #include "base/math/Vector3D.h"
+#include "base/mem/Memory.h"
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
@@ -43,7 +43,9 @@ struct SPendingPolygons {
     }
 };
 
-uint32_t Remaining(const CRntFile& file, uint32_t uSize) { return file.GetCursor() < uSize ? uSize - file.GetCursor() : 0; }
+uint32_t Remaining(const CRntFile& file, uint32_t uSize) {
+    return file.GetCursor() < uSize ? uSize - file.GetCursor() : 0;
+}
 
 bool ReadInt(CRntFile& file, int32_t& iValue) { return file.ReadFormat("i", &iValue) == 4; }
 
@@ -214,7 +216,8 @@ bool ReadObjCollisionData(CRntFile& file, TPolyList& target) {
         if (CRntString::Compare(apWords[0], "v") == 0) {
             float af[3] = {0.0f, 0.0f, 0.0f};
             for (int32_t i = 1; i < 4 && i < iWords; ++i) af[i - 1] = std::strtof(apWords[i], nullptr);
-            if (iWords < 4) LOG_DEBUG(kLogChannel, "obj line %d: a vertex of %d numbers; the rest is 0", iLine, iWords - 1);
+            if (iWords < 4)
+                LOG_DEBUG(kLogChannel, "obj line %d: a vertex of %d numbers; the rest is 0", iLine, iWords - 1);
             if (!vertices.PushBack(CVector3D(af[0], af[1], af[2]))) return false;
         } else if (CRntString::Compare(apWords[0], "f") == 0) {
             if (iWords != 4) continue;  // only triangles become polygons

@@ -41,8 +41,7 @@ bool ReadEntityListData(CRntFile& file, TEntityListNames& poolExclusions, TEntit
            ReadNames(reader, animSetExclusions, "anim-set exclusions");
 }
 
-bool ReadEntityListFile(TEntityListNames& poolExclusions, TEntityListNames& animSetExclusions,
-                        const char* szFileName) {
+bool ReadEntityListFile(TEntityListNames& poolExclusions, TEntityListNames& animSetExclusions, const char* szFileName) {
     poolExclusions.Clear();
     animSetExclusions.Clear();
     if (szFileName == nullptr) return false;

@@ -16,8 +16,7 @@ using TEntityListNames = base::global::CRntList<base::global::CRntString>;
 // not added again). A file that cannot be opened leaves them empty; a damaged
 // one (a count the data cannot hold, a name cut off) keeps the names read
 // before the damage and answers false.
-bool ReadEntityListFile(TEntityListNames& poolExclusions, TEntityListNames& animSetExclusions,
-                        const char* szFileName);
+bool ReadEntityListFile(TEntityListNames& poolExclusions, TEntityListNames& animSetExclusions, const char* szFileName);
 // ReadEntityListFile over the bytes of an open stream, from its start.
 bool ReadEntityListData(base::file::CRntFile& file, TEntityListNames& poolExclusions,
                         TEntityListNames& animSetExclusions);

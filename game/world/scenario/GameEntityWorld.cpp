@@ -3,10 +3,10 @@
 
 #include "base/log/Assert.h"
 #include "engine/facade/Engine.h"
-#include "game/world/scenario/Scenario.h"
-#include "game/world/teams/TeamManager.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/motion/SEntityCollisionSeams.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/teams/TeamManager.h"
 
 using base::math::CVector3D;
 
@@ -67,9 +67,7 @@ const base::global::CRntList<base::global::CWeakPtr<CEntity>>* CGameEntityWorld:
     return pTeams != nullptr ? &pTeams->GetMembers() : nullptr;
 }
 
-void CGameEntityWorld::DistributeAttackers() {
-    CTeamManager::GetInstance()->DistributeAttackers();
-}
+void CGameEntityWorld::DistributeAttackers() { CTeamManager::GetInstance()->DistributeAttackers(); }
 
 bool CGameEntityWorld::IsAlive(const CEntity* pEntity) {
     return g_LifeSeams.IsAlive != nullptr && g_LifeSeams.IsAlive(pEntity);

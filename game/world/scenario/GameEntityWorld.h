@@ -16,8 +16,8 @@ public:
                                     const base::math::CVector3D& vEnd, float fThreshold, base::math::CVector3D* pHit,
                                     base::math::CVector3D* pSecond) override;
     CScenarioPoly* SegmentTestFloorAny(CScenario* pScenario, const base::math::CVector3D& vStart,
-                                       const base::math::CVector3D& vEnd, float fThreshold,
-                                       base::math::CVector3D* pHit, base::math::CVector3D* pSecond) override;
+                                       const base::math::CVector3D& vEnd, float fThreshold, base::math::CVector3D* pHit,
+                                       base::math::CVector3D* pSecond) override;
     void AddEntityToScenario(CScenario* pScenario, CEntity* pEntity) override;
     const base::global::CRntList<CEntity*>* GetScenarioEntities(CScenario* pScenario) override;
     void AddTriggerLauncher(CScenario* pScenario, CEntity* pEntity) override;

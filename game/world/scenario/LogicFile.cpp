@@ -167,7 +167,8 @@ bool ReadCameraParams(CLevelRecordReader& reader, SLogicCamera::SParams& p) {
           reader.ReadFloat(p.m_fHorizontalOffset) && reader.ReadFloat(p.m_fVerticalOffset) &&
           reader.ReadFloat(p.m_fHorizontalPOVOffset) && reader.ReadFloat(p.m_fVerticalPOVOffset) &&
           reader.ReadBool(p.m_bRelativeToDirection) && reader.ReadFloat(p.m_fParamsBlend) &&
-          reader.ReadFloat(p.m_fDefaultBlend) && reader.ReadFloat(p.m_fSafeZoneX) && reader.ReadFloat(p.m_fSafeZoneY))) {
+          reader.ReadFloat(p.m_fDefaultBlend) && reader.ReadFloat(p.m_fSafeZoneX) &&
+          reader.ReadFloat(p.m_fSafeZoneY))) {
         return false;
     }
     if (!reader.ReadText(acController)) return false;
@@ -235,8 +236,7 @@ bool CopyParameter(CLevelRecordReader& reader, int32_t iCode, CRntFile& out) {
             out.WriteFormat("s", static_cast<const char*>(acText));
             return true;
         }
-        default:
-            return true;
+        default: return true;
     }
 }
 

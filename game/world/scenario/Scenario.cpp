@@ -14,8 +14,8 @@
 #include "game/world/scenario/CollisionFile.h"
 #include "game/world/scenario/NavigationPoint.h"
 #include "game/world/scenario/Quad.h"
-#include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/scenario/SScenarioCollisionSeams.h"
+#include "game/world/scenario/ScenarioPoly.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -56,7 +56,8 @@ CScenario::CScenario(const CRntString& sLevelID, const CRntString& sScenarioID)
 
 CScenario::~CScenario() {
     // Components take their own polygons out while the leaves still list them.
-    if (g_ScenarioCollisionSeams.HasScenarioPolygons != nullptr && g_ScenarioCollisionSeams.RemoveScenarioPolygons != nullptr) {
+    if (g_ScenarioCollisionSeams.HasScenarioPolygons != nullptr &&
+        g_ScenarioCollisionSeams.RemoveScenarioPolygons != nullptr) {
         for (CEntity* pEntity : m_Entities) {
             CComponent* pCollision = pEntity->GetCachedComponent(E_CACHED_SCENARIO_COLLISION);
             if (pCollision != nullptr && g_ScenarioCollisionSeams.HasScenarioPolygons(pCollision)) {
@@ -162,8 +163,8 @@ void CScenario::BuildNode(CQuad* pQuad, int32_t iDepth, TQuadList& interior, int
     const bool bCutAcrossX = vSize.y < vSize.x;
     // A box too thin to cut (no size left, or a centre that rounds onto a side)
     // would give two copies of itself: it stays a leaf.
-    const bool bCuttable = bCutAcrossX ? (vMin.x < vCentre.x && vCentre.x < vMax.x)
-                                       : (vMin.y < vCentre.y && vCentre.y < vMax.y);
+    const bool bCuttable =
+        bCutAcrossX ? (vMin.x < vCentre.x && vCentre.x < vMax.x) : (vMin.y < vCentre.y && vCentre.y < vMax.y);
     if (polygons.GetCount() <= kMaxLeafPolygons || iDepth >= kMaxBuildDepth || !bCuttable ||
         iBoxes + 2 > kMaxBuildBoxes) {
         if (polygons.GetCount() > kMaxLeafPolygons) {

@@ -172,8 +172,8 @@ public:
     CScenarioPoly* BoxTestWallExcluding(const base::math::CVector3D& vCentre, const base::math::CVector3D& vSize,
                                         float fT, const base::global::CRntString& sExcludedID) const;
     // Enabled, kind & mask, normal y < t: the first touched.
-    CScenarioPoly* BoxTestBelow(const base::math::CVector3D& vCentre, const base::math::CVector3D& vSize,
-                                int32_t iMask, float fT) const;
+    CScenarioPoly* BoxTestBelow(const base::math::CVector3D& vCentre, const base::math::CVector3D& vSize, int32_t iMask,
+                                float fT) const;
 
     // --- Hang-off and magnetic lists (every polygon of the list, enabled ones, any kind) ---
 
@@ -320,11 +320,11 @@ private:
     TEntityList m_SmartObjects;
     TEntityList m_Triggers;
     base::global::CRntList<CNavigationPoint*> m_NavigationPoints;  // owned
-    TPolyList m_HangOffPolygons;   // not owned
-    TPolyList m_MagneticPolygons;  // not owned
-    base::global::CRntHash<SLandmark*> m_Landmarks;     // owned
-    base::global::CRntHash<SLogicPath*> m_LogicPaths;   // owned
-    base::global::CRntHash<SLogicCamera*> m_LogicCameras;  // owned
+    TPolyList m_HangOffPolygons;                                   // not owned
+    TPolyList m_MagneticPolygons;                                  // not owned
+    base::global::CRntHash<SLandmark*> m_Landmarks;                // owned
+    base::global::CRntHash<SLogicPath*> m_LogicPaths;              // owned
+    base::global::CRntHash<SLogicCamera*> m_LogicCameras;          // owned
     TMagneticFieldList m_MagneticFields;
     TEntityList m_Entities;
     TEntityList m_Pushables;

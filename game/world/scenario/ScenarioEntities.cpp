@@ -4,16 +4,16 @@
 #include "game/world/scenario/Scenario.h"
 
 #include "base/math/Intersection.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/Props.h"
 #include "game/world/charclass/CharClass.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/ai/SSpawnSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntList;
 using base::global::CRntString;
@@ -141,7 +141,8 @@ CEntity* CScenario::FindQuickHangAt(const CVector3D& vPoint, float fRadius) cons
     float fBest = kFarDistanceSquared;
     for (CEntity* pHolder : m_QuickHangHolders) {
         CComponent* pQuickHang = ComponentOf(pHolder, "QUICKHANG", "CQuickHangComponent");
-        if (pQuickHang == nullptr || !pQuickHang->IsEnabled() || !g_QuickHangSeams.QuickHangIsNear(pQuickHang, vPoint, fRadius)) {
+        if (pQuickHang == nullptr || !pQuickHang->IsEnabled() ||
+            !g_QuickHangSeams.QuickHangIsNear(pQuickHang, vPoint, fRadius)) {
             continue;
         }
         const float fDistance = DistanceSquared(pHolder->GetPosition(), vPoint);
@@ -253,7 +254,8 @@ void CScenario::CountSpawnPointClasses(base::global::CRntHash<int32_t>& counts) 
 
 CRntString GetScavenSpawnClass(const CRntString& sClassName) {
     bool bByAir = false;
-    if (g_EnemyDefinitionSeams.FindScavenEnemyDefinition == nullptr || !g_EnemyDefinitionSeams.FindScavenEnemyDefinition(sClassName, bByAir)) {
+    if (g_EnemyDefinitionSeams.FindScavenEnemyDefinition == nullptr ||
+        !g_EnemyDefinitionSeams.FindScavenEnemyDefinition(sClassName, bByAir)) {
         return CRntString("");
     }
     return CRntString(bByAir ? "flying_scavenspawn" : "scavenspawn");

@@ -22,11 +22,7 @@ struct SNameFlags {
 };
 
 constexpr SNameFlags kFlagsBeforeDamage[] = {
-    {"AUTOHANG", 1},
-    {"NOAUTOHANG", 4},
-    {"NOHANG-NOAUTONHANG", 6},
-    {"NOHANG-NOAUTOHANG-NODROPDOWN", 134},
-    {"NOHANG", 2},
+    {"AUTOHANG", 1}, {"NOAUTOHANG", 4}, {"NOHANG-NOAUTONHANG", 6}, {"NOHANG-NOAUTOHANG-NODROPDOWN", 134}, {"NOHANG", 2},
 };
 constexpr int32_t kDamageFlags = 14;
 constexpr SNameFlags kFlagsAfterDamage[] = {
@@ -70,7 +66,8 @@ CScenarioPoly::CScenarioPoly(const CScenarioPoly& other)
       m_fSlowFallValue(other.m_fSlowFallValue),
       m_iMagneticMode(other.m_iMagneticMode),
       m_iKind(other.m_iKind) {
-    if (other.m_pSegment != nullptr) m_pSegment = base::mem::New<SPolySegment>(base::mem::E_ALLOC_LOGIC, *other.m_pSegment);
+    if (other.m_pSegment != nullptr)
+        m_pSegment = base::mem::New<SPolySegment>(base::mem::E_ALLOC_LOGIC, *other.m_pSegment);
 }
 
 CScenarioPoly::~CScenarioPoly() {

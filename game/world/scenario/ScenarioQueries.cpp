@@ -31,7 +31,8 @@ struct SBest {
     float fDistance = CScenario::kFarDistance;
 
     // Keeps the candidate when it lies strictly nearer to the origin.
-    void Offer(CScenarioPoly* pCandidate, const CVector3D& vOrigin, const CVector3D& vPoint2, const CVector3D& vNormal2) {
+    void Offer(CScenarioPoly* pCandidate, const CVector3D& vOrigin, const CVector3D& vPoint2,
+               const CVector3D& vNormal2) {
         const float fD = vOrigin.SquaredDistance(vPoint2);
         if (fD < fDistance) {
             fDistance = fD;
@@ -193,8 +194,9 @@ bool CScenario::SphereTouchesPolygon(const CScenarioPoly& polygon, const CVector
 
 CScenarioPoly* CScenario::SegmentTest(const CVector3D& vStart, const CVector3D& vEnd, int32_t iMask, bool bNearest,
                                       CVector3D* pHit, CVector3D* pNormal) const {
-    return SegmentOverLeaves(m_Leaves, vStart, vEnd, bNearest, [iMask](const CScenarioPoly& p) { return MaskMatches(p, iMask); },
-                             pHit, pNormal);
+    return SegmentOverLeaves(
+        m_Leaves, vStart, vEnd, bNearest, [iMask](const CScenarioPoly& p) { return MaskMatches(p, iMask); }, pHit,
+        pNormal);
 }
 
 CScenarioPoly* CScenario::SegmentTestAll(const CVector3D& vStart, const CVector3D& vEnd, CVector3D* pHit) const {
@@ -203,8 +205,8 @@ CScenarioPoly* CScenario::SegmentTestAll(const CVector3D& vStart, const CVector3
 
 CScenarioPoly* CScenario::SegmentTestFloorAny(const CVector3D& vStart, const CVector3D& vEnd, float fT, CVector3D* pHit,
                                               CVector3D* pNormal) const {
-    return SegmentOverLeaves(m_Leaves, vStart, vEnd, true, [fT](const CScenarioPoly& p) { return IsFloorLike(p, fT); },
-                             pHit, pNormal);
+    return SegmentOverLeaves(
+        m_Leaves, vStart, vEnd, true, [fT](const CScenarioPoly& p) { return IsFloorLike(p, fT); }, pHit, pNormal);
 }
 
 CScenarioPoly* CScenario::SegmentTestFloor(const CVector3D& vStart, const CVector3D& vEnd, int32_t iMask, float fT,
@@ -216,8 +218,8 @@ CScenarioPoly* CScenario::SegmentTestFloor(const CVector3D& vStart, const CVecto
 
 CScenarioPoly* CScenario::SegmentTestWallAny(const CVector3D& vStart, const CVector3D& vEnd, float fT, CVector3D* pHit,
                                              CVector3D* pNormal) const {
-    return SegmentOverLeaves(m_Leaves, vStart, vEnd, true, [fT](const CScenarioPoly& p) { return IsWallLike(p, fT); },
-                             pHit, pNormal);
+    return SegmentOverLeaves(
+        m_Leaves, vStart, vEnd, true, [fT](const CScenarioPoly& p) { return IsWallLike(p, fT); }, pHit, pNormal);
 }
 
 CScenarioPoly* CScenario::SegmentTestWall(const CVector3D& vStart, const CVector3D& vEnd, int32_t iMask, float fT,
@@ -232,8 +234,8 @@ CScenarioPoly* CScenario::SegmentTestPolyList(const TPolyList* pPolygons, int32_
                                               CVector3D* pNormal) const {
     if (pPolygons == nullptr) return nullptr;
     SBest best;
-    SegmentOverList(*pPolygons, vStart, vEnd, bNearest, [iMask](const CScenarioPoly& p) { return MaskMatches(p, iMask); },
-                    best);
+    SegmentOverList(
+        *pPolygons, vStart, vEnd, bNearest, [iMask](const CScenarioPoly& p) { return MaskMatches(p, iMask); }, best);
     return best.Answer(pHit, pNormal);
 }
 
@@ -241,8 +243,9 @@ CScenarioPoly* CScenario::SegmentTestPolyList(const TPolyList* pPolygons, int32_
 
 CScenarioPoly* CScenario::SphereTest(const CVector3D& vCentre, float fRadius, int32_t iMask, CVector3D* pContact,
                                      CVector3D* pNormal) const {
-    return SphereOverLeaves(m_Leaves, nullptr, vCentre, fRadius,
-                            [iMask](const CScenarioPoly& p) { return MaskMatches(p, iMask); }, pContact, pNormal);
+    return SphereOverLeaves(
+        m_Leaves, nullptr, vCentre, fRadius, [iMask](const CScenarioPoly& p) { return MaskMatches(p, iMask); },
+        pContact, pNormal);
 }
 
 CScenarioPoly* CScenario::SphereTestAny(const CVector3D& vCentre, float fRadius, CVector3D* pContact) const {
@@ -251,8 +254,9 @@ CScenarioPoly* CScenario::SphereTestAny(const CVector3D& vCentre, float fRadius,
 
 CScenarioPoly* CScenario::SweepSphere(const CVector3D& vReference, const CVector3D& vCentre, float fRadius,
                                       int32_t iMask, CVector3D* pContact, CVector3D* pNormal) const {
-    return SphereOverLeaves(m_Leaves, &vReference, vCentre, fRadius,
-                            [iMask](const CScenarioPoly& p) { return MaskMatches(p, iMask); }, pContact, pNormal);
+    return SphereOverLeaves(
+        m_Leaves, &vReference, vCentre, fRadius, [iMask](const CScenarioPoly& p) { return MaskMatches(p, iMask); },
+        pContact, pNormal);
 }
 
 CScenarioPoly* CScenario::SweepSphereFiltered(const CVector3D& vReference, const CVector3D& vCentre, float fRadius,
@@ -264,13 +268,14 @@ CScenarioPoly* CScenario::SweepSphereFiltered(const CVector3D& vReference, const
 
 CScenarioPoly* CScenario::SweepSphereWallAny(const CVector3D& vReference, const CVector3D& vCentre, float fRadius,
                                              float fT, CVector3D* pContact) const {
-    return SphereOverLeaves(m_Leaves, &vReference, vCentre, fRadius,
-                            [fT](const CScenarioPoly& p) { return IsWallLike(p, fT); }, pContact, nullptr);
+    return SphereOverLeaves(
+        m_Leaves, &vReference, vCentre, fRadius, [fT](const CScenarioPoly& p) { return IsWallLike(p, fT); }, pContact,
+        nullptr);
 }
 
 int32_t CScenario::CollectTouching(const CVector3D& vCentre, float fRadius, int32_t iMask, TPolyList& out) const {
-    return CollectOverLeaves(m_Leaves, vCentre, fRadius, [iMask](const CScenarioPoly& p) { return MaskMatches(p, iMask); },
-                             out);
+    return CollectOverLeaves(
+        m_Leaves, vCentre, fRadius, [iMask](const CScenarioPoly& p) { return MaskMatches(p, iMask); }, out);
 }
 
 int32_t CScenario::CollectTouchingAny(const CVector3D& vCentre, float fRadius, TPolyList& out) const {
@@ -319,10 +324,11 @@ CScenarioPoly* CScenario::BoxTestWallExcluding(const CVector3D& vCentre, const C
         nullptr);
 }
 
-CScenarioPoly* CScenario::BoxTestBelow(const CVector3D& vCentre, const CVector3D& vSize, int32_t iMask, float fT) const {
+CScenarioPoly* CScenario::BoxTestBelow(const CVector3D& vCentre, const CVector3D& vSize, int32_t iMask,
+                                       float fT) const {
     return BoxOverLeaves(
-        m_Leaves, vCentre, vSize, [iMask, fT](const CScenarioPoly& p) { return MaskMatches(p, iMask) && IsBelow(p, fT); },
-        nullptr);
+        m_Leaves, vCentre, vSize,
+        [iMask, fT](const CScenarioPoly& p) { return MaskMatches(p, iMask) && IsBelow(p, fT); }, nullptr);
 }
 
 // --- Hang-off and magnetic lists ---

@@ -5,6 +5,7 @@
 #include "base/file/RntFile.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
+#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/sound/ISoundService.h"
@@ -12,7 +13,6 @@
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/LevelRecordReader.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/components/objects/SEntitySoundSeams.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -95,13 +95,14 @@ CEntity* CreatePositionalSoundEntity(const CRntString& sName, const CVector3D& v
                                      const SPositionalSoundValues& values, CScenario* pScenario) {
     CEntity* pEntity = MakeSoundEntity(sName, pScenario);
     if (pEntity == nullptr) return nullptr;
-    CComponent* pSound = AddComponentOfClass(*pEntity, "CPositionalSoundComponent", "POSITIONALSOUND",
-                                             kPositionalPeriod);
+    CComponent* pSound =
+        AddComponentOfClass(*pEntity, "CPositionalSoundComponent", "POSITIONALSOUND", kPositionalPeriod);
     AddComponentOfClass(*pEntity, "CPositionalSoundScript", "POSITIONALSOUNDSCRIPT", kScriptPeriod);
     pEntity->InitializeComponents();  // refreshes the component cache first
     pEntity->SetPosition(false, vPosition);
     if (pSound != nullptr) {
-        if (g_EntitySoundSeams.SetPositionalSoundValues != nullptr) g_EntitySoundSeams.SetPositionalSoundValues(pSound, values);
+        if (g_EntitySoundSeams.SetPositionalSoundValues != nullptr)
+            g_EntitySoundSeams.SetPositionalSoundValues(pSound, values);
         pSound->SetEnabled(values.m_bEnabled);
     }
     return pEntity;

@@ -6,21 +6,21 @@
 
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/world/charclass/CharClassAnim.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypedObject.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
+#include "game/world/charclass/CharClassAnim.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManagerAccess.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
 
 using base::global::CRntString;
 using base::global::CWeakPtr;
@@ -36,7 +36,8 @@ bool IsAnimHanging(const CMovementComponent* pMovement) {
     const CAnimationComponent* pAnim = pMovement != nullptr ? pMovement->GetAnimation() : nullptr;
     bool bHanging = false;
     return pAnim != nullptr &&
-           pAnim->GetEventBool(CRntString("Anim Control"), CRntString("Is Hanging"), pAnim->GetCurrentFrame(), bHanging) &&
+           pAnim->GetEventBool(CRntString("Anim Control"), CRntString("Is Hanging"), pAnim->GetCurrentFrame(),
+                               bHanging) &&
            bHanging;
 }
 
@@ -188,7 +189,8 @@ void CTeamManager::RebuildCandidateLists(CEntity* pZone) {
         m_aLargeEnemies[iSide] = 0;
         for (const SEntityValue<float>& value : m_aLines[E_GROUND_LEFT + iSide]) {
             const CTypedObject* pDefinition = DefinitionOf(AIOf(value.m_Entity.Get()));
-            if (pDefinition != nullptr && g_EnemyDefinitionSeams.IsInAirLists != nullptr && g_EnemyDefinitionSeams.IsInAirLists(pDefinition)) {
+            if (pDefinition != nullptr && g_EnemyDefinitionSeams.IsInAirLists != nullptr &&
+                g_EnemyDefinitionSeams.IsInAirLists(pDefinition)) {
                 m_aLines[E_AIR_LEFT + iSide].Insert(value);
                 ++m_aLargeEnemies[iSide];
             }

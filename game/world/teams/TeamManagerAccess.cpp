@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "base/global/RntString.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
-#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/combat/SAttackSeams.h"
 
 using base::global::CRntString;
 
@@ -60,8 +60,9 @@ int32_t SlotOf(const CAttackDefinition* pAttack) {
 }
 
 int32_t CountedSlotOf(const CAttackDefinition* pAttack) {
-    return pAttack != nullptr && g_AttackSeams.GetAttackCountedSlot != nullptr ? g_AttackSeams.GetAttackCountedSlot(pAttack)
-                                                                              : -1;
+    return pAttack != nullptr && g_AttackSeams.GetAttackCountedSlot != nullptr
+               ? g_AttackSeams.GetAttackCountedSlot(pAttack)
+               : -1;
 }
 
 bool UsesSlot(const CAttackDefinition* pAttack) {
@@ -69,8 +70,7 @@ bool UsesSlot(const CAttackDefinition* pAttack) {
 }
 
 CTypedObject* DefinitionOf(CComponent* pAI) {
-    return pAI != nullptr && g_AiSeams.GetAIEnemyDefinition != nullptr ? g_AiSeams.GetAIEnemyDefinition(pAI)
-                                                                          : nullptr;
+    return pAI != nullptr && g_AiSeams.GetAIEnemyDefinition != nullptr ? g_AiSeams.GetAIEnemyDefinition(pAI) : nullptr;
 }
 
 bool IsFlying(const CEntity* pEntity) {

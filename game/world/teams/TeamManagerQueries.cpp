@@ -5,6 +5,9 @@
 
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
@@ -13,9 +16,6 @@
 #include "game/core/types/TypedObject.h"
 #include "game/world/teams/TeamManager.h"
 #include "game/world/teams/TeamManagerAccess.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
-#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -176,9 +176,11 @@ bool CTeamManager::SatisfiesConditionsToAttackPlayer(CEntity* pEntity, float fMi
     CEntity* pPlayer = Player();
     CComponent* pPlayerMovement = PlayerMovementOf(pPlayer);
     if (pEntity == nullptr || pPlayerMovement == nullptr) return false;
-    if (bPlayerOnGround && AsMovement(pPlayerMovement) != nullptr && AsMovement(pPlayerMovement)->IsAirborne()) return false;
+    if (bPlayerOnGround && AsMovement(pPlayerMovement) != nullptr && AsMovement(pPlayerMovement)->IsAirborne())
+        return false;
     int32_t iLifeState = 0;
-    if (g_LifeSeams.GetEntityLifeState != nullptr && g_LifeSeams.GetEntityLifeState(pEntity, iLifeState) && iLifeState != 1) {
+    if (g_LifeSeams.GetEntityLifeState != nullptr && g_LifeSeams.GetEntityLifeState(pEntity, iLifeState) &&
+        iLifeState != 1) {
         return false;
     }
     const float fDx = pEntity->GetPosition().x - pPlayer->GetPosition().x;
@@ -197,7 +199,8 @@ CEntity* CTeamManager::FindBestCandidateToAttackPlayer(float fMin, float fMax, b
     CEntity* pPlayer = Player();
     CComponent* pPlayerMovement = PlayerMovementOf(pPlayer);
     if (pPlayerMovement == nullptr) return nullptr;
-    if (bPlayerOnGround && AsMovement(pPlayerMovement) != nullptr && AsMovement(pPlayerMovement)->IsAirborne()) return nullptr;
+    if (bPlayerOnGround && AsMovement(pPlayerMovement) != nullptr && AsMovement(pPlayerMovement)->IsAirborne())
+        return nullptr;
     int32_t iBase = m_Candidates.GetCount();
     int32_t iBest = -1000;
     CEntity* pBest = nullptr;
@@ -239,9 +242,12 @@ bool CTeamManager::GetEnemyDefinition(const CRntString& sClassName, const CRntSt
         base::mem::Delete(pDefinition);
         return false;
     }
-    if (g_EnemyDefinitionSeams.InitEnemyStageEvents != nullptr) g_EnemyDefinitionSeams.InitEnemyStageEvents(pDefinition);
-    if (g_EnemyDefinitionSeams.InitEnemyAttackTable != nullptr) g_EnemyDefinitionSeams.InitEnemyAttackTable(pDefinition);
-    if (g_EnemyDefinitionSeams.SetEnemyDefinitionName != nullptr) g_EnemyDefinitionSeams.SetEnemyDefinitionName(pDefinition, sName);
+    if (g_EnemyDefinitionSeams.InitEnemyStageEvents != nullptr)
+        g_EnemyDefinitionSeams.InitEnemyStageEvents(pDefinition);
+    if (g_EnemyDefinitionSeams.InitEnemyAttackTable != nullptr)
+        g_EnemyDefinitionSeams.InitEnemyAttackTable(pDefinition);
+    if (g_EnemyDefinitionSeams.SetEnemyDefinitionName != nullptr)
+        g_EnemyDefinitionSeams.SetEnemyDefinitionName(pDefinition, sName);
     if (m_Definitions.Insert(sName, pDefinition) == nullptr) {
         base::mem::Delete(pDefinition);
         return false;

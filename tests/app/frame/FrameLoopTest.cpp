@@ -13,30 +13,48 @@
 
 #include "app/achievements/AchievementManager.h"
 #include "app/frame/FrameLoop.h"
-#include "app/input/text/VirtualKeyboard.h"
 #include "app/input/IPad.h"
 #include "app/input/InputManager.h"
+#include "app/input/text/VirtualKeyboard.h"
 #include "app/presence/RichPresenceManager.h"
 #include "app/signin/SignInManager.h"
-#include "app/system/IGameFlowServices.h"
-#include "app/sound/SoundSystemFMOD.h"
 #include "app/sound/SoundManager.h"
-#include "base/stats/StatsRegistry.h"
+#include "app/sound/SoundSystemFMOD.h"
+#include "app/system/IGameFlowServices.h"
 #include "app/window/FrameTimer.h"
 #include "app/window/WindowLayer.h"
+#include "base/file/DeviceWin.h"
+#include "base/file/FileManager.h"
 #include "base/global/StringAllocStats.h"
+#include "base/packages/PackLoader.h"
+#include "base/stats/StatsRegistry.h"
 #include "engine/facade/Engine.h"
 #include "engine/render/RenderSystem.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/SStartPointSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/flow/SUserServicesSeams.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
-#include "base/file/DeviceWin.h"
-#include "base/file/FileManager.h"
-#include "base/packages/PackLoader.h"
+#include "game/world/SAttachmentSeams.h"
+#include "gui/SGuiSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "gui/SSubtitleSeams.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Clock.h"
@@ -44,24 +62,6 @@
 #include "tests/engine/scene/manager/SceneManagerTestServices.h"
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tests/game/flow/GameCameraSupport.h"
-#include "game/flow/SAchievementSeams.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/camera/SAnimatedCameraSeams.h"
-#include "game/world/SAttachmentSeams.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SChainSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
-#include "gui/SGuiSeams.h"
-#include "game/components/life/SInventorySeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SMagicSeams.h"
-#include "gui/SMinimapSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/objects/SStartPointSeams.h"
-#include "gui/SSubtitleSeams.h"
-#include "game/components/camera/STriggerSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 namespace {
@@ -190,7 +190,9 @@ public:
         EXPECT_TRUE(CFileCacher::GetInstance()->Prepare("Scene01"));
         EXPECT_TRUE(CFileCacher::GetInstance()->Commit(CFileCacher::E_COMMIT_HERE));
     }
-    bool Discarded() const { return CFileCacher::GetInstance()->FindId("Scene01")->m_iState == CFileCacher::E_STATE_IDLE; }
+    bool Discarded() const {
+        return CFileCacher::GetInstance()->FindId("Scene01")->m_iState == CFileCacher::E_STATE_IDLE;
+    }
     bool OtherGroupKept() const {
         return CFileCacher::GetInstance()->FindId("Pool01")->m_iState == CFileCacher::E_STATE_LOADED;
     }
@@ -294,16 +296,11 @@ TEST_F(FrameLoopTest, StepsRunInOrder) {
     Frame();
     CVirtualKeyboard::DestroyInstance();
     // The game manager updates between input and the depth of field.
-    const std::vector<std::string> expected = {"richpresence",
-                                               "textentry",
-                                               "input:0",
-                                               "collect",
-                                               "dispatch",
-                                               "slot0:MOTION_BLUR_LEVEL",
-                                               "slot0:DOF_CFG",
-                                               "slot0:ENABLE_SCENE_POSTPROCESS",
-                                               "engine:update",
-                                               "engine:render",
+    const std::vector<std::string> expected = {"richpresence",   "textentry",
+                                               "input:0",        "collect",
+                                               "dispatch",       "slot0:MOTION_BLUR_LEVEL",
+                                               "slot0:DOF_CFG",  "slot0:ENABLE_SCENE_POSTPROCESS",
+                                               "engine:update",  "engine:render",
                                                "engine:endframe"};
     EXPECT_EQ(g_world.log, expected);
     EXPECT_NE(CFileCacher::GetInstancePtr(), nullptr) << "the frame makes the file cacher";
@@ -560,7 +557,8 @@ TEST_F(FrameLoopTest, EngineFrameAndPausedRepaint) {
 
 // The master group's volume of the program's sound system.
 float MasterVolume() {
-    FMOD::System* pFmod = static_cast<sound::CSoundSystemFMOD*>(sound::CSoundManager::GetInstance()->GetSoundSystem())->GetFmodSystem();
+    FMOD::System* pFmod =
+        static_cast<sound::CSoundSystemFMOD*>(sound::CSoundManager::GetInstance()->GetSoundSystem())->GetFmodSystem();
     FMOD::ChannelGroup* pMaster = nullptr;
     float fVolume = -1.0f;
     if (pFmod->getMasterChannelGroup(&pMaster) == FMOD_OK) pMaster->getVolume(&fVolume);

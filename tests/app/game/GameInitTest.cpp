@@ -10,34 +10,31 @@
 #include <fstream>
 #include <string>
 
+#include "app/frame/FrameLoop.h"
 #include "app/game/FileDevices.h"
 #include "app/input/InputManager.h"
 #include "app/input/KeyboardPadXInput.h"
+#include "app/input/observers/PadObserverManager.h"
 #include "app/input/text/VirtualKeyboard.h"
-#include "app/settings/IKeyboardBindings.h"
-#include "app/settings/Settings.h"
-#include "app/frame/FrameLoop.h"
 #include "app/music/MusicManager.h"
+#include "app/presence/RichPresenceManager.h"
 #include "app/scoreboards/BossRush.h"
 #include "app/scoreboards/IBossRushGame.h"
 #include "app/scoreboards/ScoreboardManager.h"
-#include "app/presence/RichPresenceManager.h"
+#include "app/settings/IKeyboardBindings.h"
+#include "app/settings/Settings.h"
 #include "app/signin/SignInManager.h"
-#include "app/input/observers/PadObserverManager.h"
-#include "app/system/IGameFlowServices.h"
 #include "app/sound/ISoundGameState.h"
 #include "app/sound/SoundManager.h"
+#include "app/system/IGameFlowServices.h"
 #include "app/window/FrameTimer.h"
 #include "app/window/WindowLayer.h"
-#include "base/global/RntList.h"
-#include "base/global/RntString.h"
-#include "engine/facade/Engine.h"
-#include "engine/items/IItem.h"
-#include "engine/render/RenderSystem.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/file/IBuffer.h"
 #include "base/file/PackDeviceWin.h"
+#include "base/global/RntList.h"
+#include "base/global/RntString.h"
 #include "base/global/StrId.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/mem/Memory.h"
@@ -45,14 +42,17 @@
 #include "base/packages/PackManagerDevice.h"
 #include "base/res/ResManager.h"
 #include "base/stats/StatsRegistry.h"
-#include "game/core/sound/IMusicService.h"
-#include "game/core/sound/ISoundService.h"
+#include "engine/facade/Engine.h"
+#include "engine/items/IItem.h"
+#include "engine/render/RenderSystem.h"
 #include "game/core/blackboard/Blackboard.h"
+#include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/script/blackboard/BlackboardScriptAccess.h"
+#include "game/core/sound/IMusicService.h"
+#include "game/core/sound/ISoundService.h"
 #include "game/core/types/TypeRegistry.h"
-#include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/GameManager.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
@@ -215,7 +215,8 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     EXPECT_TRUE(services.HasGameMode("signout"));
     EXPECT_TRUE(services.HasGameMode("INTROLOGOS"));
     EXPECT_FALSE(services.HasGameMode("NOSUCHMODE"));
-    pGame->GetProfileBlackboard().SetInt(base::global::CRntString("SETTINGS"), base::global::CRntString("Difficulty"), 3);
+    pGame->GetProfileBlackboard().SetInt(base::global::CRntString("SETTINGS"), base::global::CRntString("Difficulty"),
+                                         3);
     EXPECT_EQ(services.GetDifficulty(), 2);
     services.SetTotalPlayTime(12.5f);
     EXPECT_FLOAT_EQ(services.GetTotalPlayTime(), 12.5f);
@@ -288,7 +289,7 @@ TEST_F(GameInitTest, StartUpScriptRunsFromTheSystemPackage) {
     EXPECT_EQ(GetScriptProfileBlackboard(), &CGameManager::GetInstancePtr()->GetProfileBlackboard());
     EXPECT_EQ(GetScriptVolatileBlackboard(), &CGameManager::GetInstancePtr()->GetVolatileBlackboard());
     EXPECT_TRUE(CGameManager::GetInstancePtr()->GetProfileBlackboard().ExistsProp(base::global::CRntString("S"),
-                                                                                base::global::CRntString("k")));
+                                                                                  base::global::CRntString("k")));
     ShutdownGame();
     EXPECT_EQ(GetScriptProfileBlackboard(), nullptr);
     EXPECT_EQ(GetScriptVolatileBlackboard(), nullptr);

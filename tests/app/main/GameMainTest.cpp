@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/game/GameInit.h"
-#include "app/window/ScreenSizes.h"
 #include "app/settings/SettingsPaths.h"
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
+#include "app/window/ScreenSizes.h"
 #include "app/window/WindowLayer.h"
 #include "base/mem/Memory.h"
 #include "platform/profile/DocumentsFolder.h"

@@ -3,9 +3,9 @@
 // folder without the data, damaged data, a failing and a never-ending start-up
 // script, bad frame counts, and SIGINT or SIGTERM while it runs. Then a long
 // headless run in this process, whose memory must stay flat.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,14 +28,14 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "ProgramRunFixture.h"
+#include "app/frame/FrameLoop.h"
 #include "app/game/GameInit.h"
 #include "app/main/GameMain.h"
 #include "app/steam/SteamFacade.h"
-#include "app/frame/FrameLoop.h"
 #include "app/window/WindowLayer.h"
+#include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "game/flow/GameManager.h"
-#include "base/mem/Memory.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
@@ -67,7 +67,8 @@ TEST_F(ProgramRunTest, InfoLevelShowsTheStartUpScriptRanAndOneGameUpdatePerFrame
     const SRun run = Run({{"HEADLESS_FRAMES", "7"}, {"DUSKMERE_LOG", "info"}});
     EXPECT_EQ(run.iExitCode, 0) << run.sErrors;
     EXPECT_TRUE(Has(run.sErrors, "[info] files: device 'packs' mounted")) << run.sErrors;
-    EXPECT_TRUE(Has(run.sErrors, "[info] script: system script \"Init\" (system/scripts/init.lua): run")) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "[info] script: system script \"Init\" (system/scripts/init.lua): run"))
+        << run.sErrors;
     EXPECT_TRUE(Has(run.sErrors, "[info] script: start-up script main ran")) << run.sErrors;
     EXPECT_TRUE(Has(run.sErrors, "[info] main: 7 frames run, 7 game-manager updates; ending: window closed"))
         << run.sErrors;
@@ -98,7 +99,8 @@ TEST_F(ProgramRunTest, StartedWithoutItsDataNamesTheMissingFilesAndTheFolder) {
     const std::string folder = fs::canonical(m_game).string() + "/";
     for (const char* szFile : {"data.pack", "strmdata.pack", "system/files.toc", "system.pkg"}) {
         EXPECT_TRUE(Has(run.sErrors, std::string("'") + szFile + "' is missing in the folder '" + folder + "'"))
-            << szFile << "\n" << run.sErrors;
+            << szFile << "\n"
+            << run.sErrors;
     }
     EXPECT_TRUE(Has(run.sErrors, "system/scripts/init")) << run.sErrors;
 }

@@ -337,6 +337,7 @@ TEST_F(SaveData, TheHandlerReportsItsDevice) {
     EXPECT_EQ(s_iResult, 2);
     CSaveDataRequestHandlerFSDevice none("nodevice");
     EXPECT_EQ(none.CheckDevice(), 0);
-    EXPECT_EQ(handler.MakePath(CRntString("presaveddata/"), "pkprfl.bqvsv"), CRntString("savedata:presaveddata/pkprfl.bqvsv"));
+    EXPECT_EQ(handler.MakePath(CRntString("presaveddata/"), "pkprfl.bqvsv"),
+              CRntString("savedata:presaveddata/pkprfl.bqvsv"));
     EXPECT_EQ(handler.MakePath(CRntString("profile0"), ""), CRntString("savedata:profile0"));
 }

@@ -33,16 +33,16 @@ public:
     uint32_t* GetIngameKeyCodes() override { return m_bHasIngame ? m_codes : nullptr; }
 
     std::vector<SButton> m_buttons = {
-        {"select", 2},  {"start", 3},    {"circle", 0},     {"cross", 1},      {"triangle", 10},  {"square", 11},
-        {"right", 4},   {"left", 5},     {"up", 6},         {"down", 7},       {"l1", 9},         {"l2", 20},
-        {"l3", 13},     {"r1", 8},       {"r2", 19},        {"r3", 12},        {"rstickup", 14},  {"rstickdown", 15},
+        {"select", 2},  {"start", 3},    {"circle", 0},      {"cross", 1}, {"triangle", 10}, {"square", 11},
+        {"right", 4},   {"left", 5},     {"up", 6},          {"down", 7},  {"l1", 9},        {"l2", 20},
+        {"l3", 13},     {"r1", 8},       {"r2", 19},         {"r3", 12},   {"rstickup", 14}, {"rstickdown", 15},
         {"zoomin", 16}, {"zoomout", 17}, {"setdefault", 18},
     };
     std::vector<SKey> m_keys = {
-        {"empty", 0}, {"a", 30},     {"b", 48},          {"d", 32},  {"e", 18},   {"f", 33},
-        {"k", 37},    {"m", 50},     {"o", 24},          {"p", 25},  {"q", 16},   {"s", 31},
-        {"w", 17},    {"F5", 63},    {"AltGr", 184},     {"Tab", 15}, {"Esc", 1},  {"Spc", 57},
-        {"Enter", 28}, {"KeyNamedLong15c", 240},
+        {"empty", 0}, {"a", 30},  {"b", 48},   {"d", 32},     {"e", 18},
+        {"f", 33},    {"k", 37},  {"m", 50},   {"o", 24},     {"p", 25},
+        {"q", 16},    {"s", 31},  {"w", 17},   {"F5", 63},    {"AltGr", 184},
+        {"Tab", 15},  {"Esc", 1}, {"Spc", 57}, {"Enter", 28}, {"KeyNamedLong15c", 240},
     };
     // The "Ingame" defaults of the keyboard pad by button number.
     uint32_t m_codes[kNumButtons] = {25, 57, 48, 1, 32, 30, 17, 31, 18, 16, 24, 37, 15, 50, 0, 0, 0, 0, 0, 33, 184};
@@ -75,15 +75,15 @@ TEST_F(KeyboardSettingsTest, BindsInFileOrder) {
         uint32_t uOtherCode;
     };
     const SCase cases[] = {
-        {"cross=a\n", 1, 30, 5, 0},                       // "a" moves from "left" to "cross"
-        {"cross=Spc\ncircle=Spc\n", 0, 57, 1, 0},         // the later line keeps the key
-        {"cross=empty\n", 1, 0, 0, 25},                   // unbinds; nothing else changes
-        {"setdefault=F5\n", 18, 63, -1, 0},               // an ordinary entry of the table
-        {"cross=Banana\n", 1, 57, -1, 0},                 // unknown key: skipped
-        {"jump=a\n", 5, 30, -1, 0},                       // unknown button: skipped
-        {"Cross=a\n", 1, 57, 5, 30},                      // names are exact
+        {"cross=a\n", 1, 30, 5, 0},                // "a" moves from "left" to "cross"
+        {"cross=Spc\ncircle=Spc\n", 0, 57, 1, 0},  // the later line keeps the key
+        {"cross=empty\n", 1, 0, 0, 25},            // unbinds; nothing else changes
+        {"setdefault=F5\n", 18, 63, -1, 0},        // an ordinary entry of the table
+        {"cross=Banana\n", 1, 57, -1, 0},          // unknown key: skipped
+        {"jump=a\n", 5, 30, -1, 0},                // unknown button: skipped
+        {"Cross=a\n", 1, 57, 5, 30},               // names are exact
         {"cross=spc\n", 1, 57, -1, 0},
-        {"cross=KeyNamedLong15cXYZ\n", 1, 240, -1, 0},     // cut to 15 characters before the lookup
+        {"cross=KeyNamedLong15cXYZ\n", 1, 240, -1, 0},  // cut to 15 characters before the lookup
         {"cross=\"Esc\"\n", 1, 1, 3, 0},
     };
     for (const SCase& c : cases) {

@@ -10,13 +10,10 @@ TEST(ScreenSizesTest, FitsTheGameArea) {
         uint32_t uOutW, uOutH, uAreaW, uAreaH;
     };
     const SCase cases[] = {
-        {1920, 1080, 1800, 1080},  // wide: height-bound, 1080 x 1.6666666 truncated
-        {1366, 768, 1280, 768},
-        {1280, 1024, 1280, 768},   // tall: width-bound
-        {1280, 768, 1280, 768},    // exactly 5:3
-        {800, 600, 800, 480},
-        {640, 480, 640, 384},
-        {0, 0, 0, 0},
+        {1920, 1080, 1800, 1080},                           // wide: height-bound, 1080 x 1.6666666 truncated
+        {1366, 768, 1280, 768},   {1280, 1024, 1280, 768},  // tall: width-bound
+        {1280, 768, 1280, 768},                             // exactly 5:3
+        {800, 600, 800, 480},     {640, 480, 640, 384},    {0, 0, 0, 0},
     };
     for (const SCase& c : cases) {
         uint32_t w = 1, h = 1;

@@ -14,8 +14,8 @@ class SettingsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_docs = std::filesystem::current_path() / "scratch" /
-                 (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
+        m_docs =
+            std::filesystem::current_path() / "scratch" / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
         std::filesystem::remove_all(m_docs);
         std::filesystem::create_directories(m_docs);
         ASSERT_TRUE(BuildSettingsPaths(m_docs.string().c_str(), 42));

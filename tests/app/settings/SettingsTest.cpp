@@ -25,12 +25,13 @@ TEST(SettingsPathsTest, BuildsOneFolderPerUser) {
     const SCase cases[] = {
         {76561198000000001ull, "76561198000000001"},
         {0, "0"},
-        {18446744073709551615ull, "-1"},              // the id prints signed
+        {18446744073709551615ull, "-1"},                   // the id prints signed
         {9223372036854775808ull, "-9223372036854775808"},  // the longest decimal form
     };
     for (const SCase& c : cases) {
         ASSERT_TRUE(BuildSettingsPaths("/home/u/Documents", c.uId));
-        const std::string folder = std::string("/home/u/Documents/Tollwick/Orlendrim Duskmere Glasswyrd HD/") + c.szId + "/";
+        const std::string folder =
+            std::string("/home/u/Documents/Tollwick/Orlendrim Duskmere Glasswyrd HD/") + c.szId + "/";
         EXPECT_EQ(GetSettingsFolder(), folder);
         EXPECT_EQ(GetKeyboardSettingsPath(), folder + "s_config.ini");
         EXPECT_EQ(GetScreenSettingsPath(), folder + "l_config.ini");
@@ -63,7 +64,7 @@ TEST_F(ScreenSettingsTest, ReadsTheScreenSection) {
         {nullptr, 0, 0, true},
         {"[SCREEN]\nwidth=1280\nheight=720\nfullscreen=false\n", 1280, 720, false},
         {"[SCREEN]\nwidth=1920\nheight=1080\nfullscreen=true\n", 1920, 1080, true},
-        {"[SCREEN]\nfullscreen=True\n", 0, 0, false},   // only the exact text "true" is true
+        {"[SCREEN]\nfullscreen=True\n", 0, 0, false},  // only the exact text "true" is true
         {"[SCREEN]\nfullscreen=TRUE\n", 0, 0, false},
         {"[SCREEN]\nwidth=abc\nheight=12px\n", 0, 12, true},  // read as atoi reads
         {"[SCREEN]\nwidth=99999999999\n", 2147483647, 0, true},
@@ -102,9 +103,15 @@ TEST_F(ScreenSettingsTest, SizesNoWindowCanHaveFallBackToTheDefault) {
         bool bFallsBack;
     };
     const SCase cases[] = {
-        {1920, 1080, false}, {1, 1, false},        {kMaxWindowSide, kMaxWindowSide, false},
-        {0, 0, true},        {2147483647, 720, true}, {1280, 2147483647, true},
-        {-1280, 720, true},  {kMaxWindowSide + 1, 720, true}, {INT32_MIN, INT32_MIN, true},
+        {1920, 1080, false},
+        {1, 1, false},
+        {kMaxWindowSide, kMaxWindowSide, false},
+        {0, 0, true},
+        {2147483647, 720, true},
+        {1280, 2147483647, true},
+        {-1280, 720, true},
+        {kMaxWindowSide + 1, 720, true},
+        {INT32_MIN, INT32_MIN, true},
     };
     for (const SCase& c : cases) {
         g_iScreenWidth = c.iWidth;

@@ -20,11 +20,11 @@ TEST(SoundStreamTest, NewStreamPlaysAtFullVolumeFromItsFirstUpdate) {
 TEST(SoundStreamTest, FadeStepsSnapsAndStops) {
     struct SCase {
         const char* szName;
-        float fStart;      // volume before the fade (set through a 0-second fade)
+        float fStart;  // volume before the fade (set through a 0-second fade)
         float fSeconds;
         float fTarget;
         float fDt;
-        float fExpected;   // volume after one update
+        float fExpected;  // volume after one update
         bool bFinished;
     } cases[] = {
         {"linear half way", 1.0f, 2.0f, 0.0f, 1.0f, 0.5f, false},

@@ -86,10 +86,11 @@ protected:
         tools::pack::CPackWriter writer;
         for (const auto& file : files) ASSERT_TRUE(writer.AddEntry(file.first, file.second.data(), file.second.size()));
         // One pack per case: cases run in parallel in one working folder.
-        const std::string sPack = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pack";
+        const std::string sPack =
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pack";
         ASSERT_TRUE(writer.Write(sPack.c_str()));
-        m_pDevice = base::mem::New<base::file::CPackDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("packstream"),
-                                                               base::global::CStrId(sPack.c_str()));
+        m_pDevice = base::mem::New<base::file::CPackDeviceWin>(
+            base::mem::E_ALLOC_APP, base::global::CStrId("packstream"), base::global::CStrId(sPack.c_str()));
         ASSERT_TRUE(m_pDevice->Mount());
         Start();
     }
@@ -185,8 +186,9 @@ TEST_F(SoundSystemTest, OldMixerVersionIsRefusedWithTheMessage) {
     base::log::SetSink(&RecordErrors);
     EXPECT_FALSE(m_pSystem->Init());
     base::log::SetSink(&base::log::SilentSink);
-    EXPECT_EQ(g_errorLines, std::vector<std::string>{
-                                "sound: Error! You are using an old version of FMOD 00044411. This program requires 00044412"});
+    EXPECT_EQ(g_errorLines,
+              std::vector<std::string>{
+                  "sound: Error! You are using an old version of FMOD 00044411. This program requires 00044412"});
 }
 
 TEST_F(SoundSystemTest, StreamPathRule) {
@@ -342,8 +344,8 @@ TEST_F(SoundSystemTest, LoadingScreenKeepsActorsAndStillFadesStreams) {
 }
 
 TEST_F(SoundSystemTest, MusicAtSevenTenthsSpeechAtFullVolume) {
-    StartWithStreams({{"sounds/streams/music/in_game/credits.ogg", MakeOgg(1.0f, 2)},
-                      {"sounds/voice/hero01.ogg", MakeOgg(0.5f)}});
+    StartWithStreams(
+        {{"sounds/streams/music/in_game/credits.ogg", MakeOgg(1.0f, 2)}, {"sounds/voice/hero01.ogg", MakeOgg(0.5f)}});
     ASSERT_TRUE(m_pSystem->CreateStream("streams/music/in_game/credits.wav", true, false));
     EXPECT_TRUE(m_pSystem->HasPendingStream());
     EXPECT_FALSE(m_pSystem->IsStreamPresent("streams/music/in_game/credits.wav"));

@@ -6,13 +6,13 @@
 
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
-#include "engine/facade/Engine.h"
 #include "app/window/WindowLayer.h"
-#include "platform/win32/WinTypes.h"
 #include "base/mem/Memory.h"
+#include "engine/facade/Engine.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/WinTypes.h"
 
 using namespace base::sys::win::steamworks;
 
@@ -184,9 +184,9 @@ TEST_F(SteamManager, LanguageTable) {
         const char* szSteam;
         const char* szGame;
     } kCases[] = {
-        {"english", "English"},       {"GERMAN", "German"},   {"French", "French"},      {"italian", "Italian"},
-        {"spanish", "Spanish"},       {"portuguese", "Portuguese"}, {"japanese", "JAPANESE"}, {"JaPaNeSe", "JAPANESE"},
-        {"JAPANESE", "JAPANESE"},     {"russian", "English"}, {"", "English"},           {"englishx", "English"},
+        {"english", "English"},   {"GERMAN", "German"},         {"French", "French"},     {"italian", "Italian"},
+        {"spanish", "Spanish"},   {"portuguese", "Portuguese"}, {"japanese", "JAPANESE"}, {"JaPaNeSe", "JAPANESE"},
+        {"JAPANESE", "JAPANESE"}, {"russian", "English"},       {"", "English"},          {"englishx", "English"},
     };
     for (const auto& c : kCases) {
         Service().SetLanguage(c.szSteam);

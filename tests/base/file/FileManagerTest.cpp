@@ -73,7 +73,8 @@ public:
 
 private:
     int32_t Note(const std::string& call, const CStrId& arg = CStrId()) {
-        m_pLog->calls.push_back(std::string(m_name.CStr()) + "." + call + (arg.IsEmpty() ? "" : " " + std::string(arg.CStr())));
+        m_pLog->calls.push_back(std::string(m_name.CStr()) + "." + call +
+                                (arg.IsEmpty() ? "" : " " + std::string(arg.CStr())));
         return m_iCode;
     }
     CStrId m_name;
@@ -137,9 +138,9 @@ TEST_F(FileManagerTest, RoutesToNamedAndDefaultDevices) {
     // An unknown device answers false without a report.
     EXPECT_FALSE(m_pManager->ReadFile(CPath("packs:a.bin"), &pBuffer, true, nullptr, 4, 4));
     std::vector<std::string> expected = {
-        "rom.ReadFile a.bin",       "rom.GetInfo b.bin",       "savedata.WriteFile c.bin",  "savedata.DeleteFile d.bin",
-        "rom.WriteFile e.bin",      "savedata.ReleaseFile f.bin", "savedata.CreateFolder g", "rom.RemoveFolder h",
-        "rom.FolderExists i",       "rom.ListFolders3 j"};
+        "rom.ReadFile a.bin",  "rom.GetInfo b.bin",          "savedata.WriteFile c.bin", "savedata.DeleteFile d.bin",
+        "rom.WriteFile e.bin", "savedata.ReleaseFile f.bin", "savedata.CreateFolder g",  "rom.RemoveFolder h",
+        "rom.FolderExists i",  "rom.ListFolders3 j"};
     EXPECT_EQ(expected, m_log.calls);
     EXPECT_TRUE(g_reports.empty());
 

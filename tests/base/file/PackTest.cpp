@@ -166,9 +166,9 @@ TEST_F(PackTest, MissingTruncatedOrCorruptPacksAreRefused) {
     const uint32_t uTable = 12 + 1032 * 3;
     std::vector<std::vector<uint8_t>> bad;
     // Cut inside the header words, inside names and offsets, and inside the entries' bytes.
-    for (size_t cut : {size_t(0), size_t(3), size_t(4), size_t(8), size_t(11), size_t(12), size_t(12 + 500),
-                       size_t(12 + 1024 + 2), size_t(12 + 1032 * 2 + 1030), size_t(uTable - 1), size_t(uTable + 3),
-                       good.size() - 1}) {
+    for (size_t cut :
+         {size_t(0), size_t(3), size_t(4), size_t(8), size_t(11), size_t(12), size_t(12 + 500), size_t(12 + 1024 + 2),
+          size_t(12 + 1032 * 2 + 1030), size_t(uTable - 1), size_t(uTable + 3), good.size() - 1}) {
         bad.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
     }
     auto corrupt = [&](size_t at, uint32_t value) {
@@ -176,12 +176,12 @@ TEST_F(PackTest, MissingTruncatedOrCorruptPacksAreRefused) {
         tools::PutWord(&image, at, value);
         bad.push_back(image);
     };
-    corrupt(0, 0xFFFFFFF0u);             // a table size far past the file
-    corrupt(0, 8 + 1032);                // a table too small for its count
-    corrupt(8, 0x7FFFFFFFu);             // a count far past the file
-    corrupt(8, 4);                       // one entry more than the table holds
-    corrupt(12 + 1028, 0xFFFFFFFFu);     // an end past the file
-    corrupt(12 + 1024, uTable + 6);      // a start after its end
+    corrupt(0, 0xFFFFFFF0u);          // a table size far past the file
+    corrupt(0, 8 + 1032);             // a table too small for its count
+    corrupt(8, 0x7FFFFFFFu);          // a count far past the file
+    corrupt(8, 4);                    // one entry more than the table holds
+    corrupt(12 + 1028, 0xFFFFFFFFu);  // an end past the file
+    corrupt(12 + 1024, uTable + 6);   // a start after its end
     std::vector<uint8_t> unterminated = good;
     std::memset(unterminated.data() + 12, 'n', 1024);
     bad.push_back(unterminated);
@@ -282,7 +282,8 @@ TEST_F(PackTest, ReadersOnSeveralThreadsShareTheHandle) {
         uint32_t uRead = 0;
         for (int i = 0; i < 300; ++i) {
             pDevice->SeekStream(pStream, static_cast<uint32_t>(i % 29) * 100);
-            if (pDevice->ReadStream(pStream, 100, acChunk, &uRead) != 0 || std::string(acChunk, 100) != other.substr(0, 100)) {
+            if (pDevice->ReadStream(pStream, 100, acChunk, &uRead) != 0 ||
+                std::string(acChunk, 100) != other.substr(0, 100)) {
                 ++*piBad;
             }
         }

@@ -38,8 +38,8 @@ std::vector<uint8_t> TableOf(const std::vector<std::string>& names) {
 TEST(PackTocIndex, EveryNameFoundAndTheFirstOfARepeatedNameWins) {
     std::vector<std::string> names;
     for (int i = 0; i < 300; ++i) names.push_back("obj/file_" + std::to_string(i) + ".dat");
-    names.push_back("obj/file_7.dat");   // a repeated name: the first entry answers
-    names.push_back("plumless");         // two names with one CRC: the first answers
+    names.push_back("obj/file_7.dat");  // a repeated name: the first entry answers
+    names.push_back("plumless");        // two names with one CRC: the first answers
     names.push_back("buckeroo");
     std::vector<uint8_t> image = TableOf(names);
     base::file::CAutoManagedBuffer buffer(static_cast<uint32_t>(image.size()), nullptr, 4, 4);

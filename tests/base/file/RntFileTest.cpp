@@ -170,8 +170,8 @@ TEST(RntFileStream, SeekRules) {
         bool bResult;
         uint32_t uCursor;
     } cases[] = {
-        {0, 3, 0, true, 3},    {0, 10, 0, false, 10}, {0, -1, 1, false, 10}, {5, 2, 1, true, 7},
-        {5, 99, 2, true, 9},   {5, 0, 3, false, 5},   {4, -4, 1, true, 0},   {0, -1, 0, false, 10},
+        {0, 3, 0, true, 3},  {0, 10, 0, false, 10}, {0, -1, 1, false, 10}, {5, 2, 1, true, 7},
+        {5, 99, 2, true, 9}, {5, 0, 3, false, 5},   {4, -4, 1, true, 0},   {0, -1, 0, false, 10},
     };
     for (const auto& c : cases) {
         f.Seek(c.iStart, 0);

@@ -12,7 +12,8 @@ class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_base = std::filesystem::current_path() / "scratch" / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
+        m_base =
+            std::filesystem::current_path() / "scratch" / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
         std::filesystem::remove_all(m_base);
         m_root = m_base / "root";
         std::filesystem::create_directories(m_root);

@@ -29,9 +29,11 @@ TEST(Prime, TestsAndNext) {
         bool prime;
         uint32_t next;
     } cases[] = {
-        {0, false, 3}, {1, false, 3}, {2, true, 3}, {3, true, 3}, {4, false, 5}, {9, false, 11},
-        {13, true, 13}, {14, false, 17}, {25, false, 29}, {37, true, 37}, {100, false, 101},
-        {101, true, 101}, {2500, false, 2503}, {65521, true, 65521}, {4294967291u, true, 4294967291u},
+        {0, false, 3},       {1, false, 3},        {2, true, 3},
+        {3, true, 3},        {4, false, 5},        {9, false, 11},
+        {13, true, 13},      {14, false, 17},      {25, false, 29},
+        {37, true, 37},      {100, false, 101},    {101, true, 101},
+        {2500, false, 2503}, {65521, true, 65521}, {4294967291u, true, 4294967291u},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsPrime(c.n), c.prime) << c.n;
@@ -66,8 +68,8 @@ TEST(RntHash, CaseRules) {
     struct Case {
         const char* key;
         bool inFolding, inExact;
-    } cases[] = {{"Life", true, true}, {"LIFE", true, false}, {"life", true, false}, {"Lif", false, false},
-                 {"", false, false}, {nullptr, false, false}};
+    } cases[] = {{"Life", true, true},  {"LIFE", true, false}, {"life", true, false},
+                 {"Lif", false, false}, {"", false, false},    {nullptr, false, false}};
     for (const Case& c : cases) {
         const char* label = c.key ? c.key : "(null)";
         EXPECT_EQ(folding.FindByName(c.key) != nullptr, c.inFolding) << label;

@@ -33,7 +33,10 @@ TEST(RntString, HashIsElfOverRawBytes) {
         const char* text;
         uint32_t hash;
     } cases[] = {
-        {"abc", 0x6783}, {"ABC", 0x4563}, {"", 0}, {nullptr, 0},
+        {"abc", 0x6783},
+        {"ABC", 0x4563},
+        {"", 0},
+        {nullptr, 0},
         // Long enough that the top nibble folds back in and is masked off.
         {"abcdefgh", CRntString::HashText("abcdefgh")},
     };
@@ -42,7 +45,8 @@ TEST(RntString, HashIsElfOverRawBytes) {
         EXPECT_EQ(s.GetHash(), c.hash) << (c.text ? c.text : "(null)");
     }
     uint32_t h = 0;  // the fold written out once, independent of the implementation
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>("\xff\xfe long text with high bytes"); *p; ++p) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>("\xff\xfe long text with high bytes"); *p;
+         ++p) {
         h = h * 16 + *p;
         if (h & 0xF0000000u) h = (h ^ ((h >> 24) & 0xF0)) & 0x0FFFFFFF;
     }
@@ -58,15 +62,10 @@ TEST(RntString, EqualityRules) {
         bool strEqStr;   // CRntString == CRntString
         bool strEqText;  // CRntString(a) == text b
     } cases[] = {
-        {"Life", "Life", true, true},
-        {"Life", "LIFE", false, true},  // hashes of raw bytes differ
-        {"Anim", "ANIM", false, true},
-        {"Life", "Lif", false, false},
-        {"Life", "Lime", false, false},
-        {kNone, kNone, true, true},
-        {kNone, "", false, false},  // no text is not the empty text
-        {"", kNone, false, false},
-        {"", "", true, true},
+        {"Life", "Life", true, true},  {"Life", "LIFE", false, true},  // hashes of raw bytes differ
+        {"Anim", "ANIM", false, true}, {"Life", "Lif", false, false}, {"Life", "Lime", false, false},
+        {kNone, kNone, true, true},    {kNone, "", false, false},  // no text is not the empty text
+        {"", kNone, false, false},     {"", "", true, true},
     };
     for (const Case& c : cases) {
         CRntString a(c.a), b(c.b);
@@ -84,7 +83,7 @@ TEST(RntString, OrderingIgnoresCaseAndPutsNoTextLast) {
     for (const char* x : texts) {
         for (const char* y : texts) {
             CRntString a(x), b(y);
-            EXPECT_EQ(a < b, b > a) << (x ? x : "(none)") << " / " << (y ? y : "(none)");
+            EXPECT_EQ(a<b, b> a) << (x ? x : "(none)") << " / " << (y ? y : "(none)");
             EXPECT_FALSE(a < b && b < a);
         }
     }
@@ -196,8 +195,8 @@ TEST(RntString, SubStringClampsToTheText) {
         int start, end;
         const char* want;
     } cases[] = {
-        {2, -1, "cdef"}, {0, 0, ""}, {0, 6, "abcdef"}, {1, 3, "bc"},
-        {-4, 2, "ab"}, {4, 100, "ef"}, {5, 2, ""}, {9, -1, ""},
+        {2, -1, "cdef"}, {0, 0, ""},     {0, 6, "abcdef"}, {1, 3, "bc"},
+        {-4, 2, "ab"},   {4, 100, "ef"}, {5, 2, ""},       {9, -1, ""},
     };
     for (const Case& c : cases) {
         CRntString sub = s.SubString(c.start, c.end);
@@ -246,16 +245,11 @@ TEST(RntString, Split) {
         const char* sep;
         V want;
     } cases[] = {
-        {"a,b", ",", V{"a", "b"}},
-        {"a,,b", ",", V{"a", "", "b"}},
-        {",a", ",", V{"", "a"}},
-        {"a,", ",", V{"a"}},
-        {"a,b,", ",", V{"a", "b"}},
-        {"", ",", V{}},
-        {nullptr, ",", V{}},
-        {",", ",", V{""}},
-        {"abc", ",", V{"abc"}},
-        {"a::b::::c", "::", V{"a", "b", "", "c"}},
+        {"a,b", ",", V{"a", "b"}},  {"a,,b", ",", V{"a", "", "b"}},
+        {",a", ",", V{"", "a"}},    {"a,", ",", V{"a"}},
+        {"a,b,", ",", V{"a", "b"}}, {"", ",", V{}},
+        {nullptr, ",", V{}},        {",", ",", V{""}},
+        {"abc", ",", V{"abc"}},     {"a::b::::c", "::", V{"a", "b", "", "c"}},
         {"a,b", "", V{"a,b"}},  // an empty separator gives the whole text
         {"a,b", nullptr, V{"a,b"}},
     };

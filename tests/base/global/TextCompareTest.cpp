@@ -16,7 +16,8 @@ namespace {
 bool EqualsByteByByte(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (detail::kAsciiFold[static_cast<unsigned char>(a[i])] != detail::kAsciiFold[static_cast<unsigned char>(b[i])])
+        if (detail::kAsciiFold[static_cast<unsigned char>(a[i])] !=
+            detail::kAsciiFold[static_cast<unsigned char>(b[i])])
             return false;
     }
     return true;
@@ -27,8 +28,8 @@ bool EqualsByteByByte(const std::string& a, const std::string& b) {
 // Every pair of bytes at every position of texts of 1 to 19 bytes (across the
 // eight-byte steps and the tail): only A-Z fold, the bytes around them and high bytes do not.
 TEST(TextCompare, FoldedEqualityMatchesTheFoldTableForEveryBytePair) {
-    const unsigned char kBytes[] = {'@', 'A', 'M', 'Z', '[', '`', 'a', 'm', 'z', '{', '0', '_', 0x7F, 0x80,
-                                    0xC1, 0xE1, 0xDA, 0xFA, 0xFF, 0x01};
+    const unsigned char kBytes[] = {'@', 'A', 'M',  'Z',  '[',  '`',  'a',  'm',  'z',  '{',
+                                    '0', '_', 0x7F, 0x80, 0xC1, 0xE1, 0xDA, 0xFA, 0xFF, 0x01};
     for (size_t length = 1; length < 20; ++length) {
         for (size_t at : {size_t(0), length / 2, length - 1}) {
             for (unsigned char x : kBytes) {
@@ -86,9 +87,15 @@ TEST(TextCompare, TablesFindStringKeysByTheirKeptHashes) {
         int iFolded;  // -1: not found
         int iExact;
     } cases[] = {
-        {"animationcomponent", 0, -1}, {"AnimationComponent", 0, 0}, {"Life", 1, -1},   {"LIFE", 1, 1},
-        {"LEVEL01/DOOR_7", 2, -1},     {"X", 3, -1},                 {"level01/Door_", -1, -1},
-        {"AnimationComponenT!", -1, -1}, {"", -1, -1},
+        {"animationcomponent", 0, -1},
+        {"AnimationComponent", 0, 0},
+        {"Life", 1, -1},
+        {"LIFE", 1, 1},
+        {"LEVEL01/DOOR_7", 2, -1},
+        {"X", 3, -1},
+        {"level01/Door_", -1, -1},
+        {"AnimationComponenT!", -1, -1},
+        {"", -1, -1},
     };
     for (auto& c : cases) {
         CRntString key(c.pszAsk);

@@ -17,7 +17,7 @@ using base::global::CRntString;
 namespace {
 
 struct SEntry {
-    const CRntString CGlobalRntStringsMng::* pMember;
+    const CRntString CGlobalRntStringsMng::*pMember;
     const char* pName;
     const char* pText;
 };

@@ -20,9 +20,15 @@ TEST(Angles, WrapAngleCases) {
         float in, want;
     };
     const Case cases[] = {
-        {3 * kPi / 2, -kPi / 2}, {kPi, kPi},  {-kPi, kPi},          {0.0f, 0.0f},
-        {kTwoPi, 0.0f},          {7.0f, 7.0f - kTwoPi},              {-7.0f, -7.0f + kTwoPi},
-        {-0.5f, -0.5f},          {100.0f, 100.0f - 16 * kTwoPi},
+        {3 * kPi / 2, -kPi / 2},
+        {kPi, kPi},
+        {-kPi, kPi},
+        {0.0f, 0.0f},
+        {kTwoPi, 0.0f},
+        {7.0f, 7.0f - kTwoPi},
+        {-7.0f, -7.0f + kTwoPi},
+        {-0.5f, -0.5f},
+        {100.0f, 100.0f - 16 * kTwoPi},
     };
     for (const Case& c : cases) {
         const float got = WrapAngle(c.in);
@@ -56,10 +62,8 @@ TEST(Angles, DirectionToEulerAnglesCases) {
         CVector3D dir, want;
     };
     const Case cases[] = {
-        {{0, 0, 1}, {0, 0, 0}},
-        {{1, 0, 0}, {0, kPi / 2, 0}},
-        {{0, -1, 0}, {kPi / 2, 0, 0}},
-        {{0, 0, 0}, {0, 0, 0}},  // a zero direction gives zero angles
+        {{0, 0, 1}, {0, 0, 0}},        {{1, 0, 0}, {0, kPi / 2, 0}},
+        {{0, -1, 0}, {kPi / 2, 0, 0}}, {{0, 0, 0}, {0, 0, 0}},  // a zero direction gives zero angles
         {{0, 0, -2}, {0, kPi, 0}},
     };
     for (const Case& c : cases) {
@@ -93,8 +97,8 @@ TEST(Angles, RotateByEulerAnglesOrderDiffersFromMatrix) {
     EXPECT_TRUE(VecNear(RotateByYawPitch(CVector3D(0, 1, 0), kPi / 2, 0.0f), CVector3D(0, 0, 1)));
     EXPECT_TRUE(VecNear(RotateAboutY(CVector3D(0, 0, 1), kPi / 2), CVector3D(1, 0, 0)));
     // The x axis turned by (0, 0, a) is the unit vector at angle a in the x-y plane.
-    EXPECT_TRUE(VecNear(RotateByEulerAngles(CVector3D(1, 0, 0), CVector3D(0, 0, 0.5f)),
-                        CVector3D(CosF(0.5f), SinF(0.5f), 0)));
+    EXPECT_TRUE(
+        VecNear(RotateByEulerAngles(CVector3D(1, 0, 0), CVector3D(0, 0, 0.5f)), CVector3D(CosF(0.5f), SinF(0.5f), 0)));
     const CVector2D r = RotateVector2D(CVector2D(1, 0), kPi / 2);
     EXPECT_TRUE(r.IsNearlyEqual(CVector2D(0, 1), 1e-6f));
 }

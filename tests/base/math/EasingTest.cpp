@@ -35,16 +35,36 @@ TEST(Easing, LetterTable) {
         float x, want;
     };
     const Case cases[] = {
-        {"", 0.3f, 0.3f},        {nullptr, 0.3f, 0.3f},    {"i", 0.3f, 0.7f},       {"2i", 0.5f, 0.75f},
-        {"i2", 0.5f, 0.25f},     {"o", 0.75f, 0.5f},       {"o", 0.25f, 0.5f},      {"d", 0.05f, 1.0f},
-        {"d", 0.5f, 0.45f},      {"z", 1.0f, 1.0f},        {"z", 0.25f, -0.5f},     {"2", 0.5f, 0.25f},
-        {"C", 0.25f, -0.25f},    {"C", 0.75f, 0.25f},      {"I", 0.25f, 0.1875f},   {"O", 0.25f, 0.125f},
-        {"P", 0.25f, -0.375f},   {"S", 0.25f, 0.35355339f}, {"S", 0.75f, 0.64644661f}, {"a", 0.25f, 0.109375f},
-        {"q", 0.25f, 0.5f},      {"s", 0.25f, 0.125f},     {"s", 0.75f, 0.875f},    {"X#", 0.4f, 0.4f},
+        {"", 0.3f, 0.3f},
+        {nullptr, 0.3f, 0.3f},
+        {"i", 0.3f, 0.7f},
+        {"2i", 0.5f, 0.75f},
+        {"i2", 0.5f, 0.25f},
+        {"o", 0.75f, 0.5f},
+        {"o", 0.25f, 0.5f},
+        {"d", 0.05f, 1.0f},
+        {"d", 0.5f, 0.45f},
+        {"z", 1.0f, 1.0f},
+        {"z", 0.25f, -0.5f},
+        {"2", 0.5f, 0.25f},
+        {"C", 0.25f, -0.25f},
+        {"C", 0.75f, 0.25f},
+        {"I", 0.25f, 0.1875f},
+        {"O", 0.25f, 0.125f},
+        {"P", 0.25f, -0.375f},
+        {"S", 0.25f, 0.35355339f},
+        {"S", 0.75f, 0.64644661f},
+        {"a", 0.25f, 0.109375f},
+        {"q", 0.25f, 0.5f},
+        {"s", 0.25f, 0.125f},
+        {"s", 0.75f, 0.875f},
+        {"X#", 0.4f, 0.4f},
         // C, I, O and P read the input x, not the running value.
-        {"2I", 0.5f, 0.125f},    {"2C", 0.25f, -0.4375f},
+        {"2I", 0.5f, 0.125f},
+        {"2C", 0.25f, -0.4375f},
         // A negative running value under a square root gives 0, not NaN.
-        {"zq", 0.25f, 0.0f},     {"zS", 0.25f, 0.0f},
+        {"zq", 0.25f, 0.0f},
+        {"zS", 0.25f, 0.0f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(EvaluateEasingCodes(c.codes, c.x), c.want, 1e-6f) << (c.codes ? c.codes : "null") << " " << c.x;
@@ -68,7 +88,8 @@ TEST(Easing, SnapOnlyAtExactlyOne) {
 TEST(LerpClamped, BlendAndSnap) {
     const struct {
         float a, b, t, want;
-    } cases[] = {{2, 6, 0, 2}, {2, 6, 0.25f, 3}, {2, 6, 1, 6}, {2, 6, 1.5f, 6}, {2, 6, -0.5f, 0}, {0.1f, 0.3f, 1, 0.3f}};
+    } cases[] = {{2, 6, 0, 2},    {2, 6, 0.25f, 3}, {2, 6, 1, 6},
+                 {2, 6, 1.5f, 6}, {2, 6, -0.5f, 0}, {0.1f, 0.3f, 1, 0.3f}};
     for (const auto& c : cases) EXPECT_EQ(LerpClamped(c.a, c.b, c.t), c.want) << c.a << " " << c.b << " " << c.t;
 }
 

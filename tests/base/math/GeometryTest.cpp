@@ -31,12 +31,9 @@ TEST(Box, OverlapDistanceAndSphereCases) {
         const char* what;
     };
     const OverlapCase overlaps[] = {
-        {{{1, 0, 0}, {2, 1, 1}}, true, "shared face"},
-        {{{1, 1, 1}, {2, 2, 2}}, true, "shared corner"},
-        {{{0.5f, 0.5f, 0.5f}, {3, 3, 3}}, true, "overlap"},
-        {{{0.2f, 0.2f, 0.2f}, {0.8f, 0.8f, 0.8f}}, true, "inside"},
-        {{{1.001f, 0, 0}, {2, 1, 1}}, false, "gap on x"},
-        {{{0, 0, -2}, {1, 1, -0.5f}}, false, "gap on z"},
+        {{{1, 0, 0}, {2, 1, 1}}, true, "shared face"},      {{{1, 1, 1}, {2, 2, 2}}, true, "shared corner"},
+        {{{0.5f, 0.5f, 0.5f}, {3, 3, 3}}, true, "overlap"}, {{{0.2f, 0.2f, 0.2f}, {0.8f, 0.8f, 0.8f}}, true, "inside"},
+        {{{1.001f, 0, 0}, {2, 1, 1}}, false, "gap on x"},   {{{0, 0, -2}, {1, 1, -0.5f}}, false, "gap on z"},
     };
     for (const OverlapCase& c : overlaps) {
         EXPECT_EQ(unit.Intersects(c.other), c.want) << c.what;
@@ -80,7 +77,9 @@ TEST(Plane, SegmentPlaneCases) {
     for (const Case& c : cases) {
         CVector3D hit(9, 9, 9);
         EXPECT_EQ(IntersectSegmentPlane(ground, c.p0, c.p1, &hit), c.want) << c.what;
-        if (c.want) { EXPECT_TRUE(VecNear(hit, c.hit)) << c.what; }
+        if (c.want) {
+            EXPECT_TRUE(VecNear(hit, c.hit)) << c.what;
+        }
     }
     EXPECT_TRUE(IntersectSegmentPlane(ground, CVector3D(0, 1, 0), CVector3D(0, -1, 0), nullptr));
 }
@@ -96,15 +95,9 @@ TEST(Triangle, PointInTriangleCases) {
         const char* what;
     };
     const Case cases[] = {
-        {{1, 1, 0}, true, "inside"},
-        {{2, 0, 0}, true, "on edge ab"},
-        {{2, 2, 0}, true, "on edge bc"},
-        {{0, 2, 0}, true, "on edge ca"},
-        {{4, 0, 0}, true, "on corner b"},
-        {{-1, 2, 0}, false, "beyond ca"},
-        {{2, -1, 0}, false, "beyond ab"},
-        {{3, 3, 0}, false, "beyond bc"},
-        {{-1, 6, 0}, false, "wedge beyond c"},
+        {{1, 1, 0}, true, "inside"},      {{2, 0, 0}, true, "on edge ab"},  {{2, 2, 0}, true, "on edge bc"},
+        {{0, 2, 0}, true, "on edge ca"},  {{4, 0, 0}, true, "on corner b"}, {{-1, 2, 0}, false, "beyond ca"},
+        {{2, -1, 0}, false, "beyond ab"}, {{3, 3, 0}, false, "beyond bc"},  {{-1, 6, 0}, false, "wedge beyond c"},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(PointInTriangle(a, b, c, k.p), k.want) << k.what;
@@ -135,8 +128,8 @@ TEST(Polygon, InitSegmentTestAndCopy) {
     EXPECT_TRUE(VecNear(normal, CVector3D(0, 1, 0)));
     EXPECT_TRUE(poly.IntersectSegment(CVector3D(1, -5, 1), CVector3D(1, 5, 1), nullptr, nullptr));  // two-sided
     EXPECT_TRUE(poly.IntersectSegment(CVector3D(2, 1, 2), CVector3D(2, -1, 2), nullptr, nullptr));  // on an edge
-    EXPECT_FALSE(poly.IntersectSegment(CVector3D(3, 1, 3), CVector3D(3, -1, 3), &hit, nullptr));     // beside it
-    EXPECT_FALSE(poly.IntersectSegment(CVector3D(1, 1, 1), CVector3D(1, 2, 1), nullptr, nullptr));   // above it
+    EXPECT_FALSE(poly.IntersectSegment(CVector3D(3, 1, 3), CVector3D(3, -1, 3), &hit, nullptr));    // beside it
+    EXPECT_FALSE(poly.IntersectSegment(CVector3D(1, 1, 1), CVector3D(1, 2, 1), nullptr, nullptr));  // above it
 
     poly.Spoil();
     const CPolygon copy(poly);
@@ -169,7 +162,9 @@ TEST(Sphere, SegmentSphereCases) {
     for (const Case& c : cases) {
         CVector3D hit;
         EXPECT_EQ(IntersectSegmentSphere(c.p0, c.p1, centre, 1.0f, &hit), c.want) << c.what;
-        if (c.want) { EXPECT_TRUE(VecNear(hit, c.hit, 1e-4f)) << c.what; }
+        if (c.want) {
+            EXPECT_TRUE(VecNear(hit, c.hit, 1e-4f)) << c.what;
+        }
     }
 }
 
@@ -194,7 +189,9 @@ TEST(Sphere, SphereTriangleCases) {
     for (const Case& k : cases) {
         CVector3D hit;
         EXPECT_EQ(IntersectSphereTriangle(a, b, c, k.centre, k.radius, &hit), k.want) << k.what;
-        if (k.want) { EXPECT_TRUE(VecNear(hit, k.hit)) << k.what; }
+        if (k.want) {
+            EXPECT_TRUE(VecNear(hit, k.hit)) << k.what;
+        }
     }
 }
 

@@ -16,8 +16,8 @@ using base::math::CVector3D;
 inline ::testing::AssertionResult VecNear(const CVector3D& got, const CVector3D& want, float eps = 1e-5f) {
     if (std::fabs(got.x - want.x) <= eps && std::fabs(got.y - want.y) <= eps && std::fabs(got.z - want.z) <= eps)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << ") want ("
-                                         << want.x << ", " << want.y << ", " << want.z << ")";
+    return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << ") want (" << want.x
+                                         << ", " << want.y << ", " << want.z << ")";
 }
 
 inline ::testing::AssertionResult MatNear(const CMatrix4x4& got, const CMatrix4x4& want, float eps = 1e-5f) {

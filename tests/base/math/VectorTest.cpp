@@ -56,10 +56,8 @@ TEST(Vector3D, NearlyEqualIsStrict) {
     };
     const Case cases[] = {
         {{0, 0, 0}, {0.001f, 0, 0}, 0.001f, false},  // a difference of exactly epsilon
-        {{0, 0, 0}, {0, 0, 0.0009f}, 0.001f, true},
-        {{1, 2, 3}, {1, 2, 3}, 0.0f, false},         // epsilon 0 never holds
-        {{1, 2, 3}, {1, 2.5f, 3}, 1.0f, true},
-        {{1, 2, 3}, {1, 2, 4.5f}, 1.0f, false},
+        {{0, 0, 0}, {0, 0, 0.0009f}, 0.001f, true}, {{1, 2, 3}, {1, 2, 3}, 0.0f, false},  // epsilon 0 never holds
+        {{1, 2, 3}, {1, 2.5f, 3}, 1.0f, true},      {{1, 2, 3}, {1, 2, 4.5f}, 1.0f, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.a.IsNearlyEqual(c.b, c.eps), c.want) << c.b.x << " " << c.b.y << " " << c.b.z;

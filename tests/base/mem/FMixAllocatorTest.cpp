@@ -172,7 +172,7 @@ TEST(FMixAllocator, ReservePagesThenHeapPages) {
 
 TEST(FMixAllocator, TrimPoolsReleasesEmptyPagesOfReleasablePools) {
     STestArena a;
-    SBlockPool& general = a->GetGeneralPool(7);   // 64 bytes
+    SBlockPool& general = a->GetGeneralPool(7);  // 64 bytes
     SBlockPool& script = a->GetScriptPool(7);
     SBlockPool& fixed8 = a->GetGeneralPool(0);
     void* g = a->Allocate(64, 4, E_ALLOC_APP);

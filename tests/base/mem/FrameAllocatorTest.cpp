@@ -46,12 +46,9 @@ TEST(FrameAllocator, BlockSizesAndAlignment) {
         uint32_t alignment;
         size_t blockSize;
     } cases[] = {
-        {12, 16, 32},    // 12 -> 16, plus 16 (28 on the 32-bit original)
-        {5, 4, 8},
-        {5, 8, 8},       // 8 is the default alignment here
-        {8, 0, 8},
-        {100, 128, 232},
-        {1, 2, 8},
+        {12, 16, 32},             // 12 -> 16, plus 16 (28 on the 32-bit original)
+        {5, 4, 8},    {5, 8, 8},  // 8 is the default alignment here
+        {8, 0, 8},    {100, 128, 232}, {1, 2, 8},
     };
     for (auto& c : cases) {
         void* p = h->Allocate(c.size, c.alignment, E_ALLOC_APP);

@@ -4,10 +4,10 @@
 #include <thread>
 #include <vector>
 
+#include "TestArena.h"
 #include "base/mem/FMixAllocator.h"
 #include "base/mem/MallocAllocator.h"
 #include "base/mem/Memory.h"
-#include "TestArena.h"
 
 using namespace base::mem;
 

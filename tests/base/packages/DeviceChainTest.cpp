@@ -77,7 +77,7 @@ TEST(DeviceQueueTest, FirstAnswerOtherThanPassWins) {
     EXPECT_EQ(2, queue.ReleaseFile(CStrId("x"), false));  // ends at 2 although a later member has it
     EXPECT_EQ(2, queue.ReadFile(CStrId("x"), &pBuffer, true, nullptr, 4, 4));
     EXPECT_EQ(1, queue.WriteFile(CStrId("x"), "x", 1));  // writes pass over 2: the first member's 1
-    EXPECT_FALSE(queue.Mount());  // stops at the member that cannot mount
+    EXPECT_FALSE(queue.Mount());                         // stops at the member that cannot mount
     EXPECT_EQ(0, found.m_iMounts);
     EXPECT_FALSE(queue.IsMounted());
     unsupported.m_bMountable = true;
@@ -289,8 +289,8 @@ protected:
 TEST_F(DeviceChainTest, EightDevicesInOrderAndTheDefaultReadOrder) {
     ASSERT_TRUE(Build());
     CFileManager* pFiles = CFileManager::GetInstance();
-    const char* apNames[] = {"rom",  "packrom", "packstream", "rom_queue", "savedata", "packs", "binaries_queue",
-                             "binaries"};
+    const char* apNames[] = {"rom",      "packrom", "packstream",     "rom_queue",
+                             "savedata", "packs",   "binaries_queue", "binaries"};
     for (const char* pName : apNames) {
         IDevice* pDevice = pFiles->GetDevice(CStrId(pName));
         ASSERT_NE(nullptr, pDevice) << pName;

@@ -119,7 +119,8 @@ TEST_F(PackLoaderTest, DrainingOnTheCallingThreadMountsInOrderThenCallsBack) {
     EXPECT_TRUE(g_bBusyAtMarker.load());
     EXPECT_FALSE(m_pLoader->IsBusy());
     EXPECT_EQ(std::this_thread::get_id(), g_markerThread);
-    EXPECT_EQ((std::vector<std::string>{"a.pkg", "missing.pkg"}), m_pRecorder->Names());  // a second mount reads nothing
+    EXPECT_EQ((std::vector<std::string>{"a.pkg", "missing.pkg"}),
+              m_pRecorder->Names());  // a second mount reads nothing
     EXPECT_EQ(0u, m_pLoader->GetPendingCount());
 }
 
@@ -141,7 +142,8 @@ TEST_F(PackLoaderTest, RequestsBeyondTheRingWaitInOrder) {
 
     // Queued again after the ring has wrapped: still in order.
     m_pRecorder->m_names.clear();
-    for (int i = 0; i < 130; ++i) ASSERT_TRUE(m_pLoader->Enqueue(CStrId(expected[size_t(i)].c_str()), false, 10, nullptr));
+    for (int i = 0; i < 130; ++i)
+        ASSERT_TRUE(m_pLoader->Enqueue(CStrId(expected[size_t(i)].c_str()), false, 10, nullptr));
     m_pLoader->ProcessRequests();
     EXPECT_EQ(std::vector<std::string>(expected.begin(), expected.begin() + 130), m_pRecorder->Names());
 }

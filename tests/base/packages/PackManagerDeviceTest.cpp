@@ -296,10 +296,10 @@ TEST_F(PackManagerDeviceTest, PackagesWithBadTablesServeNothing) {
         const char* pName;
         std::vector<uint8_t> bytes;
     };
-    std::vector<uint8_t> cut(image.begin(), image.end() - 2);   // the last entry runs past the end
+    std::vector<uint8_t> cut(image.begin(), image.end() - 2);  // the last entry runs past the end
     std::vector<uint8_t> shortTable(image.begin(), image.begin() + 20);
     std::vector<uint8_t> hugeCount = image;
-    hugeCount[10] = 0xFF;                                        // a count far beyond the bytes
+    hugeCount[10] = 0xFF;  // a count far beyond the bytes
     std::vector<uint8_t> tiny = {1, 2, 3};
     for (const SCase& c : {SCase{"cut.pkg", cut}, SCase{"short.pkg", shortTable}, SCase{"count.pkg", hugeCount},
                            SCase{"tiny.pkg", tiny}, SCase{"zero.pkg", {}}}) {
@@ -325,7 +325,8 @@ TEST_F(PackManagerDeviceTest, OpenNamesKeepTheOpeningOrderWhenAnEntryInTheMiddle
     auto names = [this] {
         std::string joined;
         const auto& list = Pack("a.pkg")->GetOpenNames();
-        for (auto* pNode = list.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) joined += pNode->m_value.CStr() + std::string(",");
+        for (auto* pNode = list.GetHead(); pNode != nullptr; pNode = pNode->m_pNext)
+            joined += pNode->m_value.CStr() + std::string(",");
         return joined;
     };
     EXPECT_EQ("same.txt,only_a.txt,same.txt,empty,", names());

@@ -46,7 +46,7 @@ public:
     std::atomic<int> m_iInfos{0};
     uint32_t m_uLastAlignment = 0;
     uint32_t m_uLastTag = 0;
-    int32_t m_iFailCode = 0;     // answered instead of reading when not 0
+    int32_t m_iFailCode = 0;  // answered instead of reading when not 0
     bool m_bMountable = true;
 };
 
@@ -54,8 +54,8 @@ class PackageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = std::filesystem::current_path() / "scratch" /
-                 (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
+        m_root =
+            std::filesystem::current_path() / "scratch" / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root);
     }
@@ -75,7 +75,8 @@ protected:
     // Builds a package of name -> bytes entries with the tool and writes it.
     void PutPackage(const std::string& rel, const std::map<std::string, std::string>& entries) const {
         tools::pkg::CPkgWriter writer;
-        for (const auto& entry : entries) ASSERT_TRUE(writer.AddEntry(entry.first, entry.second.data(), entry.second.size()));
+        for (const auto& entry : entries)
+            ASSERT_TRUE(writer.AddEntry(entry.first, entry.second.data(), entry.second.size()));
         std::vector<uint8_t> image;
         ASSERT_TRUE(writer.Build(&image));
         PutBytes(rel, image);

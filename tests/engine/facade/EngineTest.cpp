@@ -101,7 +101,8 @@ protected:
     }
     CScene* ShowScene(int iSlot) {
         CSceneSlot* pSlot = m_engine.GetSceneSlot(iSlot);
-        CScene* pScene = base::mem::New<CScene>(base::mem::E_ALLOC_GRX, pSlot->GetOrganizerKind(), pSlot->GetCapacity());
+        CScene* pScene =
+            base::mem::New<CScene>(base::mem::E_ALLOC_GRX, pSlot->GetOrganizerKind(), pSlot->GetCapacity());
         pScene->Init();
         pSlot->SetScene(pScene);
         return pScene;
@@ -165,7 +166,8 @@ TEST_F(EngineTest, DestroyItemDefersDeletionToClearItems) {
 
 TEST_F(EngineTest, AddingToASlotNeedsASceneItemAndAGoodSlot) {
     CBareHandle bare(77);
-    CTestHandle* pEmpty = base::mem::New<CTestHandle>(base::mem::E_ALLOC_GRX, m_engine.TakeNextItemId(), &m_iDeaths, false);
+    CTestHandle* pEmpty =
+        base::mem::New<CTestHandle>(base::mem::E_ALLOC_GRX, m_engine.TakeNextItemId(), &m_iDeaths, false);
     m_engine.FinishItemCreation(pEmpty, nullptr);
     CTestHandle* pItem = NewHandle();
 
@@ -174,7 +176,8 @@ TEST_F(EngineTest, AddingToASlotNeedsASceneItemAndAGoodSlot) {
         int iSlot;
         bool bAdded;
     };
-    const SCase cases[] = {{&bare, 3, false}, {pEmpty, 2, false}, {pItem, 9, false}, {pItem, -1, false}, {pItem, 0, true}};
+    const SCase cases[] = {
+        {&bare, 3, false}, {pEmpty, 2, false}, {pItem, 9, false}, {pItem, -1, false}, {pItem, 0, true}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.iSlot);
         EXPECT_EQ(m_engine.AddItemToSceneSlot(c.pItem, c.iSlot), c.bAdded);

@@ -27,9 +27,9 @@ TEST(DemoProgramsTest, SystemPackageHoldsEveryBuiltinProgram) {
         const std::string file = std::string(szName) + "_windx9.bshdat";
         SCOPED_TRACE(file);
         base::file::IBuffer* pBuffer = nullptr;
-        ASSERT_EQ(device.ReadFile(base::global::CStrId(file.c_str()), &pBuffer, true, nullptr, 0,
-                                  base::mem::E_ALLOC_FILE),
-                  0);
+        ASSERT_EQ(
+            device.ReadFile(base::global::CStrId(file.c_str()), &pBuffer, true, nullptr, 0, base::mem::E_ALLOC_FILE),
+            0);
         ASSERT_NE(pBuffer, nullptr);
         std::ifstream built(std::string(BUILTIN_PROGRAMS_DIR) + "/" + file, std::ios::binary);
         const std::vector<char> expected((std::istreambuf_iterator<char>(built)), std::istreambuf_iterator<char>());

@@ -189,7 +189,8 @@ TEST_F(RenderSystemPassesTest, InitStartsTheDeviceWithTargetsProgramsAndSizesAnd
 }
 
 TEST_F(RenderSystemPassesTest, ARefusedSizeFallsBackToTheChosenModeAndWritesItBack) {
-    d3d9::test::SetAdapterModes({{640, 480, 60, d3d9::D3DFMT_X8R8G8B8}, {96, 54, 60, d3d9::D3DFMT_X8R8G8B8},
+    d3d9::test::SetAdapterModes({{640, 480, 60, d3d9::D3DFMT_X8R8G8B8},
+                                 {96, 54, 60, d3d9::D3DFMT_X8R8G8B8},
                                  {80, 60, 60, d3d9::D3DFMT_X8R8G8B8}});
     d3d9::test::ScriptResults("CreateDevice", {d3d9::D3DERR_NOTAVAILABLE});
     CRenderSystem* p = Start();
@@ -215,7 +216,7 @@ TEST_F(RenderSystemPassesTest, WithoutADeviceInitAndShutdownEndCleanly) {
     p->ClearFrameTargets();
     p->CollectReleasedGfxItems();
     p->CopyToBackBuffer();
-        p->EndFrame();
+    p->EndFrame();
     p->Shutdown();
     EXPECT_FALSE(p->IsInitialised());
 }
@@ -236,7 +237,11 @@ TEST_F(RenderSystemPassesTest, PassKindsSetTheirStatesOnceAndAKindAboveNineIsKin
         {1, "shader_zfill", 1, false, {"SetRenderState(168, 0)", "SetRenderState(14, 1)", "SetRenderState(23, 2)"}},
         {2, "shader_zfill", 1, false, {"SetRenderState(168, 15)", "SetRenderState(22, 3)"}},
         {4, "shader_zfill_alphatest", 1, false, {"SetRenderState(15, 1)", "SetRenderState(24, 127)"}},
-        {5, "shadow_pass", 1, false, {"SetRenderState(14, 0)", "SetRenderState(23, 3)", "SetSamplerState(0, 4, 4294967295)"}},
+        {5,
+         "shadow_pass",
+         1,
+         false,
+         {"SetRenderState(14, 0)", "SetRenderState(23, 3)", "SetSamplerState(0, 4, 4294967295)"}},
         {0, nullptr, 0, true, {"SetRenderState(168, 15)", "SetRenderState(25, 8)", "SetRenderState(22, 2)"}},
         {6, nullptr, 0, true, {"SetRenderState(168, 0)", "SetRenderState(23, 2)"}},
         {8, "shader_velocity", 1, false, {"SetRenderState(14, 0)", "SetRenderState(23, 4)"}},
@@ -335,8 +340,8 @@ TEST_F(RenderSystemPassesTest, RenderableMaskSetsTheSortModeOnlyWithoutAPassKind
     struct SCase {
         uint32_t uMask, uMode;
     };
-    for (const SCase& c : {SCase{1, 3}, SCase{2, 2}, SCase{4, 2}, SCase{8, 2}, SCase{14, 2}, SCase{16, 0}, SCase{3, 0},
-                           SCase{15, 0}}) {
+    for (const SCase& c :
+         {SCase{1, 3}, SCase{2, 2}, SCase{4, 2}, SCase{8, 2}, SCase{14, 2}, SCase{16, 0}, SCase{3, 0}, SCase{15, 0}}) {
         SCOPED_TRACE(c.uMask);
         p->SetRenderableMask(c.uMask);
         EXPECT_EQ(p->GetRenderableMask(), c.uMask);
@@ -427,7 +432,8 @@ TEST_F(RenderSystemPassesTest, FrameOpeningClearsScreenAndPreviousTargetToBlack)
     p->EndPass();
 
     p->ClearFrameTargets();
-    for (d3d9::IDirect3DSurface9* pSurface : {windx9::GetBackBufferSurface(), pPrevious->GetRenderTarget()->pColorSurface}) {
+    for (d3d9::IDirect3DSurface9* pSurface :
+         {windx9::GetBackBufferSurface(), pPrevious->GetRenderTarget()->pColorSurface}) {
         const std::vector<uint8_t> rgba = Read(pSurface);
         ASSERT_EQ(rgba.size(), kWidth * kHeight * 4u);
         const uint8_t* pCentre = Pixel(rgba, kWidth / 2, kHeight / 2);

@@ -99,8 +99,8 @@ TEST(RenderSystemTest, CountdownFallsEveryFrameAfterALossARecoveryAndAResize) {
     EXPECT_FALSE(system.IsSettling());
 
     // Lost for three frames: false each time, the countdown set once and falling per frame.
-    d3d9::test::ScriptResults("TestCooperativeLevel", {d3d9::D3DERR_DEVICELOST, d3d9::D3DERR_DEVICELOST,
-                                                       d3d9::D3DERR_DEVICELOST});
+    d3d9::test::ScriptResults("TestCooperativeLevel",
+                              {d3d9::D3DERR_DEVICELOST, d3d9::D3DERR_DEVICELOST, d3d9::D3DERR_DEVICELOST});
     for (uint32_t i = 0; i < 3; ++i) {
         EXPECT_FALSE(system.CheckDevice());
         EXPECT_EQ(system.GetSettleCountdown(), CRenderSystem::kSettleFrames - i);

@@ -52,8 +52,8 @@ struct SCullFixture {
     CScene scene;
     CTestCamera camera;
     CFrustrumCullService cull;
-    CTestItem seen{"Seen"}, behind{"Behind"}, uncullable{"Uncullable"}, hidden{"Hidden"},
-        unrenderable{"Unrenderable"}, overlay{"Overlay", 1};
+    CTestItem seen{"Seen"}, behind{"Behind"}, uncullable{"Uncullable"}, hidden{"Hidden"}, unrenderable{"Unrenderable"},
+        overlay{"Overlay", 1};
 };
 
 TEST(FrustrumCull, ViewTestCullingSwitchAndOverlays) {
@@ -62,11 +62,11 @@ TEST(FrustrumCull, ViewTestCullingSwitchAndOverlays) {
     EXPECT_EQ(out, (TRenderList{f.seen.Render(), f.uncullable.Render(), f.overlay.Render()}));
     EXPECT_TRUE(f.seen.IsInView());
     EXPECT_FALSE(f.behind.IsInView());
-    EXPECT_TRUE(f.uncullable.IsInView());  // in view wherever the camera looks
-    EXPECT_FALSE(f.hidden.IsInView());     // hidden: never in view
+    EXPECT_TRUE(f.uncullable.IsInView());    // in view wherever the camera looks
+    EXPECT_FALSE(f.hidden.IsInView());       // hidden: never in view
     EXPECT_TRUE(f.unrenderable.IsInView());  // in view, but hands no render item
-    EXPECT_TRUE(f.overlay.IsInView());  // overlay: no frustum test, no renderable test
-    EXPECT_EQ(f.camera.m_iViewTests, 3);  // seen, behind, unrenderable
+    EXPECT_TRUE(f.overlay.IsInView());       // overlay: no frustum test, no renderable test
+    EXPECT_EQ(f.camera.m_iViewTests, 3);     // seen, behind, unrenderable
 
     // Keeping the cull state leaves the in-view flags as the last pass set them.
     f.behind.SetPosition(CVector3D(5, 0, 0));

@@ -112,7 +112,7 @@ TEST(HudOrganizer, RemoveChecksAndCompaction) {
     EXPECT_FALSE(scene.RemoveItem(&stranger));  // belongs to another scene
     EXPECT_EQ(stranger.GetScene(), &other);
     ASSERT_TRUE(scene.RemoveItem(&b));
-    EXPECT_FALSE(scene.RemoveItem(&b));  // index -1 now
+    EXPECT_FALSE(scene.RemoveItem(&b));                     // index -1 now
     auto& items = scene.GetOrganizer()->GetOverlayItems();  // compacts
     ASSERT_EQ(items.GetCount(), 2u);
     EXPECT_EQ(items[0], &a);

@@ -66,9 +66,9 @@ public:
     int m_iAfterUpdates = 0;
 };
 
-constexpr uint32_t kAllFlags = TSceneItemCache::E_RENDERABLE | TSceneItemCache::E_VISIBLE |
-                               TSceneItemCache::E_CULLING | TSceneItemCache::E_IN_VIEW | TSceneItemCache::E_SHOWN |
-                               TSceneItemCache::E_BOUND | TSceneItemCache::E_ROOT | TSceneItemCache::E_UPDATABLE;
+constexpr uint32_t kAllFlags = TSceneItemCache::E_RENDERABLE | TSceneItemCache::E_VISIBLE | TSceneItemCache::E_CULLING |
+                               TSceneItemCache::E_IN_VIEW | TSceneItemCache::E_SHOWN | TSceneItemCache::E_BOUND |
+                               TSceneItemCache::E_ROOT | TSceneItemCache::E_UPDATABLE;
 
 void Link(INode& parent, INode& child) {
     child.SetParent(&parent);
@@ -112,8 +112,7 @@ TEST(SceneItem, InterfaceViewsReachTheItem) {
     engine::utils::IMultiInterface* multi = &item;
     EXPECT_EQ(sceneItem->GetInterface("CSceneItem"), static_cast<CSceneItem*>(&item));
     EXPECT_EQ(node->GetInterface("CSceneItem"), static_cast<CSceneItem*>(&item));
-    EXPECT_EQ(multi->GetInterface("CTransform"),
-              static_cast<engine::scene::sceneNodes::CTransform*>(&item));
+    EXPECT_EQ(multi->GetInterface("CTransform"), static_cast<engine::scene::sceneNodes::CTransform*>(&item));
     EXPECT_EQ(static_cast<CSceneItem*>(multi->GetInterface("CSceneItem"))->GetItemCategory(), 0);
 }
 

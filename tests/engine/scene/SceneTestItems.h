@@ -82,7 +82,10 @@ public:
     void Draw(engine::utils::IMultiInterface* pCamera, const engine::render::services::TRenderItemList& items,
               const d3d9::D3DVIEWPORT9&, bool bClearColor, bool bClearDepth, float fRed, float fGreen, float fBlue,
               float fDepth) override {
-        m_draws.push_back({pCamera, std::vector<IRenderItem*>(items.begin(), items.end()), bClearColor, bClearDepth,
+        m_draws.push_back({pCamera,
+                           std::vector<IRenderItem*>(items.begin(), items.end()),
+                           bClearColor,
+                           bClearDepth,
                            {fRed, fGreen, fBlue, fDepth}});
     }
     void SetOption(const base::global::CStrId& key, const float* pValues) override {

@@ -4,10 +4,10 @@
 
 #include "app/scoreboards/BossRush.h"
 #include "base/file/RntFile.h"
-#include "game/flow/SAchievementSeams.h"
+#include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SInventorySeams.h"
 #include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/flow/SAchievementSeams.h"
 
 using base::global::CRntString;
 
@@ -117,8 +117,8 @@ TEST_F(CheckpointTest, SavedNamesThatFailTheCheckRequestNothing) {
         bool bRequested;
     };
     const SCase cases[] = {
-        {"LevelA", "../x", "Start01", false}, {"LevelA", "Game", "Start01", false},
-        {"../LevelA", "RoomA", "Start01", false}, {"LevelA", "RoomA", "x:y", false},
+        {"LevelA", "../x", "Start01", false},       {"LevelA", "Game", "Start01", false},
+        {"../LevelA", "RoomA", "Start01", false},   {"LevelA", "RoomA", "x:y", false},
         {"LevelA", "Blackboard", "Start01", false}, {"LevelA", "RoomA", "Start01", true},
     };
     for (const SCase& c : cases) {

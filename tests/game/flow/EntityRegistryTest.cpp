@@ -33,7 +33,8 @@ std::vector<std::string> NamesOf(const CGameManager::TEntityHash& hash) {
 
 // A scenario of the manager's own.
 CScenario* GiveScenario(CGameManager* pManager) {
-    CScenario* pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
+    CScenario* pScenario =
+        base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
     pManager->SetScenario(pScenario);
     return pScenario;
 }
@@ -121,12 +122,10 @@ TEST_F(FlowTest, UniqueNamesFollowTheStemAndCounter) {
     };
     // Each case is created after the previous ones, so earlier names are taken.
     const SCase cases[] = {
-        {"Bat", "Bat"},           {"Bat", "Bat_1"},       {"Bat", "Bat_2"},
-        {"door_left", "door_left"}, {"door_left", "door_1"}, {"door_left", "door_2"},
-        {"bat", "bat"},           // letter case makes another name
-        {"Bat_7", "Bat_7"},       {"Bat_7", "Bat_3"},     // a taken numbered name restarts from its stem
-        {"Trail_", "Trail_"},     {"Trail_", "Trail_1"},
-        {"", ""},                 {"", "_1"},
+        {"Bat", "Bat"},          {"Bat", "Bat_1"},        {"Bat", "Bat_2"}, {"door_left", "door_left"},
+        {"door_left", "door_1"}, {"door_left", "door_2"}, {"bat", "bat"},  // letter case makes another name
+        {"Bat_7", "Bat_7"},      {"Bat_7", "Bat_3"},  // a taken numbered name restarts from its stem
+        {"Trail_", "Trail_"},    {"Trail_", "Trail_1"},   {"", ""},         {"", "_1"},
     };
     for (const SCase& c : cases) {
         CEntity* pEntity = m_pManager->CreateEntity(c.szBase, true);
@@ -246,7 +245,8 @@ TEST_F(FlowTest, DestroyQueuesOnceAndFreesOnlyAtTheDeferredPass) {
 // Destroying nothing is a caller's fault: it stops at once with the place and the condition.
 TEST_F(FlowTest, DestroyingNullStopsWithTheAssertion) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(m_pManager->DestroyEntity(nullptr), "GameManagerEntities.cpp:[0-9]+: .*assertion 'pEntity != nullptr'");
+    EXPECT_DEATH(m_pManager->DestroyEntity(nullptr),
+                 "GameManagerEntities.cpp:[0-9]+: .*assertion 'pEntity != nullptr'");
 }
 #endif
 
@@ -352,7 +352,7 @@ TEST_F(FlowTest, DeferredScanDestroysEntitiesThatLostTheirClass) {
     pWithClass->SetCharClass(pLiving, CRntString("Zombie"));
     CEntity* pPlain = Filed("Trigger");
     AddTestComponent<CRecordingComponent>(pPlain, "TRIGGER");  // neither AI nor animation
-    CEntity* pEmpty = Filed("Marker");                          // no components
+    CEntity* pEmpty = Filed("Marker");                         // no components
     CEntity* pOrphanLoose = m_pManager->CreateEntity("Wisp", true);
     AddTestComponent<CAnimationComponent>(pOrphanLoose, "ANIMATION");
     CWeakPtr<CEntity> wpFiled = WeakOf(pOrphanFiled), wpLoose = WeakOf(pOrphanLoose);
@@ -595,7 +595,7 @@ TEST_F(FlowTest, AISwitchSparesEntitiesWithADisabledModelUpdater) {
     CEntity* pUpdated = Filed("Knight");
     CTestAIComponent* pUpdatedAI = AddTestComponent<CTestAIComponent>(pUpdated, "AI");
     AddTestComponent<CTestModelUpdaterComponent>(pUpdated, "MODELUPDATER");
-    Filed("Rock");  // no AI at all
+    Filed("Rock");                                                  // no AI at all
     AddTestComponent<CTestInputComponent>(Filed("Hero"), "INPUT");  // the team manager ranks around it
 
     CRecordingComponent::s_Calls.clear();

@@ -16,32 +16,32 @@
 #include "app/sound/SoundManager.h"
 #include "app/sound/SoundSystemFMOD.h"
 #include "app/window/FrameTimer.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/SStartPointSeams.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/IScriptFileAccess.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptState.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/flow/SUserServicesSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/world/SAttachmentSeams.h"
+#include "gui/SGuiSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "gui/SSubtitleSeams.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Clock.h"
-#include "game/flow/SAchievementSeams.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/camera/SAnimatedCameraSeams.h"
-#include "game/world/SAttachmentSeams.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SChainSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
-#include "gui/SGuiSeams.h"
-#include "game/components/life/SInventorySeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SMagicSeams.h"
-#include "gui/SMinimapSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/objects/SStartPointSeams.h"
-#include "gui/SSubtitleSeams.h"
-#include "game/components/camera/STriggerSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -295,8 +295,9 @@ TEST_F(FrameUpdateTest, PauseReasonsPauseTheSoundAndTheInGameMenuDecidesTheResum
     sound::CSoundManager::GetInstance()->InitWithDevice(nullptr);
     ASSERT_NE(sound::CSoundManager::GetInstance()->GetSoundSystem(), nullptr);
     ASSERT_NE(CreateScriptState(false, CRntString("")), nullptr);
-    ASSERT_EQ(luaL_dostring(g_pScriptState, "book = 'Closed'\n"
-                                            "ingame_tab_selector = { IsTravelBookOpened = function() return book end }"),
+    ASSERT_EQ(luaL_dostring(g_pScriptState,
+                            "book = 'Closed'\n"
+                            "ingame_tab_selector = { IsTravelBookOpened = function() return book end }"),
               0);
     const CStrId menu("Menu");
     const CStrId focus("LostFocus");
@@ -357,8 +358,9 @@ public:
 TEST_F(FrameUpdateTest, InitImportsTheSystemScriptsInOrderPastAMissingOne) {
     CMemoryScripts scripts;
     // Each library's main appends its name; "scenario.lua" and "sound.lua" are missing.
-    const char* names[][2] = {{"Init", "init"}, {"Progression", "progression"}, {"DamagePresets", "logicfxpresets"},
-                              {"Cutscenes", "cutscenes"}, {"Difficulty", "difficulty"}, {"Enemies", "enemies"}};
+    const char* names[][2] = {
+        {"Init", "init"},           {"Progression", "progression"}, {"DamagePresets", "logicfxpresets"},
+        {"Cutscenes", "cutscenes"}, {"Difficulty", "difficulty"},   {"Enemies", "enemies"}};
     for (auto& n : names) {
         scripts.files[std::string("system/scripts/") + n[1] + ".lc"] =
             std::string("function ") + n[0] + ".main() order = (order or '') .. '" + n[0] + ";' end\n";
@@ -373,13 +375,12 @@ TEST_F(FrameUpdateTest, InitImportsTheSystemScriptsInOrderPastAMissingOne) {
     const std::string order = lua_isstring(g_pScriptState, -1) ? lua_tostring(g_pScriptState, -1) : "<none>";
     lua_pop(g_pScriptState, 1);
     EXPECT_EQ(order, "Init;Progression;DamagePresets;Cutscenes;Difficulty;Enemies;");
-    std::vector<std::string> wanted = {"init", "progression", "scenario", "logicfxpresets", "cutscenes",
-                                       "difficulty", "enemies", "sound"};
+    std::vector<std::string> wanted = {"init",      "progression", "scenario", "logicfxpresets",
+                                       "cutscenes", "difficulty",  "enemies",  "sound"};
     std::vector<std::string> seen;
     for (const std::string& path : scripts.reads) {
         for (const std::string& w : wanted) {
-            if (path.find("system/scripts/" + w + ".") != std::string::npos &&
-                (seen.empty() || seen.back() != w))
+            if (path.find("system/scripts/" + w + ".") != std::string::npos && (seen.empty() || seen.back() != w))
                 seen.push_back(w);
         }
     }

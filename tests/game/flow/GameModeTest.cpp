@@ -4,27 +4,27 @@
 
 #include <lua.hpp>
 
-#include "game/core/input/SPadEvent.h"
-#include "game/core/script/ScriptState.h"
-#include "game/flow/modes/SignOutMode.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/SAnimatedCameraSeams.h"
-#include "game/world/SAttachmentSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SChainSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
-#include "gui/SGuiSeams.h"
+#include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SInventorySeams.h"
 #include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SMagicSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/objects/SStartPointSeams.h"
-#include "gui/SSubtitleSeams.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/core/input/SPadEvent.h"
+#include "game/core/script/ScriptState.h"
+#include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
+#include "game/flow/modes/SignOutMode.h"
+#include "game/world/SAttachmentSeams.h"
+#include "gui/SGuiSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "gui/SSubtitleSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -191,15 +191,29 @@ TEST_F(GameModeTest, PadButtonsReachTheModeByItsFlags) {
         {"back disabled", {{kBack, 1, 0}}, true, true, false, false, {}},
         {"two selects", {{kSelect, 1, 0}, {kSelect, 1, 0}}, true, true, false, false, {"Select:M", "Select:M"}},
         {"select disabled", {{kSelect, 1, 0}}, true, false, false, false, {}},
-        {"select at once, start after the queue", {{kStart, 1, 0}, {kSelect, 1, 0}}, true, true, false, false,
+        {"select at once, start after the queue",
+         {{kStart, 1, 0}, {kSelect, 1, 0}},
+         true,
+         true,
+         false,
+         false,
          {"Select:M", "Start:M"}},
-        {"held and released are no presses", {{kStart, 2, 0}, {kStart, 3, 0}, {kBack, 3, 0}, {kSelect, 3, 0}},
-         true, true, true, false, {}},
-        {"analog: last value wins, a missing axis is 0", {{kX, 2, 0.25f}, {kX, 2, 0.5f}, {kIgnored, 1, 0}}, true,
-         true, false, true, {"Analog:M:0.5:0"}},
+        {"held and released are no presses",
+         {{kStart, 2, 0}, {kStart, 3, 0}, {kBack, 3, 0}, {kSelect, 3, 0}},
+         true,
+         true,
+         true,
+         false,
+         {}},
+        {"analog: last value wins, a missing axis is 0",
+         {{kX, 2, 0.25f}, {kX, 2, 0.5f}, {kIgnored, 1, 0}},
+         true,
+         true,
+         false,
+         true,
+         {"Analog:M:0.5:0"}},
         {"analog without events", {}, true, true, false, true, {"Analog:M:0:0"}},
-        {"analog after start", {{kY, 1, -1.0f}, {kStart, 1, 0}}, true, true, false, true,
-         {"Start:M", "Analog:M:0:-1"}},
+        {"analog after start", {{kY, 1, -1.0f}, {kStart, 1, 0}}, true, true, false, true, {"Start:M", "Analog:M:0:-1"}},
     };
     CTestMode* pMode = AddTestMode(m_pManager, "M");
     Switch("M");

@@ -3,9 +3,9 @@
 #include "tests/game/flow/ScenarioFlowTest.h"
 
 #include "base/mem/Memory.h"
+#include "game/components/camera/CameraComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/world/fader/ScreenFader.h"
-#include "game/components/camera/CameraComponent.h"
 #include "game/world/scenario/SLogicCamera.h"
 
 using base::global::CRntString;
@@ -70,9 +70,10 @@ protected:
     void Load() { m_pManager->LoadLevel(); }
     // A player whose movement is a player movement.
     CEntity* MakeMovingPlayer() {
-        PutPlayerClass("hero", "prop \"Volatile\" b 0\n"
-                               "component INPUT CInputComponent 0 0\n"
-                               "component MOVEMENT CTestPlayerMovement 0 0\n");
+        PutPlayerClass("hero",
+                       "prop \"Volatile\" b 0\n"
+                       "component INPUT CInputComponent 0 0\n"
+                       "component MOVEMENT CTestPlayerMovement 0 0\n");
         CEntity* pPlayer = m_pManager->CreatePlayer(CRntString("hero"), CRntString("Hero"));
         m_pManager->FileLooseEntities();
         return pPlayer;
@@ -92,7 +93,8 @@ TEST_F(LevelLoadTest, ScriptFailuresShowTheirMessageAndSkipTheScenarioCallbacks)
         const char* szLog;
     };
     const SCase cases[] = {
-        {"no script", false, true, true, "Level LUA Load Error|File 'maps/levels/LevelA/RoomA/RoomA.lua'|Check LOG", ""},
+        {"no script", false, true, true, "Level LUA Load Error|File 'maps/levels/LevelA/RoomA/RoomA.lua'|Check LOG",
+         ""},
         {"set fails", true, false, true, "Scenario.SetCurrentScenario failed|ScenarioID 'RoomA'|Check LOG",
          "Set:RoomA;"},
         {"init fails", true, true, false, "Scenario.InitScenario failed|LevelID 'LevelA'|ScenarioID 'RoomA'|Check LOG",
@@ -100,10 +102,8 @@ TEST_F(LevelLoadTest, ScriptFailuresShowTheirMessageAndSkipTheScenarioCallbacks)
         {"ready", true, true, true, "", "Set:RoomA;Init:LevelA:RoomA:Start01:false;Loaded:LevelA:RoomA:false;"},
     };
     for (const SCase& c : cases) {
-        if (c.bScript)
-            PutLevelScript("LevelA", "RoomA", "RoomA.loaded = true\n");
-        else
-            m_Files.Remove("maps/levels/LevelA/RoomA/RoomA.lc");
+        if (c.bScript) PutLevelScript("LevelA", "RoomA", "RoomA.loaded = true\n");
+        else m_Files.Remove("maps/levels/LevelA/RoomA/RoomA.lc");
         CLuaLibraryManager::GetInstance()->ReleaseLibrary(CRntString("RoomA"));
         Run(c.bSetResult ? "Scenario.setResult = true" : "Scenario.setResult = false");
         Run(c.bInitResult ? "Scenario.initResult = true" : "Scenario.initResult = false");
@@ -265,8 +265,9 @@ TEST_F(LevelLoadTest, ANewPlayerIsMadeFromTheRequestedClassUnderItsCapitalisedNa
 }
 
 TEST_F(LevelLoadTest, AReloadCallsOnReloadedAndKeepsTheLoadedScript) {
-    PutLevelScript("LevelA", "RoomA", "RoomA.loads = (RoomA.loads or 0) + 1\n"
-                                      "function RoomA.OnReloaded() note('Reloaded:' .. RoomA.loads) end\n");
+    PutLevelScript("LevelA", "RoomA",
+                   "RoomA.loads = (RoomA.loads or 0) + 1\n"
+                   "function RoomA.OnReloaded() note('Reloaded:' .. RoomA.loads) end\n");
     SetRequest("LevelA", "RoomA");
     Load();
     Run("log = ''");

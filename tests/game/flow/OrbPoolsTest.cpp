@@ -10,12 +10,12 @@
 #include "engine/items/effects/IEffect.h"
 #include "engine/scene/items/ISceneItem.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "tests/game/world/fx/FxTestSupport.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
 
 using base::math::CVector3D;
 using engine::items::effect::IEffect;
@@ -111,14 +111,18 @@ TEST_F(OrbPoolsTest, AmountChoosesTheEffectAndTheOrbStartsAtTheDrop) {
         float fAmount;
         const char* pPath;
     };
-    const SCase cases[] = {{false, 24.9f, kXpSmall}, {false, 25.0f, kXpLarge}, {true, 0.5f, kEnergySmall},
-                           {true, 25.0f, kEnergyLarge}, {true, 300.0f, kEnergyLarge}};
+    const SCase cases[] = {{false, 24.9f, kXpSmall},
+                           {false, 25.0f, kXpLarge},
+                           {true, 0.5f, kEnergySmall},
+                           {true, 25.0f, kEnergyLarge},
+                           {true, 300.0f, kEnergyLarge}};
     int32_t iPX = 0;
     int32_t iEnergy = 0;
     for (const SCase& c : cases) {
         const CVector3D vAt(10.0f * c.fAmount, 5.0f, 0.0f);
         const CVector3D vLaunch(0.0f, 200.0f, 0.0f);
-        ASSERT_TRUE(c.bEnergy ? m_pGame->DropEnergy(c.fAmount, vAt, vLaunch) : m_pGame->DropPX(c.fAmount, vAt, vLaunch));
+        ASSERT_TRUE(c.bEnergy ? m_pGame->DropEnergy(c.fAmount, vAt, vLaunch)
+                              : m_pGame->DropPX(c.fAmount, vAt, vLaunch));
         const SDroppableOrbState& state =
             c.bEnergy ? m_pGame->GetEnergyOrb(iEnergy++).GetState() : m_pGame->GetPXOrb(iPX++).GetState();
         EXPECT_TRUE(state.m_bActive);

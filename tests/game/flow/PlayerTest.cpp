@@ -30,8 +30,7 @@ TEST_F(ScenarioFlowTest, APlayerClassThatDoesNotLoadMakesNoPlayer) {
 
 TEST_F(ScenarioFlowTest, MakePlayerEntityNameUpperCasesTheFirstLetter) {
     const char* const cases[][2] = {{"hero", "Hero"}, {"Hero", "Hero"}, {"x", "X"}, {"", ""}, {"2nd", "2nd"}};
-    for (const auto& c : cases)
-        EXPECT_STREQ(CGameManager::MakePlayerEntityName(CRntString(c[0])).CStr(), c[1]) << c[0];
+    for (const auto& c : cases) EXPECT_STREQ(CGameManager::MakePlayerEntityName(CRntString(c[0])).CStr(), c[1]) << c[0];
 }
 
 TEST_F(ScenarioFlowTest, PlayerAnimSetsOfAClassAreAddedOnceEach) {

@@ -43,10 +43,10 @@ TEST_F(ScenarioFlowTest, UnsafeOrReservedNamesRequestNothing) {
         const char* szStart;
     };
     const SCase cases[] = {
-        {"hero", "../LevelA", "RoomA", ""}, {"hero", "LevelA", "..", ""},      {"hero", "LevelA", "Room/A", ""},
-        {"hero", "LevelA", "Game", ""},     {"hero", "LevelA", "GUI", ""},     {"hero", "LevelA", "Scenario", ""},
-        {"hero", "LevelA", "string", ""},   {"he:ro", "LevelA", "RoomA", ""},  {"hero", "LevelA", "RoomA", "/x"},
-        {"hero", "", "RoomA", ""},          {"hero", "LevelA", "", ""},        {"hero", "LevelA", "RoomA", "a b"},
+        {"hero", "../LevelA", "RoomA", ""}, {"hero", "LevelA", "..", ""},     {"hero", "LevelA", "Room/A", ""},
+        {"hero", "LevelA", "Game", ""},     {"hero", "LevelA", "GUI", ""},    {"hero", "LevelA", "Scenario", ""},
+        {"hero", "LevelA", "string", ""},   {"he:ro", "LevelA", "RoomA", ""}, {"hero", "LevelA", "RoomA", "/x"},
+        {"hero", "", "RoomA", ""},          {"hero", "LevelA", "", ""},       {"hero", "LevelA", "RoomA", "a b"},
     };
     for (const SCase& c : cases) {
         EXPECT_FALSE(m_pManager->RequestScenarioLoad(CRntString(c.szClass), CRntString(c.szLevel),
@@ -66,10 +66,10 @@ TEST_F(ScenarioFlowTest, SafeNameCheck) {
         bool bSafe;
     };
     const SCase cases[] = {
-        {"", false, true},          {"Room_A-2", false, true},  {"a.b", false, true},     {"a..b", false, false},
-        {".hidden", false, false},  {"end.", false, false},     {"c:x", false, false},    {"a/b", false, false},
-        {"a/b", true, true},        {"dlc/", true, true},       {"/abs", true, false},    {"a/../b", true, false},
-        {"a/.b", true, false},      {"a\\b", true, false},      {"caf\xc3\xa9", false, false},
+        {"", false, true},         {"Room_A-2", false, true}, {"a.b", false, true},          {"a..b", false, false},
+        {".hidden", false, false}, {"end.", false, false},    {"c:x", false, false},         {"a/b", false, false},
+        {"a/b", true, true},       {"dlc/", true, true},      {"/abs", true, false},         {"a/../b", true, false},
+        {"a/.b", true, false},     {"a\\b", true, false},     {"caf\xc3\xa9", false, false},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(CGameManager::IsSafeFlowName(CRntString(c.szName), c.bFolders), c.bSafe) << c.szName;

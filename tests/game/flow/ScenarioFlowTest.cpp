@@ -1,30 +1,30 @@
 #include "tests/game/flow/ScenarioFlowTest.h"
 
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/SStartPointSeams.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/camera/SAnimatedCameraSeams.h"
-#include "game/world/SAttachmentSeams.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SChainSeams.h"
-#include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
-#include "gui/SGuiSeams.h"
-#include "game/components/life/SInventorySeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SMagicSeams.h"
-#include "gui/SMinimapSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/ai/SSpawnSeams.h"
-#include "game/components/objects/SStartPointSeams.h"
-#include "gui/SSubtitleSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 #include "game/flow/SUserServicesSeams.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/world/scenario/SScenarioCollisionSeams.h"
+#include "gui/SGuiSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "gui/SSubtitleSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -99,9 +99,10 @@ void ScenarioFlowTest::PutPlayerClass(const char* szName, const std::string& lin
 }
 
 CEntity* ScenarioFlowTest::MakePlayer(const char* szClass, const char* szName) {
-    PutPlayerClass(szClass, "prop \"Volatile\" b 0\n"
-                            "component INPUT CInputComponent 0 0\n"
-                            "component MOVEMENT CMessageRecorder 0 0\n");
+    PutPlayerClass(szClass,
+                   "prop \"Volatile\" b 0\n"
+                   "component INPUT CInputComponent 0 0\n"
+                   "component MOVEMENT CMessageRecorder 0 0\n");
     CEntity* pPlayer = m_pManager->CreatePlayer(CRntString(szClass), CRntString(szName));
     m_pManager->FileLooseEntities();
     return pPlayer;

@@ -6,12 +6,12 @@
 #include <map>
 
 #include "app/sound/SoundManager.h"
-#include "game/core/types/Props.h"
-#include "game/world/scenario/Scenario.h"
-#include "game/flow/SAchievementSeams.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "gui/SGuiSeams.h"
 #include "game/components/camera/STriggerSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/core/types/Props.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/world/scenario/Scenario.h"
+#include "gui/SGuiSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

@@ -6,27 +6,27 @@
 
 #include "app/scoreboards/BossRush.h"
 #include "app/window/FrameTimer.h"
-#include "game/core/script/ScriptState.h"
-#include "game/core/types/Props.h"
-#include "platform/win32/Clock.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/SAnimatedCameraSeams.h"
-#include "game/world/SAttachmentSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SChainSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
-#include "gui/SGuiSeams.h"
+#include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SInventorySeams.h"
 #include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SMagicSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/objects/SStartPointSeams.h"
-#include "gui/SSubtitleSeams.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/core/script/ScriptState.h"
+#include "game/core/types/Props.h"
+#include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
+#include "game/world/SAttachmentSeams.h"
+#include "gui/SGuiSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "gui/SSubtitleSeams.h"
+#include "platform/win32/Clock.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -248,7 +248,8 @@ TEST_F(SlomoTest, PlayTimeFormat) {
         const char* szText;
     };
     const SCase cases[] = {{0, "00:00:00"}, {59, "00:00:59"}, {3725, "01:02:05"}, {360000, "100:00:00"}};
-    for (const SCase& c : cases) EXPECT_EQ(CGameManager::FormatPlayTime(c.uSeconds), CRntString(c.szText)) << c.uSeconds;
+    for (const SCase& c : cases)
+        EXPECT_EQ(CGameManager::FormatPlayTime(c.uSeconds), CRntString(c.szText)) << c.uSeconds;
 }
 
 TEST_F(SlomoTest, ANewFinishEnemyResolvesTheOneHeldBefore) {

@@ -5,9 +5,9 @@
 
 #include "graphics/animation/SkeletalAnimPose.h"
 
-using qvapi::anim::CSkeletalAnimPose;
 using base::global::CStrId;
 using base::math::CMatrix4x4;
+using qvapi::anim::CSkeletalAnimPose;
 
 namespace {
 
@@ -74,8 +74,8 @@ TEST(PoseTest, CopiesAndAssignmentsKeepEntriesInOrderOverTheirOwnArray) {
         EXPECT_EQ(target.GetCapacity(), c.uCapacity) << c.szWhat;
         EXPECT_EQ(Describe(target), c.entries) << c.szWhat;
         EXPECT_EQ(target.Find(CStrId("Old")), nullptr) << c.szWhat;
-        EXPECT_NE(target.Find(CStrId(c.bFromLarge ? "Bone4" : "Arm")), (c.bFromLarge ? large : small).Find(
-                                                                          CStrId(c.bFromLarge ? "Bone4" : "Arm")))
+        EXPECT_NE(target.Find(CStrId(c.bFromLarge ? "Bone4" : "Arm")),
+                  (c.bFromLarge ? large : small).Find(CStrId(c.bFromLarge ? "Bone4" : "Arm")))
             << c.szWhat;
         // Full at the reported capacity, even over a larger array.
         while (target.GetCount() < target.GetCapacity()) target.AddMatrix(CStrId("More"), Moved(0));

@@ -90,9 +90,9 @@ TEST_F(SkeletalAnimationTest, WrapTimeFollowsTheModeAndALengthOfZeroGivesZero) {
         uint32_t uWrap;
         float fLength, fTime, fWanted;
     } aCases[] = {
-        {1, 10.0f, 15.0f, 5.0f}, {1, 10.0f, -2.0f, 8.0f}, {2, 10.0f, 13.0f, 7.0f}, {2, 10.0f, 25.0f, 5.0f},
-        {0, 10.0f, 15.0f, 15.0f},  // clamping is the curves' own
-        {1, 0.0f, 15.0f, 0.0f},    {1, -4.0f, 3.0f, 0.0f},  {2, 0.0f, 1.0f, 0.0f},
+        {1, 10.0f, 15.0f, 5.0f}, {1, 10.0f, -2.0f, 8.0f},  {2, 10.0f, 13.0f, 7.0f},
+        {2, 10.0f, 25.0f, 5.0f}, {0, 10.0f, 15.0f, 15.0f},  // clamping is the curves' own
+        {1, 0.0f, 15.0f, 0.0f},  {1, -4.0f, 3.0f, 0.0f},   {2, 0.0f, 1.0f, 0.0f},
     };
     for (const SCase& c : aCases) {
         tools::render::SSkeletalAnimationSource source;

@@ -16,10 +16,10 @@
 #include "tools/render/CameraAnimationWriter.h"
 
 using namespace qvapi;
-using base::math::CMatrix4x4;
-using base::math::CVector3D;
 using animtest::BuildFile;
 using animtest::CHeldRes;
+using base::math::CMatrix4x4;
+using base::math::CVector3D;
 
 namespace {
 
@@ -285,9 +285,9 @@ TEST(CameraTest, PerspectiveFromTheRecordAndBadValuesKeepTheLast) {
     CMatrix4x4 wanted;
     wanted.SetPerspective(1.0f, 1.0f, 1.0f, 100.0f);
     ExpectMatrix(camera.m_projection, wanted, "default perspective");
-    for (camera::TPerspectiveParams bad : {camera::TPerspectiveParams{1.0f, 0.0f, 1.0f, 100.0f},
-                                           camera::TPerspectiveParams{1.0f, 1.0f, 5.0f, 5.0f},
-                                           camera::TPerspectiveParams{0.0f, 1.0f, 1.0f, 100.0f}}) {
+    for (camera::TPerspectiveParams bad :
+         {camera::TPerspectiveParams{1.0f, 0.0f, 1.0f, 100.0f}, camera::TPerspectiveParams{1.0f, 1.0f, 5.0f, 5.0f},
+          camera::TPerspectiveParams{0.0f, 1.0f, 1.0f, 100.0f}}) {
         camera.SetPerspective(bad);
         ExpectMatrix(camera.m_projection, wanted, "refused perspective");
     }

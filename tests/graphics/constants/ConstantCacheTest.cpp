@@ -253,8 +253,8 @@ TEST(ConstantCacheBufferTest, AFullCopyBufferRefusesTheSetAndKeepsTheOldValue) {
                                    uint32_t(big.size() * 4)));
     const float other = 8.0f;
     std::vector<float> nearlyAll(Cache::kCopyBufferSize / 4 - 4, 3.0f);  // fills the buffer
-    EXPECT_TRUE(cache.SetConstant(Handle(3), nearlyAll.data(), 0, Cache::TYPE_FLOAT_ARRAY,
-                                  uint32_t(nearlyAll.size()), 1, 0, uint32_t(nearlyAll.size() * 4)));
+    EXPECT_TRUE(cache.SetConstant(Handle(3), nearlyAll.data(), 0, Cache::TYPE_FLOAT_ARRAY, uint32_t(nearlyAll.size()),
+                                  1, 0, uint32_t(nearlyAll.size() * 4)));
     EXPECT_FALSE(cache.SetConstant(Handle(1), &other, 0, Cache::TYPE_FLOAT, 1, 1, 0, 4));
     EXPECT_EQ(cache.GetCopyBytesUsed(), Cache::kCopyBufferSize);
     cache.Upload();

@@ -75,11 +75,16 @@ TEST(KeyCurveTest, WrapTable) {
         float fTime, fStart, fEnd, fExpected;
     };
     const Case cases[] = {
-        {CURVE_WRAP_REPEAT, 5.0f, 0.0f, 2.0f, 1.0f},   {CURVE_WRAP_REPEAT, -0.5f, 0.0f, 2.0f, 1.5f},
-        {CURVE_WRAP_REPEAT, 1.5f, 0.0f, 2.0f, 1.5f},   {CURVE_WRAP_REPEAT, 7.0f, 1.0f, 3.0f, 1.0f},
-        {CURVE_WRAP_MIRROR, 3.0f, 0.0f, 2.0f, 1.0f},   {CURVE_WRAP_MIRROR, 5.0f, 0.0f, 2.0f, 1.0f},
-        {CURVE_WRAP_MIRROR, 3.5f, 0.0f, 2.0f, 0.5f},   {CURVE_WRAP_CLAMP, 5.0f, 0.0f, 2.0f, 5.0f},
-        {7, -3.0f, 0.0f, 2.0f, -3.0f},                 {CURVE_WRAP_REPEAT, 5.0f, 2.0f, 2.0f, 5.0f},
+        {CURVE_WRAP_REPEAT, 5.0f, 0.0f, 2.0f, 1.0f},
+        {CURVE_WRAP_REPEAT, -0.5f, 0.0f, 2.0f, 1.5f},
+        {CURVE_WRAP_REPEAT, 1.5f, 0.0f, 2.0f, 1.5f},
+        {CURVE_WRAP_REPEAT, 7.0f, 1.0f, 3.0f, 1.0f},
+        {CURVE_WRAP_MIRROR, 3.0f, 0.0f, 2.0f, 1.0f},
+        {CURVE_WRAP_MIRROR, 5.0f, 0.0f, 2.0f, 1.0f},
+        {CURVE_WRAP_MIRROR, 3.5f, 0.0f, 2.0f, 0.5f},
+        {CURVE_WRAP_CLAMP, 5.0f, 0.0f, 2.0f, 5.0f},
+        {7, -3.0f, 0.0f, 2.0f, -3.0f},
+        {CURVE_WRAP_REPEAT, 5.0f, 2.0f, 2.0f, 5.0f},
         {CURVE_WRAP_MIRROR, -4.0f, 2.0f, 2.0f, -4.0f},
     };
     for (const Case& c : cases) {

@@ -71,8 +71,9 @@ void CDrawDeviceTest::SetUp() {
     std::filesystem::remove_all(m_root);
     std::filesystem::create_directories(m_root);
     for (const char* szName : {"shader_skin", "shader_lit"}) {
-        std::filesystem::copy_file(std::filesystem::path(DRAW_FIXTURE_PROGRAMS) / (std::string(szName) + "_windx9.bshdat"),
-                                   m_root / (std::string(szName) + "_windx9.bshdat"));
+        std::filesystem::copy_file(
+            std::filesystem::path(DRAW_FIXTURE_PROGRAMS) / (std::string(szName) + "_windx9.bshdat"),
+            m_root / (std::string(szName) + "_windx9.bshdat"));
     }
     std::filesystem::copy_file(std::filesystem::path(BUILTIN_PROGRAMS) / "shader_hud_windx9.bshdat",
                                m_root / "shader_hud_windx9.bshdat");

@@ -25,8 +25,7 @@ namespace {
 uint32_t Key(uint32_t uMode, float fDistance, uint32_t uLayer, const draw::SFeatureRecord& features = {}) {
     CSortKeyBuilder builder;
     builder.SetSortMode(uMode);
-    return builder.MakeSortKey(CVector3D(1.0f, 2.0f, 3.0f), CVector3D(1.0f, 2.0f + fDistance, 3.0f), uLayer,
-                               features);
+    return builder.MakeSortKey(CVector3D(1.0f, 2.0f, 3.0f), CVector3D(1.0f, 2.0f + fDistance, 3.0f), uLayer, features);
 }
 
 TEST(SortKeyTest, DistanceModesQuantiseAndKeepTheLayer) {

@@ -45,7 +45,8 @@ protected:
     void SetUp() override {
         draw_test::CDrawDeviceTest::SetUp();
         geom::SetOutputSizeSource(&OutputSize);
-        for (int32_t iCorner = 0; iCorner < 4; ++iCorner) m_sprite.SetCornerColour(iCorner, 0.125f, 0.25f, 0.0625f, 1.0f);
+        for (int32_t iCorner = 0; iCorner < 4; ++iCorner)
+            m_sprite.SetCornerColour(iCorner, 0.125f, 0.25f, 0.0625f, 1.0f);
         m_sprite.Rebuild();
         const uint8_t kPixel[4] = {255, 255, 255, 255};
         const uint32_t uLevelSize = sizeof kPixel;

@@ -118,7 +118,8 @@ protected:
         auto* pBuffer = base::mem::New<base::file::CAutoManagedBuffer>(
             base::mem::E_ALLOC_APP, static_cast<uint32_t>(bytes.size()), nullptr, 128u, base::mem::E_ALLOC_TEXTURE);
         std::memcpy(pBuffer->GetData(), bytes.data(), bytes.size());
-        auto* pRes = static_cast<res::CRenderRes*>(res::CRenderRes::Create(pBuffer, CStrId("owner"), base::mem::E_ALLOC_GRX));
+        auto* pRes =
+            static_cast<res::CRenderRes*>(res::CRenderRes::Create(pBuffer, CStrId("owner"), base::mem::E_ALLOC_GRX));
         pRes->AddRef();
         return pRes;
     }
@@ -170,8 +171,8 @@ TEST_F(MaterialResolveTest, TwoResourcesNamingOneProgramShareIt) {
     res::CRenderRes* pFirst = Owner(first.bytes);
     res::CRenderRes* pSecond = Owner(second.bytes);
     TMaterialDefinition a, b;
-    ASSERT_TRUE(CMaterial::RebaseDefinition(a, pFirst->GetImage().GetData(), pFirst->GetImage().GetSize(),
-                                            first.uDefinition));
+    ASSERT_TRUE(
+        CMaterial::RebaseDefinition(a, pFirst->GetImage().GetData(), pFirst->GetImage().GetSize(), first.uDefinition));
     ASSERT_TRUE(CMaterial::RebaseDefinition(b, pSecond->GetImage().GetData(), pSecond->GetImage().GetSize(),
                                             second.uDefinition));
     CMaterial::ResolveDefinition(pFirst, a);

@@ -96,7 +96,12 @@ TEST(MaterialDefinitionTest, ReferencesOutsideTheImageAreRefused) {
         {"definition offset past the end", [](SImage&) {}, 0xFFFFFFF0u},
         {"offset 0", [](SImage&) {}, 0},
         {"name past the end", [](SImage& i) { i.Def32(L::kName, i.Size()); }, SImage::kDef},
-        {"text without its end", [](SImage& i) { i.bytes.back() = 'x'; i.Def32(L::kName, i.Size() - 1); }, SImage::kDef},
+        {"text without its end",
+         [](SImage& i) {
+             i.bytes.back() = 'x';
+             i.Def32(L::kName, i.Size() - 1);
+         },
+         SImage::kDef},
         {"slot record cut", [](SImage& i) { i.Def32(L::kTextureSlots[2], i.Size() - 8); }, SImage::kDef},
         {"reference at 256", [](SImage& i) { i.Def32(L::kRef256, 0xFFFFFFF0u); }, SImage::kDef},
         {"chain node outside", [](SImage& i) { i.Def32(L::kShaderParams, i.Size() - 4); }, SImage::kDef},
@@ -120,8 +125,7 @@ TEST(MaterialDefinitionTest, ReferencesOutsideTheImageAreRefused) {
         SImage image = FullImage();
         c.mend(image);
         TMaterialDefinition definition;
-        EXPECT_FALSE(CMaterial::RebaseDefinition(definition, image.bytes.data(), image.Size(), c.uOffset))
-            << c.szWhat;
+        EXPECT_FALSE(CMaterial::RebaseDefinition(definition, image.bytes.data(), image.Size(), c.uOffset)) << c.szWhat;
         EXPECT_EQ(definition.pImage, nullptr) << c.szWhat;
     }
 }

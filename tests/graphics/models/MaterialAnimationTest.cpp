@@ -59,10 +59,18 @@ TEST_F(MaterialAnimationTest, FramesAdvanceAtThirtyPerSecondAndWrapByMode) {
         uint32_t uWrap;
         float fLength, fSeconds, fFrame;
     } aCases[] = {
-        {1, 10.0f, 0.5f, 5.0f},   {1, 10.0f, 1.0f / 3.0f, 10.0f}, {0, 10.0f, 0.5f, 10.0f},
-        {0, 10.0f, 100.0f, 10.0f}, {2, 10.0f, 0.5f, 15.0f},        {2, 10.0f, 0.9f, 7.0f},
-        {3, 10.0f, 0.5f, 15.0f},   // other modes leave the frame
-        {1, 0.0f, 0.5f, 0.0f},    {1, -5.0f, 0.5f, -5.0f},        {2, 0.0f, 0.5f, 0.0f},  // nothing to wrap over
+        {1, 10.0f, 0.5f, 5.0f},
+        {1, 10.0f, 1.0f / 3.0f, 10.0f},
+        {0, 10.0f, 0.5f, 10.0f},
+        {0, 10.0f, 100.0f, 10.0f},
+        {2, 10.0f, 0.5f, 15.0f},
+        {2, 10.0f, 0.9f, 7.0f},
+        // other modes leave the frame
+        {3, 10.0f, 0.5f, 15.0f},
+        // nothing to wrap over
+        {1, 0.0f, 0.5f, 0.0f},
+        {1, -5.0f, 0.5f, -5.0f},
+        {2, 0.0f, 0.5f, 0.0f},
     };
     std::string text = kBase;
     for (const SCase& c : aCases) {
@@ -159,11 +167,12 @@ curve none
 }
 
 TEST_F(MaterialAnimationTest, RecordsWithoutTheirMaterialOrTargetMakeNone) {
-    geom::CModel& model = Attach(kBase + "matanim -1 Lost 1 0 10 0\n" + kNoCurves +  // no material
-                                 "matanim 0 Wide 1 0 10 3\n" + kNoCurves +         // no colour 3
-                                 "matanim 0 Slot 0 0 10 3\n" + kNoCurves + "curve none\n" +  // no slot 3
-                                 "matanim 0 Kept 1 0 10 -2\n" + kNoCurves,
-                                 [](tools::render::SModelSource& source) { source.materials[0].textures[2].bSlot = false; });
+    geom::CModel& model =
+        Attach(kBase + "matanim -1 Lost 1 0 10 0\n" + kNoCurves +              // no material
+                   "matanim 0 Wide 1 0 10 3\n" + kNoCurves +                   // no colour 3
+                   "matanim 0 Slot 0 0 10 3\n" + kNoCurves + "curve none\n" +  // no slot 3
+                   "matanim 0 Kept 1 0 10 -2\n" + kNoCurves,
+               [](tools::render::SModelSource& source) { source.materials[0].textures[2].bSlot = false; });
     ASSERT_EQ(model.GetMaterialAnimationCount(), 4u);
     EXPECT_EQ(model.GetMaterialAnimation(0), nullptr);
     EXPECT_EQ(model.GetMaterialAnimation(1), nullptr);

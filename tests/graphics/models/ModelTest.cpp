@@ -160,10 +160,9 @@ TEST_F(ModelTest, PartsPointAtTheMatricesTheirSkinningKindNames) {
         uint32_t uPart, uMatrix;
         const CMatrix4x4* pWanted;
     } aCases[] = {
-        {0, 0, &pRoot->m_world}, {1, 0, &pRoot->m_world}, {1, 1, &pArm->m_world},
-        {1, 2, nullptr},  // bone 7 is outside the skeleton
-        {2, 0, pRoot->m_pSkinning},
-        {2, 1, nullptr},  // the arm keeps no skinning matrix
+        {0, 0, &pRoot->m_world},    {1, 0, &pRoot->m_world},
+        {1, 1, &pArm->m_world},     {1, 2, nullptr},  // bone 7 is outside the skeleton
+        {2, 0, pRoot->m_pSkinning}, {2, 1, nullptr},  // the arm keeps no skinning matrix
     };
     ASSERT_NE(pRoot->m_pSkinning, nullptr);
     for (const SCase& c : aCases) {

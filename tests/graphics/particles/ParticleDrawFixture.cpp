@@ -51,9 +51,8 @@ void CParticleDrawTest::TearDownTestSuite() {
 void CParticleDrawTest::SetUp() {
     using base::global::CStrId;
     auto* pFiles = base::file::CFileManager::GetInstance();
-    pFiles->AddDevice(CStrId("data"),
-                      base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, CStrId("data"),
-                                                             PARTICLE_FIXTURE_DIR "/"));
+    pFiles->AddDevice(CStrId("data"), base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, CStrId("data"),
+                                                                             PARTICLE_FIXTURE_DIR "/"));
     pFiles->SetDefaultReadDevice(CStrId("data"));
     base::res::CResManager::GetInstance()->SetFactory(base::res::E_RES_KIND_RENDER, &qvapi::res::CRenderRes::Create);
     qvapi::res::InstallParticleSystemResourceLoader();
@@ -88,8 +87,8 @@ qvapi::res::CRenderRes* CParticleDrawTest::LoadSource(const std::string& text) {
     auto* pBuffer = base::mem::New<base::file::CAutoManagedBuffer>(
         base::mem::E_ALLOC_APP, static_cast<uint32_t>(bytes.size()), nullptr, 128u, base::mem::E_ALLOC_TEXTURE);
     std::memcpy(pBuffer->GetData(), bytes.data(), bytes.size());
-    auto* pRes = static_cast<qvapi::res::CRenderRes*>(qvapi::res::CRenderRes::Create(
-        pBuffer, base::global::CStrId("RoomA/quads.bcptl"), base::mem::E_ALLOC_GRX));
+    auto* pRes = static_cast<qvapi::res::CRenderRes*>(
+        qvapi::res::CRenderRes::Create(pBuffer, base::global::CStrId("RoomA/quads.bcptl"), base::mem::E_ALLOC_GRX));
     EXPECT_TRUE(pRes->Load());
     return pRes;
 }
@@ -102,7 +101,9 @@ void CParticleDrawTest::Free(qvapi::res::CRenderRes* pRes) {
 
 void CParticleDrawTest::BeginDraw() { test::target::BeginTargetDraw(m_pTarget); }
 
-test::image::SImage CParticleDrawTest::EndDraw() { return test::target::EndTargetDraw(m_pTarget, kTargetSize, kTargetSize); }
+test::image::SImage CParticleDrawTest::EndDraw() {
+    return test::target::EndTargetDraw(m_pTarget, kTargetSize, kTargetSize);
+}
 
 uint32_t CParticleDrawTest::CountLit(const test::image::SImage& image) {
     uint32_t uLit = 0;

@@ -70,8 +70,7 @@ protected:
 
         // Four programs; selections: (w & 0x3) == 0x1 gives 2, (w & 0x4) == 0x4 gives 3,
         // (w & 0x4) == 0x4 again gives 0 (never reached), and a key of 0 gives 1.
-        const std::vector<uint8_t> vertex =
-            Assemble("vs_2_0\ndcl_position v0\nmov oPos, v0\n");
+        const std::vector<uint8_t> vertex = Assemble("vs_2_0\ndcl_position v0\nmov oPos, v0\n");
         tools::render::SShaderPackSource source;
         source.programs.assign(4, {vertex, {}});
         source.selections = {{0x3, 0x1, 2}, {0x4, 0x4, 3}, {0x4, 0x4, 0}, {0x0, 0x0, 1}};

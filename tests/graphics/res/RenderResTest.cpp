@@ -130,15 +130,14 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     CRenderRes* Get(const char* szName) {
-        CRes* pRes = m_pManager->GetResource(CStrId(szName), base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_TEXTURE,
-                                             nullptr);
+        CRes* pRes =
+            m_pManager->GetResource(CStrId(szName), base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_TEXTURE, nullptr);
         return dynamic_cast<CRenderRes*>(pRes);
     }
     // A resource made straight over the bytes, outside the manager.
     static CRenderRes* Make(const std::vector<uint8_t>& bytes) {
-        auto* pBuffer = base::mem::New<base::file::CAutoManagedBuffer>(base::mem::E_ALLOC_APP,
-                                                                       static_cast<uint32_t>(bytes.size()), nullptr,
-                                                                       128u, base::mem::E_ALLOC_TEXTURE);
+        auto* pBuffer = base::mem::New<base::file::CAutoManagedBuffer>(
+            base::mem::E_ALLOC_APP, static_cast<uint32_t>(bytes.size()), nullptr, 128u, base::mem::E_ALLOC_TEXTURE);
         if (!bytes.empty()) std::memcpy(pBuffer->GetData(), bytes.data(), bytes.size());
         return static_cast<CRenderRes*>(CRenderRes::Create(pBuffer, CStrId("made"), base::mem::E_ALLOC_GRX));
     }
@@ -154,11 +153,11 @@ TEST_F(RenderResTest, KindIsToldByTheTag) {
         uint32_t uSize;
         ERenderResType eType;
     };
-    for (const SCase& c : {SCase{"QMDL", 4, RRT_MODEL}, SCase{"QSHD", 4, RRT_SHADER}, SCase{"QANM", 4, RRT_ANIMATION},
-                           SCase{"QTXT", 4, RRT_TEXTURE}, SCase{"QCAN", 4, RRT_CAMERA}, SCase{"QFNT", 4, RRT_FONT},
-                           SCase{"QPSY", 4, RRT_PARTICLE}, SCase{"QLTG", 4, RRT_LIGHT},
-                           SCase{"QTXU", 4, RRT_UNKNOWN}, SCase{"qtxt", 4, RRT_UNKNOWN},
-                           SCase{"TXTQ", 4, RRT_UNKNOWN}, SCase{"QTX", 3, RRT_UNKNOWN}}) {
+    for (const SCase& c :
+         {SCase{"QMDL", 4, RRT_MODEL}, SCase{"QSHD", 4, RRT_SHADER}, SCase{"QANM", 4, RRT_ANIMATION},
+          SCase{"QTXT", 4, RRT_TEXTURE}, SCase{"QCAN", 4, RRT_CAMERA}, SCase{"QFNT", 4, RRT_FONT},
+          SCase{"QPSY", 4, RRT_PARTICLE}, SCase{"QLTG", 4, RRT_LIGHT}, SCase{"QTXU", 4, RRT_UNKNOWN},
+          SCase{"qtxt", 4, RRT_UNKNOWN}, SCase{"TXTQ", 4, RRT_UNKNOWN}, SCase{"QTX", 3, RRT_UNKNOWN}}) {
         SCOPED_TRACE(c.szBytes);
         EXPECT_EQ(GetRenderResType(c.szBytes, c.uSize), c.eType);
     }

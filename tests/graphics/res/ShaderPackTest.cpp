@@ -33,8 +33,9 @@ std::vector<uint8_t> Assemble(const char* szSource) {
 }
 
 std::vector<uint8_t> VertexCode() {
-    return Assemble("vs_2_0\n// @const float4x4 WorldViewProj c0\n// @const float4 Tint c4\n"
-                    "dcl_position v0\nm4x4 oPos, v0, c0\nmov oD0, c4\n");
+    return Assemble(
+        "vs_2_0\n// @const float4x4 WorldViewProj c0\n// @const float4 Tint c4\n"
+        "dcl_position v0\nm4x4 oPos, v0, c0\nmov oD0, c4\n");
 }
 
 std::vector<uint8_t> PixelCode() {
@@ -162,11 +163,11 @@ TEST_F(ShaderPackTest, ConstantIdsMapIntoTheirLists) {
         uint32_t uId;
         const char* szName;  // null: no handle
     };
-    for (const SCase& c : {SCase{0, 0, 1000, "WorldViewProj"}, SCase{0, 2, 132, "Tint"},
-                           SCase{0, -1, 1000, "WorldViewProj"}, SCase{1, 0, 3, "Colour"}, SCase{1, 2, 3, nullptr},
-                           SCase{0, 0, 1101, nullptr}, SCase{0, 0, 1102, nullptr}, SCase{0, 0, 5000, nullptr},
-                           SCase{0, 3, 1000, nullptr}, SCase{3, 0, 1000, nullptr}, SCase{2, 0, 7, nullptr},
-                           SCase{0, 0, 55, nullptr}}) {
+    for (const SCase& c :
+         {SCase{0, 0, 1000, "WorldViewProj"}, SCase{0, 2, 132, "Tint"}, SCase{0, -1, 1000, "WorldViewProj"},
+          SCase{1, 0, 3, "Colour"}, SCase{1, 2, 3, nullptr}, SCase{0, 0, 1101, nullptr}, SCase{0, 0, 1102, nullptr},
+          SCase{0, 0, 5000, nullptr}, SCase{0, 3, 1000, nullptr}, SCase{3, 0, 1000, nullptr}, SCase{2, 0, 7, nullptr},
+          SCase{0, 0, 55, nullptr}}) {
         SCOPED_TRACE(std::to_string(c.uKind) + "/" + std::to_string(c.iProgram) + "/" + std::to_string(c.uId));
         windx9::TConstantHandle hConstant = nullptr;
         ASSERT_EQ(GetPackConstant(pPack, c.uKind, c.iProgram, c.uId, hConstant), c.szName != nullptr);

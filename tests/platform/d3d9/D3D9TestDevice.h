@@ -11,8 +11,7 @@
 namespace d3d9::testing {
 
 // A vertex of the test program: clip-space position, colour, texture coordinate.
-struct SVertex
-{
+struct SVertex {
     float x, y, z, w;
     D3DCOLOR color;
     float u, v;
@@ -38,4 +37,4 @@ public:
     static std::vector<uint8_t> Read(IDirect3DSurface9* pSurface);
 };
 
-} // namespace d3d9::testing
+}  // namespace d3d9::testing

@@ -102,8 +102,7 @@ TEST(ShaderCode, DamagedStructureIsRefusedWithItsReason) {
     while ((good[uFirst] & 0xFFFFu) == 0xFFFEu) uFirst += 1 + ((good[uFirst] >> 16) & 0x7FFF);
     const size_t uTableBytes = (((good[1] >> 16) & 0x7FFF) - 1) * 4;
     const size_t uLast = LastInstruction(good);
-    struct SCase
-    {
+    struct SCase {
         const char* szName;
         size_t uToken;
         uint32_t uValue;
@@ -114,8 +113,7 @@ TEST(ShaderCode, DamagedStructureIsRefusedWithItsReason) {
         {"shader model 4", 0, 0xFFFF0400u, "unknown shader version"},
         {"not a version", 0, 0x12345678u, "unknown shader version"},
         {"comment longer than the code", 1, 0xFFFEu | (0x7000u << 16), "comment runs past"},
-        {"instruction longer than the code", uLast, (good[uLast] & 0xF0FFFFFFu) | 0x0F000000u,
-         "instruction runs past"},
+        {"instruction longer than the code", uLast, (good[uLast] & 0xF0FFFFFFu) | 0x0F000000u, "instruction runs past"},
         {"operand without its parameter bit", uFirst + 1, good[uFirst + 1] & 0x7FFFFFFFu, "operand without"},
         {"parameter where an instruction belongs", uFirst, 0x80000000u | good[uFirst], "parameter token"},
         {"table header size too small", kTableData, 4, "constant table header"},
@@ -143,7 +141,7 @@ TEST(ShaderCode, TableNamesMustEndInsideTheBlock) {
     // A table whose last byte is a name's character, with no terminator.
     std::vector<uint32_t> tokens = Assemble(kVertexSource);
     const size_t uDwords = (tokens[1] >> 16) & 0x7FFF;
-    const size_t uEnd = 1 + 1 + uDwords;    // first token after the comment
+    const size_t uEnd = 1 + 1 + uDwords;  // first token after the comment
     std::memset(reinterpret_cast<uint8_t*>(&tokens[kTableData]) + 28 + 3 * 20, 'A',
                 (uEnd - kTableData) * 4 - 28 - 3 * 20);
     std::string error;

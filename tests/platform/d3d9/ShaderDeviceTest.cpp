@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/diag/PlatformLog.h"
 #include "platform/d3d9/TestControls.h"
+#include "platform/diag/PlatformLog.h"
 #include "tests/platform/d3d9/D3D9TestDevice.h"
 #include "tools/shader/ShaderAssembler.h"
 
@@ -136,7 +136,7 @@ TEST_F(D3D9Shaders, DamagedCodeIsRefusedWithALogLine) {
     EXPECT_EQ(g_lines[0], "d3d9: vertex shader refused: no end token inside the code");
 
     std::vector<DWORD> flipped = vertex;
-    flipped[0] ^= 0x00010000u;    // a vertex version token becomes a pixel one
+    flipped[0] ^= 0x00010000u;  // a vertex version token becomes a pixel one
     EXPECT_EQ(m_pDevice->CreateVertexShader(flipped.data(), &pVertex), D3DERR_INVALIDCALL);
     IDirect3DPixelShader9* pPixel = nullptr;
     EXPECT_EQ(m_pDevice->CreatePixelShader(vertex.data(), &pPixel), D3DERR_INVALIDCALL);
@@ -208,7 +208,7 @@ mov oD0, r0
     ASSERT_EQ(m_pDevice->SetVertexShaderConstantI(0, aiRepeat, 1), D3D_OK);
     ASSERT_EQ(m_pDevice->SetVertexShaderConstantB(0, &bUse, 1), D3D_OK);
     ASSERT_EQ(FullQuad(), D3D_OK);
-    EXPECT_EQ(Pixel(2, 2), 0xFFBF0000u);    // three steps of 0.25
+    EXPECT_EQ(Pixel(2, 2), 0xFFBF0000u);  // three steps of 0.25
     bUse = TRUE;
     m_pDevice->SetVertexShaderConstantB(0, &bUse, 1);
     ASSERT_EQ(FullQuad(), D3D_OK);

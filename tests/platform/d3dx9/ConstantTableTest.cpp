@@ -163,8 +163,7 @@ TEST_F(D3DXConstantTable, ArraysFillComponentsInOrderAndStopAtTheirRegisters) {
     ASSERT_EQ(m_pTable->SetFloatArray(m_pDevice, Handle("Clipped"), afValues, 16), d3d9::D3D_OK);
     EXPECT_EQ(Registers(20, 3), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, -1, -1, -1, -1}));
     // A struct member of an element.
-    const D3DXHANDLE hColour =
-        m_pTable->GetConstantByName(m_pTable->GetConstantElement(Handle("Lights"), 1), "Colour");
+    const D3DXHANDLE hColour = m_pTable->GetConstantByName(m_pTable->GetConstantElement(Handle("Lights"), 1), "Colour");
     ASSERT_EQ(m_pTable->SetFloatArray(m_pDevice, hColour, afValues, 4), d3d9::D3D_OK);
     EXPECT_EQ(Registers(18, 2), (std::vector<float>{-1, -1, -1, -1, 1, 2, 3, 4}));
     // Ints into float registers become floats.
@@ -209,7 +208,7 @@ TEST_F(D3DXConstantTable, CodeWithoutAGoodTableGivesNone) {
     EXPECT_EQ(pTable, nullptr);
     std::vector<DWORD> code = Assemble(kVertexSource);
     EXPECT_EQ(D3DXGetShaderConstantTable(code.data(), (code.size() - 1) * 4, &pTable), D3DXERR_INVALIDDATA);
-    code[3 + 4] = 0x7FFFFFF0u;    // the constant records' offset
+    code[3 + 4] = 0x7FFFFFF0u;  // the constant records' offset
     EXPECT_EQ(D3DXGetShaderConstantTable(code.data(), &pTable), D3DXERR_INVALIDDATA);
     EXPECT_EQ(D3DXGetShaderConstantTable(nullptr, &pTable), D3DXERR_INVALIDDATA);
     EXPECT_EQ(pTable, nullptr);

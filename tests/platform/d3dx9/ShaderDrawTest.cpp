@@ -61,9 +61,9 @@ TEST(D3DXShaderDraw, TriangleFromNamedConstantsLandsWhereDirect3DPutsIt) {
     toClip.m[3][3] = 1.0f;
     const float afTint[4] = {1.0f, 1.0f, 0.2f, 1.0f};
     const float afColour[4] = {0.2f, 0.6f, 1.0f, 1.0f};
-    ASSERT_EQ(pVertexTable->SetMatrixArray(pDevice, pVertexTable->GetConstantByName(kNoHandle, "WorldViewProj"),
-                                           &toClip, 1),
-              d3d9::D3D_OK);
+    ASSERT_EQ(
+        pVertexTable->SetMatrixArray(pDevice, pVertexTable->GetConstantByName(kNoHandle, "WorldViewProj"), &toClip, 1),
+        d3d9::D3D_OK);
     ASSERT_EQ(pVertexTable->SetFloatArray(pDevice, pVertexTable->GetConstantByName(kNoHandle, "Tint"), afTint, 4),
               d3d9::D3D_OK);
     ASSERT_EQ(pPixelTable->SetFloatArray(pDevice, pPixelTable->GetConstantByName(kNoHandle, "Colour"), afColour, 4),

@@ -214,11 +214,11 @@ TEST_F(MixerTest, ThreeDimensionalAttenuationAndPan) {
         float fLeft;
         float fRight;
     } cases[] = {
-        {{0, 0, 1}, 1.0f, 1.0f},      // ahead within the minimum: full
-        {{0, 0, 3}, 0.5f, 0.5f},      // half way between minimum and maximum
-        {{0, 0, 9}, 0.0f, 0.0f},      // beyond the maximum
-        {{1, 0, 0}, 0.0f, 1.0f},      // right of the listener
-        {{-1, 0, 0}, 1.0f, 0.0f},     // left
+        {{0, 0, 1}, 1.0f, 1.0f},   // ahead within the minimum: full
+        {{0, 0, 3}, 0.5f, 0.5f},   // half way between minimum and maximum
+        {{0, 0, 9}, 0.0f, 0.0f},   // beyond the maximum
+        {{1, 0, 0}, 0.0f, 1.0f},   // right of the listener
+        {{-1, 0, 0}, 1.0f, 0.0f},  // left
     };
     for (const SCase& c : cases) {
         pChannel->set3DAttributes(&c.position, nullptr);
@@ -278,7 +278,8 @@ TEST_F(MixerTest, StreamPlaysItsDecodedSamplesInOrder) {
 
     FMOD::Sound* pMissing = nullptr;
     EXPECT_EQ(m_pSystem->createStream("missing.ogg", FMOD_CREATESTREAM, nullptr, &pMissing), FMOD_ERR_FILE_NOTFOUND);
-    ASSERT_EQ(m_pSystem->createStream("missing.ogg", FMOD_CREATESTREAM | FMOD_NONBLOCKING, nullptr, &pMissing), FMOD_OK);
+    ASSERT_EQ(m_pSystem->createStream("missing.ogg", FMOD_CREATESTREAM | FMOD_NONBLOCKING, nullptr, &pMissing),
+              FMOD_OK);
     FMOD::test::WaitForOpens(m_pSystem);
     FMOD_OPENSTATE eState = FMOD_OPENSTATE_READY;
     EXPECT_EQ(pMissing->getOpenState(&eState, nullptr, nullptr), FMOD_ERR_FILE_NOTFOUND);
@@ -299,7 +300,9 @@ TEST_F(MixerTest, DamagedDataIsRefusedWithAnErrorNeverACrash) {
         const char* szName;
         const std::vector<uint8_t>* pBytes;
         bool bMustFail;
-    } cases[] = {{"random", &random, true}, {"header only", &header, true}, {"damaged middle", &damaged, false},
+    } cases[] = {{"random", &random, true},
+                 {"header only", &header, true},
+                 {"damaged middle", &damaged, false},
                  {"truncated", &truncated, false}};
     for (const SCase& c : cases) {
         FMOD_RESULT result = FMOD_OK;

@@ -19,10 +19,8 @@ protected:
         SetDocumentsFolderOverride(nullptr);
     }
     void TearDown() override {
-        if (m_bHadHome)
-            setenv("HOME", m_sHome.c_str(), 1);
-        else
-            unsetenv("HOME");
+        if (m_bHadHome) setenv("HOME", m_sHome.c_str(), 1);
+        else unsetenv("HOME");
         SetDocumentsFolderOverride(nullptr);
     }
     bool m_bHadHome = false;

@@ -85,16 +85,16 @@ TEST_F(ProfileFileTest, ReadsValuesAndDefaults) {
         const char* szExpected;
     };
     const SCase cases[] = {
-        {"SCREEN", "width", "0", "1280"},            // blanks around the value dropped
-        {"screen", "HEIGHT", "0", "720"},            // names match ignoring case, blanks around the key dropped
-        {"SCREEN", "fullscreen", "false", "true"},   // one pair of quotes dropped
-        {"GRAPHICS", "brightness", "10", "-3"},      // LF-only lines
-        {"GRAPHICS", "empty", "dflt", ""},           // a present empty value is not the default
-        {"GRAPHICS", "novalue", "dflt", ""},         // a line without "=" is a key without a value
-        {"SCREEN", "brightness", "10", "10"},        // a key of another section
-        {"SCREEN", "missing", "dflt   ", "dflt"},    // trailing blanks of the default dropped
+        {"SCREEN", "width", "0", "1280"},           // blanks around the value dropped
+        {"screen", "HEIGHT", "0", "720"},           // names match ignoring case, blanks around the key dropped
+        {"SCREEN", "fullscreen", "false", "true"},  // one pair of quotes dropped
+        {"GRAPHICS", "brightness", "10", "-3"},     // LF-only lines
+        {"GRAPHICS", "empty", "dflt", ""},          // a present empty value is not the default
+        {"GRAPHICS", "novalue", "dflt", ""},        // a line without "=" is a key without a value
+        {"SCREEN", "brightness", "10", "10"},       // a key of another section
+        {"SCREEN", "missing", "dflt   ", "dflt"},   // trailing blanks of the default dropped
         {"NOSECTION", "width", "0", "0"},
-        {"SCREEN", "missing", nullptr, ""},          // no default gives ""
+        {"SCREEN", "missing", nullptr, ""},             // no default gives ""
         {"SCREEN", "; the user's settings", "c", "c"},  // comments are not keys
     };
     for (const SCase& c : cases)
@@ -165,8 +165,8 @@ TEST_F(ProfileFileTest, WriteCreatesFileAndFolders) {
 
 TEST_F(ProfileFileTest, WriteReplacesInPlaceAndKeepsTheRest) {
     Put(kFixture);
-    EXPECT_TRUE(WritePrivateProfileStringA("screen", "WIDTH", "1920", m_file.c_str()));  // key keeps its spelling
-    EXPECT_TRUE(WritePrivateProfileStringA("SCREEN", "depth", "32", m_file.c_str()));   // end of its section
+    EXPECT_TRUE(WritePrivateProfileStringA("screen", "WIDTH", "1920", m_file.c_str()));     // key keeps its spelling
+    EXPECT_TRUE(WritePrivateProfileStringA("SCREEN", "depth", "32", m_file.c_str()));       // end of its section
     EXPECT_TRUE(WritePrivateProfileStringA("GRAPHICS", "empty", nullptr, m_file.c_str()));  // key deleted
     EXPECT_EQ(Get(),
               "; the user's settings\r\n[SCREEN]\r\nwidth=1920\r\n  Height=720  \r\nfullscreen=\"true\"\r\n"
@@ -335,9 +335,9 @@ TEST_F(ProfileFileTest, ConcurrentProgramsLeaveAWellFormedFile) {
             ++count[section + line.substr(0, line.find('='))];
         }
     }
-    const std::map<std::string, int> expected = {
-        {"[SCREEN]", 1},        {"[GRAPHICS]", 1},        {"[KEYBOARD]", 1},       {"[SCREEN]width", 1},
-        {"[SCREEN]key0", 1},    {"[SCREEN]key1", 1},      {"[GRAPHICS]key0", 1},   {"[KEYBOARD]key1", 1}};
+    const std::map<std::string, int> expected = {{"[SCREEN]", 1},       {"[GRAPHICS]", 1},    {"[KEYBOARD]", 1},
+                                                 {"[SCREEN]width", 1},  {"[SCREEN]key0", 1},  {"[SCREEN]key1", 1},
+                                                 {"[GRAPHICS]key0", 1}, {"[KEYBOARD]key1", 1}};
     EXPECT_EQ(count, expected);
     EXPECT_TRUE(Strays().empty());
     // Each program's last save of a key of its own is what stays.

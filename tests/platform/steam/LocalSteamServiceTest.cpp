@@ -18,8 +18,8 @@ namespace {
 CLocalSteamService& Service() { return CLocalSteamService::Get(); }
 
 std::string TempFolder(const char* szName) {
-    std::filesystem::path p = std::filesystem::temp_directory_path() /
-                              ("steam_service_" + std::to_string(::getpid()) + "_" + szName);
+    std::filesystem::path p =
+        std::filesystem::temp_directory_path() / ("steam_service_" + std::to_string(::getpid()) + "_" + szName);
     std::filesystem::remove_all(p);
     return p.string();
 }
@@ -63,8 +63,8 @@ struct SBoardClient {
         return found.bFound ? found.hLeaderboard : 0;
     }
     SLeaderboardScoreUploaded Upload(SteamLeaderboard_t h, int iScore) {
-        upload.Set(SteamUserStats()->UploadLeaderboardScore(h, LEADERBOARD_UPLOAD_KEEP_BEST, iScore, nullptr, 0),
-                   this, &SBoardClient::OnUpload);
+        upload.Set(SteamUserStats()->UploadLeaderboardScore(h, LEADERBOARD_UPLOAD_KEEP_BEST, iScore, nullptr, 0), this,
+                   &SBoardClient::OnUpload);
         SteamAPI_RunCallbacks();
         return uploaded;
     }
@@ -205,11 +205,10 @@ TEST_F(LocalSteamService, LeaderboardsKeepTheBestScoreAndRankBySortOrder) {
         bool bChanged;
         int iRank;
     } const kCases[] = {
-        {&hTime, 700, true, 2},   // first upload between the two others
-        {&hTime, 800, false, 2},  // worse time kept out
-        {&hTime, 400, true, 1},   // better time takes the lead
-        {&hKills, 5, true, 2},
-        {&hKills, 4, false, 2},  // fewer kills kept out
+        {&hTime, 700, true, 2},                           // first upload between the two others
+        {&hTime, 800, false, 2},                          // worse time kept out
+        {&hTime, 400, true, 1},                           // better time takes the lead
+        {&hKills, 5, true, 2},   {&hKills, 4, false, 2},  // fewer kills kept out
         {&hKills, 11, true, 1},
     };
     for (const auto& c : kCases) {

@@ -5,12 +5,10 @@
 
 #include <cstdint>
 
-class CVirtualPad
-{
+class CVirtualPad {
 public:
     // Attaches the pad (SDL's joystick subsystem must run); IsAttached tells whether it worked.
-    CVirtualPad()
-    {
+    CVirtualPad() {
         SDL_VirtualJoystickDesc desc;
         SDL_zero(desc);
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -32,13 +30,13 @@ public:
 
     bool IsAttached() const { return m_pJoystick != nullptr; }
     SDL_JoystickID GetInstanceId() const { return m_pJoystick ? SDL_JoystickInstanceID(m_pJoystick) : -1; }
-    void SetButton(SDL_GameControllerButton eButton, bool bDown)
-    {
+    void SetButton(SDL_GameControllerButton eButton, bool bDown) {
         SDL_JoystickSetVirtualButton(m_pJoystick, eButton, bDown ? 1 : 0);
     }
-    void SetAxis(SDL_GameControllerAxis eAxis, int16_t iValue) { SDL_JoystickSetVirtualAxis(m_pJoystick, eAxis, iValue); }
-    void Detach()
-    {
+    void SetAxis(SDL_GameControllerAxis eAxis, int16_t iValue) {
+        SDL_JoystickSetVirtualAxis(m_pJoystick, eAxis, iValue);
+    }
+    void Detach() {
         if (m_pJoystick == nullptr) return;
         const SDL_JoystickID iInstance = SDL_JoystickInstanceID(m_pJoystick);
         SDL_JoystickClose(m_pJoystick);
@@ -57,8 +55,7 @@ public:
     int m_iRumbles = 0;
 
 private:
-    static int OnRumble(void* pUser, Uint16 uLow, Uint16 uHigh)
-    {
+    static int OnRumble(void* pUser, Uint16 uLow, Uint16 uHigh) {
         CVirtualPad* pPad = static_cast<CVirtualPad*>(pUser);
         pPad->m_uRumbleLow = uLow;
         pPad->m_uRumbleHigh = uHigh;

@@ -13,8 +13,7 @@
 namespace test::image {
 
 // An RGBA8 image, top row first.
-struct SImage
-{
+struct SImage {
     uint32_t uWidth = 0;
     uint32_t uHeight = 0;
     std::vector<uint8_t> rgba;
@@ -29,8 +28,7 @@ bool WritePng(const std::string& sPath, const SImage& image);
 bool ReadPng(const std::string& sPath, SImage& image);
 
 // The outcome of a comparison: empty message when equal within the tolerance.
-struct SCompareResult
-{
+struct SCompareResult {
     bool bMatch = false;
     std::string sMessage;
     uint32_t uDifferentPixels = 0;
@@ -45,4 +43,4 @@ SCompareResult CompareWithGolden(const std::string& sFolder, const std::string& 
 // True when UPDATE_GOLDEN=1 is set.
 bool IsUpdatingGoldens();
 
-} // namespace test::image
+}  // namespace test::image

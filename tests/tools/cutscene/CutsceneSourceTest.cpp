@@ -37,10 +37,10 @@ void PutText(std::vector<uint8_t>& out, const std::string& text) {
 }
 
 TEST(CutsceneSourceTest, FieldsAreWrittenInFileOrderWithTheTailUpToItsLastField) {
-    const std::vector<uint8_t> bytes =
-        Write("header TESTCUT1\naction Take\nnext B\nstart S.A\nend S.B\nnote n\nkeepscenario 1\nskippable 0\n"
-              "origin 1 2 3\ndefaultlight 1\nactor a.bqvad 1 Guard Walk Root#Hand 7\ncamera c.bcanm\n"
-              "lightfile l.bclset\nlight LampA 1 0x10\npair x y\nskipfade 1\n");
+    const std::vector<uint8_t> bytes = Write(
+        "header TESTCUT1\naction Take\nnext B\nstart S.A\nend S.B\nnote n\nkeepscenario 1\nskippable 0\n"
+        "origin 1 2 3\ndefaultlight 1\nactor a.bqvad 1 Guard Walk Root#Hand 7\ncamera c.bcanm\n"
+        "lightfile l.bclset\nlight LampA 1 0x10\npair x y\nskipfade 1\n");
     std::vector<uint8_t> expected;
     expected.insert(expected.end(), {'T', 'E', 'S', 'T', 'C', 'U', 'T', '1'});
     for (const char* sz : {"Take", "B", "S.A", "S.B", "n"}) PutText(expected, sz);
@@ -83,8 +83,9 @@ TEST(CutsceneSourceTest, BadLinesAndTextsAreRefused) {
         {"action\n", "line 1: needs one word"},
         {"skippable 2\n", "line 1: needs 0 or 1"},
         {"origin 1 2\n", "line 1: origin needs x, y and z"},
-        {"action A\nactor a.bqvad 1 G W N\n", "line 2: actor needs class file, main, in-game entity, hand-back "
-                                              "action, nodes and frame"},
+        {"action A\nactor a.bqvad 1 G W N\n",
+         "line 2: actor needs class file, main, in-game entity, hand-back "
+         "action, nodes and frame"},
         {"light L 1\n", "line 1: light needs name, casts shadows and mask"},
         {"initfactor x\n", "line 1: needs a number"},
         {"cut -1\n", "line 1: cut needs a byte count"},

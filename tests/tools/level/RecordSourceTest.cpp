@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 using tools::level::WriteRecordFile;
@@ -21,11 +21,12 @@ namespace {
 TEST(RecordSourceTest, WritesEachLetterExactly) {
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(WriteRecordFile("# a comment line\n"
-                                "header ABCDEFGH\n"
-                                "i -2  f 1.5  b 255\n"
-                                "sib \"a b\" 7 0   s \"\"\n",
-                                &bytes, &error))
+    ASSERT_TRUE(
+        WriteRecordFile("# a comment line\n"
+                        "header ABCDEFGH\n"
+                        "i -2  f 1.5  b 255\n"
+                        "sib \"a b\" 7 0   s \"\"\n",
+                        &bytes, &error))
         << error;
     std::vector<uint8_t> expected = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 0xFE, 0xFF, 0xFF, 0xFF};
     const float f = 1.5f;
@@ -79,7 +80,8 @@ TEST(RecordSourceTest, TheToolWritesTheDemoRoomsFiles) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "BQVLD001");
     std::filesystem::remove(out);
 
-    const int iBad = std::system((std::string(LEVEL_TOOL_PATH) + " records /no/such/source /tmp/x 2>/dev/null").c_str());
+    const int iBad =
+        std::system((std::string(LEVEL_TOOL_PATH) + " records /no/such/source /tmp/x 2>/dev/null").c_str());
     EXPECT_TRUE(WIFEXITED(iBad) && WEXITSTATUS(iBad) == 1);
 }
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <cstring>
-#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,7 +56,8 @@ TEST_F(PackWriterTest, ImageLayout) {
     struct {
         const char* name;
         uint32_t uStart, uEnd;
-    } expected[] = {{"first", uTable, uTable + 5}, {"dir/second", uTable + 5, uTable + 5}, {"third", uTable + 5, uTable + 7}};
+    } expected[] = {
+        {"first", uTable, uTable + 5}, {"dir/second", uTable + 5, uTable + 5}, {"third", uTable + 5, uTable + 7}};
     for (size_t i = 0; i < 3; ++i) {
         size_t at = 12 + 1032 * i;
         std::string name(reinterpret_cast<const char*>(image.data() + at), 1024);

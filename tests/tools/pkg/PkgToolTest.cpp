@@ -78,15 +78,15 @@ TEST_F(PkgToolTest, PackageLayoutAlignsEntriesAndRefusesBadNames) {
     uint32_t cStart = Word(image, 12 + 1032 * 2 + 1024);
     EXPECT_EQ("0123456789", std::string(image.begin() + cStart, image.begin() + cStart + 10));
 
-    std::ofstream(m_dir / "p.pkg", std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                          static_cast<std::streamsize>(image.size()));
+    std::ofstream(m_dir / "p.pkg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     std::vector<std::pair<std::string, uint32_t>> entries;
     std::string error;
     ASSERT_TRUE(tools::pkg::ReadPackTable(Path("p.pkg"), &entries, &error));
     EXPECT_EQ((std::vector<std::pair<std::string, uint32_t>>{{"a.bin", 3}, {"dir/b.bin", 0}, {"c.bin", 10}}), entries);
     image.pop_back();  // the last entry now runs past the end
-    std::ofstream(m_dir / "cut.pkg", std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                            static_cast<std::streamsize>(image.size()));
+    std::ofstream(m_dir / "cut.pkg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     entries.clear();
     EXPECT_FALSE(tools::pkg::ReadPackTable(Path("cut.pkg"), &entries, &error));
 }

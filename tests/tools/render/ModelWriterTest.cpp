@@ -81,9 +81,10 @@ TEST(ModelWriter, RecordsSitWhereTheRootAndTheirReferencesSay) {
 TEST(ModelWriter, MaterialFlagsAndCullModeComeFromTheSource) {
     SModelSource source;
     std::string error;
-    ASSERT_TRUE(ParseModelSource("model\nmaterial Skin\nflags 1\ncull 4\nmaterial Glass\nflags 2\n"
-                                 "draw 0 1 -1 3\ndraw 0 0\n",
-                                 source, error))
+    ASSERT_TRUE(
+        ParseModelSource("model\nmaterial Skin\nflags 1\ncull 4\nmaterial Glass\nflags 2\n"
+                         "draw 0 1 -1 3\ndraw 0 0\n",
+                         source, error))
         << error;
     ASSERT_EQ(source.draws.size(), 2u);
     EXPECT_EQ(source.draws[0].uByte, 3u);

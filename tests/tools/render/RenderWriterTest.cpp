@@ -56,8 +56,8 @@ TEST(RenderFileWriter, CurvesInEachKeyFormat) {
         uint32_t uStride;
         std::vector<float> key1;  // the second key's stored floats
     };
-    for (const SCase& c : {SCase{0, 8, {2.0f, 5.0f}}, SCase{1, 12, {2.0f, 0.5f, 5.0f}},
-                           SCase{2, 16, {2.0f, 0.5f, -0.5f, 5.0f}}}) {
+    for (const SCase& c :
+         {SCase{0, 8, {2.0f, 5.0f}}, SCase{1, 12, {2.0f, 0.5f, 5.0f}}, SCase{2, 16, {2.0f, 0.5f, -0.5f, 5.0f}}}) {
         SCOPED_TRACE(c.uFormat);
         CRenderFileWriter writer("QPSY", 0);
         SCurveSource curve;
@@ -105,8 +105,8 @@ level
                                 bytes, error))
         << error;
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "QTXT");
-    const std::vector<uint32_t> header = {GetWord(bytes, 4), GetWord(bytes, 8), GetWord(bytes, 12),
-                                          GetWord(bytes, 16), GetWord(bytes, 20)};
+    const std::vector<uint32_t> header = {GetWord(bytes, 4), GetWord(bytes, 8), GetWord(bytes, 12), GetWord(bytes, 16),
+                                          GetWord(bytes, 20)};
     EXPECT_EQ(header, (std::vector<uint32_t>{0x10, 1u | (2u << 16), 2, 1, 2}));
     EXPECT_EQ(TextAt(bytes, GetWord(bytes, 24)), "Mage/cape");
     EXPECT_EQ(GetWord(bytes, 32), 8u);

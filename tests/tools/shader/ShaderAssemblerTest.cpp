@@ -60,8 +60,7 @@ TEST(ShaderAssembler, ConstantTableReadsBackAsTheDeclaredSymbols) {
 
     const MOJOSHADER_parseData* pData = Parse(bytes);
     ASSERT_EQ(pData->error_count, 0) << pData->errors[0].error;
-    struct SCase
-    {
+    struct SCase {
         const char* szName;
         MOJOSHADER_symbolRegisterSet eSet;
         unsigned uIndex;
@@ -139,8 +138,7 @@ mul oC0, r0, v1
 }
 
 TEST(ShaderAssembler, ErrorsNameTheLine) {
-    struct SCase
-    {
+    struct SCase {
         const char* szSource;
         const char* szExpected;
     };

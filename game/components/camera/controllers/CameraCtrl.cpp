@@ -68,7 +68,8 @@ float CCameraCtrl::GetCameraFov() {
 
 float CCameraCtrl::GetVerticalHalfTangent(float fFov) {
     const float fAspect = m_pCamera != nullptr ? m_pCamera->GetAspect() : 16.0f / 9.0f;
-    const float fVertical = engine::items::camera::HorizontalToVerticalFov(fFov * 0.5f, fAspect > 0.0f ? fAspect : 1.0f);
+    const float fVertical =
+        engine::items::camera::HorizontalToVerticalFov(fFov * 0.5f, fAspect > 0.0f ? fAspect : 1.0f);
     return std::tan(fVertical * 3.14159265f / 180.0f);
 }
 
@@ -93,7 +94,8 @@ void CCameraCtrl::OnVariableChanged(const SVariable* pVariable) {
         } else if (pVariable->m_sName == "m_bIgnoreCameraTracks" && m_bIgnoreCameraTracks) {
             m_pFollowParams = m_pFixedLookAtParams = m_pFollowNodeParams = m_pEntityLookParams = nullptr;
             CEntity* pPlayer = GetPlayer();
-            if (pPlayer != nullptr && pComponent->GetTargetEntity() != pPlayer) pComponent->RemoveSafeZoneEntity(pPlayer);
+            if (pPlayer != nullptr && pComponent->GetTargetEntity() != pPlayer)
+                pComponent->RemoveSafeZoneEntity(pPlayer);
         }
     }
     if (pComponent != nullptr) pComponent->OnVariableChanged(pVariable);
@@ -187,10 +189,10 @@ void CCameraCtrl::Update() {
         for (SSafeZoneEntity& entry : pComponent->GetSafeZoneEntities()) {
             CEntity* pEntity = entry.m_wpEntity.Get();
             if (entry.m_bInside || pEntity == nullptr) continue;
-            KeepEntityInSafeZone(true, m_vDesiredPos, false, entry.m_fDistX, entry.m_fDistY, m_vDesiredDir, 0.0f, pEntity,
-                                 fPctX, -1.0f, m_bSafeZoneCheckFloor);
-            KeepEntityInSafeZone(true, m_vDesiredPos, false, entry.m_fDistX, entry.m_fDistY, m_vDesiredDir, 0.0f, pEntity,
-                                 -1.0f, fPctY, m_bSafeZoneCheckFloor);
+            KeepEntityInSafeZone(true, m_vDesiredPos, false, entry.m_fDistX, entry.m_fDistY, m_vDesiredDir, 0.0f,
+                                 pEntity, fPctX, -1.0f, m_bSafeZoneCheckFloor);
+            KeepEntityInSafeZone(true, m_vDesiredPos, false, entry.m_fDistX, entry.m_fDistY, m_vDesiredDir, 0.0f,
+                                 pEntity, -1.0f, fPctY, m_bSafeZoneCheckFloor);
         }
         PostUpdate(0.0f);
     }
@@ -244,10 +246,10 @@ void CCameraCtrl::Tick(float fDt) {
         for (SSafeZoneEntity& entry : pComponent->GetSafeZoneEntities()) {
             CEntity* pEntity = entry.m_wpEntity.Get();
             if (entry.m_bInside || pEntity == nullptr) continue;
-            KeepEntityInSafeZone(true, m_vDesiredPos, false, entry.m_fDistX, entry.m_fDistY, m_vDesiredDir, fDt, pEntity,
-                                 fPctX, -1.0f, m_bSafeZoneCheckFloor);
-            KeepEntityInSafeZone(true, m_vDesiredPos, false, entry.m_fDistX, entry.m_fDistY, m_vDesiredDir, fDt, pEntity,
-                                 -1.0f, fPctY, m_bSafeZoneCheckFloor);
+            KeepEntityInSafeZone(true, m_vDesiredPos, false, entry.m_fDistX, entry.m_fDistY, m_vDesiredDir, fDt,
+                                 pEntity, fPctX, -1.0f, m_bSafeZoneCheckFloor);
+            KeepEntityInSafeZone(true, m_vDesiredPos, false, entry.m_fDistX, entry.m_fDistY, m_vDesiredDir, fDt,
+                                 pEntity, -1.0f, fPctY, m_bSafeZoneCheckFloor);
         }
         PostSafeZoneDesired(fDt);
     }
@@ -273,15 +275,15 @@ void CCameraCtrl::Tick(float fDt) {
         if (pEntity == nullptr) continue;
         if (!entry.m_bInside) {
             entry.m_bInside = TestEntryInside(entry, fPctX, fPctY);
-            KeepEntityInSafeZone(true, m_vCurrentPos, false, entry.m_fDistX, entry.m_fDistY, m_vCurrentDir, fDt, pEntity,
-                                 std::fmax(fPctX, entry.m_fDistX), -1.0f, false);
-            KeepEntityInSafeZone(true, m_vCurrentPos, false, entry.m_fDistX, entry.m_fDistY, m_vCurrentDir, fDt, pEntity,
-                                 -1.0f, std::fmax(fPctY, entry.m_fDistY), false);
+            KeepEntityInSafeZone(true, m_vCurrentPos, false, entry.m_fDistX, entry.m_fDistY, m_vCurrentDir, fDt,
+                                 pEntity, std::fmax(fPctX, entry.m_fDistX), -1.0f, false);
+            KeepEntityInSafeZone(true, m_vCurrentPos, false, entry.m_fDistX, entry.m_fDistY, m_vCurrentDir, fDt,
+                                 pEntity, -1.0f, std::fmax(fPctY, entry.m_fDistY), false);
         } else {
-            KeepEntityInSafeZone(true, m_vCurrentPos, false, entry.m_fDistX, entry.m_fDistY, m_vCurrentDir, fDt, pEntity,
-                                 fPctX, -1.0f, m_bSafeZoneCheckFloor);
-            KeepEntityInSafeZone(true, m_vCurrentPos, false, entry.m_fDistX, entry.m_fDistY, m_vCurrentDir, fDt, pEntity,
-                                 -1.0f, fPctY, m_bSafeZoneCheckFloor);
+            KeepEntityInSafeZone(true, m_vCurrentPos, false, entry.m_fDistX, entry.m_fDistY, m_vCurrentDir, fDt,
+                                 pEntity, fPctX, -1.0f, m_bSafeZoneCheckFloor);
+            KeepEntityInSafeZone(true, m_vCurrentPos, false, entry.m_fDistX, entry.m_fDistY, m_vCurrentDir, fDt,
+                                 pEntity, -1.0f, fPctY, m_bSafeZoneCheckFloor);
         }
     }
 }
@@ -327,7 +329,8 @@ int32_t CCameraCtrl::OnValueMessage(SComponentMessage& message) {
         return params.WriteFormat("o", pValue) == base::file::CRntFile::kObjectRefSize ? 1 : 0;
     }
     const CVector3D* pSource = nullptr;
-    if (params.ReadFormatFromStart("o", &pSource) != base::file::CRntFile::kObjectRefSize || pSource == nullptr) return 0;
+    if (params.ReadFormatFromStart("o", &pSource) != base::file::CRntFile::kObjectRefSize || pSource == nullptr)
+        return 0;
     *pValue = *pSource;
     return 1;
 }

@@ -48,8 +48,9 @@ public:
     ~CCameraCtrl() override;
 
     // Binds the owner and the name; current and desired camera both take the pose.
-    void Init(CCameraComponent* pComponent, const base::math::CVector3D& vDirection, const base::global::CRntString& sName,
-              const base::math::CVector3D& vPosition, float fFov, float fRoll, float fDepth);
+    void Init(CCameraComponent* pComponent, const base::math::CVector3D& vDirection,
+              const base::global::CRntString& sName, const base::math::CVector3D& vPosition, float fFov, float fRoll,
+              float fDepth);
 
     // Safe-zone fractions, the ignore-tracks switch, then the component's own notification.
     void OnVariableChanged(const SVariable* pVariable) override;
@@ -103,7 +104,8 @@ public:
                               float& fDistY, const base::math::CVector3D& vDirection, float fDt, CEntity* pEntity,
                               float fPctX, float fPctY, bool bCheckFloor);
     // Moves the position by the shift, smoothed by the entity's "Interpolate Camera Limits" track.
-    void ShiftCamera(base::math::CVector3D& vPosition, const base::math::CVector3D& vShift, float fDt, CEntity* pEntity);
+    void ShiftCamera(base::math::CVector3D& vPosition, const base::math::CVector3D& vShift, float fDt,
+                     CEntity* pEntity);
     // The focus depth that keeps the nearest safe-zone entity (else the player) sharp; at least 1.
     float ComputeDesiredFocusDepth();
     // The controller when it is a combat camera controller, else null.

@@ -59,7 +59,8 @@ bool CCameraCtrl::ApplyFromPlayerToEntity(CEntity* pEntity, int32_t iFrame, bool
         if (m_aSafeZoneOverrides[2].m_bInForce || m_aSafeZoneOverrides[3].m_bInForce) {
             m_aSafeZoneOverrides[2] = SSafeZoneOverride{};
             m_aSafeZoneOverrides[3] = SSafeZoneOverride{};
-            if (pComponent != nullptr && pPlayer != nullptr && pPlayer != pEntity) pComponent->RemoveSafeZoneEntity(pPlayer);
+            if (pComponent != nullptr && pPlayer != nullptr && pPlayer != pEntity)
+                pComponent->RemoveSafeZoneEntity(pPlayer);
         }
         return false;
     }
@@ -126,7 +127,8 @@ bool CCameraCtrl::ApplyFollowNode(CEntity* pEntity, int32_t iFrame, bool bFacesL
         m_vDesiredPos.x = vNode.x + vOffset.x;
         m_vDesiredPos.y = vNode.y + vOffset.y;
         float fDistance = 0.0f;
-        if (pKey->GetFloat(CRntString("Distance"), fDistance, false)) m_vDesiredPos.z = pEntity->GetPosition().z + fDistance;
+        if (pKey->GetFloat(CRntString("Distance"), fDistance, false))
+            m_vDesiredPos.z = pEntity->GetPosition().z + fDistance;
         CRntString sViewNode;
         CVector3D vLook = vNode;
         CVector3D vViewNode;
@@ -156,7 +158,8 @@ bool CCameraCtrl::ApplyEntityLook(CEntity* pEntity, int32_t iFrame) {
     if (vLook.SquaredLength() > 0.0f) vLook.Normalize();
     if (pKey != m_pEntityLookParams) {
         const bool bSimilar = m_bHasLastLook && std::fabs(vLook.x - m_vLastLook.x) <= 0.05f &&
-                              std::fabs(vLook.y - m_vLastLook.y) <= 0.05f && std::fabs(vLook.z - m_vLastLook.z) <= 0.05f;
+                              std::fabs(vLook.y - m_vLastLook.y) <= 0.05f &&
+                              std::fabs(vLook.z - m_vLastLook.z) <= 0.05f;
         m_pEntityLookParams = pKey;
         CCameraComponent* pComponent = GetComponent();
         if (!bSimilar && pComponent != nullptr) pComponent->ResetSafeZoneEntities();
@@ -166,8 +169,8 @@ bool CCameraCtrl::ApplyEntityLook(CEntity* pEntity, int32_t iFrame) {
     m_fTrackInterp = camera::GetFloat(*pKey, "Interpolation Speed", 0.0f);
     m_vDesiredPos = m_vSavedDesiredPos;
     m_vDesiredDir = m_vSavedDesiredDir;
-    const CVector3D vTurn(-vLook.y * m_fTrackLookAngleY * kDegreesToRadians, -vLook.x * m_fTrackLookAngleX * kDegreesToRadians,
-                          vLook.z * kDegreesToRadians);
+    const CVector3D vTurn(-vLook.y * m_fTrackLookAngleY * kDegreesToRadians,
+                          -vLook.x * m_fTrackLookAngleX * kDegreesToRadians, vLook.z * kDegreesToRadians);
     const CVector3D vTurned = base::math::RotateByEulerAngles(CVector3D(0.0f, 0.0f, 1.0f), vTurn);
     m_vDesiredDir = base::math::RotateByEulerAngles(vTurned, base::math::DirectionToEulerAngles(m_vSavedDesiredDir));
     m_bTrackKeepsSafeZone = true;
@@ -244,7 +247,8 @@ bool CCameraCtrl::KeepsSafeZone() {
     if (!m_bActive && pComponent != nullptr) {
         CCameraCtrl* pTop = pComponent->GetTopCtrl();
         const CType* pAnimatedType = FindType(CRntString("CAnimatedCameraCtrl"));
-        if (pTop != nullptr && pAnimatedType != nullptr && pTop->IsA(pAnimatedType) && !pTop->GetBoolByName("m_bSafeZone")) {
+        if (pTop != nullptr && pAnimatedType != nullptr && pTop->IsA(pAnimatedType) &&
+            !pTop->GetBoolByName("m_bSafeZone")) {
             return false;
         }
     }

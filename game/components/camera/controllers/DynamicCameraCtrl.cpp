@@ -6,12 +6,12 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraEntityQueries.h"
+#include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::math::CVector3D;
@@ -82,8 +82,9 @@ void CDynamicCameraCtrl::UpdateDesired() {
     }
     // A used smart object that moves carries the camera with it.
     CComponent* pUser = pKeys != nullptr ? pTarget->GetComponentByName(pKeys->m_sSMARTOBJECTUSER.CStr()) : nullptr;
-    CEntity* pUsed = (pUser != nullptr && g_SmartObjectSeams.GetUsedSmartObjectEntity != nullptr) ? g_SmartObjectSeams.GetUsedSmartObjectEntity(pUser)
-                                                                                      : nullptr;
+    CEntity* pUsed = (pUser != nullptr && g_SmartObjectSeams.GetUsedSmartObjectEntity != nullptr)
+                         ? g_SmartObjectSeams.GetUsedSmartObjectEntity(pUser)
+                         : nullptr;
     if (CMovementComponent* pUsedMovement = FindMovement(pUsed)) {
         vVelocity = pUsedMovement->GetFrameVelocity();
         fSpeed = pUsedMovement->GetSpeed();
@@ -121,15 +122,16 @@ void CDynamicCameraCtrl::UpdateDesired() {
     if (pKeys != nullptr) pAttack = pTarget->GetComponentByName(pKeys->m_sATTACK.CStr());
     if (pPlayer != nullptr && (pPlayer->IsSwimming() || pPlayer->IsDiving())) {
         CScenario* pScenario = pTarget->GetScenario();
-        const bool bTouches = pScenario != nullptr &&
-                              pScenario->SphereTest(vTarget, kSwimTouchScale * pTarget->GetRadius(),
-                                                    pTarget->GetScenarioMask(), nullptr, nullptr) != nullptr;
+        const bool bTouches =
+            pScenario != nullptr && pScenario->SphereTest(vTarget, kSwimTouchScale * pTarget->GetRadius(),
+                                                          pTarget->GetScenarioMask(), nullptr, nullptr) != nullptr;
         if (bTouches || fSpeed < kStillSpeed) {
             still(P, L);
         } else {
             moving(P, L);
         }
-    } else if (pAttack != nullptr && g_AttackSeams.IsAttackAnimPlaying != nullptr && g_AttackSeams.IsAttackAnimPlaying(pAttack)) {
+    } else if (pAttack != nullptr && g_AttackSeams.IsAttackAnimPlaying != nullptr &&
+               g_AttackSeams.IsAttackAnimPlaying(pAttack)) {
         const CVector3D D = vFacing * kAttackLead;
         P = CVector3D(vTarget.x + fp * D.x, vTarget.y + fp * D.y,
                       vTarget.z + fp * D.z + m_fFarDistance + fExtraZ + kAttackExtraDistance);

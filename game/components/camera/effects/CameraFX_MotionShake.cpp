@@ -27,7 +27,8 @@ void CCameraFX_MotionShake::Update(float fDt, engine::items::camera::ICamera* pC
             const CVector3D& d = vDirection;
             const CVector3D r(-d.z, 0.0f, d.x);
             const CVector3D u = r.Cross(d);
-            vPosition += (r * m_fShakeDirectionX + u * m_fShakeDirectionY + d * m_fShakeDirectionZ) * (k * m_fShakeDistance);
+            vPosition +=
+                (r * m_fShakeDirectionX + u * m_fShakeDirectionY + d * m_fShakeDirectionZ) * (k * m_fShakeDistance);
         }
     }
     CCameraFX_Shake::Update(fDt, pCamera, vPosition, vDirection, fFov, fRoll);

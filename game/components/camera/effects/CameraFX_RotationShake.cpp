@@ -35,8 +35,9 @@ void CCameraFX_RotationShake::Update(float fDt, engine::items::camera::ICamera* 
             k = base::math::EvaluateEasingCodes(m_sShakeFunction.CStr(), x);
         }
         // Pitch, yaw and roll in degrees; a zero direction turns nothing.
-        const CVector3D vAngles = CVector3D(-m_fShakeDirectionY, -m_fShakeDirectionX, m_fShakeDirectionZ).GetNormalized() *
-                                  (m_fShakeAmplitude * k * kDegToRad);
+        const CVector3D vAngles =
+            CVector3D(-m_fShakeDirectionY, -m_fShakeDirectionX, m_fShakeDirectionZ).GetNormalized() *
+            (m_fShakeAmplitude * k * kDegToRad);
         CVector3D vNew = base::math::RotateByEulerAngles(CVector3D(0.0f, 0.0f, 1.0f), vAngles);
         vNew = base::math::RotateByEulerAngles(vNew, base::math::DirectionToEulerAngles(vDirection));
         if (m_bShakeCentered) {

@@ -3,9 +3,10 @@
 // InputComponentUpdate.cpp.
 #include "game/components/camera/input/InputComponent.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
+#include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -13,7 +14,6 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/ScriptCall.h"
-#include "game/components/combat/SAttackSeams.h"
 
 using base::global::CRntString;
 
@@ -37,8 +37,8 @@ constexpr SSiblingKey kSiblingKeys[CInputComponent::E_SIBLING_COUNT] = {
 };
 
 constexpr const char* kActionNames[kInputActionCount] = {
-    "AlternativeAttack", "Jump",      "WideAttack", "DirectAttack", "Use",  "Block", "FirstWeapon",
-    "SecondWeapon",      "ToggleWeapon", "LightMagic", "DarkMagic", "Move", "Look",
+    "AlternativeAttack", "Jump",         "WideAttack", "DirectAttack", "Use",  "Block", "FirstWeapon",
+    "SecondWeapon",      "ToggleWeapon", "LightMagic", "DarkMagic",    "Move", "Look",
 };
 
 // Bit index of a single action bit, or -1.
@@ -73,7 +73,8 @@ bool CInputComponent::BindSiblings() {
     if (m_pOwner != nullptr) {
         for (int32_t i = 0; i < E_SIBLING_COUNT; ++i) {
             if (m_aSiblings[i].Get() != nullptr) continue;
-            CComponent* pFound = m_pOwner->GetComponentOfClass(CRntString(kSiblingKeys[i].m_pKey), kSiblingKeys[i].m_pClass);
+            CComponent* pFound =
+                m_pOwner->GetComponentOfClass(CRntString(kSiblingKeys[i].m_pKey), kSiblingKeys[i].m_pClass);
             m_aSiblings[i].Assign(pFound != nullptr ? pFound->GetWeakRefTarget() : nullptr);
         }
     }

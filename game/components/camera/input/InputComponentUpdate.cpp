@@ -5,16 +5,16 @@
 #include "base/global/GameTime.h"
 #include "base/global/RntString.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -46,9 +46,19 @@ constexpr SIgnoreRow kIgnoreRows[] = {
     {"Ignore Analog Y", E_INPUT_LOOK},
 };
 constexpr EInputAction kIgnoreOrder[kInputActionCount] = {
-    E_INPUT_ALTERNATIVE_ATTACK, E_INPUT_JUMP,          E_INPUT_WIDE_ATTACK,  E_INPUT_DIRECT_ATTACK, E_INPUT_USE,
-    E_INPUT_BLOCK,              E_INPUT_SECOND_WEAPON, E_INPUT_FIRST_WEAPON, E_INPUT_TOGGLE_WEAPON, E_INPUT_LIGHT_MAGIC,
-    E_INPUT_DARK_MAGIC,         E_INPUT_MOVE,          E_INPUT_LOOK,
+    E_INPUT_ALTERNATIVE_ATTACK,
+    E_INPUT_JUMP,
+    E_INPUT_WIDE_ATTACK,
+    E_INPUT_DIRECT_ATTACK,
+    E_INPUT_USE,
+    E_INPUT_BLOCK,
+    E_INPUT_SECOND_WEAPON,
+    E_INPUT_FIRST_WEAPON,
+    E_INPUT_TOGGLE_WEAPON,
+    E_INPUT_LIGHT_MAGIC,
+    E_INPUT_DARK_MAGIC,
+    E_INPUT_MOVE,
+    E_INPUT_LOOK,
 };
 
 // The actions of a pad bit; the number written into the list.
@@ -71,7 +81,9 @@ int32_t ActionsOfButton(uint32_t uButton, EInputAction aOut[2]) {
     }
 }
 
-bool IsButtonAction(EInputAction eAction) { return eAction >= E_INPUT_ALTERNATIVE_ATTACK && eAction <= E_INPUT_DARK_MAGIC; }
+bool IsButtonAction(EInputAction eAction) {
+    return eAction >= E_INPUT_ALTERNATIVE_ATTACK && eAction <= E_INPUT_DARK_MAGIC;
+}
 
 bool IsPadBit(uint32_t uButton) {
     return uButton != 0 && (uButton & (uButton - 1)) == 0 && (uButton & CInputComponent::kPadBitsMask) != 0;
@@ -79,8 +91,7 @@ bool IsPadBit(uint32_t uButton) {
 
 bool HasAnySecondaryWeapon(CComponent* pAttack) {
     if (pAttack == nullptr || g_AttackSeams.IsSecondaryWeaponAvailable == nullptr) return false;
-    return g_AttackSeams.IsSecondaryWeaponAvailable(pAttack, 0) ||
-           g_AttackSeams.IsSecondaryWeaponAvailable(pAttack, 1);
+    return g_AttackSeams.IsSecondaryWeaponAvailable(pAttack, 0) || g_AttackSeams.IsSecondaryWeaponAvailable(pAttack, 1);
 }
 
 bool IsCutscenePlayerBusy() {
@@ -167,8 +178,8 @@ void CInputComponent::ReadPadQueue(float fElapsed) {
 void CInputComponent::HandleButtonRecord(const SInputEvent& record, bool bAttackEnabled, bool bMovementEnabled) {
     const EInputAction eAction = record.m_eAction;
     if (bAttackEnabled)
-        m_AttackInput.Append({eAction, record.m_iKind, record.m_fTime, record.m_bIgnored, record.m_fFrameTime, false,
-                              0.0f});
+        m_AttackInput.Append(
+            {eAction, record.m_iKind, record.m_fTime, record.m_bIgnored, record.m_fFrameTime, false, 0.0f});
     if (!record.m_bIgnored && bMovementEnabled)
         m_MovementInput.Append({eAction, record.m_iKind, record.m_fTime, false, record.m_fFrameTime, false, 0.0f});
 
@@ -181,7 +192,8 @@ void CInputComponent::HandleButtonRecord(const SInputEvent& record, bool bAttack
         case E_INPUT_USE:
             if (record.m_iKind == 1) {
                 CComponent* pUser = GetSibling(E_SIBLING_SMART_OBJECT_USER);
-                if (pUser != nullptr && g_SmartObjectSeams.UseSmartObject != nullptr) g_SmartObjectSeams.UseSmartObject(pUser);
+                if (pUser != nullptr && g_SmartObjectSeams.UseSmartObject != nullptr)
+                    g_SmartObjectSeams.UseSmartObject(pUser);
             }
             break;
         case E_INPUT_BLOCK: {
@@ -206,8 +218,8 @@ void CInputComponent::HandleButtonRecord(const SInputEvent& record, bool bAttack
         case E_INPUT_DARK_MAGIC:
             if (record.m_iKind == 1) {
                 CComponent* pMagic = GetSibling(E_SIBLING_MAGIC);
-                auto pToggle = eAction == E_INPUT_LIGHT_MAGIC ? g_MagicSeams.ToggleLightPower
-                                                              : g_MagicSeams.ToggleDarkPower;
+                auto pToggle =
+                    eAction == E_INPUT_LIGHT_MAGIC ? g_MagicSeams.ToggleLightPower : g_MagicSeams.ToggleDarkPower;
                 if (pMagic != nullptr && pToggle != nullptr) pToggle(pMagic);
             }
             break;
@@ -333,8 +345,8 @@ void CInputComponent::Update(float fElapsed) {
 
     RunInputCallbacks(m_uPressed, m_uHeld, m_uReleased, m_bSuspended);
     if (!m_bSuspended && bAttackEnabled)
-        m_AttackInput.Append({E_INPUT_NONE, m_fSpeed > 0.0f ? 1 : 3, m_fMoveTime, false, fElapsed, true,
-                              m_vMoveDirection.x});
+        m_AttackInput.Append(
+            {E_INPUT_NONE, m_fSpeed > 0.0f ? 1 : 3, m_fMoveTime, false, fElapsed, true, m_vMoveDirection.x});
 
     const bool bFacing = std::fabs(m_fStickX) > kMoveDeadZone;
     if (CMovementComponent* pMovement = GetMovement()) {

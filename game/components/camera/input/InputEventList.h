@@ -13,8 +13,9 @@ template <class T>
 class CInputEventList {
 public:
     CInputEventList(const char* pName, int32_t iCapacity)
-        : m_sName(pName), m_iCapacity(iCapacity), m_pItems(base::mem::NewArray<T>(static_cast<size_t>(iCapacity),
-                                                                                    base::mem::E_ALLOC_LOGIC)) {
+        : m_sName(pName),
+          m_iCapacity(iCapacity),
+          m_pItems(base::mem::NewArray<T>(static_cast<size_t>(iCapacity), base::mem::E_ALLOC_LOGIC)) {
         if (m_pItems == nullptr) m_iCapacity = 0;
     }
     CInputEventList(const CInputEventList&) = delete;

@@ -10,10 +10,6 @@ extern const CType* const g_apPlayerInputTypes[];
 const CType* const g_apPlayerInputTypes[] = {CPlayerReactionComponent::GetStaticType(),
                                              CAurecReactionComponent::GetStaticType()};
 
-void StartPlayerInput() {
-    RegisterInputScriptRows();
-}
+void StartPlayerInput() { RegisterInputScriptRows(); }
 
-void StopPlayerInput() {
-    UnregisterInputScriptRows();
-}
+void StopPlayerInput() { UnregisterInputScriptRows(); }

@@ -6,14 +6,14 @@
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/math/Vector3D.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SFactionSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/world/teams/TeamManager.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SFactionSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -254,7 +254,8 @@ bool CPlayerReactionComponent::CanStomp() {
 
 bool CPlayerReactionComponent::Stomp() {
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation != nullptr && !pAnimation->IsCurrentAction(kStomp)) pAnimation->SetAction(kStomp, false, false, true);
+    if (pAnimation != nullptr && !pAnimation->IsCurrentAction(kStomp))
+        pAnimation->SetAction(kStomp, false, false, true);
     return false;
 }
 

@@ -9,17 +9,17 @@
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "engine/render/model/IRenderAnimationSkeletal.h"
+#include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/Props.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassAnim.h"
 #include "game/world/charclass/EntityPoolManager.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
 
 using base::global::CRntList;
 using base::global::CRntString;
@@ -48,9 +48,7 @@ const CRntString kPriority("Priority");
 const CRntString kDefaultLoopName("relax");
 
 // Case-insensitive equality of two texts.
-bool EqualsIgnoringCase(const char* a, const char* b) {
-    return CRntString::ToLower(a) == CRntString::ToLower(b);
-}
+bool EqualsIgnoringCase(const char* a, const char* b) { return CRntString::ToLower(a) == CRntString::ToLower(b); }
 
 // True when the object's class or one of its bases bears the name.
 bool IsOfClassName(const CTypedObject* pObject, const char* pClassName) {
@@ -169,8 +167,7 @@ CAction* CAnimationComponent::CreateAction(const CRntString& sName, const char* 
         return nullptr;
     }
     // Without a model item (no model updater yet) the action stays unattached.
-    CComponent* pModelUpdater =
-        m_pOwner != nullptr ? m_pOwner->GetCachedComponent(E_CACHED_MODEL_UPDATER) : nullptr;
+    CComponent* pModelUpdater = m_pOwner != nullptr ? m_pOwner->GetCachedComponent(E_CACHED_MODEL_UPDATER) : nullptr;
     engine::items::IPlaceableItem* pItem = CModelUpdaterComponent::GetModelOf(pModelUpdater);
     if (pItem != nullptr && pItem->GetKind() == engine::items::model::CSkeletalModel::kKind)
         pAction->AttachToModel(static_cast<engine::items::model::CSkeletalModel*>(pItem));
@@ -200,8 +197,8 @@ void CAnimationComponent::PopulateActions(const char* pPattern) {
             if (bMatch) break;
         }
         if (!bMatch) continue;
-        CAction* pAction = CreateAction(pDef->m_sName, pDef->m_sResource.CStr(), pDef->m_uActionFlag != 0,
-                                        pDef->m_iPriority);
+        CAction* pAction =
+            CreateAction(pDef->m_sName, pDef->m_sResource.CStr(), pDef->m_uActionFlag != 0, pDef->m_iPriority);
         if (pAction == nullptr) continue;
         pAction->m_pDefinition = pDef;
         pAction->m_sNextAction = pDef->m_sNextAction;
@@ -212,7 +209,8 @@ void CAnimationComponent::PopulateActions(const char* pPattern) {
         pAction->m_bNoBlendOut = pDef->m_uOptionC != 0;
         pAction->m_bModelUpdate = pDef->m_uOptionD != 0;
         if (pAction->m_pPlayback != nullptr) {
-            if (auto* pSkeletal = pAction->m_pPlayback->GetSkeletalAnimation()) pSkeletal->SetDuration(pDef->m_fDuration);
+            if (auto* pSkeletal = pAction->m_pPlayback->GetSkeletalAnimation())
+                pSkeletal->SetDuration(pDef->m_fDuration);
             pAction->m_pPlayback->SetBlendValue(pDef->m_fBlendTime);
         }
     }

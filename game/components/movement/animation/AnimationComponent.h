@@ -159,8 +159,9 @@ public:
     bool QueryCurrentNodeAtTime(base::global::CStrId idNode, float fTime, base::math::CVector3D& vOut) const;
     bool QueryCurrentNode(base::global::CStrId idNode, base::math::CVector3D& vOut) const;
     // The named action's node matrix and position at the time; false without action or node.
-    virtual bool GetActionNodeTransform(const base::global::CRntString& sAction, base::global::CStrId idNode, float fTime,
-                                        base::math::CMatrix4x4& mOut, base::math::CVector3D& vPosition) const;
+    virtual bool GetActionNodeTransform(const base::global::CRntString& sAction, base::global::CStrId idNode,
+                                        float fTime, base::math::CMatrix4x4& mOut,
+                                        base::math::CVector3D& vPosition) const;
     // What "DC_Root" moves over the coming step dt.
     void GetRootDisplacement(base::math::CVector3D& vOut, float fStep) const;
     // Whether "DC_Root" drives the displacement at the current frame.

@@ -5,6 +5,8 @@
 #include "base/math/Random.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "engine/render/model/IRenderAnimationSkeletal.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
@@ -17,8 +19,6 @@
 #include "game/world/charclass/SAnimEvent.h"
 #include "game/world/charclass/Track.h"
 #include "game/world/charclass/TrackRange.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -186,8 +186,8 @@ void CAnimationComponent::Update(float fElapsed) {
             m_fDefaultLoopTime -= fElapsed;
             if (m_fDefaultLoopTime < 0.0f) {
                 m_fDefaultLoopTime = 0.0f;
-                m_sDefaultLoop = CRntString("relax").IsContainedIn(m_sSavedDefaultLoop) ? m_sSavedDefaultLoop
-                                                                                       : CRntString("relax");
+                m_sDefaultLoop =
+                    CRntString("relax").IsContainedIn(m_sSavedDefaultLoop) ? m_sSavedDefaultLoop : CRntString("relax");
             }
         }
         if (m_pCurrentAction == nullptr) return;

@@ -8,9 +8,9 @@
 
 #include "base/global/RntString.h"
 #include "base/global/StringAllocStats.h"
+#include "game/components/combat/SAttackSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
-#include "game/components/combat/SAttackSeams.h"
 
 using base::global::CRntString;
 
@@ -56,17 +56,49 @@ constexpr SRoute Forward(ESibling e) { return SRoute{CC::E_HANDLER_FORWARD, e}; 
 
 const SRouteLine kRouteLines[] = {
     {Forward(CC::E_REF_ATTACK),
-     {{2, 2}, {6, 6}, {11, 11}, {14, 14}, {31, 31}, {33, 33}, {83, 83}, {88, 89}, {94, 95}, {100, 101}, {108, 109},
-      {111, 111}, {113, 113}, {119, 119}, {122, 122}, {125, 125}, {135, 136}, {141, 142}, {150, 150}, {171, 173},
-      {184, 184}, {194, 196}, {198, 199}, {214, 214}}},
+     {{2, 2},     {6, 6},     {11, 11},   {14, 14},   {31, 31},   {33, 33},   {83, 83},   {88, 89},
+      {94, 95},   {100, 101}, {108, 109}, {111, 111}, {113, 113}, {119, 119}, {122, 122}, {125, 125},
+      {135, 136}, {141, 142}, {150, 150}, {171, 173}, {184, 184}, {194, 196}, {198, 199}, {214, 214}}},
     {Forward(CC::E_REF_MOVEMENT),
-     {{3, 5}, {8, 10}, {15, 17}, {23, 23}, {29, 29}, {34, 34}, {40, 40}, {90, 91}, {118, 118}, {137, 137},
-      {154, 155}, {178, 178}, {225, 225}}},
+     {{3, 5},
+      {8, 10},
+      {15, 17},
+      {23, 23},
+      {29, 29},
+      {34, 34},
+      {40, 40},
+      {90, 91},
+      {118, 118},
+      {137, 137},
+      {154, 155},
+      {178, 178},
+      {225, 225}}},
     {Forward(CC::E_REF_ANIMATION),
-     {{20, 20}, {24, 24}, {28, 28}, {30, 30}, {44, 44}, {48, 48}, {50, 51}, {63, 64}, {66, 66}, {147, 147},
-      {164, 164}, {183, 183}, {203, 213}, {216, 217}}},
+     {{20, 20},
+      {24, 24},
+      {28, 28},
+      {30, 30},
+      {44, 44},
+      {48, 48},
+      {50, 51},
+      {63, 64},
+      {66, 66},
+      {147, 147},
+      {164, 164},
+      {183, 183},
+      {203, 213},
+      {216, 217}}},
     {Forward(CC::E_REF_EFFECTS),
-     {{49, 49}, {54, 54}, {62, 62}, {74, 74}, {84, 84}, {86, 86}, {114, 116}, {120, 121}, {127, 132}, {192, 192},
+     {{49, 49},
+      {54, 54},
+      {62, 62},
+      {74, 74},
+      {84, 84},
+      {86, 86},
+      {114, 116},
+      {120, 121},
+      {127, 132},
+      {192, 192},
       {228, 228}}},
     {Forward(CC::E_REF_AI), {{7, 7}, {25, 25}, {32, 32}, {58, 58}, {61, 61}, {76, 76}, {92, 93}, {176, 177}}},
     {Forward(CC::E_REF_MODEL_UPDATER), {{59, 59}, {77, 78}, {85, 85}, {162, 163}, {218, 218}, {224, 224}}},
@@ -81,10 +113,11 @@ const SRouteLine kRouteLines[] = {
     {Forward(CC::E_REF_SCENARIO_COLLISION), {{38, 38}}},
     {SRoute{CC::E_HANDLER_FORWARD_GRAB, CC::E_REF_GRAB}, {{27, 27}, {42, 42}, {179, 179}}},
     {SRoute{CC::E_HANDLER_OWN, CC::E_REF_COUNT},
-     {{0, 0}, {19, 19}, {26, 26}, {36, 36}, {39, 39}, {41, 41}, {43, 43}, {45, 47}, {55, 57}, {60, 60}, {65, 65},
-      {67, 73}, {79, 82}, {96, 99}, {106, 107}, {112, 112}, {117, 117}, {124, 124}, {133, 134}, {139, 139},
-      {143, 143}, {146, 146}, {149, 149}, {151, 153}, {156, 161}, {165, 165}, {167, 170}, {175, 175}, {180, 180},
-      {182, 182}, {185, 191}, {193, 193}, {197, 197}, {200, 202}, {215, 215}, {226, 227}, {229, 230}}},
+     {{0, 0},     {19, 19},   {26, 26},   {36, 36},   {39, 39},   {41, 41},   {43, 43},   {45, 47},
+      {55, 57},   {60, 60},   {65, 65},   {67, 73},   {79, 82},   {96, 99},   {106, 107}, {112, 112},
+      {117, 117}, {124, 124}, {133, 134}, {139, 139}, {143, 143}, {146, 146}, {149, 149}, {151, 153},
+      {156, 161}, {165, 165}, {167, 170}, {175, 175}, {180, 180}, {182, 182}, {185, 191}, {193, 193},
+      {197, 197}, {200, 202}, {215, 215}, {226, 227}, {229, 230}}},
     {SRoute{CC::E_HANDLER_NONE, CC::E_REF_COUNT},
      {{52, 53}, {102, 105}, {110, 110}, {123, 123}, {148, 148}, {166, 166}}},
 };
@@ -169,14 +202,12 @@ bool CCallbacksComponent::OnCallback(CProps& params) {
                     g_AttackSeams.SetAttackEventBusy(pAttack, false);
             }
             break;
-        case E_HANDLER_OWN:
-            RunOwnBehaviour(iId, params);
-            break;
-        case E_HANDLER_NONE:
-            break;
+        case E_HANDLER_OWN: RunOwnBehaviour(iId, params); break;
+        case E_HANDLER_NONE: break;
     }
     const int32_t iAllocations = CurrentFrameAllocations() - iAllocationsBefore;
-    if (iAllocations > 0) s_AllocationCounts[static_cast<size_t>(iId)].fetch_add(iAllocations, std::memory_order_relaxed);
+    if (iAllocations > 0)
+        s_AllocationCounts[static_cast<size_t>(iId)].fetch_add(iAllocations, std::memory_order_relaxed);
     return false;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 CModelUpdaterComponent* AsUpdater(CComponent* p) {
     return CTypedObject::IsA(p, CModelUpdaterComponent::GetStaticType()) ? static_cast<CModelUpdaterComponent*>(p)
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 CAnimationComponent* AsAnimation(CComponent* p) {
@@ -31,7 +31,8 @@ float CGameEntityModel::GetVerticalModelOffset(CComponent* pModelUpdater) {
     return p != nullptr ? p->GetVerticalModelOffset() : 0.0f;
 }
 
-bool CGameEntityModel::GetNodePosition(CComponent* pModelUpdater, const CRntString& sNode, base::math::CVector3D& vOut) {
+bool CGameEntityModel::GetNodePosition(CComponent* pModelUpdater, const CRntString& sNode,
+                                       base::math::CVector3D& vOut) {
     CModelUpdaterComponent* p = AsUpdater(pModelUpdater);
     return p != nullptr && p->GetNodePosition(vOut, base::global::CStrId(sNode.CStr()));
 }

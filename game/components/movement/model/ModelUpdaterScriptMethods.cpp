@@ -23,14 +23,14 @@ namespace {
 CModelUpdaterComponent* OwnUpdater(CScriptComponent& component) {
     CComponent* p = component.GetModelUpdater();
     return CTypedObject::IsA(p, CModelUpdaterComponent::GetStaticType()) ? static_cast<CModelUpdaterComponent*>(p)
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 // The model updater in the entity's cache, or null.
 CModelUpdaterComponent* UpdaterOf(CEntity* pEntity) {
     CComponent* p = pEntity != nullptr ? pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER) : nullptr;
     return CTypedObject::IsA(p, CModelUpdaterComponent::GetStaticType()) ? static_cast<CModelUpdaterComponent*>(p)
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 // Readers of the record's next field; the value stays when the stream ends.

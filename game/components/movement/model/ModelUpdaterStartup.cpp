@@ -8,6 +8,4 @@ void StartModelUpdater() {
     RegisterScriptMethodRows(GetModelUpdaterScriptMethodRows(), GetModelUpdaterScriptMethodRowCount());
 }
 
-void StopModelUpdater() {
-    UnregisterScriptMethodRows(GetModelUpdaterScriptMethodRows());
-}
+void StopModelUpdater() { UnregisterScriptMethodRows(GetModelUpdaterScriptMethodRows()); }

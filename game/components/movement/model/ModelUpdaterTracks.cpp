@@ -177,9 +177,7 @@ void CModelUpdaterComponent::UpdateLookAtTracks(float fElapsed) {
                 fWeight = track.m_fBlendInTime > 0.0f ? track.m_fBlendInTimer / track.m_fBlendInTime : 1.0f;
                 if (fWeight > 1.0f) fWeight = 1.0f;
                 break;
-            case SLookAtTargetTrack::E_STATE_FULL:
-                fWeight = 1.0f;
-                break;
+            case SLookAtTargetTrack::E_STATE_FULL: fWeight = 1.0f; break;
             case SLookAtTargetTrack::E_STATE_BLENDING_OUT:
                 track.m_fBlendOutTimer += fElapsed;
                 if (track.m_fBlendOutTimer > track.m_fBlendOutTime) {
@@ -191,8 +189,7 @@ void CModelUpdaterComponent::UpdateLookAtTracks(float fElapsed) {
                 fWeight = track.m_fBlendOutTime > 0.0f ? 1.0f - track.m_fBlendOutTimer / track.m_fBlendOutTime : 0.0f;
                 if (fWeight < 0.0f) fWeight = 0.0f;
                 break;
-            default:
-                continue;
+            default: continue;
         }
         m_pModel->SetNodeLookAt(CStrId(track.m_sNode.CStr()), GetLookAtTarget(track), fWeight,
                                 track.m_fMinAttenuationAngle, track.m_fMaxAttenuationAngle, track.m_iAngleFront,
@@ -250,8 +247,7 @@ void CModelUpdaterComponent::OnCallback(int32_t iCallbackId, CProps& params) {
             if (m_pModel != nullptr) m_pModel->SetRenderable(bEnabled);
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -23,7 +23,8 @@ void SProceduralMoveNode::ReadFromProps(CProps& block) {
     ReadFloat(block, "EndTime", m_fEndTime);
     const CRntString sNode("Node");
     CRntString sValue;
-    if (block.GetType(sNode) == 's' && block.GetString(sNode, sValue, false)) m_idNode = base::global::CStrId(sValue.CStr());
+    if (block.GetType(sNode) == 's' && block.GetString(sNode, sValue, false))
+        m_idNode = base::global::CStrId(sValue.CStr());
 }
 
 float SProceduralMoveNode::GetWeight(float fPreviousElapsed) const {

@@ -37,7 +37,8 @@ void CGameEntityMotion::PlaceMovement(CComponent* pMovement, const CVector3D& vP
     }
 }
 
-void CGameEntityMotion::SetMovementDirection(CComponent* pMovement, const CVector3D& vAngles, const CVector3D& vFacing) {
+void CGameEntityMotion::SetMovementDirection(CComponent* pMovement, const CVector3D& vAngles,
+                                             const CVector3D& vFacing) {
     if (CMovementComponent* p = CMovementComponent::From(pMovement)) {
         p->m_vPreviousDirection = vAngles;
         p->SetFacingDirection(vFacing);

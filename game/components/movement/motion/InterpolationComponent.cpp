@@ -2,9 +2,9 @@
 // visual position and rotation.
 #include "game/components/movement/motion/InterpolationComponent.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
@@ -58,7 +58,8 @@ bool CInterpolationComponent::BindSiblings() {
     if (m_pOwner == nullptr) return true;
     for (int32_t i = 0; i < E_SIBLING_COUNT; ++i) {
         if (m_Siblings[i].Get() != nullptr) continue;
-        CComponent* pSibling = m_pOwner->GetComponentOfClass(CRntString(kSiblingKeys[i].m_pKey), kSiblingKeys[i].m_pClass);
+        CComponent* pSibling =
+            m_pOwner->GetComponentOfClass(CRntString(kSiblingKeys[i].m_pKey), kSiblingKeys[i].m_pClass);
         m_Siblings[i].Assign(pSibling != nullptr ? pSibling->GetWeakRefTarget() : nullptr);
     }
     return true;
@@ -201,15 +202,15 @@ void CInterpolationComponent::Update(float fStep) {
         }
         case E_TYPE_SNAP: m_vVisualPosition = vTarget; break;
         case E_TYPE_EASE:
-            m_vVisualPosition = fPositionRate >= 1.0f ? vTarget : vTarget * fPositionRate + m_vVisualPosition * (1.0f - fPositionRate);
+            m_vVisualPosition =
+                fPositionRate >= 1.0f ? vTarget : vTarget * fPositionRate + m_vVisualPosition * (1.0f - fPositionRate);
             break;
         default: break;
     }
 
     // Rotation target: the driver's previous direction turned the short way to the entity's.
     const CVector3D vPrevious = pDriver != nullptr ? pDriver->m_vPreviousDirection : entity.GetDirection();
-    CVector3D vAngles =
-        base::math::WrapAngles(vPrevious + base::math::WrapAngles(entity.GetDirection() - vPrevious));
+    CVector3D vAngles = base::math::WrapAngles(vPrevious + base::math::WrapAngles(entity.GetDirection() - vPrevious));
 
     CTrackRange* pRotationEvent = pAnim != nullptr ? pAnim->FindEventAt(iFrame, sRotationTrack) : nullptr;
     CTrackRange* pActionEvent =
@@ -240,7 +241,8 @@ void CInterpolationComponent::Update(float fStep) {
                 }
                 chooseWayRound();
                 const int32_t iSpan = pRotationEvent->m_iEnd - m_iTurnStartFrame;
-                const float t = iSpan > 0 ? std::clamp(float(iFrame - m_iTurnStartFrame) / float(iSpan), 0.0f, 1.0f) : 1.0f;
+                const float t =
+                    iSpan > 0 ? std::clamp(float(iFrame - m_iTurnStartFrame) / float(iSpan), 0.0f, 1.0f) : 1.0f;
                 m_vVisualRotation = Lerp(m_vTurnStartAngles, vAngles, base::math::EaseInOutQuad(t));
                 break;
             }

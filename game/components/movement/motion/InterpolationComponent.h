@@ -27,10 +27,10 @@ class CInterpolationComponent : public CComponent {
 public:
     // Modes of the position and of the rotation.
     enum EType : int32_t {
-        E_TYPE_EASE = 0,     // ease toward the target at a speed
-        E_TYPE_BLEND = 1,    // blend between the driver's last two values
-        E_TYPE_SNAP = 2,     // the target at once
-        E_TYPE_TIMED = 3,    // rotation only: a timed turn over the event's frames
+        E_TYPE_EASE = 0,   // ease toward the target at a speed
+        E_TYPE_BLEND = 1,  // blend between the driver's last two values
+        E_TYPE_SNAP = 2,   // the target at once
+        E_TYPE_TIMED = 3,  // rotation only: a timed turn over the event's frames
     };
     enum ESibling : int32_t { E_SIBLING_ANIMATION, E_SIBLING_MOVEMENT, E_SIBLING_PUSH, E_SIBLING_COUNT };
 

@@ -55,7 +55,8 @@ bool CMovementComponent::BindSiblings() {
     if (m_pOwner == nullptr) return true;
     for (int32_t i = 0; i < E_SIBLING_COUNT; ++i) {
         if (m_Siblings[i].Get() != nullptr) continue;
-        CComponent* pSibling = m_pOwner->GetComponentOfClass(CRntString(kSiblingKeys[i].m_pKey), kSiblingKeys[i].m_pClass);
+        CComponent* pSibling =
+            m_pOwner->GetComponentOfClass(CRntString(kSiblingKeys[i].m_pKey), kSiblingKeys[i].m_pClass);
         m_Siblings[i].Assign(pSibling != nullptr ? pSibling->GetWeakRefTarget() : nullptr);
     }
     return true;
@@ -214,8 +215,8 @@ float CMovementComponent::GetFloorDistanceBelow(const CVector3D& vPoint, float f
     if (pScenario == nullptr || GetSibling(E_SIBLING_MODEL_UPDATER) == nullptr) return kNoFloorDistance;
     CVector3D vHit;
     const CVector3D vEnd(vPoint.x, vPoint.y - fLength, vPoint.z);
-    if (pScenario->SegmentTestFloor(vPoint, vEnd, m_pOwner->GetScenarioMask(), kFloorNormalThreshold, &vHit,
-                                    nullptr) == nullptr) {
+    if (pScenario->SegmentTestFloor(vPoint, vEnd, m_pOwner->GetScenarioMask(), kFloorNormalThreshold, &vHit, nullptr) ==
+        nullptr) {
         return kNoFloorDistance;
     }
     return vPoint.y - vHit.y;

@@ -62,7 +62,8 @@ void CMovementComponent::OnCallback(int32_t iCallbackId, CProps& params) {
                 pTarget = pEntity->GetCurrentTarget();
             }
             if (pTarget == nullptr) break;
-            if (fMaxDist > 0.0f && pTarget->GetPosition().SquaredDistance(pEntity->GetPosition()) > fMaxDist * fMaxDist) break;
+            if (fMaxDist > 0.0f && pTarget->GetPosition().SquaredDistance(pEntity->GetPosition()) > fMaxDist * fMaxDist)
+                break;
             auto* pTargetAnim = static_cast<CAnimationComponent*>(pTarget->GetCachedComponent(E_CACHED_ANIMATION));
             if (pTargetAnim != nullptr &&
                 pTargetAnim->HasEventAt(CRntString("Ignore Dodge Rules"), pTargetAnim->GetCurrentFrame())) {
@@ -79,7 +80,8 @@ void CMovementComponent::OnCallback(int32_t iCallbackId, CProps& params) {
             break;
         }
         case 10:
-            if (pEntity != nullptr) m_vFacingDirection = CVector3D(pEntity->GetDirection().y > 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f);
+            if (pEntity != nullptr)
+                m_vFacingDirection = CVector3D(pEntity->GetDirection().y > 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f);
             break;
         case 16: {
             const CVector3D vFactor = Impulse(params, 1.0f);

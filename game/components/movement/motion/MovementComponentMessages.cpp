@@ -1,6 +1,6 @@
 // CMovementComponent: the component messages that reach the movement.
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 #include "base/file/RntFile.h"
 #include "base/math/Random.h"
@@ -18,7 +18,8 @@ namespace {
 bool ReadFloats(CRntFile& params, float* pOut, int32_t iCount) {
     params.Seek(0, 0);
     for (int32_t i = 0; i < iCount; ++i) {
-        if (params.GetSize() - params.GetCursor() < sizeof(float) || params.ReadFormat("f", &pOut[i]) != sizeof(float)) {
+        if (params.GetSize() - params.GetCursor() < sizeof(float) ||
+            params.ReadFormat("f", &pOut[i]) != sizeof(float)) {
             return false;
         }
     }

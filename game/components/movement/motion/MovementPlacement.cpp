@@ -7,19 +7,19 @@
 #include "base/math/Angles.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
+#include "game/components/camera/STriggerSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementNames.h"
+#include "game/components/objects/SPlatformSeams.h"
+#include "game/components/script/SScriptEventSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/teams/TeamManager.h"
-#include "game/components/objects/SPlatformSeams.h"
-#include "game/components/script/SScriptEventSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -51,10 +51,10 @@ void CMovementComponent::SelectExtraZDepth(float fStart, float fEnd, float fStep
         bool bCandidate = true;
         if (pScenario != nullptr) {
             const float fZ = vPosition.z + fOffset;
-            bCandidate = pScenario->SegmentTestFloor(CVector3D(vPosition.x, vPosition.y + 100.0f, fZ),
-                                                     CVector3D(vPosition.x, vPosition.y - 400.0f, fZ),
-                                                     entity.GetScenarioMask(), kFloorNormalThreshold, nullptr,
-                                                     nullptr) != nullptr;
+            bCandidate =
+                pScenario->SegmentTestFloor(CVector3D(vPosition.x, vPosition.y + 100.0f, fZ),
+                                            CVector3D(vPosition.x, vPosition.y - 400.0f, fZ), entity.GetScenarioMask(),
+                                            kFloorNormalThreshold, nullptr, nullptr) != nullptr;
         }
         if (bCandidate) lanes.Insert(LaneKey(fOffset), SExtraZDepthCount{fOffset, 0});
         // An offset too large for the step to change ends the walk.
@@ -108,8 +108,9 @@ void CMovementComponent::DetachFromPlatform(bool bApplyImpulse) {
     CComponent* pPlatform = GetPlatform();
     if (pPlatform == nullptr) return;
     if (bApplyImpulse) {
-        const CVector3D v =
-            g_PlatformSeams.GetPlatformVelocity != nullptr ? g_PlatformSeams.GetPlatformVelocity(pPlatform) : CVector3D();
+        const CVector3D v = g_PlatformSeams.GetPlatformVelocity != nullptr
+                                ? g_PlatformSeams.GetPlatformVelocity(pPlatform)
+                                : CVector3D();
         float fX = v.x;
         if ((fX > 0.0f && m_vImpulseVelocity.x < 0.0f) || (fX < 0.0f && m_vImpulseVelocity.x > 0.0f)) fX = 0.0f;
         m_vImpulseVelocity.x += fX;
@@ -121,7 +122,8 @@ void CMovementComponent::DetachFromPlatform(bool bApplyImpulse) {
         if (m_vImpulseVelocity.x < -fLimit) m_vImpulseVelocity.x = -fLimit;
     }
     m_PreviousPlatform.Assign(pPlatform->GetWeakRefTarget());
-    if (g_PlatformSeams.RemovePlatformPassenger != nullptr) g_PlatformSeams.RemovePlatformPassenger(pPlatform, m_pOwner);
+    if (g_PlatformSeams.RemovePlatformPassenger != nullptr)
+        g_PlatformSeams.RemovePlatformPassenger(pPlatform, m_pOwner);
     m_Platform.Reset();
 }
 
@@ -193,9 +195,9 @@ void CMovementComponent::UpdateFloating(float fStep) {
     CVector3D vPosition = entity.GetPosition();
     const CVector3D vCandidate = vPosition + CVector3D(RandomUpTo(300.0f) - 150.0f, 50.0f, 0.0f);
     CScenario* pScenario = entity.GetScenario();
-    const bool bHit = pScenario != nullptr &&
-                      pScenario->SweepSphere(vPosition, vCandidate, entity.GetRadius(), entity.GetScenarioMask(),
-                                             nullptr, nullptr) != nullptr;
+    const bool bHit =
+        pScenario != nullptr && pScenario->SweepSphere(vPosition, vCandidate, entity.GetRadius(),
+                                                       entity.GetScenarioMask(), nullptr, nullptr) != nullptr;
     if (!bHit) {
         if (FindWaterTriggerAtPoint(vCandidate) != nullptr) vPosition = vCandidate;
     } else if (GetSibling(E_SIBLING_INTERPOLATION) != nullptr) {
@@ -232,8 +234,8 @@ CComponent* CMovementComponent::FindWaterTriggerAtPoint(const CVector3D& vPoint)
     if (pScenario == nullptr) pScenario = IEntityRegistry::Get().GetScenario();
     if (pScenario == nullptr || g_TriggerSeams.TriggerContainsPoint == nullptr) return nullptr;
     for (CEntity* pEntity : pScenario->GetWaterTriggers()) {
-        CComponent* pTrigger = pEntity != nullptr ? pEntity->GetComponentOfClass(CRntString("TRIGGER"), "CTriggerComponent")
-                                                  : nullptr;
+        CComponent* pTrigger =
+            pEntity != nullptr ? pEntity->GetComponentOfClass(CRntString("TRIGGER"), "CTriggerComponent") : nullptr;
         if (pTrigger != nullptr && pTrigger->IsEnabled() &&
             g_TriggerSeams.TriggerContainsPoint(pTrigger, vPoint, kWaterTolerance)) {
             return pTrigger;

@@ -119,7 +119,8 @@ int IsUnderwater(CScriptComponent& component, SScriptCallArgs&, CScriptMethodRes
 int CheckUnderwater(CScriptComponent& component, SScriptCallArgs&, CScriptMethodResults& results) {
     const CMovementComponent* p = AsMovement(component.GetMovement());
     const CEntity* pEntity = component.GetOwner();
-    results.PushBool(p != nullptr && pEntity != nullptr && p->FindWaterTriggerAtPoint(pEntity->GetPosition()) != nullptr);
+    results.PushBool(p != nullptr && pEntity != nullptr &&
+                     p->FindWaterTriggerAtPoint(pEntity->GetPosition()) != nullptr);
     return results.GetCount();
 }
 
@@ -199,12 +200,9 @@ int ApplyViewDirImpulse(CWalkingEntityScriptComponent& component, SScriptCallArg
 }
 
 const SWalkingEntityScriptMethodRow kWalkingRows[] = {
-    {"CheckInViewDir", "sf", &CheckInViewDir},
-    {"SetGhostTimeFor", "f", &SetGhostTimeFor},
-    {"SetExtraZDepth", "f", &SetExtraZDepth},
-    {"SetOnFloor", "bf", &SetOnFloor},
-    {"ApplyImpulse", "fff", &ApplyImpulse},
-    {"ApplyViewDirImpulse", "fff", &ApplyViewDirImpulse},
+    {"CheckInViewDir", "sf", &CheckInViewDir}, {"SetGhostTimeFor", "f", &SetGhostTimeFor},
+    {"SetExtraZDepth", "f", &SetExtraZDepth},  {"SetOnFloor", "bf", &SetOnFloor},
+    {"ApplyImpulse", "fff", &ApplyImpulse},    {"ApplyViewDirImpulse", "fff", &ApplyViewDirImpulse},
 };
 
 }  // namespace

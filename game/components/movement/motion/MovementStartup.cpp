@@ -16,7 +16,8 @@ void StartMovementComponent() {
                                                          CInterpolationComponent::GetStaticType(),
                                                          CPlayerInterpolation::GetStaticType()};
     RegisterScriptMethodRows(GetMovementScriptMethodRows(), GetMovementScriptMethodRowCount());
-    RegisterWalkingEntityScriptMethodRows(GetMovementWalkingScriptMethodRows(), GetMovementWalkingScriptMethodRowCount());
+    RegisterWalkingEntityScriptMethodRows(GetMovementWalkingScriptMethodRows(),
+                                          GetMovementWalkingScriptMethodRowCount());
 }
 
 void StopMovementComponent() {

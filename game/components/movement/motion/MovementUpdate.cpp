@@ -5,12 +5,16 @@
 
 #include "app/window/FrameTimer.h"
 #include "base/math/Angles.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementNames.h"
 #include "game/components/movement/motion/SEntityCollisionSeams.h"
-#include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/objects/SPlatformSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/expression/Condition.h"
@@ -19,10 +23,6 @@
 #include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/objects/SPlatformSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -87,7 +87,8 @@ void CMovementComponent::Update(float fStep) {
         const float t = kInterpolationRate * fStep;
         vCandidate = t >= 1.0f ? m_vInterpolationTarget : m_vInterpolationTarget * t + m_vPreviousPosition * (1.0f - t);
         m_fInterpolationTime -= fStep;
-        if (!(m_fInterpolationTime > 0.0f && vCandidate.SquaredDistance(m_vInterpolationTarget) >= kInterpolationSnap)) {
+        if (!(m_fInterpolationTime > 0.0f &&
+              vCandidate.SquaredDistance(m_vInterpolationTarget) >= kInterpolationSnap)) {
             vCandidate = m_vInterpolationTarget;
             m_fInterpolationTime = 0.0f;
         }
@@ -245,7 +246,8 @@ void CMovementComponent::ComputeDisplacement(CVector3D& vOut, const CVector3D& v
 
 void CMovementComponent::Move(CVector3D& vPosition, float fStep) {
     m_bWasAirborne = m_bAirborne;
-    if (m_pOwner == nullptr || !IsGravityAllowed() || IsAnimFlying() || GetSibling(E_SIBLING_MODEL_UPDATER) == nullptr) {
+    if (m_pOwner == nullptr || !IsGravityAllowed() || IsAnimFlying() ||
+        GetSibling(E_SIBLING_MODEL_UPDATER) == nullptr) {
         return;
     }
     CEntity& entity = *m_pOwner;
@@ -362,8 +364,9 @@ bool CMovementComponent::ProbeFloor(CVector3D& vOut, const CVector3D& vFrom, flo
     if (pScenario == nullptr) return false;
     const int32_t iMask = m_pOwner->GetScenarioMask();
     const auto test = [&](const CVector3D& p, CVector3D& vHit) {
-        return pScenario->SegmentTestFloor(CVector3D(p.x, p.y + 40.0f, p.z), CVector3D(p.x, p.y - (fLength + 50.0f), p.z),
-                                           iMask, kProbeFloorThreshold, &vHit, nullptr);
+        return pScenario->SegmentTestFloor(CVector3D(p.x, p.y + 40.0f, p.z),
+                                           CVector3D(p.x, p.y - (fLength + 50.0f), p.z), iMask, kProbeFloorThreshold,
+                                           &vHit, nullptr);
     };
     CVector3D vHit;
     CScenarioPoly* pFloor = test(vFrom, vHit);

@@ -6,15 +6,15 @@
 
 #include "engine/items/effects/ModelEffect.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SInventorySeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPool.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SInventorySeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -28,14 +28,10 @@ struct SSiblingKey {
 };
 // Keys and class names of the player's siblings, in binding order.
 constexpr SSiblingKey kPlayerSiblingKeys[CPlayerMovement::E_PLAYER_SIBLING_COUNT] = {
-    {"ATTACK", "CAttackComponent"},
-    {"REACTION", "CReactionComponent"},
-    {"INPUT", "CInputComponent"},
-    {"INVENTORY", "CInventoryComponent"},
-    {"MAGIC", "CMagicComponent"},
-    {"SMARTOBJECTUSER", "CSmartObjectUserComponent"},
-    {"SCRIPT", "CScriptComponent"},
-    {"REACTION", "CReactionComponent"},
+    {"ATTACK", "CAttackComponent"}, {"REACTION", "CReactionComponent"},
+    {"INPUT", "CInputComponent"},   {"INVENTORY", "CInventoryComponent"},
+    {"MAGIC", "CMagicComponent"},   {"SMARTOBJECTUSER", "CSmartObjectUserComponent"},
+    {"SCRIPT", "CScriptComponent"}, {"REACTION", "CReactionComponent"},
 };
 
 // The whip nodes the code places while the override is on.

@@ -451,25 +451,25 @@ public:
     float m_fFrictionInJumpAfterSecWeap = 0.05f;
 
     // ---- Script-visible tuning properties (their names in quotes)
-    float m_fJumpImpulseXRunning = 550.0f;     // "JumpImpulseXRunning", units per second
-    float m_fJumpImpulseXWalking = 400.0f;     // "JumpImpulseXWalking"
-    float m_fJumpImpulseY = 14.0f;             // "JumpImpulseY", per 1/60 s
-    float m_fJumpImpulseXSprinting = 2200.0f;  // "JumpImpulseXSprinting"
-    float m_fJumpImpulseYSprinting = 22.2f;    // "JumpImpulseYSprinting", per 1/60 s
-    float m_fDoubleJumpMultiplier = 1.6f;      // "DoubleJumpMultiplier"
-    float m_fAirComboImpulseX = 300.0f;        // "AirComboImpluseX"
-    float m_fAnalogInputValueX = 0.0f;         // "AnalogInputValueX"
-    float m_fAnalogInputValueY = 0.0f;         // "AnalogInputValueY" (the vertical stick value)
-    float m_fSwingingTime = -1.0f;             // "SwingingTime"; -1: no swing
-    bool m_bFromWallJump = false;              // "FromWallJump"
-    base::math::CVector3D m_vUngripMultiplier{1.25f, 1.0f, 0.0f};       // "UngripMultiplier"
+    float m_fJumpImpulseXRunning = 550.0f;                         // "JumpImpulseXRunning", units per second
+    float m_fJumpImpulseXWalking = 400.0f;                         // "JumpImpulseXWalking"
+    float m_fJumpImpulseY = 14.0f;                                 // "JumpImpulseY", per 1/60 s
+    float m_fJumpImpulseXSprinting = 2200.0f;                      // "JumpImpulseXSprinting"
+    float m_fJumpImpulseYSprinting = 22.2f;                        // "JumpImpulseYSprinting", per 1/60 s
+    float m_fDoubleJumpMultiplier = 1.6f;                          // "DoubleJumpMultiplier"
+    float m_fAirComboImpulseX = 300.0f;                            // "AirComboImpluseX"
+    float m_fAnalogInputValueX = 0.0f;                             // "AnalogInputValueX"
+    float m_fAnalogInputValueY = 0.0f;                             // "AnalogInputValueY" (the vertical stick value)
+    float m_fSwingingTime = -1.0f;                                 // "SwingingTime"; -1: no swing
+    bool m_bFromWallJump = false;                                  // "FromWallJump"
+    base::math::CVector3D m_vUngripMultiplier{1.25f, 1.0f, 0.0f};  // "UngripMultiplier"
     base::math::CVector3D m_vLimitUngripMultiplier{1.25f, 1.0f, 0.0f};  // "LimitUngripMultiplier"
 
     // ---- Placement and collision options
     float m_fTimeSincePlacement = 0.0f;
     bool m_bNarrowControlInCollisions = false;
-    bool m_bPlaced = false;   // Move put the entity somewhere directly this frame
-    bool m_bRiding = false;   // a platform was alive when the free ground movement started
+    bool m_bPlaced = false;  // Move put the entity somewhere directly this frame
+    bool m_bRiding = false;  // a platform was alive when the free ground movement started
     float m_fStandStillTime = 0.0f;
     float m_fWallContactAirTime = 0.0f;
 
@@ -505,8 +505,8 @@ public:
     // ---- Hang and grip state
     float m_fEdgeHangOffset = 140.0f;
     float m_fHangProbeLength = 300.0f;
-    float m_fHangTimer = 0.0f;      // the first countdown (blocks grabs)
-    float m_fSecondTimer = 0.0f;    // the second countdown
+    float m_fHangTimer = 0.0f;                              // the first countdown (blocks grabs)
+    float m_fSecondTimer = 0.0f;                            // the second countdown
     base::global::CWeakPtr<CTypedObject> m_GripPoint;       // the grip point component in use
     base::global::CWeakPtr<CTypedObject> m_QuickHangPoint;  // the quick-hang component held
     base::global::CWeakPtr<CTypedObject> m_LastGripEntity;

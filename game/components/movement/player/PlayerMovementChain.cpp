@@ -5,14 +5,14 @@
 #include "base/math/Angles.h"
 #include "base/math/Matrix4x4.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/charclass/TrackRange.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -55,15 +55,16 @@ CVector3D HandOf(const CModelUpdaterComponent* pModel, const CEntity& entity) {
 
 void CPlayerMovement::UpdateSmartObjectChain(float fStep) {
     CComponent* pUser = GetPlayerSibling(E_PLAYER_SIBLING_SMART_OBJECT_USER);
-    CEntity* pObject =
-        pUser != nullptr && g_SmartObjectSeams.GetHeldSmartObject != nullptr ? g_SmartObjectSeams.GetHeldSmartObject(pUser)
-                                                                           : nullptr;
+    CEntity* pObject = pUser != nullptr && g_SmartObjectSeams.GetHeldSmartObject != nullptr
+                           ? g_SmartObjectSeams.GetHeldSmartObject(pUser)
+                           : nullptr;
     if (pObject == nullptr || m_pOwner == nullptr) return;
     CVector3D vGrab = pObject->GetPosition();
     if (const auto* pObjectModel = pObject->GetComponent<CModelUpdaterComponent>(CRntString("MODELUPDATER"))) {
         pObjectModel->GetNodePosition(vGrab, CStrId("DC_Grabbed"));
     }
-    const bool bDraws = g_SmartObjectSeams.DrawsProceduralChain != nullptr && g_SmartObjectSeams.DrawsProceduralChain(pObject);
+    const bool bDraws =
+        g_SmartObjectSeams.DrawsProceduralChain != nullptr && g_SmartObjectSeams.DrawsProceduralChain(pObject);
     const int32_t iState =
         g_SmartObjectSeams.GetSmartObjectUseState != nullptr ? g_SmartObjectSeams.GetSmartObjectUseState(pObject) : 0;
     if (!bDraws || iState == 3) return;
@@ -80,7 +81,8 @@ void CPlayerMovement::UpdateSmartObjectChain(float fStep) {
     const float fStart = static_cast<float>(pRange->m_iStart), fEnd = static_cast<float>(pRange->m_iEnd);
     // A window of one frame (E = S) reaches the grab node at once.
     float t = 1.0f;
-    if (fEnd > fStart) t = std::fmin(((static_cast<float>(iFrame) - fStart) / 30.0f) * kReachSpeed / ((fEnd - fStart) / 30.0f), 1.0f);
+    if (fEnd > fStart)
+        t = std::fmin(((static_cast<float>(iFrame) - fStart) / 30.0f) * kReachSpeed / ((fEnd - fStart) / 30.0f), 1.0f);
     const CVector3D vTip = vGrab * t + vHand * (1.0f - t);
     const CVector3D vControl = (vHand + vTip) * 0.5f + CVector3D(std::sin(ms_fReachPhase) * kReachWobbleX, 0.0f, 0.0f);
     PlaceChainNodes(vHand, vTip, vControl);
@@ -140,7 +142,8 @@ void CPlayerMovement::AddLaunchedEntity(CEntity* pEntity) {
 void CPlayerMovement::ReleaseLaunchedEntities() {
     for (const base::global::CWeakPtr<CEntity>& reference : m_LaunchedEntities) {
         CEntity* pListed = reference.Get();
-        auto* pMovement = pListed != nullptr ? pListed->GetComponent<CMovementComponent>(CRntString("MOVEMENT")) : nullptr;
+        auto* pMovement =
+            pListed != nullptr ? pListed->GetComponent<CMovementComponent>(CRntString("MOVEMENT")) : nullptr;
         if (pMovement != nullptr && m_pOwner != nullptr && pMovement->GetLauncher() == m_pOwner) {
             pMovement->m_Launcher.Reset();
         }
@@ -172,7 +175,8 @@ void CPlayerMovement::CancelSecondaryWeaponPrepare() {
         g_AttackSeams.ClearSecondaryWeaponPrepared != nullptr) {
         g_AttackSeams.ClearSecondaryWeaponPrepared(pAttack);
     }
-    if (g_AttackSeams.IsHUDIndicatorShown != nullptr && g_AttackSeams.IsHUDIndicatorShown(pAttack) && g_AttackSeams.SetHUDIndicatorActive != nullptr) {
+    if (g_AttackSeams.IsHUDIndicatorShown != nullptr && g_AttackSeams.IsHUDIndicatorShown(pAttack) &&
+        g_AttackSeams.SetHUDIndicatorActive != nullptr) {
         g_AttackSeams.SetHUDIndicatorActive(pAttack, false);
     }
 }

@@ -6,15 +6,15 @@
 #include <cmath>
 
 #include "base/math/Angles.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/core/entity/Entity.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
+#include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -86,7 +86,8 @@ bool CPlayerMovement::FindEdge(const CVector3D& vProbe, const CVector3D& vDirect
     const CVector3D vDrop(0.0f, 3.0f * fRadius, 0.0f);
     if (!CrossPlane(*pTop, vHangPoint + vDrop, vHangPoint - vDrop, vEdgeTop)) return false;
     const int32_t iMask = m_pOwner->GetScenarioMask();
-    if (pScenario->SphereTest(vEdgeTop + vDirection * fRadius, fRadius, iMask, nullptr, nullptr) == nullptr) return false;
+    if (pScenario->SphereTest(vEdgeTop + vDirection * fRadius, fRadius, iMask, nullptr, nullptr) == nullptr)
+        return false;
     if (pScenario->SphereTest(vHangPoint, 0.5f * fRadius, iMask, nullptr, nullptr) != nullptr) return false;
     return true;
 }
@@ -134,9 +135,11 @@ bool CPlayerMovement::IsWallAlong(const CVector3D& vFrom, const CVector3D& vDire
 void CPlayerMovement::SetQuickHangPoint(CComponent* pPoint) {
     CComponent* pHeld = GetQuickHangPoint();
     if (pHeld == pPoint) return;
-    if (pHeld != nullptr && g_QuickHangSeams.ReleaseQuickHang != nullptr) g_QuickHangSeams.ReleaseQuickHang(pHeld, m_pOwner);
+    if (pHeld != nullptr && g_QuickHangSeams.ReleaseQuickHang != nullptr)
+        g_QuickHangSeams.ReleaseQuickHang(pHeld, m_pOwner);
     m_QuickHangPoint.Assign(pPoint != nullptr ? pPoint->GetWeakRefTarget() : nullptr);
-    if (pPoint != nullptr && g_QuickHangSeams.GrabQuickHang != nullptr) g_QuickHangSeams.GrabQuickHang(pPoint, m_pOwner);
+    if (pPoint != nullptr && g_QuickHangSeams.GrabQuickHang != nullptr)
+        g_QuickHangSeams.GrabQuickHang(pPoint, m_pOwner);
 }
 
 bool CPlayerMovement::CanGrabNow() const {
@@ -213,7 +216,8 @@ bool CPlayerMovement::TryGrabEdge(CVector3D& vPosition) {
     m_bFromWallJump = false;
     RequestAction("quickhanginit", true);
     SetQuickHangPoint(pPoint);
-    const float fFacing = g_QuickHangSeams.GetQuickHangFacing != nullptr ? g_QuickHangSeams.GetQuickHangFacing(pPoint) : 0.0f;
+    const float fFacing =
+        g_QuickHangSeams.GetQuickHangFacing != nullptr ? g_QuickHangSeams.GetQuickHangFacing(pPoint) : 0.0f;
     m_vFacingDirection = CVector3D(fFacing, 0.0f, 0.0f);
     m_bDeepDrop = false;
     ReanchorAfterGrab();

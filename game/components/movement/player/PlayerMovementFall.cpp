@@ -11,10 +11,13 @@
 #include "app/sound/SoundManager.h"
 #include "app/window/FrameTimer.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/SPlatformSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -26,9 +29,6 @@
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/objects/SPlatformSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -198,9 +198,8 @@ void CPlayerMovement::ApplyPolygonDamage(CScenarioPoly* pPolygon) {
     const int32_t iReactionKind = int32_t(std::strtol(pSecond + 1, nullptr, 10));
     CEntity* pAttacker = OwnerOfPolygon(*pPolygon);
 
-    const int32_t iResult = g_LifeSeams.HitLife != nullptr
-                                ? g_LifeSeams.HitLife(pLife, fAmount, iReactionKind, true, pAttacker)
-                                : 0;
+    const int32_t iResult =
+        g_LifeSeams.HitLife != nullptr ? g_LifeSeams.HitLife(pLife, fAmount, iReactionKind, true, pAttacker) : 0;
     // The push out of the scenario comes with the grip-point moves (PushOutOfScenario).
     if (iResult == 1) {
         CallLuaFunction("CurrentScenario.OnPolyDamage", "ss", pPolygon->GetName().CStr(), m_pOwner->GetName().CStr());
@@ -235,8 +234,9 @@ void CPlayerMovement::CheckCrushed(CVector3D& vPosition) {
     CScenario* pScenario = entity.GetScenario();
     if (pScenario == nullptr) return;
     const CVector3D vCentre = m_vPreviousPosition + CVector3D(0.0f, kCrushProbeRaise, 0.0f);
-    CScenarioPoly* pCeiling = pScenario->BoxTestBelow(vCentre, CVector3D(kCrushProbeSize, kCrushProbeSize, kCrushProbeSize),
-                                                      entity.GetScenarioMask(), kCeilingNormal);
+    CScenarioPoly* pCeiling =
+        pScenario->BoxTestBelow(vCentre, CVector3D(kCrushProbeSize, kCrushProbeSize, kCrushProbeSize),
+                                entity.GetScenarioMask(), kCeilingNormal);
     if (pCeiling == nullptr) return;
     const bool bCeiling = pCeiling->GetPlane().m_vNormal.y < kCeilingNormal;
     CEntity* pOwner = OwnerOfPolygon(*pCeiling);

@@ -7,15 +7,15 @@
 
 #include "base/global/StrId.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/core/entity/Entity.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
+#include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
-#include "game/components/combat/SQuickHangSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -85,7 +85,8 @@ void CPlayerMovement::UpdateHang(CVector3D& vPosition) {
     CAnimationComponent* pAnimation = GetAnimation();
     if (GetPlatform() != nullptr && m_pOwner != nullptr) {
         SnapshotPosition();
-        if (!Contains(pAnimation, "hangfromedge") && !(pAnimation != nullptr && pAnimation->IsCurrentActionName("hangclimb")) &&
+        if (!Contains(pAnimation, "hangfromedge") &&
+            !(pAnimation != nullptr && pAnimation->IsCurrentActionName("hangclimb")) &&
             !Contains(pAnimation, "hangjumpside") && CheckPlatformLedgeGone())
             return;
     }
@@ -94,7 +95,8 @@ void CPlayerMovement::UpdateHang(CVector3D& vPosition) {
         return;
     }
     if (m_fAnalogInputValueY < kStickDown) {
-        if (!Contains(pAnimation, "hanglookdown") && (IsCurrent(pAnimation, "hang") || Contains(pAnimation, "hanglookside"))) {
+        if (!Contains(pAnimation, "hanglookdown") &&
+            (IsCurrent(pAnimation, "hang") || Contains(pAnimation, "hanglookside"))) {
             RequestAction(m_vFacingDirection.x >= 0.0f ? "hanglookdownrightinit" : "hanglookdownleftinit", true);
             m_fAnalogInputValueY = 0.0f;
         }
@@ -103,12 +105,12 @@ void CPlayerMovement::UpdateHang(CVector3D& vPosition) {
     const bool bAway = (m_vMoveDirection.x > 0.0f && m_vFacingDirection.x < 0.0f) ||
                        (m_vMoveDirection.x < 0.0f && m_vFacingDirection.x > 0.0f);
     if (bAway) {
-        if (!Contains(pAnimation, "hanglookside") && (IsCurrent(pAnimation, "hang") || Contains(pAnimation, "hanglookdown"))) {
+        if (!Contains(pAnimation, "hanglookside") &&
+            (IsCurrent(pAnimation, "hang") || Contains(pAnimation, "hanglookdown"))) {
             const bool bWall = IsWallAhead();
             if (m_vFacingDirection.x < 0.0f)
                 RequestAction(bWall ? "hanglooksideleftinit" : "hanglooksideleftinitnocol", true);
-            else
-                RequestAction(bWall ? "hanglooksiderightinit" : "hanglooksiderightinitnocol", true);
+            else RequestAction(bWall ? "hanglooksiderightinit" : "hanglooksiderightinitnocol", true);
             m_fAnalogInputValueY = 0.0f;
         }
         return;
@@ -147,8 +149,8 @@ bool CPlayerMovement::CheckPlatformLedgeGone() {
         return true;
     }
     const CVector3D vStart = vHere + CVector3D(0.0f, kPlatformWallRaise, 0.0f);
-    CScenarioPoly* pHit = pScenario->SegmentTest(vStart, vStart + m_vFacingDirection * (2.0f * fRadius), iMask, true,
-                                                 nullptr, nullptr);
+    CScenarioPoly* pHit =
+        pScenario->SegmentTest(vStart, vStart + m_vFacingDirection * (2.0f * fRadius), iMask, true, nullptr, nullptr);
     CComponent* pHitPlatform = nullptr;
     if (pHit != nullptr && !pHit->GetName().IsEmpty()) {
         if (CEntity* pOwner = IEntityRegistry::Get().FindEntity(pHit->GetName()))
@@ -278,10 +280,8 @@ void CPlayerMovement::MoveOnQuickHang() {
         CComponent* pAbove = QuickHangNeighbour(pPoint, true);
         if (pAbove != nullptr) {
             CComponent* pSecond = QuickHangNeighbour(pAbove, true);
-            if (pSecond != nullptr && pSecond->IsEnabled())
-                RequestAndHold("quickhangupx2", false, pSecond);
-            else if (pAbove->IsEnabled())
-                RequestAndHold("quickhangup", false, pAbove);
+            if (pSecond != nullptr && pSecond->IsEnabled()) RequestAndHold("quickhangupx2", false, pSecond);
+            else if (pAbove->IsEnabled()) RequestAndHold("quickhangup", false, pAbove);
         } else if (CanPlayClimbAction("quickhangclimb")) {
             RequestAction("quickhangclimb", true);
             OnLanded(false);
@@ -290,10 +290,8 @@ void CPlayerMovement::MoveOnQuickHang() {
         CComponent* pBelow = QuickHangNeighbour(pPoint, false);
         if (pBelow != nullptr) {
             CComponent* pSecond = QuickHangNeighbour(pBelow, false);
-            if (pSecond != nullptr && pSecond->IsEnabled())
-                RequestAndHold("quickhangdownx2", false, pSecond);
-            else if (pBelow->IsEnabled())
-                RequestAndHold("quickhangdown", false, pBelow);
+            if (pSecond != nullptr && pSecond->IsEnabled()) RequestAndHold("quickhangdownx2", false, pSecond);
+            else if (pBelow->IsEnabled()) RequestAndHold("quickhangdown", false, pBelow);
         } else {
             DropFromHang();
         }
@@ -306,9 +304,7 @@ bool CPlayerMovement::IsJumpHeld() const {
            (static_cast<CInputComponent*>(pInput)->GetHeldActions() & E_INPUT_JUMP) != 0;
 }
 
-CComponent* CPlayerMovement::GetQuickHangPoint() const {
-    return static_cast<CComponent*>(m_QuickHangPoint.Get());
-}
+CComponent* CPlayerMovement::GetQuickHangPoint() const { return static_cast<CComponent*>(m_QuickHangPoint.Get()); }
 
 void CPlayerMovement::OnJumpPressed() {
     if (IsAnimInMagneticField()) return;
@@ -337,10 +333,8 @@ void CPlayerMovement::OnJumpHeld(float fStep) {
     if (pPoint == nullptr) UpdateJumpBoost(fStep);
     if (IsAnimHanging() && std::fabs(m_vMoveDirection.x) > 0.5f && m_vMoveDirection.x != m_vFacingDirection.x) {
         m_fHangTimer = kNoGrabTime;
-        if (pPoint == nullptr)
-            RequestAction(IsWallAhead() ? "hangjumpside" : "hangjumpsidenocol", true);
-        else
-            RequestAction(m_vMoveDirection.x > 0.0f ? "quickhangjumpsideleft" : "quickhangjumpsideright", true);
+        if (pPoint == nullptr) RequestAction(IsWallAhead() ? "hangjumpside" : "hangjumpsidenocol", true);
+        else RequestAction(m_vMoveDirection.x > 0.0f ? "quickhangjumpsideleft" : "quickhangjumpsideright", true);
         m_bFromWallJump = false;
         m_bDoubleJumpSpent = false;
         SnapshotPosition();

@@ -6,14 +6,14 @@
 
 #include "app/window/FrameTimer.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -125,8 +125,8 @@ void CPlayerMovement::DoDoubleJump() {
     if (m_pOwner == nullptr) return;
     for (const auto& launched : m_LaunchedEntities) {
         CEntity* pLaunched = launched.Get();
-        auto* pMovement = pLaunched != nullptr ? pLaunched->GetComponent<CMovementComponent>(CRntString("MOVEMENT"))
-                                               : nullptr;
+        auto* pMovement =
+            pLaunched != nullptr ? pLaunched->GetComponent<CMovementComponent>(CRntString("MOVEMENT")) : nullptr;
         if (pMovement != nullptr && pMovement->GetLauncher() == m_pOwner) pMovement->SetLauncher(nullptr);
     }
     m_bDoubleJumpSpent = true;

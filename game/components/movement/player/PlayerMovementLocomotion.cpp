@@ -6,8 +6,8 @@
 
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/core/entity/Entity.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
+#include "game/core/entity/Entity.h"
 #include "game/world/scenario/Scenario.h"
 
 using base::global::CRntString;
@@ -40,7 +40,8 @@ float WrapAngle(float f) {
 
 }  // namespace
 
-void CPlayerMovement::SetLocomotion(const CVector3D* pMoveDirection, const CVector3D* pFacing, const float* pMagnitude) {
+void CPlayerMovement::SetLocomotion(const CVector3D* pMoveDirection, const CVector3D* pFacing,
+                                    const float* pMagnitude) {
     if (!IsEnabled()) return;
     m_bTurnToFace = true;
     if (IsAnimSwinging()) {
@@ -74,10 +75,8 @@ void CPlayerMovement::SteerFromStick(const CVector3D& vStick, int32_t iRequest) 
     }
     m_vMoveDirection = vStick.GetNormalized();
     m_fSpeed = 1.0f;
-    if (m_vMoveDirection.x != 0.0f)
-        m_vFacingDirection = m_vMoveDirection;
-    else
-        m_vFacingDirection.y = m_vMoveDirection.y;
+    if (m_vMoveDirection.x != 0.0f) m_vFacingDirection = m_vMoveDirection;
+    else m_vFacingDirection.y = m_vMoveDirection.y;
     m_vImpulseVelocity = CVector3D();
     if (iRequest == kSteerNoAction || pAnimation == nullptr) return;
     if (iRequest == kSteerWalkWhenTurned) {
@@ -90,7 +89,9 @@ void CPlayerMovement::SteerFromStick(const CVector3D& vStick, int32_t iRequest) 
     pAnimation->SetAction(CRntString("walk"), false, false, true);
 }
 
-void CPlayerMovement::SteerDive() { SteerFromStick(CVector3D(m_fAnalogInputValueX, m_fAnalogInputValueY, 0.0f), kSteerWalk); }
+void CPlayerMovement::SteerDive() {
+    SteerFromStick(CVector3D(m_fAnalogInputValueX, m_fAnalogInputValueY, 0.0f), kSteerWalk);
+}
 
 void CPlayerMovement::SteerSwim() {
     SteerFromStick(CVector3D(m_fAnalogInputValueX, std::fmin(m_fAnalogInputValueY, 0.0f), 0.0f), kSteerWalkWhenTurned);
@@ -141,10 +142,8 @@ void CPlayerMovement::UpdateGroundLocomotion(const CVector3D* pMoveDirection, co
                 if ((fDirX > 0.0f && fImpulseX <= 0.0f) || (fDirX < 0.0f && fImpulseX >= 0.0f)) {
                     const bool bAgainst = (fDirX > 0.0f && fImpulseX < 0.0f) || (fDirX < 0.0f && fImpulseX > 0.0f);
                     float fFactor = 1.0f;
-                    if (bAgainst)
-                        fFactor = 1.0f - m_fChangeDirectionOnAirBrakeFactor;
-                    else if (m_bJumpAvailable)
-                        fFactor = m_fFallingToVoidAirBrakeFactor;
+                    if (bAgainst) fFactor = 1.0f - m_fChangeDirectionOnAirBrakeFactor;
+                    else if (m_bJumpAvailable) fFactor = m_fFallingToVoidAirBrakeFactor;
                     if (pMagnitude != nullptr && *pMagnitude > 0.0f) {
                         const float fSpeed =
                             *pMagnitude > kRunningAirMagnitude ? m_fJumpImpulseXRunning : m_fJumpImpulseXWalking;
@@ -170,8 +169,7 @@ void CPlayerMovement::UpdateGroundLocomotion(const CVector3D* pMoveDirection, co
         if (pAnimation == nullptr) return;
         if (m_bRunAllowed && *pMagnitude > kRunMagnitude && !IsAnimDucking() && pAnimation->HasAction(kRun))
             pAnimation->SetAction(kRun, false, false, true);
-        else
-            pAnimation->SetAction(CRntString("walk"), false, false, true);
+        else pAnimation->SetAction(CRntString("walk"), false, false, true);
         return;
     }
     if (pAnimation != nullptr && !pAnimation->GetDefaultLoop().IsEmpty())

@@ -10,6 +10,4 @@ void StartPlayerMovement() {
     RegisterWalkingEntityScriptMethodRows(GetPlayerMovementScriptMethodRows(), GetPlayerMovementScriptMethodRowCount());
 }
 
-void StopPlayerMovement() {
-    UnregisterWalkingEntityScriptMethodRows(GetPlayerMovementScriptMethodRows());
-}
+void StopPlayerMovement() { UnregisterWalkingEntityScriptMethodRows(GetPlayerMovementScriptMethodRows()); }

@@ -5,18 +5,18 @@
 #include "app/window/FrameTimer.h"
 #include "base/math/Angles.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/SPlatformSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/teams/TeamManager.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/objects/SPlatformSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -183,12 +183,11 @@ void CPlayerMovement::UpdateGround(float fStep) {
         if (pScenario != nullptr) {
             const CVector3D vLower(0.0f, -60.0f, 0.0f);
             CVector3D vContact, vNormal, vHit;
-            const bool bHead =
-                pScenario->SweepSphereFiltered(m_vPreviousPosition + vLower, vNew + vLower, fRadius - 20.0f,
-                                               entity.GetScenarioMask(), kWallSweepThreshold, &vContact,
-                                               &vNormal) != nullptr ||
-                pScenario->SegmentTestWall(m_vPreviousPosition, vNew, entity.GetScenarioMask(), kWallSweepThreshold,
-                                           &vHit, &vNormal) != nullptr;
+            const bool bHead = pScenario->SweepSphereFiltered(m_vPreviousPosition + vLower, vNew + vLower,
+                                                              fRadius - 20.0f, entity.GetScenarioMask(),
+                                                              kWallSweepThreshold, &vContact, &vNormal) != nullptr ||
+                               pScenario->SegmentTestWall(m_vPreviousPosition, vNew, entity.GetScenarioMask(),
+                                                          kWallSweepThreshold, &vHit, &vNormal) != nullptr;
             if (bHead) vNew.x = m_vPreviousPosition.x;
         }
     } else {
@@ -206,15 +205,16 @@ void CPlayerMovement::UpdateGround(float fStep) {
             }
         }
         CheckCrushed(vNew);
-        const bool bHoldStill = pAttack != nullptr && g_AttackSeams.IsHoldingStill != nullptr &&
-                                g_AttackSeams.IsHoldingStill(pAttack);
+        const bool bHoldStill =
+            pAttack != nullptr && g_AttackSeams.IsHoldingStill != nullptr && g_AttackSeams.IsHoldingStill(pAttack);
         if (vNew == m_vPreviousPosition && GetPlatform() == nullptr && !bHoldStill &&
             FindWaterTriggerAtPoint(entity.GetPosition()) == nullptr) {
             bStandingStill = true;
             m_fStandStillTime += fStep;
             if (m_fStandStillTime > kStandStillLimit) {
                 m_fStandStillTime = 0.0f;
-                if (pAnim != nullptr && (pAnim->IsCurrentActionName("fall") || pAnim->IsCurrentActionName("sprintfall"))) {
+                if (pAnim != nullptr &&
+                    (pAnim->IsCurrentActionName("fall") || pAnim->IsCurrentActionName("sprintfall"))) {
                     m_bAirborne = true;
                     m_bJumpFromRun = false;
                 }
@@ -255,7 +255,8 @@ void CPlayerMovement::UpdateGround(float fStep) {
     // Tunnelling guard.
     const float fDistance = (vNew - m_vPreviousPosition).Length();
     if (!bHanging && m_QuickHangPoint.Get() == nullptr && fDistance > fRadius && m_bPanicFall &&
-        m_vImpulseVelocity.y > m_fPanicFallStartSpeed && !IsScenarioPathClear(m_vPreviousPosition, vNew, entity, nullptr)) {
+        m_vImpulseVelocity.y > m_fPanicFallStartSpeed &&
+        !IsScenarioPathClear(m_vPreviousPosition, vNew, entity, nullptr)) {
         vNew = m_vPreviousPosition;
     }
     if (fDistance > kMaxStep) vNew = m_vPreviousPosition;

@@ -16,9 +16,12 @@ int Log(lua_State* pState) { return BlackboardLog(pState, GetScriptVolatileBlack
 }  // namespace
 
 const luaL_Reg* GetVolatileBlackboardFunctions() {
-    static const luaL_Reg s_aFunctions[] = {{"ExistsProps", ExistsProps}, {"ExistsProp", ExistsProp},
-                                            {"GetProp", GetProp},         {"SetProp", SetProp},
-                                            {"Reset", Reset},             {"Log", Log},
+    static const luaL_Reg s_aFunctions[] = {{"ExistsProps", ExistsProps},
+                                            {"ExistsProp", ExistsProp},
+                                            {"GetProp", GetProp},
+                                            {"SetProp", SetProp},
+                                            {"Reset", Reset},
+                                            {"Log", Log},
                                             {nullptr, nullptr}};
     return s_aFunctions;
 }

@@ -80,7 +80,8 @@ TEST_F(EffectHandleTest, CreatorsMakeRegisteredHandlesOfTheirKinds) {
         EXPECT_EQ(c.item->GetSubItem(), nullptr);
         EXPECT_EQ(c.item->GetResourceName(), nullptr);  // made without a resource
         EXPECT_EQ(m_pEngine->FindItem(c.item->GetId()), c.item);
-        EXPECT_EQ(c.item->GetSceneItem(), static_cast<engine::scene::sceneItems::ISceneItem*>(c.item->GetSceneEffect()));
+        EXPECT_EQ(c.item->GetSceneItem(),
+                  static_cast<engine::scene::sceneItems::ISceneItem*>(c.item->GetSceneEffect()));
         for (uint32_t id : ids) EXPECT_NE(id, c.item->GetId());
         ids.push_back(c.item->GetId());
         // The forwards reach the scene effect.
@@ -167,7 +168,8 @@ TEST_F(EffectHandleTest, CurveHandleActsOnTheSelectedPoint) {
     // Attaching attaches the selected point.
     CLightEffect* pParent = Keep(m_pEngine->CreateLightEffect(nullptr));
     ASSERT_TRUE(pEffect->AttachTo(pParent));
-    EXPECT_EQ(pScene->GetPoint(1)->GetParent(), static_cast<engine::scene::sceneNodes::INode*>(pParent->GetSceneNode()));
+    EXPECT_EQ(pScene->GetPoint(1)->GetParent(),
+              static_cast<engine::scene::sceneNodes::INode*>(pParent->GetSceneNode()));
     EXPECT_EQ(pScene->GetParent(), nullptr);
 
     CMatrix4x4 m;
@@ -203,7 +205,9 @@ public:
 
 class CModelNode : public engine::scene::sceneItems::CSceneDummy {
 public:
-    void CollectRenderItems(base::global::CRntVector<engine::render::IRenderItem*>& out) override { out.PushBack(&m_model); }
+    void CollectRenderItems(base::global::CRntVector<engine::render::IRenderItem*>& out) override {
+        out.PushBack(&m_model);
+    }
     CBoneModel m_model;
 };
 
@@ -236,7 +240,8 @@ TEST_F(EffectHandleTest, RagdollAttachedToAModelTakesItsBones) {
     ASSERT_EQ(pEffect->GetRagdollEffect()->GetNodeCount(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(pEffect->GetRagdollEffect()->GetNode(i)->m_worldMatrix.GetTranslation(),
-                  CVector3D(static_cast<float>(i), 2.0f, 0.0f)) << i;
+                  CVector3D(static_cast<float>(i), 2.0f, 0.0f))
+            << i;
     }
 
     // Any other parent is a plain attach: the bones are dropped at the next update.

@@ -86,7 +86,8 @@ protected:
         pEngine->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
         engine::scene::CSceneSlot* pSlot = pEngine->GetSceneSlot(kSlot);
         EXPECT_NE(pSlot, nullptr);
-        m_pScene = base::mem::New<engine::scene::CScene>(base::mem::E_ALLOC_GRX, engine::scene::CScene::E_ORGANIZER_HUD, 32);
+        m_pScene =
+            base::mem::New<engine::scene::CScene>(base::mem::E_ALLOC_GRX, engine::scene::CScene::E_ORGANIZER_HUD, 32);
         m_pScene->Init();
         pSlot->SetScene(m_pScene);
         pSlot->SetCamera(&m_camera);
@@ -141,8 +142,9 @@ protected:
     // Reads files from the scratch folder from now on.
     void UseScratchFiles() {
         auto* pFiles = base::file::CFileManager::GetInstance();
-        pFiles->AddDevice(CStrId("scratch"), base::mem::New<base::file::CDeviceWin>(
-                                                 base::mem::E_ALLOC_APP, CStrId("scratch"), (m_root.string() + "/").c_str()));
+        pFiles->AddDevice(CStrId("scratch"),
+                          base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, CStrId("scratch"),
+                                                                 (m_root.string() + "/").c_str()));
         pFiles->SetDefaultReadDevice(CStrId("scratch"));
     }
 
@@ -246,8 +248,8 @@ TEST_F(HudDrawTest, ASpriteAndAGridLandOnTheirRectangles) {
         for (uint32_t j = 0; j < 2; ++j) {
             SCOPED_TRACE(testing::Message() << "cell " << i << " " << j);
             const CColor& c = aColours[i][j];
-            ExpectRect(image, {32 + 8 * i, 24 + 6 * j, 40 + 8 * i, 30 + 6 * j}, uint8_t(c.r * 255),
-                       uint8_t(c.g * 255), uint8_t(c.b * 255));
+            ExpectRect(image, {32 + 8 * i, 24 + 6 * j, 40 + 8 * i, 30 + 6 * j}, uint8_t(c.r * 255), uint8_t(c.g * 255),
+                       uint8_t(c.b * 255));
         }
     EXPECT_TRUE(test::image::CompareWithGolden(HUD_GOLDEN_DIR, "hud_sprite_grid", image, 2).bMatch);
     EXPECT_FLOAT_EQ(pGrid->GetSceneGrid()->GetAspectRatio(), 64.0f / 48.0f) << "the slot's aspect";
@@ -279,7 +281,8 @@ TEST_F(HudDrawTest, AFontsGlyphsRenderWhereTheFontPlacesThem) {
     for (int y = 0; y < 4; ++y) atlas += "FF0000FF FF0000FF FF0000FF FF0000FF 00FF00FF 00FF00FF 00FF00FF 00FF00FF\n";
     PutFile("RoomA/atlas.bctex", atlas);
     UseScratchFiles();
-    std::string font = "font\ntexture RoomA/atlas.bctex\ntable Main 8 4\nrange 32 35\nglyph 4 0 4 4\nglyph 0 0 4 4\nmap 1";
+    std::string font =
+        "font\ntexture RoomA/atlas.bctex\ntable Main 8 4\nrange 32 35\nglyph 4 0 4 4\nglyph 0 0 4 4\nmap 1";
     for (int i = 1; i < 33; ++i) font += " 0";
     font += " 1 2\n";
     CFont* pFont = Keep(pEngine->CreateFont(nullptr));

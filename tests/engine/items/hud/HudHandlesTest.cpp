@@ -66,10 +66,8 @@ TEST_F(HudHandlesTest, NewHandlesHaveKindZeroResourceTypeTenAndTheirSceneItem) {
         uint32_t uFlags;
     };
     const SCase aCases[] = {
-        {"sprite", [&] { return Make<CSprite2D>(); }, 1u},
-        {"grid", [&] { return Make<CSpriteGrid2D>(); }, 1u},
-        {"text", [&] { return Make<CText2D>(); }, 1u},
-        {"fade", [&] { return Make<CScreenFade>(); }, 1u},
+        {"sprite", [&] { return Make<CSprite2D>(); }, 1u}, {"grid", [&] { return Make<CSpriteGrid2D>(); }, 1u},
+        {"text", [&] { return Make<CText2D>(); }, 1u},     {"fade", [&] { return Make<CScreenFade>(); }, 1u},
         {"font", [&] { return Make<CFont>(); }, 0u},
     };
     for (const SCase& c : aCases) {
@@ -157,8 +155,8 @@ TEST_F(HudHandlesTest, TheFontMeasuresCharactersByPage) {
         int32_t iChar, iPage, iWidth;
     };
     // Page 0: code - 32; page 1: code + 223 (glyph 288 is code 320, 6 wide).
-    const SCase aCases[] = {{32, 0, 8}, {'A', 0, 10}, {'C', 0, 14}, {31, 0, 0}, {'D', 0, 0},
-                            {'A', 1, 6}, {'A', 2, 0},  {-1, 0, 0},  {300, 0, 0}};
+    const SCase aCases[] = {{32, 0, 8},  {'A', 0, 10}, {'C', 0, 14}, {31, 0, 0}, {'D', 0, 0},
+                            {'A', 1, 6}, {'A', 2, 0},  {-1, 0, 0},   {300, 0, 0}};
     for (const SCase& c : aCases) {
         EXPECT_EQ(pFont->GetCharWidth(c.iChar, c.iPage), c.iWidth) << c.iChar << " page " << c.iPage;
     }

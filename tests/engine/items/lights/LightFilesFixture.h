@@ -55,8 +55,8 @@ protected:
     void PutBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::filesystem::path path = m_root / name;
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
     std::filesystem::path m_root;

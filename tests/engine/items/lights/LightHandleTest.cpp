@@ -175,10 +175,10 @@ TEST_F(LightHandleTest, DestroyedLightLeavesItsSlotAndIsDeletedAtTheNextClear) {
 }
 
 TEST_F(LightHandleTest, LightSetMakesALightPerKnownRecordAndFindsTheLastOfAName) {
-    PutBytes("lights/Set.bclgt", lighttest::WriteLights({Record("Sun", 1, 1.0f), Record("Lamp", 2, 2.0f),
-                                                         Record("Bulb", 3, 3.0f), Record("Sky", 4, 4.0f),
-                                                         Record("Odd", 5, 5.0f), Record("None", 0, 6.0f),
-                                                         Record("bulb", 2, 7.0f)}));
+    PutBytes("lights/Set.bclgt",
+             lighttest::WriteLights({Record("Sun", 1, 1.0f), Record("Lamp", 2, 2.0f), Record("Bulb", 3, 3.0f),
+                                     Record("Sky", 4, 4.0f), Record("Odd", 5, 5.0f), Record("None", 0, 6.0f),
+                                     Record("bulb", 2, 7.0f)}));
     CLightSet* pSet = nullptr;
     const uint32_t uSetId = m_pEngine->CreateLightSet("lights/Set.bclgt", pSet);
     ASSERT_NE(pSet, nullptr);
@@ -195,8 +195,8 @@ TEST_F(LightHandleTest, LightSetMakesALightPerKnownRecordAndFindsTheLastOfAName)
         float fFactor;
     };
     // The second "bulb" is entered last; like every light it binds to the first record of its name.
-    for (const SCase& c : {SCase{"SUN", 4, 1.0f}, SCase{"Lamp", 5, 2.0f}, SCase{"Sky", 3, 4.0f},
-                           SCase{"Bulb", 5, 3.0f}}) {
+    for (const SCase& c :
+         {SCase{"SUN", 4, 1.0f}, SCase{"Lamp", 5, 2.0f}, SCase{"Sky", 3, 4.0f}, SCase{"Bulb", 5, 3.0f}}) {
         SCOPED_TRACE(c.szName);
         ILight* pLight = pSet->GetLight(c.szName);
         ASSERT_NE(pLight, nullptr);

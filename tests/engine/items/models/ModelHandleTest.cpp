@@ -49,8 +49,7 @@ protected:
         animation.SetResource(m_files.Get("RoomA/walk.bcskla"));
     }
     CRenderModel* RenderOf(CSkeletalModel& model) {
-        return static_cast<CRenderModel*>(
-            model.GetSkeletalSceneModel()->GetRenderItem()->GetInterface("CRenderModel"));
+        return static_cast<CRenderModel*>(model.GetSkeletalSceneModel()->GetRenderItem()->GetInterface("CRenderModel"));
     }
 
     CLoaderScope m_loaders;

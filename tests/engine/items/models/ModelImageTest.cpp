@@ -184,8 +184,8 @@ TEST_F(ModelImageTest, AnimatedModelThroughACameraMatchesItsGolden) {
     CSkeletalModel model(2);
     model.Init();
     model.SetResource(m_files.Get("RoomA/square.bcmdl"));
-    auto* pRender = static_cast<CRenderModel*>(
-        model.GetSkeletalSceneModel()->GetRenderItem()->GetInterface("CRenderModel"));
+    auto* pRender =
+        static_cast<CRenderModel*>(model.GetSkeletalSceneModel()->GetRenderItem()->GetInterface("CRenderModel"));
     ASSERT_NE(pRender, nullptr);
     ASSERT_TRUE(pRender->IsReady());
     CSkeletalModelAnimation slide(3);

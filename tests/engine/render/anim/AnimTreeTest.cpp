@@ -112,11 +112,11 @@ TEST(AnimTreeTest, ValuesAreAnsweredOnlyByTheNodesThatKnowThem) {
         char cKind;  // f float, b bool, o object
         bool bAnswer;
     } aCases[] = {
-        {"blend", anim::BlendFactorName(), 'f', true},  {"blend", anim::FrameName(), 'f', false},
-        {"pose", anim::ValueName(), 'o', true},         {"pose", anim::BlendFactorName(), 'f', false},
-        {"anim", anim::FrameStepName(), 'f', true},     {"anim", anim::FrameEpsilonName(), 'f', true},
-        {"anim", anim::SamplingName(), 'b', true},      {"anim", anim::ValueName(), 'o', false},
-        {"blend", anim::SamplingName(), 'b', false},    {"missing", anim::BlendFactorName(), 'f', false},
+        {"blend", anim::BlendFactorName(), 'f', true}, {"blend", anim::FrameName(), 'f', false},
+        {"pose", anim::ValueName(), 'o', true},        {"pose", anim::BlendFactorName(), 'f', false},
+        {"anim", anim::FrameStepName(), 'f', true},    {"anim", anim::FrameEpsilonName(), 'f', true},
+        {"anim", anim::SamplingName(), 'b', true},     {"anim", anim::ValueName(), 'o', false},
+        {"blend", anim::SamplingName(), 'b', false},   {"missing", anim::BlendFactorName(), 'f', false},
     };
     for (const auto& c : aCases) {
         const CStrId node(c.szNode);

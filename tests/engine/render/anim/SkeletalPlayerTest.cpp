@@ -31,9 +31,7 @@ protected:
         m_model.LoadResource(m_files.Get("RoomA/hero.bcmdl"));
         ASSERT_TRUE(m_model.IsReady());
     }
-    void TearDown() override {
-        m_model.ReleaseGfxItem();
-    }
+    void TearDown() override { m_model.ReleaseGfxItem(); }
     void LoadWalk(engine::render::CRenderAnimation& player) { player.LoadResource(m_files.Get("RoomA/walk.bcskla")); }
     float BlendFactor() {
         float f = -1.0f;

@@ -172,8 +172,8 @@ TEST_F(CurveParticlesTest, ASecondLoadHandsTheFirstSystemToTheManager) {
     EXPECT_FALSE(pManager->IsRegistered(pFirst));
     EXPECT_EQ(pManager->GetPendingCount(), 1u);
     // A missing file: an empty system that the update steps without harm.
-    auto* pMissing = base::mem::New<base::res::CRes>(base::mem::E_ALLOC_GRX, nullptr,
-                                                     base::global::CStrId("RoomA/missing.bcptl"));
+    auto* pMissing =
+        base::mem::New<base::res::CRes>(base::mem::E_ALLOC_GRX, nullptr, base::global::CStrId("RoomA/missing.bcptl"));
     effect.LoadResource(pMissing);
     base::mem::Delete(pMissing);
     EXPECT_EQ(effect.GetParticleSystem()->GetSetCount(), 0u);

@@ -8,11 +8,11 @@
 
 #include "EffectsFixture.h"
 #include "base/mem/Memory.h"
+#include "base/res/Res.h"
 #include "engine/render/effects/RenderEffectCustomMaterial.h"
 #include "engine/render/effects/RenderEffectLightning.h"
 #include "engine/render/model/RenderModel.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
-#include "base/res/Res.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/materials/Material.h"
 #include "graphics/materials/MaterialDefinition.h"

@@ -172,7 +172,7 @@ TEST_F(EffectsDrawTest, ASeededLightningBoltDrawsInsideItsBand) {
     const uint32_t uLit = CountLit(image, 0, 0, 32, 32);
     EXPECT_GT(uLit, 24u);
     EXPECT_EQ(CountLit(image, 3, 9, 29, 23), uLit);
-    EXPECT_GT(CountLit(image, 4, 0, 10, 32), 0u);   // the bolt reaches both ends
+    EXPECT_GT(CountLit(image, 4, 0, 10, 32), 0u);  // the bolt reaches both ends
     EXPECT_GT(CountLit(image, 22, 0, 28, 32), 0u);
     const test::image::SCompareResult result =
         test::image::CompareWithGolden(EFFECTS_GOLDEN_DIR, "lightning_bolt", image, 2);

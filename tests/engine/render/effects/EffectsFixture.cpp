@@ -167,7 +167,9 @@ void CEffectsDrawTest::TearDown() {
 
 void CEffectsDrawTest::BeginDraw() { test::target::BeginTargetDraw(m_pTarget); }
 
-test::image::SImage CEffectsDrawTest::EndDraw() { return test::target::EndTargetDraw(m_pTarget, kTargetSize, kTargetSize); }
+test::image::SImage CEffectsDrawTest::EndDraw() {
+    return test::target::EndTargetDraw(m_pTarget, kTargetSize, kTargetSize);
+}
 
 uint32_t CEffectsDrawTest::CountLit(const test::image::SImage& image, uint32_t x0, uint32_t y0, uint32_t x1,
                                     uint32_t y1) {

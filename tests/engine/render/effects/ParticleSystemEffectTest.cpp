@@ -63,8 +63,8 @@ TEST_F(ParticleEffectTest, FactoryAnswersForMissingDamagedAndGoodFiles) {
     ASSERT_NE(pNone, nullptr);
     EXPECT_TRUE(pManager->IsRegistered(pNone));
     EXPECT_EQ(pNone->GetSetCount(), 0u);
-    auto* pMissing = base::mem::New<base::res::CRes>(base::mem::E_ALLOC_GRX, nullptr,
-                                                     base::global::CStrId("RoomA/missing.bcptl"));
+    auto* pMissing =
+        base::mem::New<base::res::CRes>(base::mem::E_ALLOC_GRX, nullptr, base::global::CStrId("RoomA/missing.bcptl"));
     CParticleSystem* pEmpty = engine::render::CreateParticleSystem(pManager, pMissing);
     ASSERT_NE(pEmpty, nullptr);
     EXPECT_EQ(pEmpty->GetSetCount(), 0u);
@@ -100,7 +100,7 @@ TEST_F(ParticleEffectTest, PreloadAdvancesTheQuotientsWholeSteps) {
         uint32_t uSteps;
     };
     // 1.0 / 0.3 runs three steps; a quotient below 1, below 0 or not finite none.
-    const SCase aCases[] = {{"1.0 0.3", 3}, {"0.2 0.3", 0}, {"2.0 0.5", 4},
+    const SCase aCases[] = {{"1.0 0.3", 3},  {"0.2 0.3", 0}, {"2.0 0.5", 4},
                             {"-1.0 0.3", 0}, {"1.0 0.0", 0}, {"0.0 0.0", 0}};
     for (const SCase& c : aCases) {
         SCOPED_TRACE(c.szValues);
@@ -235,8 +235,8 @@ TEST_F(ParticleEffectTest, MissingFileGivesAnEmptySystemAndInitialValues) {
     m_pEffect = base::mem::New<CRenderEffectParticleSystem>(base::mem::E_ALLOC_GRX);
     engine::spatial::CSphere before;
     m_pEffect->GetBoundingSphere(before);
-    auto* pMissing = base::mem::New<base::res::CRes>(base::mem::E_ALLOC_GRX, nullptr,
-                                                     base::global::CStrId("RoomA/missing.bcptl"));
+    auto* pMissing =
+        base::mem::New<base::res::CRes>(base::mem::E_ALLOC_GRX, nullptr, base::global::CStrId("RoomA/missing.bcptl"));
     m_pEffect->LoadResource(pMissing);
     base::mem::Delete(pMissing);
     ASSERT_NE(m_pEffect->GetParticleSystem(), nullptr);

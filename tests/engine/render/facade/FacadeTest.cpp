@@ -4,9 +4,9 @@
 
 #include "base/mem/Memory.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/loading/LoadScreenStereoRenderDrawService.h"
 #include "engine/render/renderItems/IRenderItem.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
-#include "engine/render/loading/LoadScreenStereoRenderDrawService.h"
 #include "engine/render/services/BasicRenderDrawService.h"
 #include "engine/render/services/PostprocessStd2DRenderDrawService.h"
 #include "engine/render/services/PostprocessStd3DRenderDrawService.h"
@@ -25,9 +25,9 @@ TEST(RenderFacadeTest, EachSlotGetsTheServiceOfItsBranch) {
         uint32_t uOptionKept;
     };
     const SCase aCases[] = {
-        {true, 0, false, E_3D, 0},          // slots 0 and 3
-        {false, 1, false, E_2D, 1},         // slot 1
-        {false, 0, false, E_2D, 0},         // slots 2, 6, 7
+        {true, 0, false, E_3D, 0},   // slots 0 and 3
+        {false, 1, false, E_2D, 1},  // slot 1
+        {false, 0, false, E_2D, 0},  // slots 2, 6, 7
     };
     for (const SCase& c : aCases) {
         SCOPED_TRACE(testing::Message() << c.b3D << " " << c.uOption << " " << c.bLoadScreen);
@@ -78,9 +78,11 @@ TEST(RenderFacadeTest, EveryFactoryMakesItsKind) {
          E_RENDER_CATEGORY_ANIMATION, "CRenderAnimationCamera"},
         {"model", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderModel(); },
          E_RENDER_CATEGORY_MODEL, "CRenderModel"},
-        {"skeletal animation", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderAnimationSkeletal(); },
+        {"skeletal animation",
+         [](const base::global::CStrId&) { return CRenderSystem::CreateRenderAnimationSkeletal(); },
          E_RENDER_CATEGORY_ANIMATION, "CRenderAnimationSkeletal"},
-        {"particle effect", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderEffectParticleSystem(); },
+        {"particle effect",
+         [](const base::global::CStrId&) { return CRenderSystem::CreateRenderEffectParticleSystem(); },
          E_RENDER_CATEGORY_EFFECT, "CRenderEffectParticleSystem"},
         {"ragdoll effect", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderEffectRagdoll(); },
          E_RENDER_CATEGORY_EFFECT, "CRenderEffectRagdoll"},
@@ -99,10 +101,10 @@ TEST(RenderFacadeTest, EveryFactoryMakesItsKind) {
          E_RENDER_CATEGORY_SPRITE, "CRenderSprite"},
         {"sprite grid", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderSpriteGrid(); },
          E_RENDER_CATEGORY_SPRITE_GRID, "CRenderSpriteGrid"},
-        {"text", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderText(); },
-         E_RENDER_CATEGORY_TEXT, "CRenderText"},
-        {"font", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderFont(); },
-         E_RENDER_CATEGORY_FONT, "CRenderFont"},
+        {"text", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderText(); }, E_RENDER_CATEGORY_TEXT,
+         "CRenderText"},
+        {"font", [](const base::global::CStrId&) { return CRenderSystem::CreateRenderFont(); }, E_RENDER_CATEGORY_FONT,
+         "CRenderFont"},
     };
     for (const SCase& c : aCases) {
         SCOPED_TRACE(c.pszName);

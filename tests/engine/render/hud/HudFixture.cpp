@@ -19,13 +19,14 @@ namespace hud_test {
 std::string FontSource() {
     constexpr int kCount = 300;
     std::vector<int> map(kCount, 0);
-    map[0] = 1;          // ' '
-    map[65 - 32] = 2;    // 'A'
-    map[66 - 32] = 3;    // 'B'
-    map[67 - 32] = 4;    // 'C'
-    map[320 - 32] = 5;   // page 1 'A'
-    std::string text = "font\ntexture RoomA/atlas.bctex\ntable Main 256 128\nrange 32 300\n"
-                       "glyph 0 0 8 16\nglyph 8 0 10 16\nglyph 18 0 12 16\nglyph 30 16 14 16\nglyph 44 32 6 16\n";
+    map[0] = 1;         // ' '
+    map[65 - 32] = 2;   // 'A'
+    map[66 - 32] = 3;   // 'B'
+    map[67 - 32] = 4;   // 'C'
+    map[320 - 32] = 5;  // page 1 'A'
+    std::string text =
+        "font\ntexture RoomA/atlas.bctex\ntable Main 256 128\nrange 32 300\n"
+        "glyph 0 0 8 16\nglyph 8 0 10 16\nglyph 18 0 12 16\nglyph 30 16 14 16\nglyph 44 32 6 16\n";
     for (int i = 0; i < kCount; i += 20) {
         text += "map";
         for (int j = i; j < i + 20 && j < kCount; ++j) text += " " + std::to_string(map[size_t(j)]);

@@ -68,7 +68,8 @@ TEST_F(HudItemsTest, EachItemReadsBackItsClipRectangleAndClampsTheHalfSize) {
         std::function<void(SClipRect&)> get;
     };
     const SCase aCases[] = {
-        {"sprite", [&](const SClipRect& r) { pSprite->SetClipRect(r); }, [&](SClipRect& r) { pSprite->GetClipRect(r); }},
+        {"sprite", [&](const SClipRect& r) { pSprite->SetClipRect(r); },
+         [&](SClipRect& r) { pSprite->GetClipRect(r); }},
         {"grid", [&](const SClipRect& r) { pGrid->SetClipRect(r); }, [&](SClipRect& r) { pGrid->GetClipRect(r); }},
         {"text", [&](const SClipRect& r) { pText->SetClipRect(r); }, [&](SClipRect& r) { pText->GetClipRect(r); }},
     };

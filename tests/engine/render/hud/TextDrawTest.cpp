@@ -46,8 +46,8 @@ protected:
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root / "RoomA");
         auto* pFiles = base::file::CFileManager::GetInstance();
-        pFiles->AddDevice(CStrId("data"), base::mem::New<base::file::CDeviceWin>(
-                                              base::mem::E_ALLOC_APP, CStrId("data"), (m_root.string() + "/").c_str()));
+        pFiles->AddDevice(CStrId("data"), base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, CStrId("data"),
+                                                                                 (m_root.string() + "/").c_str()));
         pFiles->SetDefaultReadDevice(CStrId("data"));
         base::res::CResManager::GetInstance()->SetFactory(base::res::E_RES_KIND_RENDER,
                                                           &qvapi::res::CRenderRes::Create);
@@ -105,8 +105,9 @@ TEST_F(TextDrawTest, GlyphsLandWhereTheFontPlacesThem) {
     std::string atlas = kAtlasHeader;
     for (int y = 0; y < 4; ++y) atlas += kAtlasRow;
     PutFile("RoomA/atlas.bctex", Build(atlas));
-    std::string font = "font\ntexture RoomA/atlas.bctex\ntable Main 8 4\nrange 32 35\n"
-                       "glyph 4 0 4 4\nglyph 0 0 4 4\nmap 1";
+    std::string font =
+        "font\ntexture RoomA/atlas.bctex\ntable Main 8 4\nrange 32 35\n"
+        "glyph 4 0 4 4\nglyph 0 0 4 4\nmap 1";
     for (int i = 1; i < 33; ++i) font += " 0";
     font += " 1 2\n";  // ' ' (the line height) and 'A' green, 'B' red
     const std::vector<uint8_t> bytes = Build(font);

@@ -123,11 +123,26 @@ TEST_F(TextFontTest, CellsOfGlyphsPagesGapsAndMissingGlyphs) {
     };
     const SCase aCases[] = {
         {"A", "A", {10.0f}, 10},
-        {"page 1", std::string("\x01" "A", 2), {6.0f}, 6},
-        {"page 2 has no glyphs", std::string("\x02" "A", 2), {0.0f}, 0},
+        {"page 1",
+         std::string("\x01"
+                     "A",
+                     2),
+         {6.0f},
+         6},
+        {"page 2 has no glyphs",
+         std::string("\x02"
+                     "A",
+                     2),
+         {0.0f},
+         0},
         {"gap", std::string("\x09\x28", 2), {40.0f}, 40},
         {"negative gap", std::string("A\x09\xF6", 3), {10.0f, -10.0f}, 0},
-        {"control byte", std::string("\x0A" "B", 2), {0.0f, 12.0f}, 12},
+        {"control byte",
+         std::string("\x0A"
+                     "B",
+                     2),
+         {0.0f, 12.0f},
+         12},
         {"trailing prefix", std::string("AB\x01", 3), {10.0f, 12.0f}, 22},
     };
     m_pText->SetReferenceWidth(1280);
@@ -145,7 +160,10 @@ TEST_F(TextFontTest, CellsOfGlyphsPagesGapsAndMissingGlyphs) {
     }
     EXPECT_FLOAT_EQ(Mesh().GetRowHeight(0), 16.0f * 0.0015625f);
     // A cell without a glyph has an empty texture rectangle at (0, 0).
-    Show(std::string("\x02" "AC", 3));
+    Show(
+        std::string("\x02"
+                    "AC",
+                    3));
     const qvapi::geom::SGridVertex* pEmpty = Mesh().GetCell(0, 0);
     EXPECT_EQ(pEmpty[3].afTexCoord[0], 0.0f);
     EXPECT_EQ(pEmpty[3].afTexCoord[1], 0.0f);

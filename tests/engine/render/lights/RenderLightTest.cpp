@@ -162,9 +162,8 @@ TEST(RenderLightTest, LitNeedsIntensityAndAColouredFirstColour) {
         bool bLit;
     };
     const SCase cases[] = {
-        {1.0f, CColor(0, 0, 0, 1), false},   {0.0f, CColor(1, 0, 0, 1), false},
-        {-1.0f, CColor(1, 1, 1, 1), false},  {1.0f, CColor(0, 0, 0.5f, 0), true},
-        {0.5f, CColor(0, 2, 0, 0), true},    {1.0f, CColor(-1, -1, -1, 1), false},
+        {1.0f, CColor(0, 0, 0, 1), false},   {0.0f, CColor(1, 0, 0, 1), false}, {-1.0f, CColor(1, 1, 1, 1), false},
+        {1.0f, CColor(0, 0, 0.5f, 0), true}, {0.5f, CColor(0, 2, 0, 0), true},  {1.0f, CColor(-1, -1, -1, 1), false},
     };
     CRenderLightOmni light(CStrId("Key"));
     for (const SCase& c : cases) {
@@ -243,8 +242,7 @@ TEST(RenderLightTest, RadiiAnglesAndDirectionsReadOrderedAndNormalised) {
 }
 
 TEST(RenderLightTest, LoadTakesTheRecordOfItsNameOrTheFirst) {
-    CHeldRes set(lighttest::WriteLights(
-        {Record("Key", 2, 0.25f), Record("Fill", 3, 0.5f), Record("Rim", 3, 0.75f)}));
+    CHeldRes set(lighttest::WriteLights({Record("Key", 2, 0.25f), Record("Fill", 3, 0.5f), Record("Rim", 3, 0.75f)}));
     ASSERT_TRUE(set->Load());
     SFlushAtEnd flush;
     struct SCase {
@@ -252,8 +250,8 @@ TEST(RenderLightTest, LoadTakesTheRecordOfItsNameOrTheFirst) {
         bool bBound;
         float fRed;
     };
-    for (const SCase& c : {SCase{"", true, 0.25f}, SCase{"fill", true, 0.5f}, SCase{"RIM", true, 0.75f},
-                           SCase{"Back", false, 0.0f}}) {
+    for (const SCase& c :
+         {SCase{"", true, 0.25f}, SCase{"fill", true, 0.5f}, SCase{"RIM", true, 0.75f}, SCase{"Back", false, 0.0f}}) {
         SCOPED_TRACE(c.szName);
         CRenderLightOmni light{CStrId(c.szName)};
         light.SetLightGroupMask(4);
@@ -353,9 +351,9 @@ TEST(RenderLightTest, FactoriesMakeEachKindBehindItsItemView) {
         IRenderItem* (*pfnCreate)(const CStrId&);
         int iKind;
     };
-    for (const SCase& c : {SCase{engine::render::CreateRenderLightDirectional, 128},
-                           SCase{engine::render::CreateRenderLightSpot, 256},
-                           SCase{engine::render::CreateRenderLightOmni, 512}}) {
+    for (const SCase& c :
+         {SCase{engine::render::CreateRenderLightDirectional, 128}, SCase{engine::render::CreateRenderLightSpot, 256},
+          SCase{engine::render::CreateRenderLightOmni, 512}}) {
         IRenderItem* pItem = c.pfnCreate(CStrId("Made"));
         ASSERT_NE(pItem, nullptr);
         EXPECT_EQ(pItem->GetCategory(), 16);

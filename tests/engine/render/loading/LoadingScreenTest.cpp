@@ -96,8 +96,8 @@ TEST_F(LoadingScreenTest, ThePulseBouncesBetweenZeroAndOne) {
         float fSpeed;
     };
     const SStep aSteps[] = {
-        {1, 0.075f, 0.75f}, {13, 0.975f, 0.75f}, {14, 1.0f, -0.75f}, {15, 0.925f, -0.75f},
-        {27, 0.025f, -0.75f}, {28, 0.0f, 0.75f}, {29, 0.075f, 0.75f},
+        {1, 0.075f, 0.75f},   {13, 0.975f, 0.75f}, {14, 1.0f, -0.75f},  {15, 0.925f, -0.75f},
+        {27, 0.025f, -0.75f}, {28, 0.0f, 0.75f},   {29, 0.075f, 0.75f},
     };
     int iFrame = 0;
     for (const SStep& step : aSteps) {

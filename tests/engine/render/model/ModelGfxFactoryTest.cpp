@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "RenderModelFixture.h"
+#include "base/mem/Memory.h"
+#include "base/res/Res.h"
 #include "engine/render/model/ModelGfxFactory.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/models/Model.h"
-#include "base/mem/Memory.h"
-#include "base/res/Res.h"
 
 using engine::render::CreateModelGfxItem;
 using qvapi::item::CGfxItemManager;

@@ -89,9 +89,9 @@ CFileScope::CFileScope() {
     std::filesystem::create_directories(root);
     m_root = root.string() + "/";
     auto* pFiles = base::file::CFileManager::GetInstance();
-    pFiles->AddDevice(base::global::CStrId("data"),
-                      base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("data"),
-                                                             m_root.c_str()));
+    pFiles->AddDevice(
+        base::global::CStrId("data"),
+        base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("data"), m_root.c_str()));
     pFiles->SetDefaultReadDevice(base::global::CStrId("data"));
     base::res::CResManager::GetInstance()->SetFactory(base::res::E_RES_KIND_RENDER, &qvapi::res::CRenderRes::Create);
 }

@@ -15,9 +15,9 @@
 #include "engine/render/model/RenderModel.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/constants/ImmediateConstants.h"
+#include "graphics/d3d9/Buffers.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/d3d9/RenderStates.h"
-#include "graphics/d3d9/Buffers.h"
 #include "graphics/d3d9/Textures.h"
 #include "graphics/draw/DrawContext.h"
 #include "graphics/draw/LightList.h"
@@ -82,8 +82,8 @@ protected:
         ResetWindowLayer();
     }
     void SetUp() override {
-        m_files.Put("shader_paint_windx9.bshdat", ReadFile(std::string(RMODEL_FIXTURE_PROGRAMS) +
-                                                            "/shader_paint_windx9.bshdat"));
+        m_files.Put("shader_paint_windx9.bshdat",
+                    ReadFile(std::string(RMODEL_FIXTURE_PROGRAMS) + "/shader_paint_windx9.bshdat"));
         // The fixture made drawable: pass mask 1, no culling, every entry's byte set.
         const std::vector<uint8_t> source = ReadFile(std::string(RMODEL_FIXTURE_SOURCES) + "/paint2.src");
         tools::render::SModelSource model;
@@ -106,7 +106,8 @@ protected:
         qvapi::item::CGfxItemManager::GetInstance()->Flush();
         auto* pPrograms = qvapi::core::CProgramManager::GetInstance();
         pPrograms->SetCurrentProgram(nullptr);
-        if (pPrograms->FindProgram(CStrId("shader_paint")) != nullptr) pPrograms->ReleaseProgram(CStrId("shader_paint"));
+        if (pPrograms->FindProgram(CStrId("shader_paint")) != nullptr)
+            pPrograms->ReleaseProgram(CStrId("shader_paint"));
         qvapi::item::CGfxItemManager::GetInstance()->Flush();
         qvapi::core::CProgramManager::DestroyInstance();
         qvapi::windx9::BindVertexBuffer(nullptr);
@@ -179,7 +180,9 @@ TEST_F(RenderModelImageTest, SwitchMaterialShowsOnlyWithItsRenderParameter) {
         bool bSet;
         float fValue;
         const uint8_t* pRight;
-    } aCases[] = {{"no parameter", false, 0.0f, kBlack}, {"parameter 0", true, 0.0f, kBlack}, {"parameter 1", true, 1.0f, kGreen}};
+    } aCases[] = {{"no parameter", false, 0.0f, kBlack},
+                  {"parameter 0", true, 0.0f, kBlack},
+                  {"parameter 1", true, 1.0f, kGreen}};
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.szCase);
         engine::render::CRenderSystem::DestroyInstance();

@@ -350,8 +350,7 @@ TEST_F(RenderModelTest, PointNodeAtTurnsTheNodeAndKeepsItsTranslation) {
 
 TEST_F(RenderModelTest, AttachmentPointsFollowTheirNodeAndTheWorld) {
     // A locator on Arm: translation (0, 0, 1), scale 1, two floats 4 and 5.
-    m_files.Put("RoomA/armed.bcmdl",
-                BuildModelFile(std::string(kRigSource) + "bonedata 0 0 1  0 0 0  1 1 1  4 5 0\n"));
+    m_files.Put("RoomA/armed.bcmdl", BuildModelFile(std::string(kRigSource) + "bonedata 0 0 1  0 0 0  1 1 1  4 5 0\n"));
     CRenderModel model;
     Load(model, "RoomA/armed.bcmdl");
     auto& points = model.GetAttachmentPoints();

@@ -73,7 +73,9 @@ const std::vector<SFilterCase>& Cases() {
         {"pp_color", Make<CFilterColor>(), {0}, {{"uColorFactor", {1, 1, 1, 0}}, {"uColorLevel", kZero}}},
         {"pp_copy", Make<CFilterCopy>(), {0}, {{"uSrcViewport", {0, 0, 1, 1}}}},
         {"pp_merge", Make<CFilterMerge>(), {0, 1}, {{"uMergeCfg", kZero}}},
-        {"pp_mergebevel", Make<CFilterMergeBevel>(), {0, 1, 2},
+        {"pp_mergebevel",
+         Make<CFilterMergeBevel>(),
+         {0, 1, 2},
          {{"uMergeCfg", kZero}, {"uLimits", kZero}, {"uToneCfg", kZero}}},
         {"pp_edge", Make<CFilterEdge>(), {0}, {{"uPixelSize", kPixelSize}}},
         {"pp_edgeblend", Make<CFilterEdgeBlend>(), {0, 1}, {{"uPixelSize", kPixelSize}}},
@@ -193,8 +195,9 @@ TEST_F(FiltersTest, TheColourFilterScalesAndOffsetsItsInput) {
         TValue level;
         int aiExpected[3];
     };
-    for (const SCase& c : {SCase{{0.5f, 1, 1, 0}, kZero, {102, 102, 51}}, SCase{{1, 1, 1, 0}, {0, 0.25f, 0, 0}, {204, 166, 51}},
-                           SCase{{0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, 255}}}) {
+    for (const SCase& c :
+         {SCase{{0.5f, 1, 1, 0}, kZero, {102, 102, 51}}, SCase{{1, 1, 1, 0}, {0, 0.25f, 0, 0}, {204, 166, 51}},
+          SCase{{0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, 255}}}) {
         filter.SetParam(0, c.factor.data());
         filter.SetParam(1, c.level.data());
         filter.SetTexture(0, &input);
@@ -230,8 +233,9 @@ TEST_F(FiltersTest, TheCopyWindowPicksTheAskedQuarter) {
         TValue window;
         int aiExpected[3];
     };
-    for (const SCase& c : {SCase{{0, 0, 0.5f, 0.5f}, {255, 0, 0}}, SCase{{0.5f, 0, 0.5f, 0.5f}, {0, 255, 0}},
-                           SCase{{0, 0.5f, 0.5f, 0.5f}, {0, 0, 255}}, SCase{{0.5f, 0.5f, 0.5f, 0.5f}, {255, 255, 255}}}) {
+    for (const SCase& c :
+         {SCase{{0, 0, 0.5f, 0.5f}, {255, 0, 0}}, SCase{{0.5f, 0, 0.5f, 0.5f}, {0, 255, 0}},
+          SCase{{0, 0.5f, 0.5f, 0.5f}, {0, 0, 255}}, SCase{{0.5f, 0.5f, 0.5f, 0.5f}, {255, 255, 255}}}) {
         SCOPED_TRACE(testing::Message() << "window " << c.window[0] << ", " << c.window[1]);
         filter.SetParam(0, c.window.data());
         filter.SetTexture(0, &input);

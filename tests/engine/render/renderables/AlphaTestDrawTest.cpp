@@ -86,8 +86,8 @@ protected:
         return std::vector<float>(pf, pf + uCount);
     }
     static void Poison(TConstantHandle h, uint32_t uCount) {
-        qvapi::core::GetImmediateConstantCache()->SetConstant(h, kSentinel, 0, CConstantCache::TYPE_FLOAT_ARRAY,
-                                                              uCount, 1, 0, uCount * 4);
+        qvapi::core::GetImmediateConstantCache()->SetConstant(h, kSentinel, 0, CConstantCache::TYPE_FLOAT_ARRAY, uCount,
+                                                              1, 0, uCount * 4);
     }
     static std::vector<float> Transform(float sx, float sy, float r, float tx, float ty) {
         return {sx * std::cos(r), -sx * std::sin(r), tx, sy * std::sin(r), sy * std::cos(r), ty};

@@ -12,14 +12,14 @@
 #include "engine/render/renderItems/RenderItemCodes.h"
 #include "engine/render/renderables/RenderableLists.h"
 #include "graphics/d3d9/Buffers.h"
-#include "graphics/models/ModelResource.h"
-#include "graphics/particles/ParticleSystemResource.h"
-#include "graphics/sprites/Sprite.h"
 #include "graphics/lights/Light.h"
 #include "graphics/materials/CustomMaterial.h"
 #include "graphics/models/Model.h"
+#include "graphics/models/ModelResource.h"
 #include "graphics/particles/ParticleSystem.h"
+#include "graphics/particles/ParticleSystemResource.h"
 #include "graphics/res/RenderResKindLoader.h"
+#include "graphics/sprites/Sprite.h"
 #include "tools/render/ModelSource.h"
 #include "tools/render/RenderSource.h"
 
@@ -126,7 +126,8 @@ TEST_F(CollectTest, EachFamilyAndKindAddsItsRenderables) {
         {"particles: one per set", E_RENDER_CATEGORY_EFFECT, E_RENDER_KIND_EFFECT_PARTICLES, pSystem, 3, 4, 2},
         {"curve particles", E_RENDER_CATEGORY_EFFECT, E_RENDER_KIND_EFFECT_CURVE_PARTICLES, pSystem, 3, 4, 2},
         {"lightning", E_RENDER_CATEGORY_EFFECT, E_RENDER_KIND_EFFECT_LIGHTNING, pSystem, 3, 4, 2},
-        {"curve models below two matrices", E_RENDER_CATEGORY_EFFECT, E_RENDER_KIND_EFFECT_CURVE_MODELS, pModel, 0, 0, 0},
+        {"curve models below two matrices", E_RENDER_CATEGORY_EFFECT, E_RENDER_KIND_EFFECT_CURVE_MODELS, pModel, 0, 0,
+         0},
         {"an effect kind without renderables", E_RENDER_CATEGORY_EFFECT, 1, pSystem, 0, 0, 0},
         {"sprite", E_RENDER_CATEGORY_SPRITE, 1, pSprite, 1, 2, 2},
         {"sprite grid", E_RENDER_CATEGORY_SPRITE_GRID, 1, nullptr, 1, 3, 2},

@@ -144,9 +144,8 @@ TEST_F(DrawTest, TheBasicServiceClearsThenDrawsOpaqueThenBlended) {
     items.PushBack(Item(E_RENDER_CATEGORY_MODEL, 4, Model(1)));
     CRenderableLists* pLists = CRenderableLists::GetInstance();
     pLists->ResetDrawCount();
-    const auto lines = Record([&] {
-        service.Draw(&camera, items, FullViewport(), true, true, 0.0f, 0.0f, 1.0f, 1.0f);
-    });
+    const auto lines =
+        Record([&] { service.Draw(&camera, items, FullViewport(), true, true, 0.0f, 0.0f, 1.0f, 1.0f); });
     const size_t uClear = Find(lines, "Clear(");
     ASSERT_NE(uClear, std::string::npos);
     EXPECT_NE(Find(lines, kDraw, uClear), std::string::npos) << "the sprite after the clear";
@@ -158,18 +157,16 @@ TEST_F(DrawTest, TheBasicServiceClearsThenDrawsOpaqueThenBlended) {
     base::global::CRntVector<IRenderItem*> blended;
     blended.PushBack(Item(E_RENDER_CATEGORY_MODEL, 4, Model(4 | 8 | 16)));
     pLists->ResetDrawCount();
-    const auto none = Record([&] {
-        service.Draw(nullptr, blended, FullViewport(), false, false, 0.0f, 0.0f, 0.0f, 1.0f);
-    });
+    const auto none =
+        Record([&] { service.Draw(nullptr, blended, FullViewport(), false, false, 0.0f, 0.0f, 0.0f, 1.0f); });
     EXPECT_EQ(pLists->GetRenderableCount(), 1u);
     EXPECT_EQ(pLists->GetDrawCount(), 0u);
     EXPECT_EQ(Find(none, "Clear("), std::string::npos);
 
     // An empty list still clears as asked.
     base::global::CRntVector<IRenderItem*> empty;
-    const auto cleared = Record([&] {
-        service.Draw(nullptr, empty, FullViewport(), true, false, 1.0f, 0.0f, 0.0f, 1.0f);
-    });
+    const auto cleared =
+        Record([&] { service.Draw(nullptr, empty, FullViewport(), true, false, 1.0f, 0.0f, 0.0f, 1.0f); });
     EXPECT_NE(Find(cleared, "Clear("), std::string::npos);
     EXPECT_EQ(Count(cleared, kDraw), 0u);
 }
@@ -181,9 +178,8 @@ TEST_F(DrawTest, ALostDeviceDrawsNothing) {
     base::global::CRntVector<IRenderItem*> items;
     items.PushBack(Item(E_RENDER_CATEGORY_SPRITE, 1, Sprite()));
     d3d9::test::ScriptResults("TestCooperativeLevel", {d3d9::D3DERR_DEVICELOST});
-    const auto lines = Record([&] {
-        service.Draw(nullptr, items, FullViewport(), true, true, 0.0f, 0.0f, 0.0f, 1.0f);
-    });
+    const auto lines =
+        Record([&] { service.Draw(nullptr, items, FullViewport(), true, true, 0.0f, 0.0f, 0.0f, 1.0f); });
     EXPECT_EQ(Find(lines, "Clear("), std::string::npos);
     EXPECT_EQ(Count(lines, kDraw), 0u);
 }

@@ -7,7 +7,8 @@ namespace renderables_test {
 
 class CFixtureItem : public engine::render::CRenderItem {
 public:
-    CFixtureItem(int iCategory, int iKind, qvapi::item::IGfxItem* pGfx) : m_iCategory(iCategory), m_iKind(iKind), m_pGfx(pGfx) {}
+    CFixtureItem(int iCategory, int iKind, qvapi::item::IGfxItem* pGfx)
+        : m_iCategory(iCategory), m_iKind(iKind), m_pGfx(pGfx) {}
     int GetCategory() override { return m_iCategory; }
     int GetKind() override { return m_iKind; }
     qvapi::item::IGfxItem* GetGfxItem() override { return m_pGfx; }

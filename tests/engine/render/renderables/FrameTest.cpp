@@ -83,8 +83,8 @@ TEST_F(FrameTest, AFrameRunsThroughEverySlotsServiceWithAnEmptyScene) {
         uint32_t uOption;
         bool bLoad;
     };
-    const SSlot aSlots[8] = {{true, 0, false},  {false, 1, false}, {false, 0, false}, {true, 0, false},
-                             {false, 0, true},  {false, 1, true},  {false, 0, false}, {false, 0, false}};
+    const SSlot aSlots[8] = {{true, 0, false}, {false, 1, false}, {false, 0, false}, {true, 0, false},
+                             {false, 0, true}, {false, 1, true},  {false, 0, false}, {false, 0, false}};
     services::IRenderService* apServices[8] = {};
     for (uint32_t i = 0; i < 8; ++i) {
         apServices[i] = CRenderSystem::CreateDrawService(aSlots[i].b3D, aSlots[i].uOption, aSlots[i].bLoad);
@@ -230,7 +230,8 @@ TEST_F(FrameTest, TheFilterQuadOffsetFollowsTheDestinationSize) {
         float fWidth;
         float fHeight;
     };
-    for (const SCase& c : {SCase{small.GetRenderTarget(), 32.0f, 16.0f}, SCase{nullptr, float(kWidth), float(kHeight)}}) {
+    for (const SCase& c :
+         {SCase{small.GetRenderTarget(), 32.0f, 16.0f}, SCase{nullptr, float(kWidth), float(kHeight)}}) {
         SCOPED_TRACE(c.fWidth);
         filter.SetDestination(c.pDestination);
         g_matrices.handles.clear();

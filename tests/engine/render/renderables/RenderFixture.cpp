@@ -120,7 +120,8 @@ qvapi::geom::CSprite* CRenderFixture::Sprite() {
     if (m_pWhite == nullptr) {
         const uint8_t kPixel[4] = {255, 255, 255, 255};
         const uint32_t uLevelSize = sizeof kPixel;
-        qvapi::windx9::AllocTexture(1, 1, 1, qvapi::windx9::MakeTextureFormatCode(1, 2), kPixel, &uLevelSize, &m_pWhite);
+        qvapi::windx9::AllocTexture(1, 1, 1, qvapi::windx9::MakeTextureFormatCode(1, 2), kPixel, &uLevelSize,
+                                    &m_pWhite);
     }
     pSprite->SetTexture(m_pWhite);
     m_gfx.push_back(pSprite);

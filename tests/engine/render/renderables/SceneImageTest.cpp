@@ -48,8 +48,10 @@ mesh
 box 4 4 1
 stream 0
 part 0 0 1 0
-material )") + szMaterial + R"( shader_paint_projected
-colour )" + szColour + R"(
+material )") +
+           szMaterial + R"( shader_paint_projected
+colour )" + szColour +
+           R"(
 draw 0 0
 node 0 0 0  0 0 0  1 1 1
 bone Root - 0 0

@@ -45,8 +45,9 @@ void Set(CPostprocessStd3DRenderDrawService& service, const char* szKey, float f
 // The depth of field's passes; at the default options (no focus range, no
 // background blur) none of them would change the image, and none is drawn.
 const std::vector<std::string> kDepthOfFieldBlurs = {"DOF_DOWNSCALE1", "DOF_BLUR2", "DOF_DOWNSCALE3", "DOF_BLUR4"};
-const std::vector<std::string> kBloom = {"BLOOM_DOWNSCALE1", "BLOOM_DOWNSCALE2", "BLOOM_DOWNSCALE3", "avgcolor",
-                                         "BLOOM_BLUR4",      "BLOOM_BLOOM5",     "BLOOM_BLUR6",      "BLOOM_MERGEBLOOM7"};
+const std::vector<std::string> kBloom = {"BLOOM_DOWNSCALE1", "BLOOM_DOWNSCALE2", "BLOOM_DOWNSCALE3",
+                                         "avgcolor",         "BLOOM_BLUR4",      "BLOOM_BLOOM5",
+                                         "BLOOM_BLUR6",      "BLOOM_MERGEBLOOM7"};
 const std::vector<std::string> kMlaa = {"edge detect", "blend weights", "mlaa"};
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
@@ -133,7 +134,8 @@ protected:
     }
     static std::vector<uint8_t> Read(CFilterTexture* pTexture) {
         std::vector<uint8_t> rgba;
-        EXPECT_TRUE(d3d9::test::ReadTarget(qvapi::windx9::GetDevice(), pTexture->GetRenderTarget()->pColorSurface, rgba));
+        EXPECT_TRUE(
+            d3d9::test::ReadTarget(qvapi::windx9::GetDevice(), pTexture->GetRenderTarget()->pColorSurface, rgba));
         return rgba;
     }
     static void ExpectEverywhere(const std::vector<uint8_t>& rgba, int r, int g, int b) {
@@ -169,7 +171,12 @@ TEST_F(PostprocessChainTest, TheChainsStepsFollowTheOptions) {
         std::vector<std::string> steps;
     };
     const SCase aCases[] = {
-        {"scene post-process off", false, true, false, true, {"COLOR_PASS", "VELOCITY_PASS", "POSTPROCESS", "COLORCORR_COLORCORR1"}},
+        {"scene post-process off",
+         false,
+         true,
+         false,
+         true,
+         {"COLOR_PASS", "VELOCITY_PASS", "POSTPROCESS", "COLORCORR_COLORCORR1"}},
         {"no motion blur, no MLAA", true, false, false, true, Join({{"COLOR_PASS", "POSTPROCESS"}, kBloom})},
         {"everything", true, true, true, true,
          Join({{"COLOR_PASS", "VELOCITY_PASS", "POSTPROCESS", "motionblur"}, kBloom, kMlaa})},

@@ -39,11 +39,9 @@ TEST(PostprocessHudBrightnessTest, FollowsTheLargestChannel) {
     };
     const SCase aCases[] = {
         {{1, 1, 1, 0}, 1.0f, 0.0f},  // exactly 1: the straight path
-        {{1, 1, 1, 7}, 1.0f, 0.0f},
-        {{0, 0, 0, 1}, 0.3333333f, 1e-5f},
-        {{2, 0, 0, 1}, 1.8f, 1e-4f},   // v = 1.6667 in the 1.2 v - 0.2 band
-        {{0, 0.5f, 0, 1}, 0.6666667f, 1e-5f},
-        {{0, 0, 5, 1}, 2.2f, 0.0f},    // v >= 2
+        {{1, 1, 1, 7}, 1.0f, 0.0f},           {{0, 0, 0, 1}, 0.3333333f, 1e-5f},
+        {{2, 0, 0, 1}, 1.8f, 1e-4f},                                       // v = 1.6667 in the 1.2 v - 0.2 band
+        {{0, 0.5f, 0, 1}, 0.6666667f, 1e-5f}, {{0, 0, 5, 1}, 2.2f, 0.0f},  // v >= 2
     };
     for (const SCase& c : aCases) {
         EXPECT_NEAR(CPostprocessStd2DRenderDrawService::GetHudBrightness(c.afFactor), c.fExpected, c.fTolerance)
@@ -91,7 +89,8 @@ protected:
     }
     static std::vector<uint8_t> Read(CFilterTexture* pTexture) {
         std::vector<uint8_t> rgba;
-        EXPECT_TRUE(d3d9::test::ReadTarget(qvapi::windx9::GetDevice(), pTexture->GetRenderTarget()->pColorSurface, rgba));
+        EXPECT_TRUE(
+            d3d9::test::ReadTarget(qvapi::windx9::GetDevice(), pTexture->GetRenderTarget()->pColorSurface, rgba));
         return rgba;
     }
     static void ExpectPixel(const std::vector<uint8_t>& rgba, uint32_t x, uint32_t y, int r, int g, int b) {
@@ -124,7 +123,12 @@ TEST_F(PostprocessHudTest, TheThreePathsLayTheHudOverTheFrame) {
     };
     const SCase aCases[] = {
         {"straight", 1.0f, {1, 1, 1, 1}, {"DRAW_HUD_PASS"}, false, {255, 255, 255}},
-        {"mixed", 0.5f, {1, 1, 1, 1}, {"COPY_RENDER_IMAGE", "DRAW_HUD_PASS", "MIX_RENDER_IMAGES"}, true, {255, 128, 128}},
+        {"mixed",
+         0.5f,
+         {1, 1, 1, 1},
+         {"COPY_RENDER_IMAGE", "DRAW_HUD_PASS", "MIX_RENDER_IMAGES"},
+         true,
+         {255, 128, 128}},
         {"darkened", 1.0f, {0, 0, 0, 1}, {"DRAW_HUD_PASS"}, false, {85, 85, 85}},
         {"brightened", 0.5f, {2, 0, 0, 1}, {"DRAW_HUD_PASS"}, false, {255, 255, 255}},
     };

@@ -36,7 +36,8 @@ class CShadowItem : public renderables_test::CFixtureItem {
 public:
     CShadowItem(qvapi::item::IGfxItem* pGfx, bool bCasts, bool bReceives)
         : CFixtureItem(engine::render::E_RENDER_CATEGORY_MODEL, engine::render::E_RENDER_KIND_MODEL_SKELETAL, pGfx),
-          m_bCasts(bCasts), m_bReceives(bReceives) {}
+          m_bCasts(bCasts),
+          m_bReceives(bReceives) {}
     bool CastsShadows() override { return m_bCasts; }
     bool ReceivesShadows() override { return m_bReceives; }
     void SetRadius(float fRadius) { m_sphere.SetRadius(fRadius); }
@@ -154,7 +155,7 @@ protected:
 TEST_F(ShadowBlendImageTest, TheBlendDarkensOnlyBelowTheBoxAndNoLightDarkensThePlane) {
     CShadowItem plane(m_plane, false, true);
     CShadowItem box(m_box, true, false);
-    box.SetRadius(3.0f);  // a caster without a radius stops the fit
+    box.SetRadius(3.0f);                                    // a caster without a radius stops the fit
     m_box->m_matrices[0].SetTranslation(0.0f, 5.0f, 0.0f);  // over the plane's centre
     // The shadow view looks along minus the direction: this light shines down.
     engine::render::CRenderLightDirectional sun(CStrId("Sun"));

@@ -30,7 +30,9 @@ std::vector<std::pair<std::string, uint32_t>> g_steps;
 
 void Observe(const char* szStep) { g_steps.emplace_back(szStep, CRenderSystem::GetInstance()->GetPassKind()); }
 
-bool IsDepthMask(IRenderItem* pItem) { return pItem->GetKind() == engine::render::E_RENDER_KIND_EFFECT_CUSTOM_MATERIAL; }
+bool IsDepthMask(IRenderItem* pItem) {
+    return pItem->GetKind() == engine::render::E_RENDER_KIND_EFFECT_CUSTOM_MATERIAL;
+}
 
 std::vector<std::string> Names() {
     std::vector<std::string> names;
@@ -73,9 +75,9 @@ TEST_F(ShadowLightingFrameTest, DrawFrameRunsItsStepsInOrderEachBackToKindZero) 
     viewport.uWidth = renderables_test::kWidth;
     viewport.uHeight = renderables_test::kHeight;
 
-    const std::vector<std::string> without = {"ZFILL_PASS",        "COMPOSITE_LIGHTS_PASS_OPAQUE",
-                                              "COLOR_PASS_OPAQUE", "SHADOWBLEND_PASS",
-                                              "COLOR_PASS_TRANSLUCENT", "COMPOSITE_LIGHTS_PASS_TRANSLUCENT"};
+    const std::vector<std::string> without = {
+        "ZFILL_PASS",       "COMPOSITE_LIGHTS_PASS_OPAQUE", "COLOR_PASS_OPAQUE",
+        "SHADOWBLEND_PASS", "COLOR_PASS_TRANSLUCENT",       "COMPOSITE_LIGHTS_PASS_TRANSLUCENT"};
     std::vector<std::string> with = without;
     with.insert(with.begin() + 1, "ZMASK_PASS");
     struct SCase {

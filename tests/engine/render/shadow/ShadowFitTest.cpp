@@ -169,9 +169,9 @@ TEST_F(ShadowFitTest, SpotFitLooksDownTheConeToItsRadiusOr50000) {
         float fFar;
         CVector3D direction;
     };
-    for (const SCase& c : {SCase{10.0f, 50000.0f, CVector3D(0.0f, 0.0f, 1.0f)},
-                           SCase{49.0f, 50000.0f, CVector3D(1.0f, 0.0f, 0.0f)},
-                           SCase{400.0f, 400.0f, CVector3D(0.0f, -1.0f, 0.0f)}}) {
+    for (const SCase& c :
+         {SCase{10.0f, 50000.0f, CVector3D(0.0f, 0.0f, 1.0f)}, SCase{49.0f, 50000.0f, CVector3D(1.0f, 0.0f, 0.0f)},
+          SCase{400.0f, 400.0f, CVector3D(0.0f, -1.0f, 0.0f)}}) {
         SCOPED_TRACE(c.fRadius);
         CRenderLightSpot spot(CStrId("Lamp"));
         spot.SetPosition(CVector3D(10.0f, 200.0f, -30.0f));

@@ -205,10 +205,9 @@ TEST_F(ShadowMapImageTest, MissingInputsLeaveTheMapAndTheLightMatrix) {
         const CShadowFillService::TItemList* pCasters;
         bool bLost;
     };
-    for (const SCase& c : {SCase{"no light", false, &m_camera, &m_casters, false},
-                           SCase{"no camera", true, nullptr, &m_casters, false},
-                           SCase{"no caster", true, &m_camera, &none, false},
-                           SCase{"device lost", true, &m_camera, &m_casters, true}}) {
+    for (const SCase& c :
+         {SCase{"no light", false, &m_camera, &m_casters, false}, SCase{"no camera", true, nullptr, &m_casters, false},
+          SCase{"no caster", true, &m_camera, &none, false}, SCase{"device lost", true, &m_camera, &m_casters, true}}) {
         SCOPED_TRACE(c.szWhat);
         m_service.SetShadowLight(c.bLight ? &spot : nullptr);
         if (c.bLost) d3d9::test::ScriptResults("TestCooperativeLevel", {d3d9::D3DERR_DEVICELOST});

@@ -9,26 +9,26 @@
 #include <string>
 
 #include "base/math/Random.h"
+#include "base/mem/Memory.h"
+#include "engine/render/effects/RenderEffectCustomMaterial.h"
 #include "engine/render/effects/RenderEffectLightning.h"
 #include "engine/render/effects/RenderEffectParticleSystem.h"
+#include "engine/render/model/RenderModel.h"
 #include "engine/scene/effects/SceneEffectCustomMaterial.h"
 #include "engine/scene/effects/SceneEffectLightning.h"
-#include "engine/scene/models/SceneModelSkeletal.h"
-#include "graphics/materials/CustomMaterial.h"
-#include "graphics/models/Model.h"
-#include "engine/render/effects/RenderEffectCustomMaterial.h"
-#include "engine/render/model/RenderModel.h"
 #include "engine/scene/effects/SceneEffectParticleSystem.h"
 #include "engine/scene/effects/SceneEffectTrail.h"
-#include "base/mem/Memory.h"
+#include "engine/scene/models/SceneModelSkeletal.h"
 #include "graphics/d3d9/RenderStates.h"
+#include "graphics/draw/DrawContext.h"
 #include "graphics/draw/MaterialConstants.h"
 #include "graphics/draw/MeshDrawing.h"
-#include "graphics/programs/ProgramManager.h"
-#include "graphics/draw/DrawContext.h"
+#include "graphics/materials/CustomMaterial.h"
+#include "graphics/models/Model.h"
 #include "graphics/particles/ParticleDrawing.h"
 #include "graphics/particles/ParticleSet.h"
 #include "graphics/particles/ParticleSystem.h"
+#include "graphics/programs/ProgramManager.h"
 #include "tests/engine/render/effects/EffectsFixture.h"
 
 using base::math::CMatrix4x4;
@@ -131,7 +131,8 @@ TEST_F(SceneEffectDrawTest, BurstDrawsAroundTheEffectAndHidesWhenDead) {
     const uint32_t uLit = CountLit(image, 0, 0, 32, 32);
     EXPECT_GE(uLit, 8u);
     EXPECT_EQ(CountLit(image, 17, 17, 31, 31), uLit);
-    const test::image::SCompareResult result = test::image::CompareWithGolden(EFFECTS_SCENE_GOLDEN_DIR, "scene_burst", image, 2);
+    const test::image::SCompareResult result =
+        test::image::CompareWithGolden(EFFECTS_SCENE_GOLDEN_DIR, "scene_burst", image, 2);
     EXPECT_TRUE(result.bMatch) << result.sMessage;
 
     // The cull pass keeps a never-culled burst in view: it runs on, dies and hides itself.
@@ -164,7 +165,8 @@ TEST_F(SceneEffectDrawTest, SeededBoltRunsFromTheEndNodeToTheEffect) {
     // The bolt crosses the target from corner to corner: both halves are lit.
     EXPECT_GT(CountLit(image, 0, 0, 16, 16), 4u);
     EXPECT_GT(CountLit(image, 16, 16, 32, 32), 4u);
-    const test::image::SCompareResult result = test::image::CompareWithGolden(EFFECTS_SCENE_GOLDEN_DIR, "scene_bolt", image, 2);
+    const test::image::SCompareResult result =
+        test::image::CompareWithGolden(EFFECTS_SCENE_GOLDEN_DIR, "scene_bolt", image, 2);
     EXPECT_TRUE(result.bMatch) << result.sMessage;
     effect.Deactivate();
     Flush();
@@ -175,7 +177,8 @@ TEST_F(SceneEffectDrawTest, CustomMaterialCoversItsTargetModelsOnly) {
     PutModel("RoomA/link.bcmdl", effects_test::kLinkModelSource);
     engine::scene::sceneItems::CSceneModelSkeletal model;
     model.SetResource(Descriptor("RoomA/link.bcmdl"));
-    auto* pRenderModel = static_cast<engine::render::CRenderModel*>(model.GetRenderModel()->GetInterface("CRenderModel"));
+    auto* pRenderModel =
+        static_cast<engine::render::CRenderModel*>(model.GetRenderModel()->GetInterface("CRenderModel"));
     ASSERT_NE(pRenderModel, nullptr);
     ASSERT_NE(pRenderModel->GetGfxModel(), nullptr);
 

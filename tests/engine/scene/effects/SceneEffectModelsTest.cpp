@@ -21,6 +21,9 @@
 
 using base::math::CMatrix4x4;
 using base::math::CVector3D;
+using effecttest::CFakeCurveModels;
+using effecttest::CFakeModel;
+using effecttest::CFakeRagdoll;
 using engine::scene::sceneItems::CSceneDummy;
 using engine::scene::sceneItems::CSceneEffect;
 using engine::scene::sceneItems::CSceneEffectCurveModels;
@@ -29,9 +32,6 @@ using engine::scene::sceneItems::CSceneEffectLightning;
 using engine::scene::sceneItems::CSceneEffectModel;
 using engine::scene::sceneItems::CSceneEffectRagdoll;
 using engine::scene::sceneItems::CSceneEffectTrail;
-using effecttest::CFakeCurveModels;
-using effecttest::CFakeModel;
-using effecttest::CFakeRagdoll;
 
 namespace {
 
@@ -339,7 +339,8 @@ TEST_F(SceneEffectTrailTest, GridTangentsScaleAsTheirDifferencesSay) {
         float u, v;  // lengths of the column and row axes
     };
     const SCase cases[] = {
-        {0, 0, d, d / 2}, {0, 4, d, d / 2}, {0, 2, 4 * d, d / 2}, {3, 1, 4 * d, d / 2}, {1, 0, d, 2 * d}, {2, 3, 4 * d, 2 * d},
+        {0, 0, d, d / 2},     {0, 4, d, d / 2}, {0, 2, 4 * d, d / 2},
+        {3, 1, 4 * d, d / 2}, {1, 0, d, 2 * d}, {2, 3, 4 * d, 2 * d},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.column);

@@ -19,13 +19,13 @@
 
 using base::math::CMatrix4x4;
 using base::math::CVector3D;
+using effecttest::CFakeLight;
+using effecttest::CFakeParticles;
 using engine::scene::sceneItems::CSceneDummy;
 using engine::scene::sceneItems::CSceneEffect;
 using engine::scene::sceneItems::CSceneEffectCurveParticles;
 using engine::scene::sceneItems::CSceneEffectLight;
 using engine::scene::sceneItems::CSceneEffectParticleSystem;
-using effecttest::CFakeLight;
-using effecttest::CFakeParticles;
 
 namespace {
 

@@ -193,8 +193,8 @@ TEST_F(SceneHUDItemsTest, AFadeRunsFromItsFromColourToItsToColour) {
         float fAlpha;
         bool bFinished;
     };
-    const SStep aSteps[] = {{0.0f, 0.0f, false}, {0.5f, 0.25f, false}, {1.0f, 0.75f, false},
-                            {1.5f, 1.0f, true},  {0.5f, 1.0f, true}};
+    const SStep aSteps[] = {
+        {0.0f, 0.0f, false}, {0.5f, 0.25f, false}, {1.0f, 0.75f, false}, {1.5f, 1.0f, true}, {0.5f, 1.0f, true}};
     for (const SStep& s : aSteps) {
         pFade->Update(s.fDt);
         EXPECT_FLOAT_EQ(pFade->GetCurrentColor().a, s.fAlpha) << pFade->GetElapsed();

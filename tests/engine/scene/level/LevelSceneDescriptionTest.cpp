@@ -26,8 +26,7 @@ std::vector<uint8_t> Written(const std::string& text) {
     tools::level::SSceneSource source;
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!tools::level::ParseSceneSource(text, &source, &error) ||
-        !tools::level::WriteSceneFile(source, &bytes, &error))
+    if (!tools::level::ParseSceneSource(text, &source, &error) || !tools::level::WriteSceneFile(source, &bytes, &error))
         ADD_FAILURE() << error;
     return bytes;
 }
@@ -186,12 +185,9 @@ TEST(LevelSceneDescription, SourceErrorsNameTheirLineAndTextsMustFit) {
         const char* szError;
     };
     const SCase cases[] = {
-        {"model A 1 0\n", "line 1: model takes"},
-        {"\nlight A\n", "line 2: light takes"},
-        {"model A 256 0 0\n", "line 1: model takes"},
-        {"header SHORT\n", "line 1: header takes"},
-        {"lasttext \"open\n", "line 1: unclosed quote"},
-        {"lamp A 1\n", "line 1: unknown keyword 'lamp'"},
+        {"model A 1 0\n", "line 1: model takes"},        {"\nlight A\n", "line 2: light takes"},
+        {"model A 256 0 0\n", "line 1: model takes"},    {"header SHORT\n", "line 1: header takes"},
+        {"lasttext \"open\n", "line 1: unclosed quote"}, {"lamp A 1\n", "line 1: unknown keyword 'lamp'"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szSource);

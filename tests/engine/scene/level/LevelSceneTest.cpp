@@ -66,8 +66,8 @@ protected:
     }
     void PutRoomLights() {
         PutBytes("maps/levels/LevelA/RoomA/RoomA.bclgt",
-                 lighttest::WriteLights({Record("KeyLight", 2, 4.0f), Record("Fill", 3, 2.0f),
-                                         Record("Sky", 4, 0.5f), Record("Odd", 7, 1.0f)}));
+                 lighttest::WriteLights({Record("KeyLight", 2, 4.0f), Record("Fill", 3, 2.0f), Record("Sky", 4, 0.5f),
+                                         Record("Odd", 7, 1.0f)}));
     }
     CScene* Load(int iSlot = kSlot, const char* szLevel = "LevelA") {
         m_pEngine->LoadSceneIntoSlot(iSlot, "", szLevel, "RoomA", false);
@@ -78,9 +78,9 @@ protected:
 }  // namespace
 
 TEST_F(LevelSceneTest, LightSetGivesOneActiveBoundLightPerKnownRecord) {
-    PutBytes("lights/Set.bclgt", lighttest::WriteLights({Record("Sun", 1, 1.0f), Record("Lamp", 2, 2.0f),
-                                                         Record("lamp", 3, 3.0f), Record("Sky", 4, 4.0f),
-                                                         Record("Odd", 5, 5.0f), Record("None", 0, 6.0f)}));
+    PutBytes("lights/Set.bclgt",
+             lighttest::WriteLights({Record("Sun", 1, 1.0f), Record("Lamp", 2, 2.0f), Record("lamp", 3, 3.0f),
+                                     Record("Sky", 4, 4.0f), Record("Odd", 5, 5.0f), Record("None", 0, 6.0f)}));
     CSceneManager* pManager = m_pEngine->GetSceneManager();
     CSceneSlot::TLightTable lights;
     pManager->LoadLightSet("lights/Set.bclgt", lights);
@@ -90,8 +90,8 @@ TEST_F(LevelSceneTest, LightSetGivesOneActiveBoundLightPerKnownRecord) {
         CSceneLight* pLight = e->m_value;
         EXPECT_TRUE(pLight->GetRenderLight()->IsVisible()) << "activated";
         EXPECT_NE(pLight->GetResource(), nullptr);
-        for (const char* szClass : {"CSceneLightDirectional", "CSceneLightSpot", "CSceneLightOmni",
-                                    "CSceneLightAmbient"}) {
+        for (const char* szClass :
+             {"CSceneLightDirectional", "CSceneLightSpot", "CSceneLightOmni", "CSceneLightAmbient"}) {
             if (pLight->GetInterface(szClass) != nullptr) classes.push_back(szClass);
         }
     }
@@ -117,13 +117,15 @@ TEST_F(LevelSceneTest, LightSetGivesOneActiveBoundLightPerKnownRecord) {
 
 TEST_F(LevelSceneTest, ListedLightsAreKeptWithTheirMaskAndTheOthersDeleted) {
     PutRoomLights();
-    PutScene("model RoomA_Floor 1 0 2\nmodel RoomA_Blocker 0 1 40\nignoredmodel Old 1 1 1\n"
-             "light keylight 5\nlight Missing 1\nlasttext End\n");
+    PutScene(
+        "model RoomA_Floor 1 0 2\nmodel RoomA_Blocker 0 1 40\nignoredmodel Old 1 1 1\n"
+        "light keylight 5\nlight Missing 1\nlasttext End\n");
     CScene* pScene = Load();
     ASSERT_NE(pScene, nullptr);
     EXPECT_EQ(Names(*pScene), (std::vector<std::string>{"RoomA_Floor", "RoomA_Blocker", "keylight"}));
 
-    auto* pFloor = static_cast<CSceneModelSkeletal*>(pScene->FindItemByName("RoomA_Floor")->GetInterface("CSceneModel"));
+    auto* pFloor =
+        static_cast<CSceneModelSkeletal*>(pScene->FindItemByName("RoomA_Floor")->GetInterface("CSceneModel"));
     auto* pBlocker =
         static_cast<CSceneModelSkeletal*>(pScene->FindItemByName("RoomA_Blocker")->GetInterface("CSceneModel"));
     ASSERT_NE(pFloor, nullptr);
@@ -148,8 +150,8 @@ TEST_F(LevelSceneTest, ListedLightsAreKeptWithTheirMaskAndTheOthersDeleted) {
     EXPECT_EQ(pKey->GetFactor(), 4.0f);
     EXPECT_FALSE(pKey->IsHidden());
     // The unlisted lights are gone with their references: only the kept light's remain.
-    base::res::CRes* pSet =
-        base::res::CResManager::GetInstance()->FindResource(base::global::CStrId("maps/levels/LevelA/RoomA/RoomA.bclgt"));
+    base::res::CRes* pSet = base::res::CResManager::GetInstance()->FindResource(
+        base::global::CStrId("maps/levels/LevelA/RoomA/RoomA.bclgt"));
     ASSERT_NE(pSet, nullptr);
     qvapi::item::CGfxItemManager::GetInstance()->Flush();
     EXPECT_EQ(pSet->GetRefCount(), 2);
@@ -202,10 +204,10 @@ TEST_F(LevelSceneTest, MissingPartsGiveAnEmptyScene) {
         const char* szLevel;
     };
     PutBytes("maps/levels/LevelC/RoomA/RoomA.bqvsd", {'B', 'Q', 'V', 'S', 'D', '0', '0', '1', 1, 0, 0, 0, 'A', 0, 1});
-    for (const SCase& c : {SCase{"a HUD slot", 1, "LevelA"}, SCase{"no level", kSlot, ""},
-                           SCase{"no description", kSlot, "LevelB"}, SCase{"a record cut short", kSlot, "LevelC"},
-                           SCase{"a level name leaving its folder", kSlot, ".."},
-                           SCase{"a level name with a folder", kSlot, "LevelA/../LevelA"}}) {
+    for (const SCase& c :
+         {SCase{"a HUD slot", 1, "LevelA"}, SCase{"no level", kSlot, ""}, SCase{"no description", kSlot, "LevelB"},
+          SCase{"a record cut short", kSlot, "LevelC"}, SCase{"a level name leaving its folder", kSlot, ".."},
+          SCase{"a level name with a folder", kSlot, "LevelA/../LevelA"}}) {
         SCOPED_TRACE(c.szWhat);
         CScene* pScene = Load(c.iSlot, c.szLevel);
         ASSERT_NE(pScene, nullptr);

@@ -104,8 +104,7 @@ protected:
         std::filesystem::create_directories(m_root);
         // The built-in and fixture programs the project built, beside the level's files.
         for (const auto& entry : std::filesystem::directory_iterator(BUILTIN_PROGRAMS_DIR)) {
-            if (entry.is_regular_file())
-                std::filesystem::copy_file(entry.path(), m_root / entry.path().filename());
+            if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), m_root / entry.path().filename());
         }
         auto* pFiles = base::file::CFileManager::GetInstance();
         pFiles->AddDevice(base::global::CStrId("data"),
@@ -195,8 +194,10 @@ protected:
     int RedAt(const test::image::SImage& image, const CVector3D& point) {
         const d3d9::D3DVIEWPORT9& viewport = m_pEngine->GetSceneSlot(0)->GetViewport();
         const CVector3D clip = m_pCamera->GetRenderCamera()->ProjectPoint(point);
-        const uint32_t x = viewport.X + static_cast<uint32_t>((clip.x + 1.0f) * 0.5f * static_cast<float>(viewport.Width));
-        const uint32_t y = viewport.Y + static_cast<uint32_t>((1.0f - clip.y) * 0.5f * static_cast<float>(viewport.Height));
+        const uint32_t x =
+            viewport.X + static_cast<uint32_t>((clip.x + 1.0f) * 0.5f * static_cast<float>(viewport.Width));
+        const uint32_t y =
+            viewport.Y + static_cast<uint32_t>((1.0f - clip.y) * 0.5f * static_cast<float>(viewport.Height));
         if (x >= kWidth || y >= kHeight || image.rgba.size() != size_t{kWidth} * kHeight * 4) return -1;
         return image.rgba[(size_t{y} * kWidth + x) * 4];
     }

@@ -80,9 +80,9 @@ TEST_F(SceneManagerTest, SlotTableAsBuilt) {
         int iKind, iCapacity;
         bool bEnabled, bCulling, bClearColor;
     };
-    const SRow rows[8] = {{1, 2048, true, true, true},    {0, 2048, true, false, false}, {0, 2048, true, false, false},
-                          {1, 512, false, true, false},   {0, 64, false, false, false},  {0, 64, false, false, false},
-                          {0, 64, true, false, false},    {0, 2048, true, false, false}};
+    const SRow rows[8] = {{1, 2048, true, true, true},  {0, 2048, true, false, false}, {0, 2048, true, false, false},
+                          {1, 512, false, true, false}, {0, 64, false, false, false},  {0, 64, false, false, false},
+                          {0, 64, true, false, false},  {0, 2048, true, false, false}};
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         const CSceneSlot* pSlot = manager->GetSlot(i);
@@ -360,7 +360,8 @@ TEST_F(SceneManagerTest, LoadingScreenDrawsOnlyFromItsCallback) {
 TEST_F(SceneManagerTest, LoadingSceneOrganizerHasRoomFor64) {
     SServiceLog log;
     TManager manager(managertest::NewLoggingSceneManager(log));
-    std::unique_ptr<CScene> scene(new CScene(manager->GetSlot(4)->GetOrganizerKind(), manager->GetSlot(4)->GetCapacity()));
+    std::unique_ptr<CScene> scene(
+        new CScene(manager->GetSlot(4)->GetOrganizerKind(), manager->GetSlot(4)->GetCapacity()));
     scene->Init();
     std::vector<std::unique_ptr<CTestItem>> items;
     for (int i = 0; i < 65; ++i) {
@@ -386,7 +387,7 @@ TEST_F(SceneManagerTest, NodeLinksKeepTheWorldPlacement) {
         p->SetPosition(CVector3D(1.0f, 2.0f, 3.0f));
         ASSERT_TRUE(manager->AttachNode(p, &parent));
     }
-    EXPECT_FALSE(manager->DetachChildren(&a));  // no children
+    EXPECT_FALSE(manager->DetachChildren(&a));   // no children
     EXPECT_FALSE(manager->DetachNode(&parent));  // no parent
     parent.Update(0.0f);
 

@@ -53,14 +53,10 @@ inline engine::scene::CSceneManager* NewLoggingSceneManager(SServiceLog& log) {
     const uint32_t tag = base::mem::E_ALLOC_GRX;
     auto rs = [&](int i) { return base::mem::New<CLogRenderService>(tag, i, &log); };
     ISceneDrawService* services[engine::scene::CSceneManager::kSlotCount] = {
-        base::mem::New<CBasicSceneDrawService>(tag, rs(0)),
-        base::mem::New<CBasicHUDDrawService>(tag, 1, rs(1)),
-        base::mem::New<CBasicHUDDrawService>(tag, 0, rs(2)),
-        base::mem::New<CBasicSceneDrawService>(tag, rs(3)),
-        base::mem::New<CLoadScreenDrawService>(tag, 0, rs(4)),
-        base::mem::New<CLoadScreenDrawService>(tag, 1, rs(5)),
-        base::mem::New<CBasicHUDDrawService>(tag, 0, rs(6)),
-        base::mem::New<CBasicHUDDrawService>(tag, 0, rs(7)),
+        base::mem::New<CBasicSceneDrawService>(tag, rs(0)),    base::mem::New<CBasicHUDDrawService>(tag, 1, rs(1)),
+        base::mem::New<CBasicHUDDrawService>(tag, 0, rs(2)),   base::mem::New<CBasicSceneDrawService>(tag, rs(3)),
+        base::mem::New<CLoadScreenDrawService>(tag, 0, rs(4)), base::mem::New<CLoadScreenDrawService>(tag, 1, rs(5)),
+        base::mem::New<CBasicHUDDrawService>(tag, 0, rs(6)),   base::mem::New<CBasicHUDDrawService>(tag, 0, rs(7)),
     };
     return base::mem::New<engine::scene::CSceneManager>(tag, services);
 }

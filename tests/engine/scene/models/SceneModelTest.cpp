@@ -83,9 +83,9 @@ TEST_F(SceneModelTest, NamedRadiusReplacesTheRadiusUnlessNegative) {
         const char* szWord;  // the block's word, or null for no block
         float fRadius;
     } kCases[] = {
-        {"1088421888", 7.0f},                      // 7.0f
-        {"3225419776", 2.0f + 1.7320508f},         // -3.0f: ignored
-        {nullptr, 2.0f + 1.7320508f},              // no block: kept
+        {"1088421888", 7.0f},               // 7.0f
+        {"3225419776", 2.0f + 1.7320508f},  // -3.0f: ignored
+        {nullptr, 2.0f + 1.7320508f},       // no block: kept
     };
     int i = 0;
     for (const auto& c : kCases) {

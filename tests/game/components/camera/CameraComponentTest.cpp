@@ -153,11 +153,10 @@ TEST_F(CameraComponentTest, FocusDepthByModeAndFixedValue) {
         float fFixed;
         float fExpected;
     } aCases[] = {
-        {0.0f, -1.0f, 500.0f},    // |0 - -1000| - 500
-        {-800.0f, -1.0f, 1.0f},   // 200 - 500 is below 1
-        {-1500.0f, -1.0f, 1.0f},  // behind: |dz| = 500, 0 raised to 1
-        {2000.0f, -1.0f, 2500.0f},
-        {0.0f, 0.0f, 0.0f},  // a fixed depth of 0 is kept
+        {0.0f, -1.0f, 500.0f},                          // |0 - -1000| - 500
+        {-800.0f, -1.0f, 1.0f},                         // 200 - 500 is below 1
+        {-1500.0f, -1.0f, 1.0f},                        // behind: |dz| = 500, 0 raised to 1
+        {2000.0f, -1.0f, 2500.0f}, {0.0f, 0.0f, 0.0f},  // a fixed depth of 0 is kept
         {0.0f, 320.0f, 320.0f},
     };
     for (const SCase& c : aCases) {
@@ -255,7 +254,8 @@ TEST_F(CameraComponentTest, SafeZoneGuardsChangeNothing) {
     CVector3D vCamera = vPosition;
     float fDistX = 3.0f;
     float fDistY = 4.0f;
-    m_pFraming->KeepEntityInSafeZone(true, vCamera, true, fDistX, fDistY, vDirection, 0.0f, m_pHero, 0.5f, -1.0f, false);
+    m_pFraming->KeepEntityInSafeZone(true, vCamera, true, fDistX, fDistY, vDirection, 0.0f, m_pHero, 0.5f, -1.0f,
+                                     false);
     EXPECT_EQ(vCamera, vPosition);
     EXPECT_EQ(fDistX, 3.0f);
     EXPECT_EQ(fDistY, 4.0f);
@@ -395,7 +395,7 @@ TEST_F(CameraComponentTest, ViewAndListenerComeFromTheTopController) {
     EXPECT_EQ(m_pZoom->m_iDeactivations, 1);
     vPosition = CVector3D(1.0f, 2.0f, 3.0f);
     EXPECT_FALSE(m_pCamera->GetView(vPosition, vDirection));
-    EXPECT_EQ(vPosition, CVector3D(1.0f, 2.0f, 3.0f));  // nothing written
+    EXPECT_EQ(vPosition, CVector3D(1.0f, 2.0f, 3.0f));   // nothing written
     EXPECT_FLOAT_EQ(m_pCamera->GetCurrentFov(), 60.0f);  // no top: the default
 }
 

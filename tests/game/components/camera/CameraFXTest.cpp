@@ -28,7 +28,8 @@ protected:
     void TearDown() override { ShutdownTypeRegistry(); }
 
     CCameraFX_MotionShake* MakeMotion() {
-        return CreateTypedObjectByName<CCameraFX_MotionShake>(CRntString("CCameraFX_MotionShake"), base::mem::E_ALLOC_LOGIC);
+        return CreateTypedObjectByName<CCameraFX_MotionShake>(CRntString("CCameraFX_MotionShake"),
+                                                              base::mem::E_ALLOC_LOGIC);
     }
 };
 
@@ -99,7 +100,7 @@ TEST_F(CameraFXTest, CrossPathStartsAtTheCentreAndNoIterationsLeaveTheCamera) {
     const float s = std::sqrt(2.0f);
     const float L = 2.0f * s + 2.0f;
     const SCase aCases[] = {
-        {0.0f, 0.0f, 0.0f},                  // the diagonal's middle
+        {0.0f, 0.0f, 0.0f},                   // the diagonal's middle
         {(s / 2.0f + 0.5f) / L, 1.0f, 0.0f},  // the middle of the a = 1 side
         {(s / 2.0f + 1.0f + s) / L, 1.0f, 1.0f},
         {(s / 2.0f + s + 1.5f) / L, -1.0f, 0.0f},  // the middle of the a = -1 side
@@ -111,8 +112,8 @@ TEST_F(CameraFXTest, CrossPathStartsAtTheCentreAndNoIterationsLeaveTheCamera) {
         EXPECT_NEAR(a, c.a, 1e-4f) << c.x;
         EXPECT_NEAR(b, c.b, 1e-4f) << c.x;
     }
-    auto* pShake = CreateTypedObjectByName<CCameraFX_CrossShake>(CRntString("CCameraFX_CrossShake"),
-                                                                  base::mem::E_ALLOC_LOGIC);
+    auto* pShake =
+        CreateTypedObjectByName<CCameraFX_CrossShake>(CRntString("CCameraFX_CrossShake"), base::mem::E_ALLOC_LOGIC);
     ASSERT_NE(pShake, nullptr);
     pShake->m_fShakeTime = 1.0f;
     pShake->m_fShakeDistance = 10.0f;
@@ -139,10 +140,10 @@ TEST(CameraFXComponentTest, FinishedEffectsLeaveOwnedDeletedOthersReusable) {
     pCamera->Init(45.0f, 100.0f, 60000.0f, CVector3D(0.0f, 0.0f, 5000.0f), CVector3D(0.0f, 0.0f, -1.0f));
     pCamera->ActivateCtrlByName(pKeys->m_sPUREFOLLOW, true);
 
-    auto* pKept = CreateTypedObjectByName<CCameraFX_MotionShake>(CRntString("CCameraFX_MotionShake"),
-                                                                  base::mem::E_ALLOC_LOGIC);
-    auto* pOwned = CreateTypedObjectByName<CCameraFX_MotionShake>(CRntString("CCameraFX_MotionShake"),
-                                                                   base::mem::E_ALLOC_LOGIC);
+    auto* pKept =
+        CreateTypedObjectByName<CCameraFX_MotionShake>(CRntString("CCameraFX_MotionShake"), base::mem::E_ALLOC_LOGIC);
+    auto* pOwned =
+        CreateTypedObjectByName<CCameraFX_MotionShake>(CRntString("CCameraFX_MotionShake"), base::mem::E_ALLOC_LOGIC);
     ASSERT_TRUE(pKept != nullptr && pOwned != nullptr);
     pKept->m_fShakeTime = 0.05f;
     pOwned->m_fShakeTime = 0.0f;

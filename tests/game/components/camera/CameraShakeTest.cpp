@@ -60,7 +60,10 @@ namespace {
 class CShakeRegistry : public IEntityRegistry {
 public:
     void DestroyEntity(CEntity* pEntity) override { (void)pEntity; }
-    CEntity* FindEntity(const CRntString& sName) const override { (void)sName; return nullptr; }
+    CEntity* FindEntity(const CRntString& sName) const override {
+        (void)sName;
+        return nullptr;
+    }
     CBlackboard* GetCurrentGameBlackboard() override { return nullptr; }
     CEntity* GetPlayer() override { return m_pPlayer; }
     CEntity* m_pPlayer = nullptr;
@@ -291,7 +294,7 @@ TEST_F(ShakeVibrationTest, ShakeWithoutVibrationTimeNeitherStartsNorStopsOne) {
     ASSERT_NE(pShake, nullptr);
     pShake->m_fShakeTime = 1.0f;
     m_pad.Vibrate(2.0f, 0.25f, 0.25f);  // another vibration runs
-    Step(pShake);                        // a time of 0 asks the pad to stop
+    Step(pShake);                       // a time of 0 asks the pad to stop
     EXPECT_FLOAT_EQ(m_pad.GetVibrationTimeLeft(), 0.0f);
     m_pad.Vibrate(2.0f, 0.25f, 0.25f);
     pShake->StopVibration();  // no vibration time of its own: leaves the pad alone

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/objects/SEntityOwnerSeams.h"
 #include "game/core/entity/IEntityMotion.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "tests/game/components/script/ScriptComponentTestSupport.h"
-#include "game/components/objects/SEntityOwnerSeams.h"
-#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -37,7 +37,6 @@ DEFINE_TYPE(CTestMovement) {}
 
 CTestLife* AsLife(CComponent* p) { return static_cast<CTestLife*>(p); }
 CTestMovement* AsMovement(CComponent* p) { return static_cast<CTestMovement*>(p); }
-
 
 // Counts the placements of the movement double.
 class CTestPlacedMotion : public IEntityMotion {
@@ -93,20 +92,34 @@ TEST_F(ScriptPropertiesTest, AnswersWithoutSiblingComponents) {
         bool bAnswer;
     };
     const SCase cases[] = {
-        {kVector, "Pos", false, true},          {kVector, "Pos", true, true},
-        {kVector, "RawPos", false, false},      {kVector, "RawAng", false, false},
-        {kVector, "Forward", true, false},      {kVector, "Dimensions", true, false},
-        {kVector, "Dir", false, true},          {kVector, "ViewDir", true, true},
-        {kVector, "pos", false, false},         {kVector, "Nope", false, false},
-        {kFloat, "CurrentLife", false, false},  {kFloat, "CurrentLife", true, true},
-        {kFloat, "CurrentLifePct", false, false}, {kFloat, "CurrentLifePct", true, false},
-        {kText, "LuaNamespace", true, false},   {kText, "CharClassName", false, false},
-        {kText, "CharClassName", true, false},  {kText, "CurrentAnim", false, true},
-        {kText, "CurrentAnim", true, false},    {kText, "OwnerEntityName", false, true},
-        {kBool, "Invulnerable", false, true},   {kBool, "GravityEnabled", true, true},
-        {kBool, "IgnoreContinuousCollision", false, true}, {kBool, "IsCulled", false, true},
-        {kBool, "IsCulled", true, false},       {kBool, "IsInFrustum", true, false},
-        {kBool, "Visible", false, true},        {kBool, "Visible", true, false},
+        {kVector, "Pos", false, true},
+        {kVector, "Pos", true, true},
+        {kVector, "RawPos", false, false},
+        {kVector, "RawAng", false, false},
+        {kVector, "Forward", true, false},
+        {kVector, "Dimensions", true, false},
+        {kVector, "Dir", false, true},
+        {kVector, "ViewDir", true, true},
+        {kVector, "pos", false, false},
+        {kVector, "Nope", false, false},
+        {kFloat, "CurrentLife", false, false},
+        {kFloat, "CurrentLife", true, true},
+        {kFloat, "CurrentLifePct", false, false},
+        {kFloat, "CurrentLifePct", true, false},
+        {kText, "LuaNamespace", true, false},
+        {kText, "CharClassName", false, false},
+        {kText, "CharClassName", true, false},
+        {kText, "CurrentAnim", false, true},
+        {kText, "CurrentAnim", true, false},
+        {kText, "OwnerEntityName", false, true},
+        {kBool, "Invulnerable", false, true},
+        {kBool, "GravityEnabled", true, true},
+        {kBool, "IgnoreContinuousCollision", false, true},
+        {kBool, "IsCulled", false, true},
+        {kBool, "IsCulled", true, false},
+        {kBool, "IsInFrustum", true, false},
+        {kBool, "Visible", false, true},
+        {kBool, "Visible", true, false},
         {kBool, "Unknown", false, false},
     };
     for (const SCase& c : cases) {

@@ -32,8 +32,8 @@ const char kOther[] = "OtherLoaded = true\nBat = { Other = true }\n";
 
 TEST_F(ScriptComponentTest, CreatedByClassNameWithEmptyTextsAndReferences) {
     RegisterAllTypes();
-    CScriptComponent* pScript = CreateTypedObjectByName<CScriptComponent>(CRntString("CScriptComponent"),
-                                                                          base::mem::E_ALLOC_LOGIC);
+    CScriptComponent* pScript =
+        CreateTypedObjectByName<CScriptComponent>(CRntString("CScriptComponent"), base::mem::E_ALLOC_LOGIC);
     ASSERT_NE(pScript, nullptr);
     EXPECT_TRUE(pScript->GetLuaFilePath().IsEmpty());
     EXPECT_TRUE(pScript->GetLuaNamespace().IsEmpty());
@@ -149,17 +149,13 @@ TEST_F(ScriptComponentTest, CallbacksPassTheEntityAndTextParameters) {
         const char* pCallback;  // null: no "CallbackName"
         const char* pParam1;    // null: no "Param1"
         const char* pParam2;
-        bool bNumberParam1;     // "Param1" as a number, not a text
+        bool bNumberParam1;  // "Param1" as a number, not a text
     };
     const SCase cases[] = {
-        {1, "Cb.Fire", "ignored", nullptr, false},
-        {12, "Cb.Fire", nullptr, nullptr, false},
-        {12, " Cb . Fire ", "A", nullptr, false},
-        {13, "Cb.Fire", "A", nullptr, false},
-        {13, "Cb.Fire", nullptr, "B", true},
-        {12, "", "A", nullptr, false},
-        {12, nullptr, "A", nullptr, false},
-        {5, "Cb.Fire", "A", nullptr, false},
+        {1, "Cb.Fire", "ignored", nullptr, false}, {12, "Cb.Fire", nullptr, nullptr, false},
+        {12, " Cb . Fire ", "A", nullptr, false},  {13, "Cb.Fire", "A", nullptr, false},
+        {13, "Cb.Fire", nullptr, "B", true},       {12, "", "A", nullptr, false},
+        {12, nullptr, "A", nullptr, false},        {5, "Cb.Fire", "A", nullptr, false},
     };
     for (const SCase& c : cases) {
         CProps params;
@@ -169,8 +165,7 @@ TEST_F(ScriptComponentTest, CallbacksPassTheEntityAndTextParameters) {
         if (c.pParam2 != nullptr) params.AddString("Param2", c.pParam2);
         pBat->OnCallback(c.iId, params);
     }
-    EXPECT_EQ(Eval("table.concat(Calls, ',')"),
-              "Fire:Bat01,Fire:Bat01|,Fire:Bat01|A,Fire:Bat01|A|,Fire:Bat01||B");
+    EXPECT_EQ(Eval("table.concat(Calls, ',')"), "Fire:Bat01,Fire:Bat01|,Fire:Bat01|A,Fire:Bat01|A|,Fire:Bat01||B");
 }
 
 TEST_F(ScriptComponentTest, MessagesQueryAndSetThePathWithoutLoading) {

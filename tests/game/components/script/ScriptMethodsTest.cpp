@@ -85,13 +85,13 @@ TEST_F(ScriptMethodsTest, DispatchMatchesNameAndLettersExactly) {
         int m_iAnswer;
     };
     const SCase cases[] = {
-        {"HasComponent", nullptr, 1},   // existence probe
-        {"SetValue", nullptr, 1},       // an overloaded name
-        {"Unknown", nullptr, 0},        // unknown name
-        {"hascomponent", nullptr, 0},   // letter case counts
-        {"HasComponent", "f", 0},       // other letters: no overload
-        {"SetAction", "s", 0},          // "s" matches none of the action overloads
-        {"SetValue", "ssv", 0},         // no such overload
+        {"HasComponent", nullptr, 1},  // existence probe
+        {"SetValue", nullptr, 1},      // an overloaded name
+        {"Unknown", nullptr, 0},       // unknown name
+        {"hascomponent", nullptr, 0},  // letter case counts
+        {"HasComponent", "f", 0},      // other letters: no overload
+        {"SetAction", "s", 0},         // "s" matches none of the action overloads
+        {"SetValue", "ssv", 0},        // no such overload
         {"", nullptr, 0},
     };
     for (const SCase& c : cases) {
@@ -116,9 +116,9 @@ TEST_F(ScriptMethodsTest, FamiliesComeAfterTheBuiltInRowsInInstallOrder) {
     EXPECT_EQ(Call(m_pHero, "HasComponent", "s", "STATS"), 1);
     EXPECT_EQ(m_results, std::vector<std::string>{"b:true"});  // the built-in row first
     EXPECT_EQ(Call(m_pHero, "HasComponent", "f", 1.0), 1);
-    EXPECT_EQ(m_results, std::vector<std::string>{"n:42"});    // a family's further overload
+    EXPECT_EQ(m_results, std::vector<std::string>{"n:42"});  // a family's further overload
     EXPECT_EQ(g_iFamilyCalls, 2);
-    EXPECT_EQ(Call(m_pHero, "Whisper", "fb", 1.0, 1), 1);       // no letter check
+    EXPECT_EQ(Call(m_pHero, "Whisper", "fb", 1.0, 1), 1);  // no letter check
     EXPECT_EQ(m_results, std::vector<std::string>{"s:later"});
 
     ASSERT_TRUE(UnregisterScriptMethodRows(kFamilyRows));
@@ -170,11 +170,8 @@ TEST_F(ScriptMethodsTest, GetValuePushesTheVariableWithItsOwnLetter) {
         std::vector<std::string> m_results;
     };
     const std::vector<SCase> cases = {
-        {"fSpeed", 1, {"n:1.5"}},
-        {"iCount", 1, {"n:4"}},
-        {"bArmed", 1, {"b:true"}},
-        {"sTag", 1, {"s:Boss01"}},
-        {"vOffset", 1, {}},   // a vector is not pushed: the last argument comes back
+        {"fSpeed", 1, {"n:1.5"}},  {"iCount", 1, {"n:4"}}, {"bArmed", 1, {"b:true"}},
+        {"sTag", 1, {"s:Boss01"}}, {"vOffset", 1, {}},  // a vector is not pushed: the last argument comes back
         {"fMissing", 1, {}},
     };
     for (const SCase& c : cases) {
@@ -194,23 +191,22 @@ TEST_F(ScriptMethodsTest, SetValueWritesOnlyAVariableOfAFittingType) {
         bool m_bWritten;
     };
     const SCase cases[] = {
-        {"ssf", "fSpeed", 2.25, nullptr, true},
-        {"ssf", "iCount", 3.9, nullptr, true},   // truncated to 3
+        {"ssf", "fSpeed", 2.25, nullptr, true}, {"ssf", "iCount", 3.9, nullptr, true},  // truncated to 3
         {"ssf", "bArmed", 0.0, nullptr, false},  // a number on a bool: left alone
-        {"ssf", "sTag", 1.0, nullptr, false},
-        {"ssb", "bArmed", 0.0, nullptr, true},
-        {"ssb", "fSpeed", 0.0, nullptr, false},
-        {"sss", "sTag", 0.0, "RoomA", true},
-        {"sss", "iCount", 0.0, "7", false},
-        {"ssf", "fMissing", 1.0, nullptr, false},
+        {"ssf", "sTag", 1.0, nullptr, false},   {"ssb", "bArmed", 0.0, nullptr, true},
+        {"ssb", "fSpeed", 0.0, nullptr, false}, {"sss", "sTag", 0.0, "RoomA", true},
+        {"sss", "iCount", 0.0, "7", false},     {"ssf", "fMissing", 1.0, nullptr, false},
     };
     for (const SCase& c : cases) {
         int iAnswer = 0;
-        if (c.m_pLetters[2] == 'f') iAnswer = Call(m_pHero, "SetValue", c.m_pLetters, "STATS", c.m_pVariable, c.m_fNumber);
+        if (c.m_pLetters[2] == 'f')
+            iAnswer = Call(m_pHero, "SetValue", c.m_pLetters, "STATS", c.m_pVariable, c.m_fNumber);
         if (c.m_pLetters[2] == 'b') iAnswer = Call(m_pHero, "SetValue", c.m_pLetters, "STATS", c.m_pVariable, 0);
-        if (c.m_pLetters[2] == 's') iAnswer = Call(m_pHero, "SetValue", c.m_pLetters, "STATS", c.m_pVariable, c.m_pText);
+        if (c.m_pLetters[2] == 's')
+            iAnswer = Call(m_pHero, "SetValue", c.m_pLetters, "STATS", c.m_pVariable, c.m_pText);
         EXPECT_EQ(iAnswer, 1) << c.m_pVariable;
-        EXPECT_EQ(m_results, std::vector<std::string>{c.m_bWritten ? "b:true" : "b:false"}) << c.m_pLetters << c.m_pVariable;
+        EXPECT_EQ(m_results, std::vector<std::string>{c.m_bWritten ? "b:true" : "b:false"})
+            << c.m_pLetters << c.m_pVariable;
     }
     EXPECT_FLOAT_EQ(m_pStats->m_fSpeed, 2.25f);
     EXPECT_EQ(m_pStats->m_iCount, 3);
@@ -284,13 +280,11 @@ TEST_F(ScriptMethodsTest, SendMsgCopiesValuesOnlyWhenTheFormatAgreesWithTheRecor
     };
     // The record after the four leading values holds "ffff" (a number, then a vector).
     const SCase cases[] = {
-        {"ffff", true}, {"fv", true}, {"f", true}, {"", true},
-        {"o", false},      // a number's bytes as an address
-        {"s", false},      // a number's bytes as a text
-        {"fi", false},     // "i" is no record letter
-        {"fffff", false},  // more values than the record holds
-        {"vf", true},
-        {"ffv", false},    // a vector past the values
+        {"ffff", true},   {"fv", true},   {"f", true}, {"", true}, {"o", false},  // a number's bytes as an address
+        {"s", false},                                                             // a number's bytes as a text
+        {"fi", false},                                                            // "i" is no record letter
+        {"fffff", false},                                                         // more values than the record holds
+        {"vf", true},     {"ffv", false},                                         // a vector past the values
     };
     for (const SCase& c : cases) {
         m_pStats->m_received.clear();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/music/MusicManager.h"
+#include "game/components/ai/SAiSeams.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
@@ -12,7 +13,6 @@
 #include "game/core/entity/IEntityWorld.h"
 #include "game/core/types/TypeRegistry.h"
 #include "tests/game/components/script/ScriptMethodTestSupport.h"
-#include "game/components/ai/SAiSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -99,14 +99,16 @@ const SWalkingEntityScriptMethodRow kWalkingRows[] = {
 bool g_bOnAir = false;
 float g_fEnergyPct = 0.0f;
 const SWalkingEntityBoolPropertyRow kFlagRows[] = {
-    {"IsOnAir", [](CWalkingEntityScriptComponent&, bool& bValue, bool bSet) {
+    {"IsOnAir",
+     [](CWalkingEntityScriptComponent&, bool& bValue, bool bSet) {
          if (bSet) return false;
          bValue = g_bOnAir;
          return true;
      }},
 };
 const SWalkingEntityFloatPropertyRow kNumberRows[] = {
-    {"MagicEnergyPct", [](CWalkingEntityScriptComponent&, float& fValue, bool bSet) {
+    {"MagicEnergyPct",
+     [](CWalkingEntityScriptComponent&, float& fValue, bool bSet) {
          if (bSet) g_fEnergyPct = fValue;
          return bSet;
      }},
@@ -115,7 +117,8 @@ const SWalkingEntityStringPropertyRow kTextRows[] = {
     {"Name", [](CWalkingEntityScriptComponent&, CRntString&, bool bSet) { return bSet; }},
 };
 const SWalkingEntityVectorPropertyRow kVectorRows[] = {
-    {"Pos", [](CWalkingEntityScriptComponent&, CVector3D& vValue, bool bSet) {
+    {"Pos",
+     [](CWalkingEntityScriptComponent&, CVector3D& vValue, bool bSet) {
          if (bSet) return false;
          vValue = vValue * 2.0f;
          return true;
@@ -209,9 +212,9 @@ TEST_F(WalkingScriptTest, FloatPropertiesTravelAsMessages) {
         EXPECT_EQ(w.m_pReceiver->m_received[0].m_uDirection, E_MESSAGE_SET);
         EXPECT_EQ(w.m_pReceiver->m_received[0].m_bytes, w.m_bytes) << w.m_pProperty;
     }
-    for (const char* pName : {"DirX", "ViewDirX", "JumpImpulseXRunning", "JumpImpulseXWalking", "JumpImpulseY",
-                              "JumpImpulseYSprinting", "JumpImpulseXSprinting", "DoubleJumpMultiplier",
-                              "AirComboImpluseX"}) {
+    for (const char* pName :
+         {"DirX", "ViewDirX", "JumpImpulseXRunning", "JumpImpulseXWalking", "JumpImpulseY", "JumpImpulseYSprinting",
+          "JumpImpulseXSprinting", "DoubleJumpMultiplier", "AirComboImpluseX"}) {
         pMovement->m_received.clear();
         pMovement->AnswerWith(0.75f);
         float fValue = 0.0f;

@@ -28,7 +28,8 @@ protected:
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root);
         m_pManager = CFileManager::GetInstance();
-        m_pDevice = base::mem::New<CDeviceWin>(base::mem::E_ALLOC_APP, CStrId("savedata"), (m_root.string() + "/").c_str());
+        m_pDevice =
+            base::mem::New<CDeviceWin>(base::mem::E_ALLOC_APP, CStrId("savedata"), (m_root.string() + "/").c_str());
         m_pManager->AddDevice(m_pDevice->GetName(), m_pDevice);
         m_pManager->SetDefaultReadDevice(CStrId("savedata"));
         m_board.m_sFileExtension = ".BQVSV";

@@ -49,7 +49,11 @@ TEST(BlackboardStream, SavesTheWorkedExampleBytes) {
     props.SetFloat("F", 1.5f);
     CRntFile floats;
     PropsSave(props, floats);
-    EXPECT_EQ(bbtest::Bytes(floats), std::string("\x01\x00\x00\x00" "F\x00" "f" "\x00\x00\xC0\x3F", 11));
+    EXPECT_EQ(bbtest::Bytes(floats), std::string("\x01\x00\x00\x00"
+                                                 "F\x00"
+                                                 "f"
+                                                 "\x00\x00\xC0\x3F",
+                                                 11));
 
     CBlackboard only;
     only.GetSection("GAME");
@@ -140,11 +144,16 @@ TEST(BlackboardStream, RecordCountsOfZeroOrLessReadAsEmpty) {
 TEST(BlackboardStream, AddOnlyKeepsTheFirstOfANameAndStoresShortTexts) {
     std::string bytes = SRecord()
                             .I32(5)
-                            .Entry("Name", 's').Text("Hero01")
-                            .Entry("Name", 's').Text("Mage")
-                            .Entry("Hp", 'i').I32(10)
+                            .Entry("Name", 's')
+                            .Text("Hero01")
+                            .Entry("Name", 's')
+                            .Text("Mage")
+                            .Entry("Hp", 'i')
+                            .I32(10)
                             .Entry("Vec", 'v')
-                            .Entry("Data", 'c').I32(2).Raw("ok")
+                            .Entry("Data", 'c')
+                            .I32(2)
+                            .Raw("ok")
                             .m_bytes;
     CRntFile stream;
     bbtest::Fill(stream, bytes);
@@ -193,7 +202,9 @@ TEST(BlackboardStream, RecordWithoutIdStopsTheLoad) {
     std::string bytes = SRecord()
                             .I32(3)
                             .Raw(IdOnly("First").m_bytes)
-                            .I32(1).Entry("Hp", 'i').I32(1)
+                            .I32(1)
+                            .Entry("Hp", 'i')
+                            .I32(1)
                             .Raw(IdOnly("Third").m_bytes)
                             .m_bytes;
     CRntFile stream;
@@ -236,8 +247,16 @@ TEST(BlackboardStream, LoadingTwiceReplacesSectionsOfTheSameName) {
     CRntFile twice;
     bbtest::Fill(twice, SRecord()
                             .I32(2)
-                            .I32(2).Entry("ID", 's').Text("X").Entry("N", 'i').I32(1)
-                            .I32(2).Entry("ID", 's').Text("x").Entry("N", 'i').I32(2)
+                            .I32(2)
+                            .Entry("ID", 's')
+                            .Text("X")
+                            .Entry("N", 'i')
+                            .I32(1)
+                            .I32(2)
+                            .Entry("ID", 's')
+                            .Text("x")
+                            .Entry("N", 'i')
+                            .I32(2)
                             .m_bytes);
     ASSERT_TRUE(board.Load(twice));
     EXPECT_EQ(board.GetSections().GetCount(), 3);

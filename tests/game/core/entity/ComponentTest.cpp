@@ -128,7 +128,8 @@ TEST_F(ComponentBase, TypeRecordAndFactory) {
 }
 
 TEST_F(ComponentBase, DerivedFactoryAppliesTheRegisteredDefaults) {
-    auto* pProbe = static_cast<entity_test::CProbeComponent*>(CreateTypedObjectByName<CComponent>(CRntString("CProbeComponent"), 6));
+    auto* pProbe = static_cast<entity_test::CProbeComponent*>(
+        CreateTypedObjectByName<CComponent>(CRntString("CProbeComponent"), 6));
     ASSERT_NE(pProbe, nullptr);
     EXPECT_EQ(pProbe->m_fCurrentLife, 1.0f);
     EXPECT_EQ(pProbe->m_iCount, 3);

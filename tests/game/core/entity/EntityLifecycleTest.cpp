@@ -72,7 +72,8 @@ TEST_F(EntityLifecycle, GroupSwitchesLeaveOutComponentsSwitchedByHand) {
     auto* pManual = MakeTimed<CLifecycleProbe>("MANUAL", 3, 0.0f);
     auto* pLife = MakeTimed<CLifecycleProbe>("LIFE", 2, 0.0f);
     auto* pMove = MakeTimed<CLifecycleProbe>("MOVEMENT", 1, 0.0f);
-    for (CComponent* p : {static_cast<CComponent*>(pManual), static_cast<CComponent*>(pLife), static_cast<CComponent*>(pMove)}) {
+    for (CComponent* p :
+         {static_cast<CComponent*>(pManual), static_cast<CComponent*>(pLife), static_cast<CComponent*>(pMove)}) {
         entity.AddComponent(p);
     }
     SetEnabledManually(entity, "MANUAL");

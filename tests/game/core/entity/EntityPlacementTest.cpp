@@ -216,9 +216,8 @@ TEST_F(EntityPlacement, IsFacingBySignOfTheYAngle) {
         bool bFacing;
     };
     const SCase cases[] = {
-        {0.0f, 1.0f, 5.0f, true},   {0.0f, 1.0f, -5.0f, false}, {0.0f, 0.0f, 5.0f, false},
-        {0.0f, 0.0f, -5.0f, false}, {0.0f, -1.0f, -5.0f, true}, {0.0f, -1.0f, 0.0f, true},
-        {0.0f, 1.0f, 0.0f, false},
+        {0.0f, 1.0f, 5.0f, true},   {0.0f, 1.0f, -5.0f, false}, {0.0f, 0.0f, 5.0f, false}, {0.0f, 0.0f, -5.0f, false},
+        {0.0f, -1.0f, -5.0f, true}, {0.0f, -1.0f, 0.0f, true},  {0.0f, 1.0f, 0.0f, false},
     };
     for (const SCase& c : cases) {
         CPlacedEntity self("Hero");
@@ -383,9 +382,9 @@ TEST_F(EntityPlacement, ScenarioPathTestsCastCentreThenBothSides) {
     CScenarioPoly* pHit = nullptr;
     EXPECT_FALSE(IsScenarioPathClear(vTarget, vOrigin, entity, &pHit));
     EXPECT_NE(pHit, nullptr);
-    EXPECT_EQ(m_World.m_Calls, (std::vector<std::string>{"SegmentTest y 0.0 -> 0.0 mask 3",
-                                                         "SegmentTest y 1.0 -> 1.0 mask 3",
-                                                         "SegmentTest y -1.0 -> -1.0 mask 3"}));
+    EXPECT_EQ(m_World.m_Calls,
+              (std::vector<std::string>{"SegmentTest y 0.0 -> 0.0 mask 3", "SegmentTest y 1.0 -> 1.0 mask 3",
+                                        "SegmentTest y -1.0 -> -1.0 mask 3"}));
     // A narrower radius passes above it.
     EXPECT_TRUE(IsScenarioPathClearWithRadius(vTarget, vOrigin, entity, 0.4f));
 

@@ -90,7 +90,8 @@ TEST_F(EntityStructure, NewEntityHasTheConstructionValues) {
     EXPECT_TRUE(entity.GetTimeFreezeFallback());
     EXPECT_EQ(entity.GetUpdateCounter(), 0u);
     EXPECT_EQ(entity.GetContainerCount(), 0);
-    for (int32_t i = 0; i < E_CACHED_COUNT; ++i) EXPECT_EQ(entity.GetCachedComponent(static_cast<ECachedComponent>(i)), nullptr);
+    for (int32_t i = 0; i < E_CACHED_COUNT; ++i)
+        EXPECT_EQ(entity.GetCachedComponent(static_cast<ECachedComponent>(i)), nullptr);
 }
 
 TEST_F(EntityStructure, ComponentsAreSortedByDescendingPriorityInOrderOfAddition) {
@@ -137,9 +138,9 @@ TEST_F(EntityStructure, EqualPrioritiesKeepTheirOrderUnderOneKeyToo) {
 
 TEST_F(EntityStructure, UpdatePassFollowsTheKeyWithoutRegardToCase) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"ANIMATION", 0}, {"animation", 0}, {"MODELUPDATER", 1}, {"ModelUpdater", 1},
-        {"FX", 2},        {"fx", 2},        {"LIFE", -1},        {"FXX", -1},
-        {"", -1},
+        {"ANIMATION", 0},    {"animation", 0}, {"MODELUPDATER", 1},
+        {"ModelUpdater", 1}, {"FX", 2},        {"fx", 2},
+        {"LIFE", -1},        {"FXX", -1},      {"", -1},
     };
     CEntity entity(CRntString("Hero"));
     for (const auto& [pKey, iPass] : cases) {
@@ -539,8 +540,8 @@ TEST_F(EntityStructure, DebugDrawingVisitsEnabledComponentsInOrder) {
     entity.DebugDrawComponents();
     entity.DebugDrawComponentInfo(42);
     entity.DebugDrawSphere();
-    EXPECT_EQ(Events(), (std::vector<std::string>{"HIGH:DebugDraw", "LOW:DebugDraw", "HIGH:DebugDrawInfo",
-                                                  "LOW:DebugDrawInfo"}));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{"HIGH:DebugDraw", "LOW:DebugDraw", "HIGH:DebugDrawInfo", "LOW:DebugDrawInfo"}));
     EXPECT_EQ(pLow->m_iLastDebugInfo, 42);
 }
 

@@ -96,7 +96,8 @@ TEST_F(EntityUpdate, ComponentPeriodsAndAccumulators) {
         entity.AddComponent(pProbe);
         for (float fFrame : c.m_Frames) entity.Update(fFrame, false);
         ASSERT_EQ(pProbe->m_Updates.size(), c.m_ExpectedUpdates.size());
-        for (size_t i = 0; i < c.m_ExpectedUpdates.size(); ++i) EXPECT_FLOAT_EQ(pProbe->m_Updates[i], c.m_ExpectedUpdates[i]);
+        for (size_t i = 0; i < c.m_ExpectedUpdates.size(); ++i)
+            EXPECT_FLOAT_EQ(pProbe->m_Updates[i], c.m_ExpectedUpdates[i]);
         EXPECT_NEAR(pProbe->GetUpdateAccumulator(), c.m_fExpectedAccumulator, 1e-6f);
         if (c.m_fPeriod > 0.0f) {
             EXPECT_LT(pProbe->GetUpdateAccumulator(), c.m_fPeriod);
@@ -326,8 +327,8 @@ TEST_F(EntityUpdate, QueuedAdditionJoinsAtTheEndOfTheUpdate) {
 
     entity.Update(0.016f, false);
     // Not updated in the frame it joins; bound twice (once by the cache refresh).
-    EXPECT_EQ(Events(), (std::vector<std::string>{"OLD:Update", "NEW:Initialize", "NEW:BindSiblings", "OLD:BindSiblings",
-                                                  "NEW:BindSiblings", "OLD:BindSiblings"}));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"OLD:Update", "NEW:Initialize", "NEW:BindSiblings",
+                                                  "OLD:BindSiblings", "NEW:BindSiblings", "OLD:BindSiblings"}));
     EXPECT_EQ(entity.GetComponentByName("NEW"), pNew);
     EXPECT_EQ(pNew->GetOwner(), &entity);
     EXPECT_TRUE(entity.GetQueuedAdditions().IsEmpty());

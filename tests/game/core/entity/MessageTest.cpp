@@ -78,27 +78,26 @@ const std::string kOne(1, '\1');
 
 INSTANTIATE_TEST_SUITE_P(
     Names, BaseHandler,
-    ::testing::Values(
-        SHandlerCase{"SetParams", 1, "", 1, true, false, false, "SetParams"},
-        SHandlerCase{"SetParams", 0, "", 1, true, false, false, "SetParams"},
-        SHandlerCase{"SetScenarioParams", 1, "", 1, true, false, false, "SetScenarioParams"},
-        SHandlerCase{"PreBeginPlay", 0, "", 1, true, false, false, "PreBeginPlay"},
-        SHandlerCase{"BeginPlay", 1, "", 1, true, false, false, "BeginPlay"},
-        SHandlerCase{"Enabled", 1, kZero, 1, false, false, false, nullptr},
-        SHandlerCase{"Enabled", 1, "", 0, true, false, false, nullptr},
-        SHandlerCase{"EnabledManually", 1, kOne, 1, true, true, false, nullptr},
-        SHandlerCase{"EnabledManually", 1, "", 0, true, false, false, nullptr},
-        SHandlerCase{"DrawDebug", 1, kOne, 1, true, false, true, nullptr},
-        SHandlerCase{"DrawDebug", 1, "", 0, true, false, false, nullptr},
-        // A nonzero byte other than 1 still reads as set.
-        SHandlerCase{"DrawDebug", 1, std::string(1, '\x7f'), 1, true, false, true, nullptr},
-        // Only queries and commands are flag messages.
-        SHandlerCase{"Enabled", 2, kZero, 2, true, false, false, nullptr},
-        SHandlerCase{"CharClass", 1, "", 2, true, false, false, nullptr},
-        // Names compare with their letter case.
-        SHandlerCase{"setparams", 1, "", 2, true, false, false, nullptr},
-        SHandlerCase{"ENABLED", 1, kZero, 2, true, false, false, nullptr},
-        SHandlerCase{"NoSuchMessage", 1, "", 2, true, false, false, nullptr}),
+    ::testing::Values(SHandlerCase{"SetParams", 1, "", 1, true, false, false, "SetParams"},
+                      SHandlerCase{"SetParams", 0, "", 1, true, false, false, "SetParams"},
+                      SHandlerCase{"SetScenarioParams", 1, "", 1, true, false, false, "SetScenarioParams"},
+                      SHandlerCase{"PreBeginPlay", 0, "", 1, true, false, false, "PreBeginPlay"},
+                      SHandlerCase{"BeginPlay", 1, "", 1, true, false, false, "BeginPlay"},
+                      SHandlerCase{"Enabled", 1, kZero, 1, false, false, false, nullptr},
+                      SHandlerCase{"Enabled", 1, "", 0, true, false, false, nullptr},
+                      SHandlerCase{"EnabledManually", 1, kOne, 1, true, true, false, nullptr},
+                      SHandlerCase{"EnabledManually", 1, "", 0, true, false, false, nullptr},
+                      SHandlerCase{"DrawDebug", 1, kOne, 1, true, false, true, nullptr},
+                      SHandlerCase{"DrawDebug", 1, "", 0, true, false, false, nullptr},
+                      // A nonzero byte other than 1 still reads as set.
+                      SHandlerCase{"DrawDebug", 1, std::string(1, '\x7f'), 1, true, false, true, nullptr},
+                      // Only queries and commands are flag messages.
+                      SHandlerCase{"Enabled", 2, kZero, 2, true, false, false, nullptr},
+                      SHandlerCase{"CharClass", 1, "", 2, true, false, false, nullptr},
+                      // Names compare with their letter case.
+                      SHandlerCase{"setparams", 1, "", 2, true, false, false, nullptr},
+                      SHandlerCase{"ENABLED", 1, kZero, 2, true, false, false, nullptr},
+                      SHandlerCase{"NoSuchMessage", 1, "", 2, true, false, false, nullptr}),
     [](const ::testing::TestParamInfo<SHandlerCase>& info) {
         return std::string(info.param.pName) + "_" + std::to_string(info.param.uDirection) + "_" +
                std::to_string(info.index);

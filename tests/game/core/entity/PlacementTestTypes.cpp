@@ -67,7 +67,8 @@ public:
     bool FindFloorBelow(CComponent*, const CVector3D& v, float fDistance, CVector3D& vOut) override {
         Call("FindFloorBelow %.0f", fDistance);
         CVector3D vHit;
-        if (!CrossesDown(v, v - CVector3D(0.0f, fDistance, 0.0f), CurrentPlacementWorld()->m_fFloorY, vHit)) return false;
+        if (!CrossesDown(v, v - CVector3D(0.0f, fDistance, 0.0f), CurrentPlacementWorld()->m_fFloorY, vHit))
+            return false;
         vOut = vHit;
         return true;
     }
@@ -88,8 +89,12 @@ public:
         v = As<CTestInterpolation>(p)->m_vPosition;
         return true;
     }
-    void SetInterpolatedPosition(CComponent* p, const CVector3D& v) override { As<CTestInterpolation>(p)->m_vPosition = v; }
-    void SetInterpolationRotation(CComponent* p, const CVector3D& v) override { As<CTestInterpolation>(p)->m_vRotation = v; }
+    void SetInterpolatedPosition(CComponent* p, const CVector3D& v) override {
+        As<CTestInterpolation>(p)->m_vPosition = v;
+    }
+    void SetInterpolationRotation(CComponent* p, const CVector3D& v) override {
+        As<CTestInterpolation>(p)->m_vRotation = v;
+    }
     void SetScenarioCollisionPosition(CComponent* p, const CVector3D& v) override {
         As<CTestScenarioCollision>(p)->m_vPosition = v;
     }
@@ -127,19 +132,23 @@ public:
     void SetupPositionalSound(CComponent* p, const SPositionalSoundSetup& setup) override {
         As<CTestPositionalSound>(p)->m_Setup = setup;
     }
-    void StopPositionalSound(CComponent* p, float fFade) override { As<CTestPositionalSound>(p)->m_fStoppedWith = fFade; }
+    void StopPositionalSound(CComponent* p, float fFade) override {
+        As<CTestPositionalSound>(p)->m_fStoppedWith = fFade;
+    }
     const CRntString* GetPositionalSoundName(CComponent* p) override {
         auto* pSound = As<CTestPositionalSound>(p);
         return pSound->m_fStoppedWith < 0.0f ? &pSound->m_Setup.m_asSounds[0] : nullptr;
     }
-    float GetPositionalSoundFadeOut(CComponent* p) override { return As<CTestPositionalSound>(p)->m_Setup.m_fFadeOutTime; }
+    float GetPositionalSoundFadeOut(CComponent* p) override {
+        return As<CTestPositionalSound>(p)->m_Setup.m_fFadeOutTime;
+    }
 };
 
 // The scenario, the other entities, the team, life and targets.
 class CTestPlacementWorld : public IEntityWorld {
 public:
-    CScenarioPoly* SegmentTest(CScenario*, const CVector3D& a, int32_t iMask, const CVector3D& b, CVector3D*, CVector3D*,
-                               bool bNearest) override {
+    CScenarioPoly* SegmentTest(CScenario*, const CVector3D& a, int32_t iMask, const CVector3D& b, CVector3D*,
+                               CVector3D*, bool bNearest) override {
         EXPECT_TRUE(bNearest);
         Call("SegmentTest y %.1f -> %.1f mask %.0f", a.y, b.y, static_cast<float>(iMask));
         const SPlacementWorld& w = *CurrentPlacementWorld();

@@ -118,8 +118,8 @@ struct SPlacementWorld {
     float m_fWallX = 5.0f;
     float m_fWallYMin = 1.0e9f;
     float m_fWallYMax = 1.0e9f;
-    std::vector<float> m_BlockedX;                 // IsCollidingWithAnyEntity is true at these X
-    std::vector<const CEntity*> m_Dead;            // IsAlive false for these
+    std::vector<float> m_BlockedX;       // IsCollidingWithAnyEntity is true at these X
+    std::vector<const CEntity*> m_Dead;  // IsAlive false for these
     base::global::CRntList<base::global::CWeakPtr<CEntity>> m_Team;
     const base::global::CRntList<CEntity*>* m_pScenarioEntities = nullptr;
     std::vector<std::string> m_Calls;

@@ -129,25 +129,17 @@ TEST_F(ExpressionTest, CharacterClassNamesAreLoweredAndTriedForTheBossRush) {
 TEST_F(ExpressionTest, QueriesReadTheAnswerUnderTheirLetter) {
     ExpectAll(
         {
-            {"STATS->fLife==50.0f", true},
-            {"STATS->fLife==50", true},
-            {"STATS->sName=='Hero'", true},
-            {"STATS->iCount==7", true},
-            {"STATS->bAlive==true", true},
-            {"Boss->STATS->fLife==50.0f", true},
-            {"PLAYER->STATS->iCount==7", true},
-            {"->fLife==50.0f", true},          // an empty key asks every component
-            {"STATS->fUnknown==0.0f", true},   // nothing answered: the stream is empty
-            {"STATS->sUnknown==''", true},
-            {"OTHER->iCount==0", true},        // no component under the key
-            {"STATS->xLife==0", false},        // another letter reads nothing and sends nothing
-            {"STATS->iSum[2,3]==5", true},
-            {"STATS->iNone[42]==42", true},    // unanswered: its own first argument
-            {"Add[STATS->iCount]==14", true},  // one piece, asked once
-            {"Ghost->STATS->fLife<1.0f", true},
-            {"Ghost->STATS->fLife==0.0f", true},
-            {"Ghost->STATS->sName==''", true},
-            {"TARGET->STATS->iCount==0", true},
+            {"STATS->fLife==50.0f", true},      {"STATS->fLife==50", true},
+            {"STATS->sName=='Hero'", true},     {"STATS->iCount==7", true},
+            {"STATS->bAlive==true", true},      {"Boss->STATS->fLife==50.0f", true},
+            {"PLAYER->STATS->iCount==7", true}, {"->fLife==50.0f", true},    // an empty key asks every component
+            {"STATS->fUnknown==0.0f", true},                                 // nothing answered: the stream is empty
+            {"STATS->sUnknown==''", true},      {"OTHER->iCount==0", true},  // no component under the key
+            {"STATS->xLife==0", false},  // another letter reads nothing and sends nothing
+            {"STATS->iSum[2,3]==5", true},      {"STATS->iNone[42]==42", true},  // unanswered: its own first argument
+            {"Add[STATS->iCount]==14", true},                                    // one piece, asked once
+            {"Ghost->STATS->fLife<1.0f", true}, {"Ghost->STATS->fLife==0.0f", true},
+            {"Ghost->STATS->sName==''", true},  {"TARGET->STATS->iCount==0", true},
         },
         m_pHero);
     EXPECT_EQ(CTestQueryComponent::s_Received,
@@ -200,7 +192,8 @@ TEST_F(ExpressionTest, GroupsAlwaysRunAndComparisonsShortCircuit) {
         {"STATS->iCount==7&&STATS->fLife==50.0f", true, {"Hero:Count", "Hero:Life"}},
         {"STATS->iCount==8&&STATS->fLife==50.0f", false, {"Hero:Count"}},
         // Groups run depth first, left to right, before any comparison of their parent.
-        {"STATS->iCount==7&&((STATS->fLife==1.0f)||(STATS->sName=='Hero'))", true,
+        {"STATS->iCount==7&&((STATS->fLife==1.0f)||(STATS->sName=='Hero'))",
+         true,
          {"Hero:Life", "Hero:Name", "Hero:Count"}},
     };
     for (const SFoldCase& c : cases) {
@@ -223,7 +216,7 @@ TEST_F(ExpressionTest, BlackboardFlags) {
             {"BlackboardBool[ Level , Door ]==true", true},  // blanks are removed
             {"BlackboardBool[level,Door]==true", true},      // section names ignore letter case
             {"BlackboardBool[Level,Lamp]==true", false},
-            {"BlackboardBool[Level,Lamp]==false", true},     // a missing key is the bool false
+            {"BlackboardBool[Level,Lamp]==false", true},  // a missing key is the bool false
             {"BlackboardBool[,KEY]==true", false},
             {"BlackboardBool[,KEY]==false", true},
             {"BlackboardBool[A,B,C]==true", false},
@@ -259,7 +252,7 @@ TEST_F(ExpressionTest, GameStateComesFromTheWorld) {
             {"DodgeRatio[2]==0.5f", true},
             {"OnAirRatio[1]==0.75f", true},
             {"BlockRatio[4]==1.0f", true},
-            {"BlockRatio[0]==0.0f", false},   // no value for a count of 0
+            {"BlockRatio[0]==0.0f", false},  // no value for a count of 0
             {"BlockRatio[1.5f]==1.0f", false},
             {"BlockRatio[]==1.0f", false},
             {"NumInCombat[]==3", true},

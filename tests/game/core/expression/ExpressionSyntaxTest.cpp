@@ -29,11 +29,11 @@ TEST(ConditionSyntax, TableOfTexts) {
         {"(1==1) && (2==2)", false},  // "# " and " #" are neither groups nor comparisons
         {"1==1)||0==1", true},        // the root ends at the ")"
         {"0==1)||1==1", false},
-        {"(1==1", true},              // the group runs to the end
+        {"(1==1", true},  // the group runs to the end
         {"((1==1))", true},
         {"(1==1)&&(1==0)", false},
         {"(1==0)||(1==1)", true},
-        {"(1==1)(1==1)", false},      // "##" is no placeholder
+        {"(1==1)(1==1)", false},  // "##" is no placeholder
         // Comparison operators.
         {"5 > 3", true},
         {"5>3", false},  // greater-than needs its blanks
@@ -86,7 +86,7 @@ TEST(ConditionSyntax, TableOfTexts) {
         {"WideAttackRatio[5]==0.0f", true},  // no statistics: average 0
         {"NumInCombat[]==0", true},
         // Mixed "&&" and "||" keep one running fold.
-        {"1==1&&0==1||1==1", true},   // A or B or C
+        {"1==1&&0==1||1==1", true},  // A or B or C
         {"0==1&&0==1||1==1", true},
         {"1==0||1==1&&0==1", false},  // (A or B) and C
         {"1==0||1==1&&1==1", true},
@@ -184,12 +184,23 @@ TEST(ConditionSyntax, Literals) {
         const char* pValue;  // the value as text, "" for none
     };
     const SLiteralCase cases[] = {
-        {"true", 'b', "1"},       {"FaLsE", 'b', "0"},        {" true", 'i', "0"},
-        {"'a b,c'", 's', "a b,c"}, {"x'y", 's', "xy"},         {"''", 's', ""},
-        {"1.5f", 'f', "1.5"},     {"2.f", 'f', "2"},          {" -0.25f", 'f', "-0.25"},
-        {"1.5", 'i', "1"},        {" 7x", 'i', "7"},          {"abc", 'i', "0"},
-        {"99999999999", 'i', "2147483647"}, {"-99999999999", 'i', "-2147483648"},
-        {"nan.f", ' ', ""},       {"1.0e99f", 'f', "inf"},    {"", 'i', "0"},
+        {"true", 'b', "1"},
+        {"FaLsE", 'b', "0"},
+        {" true", 'i', "0"},
+        {"'a b,c'", 's', "a b,c"},
+        {"x'y", 's', "xy"},
+        {"''", 's', ""},
+        {"1.5f", 'f', "1.5"},
+        {"2.f", 'f', "2"},
+        {" -0.25f", 'f', "-0.25"},
+        {"1.5", 'i', "1"},
+        {" 7x", 'i', "7"},
+        {"abc", 'i', "0"},
+        {"99999999999", 'i', "2147483647"},
+        {"-99999999999", 'i', "-2147483648"},
+        {"nan.f", ' ', ""},
+        {"1.0e99f", 'f', "inf"},
+        {"", 'i', "0"},
     };
     for (const SLiteralCase& c : cases) {
         const SExpressionValue value = CExpressionList::ParseLiteral(CRntString(c.pText));
@@ -252,8 +263,8 @@ TEST(ConditionSyntax, NormalizeRemovesBlanksAndWritesGreaterThanWithBlanks) {
         {"a->b>c->d", "a->b > c->d"},  // every "->" stays
         {"5 >= 3", "5>=3"},            // ">=" stays whole
         {"5 > = 3", "5>=3"},
-        {"' a b '", "'ab'"},           // quotes do not protect blanks
-        {"a\tb", "a\tb"},              // only code 32 is a blank
+        {"' a b '", "'ab'"},  // quotes do not protect blanks
+        {"a\tb", "a\tb"},     // only code 32 is a blank
         {"", ""},
     };
     for (const auto& c : cases) {

@@ -212,9 +212,9 @@ TEST_F(ArgsTest, IntegerAndBooleanLetters) {
         const char* pszExpected;
     };
     const SCase aCases[] = {
-        {"probeI(2.5)", "2"},     {"probeI(3.5)", "4"},     {"probeI(-2.5)", "-2"}, {"probeI(2.6)", "3"},
-        {"probeI('7')", "7"},     {"probeI(1e12)", "2147483647"},
-        {"probeB(0)", "true"},    {"probeB('')", "true"},   {"probeB(false)", "false"}, {"probeB({})", "true"},
+        {"probeI(2.5)", "2"},       {"probeI(3.5)", "4"},           {"probeI(-2.5)", "-2"}, {"probeI(2.6)", "3"},
+        {"probeI('7')", "7"},       {"probeI(1e12)", "2147483647"}, {"probeB(0)", "true"},  {"probeB('')", "true"},
+        {"probeB(false)", "false"}, {"probeB({})", "true"},
     };
     for (const SCase& c : aCases) EXPECT_EQ(Eval(c.pszExpression), c.pszExpected) << c.pszExpression;
 }

@@ -49,8 +49,9 @@ TEST_F(ChunkTest, HostChunk32BitChunkAndSourceTextAllLoad) {
     EXPECT_EQ(static_cast<unsigned char>(host[8]), sizeof(size_t));
     ExpectSampleRuns(L, host);
     ExpectSampleRuns(L, le32);
-    std::string source = "Sample = {} function Sample.main() end function Sample.compute(n) return 24, 'hello '..n, 0.5, true end"
-                         " return 42";
+    std::string source =
+        "Sample = {} function Sample.main() end function Sample.compute(n) return 24, 'hello '..n, 0.5, true end"
+        " return 42";
     lua_pushnil(L);
     ASSERT_EQ(LuaLoadChunk(L, source.data(), source.size(), "text"), 0);
     ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);

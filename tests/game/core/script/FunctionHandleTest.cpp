@@ -51,10 +51,10 @@ TEST_F(FunctionHandleTest, DottedNameLookup) {
         bool bFound;
     };
     const SCase aCases[] = {
-        {"Foo.Bar", true},       {"Foo.b.c", true},     {"a.Bar", true},        {"Missing.Bar", false},
-        {"Foo.Missing", false},  {"Foo.Val", false},    {"FooBar", false},      {"Foo.Callable", false},
-        {"n.x", false},          {"Raising.x", false},  {"Proxy.Bar", true},    {"text.len", true},
-        {".Bar", false},         {"Foo.", false},
+        {"Foo.Bar", true},      {"Foo.b.c", true},    {"a.Bar", true},     {"Missing.Bar", false},
+        {"Foo.Missing", false}, {"Foo.Val", false},   {"FooBar", false},   {"Foo.Callable", false},
+        {"n.x", false},         {"Raising.x", false}, {"Proxy.Bar", true}, {"text.len", true},
+        {".Bar", false},        {"Foo.", false},
     };
     for (const SCase& c : aCases) {
         int iTop = lua_gettop(L);
@@ -132,8 +132,7 @@ TEST_F(FunctionHandleTest, HandlesFromScriptValues) {
 }
 
 TEST_F(FunctionHandleTest, HandleCallsStayProtected) {
-    ASSERT_EQ(Run("Tbl = {Fail = function() error('boom') end, Mixed = function() return {a = 1, sub = {}} end}"),
-              "");
+    ASSERT_EQ(Run("Tbl = {Fail = function() error('boom') end, Mixed = function() return {a = 1, sub = {}} end}"), "");
     CLuaNamedFunction fail(CRntString("Tbl.Fail"), L);
     CLuaNamedFunction mixed(CRntString("Tbl.Mixed"), L);
     int iTop = lua_gettop(L);
@@ -161,8 +160,8 @@ TEST_F(FunctionHandleTest, CallForResult) {
         bool bHas;
         int iNumber;
     };
-    const SCase aCases[] = {{"R.False", true, 0}, {"R.None", false, 0},         {"R.Pos", true, 3},
-                            {"R.Neg", true, -3},  {"R.Text", true, 12},         {"R.Huge", true, 2147483647}};
+    const SCase aCases[] = {{"R.False", true, 0}, {"R.None", false, 0}, {"R.Pos", true, 3},
+                            {"R.Neg", true, -3},  {"R.Text", true, 12}, {"R.Huge", true, 2147483647}};
     for (const SCase& c : aCases) {
         bool bHas = !c.bHas;
         int iNumber = -99;

@@ -54,8 +54,7 @@ protected:
     CMemoryScriptFiles m_files;
 };
 
-const char kCounting[] =
-    "A.count = (A.count or 0) + 1 function A.main() A.mains = (A.mains or 0) + 1 end";
+const char kCounting[] = "A.count = (A.count or 0) + 1 function A.main() A.mains = (A.mains or 0) + 1 end";
 
 TEST_F(LibraryManagerTest, ImportAnswersTwoThenOneAndRunsOnce) {
     Put("scripts/a.lc", kCounting);
@@ -232,8 +231,8 @@ TEST_F(LibraryManagerTest, PrecompileScansFoldersDepthFirst) {
     WriteTextFile("pre/notes.txt", "");
     WriteTextFile("pre2/c.lua.bak", "");
     m_files.bSourcesDevice = true;
-    for (const char* path : {"sources:pre/a.lua", "sources:pre/sub/b.lua", "sources:pre/z.lua",
-                             "sources:pre/notes.txt", "sources:pre2/c.lua.bak"})
+    for (const char* path : {"sources:pre/a.lua", "sources:pre/sub/b.lua", "sources:pre/z.lua", "sources:pre/notes.txt",
+                             "sources:pre2/c.lua.bak"})
         Put(path, "x = 1", 10);
     PrecompileScriptFolders("pre  pre2 missing");
     const std::vector<std::string> expected = {"sources:pre/a.lc", "sources:pre/sub/b.lc", "sources:pre/z.lc",

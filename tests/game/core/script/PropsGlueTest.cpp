@@ -54,8 +54,9 @@ protected:
 }  // namespace
 
 TEST_F(PropsGlueTest, TableValuesTakeTheirLetters) {
-    EXPECT_TRUE(Merge("{fSpeed = 3, count = 3, ratio = 1.5, name = 'abc', on = true, fRatio = 3.0, "
-                      "whole = 3.0, numText = '2.0', intText = '7'}"));
+    EXPECT_TRUE(
+        Merge("{fSpeed = 3, count = 3, ratio = 1.5, name = 'abc', on = true, fRatio = 3.0, "
+              "whole = 3.0, numText = '2.0', intText = '7'}"));
     EXPECT_EQ(Letter("fSpeed"), 'f');
     EXPECT_EQ(Float("fSpeed"), 3.0f);
     EXPECT_EQ(Letter("count"), 'i');
@@ -246,7 +247,9 @@ TEST_F(PropsGlueTest, MethodCallRecords) {
     EXPECT_EQ(std::strlen(g_pCallArgs->m_szLetters), 15u);
     EXPECT_EQ(g_pCallArgs->m_values.GetSize(), 60u);
     ASSERT_EQ(Run("toCallArgs({}, V3D(1), V3D(1), V3D(1), V3D(1), 2, 3, 4, V3D(1))"), "");
-    EXPECT_STREQ(g_pCallArgs->m_szLetters, "ffffffffffffff" "f");
+    EXPECT_STREQ(g_pCallArgs->m_szLetters,
+                 "ffffffffffffff"
+                 "f");
     EXPECT_EQ(g_pCallArgs->m_values.GetSize(), 60u);
 
     base::mem::Delete(g_pCallArgs);

@@ -134,9 +134,15 @@ TEST_F(ScheduledCallTest, SetVariableFromLuaReadsByTheNamesLetter) {
         bool bExpected;
     };
     const SCase aCases[] = {
-        {"fShakeIterations", "2", false}, {"sDefaultSpawnAction", "'attack'", true}, {"fSpeed", "2.5", true},
-        {"bActive", "0", true},           {"iCount", "2.5", true},                   {"vSize", "V3D(1, 2, 3)", true},
-        {"", "1", false},                 {"xThing", "1", false},                    {"iMissing", "1", false},
+        {"fShakeIterations", "2", false},
+        {"sDefaultSpawnAction", "'attack'", true},
+        {"fSpeed", "2.5", true},
+        {"bActive", "0", true},
+        {"iCount", "2.5", true},
+        {"vSize", "V3D(1, 2, 3)", true},
+        {"", "1", false},
+        {"xThing", "1", false},
+        {"iMissing", "1", false},
     };
     for (const SCase& c : aCases) {
         ASSERT_EQ(Run(std::string("value = ") + c.pszValue), "");

@@ -6,6 +6,7 @@
 
 #include "ScriptTestSupport.h"
 #include "base/log/LogCapture.h"
+#include "base/mem/Memory.h"
 #include "game/core/script/ILuaFunction.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/script/LuaFunctionCall.h"
@@ -14,7 +15,6 @@
 #include "game/core/script/ScheduledFunction.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/types/Props.h"
-#include "base/mem/Memory.h"
 
 namespace {
 
@@ -216,10 +216,11 @@ TEST_F(SchedulerTest, DestroyingTheManagerFreesEveryList) {
 // The due call itself.
 
 TEST_F(SchedulerTest, TheCallPassesOneArgumentPerKnownLetterByPosition) {
-    ASSERT_EQ(Run("function T.Args(...) got = {n = select('#', ...), ...} end"
-                  "; function show() local t = {} for i = 1, got.n do t[i] = tostring(got[i]) .. ':' .. type(got[i]) end"
-                  " return table.concat(t, ',') end"),
-              "");
+    ASSERT_EQ(
+        Run("function T.Args(...) got = {n = select('#', ...), ...} end"
+            "; function show() local t = {} for i = 1, got.n do t[i] = tostring(got[i]) .. ':' .. type(got[i]) end"
+            " return table.concat(t, ',') end"),
+        "");
     struct SCase {
         const char* pszAdd;
         const char* pszExpected;

@@ -26,8 +26,14 @@ int g_iReallocCalls = 0;
 int g_iFreeCalls = 0;
 TLuaReallocFn g_pfnRealRealloc = nullptr;
 TLuaFreeFn g_pfnRealFree = nullptr;
-void* CountingRealloc(void* p, size_t n) { ++g_iReallocCalls; return g_pfnRealRealloc(p, n); }
-void CountingFree(void* p) { ++g_iFreeCalls; g_pfnRealFree(p); }
+void* CountingRealloc(void* p, size_t n) {
+    ++g_iReallocCalls;
+    return g_pfnRealRealloc(p, n);
+}
+void CountingFree(void* p) {
+    ++g_iFreeCalls;
+    g_pfnRealFree(p);
+}
 
 TEST_F(StateTest, EveryScriptAllocationGoesThroughTheHooks) {
     g_pfnRealRealloc = g_pfnLuaRealloc;
@@ -65,8 +71,8 @@ TEST_F(StateTest, OutputIsCutAt511CharactersAndALeadingNewlineGivesNothing) {
         std::string text;
         size_t expected;
     };
-    const SCase cases[] = {{std::string(511, 'a'), 511}, {std::string(512, 'b'), 511}, {std::string(2000, 'c'), 511},
-                           {"short", 5}};
+    const SCase cases[] = {
+        {std::string(511, 'a'), 511}, {std::string(512, 'b'), 511}, {std::string(2000, 'c'), 511}, {"short", 5}};
     for (const SCase& c : cases) {
         s_lines.clear();
         ScriptOutput("%s", c.text.c_str());
@@ -91,8 +97,20 @@ TEST_F(StateTest, PrintWritesEachPieceThroughThePrintHook) {
 }
 
 TEST_F(StateTest, LibrariesAreOpenAndOsLacksClockAndTmpname) {
-    const char* const tables[] = {"string", "table", "math", "package", "io", "os", "debug", "mime", "socket",
-                                  "Game", "Blackboard", "VolatileBlackboard", "ProfileBlackboard", "GUI"};
+    const char* const tables[] = {"string",
+                                  "table",
+                                  "math",
+                                  "package",
+                                  "io",
+                                  "os",
+                                  "debug",
+                                  "mime",
+                                  "socket",
+                                  "Game",
+                                  "Blackboard",
+                                  "VolatileBlackboard",
+                                  "ProfileBlackboard",
+                                  "GUI"};
     for (const char* name : tables) EXPECT_EQ(Eval(std::string("type(") + name + ")"), "table") << name;
     EXPECT_EQ(Eval("type(V3D)"), "function");
     EXPECT_EQ(Eval("os.clock"), "nil");
@@ -245,10 +263,19 @@ TEST(LuaIntegerTest, RoundsHalfToEvenAndClampsTo32Bits) {
         double value;
         int32_t expected;
     };
-    const SCase cases[] = {{2.5, 2},          {3.5, 4},          {-2.5, -2},         {-3.5, -4},
-                           {0.6, 1},          {-0.6, -1},        {2.4999, 2},        {7.0, 7},
-                           {2147483647.4, INT32_MAX},            {2147483647.5, INT32_MAX},
-                           {1e12, INT32_MAX}, {-1e12, INT32_MIN}, {-2147483648.0, INT32_MIN},
+    const SCase cases[] = {{2.5, 2},
+                           {3.5, 4},
+                           {-2.5, -2},
+                           {-3.5, -4},
+                           {0.6, 1},
+                           {-0.6, -1},
+                           {2.4999, 2},
+                           {7.0, 7},
+                           {2147483647.4, INT32_MAX},
+                           {2147483647.5, INT32_MAX},
+                           {1e12, INT32_MAX},
+                           {-1e12, INT32_MIN},
+                           {-2147483648.0, INT32_MIN},
                            {std::numeric_limits<double>::infinity(), INT32_MAX},
                            {std::numeric_limits<double>::quiet_NaN(), 0}};
     for (const SCase& c : cases) EXPECT_EQ(LuaRoundToInt(c.value), c.expected) << c.value;

@@ -4,9 +4,7 @@
 int CTestComponent::ms_iLive = 0;
 int CTestPlain::ms_iLive = 0;
 
-DEFINE_TYPE(CTestComponent) {
-    TYPE_VAR(m_bEnabled, 'b', false);
-}
+DEFINE_TYPE(CTestComponent) { TYPE_VAR(m_bEnabled, 'b', false); }
 
 DEFINE_TYPE(CTestLife) {
     TYPE_VAR(m_fCurrentLife, 'f', 1.0f);
@@ -21,9 +19,7 @@ DEFINE_TYPE(CTestLife) {
 
 DEFINE_TYPE_NO_FACTORY(CTestAbstract) {}
 
-DEFINE_TYPE(CTestPlain) {
-    TYPE_VAR(m_iValue, 'i', 42);
-}
+DEFINE_TYPE(CTestPlain) { TYPE_VAR(m_iValue, 'i', 42); }
 
 DEFINE_TYPE(CTestMixed) {
     TYPE_VAR(m_fSpeed, 'f', 2.5f);

@@ -114,12 +114,13 @@ TEST_F(TypeRegistryTest, IsAWalksToTheRoot) {
         const CType* pOther;
         bool bExpected;
     } cases[] = {
-        {pLife, pLife, true},       {pComponent, pRoot, true}, {pLife, pRoot, true},
+        {pLife, pLife, true},       {pComponent, pRoot, true},  {pLife, pRoot, true},
         {pRoot, pComponent, false}, {pComponent, pLife, false}, {pLife, CTestPlain::GetStaticType(), false},
         {pLife, nullptr, false},
     };
     for (const SCase& c : cases) {
-        EXPECT_EQ(c.pType->IsA(c.pOther), c.bExpected) << c.pType->GetName() << " / " << (c.pOther ? c.pOther->GetName() : "null");
+        EXPECT_EQ(c.pType->IsA(c.pOther), c.bExpected)
+            << c.pType->GetName() << " / " << (c.pOther ? c.pOther->GetName() : "null");
     }
 }
 
@@ -149,7 +150,8 @@ TEST_F(TypeRegistryTest, NoObjectForUnknownNamesMissingFactoriesOrAWrongClass) {
     const int iLiveComponents = CTestComponent::ms_iLive;
     const char* names[] = {"ctestlife", "CTestLif", "", "CTestAbstract", "CTypedObject", "CTestPlain"};
     for (const char* pName : names) {
-        EXPECT_EQ(CreateTypedObjectByName<CTestComponent>(CRntString(pName), base::mem::E_ALLOC_LOGIC), nullptr) << pName;
+        EXPECT_EQ(CreateTypedObjectByName<CTestComponent>(CRntString(pName), base::mem::E_ALLOC_LOGIC), nullptr)
+            << pName;
     }
     EXPECT_EQ(CTestPlain::ms_iLive, 0);  // the wrong-class object was built and destroyed again
     EXPECT_EQ(CTestComponent::ms_iLive, iLiveComponents);

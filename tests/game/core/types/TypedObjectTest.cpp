@@ -151,7 +151,8 @@ TEST_F(TypedObjectTest, CopyVariableCopiesEachLetterBetweenClassesSharingTheName
     CTestComponent* pBase = static_cast<CTestComponent*>(CTestComponent::Create(base::mem::E_ALLOC_LOGIC));
     EXPECT_TRUE(CTypedObject::CopyVariable(CTestLife::GetStaticType()->FindVariable("m_bEnabled"), pBase, m_pLife));
     EXPECT_FALSE(pBase->m_bEnabled);
-    EXPECT_FALSE(CTypedObject::CopyVariable(CTestLife::GetStaticType()->FindVariable("m_fCurrentLife"), pBase, m_pLife));
+    EXPECT_FALSE(
+        CTypedObject::CopyVariable(CTestLife::GetStaticType()->FindVariable("m_fCurrentLife"), pBase, m_pLife));
     base::mem::Delete(pBase);
     base::mem::Delete(pTarget);
 }
@@ -209,8 +210,8 @@ TEST_F(TypedObjectTest, PrintVariablesListsValuesThenFunctions) {
     base::log::CLogCapture log("types");
     m_pLife->PrintVariables();
     const std::string text = log.Text();
-    for (const char* pPart : {"fCurrentLife = 0.5", "bEnabled = TRUE", "iBurstNumRounds = -1", "sDefaultSpawnAction = relax",
-                              "vLocalDimensions = (1.0", "SetOnDamageCallback(s)"}) {
+    for (const char* pPart : {"fCurrentLife = 0.5", "bEnabled = TRUE", "iBurstNumRounds = -1",
+                              "sDefaultSpawnAction = relax", "vLocalDimensions = (1.0", "SetOnDamageCallback(s)"}) {
         EXPECT_NE(text.find(pPart), std::string::npos) << pPart << "\n" << text;
     }
     EXPECT_LT(text.find("bCanAttackByAir"), text.find("SetOnDamageCallback"));

@@ -43,7 +43,8 @@ protected:
     // The source of a cutscene with the given actor lines and tail lines.
     static std::string Source(const std::string& sActors, const std::string& sTail = "") {
         return "action Take\nnext IntroB\nstart OnIntroStart\nend OnIntroEnd\nnote unused\nkeepscenario 1\n"
-               "skippable 1\norigin 1 2 3\ndefaultlight 1\n" + sActors + "camera \"\"\nlightfile \"\"\n" + sTail;
+               "skippable 1\norigin 1 2 3\ndefaultlight 1\n" +
+               sActors + "camera \"\"\nlightfile \"\"\n" + sTail;
     }
 };
 
@@ -91,8 +92,8 @@ TEST_F(CutsceneLoadTest, TheOptionalTailIsReadWhileDataRemains) {
     const SCase cases[] = {
         {"initfactor 0.5\n", 0.5f, -1.0f, -1.0f, true, false, true, true},
         {"initinterp 2\n", -1.0f, -1.0f, 2.0f, true, false, true, true},
-        {"initfactor 0.25\nexitinterp 1\ninitinterp 3\nmusicstop 0\nskipfade 1\n", 0.25f, 1.0f, 3.0f, false, true,
-         true, true},
+        {"initfactor 0.25\nexitinterp 1\ninitinterp 3\nmusicstop 0\nskipfade 1\n", 0.25f, 1.0f, 3.0f, false, true, true,
+         true},
         {"musicstop 0\nskipfade 1\nskipstop 0\nchainskip 0\n", -1.0f, -1.0f, -1.0f, false, true, false, false},
     };
     for (const SCase& c : cases) {
@@ -111,7 +112,8 @@ TEST_F(CutsceneLoadTest, TheOptionalTailIsReadWhileDataRemains) {
 
 TEST_F(CutsceneLoadTest, ActorsShareClassesAndTheFirstBecomesMainWhenNoneIs) {
     PutCutsceneText(kPath, Source(std::string("actor ") + kHero + " 0 \"\" \"\" \"\" -1\nactor " + kMage +
-                                  " 0 \"\" \"\" \"\" -1\nactor " + kHero + " 0 \"\" \"\" \"\" -1\n"
+                                  " 0 \"\" \"\" \"\" -1\nactor " + kHero +
+                                  " 0 \"\" \"\" \"\" -1\n"
                                   "actor actors/characters/none/none.bqvad 0 \"\" \"\" \"\" -1\n"));
     CCutscene* p = Load(kPath);
     ASSERT_NE(p->GetMainActor(), nullptr);
@@ -167,11 +169,11 @@ TEST_F(CutsceneLoadTest, AFileCutShortLoadsWhatItHolds) {
     };
     const int64_t iSize = int64_t(whole.size());
     const SCase cases[] = {
-        {4, false, "", -1.0f, true, false},                 // inside the header
-        {14, false, "Take", -1.0f, true, false},            // inside the second text
-        {iSize - 14, true, "Take", -1.0f, true, false},     // no tail (three floats, two flags)
-        {iSize - 12, true, "Take", -1.0f, true, false},     // inside the first float
-        {iSize - 1, true, "Take", 0.5f, false, false},      // the last flag missing
+        {4, false, "", -1.0f, true, false},              // inside the header
+        {14, false, "Take", -1.0f, true, false},         // inside the second text
+        {iSize - 14, true, "Take", -1.0f, true, false},  // no tail (three floats, two flags)
+        {iSize - 12, true, "Take", -1.0f, true, false},  // inside the first float
+        {iSize - 1, true, "Take", 0.5f, false, false},   // the last flag missing
         {iSize, true, "Take", 0.5f, false, true},
     };
     for (const SCase& c : cases) {

@@ -37,7 +37,8 @@ protected:
         ASSERT_TRUE(writer.AddEntry("introa.txt", "take", 4));
         ASSERT_TRUE(writer.Write(temp.string()));
         std::ifstream in(temp, std::ios::binary);
-        m_Files.Put(kPack, std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        m_Files.Put(kPack,
+                    std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
         std::filesystem::remove(temp);
         base::file::IDevice* pRom = base::file::CFileManager::GetInstance()->GetDevice(CStrId("rom"));
         ASSERT_NE(pRom, nullptr);

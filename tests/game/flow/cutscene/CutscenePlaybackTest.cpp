@@ -3,32 +3,32 @@
 // callbacks.
 #include <gtest/gtest.h>
 
-#include <lua.hpp>
 #include <cmath>
+#include <lua.hpp>
 #include <string>
 #include <vector>
 
+#include "app/input/observers/PadObserverManager.h"
 #include "base/math/Matrix4x4.h"
 #include "base/res/ResManager.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/scene/manager/SceneManager.h"
-#include "graphics/items/GfxItemManager.h"
-#include "app/input/observers/PadObserverManager.h"
+#include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/controllers/DynamicCameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/objects/SChainSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
+#include "graphics/items/GfxItemManager.h"
 #include "tests/engine/render/model/RenderModelFixture.h"
 #include "tests/game/flow/GameCameraSupport.h"
 #include "tests/game/flow/cutscene/CutsceneWorld.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/objects/SChainSeams.h"
 
 using base::global::CRntString;
 
@@ -44,11 +44,12 @@ protected:
     void SetUp() override {
         CutsceneWorld::SetUp();
         ASSERT_NE(CreateScriptState(false, CRntString("")), nullptr);
-        ASSERT_EQ(luaL_dostring(g_pScriptState, "calls = ''\nIntro = {}\n"
-                                                "function Intro.OnStart() calls = calls .. 'start;' end\n"
-                                                "function Intro.OnEnd() calls = calls .. 'end;' end\n"
-                                                "function Intro.PickStandIn() return { IngameEntityName = 'GuardA' } end\n"
-                                                "function Intro.PickNothing() return { Other = 'GuardA' } end\n"),
+        ASSERT_EQ(luaL_dostring(g_pScriptState,
+                                "calls = ''\nIntro = {}\n"
+                                "function Intro.OnStart() calls = calls .. 'start;' end\n"
+                                "function Intro.OnEnd() calls = calls .. 'end;' end\n"
+                                "function Intro.PickStandIn() return { IngameEntityName = 'GuardA' } end\n"
+                                "function Intro.PickNothing() return { Other = 'GuardA' } end\n"),
                   0);
         // Speed 2 on frames 10 to 19, a hold on frame 30; the actor range 5 to 50.
         PutActorClass(kHero, "Hero",
@@ -71,8 +72,8 @@ protected:
     // A cutscene of the hero (main) and the mage, with the extra lines.
     CCutscene* LoadTake(const std::string& sHeroIngame = "\"\"", const std::string& sExtra = "",
                         const std::string& sTail = "") {
-        PutCutsceneText(kPath, "action Take\nnext IntroB\nstart Intro.OnStart\nend Intro.OnEnd\n" + sExtra +
-                                   "actor " + kHero + " 1 " + sHeroIngame + " \"\" \"\" -1\nactor " + kMage +
+        PutCutsceneText(kPath, "action Take\nnext IntroB\nstart Intro.OnStart\nend Intro.OnEnd\n" + sExtra + "actor " +
+                                   kHero + " 1 " + sHeroIngame + " \"\" \"\" -1\nactor " + kMage +
                                    " 0 \"\" \"\" \"\" -1\ncamera \"\"\nlightfile \"\"\n" + sTail);
         CCutscene* p = Load(kPath);
         EXPECT_NE(MainAnim(*p), nullptr);
@@ -195,7 +196,8 @@ TEST_F(CutscenePlaybackTest, InGameEntitiesAreFoundByNameOrByAScriptAndHandedBac
         const char* szName;
         bool bFound;
     };
-    const SCase cases[] = {{"GuardA", true}, {"=Intro.PickStandIn", true}, {"=Intro.PickNothing", false}, {"GuardB", false}};
+    const SCase cases[] = {
+        {"GuardA", true}, {"=Intro.PickStandIn", true}, {"=Intro.PickNothing", false}, {"GuardB", false}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szName);
         CEntity* pGuard = m_pManager->CreateEntity("GuardA", true);
@@ -293,7 +295,8 @@ TEST_F(CutscenePlaybackTest, AnExitBlendOfMinusOneSnapsTheCamera) {
         const char* szTail;
         bool bSnap;
     };
-    const SCase cases[] = {{"", true}, {"initfactor 0\nexitinterp -1\n", true}, {"initfactor 0\nexitinterp 0.5\n", false}};
+    const SCase cases[] = {
+        {"", true}, {"initfactor 0\nexitinterp -1\n", true}, {"initfactor 0\nexitinterp 0.5\n", false}};
     for (const SCase& c : cases) {
         CCutscene* p = LoadTake("\"\"", "", c.szTail);
         p->Start();
@@ -403,7 +406,8 @@ protected:
     void SetUp() override {
         CutscenePlaybackTest::SetUp();
         CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
-        base::res::CResManager::GetInstance()->SetFactory(base::res::E_RES_KIND_RENDER, &qvapi::res::CRenderRes::Create);
+        base::res::CResManager::GetInstance()->SetFactory(base::res::E_RES_KIND_RENDER,
+                                                          &qvapi::res::CRenderRes::Create);
         m_Files.Put("RoomA/rig.bcmdl", rmodel_test::BuildModelFile(rmodel_test::kRigSource));
     }
     // The cutscenes delete their actors (and models) first; the resources go before the loaders.

@@ -14,34 +14,34 @@
 #include <lua.hpp>
 
 #include "base/file/DeviceWin.h"
-#include "base/file/RntFile.h"
 #include "base/file/FileManager.h"
+#include "base/file/RntFile.h"
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
-#include "game/core/script/ScriptState.h"
-#include "game/flow/cutscene/Cutscene.h"
-#include "game/flow/filecacher/FileCacher.h"
-#include "game/world/charclass/CharClassManager.h"
-#include "game/world/fader/ScreenFader.h"
-#include "tests/game/flow/FlowTestSupport.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/SAnimatedCameraSeams.h"
-#include "game/world/SAttachmentSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SChainSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
-#include "gui/SGuiSeams.h"
+#include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SInventorySeams.h"
 #include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SMagicSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/objects/SStartPointSeams.h"
-#include "gui/SSubtitleSeams.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/core/script/ScriptState.h"
+#include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
+#include "game/flow/cutscene/Cutscene.h"
+#include "game/flow/filecacher/FileCacher.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/world/charclass/CharClassManager.h"
+#include "game/world/fader/ScreenFader.h"
+#include "gui/SGuiSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "gui/SSubtitleSeams.h"
+#include "tests/game/flow/FlowTestSupport.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -97,7 +97,7 @@ void WriteTakeFile(const std::filesystem::path& path, bool bSkippable, bool bCha
     stream.WriteFormat("sssss", "", "", "", "", "");
     stream.WriteFormat("bb", false, bSkippable);
     stream.WriteFormat("fffb", 0.0f, 0.0f, 0.0f, false);
-    stream.WriteFormat("i", 0);   // actors
+    stream.WriteFormat("i", 0);        // actors
     stream.WriteFormat("ss", "", "");  // camera animation, light file
     stream.WriteFormat("ii", 0, 0);    // lights, pairs
     stream.WriteFormat("fff", -1.0f, -1.0f, -1.0f);
@@ -341,9 +341,8 @@ TEST_F(CutscenePlayerTest, DeleteUndesiredEntitiesDestroysTheListedClassesInAnyC
         const char* szClass;
         bool bDestroyed;
     };
-    const SCase cases[] = {{"Rang", "Boomerang", true},   {"Axe1", "THROWING_AXE_RED", true},
-                           {"Hero", "Hero", false},       {"AxeMan", "axeman", false},
-                           {"Blood", "morvaneblood", true}, {"Nobody", nullptr, false}};
+    const SCase cases[] = {{"Rang", "Boomerang", true}, {"Axe1", "THROWING_AXE_RED", true}, {"Hero", "Hero", false},
+                           {"AxeMan", "axeman", false}, {"Blood", "morvaneblood", true},    {"Nobody", nullptr, false}};
     for (const SCase& c : cases) {
         CEntity* pEntity = Filed(c.szEntity);
         if (c.szClass != nullptr) pEntity->SetCharClass(&charClass, CRntString(c.szClass));
@@ -370,10 +369,8 @@ TEST_F(CutscenePlayerTest, SkippingAChainEndsEveryTakeInOneUpdateAndFadesInOnlyW
         bool bBossRush;
         bool bFadeIn;
     };
-    const SCase cases[] = {{true, true, false, true},
-                           {true, false, false, false},
-                           {false, true, false, false},
-                           {true, true, true, false}};
+    const SCase cases[] = {
+        {true, true, false, true}, {true, false, false, false}, {false, true, false, false}, {true, true, true, false}};
     const std::filesystem::path dir = std::filesystem::current_path() / "scratch" / "Skip";
     std::filesystem::remove_all(dir);
     auto* pRom = base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("rom"),
@@ -513,9 +510,9 @@ TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     m_pPlayer->QueueCutscene(CRntString("cutscenes/b.bqvcu"));
     for (int i = 0; i < 3; ++i) m_pPlayer->Update(0.1f);
     // The pad goes between the busy mark and the power, and comes back between the busy mark and the attack.
-    const std::vector<std::string> expected = {"EndFreeze:Hero:0+pad", "Accept",           "Busy:Hero:1+pad",
-                                               "Power:Hero:0-pad",     "Attack:Hero:1-pad", "Busy:Hero:0-pad",
-                                               "Attack:Hero:0+pad",    "Subtitles"};
+    const std::vector<std::string> expected = {
+        "EndFreeze:Hero:0+pad", "Accept",          "Busy:Hero:1+pad",   "Power:Hero:0-pad",
+        "Attack:Hero:1-pad",    "Busy:Hero:0-pad", "Attack:Hero:0+pad", "Subtitles"};
     EXPECT_EQ(g_controlCalls, expected);
     EXPECT_TRUE(pInput->IsObserverRegistered());
     EXPECT_TRUE(pInput->IsEnabled()) << "only the pad observer was switched";

@@ -2,26 +2,26 @@
 #include "tests/game/flow/cutscene/CutsceneWorld.h"
 
 #include "base/mem/Memory.h"
-#include "game/core/entity/Entity.h"
-#include "game/world/charclass/CharClass.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/SAnimatedCameraSeams.h"
-#include "game/world/SAttachmentSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SChainSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
-#include "gui/SGuiSeams.h"
+#include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SInventorySeams.h"
 #include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SMagicSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/objects/SStartPointSeams.h"
-#include "gui/SSubtitleSeams.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/core/entity/Entity.h"
+#include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
+#include "game/world/SAttachmentSeams.h"
+#include "game/world/charclass/CharClass.h"
+#include "gui/SGuiSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "gui/SSubtitleSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -45,7 +45,7 @@ bool CTestAnimation::GetActionNodeTransform(const CRntString& sAction, base::glo
 CTestAnimation* CutsceneWorld::Anim(CEntity* pEntity) {
     CComponent* pComponent = pEntity != nullptr ? pEntity->GetCachedComponent(E_CACHED_ANIMATION) : nullptr;
     return CTypedObject::IsA(pComponent, CTestAnimation::GetStaticType()) ? static_cast<CTestAnimation*>(pComponent)
-                                                                           : nullptr;
+                                                                          : nullptr;
 }
 
 CTestAnimation* CutsceneWorld::MainAnim(const CCutscene& cutscene) {

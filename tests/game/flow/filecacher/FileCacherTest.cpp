@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -36,12 +36,14 @@ protected:
     void SetUp() override {
         base::mem::InstallGlobalAllocator();
         const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::current_path() / "scratch" / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
+        m_dir =
+            std::filesystem::current_path() / "scratch" / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
         for (const char* szName : {"a.pkg", "b.pkg", "c.pkg"}) PutPackage(szName);
         std::ofstream(m_dir / "take.bin") << "take";
-        m_pRom = base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, CStrId("rom"), (m_dir.string() + "/").c_str());
+        m_pRom = base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, CStrId("rom"),
+                                                        (m_dir.string() + "/").c_str());
         m_pPacks = base::mem::New<CPackManagerDevice>(base::mem::E_ALLOC_APP, CStrId("packs"), m_pRom);
         base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
         pFiles->AddDevice(CStrId("rom"), m_pRom);
@@ -271,7 +273,8 @@ protected:
         FileCacherTest::TearDown();
     }
     int Count(const char* szCall) const {
-        return static_cast<int>(std::count(CRecordingComponent::s_Calls.begin(), CRecordingComponent::s_Calls.end(), szCall));
+        return static_cast<int>(
+            std::count(CRecordingComponent::s_Calls.begin(), CRecordingComponent::s_Calls.end(), szCall));
     }
     SSeamRecorder m_Seams;
 };

@@ -51,7 +51,8 @@ protected:
     void SetUp() override {
         base::mem::InstallGlobalAllocator();
         const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::current_path() / "scratch" / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
+        m_dir =
+            std::filesystem::current_path() / "scratch" / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir / "system/localization");
         m_pDevice = base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("rom"),
@@ -136,15 +137,17 @@ TEST_F(LiteralTableTest, ShortFilesAndLongFields) {
 }
 
 TEST_F(LiteralTableTest, CreditLinesKeepTheirOrderAndFlags) {
-    ParseLines("CREDIT_1#x#.\nCREDIT_2#x#Director\nCREDIT_3#x#Name\nCREDIT_4#x#_END_\nCREDIT_5#x#Thanks\n"
-               "CREDIT_5#x#Again\nTITLE#x#Not a credit\n");
+    ParseLines(
+        "CREDIT_1#x#.\nCREDIT_2#x#Director\nCREDIT_3#x#Name\nCREDIT_4#x#_END_\nCREDIT_5#x#Thanks\n"
+        "CREDIT_5#x#Again\nTITLE#x#Not a credit\n");
     struct SLine {
         const char* szText;
         bool bMarked;
         bool bEnd;
     };
     const SLine expected[] = {
-        {"Director", true, false}, {"Name", false, false}, {"", false, true}, {"Thanks", false, true}, {"Again", false, true},
+        {"Director", true, false}, {"Name", false, false}, {"", false, true},
+        {"Thanks", false, true},   {"Again", false, true},
     };
     ASSERT_EQ(m_pTable->GetCreditLineCount(), 5);
     for (int32_t i = 0; i < 5; ++i) {
@@ -214,9 +217,16 @@ TEST_F(LiteralTableTest, LanguageNamesAndIndices) {
         const char* szName;
         int32_t iIndex;
     };
-    const SCase cases[] = {{"ENGLISH", 0}, {"german", 1}, {"Italian", 2}, {"FRENCH", 3}, {"japanese", 4},
-                           {"SPANISH", 5}, {"PORTUGUESE", 6}, {"GERMANY", CLiteralTable::kNoLanguage},
-                           {"GERMA", CLiteralTable::kNoLanguage}, {"", CLiteralTable::kNoLanguage}};
+    const SCase cases[] = {{"ENGLISH", 0},
+                           {"german", 1},
+                           {"Italian", 2},
+                           {"FRENCH", 3},
+                           {"japanese", 4},
+                           {"SPANISH", 5},
+                           {"PORTUGUESE", 6},
+                           {"GERMANY", CLiteralTable::kNoLanguage},
+                           {"GERMA", CLiteralTable::kNoLanguage},
+                           {"", CLiteralTable::kNoLanguage}};
     for (const SCase& c : cases) EXPECT_EQ(CLiteralTable::GetLanguageIndex(CRntString(c.szName)), c.iIndex) << c.szName;
     EXPECT_STREQ(CLiteralTable::GetLanguageName(4), "JAPANESE");
     EXPECT_STREQ(CLiteralTable::GetLanguageFile(6), "system/localization/portuguese.txt");

@@ -145,13 +145,13 @@ TEST_F(CreditsModeTest, TheButtonsEndTheCreditsOnlyWhenAllowed) {
     SetCredits({"Alice"});
     struct SCase {
         bool bEndGame;
-        bool bStart;       // start, else back
+        bool bStart;  // start, else back
         float fElapsed;
         bool bEnds;
     };
     const SCase cases[] = {
-        {false, true, 0.1f, false},  {false, true, 0.2f, true},   {false, false, 0.2f, true},
-        {true, true, 39.9f, false},  {true, true, 40.1f, true},   {true, false, 60.0f, false},
+        {false, true, 0.1f, false}, {false, true, 0.2f, true}, {false, false, 0.2f, true},
+        {true, true, 39.9f, false}, {true, true, 40.1f, true}, {true, false, 60.0f, false},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.bEndGame) + std::to_string(c.bStart) + std::to_string(c.fElapsed));
@@ -159,10 +159,8 @@ TEST_F(CreditsModeTest, TheButtonsEndTheCreditsOnlyWhenAllowed) {
         Enter();
         for (float t = 0.0f; t + 0.05f < c.fElapsed; t += 0.05f) m_pCredits->Update(0.05f);
         while (m_pCredits->GetElapsed() < c.fElapsed) m_pCredits->Update(0.001f);
-        if (c.bStart)
-            m_pCredits->OnStartPressed();
-        else
-            m_pCredits->OnBackPressed();
+        if (c.bStart) m_pCredits->OnStartPressed();
+        else m_pCredits->OnBackPressed();
         EXPECT_EQ(m_pCredits->GetEndTimer() > 0.0f, c.bEnds);
         if (c.bEnds) {
             EXPECT_EQ(m_pCredits->GetEndTimer(), c.bEndGame ? 2.0f : 0.5f);

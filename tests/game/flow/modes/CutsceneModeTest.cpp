@@ -12,10 +12,9 @@ TEST(CutsceneModeClockTest, TheClockShowsWholeMinutesAndSecondsOfPositionAndTota
         const char* szText;
     };
     const SCase cases[] = {
-        {70.0f, 120.0f, "01:10 / 02:00"},   // the second of a 70 s and a 50 s chain begins
-        {0.0f, 0.0f, "00:00 / 00:00"},
-        {59.99f, 61.5f, "00:59 / 01:01"},   // seconds truncated toward zero
-        {3661.0f, 7200.0f, "01:01 / 00:00"}, // minutes modulo 60
+        {70.0f, 120.0f, "01:10 / 02:00"},  // the second of a 70 s and a 50 s chain begins
+        {0.0f, 0.0f, "00:00 / 00:00"},       {59.99f, 61.5f, "00:59 / 01:01"},  // seconds truncated toward zero
+        {3661.0f, 7200.0f, "01:01 / 00:00"},                                    // minutes modulo 60
         {-5.0f, 10.0f, "00:00 / 00:10"},
     };
     for (const SCase& c : cases) {

@@ -6,6 +6,8 @@
 #include "app/sound/ISoundActor.h"
 #include "app/window/FrameTimer.h"
 #include "base/global/WeakRefTarget.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/core/script/LuaNamedFunction.h"
 #include "game/core/script/ScheduledFunction.h"
 #include "game/core/script/ScheduledFunctionManager.h"
@@ -13,8 +15,6 @@
 #include "game/flow/modes/IngameMenuMode.h"
 #include "game/flow/modes/IngameMode.h"
 #include "game/world/fader/ScreenFader.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
 
 using base::global::CRntString;
 using Strings = std::vector<std::string>;
@@ -249,7 +249,7 @@ TEST_F(IngameMenuModeTest, TravelBookQueryReadsTheOpenField) {
     const SCase cases[] = {
         {"bookOpen = true", true},
         {"bookOpen = false", false},
-        {"bookOpen = 'Open'", false},  // not a boolean
+        {"bookOpen = 'Open'", false},                                                    // not a boolean
         {"ingame_tab_selector.IsTravelBookOpened = function() return true end", false},  // no table
         {"ingame_tab_selector = nil", false},
     };

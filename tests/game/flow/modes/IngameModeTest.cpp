@@ -9,6 +9,7 @@
 #include "base/global/GameTime.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/script/LuaNamedFunction.h"
 #include "game/core/script/ScheduledFunction.h"
@@ -24,7 +25,6 @@
 #include "tests/game/flow/GameCameraSupport.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/files/ScratchFiles.h"
-#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 using Strings = std::vector<std::string>;
@@ -65,6 +65,7 @@ protected:
         m_pHoldClass = nullptr;
         m_pOrbEffectFiles.reset();
     }
+
 public:
     // Gives the player an animation whose current action ignores the start button over its frames.
     void HoldIgnoreStartAction(CEntity* pPlayer) {
@@ -86,7 +87,6 @@ public:
     CAnimationComponent* m_pHold = nullptr;
 
 protected:
-
     // A filed player entity "Hero" with an input component.
     CEntity* AddPlayer() {
         CEntity* pPlayer = Filed("Hero");
@@ -137,7 +137,7 @@ TEST_F(IngameModeTest, StartAndSelectShareTheQuarterSecondLockOut) {
     m_pManager->CancelModeRequest();
     Calls();
 
-    PressStart(10.2f);  // too soon: the menu does not open again
+    PressStart(10.2f);    // too soon: the menu does not open again
     PressSelect(10.24f);  // select shares the time of the last accepted press
     EXPECT_FALSE(m_pManager->IsGameModeChangePending());
     EXPECT_EQ(Calls(), Strings{});
@@ -196,7 +196,8 @@ TEST_F(IngameModeTest, PausingMessageFreezesTheWorldAndSilencesStart) {
     (void)pPlayer;
     EnterPlay();
     CScheduledFunctionManager* pCalls = CScheduledFunctionManager::GetInstance();
-    pCalls->Add(false, false, 5.0f, base::mem::New<CLuaNamedFunction>(base::mem::E_ALLOC_LUA, CRntString("x.y"), g_pScriptState),
+    pCalls->Add(false, false, 5.0f,
+                base::mem::New<CLuaNamedFunction>(base::mem::E_ALLOC_LUA, CRntString("x.y"), g_pScriptState),
                 CRntString(""), nullptr);
 
     for (bool bPausing : {true, false}) {
@@ -264,8 +265,8 @@ TEST_F(IngameModeTest, CanOpenMenuStopsAtEachBlocker) {
     };
     const SCase cases[] = {
         {"paused", [](IngameModeTest& t, CComponent*, CScreenFader*) { t.Ingame()->TogglePause(); }},
-        {"pausing message",
-         [](IngameModeTest& t, CComponent*, CScreenFader*) { t.m_GUI.bMessagesEnabled = t.m_GUI.bPausingMessage = true; }},
+        {"pausing message", [](IngameModeTest& t, CComponent*,
+                               CScreenFader*) { t.m_GUI.bMessagesEnabled = t.m_GUI.bPausingMessage = true; }},
         {"animated camera",
          [](IngameModeTest&, CComponent*, CScreenFader*) {
              g_pCameraCtrl = base::mem::New<CTestAnimatedCameraCtrl>(base::mem::E_ALLOC_LOGIC);
@@ -279,7 +280,9 @@ TEST_F(IngameModeTest, CanOpenMenuStopsAtEachBlocker) {
         {"input disabled", [](IngameModeTest&, CComponent* p, CScreenFader*) { p->SetEnabled(false); }},
         {"player dead", [](IngameModeTest&, CComponent*, CScreenFader*) { g_iLifeState = 4; }},
         {"ignore start button",
-         [](IngameModeTest& t, CComponent*, CScreenFader*) { t.HoldIgnoreStartAction(CGameManager::GetInstance()->GetPlayer()); }},
+         [](IngameModeTest& t, CComponent*, CScreenFader*) {
+             t.HoldIgnoreStartAction(CGameManager::GetInstance()->GetPlayer());
+         }},
     };
     // The camera of the animated controller.
     g_pCamera = AddTestComponent<CCameraComponent>(Filed("Cam"), "CAMERA");
@@ -331,8 +334,8 @@ TEST_F(IngameModeTest, EnteringPlayBuildsTheGUIAndAnnouncesThePlayer) {
     ProvideOrbEffects();
     ASSERT_EQ(OrbPoolCounts(), kEmptyOrbPools);
     Switch("INGAME");
-    EXPECT_EQ(m_GUI.events, (Strings{"Flush", "Create:TravelBook", "Create:HUD", "Create:Minimap", "Create:IngameMenu",
-                                     "Refresh"}));
+    EXPECT_EQ(m_GUI.events,
+              (Strings{"Flush", "Create:TravelBook", "Create:HUD", "Create:Minimap", "Create:IngameMenu", "Refresh"}));
     EXPECT_EQ(Calls(), Strings{"OnNewPlayerCreated(Hero,hero_class)"});
     EXPECT_EQ(m_GUI.Find("Minimap")->pParent, &m_GUI.minimapFrame);
     EXPECT_EQ(m_GUI.Find("TravelBook")->sScript, "gui/scripts/ingame_tab_selector.lua");
@@ -436,7 +439,8 @@ TEST_F(IngameModeTest, LeavingTheLevelReleasesTheGUIAndUnloadsByTheNextMode) {
         EXPECT_EQ(m_pManager->GetUnloadFlags(), c.iFlags);
         EXPECT_EQ(OrbPoolCounts(), c.bKeepsOrbEffects ? kFullOrbPools : kEmptyOrbPools);
         EXPECT_EQ(pCalls->GetAdded().GetCount(), 2);
-        for (const char* szName : {"HUD", "Minimap", "TravelBook", "IngameMenu"}) EXPECT_EQ(m_GUI.Find(szName), nullptr);
+        for (const char* szName : {"HUD", "Minimap", "TravelBook", "IngameMenu"})
+            EXPECT_EQ(m_GUI.Find(szName), nullptr);
         EXPECT_EQ(m_GUI.events.front(), "Accept");
         EXPECT_EQ(Ingame()->GetHUD(), nullptr);
         pCalls->ClearByPersistence(true);

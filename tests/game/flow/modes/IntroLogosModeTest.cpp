@@ -34,7 +34,8 @@ protected:
     }
     // The splash sprite or label enabled now ("" for none).
     std::string Showing() const {
-        for (const char* sz : {"LegalSplash", "AntiPiracyJapSplash", "BrisaltSplash", "EngineSplash", "AutoSaveLabel"}) {
+        for (const char* sz :
+             {"LegalSplash", "AntiPiracyJapSplash", "BrisaltSplash", "EngineSplash", "AutoSaveLabel"}) {
             const SFrontDisplay* p = m_GUI.Find(sz);
             if (p != nullptr && p->bEnabled) return sz;
         }

@@ -34,8 +34,9 @@ protected:
     CCameraComponent* Camera() {
         CEntity* pCamera = Find("MainCamera");
         CComponent* pComponent = pCamera != nullptr ? pCamera->GetComponentByName("CAMERA") : nullptr;
-        return CTypedObject::IsA(pComponent, CCameraComponent::GetStaticType()) ? static_cast<CCameraComponent*>(pComponent)
-                                                                                 : nullptr;
+        return CTypedObject::IsA(pComponent, CCameraComponent::GetStaticType())
+                   ? static_cast<CCameraComponent*>(pComponent)
+                   : nullptr;
     }
     static std::string Name(const CCameraCtrl* pCtrl) { return pCtrl != nullptr ? pCtrl->GetName().CStr() : "-"; }
 };

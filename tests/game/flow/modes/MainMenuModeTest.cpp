@@ -11,9 +11,9 @@ TEST(MainMenuScreenTest, AScreenScriptsClassNameIsTheTextAfterTheLastSlashUpToTh
         const char* szPath;
         const char* szName;
     };
-    for (const SCase& c : {SCase{"gui/scripts/MainMenuFrontScreen.lua", "MainMenuFrontScreen"},
-                           SCase{"screen.v2.lua", "screen.v2"}, SCase{"gui/scripts/NoExtension", "NoExtension"},
-                           SCase{"a.b/c", "c"}}) {
+    for (const SCase& c :
+         {SCase{"gui/scripts/MainMenuFrontScreen.lua", "MainMenuFrontScreen"}, SCase{"screen.v2.lua", "screen.v2"},
+          SCase{"gui/scripts/NoExtension", "NoExtension"}, SCase{"a.b/c", "c"}}) {
         SCOPED_TRACE(c.szPath);
         EXPECT_EQ(CMainMenuMode::ScreenClassName(CRntString(c.szPath)), CRntString(c.szName));
     }
@@ -62,8 +62,9 @@ TEST_F(MainMenuModeTest, TheCreditsRunOverTheKeptMenu) {
     ClearCalls();
     Switch("MAINMENU");
     EXPECT_EQ(m_pMenu->GetMainMenu(), pMenu);  // not rebuilt
-    EXPECT_EQ(Calls(), "loadingscreen.HideMainMenuLoadingScreen();mainmenu_root.FadeInLogo();"
-                       "mainmenu_extras.ShowExtrasList();");
+    EXPECT_EQ(Calls(),
+              "loadingscreen.HideMainMenuLoadingScreen();mainmenu_root.FadeInLogo();"
+              "mainmenu_extras.ShowExtrasList();");
     // Leaving for anything else deletes the menu.
     Switch("INTROLOGOS");
     EXPECT_EQ(m_GUI.Find("MainMenu"), nullptr);

@@ -59,7 +59,6 @@ protected:
     void TearDown() override;
 
 public:
-
     // Requests the mode and switches at once.
     void Switch(const char* szName);
     // The script calls since the last Calls() as "<function>(<args>)", emptied.

@@ -14,7 +14,8 @@ protected:
     // The "GAME" value of a blackboard, or "<none>".
     static std::string GameValue(CBlackboard& blackboard, const char* szName) {
         CRntString sValue("<none>");
-        if (CBlackboard::CSection* pGame = blackboard.GetSection(CRntString("GAME"))) pGame->GetString(CRntString(szName), sValue);
+        if (CBlackboard::CSection* pGame = blackboard.GetSection(CRntString("GAME")))
+            pGame->GetString(CRntString(szName), sValue);
         return sValue.CStr();
     }
     // A pending request with every text and flag set.

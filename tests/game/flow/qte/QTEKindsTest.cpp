@@ -12,8 +12,8 @@ using input::PadButtonBit;
 
 namespace {
 
-constexpr uint32_t kCircle = PadButtonBit(input::E_PAD_CIRCLE);  // 'a'
-constexpr uint32_t kCross = PadButtonBit(input::E_PAD_CROSS);    // 'b'
+constexpr uint32_t kCircle = PadButtonBit(input::E_PAD_CIRCLE);      // 'a'
+constexpr uint32_t kCross = PadButtonBit(input::E_PAD_CROSS);        // 'b'
 constexpr uint32_t kTriangle = PadButtonBit(input::E_PAD_TRIANGLE);  // 'x'
 constexpr uint32_t kSquare = PadButtonBit(input::E_PAD_SQUARE);      // 'y'
 constexpr uint32_t kL2 = PadButtonBit(input::E_PAD_L2);              // 'L'
@@ -43,12 +43,9 @@ TEST_F(QTEKindsTest, MomentQTEAllowFail) {
         bool bFails;
     };
     const SCase kCases[] = {
-        {"wrong button fails", true, kCross, 10, true},
-        {"stick press fails", true, kLeftStickX, 10, true},
-        {"frame before the end", true, 0, 19, false},
-        {"end frame fails", true, 0, 20, true},
-        {"wrong button ignored", false, kCross, 10, false},
-        {"stick ignored", false, kLeftStickX, 10, false},
+        {"wrong button fails", true, kCross, 10, true},     {"stick press fails", true, kLeftStickX, 10, true},
+        {"frame before the end", true, 0, 19, false},       {"end frame fails", true, 0, 20, true},
+        {"wrong button ignored", false, kCross, 10, false}, {"stick ignored", false, kLeftStickX, 10, false},
         {"end frame ignored", false, 0, 40, false},
     };
     for (const SCase& c : kCases) {
@@ -211,7 +208,8 @@ TEST_F(QTEKindsTest, LoopSectionSwingsOrJumpsBack) {
     m_params.SetInt(CRntString("End Loop Frame"), 20);
     m_params.SetFloat(CRntString("Duration"), 100.0f);
     Run(36);
-    const std::pair<int32_t, bool> kSteps[] = {{15, false}, {21, true}, {12, true}, {9, false}, {20, false}, {21, true}};
+    const std::pair<int32_t, bool> kSteps[] = {{15, false}, {21, true},  {12, true},
+                                               {9, false},  {20, false}, {21, true}};
     for (const auto& [iFrame, bReverse] : kSteps) {
         AtFrame(iFrame);
         Frame();
@@ -366,13 +364,11 @@ TEST_F(QTEKindsTest, CurrentFrameRule) {
         bool bFails;
     };
     const SCase kCases[] = {
-        {0.66f, 1000, 20, true, false},  // trunc(19.8) = 19
-        {0.67f, 1000, 20, true, true},   // trunc(20.1) = 20
-        {5.0f, 10, 9, true, true},       // clamped to 9
-        {5.0f, 10, 10, true, false},
-        {5.0f, 0, -1, true, true},       // no frames: -1
-        {5.0f, 0, 0, true, false},
-        {5.0f, 1000, 0, false, false},
+        {0.66f, 1000, 20, true, false},                             // trunc(19.8) = 19
+        {0.67f, 1000, 20, true, true},                              // trunc(20.1) = 20
+        {5.0f, 10, 9, true, true},                                  // clamped to 9
+        {5.0f, 10, 10, true, false},    {5.0f, 0, -1, true, true},  // no frames: -1
+        {5.0f, 0, 0, true, false},      {5.0f, 1000, 0, false, false},
     };
     CEntity bare(CRntString("Boss01"));
     for (const SCase& c : kCases) {

@@ -76,9 +76,10 @@ TEST_F(QTEManagerTest, LettersOfThePadButtonsAndTheirIcons) {
         char cLetter;
         const char* szIcon;
     };
-    const SCase kCases[] = {{1u, 'a', "QTE.Btn_B"},        {2u, 'b', "QTE.Btn_A"},      {1024u, 'x', "QTE.Btn_Y"},
-                            {2048u, 'y', "QTE.Btn_X"},     {0x100000u, 'L', "QTE.Btn_L"}, {0x80000u, 'R', "QTE.Btn_R"},
-                            {kLeftStickX, ' ', nullptr}, {8u, ' ', nullptr}};
+    const SCase kCases[] = {{1u, 'a', "QTE.Btn_B"},        {2u, 'b', "QTE.Btn_A"},
+                            {1024u, 'x', "QTE.Btn_Y"},     {2048u, 'y', "QTE.Btn_X"},
+                            {0x100000u, 'L', "QTE.Btn_L"}, {0x80000u, 'R', "QTE.Btn_R"},
+                            {kLeftStickX, ' ', nullptr},   {8u, ' ', nullptr}};
     for (const SCase& c : kCases) {
         EXPECT_EQ(CQTEManager::LetterOfButton(c.uBit), c.cLetter) << c.uBit;
         void* pIcon = Manager()->GetButtonElement(c.cLetter);
@@ -194,9 +195,9 @@ TEST_F(QTEManagerTest, IgnoreQTESucceedsInInitForTheKindsThatReadIt) {
         int32_t iID;
         bool bReadsIgnore;
     };
-    const SCase kCases[] = {{26, false},  {36, true},   {39, true},   {41, true},   {46, true},
-                            {47, true},   {65, true},   {97, true},   {133, true},  {134, true},
-                            {168, true},  {200, false}, {201, false}, {226, false}, {229, false}};
+    const SCase kCases[] = {{26, false}, {36, true},   {39, true},   {41, true},   {46, true},
+                            {47, true},  {65, true},   {97, true},   {133, true},  {134, true},
+                            {168, true}, {200, false}, {201, false}, {226, false}, {229, false}};
     m_params.SetInt(CRntString("End Frame"), 100);
     m_params.SetInt(CRntString("End Loop Frame"), 100);
     m_params.SetInt(CRntString("Ini Show Frame"), 100);

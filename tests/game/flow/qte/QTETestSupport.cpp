@@ -7,33 +7,33 @@
 #include "app/input/InputManager.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/SStartPointSeams.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/ScriptState.h"
+#include "game/flow/SAchievementSeams.h"
+#include "game/flow/SUserServicesSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/IQTEHost.h"
-#include "game/world/charclass/CharClass.h"
-#include "tests/support/charclass/ClassFromSource.h"
-#include "game/flow/SAchievementSeams.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/camera/SAnimatedCameraSeams.h"
 #include "game/world/SAttachmentSeams.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SChainSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/world/charclass/CharClass.h"
 #include "gui/SGuiSeams.h"
-#include "game/components/life/SInventorySeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "gui/SMinimapSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/objects/SStartPointSeams.h"
 #include "gui/SSubtitleSeams.h"
-#include "game/components/camera/STriggerSeams.h"
-#include "game/flow/SUserServicesSeams.h"
+#include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 SFakeQTEWorld* g_pWorld = nullptr;
@@ -102,11 +102,12 @@ CFakePad g_Pad;
 std::string ClassSource() {
     std::string source = "class Hero\n";
     const std::pair<const char*, int32_t> kActions[] = {
-        {"qte", 1000},         {"qte10", 10},     {"qte0", 0},         {"Win", 1000},
-        {"Lose", 1000},        {"Sprint", 1000},  {"Stumble", 1000},   {"BlockUp", 1000},
-        {"CounterDirect", 1000}, {"CounterHitA", 1000}, {"\"Fall Down\"", 1000}};
+        {"qte", 1000},          {"qte10", 10},     {"qte0", 0},       {"Win", 1000},           {"Lose", 1000},
+        {"Sprint", 1000},       {"Stumble", 1000}, {"BlockUp", 1000}, {"CounterDirect", 1000}, {"CounterHitA", 1000},
+        {"\"Fall Down\"", 1000}};
     for (const auto& [szName, iFrames] : kActions) {
-        source += std::string("anim ") + szName + " " + std::to_string(iFrames) + " \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n";
+        source +=
+            std::string("anim ") + szName + " " + std::to_string(iFrames) + " \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n";
         source += "event 0 Mark\nprop N i 1\n";
         source += std::string("event 0 Start\nprop \"Launch On Start Animation\" b 1\nprop Name s ") + szName + "\n";
     }

@@ -5,32 +5,32 @@
 #include <gtest/gtest.h>
 
 #include "base/global/GameTime.h"
-#include "game/core/entity/Entity.h"
-#include "game/flow/GameManagerExpressionWorld.h"
-#include "game/components/movement/animation/Action.h"
-#include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/motion/MovementComponent.h"
-#include "game/components/movement/player/PlayerMovement.h"
 #include "base/mem/Memory.h"
-#include "game/flow/stats/PlayerStats.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/SAnimatedCameraSeams.h"
-#include "game/world/SAttachmentSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SChainSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
-#include "gui/SGuiSeams.h"
+#include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SInventorySeams.h"
 #include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SMagicSeams.h"
-#include "gui/SMinimapSeams.h"
+#include "game/components/movement/animation/Action.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/SPoseSeams.h"
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/SChainSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/objects/SStartPointSeams.h"
-#include "gui/SSubtitleSeams.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/core/entity/Entity.h"
+#include "game/flow/GameManagerExpressionWorld.h"
+#include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
+#include "game/flow/stats/PlayerStats.h"
+#include "game/world/SAttachmentSeams.h"
+#include "gui/SGuiSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "gui/SSubtitleSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -75,8 +75,9 @@ protected:
         // Each tick's player shows the fake player's state.
         CPlayerStats::SetPlayerSource([]() -> CEntity* {
             if (g_player.pEntity == nullptr) return nullptr;
-            CEntity* pPlayer = !g_player.bHasMovement ? s_apPlayers[1] : !g_player.bHasAnimation ? s_apPlayers[2]
-                                                                                                : s_apPlayers[0];
+            CEntity* pPlayer = !g_player.bHasMovement    ? s_apPlayers[1]
+                               : !g_player.bHasAnimation ? s_apPlayers[2]
+                                                         : s_apPlayers[0];
             if (CPlayerMovement* pMovement = pPlayer->GetComponent<CPlayerMovement>(CRntString("MOVEMENT"))) {
                 pMovement->SetAirborne(g_player.bOnAir);
             }
@@ -84,7 +85,8 @@ protected:
                 const CRntString sAction(g_player.action.c_str());
                 CAction* pAction = pAnimation->GetAction(sAction);
                 if (pAction == nullptr) pAction = pAnimation->CreateAction(sAction, nullptr, false, 0);
-                if (pAction != nullptr && !pAnimation->IsCurrentAction(sAction)) pAnimation->StartAction(pAction, true, false);
+                if (pAction != nullptr && !pAnimation->IsCurrentAction(sAction))
+                    pAnimation->StartAction(pAction, true, false);
             }
             return pPlayer;
         });
@@ -307,7 +309,8 @@ TEST_F(PlayerStatsTest, TheConditionQueriesAnswerWhileTheStatisticsLive) {
     g_player.action = "attack_w";
     Ticks(10);
     EXPECT_FLOAT_EQ(q.GetSampleAverage(E_STAT_WIDE_ATTACK, 1), 1.0f);
-    EXPECT_FLOAT_EQ(q.GetSampleAverage(E_STAT_WIDE_ATTACK, 2), 0.5f * (1.0f + m_pStats->GetWideAttackSamples().GetTail()->m_value));
+    EXPECT_FLOAT_EQ(q.GetSampleAverage(E_STAT_WIDE_ATTACK, 2),
+                    0.5f * (1.0f + m_pStats->GetWideAttackSamples().GetTail()->m_value));
     EXPECT_FLOAT_EQ(q.GetSampleAverage(E_STAT_DIRECT_ATTACK, 1), 0.0f);
     EXPECT_FLOAT_EQ(q.GetSampleAverage(E_NUM_STAT_SAMPLES, 1), 0.0f);
     EXPECT_FLOAT_EQ(q.GetSampleAverage(-1, 1), 0.0f);

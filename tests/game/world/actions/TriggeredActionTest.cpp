@@ -9,26 +9,26 @@
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
-#include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/script/ScriptComponent.h"
 #include "game/flow/GameModeBase.h"
 #include "game/world/actions/TriggeredAction.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SMagicSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
 #include "game/world/scenario/SScenarioCollisionSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/ai/SSpawnSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::file::CRntFile;
@@ -134,7 +134,8 @@ protected:
 
         g_calls.clear();
         g_bDiveDeath = false;
-        g_LifeSeams.ReceiveHit = [](CComponent*, float fDamage, CEntity* pAttacker, int32_t iIntensity, bool bNoReaction) {
+        g_LifeSeams.ReceiveHit = [](CComponent*, float fDamage, CEntity* pAttacker, int32_t iIntensity,
+                                    bool bNoReaction) {
             g_calls.push_back("hit " + std::to_string(fDamage) + " " +
                               (pAttacker != nullptr ? pAttacker->GetName().GetText() : "none") + " " +
                               std::to_string(iIntensity) + " " + std::to_string(int(bNoReaction)));
@@ -200,8 +201,8 @@ TEST_F(TriggeredActionTest, TailsAreReadOnlyWhileDataIsLeft) {
         int32_t iIntensity;
         bool bNoReaction;
     };
-    const SCase aCases[] = {{"None", 0, true}, {"Low", 0, false}, {"Medium", 1, false}, {"Hard", 2, false},
-                            {"medium", 0, false}, {"Fierce", 0, false}};
+    const SCase aCases[] = {{"None", 0, true},  {"Low", 0, false},    {"Medium", 1, false},
+                            {"Hard", 2, false}, {"medium", 0, false}, {"Fierce", 0, false}};
     for (const SCase& c : aCases) {
         SRecordSource source;
         source.pIntensity = c.pText;
@@ -250,8 +251,9 @@ TEST_F(TriggeredActionTest, ScenarioChangeAndKillInOneCall) {
     EXPECT_FALSE(m_pIngame->IsStartButtonForbidden());
     g_calls.clear();
     Load(source).Execute(m_pActivator);
-    EXPECT_EQ(ScriptCalls(),
-              "load LevelA RoomA StartPoint0 0.66 true;gui LevelA RoomA;load LevelA RoomA Door2 0.66 true;gui LevelA RoomA");
+    EXPECT_EQ(
+        ScriptCalls(),
+        "load LevelA RoomA StartPoint0 0.66 true;gui LevelA RoomA;load LevelA RoomA Door2 0.66 true;gui LevelA RoomA");
 }
 
 TEST_F(TriggeredActionTest, KillKinds) {

@@ -184,8 +184,8 @@ TEST(CharClassFileTest, EveryCutShortFileFailsWithoutReadingOutside) {
     base::mem::Delete(pWhole);
     // Cut after the animations, a file is whole (the trailer is optional); every other
     // length ends inside a record.
-    const std::vector<uint8_t> noTrailer = ClassBytes(EffectClass("prop Pooleable b 1").substr(
-        0, EffectClass("prop Pooleable b 1").find("eventset")));
+    const std::vector<uint8_t> noTrailer =
+        ClassBytes(EffectClass("prop Pooleable b 1").substr(0, EffectClass("prop Pooleable b 1").find("eventset")));
     for (size_t n = 0; n < bytes.size(); ++n) {
         std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
         CCharClass* pClass = LoadBytes(cut);
@@ -207,8 +207,8 @@ anim Walk 10 anims/walk.ban 0 0 0 0 0 0 0 Idle DEFAULT
     base::mem::Delete(pGood);
     // Offsets of the counts: component count after header, two names and an empty block.
     const size_t componentCount = 8 + std::string("Hero").size() + 1 + 1 + 4;
-    const size_t animCount = componentCount + 4 + std::string("LIFE").size() + 1 +
-                             std::string("CLifeComponent").size() + 1 + 4 + 4 + 4;
+    const size_t animCount =
+        componentCount + 4 + std::string("LIFE").size() + 1 + std::string("CLifeComponent").size() + 1 + 4 + 4 + 4;
     const size_t frameCount = animCount + 4 + std::string("Walk").size() + 1;
     struct {
         size_t at;

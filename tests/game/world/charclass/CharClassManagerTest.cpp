@@ -17,8 +17,8 @@
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
-#include "game/world/charclass/CharClass.h"
 #include "game/flow/cutscene/Cutscene.h"
+#include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
@@ -131,8 +131,7 @@ component HIGH CProbeComponent 20 0
 startup Note 1 0
 prop Param1 s second
 )");
-    CEntity* pEntity =
-        Classes().CreateEntity(CRntString("Hero"), CRntString("HeroA"), true, true, true, false);
+    CEntity* pEntity = Classes().CreateEntity(CRntString("Hero"), CRntString("HeroA"), true, true, true, false);
     ASSERT_NE(pEntity, nullptr);
     EXPECT_STREQ(pEntity->GetName().CStr(), "HeroA");
     EXPECT_EQ(pEntity->GetCharClass<CCharClass>(), Classes().FindCharClass(CRntString("Hero")));
@@ -143,9 +142,9 @@ prop Param1 s second
     EXPECT_STREQ(pEntity->GetComponents().GetHead()->m_value->GetKey().CStr(), "HIGH");
     EXPECT_EQ(pEntity->GetComponents().GetTail()->m_value->GetUpdatePeriod(), 0.5f);
     EXPECT_EQ(pEntity->GetComponents().GetTail()->m_value->GetUpdateAccumulator(), 0.5f);
-    const std::vector<std::string> expected = {
-        "HeroA:HIGH:Initialize", "HeroA:LOW:Initialize",    "HeroA:LOW:Note=first",
-        "HeroA:HIGH:Note=second", "HeroA:LOW:PreBeginPlay", "HeroA:HIGH:PreBeginPlay"};
+    const std::vector<std::string> expected = {"HeroA:HIGH:Initialize",  "HeroA:LOW:Initialize",
+                                               "HeroA:LOW:Note=first",   "HeroA:HIGH:Note=second",
+                                               "HeroA:LOW:PreBeginPlay", "HeroA:HIGH:PreBeginPlay"};
     EXPECT_EQ(CProbeComponent::s_Log, expected);
 
     // Present values are copied; a missing dimension is 0, a missing scale keeps the default.
@@ -267,9 +266,10 @@ TEST_F(CharClassManagerTest, TheBossHelpShowsOnceOnTheThirdDeathAndNeverInBossRu
     // The game manager saves the profile; without one the save ends at once and
     // the saving dialog closes: the script counts the closes.
     ASSERT_NE(CreateScriptState(false, ""), nullptr);
-    ASSERT_EQ(luaL_dostring(g_pScriptState, "closes = 0 Game = {AddSF = function() end} "
-                                            "SavingDialog = {Open = function() end, "
-                                            "Close = function() closes = closes + 1 end}"),
+    ASSERT_EQ(luaL_dostring(g_pScriptState,
+                            "closes = 0 Game = {AddSF = function() end} "
+                            "SavingDialog = {Open = function() end, "
+                            "Close = function() closes = closes + 1 end}"),
               0);
     auto saves = [] {
         lua_getglobal(g_pScriptState, "closes");

@@ -26,11 +26,12 @@ protected:
     // Imports the library, loads a class with the flags and Param2, deletes it; whether the library stayed.
     bool LibraryStaysAfter(const char* szVolatile, const char* szKey, const char* szParam2) {
         CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
-        EXPECT_EQ(pLibraries->ImportLibraryWithName(CRntString("HeroLib"), CRntString("scripts/HeroLib.lua"), false), 2);
+        EXPECT_EQ(pLibraries->ImportLibraryWithName(CRntString("HeroLib"), CRntString("scripts/HeroLib.lua"), false),
+                  2);
         const std::string source = std::string("class Hero\n") + szVolatile + "\ncomponent " + szKey +
                                    " CScriptComponent 1 0\nstartup Other 0 0\nprop Param2 s HeroLib\n"
-                                   "startup SetParams 0 0\nprop Param1 s a\nprop Param2 s \"" + szParam2 +
-                                   "\"\nstartup SetParams 0 0\nprop Param2 s HeroLib\n";
+                                   "startup SetParams 0 0\nprop Param1 s a\nprop Param2 s \"" +
+                                   szParam2 + "\"\nstartup SetParams 0 0\nprop Param2 s HeroLib\n";
         CCharClass* pClass = charclass_test::LoadSource(source);
         EXPECT_NE(pClass, nullptr);
         base::mem::Delete(pClass);
@@ -50,7 +51,7 @@ TEST_F(CharClassScriptTest, OnlyAVolatileScriptDefinitionReleasesItsFirstSetPara
         bool bStays;
     } const cases[] = {{"prop Volatile b 1", "SCRIPT", "HeroLib", false},
                        {"prop Volatile b 0", "SCRIPT", "HeroLib", true},
-                       {"", "SCRIPT", "HeroLib", true},  // a missing "Volatile" is false here
+                       {"", "SCRIPT", "HeroLib", true},            // a missing "Volatile" is false here
                        {"prop Volatile b 1", "SCRIPT", "", true},  // only the first "SetParams" counts
                        {"prop Volatile b 1", "LOGIC", "HeroLib", true}};
     for (const auto& c : cases) {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/Entity.h"
@@ -15,8 +14,8 @@ std::vector<std::string> CProbeComponent::s_Log;
 DEFINE_TYPE(CProbeComponent) {}
 
 int32_t CProbeComponent::OnMessage(SComponentMessage& message) {
-    std::string entry = std::string(GetOwner() != nullptr ? GetOwner()->GetName().CStr() : "?") + ":" +
-                        m_sKey.CStr() + ":" + message.m_sName.CStr();
+    std::string entry = std::string(GetOwner() != nullptr ? GetOwner()->GetName().CStr() : "?") + ":" + m_sKey.CStr() +
+                        ":" + message.m_sName.CStr();
     // The first parameter of a "Note" message is a text: it shows what the stream holds.
     if (message.m_sName == "Note") {
         char szText[base::file::CRntFile::kTextFieldSize] = {};
@@ -41,8 +40,9 @@ void CProbeComponent::Reset() {
 
 void CProbeComponent::ApplyDefaults() {
     // The factory applies the defaults too, before the component has an owner.
-    if (GetOwner() != nullptr) s_Log.push_back(std::string(GetOwner() != nullptr ? GetOwner()->GetName().CStr() : "?") + ":" + m_sKey.CStr() +
-                    ":Defaults");
+    if (GetOwner() != nullptr)
+        s_Log.push_back(std::string(GetOwner() != nullptr ? GetOwner()->GetName().CStr() : "?") + ":" + m_sKey.CStr() +
+                        ":Defaults");
     CComponent::ApplyDefaults();
 }
 
@@ -50,4 +50,3 @@ void CProbeComponent::SwitchOffByHand() {
     m_bEnabledManually = true;
     SetEnabled(false);
 }
-

@@ -84,8 +84,8 @@ TEST_F(EntityPoolTest, ScenarioPoolsFollowTheFlagsAndTheSpawnPoints) {
     m_pScenario->GetPoolExclusions().PushBack(CRntString("Fox"));
 
     Pools().FillScenarioPools();
-    EXPECT_EQ(PoolSize("Bat"), 4);   // the spawn points need 4 of at most 8
-    EXPECT_EQ(PoolSize("Rat"), 3);   // they need 5 of at most 3
+    EXPECT_EQ(PoolSize("Bat"), 4);    // the spawn points need 4 of at most 8
+    EXPECT_EQ(PoolSize("Rat"), 3);    // they need 5 of at most 3
     EXPECT_EQ(PoolSize("Crow"), -1);  // no spawn point needs it
     EXPECT_EQ(PoolSize("Owl"), 8);
     EXPECT_EQ(PoolSize("Mole"), -1);
@@ -93,8 +93,10 @@ TEST_F(EntityPoolTest, ScenarioPoolsFollowTheFlagsAndTheSpawnPoints) {
     EXPECT_EQ(PoolSize("Fox"), -1);
     // Packages: registered for every pooled class with a size, even without entities.
     CFileCacher* pCacher = CFileCacher::GetInstance();
-    for (const char* szName : {"Bat", "Rat", "Crow", "Owl"}) EXPECT_NE(pCacher->FindId(CRntString(szName)), nullptr) << szName;
-    for (const char* szName : {"Mole", "Rock", "Fox"}) EXPECT_EQ(pCacher->FindId(CRntString(szName)), nullptr) << szName;
+    for (const char* szName : {"Bat", "Rat", "Crow", "Owl"})
+        EXPECT_NE(pCacher->FindId(CRntString(szName)), nullptr) << szName;
+    for (const char* szName : {"Mole", "Rock", "Fox"})
+        EXPECT_EQ(pCacher->FindId(CRntString(szName)), nullptr) << szName;
 
     // Pooled entities wait disabled, outside the registry.
     CEntity* pFirst = Pools().FindPool(CRntString("Owl"))->GetHead()->m_value.m_pEntity;
@@ -128,8 +130,8 @@ TEST_F(EntityPoolTest, PooledEntitiesAreNamedByPoolClassAndNumber) {
 TEST_F(EntityPoolTest, TakesSendDeferredMessagesFirstAndResetLater) {
     AddClass("Bat", kBatBody);
     Pools().AddPooledEntity(CRntString("Bat"), CRntString("Bat"));
-    const std::vector<std::string> created = {"pool#Bat@Bat0:WING:Initialize", "pool#Bat@Bat0:TAIL:Initialize",
-                                              "pool#Bat@Bat0:WING:Note=plain", "pool#Bat@Bat0:WING:Note=once",
+    const std::vector<std::string> created = {"pool#Bat@Bat0:WING:Initialize",   "pool#Bat@Bat0:TAIL:Initialize",
+                                              "pool#Bat@Bat0:WING:Note=plain",   "pool#Bat@Bat0:WING:Note=once",
                                               "pool#Bat@Bat0:WING:PreBeginPlay", "pool#Bat@Bat0:TAIL:PreBeginPlay"};
     EXPECT_EQ(CProbeComponent::s_Log, created);
 

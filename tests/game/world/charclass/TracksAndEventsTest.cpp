@@ -44,7 +44,7 @@ TEST_F(TracksAndEventsTest, RangesAreInclusiveAndTheEarlierOneWins) {
         int32_t iFrame;
         bool bInside;
         float fPower;
-    } const cases[] = {{9, false, 0.0f}, {10, true, 1.5f}, {15, true, 1.5f}, {20, true, 1.5f},
+    } const cases[] = {{9, false, 0.0f}, {10, true, 1.5f}, {15, true, 1.5f},  {20, true, 1.5f},
                        {21, true, 2.5f}, {25, true, 2.5f}, {26, false, 0.0f}, {-1, false, 0.0f}};
     for (const auto& c : cases) {
         EXPECT_EQ(m_pClass->IsFrameInTrack(sWalk, sHit, c.iFrame), c.bInside) << "frame " << c.iFrame;

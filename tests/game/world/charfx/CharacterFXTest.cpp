@@ -6,17 +6,17 @@
 #include "base/mem/Memory.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/models/AttachTransform.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
+#include "game/world/charclass/CharClass.h"
 #include "game/world/charfx/DarkVarenFXComponent.h"
 #include "game/world/charfx/QuillaneFXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/components/movement/animation/AnimationComponent.h"
-#include "game/world/charclass/CharClass.h"
-#include "tests/support/charclass/ClassFromSource.h"
 #include "tests/game/world/fx/FxTestSupport.h"
+#include "tests/support/charclass/ClassFromSource.h"
 
 using base::global::CRntString;
 using engine::items::effect::IEffect;
@@ -35,9 +35,7 @@ protected:
         m_pGame = CGameManager::GetInstance();
         m_pEntity = m_pGame->CreateEntity("Boss01", true);
     }
-    ~CharacterFXTest() override {
-        CGameManager::DestroyInstance();
-    }
+    ~CharacterFXTest() override { CGameManager::DestroyInstance(); }
     template <class T>
     T* AddFx() {
         T* pFx = base::mem::New<T>(base::mem::E_ALLOC_LOGIC);

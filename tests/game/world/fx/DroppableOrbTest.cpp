@@ -6,15 +6,15 @@
 #include "engine/facade/Engine.h"
 #include "engine/items/effects/IEffect.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/DroppableEnergy.h"
 #include "game/world/fx/DroppablePX.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "game/components/movement/motion/MovementComponent.h"
 #include "tests/game/world/fx/FxTestSupport.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
 
 using base::math::CVector3D;
 

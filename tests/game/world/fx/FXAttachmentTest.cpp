@@ -89,7 +89,7 @@ TEST_F(FXAttachmentTest, DyingEntityEndsTheAttachmentAndLeavesAnUnreleasedEffect
     m_pManager->Update();
     EXPECT_EQ(m_pManager->GetAttachments().GetCount(), 0);
     EXPECT_FLOAT_EQ(WorldPosition(pKept).x, 10.0f);  // not moved by the dying entity
-    EXPECT_TRUE(pKept->IsVisible());                   // nor released
+    EXPECT_TRUE(pKept->IsVisible());                 // nor released
     EXPECT_EQ(m_pManager->GetLiveEffects().GetCount(), 0);
     EXPECT_EQ(m_pPool->GetUsedMask() & 1u, 1u);
 
@@ -131,8 +131,8 @@ TEST_F(FXAttachmentTest, ReleasedModelAttachmentGoesWhileItsEffectPlaysOn) {
     auto* pModel = MakeModel();
     ASSERT_NE(pModel, nullptr);
     IEffect* pEffect = Take();
-    m_pManager->AddAttachment(base::mem::New<CFXAttachmentModel>(base::mem::E_ALLOC_LOGIC, pEffect, pModel,
-                                                                 CVector3D(1, 2, 3), CVector3D()));
+    m_pManager->AddAttachment(
+        base::mem::New<CFXAttachmentModel>(base::mem::E_ALLOC_LOGIC, pEffect, pModel, CVector3D(1, 2, 3), CVector3D()));
     EXPECT_EQ(pEffect->GetSceneNode()->GetParent(), pModel->GetSceneNode());
     m_pManager->Update();
     EXPECT_EQ(m_pManager->GetAttachments().GetCount(), 1);
@@ -149,8 +149,8 @@ TEST_F(FXAttachmentTest, ReleasedModelAttachmentGoesWhileItsEffectPlaysOn) {
 
     // Deleted without a release (the effect released directly): the effect leaves the model.
     IEffect* pDirect = Take();
-    m_pManager->AddAttachment(base::mem::New<CFXAttachmentModel>(base::mem::E_ALLOC_LOGIC, pDirect, pModel,
-                                                                 CVector3D(), CVector3D()));
+    m_pManager->AddAttachment(
+        base::mem::New<CFXAttachmentModel>(base::mem::E_ALLOC_LOGIC, pDirect, pModel, CVector3D(), CVector3D()));
     EXPECT_TRUE(m_pManager->ReleaseEffect(pDirect, 0));
     EXPECT_EQ(pDirect->GetSceneNode()->GetParent(), nullptr);
     EXPECT_EQ(m_pManager->GetAttachments().GetCount(), 0);

@@ -224,8 +224,8 @@ TEST_F(FXComponentTest, MessagesCreateLinkAndIgnoreUnknownNames) {
     SComponentMessage query(CRntString("FX"), CRntString("FXHitType"), E_MESSAGE_QUERY);
     EXPECT_EQ(m_pFx->OnMessage(query), E_MESSAGE_NOT_HANDLED);
     // Linking to a missing entity does nothing and says so.
-    EXPECT_FALSE(m_pFx->AttachEffect("Nobody", 0, pSpark, CFXComponent::E_LINK_FOLLOW_ENTITY, CVector3D(),
-                                     CVector3D(), ""));
+    EXPECT_FALSE(
+        m_pFx->AttachEffect("Nobody", 0, pSpark, CFXComponent::E_LINK_FOLLOW_ENTITY, CVector3D(), CVector3D(), ""));
     EXPECT_FALSE(m_pFx->AttachEffect("", 0, pSpark, 7, CVector3D(), CVector3D(), ""));
 }
 

@@ -205,11 +205,11 @@ TEST_F(FXPoolTest, LoadsPushTextureFoldersAndPopThemAgain) {
 }
 
 TEST_F(FXPoolTest, PreloadsKeepTheirPoolsAndModelsOnce) {
-    for (const char* pName : {"combat/whip_impact", "combat/whip_floor", "generic/blood", "generic/block",
-                              "generic/block_sync", "generic/unblockable", "generic/concentrate", "generic/onenergy",
-                              "generic/onxp", "generic/crazy_medium", "generic/deathink_ragdoll",
-                              "generic/deathsparks_ragdoll", "generic/blood_ragdoll", "generic/electric_ragdoll",
-                              "generic/fire_ragdoll", "generic/steam_ragdoll", "generic/fire_loop_ragdoll"})
+    for (const char* pName :
+         {"combat/whip_impact", "combat/whip_floor", "generic/blood", "generic/block", "generic/block_sync",
+          "generic/unblockable", "generic/concentrate", "generic/onenergy", "generic/onxp", "generic/crazy_medium",
+          "generic/deathink_ragdoll", "generic/deathsparks_ragdoll", "generic/blood_ragdoll",
+          "generic/electric_ragdoll", "generic/fire_ragdoll", "generic/steam_ragdoll", "generic/fire_loop_ragdoll"})
         m_world.Put(std::string("system/fx/") + pName + ".bcptl");
     m_pManager->PreloadCombatEffects();
     EXPECT_EQ(m_pManager->GetPools().GetCount(), 17u);

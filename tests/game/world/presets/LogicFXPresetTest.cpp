@@ -20,12 +20,28 @@ TEST(LogicFXPresetTest, MadeByClassNameWithDefaultsAndSetByName) {
     EXPECT_TRUE(pPreset->m_sID.IsEmpty());
 
     // Every member is registered under its own name with its letter.
-    const char* const aszMembers[] = {
-        "m_sID", "m_sClass", "m_bForce", "m_fSlomoTime", "m_fSlomo", "m_sSlomoFunction", "m_fShakeTime",
-        "m_fShakeAmplitude", "m_fShakeDistance", "m_fShakeTwist", "m_fShakeTimeStep", "m_sShakeFunction",
-        "m_fShakeDirectionX", "m_fShakeDirectionY", "m_fShakeDirectionZ", "m_bShakeCentered",
-        "m_fShakeIterations", "m_fPadVibrationTime", "m_fLowActSpeed", "m_fHiActSpeed", "m_fSmallActSpeed",
-        "m_fLargeActSpeed"};
+    const char* const aszMembers[] = {"m_sID",
+                                      "m_sClass",
+                                      "m_bForce",
+                                      "m_fSlomoTime",
+                                      "m_fSlomo",
+                                      "m_sSlomoFunction",
+                                      "m_fShakeTime",
+                                      "m_fShakeAmplitude",
+                                      "m_fShakeDistance",
+                                      "m_fShakeTwist",
+                                      "m_fShakeTimeStep",
+                                      "m_sShakeFunction",
+                                      "m_fShakeDirectionX",
+                                      "m_fShakeDirectionY",
+                                      "m_fShakeDirectionZ",
+                                      "m_bShakeCentered",
+                                      "m_fShakeIterations",
+                                      "m_fPadVibrationTime",
+                                      "m_fLowActSpeed",
+                                      "m_fHiActSpeed",
+                                      "m_fSmallActSpeed",
+                                      "m_fLargeActSpeed"};
     for (const char* pName : aszMembers) EXPECT_NE(pPreset->FindVariable(pName), nullptr) << pName;
 
     EXPECT_TRUE(pPreset->SetStringVariable("sID", "HeavyHit"));

@@ -87,7 +87,8 @@ polygon 0 1 2 Crate ""
 segment 0 0 0 2 0 0 1
 )"));
     CScenario::TPolyList target;
-    CScenarioPoly* pHeld = scenario_test::AddPolygon(nullptr, CVector3D(0, 0, 0), CVector3D(1, 0, 0), CVector3D(0, 1, 0));
+    CScenarioPoly* pHeld =
+        scenario_test::AddPolygon(nullptr, CVector3D(0, 0, 0), CVector3D(1, 0, 0), CVector3D(0, 1, 0));
     target.PushBack(pHeld);
     ASSERT_TRUE(ReadCollisionFile("Piece.bqvcd", target, nullptr));
     ASSERT_EQ(target.GetCount(), 2);

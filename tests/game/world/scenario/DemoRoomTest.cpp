@@ -34,8 +34,8 @@ struct SBankCounter : ISoundService {
 
 TEST(DemoRoom, ReadsInTheOrderOfALevelLoad) {
     base::mem::InstallGlobalAllocator();
-    auto* pDevice = base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("rom"),
-                                                           DEMO_FOLDER);
+    auto* pDevice =
+        base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("rom"), DEMO_FOLDER);
     base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
     pFiles->AddDevice(base::global::CStrId("rom"), pDevice);
     pFiles->SetDefaultReadDevice(base::global::CStrId("rom"));

@@ -8,6 +8,17 @@
 
 #include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/core/types/TypeRegistration.h"
@@ -19,23 +30,12 @@
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/SLogicPath.h"
+#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SoundFile.h"
 #include "game/world/scenario/WorldStartup.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SMagicSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/ai/SSpawnSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -134,14 +134,14 @@ protected:
 // --- Navigation graph ---
 
 TEST_F(LevelFiles, NavigationPointsWithTheirLinks) {
-    base::file::CRntFile file = StreamOf(RecordBytes(
-        "i 5\n"
-        "fff 0 0 0\nfff 10 0 0\nfff 20 0 0\nfff 30 0 0\nfff 40 5 -2\n"
-        "i 1  i 1\n"     // 0 -> 1
-        "i 2  i 0 i 1\n" // 1 -> 0, itself
-        "i 3  i 0 i 5 i -1\n"  // 2 -> 0; 5 and -1 are no points
-        "i 0\n"
-        "i 0\n"));
+    base::file::CRntFile file =
+        StreamOf(RecordBytes("i 5\n"
+                             "fff 0 0 0\nfff 10 0 0\nfff 20 0 0\nfff 30 0 0\nfff 40 5 -2\n"
+                             "i 1  i 1\n"           // 0 -> 1
+                             "i 2  i 0 i 1\n"       // 1 -> 0, itself
+                             "i 3  i 0 i 5 i -1\n"  // 2 -> 0; 5 and -1 are no points
+                             "i 0\n"
+                             "i 0\n"));
     ASSERT_TRUE(m_pScenario->LoadNavigationData(file));
     auto& points = m_pScenario->GetNavigationPoints();
     ASSERT_EQ(points.GetCount(), 5);
@@ -161,10 +161,10 @@ TEST_F(LevelFiles, NavigationPointsWithTheirLinks) {
 
 TEST_F(LevelFiles, DamagedNavigationGraphsAddNothing) {
     const char* kSources[] = {
-        "i 1000000\nfff 0 0 0\ni 0\n",         // more points than the data holds
-        "i -1\n",                              // negative count
-        "i 2\nfff 0 0 0\nfff 1 1 1\ni 0\n",    // the second point's links are missing
-        "i 1\nfff 0 0 0\ni 50 i 0\n",          // more links than the data holds
+        "i 1000000\nfff 0 0 0\ni 0\n",       // more points than the data holds
+        "i -1\n",                            // negative count
+        "i 2\nfff 0 0 0\nfff 1 1 1\ni 0\n",  // the second point's links are missing
+        "i 1\nfff 0 0 0\ni 50 i 0\n",        // more links than the data holds
     };
     for (const char* szSource : kSources) {
         base::file::CRntFile file = StreamOf(RecordBytes(szSource));
@@ -327,8 +327,8 @@ TEST_F(LevelFiles, LogicFileRecords) {
 
     SLandmark* pStart = m_pScenario->FindLandmark(CRntString("Start"));
     ASSERT_NE(pStart, nullptr);
-    EXPECT_NEAR(pStart->m_vRotation.x, -2.967f, 1e-3f);    // 190 degrees
-    EXPECT_FLOAT_EQ(pStart->m_vRotation.y, 3.1415927f);   // 180 keeps pi
+    EXPECT_NEAR(pStart->m_vRotation.x, -2.967f, 1e-3f);  // 190 degrees
+    EXPECT_FLOAT_EQ(pStart->m_vRotation.y, 3.1415927f);  // 180 keeps pi
     EXPECT_NEAR(pStart->m_vRotation.z, -1.5707964f, 1e-5f);
     SLandmark* pReturn = m_pScenario->FindLandmark(CRntString("Return"));
     ASSERT_NE(pReturn, nullptr);
@@ -398,11 +398,11 @@ TEST_F(LevelFiles, ACameraCutOffKeepsItsDefaults) {
 
 TEST_F(LevelFiles, DamagedLogicFilesStopInsideTheData) {
     const char* kSources[] = {
-        "header BQVLD001\nffff 0 0 0 0\ni 5000000\n",                 // landmarks
+        "header BQVLD001\nffff 0 0 0 0\ni 5000000\n",                  // landmarks
         "header BQVLD001\nffff 0 0 0 0\ni 0\ni 1\nsi P 70000000\n",    // sub-paths
         "header BQVLD001\nffff 0 0 0 0\ni 0\ni 1\nsi P 1\ni 9999\n",   // nodes
         "header BQVLD001\nffff 0 0 0 0\ni 0\ni 0\ni 0\ni 90000000\n",  // placed entities
-        "header BQVLD001\nff 0 0\n",                                 // logic header
+        "header BQVLD001\nff 0 0\n",                                   // logic header
     };
     for (const char* szSource : kSources) {
         base::file::CRntFile file = StreamOf(RecordBytes(szSource));
@@ -411,10 +411,11 @@ TEST_F(LevelFiles, DamagedLogicFilesStopInsideTheData) {
     EXPECT_EQ(m_pScenario->FindLogicPath(CRntString("P")), nullptr);
     // An entity whose class gives none: its record (placement and messages, with an
     // unknown parameter code that reads nothing more) is read and skipped.
-    std::string sections = "i 2\n"
-                           "ss Ghost01 NoSuchClass  ffffff 1 2 3 0 0 0\n"
-                           "i 1  ssi \"\" SetLife 3  i 99  i 102 f 2.5  i 115 s Text\n"
-                           "ss Ghost02 NoSuchClass  ffffff 1 2 3 0 0 0  i 0\n";
+    std::string sections =
+        "i 2\n"
+        "ss Ghost01 NoSuchClass  ffffff 1 2 3 0 0 0\n"
+        "i 1  ssi \"\" SetLife 3  i 99  i 102 f 2.5  i 115 s Text\n"
+        "ss Ghost02 NoSuchClass  ffffff 1 2 3 0 0 0  i 0\n";
     for (int i = 1; i < kLogicEntitySections; ++i) sections += "i 0\n";
     base::file::CRntFile file = StreamOf(RecordBytes(LogicSource(sections)));
     EXPECT_TRUE(ReadLogicData(file, *m_pScenario));

@@ -110,10 +110,11 @@ protected:
         tools::charclass::SCharClassSource source;
         std::vector<uint8_t> bytes;
         std::string error;
-        ASSERT_TRUE(tools::charclass::ParseCharClassSource("class Knight\n"
-                                                           "prop \"Player Anim Set To Load\" s \"SWORD, SHIELD\"\n"
-                                                           "component RECORD CAbortingRecorder 0 0\n",
-                                                           &source, &error))
+        ASSERT_TRUE(
+            tools::charclass::ParseCharClassSource("class Knight\n"
+                                                   "prop \"Player Anim Set To Load\" s \"SWORD, SHIELD\"\n"
+                                                   "component RECORD CAbortingRecorder 0 0\n",
+                                                   &source, &error))
             << error;
         ASSERT_TRUE(tools::charclass::WriteCharClassFile(source, &bytes, &error)) << error;
         m_Files.Put("actors/logic/knight/charclasses/knight.bqvad", bytes);
@@ -192,17 +193,18 @@ TEST_F(PlacedEntities, AnimSetExclusionsKeepTheClassSetsOut) {
 }
 
 TEST_F(PlacedEntities, AnAbortKeepsTheEntitiesMadeAndMakesNoMore) {
-    const std::string kThree = "i 3\n"
-                               "ss K1 Knight ffffff 0 0 0 0 0 0 i 0\n"
-                               "ss K2 Knight ffffff 0 0 0 0 0 0 i 0\n"
-                               "ss K3 Knight ffffff 0 0 0 0 0 0 i 0";
+    const std::string kThree =
+        "i 3\n"
+        "ss K1 Knight ffffff 0 0 0 0 0 0 i 0\n"
+        "ss K2 Knight ffffff 0 0 0 0 0 0 i 0\n"
+        "ss K3 Knight ffffff 0 0 0 0 0 0 i 0";
     struct SCase {
-        int iSection;      // 0-based
-        int iAbortAfter;   // registered entities that set the flag
+        int iSection;     // 0-based
+        int iAbortAfter;  // registered entities that set the flag
         std::vector<std::string> expected;
     } cases[] = {
-        {0, 1, {"K1"}},            // tested after each record
-        {5, 2, {"K1", "K2"}},      // tested before each record
+        {0, 1, {"K1"}},              // tested after each record
+        {5, 2, {"K1", "K2"}},        // tested before each record
         {7, 1, {"K1", "K2", "K3"}},  // the 8th section never tests
     };
     for (const SCase& c : cases) {
@@ -216,8 +218,9 @@ TEST_F(PlacedEntities, AnAbortKeepsTheEntitiesMadeAndMakesNoMore) {
     // Set before the cameras: not even those are read.
     SetUpScenarioAgain();
     SetAbortAfter(0);
-    ASSERT_TRUE(Read(RecordBytes("header BQVLD001\nffff 0 0 0 0\ni 0\ni 0\n"
-                                 "i 1 sfffffffbfffffbffffsffb Cam 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 1 1 1 \"\" 1 1 1\n")));
+    ASSERT_TRUE(
+        Read(RecordBytes("header BQVLD001\nffff 0 0 0 0\ni 0\ni 0\n"
+                         "i 1 sfffffffbfffffbffffsffb Cam 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 1 1 1 \"\" 1 1 1\n")));
     EXPECT_EQ(m_pScenario->FindLogicCamera(CRntString("Cam")), nullptr);
 }
 

@@ -22,8 +22,8 @@ protected:
 
     // A floor square at height y made of two triangles, normal +y.
     CScenarioPoly* AddFloor(float y, float fFrom = -10.0f, float fTo = 10.0f, const char* szName = "Ground") {
-        CScenarioPoly* pPolygon =
-            AddPolygon(&m_scenario, CVector3D(fFrom, y, fFrom), CVector3D(fFrom, y, fTo), CVector3D(fTo, y, fFrom), szName);
+        CScenarioPoly* pPolygon = AddPolygon(&m_scenario, CVector3D(fFrom, y, fFrom), CVector3D(fFrom, y, fTo),
+                                             CVector3D(fTo, y, fFrom), szName);
         EXPECT_FLOAT_EQ(pPolygon->GetPlane().m_vNormal.y, 1.0f);
         return pPolygon;
     }
@@ -43,7 +43,8 @@ TEST_F(QueriesTest, SegmentCrossesFromThePlaneButNotOntoIt) {
     m_scenario.BuildSpatialNodes();
     CVector3D vHit(9, 9, 9), vNormal;
     // Starting on the plane, ending below: a hit at the start.
-    EXPECT_EQ(m_scenario.SegmentTest(CVector3D(-5, 0, -5), CVector3D(-5, -1, -5), kAll, false, &vHit, &vNormal), pFloor);
+    EXPECT_EQ(m_scenario.SegmentTest(CVector3D(-5, 0, -5), CVector3D(-5, -1, -5), kAll, false, &vHit, &vNormal),
+              pFloor);
     EXPECT_EQ(vHit, CVector3D(-5, 0, -5));
     EXPECT_EQ(vNormal, CVector3D(0, 1, 0));
     // Coming from above and ending on the plane: no hit, outputs untouched.
@@ -82,7 +83,8 @@ TEST_F(QueriesTest, FirstHitSearchesOnPastALeafWithoutOne) {
     EXPECT_EQ(m_scenario.SegmentTest(CVector3D(-4, 1, -4), CVector3D(8, -1, 8), kAll, false, nullptr, nullptr), pFar);
     // A leaf the segment misses is never searched, whatever it holds.
     AddLeaf(CVector3D(20, 20, 20), CVector3D(21, 21, 21), {pNear});
-    EXPECT_EQ(m_scenario.SegmentTest(CVector3D(-9, 1, -9), CVector3D(-9, -1, -9), kAll, false, nullptr, nullptr), pNear);
+    EXPECT_EQ(m_scenario.SegmentTest(CVector3D(-9, 1, -9), CVector3D(-9, -1, -9), kAll, false, nullptr, nullptr),
+              pNear);
     m_scenario.GetLeaves().RemoveNode(m_scenario.GetLeaves().GetHead());
     base::mem::Delete(pFirst);
     EXPECT_EQ(m_scenario.SegmentTest(CVector3D(-9, 1, -9), CVector3D(-9, -1, -9), kAll, false, nullptr, nullptr),
@@ -91,8 +93,10 @@ TEST_F(QueriesTest, FirstHitSearchesOnPastALeafWithoutOne) {
 
 TEST_F(QueriesTest, NormalThresholdsAreStrict) {
     // Triangles whose normal y is exactly 0.7 and exactly -0.2.
-    CScenarioPoly* pSlope = AddPolygon(&m_scenario, CVector3D(0, 0, 0), CVector3D(1, 0, 0), CVector3D(0, 1.02020407f, -1));
-    CScenarioPoly* pWall = AddPolygon(&m_scenario, CVector3D(0, 0, 0), CVector3D(1, 0, 0), CVector3D(0, 4.89897966f, 1));
+    CScenarioPoly* pSlope =
+        AddPolygon(&m_scenario, CVector3D(0, 0, 0), CVector3D(1, 0, 0), CVector3D(0, 1.02020407f, -1));
+    CScenarioPoly* pWall =
+        AddPolygon(&m_scenario, CVector3D(0, 0, 0), CVector3D(1, 0, 0), CVector3D(0, 4.89897966f, 1));
     ASSERT_EQ(pSlope->GetPlane().m_vNormal.y, 0.7f);
     ASSERT_EQ(pWall->GetPlane().m_vNormal.y, -0.2f);
     m_scenario.BuildSpatialNodes();
@@ -187,8 +191,10 @@ TEST_F(QueriesTest, SphereContactsOnTheFaceAndOnAnEdge) {
 
 TEST_F(QueriesTest, SweepsKeepTheContactNearestTheReference) {
     CScenarioPoly* pFloor = AddFloor(0.0f);
-    CScenarioPoly* pCeiling = AddPolygon(&m_scenario, CVector3D(-10, 2, -10), CVector3D(10, 2, -10), CVector3D(-10, 2, 10));
-    CScenarioPoly* pWall = AddPolygon(&m_scenario, CVector3D(-3, -5, -10), CVector3D(-3, -5, 10), CVector3D(-3, 5, -10));
+    CScenarioPoly* pCeiling =
+        AddPolygon(&m_scenario, CVector3D(-10, 2, -10), CVector3D(10, 2, -10), CVector3D(-10, 2, 10));
+    CScenarioPoly* pWall =
+        AddPolygon(&m_scenario, CVector3D(-3, -5, -10), CVector3D(-3, -5, 10), CVector3D(-3, 5, -10));
     m_scenario.BuildSpatialNodes();
     const CVector3D vCentre(-5, 1, -5);
     CVector3D vContact, vNormal;

@@ -7,36 +7,36 @@
 #include <vector>
 
 #include "base/mem/Memory.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/flow/GameManager.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/SLogicPath.h"
-#include "game/world/charclass/CharClass.h"
-#include "game/world/charclass/EntityPoolManager.h"
+#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/scenario/WorldStartup.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SMagicSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/ai/SSpawnSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntList;
@@ -60,9 +60,9 @@ public:
 };
 DEFINE_TYPE(CRoleComponent) {}
 
-#define ROLE_CLASS(Name)                          \
-    class Name : public CRoleComponent {          \
-        DECLARE_TYPE(Name, CRoleComponent)        \
+#define ROLE_CLASS(Name)                   \
+    class Name : public CRoleComponent {   \
+        DECLARE_TYPE(Name, CRoleComponent) \
     };
 ROLE_CLASS(CTestSmartObject)
 ROLE_CLASS(CTestQuickHang)
@@ -207,7 +207,9 @@ TEST_F(ScenarioEntities, DeletionKeepsThePlayerAndQueuesTheOthers) {
     auto* pCollision = AddRole<CTestScenarioCollision>(pBat, "SCENARIOCOLLISION");
     pCollision->m_bHasPolygons = true;
     scenario_test::AddPolygon(m_pScenario, CVector3D(0, 0, 0), CVector3D(1, 0, 0), CVector3D(0, 0, 1));
-    g_ScenarioCollisionSeams.HasScenarioPolygons = [](CComponent* p) { return static_cast<CRoleComponent*>(p)->m_bHasPolygons; };
+    g_ScenarioCollisionSeams.HasScenarioPolygons = [](CComponent* p) {
+        return static_cast<CRoleComponent*>(p)->m_bHasPolygons;
+    };
     g_ScenarioCollisionSeams.RemoveScenarioPolygons = [](CComponent* p, CScenario& scenario) {
         // Runs while the polygons are still there.
         Calls().push_back("polygons " + std::to_string(scenario.GetPolygons().GetCount()));
@@ -245,8 +247,12 @@ TEST_F(ScenarioEntities, DeletionKeepsThePlayerAndQueuesTheOthers) {
 }
 
 TEST_F(ScenarioEntities, SmartObjectsByScoreThenDistanceThenListOrder) {
-    g_SmartObjectSeams.GetSmartObjectScore = [](CComponent* p, CEntity*) { return static_cast<CRoleComponent*>(p)->m_iScore; };
-    g_SmartObjectSeams.IsSmartObjectOneSided = [](CComponent* p) { return static_cast<CRoleComponent*>(p)->m_bOneSided; };
+    g_SmartObjectSeams.GetSmartObjectScore = [](CComponent* p, CEntity*) {
+        return static_cast<CRoleComponent*>(p)->m_iScore;
+    };
+    g_SmartObjectSeams.IsSmartObjectOneSided = [](CComponent* p) {
+        return static_cast<CRoleComponent*>(p)->m_bOneSided;
+    };
     CEntity* pUser = Make("Hero", CVector3D(0, 0, 0));
     struct SObject {
         const char* szName;
@@ -254,8 +260,8 @@ TEST_F(ScenarioEntities, SmartObjectsByScoreThenDistanceThenListOrder) {
         int32_t iScore;
     };
     std::vector<CEntity*> objects;
-    for (const SObject& o : {SObject{"Low", 1.0f, 0}, SObject{"FarA", 5.0f, 2}, SObject{"NearA", -3.0f, 2},
-                             SObject{"NearB", 3.0f, 2}}) {
+    for (const SObject& o :
+         {SObject{"Low", 1.0f, 0}, SObject{"FarA", 5.0f, 2}, SObject{"NearA", -3.0f, 2}, SObject{"NearB", 3.0f, 2}}) {
         CEntity* pObject = Make(o.szName, CVector3D(o.fX, 0, 0));
         AddRole<CTestSmartObject>(pObject, "SMARTOBJECT")->m_iScore = o.iScore;
         m_pScenario->GetSmartObjects().PushBack(pObject);
@@ -310,8 +316,12 @@ TEST_F(ScenarioEntities, GripPointsQuickHangsAndStartPointsByDistance) {
 }
 
 TEST_F(ScenarioEntities, SpawnPointClassesAreCountedWithTheirScavenSpawns) {
-    g_SpawnSeams.GetSpawnPointClass = [](CComponent* p) -> const CRntString* { return &static_cast<CRoleComponent*>(p)->m_sText; };
-    g_SpawnSeams.GetSpawnGroupName = [](CComponent* p) -> const CRntString* { return &static_cast<CRoleComponent*>(p)->m_sGroup; };
+    g_SpawnSeams.GetSpawnPointClass = [](CComponent* p) -> const CRntString* {
+        return &static_cast<CRoleComponent*>(p)->m_sText;
+    };
+    g_SpawnSeams.GetSpawnGroupName = [](CComponent* p) -> const CRntString* {
+        return &static_cast<CRoleComponent*>(p)->m_sGroup;
+    };
     g_SpawnSeams.IsScavenSpawnGroup = [](CComponent* p) { return static_cast<CRoleComponent*>(p)->m_bOneSided; };
     g_EnemyDefinitionSeams.FindScavenEnemyDefinition = [](const CRntString& sClass, bool& bByAir) {
         if (sClass == "plain") return false;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "base/mem/Memory.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"

@@ -26,7 +26,8 @@ protected:
         for (int32_t i = 0; i < iCount; ++i) {
             const float f = fSide * (float(i) + 0.25f) / float(iCount);
             const float w = 0.1f * fSide / float(iCount);
-            if (bAlongY) AddPolygon(&m_scenario, CVector3D(0.5f, f, 0), CVector3D(0.6f, f, 0), CVector3D(0.5f, f + w, 0));
+            if (bAlongY)
+                AddPolygon(&m_scenario, CVector3D(0.5f, f, 0), CVector3D(0.6f, f, 0), CVector3D(0.5f, f + w, 0));
             else AddPolygon(&m_scenario, CVector3D(f, 0.5f, 0), CVector3D(f + w, 0.5f, 0), CVector3D(f, 0.6f, 0));
         }
         // Corners of the square, as a degenerate triangle, fix the bounds.
@@ -163,7 +164,8 @@ TEST_F(SpatialNodesTest, CornersNotFiniteStayOutOfTheLeaves) {
 
 TEST_F(SpatialNodesTest, RemovePolygonsTakesThemOutOfEveryList) {
     AddRow(40, true, 64.0f);
-    CScenarioPoly* pHang = AddPolygon(&m_scenario, CVector3D(1, 1, 0), CVector3D(60, 1, 0), CVector3D(1, 60, 0), "HANGOFF");
+    CScenarioPoly* pHang =
+        AddPolygon(&m_scenario, CVector3D(1, 1, 0), CVector3D(60, 1, 0), CVector3D(1, 60, 0), "HANGOFF");
     CScenarioPoly* pMagnet =
         AddPolygon(&m_scenario, CVector3D(2, 2, 0), CVector3D(50, 2, 0), CVector3D(2, 50, 0), "MAGNETIC");
     m_scenario.BuildSpatialNodes();

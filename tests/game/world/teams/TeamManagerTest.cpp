@@ -9,32 +9,32 @@
 #include "app/music/MusicManager.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
-#include "game/components/camera/input/InputComponent.h"
-#include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/player/PlayerMovement.h"
 #include "game/world/charclass/CharClass.h"
-#include "tests/support/charclass/ClassFromSource.h"
+#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
+#include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SMagicSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/ai/SSpawnSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -89,7 +89,6 @@ DEFINE_TYPE_AS(CTestEnemyDefinition, "CEnemyDefinition") { TYPE_VAR(m_fCombatMus
 DEFINE_TYPE_AS(CTestGrunt, "GruntDef") {}
 DEFINE_TYPE_AS(CTestOther, "OtherDef") {}
 
-
 CTestAI* AI(CComponent* p) { return static_cast<CTestAI*>(p); }
 
 class TeamManagerTest : public ::testing::Test {
@@ -124,7 +123,9 @@ protected:
         g_AttackSeams.GetAttackSlot = [](const CAttackDefinition* a) { return a->m_iSlot; };
         g_AttackSeams.GetAttackCountedSlot = [](const CAttackDefinition* a) { return a->m_iCounted; };
         g_AttackSeams.AttackUsesSlot = [](const CAttackDefinition* a) { return a->m_bUsesSlot; };
-        g_AiSeams.GetCombatZoneLimit = [](CComponent* p, int32_t i) { return static_cast<CTestZone*>(p)->m_aLimits[i]; };
+        g_AiSeams.GetCombatZoneLimit = [](CComponent* p, int32_t i) {
+            return static_cast<CTestZone*>(p)->m_aLimits[i];
+        };
         g_AiSeams.GetAIEnemyDefinition = [](CComponent* p) { return AI(p)->m_pDefinition; };
 
         m_pPlayer = Make("Hero", 0.0f);
@@ -325,8 +326,8 @@ TEST_F(TeamManagerTest, SlotLimitsAndMembersWithoutAI) {
     CEntity* pEnemy = Enemy("Grunt01", 5.0f, &pAI);
     pAI->m_pCurrent = &pAI->m_Offer;
     m_pTeams->AddToAttackSlot(0, pEnemy);
-    const_cast<CTeamManager::TWeakList&>(m_pTeams->GetSlotList(0)).PushBack(
-        base::global::CWeakPtr<CEntity>(pPlain->GetWeakRefTarget()));
+    const_cast<CTeamManager::TWeakList&>(m_pTeams->GetSlotList(0))
+        .PushBack(base::global::CWeakPtr<CEntity>(pPlain->GetWeakRefTarget()));
     m_pTeams->RemoveInvalidMembers();
     m_pTeams->CountAttackers();
     ASSERT_EQ(m_pTeams->GetSlotList(0).GetCount(), 1);

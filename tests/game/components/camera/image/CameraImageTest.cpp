@@ -130,7 +130,8 @@ protected:
                           base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("data"),
                                                                  (m_root.string() + "/").c_str()));
         pFiles->SetDefaultReadDevice(base::global::CStrId("data"));
-        base::res::CResManager::GetInstance()->SetFactory(base::res::E_RES_KIND_RENDER, &qvapi::res::CRenderRes::Create);
+        base::res::CResManager::GetInstance()->SetFactory(base::res::E_RES_KIND_RENDER,
+                                                          &qvapi::res::CRenderRes::Create);
         m_access.piWidth = &m_iWidth;
         m_access.piHeight = &m_iHeight;
         m_access.pbFullScreen = &m_bFullScreen;
@@ -165,7 +166,8 @@ protected:
     void Put(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::filesystem::path path = m_root / name;
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     // The room: the square in light group 2, lit by the key light.
     void PutRoom() {

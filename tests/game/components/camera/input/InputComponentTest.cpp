@@ -81,7 +81,7 @@ TEST(InputActionNames, NamesAndLists) {
         uint32_t uExact;
     };
     const SCase cases[] = {
-        {"Jump", 2, 2},  {"Look", 4096, 4096}, {"jump", 2, 0},  {"DARKMAGIC", 1024, 0},
+        {"Jump", 2, 2},  {"Look", 4096, 4096}, {"jump", 2, 0},       {"DARKMAGIC", 1024, 0},
         {"Jumps", 0, 0}, {"", 0, 0},           {"Move", 2048, 2048}, {"AlternativeAttack", 1, 1},
     };
     for (const SCase& c : cases) {

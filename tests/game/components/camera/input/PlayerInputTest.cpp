@@ -8,9 +8,9 @@
 #include "game/components/camera/input/PlayerInputStartup.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
+#include "game/core/entity/Entity.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/script/ScriptState.h"
-#include "game/core/entity/Entity.h"
 #include "tests/game/components/camera/input/PlayerTestWorld.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 

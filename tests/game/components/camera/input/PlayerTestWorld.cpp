@@ -4,29 +4,29 @@
 #include <lua.hpp>
 
 #include "app/input/InputManager.h"
-#include "app/input/observers/PadObserverManager.h"
 #include "app/input/PadXInput.h"
+#include "app/input/observers/PadObserverManager.h"
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
+#include "game/components/camera/SCombatCameraSeams.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SFactionSeams.h"
+#include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/reactions/AurecReactionComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/life/reactions/ReactionRegistry.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
 #include "tests/support/charclass/ClassFromSource.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/combat/SFactionSeams.h"
-#include "game/components/combat/SMagicSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -41,7 +41,7 @@ SAnswers g_answers;
 // Created by name: linked through these references.
 extern const CType* const g_apTestWorldTypes[];
 const CType* const g_apTestWorldTypes[] = {CWalkingEntityScriptComponent::GetStaticType(),
-                                              CAurecReactionComponent::GetStaticType()};
+                                           CAurecReactionComponent::GetStaticType()};
 
 const char* const kHeroClass = R"(
 class Hero
@@ -106,7 +106,9 @@ void Call(const char* szName) { g_answers.calls.emplace_back(szName); }
 void InstallAnswers() {
     g_AttackSeams.SetDodging = [](CComponent*) { Call("Dodging"); };
     g_AttackSeams.ResetInputBuffers = [](CComponent*) { Call("ResetInputBuffers"); };
-    g_AttackSeams.IsSecondaryWeaponAvailable = [](CComponent*, int32_t iSlot) { return g_answers.abSecondary[iSlot & 1]; };
+    g_AttackSeams.IsSecondaryWeaponAvailable = [](CComponent*, int32_t iSlot) {
+        return g_answers.abSecondary[iSlot & 1];
+    };
     g_AttackSeams.GetActiveSecondaryWeapon = [](CComponent*) { return g_answers.iActiveSecondary; };
     g_AttackSeams.SelectSecondaryWeapon = [](CComponent*, int32_t iSlot) { g_answers.iSelected = iSlot; };
     g_AttackSeams.GetCounterWindowTime = [](CComponent*) { return g_answers.fCounterWindow; };

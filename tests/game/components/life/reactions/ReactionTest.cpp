@@ -11,16 +11,16 @@
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/life/reactions/ReactionRegistry.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/TypeRegistry.h"
-#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/world/scenario/CollisionFile.h"
 #include "game/world/scenario/Scenario.h"
-#include "tools/level/CollisionSource.h"
 #include "tests/game/components/camera/input/PlayerTestWorld.h"
+#include "tools/level/CollisionSource.h"
 
 using base::global::CRntString;
 
@@ -135,7 +135,8 @@ TEST_F(ReactionRegistryTest, AWalkSurvivesReactionsThatUnlistOrDestroyEntries) {
     c->m_pDestroy = d;
     m_apReactions[3] = nullptr;
     WarnAll();
-    EXPECT_EQ(CTestReaction::s_seen, (std::vector<CReactionComponent*>{a, c})) << "entries gone before their turn are skipped";
+    EXPECT_EQ(CTestReaction::s_seen, (std::vector<CReactionComponent*>{a, c}))
+        << "entries gone before their turn are skipped";
     EXPECT_EQ(CReactionRegistry::GetCount(), 2);
 
     // Disabling the entry being visited, then destroying it.

@@ -3,17 +3,17 @@
 // time, and the root displacement with its wrap, factor and multipliers.
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/model/RenderModelFixture.h"
 #include "base/global/RntString.h"
 #include "base/global/StrId.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
-#include "game/world/charclass/CharClass.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
+#include "game/world/charclass/CharClass.h"
+#include "tests/engine/render/model/RenderModelFixture.h"
 #include "tests/game/components/movement/animation/AnimationTestWorld.h"
 
 using base::global::CRntString;

@@ -10,13 +10,13 @@
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/IEntitySounds.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/world/charclass/CharClass.h"
 #include "tests/game/components/movement/animation/AnimationTestWorld.h"
-#include "game/components/objects/SEntitySoundSeams.h"
 
 using base::global::CRntString;
 

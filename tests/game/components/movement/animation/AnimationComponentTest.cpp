@@ -9,17 +9,17 @@
 
 #include "base/global/RntString.h"
 #include "base/math/Random.h"
-#include "game/components/movement/model/GameEntityModel.h"
-#include "game/world/charclass/CharClassAnim.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/GameEntityModel.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassAnim.h"
 #include "tests/game/components/movement/animation/AnimationTestWorld.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
 
 using base::global::CRntString;
 

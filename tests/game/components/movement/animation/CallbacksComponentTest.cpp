@@ -68,9 +68,9 @@ TEST_F(CallbacksComponentTest, IdsReachTheirSiblings) {
         int32_t iId;
         const char* szReceiver;  // "" for nobody
     } const cases[] = {
-        {1, "SCRIPT"},   {12, "SCRIPT"}, {13, "SCRIPT"},   {2, "ATTACK"},    {214, "ATTACK"}, {3, "MOVEMENT"},
-        {225, "MOVEMENT"}, {35, "LIFE"},   {145, "LIFE"},    {174, ""},        {0, ""},         {52, ""},
-        {166, ""},       {230, ""},      {231, ""},        {-1, ""},
+        {1, "SCRIPT"},     {12, "SCRIPT"}, {13, "SCRIPT"}, {2, "ATTACK"}, {214, "ATTACK"}, {3, "MOVEMENT"},
+        {225, "MOVEMENT"}, {35, "LIFE"},   {145, "LIFE"},  {174, ""},     {0, ""},         {52, ""},
+        {166, ""},         {230, ""},      {231, ""},      {-1, ""},
     };
     for (const auto& c : cases) {
         m_pScript->m_Ids.clear();
@@ -82,10 +82,11 @@ TEST_F(CallbacksComponentTest, IdsReachTheirSiblings) {
             continue;
         }
         const std::string sReceiver(c.szReceiver);
-        const std::vector<int32_t>& ids = sReceiver == "SCRIPT"     ? m_pScript->m_Ids
-                                          : sReceiver == "MOVEMENT" ? m_pMovement->m_Ids
-                                                                    : static_cast<CRecorderComponent*>(
-                                                                          m_pHero->GetComponentByName(c.szReceiver))->m_Ids;
+        const std::vector<int32_t>& ids =
+            sReceiver == "SCRIPT" ? m_pScript->m_Ids
+            : sReceiver == "MOVEMENT"
+                ? m_pMovement->m_Ids
+                : static_cast<CRecorderComponent*>(m_pHero->GetComponentByName(c.szReceiver))->m_Ids;
         EXPECT_EQ(ids, std::vector<int32_t>{c.iId}) << c.iId;
         EXPECT_EQ(seen.size(), 1u) << c.iId;
     }
@@ -147,7 +148,9 @@ TEST_F(CallbacksComponentTest, BindSiblingComponentsRefillsOnlyEmptyReferences) 
 TEST_F(CallbacksComponentTest, GrabForwardMarksTheAttackBusyOnlyDuringTheCall) {
     // No grab: nothing happens, the attack is never marked.
     bool bMarked = false;
-    g_AttackSeams.SetAttackEventBusy = [](CComponent* p, bool b) { static_cast<CTestAttackComponent*>(p)->m_bEventBusy = b; };
+    g_AttackSeams.SetAttackEventBusy = [](CComponent* p, bool b) {
+        static_cast<CTestAttackComponent*>(p)->m_bEventBusy = b;
+    };
     Send(27);
     EXPECT_FALSE(m_pAttack->m_bEventBusy);
     auto* pGrab = static_cast<CRecorderComponent*>(AddComponent("CGrabComponent", "GRAB"));

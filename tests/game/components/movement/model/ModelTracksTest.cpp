@@ -46,8 +46,12 @@ TEST(ProceduralMoveNode, WeightOverTheThreePhases) {
         float fElapsed;
         float fWeight;
     } aCases[] = {
-        {0.2f, 0.25f, 0.5f}, {0.4f, 0.5f, 1.0f},  {0.9f, 1.0f, 1.0f},  {1.4f, 1.5f, 1.0f},
-        {1.7f, 1.75f, 0.5f}, {1.9f, 2.0f, 0.0f},
+        {0.2f, 0.25f, 0.5f},
+        {0.4f, 0.5f, 1.0f},
+        {0.9f, 1.0f, 1.0f},
+        {1.4f, 1.5f, 1.0f},
+        {1.7f, 1.75f, 0.5f},
+        {1.9f, 2.0f, 0.0f},
         // A frame that jumps from the pull-in into the release keeps full weight.
         {0.4f, 1.75f, 1.0f},
     };
@@ -403,8 +407,8 @@ TEST_F(ModelScriptTest, MethodsReachTheModelUpdater) {
 
     // "LinkModelTo": entity, node, a flag, position, keep-rotation flag, rotation.
     CEntity* pHost = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Host"));
-    auto* pHostUpdater = CreateTypedObjectByName<CModelUpdaterComponent>(CRntString("CModelUpdaterComponent"),
-                                                                         base::mem::E_ALLOC_LOGIC);
+    auto* pHostUpdater =
+        CreateTypedObjectByName<CModelUpdaterComponent>(CRntString("CModelUpdaterComponent"), base::mem::E_ALLOC_LOGIC);
     pHostUpdater->Setup(CRntString("MODELUPDATER"), 0, 0.0f);
     pHost->AddComponent(pHostUpdater);
     pHost->UpdateComponentCache();

@@ -80,7 +80,8 @@ std::vector<std::vector<std::string>> g_SeenFolders;
 base::res::TResFactory g_pfnRenderFactory = nullptr;
 base::res::CRes* RecordingFactory(base::file::IBuffer* pBuffer, const CStrId& name, uint32_t uTag) {
     std::vector<std::string> folders;
-    for (const CStrId& folder : base::res::CResManager::GetInstance()->GetSearchPaths()) folders.push_back(folder.CStr());
+    for (const CStrId& folder : base::res::CResManager::GetInstance()->GetSearchPaths())
+        folders.push_back(folder.CStr());
     g_SeenFolders.push_back(folders);
     return g_pfnRenderFactory(pBuffer, name, uTag);
 }
@@ -340,8 +341,8 @@ TEST_F(ModelUpdaterTest, LinkFollowsTheParentUntilItDies) {
     MakeHeroWithUpdater(kPlainClass);
     ASSERT_TRUE(m_pUpdater->LoadModel(CRntString("RoomA/box.bcmdl"), CRntString()));
     CEntity* pHost = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Host"));
-    auto* pHostUpdater = CreateTypedObjectByName<CModelUpdaterComponent>(CRntString("CModelUpdaterComponent"),
-                                                                         base::mem::E_ALLOC_LOGIC);
+    auto* pHostUpdater =
+        CreateTypedObjectByName<CModelUpdaterComponent>(CRntString("CModelUpdaterComponent"), base::mem::E_ALLOC_LOGIC);
     pHostUpdater->Setup(CRntString("MODELUPDATER"), 0, 0.0f);
     pHost->AddComponent(pHostUpdater);
     pHost->UpdateComponentCache();

@@ -54,7 +54,8 @@ protected:
         parts.m_bAnimation = bAnimation;
         parts.m_bModel = false;
         m_pEntity = MakeEntity(szName, parts);
-        return static_cast<CInterpolationComponent*>(AddComponent(m_pEntity, "CInterpolationComponent", "INTERPOLATION"));
+        return static_cast<CInterpolationComponent*>(
+            AddComponent(m_pEntity, "CInterpolationComponent", "INTERPOLATION"));
     }
     // The event block of a mode event.
     static void ModeEvent(CInterpolationComponent& c, int32_t iId, int32_t iType, float fTime, float fSpeed) {
@@ -121,10 +122,8 @@ TEST_F(Interpolation, BlendFactorPeriodAndWorldTimeScale) {
         float m_fWorldScale;
         float m_fExpected;
     } const kCases[] = {
-        {nullptr, 0.1f, 1.0f, 0.1f},
-        {nullptr, 0.0f, 1.0f, 0.3f},  // a period of 0 stands for 1/30 s
-        {nullptr, 0.0f, 0.5f, 0.15f},
-        {kUnclockedClass, 0.0f, 0.5f, 0.3f},
+        {nullptr, 0.1f, 1.0f, 0.1f},   {nullptr, 0.0f, 1.0f, 0.3f},  // a period of 0 stands for 1/30 s
+        {nullptr, 0.0f, 0.5f, 0.15f},  {kUnclockedClass, 0.0f, 0.5f, 0.3f},
         {nullptr, 0.001f, 1.0f, 1.0f},  // never past 1
     };
     int i = 0;

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
+#include "game/components/ai/SAiSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/game/components/movement/motion/MovementTestWorld.h"
-#include "game/components/ai/SAiSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

@@ -97,7 +97,7 @@ TEST_F(MovementMessages, ConfrontedToAndIsInGrabRangeAnswerForTheNamedEntity) {
         uint8_t m_uAnswer;
     };
     const SCase kCases[] = {
-        {"ConfrontedTo", "Foe", 1}, {"ConfrontedTo", "Ally", 0}, {"confrontedto", "Nobody", 0},
+        {"ConfrontedTo", "Foe", 1},  {"ConfrontedTo", "Ally", 0},  {"confrontedto", "Nobody", 0},
         {"IsInGrabRange", "Foe", 1}, {"IsInGrabRange", "Ally", 0}, {"IsInGrabRange", "Nobody", 0},
     };
     for (const SCase& c : kCases) {

@@ -10,13 +10,13 @@
 #include "base/mem/Memory.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementStartup.h"
+#include "game/components/script/SScriptEventSeams.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/teams/TeamManager.h"
-#include "game/components/script/SScriptEventSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -189,8 +189,8 @@ TEST_F(MovementPlacement, LocomotionPicksWalkRunBackOrTheDefaultLoop) {
         float fSpeed, fMoveX, fFaceX;
         const char* pAction;
     } cases[] = {
-        {pHero, 0.5f, 1, 1, "walk"},   {pHero, 0.6f, 1, 1, "run"},    {pHero, 0.0f, 1, 1, "relax"},
-        {pHero, 0.6f, -1, 1, "back"},  {pHero, 0.6f, 0, -1, "run"},   {pHero, 0.6f, -1, -1, "run"},
+        {pHero, 0.5f, 1, 1, "walk"},  {pHero, 0.6f, 1, 1, "run"},  {pHero, 0.0f, 1, 1, "relax"},
+        {pHero, 0.6f, -1, 1, "back"}, {pHero, 0.6f, 0, -1, "run"}, {pHero, 0.6f, -1, -1, "run"},
         {pMage, 0.6f, 1, 1, "walk"},
     };
     for (const SCase& c : cases) {
@@ -356,8 +356,8 @@ TEST_F(MovementPlacement, InstalledSeamsPlaceAndAnswerForTheMovement) {
     EXPECT_EQ(p->GetImpulseVelocity(), CVector3D(0, 4, 0));
 
     // The walking-entity rows reach the movement.
-    auto* pScript = static_cast<CWalkingEntityScriptComponent*>(
-        AddComponent(pHero, "CWalkingEntityScriptComponent", "SCRIPT"));
+    auto* pScript =
+        static_cast<CWalkingEntityScriptComponent*>(AddComponent(pHero, "CWalkingEntityScriptComponent", "SCRIPT"));
     ASSERT_NE(pScript, nullptr);
     ASSERT_EQ(pScript->GetWalkingMovement(), p);
     SScriptCallArgs args;

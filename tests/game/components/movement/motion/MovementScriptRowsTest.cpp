@@ -46,8 +46,8 @@ protected:
         parts.m_bModel = false;
         m_pHero = MakeEntity("Hero", parts);
         if (bInterpolation) {
-            m_pInterpolation =
-                static_cast<CInterpolationComponent*>(AddComponent(m_pHero, "CInterpolationComponent", "INTERPOLATION"));
+            m_pInterpolation = static_cast<CInterpolationComponent*>(
+                AddComponent(m_pHero, "CInterpolationComponent", "INTERPOLATION"));
         }
         m_pScript = static_cast<CScriptComponent*>(AddComponent(m_pHero, "CScriptComponent", "SCRIPT"));
         ASSERT_NE(m_pScript, nullptr);

@@ -5,27 +5,27 @@
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/SEntityCollisionSeams.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/SPlatformSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/script/SScriptEventSeams.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/CollisionFile.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
-#include "tools/level/CollisionSource.h"
 #include "tests/support/charclass/ClassFromSource.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/life/SInventorySeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/movement/motion/SEntityCollisionSeams.h"
-#include "game/components/objects/SPlatformSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
-#include "game/components/script/SScriptEventSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
+#include "tools/level/CollisionSource.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -68,7 +68,9 @@ void MovementWorld::SetUp() {
     g_LifeSeams.RecoverLife = [](CComponent* p, bool a, bool b) {
         static_cast<CTestLifeComponent*>(p)->m_Recovered.emplace_back(a, b);
     };
-    g_PlatformSeams.GetPlatformVelocity = [](CComponent* p) { return static_cast<CTestMovingPlatform*>(p)->m_vVelocity; };
+    g_PlatformSeams.GetPlatformVelocity = [](CComponent* p) {
+        return static_cast<CTestMovingPlatform*>(p)->m_vVelocity;
+    };
     g_PlatformSeams.AddPlatformPassenger = [](CComponent* p, CEntity* e) {
         static_cast<CTestMovingPlatform*>(p)->m_Passengers.push_back(e->GetName().CStr());
     };
@@ -81,7 +83,9 @@ void MovementWorld::SetUp() {
             }
         }
     };
-    g_AttackSeams.IsAttackInProgress = [](CComponent* p) { return static_cast<CTestAttackComponent*>(p)->m_bInProgress; };
+    g_AttackSeams.IsAttackInProgress = [](CComponent* p) {
+        return static_cast<CTestAttackComponent*>(p)->m_bInProgress;
+    };
     g_AttackSeams.GetAttackFollowingFlag = [](CComponent* p) {
         return static_cast<CTestAttackComponent*>(p)->m_bFollowing;
     };

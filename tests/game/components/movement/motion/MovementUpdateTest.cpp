@@ -417,8 +417,8 @@ TEST_F(MovementUpdate, GhostLastsWhileOverlapping) {
     p->UpdateGhost(kFrame);
     EXPECT_EQ(p->m_fGhostTime, 0.0f);
     EXPECT_FALSE(p->IsGhost());  // no entity-collision sibling to hold it
-    auto* pCollision =
-        static_cast<CTestEntityCollisionComponent*>(AddComponent(pHero, "CEntityCollisionComponent", "ENTITYCOLLISION"));
+    auto* pCollision = static_cast<CTestEntityCollisionComponent*>(
+        AddComponent(pHero, "CEntityCollisionComponent", "ENTITYCOLLISION"));
     Play(pHero, "ghostly");
     p->UpdateGhost(kFrame);
     EXPECT_TRUE(p->IsGhost());

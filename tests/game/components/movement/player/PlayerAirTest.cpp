@@ -10,6 +10,10 @@
 
 #include "app/window/FrameTimer.h"
 #include "base/mem/Memory.h"
+#include "game/components/camera/STriggerSeams.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/core/script/ScriptState.h"
@@ -17,10 +21,6 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/teams/TeamManager.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -246,8 +246,8 @@ TEST_F(PlayerAir, ALateJumpAfterWalkingOffAnEdgeHasAWindowOf015Seconds) {
         bool bDoubleJumpAllowed;
         const char* pAction;
     };
-    for (const SCase& c : {SCase{0.15f, false, "jumpinit"}, SCase{0.16f, false, "fall"},
-                           SCase{0.16f, true, "doublejump"}}) {
+    for (const SCase& c :
+         {SCase{0.15f, false, "jumpinit"}, SCase{0.16f, false, "fall"}, SCase{0.16f, true, "doublejump"}}) {
         SCOPED_TRACE(std::to_string(c.fTimeOnAir) + (c.bDoubleJumpAllowed ? " double" : ""));
         Place(kPlayerFloor, CVector3D(0.0f, 200.0f, 0.0f));
         Play(m_pHero, "fall");
@@ -458,9 +458,9 @@ TEST_F(PlayerAir, HighFallDamageFollowsTheSquareOfTheHeight) {
         float fLoss;  // < 0: nothing charged
         const char* pAction;
     };
-    for (const SCase& c : {SCase{1499.0f, -1.0f, "fall"}, SCase{1500.0f, 34.2f, "fallendhigh"},
-                           SCase{2000.0f, 60.8f, "fallendhigh"}, SCase{2500.0f, 95.0f, "fallendhigh"},
-                           SCase{2501.0f, 500.0f, "fallendhigh"}}) {
+    for (const SCase& c :
+         {SCase{1499.0f, -1.0f, "fall"}, SCase{1500.0f, 34.2f, "fallendhigh"}, SCase{2000.0f, 60.8f, "fallendhigh"},
+          SCase{2500.0f, 95.0f, "fallendhigh"}, SCase{2501.0f, 500.0f, "fallendhigh"}}) {
         SCOPED_TRACE(c.fHeight);
         Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f), true);
         Play(m_pHero, "fall");
@@ -541,8 +541,8 @@ TEST_F(PlayerAir, StartFallToVoidKeepsAFasterFall) {
         float fBefore;
         float fAfter;
     };
-    for (const SCase& c : {SCase{-50.0f, -100.0f}, SCase{30.0f, -100.0f}, SCase{-100.0f, -100.0f},
-                           SCase{-150.0f, -150.0f}}) {
+    for (const SCase& c :
+         {SCase{-50.0f, -100.0f}, SCase{30.0f, -100.0f}, SCase{-100.0f, -100.0f}, SCase{-150.0f, -150.0f}}) {
         SCOPED_TRACE(c.fBefore);
         Place(kPlayerFloor, CVector3D(0.0f, 700.0f, 0.0f), true);
         m_pAir->SetImpulseVelocity(CVector3D(0.0f, c.fBefore, 0.0f));
@@ -566,9 +566,9 @@ TEST_F(PlayerAir, ThePanicFallNeedsALongFallAndNoSlowFallOrProtection) {
         bool bProtected;
         bool bPanics;
     };
-    for (const SCase& c : {SCase{"long", 2001.0f, "fall", false, true}, SCase{"short", 2000.0f, "fall", false, false},
-                           SCase{"slow fall", 3000.0f, "slowfall", false, false},
-                           SCase{"protected", 3000.0f, "fall", true, false}}) {
+    for (const SCase& c :
+         {SCase{"long", 2001.0f, "fall", false, true}, SCase{"short", 2000.0f, "fall", false, false},
+          SCase{"slow fall", 3000.0f, "slowfall", false, false}, SCase{"protected", 3000.0f, "fall", true, false}}) {
         SCOPED_TRACE(c.pName);
         Place(kPlayerFloor, CVector3D(0.0f, 5000.0f, 0.0f), true);
         Play(m_pHero, c.pAction);
@@ -666,8 +666,8 @@ TEST_F(PlayerAir, TheFallEndActionFollowsTheTweakThenAQuickHang) {
         const char* pEnd;
     };
     Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f));
-    for (const SCase& c : {SCase{"tweakedfall", "landA"}, SCase{"quickhangdrop", "quickhangdrop"},
-                           SCase{"fall", "fallend"}}) {
+    for (const SCase& c :
+         {SCase{"tweakedfall", "landA"}, SCase{"quickhangdrop", "quickhangdrop"}, SCase{"fall", "fallend"}}) {
         SCOPED_TRACE(c.pAction);
         Play(m_pHero, c.pAction);
         EXPECT_EQ(m_pAir->GetFallEndAction(), CRntString(c.pEnd));
@@ -717,19 +717,22 @@ TEST_F(PlayerAir, ADescendingPlatformSqueezesOrCrushesAGroundedPlayer) {
         bool bCrushed;
         float fX;
     };
-    for (const SCase& c : {SCase{"free", "Lift", false, true, false, 5.0f}, SCase{"walled", "Lift", true, true, true, 0.0f},
-                           SCase{"level ceiling", "Roof", true, true, false, 0.0f},
-                           SCase{"no platform listed", "Lift", true, false, false, 0.0f}}) {
+    for (const SCase& c :
+         {SCase{"free", "Lift", false, true, false, 5.0f}, SCase{"walled", "Lift", true, true, true, 0.0f},
+          SCase{"level ceiling", "Roof", true, true, false, 0.0f},
+          SCase{"no platform listed", "Lift", true, false, false, 0.0f}}) {
         SCOPED_TRACE(c.pName);
-        std::string sRoom = std::string(kPlayerFloor) + "vertex -100 80 -100\nvertex 100 80 -100\n"
-                                                        "vertex -100 80 100\nvertex 100 80 100\n"
-                                                        "polygon 4 5 6 " +
+        std::string sRoom = std::string(kPlayerFloor) +
+                            "vertex -100 80 -100\nvertex 100 80 -100\n"
+                            "vertex -100 80 100\nvertex 100 80 100\n"
+                            "polygon 4 5 6 " +
                             c.pCeiling + " \"\"\npolygon 6 5 7 " + c.pCeiling + " \"\"\n";
         if (c.bWalled) {
-            sRoom += "vertex 12 -100 -100\nvertex 12 -100 100\nvertex 12 200 -100\nvertex 12 200 100\n"
-                     "polygon 8 9 10 Wall \"\"\npolygon 10 9 11 Wall \"\"\n"
-                     "vertex -12 -100 -100\nvertex -12 200 -100\nvertex -12 -100 100\nvertex -12 200 100\n"
-                     "polygon 12 13 14 Wall \"\"\npolygon 14 13 15 Wall \"\"\n";
+            sRoom +=
+                "vertex 12 -100 -100\nvertex 12 -100 100\nvertex 12 200 -100\nvertex 12 200 100\n"
+                "polygon 8 9 10 Wall \"\"\npolygon 10 9 11 Wall \"\"\n"
+                "vertex -12 -100 -100\nvertex -12 200 -100\nvertex -12 -100 100\nvertex -12 200 100\n"
+                "polygon 12 13 14 Wall \"\"\npolygon 14 13 15 Wall \"\"\n";
         }
         Place(sRoom.c_str(), CVector3D(0.0f, 20.0f, 0.0f), true);
         // The manager registers itself as the entity registry: the test's goes back in.
@@ -809,11 +812,11 @@ TEST_F(PlayerAir, ThrowsHoldsAndHitsInTheAirChangeTheFallStep) {
         float fImpulseY;
     };
     const float fGravityStep = 2200.0f * kPlayerFrame;
-    for (const SCase& c : {SCase{"plain", 0, 0.0f, false, 100.0f, -10.0f - fGravityStep},
-                           SCase{"two throws", 2, 0.0f, false, 90.0f, -10.0f - fGravityStep},
-                           SCase{"many throws", 40, 0.0f, false, 0.0f, -10.0f - fGravityStep},
-                           SCase{"held", 0, 0.2f, false, 0.0f, -fGravityStep},
-                           SCase{"hit in the air", 0, 0.0f, true, 60.0f, -6.0f}}) {
+    for (const SCase& c :
+         {SCase{"plain", 0, 0.0f, false, 100.0f, -10.0f - fGravityStep},
+          SCase{"two throws", 2, 0.0f, false, 90.0f, -10.0f - fGravityStep},
+          SCase{"many throws", 40, 0.0f, false, 0.0f, -10.0f - fGravityStep},
+          SCase{"held", 0, 0.2f, false, 0.0f, -fGravityStep}, SCase{"hit in the air", 0, 0.0f, true, 60.0f, -6.0f}}) {
         SCOPED_TRACE(c.pName);
         Place(kPlayerFloor, CVector3D(0.0f, 500.0f, 0.0f));
         Play(m_pHero, "fall");
@@ -844,8 +847,8 @@ TEST_F(PlayerAir, AnAirComboHoldsTheCharacterOnlyFacingAnEnemyForSixHits) {
         bool bHeld;
     };
     const float fGravityStep = 2200.0f * kPlayerFrame;
-    for (const SCase& c : {SCase{"facing", 100.0f, 5, true}, SCase{"behind", -100.0f, 5, false},
-                           SCase{"six hits", 100.0f, 6, false}}) {
+    for (const SCase& c :
+         {SCase{"facing", 100.0f, 5, true}, SCase{"behind", -100.0f, 5, false}, SCase{"six hits", 100.0f, 6, false}}) {
         SCOPED_TRACE(c.pName);
         Place(kPlayerFloor, CVector3D(0.0f, 500.0f, 0.0f));
         Play(m_pHero, "combo");

@@ -3,9 +3,9 @@
 #include "tests/game/components/movement/player/PlayerTestWorld.h"
 
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 
 using base::global::CRntString;
@@ -38,15 +38,20 @@ protected:
         MakeScenario(kPlayerFloor);
         MakePlayer(kHeroClass);
         m_pHero->StorePosition(CVector3D(0.0f, 20.0f, 0.0f));
-        m_pUser = static_cast<CTestPlayerSibling*>(AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
+        m_pUser =
+            static_cast<CTestPlayerSibling*>(AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
         m_pMovement->BindSiblings();
         m_pObject = MakeEntity("Lever01", kObjectClass);
         m_pObject->StorePosition(CVector3D(400.0f, 100.0f, 0.0f));
         m_pUser->m_pObject = m_pObject;
-        g_SmartObjectSeams.GetHeldSmartObject = [](CComponent* p) { return static_cast<CTestPlayerSibling*>(p)->m_pObject; };
+        g_SmartObjectSeams.GetHeldSmartObject = [](CComponent* p) {
+            return static_cast<CTestPlayerSibling*>(p)->m_pObject;
+        };
         g_SmartObjectSeams.DrawsProceduralChain = [](CEntity*) { return s_bDraws; };
         g_SmartObjectSeams.GetSmartObjectUseState = [](CEntity*) { return s_iState; };
-        g_SmartObjectSeams.IsDrawingProceduralChain = [](CComponent*) { return s_bDraws && s_iState >= 1 && s_iState <= 3; };
+        g_SmartObjectSeams.IsDrawingProceduralChain = [](CComponent*) {
+            return s_bDraws && s_iState >= 1 && s_iState <= 3;
+        };
         s_bDraws = true;
         s_iState = 1;
     }

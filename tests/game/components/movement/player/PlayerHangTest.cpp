@@ -5,11 +5,11 @@
 
 #include "base/mem/Memory.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/world/scenario/Scenario.h"
 #include "tests/game/components/movement/player/PlayerTestWorld.h"
-#include "game/components/combat/SQuickHangSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -83,7 +83,7 @@ std::string Block(float fTop, const char* pTopName) {
     const std::string t = std::to_string(fTop);
     std::string s = kPlayerFloor;
     s += "vertex 100 " + t + " -100\nvertex 100 " + t + " 100\nvertex 300 " + t + " -100\nvertex 300 " + t +
-         " 100\n";  // 4..7 top
+         " 100\n";                                                                      // 4..7 top
     s += "vertex 100 0 -100\nvertex 100 0 100\nvertex 300 0 -100\nvertex 300 0 100\n";  // 8..11 feet
     s += std::string("polygon 4 5 6 ") + pTopName + " \"\"\npolygon 6 5 7 " + pTopName + " \"\"\n";
     s += "polygon 8 9 4 Wall \"\"\npolygon 4 9 5 Wall \"\"\n";     // x 100, normal -x
@@ -99,12 +99,16 @@ protected:
             const CVector3D d = p->GetOwner()->GetPosition() - v;
             return d.x * d.x + d.y * d.y <= fRadius * fRadius;
         };
-        g_QuickHangSeams.GetQuickHangFacing = [](CComponent* p) { return static_cast<CTestQuickHangComponent*>(p)->m_fFacing; };
+        g_QuickHangSeams.GetQuickHangFacing = [](CComponent* p) {
+            return static_cast<CTestQuickHangComponent*>(p)->m_fFacing;
+        };
         g_QuickHangSeams.GetQuickHangNeighbour = [](CComponent* p, bool bAbove) {
             auto* q = static_cast<CTestQuickHangComponent*>(p);
             return CRntString((bAbove ? q->m_sAbove : q->m_sBelow).c_str());
         };
-        g_QuickHangSeams.GrabQuickHang = [](CComponent* p, CEntity*) { ++static_cast<CTestQuickHangComponent*>(p)->m_iGrabs; };
+        g_QuickHangSeams.GrabQuickHang = [](CComponent* p, CEntity*) {
+            ++static_cast<CTestQuickHangComponent*>(p)->m_iGrabs;
+        };
         g_QuickHangSeams.ReleaseQuickHang = [](CComponent* p, CEntity*) {
             ++static_cast<CTestQuickHangComponent*>(p)->m_iReleases;
         };
@@ -139,7 +143,8 @@ protected:
     }
     // A quick-hang point entity at the position.
     CTestQuickHangComponent* MakePoint(const char* szName, const CVector3D& vAt) {
-        CTestPlayerEntity* pHolder = MakeEntity(szName, "class Point\nanim idle 30 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
+        CTestPlayerEntity* pHolder =
+            MakeEntity(szName, "class Point\nanim idle 30 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
         pHolder->SetPosition(false, vAt);
         auto* pPoint = static_cast<CTestQuickHangComponent*>(AddComponent(pHolder, "CQuickHangComponent", "QUICKHANG"));
         m_pScenario->GetQuickHangHolders().PushBack(pHolder);

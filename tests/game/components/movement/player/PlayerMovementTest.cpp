@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/player/PlayerMovementStartup.h"
-#include "game/components/movement/motion/GameEntityMotion.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SFactionSeams.h"
 #include "game/components/combat/SMagicSeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/GameEntityMotion.h"
+#include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 

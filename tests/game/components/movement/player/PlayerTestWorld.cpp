@@ -5,11 +5,21 @@
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
+#include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/STriggerSeams.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/PlayerInterpolation.h"
+#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/SPlatformSeams.h"
+#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/script/SScriptEventSeams.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
@@ -17,19 +27,9 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
-#include "tools/level/CollisionSource.h"
 #include "tests/support/charclass/ClassFromSource.h"
-#include "game/components/ai/SAiSeams.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/life/SInventorySeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/objects/SPlatformSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
-#include "game/components/script/SScriptEventSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
+#include "tools/level/CollisionSource.h"
 
 using base::global::CRntString;
 
@@ -38,9 +38,8 @@ DEFINE_TYPE(CTestPlayerMovement) {}
 // Created by name: linked through these references.
 extern const CType* const g_apPlayerTestWorldTypes[];
 const CType* const g_apPlayerTestWorldTypes[] = {
-    CAnimationComponent::GetStaticType(), CCallbacksComponent::GetStaticType(),
-    CModelUpdaterComponent::GetStaticType(), CPlayerInterpolation::GetStaticType(),
-    CInputComponent::GetStaticType()};
+    CAnimationComponent::GetStaticType(), CCallbacksComponent::GetStaticType(), CModelUpdaterComponent::GetStaticType(),
+    CPlayerInterpolation::GetStaticType(), CInputComponent::GetStaticType()};
 DEFINE_TYPE(CTestPlayerSibling) {}
 DEFINE_TYPE(CTestPlayerModel) {}
 

@@ -48,8 +48,8 @@ class CTestPlayerSibling : public CComponent {
     DECLARE_TYPE(CTestPlayerSibling, CComponent)
 public:
     CEntity* m_pObject = nullptr;  // the smart object held
-    int32_t m_iState = 0;   // the life state, the smart object's use state
-    bool m_bFlag = false;   // the attack's in-progress mark, the chain flag
+    int32_t m_iState = 0;          // the life state, the smart object's use state
+    bool m_bFlag = false;          // the attack's in-progress mark, the chain flag
 };
 
 // A moving platform stand-in, found by its class name ("CMovingPlatform", registered by the world).

@@ -5,9 +5,9 @@
 #include "tests/game/components/movement/player/PlayerTestWorld.h"
 
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/components/combat/SAttackSeams.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -108,9 +108,9 @@ TEST_F(PlayerUpdate, WaterPrefixesWinOverTheAnimControlFlags) {
         bool m_bMeasured;
     };
     const SCase kCases[] = {
-        {"swim", "fly", false},  {"swim", "swing", false}, {"swim", "magnet", false}, {"swim", "hang", false},
-        {"dive", "fly", false},  {"dive", "hang", false},  {"", "fly", true},         {"", "swing", true},
-        {"", "magnet", true},    {"", "hang", true},
+        {"swim", "fly", false}, {"swim", "swing", false}, {"swim", "magnet", false}, {"swim", "hang", false},
+        {"dive", "fly", false}, {"dive", "hang", false},  {"", "fly", true},         {"", "swing", true},
+        {"", "magnet", true},   {"", "hang", true},
     };
     Stand();
     for (const SCase& c : kCases) {

@@ -56,7 +56,8 @@ protected:
         return blackboard.GetSections().Find(CRntString(pszName)) != nullptr;
     }
     char Letter(CBlackboard& blackboard, const char* pszSection, const char* pszName) {
-        return static_cast<char>(blackboard.GetSection(CRntString(pszSection))->GetProps()->GetType(CRntString(pszName)));
+        return static_cast<char>(
+            blackboard.GetSection(CRntString(pszSection))->GetProps()->GetType(CRntString(pszName)));
     }
 
     CBlackboard m_profile;
