@@ -6,8 +6,8 @@
 
 #include "tools/render/AnimationSource.h"
 #include "tools/render/FigureSource.h"
-#include "tools/render/LightSetSource.h"
 #include "tools/render/FontWriter.h"
+#include "tools/render/LightSetSource.h"
 #include "tools/render/ModelSource.h"
 #include "tools/render/ParticleSource.h"
 
@@ -292,7 +292,8 @@ bool BuildRenderFile(std::string_view text, std::vector<uint8_t>& out, std::stri
         SParticleSystemSource source;
         return ParseParticleSource(text, source, error) && WriteParticleSystem(source, out, error);
     }
-    error = "unknown render-file kind '" + kind + "' (texture, shaderpack, model, figure, lights, cameras, skeletalanimation, font, particles)";
+    error = "unknown render-file kind '" + kind +
+            "' (texture, shaderpack, model, figure, lights, cameras, skeletalanimation, font, particles)";
     return false;
 }
 
