@@ -16,6 +16,11 @@ constexpr uint32_t kTriangleList = 1;
 constexpr uint32_t kIndex16 = 2;
 constexpr uint32_t kOpaquePass = 1;
 constexpr uint32_t kCullNone = 4;
+// Depth test and write on, nearer-or-equal passes: figures overlap one another
+// and the room in any order the draw lists give.
+constexpr uint32_t kDepthTestByte = 2;
+constexpr uint32_t kDepthWriteByte = 3;
+constexpr uint32_t kDepthLess = 4;
 constexpr uint8_t kDrawLayer = 1;
 
 struct SBox {
@@ -218,6 +223,9 @@ bool ParseFigureSource(std::string_view text, SModelSource& source, std::string&
         std::memcpy(material.params[2].data(), afColour, sizeof(afColour));
         material.uFlags = kOpaquePass;
         material.auWords8[1] = kCullNone;
+        material.auBytes176[kDepthTestByte] = 1;
+        material.auBytes176[kDepthWriteByte] = 1;
+        material.uWord188 = kDepthLess;
         source.materials.push_back(material);
 
         SModelDrawSource draw;

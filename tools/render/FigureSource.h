@@ -15,9 +15,9 @@
 // Every box is a mesh of its own (24 vertices with face normals, 36 indices in
 // an index buffer of its own) whose one part follows its bone's matrix; the
 // positions (attribute 0) and then the normals (attribute 1) of all boxes fill
-// one vertex buffer. Materials are opaque and drawn from both sides, without
-// the depth test (as the demo's other models): boxes are drawn in the order
-// given, so a figure lists its far side first.
+// one vertex buffer. Materials are opaque, drawn from both sides, depth tested
+// ("less") and written, so boxes and models cover one another by distance
+// whatever order the draw lists give.
 #pragma once
 
 #include <string>

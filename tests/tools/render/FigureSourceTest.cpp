@@ -41,6 +41,11 @@ TEST(FigureSource, EachBoxIsAMeshOnItsBoneWithAMaterialOfItsOwn) {
     EXPECT_EQ(model.materials[1].name, "Hand");
     EXPECT_EQ(model.materials[1].program, "shader_lit");
     EXPECT_EQ(model.materials[1].uFlags, 1u);
+    // Depth tested and written (bytes 178 and 179, "less"): without them the
+    // draw lists' order decides which box covers which.
+    EXPECT_EQ(model.materials[1].auBytes176[2], 1u);
+    EXPECT_EQ(model.materials[1].auBytes176[3], 1u);
+    EXPECT_EQ(model.materials[1].uWord188, 4u);
     ASSERT_EQ(model.meshes[1].parts.size(), 1u);
     EXPECT_EQ(model.meshes[1].parts[0].bones, std::vector<uint32_t>{1u});
     EXPECT_EQ(model.meshes[1].parts[0].iIndexStream, 1);
