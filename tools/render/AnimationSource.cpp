@@ -1,7 +1,9 @@
 // Reading animation sources.
 #include "tools/render/AnimationSource.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -84,6 +86,31 @@ int AxisOf(const std::string& target, const char* szName) {
     if (target.size() != prefix.size() + 1 || target.compare(0, prefix.size(), prefix) != 0) return -1;
     const char c = target.back();
     return c == 'x' ? 0 : c == 'y' ? 1 : c == 'z' ? 2 : -1;
+}
+
+// The curve's keys moved fShift later round a cycle of fLength and scaled by
+// fScale: keys at the cycle's end are dropped, the one the shift brings to 0
+// is repeated at the end. False when no key comes to 0.
+bool ShiftCycle(SCurveSource& curve, float fLength, float fShift, float fScale) {
+    std::vector<SCurveKey> keys;
+    for (SCurveKey key : curve.keys) {
+        if (key.fTime < 0.0f || key.fTime >= fLength) continue;
+        key.fTime = std::fmod(key.fTime + fShift, fLength);
+        if (key.fTime < 0.0f) key.fTime += fLength;
+        if (std::fabs(key.fTime - fLength) < 1e-4f) key.fTime = 0.0f;
+        key.fValue *= fScale;
+        key.fInSlope *= fScale;
+        key.fOutSlope *= fScale;
+        keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end(), [](const SCurveKey& a, const SCurveKey& b) { return a.fTime < b.fTime; });
+    if (keys.empty() || std::fabs(keys.front().fTime) > 1e-4f) return false;
+    SCurveKey last = keys.front();
+    last.fTime = fLength;
+    keys.push_back(last);
+    curve.keys = keys;
+    curve.fValueBefore = keys.front().fValue;
+    return true;
 }
 
 bool StartsWithKind(const std::vector<SLine>& lines, const char* szKind, std::string& error) {
@@ -236,6 +263,28 @@ bool ParseSkeletalAnimationSource(std::string_view text, SSkeletalAnimationSourc
                 bFound = true;
             }
             if (!bFound) bOk = r.Fail("unknown curve target '" + target + "'");
+        } else if (key == "mirror") {
+            const std::vector<std::string>& words = r.Words();
+            if (words.size() != 4 && words.size() != 5) return r.Fail("'mirror' takes TRACK SOURCE SHIFT [SCALE]");
+            float fShift = 0.0f;
+            float fScale = 1.0f;
+            if (!ParseFloat(words[3], fShift) || (words.size() == 5 && !ParseFloat(words[4], fScale)))
+                return r.Fail("bad float in 'mirror'");
+            if (source.fLength <= 0.0f) return r.Fail("'mirror' needs the 'length' first");
+            const SBoneTrackSource* pFrom = nullptr;
+            for (const SBoneTrackSource& track : source.tracks) {
+                if (track.name == words[2]) pFrom = &track;
+            }
+            if (pFrom == nullptr) return r.Fail("no track '" + words[2] + "' before it");
+            SBoneTrackSource track = *pFrom;
+            track.name = words[1];
+            for (SCurveTripleSource& triple : track.triples) {
+                for (auto& curve : triple.curves) {
+                    if (curve && !ShiftCycle(*curve, source.fLength, fShift, fScale))
+                        return r.Fail("a mirrored curve needs a key that the shift brings to frame 0");
+                }
+            }
+            source.tracks.push_back(track);
         } else {
             bOk = r.Fail("unknown word '" + key + "'");
         }

@@ -20,6 +20,12 @@
 //   track NAME                     a bone track; its curves follow
 //   curve TARGET FORMAT BEFORE KEY ...
 //       TARGET: translate.x|y|z, rotate.x|y|z, scale.x|y|z
+//   mirror TRACK SOURCE SHIFT [SCALE]
+//                                  a track of the curves of the track SOURCE
+//                                  (given before), each moved SHIFT frames later
+//                                  round the cycle of the length and its values
+//                                  times SCALE (default 1): the other leg of a
+//                                  walk. A key must come to frame 0.
 //
 // A curve's keys are FORMAT 0: time value; 1: time slope value; 2: time
 // in-slope out-slope value. BEFORE is the value before the first key.

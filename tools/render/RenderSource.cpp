@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "tools/render/AnimationSource.h"
+#include "tools/render/FigureSource.h"
 #include "tools/render/FontWriter.h"
+#include "tools/render/LightSetSource.h"
 #include "tools/render/ModelSource.h"
 #include "tools/render/ParticleSource.h"
 
@@ -258,6 +260,16 @@ bool BuildRenderFile(std::string_view text, std::vector<uint8_t>& out, std::stri
         SModelSource source;
         return ParseModelSource(text, source, error) && WriteModel(source, out, error);
     }
+    if (kind == "figure") {
+        SModelSource source;
+        return ParseFigureSource(text, source, error) && WriteModel(source, out, error);
+    }
+    if (kind == "lights") {
+        SLightSetSource source;
+        if (!ParseLightSetSource(text, source, error)) return false;
+        out = WriteLightSet(source);
+        return true;
+    }
     if (kind == "cameras") {
         SCameraAnimationSource source;
         if (!ParseCameraAnimationSource(text, source, error)) return false;
@@ -281,7 +293,7 @@ bool BuildRenderFile(std::string_view text, std::vector<uint8_t>& out, std::stri
         return ParseParticleSource(text, source, error) && WriteParticleSystem(source, out, error);
     }
     error = "unknown render-file kind '" + kind +
-            "' (texture, shaderpack, model, cameras, skeletalanimation, font, particles)";
+            "' (texture, shaderpack, model, figure, lights, cameras, skeletalanimation, font, particles)";
     return false;
 }
 

@@ -23,6 +23,8 @@
 //   constant KIND NAME ID          a constant of kind 0 (vertex), 1 (pixel) or 2
 //
 //   model                          a model file: ModelSource.h describes its lines
+//   figure                         a model of boxes on a skeleton: FigureSource.h describes its lines
+//   lights                         a light-set file: LightSetSource.h describes its lines
 //   cameras                        a camera-animation file: AnimationSource.h describes its lines
 //   skeletalanimation              a skeletal-animation file: AnimationSource.h describes its lines
 //

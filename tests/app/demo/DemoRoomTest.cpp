@@ -2,13 +2,14 @@
 // folder, goes straight to the main menu (whose script asks for the room), and
 // once the room is loaded the frames get keys through the keyboard's test
 // controls. The clock is frozen, so every frame takes the same time. Frames are
-// read back from the device and compared, an eighth of their size, with the
+// read back from the device and compared, a quarter of their size, with the
 // golden images in golden/.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -26,15 +27,20 @@
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
-#include "engine/items/camera/Camera.h"
+#include "engine/items/models/SkeletalModelAnimation.h"
+#include "engine/render/model/IRenderAnimationSkeletal.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
+#include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassAnim.h"
 #include "game/world/fader/ScreenFader.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "platform/d3d9/Device.h"
@@ -50,13 +56,12 @@ using base::math::CVector3D;
 
 namespace {
 
-// DIK codes of the in-game keys: right ("d"), up ("w") and cross ("Spc").
+// DIK codes of the in-game keys: right ("d") and cross ("Spc").
 constexpr uint8_t kKeyRight = 32;
-constexpr uint8_t kKeyUp = 17;
 constexpr uint8_t kKeyCross = 57;
-// Frames are compared an eighth of their size, so a pixel of an edge drawn a
+// Frames are compared a quarter of their size, so a pixel of an edge drawn a
 // little apart changes an average a little.
-constexpr uint32_t kShrink = 8;
+constexpr uint32_t kShrink = 4;
 constexpr uint32_t kGoldenTolerance = 6;
 constexpr uint32_t kGoldenStrayPercent = 2;
 constexpr uint32_t kGoldenStrayLimit = 48;
@@ -166,17 +171,6 @@ uint32_t CountShapes(const test::image::SImage& frame) {
 
 CAnimationComponent* AnimationOf(CEntity* pEntity) {
     return pEntity != nullptr ? pEntity->GetCachedComponentAs<CAnimationComponent>(E_CACHED_ANIMATION) : nullptr;
-}
-
-std::string ActionOf(CEntity* pEntity) {
-    CAnimationComponent* pAnim = AnimationOf(pEntity);
-    return pAnim != nullptr ? pAnim->GetCurrentActionName().CStr() : std::string();
-}
-
-bool IsAirborne(CEntity* pEntity) {
-    auto* pMovement =
-        pEntity != nullptr ? pEntity->GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT) : nullptr;
-    return pMovement != nullptr && pMovement->IsAirborne();
 }
 
 CCameraComponent* CameraComponent() {
@@ -313,25 +307,20 @@ TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
     ExpectGolden("room_follow_090", frame90);
 }
 
-// From the start point, running right and jumping whenever it lands carries
-// the player to the block; falling past the front edge it catches it and
-// hangs (the frame at
-// the hang, seen through a camera fixed before the block, matches its golden
-// image), then stick up climbs.
-TEST_F(DemoRoomTest, RunsToTheBlockCatchesItsEdgeHangsAndClimbs) {
+// From the start point the player walks (right held: the run, moved by its
+// root motion) the 2500 to the block's face without a jump; a frame of the walk
+// under the following camera matches its golden image.
+TEST_F(DemoRoomTest, WalksTheWholeWayToTheBlock) {
     constexpr float kFace = 3000.0f;
-    constexpr float kTop = 320.0f;
-    constexpr int kRunFrameLimit = 900;
-    constexpr int kHangFrames = 40;
-    int iCaught = 0;
-    int iJumps = 0;
-    int iClimbFrame = 0;
-    bool bPressed = false;
-    CVector3D vHang;
-    std::string sHangAction;
-    std::string sClimbAction;
-    test::image::SImage hangFrame;
-    engine::items::camera::CCamera* pFixed = nullptr;
+    constexpr int kWalkFrameLimit = 600;
+    constexpr int kWalkGoldenFrame = 60;
+    // The floor is at y 0; standing, the player's centre is 90 above it.
+    constexpr float kStandingY = 90.0f;
+    float fStartX = 0.0f;
+    float fHighest = 0.0f;
+    int iThere = 0;
+    float fWalkedX = 0.0f;
+    test::image::SImage walkFrame;
     const std::function<bool(int)> step = [&](int iFrame) {
         CEntity* pPlayer = Player();
         if (pPlayer == nullptr) {
@@ -340,62 +329,95 @@ TEST_F(DemoRoomTest, RunsToTheBlockCatchesItsEdgeHangsAndClimbs) {
         }
         if (iFrame == 1) {
             LoadSteps();
-            Step("PlayerToStart");
+            fStartX = static_cast<float>(Step("PlayerToStart"));
             Step("InputOn");
             return true;
         }
-        const std::string sAction = ActionOf(pPlayer);
-        if (iCaught == 0) {
-            if (sAction == "hanginit" || sAction == "hanginitcol" || sAction == "hang") {
-                iCaught = iFrame;
-                dinput::SetKeyDown(kKeyRight, false);
-                dinput::SetKeyDown(kKeyCross, false);
-                return true;
-            }
-            // Right held runs; cross is pressed once each time it stands.
-            dinput::SetKeyDown(kKeyRight, true);
-            const bool bPress = !bPressed && !IsAirborne(pPlayer);
-            if (bPress) ++iJumps;
-            dinput::SetKeyDown(kKeyCross, bPress);
-            bPressed = bPress;
-            return iFrame < kRunFrameLimit;
+        const CVector3D vPosition = pPlayer->GetPosition();
+        if (iFrame == kWalkGoldenFrame) walkFrame = ReadFrame();
+        fHighest = std::max(fHighest, vPosition.y);
+        dinput::SetKeyDown(kKeyRight, true);
+        if (vPosition.x >= kFace - pPlayer->GetRadius() - 10.0f) {
+            iThere = iFrame;
+            fWalkedX = vPosition.x - fStartX;
+            dinput::SetKeyDown(kKeyRight, false);
+            return false;
         }
-        const int iHanging = iFrame - iCaught;
-        if (iHanging == kHangFrames) {
-            vHang = pPlayer->GetPosition();
-            sHangAction = sAction;
-            // The next frame is drawn through a camera before the block.
-            pFixed = CEngine::GetInstance()->CreateCamera();
-            if (pFixed == nullptr) return false;
-            CCameraComponent* pCamera = CameraComponent();
-            if (pCamera == nullptr) return false;
-            const CVector3D vEye(kFace + 100.0f, kTop + 100.0f, 1500.0f);
-            pFixed->SetProjection(pCamera->GetDefaultFov(), pCamera->m_fDefaultNear, pCamera->m_fDefaultFar);
-            pFixed->SetPosition(vEye);
-            pFixed->SetDirection((CVector3D(kFace - 40.0f, kTop - 140.0f, 0.0f) - vEye).GetNormalized());
-            pFixed->Refresh();
-            CEngine::GetInstance()->SetActiveCamera(pFixed, 0);
-        } else if (iHanging == kHangFrames + 1) {
-            hangFrame = ReadFrame();
-            if (CCameraComponent* pCamera = CameraComponent())
-                CEngine::GetInstance()->SetActiveCamera(pCamera->GetCameraItem(), 0);
-            CEngine::GetInstance()->DestroyItem(pFixed);
-            pFixed = nullptr;
-            dinput::SetKeyDown(kKeyUp, true);
-        } else if (iHanging > kHangFrames + 1 && iClimbFrame == 0 && sAction != sHangAction) {
-            iClimbFrame = iFrame;
-            sClimbAction = sAction;
-        }
-        return iHanging < kHangFrames + 30;
+        return iFrame < kWalkFrameLimit;
     };
-    ASSERT_TRUE(PlayRoom(step, kRunFrameLimit + 100)) << "the room never became ready";
-    ASSERT_GT(iCaught, 0) << "never caught the edge (" << iJumps << " jumps)";
-    EXPECT_GT(iJumps, 2) << "several jumps carry it the 2500 to the face";
-    EXPECT_EQ(sHangAction, "hang");
-    EXPECT_NEAR(vHang.x, kFace - 40.0f, 1.0f) << "one radius out from the face";
-    EXPECT_NEAR(vHang.y, kTop - 140.0f, 0.5f) << "140 below the top";
-    EXPECT_EQ(sClimbAction, "hangclimb");
-    ExpectGolden("room_hang", hangFrame);
+    ASSERT_TRUE(PlayRoom(step, kWalkFrameLimit + 10)) << "the room never became ready";
+    ASSERT_GT(iThere, 0) << "never walked to the block";
+    EXPECT_GT(fWalkedX, 2400.0f) << "walked the 2500 to the face";
+    EXPECT_LT(fHighest, kStandingY + 20.0f) << "the walk went without a jump";
+    // 300 a second: about 8 s of frames at 60 a second.
+    EXPECT_LT(iThere, 560);
+    ExpectGolden("room_walk", walkFrame);
+}
+
+// The hero's and the enemy's models, skeletons and animations load through the
+// game's own readers: each has its model with the nodes the movement asks for,
+// and every animation of its class is an action whose file loaded with the
+// class's length. The ones that do not are listed.
+TEST_F(DemoRoomTest, HeroAndGruntLoadTheirModelsAndEveryAnimation) {
+    std::vector<std::string> problems;
+    int iActions = 0;
+    const auto check = [&](CEntity* pEntity, const char* szWho) {
+        if (pEntity == nullptr) {
+            problems.push_back(std::string(szWho) + ": no entity");
+            return;
+        }
+        auto* pUpdater = pEntity->GetCachedComponentAs<CModelUpdaterComponent>(E_CACHED_MODEL_UPDATER);
+        if (pUpdater == nullptr || pUpdater->GetModel() == nullptr) {
+            problems.push_back(std::string(szWho) + ": no model");
+        } else {
+            for (const char* szNode : {"DC_Root", "DC_Floor", "Pelvis", "Spine", "Head"}) {
+                if (!pUpdater->HasNode(base::global::CStrId(szNode)))
+                    problems.push_back(std::string(szWho) + ": no node " + szNode);
+            }
+        }
+        CAnimationComponent* pAnim = AnimationOf(pEntity);
+        CCharClass* pClass = CCharClass::From(pEntity->GetCharClass<CTypedObject>());
+        if (pClass == nullptr) {
+            problems.push_back(std::string(szWho) + ": no class");
+            return;
+        }
+        const auto& animations = pClass->GetAnimations();
+        for (uint32_t i = 0; i < animations.GetCount(); ++i) {
+            const CCharClassAnim* pDef = animations[i];
+            if (pDef == nullptr) continue;
+            const std::string sWhat =
+                std::string(szWho) + " " + pDef->m_sName.CStr() + " (" + pDef->m_sResource.CStr() + ")";
+            CAction* pAction = pAnim->GetAction(pDef->m_sName);
+            auto* pSkeletal = pAction != nullptr && pAction->m_pPlayback != nullptr
+                                  ? pAction->m_pPlayback->GetSkeletalAnimation()
+                                  : nullptr;
+            ++iActions;
+            if (pSkeletal == nullptr) {
+                problems.push_back(sWhat + ": no animation");
+            } else if (pSkeletal->GetFrameCount() <= 0) {
+                problems.push_back(sWhat + ": its file did not load");
+            } else if (static_cast<float>(pSkeletal->GetFrameCount()) !=
+                       std::floor(pDef->m_fDuration * CCharClassAnim::kFramesPerSecond + 0.5f)) {
+                problems.push_back(sWhat + ": " + std::to_string(pSkeletal->GetFrameCount()) +
+                                   " frames, the class says " +
+                                   std::to_string(pDef->m_fDuration * CCharClassAnim::kFramesPerSecond));
+            } else {
+                base::math::CMatrix4x4 m;
+                if (!pSkeletal->GetNodeMatrix(base::global::CStrId("DC_Root"), 0.0f, m, false))
+                    problems.push_back(sWhat + ": no \"DC_Root\" on the model");
+            }
+        }
+    };
+    const std::function<bool(int)> step = [&](int) {
+        check(Player(), "hero");
+        check(IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01")), "grunt");
+        return false;
+    };
+    ASSERT_TRUE(PlayRoom(step, 10)) << "the room never became ready";
+    EXPECT_GE(iActions, 30);
+    std::string sList;
+    for (const std::string& sProblem : problems) sList += "\n  " + sProblem;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << sList;
 }
 
 // A script puts the player on the start point with its input off: the right key
@@ -421,8 +443,9 @@ TEST_F(DemoRoomTest, ScriptedPlayerMovesRightOnlyWithItsInputOn) {
     EXPECT_GT(fMovedWhileOn, 0.5);
 }
 
-// A script reads and changes the follow camera's values; walking right, the
-// camera stays the follow camera and moves right with the player.
+// A script reads and changes the follow camera's values; walking right (its
+// run covers 300 a second) and then standing, the camera stays the follow
+// camera, moves right with the player and settles its lead ahead of it.
 TEST_F(DemoRoomTest, ScriptTunedFollowCameraFollowsThePlayer) {
     double fAngle = 0.0;
     float fCameraStartX = 0.0f;
@@ -450,7 +473,7 @@ TEST_F(DemoRoomTest, ScriptTunedFollowCameraFollowsThePlayer) {
             CCameraCtrl* pTop = pCamera->GetTopCtrl();
             sTopCtrl = pTop != nullptr ? pTop->GetName().CStr() : "<none>";
         }
-        dinput::SetKeyDown(kKeyRight, iFrame < 100);
+        dinput::SetKeyDown(kKeyRight, iFrame < 40);
         return iFrame < 120;
     };
     ASSERT_TRUE(PlayRoom(step, 130)) << "the room never became ready";

@@ -68,6 +68,9 @@ public:
     void SetEnabled(bool bEnabled) override;
     // The component's own animation events; none are handled yet.
     void OnCallback(int32_t iCallbackId, CProps& params) override;
+    // "SetInitialAction" and "SetInitialDefaulLoop" ("s"), "ControlsDisplacement" (set, "b": whether the
+    // root motion moves the entity); other messages go to the base.
+    int32_t OnMessage(SComponentMessage& message) override;
 
     // ---- Actions and requests
 

@@ -226,6 +226,7 @@ TEST(LevelSceneDescription, ToolWritesTheDemoRoom) {
     ASSERT_EQ(description.GetModels().GetCount(), 6u);
     EXPECT_EQ(description.GetModels()[0].m_uRenderable, 1);
     EXPECT_EQ(description.GetModels()[5].m_uRenderable, 0) << "the blocker";
-    ASSERT_EQ(description.GetLights().GetCount(), 2u);
-    EXPECT_EQ(description.GetLights()[0].m_iLightMask, 3);
+    // The ambient, the key light and the lamp over the block.
+    ASSERT_EQ(description.GetLights().GetCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(description.GetLights()[i].m_iLightMask, 3) << i;
 }
