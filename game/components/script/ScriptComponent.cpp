@@ -143,9 +143,9 @@ bool CScriptComponent::CallNamespaceFunctionUnchecked(const char* pName, CProps*
 
 bool CScriptComponent::CallNamespaceFunctionV(const char* pName, CProps* pResult, const char* pFormat, va_list args) {
     lua_State* pState = g_pScriptState;
-    PROJECT_ASSERT(pState != nullptr);
-    // A null name, or a component without a script namespace, calls nothing.
-    if (pName == nullptr || m_sLuaNamespace.IsEmpty()) return false;
+    // Without the script state (a game not started, tools), a null name, or a component without a
+    // script namespace, nothing is called.
+    if (pState == nullptr || pName == nullptr || m_sLuaNamespace.IsEmpty()) return false;
     const size_t uNamespace = static_cast<size_t>(m_sLuaNamespace.GetLength());
     const size_t uName = std::strlen(pName);
     if (uNamespace + 1 + uName > kMaxFunctionNameLength) return false;

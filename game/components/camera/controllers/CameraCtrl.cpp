@@ -173,8 +173,9 @@ void CCameraCtrl::Deactivate() {
 }
 
 void CCameraCtrl::UpdateDesired() {
+    // A controller activated directly, not made by a camera component, has none: its values stay.
     CCameraComponent* pComponent = GetComponent();
-    PROJECT_ASSERT(pComponent != nullptr);
+    if (pComponent == nullptr) return;
     m_fDesiredFov = pComponent->GetDefaultFov();
     m_fDesiredRoll = pComponent->GetDefaultRoll();
 }
@@ -186,7 +187,7 @@ void CCameraCtrl::Update() {
     m_bTrackApplied = m_bIgnoreCameraTracks ? false : ApplyCameraTracks();
     m_PadObserver.m_iEventCount = 0;
     CCameraComponent* pComponent = GetComponent();
-    if (KeepsSafeZone()) {
+    if (KeepsSafeZone() && pComponent != nullptr) {
         float fPctX = -1.0f;
         float fPctY = -1.0f;
         GetSafeZonePct(fPctX, fPctY);
@@ -201,7 +202,7 @@ void CCameraCtrl::Update() {
         }
         PostUpdate(0.0f);
     }
-    if (m_bTrackApplied || !pComponent->IsParamsChanging()) return;
+    if (m_bTrackApplied || pComponent == nullptr || !pComponent->IsParamsChanging()) return;
     CEntity* pTarget = pComponent->GetTargetEntity();
     CVector3D vFacing;
     // No target, or one without a movement, gives no facing to follow.

@@ -40,8 +40,9 @@ bool MeasureAxis(float fExtent, float fTangent, float fDepth, float fPct, float&
 }  // namespace
 
 CVector3D CCameraCtrl::FitSafeZone(const CVector3D& vPosition, const CVector3D& vDirection) {
+    // A controller not made by a camera component has no safe zone.
     CCameraComponent* pComponent = GetComponent();
-    PROJECT_ASSERT(pComponent != nullptr);
+    if (pComponent == nullptr) return vPosition;
     const float fFov = GetCameraFov();
     CEntity* pPlayer = GetPlayer();
     bool bAny = false;

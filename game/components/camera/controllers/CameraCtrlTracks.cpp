@@ -238,8 +238,8 @@ bool CCameraCtrl::ApplyCameraTracks() {
         return true;
     }
     CCameraComponent* pComponent = GetComponent();
-    PROJECT_ASSERT(pComponent != nullptr);
-    if (bAppliedBefore && pComponent->GetTargetEntity() == nullptr) {
+    // A controller not made by a camera component has no target either.
+    if (bAppliedBefore && (pComponent == nullptr || pComponent->GetTargetEntity() == nullptr)) {
         m_vDesiredPos = m_vSavedDesiredPos;
         m_vDesiredDir = m_vSavedDesiredDir;
     }

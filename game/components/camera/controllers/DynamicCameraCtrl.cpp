@@ -51,7 +51,9 @@ void CDynamicCameraCtrl::SetDirection(const CVector3D& vDirection) {
 
 void CDynamicCameraCtrl::UpdateDesired() {
     CCameraCtrl::UpdateDesired();
+    // A controller not made by a camera component has nothing to follow.
     CCameraComponent* pComponent = GetComponent();
+    if (pComponent == nullptr) return;
     const float* pOffsets = pComponent->GetCurrentOffsets();
     const float fExtraZ = pOffsets[0];
     const float fPovH = pOffsets[1];
