@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/log/Assert.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/effects/CameraFX_MotionShake.h"
 #include "game/components/camera/effects/CameraFX_RandShake.h"
@@ -24,10 +25,11 @@ constexpr float kCallbackVibrationFactor = 0.75f;
 constexpr float kCallbackFullDistance = 50.0f;
 
 void PlayCallbackShake(const CType* pClass, float fTime, float fDistance, bool bHorizontal, float fRoll, float fStep) {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr || !HasCamera(pManager->GetCamera())) return;
+    CGameManager* pManager = &CGameManager::Get();
+    // No camera to shake (none in this level yet).
+    if (!HasCamera(pManager->GetCamera())) return;
     CLogicFXPreset* pPreset = pManager->GetPooledLogicFXPreset();
-    if (pPreset == nullptr) return;
+    PROJECT_ASSERT(pPreset != nullptr);
     pPreset->m_sClass = pClass->GetName();
     pPreset->m_fShakeTime = fTime;
     pPreset->m_fShakeDistance = fDistance;

@@ -61,6 +61,7 @@ CCameraComponent::~CCameraComponent() {
     if (CCameraCtrl* pTop = GetTopCtrl()) pTop->Deactivate();
     m_Active.Resize(0);
     if (m_pCameraItem != nullptr) {
+        // The engine may already be gone at shut-down.
         CEngine* pEngine = CEngine::GetInstancePtr();
         if (pEngine != nullptr) {
             if (pEngine->IsActiveCamera(m_pCameraItem, 0)) pEngine->SetActiveCamera(nullptr, 0);
@@ -97,8 +98,7 @@ void CCameraComponent::OnVariableChanged(const SVariable* pVariable) {
 
 bool CCameraComponent::BindSiblings() {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    CComponent* pScript =
-        (pKeys != nullptr && m_pOwner != nullptr) ? m_pOwner->GetComponentByName(pKeys->m_sSCRIPT.CStr()) : nullptr;
+    CComponent* pScript = m_pOwner != nullptr ? m_pOwner->GetComponentByName(pKeys->m_sSCRIPT.CStr()) : nullptr;
     m_wpScript.Assign(pScript != nullptr ? pScript->GetWeakRefTarget() : nullptr);
     return true;
 }
@@ -118,8 +118,9 @@ void CCameraComponent::ResetCtrls() {
 
 void CCameraComponent::Init(float fFov, float fNear, float fFar, const CVector3D& vPosition,
                             const CVector3D& vDirection) {
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (m_pCameraItem == nullptr && pEngine != nullptr && pEngine->IsReady()) {
+    CEngine* pEngine = CEngine::GetInstance();
+    // Before the engine has a device no camera item is made; the values are kept for later.
+    if (m_pCameraItem == nullptr && pEngine->IsReady()) {
         m_pCameraItem = pEngine->CreateCamera();
         if (m_pCameraItem != nullptr) pEngine->SetActiveCamera(m_pCameraItem, 0);
     }
@@ -153,7 +154,7 @@ void CCameraComponent::Init(float fFov, float fNear, float fFar, const CVector3D
             {&CGlobalRntStringsMng::m_sANIMATEDBYAXIS, "CAnimatedByAxisCameraCtrl"},
         };
         for (const SCtrlClass& entry : s_aCtrls) {
-            CCameraCtrl* pCtrl = pKeys != nullptr ? CreateCtrl(entry.szClass) : nullptr;
+            CCameraCtrl* pCtrl = CreateCtrl(entry.szClass);
             if (pCtrl == nullptr) continue;  // a class not registered activates nothing
             const CRntString& sName = pKeys->*entry.pName;
             pCtrl->Init(this, vDirection, sName, vPosition, m_fDefaultFov, m_fDefaultRoll, m_fDepth);
@@ -187,6 +188,7 @@ void CCameraComponent::UpdateOffsets(float fDt) {
 }
 
 void CCameraComponent::UpdateCombatCheck(float fDt) {
+    // The cutscene player is made with the first cutscene; without it none plays.
     CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstancePtr();
     if (pCutscenes != nullptr && pCutscenes->IsPlaying()) {
         m_fCombatCheckTimer = kCombatCheckPeriod;
@@ -196,9 +198,7 @@ void CCameraComponent::UpdateCombatCheck(float fDt) {
     if (m_fCombatCheckTimer > 0.0f) return;
     m_fCombatCheckTimer = kCombatCheckPeriod;
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pKeys == nullptr || IsCtrlActive(pKeys->m_sCOMBAT)) return;
-    CTeamManager* pTeams = CTeamManager::GetInstancePtr();
-    if (pTeams == nullptr || !pTeams->IsInCombat()) return;
+    if (IsCtrlActive(pKeys->m_sCOMBAT) || !CTeamManager::GetInstance()->IsInCombat()) return;
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
     if (camera::IsInZoneWithoutCombatCamera(pPlayer)) return;
     ActivateCtrlByName(pKeys->m_sCOMBAT, false);
@@ -274,6 +274,7 @@ void CCameraComponent::UpdateInterp(float fDt) {
 void CCameraComponent::ApplyToCamera(const CVector3D& vPosition, const CVector3D& vDirection, float fFov, float fRoll,
                                      float fFocusDepth) {
     (void)fRoll;  // the camera item has no roll of its own
+    // No camera item yet (the engine had no device), or an animation drives it.
     if (m_pCameraItem == nullptr || m_pCameraItem->IsAnimated()) return;
     m_fCurrentFov = fFov;
     m_pCameraItem->SetProjection(fFov, m_fDefaultNear, m_fDefaultFar);
@@ -295,14 +296,14 @@ void CCameraComponent::Update(float fElapsed) {
         }
     }
     if (m_bIgnoreSlomo) {
-        CGameManager* pManager = CGameManager::GetInstancePtr();
-        const float fScale = pManager != nullptr ? pManager->GetTimeScale() : 1.0f;
+        const float fScale = CGameManager::Get().GetTimeScale();
         if (fScale > 0.0f) fDt /= fScale;  // a stopped clock keeps dt as it is
     }
+    // No camera item yet: the engine had no device when the camera started.
     if (m_pCameraItem == nullptr) return;
     UpdateOffsets(fDt);
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (m_bFreeCameraRequest && pKeys != nullptr) ActivateCtrlByName(pKeys->m_sFREECAMERA, false);
+    if (m_bFreeCameraRequest) ActivateCtrlByName(pKeys->m_sFREECAMERA, false);
     UpdateCombatCheck(fDt);
     if (m_bEditMode) ReadEditPad();
     if (!ChooseTopCtrl()) return;
@@ -337,8 +338,7 @@ void CCameraComponent::SetEditMode(bool bEditMode) {
     m_bEditMode = bEditMode;
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    CComponent* pInput =
-        (pPlayer != nullptr && pKeys != nullptr) ? pPlayer->GetComponentByName(pKeys->m_sINPUT.CStr()) : nullptr;
+    CComponent* pInput = pPlayer != nullptr ? pPlayer->GetComponentByName(pKeys->m_sINPUT.CStr()) : nullptr;
     if (pInput != nullptr) pInput->SetEnabled(!bEditMode);
     IPadObserverRegistry* pRegistry = GetPadObserverRegistry();
     if (bEditMode && !m_bPadObserverRegistered) {

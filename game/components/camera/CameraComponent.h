@@ -207,17 +207,17 @@ public:
 private:
     // The desired offsets in their order (pointers into the reflected members).
     float* DesiredOffset(int32_t i);
-    // Step 5 of the update: the offsets move so that all five arrive together.
+    // The update's offset blend: the offsets move so that all five arrive together.
     void UpdateOffsets(float fDt);
-    // Step 7: the periodic look for the combat camera.
+    // The update's periodic look for the combat camera.
     void UpdateCombatCheck(float fDt);
-    // Step 8: the edit-mode pad events move the desired offsets.
+    // In edit mode, the pad events move the desired offsets.
     void ReadEditPad();
-    // Step 9: drops the disabled controllers from the head; false when none is left.
+    // Drops the disabled controllers from the head; false when none is left.
     bool ChooseTopCtrl();
-    // Step 10: the controller interpolation speed.
+    // Moves the controller interpolation speed towards its goal.
     void UpdateInterp(float fDt);
-    // Step 13: the camera item takes the top controller's camera.
+    // The camera item takes the top controller's camera (the update's last act).
     void ApplyToCamera(const base::math::CVector3D& vPosition, const base::math::CVector3D& vDirection, float fFov,
                        float fRoll, float fFocusDepth);
     // Edit mode on or off: the player's input and the pad observer.

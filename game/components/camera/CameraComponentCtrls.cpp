@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/log/Assert.h"
 #include "base/stats/StatsRegistry.h"
 #include "engine/items/camera/ICamera.h"
 #include "game/components/camera/CameraComponent.h"
@@ -25,8 +26,10 @@ CCameraCtrl* CCameraComponent::GetCtrl(const CRntString& sName) const {
 }
 
 CCameraCtrl* CCameraComponent::GetCtrlOfClass(const CRntString& sName, const char* szClass) const {
+    PROJECT_ASSERT(szClass != nullptr);
     CCameraCtrl* pCtrl = GetCtrl(sName);
-    if (pCtrl == nullptr || szClass == nullptr) return nullptr;
+    // A name the camera lacks gives none.
+    if (pCtrl == nullptr) return nullptr;
     for (const CType* pType = pCtrl->GetType(); pType != nullptr; pType = pType->GetParent()) {
         if (pType->GetName() != nullptr && std::strcmp(pType->GetName(), szClass) == 0) return pCtrl;
     }
@@ -35,6 +38,7 @@ CCameraCtrl* CCameraComponent::GetCtrlOfClass(const CRntString& sName, const cha
 
 CCameraCtrl* CCameraComponent::GetCombatCameraCtrl(const CRntString& sName) const {
     CCameraCtrl* pCtrl = GetCtrl(sName);
+    // A name the camera lacks gives none.
     const CType* pType = pCtrl != nullptr ? pCtrl->GetType() : nullptr;
     if (pType == nullptr || pType->GetName() == nullptr) return nullptr;
     return std::strcmp(pType->GetName(), "CCombatCameraCtrl") == 0 ? pCtrl : nullptr;
@@ -46,6 +50,7 @@ CCameraCtrl* CCameraComponent::GetFirstCtrl() const {
 }
 
 void CCameraComponent::PlaceFirstCtrl(const CVector3D& vPosition, const CVector3D& vDirection) {
+    // A camera without controllers has nothing to place.
     CCameraCtrl* pCtrl = GetFirstCtrl();
     if (pCtrl == nullptr) return;
     pCtrl->m_vCurrentPos = vPosition;
@@ -55,6 +60,7 @@ void CCameraComponent::PlaceFirstCtrl(const CVector3D& vPosition, const CVector3
 }
 
 void CCameraComponent::RestoreCameraProjection() {
+    // No camera item yet (made when the camera starts).
     if (m_pCameraItem == nullptr) return;
     m_pCameraItem->SetProjection(m_fCurrentFov, m_fCurrentNear, m_fCurrentFar);
     m_pCameraItem->Refresh();
@@ -100,7 +106,7 @@ void CCameraComponent::SnapOffsets() {
 }
 
 void CCameraComponent::ActivateCtrl(CCameraCtrl* pCtrl, bool bRawChange) {
-    if (pCtrl == nullptr) return;
+    PROJECT_ASSERT(pCtrl != nullptr);
     for (auto* p = m_Ctrls.GetHead(); p != nullptr; p = p->GetNext()) p->GetValue()->SetBlendIn(true);
     if (GetTopCtrl() == pCtrl) {
         if (bRawChange) {
@@ -146,6 +152,7 @@ void CCameraComponent::DeactivateAll() {
 }
 
 void CCameraComponent::SnapActiveCtrl(bool bRawChange) {
+    // No active controller: nothing to snap.
     CCameraCtrl* pCtrl = GetTopCtrl();
     if (pCtrl == nullptr) return;
     pCtrl->Update();
@@ -154,6 +161,7 @@ void CCameraComponent::SnapActiveCtrl(bool bRawChange) {
         for (uint32_t i = 1; i < m_Active.GetCount() && pCtrl == nullptr; ++i) {
             if (!m_Active[i]->IsDisabled()) pCtrl = m_Active[i];
         }
+        // Every active controller is disabled.
         if (pCtrl == nullptr) return;
         pCtrl->Update();
     }
@@ -165,6 +173,7 @@ void CCameraComponent::SnapAllCtrls() {
 }
 
 void CCameraComponent::SetTopCtrlPosition(const CVector3D& vPosition) {
+    // No active controller: nothing to place.
     CCameraCtrl* pTop = GetTopCtrl();
     if (pTop == nullptr) return;
     pTop->m_vCurrentPos = vPosition;
@@ -172,6 +181,7 @@ void CCameraComponent::SetTopCtrlPosition(const CVector3D& vPosition) {
 }
 
 void CCameraComponent::SetTopCtrlDirection(const CVector3D& vDirection) {
+    // No active controller: nothing to turn.
     CCameraCtrl* pTop = GetTopCtrl();
     if (pTop == nullptr) return;
     pTop->m_vCurrentDir = vDirection;
@@ -189,6 +199,7 @@ CVector3D CCameraComponent::GetTopCtrlDirection() const {
 }
 
 bool CCameraComponent::GetView(CVector3D& vPosition, CVector3D& vDirection) const {
+    // No active controller: no view.
     const CCameraCtrl* pTop = GetTopCtrl();
     if (pTop == nullptr) return false;
     vPosition = pTop->m_vCurrentPos;
@@ -199,10 +210,11 @@ bool CCameraComponent::GetView(CVector3D& vPosition, CVector3D& vDirection) cons
 CCameraCtrl* CCameraComponent::GetActiveFreeCameraCtrl() const {
     CCameraCtrl* pTop = GetTopCtrl();
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    return pTop != nullptr && pKeys != nullptr && pTop->GetName() == pKeys->m_sFREECAMERA ? pTop : nullptr;
+    return pTop != nullptr && pTop->GetName() == pKeys->m_sFREECAMERA ? pTop : nullptr;
 }
 
 bool CCameraComponent::GetSoundListener(CVector3D& vPosition, CVector3D& vUp, CVector3D& vLookAt) const {
+    // No active controller: no listener.
     CCameraCtrl* pTop = GetTopCtrl();
     if (pTop == nullptr) return false;
     const int32_t iMode = m_bListenerOverride ? m_iListenerMode : pTop->GetListenerMode();
@@ -222,9 +234,8 @@ bool CCameraComponent::GetSoundListener(CVector3D& vPosition, CVector3D& vUp, CV
 
 void CCameraComponent::SetTargetEntityByName(const CRntString& sName) {
     CEntity* pEntity = IEntityRegistry::Get().FindEntity(sName);
-    if (pEntity == nullptr) return;
-    const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    CCameraCtrl* pDynamic = pKeys != nullptr ? GetCtrl(pKeys->m_sDYNAMIC) : nullptr;
+    PROJECT_GUARD(pEntity != nullptr, "camera");
+    CCameraCtrl* pDynamic = GetCtrl(CGlobalRntStringsMng::GetInstance()->m_sDYNAMIC);
     const CType* pDynamicType = FindType(CRntString("CDynamicCameraCtrl"));
     if (pDynamic != nullptr && pDynamicType != nullptr && pDynamic->IsA(pDynamicType))
         pDynamic->SetBoolVariable("bFixed", false);
@@ -239,19 +250,19 @@ void CCameraComponent::SetTargetEntityByName(const CRntString& sName) {
 void CCameraComponent::ActivateRailCamera(const SLogicCamera& camera, bool bRawChange, bool bApplyInterp,
                                           bool bActivate) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pKeys == nullptr) return;
     const CRntString& sName = camera.m_sController.IsEmpty() ? pKeys->m_sDYNAMIC : camera.m_sController;
     if (sName == pKeys->m_sRAIL) {
         CallLuaFunctionByName("Scenario.ActivateRailCamera", "sb", camera.m_sName.CStr(), bRawChange);
     } else {
         CCameraCtrl* pCtrl = GetCtrl(sName);
         if (CCameraCtrl::IsCombatCameraCtrl(pCtrl) != nullptr) {
-            if (CTeamManager* pTeams = CTeamManager::GetInstancePtr()) pTeams->DistributeAttackers();
+            CTeamManager::GetInstance()->DistributeAttackers();
         }
         CCameraCtrl* pDynamic = GetCtrl(pKeys->m_sDYNAMIC);
         const CType* pDynamicType = FindType(CRntString("CDynamicCameraCtrl"));
         const bool bDynamicClass = pDynamic != nullptr && pDynamicType != nullptr && pDynamic->IsA(pDynamicType);
         auto setCtrlValues = [&]() {
+            // The rail names a controller the camera may lack.
             if (pCtrl == nullptr) return;
             pCtrl->m_fSafeZonePctX = camera.m_fSafeZoneX;
             if (bActivate) ResetSafeZoneEntities();
@@ -286,6 +297,7 @@ void CCameraComponent::ActivateRailCamera(const SLogicCamera& camera, bool bRawC
         }
         if (!bActivate) return;
         CCameraCtrl* pTop = GetTopCtrl();
+        // With no active controller any may take over.
         const bool bMayActivate = pTop == nullptr || pTop->GetName() == camera.m_sController ||
                                   pTop->GetName() == pKeys->m_sRAIL || pTop->GetName() == pKeys->m_sANIMATED ||
                                   pTop->IsDisabled();
@@ -296,6 +308,7 @@ void CCameraComponent::ActivateRailCamera(const SLogicCamera& camera, bool bRawC
 
 float CCameraComponent::ComputeFocusDepth(CEntity* pEntity, const CVector3D& vCameraPos) {
     if (m_fFixedFocusDepth >= 0.0f) return m_fFixedFocusDepth;
+    // No entity to focus on (no player yet).
     if (pEntity == nullptr) return 0.0f;
     const float fDistance = std::fabs(pEntity->GetPosition().z - vCameraPos.z);
     float fDepth = fDistance;

@@ -1,6 +1,7 @@
 // CCameraComponent: messages, the safe-zone list and the saved offset sets.
 #include "base/file/RntFile.h"
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/log/Assert.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/core/entity/Entity.h"
@@ -51,6 +52,7 @@ int32_t CCameraComponent::OnMessage(SComponentMessage& message) {
         CVector3D* pPosition = nullptr;
         CVector3D* pDirection = nullptr;
         params.ReadFormatFromStart("fffoo", &fFov, &fNear, &fFar, &pPosition, &pDirection);
+        // A message without its two vectors fails.
         if (pPosition == nullptr || pDirection == nullptr) return E_MESSAGE_FAILED;
         Init(fFov, fNear, fFar, *pPosition, *pDirection);
         return E_MESSAGE_HANDLED;
@@ -94,7 +96,7 @@ int32_t CCameraComponent::OnMessage(SComponentMessage& message) {
 }
 
 void CCameraComponent::AddSafeZoneEntity(CEntity* pEntity) {
-    if (pEntity == nullptr) return;
+    PROJECT_ASSERT(pEntity != nullptr);
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
     TSafeZoneList::SNode* pPlayerNode = nullptr;
     TSafeZoneList::SNode* pBeforePlayer = nullptr;

@@ -16,9 +16,12 @@ using base::math::CVector3D;
 
 namespace camera {
 
+// The camera asks about whatever entity it follows: none (null) or one without the component gives the
+// empty answer.
+
 CAnimationComponent* GetAnimation(CEntity* pEntity) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pEntity == nullptr || pKeys == nullptr) return nullptr;
+    if (pEntity == nullptr) return nullptr;
     return pEntity->GetComponent<CAnimationComponent>(pKeys->m_sANIMATION);
 }
 
@@ -37,7 +40,7 @@ namespace {
 
 CComponent* GetSibling(CEntity* pEntity, const CRntString CGlobalRntStringsMng::*pKey) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pEntity == nullptr || pKeys == nullptr) return nullptr;
+    if (pEntity == nullptr) return nullptr;
     return pEntity->GetComponentByName((pKeys->*pKey).CStr());
 }
 

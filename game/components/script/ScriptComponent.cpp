@@ -6,6 +6,7 @@
 
 #include "base/file/RntFile.h"
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/log/Assert.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -37,8 +38,9 @@ namespace {
 
 // Refills the reference from the owner's component under the key when it is empty or dead.
 void Rebind(CEntity* pOwner, base::global::CWeakPtr<CTypedObject>& reference, const CRntString& sKey) {
+    // Still bound to a living sibling.
     if (reference.Get() != nullptr) return;
-    CComponent* pComponent = pOwner != nullptr ? pOwner->GetComponentByName(sKey.CStr()) : nullptr;
+    CComponent* pComponent = pOwner->GetComponentByName(sKey.CStr());
     reference.Assign(pComponent != nullptr ? pComponent->GetWeakRefTarget() : nullptr);
 }
 
@@ -52,8 +54,8 @@ CRntString GetTextParam(CProps& params, const CRntString& sName) {
 }  // namespace
 
 bool CScriptComponent::BindSiblings() {
+    PROJECT_ASSERT(m_pOwner != nullptr);
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pKeys == nullptr) return true;
     Rebind(m_pOwner, m_ModelUpdater, pKeys->m_sMODELUPDATER);
     Rebind(m_pOwner, m_Effects, pKeys->m_sFX);
     Rebind(m_pOwner, m_Life, pKeys->m_sLIFE);
@@ -93,23 +95,21 @@ void CScriptComponent::BeginPlay() { CallNamespaceFunction("BeginPlay", "s", Get
 
 int32_t CScriptComponent::OnMessage(SComponentMessage& message) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pKeys != nullptr) {
-        CRntFile& params = message.m_Parameters;
-        if (message.m_sName == pKeys->m_sLuaFilePath) {
-            if (message.m_uDirection == E_MESSAGE_QUERY) {
-                return params.WriteFormat("s", m_sLuaFilePath.CStr()) > 0 ? E_MESSAGE_HANDLED : E_MESSAGE_FAILED;
-            }
-            if (message.m_uDirection == E_MESSAGE_SET) {
-                char acPath[CRntFile::kTextFieldSize] = {};
-                if (params.ReadFormatFromStart("s", acPath) == 0) return E_MESSAGE_FAILED;
-                m_sLuaFilePath = acPath;
-                return E_MESSAGE_HANDLED;
-            }
+    CRntFile& params = message.m_Parameters;
+    if (message.m_sName == pKeys->m_sLuaFilePath) {
+        if (message.m_uDirection == E_MESSAGE_QUERY) {
+            return params.WriteFormat("s", m_sLuaFilePath.CStr()) > 0 ? E_MESSAGE_HANDLED : E_MESSAGE_FAILED;
         }
-        if (message.m_uDirection == E_MESSAGE_SET && message.m_sName == pKeys->m_sPreBeginPlay) {
-            PreBeginPlay();
+        if (message.m_uDirection == E_MESSAGE_SET) {
+            char acPath[CRntFile::kTextFieldSize] = {};
+            if (params.ReadFormatFromStart("s", acPath) == 0) return E_MESSAGE_FAILED;
+            m_sLuaFilePath = acPath;
             return E_MESSAGE_HANDLED;
         }
+    }
+    if (message.m_uDirection == E_MESSAGE_SET && message.m_sName == pKeys->m_sPreBeginPlay) {
+        PreBeginPlay();
+        return E_MESSAGE_HANDLED;
     }
     return CComponent::OnMessage(message);
 }
@@ -117,7 +117,6 @@ int32_t CScriptComponent::OnMessage(SComponentMessage& message) {
 void CScriptComponent::OnCallback(int32_t iCallbackId, CProps& params) {
     if (iCallbackId != 1 && iCallbackId != 12 && iCallbackId != 13) return;
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pKeys == nullptr) return;
     CRntString sCallback = GetTextParam(params, pKeys->m_sCallbackName);
     if (sCallback.IsEmpty()) return;
     const char* pEntity = GetOwnerName();
@@ -144,6 +143,8 @@ bool CScriptComponent::CallNamespaceFunctionUnchecked(const char* pName, CProps*
 
 bool CScriptComponent::CallNamespaceFunctionV(const char* pName, CProps* pResult, const char* pFormat, va_list args) {
     lua_State* pState = g_pScriptState;
+    // Without the script state (a game not started, tools), a null name, or a component without a
+    // script namespace, nothing is called.
     if (pState == nullptr || pName == nullptr || m_sLuaNamespace.IsEmpty()) return false;
     const size_t uNamespace = static_cast<size_t>(m_sLuaNamespace.GetLength());
     const size_t uName = std::strlen(pName);
@@ -170,6 +171,8 @@ bool CScriptComponent::CallNamespaceFunctionV(const char* pName, CProps* pResult
 }
 
 int CScriptComponent::CallMethod(const char* pName, SScriptCallArgs* pArgs, lua_State* pState) {
+    // The rows act on the owner.
+    PROJECT_ASSERT(m_pOwner != nullptr);
     const int iAnswer = GetScriptMethodTable().Dispatch(*this, pName, pArgs, pState);
     return iAnswer >= 0 ? iAnswer : 0;
 }

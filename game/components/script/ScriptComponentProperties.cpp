@@ -2,6 +2,7 @@
 // compare exactly, letter case included).
 #include <cstring>
 
+#include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "base/math/Box.h"
 #include "engine/items/models/SkeletalModel.h"
@@ -38,7 +39,9 @@ CModelUpdaterComponent* AsModelUpdater(CComponent* p) {
 }  // namespace
 
 bool CScriptComponent::AccessVectorProperty(const char* pName, float& x, float& y, float& z, bool bSet) {
-    if (pName == nullptr || m_pOwner == nullptr) return false;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // A key that is not a text names no property.
+    if (pName == nullptr) return false;
     CEntity& entity = *m_pOwner;
     const CVector3D vIn(x, y, z);
     CVector3D vOut;
@@ -68,6 +71,7 @@ bool CScriptComponent::AccessVectorProperty(const char* pName, float& x, float& 
     } else if (Is(pName, "Dir") || Is(pName, "ViewDir")) {
         const bool bView = Is(pName, "ViewDir");
         CComponent* pCached = entity.GetCachedComponent(E_CACHED_MOVEMENT);
+        // An entity without a movement has no direction to give or take.
         if (pCached == nullptr) return true;
         CMovementComponent* pMovement = AsMovement(pCached);
         if (bSet) {
@@ -90,6 +94,7 @@ bool CScriptComponent::AccessVectorProperty(const char* pName, float& x, float& 
 }
 
 bool CScriptComponent::AccessFloatProperty(const char* pName, float& fValue, bool bSet) {
+    // A key that is not a text names no property.
     if (pName == nullptr) return false;
     CComponent* pLife = GetLife();
     if (Is(pName, "CurrentLife")) {
@@ -97,11 +102,13 @@ bool CScriptComponent::AccessFloatProperty(const char* pName, float& fValue, boo
             if (pLife != nullptr && g_LifeSeams.SetCurrentLife != nullptr) g_LifeSeams.SetCurrentLife(pLife, fValue);
             return true;
         }
+        // Without a life component (or none built yet) there is no life to read.
         if (pLife == nullptr || g_LifeSeams.GetCurrentLife == nullptr) return false;
         fValue = g_LifeSeams.GetCurrentLife(pLife);
         return true;
     }
     if (Is(pName, "CurrentLifePct")) {
+        // Without a life component (or none built yet) there is no ratio to read.
         if (bSet || pLife == nullptr || g_LifeSeams.GetLifeRatio == nullptr) return false;
         fValue = g_LifeSeams.GetLifeRatio(pLife);
         return true;
@@ -110,14 +117,16 @@ bool CScriptComponent::AccessFloatProperty(const char* pName, float& fValue, boo
 }
 
 bool CScriptComponent::AccessStringProperty(const char* pName, CRntString& sValue, bool bSet) {
-    if (pName == nullptr || m_pOwner == nullptr) return false;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // A key that is not a text names no property.
+    if (pName == nullptr) return false;
     CEntity& entity = *m_pOwner;
     if (Is(pName, "Name")) {
         if (!bSet) {
             sValue = entity.GetName();
             return true;
         }
-        if (CGameManager* pManager = CGameManager::GetInstancePtr()) pManager->RenameEntity(&entity, sValue);
+        CGameManager::Get().RenameEntity(&entity, sValue);
         return true;
     }
     if (Is(pName, "LuaNamespace")) {
@@ -151,15 +160,20 @@ bool CScriptComponent::AccessStringProperty(const char* pName, CRntString& sValu
 }
 
 bool CScriptComponent::AccessBoolProperty(const char* pName, bool& bValue, bool bSet) {
-    if (pName == nullptr || m_pOwner == nullptr) return false;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // A key that is not a text names no property.
+    if (pName == nullptr) return false;
     if (Is(pName, "Invulnerable")) {
         CComponent* pLife = GetLife();
+        // An entity without a life component is never hurt: nothing to switch.
         if (pLife == nullptr) return true;
         if (bSet) {
             if (g_LifeSeams.SetInvulnerable != nullptr) g_LifeSeams.SetInvulnerable(pLife, bValue);
             return true;
         }
+        // A game without life components yet reads as not invulnerable.
         if (g_LifeSeams.IsInvulnerable == nullptr) return true;
+        // The cutscene player is made with the first cutscene; without it none plays.
         const CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstancePtr();
         const bool bCutscene = pCutscenes != nullptr && pCutscenes->IsPlaying();
         bValue = g_LifeSeams.IsInvulnerable(pLife) || bCutscene;
@@ -168,6 +182,7 @@ bool CScriptComponent::AccessBoolProperty(const char* pName, bool& bValue, bool 
     if (Is(pName, "GravityEnabled") || Is(pName, "IgnoreContinuousCollision")) {
         const bool bGravity = Is(pName, "GravityEnabled");
         CComponent* pCached = m_pOwner->GetCachedComponent(E_CACHED_MOVEMENT);
+        // An entity without a movement has no gravity to switch.
         if (pCached == nullptr) return true;
         CMovementComponent* pMovement = AsMovement(pCached);
         if (bSet) {

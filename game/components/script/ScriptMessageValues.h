@@ -12,6 +12,7 @@
 // record holds; a letter of any other kind, or one past the record's
 // values, fails.
 inline bool ScriptFormatMatchesRecord(const char* pFormat, const char* pRecordLetters) {
+    // A missing format or record matches nothing.
     if (pFormat == nullptr || pRecordLetters == nullptr) return false;
     size_t j = 0;
     for (const char* p = pFormat; *p != '\0'; ++p) {

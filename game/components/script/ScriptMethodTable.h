@@ -49,12 +49,14 @@ public:
     // A matching name without a record answers 1 at once. kNotHandled when no
     // row ran (unknown name, other letters, or every matching row declined).
     int Dispatch(TComponent& component, const char* pName, SScriptCallArgs* pArgs, lua_State* pState) const {
+        // A call without a name names no row.
         if (pName == nullptr) return kNotHandled;
         for (size_t b = 0; b <= m_uBlocks; ++b) {
             const Row* pRows = b == 0 ? m_pBuiltIn : m_Blocks[b - 1].m_pRows;
             const size_t uCount = b == 0 ? m_uBuiltIn : m_Blocks[b - 1].m_uCount;
             for (size_t i = 0; i < uCount; ++i) {
                 const Row& row = pRows[i];
+                // A row without a name never matches; a probe without a record only asks whether the name exists.
                 if (row.m_pName == nullptr || std::strcmp(row.m_pName, pName) != 0) continue;
                 if (pArgs == nullptr) return 1;
                 if (row.m_pFormat != nullptr &&

@@ -51,13 +51,12 @@ int HasComponent(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodR
     CEntity* pEntity = script.GetOwner();
     TText acKey = {};
     Values(args).ReadFormatFromStart("s", acKey);
-    results.PushBool(pEntity != nullptr && pEntity->GetComponentByName(acKey) != nullptr);
+    results.PushBool(pEntity->GetComponentByName(acKey) != nullptr);
     return results.GetCount();
 }
 
 int GetComponents(CScriptComponent& script, SScriptCallArgs&, CScriptMethodResults& results) {
     CEntity* pEntity = script.GetOwner();
-    if (pEntity == nullptr) return 0;
     CProps props;
     for (CComponent* pComponent : pEntity->GetComponents()) {
         if (pComponent != nullptr) props.SetBool(pComponent->GetKey(), pComponent->IsEnabled());
@@ -74,7 +73,8 @@ int GetValue(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResul
     TText acKey = {};
     TText acName = {};
     Values(args).ReadFormatFromStart("ss", acKey, acName);
-    CComponent* pComponent = pEntity != nullptr ? pEntity->GetComponentByName(acKey) : nullptr;
+    CComponent* pComponent = pEntity->GetComponentByName(acKey);
+    // A component or variable the entity lacks answers nothing.
     const SVariable* pVariable = pComponent != nullptr ? FindShortVariable(*pComponent, acName) : nullptr;
     if (pVariable == nullptr) return 1;
     switch (pVariable->m_iType) {
@@ -109,7 +109,7 @@ const SVariable* ReadValueTarget(CScriptComponent& script, SScriptCallArgs& args
     TText acKey = {};
     TText acName = {};
     Values(args).ReadFormatFromStart("ss", acKey, acName);
-    pComponent = pEntity != nullptr ? pEntity->GetComponentByName(acKey) : nullptr;
+    pComponent = pEntity->GetComponentByName(acKey);
     return pComponent != nullptr ? FindShortVariable(*pComponent, acName) : nullptr;
 }
 
@@ -154,7 +154,7 @@ int PrintValues(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodRe
     CEntity* pEntity = script.GetOwner();
     TText acKey = {};
     Values(args).ReadFormatFromStart("s", acKey);
-    if (CComponent* pComponent = pEntity != nullptr ? pEntity->GetComponentByName(acKey) : nullptr) {
+    if (CComponent* pComponent = pEntity->GetComponentByName(acKey)) {
         pComponent->PrintVariables();
     }
     results.PushBool(true);
@@ -166,7 +166,7 @@ int SetCompEnabled(CScriptComponent& script, SScriptCallArgs& args, CScriptMetho
     TText acKey = {};
     uint8_t uFlag = 0;
     Values(args).ReadFormatFromStart("sb", acKey, &uFlag);
-    if (CComponent* pComponent = pEntity != nullptr ? pEntity->GetComponentByName(acKey) : nullptr) {
+    if (CComponent* pComponent = pEntity->GetComponentByName(acKey)) {
         pComponent->SetEnabled(uFlag != 0);
     }
     return 0;
@@ -183,7 +183,7 @@ bool ReadLeadingFlag(SScriptCallArgs& args, bool& bFlag) {
 int SetEnabled(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     CEntity* pEntity = script.GetOwner();
     bool bFlag = false;
-    if (pEntity == nullptr || !ReadLeadingFlag(args, bFlag)) return 0;
+    if (!ReadLeadingFlag(args, bFlag)) return 0;
     CRntList<CRntString> keys;
     for (size_t i = 1; i < LetterCount(args); ++i) {
         TText acKey = {};
@@ -201,7 +201,7 @@ int SetEnabled(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodRes
 int SetComponentEnabled(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     CEntity* pEntity = script.GetOwner();
     bool bFlag = false;
-    if (pEntity == nullptr || !ReadLeadingFlag(args, bFlag)) return 0;
+    if (!ReadLeadingFlag(args, bFlag)) return 0;
     for (size_t i = 1; i < LetterCount(args); ++i) {
         TText acKey = {};
         Values(args).ReadFormat("s", acKey);
@@ -214,7 +214,7 @@ int IsComponentEnabled(CScriptComponent& script, SScriptCallArgs& args, CScriptM
     CEntity* pEntity = script.GetOwner();
     TText acKey = {};
     Values(args).ReadFormatFromStart("s", acKey);
-    const CComponent* pComponent = pEntity != nullptr ? pEntity->GetComponentByName(acKey) : nullptr;
+    const CComponent* pComponent = pEntity->GetComponentByName(acKey);
     results.PushBool(pComponent != nullptr && pComponent->IsEnabled());
     return results.GetCount();
 }
@@ -222,18 +222,18 @@ int IsComponentEnabled(CScriptComponent& script, SScriptCallArgs& args, CScriptM
 int SetVisible(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     uint8_t uFlag = 0;
     Values(args).ReadFormatFromStart("b", &uFlag);
-    if (CEntity* pEntity = script.GetOwner()) pEntity->SetComponentsVisible(uFlag != 0);
+    script.GetOwner()->SetComponentsVisible(uFlag != 0);
     return 0;
 }
 
 int ForceUpdate(CScriptComponent& script, SScriptCallArgs&, CScriptMethodResults&) {
-    if (CEntity* pEntity = script.GetOwner()) pEntity->Update(kForcedUpdateStep, false);
+    script.GetOwner()->Update(kForcedUpdateStep, false);
     return 0;
 }
 
 int IsAI(CScriptComponent& script, SScriptCallArgs&, CScriptMethodResults& results) {
     CEntity* pEntity = script.GetOwner();
-    results.PushBool(pEntity != nullptr && pEntity->GetCachedComponent(E_CACHED_AI) != nullptr);
+    results.PushBool(pEntity->GetCachedComponent(E_CACHED_AI) != nullptr);
     return results.GetCount();
 }
 
@@ -250,7 +250,7 @@ bool CopyScriptValues(SScriptCallArgs& args, size_t uLead, const char* pFormat, 
 
 int SendMsg(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     CEntity* pEntity = script.GetOwner();
-    if (pEntity == nullptr || std::strncmp(args.m_szLetters, "ssbs", 4) != 0) return 0;
+    if (std::strncmp(args.m_szLetters, "ssbs", 4) != 0) return 0;
     TText acKey = {};
     TText acName = {};
     uint8_t uSet = 0;
@@ -264,7 +264,7 @@ int SendMsg(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResult
 
 int SendMsgRet(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults& results) {
     CEntity* pEntity = script.GetOwner();
-    if (pEntity == nullptr || std::strncmp(args.m_szLetters, "ssss", 4) != 0) return 0;
+    if (std::strncmp(args.m_szLetters, "ssss", 4) != 0) return 0;
     TText acKey = {};
     TText acName = {};
     TText acResult = {};
@@ -302,7 +302,6 @@ int SendMsgRet(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodRes
 
 int DelMeIn(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     CEntity* pEntity = script.GetOwner();
-    if (pEntity == nullptr) return 0;
     float fSeconds = 0.0f;
     Values(args).ReadFormatFromStart("f", &fSeconds);
     if (fSeconds > 0.0f) {
@@ -314,13 +313,12 @@ int DelMeIn(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResult
 }
 
 int DelMe(CScriptComponent& script, SScriptCallArgs&, CScriptMethodResults&) {
-    if (CEntity* pEntity = script.GetOwner()) pEntity->Destroy();
+    script.GetOwner()->Destroy();
     return 0;
 }
 
 int PrintComponents(CScriptComponent& script, SScriptCallArgs&, CScriptMethodResults&) {
     CEntity* pEntity = script.GetOwner();
-    if (pEntity == nullptr) return 0;
     for (CComponent* pComponent : pEntity->GetComponents()) {
         if (pComponent == nullptr) continue;
         LOG_DEBUG("script", "%s %s%s", pComponent->GetKey().CStr(), pComponent->IsEnabled() ? "ENABLED" : "DISABLED",
@@ -335,7 +333,7 @@ int PrintComponents(CScriptComponent& script, SScriptCallArgs&, CScriptMethodRes
 int SendToAI(CScriptComponent& script, SScriptCallArgs& args, const CRntString& sMessage, const char* pLetters) {
     CEntity* pEntity = script.GetOwner();
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pEntity == nullptr || pKeys == nullptr || pEntity->GetCachedComponent(E_CACHED_AI) == nullptr) return 0;
+    if (pEntity->GetCachedComponent(E_CACHED_AI) == nullptr) return 0;
     SComponentMessage message(pKeys->m_sAI, sMessage, E_MESSAGE_SET);
     Values(args).Seek(0, 0);
     Values(args).CopyFormat(message.m_Parameters, pLetters);
@@ -346,24 +344,23 @@ int SendToAI(CScriptComponent& script, SScriptCallArgs& args, const CRntString& 
 
 int SetCanInvoke(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    return pKeys != nullptr ? SendToAI(script, args, pKeys->m_sSetCanInvoke, "b") : 0;
+    return SendToAI(script, args, pKeys->m_sSetCanInvoke, "b");
 }
 
 int SetBookParams(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    return pKeys != nullptr ? SendToAI(script, args, pKeys->m_sSetBookParams, "bbbbb") : 0;
+    return SendToAI(script, args, pKeys->m_sSetBookParams, "bbbbb");
 }
 
 int SetBookTimeParams(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    return pKeys != nullptr ? SendToAI(script, args, pKeys->m_sSetBookTimeParams, "fffff") : 0;
+    return SendToAI(script, args, pKeys->m_sSetBookTimeParams, "fffff");
 }
 
 // --- Entity loops ---
 
 int PlayEntityLoop(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     CEntity* pEntity = script.GetOwner();
-    if (pEntity == nullptr) return 0;
     TText acSound = {};
     float afValues[4] = {};
     uint8_t uFlag = 0;
@@ -375,7 +372,6 @@ int PlayEntityLoop(CScriptComponent& script, SScriptCallArgs& args, CScriptMetho
 
 int StopEntityLoop(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     CEntity* pEntity = script.GetOwner();
-    if (pEntity == nullptr) return 0;
     TText acSound = {};
     Values(args).ReadFormatFromStart("s", acSound);
     pEntity->StopPositionalSoundByName(CRntString(acSound), 0.0f);
@@ -384,7 +380,6 @@ int StopEntityLoop(CScriptComponent& script, SScriptCallArgs& args, CScriptMetho
 
 int StopEntityLoopWithFade(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     CEntity* pEntity = script.GetOwner();
-    if (pEntity == nullptr) return 0;
     TText acSound = {};
     float fFade = 0.0f;
     Values(args).ReadFormatFromStart("sf", acSound, &fFade);
@@ -397,7 +392,7 @@ int StopEntityLoopWithFade(CScriptComponent& script, SScriptCallArgs& args, CScr
 // The four action rows without an animation component; with one, the animation's rows answer.
 int SetActionWithoutAnimation(CScriptComponent& script, SScriptCallArgs&, CScriptMethodResults& results) {
     CEntity* pEntity = script.GetOwner();
-    if (pEntity != nullptr && pEntity->GetCachedComponent(E_CACHED_ANIMATION) != nullptr) {
+    if (pEntity->GetCachedComponent(E_CACHED_ANIMATION) != nullptr) {
         return kScriptMethodDeclined;
     }
     results.PushString(kNoAnimationComponent);
@@ -408,7 +403,6 @@ int SetActionWithoutAnimation(CScriptComponent& script, SScriptCallArgs&, CScrip
 int RotateToWithoutAnimation(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     if (script.GetAnimation() != nullptr) return kScriptMethodDeclined;
     CEntity* pEntity = script.GetOwner();
-    if (pEntity == nullptr) return 0;
     float afVector[3] = {};
     uint8_t uFirst = 0;
     Values(args).ReadFormatFromStart("fffb", &afVector[0], &afVector[1], &afVector[2], &uFirst);

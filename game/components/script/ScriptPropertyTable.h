@@ -46,10 +46,12 @@ public:
     }
     // True when a row of the name served the access.
     bool Access(TComponent& component, const char* pName, TValue& value, bool bSet) const {
+        // A key that is not a text names no row.
         if (pName == nullptr) return false;
         for (size_t b = 0; b < m_uBlocks; ++b) {
             for (size_t i = 0; i < m_Blocks[b].m_uCount; ++i) {
                 const Row& row = m_Blocks[b].m_pRows[i];
+                // A row without a name or a handler never matches.
                 if (row.m_pName == nullptr || row.m_pHandler == nullptr || std::strcmp(row.m_pName, pName) != 0) {
                     continue;
                 }

@@ -2,6 +2,7 @@
 #include "game/components/script/WalkingEntityScriptComponent.h"
 
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/log/Assert.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 #include "game/core/entity/Entity.h"
 
@@ -21,8 +22,9 @@ namespace {
 
 // Refills the reference from the owner's component under the key when it is empty or dead.
 void Rebind(CEntity* pOwner, base::global::CWeakPtr<CTypedObject>& reference, const CRntString& sKey) {
+    // Still bound to a living sibling.
     if (reference.Get() != nullptr) return;
-    CComponent* pComponent = pOwner != nullptr ? pOwner->GetComponentByName(sKey.CStr()) : nullptr;
+    CComponent* pComponent = pOwner->GetComponentByName(sKey.CStr());
     reference.Assign(pComponent != nullptr ? pComponent->GetWeakRefTarget() : nullptr);
 }
 
@@ -30,8 +32,8 @@ void Rebind(CEntity* pOwner, base::global::CWeakPtr<CTypedObject>& reference, co
 
 bool CWalkingEntityScriptComponent::BindSiblings() {
     CScriptComponent::BindSiblings();
+    PROJECT_ASSERT(m_pOwner != nullptr);
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pKeys == nullptr) return true;
     Rebind(m_pOwner, m_WalkingMovement, pKeys->m_sMOVEMENT);
     Rebind(m_pOwner, m_Push, pKeys->m_sPUSH);
     return true;
@@ -44,6 +46,7 @@ CComponent* CWalkingEntityScriptComponent::GetWalkingMovement() const {
 CComponent* CWalkingEntityScriptComponent::GetPush() const { return static_cast<CComponent*>(m_Push.Get()); }
 
 int CWalkingEntityScriptComponent::CallMethod(const char* pName, SScriptCallArgs* pArgs, lua_State* pState) {
+    PROJECT_ASSERT(m_pOwner != nullptr);
     const int iAnswer = GetWalkingEntityScriptMethodTable().Dispatch(*this, pName, pArgs, pState);
     if (iAnswer >= 0) return iAnswer;
     return CScriptComponent::CallMethod(pName, pArgs, pState);

@@ -34,7 +34,6 @@ int SetDefaultLoopWithoutAnimation(CWalkingEntityScriptComponent& script, SScrip
 // The entity leaves the other entities' boxes along X by the two factors, in order.
 int FindCloserValidPosition(CWalkingEntityScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     CEntity* pEntity = script.GetOwner();
-    if (pEntity == nullptr) return 0;
     float fFirst = 0.0f;
     float fSecond = 0.0f;
     args.m_values.ReadFormatFromStart("ff", &fFirst, &fSecond);

@@ -48,6 +48,7 @@ bool IsMovementFloat(const char* pName) {
 // pTarget; pTarget is left as it was without the component or an answer.
 void Query(CEntity& entity, const CRntString& sKey, const char* pName, const char* pLetter, void* pTarget,
            uint32_t uSize) {
+    // Not every walking entity has every component.
     if (entity.GetComponentByName(sKey.CStr()) == nullptr) return;
     SComponentMessage message(sKey, CRntString(pName), E_MESSAGE_QUERY);
     entity.SendMessage(message);
@@ -60,6 +61,7 @@ void Query(CEntity& entity, const CRntString& sKey, const char* pName, const cha
 // Sends a set message carrying the value written by the letter to the component under the key.
 template <class T>
 void Send(CEntity& entity, const CRntString& sKey, const char* pName, const char* pLetter, T value) {
+    // Not every walking entity has every component.
     if (entity.GetComponentByName(sKey.CStr()) == nullptr) return;
     SComponentMessage message(sKey, CRntString(pName), E_MESSAGE_SET);
     message.m_Parameters.WriteFormatUnchecked(pLetter, value);
@@ -132,7 +134,7 @@ bool UnregisterWalkingEntityScriptPropertyRows(const SWalkingEntityBoolPropertyR
 
 bool CWalkingEntityScriptComponent::AccessVectorProperty(const char* pName, float& x, float& y, float& z, bool bSet) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pName != nullptr && m_pOwner != nullptr && pKeys != nullptr) {
+    if (pName != nullptr) {
         CEntity& entity = *m_pOwner;
         const CVector3D vIn(x, y, z);
         if (Is(pName, "RawPos") && bSet) {
@@ -171,7 +173,7 @@ bool CWalkingEntityScriptComponent::AccessVectorProperty(const char* pName, floa
 
 bool CWalkingEntityScriptComponent::AccessFloatProperty(const char* pName, float& fValue, bool bSet) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pName != nullptr && m_pOwner != nullptr && pKeys != nullptr) {
+    if (pName != nullptr) {
         CEntity& entity = *m_pOwner;
         if (Is(pName, "MaxLife")) {
             if (bSet) {
@@ -219,7 +221,7 @@ bool CWalkingEntityScriptComponent::AccessFloatProperty(const char* pName, float
 }
 
 bool CWalkingEntityScriptComponent::AccessStringProperty(const char* pName, CRntString& sValue, bool bSet) {
-    if (pName != nullptr && m_pOwner != nullptr && !bSet && Is(pName, "SpawnPointID")) {
+    if (pName != nullptr && !bSet && Is(pName, "SpawnPointID")) {
         sValue = m_pOwner->GetSpawnPointId();
         return true;
     }
@@ -228,7 +230,7 @@ bool CWalkingEntityScriptComponent::AccessStringProperty(const char* pName, CRnt
 }
 
 bool CWalkingEntityScriptComponent::AccessBoolProperty(const char* pName, bool& bValue, bool bSet) {
-    if (pName != nullptr && m_pOwner != nullptr && !bSet && Is(pName, "CanAttackByAir")) {
+    if (pName != nullptr && !bSet && Is(pName, "CanAttackByAir")) {
         CComponent* pAI = m_pOwner->GetCachedComponent(E_CACHED_AI);
         const CTypedObject* pDefinition =
             pAI != nullptr && g_AiSeams.GetAIEnemyDefinition != nullptr ? g_AiSeams.GetAIEnemyDefinition(pAI) : nullptr;
@@ -236,6 +238,7 @@ bool CWalkingEntityScriptComponent::AccessBoolProperty(const char* pName, bool& 
         return true;
     }
     if (pName != nullptr && Is(pName, "SilentMusic")) {
+        // Without a music manager (no sound) there is no music to silence.
         if (CMusicManager* pMusic = CMusicManager::GetInstancePtr()) {
             if (bSet) {
                 pMusic->SetSilentMusic(bValue);

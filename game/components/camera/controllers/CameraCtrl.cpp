@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/file/RntFile.h"
+#include "base/log/Assert.h"
 #include "engine/items/camera/FovConversion.h"
 #include "engine/items/camera/ICamera.h"
 #include "game/components/camera/CameraComponent.h"
@@ -41,7 +42,8 @@ CCameraCtrl::~CCameraCtrl() {
 
 void CCameraCtrl::Init(CCameraComponent* pComponent, const CVector3D& vDirection, const CRntString& sName,
                        const CVector3D& vPosition, float fFov, float fRoll, float fDepth) {
-    m_wpComponent.Assign(pComponent != nullptr ? pComponent->GetWeakRefTarget() : nullptr);
+    PROJECT_ASSERT(pComponent != nullptr);
+    m_wpComponent.Assign(pComponent->GetWeakRefTarget());
     m_sName = sName;
     m_vCurrentPos = m_vDesiredPos = vPosition;
     m_vCurrentDir = m_vDesiredDir = vDirection;
@@ -102,6 +104,7 @@ void CCameraCtrl::OnVariableChanged(const SVariable* pVariable) {
 }
 
 void CCameraCtrl::ReadCurrentFromCamera(ICamera* pCamera) {
+    // No camera item yet (the engine had no device): the values stay.
     if (pCamera == nullptr) return;
     pCamera->GetWorldPosition(m_vCurrentPos);
     if (const CVector3D* pDirection = pCamera->GetDirection()) m_vCurrentDir = *pDirection;
@@ -110,6 +113,7 @@ void CCameraCtrl::ReadCurrentFromCamera(ICamera* pCamera) {
 }
 
 void CCameraCtrl::WriteCurrentToCamera(ICamera* pCamera) {
+    // No camera item yet (the engine had no device): nothing to write.
     if (pCamera == nullptr) return;
     CCameraComponent* pComponent = GetComponent();
     const float fNear = pComponent != nullptr ? pComponent->m_fDefaultNear : 100.0f;
@@ -123,6 +127,7 @@ void CCameraCtrl::WriteCurrentToCamera(ICamera* pCamera) {
 
 bool CCameraCtrl::TestEntryInside(SSafeZoneEntity& entry, float fPctX, float fPctY) {
     CEntity* pEntity = entry.m_wpEntity.Get();
+    // The entity has died.
     if (pEntity == nullptr) return false;
     CVector3D vPosition = m_vCurrentPos;
     const bool bX = KeepEntityInSafeZone(false, vPosition, true, entry.m_fDistX, entry.m_fDistY, m_vCurrentDir, 0.0f,
@@ -168,6 +173,7 @@ void CCameraCtrl::Deactivate() {
 }
 
 void CCameraCtrl::UpdateDesired() {
+    // A controller activated directly, not made by a camera component, has none: its values stay.
     CCameraComponent* pComponent = GetComponent();
     if (pComponent == nullptr) return;
     m_fDesiredFov = pComponent->GetDefaultFov();
@@ -199,6 +205,7 @@ void CCameraCtrl::Update() {
     if (m_bTrackApplied || pComponent == nullptr || !pComponent->IsParamsChanging()) return;
     CEntity* pTarget = pComponent->GetTargetEntity();
     CVector3D vFacing;
+    // No target, or one without a movement, gives no facing to follow.
     if (pTarget == nullptr || !camera::GetMovementFacing(pTarget, vFacing)) return;
     const bool bSameFacing = vFacing.Dot(pComponent->GetFacingAtChange()) >= 0.0f;
     const bool bFlipped = (vOldDir.x > 0.0f && m_vDesiredDir.x < 0.0f) || (vOldDir.x < 0.0f && m_vDesiredDir.x > 0.0f);

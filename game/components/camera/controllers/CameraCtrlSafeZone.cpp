@@ -2,6 +2,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "base/log/Assert.h"
 #include "base/math/Intersection.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraEntityQueries.h"
@@ -39,6 +40,7 @@ bool MeasureAxis(float fExtent, float fTangent, float fDepth, float fPct, float&
 }  // namespace
 
 CVector3D CCameraCtrl::FitSafeZone(const CVector3D& vPosition, const CVector3D& vDirection) {
+    // A controller not made by a camera component has no safe zone.
     CCameraComponent* pComponent = GetComponent();
     if (pComponent == nullptr) return vPosition;
     const float fFov = GetCameraFov();
@@ -138,7 +140,7 @@ void CCameraCtrl::PushWithFloor(CVector3D& vCameraPos, const CVector3D& vDirecti
 bool CCameraCtrl::KeepEntityInSafeZone(bool bApply, CVector3D& vCameraPos, bool bMeasure, float& fDistX, float& fDistY,
                                        const CVector3D& vDirection, float fDt, CEntity* pEntity, float fPctX,
                                        float fPctY, bool bCheckFloor) {
-    if (pEntity == nullptr) return true;
+    PROJECT_ASSERT(pEntity != nullptr);
     CVector3D p = pEntity->GetPosition();
     p.y += pEntity->GetVerticalOffset();
     const CVector3D q = ClosestOnViewLine(vCameraPos, vDirection, p);

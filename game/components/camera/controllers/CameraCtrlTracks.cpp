@@ -1,6 +1,7 @@
 // CCameraCtrl: the camera tracks of the target's animation and the focus depth.
 #include <cmath>
 
+#include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraEntityQueries.h"
@@ -85,6 +86,7 @@ bool CCameraCtrl::ApplyFromPlayerToEntity(CEntity* pEntity, int32_t iFrame, bool
 
 bool CCameraCtrl::ApplyFollowEntity(CEntity* pEntity, int32_t iFrame, bool bFacesLeft) {
     (void)iFrame;
+    // No follow key at this frame.
     CProps* pKey = camera::GetTrackKey(pEntity, "Camera Follow (Entity Position)");
     if (pKey == nullptr) return false;
     const bool bFirstFrame = !m_bTrackApplied;
@@ -209,6 +211,7 @@ bool CCameraCtrl::ApplyFixedLookAt(CEntity* pEntity, int32_t iFrame) {
 }
 
 bool CCameraCtrl::ApplyCameraTracks() {
+    // No target and no player yet: no tracks to follow.
     CEntity* pEntity = GetTrackEntity();
     if (pEntity == nullptr) return false;
     const bool bAppliedBefore = m_bTrackApplied;
@@ -235,6 +238,7 @@ bool CCameraCtrl::ApplyCameraTracks() {
         return true;
     }
     CCameraComponent* pComponent = GetComponent();
+    // A controller not made by a camera component has no target either.
     if (bAppliedBefore && (pComponent == nullptr || pComponent->GetTargetEntity() == nullptr)) {
         m_vDesiredPos = m_vSavedDesiredPos;
         m_vDesiredDir = m_vSavedDesiredDir;
@@ -253,6 +257,7 @@ bool CCameraCtrl::KeepsSafeZone() {
         }
     }
     if (m_bTrackApplied && !m_bTrackKeepsSafeZone) return false;
+    // No target and no player yet: nothing to ignore.
     CEntity* pEntity = GetTrackEntity();
     if (pEntity == nullptr) return true;
     return camera::GetTrackKey(pEntity, "Ignore Force Entities In FOV") == nullptr;

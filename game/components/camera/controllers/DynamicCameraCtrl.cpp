@@ -25,7 +25,8 @@ namespace {
 
 CMovementComponent* FindMovement(CEntity* pEntity) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pEntity == nullptr || pKeys == nullptr) return nullptr;
+    // No target: no movement.
+    if (pEntity == nullptr) return nullptr;
     CComponent* p = pEntity->GetComponentByName(pKeys->m_sMOVEMENT.CStr());
     return CTypedObject::IsA(p, CMovementComponent::GetStaticType()) ? static_cast<CMovementComponent*>(p) : nullptr;
 }
@@ -50,6 +51,7 @@ void CDynamicCameraCtrl::SetDirection(const CVector3D& vDirection) {
 
 void CDynamicCameraCtrl::UpdateDesired() {
     CCameraCtrl::UpdateDesired();
+    // A controller not made by a camera component has nothing to follow.
     CCameraComponent* pComponent = GetComponent();
     if (pComponent == nullptr) return;
     const float* pOffsets = pComponent->GetCurrentOffsets();
@@ -66,6 +68,7 @@ void CDynamicCameraCtrl::UpdateDesired() {
         m_fDesiredFocusDepth = ComputeDesiredFocusDepth();
         return;
     }
+    // No target to follow: the camera stays.
     CEntity* pTarget = pComponent->GetTargetEntity();
     if (pTarget == nullptr) return;
 
@@ -81,7 +84,7 @@ void CDynamicCameraCtrl::UpdateDesired() {
         if (bRelative) vFacing = pMovement->GetFacingDirection();
     }
     // A used smart object that moves carries the camera with it.
-    CComponent* pUser = pKeys != nullptr ? pTarget->GetComponentByName(pKeys->m_sSMARTOBJECTUSER.CStr()) : nullptr;
+    CComponent* pUser = pTarget->GetComponentByName(pKeys->m_sSMARTOBJECTUSER.CStr());
     CEntity* pUsed = (pUser != nullptr && g_SmartObjectSeams.GetUsedSmartObjectEntity != nullptr)
                          ? g_SmartObjectSeams.GetUsedSmartObjectEntity(pUser)
                          : nullptr;
@@ -119,7 +122,7 @@ void CDynamicCameraCtrl::UpdateDesired() {
     CVector3D L;
     bool bVerticalOffset = true;
     CComponent* pAttack = nullptr;
-    if (pKeys != nullptr) pAttack = pTarget->GetComponentByName(pKeys->m_sATTACK.CStr());
+    pAttack = pTarget->GetComponentByName(pKeys->m_sATTACK.CStr());
     if (pPlayer != nullptr && (pPlayer->IsSwimming() || pPlayer->IsDiving())) {
         CScenario* pScenario = pTarget->GetScenario();
         const bool bTouches =

@@ -18,8 +18,10 @@ CPureFollowCameraCtrl::CPureFollowCameraCtrl() {
 
 void CPureFollowCameraCtrl::UpdateDesired() {
     CCameraCtrl::UpdateDesired();
+    // A controller not made by a camera component has nothing to follow.
     CCameraComponent* pComponent = GetComponent();
     if (pComponent == nullptr) return;
+    // No target, or one without a class, gives nothing to follow.
     CEntity* pTarget = pComponent->GetTargetEntity();
     if (pTarget == nullptr || pTarget->GetCharClass<CTypedObject>() == nullptr) return;
     const float* pOffsets = pComponent->GetCurrentOffsets();

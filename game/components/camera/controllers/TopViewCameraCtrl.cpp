@@ -14,6 +14,7 @@ void CTopViewCameraCtrl::UpdateDesired() {
 
 void CTopViewCameraCtrl::Tick(float fDt) {
     (void)fDt;
+    // No player yet: nothing to look down on.
     CEntity* pPlayer = GetPlayer();
     if (pPlayer == nullptr) return;
     const CVector3D vPlayer = pPlayer->GetPosition();

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <cstring>
 
+#include "base/log/Assert.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -120,6 +121,7 @@ int32_t CInputComponent::OnMessage(SComponentMessage& message) {
 
 void CInputComponent::RegisterObserver() {
     if (m_bObserverRegistered) return;
+    // Without pads (no registry installed) there is nothing to observe.
     IPadObserverRegistry* pRegistry = GetPadObserverRegistry();
     if (pRegistry == nullptr) return;
     pRegistry->AddObserver(&m_PadObserver);
@@ -166,6 +168,7 @@ void CInputComponent::ResetMovementMotion() {
 }
 
 void CInputComponent::EndReactionBlock() {
+    // No reaction component: no block to end.
     CPlayerReactionComponent* pReaction = GetReaction();
     if (pReaction == nullptr) return;
     pReaction->SetBlockHeld(false);
@@ -269,13 +272,15 @@ void CInputComponent::SetCallback(ECallback eWhich, const char* pFunction, uint3
 }
 
 void CInputComponent::RunInputCallbacks(uint32_t uPressed, uint32_t uHeld, uint32_t uReleased, bool bSuspended) {
+    PROJECT_ASSERT(m_pOwner != nullptr);
     const uint32_t auFrameMasks[E_CALLBACK_COUNT] = {uPressed, uReleased, uHeld};
     for (int32_t i = 0; i < E_CALLBACK_COUNT; ++i) {
         SCallback& callback = m_aCallbacks[i];
         const uint32_t uFrameMask = auFrameMasks[i];
         if (callback.m_sFunction.IsEmpty() || (callback.m_bStrict && bSuspended)) continue;
         if (callback.m_uMask == 0 || (callback.m_uMask & uFrameMask) == 0) continue;
-        if (m_pOwner == nullptr || m_pOwner->GetCachedComponent(E_CACHED_SCRIPT) == nullptr) continue;
+        // The callbacks are script functions: an entity without a script calls none.
+        if (m_pOwner->GetCachedComponent(E_CACHED_SCRIPT) == nullptr) continue;
         const CRntString sActions = BuildActionList(uFrameMask, callback.m_bStrict);
         if (sActions.IsEmpty()) continue;
         // It fires once: disarm before the call, which may arm it again.
@@ -291,6 +296,7 @@ const char* CInputComponent::ActionName(uint32_t uAction) {
 }
 
 EInputAction CInputComponent::ActionFromName(const char* pName) {
+    // No name names no action.
     if (pName == nullptr) return E_INPUT_NONE;
     for (int32_t i = 0; i < kInputActionCount; ++i) {
         if (strcasecmp(pName, kActionNames[i]) == 0) return static_cast<EInputAction>(1u << i);
@@ -299,6 +305,7 @@ EInputAction CInputComponent::ActionFromName(const char* pName) {
 }
 
 EInputAction CInputComponent::ActionFromNameExact(const char* pName) {
+    // No name names no action.
     if (pName == nullptr) return E_INPUT_NONE;
     for (int32_t i = 0; i < kInputActionCount; ++i) {
         if (std::strcmp(pName, kActionNames[i]) == 0) return static_cast<EInputAction>(1u << i);

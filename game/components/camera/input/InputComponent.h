@@ -83,7 +83,8 @@ public:
     // Event 18 (block end): ends the reaction's block unless the button holds it.
     void OnCallback(int32_t iCallbackId, CProps& params) override;
 
-    // Clears every piece of input state; see the algorithm's list.
+    // Clears every piece of input state (timers, buffers, blocks, callbacks, ignored actions), ends a
+    // held block and empties the attack's input buffers.
     void ResetInputState();
     // Resets the movement's motion and the state, then suspends input for the time.
     void ResetInput(float fTime);

@@ -90,11 +90,13 @@ bool IsPadBit(uint32_t uButton) {
 }
 
 bool HasAnySecondaryWeapon(CComponent* pAttack) {
+    // No attack component, or a game without attacks yet: no weapon.
     if (pAttack == nullptr || g_AttackSeams.IsSecondaryWeaponAvailable == nullptr) return false;
     return g_AttackSeams.IsSecondaryWeaponAvailable(pAttack, 0) || g_AttackSeams.IsSecondaryWeaponAvailable(pAttack, 1);
 }
 
 bool IsCutscenePlayerBusy() {
+    // The cutscene player is made with the first cutscene; without it none plays.
     const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
     return pPlayer != nullptr && pPlayer->IsPlaying();
 }

@@ -19,6 +19,7 @@ namespace {
 using CWalking = CWalkingEntityScriptComponent;
 using base::file::CRntFile;
 
+// Only the player carries an input and a reaction component: on another entity these rows do nothing.
 CInputComponent* InputOf(CWalking& script) {
     CEntity* pOwner = script.GetOwner();
     CComponent* pInput = pOwner != nullptr ? pOwner->GetCachedComponent(E_CACHED_INPUT) : nullptr;

@@ -9,6 +9,7 @@
 DEFINE_TYPE(CAurecReactionComponent) {}
 
 bool CAurecReactionComponent::IsTutorialDone(const char* pKey) {
+    // Without the game's "current" blackboard (no game loaded) no tutorial is done.
     CBlackboard* pBlackboard = IEntityRegistry::Get().GetCurrentGameBlackboard();
     if (pBlackboard == nullptr) return false;
     CBlackboard::CSection* pSection = pBlackboard->GetSection(base::global::CRntString("INTROTUTORIAL"));

@@ -5,6 +5,7 @@
 
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
+#include "base/log/Assert.h"
 #include "base/math/Vector3D.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SFactionSeams.h"
@@ -39,7 +40,8 @@ CComponent* Live(const base::global::CWeakPtr<CTypedObject>& reference) {
 
 void Bind(CEntity* pOwner, base::global::CWeakPtr<CTypedObject>& reference, const CRntString& sKey,
           const char* pClass) {
-    if (reference.Get() != nullptr || pOwner == nullptr) return;
+    // Still bound to a living sibling.
+    if (reference.Get() != nullptr) return;
     CComponent* pFound = pOwner->GetComponentOfClass(sKey, pClass);
     reference.Assign(pFound != nullptr ? pFound->GetWeakRefTarget() : nullptr);
 }
@@ -47,6 +49,7 @@ void Bind(CEntity* pOwner, base::global::CWeakPtr<CTypedObject>& reference, cons
 }  // namespace
 
 bool CPlayerReactionComponent::BindSiblings() {
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Bind(m_pOwner, m_Animation, kAnimationKey, "CAnimationComponent");
     Bind(m_pOwner, m_Movement, kMovementKey, "CPlayerMovement");
     Bind(m_pOwner, m_Attack, kAttackKey, "CPlayerAttackComponent");
@@ -122,12 +125,13 @@ bool CPlayerReactionComponent::IsInAir() const {
 }
 
 float CPlayerReactionComponent::Facing() const {
-    if (m_pOwner == nullptr) return 0.0f;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     const float fY = m_pOwner->GetDirection().y;
     return fY > 0.0f ? 1.0f : (fY < 0.0f ? -1.0f : 0.0f);
 }
 
 bool CPlayerReactionComponent::IsBlocking() {
+    // Without an animation there is no block.
     CAnimationComponent* pAnimation = GetAnimation();
     if (pAnimation == nullptr) return false;
     return pAnimation->CurrentActionNameContains("block") && !pAnimation->IsCurrentAction(kBlockEnd);
@@ -141,6 +145,7 @@ bool CPlayerReactionComponent::StartBlock() {
         const CPlayerMovement* pPlayer = CPlayerMovement::From(pMovement);
         if (pPlayer != nullptr && pPlayer->IsAnimInMagneticField()) return false;
     }
+    // Without an animation, or a block action in the data, there is no block.
     CAnimationComponent* pAnimation = GetAnimation();
     if (pAnimation == nullptr || m_sBlockAnimation.IsEmpty()) return false;
     const bool bInAir = IsInAir();
@@ -151,6 +156,7 @@ bool CPlayerReactionComponent::StartBlock() {
         if (fAirTime <= kAirBlockDelay) return false;
         pAction = &m_sAirBlockAnimation;
     }
+    // No action named, or the animation refused it.
     if (pAction->IsEmpty() || pAnimation->SetAction(*pAction, false, false, true) == nullptr) return false;
     if (!bInAir) {
         m_bAirDodgeAvailable = true;
@@ -166,9 +172,9 @@ bool CPlayerReactionComponent::StartBlock() {
 }
 
 bool CPlayerReactionComponent::EndBlock() {
+    // Blocking implies an animation.
     if (!IsBlocking()) return false;
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr) return false;
     if (IsInAir()) {
         const bool bDone = pAnimation->SetAction(kAirBlockEnd, true, false, true) != nullptr;
         CMovementComponent* pMovement = GetMovement();
@@ -207,10 +213,11 @@ bool CPlayerReactionComponent::CanDodge(bool bForward) {
         return false;
 
     // The nearest enemy of that side: rank 1 of its line.
-    CTeamManager* pTeams = CTeamManager::GetInstancePtr();
+    PROJECT_ASSERT(m_pOwner != nullptr);
     float fListDistance = 0.0f;
-    CEntity* pNearest = pTeams != nullptr ? pTeams->GetCandidateAt(iRow, iSide, 1, fListDistance) : nullptr;
-    if (pNearest == nullptr || m_pOwner == nullptr) return true;
+    CEntity* pNearest = CTeamManager::GetInstance()->GetCandidateAt(iRow, iSide, 1, fListDistance);
+    // No enemy on that side: nothing stops the dodge.
+    if (pNearest == nullptr) return true;
     auto* pOtherMovement =
         static_cast<CMovementComponent*>(pNearest->GetComponentOfClass(kMovementKey, "CMovementComponent"));
     if (pOtherMovement != nullptr && pOtherMovement->GetExtraDepth() != 0.0f) return true;
@@ -231,6 +238,7 @@ bool CPlayerReactionComponent::CanDodge(bool bForward) {
 }
 
 bool CPlayerReactionComponent::Dodge(bool bForward, bool bForce) {
+    // Without an animation there is no dodge to play.
     CAnimationComponent* pAnimation = GetAnimation();
     if (pAnimation == nullptr) return false;
     const bool bInAir = IsInAir();
@@ -246,7 +254,9 @@ bool CPlayerReactionComponent::Dodge(bool bForward, bool bForce) {
 
 bool CPlayerReactionComponent::CanStomp() {
     CMovementComponent* pMovement = GetMovement();
-    if (!m_bStompAllowed || pMovement == nullptr || !pMovement->IsAirborne() || m_pOwner == nullptr) return false;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // Only an airborne character with a movement stomps.
+    if (!m_bStompAllowed || pMovement == nullptr || !pMovement->IsAirborne()) return false;
     const float fDistance = pMovement->GetFloorDistanceBelow(m_pOwner->GetPosition(), kStompProbe);
     m_bStompAllowed = fDistance > kStompMinHeight && fDistance < kStompMaxHeight;
     return m_bStompAllowed;

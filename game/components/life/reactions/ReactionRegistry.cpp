@@ -1,6 +1,8 @@
 // The reaction registry and its walk cursors.
 #include "game/components/life/reactions/ReactionRegistry.h"
 
+#include "base/log/Assert.h"
+
 namespace {
 
 using TNode = CReactionRegistry::TList::SNode;
@@ -28,7 +30,9 @@ TNode* FindNode(const CReactionComponent* pReaction) {
 }  // namespace
 
 void CReactionRegistry::Add(CReactionComponent* pReaction) {
-    if (pReaction == nullptr || FindNode(pReaction) != nullptr) return;
+    PROJECT_ASSERT(pReaction != nullptr);
+    // Listed once.
+    if (FindNode(pReaction) != nullptr) return;
     TNode* pNode = List().PushBack(pReaction);
     // A walk that had reached the end goes on with the new entry.
     for (SWalk* pWalk = s_pWalks; pWalk != nullptr; pWalk = pWalk->m_pOuter) {
@@ -38,6 +42,7 @@ void CReactionRegistry::Add(CReactionComponent* pReaction) {
 
 void CReactionRegistry::Remove(CReactionComponent* pReaction) {
     TNode* pNode = FindNode(pReaction);
+    // Not listed (never added, or removed already).
     if (pNode == nullptr) return;
     for (SWalk* pWalk = s_pWalks; pWalk != nullptr; pWalk = pWalk->m_pOuter) {
         if (pWalk->m_pNext == pNode) pWalk->m_pNext = pNode->m_pNext;
@@ -52,7 +57,7 @@ int32_t CReactionRegistry::GetCount() { return List().GetCount(); }
 const CReactionRegistry::TList& CReactionRegistry::GetList() { return List(); }
 
 void CReactionRegistry::Walk(TVisit pVisit, void* pContext) {
-    if (pVisit == nullptr) return;
+    PROJECT_ASSERT(pVisit != nullptr);
     SWalk walk;
     walk.m_pNext = List().GetHead();
     walk.m_pOuter = s_pWalks;

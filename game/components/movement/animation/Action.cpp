@@ -14,10 +14,10 @@ using engine::items::animation::CSkeletalModelAnimation;
 CSkeletalModelAnimation* CreateSkeletalAnimationItem(const char* pAnimationPath, uint32_t* puId) {
     if (puId != nullptr) *puId = 0;
     CEngine* pEngine = CEngine::GetInstance();
-    if (pEngine == nullptr) return nullptr;
     const uint32_t uId = pEngine->TakeNextItemId();
     if (puId != nullptr) *puId = uId;
     auto* pItem = base::mem::New<CSkeletalModelAnimation>(base::mem::E_ALLOC_GRX, uId);
+    // Out of memory: the allocator reports it.
     if (pItem == nullptr) return nullptr;
     // Init, the resource of the path (none without one) and the registry entry.
     if (!pEngine->FinishItemCreation(pItem, pAnimationPath)) {
@@ -46,6 +46,7 @@ CAction::CAction(const base::global::CRntString& sName, const char* pAnimationPa
 
 CAction::~CAction() {
     if (m_pPlayback != nullptr) {
+        // The engine may already be gone at shut-down.
         if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->DestroyItem(m_pPlayback);
         m_pPlayback = nullptr;
     }
@@ -61,6 +62,7 @@ void CAction::SetTime(float fSeconds) {
 
 bool CAction::QueryNodeAtTime(base::global::CStrId idNode, float fTime, base::math::CVector3D& vOut, bool bUseCache,
                               bool bToWorld) const {
+    // An action without a playback (no model to attach to) has no nodes.
     if (m_pPlayback == nullptr) return false;
     if (fTime < 0.0f) fTime = static_cast<float>(GetActionLastFrame(this)) / CCharClassAnim::kFramesPerSecond;
     return m_pPlayback->SampleNode(idNode, fTime, vOut, bUseCache, bToWorld);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/global/RntList.h"
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
@@ -52,6 +53,7 @@ bool EqualsIgnoringCase(const char* a, const char* b) { return CRntString::ToLow
 
 // True when the object's class or one of its bases bears the name.
 bool IsOfClassName(const CTypedObject* pObject, const char* pClassName) {
+    // A sibling the entity lacks (or one already gone) bears no name.
     if (pObject == nullptr) return false;
     for (const CType* pType = pObject->GetType(); pType != nullptr; pType = pType->GetParent()) {
         if (pType->GetName() != nullptr && std::strcmp(pType->GetName(), pClassName) == 0) return true;
@@ -91,7 +93,7 @@ CAnimationComponent::~CAnimationComponent() {
 }
 
 bool CAnimationComponent::BindSiblings() {
-    if (m_pOwner == nullptr) return true;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     for (int32_t i = 0; i < E_SIBLING_COUNT; ++i) {
         if (m_Siblings[i].Get() != nullptr) continue;
         CComponent* pSibling =
@@ -108,10 +110,12 @@ CComponent* CAnimationComponent::GetSibling(ESibling eWhich) const {
 }
 
 CCharClass* CAnimationComponent::GetCharClass() const {
-    return m_pOwner != nullptr ? m_pOwner->GetCharClass<CCharClass>() : nullptr;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    return m_pOwner->GetCharClass<CCharClass>();
 }
 
 CCharClassAnim* CAnimationComponent::CurrentDefinition() const {
+    // Nothing plays yet, or the entity has no class to define it.
     if (m_pCurrentAction == nullptr || GetCharClass() == nullptr) return nullptr;
     return m_pCurrentAction->m_pDefinition;
 }
@@ -161,13 +165,15 @@ CAction* CAnimationComponent::CreateAction(const CRntString& sName, const char* 
                                            int32_t iPriority) {
     if (CAction* pExisting = GetAction(sName)) return pExisting;
     auto* pAction = base::mem::New<CAction>(base::mem::E_ALLOC_LOGIC, sName, pAnimationPath, bLoop, iPriority);
+    // Out of memory: the allocator reports it.
     if (pAction == nullptr) return nullptr;
     if (m_Actions.Insert(sName, pAction) == nullptr) {
         base::mem::Delete(pAction);
         return nullptr;
     }
     // Without a model item (no model updater yet) the action stays unattached.
-    CComponent* pModelUpdater = m_pOwner != nullptr ? m_pOwner->GetCachedComponent(E_CACHED_MODEL_UPDATER) : nullptr;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    CComponent* pModelUpdater = m_pOwner->GetCachedComponent(E_CACHED_MODEL_UPDATER);
     engine::items::IPlaceableItem* pItem = CModelUpdaterComponent::GetModelOf(pModelUpdater);
     if (pItem != nullptr && pItem->GetKind() == engine::items::model::CSkeletalModel::kKind)
         pAction->AttachToModel(static_cast<engine::items::model::CSkeletalModel*>(pItem));
@@ -175,8 +181,10 @@ CAction* CAnimationComponent::CreateAction(const CRntString& sName, const char* 
 }
 
 void CAnimationComponent::PopulateActions(const char* pPattern) {
+    // An entity without a class has no animations to take.
     CCharClass* pClass = GetCharClass();
-    if (pClass == nullptr || pPattern == nullptr) return;
+    PROJECT_ASSERT(pPattern != nullptr);
+    if (pClass == nullptr) return;
     CRntList<CRntString> patternTokens;
     SplitTokens(pPattern, patternTokens);
     const auto& animations = pClass->GetAnimations();
@@ -227,7 +235,8 @@ bool CAnimationComponent::HasAction(const CRntString& sName) const {
 }
 
 CAction* CAnimationComponent::SetAction(const CRntString& sName, bool bForce, bool bSkipRest, bool bBlend) {
-    if (m_pOwner == nullptr || sName.IsEmpty() || GetCharClass() == nullptr) return nullptr;
+    // An entity without a class plays nothing; a name its class lacks is refused.
+    if (sName.IsEmpty() || GetCharClass() == nullptr) return nullptr;
     CAction* pCandidate = nullptr;
     if (!m_sPrefix.IsEmpty()) pCandidate = GetAction(m_sPrefix + sName);
     if (pCandidate == nullptr) pCandidate = GetAction(sName);
@@ -238,6 +247,7 @@ CAction* CAnimationComponent::SetAction(const CRntString& sName, bool bForce, bo
     }
     const int32_t iFrame = GetCurrentFrame();
     CCharClassAnim* pDef = CurrentDefinition();
+    // Without a pool manager no entity is pooled.
     CEntityPoolManager* pPools = CEntityPoolManager::GetInstancePtr();
     const bool bInPool = pPools != nullptr && pPools->IsInPool(m_pOwner);
     if (!bInPool && (m_bActionLocked || (pDef != nullptr && pDef->IsFrameInTrack(kIgnoreActionChange, iFrame))))
@@ -258,11 +268,11 @@ CAction* CAnimationComponent::SetAction(const CRntString& sName, bool bForce, bo
 }
 
 void CAnimationComponent::StartAction(CAction* pAction, bool bSkipRest, bool bBlend) {
-    if (pAction == nullptr) return;
+    PROJECT_ASSERT(pAction != nullptr && m_pOwner != nullptr);
     if (m_bPendingDirection) {
         m_bPendingDirection = false;
         // The entity keeps its direction private: both forms go through SetDirection.
-        if (m_pOwner != nullptr) m_pOwner->SetDirection(m_vPendingDirection);
+        m_pOwner->SetDirection(m_vPendingDirection);
         m_bPendingDirectionThroughEntity = false;
     }
     if (m_bResetSpeedFactorAtStart) m_fSpeedFactor = 1.0f;
@@ -274,7 +284,7 @@ void CAnimationComponent::StartAction(CAction* pAction, bool bSkipRest, bool bBl
             FireFrameEvents(iFrame);
     }
     StopActionSounds();
-    const bool bActor = m_pOwner != nullptr && m_pOwner->IsQuietStart();
+    const bool bActor = m_pOwner->IsQuietStart();
     m_pActionBeingStarted = pAction;
     m_bChangingAction = true;
     if (!bActor && pOld != nullptr) FireEndEvents(pOld);
@@ -307,13 +317,14 @@ bool CAnimationComponent::IsCurrentActionName(const char* pText) const {
 }
 
 bool CAnimationComponent::IsCurrentAction(const CRntString& sName) const {
+    // Nothing plays yet.
     if (m_pCurrentAction == nullptr) return false;
     if (m_sPrefix.IsEmpty()) return m_pCurrentAction->m_sName == sName;
     return m_pCurrentAction->m_sName == m_sPrefix + sName;
 }
 
 bool CAnimationComponent::CurrentActionNameContains(const char* pText) const {
-    if (pText == nullptr) return false;
+    PROJECT_ASSERT(pText != nullptr);
     return CRntString(pText).IsContainedIn(GetCurrentActionName());
 }
 
@@ -367,7 +378,9 @@ void CAnimationComponent::StopAllActions() {
 }
 
 void CAnimationComponent::StopActionSounds() {
-    if (m_pOwner == nullptr || g_EntitySoundSeams.IsStoppedOnActionChange == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // An empty seam entry: a game without positional sound components.
+    if (g_EntitySoundSeams.IsStoppedOnActionChange == nullptr) return;
     // Gather first: stopping a child takes its node out of the list being walked.
     const IEntityRegistry& registry = IEntityRegistry::Get();
     CRntList<CEntity*> stopped;

@@ -80,12 +80,15 @@ void CAnimationComponent::SendToCallbacks(CProps& params) {
 
 void CAnimationComponent::SendFrameEvents(int32_t iFrame, bool bOnlyKept) {
     CCharClassAnim* pDef = CurrentDefinition();
+    // Events need a class-defined action and a callbacks component to reach; not every entity has both.
     if (pDef == nullptr || GetSibling(E_SIBLING_CALLBACKS) == nullptr) return;
     if (!bOnlyKept && IsFrozen()) return;
     CCharClassAnim::TEventList* pEvents = pDef->GetFrameEvents(iFrame);
+    // Most frames carry no events.
     if (pEvents == nullptr) return;
     CAction* pWalking = m_pCurrentAction;
     for (const CIndexedEvent& event : *pEvents) {
+        // An event without values has nothing to send.
         if (event.m_pEvent == nullptr || event.m_pEvent->m_pValues == nullptr) continue;
         CProps& props = *event.m_pEvent->m_pValues;
         if (BoolOr(props, kLaunchOnStart, false) || BoolOr(props, kLaunchOnEnd, false)) continue;
@@ -108,11 +111,14 @@ void CAnimationComponent::FireAllFrameEvents(int32_t iFrame) { SendFrameEvents(i
 void CAnimationComponent::FireFrameEvents(int32_t iFrame) { SendFrameEvents(iFrame, true); }
 
 void CAnimationComponent::FireEndEvents(CAction* pAction) {
+    // Code-made actions have no definition, and events need a callbacks component.
     if (pAction == nullptr || pAction->m_pDefinition == nullptr || GetCharClass() == nullptr) return;
     if (GetSibling(E_SIBLING_CALLBACKS) == nullptr) return;
     CCharClassAnim::TEventList* pEvents = pAction->m_pDefinition->GetFrameEvents(GetActionLastFrame(pAction));
+    // Most last frames carry no events.
     if (pEvents == nullptr) return;
     for (const CIndexedEvent& event : *pEvents) {
+        // An event without values has nothing to send.
         if (event.m_pEvent == nullptr || event.m_pEvent->m_pValues == nullptr) continue;
         if (BoolOr(*event.m_pEvent->m_pValues, kLaunchOnEnd, false)) SendToCallbacks(*event.m_pEvent->m_pValues);
     }
@@ -120,10 +126,13 @@ void CAnimationComponent::FireEndEvents(CAction* pAction) {
 
 void CAnimationComponent::FireStartEvents() {
     CCharClassAnim* pDef = CurrentDefinition();
+    // Events need a class-defined action and a callbacks component to reach.
     if (pDef == nullptr || GetSibling(E_SIBLING_CALLBACKS) == nullptr) return;
     CCharClassAnim::TEventList* pEvents = pDef->GetFrameEvents(0);
+    // The first frame may carry no events.
     if (pEvents == nullptr) return;
     for (const CIndexedEvent& event : *pEvents) {
+        // An event without values has nothing to send.
         if (event.m_pEvent == nullptr || event.m_pEvent->m_pValues == nullptr) continue;
         if (BoolOr(*event.m_pEvent->m_pValues, kLaunchOnStart, false)) SendToCallbacks(*event.m_pEvent->m_pValues);
     }
@@ -138,6 +147,7 @@ void CAnimationComponent::WalkFrames(int32_t iFrom, int32_t iTo, bool bFireAll) 
 }
 
 void CAnimationComponent::SetActionTime(float fTime, bool bFireAll) {
+    // Nothing plays yet.
     if (m_pCurrentAction == nullptr) return;
     const int32_t iOld = m_fTime == 0.0f ? -1 : RawFrame(m_fTime);
     const int32_t iNew = FrameOf(fTime);
@@ -147,6 +157,7 @@ void CAnimationComponent::SetActionTime(float fTime, bool bFireAll) {
 }
 
 void CAnimationComponent::JumpToTime(float fTime) {
+    // Nothing plays yet.
     if (m_pCurrentAction == nullptr) return;
     m_fTime = fTime;
     m_iLastFiredEventIndex = -1;
@@ -190,6 +201,7 @@ void CAnimationComponent::Update(float fElapsed) {
                     CRntString("relax").IsContainedIn(m_sSavedDefaultLoop) ? m_sSavedDefaultLoop : CRntString("relax");
             }
         }
+        // The default loop may be missing from the class: then nothing plays.
         if (m_pCurrentAction == nullptr) return;
         // An action asked for by the current frame's key, when its condition holds.
         if (CCharClassAnim* pDef = CurrentDefinition()) {
@@ -210,6 +222,7 @@ void CAnimationComponent::Update(float fElapsed) {
                 }
             }
         }
+        // An event of this frame may have removed the action.
         if (m_pCurrentAction == nullptr) return;
         m_fPreviousTime = m_fTime;
         CAction* pPlaying = m_pCurrentAction;
@@ -292,6 +305,7 @@ bool CAnimationComponent::GetEventBool(const CRntString& sTrack, const CRntStrin
 
 CTrackRange* CAnimationComponent::FindEventAt(int32_t iFrame, const CRntString& sTrack) const {
     CCharClassAnim* pDef = CurrentDefinition();
+    // Code-made actions have no definition, hence no tracks.
     if (pDef == nullptr) return nullptr;
     return pDef->GetTrackRange(sTrack, iFrame < 0 ? GetCurrentFrame() : iFrame);
 }
@@ -315,6 +329,7 @@ bool CAnimationComponent::QueryCurrentNode(CStrId idNode, CVector3D& vOut) const
 bool CAnimationComponent::GetActionNodeTransform(const CRntString& sAction, CStrId idNode, float fTime,
                                                  base::math::CMatrix4x4& mOut, CVector3D& vPosition) const {
     CAction* pAction = GetAction(sAction);
+    // An action the class lacks, an unattached one or a non-skeletal playback has no nodes to ask.
     if (pAction == nullptr || pAction->m_pPlayback == nullptr) return false;
     auto* pSkeletal = pAction->m_pPlayback->GetSkeletalAnimation();
     if (pSkeletal == nullptr || !pSkeletal->GetNodeMatrix(idNode, fTime, mOut, true)) return false;
@@ -324,6 +339,7 @@ bool CAnimationComponent::GetActionNodeTransform(const CRntString& sAction, CStr
 void CAnimationComponent::GetRootDisplacement(CVector3D& vOut, float fStep) const {
     vOut = CVector3D(0.0f, 0.0f, 0.0f);
     CCharClassAnim* pDef = CurrentDefinition();
+    // Without a class or a playing action (or going backwards) the root does not move.
     if (GetCharClass() == nullptr || m_pCurrentAction == nullptr || m_bBackwards) return;
     const int32_t iFrame = GetCurrentFrame();
     float fFactor = 1.0f;
@@ -349,6 +365,7 @@ void CAnimationComponent::GetRootDisplacement(CVector3D& vOut, float fStep) cons
         vOut = node(m_pCurrentAction, fT) - vNow;
     }
     vOut = vOut * fFactor;
+    // Code-made actions have no definition: no tweak applies.
     if (pDef == nullptr) return;
     if (CProps* pDelta = pDef->GetTrackRangeValue(kTweakComputeDelta, iFrame)) {
         float fX = 0.0f, fY = 0.0f, fZ = 0.0f;
@@ -361,6 +378,7 @@ void CAnimationComponent::GetRootDisplacement(CVector3D& vOut, float fStep) cons
 
 bool CAnimationComponent::IsRootControlled() {
     CCharClassAnim* pDef = CurrentDefinition();
+    // Code-made actions have no definition, hence no tracks.
     if (pDef == nullptr) return false;
     const int32_t iFrame = GetCurrentFrame();
     if (pDef->IsFrameInTrack(kRootOnAirCombo, iFrame)) {

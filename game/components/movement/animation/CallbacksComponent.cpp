@@ -8,6 +8,7 @@
 
 #include "base/global/RntString.h"
 #include "base/global/StringAllocStats.h"
+#include "base/log/Assert.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
@@ -154,7 +155,7 @@ const CRntString kId("ID");
 DEFINE_TYPE(CCallbacksComponent) {}
 
 bool CCallbacksComponent::BindSiblingComponents() {
-    if (m_pOwner == nullptr) return true;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     for (int32_t i = 0; i < E_REF_COUNT; ++i) {
         // The interpolation reference is looked up a second time right after the first.
         const int32_t iTimes = i == E_REF_INTERPOLATION ? 2 : 1;

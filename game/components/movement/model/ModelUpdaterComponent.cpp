@@ -5,6 +5,7 @@
 
 #include "base/file/RntFile.h"
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/log/Assert.h"
 #include "base/math/Random.h"
 #include "base/res/ResManager.h"
 #include "engine/facade/Engine.h"
@@ -128,6 +129,7 @@ void CModelUpdaterComponent::Reset() {
 }
 
 void CModelUpdaterComponent::OnReturnToPool() {
+    // An entity without a model (none given, or it did not load) has nothing to reset.
     if (m_pModel == nullptr) return;
     m_pModel->InvalidatePose();
     m_pModel->DetachFromParent();
@@ -141,6 +143,7 @@ void CModelUpdaterComponent::SetEnabled(bool bEnabled) {
 }
 
 void CModelUpdaterComponent::SetModelItemVisible(bool bVisible) {
+    // No model loaded: nothing to show.
     if (m_pModel == nullptr) return;
     m_pModel->SetVisible(bVisible);
     if (!bVisible) m_pModel->InvalidatePose();
@@ -180,6 +183,7 @@ bool CModelUpdaterComponent::LoadModel(const CRntString& sModelPath, const CRntS
     if (m_pModel != nullptr) pEngine->AddItemToSceneSlot(m_pModel, m_iSceneSlotIndex > 0 ? m_iSceneSlotIndex : 0);
     for (; iPushed > 0; --iPushed) pResources->PopSearchPath();
 
+    // A model that does not load fails the load (and its message).
     if (m_pModel == nullptr) return false;
     m_pModel->SetUniformScale(fScale);
     if (m_pModel->GetSceneItem() != nullptr) m_pModel->GetSceneItem()->SetUpdatable(m_bEnabled);
@@ -244,9 +248,12 @@ int32_t CModelUpdaterComponent::GetLightGroup() const {
 void CModelUpdaterComponent::LinkModelTo(CModelUpdaterComponent* pParent, CStrId nodeName, const CVector3D& vPosition,
                                          bool bKeepNodeRotation, const CVector3D& vRotation) {
     if (m_LinkParent.GetTarget() != nullptr) UnlinkModel();
-    if (pParent == nullptr || pParent == this || m_pModel == nullptr) return;
+    PROJECT_ASSERT(pParent != nullptr);
+    // Linking to itself, or without a model of its own, leaves the model unlinked.
+    if (pParent == this || m_pModel == nullptr) return;
     m_LinkParent.Assign(pParent->GetWeakRefTarget());
     CMatrix4x4 nodeMatrix;
+    // A parent without a model, or without the node, takes no link.
     if (pParent->GetModel() == nullptr || !pParent->GetNodeMatrix(nodeName, nodeMatrix)) {
         m_LinkParent.Reset();
         return;
@@ -284,6 +291,7 @@ void CModelUpdaterComponent::UnlinkModel() {
 }
 
 void CModelUpdaterComponent::ReleaseAttachTransform() {
+    // Not linked: no transform to release.
     if (m_pAttachTransform == nullptr) return;
     if (m_pModel != nullptr) m_pModel->DetachFromParent();
     CEngine::GetInstance()->DestroyItem(m_pAttachTransform);
@@ -294,8 +302,8 @@ void CModelUpdaterComponent::ReleaseAttachTransform() {
 
 int32_t CModelUpdaterComponent::OnMessage(SComponentMessage& message) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pKeys == nullptr) return CComponent::OnMessage(message);
     const CRntString& sName = message.m_sName;
+    // The model's own messages fail while no model is loaded.
     CRntFile& params = message.m_Parameters;
     const bool bSet = message.m_uDirection == E_MESSAGE_SET;
     params.Seek(0, 0);
@@ -405,8 +413,10 @@ void CModelUpdaterComponent::ShowRandomNode(const CRntString& sPrefix, int32_t i
 
 bool CModelUpdaterComponent::IsModelRotationInverted() const {
     if (m_bForcedRotationInversion) return true;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // The track needs an animation and a class to define it; not every model has both.
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr || m_pOwner == nullptr || m_pOwner->GetCharClass() == nullptr) return false;
+    if (pAnimation == nullptr || m_pOwner->GetCharClass() == nullptr) return false;
     static const CRntString s_sTrack("Invert Model Rotation");
     return pAnimation->HasEventAt(s_sTrack, pAnimation->GetCurrentFrame());
 }
@@ -414,7 +424,9 @@ bool CModelUpdaterComponent::IsModelRotationInverted() const {
 void CModelUpdaterComponent::ComputePlacement(CVector3D& vPosition, CVector3D& vRotation) const {
     vPosition = CVector3D(0.0f, 0.0f, 0.0f);
     vRotation = CVector3D(0.0f, 0.0f, 0.0f);
-    if (GetLinkParent() != nullptr || m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // A linked model is placed by its parent's node.
+    if (GetLinkParent() != nullptr) return;
     vPosition = m_pOwner->GetPosition();
     vRotation = m_pOwner->GetDirection();
     // The interpolation's visual position and rotation when it is on (the rotation by its
@@ -450,6 +462,7 @@ void CModelUpdaterComponent::Update(float fElapsed) {
     UpdateProceduralMoveNodes(fElapsed);
     UpdateCharClassLookAt();
     if (!m_LookAtTracks.IsEmpty()) UpdateLookAtTracks(fElapsed);
+    // No model loaded: nothing to place.
     if (m_pModel == nullptr) return;
 
     // A parent that died takes the link with it.

@@ -19,6 +19,9 @@ using base::math::CVector3D;
 
 namespace {
 
+// Not every scripted entity has a model: on one without a model updater the model methods do nothing
+// and answer nothing.
+
 // The script component's own model updater, or null.
 CModelUpdaterComponent* OwnUpdater(CScriptComponent& component) {
     CComponent* p = component.GetModelUpdater();

@@ -1,6 +1,7 @@
 // The model updater's per-node behaviours: procedural node moves, look-at
 // tracks (the character class's and the list's) and the animation events.
 #include "base/global/RntString.h"
+#include "base/log/Assert.h"
 #include "base/math/Vector3D.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/spatial/Color.h"
@@ -104,8 +105,10 @@ void CModelUpdaterComponent::UpdateProceduralMoveNodes(float fElapsed) {
 // ---- Look-at tracks
 
 void CModelUpdaterComponent::UpdateCharClassLookAt() {
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // The class's look-at track needs a model, a class and a playing animation; not every entity has all.
     CAnimationComponent* pAnimation = GetAnimation();
-    if (m_pModel == nullptr || m_pOwner == nullptr || m_pOwner->GetCharClass() == nullptr || pAnimation == nullptr ||
+    if (m_pModel == nullptr || m_pOwner->GetCharClass() == nullptr || pAnimation == nullptr ||
         pAnimation->GetCurrentActionName().IsEmpty()) {
         return;
     }
@@ -133,6 +136,7 @@ void CModelUpdaterComponent::UpdateCharClassLookAt() {
             bRead = true;
         }
     } else {
+        // No track at this frame and none before: nothing to follow.
         if (pBlock == nullptr) return;
         bRead = true;
     }
@@ -164,6 +168,7 @@ CVector3D CModelUpdaterComponent::GetLookAtTarget(const SLookAtTargetTrack& trac
 }
 
 void CModelUpdaterComponent::UpdateLookAtTracks(float fElapsed) {
+    // No model loaded: no node to turn.
     if (m_pModel == nullptr) return;
     CRntList<SLookAtTargetTrack> ended;
     for (auto* pNode = m_LookAtTracks.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {

@@ -18,6 +18,9 @@ CInputComponent* AsInput(CComponent* p) {
 
 }  // namespace
 
+// The entity hands over the components it has; one it lacks (null, or of another class) gives the
+// empty answer.
+
 bool CGameEntityMotion::FindFloorBelow(CComponent* pMovement, const CVector3D& vPoint, float fDistance,
                                        CVector3D& vOut) {
     CMovementComponent* p = CMovementComponent::From(pMovement);

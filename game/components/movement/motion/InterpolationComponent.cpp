@@ -8,6 +8,7 @@
 
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
+#include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "base/math/Easing.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -55,7 +56,7 @@ CInterpolationComponent::CInterpolationComponent() = default;
 CInterpolationComponent::~CInterpolationComponent() = default;
 
 bool CInterpolationComponent::BindSiblings() {
-    if (m_pOwner == nullptr) return true;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     for (int32_t i = 0; i < E_SIBLING_COUNT; ++i) {
         if (m_Siblings[i].Get() != nullptr) continue;
         CComponent* pSibling =
@@ -116,6 +117,7 @@ void CInterpolationComponent::SetRotationMode(int32_t iType, float fSeconds, flo
 
 int32_t CInterpolationComponent::TypeFromName(const char* szName) {
     static const char* const kNames[] = {"ACCUMULATIVE", "LINEAR", "INSTANT", "EASY_IN_EASY_OUT"};
+    // A missing name reads as an unknown one.
     if (szName == nullptr) return kUnknownType;
     for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kNames) / sizeof(kNames[0])); ++i) {
         if (strcasecmp(szName, kNames[i]) == 0) return i;
@@ -124,6 +126,7 @@ int32_t CInterpolationComponent::TypeFromName(const char* szName) {
 }
 
 float CInterpolationComponent::GetBlendFactor() {
+    // Without a movement component to follow, the target is taken whole.
     CMovementComponent* pMovement = AsMovement(GetSibling(E_SIBLING_MOVEMENT));
     if (pMovement == nullptr) return 1.0f;
     const float fLast = pMovement->GetLastUpdateTime();
@@ -131,7 +134,8 @@ float CInterpolationComponent::GetBlendFactor() {
     float fPeriod = pMovement->GetUpdatePeriod();
     if (!(fPeriod > 0.0f)) fPeriod = CMovementComponent::kDefaultTimeStep;
     float f = (base::global::GetGameTime() - fLast) / fPeriod * r;
-    const CCharClass* pClass = m_pOwner != nullptr ? m_pOwner->GetCharClass<CCharClass>() : nullptr;
+    // An entity without a class is affected by the world clock.
+    const CCharClass* pClass = m_pOwner->GetCharClass<CCharClass>();
     if (pClass == nullptr || pClass->GetBoolProperty("Affected by Ilvaro Clock", true)) {
         f *= CGameManager::GetWorldTimeScale();
     }
@@ -165,7 +169,7 @@ void CInterpolationComponent::Update(float fStep) {
     }
     m_fDepthLockTime = std::max(0.0f, m_fDepthLockTime - fStep);
 
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     const CEntity& entity = *m_pOwner;
     CMovementComponent* pDriver = GetDriver();
     CAnimationComponent* pAnim = static_cast<CAnimationComponent*>(GetSibling(E_SIBLING_ANIMATION));
@@ -291,6 +295,7 @@ int32_t CInterpolationComponent::OnMessage(SComponentMessage& message) {
     CVector3D* pValue = nullptr;
     if (pName != nullptr && strcasecmp(pName, "Pos") == 0) pValue = &m_vVisualPosition;
     if (pName != nullptr && strcasecmp(pName, "Ang") == 0) pValue = &m_vVisualRotation;
+    // Any other name is a message the base answers.
     if (pValue == nullptr) return CComponent::OnMessage(message);
 
     CRntFile& params = message.m_Parameters;
@@ -302,6 +307,7 @@ int32_t CInterpolationComponent::OnMessage(SComponentMessage& message) {
     params.Seek(0, 0);
     const void* pSource = nullptr;
     const uint32_t uRead = params.GetCursor() < params.GetSize() ? params.ReadFormat("o", &pSource) : 0;
+    // A message without its vector fails.
     if (uRead != CRntFile::kObjectRefSize || pSource == nullptr) return E_MESSAGE_FAILED;
     std::memcpy(pValue, pSource, sizeof(float) * 3);
     return E_MESSAGE_HANDLED;

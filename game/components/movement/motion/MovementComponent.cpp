@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/log/Assert.h"
+
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementNames.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -52,7 +54,7 @@ bool CMovementComponent::Initialize() {
 }
 
 bool CMovementComponent::BindSiblings() {
-    if (m_pOwner == nullptr) return true;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     for (int32_t i = 0; i < E_SIBLING_COUNT; ++i) {
         if (m_Siblings[i].Get() != nullptr) continue;
         CComponent* pSibling =
@@ -80,7 +82,8 @@ void CMovementComponent::SetVisible(bool /*bVisible*/) {}
 void CMovementComponent::DebugDraw() {}
 
 bool CMovementComponent::IgnoresPlatforms() const {
-    if (m_pOwner == nullptr || m_pOwner->GetCharClass<CTypedObject>() == nullptr) return false;
+    // An entity without a character class plays no animation events.
+    if (m_pOwner->GetCharClass<CTypedObject>() == nullptr) return false;
     return HasEventNow(kIgnorePlatforms);
 }
 
@@ -127,8 +130,9 @@ bool CMovementComponent::IsOnRope() const {
 
 bool CMovementComponent::ReadAnimFlag(const CRntString& sTrack, const CRntString& sFlag, bool bDefault,
                                       bool bNeedsClass) const {
+    // Without an animation, or a character class where the flag needs one, the default holds.
     const CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr || m_pOwner == nullptr) return bDefault;
+    if (pAnim == nullptr) return bDefault;
     if (bNeedsClass && m_pOwner->GetCharClass<CTypedObject>() == nullptr) return bDefault;
     bool bValue = bDefault;
     if (!pAnim->GetEventBool(sTrack, sFlag, pAnim->GetCurrentFrame(), bValue)) return bDefault;
@@ -159,6 +163,7 @@ void CMovementComponent::SetVelocity(const CVector3D& vVelocity) {
 
 void CMovementComponent::SetLauncher(CEntity* pLauncher) {
     m_Launcher.Assign(pLauncher != nullptr ? pLauncher->GetWeakRefTarget() : nullptr);
+    // Null clears the launcher.
     if (pLauncher == nullptr) return;
     CComponent* pPlayerMovement = pLauncher->GetCachedComponent(E_CACHED_PLAYER_MOVEMENT);
     if (CTypedObject::IsA(pPlayerMovement, CPlayerMovement::GetStaticType())) {
@@ -181,15 +186,15 @@ CMovementComponent* MovementOf(const CRntString& sName, CEntity** ppEntity = nul
 
 bool CMovementComponent::FacesOppositeTo(const CRntString& sEntityName) const {
     const CMovementComponent* pOther = MovementOf(sEntityName);
-    if (pOther == nullptr) return false;
+    PROJECT_GUARD(pOther != nullptr, "movement", false);
     const float a = m_vFacingDirection.x, b = pOther->m_vFacingDirection.x;
     return (a > 0.0f && b < 0.0f) || (a < 0.0f && b > 0.0f);
 }
 
 bool CMovementComponent::IsInFrontOf(const CRntString& sEntityName) const {
-    if (m_pOwner == nullptr) return false;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     const CEntity* pOther = IEntityRegistry::Get().FindEntity(sEntityName);
-    if (pOther == nullptr) return false;
+    PROJECT_GUARD(pOther != nullptr, "movement", false);
     const float fYaw = m_pOwner->GetDirection().y;
     const float fOwnX = m_pOwner->GetPosition().x, fOtherX = pOther->GetPosition().x;
     if (fYaw > 0.0f) return fOwnX < fOtherX;
@@ -198,7 +203,7 @@ bool CMovementComponent::IsInFrontOf(const CRntString& sEntityName) const {
 }
 
 bool CMovementComponent::IsBeyondX(float fLimitX, float fMargin) const {
-    if (m_pOwner == nullptr) return false;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     const float fYaw = m_pOwner->GetDirection().y, fX = m_pOwner->GetPosition().x;
     if (m_vFacingDirection.x > 0.0f && fYaw > 0.0f) return fX + fMargin < fLimitX;
     if (m_vFacingDirection.x < 0.0f && fYaw < 0.0f) return fLimitX < fX - fMargin;
@@ -211,7 +216,8 @@ bool CMovementComponent::IsGrabActive() const {
 }
 
 float CMovementComponent::GetFloorDistanceBelow(const CVector3D& vPoint, float fLength) const {
-    CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
+    // Outside a scenario, or without a model updater, no floor is measured.
+    CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr || GetSibling(E_SIBLING_MODEL_UPDATER) == nullptr) return kNoFloorDistance;
     CVector3D vHit;
     const CVector3D vEnd(vPoint.x, vPoint.y - fLength, vPoint.z);
@@ -223,7 +229,8 @@ float CMovementComponent::GetFloorDistanceBelow(const CVector3D& vPoint, float f
 }
 
 bool CMovementComponent::IsSpaceFree(const CVector3D& vOffset) const {
-    CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
+    // Outside a scenario nothing blocks.
+    CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr) return true;
     return pScenario->SphereTest(m_pOwner->GetPosition() + vOffset, m_pOwner->GetRadius(), m_pOwner->GetScenarioMask(),
                                  nullptr, nullptr) == nullptr;

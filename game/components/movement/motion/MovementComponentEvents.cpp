@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "base/global/StrId.h"
+#include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "base/math/Random.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -35,13 +36,14 @@ CVector3D Impulse(CProps& params, float fDefault) {
 }  // namespace
 
 void CMovementComponent::OnCallback(int32_t iCallbackId, CProps& params) {
+    PROJECT_ASSERT(m_pOwner != nullptr);
     CEntity* pEntity = m_pOwner;
     switch (iCallbackId) {
         case 3: SetImpulseVelocity(Impulse(params, 0.0f)); break;
         case 5: {
             m_vMoveDirection = -m_vFacingDirection;
             m_vFacingDirection = -m_vFacingDirection;
-            if (pEntity != nullptr && BoolOr(params, "Immediate Interpolation", false)) {
+            if (BoolOr(params, "Immediate Interpolation", false)) {
                 const CVector3D& vAngles = pEntity->GetDirection();
                 const CVector3D vFacing = m_vFacingDirection;
                 pEntity->SetDirection(CVector3D(base::math::WrapAngle(vAngles.x), std::atan2(vFacing.x, vFacing.z),
@@ -51,13 +53,11 @@ void CMovementComponent::OnCallback(int32_t iCallbackId, CProps& params) {
             break;
         }
         case 9: {
-            if (pEntity == nullptr) break;
             const float fMaxDist = FloatOr(params, "MaxDist", 0.0f);
             CEntity* pTarget = nullptr;
             if (pEntity == IEntityRegistry::Get().GetPlayer()) {
                 // The enemy nearest the player on the team manager's lines.
-                const CTeamManager* pTeams = CTeamManager::GetInstance();
-                pTarget = pTeams != nullptr ? pTeams->FindNearestCandidate() : nullptr;
+                pTarget = CTeamManager::GetInstance()->FindNearestCandidate();
             } else {
                 pTarget = pEntity->GetCurrentTarget();
             }
@@ -79,10 +79,7 @@ void CMovementComponent::OnCallback(int32_t iCallbackId, CProps& params) {
             m_vFacingDirection = vSide;
             break;
         }
-        case 10:
-            if (pEntity != nullptr)
-                m_vFacingDirection = CVector3D(pEntity->GetDirection().y > 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f);
-            break;
+        case 10: m_vFacingDirection = CVector3D(pEntity->GetDirection().y > 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f); break;
         case 16: {
             const CVector3D vFactor = Impulse(params, 1.0f);
             SetImpulseVelocity(CVector3D(m_vImpulseVelocity.x * vFactor.x, m_vImpulseVelocity.y * vFactor.y,
@@ -105,7 +102,8 @@ void CMovementComponent::OnCallback(int32_t iCallbackId, CProps& params) {
         case 118: SnapToFloor(BoolOr(params, "Raw", false), FloatOr(params, "Offset", 0.0f)); break;
         case 137: {
             auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_SIBLING_MODEL_UPDATER));
-            if (pModel == nullptr || pEntity == nullptr) break;
+            // Only an entity with a model has nodes to stand on.
+            if (pModel == nullptr) break;
             const char* pBone = nullptr;
             params.GetStringPtr(CRntString("Bone"), pBone, false);
             // A node the model does not have leaves the entity where it is.

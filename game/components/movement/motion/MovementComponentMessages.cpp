@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/file/RntFile.h"
+#include "base/log/Assert.h"
 #include "base/math/Random.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
@@ -58,6 +59,7 @@ int32_t TransferVector(CRntFile& params, bool bSet, CVector3D& v) {
 
 int32_t CMovementComponent::OnMessage(SComponentMessage& message) {
     const char* pName = message.m_sName.CStr();
+    // A message without a name is the base's to answer.
     if (pName == nullptr) return CComponent::OnMessage(message);
     CRntFile& params = message.m_Parameters;
     const bool bSet = message.m_uDirection == E_MESSAGE_SET;
@@ -99,7 +101,7 @@ int32_t CMovementComponent::OnMessage(SComponentMessage& message) {
     if (is("SetSpecificNavigationParameters")) {
         float afNav[4] = {};
         if (!ReadFloats(params, afNav, 4)) return E_MESSAGE_FAILED;
-        if (m_pOwner == nullptr) return E_MESSAGE_FAILED;
+        PROJECT_ASSERT(m_pOwner != nullptr);
         m_pOwner->SetRadius(afNav[0]);
         m_pOwner->SetDimensions(CVector3D(afNav[1], afNav[2], afNav[3]));
         return E_MESSAGE_HANDLED;

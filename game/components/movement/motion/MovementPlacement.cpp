@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/global/RntHash.h"
+#include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
@@ -40,8 +41,9 @@ float RandomUpTo(float fRange) { return float(base::math::Rand() & 0x7fff) / 327
 }  // namespace
 
 void CMovementComponent::SelectExtraZDepth(float fStart, float fEnd, float fStep) {
+    PROJECT_ASSERT(m_pOwner != nullptr);
     // A step that is not positive would never reach the end.
-    if (!(fStep > 0.0f) || m_pOwner == nullptr) return;
+    if (!(fStep > 0.0f)) return;
     CEntity& entity = *m_pOwner;
     CScenario* pScenario = entity.GetScenario();
     const CVector3D& vPosition = entity.GetPosition();
@@ -64,6 +66,7 @@ void CMovementComponent::SelectExtraZDepth(float fStart, float fEnd, float fStep
     const CTypedObject* pClass = entity.GetCharClass<CTypedObject>();
     for (const base::global::CWeakPtr<CEntity>& member : CTeamManager::GetInstance()->GetMembers()) {
         CEntity* pMember = member.Get();
+        // Weak references: a member may have died.
         if (pMember == nullptr || pMember == &entity || pMember->GetCharClass<CTypedObject>() != pClass) continue;
         const auto* pMovement = pMember->GetComponent<CMovementComponent>(CRntString("MOVEMENT"));
         if (pMovement == nullptr) continue;
@@ -83,6 +86,7 @@ void CMovementComponent::SelectExtraZDepth(float fStart, float fEnd, float fStep
 }
 
 void CMovementComponent::AttachToPlatformByName(CScenarioPoly* pPolygon) {
+    // No floor polygon under the entity: nothing to ride.
     if (pPolygon == nullptr || IgnoresPlatforms()) return;
     CComponent* pPlatform = nullptr;
     if (!pPolygon->GetName().IsEmpty()) {
@@ -106,6 +110,7 @@ void CMovementComponent::SetPlatform(CComponent* pPlatform) {
 
 void CMovementComponent::DetachFromPlatform(bool bApplyImpulse) {
     CComponent* pPlatform = GetPlatform();
+    // Not riding a platform (or it is gone): nothing to leave.
     if (pPlatform == nullptr) return;
     if (bApplyImpulse) {
         const CVector3D v = g_PlatformSeams.GetPlatformVelocity != nullptr
@@ -128,7 +133,7 @@ void CMovementComponent::DetachFromPlatform(bool bApplyImpulse) {
 }
 
 void CMovementComponent::SnapToFloor(bool bRaw, float fHeightOffset) {
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     CEntity& entity = *m_pOwner;
     const CVector3D vFrom = entity.GetPosition() + CVector3D(0.0f, entity.GetHeight() + entity.GetRadius(), 0.0f);
     CVector3D vOut;
@@ -144,7 +149,7 @@ void CMovementComponent::SnapToFloor(bool bRaw, float fHeightOffset) {
 }
 
 void CMovementComponent::PlaceAt(const CVector3D& vPosition, const char* pActionName) {
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     CVector3D vTarget = vPosition;
     if (IsGravityAllowed() && !IsAnimFlying()) {
         const float fFloorOffset = GetFloorOffset();
@@ -163,6 +168,7 @@ void CMovementComponent::PlaceAt(const CVector3D& vPosition, const char* pAction
 }
 
 void CMovementComponent::SetLocomotion(const CVector3D* pMoveDirection, const CVector3D* pFacing, const float* pSpeed) {
+    // Locomotion is played through the animation, which not every moving entity has.
     CAnimationComponent* pAnim = GetAnimation();
     if (!m_bEnabled || pAnim == nullptr) return;
     if (pMoveDirection != nullptr) m_vMoveDirection = *pMoveDirection;
@@ -182,7 +188,7 @@ void CMovementComponent::SetLocomotion(const CVector3D* pMoveDirection, const CV
 }
 
 void CMovementComponent::UpdateFloating(float fStep) {
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     CEntity& entity = *m_pOwner;
     m_bGhost = true;
     m_fFloatTime += fStep;
@@ -220,7 +226,7 @@ void CMovementComponent::UpdateFloating(float fStep) {
 void CMovementComponent::SetUsingSmartObject(bool bUsing) {
     if (bUsing == m_bUsingSmartObject) return;
     m_bUsingSmartObject = bUsing;
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     if (CComponent* pSmartObject = m_pOwner->GetComponentOfClass(CRntString("SMARTOBJECT"), "CSmartObjectComponent")) {
         pSmartObject->SetEnabled(!bUsing);
     }
@@ -230,7 +236,9 @@ void CMovementComponent::SetUsingSmartObject(bool bUsing) {
 }
 
 CComponent* CMovementComponent::FindWaterTriggerAtPoint(const CVector3D& vPoint) const {
-    CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // Outside any scenario, or without trigger components yet, there is no water.
+    CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr) pScenario = IEntityRegistry::Get().GetScenario();
     if (pScenario == nullptr || g_TriggerSeams.TriggerContainsPoint == nullptr) return nullptr;
     for (CEntity* pEntity : pScenario->GetWaterTriggers()) {
@@ -245,7 +253,8 @@ CComponent* CMovementComponent::FindWaterTriggerAtPoint(const CVector3D& vPoint)
 }
 
 void CMovementComponent::IsInWater(CComponent* pScript) const {
-    if (pScript == nullptr || pScript->GetOwner() == nullptr) return;
-    if (FindWaterTriggerAtPoint(pScript->GetOwner()->GetPosition()) == nullptr) return;
-    if (g_ScriptEventSeams.NotifyScriptInWater != nullptr) g_ScriptEventSeams.NotifyScriptInWater(pScript, true);
+    PROJECT_ASSERT(pScript != nullptr && pScript->GetOwner() != nullptr);
+    const bool bInWater = FindWaterTriggerAtPoint(pScript->GetOwner()->GetPosition()) != nullptr;
+    if (bInWater && g_ScriptEventSeams.NotifyScriptInWater != nullptr)
+        g_ScriptEventSeams.NotifyScriptInWater(pScript, true);
 }

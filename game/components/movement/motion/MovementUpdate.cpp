@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/window/FrameTimer.h"
+#include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
@@ -32,6 +33,7 @@ namespace {
 
 // Tells the AI component of a scenario contact and, for a wall, of the wall.
 void NotifyAI(CEntity& entity, CScenarioPoly* pPolygon) {
+    // Only AI-driven entities carry an AI component.
     CComponent* pAI = entity.GetCachedComponent(E_CACHED_AI);
     if (pAI == nullptr) return;
     if (g_AiSeams.NotifyScenarioContact != nullptr) g_AiSeams.NotifyScenarioContact(pAI);
@@ -55,7 +57,7 @@ float CMovementComponent::GetFloorOffset() const {
 
 void CMovementComponent::Update(float fStep) {
     CComponent::Update(fStep);
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     CEntity& entity = *m_pOwner;
 
     if (m_bLaneReselectPending) {
@@ -120,10 +122,12 @@ void CMovementComponent::Update(float fStep) {
 void CMovementComponent::UpdateLauncher(CVector3D& vCandidate) {
     CEntity* pLauncher = GetLauncher();
     CAnimationComponent* pAnim = GetAnimation();
+    // The launcher may have died; an entity without an animation is never carried.
     if (pLauncher == nullptr || pAnim == nullptr || !pAnim->CurrentActionNameContains("hitup")) {
         m_Launcher.Reset();
         return;
     }
+    // A launcher without a class or an animation carries nothing: the fall starts.
     const auto* pLauncherAnim = pLauncher->GetComponent<CAnimationComponent>(CRntString("ANIMATION"));
     if (pLauncher->GetCharClass<CTypedObject>() == nullptr || pLauncherAnim == nullptr) {
         RequestAction("hitupfallinit", true);
@@ -155,6 +159,7 @@ void CMovementComponent::UpdateLauncher(CVector3D& vCandidate) {
 
 void CMovementComponent::SweepWalls(CVector3D& vCandidate) {
     CEntity& entity = *m_pOwner;
+    // Outside a scenario there are no walls.
     CScenario* pScenario = entity.GetScenario();
     if (pScenario == nullptr) return;
     const float fRadius = entity.GetRadius() + entity.GetHeight();
@@ -166,6 +171,7 @@ void CMovementComponent::SweepWalls(CVector3D& vCandidate) {
                                          entity.GetScenarioMask(), &vContact, &vNormal)
                 : pScenario->SweepSphereFiltered(entity.GetPosition() + vRaise, vCandidate + vRaise, fRadius,
                                                  entity.GetScenarioMask(), kWallSweepThreshold, &vContact, &vNormal);
+    // No wall met: the candidate stands.
     if (pHit == nullptr) return;
     bool bBack = false;
     if (bFlying) {
@@ -209,6 +215,7 @@ void CMovementComponent::TurnToFacing() {
 }
 
 void CMovementComponent::ComputeDisplacement(CVector3D& vOut, const CVector3D& vFrom, float fStep) {
+    // Without an animation, or one that leaves it to the movement, speed and direction move the entity.
     CAnimationComponent* pAnim = GetAnimation();
     if (pAnim == nullptr || !pAnim->m_bControlsDisplacement) {
         vOut = vFrom + m_vMoveDirection * (fStep * m_fSpeed);
@@ -246,8 +253,9 @@ void CMovementComponent::ComputeDisplacement(CVector3D& vOut, const CVector3D& v
 
 void CMovementComponent::Move(CVector3D& vPosition, float fStep) {
     m_bWasAirborne = m_bAirborne;
-    if (m_pOwner == nullptr || !IsGravityAllowed() || IsAnimFlying() ||
-        GetSibling(E_SIBLING_MODEL_UPDATER) == nullptr) {
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // Gravity acts only on an entity with a model updater (its floor offset).
+    if (!IsGravityAllowed() || IsAnimFlying() || GetSibling(E_SIBLING_MODEL_UPDATER) == nullptr) {
         return;
     }
     CEntity& entity = *m_pOwner;
@@ -330,6 +338,7 @@ void CMovementComponent::Land(CVector3D& vPosition, const CVector3D* pProbedFloo
     m_bAirborne = false;
     if (pProbedFloor != nullptr) vPosition = *pProbedFloor + CVector3D(0.0f, GetFloorOffset(), 0.0f);
 
+    // The landing actions need an animation, which not every falling entity has.
     CAnimationComponent* pAnim = GetAnimation();
     if (pAnim == nullptr) return;
     const auto recover = [&]() {
@@ -359,7 +368,9 @@ void CMovementComponent::Land(CVector3D& vPosition, const CVector3D* pProbedFloo
 }
 
 bool CMovementComponent::ProbeFloor(CVector3D& vOut, const CVector3D& vFrom, float fLength) {
-    if (m_pOwner == nullptr || IgnoresFloorCollision()) return false;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    if (IgnoresFloorCollision()) return false;
+    // Outside a scenario there is no floor.
     CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr) return false;
     const int32_t iMask = m_pOwner->GetScenarioMask();
@@ -371,6 +382,7 @@ bool CMovementComponent::ProbeFloor(CVector3D& vOut, const CVector3D& vFrom, flo
     CVector3D vHit;
     CScenarioPoly* pFloor = test(vFrom, vHit);
     if (pFloor == nullptr) pFloor = test(vFrom - m_vFacingDirection * (0.5f * m_pOwner->GetRadius()), vHit);
+    // Neither probe met a floor.
     if (pFloor == nullptr) return false;
     m_pFloorPolygon = pFloor;
     AttachToPlatformByName(pFloor);
@@ -379,7 +391,8 @@ bool CMovementComponent::ProbeFloor(CVector3D& vOut, const CVector3D& vFrom, flo
 }
 
 void CMovementComponent::ProjectToFloor(CVector3D& vOut, const CVector3D& vFrom, float fLength, bool& bFound) {
-    CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    CScenario* pScenario = m_pOwner->GetScenario();
     // Without a scenario there is nothing to project onto: the point stays (no drop by the length).
     if (GetSibling(E_SIBLING_MODEL_UPDATER) == nullptr || pScenario == nullptr) {
         vOut = vFrom;
@@ -398,7 +411,9 @@ void CMovementComponent::ProjectToFloor(CVector3D& vOut, const CVector3D& vFrom,
 }
 
 void CMovementComponent::ConstrainToRail(CVector3D& vPosition) {
-    CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // Outside a scenario there are no rails.
+    CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr) return;
     const bool bIgnored = HasEventNow(kIgnoreRail);
     if (!bIgnored) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/log/Assert.h"
 #include "engine/items/effects/ModelEffect.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
@@ -84,7 +85,6 @@ bool CPlayerMovement::Initialize() {
 
 bool CPlayerMovement::BindSiblings() {
     const bool bBase = CMovementComponent::BindSiblings();
-    if (m_pOwner == nullptr) return false;
     for (int32_t i = 0; i < E_PLAYER_SIBLING_COUNT; ++i) {
         if (m_PlayerSiblings[i].Get() != nullptr) continue;
         CComponent* pSibling =
@@ -111,6 +111,7 @@ void CPlayerMovement::PreBeginPlay() {
         m_bCustomMagneticEffectActive = false;
     }
     m_pCustomMagneticEffect = nullptr;
+    // The effects component and its "magnetic" model effect are the character's own choice.
     if (pEffects == nullptr) return;
     engine::items::effect::IEffect* pEffect = pEffects->FindEffect("magnetic");
     if (dynamic_cast<engine::items::effect::CModelEffect*>(pEffect) == nullptr) return;
@@ -126,10 +127,11 @@ void CPlayerMovement::SetCustomMagneticEffect(const char* pEffectName) {
     }
     m_pCustomMagneticEffect = nullptr;
     CFXComponent* pEffects = EffectsOf(m_pOwner);
+    // A character without an effects component has no magnetic effect; no name clears it.
     if (pEffects == nullptr || pEffectName == nullptr || pEffectName[0] == '\0') return;
     pEffects->SetEmittingByName("magnetic", false);
     engine::items::effect::IEffect* pEffect = pEffects->CreateEffect(pEffectName, E_FX_KIND_MODEL);
-    if (pEffect == nullptr) return;
+    PROJECT_GUARD(pEffect != nullptr, "movement");
     pEffect->SetEmitting(true);
     pEffects->SetNamedEffect("magnetic_custom", pEffect);
     m_pCustomMagneticEffect = pEffect;
@@ -195,7 +197,6 @@ void CPlayerMovement::SnapToFloor(bool bRaw, float fHeightOffset) {
 
 void CPlayerMovement::PlaceAt(const CVector3D& vPosition, const char* pActionName) {
     CMovementComponent::PlaceAt(vPosition, pActionName);
-    if (m_pOwner == nullptr) return;
     CVector3D vFloor;
     if (!ProbeFloor(vFloor, m_pOwner->GetPosition(), GetFloorOffset())) return;
     if (m_bAirborne) {
@@ -290,7 +291,7 @@ void CPlayerMovement::ResetMotion() {
 }
 
 void CPlayerMovement::SnapshotPosition() {
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     m_vFallReference = m_pOwner->GetPosition();
     m_vPlacementAnchor = m_vFallReference;
     ConstrainToRail(m_vFallReference);
@@ -309,6 +310,7 @@ void CPlayerMovement::SetWhipOverride(bool bOn, bool bForce) {
     const bool bChanged = bOn != m_bWhipOverride;
     m_bWhipOverride = bOn;
     if (!bChanged && !bForce) return;
+    // No model updater: no whip nodes to switch.
     auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_SIBLING_MODEL_UPDATER));
     if (pModel == nullptr) return;
     for (const char* pNode : kWhipNodes) pModel->SetNodeAnimated(CStrId(pNode), !bOn);
@@ -317,6 +319,7 @@ void CPlayerMovement::SetWhipOverride(bool bOn, bool bForce) {
 // ---- State queries
 
 bool CPlayerMovement::ReadAnimControl(const char* pFlag) const {
+    // The animation's keys drive these queries; without an animation none holds.
     const CAnimationComponent* pAnim = GetAnimation();
     if (pAnim == nullptr) return false;
     bool bValue = false;
@@ -330,6 +333,7 @@ bool CPlayerMovement::HasKeyNow(const char* pTrack) const {
 }
 
 bool CPlayerMovement::IsAnimDucking() const {
+    // Without an animation there is no ducking key.
     const CAnimationComponent* pAnim = GetAnimation();
     if (pAnim == nullptr) return false;
     bool bValue = false;
@@ -382,6 +386,7 @@ bool CPlayerMovement::IsUsingSmartObjectNow() const {
 }
 
 bool CPlayerMovement::IsDrawingChainOnSmartObject() const {
+    // A player without a smart-object user, or a game without smart objects yet, draws no chain.
     CComponent* pUser = GetPlayerSibling(E_PLAYER_SIBLING_SMART_OBJECT_USER);
     if (pUser == nullptr || g_SmartObjectSeams.IsDrawingProceduralChain == nullptr) return false;
     return g_SmartObjectSeams.IsDrawingProceduralChain(pUser) && HasKeyNow("Draw Chain");

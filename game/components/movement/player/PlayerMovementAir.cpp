@@ -6,6 +6,7 @@
 // water surface search and the trigger sweep of a long drop serve it.
 #include <cmath>
 
+#include "base/log/Assert.h"
 #include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
@@ -53,11 +54,8 @@ void RestoreReactionAirFlag(CComponent* pReaction) {
     }
 }
 
-// Whether the game manager lists any moving platform (none without a manager).
-bool AnyMovingPlatform() {
-    const CGameManager* pManager = CGameManager::GetInstancePtr();
-    return pManager != nullptr && pManager->HasMovingPlatforms();
-}
+// Whether the game manager lists any moving platform.
+bool AnyMovingPlatform() { return CGameManager::Get().HasMovingPlatforms(); }
 
 // A stomp's side step for an entity under the drop.
 struct SStompedEntity {
@@ -79,7 +77,7 @@ float SegmentDistanceSquared(const CVector3D& vPoint, const CVector3D& vStart, c
 }  // namespace
 
 void CPlayerMovement::Move(CVector3D& vPosition, float fStep) {
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     // Settling after a placement: nothing moves until the stick does.
     if (m_fTimeSincePlacement < kSettlingTime && m_fAnalogInputValueX == 0.0f) return;
     if (RestOnFloorWhenDead(vPosition)) return;
@@ -116,6 +114,7 @@ void CPlayerMovement::Move(CVector3D& vPosition, float fStep) {
 bool CPlayerMovement::RestOnFloorWhenDead(CVector3D& vPosition) {
     CEntity& entity = *m_pOwner;
     const CAnimationComponent* pAnim = GetAnimation();
+    // Only an animated character plays the air death; the floor is sought in its scenario.
     if (LifeStateOf(GetSibling(E_SIBLING_LIFE)) != kLifeStateDead || pAnim == nullptr ||
         !pAnim->IsCurrentActionName("deathairend"))
         return false;
@@ -130,6 +129,7 @@ bool CPlayerMovement::RestOnFloorWhenDead(CVector3D& vPosition) {
 }
 
 void CPlayerMovement::ApplyThrowFriction(CComponent* pAttack) {
+    // No attack component, or a game without attacks yet: no throws.
     if (pAttack == nullptr || g_AttackSeams.GetSecondaryThrowCount == nullptr) return;
     const int32_t iThrows = g_AttackSeams.GetSecondaryThrowCount(pAttack);
     if (iThrows > 0) m_vImpulseVelocity.x *= 1.0f - std::fmin(m_fFrictionInJumpAfterSecWeap * float(iThrows), 1.0f);
@@ -158,6 +158,7 @@ bool CPlayerMovement::StopAtSprintJumpWall(CVector3D& vPosition, float fFloorOff
     m_vImpulseVelocity.x *= 0.8f;
     m_vImpulseVelocity.y = 0.0f;
     const CAnimationComponent* pAnim = GetAnimation();
+    // Without an animation the request goes to nobody; it is harmless.
     if (pAnim == nullptr || !pAnim->CurrentActionNameContains("fallpanic")) RequestAction("fallinit", true);
     return true;
 }
@@ -273,27 +274,27 @@ bool CPlayerMovement::DropByStomp(CVector3D& vPosition, float fDrop, bool& bLand
     const CVector3D vDropStart = m_vPreviousPosition;
     const CVector3D vDropEnd = m_vPreviousPosition - CVector3D(0.0f, fDrop, 0.0f);
     const CVector3D vShift(fRadius, 0.0f, 0.0f);
-    if (CTeamManager* pTeams = CTeamManager::GetInstancePtr()) {
-        for (const auto& member : pTeams->GetMembers()) {
-            CEntity* pOther = member.Get();
-            if (pOther == nullptr || pOther == &entity || iStomped == kMaxStomped) continue;
-            if (g_LifeSeams.IsAlive == nullptr || !g_LifeSeams.IsAlive(pOther)) continue;
-            const CVector3D& vOther = pOther->GetPosition();
-            const float fReach = pOther->GetRadius() * pOther->GetRadius();
-            const float fFacing = m_vFacingDirection.x < 0.0f ? -1.0f : 1.0f;
-            if (SegmentDistanceSquared(vOther, vDropStart, vDropEnd) >= fReach &&
-                SegmentDistanceSquared(vOther, vDropStart + vShift * fFacing, vDropEnd + vShift * fFacing) >= fReach) {
-                continue;
-            }
-            const float dx = vOther.x - entity.GetPosition().x;
-            const float fAway = dx > 0.0f ? 1.0f : (dx < 0.0f ? -1.0f : fFacing);
-            CVector3D vSide = vOther;
-            vSide.x += fAway * kStompSideStep * std::fabs(dx);
-            if (!IsScenarioPathClear(vSide, vOther, *pOther, nullptr)) return false;
-            aStomped[iStomped].m_pEntity = pOther;
-            aStomped[iStomped].m_vSide = vSide;
-            ++iStomped;
+    for (const auto& member : CTeamManager::GetInstance()->GetMembers()) {
+        CEntity* pOther = member.Get();
+        // Weak references: a member may have died.
+        if (pOther == nullptr || pOther == &entity || iStomped == kMaxStomped) continue;
+        // A game without life components counts nobody as alive.
+        if (g_LifeSeams.IsAlive == nullptr || !g_LifeSeams.IsAlive(pOther)) continue;
+        const CVector3D& vOther = pOther->GetPosition();
+        const float fReach = pOther->GetRadius() * pOther->GetRadius();
+        const float fFacing = m_vFacingDirection.x < 0.0f ? -1.0f : 1.0f;
+        if (SegmentDistanceSquared(vOther, vDropStart, vDropEnd) >= fReach &&
+            SegmentDistanceSquared(vOther, vDropStart + vShift * fFacing, vDropEnd + vShift * fFacing) >= fReach) {
+            continue;
         }
+        const float dx = vOther.x - entity.GetPosition().x;
+        const float fAway = dx > 0.0f ? 1.0f : (dx < 0.0f ? -1.0f : fFacing);
+        CVector3D vSide = vOther;
+        vSide.x += fAway * kStompSideStep * std::fabs(dx);
+        if (!IsScenarioPathClear(vSide, vOther, *pOther, nullptr)) return false;
+        aStomped[iStomped].m_pEntity = pOther;
+        aStomped[iStomped].m_vSide = vSide;
+        ++iStomped;
     }
     for (int32_t i = 0; i < iStomped; ++i) {
         CEntity* pOther = aStomped[i].m_pEntity;
@@ -402,6 +403,7 @@ void CPlayerMovement::StartFallWithoutFloor(CVector3D& vPosition) {
     CheckFallIntoVoid();
     m_bAirborne = true;
 
+    // Without an animation the fall's actions are asked for blind.
     if (pAnim == nullptr || pAnim->CurrentActionNameContains("fall") || pAnim->CurrentActionNameContains("jump") ||
         pAnim->CurrentActionNameContains("block")) {
         return;
@@ -428,13 +430,16 @@ void CPlayerMovement::StartFallWithoutFloor(CVector3D& vPosition) {
 }
 
 CComponent* CPlayerMovement::FindWaterSurfaceBelow(const CVector3D& vPoint, CVector3D& vOut) const {
-    CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // Outside a scenario, or without trigger components yet, there is no water.
+    CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr || g_TriggerSeams.TriggerContainsPoint == nullptr) return nullptr;
     CComponent* pNearest = nullptr;
     float fNearest = 0.0f;
     for (CEntity* pWater : pScenario->GetWaterTriggers()) {
         CComponent* pTrigger =
             pWater != nullptr ? pWater->GetComponentOfClass(CRntString("TRIGGER"), "CTriggerComponent") : nullptr;
+        // A water entity whose trigger is missing or off holds no water.
         if (pTrigger == nullptr || !pTrigger->IsEnabled() ||
             !g_TriggerSeams.TriggerContainsPoint(pTrigger, vPoint, kWaterTolerance)) {
             continue;
@@ -450,7 +455,9 @@ CComponent* CPlayerMovement::FindWaterSurfaceBelow(const CVector3D& vPoint, CVec
 }
 
 void CPlayerMovement::SweepTriggersAlong(const CVector3D& vTarget, CEntity* pOwner) {
-    if (m_pOwner == nullptr || pOwner == nullptr || g_TriggerSeams.TestTriggerAt == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr && pOwner != nullptr);
+    // Without trigger components yet, or outside a scenario, there is nothing to sweep.
+    if (g_TriggerSeams.TestTriggerAt == nullptr) return;
     CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr) return;
     const CVector3D vStart = m_pOwner->GetPosition();
@@ -463,6 +470,7 @@ void CPlayerMovement::SweepTriggersAlong(const CVector3D& vTarget, CEntity* pOwn
     for (CEntity* pEntity : pScenario->GetTriggers()) {
         CComponent* pTrigger =
             pEntity != nullptr ? pEntity->GetComponentOfClass(CRntString("TRIGGER"), "CTriggerComponent") : nullptr;
+        // A trigger entity whose trigger is missing or off is passed by.
         if (pTrigger == nullptr || !pTrigger->IsEnabled()) continue;
         for (int32_t i = 0; i <= iSteps; ++i) {
             const float fAlong = i == iSteps ? fLength : std::fmin(float(i) * fRadius, fLength);
@@ -473,7 +481,9 @@ void CPlayerMovement::SweepTriggersAlong(const CVector3D& vTarget, CEntity* pOwn
 
 bool CPlayerMovement::SweepEntityWidth(const CVector3D& vFrom, const CVector3D& vTo, bool bFloorsOnly, CVector3D& vHit,
                                        CVector3D& vNormal) const {
-    CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // Outside a scenario nothing is met.
+    CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr) return false;
     const CVector3D vSegment = vTo - vFrom;
     const float fLength = vSegment.Length();
@@ -506,7 +516,9 @@ bool CPlayerMovement::SweepEntityWidth(const CVector3D& vFrom, const CVector3D& 
 }
 
 bool CPlayerMovement::HasWallsOnBothSides(const CVector3D& vPoint, float fReach) const {
-    CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // Outside a scenario there are no walls.
+    CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr) return false;
     const int32_t iMask = m_pOwner->GetScenarioMask();
     const CVector3D vReach(fReach, 0.0f, 0.0f);
@@ -515,10 +527,10 @@ bool CPlayerMovement::HasWallsOnBothSides(const CVector3D& vPoint, float fReach)
 }
 
 bool CPlayerMovement::IsEnemyOnFacingSide() const {
-    const CTeamManager* pTeams = CTeamManager::GetInstancePtr();
-    if (pTeams == nullptr || m_pOwner == nullptr) return false;
-    for (const auto& member : pTeams->GetMembers()) {
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    for (const auto& member : CTeamManager::GetInstance()->GetMembers()) {
         CEntity* pOther = member.Get();
+        // Weak references: a member may have died.
         if (pOther == nullptr || pOther == m_pOwner) continue;
         if (g_LifeSeams.IsAlive == nullptr || !g_LifeSeams.IsAlive(pOther)) continue;
         const float dx = pOther->GetPosition().x - m_pOwner->GetPosition().x;

@@ -2,6 +2,7 @@
 // the secondary-weapon cancel.
 #include <cmath>
 
+#include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "base/math/Matrix4x4.h"
 #include "game/components/camera/input/InputComponent.h"
@@ -30,6 +31,7 @@ CVector3D Bezier(const CVector3D& h, const CVector3D& c, const CVector3D& t, flo
 void CPlayerMovement::PlaceChainNodes(const CVector3D& vHand, const CVector3D& vTip, const CVector3D& vControl) {
     m_vChainTip = vTip;
     auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_SIBLING_MODEL_UPDATER));
+    // No model updater: no chain nodes to place.
     if (pModel == nullptr) return;
     const CVector3D vAngles = base::math::DirectionToEulerAngles((vTip - vHand).GetNormalized());
     const CVector3D vScale(1.0f, 1.0f, 1.0f);
@@ -58,7 +60,9 @@ void CPlayerMovement::UpdateSmartObjectChain(float fStep) {
     CEntity* pObject = pUser != nullptr && g_SmartObjectSeams.GetHeldSmartObject != nullptr
                            ? g_SmartObjectSeams.GetHeldSmartObject(pUser)
                            : nullptr;
-    if (pObject == nullptr || m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // No smart-object user, none built yet, or nothing held: no chain.
+    if (pObject == nullptr) return;
     CVector3D vGrab = pObject->GetPosition();
     if (const auto* pObjectModel = pObject->GetComponent<CModelUpdaterComponent>(CRntString("MODELUPDATER"))) {
         pObjectModel->GetNodePosition(vGrab, CStrId("DC_Grabbed"));
@@ -73,9 +77,11 @@ void CPlayerMovement::UpdateSmartObjectChain(float fStep) {
     m_ChainTarget.Assign(pObject->GetWeakRefTarget());
     const CVector3D vHand =
         HandOf(static_cast<const CModelUpdaterComponent*>(GetSibling(E_SIBLING_MODEL_UPDATER)), *m_pOwner);
+    // Without an animation there is no chain track.
     const CAnimationComponent* pAnim = GetAnimation();
     if (pAnim == nullptr) return;
     const int32_t iFrame = pAnim->GetCurrentFrame();
+    // No chain drawn at this frame.
     const CTrackRange* pRange = pAnim->FindEventAt(iFrame, CRntString("Draw Chain"));
     if (pRange == nullptr) return;
     const float fStart = static_cast<float>(pRange->m_iStart), fEnd = static_cast<float>(pRange->m_iEnd);
@@ -91,7 +97,9 @@ void CPlayerMovement::UpdateSmartObjectChain(float fStep) {
 
 void CPlayerMovement::UpdateChainRetract(float fStep) {
     CEntity* pTarget = m_ChainTarget.Get();
-    if (pTarget == nullptr || m_pOwner == nullptr) {
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // No target, or it has died: the whip goes back.
+    if (pTarget == nullptr) {
         SetWhipOverride(false, true);
         return;
     }
@@ -122,6 +130,7 @@ void CPlayerMovement::AddLaunchedEntity(CEntity* pEntity) {
     bool bListed = false;
     auto* pNode = m_LaunchedEntities.GetHead();
     while (pNode != nullptr) {
+        // A launched entity that died, or has landed, leaves the list.
         CEntity* pListed = pNode->m_value.Get();
         const auto* pMovement =
             pListed != nullptr ? pListed->GetComponent<CMovementComponent>(CRntString("MOVEMENT")) : nullptr;
@@ -153,6 +162,7 @@ void CPlayerMovement::ReleaseLaunchedEntities() {
 
 void CPlayerMovement::BlockInputActions(float fSeconds) {
     CInputComponent* pInput = GetInput();
+    // No input component: nothing to block.
     if (pInput == nullptr) return;
     if (fSeconds > 0.0f) {
         EInputAction aActions[E_PLAYER_SIBLING_COUNT + 8];
@@ -169,6 +179,7 @@ void CPlayerMovement::BlockInputActions(float fSeconds) {
 
 void CPlayerMovement::CancelSecondaryWeaponPrepare() {
     CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
+    // No attack component: no secondary weapon.
     if (pAttack == nullptr) return;
     if (g_AttackSeams.IsSecondaryWeaponPrepared != nullptr && g_AttackSeams.IsSecondaryWeaponPrepared(pAttack) &&
         !(g_AttackSeams.IsSecondaryWeaponCommitted != nullptr && g_AttackSeams.IsSecondaryWeaponCommitted(pAttack)) &&

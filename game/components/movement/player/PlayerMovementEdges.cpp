@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
@@ -66,8 +67,9 @@ bool CPlayerMovement::FindEdge(const CVector3D& vProbe, const CVector3D& vDirect
                                CScenarioPoly*& pTop) const {
     pWall = nullptr;
     pTop = nullptr;
-    if (m_pOwner == nullptr) return false;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     CScenario* pScenario = m_pOwner->GetScenario();
+    // Outside a scenario there is no edge.
     if (pScenario == nullptr) return false;
     const float fRadius = m_pOwner->GetRadius();
     CScenario::TPolyList touched;
@@ -77,6 +79,7 @@ bool CPlayerMovement::FindEdge(const CVector3D& vProbe, const CVector3D& vDirect
         if (n.y > kTopNormal) pTop = pPolygon;
         if (std::fabs(n.x) > kEdgeWallNormal && (-n).Dot(vDirection) >= 0.0f) pWall = pPolygon;
     }
+    // Both a top and a wall make an edge.
     if (pTop == nullptr || pWall == nullptr) return false;
     CVector3D vWallHit;
     const CVector3D vReach = vDirection * (2.0f * fRadius);
@@ -88,19 +91,24 @@ bool CPlayerMovement::FindEdge(const CVector3D& vProbe, const CVector3D& vDirect
     const int32_t iMask = m_pOwner->GetScenarioMask();
     if (pScenario->SphereTest(vEdgeTop + vDirection * fRadius, fRadius, iMask, nullptr, nullptr) == nullptr)
         return false;
+    // The corner above the edge must be solid and the hang point free.
     if (pScenario->SphereTest(vHangPoint, 0.5f * fRadius, iMask, nullptr, nullptr) != nullptr) return false;
     return true;
 }
 
 bool CPlayerMovement::IsClearBelowEdge(const CVector3D& vEdgeTop) const {
-    CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // Outside a scenario there is nothing to meet.
+    CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr) return true;
     const CVector3D vEnd = vEdgeTop - CVector3D(0.0f, m_fHangProbeLength, 0.0f);
     return pScenario->SegmentTest(vEdgeTop, vEnd, m_pOwner->GetScenarioMask(), false, nullptr, nullptr) == nullptr;
 }
 
 bool CPlayerMovement::FindEdgeBelow(const CVector3D& vPoint, CVector3D& vEdgeTop, CVector3D& vWallNormal) const {
-    CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // Outside a scenario there is nothing to meet.
+    CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr) return false;
     const float fRadius = m_pOwner->GetRadius();
     const int32_t iMask = m_pOwner->GetScenarioMask();
@@ -108,6 +116,7 @@ bool CPlayerMovement::FindEdgeBelow(const CVector3D& vPoint, CVector3D& vEdgeTop
     CVector3D vFloor;
     if (pScenario->SegmentTest(vPoint, vPoint - vDown, iMask, true, &vFloor, nullptr) == nullptr) {
         const CVector3D vBack = vPoint - m_vFacingDirection * fRadius;
+        // No floor under the point or behind it.
         if (pScenario->SegmentTest(vBack, vBack - vDown, iMask, true, &vFloor, nullptr) == nullptr) return false;
     }
     const CVector3D vProbe = vFloor - CVector3D(0.0f, 0.5f * fRadius, 0.0f);
@@ -125,7 +134,9 @@ bool CPlayerMovement::FindEdgeBelow(const CVector3D& vPoint, CVector3D& vEdgeTop
 bool CPlayerMovement::IsWallAhead() const { return IsWallAlong(m_vPreviousPosition, m_vFacingDirection, 2.0f); }
 
 bool CPlayerMovement::IsWallAlong(const CVector3D& vFrom, const CVector3D& vDirection, float fRadii) const {
-    CScenario* pScenario = m_pOwner != nullptr ? m_pOwner->GetScenario() : nullptr;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // Outside a scenario there is nothing to meet.
+    CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr) return false;
     const CVector3D vEnd = vFrom + vDirection * (fRadii * m_pOwner->GetRadius());
     return pScenario->SegmentTestWall(vFrom, vEnd, m_pOwner->GetScenarioMask(), kWallTestNormal, nullptr, nullptr) !=
@@ -149,6 +160,7 @@ bool CPlayerMovement::CanGrabNow() const {
     if (pLife != nullptr && g_LifeSeams.GetLifeState != nullptr && g_LifeSeams.GetLifeState(pLife) == kLifeDead)
         return false;
     CComponent* pAttack = GetPlayerSibling(E_PLAYER_SIBLING_ATTACK);
+    // No life or attack component (or none built yet): nothing forbids the hang.
     return pAttack == nullptr || g_AttackSeams.IsHangAllowed == nullptr || g_AttackSeams.IsHangAllowed(pAttack);
 }
 
@@ -232,8 +244,10 @@ void CPlayerMovement::FinishEdgeGrab(CScenarioPoly* pTop) {
 }
 
 void CPlayerMovement::TryHangFromEdge() {
-    if (m_pOwner == nullptr || m_bAirborne) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    if (m_bAirborne) return;
     CAnimationComponent* pAnimation = GetAnimation();
+    // Without an animation there is no relax to hang from.
     if (pAnimation == nullptr || !pAnimation->CurrentActionNameContains("relax")) return;
     CVector3D vEdgeTop, vWallNormal;
     if (!FindEdgeBelow(m_vPreviousPosition, vEdgeTop, vWallNormal)) return;

@@ -10,6 +10,7 @@
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundManager.h"
 #include "app/window/FrameTimer.h"
+#include "base/log/Assert.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
@@ -62,6 +63,7 @@ float CurrentLifeOf(CComponent* pLife) {
 }
 
 bool IsCutsceneStartPending() {
+    // The cutscene player is made with the first cutscene; without it none is pending.
     const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
     return pPlayer != nullptr && pPlayer->IsStartPending();
 }
@@ -102,7 +104,9 @@ float CPlayerMovement::GetGravity() const {
 }
 
 void CPlayerMovement::CheckFallIntoVoid() {
-    if (m_pOwner == nullptr || m_bVoidFallSuppressed) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    if (m_bVoidFallSuppressed) return;
+    // Only a character with a life component dies of a fall into the void.
     CComponent* pLife = GetSibling(E_SIBLING_LIFE);
     if (pLife == nullptr || LifeStateOf(pLife) == kLifeStateDead || IsLifeProtected(pLife)) return;
     if (IsCutsceneStartPending() || m_vImpulseVelocity.y >= 0.0f || IsInSlowFallTrack()) return;
@@ -118,6 +122,7 @@ void CPlayerMovement::CheckFallIntoVoid() {
     const char* pCry = nullptr;
     if (m_pOwner->GetName() == "Dorwin") pCry = kDorwinVoidCry;
     if (m_pOwner->GetName() == "Varen") pCry = kVarenVoidCry;
+    // Other characters fall silently.
     if (pCry == nullptr) return;
     // The previous cry is dropped, not stopped.
     m_VoidFallSound.Reset();
@@ -125,7 +130,7 @@ void CPlayerMovement::CheckFallIntoVoid() {
 }
 
 void CPlayerMovement::StartFallToVoid() {
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     if (m_vImpulseVelocity.y > kVoidFallSpeed) m_vImpulseVelocity.y = kVoidFallSpeed;
     m_vFallReference.y = m_pOwner->GetPosition().y + 2.0f * m_fDistToPanicInFall;
     m_bForcedVoidFall = true;
@@ -184,7 +189,8 @@ void CPlayerMovement::OnLanded(bool bAttachToFloor) {
 }
 
 void CPlayerMovement::ApplyPolygonDamage(CScenarioPoly* pPolygon) {
-    if (pPolygon == nullptr || m_pOwner == nullptr) return;
+    PROJECT_ASSERT(pPolygon != nullptr && m_pOwner != nullptr);
+    // A character without a life component takes no damage.
     CComponent* pLife = GetSibling(E_SIBLING_LIFE);
     if (pLife == nullptr) return;
 
@@ -192,7 +198,7 @@ void CPlayerMovement::ApplyPolygonDamage(CScenarioPoly* pPolygon) {
     const char* pText = pPolygon->GetName().CStr();
     const char* pFirst = std::strchr(pText, '#');
     const char* pSecond = pFirst != nullptr ? std::strchr(pFirst + 1, '#') : nullptr;
-    if (pSecond == nullptr || std::strchr(pSecond + 1, '#') != nullptr || pSecond[1] == '\0') return;
+    PROJECT_GUARD(pSecond != nullptr && std::strchr(pSecond + 1, '#') == nullptr && pSecond[1] != '\0', "movement");
     const CRntString sAmount = pPolygon->GetName().SubString(int32_t(pFirst + 1 - pText), int32_t(pSecond - pText));
     const float fAmount = std::strtof(sAmount.CStr(), nullptr);
     const int32_t iReactionKind = int32_t(std::strtol(pSecond + 1, nullptr, 10));
@@ -207,6 +213,7 @@ void CPlayerMovement::ApplyPolygonDamage(CScenarioPoly* pPolygon) {
 }
 
 CRntString CPlayerMovement::GetFallEndAction() const {
+    // Without an animation there is no tweak to read.
     const CAnimationComponent* pAnim = GetAnimation();
     if (pAnim == nullptr) return CRntString("fallend");
     if (CProps* pTweak = pAnim->GetEventParams(kTweakFallEndAction, pAnim->GetCurrentFrame())) {
@@ -228,15 +235,17 @@ void CPlayerMovement::ResetFallIfSlowFalling() {
 }
 
 void CPlayerMovement::CheckCrushed(CVector3D& vPosition) {
-    const CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (m_pOwner == nullptr || pManager == nullptr || !pManager->HasMovingPlatforms()) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    if (!CGameManager::Get().HasMovingPlatforms()) return;
     CEntity& entity = *m_pOwner;
+    // Outside a scenario nothing crushes.
     CScenario* pScenario = entity.GetScenario();
     if (pScenario == nullptr) return;
     const CVector3D vCentre = m_vPreviousPosition + CVector3D(0.0f, kCrushProbeRaise, 0.0f);
     CScenarioPoly* pCeiling =
         pScenario->BoxTestBelow(vCentre, CVector3D(kCrushProbeSize, kCrushProbeSize, kCrushProbeSize),
                                 entity.GetScenarioMask(), kCeilingNormal);
+    // Nothing above or below: nothing to crush against.
     if (pCeiling == nullptr) return;
     const bool bCeiling = pCeiling->GetPlane().m_vNormal.y < kCeilingNormal;
     CEntity* pOwner = OwnerOfPolygon(*pCeiling);
@@ -264,6 +273,7 @@ void CPlayerMovement::CheckCrushed(CVector3D& vPosition) {
     const float fBelowCeiling = TriangleCentre(*pCeiling).y - kCrushDropBelowCeiling;
     if (m_bAirborne) {
         CAnimationComponent* pAnim = GetAnimation();
+        // Without an animation the fall is asked for blind.
         if (pAnim == nullptr || !pAnim->CurrentActionNameContains("fall")) {
             vPosition.y = fBelowCeiling;
             RequestAction("fall", true);
@@ -283,7 +293,7 @@ void CPlayerMovement::CheckCrushed(CVector3D& vPosition) {
 }
 
 bool CPlayerMovement::SqueezeOut(CVector3D& vPosition) {
-    if (m_pOwner == nullptr) return false;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     const float fStep = 0.5f * m_pOwner->GetRadius();
     for (float fSide : {1.0f, -1.0f}) {
         for (int32_t i = 1; i <= kSqueezeSteps; ++i) {
@@ -302,7 +312,9 @@ bool CPlayerMovement::SqueezeOut(CVector3D& vPosition) {
 
 void CPlayerMovement::StopVoidFallCry() {
     sound::ISoundActor* pCry = m_VoidFallSound.Get();
+    // No cry playing (or it has ended).
     if (pCry == nullptr) return;
+    // Without a sound manager the game runs silent.
     const sound::CSoundManager* pManager = sound::CSoundManager::GetInstancePtr();
     sound::ISoundSystem* pSystem = pManager != nullptr ? pManager->GetSoundSystem() : nullptr;
     if (pSystem != nullptr && pSystem->IsActorPlaying(pCry)) pSystem->StopActor(pCry);

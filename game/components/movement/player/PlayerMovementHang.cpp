@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/global/StrId.h"
+#include "base/log/Assert.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/movement/animation/Action.h"
@@ -63,6 +64,7 @@ CComponent* CPlayerMovement::QuickHangOf(CEntity* pHolder) {
 }
 
 CComponent* CPlayerMovement::QuickHangNeighbour(CComponent* pPoint, bool bAbove) {
+    // No point, or a game without quick-hang components yet: no neighbour.
     if (pPoint == nullptr || g_QuickHangSeams.GetQuickHangNeighbour == nullptr) return nullptr;
     const CRntString sName = g_QuickHangSeams.GetQuickHangNeighbour(pPoint, bAbove);
     if (sName.IsEmpty()) return nullptr;
@@ -130,6 +132,7 @@ void CPlayerMovement::UpdateHang(CVector3D& vPosition) {
 bool CPlayerMovement::CheckPlatformLedgeGone() {
     CEntity& entity = *m_pOwner;
     CScenario* pScenario = entity.GetScenario();
+    // Outside a scenario there is no ledge to lose.
     if (pScenario == nullptr) return false;
     const float fRadius = entity.GetRadius();
     const int32_t iMask = entity.GetScenarioMask();
@@ -156,6 +159,7 @@ bool CPlayerMovement::CheckPlatformLedgeGone() {
         if (CEntity* pOwner = IEntityRegistry::Get().FindEntity(pHit->GetName()))
             pHitPlatform = pOwner->GetMovingPlatform(CRntString("MOVEMENT"));
     }
+    // The wall ahead is gone or belongs to another platform.
     if (pHit == nullptr || pHitPlatform != GetPlatform()) {
         DropFromHang();
         DetachFromPlatform(true);
@@ -181,7 +185,8 @@ void CPlayerMovement::DropFromHang() {
 }
 
 bool CPlayerMovement::CanPlayClimbAction(const char* pAction) const {
-    if (m_fHangTimer > 0.0f || m_pOwner == nullptr) return false;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    if (m_fHangTimer > 0.0f) return false;
     CEntity& entity = *m_pOwner;
     CVector3D vEnd = entity.GetPosition();
     CVector3D vMiddle = vEnd;
@@ -203,6 +208,7 @@ bool CPlayerMovement::CanPlayClimbAction(const char* pAction) const {
 
 void CPlayerMovement::UpdateQuickHang(CVector3D& vPosition) {
     CComponent* pPoint = GetQuickHangPoint();
+    // Not on a quick-hang point, or it has gone.
     if (pPoint == nullptr || pPoint->GetOwner() == nullptr) return;
     CAnimationComponent* pAnimation = GetAnimation();
     if (pAnimation != nullptr && pAnimation->HasEventAt(kEnsureQuickHangPosition, pAnimation->GetCurrentFrame())) {
@@ -274,6 +280,7 @@ void CPlayerMovement::UpdateQuickHang(CVector3D& vPosition) {
 }
 
 void CPlayerMovement::MoveOnQuickHang() {
+    // Not on a quick-hang point.
     CComponent* pPoint = GetQuickHangPoint();
     if (pPoint == nullptr) return;
     if (m_fAnalogInputValueY > kStickUp) {
@@ -349,6 +356,7 @@ bool CPlayerMovement::IsAlignedUnderGrip() const {
 }
 
 void CPlayerMovement::TryStartSprint() {
+    // Without an animation there is no sprint.
     if (GetAnimation() == nullptr || !m_bRunAllowed) return;
     if (m_bAirborne || IsAnimDucking() || IsAnimHanging() || IsAnimSprinting() || IsOnRope() || IsUsingSmartObjectNow())
         return;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/window/FrameTimer.h"
+#include "base/log/Assert.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
@@ -28,6 +29,7 @@ float FrameStepOrDefault() {
 
 // The actions during which the rope of a rappel is held.
 bool IsRappelHold(const CAnimationComponent* pAnim) {
+    // Without an animation no rope is held.
     if (pAnim == nullptr) return false;
     return pAnim->CurrentActionNameContains("rappelrelax") || pAnim->IsCurrentActionName("rappelup") ||
            pAnim->IsCurrentActionName("rappeldown") || pAnim->CurrentActionNameContains("rappellookside") ||
@@ -37,7 +39,7 @@ bool IsRappelHold(const CAnimationComponent* pAnim) {
 }  // namespace
 
 void CPlayerMovement::StartJump() {
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     CEntity& entity = *m_pOwner;
     CAnimationComponent* pAnim = GetAnimation();
 
@@ -45,6 +47,7 @@ void CPlayerMovement::StartJump() {
     if (CComponent* pGrip = static_cast<CComponent*>(m_GripPoint.Get())) {
         if (!IsRappelHold(pAnim)) return;
         float fMinRopeLength = 0.0f;
+        // A game without quick-hang components yet gives no rope length: no swing-off.
         if (g_QuickHangSeams.GetGripMinRopeLength == nullptr ||
             !g_QuickHangSeams.GetGripMinRopeLength(pGrip, &fMinRopeLength) || !(m_fRopeLength > fMinRopeLength)) {
             return;
@@ -67,6 +70,7 @@ void CPlayerMovement::StartJump() {
     }
 
     if (m_bAirborne) {
+        // Without an animation the double jump is not in progress.
         if (CanDoubleJump() && (pAnim == nullptr || !pAnim->IsCurrentActionName("doublejump"))) {
             const float fBelow = m_vFallReference.y - entity.GetPosition().y;
             if (m_vImpulseVelocity.y >= 0.0f || fBelow <= kDoubleJumpDropLimit) {
@@ -115,6 +119,7 @@ void CPlayerMovement::UpdateJumpBoost(float fStep) {
         m_vImpulseVelocity.x += m_fJumpBoost * m_vMoveDirection.x * m_fJumpImpulseScale * fStep;
     }
     const CAnimationComponent* pAnim = GetAnimation();
+    // Without an animation the player is not sprinting.
     if (pAnim == nullptr || !pAnim->CurrentActionNameContains("sprint")) {
         m_vImpulseVelocity.y += kJumpBoostLift * fStep * m_fJumpBoost * m_fJumpImpulseScale;
     }
@@ -122,7 +127,7 @@ void CPlayerMovement::UpdateJumpBoost(float fStep) {
 }
 
 void CPlayerMovement::DoDoubleJump() {
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     for (const auto& launched : m_LaunchedEntities) {
         CEntity* pLaunched = launched.Get();
         auto* pMovement =
@@ -145,11 +150,14 @@ void CPlayerMovement::DoDoubleJump() {
 }
 
 void CPlayerMovement::OnHeadBump(CVector3D& vPosition) {
-    if (m_pOwner == nullptr || !m_bAirborne || m_vImpulseVelocity.y < 0.0f || IgnoresCeilingCollision()) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    if (!m_bAirborne || m_vImpulseVelocity.y < 0.0f || IgnoresCeilingCollision()) return;
     CEntity& entity = *m_pOwner;
     CScenario* pScenario = entity.GetScenario();
+    // Outside a scenario there is no ceiling.
     if (pScenario == nullptr) return;
     CScenarioPoly* pCeiling = pScenario->BoxTestBelow(vPosition, m_vBoxDimensions, entity.GetScenarioMask(), -0.3f);
+    // No ceiling met.
     if (pCeiling == nullptr) return;
     if ((pCeiling->GetFlags() & CScenarioPoly::E_FLAG_DAMAGE) != 0) ApplyPolygonDamage(pCeiling);
 
@@ -170,7 +178,7 @@ void CPlayerMovement::OnHeadBump(CVector3D& vPosition) {
 }
 
 void CPlayerMovement::DropFromRope() {
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     if (CAnimationComponent* pAnim = GetAnimation()) pAnim->m_sPrefix = CRntString("");
     m_vImpulseVelocity = CVector3D(m_fJumpImpulseXWalking * m_vMoveDirection.x, 0.0f, 0.0f);
     RequestAction("fallinit", true);

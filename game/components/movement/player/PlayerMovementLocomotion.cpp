@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/log/Assert.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
@@ -78,6 +79,7 @@ void CPlayerMovement::SteerFromStick(const CVector3D& vStick, int32_t iRequest) 
     if (m_vMoveDirection.x != 0.0f) m_vFacingDirection = m_vMoveDirection;
     else m_vFacingDirection.y = m_vMoveDirection.y;
     m_vImpulseVelocity = CVector3D();
+    // Without an animation (or a request) no action follows the turn.
     if (iRequest == kSteerNoAction || pAnimation == nullptr) return;
     if (iRequest == kSteerWalkWhenTurned) {
         auto* pInterpolation = static_cast<CInterpolationComponent*>(GetSibling(E_SIBLING_INTERPOLATION));
@@ -110,6 +112,7 @@ CPlayerReactionComponent* CPlayerMovement::GetReaction() const {
 
 bool CPlayerMovement::TryReactFromStick(const CVector3D& vDirection) {
     auto* pReaction = GetReaction();
+    // Only a player with a reaction component reacts to the stick.
     if (pReaction == nullptr) return false;
     CAnimationComponent* pAnimation = GetAnimation();
     bool bAllowed = pReaction->IsBlocking();
@@ -161,11 +164,13 @@ void CPlayerMovement::UpdateGroundLocomotion(const CVector3D* pMoveDirection, co
         m_fSpeed = 0.0f;
         return;
     }
+    // No magnitude given: the speed stays.
     if (pMagnitude == nullptr) return;
     if (m_bAirborne && !IsAnimInMagneticField()) return;
     m_fSpeed = *pMagnitude;
     if (*pMagnitude != 0.0f) {
         if (bOnRope) m_fSpeed = kRopeSpeed;
+        // Without an animation no locomotion action is asked for.
         if (pAnimation == nullptr) return;
         if (m_bRunAllowed && *pMagnitude > kRunMagnitude && !IsAnimDucking() && pAnimation->HasAction(kRun))
             pAnimation->SetAction(kRun, false, false, true);
@@ -183,8 +188,9 @@ void CPlayerMovement::OnBlockHeld() {
 }
 
 bool CPlayerMovement::IsRopeAhead() const {
-    if (m_pOwner == nullptr) return false;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     CScenario* pScenario = m_pOwner->GetScenario();
+    // Outside a scenario there is no rope.
     if (pScenario == nullptr) return false;
     const CVector3D vStart = m_vPreviousPosition + m_vFacingDirection * (1.5f * m_pOwner->GetRadius());
     const CVector3D vEnd = vStart + CVector3D(0.0f, 2.0f * m_fEdgeHangOffset, 0.0f);
@@ -198,6 +204,7 @@ bool CPlayerMovement::IsInFreeAir() const {
 
 void CPlayerMovement::StopAndRelax() {
     CAnimationComponent* pAnimation = GetAnimation();
+    // Without an animation there is no relax to return to.
     if (pAnimation == nullptr || IsGrabActive()) return;
     m_vImpulseVelocity = CVector3D();
     pAnimation->SetDefaultLoop(kRelax);
@@ -205,6 +212,7 @@ void CPlayerMovement::StopAndRelax() {
 
 void CPlayerMovement::ClearPrefixAndRelax() {
     CAnimationComponent* pAnimation = GetAnimation();
+    // Without an animation there is no relax to return to.
     if (pAnimation == nullptr || IsGrabActive()) return;
     pAnimation->m_sPrefix = CRntString("");
     pAnimation->SetDefaultLoop(kRelax);

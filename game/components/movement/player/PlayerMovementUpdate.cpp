@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/window/FrameTimer.h"
+#include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
@@ -38,7 +39,9 @@ int32_t StrictSign(float f) { return f > 0.0f ? 1 : (f < 0.0f ? -1 : 0); }
 
 void CPlayerMovement::Update(float fStep) {
     m_bPlaced = false;
-    if (m_pOwner == nullptr || IEntityRegistry::Get().GetScenario() == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // Between levels there is no scenario to move in.
+    if (IEntityRegistry::Get().GetScenario() == nullptr) return;
     CEntity& entity = *m_pOwner;
 
     m_fTimeSincePlacement += fStep;
@@ -103,6 +106,7 @@ void CPlayerMovement::Update(float fStep) {
         SetVelocity(CVector3D());
     }
 
+    // Held by a grip point, the player is placed by the grip.
     if (m_GripPoint.Get() != nullptr) return;
     if (m_LastGripEntity.Get() != nullptr && m_fSwingingTime <= 0.0f && GetAnimation() != nullptr &&
         GetAnimation()->IsCurrentActionName("swingend")) {
@@ -122,7 +126,9 @@ void CPlayerMovement::Update(float fStep) {
 void CPlayerMovement::UpdateLauncherCarry(CVector3D& vPosition) {
     CEntity* pLauncher = GetLauncher();
     CAnimationComponent* pAnim = GetAnimation();
+    // No launcher, or it has died.
     if (pLauncher == nullptr) return;
+    // Without an animation the player is never carried.
     if (pAnim == nullptr || !pAnim->IsCurrentActionName("hitup")) {
         m_Launcher.Reset();
         return;
@@ -130,6 +136,7 @@ void CPlayerMovement::UpdateLauncherCarry(CVector3D& vPosition) {
     const auto* pLauncherAnim = pLauncher->GetComponent<CAnimationComponent>(CRntString("ANIMATION"));
     const auto* pLauncherMovement = pLauncher->GetComponent<CMovementComponent>(CRntString("MOVEMENT"));
     CComponent* pLauncherAttack = pLauncher->GetComponentOfClass(CRntString("ATTACK"), "CAttackComponent");
+    // A launcher without a class or an animation carries nothing.
     if (pLauncher->GetCharClass<CTypedObject>() == nullptr || pLauncherAnim == nullptr) {
         m_Launcher.Reset();
         return;
@@ -287,6 +294,7 @@ void CPlayerMovement::UpdateGround(float fStep) {
 
 void CPlayerMovement::ProcessInputEvents() {
     CInputComponent* pInput = GetInput();
+    // Input arrives through the input component, which the player may lack (a cutscene actor).
     if (m_fTimeSincePlacement < kInputDelayAfterPlacement || pInput == nullptr || pInput->GetSuspendTime() > 0.0f) {
         return;
     }
@@ -333,8 +341,7 @@ void CPlayerMovement::UpdateTimers(float fStep) {
 
 void CPlayerMovement::UpdateCombatRelax() {
     if (IsOnRope() || IsSwimming() || IsDiving()) return;
-    const CTeamManager* pTeams = CTeamManager::GetInstancePtr();
-    const bool bEngaged = pTeams != nullptr && pTeams->GetCombatants().GetCount() > 0;
+    const bool bEngaged = CTeamManager::GetInstance()->GetCombatants().GetCount() > 0;
     if (!bEngaged && !IsAttackUnderWay(GetSibling(E_SIBLING_ATTACK))) return;
     CAnimationComponent* pAnim = GetAnimation();
     if (pAnim != nullptr && !IsAnimDucking()) pAnim->SetDefaultLoopForTime(CRntString("relaxcombat"), kCombatRelaxTime);
@@ -342,7 +349,8 @@ void CPlayerMovement::UpdateCombatRelax() {
 
 void CPlayerMovement::CheckStuckFall(float fStep) {
     m_fStuckFallAccumulator += fStep;
-    if (m_fStuckFallAccumulator < m_fStuckFallPeriod || m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    if (m_fStuckFallAccumulator < m_fStuckFallPeriod) return;
     m_fStuckFallAccumulator = 0.0f;
     const CAnimationComponent* pAnim = GetAnimation();
     const CVector3D& vPosition = m_pOwner->GetPosition();
@@ -366,7 +374,9 @@ void CPlayerMovement::CheckStuckFall(float fStep) {
 
 void CPlayerMovement::CheckDeathInAir() {
     CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr || m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // Without an animation there is no air death to play.
+    if (pAnim == nullptr) return;
     float fDistance = 0.0f;
     const CRntString sTrack("Check Death Anim On Air");
     const int32_t iFrame = pAnim->GetCurrentFrame();

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log/Assert.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
 #include "tests/game/components/script/ScriptComponentTestSupport.h"
@@ -39,7 +40,11 @@ TEST_F(ScriptComponentTest, CreatedByClassNameWithEmptyTextsAndReferences) {
     EXPECT_TRUE(pScript->GetLuaNamespace().IsEmpty());
     EXPECT_EQ(pScript->GetLife(), nullptr);
     EXPECT_EQ(pScript->GetMovement(), nullptr);
-    EXPECT_EQ(pScript->CallMethod("Anything", nullptr, L), 0);
+#if PROJECT_ASSERTS_ENABLED
+    // Its methods act on an entity: a call before it has one is a wiring fault.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(pScript->CallMethod("Anything", nullptr, L), "assertion 'm_pOwner != nullptr' failed");
+#endif
     base::mem::Delete(pScript);
     ShutdownTypeRegistry();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/global/RntString.h"
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
@@ -134,14 +135,17 @@ TEST_F(CallbacksComponentTest, BindSiblingComponentsRefillsOnlyEmptyReferences) 
     EXPECT_EQ(m_pCallbacks->GetSibling(CCallbacksComponent::E_REF_TAUNT), pTaunt);
     EXPECT_EQ(m_pCallbacks->GetSibling(CCallbacksComponent::E_REF_SCRIPT), m_pScript);
 
-    // Made by its factory: every reference empty, and without an entity the pass binds nothing.
+    // Made by its factory: every reference empty; binding before it has an entity is a wiring fault.
     CTypedObject* pObject = CCallbacksComponent::Create(base::mem::E_ALLOC_LOGIC);
     ASSERT_TRUE(CTypedObject::IsA(pObject, CCallbacksComponent::GetStaticType()));
     auto* pLoose = static_cast<CCallbacksComponent*>(pObject);
-    EXPECT_TRUE(pLoose->BindSiblingComponents());
     for (int32_t i = 0; i < CCallbacksComponent::E_REF_COUNT; ++i) {
         EXPECT_EQ(pLoose->GetSibling(static_cast<CCallbacksComponent::ESibling>(i)), nullptr) << i;
     }
+#if PROJECT_ASSERTS_ENABLED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(pLoose->BindSiblingComponents(), "assertion 'm_pOwner != nullptr' failed");
+#endif
     base::mem::Delete(pLoose);
 }
 

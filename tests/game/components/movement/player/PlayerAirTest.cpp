@@ -743,7 +743,9 @@ TEST_F(PlayerAir, ADescendingPlatformSqueezesOrCrushesAGroundedPlayer) {
         if (c.bListed) pManager->AddPlatform(pPlatform->GetOwner());
         CVector3D v(0.0f, 20.0f, 0.0f);
         m_pAir->CheckCrushed(v);
+        // A fresh manager (no platforms listed) for the next case.
         CGameManager::DestroyInstance();
+        CGameManager::GetInstance();
         IEntityRegistry::Install(&m_Registry);
         EXPECT_FLOAT_EQ(v.x, c.fX);
         EXPECT_EQ(g_record.iKills, c.bCrushed ? 1 : 0);

@@ -96,6 +96,8 @@ void PlayerMovementWorld::SetUp() {
     base::mem::InstallGlobalAllocator();
     RegisterAllTypes();
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+    // The game has its manager; it registers itself as the entity registry, so the test's goes in after.
+    CGameManager::GetInstance();
     IEntityRegistry::Install(&m_Registry);
     StartWorld();
     g_LifeSeams.GetLifeState = [](CComponent* p) { return static_cast<CTestPlayerSibling*>(p)->m_iState; };
