@@ -124,8 +124,9 @@ bool CCharClassManager::RegisterCharClass(const CRntString& sName, CCharClass* p
 CEntity* CCharClassManager::CreateEntityFromClass(bool bKeepInLooseList, const CRntString& sEntityName,
                                                   CCharClass* pClass, bool bSendPreBeginPlay, bool bUsePool,
                                                   bool bActor) {
-    // Callers pass a class looked up by a name from data, which may name none.
-    PROJECT_GUARD(pClass != nullptr, kLogChannel, nullptr);
+    // Callers pass a class looked up by name, which may find none (the main menu's optional
+    // GUI class); the caller knows whether that is a fault.
+    if (pClass == nullptr) return nullptr;
     CEntity* pEntity = nullptr;
     CEntityPoolManager* pPools = bUsePool ? CEntityPoolManager::GetInstance() : nullptr;
     CEntityPoolManager::TPool* pPool = pPools != nullptr ? pPools->FindPool(pClass->GetName()) : nullptr;
