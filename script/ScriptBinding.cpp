@@ -11,8 +11,6 @@ int ScriptNoOp(lua_State*) { return 0; }
 
 CRntString ScriptText(const char* pszText) { return CRntString(pszText != nullptr ? pszText : ""); }
 
-CGameManager* ScriptGameManager() { return CGameManager::GetInstancePtr(); }
-
 void RequestInGameFirst(CGameManager& manager) {
     const CGameModeBase* pMode = manager.GetCurrentGameMode();
     if (pMode != nullptr && strcasecmp(manager.GetCurrentGameModeName(), "INGAME") == 0) return;

@@ -16,9 +16,6 @@ int ScriptNoOp(lua_State* pState);
 // An owned copy of a text argument (null gives the empty text).
 base::global::CRntString ScriptText(const char* pszText);
 
-// The game manager while it exists, else null (a binding then does nothing).
-CGameManager* ScriptGameManager();
-
 // Requests the "INGAME" mode when there is no current mode or the current one
 // has another name (letter case ignored); a request pending already is renewed.
 void RequestInGameFirst(CGameManager& manager);

@@ -47,7 +47,7 @@ int32_t CDeviceWin::MakeFullPath(const CStrId& name, char* pOut, size_t outSize)
     size_t length = std::strlen(pName);
     CTextBuffer relative(pName, length);
     char* pRelative = relative.Get();
-    if (pRelative == nullptr) return E_DEVICE_NOT_FOUND;
+    if (pRelative == nullptr) return E_DEVICE_NOT_FOUND;  // no memory
     for (char* p = pRelative; *p != '\0'; ++p) {
         if (*p == '\\') *p = '/';
     }
@@ -69,7 +69,7 @@ CStrId CDeviceWin::ChildName(const CStrId& folder, const char* pEntry) {
     bool bSlash = folderLength > 0 && pFolder[folderLength - 1] != '/';
     CTextBuffer child(folderLength + 1 + entryLength);
     char* p = child.Get();
-    if (p == nullptr) return CStrId();
+    if (p == nullptr) return CStrId();  // no memory
     std::memcpy(p, pFolder, folderLength);
     if (bSlash) p[folderLength++] = '/';
     std::memcpy(p + folderLength, pEntry, entryLength + 1);
@@ -214,7 +214,7 @@ int32_t CDeviceWin::WriteFile(const CStrId& file, const void* pData, uint32_t uS
         if (iCode != E_DEVICE_OK) return iCode;
     }
     FILE* pFile = std::fopen(acFull, "wb");
-    if (pFile == nullptr) return E_DEVICE_WRITE_FAILED;
+    if (pFile == nullptr) return E_DEVICE_WRITE_FAILED;  // does not open
     size_t written = uSize > 0 ? std::fwrite(pData, 1, uSize, pFile) : 0;
     bool bClosed = std::fclose(pFile) == 0;
     return (written == uSize && bClosed) ? E_DEVICE_OK : E_DEVICE_WRITE_FAILED;

@@ -54,7 +54,7 @@ bool CFileManager::GetInfo(const CPath& path, SFileInfo& info, uint32_t uWanted)
 bool CFileManager::ReadFile(const CPath& path, IBuffer** ppOut, bool bBinary, base::mem::IAllocator* pAllocator,
                             uint32_t uAlignment, uint32_t uTag) {
     IDevice* pDevice = ReadDevice(path);
-    if (pDevice == nullptr) return false;
+    if (pDevice == nullptr) return false;  // no device for the path
     // Devices fill the out pointer only on success, so a failure leaves the caller's value.
     return Answer(pDevice->ReadFile(path.GetFile(), ppOut, bBinary, pAllocator, uAlignment, uTag), pDevice);
 }
@@ -97,7 +97,7 @@ bool CFileManager::RemoveFolder(const CPath& path, bool bRecursive) {
 
 bool CFileManager::ListFolders(const CPath& path, int32_t iDepth, CRntList<CPath>& out) {
     IDevice* pDevice = NamedDevice(path);
-    if (pDevice == nullptr) return false;
+    if (pDevice == nullptr) return false;  // no device of that name
     CRntList<CStrId> found;
     int32_t iCode = pDevice->ListFolders(path.GetFile(), iDepth, found);
     for (const CStrId& folder : found) out.PushBack(CPath(pDevice->GetName(), folder));
@@ -146,7 +146,7 @@ void CFileManager::MountAll() {
 
 void CFileManager::RemoveDevice(const CStrId& name) {
     auto* pElement = m_devices.FindByStrId(name);
-    if (pElement == nullptr) return;
+    if (pElement == nullptr) return;  // no device of that name
     IDevice* pDevice = pElement->GetValue();
     pDevice->Unmount();
     m_devices.RemoveElement(pElement);

@@ -40,7 +40,7 @@ bool CPackDeviceWin::Mount() {
     base::global::CRntString full = FullPath(m_path.GetText());
     if (full.IsEmpty()) return false;
     m_pFile = platform::filesystem::OpenRegularFile(full.GetText());
-    if (m_pFile == nullptr) return false;
+    if (m_pFile == nullptr) return false;  // does not open
     off_t end = fseeko(m_pFile, 0, SEEK_END) == 0 ? ftello(m_pFile) : -1;
     bool bOk = end >= 4 && SeekTo(m_pFile, 0);
     uint8_t aWord[4] = {};
@@ -70,7 +70,7 @@ bool CPackDeviceWin::Mount() {
 
 void CPackDeviceWin::Unmount() {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_pFile == nullptr) return;
+    if (m_pFile == nullptr) return;  // not mounted
     m_toc.Clear();
     CloseFile();
 }
@@ -85,7 +85,7 @@ int32_t CPackDeviceWin::GetInfo(const CStrId& file, SFileInfo& info, uint32_t uW
     const CPackToc::SEntry* pEntry = m_toc.Find(file.GetCrc());
     info.m_bExists = pEntry != nullptr;
     info.m_uValidFields = 0;
-    if (pEntry == nullptr) return E_DEVICE_NOT_FOUND;
+    if (pEntry == nullptr) return E_DEVICE_NOT_FOUND;  // not in the pack
     if (uWanted & E_FILEINFO_SIZE) {
         info.m_uSize = pEntry->m_uSize;
         info.m_uValidFields |= E_FILEINFO_SIZE;
@@ -95,13 +95,13 @@ int32_t CPackDeviceWin::GetInfo(const CStrId& file, SFileInfo& info, uint32_t uW
 
 int32_t CPackDeviceWin::ReadFile(const CStrId& file, IBuffer** ppOut, bool, base::mem::IAllocator* pAllocator,
                                  uint32_t uAlignment, uint32_t uTag) {
-    if (ppOut == nullptr) return E_DEVICE_UNSUPPORTED;
+    if (ppOut == nullptr) return E_DEVICE_UNSUPPORTED;  // no place for the result
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     const CPackToc::SEntry* pEntry = m_pFile != nullptr ? m_toc.Find(file.GetCrc()) : nullptr;
-    if (pEntry == nullptr) return E_DEVICE_NOT_FOUND;
+    if (pEntry == nullptr) return E_DEVICE_NOT_FOUND;  // not in the pack (or not mounted)
     CAutoManagedBuffer* pBuffer =
         base::mem::New<CAutoManagedBuffer>(base::mem::E_ALLOC_APP, pEntry->m_uSize, pAllocator, uAlignment, uTag);
-    if (pBuffer == nullptr) return E_DEVICE_READ_FAILED;
+    if (pBuffer == nullptr) return E_DEVICE_READ_FAILED;  // no memory
     bool bRead =
         pEntry->m_uSize == 0 || (pBuffer->IsValid() && SeekTo(m_pFile, pEntry->m_uOffset) &&
                                  std::fread(pBuffer->GetData(), 1, pEntry->m_uSize, m_pFile) == pEntry->m_uSize);
@@ -120,7 +120,7 @@ void CPackDeviceWin::Dump() { LOG_INFO("file", "device '%s': pack file '%s'", m_
 CPackDeviceWin::SStream* CPackDeviceWin::OpenStream(const CStrId& file) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     const CPackToc::SEntry* pEntry = m_toc.Find(file.GetCrc());
-    if (pEntry == nullptr) return nullptr;
+    if (pEntry == nullptr) return nullptr;  // not in the pack
     return base::mem::New<SStream>(base::mem::E_ALLOC_APP, SStream{*pEntry, 0});
 }
 
@@ -137,7 +137,7 @@ int32_t CPackDeviceWin::ReadStream(SStream* pStream, uint32_t uLength, void* pDe
 
 void CPackDeviceWin::SeekStream(SStream* pStream, uint32_t uPosition) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (pStream == nullptr) return;
+    if (pStream == nullptr) return;  // no stream: nothing to seek
     pStream->m_uPosition = uPosition < pStream->m_entry.m_uSize ? uPosition : pStream->m_entry.m_uSize;
 }
 

@@ -75,7 +75,7 @@ void CPackToc::BuildIndex() {
     uint32_t slots = 16;
     while (slots < uint32_t(m_entries.GetCount()) * 2) slots *= 2;
     m_pIndex = static_cast<SIndexSlot*>(base::mem::MemAlloc(sizeof(SIndexSlot) * slots, 8, base::mem::E_ALLOC_APP));
-    if (m_pIndex == nullptr) return;
+    if (m_pIndex == nullptr) return;  // no memory
     std::memset(static_cast<void*>(m_pIndex), 0, sizeof(SIndexSlot) * slots);
     m_uIndexMask = slots - 1;
     // In insertion order, so the first entry of a key wins, as in the dictionary.

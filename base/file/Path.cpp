@@ -25,7 +25,7 @@ void CPath::ParseText(const char* pText) {
     size_t length = std::strlen(pText);
     CTextBuffer copy(pText, length);
     char* p = copy.Get();
-    if (p == nullptr) return;
+    if (p == nullptr) return;  // no memory
     for (char* q = p; *q != '\0'; ++q) {
         if (*q == '\\') *q = '/';
     }
@@ -46,7 +46,7 @@ CStrId CPath::GetFullName() const {
     size_t fileLength = std::strlen(pFile);
     CTextBuffer full(deviceLength + 1 + fileLength);
     char* p = full.Get();
-    if (p == nullptr) return CStrId();
+    if (p == nullptr) return CStrId();  // no memory
     std::memcpy(p, pDevice, deviceLength);
     p[deviceLength] = ':';
     std::memcpy(p + deviceLength + 1, pFile, fileLength + 1);

@@ -99,7 +99,7 @@ bool CRntFile::Open(const CPath& path, const base::global::CRntString& mode) {
 }
 
 void CRntFile::Close() {
-    if (m_pData == nullptr && m_pFileBuffer == nullptr) return;
+    if (m_pData == nullptr && m_pFileBuffer == nullptr) return;  // nothing open
     if (m_pFileBuffer != nullptr) {
         base::mem::Delete(m_pFileBuffer);
         m_pFileBuffer = nullptr;
@@ -133,14 +133,14 @@ bool CRntFile::Reserve(uint32_t uElementSize, uint32_t uCount) {
     if (wide > 0xFFFFFFFFull) return false;
     uint32_t n = static_cast<uint32_t>(wide);
     if (n == 0) return true;
-    if (m_pData == nullptr) return Allocate(n);
+    if (m_pData == nullptr) return Allocate(n);  // an empty stream: a first block
     if (m_uCursor > m_uSize) m_uCursor = m_uSize;
     if (uint64_t(m_uCursor) + n <= m_uSize) return true;
     // Growth is exact: the old size plus the whole request.
     uint64_t grown = uint64_t(m_uSize) + n;
     if (grown > 0xFFFFFFFFull) return false;
     void* pBlock = GetAllocator()->Allocate(static_cast<size_t>(grown), m_uAlignment, static_cast<uint32_t>(m_iTag));
-    if (pBlock == nullptr) return false;
+    if (pBlock == nullptr) return false;  // no memory
     std::memcpy(pBlock, m_pData, m_uSize);
     std::memset(static_cast<uint8_t*>(pBlock) + m_uSize, 0, n);
     FreeBlock(m_pData);
@@ -179,7 +179,7 @@ void CRntFile::Erase(uint32_t uCount) {
     }
     uint32_t uRemaining = m_uSize - n;
     void* pBlock = GetAllocator()->Allocate(uRemaining, m_uAlignment, static_cast<uint32_t>(m_iTag));
-    if (pBlock == nullptr) return;
+    if (pBlock == nullptr) return;  // no memory
     uint8_t* pNew = static_cast<uint8_t*>(pBlock);
     std::memcpy(pNew, m_pData, m_uCursor);
     std::memcpy(pNew + m_uCursor, m_pData + m_uCursor + n, m_uSize - m_uCursor - n);
@@ -203,7 +203,7 @@ uint32_t CRntFile::Read(void* pTarget, uint32_t uElementSize, uint32_t uCount) {
 uint32_t CRntFile::ReadBytes(void* pTarget, uint32_t uCount) { return Read(pTarget, uCount, 1); }
 
 bool CRntFile::Seek(int32_t iOffset, int iOrigin) {
-    if (m_pData == nullptr) return false;
+    if (m_pData == nullptr) return false;  // an empty stream
     uint32_t uTarget;
     switch (iOrigin) {
         case 0: uTarget = static_cast<uint32_t>(iOffset); break;
@@ -234,7 +234,7 @@ void CRntFile::SwapEndian(void* pElements, uint32_t uElementSize, uint32_t uCoun
 
 bool CRntFile::ReadLine(char* pTarget) {
     std::memset(pTarget, 0, kLineSize);
-    if (m_pData == nullptr) return false;
+    if (m_pData == nullptr) return false;  // an empty stream
     uint32_t uStored = 0;
     bool bTaken = false;
     while (m_uCursor < m_uSize && uStored < kLineSize - 1) {
@@ -267,7 +267,7 @@ uint32_t CRntFile::ReadString(char* pTarget) {
 }
 
 uint32_t CRntFile::WriteFormatUnchecked(const char* pFormat, ...) {
-    if (pFormat == nullptr) return 0;
+    if (pFormat == nullptr) return 0;  // no format: nothing written
     va_list args;
     va_start(args, pFormat);
     uint32_t uTotal = 0;
@@ -318,7 +318,7 @@ uint32_t CRntFile::WriteFormatUnchecked(const char* pFormat, ...) {
 }
 
 uint32_t CRntFile::ReadFormatV(const char* pFormat, va_list args) {
-    if (pFormat == nullptr) return 0;
+    if (pFormat == nullptr) return 0;  // no format: nothing read
     uint32_t uTotal = 0;
     for (const char* p = pFormat; *p != '\0'; ++p) {
         switch (*p) {
@@ -373,7 +373,7 @@ uint32_t CRntFile::ReadFormatFromStartUnchecked(const char* pFormat, ...) {
 }
 
 uint32_t CRntFile::CopyFormat(CRntFile& destination, const char* pFormat) {
-    if (pFormat == nullptr) return 0;
+    if (pFormat == nullptr) return 0;  // no format: nothing copied
     uint32_t uTotal = 0;
     for (const char* p = pFormat; *p != '\0'; ++p) {
         switch (*p) {

@@ -11,7 +11,7 @@ namespace base::global {
 CRntFixedString::CRntFixedString(int32_t iCapacity) : m_iCapacity(iCapacity < 0 ? 0 : iCapacity) {
     m_pBuffer = static_cast<char*>(mem::MemAlloc(size_t(m_iCapacity) + 1, 4, mem::E_ALLOC_RNTSTRING));
     CountStringAlloc(true);
-    if (m_pBuffer == nullptr) return;
+    if (m_pBuffer == nullptr) return;  // no memory
     m_pBuffer[0] = '\0';
     SetText(m_pBuffer);
 }
@@ -27,7 +27,7 @@ CRntFixedString::~CRntFixedString() {
 }
 
 void CRntFixedString::Assign(const char* pText, int32_t iLength) {
-    if (m_pBuffer == nullptr) return;
+    if (m_pBuffer == nullptr) return;  // no memory at construction: stays empty
     size_t n = 0;
     if (pText != nullptr) {
         int32_t limit = m_iCapacity > 0 ? m_iCapacity - 1 : 0;

@@ -79,7 +79,7 @@ CRntString::CRntString(CRntString&& other) noexcept {
 CRntString::CRntString(int iReserve) {
     if (iReserve <= 0) return;
     char* buf = AllocBuffer(size_t(iReserve) + 1);
-    if (buf == nullptr) return;
+    if (buf == nullptr) return;  // no memory
     buf[0] = '\0';
     SetText(buf);
 }
@@ -90,7 +90,7 @@ CRntString::CRntString(const char* pFirst, int32_t iFirstLength, const char* pSe
     size_t total = size_t(iFirstLength) + size_t(iSecondLength);
     if (total == 0) return;
     char* buf = AllocBuffer(total + 1);
-    if (buf == nullptr) return;
+    if (buf == nullptr) return;  // no memory
     size_t lf = BoundedLength(pFirst, iFirstLength);
     size_t ls = BoundedLength(pSecond, iSecondLength);
     if (lf) std::memcpy(buf, pFirst, lf);
@@ -195,8 +195,8 @@ void CRntString::Append(const char* pText, int32_t iLength) {
 
 int CRntString::Compare(const char* a, const char* b) {
     if (a == b) return 0;
-    if (a == nullptr) return 1;
-    if (b == nullptr) return -1;
+    if (a == nullptr) return 1;   // no text sorts last
+    if (b == nullptr) return -1;  // no text sorts last
     const unsigned char* pa = reinterpret_cast<const unsigned char*>(a);
     const unsigned char* pb = reinterpret_cast<const unsigned char*>(b);
     for (;; ++pa, ++pb) {

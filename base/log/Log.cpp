@@ -26,7 +26,7 @@ void ForwardPlatformLine(platform::EDiagLevel eLevel, const char* pChannel, cons
 }  // namespace
 
 void WriteV(ELevel eLevel, const char* pChannel, const char* pFormat, va_list args) {
-    if (!IsEnabled(eLevel) || pFormat == nullptr) return;
+    if (!IsEnabled(eLevel) || pFormat == nullptr) return;  // below the level, or no format
     char acLine[1024];
     std::vsnprintf(acLine, sizeof(acLine), pFormat, args);
     std::lock_guard<std::mutex> lock(s_SinkLock);
@@ -49,7 +49,7 @@ ELevel GetLevel() { return static_cast<ELevel>(s_iLevel.load()); }
 void SetLevel(ELevel eLevel) { s_iLevel.store(static_cast<int>(eLevel)); }
 
 bool ParseLevel(const char* pText, ELevel& eLevel) {
-    if (pText == nullptr) return false;
+    if (pText == nullptr) return false;  // no text: no level
     static const ELevel s_aeLevels[] = {ELevel::Error, ELevel::Warn, ELevel::Info, ELevel::Debug};
     for (ELevel e : s_aeLevels) {
         if (strcasecmp(pText, LevelName(e)) == 0) {

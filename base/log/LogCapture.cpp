@@ -32,7 +32,7 @@ std::string CLogCapture::Text() const {
 // Runs under the log's sink lock, so lines from several threads arrive one by one.
 void CLogCapture::Sink(ELevel, const char* pChannel, const char* pLine) {
     CLogCapture* pCapture = s_pActive;
-    if (pCapture == nullptr) return;
+    if (pCapture == nullptr) return;  // the capture ended while the sink was installed
     if (pCapture->m_bAllChannels || pCapture->m_channel == pChannel) pCapture->m_lines.emplace_back(pLine);
 }
 

@@ -33,6 +33,7 @@ bool CRes::Unload() {
     if (Release() != 0) return true;
     // The list is taken out first: releasing a dependency may come back to this resource.
     CRntList<TDependencyInfo> dependencies(std::move(m_dependencies));
+    // Released at shut-down, the manager may be gone.
     CResManager* manager = CResManager::GetInstancePtr();
     if (manager == nullptr) return true;
     for (const TDependencyInfo& dependency : dependencies) {
@@ -45,9 +46,8 @@ bool CRes::Unload() {
 
 CRes* CRes::LoadDependency(const CStrId& name, uint32_t uKind, uint32_t uTag, const CRntList<CStrId>* pFolders) {
     CResManager* manager = CResManager::GetInstance();
-    if (manager == nullptr) return nullptr;
     CRes* res = manager->GetResource(name, uKind, uTag, pFolders);
-    if (res == nullptr) return nullptr;
+    if (res == nullptr) return nullptr;  // the dependency does not load
     for (TDependencyInfo& dependency : m_dependencies) {
         if (dependency.m_pRes == res) {
             ++dependency.m_iCount;

@@ -73,7 +73,7 @@ CRes* CResManager::LoadResource(const CStrId& name, uint32_t uKind, uint32_t uTa
             return nullptr;
         }
         pBuffer = AlignBuffer(pBuffer, uAlignment, uTag);
-        if (pBuffer == nullptr) return nullptr;
+        if (pBuffer == nullptr) return nullptr;  // no memory
 
         TResFactory pFactory = GetFactory(uKind);
         pRes = pFactory != nullptr ? pFactory(pBuffer, name, uTag) : base::mem::New<CRes>(uTag, pBuffer, name);
@@ -131,7 +131,7 @@ int32_t CResManager::ReleaseResource(const CStrId& name) {
 }
 
 int32_t CResManager::ReleaseResource(CRes* pRes) {
-    if (pRes == nullptr) return 0;
+    if (pRes == nullptr) return 0;  // no resource: nothing released
     return ReleaseResource(pRes->GetName());
 }
 
@@ -164,7 +164,7 @@ void CResManager::Dump() {
 
 void CResManager::Shutdown() {
     CResManager* pManager = GetInstancePtr();
-    if (pManager == nullptr) return;
+    if (pManager == nullptr) return;  // never made, or shut down already
     pManager->Dump();
     pManager->m_registry.Clear();
     pManager->m_searchPaths.Clear();

@@ -24,7 +24,7 @@ void CStatsRegistry::SetStat(const CRntString& sName, float fValue) {
 }
 
 void CStatsRegistry::SetStat(const char* szName, float fValue) {
-    if (szName == nullptr) return;
+    if (szName == nullptr) return;  // no name: nothing kept
     if (auto* pElement = m_Values.FindByName(szName)) {
         pElement->GetValue() = fValue;
         return;
@@ -39,8 +39,8 @@ float CStatsRegistry::GetStat(const char* szName) const {
 }
 
 void SetStat(const char* szName, float fValue) {
-    if (szName == nullptr) return;
-    if (CStatsRegistry* pRegistry = CStatsRegistry::GetInstance()) pRegistry->SetStat(szName, fValue);
+    if (szName == nullptr) return;  // no name: nothing kept
+    CStatsRegistry::GetInstance()->SetStat(szName, fValue);
 }
 
 float GetStat(const char* szName) {

@@ -38,7 +38,7 @@ void LowerThisThreadPriority() {
 }  // namespace
 
 void SetThreadName(std::thread::native_handle_type hThread, const char* szName) {
-    if (szName == nullptr) return;
+    if (szName == nullptr) return;  // no name: the thread keeps its own
     char szCut[kMaxThreadNameLength + 1] = {};
     std::strncpy(szCut, szName, kMaxThreadNameLength);
     pthread_setname_np(hThread, szCut);
@@ -65,7 +65,7 @@ bool StartWorkerThread(SWorkerThread* pWorker, TWorkerJob pfnJob, const char* sz
         pWorker->m_pWakeEvent = base::mem::New<base::thread::CEvent>(base::mem::E_ALLOC_APP, false);
     if (pWorker->m_pDoneEvent == nullptr)
         pWorker->m_pDoneEvent = base::mem::New<base::thread::CEvent>(base::mem::E_ALLOC_APP, false);
-    if (pWorker->m_pWakeEvent == nullptr || pWorker->m_pDoneEvent == nullptr) return false;
+    if (pWorker->m_pWakeEvent == nullptr || pWorker->m_pDoneEvent == nullptr) return false;  // no memory
     pWorker->m_pWakeEvent->Reset();
     pWorker->m_pDoneEvent->Reset();
     const bool bLower = iPriority == -1;
@@ -82,7 +82,7 @@ bool StartWorkerThread(SWorkerThread* pWorker, TWorkerJob pfnJob, const char* sz
 }
 
 void StopWorkerThread(SWorkerThread* pWorker) {
-    if (pWorker == nullptr) return;
+    if (pWorker == nullptr) return;  // no worker (never started): nothing to stop
     if (pWorker->m_Thread.joinable()) {
         pWorker->m_bStop.store(true);
         pWorker->m_pWakeEvent->Set();

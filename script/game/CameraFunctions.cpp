@@ -41,16 +41,11 @@ constexpr const char* kRailBlendModes[] = {"MaxWeightSubpath", "SubpathsWeighted
 const CGlobalRntStringsMng& Keys() { return *CGlobalRntStringsMng::GetInstance(); }
 
 CCameraComponent* Camera() {
-    CGameManager* pManager = ScriptGameManager();
-    if (pManager == nullptr || CGlobalRntStringsMng::GetInstance() == nullptr) return nullptr;
-    CEntity* pCamera = pManager->GetCamera();
+    CEntity* pCamera = CGameManager::Get().GetCamera();
     return pCamera != nullptr ? pCamera->GetComponent<CCameraComponent>(Keys().m_sCAMERA) : nullptr;
 }
 
-CEntity* FindEntity(const char* pszName) {
-    CGameManager* pManager = ScriptGameManager();
-    return pManager != nullptr ? pManager->FindEntity(ScriptText(pszName)) : nullptr;
-}
+CEntity* FindEntity(const char* pszName) { return CGameManager::Get().FindEntity(ScriptText(pszName)); }
 
 int PushTable(lua_State* pState, CProps& props) { return LuaPushResults(pState, "t", &props); }
 
@@ -114,7 +109,7 @@ int GameGetCameraCtrlValue(lua_State* pState) {
     CCameraComponent* pCamera = Camera();
     CCameraCtrl* pCtrl = pCamera != nullptr ? pCamera->GetCtrl(sCtrl) : nullptr;
     const SVariable* pVariable = pCtrl != nullptr ? pCtrl->FindVariable(sFullName.CStr()) : nullptr;
-    if (pVariable == nullptr) return 0;
+    if (pVariable == nullptr) return 0;  // no such controller or variable: no result
     switch (pVariable->m_iType) {
         case SVariable::kFloat: {
             float fValue = 0.0f;
@@ -154,18 +149,18 @@ int GameSetRailCamera(lua_State* pState) {
     setup.m_sLogicCamera = ScriptText(pszLogicCamera);
 
     CCameraComponent* pCamera = Camera();
-    if (pCamera == nullptr) return 0;
+    if (pCamera == nullptr) return 0;  // no camera (or no memory): no result
     CCameraCtrl* pRail = pCamera->GetCtrlOfClass(Keys().m_sRAIL, "CRailCameraCtrl");
-    if (pRail == nullptr) return 0;
+    if (pRail == nullptr) return 0;  // the camera has no rail controller
     setup.m_iBlendMode = -1;
     for (int32_t i = 0; i < 2; ++i) {
         if (strcasecmp(pszBlendMode, kRailBlendModes[i]) == 0) setup.m_iBlendMode = i;
     }
     if (setup.m_iBlendMode < 0) return 0;
-    CGameManager* pManager = ScriptGameManager();
-    CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
+    CGameManager* pManager = &CGameManager::Get();
+    CEntity* pPlayer = pManager->GetPlayer();
     setup.m_pTarget = sTarget == kPlayerTarget ? pPlayer : FindEntity(sTarget.CStr());
-    if (setup.m_pTarget == nullptr) return 0;
+    if (setup.m_pTarget == nullptr) return 0;  // no target of that name: no result
 
     if (g_RailCameraSeams.SetupRailCamera == nullptr || !g_RailCameraSeams.SetupRailCamera(pRail, setup)) return 0;
     if (pPlayer != nullptr) pCamera->SetTargetEntityByName(pPlayer->GetName());
@@ -183,9 +178,9 @@ void PlayAnimation(lua_State* pState, const CRntString& sCtrl, const char* szCla
     if (!LuaReadArgs(pState, "t", &params)) return;
     CCameraComponent* pCamera = Camera();
     CCameraCtrl* pCtrl = pCamera != nullptr ? pCamera->GetCtrlOfClass(sCtrl, szClass) : nullptr;
-    if (pCtrl == nullptr) return;
-    CGameManager* pManager = ScriptGameManager();
-    if (pManager != nullptr && CGameManager::GetWorldTimeScale() != 1.0f) pManager->EndFreezeClock(false);
+    if (pCtrl == nullptr) return;  // the camera has no such controller
+    CGameManager* pManager = &CGameManager::Get();
+    if (CGameManager::GetWorldTimeScale() != 1.0f) pManager->EndFreezeClock(false);
     if (g_AnimatedCameraSeams.StartCameraAnimation != nullptr)
         g_AnimatedCameraSeams.StartCameraAnimation(pCtrl, params, bByAxis);
     bool bRawChange = false;
@@ -203,8 +198,8 @@ void StopAnimation(lua_State* pState, const CRntString& sCtrl, const char* szCla
 
 bool InBossRushThroneRoom() {
     if (!CBossRush::IsRunning()) return false;
-    CGameManager* pManager = ScriptGameManager();
-    const CScenario* pScenario = pManager != nullptr ? pManager->GetScenario() : nullptr;
+    CGameManager* pManager = &CGameManager::Get();
+    const CScenario* pScenario = pManager->GetScenario();
     return pScenario != nullptr && pScenario->GetScenarioID() == kBossRushThroneRoom;
 }
 
@@ -299,7 +294,6 @@ int GameSetMaxCombatDistance(lua_State* pState) {
 int GameGetMaxCombatDistance(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
     CTeamManager* pTeams = CTeamManager::GetInstance();
-    if (pTeams == nullptr) return 0;
     return LuaPushResults(pState, "f", static_cast<double>(pTeams->GetMaxCombatDistance()));
 }
 
@@ -319,7 +313,6 @@ int GameLockAttacks(lua_State* pState) {
 int GameIsAttackLocked(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
     CTeamManager* pTeams = CTeamManager::GetInstance();
-    if (pTeams == nullptr) return 0;
     return LuaPushResults(pState, "b", pTeams->IsAttackLocked() ? 1 : 0);
 }
 

@@ -13,8 +13,8 @@
 namespace {
 
 CComponent* FindComponent(const char* pszEntity, const char* pszKey) {
-    CGameManager* pManager = ScriptGameManager();
-    CEntity* pEntity = pManager != nullptr ? pManager->FindEntity(ScriptText(pszEntity)) : nullptr;
+    CGameManager* pManager = &CGameManager::Get();
+    CEntity* pEntity = pManager->FindEntity(ScriptText(pszEntity));
     return pEntity != nullptr ? pEntity->GetComponentByName(pszKey) : nullptr;
 }
 
@@ -25,7 +25,7 @@ int GetEntityComponentVariables(lua_State* pState) {
     const char* pszKey = nullptr;
     if (!LuaReadArgs(pState, "ss", &pszEntity, &pszKey)) return 0;
     CComponent* pComponent = FindComponent(pszEntity, pszKey);
-    if (pComponent == nullptr) return 0;
+    if (pComponent == nullptr) return 0;  // no such component: no result
     CProps values;
     pComponent->DumpVariables(values);
     return LuaPushResults(pState, "t", &values);

@@ -25,10 +25,7 @@ static_assert(CPlayerMovement::kMagneticDistanceCount == 2 * kMagneticTriple);
 constexpr float kMagneticDetectionDefaults[3] = {750.0f, 300.0f, 500.0f};
 constexpr float kMagneticMovementDefaults[3] = {500.0f, 1000.0f, 4000.0f};
 
-CEntity* Player() {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    return pManager != nullptr ? pManager->GetPlayer() : nullptr;
-}
+CEntity* Player() { return CGameManager::Get().GetPlayer(); }
 
 // The player's movement, or null.
 CPlayerMovement* PlayerMovement() {
@@ -46,7 +43,7 @@ int SetPlayerInputEnabled(lua_State* pState) {
     bool bReset = false;
     if (!LuaReadArgs(pState, "bb", &bEnabled, &bReset)) return 0;
     CEntity* pPlayer = Player();
-    if (pPlayer == nullptr) return 0;
+    if (pPlayer == nullptr) return 0;  // no player in play: no result
     if (CComponent* pInput = pPlayer->GetCachedComponent(E_CACHED_INPUT)) pInput->SetEnabled(bEnabled);
     if (!bReset) return 0;
     if (CPlayerMovement* pMovement = PlayerMovement()) pMovement->ResetMotion();
@@ -59,7 +56,7 @@ int SetPlayerInputEnabled(lua_State* pState) {
 int GetPadFocusedDeviceInfo(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
     input::IPad* pPad = Pad();
-    if (pPad == nullptr) return LuaPushResults(pState, "s", "");
+    if (pPad == nullptr) return LuaPushResults(pState, "s", "");  // no pad: an empty text
     // The focus follows the last device used, which an update with no time decides.
     pPad->Update(0.0f);
     return LuaPushResults(pState, "s", pPad->GetDeviceName(input::kDeviceFocused));

@@ -24,9 +24,9 @@ constexpr const char* kModelUpdaterKey = "MODELUPDATER";
 
 int GameGetScenarioID(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    CGameManager* pManager = ScriptGameManager();
-    CScenario* pScenario = pManager != nullptr ? pManager->GetScenario() : nullptr;
-    if (pScenario == nullptr) return 0;
+    CGameManager* pManager = &CGameManager::Get();
+    CScenario* pScenario = pManager->GetScenario();
+    if (pScenario == nullptr) return 0;  // between levels: no result
     return LuaPushResults(pState, "s", pScenario->GetScenarioID().CStr());
 }
 
@@ -46,29 +46,29 @@ int GameSetLoadingScreen(lua_State* pState) {
 int GameFadeIn(lua_State* pState) {
     float fDuration = 0.0f;
     if (!LuaReadArgs(pState, "f", &fDuration)) return 0;
-    if (CGameManager* pManager = ScriptGameManager()) pManager->FadeInFromBlack(fDuration);
+    CGameManager::Get().FadeInFromBlack(fDuration);
     return 0;
 }
 
 int GameFadeOut(lua_State* pState) {
     float fDuration = 0.0f;
     if (!LuaReadArgs(pState, "f", &fDuration)) return 0;
-    if (CGameManager* pManager = ScriptGameManager()) pManager->FadeOutToBlack(fDuration);
+    CGameManager::Get().FadeOutToBlack(fDuration);
     return 0;
 }
 
 int GameOneStepFaderUpdate(lua_State* pState) {
     float fSeconds = 0.0f;
     if (!LuaReadArgs(pState, "f", &fSeconds)) return 0;
-    if (CGameManager* pManager = ScriptGameManager()) pManager->OneStepFaderUpdate(fSeconds);
+    CGameManager::Get().OneStepFaderUpdate(fSeconds);
     return 0;
 }
 
 // A fade-in waiting for its delay, or a fade item still running its fade.
 bool IsFadingPending() {
-    CGameManager* pManager = ScriptGameManager();
-    CScreenFader* pFader = pManager != nullptr ? pManager->GetScreenFader() : nullptr;
-    if (pFader == nullptr) return false;
+    CGameManager* pManager = &CGameManager::Get();
+    CScreenFader* pFader = pManager->GetScreenFader();
+    if (pFader == nullptr) return false;  // no fader made yet
     if (pFader->GetPendingFadeIn() != nullptr) return true;
     engine::items::hud::CScreenFade* pFade = pFader->GetFadeItem();
     return pFade != nullptr && !pFade->IsFinished();
@@ -83,26 +83,26 @@ int GameIsFadingPending(lua_State* pState) {
 int GameOverrideScenarioRequestPostponeFadeInTime(lua_State* pState) {
     float fSeconds = 0.0f;
     if (!LuaReadArgs(pState, "f", &fSeconds)) return 0;
-    if (CGameManager* pManager = ScriptGameManager()) pManager->SetFadeInTimeOnce(fSeconds);
+    CGameManager::Get().SetFadeInTimeOnce(fSeconds);
     return 0;
 }
 
 int GameOverrideScenarioRequestUseTransitioner(lua_State* pState) {
     bool bUse = false;
     if (!LuaReadArgs(pState, "b", &bUse)) return 0;
-    if (CGameManager* pManager = ScriptGameManager()) pManager->SetUseTransitioner(bUse);
+    CGameManager::Get().SetUseTransitioner(bUse);
     return 0;
 }
 
 int GameTransitionFadeIn(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    if (CGameManager* pManager = ScriptGameManager()) pManager->TransitionFadeIn();
+    CGameManager::Get().TransitionFadeIn();
     return 0;
 }
 
 int GameTransitionFadeOut(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    if (CGameManager* pManager = ScriptGameManager()) pManager->TransitionFadeOut();
+    CGameManager::Get().TransitionFadeOut();
     return 0;
 }
 
@@ -111,11 +111,11 @@ int GameModelShake(lua_State* pState) {
     float fDuration = 0.0f;
     float fAmplitude = 0.0f;
     if (!LuaReadArgs(pState, "sff", &pszEntity, &fDuration, &fAmplitude)) return 0;
-    CGameManager* pManager = ScriptGameManager();
-    CEntity* pEntity = pManager != nullptr ? pManager->FindEntity(ScriptText(pszEntity)) : nullptr;
-    if (pEntity == nullptr) return 0;
+    CGameManager* pManager = &CGameManager::Get();
+    CEntity* pEntity = pManager->FindEntity(ScriptText(pszEntity));
+    if (pEntity == nullptr) return 0;  // no entity of that name: no result
     auto* pUpdater = pEntity->GetComponent<CModelUpdaterComponent>(CRntString(kModelUpdaterKey));
-    if (pUpdater == nullptr) return 0;
+    if (pUpdater == nullptr) return 0;  // an entity without a model updater
     CProps params;
     params.SetFloat(CRntString("Time"), fDuration);
     params.SetFloat(CRntString("Shake"), fAmplitude);

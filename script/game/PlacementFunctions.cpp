@@ -41,17 +41,9 @@ constexpr float kRawFacingTurn = 1.57f;
 // How far below the landmark the movement looks for a floor.
 constexpr float kLandmarkFloorProbe = 1000.0f;
 
-CGameManager* Manager() { return CGameManager::GetInstancePtr(); }
+CEntity* FindNamed(const char* szName) { return CGameManager::Get().FindEntity(CRntString(szName)); }
 
-CEntity* FindNamed(const char* szName) {
-    CGameManager* pManager = Manager();
-    return pManager != nullptr ? pManager->FindEntity(CRntString(szName)) : nullptr;
-}
-
-CScenario* CurrentScenario() {
-    CGameManager* pManager = Manager();
-    return pManager != nullptr ? pManager->GetScenario() : nullptr;
-}
+CScenario* CurrentScenario() { return CGameManager::Get().GetScenario(); }
 
 SLandmark* FindLandmark(const char* szName) {
     CScenario* pScenario = CurrentScenario();
@@ -85,8 +77,8 @@ CVector3D Snapped(const CEntity* pEntity, const CVector3D& vPoint) {
 
 // The settle steps chosen, then the timed stop and the camera snap.
 void Settle(CEntity* pEntity, uint32_t uSteps, float fStopTime, bool bSnapCamera) {
-    CGameManager* pManager = Manager();
-    if ((uSteps & E_SETTLE_RESET_TRIGGERS) != 0 && pManager != nullptr) pManager->ResetTriggerHistory();
+    CGameManager* pManager = &CGameManager::Get();
+    if ((uSteps & E_SETTLE_RESET_TRIGGERS) != 0) pManager->ResetTriggerHistory();
     if ((uSteps & E_SETTLE_FACING) != 0) {
         if (CMovementComponent* pMovement = MovementOf(pEntity)) {
             const float fSide = pEntity->GetDirection().y >= 0.0f ? 1.0f : -1.0f;
@@ -95,7 +87,7 @@ void Settle(CEntity* pEntity, uint32_t uSteps, float fStopTime, bool bSnapCamera
         }
     }
     if (fStopTime > 0.0f) pEntity->StopFor(fStopTime, true);
-    if (bSnapCamera && pManager != nullptr) {
+    if (bSnapCamera) {
         CEntity* pCamera = pManager->GetCamera();
         auto* pComponent =
             pCamera != nullptr ? pCamera->GetCachedComponentAs<CCameraComponent>(E_CACHED_CAMERA) : nullptr;
@@ -107,7 +99,7 @@ int GetEntityPosition(lua_State* pState) {
     const char* szName = nullptr;
     if (!LuaReadArgs(pState, "s", &szName)) return 0;
     CEntity* pEntity = FindNamed(szName);
-    if (pEntity == nullptr) return 0;
+    if (pEntity == nullptr) return 0;  // no entity of that name: no result
     return LuaPushResults(pState, "v", &pEntity->GetPosition());
 }
 
@@ -117,7 +109,7 @@ int SetEntityPosition(lua_State* pState) {
     bool bApply = false;
     if (!LuaReadArgs(pState, "svb", &szName, &pPosition, &bApply)) return 0;
     CEntity* pEntity = FindNamed(szName);
-    if (pEntity == nullptr) return 0;
+    if (pEntity == nullptr) return 0;  // no entity of that name: no result
     const CVector3D vPosition = *pPosition;
     if (bApply) {
         pEntity->SetPosition(false, vPosition);
@@ -134,7 +126,7 @@ int SetEntityTransform(lua_State* pState) {
     bool bApply = false;
     if (!LuaReadArgs(pState, "svvb", &szName, &pPosition, &pDirection, &bApply)) return 0;
     CEntity* pEntity = FindNamed(szName);
-    if (pEntity == nullptr) return 0;
+    if (pEntity == nullptr) return 0;  // no entity of that name: no result
     const CVector3D vPosition = *pPosition;
     const CVector3D vDirection = *pDirection;
     if (bApply) {
@@ -170,7 +162,7 @@ int TeleportEntityToStartPoint(lua_State* pState) {
     if (!LuaReadArgs(pState, "ssfb", &szName, &szStart, &fStopTime, &bSnapCamera)) return 0;
     CEntity* pEntity = FindNamed(szName);
     CEntity* pStart = FindNamed(szStart);
-    if (pEntity == nullptr || pStart == nullptr) return 0;
+    if (pEntity == nullptr || pStart == nullptr) return 0;  // no entity of that name: no result
     CVector3D vPosition = pStart->GetPosition();
     if (StartPointSnaps(pStart)) vPosition = Snapped(pEntity, vPosition);
     Place(pEntity, vPosition, pStart->GetDirection());
@@ -185,7 +177,7 @@ int TeleportEntityToRawPos(lua_State* pState) {
     float fX = 0.0f, fY = 0.0f, fZ = 0.0f, fFacing = 0.0f;
     if (!LuaReadArgs(pState, "sfbffff", &szName, &fStopTime, &bSnapCamera, &fX, &fY, &fZ, &fFacing)) return 0;
     CEntity* pEntity = FindNamed(szName);
-    if (pEntity == nullptr) return 0;
+    if (pEntity == nullptr) return 0;  // no entity of that name: no result
     Place(pEntity, CVector3D(fX, fY, fZ), CVector3D(0.0f, fFacing * kRawFacingTurn, 0.0f));
     Settle(pEntity, 0, fStopTime, bSnapCamera);
     return 0;
@@ -204,7 +196,7 @@ int TeleportEntityToLandmark(lua_State* pState) {
     }
     CEntity* pEntity = FindNamed(szName);
     const SLandmark* pLandmark = FindLandmark(szLandmark);
-    if (pEntity == nullptr || pLandmark == nullptr) return 0;
+    if (pEntity == nullptr || pLandmark == nullptr) return 0;  // no entity of that name: no result
     CVector3D vPosition = pLandmark->m_vPosition + CVector3D(fDx, fDy, fDz);
     if (bSnapToFloor) {
         if (CMovementComponent* pMovement = MovementOf(pEntity)) {
@@ -223,7 +215,7 @@ int Teleport(lua_State* pState) {
     bool bSnapToFloor = false;
     if (!LuaReadArgs(pState, "ssb", &szName, &szTarget, &bSnapToFloor)) return 0;
     CEntity* pEntity = FindNamed(szName);
-    if (pEntity == nullptr) return 0;
+    if (pEntity == nullptr) return 0;  // no entity of that name: no result
     CVector3D vPosition = pEntity->GetPosition();
     CVector3D vDirection = pEntity->GetDirection();
     if (CEntity* pTarget = FindNamed(szTarget)) {
@@ -267,7 +259,7 @@ int GetLandmarkPosition(lua_State* pState) {
     const char* szName = nullptr;
     if (!LuaReadArgs(pState, "s", &szName)) return 0;
     const SLandmark* pLandmark = FindLandmark(szName);
-    if (pLandmark == nullptr) return 0;
+    if (pLandmark == nullptr) return 0;  // no landmark of that name: no result
     return LuaPushResults(pState, "v", &pLandmark->m_vPosition);
 }
 
@@ -275,7 +267,7 @@ int GetLandmarkOrientation(lua_State* pState) {
     const char* szName = nullptr;
     if (!LuaReadArgs(pState, "s", &szName)) return 0;
     const SLandmark* pLandmark = FindLandmark(szName);
-    if (pLandmark == nullptr) return 0;
+    if (pLandmark == nullptr) return 0;  // no landmark of that name: no result
     return LuaPushResults(pState, "v", &pLandmark->m_vRotation);
 }
 
@@ -317,7 +309,7 @@ int ExistsLogicCamera(lua_State* pState) {
     const char* szName = nullptr;
     if (!LuaReadArgs(pState, "s", &szName)) return 0;
     CScenario* pScenario = CurrentScenario();
-    if (pScenario == nullptr) return 0;
+    if (pScenario == nullptr) return 0;  // between levels: no result
     return LuaPushResults(pState, "b", pScenario->FindLogicCamera(CRntString(szName)) != nullptr ? 1 : 0);
 }
 
@@ -344,13 +336,13 @@ int SetLogicCameraScenarioParams(lua_State* pState) {
         return 0;
     }
     CScenario* pScenario = CurrentScenario();
-    if (pScenario == nullptr) return 0;
+    if (pScenario == nullptr) return 0;  // between levels: no result
     params.m_sController = szController;
     const CRntString sName(szName);
     SLogicCamera* pCamera = pScenario->FindLogicCamera(sName);
     if (pCamera == nullptr) {
         pCamera = base::mem::New<SLogicCamera>(base::mem::E_ALLOC_LOGIC, sName);
-        if (pCamera == nullptr) return 0;
+        if (pCamera == nullptr) return 0;  // no camera (or no memory): no result
         if (!pScenario->AddLogicCamera(pCamera)) {
             base::mem::Delete(pCamera);
             return 0;

@@ -27,11 +27,8 @@ namespace {
 // would otherwise keep it looking for ever.
 constexpr int32_t kMaxFaceCandidates = 4096;
 
-// The entity of that name, or null (also without a game manager).
-CEntity* FindNamed(const char* szName) {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    return pManager != nullptr ? pManager->FindEntity(CRntString(szName)) : nullptr;
-}
+// The entity of that name, or null.
+CEntity* FindNamed(const char* szName) { return CGameManager::Get().FindEntity(CRntString(szName)); }
 
 // Pushes a handle of the entity; nothing for null.
 int PushEntity(lua_State* pState, CEntity* pEntity) {
@@ -46,8 +43,7 @@ bool IsOfClassIgnoringCase(const CEntity* pEntity, const CRntString& sClass) {
 
 // Destroys every entity of both hashes of the class, but the kept one (null: none).
 void DestroyInstancesOfClass(const CRntString& sClass, const CRntString* pKeep) {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr) return;
+    CGameManager* pManager = &CGameManager::Get();
     // Collected first: a destruction may touch the hashes.
     CGameManager::TEntityList victims;
     for (const CGameManager::TEntityHash* pHash : {&pManager->GetEntities(), &pManager->GetItemEntities()}) {
@@ -72,25 +68,24 @@ void FillEntityTable(const CGameManager::TEntityHash& hash, CProps& out) {
 
 int GetPlayer(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
-    if (pPlayer == nullptr) return 0;
+    CGameManager* pManager = &CGameManager::Get();
+    CEntity* pPlayer = pManager->GetPlayer();
+    if (pPlayer == nullptr) return 0;  // no player in play: no result
     // By its name, so a player the lookup does not find raises (the text is the entity's own).
     return PushEntityByNameText(pPlayer->GetName().CStr(), pState);
 }
 
 int GetPlayerName(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
-    if (pPlayer == nullptr) return 0;
+    CGameManager* pManager = &CGameManager::Get();
+    CEntity* pPlayer = pManager->GetPlayer();
+    if (pPlayer == nullptr) return 0;  // no player in play: no result
     return LuaPushResults(pState, "s", pPlayer->GetName().CStr());
 }
 
 int GetPlayerBlackboardSectionName(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr) return 0;
+    CGameManager* pManager = &CGameManager::Get();
     const CRntString sSection = pManager->GetPlayerSectionName();
     return LuaPushResults(pState, "s", sSection.CStr());
 }
@@ -117,24 +112,22 @@ int GetTarget(lua_State* pState) {
 int GetFirstInstanceOfCharClass(lua_State* pState) {
     const char* szClass = nullptr;
     if (!LuaReadArgs(pState, "s", &szClass)) return 0;
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    return PushEntity(pState,
-                      pManager != nullptr ? pManager->GetFirstInstanceOfCharClass(CRntString(szClass)) : nullptr);
+    CGameManager* pManager = &CGameManager::Get();
+    return PushEntity(pState, pManager->GetFirstInstanceOfCharClass(CRntString(szClass)));
 }
 
 int GetFirstAliveInstanceOfCharClass(lua_State* pState) {
     const char* szClass = nullptr;
     if (!LuaReadArgs(pState, "s", &szClass)) return 0;
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    return PushEntity(pState,
-                      pManager != nullptr ? pManager->GetFirstAliveInstanceOfCharClass(CRntString(szClass)) : nullptr);
+    CGameManager* pManager = &CGameManager::Get();
+    return PushEntity(pState, pManager->GetFirstAliveInstanceOfCharClass(CRntString(szClass)));
 }
 
 int GetNumberOfAliveInstancesOfCharClass(lua_State* pState) {
     const char* szClass = nullptr;
     if (!LuaReadArgs(pState, "s", &szClass)) return 0;
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    const int32_t iCount = pManager != nullptr ? pManager->CountAliveInstancesOfCharClass(CRntString(szClass)) : 0;
+    CGameManager* pManager = &CGameManager::Get();
+    const int32_t iCount = pManager->CountAliveInstancesOfCharClass(CRntString(szClass));
     return LuaPushResults(pState, "i", iCount);
 }
 
@@ -142,9 +135,8 @@ int GetNumberOfAliveEntitiesInCombatZone(lua_State* pState) {
     const char* szZone = nullptr;
     const char* szClass = nullptr;
     if (!LuaReadArgs(pState, "ss", &szZone, &szClass)) return 0;
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    const int32_t iCount =
-        pManager != nullptr ? pManager->CountAliveEntitiesInCombatZone(CRntString(szZone), CRntString(szClass)) : 0;
+    CGameManager* pManager = &CGameManager::Get();
+    const int32_t iCount = pManager->CountAliveEntitiesInCombatZone(CRntString(szZone), CRntString(szClass));
     return LuaPushResults(pState, "i", iCount);
 }
 
@@ -155,15 +147,14 @@ int CreateEntity(lua_State* pState) {
     if (!LuaReadArgs(pState, "ssb", &szName, &szClass, &bSendPreBeginPlay)) return 0;
     const CRntString sName(szName);
     const CRntString sClass(szClass);
-    CGameManager* pManager = CGameManager::GetInstance();
+    CGameManager* pManager = &CGameManager::Get();
     CCharClassManager* pClasses = CCharClassManager::GetInstance();
-    if (pManager == nullptr || pClasses == nullptr) return 0;
     CCharClass* pClass = pClasses->FindCharClass(sClass);
     if (pClass == nullptr) {
         pClasses->LoadCharClass(sClass, CRntString(""));
         pClass = pClasses->FindCharClass(sClass);
     }
-    if (pClass == nullptr) return 0;
+    if (pClass == nullptr) return 0;  // an unknown class: no entity
     pManager->AddPlayerAnimSetsToLoad(pClass);
     const CRntString sUnique = pManager->MakeUniqueEntityName(sName.CStr());
     // A fresh entity, registered: a pooled one would skip the start-up message.
@@ -247,17 +238,17 @@ int DisableEntity(lua_State* pState) {
 
 int GetEntities(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    CGameManager* pManager = CGameManager::GetInstancePtr();
+    CGameManager* pManager = &CGameManager::Get();
     CProps table;
-    if (pManager != nullptr) FillEntityTable(pManager->GetEntities(), table);
+    FillEntityTable(pManager->GetEntities(), table);
     return LuaPushResults(pState, "t", &table);
 }
 
 int GetAutomanagedSpawnGroups(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    CGameManager* pManager = CGameManager::GetInstancePtr();
+    CGameManager* pManager = &CGameManager::Get();
     CProps table;
-    if (pManager != nullptr && g_SpawnSeams.IsAutomanagedSpawnGroup != nullptr) {
+    if (g_SpawnSeams.IsAutomanagedSpawnGroup != nullptr) {
         CGameManager::TEntityList entities;
         pManager->GetAllEntities(entities);
         CScenario* pScenario = pManager->GetScenario();
@@ -280,7 +271,7 @@ int PrintCharClasses(lua_State* /*pState*/) { return 0; }
 CVector3D BestPosToFaceEnemy(const CEntity* pMover, const CEntity* pEnemy, float fStart, float fMaximum) {
     if (pMover == nullptr) return CVector3D(0.0f, 0.0f, 0.0f);
     const CVector3D& vOwn = pMover->GetPosition();
-    if (pEnemy == nullptr) return vOwn;
+    if (pEnemy == nullptr) return vOwn;  // no enemy: stay
     float fSide = 1.0f;
     if (const auto* pMovement = pEnemy->GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT)) {
         fSide = pMovement->GetFacingDirection().x > 0.0f ? 1.0f : -1.0f;
@@ -290,8 +281,8 @@ CVector3D BestPosToFaceEnemy(const CEntity* pMover, const CEntity* pEnemy, float
     // Without a positive step the candidates never move away: only the first is tried.
     const int32_t iCandidates = fStep > 0.0f ? kMaxFaceCandidates : 1;
     const CVector3D& vEnemy = pEnemy->GetPosition();
-    const CGameManager* pManager = CGameManager::GetInstancePtr();
-    const CScenario* pScenario = pManager != nullptr ? pManager->GetScenario() : nullptr;
+    const CGameManager* pManager = &CGameManager::Get();
+    const CScenario* pScenario = pManager->GetScenario();
     for (int32_t k = 0; k < iCandidates; ++k) {
         const float fDistance = fStart + static_cast<float>(k) * fStep;
         if (k > 0 && !(std::fabs(fDistance) < fMaximum)) break;

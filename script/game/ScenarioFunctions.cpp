@@ -41,8 +41,7 @@ int LoadWithFade(lua_State* pState, bool bFadeIn) {
     SLoadArgs args;
     if (!LuaReadArgs(pState, "ssss", &args.pszLevel, &args.pszScenario, &args.pszStartPoint, &args.pszPlayerClass))
         return 0;
-    CGameManager* pManager = ScriptGameManager();
-    if (pManager == nullptr) return 0;
+    CGameManager* pManager = &CGameManager::Get();
     RequestInGameFirst(*pManager);
     RequestLoad(*pManager, args, bFadeIn);
     return 0;
@@ -58,8 +57,7 @@ int GameLoadScenarioWithTeleporter(lua_State* pState) {
     if (!LuaReadArgs(pState, "ssssss", &args.pszLevel, &args.pszScenario, &args.pszStartPoint, &args.pszPlayerClass,
                      &args.pszTeleporter, &args.pszCamera))
         return 0;
-    CGameManager* pManager = ScriptGameManager();
-    if (pManager == nullptr) return 0;
+    CGameManager* pManager = &CGameManager::Get();
     RequestLoad(*pManager, args, true);
     return 0;
 }
@@ -67,8 +65,7 @@ int GameLoadScenarioWithTeleporter(lua_State* pState) {
 int GameDestroyCurrentScenario(lua_State* pState) {
     bool bDestroyPlayer = false;
     if (!LuaReadArgs(pState, "b", &bDestroyPlayer)) return 0;
-    CGameManager* pManager = ScriptGameManager();
-    if (pManager == nullptr) return 0;
+    CGameManager* pManager = &CGameManager::Get();
     if (bDestroyPlayer) {
         if (CEntity* pPlayer = pManager->GetPlayer()) pPlayer->Destroy();
     }
@@ -80,18 +77,14 @@ int GameDestroyCurrentScenario(lua_State* pState) {
 
 int GameReloadCurrentScenario(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    CGameManager* pManager = ScriptGameManager();
-    if (pManager == nullptr) return 0;
+    CGameManager* pManager = &CGameManager::Get();
     RequestInGameFirst(*pManager);
     pManager->ReloadCurrentScenario();
     return 0;
 }
 
 // The current scenario, or null.
-CScenario* CurrentScenario() {
-    CGameManager* pManager = ScriptGameManager();
-    return pManager != nullptr ? pManager->GetScenario() : nullptr;
-}
+CScenario* CurrentScenario() { return CGameManager::Get().GetScenario(); }
 
 int GameShowScenario(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
@@ -117,8 +110,7 @@ int GameHideScenarioItemByName(lua_State* pState) {
 int GameGetAllCombatZones(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
     lua_newtable(pState);
-    const CGameManager* pManager = ScriptGameManager();
-    if (pManager == nullptr) return 1;
+    const CGameManager* pManager = &CGameManager::Get();
     const CGameManager::TEntityHash& entities = pManager->GetEntities();
     for (auto* pElement = entities.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
         const CEntity* pEntity = pElement->GetValue();
@@ -141,8 +133,7 @@ int GameDetachAllEntitiesFromPlatforms(lua_State* pState) {
 int GameSetDefaultPath(lua_State* pState) {
     const char* pszPath = nullptr;
     if (!LuaReadArgs(pState, "s", &pszPath)) return 0;
-    CGameManager* pManager = ScriptGameManager();
-    if (pManager == nullptr) return 0;
+    CGameManager* pManager = &CGameManager::Get();
     pManager->SetDefaultPath(ScriptText(pszPath));
     return 0;
 }

@@ -37,7 +37,7 @@ CEntity* LiveEntity(lua_State* pState, int iIndex) {
 int EntityMethod(lua_State* pState) {
     const char* pszName = lua_tostring(pState, lua_upvalueindex(1));
     CEntity* pEntity = CheckEntityTarget(pState, 1);
-    if (pEntity == nullptr || pszName == nullptr) return 0;
+    if (pEntity == nullptr || pszName == nullptr) return 0;  // a dead handle or no method name: no result
     SScriptCallArgs* pArgs = LuaArgsToCallArgs(pState);
     // A call whose arguments do not fit the record is refused: without a
     // record the entity would only answer whether the method exists.
@@ -110,7 +110,7 @@ int EntityNewIndex(lua_State* pState) {
         case LUA_TSTRING: bDone = SetStringProperty(pEntity, pszKey, lua_tostring(pState, 3)); break;
         case LUA_TUSERDATA: {
             auto* pVector = static_cast<base::math::CVector3D*>(LuaTestUserdata(pState, 3, kVectorTypeName));
-            if (pVector == nullptr) return luaL_error(pState, kInvalidUserType);
+            if (pVector == nullptr) return luaL_error(pState, kInvalidUserType);  // not a vector: a script error
             float x = pVector->x, y = pVector->y, z = pVector->z;
             bDone = pEntity->AccessVectorProperty(pszKey, &x, &y, &z, true);
             break;
@@ -130,7 +130,7 @@ int EntityEq(lua_State* pState) {
 
 int EntityGc(lua_State* pState) {
     auto** ppHandle = static_cast<CLuaEntity**>(LuaTestUserdata(pState, 1, kEntityTypeName));
-    if (ppHandle == nullptr || *ppHandle == nullptr) return 0;
+    if (ppHandle == nullptr || *ppHandle == nullptr) return 0;  // not a live handle
     base::mem::Delete(*ppHandle);
     *ppHandle = nullptr;
     return 0;
@@ -138,19 +138,19 @@ int EntityGc(lua_State* pState) {
 
 // The game manager's entity of that exact name, or null.
 CEntity* FindByName(const char* pszName) {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr || pszName == nullptr) return nullptr;
+    CGameManager* pManager = &CGameManager::Get();
+    if (pszName == nullptr) return nullptr;
     return pManager->FindEntity(CRntString(pszName));
 }
 
 bool CutsceneNameMatches(const CEntity* pEntity, const char* pszName, bool bLike) {
-    if (pEntity == nullptr) return false;
+    if (pEntity == nullptr) return false;  // a dead entity never matches
     return bLike ? std::strstr(pEntity->GetName().CStr(), pszName) != nullptr : pEntity->GetName() == pszName;
 }
 
 CEntity* FindCutsceneEntity(const char* pszName, bool bLike) {
     const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
-    if (pPlayer == nullptr) return nullptr;
+    if (pPlayer == nullptr) return nullptr;  // no cutscene player: none found
     for (CEntity* pEntity : pPlayer->GetUpdateList()) {
         if (CutsceneNameMatches(pEntity, pszName, bLike)) return pEntity;
     }
@@ -196,14 +196,15 @@ int PushEntityByName(lua_State* pState, const CRntString& sName) { return PushEn
 
 int PushEntityByNameText(const char* pszName, lua_State* pState) {
     CEntity* pEntity = FindByName(pszName);
-    if (pEntity == nullptr) return luaL_error(pState, kNotFound, pszName != nullptr ? pszName : "");
+    if (pEntity == nullptr)
+        return luaL_error(pState, kNotFound, pszName != nullptr ? pszName : "");  // not found: a script error
     return PushEntityHandle(pState, pEntity);
 }
 
 int PushCutsceneEntity(lua_State* pState, const CRntString& sName, bool bLike) {
     const char* pszName = sName.CStr() != nullptr ? sName.CStr() : "";
     CEntity* pEntity = FindCutsceneEntity(pszName, bLike);
-    if (pEntity == nullptr) return luaL_error(pState, kNotFound, pszName);
+    if (pEntity == nullptr) return luaL_error(pState, kNotFound, pszName);  // not found: a script error
     return PushEntityHandle(pState, pEntity);
 }
 

@@ -4,6 +4,7 @@
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/core/blackboard/PropsRecord.h"
@@ -52,7 +53,7 @@ CBlackboard::CSection* CBlackboard::GetSection(const CRntString& sName) {
     const CRntString& sKey = sName.HasText() ? sName : s_sEmpty;
     if (TSectionTable::SElement* e = m_sections.Find(sKey)) return e->m_value;
     CSection* pSection = base::mem::New<CSection>(E_ALLOC_BLACKBOARD);
-    if (pSection == nullptr) return nullptr;
+    PROJECT_GUARD(pSection != nullptr, "blackboard", nullptr);  // no memory
     pSection->SetString(IdKey(), sKey);
     if (!AddSection(sKey, pSection)) {
         base::mem::Delete(pSection);
@@ -70,14 +71,14 @@ bool CBlackboard::AddSection(const CRntString& sName, CSection* pSection) {
         if (e->m_value->Declares(sName)) pTaker = e->m_value;
     }
     if (pTaker == nullptr) pTaker = m_pDefaultPackage;
-    if (pTaker == nullptr) return true;
+    if (pTaker == nullptr) return true;  // no package to record the name in
     if (!pTaker->Declares(sName)) pTaker->m_declaredNames.Insert(sName, sName);
     if (pTaker->m_sections.Insert(sName, pSection) != nullptr) pSection->m_pPackage = pTaker;
     return true;
 }
 
 void CBlackboard::RemoveSection(TSectionTable::SElement* pElement) {
-    if (pElement == nullptr) return;
+    PROJECT_ASSERT(pElement != nullptr);
     CSection* pSection = pElement->m_value;
     if (CPackage* pPackage = pSection->m_pPackage) {
         // By identity: the package may hold another section under the same name.
@@ -125,7 +126,7 @@ void CBlackboard::SetStringInSection(const CRntString& sSection, const CRntStrin
 void CBlackboard::SetCustom(const CRntString& sSection, const CRntString& sName, uint32_t uSize, const void* pData) {
     if (m_bReadOnly) return;
     CSection* pSection = GetSection(sSection);
-    if (pSection == nullptr) return;
+    if (pSection == nullptr) return;  // reported by GetSection
     SCustomData data;
     data.m_uSize = uSize;
     data.m_pData = static_cast<uint8_t*>(const_cast<void*>(pData));
@@ -135,7 +136,7 @@ void CBlackboard::SetCustom(const CRntString& sSection, const CRntString& sName,
 
 CBlackboard::CPackage* CBlackboard::AddPackage(const CRntString& sName, const TNameList& names) {
     CPackage* pPackage = base::mem::New<CPackage>(E_ALLOC_BLACKBOARD, this, sName);
-    if (pPackage == nullptr) return nullptr;
+    PROJECT_GUARD(pPackage != nullptr, "blackboard", nullptr);  // no memory
     if (m_packages.Insert(sName, pPackage) == nullptr) {
         base::mem::Delete(pPackage);
         return nullptr;
@@ -150,7 +151,7 @@ void CBlackboard::SetDefaultPackage(const CRntString& sName) {
         return;
     }
     CPackage* pPackage = base::mem::New<CPackage>(E_ALLOC_BLACKBOARD, this, sName);
-    if (pPackage == nullptr) return;
+    PROJECT_GUARD(pPackage != nullptr, "blackboard");  // no memory
     if (m_packages.Insert(sName, pPackage) == nullptr) {
         base::mem::Delete(pPackage);
         return;
@@ -199,7 +200,7 @@ bool CBlackboard::Load(CRntFile& stream) {
     }
     for (uint32_t i = 0; i < uCount; ++i) {
         CSection* pSection = base::mem::New<CSection>(E_ALLOC_BLACKBOARD);
-        if (pSection == nullptr) return false;
+        if (pSection == nullptr) return false;  // no memory: the read fails
         CRntString sName;
         bool bOk = pSection->Load(stream) && PropsGetLetter(*pSection->m_pBlock, IdKey()) == 's' &&
                    pSection->m_pBlock->GetString(IdKey(), sName, false);
@@ -240,7 +241,7 @@ bool CBlackboard::LoadFiles() {
 void CBlackboard::CopyFrom(const CBlackboard* pSource) {
     if (pSource == this) return;
     Clear();
-    if (pSource == nullptr) return;
+    if (pSource == nullptr) return;  // no source: only cleared
     for (TSectionTable::SElement* e = pSource->m_sections.GetHead(); e != nullptr; e = e->m_pNext) {
         CSection* pCopy = base::mem::New<CSection>(E_ALLOC_BLACKBOARD, *e->m_value);
         if (pCopy != nullptr && !AddSection(e->m_sKey, pCopy)) base::mem::Delete(pCopy);
@@ -287,7 +288,7 @@ void CBlackboard::Log() {
 }
 
 void CBlackboard::LogSection(SLogStats& stats, CSection* pSection) {
-    if (pSection == nullptr || pSection->m_pBlock == nullptr) return;
+    if (pSection == nullptr || pSection->m_pBlock == nullptr) return;  // an empty section logs nothing
     CProps& props = *pSection->m_pBlock;
     TNameList names;
     PropsCollectNames(props, names);

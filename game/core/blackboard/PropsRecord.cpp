@@ -53,7 +53,7 @@ bool ReadField(CRntFile& stream, char* pTarget) {
     if (uSpan == 0) return false;
     const uint8_t* pFrom = stream.GetData() + stream.GetCursor();
     const void* pNul = std::memchr(pFrom, 0, uSpan);
-    if (pNul == nullptr) return false;
+    if (pNul == nullptr) return false;  // unterminated: damaged
     uint32_t uLength = static_cast<uint32_t>(static_cast<const uint8_t*>(pNul) - pFrom);
     std::memcpy(pTarget, pFrom, uLength + 1);
     SetCursor(stream, stream.GetCursor() + uLength + 1);
@@ -232,7 +232,7 @@ bool PropsCopy(CProps& target, CProps& source) {
 
 bool PropsGetValueText(CProps& props, const CRntString& sName, CRntString& sOut) {
     const TNameElement* e = Names(props).FindWide(sName);
-    if (e == nullptr) return false;
+    if (e == nullptr) return false;  // no value of that name
     char acText[kTextFieldSize] = {};
     switch (LetterOf(e)) {
         case 'i': {
@@ -272,12 +272,12 @@ bool PropsGetValueText(CProps& props, const CRntString& sName, CRntString& sOut)
 }
 
 bool PropsAddCustom(CProps& props, const CRntString& sName, const SCustomData& data) {
-    if (Names(props).FindWide(sName) != nullptr) return false;
+    if (Names(props).FindWide(sName) != nullptr) return false;  // the name is taken
     return PropsSetCustom(props, sName, data);
 }
 
 bool PropsSetCustom(CProps& props, const CRntString& sName, const SCustomData& data) {
-    if (data.m_uSize > 0 && data.m_pData == nullptr) return false;
+    if (data.m_uSize > 0 && data.m_pData == nullptr) return false;  // a size without bytes is refused
     char cPresent = PropsGetLetter(props, sName);
     if (cPresent != 0 && cPresent != 'c') {
         LOG_WARN("blackboard", "value '%s' is not custom data", sName.CStr());
@@ -288,7 +288,7 @@ bool PropsSetCustom(CProps& props, const CRntString& sName, const SCustomData& d
     uint8_t* pCopy = nullptr;
     if (source.m_uSize > 0 && PointsIntoStream(props, source)) {
         pCopy = static_cast<uint8_t*>(base::mem::MemAlloc(source.m_uSize, 4, base::mem::E_ALLOC_BLACKBOARD));
-        if (pCopy == nullptr) return false;
+        if (pCopy == nullptr) return false;  // no memory
         std::memcpy(pCopy, source.m_pData, source.m_uSize);
         source.m_pData = pCopy;
     }

@@ -7,6 +7,7 @@
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/log/Assert.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 
@@ -92,7 +93,6 @@ bool CComponent::Setup(const CRntString& sKey, int32_t iPriority, float fUpdateP
 
 int32_t CComponent::OnMessage(SComponentMessage& message) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pKeys == nullptr) return E_MESSAGE_NOT_HANDLED;
     const CRntString& sName = message.m_sName;
     CRntFile& params = message.m_Parameters;
     const bool bQuery = message.m_uDirection == E_MESSAGE_QUERY;
@@ -144,8 +144,9 @@ void CComponent::SetValueFromMessage(CRntFile& params) {
     if (params.ReadFormat("s", acShortName) == 0 || acShortName[0] == '\0') return;
     char acFullName[CRntFile::kTextFieldSize + 2];
     std::snprintf(acFullName, sizeof(acFullName), "m_%s", acShortName);
+    // The message names the variable: data may name one the component lacks.
     const SVariable* pVariable = FindVariable(acFullName);
-    if (pVariable == nullptr) return;
+    PROJECT_GUARD(pVariable != nullptr, "entity");
     switch (pVariable->m_iType) {
         case SVariable::kBool: {
             uint8_t uValue = 0;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/IEntityContainer.h"
@@ -129,7 +130,7 @@ void CEntity::DebugDrawSphere() {}
 CEntity::SContainerNode* CEntity::AddContainer(IEntityContainer* pContainer) {
     SContainerNode* pNode =
         base::mem::New<SContainerNode>(base::mem::E_ALLOC_RNTDLIST, SContainerNode{pContainer, nullptr});
-    if (pNode == nullptr) return nullptr;
+    if (pNode == nullptr) return nullptr;  // no memory
     if (m_Containers.m_pTail != nullptr) m_Containers.m_pTail->m_pNext = pNode;
     else m_Containers.m_pHead = pNode;
     m_Containers.m_pTail = pNode;
@@ -156,27 +157,32 @@ IEntityScriptAccess* CEntity::GetScriptAccess() const {
     return pScript != nullptr ? dynamic_cast<IEntityScriptAccess*>(pScript) : nullptr;
 }
 
+// The property accessors need every out value; an entity without a script component has no properties.
 bool CEntity::AccessVectorProperty(const char* pName, float* pX, float* pY, float* pZ, bool bSet) {
+    PROJECT_ASSERT(pX != nullptr && pY != nullptr && pZ != nullptr);
     IEntityScriptAccess* pAccess = GetScriptAccess();
-    if (pAccess == nullptr || pX == nullptr || pY == nullptr || pZ == nullptr) return false;
+    if (pAccess == nullptr) return false;
     return pAccess->AccessVectorProperty(pName, *pX, *pY, *pZ, bSet);
 }
 
 bool CEntity::AccessFloatProperty(const char* pName, float* pValue, bool bSet) {
+    PROJECT_ASSERT(pValue != nullptr);
     IEntityScriptAccess* pAccess = GetScriptAccess();
-    if (pAccess == nullptr || pValue == nullptr) return false;
+    if (pAccess == nullptr) return false;
     return pAccess->AccessFloatProperty(pName, *pValue, bSet);
 }
 
 bool CEntity::AccessStringProperty(const char* pName, CRntString* pValue, bool bSet) {
+    PROJECT_ASSERT(pValue != nullptr);
     IEntityScriptAccess* pAccess = GetScriptAccess();
-    if (pAccess == nullptr || pValue == nullptr) return false;
+    if (pAccess == nullptr) return false;
     return pAccess->AccessStringProperty(pName, *pValue, bSet);
 }
 
 bool CEntity::AccessBoolProperty(const char* pName, bool* pValue, bool bSet) {
+    PROJECT_ASSERT(pValue != nullptr);
     IEntityScriptAccess* pAccess = GetScriptAccess();
-    if (pAccess == nullptr || pValue == nullptr) return false;
+    if (pAccess == nullptr) return false;
     return pAccess->AccessBoolProperty(pName, *pValue, bSet);
 }
 
@@ -198,7 +204,7 @@ void CEntity::DebugDrawComponentInfo(int32_t iValue) {
 }
 
 CComponent* CEntity::AddComponent(CComponent* pComponent) {
-    if (pComponent == nullptr) return nullptr;
+    PROJECT_ASSERT(pComponent != nullptr);
     const CRntString& sKey = pComponent->GetKey();
     const int32_t iPriority = pComponent->GetPriority();
 
@@ -210,7 +216,7 @@ CComponent* CEntity::AddComponent(CComponent* pComponent) {
             break;
         }
     }
-    if (m_Components.PushBack(pComponent) == nullptr) return nullptr;
+    if (m_Components.PushBack(pComponent) == nullptr) return nullptr;  // no memory: the caller keeps it
     if (pAt != nullptr) {
         // Shift the values from pAt to the tail one node down; the new one lands at pAt.
         CComponent* pCarry = pComponent;
@@ -253,7 +259,7 @@ CComponent* CEntity::FindComponentByKey(const CRntString& sKey) const {
 }
 
 CComponent* CEntity::FindComponentOfType(CComponent* pComponent, const CType* pType) {
-    if (pComponent == nullptr) return nullptr;
+    if (pComponent == nullptr) return nullptr;  // a lookup that found none
     const CType* pOwnType = pComponent->GetType();
     return pOwnType != nullptr && pOwnType->IsA(pType) ? pComponent : nullptr;
 }
@@ -264,8 +270,9 @@ CComponent* CEntity::GetComponentByName(const char* pKey) const {
 }
 
 CComponent* CEntity::GetComponentOfClass(const CRntString& sKey, const char* pClassName) const {
+    PROJECT_ASSERT(pClassName != nullptr);
     CComponent* pComponent = FindComponentByKey(sKey);
-    if (pComponent == nullptr || pClassName == nullptr) return nullptr;
+    if (pComponent == nullptr) return nullptr;  // the entity's data gives none under the key
     for (const CType* pType = pComponent->GetType(); pType != nullptr; pType = pType->GetParent()) {
         if (pType->GetName() != nullptr && std::strcmp(pType->GetName(), pClassName) == 0) return pComponent;
     }

@@ -169,7 +169,7 @@ void CEntity::ReadPlacementFromClass(CProps& props) {
 
 void CEntity::SendCharClassMessages(bool bReuse) {
     CTypedObject* pClass = m_CharClass.Get();
-    if (pClass == nullptr) return;
+    if (pClass == nullptr) return;  // an entity made without a class
     IEntityClassData& data = IEntityClassData::Get();
     const int32_t iCount = data.GetCharClassMessageCount(pClass);
     for (int32_t i = 0; i < iCount; ++i) {

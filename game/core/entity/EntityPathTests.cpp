@@ -115,7 +115,7 @@ bool IsScenarioPathClear(const CVector3D& vTarget, const CVector3D& vOrigin, con
                          CScenarioPoly** ppHit) {
     if (ppHit != nullptr) *ppHit = nullptr;
     CScenario* pScenario = IEntityRegistry::Get().GetScenario();
-    if (pScenario == nullptr) return true;
+    if (pScenario == nullptr) return true;  // between levels nothing blocks
     CScenarioPoly* pHit =
         FirstScenarioHit(pScenario, ExtendedRays(vOrigin, vTarget, entity.GetRadius()), entity.GetScenarioMask());
     if (ppHit != nullptr) *ppHit = pHit;
@@ -125,14 +125,14 @@ bool IsScenarioPathClear(const CVector3D& vTarget, const CVector3D& vOrigin, con
 bool IsScenarioPathClearWithRadius(const CVector3D& vTarget, const CVector3D& vOrigin, const CEntity& entity,
                                    float fRadius) {
     CScenario* pScenario = IEntityRegistry::Get().GetScenario();
-    if (pScenario == nullptr) return true;
+    if (pScenario == nullptr) return true;  // between levels nothing blocks
     return FirstScenarioHit(pScenario, ExtendedRays(vOrigin, vTarget, fRadius), entity.GetScenarioMask()) == nullptr;
 }
 
 bool IsScenarioPathClearTapered(const CVector3D& vTarget, const CVector3D& vOrigin, const CEntity& entity,
                                 float fOriginRadius, float fTargetRadius, bool bNoExtension) {
     CScenario* pScenario = IEntityRegistry::Get().GetScenario();
-    if (pScenario == nullptr) return true;
+    if (pScenario == nullptr) return true;  // between levels nothing blocks
     const float fOrigin = fOriginRadius < 0.0f ? entity.GetRadius() : fOriginRadius;
     const float fTarget = fTargetRadius < 0.0f ? entity.GetRadius() : fTargetRadius;
     const SPathFrame frame(vOrigin, vTarget);
@@ -144,7 +144,7 @@ bool IsScenarioPathClearTapered(const CVector3D& vTarget, const CVector3D& vOrig
 bool IsPathClearOfFloors(CVector3D* pHit, CVector3D* pSecond, const CVector3D& vOrigin, const CEntity& entity,
                          const CVector3D& vTarget, float fThreshold) {
     CScenario* pScenario = IEntityRegistry::Get().GetScenario();
-    if (pScenario == nullptr) return true;
+    if (pScenario == nullptr) return true;  // between levels nothing blocks
     const SRays rays = ExtendedRays(vOrigin, vTarget, entity.GetRadius());
     for (int i = 0; i < 3; ++i) {
         CVector3D vHit;
@@ -165,9 +165,9 @@ bool IsPathClearOfFloors(CVector3D* pHit, CVector3D* pSecond, const CVector3D& v
 bool IsPathClearOfEntities(const CEntity& entity, const CVector3D& vOrigin, const CEntity* pExcluded,
                            const CVector3D& vTarget) {
     CScenario* pScenario = IEntityRegistry::Get().GetScenario();
-    if (pScenario == nullptr) return true;
+    if (pScenario == nullptr) return true;  // between levels nothing blocks
     const base::global::CRntList<CEntity*>* pEntities = IEntityWorld::Get().GetScenarioEntities(pScenario);
-    if (pEntities == nullptr) return true;
+    if (pEntities == nullptr) return true;  // the default world lists none: nothing blocks
     const SRays rays = EntityRays(vOrigin, vTarget, entity.GetRadius());
     for (CEntity* pCandidate : *pEntities) {
         if (IsObstacle(pCandidate, entity, pExcluded) && RaysCross(rays, *pCandidate)) return false;
@@ -178,7 +178,7 @@ bool IsPathClearOfEntities(const CEntity& entity, const CVector3D& vOrigin, cons
 bool IsPathClearOfTeamEntities(const CEntity& entity, const CVector3D& vOrigin, const CEntity* pExcluded,
                                const CVector3D& vTarget) {
     const auto* pMembers = IEntityWorld::Get().GetTeamMembers();
-    if (pMembers == nullptr) return true;
+    if (pMembers == nullptr) return true;  // no world installed, or no team yet: nothing blocks
     const SRays rays = EntityRays(vOrigin, vTarget, entity.GetRadius());
     for (const base::global::CWeakPtr<CEntity>& member : *pMembers) {
         CEntity* pCandidate = member.Get();
@@ -191,7 +191,7 @@ bool GetTeamEntitiesOnPath(const CEntity& entity, const CVector3D& vOrigin, base
                            const CVector3D& vTarget) {
     out.Clear();
     const auto* pMembers = IEntityWorld::Get().GetTeamMembers();
-    if (pMembers == nullptr) return false;
+    if (pMembers == nullptr) return false;  // no world installed, or no team yet: nobody on the path
     const SRays rays = EntityRays(vOrigin, vTarget, entity.GetRadius());
     for (const base::global::CWeakPtr<CEntity>& member : *pMembers) {
         CEntity* pCandidate = member.Get();

@@ -26,7 +26,7 @@ CVector3D FacingOf(const CVector3D& vAngles) { return CVector3D(vAngles.y > 0.0f
 
 // A bool property of the live class: the value when the block holds it as a bool; else fallback.
 bool ReadClassBool(CTypedObject* pClass, const char* szName, bool bFallback) {
-    if (pClass == nullptr) return bFallback;
+    if (pClass == nullptr) return bFallback;  // an entity made without a class
     CProps* pProps = IEntityClassData::Get().GetCharClassProps(pClass);
     const CRntString sName(szName);
     bool bValue = false;
@@ -36,13 +36,13 @@ bool ReadClassBool(CTypedObject* pClass, const char* szName, bool bFallback) {
 
 // The model updater's vertical model offset; 0 without one.
 float VerticalModelOffset(CComponent* pModelUpdater) {
-    if (pModelUpdater == nullptr) return 0.0f;
+    if (pModelUpdater == nullptr) return 0.0f;  // an entity without a model
     return IEntityModel::Get().GetVerticalModelOffset(pModelUpdater);
 }
 
 // The model updater's engine item, or null.
 engine::items::IPlaceableItem* ModelItem(CComponent* pModelUpdater) {
-    if (pModelUpdater == nullptr) return nullptr;
+    if (pModelUpdater == nullptr) return nullptr;  // an entity without a model
     return IEntityModel::Get().GetModelItem(pModelUpdater);
 }
 
@@ -155,14 +155,14 @@ const CVector3D& CEntity::GetCachedVisualPosition() {
 
 CVector3D CEntity::GetMovementVelocity() const {
     CComponent* pMovement = GetCachedComponent(E_CACHED_MOVEMENT);
-    if (pMovement == nullptr) return CVector3D(0.0f, 0.0f, 0.0f);
+    if (pMovement == nullptr) return CVector3D(0.0f, 0.0f, 0.0f);  // an entity that does not move
     return IEntityMotion::Get().GetMovementVelocity(pMovement);
 }
 
 CVector3D& CEntity::SnapToFloor(const CVector3D* pPoint, CVector3D& vOut) const {
     vOut = pPoint != nullptr ? *pPoint : m_vPosition;
     CScenario* pScenario = IEntityRegistry::Get().GetScenario();
-    if (pScenario == nullptr) return vOut;
+    if (pScenario == nullptr) return vOut;  // between levels: no floor
     const CVector3D vEnd = vOut - CVector3D(0.0f, kFloorProbeLength, 0.0f);
     CVector3D vHit;
     if (IEntityWorld::Get().SegmentTestFloorAny(pScenario, vOut, vEnd, kFloorNormalThreshold, &vHit, nullptr) ==
@@ -245,6 +245,6 @@ CEntity* CEntity::GetCurrentTarget() const {
 
 bool CEntity::IsAffectedByIlvaroClock() const {
     CTypedObject* pClass = m_CharClass.Get();
-    if (pClass == nullptr) return m_bTimeFreezeFallback != 0;
+    if (pClass == nullptr) return m_bTimeFreezeFallback != 0;  // an entity made without a class
     return ReadClassBool(pClass, "Affected by Ilvaro Clock", true);
 }

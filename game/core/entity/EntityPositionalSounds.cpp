@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "base/log/Assert.h"
 #include "game/core/entity/IEntityModel.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/IEntitySounds.h"
@@ -26,7 +27,7 @@ CComponent* SoundComponentOf(const CEntity* pChild) {
 
 // The name of the sound the component plays; null when it tells none.
 const CRntString* SoundNameOf(CComponent* pSound) {
-    if (pSound == nullptr) return nullptr;
+    if (pSound == nullptr) return nullptr;  // a child without a sound component
     return IEntitySounds::Get().GetPositionalSoundName(pSound);
 }
 
@@ -54,7 +55,7 @@ CEntity* CEntity::CreatePositionalSound(const CRntString& sSound, float fVolume,
     std::snprintf(szSuffix, sizeof(szSuffix), "_possnd%i", static_cast<int>(m_PositionalSounds.GetCount() + 1));
     const CRntString sChildName = m_sName + szSuffix;
     CEntity* pChild = registry.CreateEntity(sChildName.CStr(), true);
-    if (pChild == nullptr) return nullptr;
+    PROJECT_GUARD(pChild != nullptr, "entity", nullptr);  // a name in use, or no memory
     if (CScenario* pScenario = registry.GetScenario()) IEntityWorld::Get().AddEntityToScenario(pScenario, pChild);
 
     // Without the class registered the child plays nothing.
@@ -96,6 +97,7 @@ CEntity* CEntity::CreatePositionalSound(const CRntString& sSound, float fVolume,
 }
 
 void CEntity::StopPositionalSound(CEntity* pChild, float fFade) {
+    // A child looked up by a name that names none, or one whose sound class is not registered.
     if (pChild == nullptr) return;
     CComponent* pSound = SoundComponentOf(pChild);
     if (pSound == nullptr) return;

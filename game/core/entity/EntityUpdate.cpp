@@ -97,7 +97,6 @@ CComponent* CEntity::ApplyAnimationTweaks(float& fFrequency) {
     CComponent* pRetuned = nullptr;
     if (m_CharClass.Get() != nullptr && pAnimation != nullptr) {
         const base::global::CGlobalRntStringsMng* pKeys = base::global::CGlobalRntStringsMng::GetInstance();
-        if (pKeys == nullptr) return nullptr;
         CComponent* pCollision = GetCachedComponent(E_CACHED_ENTITY_COLLISION);
         if (pCollision != nullptr) {
             if (CProps* pParams = TrackParams(pAnimation, pKeys->m_sTweak_CharClass_Props)) {

@@ -19,7 +19,7 @@ CRntString& NormalizeConditionText(const char* pText, CRntString& out) {
     if (uLength == 0) return out;
     // Each kept character grows to three at most.
     char* pBuffer = static_cast<char*>(base::mem::MemAlloc(uLength * 3 + 1, 4, base::mem::E_ALLOC_RNTSTRING));
-    if (pBuffer == nullptr) return out;
+    if (pBuffer == nullptr) return out;  // no memory: empty
     size_t uOut = 0;
     char cPrevious = '\0';
     bool bFirst = true;
@@ -57,7 +57,7 @@ bool AppendConditionPiece(CProps& props, const CRntString& sName, CRntFixedStrin
     const CProps::SPropInfo* pInfo = props.FindPropInfo(sName);
     if (pInfo == nullptr || pInfo->m_iType != 's') return false;
     const char* pText = nullptr;
-    if (!props.GetStringPtr(sName, pText, false) || pText == nullptr) return false;
+    if (!props.GetStringPtr(sName, pText, false) || pText == nullptr) return false;  // no text value
     // A text never reaches past the value stream, terminated or not.
     const uint32_t uSize = props.GetStreamSize();
     const uint32_t uOffset = pInfo->m_iOffset < 0 ? uSize : static_cast<uint32_t>(pInfo->m_iOffset);

@@ -272,7 +272,7 @@ SExpressionValue CExpressionList::EvaluateBlackboardFlag(CBlackboard* pBlackboar
     } else {
         return no;
     }
-    if (sSection.IsEmpty() || sKey.IsEmpty() || pBlackboard == nullptr) return no;
+    if (sSection.IsEmpty() || sKey.IsEmpty() || pBlackboard == nullptr) return no;  // no such board or key
     CBlackboard::CSection* pSection = pBlackboard->GetSection(sSection);
     bool bValue = false;
     if (pSection == nullptr || !pSection->GetBool(sKey, bValue)) return no;
@@ -291,6 +291,7 @@ SExpressionValue CExpressionList::EvaluateVolatileBlackboardBool(const CRntStrin
 SExpressionValue CExpressionList::EvaluateItemAmount(const CRntString& sOperand) {
     const CRntString sItem = ArgumentText(sOperand, Len(kItemAmount));
     if (sItem.IsEmpty()) return SExpressionValue::Float(0.0f);
+    // No player in play, or one whose data gives no inventory: no items.
     CEntity* pPlayer = GetExpressionWorld().GetPlayer();
     if (pPlayer == nullptr) return SExpressionValue::Float(0.0f);
     CComponent* pInventory =

@@ -5,6 +5,7 @@
 
 #include "base/global/RntString.h"
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 
 using base::global::CGlobalRntStringsMng;
@@ -37,7 +38,7 @@ CExpressionList::~CExpressionList() {
 
 CExpression* CExpressionList::NewExpression() {
     CExpression* pExpression = base::mem::New<CExpression>(base::mem::E_ALLOC_LOGIC);
-    if (pExpression == nullptr) return nullptr;
+    if (pExpression == nullptr) return nullptr;  // no memory
     if (m_Expressions.PushBack(pExpression) == nullptr) {
         base::mem::Delete(pExpression);
         return nullptr;
@@ -47,7 +48,8 @@ CExpression* CExpressionList::NewExpression() {
 
 CExpression* CExpressionList::Parse(const char* pText, int32_t& iPosition) {
     CExpression* pResult = NewExpression();
-    if (pResult == nullptr || pText == nullptr) return pResult;
+    PROJECT_ASSERT(pText != nullptr);
+    if (pResult == nullptr) return pResult;  // no memory
     const size_t uLength = std::strlen(pText);
     const int32_t iLength = uLength > size_t(INT32_MAX - 1) ? INT32_MAX - 1 : static_cast<int32_t>(uLength);
 
@@ -98,7 +100,7 @@ bool CExpressionList::ParseAndEvaluate(const char* pText) {
 }
 
 void CExpressionList::EvaluateExpression(CExpression* pExpression) {
-    if (pExpression == nullptr) return;
+    if (pExpression == nullptr) return;  // a parse that ran out of memory
     // Depth first, left to right: the k-th "#" of a text is its k-th child.
     CRntList<SEvalFrame> stack;
     if (stack.PushFront(MakeFrame(pExpression)) == nullptr) {

@@ -30,7 +30,7 @@ bool IsAttribute(const CRntString& sText) {
 
 // An attribute of the entity; no value without an entity.
 SExpressionValue ReadAttribute(const CEntity* pEntity, const CRntString& sName) {
-    if (pEntity == nullptr) return SExpressionValue();
+    if (pEntity == nullptr) return SExpressionValue();  // see above
     if (sName == "Radius") return SExpressionValue::Float(pEntity->GetRadius());
     if (sName == "Pos") return SExpressionValue::Vector(pEntity->GetPosition());
     if (sName == "Ang") return SExpressionValue::Vector(pEntity->GetDirection());
@@ -103,7 +103,7 @@ SExpressionValue CExpressionList::EvaluateOperand(const CRntString& sText) {
     const CRntString sName = FindFunctionName(sText);
     if (!sName.IsEmpty()) {
         TFunctionEvaluator pfnEvaluate = GetFunctionEvaluator(sName);
-        if (pfnEvaluate != nullptr) return (this->*pfnEvaluate)(sText);
+        if (pfnEvaluate != nullptr) return (this->*pfnEvaluate)(sText);  // a known function
     }
     TStringList pieces;
     CRntString::Split(sText.GetText(), "->", pieces);

@@ -66,7 +66,7 @@ bool IsPushLetter(char c) { return c == 's' || c == 'i' || c == 'd' || c == 'f' 
 // and nil is pushed for it and for every letter after it (their values can no
 // longer be taken from the list).
 int PushResults(lua_State* pState, const char* pszLetters, va_list args, bool bMayRaise) {
-    if (pszLetters == nullptr) return 0;
+    if (pszLetters == nullptr) return 0;  // no letters: nothing to push
     int iCount = 0;
     bool bBroken = false;
     for (const char* p = pszLetters; *p != '\0'; ++p, ++iCount) {
@@ -220,7 +220,7 @@ int LuaPushResultsDeferred(lua_State* pState, const char* pszLetters, va_list ar
 }
 
 bool LuaArePushLetters(const char* pszLetters) {
-    if (pszLetters == nullptr) return true;
+    if (pszLetters == nullptr) return true;  // no letters: none wrong
     for (const char* p = pszLetters; *p != '\0'; ++p) {
         if (!IsPushLetter(*p)) return false;
     }

@@ -23,7 +23,7 @@ constexpr int kTooManyCallArgs = 16;
 }  // namespace
 
 bool LuaArgsToStream(lua_State* pState, const char* pszLetters, base::file::CRntFile& stream) {
-    if (pszLetters == nullptr) return true;
+    if (pszLetters == nullptr) return true;  // no letters: nothing to write
     int n = kFirstStreamArg;
     bool bOptional = false;
     for (const char* p = pszLetters; *p != '\0'; ++p) {
@@ -53,7 +53,7 @@ SScriptCallArgs* LuaArgsToCallArgs(lua_State* pState) {
     int iTop = lua_gettop(pState);
     if (iTop - 1 >= kTooManyCallArgs) return nullptr;
     SScriptCallArgs* pArgs = base::mem::New<SScriptCallArgs>(base::mem::E_ALLOC_LUA);
-    if (pArgs == nullptr) return nullptr;
+    if (pArgs == nullptr) return nullptr;  // no memory
     int iLetters = 0;
     for (int n = 2; n <= iTop; ++n) {
         const char* pszLetters = nullptr;

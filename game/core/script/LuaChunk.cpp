@@ -47,7 +47,7 @@ private:
         size_t capacity = m_uCapacity < 256 ? 256 : m_uCapacity;
         while (capacity < need) capacity *= 2;
         uint8_t* pData = static_cast<uint8_t*>(base::mem::MemAlloc(capacity, 4, base::mem::E_ALLOC_LUA));
-        if (pData == nullptr) return false;
+        if (pData == nullptr) return false;  // no memory
         if (m_uSize != 0) std::memcpy(pData, m_pData, m_uSize);
         base::mem::MemFree(m_pData);
         m_pData = pData;

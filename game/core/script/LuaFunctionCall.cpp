@@ -69,9 +69,10 @@ ILuaFunction* LuaGetFunctionHandle(lua_State* pState, int iIndex) {
 }
 
 bool LuaPushDottedFunction(lua_State* pState, const char* pszName) {
+    // A handle made before the state, or a name from data that is empty: nothing to push.
     if (pState == nullptr || pszName == nullptr) return false;
     const char* pszDot = std::strchr(pszName, '.');
-    if (pszDot == nullptr) return false;
+    if (pszDot == nullptr) return false;  // not a "table.function" name
     size_t tableLength = static_cast<size_t>(pszDot - pszName);
 
     bool bPlain = !HasMetatable(pState, LUA_GLOBALSINDEX);
@@ -107,7 +108,7 @@ bool LuaPushDottedFunction(lua_State* pState, const char* pszName) {
 }
 
 void LuaCopyErrorText(lua_State* pState, char* pszError) {
-    if (pszError == nullptr) return;
+    if (pszError == nullptr) return;  // the caller wants no text
     pszError[0] = '\0';
     if (!lua_isstring(pState, -1)) return;
     size_t length = 0;
@@ -133,7 +134,7 @@ bool LuaCallForResult(int iArgs, bool* pbHasResult, char* pszError, int* piNumbe
     lua_State* pState = g_pScriptState;
     if (pbHasResult != nullptr) *pbHasResult = false;
     if (piNumber != nullptr) *piNumber = 0;
-    if (pState == nullptr) return false;
+    if (pState == nullptr) return false;  // no script state (tools, tests without scripts): nothing runs
     LuaRaiseDeferredPushError(pState, iArgs);
     if (lua_pcall(pState, iArgs, 1, 0) != 0) {
         LuaCopyErrorText(pState, pszError);

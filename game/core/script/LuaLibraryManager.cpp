@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/core/script/IScriptFileAccess.h"
@@ -23,6 +24,7 @@ constexpr uint32_t kRegistryBuckets = 37;
 // Sets a global to nil, one collector step.
 void ClearGlobal(const CRntString& sName) {
     lua_State* pState = g_pScriptState;
+    // No script state (shut down before the manager), or no name.
     if (pState == nullptr || sName.GetText() == nullptr) return;
     lua_pushnil(pState);
     lua_setglobal(pState, sName.GetText());
@@ -39,7 +41,7 @@ CLuaLibraryManager::~CLuaLibraryManager() {
 }
 
 void CLuaLibraryManager::DestroyInstance() {
-    if (s_pInstance == nullptr) return;
+    if (s_pInstance == nullptr) return;  // never made, or destroyed already
     s_pInstance->ReleaseAllLibraries();
     ISingleton::DestroyInstance();
 }
@@ -50,12 +52,12 @@ const CLuaLibraryManager::SLibrary* CLuaLibraryManager::FindLibrary(const CRntSt
 }
 
 int CLuaLibraryManager::ImportLibraryWithName(const CRntString& sName, const CRntString& sPath, bool bCallMain) {
-    if (sName.GetText() == nullptr) return 0;
-    if (m_libraries.Find(sName) != nullptr) return 1;
+    if (sName.GetText() == nullptr) return 0;          // a path without a library name
+    if (m_libraries.Find(sName) != nullptr) return 1;  // imported already
 
     // The entry exists before the chunk runs: an import of the same name from inside it answers 1.
     SLibrary* pLibrary = base::mem::New<SLibrary>(base::mem::E_ALLOC_LUA);
-    if (pLibrary == nullptr) return 0;
+    PROJECT_GUARD(pLibrary != nullptr, "script", 0);  // no memory
     pLibrary->m_sPath = sPath;
     if (m_libraries.Insert(sName, pLibrary) == nullptr) {
         base::mem::Delete(pLibrary);
@@ -77,7 +79,7 @@ int CLuaLibraryManager::ImportLibrary(const CRntString& sPath) {
 
 bool CLuaLibraryManager::DoFile(const CRntString& sPath, const CRntString& sName, bool bAsLibrary, bool bCallMain) {
     lua_State* pState = g_pScriptState;
-    if (pState == nullptr) return false;
+    if (pState == nullptr) return false;  // no script state: nothing runs
     CRntString sChunk = GetPrecompiledName(sPath);
     if (sChunk.GetLength() == 0) return false;
     if (!CompileScriptIfNeeded(sPath)) return false;
@@ -120,7 +122,7 @@ bool CLuaLibraryManager::DoFile(const CRntString& sPath, const CRntString& sName
 
 void CLuaLibraryManager::ReleaseLibrary(const CRntString& sName) {
     auto* pElement = m_libraries.Find(sName);
-    if (pElement == nullptr) return;
+    if (pElement == nullptr) return;  // not imported
     // Unregister first: clearing the global may run script code.
     SLibrary* pLibrary = pElement->GetValue();
     const CRntString sKey(pElement->GetKey());

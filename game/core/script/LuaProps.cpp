@@ -5,6 +5,7 @@
 
 #include "base/global/RntString.h"
 #include "base/global/StringAllocCountPause.h"
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/math/Vector3D.h"
 #include "game/core/script/LuaInteger.h"
@@ -38,7 +39,7 @@ bool StoreNumber(lua_State* pState, CProps* pProps, const CRntString& sName) {
 
 bool LuaTableToProps(lua_State* pState, CProps* pProps, int iIndex, bool bNumberKeys) {
     if (lua_type(pState, iIndex) != LUA_TTABLE) return true;
-    if (pProps == nullptr) return false;
+    PROJECT_ASSERT(pProps != nullptr);
     if (iIndex < 0 && iIndex > LUA_REGISTRYINDEX) iIndex = lua_gettop(pState) + iIndex + 1;
     base::global::CStringAllocCountPause pause;
     bool bResult = true;
@@ -72,7 +73,7 @@ bool LuaTableToProps(lua_State* pState, CProps* pProps, int iIndex, bool bNumber
 
 void LuaPushProps(lua_State* pState, CProps* pProps) {
     lua_newtable(pState);
-    if (pProps == nullptr) return;
+    if (pProps == nullptr) return;  // no block: an empty table
     for (auto* pElement = pProps->GetNameTable().GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
         const CRntString& sName = pElement->GetKey();
         switch (pElement->GetValue().m_iType) {

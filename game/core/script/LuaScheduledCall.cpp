@@ -62,7 +62,7 @@ int LuaAddScheduledCall(lua_State* pState, bool bPersistent, bool bRunsWhilePaus
 
     // Nothing below raises: the handle and the block cannot be left behind.
     ILuaFunction* pFunction = LuaGetFunctionHandle(pState, 2);
-    if (pFunction == nullptr) return -1;
+    if (pFunction == nullptr) return -1;  // no memory
     CProps* pParams = base::mem::New<CProps>(base::mem::E_ALLOC_LUA, static_cast<uint32_t>(base::mem::E_ALLOC_RNTHASH),
                                              static_cast<uint32_t>(base::mem::E_ALLOC_APP));
     if (pParams == nullptr) {

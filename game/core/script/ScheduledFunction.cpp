@@ -31,6 +31,7 @@ CScheduledFunction::~CScheduledFunction() {
 
 void CScheduledFunction::Call() {
     lua_State* pState = g_pScriptState;
+    // A call made without a function, or run after the script state went: nothing to call.
     if (m_pFunction == nullptr || pState == nullptr) return;
     if (!m_pFunction->IsValid()) {
         LOG_DEBUG("script", "scheduled function '%s' not found", m_pFunction->GetName());

@@ -1,6 +1,7 @@
 // The scheduled-call list.
 #include "game/core/script/ScheduledFunctionManager.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/core/script/ILuaFunction.h"
 #include "game/core/script/ScheduledFunction.h"
@@ -20,7 +21,7 @@ bool RemoveValue(CScheduledFunctionManager::TList& list, CScheduledFunction* pCa
 }
 
 bool HasName(CScheduledFunction* pCall, const char* pszName) {
-    if (pCall->m_pFunction == nullptr) return false;
+    if (pCall->m_pFunction == nullptr) return false;  // a call without a function has no name
     const char* pszOwn = pCall->m_pFunction->GetName();
     return pszOwn != nullptr && base::global::CRntString::Compare(pszOwn, pszName) == 0;
 }
@@ -92,7 +93,7 @@ void CScheduledFunctionManager::DeleteById(int32_t iId) {
 }
 
 void CScheduledFunctionManager::DeleteByName(const char* pszName) {
-    if (pszName == nullptr) return;
+    PROJECT_ASSERT(pszName != nullptr);
     for (CScheduledFunction* pCall : m_active) {
         if (HasName(pCall, pszName)) MarkForDeletion(pCall);
     }

@@ -21,7 +21,7 @@ public:
         m_pszText = length < sizeof(m_szLocal)
                         ? m_szLocal
                         : static_cast<char*>(base::mem::MemAlloc(length + 1, 0, base::mem::E_ALLOC_LUA));
-        if (m_pszText == nullptr) return;
+        if (m_pszText == nullptr) return;  // no memory: no name
         char* pOut = m_pszText;
         for (const char* p = pszName; *p != '\0'; ++p) {
             if (*p != ' ') *pOut++ = *p;
@@ -48,6 +48,7 @@ private:
 bool CallDotted(const char* pszName, CProps* pResult, const char* pszFormat, va_list args, bool* pbRan) {
     *pbRan = false;
     lua_State* pState = g_pScriptState;
+    // No script state (tools, tests without scripts), or an empty name from data: nothing runs.
     if (pState == nullptr || pszName == nullptr) return false;
     int iTop = lua_gettop(pState);
     if (!LuaPushDottedFunction(pState, pszName)) return false;
@@ -68,9 +69,9 @@ bool CallDotted(const char* pszName, CProps* pResult, const char* pszFormat, va_
 // CallDotted on the name without its spaces.
 bool CallSpaceless(const char* pszName, CProps* pResult, const char* pszFormat, va_list args, bool* pbRan) {
     *pbRan = false;
-    if (pszName == nullptr) return false;
+    if (pszName == nullptr) return false;  // an empty name from data calls nothing
     CSpacelessName name(pszName);
-    if (name.GetText() == nullptr) return false;
+    if (name.GetText() == nullptr) return false;  // no memory
     return CallDotted(name.GetText(), pResult, pszFormat, args, pbRan);
 }
 

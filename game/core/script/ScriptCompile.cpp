@@ -27,7 +27,7 @@ constexpr int kMaxScanDepth = 64;
 
 char* CopyText(const char* pszText, size_t length) {
     char* pszCopy = static_cast<char*>(base::mem::MemAlloc(length + 1, 4, base::mem::E_ALLOC_LUA));
-    if (pszCopy == nullptr) return nullptr;
+    if (pszCopy == nullptr) return nullptr;  // no memory
     std::memcpy(pszCopy, pszText, length);
     pszCopy[length] = '\0';
     return pszCopy;
@@ -61,7 +61,7 @@ struct SNameList {
     size_t capacity = 0;
 
     void Append(char* pszName) {
-        if (pszName == nullptr) return;
+        if (pszName == nullptr) return;  // a copy that ran out of memory
         if (count == capacity) {
             size_t newCapacity = capacity == 0 ? 16 : capacity * 2;
             char** ppNew =
@@ -88,7 +88,7 @@ struct SNameList {
 void ScanFolder(const char* pszFolder, int iDepth) {
     if (iDepth > kMaxScanDepth || std::strlen(pszFolder) > kMaxScanFolder) return;
     DIR* pDir = opendir(pszFolder);
-    if (pDir == nullptr) return;
+    if (pDir == nullptr) return;  // a folder that does not open lists nothing
     SNameList names;
     while (dirent* pEntry = readdir(pDir)) {
         if (std::strcmp(pEntry->d_name, ".") == 0 || std::strcmp(pEntry->d_name, "..") == 0) continue;
@@ -113,12 +113,13 @@ CRntList<CRntString> g_lstPrecompileFiles;
 
 CRntString GetPrecompiledName(const CRntString& sPath) {
     const char* pszPath = sPath.GetText();
+    // An empty path, or one without an extension, names nothing.
     if (pszPath == nullptr) return CRntString();
     const char* pDot = FindExtensionDot(pszPath);
     if (pDot == nullptr) return CRntString();
     size_t stem = static_cast<size_t>(pDot - pszPath);
     char* pszName = CopyText(pszPath, stem);
-    if (pszName == nullptr) return CRntString();
+    if (pszName == nullptr) return CRntString();  // no memory
     for (size_t i = 0; i < stem; ++i) {
         if (pszName[i] >= 'A' && pszName[i] <= 'Z') pszName[i] = static_cast<char>(pszName[i] - 'A' + 'a');
     }
@@ -129,13 +130,14 @@ CRntString GetPrecompiledName(const CRntString& sPath) {
 
 CRntString GetLibraryName(const CRntString& sPath) {
     const char* pszPath = sPath.GetText();
+    // An empty path, or one without an extension, names nothing.
     if (pszPath == nullptr) return CRntString();
     const char* pDot = FindExtensionDot(pszPath);
     if (pDot == nullptr) return CRntString();
     const char* pSlash = std::strrchr(pszPath, '/');
     const char* pStart = pSlash != nullptr ? pSlash + 1 : pszPath;
     char* pszName = CopyText(pStart, static_cast<size_t>(pDot - pStart));
-    if (pszName == nullptr) return CRntString();
+    if (pszName == nullptr) return CRntString();  // no memory
     CRntString sName(pszName);
     base::mem::MemFree(pszName);
     return sName;

@@ -15,7 +15,7 @@ bool CScriptFileManagerAccess::ReadWhole(const char* pszPath, uint8_t** ppData, 
     uint32_t uSize = file.GetSize();
     // One byte more so that an empty file still has a block.
     uint8_t* pCopy = static_cast<uint8_t*>(base::mem::MemAlloc(uSize + 1u, 4, base::mem::E_ALLOC_LUA));
-    if (pCopy == nullptr) return false;
+    if (pCopy == nullptr) return false;  // no memory
     if (uSize != 0 && file.GetData() != nullptr) std::memcpy(pCopy, file.GetData(), uSize);
     file.Close();
     *ppData = pCopy;

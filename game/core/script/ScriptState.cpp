@@ -173,12 +173,12 @@ void* LuaAlloc(void*, void* pBlock, size_t, size_t newSize) {
 }
 
 CLuaLibraryManager* CreateScriptState(bool bPrecompile, const base::global::CRntString& sFolderList) {
-    if (g_pScriptState != nullptr) return CLuaLibraryManager::GetInstance();
+    if (g_pScriptState != nullptr) return CLuaLibraryManager::GetInstance();  // made already
 
     g_pfnLuaRealloc = base::mem::LuaMemRealloc;
     g_pfnLuaFree = base::mem::LuaMemFree;
     lua_State* pState = lua_newstate(LuaAlloc, nullptr);
-    if (pState == nullptr) return nullptr;
+    if (pState == nullptr) return nullptr;  // no memory
     g_pScriptState = pState;
     g_pfnLuaPrint = ScriptOutput;
     g_pfnLuaErrorPrint = ScriptErrorOutput;

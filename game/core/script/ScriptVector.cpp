@@ -240,7 +240,7 @@ CVector3D* LuaCheckVector(lua_State* pState, int iArg) {
 
 void* LuaTestUserdata(lua_State* pState, int iIndex, const char* pszTypeName) {
     void* pBlock = lua_touserdata(pState, iIndex);
-    if (pBlock == nullptr) return nullptr;
+    if (pBlock == nullptr) return nullptr;  // not a userdata
     if (iIndex < 0 && iIndex > LUA_REGISTRYINDEX) iIndex = lua_gettop(pState) + iIndex + 1;
     if (!lua_getmetatable(pState, iIndex)) return nullptr;
     lua_getfield(pState, LUA_REGISTRYINDEX, pszTypeName);

@@ -1,6 +1,7 @@
 // The state machine: update, state changes, ownership of the states.
 #include "game/core/state/StateMachine.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 
 CStateMachine::CStateMachine() : m_States(kStateTableBuckets, true, base::mem::E_ALLOC_RNTHASH) {}
@@ -35,7 +36,7 @@ void CStateMachine::Update(float fElapsed) {
     CBaseState::TStatePtr wpRunning = m_CurrentState;
     pCurrent->Update(fElapsed);
     if ((pCurrent = CBaseState::FromPtr(wpRunning)) != nullptr) pCurrent->CheckTransitions();
-    if ((pCurrent = CBaseState::FromPtr(wpRunning)) == nullptr) return;
+    if ((pCurrent = CBaseState::FromPtr(wpRunning)) == nullptr) return;  // the state ended itself
     if (CBaseState* pNext = pCurrent->TakeNextState()) ChangeState(pNext);
 }
 
@@ -49,9 +50,9 @@ bool CStateMachine::ChangeState(CBaseState* pState) {
 }
 
 bool CStateMachine::AddState(CBaseState* pState) {
-    if (pState == nullptr) return false;
+    PROJECT_ASSERT(pState != nullptr);
     const CType* pType = pState->GetType();
-    if (m_States.Insert(pType != nullptr ? pType->GetName() : "", pState) == nullptr) return false;
+    if (m_States.Insert(pType != nullptr ? pType->GetName() : "", pState) == nullptr) return false;  // no memory
     pState->SetMachine(this);
     return true;
 }

@@ -45,7 +45,7 @@ public:
     bool ChangeState(CBaseState* pState);
 
     // Takes ownership of the state under its type's name and sets its machine;
-    // false (the caller keeps it) when the state is null or memory is exhausted.
+    // false (the caller keeps it) when memory is exhausted. The state is required.
     bool AddState(CBaseState* pState);
     // Sets the state entered when the machine has none.
     void SetInitialState(CBaseState* pState) { m_InitialState = CBaseState::MakePtr(pState); }

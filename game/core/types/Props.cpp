@@ -45,6 +45,7 @@ const CProps::SPropInfo* CProps::SeekValue(const CRntString& sName, int32_t iTyp
     return pInfo;
 }
 
+// The getters answer false when the block lacks the value of the type (said when bReportMissing).
 bool CProps::GetBool(const CRntString& sName, bool& bOut, bool bReportMissing) {
     if (SeekValue(sName, 'b', bReportMissing, "GetBool") == nullptr) return false;
     uint8_t uValue = 0;
@@ -88,7 +89,7 @@ bool CProps::GetString(const CRntString& sName, CRntString& sOut, bool bReportMi
 
 bool CProps::GetStringPtr(const CRntString& sName, const char*& pOut, bool bReportMissing) {
     const SPropInfo* pInfo = SeekValue(sName, 's', bReportMissing, "GetStringPtr");
-    if (pInfo == nullptr || m_stream.GetData() == nullptr) return false;
+    if (pInfo == nullptr || m_stream.GetData() == nullptr) return false;  // no such value
     pOut = reinterpret_cast<const char*>(m_stream.GetData()) + pInfo->m_iOffset;
     return true;
 }
@@ -104,14 +105,14 @@ const CProps::SPropInfo* CProps::FindSameType(const CRntString& sName, int32_t i
 
 bool CProps::SetValue(const CRntString& sName, int32_t iType, const void* pValue, uint32_t uWidth) {
     const SPropInfo* pInfo = FindSameType(sName, iType);
-    if (pInfo == nullptr) return AddValue(sName, iType, pValue, uWidth);
+    if (pInfo == nullptr) return AddValue(sName, iType, pValue, uWidth);  // new: added
     if (pInfo->m_iType != iType) return false;
     m_stream.Seek(pInfo->m_iOffset, 0);
     return m_stream.Write(pValue, uWidth, 1) == uWidth;
 }
 
 bool CProps::AddValue(const CRntString& sName, int32_t iType, const void* pValue, uint32_t uWidth) {
-    if (FindPropInfo(sName) != nullptr) return false;
+    if (FindPropInfo(sName) != nullptr) return false;  // the name is taken
     const SPropInfo info = {static_cast<int32_t>(m_stream.GetSize()), iType};
     m_stream.Seek(info.m_iOffset, 0);
     if (m_stream.Write(pValue, uWidth, 1) != uWidth) return false;
@@ -148,7 +149,7 @@ bool CProps::SetString(const CRntString& sName, const char* pValue) {
         std::memcpy(aSlot, pValue, uLength < kStringSlot - 1 ? uLength : kStringSlot - 1);
     }
     const SPropInfo* pInfo = FindSameType(sName, 's');
-    if (pInfo == nullptr) return AddValue(sName, 's', aSlot, kStringSlot);
+    if (pInfo == nullptr) return AddValue(sName, 's', aSlot, kStringSlot);  // new: added
     if (pInfo->m_iType != 's') return false;
     // A present value's slot is 128 bytes, or shorter when AddString made it.
     const uint32_t uSlot = GetSlotSize(pInfo->m_iOffset);

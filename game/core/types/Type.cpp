@@ -1,6 +1,7 @@
 // The run-time type record: member tables and the class test.
 #include "game/core/types/Type.h"
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/core/types/SFunction.h"
 #include "game/core/types/SVariable.h"
@@ -11,7 +12,7 @@ using base::mem::E_ALLOC_RNTHASH;
 CType::~CType() { Clear(); }
 
 void CType::Initialise() {
-    if (m_pVariables != nullptr || m_pFunctions != nullptr) return;
+    if (m_pVariables != nullptr || m_pFunctions != nullptr) return;  // initialised already
     m_pVariables = base::mem::New<TVariableTable>(E_ALLOC_LOGIC, kTableBuckets, true, E_ALLOC_RNTHASH);
     m_pFunctions = base::mem::New<TFunctionTable>(E_ALLOC_LOGIC, kTableBuckets, true, E_ALLOC_RNTHASH);
     // Own callback first: a name already present is not inserted again, so a
@@ -35,7 +36,7 @@ void CType::Clear() {
 }
 
 bool CType::IsA(const CType* pOther) const {
-    if (pOther == nullptr) return false;
+    if (pOther == nullptr) return false;  // no type: nothing is one
     for (const CType* pType = this; pType != nullptr; pType = pType->m_pParent) {
         if (pType == pOther) return true;
     }
@@ -43,7 +44,7 @@ bool CType::IsA(const CType* pOther) const {
 }
 
 bool CType::AddVariable(SVariable* pVariable) {
-    if (pVariable == nullptr) return false;
+    PROJECT_ASSERT(pVariable != nullptr);
     if (m_pVariables == nullptr || m_pVariables->Find(pVariable->m_sName) != nullptr ||
         m_pVariables->Insert(pVariable->m_sName, pVariable) == nullptr) {
         base::mem::Delete(pVariable);
@@ -53,7 +54,7 @@ bool CType::AddVariable(SVariable* pVariable) {
 }
 
 bool CType::AddFunction(SFunction* pFunction) {
-    if (pFunction == nullptr) return false;
+    PROJECT_ASSERT(pFunction != nullptr);
     if (m_pFunctions == nullptr || m_pFunctions->Find(pFunction->m_sName) != nullptr ||
         m_pFunctions->Insert(pFunction->m_sName, pFunction) == nullptr) {
         base::mem::Delete(pFunction);
@@ -63,7 +64,8 @@ bool CType::AddFunction(SFunction* pFunction) {
 }
 
 SVariable* CType::FindVariable(const char* pFullName) const {
-    if (m_pVariables == nullptr || pFullName == nullptr) return nullptr;
+    PROJECT_ASSERT(pFullName != nullptr);
+    if (m_pVariables == nullptr) return nullptr;  // not initialised: no variables
     auto* e = m_pVariables->FindByName(pFullName);
     return e ? e->GetValue() : nullptr;
 }

@@ -50,6 +50,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/core/types/TypedObject.h"
@@ -136,7 +137,7 @@ void AddVariable(CType* pTarget, const char* pName, M C::*pMember, D&&... defaul
     static_assert(L == 'b' || L == 'i' || L == 'f' || L == 's' || L == 'v', "type letter must be b, i, f, s or v");
     static_assert(L == 'v' || sizeof...(D) == 1, "one default value expected");
     using TDefault = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<D..., void>>>;
-    if (pTarget == nullptr) return;
+    PROJECT_ASSERT(pTarget != nullptr);
     const int32_t iOffset = MemberOffset(pMember);
     SVariable* pVariable = nullptr;
     if constexpr (L == 'b') {
@@ -171,7 +172,7 @@ void AddVariable(CType* pTarget, const char* pName, M C::*pMember, D&&... defaul
 template <class T>
 CTypedObject* CreateObject(uint32_t uTag) {
     T* pObject = base::mem::New<T>(uTag);
-    if (pObject == nullptr) return nullptr;
+    if (pObject == nullptr) return nullptr;  // no memory
     pObject->ApplyDefaults();
     return pObject;
 }

@@ -1,6 +1,7 @@
 // The global type list, the class-name registry and its start-up and shut-down.
 #include "game/core/types/TypeRegistry.h"
 
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 
 using base::global::CRntString;
@@ -14,7 +15,7 @@ TTypeRegistry* g_pTypeRegistry = nullptr;
 }  // namespace
 
 bool RegisterTypeAtStartup(CType* pType) {
-    if (pType == nullptr) return true;
+    PROJECT_ASSERT(pType != nullptr);
     // A record already on the list keeps its place (no cycle from a second call).
     for (const CType* p = g_pTypeListHead; p != nullptr; p = p->m_pNext) {
         if (p == pType) return true;
@@ -46,7 +47,7 @@ void RegisterAllTypes() {
 }
 
 void ShutdownTypeRegistry() {
-    if (g_pTypeRegistry == nullptr) return;
+    if (g_pTypeRegistry == nullptr) return;  // never made, or shut down already
     for (auto* e = g_pTypeRegistry->GetHead(); e != nullptr; e = e->GetNext()) e->GetValue()->Clear();
     g_pTypeRegistry->Clear();
     base::mem::Delete(g_pTypeRegistry);
@@ -55,7 +56,7 @@ void ShutdownTypeRegistry() {
 
 CType* FindType(const CRntString& sClassName) {
     TTypeRegistry* pRegistry = GetTypeRegistry();
-    if (pRegistry == nullptr) return nullptr;
+    if (pRegistry == nullptr) return nullptr;  // no memory for the registry
     auto* e = pRegistry->Find(sClassName);
     return e ? e->GetValue() : nullptr;
 }

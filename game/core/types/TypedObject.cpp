@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/global/RntList.h"
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/core/types/Props.h"
@@ -47,14 +48,14 @@ CTypedObject::~CTypedObject() {
 
 CTypedObject* CTypedObject::Create(uint32_t uTag) {
     CTypedObject* pObject = base::mem::New<CTypedObject>(uTag);
-    if (pObject == nullptr) return nullptr;
+    if (pObject == nullptr) return nullptr;  // no memory
     pObject->ApplyDefaults();
     return pObject;
 }
 
 void CTypedObject::ApplyDefaults() {
     const CType* pType = GetType();
-    if (pType == nullptr || pType->GetVariables() == nullptr) return;
+    if (pType == nullptr || pType->GetVariables() == nullptr) return;  // a type without variables
     for (auto* e = pType->GetVariables()->GetHead(); e != nullptr; e = e->GetNext()) e->GetValue()->ApplyDefault(this);
 }
 
@@ -166,9 +167,9 @@ CVector3D CTypedObject::GetVectorByName(const char* pFullName, const CVector3D& 
 }
 
 bool CTypedObject::CopyVariable(const SVariable* pSource, CTypedObject* pTarget, const CTypedObject* pSourceObject) {
-    if (pSource == nullptr || pTarget == nullptr || pSourceObject == nullptr) return false;
+    PROJECT_ASSERT(pSource != nullptr && pTarget != nullptr && pSourceObject != nullptr);
     const SVariable* pTargetVariable = pTarget->FindVariable(pSource->m_sName.CStr());
-    if (pTargetVariable == nullptr) return false;
+    if (pTargetVariable == nullptr) return false;  // the target's type lacks it
     const uint8_t* pFrom = reinterpret_cast<const uint8_t*>(pSourceObject) + pSource->m_iOffset;
     uint8_t* pTo = reinterpret_cast<uint8_t*>(pTarget) + pTargetVariable->m_iOffset;
     // The target must hold the value in the same form, or its bytes would be misread.
@@ -193,7 +194,7 @@ bool CTypedObject::CopyVariable(const SVariable* pSource, CTypedObject* pTarget,
 
 void CTypedObject::DumpVariables(CProps& props) const {
     const CType* pType = GetType();
-    if (pType == nullptr || pType->GetVariables() == nullptr) return;
+    if (pType == nullptr || pType->GetVariables() == nullptr) return;  // a type without variables
     for (auto* e = pType->GetVariables()->GetHead(); e != nullptr; e = e->GetNext()) {
         const SVariable* p = e->GetValue();
         const CRntString sShortName(p->GetShortName());
@@ -258,7 +259,7 @@ void CTypedObject::SetVariablesFromProps(CProps& props) {
 void CTypedObject::PrintVariables() const { PrintTypeVariables(GetType(), this); }
 
 void CTypedObject::PrintTypeVariables(const CType* pType, const CTypedObject* pObject) {
-    if (pType == nullptr) return;
+    if (pType == nullptr) return;  // an object without a type prints nothing
     LOG_INFO("types", "%s:", pType->GetName());
     if (pType->GetVariables() != nullptr) {
         for (auto* e = pType->GetVariables()->GetHead(); e != nullptr; e = e->GetNext()) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/file/RntFile.h"
+#include "base/log/Assert.h"
 #include "base/math/Vector3D.h"
 #include "game/components/camera/STriggerSeams.h"
 #include "game/components/life/SLifeSeams.h"
@@ -88,9 +89,9 @@ void STriggeredAction::Execute(CEntity* pActivator) {
 
 void STriggeredAction::RaiseScriptEvent() const {
     if (m_sEventFunction.IsEmpty() || !m_bScriptEvent) return;
-    CGameManager* pGame = CGameManager::GetInstancePtr();
-    CEntity* pTarget = pGame != nullptr ? pGame->FindEntity(m_sTargetEntity) : nullptr;
-    if (pTarget == nullptr) return;
+    // The trigger's data names the target: the level may lack it.
+    CEntity* pTarget = CGameManager::Get().FindEntity(m_sTargetEntity);
+    PROJECT_GUARD(pTarget != nullptr, "world");
     CComponent* pScript = pTarget->GetCachedComponent(E_CACHED_SCRIPT);
     if (!CTypedObject::IsA(pScript, CScriptComponent::GetStaticType())) return;
     auto* pScriptComponent = static_cast<CScriptComponent*>(pScript);
@@ -103,17 +104,17 @@ void STriggeredAction::RaiseScriptEvent() const {
 
 void STriggeredAction::ActivateLogicCamera() const {
     if (m_sLogicCamera.IsEmpty()) return;
-    CGameManager* pGame = CGameManager::GetInstancePtr();
-    CScenario* pScenario = pGame != nullptr ? pGame->GetScenario() : nullptr;
+    // Between levels there is no scenario.
+    CScenario* pScenario = CGameManager::Get().GetScenario();
     if (pScenario != nullptr) pScenario->ActivateLogicCamera(m_sLogicCamera, m_bCameraFlag);
 }
 
 void STriggeredAction::ChangeScenario() const {
+    // Only an action owned by a script component changes the scenario.
     if (m_sScenario.IsEmpty() || GetOwnerScript() == nullptr) return;
     const char* szStart = m_sStartPoint.IsEmpty() ? kDefaultStartPoint : m_sStartPoint.GetText();
     // The in-game mode forbids its start button until the next level load.
-    CGameManager* pGame = CGameManager::GetInstancePtr();
-    CGameModeBase* pMode = pGame != nullptr ? pGame->GetGameMode(CRntString("INGAME")) : nullptr;
+    CGameModeBase* pMode = CGameManager::Get().GetGameMode(CRntString("INGAME"));
     if (pMode != nullptr) pMode->SetStartButtonForbidden(true);
     CallLuaFunctionByName("Scenario.FadeOutAndLoad", "sssfb", m_sLevel.GetText(), m_sScenario.GetText(), szStart,
                           kScenarioFadeTime, true);
@@ -122,6 +123,7 @@ void STriggeredAction::ChangeScenario() const {
 
 void STriggeredAction::DamageOrKill(CEntity* pActivator) const {
     if (!m_bKill && !(m_fDamage > kMinDamage)) return;
+    // No activator (a timed action), or one whose data gives no life: nothing to hurt.
     CComponent* pLife = pActivator != nullptr ? pActivator->GetCachedComponent(E_CACHED_LIFE) : nullptr;
     if (pLife == nullptr) return;
 

@@ -115,13 +115,13 @@ bool CCharClass::Load(base::file::CRntFile& file) {
     if (file.GetSize() < uint32_t(kHeaderSize) || !file.Seek(kHeaderSize, 0)) return false;
     if (!ReadText(file, m_sName) || !ReadText(file, m_sSecondaryName)) return false;
     m_pProps = ReadProps(file);
-    if (m_pProps == nullptr) return false;
+    if (m_pProps == nullptr) return false;  // damaged: the read fails
 
     int32_t iComponents = 0;
     if (!ReadCount(file, kMinComponent, iComponents)) return false;
     for (int32_t i = 0; i < iComponents; ++i) {
         CCharClassComponent* pDefinition = ReadComponent(file);
-        if (pDefinition == nullptr) return false;
+        if (pDefinition == nullptr) return false;  // damaged: the read fails
         if (m_Components.PushBack(pDefinition) == nullptr) {
             base::mem::Delete(pDefinition);
             return false;
@@ -133,7 +133,7 @@ bool CCharClass::Load(base::file::CRntFile& file) {
     if (!ReadCount(file, kMinAnimation, iAnimations)) return false;
     for (int32_t i = 0; i < iAnimations; ++i) {
         CCharClassAnim* pAnim = base::mem::New<CCharClassAnim>(base::mem::E_ALLOC_LOGIC);
-        if (pAnim == nullptr) return false;
+        if (pAnim == nullptr) return false;  // no memory: the read fails
         const bool bRead = pAnim->Read(file);
         if (!m_Animations.PushBack(pAnim)) {
             base::mem::Delete(pAnim);
@@ -149,7 +149,7 @@ bool CCharClass::Load(base::file::CRntFile& file) {
 
 CCharClassComponent* CCharClass::ReadComponent(base::file::CRntFile& file) {
     CCharClassComponent* pDefinition = base::mem::New<CCharClassComponent>(base::mem::E_ALLOC_LOGIC);
-    if (pDefinition == nullptr) return nullptr;
+    if (pDefinition == nullptr) return nullptr;  // no memory
     float fFrequency = 0.0f;
     int32_t iStartups = 0;
     bool bOk = ReadText(file, pDefinition->m_sKey) && ReadText(file, pDefinition->m_sClassName) &&
@@ -200,7 +200,8 @@ bool CCharClass::ReadTrailer(base::file::CRntFile& file) {
 }
 
 void CCharClass::AddEffectPreload(const char* szKey, int32_t iKind) {
-    if (szKey == nullptr || szKey[0] == '\0' || m_EffectPreloads.FindByName(szKey) != nullptr) return;
+    if (szKey == nullptr || szKey[0] == '\0' || m_EffectPreloads.FindByName(szKey) != nullptr)
+        return;  // no name, or preloaded already
     m_EffectPreloads.Insert(szKey, iKind);
 }
 
@@ -241,7 +242,6 @@ void CCharClass::LoadDependencies() {
     base::global::CRntList<CRntString> pieces;
     CRntString::Split(sList.CStr(), ",", pieces);
     CCharClassManager* pManager = CCharClassManager::GetInstance();
-    if (pManager == nullptr) return;
     for (const CRntString& sPiece : pieces) {
         const CRntString sName = sPiece.ReplaceChar(' ', 0).ReplaceChar('\t', 0);
         if (!sName.IsEmpty()) pManager->LoadCharClass(sName, CRntString(""));
@@ -250,7 +250,6 @@ void CCharClass::LoadDependencies() {
 
 void CCharClass::PreloadEffects(int32_t iCount, bool bAdd) {
     CFXPoolManager* pPools = CFXPoolManager::GetInstance();
-    if (pPools == nullptr) return;
     for (auto* pElement = m_EffectPreloads.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
         if (CGameManager::IsLoadAborted()) return;
         const char* szName = pElement->m_sKey.CStr();

@@ -47,7 +47,7 @@ bool CCharClassAnim::Read(base::file::CRntFile& file) {
     if (!ReadCount(file, kMinTrack, iTracks)) return false;
     for (int32_t i = 0; i < iTracks; ++i) {
         CTrack* pTrack = base::mem::New<CTrack>(base::mem::E_ALLOC_LOGIC);
-        if (pTrack == nullptr) return false;
+        if (pTrack == nullptr) return false;  // no memory: the read fails
         if (!pTrack->Read(file) || m_Tracks.Insert(pTrack->GetName(), pTrack) == nullptr) {
             base::mem::Delete(pTrack);
             return false;
@@ -63,13 +63,13 @@ bool CCharClassAnim::FileEvent(SAnimEvent* pEvent) {
     const uint32_t uFrame = uint32_t(iFrame);
     const uint32_t uOldCount = m_FrameEvents.GetCount();
     if (uFrame >= uOldCount) {
-        if (m_FrameEvents.GrowToIndex(uFrame) == nullptr) return false;
+        if (m_FrameEvents.GrowToIndex(uFrame) == nullptr) return false;  // no memory
         for (uint32_t i = uOldCount; i <= uFrame; ++i) m_FrameEvents[i] = nullptr;
     }
     TEventList*& pList = m_FrameEvents[uFrame];
     if (pList == nullptr) {
         pList = base::mem::New<TEventList>(base::mem::E_ALLOC_LOGIC);
-        if (pList == nullptr) return false;
+        if (pList == nullptr) return false;  // no memory
     }
     CIndexedEvent indexed;
     indexed.m_pEvent = pEvent;

@@ -7,6 +7,7 @@
 #include "app/scoreboards/BossRush.h"
 #include "base/file/FileManager.h"
 #include "base/file/Path.h"
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
@@ -101,7 +102,7 @@ CRntString CCharClassManager::FindClassPath(const CRntString& sName) {
 }
 
 void CCharClassManager::LoadCharClass(const CRntString& sName, const CRntString& sPath) {
-    if (FindCharClass(sName) != nullptr) return;
+    if (FindCharClass(sName) != nullptr) return;  // loaded already
     // Save data can name a class: a name that could leave the class folders loads nothing.
     if (!IsSafeClassName(sName)) {
         LOG_DEBUG(kLogChannel, "character class \"%s\": name refused", sName.CStr());
@@ -123,20 +124,22 @@ bool CCharClassManager::RegisterCharClass(const CRntString& sName, CCharClass* p
 CEntity* CCharClassManager::CreateEntityFromClass(bool bKeepInLooseList, const CRntString& sEntityName,
                                                   CCharClass* pClass, bool bSendPreBeginPlay, bool bUsePool,
                                                   bool bActor) {
+    // Callers pass a class looked up by name, which may find none (the main menu's optional
+    // GUI class); the caller knows whether that is a fault.
     if (pClass == nullptr) return nullptr;
     CEntity* pEntity = nullptr;
     CEntityPoolManager* pPools = bUsePool ? CEntityPoolManager::GetInstance() : nullptr;
     CEntityPoolManager::TPool* pPool = pPools != nullptr ? pPools->FindPool(pClass->GetName()) : nullptr;
     if (pPool != nullptr && !pPool->IsEmpty()) {
         pEntity = pPools->TakeEntity(pClass->GetName());
-        if (pEntity == nullptr) return nullptr;
+        if (pEntity == nullptr) return nullptr;  // every pooled entity is taken
         // An actor's actions start quietly: whoever plays it fires their start and end events.
         pEntity->SetQuietStart(bActor);
         OnBossTaken(pEntity);
     } else {
-        CGameManager* pManager = CGameManager::GetInstance();
-        pEntity = pManager != nullptr ? pManager->CreateEntity(sEntityName.CStr(), bKeepInLooseList) : nullptr;
-        if (pEntity == nullptr) return nullptr;
+        CGameManager* pManager = &CGameManager::Get();
+        pEntity = pManager->CreateEntity(sEntityName.CStr(), bKeepInLooseList);
+        if (pEntity == nullptr) return nullptr;  // a name in use, or no memory
         pEntity->SetQuietStart(bActor);
         pEntity->SetCharClass(pClass, pClass->GetName());
         if (CProps* pProps = pClass->GetProps()) (pEntity->*(&SEntityPlacementAccess::ReadPlacementFromClass))(*pProps);
@@ -198,8 +201,7 @@ void CCharClassManager::OnBossTaken(CEntity* pEntity) {
     if (pDefinition == nullptr || !pDefinition->GetBoolByName("m_bIsBoss")) return;
     CTeamManager::GetInstance()->SetBoss(pEntity);
     if (CBossRush::IsRunning()) return;
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr) return;
+    CGameManager* pManager = &CGameManager::Get();
     static const CRntString s_sGame("GAME"), s_sTutorial("TutorialReturnToLastCheckpoint");
     static const CRntString s_sBoss("Boss"), s_sDeaths("NumDeaths");
     bool bTutorialShown = false;
@@ -221,12 +223,12 @@ void CCharClassManager::OnBossTaken(CEntity* pEntity) {
 CEntity* CCharClassManager::CreateEntity(const CRntString& sClassName, const CRntString& sEntityName,
                                          bool bKeepInLooseList, bool bSendPreBeginPlay, bool bUsePool, bool bActor) {
     CCharClass* pClass = FindCharClass(sClassName);
-    if (pClass == nullptr) return nullptr;
+    PROJECT_GUARD(pClass != nullptr, kLogChannel, nullptr);
     return CreateEntityFromClass(bKeepInLooseList, sEntityName, pClass, bSendPreBeginPlay, bUsePool, bActor);
 }
 
 void CCharClassManager::CreateCharClassAndFillPools(const CRntString& sName) {
-    if (FindCharClass(sName) != nullptr) return;
+    if (FindCharClass(sName) != nullptr) return;  // loaded already
     base::global::CRntList<CRntString> before;
     for (auto* pElement = m_Registry.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
         before.PushBack(pElement->GetKey());
@@ -238,7 +240,7 @@ void CCharClassManager::CreateCharClassAndFillPools(const CRntString& sName) {
         for (const CRntString& sOld : before) bKnown = bKnown || SameText(sOld, pElement->GetKey());
         if (!bKnown) added.PushBack(pElement->GetKey());
     }
-    if (CEntityPoolManager* pPools = CEntityPoolManager::GetInstance()) pPools->FillPools(added);
+    CEntityPoolManager::GetInstance()->FillPools(added);
 }
 
 void CCharClassManager::ReleaseCharClass(const CRntString& sName) {
@@ -259,7 +261,7 @@ void CCharClassManager::ReleaseCharClass(const CRntString& sName) {
     }
     if (CEntityPoolManager* pPools = CEntityPoolManager::GetInstancePtr()) pPools->ReleasePools(sName);
     auto* pElement = m_Registry.Find(sName);
-    if (pElement == nullptr) return;
+    if (pElement == nullptr) return;  // not loaded: nothing more to release
     CCharClass* pClass = pElement->GetValue();
     m_Registry.RemoveElement(pElement);
     base::mem::Delete(pClass);
@@ -291,9 +293,9 @@ void CCharClassManager::DeleteAll(int32_t iFlags) {
 }
 
 void CCharClassManager::PreloadCutscene(const CRntString& sName) {
-    if (FindPreloadedCutscene(sName) != nullptr) return;
+    if (FindPreloadedCutscene(sName) != nullptr) return;  // preloaded already
     CCutscene* pCutscene = base::mem::New<CCutscene>(base::mem::E_ALLOC_LOGIC, sName);
-    if (pCutscene == nullptr) return;
+    PROJECT_GUARD(pCutscene != nullptr, kLogChannel);
     if (m_PreloadedCutscenes.PushBack(pCutscene) == nullptr) base::mem::Delete(pCutscene);
 }
 

@@ -56,7 +56,7 @@ inline bool ReadCount(base::file::CRntFile& file, uint32_t uMinRecord, int32_t& 
 inline CProps* ReadProps(base::file::CRntFile& file) {
     CProps* pProps =
         base::mem::New<CProps>(base::mem::E_ALLOC_LOGIC, base::mem::E_ALLOC_RNTHASH, base::mem::E_ALLOC_LOGIC);
-    if (pProps == nullptr) return nullptr;
+    if (pProps == nullptr) return nullptr;  // no memory
     if (!PropsLoad(*pProps, file, false)) {
         base::mem::Delete(pProps);
         return nullptr;

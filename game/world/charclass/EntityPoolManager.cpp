@@ -7,6 +7,7 @@
 
 #include "app/scoreboards/BossRush.h"
 #include "base/global/GameTime.h"
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
@@ -32,6 +33,7 @@ struct SEntityWeakAccess : CEntity {
     static TWeakRefTarget*& TargetOf(CEntity& entity) { return entity.*(&SEntityWeakAccess::m_pWeakRefTarget); }
 };
 
+// Null between levels; returns to the pools also run while the game manager dies.
 CScenario* CurrentScenario() {
     CGameManager* pManager = CGameManager::GetInstancePtr();
     return pManager != nullptr ? pManager->GetScenario() : nullptr;
@@ -46,7 +48,7 @@ CRntString CutAtBossRushMark(const CRntString& sName) {
 // Holders of the entity read null from now on; a new target is made when somebody asks again.
 void CutWeakReferences(CEntity& entity) {
     CEntity::TWeakRefTarget*& pTarget = SEntityWeakAccess::TargetOf(entity);
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // nobody asked for one yet
     CEntity::TWeakRefTarget* pOld = pTarget;
     pTarget = nullptr;
     pOld->ClearObject();
@@ -74,9 +76,8 @@ CRntString CEntityPoolManager::GetDiscardablePack(const CRntString& sClassName) 
 
 int32_t CEntityPoolManager::PoolSizeOf(const CRntString& sClassName, int32_t iNeeded, bool& bPooled) {
     bPooled = false;
-    CCharClassManager* pClasses = CCharClassManager::GetInstancePtr();
-    CCharClass* pClass = pClasses != nullptr ? pClasses->FindCharClass(sClassName) : nullptr;
-    if (pClass == nullptr) return 0;
+    CCharClass* pClass = CCharClassManager::GetInstance()->FindCharClass(sClassName);
+    if (pClass == nullptr) return 0;  // an unknown class is not pooled
     const bool bSpawneable = pClass->GetBoolProperty("Spawneable", false);
     const bool bPooleable = pClass->GetBoolProperty("Pooleable", false);
     const int32_t iMax = pClass->GetIntProperty("MaxInPool", kDefaultMaxInPool);
@@ -88,13 +89,12 @@ int32_t CEntityPoolManager::PoolSizeOf(const CRntString& sClassName, int32_t iNe
 
 void CEntityPoolManager::RegisterDiscardable(const CRntString& sClassName) {
     CFileCacher* pCacher = CFileCacher::GetInstance();
-    if (pCacher == nullptr || !pCacher->RegisterId(sClassName, kDiscardableGroup)) return;
+    if (!pCacher->RegisterId(sClassName, kDiscardableGroup)) return;
     if (pCacher->AddPack(sClassName, GetDiscardablePack(sClassName))) pCacher->Prepare(sClassName);
 }
 
 void CEntityPoolManager::LoadDiscardableNow(const CRntString& sClassName) {
     CFileCacher* pCacher = CFileCacher::GetInstance();
-    if (pCacher == nullptr) return;
     if (pCacher->RegisterId(sClassName, kDiscardableGroup))
         pCacher->AddPack(sClassName, GetDiscardablePack(sClassName));
     const CFileCacher::TIdInfo* pInfo = pCacher->FindId(sClassName);
@@ -109,7 +109,7 @@ void CEntityPoolManager::LoadDiscardableNow(const CRntString& sClassName) {
 void CEntityPoolManager::FillScenarioPools() {
     CScenario* pScenario = CurrentScenario();
     CCharClassManager* pClasses = CCharClassManager::GetInstance();
-    if (pScenario == nullptr || pClasses == nullptr) return;
+    if (pScenario == nullptr) return;  // no level loaded
     base::global::CRntHash<int32_t> counts(37, true, base::mem::E_ALLOC_RNTHASH);
     pScenario->CountSpawnPointClasses(counts);
     for (auto* pElement = pClasses->GetRegistry().GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
@@ -125,12 +125,12 @@ void CEntityPoolManager::FillScenarioPools() {
         }
         RegisterDiscardable(sName);
     }
-    if (CFileCacher* pCacher = CFileCacher::GetInstance()) pCacher->Commit(CFileCacher::E_COMMIT_HERE);
+    CFileCacher::GetInstance()->Commit(CFileCacher::E_COMMIT_HERE);
 }
 
 void CEntityPoolManager::FillPools(const base::global::CRntList<CRntString>& classes) {
     CScenario* pScenario = CurrentScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // no level loaded
     base::global::CRntHash<int32_t> counts(37, true, base::mem::E_ALLOC_RNTHASH);
     pScenario->CountSpawnPointClasses(counts);
     for (const CRntString& sName : classes) {
@@ -154,7 +154,7 @@ void CEntityPoolManager::AddPooledEntity(const CRntString& sClassName, const CRn
     TPool* pPool = FindPool(sPoolName);
     if (pPool == nullptr) {
         pPool = base::mem::New<TPool>(base::mem::E_ALLOC_LOGIC);
-        if (pPool == nullptr) return;
+        PROJECT_GUARD(pPool != nullptr, "world");
         if (m_Pools.Insert(sPoolName, pPool) == nullptr) {
             base::mem::Delete(pPool);
             return;
@@ -170,7 +170,7 @@ void CEntityPoolManager::AddPooledEntity(const CRntString& sClassName, const CRn
     std::snprintf(szName, sizeof(szName), "pool#%s@%s%d", sPoolPart.CStr(), sClassPart.CStr(), pPool->GetCount());
 
     CCharClassManager* pClasses = CCharClassManager::GetInstance();
-    CCharClass* pClass = pClasses != nullptr ? pClasses->FindCharClass(sClassName) : nullptr;
+    CCharClass* pClass = pClasses->FindCharClass(sClassName);
     CEntity* pEntity = pClass != nullptr
                            ? pClasses->CreateEntityFromClass(false, CRntString(szName), pClass, true, false, false)
                            : nullptr;
@@ -187,6 +187,7 @@ void CEntityPoolManager::AddPooledEntity(const CRntString& sClassName, const CRn
 }
 
 CEntity* CEntityPoolManager::TakeEntity(const CRntString& sClassName) {
+    // No pool of the class, or none of its entities free: the caller makes a new one.
     TPool* pPool = FindPool(sClassName);
     if (pPool == nullptr) return nullptr;
     SPooledEntity* pElement = nullptr;
@@ -208,7 +209,7 @@ CEntity* CEntityPoolManager::TakeEntity(const CRntString& sClassName) {
     pElement->m_fTakenTime = base::global::GetGameTime();
     pEntity->ResetForReuse();
     pElement->m_bFree = false;
-    if (CGameManager* pManager = CGameManager::GetInstancePtr()) pManager->AddLooseEntity(pEntity);
+    CGameManager::Get().AddLooseEntity(pEntity);
     if (CScenario* pScenario = CurrentScenario()) pScenario->AddOwnedEntity(pEntity);
     if (const CRntString* pClassName = pEntity->GetCharClassName()) LoadDiscardableNow(*pClassName);
     return pEntity;
@@ -227,6 +228,7 @@ void CEntityPoolManager::ReturnElement(SPooledEntity& element) {
 
 bool CEntityPoolManager::ReturnEntityToPool(CEntity* pEntity, const CRntString& sPoolName) {
     TPool* pPool = FindPool(sPoolName);
+    // An entity that may have died, or a pool name from data that names none.
     if (pEntity == nullptr || pPool == nullptr) return false;
     for (SPooledEntity& element : *pPool) {
         if (element.m_pEntity == pEntity && !element.m_bFree) {
@@ -238,7 +240,7 @@ bool CEntityPoolManager::ReturnEntityToPool(CEntity* pEntity, const CRntString& 
 }
 
 bool CEntityPoolManager::ReturnEntity(CEntity* pEntity) {
-    if (pEntity == nullptr) return false;
+    PROJECT_ASSERT(pEntity != nullptr);
     for (auto* pPoolElement = m_Pools.GetHead(); pPoolElement != nullptr; pPoolElement = pPoolElement->GetNext()) {
         for (SPooledEntity& element : *pPoolElement->GetValue()) {
             if (element.m_pEntity == pEntity && !element.m_bFree) {
@@ -261,7 +263,7 @@ bool CEntityPoolManager::IsInPool(const CEntity* pEntity) const {
 
 CEntity* CEntityPoolManager::FindOldestTakenEntity(const CRntString& sPoolName, const CEntity* pExcluded) const {
     TPool* pPool = FindPool(sPoolName);
-    if (pPool == nullptr) return nullptr;
+    if (pPool == nullptr) return nullptr;  // no pool of that name
     const float fNow = base::global::GetGameTime();
     CEntity* pOldest = nullptr;
     float fLongest = 0.0f;
@@ -278,7 +280,7 @@ CEntity* CEntityPoolManager::FindOldestTakenEntity(const CRntString& sPoolName, 
 
 bool CEntityPoolManager::ReleasePools(const CRntString& sClassName) {
     auto* pPoolElement = m_Pools.Find(sClassName);
-    if (pPoolElement == nullptr) return false;
+    if (pPoolElement == nullptr) return false;  // the class was never pooled
     TPool* pPool = pPoolElement->GetValue();
     CGameManager* pManager = CGameManager::GetInstancePtr();
     for (SPooledEntity& element : *pPool) {

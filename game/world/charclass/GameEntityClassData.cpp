@@ -20,7 +20,7 @@ bool CGameEntityClassData::GetCharClassMessage(CTypedObject* pCharClass, int32_t
     CCharClass* pClass = CCharClass::From(pCharClass);
     const CCharClassComponent* pDefinition = nullptr;
     CCharClassCompStartup* pMessage = pClass != nullptr ? pClass->GetStartupMessage(iIndex, &pDefinition) : nullptr;
-    if (pMessage == nullptr || pDefinition == nullptr) return false;
+    if (pMessage == nullptr || pDefinition == nullptr) return false;  // no message at that index
     out.m_pComponentKey = &pDefinition->m_sKey;
     out.m_pName = &pMessage->m_sMessageName;
     out.m_pParameters = pMessage->m_pParameters != nullptr ? &pMessage->m_pParameters->GetStream() : nullptr;

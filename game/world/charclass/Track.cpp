@@ -19,7 +19,7 @@ bool CTrack::Read(base::file::CRntFile& file) {
         int32_t iStart = 0, iEnd = 0;
         if (!ReadInt(file, iStart) || !ReadInt(file, iEnd)) return false;
         CProps* pValues = ReadProps(file);
-        if (pValues == nullptr) return false;
+        if (pValues == nullptr) return false;  // damaged: the read fails
         CTrackRange* pRange = base::mem::New<CTrackRange>(base::mem::E_ALLOC_LOGIC);
         if (pRange == nullptr) {
             base::mem::Delete(pValues);

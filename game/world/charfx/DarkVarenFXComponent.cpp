@@ -2,6 +2,7 @@
 #include "game/world/charfx/DarkVarenFXComponent.h"
 
 #include "base/file/RntFile.h"
+#include "base/log/Assert.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/effects/CustomMaterialEffect.h"
 #include "engine/items/effects/IEffect.h"
@@ -38,6 +39,7 @@ CDarkVarenFXComponent::~CDarkVarenFXComponent() {
 }
 
 IEffect* CDarkVarenFXComponent::GetCustomMaterial() const {
+    // None made yet; at shut-down the engine may be gone.
     CEngine* pEngine = CEngine::GetInstancePtr();
     if (m_uCustomMaterialId == 0 || pEngine == nullptr) return nullptr;
     return static_cast<IEffect*>(pEngine->FindItem(m_uCustomMaterialId));
@@ -68,13 +70,13 @@ void CDarkVarenFXComponent::SetScenarioParams(CRntFile& params) {
 int32_t CDarkVarenFXComponent::OnMessage(SComponentMessage& message) {
     if (message.m_uDirection != E_MESSAGE_SET || !(message.m_sName == kCustomMaterialMessage))
         return CFXComponent::OnMessage(message);
-    if (GetCustomMaterial() != nullptr) return E_MESSAGE_FAILED;
+    if (GetCustomMaterial() != nullptr) return E_MESSAGE_FAILED;  // one material only
     char acPath[CRntFile::kTextFieldSize] = {};
     message.m_Parameters.ReadFormat("s", acPath);
     IEffect* pMaterial = CFXPoolManager::CreateEffectItem(E_FX_KIND_CUSTOM_MATERIAL, acPath);
-    if (pMaterial == nullptr) return E_MESSAGE_HANDLED;
+    PROJECT_GUARD(pMaterial != nullptr, "fx", E_MESSAGE_HANDLED);  // the message's path loads nothing
     m_uCustomMaterialId = pMaterial->GetId();
-    CEngine::GetInstancePtr()->AddItemToSceneSlot(pMaterial, 0);
+    CEngine::GetInstance()->AddItemToSceneSlot(pMaterial, 0);
     CComponent* pUpdater = m_pOwner != nullptr ? m_pOwner->GetCachedComponent(E_CACHED_MODEL_UPDATER) : nullptr;
     engine::items::IPlaceableItem* pModel = CModelUpdaterComponent::GetModelOf(pUpdater);
     if (pModel != nullptr) {
@@ -114,6 +116,7 @@ void CDarkVarenFXComponent::Update(float fElapsed) {
             pMaterial->SetAlpha(fIntensity);
         }
     }
+    // No floor effect loaded, not attached yet, or an owner that does not move.
     if (m_iLevel != 0 || m_pFloor == nullptr || m_pOwner == nullptr) return;
     CComponent* pMovement = m_pOwner->GetCachedComponent(E_CACHED_MOVEMENT);
     if (pMovement == nullptr) return;

@@ -54,8 +54,7 @@ bool CQuillaneFXComponent::BindSiblings() {
 
 bool CQuillaneFXComponent::MakeBonesEffect() {
     CFXPoolManager* pPools = CFXPoolManager::GetInstance();
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pPools == nullptr || pEngine == nullptr) return false;
+    CEngine* pEngine = CEngine::GetInstance();
     m_pBonesEffect = pPools->GetEffect(kBonesPath, 0);
     // The dust hides once its last particle died, so a stopped dust leaves nothing behind.
     if (m_pBonesEffect != nullptr && m_pBonesEffect->GetKind() == CParticleSystemEffect::kKind)
@@ -73,6 +72,7 @@ bool CQuillaneFXComponent::MakeBonesEffect() {
 
 void CQuillaneFXComponent::Update(float fElapsed) {
     CFXComponent::Update(fElapsed);
+    // Not attached yet, made without a class, or its animation component gone.
     if (m_pOwner == nullptr || m_pOwner->GetCharClass<CTypedObject>() == nullptr) return;
     if (m_wpAnimation.Get() == nullptr) return;
     CComponent* pAnimComponent = m_pOwner->GetCachedComponent(E_CACHED_ANIMATION);

@@ -10,7 +10,7 @@ CSingleEntityContainer::~CSingleEntityContainer() {
 }
 
 void CSingleEntityContainer::Release() {
-    if (m_pEntity == nullptr) return;
+    if (m_pEntity == nullptr) return;  // empty, or its entity died
     m_pEntity->RemoveContainer(this);
     // The entity no longer knows this container: keeping the pointer would let a
     // later release, the destructor or the entity's death reach a stranger.
@@ -21,7 +21,7 @@ void CSingleEntityContainer::Forget(CEntity*) { m_pEntity = nullptr; }
 
 void CSingleEntityContainer::Set(CEntity* pEntity) {
     if (m_pEntity != nullptr) Remove(m_pEntity);
-    if (pEntity == nullptr) return;
+    if (pEntity == nullptr) return;  // null empties the container
     // Held only once registered, so a dying entity always finds its holders.
     if (pEntity->AddContainer(this) != nullptr) m_pEntity = pEntity;
 }

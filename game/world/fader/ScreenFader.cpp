@@ -26,9 +26,9 @@ CColor Clamped(const CVector3D& vColor, float fAlpha) {
 }  // namespace
 
 CScreenFader::CScreenFader() {
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    CScreenFade* pFade = pEngine != nullptr ? pEngine->CreateScreenFade(&m_uFadeItemId) : nullptr;
-    if (pFade == nullptr) {
+    CEngine* pEngine = CEngine::GetInstance();
+    CScreenFade* pFade = pEngine->CreateScreenFade(&m_uFadeItemId);
+    if (pFade == nullptr) {  // no scene to fade: the fader shows nothing
         m_uFadeItemId = 0;
         return;
     }
@@ -49,6 +49,7 @@ void CScreenFader::DestroyFadeItem() {
 }
 
 CScreenFade* CScreenFader::GetFadeItem() const {
+    // No fade shown yet; at shut-down the engine may be gone.
     CEngine* pEngine = CEngine::GetInstancePtr();
     if (m_uFadeItemId == 0 || pEngine == nullptr) return nullptr;
     return static_cast<CScreenFade*>(pEngine->FindItem(m_uFadeItemId));
@@ -63,9 +64,8 @@ void CScreenFader::FadeOut(const CVector3D& vColor, float fTime) {
     if (IsLocked()) return;
     if (CScreenFade* pFade = GetFadeItem()) pFade->StartFade(Clamped(vColor, 0.0f), Clamped(vColor, 1.0f), fTime);
 
-    CGameManager* pGame = CGameManager::GetInstancePtr();
-    CEntity* pPlayer = pGame != nullptr ? pGame->GetPlayer() : nullptr;
-    if (CInputComponent* pInput = CInputComponent::Of(pPlayer)) {
+    // No player may be in play.
+    if (CInputComponent* pInput = CInputComponent::Of(CGameManager::Get().GetPlayer())) {
         if (fTime > 0.0f) {
             pInput->ResetInput(fTime);
         } else {
@@ -87,7 +87,7 @@ void CScreenFader::FadeIn(const CVector3D& vColor, float fDelay, float fDuration
 }
 
 void CScreenFader::Update(float fElapsed) {
-    if (m_pPendingFadeIn == nullptr) return;
+    if (m_pPendingFadeIn == nullptr) return;  // no fade-in waiting
     m_fElapsed += fElapsed;
     if (m_fElapsed > m_pPendingFadeIn->m_fDelay) StartFadeIn(*m_pPendingFadeIn, m_pPendingFadeIn->m_fDuration);
 }

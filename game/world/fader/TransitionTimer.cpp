@@ -8,8 +8,7 @@ namespace {
 
 // Whether the camera entity's camera component runs its animated controller.
 bool IsCameraAnimated() {
-    CGameManager* pGame = CGameManager::GetInstancePtr();
-    CEntity* pCamera = pGame != nullptr ? pGame->GetCamera() : nullptr;
+    CEntity* pCamera = CGameManager::Get().GetCamera();
     CComponent* pComponent = pCamera != nullptr ? pCamera->GetCachedComponent(E_CACHED_CAMERA) : nullptr;
     return pComponent != nullptr && CGameManager::GetAnimatedCameraCtrl(pComponent) != nullptr;
 }

@@ -11,9 +11,8 @@
 using base::math::CVector3D;
 
 bool SDroppableOrbState::Step(float fElapsed) {
-    CGameManager* pGame = CGameManager::GetInstancePtr();
-    CEntity* pPlayer = pGame != nullptr ? pGame->GetPlayer() : nullptr;
-    if (pPlayer == nullptr) return false;
+    CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    if (pPlayer == nullptr) return false;  // no player in play: the orb waits
     m_fAge += fElapsed;
 
     if (!m_bHoming) {
@@ -46,11 +45,13 @@ void SDroppableOrbState::PlaceEffect() {
     if (m_bActive && m_pEffect != nullptr) m_pEffect->SetPosition(m_vPosition);
 }
 
+// An orb without an effect (none given, or given back) has nothing to give back.
 void SDroppableOrbState::GiveBackEffect() {
     if (m_pEffect == nullptr) return;
     engine::items::effect::IEffect* pEffect = m_pEffect;
     m_pEffect = nullptr;
     pEffect->SetVisible(false);
+    // Also run at shut-down, when the game manager may be gone.
     CGameManager* pManager = CGameManager::GetInstancePtr();
     if (pManager != nullptr && pManager->ReleaseOrbEffect(pEffect)) return;
     // Orbs given back during shut-down find the pools gone.
@@ -63,8 +64,9 @@ void SDroppableOrbState::Reset() {
 }
 
 void SDroppableOrbState::ReleaseOnDestroy() {
-    if (m_pEffect == nullptr) return;
+    if (m_pEffect == nullptr) return;  // no effect given
     m_pEffect->SetEmitting(false);
+    // Run at the orb's destruction, which may come after the pools'.
     if (CFXPoolManager* pPools = CFXPoolManager::GetInstancePtr()) pPools->ReturnEffect(m_pEffect);
     m_pEffect = nullptr;
 }

@@ -22,14 +22,13 @@ void CDroppablePX::Update(float fElapsed) {
 }
 
 void CDroppablePX::Collect(bool bWithEffect) {
-    CGameManager* pGame = CGameManager::GetInstancePtr();
-    CEntity* pPlayer = pGame != nullptr ? pGame->GetPlayer() : nullptr;
+    // No player may be in play, or its data may give no component to take the orb.
+    CEntity* pPlayer = CGameManager::Get().GetPlayer();
     if (pPlayer == nullptr) return;
     CComponent* pTaker = pPlayer->GetCachedComponent(E_CACHED_PLAYER_ATTACK);
     if (pTaker == nullptr) return;
     if (bWithEffect) {
-        if (CFXPoolManager* pPools = CFXPoolManager::GetInstance())
-            pPools->SpawnEffect(kPickUpEffect, m_state.m_vPosition, base::math::CVector3D(), true);
+        CFXPoolManager::GetInstance()->SpawnEffect(kPickUpEffect, m_state.m_vPosition, base::math::CVector3D(), true);
     }
     if (g_AttackSeams.OnPXOrbCollected != nullptr) g_AttackSeams.OnPXOrbCollected(pTaker, m_state.m_fAmount);
     if (m_state.m_bActive) m_state.Reset();

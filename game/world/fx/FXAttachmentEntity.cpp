@@ -17,6 +17,7 @@ CFXAttachmentEntity::CFXAttachmentEntity(IEffect* pEffect, const CVector3D& vPos
 
 CFXAttachmentEntity::~CFXAttachmentEntity() {
     if (m_bReleased && m_pEffect != nullptr) {
+        // Deleted while the pools die: they may be gone.
         if (CFXPoolManager* pManager = CFXPoolManager::GetInstancePtr()) pManager->ReturnEffect(m_pEffect);
     }
 }
@@ -24,12 +25,12 @@ CFXAttachmentEntity::~CFXAttachmentEntity() {
 bool CFXAttachmentEntity::Update() {
     CEntity* pEntity = m_wpEntity.Get();
     if (pEntity == nullptr || pEntity->IsFrozen()) return false;
-    if (m_pEffect == nullptr) return false;
+    if (m_pEffect == nullptr) return false;  // forgotten: its effect was released directly
     if (m_bReleased && !m_pEffect->IsActive()) {
         // Forgotten first, so the release finds no attachment of it to delete under us.
         IEffect* pEffect = m_pEffect;
         m_pEffect = nullptr;
-        if (CFXPoolManager* pManager = CFXPoolManager::GetInstancePtr()) pManager->ReleaseEffect(pEffect, 0);
+        CFXPoolManager::GetInstance()->ReleaseEffect(pEffect, 0);
         return false;
     }
     CVector3D vPosition = pEntity->GetPosition();

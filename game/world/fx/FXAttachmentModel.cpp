@@ -1,6 +1,7 @@
 // CFXAttachmentModel: an effect riding on a model item.
 #include "game/world/fx/FXAttachmentModel.h"
 
+#include "base/log/Assert.h"
 #include "engine/items/effects/IEffect.h"
 #include "game/world/fx/FXPoolManager.h"
 
@@ -10,7 +11,7 @@ using engine::items::effect::IEffect;
 CFXAttachmentModel::CFXAttachmentModel(IEffect* pEffect, engine::items::IPlaceableItem* pModel,
                                        const CVector3D& vPosition, const CVector3D& vRotation)
     : CFXAttachment(pEffect) {
-    if (m_pEffect == nullptr) return;
+    PROJECT_ASSERT(m_pEffect != nullptr);
     m_pEffect->SetPosition(vPosition);
     m_pEffect->SetRotation(vRotation);
     m_pEffect->AttachTo(pModel);
@@ -24,8 +25,9 @@ bool CFXAttachmentModel::Update() { return !m_bReleased; }
 
 void CFXAttachmentModel::Release() {
     m_bReleased = true;
-    if (m_pEffect == nullptr) return;
+    if (m_pEffect == nullptr) return;  // forgotten: its effect was released directly
     IEffect* pEffect = m_pEffect;
     m_pEffect = nullptr;
+    // Released while the pools die (their destructor deletes attachments): they may be gone.
     if (CFXPoolManager* pManager = CFXPoolManager::GetInstancePtr()) pManager->ReturnEffect(pEffect);
 }

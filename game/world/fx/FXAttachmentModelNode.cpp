@@ -1,6 +1,7 @@
 // CFXAttachmentModelNode: an effect riding on one node of a model.
 #include "game/world/fx/FXAttachmentModelNode.h"
 
+#include "base/log/Assert.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/models/AttachTransform.h"
@@ -12,15 +13,15 @@ CFXAttachmentModelNode::CFXAttachmentModelNode(IEffect* pEffect, engine::items::
                                                const char* pNodeName, const CVector3D& vPosition,
                                                const CVector3D& vRotation)
     : CFXAttachmentModel(pEffect) {
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine != nullptr) m_pTransform = pEngine->CreateAttachTransform();
+    PROJECT_ASSERT(m_pEffect != nullptr);
+    CEngine* pEngine = CEngine::GetInstance();
+    m_pTransform = pEngine->CreateAttachTransform();
     if (m_pTransform != nullptr) {
         const int iSlot = pModel != nullptr ? pModel->GetSceneSlot() : 0;
         pEngine->AddItemToSceneSlot(m_pTransform, iSlot < 0 ? 0 : iSlot);
         m_pTransform->SetNodeName(pNodeName != nullptr ? pNodeName : "");
         m_pTransform->AttachTo(pModel);
     }
-    if (m_pEffect == nullptr) return;
     m_pEffect->SetPosition(vPosition);
     m_pEffect->SetRotation(vRotation);
     m_pEffect->AttachTo(m_pTransform);

@@ -36,18 +36,19 @@ namespace {
 
 constexpr int32_t kLifeStateDead = 4;
 
+// An overlay that failed to load is null: it is no custom material.
 CCustomMaterialEffect* AsCustomMaterial(IEffect* pEffect) {
     if (pEffect == nullptr || pEffect->GetKind() != CCustomMaterialEffect::kKind) return nullptr;
     return static_cast<CCustomMaterialEffect*>(pEffect);
 }
 
-CFXPoolManager* Pools() { return CFXPoolManager::GetInstance(); }
+CFXPoolManager& Pools() { return *CFXPoolManager::GetInstance(); }
 
 // Calls fn for every name of a comma-separated list that is not in the other list.
 template <class F>
 void ForEachNameNotIn(const CRntString& sList, const CRntString& sOther, F fn) {
     const char* p = sList.GetText();
-    if (p == nullptr) return;
+    if (p == nullptr) return;  // an empty list holds no text
     while (*p != '\0') {
         const char* pEnd = std::strchr(p, ',');
         const size_t uLength = pEnd != nullptr ? size_t(pEnd - p) : std::strlen(p);
@@ -84,6 +85,7 @@ CFXComponent::CFXComponent() : m_effects(37, true, base::mem::E_ALLOC_RNTHASH) {
 CFXComponent::~CFXComponent() {
     ClearEffects();
     if (m_pDissolve != nullptr) {
+        // At shut-down the pools or the engine may be gone.
         if (CFXPoolManager* pPools = CFXPoolManager::GetInstancePtr()) {
             pPools->ReleaseEffect(m_pDissolve, GetSceneSlot());
         } else if (CEngine* pEngine = CEngine::GetInstancePtr()) {
@@ -106,12 +108,14 @@ void CFXComponent::SetScenarioParams(base::file::CRntFile& params) {
 // ---- Owner
 
 IPlaceableItem* CFXComponent::OwnerModel() const {
+    // A component not yet attached has no owner.
     if (m_pOwner == nullptr) return nullptr;
     return CModelUpdaterComponent::GetModelOf(m_pOwner->GetCachedComponent(E_CACHED_MODEL_UPDATER));
 }
 
 IPlaceableItem* CFXComponent::FlashedModel() const {
     if (m_uFlashedModelId == 0) return nullptr;
+    // At shut-down the engine may be gone.
     CEngine* pEngine = CEngine::GetInstancePtr();
     return pEngine != nullptr ? static_cast<IPlaceableItem*>(pEngine->FindItem(m_uFlashedModelId)) : nullptr;
 }
@@ -121,7 +125,7 @@ bool CFXComponent::IsOwnerDestroyed() const { return m_pOwner != nullptr && m_pO
 // ---- Named effects
 
 CFXComponent::TEffectHash::SElement* CFXComponent::FindEntry(IEffect* pEffect) const {
-    if (pEffect == nullptr) return nullptr;
+    if (pEffect == nullptr) return nullptr;  // an effect that failed to load has no entry
     for (uint32_t i = 0; i < m_effects.GetElements().GetCount(); ++i) {
         TEffectHash::SElement* pElement = m_effects.GetElementAt(i);
         if (pElement->GetValue().m_pEffect == pEffect) return pElement;
@@ -146,7 +150,7 @@ void CFXComponent::SetNamedEffect(const char* pName, IEffect* pEffect) {
         return;
     }
     if (IEffect* pOld = FindEffect(pName)) StopEffect(pOld);
-    if (pEffect == nullptr) return;
+    if (pEffect == nullptr) return;  // an effect that failed to load: the name is only cleared
     TEffectInfo info;
     info.m_pEffect = pEffect;
     info.m_bSavedVisible = pEffect->IsVisible();
@@ -154,18 +158,17 @@ void CFXComponent::SetNamedEffect(const char* pName, IEffect* pEffect) {
     if (m_effects.Insert(pName, info) == nullptr) DestroyEffect(pEffect);  // no memory: let it play out
 }
 
+// An effect that failed to load is null: there is nothing to stop or destroy.
 bool CFXComponent::StopEffect(IEffect* pEffect) {
     if (pEffect == nullptr) return false;
     RemoveEntry(pEffect);
-    CFXPoolManager* pPools = Pools();
-    return pPools != nullptr && pPools->ReleaseEffect(pEffect, GetSceneSlot());
+    return Pools().ReleaseEffect(pEffect, GetSceneSlot());
 }
 
 bool CFXComponent::DestroyEffect(IEffect* pEffect) {
-    if (pEffect == nullptr) return false;
+    if (pEffect == nullptr) return false;  // see StopEffect
     RemoveEntry(pEffect);
-    CFXPoolManager* pPools = Pools();
-    return pPools != nullptr && pPools->ReleaseWhenDone(pEffect);
+    return Pools().ReleaseWhenDone(pEffect);
 }
 
 IEffect* CFXComponent::CreateEffect(const char* pPath, int32_t iKind) {
@@ -179,10 +182,8 @@ IEffect* CFXComponent::CreateEffect(const char* pPath, int32_t iKind) {
         case E_FX_KIND_CURVE_PARTICLES: break;
         default: return nullptr;
     }
-    CFXPoolManager* pPools = Pools();
-    if (pPools == nullptr) return nullptr;
-    IEffect* pEffect = pPools->GetEffect(pPath, GetSceneSlot(), static_cast<EFXKind>(iKind));
-    if (pEffect == nullptr) return nullptr;
+    IEffect* pEffect = Pools().GetEffect(pPath, GetSceneSlot(), static_cast<EFXKind>(iKind));
+    if (pEffect == nullptr) return nullptr;  // reported by the pools
     pEffect->SetFollowTimeScale(m_bAffectedByTimeFactor);
     pEffect->SetUniformScale(1.0f);
     return pEffect;
@@ -190,7 +191,7 @@ IEffect* CFXComponent::CreateEffect(const char* pPath, int32_t iKind) {
 
 bool CFXComponent::AttachEffect(const char* pTarget, int32_t, IEffect* pEffect, int32_t iLinkType,
                                 const CVector3D& vPosition, const CVector3D& vRotation, const char* pNode) {
-    if (pEffect == nullptr) return false;
+    if (pEffect == nullptr) return false;  // an effect that failed to load
     if (iLinkType == E_LINK_WORLD) {
         pEffect->SetPosition(vPosition);
         pEffect->SetRotation(vRotation);
@@ -199,14 +200,14 @@ bool CFXComponent::AttachEffect(const char* pTarget, int32_t, IEffect* pEffect, 
     if (iLinkType < E_LINK_TARGET_FRAME || iLinkType > E_LINK_MODEL_NODE) return false;
 
     CEntity* pEntity = nullptr;
-    CGameManager* pGame = CGameManager::GetInstancePtr();
     if (pTarget == nullptr || pTarget[0] == '\0') {
         pEntity = m_pOwner;
     } else if (std::strcmp(pTarget, kPlayerTarget) == 0) {
-        pEntity = pGame != nullptr ? pGame->GetPlayer() : nullptr;
+        pEntity = CGameManager::Get().GetPlayer();
     } else {
-        pEntity = pGame != nullptr ? pGame->FindEntity(CRntString(pTarget)) : nullptr;
+        pEntity = CGameManager::Get().FindEntity(CRntString(pTarget));
     }
+    // The data may name an entity the level lacks, or no player may be in play.
     if (pEntity == nullptr) return false;
 
     if (iLinkType == E_LINK_TARGET_FRAME) {
@@ -214,12 +215,11 @@ bool CFXComponent::AttachEffect(const char* pTarget, int32_t, IEffect* pEffect, 
         return true;
     }
     if (iLinkType == E_LINK_FOLLOW_ENTITY) {
-        CFXPoolManager* pPools = Pools();
-        return pPools != nullptr && pPools->AttachToEntity(pEffect, pEntity, vPosition, vRotation);
+        return Pools().AttachToEntity(pEffect, pEntity, vPosition, vRotation);
     }
 
     IPlaceableItem* pModel = CModelUpdaterComponent::GetModelOf(pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER));
-    if (pModel == nullptr) return false;
+    if (pModel == nullptr) return false;  // an entity without a model
     const bool bHasNode = pNode != nullptr && pNode[0] != '\0';
     switch (iLinkType) {
         case E_LINK_MODEL_FRAME: {
@@ -241,8 +241,6 @@ bool CFXComponent::AttachEffect(const char* pTarget, int32_t, IEffect* pEffect, 
         }
         case E_LINK_MODEL:
         case E_LINK_MODEL_NODE: {
-            CFXPoolManager* pPools = Pools();
-            if (pPools == nullptr) return false;
             if (iLinkType == E_LINK_MODEL_NODE && !bHasNode) return false;
             CFXAttachment* pAttachment = nullptr;
             if (iLinkType == E_LINK_MODEL) {
@@ -252,8 +250,8 @@ bool CFXComponent::AttachEffect(const char* pTarget, int32_t, IEffect* pEffect, 
                 pAttachment = base::mem::New<CFXAttachmentModelNode>(base::mem::E_ALLOC_LOGIC, pEffect, pModel, pNode,
                                                                      vPosition, vRotation);
             }
-            if (pAttachment == nullptr) return false;
-            pPools->AddAttachment(pAttachment);
+            if (pAttachment == nullptr) return false;  // no memory
+            Pools().AddAttachment(pAttachment);
             return true;
         }
         default: return false;
@@ -275,20 +273,21 @@ void CFXComponent::FadeEffectIntensity(const char* pName, float fTime, float fSo
 }
 
 void CFXComponent::DropEffectToFloor(IEffect* pEffect) {
-    if (pEffect == nullptr) return;
-    CGameManager* pGame = CGameManager::GetInstancePtr();
-    CScenario* pScenario = pGame != nullptr ? pGame->GetScenario() : nullptr;
-    if (pScenario == nullptr) return;
+    if (pEffect == nullptr) return;  // an effect that failed to load
+    CScenario* pScenario = CGameManager::Get().GetScenario();
+    if (pScenario == nullptr) return;  // between levels there is no scenario
     CVector3D vStart;
     pEffect->GetWorldPosition(vStart);
     const CVector3D vEnd(vStart.x, vStart.y - kDropDistance, vStart.z);
     CVector3D vHit;
-    if (pScenario->SegmentTestFloorAny(vStart, vEnd, kDropFloorThreshold, &vHit, nullptr) == nullptr) return;
+    if (pScenario->SegmentTestFloorAny(vStart, vEnd, kDropFloorThreshold, &vHit, nullptr) == nullptr)
+        return;  // no floor
     pEffect->SetPosition(vHit);
 }
 
 void CFXComponent::ClearEffects() {
     RemoveDamageOverlay();
+    // Also run by the destructor: at shut-down the pools may be gone.
     if (CFXPoolManager* pPools = CFXPoolManager::GetInstancePtr()) {
         if (CCustomMaterialEffect* pHigh = AsCustomMaterial(pPools->GetSelectedHighOverlay())) {
             if (IPlaceableItem* pModel = OwnerModel()) pHigh->RemoveModel(pModel);
@@ -394,6 +393,7 @@ void CFXComponent::UpdateFXControl() {
 
 void CFXComponent::RemoveDamageOverlay() {
     m_fDamageFlashTime = 0.0f;
+    // Also run by the destructor: at shut-down the pools may be gone.
     CFXPoolManager* pPools = CFXPoolManager::GetInstancePtr();
     CCustomMaterialEffect* pDamage = pPools != nullptr ? AsCustomMaterial(pPools->GetDamageOverlay()) : nullptr;
     if (pDamage != nullptr) {
@@ -413,10 +413,10 @@ void CFXComponent::ShowOverlayModel(float fTime) {
         }
     }
     m_fDamageFlashTime = fTime;
+    // An owner without a model, or an overlay that failed to load, shows nothing.
     IPlaceableItem* pModel = OwnerModel();
     if (pModel == nullptr) return;
-    CFXPoolManager* pPools = Pools();
-    CCustomMaterialEffect* pDamage = pPools != nullptr ? AsCustomMaterial(pPools->GetDamageOverlay()) : nullptr;
+    CCustomMaterialEffect* pDamage = AsCustomMaterial(Pools().GetDamageOverlay());
     if (pDamage == nullptr) return;
     if (IPlaceableItem* pOld = FlashedModel()) pDamage->RemoveModel(pOld);
     pDamage->AddModel(pModel);
@@ -435,9 +435,9 @@ void CFXComponent::UpdateDamageOverlay(float fElapsed) {
 
 void CFXComponent::SetSelectionLevel(int32_t iLevel) {
     m_iSelectionLevel = iLevel;
-    CFXPoolManager* pPools = Pools();
-    CCustomMaterialEffect* pHigh = pPools != nullptr ? AsCustomMaterial(pPools->GetSelectedHighOverlay()) : nullptr;
+    CCustomMaterialEffect* pHigh = AsCustomMaterial(Pools().GetSelectedHighOverlay());
     IPlaceableItem* pModel = OwnerModel();
+    // An overlay that failed to load, or an owner without a model, shows nothing.
     if (pHigh == nullptr || pModel == nullptr) return;
     if (iLevel == 0) {
         if (!IsOwnerDestroyed()) pHigh->AddModel(pModel);
@@ -447,9 +447,9 @@ void CFXComponent::SetSelectionLevel(int32_t iLevel) {
 }
 
 void CFXComponent::UpdateSelection() {
+    // A component not yet attached has no owner; no player may be in play.
     if (!m_bSelectionEnabled || m_bSelectionLocked || m_pOwner == nullptr) return;
-    CGameManager* pGame = CGameManager::GetInstancePtr();
-    CEntity* pPlayer = pGame != nullptr ? pGame->GetPlayer() : nullptr;
+    CEntity* pPlayer = CGameManager::Get().GetPlayer();
     if (pPlayer == nullptr) return;
     const CVector3D vDelta = pPlayer->GetPosition() - m_pOwner->GetPosition();
     const float fDistance2 = vDelta.x * vDelta.x + vDelta.y * vDelta.y + vDelta.z * vDelta.z;
@@ -473,14 +473,14 @@ void CFXComponent::SetSelectedFXLocked(bool bOn) {
 }
 
 void CFXComponent::HideOverlayModel() {
-    CFXPoolManager* pPools = Pools();
-    CCustomMaterialEffect* pHigh = pPools != nullptr ? AsCustomMaterial(pPools->GetSelectedHighOverlay()) : nullptr;
+    CCustomMaterialEffect* pHigh = AsCustomMaterial(Pools().GetSelectedHighOverlay());
     IPlaceableItem* pModel = OwnerModel();
     if (pHigh != nullptr && pModel != nullptr) pHigh->RemoveModel(pModel);
 }
 
 // ---- Dissolve
 
+// Only entities whose data gives a dissolve effect fade out.
 void CFXComponent::StartModelFade(float fTime) {
     if (!m_bVisible || m_pDissolve == nullptr) return;
     if (m_pDissolve->IsVisible() || IsOwnerDestroyed()) return;
@@ -492,7 +492,7 @@ void CFXComponent::StartModelFade(float fTime) {
 }
 
 void CFXComponent::StopModelFade() {
-    if (m_pDissolve == nullptr) return;
+    if (m_pDissolve == nullptr) return;  // no dissolve effect in its data
     if (CCustomMaterialEffect* pDissolve = AsCustomMaterial(m_pDissolve)) {
         if (IPlaceableItem* pModel = OwnerModel()) pDissolve->RemoveModel(pModel);
     }
@@ -504,10 +504,9 @@ void CFXComponent::StartDeathDissolve(float fTime) {
     StartModelFade(fTime);
     static const char* const kDeathEffects[] = {"system/fx/generic/deathink_ragdoll.bcptl",
                                                 "system/fx/generic/deathsparks_ragdoll.bcptl"};
-    CFXPoolManager* pPools = Pools();
     for (const char* pPath : kDeathEffects) {
-        IEffect* pEffect = pPools != nullptr ? pPools->GetEffect(pPath, GetSceneSlot(), E_FX_KIND_RAGDOLL) : nullptr;
-        if (pEffect == nullptr) continue;
+        IEffect* pEffect = Pools().GetEffect(pPath, GetSceneSlot(), E_FX_KIND_RAGDOLL);
+        if (pEffect == nullptr) continue;  // reported by the pools
         pEffect->SetFollowTimeScale(m_bAffectedByTimeFactor);
         pEffect->SetUniformScale(1.0f);
         AttachEffect("", 0, pEffect, E_LINK_MODEL, CVector3D(), CVector3D(), "");

@@ -160,7 +160,7 @@ void CFXComponent::OnCallback(int32_t iCallbackId, CProps& props) {
     switch (iCallbackId) {
         case 49: {
             IEffect* pEffect = CreateEffect("system/fx/generic/unblockable.bcptl", E_FX_KIND_PARTICLES);
-            if (pEffect == nullptr) return;
+            if (pEffect == nullptr) return;  // reported by the pools
             const CRntString sBone = PropText(props, "Bone");
             if (!sBone.IsEmpty())
                 AttachEffect("", 0, pEffect, E_LINK_MODEL_NODE, PositionOffset(props), AngleOffset(props),
@@ -201,7 +201,7 @@ void CFXComponent::OnCallback(int32_t iCallbackId, CProps& props) {
         case 115: {
             const CRntString sName = PropText(props, "Name");
             IEffect* pEffect = FindEffect(sName.GetText());
-            if (pEffect == nullptr) return;
+            if (pEffect == nullptr) return;  // the named effect may have ended or never been made
             float fSource = PropFloat(props, "IntensitySrc", -1.0f);
             if (fSource < 0.0f) fSource = pEffect->GetAlpha();
             pEffect->StartFade(PropFloat(props, "Time"), PropFloat(props, "IntensityDst"), fSource,
@@ -240,7 +240,7 @@ void CFXComponent::OnCallback(int32_t iCallbackId, CProps& props) {
         case 132: DestroyEffect(FindEffect(PropText(props, "Name").GetText())); return;
         case 192: {
             IEffect* pEffect = CreateEffect("system/fx/generic/stars.bcptl", E_FX_KIND_PARTICLES);
-            if (pEffect == nullptr) return;
+            if (pEffect == nullptr) return;  // reported by the pools
             AttachEffect("", 0, pEffect, E_LINK_MODEL, PropOffsets(props, "PosOffsetX", "PosOffsetY", "PosOffsetZ"),
                          CVector3D(), "");
             SetNamedEffect("stars", pEffect);

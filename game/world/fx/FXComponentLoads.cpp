@@ -1,5 +1,6 @@
 // CFXComponent: free-standing effects loaded from the pools or made anew, and
 // spawned at a point.
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/effects/CurveParticlesEffect.h"
@@ -21,7 +22,7 @@ using TCreator = T* (CEngine::*)(const char*);
 
 // A free effect of the pool of that name, when the pool holds effects of the kind.
 IEffect* AcquireFromPool(CFXPoolManager* pPools, const char* pName, EFXKind eKind) {
-    if (pPools == nullptr) return nullptr;
+    if (pPools == nullptr) return nullptr;  // without a pool manager every load is new
     CFXPool* pPool = pPools->FindPool(pName);
     // A pool of another kind would hand out an effect of another class.
     if (pPool == nullptr || pPool->GetKind() != eKind) return nullptr;
@@ -33,14 +34,13 @@ T* Load(CFXPoolManager* pPools, const char* pName, bool bForceNew, EFXKind eKind
     T* pEffect = nullptr;
     if (!bForceNew) pEffect = static_cast<T*>(AcquireFromPool(pPools, pName, eKind));
     if (pEffect == nullptr) {
-        CEngine* pEngine = CEngine::GetInstancePtr();
-        if (pEngine == nullptr) return nullptr;
+        CEngine* pEngine = CEngine::GetInstance();
         // Searched: the effect's own texture folder, then the additional, then the shared one.
         const int32_t iPushed = CFXPoolManager::PushEffectFolders(pName);
         pEffect = (pEngine->*pCreate)(pName);
         if (pEffect != nullptr) pEngine->AddItemToSceneSlot(pEffect, 0);
         CFXPoolManager::PopFolders(iPushed);
-        if (pEffect == nullptr) return nullptr;
+        PROJECT_GUARD(pEffect != nullptr, "fx", nullptr);
     }
     pEffect->SetVisible(true);
     return pEffect;
@@ -50,15 +50,15 @@ template <class T>
 T* Spawn(const CVector3D& vPosition, const CVector3D& vRotation, const char* pName, CFXPoolManager* pPools,
          EFXKind eKind, TCreator<T> pCreate) {
     T* pEffect = Load<T>(pPools, pName, false, eKind, pCreate);
-    if (pEffect == nullptr) return nullptr;
+    if (pEffect == nullptr) return nullptr;  // reported by Load
     pEffect->SetPosition(vPosition);
     pEffect->SetRotation(vRotation);
     pEffect->SetVisible(true);
     pEffect->SetEmitting(true);
     if (pPools != nullptr && pPools->FindPool(pEffect->GetResourceName()) != nullptr) {
         pPools->ReturnEffect(pEffect);
-    } else if (CEngine* pEngine = CEngine::GetInstancePtr()) {
-        pEngine->ReleaseItemWhenDone(pEffect);
+    } else {
+        CEngine::GetInstance()->ReleaseItemWhenDone(pEffect);
     }
     return pEffect;
 }
@@ -66,10 +66,10 @@ T* Spawn(const CVector3D& vPosition, const CVector3D& vRotation, const char* pNa
 }  // namespace
 
 int32_t CreateAndPlaceCustomMaterialEffect(CEngine* pEngine, const char* pName, CCustomMaterialEffect** ppOut) {
+    PROJECT_ASSERT(pEngine != nullptr);
     if (ppOut != nullptr) *ppOut = nullptr;
-    if (pEngine == nullptr) return -1;
     CCustomMaterialEffect* pEffect = pEngine->CreateCustomMaterialEffect(pName);
-    if (pEffect == nullptr) return -1;
+    PROJECT_GUARD(pEffect != nullptr, "fx", -1);
     pEngine->AddItemToSceneSlot(pEffect, 0);
     if (ppOut != nullptr) *ppOut = pEffect;
     return static_cast<int32_t>(pEffect->GetId());

@@ -1,6 +1,7 @@
 // CFXPool: preloaded effects of one resource and their used-slot mask.
 #include "game/world/fx/FXPool.h"
 
+#include "base/log/Assert.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/effects/IEffect.h"
 #include "game/world/fx/FXPoolManager.h"
@@ -35,20 +36,20 @@ bool CFXPool::Release(IEffect* pEffect) {
 
 void CFXPool::Fill(const char* pPath, uint32_t uTarget) {
     if (uTarget > kMaxEffects) uTarget = kMaxEffects;
-    CEngine* pEngine = CEngine::GetInstancePtr();
+    CEngine* pEngine = CEngine::GetInstance();
     while (GetCount() < uTarget) {
         IEffect* pEffect = CFXPoolManager::CreateEffectItem(m_eKind, pPath);
-        if (pEffect == nullptr) return;
+        PROJECT_GUARD(pEffect != nullptr, "fx");
         // Without its resource the effect would not know its pool and never come back.
         if (pEffect->GetResourceName() == nullptr) {
-            if (pEngine != nullptr) pEngine->DestroyItem(pEffect);
+            pEngine->DestroyItem(pEffect);
             return;
         }
-        if (pEngine != nullptr) pEngine->AddItemToSceneSlot(pEffect, 0);
+        pEngine->AddItemToSceneSlot(pEffect, 0);
         pEffect->SetVisible(false);
         const uint32_t i = GetCount();
         if (!m_effects.PushBack(pEffect)) {
-            if (pEngine != nullptr) pEngine->DestroyItem(pEffect);
+            pEngine->DestroyItem(pEffect);
             return;
         }
         m_uUsedMask &= ~(1u << (i % kMaxEffects));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/global/RntString.h"
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
 #include "engine/facade/Engine.h"
@@ -32,28 +33,26 @@ constexpr const char* kModelTextures = "system/engine/models/textures/";
 constexpr uint32_t kPoolBuckets = 37;
 
 void PushFolder(const CStrId& folder, int32_t& iPushed) {
-    base::res::CResManager* pRes = base::res::CResManager::GetInstance();
-    if (pRes == nullptr) return;
-    pRes->PushSearchPath(folder);
+    base::res::CResManager::GetInstance()->PushSearchPath(folder);
     ++iPushed;
 }
 
 // Length of the folder part of a path (up to and including its last "/"), 0 without one.
 int32_t FolderLength(const char* pPath) {
-    if (pPath == nullptr) return 0;
+    PROJECT_ASSERT(pPath != nullptr);
     const char* pSlash = std::strrchr(pPath, '/');
     return pSlash != nullptr ? static_cast<int32_t>(pSlash - pPath + 1) : 0;
 }
 
 void PushFolderTextures(const char* pPath, int32_t& iPushed) {
     const int32_t iFolder = FolderLength(pPath);
-    CRntString folder(pPath != nullptr ? pPath : "", iFolder, "textures/", 9);
+    CRntString folder(pPath, iFolder, "textures/", 9);
     PushFolder(CStrId(folder.GetText(), folder.GetLength()), iPushed);
 }
 
 const char* KeyOf(IEffect* pEffect) {
-    if (pEffect == nullptr) return nullptr;
-    return pEffect->GetResourceName();
+    // An effect that failed to load is null: it has no key.
+    return pEffect != nullptr ? pEffect->GetResourceName() : nullptr;
 }
 
 }  // namespace
@@ -62,7 +61,7 @@ const char* KeyOf(IEffect* pEffect) {
 
 void CFXPoolManager::DestroyInstance() {
     CFXPoolManager* p = s_pInstance;
-    if (p == nullptr) return;
+    if (p == nullptr) return;  // never made, or already destroyed
     p->~CFXPoolManager();
     s_pInstance = nullptr;
     base::mem::MemFree(p);
@@ -92,8 +91,7 @@ CFXPoolManager::~CFXPoolManager() {
 }
 
 IEffect* CFXPoolManager::CreateOverlay(const char* pPath) {
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine == nullptr) return nullptr;
+    CEngine* pEngine = CEngine::GetInstance();
     int32_t iPushed = 0;
     PushFolder(kFxTextures, iPushed);
     PushFolder(kModelTextures, iPushed);
@@ -106,8 +104,7 @@ IEffect* CFXPoolManager::CreateOverlay(const char* pPath) {
 // ---- Loading
 
 IEffect* CFXPoolManager::CreateEffectItem(EFXKind eKind, const char* pPath) {
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine == nullptr) return nullptr;
+    CEngine* pEngine = CEngine::GetInstance();
     switch (eKind) {
         case E_FX_KIND_PARTICLES: return pEngine->CreateParticleSystemEffect(pPath);
         case E_FX_KIND_RAGDOLL: return pEngine->CreateRagdollEffect(pPath);
@@ -129,14 +126,14 @@ int32_t CFXPoolManager::PushEffectFolders(const char* pPath) {
 }
 
 void CFXPoolManager::PopFolders(int32_t iCount) {
-    base::res::CResManager* pRes = base::res::CResManager::GetInstancePtr();
-    if (pRes == nullptr) return;
+    base::res::CResManager* pRes = base::res::CResManager::GetInstance();
     for (int32_t i = 0; i < iCount; ++i) pRes->PopSearchPath();
 }
 
 // ---- Handing out and taking back
 
 CFXPool* CFXPoolManager::FindPool(const char* pPath) const {
+    // No path (an effect without a resource) has no pool.
     if (pPath == nullptr) return nullptr;
     TPoolHash::SElement* pElement = m_pools.FindByName(pPath);
     return pElement != nullptr ? pElement->GetValue() : nullptr;
@@ -152,9 +149,9 @@ IEffect* CFXPoolManager::GetEffect(const char* pPath, int iSceneSlot, EFXKind eK
     if (pEffect == nullptr) {
         const int32_t iPushed = PushEffectFolders(pPath);
         pEffect = CreateEffectItem(eKind, pPath);
-        if (pEffect != nullptr) CEngine::GetInstancePtr()->AddItemToSceneSlot(pEffect, iSceneSlot);
+        if (pEffect != nullptr) CEngine::GetInstance()->AddItemToSceneSlot(pEffect, iSceneSlot);
         PopFolders(iPushed);
-        if (pEffect == nullptr) return nullptr;
+        PROJECT_GUARD(pEffect != nullptr, "fx", nullptr);
     }
     pEffect->SetVisible(true);
     return pEffect;
@@ -163,7 +160,7 @@ IEffect* CFXPoolManager::GetEffect(const char* pPath, int iSceneSlot, EFXKind eK
 IEffect* CFXPoolManager::SpawnEffect(const char* pPath, const CVector3D& vPosition, const CVector3D& vRotation,
                                      bool bAffectedByTimeFactor) {
     IEffect* pEffect = GetEffect(pPath, 0);
-    if (pEffect == nullptr) return nullptr;
+    if (pEffect == nullptr) return nullptr;  // reported by GetEffect
     pEffect->SetPosition(vPosition);
     pEffect->SetRotation(vRotation);
     pEffect->SetVisible(true);
@@ -173,6 +170,7 @@ IEffect* CFXPoolManager::SpawnEffect(const char* pPath, const CVector3D& vPositi
 }
 
 bool CFXPoolManager::ReleaseEffect(IEffect* pEffect, int iSceneSlot) {
+    // A null effect (one that failed to load) releases nothing.
     if (pEffect == nullptr) return false;
     RemoveAttachments(pEffect);
     pEffect->DetachFromParent();
@@ -181,16 +179,19 @@ bool CFXPoolManager::ReleaseEffect(IEffect* pEffect, int iSceneSlot) {
         CFXPool* pPool = FindPool(KeyOf(pEffect));
         if (pPool != nullptr && pPool->Release(pEffect)) return true;
     }
+    // At shut-down the engine may be gone before the pools.
     CEngine* pEngine = CEngine::GetInstancePtr();
     return pEngine != nullptr && pEngine->DestroyItem(pEffect);
 }
 
 void CFXPoolManager::ReturnEffect(IEffect* pEffect) {
+    // A null effect (one that failed to load) returns nothing.
     if (pEffect == nullptr) return;
     if (IsPooled(pEffect)) {
         m_liveEffects.PushBack(pEffect);
         return;
     }
+    // At shut-down the engine may be gone before the pools.
     if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->ReleaseItemWhenDone(pEffect);
 }
 
@@ -201,7 +202,7 @@ bool CFXPoolManager::ReleaseWhenDone(IEffect* pEffect) {
             return true;
         }
     }
-    if (pEffect == nullptr) return false;
+    if (pEffect == nullptr) return false;  // an effect that failed to load
     ReturnEffect(pEffect);
     return true;
 }
@@ -210,10 +211,11 @@ bool CFXPoolManager::ReleaseWhenDone(IEffect* pEffect) {
 
 bool CFXPoolManager::AttachToEntity(IEffect* pEffect, CEntity* pEntity, const CVector3D& vPositionOffset,
                                     const CVector3D& vRotationOffset) {
+    // A null effect (one that failed to load) follows nothing.
     if (pEffect == nullptr) return false;
     CFXAttachment* pAttachment = base::mem::New<CFXAttachmentEntity>(base::mem::E_ALLOC_LOGIC, pEffect, vPositionOffset,
                                                                      vRotationOffset, pEntity);
-    if (pAttachment == nullptr) return false;
+    if (pAttachment == nullptr) return false;  // no memory
     if (m_attachments.PushFront(pAttachment) == nullptr) {
         pAttachment->ForgetEffect();
         base::mem::Delete(pAttachment);
@@ -223,13 +225,14 @@ bool CFXPoolManager::AttachToEntity(IEffect* pEffect, CEntity* pEntity, const CV
 }
 
 void CFXPoolManager::AddAttachment(CFXAttachment* pAttachment) {
-    if (pAttachment == nullptr) return;
+    PROJECT_ASSERT(pAttachment != nullptr);
     if (m_attachments.PushFront(pAttachment) == nullptr) DeleteAttachment(pAttachment);
 }
 
 void CFXPoolManager::DeleteAttachment(CFXAttachment* pAttachment) { base::mem::Delete(pAttachment); }
 
 bool CFXPoolManager::RemoveAttachments(IEffect* pEffect) {
+    // A null effect has no attachments.
     if (pEffect == nullptr) return false;
     bool bFound = false;
     auto* pNode = m_attachments.GetHead();
@@ -255,12 +258,12 @@ bool CFXPoolManager::RemoveAttachments(IEffect* pEffect) {
 // ---- Pools
 
 void CFXPoolManager::CreatePoolOfKind(EFXKind eKind, const char* pPath, int32_t iCount, bool bAdd) {
-    if (pPath == nullptr) return;
+    PROJECT_ASSERT(pPath != nullptr);
     CFXPool* pPool = FindPool(pPath);
     const bool bNew = pPool == nullptr;
     if (bNew) {
         pPool = base::mem::New<CFXPool>(base::mem::E_ALLOC_UNKNOW, eKind);
-        if (pPool == nullptr) return;
+        PROJECT_GUARD(pPool != nullptr, "fx");
     }
     int32_t iTarget = bAdd ? static_cast<int32_t>(pPool->GetCount()) + iCount : iCount;
     if (iTarget > static_cast<int32_t>(CFXPool::kMaxEffects)) iTarget = CFXPool::kMaxEffects;
@@ -319,11 +322,10 @@ void CFXPoolManager::PreloadCombatEffects() {
 }
 
 void CFXPoolManager::PreloadModel(const char* pPath) {
-    if (pPath == nullptr) return;
+    PROJECT_ASSERT(pPath != nullptr);
     const CStrId key(pPath);
-    if (m_preloadedModels.Find(key) != nullptr) return;
-    CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine == nullptr) return;
+    if (m_preloadedModels.Find(key) != nullptr) return;  // already loaded
+    CEngine* pEngine = CEngine::GetInstance();
     int32_t iPushed = 0;
     PushFolder(kFxTextures, iPushed);
     if (FolderLength(pPath) > 0) PushFolderTextures(pPath, iPushed);
@@ -331,7 +333,7 @@ void CFXPoolManager::PreloadModel(const char* pPath) {
     engine::items::model::CSkeletalModel* pModel = pEngine->CreateSkeletalModel(pPath);
     if (pModel != nullptr) pEngine->AddItemToSceneSlot(pModel, 0);
     PopFolders(iPushed);
-    if (pModel == nullptr) return;
+    PROJECT_GUARD(pModel != nullptr, "fx");
     pModel->SetVisible(false);
     if (m_preloadedModels.Add(key, pModel) == nullptr) pEngine->DestroyItem(pModel);
 }
@@ -374,6 +376,7 @@ void CFXPoolManager::ClearPools() {
         m_liveEffects.PopFront();
         ReleaseEffect(pEffect, 0);
     }
+    // At shut-down the engine may be gone before the pools.
     CEngine* pEngine = CEngine::GetInstancePtr();
     for (auto* pModel = m_preloadedModels.GetHead(); pModel != nullptr; pModel = pModel->GetNext()) {
         if (pEngine != nullptr) pEngine->DestroyItem(pModel->GetValue());

@@ -9,6 +9,7 @@
 #include "base/file/RntFile.h"
 #include "base/global/RntString.h"
 #include "base/global/RntVector.h"
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
@@ -111,7 +112,7 @@ int64_t LeadingNumber(const char* szWord) {
 
 bool ReadCollisionData(CRntFile& file, TPolyList& target, CScenario* pScenario) {
     const uint32_t uSize = file.GetSize();
-    if (uSize <= kCollisionFileHeaderSize || file.GetData() == nullptr) return true;
+    if (uSize <= kCollisionFileHeaderSize || file.GetData() == nullptr) return true;  // an empty file reads as empty
     if (!file.Seek(int32_t(kCollisionFileHeaderSize), 0)) return false;
 
     int32_t iVertexCount = 0;
@@ -150,7 +151,7 @@ bool ReadCollisionData(CRntFile& file, TPolyList& target, CScenario* pScenario) 
             continue;
         }
         CScenarioPoly* pPolygon = base::mem::New<CScenarioPoly>(base::mem::E_ALLOC_COLL);
-        if (pPolygon == nullptr) return false;
+        if (pPolygon == nullptr) return false;  // no memory: the read fails
         pPolygon->InitTriangle(vertices.GetData()[aiIndex[0]], vertices.GetData()[aiIndex[1]],
                                vertices.GetData()[aiIndex[2]]);
         pPolygon->ApplyNameFlags(CRntString(acName));
@@ -191,7 +192,7 @@ bool ReadCollisionData(CRntFile& file, TPolyList& target, CScenario* pScenario) 
 }
 
 bool ReadCollisionFile(const char* szFileName, TPolyList& target, CScenario* pScenario) {
-    if (szFileName == nullptr) return false;
+    PROJECT_ASSERT(szFileName != nullptr);
     CRntFile file;
     if (!file.Open(base::file::CPath(szFileName), CRntString("rb"))) return false;
     const bool bRead = ReadCollisionData(file, target, pScenario);
@@ -201,7 +202,7 @@ bool ReadCollisionFile(const char* szFileName, TPolyList& target, CScenario* pSc
 }
 
 bool ReadObjCollisionData(CRntFile& file, TPolyList& target) {
-    if (file.GetData() == nullptr) return true;
+    if (file.GetData() == nullptr) return true;  // an empty file reads as empty
     file.Seek(0, 0);
     base::global::CRntVector<CVector3D> vertices;
     SPendingPolygons pending;
@@ -239,7 +240,7 @@ bool ReadObjCollisionData(CRntFile& file, TPolyList& target) {
                 continue;
             }
             CScenarioPoly* pPolygon = base::mem::New<CScenarioPoly>(base::mem::E_ALLOC_COLL);
-            if (pPolygon == nullptr) return false;
+            if (pPolygon == nullptr) return false;  // no memory: the read fails
             pPolygon->SetCorners(pVertices[aiNumber[0] - 1], pVertices[aiNumber[1] - 1], pVertices[aiNumber[2] - 1]);
             pPolygon->SetKind(CScenarioPoly::E_KIND_DEFAULT);
             pPolygon->ApplyNameFlags(CRntString("SLOWFALL"));
@@ -251,7 +252,7 @@ bool ReadObjCollisionData(CRntFile& file, TPolyList& target) {
 }
 
 bool ReadObjCollisionFile(const char* szFileName, TPolyList& target) {
-    if (szFileName == nullptr) return false;
+    PROJECT_ASSERT(szFileName != nullptr);
     CRntFile file;
     if (!file.Open(base::file::CPath(szFileName), CRntString("rb"))) return false;
     const bool bRead = ReadObjCollisionData(file, target);

@@ -3,6 +3,7 @@
 
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "game/world/scenario/LevelRecordReader.h"
 
@@ -34,7 +35,7 @@ bool ReadNames(CLevelRecordReader& reader, TEntityListNames& names, const char* 
 bool ReadEntityListData(CRntFile& file, TEntityListNames& poolExclusions, TEntityListNames& animSetExclusions) {
     poolExclusions.Clear();
     animSetExclusions.Clear();
-    if (file.GetData() == nullptr) return true;
+    if (file.GetData() == nullptr) return true;  // an empty file reads as empty
     file.Seek(0, 0);
     CLevelRecordReader reader(file, "entity list");
     return ReadNames(reader, poolExclusions, "pool exclusions") &&
@@ -44,7 +45,7 @@ bool ReadEntityListData(CRntFile& file, TEntityListNames& poolExclusions, TEntit
 bool ReadEntityListFile(TEntityListNames& poolExclusions, TEntityListNames& animSetExclusions, const char* szFileName) {
     poolExclusions.Clear();
     animSetExclusions.Clear();
-    if (szFileName == nullptr) return false;
+    PROJECT_ASSERT(szFileName != nullptr);
     CRntFile file;
     if (!file.Open(base::file::CPath(szFileName), CRntString("rb"))) return false;
     const bool bRead = ReadEntityListData(file, poolExclusions, animSetExclusions);

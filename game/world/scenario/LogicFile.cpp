@@ -5,6 +5,7 @@
 
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/math/Angles.h"
 #include "base/mem/Memory.h"
@@ -62,7 +63,6 @@ float LandmarkAngle(float fDegrees) {
 // effects preloaded); null when the class gives none.
 CEntity* CreatePlacedEntity(const char* szName, const char* szClass) {
     CCharClassManager* pClasses = CCharClassManager::GetInstance();
-    if (pClasses == nullptr) return nullptr;
     const CRntString sClass(szClass);
     pClasses->LoadCharClass(sClass, CRntString(""));
     CCharClass* pClass = pClasses->FindCharClass(sClass);
@@ -78,10 +78,7 @@ CEntity* CreatePlacedEntity(const char* szName, const char* szClass) {
 
 // The class's player animation sets join the game manager's list.
 void AddPlayerAnimSets(const char* szClass) {
-    CCharClassManager* pClasses = CCharClassManager::GetInstance();
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pClasses == nullptr || pManager == nullptr) return;
-    pManager->AddPlayerAnimSetsToLoad(pClasses->FindCharClass(CRntString(szClass)));
+    CGameManager::Get().AddPlayerAnimSetsToLoad(CCharClassManager::GetInstance()->FindCharClass(CRntString(szClass)));
 }
 
 bool ReadVector(CLevelRecordReader& reader, CVector3D& v) {
@@ -102,7 +99,7 @@ bool ReadLandmarks(CLevelRecordReader& reader, CScenario& scenario) {
             return false;
         }
         SLandmark* pLandmark = base::mem::New<SLandmark>(base::mem::E_ALLOC_LOGIC);
-        if (pLandmark == nullptr) return false;
+        if (pLandmark == nullptr) return false;  // no memory: the read fails
         pLandmark->m_sName = acName;
         pLandmark->m_vPosition = vPosition;
         pLandmark->m_vRotation =
@@ -121,7 +118,7 @@ bool ReadSubPaths(CLevelRecordReader& reader, SLogicPath& path, int32_t iSubPath
         int32_t iNodes = 0;
         if (!reader.ReadCount(kNodeSize, "path nodes", iNodes)) return false;
         SLogicSubPath* pSubPath = base::mem::New<SLogicSubPath>(base::mem::E_ALLOC_LOGIC);
-        if (pSubPath == nullptr) return false;
+        if (pSubPath == nullptr) return false;  // no memory: the read fails
         path.m_SubPaths[uint32_t(i)] = pSubPath;
         if (!pSubPath->m_Nodes.Resize(uint32_t(iNodes))) return false;
         for (int32_t j = 0; j < iNodes; ++j) {
@@ -142,7 +139,7 @@ bool ReadPaths(CLevelRecordReader& reader, CScenario& scenario) {
             return false;
         }
         SLogicPath* pPath = base::mem::New<SLogicPath>(base::mem::E_ALLOC_LOGIC);
-        if (pPath == nullptr) return false;
+        if (pPath == nullptr) return false;  // no memory: the read fails
         pPath->m_sName = acName;
         // One zeroed slot per sub-path.
         if (!pPath->m_SubPaths.Resize(uint32_t(iSubPaths)) || !ReadSubPaths(reader, *pPath, iSubPaths)) {
@@ -190,7 +187,7 @@ bool ReadCameras(CLevelRecordReader& reader, CScenario& scenario, bool& bAborted
         SLogicCamera::SParams params;
         const bool bComplete = ReadCameraParams(reader, params);
         SLogicCamera* pCamera = base::mem::New<SLogicCamera>(base::mem::E_ALLOC_LOGIC, CRntString(acName));
-        if (pCamera == nullptr) return false;
+        if (pCamera == nullptr) return false;  // no memory: the read fails
         pCamera->SetScenarioParams(params);
         if (!scenario.AddLogicCamera(pCamera)) {
             base::mem::Delete(pCamera);
@@ -295,7 +292,7 @@ CEntity* ReadLogicEntity(CRntFile& file, CScenario& scenario, bool& bComplete) {
     // A class that gives no entity: the messages are read and dropped.
     if (!ReadMessages(reader, pEntity)) return pEntity;
     bComplete = true;
-    if (pEntity == nullptr) return nullptr;
+    if (pEntity == nullptr) return nullptr;  // the class gave none (logged)
     if (!scenario.GetAnimSetExclusions().Contains(CRntString(acClass))) AddPlayerAnimSets(acClass);
     pEntity->PreBeginPlay();
     return pEntity;
@@ -338,9 +335,10 @@ bool ReadLogicData(CRntFile& file, CScenario& scenario) {
 }
 
 bool ReadLogicFile(const char* szFileName) {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    CScenario* pScenario = pManager != nullptr ? pManager->GetScenario() : nullptr;
-    if (szFileName == nullptr || pScenario == nullptr) return false;
+    PROJECT_ASSERT(szFileName != nullptr);
+    // The level load makes the scenario before it reads the room's files.
+    CScenario* pScenario = CGameManager::Get().GetScenario();
+    PROJECT_ASSERT(pScenario != nullptr);
     CRntFile file;
     if (!file.Open(base::file::CPath(szFileName), CRntString("rb"))) return false;
     const bool bRead = ReadLogicData(file, *pScenario);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/Entity.h"
@@ -122,7 +123,7 @@ bool CScenario::LoadCollision(const char* szFileName) {
     // The leaves list the old polygons: they go with them.
     DeleteLeaves();
     DeletePolygons();
-    if (szFileName == nullptr) return false;
+    PROJECT_ASSERT(szFileName != nullptr);
     if (std::strstr(szFileName, ".obj") != nullptr) return ReadObjCollisionFile(szFileName, m_Polygons);
     return ReadCollisionFile(szFileName, m_Polygons, this);
 }
@@ -143,7 +144,7 @@ void CScenario::BuildSpatialNodes() {
         }
     }
     CQuad* pRoot = base::mem::New<CQuad>(base::mem::E_ALLOC_LOGIC, vMin, vMax);
-    if (pRoot == nullptr) return;
+    PROJECT_GUARD(pRoot != nullptr, "world");  // no memory
     TQuadList interior;
     int32_t iBoxes = 1;
     BuildNode(pRoot, 0, interior, iBoxes);

@@ -216,7 +216,7 @@ public:
     bool HasEntityOfCharClass(const base::global::CRntString& sClassName) const;
     // True when a registered entity's active trigger holds the point.
     bool IsPointInsideTrigger(const base::math::CVector3D& vPoint, float fRadius) const;
-    // The first combat zone whose volume meets the entity's sphere; null for none or a null entity.
+    // The first combat zone whose volume meets the entity's sphere (the entity is required); null for none.
     CEntity* FindCombatZoneAt(CEntity* pEntity) const;
     // The first combat zone of that name that has a combat-zone component, or null.
     CEntity* FindCombatZone(const char* szName) const;

@@ -3,6 +3,7 @@
 // grip points, pushables, spawn points).
 #include "game/world/scenario/Scenario.h"
 
+#include "base/log/Assert.h"
 #include "base/math/Intersection.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SEnemyDefinitionSeams.h"
@@ -37,7 +38,7 @@ bool RemoveFirstEntity(CRntList<CEntity*>& list, CEntity* pEntity) {
 // A bool property of the entity's live class; false when absent or not a bool.
 bool ClassBool(const CEntity& entity, const char* szName) {
     const CCharClass* pClass = CCharClass::From(entity.GetCharClass<CTypedObject>());
-    if (pClass == nullptr) return false;
+    if (pClass == nullptr) return false;  // an entity made without a class
     CProps* pProps = pClass->GetProps();
     const CRntString sName(szName);
     bool bValue = false;
@@ -66,16 +67,16 @@ void CountClass(base::global::CRntHash<int32_t>& counts, const CRntString& sClas
 }  // namespace
 
 void CScenario::AddEntity(CEntity* pEntity) {
-    if (pEntity == nullptr) return;
+    if (pEntity == nullptr) return;  // the level load brings in a player that may not exist yet
     RemoveFirstEntity(m_ReturnedEntities, pEntity);
     if (pEntity->GetScenario() != nullptr || m_Entities.Contains(pEntity)) return;
-    if (m_Entities.PushBack(pEntity) == nullptr) return;
+    PROJECT_GUARD(m_Entities.PushBack(pEntity) != nullptr, "world");  // no memory
     pEntity->SetScenario(this);
     if (ClassBool(*pEntity, "Can Be Pushed") && !m_Pushables.Contains(pEntity)) m_Pushables.PushBack(pEntity);
 }
 
 void CScenario::RemoveEntity(CEntity* pEntity) {
-    if (pEntity == nullptr) return;
+    PROJECT_ASSERT(pEntity != nullptr);
     RemoveFirstEntity(m_Entities, pEntity);
     RemoveFirstEntity(m_Pushables, pEntity);
     RemoveFirstEntity(m_OwnedEntities, pEntity);
@@ -105,6 +106,8 @@ bool CScenario::HasEntityOfCharClass(const CRntString& sClassName) const {
     return false;
 }
 
+// The seams are unset when the component libraries are not linked (tools, tests of this
+// library alone): the queries then find nothing.
 bool CScenario::IsPointInsideTrigger(const CVector3D& vPoint, float fRadius) const {
     if (g_TriggerSeams.TriggerContainsPoint == nullptr) return false;
     for (const CEntity* pEntity : m_Entities) {
@@ -115,7 +118,8 @@ bool CScenario::IsPointInsideTrigger(const CVector3D& vPoint, float fRadius) con
 }
 
 CEntity* CScenario::FindCombatZoneAt(CEntity* pEntity) const {
-    if (pEntity == nullptr || g_AiSeams.IsInsideCombatZone == nullptr) return nullptr;
+    PROJECT_ASSERT(pEntity != nullptr);
+    if (g_AiSeams.IsInsideCombatZone == nullptr) return nullptr;  // seam unset
     for (CEntity* pZone : m_CombatZones) {
         if (ComponentOf(pZone, "COMBATZONE", "CCombatZoneComponent") != nullptr &&
             g_AiSeams.IsInsideCombatZone(pZone, pEntity)) {
@@ -126,7 +130,7 @@ CEntity* CScenario::FindCombatZoneAt(CEntity* pEntity) const {
 }
 
 CEntity* CScenario::FindCombatZone(const char* szName) const {
-    if (szName == nullptr) return nullptr;
+    PROJECT_ASSERT(szName != nullptr);
     for (CEntity* pZone : m_CombatZones) {
         if (pZone->GetName() == szName && ComponentOf(pZone, "COMBATZONE", "CCombatZoneComponent") != nullptr) {
             return pZone;
@@ -136,7 +140,7 @@ CEntity* CScenario::FindCombatZone(const char* szName) const {
 }
 
 CEntity* CScenario::FindQuickHangAt(const CVector3D& vPoint, float fRadius) const {
-    if (g_QuickHangSeams.QuickHangIsNear == nullptr) return nullptr;
+    if (g_QuickHangSeams.QuickHangIsNear == nullptr) return nullptr;  // seam unset
     CEntity* pBest = nullptr;
     float fBest = kFarDistanceSquared;
     for (CEntity* pHolder : m_QuickHangHolders) {
@@ -155,7 +159,8 @@ CEntity* CScenario::FindQuickHangAt(const CVector3D& vPoint, float fRadius) cons
 }
 
 CEntity* CScenario::FindSmartObjectFor(CEntity* pUser) const {
-    if (pUser == nullptr || g_SmartObjectSeams.GetSmartObjectScore == nullptr) return nullptr;
+    PROJECT_ASSERT(pUser != nullptr);
+    if (g_SmartObjectSeams.GetSmartObjectScore == nullptr) return nullptr;  // seam unset
     CEntity* pBest = nullptr;
     int32_t iBestScore = 1;
     float fBestDistance = kFarDistanceSquared;
@@ -221,7 +226,7 @@ void CScenario::EnableAllGripPoints(bool bEnable) {
 
 void CScenario::CollectPushablesOnSegment(const CVector3D& vStart, const CVector3D& vEnd,
                                           CRntList<CEntity*>& out) const {
-    if (g_AiSeams.GetFactionBits == nullptr) return;
+    if (g_AiSeams.GetFactionBits == nullptr) return;  // seam unset
     for (CEntity* pPushable : m_Pushables) {
         CComponent* pFaction = pPushable->GetCachedComponent(E_CACHED_FACTION);
         if (pFaction == nullptr || (g_AiSeams.GetFactionBits(pFaction) & 4u) == 0) continue;
@@ -234,7 +239,7 @@ void CScenario::CollectPushablesOnSegment(const CVector3D& vStart, const CVector
 }
 
 void CScenario::CountSpawnPointClasses(base::global::CRntHash<int32_t>& counts) const {
-    if (g_SpawnSeams.GetSpawnPointClass == nullptr) return;
+    if (g_SpawnSeams.GetSpawnPointClass == nullptr) return;  // seam unset
     for (const CEntity* pEntity : m_Entities) {
         CComponent* pSpawnPoint = ComponentOf(pEntity, "SPAWNPOINT", "CSpawnPointComponent");
         const CRntString* pClass = pSpawnPoint != nullptr ? g_SpawnSeams.GetSpawnPointClass(pSpawnPoint) : nullptr;

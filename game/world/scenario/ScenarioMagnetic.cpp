@@ -2,6 +2,7 @@
 // an edge, the connected fields with their bounds, and the nearest magnetic
 // polygon of another surface.
 #include "base/global/RntVector.h"
+#include "base/log/Assert.h"
 #include "game/world/scenario/MagneticFields.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
@@ -84,7 +85,7 @@ void CScenario::BuildMagneticFields() {
     for (CScenarioPoly* pPolygon : m_MagneticPolygons) {
         if (InAnyField(m_MagneticFields, pPolygon)) continue;
         auto* pNode = m_MagneticFields.PushBack(SMagneticFieldInfo());
-        if (pNode == nullptr) return;
+        PROJECT_GUARD(pNode != nullptr, "world");  // no memory
         FloodMagneticField(*pPolygon, pNode->m_value);
     }
 }

@@ -2,6 +2,7 @@
 // activation of a logic camera and the direct-load check.
 #include "game/world/scenario/Scenario.h"
 
+#include "base/log/Assert.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
@@ -41,6 +42,7 @@ SLogicPath* CScenario::FindLogicPath(const CRntString& sName) const { return Fin
 SLogicCamera* CScenario::FindLogicCamera(const CRntString& sName) const { return FindIn(m_LogicCameras, sName); }
 
 bool CScenario::RenameLogicCamera(const CRntString& sOldName, const CRntString& sNewName) {
+    // False when the new name is taken or the old one names no camera.
     if (sOldName == sNewName) return true;
     if (m_LogicCameras.Find(sNewName) != nullptr) return false;
     auto* pElement = m_LogicCameras.Find(sOldName);
@@ -58,7 +60,7 @@ bool CScenario::RenameLogicCamera(const CRntString& sOldName, const CRntString& 
 
 bool CScenario::DeleteLogicCamera(const CRntString& sName) {
     auto* pElement = m_LogicCameras.Find(sName);
-    if (pElement == nullptr) return false;
+    if (pElement == nullptr) return false;  // no camera of that name
     SLogicCamera* pCamera = pElement->GetValue();
     m_LogicCameras.RemoveElement(pElement);
     base::mem::Delete(pCamera);
@@ -67,9 +69,8 @@ bool CScenario::DeleteLogicCamera(const CRntString& sName) {
 
 void CScenario::ActivateLogicCamera(const CRntString& sName, bool bFlag) {
     SLogicCamera* pCamera = FindLogicCamera(sName);
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pCamera == nullptr || pManager == nullptr) return;
-    CEntity* pCameraEntity = pManager->GetCamera();
+    PROJECT_GUARD(pCamera != nullptr, "world");  // a name from a script or a cutscene
+    CEntity* pCameraEntity = CGameManager::Get().GetCamera();
     CComponent* pComponent = pCameraEntity != nullptr ? pCameraEntity->GetCachedComponent(E_CACHED_CAMERA) : nullptr;
     if (CTypedObject::IsA(pComponent, CCameraComponent::GetStaticType())) {
         static_cast<CCameraComponent*>(pComponent)->ActivateRailCamera(*pCamera, bFlag, true, true);
@@ -86,7 +87,7 @@ void CScenario::DeleteNamedRecords() {
 }
 
 bool CanLoadScenarioDirectly(const CRntString& /*sScenarioName*/) {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager != nullptr && pManager->IsRecoveryDisabledOnce()) pManager->SetRecoveryDisabledOnce(false);
+    CGameManager& manager = CGameManager::Get();
+    if (manager.IsRecoveryDisabledOnce()) manager.SetRecoveryDisabledOnce(false);
     return true;
 }

@@ -2,6 +2,7 @@
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
 #include "base/global/RntVector.h"
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/world/scenario/LevelRecordReader.h"
@@ -28,7 +29,7 @@ struct SPendingPoints {
 }  // namespace
 
 bool CScenario::LoadNavigationData(CRntFile& file) {
-    if (file.GetData() == nullptr) return true;
+    if (file.GetData() == nullptr) return true;  // an empty file reads as empty
     file.Seek(0, 0);
     CLevelRecordReader reader(file, "navigation graph");
     int32_t iCount = 0;
@@ -75,7 +76,7 @@ bool CScenario::LoadNavigationData(CRntFile& file) {
 }
 
 bool CScenario::LoadNavigationGraph(const char* szFileName) {
-    if (szFileName == nullptr) return false;
+    PROJECT_ASSERT(szFileName != nullptr);
     CRntFile file;
     if (!file.Open(base::file::CPath(szFileName), base::global::CRntString("rb"))) return false;
     const bool bRead = LoadNavigationData(file);

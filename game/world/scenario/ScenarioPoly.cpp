@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/global/RntVector.h"
+#include "base/log/Assert.h"
 #include "base/math/Matrix4x4.h"
 #include "base/mem/Memory.h"
 #include "game/world/scenario/SPolySegment.h"
@@ -111,7 +112,7 @@ void CScenarioPoly::Transform(const base::math::CMatrix4x4& matrix) {
 
 void CScenarioPoly::SetSegment(const CVector3D& a, const CVector3D& b) {
     SPolySegment* pSegment = a.x < b.x ? NewSegment(a, b) : NewSegment(b, a);
-    if (pSegment == nullptr) return;
+    PROJECT_GUARD(pSegment != nullptr, "world");  // no memory
     if (m_pSegment != nullptr) base::mem::Delete(m_pSegment);
     m_pSegment = pSegment;
 }
@@ -167,7 +168,7 @@ int32_t CScenarioPoly::ApplyNameKind() {
 }
 
 bool CScenarioPoly::IsLinkedTo(const CScenarioPoly* pTarget, const CScenarioPoly* pExcluded) const {
-    if (pTarget == nullptr) return false;
+    if (pTarget == nullptr) return false;  // no current polygon is linked to none
     if (m_LinkedPolygons.Contains(const_cast<CScenarioPoly*>(pTarget))) return true;
     // Breadth first from this polygon's links, each polygon visited once.
     base::global::CRntVector<const CScenarioPoly*> visited;

@@ -1,5 +1,6 @@
 // The scenario's collision queries: segments, spheres and boxes against the
 // polygons of the leaves they touch, and the hang-off and magnetic lists.
+#include "base/log/Assert.h"
 #include "base/math/Intersection.h"
 #include "base/math/MathUtils.h"
 #include "game/world/scenario/Quad.h"
@@ -43,7 +44,7 @@ struct SBest {
     }
     // Writes the outputs when there is a winner; the winner or null.
     CScenarioPoly* Answer(CVector3D* pPoint, CVector3D* pNormal) const {
-        if (pPolygon == nullptr) return nullptr;
+        if (pPolygon == nullptr) return nullptr;  // nothing hit
         if (pPoint != nullptr) *pPoint = vPoint;
         if (pNormal != nullptr) *pNormal = vNormal;
         return pPolygon;
@@ -232,7 +233,7 @@ CScenarioPoly* CScenario::SegmentTestWall(const CVector3D& vStart, const CVector
 CScenarioPoly* CScenario::SegmentTestPolyList(const TPolyList* pPolygons, int32_t iMask, const CVector3D& vStart,
                                               const CVector3D& vEnd, bool bNearest, CVector3D* pHit,
                                               CVector3D* pNormal) const {
-    if (pPolygons == nullptr) return nullptr;
+    if (pPolygons == nullptr) return nullptr;  // a scenario may lack the list: none hit
     SBest best;
     SegmentOverList(
         *pPolygons, vStart, vEnd, bNearest, [iMask](const CScenarioPoly& p) { return MaskMatches(p, iMask); }, best);

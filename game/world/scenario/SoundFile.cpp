@@ -3,6 +3,7 @@
 
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
+#include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/components/objects/SEntitySoundSeams.h"
@@ -31,18 +32,12 @@ constexpr float kScriptPeriod = -1.0f;
 constexpr float kAreaPeriod = 0.1f;
 constexpr int32_t kSoundPriority = 1;
 
-CScenario* CurrentScenario() {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    return pManager != nullptr ? pManager->GetScenario() : nullptr;
-}
-
 // The entity under the name, kept in the game manager's loose list and registered.
 CEntity* MakeSoundEntity(const CRntString& sName, CScenario* pScenario) {
-    CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr) return nullptr;
-    CEntity* pEntity = pManager->CreateEntity(sName.CStr(), true);
-    if (pEntity == nullptr) return nullptr;
-    if (pScenario == nullptr) pScenario = pManager->GetScenario();
+    CGameManager& manager = CGameManager::Get();
+    CEntity* pEntity = manager.CreateEntity(sName.CStr(), true);
+    PROJECT_GUARD(pEntity != nullptr, "world", nullptr);  // a name in use, or no memory
+    if (pScenario == nullptr) pScenario = manager.GetScenario();
     if (pScenario != nullptr) pScenario->AddEntity(pEntity);
     return pEntity;
 }
@@ -51,7 +46,7 @@ CEntity* MakeSoundEntity(const CRntString& sName, CScenario* pScenario) {
 // is not registered or the entity refuses it.
 CComponent* AddComponentOfClass(CEntity& entity, const char* szClass, const char* szKey, float fPeriod) {
     CComponent* pComponent = CreateComponent<CComponent>(FindType(CRntString(szClass)));
-    if (pComponent == nullptr) return nullptr;
+    if (pComponent == nullptr) return nullptr;  // the class is not registered
     pComponent->Setup(CRntString(szKey), kSoundPriority, fPeriod);
     if (entity.AddComponent(pComponent) == nullptr) {
         base::mem::Destroy(pComponent, true);
@@ -94,7 +89,7 @@ bool ReadArea(CLevelRecordReader& reader, CRntString& sName, CVector3D& vPositio
 CEntity* CreatePositionalSoundEntity(const CRntString& sName, const CVector3D& vPosition,
                                      const SPositionalSoundValues& values, CScenario* pScenario) {
     CEntity* pEntity = MakeSoundEntity(sName, pScenario);
-    if (pEntity == nullptr) return nullptr;
+    if (pEntity == nullptr) return nullptr;  // reported by MakeSoundEntity
     CComponent* pSound =
         AddComponentOfClass(*pEntity, "CPositionalSoundComponent", "POSITIONALSOUND", kPositionalPeriod);
     AddComponentOfClass(*pEntity, "CPositionalSoundScript", "POSITIONALSOUNDSCRIPT", kScriptPeriod);
@@ -111,7 +106,7 @@ CEntity* CreatePositionalSoundEntity(const CRntString& sName, const CVector3D& v
 CEntity* CreateAreaSoundEntity(const CRntString& sName, const CVector3D& vPosition, const SAreaSoundValues& values,
                                CScenario* pScenario) {
     CEntity* pEntity = MakeSoundEntity(sName, pScenario);
-    if (pEntity == nullptr) return nullptr;
+    if (pEntity == nullptr) return nullptr;  // reported by MakeSoundEntity
     CComponent* pArea = AddComponentOfClass(*pEntity, "CAreaSoundComponent", "TRIGGER", kAreaPeriod);
     pEntity->SetPosition(false, vPosition);
     if (pArea != nullptr) {
@@ -167,8 +162,10 @@ bool ReadSoundData(CRntFile& file, CScenario& scenario) {
 }
 
 bool ReadSoundFile(const char* szFileName) {
-    CScenario* pScenario = CurrentScenario();
-    if (szFileName == nullptr || pScenario == nullptr) return false;
+    PROJECT_ASSERT(szFileName != nullptr);
+    // The level load makes the scenario before it reads the room's files.
+    CScenario* pScenario = CGameManager::Get().GetScenario();
+    PROJECT_ASSERT(pScenario != nullptr);
     CRntFile file;
     if (!file.Open(base::file::CPath(szFileName), CRntString("rb"))) return false;  // read as empty
     const bool bRead = ReadSoundData(file, *pScenario);

@@ -12,7 +12,7 @@ const char* const kActionNames[CEnemyWeaknesses::kNumActions] = {
 }  // namespace
 
 int32_t CEnemyWeaknesses::GetActionIndex(const char* szAction) {
-    if (szAction == nullptr) return -1;
+    if (szAction == nullptr) return -1;  // no action named: no flags
     for (int32_t i = 0; i < kNumActions; ++i) {
         if (std::strcmp(kActionNames[i], szAction) == 0) return i;
     }

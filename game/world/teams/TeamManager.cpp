@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/global/GameTime.h"
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SEnemyDefinitionSeams.h"
@@ -133,7 +134,7 @@ void CTeamManager::RebuildCandidateLists(CEntity* pZone) {
     m_Combatants.Clear();
     m_Candidates.Clear();
     CEntity* pPlayer = Player();
-    if (pPlayer == nullptr) return;
+    if (pPlayer == nullptr) return;  // no player in play: no candidates
     const float fPlayerX = pPlayer->GetPosition().x;
 
     for (auto* pNode = m_Members.GetHead(); pNode != nullptr;) {
@@ -270,7 +271,7 @@ void CTeamManager::UpdateCombatFlag(CEntity* pZone) {
 }
 
 void CTeamManager::AddMember(CEntity* pEntity) {
-    if (pEntity == nullptr) return;
+    PROJECT_ASSERT(pEntity != nullptr);
     for (const CWeakPtr<CEntity>& held : m_Members) {
         if (held.Get() == pEntity) return;
     }
@@ -282,7 +283,7 @@ void CTeamManager::RemoveMember(CEntity* pEntity) { RemoveFromWeakList(m_Members
 void CTeamManager::RemoveCombatant(CEntity* pEntity) { RemoveFromWeakList(m_Combatants, pEntity); }
 
 void CTeamManager::RemoveEntity(CEntity* pEntity) {
-    if (pEntity == nullptr) return;
+    PROJECT_ASSERT(pEntity != nullptr);
     RemoveMember(pEntity);
     RemoveCombatant(pEntity);
     RemoveFromAttackSlots(pEntity);
@@ -296,7 +297,7 @@ CComponent* CTeamManager::CurrentZoneComponent() const { return ZoneComponentOf(
 
 bool CTeamManager::HasFreeAttackSlot(int32_t iSlot) {
     CComponent* pZone = CurrentZoneComponent();
-    if (pZone == nullptr) return true;
+    if (pZone == nullptr) return true;  // outside a combat zone every slot is free
     if (iSlot != 0 && iSlot != 1) return false;
     if (m_aSlots[iSlot].GetCount() >= ZoneLimit(pZone, iSlot == 0 ? E_LIST_LIMIT_0 : E_LIST_LIMIT_1)) return false;
     return m_iTotalAttackers < ZoneLimit(pZone, E_TOTAL_LIMIT);
@@ -305,11 +306,12 @@ bool CTeamManager::HasFreeAttackSlot(int32_t iSlot) {
 bool CTeamManager::IsBelowZoneLimit(int32_t iSlot) {
     if (iSlot != 0 && iSlot != 1) return true;
     CComponent* pZone = CurrentZoneComponent();
-    if (pZone == nullptr) return true;
+    if (pZone == nullptr) return true;  // outside a combat zone there is no limit
     return m_aAttackers[iSlot] < ZoneLimit(pZone, iSlot == 0 ? E_ATTACKER_LIMIT_0 : E_ATTACKER_LIMIT_1);
 }
 
 bool CTeamManager::AssignAttack(CAttackDefinition* pAttack, CEntity* pEntity) {
+    // An entity whose data gives no AI takes no attack; an AI may choose none.
     CComponent* pAI = AIOf(pEntity);
     if (pAI == nullptr || pAttack == nullptr) return false;
     if (g_AiSeams.SetAICurrentAttack != nullptr) g_AiSeams.SetAICurrentAttack(pAI, pAttack);
@@ -318,7 +320,8 @@ bool CTeamManager::AssignAttack(CAttackDefinition* pAttack, CEntity* pEntity) {
 }
 
 void CTeamManager::AddToAttackSlot(int32_t iSlot, CEntity* pEntity) {
-    if ((iSlot != 0 && iSlot != 1) || pEntity == nullptr) return;
+    PROJECT_ASSERT(pEntity != nullptr);
+    if (iSlot != 0 && iSlot != 1) return;
     CAttackDefinition* pAttack = CurrentAttackOf(AIOf(pEntity));
     if (pAttack == nullptr || !UsesSlot(pAttack)) return;
     m_aSlots[iSlot].PushBack(CWeakPtr<CEntity>(pEntity->GetWeakRefTarget()));
@@ -330,7 +333,7 @@ void CTeamManager::CleanSlotLists(CEntity* pEntity) {
 
 void CTeamManager::RemoveFromAttackSlots(CEntity* pEntity) {
     CComponent* pAI = AIOf(pEntity);
-    if (pAI == nullptr) return;
+    if (pAI == nullptr) return;  // only entities with an AI hold attack slots
     CleanSlotLists(pEntity);
     for (TValueList& line : m_aLines) RemoveFirstFrom(line, pEntity);
     if (CurrentAttackOf(pAI) != nullptr && g_AiSeams.OnAttackFinished != nullptr) g_AiSeams.OnAttackFinished(pAI, true);

@@ -24,6 +24,8 @@ CComponent* ComponentOf(const CEntity* pEntity, const char* szKey, const char* s
 
 }  // namespace
 
+// The team manager also serves entities outside a running game (tools, a
+// component's own tests): without a game manager there is no player and no zone.
 CEntity* Player() {
     CGameManager* pManager = CGameManager::GetInstancePtr();
     return pManager != nullptr ? pManager->GetPlayer() : nullptr;
@@ -31,7 +33,7 @@ CEntity* Player() {
 
 CEntity* CurrentZone() {
     CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr) return nullptr;
+    if (pManager == nullptr) return nullptr;  // see Player
     CEntity* pPlayer = pManager->GetPlayer();
     CScenario* pScenario = pManager->GetScenario();
     return pPlayer != nullptr && pScenario != nullptr ? pScenario->FindCombatZoneAt(pPlayer) : nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/global/GameTime.h"
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SEnemyDefinitionSeams.h"
@@ -50,7 +51,7 @@ const SEntityValue<float>* AtRank(const CTeamManager::TValueList& list, int32_t 
 // The line value of a candidate: its AI's, or its distance without an AI component.
 float LineValueOf(const SEntityValue<float>& value) {
     CComponent* pAI = AIOf(value.m_Entity.Get());
-    if (pAI == nullptr) return value.m_value;
+    if (pAI == nullptr) return value.m_value;  // see above
     return g_AiSeams.GetAILineValue != nullptr ? g_AiSeams.GetAILineValue(pAI) : -1.0f;
 }
 
@@ -59,7 +60,7 @@ float LineValueOf(const SEntityValue<float>& value) {
 int32_t CTeamManager::FindMember(CEntity* pEntity, int32_t& iSide, int32_t& iLevel, float& fDistance) const {
     iSide = -1;
     iLevel = -1;
-    if (pEntity == nullptr) return -1;
+    PROJECT_ASSERT(pEntity != nullptr);
     for (int32_t iLine = 0; iLine < E_NUM_LINES; ++iLine) {
         const int32_t iRank = RankIn(m_aLines[iLine], pEntity, fDistance);
         if (iRank > 0) {
@@ -85,7 +86,7 @@ int32_t CTeamManager::GetLinePosition(CEntity* pEntity) const {
 CEntity* CTeamManager::GetCandidateAt(int32_t iLevel, int32_t iSide, int32_t iRank, float& fDistance) const {
     if (iLevel < 0 || iLevel > 1 || iSide < 0 || iSide > 1) return nullptr;
     const SEntityValue<float>* pValue = AtRank(m_aLines[iLevel * 2 + iSide], iRank);
-    if (pValue == nullptr) return nullptr;
+    if (pValue == nullptr) return nullptr;  // the line is shorter
     fDistance = pValue->m_value;
     return pValue->m_Entity.Get();
 }
@@ -103,7 +104,7 @@ CEntity* CTeamManager::FindTargetFor(CEntity* pEntity, float& fDistance) const {
         const SEntityValue<float>* pAir = iAirRank > 0 ? AtRank(m_aLines[E_AIR_LEFT + iSide], iAirRank + 1) : nullptr;
         if (pAir != nullptr && (pBest == nullptr || pAir->m_value < pBest->m_value)) pBest = pAir;
     }
-    if (pBest == nullptr) return nullptr;
+    if (pBest == nullptr) return nullptr;  // nobody behind it
     fDistance = pBest->m_value;
     return pBest->m_Entity.Get();
 }
@@ -164,7 +165,7 @@ bool CTeamManager::IsOnPlayerFacingSide(CEntity* pEntity) const {
     float fDistance = 0.0f;
     if (FindMember(pEntity, iSide, iLevel, fDistance) < 1) return false;
     CEntity* pPlayer = Player();
-    if (pPlayer == nullptr) return false;
+    if (pPlayer == nullptr) return false;  // no player in play
     const float fYaw = pPlayer->GetDirection().y;
     if (iSide == 1 && fYaw > 0.0f) return false;
     if (iSide == 0 && fYaw <= 0.0f) return false;
@@ -175,7 +176,8 @@ bool CTeamManager::SatisfiesConditionsToAttackPlayer(CEntity* pEntity, float fMi
                                                      bool bPlayerOnGround) const {
     CEntity* pPlayer = Player();
     CComponent* pPlayerMovement = PlayerMovementOf(pPlayer);
-    if (pEntity == nullptr || pPlayerMovement == nullptr) return false;
+    PROJECT_ASSERT(pEntity != nullptr);
+    if (pPlayerMovement == nullptr) return false;  // no player in play, or one that does not move
     if (bPlayerOnGround && AsMovement(pPlayerMovement) != nullptr && AsMovement(pPlayerMovement)->IsAirborne())
         return false;
     int32_t iLifeState = 0;
@@ -198,7 +200,7 @@ CEntity* CTeamManager::FindBestCandidateToAttackPlayer(float fMin, float fMax, b
                                                        const CRntString& sClassName) const {
     CEntity* pPlayer = Player();
     CComponent* pPlayerMovement = PlayerMovementOf(pPlayer);
-    if (pPlayerMovement == nullptr) return nullptr;
+    if (pPlayerMovement == nullptr) return nullptr;  // no player in play, or one that does not move
     if (bPlayerOnGround && AsMovement(pPlayerMovement) != nullptr && AsMovement(pPlayerMovement)->IsAirborne())
         return nullptr;
     int32_t iBase = m_Candidates.GetCount();
@@ -228,16 +230,17 @@ CEntity* CTeamManager::FindBestCandidateToAttackPlayer(float fMin, float fMax, b
 }
 
 bool CTeamManager::GetEnemyDefinition(const CRntString& sClassName, const CRntString& sName) {
+    // Names from script data: an unknown or unfit class gives no definition.
     const CType* pType = FindType(sClassName);
-    if (pType == nullptr) return false;
+    PROJECT_GUARD(pType != nullptr, "world", false);
     if (auto* pElement = m_Definitions.Find(sName)) {
         const CTypedObject* pExisting = pElement->GetValue();
         return pExisting != nullptr && pExisting->GetType() == pType;
     }
     const CType* pBaseType = FindType(CRntString(kEnemyDefinitionClass));
-    if (pBaseType == nullptr || pType->GetFactory() == nullptr) return false;
+    PROJECT_GUARD(pBaseType != nullptr && pType->GetFactory() != nullptr, "world", false);
     CTypedObject* pDefinition = pType->GetFactory()(base::mem::E_ALLOC_AI);
-    if (pDefinition == nullptr) return false;
+    PROJECT_GUARD(pDefinition != nullptr, "world", false);  // no memory
     if (!pDefinition->IsA(pBaseType)) {
         base::mem::Delete(pDefinition);
         return false;
@@ -263,7 +266,8 @@ CTypedObject* CTeamManager::FindEnemyDefinition(const CRntString& sName) const {
 void CTeamManager::LoadEnemyWeaknesses(const CStrId& sEnemy, const char* szAction, const uint8_t aFlags[7]) {
     auto* pElement = m_Weaknesses.Find(sEnemy);
     if (pElement == nullptr) pElement = m_Weaknesses.Add(sEnemy, CEnemyWeaknesses());
-    if (pElement == nullptr || aFlags == nullptr) return;
+    PROJECT_ASSERT(aFlags != nullptr);
+    PROJECT_GUARD(pElement != nullptr, "world");  // no memory
     uint8_t* pBlock = pElement->GetValue().GetFlags(CEnemyWeaknesses::GetActionIndex(szAction));
     if (pBlock != nullptr) std::memcpy(pBlock, aFlags, CEnemyWeaknesses::kNumFlags);
 }

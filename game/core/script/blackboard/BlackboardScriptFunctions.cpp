@@ -34,9 +34,10 @@ int BlackboardExistsProp(lua_State* pState, CBlackboard* pBlackboard) {
 int BlackboardGetProp(lua_State* pState, CBlackboard* pBlackboard) {
     const char* pszSection = nullptr;
     const char* pszName = nullptr;
+    // Wrong arguments, or no board installed (the game installs both): no value.
     if (!LuaReadArgs(pState, "ss", &pszSection, &pszName) || pBlackboard == nullptr) return 0;
     CBlackboard::CSection* pSection = pBlackboard->GetSection(CRntString(pszSection));
-    if (pSection == nullptr || pSection->GetProps() == nullptr) return 0;
+    if (pSection == nullptr || pSection->GetProps() == nullptr) return 0;  // an empty section: no value
     CRntString sName(pszName);
     switch (pSection->GetProps()->GetType(sName)) {
         case 'b': {
@@ -68,7 +69,7 @@ int BlackboardGetProp(lua_State* pState, CBlackboard* pBlackboard) {
 namespace {
 bool SetPropAllowed(CBlackboard* pBlackboard, const char* pszSection, const char* pszName, char cLetter) {
     CBlackboard::CSection* pSection = pBlackboard->GetSection(CRntString(pszSection));
-    if (pSection == nullptr || pSection->GetProps() == nullptr) return false;
+    if (pSection == nullptr || pSection->GetProps() == nullptr) return false;  // no memory
     int32_t iType = pSection->GetProps()->GetType(CRntString(pszName));
     return iType == CProps::kNoType || iType == cLetter;
 }
@@ -79,6 +80,7 @@ int BlackboardSetProp(lua_State* pState, CBlackboard* pBlackboard) {
     const char* pszName = luaL_checkstring(pState, 2);
     size_t letterLength = 0;
     const char* pszLetter = luaL_checklstring(pState, 3, &letterLength);
+    // A type of one letter only; no board installed: nothing set.
     if (letterLength != 1 || pBlackboard == nullptr) return 0;
     char cLetter = pszLetter[0];
     if (!SetPropAllowed(pBlackboard, pszSection, pszName, cLetter)) return 0;

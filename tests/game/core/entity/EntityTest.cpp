@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/global/WeakPtr.h"
+#include "base/log/Assert.h"
 #include "base/log/LogCapture.h"
 #include "base/mem/Memory.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -511,11 +512,12 @@ TEST_F(EntityStructure, ScriptOperationsForwardToTheCachedScriptComponent) {
     EXPECT_EQ(pScript->m_pLastArgs, pArgs);
     EXPECT_EQ(pScript->m_pLastState, pState);
 
-    // A missing out value is refused before it reaches the script.
-    pScript->m_sLastCall.clear();
-    EXPECT_FALSE(entity.AccessFloatProperty("CurrentLife", nullptr, false));
-    EXPECT_FALSE(entity.AccessVectorProperty("Pos", &x, nullptr, &z, true));
-    EXPECT_TRUE(pScript->m_sLastCall.empty());
+    // A missing out value is a caller's fault: it stops before it reaches the script.
+#if PROJECT_ASSERTS_ENABLED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(entity.AccessFloatProperty("CurrentLife", nullptr, false), "assertion");
+    EXPECT_DEATH(entity.AccessVectorProperty("Pos", &x, nullptr, &z, true), "assertion");
+#endif
 }
 
 TEST_F(EntityStructure, ScriptKeyWithoutScriptClassForwardsNothing) {

@@ -6,6 +6,7 @@
 
 #include "ScriptTestSupport.h"
 #include "base/global/RntString.h"
+#include "base/log/Assert.h"
 #include "game/core/script/ILuaFunction.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/script/LuaScheduledCall.h"
@@ -156,7 +157,10 @@ TEST_F(ScheduledCallTest, SetVariableFromLuaReadsByTheNamesLetter) {
     EXPECT_EQ(object.m_iCount, 2);
     EXPECT_EQ(object.m_vSize.y, 2.0f);
     EXPECT_EQ(object.m_fShakeIterations, 0);
-    EXPECT_FALSE(CTypedObject::SetVariableFromLua(1, L, nullptr, "fSpeed"));
+#if PROJECT_ASSERTS_ENABLED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(CTypedObject::SetVariableFromLua(1, L, nullptr, "fSpeed"), "assertion");
+#endif
 }
 
 TEST_F(ScheduledCallTest, CallsScheduledInsideACoroutineOutliveIt) {

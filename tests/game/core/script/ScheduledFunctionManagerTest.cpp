@@ -162,7 +162,6 @@ TEST_F(SchedulerTest, CancellingMatchesIdsAndNamesOnly) {
     Manager()->DeleteById(-1);
     Manager()->DeleteByName("T.Missing");
     Manager()->DeleteByName("");
-    Manager()->DeleteByName(nullptr);
     EXPECT_EQ(Manager()->GetAdded().GetCount(), 3);
     // Names compare without regard to case; an added call goes at once.
     Manager()->DeleteByName("t.run");

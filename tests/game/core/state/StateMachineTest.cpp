@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/core/state/InitialState.h"
 
@@ -223,7 +224,10 @@ TEST_F(StateMachineTest, MachineWithoutStatesDoesNothing) {
     CStateMachine machine;
     machine.Update(0.1f);
     EXPECT_EQ(machine.GetCurrentState(), nullptr);
-    EXPECT_FALSE(machine.AddState(nullptr));
+#if PROJECT_ASSERTS_ENABLED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(machine.AddState(nullptr), "assertion");
+#endif
     machine.DebugDraw();
     machine.DebugDrawInfo(nullptr);
 }

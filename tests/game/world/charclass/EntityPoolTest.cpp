@@ -7,6 +7,7 @@
 #include "app/scoreboards/BossRush.h"
 #include "base/global/GameTime.h"
 #include "base/global/WeakPtr.h"
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
@@ -184,7 +185,10 @@ TEST_F(EntityPoolTest, ReturnsCutWeakReferencesAndRefuseFreeEntities) {
     // A second return changes nothing.
     EXPECT_FALSE(Pools().ReturnEntity(pBat));
     EXPECT_FALSE(Pools().ReturnEntityToPool(pBat, CRntString("Bat")));
-    EXPECT_FALSE(Pools().ReturnEntity(nullptr));
+#if PROJECT_ASSERTS_ENABLED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(Pools().ReturnEntity(nullptr), "assertion");
+#endif
     EXPECT_TRUE(Pools().IsInPool(pBat));
 
     // The component switched off by hand stays off at the next take.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/file/IBuffer.h"
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"
 #include "base/res/ResManager.h"
@@ -182,10 +183,12 @@ TEST_F(FXEffectLoadTest, PlacedCustomMaterialEffectsTakeConsecutiveNumbers) {
     EXPECT_EQ(pEngine->FindItem(static_cast<uint32_t>(iSecond)), pSecond);
     EXPECT_EQ(pFirst->GetSceneSlot(), 0);
     EXPECT_STREQ(pFirst->GetResourceName(), kGlow);
-    // Without an out pointer the number still comes back; without an engine none.
+    // Without an out pointer the number still comes back; the engine is required.
     EXPECT_EQ(CreateAndPlaceCustomMaterialEffect(pEngine, kGlow, nullptr), iSecond + 1);
-    EXPECT_EQ(CreateAndPlaceCustomMaterialEffect(nullptr, kGlow, &pFirst), -1);
-    EXPECT_EQ(pFirst, nullptr);
+#if PROJECT_ASSERTS_ENABLED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(CreateAndPlaceCustomMaterialEffect(nullptr, kGlow, &pFirst), "assertion");
+#endif
 }
 
 }  // namespace

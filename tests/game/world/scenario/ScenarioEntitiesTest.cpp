@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SEnemyDefinitionSeams.h"
@@ -275,7 +276,10 @@ TEST_F(ScenarioEntities, SmartObjectsByScoreThenDistanceThenListOrder) {
     EXPECT_EQ(m_pScenario->FindSmartObjectFor(pUser), objects[3]);
     pUser->SetDirection(CVector3D(0, -1.0f, 0));
     EXPECT_EQ(m_pScenario->FindSmartObjectFor(pUser), objects[2]);
-    EXPECT_EQ(m_pScenario->FindSmartObjectFor(nullptr), nullptr);
+#if PROJECT_ASSERTS_ENABLED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(m_pScenario->FindSmartObjectFor(nullptr), "assertion");
+#endif
 }
 
 TEST_F(ScenarioEntities, GripPointsQuickHangsAndStartPointsByDistance) {
