@@ -202,6 +202,7 @@ void CCameraCtrl::Update() {
         }
         PostUpdate(0.0f);
     }
+    // Tracks rule, or no camera component (a controller activated directly), or no change under way.
     if (m_bTrackApplied || pComponent == nullptr || !pComponent->IsParamsChanging()) return;
     CEntity* pTarget = pComponent->GetTargetEntity();
     CVector3D vFacing;
