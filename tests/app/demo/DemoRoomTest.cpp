@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "app/game/FileDevices.h"
 #include "app/game/GameInit.h"
 #include "app/input/InputManager.h"
+#include "app/settings/Settings.h"
 #include "app/signin/SignInManager.h"
 #include "app/window/WindowLayer.h"
 #include "base/global/RntString.h"
@@ -29,6 +31,7 @@
 #include "engine/facade/Engine.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "engine/render/model/IRenderAnimationSkeletal.h"
+#include "engine/render/services/PostprocessStep.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
@@ -483,6 +486,49 @@ TEST_F(DemoRoomTest, ScriptTunedFollowCameraFollowsThePlayer) {
     // Facing right, the camera settles its lead ahead of the player.
     EXPECT_GT(fCameraMoved, fPlayerMoved);
     EXPECT_NEAR(fLeadAtEnd, CPureFollowCameraCtrl::kLead, 20.0f);
+}
+
+// The program's own settings turn the edge smoothing off (no "l_config.ini"
+// [GRAPHICS] section): once the camera has settled at the start, the room drawn
+// without it is the room drawn with it, but for the smoothing of its edges.
+int g_iSmoothings = 0;
+void CountSmoothing(const char* szStep) {
+    if (std::strcmp(szStep, "mlaa") == 0) ++g_iSmoothings;
+}
+
+TEST_F(DemoRoomTest, TheRoomLooksTheSameWithoutEdgeSmoothing) {
+    constexpr int kSmoothedFrame = 90;
+    constexpr int kUnsmoothedFrame = 100;
+    test::image::SImage smoothed;
+    test::image::SImage unsmoothed;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 1) {
+            LoadSteps();
+            Step("PlayerToStart");
+        }
+        if (iFrame == kSmoothedFrame) {
+            smoothed = ReadFrame();
+            EXPECT_GT(g_iSmoothings, 0) << "smoothed by default";
+            ApplyGraphicsSettings({10, false, false});
+            g_iSmoothings = 0;
+        }
+        if (iFrame == kUnsmoothedFrame) unsmoothed = ReadFrame();
+        return iFrame < kUnsmoothedFrame;
+    };
+    g_iSmoothings = 0;
+    engine::render::services::SetPostprocessStepObserver(&CountSmoothing);
+    const bool bReady = PlayRoom(step, kUnsmoothedFrame + 10);
+    engine::render::services::SetPostprocessStepObserver(nullptr);
+    ASSERT_TRUE(bReady) << "the room never became ready";
+    EXPECT_EQ(g_iSmoothings, 0) << "the settings turned the smoothing off";
+    ASSERT_FALSE(smoothed.rgba.empty());
+    ASSERT_EQ(unsmoothed.rgba.size(), smoothed.rgba.size());
+    EXPECT_GT(CountShapes(unsmoothed), CountShapes(smoothed) / 2) << "the room shows without the smoothing";
+    uint64_t uSum = 0;
+    for (size_t i = 0; i < smoothed.rgba.size(); ++i)
+        uSum += static_cast<uint64_t>(std::abs(smoothed.rgba[i] - unsmoothed.rgba[i]));
+    const double fMean = static_cast<double>(uSum) / static_cast<double>(smoothed.rgba.size());
+    EXPECT_LT(fMean, 2.0) << "mean difference per channel";
 }
 
 }  // namespace
