@@ -2,6 +2,8 @@
 #include "tests/game/components/movement/player/PlayerWaterTest.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "game/components/life/SLifeSeams.h"
@@ -285,6 +287,45 @@ TEST_F(PlayerRope, ASwimmerClimbsOutOntoALedgeAhead) {
         }
         Restart();
     }
+}
+
+// The pool room's collision source (scenarios/PoolRoom.collision.txt), written by the level tool.
+std::string PoolRoom() {
+    std::ifstream in(std::string(PLAYER_SCENARIO_DIR) + "/PoolRoom.collision.txt", std::ios::binary);
+    EXPECT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(PlayerRope, InThePoolRoomAFallEndsInTheWaterAndAJumpTakesTheRope) {
+    MakeHero(kWaterHeroClass, PoolRoom(), CVector3D(500.0f, 300.0f, 0.0f));
+    // The swim volume fills the basin: entry surface -30, swimming surface 0.
+    MakeWater("Pool", CVector3D(500.0f, -300.0f, 0.0f), CVector3D(500.0f, 300.0f, 1000.0f), kSwim);
+    Play(m_pHero, "fall");
+    m_pAir->SetAirborne(true);
+    for (int i = 0; i < 60 && !m_pAir->IsSwimming(); ++i) Frame(kPlayerFrame);
+    ASSERT_TRUE(m_pAir->IsSwimming());
+    EXPECT_EQ(Action(), CRntString("swimstart"));
+    EXPECT_EQ(m_SwimEffect.m_iRestarts, 1);
+    EXPECT_FLOAT_EQ(m_SwimEffect.m_vPosition.y, -30.0f);
+    Play(m_pHero, "relax");
+    for (int i = 0; i < 120; ++i) Frame(kPlayerFrame);
+    EXPECT_NEAR(m_pHero->GetPosition().y, 0.0f, 0.5f) << "floating at the surface";
+    EXPECT_NEAR(m_pHero->GetPosition().x, 500.0f, 1e-3f);
+
+    Restart();
+    MakeHero(kWaterHeroClass, PoolRoom(), CVector3D(-1000.0f, 20.0f, 0.0f));
+    Frame(kPlayerFrame);
+    ASSERT_FALSE(m_pAir->IsAirborne());
+    Queue(E_INPUT_JUMP, 1);
+    for (int i = 0; i < 30 && !m_pAir->IsOnRope(); ++i) Frame(kPlayerFrame);
+    ASSERT_TRUE(m_pAir->IsOnRope());
+    EXPECT_EQ(Action(), CRntString("ropeinit"));
+    EXPECT_NEAR(m_pHero->GetPosition().y, 160.0f, 1e-3f);
+    for (int i = 0; i < 10; ++i) Frame(kPlayerFrame);
+    EXPECT_TRUE(m_pAir->IsOnRope());
+    EXPECT_NEAR(m_pHero->GetPosition().y, 160.0f, 1e-3f) << "held under the rope";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/game/components/movement/player/PlayerWaterTest.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "base/mem/Memory.h"
 #include "game/components/camera/STriggerSeams.h"
@@ -12,6 +13,8 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
+#include "game/core/script/SScriptCallArgs.h"
+#include "game/core/script/ScriptState.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
@@ -441,6 +444,33 @@ TEST_F(PlayerWater, TheDispatcherRunsTheWaterModes) {
     m_pAir->m_fWaterSurfaceHeight = 500.0f;
     Frame(kPlayerFrame);
     EXPECT_GT(m_pHero->GetPosition().y, 490.0f) << "the swim update followed the surface";
+}
+
+TEST_F(PlayerWater, ScriptsSwitchRunningOffForceThePanicFallAndReadTheGhostState) {
+    MakeHero(kWaterHeroClass, kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f));
+    StartPlayerMovement();
+    auto* pScript = static_cast<CWalkingEntityScriptComponent*>(
+        AddComponent(m_pHero, "CWalkingEntityScriptComponent", "SCRIPT"));
+    ASSERT_NE(pScript, nullptr);
+    pScript->BindSiblings();
+    SScriptCallArgs run;
+    std::strncpy(run.m_szLetters, "b", SScriptCallArgs::kMaxLetters);
+    run.m_values.WriteFormat("b", static_cast<uint8_t>(0));
+    pScript->CallMethod("SetRunEnabled", &run, g_pScriptState);
+    EXPECT_FALSE(m_pAir->IsRunAllowed());
+    SScriptCallArgs none;
+    pScript->CallMethod("SetRunEnabled", &none, g_pScriptState);
+    EXPECT_FALSE(m_pAir->IsRunAllowed()) << "without its flag nothing changes";
+    pScript->CallMethod("ForcePanicFall", &none, g_pScriptState);
+    EXPECT_TRUE(m_pAir->m_bForcedVoidFall);
+    EXPECT_LE(m_pAir->GetImpulseVelocity().y, -100.0f);
+    bool bGhost = true;
+    EXPECT_TRUE(pScript->AccessBoolProperty("GhostTime", bGhost, false));
+    EXPECT_FALSE(bGhost);
+    bool bDiving = true;
+    EXPECT_TRUE(pScript->AccessBoolProperty("IsDiving", bDiving, false));
+    EXPECT_FALSE(bDiving);
+    StopPlayerMovement();
 }
 
 }  // namespace
