@@ -449,8 +449,8 @@ TEST_F(PlayerWater, TheDispatcherRunsTheWaterModes) {
 TEST_F(PlayerWater, ScriptsSwitchRunningOffForceThePanicFallAndReadTheGhostState) {
     MakeHero(kWaterHeroClass, kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f));
     StartPlayerMovement();
-    auto* pScript = static_cast<CWalkingEntityScriptComponent*>(
-        AddComponent(m_pHero, "CWalkingEntityScriptComponent", "SCRIPT"));
+    auto* pScript =
+        static_cast<CWalkingEntityScriptComponent*>(AddComponent(m_pHero, "CWalkingEntityScriptComponent", "SCRIPT"));
     ASSERT_NE(pScript, nullptr);
     pScript->BindSiblings();
     SScriptCallArgs run;
