@@ -200,6 +200,49 @@ TEST_F(PlayerFreeMotion, AFlyingPlayerSlidesAlongAWallButNeverFarther500) {
     EXPECT_NEAR(m_pHero->GetDirection().y, std::atan2(1.0f, 0.0f), 1e-5f);
 }
 
+TEST_F(PlayerFreeMotion, EventTracksBendTheDisplacement) {
+    // The wall at x 670 and the floor from x -1000 to 1000 (y 0); flying 100 a frame along +x.
+    std::string sCollision = std::string(kFlyingWall) + R"(
+vertex -1000 0 -1000
+vertex -1000 0 1000
+vertex 1000 0 -1000
+vertex 1000 0 1000
+polygon 4 5 6 Ground ""
+polygon 6 5 7 Ground ""
+)";
+    MakeHero(kWaterHeroClass, sCollision, CVector3D(0.0f, 15.0f, 0.0f));
+    m_pAnim->m_bControlsDisplacement = true;
+    m_pAir->SetMoveDirection(CVector3D(1.0f, 0.0f, 0.0f));
+    struct SCase {
+        const char* m_pAction;
+        CVector3D m_vFrom;
+        CVector3D m_vOut;
+    };
+    const SCase kCases[] = {
+        {"fly", CVector3D(600.0f, 500.0f, 0.0f), CVector3D(600.0f + 20000.0f / 30.0f, 500.0f, 0.0f)},
+        {"flyblock", CVector3D(0.0f, 500.0f, 0.0f), CVector3D(100.0f, 500.0f, 0.0f)},
+        {"flyblock", CVector3D(600.0f, 500.0f, 0.0f), CVector3D(600.0f, 500.0f, 0.0f)},  // through the wall
+        {"flyedge", CVector3D(0.0f, 15.0f, 0.0f), CVector3D(100.0f, 15.0f, 0.0f)},
+        {"flyedge", CVector3D(950.0f, 15.0f, 0.0f), CVector3D(950.0f, 15.0f, 0.0f)},   // off the floor's edge
+        {"flystick", CVector3D(0.0f, 15.0f, 0.0f), CVector3D(100.0f, 20.0f, 0.0f)},    // onto the floor
+        {"flystick", CVector3D(0.0f, 200.0f, 0.0f), CVector3D(100.0f, 200.0f, 0.0f)},  // no floor in reach
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(std::string(c.m_pAction) + " from x " + std::to_string(c.m_vFrom.x));
+        Play(m_pHero, c.m_pAction);
+        CVector3D vOut;
+        m_pAir->ComputeDisplacement(vOut, c.m_vFrom, kPlayerFrame);
+        EXPECT_NEAR(vOut.x, c.m_vOut.x, 1e-2f);
+        EXPECT_NEAR(vOut.y, c.m_vOut.y, 1e-3f);
+    }
+    // Left to the movement, speed and direction move it.
+    m_pAnim->m_bControlsDisplacement = false;
+    m_pAir->SetSpeed(60.0f);
+    CVector3D vOut;
+    m_pAir->ComputeDisplacement(vOut, CVector3D(600.0f, 500.0f, 0.0f), 0.5f);
+    EXPECT_EQ(vOut, CVector3D(630.0f, 500.0f, 0.0f));
+}
+
 TEST_F(PlayerFreeMotion, SmoothingEasesThePositionOnceAndCountsDown) {
     MakeHero(kWaterHeroClass, kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f));
     auto* pInterpolation = m_pHero->GetComponent<CInterpolationComponent>(CRntString("INTERPOLATION"));

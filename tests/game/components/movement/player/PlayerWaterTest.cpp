@@ -61,6 +61,33 @@ prop "Is Flying" b 1
 track "Flying Speed"
 range 0 59
 prop "Flying Speed" f 300
+anim flyblock 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Flying" b 1
+track "Flying Speed"
+range 0 59
+prop "Flying Speed" f 3000
+track "Continuous Collision"
+range 0 59
+anim flyedge 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Flying" b 1
+track "Flying Speed"
+range 0 59
+prop "Flying Speed" f 3000
+track "Compute Next Pos Without Fall"
+range 0 59
+anim flystick 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Flying" b 1
+track "Flying Speed"
+range 0 59
+prop "Flying Speed" f 3000
+track "Stick On Floor"
+range 0 59
 anim aircombo 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 track "DC_Root Control On Air Combo"
 range 0 59
