@@ -16,7 +16,6 @@
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/script/ScriptState.h"
 #include "game/world/fx/FXComponent.h"
-#include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 
 using base::global::CRntString;
@@ -158,7 +157,6 @@ void PlayerWaterWorld::SetUp() {
 
 void PlayerWaterWorld::TearDown() {
     SetSoundService(nullptr);
-    CFXPoolManager::DestroyInstance();
     PlayerAirWorld::TearDown();
 }
 
