@@ -24,6 +24,9 @@ struct STriggerSeams {
     void (*TestTriggerAt)(CComponent* pTrigger, CEntity* pEntity, const base::math::CVector3D& vPoint) = nullptr;
     // Trigger component: half the height of its box. Empty: 0.
     float (*GetTriggerHalfHeight)(CComponent* pTrigger) = nullptr;
+    // Trigger component: its swim-water, respectively dive-water flag. Empty: false.
+    bool (*IsSwimWater)(CComponent* pTrigger) = nullptr;
+    bool (*IsDiveWater)(CComponent* pTrigger) = nullptr;
 };
 
 // Every entry starts empty.

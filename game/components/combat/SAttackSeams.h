@@ -44,8 +44,10 @@ struct SAttackSeams {
     void (*ReleaseHeldActions)(CComponent* pPlayerAttack, CComponent* pAnimation) = nullptr;
     // Attack component: sets or clears its event-busy flag. Empty: nothing.
     void (*SetAttackEventBusy)(CComponent* pAttack, bool bBusy) = nullptr;
-    // Player movement: whether the air-combo test lets "DC_Root" drive the displacement. Empty: false.
-    bool (*IsAirComboRootControlled)(CComponent* pPlayerMovement) = nullptr;
+    // Player attack component: its air-combo flag (an air combo under way). Empty: false.
+    bool (*IsAirComboInProgress)(CComponent* pAttack) = nullptr;
+    // Player attack component: the game time of the attack it recorded last. Empty: no attack recorded.
+    bool (*GetRecordedAttackTime)(CComponent* pAttack, float* pfTime) = nullptr;
     // Attack component: its attack-in-progress flag and the flag stored right after it. Empty: false.
     bool (*IsAttackInProgress)(CComponent* pAttack) = nullptr;
     bool (*GetAttackFollowingFlag)(CComponent* pAttack) = nullptr;

@@ -23,6 +23,14 @@ struct SMagicSeams {
     void (*ToggleLightPower)(CComponent* pMagic) = nullptr;
     // Toggles the dark power. Empty: nothing.
     void (*ToggleDarkPower)(CComponent* pMagic) = nullptr;
+    // Magic component: whether a power is active; RememberActivePower (the pending toggle becomes
+    // the active power, light 1 or dark 2, else 0); DeactivatePower (mode 0); ApplyPendingToggle
+    // (a pending light or dark toggle switches that power on, then the pending toggle is 0).
+    // Empty: false, nothing.
+    bool (*IsPowerActive)(CComponent* pMagic) = nullptr;
+    void (*RememberActivePower)(CComponent* pMagic) = nullptr;
+    void (*DeactivatePower)(CComponent* pMagic) = nullptr;
+    void (*ApplyPendingToggle)(CComponent* pMagic) = nullptr;
 };
 
 // Every entry starts empty.

@@ -17,6 +17,8 @@ struct SQuickHangSeams {
     bool (*QuickHangIsNear)(CComponent* pQuickHang, const base::math::CVector3D& vPoint, float fRadius) = nullptr;
     // Grip point component: its minimum rope length; false when the component is no grip point. Empty: false.
     bool (*GetGripMinRopeLength)(CComponent* pGrip, float* pfLength) = nullptr;
+    // Grip point component: its rappel flag. Empty: false.
+    bool (*IsGripRappel)(CComponent* pGrip) = nullptr;
     // Quick-hang point ("QUICKHANG" as a CQuickHangComponent): its facing value (x). Empty: 0.
     float (*GetQuickHangFacing)(CComponent* pQuickHang) = nullptr;
     // Quick-hang point: the name of the point entity above it (bAbove) or below it. Empty: "" (none).

@@ -70,6 +70,8 @@ struct SLifeSeams {
     void (*SetInvulnerable)(CComponent* pLife, bool bInvulnerable) = nullptr;
     // Life: whether the entity has a life component whose life state is not dead. Empty: false.
     bool (*IsAlive)(const CEntity* pEntity) = nullptr;
+    // Breath component ("BREATH") of the entity: its oxygen level; false without one. Empty: false.
+    bool (*GetBreathOxygen)(CEntity* pEntity, float* pfOxygen) = nullptr;
 };
 
 // Every entry starts empty.

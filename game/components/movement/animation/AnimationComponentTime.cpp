@@ -5,11 +5,11 @@
 #include "base/math/Random.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "engine/render/model/IRenderAnimationSkeletal.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/expression/Condition.h"
 #include "game/core/types/Props.h"
@@ -382,9 +382,9 @@ bool CAnimationComponent::IsRootControlled() {
     if (pDef == nullptr) return false;
     const int32_t iFrame = GetCurrentFrame();
     if (pDef->IsFrameInTrack(kRootOnAirCombo, iFrame)) {
-        if (CComponent* pPlayerMovement = m_pOwner->GetCachedComponent(E_CACHED_PLAYER_MOVEMENT)) {
-            return g_AttackSeams.IsAirComboRootControlled != nullptr &&
-                   g_AttackSeams.IsAirComboRootControlled(pPlayerMovement);
+        if (const CPlayerMovement* pPlayerMovement =
+                CPlayerMovement::From(m_pOwner->GetCachedComponent(E_CACHED_PLAYER_MOVEMENT))) {
+            return pPlayerMovement->CanDespOnAirCombo();
         }
     }
     if (CTrackRange* pRange = pDef->GetTrackRange(kRootWithCondition, iFrame)) {

@@ -433,6 +433,88 @@ public:
     static CComponent* QuickHangNeighbour(CComponent* pPoint, bool bAbove);
 
     // ============================================================
+    // Script properties, displacement and free motion (PlayerMovementMessages.cpp,
+    // PlayerMovementFreeMotion.cpp)
+    // ============================================================
+
+    // The player's tuning properties by name; other names go to the base.
+    int32_t OnMessage(SComponentMessage& message) override;
+    // The air combo may take the displacement from "DC_Root".
+    bool CanDespOnAirCombo() const;
+    // Enemies on the facing side that an air combo can reach.
+    bool HasAirComboTargets() const;
+    // The root motion and event tracks of the animation move the player.
+    void ComputeDisplacement(base::math::CVector3D& vOut, const base::math::CVector3D& vFrom, float fStep) override;
+    // The mode of the update while "Is Flying" holds.
+    void UpdateFlying(float fStep);
+    // The interpolation's easing for the free modes and the smoothing countdown.
+    void UpdateModeSmoothing(float fStep);
+    // Starts an eased position change unless one runs.
+    void StartSmoothing(float fTime, float fDistance);
+    // Slides the stopped move along the touched walls; false when it cannot.
+    bool SlideAlongWalls(const base::math::CVector3D& vContact, const base::math::CVector3D& vNormal,
+                         base::math::CVector3D& vOut);
+    // The impulse and gravity of the free modes.
+    void ApplyFreeMotion(base::math::CVector3D& vPosition, float fStep);
+    // Script method "SetRunEnabled": a sprint stops when running is turned off.
+    void SetRunAllowed(bool bAllowed);
+    bool IsRunAllowed() const { return m_bRunAllowed; }
+    bool IsSmoothing() const { return m_fSmoothingTime > 0.0f; }
+
+    // ============================================================
+    // Swimming and diving (PlayerMovementWater.cpp)
+    // ============================================================
+
+    // Gasp threshold of the oxygen level, and the splash delay after a placement.
+    static constexpr float kGaspOxygen = 0.25f;
+    static constexpr float kDiveSplashDelay = 1.0f;
+    // The lowest vertical impulse of a dive.
+    static constexpr float kDiveSinkLimit = -100.0f;
+    // The clearance above and below the surface of the jump out of the water.
+    static constexpr float kJumpOutClearance = 200.0f;
+    static constexpr float kJumpOutDepth = 50.0f;
+
+    // Enters the first swim (dive) water volume holding the point; true when one holds it.
+    bool CheckSwimWater(const base::math::CVector3D& vPoint);
+    bool CheckDiveWater(const base::math::CVector3D& vPoint);
+    // Enters the water of the trigger component (null is refused by the swim entry).
+    void EnterSwimWater(CComponent* pWater);
+    void EnterDiveWater(CComponent* pWater);
+    // The modes of the update while swimming and diving.
+    void UpdateSwimming(float fStep);
+    void UpdateDiving(float fStep);
+    void LeaveWater();
+    void PlaySplashIn(const base::math::CVector3D& vPosition);
+    void PlaySplashOut(const base::math::CVector3D& vPosition);
+    // The trigger of the water the player is in, or null.
+    CComponent* GetCurrentWater() const;
+    // The jump press while swimming: the dive or the jump out; true when the ground jump goes on.
+    bool StartJumpFromWater();
+
+    // ============================================================
+    // Ropes, zip lines, border climb, climbing out (PlayerMovementRope.cpp)
+    // ============================================================
+
+    // A rope is slanted (a zip line) beyond this |normal x|.
+    static constexpr float kSlantedRope = 0.3f;
+    // No jump off a rope this soon after taking it.
+    static constexpr float kRopeJumpDelay = 0.5f;
+    // The zip speed's growth per second and its top.
+    static constexpr float kZipAcceleration = 20.0f;
+    static constexpr float kZipMaxSpeed = 30.0f;
+    // Arriving faster than this on a level rope plays "zipend".
+    static constexpr float kZipEndSpeed = 5.0f;
+
+    bool TryGrabRope(base::math::CVector3D& vPosition);
+    void GrabRope();
+    void UpdateRope(base::math::CVector3D& vPosition, float fStep);
+    bool TryClimbBorder(base::math::CVector3D& vPosition);
+    bool TryClimbOutOfWater(base::math::CVector3D& vPosition);
+
+    // The zip speed: one value for every player.
+    static float ms_fZipSpeed;
+
+    // ============================================================
     // Fields (shared by the three files)
     // ============================================================
 
@@ -544,6 +626,14 @@ public:
     engine::items::effect::IEffect* m_pSurfaceEffect = nullptr;  // owned by the effect component
     bool m_bAllowStartSwimAnimation = true;
 
+    // ---- A Jump press was consumed in this update
+    bool m_bJumpPressedNow = false;
+
+    // ---- Free-motion smoothing (runs while the time is above 0)
+    float m_fSmoothingTime = 0.0f;
+    float m_fSmoothingTotal = 0.0f;
+    float m_fSmoothingDistance = 0.0f;
+
     // ---- Stuck-fall watchdog
     float m_fStuckFallAccumulator = 0.0f;
     float m_fStuckFallPeriod = kStuckFallPeriod;
@@ -556,6 +646,10 @@ public:
     // Shared by all players: the wobble phases of the two chain steps.
     static float ms_fReachPhase;
     static float ms_fRetractPhase;
+
+protected:
+    // Seconds of the game clock (the frame timer's game time).
+    virtual float GetGameClock() const;
 
 private:
     // The launcher carry of the ground path ("hitup").

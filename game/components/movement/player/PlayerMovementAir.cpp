@@ -306,9 +306,9 @@ bool CPlayerMovement::DropByStomp(CVector3D& vPosition, float fDrop, bool& bLand
     ProjectToFloor(vFloor, m_vPreviousPosition, kStompProjectLength, bFound);
     if (!bFound) {
         CVector3D vSurface;
-        if (FindWaterSurfaceBelow(m_vPreviousPosition, vSurface) != nullptr) {
-            // Entering the water (EnterSwimWater) comes with swimming.
+        if (CComponent* pWater = FindWaterSurfaceBelow(m_vPreviousPosition, vSurface)) {
             vPosition = vSurface;
+            EnterSwimWater(pWater);
         } else {
             m_vImpulseVelocity = CVector3D(0.0f, kStompVoidSpeed, 0.0f);
             StartFallToVoid();

@@ -83,17 +83,20 @@ void CPlayerMovement::StartJump() {
 
     // The ground jump.
     if (pAnim != nullptr && pAnim->m_sPrefix == "waterfall") return;
-    // The dive from the water surface and the jump out of the water come with swimming.
-    if (IsSwimming()) return;
     m_bJumpAvailable = false;
     m_bDoubleJumpSpent = false;
     m_fJumpBoost = 0.0f;
     m_bJumpFromSprint = IsAnimSprinting();
     const bool bSprintJump = m_bJumpFromSprint || m_bFellFromSprint;
     if (!bSprintJump) {
+        // In the water the press dives, or jumps out where the surface is clear.
+        const bool bFromWater = IsSwimming();
+        if (bFromWater && !StartJumpFromWater()) return;
         RequestAction("jumpinit", true);
         // Exactly the running and the walking speed; any other keeps the impulse.
-        if (m_fSpeed == 1.0f) {
+        if (bFromWater) {
+            m_vImpulseVelocity.x = m_fJumpImpulseXRunning * m_vFacingDirection.x;
+        } else if (m_fSpeed == 1.0f) {
             m_vImpulseVelocity.x = m_fJumpImpulseXRunning * m_vMoveDirection.x;
         } else if (m_fSpeed == 0.5f) {
             m_vImpulseVelocity.x = m_fJumpImpulseXWalking * m_vMoveDirection.x;

@@ -5,6 +5,7 @@
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
+#include "game/components/script/WalkingEntityScriptProperties.h"
 #include "game/core/script/SScriptCallArgs.h"
 
 using base::file::CRntFile;
@@ -41,13 +42,63 @@ int CancelDrawSmartObjectLeaveProceduralChain(CWalkingEntityScriptComponent& com
     return 0;
 }
 
+int ForcePanicFall(CWalkingEntityScriptComponent& component, SScriptCallArgs&, CScriptMethodResults&) {
+    if (CPlayerMovement* p = PlayerMovementOf(component)) p->StartFallToVoid();
+    return 0;
+}
+
+int SetRunEnabled(CWalkingEntityScriptComponent& component, SScriptCallArgs& args, CScriptMethodResults&) {
+    args.m_values.Seek(0, 0);
+    uint8_t uOn = 0;
+    // Without its flag the call switches nothing.
+    if (args.m_values.GetCursor() >= args.m_values.GetSize() || args.m_values.ReadFormat("b", &uOn) != 1) return 0;
+    if (CPlayerMovement* p = PlayerMovementOf(component)) p->SetRunAllowed(uOn != 0);
+    return 0;
+}
+
 const SWalkingEntityScriptMethodRow kRows[] = {
     {"EnableNarrowControlInCollisions", "b", &EnableNarrowControlInCollisions},
     {"SetCustomMagneticEffect", "s", &SetCustomMagneticEffect},
     {"CancelDrawSmartObjectLeaveProceduralChain", "", &CancelDrawSmartObjectLeaveProceduralChain},
+    {"ForcePanicFall", "", &ForcePanicFall},
+    {"SetRunEnabled", "b", &SetRunEnabled},
+};
+
+bool AllowStartSwimAnimation(CWalkingEntityScriptComponent& component, bool& bValue, bool bSet) {
+    CPlayerMovement* p = PlayerMovementOf(component);
+    if (p == nullptr) return false;
+    if (bSet) {
+        p->m_bAllowStartSwimAnimation = bValue;
+    } else {
+        bValue = p->m_bAllowStartSwimAnimation;
+    }
+    return true;
+}
+
+// The read-only states of the player movement.
+template <bool (*Query)(const CPlayerMovement&)>
+bool PlayerState(CWalkingEntityScriptComponent& component, bool& bValue, bool bSet) {
+    const CPlayerMovement* p = PlayerMovementOf(component);
+    if (p == nullptr || bSet) return false;
+    bValue = Query(*p);
+    return true;
+}
+
+bool IsSwimmingState(const CPlayerMovement& movement) { return movement.IsSwimming(); }
+bool IsDivingState(const CPlayerMovement& movement) { return movement.IsDiving(); }
+bool IsHaltedState(const CPlayerMovement& movement) { return movement.IsHalted(); }
+
+const SWalkingEntityBoolPropertyRow kBoolRows[] = {
+    {"AllowStartSwimAnimation", &AllowStartSwimAnimation},
+    {"IsSwimming", &PlayerState<&IsSwimmingState>},
+    {"IsDiving", &PlayerState<&IsDivingState>},
+    {"GhostTime", &PlayerState<&IsHaltedState>},
 };
 
 }  // namespace
+
+const SWalkingEntityBoolPropertyRow* GetPlayerMovementBoolPropertyRows() { return kBoolRows; }
+size_t GetPlayerMovementBoolPropertyRowCount() { return sizeof(kBoolRows) / sizeof(kBoolRows[0]); }
 
 const SWalkingEntityScriptMethodRow* GetPlayerMovementScriptMethodRows() { return kRows; }
 size_t GetPlayerMovementScriptMethodRowCount() { return sizeof(kRows) / sizeof(kRows[0]); }

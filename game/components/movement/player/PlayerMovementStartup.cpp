@@ -8,6 +8,11 @@
 
 void StartPlayerMovement() {
     RegisterWalkingEntityScriptMethodRows(GetPlayerMovementScriptMethodRows(), GetPlayerMovementScriptMethodRowCount());
+    RegisterWalkingEntityScriptPropertyRows(GetPlayerMovementBoolPropertyRows(),
+                                            GetPlayerMovementBoolPropertyRowCount());
 }
 
-void StopPlayerMovement() { UnregisterWalkingEntityScriptMethodRows(GetPlayerMovementScriptMethodRows()); }
+void StopPlayerMovement() {
+    UnregisterWalkingEntityScriptMethodRows(GetPlayerMovementScriptMethodRows());
+    UnregisterWalkingEntityScriptPropertyRows(GetPlayerMovementBoolPropertyRows());
+}

@@ -39,6 +39,7 @@ int32_t StrictSign(float f) { return f > 0.0f ? 1 : (f < 0.0f ? -1 : 0); }
 
 void CPlayerMovement::Update(float fStep) {
     m_bPlaced = false;
+    m_bJumpPressedNow = false;
     PROJECT_ASSERT(m_pOwner != nullptr);
     // Between levels there is no scenario to move in.
     if (IEntityRegistry::Get().GetScenario() == nullptr) return;
@@ -71,15 +72,15 @@ void CPlayerMovement::Update(float fStep) {
 
     // The mode of the frame: the first that holds.
     if (bSwimming) {
-        // Swimming and its per-frame step come with the water modes.
+        UpdateSwimming(fStep);
         return;
     }
     if (bDiving) {
-        // Diving comes with the water modes.
+        UpdateDiving(fStep);
         return;
     }
     if (bFlying) {
-        // The flying step comes with free motion; the position stays.
+        UpdateFlying(fStep);
     } else {
         m_vPreviousPosition = entity.GetPosition();
         m_vPreviousDirection = base::math::WrapAngles(entity.GetDirection());
@@ -182,7 +183,7 @@ void CPlayerMovement::UpdateGround(float fStep) {
     const bool bHanging = IsAnimHanging();
     bool bStandingStill = false;
     if (IsOnRope()) {
-        // The rope climbing step comes with the ropes.
+        UpdateRope(vNew, fStep);
     } else if (bHanging) {
         UpdateHang(vNew);
     } else if (IsAnimDucking()) {
@@ -229,8 +230,9 @@ void CPlayerMovement::UpdateGround(float fStep) {
         } else {
             m_fStandStillTime = 0.0f;
         }
-        // The swim-water and dive-water checks come with the water modes.
-        if (!bStandingStill && !CheckEdgesOnGround(vNew)) {
+        // The edge grab and edge checks, a rope, a border and the water volumes may take the frame over.
+        if (!bStandingStill && !CheckEdgesOnGround(vNew) && !TryGrabRope(vNew) && !TryClimbBorder(vNew) &&
+            !CheckSwimWater(vNew) && !CheckDiveWater(vNew)) {
             OnHeadBump(vNew);
             // Entity collision would correct the position here (the entity-collision component is not
             // built yet); uncorrected, the wall-contact air time is 0 and the wall sweep follows.
@@ -303,6 +305,7 @@ void CPlayerMovement::ProcessInputEvents() {
         const SInputEvent& event = events[i];
         if (event.m_iKind == 1) {
             if (event.m_eAction == E_INPUT_JUMP) {
+                m_bJumpPressedNow = true;
                 OnJumpPressed();
             } else if (event.m_eAction == E_INPUT_USE) {
                 // The Use press (grip points and quick hanging) comes with the grip points.

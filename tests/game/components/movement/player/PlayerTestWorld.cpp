@@ -23,6 +23,7 @@
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
+#include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/CollisionFile.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldStartup.h"
@@ -112,6 +113,8 @@ void PlayerMovementWorld::TearDown() {
     for (CTestPlayerEntity* pEntity : m_Entities) base::mem::Delete(pEntity);
     for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);
     test::ResetSeamTables();
+    // A splash makes the effect pools; they go with the world.
+    CFXPoolManager::DestroyInstance();
     StopWorld();
     IEntityRegistry::Install(nullptr);
     CEngine::GetInstance()->ClearItems(0);

@@ -32,6 +32,9 @@ class CTestPlayerMovement : public CPlayerMovement {
 public:
     float GetFloorOffset() const override { return GetSibling(E_SIBLING_MODEL_UPDATER) ? m_fTestFloorOffset : 0.0f; }
     float m_fTestFloorOffset = 20.0f;
+    // The game clock the test sets.
+    float GetGameClock() const override { return m_fTestClock; }
+    float m_fTestClock = 0.0f;
 };
 
 // The model updater recording the whip nodes handed to code or back to the animation.
@@ -66,13 +69,15 @@ public:
         m_fHeight = fHalfHeight;
         m_fVerticalOffset = fCentreHeight;
     }
+    void SetTestName(const char* szName) { m_sName = base::global::CRntString(szName); }
 };
 
 class CPlayerTestRegistry : public IEntityRegistry {
 public:
     void DestroyEntity(CEntity* pEntity) override { pEntity->Freeze(); }
     CEntity* FindEntity(const base::global::CRntString& sName) const override;
-    CBlackboard* GetCurrentGameBlackboard() override { return nullptr; }
+    CBlackboard* GetCurrentGameBlackboard() override { return m_pBlackboard; }
+    CBlackboard* m_pBlackboard = nullptr;  // none unless the test gives one
     CScenario* GetScenario() const override { return m_pScenario; }
     std::map<std::string, CEntity*> m_Entities;
     CScenario* m_pScenario = nullptr;
