@@ -8,6 +8,8 @@
 #include "app/window/ScreenSizes.h"
 #include "base/math/MathUtils.h"
 #include "engine/facade/Engine.h"
+#include "game/core/script/LuaArgs.h"
+#include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/Props.h"
 
 using base::global::CRntString;
@@ -300,6 +302,68 @@ void CDisplayObjectContainer::RemoveSkinItem() {
     // The children the skin created are destroyed and the others lose their skin
     // items here once definitions exist.
     ForgetSkinItem();
+}
+
+// ---- Script methods
+
+int CDisplayObjectContainer::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, lua_State* pState) {
+    enum EMethod {
+        E_ADD_CHILD,
+        E_DESTROY_WITHOUT_PREFIX,
+        E_DESTROY,
+        E_COUNT,
+        E_LOG,
+        E_FIND,
+        E_FIND_DESCENDANT,
+        E_LAYOUT
+    };
+    struct SMethod {
+        const char* szName;
+        const char* szLetters;
+        EMethod eMethod;
+    };
+    // "DestroyChildrenWithoutPreffix" is the name scripts use.
+    static constexpr SMethod kMethods[] = {
+        {"AddChild", "o", E_ADD_CHILD},
+        {"DestroyChildrenWithoutPreffix", "s", E_DESTROY_WITHOUT_PREFIX},
+        {"DestroyChildren", "", E_DESTROY},
+        {"GetNumChildren", "", E_COUNT},
+        {"LogChildren", "", E_LOG},
+        {"FindChild", "s", E_FIND},
+        {"FindDescendant", "s", E_FIND_DESCENDANT},
+        {"ApplyLayout", "", E_LAYOUT},
+    };
+    const SMethod* pMethod = nullptr;
+    for (const SMethod& m : kMethods)
+        if (std::strcmp(sName.CStr(), m.szName) == 0) pMethod = &m;
+    if (pMethod == nullptr) return CDisplayObject::CallScriptMethod(sName, pArgs, pState);
+    // A probe without arguments only asks whether the method exists.
+    if (pArgs == nullptr) return 1;
+    // Other letters: as if the name were unknown here.
+    if (std::strcmp(pArgs->m_szLetters, pMethod->szLetters) != 0)
+        return CDisplayObject::CallScriptMethod(sName, pArgs, pState);
+    PROJECT_ASSERT(pState != nullptr);
+    switch (pMethod->eMethod) {
+        case E_DESTROY_WITHOUT_PREFIX: {
+            char acPrefix[base::file::CRntFile::kTextFieldSize] = {};
+            pArgs->m_values.ReadFormatFromStart("s", acPrefix);
+            DestroyChildrenWithoutPrefix(acPrefix);
+            return LuaPushResults(pState, "b", 1);
+        }
+        case E_DESTROY: DestroyChildren(); return LuaPushResults(pState, "b", 1);
+        case E_COUNT: return LuaPushResults(pState, "i", static_cast<int>(m_children.GetCount()));
+        case E_LOG: LogInfo(); return 0;
+        case E_LAYOUT:
+            // The layout arranges the children here once layouts exist.
+            return 0;
+        case E_ADD_CHILD:
+        case E_FIND:
+        case E_FIND_DESCENDANT:
+            // Display-object references are read and pushed through the
+            // display-object script type, which does not exist yet: nothing is done.
+            return 0;
+    }
+    return 0;
 }
 
 // ---- Autosize and search

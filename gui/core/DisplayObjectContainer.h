@@ -69,6 +69,8 @@ public:
                                  int32_t iReserved) override;
     void LogInfo() override;
     void UpdateDebugEdit() override;
+    // The container's methods (names and letters exact), tried before the base's.
+    int CallScriptMethod(const base::global::CRntString& sName, SScriptCallArgs* pArgs, lua_State* pState) override;
 
     // ---- Children
     // Appends the child; false (nothing done) when a child of that name exists,

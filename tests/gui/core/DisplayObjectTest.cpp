@@ -5,12 +5,16 @@
 // weak references. Nothing draws: the tests read global values back.
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/window/ScreenSizes.h"
 #include "base/global/WeakPtr.h"
 #include "base/mem/Memory.h"
+#include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
 #include "gui/core/DisplayObjectContainer.h"
@@ -361,6 +365,39 @@ TEST_F(DisplayObjectTest, AWeakReferenceReadsNullOnceTheObjectIsDestroyed) {
     m_pRoot->DestroyChildren();
     EXPECT_EQ(panel.Get(), nullptr);
     EXPECT_EQ(icon.Get(), nullptr) << "destroyed with its container";
+}
+
+// The container's script methods: exact names and letters, a probe without
+// a record answers 1, other letters or names fall through to the base (0).
+TEST_F(DisplayObjectTest, ContainerScriptMethodsMatchNameAndLettersExactly) {
+    for (const char* szName : {"KeepA", "Other", "KeepB"}) m_pRoot->AddChild(Object(szName));
+    lua_State* pState = luaL_newstate();
+    ASSERT_NE(pState, nullptr);
+    const auto call = [&](const char* szMethod, const char* szLetters, const char* szText) {
+        SScriptCallArgs args;
+        std::strncpy(args.m_szLetters, szLetters, SScriptCallArgs::kMaxLetters);
+        if (szText != nullptr) args.m_values.WriteFormat("s", szText);
+        return m_pRoot->CallScriptMethod(CRntString(szMethod), &args, pState);
+    };
+    for (const char* szMethod : {"AddChild", "DestroyChildrenWithoutPreffix", "DestroyChildren", "GetNumChildren",
+                                 "LogChildren", "FindChild", "FindDescendant", "ApplyLayout"})
+        EXPECT_EQ(m_pRoot->CallScriptMethod(CRntString(szMethod), nullptr, nullptr), 1) << szMethod;
+    EXPECT_EQ(m_pRoot->CallScriptMethod(CRntString("getNumChildren"), nullptr, nullptr), 0) << "case-sensitive";
+    EXPECT_EQ(m_pRoot->CallScriptMethod(CRntString("DestroyChildrenWithoutPrefix"), nullptr, nullptr), 0);
+
+    EXPECT_EQ(call("GetNumChildren", "", nullptr), 1);
+    EXPECT_EQ(lua_tointeger(pState, -1), 3);
+    lua_settop(pState, 0);
+    EXPECT_EQ(call("GetNumChildren", "f", nullptr), 0) << "other letters";
+    EXPECT_EQ(call("DestroyChildrenWithoutPreffix", "s", "Keep"), 1);
+    EXPECT_TRUE(lua_toboolean(pState, -1));
+    EXPECT_EQ(m_pRoot->GetNumChildren(), 2);
+    EXPECT_EQ(m_pRoot->FindChild(CRntString("Other")), nullptr);
+    EXPECT_EQ(call("DestroyChildren", "s", "x"), 0);
+    EXPECT_EQ(m_pRoot->GetNumChildren(), 2);
+    EXPECT_EQ(call("DestroyChildren", "", nullptr), 1);
+    EXPECT_EQ(m_pRoot->GetNumChildren(), 0);
+    lua_close(pState);
 }
 
 }  // namespace
