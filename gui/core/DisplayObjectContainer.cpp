@@ -70,7 +70,7 @@ bool CDisplayObjectContainer::LinkChild(CDisplayObject* pChild, bool bFirst) {
     // A container under itself or under one of its own descendants would make the tree a cycle.
     if (pChild->IsA(GetStaticType()) && static_cast<CDisplayObjectContainer*>(pChild)->IsSelfOrAncestorOf(this))
         return false;
-    SetParent(pChild, this);
+    MoveUnder(pChild, this);
     if (bFirst) m_children.PushFront(pChild);
     else m_children.PushBack(pChild);
     m_bRedrawDirty = true;
@@ -110,8 +110,16 @@ CDisplayObject* CDisplayObjectContainer::FindDescendant(const CRntString& sPath)
     return pAt == this ? nullptr : const_cast<CDisplayObject*>(pAt);
 }
 
-void CDisplayObjectContainer::SetParent(CDisplayObject* pChild, CDisplayObjectContainer* pNewParent) {
+bool CDisplayObjectContainer::SetParent(CDisplayObject* pChild, CDisplayObjectContainer* pNewParent) {
     PROJECT_ASSERT(pChild != nullptr);
+    if (pNewParent == pChild->GetParent()) return true;
+    // Through AddChild, so that the new parent's list holds the child (and never twice by name).
+    if (pNewParent != nullptr) return pNewParent->AddChild(pChild);
+    MoveUnder(pChild, nullptr);
+    return true;
+}
+
+void CDisplayObjectContainer::MoveUnder(CDisplayObject* pChild, CDisplayObjectContainer* pNewParent) {
     CDisplayObjectContainer* pOld = pChild->GetParent();
     if (pNewParent == pOld) return;
     if (pOld != nullptr) {

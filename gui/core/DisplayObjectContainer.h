@@ -82,8 +82,10 @@ public:
     CDisplayObject* FindChild(const base::global::CRntString& sName) const;
     // Follows the dotted path child by child; null when a step is missing or not a container.
     CDisplayObject* FindDescendant(const base::global::CRntString& sPath) const;
-    // Moves the child under the new parent (null: out of any).
-    static void SetParent(CDisplayObject* pChild, CDisplayObjectContainer* pNewParent);
+    // Moves the child to the end of the new parent's children (AddChild's checks
+    // apply) or, for null, out of any parent. False when the new parent refuses it
+    // (the child stays where it was).
+    static bool SetParent(CDisplayObject* pChild, CDisplayObjectContainer* pNewParent);
     const TChildren& GetChildren() const { return m_children; }
     int32_t GetNumChildren() const { return m_children.GetCount(); }
     bool AreChildrenChanged() const { return m_bChildrenChanged; }
@@ -93,6 +95,9 @@ public:
     bool IsSelfOrAncestorOf(const CDisplayObject* pObject) const;
 
 private:
+    // The move itself: out of the old parent's list, the parent field, the dirty
+    // flags, OnParentChanged; the caller links the child into the new list.
+    static void MoveUnder(CDisplayObject* pChild, CDisplayObjectContainer* pNewParent);
     // Shared part of AddChild and AddChildFirst.
     bool LinkChild(CDisplayObject* pChild, bool bFirst);
     // Unlinks, releases and deletes the child of the node.

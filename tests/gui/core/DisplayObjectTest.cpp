@@ -236,12 +236,16 @@ TEST_F(DisplayObjectTest, ChildrenAreFoundByNameAndPathAndNeverFormACycle) {
     EXPECT_FALSE(pA->AddChild(pA));
     EXPECT_EQ(pA->GetParent(), m_pRoot);
 
-    // Moving a child to another parent leaves the old list.
-    CDisplayObjectContainer::SetParent(pIcon, pInner);
+    // Moving a child to another parent leaves the old list and joins the new one.
+    EXPECT_TRUE(CDisplayObjectContainer::SetParent(pIcon, pInner));
     EXPECT_EQ(pA->FindChild(CRntString("icon")), nullptr);
+    EXPECT_EQ(pInner->FindChild(CRntString("icon")), pIcon);
     EXPECT_EQ(pIcon->GetParent(), pInner);
-    CDisplayObjectContainer::SetParent(pIcon, nullptr);
+    EXPECT_FALSE(CDisplayObjectContainer::SetParent(pA, pInner)) << "no cycle through SetParent either";
+    EXPECT_EQ(pA->GetParent(), m_pRoot);
+    EXPECT_TRUE(CDisplayObjectContainer::SetParent(pIcon, nullptr));
     EXPECT_EQ(pIcon->GetParent(), nullptr);
+    EXPECT_EQ(pInner->GetNumChildren(), 0);
     pIcon->Release();
     base::mem::Delete(pIcon);
     pDuplicate->Release();
