@@ -18,6 +18,9 @@ DEFINE_TYPE(CDisplayObject) {}
 CDisplayObject::CDisplayObject() : m_effects(37) {}
 
 CDisplayObject::~CDisplayObject() {
+    // An object deleted while a container still lists it leaves the list, so no
+    // dangling child is updated or searched later.
+    if (m_pParent != nullptr) CDisplayObjectContainer::SetParent(this, nullptr);
     // Effects, running animations, the state machine and the handler table are
     // made by their own parts (display-object effects, states, event handlers);
     // until they exist nothing fills these, so nothing is left to free.
@@ -29,6 +32,8 @@ CDisplayObject::~CDisplayObject() {
 
 void CDisplayObject::Init(const CRntString& sName, CProps* pProps) {
     if (m_bInitialised) Release();
+    // The parent link goes; the old parent's list lets go of the object too.
+    if (m_pParent != nullptr) CDisplayObjectContainer::SetParent(this, nullptr);
     m_sName = sName;
     m_bInitialised = true;
     m_pParent = nullptr;

@@ -358,6 +358,21 @@ TEST_F(DisplayObjectTest, DefinitionsReachDescendantsByPath) {
     EXPECT_EQ(pOwn->m_iApplied, 0) << "not handled";
 }
 
+// A child deleted or initialised again while listed leaves its parent's list.
+TEST_F(DisplayObjectTest, AChildDeletedOrReinitialisedLeavesItsParent) {
+    CDisplayObject* pIcon = Object("Icon");
+    CDisplayObject* pOther = Object("Other");
+    m_pRoot->AddChild(pIcon);
+    m_pRoot->AddChild(pOther);
+    pOther->Init(CRntString("Renamed"), nullptr);
+    EXPECT_EQ(pOther->GetParent(), nullptr);
+    EXPECT_EQ(m_pRoot->GetNumChildren(), 1);
+    base::mem::Delete(pIcon);
+    EXPECT_EQ(m_pRoot->GetNumChildren(), 0);
+    m_pRoot->Update(0.1f);
+    base::mem::Delete(pOther);
+}
+
 TEST_F(DisplayObjectTest, AWeakReferenceReadsNullOnceTheObjectIsDestroyed) {
     CDisplayObjectContainer* pPanel = Container("Panel");
     m_pRoot->AddChild(pPanel);
