@@ -82,6 +82,7 @@
 #include "game/world/scenario/GameEntityWorld.h"
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
+#include "gui/core/GuiClasses.h"
 #include "platform/win32/Window.h"
 #include "script/ScriptApi.h"
 
@@ -578,6 +579,7 @@ void InitGame() {
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();
+    LinkGuiClasses();
 
     pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
 

@@ -9,6 +9,12 @@ namespace engine::spatial {
 
 namespace {
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+float BlendComponent(float a, float b, float t) {
+    if (a < 0.0f) return b;
+    if (b < 0.0f) return a;
+    return t < 1.0f ? a * (1.0f - t) + b * t : b;
+}
 }  // namespace
 
 void CColor::Set(float fR, float fG, float fB, float fA) {
@@ -30,6 +36,19 @@ CColor CColor::Lerp(const CColor& from, const CColor& to, float t) {
     return CColor(LerpClamped(from.r, to.r, t), LerpClamped(from.g, to.g, t), LerpClamped(from.b, to.b, t),
                   LerpClamped(from.a, to.a, t))
         .GetClamped();
+}
+
+void CColor::SetWhite() { Set(1.0f, 1.0f, 1.0f, 1.0f); }
+
+CColor CColor::Multiply(const CColor& a, const CColor& b) { return CColor(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+
+CColor CColor::ScaleRGB(const CColor& colour, float fFactor) {
+    return CColor(colour.r * fFactor, colour.g * fFactor, colour.b * fFactor, colour.a);
+}
+
+CColor CColor::Blend(const CColor& a, const CColor& b, float t) {
+    return CColor(BlendComponent(a.r, b.r, t), BlendComponent(a.g, b.g, t), BlendComponent(a.b, b.b, t),
+                  BlendComponent(a.a, b.a, t));
 }
 
 }  // namespace engine::spatial

@@ -30,6 +30,17 @@ public:
     CColor Scale(float f) const;
     // Per-component blend from `from` to `to` (all of `to` once t reaches 1), clamped to 0..1.
     static CColor Lerp(const CColor& from, const CColor& to, float t);
+
+    // All four components 1.
+    void SetWhite();
+    // Component by component a x b, unclamped.
+    static CColor Multiply(const CColor& a, const CColor& b);
+    // Red, green and blue times the factor, alpha kept; unclamped.
+    static CColor ScaleRGB(const CColor& colour, float fFactor);
+    // Per-component blend from a to b where a component below 0 counts as not
+    // set: an unset side gives the other's value; with both set, a (1 - t) + b t
+    // below t = 1 and b from t = 1 on. Unclamped.
+    static CColor Blend(const CColor& a, const CColor& b, float t);
 };
 
 }  // namespace engine::spatial

@@ -221,6 +221,34 @@ TEST(Color, ClampScaleAndLerp) {
     ExpectColor(CColor::Lerp(CColor(0, 0, 0, 0), CColor(3, -3, 0, 0), 0.5f), 1, 0, 0, 0);
 }
 
+// The GUI's colour operations: unset components (below 0) in a blend, and no
+// clamping anywhere (GUI colours go up to 4).
+TEST(Color, WhiteMultiplyScaleAndBlend) {
+    CColor c(0.1f, 0.2f, 0.3f, 0.4f);
+    c.SetWhite();
+    ExpectColor(c, 1, 1, 1, 1);
+    ExpectColor(CColor::Multiply(CColor(2, 0.5f, -1, 4), CColor(1.5f, 0.5f, 0.25f, 0.5f)), 3, 0.25f, -0.25f, 2);
+    ExpectColor(CColor::ScaleRGB(CColor(0.5f, 1, 2, 0.3f), 4.0f), 2, 4, 8, 0.3f);
+
+    const CColor a(-1, 0.5f, 0.5f, 1), b(0.2f, -1, 0.7f, 0.4f);
+    struct SCase {
+        float t;
+        CColor expected;
+    };
+    const SCase aCases[] = {
+        {0.5f, CColor(0.2f, 0.5f, 0.6f, 0.7f)},  {0.0f, CColor(0.2f, 0.5f, 0.5f, 1)},
+        {1.0f, CColor(0.2f, 0.5f, 0.7f, 0.4f)},  {1.5f, CColor(0.2f, 0.5f, 0.7f, 0.4f)},  // b wherever both are set
+        {-1.0f, CColor(0.2f, 0.5f, 0.3f, 1.6f)},  // below 0 extrapolates, unclamped
+    };
+    for (const SCase& k : aCases) {
+        SCOPED_TRACE(k.t);
+        const CColor e = k.expected;
+        ExpectColor(CColor::Blend(a, b, k.t), e.r, e.g, e.b, e.a);
+    }
+    // Both unset: b's (unset) value.
+    EXPECT_FLOAT_EQ(CColor::Blend(CColor(-1, 0, 0, 0), CColor(-2, 0, 0, 0), 0.5f).r, -2.0f);
+}
+
 TEST(DegToRad, Factor) {
     EXPECT_FLOAT_EQ(engine::spatial::DegToRad(180.0f), base::math::kPi);
     EXPECT_EQ(engine::spatial::DegToRad(1.0f), 0.017453292f);
