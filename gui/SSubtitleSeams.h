@@ -16,6 +16,8 @@ struct SSubtitleSeams {
     void (*StopSubtitles)() = nullptr;
     // Subtitles: stops the voice stream when it plays. Empty: nothing.
     void (*StopSubtitleVoice)() = nullptr;
+    // Subtitle manager: disables its display object when it has one. Empty: nothing.
+    void (*HideSubtitles)() = nullptr;
 };
 
 // Every entry starts empty.
