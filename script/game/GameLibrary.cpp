@@ -19,7 +19,9 @@
     FAMILY(Camera)                   \
     FAMILY(LoadingFade)              \
     FAMILY(SlomoCutscene)            \
-    FAMILY(PlatformDirector)
+    FAMILY(PlatformDirector)         \
+    FAMILY(SoundMusic)               \
+    FAMILY(PlayTimePack)
 
 #define GAME_SCRIPT_DECLARE_FAMILY(name) const luaL_Reg* GetGame##name##Functions();
 GAME_SCRIPT_FAMILIES(GAME_SCRIPT_DECLARE_FAMILY)
