@@ -307,6 +307,9 @@ public:
     // The rolling text shows (the start button then skips it).
     bool IsShowingRollingText() const { return m_bShowingRollingText; }
     void SetShowingRollingText(bool bShowing) { m_bShowingRollingText = bShowing; }
+    // The chapter's presentation slates show (a sign-out tells the scenario script they end).
+    bool IsShowingPresentationSlates() const { return m_bShowingPresentationSlates; }
+    void SetShowingPresentationSlates(bool bShowing) { m_bShowingPresentationSlates = bShowing; }
     // Stops the cutscene player's current cutscene (early in the destruction).
     static void StopCutscenePlayer();
 

@@ -17,7 +17,11 @@
     FAMILY(Scenario)                 \
     FAMILY(LifeItemMagic)            \
     FAMILY(Camera)                   \
-    FAMILY(LoadingFade)
+    FAMILY(LoadingFade)              \
+    FAMILY(SlomoCutscene)            \
+    FAMILY(PlatformDirector)         \
+    FAMILY(SoundMusic)               \
+    FAMILY(PlayTimePack)
 
 #define GAME_SCRIPT_DECLARE_FAMILY(name) const luaL_Reg* GetGame##name##Functions();
 GAME_SCRIPT_FAMILIES(GAME_SCRIPT_DECLARE_FAMILY)

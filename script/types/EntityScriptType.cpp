@@ -202,7 +202,11 @@ int PushEntityByNameText(const char* pszName, lua_State* pState) {
 }
 
 int PushCutsceneEntity(lua_State* pState, const CRntString& sName, bool bLike) {
-    const char* pszName = sName.CStr() != nullptr ? sName.CStr() : "";
+    return PushCutsceneEntityText(sName.CStr(), pState, bLike);
+}
+
+int PushCutsceneEntityText(const char* pszText, lua_State* pState, bool bLike) {
+    const char* pszName = pszText != nullptr ? pszText : "";
     CEntity* pEntity = FindCutsceneEntity(pszName, bLike);
     if (pEntity == nullptr) return luaL_error(pState, kNotFound, pszName);  // not found: a script error
     return PushEntityHandle(pState, pEntity);

@@ -35,6 +35,9 @@ int PushEntityByNameText(const char* pszName, lua_State* pState);
 // first whose name holds the text (letter case kept); the update list first,
 // then the entities waiting to join it. 1; a miss raises "Entity '%s' not found".
 int PushCutsceneEntity(lua_State* pState, const base::global::CRntString& sName, bool bLike);
+// As PushCutsceneEntity, with the name as a plain text (safe to raise from a
+// binding whose frame owns nothing).
+int PushCutsceneEntityText(const char* pszName, lua_State* pState, bool bLike);
 // The slot of the handle at the index. A value that is not a userdata raises
 // the argument error, expected "userdata"; another userdata type, expected
 // "__EntityType".

@@ -187,6 +187,8 @@ public:
         m_bListenerOverride = bOverride;
         m_iListenerMode = iMode;
     }
+    bool IsSoundListenerOverridden() const { return m_bListenerOverride; }
+    int32_t GetSoundListenerOverrideMode() const { return m_iListenerMode; }
     float GetSavedNear() const { return m_fSavedNear; }
     float GetSavedFar() const { return m_fSavedFar; }
 

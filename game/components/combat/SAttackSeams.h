@@ -90,6 +90,8 @@ struct SAttackSeams {
     float (*GetCounterWindowTime)(CComponent* pAttack) = nullptr;
     // Whether an attack's animation is playing. Empty: false.
     bool (*IsAttackAnimPlaying)(CComponent* pAttack) = nullptr;
+    // Attack component: raises or lowers its grab-start flag. Empty: nothing.
+    void (*SetGrabStarting)(CComponent* pAttack, bool bStarting) = nullptr;
 };
 
 // Every entry starts empty.

@@ -30,6 +30,10 @@ struct SEntitySoundSeams {
     bool (*IsStoppedOnActionChange)(CComponent* pPositionalSound) = nullptr;
     // Positional-sound component: its fade-out time in seconds. Empty: 0.
     float (*GetPositionalSoundFadeOut)(CComponent* pPositionalSound) = nullptr;
+    // Thrower trap ("THROWERTRAP", CThrowerTrapComponent): takes the active flag, its burst
+    // rounds and its next firing time (now plus its activation wait); a firing weapon is
+    // reset. Empty: nothing.
+    void (*ActivateThrowerTrap)(CComponent* pTrap, bool bActive) = nullptr;
 };
 
 // Every entry starts empty.

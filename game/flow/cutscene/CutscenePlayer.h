@@ -50,6 +50,11 @@ public:
     void Stop();
     // The start button; true when the press was used.
     bool OnStartPressed();
+    // Skips the current cutscene from its next update, as a confirmed start press
+    // does; nothing without one.
+    void ForceSkip() {
+        if (m_pCurrent != nullptr) m_bSkipping = true;
+    }
     // Chains the cutscene: with one current it ends the take now and plays the
     // name next; without one it plays it at once.
     void QueueCutscene(const base::global::CRntString& sName);

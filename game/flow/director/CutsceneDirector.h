@@ -29,7 +29,7 @@ public:
         base::global::CRntString m_sScenePack;  // empty: the stage has no scene of its own
         base::global::CRntString m_sLevelName;
         base::global::CRntString m_sSceneName;
-        base::global::CRntVector<base::global::CRntString> m_Preloads{5, 5};
+        base::global::CRntVector<base::global::CRntString> m_Preloads{12, 12};
     };
     // A model file whose item is created before play.
     struct SPreInitModel {

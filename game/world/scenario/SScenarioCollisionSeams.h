@@ -19,6 +19,10 @@ struct SScenarioCollisionSeams {
     void (*RemoveScenarioPolygons)(CComponent* pCollision, CScenario& scenario) = nullptr;
     // Scenario collision: moves its transform to the position, keeping its rotation. Empty: nothing.
     void (*SetScenarioCollisionPosition)(CComponent* pCollision, const base::math::CVector3D& vPosition) = nullptr;
+    // Scenario collision: every polygon takes the surface-type text and, with bSetFlags,
+    // the collision flags. Empty: nothing.
+    void (*SetSurfaceType)(CComponent* pCollision, const base::global::CRntString& sSurfaceType, bool bSetFlags,
+                           int32_t iFlags) = nullptr;
 };
 
 // Every entry starts empty.

@@ -1,0 +1,3 @@
+#include "game/components/combat/WeaponTuning.h"
+
+SWeaponTuning g_WeaponTuning;
