@@ -17,7 +17,9 @@
     FAMILY(Scenario)                 \
     FAMILY(LifeItemMagic)            \
     FAMILY(Camera)                   \
-    FAMILY(LoadingFade)
+    FAMILY(LoadingFade)              \
+    FAMILY(LibraryLanguage)          \
+    FAMILY(SaveProfile)
 
 #define GAME_SCRIPT_DECLARE_FAMILY(name) const luaL_Reg* GetGame##name##Functions();
 GAME_SCRIPT_FAMILIES(GAME_SCRIPT_DECLARE_FAMILY)
