@@ -490,6 +490,7 @@ private:
     bool m_bLoadRequested = false;
     bool m_bMusicSilent = false;
     bool m_bSaveAtCheckpoint = false;
+    bool m_bHideHudAlways = false;
     float m_fMotionBlurLevel = 1.0f;
     TEntityList m_CollidedThisFrame;
     TEntityList m_Platforms;
@@ -892,6 +893,12 @@ public:
     int32_t LoadGameDataTo(bool bIntoCurrent);
     // The completion of LoadGameDataTo (context: non-null for bIntoCurrent).
     static void OnGameDataRead(void* pOwner, void* pContext, const CSaveDataRecord::SResult& result);
+    // The silent-music switch as the game last stored it (the music manager applies it).
+    bool IsMusicSilent() const { return m_bMusicSilent; }
+    void SetMusicSilent(bool bSilent) { m_bMusicSilent = bSilent; }
+    // The HUD stays hidden whatever the screens ask (script "ToggleHideHudAlways").
+    bool IsHideHudAlways() const { return m_bHideHudAlways; }
+    void SetHideHudAlways(bool bHide) { m_bHideHudAlways = bHide; }
     // Whether a checkpoint save of the scripts writes the saved game (else it only prepares it).
     bool IsSaveAtCheckpoint() const { return m_bSaveAtCheckpoint; }
     void SetSaveAtCheckpoint(bool bSave) { m_bSaveAtCheckpoint = bSave; }

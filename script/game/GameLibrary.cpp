@@ -19,7 +19,10 @@
     FAMILY(Camera)                   \
     FAMILY(LoadingFade)              \
     FAMILY(LibraryLanguage)          \
-    FAMILY(SaveProfile)
+    FAMILY(SaveProfile)              \
+    FAMILY(ScreenSettings)           \
+    FAMILY(GameModeMenu)             \
+    FAMILY(DifficultyExit)
 
 #define GAME_SCRIPT_DECLARE_FAMILY(name) const luaL_Reg* GetGame##name##Functions();
 GAME_SCRIPT_FAMILIES(GAME_SCRIPT_DECLARE_FAMILY)
