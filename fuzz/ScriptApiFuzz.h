@@ -26,9 +26,11 @@ struct SScriptApiLibrary {
 inline constexpr const char* kScriptApiExcluded[] = {
     // Ending the program.
     "RequestExit",
-    // Saves, profiles and settings files.
+    // Saves, profiles and settings files; the save-data device's reads and waits too.
     "SaveGame", "SaveNewGame", "SaveProfile", "SaveDataToNewDevice", "InitSaveData", "CommitSaveDataDeviceSelection",
-    "DeleteProfile", "CreateProfile", "SaveScreenCfg", "SaveGraphicsCfg", "SaveKeyboardCfg",
+    "DeleteProfile", "CreateProfile", "SaveScreenCfg", "SaveGraphicsCfg", "SaveKeyboardCfg", "LoadProfile", "LoadGame",
+    "LoadChapter", "LoadGameDataTo", "LoadGameDataPackage", "LoadGameFromAssets", "LoadGameFromAssetsWithoutLoad",
+    "RetrieveSlotsInfo", "SetSaveDataDummyMode",
     // Achievements.
     "InitAchievements", "UnlockAchievement", "PrintAchievements", "SteamClearAchievements"};
 

@@ -19,3 +19,8 @@ base::global::CRntString ScriptText(const char* pszText);
 // Requests the "INGAME" mode when there is no current mode or the current one
 // has another name (letter case ignored); a request pending already is renewed.
 void RequestInGameFirst(CGameManager& manager);
+
+// Raises the letter t's key error (expected "string") for a table argument with a
+// key that is neither a text nor a number, before the caller builds a property set
+// that a Lua error would skip; any other argument passes.
+void ScriptCheckTableKeys(lua_State* pState, int iArg);

@@ -492,6 +492,8 @@ private:
     bool m_bSaveRequested = false;
     bool m_bLoadRequested = false;
     bool m_bMusicSilent = false;
+    bool m_bSaveAtCheckpoint = false;
+    bool m_bHideHudAlways = false;
     float m_fMotionBlurLevel = 1.0f;
     TEntityList m_CollidedThisFrame;
     TEntityList m_Platforms;
@@ -884,9 +886,25 @@ public:
     // Loads the presaved game of that folder under "presaveddata/"; with bStart restarts
     // from it in "INGAME". False, nothing read, for an unsafe name.
     bool LoadGameFromAssets(const base::global::CRntString& sName, bool bStart);
-    // Script sources: "current", "checkpoint" or "savedata" (LoadGame with the chapter);
-    // kNoSaveResult for another source.
+    // Script sources, compared exactly: "current" (copied into the checkpoint first) and
+    // "checkpoint" restart from the checkpoint with the named player (empty: the current
+    // one) and answer 0; "savedata" is LoadGame with the name; kNoSaveResult for another source.
     int32_t LoadGameFromSource(const base::global::CRntString& sSource, const base::global::CRntString& sChapter);
+    // Reads the saved game into the save-data blackboard; once read, "Scenario.OnLoadGameFromSaveData"
+    // hears "", the save data goes into the checkpoint and, with bIntoCurrent, on into the game
+    // blackboard. 0 when deferred while the achievements are written, else ReadSaveGame's answer.
+    int32_t LoadGameDataTo(bool bIntoCurrent);
+    // The completion of LoadGameDataTo (context: non-null for bIntoCurrent).
+    static void OnGameDataRead(void* pOwner, void* pContext, const CSaveDataRecord::SResult& result);
+    // The silent-music switch as the game last stored it (the music manager applies it).
+    bool IsMusicSilent() const { return m_bMusicSilent; }
+    void SetMusicSilent(bool bSilent) { m_bMusicSilent = bSilent; }
+    // The HUD stays hidden whatever the screens ask (script "ToggleHideHudAlways").
+    bool IsHideHudAlways() const { return m_bHideHudAlways; }
+    void SetHideHudAlways(bool bHide) { m_bHideHudAlways = bHide; }
+    // Whether a checkpoint save of the scripts writes the saved game (else it only prepares it).
+    bool IsSaveAtCheckpoint() const { return m_bSaveAtCheckpoint; }
+    void SetSaveAtCheckpoint(bool bSave) { m_bSaveAtCheckpoint = bSave; }
 
     // True for a name that may become a path or a script name: letters, digits, "_", "-",
     // "." inside, "/" only with bFolders; never "..", ":" or a leading "/". Empty is allowed.

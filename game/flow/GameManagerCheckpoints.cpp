@@ -228,15 +228,40 @@ bool CGameManager::LoadGameFromAssets(const CRntString& sName, bool bStart) {
 }
 
 int32_t CGameManager::LoadGameFromSource(const CRntString& sSource, const CRntString& sChapter) {
-    if (sSource == "current") {
+    // Sources are compared exactly: "Current" is none of them.
+    if (std::strcmp(sSource.CStr(), "current") == 0) {
         GetCheckpointBlackboard().CopyFrom(&GetGameBlackboard());
-        RestartFromCheckpoint(CRntString(""));
+        RestartFromCheckpoint(sChapter);
         return 0;
     }
-    if (sSource == "checkpoint") {
-        RestartFromCheckpoint(CRntString(""));
+    if (std::strcmp(sSource.CStr(), "checkpoint") == 0) {
+        RestartFromCheckpoint(sChapter);
         return 0;
     }
-    if (sSource == "savedata") return LoadGame(sChapter);
+    if (std::strcmp(sSource.CStr(), "savedata") == 0) return LoadGame(sChapter);
     return kNoSaveResult;
+}
+
+int32_t CGameManager::LoadGameDataTo(bool bIntoCurrent) {
+    // Any non-null context marks the copy on into the game blackboard.
+    static int s_iIntoCurrent = 0;
+    CSaveDataRecord::SCompletion completion;
+    completion.pfn = &CGameManager::OnGameDataRead;
+    completion.pOwner = this;
+    completion.pContext = bIntoCurrent ? &s_iIntoCurrent : nullptr;
+    SetSaveGameRead(completion, CRntString(""));
+    if (g_AchievementSeams.IsAchievementWriting != nullptr && g_AchievementSeams.IsAchievementWriting()) {
+        m_bLoadRequested = true;
+        return 0;
+    }
+    return ReadSaveGame();
+}
+
+void CGameManager::OnGameDataRead(void* pOwner, void* pContext, const CSaveDataRecord::SResult& result) {
+    PROJECT_ASSERT(pOwner != nullptr);
+    if (result.iResult != 0) return;  // nothing read: the blackboards stay as they are
+    auto* pManager = static_cast<CGameManager*>(pOwner);
+    CallLuaFunction("Scenario.OnLoadGameFromSaveData", "s", "");
+    pManager->GetCheckpointBlackboard().CopyFrom(&pManager->GetSaveDataBlackboard());
+    if (pContext != nullptr) pManager->GetGameBlackboard().CopyFrom(&pManager->GetCheckpointBlackboard());
 }

@@ -21,7 +21,12 @@
     FAMILY(SlomoCutscene)            \
     FAMILY(PlatformDirector)         \
     FAMILY(SoundMusic)               \
-    FAMILY(PlayTimePack)
+    FAMILY(PlayTimePack)             \
+    FAMILY(LibraryLanguage)          \
+    FAMILY(SaveProfile)              \
+    FAMILY(ScreenSettings)           \
+    FAMILY(GameModeMenu)             \
+    FAMILY(DifficultyExit)
 
 #define GAME_SCRIPT_DECLARE_FAMILY(name) const luaL_Reg* GetGame##name##Functions();
 GAME_SCRIPT_FAMILIES(GAME_SCRIPT_DECLARE_FAMILY)

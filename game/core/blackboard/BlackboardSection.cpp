@@ -100,9 +100,14 @@ void CBlackboard::CSection::SetFloat(const CRntString& sName, float fValue) {
 
 void CBlackboard::CSection::SetString(const CRntString& sName, const CRntString& sValue) {
     if (m_pBlock == nullptr || !Accepts(*m_pBlock, sName, 's')) return;
+    // The block keeps 127 characters: a longer text is compared as it would be stored,
+    // so writing the same long text again changes nothing. Texts compare exactly (a
+    // change of letter case is a change).
+    constexpr int32_t kKept = static_cast<int32_t>(CProps::kStringSlot) - 1;
+    const CRntString sKept = sValue.GetLength() > kKept ? sValue.SubString(0, kKept) : sValue;
     CRntString sStored;
-    if (m_pBlock->GetString(sName, sStored, false) && sStored == sValue) return;
-    m_pBlock->SetString(sName, sValue.CStr());
+    if (m_pBlock->GetString(sName, sStored, false) && std::strcmp(sStored.CStr(), sKept.CStr()) == 0) return;
+    m_pBlock->SetString(sName, sKept.CStr());
     MarkModified();
 }
 

@@ -173,6 +173,18 @@ TEST_F(ProgramEndTest, AnErrorInTheModeChangeCallbackIsLoggedAndTheGameGoesOn) {
         << run.sErrors;
 }
 
+// A script's exit request ends the run as a closed window does: exit code 0,
+// long before the frames are out.
+TEST_F(ProgramEndTest, AScriptsExitRequestEndsTheRunWithZero) {
+    CopyDemo();
+    UseSystemPackage("request_exit");
+    const SRun run = Run({{"HEADLESS_FRAMES", "600"}, {"DUSKMERE_LOG", "info"}});
+    EXPECT_EQ(run.iExitCode, 0) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "run: exit requested")) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "ending: window closed")) << run.sErrors;
+    EXPECT_LT(FramesRun(run.sErrors), 600) << run.sErrors;
+}
+
 // A level that is not there cannot be shown: the run ends with the error
 // exit code long before its frames are out, naming the level's script.
 TEST_F(ProgramEndTest, ALevelThatIsNotThereEndsTheRunWithAnError) {

@@ -130,3 +130,18 @@ int BlackboardLoad(lua_State* pState, CBlackboard* pBlackboard) {
     if (pBlackboard == nullptr || !pBlackboard->LoadFiles()) return 0;
     return LuaPushResults(pState, "b", 1);
 }
+
+int BlackboardAddPackage(lua_State* pState, CBlackboard* pBlackboard) {
+    const char* pszName = nullptr;
+    base::global::CRntList<CRntString> sections;
+    if (LuaReadArgs(pState, "sS", &pszName, &sections) && pBlackboard != nullptr)
+        pBlackboard->AddPackage(CRntString(pszName), sections);
+    return 0;
+}
+
+int BlackboardSetDefaultPackage(lua_State* pState, CBlackboard* pBlackboard) {
+    const char* pszName = nullptr;
+    if (LuaReadArgs(pState, "s", &pszName) && pBlackboard != nullptr)
+        pBlackboard->SetDefaultPackage(CRntString(pszName));
+    return 0;
+}

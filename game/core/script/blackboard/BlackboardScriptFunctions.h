@@ -24,3 +24,7 @@ int BlackboardResetWithExceptionList(lua_State* pState, CBlackboard* pBlackboard
 int BlackboardLog(lua_State* pState, CBlackboard* pBlackboard);
 // Load (): true when the blackboard loaded from its files; no result otherwise.
 int BlackboardLoad(lua_State* pState, CBlackboard* pBlackboard);
+// AddPackage (name, section names): a package declaring those sections.
+int BlackboardAddPackage(lua_State* pState, CBlackboard* pBlackboard);
+// SetDefaultPackage (name): the package (made when missing) takes undeclared sections.
+int BlackboardSetDefaultPackage(lua_State* pState, CBlackboard* pBlackboard);

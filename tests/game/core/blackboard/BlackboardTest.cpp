@@ -152,6 +152,12 @@ TEST(BlackboardSections, StringsCompareWithLetterCaseAndAreCut) {
     CRntString sRead;
     ASSERT_TRUE(pSection->GetString("Long", sRead));
     EXPECT_EQ(std::string(sRead.CStr()), sLong.substr(0, 127));
+    // The same long text again is no change: it compares as it was kept.
+    board.ClearModified();
+    pSection->SetString("Long", sLong.c_str());
+    EXPECT_FALSE(pSection->IsModified());
+    pSection->SetString("Long", (sLong.substr(0, 126) + "y").c_str());
+    EXPECT_TRUE(pSection->IsModified());
 }
 
 TEST(BlackboardSections, GettersLeaveOutValueOnMissOrOtherLetter) {
