@@ -53,6 +53,16 @@ struct SAiSeams {
     void (*NotifyWallContact)(CComponent* pAI, CScenarioPoly* pWall) = nullptr;
     // Combat zones: whether the entity's position and radius lie inside the zone's volume. Empty: false.
     bool (*IsInsideCombatZone)(CEntity* pZone, CEntity* pEntity) = nullptr;
+    // AI component: whether its current state is of the state class or derives from it
+    // ("CAIGoToState", "CAIIdleState", "CAIOutsideCombatZoneState"). Empty: false.
+    bool (*IsAIStateOfClass)(CComponent* pAI, const char* pClassName) = nullptr;
+    // AI component: seconds spent in its current state. Empty: 0.
+    float (*GetAITimeInState)(CComponent* pAI) = nullptr;
+    // AI navigation component ("AINAVIGATION", CAINavigationComponent): whether it follows a
+    // path (and its entity is neither dead nor finishing). Empty: false.
+    bool (*IsNavigationFollowingPath)(CComponent* pNavigation) = nullptr;
+    // AI navigation component: its current path point; false when it has none. Empty: false.
+    bool (*GetNavigationPathPoint)(CComponent* pNavigation, base::math::CVector3D& vOut) = nullptr;
 };
 
 // Every entry starts empty.

@@ -22,6 +22,10 @@ struct SEnemyDefinitionSeams {
     void (*InitEnemyAttackTable)(CTypedObject* pDefinition) = nullptr;
     // Enemy definition: whether a ground enemy also goes into the air lists. Empty: false.
     bool (*IsInAirLists)(const CTypedObject* pDefinition) = nullptr;
+    // Enemy definition: its start-action switch (m_bPlayWalkInit: "walkinit", "backinit")
+    // and its stop-action switch (m_bPlayWalkEnd: "walkend", "backend"). Empty: false.
+    bool (*PlaysWalkInit)(const CTypedObject* pDefinition) = nullptr;
+    bool (*PlaysWalkEnd)(const CTypedObject* pDefinition) = nullptr;
 };
 
 // Every entry starts empty.

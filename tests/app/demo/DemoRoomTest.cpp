@@ -37,6 +37,7 @@
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/enemies/EnemyMovement.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -486,6 +487,60 @@ TEST_F(DemoRoomTest, ScriptTunedFollowCameraFollowsThePlayer) {
     // Facing right, the camera settles its lead ahead of the player.
     EXPECT_GT(fCameraMoved, fPlayerMoved);
     EXPECT_NEAR(fLeadAtEnd, CPureFollowCameraCtrl::kLead, 20.0f);
+}
+
+// The enemy "Grunt" stands on the room's floor playing "relax"; asked to walk
+// toward the player at a walking speed (what its AI will ask), it plays "walk"
+// and its root motion carries it that way; speed 0 brings "relax" back.
+TEST_F(DemoRoomTest, GruntStandsRelaxedWalksTowardThePlayerAndStopsAgain) {
+    constexpr int kWalkFrames = 30;
+    constexpr int kLastFrame = 40;
+    std::string sStanding, sWalking, sStopped;
+    float fFloorGap = -1.0f;
+    bool bAirborne = true;
+    float fSide = 0.0f;
+    float fStartX = 0.0f;
+    float fWalkedX = 0.0f;
+    const auto action = [](CEntity* pEntity) {
+        CAnimationComponent* pAnim = AnimationOf(pEntity);
+        return pAnim != nullptr && pAnim->GetCurrentAction() != nullptr
+                   ? std::string(pAnim->GetCurrentActionName().CStr())
+                   : std::string("<none>");
+    };
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pGrunt = IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01"));
+        CMovementComponent* pMove =
+            pGrunt != nullptr ? pGrunt->GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT) : nullptr;
+        if (pMove == nullptr || CEnemyMovement::From(pMove) == nullptr || Player() == nullptr) {
+            ADD_FAILURE() << "no Grunt with an enemy movement, or no player, at frame " << iFrame;
+            return false;
+        }
+        if (iFrame == 1) {
+            sStanding = action(pGrunt);
+            fFloorGap = pGrunt->GetPosition().y - pMove->GetFloorOffset();
+            bAirborne = pMove->IsAirborne();
+            fStartX = pGrunt->GetPosition().x;
+            fSide = Player()->GetPosition().x > fStartX ? 1.0f : -1.0f;
+            const CVector3D vToPlayer(fSide, 0.0f, 0.0f);
+            const float fWalkingSpeed = 0.5f;
+            pMove->SetLocomotion(&vToPlayer, &vToPlayer, &fWalkingSpeed);
+        }
+        if (iFrame == kWalkFrames) {
+            sWalking = action(pGrunt);
+            fWalkedX = (pGrunt->GetPosition().x - fStartX) * fSide;
+            const float fStopped = 0.0f;
+            pMove->SetLocomotion(nullptr, nullptr, &fStopped);
+        }
+        if (iFrame == kLastFrame) sStopped = action(pGrunt);
+        return iFrame < kLastFrame;
+    };
+    ASSERT_TRUE(PlayRoom(step, kLastFrame + 10)) << "the room never became ready";
+    EXPECT_EQ(sStanding, "relax");
+    EXPECT_NEAR(fFloorGap, 0.0f, 1.0f) << "the Grunt stands on the floor (y 0)";
+    EXPECT_FALSE(bAirborne);
+    EXPECT_EQ(sWalking, "walk");
+    EXPECT_GT(fWalkedX, 5.0f) << "the walk carried it toward the player";
+    EXPECT_EQ(sStopped, "relax");
 }
 
 // The program's own settings turn the edge smoothing off (no "l_config.ini"

@@ -23,6 +23,7 @@
 #include "game/components/objects/SPlatformSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/objects/SStartPointSeams.h"
+#include "game/components/objects/SWorldObjectSeams.h"
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
@@ -57,6 +58,7 @@ inline void ResetSeamTables() {
     g_PlatformSeams = SPlatformSeams();
     g_SmartObjectSeams = SSmartObjectSeams();
     g_StartPointSeams = SStartPointSeams();
+    g_WorldObjectSeams = SWorldObjectSeams();
     g_ScriptEventSeams = SScriptEventSeams();
     g_AchievementSeams = SAchievementSeams();
     g_UserServicesSeams = SUserServicesSeams();

@@ -304,10 +304,10 @@ protected:
     bool HasEventNow(const base::global::CRntString& sTrack) const;
     // Requests an action of the animation sibling; true when it plays.
     bool RequestAction(const char* pName, bool bForce);
-
-private:
     // The launcher rules of an unresolved candidate: carried by the launcher, or dropped.
     void UpdateLauncher(base::math::CVector3D& vCandidate);
+
+private:
     // The wall sweep at the candidate; the AI hears of a hit.
     void SweepWalls(base::math::CVector3D& vCandidate);
     // Turns the yaw toward the facing direction (a reversal may play "turn180").

@@ -2,6 +2,7 @@
 // method rows.
 #include "game/components/movement/motion/MovementStartup.h"
 
+#include "game/components/movement/enemies/EnemyMovementStartup.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementScriptMethods.h"
@@ -15,6 +16,7 @@ void StartMovementComponent() {
     [[maybe_unused]] const CType* volatile apLinked[] = {CMovementComponent::GetStaticType(),
                                                          CInterpolationComponent::GetStaticType(),
                                                          CPlayerInterpolation::GetStaticType()};
+    LinkEnemyMovementClasses();
     RegisterScriptMethodRows(GetMovementScriptMethodRows(), GetMovementScriptMethodRowCount());
     RegisterWalkingEntityScriptMethodRows(GetMovementWalkingScriptMethodRows(),
                                           GetMovementWalkingScriptMethodRowCount());

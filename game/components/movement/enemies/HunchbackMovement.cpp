@@ -1,0 +1,3 @@
+#include "game/components/movement/enemies/HunchbackMovement.h"
+
+DEFINE_TYPE(CHunchbackMovement) {}

@@ -1,0 +1,3 @@
+#include "game/components/objects/SWorldObjectSeams.h"
+
+SWorldObjectSeams g_WorldObjectSeams;
