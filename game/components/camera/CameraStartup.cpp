@@ -17,11 +17,11 @@ void LinkCameraClasses() {
     // Links the classes the camera and the game manager create by name, so they register
     // (the volatile store keeps the references through the optimiser).
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
-    for (const CType* pType : {CDynamicCameraCtrl::GetStaticType(), CPureFollowCameraCtrl::GetStaticType(),
-                               CTopViewCameraCtrl::GetStaticType(), CRailCameraCtrl::GetStaticType(),
-                               CFreeCameraCtrl::GetStaticType(), CAnimatedCameraCtrl::GetStaticType(),
-                               CAnimatedByAxisCameraCtrl::GetStaticType(), CCameraFX_RandShake::GetStaticType(),
-                               CCameraFX_RotationShake::GetStaticType(), CCameraFX_MotionShake::GetStaticType(),
-                               CCameraFX_CrossShake::GetStaticType()})
+    for (const CType* pType :
+         {CDynamicCameraCtrl::GetStaticType(), CPureFollowCameraCtrl::GetStaticType(),
+          CTopViewCameraCtrl::GetStaticType(), CRailCameraCtrl::GetStaticType(), CFreeCameraCtrl::GetStaticType(),
+          CAnimatedCameraCtrl::GetStaticType(), CAnimatedByAxisCameraCtrl::GetStaticType(),
+          CCameraFX_RandShake::GetStaticType(), CCameraFX_RotationShake::GetStaticType(),
+          CCameraFX_MotionShake::GetStaticType(), CCameraFX_CrossShake::GetStaticType()})
         s_pLinked = pType;
 }

@@ -338,7 +338,8 @@ void CCutscene::Advance(float fDt) {
     if (m_pLightSet != nullptr) m_pLightSet->SetAnimationTime(fMainTime * kFramesPerSecond);
     // The listener at the animated camera, looking along its target direction.
     const CAnimatedCameraCtrl* pAnimatedCtrl = CAnimatedCameraCtrl::Of(CCameraComponent::Of(pCamera));
-    if (m_bAnimatedCtrl && pAnimatedCtrl != nullptr) SetListener(pAnimatedCtrl->m_vCurrentPos, pAnimatedCtrl->m_vDesiredDir);
+    if (m_bAnimatedCtrl && pAnimatedCtrl != nullptr)
+        SetListener(pAnimatedCtrl->m_vCurrentPos, pAnimatedCtrl->m_vDesiredDir);
 }
 
 void CCutscene::UpdateIngameEntity(SActor& actor, float fDt) {

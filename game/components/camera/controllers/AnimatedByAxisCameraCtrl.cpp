@@ -60,16 +60,18 @@ void CAnimatedByAxisCameraCtrl::ApplyDefaults() {
 }
 
 void CAnimatedByAxisCameraCtrl::ReleaseAnimation() {
-    if (m_pAnimation != nullptr) {
+    if (m_bOwnsAnimation && m_pAnimation != nullptr) {
         // The engine may already be gone at shut-down; it owned the item then.
         if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->DestroyItem(m_pAnimation);
     }
     m_pAnimation = nullptr;
+    m_bOwnsAnimation = false;
 }
 
-void CAnimatedByAxisCameraCtrl::SetAnimation(CCameraAnimation* pAnimation) {
+void CAnimatedByAxisCameraCtrl::SetAnimation(CCameraAnimation* pAnimation, bool bOwned) {
     ReleaseAnimation();
     m_pAnimation = pAnimation;
+    m_bOwnsAnimation = pAnimation != nullptr && bOwned;
 }
 
 void CAnimatedByAxisCameraCtrl::CallCallback(const CRntString& sName) {
@@ -97,7 +99,8 @@ void CAnimatedByAxisCameraCtrl::SetUp(CProps* pParams) {
     m_iStartFrame = ReadInt(params, "IniFrame");
     m_iEndFrame = ReadInt(params, "EndFrame");
     // "InitY", "InitZ", "EndY" and "EndZ" have no effect.
-    if (!m_sAnimationPath.IsEmpty()) m_pAnimation = CEngine::GetInstance()->CreateCameraAnimation(m_sAnimationPath.CStr());
+    if (!m_sAnimationPath.IsEmpty())
+        SetAnimation(CEngine::GetInstance()->CreateCameraAnimation(m_sAnimationPath.CStr()), true);
 }
 
 void CAnimatedByAxisCameraCtrl::Finish() {
@@ -142,7 +145,10 @@ float CAnimatedByAxisCameraCtrl::TimeForX(float fX) const {
     const float fStart = static_cast<float>(m_iStartFrame) / kFramesPerSecond;
     // The two ends at one x: the start frame.
     if (!(fSpan > 0.0f)) return fStart;
-    float fDistance = std::fabs(m_fStartX - fX);
+    // Measured from the start x toward the end x, so a target before the start holds the
+    // start frame (a plain distance would run the animation on again).
+    float fDistance = m_fEndX >= m_fStartX ? fX - m_fStartX : m_fStartX - fX;
+    if (fDistance < 0.0f) fDistance = 0.0f;
     if (fDistance > fSpan) fDistance = fSpan;
     return fStart + (fDistance / fSpan) * static_cast<float>(m_iEndFrame - m_iStartFrame) / kFramesPerSecond;
 }

@@ -51,8 +51,9 @@ public:
     int32_t GetState() const { return m_iState; }
     float GetTime() const { return m_fTime; }
     engine::items::animation::CCameraAnimation* GetAnimation() const { return m_pAnimation; }
-    // The animation item is handed in (owned from here), for callers that made it themselves.
-    void SetAnimation(engine::items::animation::CCameraAnimation* pAnimation);
+    // Hands an animation item in (in place of the one of the set-up); an owned one is
+    // destroyed when let go, a borrowed one only forgotten.
+    void SetAnimation(engine::items::animation::CCameraAnimation* pAnimation, bool bOwned);
 
 private:
     void ReleaseAnimation();
@@ -60,6 +61,7 @@ private:
     static void CallCallback(const base::global::CRntString& sName);
 
     engine::items::animation::CCameraAnimation* m_pAnimation = nullptr;
+    bool m_bOwnsAnimation = false;
     float m_fTime = 0.0f;
     int32_t m_iState = E_IDLE;
     base::global::CRntString m_sAnimationPath;

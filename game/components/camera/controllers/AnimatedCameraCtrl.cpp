@@ -172,8 +172,8 @@ void CAnimatedCameraCtrl::SetUp(CProps* pParams, CEntity* pRelative, CCameraAnim
         } else {
             bool bRight = pRelative->GetDirection().y > 0.0f;
             if (bInvertSide) bRight = !bRight;
-            const int iTrack = m_pAnimation != nullptr ? m_pAnimation->FindTrack(bRight ? "CameraRight" : "CameraLeft")
-                                                       : -1;
+            const int iTrack =
+                m_pAnimation != nullptr ? m_pAnimation->FindTrack(bRight ? "CameraRight" : "CameraLeft") : -1;
             if (iTrack < 0) {
                 m_vRelativeRotation = CVector3D(0.0f, fInverted, 0.0f);
             } else {
@@ -383,8 +383,8 @@ void CAnimatedCameraCtrl::UpdateDesired() {
 }
 
 void CAnimatedCameraCtrl::SetDesiredFromSample(CCameraCtrl& ctrl, engine::items::camera::ICamera* pCamera,
-                                               const CVector3D& vPosition, const CVector3D& vLookAt,
-                                               float fVerticalFov, float fRoll) {
+                                               const CVector3D& vPosition, const CVector3D& vLookAt, float fVerticalFov,
+                                               float fRoll) {
     ctrl.m_vDesiredPos = vPosition;
     if (pCamera != nullptr) {
         // The camera item's two extra vectors: orientation angles, then base position (zero unless set).

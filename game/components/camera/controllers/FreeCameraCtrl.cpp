@@ -152,12 +152,14 @@ void CFreeCameraCtrl::Activate(engine::items::camera::ICamera* pCamera) {
 
 void CFreeCameraCtrl::Deactivate() {
     CCameraCtrl::Deactivate();
-    CGameManager& manager = CGameManager::Get();
-    CGameModeBase* pMode = manager.GetCurrentGameMode();
-    if (pMode != nullptr && pMode->IsPaused()) pMode->TogglePause();
     base::stats::SetStat("FREE_CAMERA_MODE", 0.0f);
-    manager.SetSlomo(m_fSavedTimeScale, 0.0f);
     RegisterFreePad(false);
+    // The camera entity dies with the game manager at shut-down: nothing left to unpause.
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (pManager == nullptr) return;
+    CGameModeBase* pMode = pManager->GetCurrentGameMode();
+    if (pMode != nullptr && pMode->IsPaused()) pMode->TogglePause();
+    pManager->SetSlomo(m_fSavedTimeScale, 0.0f);
 }
 
 void CFreeCameraCtrl::Tick(float fDt) {
@@ -307,8 +309,8 @@ void CFreeCameraCtrl::PutPlayerOnFloor() {
 CEntity* CFreeCameraCtrl::SpawnSelectedClass() {
     CVector3D vPoint;
     if (m_sSelectedClass.IsEmpty() || !FindFloorUnderCamera(vPoint)) return nullptr;
-    CEntity* pEntity =
-        CCharClassManager::GetInstance()->CreateEntity(m_sSelectedClass, CRntString("spawned"), false, true, false, false);
+    CEntity* pEntity = CCharClassManager::GetInstance()->CreateEntity(m_sSelectedClass, CRntString("spawned"), false,
+                                                                      true, false, false);
     // A class that fails to build spawns nothing.
     if (pEntity == nullptr) return nullptr;
     if (CScenario* pScenario = IEntityRegistry::Get().GetScenario()) pScenario->AddEntity(pEntity);

@@ -298,6 +298,9 @@ CRailCameraCtrl::SRailCameraParams CRailCameraCtrl::GetCameraParams(const SLogic
     CCameraCtrl* pDynamic =
         pComponent != nullptr ? pComponent->GetCtrl(CGlobalRntStringsMng::GetInstance()->m_sDYNAMIC) : nullptr;
     if (!CTypedObject::IsA(pDynamic, CDynamicCameraCtrl::GetStaticType())) pDynamic = nullptr;
+    // A logic camera of the rail itself would ask the scenario script for a new rail in the
+    // middle of this one's update: it gives its own values.
+    if (camera.m_sController == CGlobalRntStringsMng::GetInstance()->m_sRAIL) pDynamic = nullptr;
     if (pDynamic != nullptr) {
         const bool bIgnore = pDynamic->m_bIgnoreCameraTracks;
         pDynamic->m_bIgnoreCameraTracks = true;
@@ -310,9 +313,15 @@ CRailCameraCtrl::SRailCameraParams CRailCameraCtrl::GetCameraParams(const SLogic
         for (int32_t i = 0; i < 9; ++i) params.m_af[i] = af[i];
         pDynamic->m_bIgnoreCameraTracks = bIgnore;
     } else {
-        const float af[] = {camera.m_vPosition.x, camera.m_vPosition.y, camera.m_vPosition.z,
-                            camera.m_vTarget.x,   camera.m_vTarget.y,   camera.m_vTarget.z,
-                            camera.m_fSwitchValue, 0.0f,                0.0f};
+        const float af[] = {camera.m_vPosition.x,
+                            camera.m_vPosition.y,
+                            camera.m_vPosition.z,
+                            camera.m_vTarget.x,
+                            camera.m_vTarget.y,
+                            camera.m_vTarget.z,
+                            camera.m_fSwitchValue,
+                            0.0f,
+                            0.0f};
         for (int32_t i = 0; i < 9; ++i) params.m_af[i] = af[i];
     }
     params.m_af[9] = camera.m_fParamsBlend;
@@ -378,8 +387,8 @@ bool CRailCameraCtrl::FillParams(const SLogicPath& path, SRailCameraParams& out)
     const SLogicSubPath& subPath = *path.m_SubPaths[uint32_t(iNearest)];
     const float fLength = SubPathLength(subPath);
     // A sub-path of no length stands at its start.
-    const float fAlong = fLength > 0.0f && result.m_iSegment >= 0 ? subPath.DistanceTo(result.m_iSegment, result.m_fT)
-                                                                  : 0.0f;
+    const float fAlong =
+        fLength > 0.0f && result.m_iSegment >= 0 ? subPath.DistanceTo(result.m_iSegment, result.m_fT) : 0.0f;
     const float b = fLength > 0.0f ? 1.0f - fAlong / fLength : 1.0f;
     if (b > kEpsilon && pStart != nullptr) out += GetCameraParams(*pStart).Scaled(b);
     if (1.0f - b > kEpsilon && pEnd != nullptr) out += GetCameraParams(*pEnd).Scaled(1.0f - b);
@@ -401,8 +410,8 @@ void CRailCameraCtrl::UpdateDesired() {
     float fTotal = 0.0f;
     for (uint32_t i = 0; i < n; ++i) {
         SSubPathProjectionResult& result = m_Results[i];
-        result.m_fWeight = result.m_bValid ? Weight(result.m_fDistance, m_Configs[i].m_fInner, m_Configs[i].m_fOuter)
-                                           : 0.0f;
+        result.m_fWeight =
+            result.m_bValid ? Weight(result.m_fDistance, m_Configs[i].m_fInner, m_Configs[i].m_fOuter) : 0.0f;
         fTotal += result.m_fWeight;
     }
     if (fTotal > kEpsilon) {

@@ -291,6 +291,11 @@ TEST_F(CutscenePlaybackTest, AnExitBlendOfMinusOneSnapsTheCamera) {
     // A controller beside the running one: the restart flags it to blend in too.
     CCameraCtrl* pOther = pCameraComponent->GetCtrl(base::global::CGlobalRntStringsMng::GetInstance()->m_sDYNAMIC);
     ASSERT_TRUE(CTypedObject::IsA(pOther, CDynamicCameraCtrl::GetStaticType()));
+    // The takes have no camera animation: with "ANIMATED" switched off the running controller
+    // stays on top through the cutscene.
+    if (CCameraCtrl* pAnimated =
+            pCameraComponent->GetCtrl(base::global::CGlobalRntStringsMng::GetInstance()->m_sANIMATED))
+        pAnimated->m_bEnabled = false;
     struct SCase {
         const char* szTail;
         bool bSnap;
