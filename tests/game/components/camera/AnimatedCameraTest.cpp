@@ -259,4 +259,18 @@ TEST_F(AnimatedCameraTest, ByAxisTimeFollowsTheTargetBetweenItsTwoX) {
     EXPECT_EQ(m_pByAxis->GetAnimation(), nullptr);
 }
 
+TEST_F(AnimatedCameraTest, LevelLoadRestartEmptiesTheByAxisSetUpWithoutActivating) {
+    m_pCamera->ActivateCtrl(m_pFraming, true);
+    CProps params;
+    params.SetFloat(CRntString("EndX"), 300.0f);
+    params.SetInt(CRntString("EndFrame"), 24);
+    m_pByAxis->SetUp(&params);
+    m_pCamera->PlayCameraAnimationByAxis(nullptr);
+    EXPECT_EQ(m_pCamera->GetTopCtrl(), m_pFraming);
+    EXPECT_FLOAT_EQ(m_pByAxis->TimeForX(300.0f), 0.0f) << "no axis left";
+    // The animated camera's stop on the same load: only a running one finishes.
+    m_pCamera->StopCameraAnimation();
+    EXPECT_EQ(m_pAnimated->GetState(), CAnimatedCameraCtrl::E_IDLE);
+}
+
 }  // namespace

@@ -16,6 +16,8 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/ScenarioPoly.h"
 #include "tests/support/files/ScratchFiles.h"
 
 using base::global::CGlobalRntStringsMng;
@@ -175,6 +177,27 @@ TEST_F(FreeCameraTest, TakesStepAroundAndASelectedTakeMakesBackwardLeave) {
     EXPECT_NEAR(m_pFree->m_vDesiredPos.z, vStart.z, 0.01f);
     m_pCamera->Update(0.0f);
     EXPECT_NE(m_pCamera->GetTopCtrl(), m_pFree);
+}
+
+TEST_F(FreeCameraTest, FloorUnderTheCameraIsTheNearestTriangleBelow) {
+    auto* pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("l01"), CRntString("s01"));
+    auto add = [&](float fY, float fX0, float fX1, float fZ0, float fZ1) {
+        auto* pPolygon = base::mem::New<CScenarioPoly>(base::mem::E_ALLOC_LOGIC);
+        pPolygon->InitTriangle(CVector3D(fX0, fY, fZ0), CVector3D(fX1, fY, fZ0), CVector3D(fX0, fY, fZ1));
+        pScenario->GetPolygons().PushBack(pPolygon);
+    };
+    add(-500.0f, -1000.0f, 1000.0f, -1000.0f, 2000.0f);  // the floor, its corners' mean z 0
+    add(-100.0f, 5000.0f, 6000.0f, -100.0f, 100.0f);     // higher, but off to the side
+    add(-900.0f, -1000.0f, 1000.0f, -1000.0f, 2000.0f);  // below the floor
+    add(400.0f, -1000.0f, 1000.0f, -1000.0f, 2000.0f);   // above the camera
+    m_pManager->SetScenario(pScenario);
+    m_pFree->m_vCurrentPos = CVector3D(100.0f, 0.0f, 300.0f);
+    CVector3D vFloor;
+    ASSERT_TRUE(m_pFree->FindFloorUnderCamera(vFloor));
+    EXPECT_EQ(vFloor, CVector3D(100.0f, -300.0f, 0.0f));
+    m_pFree->m_vCurrentPos = CVector3D(100.0f, -1000.0f, 300.0f);
+    EXPECT_FALSE(m_pFree->FindFloorUnderCamera(vFloor));
+    m_pManager->SetScenario(nullptr);
 }
 
 TEST_F(FreeCameraTest, NoTakesLeaveTheSelectionAlone) {
