@@ -11,6 +11,7 @@
 #include "base/math/Matrix4x4.h"
 #include "base/stats/StatsRegistry.h"
 #include "engine/facade/Engine.h"
+#include "engine/render/RenderSystem.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -77,10 +78,20 @@ input::IPad* FirstPad() {
     return pInput != nullptr ? pInput->GetPad() : nullptr;
 }
 
+// The render parameter lives in the render system; before it exists there is nothing to light.
+bool HasRenderSystem() {
+    return CEngine::GetInstancePtr() != nullptr && engine::render::CRenderSystem::GetInstancePtr() != nullptr;
+}
+
+void SetCompositeLights(float fValue) {
+    if (HasRenderSystem()) CEngine::GetInstance()->SetRenderParam(base::global::CStrId(kCompositeLights), fValue);
+}
+
 void ToggleCompositeLights() {
     float fValue = 1.0f;
+    if (!HasRenderSystem()) return;
     if (!CEngine::GetInstance()->GetCompositeLights(fValue)) fValue = 1.0f;
-    CEngine::GetInstance()->SetRenderParam(base::global::CStrId(kCompositeLights), 1.0f - fValue);
+    SetCompositeLights(1.0f - fValue);
 }
 
 // The point is inside the triangle seen from above (edges included).
@@ -108,7 +119,7 @@ void PlayRelax(CEntity* pEntity) {
 CFreeCameraCtrl::CFreeCameraCtrl() : m_FreePad("FreeCameraCtrl", kButtonMask) {
     m_iPriority = 6;
     m_FreePad.m_bActiveWhilePaused = true;
-    CEngine::GetInstance()->SetRenderParam(base::global::CStrId(kCompositeLights), 1.0f);
+    SetCompositeLights(1.0f);
 }
 
 CFreeCameraCtrl::~CFreeCameraCtrl() { RegisterFreePad(false); }
