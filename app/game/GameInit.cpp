@@ -39,7 +39,9 @@
 #include "engine/facade/Engine.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/render/RenderSystem.h"
+#include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraStartup.h"
+#include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/input/PlayerInputStartup.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/GameEntityModel.h"
@@ -164,10 +166,10 @@ const CGameSoundState s_gameSoundState;
 // What the shell's services ask of the game: the game manager's modes, level
 // load, pause requests, player, scenario requests, profile and play time; the
 // cutscene player, the quick-time events, the team manager, the screen fader,
-// the entities' models, the credits and in-game menu modes, the literal table
-// and rich presence. Subtitles, the animated camera, the attack component and
-// the GUI's screen scripts keep the null answer. The services are installed
-// before the game manager is made and removed after it is destroyed, so each
+// the entities' models, the credits and in-game menu modes, the literal table,
+// rich presence and the animated camera on top of the game camera. Subtitles,
+// the attack component and the GUI's screen scripts keep the null answer. The
+// services are installed before the game manager is made and removed after it is destroyed, so each
 // answer allows for a missing manager.
 class CGameFlowServices final : public IGameFlowServices {
 public:
@@ -185,6 +187,12 @@ public:
     bool IsQTERunning() const override {
         const CQTEManager* pQTEs = CQTEManager::GetInstancePtr();
         return pQTEs != nullptr && pQTEs->IsQTERunning();
+    }
+    bool IsAnimatedCameraWaiting() const override {
+        CEntity* pCamera = Game() != nullptr ? Game()->GetCamera() : nullptr;
+        const CCameraComponent* pComponent = CCameraComponent::Of(pCamera);
+        CCameraCtrl* pTop = pComponent != nullptr ? pComponent->GetTopCtrl() : nullptr;
+        return CTypedObject::IsA(pTop, CAnimatedCameraCtrl::GetStaticType()) && !pTop->QueryModeFlag();
     }
     void SetPresenceIdle(bool bIdle) override {
         if (CRichPresenceManager* pPresence = CRichPresenceManager::GetInstancePtr()) pPresence->SetIdle(bIdle);

@@ -255,6 +255,8 @@ void CGameManager::LoadScenario(const SScenarioRequest& request) {
     if (CCameraComponent* pCamera = CameraOf(GetCamera())) {
         pCamera->SetEnabled(true);
         pCamera->RestoreCameraProjection();
+        pCamera->StopCameraAnimation();
+        pCamera->PlayCameraAnimationByAxis(nullptr);
     }
     CScheduledFunctionManager::GetInstance()->ClearByPersistence(false);
     if (g_GuiSeams.AcceptActiveGUIMessage != nullptr) g_GuiSeams.AcceptActiveGUIMessage();

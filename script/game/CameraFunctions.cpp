@@ -3,7 +3,6 @@
 // the combat camera's forced entities and the team manager's combat distance
 // and attack lock. The camera is the "CAMERA" component of the game
 // manager's camera entity; without it a binding does nothing.
-#include <strings.h>
 #include <lua.hpp>
 
 #include <cstring>
@@ -12,10 +11,9 @@
 #include "base/global/RntList.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/camera/SAnimatedCameraSeams.h"
 #include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/camera/SRailCameraSeams.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/components/camera/controllers/RailCameraCtrl.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/types/Props.h"
@@ -35,8 +33,6 @@ namespace {
 // The scenario in which the by-axis animation is never played during boss rush.
 constexpr const char* kBossRushThroneRoom = "s920_harem_throne_room";
 constexpr const char* kPlayerTarget = "[PLAYER]";
-// Blend modes of the rail camera, by their index.
-constexpr const char* kRailBlendModes[] = {"MaxWeightSubpath", "SubpathsWeightedAverage"};
 
 const CGlobalRntStringsMng& Keys() { return *CGlobalRntStringsMng::GetInstance(); }
 
@@ -150,51 +146,23 @@ int GameSetRailCamera(lua_State* pState) {
 
     CCameraComponent* pCamera = Camera();
     if (pCamera == nullptr) return 0;  // no camera (or no memory): no result
-    CCameraCtrl* pRail = pCamera->GetCtrlOfClass(Keys().m_sRAIL, "CRailCameraCtrl");
-    if (pRail == nullptr) return 0;  // the camera has no rail controller
-    setup.m_iBlendMode = -1;
-    for (int32_t i = 0; i < 2; ++i) {
-        if (strcasecmp(pszBlendMode, kRailBlendModes[i]) == 0) setup.m_iBlendMode = i;
-    }
-    if (setup.m_iBlendMode < 0) return 0;
+    CCameraCtrl* pCtrl = pCamera->GetCtrl(Keys().m_sRAIL);
+    if (!CTypedObject::IsA(pCtrl, CRailCameraCtrl::GetStaticType())) return 0;  // the camera has no rail controller
+    auto* pRail = static_cast<CRailCameraCtrl*>(pCtrl);
+    setup.m_iBlendMode = CRailCameraCtrl::ModeFromName(pszBlendMode);
+    if (setup.m_iBlendMode == CRailCameraCtrl::kNoMode) return 0;
     CGameManager* pManager = &CGameManager::Get();
     CEntity* pPlayer = pManager->GetPlayer();
+    // A name that finds no entity leaves the rail without one to project.
     setup.m_pTarget = sTarget == kPlayerTarget ? pPlayer : FindEntity(sTarget.CStr());
-    if (setup.m_pTarget == nullptr) return 0;  // no target of that name: no result
 
-    if (g_RailCameraSeams.SetupRailCamera == nullptr || !g_RailCameraSeams.SetupRailCamera(pRail, setup)) return 0;
+    if (!pRail->SetRail(setup)) return 0;
     if (pPlayer != nullptr) pCamera->SetTargetEntityByName(pPlayer->GetName());
     pCamera->ActivateCtrlByName(Keys().m_sRAIL, bRawChange);
     return 0;
 }
 
 // ---- Camera animations
-
-// Steps shared by both animations: the controller of its class, the time-freeze
-// power ended, the animation started, the controller activated.
-void PlayAnimation(lua_State* pState, const CRntString& sCtrl, const char* szClass, const char* szRawChange,
-                   bool bByAxis) {
-    CProps params;
-    if (!LuaReadArgs(pState, "t", &params)) return;
-    CCameraComponent* pCamera = Camera();
-    CCameraCtrl* pCtrl = pCamera != nullptr ? pCamera->GetCtrlOfClass(sCtrl, szClass) : nullptr;
-    if (pCtrl == nullptr) return;  // the camera has no such controller
-    CGameManager* pManager = &CGameManager::Get();
-    if (CGameManager::GetWorldTimeScale() != 1.0f) pManager->EndFreezeClock(false);
-    if (g_AnimatedCameraSeams.StartCameraAnimation != nullptr)
-        g_AnimatedCameraSeams.StartCameraAnimation(pCtrl, params, bByAxis);
-    bool bRawChange = false;
-    params.GetBool(CRntString(szRawChange), bRawChange, false);
-    pCamera->ActivateCtrl(pCtrl, bRawChange);
-}
-
-void StopAnimation(lua_State* pState, const CRntString& sCtrl, const char* szClass, bool bByAxis) {
-    if (!LuaReadArgs(pState, "")) return;
-    CCameraComponent* pCamera = Camera();
-    CCameraCtrl* pCtrl = pCamera != nullptr ? pCamera->GetCtrlOfClass(sCtrl, szClass) : nullptr;
-    if (pCtrl != nullptr && g_AnimatedCameraSeams.StopCameraAnimation != nullptr)
-        g_AnimatedCameraSeams.StopCameraAnimation(pCtrl, bByAxis);
-}
 
 bool InBossRushThroneRoom() {
     if (!CBossRush::IsRunning()) return false;
@@ -204,23 +172,29 @@ bool InBossRushThroneRoom() {
 }
 
 int GamePlayCameraAnimation(lua_State* pState) {
-    PlayAnimation(pState, Keys().m_sANIMATED, "CAnimatedCameraCtrl", "RawChange", false);
+    CProps params;
+    if (!LuaReadArgs(pState, "t", &params)) return 0;
+    if (CCameraComponent* pCamera = Camera()) pCamera->PlayCameraAnimation(params, nullptr);
     return 0;
 }
 
 int GameStopCameraAnimation(lua_State* pState) {
-    StopAnimation(pState, Keys().m_sANIMATED, "CAnimatedCameraCtrl", false);
+    if (!LuaReadArgs(pState, "")) return 0;
+    if (CCameraComponent* pCamera = Camera()) pCamera->StopCameraAnimation();
     return 0;
 }
 
 int GamePlayCameraAnimationByAxis(lua_State* pState) {
     if (InBossRushThroneRoom()) return 0;
-    PlayAnimation(pState, Keys().m_sANIMATEDBYAXIS, "CAnimatedByAxisCameraCtrl", "Raw Change", true);
+    CProps params;
+    if (!LuaReadArgs(pState, "t", &params)) return 0;
+    if (CCameraComponent* pCamera = Camera()) pCamera->PlayCameraAnimationByAxis(&params);
     return 0;
 }
 
 int GameStopCameraAnimationByAxis(lua_State* pState) {
-    StopAnimation(pState, Keys().m_sANIMATEDBYAXIS, "CAnimatedByAxisCameraCtrl", true);
+    if (!LuaReadArgs(pState, "")) return 0;
+    if (CCameraComponent* pCamera = Camera()) pCamera->StopCameraAnimationByAxis();
     return 0;
 }
 

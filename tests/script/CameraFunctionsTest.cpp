@@ -1,7 +1,7 @@
 // The camera family from scripts: the values of the camera and its
-// controllers, the rail camera's checks, the animations' controller classes,
-// the safe zone, the combat camera's exact class and the team manager's
-// combat settings.
+// controllers, the rail camera's checks on a small logic path, the camera
+// animations on their controllers, the safe zone, the combat camera's exact
+// class and the team manager's combat settings.
 #include <cfloat>
 #include <string>
 #include <vector>
@@ -13,10 +13,12 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/camera/SRailCameraSeams.h"
+#include "game/components/camera/controllers/AnimatedByAxisCameraCtrl.h"
+#include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/components/camera/controllers/RailCameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/objects/SPlatformSeams.h"
@@ -24,6 +26,8 @@
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/core/types/TypeRegistry.h"
+#include "game/world/scenario/SLogicCamera.h"
+#include "game/world/scenario/SLogicPath.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "script/SRailCameraSetup.h"
@@ -36,22 +40,13 @@ using base::math::CVector3D;
 
 namespace camera_api_test {
 
-// A controller with a variable of every letter; it records whether its last
-// activation was a raw change (no blend).
+// A controller with a variable of every letter (registered as the zoom controller).
 class CValuesCtrl : public CCameraCtrl {
     DECLARE_TYPE(CValuesCtrl, CCameraCtrl)
 public:
-    void Activate(engine::items::camera::ICamera* pCamera) override {
-        m_bLastRaw = !IsBlendIn();
-        CCameraCtrl::Activate(pCamera);
-    }
-    bool m_bLastRaw = false;
     int32_t m_iSteps = 4;
     CRntString m_sMode;
     CVector3D m_vAim;
-};
-class CRailStandIn : public CValuesCtrl {
-    DECLARE_TYPE(CRailStandIn, CValuesCtrl)
 };
 class CCombatStandIn : public CValuesCtrl {
     DECLARE_TYPE(CCombatStandIn, CValuesCtrl)
@@ -60,62 +55,28 @@ class CCombatStandIn : public CValuesCtrl {
 class CDerivedCombatStandIn : public CCombatStandIn {
     DECLARE_TYPE(CDerivedCombatStandIn, CCombatStandIn)
 };
-class CAnimatedStandIn : public CValuesCtrl {
-    DECLARE_TYPE(CAnimatedStandIn, CValuesCtrl)
-};
-class CAnimatedByAxisStandIn : public CValuesCtrl {
-    DECLARE_TYPE(CAnimatedByAxisStandIn, CValuesCtrl)
-};
 
-DEFINE_TYPE_AS(CValuesCtrl, "CFreeCameraCtrl") {
+DEFINE_TYPE_AS(CValuesCtrl, "CZoomCameraCtrl") {
     TYPE_VAR(m_iSteps, 'i', 4);
     TYPE_VAR(m_sMode, 's', "orbit");
     TYPE_VAR(m_vAim, 'v', 1.0f, 2.0f, 3.0f);
 }
-DEFINE_TYPE_AS(CRailStandIn, "CRailCameraCtrl") {}
 DEFINE_TYPE_AS(CCombatStandIn, "CCombatCameraCtrl") {}
 DEFINE_TYPE_AS(CDerivedCombatStandIn, "CLevelUpCameraCtrl") {}
-DEFINE_TYPE_AS(CAnimatedStandIn, "CAnimatedCameraCtrl") {}
-DEFINE_TYPE_AS(CAnimatedByAxisStandIn, "CAnimatedByAxisCameraCtrl") {}
 
 // What the seams were asked, in order.
 std::vector<std::string>& Calls() {
     static std::vector<std::string> s_calls;
     return s_calls;
 }
-SRailCameraSetup g_LastRail;
-bool g_bRailAnswer = true;
 
 class CameraFunctionsTest : public ScriptApiTest {
 protected:
     void SetUp() override {
         ScriptApiTest::SetUp();
+        LinkCameraClasses();
         RegisterAllTypes();
         Calls().clear();
-        g_bRailAnswer = true;
-        g_RailCameraSeams.SetupRailCamera = [](CCameraCtrl* pRail, const SRailCameraSetup& setup) {
-            Calls().push_back(std::string("rail ") + pRail->GetType()->GetName());
-            g_LastRail.m_pTarget = setup.m_pTarget;
-            g_LastRail.m_iBlendMode = setup.m_iBlendMode;
-            g_LastRail.m_fFirstTuning = setup.m_fFirstTuning;
-            g_LastRail.m_fSecondTuning = setup.m_fSecondTuning;
-            g_LastRail.m_sPath = setup.m_sPath;
-            g_LastRail.m_sLogicCamera = setup.m_sLogicCamera;
-            g_LastRail.m_Enabled.Clear();
-            for (bool b : setup.m_Enabled) g_LastRail.m_Enabled.PushBack(b);
-            g_LastRail.m_Cameras.Clear();
-            for (const CRntString& s : setup.m_Cameras) g_LastRail.m_Cameras.PushBack(s);
-            return g_bRailAnswer;
-        };
-        g_AnimatedCameraSeams.StartCameraAnimation = [](CCameraCtrl* pCtrl, CProps& params, bool bByAxis) {
-            int32_t iFrames = 0;
-            params.GetInt(CRntString("Frames"), iFrames, false);
-            Calls().push_back(std::string(bByAxis ? "axis " : "start ") + pCtrl->GetType()->GetName() + " " +
-                              std::to_string(iFrames));
-        };
-        g_AnimatedCameraSeams.StopCameraAnimation = [](CCameraCtrl* pCtrl, bool bByAxis) {
-            Calls().push_back(std::string(bByAxis ? "stop axis " : "stop ") + pCtrl->GetType()->GetName());
-        };
         g_CombatCameraSeams.AddForcedEntityToCombatCamera = [](CCameraCtrl*, CEntity* pEntity) {
             Calls().push_back(std::string("force ") + pEntity->GetName().CStr());
         };
@@ -180,9 +141,9 @@ protected:
 TEST_F(CameraFunctionsTest, WithoutACameraEveryBindingDoesNothing) {
     EXPECT_EQ(RunFor("local t = Game.GetCameraValues() r = next(t) == nil"), "true");
     EXPECT_EQ(RunFor("local t = Game.SetCameraValues({fParamsInterp = 3}) r = next(t) == nil"), "true");
-    EXPECT_EQ(RunFor("local t = Game.GetCameraCtrlValues('FREECAMERA') r = next(t) == nil"), "true");
-    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('FREECAMERA', 'iSteps', 3)"), "false");
-    EXPECT_EQ(RunFor("r = select('#', Game.GetCameraCtrlValue('FREECAMERA', 'iSteps'))"), "0");
+    EXPECT_EQ(RunFor("local t = Game.GetCameraCtrlValues('ZOOM') r = next(t) == nil"), "true");
+    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('ZOOM', 'iSteps', 3)"), "false");
+    EXPECT_EQ(RunFor("r = select('#', Game.GetCameraCtrlValue('ZOOM', 'iSteps'))"), "0");
     EXPECT_EQ(RunFor("r = Game.RemoveAllEntitiesFromCameraSafeZone()"), "false");
     EXPECT_EQ(RunFor("r = Game.RestoreAllSafeZoneEntities()"), "false");
     EXPECT_EQ(RunFor("r = Game.AddEntityToCameraSafeZone('Hero')"), "false");
@@ -202,19 +163,19 @@ TEST_F(CameraFunctionsTest, ValuesReadAndWriteAsTablesAndOneByOne) {
     EXPECT_FLOAT_EQ(m_pCamera->m_fParamsInterp, 2.5f);
     EXPECT_EQ(RunFor("local t = Game.SetCameraValues(7) r = next(t) == nil"), "true");
 
-    EXPECT_EQ(RunFor("local t = Game.GetCameraCtrlValues('FREECAMERA')\n"
+    EXPECT_EQ(RunFor("local t = Game.GetCameraCtrlValues('ZOOM')\n"
                      "r = t.iSteps .. ' ' .. t.sMode .. ' ' .. tostring(t.bEnabled) .. ' ' .. tostring(t.vAim)"),
               "4 orbit true nil");
     EXPECT_EQ(RunFor("local t = Game.GetCameraCtrlValues('NOSUCH') r = next(t) == nil"), "true");
-    EXPECT_EQ(Run("Game.SetCameraCtrlValues('FREECAMERA', {iSteps = 9, sMode = 'fixed'})"), "");
-    auto* pDynamic = static_cast<CValuesCtrl*>(Ctrl("FREECAMERA"));
+    EXPECT_EQ(Run("Game.SetCameraCtrlValues('ZOOM', {iSteps = 9, sMode = 'fixed'})"), "");
+    auto* pDynamic = static_cast<CValuesCtrl*>(Ctrl("ZOOM"));
     EXPECT_EQ(pDynamic->m_iSteps, 9);
     EXPECT_STREQ(pDynamic->m_sMode.CStr(), "fixed");
 
     // One value: by the name's letter; a missing variable or controller answers false.
-    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('FREECAMERA', 'fTrackLookAngleX', 20)"), "true");
+    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('ZOOM', 'fTrackLookAngleX', 20)"), "true");
     EXPECT_FLOAT_EQ(pDynamic->m_fTrackLookAngleX, 20.0f);
-    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('FREECAMERA', 'fNoSuch', 1)"), "false");
+    EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('ZOOM', 'fNoSuch', 1)"), "false");
     EXPECT_EQ(RunFor("r = Game.SetCameraCtrlValue('NOSUCH', 'fTrackLookAngleX', 1)"), "false");
 
     struct SCase {
@@ -226,76 +187,121 @@ TEST_F(CameraFunctionsTest, ValuesReadAndWriteAsTablesAndOneByOne) {
         {"sMode", "1 string fixed"},         {"vAim", "0 nil nil"},    {"fNoSuch", "0 nil nil"},
     };
     for (const SCase& c : cases) {
-        EXPECT_EQ(RunFor(std::string("local n = select('#', Game.GetCameraCtrlValue('FREECAMERA', '") + c.m_pVariable +
-                         "'))\nlocal v = Game.GetCameraCtrlValue('FREECAMERA', '" + c.m_pVariable +
+        EXPECT_EQ(RunFor(std::string("local n = select('#', Game.GetCameraCtrlValue('ZOOM', '") + c.m_pVariable +
+                         "'))\nlocal v = Game.GetCameraCtrlValue('ZOOM', '" + c.m_pVariable +
                          "')\nr = n .. ' ' .. type(v) .. ' ' .. tostring(v)"),
                   c.m_pExpected)
             << c.m_pVariable;
     }
 }
 
+// A scenario with the path "PathA" of three two-point sub-paths and the logic cameras CamA to CamC.
+CScenario* MakeRailScenario(CGameManager* pGame) {
+    auto* pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("l01"), CRntString("s01"));
+    auto* pPath = base::mem::New<SLogicPath>(base::mem::E_ALLOC_LOGIC);
+    pPath->m_sName = CRntString("PathA");
+    for (int32_t i = 0; i < 3; ++i) {
+        auto* pSubPath = base::mem::New<SLogicSubPath>(base::mem::E_ALLOC_LOGIC);
+        SLogicPathNode node;
+        node.m_vPoint = CVector3D(0.0f, 100.0f * float(i), 0.0f);
+        pSubPath->m_Nodes.PushBack(node);
+        node.m_vPoint.x = 1000.0f;
+        pSubPath->m_Nodes.PushBack(node);
+        pPath->m_SubPaths.PushBack(pSubPath);
+    }
+    pScenario->AddLogicPath(pPath);
+    for (const char* pszName : {"CamA", "CamB", "CamC"})
+        pScenario->AddLogicCamera(base::mem::New<SLogicCamera>(base::mem::E_ALLOC_LOGIC, CRntString(pszName)));
+    pGame->SetScenario(pScenario);
+    return pScenario;
+}
+
 TEST_F(CameraFunctionsTest, RailCameraChecksItsArgumentsAndActivatesOnlyOnSuccess) {
     MakeCamera();
+    MakeRailScenario(m_pGame);
+    auto* pRail = static_cast<CRailCameraCtrl*>(Ctrl("RAIL"));
+    ASSERT_TRUE(CTypedObject::IsA(pRail, CRailCameraCtrl::GetStaticType()));
     const std::string sTail =
         ", 1.5, 2.5, 'PathA', {true, false, true}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, 'CamA', "
         "{'CamB', 'CamC'}, {'s1', 'e1', 's2', 'e2', 's3', 'e3'})";
-    // Unknown blend mode or missing entity: nothing asked, nothing changed.
+    // Unknown blend mode: nothing changed.
     EXPECT_EQ(Run("Game.SetRailCamera(true, '[PLAYER]', 'Nearest'" + sTail), "");
-    EXPECT_EQ(Run("Game.SetRailCamera(true, 'Nobody', 'MaxWeightSubpath'" + sTail), "");
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(pRail->GetMode(), CRailCameraCtrl::kNoMode);
     EXPECT_EQ(Top(), "none");
 
-    // The rail's set-up refuses (a count that does not match): not activated.
-    g_bRailAnswer = false;
-    EXPECT_EQ(Run("Game.SetRailCamera(true, 'Boss01', 'subpathsweightedaverage'" + sTail), "");
-    EXPECT_EQ(Calls(), std::vector<std::string>{"rail CRailCameraCtrl"});
-    EXPECT_EQ(g_LastRail.m_pTarget, m_pBoss);
-    EXPECT_EQ(g_LastRail.m_iBlendMode, 1);
+    // Lists that do not match the path: not activated, the path name left empty.
+    EXPECT_EQ(Run("Game.SetRailCamera(true, 'Boss01', 'subpathsweightedaverage', 1.5, 2.5, 'PathA', {true, false}, "
+                  "{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, 'CamA', {'CamB'}, {'s1', 'e1', 's2', 'e2', 's3', 'e3'})"),
+              "");
+    EXPECT_EQ(pRail->GetProjectedEntity(), m_pBoss);
+    EXPECT_EQ(pRail->GetMode(), 1);
+    EXPECT_STREQ(pRail->GetPathName().CStr(), "");
     EXPECT_EQ(Top(), "none");
     EXPECT_EQ(m_pCamera->GetTargetEntity(), nullptr);
+    // An unknown logic camera fails the same way.
+    EXPECT_EQ(Run("Game.SetRailCamera(true, '[PLAYER]', 'MaxWeightSubpath', 1.5, 2.5, 'PathA', {true, false, true}, "
+                  "{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, 'CamZ', {}, {'s1', 'e1', 's2', 'e2', 's3', 'e3'})"),
+              "");
+    EXPECT_EQ(Top(), "none");
 
     // Accepted: the player is the target and "RAIL" is on top.
-    g_bRailAnswer = true;
     EXPECT_EQ(Run("Game.SetRailCamera(true, '[PLAYER]', 'MAXWEIGHTSUBPATH'" + sTail), "");
-    EXPECT_EQ(g_LastRail.m_pTarget, m_pHero);
-    EXPECT_EQ(g_LastRail.m_iBlendMode, 0);
-    EXPECT_FLOAT_EQ(g_LastRail.m_fFirstTuning, 1.5f);
-    EXPECT_FLOAT_EQ(g_LastRail.m_fSecondTuning, 2.5f);
-    EXPECT_STREQ(g_LastRail.m_sPath.CStr(), "PathA");
-    EXPECT_STREQ(g_LastRail.m_sLogicCamera.CStr(), "CamA");
-    EXPECT_EQ(g_LastRail.m_Enabled.GetCount(), 3);
-    EXPECT_EQ(g_LastRail.m_Cameras.GetCount(), 2);
+    EXPECT_EQ(pRail->GetProjectedEntity(), m_pHero);
+    EXPECT_EQ(pRail->GetMode(), 0);
+    EXPECT_STREQ(pRail->GetPathName().CStr(), "PathA");
+    ASSERT_EQ(pRail->GetConfigs().GetCount(), 3u);
+    EXPECT_FALSE(pRail->GetConfigs()[1].m_bEnabled);
+    EXPECT_FLOAT_EQ(pRail->GetConfigs()[2].m_fInner, 3.0f);
+    EXPECT_FLOAT_EQ(pRail->GetConfigs()[2].m_fOuter, 6.0f);
+    EXPECT_FLOAT_EQ(pRail->GetConfigs()[2].m_fLookAhead, 9.0f);
+    EXPECT_STREQ(pRail->GetConfigs()[1].m_sStartCamera.CStr(), "s2");
+    EXPECT_STREQ(pRail->GetConfigs()[1].m_sEndCamera.CStr(), "e2");
+    EXPECT_EQ(pRail->GetNodeCameraCount(), 2u);
     EXPECT_EQ(Top(), "CRailCameraCtrl");
     EXPECT_EQ(m_pCamera->GetTargetEntity(), m_pHero);
+    // While the rail runs the component's interpolation change speed is the rail's own.
+    EXPECT_FLOAT_EQ(m_pCamera->m_fCurrentInterpChangeSpeed, 1.5f);
 
-    // A missing trailing list fails the read; a nil list reads empty.
-    Calls().clear();
+    // A missing trailing list fails the read; a nil list reads empty (and fails the count).
     EXPECT_EQ(Run("Game.SetRailCamera(true, '[PLAYER]', 'MaxWeightSubpath', 1, 2, 'PathA', {}, {}, {}, {}, '', {})"),
               "");
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_STREQ(pRail->GetPathName().CStr(), "PathA");
     EXPECT_EQ(
         Run("Game.SetRailCamera(true, '[PLAYER]', 'MaxWeightSubpath', 1, 2, 'PathA', nil, {}, {}, {}, '', {}, 5)"), "");
-    EXPECT_EQ(Calls().size(), 1u);
-    EXPECT_EQ(g_LastRail.m_Enabled.GetCount(), 0);
+    EXPECT_STREQ(pRail->GetPathName().CStr(), "");
     // A missing scalar raises the argument error.
     EXPECT_NE(Run("Game.SetRailCamera(true, '[PLAYER]')").find("bad argument #3"), std::string::npos);
+    m_pGame->SetScenario(nullptr);
 }
 
 TEST_F(CameraFunctionsTest, AnimationsStartTheirControllerAndActivateIt) {
     MakeCamera();
+    EXPECT_EQ(Run("ends = {} Cam = {} function Cam.Ended(...) ends[#ends + 1] = 'end' end\n"
+                  "function Cam.Started() ends[#ends + 1] = 'start' end"),
+              "");
     // Slowed time: the time-freeze power ends before the animation starts.
     g_AttackSeams.HasIlvaroAttack = [](CEntity*) { return true; };
     g_AttackSeams.EndFreezeClock = [](CEntity* pPlayer, bool) {
         Calls().push_back(std::string("unfreeze ") + pPlayer->GetName().CStr());
     };
     CGameManager::SetWorldTimeScale(0.5f);
-    EXPECT_EQ(Run("Game.PlayCameraAnimation({Frames = 12, RawChange = true})"), "");
+    EXPECT_EQ(Run("Game.PlayCameraAnimation({AnimationPath = 'cams/intro.bccam', RawChange = true, "
+                  "StartCallback = 'Cam.Started', EndCallback = 'Cam.Ended', IniFrame = 12})"),
+              "");
     CGameManager::SetWorldTimeScale(1.0f);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"unfreeze Hero", "start CAnimatedCameraCtrl 12"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"unfreeze Hero"}));
+    auto* pAnimated = CAnimatedCameraCtrl::Of(m_pCamera);
+    ASSERT_NE(pAnimated, nullptr);
     EXPECT_EQ(Top(), "CAnimatedCameraCtrl");
-    EXPECT_TRUE(static_cast<CValuesCtrl*>(Ctrl("ANIMATED"))->m_bLastRaw);
-    EXPECT_EQ(Run("Game.StopCameraAnimation()"), "");
-    EXPECT_EQ(Calls().back(), "stop CAnimatedCameraCtrl");
+    EXPECT_NE(pAnimated->GetAnimation(), nullptr);
+    EXPECT_FALSE(pAnimated->IsBlendingThroughBase());
+    EXPECT_EQ(pAnimated->GetState(), CAnimatedCameraCtrl::E_PLAYING);
+    EXPECT_FLOAT_EQ(pAnimated->GetTime(), 0.4f);
+    EXPECT_EQ(RunFor("r = table.concat(ends, ' ')"), "start");
+    // Stopped from outside: the end callback once.
+    EXPECT_EQ(Run("Game.StopCameraAnimation() Game.StopCameraAnimation()"), "");
+    EXPECT_EQ(pAnimated->GetState(), CAnimatedCameraCtrl::E_FINISHED);
+    EXPECT_EQ(RunFor("r = table.concat(ends, ' ')"), "start end");
 
     // The by-axis animation, except in the throne room during boss rush.
     struct SCase {
@@ -308,28 +314,23 @@ TEST_F(CameraFunctionsTest, AnimationsStartTheirControllerAndActivateIt) {
         {true, "s100_courtyard", true},
         {false, "s920_harem_throne_room", true},
     };
+    auto* pByAxis = CAnimatedByAxisCameraCtrl::Of(m_pCamera);
+    ASSERT_NE(pByAxis, nullptr);
     for (const SCase& c : cases) {
         if (c.m_bBossRush) CBossRush::GetInstance()->Start(false);
         else CBossRush::DestroyInstance();
-        Calls().clear();
+        m_pCamera->DeactivateAll();
         m_pGame->SetScenario(
             base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("l01"), CRntString(c.m_pScenario)));
-        EXPECT_EQ(Run("Game.PlayCameraAnimationByAxis({Frames = 5, ['Raw Change'] = true})"), "");
-        const std::vector<std::string> expected =
-            c.m_bPlays ? std::vector<std::string>{"axis CAnimatedByAxisCameraCtrl 5"} : std::vector<std::string>{};
-        EXPECT_EQ(Calls(), expected) << c.m_pScenario;
-        EXPECT_EQ(Top(), c.m_bPlays ? "CAnimatedByAxisCameraCtrl" : "CAnimatedCameraCtrl") << c.m_pScenario;
-        m_pCamera->ActivateCtrlByName(m_pKeys->m_sANIMATED, true);
+        EXPECT_EQ(Run("Game.PlayCameraAnimationByAxis({AnimationPath = 'cams/walk.bccam', ['Raw Change'] = true})"),
+                  "");
+        EXPECT_EQ(Top(), c.m_bPlays ? "CAnimatedByAxisCameraCtrl" : "none") << c.m_pScenario;
     }
     m_pGame->SetScenario(nullptr);
-    auto* pByAxis = static_cast<CValuesCtrl*>(Ctrl("ANIMATEDBYAXIS"));
-    EXPECT_TRUE(pByAxis->m_bLastRaw);
-    // The by-axis controller reads "Raw Change" alone.
-    m_pCamera->ActivateCtrlByName(m_pKeys->m_sANIMATED, true);
-    EXPECT_EQ(Run("Game.PlayCameraAnimationByAxis({Frames = 5, RawChange = true})"), "");
-    EXPECT_FALSE(pByAxis->m_bLastRaw);
+    EXPECT_EQ(pByAxis->GetState(), CAnimatedByAxisCameraCtrl::E_BEFORE_START);
     EXPECT_EQ(Run("Game.StopCameraAnimationByAxis()"), "");
-    EXPECT_EQ(Calls().back(), "stop axis CAnimatedByAxisCameraCtrl");
+    EXPECT_EQ(pByAxis->GetState(), CAnimatedByAxisCameraCtrl::E_FINISHED);
+    EXPECT_EQ(pByAxis->GetAnimation(), nullptr);
 }
 
 TEST_F(CameraFunctionsTest, SafeZoneRestoresTheSameEntitiesReset) {

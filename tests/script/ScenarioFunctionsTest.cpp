@@ -4,9 +4,7 @@
 
 #include "base/mem/Memory.h"
 #include "game/components/ai/SSpawnSeams.h"
-#include "game/components/camera/SAnimatedCameraSeams.h"
 #include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/camera/SRailCameraSeams.h"
 #include "game/components/objects/SPlatformSeams.h"
 #include "game/core/script/SScriptApiTables.h"
 #include "script/ScriptApi.h"

@@ -21,6 +21,7 @@
 
 class CCameraCtrl;
 class CEntity;
+class CProps;
 struct SLogicCamera;
 
 namespace engine::items::camera {
@@ -113,6 +114,16 @@ public:
                           base::math::CVector3D& vLookAt) const;
     // Configures (and activates) the controller a logic camera of the scenario names.
     void ActivateRailCamera(const SLogicCamera& camera, bool bRawChange, bool bApplyInterp, bool bActivate);
+    // Sets up the "ANIMATED" controller with the block and the relative entity (may be null)
+    // and activates it with the block's "RawChange"; a running freeze clock ends first.
+    void PlayCameraAnimation(CProps& params, CEntity* pRelative);
+    // The "ANIMATED" controller's animation, not finished yet, finishes (its end callback runs).
+    void StopCameraAnimation();
+    // As PlayCameraAnimation for "ANIMATEDBYAXIS" with "Raw Change". Without a block the
+    // controller's set-up is emptied and nothing is activated (a level load's restart).
+    void PlayCameraAnimationByAxis(CProps* pParams);
+    // The "ANIMATEDBYAXIS" controller, not finished yet, finishes.
+    void StopCameraAnimationByAxis();
     // The focus depth for the entity seen from the camera position.
     float ComputeFocusDepth(CEntity* pEntity, const base::math::CVector3D& vCameraPos);
     // The saved far or near plane takes the default one.
@@ -178,6 +189,7 @@ public:
     bool IsEditMode() const { return m_bEditMode; }
     bool IsIgnoringSlomo() const { return m_bIgnoreSlomo; }
     void SetFreeCameraRequest(bool bRequest) { m_bFreeCameraRequest = bRequest; }
+    bool IsFreeCameraRequested() const { return m_bFreeCameraRequest; }
     void SetTemporaryInterp(float fInterp, float fSeconds) {
         m_fTemporaryInterp = fInterp;
         m_fTemporaryInterpTimer = fSeconds;

@@ -64,6 +64,10 @@ int32_t CCameraComponent::OnMessage(SComponentMessage& message) {
         ActivateCtrlByName(CRntString(acName), cRaw != 0);
         return E_MESSAGE_HANDLED;
     }
+    if (sName == "StopCameraAnimation" && bSet) {
+        StopCameraAnimation();
+        return E_MESSAGE_HANDLED;
+    }
     if (sName == "ResetValues" && bSet) {
         for (int32_t i = 0; i < 5; ++i) *DesiredOffset(i) = 0.0f;
         return E_MESSAGE_HANDLED;

@@ -13,7 +13,7 @@
 #include "engine/items/lights/LightSet.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/camera/SAnimatedCameraSeams.h"
+#include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -218,9 +218,11 @@ void CCutscene::Start() {
         }
         if (pEngine != nullptr) pEngine->FlushPendingRemovals();
         // The "ANIMATED" controller.
-        m_bAnimatedCtrl = pCamera != nullptr && g_AnimatedCameraSeams.BeginAnimatedCamera != nullptr &&
-                          g_AnimatedCameraSeams.BeginAnimatedCamera(pCamera);
+        CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera);
+        CAnimatedCameraCtrl* pAnimatedCtrl = CAnimatedCameraCtrl::Of(pCameraComponent);
+        m_bAnimatedCtrl = pAnimatedCtrl != nullptr;
         if (m_bAnimatedCtrl) {
+            pAnimatedCtrl->Stop();
             CProps props;
             const bool bRawChange = m_fInitInterpFactor < 0.0f;
             props.SetBool(CRntString("ManuallyControlled"), true);
@@ -232,9 +234,8 @@ void CCutscene::Start() {
             props.SetFloat(CRntString("AnimPosOffsetX"), m_vOrigin.x);
             props.SetFloat(CRntString("AnimPosOffsetY"), m_vOrigin.y);
             props.SetFloat(CRntString("AnimPosOffsetZ"), m_vOrigin.z);
-            if (g_AnimatedCameraSeams.ConfigureAnimatedCamera != nullptr) {
-                g_AnimatedCameraSeams.ConfigureAnimatedCamera(pCamera, &props, m_pCameraAnimation, bRawChange);
-            }
+            pAnimatedCtrl->SetUp(&props, nullptr, m_pCameraAnimation);
+            if (pAnimatedCtrl->m_bEnabled) pCameraComponent->ActivateCtrl(pAnimatedCtrl, bRawChange);
         }
         // The start callback.
         if (!m_sStartCallback.IsEmpty() && !IsViewerMode()) CallLuaFunctionUnchecked(m_sStartCallback.CStr(), "");
@@ -330,17 +331,15 @@ void CCutscene::Advance(float fDt) {
     }
     // Camera, lights and listener.
     if (pCamera != nullptr) {
-        if (m_bAnimatedCtrl && g_AnimatedCameraSeams.SetAnimatedCameraTime != nullptr) {
-            g_AnimatedCameraSeams.SetAnimatedCameraTime(pCamera, fMainTime);
-        }
+        CAnimatedCameraCtrl* pAnimatedCtrl = CAnimatedCameraCtrl::Of(CCameraComponent::Of(pCamera));
+        if (m_bAnimatedCtrl && pAnimatedCtrl != nullptr) pAnimatedCtrl->SetTime(fMainTime);
         if (CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera)) pCameraComponent->Update(0.0f);
     }
     if (m_pLightSet != nullptr) m_pLightSet->SetAnimationTime(fMainTime * kFramesPerSecond);
-    CVector3D vPosition, vDirection;
-    if (m_bAnimatedCtrl && pCamera != nullptr && g_AnimatedCameraSeams.GetAnimatedCameraView != nullptr &&
-        g_AnimatedCameraSeams.GetAnimatedCameraView(pCamera, vPosition, vDirection)) {
-        SetListener(vPosition, vDirection);
-    }
+    // The listener at the animated camera, looking along its target direction.
+    const CAnimatedCameraCtrl* pAnimatedCtrl = CAnimatedCameraCtrl::Of(CCameraComponent::Of(pCamera));
+    if (m_bAnimatedCtrl && pAnimatedCtrl != nullptr)
+        SetListener(pAnimatedCtrl->m_vCurrentPos, pAnimatedCtrl->m_vDesiredDir);
 }
 
 void CCutscene::UpdateIngameEntity(SActor& actor, float fDt) {
@@ -473,12 +472,10 @@ void CCutscene::End() {
     if (!m_bKeepScenario && pScenario != nullptr) pScenario->ShowScenarioScene();
     // The camera.
     if (CEntity* pCamera = m_wpCamera.Get()) {
-        if (m_bAnimatedCtrl) {
-            if (g_AnimatedCameraSeams.BeginAnimatedCamera != nullptr)
-                g_AnimatedCameraSeams.BeginAnimatedCamera(pCamera);
-            if (g_AnimatedCameraSeams.ConfigureAnimatedCamera != nullptr) {
-                g_AnimatedCameraSeams.ConfigureAnimatedCamera(pCamera, nullptr, nullptr, false);
-            }
+        CAnimatedCameraCtrl* pAnimatedCtrl = CAnimatedCameraCtrl::Of(CCameraComponent::Of(pCamera));
+        if (m_bAnimatedCtrl && pAnimatedCtrl != nullptr) {
+            pAnimatedCtrl->Stop();
+            pAnimatedCtrl->SetUp(nullptr, nullptr, nullptr);
         }
         if (CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera)) {
             pCameraComponent->m_fDefaultNear = m_fSavedNear;

@@ -45,6 +45,8 @@
 #include "engine/facade/Engine.h"
 #include "engine/items/IItem.h"
 #include "engine/render/RenderSystem.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/LuaLibraryManager.h"
@@ -52,6 +54,7 @@
 #include "game/core/script/blackboard/BlackboardScriptAccess.h"
 #include "game/core/sound/IMusicService.h"
 #include "game/core/sound/ISoundService.h"
+#include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
 #include "platform/dinput/DirectInput.h"
@@ -257,6 +260,28 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     ASSERT_NE(CBossRush::GetInstancePtr(), nullptr);
     EXPECT_FALSE(CBossRush::GetInstancePtr()->IsInBossRush());
     EXPECT_TRUE(CBossRush::GetInstancePtr()->IsTimerPaused());
+}
+
+TEST_F(GameInitTest, PadObserversWaitOnAnAnimatedCameraThatKeepsTheGui) {
+    InitGame();
+    const IGameFlowServices& game = GetGameFlowServices();
+    EXPECT_FALSE(game.IsAnimatedCameraWaiting()) << "no camera yet";
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    ASSERT_NE(pManager, nullptr);
+    pManager->CreateMainCamera();
+    CCameraComponent* pCamera = CCameraComponent::Of(pManager->GetCamera());
+    ASSERT_NE(pCamera, nullptr);
+    CAnimatedCameraCtrl* pAnimated = CAnimatedCameraCtrl::Of(pCamera);
+    ASSERT_NE(pAnimated, nullptr);
+    EXPECT_FALSE(game.IsAnimatedCameraWaiting()) << "another controller on top";
+    for (bool bHideGui : {false, true}) {
+        CProps params;
+        params.SetString(base::global::CRntString("AnimationPath"), "cams/take.bccam");
+        params.SetBool(base::global::CRntString("HideGUI"), bHideGui);
+        pCamera->PlayCameraAnimation(params, nullptr);
+        ASSERT_EQ(pCamera->GetTopCtrl(), pAnimated);
+        EXPECT_EQ(game.IsAnimatedCameraWaiting(), !bHideGui);
+    }
 }
 
 TEST_F(GameInitTest, PackWinsOverTheFolderAndTheFolderStillServes) {

@@ -4,9 +4,7 @@
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SEnemyDefinitionSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
-#include "game/components/camera/SAnimatedCameraSeams.h"
 #include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/camera/SRailCameraSeams.h"
 #include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SFactionSeams.h"
@@ -39,9 +37,7 @@ inline void ResetSeamTables() {
     g_AiSeams = SAiSeams();
     g_EnemyDefinitionSeams = SEnemyDefinitionSeams();
     g_SpawnSeams = SSpawnSeams();
-    g_AnimatedCameraSeams = SAnimatedCameraSeams();
     g_CombatCameraSeams = SCombatCameraSeams();
-    g_RailCameraSeams = SRailCameraSeams();
     g_TriggerSeams = STriggerSeams();
     g_AttackSeams = SAttackSeams();
     g_FactionSeams = SFactionSeams();

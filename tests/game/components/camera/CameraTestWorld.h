@@ -65,9 +65,12 @@ class CTestRegistry : public IEntityRegistry {
 public:
     void DestroyEntity(CEntity* pEntity) override { (void)pEntity; }
     CEntity* FindEntity(const base::global::CRntString& sName) const override;
-    CBlackboard* GetCurrentGameBlackboard() override { return nullptr; }
     CEntity* GetPlayer() override { return m_apEntities[0]; }
+    CScenario* GetScenario() const override { return m_pScenario; }
+    CBlackboard* GetCurrentGameBlackboard() override { return m_pBlackboard; }
     CEntity* m_apEntities[2] = {nullptr, nullptr};
+    CScenario* m_pScenario = nullptr;
+    CBlackboard* m_pBlackboard = nullptr;
 };
 
 class CameraWorld : public ::testing::Test {

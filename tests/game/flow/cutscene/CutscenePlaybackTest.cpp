@@ -15,6 +15,7 @@
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/ai/SAiSeams.h"
+#include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/controllers/DynamicCameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
@@ -283,6 +284,47 @@ TEST_F(CutscenePlaybackTest, AnInterruptedCutsceneHandsNothingBackAndCallsNoEndC
     pGuard->Destroy();
 }
 
+// With the engine up, so that the take's camera animation is made.
+class CutsceneCameraTest : public CutscenePlaybackTest {
+protected:
+    void SetUp() override {
+        CutscenePlaybackTest::SetUp();
+        CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+    }
+    void TearDown() override {
+        CutscenePlaybackTest::TearDown();
+        CEngine::GetInstance()->ClearItems(0);
+        CEngine::GetInstance()->Shutdown();
+        CEngine::DestroyInstance();
+    }
+};
+
+TEST_F(CutsceneCameraTest, ACameraTakeDrivesTheAnimatedController) {
+    CEntity* pCamera = m_pManager->CreateEntity("CameraA", true);
+    CCameraComponent* pCameraComponent =
+        test::AddCamera(pCamera, base::math::CVector3D(0.0f, 0.0f, -1000.0f), base::math::CVector3D(0.0f, 0.0f, 1.0f));
+    CAnimatedCameraCtrl* pAnimated = CAnimatedCameraCtrl::Of(pCameraComponent);
+    ASSERT_NE(pAnimated, nullptr);
+    CCameraCtrl* pRunning = pCameraComponent->GetTopCtrl();
+    PutCutsceneText(kPath, std::string("action Take\nactor ") + kHero +
+                               " 1 \"\" \"\" \"\" -1\ncamera \"cams/take.bccam\"\nlightfile \"\"\n");
+    CCutscene* p = Load(kPath);
+    ASSERT_NE(p->GetCameraAnimation(), nullptr);
+    p->Start();
+    // Configured with the take's animation, its time left to the cutscene, and on top.
+    EXPECT_EQ(pCameraComponent->GetTopCtrl(), pAnimated);
+    EXPECT_EQ(pAnimated->GetAnimation(), p->GetCameraAnimation());
+    EXPECT_FALSE(pAnimated->IsBlendingThroughBase()) << "no initial factor: a raw change";
+    for (int i = 0; i < 5; ++i) p->Advance(kStep);
+    EXPECT_NEAR(pAnimated->GetTime(), MainAnim(*p)->GetTime(), 1e-5f);
+    EXPECT_NE(pAnimated->GetState(), CAnimatedCameraCtrl::E_FINISHED) << "manually controlled";
+    // The end finishes it and lets the take's animation go; the running controller is back.
+    p->End();
+    EXPECT_EQ(pAnimated->GetState(), CAnimatedCameraCtrl::E_FINISHED);
+    EXPECT_EQ(pAnimated->GetAnimation(), nullptr);
+    EXPECT_EQ(pCameraComponent->GetTopCtrl(), pRunning);
+}
+
 TEST_F(CutscenePlaybackTest, AnExitBlendOfMinusOneSnapsTheCamera) {
     CEntity* pCamera = m_pManager->CreateEntity("CameraA", true);
     CCameraComponent* pCameraComponent =
@@ -291,6 +333,11 @@ TEST_F(CutscenePlaybackTest, AnExitBlendOfMinusOneSnapsTheCamera) {
     // A controller beside the running one: the restart flags it to blend in too.
     CCameraCtrl* pOther = pCameraComponent->GetCtrl(base::global::CGlobalRntStringsMng::GetInstance()->m_sDYNAMIC);
     ASSERT_TRUE(CTypedObject::IsA(pOther, CDynamicCameraCtrl::GetStaticType()));
+    // The takes have no camera animation: with "ANIMATED" switched off the running controller
+    // stays on top through the cutscene.
+    if (CCameraCtrl* pAnimated =
+            pCameraComponent->GetCtrl(base::global::CGlobalRntStringsMng::GetInstance()->m_sANIMATED))
+        pAnimated->m_bEnabled = false;
     struct SCase {
         const char* szTail;
         bool bSnap;

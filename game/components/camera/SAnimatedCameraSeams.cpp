@@ -1,3 +1,0 @@
-#include "game/components/camera/SAnimatedCameraSeams.h"
-
-SAnimatedCameraSeams g_AnimatedCameraSeams;

@@ -1,3 +1,0 @@
-#include "game/components/camera/SRailCameraSeams.h"
-
-SRailCameraSeams g_RailCameraSeams;
