@@ -280,13 +280,14 @@ TEST_F(DisplayObjectTest, RecursiveSortKeysAndDrawOrder) {
     pPanel->SetSortKeyOverride(5, false);
     EXPECT_EQ(apChildren[0]->GetSortKeyOverride(), 99);
 
+    // Pre-order, counting down: a container's number is above everything inside it.
     int32_t iCounter = 10;
     m_pRoot->AssignDrawOrder(iCounter);
     EXPECT_EQ(m_pRoot->GetDrawOrder(), 10);
-    EXPECT_EQ(pPanel->GetDrawOrder(), 11);
-    EXPECT_EQ(pInner->GetDrawOrder(), 14);
-    EXPECT_EQ(pDeep->GetDrawOrder(), 15);
-    EXPECT_EQ(iCounter, 16);
+    EXPECT_EQ(pPanel->GetDrawOrder(), 9);
+    EXPECT_EQ(pInner->GetDrawOrder(), 6);
+    EXPECT_EQ(pDeep->GetDrawOrder(), 5);
+    EXPECT_EQ(iCounter, 4);
     m_pRoot->Update(0.0f);
     EXPECT_FALSE(pDeep->IsSortDirty());
 }
