@@ -137,7 +137,10 @@ void CDisplayObject::Update(float fDt) {
         m_fTimeToDisable -= fDt;
         if (m_fTimeToDisable <= 0.0f) {
             m_fTimeToDisable = 0.0f;
+            // A "Disabled" handler may destroy this object.
+            const base::global::CWeakPtr<CTypedObject> self(GetWeakRefTarget());
             SetEnabled(false);
+            if (self.Get() == nullptr) return;
         }
     }
     if (AreGlobalsStale()) UpdateGlobals();

@@ -11,6 +11,7 @@
 #include "game/core/script/LuaArgs.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/Props.h"
+#include "gui/core/DisplayObjectScriptValues.h"
 #include "gui/core/GUIEvent.h"
 
 using base::global::CRntString;
@@ -217,8 +218,17 @@ void CDisplayObjectContainer::OnRelease() {
 }
 
 void CDisplayObjectContainer::Update(float fDt) {
-    if (GetGlobals().m_bEnabled)
-        for (auto* n = m_children.GetHead(); n != nullptr; n = n->m_pNext) n->m_value->Update(fDt);
+    if (GetGlobals().m_bEnabled) {
+        // A child's update may send "Disabled", whose handlers may destroy that
+        // child or this container: the next node is taken first.
+        const base::global::CWeakPtr<CTypedObject> self(GetWeakRefTarget());
+        for (auto* n = m_children.GetHead(); n != nullptr;) {
+            auto* pNext = n->m_pNext;
+            n->m_value->Update(fDt);
+            if (self.Get() == nullptr) return;
+            n = pNext;
+        }
+    }
     CDisplayObject::Update(fDt);
 }
 
@@ -395,11 +405,18 @@ int CDisplayObjectContainer::CallScriptMethod(const CRntString& sName, SScriptCa
         case E_LAYOUT:
             // The layout arranges the children here once layouts exist.
             return 0;
-        case E_ADD_CHILD:
         case E_FIND:
-        case E_FIND_DESCENDANT:
-            // Display-object references are read and pushed through the
-            // display-object script type, which does not exist yet: nothing is done.
+        case E_FIND_DESCENDANT: {
+            char acName[base::file::CRntFile::kTextFieldSize] = {};
+            pArgs->m_values.ReadFormatFromStart("s", acName);
+            const CRntString sName(acName);
+            CDisplayObject* pFound = pMethod->eMethod == E_FIND ? FindChild(sName) : FindDescendant(sName);
+            // Nothing is returned when not found.
+            return pFound != nullptr ? GetDisplayObjectScriptValues().PushDisplayObject(pState, pFound) : 0;
+        }
+        case E_ADD_CHILD:
+            // The object is read from its script value, which the script API's
+            // display-object type defines: until it exists nothing is done.
             return 0;
     }
     return 0;

@@ -20,8 +20,7 @@ public:
     // once it died). False for any other result, and after a script error,
     // whose text goes to pszError (at most 255 characters; may be null). The
     // result is popped in every case.
-    virtual bool CallLuaReturningDisplayObject(lua_State* pState, int iArgs, char* pszError,
-                                               CDisplayObject*& pOut) = 0;
+    virtual bool CallLuaReturningDisplayObject(lua_State* pState, int iArgs, char* pszError, CDisplayObject*& pOut) = 0;
 };
 
 // The installed one; the null answer when none is.

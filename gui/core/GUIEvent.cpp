@@ -17,14 +17,44 @@ namespace {
 
 // By kind number.
 constexpr const char* kEventNames[E_GUI_EVENT_COUNT] = {
-    "Enabled",        "Disabled",          "Selected",         "Unselected",       "ButtonPressed",
-    "Left",           "Right",             "Up",               "Down",             "RSLeft",
-    "RSRight",        "RSUp",              "RSDown",           "Activated",        "Cancel",
-    "RButton",        "LButton",           "RTrigger",         "LTrigger",         "X",
-    "Y",              "TouchPressed",      "TouchUnpressed",   "TouchOver",        "TouchClick",
-    "GetDragNDrop",   "OnStartDragNDrop",  "OnEndDragNDrop",   "OnUpdateDragNDrop", "Start",
-    "L3",             "R3",                "L3Hold",           "KeyTriggered",     "ZoomIn",
-    "ZoomOut",        "SetDefault",        "ActivateReleased",
+    "Enabled",
+    "Disabled",
+    "Selected",
+    "Unselected",
+    "ButtonPressed",
+    "Left",
+    "Right",
+    "Up",
+    "Down",
+    "RSLeft",
+    "RSRight",
+    "RSUp",
+    "RSDown",
+    "Activated",
+    "Cancel",
+    "RButton",
+    "LButton",
+    "RTrigger",
+    "LTrigger",
+    "X",
+    "Y",
+    "TouchPressed",
+    "TouchUnpressed",
+    "TouchOver",
+    "TouchClick",
+    "GetDragNDrop",
+    "OnStartDragNDrop",
+    "OnEndDragNDrop",
+    "OnUpdateDragNDrop",
+    "Start",
+    "L3",
+    "R3",
+    "L3Hold",
+    "KeyTriggered",
+    "ZoomIn",
+    "ZoomOut",
+    "SetDefault",
+    "ActivateReleased",
 };
 
 using TPath = base::global::CRntDList<CWeakPtr<CTypedObject>>;
@@ -43,9 +73,7 @@ EGUIEvent GetGUIEventTypeByName(const char* pName) {
     return E_GUI_EVENT_NONE;
 }
 
-const char* GetGUIEventName(int32_t iType) {
-    return iType >= 0 && iType < E_GUI_EVENT_COUNT ? kEventNames[iType] : "";
-}
+const char* GetGUIEventName(int32_t iType) { return iType >= 0 && iType < E_GUI_EVENT_COUNT ? kEventNames[iType] : ""; }
 
 SGUIEvent::SGUIEvent(CDisplayObject* pTarget, int32_t iType, CProps* pProps) : m_iType(iType), m_pProps(pProps) {
     if (pTarget != nullptr) m_target.Assign(pTarget->GetWeakRefTarget());

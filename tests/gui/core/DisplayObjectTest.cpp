@@ -413,6 +413,14 @@ TEST_F(DisplayObjectTest, ContainerScriptMethodsMatchNameAndLettersExactly) {
     EXPECT_TRUE(lua_toboolean(pState, -1));
     EXPECT_EQ(m_pRoot->GetNumChildren(), 2);
     EXPECT_EQ(m_pRoot->FindChild(CRntString("Other")), nullptr);
+    // Found children go to the script as values of the installed script type (the null one: nil).
+    EXPECT_EQ(call("FindChild", "s", "keepb"), 1);
+    EXPECT_TRUE(lua_isnil(pState, -1));
+    lua_settop(pState, 0);
+    EXPECT_EQ(call("FindChild", "s", "Other"), 0) << "nothing when not found";
+    EXPECT_EQ(call("FindDescendant", "s", "KeepA.X"), 0);
+    EXPECT_EQ(call("FindDescendant", "s", "KeepA"), 1);
+    lua_settop(pState, 0);
     EXPECT_EQ(call("DestroyChildren", "s", "x"), 0);
     EXPECT_EQ(m_pRoot->GetNumChildren(), 2);
     EXPECT_EQ(call("DestroyChildren", "", nullptr), 1);

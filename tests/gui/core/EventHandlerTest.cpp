@@ -122,8 +122,8 @@ public:
 TEST_F(EventHandlerTest, AMemberHandlerCallsItsOwner) {
     CDisplayObject* pLeaf = Make("List", m_pRoot);
     CScoreBoardProbe owner;
-    auto* pHandler = base::mem::New<GUI::CMemberEventHandler<CScoreBoardProbe>>(
-        base::mem::E_ALLOC_GUI, &CScoreBoardProbe::OnActivated, &owner);
+    auto* pHandler = base::mem::New<GUI::CMemberEventHandler<CScoreBoardProbe>>(base::mem::E_ALLOC_GUI,
+                                                                                &CScoreBoardProbe::OnActivated, &owner);
     EXPECT_TRUE(pHandler->IsMemberHandler());
     pLeaf->AddEventHandler(GUI::E_GUI_EVENT_ACTIVATED, pHandler, nullptr,
                            SGUIEvent::kPhaseTarget | SGUIEvent::kPhaseBubbling);
@@ -212,9 +212,18 @@ TEST_F(LuaEventHandlerTest, NilOrANonZeroNumberStopsTheEventAndAnythingElseLetsI
         const char* szBody;
         bool bStops;
     } kCases[] = {
-        {"", true},           {"return nil", true},      {"return false", false}, {"return true", false},
-        {"return 0", false},  {"return 1", true},        {"return -2.5", true},   {"return 0.5", true},
-        {"return '3'", true}, {"return '0'", false},     {"return 'x'", false},   {"return {}", false},
+        {"", true},
+        {"return nil", true},
+        {"return false", false},
+        {"return true", false},
+        {"return 0", false},
+        {"return 1", true},
+        {"return -2.5", true},
+        {"return 0.5", true},
+        {"return '3'", true},
+        {"return '0'", false},
+        {"return 'x'", false},
+        {"return {}", false},
         {"error('no')", false},
     };
     for (const auto& c : kCases) {
@@ -251,8 +260,9 @@ TEST_F(LuaEventHandlerTest, AMissingOrFailingFunctionLeavesTheEventAndNamesTheTa
     EXPECT_FALSE(Send(m_pLeaf, GUI::E_GUI_EVENT_ACTIVATED));
     EXPECT_TRUE(g_lines.empty()) << "a missing function is no failure";
 
-    ASSERT_TRUE(Run("Handlers = { Boom = function() error('boom') end, "
-                    "KillThenBoom = function() Kill() error('late') end }"));
+    ASSERT_TRUE(
+        Run("Handlers = { Boom = function() error('boom') end, "
+            "KillThenBoom = function() Kill() error('late') end }"));
     ListenLua("Handlers.Boom");
     EXPECT_FALSE(Send(m_pLeaf, GUI::E_GUI_EVENT_ACTIVATED));
     ASSERT_EQ(g_lines.size(), 1u);

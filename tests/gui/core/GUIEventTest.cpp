@@ -20,9 +20,9 @@ TEST(GUIEventNamesTest, NamesMatchInFullWithoutRegardToCase) {
         const char* szName;
         int32_t iExpected;
     } kCases[] = {
-        {"activated", 13},      {"Activate", 39},   {"Activated ", 39},        {"touchclick", 24},
-        {"TouchOver", 23},      {"Touch", 39},      {"TOUCHC", 39},            {"Enabled", 0},
-        {"activatereleased", 37}, {"KeyTriggered", 33}, {"", 39},              {nullptr, 39},
+        {"activated", 13},        {"Activate", 39},     {"Activated ", 39}, {"touchclick", 24},
+        {"TouchOver", 23},        {"Touch", 39},        {"TOUCHC", 39},     {"Enabled", 0},
+        {"activatereleased", 37}, {"KeyTriggered", 33}, {"", 39},           {nullptr, 39},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(GUI::GetGUIEventTypeByName(c.szName), c.iExpected) << (c.szName ? c.szName : "(null)");
@@ -141,8 +141,8 @@ TEST_F(GUIEventTest, EnablingSendsOneEventOnlyWhenTheEffectiveStateInTheDisplayL
     EXPECT_TRUE(Take().empty()) << "under a disabled parent nothing changes";
     pLeaf->SetEnabled(true);
     pPanel->SetEnabled(true);
-    EXPECT_EQ(Take(), (TLog{"op Root:Enabled:1", "op Panel:Enabled:2", "op Leaf:Enabled:2", "Panel:2",
-                            "op Root:Enabled:4"}));
+    EXPECT_EQ(Take(),
+              (TLog{"op Root:Enabled:1", "op Panel:Enabled:2", "op Leaf:Enabled:2", "Panel:2", "op Root:Enabled:4"}));
 
     CDisplayObjectContainer* pLoose = Container("Loose");
     Listen(pLoose, GUI::E_GUI_EVENT_DISABLED);
@@ -159,8 +159,7 @@ TEST_F(GUIEventTest, MovingAnObjectSendsDisabledOnLeavingAndEnabledOnEnteringThe
     ASSERT_TRUE(m_pRoot->AddChild(pLoose));
     EXPECT_EQ(Take(), (TLog{"op Root:Enabled:1", "op Loose:Enabled:2", "op Leaf:Enabled:2", "op Root:Enabled:4"}));
     ASSERT_TRUE(CDisplayObjectContainer::SetParent(pLoose, nullptr));
-    EXPECT_EQ(Take(),
-              (TLog{"op Root:Disabled:1", "op Loose:Disabled:2", "op Leaf:Disabled:2", "op Root:Disabled:4"}));
+    EXPECT_EQ(Take(), (TLog{"op Root:Disabled:1", "op Loose:Disabled:2", "op Leaf:Disabled:2", "op Root:Disabled:4"}));
 
     // A "Disabled" handler that destroys the moving object ends the move.
     CDisplayObjectContainer* pOther = Container("Other", m_pRoot);
@@ -174,6 +173,22 @@ TEST_F(GUIEventTest, MovingAnObjectSendsDisabledOnLeavingAndEnabledOnEnteringThe
     EXPECT_EQ(pOther->GetNumChildren(), 0);
     EXPECT_EQ(pLoose->GetNumChildren(), 1);
     Destroy(pLoose);
+}
+
+TEST_F(GUIEventTest, AnObjectDisabledByItsTimerMayBeDestroyedByTheHandler) {
+    CDisplayObjectContainer* pPanel = Container("Panel", m_pRoot);
+    CDisplayObject* pFirst = Make("First", pPanel);
+    CDisplayObject* pSecond = Make("Second", pPanel);
+    pFirst->SetTimeToDisable(0.5f);
+    Listen(pFirst, GUI::E_GUI_EVENT_DISABLED, SGUIEvent::kPhaseTarget, "", [pFirst](SGUIEvent&) { Destroy(pFirst); });
+    pSecond->SetTimeToDisable(0.5f);
+    m_pRoot->Update(0.25f);
+    EXPECT_EQ(pPanel->GetNumChildren(), 2);
+    Take();
+    m_pRoot->Update(0.25f);
+    EXPECT_EQ(TakeCalls(), (TLog{"First:2"}));
+    ASSERT_EQ(pPanel->GetNumChildren(), 1);
+    EXPECT_FALSE(pSecond->GetGlobals().m_bEnabled) << "the next child still updated";
 }
 
 TEST_F(GUIEventTest, RoutingRunsTheKindsHandlerOperationThenTheTable) {

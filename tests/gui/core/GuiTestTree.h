@@ -105,17 +105,18 @@ protected:
         }
         return p;
     }
-    CProbe<GUI::CDisplayObjectContainer>* Container(const char* szName, GUI::CDisplayObjectContainer* pParent = nullptr) {
+    CProbe<GUI::CDisplayObjectContainer>* Container(const char* szName,
+                                                    GUI::CDisplayObjectContainer* pParent = nullptr) {
         return Make<GUI::CDisplayObjectContainer>(szName, pParent);
     }
     // A connection on the object that logs "<object's name><suffix>:<phase>".
     void Listen(GUI::CDisplayObject* pObject, int32_t iType, int32_t iMask = kAllPhases, const char* szSuffix = "",
                 std::function<void(GUI::SGUIEvent&)> action = nullptr) {
-        pObject->AddEventHandler(iType,
-                                 base::mem::New<CLogHandler>(base::mem::E_ALLOC_GUI, &m_log,
-                                                             std::string(pObject->GetName().CStr()) + szSuffix,
-                                                             std::move(action)),
-                                 nullptr, iMask);
+        pObject->AddEventHandler(
+            iType,
+            base::mem::New<CLogHandler>(base::mem::E_ALLOC_GUI, &m_log,
+                                        std::string(pObject->GetName().CStr()) + szSuffix, std::move(action)),
+            nullptr, iMask);
     }
     static bool Send(GUI::CDisplayObject* pTarget, int32_t iType, bool bBubbles = true) {
         GUI::SGUIEvent event(pTarget, iType, nullptr);

@@ -47,8 +47,8 @@ TEST_F(HitTestTest, TheRectangleIsUnrotatedAndIncludesItsEdges) {
         CVector2D vPoint;
         bool bHit;
     } kCases[] = {
-        {CVector2D(0.25f, 0.25f), true},  {CVector2D(0.5f, 0.75f), true},    {CVector2D(0.5f, 0.5f), true},
-        {CVector2D(0.5f, 0.76f), false},  {CVector2D(0.51f, 0.5f), false},   {CVector2D(0.24f, 0.5f), false},
+        {CVector2D(0.25f, 0.25f), true}, {CVector2D(0.5f, 0.75f), true},  {CVector2D(0.5f, 0.5f), true},
+        {CVector2D(0.5f, 0.76f), false}, {CVector2D(0.51f, 0.5f), false}, {CVector2D(0.24f, 0.5f), false},
         {CVector2D(0.3f, 0.24f), false},
     };
     for (float fAngle : {0.0f, 0.7f}) {
