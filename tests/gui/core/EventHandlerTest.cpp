@@ -133,7 +133,7 @@ TEST_F(EventHandlerTest, AMemberHandlerCallsItsOwner) {
 
 // ---- Script functions as handlers
 
-// Pushes "obj:<name>" for an object (or nil) and reads no object back.
+// Pushes "obj:<name>" for an object (or nil); reads no object from a result.
 class CTestScriptValues : public GUI::IDisplayObjectScriptValues {
 public:
     int PushDisplayObject(lua_State* pState, CDisplayObject* pObject) override {
@@ -142,8 +142,9 @@ public:
         return 1;
     }
     bool CallLuaReturningDisplayObject(lua_State* pState, int iArgs, char* pszError, CDisplayObject*& pOut) override {
-        (void)pState, (void)iArgs, (void)pszError;
         pOut = nullptr;
+        if (lua_pcall(pState, iArgs, 1, 0) != 0) LuaCopyErrorText(pState, pszError);
+        lua_pop(pState, 1);
         return false;
     }
 };
