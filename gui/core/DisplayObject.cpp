@@ -3,9 +3,14 @@
 
 #include <cmath>
 
+#include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "game/core/types/Props.h"
 #include "gui/core/DisplayObjectContainer.h"
+#include "gui/core/EventHandler.h"
+#include "gui/core/EventHandlerTable.h"
+#include "gui/core/GUIEvent.h"
+#include "gui/core/LifeTracker.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;
@@ -19,13 +24,14 @@ CDisplayObject::CDisplayObject() : m_effects(37) {}
 
 CDisplayObject::~CDisplayObject() {
     // An object deleted while a container still lists it leaves the list, so no
-    // dangling child is updated or searched later.
-    if (m_pParent != nullptr) CDisplayObjectContainer::SetParent(this, nullptr);
-    // Effects, running animations, the state machine and the handler table are
-    // made by their own parts (display-object effects, states, event handlers);
-    // until they exist nothing fills these, so nothing is left to free.
+    // dangling child is updated or searched later (no event: it is half gone).
+    if (m_pParent != nullptr) CDisplayObjectContainer::Unlink(this);
+    base::mem::Delete(m_pEventHandlers);
+    // Effects, running animations and the state machine are made by their own
+    // parts (display-object effects, states); until they exist nothing fills
+    // these, so nothing is left to free.
     PROJECT_ASSERT(m_effects.GetCount() == 0 && m_animations.GetCount() == 0);
-    PROJECT_ASSERT(m_pStateMachine == nullptr && m_pEventHandlers == nullptr);
+    PROJECT_ASSERT(m_pStateMachine == nullptr);
 }
 
 // ---- Life
@@ -33,7 +39,7 @@ CDisplayObject::~CDisplayObject() {
 void CDisplayObject::Init(const CRntString& sName, CProps* pProps) {
     if (m_bInitialised) Release();
     // The parent link goes; the old parent's list lets go of the object too.
-    if (m_pParent != nullptr) CDisplayObjectContainer::SetParent(this, nullptr);
+    if (m_pParent != nullptr) CDisplayObjectContainer::Unlink(this);
     m_sName = sName;
     m_bInitialised = true;
     m_pParent = nullptr;
@@ -131,7 +137,10 @@ void CDisplayObject::Update(float fDt) {
         m_fTimeToDisable -= fDt;
         if (m_fTimeToDisable <= 0.0f) {
             m_fTimeToDisable = 0.0f;
+            // A "Disabled" handler may destroy this object.
+            const base::global::CWeakPtr<CTypedObject> self(GetWeakRefTarget());
             SetEnabled(false);
+            if (self.Get() == nullptr) return;
         }
     }
     if (AreGlobalsStale()) UpdateGlobals();
@@ -154,7 +163,8 @@ void CDisplayObject::ApplySortKey() { m_bSortDirty = false; }
 void CDisplayObject::InvalidateContent() { m_bRedrawDirty = true; }
 
 void CDisplayObject::AssignDrawOrder(int32_t& iCounter) {
-    m_iDrawOrder = iCounter++;
+    // Objects visited later get smaller numbers.
+    m_iDrawOrder = iCounter--;
     m_bSortDirty = true;
 }
 
@@ -219,8 +229,89 @@ int CDisplayObject::CallScriptMethod(const CRntString& sName, SScriptCallArgs* p
 }
 
 void CDisplayObject::HandleEvent(SGUIEvent& event) {
-    // Routing to the handler operations and the handler table comes with the event dispatch.
+    if (event.m_bStopped) return;
+    // A handler operation may destroy this object: the table then goes with it.
+    const base::global::CWeakPtr<CTypedObject> self(GetWeakRefTarget());
+    switch (event.m_iType) {
+        case E_GUI_EVENT_ENABLED: OnEnabled(event); break;
+        case E_GUI_EVENT_DISABLED: OnDisabled(event); break;
+        case E_GUI_EVENT_SELECTED: OnSelected(event); break;
+        case E_GUI_EVENT_UNSELECTED: OnUnselected(event); break;
+        case E_GUI_EVENT_LEFT: OnLeft(event); break;
+        case E_GUI_EVENT_RIGHT: OnRight(event); break;
+        case E_GUI_EVENT_UP: OnUp(event); break;
+        case E_GUI_EVENT_DOWN: OnDown(event); break;
+        case E_GUI_EVENT_ACTIVATED: OnActivated(event); break;
+        case E_GUI_EVENT_CANCEL: OnCancel(event); break;
+        case E_GUI_EVENT_R_BUTTON: OnRButton(event); break;
+        case E_GUI_EVENT_L_BUTTON: OnLButton(event); break;
+        case E_GUI_EVENT_R_TRIGGER: OnRTrigger(event); break;
+        case E_GUI_EVENT_L_TRIGGER: OnLTrigger(event); break;
+        case E_GUI_EVENT_X: OnX(event); break;
+        case E_GUI_EVENT_Y: OnY(event); break;
+        case E_GUI_EVENT_TOUCH_PRESSED: OnTouchPressed(event); break;
+        case E_GUI_EVENT_TOUCH_UNPRESSED: OnTouchUnpressed(event); break;
+        case E_GUI_EVENT_TOUCH_CLICK: OnTouchClick(event); break;
+        case E_GUI_EVENT_ON_START_DRAG_N_DROP: OnStartDragNDrop(event); break;
+        case E_GUI_EVENT_ON_END_DRAG_N_DROP: OnEndDragNDrop(event); break;
+        case E_GUI_EVENT_ON_UPDATE_DRAG_N_DROP: OnUpdateDragNDrop(event); break;
+        case E_GUI_EVENT_START: OnStart(event); break;
+        case E_GUI_EVENT_ACTIVATE_RELEASED: OnActivateReleased(event); break;
+        default: break;  // no handler operation; the table still runs
+    }
+    if (self.Get() == nullptr) return;
+    CallEventHandlers(event);
+}
+
+void CDisplayObject::AddEventHandler(int32_t iEventType, IEventHandler* pHandler, ILifeTracker* pTracker,
+                                     int32_t iPhaseMask) {
+    if (m_pEventHandlers == nullptr) m_pEventHandlers = base::mem::New<CEventHandlerTable>(base::mem::E_ALLOC_GUI);
+    if (m_pEventHandlers == nullptr) {
+        // Out of memory: no connection, and what it would have owned goes.
+        base::mem::Delete(pHandler);
+        base::mem::Delete(pTracker);
+        return;
+    }
+    m_pEventHandlers->AddConnection(iEventType, pHandler, pTracker, iPhaseMask);
+}
+
+void CDisplayObject::CallEventHandlers(SGUIEvent& event) {
+    // Most objects never get a connection, and so no table.
+    if (m_pEventHandlers != nullptr) m_pEventHandlers->CallEventHandlers(event, this);
+}
+
+void CDisplayObject::OnSelected(SGUIEvent& event) {
+    static const CRntString s_selected("Selected");
+    if (event.m_iPhase == SGUIEvent::kPhaseTarget) SetState(s_selected, true, false);
+}
+
+void CDisplayObject::OnUnselected(SGUIEvent& event) {
+    static const CRntString s_unselected("Unselected");
+    if (event.m_iPhase == SGUIEvent::kPhaseTarget) SetState(s_unselected, true, false);
+}
+
+void CDisplayObject::OnStartDragNDrop(SGUIEvent& event) {
     (void)event;
+    SetSortKeyOverride(kFrontSortKey, false);
+}
+
+void CDisplayObject::OnEndDragNDrop(SGUIEvent& event) {
+    (void)event;
+    SetSortKeyOverride(kNoSortKey, false);
+}
+
+void CDisplayObject::OnEnabled(SGUIEvent& event) {
+    (void)event;
+    MarkDirty();
+    // A focusable object joins the GUI manager's focus list here, at the target
+    // phase, once the manager exists.
+}
+
+void CDisplayObject::OnDisabled(SGUIEvent& event) {
+    (void)event;
+    MarkDirty();
+    // A focusable object leaves the GUI manager's focus list here, at the target
+    // phase, once the manager exists.
 }
 
 void CDisplayObject::SetState(const CRntString& sName, bool bRecursive, bool bForce) {
@@ -231,9 +322,25 @@ void CDisplayObject::SetState(const CRntString& sName, bool bRecursive, bool bFo
 }
 
 bool CDisplayObject::HitTest(const CVector2D& vPoint) {
-    // The rectangle and circle tests come with hit testing.
-    (void)vPoint;
-    return false;
+    const SDisplayPlacement& global = GetGlobals();
+    const CVector2D vPosition = SDisplayTransform::ResolveOnScreen(global.m_transform);
+    if (m_fCustomBoundingRadius < 0.0f) {
+        // The rectangle does not turn with the object's angle.
+        const CVector2D d(vPoint.x - vPosition.x, vPoint.y - vPosition.y);
+        const SDisplayTransform& local = m_local.m_transform;
+        const float fW = local.m_fSizeX * local.m_fScaleX;
+        const float fH = local.m_fSizeY * local.m_fScaleY;
+        return d.x >= 0.0f && d.x <= fW && d.y >= 0.0f && d.y <= fH;
+    }
+    if (global.m_iStage == SDisplayPlacement::kNoStage) return false;
+    const CVector2D vScaled = GetGlobalScaledSize();
+    CVector2D d(vPoint.x - (vPosition.x + vScaled.x * 0.5f), vPoint.y - (vPosition.y + vScaled.y * 0.5f));
+    int iWidth = 0, iHeight = 0;
+    // A stage without a scene slot, or a slot without a viewport, has no aspect: no hit.
+    if (!CEngine::GetInstance()->GetSceneSlotSize(global.m_iStage, iWidth, iHeight) || iWidth <= 0 || iHeight <= 0)
+        return false;
+    d.y /= static_cast<float>(iWidth) / static_cast<float>(iHeight);
+    return d.x * d.x + d.y * d.y < m_fCustomBoundingRadius * m_fCustomBoundingRadius;
 }
 
 CDisplayObject* CDisplayObject::FindObjectAt(int32_t iStage, const CVector2D& vPoint, bool bAll, bool bLastWins,
@@ -351,10 +458,10 @@ void CDisplayObject::SetEnabled(bool bEnabled) {
     MarkDirty();
     const SDisplayPlacement& after = GetGlobals();
     const bool bNow = after.m_bEnabled && after.m_bInDisplayList;
-    // An "Enabled" (bNow) or "Disabled" event targeted at this object is
-    // dispatched here when bWas != bNow, once GUI events exist.
-    (void)bWas;
-    (void)bNow;
+    if (bWas == bNow) return;
+    // The children hear of it through the container's own handlers.
+    SGUIEvent event(this, bNow ? E_GUI_EVENT_ENABLED : E_GUI_EVENT_DISABLED, nullptr);
+    event.Dispatch();
 }
 
 void CDisplayObject::SetFocusable(bool bFocusable) {

@@ -29,6 +29,8 @@ class CDisplayObjectDef;
 class CDisplayObjectAnimation;
 class CDisplayObjectStateMachine;
 class CEventHandlerTable;
+class IEventHandler;
+class ILifeTracker;
 class CSkin;
 class IDisplayObjectFX;
 struct SGUIEvent;
@@ -39,6 +41,8 @@ class CDisplayObject : public CTypedObject {
 public:
     // The value of the sort key override that means none.
     static constexpr int32_t kNoSortKey = 2147483647;
+    // The sort key override of a dragged object: in front of everything.
+    static constexpr int32_t kFrontSortKey = -2147483647;
     // Position changes up to this (|dx| + |dy|) and size changes within it are dropped.
     static constexpr float kPositionThreshold = 0.00001f;
     // Colour changes within this per component are dropped.
@@ -113,17 +117,19 @@ public:
     virtual void InvalidateContent();
     // Containers size themselves to their children: empty.
     virtual void ApplyAutosize(int32_t iStage) { (void)iStage; }
-    // Takes the next draw-order number; sort dirty.
+    // Takes the counter's number, which then counts down; sort dirty.
     virtual void AssignDrawOrder(int32_t& iCounter);
-    // Routes a GUI event to its handler operation and the handler table.
+    // Unless the event is stopped: the handler operation of its kind, then the
+    // handler table.
     virtual void HandleEvent(SGUIEvent& event);
     // SetPosition with anchor kinds 0 and 0.
     virtual void SetPos(const base::math::CVector2D& vPosition);
     // Raw pad input while focused: empty.
     virtual void OnPadInput(const SGUIPadEvents& events) { (void)events; }
-    // Event handlers: empty in the base but for those the event dispatch fills.
-    virtual void OnSelected(SGUIEvent& event) { (void)event; }
-    virtual void OnUnselected(SGUIEvent& event) { (void)event; }
+    // Event handlers, one per routed kind: empty in the base but for these.
+    // At the target phase: SetState ("Selected") / ("Unselected"), recursive, not forced.
+    virtual void OnSelected(SGUIEvent& event);
+    virtual void OnUnselected(SGUIEvent& event);
     virtual void OnTouchPressed(SGUIEvent& event) { (void)event; }
     virtual void OnTouchUnpressed(SGUIEvent& event) { (void)event; }
     virtual void OnActivated(SGUIEvent& event) { (void)event; }
@@ -141,11 +147,13 @@ public:
     virtual void OnDown(SGUIEvent& event) { (void)event; }
     virtual void OnX(SGUIEvent& event) { (void)event; }
     virtual void OnY(SGUIEvent& event) { (void)event; }
-    virtual void OnStartDragNDrop(SGUIEvent& event) { (void)event; }
-    virtual void OnEndDragNDrop(SGUIEvent& event) { (void)event; }
+    // The dragged object goes to the front (sort key override -2147483647), and back to none.
+    virtual void OnStartDragNDrop(SGUIEvent& event);
+    virtual void OnEndDragNDrop(SGUIEvent& event);
     virtual void OnUpdateDragNDrop(SGUIEvent& event) { (void)event; }
-    virtual void OnEnabled(SGUIEvent& event) { (void)event; }
-    virtual void OnDisabled(SGUIEvent& event) { (void)event; }
+    // MarkDirty (the focus list joins at the target phase).
+    virtual void OnEnabled(SGUIEvent& event);
+    virtual void OnDisabled(SGUIEvent& event);
     // Selects a state of the state machine.
     virtual void SetState(const base::global::CRntString& sName, bool bRecursive, bool bForce);
     // After a state change: empty.
@@ -159,7 +167,10 @@ public:
         (void)fFraction;
     }
     virtual int32_t GetScrollSteps() { return 0; }
-    // The rectangle or circle test of a point.
+    // The point (in the stage's screen units) inside the unrotated rectangle of
+    // the local scaled size at the resolved global position, bounds included;
+    // with a custom bounding radius of 0 or more, strictly inside that circle
+    // around the centre, y taken by the stage's viewport aspect.
     virtual bool HitTest(const base::math::CVector2D& vPoint);
     // This object when hit and pickable; null otherwise.
     virtual CDisplayObject* FindObjectAt(int32_t iStage, const base::math::CVector2D& vPoint, bool bAll, bool bLastWins,
@@ -169,6 +180,15 @@ public:
     virtual void UpdateDebugEdit() {}
     // After Init applied the properties: empty.
     virtual void OnDefinitionApplied() {}
+
+    // ---- Event handlers
+    // Puts a connection at the front of the kind's list (the table is made on
+    // first use); takes the handler and the tracker (may be null).
+    void AddEventHandler(int32_t iEventType, IEventHandler* pHandler, ILifeTracker* pTracker, int32_t iPhaseMask);
+    // The table's walk for the event (nothing without a table).
+    void CallEventHandlers(SGUIEvent& event);
+    // Null until the first connection.
+    const CEventHandlerTable* GetEventHandlers() const { return m_pEventHandlers; }
 
     // ---- Life
     // Releases first when initialised; name, defaults, the properties (may be
@@ -223,6 +243,8 @@ public:
     bool IsRedrawDirty() const { return m_bRedrawDirty; }
     bool IsSortDirty() const { return m_bSortDirty; }
     bool IsFocusable() const { return m_bFocusable; }
+    bool IsDragDropEnabled() const { return m_bDragDropEnabled; }
+    float GetCustomBoundingRadius() const { return m_fCustomBoundingRadius; }
     int32_t GetFocusIndex() const { return m_iFocusIndex; }
     bool IsAutosize() const { return m_bAutosize; }
     bool IsManagedByLayout() const { return m_bManagedByLayout; }

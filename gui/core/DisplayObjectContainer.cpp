@@ -11,6 +11,8 @@
 #include "game/core/script/LuaArgs.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/Props.h"
+#include "gui/core/DisplayObjectScriptValues.h"
+#include "gui/core/GUIEvent.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;
@@ -70,11 +72,19 @@ bool CDisplayObjectContainer::LinkChild(CDisplayObject* pChild, bool bFirst) {
     // A container under itself or under one of its own descendants would make the tree a cycle.
     if (pChild->IsA(GetStaticType()) && static_cast<CDisplayObjectContainer*>(pChild)->IsSelfOrAncestorOf(this))
         return false;
-    MoveUnder(pChild, this);
+    if (pChild->GetParent() != nullptr) {
+        // The "Disabled" handlers may destroy this container too.
+        const base::global::CWeakPtr<CTypedObject> self(GetWeakRefTarget());
+        if (!LeaveParent(pChild) || self.Get() == nullptr) return false;
+        // ... or give it a child of that name meanwhile: the child stays out of any parent.
+        if (FindChild(pChild->GetName()) != nullptr) return false;
+    }
+    SetMovedParent(pChild, this);
     if (bFirst) m_children.PushFront(pChild);
     else m_children.PushBack(pChild);
     m_bRedrawDirty = true;
     // The GUI manager is told that the display list changed here once it exists.
+    EnterParent(pChild);
     return true;
 }
 
@@ -115,25 +125,47 @@ bool CDisplayObjectContainer::SetParent(CDisplayObject* pChild, CDisplayObjectCo
     if (pNewParent == pChild->GetParent()) return true;
     // Through AddChild, so that the new parent's list holds the child (and never twice by name).
     if (pNewParent != nullptr) return pNewParent->AddChild(pChild);
-    MoveUnder(pChild, nullptr);
+    if (!LeaveParent(pChild)) return false;
+    SetMovedParent(pChild, nullptr);
+    EnterParent(pChild);
     return true;
 }
 
-void CDisplayObjectContainer::MoveUnder(CDisplayObject* pChild, CDisplayObjectContainer* pNewParent) {
+void CDisplayObjectContainer::Unlink(CDisplayObject* pChild) {
+    if (CDisplayObjectContainer* pOld = pChild->GetParent()) pOld->m_children.Remove(pChild);
+    pChild->SetParentField(nullptr);
+}
+
+bool CDisplayObjectContainer::LeaveParent(CDisplayObject* pChild) {
     CDisplayObjectContainer* pOld = pChild->GetParent();
-    if (pNewParent == pOld) return;
-    if (pOld != nullptr) {
-        // A globally enabled child gets a "Disabled" event here once GUI events exist.
-        pChild->GetGlobals();
-        pOld->m_children.Remove(pChild);
+    PROJECT_ASSERT(pOld != nullptr);
+    if (pChild->GetGlobals().m_bEnabled) {
+        const base::global::CWeakPtr<CTypedObject> child(pChild->GetWeakRefTarget());
+        SGUIEvent event(pChild, E_GUI_EVENT_DISABLED, nullptr);
+        event.Dispatch();
+        // A handler that destroyed the child, or moved it itself, ends this move.
+        if (child.Get() == nullptr || pChild->GetParent() != pOld) return false;
     }
+    pOld->m_children.Remove(pChild);
+    pChild->SetParentField(nullptr);
+    return true;
+}
+
+void CDisplayObjectContainer::SetMovedParent(CDisplayObject* pChild, CDisplayObjectContainer* pNewParent) {
     pChild->SetParentField(pNewParent);
     pChild->m_bRedrawDirty = true;
     pChild->m_bGlobalsDirty = true;
     if (pNewParent != nullptr) InvalidateParents(pNewParent);
-    // A child now globally enabled and in the display list gets an "Enabled" event
-    // here once GUI events exist.
-    pChild->GetGlobals();
+}
+
+void CDisplayObjectContainer::EnterParent(CDisplayObject* pChild) {
+    const SDisplayPlacement& now = pChild->GetGlobals();
+    if (now.m_bEnabled && now.m_bInDisplayList) {
+        const base::global::CWeakPtr<CTypedObject> child(pChild->GetWeakRefTarget());
+        SGUIEvent event(pChild, E_GUI_EVENT_ENABLED, nullptr);
+        event.Dispatch();
+        if (child.Get() == nullptr) return;
+    }
     pChild->OnParentChanged();
 }
 
@@ -186,8 +218,17 @@ void CDisplayObjectContainer::OnRelease() {
 }
 
 void CDisplayObjectContainer::Update(float fDt) {
-    if (GetGlobals().m_bEnabled)
-        for (auto* n = m_children.GetHead(); n != nullptr; n = n->m_pNext) n->m_value->Update(fDt);
+    if (GetGlobals().m_bEnabled) {
+        // A child's update may send "Disabled", whose handlers may destroy that
+        // child or this container: the next node is taken first.
+        const base::global::CWeakPtr<CTypedObject> self(GetWeakRefTarget());
+        for (auto* n = m_children.GetHead(); n != nullptr;) {
+            auto* pNext = n->m_pNext;
+            n->m_value->Update(fDt);
+            if (self.Get() == nullptr) return;
+            n = pNext;
+        }
+    }
     CDisplayObject::Update(fDt);
 }
 
@@ -364,14 +405,41 @@ int CDisplayObjectContainer::CallScriptMethod(const CRntString& sName, SScriptCa
         case E_LAYOUT:
             // The layout arranges the children here once layouts exist.
             return 0;
-        case E_ADD_CHILD:
         case E_FIND:
-        case E_FIND_DESCENDANT:
-            // Display-object references are read and pushed through the
-            // display-object script type, which does not exist yet: nothing is done.
+        case E_FIND_DESCENDANT: {
+            char acName[base::file::CRntFile::kTextFieldSize] = {};
+            pArgs->m_values.ReadFormatFromStart("s", acName);
+            const CRntString sName(acName);
+            CDisplayObject* pFound = pMethod->eMethod == E_FIND ? FindChild(sName) : FindDescendant(sName);
+            // Nothing is returned when not found.
+            return pFound != nullptr ? GetDisplayObjectScriptValues().PushDisplayObject(pState, pFound) : 0;
+        }
+        case E_ADD_CHILD:
+            // The object is read from its script value, which the script API's
+            // display-object type defines: until it exists nothing is done.
             return 0;
     }
     return 0;
+}
+
+// ---- Events
+
+void CDisplayObjectContainer::OnEnabled(SGUIEvent& event) {
+    MarkDirty();
+    if (event.m_iPhase != SGUIEvent::kPhaseTarget) return;
+    // A focusable container joins the GUI manager's focus list here once the manager exists.
+    for (auto* n = m_children.GetHead(); n != nullptr; n = n->m_pNext)
+        if (n->m_value->GetLocal().m_bEnabled) n->m_value->OnEnabled(event);
+}
+
+void CDisplayObjectContainer::OnDisabled(SGUIEvent& event) {
+    const bool bAtTarget = event.m_iPhase == SGUIEvent::kPhaseTarget;
+    if (bAtTarget)
+        for (auto* n = m_children.GetHead(); n != nullptr; n = n->m_pNext)
+            if (n->m_value->GetLocal().m_bEnabled) n->m_value->OnDisabled(event);
+    MarkDirty();
+    // A focusable container leaves the GUI manager's focus list here, at the
+    // target phase, once the manager exists.
 }
 
 // ---- Autosize and search

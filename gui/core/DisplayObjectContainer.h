@@ -65,6 +65,11 @@ public:
     // Own number first, then each child's (depth-first pre-order).
     void AssignDrawOrder(int32_t& iCounter) override;
     void SetState(const base::global::CRntString& sName, bool bRecursive, bool bForce) override;
+    // MarkDirty; at the target phase every locally enabled child's OnEnabled
+    // (their tables do not run). A focusable container joins the focus list.
+    void OnEnabled(SGUIEvent& event) override;
+    // At the target phase every locally enabled child's OnDisabled first; then MarkDirty.
+    void OnDisabled(SGUIEvent& event) override;
     CDisplayObject* FindObjectAt(int32_t iStage, const base::math::CVector2D& vPoint, bool bAll, bool bLastWins,
                                  int32_t iReserved) override;
     void LogInfo() override;
@@ -83,9 +88,15 @@ public:
     // Follows the dotted path child by child; null when a step is missing or not a container.
     CDisplayObject* FindDescendant(const base::global::CRntString& sPath) const;
     // Moves the child to the end of the new parent's children (AddChild's checks
-    // apply) or, for null, out of any parent. False when the new parent refuses it
-    // (the child stays where it was).
+    // apply) or, for null, out of any parent. A globally enabled child leaving a
+    // parent gets "Disabled" first; one that is then enabled in the display list
+    // gets "Enabled". False when the new parent refuses it (the child stays where
+    // it was), or when a "Disabled" handler destroyed or moved the child (the
+    // move stops there).
     static bool SetParent(CDisplayObject* pChild, CDisplayObjectContainer* pNewParent);
+    // Takes the child out of its parent's list and clears its parent, sending no
+    // event: for an object being deleted or initialised again.
+    static void Unlink(CDisplayObject* pChild);
     const TChildren& GetChildren() const { return m_children; }
     int32_t GetNumChildren() const { return m_children.GetCount(); }
     bool AreChildrenChanged() const { return m_bChildrenChanged; }
@@ -95,9 +106,15 @@ public:
     bool IsSelfOrAncestorOf(const CDisplayObject* pObject) const;
 
 private:
-    // The move itself: out of the old parent's list, the parent field, the dirty
-    // flags, OnParentChanged; the caller links the child into the new list.
-    static void MoveUnder(CDisplayObject* pChild, CDisplayObjectContainer* pNewParent);
+    // The first half of a move: the "Disabled" event of a globally enabled
+    // child, then out of the old parent's list. False when the event's handlers
+    // destroyed the child or gave it another parent.
+    static bool LeaveParent(CDisplayObject* pChild);
+    // The second half, once the new list holds the child: the parent field and
+    // dirty flags were set; the "Enabled" event, OnParentChanged.
+    static void EnterParent(CDisplayObject* pChild);
+    // The parent field and the dirty flags of a move.
+    static void SetMovedParent(CDisplayObject* pChild, CDisplayObjectContainer* pNewParent);
     // Shared part of AddChild and AddChildFirst.
     bool LinkChild(CDisplayObject* pChild, bool bFirst);
     // Unlinks, releases and deletes the child of the node.

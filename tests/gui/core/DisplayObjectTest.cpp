@@ -280,13 +280,14 @@ TEST_F(DisplayObjectTest, RecursiveSortKeysAndDrawOrder) {
     pPanel->SetSortKeyOverride(5, false);
     EXPECT_EQ(apChildren[0]->GetSortKeyOverride(), 99);
 
+    // Pre-order, counting down: a container's number is above everything inside it.
     int32_t iCounter = 10;
     m_pRoot->AssignDrawOrder(iCounter);
     EXPECT_EQ(m_pRoot->GetDrawOrder(), 10);
-    EXPECT_EQ(pPanel->GetDrawOrder(), 11);
-    EXPECT_EQ(pInner->GetDrawOrder(), 14);
-    EXPECT_EQ(pDeep->GetDrawOrder(), 15);
-    EXPECT_EQ(iCounter, 16);
+    EXPECT_EQ(pPanel->GetDrawOrder(), 9);
+    EXPECT_EQ(pInner->GetDrawOrder(), 6);
+    EXPECT_EQ(pDeep->GetDrawOrder(), 5);
+    EXPECT_EQ(iCounter, 4);
     m_pRoot->Update(0.0f);
     EXPECT_FALSE(pDeep->IsSortDirty());
 }
@@ -412,6 +413,14 @@ TEST_F(DisplayObjectTest, ContainerScriptMethodsMatchNameAndLettersExactly) {
     EXPECT_TRUE(lua_toboolean(pState, -1));
     EXPECT_EQ(m_pRoot->GetNumChildren(), 2);
     EXPECT_EQ(m_pRoot->FindChild(CRntString("Other")), nullptr);
+    // Found children go to the script as values of the installed script type (the null one: nil).
+    EXPECT_EQ(call("FindChild", "s", "keepb"), 1);
+    EXPECT_TRUE(lua_isnil(pState, -1));
+    lua_settop(pState, 0);
+    EXPECT_EQ(call("FindChild", "s", "Other"), 0) << "nothing when not found";
+    EXPECT_EQ(call("FindDescendant", "s", "KeepA.X"), 0);
+    EXPECT_EQ(call("FindDescendant", "s", "KeepA"), 1);
+    lua_settop(pState, 0);
     EXPECT_EQ(call("DestroyChildren", "s", "x"), 0);
     EXPECT_EQ(m_pRoot->GetNumChildren(), 2);
     EXPECT_EQ(call("DestroyChildren", "", nullptr), 1);
