@@ -41,6 +41,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/input/PlayerInputStartup.h"
+#include "game/components/life/LifeStartup.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/GameEntityModel.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -575,6 +576,7 @@ void InitGame() {
     StartMovementComponent();
     StartPlayerMovement();
     StartPlayerInput();
+    StartLife();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();
@@ -619,6 +621,7 @@ void ShutdownGame() {
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
     RemoveQTEHost();
+    StopLife();
     StopPlayerInput();
     StopPlayerMovement();
     StopMovementComponent();

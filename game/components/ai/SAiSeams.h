@@ -53,6 +53,10 @@ struct SAiSeams {
     void (*NotifyWallContact)(CComponent* pAI, CScenarioPoly* pWall) = nullptr;
     // Combat zones: whether the entity's position and radius lie inside the zone's volume. Empty: false.
     bool (*IsInsideCombatZone)(CEntity* pZone, CEntity* pEntity) = nullptr;
+    // AI component: its enemy definition supplies the life (the life then reads no maximum). Empty: false.
+    bool (*DefinitionSuppliesLife)(CComponent* pAI) = nullptr;
+    // AI component: its entity's death is reported to the spawn group at once. Empty: true.
+    bool (*ReportsDeathAtOnce)(CComponent* pAI) = nullptr;
 };
 
 // Every entry starts empty.

@@ -88,6 +88,8 @@ struct SAttackSeams {
     float (*GetCounterWindowTime)(CComponent* pAttack) = nullptr;
     // Whether an attack's animation is playing. Empty: false.
     bool (*IsAttackAnimPlaying)(CComponent* pAttack) = nullptr;
+    // Player attack component: an inventory item changed (it shows the HUD for the ammunition). Empty: nothing.
+    void (*OnInventoryItemChanged)(CComponent* pPlayerAttack, const base::global::CRntString& sItem) = nullptr;
 };
 
 // Every entry starts empty.

@@ -23,6 +23,8 @@ struct SMagicSeams {
     void (*ToggleLightPower)(CComponent* pMagic) = nullptr;
     // Toggles the dark power. Empty: nothing.
     void (*ToggleDarkPower)(CComponent* pMagic) = nullptr;
+    // Magic component: whether it is in combat mode. Empty: false.
+    bool (*IsInCombatMode)(CComponent* pMagic) = nullptr;
 };
 
 // Every entry starts empty.
