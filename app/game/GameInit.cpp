@@ -43,6 +43,7 @@
 #include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/input/PlayerInputStartup.h"
+#include "game/components/life/LifeStartup.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/GameEntityModel.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -584,6 +585,7 @@ void InitGame() {
     StartMovementComponent();
     StartPlayerMovement();
     StartPlayerInput();
+    StartLife();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();
@@ -629,6 +631,7 @@ void ShutdownGame() {
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
     RemoveQTEHost();
+    StopLife();
     StopPlayerInput();
     StopPlayerMovement();
     StopMovementComponent();

@@ -13,8 +13,9 @@
 #include "base/file/RntFile.h"
 #include "base/log/Log.h"
 #include "game/components/combat/SMagicSeams.h"
-#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
+#include "game/components/life/items/InventoryComponent.h"
 #include "game/core/blackboard/BlackboardPackage.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
@@ -157,9 +158,11 @@ void CGameManager::ReloadCurrentScenario() {
     CBlackboard& checkpoint = GetCheckpointBlackboard();
     CBlackboard::CSection* pInventory = nullptr;
     CRntString sInventory("");
-    if (pPlayer != nullptr && g_InventorySeams.GetInventorySection != nullptr &&
-        g_InventorySeams.GetInventorySection(pPlayer, sInventory))
+    const CInventoryComponent* pItems = CInventoryComponent::Of(pPlayer);
+    if (pItems != nullptr && !pItems->GetSectionName().IsEmpty()) {
+        sInventory = pItems->GetSectionName();
         pInventory = FindSection(checkpoint, sInventory);
+    }
     // Without a stored inventory nothing is written back: a section made here would
     // give the restarted player no life at all.
     float fLife = ReadFloatOrZero(pInventory, "ITEM_CURRENT_LIFE");
@@ -169,7 +172,7 @@ void CGameManager::ReloadCurrentScenario() {
 
     float fUnused = 0.0f;
     float fFactor = 0.0f;
-    if (pPlayer != nullptr && g_LifeSeams.GetLife != nullptr && g_LifeSeams.GetLife(pPlayer, fUnused, fUnused)) {
+    if (CLifeComponent::Of(pPlayer) != nullptr) {
         float fMinPct = 0.0f;
         if (!CBossRush::IsRunning()) fMinPct = m_fMinLifePct >= 0.0f ? m_fMinLifePct : kDefaultMinLifePct;
         fLife = std::max(fLife, fMinPct * fMaxLife);

@@ -8,7 +8,7 @@
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
@@ -67,7 +67,7 @@ bool IsOfCharClass(const CEntity* pEntity, const CRntString& sClassName) {
     return pName != nullptr && *pName == sClassName;
 }
 
-bool IsAlive(const CEntity* pEntity) { return g_LifeSeams.IsAlive != nullptr && g_LifeSeams.IsAlive(pEntity); }
+bool IsAlive(const CEntity* pEntity) { return CLifeComponent::IsEntityAlive(pEntity); }
 
 // The game manager's current scenario, or null.
 CScenario* CurrentScenario() {

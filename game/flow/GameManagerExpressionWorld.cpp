@@ -2,6 +2,7 @@
 #include "game/flow/GameManagerExpressionWorld.h"
 
 #include "app/scoreboards/BossRush.h"
+#include "game/components/life/items/InventoryComponent.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/teams/TeamManager.h"
@@ -74,4 +75,9 @@ bool CGameManagerExpressionWorld::IsBossRushActive() {
 int32_t CGameManagerExpressionWorld::GetNumInCombat() {
     const CTeamManager* pTeams = CTeamManager::GetInstancePtr();
     return pTeams != nullptr ? pTeams->GetNumInCombat() : 0;
+}
+
+float CGameManagerExpressionWorld::GetItemAmount(CComponent* pInventory, const base::global::CRntString& sItem) {
+    const CInventoryComponent* pItems = CInventoryComponent::From(pInventory);
+    return pItems != nullptr ? pItems->GetItemAmount(sItem) : 0.0f;
 }

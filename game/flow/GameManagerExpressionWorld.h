@@ -1,7 +1,7 @@
 // CGameManagerExpressionWorld: the game manager's answers to the condition
 // language (entities by name, the player, character-class instances and the
 // two blackboards conditions read), with the player statistics, the boss rush
-// and the team manager. The inventory does not exist yet: no items. Installed
+// the team manager and the inventory's item amounts. Installed
 // by CGameManager::Init, removed when the game manager is destroyed.
 #pragma once
 
@@ -27,6 +27,7 @@ public:
     float GetSampleAverage(int32_t iList, int32_t iCount) override;
     bool IsBossRushActive() override;
     int32_t GetNumInCombat() override;
+    float GetItemAmount(CComponent* pInventory, const base::global::CRntString& sItem) override;
 
 private:
     CGameManager* m_pManager = nullptr;

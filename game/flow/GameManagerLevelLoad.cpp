@@ -18,7 +18,7 @@
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
 #include "engine/facade/Engine.h"
-#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/SStartPointSeams.h"
@@ -410,7 +410,8 @@ void CGameManager::UpdateMagneticRenderParam() {
     CEngine* pEngine = CEngine::GetInstance();
     static const CStrId s_idMagnetic("Magnetic");
     CEntity* pPlayer = GetPlayer();
-    const bool bOn = pPlayer == nullptr || (g_InventorySeams.HasMagneticRailsItem != nullptr &&
-                                            g_InventorySeams.HasMagneticRailsItem(pPlayer));
+    const CInventoryComponent* pInventory = CInventoryComponent::Of(pPlayer);
+    const bool bOn =
+        pPlayer == nullptr || (pInventory != nullptr && pInventory->HasItem(CRntString("ITEM_MAGNETIC_RAILS")));
     pEngine->SetRenderParam(s_idMagnetic, bOn ? 1.0f : 0.0f);
 }

@@ -63,6 +63,10 @@ struct SAiSeams {
     bool (*IsNavigationFollowingPath)(CComponent* pNavigation) = nullptr;
     // AI navigation component: its current path point; false when it has none. Empty: false.
     bool (*GetNavigationPathPoint)(CComponent* pNavigation, base::math::CVector3D& vOut) = nullptr;
+    // AI component: its enemy definition supplies the life (the life then reads no maximum). Empty: false.
+    bool (*DefinitionSuppliesLife)(CComponent* pAI) = nullptr;
+    // AI component: its entity's death is reported to the spawn group at once. Empty: true.
+    bool (*ReportsDeathAtOnce)(CComponent* pAI) = nullptr;
 };
 
 // Every entry starts empty.

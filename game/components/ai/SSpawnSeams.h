@@ -19,6 +19,9 @@ struct SSpawnSeams {
     bool (*IsScavenSpawnGroup)(CComponent* pSpawnGroup) = nullptr;
     // Whether a spawn group (a "CSpawnGroupComponent" under "SPAWNGROUP") manages itself.
     bool (*IsAutomanagedSpawnGroup)(CComponent* pSpawnGroup) = nullptr;
+    // Spawn group: the entity made at the named spawn point died, respectively broke (an item). Empty: nothing.
+    void (*OnEntityDead)(CComponent* pSpawnGroup, const base::global::CRntString& sSpawnPoint) = nullptr;
+    void (*OnEntityDamaged)(CComponent* pSpawnGroup, const base::global::CRntString& sSpawnPoint) = nullptr;
 };
 
 // Every entry starts empty.

@@ -92,6 +92,8 @@ struct SAttackSeams {
     bool (*IsAttackAnimPlaying)(CComponent* pAttack) = nullptr;
     // Attack component: raises or lowers its grab-start flag. Empty: nothing.
     void (*SetGrabStarting)(CComponent* pAttack, bool bStarting) = nullptr;
+    // Player attack component: an inventory item changed (it shows the HUD for the ammunition). Empty: nothing.
+    void (*OnInventoryItemChanged)(CComponent* pPlayerAttack, const base::global::CRntString& sItem) = nullptr;
 };
 
 // Every entry starts empty.

@@ -31,6 +31,8 @@ struct SMagicSeams {
     void (*RememberActivePower)(CComponent* pMagic) = nullptr;
     void (*DeactivatePower)(CComponent* pMagic) = nullptr;
     void (*ApplyPendingToggle)(CComponent* pMagic) = nullptr;
+    // Magic component: whether it is in combat mode. Empty: false.
+    bool (*IsInCombatMode)(CComponent* pMagic) = nullptr;
 };
 
 // Every entry starts empty.

@@ -9,8 +9,7 @@
 // Configured only by its parameter record: two texts, the script path and the
 // namespace name (at most 127 characters each). Holds weak references to the
 // owner's "MODELUPDATER", "FX", "LIFE", "ANIMATION" and "MOVEMENT" components;
-// it calls the movement and model updater directly; what it needs of the life
-// component goes through g_LifeSeams.
+// it calls the movement, model updater and life directly.
 // Main thread only; no work per frame.
 #pragma once
 

@@ -6,7 +6,7 @@
 #include "base/math/Angles.h"
 #include "base/math/Box.h"
 #include "engine/items/models/SkeletalModel.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -96,21 +96,21 @@ bool CScriptComponent::AccessVectorProperty(const char* pName, float& x, float& 
 bool CScriptComponent::AccessFloatProperty(const char* pName, float& fValue, bool bSet) {
     // A key that is not a text names no property.
     if (pName == nullptr) return false;
-    CComponent* pLife = GetLife();
+    CLifeComponent* pLife = CLifeComponent::From(GetLife());
     if (Is(pName, "CurrentLife")) {
         if (bSet) {
-            if (pLife != nullptr && g_LifeSeams.SetCurrentLife != nullptr) g_LifeSeams.SetCurrentLife(pLife, fValue);
+            if (pLife != nullptr) pLife->SetLife(fValue, true);
             return true;
         }
-        // Without a life component (or none built yet) there is no life to read.
-        if (pLife == nullptr || g_LifeSeams.GetCurrentLife == nullptr) return false;
-        fValue = g_LifeSeams.GetCurrentLife(pLife);
+        // Without a life component there is no life to read.
+        if (pLife == nullptr) return false;
+        fValue = pLife->GetCurrentLife();
         return true;
     }
     if (Is(pName, "CurrentLifePct")) {
-        // Without a life component (or none built yet) there is no ratio to read.
-        if (bSet || pLife == nullptr || g_LifeSeams.GetLifeRatio == nullptr) return false;
-        fValue = g_LifeSeams.GetLifeRatio(pLife);
+        // Without a life component there is no ratio to read.
+        if (bSet || pLife == nullptr) return false;
+        fValue = pLife->GetLifeRatio();
         return true;
     }
     return false;
@@ -164,19 +164,17 @@ bool CScriptComponent::AccessBoolProperty(const char* pName, bool& bValue, bool 
     // A key that is not a text names no property.
     if (pName == nullptr) return false;
     if (Is(pName, "Invulnerable")) {
-        CComponent* pLife = GetLife();
+        CLifeComponent* pLife = CLifeComponent::From(GetLife());
         // An entity without a life component is never hurt: nothing to switch.
         if (pLife == nullptr) return true;
         if (bSet) {
-            if (g_LifeSeams.SetInvulnerable != nullptr) g_LifeSeams.SetInvulnerable(pLife, bValue);
+            pLife->SetHitsIgnored(bValue);
             return true;
         }
-        // A game without life components yet reads as not invulnerable.
-        if (g_LifeSeams.IsInvulnerable == nullptr) return true;
         // The cutscene player is made with the first cutscene; without it none plays.
         const CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstancePtr();
         const bool bCutscene = pCutscenes != nullptr && pCutscenes->IsPlaying();
-        bValue = g_LifeSeams.IsInvulnerable(pLife) || bCutscene;
+        bValue = pLife->AreHitsIgnored() || bCutscene;
         return true;
     }
     if (Is(pName, "GravityEnabled") || Is(pName, "IgnoreContinuousCollision")) {

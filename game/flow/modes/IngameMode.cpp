@@ -17,7 +17,7 @@
 #include "engine/facade/Engine.h"
 #include "engine/items/hud/ScreenFade.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Component.h"
@@ -344,10 +344,8 @@ bool CIngameMode::CanOpenMenu() {
     if (CEntity* pPlayer = manager.GetPlayer()) {
         const CComponent* pInput = pPlayer->GetComponentByName(kInputKey);
         if (pInput != nullptr && !pInput->IsEnabled()) return false;
-        int32_t iLifeState = 0;
-        if (g_LifeSeams.GetEntityLifeState != nullptr && g_LifeSeams.GetEntityLifeState(pPlayer, iLifeState) &&
-            iLifeState == kLifeDead)
-            return false;
+        const CLifeComponent* pLife = CLifeComponent::Of(pPlayer);
+        if (pLife != nullptr && pLife->GetLifeState() == kLifeDead) return false;
         if (PlayerActionIgnoresStart(pPlayer)) return false;
     }
     if (const CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) {

@@ -7,7 +7,7 @@
 #include "base/log/Assert.h"
 #include "base/math/Vector3D.h"
 #include "game/components/camera/STriggerSeams.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/script/ScriptComponent.h"
@@ -124,12 +124,19 @@ void STriggeredAction::ChangeScenario() const {
 void STriggeredAction::DamageOrKill(CEntity* pActivator) const {
     if (!m_bKill && !(m_fDamage > kMinDamage)) return;
     // No activator (a timed action), or one whose data gives no life: nothing to hurt.
-    CComponent* pLife = pActivator != nullptr ? pActivator->GetCachedComponent(E_CACHED_LIFE) : nullptr;
+    CLifeComponent* pLife = CLifeComponent::Of(pActivator);
     if (pLife == nullptr) return;
 
     if (!m_bKill) {
-        if (g_LifeSeams.ReceiveHit != nullptr)
-            g_LifeSeams.ReceiveHit(pLife, m_fDamage, GetOwner(), m_iIntensity, m_bNoReaction);
+        // The two no-reaction flags: no reaction and no turn to the instigator.
+        CLifeComponent::SDamageInfo info;
+        info.m_fDamage = m_fDamage;
+        info.m_pAttacker = GetOwner();
+        info.m_iStrength = m_iIntensity;
+        info.m_bUnbreakable = true;
+        info.m_bNoReaction = m_bNoReaction;
+        info.m_bIgnoreRotateToInstigator = m_bNoReaction;
+        pLife->ReceiveHit(info);
         return;
     }
     CEntity* pOwner = GetOwner();
@@ -139,7 +146,7 @@ void STriggeredAction::DamageOrKill(CEntity* pActivator) const {
         CComponent* pAnimation = pActivator->GetCachedComponent(E_CACHED_ANIMATION);
         if (CTypedObject::IsA(pAnimation, CAnimationComponent::GetStaticType()))
             static_cast<CAnimationComponent*>(pAnimation)->SetAction(CRntString(kDiveDeathAction), true, false, true);
-        if (g_LifeSeams.Kill != nullptr) g_LifeSeams.Kill(pLife, false, false);
+        pLife->Kill(false, false);
         return;
     }
     if (m_bFallToVoid) {
@@ -153,9 +160,9 @@ void STriggeredAction::DamageOrKill(CEntity* pActivator) const {
             CTypedObject::IsA(pComponent, CPlayerMovement::GetStaticType())) {
             static_cast<CPlayerMovement*>(pComponent)->StartFallToVoid();
         }
-        if (g_LifeSeams.Kill != nullptr) g_LifeSeams.Kill(pLife, false, false);
+        pLife->Kill(false, false);
         if (pMovement != nullptr) pMovement->SetImpulseVelocity(vImpulse);
         return;
     }
-    if (g_LifeSeams.Kill != nullptr) g_LifeSeams.Kill(pLife, m_bKillAnimation, false);
+    pLife->Kill(m_bKillAnimation, false);
 }

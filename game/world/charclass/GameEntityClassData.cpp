@@ -1,6 +1,7 @@
 // The game's answers to what an entity reads from its character class.
 #include "game/world/charclass/GameEntityClassData.h"
 
+#include "game/components/life/items/InventoryComponent.h"
 #include "game/core/types/Props.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassCompStartup.h"
@@ -27,4 +28,13 @@ bool CGameEntityClassData::GetCharClassMessage(CTypedObject* pCharClass, int32_t
     out.m_bOnceOnly = pMessage->m_bOnce != 0;
     out.m_bDeferred = pMessage->m_bDeferred != 0;
     return true;
+}
+
+const base::global::CRntString* CGameEntityClassData::GetInventorySectionName(CComponent* pInventory) {
+    const CInventoryComponent* pItems = CInventoryComponent::From(pInventory);
+    return pItems != nullptr ? &pItems->GetSectionName() : nullptr;
+}
+
+void CGameEntityClassData::LoadInventoryItems(CComponent* pInventory, CProps& items) {
+    if (CInventoryComponent* pItems = CInventoryComponent::From(pInventory)) pItems->LoadFromBlackboard(items);
 }

@@ -9,7 +9,7 @@
 #include "engine/items/effects/CustomMaterialEffect.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/models/SkeletalModel.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
@@ -407,9 +407,8 @@ void CFXComponent::ShowOverlayModel(float fTime) {
     if (m_pOwner != nullptr) {
         if (CComponent* pLife = m_pOwner->GetCachedComponent(E_CACHED_LIFE)) {
             if (!pLife->IsEnabled()) return;
-            if (g_LifeSeams.GetLifeComponentState != nullptr &&
-                g_LifeSeams.GetLifeComponentState(pLife) == kLifeStateDead)
-                return;
+            const CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
+            if (pLifeComponent != nullptr && pLifeComponent->GetLifeState() == kLifeStateDead) return;
         }
     }
     m_fDamageFlashTime = fTime;

@@ -3,7 +3,7 @@
 
 #include "base/log/Assert.h"
 #include "engine/facade/Engine.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/movement/motion/SEntityCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
@@ -69,9 +69,7 @@ const base::global::CRntList<base::global::CWeakPtr<CEntity>>* CGameEntityWorld:
 
 void CGameEntityWorld::DistributeAttackers() { CTeamManager::GetInstance()->DistributeAttackers(); }
 
-bool CGameEntityWorld::IsAlive(const CEntity* pEntity) {
-    return g_LifeSeams.IsAlive != nullptr && g_LifeSeams.IsAlive(pEntity);
-}
+bool CGameEntityWorld::IsAlive(const CEntity* pEntity) { return CLifeComponent::IsEntityAlive(pEntity); }
 
 void CGameEntityWorld::WorldToScreen(const CVector3D& vPoint, int& iX, int& iY) {
     if (const CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->WorldToScreen(vPoint, iX, iY);

@@ -1,8 +1,8 @@
 // CGameEntityWorld: the game's answers to what an entity meets around it: the
 // scenario's segment tests, entity and trigger-launcher lists, and the team
-// manager. The entity collision's overlap and life answer through their table
-// entries (g_EntityCollisionSeams, g_LifeSeams); the entity collision test at a
-// point and targets keep the null answers.
+// manager, and the life. The entity collision's overlap answers through its table
+// entry (g_EntityCollisionSeams); the entity collision test at a point and targets
+// keep the null answers.
 #pragma once
 
 #include "game/core/entity/IEntityWorld.h"

@@ -8,7 +8,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SEnemyDefinitionSeams.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
@@ -180,11 +180,8 @@ bool CTeamManager::SatisfiesConditionsToAttackPlayer(CEntity* pEntity, float fMi
     if (pPlayerMovement == nullptr) return false;  // no player in play, or one that does not move
     if (bPlayerOnGround && AsMovement(pPlayerMovement) != nullptr && AsMovement(pPlayerMovement)->IsAirborne())
         return false;
-    int32_t iLifeState = 0;
-    if (g_LifeSeams.GetEntityLifeState != nullptr && g_LifeSeams.GetEntityLifeState(pEntity, iLifeState) &&
-        iLifeState != 1) {
-        return false;
-    }
+    const CLifeComponent* pLife = CLifeComponent::Of(pEntity);
+    if (pLife != nullptr && pLife->GetLifeState() != CLifeComponent::E_LIFE_ALIVE) return false;
     const float fDx = pEntity->GetPosition().x - pPlayer->GetPosition().x;
     const float fDy = pEntity->GetPosition().y - pPlayer->GetPosition().y;
     const float fDistance = std::sqrt(fDx * fDx + fDy * fDy);

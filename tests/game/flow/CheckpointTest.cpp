@@ -4,10 +4,12 @@
 
 #include "app/scoreboards/BossRush.h"
 #include "base/file/RntFile.h"
+#include "base/mem/Memory.h"
 #include "game/components/combat/SMagicSeams.h"
-#include "game/components/life/SInventorySeams.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/items/InventoryComponent.h"
+#include "game/core/entity/Entity.h"
 #include "game/flow/SAchievementSeams.h"
+#include "tests/support/life/TestLife.h"
 
 using base::global::CRntString;
 
@@ -18,6 +20,18 @@ float FloatOf(CBlackboard& blackboard, const char* szSection, const char* szName
     float fValue = -1.0f;
     if (pElement != nullptr) pElement->GetValue()->GetFloat(CRntString(szName), fValue);
     return fValue;
+}
+
+// Gives the player a life and an inventory that mirrors the section "INVENTORY".
+void GiveLifeAndInventory(CEntity* pPlayer) {
+    auto* pInventory = base::mem::New<CInventoryComponent>(base::mem::E_ALLOC_LOGIC);
+    pInventory->Setup(CRntString("INVENTORY"), 0, 0.0f);
+    pInventory->SetSectionName(CRntString("INVENTORY"));
+    pPlayer->AddComponent(pInventory);
+    auto* pLife = base::mem::New<CTestLife>(base::mem::E_ALLOC_LOGIC);
+    pLife->Setup(CRntString("LIFE"), 0, 0.0f);
+    pPlayer->AddComponent(pLife);
+    pPlayer->UpdateComponentCache();
 }
 
 bool BoolOf(CBlackboard& blackboard, const char* szSection, const char* szName) {
@@ -32,15 +46,6 @@ class CheckpointTest : public ScenarioFlowTest {
 protected:
     void SetUp() override {
         ScenarioFlowTest::SetUp();
-        g_InventorySeams.GetInventorySection = [](CEntity*, CRntString& sSection) {
-            sSection = "INVENTORY";
-            return true;
-        };
-        g_LifeSeams.GetLife = [](CEntity*, float& fLife, float& fMax) {
-            fLife = 1.0f;
-            fMax = 1.0f;
-            return true;
-        };
         g_MagicSeams.GetMagic = [](CEntity*, float& fMagic, float& fMax, float& fFactor) {
             fMagic = 0.0f;
             fMax = 0.0f;
@@ -71,6 +76,7 @@ TEST_F(CheckpointTest, AReloadRestoresAtLeastTheMinimumLifeAndKeepsThePlayTime) 
     };
     CEntity* pPlayer = MakePlayer("hero", "Hero");
     ASSERT_NE(pPlayer, nullptr);
+    GiveLifeAndInventory(pPlayer);
     for (const SCase c : {SCase{10.0f, false, 50.0f}, SCase{80.0f, false, 80.0f}, SCase{10.0f, true, 10.0f}}) {
         if (c.bBossRush) CBossRush::GetInstance()->Start(false);
         else CBossRush::DestroyInstance();
@@ -101,7 +107,9 @@ TEST_F(CheckpointTest, AReloadRestoresAtLeastTheMinimumLifeAndKeepsThePlayTime) 
 }
 
 TEST_F(CheckpointTest, AReloadWithoutAStoredInventoryWritesNoLife) {
-    ASSERT_NE(MakePlayer("hero", "Hero"), nullptr);
+    CEntity* pPlayer = MakePlayer("hero", "Hero");
+    ASSERT_NE(pPlayer, nullptr);
+    GiveLifeAndInventory(pPlayer);
     PutCheckpoint("hero", "LevelA", "RoomA");
     m_pManager->ReloadCurrentScenario();
     EXPECT_EQ(m_pManager->GetCheckpointBlackboard().GetSections().Find(CRntString("INVENTORY")), nullptr);

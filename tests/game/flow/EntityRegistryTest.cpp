@@ -13,6 +13,7 @@
 #include "game/world/teams/TeamManager.h"
 #include "tests/game/flow/ClassWithBools.h"
 #include "tests/game/flow/FlowTestSupport.h"
+#include "tests/support/life/TestLife.h"
 
 using base::global::CRntString;
 using base::global::CWeakPtr;
@@ -557,7 +558,9 @@ TEST_F(FlowTest, CharacterClassQueries) {
 
     CScenario* pScenario = GiveScenario(m_pManager);
     for (CEntity* e : {pBat1, pBat2, pOther}) pScenario->AddEntity(e);
-    m_Seams.alive = {"Bat_1", "Rat"};
+    // Alive: the entities with a life component that is not dead.
+    for (CEntity* e : {pBat2, pOther}) AddTestComponent<CTestLife>(e, "LIFE")->ForceState(CLifeComponent::E_LIFE_ALIVE);
+    AddTestComponent<CTestLife>(pBat1, "LIFE")->ForceState(CLifeComponent::E_LIFE_DEAD);
     m_Seams.insideZone = {"Bat", "Bat_1"};
     EXPECT_EQ(m_pManager->CountInstancesOfCharClass(CRntString("bat_common")), 2);
     EXPECT_EQ(m_pManager->CountAliveInstancesOfCharClass(CRntString("bat_common")), 1);

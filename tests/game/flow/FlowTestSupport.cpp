@@ -1,6 +1,5 @@
 #include "tests/game/flow/FlowTestSupport.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/life/SLifeSeams.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -112,12 +111,10 @@ bool Has(const std::vector<std::string>& names, const CEntity* pEntity) {
 void InstallRecordingSeams(SSeamRecorder& recorder) {
     g_pSeams = &recorder;
     g_AiSeams.IsInsideCombatZone = [](CEntity*, CEntity* e) { return Has(g_pSeams->insideZone, e); };
-    g_LifeSeams.IsAlive = [](const CEntity* e) { return Has(g_pSeams->alive, e); };
 }
 
 void ClearSeams() {
     g_AiSeams = SAiSeams();
-    g_LifeSeams = SLifeSeams();
     g_pSeams = nullptr;
 }
 

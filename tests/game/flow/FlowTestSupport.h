@@ -131,7 +131,6 @@ CTestMode* AddTestMode(CGameManager* pManager, const char* szName, bool bInit = 
 
 // What the seams of the subsystems not built yet answer.
 struct SSeamRecorder {
-    std::vector<std::string> alive;       // names of living entities
     std::vector<std::string> insideZone;  // names inside the zone
 };
 extern SSeamRecorder* g_pSeams;

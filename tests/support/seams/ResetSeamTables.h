@@ -10,7 +10,6 @@
 #include "game/components/combat/SFactionSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
-#include "game/components/life/SInventorySeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/movement/motion/SEntityCollisionSeams.h"
@@ -43,7 +42,6 @@ inline void ResetSeamTables() {
     g_FactionSeams = SFactionSeams();
     g_MagicSeams = SMagicSeams();
     g_QuickHangSeams = SQuickHangSeams();
-    g_InventorySeams = SInventorySeams();
     g_LifeSeams = SLifeSeams();
     g_PoseSeams = SPoseSeams();
     g_EntityCollisionSeams = SEntityCollisionSeams();

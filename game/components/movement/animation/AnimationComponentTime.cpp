@@ -5,7 +5,7 @@
 #include "base/math/Random.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "engine/render/model/IRenderAnimationSkeletal.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
@@ -238,9 +238,8 @@ void CAnimationComponent::Update(float fElapsed) {
                     FireEventsBetween(m_fPreviousTime, fDuration);
                     if (m_pCurrentAction == pPlaying) {
                         if (pPlaying->m_sNextAction.IsEmpty()) {
-                            CComponent* pLife = GetSibling(E_SIBLING_LIFE);
-                            const bool bDead = pLife != nullptr && g_LifeSeams.GetLifeState != nullptr &&
-                                               g_LifeSeams.GetLifeState(pLife) == kLifeStateDead;
+                            const CLifeComponent* pLife = CLifeComponent::From(GetSibling(E_SIBLING_LIFE));
+                            const bool bDead = pLife != nullptr && pLife->GetLifeState() == kLifeStateDead;
                             if (bDead) m_fTime = fDuration - kDeadHoldTime;
                             else SetAction(m_sDefaultLoop, true, false, true);
                         } else {

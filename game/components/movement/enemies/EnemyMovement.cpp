@@ -8,7 +8,7 @@
 #include "engine/items/models/SkeletalModel.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SEnemyDefinitionSeams.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
@@ -251,6 +251,6 @@ float CEnemyMovement::GetAITimeInState() const {
 }
 
 int32_t CEnemyMovement::GetLifeState() const {
-    CComponent* pLife = GetSibling(E_SIBLING_LIFE);
-    return pLife != nullptr && g_LifeSeams.GetLifeState != nullptr ? g_LifeSeams.GetLifeState(pLife) : 0;
+    const CLifeComponent* pLife = CLifeComponent::From(GetSibling(E_SIBLING_LIFE));
+    return pLife != nullptr ? pLife->GetLifeState() : 0;
 }

@@ -8,7 +8,7 @@
 #include "base/math/Angles.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
@@ -43,9 +43,10 @@ void NotifyAI(CEntity& entity, CScenarioPoly* pPolygon) {
     }
 }
 
-// The life state of the life sibling (0 without one or without its seam).
+// The life state of the life sibling (0 without one).
 int32_t LifeStateOf(CComponent* pLife) {
-    return pLife != nullptr && g_LifeSeams.GetLifeState != nullptr ? g_LifeSeams.GetLifeState(pLife) : 0;
+    const CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
+    return pLifeComponent != nullptr ? pLifeComponent->GetLifeState() : 0;
 }
 
 }  // namespace
@@ -342,9 +343,8 @@ void CMovementComponent::Land(CVector3D& vPosition, const CVector3D* pProbedFloo
     CAnimationComponent* pAnim = GetAnimation();
     if (pAnim == nullptr) return;
     const auto recover = [&]() {
-        if (pLife != nullptr && iLifeState == kLifeStateFinishing && g_LifeSeams.RecoverLife != nullptr) {
-            g_LifeSeams.RecoverLife(pLife, false, true);
-        }
+        CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
+        if (pLifeComponent != nullptr && iLifeState == kLifeStateFinishing) pLifeComponent->EndCrazy(false, true);
     };
     if (CProps* pTweak = pAnim->GetEventParams(kTweakFallEndAction, pAnim->GetCurrentFrame())) {
         CRntString sAction;

@@ -8,7 +8,7 @@
 #include "engine/items/effects/ModelEffect.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SInventorySeams.h"
+#include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
@@ -374,9 +374,8 @@ bool CPlayerMovement::CanJump() const {
 }
 
 bool CPlayerMovement::HasSlowFallItem() const {
-    CComponent* pInventory = GetPlayerSibling(E_PLAYER_SIBLING_INVENTORY);
-    return pInventory != nullptr && g_InventorySeams.GetInventoryItemValue != nullptr &&
-           g_InventorySeams.GetInventoryItemValue(pInventory, "ITEM_SLOW_FALL") > 0.0f;
+    const CInventoryComponent* pInventory = CInventoryComponent::From(GetPlayerSibling(E_PLAYER_SIBLING_INVENTORY));
+    return pInventory != nullptr && pInventory->GetItemAmount(CRntString("ITEM_SLOW_FALL")) > 0.0f;
 }
 
 bool CPlayerMovement::IsUsingSmartObjectNow() const {

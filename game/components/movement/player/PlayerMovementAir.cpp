@@ -9,6 +9,7 @@
 #include "base/log/Assert.h"
 #include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
@@ -34,7 +35,8 @@ const CRntString kGravityFactor("Gravity Factor");
 constexpr float kWallNormal = 0.4f;
 
 int32_t LifeStateOf(CComponent* pLife) {
-    return pLife != nullptr && g_LifeSeams.GetLifeState != nullptr ? g_LifeSeams.GetLifeState(pLife) : 0;
+    const CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
+    return pLifeComponent != nullptr ? pLifeComponent->GetLifeState() : 0;
 }
 
 // The half height of a trigger's box (0 without the seam).
@@ -278,8 +280,7 @@ bool CPlayerMovement::DropByStomp(CVector3D& vPosition, float fDrop, bool& bLand
         CEntity* pOther = member.Get();
         // Weak references: a member may have died.
         if (pOther == nullptr || pOther == &entity || iStomped == kMaxStomped) continue;
-        // A game without life components counts nobody as alive.
-        if (g_LifeSeams.IsAlive == nullptr || !g_LifeSeams.IsAlive(pOther)) continue;
+        if (!CLifeComponent::IsEntityAlive(pOther)) continue;
         const CVector3D& vOther = pOther->GetPosition();
         const float fReach = pOther->GetRadius() * pOther->GetRadius();
         const float fFacing = m_vFacingDirection.x < 0.0f ? -1.0f : 1.0f;
@@ -532,7 +533,7 @@ bool CPlayerMovement::IsEnemyOnFacingSide() const {
         CEntity* pOther = member.Get();
         // Weak references: a member may have died.
         if (pOther == nullptr || pOther == m_pOwner) continue;
-        if (g_LifeSeams.IsAlive == nullptr || !g_LifeSeams.IsAlive(pOther)) continue;
+        if (!CLifeComponent::IsEntityAlive(pOther)) continue;
         const float dx = pOther->GetPosition().x - m_pOwner->GetPosition().x;
         if ((dx > 0.0f && m_vFacingDirection.x > 0.0f) || (dx < 0.0f && m_vFacingDirection.x < 0.0f)) return true;
     }

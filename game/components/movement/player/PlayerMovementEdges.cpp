@@ -9,7 +9,7 @@
 #include "base/math/Angles.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/entity/Entity.h"
@@ -156,9 +156,8 @@ void CPlayerMovement::SetQuickHangPoint(CComponent* pPoint) {
 bool CPlayerMovement::CanGrabNow() const {
     if (m_fHangTimer > 0.0f || !m_bAirborne || m_vImpulseVelocity.y > 0.0f) return false;
     if (IsAnimHanging() || IsInSlowFallTrack() || IsIgnoringHang() || m_bPanicFall) return false;
-    CComponent* pLife = GetSibling(E_SIBLING_LIFE);
-    if (pLife != nullptr && g_LifeSeams.GetLifeState != nullptr && g_LifeSeams.GetLifeState(pLife) == kLifeDead)
-        return false;
+    const CLifeComponent* pLife = CLifeComponent::From(GetSibling(E_SIBLING_LIFE));
+    if (pLife != nullptr && pLife->GetLifeState() == kLifeDead) return false;
     CComponent* pAttack = GetPlayerSibling(E_PLAYER_SIBLING_ATTACK);
     // No life or attack component (or none built yet): nothing forbids the hang.
     return pAttack == nullptr || g_AttackSeams.IsHangAllowed == nullptr || g_AttackSeams.IsHangAllowed(pAttack);

@@ -13,6 +13,7 @@
 #include "base/log/Assert.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -51,15 +52,19 @@ constexpr const char* kVarenVoidCry = "sounds/varen/voidcry.ogg";
 constexpr float kCeilingNormal = -0.3f;
 
 int32_t LifeStateOf(CComponent* pLife) {
-    return pLife != nullptr && g_LifeSeams.GetLifeState != nullptr ? g_LifeSeams.GetLifeState(pLife) : 0;
+    const CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
+    return pLifeComponent != nullptr ? pLifeComponent->GetLifeState() : 0;
 }
 
+// The life's protection is its hits-ignored flag (the dying player).
 bool IsLifeProtected(CComponent* pLife) {
-    return pLife != nullptr && g_LifeSeams.IsLifeProtected != nullptr && g_LifeSeams.IsLifeProtected(pLife);
+    const CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
+    return pLifeComponent != nullptr && pLifeComponent->AreHitsIgnored();
 }
 
 float CurrentLifeOf(CComponent* pLife) {
-    return pLife != nullptr && g_LifeSeams.GetCurrentLife != nullptr ? g_LifeSeams.GetCurrentLife(pLife) : 0.0f;
+    const CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
+    return pLifeComponent != nullptr ? pLifeComponent->GetCurrentLife() : 0.0f;
 }
 
 bool IsCutsceneStartPending() {
@@ -204,8 +209,13 @@ void CPlayerMovement::ApplyPolygonDamage(CScenarioPoly* pPolygon) {
     const int32_t iReactionKind = int32_t(std::strtol(pSecond + 1, nullptr, 10));
     CEntity* pAttacker = OwnerOfPolygon(*pPolygon);
 
-    const int32_t iResult =
-        g_LifeSeams.HitLife != nullptr ? g_LifeSeams.HitLife(pLife, fAmount, iReactionKind, true, pAttacker) : 0;
+    CLifeComponent::SDamageInfo info;
+    info.m_fDamage = fAmount;
+    info.m_iStrength = iReactionKind;
+    info.m_bUnbreakable = true;
+    info.m_pAttacker = pAttacker;
+    CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
+    const int32_t iResult = pLifeComponent != nullptr ? pLifeComponent->ReceiveHit(info) : 0;
     // The push out of the scenario comes with the grip-point moves (PushOutOfScenario).
     if (iResult == 1) {
         CallLuaFunction("CurrentScenario.OnPolyDamage", "ss", pPolygon->GetName().CStr(), m_pOwner->GetName().CStr());
@@ -256,7 +266,7 @@ void CPlayerMovement::CheckCrushed(CVector3D& vPosition) {
     const auto crush = [&]() {
         RequestAction("smashdeath", true);
         if (CComponent* pLife = GetSibling(E_SIBLING_LIFE)) {
-            if (g_LifeSeams.KillLife != nullptr) g_LifeSeams.KillLife(pLife);
+            if (CLifeComponent* pLifeComponent = CLifeComponent::From(pLife)) pLifeComponent->Kill(true, false);
         }
     };
 

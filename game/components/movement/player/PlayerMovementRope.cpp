@@ -5,7 +5,7 @@
 #include "base/log/Assert.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
@@ -34,8 +34,9 @@ constexpr float kClimbOutAhead = 1.5f;
 
 // Life above 0; a game without life components counts everyone alive.
 bool HasLifeLeft(CComponent* pLife) {
-    if (pLife == nullptr || g_LifeSeams.GetCurrentLife == nullptr) return true;
-    return g_LifeSeams.GetCurrentLife(pLife) > 0.0f;
+    const CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
+    if (pLifeComponent == nullptr) return true;
+    return pLifeComponent->GetCurrentLife() > 0.0f;
 }
 
 // A polygon of the level itself: no entity (a moving platform) carries its name.

@@ -7,7 +7,7 @@
 #include "base/math/Angles.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -25,7 +25,8 @@ using base::math::CVector3D;
 namespace {
 
 int32_t LifeStateOf(CComponent* pLife) {
-    return pLife != nullptr && g_LifeSeams.GetLifeState != nullptr ? g_LifeSeams.GetLifeState(pLife) : 0;
+    const CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
+    return pLifeComponent != nullptr ? pLifeComponent->GetLifeState() : 0;
 }
 
 bool IsAttackUnderWay(CComponent* pAttack) {

@@ -12,6 +12,7 @@
 #include "engine/items/effects/ParticleSystemEffect.h"
 #include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SMagicSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
@@ -135,7 +136,8 @@ void SuspendPower(CComponent* pMagic) {
 }
 
 int32_t LifeStateOf(CComponent* pLife) {
-    return pLife != nullptr && g_LifeSeams.GetLifeState != nullptr ? g_LifeSeams.GetLifeState(pLife) : 0;
+    const CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
+    return pLifeComponent != nullptr ? pLifeComponent->GetLifeState() : 0;
 }
 
 }  // namespace

@@ -4,28 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/SEntityOwnerSeams.h"
 #include "game/core/entity/IEntityMotion.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "tests/game/components/script/ScriptComponentTestSupport.h"
+#include "tests/support/life/TestLife.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
 
 namespace {
-
-// Stand-ins for the components the properties read.
-class CTestLife : public CComponent {
-    DECLARE_TYPE(CTestLife, CComponent)
-public:
-    float m_fLife = 5.0f;
-    float m_fMax = 10.0f;
-    bool m_bInvulnerable = false;
-};
-DEFINE_TYPE_AS(CTestLife, "CTestLifeStandIn") {}
 
 // A movement that counts its placements (made through the motion interface).
 class CTestMovement : public CMovementComponent {
@@ -35,7 +25,6 @@ public:
 };
 DEFINE_TYPE(CTestMovement) {}
 
-CTestLife* AsLife(CComponent* p) { return static_cast<CTestLife*>(p); }
 CTestMovement* AsMovement(CComponent* p) { return static_cast<CTestMovement*>(p); }
 
 // Counts the placements of the movement double.
@@ -45,14 +34,7 @@ public:
 };
 CTestPlacedMotion s_PlacedMotion;
 
-void InstallTestSeams() {
-    g_LifeSeams.GetCurrentLife = [](CComponent* p) { return AsLife(p)->m_fLife; };
-    g_LifeSeams.SetCurrentLife = [](CComponent* p, float f) { AsLife(p)->m_fLife = f; };
-    g_LifeSeams.GetLifeRatio = [](CComponent* p) { return AsLife(p)->m_fLife / AsLife(p)->m_fMax; };
-    g_LifeSeams.IsInvulnerable = [](CComponent* p) { return AsLife(p)->m_bInvulnerable; };
-    g_LifeSeams.SetInvulnerable = [](CComponent* p, bool b) { AsLife(p)->m_bInvulnerable = b; };
-    IEntityMotion::Install(&s_PlacedMotion);
-}
+void InstallTestSeams() { IEntityMotion::Install(&s_PlacedMotion); }
 
 class ScriptPropertiesTest : public ScriptComponentTest {
 protected:
@@ -63,7 +45,6 @@ protected:
     }
     void TearDown() override {
         g_EntityOwnerSeams = SEntityOwnerSeams();
-        g_LifeSeams = SLifeSeams();
         IEntityMotion::Install(nullptr);
         CCutscenePlayer::DestroyInstance();
         ScriptComponentTest::TearDown();
@@ -172,9 +153,11 @@ TEST_F(ScriptPropertiesTest, MissingComponentsLeaveTheOutputsAsTheyWere) {
     EXPECT_STREQ(sNamespace.CStr(), "HeroNs");
 }
 
-TEST_F(ScriptPropertiesTest, LifeGoesThroughTheSeamsAndMovementIsCalled) {
+TEST_F(ScriptPropertiesTest, LifeAndMovementAreCalled) {
     InstallTestSeams();
     CTestLife* pLife = Add<CTestLife>("LIFE");
+    pLife->ForceLife(5.0f, 10.0f);
+    pLife->ForceState(CLifeComponent::E_LIFE_ALIVE);
     CMovementComponent* pMovement = Add<CMovementComponent>("MOVEMENT");
     m_pScript->BindSiblings();
     ASSERT_EQ(m_pScript->GetLife(), pLife);
@@ -185,7 +168,7 @@ TEST_F(ScriptPropertiesTest, LifeGoesThroughTheSeamsAndMovementIsCalled) {
     EXPECT_EQ(fLife, 5.0f);
     fLife = 8.0f;
     EXPECT_TRUE(m_pEntity->AccessFloatProperty("CurrentLife", &fLife, true));
-    EXPECT_EQ(pLife->m_fLife, 8.0f);
+    EXPECT_EQ(pLife->GetCurrentLife(), 8.0f);
     float fRatio = 0.0f;
     EXPECT_TRUE(m_pEntity->AccessFloatProperty("CurrentLifePct", &fRatio, false));
     EXPECT_FLOAT_EQ(fRatio, 0.8f);
@@ -201,7 +184,7 @@ TEST_F(ScriptPropertiesTest, LifeGoesThroughTheSeamsAndMovementIsCalled) {
     CCutscenePlayer::DestroyInstance();
     bValue = true;
     EXPECT_TRUE(m_pEntity->AccessBoolProperty("Invulnerable", &bValue, true));
-    EXPECT_TRUE(pLife->m_bInvulnerable);
+    EXPECT_TRUE(pLife->AreHitsIgnored());
 
     float x = 0.0f, y = 0.0f, z = -1.0f;
     EXPECT_TRUE(m_pEntity->AccessVectorProperty("Dir", &x, &y, &z, true));

@@ -120,18 +120,17 @@ TEST_F(EntityLifecycle, RefreshReloadsTheInventoryFromItsSectionThenReinitialise
 
     // No section named: no reload, the components are still told.
     entity.RefreshInventoryAndComponents();
-    EXPECT_EQ(pInventory->m_fLoadedPotions, -1.0f);
+    EXPECT_EQ(pInventory->LoadedPotions(), -1.0f);
     EXPECT_EQ(Events(), (std::vector<std::string>{"INVENTORY:Reinitialize", "LIFE:Reinitialize"}));
 
-    pInventory->m_sSectionName = "PlayerItems";
+    pInventory->SetSectionName(CRntString("PlayerItems"));
     entity.RefreshInventoryAndComponents();
-    EXPECT_EQ(pInventory->m_fLoadedPotions, 3.0f);
+    EXPECT_EQ(pInventory->LoadedPotions(), 3.0f);
 
     // A missing section is created empty.
-    pInventory->m_sSectionName = "NewItems";
-    pInventory->m_fLoadedPotions = -1.0f;
+    pInventory->SetSectionName(CRntString("NewItems"));
     entity.RefreshInventoryAndComponents();
-    EXPECT_EQ(pInventory->m_fLoadedPotions, -1.0f);
+    EXPECT_EQ(pInventory->LoadedPotions(), -1.0f);
     EXPECT_NE(pManager->GetGameBlackboard().GetSection(CRntString("NewItems")), nullptr);
 }
 

@@ -27,7 +27,7 @@ DEFINE_TYPE(CProbeComponent) {
     TYPE_VAR(m_sAction, 's', "relax");
     TYPE_VAR(m_vDims, 'v', 1.0f, 2.0f, 3.0f);
 }
-DEFINE_TYPE_AS(CTestLifeComponent, "CLifeComponent") {}
+DEFINE_TYPE(CTestLifeComponent) {}
 DEFINE_TYPE_AS(CTestEnemyLifeComponent, "CEnemyLifeComponent") {}
 DEFINE_TYPE_AS(CTestPlayerLifeComponent, "CPlayerLifeComponent") {}
 DEFINE_TYPE(CTestScriptComponent) {}

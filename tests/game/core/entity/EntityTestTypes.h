@@ -10,6 +10,7 @@
 
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
@@ -60,8 +61,14 @@ protected:
     void Record(const char* pEvent);
 };
 
-class CTestLifeComponent : public CProbeComponent {
-    DECLARE_TYPE(CTestLifeComponent, CProbeComponent)
+// A life derived from the real life base (its class chain names "CLifeComponent"); its
+// destruction counts as a probe's.
+class CTestLifeComponent : public CLifeComponent {
+    DECLARE_TYPE(CTestLifeComponent, CLifeComponent)
+public:
+    ~CTestLifeComponent() override { ++DestroyedProbes(); }
+    int32_t ReceiveHit(SDamageInfo&) override { return E_HIT_REFUSED; }
+    void ApplyHit(SDamageInfo&, bool) override {}
 };
 class CTestEnemyLifeComponent : public CTestLifeComponent {
     DECLARE_TYPE(CTestEnemyLifeComponent, CTestLifeComponent)

@@ -11,12 +11,20 @@ namespace entity_test {
 DEFINE_TYPE(CLifecycleProbe) {}
 DEFINE_TYPE_AS(CTestEntityCollisionComponent, "CEntityCollisionComponent") {}
 DEFINE_TYPE_AS(CTestAIComponent, "CAIComponent") {}
-DEFINE_TYPE_AS(CTestInventoryComponent, "CInventoryComponent") {}
+DEFINE_TYPE(CTestInventoryComponent) {}
 
 void CLifecycleProbe::Update(float fElapsed) {
     CComponent::Update(fElapsed);
     m_Updates.push_back(fElapsed);
     Record("Update");
+}
+
+void CTestInventoryComponent::Reinitialize() { Events().push_back(std::string(m_sKey.CStr()) + ":Reinitialize"); }
+
+float CTestInventoryComponent::LoadedPotions() const {
+    float fPotions = -1.0f;
+    FindItemAmount(CRntString("Potions"), fPotions);
+    return fPotions;
 }
 
 void CLifecycleProbe::OnFreeze() { Record("OnFreeze"); }
@@ -76,13 +84,10 @@ public:
 class CTestLifecycleClassData : public IEntityClassData {
 public:
     const CRntString* GetInventorySectionName(CComponent* pInventory) override {
-        return &static_cast<CTestInventoryComponent*>(pInventory)->m_sSectionName;
+        return &static_cast<CTestInventoryComponent*>(pInventory)->GetSectionName();
     }
     void LoadInventoryItems(CComponent* pInventory, CProps& items) override {
-        float fPotions = 0.0f;
-        if (items.GetFloat(CRntString("Potions"), fPotions, false)) {
-            static_cast<CTestInventoryComponent*>(pInventory)->m_fLoadedPotions = fPotions;
-        }
+        static_cast<CTestInventoryComponent*>(pInventory)->LoadFromBlackboard(items);
     }
     CProps* GetCharClassProps(CTypedObject*) override { return &CurrentWorld()->m_ClassProps; }
     int32_t GetCharClassMessageCount(CTypedObject*) override {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "base/file/RntFile.h"
+#include "game/components/life/items/InventoryComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityClassData.h"
 #include "game/core/entity/IEntityModel.h"
@@ -44,12 +45,14 @@ class CTestEntityCollisionComponent : public CLifecycleProbe {
 class CTestAIComponent : public CLifecycleProbe {
     DECLARE_TYPE(CTestAIComponent, CLifecycleProbe)
 };
-class CTestInventoryComponent : public CLifecycleProbe {
-    DECLARE_TYPE(CTestInventoryComponent, CLifecycleProbe)
+// The real inventory, recording its reinitialisation as "<key>:Reinitialize".
+class CTestInventoryComponent : public CInventoryComponent {
+    DECLARE_TYPE(CTestInventoryComponent, CInventoryComponent)
 
 public:
-    base::global::CRntString m_sSectionName = "";
-    float m_fLoadedPotions = -1.0f;
+    void Reinitialize() override;
+    // The item "Potions" loaded from a section; -1 when absent.
+    float LoadedPotions() const;
 };
 
 // One message entry of the test character class.

@@ -9,7 +9,6 @@
 #include "base/global/GameTime.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/script/LuaNamedFunction.h"
 #include "game/core/script/ScheduledFunction.h"
@@ -25,6 +24,7 @@
 #include "tests/game/flow/GameCameraSupport.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/files/ScratchFiles.h"
+#include "tests/support/life/TestLife.h"
 
 using base::global::CRntString;
 using Strings = std::vector<std::string>;
@@ -39,7 +39,11 @@ namespace {
 
 CTestAnimatedCameraCtrl* g_pCameraCtrl = nullptr;
 CCameraComponent* g_pCamera = nullptr;  // owned by its entity
-int32_t g_iLifeState = 0;
+CTestLife* g_pPlayerLife = nullptr;     // owned by the player entity
+// The player's life state, when there is a player.
+void SetPlayerLifeState(int32_t iState) {
+    if (g_pPlayerLife != nullptr) g_pPlayerLife->ForceState(iState);
+}
 
 }  // namespace
 
@@ -48,17 +52,13 @@ protected:
     void SetUp() override {
         ModesTest::SetUp();
         g_pCameraCtrl = nullptr;
-        g_iLifeState = 0;
-        g_LifeSeams.GetEntityLifeState = [](CEntity*, int32_t& iState) {
-            iState = g_iLifeState;
-            return true;
-        };
+        g_pPlayerLife = nullptr;
         FadeIn();
     }
     void TearDown() override {
         base::mem::Delete(g_pCameraCtrl);
         g_pCameraCtrl = nullptr;
-        g_LifeSeams.GetEntityLifeState = nullptr;
+        g_pPlayerLife = nullptr;
         ModesTest::TearDown();
         // The entities that used the class went with the manager.
         base::mem::Delete(m_pHoldClass);
@@ -91,6 +91,8 @@ protected:
     CEntity* AddPlayer() {
         CEntity* pPlayer = Filed("Hero");
         m_pAnyInput = AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
+        g_pPlayerLife = AddTestComponent<CTestLife>(pPlayer, "LIFE");
+        g_pPlayerLife->ForceState(CLifeComponent::E_LIFE_ALIVE);
         return pPlayer;
     }
     // Enters play from nothing, with the script calls of the entry dropped.
@@ -278,7 +280,7 @@ TEST_F(IngameModeTest, CanOpenMenuStopsAtEachBlocker) {
          [](IngameModeTest&, CComponent*, CScreenFader* f) { f->StartFadeIn(CScreenFader::SFadeInRequest(), 10.0f); }},
         {"faded out", [](IngameModeTest&, CComponent*, CScreenFader* f) { f->FadeOut(base::math::CVector3D(), 0.0f); }},
         {"input disabled", [](IngameModeTest&, CComponent* p, CScreenFader*) { p->SetEnabled(false); }},
-        {"player dead", [](IngameModeTest&, CComponent*, CScreenFader*) { g_iLifeState = 4; }},
+        {"player dead", [](IngameModeTest&, CComponent*, CScreenFader*) { SetPlayerLifeState(4); }},
         {"ignore start button",
          [](IngameModeTest& t, CComponent*, CScreenFader*) {
              t.HoldIgnoreStartAction(CGameManager::GetInstance()->GetPlayer());
@@ -300,7 +302,7 @@ TEST_F(IngameModeTest, CanOpenMenuStopsAtEachBlocker) {
         pFader->Update(5.0f);  // a waiting fade-in of no duration starts and ends
         FadeIn();
         m_pAnyInput->SetEnabled(true);
-        g_iLifeState = 0;
+        SetPlayerLifeState(1);
         if (m_pHold != nullptr) m_pHold->StopAllActions();
     }
     EXPECT_TRUE(Ingame()->CanOpenMenu());
@@ -311,7 +313,7 @@ TEST_F(IngameModeTest, CanOpenMenuStopsAtEachBlocker) {
 
 TEST_F(IngameModeTest, WithoutAPlayerTheMenuChecksSkipThePlayer) {
     EnterPlay();
-    g_iLifeState = 4;
+    SetPlayerLifeState(4);
     ASSERT_EQ(m_pManager->GetPlayer(), nullptr);
     EXPECT_TRUE(Ingame()->CanOpenMenu());
     PressStart(50.0f);
@@ -321,7 +323,7 @@ TEST_F(IngameModeTest, WithoutAPlayerTheMenuChecksSkipThePlayer) {
 TEST_F(IngameModeTest, BlockedStartShowsTheForbiddenMessage) {
     AddPlayer();
     EnterPlay();
-    g_iLifeState = 4;
+    SetPlayerLifeState(4);
     PressStart(60.0f);
     EXPECT_EQ(Calls(), Strings{"forbidden_message.Show()"});
     EXPECT_FALSE(m_pManager->IsGameModeChangePending());

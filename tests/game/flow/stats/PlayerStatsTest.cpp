@@ -10,7 +10,6 @@
 #include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
-#include "game/components/life/SInventorySeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"

@@ -17,7 +17,6 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/SEntitySoundSeams.h"
@@ -29,6 +28,7 @@
 #include "game/flow/GameModeBase.h"
 #include "game/world/actions/TriggeredAction.h"
 #include "game/world/scenario/SScenarioCollisionSeams.h"
+#include "tests/support/life/TestLife.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::file::CRntFile;
@@ -41,14 +41,18 @@ namespace actions_test {
 class CStandIn : public CComponent {
     DECLARE_TYPE(CStandIn, CComponent)
 };
-class CTestLife : public CStandIn {
-    DECLARE_TYPE(CTestLife, CStandIn)
+// A life that records the hits and kills it is handed (in g_calls).
+class CRecordingLife : public CTestLife {
+    DECLARE_TYPE(CRecordingLife, CTestLife)
+public:
+    int32_t ReceiveHit(SDamageInfo& info) override;
+    void Kill(bool bAnimation, bool bCreditPlayer) override;
 };
 class CTestTrigger : public CStandIn {
     DECLARE_TYPE(CTestTrigger, CStandIn)
 };
 DEFINE_TYPE_NO_FACTORY(CStandIn) {}
-DEFINE_TYPE_AS(CTestLife, "CLifeComponent") {}
+DEFINE_TYPE(CRecordingLife) {}
 DEFINE_TYPE_AS(CTestTrigger, "CTriggerComponent") {}
 
 }  // namespace actions_test
@@ -57,9 +61,25 @@ namespace {
 
 using namespace actions_test;
 
-// What the seams saw, in order.
+// What the life and the seams saw, in order.
 std::vector<std::string> g_calls;
 bool g_bDiveDeath = false;
+
+}  // namespace
+
+int32_t actions_test::CRecordingLife::ReceiveHit(SDamageInfo& info) {
+    g_calls.push_back("hit " + std::to_string(info.m_fDamage) + " " +
+                      (info.m_pAttacker != nullptr ? info.m_pAttacker->GetName().GetText() : "none") + " " +
+                      std::to_string(info.m_iStrength) + " " + std::to_string(int(info.m_bNoReaction)) + " " +
+                      std::to_string(int(info.m_bUnbreakable)));
+    return E_HIT_TAKEN;
+}
+
+void actions_test::CRecordingLife::Kill(bool bAnimation, bool bCreditPlayer) {
+    g_calls.push_back("kill " + std::to_string(int(bAnimation)) + " " + std::to_string(int(bCreditPlayer)));
+}
+
+namespace {
 
 // The in-game mode as the scenario change finds it, by name.
 class CTestIngameMode : public CGameModeBase {
@@ -130,19 +150,10 @@ protected:
         m_pOwner = m_pGame->CreateEntity("Gate", true);
         Add<CScriptComponent>(m_pOwner, "SCRIPT");
         m_pActivator = m_pGame->CreateEntity("Hero", true);
-        Add<CTestLife>(m_pActivator, "LIFE");
+        Add<CRecordingLife>(m_pActivator, "LIFE");
 
         g_calls.clear();
         g_bDiveDeath = false;
-        g_LifeSeams.ReceiveHit = [](CComponent*, float fDamage, CEntity* pAttacker, int32_t iIntensity,
-                                    bool bNoReaction) {
-            g_calls.push_back("hit " + std::to_string(fDamage) + " " +
-                              (pAttacker != nullptr ? pAttacker->GetName().GetText() : "none") + " " +
-                              std::to_string(iIntensity) + " " + std::to_string(int(bNoReaction)));
-        };
-        g_LifeSeams.Kill = [](CComponent*, bool bAnimation, bool bFlag) {
-            g_calls.push_back("kill " + std::to_string(int(bAnimation)) + " " + std::to_string(int(bFlag)));
-        };
         g_TriggerSeams.HasDiveDeathFlag = [](CComponent*) { return g_bDiveDeath; };
     }
     ~TriggeredActionTest() override {
@@ -221,7 +232,8 @@ TEST_F(TriggeredActionTest, DamageAboveTheThresholdIsDealtByTheOwner) {
     source.fDamage = 0.0000002f;
     Load(source).Execute(m_pActivator);
     ASSERT_EQ(g_calls.size(), 1u);
-    EXPECT_EQ(g_calls[0], "hit 0.000000 Gate 2 0");
+    // Damage, attacker, strength, no reaction, the first flag (unbreakable).
+    EXPECT_EQ(g_calls[0], "hit 0.000000 Gate 2 0 1");
 
     // An activator without a life component is skipped.
     g_calls.clear();

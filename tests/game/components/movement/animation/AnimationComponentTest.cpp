@@ -10,7 +10,6 @@
 #include "base/global/RntString.h"
 #include "base/math/Random.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/GameEntityModel.h"
@@ -270,19 +269,17 @@ TEST_F(AnimationComponentTest, CutsceneActorFiresNoLaunchEvents) {
 }
 
 TEST_F(AnimationComponentTest, DeadEntityHoldsTheEndOfAFinishedAction) {
-    auto* pLife = static_cast<CTestLifeComponent*>(AddComponent("CLifeComponent", "LIFE"));
+    auto* pLife = static_cast<CTestLifeComponent*>(AddComponent("CTestLifeComponent", "LIFE"));
     Rebind();
-    g_LifeSeams.GetLifeState = [](CComponent* p) { return static_cast<CTestLifeComponent*>(p)->m_iState; };
     Start("land");  // no next action
-    pLife->m_iState = CAnimationComponent::kLifeStateDead;
+    pLife->ForceState(CAnimationComponent::kLifeStateDead);
     m_pAnim->Update(2.0f);
     EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "land");
     EXPECT_FLOAT_EQ(m_pAnim->GetTime(), 1.0f - 1.0f / 60.0f);
     // Alive again: the finished action returns to the default loop.
-    pLife->m_iState = 0;
+    pLife->ForceState(0);
     m_pAnim->Update(1.0f);
     EXPECT_STREQ(m_pAnim->GetCurrentActionName().CStr(), "relax");
-    g_LifeSeams.GetLifeState = nullptr;
 }
 
 TEST_F(AnimationComponentTest, ZeroLengthLoopKeepsTimeZero) {

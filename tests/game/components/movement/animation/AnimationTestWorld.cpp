@@ -13,7 +13,7 @@
 
 DEFINE_TYPE(CRecordingCallbacks) {}
 DEFINE_TYPE(CRecorderComponent) {}
-DEFINE_TYPE_AS(CTestLifeComponent, "CLifeComponent") {}
+DEFINE_TYPE(CTestLifeComponent) {}
 DEFINE_TYPE(CTestScriptComponent) {}
 
 void CTestScriptComponent::OnCallback(int32_t iCallbackId, CProps& params) {
@@ -31,6 +31,8 @@ void CRecorderComponent::OnCallback(int32_t iCallbackId, CProps& params) {
     m_Ids.push_back(iCallbackId);
     if (m_OnCall) m_OnCall(iCallbackId);
 }
+
+void CTestLifeComponent::OnCallback(int32_t iCallbackId, CProps& /*params*/) { m_Ids.push_back(iCallbackId); }
 
 void CRecordingMovement::OnCallback(int32_t iCallbackId, CProps& params) {
     (void)params;

@@ -14,6 +14,7 @@
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/types/TypeRegistration.h"
+#include "tests/support/life/TestLife.h"
 
 class CAnimationComponent;
 class CCharClass;
@@ -39,10 +40,12 @@ public:
     std::vector<int32_t> m_Ids;
     std::function<void(int32_t)> m_OnCall;
 };
-class CTestLifeComponent : public CRecorderComponent {
-    DECLARE_TYPE(CTestLifeComponent, CRecorderComponent)
+// The test life, recording its callbacks as CRecorderComponent does.
+class CTestLifeComponent : public CTestLife {
+    DECLARE_TYPE(CTestLifeComponent, CTestLife)
 public:
-    int32_t m_iState = 0;
+    void OnCallback(int32_t iCallbackId, CProps& params) override;
+    std::vector<int32_t> m_Ids;
 };
 // The script component, recording instead of calling its scripts.
 class CTestScriptComponent : public CScriptComponent {

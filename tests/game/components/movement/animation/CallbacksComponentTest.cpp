@@ -30,7 +30,7 @@ protected:
         m_pScript = static_cast<CTestScriptComponent*>(AddComponent("CTestScriptComponent", "SCRIPT"));
         m_pAttack = static_cast<CTestAttackComponent*>(AddComponent("CAttackComponent", "ATTACK"));
         m_pMovement = static_cast<CRecordingMovement*>(AddComponent("CRecordingMovement", "MOVEMENT"));
-        m_pLife = static_cast<CRecorderComponent*>(AddComponent("CLifeComponent", "LIFE"));
+        m_pLife = static_cast<CTestLifeComponent*>(AddComponent("CTestLifeComponent", "LIFE"));
         // A taunt under the wrong key binds nothing.
         m_pStray = static_cast<CRecorderComponent*>(AddComponent("CTauntComponent", "TAUNTX"));
         Rebind();
@@ -60,7 +60,7 @@ protected:
     CTestScriptComponent* m_pScript = nullptr;
     CTestAttackComponent* m_pAttack = nullptr;
     CRecordingMovement* m_pMovement = nullptr;
-    CRecorderComponent* m_pLife = nullptr;
+    CTestLifeComponent* m_pLife = nullptr;
     CRecorderComponent* m_pStray = nullptr;
 };
 
@@ -84,10 +84,10 @@ TEST_F(CallbacksComponentTest, IdsReachTheirSiblings) {
         }
         const std::string sReceiver(c.szReceiver);
         const std::vector<int32_t>& ids =
-            sReceiver == "SCRIPT" ? m_pScript->m_Ids
-            : sReceiver == "MOVEMENT"
-                ? m_pMovement->m_Ids
-                : static_cast<CRecorderComponent*>(m_pHero->GetComponentByName(c.szReceiver))->m_Ids;
+            sReceiver == "SCRIPT"     ? m_pScript->m_Ids
+            : sReceiver == "MOVEMENT" ? m_pMovement->m_Ids
+            : sReceiver == "LIFE"     ? m_pLife->m_Ids
+                                  : static_cast<CRecorderComponent*>(m_pHero->GetComponentByName(c.szReceiver))->m_Ids;
         EXPECT_EQ(ids, std::vector<int32_t>{c.iId}) << c.iId;
         EXPECT_EQ(seen.size(), 1u) << c.iId;
     }

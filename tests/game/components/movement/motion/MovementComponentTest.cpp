@@ -74,12 +74,12 @@ TEST_F(Movement, FlagsComeFromTheCurrentFrameOfTheAction) {
 TEST_F(Movement, SiblingsBindOnceAndReadAbsentWhenDestroyed) {
     CTestEntity* pHero = MakeEntity("Hero", SParts());
     CMovementComponent* p = MovementOf(pHero);
-    CComponent* pLife = AddComponent(pHero, "CLifeComponent", "LIFE");
+    CComponent* pLife = AddComponent(pHero, "CTestLife", "LIFE");
     EXPECT_EQ(p->GetSibling(CMovementComponent::E_SIBLING_LIFE), pLife);
     EXPECT_NE(p->GetAnimation(), nullptr);
     EXPECT_NE(p->GetSibling(CMovementComponent::E_SIBLING_MODEL_UPDATER), nullptr);
     // A component of another class under the key is not taken.
-    AddComponent(pHero, "CLifeComponent", "GRAB");
+    AddComponent(pHero, "CTestLife", "GRAB");
     EXPECT_EQ(p->GetSibling(CMovementComponent::E_SIBLING_GRAB), nullptr);
     ASSERT_TRUE(pHero->QueueComponentRemoval(pLife));
     pHero->Update(0.0f, false);

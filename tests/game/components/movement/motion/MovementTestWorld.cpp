@@ -9,8 +9,6 @@
 #include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
-#include "game/components/life/SInventorySeams.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/SEntityCollisionSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
@@ -31,7 +29,6 @@ using base::global::CRntString;
 using base::math::CVector3D;
 
 DEFINE_TYPE(CTestMovement) {}
-DEFINE_TYPE_AS(CTestLifeComponent, "CLifeComponent") {}
 DEFINE_TYPE_AS(CTestEntityCollisionComponent, "CEntityCollisionComponent") {}
 DEFINE_TYPE_AS(CTestMovingPlatform, "CMovingPlatform") {}
 DEFINE_TYPE_AS(CTestTriggerComponent, "CTriggerComponent") {}
@@ -63,10 +60,6 @@ void MovementWorld::SetUp() {
     StartWorld();
     g_EntityCollisionSeams.OverlapsOtherEntities = [](CComponent* p) {
         return static_cast<CTestEntityCollisionComponent*>(p)->m_bOverlapping;
-    };
-    g_LifeSeams.GetLifeState = [](CComponent* p) { return static_cast<CTestLifeComponent*>(p)->m_iState; };
-    g_LifeSeams.RecoverLife = [](CComponent* p, bool a, bool b) {
-        static_cast<CTestLifeComponent*>(p)->m_Recovered.emplace_back(a, b);
     };
     g_PlatformSeams.GetPlatformVelocity = [](CComponent* p) {
         return static_cast<CTestMovingPlatform*>(p)->m_vVelocity;

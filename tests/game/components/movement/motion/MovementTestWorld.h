@@ -16,6 +16,7 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/TypeRegistration.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
+#include "tests/support/life/TestLife.h"
 
 class CAnimationComponent;
 class CCharClass;
@@ -29,13 +30,8 @@ public:
     float m_fTestFloorOffset = 20.0f;
 };
 
-// Stand-ins for classes not built yet, registered under the class names the movement looks for.
-class CTestLifeComponent : public CComponent {
-    DECLARE_TYPE(CTestLifeComponent, CComponent)
-public:
-    int32_t m_iState = 0;
-    std::vector<std::pair<bool, bool>> m_Recovered;
-};
+// Stand-ins for classes not built yet, registered under the class names the movement looks for
+// (the life is the test life, "CTestLife").
 class CTestEntityCollisionComponent : public CComponent {
     DECLARE_TYPE(CTestEntityCollisionComponent, CComponent)
 public:

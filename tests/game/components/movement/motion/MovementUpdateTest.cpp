@@ -211,7 +211,7 @@ TEST_F(MovementUpdate, LandingPutsTheEntityOnTheFloorAndPlaysFallEnd) {
     SParts parts;
     parts.m_pClassSource = kHeroClass;
     CTestEntity* pHero = MakeEntity("Hero", parts);
-    auto* pLife = static_cast<CTestLifeComponent*>(AddComponent(pHero, "CLifeComponent", "LIFE"));
+    auto* pLife = static_cast<CTestLife*>(AddComponent(pHero, "CTestLife", "LIFE"));
     CTestMovement* p = MovementOf(pHero);
     p->m_fTestFloorOffset = 20.0f;
     Play(pHero, "relax");
@@ -228,7 +228,7 @@ TEST_F(MovementUpdate, LandingPutsTheEntityOnTheFloorAndPlaysFallEnd) {
     EXPECT_GT(p->m_vLastSafePosition.y, 20.0f);  // the position before the landing frame
 
     // A dead entity's landing keeps the last safe position.
-    pLife->m_iState = CMovementComponent::kLifeStateDead;
+    pLife->ForceState(CMovementComponent::kLifeStateDead);
     const CVector3D vSafe = p->m_vLastSafePosition;
     pHero->StorePosition(CVector3D(5, 60, 0));
     for (int i = 0; i < 100 && (i == 0 || p->IsAirborne()); ++i) p->Update(kFrame);
@@ -242,8 +242,8 @@ TEST_F(MovementUpdate, HitUpLandingDropsTheLauncherAndRecoversAFinishingLife) {
     parts.m_pClassSource = kHeroClass;
     CTestEntity* pHero = MakeEntity("Hero", parts);
     CTestEntity* pBoss = MakeEntity("Boss01", parts);
-    auto* pLife = static_cast<CTestLifeComponent*>(AddComponent(pHero, "CLifeComponent", "LIFE"));
-    pLife->m_iState = CMovementComponent::kLifeStateFinishing;
+    auto* pLife = static_cast<CTestLife*>(AddComponent(pHero, "CTestLife", "LIFE"));
+    pLife->ForceState(CMovementComponent::kLifeStateFinishing);
     CTestMovement* p = MovementOf(pHero);
     Play(pHero, "hitupfall");
     p->SetLauncher(pBoss);
@@ -252,8 +252,8 @@ TEST_F(MovementUpdate, HitUpLandingDropsTheLauncherAndRecoversAFinishingLife) {
     for (int i = 0; i < 100 && (i == 0 || p->IsAirborne()); ++i) p->Update(kFrame);
     EXPECT_STREQ(AnimationOf(pHero)->GetCurrentActionName().CStr(), "hitupfallend");
     EXPECT_EQ(p->GetLauncher(), nullptr);
-    ASSERT_EQ(pLife->m_Recovered.size(), 1u);
-    EXPECT_EQ(pLife->m_Recovered[0], std::make_pair(false, true));
+    ASSERT_EQ(pLife->m_EndCrazy.size(), 1u);
+    EXPECT_EQ(pLife->m_EndCrazy[0], std::make_pair(false, true));
 }
 
 TEST_F(MovementUpdate, ALauncherCarriesTheEntityOnlyFromItsFacingSide) {

@@ -91,19 +91,9 @@ polygon 2 1 3 Ground ""
 
 // What the stand-ins behind the life, input and script seams saw.
 struct SAirRecord {
-    float fLife = 50.0f;
-    bool bProtected = false;
+    float fLife = 50.0f;  // the life a placed player starts with
     bool bLifeFollowsLoss = false;
     std::vector<float> adds;
-    struct SHit {
-        float fAmount;
-        int32_t iKind;
-        bool bFirst;
-        CEntity* pAttacker;
-    };
-    std::vector<SHit> hits;
-    int32_t iHitResult = 1;
-    int32_t iKills = 0;
     int32_t iAttackAirResets = 0;
 };
 SAirRecord g_record;
@@ -113,17 +103,12 @@ protected:
     void SetUp() override {
         PlayerAirWorld::SetUp();
         g_record = SAirRecord();
-        g_LifeSeams.GetCurrentLife = [](CComponent*) { return g_record.fLife; };
-        g_LifeSeams.IsLifeProtected = [](CComponent*) { return g_record.bProtected; };
-        g_LifeSeams.AddLifeAndCheckDeath = [](CComponent*, float fAmount, bool) {
+        g_LifeSeams.AddLifeAndCheckDeath = [](CComponent* pLife, float fAmount, bool) {
             g_record.adds.push_back(fAmount);
-            if (g_record.bLifeFollowsLoss) g_record.fLife += fAmount;
+            CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
+            if (g_record.bLifeFollowsLoss)
+                pLifeComponent->SetCurrentLifeDirect(pLifeComponent->GetCurrentLife() + fAmount);
         };
-        g_LifeSeams.HitLife = [](CComponent*, float fAmount, int32_t iKind, bool bFirst, CEntity* pAttacker) {
-            g_record.hits.push_back({fAmount, iKind, bFirst, pAttacker});
-            return g_record.iHitResult;
-        };
-        g_LifeSeams.KillLife = [](CComponent*) { ++g_record.iKills; };
         g_AttackSeams.ResetAttackAirState = [](CComponent*) { ++g_record.iAttackAirResets; };
         CreateScriptState(false, "");
         const char* pScript =
@@ -138,6 +123,8 @@ protected:
         PlayerAirWorld::TearDown();
     }
 
+    CTestLife* Life() { return static_cast<CTestLife*>(m_pLife); }
+
     std::string ScriptCalls() {
         luaL_dostring(g_pScriptState, "joined = table.concat(calls, ';')");
         lua_getglobal(g_pScriptState, "joined");
@@ -150,6 +137,11 @@ protected:
     void Place(const char* szCollision, const CVector3D& vPosition, bool bLife = false) {
         MakeScenario(szCollision);
         MakeAirPlayer(kAirClass, bLife);
+        if (bLife) {
+            Life()->ForceLife(g_record.fLife, 100.0f);
+            Life()->ForceState(CLifeComponent::E_LIFE_ALIVE);
+            Life()->m_iForcedResult = CLifeComponent::E_HIT_TAKEN;
+        }
         m_pHero->StorePosition(vPosition);
         m_pAir->m_vPreviousPosition = vPosition;
         m_pAir->m_vFallReference = vPosition;
@@ -482,13 +474,13 @@ TEST_F(PlayerAir, AFallThatKillsEndsInFallpanicend) {
     Play(m_pHero, "fall");
     EXPECT_TRUE(m_pAir->LandFromHighFall(CVector3D(0.0f, 20.0f, 0.0f), 3000.0f));
     EXPECT_EQ(Action(), CRntString("fallpanicend"));
-    EXPECT_LE(g_record.fLife, 0.0f);
+    EXPECT_LE(Life()->GetCurrentLife(), 0.0f);
 }
 
 TEST_F(PlayerAir, ProtectionWaterAndAMissingLifeCostNothing) {
     // Protected: even a deadly height costs nothing.
     Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f), true);
-    g_record.bProtected = true;
+    Life()->SetHitsIgnored(true);
     EXPECT_FALSE(m_pAir->LandFromHighFall(CVector3D(0.0f, 20.0f, 0.0f), 5000.0f));
     EXPECT_TRUE(g_record.adds.empty());
     EXPECT_EQ(Action(), CRntString("fallendhigh"));
@@ -572,7 +564,7 @@ TEST_F(PlayerAir, ThePanicFallNeedsALongFallAndNoSlowFallOrProtection) {
         SCOPED_TRACE(c.pName);
         Place(kPlayerFloor, CVector3D(0.0f, 5000.0f, 0.0f), true);
         Play(m_pHero, c.pAction);
-        g_record.bProtected = c.bProtected;
+        Life()->SetHitsIgnored(c.bProtected);
         m_pAir->m_vFallReference.y = 5000.0f + c.fDrop;
         m_pAir->SetImpulseVelocity(CVector3D(0.0f, -300.0f, 0.0f));
         m_pAir->CheckFallIntoVoid();
@@ -631,33 +623,33 @@ polygon 2 1 3 "DAMAGE#12.5#3" ""
     m_pAir->SetAirborne(true);
     m_pAir->SetImpulseVelocity(CVector3D(0.0f, -100.0f, 0.0f));
     MoveTo(CVector3D(0.0f, 25.0f, 0.0f));
-    ASSERT_EQ(g_record.hits.size(), 1u);
-    EXPECT_FLOAT_EQ(g_record.hits[0].fAmount, 12.5f);
-    EXPECT_EQ(g_record.hits[0].iKind, 3);
-    EXPECT_TRUE(g_record.hits[0].bFirst);
-    EXPECT_EQ(g_record.hits[0].pAttacker, nullptr);
+    ASSERT_EQ(Life()->m_Hits.size(), 1u);
+    EXPECT_FLOAT_EQ(Life()->m_Hits[0].m_fDamage, 12.5f);
+    EXPECT_EQ(Life()->m_Hits[0].m_iStrength, 3);
+    EXPECT_TRUE(Life()->m_Hits[0].m_bUnbreakable);
+    EXPECT_EQ(Life()->m_Hits[0].m_pAttacker, nullptr);
     EXPECT_EQ(ScriptCalls(), "damage DAMAGE#12.5#3 Hero");
 
     // A hit that is not applied calls no script; a text without three fields hurts nothing;
     // a polygon named after an entity names it as the attacker.
     CScenarioPoly polygon;
-    g_record.hits.clear();
-    g_record.iHitResult = 0;
+    Life()->m_Hits.clear();
+    Life()->m_iForcedResult = CLifeComponent::E_HIT_REFUSED;
     polygon.ApplyNameFlags(CRntString("DAMAGE#4#1"));
     m_pAir->ApplyPolygonDamage(&polygon);
-    EXPECT_EQ(g_record.hits.size(), 1u);
+    EXPECT_EQ(Life()->m_Hits.size(), 1u);
     EXPECT_EQ(ScriptCalls(), "damage DAMAGE#12.5#3 Hero");
     for (const char* pName : {"DAMAGE#4", "DAMAGE#4#1#2", "DAMAGE#4#"}) {
         SCOPED_TRACE(pName);
         polygon.ApplyNameFlags(CRntString(pName));
         m_pAir->ApplyPolygonDamage(&polygon);
-        EXPECT_EQ(g_record.hits.size(), 1u);
+        EXPECT_EQ(Life()->m_Hits.size(), 1u);
     }
     CTestPlayerEntity* pSpikes = MakeEntity("DAMAGE#7#2", "class Spikes\n");
     polygon.ApplyNameFlags(CRntString("DAMAGE#7#2"));
     m_pAir->ApplyPolygonDamage(&polygon);
-    ASSERT_EQ(g_record.hits.size(), 2u);
-    EXPECT_EQ(g_record.hits[1].pAttacker, pSpikes);
+    ASSERT_EQ(Life()->m_Hits.size(), 2u);
+    EXPECT_EQ(Life()->m_Hits[1].m_pAttacker, pSpikes);
 }
 
 TEST_F(PlayerAir, TheFallEndActionFollowsTheTweakThenAQuickHang) {
@@ -748,7 +740,7 @@ TEST_F(PlayerAir, ADescendingPlatformSqueezesOrCrushesAGroundedPlayer) {
         CGameManager::GetInstance();
         IEntityRegistry::Install(&m_Registry);
         EXPECT_FLOAT_EQ(v.x, c.fX);
-        EXPECT_EQ(g_record.iKills, c.bCrushed ? 1 : 0);
+        EXPECT_EQ(Life()->m_iDeathCalls, c.bCrushed ? 1 : 0);
         EXPECT_EQ(Action() == CRntString("smashdeath"), c.bCrushed);
         Restart();
     }
@@ -862,7 +854,7 @@ TEST_F(PlayerAir, AnAirComboHoldsTheCharacterOnlyFacingAnEnemyForSixHits) {
         CComponent* pEnemy = MakeHolder("Enemy01", "CTestPlayerSibling", "AI");
         pEnemy->GetOwner()->StorePosition(CVector3D(c.fEnemyX, 500.0f, 0.0f));
         CTeamManager::GetInstance()->AddMember(pEnemy->GetOwner());
-        g_LifeSeams.IsAlive = [](const CEntity*) { return true; };
+        static_cast<CTestLife*>(AddComponent(pEnemy->GetOwner(), "CTestLife", "LIFE"))->ForceState(1);
         m_pAir->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
         m_pAir->SetAirborne(true);
         m_pAir->SetImpulseVelocity(CVector3D(100.0f, -10.0f, 0.0f));
@@ -874,7 +866,6 @@ TEST_F(PlayerAir, AnAirComboHoldsTheCharacterOnlyFacingAnEnemyForSixHits) {
             EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().x, 100.0f);
             EXPECT_NEAR(m_pAir->GetImpulseVelocity().y, -10.0f - fGravityStep, 1e-3f);
         }
-        g_LifeSeams.IsAlive = nullptr;
         Restart();
     }
 }

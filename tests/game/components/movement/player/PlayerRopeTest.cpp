@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/world/scenario/Scenario.h"
 
@@ -98,7 +97,8 @@ TEST_F(PlayerRope, NoRopeIsTakenWhileRisingOutOfReachOrWithoutLife) {
     m_pAir->m_fSecondTimer = 0.0f;
     v = CVector3D(0.0f, 100.0f, 0.0f);
     EXPECT_FALSE(m_pAir->TryGrabRope(v)) << "out of reach";
-    g_LifeSeams.GetCurrentLife = [](CComponent*) { return 0.0f; };
+    static_cast<CTestLife*>(AddComponent(m_pHero, "CTestLife", "LIFE"))->ForceLife(0.0f, 100.0f);
+    m_pAir->BindSiblings();
     v = CVector3D(0.0f, 170.0f, 0.0f);
     EXPECT_FALSE(m_pAir->TryGrabRope(v)) << "no life left";
     EXPECT_FLOAT_EQ(v.y, 170.0f);

@@ -10,8 +10,6 @@
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
-#include "game/components/life/SInventorySeams.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -64,9 +62,6 @@ namespace {
 class CTestAttack : public CTestPlayerSibling {
     DECLARE_TYPE(CTestAttack, CTestPlayerSibling)
 };
-class CTestLife : public CTestPlayerSibling {
-    DECLARE_TYPE(CTestLife, CTestPlayerSibling)
-};
 class CTestSmartObjectUser : public CTestPlayerSibling {
     DECLARE_TYPE(CTestSmartObjectUser, CTestPlayerSibling)
 };
@@ -74,7 +69,6 @@ class CTestSmartObjectUser : public CTestPlayerSibling {
 }  // namespace
 
 DEFINE_TYPE_AS(CTestAttack, "CAttackComponent") {}
-DEFINE_TYPE_AS(CTestLife, "CLifeComponent") {}
 DEFINE_TYPE_AS(CTestSmartObjectUser, "CSmartObjectUserComponent") {}
 DEFINE_TYPE_AS(CTestMovingPlatform, "CMovingPlatform") {}
 
@@ -101,7 +95,6 @@ void PlayerMovementWorld::SetUp() {
     CGameManager::GetInstance();
     IEntityRegistry::Install(&m_Registry);
     StartWorld();
-    g_LifeSeams.GetLifeState = [](CComponent* p) { return static_cast<CTestPlayerSibling*>(p)->m_iState; };
 }
 
 void PlayerMovementWorld::TearDown() {
@@ -244,7 +237,7 @@ CTestPlayerEntity* PlayerAirWorld::MakeAirPlayer(const std::string& sClassSource
     AddComponent(pEntity, "CPlayerInterpolation", "INTERPOLATION");
     m_pInput = static_cast<CInputComponent*>(AddComponent(pEntity, "CInputComponent", "INPUT"));
     m_pAttack = AddComponent(pEntity, "CAttackComponent", "ATTACK");
-    if (bLife) m_pLife = AddComponent(pEntity, "CLifeComponent", "LIFE");
+    if (bLife) m_pLife = AddComponent(pEntity, "CTestLife", "LIFE");
     m_pAir = static_cast<CTestAirMovement*>(AddComponent(pEntity, "CTestAirMovement", "MOVEMENT"));
     m_pMovement = m_pAir;
     pEntity->InitializeComponents();

@@ -20,6 +20,7 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/TypeRegistration.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
+#include "tests/support/life/TestLife.h"
 
 class CAnimationComponent;
 class CCharClass;
@@ -46,12 +47,12 @@ public:
 };
 
 // Stand-ins of siblings not built yet, found by class name ("CAttackComponent",
-// "CLifeComponent", "CSmartObjectUserComponent" are registered by the world).
+// "CSmartObjectUserComponent" are registered by the world; the life is "CTestLife").
 class CTestPlayerSibling : public CComponent {
     DECLARE_TYPE(CTestPlayerSibling, CComponent)
 public:
     CEntity* m_pObject = nullptr;  // the smart object held
-    int32_t m_iState = 0;          // the life state, the smart object's use state
+    int32_t m_iState = 0;          // the smart object's use state
     bool m_bFlag = false;          // the attack's in-progress mark, the chain flag
 };
 
@@ -151,7 +152,7 @@ public:
 class PlayerAirWorld : public PlayerMovementWorld {
 protected:
     // The player "Hero" as MakePlayer makes it, its movement a CTestAirMovement, with a
-    // "CLifeComponent" stand-in under "LIFE" when asked.
+    // test life ("CTestLife") under "LIFE" when asked.
     CTestPlayerEntity* MakeAirPlayer(const std::string& sClassSource, bool bLife);
     CTestAirMovement* m_pAir = nullptr;
     CComponent* m_pLife = nullptr;

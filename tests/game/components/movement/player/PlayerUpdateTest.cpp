@@ -237,9 +237,9 @@ TEST_F(PlayerUpdate, ADeadPlayerHighAboveTheFloorPlaysTheAirDeath) {
     const SCase kCases[] = {{500.0f, "deathairinit"}, {200.0f, "dying"}};
     for (const SCase& c : kCases) {
         Stand();
-        CComponent* pLife = AddComponent(m_pHero, "CLifeComponent", "LIFE");
+        auto* pLife = static_cast<CTestLife*>(AddComponent(m_pHero, "CTestLife", "LIFE"));
         m_pMovement->BindSiblings();
-        static_cast<CTestPlayerSibling*>(pLife)->m_iState = 4;
+        pLife->ForceState(CLifeComponent::E_LIFE_DEAD);
         Play(m_pHero, "dying");
         m_pHero->StorePosition(CVector3D(0.0f, c.m_fHeight, 0.0f));
         m_pMovement->CheckDeathInAir();

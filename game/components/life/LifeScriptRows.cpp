@@ -1,0 +1,141 @@
+// The life's script methods and properties: "IsDead" for every scripted
+// entity, and the walking entities' kill, ignore and damage methods with the
+// properties "CurrentLifeLocked" and "IsOnImpact". Registered by StartLife.
+#include "game/components/life/LifeScriptRows.h"
+
+#include <cstring>
+
+#include "base/file/RntFile.h"
+#include "game/components/life/CharacterLifeComponent.h"
+#include "game/components/script/ScriptComponent.h"
+#include "game/components/script/ScriptMethodResults.h"
+#include "game/components/script/ScriptMethods.h"
+#include "game/components/script/WalkingEntityScriptComponent.h"
+#include "game/components/script/WalkingEntityScriptMethods.h"
+#include "game/components/script/WalkingEntityScriptProperties.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/IEntityRegistry.h"
+#include "game/core/script/SScriptCallArgs.h"
+
+using base::file::CRntFile;
+using base::global::CRntString;
+
+namespace {
+
+using CWalking = CWalkingEntityScriptComponent;
+
+// An entity without a life component (a prop, a trigger) answers none of these rows.
+CLifeComponent* LifeOf(CScriptComponent& script) { return CLifeComponent::Of(script.GetOwner()); }
+
+CCharacterLifeComponent* CharacterLifeOf(CScriptComponent& script) {
+    CLifeComponent* pLife = LifeOf(script);
+    return CTypedObject::IsA(pLife, CCharacterLifeComponent::GetStaticType())
+               ? static_cast<CCharacterLifeComponent*>(pLife)
+               : nullptr;
+}
+
+int IsDead(CScriptComponent& script, SScriptCallArgs&, CScriptMethodResults& results) {
+    if (CLifeComponent* pLife = LifeOf(script)) results.PushBool(pLife->IsDead());
+    return results.GetCount();
+}
+
+int DeadAndTeleport(CWalking& script, SScriptCallArgs& args, CScriptMethodResults& results) {
+    CCharacterLifeComponent* pLife = CharacterLifeOf(script);
+    char acName[CRntFile::kTextFieldSize] = {};
+    if (pLife == nullptr || args.m_values.ReadFormatFromStart("s", acName) == 0) return results.GetCount();
+    pLife->KillAndReviveAt(IEntityRegistry::Get().FindEntity(CRntString(acName)), true);
+    return results.GetCount();
+}
+
+int ForceDead(CWalking& script, SScriptCallArgs& args, CScriptMethodResults& results) {
+    CCharacterLifeComponent* pLife = CharacterLifeOf(script);
+    uint8_t uFlag = 0;
+    if (pLife == nullptr || args.m_values.ReadFormatFromStart("b", &uFlag) == 0) return results.GetCount();
+    pLife->Kill(uFlag != 0, false);
+    return results.GetCount();
+}
+
+template <void (CLifeComponent::*Setter)(float)>
+int SetTime(CWalking& script, SScriptCallArgs& args, CScriptMethodResults& results) {
+    CLifeComponent* pLife = LifeOf(script);
+    float fSeconds = 0.0f;
+    if (pLife == nullptr || args.m_values.ReadFormatFromStart("f", &fSeconds) == 0) return results.GetCount();
+    (pLife->*Setter)(fSeconds);
+    return results.GetCount();
+}
+
+// The reaction kind of a script number: rounded, 0 outside 0..2.
+int32_t ReactionKind(float fValue) {
+    const int32_t iKind = int32_t(fValue + 0.5f);
+    return iKind >= 0 && iKind <= 2 ? iKind : 0;
+}
+
+int MakeDamage(CWalking& script, SScriptCallArgs& args, CScriptMethodResults& results) {
+    CLifeComponent* pLife = LifeOf(script);
+    float fAmount = 0.0f;
+    float fReaction = 0.0f;
+    uint8_t uUnused = 0;
+    char acAttacker[CRntFile::kTextFieldSize] = {};
+    float fMagicOnBlocked = -1.0f;
+    if (pLife == nullptr ||
+        args.m_values.ReadFormatFromStart("ffbsf", &fAmount, &fReaction, &uUnused, acAttacker, &fMagicOnBlocked) == 0)
+        return results.GetCount();
+    CLifeComponent::SDamageInfo info;
+    info.m_fDamage = fAmount;
+    info.m_iStrength = ReactionKind(fReaction);
+    info.m_pAttacker = acAttacker[0] != '\0' ? IEntityRegistry::Get().FindEntity(CRntString(acAttacker)) : nullptr;
+    info.m_fMagicOnBlocked = fMagicOnBlocked;
+    info.m_bUnbreakable = true;
+    info.m_bNoDamage = true;
+    pLife->ReceiveHit(info);
+    return results.GetCount();
+}
+
+const SScriptMethodRow kScriptRows[] = {
+    {"IsDead", nullptr, &IsDead},
+};
+
+const SWalkingEntityScriptMethodRow kWalkingRows[] = {
+    {"DeadAndTeleport", "s", &DeadAndTeleport},
+    {"ForceDead", "b", &ForceDead},
+    {"IgnoreReactionFor", "f", &SetTime<&CLifeComponent::SetIgnoreReactionTime>},
+    {"IgnoreDamageFor", "f", &SetTime<&CLifeComponent::SetIgnoreDamageTime>},
+    {"MakeDamage", "ffbsf", &MakeDamage},
+};
+
+bool CurrentLifeLocked(CWalking& script, bool& bValue, bool bSet) {
+    CLifeComponent* pLife = LifeOf(script);
+    if (pLife == nullptr) return false;
+    if (bSet) {
+        pLife->SetKeepLife(bValue);
+    } else {
+        bValue = pLife->IsKeepLife();
+    }
+    return true;
+}
+
+bool IsOnImpact(CWalking& script, bool& bValue, bool bSet) {
+    CLifeComponent* pLife = LifeOf(script);
+    if (pLife == nullptr || bSet) return false;
+    bValue = pLife->IsInImpactAnimation();
+    return true;
+}
+
+const SWalkingEntityBoolPropertyRow kBoolRows[] = {
+    {"CurrentLifeLocked", &CurrentLifeLocked},
+    {"IsOnImpact", &IsOnImpact},
+};
+
+}  // namespace
+
+void RegisterLifeScriptRows() {
+    RegisterScriptMethodRows(kScriptRows);
+    RegisterWalkingEntityScriptMethodRows(kWalkingRows);
+    RegisterWalkingEntityScriptPropertyRows(kBoolRows);
+}
+
+void UnregisterLifeScriptRows() {
+    UnregisterScriptMethodRows(kScriptRows);
+    UnregisterWalkingEntityScriptMethodRows(kWalkingRows);
+    UnregisterWalkingEntityScriptPropertyRows(kBoolRows);
+}

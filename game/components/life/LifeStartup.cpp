@@ -1,0 +1,15 @@
+// The life's script rows and the classes linked for creation by name.
+#include "game/components/life/LifeStartup.h"
+
+#include "game/components/life/CharacterLifeComponent.h"
+#include "game/components/life/LifeScriptRows.h"
+#include "game/components/life/items/InventoryComponent.h"
+
+// Classes created only by name, referenced here so that the program links them.
+extern const CType* const g_apLifeTypes[];
+const CType* const g_apLifeTypes[] = {CLifeComponent::GetStaticType(), CCharacterLifeComponent::GetStaticType(),
+                                      CInventoryComponent::GetStaticType()};
+
+void StartLife() { RegisterLifeScriptRows(); }
+
+void StopLife() { UnregisterLifeScriptRows(); }

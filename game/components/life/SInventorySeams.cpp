@@ -1,3 +1,0 @@
-#include "game/components/life/SInventorySeams.h"
-
-SInventorySeams g_InventorySeams;
