@@ -6,15 +6,18 @@
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementScriptMethods.h"
 #include "game/components/movement/motion/PlayerInterpolation.h"
+#include "game/components/movement/movers/FakePhysicsMovement.h"
+#include "game/components/movement/movers/PushableMovement.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 
 void StartMovementComponent() {
     // Links the classes entities create by name, so they register (volatile: an
     // optimised build keeps the references).
-    [[maybe_unused]] const CType* volatile apLinked[] = {CMovementComponent::GetStaticType(),
-                                                         CInterpolationComponent::GetStaticType(),
-                                                         CPlayerInterpolation::GetStaticType()};
+    [[maybe_unused]] const CType* volatile apLinked[] = {
+        CMovementComponent::GetStaticType(), CInterpolationComponent::GetStaticType(),
+        CPlayerInterpolation::GetStaticType(), CFakePhysicsMovement::GetStaticType(),
+        CPushableMovement::GetStaticType()};
     RegisterScriptMethodRows(GetMovementScriptMethodRows(), GetMovementScriptMethodRowCount());
     RegisterWalkingEntityScriptMethodRows(GetMovementWalkingScriptMethodRows(),
                                           GetMovementWalkingScriptMethodRowCount());
