@@ -14,10 +14,11 @@
 void StartMovementComponent() {
     // Links the classes entities create by name, so they register (volatile: an
     // optimised build keeps the references).
-    [[maybe_unused]] const CType* volatile apLinked[] = {
-        CMovementComponent::GetStaticType(), CInterpolationComponent::GetStaticType(),
-        CPlayerInterpolation::GetStaticType(), CFakePhysicsMovement::GetStaticType(),
-        CPushableMovement::GetStaticType()};
+    [[maybe_unused]] const CType* volatile apLinked[] = {CMovementComponent::GetStaticType(),
+                                                         CInterpolationComponent::GetStaticType(),
+                                                         CPlayerInterpolation::GetStaticType()};
+    [[maybe_unused]] const CType* volatile apMovers[] = {CFakePhysicsMovement::GetStaticType(),
+                                                         CPushableMovement::GetStaticType()};
     RegisterScriptMethodRows(GetMovementScriptMethodRows(), GetMovementScriptMethodRowCount());
     RegisterWalkingEntityScriptMethodRows(GetMovementWalkingScriptMethodRows(),
                                           GetMovementWalkingScriptMethodRowCount());

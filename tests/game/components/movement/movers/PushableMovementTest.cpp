@@ -44,13 +44,21 @@ std::string LedgeSource(int iHeight) {
            "polygon 6 5 7 Ground \"\"\n";
 }
 
+// A crate whose origin sits 20 above its floor (the model's floor offset).
+class CRaisedCrateMovement : public CPushableMovement {
+    DECLARE_TYPE(CRaisedCrateMovement, CPushableMovement)
+public:
+    float GetFloorOffset() const override { return GetSibling(E_SIBLING_MODEL_UPDATER) ? 20.0f : 0.0f; }
+};
+DEFINE_TYPE(CRaisedCrateMovement) {}
+
 class Pushable : public MoversWorld {
 protected:
-    CPushableMovement* MakeCrate(const CVector3D& vAt, bool bModel = true) {
+    CPushableMovement* MakeCrate(const CVector3D& vAt, bool bModel = true, const char* szClass = "CPushableMovement") {
         SParts parts;
         parts.m_pClassSource = kCrateClass;
         parts.m_bModel = bModel;
-        m_pCrate = MakeMover("CrateA", "CPushableMovement", parts);
+        m_pCrate = MakeMover("CrateA", szClass, parts);
         AddScript(m_pCrate, "Crate", kCrateScript);
         m_pCrate->StorePosition(vAt);
         auto* p = CPushableMovement::From(m_pCrate->GetComponent<CComponent>(CRntString("MOVEMENT")));
@@ -69,22 +77,30 @@ protected:
 TEST_F(Pushable, PushedOffALedgeTheCrateTellsItsScriptOnlyAfterADropOfMoreThanTen) {
     struct SCase {
         int m_iHeight;
+        const char* m_pClass;
+        float m_fFloorOffset;
         const char* m_pLandings;
     };
-    const SCase kCases[] = {{10, "0"}, {11, "1"}, {60, "1"}};
+    // The drop is measured to the resting height, so a raised origin changes nothing.
+    const SCase kCases[] = {{10, "CPushableMovement", 0.0f, "0"},
+                            {11, "CPushableMovement", 0.0f, "1"},
+                            {60, "CPushableMovement", 0.0f, "1"},
+                            {10, "CRaisedCrateMovement", 20.0f, "0"},
+                            {11, "CRaisedCrateMovement", 20.0f, "1"}};
     for (const SCase& c : kCases) {
-        SCOPED_TRACE(c.m_iHeight);
+        SCOPED_TRACE(std::to_string(c.m_iHeight) + " " + c.m_pClass);
         MakeScenario(LedgeSource(c.m_iHeight));
         ASSERT_EQ(Eval("(function() Landings = {} return 0 end)()"), "0");
-        CPushableMovement* p = MakeCrate(CVector3D(-40, float(c.m_iHeight), 0));
+        const float fTop = float(c.m_iHeight) + c.m_fFloorOffset;
+        CPushableMovement* p = MakeCrate(CVector3D(-40, fTop, 0), true, c.m_pClass);
         // Resting on the ledge: no call.
         for (int i = 0; i < 5; ++i) p->Update(kFrame);
-        EXPECT_FLOAT_EQ(m_pCrate->GetPosition().y, float(c.m_iHeight));
+        EXPECT_FLOAT_EQ(m_pCrate->GetPosition().y, fTop);
         EXPECT_EQ(Eval("#Landings"), "0");
         Push(p, 300.0f, 8);
         EXPECT_GT(m_pCrate->GetPosition().x, 30.0f);
         Push(p, 0.0f, 60);
-        EXPECT_FLOAT_EQ(m_pCrate->GetPosition().y, 0.0f);
+        EXPECT_FLOAT_EQ(m_pCrate->GetPosition().y, c.m_fFloorOffset);
         EXPECT_FALSE(p->IsAirborne());
         EXPECT_EQ(p->GetImpulseVelocity(), CVector3D());
         EXPECT_EQ(Eval("#Landings"), c.m_pLandings);
