@@ -7,6 +7,8 @@
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementScriptMethods.h"
 #include "game/components/movement/motion/PlayerInterpolation.h"
+#include "game/components/movement/movers/FakePhysicsMovement.h"
+#include "game/components/movement/movers/PushableMovement.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 
@@ -17,6 +19,8 @@ void StartMovementComponent() {
                                                          CInterpolationComponent::GetStaticType(),
                                                          CPlayerInterpolation::GetStaticType()};
     LinkEnemyMovementClasses();
+    [[maybe_unused]] const CType* volatile apMovers[] = {CFakePhysicsMovement::GetStaticType(),
+                                                         CPushableMovement::GetStaticType()};
     RegisterScriptMethodRows(GetMovementScriptMethodRows(), GetMovementScriptMethodRowCount());
     RegisterWalkingEntityScriptMethodRows(GetMovementWalkingScriptMethodRows(),
                                           GetMovementWalkingScriptMethodRowCount());
