@@ -19,6 +19,8 @@ struct SScenarioCollisionSeams {
     void (*RemoveScenarioPolygons)(CComponent* pCollision, CScenario& scenario) = nullptr;
     // Scenario collision: moves its transform to the position, keeping its rotation. Empty: nothing.
     void (*SetScenarioCollisionPosition)(CComponent* pCollision, const base::math::CVector3D& vPosition) = nullptr;
+    // Scenario collision: switches its collision on or off (SetActive). Empty: nothing.
+    void (*SetScenarioCollisionActive)(CComponent* pCollision, bool bActive) = nullptr;
 };
 
 // Every entry starts empty.

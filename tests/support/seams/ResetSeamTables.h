@@ -19,6 +19,7 @@
 #include "game/components/objects/SChainSeams.h"
 #include "game/components/objects/SEntityOwnerSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/SGrabSeams.h"
 #include "game/components/objects/SPlatformSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/objects/SStartPointSeams.h"
@@ -50,6 +51,7 @@ inline void ResetSeamTables() {
     g_PoseSeams = SPoseSeams();
     g_EntityCollisionSeams = SEntityCollisionSeams();
     g_ChainSeams = SChainSeams();
+    g_GrabSeams = SGrabSeams();
     g_EntityOwnerSeams = SEntityOwnerSeams();
     g_EntitySoundSeams = SEntitySoundSeams();
     g_PlatformSeams = SPlatformSeams();

@@ -156,7 +156,7 @@ void CPlayerMovement::Reanchor() {
     }
     if (pEffects != nullptr) pEffects->SetEmittingByName("dive", false);
     m_bNarrowControlInCollisions = false;
-    // The HUD's rappel-break message ("HUD.RappelBreakMsg") comes with the HUD.
+    UpdateRappelBreakMessage();
 }
 
 void CPlayerMovement::Reinitialize() { Reanchor(); }

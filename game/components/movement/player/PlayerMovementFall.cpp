@@ -206,7 +206,7 @@ void CPlayerMovement::ApplyPolygonDamage(CScenarioPoly* pPolygon) {
 
     const int32_t iResult =
         g_LifeSeams.HitLife != nullptr ? g_LifeSeams.HitLife(pLife, fAmount, iReactionKind, true, pAttacker) : 0;
-    // The push out of the scenario comes with the grip-point moves (PushOutOfScenario).
+    PushOutOfScenario();
     if (iResult == 1) {
         CallLuaFunction("CurrentScenario.OnPolyDamage", "ss", pPolygon->GetName().CStr(), m_pOwner->GetName().CStr());
     }

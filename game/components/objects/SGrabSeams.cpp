@@ -1,0 +1,3 @@
+#include "game/components/objects/SGrabSeams.h"
+
+SGrabSeams g_GrabSeams;
