@@ -40,6 +40,7 @@ class CTestGripInventory : public CComponent {
     DECLARE_TYPE(CTestGripInventory, CComponent)
 public:
     float m_fGripItem = 1.0f;
+    float m_fSlowFallItem = 0.0f;
 };
 DEFINE_TYPE_AS(CTestGripInventory, "CInventoryComponent") {}
 
@@ -100,6 +101,11 @@ track "Anim Control"
 range 0 59
 prop "Is Swinging" b 1
 anim rappelbreakwall 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim slowfallinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim swingstart 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Swinging" b 1
 )";
 
 const char* const kWallClass =
@@ -157,7 +163,9 @@ protected:
         g_QuickHangSeams.OnGripUser = [](CComponent* p, CEntity*) { ++Grip(p)->m_iGrips; };
         g_QuickHangSeams.OnGripUserLeft = [](CComponent* p, CEntity*) { ++Grip(p)->m_iReleases; };
         g_InventorySeams.GetInventoryItemValue = [](CComponent* p, const char* pItem) {
-            return std::strcmp(pItem, "ITEM_GRIP") == 0 ? static_cast<CTestGripInventory*>(p)->m_fGripItem : 0.0f;
+            auto* pInventory = static_cast<CTestGripInventory*>(p);
+            if (std::strcmp(pItem, "ITEM_GRIP") == 0) return pInventory->m_fGripItem;
+            return std::strcmp(pItem, "ITEM_SLOW_FALL") == 0 ? pInventory->m_fSlowFallItem : 0.0f;
         };
         g_GuiSeams.FindDisplay = [](const char* pPath, int32_t) -> void* {
             g_sDisplayPath = pPath;
@@ -272,7 +280,8 @@ TEST_F(PlayerGrip, UseTakesTheGripAndLetsGoOfIt) {
     pGrip->m_Attach = {CVector3D(-300.0f, 700.0f, 0.0f)};
     m_pMovement->m_vImpulseVelocity = CVector3D(200.0f, -50.0f, 0.0f);
 
-    m_pMovement->OnUsePressed();
+    Queue(E_INPUT_USE, 1);
+    m_pMovement->ProcessInputEvents();
     EXPECT_EQ(m_pMovement->GetGripComponent(), pGrip);
     EXPECT_STREQ(Action(), "swinginit");
     EXPECT_EQ(pGrip->m_iGrips, 1);
@@ -373,6 +382,78 @@ TEST_F(PlayerGrip, ScriptsForceTheUngripAndReadTheRappel) {
     EXPECT_FLOAT_EQ(m_pMovement->m_fGhostTime, 0.0f) << "no jump-off";
     EXPECT_NEAR(m_pMovement->GetImpulseVelocity().x, -687.5f, 0.01f);
     StopPlayerMovement();
+}
+
+TEST_F(PlayerGrip, TheUseButtonWaitsAfterAPlacement) {
+    Start(kPlayerFloor, CVector3D(-500.0f, 500.0f, 0.0f), "fall");
+    CTestGripComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1200.0f, 0.0f));
+    pGrip->m_Attach = {CVector3D(-300.0f, 700.0f, 0.0f)};
+    m_pMovement->m_fTimeSincePlacement = 0.2f;
+    m_pMovement->OnUsePressed();
+    EXPECT_EQ(m_pMovement->GetGripComponent(), nullptr);
+    m_pMovement->m_fTimeSincePlacement = 0.25f;
+    m_pMovement->OnUsePressed();
+    EXPECT_EQ(m_pMovement->GetGripComponent(), pGrip);
+}
+
+TEST_F(PlayerGrip, JumpHeldUnderTheGripStartsTheSwingAndWithTheStickDownLetsGo) {
+    const CVector3D vGrip(0.0f, 2500.0f, 0.0f);
+    Start(kPlayerFloor, vGrip - CVector3D(0.0f, 500.0f, 0.0f), "swingrelax");
+    CTestGripComponent* pGrip = MakeGrip("GripA", vGrip);
+    Hold(pGrip, 3, 500.0f, CVector3D());
+    EXPECT_TRUE(m_pMovement->IsAlignedUnderGrip());
+    m_pMovement->OnJumpHeld(kPlayerFrame);
+    EXPECT_STREQ(Action(), "swingstart");
+    EXPECT_EQ(m_pMovement->m_iSwingPhase, 1);
+    EXPECT_NEAR(m_pInput->GetBlockTime(), 0.1f, 1e-5f);
+    EXPECT_FALSE(m_pMovement->IsAlignedUnderGrip()) << "phase 1 swings";
+
+    m_pMovement->m_iSwingPhase = 2;
+    m_pHero->SetPosition(false, vGrip + CVector3D(100.0f, -490.0f, 0.0f));
+    EXPECT_FALSE(m_pMovement->IsAlignedUnderGrip()) << "the rope is not straight down";
+
+    m_pMovement->m_fAnalogInputValueY = -1.0f;
+    m_pMovement->OnJumpHeld(kPlayerFrame);
+    EXPECT_EQ(m_pMovement->GetGripComponent(), nullptr);
+    EXPECT_STREQ(Action(), "swingend");
+    EXPECT_FLOAT_EQ(m_pMovement->GetImpulseVelocity().y, 0.0f) << "the stick down gives no rise";
+}
+
+TEST_F(PlayerGrip, AMarkedWallSlowsTheFallOnlyWithTheItemAndNoFloorNear) {
+    struct SCase {
+        float fItem;
+        float fY;
+        bool bSlows;
+    };
+    for (const SCase& c : {SCase{1.0f, 1500.0f, true}, SCase{0.0f, 1500.0f, false}, SCase{1.0f, 1100.0f, false}}) {
+        SCOPED_TRACE(std::to_string(c.fItem) + " " + std::to_string(c.fY));
+        Restart();
+        Start(WallRoom("SLOWFALL#300"), CVector3D(285.0f, c.fY, 0.0f), "fall");
+        if (c.fY < 1200.0f) {
+            // A ledge 100 below.
+            MakeScenario(WallRoom("SLOWFALL#300") +
+                         "vertex -500 1000 -1000\nvertex -500 1000 1000\nvertex 299 1000 -1000\nvertex 299 1000 1000\n"
+                         "polygon 8 9 10 Ledge \"\"\npolygon 10 9 11 Ledge \"\"\n");
+        }
+        m_pInventory->m_fSlowFallItem = c.fItem;
+        m_pMovement->m_vImpulseVelocity = CVector3D(0.0f, -200.0f, 0.0f);
+        m_pMovement->m_fFallSpeedCap = CPlayerMovement::kDefaultFallSpeedCap;
+        CVector3D vOut;
+        m_pMovement->CheckWallSlowFall(Position(), vOut, true);
+        EXPECT_STREQ(Action(), c.bSlows ? "slowfallinit" : "fall");
+        EXPECT_FLOAT_EQ(vOut.x, c.bSlows ? 290.0f : 285.0f) << "put against the wall";
+        EXPECT_FLOAT_EQ(m_pMovement->m_fFallSpeedCap, c.fItem > 0.0f ? 300.0f : CPlayerMovement::kDefaultFallSpeedCap);
+    }
+}
+
+TEST_F(PlayerGrip, ThePushOutOfTheScenarioClearsAWall) {
+    Start(WallRoom("Wall01"), CVector3D(295.0f, 1500.0f, 0.0f), "fall");
+    m_pMovement->PushOutOfScenario();
+    EXPECT_NEAR(Position().x, 290.1f, 0.01f);
+    EXPECT_NEAR(Position().y, 1500.1f, 0.01f);
+    m_pHero->SetPosition(false, CVector3D(0.0f, 1500.0f, 0.0f));
+    m_pMovement->PushOutOfScenario();
+    EXPECT_EQ(Position(), CVector3D(0.0f, 1500.0f, 0.0f)) << "nothing touched";
 }
 
 // ---- The swing
@@ -498,6 +579,21 @@ TEST_F(PlayerGrip, TheUpdateSwingsTheHeldPlayerAndDrawsTheWhip) {
     EXPECT_NEAR((Position() - vGrip).Length(), 600.0f, 0.5f);
     EXPECT_GT(m_pMovement->m_fWhipWavePhase, 0.0f);
     EXPECT_NE(m_pMovement->m_vWhipAnchor, CVector3D());
+}
+
+TEST_F(PlayerGrip, AfterTheSwingTheWhipReturnsFromTheGripToTheHand) {
+    Start(kPlayerFloor, CVector3D(0.0f, 500.0f, 0.0f), "swingend");
+    CTestGripComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1500.0f, 0.0f));
+    m_pMovement->m_LastGripEntity.Assign(pGrip->GetOwner()->GetWeakRefTarget());
+    m_pMovement->m_fSwingingTime = -1.0f;
+    m_pMovement->UpdateWhipAfterSwing(0.0f);
+    EXPECT_TRUE(m_pMovement->IsWhipOverridden());
+    EXPECT_EQ(m_pMovement->m_vChainTip, CVector3D(0.0f, 1500.0f, 0.0f)) << "at the start the tip is at the grip";
+    // Half-way through the action the whip is back in the hand.
+    m_pAnim->SetActionTime(1.0f, false);
+    m_pMovement->UpdateWhipAfterSwing(kPlayerFrame);
+    EXPECT_NE(m_pMovement->m_vChainTip, CVector3D(0.0f, 1500.0f, 0.0f));
+    EXPECT_NEAR(m_pMovement->m_fWhipWavePhase, 20.0f * kPlayerFrame, 1e-5f);
 }
 
 // ---- The rappel and breakable walls
