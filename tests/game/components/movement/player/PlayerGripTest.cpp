@@ -1,6 +1,8 @@
 // Grip points, the whip swing, the rappel and breakable walls.
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,22 @@ anim swing0 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 track "Anim Control"
 range 0 59
 prop "Is Swinging" b 1
+anim swing1 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Swinging" b 1
+anim swing2 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Swinging" b 1
+anim swing3 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Swinging" b 1
+anim swing4 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Swinging" b 1
 anim swing5 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 track "Anim Control"
 range 0 59
@@ -121,6 +139,15 @@ std::string WallRoom(const char* pWallName) {
         "vertex 300 1000 -1000\nvertex 300 1000 1000\nvertex 300 3000 -1000\nvertex 300 3000 1000\n";
     s += std::string("polygon 4 5 6 ") + pWallName + " \"\"\npolygon 6 5 7 " + pWallName + " \"\"\n";
     return s;
+}
+
+// The rappel room's collision source (scenarios/RappelRoom.collision.txt), written by the level tool.
+std::string RappelRoom() {
+    std::ifstream in(std::string(PLAYER_SCENARIO_DIR) + "/RappelRoom.collision.txt", std::ios::binary);
+    EXPECT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // The floor and a slab at y 2000 over x -500..500 (facing down).
@@ -603,13 +630,14 @@ protected:
     // The hero on the rope of a rappel grip at (290, 2000) beside the wall "Wall01"
     // (a breakable one when the wall entity has its action).
     void StartAtWall(const CVector3D& vAt, const char* pAction, bool bBreakable) {
-        Start(WallRoom("Wall01"), vAt, pAction);
+        Start(RappelRoom(), vAt, pAction);
         m_pWall = MakeEntity("Wall01", bBreakable ? kWallClass : kPlainClass);
         m_pCollision = AddComponent(m_pWall, "CTestPlayerSibling", "SCENARIOCOLLISION");
         for (CScenarioPoly* pPolygon : m_pScenario->GetPolygons()) {
             if (pPolygon->GetName() == "Wall01") pPolygon->SetKind(pPolygon->GetKind() | 32);
         }
         m_pGrip = MakeGrip("RappelGrip", CVector3D(290.0f, 2000.0f, 0.0f));
+        m_pRappelGrip = m_pGrip;
         m_pGrip->m_Data.m_bRappel = true;
         m_pGrip->m_Data.m_fWallSide = -1.0f;
         m_pGrip->m_Data.m_fMaxRopeLength = 1500.0f;
@@ -617,7 +645,34 @@ protected:
     CEntity* m_pWall = nullptr;
     CComponent* m_pCollision = nullptr;
     CTestGripComponent* m_pGrip = nullptr;
+    CTestGripComponent* m_pRappelGrip = nullptr;
 };
+
+TEST_F(PlayerRappel, InTheRappelRoomUseFliesToTheGripSwingsAndTheWallCutsTheRope) {
+    StartAtWall(CVector3D(-500.0f, 500.0f, 0.0f), "fall", true);
+    CTestGripComponent* pGrip = MakeGrip("SwingGrip", CVector3D(0.0f, 1200.0f, 0.0f));
+    pGrip->m_Attach = {CVector3D(-300.0f, 700.0f, 0.0f)};
+    m_pRappelGrip->SetEnabled(false);
+    Queue(E_INPUT_USE, 1);
+    Frame(kPlayerFrame);
+    ASSERT_EQ(m_pMovement->GetGripComponent(), pGrip);
+    int32_t iFrame = 0;
+    for (; iFrame < 60 && m_pMovement->m_iSwingPhase == 0; ++iFrame) Frame(kPlayerFrame);
+    ASSERT_EQ(m_pMovement->m_iSwingPhase, 1) << "arrived";
+    EXPECT_LT((Position() - CVector3D(-300.0f, 700.0f, 0.0f)).Length(), 51.0f);
+    for (int i = 0; i < 10; ++i) {
+        Frame(kPlayerFrame);
+        ASSERT_EQ(m_pMovement->GetGripComponent(), pGrip);
+        EXPECT_NEAR((Position() - CVector3D(0.0f, 1200.0f, 0.0f)).Length(), m_pMovement->m_fRopeLength, 1.0f);
+    }
+    // The pendulum carries the player under the wall's foot (y 1000): the wall cuts the rope.
+    for (iFrame = 0; iFrame < 120 && m_pMovement->GetGripComponent() != nullptr; ++iFrame) Frame(kPlayerFrame);
+    EXPECT_EQ(m_pMovement->GetGripComponent(), nullptr);
+    EXPECT_STREQ(Action(), "swingend");
+    EXPECT_GT(Position().x, 300.0f);
+    EXPECT_LT(Position().y, 1000.0f);
+    EXPECT_GT(m_pMovement->GetImpulseVelocity().x, 0.0f);
+}
 
 TEST_F(PlayerRappel, TheBreakableWallIsFoundAndTheHUDTold) {
     StartAtWall(CVector3D(280.0f, 1500.0f, 0.0f), "rappelrelaxright", true);
