@@ -120,6 +120,10 @@ range 0 59
 prop "Is Swinging" b 1
 anim rappelbreakwall 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim slowfallinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim rappelup 60 "" 0 1 1 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Swinging" b 1
 anim swingstart 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 track "Anim Control"
 range 0 59
@@ -741,6 +745,28 @@ TEST_F(PlayerRappel, ASlowSwingIntoTheWallEntersTheRappelAFastOneBreaksIt) {
             EXPECT_LT(v.x, 300.0f - 10.0f);
             EXPECT_EQ(g_iCollisionActive, -1);
         }
+    }
+}
+
+TEST_F(PlayerRappel, ClimbingTheRappelStopsAtTheTopLimitOrStaysWithoutAnEdge) {
+    struct SCase {
+        float fY;
+        bool bTopLimit;
+        float fExpectedY;
+    };
+    // No edge or quick-hang point at the grip's height: the player stays where it was.
+    for (const SCase& c : {SCase{1990.0f, false, 1990.0f}, SCase{1950.0f, true, 1900.0f}}) {
+        SCOPED_TRACE(c.fY);
+        Restart();
+        StartAtWall(CVector3D(280.0f, c.fY, 0.0f), "rappelup", true);
+        m_pGrip->m_Data.m_bTopLimit = c.bTopLimit;
+        Hold(m_pGrip, 5, 2000.0f - c.fY, CVector3D());
+        m_pMovement->m_fAnalogInputValueY = 1.0f;
+        const CVector3D v = m_pMovement->UpdateRappel(Position(), kPlayerFrame);
+        EXPECT_FLOAT_EQ(v.y, c.fExpectedY);
+        EXPECT_FLOAT_EQ(v.x, 280.0f) << "one radius off the grip on the wall's side";
+        EXPECT_EQ(m_pMovement->GetGripComponent(), m_pGrip);
+        if (c.bTopLimit) EXPECT_NEAR(m_pMovement->m_fRopeLength, std::sqrt(100.0f * 100.0f + 10.0f * 10.0f), 1e-3f);
     }
 }
 
