@@ -120,6 +120,10 @@ range 0 59
 prop "Is Swinging" b 1
 anim rappelbreakwall 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim slowfallinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim hangrappelinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Swinging" b 1
 anim rappelup 60 "" 0 1 1 0 0.1 0 0 "" DEFAULT
 track "Anim Control"
 range 0 59
@@ -676,6 +680,28 @@ TEST_F(PlayerRappel, InTheRappelRoomUseFliesToTheGripSwingsAndTheWallCutsTheRope
     EXPECT_GT(Position().x, 300.0f);
     EXPECT_LT(Position().y, 1000.0f);
     EXPECT_GT(m_pMovement->GetImpulseVelocity().x, 0.0f);
+}
+
+TEST_F(PlayerRappel, UseFromAHangBesideARappelGripStartsTheRappel) {
+    StartAtWall(CVector3D(100.0f, 1800.0f, 0.0f), "hang", true);
+    m_pMovement->SetAirborne(false);
+    m_pMovement->OnUsePressed();
+    ASSERT_EQ(m_pMovement->GetGripComponent(), m_pGrip);
+    EXPECT_STREQ(Action(), "hangrappelinit");
+    EXPECT_EQ(m_pMovement->m_iSwingPhase, 5);
+    EXPECT_FLOAT_EQ(m_pMovement->m_fHangTimer, 0.5f);
+    EXPECT_EQ(m_pMovement->GetMoveDirection(), CVector3D(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(m_pMovement->m_vWhipAnchor, CVector3D(290.0f, 2000.0f, 0.0f));
+    EXPECT_NEAR(m_pMovement->m_fRopeLength, (CVector3D(190.0f, 200.0f, 0.0f)).Length(), 0.01f);
+    EXPECT_EQ(m_pMovement->GetLastGripEntity(), nullptr);
+
+    // Outside the grip's area box nothing is taken: the hang drops.
+    Restart();
+    StartAtWall(CVector3D(100.0f, 1800.0f, 0.0f), "hang", true);
+    m_pGrip->m_bInBox = false;
+    m_pMovement->OnUsePressed();
+    EXPECT_EQ(m_pMovement->GetGripComponent(), nullptr);
+    EXPECT_STREQ(Action(), "fallinit");
 }
 
 TEST_F(PlayerRappel, TheBreakableWallIsFoundAndTheHUDTold) {
