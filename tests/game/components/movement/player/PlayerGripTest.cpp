@@ -792,7 +792,9 @@ TEST_F(PlayerRappel, ClimbingTheRappelStopsAtTheTopLimitOrStaysWithoutAnEdge) {
         EXPECT_FLOAT_EQ(v.y, c.fExpectedY);
         EXPECT_FLOAT_EQ(v.x, 280.0f) << "one radius off the grip on the wall's side";
         EXPECT_EQ(m_pMovement->GetGripComponent(), m_pGrip);
-        if (c.bTopLimit) EXPECT_NEAR(m_pMovement->m_fRopeLength, std::sqrt(100.0f * 100.0f + 10.0f * 10.0f), 1e-3f);
+        if (c.bTopLimit) {
+            EXPECT_NEAR(m_pMovement->m_fRopeLength, std::sqrt(100.0f * 100.0f + 10.0f * 10.0f), 1e-3f);
+        }
     }
 }
 
