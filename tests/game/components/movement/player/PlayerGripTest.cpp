@@ -120,6 +120,13 @@ range 0 59
 prop "Is Swinging" b 1
 anim rappelbreakwall 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim slowfallinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim swingpush 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Swinging" b 1
+track "Swing Impulse"
+range 0 59
+prop "Impulse" f 600
 anim hangrappelinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 track "Anim Control"
 range 0 59
@@ -542,6 +549,20 @@ TEST_F(PlayerGrip, ThePendulumSpeedIsThreeRopesAtMost3000OrTheGripsOwn) {
         EXPECT_NEAR((v - vGrip).Length(), c.fRope, 0.5f) << "the rope stays taut";
         EXPECT_EQ(m_pMovement->GetGripComponent(), pGrip);
     }
+}
+
+TEST_F(PlayerGrip, ASwingImpulseKeyPushesAlongTheFacingInXAndY) {
+    const CVector3D vGrip(0.0f, 2500.0f, 0.0f);
+    Start(kPlayerFloor, vGrip - CVector3D(0.0f, 600.0f, 0.0f), "swingpush");
+    CTestGripComponent* pGrip = MakeGrip("GripA", vGrip);
+    Hold(pGrip, 1, 600.0f, CVector3D());
+    m_pMovement->m_fSwingDrive = 0.5f;
+    m_pMovement->SetFacingDirection(CVector3D(-1.0f, 0.0f, 0.0f));
+    m_pMovement->UpdateSwingPendulum(Position(), kPlayerFrame);
+    // The drive becomes 1 (no damping) and the key replaces the rope's pull and the fall.
+    EXPECT_NEAR(m_pMovement->m_vSwingVelocity.x, -600.0f * kPlayerFrame, 1e-3f);
+    EXPECT_NEAR(m_pMovement->m_vSwingVelocity.y, -600.0f * kPlayerFrame, 1e-3f);
+    EXPECT_FLOAT_EQ(m_pMovement->m_vSwingVelocity.z, 0.0f);
 }
 
 TEST_F(PlayerGrip, TheBrakeMultipliesByTheDriveFromAThirtiethOfASecond) {
