@@ -65,6 +65,8 @@ struct SAttackSeams {
     // Attack component: its HUD indicator flag, and the HUD indicator switch. Empty: false, nothing.
     bool (*IsHUDIndicatorShown)(CComponent* pAttack) = nullptr;
     void (*SetHUDIndicatorActive)(CComponent* pAttack, bool bActive) = nullptr;
+    // Attack component: its grip mark, set when the player takes a grip point. Empty: nothing.
+    void (*SetAttackGripMark)(CComponent* pAttack, bool bOn) = nullptr;
     // Attack component: restores its air state (air-combo hits 0, the hang and air permissions,
     // no secondary-weapon throw). Empty: nothing.
     void (*ResetAttackAirState)(CComponent* pAttack) = nullptr;

@@ -4,14 +4,19 @@
 // and this table goes.
 #pragma once
 
+#include <cstdint>
 #include "base/global/RntString.h"
 
 class CComponent;
 class CEntity;
 
 struct SGrabSeams {
-    // Grab component ("GRAB", CGrabComponent): starts grabbing the entity with the action. Empty: nothing.
-    void (*Grab)(CComponent* pGrab, CEntity* pGrabbed, const base::global::CRntString& sAction) = nullptr;
+    // Grab component ("GRAB"): a grab is under way. Empty: false.
+    bool (*IsGrabActive)(CComponent* pGrab) = nullptr;
+    // Grab component: the candidate to grab (entity and name); false when none. Empty: false.
+    bool (*FindGrabCandidate)(CComponent* pGrab, CEntity*& pEntity, base::global::CRntString& sName) = nullptr;
+    // Grab component: grabs the candidate. Empty: nothing.
+    void (*Grab)(CComponent* pGrab, CEntity* pEntity, const base::global::CRntString& sName) = nullptr;
 };
 
 // Every entry starts empty.

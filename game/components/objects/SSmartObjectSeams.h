@@ -32,6 +32,8 @@ struct SSmartObjectSeams {
     int32_t (*GetSmartObjectUseState)(CEntity* pSmartObject) = nullptr;
     // The use button went down. Empty: nothing.
     void (*UseSmartObject)(CComponent* pUser) = nullptr;
+    // The user's UseSmartObject(first, second): true when it took an object into use. Empty: false.
+    bool (*TryUseSmartObject)(CComponent* pUser, int32_t iFirst, int32_t iSecond) = nullptr;
     // The stick (x, y) of this frame with the elapsed seconds. Empty: nothing.
     void (*SetSmartObjectStick)(CComponent* pUser, float fX, float fY, float fElapsed) = nullptr;
     // Whether the user is using a smart object. Empty: false.

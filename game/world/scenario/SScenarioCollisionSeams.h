@@ -23,6 +23,8 @@ struct SScenarioCollisionSeams {
     // the collision flags. Empty: nothing.
     void (*SetSurfaceType)(CComponent* pCollision, const base::global::CRntString& sSurfaceType, bool bSetFlags,
                            int32_t iFlags) = nullptr;
+    // Scenario collision: switches its collision on or off (SetActive). Empty: nothing.
+    void (*SetScenarioCollisionActive)(CComponent* pCollision, bool bActive) = nullptr;
 };
 
 // Every entry starts empty.

@@ -46,6 +46,7 @@ inline void ResetSeamTables() {
     g_PoseSeams = SPoseSeams();
     g_EntityCollisionSeams = SEntityCollisionSeams();
     g_ChainSeams = SChainSeams();
+    g_GrabSeams = SGrabSeams();
     g_EntityOwnerSeams = SEntityOwnerSeams();
     g_EntitySoundSeams = SEntitySoundSeams();
     g_GrabSeams = SGrabSeams();

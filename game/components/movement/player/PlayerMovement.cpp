@@ -156,7 +156,7 @@ void CPlayerMovement::Reanchor() {
     }
     if (pEffects != nullptr) pEffects->SetEmittingByName("dive", false);
     m_bNarrowControlInCollisions = false;
-    // The HUD's rappel-break message ("HUD.RappelBreakMsg") comes with the HUD.
+    UpdateRappelBreakMessage();
 }
 
 void CPlayerMovement::Reinitialize() { Reanchor(); }
@@ -232,6 +232,7 @@ void CPlayerMovement::ResetState(bool bRestart) {
     m_iSwingPhase = 0;
     m_vSwingVelocity = CVector3D();
     m_vSwingOffset = CVector3D();
+    m_vSwingTangent = CVector3D();
     m_GripPoint.Reset();
     m_QuickHangPoint.Reset();
     m_bFromWallJump = false;
@@ -277,6 +278,7 @@ void CPlayerMovement::ResetMotion() {
     m_fSecondTimer = 0.0f;
     m_vSwingVelocity = CVector3D();
     m_vSwingOffset = CVector3D();
+    m_vSwingTangent = CVector3D();
     m_GripPoint.Reset();
     m_QuickHangPoint.Reset();
     m_bFromWallJump = false;

@@ -28,6 +28,7 @@
 
 class CEntity;
 class CScenarioPoly;
+struct SGripPointData;
 class CInputComponent;
 class CPlayerReactionComponent;
 
@@ -515,6 +516,74 @@ public:
     static float ms_fZipSpeed;
 
     // ============================================================
+    // Grip points, the Use button, quick hang (PlayerMovementGrip.cpp), whip swing
+    // (PlayerMovementSwing.cpp), rappel and breakable walls (PlayerMovementRappel.cpp)
+    // ============================================================
+
+    // An attach point counts only this close (squared: 490,000).
+    static constexpr float kAttachReach = 700.0f;
+    // Seconds the buttons are blocked after a grip or a regrab.
+    static constexpr float kGripInputBlock = 0.5f;
+    // The Use button does nothing this soon after a placement.
+    static constexpr float kUseDelayAfterPlacement = 0.25f;
+
+    void OnUsePressed();
+    // The grip point the player can take now, or null.
+    CEntity* FindGripPoint();
+    // Takes the grip point found (not the excluded one); true when taken.
+    bool StartGrip(CEntity* pExclude);
+    // The nearest attach point on the player's side; its distance, or -1 when none.
+    float FindSwingAttachPoint(CComponent* pGrip, base::math::CVector3D& vOut, bool bSetFacing);
+    float FindRappelAttachPoint(CComponent* pGrip, base::math::CVector3D& vOut, bool bSetFacing);
+    // The inventory holds "ITEM_GRIP" above 0.
+    bool HasGripItem() const;
+    // Lets go with the ungrip impulse (bJumpOff: the jump-off away from the wall).
+    void Ungrip(bool bJumpOff);
+    void ReleaseGrip(bool bPlayEnd);
+    // Hangs on the edge or quick-hang point at the grip height; vPosition becomes the hang position.
+    bool HangFromGrip(base::math::CVector3D& vPosition);
+    void TryQuickHang();
+    void CheckWallSlowFall(const base::math::CVector3D& vPosition, base::math::CVector3D& vOut, bool bCheckHead);
+    void PushOutOfScenario();
+    // The grip point component held, or null.
+    CComponent* GetGripComponent() const { return static_cast<CComponent*>(m_GripPoint.Get()); }
+    // A grip point held in the rappel (swing phase 5).
+    bool IsRappelling() const { return m_GripPoint.Get() != nullptr && m_iSwingPhase == 5; }
+
+    CEntity* GetLastGripEntity() const;
+    base::math::CVector3D UpdateSwing(const base::math::CVector3D& vPosition, float fStep);
+    base::math::CVector3D UpdateSwingApproach(const base::math::CVector3D& vPosition, float fStep);
+    base::math::CVector3D UpdateSwingPendulum(const base::math::CVector3D& vPosition, float fStep);
+    base::math::CVector3D UpdateSwingBrake(const base::math::CVector3D& vPosition, float fStep);
+    base::math::CVector3D UpdateSwingHang(const base::math::CVector3D& vPosition, float fStep);
+    base::math::CVector3D UpdateRappelEntry(const base::math::CVector3D& vPosition, float fStep);
+    base::math::CVector3D UpdateRappel(const base::math::CVector3D& vPosition, float fStep);
+    void SetSwingDownLimit(bool bAtBottom, bool bForce);
+    // The whip drawn back to the hand during "swingend".
+    void UpdateWhipAfterSwing(float fStep);
+
+    CEntity* FindBreakableWall() const;
+    bool CanBreakWall(CEntity* pWall) const;
+    void UpdateRappelBreakMessage();
+    void HideRappelBreakMessage();
+    bool TryBreakWall();
+    CEntity* GetBreakableWall() const;
+
+    // The swing look-down timer: one value for the program.
+    static float ms_fSwingLookDownTime;
+
+    // ---- Swing state
+    base::math::CVector3D m_vSwingTangent;  // direction of motion along the arc; y is the rise
+    base::math::CVector3D m_vSwingStart;
+    base::math::CVector3D m_vAttachPosition;
+    base::math::CVector3D m_vWhipAnchor;
+    float m_fSwingDrive = 1.0f;  // 1: no damping
+    float m_fSwingSettleTime = 0.0f;
+    bool m_bSwingDownMark = false;
+    bool m_bSwingImpulseMark = false;
+    base::global::CWeakPtr<CEntity> m_BreakableWall;  // the wall entity found by the rappel
+
+    // ============================================================
     // Fields (shared by the three files)
     // ============================================================
 
@@ -591,7 +660,7 @@ public:
     float m_fSecondTimer = 0.0f;                            // the second countdown
     base::global::CWeakPtr<CTypedObject> m_GripPoint;       // the grip point component in use
     base::global::CWeakPtr<CTypedObject> m_QuickHangPoint;  // the quick-hang component held
-    base::global::CWeakPtr<CTypedObject> m_LastGripEntity;
+    base::global::CWeakPtr<CEntity> m_LastGripEntity;
     float m_fRopeLength = 0.0f;
     bool m_bRappelBreakShown = false;
     int32_t m_iSwingPhase = 0;
@@ -652,6 +721,18 @@ protected:
     virtual float GetGameClock() const;
 
 private:
+    // The held grip point's settings; false when none is held or it answers none.
+    bool GetGripData(SGripPointData& out) const;
+    // The grip's swing-arc test at the point with the margin.
+    bool IsInArc(CComponent* pGrip, const base::math::CVector3D& vPoint, float fMargin) const;
+    // The pendulum step shared by phases 1, 2 and 4.
+    struct SPendulum;
+    void StepPendulum(const base::math::CVector3D& vPosition, float fStep, SPendulum& p);
+    // Places the whip nodes from the hand to the anchor with the wave.
+    void DrawWhip(const base::math::CVector3D& vHand, const base::math::CVector3D& vAnchor,
+                  const base::math::CVector3D& vWave);
+    // Calls a function of the entity's script component with the entity name.
+    void CallOwnScript(const char* pFunction);
     // The launcher carry of the ground path ("hitup").
     void UpdateLauncherCarry(base::math::CVector3D& vPosition);
     // The ground path of the update from the previous position.

@@ -216,7 +216,7 @@ void CPlayerMovement::ApplyPolygonDamage(CScenarioPoly* pPolygon) {
     info.m_pAttacker = pAttacker;
     CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
     const int32_t iResult = pLifeComponent != nullptr ? pLifeComponent->ReceiveHit(info) : 0;
-    // The push out of the scenario comes with the grip-point moves (PushOutOfScenario).
+    PushOutOfScenario();
     if (iResult == 1) {
         CallLuaFunction("CurrentScenario.OnPolyDamage", "ss", pPolygon->GetName().CStr(), m_pOwner->GetName().CStr());
     }

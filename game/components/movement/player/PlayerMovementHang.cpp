@@ -33,6 +33,9 @@ constexpr float kStickDown = -0.5f;
 constexpr float kQuickStickUp = 0.3f;
 constexpr float kQuickStickDown = -0.3f;
 constexpr float kDropStick = -0.25f;
+// The swing start under a grip point: the free path ahead and the input block.
+constexpr float kSwingStartClearance = 300.0f;
+constexpr float kSwingStartBlock = 0.1f;
 // No new grab for this long after letting go or jumping off sideways.
 constexpr float kNoGrabTime = 0.2f;
 // Vertical impulse of a drop, per 1/60 s.
@@ -180,8 +183,15 @@ void CPlayerMovement::DropFromHang() {
     SnapshotPosition();
     m_fHangTimer = kNoGrabTime;
     m_vImpulseVelocity.y = kDropImpulse * m_fJumpImpulseScale;
-    // The wall slow fall offered here comes with the grip points' issue.
-    RequestAction("fallinit", true);
+    CEntity& entity = *m_pOwner;
+    const CVector3D vOffset = m_vFacingDirection * (0.5f * entity.GetRadius());
+    CVector3D vOut;
+    CheckWallSlowFall(entity.GetPosition() + vOffset, vOut, false);
+    if (Contains(GetAnimation(), "slowfall")) {
+        entity.StorePosition(entity.GetPosition() + vOffset);
+    } else {
+        RequestAction("fallinit", true);
+    }
 }
 
 bool CPlayerMovement::CanPlayClimbAction(const char* pAction) const {
@@ -324,7 +334,8 @@ void CPlayerMovement::OnJumpPressed() {
         RequestAction("diveimpulse", false);
         return;
     }
-    // Swinging from a grip point that forbids jumping off comes with the swing's issue.
+    SGripPointData grip;
+    if (IsAnimSwinging() && GetGripData(grip) && !grip.m_bAllowsJumpOff) return;
     CAnimationComponent* pAnimation = GetAnimation();
     if (pAnimation != nullptr && pAnimation->HasEventAt(kQuickRecover, pAnimation->GetCurrentFrame()) &&
         !IsCurrent(pAnimation, "groundkick")) {
@@ -346,13 +357,33 @@ void CPlayerMovement::OnJumpHeld(float fStep) {
         m_bDoubleJumpSpent = false;
         SnapshotPosition();
     }
-    // Letting go of a grip point, a rope or a magnetic field with the stick down, and the swing start
-    // under a grip point, come with the issues of those modes.
+    if (m_fAnalogInputValueY < kStickDown) {
+        if (IsAnimSwinging() || IsSwingingUp()) Ungrip(false);
+        else if (IsOnRope()) DropFromRope();
+        // Leaving the magnetic field comes with the magnetic field.
+    }
+    if (IsAlignedUnderGrip() && m_pOwner != nullptr) {
+        m_vFacingDirection = CVector3D(m_vFacingDirection.x < 0.0f ? -1.0f : 1.0f, 0.0f, 0.0f);
+        const CVector3D vPosition = m_pOwner->GetPosition();
+        if (IsScenarioPathClear(vPosition + m_vFacingDirection * kSwingStartClearance, vPosition, *m_pOwner, nullptr)) {
+            if (m_iSwingPhase == 3) SetSwingDownLimit(false, false);
+            BlockInputActions(kSwingStartBlock);
+            RequestAction("swingstart", true);
+            m_fAnalogInputValueY = 0.0f;
+            m_iSwingPhase = 1;
+        }
+    }
 }
 
 bool CPlayerMovement::IsAlignedUnderGrip() const {
-    // Grip points and the swing come with the swing's issue: nothing is held yet.
-    return false;
+    const CComponent* pGrip = static_cast<const CComponent*>(m_GripPoint.Get());
+    if (pGrip == nullptr || m_pOwner == nullptr || !ReadAnimControl("Is Swinging") ||
+        (m_iSwingPhase != 2 && m_iSwingPhase != 3)) {
+        return false;
+    }
+    const CVector3D d = m_pOwner->GetPosition() - pGrip->GetOwner()->GetPosition();
+    const float fLength = d.Length();
+    return fLength > 0.0f && std::fabs(d.x / fLength) < 0.1f && m_vSwingVelocity.Length() < 100.0f;
 }
 
 void CPlayerMovement::TryStartSprint() {

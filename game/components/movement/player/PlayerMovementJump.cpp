@@ -44,14 +44,11 @@ void CPlayerMovement::StartJump() {
     CAnimationComponent* pAnim = GetAnimation();
 
     // A swing-off impulse from a rappel.
-    if (CComponent* pGrip = static_cast<CComponent*>(m_GripPoint.Get())) {
+    if (m_GripPoint.Get() != nullptr) {
         if (!IsRappelHold(pAnim)) return;
-        float fMinRopeLength = 0.0f;
-        // A game without quick-hang components yet gives no rope length: no swing-off.
-        if (g_QuickHangSeams.GetGripMinRopeLength == nullptr ||
-            !g_QuickHangSeams.GetGripMinRopeLength(pGrip, &fMinRopeLength) || !(m_fRopeLength > fMinRopeLength)) {
-            return;
-        }
+        SGripPointData grip;
+        // A grip point that answers nothing gives no rope length: no swing-off.
+        if (!GetGripData(grip) || !(m_fRopeLength > grip.m_fMinRopeLength)) return;
         RequestAction(m_vFacingDirection.x > 0.0f ? "rappelimpulseright" : "rappelimpulseleft", true);
         if (m_bRappelBreakShown) BlockInputActions(kRappelInputBlock);
         m_iSwingPhase = 4;

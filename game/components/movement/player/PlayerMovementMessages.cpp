@@ -116,11 +116,9 @@ int32_t CPlayerMovement::OnMessage(SComponentMessage& message) {
         if (is("CanDespOnAirCombo")) return WriteBool(params, CanDespOnAirCombo());
         if (is("IsInMagneticField")) return WriteBool(params, IsAnimInMagneticField());
         if (is("InGrip")) {
-            auto* pGrip = static_cast<CComponent*>(m_GripPoint.Get());
             // No grip point held, or no grip points in this game: not rappelling.
-            const bool bRappel =
-                pGrip != nullptr && g_QuickHangSeams.IsGripRappel != nullptr && g_QuickHangSeams.IsGripRappel(pGrip);
-            return WriteBool(params, bRappel);
+            SGripPointData grip;
+            return WriteBool(params, GetGripData(grip) && grip.m_bRappel);
         }
     }
     return CMovementComponent::OnMessage(message);

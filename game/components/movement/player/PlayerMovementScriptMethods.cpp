@@ -56,12 +56,18 @@ int SetRunEnabled(CWalkingEntityScriptComponent& component, SScriptCallArgs& arg
     return 0;
 }
 
+int ForceUngripFromSwingPoint(CWalkingEntityScriptComponent& component, SScriptCallArgs&, CScriptMethodResults&) {
+    if (CPlayerMovement* p = PlayerMovementOf(component)) p->Ungrip(false);
+    return 0;
+}
+
 const SWalkingEntityScriptMethodRow kRows[] = {
     {"EnableNarrowControlInCollisions", "b", &EnableNarrowControlInCollisions},
     {"SetCustomMagneticEffect", "s", &SetCustomMagneticEffect},
     {"CancelDrawSmartObjectLeaveProceduralChain", "", &CancelDrawSmartObjectLeaveProceduralChain},
     {"ForcePanicFall", "", &ForcePanicFall},
     {"SetRunEnabled", "b", &SetRunEnabled},
+    {"ForceUngripFromSwingPoint", "", &ForceUngripFromSwingPoint},
 };
 
 bool AllowStartSwimAnimation(CWalkingEntityScriptComponent& component, bool& bValue, bool bSet) {
@@ -87,12 +93,14 @@ bool PlayerState(CWalkingEntityScriptComponent& component, bool& bValue, bool bS
 bool IsSwimmingState(const CPlayerMovement& movement) { return movement.IsSwimming(); }
 bool IsDivingState(const CPlayerMovement& movement) { return movement.IsDiving(); }
 bool IsHaltedState(const CPlayerMovement& movement) { return movement.IsHalted(); }
+bool IsRappellingState(const CPlayerMovement& movement) { return movement.IsRappelling(); }
 
 const SWalkingEntityBoolPropertyRow kBoolRows[] = {
     {"AllowStartSwimAnimation", &AllowStartSwimAnimation},
     {"IsSwimming", &PlayerState<&IsSwimmingState>},
     {"IsDiving", &PlayerState<&IsDivingState>},
     {"GhostTime", &PlayerState<&IsHaltedState>},
+    {"IsRappeling", &PlayerState<&IsRappellingState>},
 };
 
 }  // namespace

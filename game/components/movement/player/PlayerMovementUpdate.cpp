@@ -87,8 +87,7 @@ void CPlayerMovement::Update(float fStep) {
         m_vPreviousDirection = base::math::WrapAngles(entity.GetDirection());
         // The custom magnetic effect's placement comes with the magnetic field.
         if (bSwinging) {
-            // The swing step comes with the whip swing; until then the position stays.
-            CVector3D vNew = m_vPreviousPosition;
+            CVector3D vNew = UpdateSwing(m_vPreviousPosition, fStep);
             ConstrainToRail(vNew);
             entity.StorePosition(vNew);
         } else if (bMagnetic) {
@@ -112,7 +111,7 @@ void CPlayerMovement::Update(float fStep) {
     if (m_GripPoint.Get() != nullptr) return;
     if (m_LastGripEntity.Get() != nullptr && m_fSwingingTime <= 0.0f && GetAnimation() != nullptr &&
         GetAnimation()->IsCurrentActionName("swingend")) {
-        // Drawing the whip from the hand to the grip point comes with the whip swing.
+        UpdateWhipAfterSwing(fStep);
         return;
     }
 
@@ -258,7 +257,8 @@ void CPlayerMovement::UpdateGround(float fStep) {
                     }
                 }
             }
-            // The wall slow fall comes with the grip points.
+            const CVector3D vChecked = vNew;
+            CheckWallSlowFall(vChecked, vNew, true);
         }
     }
 
@@ -309,7 +309,7 @@ void CPlayerMovement::ProcessInputEvents() {
                 m_bJumpPressedNow = true;
                 OnJumpPressed();
             } else if (event.m_eAction == E_INPUT_USE) {
-                // The Use press (grip points and quick hanging) comes with the grip points.
+                OnUsePressed();
             }
         } else if (event.m_iKind == 2) {
             if (event.m_eAction == E_INPUT_JUMP) {

@@ -771,8 +771,8 @@ TEST_F(PlayerAir, AJumpPressFromAWallSlideARappelOrAHangChoosesItsOutcome) {
     m_pAnim->m_sPrefix = CRntString("");
 
     // A rappel swings off only while the rope is longer than the grip point's minimum.
-    g_QuickHangSeams.GetGripMinRopeLength = [](CComponent*, float* pfLength) {
-        *pfLength = 100.0f;
+    g_QuickHangSeams.GetGripPointData = [](CComponent*, SGripPointData& out) {
+        out.m_fMinRopeLength = 100.0f;
         return true;
     };
     CComponent* pGrip = MakeHolder("Anchor", "CTestPlayerSibling", "GRIP");
