@@ -23,7 +23,7 @@ function guicallbacks.OnGameModeChanged(sPrevious, sNew)
     print("demo: game mode " .. tostring(sPrevious) .. " -> " .. tostring(sNew))
     if sNew == "MAINMENU" and not Init.bLevelRequested then
         Init.bLevelRequested = true
-        Game.LoadScenario("LevelA", "RoomA", "", "hero")
+        Game.LoadScenario("LevelA", "RoomA", "StartPoint0", "hero")
     end
 end
 

@@ -60,14 +60,16 @@ using base::math::CVector3D;
 
 namespace {
 
-// DIK codes of the in-game keys: right ("d") and cross ("Spc").
+// DIK codes of the in-game keys: right ("d"), cross ("Spc") and up ("w").
 constexpr uint8_t kKeyRight = 32;
 constexpr uint8_t kKeyCross = 57;
+constexpr uint8_t kKeyUp = 17;
 // Frames are compared a quarter of their size, so a pixel of an edge drawn a
 // little apart changes an average a little.
 constexpr uint32_t kShrink = 4;
 constexpr uint32_t kGoldenTolerance = 6;
 constexpr uint32_t kGoldenStrayPercent = 2;
+constexpr uint32_t kGoldenMovingStrayPercent = 6;
 constexpr uint32_t kGoldenStrayLimit = 48;
 // Frames the room may take to load; frames it gets to settle before the keys.
 constexpr int kLoadFrameLimit = 900;
@@ -147,12 +149,13 @@ test::image::SImage ReadFrame() {
 // A frame read back matches its golden image: every pixel within kGoldenTolerance
 // but for a few along moving edges (the follow camera's smoothing and the motion
 // blur move them a little on a loaded machine), which stay within kGoldenStrayLimit.
-void ExpectGolden(const char* szName, const test::image::SImage& frame) {
+// A frame taken while the hero and the camera move fast may give more such pixels.
+void ExpectGolden(const char* szName, const test::image::SImage& frame, uint32_t uStrayPercent = kGoldenStrayPercent) {
     ASSERT_FALSE(frame.rgba.empty()) << szName << ": no frame read back";
     const test::image::SCompareResult result =
         test::image::CompareWithGolden(GOLDEN_DIR, szName, frame, kGoldenTolerance);
     if (result.bMatch) return;
-    const uint32_t uStrayAllowed = frame.uWidth * frame.uHeight * kGoldenStrayPercent / 100;
+    const uint32_t uStrayAllowed = frame.uWidth * frame.uHeight * uStrayPercent / 100;
     EXPECT_TRUE(result.uDifferentPixels > 0 && result.uDifferentPixels <= uStrayAllowed &&
                 result.uLargestDifference <= kGoldenStrayLimit)
         << szName << ": " << result.sMessage << " (largest difference " << result.uLargestDifference << ")";
@@ -358,6 +361,120 @@ TEST_F(DemoRoomTest, WalksTheWholeWayToTheBlock) {
     ExpectGolden("room_walk", walkFrame);
 }
 
+// The program puts the player on the room's start point "StartPoint0", from
+// where the block is in sight. Right held, it walks (the run, moved by its root
+// motion) to the block's face and stops there; a jump straight up from the face
+// catches the edge on the way down, the hero hangs, and up makes the climb lift
+// it onto the block. Frames of the walk, the hang and the climb match their
+// golden images.
+TEST_F(DemoRoomTest, WalksToTheBlockCatchesItsEdgeHangsAndClimbsOntoIt) {
+    constexpr float kStartX = 2400.0f;
+    constexpr float kFace = 3000.0f;
+    constexpr float kTop = 320.0f;
+    constexpr float kStandingY = 90.0f;
+    constexpr int kFrameLimit = 500;
+    constexpr int kWalkGoldenFrame = 40;
+    // Frames into the hang and the climb whose pictures are compared; the hang's
+    // comes once the following camera has come to rest after the jump.
+    constexpr int kHangGoldenFrame = 40;
+    constexpr int kHangFrames = 45;
+    constexpr int kClimbGoldenFrame = 12;
+    enum EPhase { E_WALK, E_JUMP, E_HANG, E_CLIMB, E_ON_TOP };
+    EPhase ePhase = E_WALK;
+    int iPhaseStart = 1;
+    CVector3D vStart;
+    float fHighestWalking = 0.0f;
+    float fHangY = 0.0f;
+    int iHangFrames = 0;
+    std::vector<std::string> phases;
+    test::image::SImage walkFrame;
+    test::image::SImage hangFrame;
+    test::image::SImage climbFrame;
+    CVector3D vOnTop;
+    const auto enter = [&](EPhase eNext, int iFrame, const char* szName) {
+        ePhase = eNext;
+        iPhaseStart = iFrame;
+        phases.push_back(std::string(szName) + " at " + std::to_string(iFrame));
+    };
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pPlayer = Player();
+        CAnimationComponent* pAnimation = AnimationOf(pPlayer);
+        if (pPlayer == nullptr || pAnimation == nullptr) {
+            ADD_FAILURE() << "the player or its animation went at frame " << iFrame;
+            return false;
+        }
+        const CVector3D v = pPlayer->GetPosition();
+        const int iIn = iFrame - iPhaseStart;
+        if (iFrame == 1) {
+            vStart = v;
+            LoadSteps();
+            Step("InputOn");
+        }
+        switch (ePhase) {
+            case E_WALK:
+                if (iFrame == kWalkGoldenFrame) walkFrame = ReadFrame();
+                fHighestWalking = std::max(fHighestWalking, v.y);
+                dinput::SetKeyDown(kKeyRight, true);
+                if (v.x >= kFace - pPlayer->GetRadius() - 10.0f) {
+                    dinput::SetKeyDown(kKeyRight, false);
+                    enter(E_JUMP, iFrame, "jump");
+                }
+                break;
+            case E_JUMP:
+                // Standing a moment at the face, then cross: straight up, no key towards the block.
+                dinput::SetKeyDown(kKeyCross, iIn > 10 && iIn <= 18);
+                if (pAnimation->CurrentActionNameContains("hang")) {
+                    dinput::SetKeyDown(kKeyCross, false);
+                    enter(E_HANG, iFrame, pAnimation->GetCurrentActionName().CStr());
+                }
+                break;
+            case E_HANG:
+                if (iIn == kHangGoldenFrame) hangFrame = ReadFrame();
+                if (pAnimation->IsCurrentActionName("hang")) ++iHangFrames;
+                fHangY = v.y;
+                // Up once the hang has settled.
+                dinput::SetKeyDown(kKeyUp, iHangFrames > kHangFrames);
+                if (pAnimation->IsCurrentActionName("hangclimb")) {
+                    dinput::SetKeyDown(kKeyUp, false);
+                    enter(E_CLIMB, iFrame, "hangclimb");
+                }
+                break;
+            case E_CLIMB:
+                if (iIn == kClimbGoldenFrame) climbFrame = ReadFrame();
+                if (!pAnimation->CurrentActionNameContains("hangclimb")) {
+                    enter(E_ON_TOP, iFrame, pAnimation->GetCurrentActionName().CStr());
+                }
+                break;
+            case E_ON_TOP:
+                // A few frames standing on the block.
+                if (iIn == 10) {
+                    vOnTop = v;
+                    return false;
+                }
+                break;
+        }
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom(step, kFrameLimit + 10)) << "the room never became ready";
+    std::string sPhases;
+    for (const std::string& sPhase : phases) sPhases += "\n  " + sPhase;
+    EXPECT_NEAR(vStart.x, kStartX, 1.0f) << "the program put the player on \"StartPoint0\"";
+    EXPECT_NEAR(vStart.y, kStandingY, 5.0f);
+    ASSERT_EQ(ePhase, E_ON_TOP) << "phases reached:" << sPhases;
+    EXPECT_LT(fHighestWalking, kStandingY + 20.0f) << "the walk went without a jump";
+    // Hanging, the hero's centre is well below the edge, its hands at it.
+    EXPECT_LT(fHangY, kTop - 60.0f);
+    EXPECT_GT(fHangY, kTop - 200.0f);
+    EXPECT_GT(iHangFrames, kHangFrames);
+    // The climb lifts it onto the block: past the face, standing on the top.
+    EXPECT_GT(vOnTop.x, kFace);
+    EXPECT_NEAR(vOnTop.y, kTop + kStandingY, 10.0f) << "phases:" << sPhases;
+    ExpectGolden("block_walk", walkFrame);
+    ExpectGolden("block_hang", hangFrame);
+    // Mid-climb, hero and camera rise together: edges there move a little from run to run.
+    ExpectGolden("block_climb", climbFrame, kGoldenMovingStrayPercent);
+}
+
 // The hero's and the enemy's models, skeletons and animations load through the
 // game's own readers: each has its model with the nodes the movement asks for,
 // and every animation of its class is an action whose file loaded with the
@@ -449,7 +566,7 @@ TEST_F(DemoRoomTest, ScriptedPlayerMovesRightOnlyWithItsInputOn) {
 
 // A script reads and changes the follow camera's values; walking right (its
 // run covers 300 a second) and then standing, the camera stays the follow
-// camera, moves right with the player and settles its lead ahead of it.
+// camera, moves right with the player and keeps its lead ahead of it.
 TEST_F(DemoRoomTest, ScriptTunedFollowCameraFollowsThePlayer) {
     double fAngle = 0.0;
     float fCameraStartX = 0.0f;
@@ -484,8 +601,9 @@ TEST_F(DemoRoomTest, ScriptTunedFollowCameraFollowsThePlayer) {
     EXPECT_DOUBLE_EQ(fAngle, 21.0);
     EXPECT_EQ(sTopCtrl, "PUREFOLLOW");
     EXPECT_GT(fPlayerMoved, 1.0f);
-    // Facing right, the camera settles its lead ahead of the player.
-    EXPECT_GT(fCameraMoved, fPlayerMoved);
+    // The start point faces the player right, so the camera leads ahead of him from
+    // the start: it moves as far as he does and keeps its lead.
+    EXPECT_NEAR(fCameraMoved, fPlayerMoved, 20.0f);
     EXPECT_NEAR(fLeadAtEnd, CPureFollowCameraCtrl::kLead, 20.0f);
 }
 
