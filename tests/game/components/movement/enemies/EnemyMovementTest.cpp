@@ -16,6 +16,7 @@
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/types/TypeRegistry.h"
 #include "tests/engine/render/model/RenderModelFixture.h"
+#include "tests/support/life/TestLife.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -215,8 +216,8 @@ TEST_F(EnemyMovement, FacesTheTargetFromAnExtraLaneOnlyWhenCloseInX) {
         CTestEntity* pEnemy = MakeEnemy(sName.c_str());
         CTestAIComponent* pAI = AddAI(pEnemy);
         pAI->m_sState = c.m_pState;
-        auto* pLife = static_cast<CTestLifeComponent*>(AddComponent(pEnemy, "CLifeComponent", "LIFE"));
-        pLife->m_iState = c.m_iLifeState;
+        auto* pLife = static_cast<CTestLife*>(AddComponent(pEnemy, "CTestLife", "LIFE"));
+        pLife->ForceState(c.m_iLifeState);
         CEnemyMovement* pMove = Mover(pEnemy);
         pMove->BindSiblings();
         pMove->m_fExtraDepth = c.m_fExtraDepth;
