@@ -39,6 +39,8 @@ struct SLifeSeams {
     void (*Kill)(CComponent* pLife, bool bAnimation, bool bFlag) = nullptr;
     // Life component: its life state (4 dead, 2 finishing). Empty: 0 (alive).
     int32_t (*GetLifeState)(CComponent* pLife) = nullptr;
+    // Player life component: its linked-state test (waiting for linked entities). Empty: false.
+    bool (*IsWaitingForLinkedEntities)(CComponent* pPlayerLife) = nullptr;
     // Life component: the recover operation that ends life state 2. Empty: nothing.
     void (*RecoverLife)(CComponent* pLife, bool bFirst, bool bSecond) = nullptr;
     // Life component: its current life. Empty: 0.

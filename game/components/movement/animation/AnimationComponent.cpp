@@ -156,11 +156,6 @@ void CAnimationComponent::SetEnabled(bool bEnabled) {
     if (!bEnabled) StopActionSounds();
 }
 
-void CAnimationComponent::OnCallback(int32_t iCallbackId, CProps& params) {
-    (void)iCallbackId;
-    (void)params;
-}
-
 CAction* CAnimationComponent::CreateAction(const CRntString& sName, const char* pAnimationPath, bool bLoop,
                                            int32_t iPriority) {
     if (CAction* pExisting = GetAction(sName)) return pExisting;
@@ -271,8 +266,7 @@ void CAnimationComponent::StartAction(CAction* pAction, bool bSkipRest, bool bBl
     PROJECT_ASSERT(pAction != nullptr && m_pOwner != nullptr);
     if (m_bPendingDirection) {
         m_bPendingDirection = false;
-        // The entity keeps its direction private: both forms go through SetDirection.
-        m_pOwner->SetDirection(m_vPendingDirection);
+        ApplyDirection(m_vPendingDirection, m_bPendingDirectionThroughEntity);
         m_bPendingDirectionThroughEntity = false;
     }
     if (m_bResetSpeedFactorAtStart) m_fSpeedFactor = 1.0f;
