@@ -391,3 +391,25 @@ void CAnimationComponent::StopActionSounds() {
         m_pOwner->StopPositionalSound(pChild, fFade > 0.0f ? fFade : 0.0f);
     }
 }
+
+void CAnimationComponent::SetAlwaysRefreshPose(bool bOn) {
+    for (uint32_t i = 0; i < m_Actions.GetElements().GetCount(); ++i)
+        m_Actions.GetElementAt(i)->GetValue()->m_bAlwaysRefreshPose = bOn;
+}
+
+void CAnimationComponent::SetPoseFlags(bool bOn) {
+    if (m_pCurrentAction != nullptr) m_pCurrentAction->m_bAlwaysRefreshPose = bOn;
+    m_bDrivenFromOutside = bOn;
+}
+
+bool CAnimationComponent::StartHandBackAction(const CRntString& sAction, float fTime) {
+    if (SetAction(sAction, true, false, true) == nullptr && !IsCurrentAction(sAction)) return false;
+    // The request may have been refused because the action already plays: it is placed all the same.
+    if (m_pCurrentAction == nullptr) return false;
+    m_iLastFiredEventIndex = -1;
+    m_fTime = fTime;
+    m_fPreviousTime = fTime;
+    SetPoseFlags(true);
+    m_pCurrentAction->SetTime(fTime);
+    return true;
+}

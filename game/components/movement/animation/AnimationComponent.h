@@ -130,6 +130,14 @@ public:
     void RemoveNonDefaultActions();
     // No current action; every playback item halted.
     void StopAllActions();
+    // Every action's always-refresh-pose flag (a cutscene's actors).
+    void SetAlwaysRefreshPose(bool bOn);
+    // The two pose flags of a level entity waiting to be handed a cutscene's pose: the current
+    // action's always-refresh-pose flag and the driven-from-outside flag.
+    void SetPoseFlags(bool bOn);
+    // A cutscene hands the entity back: the action (forced) at the time, its events from there
+    // fired again, both pose flags set, its playback placed at the time. False when it did not start.
+    bool StartHandBackAction(const base::global::CRntString& sAction, float fTime);
     // Stops the positional sounds marked to stop on an action change.
     void StopActionSounds();
 

@@ -407,3 +407,23 @@ TEST_F(AnimationEventsTest, ScriptRowsDriveTheAnimation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimationEventsTest, HandBackSetsThePoseFlagsUntilTheyAreCleared) {
+    ASSERT_TRUE(m_pAnim->StartHandBackAction(CRntString("wave"), 12.0f / 30.0f));
+    EXPECT_EQ(Current(), "wave");
+    EXPECT_FLOAT_EQ(m_pAnim->GetTime(), 12.0f / 30.0f);
+    EXPECT_TRUE(m_pAnim->GetCurrentAction()->m_bAlwaysRefreshPose);
+    // Driven from outside, its own clock leaves the time alone.
+    m_pAnim->Update(0.5f);
+    EXPECT_FLOAT_EQ(m_pAnim->GetTime(), 12.0f / 30.0f);
+    m_pAnim->SetPoseFlags(false);
+    EXPECT_FALSE(m_pAnim->GetCurrentAction()->m_bAlwaysRefreshPose);
+    m_pAnim->Update(kFrame);
+    EXPECT_FLOAT_EQ(m_pAnim->GetTime(), 13.0f / 30.0f);
+    // An action the class lacks is not started.
+    EXPECT_FALSE(m_pAnim->StartHandBackAction(CRntString("missing"), 0.0f));
+}
+
+}  // namespace
