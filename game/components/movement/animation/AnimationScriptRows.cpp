@@ -110,7 +110,19 @@ int SetCustomAnimSpeedFactor(CScriptComponent& script, SScriptCallArgs& args, CS
     return 0;
 }
 
+// "RotateTo" "fffbbb" (vector, through the entity, in animation, on animation end) with an animation.
+int RotateTo(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
+    CAnimationComponent* p = OwnAnimation(script);
+    if (p == nullptr) return kScriptMethodDeclined;
+    float af[3] = {};
+    uint8_t au[3] = {};
+    args.m_values.ReadFormatFromStart("fffbbb", &af[0], &af[1], &af[2], &au[0], &au[1], &au[2]);
+    p->SetPendingDirection(base::math::CVector3D(af[0], af[1], af[2]), au[1] != 0, au[2] != 0, au[0] != 0);
+    return 0;
+}
+
 const SScriptMethodRow kMethodRows[] = {
+    {"RotateTo", "fffbbb", RotateTo},
     {"SetAction", "sb", SetActionRow<false>},
     {"SetAction", "sbb", SetActionRow<false>},
     {"SetAction", "sbbb", SetActionRow<false>},

@@ -398,6 +398,12 @@ TEST_F(AnimationEventsTest, ScriptRowsDriveTheAnimation) {
     call("SetDefaultLoop", Args("s", "die"));
     EXPECT_STREQ(m_pAnim->GetDefaultLoop().CStr(), "die");
     EXPECT_EQ(Current(), "die");
+    // "RotateTo" with the third flag waits for the next action start.
+    m_pHero->SetDirection(CVector3D(0.0f, 1.0f, 0.0f));
+    call("RotateTo", Args("fffbbb", 0.0, -1.0, 0.0, 1, 0, 1));
+    EXPECT_FLOAT_EQ(m_pHero->GetDirection().y, 1.0f);
+    m_pAnim->SetAction(CRntString("wave"), true, true, true);
+    EXPECT_FLOAT_EQ(m_pHero->GetDirection().y, -1.0f);
     call("UnloadAnimSet", Args("s", "DEFAULT"));
     EXPECT_EQ(m_pAnim->GetAction(CRntString("wave")), nullptr);
     call("LoadAnimSet", Args("s", "DEFAULT"));
