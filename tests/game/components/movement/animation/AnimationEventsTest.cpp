@@ -328,6 +328,15 @@ TEST_F(AnimationEventsTest, PrefixJumpFreezeAndRotationEvents) {
     jump.SetInt(CRntString("Frame"), 12);
     Fire(63, jump);
     EXPECT_FLOAT_EQ(m_pAnim->GetTime(), 12.0f / 30.0f);
+    // 64 jumps only when the block's condition holds.
+    CProps guarded;
+    guarded.SetInt(CRntString("Frame"), 3);
+    guarded.SetString(CRntString("Condition"), "Exists['Ghost']==true");
+    Fire(64, guarded);
+    EXPECT_FLOAT_EQ(m_pAnim->GetTime(), 12.0f / 30.0f);
+    guarded.SetString(CRntString("Condition"), "Exists['Ghost']==false");
+    Fire(64, guarded);
+    EXPECT_FLOAT_EQ(m_pAnim->GetTime(), 3.0f / 30.0f);
     CProps freeze;
     Fire(183, freeze);
     EXPECT_TRUE(m_pAnim->m_bFrozen);
