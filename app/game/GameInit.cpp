@@ -44,6 +44,7 @@
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/input/PlayerInputStartup.h"
 #include "game/components/life/LifeStartup.h"
+#include "game/components/movement/animation/AnimationScriptRows.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/GameEntityModel.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -579,8 +580,9 @@ void InitGame() {
     ConnectGameManager();
     // The entity's on-screen test reads the screen size of the settings.
     StartWorld();
-    // Script method rows of the model updater, the movements and the input; the
+    // Script method rows of the animation, the model updater, the movements and the input; the
     // classes entities and the camera create by name are linked in.
+    RegisterAnimationScriptRows();
     StartModelUpdater();
     StartMovementComponent();
     StartPlayerMovement();
@@ -636,6 +638,7 @@ void ShutdownGame() {
     StopPlayerMovement();
     StopMovementComponent();
     StopModelUpdater();
+    UnregisterAnimationScriptRows();
     StopWorld();
     DisconnectGameManager();
     CGameManager::DestroyInstance();

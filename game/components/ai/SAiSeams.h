@@ -17,8 +17,8 @@ class CScenarioPoly;
 
 struct SAiSeams {
     // Hand-back of a level entity: resets its AI and its model updater,
-    // (the player: its loop action becomes the default loop for 5 s), starts the action at the
-    // time with its last-fired-event frame -1, sets both pose flags and resets its playback. Empty: nothing.
+    // (the player: its loop action becomes the default loop for 5 s), then
+    // CAnimationComponent::StartHandBackAction with the action and the time. Empty: nothing.
     void (*StartHandBackAction)(CEntity* pEntity, const base::global::CRntString& sAction, float fTime) = nullptr;
     // Faction: the faction bits of the component. Empty: 0.
     uint32_t (*GetFactionBits)(CComponent* pFaction) = nullptr;

@@ -13,6 +13,10 @@ class CEntity;
 class CAttackDefinition;
 
 struct SAttackSeams {
+    // Attack component: CAttackComponent::PlayAttackAnimation (action, force, third flag); whether
+    // an action started. Empty: false.
+    bool (*PlayAttackAnimation)(CComponent* pAttack, const base::global::CRntString& sAction, bool bForce,
+                                bool bFlag) = nullptr;
     // Ilvaro's attack component: the entity has one. Empty: false.
     bool (*HasIlvaroAttack)(CEntity* pEntity) = nullptr;
     // Ilvaro's attack component of the player: ends the freeze clock, sets its tint,

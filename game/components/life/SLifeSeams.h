@@ -23,6 +23,8 @@ struct SLifeSeams {
     void (*AddEntityLifeAndCheckDeath)(CEntity* pPlayer, float fAmount, bool bFlag) = nullptr;
     // Player life component: its death countdown stopped (-1). Empty: nothing.
     void (*StopDeathCountdown)(CEntity* pEntity) = nullptr;
+    // Player life component: its linked-state test (waiting for linked entities). Empty: false.
+    bool (*IsWaitingForLinkedEntities)(CComponent* pPlayerLife) = nullptr;
     // Player life component: AddLifeAndCheckDeath (a negative amount is a loss). Empty: nothing.
     void (*AddLifeAndCheckDeath)(CComponent* pLife, float fAmount, bool bFlag) = nullptr;
     // Reaction component: restores, respectively clears, its air flag. Empty: nothing.

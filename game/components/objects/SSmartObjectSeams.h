@@ -42,6 +42,10 @@ struct SSmartObjectSeams {
     bool (*ForbidsCameraTracks)(CComponent* pUser) = nullptr;
     // The entity of the live smart object in use (use state not idle). Empty: null.
     CEntity* (*GetUsedSmartObjectEntity)(CComponent* pUser) = nullptr;
+    // Smart-object user: the progress of the smart object it uses; false when it uses none. Empty: false.
+    bool (*GetUsedSmartObjectProgress)(CComponent* pUser, float& fProgress) = nullptr;
+    // Push component ("PUSH"): whether it reports a collision. Empty: false.
+    bool (*IsPushColliding)(CComponent* pPush) = nullptr;
 };
 
 // Every entry starts empty.

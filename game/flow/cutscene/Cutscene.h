@@ -161,6 +161,8 @@ public:
     bool IsEnded() const { return m_bEnded; }
     bool HasReachedEnd() const { return m_bReachedEnd; }
     float GetCutsceneTime() const { return m_fTime; }
+    // Moves the take's clock (an actor's animation event jumped to a frame).
+    void SetCutsceneTime(float fTime) { m_fTime = fTime; }
     SActor* GetMainActor() const { return m_pMainActor; }
     engine::items::light::CDirectionalLight* GetDirectionalLight() const { return m_pDirectionalLight; }
     engine::items::light::CLightSet* GetLightSet() const { return m_pLightSet; }

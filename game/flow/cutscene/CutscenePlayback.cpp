@@ -445,7 +445,7 @@ void CCutscene::DoHandBack(SActor& actor) {
     CEntity* pIngame = actor.m_wpIngameEntity.Get();
     ShowComponents(actor.m_pEntity, false);
     if (pIngame != nullptr) {
-        if (g_PoseSeams.ClearPoseFlags != nullptr) g_PoseSeams.ClearPoseFlags(pIngame);
+        if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pIngame)) pAnimation->SetPoseFlags(false);
         CComponent* pEffects = pIngame->GetCachedComponent(E_CACHED_EFFECTS);
         if (CTypedObject::IsA(pEffects, CFXComponent::GetStaticType()))
             static_cast<CFXComponent*>(pEffects)->RemoveDamageOverlay();

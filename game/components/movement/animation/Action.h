@@ -53,6 +53,8 @@ public:
     float m_fBlendTime = kDefaultBlendTime;
     bool m_bNoBlendOut = false;
     bool m_bModelUpdate = false;
+    // The model updater refreshes the pose of this action every frame, also outside cinematic mode.
+    bool m_bAlwaysRefreshPose = false;
     CCharClassAnim* m_pDefinition = nullptr;  // not owned
 };
 

@@ -156,11 +156,6 @@ void CAnimationComponent::SetEnabled(bool bEnabled) {
     if (!bEnabled) StopActionSounds();
 }
 
-void CAnimationComponent::OnCallback(int32_t iCallbackId, CProps& params) {
-    (void)iCallbackId;
-    (void)params;
-}
-
 CAction* CAnimationComponent::CreateAction(const CRntString& sName, const char* pAnimationPath, bool bLoop,
                                            int32_t iPriority) {
     if (CAction* pExisting = GetAction(sName)) return pExisting;
@@ -271,8 +266,7 @@ void CAnimationComponent::StartAction(CAction* pAction, bool bSkipRest, bool bBl
     PROJECT_ASSERT(pAction != nullptr && m_pOwner != nullptr);
     if (m_bPendingDirection) {
         m_bPendingDirection = false;
-        // The entity keeps its direction private: both forms go through SetDirection.
-        m_pOwner->SetDirection(m_vPendingDirection);
+        ApplyDirection(m_vPendingDirection, m_bPendingDirectionThroughEntity);
         m_bPendingDirectionThroughEntity = false;
     }
     if (m_bResetSpeedFactorAtStart) m_fSpeedFactor = 1.0f;
@@ -396,4 +390,26 @@ void CAnimationComponent::StopActionSounds() {
                                 : 0.0f;
         m_pOwner->StopPositionalSound(pChild, fFade > 0.0f ? fFade : 0.0f);
     }
+}
+
+void CAnimationComponent::SetAlwaysRefreshPose(bool bOn) {
+    for (uint32_t i = 0; i < m_Actions.GetElements().GetCount(); ++i)
+        m_Actions.GetElementAt(i)->GetValue()->m_bAlwaysRefreshPose = bOn;
+}
+
+void CAnimationComponent::SetPoseFlags(bool bOn) {
+    if (m_pCurrentAction != nullptr) m_pCurrentAction->m_bAlwaysRefreshPose = bOn;
+    m_bDrivenFromOutside = bOn;
+}
+
+bool CAnimationComponent::StartHandBackAction(const CRntString& sAction, float fTime) {
+    if (SetAction(sAction, true, false, true) == nullptr && !IsCurrentAction(sAction)) return false;
+    // The request may have been refused because the action already plays: it is placed all the same.
+    if (m_pCurrentAction == nullptr) return false;
+    m_iLastFiredEventIndex = -1;
+    m_fTime = fTime;
+    m_fPreviousTime = fTime;
+    SetPoseFlags(true);
+    m_pCurrentAction->SetTime(fTime);
+    return true;
 }

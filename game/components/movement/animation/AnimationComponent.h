@@ -21,6 +21,9 @@
 #include "base/math/Vector3D.h"
 #include "game/core/entity/Component.h"
 
+namespace base::file {
+class CRntFile;
+}
 class CAction;
 class CCharClass;
 class CCharClassAnim;
@@ -66,11 +69,30 @@ public:
     void Update(float fElapsed) override;
     // Stores the switch; switching off stops the action sounds.
     void SetEnabled(bool bEnabled) override;
-    // The component's own animation events; none are handled yet.
+    // The component's own animation events: conditional actions (20, 28, 203-213, 216, 217),
+    // prefix (24), turns (30, 44, 48, 51, 66, 147), the player's stored position (50), frame
+    // jumps (63, 64) and freezing (164, 183). Other ids do nothing.
     void OnCallback(int32_t iCallbackId, CProps& params) override;
-    // "SetInitialAction" and "SetInitialDefaulLoop" ("s"), "ControlsDisplacement" (set, "b": whether the
-    // root motion moves the entity); other messages go to the base.
+    // "CreateAction", "SetAction", "SetInitialAction", "SetInitialDefaulLoop", "SetCurrentPrefix",
+    // "ControlsDisplacement" (set), "SetDefaultLoop"; queries "GetDefaultLoop", "CurrentPrefix",
+    // "PreviousActionName", "Anim". Names ignore letter case; other messages go to the base.
     int32_t OnMessage(SComponentMessage& message) override;
+
+    // ---- Own events
+
+    // The event of the game blackboard's once-only action, and of the volatile one's.
+    static constexpr int32_t kEventBlackboardOnce = 216;
+    static constexpr int32_t kEventVolatileBlackboardOnce = 217;
+    // The yaw of a turn toward the player's side.
+    static constexpr float kTurnYaw = 1.57f;
+    // The block's "Action" when "Probability" draws it and the id's condition holds.
+    void RunConditionalSetAction(CProps& block, int32_t iId);
+    // Turns now (unless bOnAnimationEnd); with either flag the next action start applies the
+    // pending vector: the old direction, or the given one when bOnAnimationEnd.
+    void SetPendingDirection(const base::math::CVector3D& vDirection, bool bInAnimation, bool bOnAnimationEnd,
+                             bool bRaw);
+    // Time := min(last frame, frame) / 30; the walk fires that action's events again.
+    void JumpToFrame(int32_t iFrame);
 
     // ---- Actions and requests
 
@@ -108,6 +130,14 @@ public:
     void RemoveNonDefaultActions();
     // No current action; every playback item halted.
     void StopAllActions();
+    // Every action's always-refresh-pose flag (a cutscene's actors).
+    void SetAlwaysRefreshPose(bool bOn);
+    // The two pose flags of a level entity waiting to be handed a cutscene's pose: the current
+    // action's always-refresh-pose flag and the driven-from-outside flag.
+    void SetPoseFlags(bool bOn);
+    // A cutscene hands the entity back: the action (forced) at the time, its events from there
+    // fired again, both pose flags set, its playback placed at the time. False when it did not start.
+    bool StartHandBackAction(const base::global::CRntString& sAction, float fTime);
     // Stops the positional sounds marked to stop on an action change.
     void StopActionSounds();
 
@@ -227,6 +257,14 @@ private:
     void UpdateSpeed(CCharClassAnim& definition, int32_t iFrame);
     // Installs the initial default loop when it is set and differs.
     void InstallInitialDefaultLoop();
+    // The condition of a conditional action's event id.
+    bool TestActionCondition(CProps& block, int32_t iId);
+    // Events 30, 44, 51: toward the player, or the position stored by event 50.
+    void TurnTowardPlayer(CProps& block, bool bStoredPosition);
+    // Through CEntity::SetDirection (its components follow), else the angles only.
+    void ApplyDirection(const base::math::CVector3D& vDirection, bool bThroughEntity);
+    // "CreateAction" ("ssssibbbfbb").
+    int32_t HandleCreateActionMessage(base::file::CRntFile& params);
 
     TActionHash m_Actions;
     CAction* m_pCurrentAction = nullptr;

@@ -1,4 +1,4 @@
-// SPoseSeams: what the game asks of the skeleton pose flags and pose copies, which are not built yet.
+// SPoseSeams: what the game asks of the skeleton pose copies, which are not built yet.
 // An empty entry is skipped; a query then gives the answer noted beside it,
 // that of a game without them. The code that builds them is called directly
 // and this table goes.
@@ -12,8 +12,6 @@
 class CEntity;
 
 struct SPoseSeams {
-    // The animation loses both pose flags. Empty: nothing.
-    void (*ClearPoseFlags)(CEntity* pEntity) = nullptr;
     // The skeleton pose of one entity's model given to another's (both with a skeleton). Empty: nothing.
     void (*CopySkeletonPose)(CEntity* pFrom, CEntity* pTo) = nullptr;
 };
