@@ -7,7 +7,6 @@
 #include "game/components/camera/SAnimatedCameraSeams.h"
 #include "game/components/camera/SCombatCameraSeams.h"
 #include "game/components/camera/SRailCameraSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SFactionSeams.h"
 #include "game/components/combat/SMagicSeams.h"
@@ -41,7 +40,6 @@ inline void ResetSeamTables() {
     g_AnimatedCameraSeams = SAnimatedCameraSeams();
     g_CombatCameraSeams = SCombatCameraSeams();
     g_RailCameraSeams = SRailCameraSeams();
-    g_TriggerSeams = STriggerSeams();
     g_AttackSeams = SAttackSeams();
     g_FactionSeams = SFactionSeams();
     g_MagicSeams = SMagicSeams();

@@ -4,7 +4,6 @@
 
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/SAnimatedCameraSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SInventorySeams.h"

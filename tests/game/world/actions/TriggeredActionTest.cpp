@@ -13,7 +13,7 @@
 #include "game/components/ai/SEnemyDefinitionSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
@@ -44,12 +44,8 @@ class CStandIn : public CComponent {
 class CTestLife : public CStandIn {
     DECLARE_TYPE(CTestLife, CStandIn)
 };
-class CTestTrigger : public CStandIn {
-    DECLARE_TYPE(CTestTrigger, CStandIn)
-};
 DEFINE_TYPE_NO_FACTORY(CStandIn) {}
 DEFINE_TYPE_AS(CTestLife, "CLifeComponent") {}
-DEFINE_TYPE_AS(CTestTrigger, "CTriggerComponent") {}
 
 }  // namespace actions_test
 
@@ -59,7 +55,6 @@ using namespace actions_test;
 
 // What the seams saw, in order.
 std::vector<std::string> g_calls;
-bool g_bDiveDeath = false;
 
 // The in-game mode as the scenario change finds it, by name.
 class CTestIngameMode : public CGameModeBase {
@@ -133,7 +128,6 @@ protected:
         Add<CTestLife>(m_pActivator, "LIFE");
 
         g_calls.clear();
-        g_bDiveDeath = false;
         g_LifeSeams.ReceiveHit = [](CComponent*, float fDamage, CEntity* pAttacker, int32_t iIntensity,
                                     bool bNoReaction) {
             g_calls.push_back("hit " + std::to_string(fDamage) + " " +
@@ -143,7 +137,6 @@ protected:
         g_LifeSeams.Kill = [](CComponent*, bool bAnimation, bool bFlag) {
             g_calls.push_back("kill " + std::to_string(int(bAnimation)) + " " + std::to_string(int(bFlag)));
         };
-        g_TriggerSeams.HasDiveDeathFlag = [](CComponent*) { return g_bDiveDeath; };
     }
     ~TriggeredActionTest() override {
         test::ResetSeamTables();
@@ -275,10 +268,9 @@ TEST_F(TriggeredActionTest, KillKinds) {
     EXPECT_TRUE(pMovement->m_bForcedVoidFall);
     EXPECT_EQ(pMovement->GetImpulseVelocity(), CVector3D(1.0f, 2.0f, 3.0f));
 
-    // A trigger with a dive-death flag plays "divedeath" first and wins over the fall.
+    // A water trigger (swim or dive) plays "divedeath" first and wins over the fall.
     g_calls.clear();
-    Add<CTestTrigger>(m_pOwner, "TRIGGER");
-    g_bDiveDeath = true;
+    Add<CTriggerComponent>(m_pOwner, "TRIGGER")->SetDiveTrigger(true);
     pMovement->m_bForcedVoidFall = false;
     Load(source).Execute(m_pActivator);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"kill 0 0"}));
