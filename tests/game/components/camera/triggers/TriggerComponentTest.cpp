@@ -507,3 +507,40 @@ TEST_F(TriggerTest, WaterTestsThePointWithRadiusOneAndKeepsTheWaterList) {
     m_pScenario->RemoveEntity(pTrigger->GetOwner());
     EXPECT_FALSE(m_pScenario->GetTriggers().Contains(pTrigger->GetOwner()));
 }
+
+TEST_F(TriggerTest, AFrozenTriggerRaisesNothingButStillNotesWhoIsInside) {
+    CTriggerComponent* pTrigger = MakeTrigger("T", CVector3D(), Callbacks(true));
+    pTrigger->GetOwner()->Freeze();
+    StepTo(pTrigger, 0.0f);
+    EXPECT_EQ(Calls(), "");
+    EXPECT_TRUE(pTrigger->IsInside(*m_pPlayer));
+    StepTo(pTrigger, 1000.0f);
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(pTrigger->GetInsideCount(), 0);
+}
+
+TEST_F(TriggerTest, MessagesSetTheBoxAndRefuseMissingParameters) {
+    CTriggerComponent* pTrigger = MakeTrigger("T", CVector3D(), SRecord());
+    struct SCase {
+        const char* pName;
+        bool bWithValues;
+        int32_t iAnswer;
+    };
+    const SCase cases[] = {{"SetOffset", true, E_MESSAGE_HANDLED},    {"SetDimensions", true, E_MESSAGE_HANDLED},
+                           {"SetOffset", false, E_MESSAGE_FAILED},    {"AddChild", false, E_MESSAGE_FAILED},
+                           {"TriggerGroup", false, E_MESSAGE_FAILED}, {"OnEnterAlways", false, E_MESSAGE_FAILED}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.pName);
+        SComponentMessage message(CRntString("TRIGGER"), CRntString(c.pName), E_MESSAGE_SET);
+        if (c.bWithValues) message.m_Parameters.WriteFormat("fff", 1.0f, 2.0f, 3.0f);
+        EXPECT_EQ(pTrigger->OnMessage(message), c.iAnswer);
+    }
+    EXPECT_EQ(pTrigger->GetOffset(), CVector3D(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(pTrigger->GetDimensions(), CVector3D(1.0f, 2.0f, 3.0f));
+
+    // MakeAlwaysRepeat: the default conditions repeat, and OnEnable runs every time.
+    pTrigger->SetDefaultCallback(CTriggerComponent::E_TRIGGER_ON_ENTER, CRntString("Enter"));
+    pTrigger->MakeAlwaysRepeat();
+    EXPECT_TRUE(pTrigger->GetDefaultCondition(CTriggerComponent::E_TRIGGER_ON_ENTER, false)->m_bRepeat);
+    EXPECT_EQ(pTrigger->GetDefaultCondition(CTriggerComponent::E_TRIGGER_ON_EXIT, false), nullptr);
+}
