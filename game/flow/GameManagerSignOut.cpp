@@ -14,7 +14,7 @@
 #include "base/math/Random.h"
 #include "base/stats/StatsRegistry.h"
 #include "engine/facade/Engine.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScheduledFunctionManager.h"
@@ -159,10 +159,11 @@ void CGameManager::RefreshFreezeClock() {
 }
 
 void CGameManager::ResetTriggerHistory() {
-    // No level loaded, or no trigger subsystem behind the seam yet.
-    if (m_pScenario == nullptr || g_TriggerSeams.ForgetTriggerPosition == nullptr) return;
-    for (CEntity* pTrigger : m_pScenario->GetTriggers()) {
-        if (pTrigger != nullptr) g_TriggerSeams.ForgetTriggerPosition(pTrigger);
+    // No level loaded.
+    if (m_pScenario == nullptr) return;
+    for (CEntity* pEntity : m_pScenario->GetTriggers()) {
+        if (CTriggerComponent* pTrigger = CTriggerComponent::GetTriggerComponentOf(pEntity))
+            pTrigger->ForgetPreviousPosition();
     }
 }
 

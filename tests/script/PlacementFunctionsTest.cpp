@@ -5,7 +5,7 @@
 
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -28,7 +28,6 @@ struct SPlacementLog {
     std::vector<CVector3D> placed;  // PlaceMovement
     int iTurns = 0;                 // SetMovementDirection
     int iStops = 0;                 // StopMovement
-    int iTriggerResets = 0;         // ForgetTriggerPosition
 };
 SPlacementLog* g_pLog = nullptr;
 
@@ -46,7 +45,6 @@ protected:
         ScriptApiTest::SetUp();
         g_pLog = &m_Log;
         IEntityMotion::Install(&m_Motion);
-        g_TriggerSeams.ForgetTriggerPosition = [](CEntity*) { ++g_pLog->iTriggerResets; };
         g_StartPointSeams.StartPointSnapsToFloor = [](CEntity* pStart) { return pStart->GetName() == "StartLow"; };
 
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
@@ -55,7 +53,11 @@ protected:
         scenario_test::AddPolygon(m_pScenario, CVector3D(-50, 0, -50), CVector3D(-50, 0, 50), CVector3D(50, 0, -50));
         scenario_test::AddPolygon(m_pScenario, CVector3D(50, 0, 50), CVector3D(50, 0, -50), CVector3D(-50, 0, 50));
         m_pScenario->BuildSpatialNodes();
-        m_pScenario->GetTriggers().PushBack(Filed("Trigger"));
+        CEntity* pTriggerEntity = Filed("Trigger");
+        m_pTrigger = base::mem::New<CTriggerComponent>(base::mem::E_ALLOC_LOGIC);
+        m_pTrigger->Setup(CRntString("TRIGGER"), 0, 0.0f);
+        pTriggerEntity->AddComponent(m_pTrigger);
+        m_pScenario->GetTriggers().PushBack(pTriggerEntity);
 
         m_pPlayer = Filed("Player");
         m_pMovement = base::mem::New<CPlayerMovement>(base::mem::E_ALLOC_LOGIC);
@@ -86,6 +88,7 @@ protected:
         m_pMovement->SetSpeed(4.0f);
         m_pMovement->m_fJumpBoost = 0.5f;
         m_Log = SPlacementLog();
+        m_pTrigger->SetPreviousPosition(CVector3D(7, 7, 7));
     }
 
     SPlacementLog m_Log;
@@ -95,6 +98,7 @@ protected:
     CScenario* m_pScenario = nullptr;
     CEntity* m_pPlayer = nullptr;
     CPlayerMovement* m_pMovement = nullptr;
+    CTriggerComponent* m_pTrigger = nullptr;
 };
 
 void ExpectVector(const CVector3D& v, float x, float y, float z, const char* pszWhat) {
@@ -160,7 +164,8 @@ TEST_F(PlacementFunctionsTest, EachTeleportSettlesWithItsOwnSteps) {
         EXPECT_EQ(Run(std::string("Game.") + c.pszCall), "");
         ExpectVector(m_pPlayer->GetPosition(), c.vPosition.x, c.vPosition.y, c.vPosition.z, "position");
         EXPECT_FLOAT_EQ(m_pPlayer->GetDirection().y, c.fDirectionY);
-        EXPECT_EQ(m_Log.iTriggerResets, c.bTriggersReset ? 1 : 0);
+        // A teleport that settles makes the scenario's triggers forget the player's last position.
+        EXPECT_EQ(m_pTrigger->HasPreviousPosition(), !c.bTriggersReset);
         if (c.fFacingX != 0.0f) {
             ExpectVector(m_pMovement->GetFacingDirection(), c.fFacingX, 0, 0, "facing");
             ExpectVector(m_pMovement->GetMoveDirection(), c.fFacingX, 0, 0, "move direction");

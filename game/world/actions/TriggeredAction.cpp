@@ -6,7 +6,7 @@
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
 #include "base/math/Vector3D.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -140,9 +140,8 @@ void STriggeredAction::DamageOrKill(CEntity* pActivator) const {
         return;
     }
     CEntity* pOwner = GetOwner();
-    CComponent* pTrigger = pOwner != nullptr ? pOwner->GetCachedComponent(E_CACHED_TRIGGER) : nullptr;
-    if (pTrigger != nullptr && g_TriggerSeams.HasDiveDeathFlag != nullptr &&
-        g_TriggerSeams.HasDiveDeathFlag(pTrigger)) {
+    const CTriggerComponent* pTrigger = CTriggerComponent::GetTriggerComponentOf(pOwner);
+    if (pTrigger != nullptr && pTrigger->IsWater()) {
         CComponent* pAnimation = pActivator->GetCachedComponent(E_CACHED_ANIMATION);
         if (CTypedObject::IsA(pAnimation, CAnimationComponent::GetStaticType()))
             static_cast<CAnimationComponent*>(pAnimation)->SetAction(CRntString(kDiveDeathAction), true, false, true);

@@ -8,7 +8,7 @@
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SEnemyDefinitionSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
@@ -106,13 +106,13 @@ bool CScenario::HasEntityOfCharClass(const CRntString& sClassName) const {
     return false;
 }
 
-// The seams are unset when the component libraries are not linked (tools, tests of this
-// library alone): the queries then find nothing.
+// Water volumes: enabled triggers with either water flag.
 bool CScenario::IsPointInsideTrigger(const CVector3D& vPoint, float fRadius) const {
-    if (g_TriggerSeams.TriggerContainsPoint == nullptr) return false;
     for (const CEntity* pEntity : m_Entities) {
-        CComponent* pTrigger = ComponentOf(pEntity, "TRIGGER", "CTriggerComponent");
-        if (pTrigger != nullptr && g_TriggerSeams.TriggerContainsPoint(pTrigger, vPoint, fRadius)) return true;
+        const CTriggerComponent* pTrigger = CTriggerComponent::GetTriggerComponentOf(pEntity);
+        if (pTrigger != nullptr && pTrigger->IsTriggerEnabled() && pTrigger->IsWater() &&
+            pTrigger->ContainsPoint(vPoint, fRadius))
+            return true;
     }
     return false;
 }

@@ -31,7 +31,6 @@
 #include "engine/facade/Engine.h"
 #include "engine/render/RenderSystem.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SLifeSeams.h"

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "app/sound/SoundManager.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/core/types/Props.h"
 #include "game/flow/SAchievementSeams.h"
@@ -176,13 +176,21 @@ TEST_F(SignOutTest, TriggerHistoryIsForgottenByEveryTriggerOfTheScenario) {
     CScenario* pScenario =
         base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
     m_pManager->SetScenario(pScenario);
-    CEntity* pFirst = Filed("TriggerA");
-    CEntity* pSecond = Filed("TriggerB");
-    pScenario->GetTriggers().PushBack(pFirst);
-    pScenario->GetTriggers().PushBack(pSecond);
-    g_TriggerSeams.ForgetTriggerPosition = [](CEntity* pTrigger) { g_forwards.push_back(pTrigger->GetName().CStr()); };
+    CTriggerComponent* apTriggers[2] = {};
+    const char* apNames[2] = {"TriggerA", "TriggerB"};
+    for (int i = 0; i < 2; ++i) {
+        CEntity* pEntity = Filed(apNames[i]);
+        apTriggers[i] = base::mem::New<CTriggerComponent>(base::mem::E_ALLOC_LOGIC);
+        apTriggers[i]->Setup(CRntString("TRIGGER"), 0, 0.0f);
+        pEntity->AddComponent(apTriggers[i]);
+        apTriggers[i]->SetPreviousPosition(CVector3D(1, 2, 3));
+        pScenario->GetTriggers().PushBack(pEntity);
+    }
+    // A listed entity without a trigger is passed by.
+    pScenario->GetTriggers().PushBack(Filed("Plain"));
     m_pManager->ResetTriggerHistory();
-    EXPECT_EQ(g_forwards, (Calls{"TriggerA", "TriggerB"}));
+    EXPECT_FALSE(apTriggers[0]->HasPreviousPosition());
+    EXPECT_FALSE(apTriggers[1]->HasPreviousPosition());
     pScenario->GetTriggers().Clear();
     m_pManager->SetScenario(nullptr);
 }

@@ -5,7 +5,6 @@
 #include "game/components/ai/SEnemyDefinitionSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SFactionSeams.h"
 #include "game/components/combat/SMagicSeams.h"
@@ -37,7 +36,6 @@ inline void ResetSeamTables() {
     g_EnemyDefinitionSeams = SEnemyDefinitionSeams();
     g_SpawnSeams = SSpawnSeams();
     g_CombatCameraSeams = SCombatCameraSeams();
-    g_TriggerSeams = STriggerSeams();
     g_AttackSeams = SAttackSeams();
     g_FactionSeams = SFactionSeams();
     g_MagicSeams = SMagicSeams();

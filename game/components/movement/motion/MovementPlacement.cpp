@@ -8,7 +8,7 @@
 #include "base/math/Angles.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -237,15 +237,13 @@ void CMovementComponent::SetUsingSmartObject(bool bUsing) {
 
 CComponent* CMovementComponent::FindWaterTriggerAtPoint(const CVector3D& vPoint) const {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    // Outside any scenario, or without trigger components yet, there is no water.
+    // Outside any scenario there is no water.
     CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr) pScenario = IEntityRegistry::Get().GetScenario();
-    if (pScenario == nullptr || g_TriggerSeams.TriggerContainsPoint == nullptr) return nullptr;
+    if (pScenario == nullptr) return nullptr;
     for (CEntity* pEntity : pScenario->GetWaterTriggers()) {
-        CComponent* pTrigger =
-            pEntity != nullptr ? pEntity->GetComponentOfClass(CRntString("TRIGGER"), "CTriggerComponent") : nullptr;
-        if (pTrigger != nullptr && pTrigger->IsEnabled() &&
-            g_TriggerSeams.TriggerContainsPoint(pTrigger, vPoint, kWaterTolerance)) {
+        CTriggerComponent* pTrigger = CTriggerComponent::GetTriggerComponentOf(pEntity);
+        if (pTrigger != nullptr && pTrigger->IsTriggerEnabled() && pTrigger->ContainsPoint(vPoint, kWaterTolerance)) {
             return pTrigger;
         }
     }

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "base/log/Assert.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
@@ -39,9 +39,10 @@ int32_t LifeStateOf(CComponent* pLife) {
     return pLifeComponent != nullptr ? pLifeComponent->GetLifeState() : 0;
 }
 
-// The half height of a trigger's box (0 without the seam).
-float TriggerHalfHeight(CComponent* pTrigger) {
-    return g_TriggerSeams.GetTriggerHalfHeight != nullptr ? g_TriggerSeams.GetTriggerHalfHeight(pTrigger) : 0.0f;
+// The half height of a trigger's box (the water finders answer only triggers).
+float TriggerHalfHeight(const CComponent* pTrigger) {
+    PROJECT_ASSERT(CTypedObject::IsA(pTrigger, CTriggerComponent::GetStaticType()));
+    return 0.5f * static_cast<const CTriggerComponent*>(pTrigger)->GetDimensions().y;
 }
 
 // The reaction's hit in the air: true with its reaction time while it reacts in the air.
@@ -432,19 +433,16 @@ void CPlayerMovement::StartFallWithoutFloor(CVector3D& vPosition) {
 
 CComponent* CPlayerMovement::FindWaterSurfaceBelow(const CVector3D& vPoint, CVector3D& vOut) const {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    // Outside a scenario, or without trigger components yet, there is no water.
+    // Outside a scenario there is no water.
     CScenario* pScenario = m_pOwner->GetScenario();
-    if (pScenario == nullptr || g_TriggerSeams.TriggerContainsPoint == nullptr) return nullptr;
+    if (pScenario == nullptr) return nullptr;
     CComponent* pNearest = nullptr;
     float fNearest = 0.0f;
     for (CEntity* pWater : pScenario->GetWaterTriggers()) {
-        CComponent* pTrigger =
-            pWater != nullptr ? pWater->GetComponentOfClass(CRntString("TRIGGER"), "CTriggerComponent") : nullptr;
+        CTriggerComponent* pTrigger = CTriggerComponent::GetTriggerComponentOf(pWater);
         // A water entity whose trigger is missing or off holds no water.
-        if (pTrigger == nullptr || !pTrigger->IsEnabled() ||
-            !g_TriggerSeams.TriggerContainsPoint(pTrigger, vPoint, kWaterTolerance)) {
+        if (pTrigger == nullptr || !pTrigger->IsTriggerEnabled() || !pTrigger->ContainsPoint(vPoint, kWaterTolerance))
             continue;
-        }
         const float fTop = pWater->GetPosition().y + TriggerHalfHeight(pTrigger);
         if (pNearest == nullptr || std::fabs(fTop - vPoint.y) < fNearest) {
             pNearest = pTrigger;
@@ -457,8 +455,7 @@ CComponent* CPlayerMovement::FindWaterSurfaceBelow(const CVector3D& vPoint, CVec
 
 void CPlayerMovement::SweepTriggersAlong(const CVector3D& vTarget, CEntity* pOwner) {
     PROJECT_ASSERT(m_pOwner != nullptr && pOwner != nullptr);
-    // Without trigger components yet, or outside a scenario, there is nothing to sweep.
-    if (g_TriggerSeams.TestTriggerAt == nullptr) return;
+    // Outside a scenario there is nothing to sweep.
     CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr) return;
     const CVector3D vStart = m_pOwner->GetPosition();
@@ -469,13 +466,12 @@ void CPlayerMovement::SweepTriggersAlong(const CVector3D& vTarget, CEntity* pOwn
     const int32_t iSteps = fRadius > 0.0f ? int32_t(std::ceil(fLength / fRadius)) : 1;
     const CVector3D vDirection = fLength > 0.0f ? vSegment / fLength : CVector3D();
     for (CEntity* pEntity : pScenario->GetTriggers()) {
-        CComponent* pTrigger =
-            pEntity != nullptr ? pEntity->GetComponentOfClass(CRntString("TRIGGER"), "CTriggerComponent") : nullptr;
+        CTriggerComponent* pTrigger = CTriggerComponent::GetTriggerComponentOf(pEntity);
         // A trigger entity whose trigger is missing or off is passed by.
-        if (pTrigger == nullptr || !pTrigger->IsEnabled()) continue;
+        if (pTrigger == nullptr || !pTrigger->IsTriggerEnabled()) continue;
         for (int32_t i = 0; i <= iSteps; ++i) {
             const float fAlong = i == iSteps ? fLength : std::fmin(float(i) * fRadius, fLength);
-            g_TriggerSeams.TestTriggerAt(pTrigger, pOwner, vStart + vDirection * fAlong);
+            pTrigger->TestPoint(pOwner, vStart + vDirection * fAlong, fRadius);
         }
     }
 }

@@ -10,7 +10,7 @@
 #include "base/math/Angles.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/effects/ParticleSystemEffect.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
@@ -51,13 +51,20 @@ constexpr float kDivePushBack = 1.05f;
 
 const CRntString kIgnoreRotation("Ignore Rotation");
 
-using TWaterFlag = bool (*)(CComponent*);
+using TWaterFlag = bool (CTriggerComponent::*)() const;
 
 CFXComponent* EffectsOf(CEntity* pEntity) { return pEntity->GetComponent<CFXComponent>(CRntString("FX")); }
 
-// The height of the water's box (twice its half height; 0 without trigger components).
-float WaterHeight(CComponent* pWater) {
-    return g_TriggerSeams.GetTriggerHalfHeight != nullptr ? 2.0f * g_TriggerSeams.GetTriggerHalfHeight(pWater) : 0.0f;
+// The water as its trigger; null for another component.
+const CTriggerComponent* AsTrigger(const CComponent* pWater) {
+    return CTypedObject::IsA(pWater, CTriggerComponent::GetStaticType()) ? static_cast<const CTriggerComponent*>(pWater)
+                                                                         : nullptr;
+}
+
+// The height of the water's box (0 for a component that is no trigger).
+float WaterHeight(const CComponent* pWater) {
+    const CTriggerComponent* pTrigger = AsTrigger(pWater);
+    return pTrigger != nullptr ? pTrigger->GetDimensions().y : 0.0f;
 }
 
 float WaterY(CComponent* pWater) { return pWater->GetOwner()->GetPosition().y; }
@@ -65,14 +72,13 @@ float WaterY(CComponent* pWater) { return pWater->GetOwner()->GetPosition().y; }
 // The first enabled water volume of the flag holding the point, or null.
 CComponent* FindWater(const CEntity& entity, const CVector3D& vPoint, TWaterFlag pHasFlag) {
     CScenario* pScenario = entity.GetScenario();
-    // Outside a scenario, or without trigger components, there is no water.
-    if (pScenario == nullptr || pHasFlag == nullptr || g_TriggerSeams.TriggerContainsPoint == nullptr) return nullptr;
+    // Outside a scenario there is no water.
+    if (pScenario == nullptr) return nullptr;
     for (CEntity* pVolume : pScenario->GetWaterTriggers()) {
-        CComponent* pTrigger =
-            pVolume != nullptr ? pVolume->GetComponentOfClass(CRntString("TRIGGER"), "CTriggerComponent") : nullptr;
+        CTriggerComponent* pTrigger = CTriggerComponent::GetTriggerComponentOf(pVolume);
         // A listed entity may have lost its trigger, or have it switched off.
-        if (pTrigger == nullptr || !pTrigger->IsEnabled() || !pHasFlag(pTrigger)) continue;
-        if (g_TriggerSeams.TriggerContainsPoint(pTrigger, vPoint, CMovementComponent::kWaterTolerance)) return pTrigger;
+        if (pTrigger == nullptr || !pTrigger->IsTriggerEnabled() || !(pTrigger->*pHasFlag)()) continue;
+        if (pTrigger->ContainsPoint(vPoint, CMovementComponent::kWaterTolerance)) return pTrigger;
     }
     return nullptr;
 }
@@ -100,7 +106,7 @@ CComponent* CPlayerMovement::GetCurrentWater() const { return static_cast<CCompo
 
 bool CPlayerMovement::CheckSwimWater(const CVector3D& vPoint) {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    CComponent* pWater = FindWater(*m_pOwner, vPoint, g_TriggerSeams.IsSwimWater);
+    CComponent* pWater = FindWater(*m_pOwner, vPoint, &CTriggerComponent::IsSwimTrigger);
     if (pWater == nullptr) return false;
     EnterSwimWater(pWater);
     return true;
@@ -108,7 +114,7 @@ bool CPlayerMovement::CheckSwimWater(const CVector3D& vPoint) {
 
 bool CPlayerMovement::CheckDiveWater(const CVector3D& vPoint) {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    CComponent* pWater = FindWater(*m_pOwner, vPoint, g_TriggerSeams.IsDiveWater);
+    CComponent* pWater = FindWater(*m_pOwner, vPoint, &CTriggerComponent::IsDiveTrigger);
     if (pWater == nullptr) return false;
     EnterDiveWater(pWater);
     return true;
@@ -411,7 +417,7 @@ bool CPlayerMovement::StartJumpFromWater() {
         return false;
     }
     CComponent* pWater = GetCurrentWater();
-    if (pWater == nullptr || g_TriggerSeams.IsSwimWater == nullptr || !g_TriggerSeams.IsSwimWater(pWater)) return false;
+    if (pWater == nullptr || AsTrigger(pWater) == nullptr || !AsTrigger(pWater)->IsSwimTrigger()) return false;
     const float fSurface = WaterY(pWater) + 0.5f * WaterHeight(pWater);
     const CVector3D& vAt = entity.GetPosition();
     const CVector3D vTop(vAt.x, fSurface + kJumpOutClearance, vAt.z);

@@ -19,7 +19,6 @@
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SLifeSeams.h"

@@ -7,7 +7,6 @@
 #include "base/global/GameTime.h"
 #include "engine/facade/Engine.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SLifeSeams.h"

@@ -13,7 +13,7 @@
 #include "game/components/ai/SEnemyDefinitionSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/SCombatCameraSeams.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
@@ -48,12 +48,8 @@ public:
     int32_t ReceiveHit(SDamageInfo& info) override;
     void Kill(bool bAnimation, bool bCreditPlayer) override;
 };
-class CTestTrigger : public CStandIn {
-    DECLARE_TYPE(CTestTrigger, CStandIn)
-};
 DEFINE_TYPE_NO_FACTORY(CStandIn) {}
 DEFINE_TYPE(CRecordingLife) {}
-DEFINE_TYPE_AS(CTestTrigger, "CTriggerComponent") {}
 
 }  // namespace actions_test
 
@@ -63,7 +59,6 @@ using namespace actions_test;
 
 // What the life and the seams saw, in order.
 std::vector<std::string> g_calls;
-bool g_bDiveDeath = false;
 
 }  // namespace
 
@@ -153,8 +148,6 @@ protected:
         Add<CRecordingLife>(m_pActivator, "LIFE");
 
         g_calls.clear();
-        g_bDiveDeath = false;
-        g_TriggerSeams.HasDiveDeathFlag = [](CComponent*) { return g_bDiveDeath; };
     }
     ~TriggeredActionTest() override {
         test::ResetSeamTables();
@@ -287,10 +280,9 @@ TEST_F(TriggeredActionTest, KillKinds) {
     EXPECT_TRUE(pMovement->m_bForcedVoidFall);
     EXPECT_EQ(pMovement->GetImpulseVelocity(), CVector3D(1.0f, 2.0f, 3.0f));
 
-    // A trigger with a dive-death flag plays "divedeath" first and wins over the fall.
+    // A water trigger (swim or dive) plays "divedeath" first and wins over the fall.
     g_calls.clear();
-    Add<CTestTrigger>(m_pOwner, "TRIGGER");
-    g_bDiveDeath = true;
+    Add<CTriggerComponent>(m_pOwner, "TRIGGER")->SetDiveTrigger(true);
     pMovement->m_bForcedVoidFall = false;
     Load(source).Execute(m_pActivator);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"kill 0 0"}));

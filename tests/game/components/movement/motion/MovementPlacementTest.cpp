@@ -8,6 +8,7 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementStartup.h"
 #include "game/components/script/SScriptEventSeams.h"
@@ -285,8 +286,9 @@ TEST_F(MovementPlacement, WaterTriggersAndFloating) {
     CTestEntity* pPool = base::mem::New<CTestEntity>(base::mem::E_ALLOC_LOGIC, CRntString("PoolA"));
     m_Entities.push_back(pPool);
     pPool->StorePosition(CVector3D(0, 100, 0));
-    auto* pTrigger = static_cast<CTestTriggerComponent*>(AddComponent(pPool, "CTriggerComponent", "TRIGGER"));
-    pTrigger->m_fHalfSize = 200.0f;
+    auto* pTrigger = static_cast<CTriggerComponent*>(AddComponent(pPool, "CTriggerComponent", "TRIGGER"));
+    pTrigger->SetDimensions(CVector3D(400, 400, 400));
+    pTrigger->SetSwimTrigger(true);
     m_pScenario->GetWaterTriggers().PushBack(pPool);
 
     SParts parts;
@@ -294,8 +296,8 @@ TEST_F(MovementPlacement, WaterTriggersAndFloating) {
     CTestEntity* pHero = MakeEntity("Hero", parts);
     CMovementComponent* p = MovementOf(pHero);
     EXPECT_EQ(p->FindWaterTriggerAtPoint(CVector3D(150, 100, 0)), pTrigger);
-    EXPECT_EQ(p->FindWaterTriggerAtPoint(CVector3D(201, 100, 0)), pTrigger);  // the tolerance
-    EXPECT_EQ(p->FindWaterTriggerAtPoint(CVector3D(202, 100, 0)), nullptr);
+    EXPECT_EQ(p->FindWaterTriggerAtPoint(CVector3D(200.5f, 100, 0)), pTrigger);  // the tolerance
+    EXPECT_EQ(p->FindWaterTriggerAtPoint(CVector3D(201, 100, 0)), nullptr);
     pTrigger->SetEnabled(false);
     EXPECT_EQ(p->FindWaterTriggerAtPoint(CVector3D(0, 100, 0)), nullptr);
     pTrigger->SetEnabled(true);

@@ -6,7 +6,6 @@
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -31,7 +30,6 @@ using base::math::CVector3D;
 DEFINE_TYPE(CTestMovement) {}
 DEFINE_TYPE_AS(CTestEntityCollisionComponent, "CEntityCollisionComponent") {}
 DEFINE_TYPE_AS(CTestMovingPlatform, "CMovingPlatform") {}
-DEFINE_TYPE_AS(CTestTriggerComponent, "CTriggerComponent") {}
 DEFINE_TYPE_AS(CTestSmartObjectComponent, "CSmartObjectComponent") {}
 DEFINE_TYPE_AS(CTestQuickHangComponent, "CQuickHangComponent") {}
 DEFINE_TYPE_AS(CTestGrabComponent, "CGrabComponent") {}
@@ -82,11 +80,6 @@ void MovementWorld::SetUp() {
     g_AttackSeams.GetAttackFollowingFlag = [](CComponent* p) {
         return static_cast<CTestAttackComponent*>(p)->m_bFollowing;
     };
-    g_TriggerSeams.TriggerContainsPoint = [](CComponent* p, const CVector3D& v, float fTolerance) {
-        const CVector3D& c = p->GetOwner()->GetPosition();
-        const float h = static_cast<CTestTriggerComponent*>(p)->m_fHalfSize + fTolerance;
-        return v.x >= c.x - h && v.x <= c.x + h && v.y >= c.y - h && v.y <= c.y + h && v.z >= c.z - h && v.z <= c.z + h;
-    };
 }
 
 void MovementWorld::TearDown() {
@@ -97,7 +90,6 @@ void MovementWorld::TearDown() {
     for (CTestEntity* pEntity : m_Entities) base::mem::Delete(pEntity);
     for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);
     test::ResetSeamTables();
-    g_TriggerSeams.TriggerContainsPoint = nullptr;
     StopWorld();
     IEntityRegistry::Install(nullptr);
     CEngine::GetInstance()->ClearItems(0);

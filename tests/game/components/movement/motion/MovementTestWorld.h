@@ -43,11 +43,6 @@ public:
     base::math::CVector3D m_vVelocity;
     std::vector<std::string> m_Passengers;
 };
-class CTestTriggerComponent : public CComponent {
-    DECLARE_TYPE(CTestTriggerComponent, CComponent)
-public:
-    float m_fHalfSize = 50.0f;
-};
 class CTestSmartObjectComponent : public CComponent {
     DECLARE_TYPE(CTestSmartObjectComponent, CComponent)
 };

@@ -10,7 +10,7 @@
 
 #include "app/window/FrameTimer.h"
 #include "base/mem/Memory.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/life/SLifeSeams.h"
@@ -495,12 +495,10 @@ TEST_F(PlayerAir, ProtectionWaterAndAMissingLifeCostNothing) {
 
     // Landing in water after any height.
     Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f), true);
-    g_TriggerSeams.TriggerContainsPoint = [](CComponent* pTrigger, const CVector3D& v, float fTolerance) {
-        return v.SquaredDistance(pTrigger->GetOwner()->GetPosition()) <= (50.0f + fTolerance) * (50.0f + fTolerance);
-    };
-    CComponent* pPool = MakeHolder("Pool", "CTriggerComponent", "TRIGGER");
+    auto* pPool = static_cast<CTriggerComponent*>(MakeHolder("Pool", "CTriggerComponent", "TRIGGER"));
     pPool->GetOwner()->StorePosition(CVector3D(0.0f, 20.0f, 0.0f));
-    m_pScenario->GetWaterTriggers().PushBack(pPool->GetOwner());
+    pPool->SetDimensions(CVector3D(100.0f, 100.0f, 100.0f));
+    pPool->SetSwimTrigger(true);
     m_pAir->SetAirborne(true);
     EXPECT_FALSE(m_pAir->LandFromHighFall(CVector3D(0.0f, 20.0f, 0.0f), 5000.0f));
     EXPECT_TRUE(g_record.adds.empty());
@@ -695,9 +693,12 @@ polygon 6 5 7 Roof ""
     EXPECT_FLOAT_EQ(v.y, 120.0f);
 }
 
-// A water trigger stand-in: holds every point within 50 of its entity.
-class CTestAirWater : public CComponent {
-    DECLARE_TYPE(CTestAirWater, CComponent)
+// A trigger that notes the points the sweep tests it at.
+class CTestSweepTrigger : public CTriggerComponent {
+    DECLARE_TYPE(CTestSweepTrigger, CTriggerComponent)
+public:
+    void TestPoint(CEntity*, const CVector3D& vPoint, float) override { m_Samples.push_back(vPoint.y); }
+    std::vector<float> m_Samples;
 };
 
 TEST_F(PlayerAir, ADescendingPlatformSqueezesOrCrushesAGroundedPlayer) {
@@ -888,37 +889,36 @@ TEST_F(PlayerAir, DroppingFromARopeStartsAFallAndBlocksTheJump) {
 
 TEST_F(PlayerAir, TheWaterSurfaceBelowIsTheNearestTopAndTheTriggerSweepSamplesEachRadius) {
     Place(kPlayerFloor, CVector3D(0.0f, 100.0f, 0.0f));
-    g_TriggerSeams.TriggerContainsPoint = [](CComponent* pTrigger, const CVector3D& v, float fTolerance) {
-        return std::fabs(v.y - pTrigger->GetOwner()->GetPosition().y) <= 200.0f + fTolerance;
+    // Three swim volumes holding the point: tops at 120, 110 and (switched off) 110.
+    struct SPool {
+        const char* pName;
+        float fCentre;
+        float fHeight;
     };
-    g_TriggerSeams.GetTriggerHalfHeight = [](CComponent*) { return 50.0f; };
-    CComponent* pDeep = MakeHolder("DeepPool", "CTriggerComponent", "TRIGGER");
-    pDeep->GetOwner()->StorePosition(CVector3D(0.0f, -80.0f, 0.0f));
-    CComponent* pNear = MakeHolder("NearPool", "CTriggerComponent", "TRIGGER");
-    pNear->GetOwner()->StorePosition(CVector3D(0.0f, 20.0f, 0.0f));
-    CComponent* pOff = MakeHolder("OffPool", "CTriggerComponent", "TRIGGER");
-    pOff->GetOwner()->StorePosition(CVector3D(0.0f, 60.0f, 0.0f));
+    const SPool pools[3] = {{"DeepPool", -80.0f, 400.0f}, {"NearPool", 40.0f, 140.0f}, {"OffPool", 60.0f, 100.0f}};
+    CTestSweepTrigger* apPools[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        apPools[i] = static_cast<CTestSweepTrigger*>(MakeHolder(pools[i].pName, "CTestSweepTrigger", "TRIGGER"));
+        apPools[i]->GetOwner()->StorePosition(CVector3D(0.0f, pools[i].fCentre, 0.0f));
+        apPools[i]->SetDimensions(CVector3D(1000.0f, pools[i].fHeight, 1000.0f));
+        apPools[i]->SetSwimTrigger(true);
+    }
+    CTestSweepTrigger* pNear = apPools[1];
+    CTestSweepTrigger* pOff = apPools[2];
     pOff->SetEnabled(false);
-    for (CComponent* p : {pDeep, pNear, pOff}) m_pScenario->GetWaterTriggers().PushBack(p->GetOwner());
     CVector3D vSurface;
     EXPECT_EQ(m_pAir->FindWaterSurfaceBelow(CVector3D(7.0f, 100.0f, 3.0f), vSurface), pNear);
-    EXPECT_EQ(vSurface, CVector3D(7.0f, 70.0f, 3.0f));
+    EXPECT_EQ(vSurface, CVector3D(7.0f, 110.0f, 3.0f));
 
     // A drop of 35 with a radius of 10: samples at 0, 10, 20, 30 and 35, for enabled triggers only.
-    static std::vector<std::pair<CComponent*, float>> s_samples;
-    s_samples.clear();
-    g_TriggerSeams.TestTriggerAt = [](CComponent* pTrigger, CEntity*, const CVector3D& v) {
-        s_samples.emplace_back(pTrigger, v.y);
-    };
+    m_pScenario->GetTriggers().Clear();
     m_pScenario->GetTriggers().PushBack(pNear->GetOwner());
     m_pScenario->GetTriggers().PushBack(pOff->GetOwner());
     m_pAir->SweepTriggersAlong(CVector3D(0.0f, 65.0f, 0.0f), m_pHero);
-    ASSERT_EQ(s_samples.size(), 5u);
+    ASSERT_EQ(pNear->m_Samples.size(), 5u);
+    EXPECT_TRUE(pOff->m_Samples.empty());
     const float afHeights[5] = {100.0f, 90.0f, 80.0f, 70.0f, 65.0f};
-    for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(s_samples[i].first, pNear);
-        EXPECT_NEAR(s_samples[i].second, afHeights[i], 1e-4f);
-    }
+    for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(pNear->m_Samples[i], afHeights[i], 1e-4f);
 }
 
 TEST_F(PlayerAir, TheFallIntoTheVoidForcesTheFallDownwards) {
@@ -930,4 +930,4 @@ TEST_F(PlayerAir, TheFallIntoTheVoidForcesTheFallDownwards) {
 
 }  // namespace
 
-DEFINE_TYPE_AS(CTestAirWater, "CTriggerComponent") {}
+DEFINE_TYPE(CTestSweepTrigger) {}

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "base/mem/Memory.h"
-#include "game/components/camera/STriggerSeams.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -98,7 +98,6 @@ anim zipend 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim borderup 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 )";
 
-std::map<CComponent*, PlayerWaterWorld::SWater> PlayerWaterWorld::s_Waters;
 float PlayerWaterWorld::s_fOxygen = 1.0f;
 bool PlayerWaterWorld::s_bBreath = false;
 
@@ -117,31 +116,10 @@ SMagicCalls g_magic;
 
 void PlayerWaterWorld::SetUp() {
     PlayerAirWorld::SetUp();
-    s_Waters.clear();
     s_fOxygen = 1.0f;
     s_bBreath = false;
     g_magic = SMagicCalls();
     SetSoundService(&m_Sounds);
-    g_TriggerSeams.TriggerContainsPoint = [](CComponent* pTrigger, const CVector3D& v, float fTolerance) {
-        auto it = s_Waters.find(pTrigger);
-        if (it == s_Waters.end()) return false;
-        const CVector3D d = v - pTrigger->GetOwner()->GetPosition();
-        const CVector3D& h = it->second.m_vHalf;
-        return std::fabs(d.x) <= h.x + fTolerance && std::fabs(d.y) <= h.y + fTolerance &&
-               std::fabs(d.z) <= h.z + fTolerance;
-    };
-    g_TriggerSeams.GetTriggerHalfHeight = [](CComponent* pTrigger) {
-        auto it = s_Waters.find(pTrigger);
-        return it != s_Waters.end() ? it->second.m_vHalf.y : 0.0f;
-    };
-    g_TriggerSeams.IsSwimWater = [](CComponent* pTrigger) {
-        auto it = s_Waters.find(pTrigger);
-        return it != s_Waters.end() && (it->second.m_iFlags & kSwim) != 0;
-    };
-    g_TriggerSeams.IsDiveWater = [](CComponent* pTrigger) {
-        auto it = s_Waters.find(pTrigger);
-        return it != s_Waters.end() && (it->second.m_iFlags & kDive) != 0;
-    };
     g_LifeSeams.GetBreathOxygen = [](CEntity*, float* pfOxygen) {
         *pfOxygen = s_fOxygen;
         return s_bBreath;
@@ -165,14 +143,13 @@ CComponent* PlayerWaterWorld::MakeWater(const char* szName, const CVector3D& vCe
     auto* pEntity = base::mem::New<CTestPlayerEntity>(base::mem::E_ALLOC_LOGIC, CRntString(szName));
     m_Entities.push_back(pEntity);
     m_Registry.m_Entities[szName] = pEntity;
-    // The air tests' trigger stand-in carries the class name the movement binds.
-    CComponent* pTrigger = AddComponent(pEntity, "CTriggerComponent", "TRIGGER");
+    auto* pTrigger = static_cast<CTriggerComponent*>(AddComponent(pEntity, "CTriggerComponent", "TRIGGER"));
+    pTrigger->SetDimensions(vHalf * 2.0f);
+    pTrigger->SetSwimTrigger((iFlags & kSwim) != 0);
+    pTrigger->SetDiveTrigger((iFlags & kDive) != 0);
     pEntity->StorePosition(vCentre);
-    if (m_pScenario != nullptr) {
-        pEntity->SetScenario(m_pScenario);
-        m_pScenario->GetWaterTriggers().PushBack(pEntity);
-    }
-    s_Waters[pTrigger] = SWater{vHalf, iFlags};
+    // Joining the scenario lists the water.
+    if (m_pScenario != nullptr) pEntity->SetScenario(m_pScenario);
     return pTrigger;
 }
 

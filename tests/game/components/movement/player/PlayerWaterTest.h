@@ -1,6 +1,5 @@
-// The world of the water, rope and free-motion tests: water volumes as boxes
-// (trigger stand-ins of the air tests' "CTriggerComponent" with their flags
-// and sizes kept here), an effect component with "swim" and "dive" effects
+// The world of the water, rope and free-motion tests: water volumes as
+// trigger components with their water flags, an effect component with "swim" and "dive" effects
 // that record what is asked of them, and a sound service that records the
 // positional sounds played.
 #pragma once
@@ -69,14 +68,11 @@ public:
 class PlayerWaterWorld : public PlayerAirWorld {
 protected:
     enum EWaterFlag { kSwim = 1, kDive = 2 };
-    struct SWater {
-        base::math::CVector3D m_vHalf;
-        int m_iFlags = 0;
-    };
 
     void SetUp() override;
     void TearDown() override;
-    // A water volume: a box of the half size centred at the point, listed with the scenario.
+    // A water volume: a trigger box of the half size centred at the point, with the water
+    // flags, listed by the scenario it joins.
     CComponent* MakeWater(const char* szName, const base::math::CVector3D& vCentre, const base::math::CVector3D& vHalf,
                           int iFlags);
     // A new world for the next case of a table.
@@ -91,7 +87,6 @@ protected:
     // The player "Hero" of the class in the collision, at the point, with life, effects and a breath level.
     void MakeHero(const std::string& sClass, const std::string& sCollision, const base::math::CVector3D& vAt);
 
-    static std::map<CComponent*, SWater> s_Waters;
     static float s_fOxygen;
     static bool s_bBreath;
     CTestSoundService m_Sounds;

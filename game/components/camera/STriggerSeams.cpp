@@ -1,3 +1,0 @@
-#include "game/components/camera/STriggerSeams.h"
-
-STriggerSeams g_TriggerSeams;
