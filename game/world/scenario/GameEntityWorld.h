@@ -1,8 +1,7 @@
 // CGameEntityWorld: the game's answers to what an entity meets around it: the
 // scenario's segment tests, entity and trigger-launcher lists, and the team
-// manager. The entity collision's overlap and life answer through their table
-// entries (g_EntityCollisionSeams, g_LifeSeams); the entity collision test at a
-// point and targets keep the null answers.
+// manager, and the entity collision's overlap tests. Life answers through its
+// table (g_LifeSeams); targets keep the null answers.
 #pragma once
 
 #include "game/core/entity/IEntityWorld.h"
@@ -24,6 +23,7 @@ public:
     void RemoveTriggerLauncher(CScenario* pScenario, CEntity* pEntity) override;
 
     bool OverlapsOtherEntities(CComponent* pEntityCollision) override;
+    bool IsCollidingWithAnyEntity(CEntity* pEntity, float fX, float fY, float fZ) override;
 
     const base::global::CRntList<base::global::CWeakPtr<CEntity>>* GetTeamMembers() override;
     void DistributeAttackers() override;

@@ -15,7 +15,6 @@
 #include "game/components/life/SInventorySeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
-#include "game/components/movement/motion/SEntityCollisionSeams.h"
 #include "game/components/objects/SChainSeams.h"
 #include "game/components/objects/SEntityOwnerSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
@@ -50,7 +49,6 @@ inline void ResetSeamTables() {
     g_InventorySeams = SInventorySeams();
     g_LifeSeams = SLifeSeams();
     g_PoseSeams = SPoseSeams();
-    g_EntityCollisionSeams = SEntityCollisionSeams();
     g_ChainSeams = SChainSeams();
     g_EntityOwnerSeams = SEntityOwnerSeams();
     g_EntitySoundSeams = SEntitySoundSeams();

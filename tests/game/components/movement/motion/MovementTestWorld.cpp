@@ -12,7 +12,6 @@
 #include "game/components/life/SInventorySeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/motion/SEntityCollisionSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SPlatformSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
@@ -32,7 +31,6 @@ using base::math::CVector3D;
 
 DEFINE_TYPE(CTestMovement) {}
 DEFINE_TYPE_AS(CTestLifeComponent, "CLifeComponent") {}
-DEFINE_TYPE_AS(CTestEntityCollisionComponent, "CEntityCollisionComponent") {}
 DEFINE_TYPE_AS(CTestMovingPlatform, "CMovingPlatform") {}
 DEFINE_TYPE_AS(CTestTriggerComponent, "CTriggerComponent") {}
 DEFINE_TYPE_AS(CTestSmartObjectComponent, "CSmartObjectComponent") {}
@@ -61,9 +59,6 @@ void MovementWorld::SetUp() {
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     IEntityRegistry::Install(&m_Registry);
     StartWorld();
-    g_EntityCollisionSeams.OverlapsOtherEntities = [](CComponent* p) {
-        return static_cast<CTestEntityCollisionComponent*>(p)->m_bOverlapping;
-    };
     g_LifeSeams.GetLifeState = [](CComponent* p) { return static_cast<CTestLifeComponent*>(p)->m_iState; };
     g_LifeSeams.RecoverLife = [](CComponent* p, bool a, bool b) {
         static_cast<CTestLifeComponent*>(p)->m_Recovered.emplace_back(a, b);

@@ -36,11 +36,6 @@ public:
     int32_t m_iState = 0;
     std::vector<std::pair<bool, bool>> m_Recovered;
 };
-class CTestEntityCollisionComponent : public CComponent {
-    DECLARE_TYPE(CTestEntityCollisionComponent, CComponent)
-public:
-    bool m_bOverlapping = false;
-};
 class CTestMovingPlatform : public CMovementComponent {
     DECLARE_TYPE(CTestMovingPlatform, CMovementComponent)
 public:
@@ -79,8 +74,7 @@ public:
     }
 };
 
-// The game's scenario, team and entity-collision answers (the overlap is the
-// collision double's flag, through the entity-collision table the world fills).
+// The game's scenario, team and entity-collision answers.
 class CTestMovementEntityWorld : public CGameEntityWorld {};
 
 class CMovementTestRegistry : public IEntityRegistry {
@@ -89,8 +83,10 @@ public:
     CEntity* FindEntity(const base::global::CRntString& sName) const override;
     CBlackboard* GetCurrentGameBlackboard() override { return nullptr; }
     CScenario* GetScenario() const override { return m_pScenario; }
+    CEntity* GetPlayer() override { return m_pPlayer; }
     std::map<std::string, CEntity*> m_Entities;
     CScenario* m_pScenario = nullptr;
+    CEntity* m_pPlayer = nullptr;
 };
 
 class MovementWorld : public ::testing::Test {
