@@ -430,6 +430,11 @@ polygon 2 1 3 Ground ""
     parts.m_pClassSource = nullptr;
     CTestEntity* pOther = MakeEntity("Other", parts);
     AddComponent(pOther, "CEntityCollisionComponent", "ENTITYCOLLISION");
+    // Both filed in the scenario's entity list, where entity collision looks.
+    for (CTestEntity* pEntity : {pHero, pOther}) {
+        pEntity->SetScenario(nullptr);
+        m_pScenario->AddEntity(pEntity);
+    }
     Play(pHero, "ghostly");
     p->UpdateGhost(kFrame);
     EXPECT_TRUE(p->IsGhost());
@@ -439,6 +444,7 @@ polygon 2 1 3 Ground ""
     pOther->StorePosition(CVector3D(500, 0, 0));
     p->UpdateGhost(kFrame);
     EXPECT_FALSE(p->IsGhost());
+    for (CTestEntity* pEntity : {pHero, pOther}) m_pScenario->RemoveEntity(pEntity);
 }
 
 TEST_F(MovementUpdate, WallsStopTheCandidate) {
