@@ -14,8 +14,7 @@ CAvoidanceComponent::~CAvoidanceComponent() = default;
 
 bool CAvoidanceComponent::BindSiblings() {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    static constexpr const char* kKeys[E_SIBLING_COUNT][2] = {{"AI", "CAIComponent"},
-                                                              {"ATTACK", "CAttackComponent"}};
+    static constexpr const char* kKeys[E_SIBLING_COUNT][2] = {{"AI", "CAIComponent"}, {"ATTACK", "CAttackComponent"}};
     for (int32_t i = 0; i < E_SIBLING_COUNT; ++i) {
         if (m_Siblings[i].Get() != nullptr) continue;
         CComponent* pSibling = m_pOwner->GetComponentOfClass(CRntString(kKeys[i][0]), kKeys[i][1]);

@@ -20,5 +20,4 @@ SCapsule EntityCapsuleCentredAt(const CEntity& entity, const base::math::CVector
 // True when the capsules overlap. pDistance (optional) gets the distance between the
 // nearest axis points; pDirection (optional) the unit vector from A's nearest point toward
 // B's (zero when both coincide). Axes that share a height give a horizontal direction.
-bool ComputeCapsuleOverlap(const SCapsule& a, const SCapsule& b, float* pDistance,
-                           base::math::CVector3D* pDirection);
+bool ComputeCapsuleOverlap(const SCapsule& a, const SCapsule& b, float* pDistance, base::math::CVector3D* pDirection);

@@ -31,9 +31,12 @@ struct SSiblingKey {
     const char* m_pClass;
 };
 constexpr SSiblingKey kSiblingKeys[CEntityCollisionComponent::E_SIBLING_COUNT] = {
-    {"ANIMATION", "CAnimationComponent"},       {"MOVEMENT", "CMovementComponent"},
-    {"INTERPOLATION", "CInterpolationComponent"}, {"MODELUPDATER", "CModelUpdaterComponent"},
-    {"FACTION", "CFactionComponent"},           {"GRAB", "CGrabComponent"},
+    {"ANIMATION", "CAnimationComponent"},
+    {"MOVEMENT", "CMovementComponent"},
+    {"INTERPOLATION", "CInterpolationComponent"},
+    {"MODELUPDATER", "CModelUpdaterComponent"},
+    {"FACTION", "CFactionComponent"},
+    {"GRAB", "CGrabComponent"},
 };
 
 CEntity* Player() { return IEntityRegistry::Get().GetPlayer(); }
@@ -92,8 +95,8 @@ bool SweepHits(const CEntity& entity, const CMovementComponent& movement, const 
     const CVector3D vTo = vTarget + vRaise;
     CVector3D vContact, vNormal;
     if (movement.IsAnimFlying() || movement.IsAirborne()) {
-        return pScenario->SweepSphere(vFrom, vTo, entity.GetRadius(), entity.GetScenarioMask(), &vContact,
-                                      &vNormal) != nullptr;
+        return pScenario->SweepSphere(vFrom, vTo, entity.GetRadius(), entity.GetScenarioMask(), &vContact, &vNormal) !=
+               nullptr;
     }
     return pScenario->SweepSphereFiltered(vFrom, vTo, entity.GetRadius(), entity.GetScenarioMask(),
                                           CMovementComponent::kWallSweepThreshold, &vContact, &vNormal) != nullptr;
@@ -170,8 +173,7 @@ bool CEntityCollisionComponent::IsOverlappingAnyEntity(CEntityCollisionComponent
         if (pOther == pOwner || pOther == nullptr || EnabledOf(*pOther) == nullptr) continue;
         const CMovementComponent* pMovement = MovementOf(*pOther);
         if (pMovement != nullptr && pMovement->IsHalted()) continue;
-        if (ComputeCapsuleOverlap(own, EntityCapsuleAt(*pOther, pOther->GetPosition()), nullptr, nullptr))
-            return true;
+        if (ComputeCapsuleOverlap(own, EntityCapsuleAt(*pOther, pOther->GetPosition()), nullptr, nullptr)) return true;
     }
     return false;
 }
@@ -219,8 +221,7 @@ bool CEntityCollisionComponent::ResolveMovement(CEntityCollisionComponent& compo
         if (ResolveEntityCollisions(*pOtherCollision, pOwner, fDistance, vDirection, bForced)) continue;
 
         // Blocked: the owner steps back out of the other.
-        const float fPenetration =
-            (pOwner->GetRadius() + pOther->GetRadius()) - (component.m_fPushMargin + fDistance);
+        const float fPenetration = (pOwner->GetRadius() + pOther->GetRadius()) - (component.m_fPushMargin + fDistance);
         const CVector3D vNew = vCandidate - vDirection * fPenetration;
         const bool bHit = pMovement != nullptr && SweepHits(*pOwner, *pMovement, vNew);
         component.m_vResolvedPosition = bHit ? pOwner->GetPosition() : vNew;

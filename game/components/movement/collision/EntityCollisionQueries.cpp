@@ -64,8 +64,8 @@ SCapsule CapsuleOf(const CVector3D& vCentre, float fHalfHeight, float fRadius) {
 }
 
 // The push-out of the first entity the mover overlaps at the position; the mover stays.
-bool SeparateMover(CEntityCollisionComponent& component, const CVector3D& vPosition, bool bSkipGrabbing,
-                   bool bForced, float fLimit) {
+bool SeparateMover(CEntityCollisionComponent& component, const CVector3D& vPosition, bool bSkipGrabbing, bool bForced,
+                   float fLimit) {
     CEntity* pMover = component.GetOwner();
     if (pMover == nullptr || pMover->GetScenario() == nullptr) return true;  // nobody to stand in
     const SCapsule mover = EntityCapsuleAt(*pMover, vPosition);
