@@ -51,6 +51,10 @@ struct SAiSeams {
     void (*NotifyScenarioContact)(CComponent* pAI) = nullptr;
     // AI component: the entity touched a wall (|normal Y| below 0.4). Empty: nothing.
     void (*NotifyWallContact)(CComponent* pAI, CScenarioPoly* pWall) = nullptr;
+    // AI component: the player bumped into its entity (the player's candidate position). Empty: nothing.
+    void (*NotifyBumpedByPlayer)(CComponent* pAI, const base::math::CVector3D& vCandidate) = nullptr;
+    // AI component: its entity and another bumped, the mover moving to the candidate. Empty: nothing.
+    void (*NotifyBumpedByEntity)(CComponent* pAI, CEntity* pMover, const base::math::CVector3D& vCandidate) = nullptr;
     // Combat zones: whether the entity's position and radius lie inside the zone's volume. Empty: false.
     bool (*IsInsideCombatZone)(CEntity* pZone, CEntity* pEntity) = nullptr;
     // AI component: whether its current state is of the state class or derives from it

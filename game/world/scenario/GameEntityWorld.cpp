@@ -4,7 +4,8 @@
 #include "base/log/Assert.h"
 #include "engine/facade/Engine.h"
 #include "game/components/life/LifeComponent.h"
-#include "game/components/movement/motion/SEntityCollisionSeams.h"
+#include "game/components/movement/collision/EntityCollisionComponent.h"
+#include "game/components/movement/collision/EntityCollisionQueries.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 
@@ -58,8 +59,13 @@ void CGameEntityWorld::RemoveTriggerLauncher(CScenario* pScenario, CEntity* pEnt
 }
 
 bool CGameEntityWorld::OverlapsOtherEntities(CComponent* pEntityCollision) {
-    return g_EntityCollisionSeams.OverlapsOtherEntities != nullptr &&
-           g_EntityCollisionSeams.OverlapsOtherEntities(pEntityCollision);
+    CEntityCollisionComponent* pCollision = CEntityCollisionComponent::From(pEntityCollision);
+    return pCollision != nullptr && CEntityCollisionComponent::IsOverlappingAnyEntity(*pCollision);
+}
+
+bool CGameEntityWorld::IsCollidingWithAnyEntity(CEntity* pEntity, float fX, float fY, float fZ) {
+    PROJECT_ASSERT(pEntity != nullptr);
+    return ::IsCollidingWithAnyEntity(*pEntity, CVector3D(fX, fY, fZ));
 }
 
 const base::global::CRntList<base::global::CWeakPtr<CEntity>>* CGameEntityWorld::GetTeamMembers() {

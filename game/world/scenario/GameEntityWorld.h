@@ -1,8 +1,7 @@
 // CGameEntityWorld: the game's answers to what an entity meets around it: the
 // scenario's segment tests, entity and trigger-launcher lists, and the team
-// manager, and the life. The entity collision's overlap answers through its table
-// entry (g_EntityCollisionSeams); the entity collision test at a point and targets
-// keep the null answers.
+// manager, the life and the entity collision's overlap tests; targets keep the
+// null answers.
 #pragma once
 
 #include "game/core/entity/IEntityWorld.h"
@@ -24,6 +23,7 @@ public:
     void RemoveTriggerLauncher(CScenario* pScenario, CEntity* pEntity) override;
 
     bool OverlapsOtherEntities(CComponent* pEntityCollision) override;
+    bool IsCollidingWithAnyEntity(CEntity* pEntity, float fX, float fY, float fZ) override;
 
     const base::global::CRntList<base::global::CWeakPtr<CEntity>>* GetTeamMembers() override;
     void DistributeAttackers() override;

@@ -37,11 +37,13 @@
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptState.h"
+#include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassAnim.h"
@@ -659,6 +661,56 @@ TEST_F(DemoRoomTest, GruntStandsRelaxedWalksTowardThePlayerAndStopsAgain) {
     EXPECT_EQ(sWalking, "walk");
     EXPECT_GT(fWalkedX, 5.0f) << "the walk carried it toward the player";
     EXPECT_EQ(sStopped, "relax");
+}
+
+// Entity collision in the room: the player placed beside the Grunt and walking
+// into it stops against its capsule; a grounded player does not push, so the
+// Grunt keeps its place. (Both get an entity collision here when their classes
+// list none.)
+TEST_F(DemoRoomTest, PlayerWalkingIntoTheGruntStopsAgainstIt) {
+    constexpr int kPressFrames = 90;
+    float fGruntX = 0.0f;
+    float fStartX = 0.0f;
+    float fContactX = 0.0f;
+    float fGruntEndX = 0.0f;
+    float fPlayerEndX = 0.0f;
+    const auto withCollision = [](CEntity* pEntity) {
+        if (CEntityCollisionComponent::EnabledOf(*pEntity) != nullptr) return;
+        auto* pCollision =
+            CreateTypedObjectByName<CComponent>(CRntString("CEntityCollisionComponent"), base::mem::E_ALLOC_LOGIC);
+        ASSERT_NE(pCollision, nullptr);
+        pCollision->Setup(CRntString("ENTITYCOLLISION"), 0, 0.0f);
+        pEntity->AddComponent(pCollision);
+        pEntity->UpdateComponentCache();
+    };
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pPlayer = Player();
+        CEntity* pGrunt = IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01"));
+        if (pPlayer == nullptr || pGrunt == nullptr) {
+            ADD_FAILURE() << "no player or no Grunt at frame " << iFrame;
+            return false;
+        }
+        if (iFrame == 1) {
+            LoadSteps();
+            Step("InputOn");
+            withCollision(pPlayer);
+            withCollision(pGrunt);
+            fGruntX = pGrunt->GetPosition().x;
+            fContactX = fGruntX - (pPlayer->GetRadius() + pGrunt->GetRadius());
+            fStartX = fContactX - 60.0f;
+            const CVector3D& v = pPlayer->GetPosition();
+            pPlayer->SetPosition(false, CVector3D(fStartX, v.y, pGrunt->GetPosition().z));
+            return true;
+        }
+        dinput::SetKeyDown(kKeyRight, iFrame < kPressFrames);
+        fPlayerEndX = pPlayer->GetPosition().x;
+        fGruntEndX = pGrunt->GetPosition().x;
+        return iFrame < kPressFrames + 5;
+    };
+    ASSERT_TRUE(PlayRoom(step, kPressFrames + 15)) << "the room never became ready";
+    EXPECT_GT(fPlayerEndX, fStartX + 40.0f) << "the player walked toward the Grunt";
+    EXPECT_LT(fPlayerEndX, fContactX + 1.0f) << "and stopped against it";
+    EXPECT_NEAR(fGruntEndX, fGruntX, 1.0f) << "the Grunt keeps its place";
 }
 
 // The program's own settings turn the edge smoothing off (no "l_config.ini"

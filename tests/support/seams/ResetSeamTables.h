@@ -11,7 +11,6 @@
 #include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
-#include "game/components/movement/motion/SEntityCollisionSeams.h"
 #include "game/components/objects/SChainSeams.h"
 #include "game/components/objects/SEntityOwnerSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
@@ -42,7 +41,6 @@ inline void ResetSeamTables() {
     g_QuickHangSeams = SQuickHangSeams();
     g_LifeSeams = SLifeSeams();
     g_PoseSeams = SPoseSeams();
-    g_EntityCollisionSeams = SEntityCollisionSeams();
     g_ChainSeams = SChainSeams();
     g_GrabSeams = SGrabSeams();
     g_EntityOwnerSeams = SEntityOwnerSeams();

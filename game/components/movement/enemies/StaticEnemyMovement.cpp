@@ -4,6 +4,7 @@
 
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
+#include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementNames.h"
 #include "game/core/entity/Entity.h"
@@ -34,9 +35,12 @@ void CStaticEnemyMovement::Update(float fStep) {
     Move(vCandidate, fStep);
 
     if (vCandidate != m_vPreviousPosition || GetLauncher() != nullptr) {
-        // Entity collision would resolve the candidate here (the entity-collision
-        // component is not built yet); unresolved, the launcher rules follow.
-        UpdateLauncher(vCandidate);
+        auto* pCollision = CEntityCollisionComponent::From(GetSibling(E_SIBLING_ENTITY_COLLISION));
+        if (pCollision != nullptr && CEntityCollisionComponent::ResolveMovement(*pCollision, vCandidate)) {
+            vCandidate = pCollision->GetResolvedPosition();
+        } else {
+            UpdateLauncher(vCandidate);
+        }
     }
     entity.StorePosition(vCandidate);
 

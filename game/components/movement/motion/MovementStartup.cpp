@@ -2,6 +2,9 @@
 // method rows.
 #include "game/components/movement/motion/MovementStartup.h"
 
+#include "game/components/movement/collision/AvoidanceComponent.h"
+#include "game/components/movement/collision/EntityCollisionComponent.h"
+#include "game/components/movement/collision/ZombieCrawlerEntityCollision.h"
 #include "game/components/movement/enemies/EnemyMovementStartup.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -17,7 +20,10 @@ void StartMovementComponent() {
     // optimised build keeps the references).
     [[maybe_unused]] const CType* volatile apLinked[] = {CMovementComponent::GetStaticType(),
                                                          CInterpolationComponent::GetStaticType(),
-                                                         CPlayerInterpolation::GetStaticType()};
+                                                         CPlayerInterpolation::GetStaticType(),
+                                                         CEntityCollisionComponent::GetStaticType(),
+                                                         CZombieCrawlerEntityCollision::GetStaticType(),
+                                                         CAvoidanceComponent::GetStaticType()};
     LinkEnemyMovementClasses();
     [[maybe_unused]] const CType* volatile apMovers[] = {CFakePhysicsMovement::GetStaticType(),
                                                          CPushableMovement::GetStaticType()};

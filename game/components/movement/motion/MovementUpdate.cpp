@@ -10,11 +10,11 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementNames.h"
-#include "game/components/movement/motion/SEntityCollisionSeams.h"
 #include "game/components/objects/SPlatformSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
@@ -100,10 +100,15 @@ void CMovementComponent::Update(float fStep) {
     Move(vCandidate, fStep);
 
     if (vCandidate != m_vPreviousPosition || GetLauncher() != nullptr) {
-        // Entity collision would resolve the candidate here (the entity-collision component
-        // is not built yet): unresolved, the launcher rules and the wall sweep follow.
-        UpdateLauncher(vCandidate);
-        if (!IgnoresWallCollision()) SweepWalls(vCandidate);
+        auto* pEntityCollision = CEntityCollisionComponent::From(GetSibling(E_SIBLING_ENTITY_COLLISION));
+        if (pEntityCollision != nullptr && CEntityCollisionComponent::ResolveMovement(*pEntityCollision, vCandidate)) {
+            vCandidate = pEntityCollision->GetResolvedPosition();
+            if (m_bAirborne) m_vImpulseVelocity.x = 0.0f;
+        } else {
+            // Unresolved: the launcher rules and the wall sweep.
+            UpdateLauncher(vCandidate);
+            if (!IgnoresWallCollision()) SweepWalls(vCandidate);
+        }
     }
 
     ConstrainToRail(vCandidate);
@@ -445,10 +450,9 @@ void CMovementComponent::UpdateGhost(float fStep) {
         if (m_fGhostTime < 0.0f) m_fGhostTime = 0.0f;
     }
     const bool bWanted = m_fGhostTime > 0.0f || HasEventNow(kGhostTime);
-    CComponent* pCollision = GetSibling(E_SIBLING_ENTITY_COLLISION);
+    auto* pCollision = CEntityCollisionComponent::From(GetSibling(E_SIBLING_ENTITY_COLLISION));
     if (m_bGhost && !bWanted && pCollision != nullptr) {
-        m_bGhost = g_EntityCollisionSeams.OverlapsOtherEntities != nullptr &&
-                   g_EntityCollisionSeams.OverlapsOtherEntities(pCollision);
+        m_bGhost = CEntityCollisionComponent::IsOverlappingAnyEntity(*pCollision);
     } else {
         m_bGhost = bWanted;
     }

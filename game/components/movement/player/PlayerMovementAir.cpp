@@ -12,6 +12,8 @@
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/collision/EntityCollisionComponent.h"
+#include "game/components/movement/collision/EntityCollisionQueries.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
@@ -253,7 +255,9 @@ void CPlayerMovement::FallOntoFloor(CVector3D& vPosition, float fFloorOffset, CC
             pAnim->CurrentActionNameContains("air") && g_LifeSeams.EndAirReaction != nullptr) {
             g_LifeSeams.EndAirReaction(pReaction);
         }
-        // The push out of other entities comes with entity collision (SeparatePlayerFromEntities).
+        if (auto* pCollision = CEntityCollisionComponent::From(GetSibling(E_SIBLING_ENTITY_COLLISION))) {
+            SeparatePlayerFromEntities(vPosition, *pCollision);
+        }
     } else if (!bContinuousHit && GetPlatform() != nullptr && pAnim != nullptr && pAnim->IsCurrentActionName("fall")) {
         RequestAction(GetFallEndAction().CStr(), true);
         m_vPlacementAnchor = entity.GetPosition();

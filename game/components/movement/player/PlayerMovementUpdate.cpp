@@ -9,6 +9,7 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/SPlatformSeams.h"
@@ -234,10 +235,16 @@ void CPlayerMovement::UpdateGround(float fStep) {
         if (!bStandingStill && !CheckEdgesOnGround(vNew) && !TryGrabRope(vNew) && !TryClimbBorder(vNew) &&
             !CheckSwimWater(vNew) && !CheckDiveWater(vNew)) {
             OnHeadBump(vNew);
-            // Entity collision would correct the position here (the entity-collision component is not
-            // built yet); uncorrected, the wall-contact air time is 0 and the wall sweep follows.
-            m_fWallContactAirTime = 0.0f;
-            if (!IgnoresWallCollision() && pScenario != nullptr) {
+            auto* pCollision = CEntityCollisionComponent::From(GetSibling(E_SIBLING_ENTITY_COLLISION));
+            const bool bCorrected =
+                pCollision != nullptr && CEntityCollisionComponent::ResolveMovement(*pCollision, vNew);
+            if (bCorrected) {
+                vNew = pCollision->GetResolvedPosition();
+                if (m_bAirborne) m_fWallContactAirTime += fStep;
+            } else {
+                m_fWallContactAirTime = 0.0f;
+            }
+            if (!bCorrected && !IgnoresWallCollision() && pScenario != nullptr) {
                 CVector3D vContact, vNormal;
                 CScenarioPoly* pHit =
                     pScenario->SweepSphereFiltered(m_vPreviousPosition + vRaise, vNew + vRaise, fRadius,

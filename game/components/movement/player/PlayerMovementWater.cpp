@@ -15,6 +15,7 @@
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
@@ -274,8 +275,12 @@ void CPlayerMovement::UpdateSwimming(float fStep) {
     ApplyFreeMotion(vCandidate, fStep);
 
     CScenario* pScenario = entity.GetScenario();
-    if (vCandidate != m_vPreviousPosition) {
-        // Entity collision would resolve the candidate here (the entity-collision component is not built yet).
+    auto* pCollision = CEntityCollisionComponent::From(GetSibling(E_SIBLING_ENTITY_COLLISION));
+    if (vCandidate != m_vPreviousPosition && pCollision != nullptr &&
+        CEntityCollisionComponent::ResolveMovement(*pCollision, vCandidate)) {
+        vCandidate = pCollision->GetResolvedPosition();
+        m_vImpulseVelocity.x = 0.0f;
+    } else if (vCandidate != m_vPreviousPosition) {
         if (!TryClimbOutOfWater(vCandidate) && pScenario != nullptr) {
             const CVector3D vRaise(0.0f, entity.GetVerticalOffset(), 0.0f);
             const float fRadius = entity.GetRadius();
@@ -321,8 +326,12 @@ void CPlayerMovement::UpdateDiving(float fStep) {
     ApplyFreeMotion(vCandidate, fStep);
 
     CScenario* pScenario = entity.GetScenario();
-    if (vCandidate != m_vPreviousPosition && pScenario != nullptr) {
-        // Entity collision would resolve the candidate here (the entity-collision component is not built yet).
+    auto* pCollision = CEntityCollisionComponent::From(GetSibling(E_SIBLING_ENTITY_COLLISION));
+    if (vCandidate != m_vPreviousPosition && pCollision != nullptr &&
+        CEntityCollisionComponent::ResolveMovement(*pCollision, vCandidate)) {
+        vCandidate = pCollision->GetResolvedPosition();
+        m_vImpulseVelocity.x = 0.0f;
+    } else if (vCandidate != m_vPreviousPosition && pScenario != nullptr) {
         const CVector3D vRaise(0.0f, entity.GetVerticalOffset(), 0.0f);
         CVector3D vContact, vNormal;
         if (pScenario->SweepSphere(m_vPreviousPosition + vRaise, vCandidate + vRaise, entity.GetRadius(),

@@ -8,6 +8,7 @@
 
 #include "base/mem/Memory.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "tests/game/core/entity/LifecycleTestTypes.h"
@@ -41,7 +42,7 @@ protected:
         m_pClass = CTypedObject::Create(base::mem::E_ALLOC_APP);
         m_pEntity->SetCharClass(m_pClass, CRntString("Bat"));
         m_pEntity->AddComponent(MakeTimed<CAnimationComponent>("ANIMATION", 50, -1.0f));
-        if (bCollision) m_pEntity->AddComponent(MakeTimed<CTestEntityCollisionComponent>("ENTITYCOLLISION", 40, -1.0f));
+        if (bCollision) m_pEntity->AddComponent(MakeTimed<CEntityCollisionComponent>("ENTITYCOLLISION", 40, -1.0f));
         if (bAI) m_pEntity->AddComponent(MakeTimed<CTestAIComponent>("AI", 30, -1.0f));
         m_pEntity->UpdateComponentCache();
         return *m_pEntity;
@@ -243,7 +244,7 @@ TEST_F(EntityUpdate, CharClassPropsTweakSetsPlacementUnlessItOverlaps) {
 TEST_F(EntityUpdate, WithoutATweakPlacementReturnsToTheClassValues) {
     auto* pEntity = base::mem::New<CPlacedEntity>(base::mem::E_ALLOC_LOGIC);
     m_pEntity = pEntity;
-    pEntity->AddComponent(MakeTimed<CTestEntityCollisionComponent>("ENTITYCOLLISION", 0, -1.0f));
+    pEntity->AddComponent(MakeTimed<CEntityCollisionComponent>("ENTITYCOLLISION", 0, -1.0f));
     pEntity->UpdateComponentCache();
     pEntity->SetBasePlacement(0.5f, 1.0f, 2.0f, base::math::CVector3D(1.0f, 2.0f, 3.0f));
 

@@ -1,6 +1,6 @@
 // Doubles for the entity update and lifecycle tests: a probe that records its
 // updates and lifecycle calls, test components registered under the class names
-// the update looks for (for classes that do not exist yet), a character class,
+// the update looks for (for classes that do not exist yet; the entity collision is the game's own), a character class,
 // and interface doubles answering from a test-owned record.
 #pragma once
 
@@ -39,9 +39,6 @@ public:
     bool m_bVisible = true;
 };
 
-class CTestEntityCollisionComponent : public CLifecycleProbe {
-    DECLARE_TYPE(CTestEntityCollisionComponent, CLifecycleProbe)
-};
 class CTestAIComponent : public CLifecycleProbe {
     DECLARE_TYPE(CTestAIComponent, CLifecycleProbe)
 };

@@ -9,7 +9,6 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/motion/SEntityCollisionSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SPlatformSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
@@ -28,7 +27,6 @@ using base::global::CRntString;
 using base::math::CVector3D;
 
 DEFINE_TYPE(CTestMovement) {}
-DEFINE_TYPE_AS(CTestEntityCollisionComponent, "CEntityCollisionComponent") {}
 DEFINE_TYPE_AS(CTestMovingPlatform, "CMovingPlatform") {}
 DEFINE_TYPE_AS(CTestSmartObjectComponent, "CSmartObjectComponent") {}
 DEFINE_TYPE_AS(CTestQuickHangComponent, "CQuickHangComponent") {}
@@ -56,9 +54,6 @@ void MovementWorld::SetUp() {
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     IEntityRegistry::Install(&m_Registry);
     StartWorld();
-    g_EntityCollisionSeams.OverlapsOtherEntities = [](CComponent* p) {
-        return static_cast<CTestEntityCollisionComponent*>(p)->m_bOverlapping;
-    };
     g_PlatformSeams.GetPlatformVelocity = [](CComponent* p) {
         return static_cast<CTestMovingPlatform*>(p)->m_vVelocity;
     };

@@ -32,11 +32,6 @@ public:
 
 // Stand-ins for classes not built yet, registered under the class names the movement looks for
 // (the life is the test life, "CTestLife").
-class CTestEntityCollisionComponent : public CComponent {
-    DECLARE_TYPE(CTestEntityCollisionComponent, CComponent)
-public:
-    bool m_bOverlapping = false;
-};
 class CTestMovingPlatform : public CMovementComponent {
     DECLARE_TYPE(CTestMovingPlatform, CMovementComponent)
 public:
@@ -70,8 +65,7 @@ public:
     }
 };
 
-// The game's scenario, team and entity-collision answers (the overlap is the
-// collision double's flag, through the entity-collision table the world fills).
+// The game's scenario, team and entity-collision answers.
 class CTestMovementEntityWorld : public CGameEntityWorld {};
 
 class CMovementTestRegistry : public IEntityRegistry {
@@ -80,8 +74,10 @@ public:
     CEntity* FindEntity(const base::global::CRntString& sName) const override;
     CBlackboard* GetCurrentGameBlackboard() override { return nullptr; }
     CScenario* GetScenario() const override { return m_pScenario; }
+    CEntity* GetPlayer() override { return m_pPlayer; }
     std::map<std::string, CEntity*> m_Entities;
     CScenario* m_pScenario = nullptr;
+    CEntity* m_pPlayer = nullptr;
 };
 
 class MovementWorld : public ::testing::Test {

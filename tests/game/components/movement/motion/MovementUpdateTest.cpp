@@ -417,18 +417,34 @@ TEST_F(MovementUpdate, GhostLastsWhileOverlapping) {
     p->UpdateGhost(kFrame);
     EXPECT_EQ(p->m_fGhostTime, 0.0f);
     EXPECT_FALSE(p->IsGhost());  // no entity-collision sibling to hold it
-    auto* pCollision = static_cast<CTestEntityCollisionComponent*>(
-        AddComponent(pHero, "CEntityCollisionComponent", "ENTITYCOLLISION"));
+    AddComponent(pHero, "CEntityCollisionComponent", "ENTITYCOLLISION");
+    // A second colliding entity standing in the hero holds the ghost; once it walks off, the ghost ends.
+    MakeScenario(R"(
+vertex -1000 0 -75
+vertex -1000 0 75
+vertex 1000 0 -75
+vertex 1000 0 75
+polygon 0 1 2 Ground ""
+polygon 2 1 3 Ground ""
+)");
+    parts.m_pClassSource = nullptr;
+    CTestEntity* pOther = MakeEntity("Other", parts);
+    AddComponent(pOther, "CEntityCollisionComponent", "ENTITYCOLLISION");
+    // Both filed in the scenario's entity list, where entity collision looks.
+    for (CTestEntity* pEntity : {pHero, pOther}) {
+        pEntity->SetScenario(nullptr);
+        m_pScenario->AddEntity(pEntity);
+    }
     Play(pHero, "ghostly");
     p->UpdateGhost(kFrame);
     EXPECT_TRUE(p->IsGhost());
     Play(pHero, "relax");
-    pCollision->m_bOverlapping = true;
     p->UpdateGhost(kFrame);
     EXPECT_TRUE(p->IsGhost());
-    pCollision->m_bOverlapping = false;
+    pOther->StorePosition(CVector3D(500, 0, 0));
     p->UpdateGhost(kFrame);
     EXPECT_FALSE(p->IsGhost());
+    for (CTestEntity* pEntity : {pHero, pOther}) m_pScenario->RemoveEntity(pEntity);
 }
 
 TEST_F(MovementUpdate, WallsStopTheCandidate) {

@@ -1,0 +1,3 @@
+#include "game/components/movement/collision/ZombieCrawlerEntityCollision.h"
+
+DEFINE_TYPE(CZombieCrawlerEntityCollision) {}

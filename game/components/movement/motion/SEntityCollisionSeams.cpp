@@ -1,3 +1,0 @@
-#include "game/components/movement/motion/SEntityCollisionSeams.h"
-
-SEntityCollisionSeams g_EntityCollisionSeams;
