@@ -7,6 +7,7 @@
 
 #include "base/global/GameTime.h"
 #include "base/math/Angles.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/movement/motion/MovementStartup.h"
 #include "game/components/movement/movers/FakePhysicsMovement.h"
 #include "game/components/movement/movers/PushableMovement.h"
@@ -205,8 +206,9 @@ TEST_F(FakePhysics, SlowAndTheWaterCheck) {
     CTestEntity* pPool = base::mem::New<CTestEntity>(base::mem::E_ALLOC_LOGIC, CRntString("PoolA"));
     m_Entities.push_back(pPool);
     pPool->StorePosition(CVector3D(0, 100, 0));
-    auto* pTrigger = static_cast<CTestTriggerComponent*>(AddComponent(pPool, "CTriggerComponent", "TRIGGER"));
-    pTrigger->m_fHalfSize = 500.0f;
+    auto* pTrigger = static_cast<CTriggerComponent*>(AddComponent(pPool, "CTriggerComponent", "TRIGGER"));
+    pTrigger->SetDimensions(CVector3D(1000, 1000, 1000));
+    pTrigger->SetSwimTrigger(true);
     m_pScenario->GetWaterTriggers().PushBack(pPool);
 
     struct SCase {
