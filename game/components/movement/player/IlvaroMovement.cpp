@@ -196,11 +196,12 @@ void CIlvaroMovement::TryHangFromEdge() {
     const CVector3D vHangPoint(m_vPreviousPosition.x - 2.01f * fRadius * m_vFacingDirection.x,
                                vEdgeTop.y - m_fEdgeHangOffset, m_vPreviousPosition.z);
     RequestAction("hangfromedgewolf", true);
-    CVector3D vNode;
+    // The root node where the action puts it; an action without the node places no offset.
+    CVector3D vNode = m_vPreviousPosition;
     CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim != nullptr) {
-        pAnim->QueryActionNode(CRntString("hangfromedgewolf"), CStrId("DC_Root"), kDarkHangNodeTime, vNode, false,
-                               false);
+    if (pAnim == nullptr || !pAnim->QueryActionNode(CRntString("hangfromedgewolf"), CStrId("DC_Root"),
+                                                    kDarkHangNodeTime, vNode, false, true)) {
+        vNode = m_vPreviousPosition;
     }
     const CVector3D vPlace = m_vPreviousPosition + (vHangPoint - vNode);
     m_vDarkHangPoint = vNode;

@@ -9,6 +9,7 @@
 #include <lua.hpp>
 
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/AurecCloakMovement.h"
@@ -32,9 +33,22 @@ namespace {
 std::string CharacterClass(const char* szName) {
     std::string s = std::string("\nclass ") + szName + "\n";
     for (const char* szAction : {"relax", "walk", "fall", "airfall", "magicdodgeleft", "fallendhigh", "fallpanic",
-                                 "sprintinit", "tutosprintboots", "finalloop", "finalstraferight", "finalstrafeleft"}) {
+                                 "sprintinit", "tutosprintboots", "finalloop", "finalstraferight", "finalstrafeleft",
+                                 "hangfromedge", "hangfromedgeturn", "hangfromedgewolf", "hangfromedgeturnwolf"}) {
         s += std::string("anim ") + szAction + " 60 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n";
     }
+    return s;
+}
+
+// The floor with a block from x 100 to 300 whose top is at fTop.
+std::string Block(float fTop) {
+    const std::string t = std::to_string(fTop);
+    std::string s = kPlayerFloor;
+    s += "vertex 100 " + t + " -100\nvertex 100 " + t + " 100\nvertex 300 " + t + " -100\nvertex 300 " + t + " 100\n";
+    s += "vertex 100 0 -100\nvertex 100 0 100\nvertex 300 0 -100\nvertex 300 0 100\n";
+    s += "polygon 4 5 6 Ground \"\"\npolygon 6 5 7 Ground \"\"\n";
+    s += "polygon 8 9 4 Wall \"\"\npolygon 4 9 5 Wall \"\"\n";
+    s += "polygon 10 6 11 Wall \"\"\npolygon 6 7 11 Wall \"\"\n";
     return s;
 }
 
@@ -172,6 +186,54 @@ TEST_F(CharacterMovement, IlvaroDoubleJumpsWithItsItemAndOtherwiseFallsIntoAirfa
     p->m_vImpulseVelocity.y = -100.0f;
     p->UpdateJumpBoost(kPlayerFrame);
     EXPECT_STREQ(Action(), "fall");
+}
+
+TEST_F(CharacterMovement, IlvaroHangsFromTheEdgeAsAWolfWithTheDarkPower) {
+    struct SCase {
+        float fFacingX;
+        bool bDark;
+        const char* szAction;
+    };
+    const SCase cases[] = {{-1.0f, false, "hangfromedge"},
+                           {1.0f, false, "hangfromedgeturn"},
+                           {-1.0f, true, "hangfromedgewolf"},
+                           {1.0f, true, "hangfromedgeturnwolf"}};
+    g_MagicSeams.GetPowerMode = [](CComponent*) { return 2; };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szAction);
+        MakeScenario(Block(500.0f));
+        auto* p = MakeCharacter<CIlvaroMovement>("Ilvaro", "CIlvaroMovement");
+        if (c.bDark) AddComponent(m_pHero, "CMagicComponent", "MAGIC");
+        p->BindSiblings();
+        m_pHero->SetScenario(m_pScenario);
+        const CVector3D vAt(295.0f, 520.0f, 0.0f);
+        m_pHero->SetPosition(false, vAt);
+        p->m_vPreviousPosition = vAt;
+        p->SetFacingDirection(CVector3D(c.fFacingX, 0.0f, 0.0f));
+        EXPECT_EQ(p->IsDarkPowerActive(), c.bDark);
+        p->TryHangFromEdge();
+        EXPECT_STREQ(Action(), c.szAction);
+        EXPECT_FLOAT_EQ(p->GetFacingDirection().x, -1.0f);
+        const CVector3D vHang(315.1f, 360.0f, 0.0f);
+        if (!c.bDark || c.fFacingX < 0.0f) {
+            // Placed at the hang point (the wolf hang's action has no root node here).
+            EXPECT_NEAR(m_pHero->GetPosition().x, vHang.x, 1e-3f);
+            EXPECT_NEAR(m_pHero->GetPosition().y, vHang.y, 1e-3f);
+        } else {
+            EXPECT_EQ(m_pHero->GetPosition(), vAt) << "the callback places the turning wolf hang";
+            EXPECT_NEAR(p->m_vDarkHangPoint.x, vHang.x, 1e-3f);
+            EXPECT_NEAR(p->m_vDarkHangPoint.y, vHang.y, 1e-3f);
+        }
+    }
+}
+
+TEST_F(CharacterMovement, TheWolfHangCallbackPlacesByTheDarkHangPoint) {
+    auto* p = MakeCharacter<CIlvaroMovement>("Ilvaro", "CIlvaroMovement");
+    p->m_vDarkHangPoint = CVector3D(10.0f, 20.0f, 30.0f);
+    p->m_vPreviousPosition = CVector3D(100.0f, 200.0f, 5.0f);
+    p->HangFromEdgeAsWolf();
+    EXPECT_STREQ(Action(), "hangfromedgewolf");
+    EXPECT_EQ(m_pHero->GetPosition(), CVector3D(110.0f, 220.0f, 5.0f));
 }
 
 // ---- The cloak walker
