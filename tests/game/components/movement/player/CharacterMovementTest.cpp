@@ -236,6 +236,39 @@ TEST_F(CharacterMovement, TheWolfHangCallbackPlacesByTheDarkHangPoint) {
     EXPECT_EQ(m_pHero->GetPosition(), CVector3D(110.0f, 220.0f, 5.0f));
 }
 
+TEST_F(CharacterMovement, IlvaroBumpingACeilingDuringAirfallIsPushedBackAndDown) {
+    const std::string sCeiling = std::string(kPlayerFloor) +
+                                 "vertex -1000 380 -1000\nvertex -1000 380 1000\nvertex 1000 380 -1000\n"
+                                 "vertex 1000 380 1000\npolygon 4 6 5 Ceiling \"\"\npolygon 6 7 5 Ceiling \"\"\n";
+    MakeScenario(sCeiling);
+    auto* p = MakeCharacter<CIlvaroMovement>("Ilvaro", "CIlvaroMovement");
+    // A box tall enough to touch the ceiling 90 above, where the check segment (100 above,
+    // two radii either way) crosses it.
+    p->m_vBoxDimensions = CVector3D(20.0f, 400.0f, 20.0f);
+    m_pHero->SetScenario(m_pScenario);
+    const CVector3D vPrevious(0.0f, 270.0f, 0.0f);
+    m_pHero->SetPosition(false, CVector3D(0.0f, 290.0f, 0.0f));
+    p->m_vPreviousPosition = vPrevious;
+    p->SetAirborne(true);
+    p->m_vImpulseVelocity = CVector3D(300.0f, -50.0f, 0.0f);
+    Play(m_pHero, "airfall");
+    CVector3D v(0.0f, 290.0f, 0.0f);
+    p->OnHeadBump(v);
+    // N = (0, -1, 0), T = (1, 0, 0): back half a radius below and 5 along the ceiling.
+    EXPECT_NEAR(v.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(v.y, 265.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(p->m_vImpulseVelocity.x, 0.0f);
+    EXPECT_FLOAT_EQ(p->m_vImpulseVelocity.y, -100.0f);
+
+    // On the ground nothing happens.
+    p->SetAirborne(false);
+    p->m_vImpulseVelocity = CVector3D(300.0f, -50.0f, 0.0f);
+    v = CVector3D(0.0f, 290.0f, 0.0f);
+    p->OnHeadBump(v);
+    EXPECT_EQ(v, CVector3D(0.0f, 290.0f, 0.0f));
+    EXPECT_FLOAT_EQ(p->m_vImpulseVelocity.x, 300.0f);
+}
+
 // ---- The cloak walker
 
 TEST_F(CharacterMovement, TheCloakWalkerKeepsSlowSpeedsAndWalksOthersAtHalf) {
