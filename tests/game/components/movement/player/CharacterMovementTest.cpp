@@ -10,6 +10,7 @@
 
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/AurecCloakMovement.h"
@@ -21,6 +22,7 @@
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/script/ScriptState.h"
 #include "game/world/charclass/CharClass.h"
+#include "game/world/scenario/Scenario.h"
 #include "tests/game/components/movement/player/PlayerTestWorld.h"
 #include "tests/support/charclass/ClassFromSource.h"
 
@@ -32,9 +34,10 @@ namespace {
 // One class source for every character, its name put in front.
 std::string CharacterClass(const char* szName) {
     std::string s = std::string("\nclass ") + szName + "\n";
-    for (const char* szAction : {"relax", "walk", "fall", "airfall", "magicdodgeleft", "fallendhigh", "fallpanic",
-                                 "sprintinit", "tutosprintboots", "finalloop", "finalstraferight", "finalstrafeleft",
-                                 "hangfromedge", "hangfromedgeturn", "hangfromedgewolf", "hangfromedgeturnwolf"}) {
+    for (const char* szAction :
+         {"relax", "walk", "fall", "airfall", "magicdodgeleft", "fallendhigh", "fallpanic", "sprintinit",
+          "tutosprintboots", "finalloop", "finalstraferight", "finalstrafeleft", "hangfromedge", "hangfromedgeturn",
+          "hangfromedgewolf", "hangfromedgeturnwolf", "quickhang"}) {
         s += std::string("anim ") + szAction + " 60 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n";
     }
     return s;
@@ -267,6 +270,33 @@ TEST_F(CharacterMovement, IlvaroBumpingACeilingDuringAirfallIsPushedBackAndDown)
     p->OnHeadBump(v);
     EXPECT_EQ(v, CVector3D(0.0f, 290.0f, 0.0f));
     EXPECT_FLOAT_EQ(p->m_vImpulseVelocity.x, 300.0f);
+}
+
+TEST_F(CharacterMovement, IlvarosDarkQuickHangSearchesFromTheWolfHangAndTakesThePointItself) {
+    g_MagicSeams.GetPowerMode = [](CComponent*) { return 2; };
+    g_QuickHangSeams.QuickHangIsNear = [](CComponent* pPoint, const CVector3D& v, float fRadius) {
+        return pPoint->GetOwner()->GetPosition().SquaredDistance(v) <= fRadius * fRadius;
+    };
+    g_QuickHangSeams.GetQuickHangFacing = [](CComponent*) { return 1.0f; };
+    MakeScenario(kPlayerFloor);
+    CTestPlayerEntity* pHolder = MakeEntity("Point01", "class Point\nanim idle 30 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
+    pHolder->SetPosition(false, CVector3D(500.0f, 310.0f, 0.0f));
+    AddComponent(pHolder, "CQuickHangComponent", "QUICKHANG");
+    m_pScenario->GetQuickHangHolders().PushBack(pHolder);
+
+    auto* p = MakeCharacter<CIlvaroMovement>("Ilvaro", "CIlvaroMovement");
+    m_pHero->SetScenario(m_pScenario);
+    m_pHero->SetPosition(false, CVector3D(0.0f, 0.0f, 0.0f));
+    p->m_vDarkHangPoint = CVector3D(500.0f, 300.0f, 0.0f);
+    Play(m_pHero, "hangfromedgewolf");
+    p->TryQuickHang();
+    EXPECT_STREQ(Action(), "hangfromedgewolf") << "without the dark power the search starts at the entity";
+
+    AddComponent(m_pHero, "CMagicComponent", "MAGIC");
+    p->BindSiblings();
+    p->TryQuickHang();
+    EXPECT_STREQ(Action(), "quickhang");
+    EXPECT_EQ(m_pHero->GetPosition(), CVector3D(500.0f, 310.0f, 0.0f)) << "at the point, not 10 below";
 }
 
 // ---- The cloak walker
