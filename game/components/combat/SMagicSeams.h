@@ -31,6 +31,8 @@ struct SMagicSeams {
     void (*RememberActivePower)(CComponent* pMagic) = nullptr;
     void (*DeactivatePower)(CComponent* pMagic) = nullptr;
     void (*ApplyPendingToggle)(CComponent* pMagic) = nullptr;
+    // Magic component: its mode (0 none, 1 light, 2 dark). Empty: 0.
+    int32_t (*GetPowerMode)(CComponent* pMagic) = nullptr;
     // Magic component: whether it is in combat mode. Empty: false.
     bool (*IsInCombatMode)(CComponent* pMagic) = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/script/ScriptCall.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPool.h"
 
@@ -265,7 +266,9 @@ void CPlayerMovement::ResetState(bool bRestart) {
     if (bRestart) StopSprint(false);
 }
 
-void CPlayerMovement::SetSpecialControl(bool bOn) { m_bSpecialControl = bOn; }
+void CPlayerMovement::SetSpecialControl(bool bOn, const CVector3D& /*vPoint*/, const char* /*pText*/) {
+    CallLuaFunction("guicallbacks.OnSpecialControlEnabled", "b", bOn);
+}
 
 // ---- Life-cycle services
 

@@ -150,8 +150,9 @@ public:
     virtual void StopSprint(bool /*bAbrupt*/) {}
     // False here; a character with a double-jump item answers true.
     virtual bool CanDoubleJump() const { return false; }
-    // Stores the special-control flag.
-    virtual void SetSpecialControl(bool bOn);
+    // Tells the GUI script ("guicallbacks.OnSpecialControlEnabled"); the characters that
+    // have a special-control mode add it.
+    virtual void SetSpecialControl(bool bOn, const base::math::CVector3D& vPoint, const char* pText);
 
     // ---- Life-cycle services
 
@@ -388,6 +389,8 @@ public:
     bool TryGrabEdge(base::math::CVector3D& vPosition);
     // Lowers the character from the ledge it stands on.
     virtual void TryHangFromEdge();
+    // The edge hang's conditions: standing in "relax" above a clear edge; bTurn: the edge is ahead.
+    bool FindHangFromEdge(base::math::CVector3D& vEdgeTop, bool& bTurn);
     bool IsWallAhead() const;
     // Releases the held point (its release event) and holds the new one (its grab event); null: none.
     void SetQuickHangPoint(CComponent* pPoint);
@@ -542,7 +545,10 @@ public:
     void ReleaseGrip(bool bPlayEnd);
     // Hangs on the edge or quick-hang point at the grip height; vPosition becomes the hang position.
     bool HangFromGrip(base::math::CVector3D& vPosition);
-    void TryQuickHang();
+    virtual void TryQuickHang();
+    // The quick hang searched from vSearch; bAtPoint places the entity at the point itself,
+    // bRequestTwice requests "quickhang" once more.
+    void QuickHangFrom(const base::math::CVector3D& vSearch, bool bAtPoint, bool bRequestTwice);
     void CheckWallSlowFall(const base::math::CVector3D& vPosition, base::math::CVector3D& vOut, bool bCheckHead);
     void PushOutOfScenario();
     // The grip point component held, or null.

@@ -242,14 +242,14 @@ void CPlayerMovement::FinishEdgeGrab(CScenarioPoly* pTop) {
     m_bAirborne = false;
 }
 
-void CPlayerMovement::TryHangFromEdge() {
+bool CPlayerMovement::FindHangFromEdge(CVector3D& vEdgeTop, bool& bTurn) {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    if (m_bAirborne) return;
+    if (m_bAirborne) return false;
     CAnimationComponent* pAnimation = GetAnimation();
     // Without an animation there is no relax to hang from.
-    if (pAnimation == nullptr || !pAnimation->CurrentActionNameContains("relax")) return;
-    CVector3D vEdgeTop, vWallNormal;
-    if (!FindEdgeBelow(m_vPreviousPosition, vEdgeTop, vWallNormal)) return;
+    if (pAnimation == nullptr || !pAnimation->CurrentActionNameContains("relax")) return false;
+    CVector3D vWallNormal;
+    if (!FindEdgeBelow(m_vPreviousPosition, vEdgeTop, vWallNormal)) return false;
     CEntity& entity = *m_pOwner;
     const CVector3D vHere = entity.GetPosition();
     const CVector3D vAbove(vEdgeTop.x, vHere.y, vHere.z);
@@ -258,15 +258,24 @@ void CPlayerMovement::TryHangFromEdge() {
     // radius out, or the one along the wall would always touch it.
     if (!IsScenarioPathClearWithRadius(vBelow, vAbove, entity, 0.5f * entity.GetRadius()) ||
         !IsScenarioPathClear(vAbove, vHere, entity, nullptr))
-        return;
-    if (m_pFloorPolygon != nullptr && (m_pFloorPolygon->GetFlags() & kFlagNoAutoHang) != 0) return;
+        return false;
+    if (m_pFloorPolygon != nullptr && (m_pFloorPolygon->GetFlags() & kFlagNoAutoHang) != 0) return false;
     const float fToEdge = vEdgeTop.x - vHere.x;
-    if (fToEdge != 0.0f && Sign(fToEdge) == Sign(m_vFacingDirection.x) && m_vFacingDirection.x != 0.0f) {
+    bTurn = fToEdge != 0.0f && Sign(fToEdge) == Sign(m_vFacingDirection.x) && m_vFacingDirection.x != 0.0f;
+    return true;
+}
+
+void CPlayerMovement::TryHangFromEdge() {
+    CVector3D vEdgeTop;
+    bool bTurn = false;
+    if (!FindHangFromEdge(vEdgeTop, bTurn)) return;
+    if (bTurn) {
         RequestAction("hangfromedgeturn", true);
         m_vFacingDirection = -m_vFacingDirection;
     } else {
         RequestAction("hangfromedge", true);
     }
+    CEntity& entity = *m_pOwner;
     const float fRadius = entity.GetRadius();
     const CVector3D vPlace(m_vPreviousPosition.x - 2.01f * fRadius * m_vFacingDirection.x,
                            vEdgeTop.y - m_fEdgeHangOffset, m_vPreviousPosition.z);

@@ -438,11 +438,15 @@ bool CPlayerMovement::HangFromGrip(CVector3D& vPosition) {
 
 void CPlayerMovement::TryQuickHang() {
     PROJECT_ASSERT(m_pOwner != nullptr);
+    QuickHangFrom(m_pOwner->GetPosition(), false, false);
+}
+
+void CPlayerMovement::QuickHangFrom(const CVector3D& vSearch, bool bAtPoint, bool bRequestTwice) {
+    PROJECT_ASSERT(m_pOwner != nullptr);
     CEntity& entity = *m_pOwner;
     CScenario* pScenario = entity.GetScenario();
-    CComponent* pPoint = pScenario != nullptr
-                             ? QuickHangOf(pScenario->FindQuickHangAt(entity.GetPosition(), 2.0f * entity.GetRadius()))
-                             : nullptr;
+    CComponent* pPoint =
+        pScenario != nullptr ? QuickHangOf(pScenario->FindQuickHangAt(vSearch, 2.0f * entity.GetRadius())) : nullptr;
     if (pPoint == nullptr) {
         SetQuickHangPoint(nullptr);
         return;
@@ -450,9 +454,14 @@ void CPlayerMovement::TryQuickHang() {
     const float fFacing =
         g_QuickHangSeams.GetQuickHangFacing != nullptr ? g_QuickHangSeams.GetQuickHangFacing(pPoint) : 0.0f;
     if (IsHanging() && (StrictSign(fFacing) == 0 || StrictSign(fFacing) != StrictSign(m_vFacingDirection.x))) return;
-    entity.StorePosition(pPoint->GetOwner()->GetPosition() - CVector3D(0.0f, kQuickHangDrop, 0.0f));
+    if (bAtPoint) {
+        entity.SetPosition(false, pPoint->GetOwner()->GetPosition());
+    } else {
+        entity.StorePosition(pPoint->GetOwner()->GetPosition() - CVector3D(0.0f, kQuickHangDrop, 0.0f));
+    }
     m_vImpulseVelocity = CVector3D();
     m_bFromWallJump = false;
+    if (bRequestTwice) RequestAction("quickhang", true);
     RequestAction("quickhang", true);
     SetQuickHangPoint(pPoint);
     m_vFacingDirection = CVector3D(fFacing, 0.0f, 0.0f);

@@ -61,6 +61,23 @@ int ForceUngripFromSwingPoint(CWalkingEntityScriptComponent& component, SScriptC
     return 0;
 }
 
+// "SetSpecialControl" (enabled, the point's x, y, z, the text); without its flag it does nothing.
+int SetSpecialControl(CWalkingEntityScriptComponent& component, SScriptCallArgs& args, CScriptMethodResults&) {
+    args.m_values.Seek(0, 0);
+    uint8_t uOn = 0;
+    float afPoint[3] = {};
+    char acText[CRntFile::kTextFieldSize] = {};
+    if (args.m_values.GetCursor() >= args.m_values.GetSize() ||
+        args.m_values.ReadFormat("bfffs", &uOn, &afPoint[0], &afPoint[1], &afPoint[2], acText) < 1) {
+        return 0;
+    }
+    acText[CRntFile::kTextFieldSize - 1] = '\0';
+    if (CPlayerMovement* p = PlayerMovementOf(component)) {
+        p->SetSpecialControl(uOn != 0, base::math::CVector3D(afPoint[0], afPoint[1], afPoint[2]), acText);
+    }
+    return 0;
+}
+
 const SWalkingEntityScriptMethodRow kRows[] = {
     {"EnableNarrowControlInCollisions", "b", &EnableNarrowControlInCollisions},
     {"SetCustomMagneticEffect", "s", &SetCustomMagneticEffect},
@@ -68,6 +85,7 @@ const SWalkingEntityScriptMethodRow kRows[] = {
     {"ForcePanicFall", "", &ForcePanicFall},
     {"SetRunEnabled", "b", &SetRunEnabled},
     {"ForceUngripFromSwingPoint", "", &ForceUngripFromSwingPoint},
+    {"SetSpecialControl", "bfffs", &SetSpecialControl},
 };
 
 bool AllowStartSwimAnimation(CWalkingEntityScriptComponent& component, bool& bValue, bool bSet) {

@@ -1,12 +1,21 @@
 // The player movement's script method rows, registered at start-up.
 #include "game/components/movement/player/PlayerMovementStartup.h"
 
+#include "game/components/movement/player/AurecCloakMovement.h"
+#include "game/components/movement/player/DorwinMovement.h"
+#include "game/components/movement/player/IlvaroMovement.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/movement/player/PlayerMovementScriptMethods.h"
+#include "game/components/movement/player/VarenMovement.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 #include "game/core/entity/Entity.h"
 
 void StartPlayerMovement() {
+    // Links the per-character movements, made by name from character classes (volatile: an
+    // optimised build keeps the references).
+    [[maybe_unused]] const CType* volatile apCharacters[] = {
+        CIlvaroMovement::GetStaticType(), CAurecCloakMovement::GetStaticType(), CVarenMovement::GetStaticType(),
+        CDorwinMovement::GetStaticType()};
     RegisterWalkingEntityScriptMethodRows(GetPlayerMovementScriptMethodRows(), GetPlayerMovementScriptMethodRowCount());
     RegisterWalkingEntityScriptPropertyRows(GetPlayerMovementBoolPropertyRows(),
                                             GetPlayerMovementBoolPropertyRowCount());
