@@ -61,6 +61,20 @@ int ForceUngripFromSwingPoint(CWalkingEntityScriptComponent& component, SScriptC
     return 0;
 }
 
+int SetSpecificWallJumpImpulse(CWalkingEntityScriptComponent& component, SScriptCallArgs& args,
+                               CScriptMethodResults&) {
+    float fX = 0.0f, fY = 0.0f;
+    // Without both values the impulse stays as it was.
+    if (args.m_values.ReadFormatFromStart("ff", &fX, &fY) != 2) return 0;
+    if (CPlayerMovement* p = PlayerMovementOf(component)) p->SetSpecificWallJumpImpulse(fX, fY);
+    return 0;
+}
+
+int SetDefaultMagneticEffect(CWalkingEntityScriptComponent& component, SScriptCallArgs&, CScriptMethodResults&) {
+    if (CPlayerMovement* p = PlayerMovementOf(component)) p->SetDefaultMagneticEffect();
+    return 0;
+}
+
 const SWalkingEntityScriptMethodRow kRows[] = {
     {"EnableNarrowControlInCollisions", "b", &EnableNarrowControlInCollisions},
     {"SetCustomMagneticEffect", "s", &SetCustomMagneticEffect},
@@ -68,6 +82,8 @@ const SWalkingEntityScriptMethodRow kRows[] = {
     {"ForcePanicFall", "", &ForcePanicFall},
     {"SetRunEnabled", "b", &SetRunEnabled},
     {"ForceUngripFromSwingPoint", "", &ForceUngripFromSwingPoint},
+    {"SetSpecificWallJumpImpulse", "ff", &SetSpecificWallJumpImpulse},
+    {"SetDefaultMagneticEffect", "", &SetDefaultMagneticEffect},
 };
 
 bool AllowStartSwimAnimation(CWalkingEntityScriptComponent& component, bool& bValue, bool bSet) {
