@@ -597,8 +597,7 @@ public:
     // The player's own event numbers; the rest go to the base.
     void OnCallback(int32_t iCallbackId, CProps& params) override;
     // A ledge corner or quick-hang point behind the wall met along the direction.
-    bool FindWallJumpLedge(const base::math::CVector3D& vDirection, float fDistance,
-                           base::math::CVector3D& vOut) const;
+    bool FindWallJumpLedge(const base::math::CVector3D& vDirection, float fDistance, base::math::CVector3D& vOut) const;
     // Script method "SetSpecificWallJumpImpulse".
     void SetSpecificWallJumpImpulse(float fX, float fY) {
         m_fSpecificWallJumpImpulseX = fX;

@@ -61,8 +61,7 @@ int ForceUngripFromSwingPoint(CWalkingEntityScriptComponent& component, SScriptC
     return 0;
 }
 
-int SetSpecificWallJumpImpulse(CWalkingEntityScriptComponent& component, SScriptCallArgs& args,
-                               CScriptMethodResults&) {
+int SetSpecificWallJumpImpulse(CWalkingEntityScriptComponent& component, SScriptCallArgs& args, CScriptMethodResults&) {
     float fX = 0.0f, fY = 0.0f;
     // Without both values the impulse stays as it was.
     if (args.m_values.ReadFormatFromStart("ff", &fX, &fY) != 2) return 0;
