@@ -18,7 +18,6 @@
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
 #include "engine/facade/Engine.h"
-#include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/SStartPointSeams.h"
@@ -410,8 +409,8 @@ void CGameManager::UpdateMagneticRenderParam() {
     CEngine* pEngine = CEngine::GetInstance();
     static const CStrId s_idMagnetic("Magnetic");
     CEntity* pPlayer = GetPlayer();
-    const CInventoryComponent* pInventory = CInventoryComponent::Of(pPlayer);
-    const bool bOn =
-        pPlayer == nullptr || (pInventory != nullptr && pInventory->HasItem(CRntString("ITEM_MAGNETIC_RAILS")));
+    CComponent* pMovement = pPlayer != nullptr ? pPlayer->GetCachedComponent(E_CACHED_MOVEMENT) : nullptr;
+    const bool bOn = pPlayer == nullptr || (CTypedObject::IsA(pMovement, CPlayerMovement::GetStaticType()) &&
+                                            static_cast<CPlayerMovement*>(pMovement)->HasMagneticRailsItem());
     pEngine->SetRenderParam(s_idMagnetic, bOn ? 1.0f : 0.0f);
 }

@@ -241,7 +241,10 @@ void CPlayerMovement::ResetState(bool bRestart) {
     m_bAirDoubleJump = false;
     m_fAnalogInputValueX = 0.0f;
     m_fAnalogInputValueY = 0.0f;
-    m_MagneticSurface.Reset();
+    m_pMagneticSurface = nullptr;
+    m_iMagneticStage = 0;
+    m_iMagneticState = 0;
+    m_bMagneticHopTarget = false;
     m_fSwingingTime = -1.0f;
     m_fJumpImpulseScale = 1.0f;
     m_bRunAllowed = true;
@@ -286,7 +289,7 @@ void CPlayerMovement::ResetMotion() {
     m_QuickHangPoint.Reset();
     m_bFromWallJump = false;
     m_fSwingingTime = -1.0f;
-    m_MagneticSurface.Reset();
+    m_pMagneticSurface = nullptr;
     m_fJumpImpulseScale = 1.0f;
     m_bAirDoubleJump = false;
     m_bRunAllowed = true;

@@ -166,6 +166,8 @@ public:
     void SetWhipOverride(bool bOn, bool bForce);
     // Replaces the custom magnetic effect by a model effect of that name ("SetCustomMagneticEffect").
     void SetCustomMagneticEffect(const char* pEffectName);
+    // Back to the entity's own "magnetic" effect ("SetDefaultMagneticEffect").
+    void SetDefaultMagneticEffect() { PreBeginPlay(); }
     // Script method "EnableNarrowControlInCollisions".
     void EnableNarrowControlInCollisions(bool bOn) { m_bNarrowControlInCollisions = bOn; }
     // The input's analog values of this frame: the stick x and the look value.
@@ -578,6 +580,43 @@ public:
     // The swing look-down timer: one value for the program.
     static float ms_fSwingLookDownTime;
 
+    // ============================================================
+    // Magnetic field (PlayerMovementMagnetic.cpp), the player's animation events
+    // (PlayerMovementEvents.cpp)
+    // ============================================================
+
+    // The inventory holds "ITEM_MAGNETIC_RAILS" above 0.
+    bool HasMagneticRailsItem() const;
+    bool TryMagneticGrab();
+    CScenarioPoly* FindMagneticTargetAhead(base::math::CVector3D& vTarget) const;
+    CScenarioPoly* FindMagneticHopTarget(base::math::CVector3D& vTarget) const;
+    base::math::CVector3D UpdateMagneticField(const base::math::CVector3D& vPosition, float fStep);
+    void UpdateMagneticApproach(float fStep);
+    base::math::CVector3D UpdateMagneticWalk(const base::math::CVector3D& vPosition, float fStep);
+    void SelectMagneticAction(bool bAtEdge);
+    void ReleaseMagneticField();
+    void UpdateMagneticEffect();
+    CScenarioPoly* GetMagneticSurface() const { return m_pMagneticSurface; }
+    int32_t GetMagneticStage() const { return m_iMagneticStage; }
+    int32_t GetMagneticState() const { return m_iMagneticState; }
+
+    // The player's own event numbers; the rest go to the base.
+    void OnCallback(int32_t iCallbackId, CProps& params) override;
+    // A ledge corner or quick-hang point behind the wall met along the direction.
+    bool FindWallJumpLedge(const base::math::CVector3D& vDirection, float fDistance, base::math::CVector3D& vOut) const;
+    // Script method "SetSpecificWallJumpImpulse".
+    void SetSpecificWallJumpImpulse(float fX, float fY) {
+        m_fSpecificWallJumpImpulseX = fX;
+        m_fSpecificWallJumpImpulseY = fY;
+    }
+
+    // The walk speed on a magnetic surface: one value for the program.
+    static float ms_fMagneticWalkSpeed;
+    // The approach flies at this speed.
+    static constexpr float kMagneticApproachSpeed = 2000.0f;
+    // An edge that releases lets go this long after the arrival.
+    static constexpr float kMagneticReleaseDelay = 0.5f;
+
     // ---- Swing state
     base::math::CVector3D m_vSwingTangent;  // direction of motion along the arc; y is the rise
     base::math::CVector3D m_vSwingStart;
@@ -684,7 +723,22 @@ public:
     float m_afMagneticDistances[kMagneticDistanceCount] = {750.0f, 300.0f, 500.0f, 500.0f, 1000.0f, 4000.0f};
     engine::items::effect::IEffect* m_pCustomMagneticEffect = nullptr;  // owned by the effect component
     bool m_bCustomMagneticEffectActive = false;
-    base::global::CWeakPtr<CTypedObject> m_MagneticSurface;
+    // The surface held; the scenario owns it and outlives every player state that names it.
+    CScenarioPoly* m_pMagneticSurface = nullptr;
+    int32_t m_iMagneticStage = 0;  // 0 flying to the target, 1 attached
+    int32_t m_iMagneticState = 0;  // 0 off a surface, 1 on one, 2 at an edge
+    bool m_bMagneticHopTarget = false;
+    float m_fMagneticApproachTime = 0.0f;
+    base::math::CVector3D m_vMagneticTarget;
+    base::math::CVector3D m_vMagneticStart;
+    base::math::CVector3D m_vMagneticLastValid;
+    float m_fMagneticAttachTime = 0.0f;
+    // The last "glow" and "sparks" values given to the effect.
+    float m_fMagneticGlow = 0.0f;
+    float m_fMagneticSparks = 0.0f;
+    // "SetSpecificWallJumpImpulse"; 0 means none.
+    float m_fSpecificWallJumpImpulseX = 0.0f;
+    float m_fSpecificWallJumpImpulseY = 0.0f;
 
     // ---- Ropes, special control, chain
     float m_fRopeGrabTime = 0.0f;

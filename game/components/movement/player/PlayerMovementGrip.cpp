@@ -106,8 +106,11 @@ void CPlayerMovement::OnUsePressed() {
         g_SmartObjectSeams.TryUseSmartObject(pUser, 0, 0)) {
         return;
     }
-    // The magnetic grab and the release of the magnetic field come with the magnetic field.
-    if (IsAnimInMagneticField()) return;
+    if (!(m_fAnalogInputValueY < 0.0f) && !bUsing && TryMagneticGrab()) return;
+    if (IsAnimInMagneticField()) {
+        ReleaseMagneticField();
+        return;
+    }
     if (bSwinging) {
         Ungrip(false);
         return;
@@ -216,7 +219,7 @@ bool CPlayerMovement::StartGrip(CEntity* pExclude) {
         data.m_bRappel ? FindRappelAttachPoint(pGrip, vAttach, true) : FindSwingAttachPoint(pGrip, vAttach, true);
     if (fDistance <= 0.0f) return false;
     if (IsOnRope()) DropFromRope();
-    // Leaving the magnetic field comes with the magnetic field.
+    if (IsAnimInMagneticField()) ReleaseMagneticField();
 
     m_vSwingStart = vPlayer;
     m_vAttachPosition = vAttach;

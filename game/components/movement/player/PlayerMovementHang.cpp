@@ -360,7 +360,7 @@ void CPlayerMovement::OnJumpHeld(float fStep) {
     if (m_fAnalogInputValueY < kStickDown) {
         if (IsAnimSwinging() || IsSwingingUp()) Ungrip(false);
         else if (IsOnRope()) DropFromRope();
-        // Leaving the magnetic field comes with the magnetic field.
+        else if (IsAnimInMagneticField()) ReleaseMagneticField();
     }
     if (IsAlignedUnderGrip() && m_pOwner != nullptr) {
         m_vFacingDirection = CVector3D(m_vFacingDirection.x < 0.0f ? -1.0f : 1.0f, 0.0f, 0.0f);

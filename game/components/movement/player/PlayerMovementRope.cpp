@@ -52,7 +52,7 @@ bool CPlayerMovement::TryGrabRope(CVector3D& vPosition) {
     CScenario* pScenario = entity.GetScenario();
     // Outside a scenario there is no rope.
     if (pScenario == nullptr) return false;
-    if (m_MagneticSurface.Get() != nullptr || m_GripPoint.Get() != nullptr) return false;
+    if (m_pMagneticSurface != nullptr || m_GripPoint.Get() != nullptr) return false;
     if (!HasLifeLeft(GetSibling(E_SIBLING_LIFE))) return false;
     CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
     if (pAttack != nullptr && g_AttackSeams.IsAirComboInProgress != nullptr &&

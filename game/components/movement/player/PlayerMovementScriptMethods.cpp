@@ -78,6 +78,19 @@ int SetSpecialControl(CWalkingEntityScriptComponent& component, SScriptCallArgs&
     return 0;
 }
 
+int SetSpecificWallJumpImpulse(CWalkingEntityScriptComponent& component, SScriptCallArgs& args, CScriptMethodResults&) {
+    float fX = 0.0f, fY = 0.0f;
+    // Without both values the impulse stays as it was.
+    if (args.m_values.ReadFormatFromStart("ff", &fX, &fY) != 2) return 0;
+    if (CPlayerMovement* p = PlayerMovementOf(component)) p->SetSpecificWallJumpImpulse(fX, fY);
+    return 0;
+}
+
+int SetDefaultMagneticEffect(CWalkingEntityScriptComponent& component, SScriptCallArgs&, CScriptMethodResults&) {
+    if (CPlayerMovement* p = PlayerMovementOf(component)) p->SetDefaultMagneticEffect();
+    return 0;
+}
+
 const SWalkingEntityScriptMethodRow kRows[] = {
     {"EnableNarrowControlInCollisions", "b", &EnableNarrowControlInCollisions},
     {"SetCustomMagneticEffect", "s", &SetCustomMagneticEffect},
@@ -86,6 +99,8 @@ const SWalkingEntityScriptMethodRow kRows[] = {
     {"SetRunEnabled", "b", &SetRunEnabled},
     {"ForceUngripFromSwingPoint", "", &ForceUngripFromSwingPoint},
     {"SetSpecialControl", "bfffs", &SetSpecialControl},
+    {"SetSpecificWallJumpImpulse", "ff", &SetSpecificWallJumpImpulse},
+    {"SetDefaultMagneticEffect", "", &SetDefaultMagneticEffect},
 };
 
 bool AllowStartSwimAnimation(CWalkingEntityScriptComponent& component, bool& bValue, bool bSet) {

@@ -1,7 +1,8 @@
 // The player movement's rows of the walking-entity script tables: the methods
 // "EnableNarrowControlInCollisions", "SetCustomMagneticEffect",
-// "CancelDrawSmartObjectLeaveProceduralChain", "ForcePanicFall" and
-// "SetRunEnabled"; the bool properties "AllowStartSwimAnimation" (read and
+// "CancelDrawSmartObjectLeaveProceduralChain", "ForcePanicFall", "SetRunEnabled",
+// "ForceUngripFromSwingPoint", "SetSpecificWallJumpImpulse" and
+// "SetDefaultMagneticEffect"; the bool properties "AllowStartSwimAnimation" (read and
 // write), "IsSwimming", "IsDiving" and "GhostTime" (read only).
 #pragma once
 

@@ -86,13 +86,13 @@ void CPlayerMovement::Update(float fStep) {
     } else {
         m_vPreviousPosition = entity.GetPosition();
         m_vPreviousDirection = base::math::WrapAngles(entity.GetDirection());
-        // The custom magnetic effect's placement comes with the magnetic field.
+        if (m_pCustomMagneticEffect != nullptr) UpdateMagneticEffect();
         if (bSwinging) {
             CVector3D vNew = UpdateSwing(m_vPreviousPosition, fStep);
             ConstrainToRail(vNew);
             entity.StorePosition(vNew);
         } else if (bMagnetic) {
-            // The magnetic-field step comes with the magnetic field; the position stays.
+            entity.StorePosition(UpdateMagneticField(m_vPreviousPosition, fStep));
         } else if (bSmartObject) {
             CVector3D vNew;
             ComputeDisplacement(vNew, m_vPreviousPosition, fStep);

@@ -128,7 +128,7 @@ namespace {
 void ForgetHolds(CPlayerMovement& movement) {
     movement.m_GripPoint.Reset();
     movement.m_LastGripEntity.Reset();
-    movement.m_MagneticSurface.Reset();
+    movement.m_pMagneticSurface = nullptr;
     movement.m_QuickHangPoint.Reset();
     movement.m_Platform.Reset();
     movement.m_PreviousPlatform.Reset();
