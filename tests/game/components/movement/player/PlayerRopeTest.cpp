@@ -97,8 +97,7 @@ TEST_F(PlayerRope, NoRopeIsTakenWhileRisingOutOfReachOrWithoutLife) {
     m_pAir->m_fSecondTimer = 0.0f;
     v = CVector3D(0.0f, 100.0f, 0.0f);
     EXPECT_FALSE(m_pAir->TryGrabRope(v)) << "out of reach";
-    static_cast<CTestLife*>(AddComponent(m_pHero, "CTestLife", "LIFE"))->ForceLife(0.0f, 100.0f);
-    m_pAir->BindSiblings();
+    static_cast<CTestLife*>(m_pLife)->ForceLife(0.0f, 100.0f);
     v = CVector3D(0.0f, 170.0f, 0.0f);
     EXPECT_FALSE(m_pAir->TryGrabRope(v)) << "no life left";
     EXPECT_FLOAT_EQ(v.y, 170.0f);
