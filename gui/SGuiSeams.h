@@ -10,8 +10,6 @@
 #include "base/math/Vector3D.h"
 
 struct SGuiSeams {
-    // GUI manager: its per-frame update. Empty: nothing.
-    void (*UpdateGUI)(float fDt) = nullptr;
     // GUI labels of the floating numbers, by their display handle: its text and
     // normalised screen position; its "Depth"; its fade over the seconds; its
     // removal from its parent, release and deletion. Empty: nothing.
@@ -22,8 +20,6 @@ struct SGuiSeams {
     // GUI: creates the label of a floating number under the name (stage "Up", fade
     // (-1, -1, -1, 0), in the root container); its display handle, or null. Empty: null.
     void* (*CreateNumberLabel)(const char* szName) = nullptr;
-    // GUI manager: lays its stages out again (after a change of screen mode). Empty: nothing.
-    void (*RelayoutStages)() = nullptr;
     // GUI manager: accepts its active message. Empty: nothing.
     void (*AcceptActiveGUIMessage)() = nullptr;
     // GUI, by opaque display handles. The QTE screen: the script display object "QTE"
@@ -108,8 +104,6 @@ struct SGuiSeams {
     void* (*FindDisplayModel3D)(void* pRoot, const char* szPath) = nullptr;
     // The GUI root updated with time 0 and redrawn. Empty: nothing.
     void (*RefreshGUIRoot)() = nullptr;
-    // The GUI manager forgets its pending script components. Empty: nothing.
-    void (*ClearPendingScriptComponents)() = nullptr;
     // The GUI's pending input is dropped. Empty: nothing.
     void (*FlushGUIInput)() = nullptr;
     // GUI message manager: its enabled flag and its setter. Empty: false, nothing.

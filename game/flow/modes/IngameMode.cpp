@@ -483,7 +483,6 @@ void CIngameMode::SetUpIngameGUI() {
 }
 
 void CIngameMode::ReleaseIngameGUI() {
-    if (g_GuiSeams.ClearPendingScriptComponents != nullptr) g_GuiSeams.ClearPendingScriptComponents();
     DestroyIngameMenu();
     DestroyMinimap();
     DestroyHUD();

@@ -21,7 +21,12 @@
 #include "game/flow/SUserServicesSeams.h"
 #include "game/flow/modes/SignOutMode.h"
 #include "game/world/SAttachmentSeams.h"
+#include "engine/facade/Engine.h"
+#include "engine/scene/manager/SceneManager.h"
 #include "gui/SGuiSeams.h"
+#include "gui/core/DisplayObject.h"
+#include "gui/core/DisplayObjectContainer.h"
+#include "gui/core/GUIManager.h"
 #include "gui/SMinimapSeams.h"
 #include "gui/SSubtitleSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
@@ -43,6 +48,15 @@ std::string ScriptChanges() {
     return s;
 }
 
+// A display object under the GUI root that logs "GUI" when the GUI manager updates the tree.
+class CLoggingDisplay : public GUI::CDisplayObject {
+public:
+    void Update(float fDt) override {
+        GUI::CDisplayObject::Update(fDt);
+        CTestMode::s_Log.push_back("GUI");
+    }
+};
+
 }  // namespace
 
 class GameModeTest : public FlowTest {
@@ -54,10 +68,25 @@ protected:
         ASSERT_EQ(luaL_dostring(g_pScriptState, kCallbacks), 0);
     }
     void TearDown() override {
+        if (m_bGui) {
+            GUI::CGUIManager::DestroyInstance();
+            CEngine::GetInstance()->Shutdown();
+            CEngine::DestroyInstance();
+        }
         test::ResetSeamTables();
         DestroyScriptState();
         FlowTest::TearDown();
     }
+    // The real GUI manager over the engine (no device), with a logging object under its root.
+    void StartGui() {
+        CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+        GUI::CGUIManager::GetInstance()->Init();
+        auto* pLogger = base::mem::New<CLoggingDisplay>(base::mem::E_ALLOC_GUI);
+        pLogger->Init(CRntString("Logger"), nullptr);
+        GUI::CGUIManager::GetInstance()->GetRoot()->AddChild(pLogger);
+        m_bGui = true;
+    }
+    bool m_bGui = false;
     void Switch(const char* szName) {
         m_pManager->RequestGameMode(CRntString(szName));
         m_pManager->SwitchGameMode();
@@ -239,7 +268,7 @@ TEST_F(GameModeTest, PadButtonsReachTheModeByItsFlags) {
 }
 
 TEST_F(GameModeTest, FrameUpdateRunsTheModeBeforeTheGuiAndSwitchesAfterThePads) {
-    g_GuiSeams.UpdateGUI = [](float) { CTestMode::s_Log.push_back("GUI"); };
+    StartGui();
     g_SubtitleSeams.UpdateSubtitles = [](float) { CTestMode::s_Log.push_back("Subtitles"); };
     CTestMode* pGame = AddTestMode(m_pManager, "INGAME");
     AddTestMode(m_pManager, "MAINMENU");
@@ -275,7 +304,7 @@ TEST_F(GameModeTest, FrameUpdateRunsTheModeBeforeTheGuiAndSwitchesAfterThePads) 
 }
 
 TEST_F(GameModeTest, NothingRunsWhileAScenarioChangeIsInProgress) {
-    g_GuiSeams.UpdateGUI = [](float) { CTestMode::s_Log.push_back("GUI"); };
+    StartGui();
     AddTestMode(m_pManager, "INGAME");
     m_pManager->RequestGameMode(CRntString("INGAME"));
     m_pManager->SetLoading(true);
