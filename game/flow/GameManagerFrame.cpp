@@ -26,8 +26,8 @@
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
-#include "gui/core/GUIManager.h"
 #include "gui/SSubtitleSeams.h"
+#include "gui/core/GUIManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

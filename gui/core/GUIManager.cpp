@@ -160,6 +160,23 @@ CStage* CGUIManager::FindStage(const char* pszName) const {
     return e != nullptr ? e->GetValue() : nullptr;
 }
 
+void CGUIManager::ShowStage(const char* pszName) {
+    CStage* pStage = FindStage(pszName);
+    if (pStage == nullptr) {
+        LOG_DEBUG("gui", "No stage '%s' to show", pszName != nullptr ? pszName : "");
+        return;
+    }
+    pStage->SetEnabled(true);
+    pStage->ApplySceneBlend();
+    pStage->ApplyCamera();
+}
+
+void CGUIManager::RefreshRoot() {
+    if (m_pRoot == nullptr) return;
+    m_pRoot->Update(0.0f);
+    m_pRoot->Redraw();
+}
+
 // ---- Screens built by scripts
 
 CDisplayObjectRef CGUIManager::CreateScriptComponent(const char* pszPath, const char* pszInstanceName) {

@@ -78,6 +78,11 @@ public:
     // The screen scales from slot 0's size; the root redrawn.
     void ApplyScreenSize();
 
+    // The named stage shown: enabled, its blend and camera applied again. Nothing for an unknown name.
+    void ShowStage(const char* pszName);
+    // The root updated with time 0 and redrawn.
+    void RefreshRoot();
+
     // ---- Screens built by scripts
     // Imports the path as the library of its base name and calls "<name>.Create"
     // with the instance name; the object made, or a null reference.

@@ -4,6 +4,8 @@
 
 #include <lua.hpp>
 
+#include "engine/facade/Engine.h"
+#include "engine/scene/manager/SceneManager.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/STriggerSeams.h"
 #include "game/components/combat/SAttackSeams.h"
@@ -21,14 +23,12 @@
 #include "game/flow/SUserServicesSeams.h"
 #include "game/flow/modes/SignOutMode.h"
 #include "game/world/SAttachmentSeams.h"
-#include "engine/facade/Engine.h"
-#include "engine/scene/manager/SceneManager.h"
 #include "gui/SGuiSeams.h"
+#include "gui/SMinimapSeams.h"
+#include "gui/SSubtitleSeams.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"
-#include "gui/SMinimapSeams.h"
-#include "gui/SSubtitleSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;

@@ -135,6 +135,17 @@ TEST_F(GUIManagerTest, InitMakesTheSevenStagesTheScalesAndImportsTheScript) {
     EXPECT_EQ(m_pGui->GetRoot(), nullptr);
 }
 
+TEST_F(GUIManagerTest, ShowingAStageTurnsItsSlotOn) {
+    m_pGui->Init();
+    engine::scene::CSceneSlot* pSlot = CEngine::GetInstance()->GetSceneSlot(0);
+    pSlot->SetDrawEnabled(false);
+    m_pGui->ShowStage("Scene");
+    EXPECT_TRUE(m_pGui->FindStage("Scene")->IsEnabled());
+    EXPECT_TRUE(pSlot->IsDrawEnabled());
+    m_pGui->ShowStage("NoSuchStage");  // nothing
+    EXPECT_EQ(m_pGui->GetStageCount(), 7);
+}
+
 TEST_F(GUIManagerTest, ScriptComponentsComeFromTheLibrarysCreate) {
     m_pGui->Init();
     Put("menus/main", "function main.Create(name) Seen = name return MakeContainer(name) end");
