@@ -10,8 +10,6 @@
 #include "base/math/Vector3D.h"
 
 struct SGuiSeams {
-    // GUI manager: its per-frame update. Empty: nothing.
-    void (*UpdateGUI)(float fDt) = nullptr;
     // GUI labels of the floating numbers, by their display handle: its text and
     // normalised screen position; its "Depth"; its fade over the seconds; its
     // removal from its parent, release and deletion. Empty: nothing.
@@ -22,8 +20,6 @@ struct SGuiSeams {
     // GUI: creates the label of a floating number under the name (stage "Up", fade
     // (-1, -1, -1, 0), in the root container); its display handle, or null. Empty: null.
     void* (*CreateNumberLabel)(const char* szName) = nullptr;
-    // GUI manager: lays its stages out again (after a change of screen mode). Empty: nothing.
-    void (*RelayoutStages)() = nullptr;
     // GUI manager: accepts its active message. Empty: nothing.
     void (*AcceptActiveGUIMessage)() = nullptr;
     // GUI, by opaque display handles. The QTE screen: the script display object "QTE"
@@ -59,7 +55,7 @@ struct SGuiSeams {
     // A progress bar's blink flag. Empty: nothing.
     void (*SetProgressBarBlink)(void* pBar, bool bBlink) = nullptr;
     // (IsDisplayAlive, SetDisplayEnabled, UpdateDisplay and, in the block of the in-game modes,
-    // CreateScriptDisplay, DestroyDisplay, RefreshGUIRoot and FlushGUIInput serve these modes too.)
+    // CreateScriptDisplay, DestroyDisplay and FlushGUIInput serve these modes too.)
     // A display-object container, a sprite or a label made and initialised under the name, not
     // yet in the tree; null when it cannot be made. Empty: null.
     void* (*CreateDisplayObjectContainer)(const char* szName) = nullptr;
@@ -87,8 +83,6 @@ struct SGuiSeams {
     void* (*FindProgressBar)(void* pContainer, const char* szPath) = nullptr;
     // A progress bar's value, 0 to 1. Empty: nothing.
     void (*SetProgressBarValue)(void* pBar, float fValue) = nullptr;
-    // The GUI stage made visible (its flag set, its scene blend and camera re-applied). Empty: nothing.
-    void (*ShowGUIStage)(const char* szStage) = nullptr;
     // The GUI manager's message manager, created when missing. Empty: nothing.
     void (*EnsureGUIMessageManager)() = nullptr;
     // GUI manager: shows the text in the style with the priority (ShowMessage). Empty: nothing.
@@ -106,10 +100,6 @@ struct SGuiSeams {
     // The object at the dotted path under the root when it is a 3D model view (or derives
     // from one); null otherwise. Empty: null.
     void* (*FindDisplayModel3D)(void* pRoot, const char* szPath) = nullptr;
-    // The GUI root updated with time 0 and redrawn. Empty: nothing.
-    void (*RefreshGUIRoot)() = nullptr;
-    // The GUI manager forgets its pending script components. Empty: nothing.
-    void (*ClearPendingScriptComponents)() = nullptr;
     // The GUI's pending input is dropped. Empty: nothing.
     void (*FlushGUIInput)() = nullptr;
     // GUI message manager: its enabled flag and its setter. Empty: false, nothing.

@@ -86,6 +86,7 @@
 #include "game/world/scenario/GameEntityWorld.h"
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
+#include "gui/core/GUIManager.h"
 #include "gui/core/GuiClasses.h"
 #include "platform/win32/Window.h"
 #include "script/ScriptApi.h"
@@ -605,6 +606,9 @@ void InitGame() {
 
     base::math::SRand(0);
 
+    // The GUI manager: its stages, root and "gui/scripts/guimanager.lua".
+    GUI::CGUIManager::GetInstance()->Init();
+
     CBossRush::GetInstance()->ResetTimer();
 
     SetVersionText();
@@ -630,6 +634,7 @@ void ShutdownGame() {
     StopRichPresence();
 
     if (CGameManager* pGame = CGameManager::GetInstancePtr()) pGame->UnregisterPadObserver();
+    if (GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr()) pGui->Shutdown();
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
     RemoveQTEHost();
@@ -666,6 +671,7 @@ void ShutdownGame() {
 
     base::stats::CStatsRegistry::DestroyInstance();
     CFrameTimer::DestroyInstance();
+    GUI::CGUIManager::DestroyInstance();
 
     ShutdownTypeRegistry();
 

@@ -26,8 +26,8 @@
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
-#include "gui/SGuiSeams.h"
 #include "gui/SSubtitleSeams.h"
+#include "gui/core/GUIManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -113,7 +113,7 @@ void CGameManager::Update(float fStep) {
         const CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera);
         if (pCameraComponent != nullptr && pCameraComponent->GetActiveFreeCameraCtrl() != nullptr)
             pCamera->Update(fStep, false);
-        if (g_GuiSeams.UpdateGUI != nullptr) g_GuiSeams.UpdateGUI(fStep);
+        if (GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr()) pGui->Update(fStep);
     } else {
         // Running: subtitles, slow motion, effects timer, labels, the mode, the GUI, fader and QTEs.
         if (g_SubtitleSeams.UpdateSubtitles != nullptr) g_SubtitleSeams.UpdateSubtitles(fStep);
@@ -121,7 +121,7 @@ void CGameManager::Update(float fStep) {
         UpdateLogicFXTimer(fStep);
         UpdateLabels(fStep);
         if (m_pCurrentMode != nullptr) m_pCurrentMode->Update(fStep);
-        if (g_GuiSeams.UpdateGUI != nullptr) g_GuiSeams.UpdateGUI(fStep);
+        if (GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr()) pGui->Update(fStep);
         UpdateFader(fStep);
         if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->Update(fStep);
     }

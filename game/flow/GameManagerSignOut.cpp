@@ -23,6 +23,7 @@
 #include "game/flow/SUserServicesSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "gui/SGuiSeams.h"
+#include "gui/core/GUIManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -182,6 +183,7 @@ bool CGameManager::FindVideoMode(int iWidth, int iHeight, int& iIndex) {
 
 bool CGameManager::ApplyScreenResolution(int iIndex, bool bFullScreen) {
     if (!CEngine::GetInstance()->SetVideoMode(iIndex, bFullScreen)) return false;
-    if (g_GuiSeams.RelayoutStages != nullptr) g_GuiSeams.RelayoutStages();
+    // The GUI manager exists once the game's start-up made it.
+    if (GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr()) pGui->ApplyScreenSize();
     return true;
 }

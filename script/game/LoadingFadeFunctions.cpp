@@ -12,6 +12,7 @@
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/Scenario.h"
+#include "gui/core/GUIManager.h"
 #include "script/ScriptBinding.h"
 
 using base::global::CRntString;
@@ -39,7 +40,8 @@ int GameSetLoadingScreen(lua_State* pState) {
     bool bOn = false;
     if (!LuaReadArgs(pState, "b", &bOn)) return 0;
     CEngine::GetInstance()->SetLoadingScreen(bOn);
-    // No GUI manager yet: its root container is to update with no time and redraw here.
+    // The GUI manager exists once the game's start-up made it.
+    if (GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr()) pGui->RefreshRoot();
     return 0;
 }
 

@@ -37,6 +37,7 @@
 #include "game/world/teams/TeamManager.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SSubtitleSeams.h"
+#include "gui/core/GUIManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -82,7 +83,8 @@ void EnableDisplay(void* pDisplay, bool bEnabled) {
 }
 
 void RefreshRoot() {
-    if (g_GuiSeams.RefreshGUIRoot != nullptr) g_GuiSeams.RefreshGUIRoot();
+    // The GUI manager exists once the game's start-up made it.
+    if (GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr()) pGui->RefreshRoot();
 }
 
 void* CreateDisplay(const char* szName, const char* szScript, void* pParent) {
@@ -481,7 +483,6 @@ void CIngameMode::SetUpIngameGUI() {
 }
 
 void CIngameMode::ReleaseIngameGUI() {
-    if (g_GuiSeams.ClearPendingScriptComponents != nullptr) g_GuiSeams.ClearPendingScriptComponents();
     DestroyIngameMenu();
     DestroyMinimap();
     DestroyHUD();

@@ -9,6 +9,7 @@
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "gui/SGuiSeams.h"
+#include "gui/core/GUIManager.h"
 
 namespace modes {
 
@@ -28,12 +29,13 @@ inline void SetEnabled(void* pDisplay, bool bEnabled) {
     if (IsAlive(pDisplay) && g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pDisplay, bEnabled);
 }
 
+// The GUI manager exists once the game's start-up made it.
 inline void ShowStage(const char* szStage) {
-    if (g_GuiSeams.ShowGUIStage != nullptr) g_GuiSeams.ShowGUIStage(szStage);
+    if (GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr()) pGui->ShowStage(szStage);
 }
 
 inline void RefreshRoot() {
-    if (g_GuiSeams.RefreshGUIRoot != nullptr) g_GuiSeams.RefreshGUIRoot();
+    if (GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr()) pGui->RefreshRoot();
 }
 
 inline void FlushInput() {

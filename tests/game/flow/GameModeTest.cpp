@@ -4,6 +4,8 @@
 
 #include <lua.hpp>
 
+#include "engine/facade/Engine.h"
+#include "engine/scene/manager/SceneManager.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
@@ -22,6 +24,9 @@
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
 #include "gui/SSubtitleSeams.h"
+#include "gui/core/DisplayObject.h"
+#include "gui/core/DisplayObjectContainer.h"
+#include "gui/core/GUIManager.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -41,6 +46,15 @@ std::string ScriptChanges() {
     return s;
 }
 
+// A display object under the GUI root that logs "GUI" when the GUI manager updates the tree.
+class CLoggingDisplay : public GUI::CDisplayObject {
+public:
+    void Update(float fDt) override {
+        GUI::CDisplayObject::Update(fDt);
+        CTestMode::s_Log.push_back("GUI");
+    }
+};
+
 }  // namespace
 
 class GameModeTest : public FlowTest {
@@ -52,10 +66,25 @@ protected:
         ASSERT_EQ(luaL_dostring(g_pScriptState, kCallbacks), 0);
     }
     void TearDown() override {
+        if (m_bGui) {
+            GUI::CGUIManager::DestroyInstance();
+            CEngine::GetInstance()->Shutdown();
+            CEngine::DestroyInstance();
+        }
         test::ResetSeamTables();
         DestroyScriptState();
         FlowTest::TearDown();
     }
+    // The real GUI manager over the engine (no device), with a logging object under its root.
+    void StartGui() {
+        CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+        GUI::CGUIManager::GetInstance()->Init();
+        auto* pLogger = base::mem::New<CLoggingDisplay>(base::mem::E_ALLOC_GUI);
+        pLogger->Init(CRntString("Logger"), nullptr);
+        GUI::CGUIManager::GetInstance()->GetRoot()->AddChild(pLogger);
+        m_bGui = true;
+    }
+    bool m_bGui = false;
     void Switch(const char* szName) {
         m_pManager->RequestGameMode(CRntString(szName));
         m_pManager->SwitchGameMode();
@@ -237,7 +266,7 @@ TEST_F(GameModeTest, PadButtonsReachTheModeByItsFlags) {
 }
 
 TEST_F(GameModeTest, FrameUpdateRunsTheModeBeforeTheGuiAndSwitchesAfterThePads) {
-    g_GuiSeams.UpdateGUI = [](float) { CTestMode::s_Log.push_back("GUI"); };
+    StartGui();
     g_SubtitleSeams.UpdateSubtitles = [](float) { CTestMode::s_Log.push_back("Subtitles"); };
     CTestMode* pGame = AddTestMode(m_pManager, "INGAME");
     AddTestMode(m_pManager, "MAINMENU");
@@ -273,7 +302,7 @@ TEST_F(GameModeTest, FrameUpdateRunsTheModeBeforeTheGuiAndSwitchesAfterThePads) 
 }
 
 TEST_F(GameModeTest, NothingRunsWhileAScenarioChangeIsInProgress) {
-    g_GuiSeams.UpdateGUI = [](float) { CTestMode::s_Log.push_back("GUI"); };
+    StartGui();
     AddTestMode(m_pManager, "INGAME");
     m_pManager->RequestGameMode(CRntString("INGAME"));
     m_pManager->SetLoading(true);

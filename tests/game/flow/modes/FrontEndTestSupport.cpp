@@ -120,8 +120,6 @@ void CFrontEndGUI::Install() {
     g_GuiSeams.FindLabel = [](void* p, const char* sz) { return s_child(p, sz, "label"); };
     g_GuiSeams.FindProgressBar = [](void* p, const char* sz) { return s_child(p, sz, "bar"); };
     g_GuiSeams.SetProgressBarValue = [](void* p, float f) { D(p)->fProgress = f; };
-    g_GuiSeams.ShowGUIStage = [](const char* sz) { s_pCurrent->m_Log.push_back(std::string("Stage:") + sz); };
-    g_GuiSeams.RefreshGUIRoot = [] { s_pCurrent->m_Log.push_back("Refresh"); };
     g_GuiSeams.FlushGUIInput = [] { s_pCurrent->m_Log.push_back("Flush"); };
     g_GuiSeams.EnsureGUIMessageManager = [] { s_pCurrent->m_Log.push_back("MessageManager"); };
 }
@@ -148,8 +146,6 @@ void CFrontEndGUI::Remove() {
     g_GuiSeams.FindLabel = nullptr;
     g_GuiSeams.FindProgressBar = nullptr;
     g_GuiSeams.SetProgressBarValue = nullptr;
-    g_GuiSeams.ShowGUIStage = nullptr;
-    g_GuiSeams.RefreshGUIRoot = nullptr;
     g_GuiSeams.FlushGUIInput = nullptr;
     g_GuiSeams.EnsureGUIMessageManager = nullptr;
     s_pCurrent = nullptr;

@@ -36,7 +36,7 @@ public:
     std::vector<std::string> Enabled(const std::string& sKind) const;
 
     std::vector<std::unique_ptr<SFrontDisplay>> m_All;
-    std::vector<std::string> m_Log;  // "Stage:<name>", "Refresh", "Flush"
+    std::vector<std::string> m_Log;  // "Flush"
     // The elements the script displays hold: "<object>.<path>" children.
     bool m_bMakeScriptDisplays = true;
     static CFrontEndGUI* s_pCurrent;

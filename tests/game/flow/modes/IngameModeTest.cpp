@@ -337,7 +337,7 @@ TEST_F(IngameModeTest, EnteringPlayBuildsTheGUIAndAnnouncesThePlayer) {
     ASSERT_EQ(OrbPoolCounts(), kEmptyOrbPools);
     Switch("INGAME");
     EXPECT_EQ(m_GUI.events,
-              (Strings{"Flush", "Create:TravelBook", "Create:HUD", "Create:Minimap", "Create:IngameMenu", "Refresh"}));
+              (Strings{"Flush", "Create:TravelBook", "Create:HUD", "Create:Minimap", "Create:IngameMenu"}));
     EXPECT_EQ(Calls(), Strings{"OnNewPlayerCreated(Hero,hero_class)"});
     EXPECT_EQ(m_GUI.Find("Minimap")->pParent, &m_GUI.minimapFrame);
     EXPECT_EQ(m_GUI.Find("TravelBook")->sScript, "gui/scripts/ingame_tab_selector.lua");
@@ -375,7 +375,6 @@ TEST_F(IngameModeTest, OpeningTheMenuHidesThePlayGUIAndHandsOverToTheMenuMode) {
     // The next screen is used once, and one that is no library is not pushed.
     EXPECT_EQ(Ingame()->GetMenuNextScreen(), CRntString(""));
     EXPECT_EQ(Calls(), Strings{});
-    EXPECT_EQ(m_GUI.events.back(), "Refresh");
     EXPECT_FALSE(Menu()->IsCountingPlayTime());
     EXPECT_TRUE(Menu()->IsOpenedFromStart());
     EXPECT_EQ(Menu()->GetClosingCallback(), CRntString("menu_root.OnIngameMenuClosed"));
@@ -484,7 +483,7 @@ TEST_F(IngameModeTest, ResetAndReloadRebuildTheMenuAndTheTravelBook) {
     Calls();
     Ingame()->OnLuaLibrariesReloaded(0);
     EXPECT_EQ(Calls(), Strings{"menu_root.OnLuaLibrariesReloaded()"});
-    EXPECT_EQ(m_GUI.events, (Strings{"Refresh", "Destroy:TravelBook", "Create:TravelBook"}));
+    EXPECT_EQ(m_GUI.events, (Strings{"Destroy:TravelBook", "Create:TravelBook"}));
 }
 
 TEST_F(IngameModeTest, ShutDownTakesTheQTEManagerAndTheCutscenePlayerAlong) {

@@ -45,7 +45,6 @@ TEST_F(MainMenuModeTest, InitDisablesStartAndEnterBuildsTheMenuFromTheRootScript
     EXPECT_TRUE(pMenu->bInTree);
     // The next screen is used once.
     EXPECT_EQ(m_pMenu->GetNextScreen(), CRntString(""));
-    EXPECT_NE(std::find(m_GUI.m_Log.begin(), m_GUI.m_Log.end(), "Stage:Scene"), m_GUI.m_Log.end());
     EXPECT_NE(Calls().find("loadingscreen.HideMainMenuLoadingScreen();"), std::string::npos);
     // Without the screen's script nothing is pushed.
     EXPECT_EQ(Calls().find("menu_root.PushItemByClassName"), std::string::npos);

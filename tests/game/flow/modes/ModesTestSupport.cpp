@@ -79,8 +79,6 @@ void InstallFakeGUI(SFakeGUI& gui) {
                             std::string(szPath) == "InfoStack.MinimapFrame";
         return bFrame ? &g_pGUI->minimapFrame : nullptr;
     };
-    g_GuiSeams.RefreshGUIRoot = [] { Event("Refresh"); };
-    g_GuiSeams.ClearPendingScriptComponents = [] { Event("ClearPending"); };
     g_GuiSeams.FlushGUIInput = [] { Event("Flush"); };
     g_GuiSeams.IsMessageManagerEnabled = [] { return g_pGUI->bMessagesEnabled; };
     g_GuiSeams.SetMessageManagerEnabled = [](bool bEnabled) { g_pGUI->bMessagesEnabled = bEnabled; };

@@ -33,7 +33,7 @@ struct SFakeGUI {
     std::deque<SFakeDisplay> displays;
     // Scripts that make no display object.
     std::set<std::string> missingScripts;
-    // Events in order: "Create:<name>", "Destroy:<name>", "Refresh", "Suspend", "Resume", ...
+    // Events in order: "Create:<name>", "Destroy:<name>", "Suspend", "Resume", ...
     std::vector<std::string> events;
     bool bMessagesEnabled = false;
     bool bPausingMessage = false;

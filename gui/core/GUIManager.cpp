@@ -1,0 +1,456 @@
+// The GUI manager: its life, the screens made by scripts, fonts, sprite pools and conversions.
+#include "gui/core/GUIManager.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <lua.hpp>
+
+#include "base/log/Assert.h"
+#include "base/log/Log.h"
+#include "base/mem/Memory.h"
+#include "base/res/Res.h"
+#include "engine/facade/Engine.h"
+#include "engine/items/hud/Font.h"
+#include "engine/items/hud/Sprite2D.h"
+#include "game/core/script/LuaLibraryManager.h"
+#include "game/core/script/LuaProps.h"
+#include "game/core/script/ScriptCall.h"
+#include "game/core/script/ScriptState.h"
+#include "game/core/types/Type.h"
+#include "gui/core/DisplayObject.h"
+#include "gui/core/DisplayObjectContainer.h"
+#include "gui/core/DisplayObjectScriptValues.h"
+#include "gui/core/Stage.h"
+
+using base::global::CRntHash;
+using base::global::CRntString;
+using base::math::CVector2D;
+using engine::items::hud::CFont;
+using engine::items::hud::CSprite2D;
+
+namespace GUI {
+
+namespace {
+
+// The stages Init makes, in order, with their scene slots; slot 5 has none.
+struct SStageSpec {
+    const char* szName;
+    int32_t iSlot;
+    bool bEnabled;
+};
+constexpr SStageSpec kStages[] = {
+    {"Up", 2, false},        {"Down", 1, false},     {"3D", 3, false},     {"Scene", 0, false},
+    {"LoadingUp", 4, false}, {"PlayerHUD", 6, true}, {"BossHUD", 7, true},
+};
+
+// The slot's size as floats; false (0, 0) for a slot the engine lacks.
+bool SlotSize(int32_t iSlot, float& fWidth, float& fHeight) {
+    int iWidth = 0;
+    int iHeight = 0;
+    const bool bKnown = CGUIManager::GetSceneSlotSize(iSlot, iWidth, iHeight);
+    fWidth = static_cast<float>(iWidth);
+    fHeight = static_cast<float>(iHeight);
+    return bKnown;
+}
+
+// A ratio that stays finite for an empty slot.
+float Ratio(float fA, float fB) { return fB != 0.0f ? fA / fB : 0.0f; }
+
+}  // namespace
+
+// ---- CDisplayObjectRef
+
+CDisplayObjectRef::CDisplayObjectRef(CDisplayObject* pObject) : m_pObject(pObject) {
+    if (pObject != nullptr) m_ref.Assign(pObject->GetWeakRefTarget());
+}
+
+CDisplayObject* CDisplayObjectRef::Get() const {
+    if (m_pObject == nullptr || m_ref.Get() != m_pObject) return nullptr;
+    return static_cast<CDisplayObject*>(m_pObject);
+}
+
+// ---- Life
+
+CGUIManager::CGUIManager() : m_stages(37), m_fonts(37), m_sprite2DPools(37) {}
+
+CGUIManager::~CGUIManager() {
+    // A manager destroyed without Shutdown still frees what it owns.
+    if (IsInitialised()) Shutdown();
+    DestroyPools();
+}
+
+void CGUIManager::Init() {
+    PROJECT_ASSERT_MSG(m_pRoot == nullptr, "the GUI manager is initialised once");
+    m_pRoot = base::mem::New<CDisplayObjectContainer>(base::mem::E_ALLOC_GUI);
+    PROJECT_GUARD(m_pRoot != nullptr, "gui", );
+    m_pRoot->Init(CRntString("Root"), nullptr);
+    m_pRoot->SetLocalInDisplayList(true);
+
+    for (const SStageSpec& spec : kStages) {
+        CStage* pStage = base::mem::New<CStage>(base::mem::E_ALLOC_GUI, CRntString(spec.szName), spec.iSlot);
+        if (pStage == nullptr) continue;
+        m_stages.Insert(spec.szName, pStage);
+        if (spec.bEnabled) {
+            pStage->SetEnabled(true);
+            pStage->ApplySceneBlend();
+            pStage->ApplyCamera();
+        }
+    }
+    // Focus, the pointer state, the accept and cancel buttons and the pad
+    // observer "GUIManager" come with GUI input.
+    ApplyScreenSize();
+    CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString("GUIManager"),
+                                                             CRntString("gui/scripts/guimanager.lua"), false);
+}
+
+void CGUIManager::Update(float fDt) {
+    if (m_pRoot == nullptr) return;
+    // The input device and configuration callbacks, ProcessInput (with the rule
+    // for taking input), the pad observer's queue, the bindings and the focus
+    // step come with GUI input and the data bindings.
+    if (m_bDrawOrderDirty) {
+        int32_t iCounter = 0;
+        m_pRoot->AssignDrawOrder(iCounter);
+        m_bDrawOrderDirty = false;
+    }
+    m_pRoot->Update(fDt);
+    // The message manager updates here once it exists.
+}
+
+void CGUIManager::Shutdown() {
+    if (m_pRoot == nullptr) return;
+    CallLuaFunctionUnchecked("GUIManager.OnDestroying", "");
+    // The message manager, the pad observer and the bindings go here once they exist.
+    m_pRoot->DestroyChildren();
+    // Skins, symbol tables and sprite sheets go here once they exist.
+    CEngine* pEngine = CEngine::GetInstancePtr();
+    for (auto*& pFonts : m_pEngineFonts) {
+        if (pFonts == nullptr) continue;
+        for (auto* e = pFonts->GetHead(); e != nullptr; e = e->m_pNext)
+            if (pEngine != nullptr && e->GetValue() != nullptr) pEngine->DestroyItem(e->GetValue());
+        base::mem::Delete(pFonts);
+        pFonts = nullptr;
+    }
+    m_fonts.Clear();
+    m_persistentSounds.Resize(0);
+    for (auto* e = m_stages.GetHead(); e != nullptr; e = e->m_pNext) base::mem::Delete(e->GetValue());
+    m_stages.Clear();
+    m_pRoot->Release();
+    base::mem::Delete(m_pRoot);
+    m_pRoot = nullptr;
+    // Animation definitions go here once they exist.
+    DestroyPools();
+}
+
+void CGUIManager::ApplyScreenSize() {
+    float fWidth = 0.0f;
+    float fHeight = 0.0f;
+    SlotSize(0, fWidth, fHeight);
+    m_fScreenScaleX = fWidth / kDesignWidth;
+    m_fScreenScaleY = fHeight / kDesignHeight;
+    if (m_pRoot == nullptr) return;
+    m_pRoot->InvalidateContent();
+    m_pRoot->Update(0.0f);
+    m_pRoot->Redraw();
+}
+
+CStage* CGUIManager::FindStage(const char* pszName) const {
+    auto* e = m_stages.FindByName(pszName);
+    return e != nullptr ? e->GetValue() : nullptr;
+}
+
+void CGUIManager::ShowStage(const char* pszName) {
+    CStage* pStage = FindStage(pszName);
+    if (pStage == nullptr) {
+        LOG_DEBUG("gui", "No stage '%s' to show", pszName != nullptr ? pszName : "");
+        return;
+    }
+    pStage->SetEnabled(true);
+    pStage->ApplySceneBlend();
+    pStage->ApplyCamera();
+}
+
+void CGUIManager::RefreshRoot() {
+    if (m_pRoot == nullptr) return;
+    m_pRoot->Update(0.0f);
+    m_pRoot->Redraw();
+}
+
+// ---- Screens built by scripts
+
+CDisplayObjectRef CGUIManager::CreateScriptComponent(const char* pszPath, const char* pszInstanceName) {
+    if (pszPath == nullptr) return CDisplayObjectRef();
+    const char* pBase = std::strrchr(pszPath, '/');
+    pBase = pBase != nullptr ? pBase + 1 : pszPath;
+    const char* pDot = std::strrchr(pBase, '.');
+    const size_t uLength = pDot != nullptr ? size_t(pDot - pBase) : std::strlen(pBase);
+    char szLibrary[256];
+    PROJECT_GUARD(uLength > 0 && uLength < sizeof(szLibrary), "gui", CDisplayObjectRef());
+    std::memcpy(szLibrary, pBase, uLength);
+    szLibrary[uLength] = '\0';
+    return CallCreate(szLibrary, pszPath, pszInstanceName, false, nullptr);
+}
+
+CDisplayObjectRef CGUIManager::CreateScriptComponentEx(const char* pszName, CProps* pProps,
+                                                       const char* pszInstanceName) {
+    if (pszName == nullptr || pszName[0] == '\0') return CDisplayObjectRef();
+    CRntString sPath("gui/scripts/");
+    sPath += pszName;
+    sPath += ".lua";
+    return CallCreate(pszName, sPath.CStr(), pszInstanceName, true, pProps);
+}
+
+CDisplayObjectRef CGUIManager::CallCreate(const char* pszLibrary, const char* pszPath, const char* pszInstanceName,
+                                          bool bWithTable, CProps* pProps) {
+    if (CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString(pszLibrary), CRntString(pszPath), false) ==
+        0) {
+        LOG_DEBUG("gui", "Script component '%s' failed to import", pszPath);
+        return CDisplayObjectRef();
+    }
+    lua_State* pState = g_pScriptState;
+    // The import needs a script state; without one nothing was imported.
+    if (pState == nullptr) return CDisplayObjectRef();
+    const int iTop = lua_gettop(pState);
+    lua_getglobal(pState, pszLibrary);
+    if (!lua_istable(pState, -1)) {
+        lua_settop(pState, iTop);
+        return CDisplayObjectRef();
+    }
+    lua_getfield(pState, -1, "Create");
+    if (!lua_isfunction(pState, -1)) {
+        lua_settop(pState, iTop);
+        return CDisplayObjectRef();
+    }
+    lua_remove(pState, -2);
+    lua_pushstring(pState, pszInstanceName != nullptr ? pszInstanceName : "");
+    int iArgs = 1;
+    if (bWithTable) {
+        LuaPushProps(pState, pProps);
+        ++iArgs;
+    }
+    char szError[256] = {};
+    CDisplayObject* pObject = nullptr;
+    const bool bObject = GetDisplayObjectScriptValues().CallLuaReturningDisplayObject(pState, iArgs, szError, pObject);
+    lua_settop(pState, iTop);
+    if (szError[0] != '\0') LOG_DEBUG("gui", "%s.Create failed: %s", pszLibrary, szError);
+    return CDisplayObjectRef(bObject ? pObject : nullptr);
+}
+
+CDisplayObject* CGUIManager::CreateDisplayObjectOfType(const CType* pType) {
+    if (pType == nullptr || pType->GetFactory() == nullptr) return nullptr;
+    CTypedObject* pObject = pType->GetFactory()(base::mem::E_ALLOC_GUI);
+    if (pObject == nullptr) return nullptr;
+    if (!pObject->IsA(CDisplayObject::GetStaticType())) {
+        base::mem::Delete(pObject);
+        return nullptr;
+    }
+    return static_cast<CDisplayObject*>(pObject);
+}
+
+void CGUIManager::DestroyDisplayObject(CDisplayObject* pObject) {
+    if (pObject == nullptr) return;
+    CDisplayObjectContainer::Unlink(pObject);
+    pObject->Release();
+    base::mem::Delete(pObject);
+}
+
+// ---- Fonts
+
+void CGUIManager::AddFont(const char* pszName, const char* pszFontFile, const char* pszSecondName, int32_t iKind,
+                          bool bFlag) {
+    if (pszName == nullptr) return;
+    m_fonts.Remove(pszName);
+    SFontInfo info;
+    info.m_sFontFile = CRntString(pszFontFile != nullptr ? pszFontFile : "");
+    info.m_sSecondName = CRntString(pszSecondName != nullptr ? pszSecondName : "");
+    info.m_iKind = iKind;
+    info.m_bFlag = bFlag;
+    m_fonts.Insert(pszName, info);
+    if (info.m_sFontFile.IsEmpty()) return;
+    for (int32_t iSlot = 0; iSlot < kSceneSlots; ++iSlot) {
+        // GetEngineFont makes the slot's item when its hash lacks the file.
+        GetEngineFont(pszName, iSlot);
+    }
+}
+
+CRntString CGUIManager::GetFontFile(const char* pszName) const {
+    auto* e = m_fonts.FindByName(pszName);
+    return e != nullptr ? e->GetValue().m_sFontFile : CRntString("");
+}
+
+CRntString CGUIManager::GetFontSecondName(const char* pszName) const {
+    auto* e = m_fonts.FindByName(pszName);
+    return e != nullptr ? e->GetValue().m_sSecondName : CRntString("");
+}
+
+CFont* CGUIManager::GetEngineFont(const char* pszName, int32_t iSlot) {
+    auto* e = m_fonts.FindByName(pszName);
+    if (e == nullptr || e->GetValue().m_sFontFile.IsEmpty() || iSlot < 0 || iSlot >= kSceneSlots) return nullptr;
+    const CRntString& sFile = e->GetValue().m_sFontFile;
+    if (m_pEngineFonts[iSlot] == nullptr) {
+        m_pEngineFonts[iSlot] = base::mem::New<CRntHash<CFont*>>(base::mem::E_ALLOC_GUI, 37u);
+        if (m_pEngineFonts[iSlot] == nullptr) return nullptr;
+    }
+    CRntHash<CFont*>& fonts = *m_pEngineFonts[iSlot];
+    if (auto* pFound = fonts.Find(sFile)) return pFound->GetValue();
+    CEngine* pEngine = CEngine::GetInstance();
+    CFont* pFont = pEngine->CreateFont(sFile.CStr());
+    if (pFont == nullptr) return nullptr;
+    pEngine->AddItemToSceneSlot(pFont, iSlot);
+    fonts.Insert(sFile, pFont);
+    return pFont;
+}
+
+// ---- Sprite2D pools
+
+CGUIManager::SSprite2DPool* CGUIManager::FindPool(const char* pszTexture) const {
+    auto* e = m_sprite2DPools.FindByName(pszTexture);
+    return e != nullptr ? e->GetValue() : nullptr;
+}
+
+const CGUIManager::SSprite2DPool* CGUIManager::FindSprite2DPool(const char* pszTexture) const {
+    return FindPool(pszTexture);
+}
+
+void CGUIManager::CreateSprite2DPool(const char* pszTexture, uint32_t uCount) {
+    if (pszTexture == nullptr || pszTexture[0] == '\0' || FindPool(pszTexture) != nullptr) return;
+    SSprite2DPool* pPool = base::mem::New<SSprite2DPool>(base::mem::E_ALLOC_GUI);
+    PROJECT_GUARD(pPool != nullptr, "gui", );
+    if (uCount > 0) {
+        pPool->m_ppSprites = base::mem::NewArray<CSprite2D*>(uCount, base::mem::E_ALLOC_GUI);
+        if (pPool->m_ppSprites == nullptr) uCount = 0;
+    }
+    pPool->m_uCapacity = uCount;
+    CEngine* pEngine = CEngine::GetInstance();
+    for (uint32_t i = 0; i < uCount; ++i) {
+        CSprite2D* pSprite = pEngine->CreateSprite2D(pszTexture);
+        if (pSprite == nullptr) continue;
+        pPool->m_ppSprites[pPool->m_uCount++] = pSprite;
+        m_pooledSprites.PushBack(SPooledSprite{pSprite, CRntString(pszTexture)});
+    }
+    m_sprite2DPools.Insert(pszTexture, pPool);
+    if (pPool->m_uCount > m_uLargestPoolFill) m_uLargestPoolFill = pPool->m_uCount;
+}
+
+CSprite2D* CGUIManager::TakeSprite2D(const char* pszTexture, int32_t iSlot) {
+    SSprite2DPool* pPool = FindPool(pszTexture);
+    if (pPool == nullptr || pPool->m_uCount == 0) return nullptr;
+    CSprite2D* pSprite = pPool->m_ppSprites[--pPool->m_uCount];
+    pPool->m_ppSprites[pPool->m_uCount] = nullptr;
+    CEngine::GetInstance()->AddItemToSceneSlot(pSprite, iSlot);
+    return pSprite;
+}
+
+CGUIManager::SSprite2DPool* CGUIManager::FindPoolOf(CSprite2D* pSprite) const {
+    if (base::res::CRes* pRes = pSprite->GetResource()) {
+        const char* pszName = pRes->GetName().GetText();
+        if (pszName != nullptr && pszName[0] != '\0') return FindPool(pszName);
+    }
+    for (uint32_t i = 0; i < m_pooledSprites.GetCount(); ++i)
+        if (m_pooledSprites[i].m_pSprite == pSprite) return FindPool(m_pooledSprites[i].m_sPool.CStr());
+    return nullptr;
+}
+
+void CGUIManager::ReleaseSprite2D(CSprite2D* pSprite) {
+    if (pSprite == nullptr) return;
+    CEngine* pEngine = CEngine::GetInstance();
+    SSprite2DPool* pPool = FindPoolOf(pSprite);
+    pSprite->SetVisible(false);
+    if (pPool != nullptr) {
+        pEngine->RemoveItemFromScene(pSprite);
+        if (pPool->m_uCount < pPool->m_uCapacity) {
+            pPool->m_ppSprites[pPool->m_uCount++] = pSprite;
+            if (pPool->m_uCount > m_uLargestPoolFill) m_uLargestPoolFill = pPool->m_uCount;
+            return;
+        }
+    }
+    // A full pool, or none: the sprite goes, and with it its record.
+    for (uint32_t i = 0; i < m_pooledSprites.GetCount(); ++i) {
+        if (m_pooledSprites[i].m_pSprite != pSprite) continue;
+        const uint32_t uLast = m_pooledSprites.GetCount() - 1;
+        if (i != uLast) m_pooledSprites[i] = m_pooledSprites[uLast];
+        m_pooledSprites.Resize(uLast);
+        break;
+    }
+    pEngine->DestroyItem(pSprite);
+}
+
+void CGUIManager::DestroyPools() {
+    CEngine* pEngine = CEngine::GetInstancePtr();
+    for (auto* e = m_sprite2DPools.GetHead(); e != nullptr; e = e->m_pNext) {
+        SSprite2DPool* pPool = e->GetValue();
+        for (uint32_t i = 0; i < pPool->m_uCount; ++i)
+            if (pEngine != nullptr) pEngine->DestroyItem(pPool->m_ppSprites[i]);
+        if (pPool->m_ppSprites != nullptr) base::mem::DeleteArray(pPool->m_ppSprites);
+        base::mem::Delete(pPool);
+    }
+    m_sprite2DPools.Clear();
+    m_pooledSprites.Resize(0);
+}
+
+// ---- Persistent sounds
+
+void CGUIManager::PrefetchPersistentSound(const char* pszName) {
+    if (pszName == nullptr) return;
+    const CRntString sName(pszName);
+    for (uint32_t i = 0; i < m_persistentSounds.GetCount(); ++i)
+        if (m_persistentSounds[i] == sName) return;
+    m_persistentSounds.PushBack(sName);
+}
+
+// ---- Coordinates
+
+CVector2D CGUIManager::ScreenToCentered(const CVector2D& p, int32_t iSlot) const {
+    float w = 0.0f;
+    float h = 0.0f;
+    SlotSize(iSlot, w, h);
+    const float k = Ratio(2.0f * h, w);
+    return CVector2D(2.0f * p.x - 1.0f, k * p.y - k / 2.0f);
+}
+
+CVector2D CGUIManager::ScreenToAspect(const CVector2D& p, int32_t iSlot) const {
+    float w = 0.0f;
+    float h = 0.0f;
+    SlotSize(iSlot, w, h);
+    return CVector2D(p.x, Ratio(p.y * h, w));
+}
+
+CVector2D CGUIManager::DesignToScreen(const CVector2D& p, int32_t iSlot) const {
+    float w = 0.0f;
+    float h = 0.0f;
+    SlotSize(iSlot, w, h);
+    return CVector2D(Ratio(m_fScreenScaleX * p.x, w), Ratio(m_fScreenScaleY * p.y, h));
+}
+
+CVector2D CGUIManager::ScreenToDesign(const CVector2D& p, int32_t iSlot) const {
+    float w = 0.0f;
+    float h = 0.0f;
+    SlotSize(iSlot, w, h);
+    return CVector2D(std::floor(Ratio(w * p.x, m_fScreenScaleX) + 0.5f),
+                     std::floor(Ratio(h * p.y, m_fScreenScaleY) + 0.5f));
+}
+
+CVector2D CGUIManager::ScreenToPixels(const CVector2D& p, int32_t iSlot) const {
+    float w = 0.0f;
+    float h = 0.0f;
+    SlotSize(iSlot, w, h);
+    return CVector2D(std::floor(w * p.x), std::floor(h * p.y));
+}
+
+CVector2D CGUIManager::SnapToPixels(const CVector2D& p, int32_t iSlot) const {
+    float w = 0.0f;
+    float h = 0.0f;
+    SlotSize(iSlot, w, h);
+    return CVector2D(Ratio(std::ceil(w * p.x), w), Ratio(std::ceil(h * p.y), h));
+}
+
+bool CGUIManager::GetSceneSlotSize(int32_t iSlot, int& iWidth, int& iHeight) {
+    iWidth = 0;
+    iHeight = 0;
+    CEngine* pEngine = CEngine::GetInstancePtr();
+    // Tools and tests may run the GUI without an engine: every slot is then empty.
+    return pEngine != nullptr && pEngine->GetSceneSlotSize(iSlot, iWidth, iHeight);
+}
+
+}  // namespace GUI
