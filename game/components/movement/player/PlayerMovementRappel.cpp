@@ -31,7 +31,6 @@ constexpr float kWallProbeRaise = 70.0f;
 constexpr float kWallProbeDrop = 15.0f;
 // A wall breaks from a swing faster than this.
 constexpr float kBreakSpeed = 300.0f;
-constexpr float kRappelInputBlock = 1.0f;
 // The wall ends when nothing lies this far ahead.
 constexpr float kWallEndProbe = 150.0f;
 constexpr float kBottomMargin = 10.0f;

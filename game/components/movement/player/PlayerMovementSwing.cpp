@@ -45,7 +45,6 @@ constexpr float kEntryPull = 2000.0f;
 constexpr float kEntrySpeedCap = 2000.0f;
 constexpr float kEntryVerticalMin = 1.3f;
 constexpr float kEntryVerticalMax = 1.74f;
-constexpr float kRappelInputBlock = 1.0f;
 // Whip waves: amplitude and phase rate of the pendulum and of the other phases.
 constexpr float kWaveX = 100.0f;
 constexpr float kWaveRateX = 15.0f;
