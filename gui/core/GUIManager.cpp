@@ -34,12 +34,12 @@ namespace GUI {
 namespace {
 
 // The stages Init makes, in order, with their scene slots; slot 5 has none.
-struct SStageSpec {
+struct SStageSetup {
     const char* szName;
     int32_t iSlot;
     bool bEnabled;
 };
-constexpr SStageSpec kStages[] = {
+constexpr SStageSetup kStages[] = {
     {"Up", 2, false},        {"Down", 1, false},     {"3D", 3, false},     {"Scene", 0, false},
     {"LoadingUp", 4, false}, {"PlayerHUD", 6, true}, {"BossHUD", 7, true},
 };
@@ -87,11 +87,11 @@ void CGUIManager::Init() {
     m_pRoot->Init(CRntString("Root"), nullptr);
     m_pRoot->SetLocalInDisplayList(true);
 
-    for (const SStageSpec& spec : kStages) {
-        CStage* pStage = base::mem::New<CStage>(base::mem::E_ALLOC_GUI, CRntString(spec.szName), spec.iSlot);
+    for (const SStageSetup& stage : kStages) {
+        CStage* pStage = base::mem::New<CStage>(base::mem::E_ALLOC_GUI, CRntString(stage.szName), stage.iSlot);
         if (pStage == nullptr) continue;
-        m_stages.Insert(spec.szName, pStage);
-        if (spec.bEnabled) {
+        m_stages.Insert(stage.szName, pStage);
+        if (stage.bEnabled) {
             pStage->SetEnabled(true);
             pStage->ApplySceneBlend();
             pStage->ApplyCamera();
