@@ -10,8 +10,7 @@
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementScriptMethods.h"
 #include "game/components/movement/motion/PlayerInterpolation.h"
-#include "game/components/movement/movers/FakePhysicsMovement.h"
-#include "game/components/movement/movers/PushableMovement.h"
+#include "game/components/movement/movers/MoversStartup.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 
@@ -25,14 +24,14 @@ void StartMovementComponent() {
                                                          CZombieCrawlerEntityCollision::GetStaticType(),
                                                          CAvoidanceComponent::GetStaticType()};
     LinkEnemyMovementClasses();
-    [[maybe_unused]] const CType* volatile apMovers[] = {CFakePhysicsMovement::GetStaticType(),
-                                                         CPushableMovement::GetStaticType()};
+    StartMovers();
     RegisterScriptMethodRows(GetMovementScriptMethodRows(), GetMovementScriptMethodRowCount());
     RegisterWalkingEntityScriptMethodRows(GetMovementWalkingScriptMethodRows(),
                                           GetMovementWalkingScriptMethodRowCount());
 }
 
 void StopMovementComponent() {
+    StopMovers();
     UnregisterWalkingEntityScriptMethodRows(GetMovementWalkingScriptMethodRows());
     UnregisterScriptMethodRows(GetMovementScriptMethodRows());
 }

@@ -325,7 +325,9 @@ TEST_F(FakePhysics, DestroyOnCollisionAndNoRebound) {
 
 TEST_F(FakePhysics, TheMoversAreMadeByClassNameOnceInstalled) {
     StartMovementComponent();
-    for (const char* szClass : {"CFakePhysicsMovement", "CPushableMovement"}) {
+    for (const char* szClass : {"CFakePhysicsMovement", "CPushableMovement", "CDummyMovement",
+                                "CAwkwardMorvanePastMovement", "CWagonMinesMovement", "CAbyssalTadpoleMovement",
+                                "CSpiritMovement", "CSteeringMovement", "CKnightDummyMovement"}) {
         SCOPED_TRACE(szClass);
         auto* pMover = CreateTypedObjectByName<CComponent>(CRntString(szClass), base::mem::E_ALLOC_LOGIC);
         ASSERT_NE(pMover, nullptr);
