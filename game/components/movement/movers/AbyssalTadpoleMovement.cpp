@@ -70,15 +70,9 @@ void CAbyssalTadpoleMovement::Update(float fStep) {
     if (!HasEventNow(IgnoreRotationEvent())) vAngles = AnglesOf(d);
 
     switch (m_iState) {
-        case E_STATE_WANDER:
-            UpdateWander(*pTarget, vCandidate, fStep);
-            break;
-        case E_STATE_BITE:
-            UpdateBite(vCandidate, fStep);
-            break;
-        default:
-            UpdateReturn(vCandidate, vAngles, fStep);
-            break;
+        case E_STATE_WANDER: UpdateWander(*pTarget, vCandidate, fStep); break;
+        case E_STATE_BITE: UpdateBite(vCandidate, fStep); break;
+        default: UpdateReturn(vCandidate, vAngles, fStep); break;
     }
 
     auto* pCollision = CEntityCollisionComponent::From(GetSibling(E_SIBLING_ENTITY_COLLISION));
@@ -89,7 +83,8 @@ void CAbyssalTadpoleMovement::Update(float fStep) {
     const float fRadius = entity.GetRadius();
     CScenario* pScenario = IEntityRegistry::Get().GetScenario();
     // Outside a scenario there is no water to stay in and no scenery to avoid.
-    if (pScenario == nullptr || !pScenario->IsPointInsideTrigger(vCandidate + CVector3D(0.0f, fRadius, 0.0f), fRadius)) {
+    if (pScenario == nullptr ||
+        !pScenario->IsPointInsideTrigger(vCandidate + CVector3D(0.0f, fRadius, 0.0f), fRadius)) {
         vCandidate.y = m_vPreviousPosition.y;
     }
     if (pScenario != nullptr &&
@@ -108,8 +103,7 @@ void CAbyssalTadpoleMovement::UpdateWander(const CEntity& target, CVector3D& vCa
     }
     const CMovementComponent* pTargetMovement = CMovementComponent::From(target.GetCachedComponent(E_CACHED_MOVEMENT));
     const CVector3D vDelta = target.GetPosition() - entity.GetPosition();
-    const bool bInWater =
-        pTargetMovement != nullptr && (pTargetMovement->IsDiving() || pTargetMovement->IsSwimming());
+    const bool bInWater = pTargetMovement != nullptr && (pTargetMovement->IsDiving() || pTargetMovement->IsSwimming());
     if (pAnim != nullptr && bInWater && vDelta.x * vDelta.x + vDelta.y * vDelta.y < kBiteDistanceSquared &&
         IsScenarioPathClearWithRadius(target.GetPosition(), entity.GetPosition(), entity, kBitePathRadius)) {
         pAnim->SetAction(CRntString("attackbite"), false, false, true);

@@ -55,10 +55,10 @@ const SScriptMethodRow kRows[] = {
 void StartMovers() {
     // Volatile: an optimised build keeps the references, so the classes register.
     [[maybe_unused]] const CType* volatile apLinked[] = {
-        CFakePhysicsMovement::GetStaticType(),    CPushableMovement::GetStaticType(),
-        CDummyMovement::GetStaticType(),          CAwkwardMorvanePastMovement::GetStaticType(),
-        CWagonMinesMovement::GetStaticType(),     CAbyssalTadpoleMovement::GetStaticType(),
-        CSpiritMovement::GetStaticType(),         CSteeringMovement::GetStaticType(),
+        CFakePhysicsMovement::GetStaticType(), CPushableMovement::GetStaticType(),
+        CDummyMovement::GetStaticType(),       CAwkwardMorvanePastMovement::GetStaticType(),
+        CWagonMinesMovement::GetStaticType(),  CAbyssalTadpoleMovement::GetStaticType(),
+        CSpiritMovement::GetStaticType(),      CSteeringMovement::GetStaticType(),
         CKnightDummyMovement::GetStaticType()};
     RegisterScriptMethodRows(kRows);
 }

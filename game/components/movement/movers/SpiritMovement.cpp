@@ -44,10 +44,10 @@ void CSpiritMovement::Update(float fStep) {
         const CVector3D vTarget = pFollowed->GetVisualPosition();
         fTargetX = vTarget.x;
         fTargetZ = vTarget.z;
-        static const base::global::CStrId kNode("Bip_Varen");
+        static const base::global::CStrId s_idNode("Bip_Varen");
         const CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(pFollowed);
         CVector3D vNode;
-        if (pModel != nullptr && pModel->GetNodePosition(vNode, kNode)) {
+        if (pModel != nullptr && pModel->GetNodePosition(vNode, s_idNode)) {
             const float t = std::min(kFollowRate * fStep, 1.0f);
             vPosition = CVector3D(m_vPreviousPosition.x + (fTargetX - m_vPreviousPosition.x) * t,
                                   m_vPreviousPosition.y + (vNode.y - m_vPreviousPosition.y) * t, fTargetZ);

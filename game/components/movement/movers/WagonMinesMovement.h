@@ -20,8 +20,7 @@ public:
 
     // The component as a wagon movement, or null (null included).
     static CWagonMinesMovement* From(CComponent* pComponent) {
-        return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CWagonMinesMovement*>(pComponent)
-                                                              : nullptr;
+        return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CWagonMinesMovement*>(pComponent) : nullptr;
     }
 
     CWagonMinesMovement();

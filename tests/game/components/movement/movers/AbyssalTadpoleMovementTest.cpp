@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "base/mem/Memory.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/movers/AbyssalTadpoleMovement.h"
-#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/world/scenario/Scenario.h"
 #include "tests/game/components/movement/movers/MoversTestWorld.h"
 
@@ -80,10 +80,8 @@ TEST_F(AbyssalTadpole, ASwimmingTargetNearInXAndYDrawsABiteWhateverItsDepth) {
         bool m_bBites;
     };
     const SCase cases[] = {
-        {CVector3D(399, 100, 20000), true, true},
-        {CVector3D(0, 100 + 399, 0), true, true},
-        {CVector3D(100, 100, 0), false, false},
-        {CVector3D(401, 100, 0), true, false},
+        {CVector3D(399, 100, 20000), true, true}, {CVector3D(0, 100 + 399, 0), true, true},
+        {CVector3D(100, 100, 0), false, false},   {CVector3D(401, 100, 0), true, false},
         {CVector3D(300, 380, 0), true, false},
     };
     for (const SCase& c : cases) {
@@ -94,8 +92,8 @@ TEST_F(AbyssalTadpole, ASwimmingTargetNearInXAndYDrawsABiteWhateverItsDepth) {
         m_pHero->StorePosition(c.m_vTarget);
         m_pSwimmer->m_bSwimming = c.m_bSwimming;
         m_pTadpole->Update(kFrame);
-        EXPECT_EQ(m_pTadpole->GetState(), c.m_bBites ? CAbyssalTadpoleMovement::E_STATE_BITE
-                                                      : CAbyssalTadpoleMovement::E_STATE_WANDER);
+        EXPECT_EQ(m_pTadpole->GetState(),
+                  c.m_bBites ? CAbyssalTadpoleMovement::E_STATE_BITE : CAbyssalTadpoleMovement::E_STATE_WANDER);
         EXPECT_EQ(m_pAnim->GetCurrentActionName(), CRntString(c.m_bBites ? "attackbite" : "wander"));
         if (c.m_bBites) {
             // The bite starts where the tadpole stands.

@@ -55,15 +55,14 @@ TEST(AwkwardMorvanePastLanes, ShotAnglesBySideAndSlot) {
         float m_fDegrees;
     };
     const SCase cases[] = {
-        {"loopleftinit", 0, 20.0f},    {"loopleftinit", 1, 110.0f},  {"loopleftinit", 2, 200.0f},
-        {"loopleftinit", 3, 290.0f},   {"loopleftinit", 4, 20.0f},   {"looprightinit", 0, 250.0f},
-        {"looprightinit", 1, -20.0f},  {"looprightinit", 2, 70.0f},  {"looprightinit", 3, 160.0f},
+        {"loopleftinit", 0, 20.0f},    {"loopleftinit", 1, 110.0f}, {"loopleftinit", 2, 200.0f},
+        {"loopleftinit", 3, 290.0f},   {"loopleftinit", 4, 20.0f},  {"looprightinit", 0, 250.0f},
+        {"looprightinit", 1, -20.0f},  {"looprightinit", 2, 70.0f}, {"looprightinit", 3, 160.0f},
         {"looprightinit", -1, -20.0f},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.m_pAction << " " << c.m_iSlot);
-        EXPECT_NEAR(CAwkwardMorvanePastMovement::ShotAngle(c.m_pAction, c.m_iSlot), c.m_fDegrees * 0.017453292f,
-                    1e-5f);
+        EXPECT_NEAR(CAwkwardMorvanePastMovement::ShotAngle(c.m_pAction, c.m_iSlot), c.m_fDegrees * 0.017453292f, 1e-5f);
     }
 }
 
