@@ -2,13 +2,14 @@
 #include "game/components/life/LifeStartup.h"
 
 #include "game/components/life/CharacterLifeComponent.h"
+#include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/LifeScriptRows.h"
 #include "game/components/life/items/InventoryComponent.h"
 
 // Classes created only by name, referenced here so that the program links them.
 extern const CType* const g_apLifeTypes[];
 const CType* const g_apLifeTypes[] = {CLifeComponent::GetStaticType(), CCharacterLifeComponent::GetStaticType(),
-                                      CInventoryComponent::GetStaticType()};
+                                      CEnemyLifeComponent::GetStaticType(), CInventoryComponent::GetStaticType()};
 
 void StartLife() { RegisterLifeScriptRows(); }
 
