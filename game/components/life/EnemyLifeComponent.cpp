@@ -89,7 +89,6 @@ CEnemyLifeComponent* CEnemyLifeComponent::Of(const CEntity* pEntity) {
 
 bool CEnemyLifeComponent::BindSiblings() {
     const bool bResult = CCharacterLifeComponent::BindSiblings();
-    Rebind(m_Script, *m_pOwner, "SCRIPT");
     Rebind(m_AIAttack, *m_pOwner, "ATTACK");
     Rebind(m_Navigation, *m_pOwner, "AINAVIGATION");
     Rebind(m_ModelUpdater, *m_pOwner, "MODELUPDATER");

@@ -53,8 +53,8 @@ public:
     ~CEnemyLifeComponent() override;
 
     // ---- Component operations
-    // The character life's binding, then "SCRIPT", "ATTACK", "AINAVIGATION", "MODELUPDATER",
-    // "FACTION" and "TARGETCOMP"; the character life's result.
+    // The character life's binding (which holds "SCRIPT"), then "ATTACK" as the AI attack,
+    // "AINAVIGATION", "MODELUPDATER", "FACTION" and "TARGETCOMP"; the character life's result.
     bool BindSiblings() override;
     // InitFromInventory, then InitFromDefinition (without crazy).
     void PreBeginPlay() override;

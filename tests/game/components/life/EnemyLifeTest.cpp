@@ -16,6 +16,9 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/EnemyLifeComponent.h"
+#include "game/components/life/ReaverLife.h"
+#include "game/components/life/SuccubusLife.h"
+#include "game/components/life/ZombieCrawlerLife.h"
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -49,6 +52,7 @@ class CLifeTestAI : public CComponent {
     DECLARE_TYPE(CLifeTestAI, CComponent)
 public:
     CTypedObject* m_pDefinition = nullptr;
+    int32_t m_iPreset = 0;
     bool m_bSwitchPreset = false;
     bool m_bFinalPreset = false;
     int32_t m_iHitsTold = 0;
@@ -140,6 +144,12 @@ anim crazyimpact 15 "" 2 0 0 0 0.1 0 0 relax DEFAULT
 anim crazyend 15 "" 2 0 0 0 0.1 0 0 relax DEFAULT
 anim crazydeath 30 "" 3 0 0 0 0.1 0 0 "" DEFAULT
 anim crazyinit 15 "" 2 0 0 0 0.1 0 0 relax DEFAULT
+anim regen 60 "" 1 1 0 0 0.1 0 0 "" DEFAULT
+anim regeninit 15 "" 2 0 0 0 0.1 0 0 regen DEFAULT
+anim impactbreak 15 "" 2 0 0 0 0.1 0 0 relax DEFAULT
+track "Ignore Damage"
+range 0 14
+anim crawlertimeoutdeath 15 "" 3 0 0 0 0.1 0 0 "" DEFAULT
 anim guard 60 "" 1 1 0 0 0.1 0 0 "" DEFAULT
 track Reactionability
 range 0 59
@@ -193,6 +203,11 @@ protected:
         g_AiSeams.SwitchToNextAIPreset = [](CComponent* p, bool& bFinal) {
             bFinal = AI(p)->m_bFinalPreset;
             return AI(p)->m_bSwitchPreset;
+        };
+        g_AiSeams.GetAIPresetIndex = [](CComponent* p) { return AI(p)->m_iPreset; };
+        g_AiSeams.SetAIBehaviorPreset = [](CComponent* p, int32_t i, bool) {
+            AI(p)->m_iPreset = i;
+            return true;
         };
         g_AiSeams.NotifyAIStateOfHit = [](CComponent* p, CEntity*, float) { ++AI(p)->m_iHitsTold; };
         g_AiSeams.GetTargetEntity = [](CComponent* p) { return Target(p)->m_pEntity; };
@@ -255,10 +270,11 @@ protected:
         for (CEntity* pEntity : m_Entities) pEntity->SetScenario(m_pScenario);
     }
     // An enemy of the class with its definition, facing the player from the left.
-    CEntity* MakeEnemy(const char* szName, float fX, CEnemyLifeComponent** ppLife) {
+    template <class TLife = CEnemyLifeComponent>
+    CEntity* MakeEnemy(const char* szName, float fX, TLife** ppLife, const char* szClassName = "Grunt") {
         CEntity* pEnemy = m_pManager->CreateEntity(szName, true);
         m_Entities.push_back(pEnemy);
-        pEnemy->SetCharClass(m_pClass, CRntString("Grunt"));
+        pEnemy->SetCharClass(m_pClass, CRntString(szClassName));
         pEnemy->StorePosition(CVector3D(fX, 0.0f, 0.0f));
         pEnemy->SetDirection(CVector3D(0.0f, CCharacterLifeComponent::kFacingRight, 0.0f));
         CAnimationComponent* pAnimation = Add<CAnimationComponent>(pEnemy, "ANIMATION");
@@ -271,7 +287,7 @@ protected:
         pAI->m_pDefinition = &m_Definition;
         CEnemyTestScript* pScript = Add<CEnemyTestScript>(pEnemy, "SCRIPT");
         pScript->SetNamespace("GruntNs");
-        CEnemyLifeComponent* pLife = Add<CEnemyLifeComponent>(pEnemy, "LIFE");
+        TLife* pLife = Add<TLife>(pEnemy, "LIFE");
         pEnemy->UpdateComponentCache();
         Send(pLife, "SetImpactParams", {"impactlow", "impactmedium", "impacthard", "", "blockimpact", ""});
         Send(pLife, "SetDeadParams", {"deathlow", "", "deathhard", "", "", ""});
@@ -761,4 +777,134 @@ TEST_F(EnemyLifeTest, EnergyWaitsWhileThePlayerUsesMagicAndTheScriptCanStopIt) {
     EXPECT_FALSE(m_pLife->DropEnergy(1, 0, "DC_Root"));
     EXPECT_EQ(Log(), "energy Grunt01;");
     EXPECT_EQ(s_fEnergyGain, 0.0f);
+}
+
+// ---- Reaver, succubus and zombie-crawler lives
+
+TEST_F(EnemyLifeTest, TheReaverTakesNothingWhileRegeneratingAndRegeneratesByPhase) {
+    m_Definition.m_iEnergyNumDrops = 0;  // no drop forces the hard impact
+    CReaverLife* pReaver = nullptr;
+    CEntity* pEnemy = MakeEnemy<CReaverLife>("Reaver01", -200.0f, &pReaver);
+    Play(pEnemy, "regen");
+    Log();
+    SDamageInfo info = Hit(30.0f, m_pHero, 1);
+    EXPECT_EQ(pReaver->ReceiveHit(info), CLifeComponent::E_HIT_REFUSED);
+    EXPECT_EQ(pReaver->GetCurrentLife(), 100.0f);
+    EXPECT_EQ(Log(), "blocksound;");
+    struct SCase {
+        int32_t iPhase;
+        float fTo;
+        float fLife;
+        const char* pAction;
+    } const cases[] = {
+        {2, 20.0f, 33.0f, "regeninit"}, {3, 20.0f, 20.0f, "impactmedium"}, {3, 5.0f, 10.0f, "regeninit"},
+        {1, 50.0f, 66.0f, "regeninit"}, {4, 5.0f, 5.0f, "impactmedium"},
+    };
+    CLifeTestAI* pAI = AI(pEnemy->GetComponentByName("AI"));
+    for (const SCase& c : cases) {
+        pAI->m_iPreset = c.iPhase;
+        pReaver->SetLife(100.0f, true);
+        Play(pEnemy, "relax");
+        SDamageInfo hit = Hit(100.0f - c.fTo, m_pHero, 1);
+        EXPECT_EQ(pReaver->ReceiveHit(hit), CLifeComponent::E_HIT_TAKEN);
+        EXPECT_NEAR(pReaver->GetCurrentLife(), c.fLife, 0.01f) << c.iPhase << " " << c.fTo;
+        EXPECT_EQ(ActionOf(pEnemy), c.pAction) << c.iPhase << " " << c.fTo;
+    }
+}
+
+TEST_F(EnemyLifeTest, ASuccubusWithItsShieldUpHandsTheDamageToTheShield) {
+    static float s_fShield = 0.0f;
+    static bool s_bUp = true;
+    s_fShield = 0.0f;
+    s_bUp = true;
+    g_AttackSeams.IsShieldActive = [](CComponent*) { return s_bUp; };
+    g_AttackSeams.OnShieldHit = [](CComponent*, float f) { s_fShield += f; };
+    CSuccubusLife* pSuccubus = nullptr;
+    CEntity* pEnemy = MakeEnemy<CSuccubusLife>("Succubus01", -200.0f, &pSuccubus);
+    Add<CLifeTestTarget>(pEnemy, "ATTACK");
+    pSuccubus->BindSiblings();
+    SDamageInfo info = Hit(30.0f, m_pHero, 1);
+    EXPECT_EQ(pSuccubus->ReceiveHit(info), CLifeComponent::E_HIT_REFUSED);
+    EXPECT_EQ(s_fShield, 30.0f);
+    EXPECT_EQ(pSuccubus->GetCurrentLife(), 100.0f);
+    s_bUp = false;
+    EXPECT_EQ(pSuccubus->ReceiveHit(info), CLifeComponent::E_HIT_TAKEN);
+    EXPECT_EQ(pSuccubus->GetCurrentLife(), 70.0f);
+}
+
+TEST_F(EnemyLifeTest, AZombieCrawlerLosesItsLegsOnlyAmongWalkingZombies) {
+    struct SCase {
+        const char* pOtherClass;
+        int32_t iOtherPreset;
+        bool bLegsLost;
+    } const cases[] = {
+        {nullptr, 0, false},
+        {"zombie", 0, true},
+        {"necromancer", 0, true},
+        {"zombiecrawler", 0, true},
+        {"zombiecrawler", CZombieCrawlerLife::kCrawlingPreset, false},
+    };
+    int32_t iEnemy = 0;
+    for (const SCase& c : cases) {
+        CTeamManager::DestroyInstance();
+        CZombieCrawlerLife* pCrawler = nullptr;
+        CEntity* pEnemy = MakeEnemy<CZombieCrawlerLife>(("Crawler" + std::to_string(iEnemy++)).c_str(), -200.0f,
+                                                        &pCrawler, "zombiecrawler");
+        Crazy(pCrawler);
+        pCrawler->m_fBreakLegsProb = 1.0f;
+        CTeamManager::GetInstance()->AddMember(pEnemy);
+        if (c.pOtherClass != nullptr) {
+            CEnemyLifeComponent* pOtherLife = nullptr;
+            CEntity* pOther =
+                MakeEnemy(("Other" + std::to_string(iEnemy)).c_str(), -600.0f, &pOtherLife, c.pOtherClass);
+            AI(pOther->GetComponentByName("AI"))->m_iPreset = c.iOtherPreset;
+            CTeamManager::GetInstance()->AddMember(pOther);
+        }
+        pCrawler->SetLife(40.0f, true);
+        SDamageInfo info = Hit(15.0f, m_pHero, 1);
+        const bool bCrazy = pCrawler->ShouldGoCrazy(info, 1.0f);
+        EXPECT_EQ(bCrazy, !c.bLegsLost) << (c.pOtherClass ? c.pOtherClass : "alone");
+        CAnimationComponent* pAnimation = CAnimationComponent::Of(pEnemy);
+        if (c.bLegsLost) {
+            EXPECT_EQ(AI(pEnemy->GetComponentByName("AI"))->m_iPreset, CZombieCrawlerLife::kCrawlingPreset);
+            EXPECT_EQ(pCrawler->GetCurrentLife(), 10.0f);
+            EXPECT_EQ(ActionOf(pEnemy), "impactbreak");
+            EXPECT_STREQ(pAnimation->m_sPrefix.CStr(), "crawler");
+            EXPECT_TRUE(pCrawler->IsCrawling());
+            EXPECT_FALSE(pCrawler->CanGoCrazy());
+            // The hit itself then lands on the crawling zombie (here its "impactbreak" ignores damage).
+            pCrawler->ReceiveHit(info);
+            EXPECT_EQ(pCrawler->GetCurrentLife(), 10.0f);
+            EXPECT_EQ(pCrawler->GetLifeState(), CLifeComponent::E_LIFE_ALIVE);
+        } else {
+            pCrawler->ReceiveHit(info);
+            EXPECT_EQ(pCrawler->GetLifeState(), CLifeComponent::E_LIFE_CRAZY) << (c.pOtherClass ? c.pOtherClass : "");
+            pCrawler->EndCrazy(false, true);
+        }
+    }
+}
+
+TEST_F(EnemyLifeTest, ACrawlingZombieDiesByItselfAfterItsTimeout) {
+    CZombieCrawlerLife* pCrawler = nullptr;
+    CEntity* pEnemy = MakeEnemy<CZombieCrawlerLife>("Crawler01", -200.0f, &pCrawler, "zombiecrawler");
+    pCrawler->m_fDeadTimeout = 2.0f;
+    CLifeTestAI* pAI = AI(pEnemy->GetComponentByName("AI"));
+    pAI->m_iPreset = CZombieCrawlerLife::kCrawlingPreset;
+    pCrawler->Update(1.5f);
+    EXPECT_FALSE(pCrawler->IsDead());
+    // While grabbed the countdown waits.
+    CLifeTestGrab* pGrab = Add<CLifeTestGrab>(pEnemy, "GRAB");
+    pCrawler->Update(1.0f);
+    EXPECT_FALSE(pCrawler->IsDead());
+    pGrab->SetEnabled(false);
+    pCrawler->Update(0.6f);
+    EXPECT_TRUE(pCrawler->IsDead());
+    EXPECT_NEAR(pEnemy->GetDestroyCountdown(), 0.7f, 1e-4f);
+    pCrawler->Reset();
+    EXPECT_EQ(pCrawler->m_fDeadTimeout, 5.0f);
+    // Losing the legs gives 5 s whatever the timeout said.
+    pCrawler->m_fDeadTimeout = 1.0f;
+    pAI->m_iPreset = 0;
+    pCrawler->LoseLegs();
+    EXPECT_EQ(pCrawler->m_fDeadTimeout, 5.0f);
 }
