@@ -26,6 +26,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/ScriptState.h"
+#include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
@@ -907,4 +908,23 @@ TEST_F(EnemyLifeTest, ACrawlingZombieDiesByItselfAfterItsTimeout) {
     pAI->m_iPreset = 0;
     pCrawler->LoseLegs();
     EXPECT_EQ(pCrawler->m_fDeadTimeout, 5.0f);
+}
+
+TEST_F(EnemyLifeTest, AnimationEventsDropEnergy) {
+    CProps drop;
+    drop.SetInt(CRntString("Num Small Drops"), 2);
+    drop.SetInt(CRntString("Num Big Drops"), 1);
+    m_pLife->OnCallback(144, drop);
+    EXPECT_EQ(Log(), "energy Grunt01;");
+    EXPECT_EQ(s_fEnergyGain, 35.0f) << "no orb pools: straight to the magic";
+    // Event 87 drops the first threshold's orbs (two small).
+    CProps first;
+    m_pLife->OnCallback(87, first);
+    EXPECT_EQ(Log(), "energy Grunt01;");
+    EXPECT_EQ(s_fEnergyGain, 45.0f);
+    // Without drops from the definition, event 87 drops nothing.
+    m_Definition.m_iEnergyNumDrops = 0;
+    m_pLife->InitFromDefinition(false);
+    m_pLife->OnCallback(87, first);
+    EXPECT_EQ(Log(), "");
 }
