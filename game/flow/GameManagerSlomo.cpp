@@ -11,7 +11,7 @@
 #include "app/window/FrameTimer.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaFunctionCall.h"
 #include "game/core/script/ScriptState.h"
@@ -194,7 +194,7 @@ CRntString CGameManager::FormatPlayTime(uint32_t uSeconds) {
 
 void CGameManager::SetPendingFinishEnemy(CEntity* pEntity, bool bFlag) {
     CEntity* pHeld = m_wpFinishEnemy.Get();
-    if (pHeld != nullptr && pHeld != pEntity && g_LifeSeams.ResolvePendingFinish != nullptr)
-        g_LifeSeams.ResolvePendingFinish(pHeld, bFlag);
+    CLifeComponent* pHeldLife = pHeld != nullptr && pHeld != pEntity ? CLifeComponent::Of(pHeld) : nullptr;
+    if (pHeldLife != nullptr) pHeldLife->EndCrazy(bFlag, false);
     m_wpFinishEnemy.Assign(pEntity != nullptr ? pEntity->GetWeakRefTarget() : nullptr);
 }

@@ -15,6 +15,22 @@ class CTypedObject;
 class CAttackDefinition;
 class CScenarioPoly;
 
+// The reaction values of a behaviour preset, with the defaults of a preset as constructed.
+struct SAIReactionPreset {
+    float m_fReactProbability = 0.0f;
+    float m_fDodgeProbability = 0.0f;
+    bool m_bDodgePathCheck = true;
+    float m_fBlockProbability = 0.0f;
+    float m_fAnimBlockDurationMin = 1.0f;
+    float m_fAnimBlockDurationMax = 1.5f;
+    float m_fHitBlockDurationMin = 2.0f;
+    float m_fHitBlockDurationMax = 3.5f;
+    float m_fCounterProbability = 0.7f;
+    float m_fHitUpDodgeProbability = 1.0f;
+    float m_fDodgeInterval = 5.0f;
+    float m_fBlockCooldown = 5.0f;
+};
+
 struct SAiSeams {
     // Hand-back of a level entity: resets its AI and its model updater,
     // (the player: its loop action becomes the default loop for 5 s), then
@@ -71,6 +87,52 @@ struct SAiSeams {
     bool (*DefinitionSuppliesLife)(CComponent* pAI) = nullptr;
     // AI component: its entity's death is reported to the spawn group at once. Empty: true.
     bool (*ReportsDeathAtOnce)(CComponent* pAI) = nullptr;
+    // AI component: switches to its next behaviour preset (index + 1, with its activation
+    // test); true when it switched, with the new preset's final flag. Empty: false.
+    bool (*SwitchToNextAIPreset)(CComponent* pAI, bool& bFinal) = nullptr;
+    // AI component: its current behaviour preset index. Empty: 0.
+    int32_t (*GetAIPresetIndex)(CComponent* pAI) = nullptr;
+    // AI component: SetBehaviorPreset (index, with or without the activation test). Empty: false.
+    bool (*SetAIBehaviorPreset)(CComponent* pAI, int32_t iIndex, bool bCheck) = nullptr;
+    // AI component: the block delay of its current behaviour preset. Empty: 0.
+    float (*GetAIBlockDelay)(CComponent* pAI) = nullptr;
+    // AI component: its current state is told of a taken hit (attacker, damage). Empty: nothing.
+    void (*NotifyAIStateOfHit)(CComponent* pAI, CEntity* pAttacker, float fDamage) = nullptr;
+    // Non-dead AI component: a groundbreaker hit on the dead entity; true when it destroyed
+    // the remains. Empty: false.
+    bool (*DestroyRemains)(CComponent* pAI, CEntity* pAttacker) = nullptr;
+    // Target component ("TARGETCOMP", CTargetComponent): the entity it targets. Empty: null.
+    CEntity* (*GetTargetEntity)(CComponent* pTarget) = nullptr;
+    // Target component: its "TargetOnlyPlayer" flag. Empty: false.
+    bool (*IsTargetOnlyPlayer)(CComponent* pTarget) = nullptr;
+    // Target component: told of a taken hit. Empty: nothing.
+    void (*NotifyTargetOfHit)(CComponent* pTarget, CEntity* pAttacker) = nullptr;
+    // AI component: the reaction values of its current behaviour preset (CEnemyPreset); false
+    // without a preset. Empty: false.
+    bool (*GetAIReactionPreset)(CComponent* pAI, SAIReactionPreset& preset) = nullptr;
+    // AI component: the entry of its preset's block counter attacks (attack animation, weight);
+    // false past the last. Empty: false.
+    bool (*GetAIBlockCounterAttack)(CComponent* pAI, int32_t iIndex, base::global::CRntString& sAnimation,
+                                    float& fWeight) = nullptr;
+    // AI component: its target entity. Empty: null.
+    CEntity* (*GetAITarget)(CComponent* pAI) = nullptr;
+    // AI component: its hold flag. Empty: false.
+    bool (*IsAIHolding)(CComponent* pAI) = nullptr;
+    // AI component: it has a current attack that is still running. Empty: false.
+    bool (*IsAIAttackRunning)(CComponent* pAI) = nullptr;
+    // AI component's definition: FindAttackByAnimation. Empty: null.
+    CAttackDefinition* (*FindAIAttackByAnimation)(CComponent* pAI,
+                                                  const base::global::CRntString& sAnimation) = nullptr;
+    // AI component's definition: keeps the candidates it can perform now and orders them by its
+    // weighted choice (preset index, distance test on); the count kept. Empty: the count as given.
+    int32_t (*ChooseAIAttacks)(CComponent* pAI, CAttackDefinition** ppAttacks, int32_t iCount) = nullptr;
+    // AI component: the attack launch; true when it accepted the attack. Empty: false.
+    bool (*LaunchAIAttack)(CComponent* pAI, CAttackDefinition* pAttack) = nullptr;
+    // IsEntityBlockedInDirection (entity, direction, distance, navigation component). Empty: false.
+    bool (*IsEntityBlockedInDirection)(CEntity* pEntity, const base::math::CVector3D& vDirection, float fDistance,
+                                       CComponent* pNavigation) = nullptr;
+    // The high vampire's swept path test from the entity's position to the point. Empty: true (clear).
+    bool (*IsSweptPathClear)(CEntity* pEntity, const base::math::CVector3D& vTo, float fRadius) = nullptr;
 };
 
 // Every entry starts empty.

@@ -26,6 +26,12 @@ struct SEnemyDefinitionSeams {
     // and its stop-action switch (m_bPlayWalkEnd: "walkend", "backend"). Empty: false.
     bool (*PlaysWalkInit)(const CTypedObject* pDefinition) = nullptr;
     bool (*PlaysWalkEnd)(const CTypedObject* pDefinition) = nullptr;
+    // Enemy definition: its unreflected joins-team flag. Empty: true.
+    bool (*JoinsTeamManager)(const CTypedObject* pDefinition) = nullptr;
+    // Enemy definition: its unreflected experience-in-front flag and experience velocity
+    // factor. Empty: false, 1.0.
+    bool (*DropsPXInFront)(const CTypedObject* pDefinition) = nullptr;
+    float (*GetPXVelocityFactor)(const CTypedObject* pDefinition) = nullptr;
 };
 
 // Every entry starts empty.

@@ -100,6 +100,31 @@ struct SAttackSeams {
     void (*SetGrabStarting)(CComponent* pAttack, bool bStarting) = nullptr;
     // Player attack component: an inventory item changed (it shows the HUD for the ammunition). Empty: nothing.
     void (*OnInventoryItemChanged)(CComponent* pPlayerAttack, const base::global::CRntString& sItem) = nullptr;
+    // Player attack component: its "HackDropPX" and "OneHitToCrazy" switches. Empty: false.
+    bool (*IsHackDropPX)(CComponent* pPlayerAttack) = nullptr;
+    bool (*IsOneHitToCrazy)(CComponent* pPlayerAttack) = nullptr;
+    // Player attack component: counts a kill of the enemy. Empty: nothing.
+    void (*CountKill)(CComponent* pPlayerAttack, CEntity* pEnemy) = nullptr;
+    // Player attack component: AddPX (amount, source text, the entity it came from). Empty: nothing.
+    void (*AddPX)(CComponent* pPlayerAttack, float fAmount, const char* pSource, CEntity* pFrom) = nullptr;
+    // Attack component: its attack was blocked (OnAttackFailed with the flag). Empty: nothing.
+    void (*OnAttackFailed)(CComponent* pAttack, bool bFlag) = nullptr;
+    // AI attack component: sets its attack countdown. Empty: nothing.
+    void (*SetAIAttackCountdown)(CComponent* pAIAttack, float fSeconds) = nullptr;
+    // AI attack component: seconds its fail recovery countdown has run since an attack of its
+    // entity was last blocked; false when none was. Empty: false.
+    bool (*GetTimeSinceAttackBlocked)(CComponent* pAIAttack, float& fSeconds) = nullptr;
+    // AI attack component: its shock-wave entity when that shock wave ends on impact. Empty: null.
+    CEntity* (*GetShockWaveEndingOnImpact)(CComponent* pAIAttack) = nullptr;
+    // AI attack component: its attack countdown and its fail recovery countdown. Empty: 0.
+    float (*GetAIAttackCountdown)(CComponent* pAIAttack) = nullptr;
+    float (*GetAIFailRecoveryCountdown)(CComponent* pAIAttack) = nullptr;
+    // Succubus AI attack: its shield entity's shield is active, respectively shows its model.
+    // Empty: false.
+    bool (*IsShieldActive)(CComponent* pAIAttack) = nullptr;
+    bool (*IsShieldModelShown)(CComponent* pAIAttack) = nullptr;
+    // Succubus AI attack: OnShieldHit, the shield takes the damage. Empty: nothing.
+    void (*OnShieldHit)(CComponent* pAIAttack, float fDamage) = nullptr;
 };
 
 // Every entry starts empty.

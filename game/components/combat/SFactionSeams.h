@@ -11,6 +11,8 @@ class CComponent;
 struct SFactionSeams {
     // Its faction value (1 players, 2 neutral, 4 enemies). Empty: 0 (none).
     int32_t (*GetFactionValue)(CComponent* pFaction) = nullptr;
+    // GetHostileFactionMask: the faction value hostile to it. Empty: 0 (none).
+    int32_t (*GetHostileFactionMask)(CComponent* pFaction) = nullptr;
 };
 
 // Every entry starts empty.

@@ -35,6 +35,13 @@ struct SMagicSeams {
     int32_t (*GetPowerMode)(CComponent* pMagic) = nullptr;
     // Magic component: whether it is in combat mode. Empty: false.
     bool (*IsInCombatMode)(CComponent* pMagic) = nullptr;
+    // Magic component: whether the power (1 light, 2 dark) has been obtained. Empty: false.
+    bool (*IsPowerObtained)(CComponent* pMagic, int32_t iPower) = nullptr;
+    // Magic component: SetEnergy (current + amount, true), the amount kept as its last gain.
+    // Empty: nothing.
+    void (*GainEnergy)(CComponent* pMagic, float fAmount) = nullptr;
+    // The global automatic energy recovery ("AutoRecoverEnergy"). Empty: false (off).
+    bool (*IsAutoRecoverEnergy)() = nullptr;
 };
 
 // Every entry starts empty.

@@ -1,12 +1,14 @@
 // The life's script methods and properties: "IsDead" for every scripted
-// entity, and the walking entities' kill, ignore and damage methods with the
-// properties "CurrentLifeLocked" and "IsOnImpact". Registered by StartLife.
+// entity, the walking entities' kill, ignore and damage methods with the
+// properties "CurrentLifeLocked" and "IsOnImpact", and the enemy life's crazy
+// methods with the property "CanDropEnergy". Registered by StartLife.
 #include "game/components/life/LifeScriptRows.h"
 
 #include <cstring>
 
 #include "base/file/RntFile.h"
 #include "game/components/life/CharacterLifeComponent.h"
+#include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/ScriptMethods.h"
@@ -91,6 +93,36 @@ int MakeDamage(CWalking& script, SScriptCallArgs& args, CScriptMethodResults& re
     return results.GetCount();
 }
 
+// An entity whose life is no enemy life (the player, a prop) answers none of the enemy rows.
+CEnemyLifeComponent* EnemyLifeOf(CScriptComponent& script) { return CEnemyLifeComponent::Of(script.GetOwner()); }
+
+int SetExtraCrazyCondition(CWalking& script, SScriptCallArgs& args, CScriptMethodResults& results) {
+    CEnemyLifeComponent* pLife = EnemyLifeOf(script);
+    char acText[CRntFile::kTextFieldSize] = {};
+    if (pLife == nullptr || args.m_values.ReadFormatFromStart("s", acText) == 0) return results.GetCount();
+    pLife->SetCrazyCondition(acText);
+    return results.GetCount();
+}
+
+int SetCanGoCrazy(CWalking& script, SScriptCallArgs& args, CScriptMethodResults& results) {
+    CEnemyLifeComponent* pLife = EnemyLifeOf(script);
+    uint8_t uFlag = 0;
+    if (pLife == nullptr || args.m_values.ReadFormatFromStart("b", &uFlag) == 0) return results.GetCount();
+    pLife->SetCrazyParamsGiven(uFlag != 0);
+    return results.GetCount();
+}
+
+int ForceCrazyFor(CWalking& script, SScriptCallArgs& args, CScriptMethodResults& results) {
+    CEnemyLifeComponent* pLife = EnemyLifeOf(script);
+    float fSeconds = 0.0f;
+    uint8_t uAnimation = 0;
+    uint8_t uNoHeal = 0;
+    if (pLife == nullptr || args.m_values.ReadFormatFromStart("fbb", &fSeconds, &uAnimation, &uNoHeal) == 0)
+        return results.GetCount();
+    pLife->GoCrazy(fSeconds, uAnimation != 0, uNoHeal != 0);
+    return results.GetCount();
+}
+
 const SScriptMethodRow kScriptRows[] = {
     {"IsDead", nullptr, &IsDead},
 };
@@ -101,6 +133,9 @@ const SWalkingEntityScriptMethodRow kWalkingRows[] = {
     {"IgnoreReactionFor", "f", &SetTime<&CLifeComponent::SetIgnoreReactionTime>},
     {"IgnoreDamageFor", "f", &SetTime<&CLifeComponent::SetIgnoreDamageTime>},
     {"MakeDamage", "ffbsf", &MakeDamage},
+    {"SetExpressionParserExtraCrazyCondition", "s", &SetExtraCrazyCondition},
+    {"SetCanGoCrazy", "b", &SetCanGoCrazy},
+    {"ForceCrazyFor", "fbb", &ForceCrazyFor},
 };
 
 bool CurrentLifeLocked(CWalking& script, bool& bValue, bool bSet) {
@@ -121,8 +156,20 @@ bool IsOnImpact(CWalking& script, bool& bValue, bool bSet) {
     return true;
 }
 
+bool CanDropEnergy(CWalking& script, bool& bValue, bool bSet) {
+    CEnemyLifeComponent* pLife = EnemyLifeOf(script);
+    if (pLife == nullptr) return false;
+    if (bSet) {
+        pLife->SetEnergyDropsAllowed(bValue);
+    } else {
+        bValue = pLife->GetEnergyDropsAllowed();
+    }
+    return true;
+}
+
 const SWalkingEntityBoolPropertyRow kBoolRows[] = {
     {"CurrentLifeLocked", &CurrentLifeLocked},
+    {"CanDropEnergy", &CanDropEnergy},
     {"IsOnImpact", &IsOnImpact},
 };
 

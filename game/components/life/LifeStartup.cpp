@@ -2,13 +2,32 @@
 #include "game/components/life/LifeStartup.h"
 
 #include "game/components/life/CharacterLifeComponent.h"
+#include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/LifeScriptRows.h"
+#include "game/components/life/ReaverLife.h"
+#include "game/components/life/SuccubusLife.h"
+#include "game/components/life/ZombieCrawlerLife.h"
 #include "game/components/life/items/InventoryComponent.h"
+#include "game/components/life/reactions/AIReactionComponent.h"
+#include "game/components/life/reactions/AISuccubusReaction.h"
+#include "game/components/life/reactions/HighVampireReaction.h"
+#include "game/components/life/reactions/HunchbackBunchReactionComponent.h"
+#include "game/components/life/reactions/ReaverReaction.h"
 
 // Classes created only by name, referenced here so that the program links them.
 extern const CType* const g_apLifeTypes[];
-const CType* const g_apLifeTypes[] = {CLifeComponent::GetStaticType(), CCharacterLifeComponent::GetStaticType(),
-                                      CInventoryComponent::GetStaticType()};
+const CType* const g_apLifeTypes[] = {CLifeComponent::GetStaticType(),
+                                      CCharacterLifeComponent::GetStaticType(),
+                                      CEnemyLifeComponent::GetStaticType(),
+                                      CInventoryComponent::GetStaticType(),
+                                      CReaverLife::GetStaticType(),
+                                      CSuccubusLife::GetStaticType(),
+                                      CZombieCrawlerLife::GetStaticType(),
+                                      CAIReactionComponent::GetStaticType(),
+                                      CAISuccubusReaction::GetStaticType(),
+                                      CHighVampireReaction::GetStaticType(),
+                                      CHunchbackBunchReactionComponent::GetStaticType(),
+                                      CReaverReaction::GetStaticType()};
 
 void StartLife() { RegisterLifeScriptRows(); }
 

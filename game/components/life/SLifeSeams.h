@@ -1,4 +1,4 @@
-// SLifeSeams: what the game asks of the enemy and player lives and of the
+// SLifeSeams: what the game asks of the player life and of the
 // reactions' hits in the air, which are not built yet.
 // An empty entry is skipped; a query then gives the answer noted beside it,
 // that of a game without them. The code that builds them is called directly
@@ -14,9 +14,6 @@ class CComponent;
 class CEntity;
 
 struct SLifeSeams {
-    // Enemy life component: resolves the entity's pending finish with the flag;
-    // false when it has no enemy life component. Empty: false.
-    bool (*ResolvePendingFinish)(CEntity* pEnemy, bool bFlag) = nullptr;
     // Player life component: the current life; false without one. Empty: false.
     bool (*GetPlayerLife)(CEntity* pPlayer, float& fLife) = nullptr;
     // CPlayerLifeComponent::AddLifeAndCheckDeath. Empty: nothing.

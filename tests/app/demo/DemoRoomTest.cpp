@@ -35,6 +35,7 @@
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
+#include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
@@ -754,6 +755,50 @@ TEST_F(DemoRoomTest, TheRoomLooksTheSameWithoutEdgeSmoothing) {
         uSum += static_cast<uint64_t>(std::abs(smoothed.rgba[i] - unsmoothed.rgba[i]));
     const double fMean = static_cast<double>(uSum) / static_cast<double>(smoothed.rgba.size());
     EXPECT_LT(fMean, 2.0) << "mean difference per channel";
+}
+
+// The Grunt's life: one lethal record from the player takes its life to 0 and
+// its state to dead and runs its script's "OnDead"; a second record finds
+// nothing to hit.
+TEST_F(DemoRoomTest, OneLethalHitFromThePlayerKillsTheGruntAndRunsItsScript) {
+    int32_t iFirst = -1;
+    int32_t iSecond = -1;
+    float fLife = -1.0f;
+    int32_t iState = -1;
+    double fDeaths = -1.0;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame != 2) return iFrame < 2;
+        CEntity* pGrunt = IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01"));
+        CEnemyLifeComponent* pLife = CEnemyLifeComponent::Of(pGrunt);
+        if (pLife == nullptr || Player() == nullptr) {
+            ADD_FAILURE() << "no Grunt with an enemy life, or no player";
+            return false;
+        }
+        CLifeComponent::SDamageInfo info;
+        info.m_fDamage = 1000.0f;
+        info.m_iStrength = 2;
+        info.m_pAttacker = Player();
+        info.m_iDamageType = CLifeComponent::SDamageInfo::E_DAMAGE_CHAIN;
+        iFirst = pLife->ReceiveHit(info);
+        fLife = pLife->GetCurrentLife();
+        iState = pLife->GetLifeState();
+        CLifeComponent::SDamageInfo again(info);
+        iSecond = pLife->ReceiveHit(again);
+        lua_getglobal(g_pScriptState, "Grunt");
+        if (lua_istable(g_pScriptState, -1)) {
+            lua_getfield(g_pScriptState, -1, "iDeaths");
+            fDeaths = lua_tonumber(g_pScriptState, -1);
+            lua_pop(g_pScriptState, 1);
+        }
+        lua_pop(g_pScriptState, 1);
+        return false;
+    };
+    ASSERT_TRUE(PlayRoom(step, 10)) << "the room never became ready";
+    EXPECT_EQ(iFirst, CLifeComponent::E_HIT_TAKEN);
+    EXPECT_EQ(fLife, 0.0f);
+    EXPECT_EQ(iState, CLifeComponent::E_LIFE_DEAD);
+    EXPECT_EQ(fDeaths, 1.0) << "the script's OnDead ran once";
+    EXPECT_EQ(iSecond, CLifeComponent::E_HIT_REFUSED);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "gui/SMinimapSeams.h"
 #include "gui/SSubtitleSeams.h"
 #include "platform/win32/Clock.h"
+#include "tests/support/life/TestLife.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -249,23 +250,25 @@ TEST_F(SlomoTest, PlayTimeFormat) {
         EXPECT_EQ(CGameManager::FormatPlayTime(c.uSeconds), CRntString(c.szText)) << c.uSeconds;
 }
 
-TEST_F(SlomoTest, ANewFinishEnemyResolvesTheOneHeldBefore) {
-    static std::vector<std::string> s_resolved;
-    s_resolved.clear();
-    g_LifeSeams.ResolvePendingFinish = [](CEntity* pEnemy, bool bFlag) {
-        s_resolved.push_back(std::string(pEnemy->GetName().CStr()) + (bFlag ? ":1" : ":0"));
-        return true;
-    };
+TEST_F(SlomoTest, ANewFinishEnemyEndsTheCrazyStateOfTheOneHeldBefore) {
     CEntity* pFirst = Filed("Boss01");
     CEntity* pSecond = Filed("Boss02");
+    CTestLife* pFirstLife = AddTestComponent<CTestLife>(pFirst, "LIFE");
+    CTestLife* pSecondLife = AddTestComponent<CTestLife>(pSecond, "LIFE");
     m_pManager->SetPendingFinishEnemy(pFirst, true);
-    EXPECT_TRUE(s_resolved.empty());
-    m_pManager->SetPendingFinishEnemy(pFirst, true);  // the same: nothing to resolve
-    EXPECT_TRUE(s_resolved.empty());
+    EXPECT_TRUE(pFirstLife->m_EndCrazy.empty());
+    m_pManager->SetPendingFinishEnemy(pFirst, true);  // the same: nothing to end
+    EXPECT_TRUE(pFirstLife->m_EndCrazy.empty());
     m_pManager->SetPendingFinishEnemy(pSecond, false);
-    EXPECT_EQ(s_resolved, (std::vector<std::string>{"Boss01:0"}));
+    ASSERT_EQ(pFirstLife->m_EndCrazy.size(), 1u);
+    EXPECT_EQ(pFirstLife->m_EndCrazy[0], std::make_pair(false, false)) << "recover as asked, no release";
     EXPECT_EQ(m_pManager->GetPendingFinishEnemy(), pSecond);
     m_pManager->SetPendingFinishEnemy(nullptr, true);
     EXPECT_EQ(m_pManager->GetPendingFinishEnemy(), nullptr);
-    EXPECT_EQ(s_resolved.size(), 2u);
+    EXPECT_EQ(pSecondLife->m_EndCrazy, (std::vector<std::pair<bool, bool>>{{true, false}}));
+    // An entity without a life holds the place but has nothing to end.
+    CEntity* pProp = Filed("PropA");
+    m_pManager->SetPendingFinishEnemy(pProp, true);
+    m_pManager->SetPendingFinishEnemy(nullptr, true);
+    EXPECT_EQ(m_pManager->GetPendingFinishEnemy(), nullptr);
 }

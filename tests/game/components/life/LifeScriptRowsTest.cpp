@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/file/RntFile.h"
+#include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/LifeStartup.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "tests/game/components/script/ScriptMethodTestSupport.h"
@@ -95,4 +96,25 @@ TEST_F(LifeScriptRowsTest, TimesKillsAndProperties) {
     EXPECT_TRUE(m_pLife->IsDead());
     EXPECT_FALSE(m_pLife->m_LastDeath.m_bNoDeathAnimation);
     EXPECT_EQ(m_pLife->GetRevivePoint(), m_pBoss);
+}
+
+TEST_F(LifeScriptRowsTest, TheEnemyRowsReachOnlyAnEnemyLife) {
+    CEntity* pGrunt = nullptr;
+    MakeScripted<CWalkingEntityScriptComponent>("Grunt01", "scripts/grunt.lua", "GruntNs", &pGrunt);
+    CEnemyLifeComponent* pEnemy = Add<CEnemyLifeComponent>(pGrunt, "LIFE");
+    pEnemy->SetLifeState(CLifeComponent::E_LIFE_ALIVE, nullptr);
+    Call(pGrunt, "SetCanGoCrazy", "b", 1);
+    EXPECT_TRUE(pEnemy->HasCrazyParams());
+    Call(pGrunt, "ForceCrazyFor", "fbb", 4.0, 0, 1);
+    EXPECT_EQ(pEnemy->GetLifeState(), CLifeComponent::E_LIFE_CRAZY);
+    EXPECT_EQ(pEnemy->GetCrazyTime(), 4.0f);
+    bool bValue = false;
+    EXPECT_TRUE(pGrunt->AccessBoolProperty("CanDropEnergy", &bValue, false));
+    EXPECT_TRUE(bValue);
+    bValue = false;
+    EXPECT_TRUE(pGrunt->AccessBoolProperty("CanDropEnergy", &bValue, true));
+    EXPECT_FALSE(pEnemy->GetEnergyDropsAllowed());
+    // The player's life is no enemy life: the rows leave it alone.
+    Call(m_pHero, "ForceCrazyFor", "fbb", 4.0, 0, 0);
+    EXPECT_EQ(m_pLife->GetLifeState(), CLifeComponent::E_LIFE_ALIVE);
 }

@@ -1,0 +1,25 @@
+// CHunchbackBunchReactionComponent: the timed block.
+#include "game/components/life/reactions/HunchbackBunchReactionComponent.h"
+
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+
+DEFINE_TYPE(CHunchbackBunchReactionComponent) { TYPE_VAR(m_fTimeToCheckRandomBlock, 'f', 6.0f); }
+
+void CHunchbackBunchReactionComponent::Update(float fElapsed) {
+    CAIReactionComponent::Update(fElapsed);
+    if (CurrentEventBool("Reactionability", "Block")) {
+        m_fBlockTimer = 0.0f;
+        return;
+    }
+    m_fBlockTimer += fElapsed;
+    CComponent* pAttack = GetAttack();
+    const bool bAttacking =
+        pAttack != nullptr && g_AttackSeams.IsAttackInProgress != nullptr && g_AttackSeams.IsAttackInProgress(pAttack);
+    CAnimationComponent* pAnimation = GetAnimation();
+    if (pAnimation == nullptr || !IsFirstInLine() || m_fBlockTimer < m_fTimeToCheckRandomBlock || bAttacking ||
+        GetBlockAnimation().IsEmpty())
+        return;
+    m_fBlockTimer = 0.0f;
+    pAnimation->SetAction(GetBlockAnimation(), AllowsBlockOrDodge(), false, true);
+}
