@@ -1,19 +1,28 @@
 // SWorldObjectSeams: what the game asks of the world objects' movers (the reaver's
-// head), which are not built yet.
+// head, the thrown weapons), which are not built yet.
 // An empty entry is skipped; a query then gives the answer noted beside it,
 // that of a game without them. The code that builds them is called directly
 // and this table goes.
 #pragma once
 
 #include "base/global/RntString.h"
+#include "base/math/Vector3D.h"
+#include "game/components/life/LifeComponent.h"
 
 class CComponent;
+class CEntity;
 
 struct SWorldObjectSeams {
     // Reaver head movement ("MOVEMENT", CReaverHeadMovement): follows the bone of the named
     // entity's model from now on. Empty: nothing (the head stays where it was made).
     void (*FollowEntityBone)(CComponent* pHeadMovement, const base::global::CRntString& sEntityName,
                              const base::global::CRntString& sBone) = nullptr;
+    // Thrown-weapon movement ("MOVEMENT", CThrowingWeaponMovement): flies from where its entity
+    // stands along the direction at the speed (mass 50, life 4 s, no box damage, the entity's
+    // flags cleared), owned by and launched for pOwner, hitting with a copy of the record and
+    // homing on pTarget (may be null). Empty: nothing (the weapon stays where it was made).
+    void (*LaunchThrownWeapon)(CComponent* pMovement, CEntity* pOwner, const base::math::CVector3D& vDirection,
+                               float fSpeed, const CLifeComponent::SDamageInfo& info, CEntity* pTarget) = nullptr;
 };
 
 // Every entry starts empty.
