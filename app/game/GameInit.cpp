@@ -43,6 +43,7 @@
 #include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/input/PlayerInputStartup.h"
+#include "game/components/combat/attack/AttackStartup.h"
 #include "game/components/life/LifeStartup.h"
 #include "game/components/movement/animation/AnimationScriptRows.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
@@ -589,6 +590,7 @@ void InitGame() {
     StartPlayerMovement();
     StartPlayerInput();
     StartLife();
+    StartAttack();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();
@@ -638,6 +640,7 @@ void ShutdownGame() {
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
     RemoveQTEHost();
+    StopAttack();
     StopLife();
     StopPlayerInput();
     StopPlayerMovement();
@@ -659,6 +662,8 @@ void ShutdownGame() {
     if (CEntityPoolManager* pPools = CEntityPoolManager::GetInstancePtr()) pPools->ClearAll();
     CEntityPoolManager::DestroyInstance();
     CCharClassManager::DestroyInstance();
+    // The faction lists go once no entity is left.
+    DestroyFactionLists();
     CBossRush::DestroyInstance();
     StopPadObservers();
     if (CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstancePtr()) pTextEntry->SetEnabled(false);

@@ -8,6 +8,7 @@
 #include "app/window/FrameTimer.h"
 #include "engine/facade/Engine.h"
 #include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/objects/SGrabSeams.h"
 #include "game/core/script/SScriptApiTables.h"
 #include "game/core/script/ScheduledFunctionManager.h"
@@ -29,10 +30,6 @@ class CTestGrab : public CRecordingComponent {
     DECLARE_TYPE(CTestGrab, CRecordingComponent)
 };
 DEFINE_TYPE_AS(CTestGrab, "CGrabComponent") {}
-class CTestAttack : public CRecordingComponent {
-    DECLARE_TYPE(CTestAttack, CRecordingComponent)
-};
-DEFINE_TYPE_AS(CTestAttack, "CAttackComponent") {}
 class CTestScenarioCollision : public CRecordingComponent {
     DECLARE_TYPE(CTestScenarioCollision, CRecordingComponent)
 };
@@ -290,7 +287,7 @@ TEST_F(SlomoCutsceneFunctionsTest, GrabNeedsBothEntitiesAndTheGrabComponentAndRa
     ASSERT_EQ(Try("Game.Grab('Hero', 'Crate01', 'Lift')"), "");
     EXPECT_EQ(g_Calls, std::vector<std::string>({"Grab:Crate01:Lift"}));
     g_Calls.clear();
-    AddTestComponent<CTestAttack>(pHero, "ATTACK");
+    AddTestComponent<CAttackComponent>(pHero, "ATTACK");
     ASSERT_EQ(Try("Game.Grab('Hero', 'Crate01', 'Throw')"), "");
     EXPECT_EQ(g_Calls, std::vector<std::string>({"Start:1", "Grab:Crate01:Throw", "Start:0"}));
 }

@@ -36,8 +36,6 @@ struct SAiSeams {
     // (the player: its loop action becomes the default loop for 5 s), then
     // CAnimationComponent::StartHandBackAction with the action and the time. Empty: nothing.
     void (*StartHandBackAction)(CEntity* pEntity, const base::global::CRntString& sAction, float fTime) = nullptr;
-    // Faction: the faction bits of the component. Empty: 0.
-    uint32_t (*GetFactionBits)(CComponent* pFaction) = nullptr;
     // AI component ("AI", CAIComponent): the entity owning its current combat zone. Empty: null.
     CEntity* (*GetAICombatZone)(CComponent* pAI) = nullptr;
     // AI component: whether it counts as fighting. Empty: false.

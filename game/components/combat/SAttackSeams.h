@@ -13,10 +13,6 @@ class CEntity;
 class CAttackDefinition;
 
 struct SAttackSeams {
-    // Attack component: CAttackComponent::PlayAttackAnimation (action, force, third flag); whether
-    // an action started. Empty: false.
-    bool (*PlayAttackAnimation)(CComponent* pAttack, const base::global::CRntString& sAction, bool bForce,
-                                bool bFlag) = nullptr;
     // Ilvaro's attack component: the entity has one. Empty: false.
     bool (*HasIlvaroAttack)(CEntity* pEntity) = nullptr;
     // Ilvaro's attack component of the player: ends the freeze clock, sets its tint,
@@ -46,15 +42,10 @@ struct SAttackSeams {
     // Player attack component: drops what it holds on the animation component's
     // actions before that component dies. Empty: nothing.
     void (*ReleaseHeldActions)(CComponent* pPlayerAttack, CComponent* pAnimation) = nullptr;
-    // Attack component: sets or clears its event-busy flag. Empty: nothing.
-    void (*SetAttackEventBusy)(CComponent* pAttack, bool bBusy) = nullptr;
     // Player attack component: its air-combo flag (an air combo under way). Empty: false.
     bool (*IsAirComboInProgress)(CComponent* pAttack) = nullptr;
     // Player attack component: the game time of the attack it recorded last. Empty: no attack recorded.
     bool (*GetRecordedAttackTime)(CComponent* pAttack, float* pfTime) = nullptr;
-    // Attack component: its attack-in-progress flag and the flag stored right after it. Empty: false.
-    bool (*IsAttackInProgress)(CComponent* pAttack) = nullptr;
-    bool (*GetAttackFollowingFlag)(CComponent* pAttack) = nullptr;
     // Player attack component: its air flag. Empty: false.
     bool (*IsPlayerAttackInAir)(CComponent* pPlayerAttack) = nullptr;
     // Attack component: lets the player jump. Empty: true.
@@ -94,8 +85,6 @@ struct SAttackSeams {
     void (*SelectSecondaryWeapon)(CComponent* pAttack, int32_t iSlot) = nullptr;
     // Seconds left of the counter window after a synchronized block. Empty: 0.
     float (*GetCounterWindowTime)(CComponent* pAttack) = nullptr;
-    // Whether an attack's animation is playing. Empty: false.
-    bool (*IsAttackAnimPlaying)(CComponent* pAttack) = nullptr;
     // Attack component: raises or lowers its grab-start flag. Empty: nothing.
     void (*SetGrabStarting)(CComponent* pAttack, bool bStarting) = nullptr;
     // Player attack component: an inventory item changed (it shows the HUD for the ammunition). Empty: nothing.

@@ -8,7 +8,7 @@
 #include "engine/items/effects/RagdollEffect.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SFactionSeams.h"
+#include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -39,9 +39,8 @@ constexpr float kHackPXMax = 70.0f;
 int32_t StrengthIndex(int32_t iStrength) { return std::clamp(iStrength, 0, 2); }
 
 int32_t FactionValueOf(CEntity* pEntity) {
-    CComponent* pFaction = pEntity != nullptr ? pEntity->GetComponentByName("FACTION") : nullptr;
-    return pFaction != nullptr && g_FactionSeams.GetFactionValue != nullptr ? g_FactionSeams.GetFactionValue(pFaction)
-                                                                            : 0;
+    const CFactionComponent* pFaction = CFactionComponent::Of(pEntity);
+    return pFaction != nullptr ? pFaction->GetFactionValue() : 0;
 }
 
 CComponent* AttackOf(CEntity* pEntity) { return pEntity != nullptr ? pEntity->GetComponentByName("ATTACK") : nullptr; }

@@ -1,5 +1,5 @@
 // SWorldObjectSeams: what the game asks of the world objects' movers (the reaver's
-// head, the boss sequence's shot), which are not built yet.
+// head, the boss sequence's shot, the thrown weapons), which are not built yet.
 // An empty entry is skipped; a query then gives the answer noted beside it,
 // that of a game without them. The code that builds them is called directly
 // and this table goes.
@@ -7,6 +7,7 @@
 
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
+#include "game/components/life/LifeComponent.h"
 
 class CComponent;
 class CEntity;
@@ -20,6 +21,12 @@ struct SWorldObjectSeams {
     // entity, spin and speed at launch. Empty: nothing (the shot keeps its defaults).
     void (*LaunchTurd)(CComponent* pTurdMovement, const base::math::CVector3D& vMoveDirection, CEntity* pOwner,
                        float fSpin, float fSpeed) = nullptr;
+    // Thrown-weapon movement ("MOVEMENT", CThrowingWeaponMovement): flies from where its entity
+    // stands along the direction at the speed (mass 50, life 4 s, no box damage, the entity's
+    // flags cleared), owned by and launched for pOwner, hitting with a copy of the record and
+    // homing on pTarget (may be null). Empty: nothing (the weapon stays where it was made).
+    void (*LaunchThrownWeapon)(CComponent* pMovement, CEntity* pOwner, const base::math::CVector3D& vDirection,
+                               float fSpeed, const CLifeComponent::SDamageInfo& info, CEntity* pTarget) = nullptr;
 };
 
 // Every entry starts empty.

@@ -10,6 +10,7 @@
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -226,10 +227,9 @@ void CScenario::EnableAllGripPoints(bool bEnable) {
 
 void CScenario::CollectPushablesOnSegment(const CVector3D& vStart, const CVector3D& vEnd,
                                           CRntList<CEntity*>& out) const {
-    if (g_AiSeams.GetFactionBits == nullptr) return;  // seam unset
     for (CEntity* pPushable : m_Pushables) {
-        CComponent* pFaction = pPushable->GetCachedComponent(E_CACHED_FACTION);
-        if (pFaction == nullptr || (g_AiSeams.GetFactionBits(pFaction) & 4u) == 0) continue;
+        const CFactionComponent* pFaction = CFactionComponent::Of(pPushable);
+        if (pFaction == nullptr || (pFaction->GetFactionValue() & CFactionComponent::E_FACTION_ENEMIES) == 0) continue;
         const CVector3D vHalf = pPushable->GetDimensions() * 0.5f;
         const CVector3D& vCentre = pPushable->GetPosition();
         if (base::math::IntersectSegmentBox(vStart, vEnd, vCentre - vHalf, vCentre + vHalf, vCentre, 0.0f)) {

@@ -36,6 +36,7 @@
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
 #include "game/components/life/EnemyLifeComponent.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
@@ -43,6 +44,7 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
+#include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
@@ -56,6 +58,7 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
 #include "tests/support/image/ImageCompare.h"
+#include "tests/support/life/TestLife.h"
 
 namespace fs = std::filesystem;
 using base::global::CRntString;
@@ -712,6 +715,59 @@ TEST_F(DemoRoomTest, PlayerWalkingIntoTheGruntStopsAgainstIt) {
     EXPECT_GT(fPlayerEndX, fStartX + 40.0f) << "the player walked toward the Grunt";
     EXPECT_LT(fPlayerEndX, fContactX + 1.0f) << "and stopped against it";
     EXPECT_NEAR(fGruntEndX, fGruntX, 1.0f) << "the Grunt keeps its place";
+}
+
+// The hero's first attack step, the Grunt standing within its reach: the
+// Grunt's life falls once, not again while the blow's key lasts, and the attack
+// answers that it hit. A recording life stands in for the Grunt's own while
+// its class has none.
+TEST_F(DemoRoomTest, TheHerosFirstBlowHitsTheGruntOnce) {
+    constexpr int kAttackFrames = 20;
+    std::vector<float> lives;
+    bool bStarted = false;
+    bool bAnswered = false;
+    CVector3D vTip;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pPlayer = Player();
+        CEntity* pGrunt = IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01"));
+        CAttackComponent* pAttack = CAttackComponent::Of(pPlayer);
+        if (pPlayer == nullptr || pGrunt == nullptr || pAttack == nullptr) {
+            ADD_FAILURE() << "no player with an attack, or no Grunt, at frame " << iFrame;
+            return false;
+        }
+        if (iFrame == 1) {
+            if (CLifeComponent::Of(pGrunt) == nullptr) {
+                auto* pLife = static_cast<CTestLife*>(CTestLife::Create(base::mem::E_ALLOC_LOGIC));
+                pLife->Setup(CRntString("LIFE"), 0, 0.0f);
+                pGrunt->AddComponent(pLife);
+                pGrunt->UpdateComponentCache();
+                pLife->ForceLife(100.0f, 100.0f);
+                pLife->ForceState(CLifeComponent::E_LIFE_ALIVE);
+            }
+            const CVector3D& v = pPlayer->GetPosition();
+            pPlayer->SetDirection(CVector3D(0.0f, 1.57f, 0.0f));
+            pGrunt->SetPosition(false, CVector3D(v.x + 110.0f, v.y, v.z));
+            bStarted = pAttack->PlayAttackAnimation(CRntString("attack_d"), true, false);
+            return true;
+        }
+        lives.push_back(CLifeComponent::Of(pGrunt)->GetCurrentLife());
+        if (CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(pPlayer))
+            pModel->GetNodePosition(vTip, base::global::CStrId("DC_WHIP_04b"));
+        SComponentMessage query(pAttack->GetKey(), CRntString("AnyEntityHittedOnCurrentCombo"), E_MESSAGE_QUERY);
+        uint8_t uHitted = 0;
+        if (pAttack->OnMessage(query) == E_MESSAGE_HANDLED) query.m_Parameters.ReadFormatFromStart("b", &uHitted);
+        bAnswered = bAnswered || uHitted != 0;
+        return iFrame < kAttackFrames;
+    };
+    ASSERT_TRUE(PlayRoom(step, kAttackFrames + 10)) << "the room never became ready";
+    ASSERT_TRUE(bStarted) << "the attack action did not start";
+    ASSERT_FALSE(lives.empty());
+    int iFalls = 0;
+    for (size_t i = 1; i < lives.size(); ++i) iFalls += lives[i] < lives[i - 1] ? 1 : 0;
+    EXPECT_LT(lives.back(), 100.0f) << "the blow hit (the sword's tip at " << vTip.x << ", " << vTip.y << ", " << vTip.z
+                                    << ")";
+    EXPECT_EQ(iFalls + (lives.front() < 100.0f ? 1 : 0), 1) << "once";
+    EXPECT_TRUE(bAnswered) << "AnyEntityHittedOnCurrentCombo";
 }
 
 // The program's own settings turn the edge smoothing off (no "l_config.ini"

@@ -6,7 +6,6 @@
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/SCombatCameraSeams.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SFactionSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/life/SLifeSeams.h"
@@ -36,7 +35,6 @@ inline void ResetSeamTables() {
     g_SpawnSeams = SSpawnSeams();
     g_CombatCameraSeams = SCombatCameraSeams();
     g_AttackSeams = SAttackSeams();
-    g_FactionSeams = SFactionSeams();
     g_MagicSeams = SMagicSeams();
     g_QuickHangSeams = SQuickHangSeams();
     g_LifeSeams = SLifeSeams();

@@ -6,7 +6,7 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraEntityQueries.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/SSmartObjectSeams.h"
@@ -121,8 +121,7 @@ void CDynamicCameraCtrl::UpdateDesired() {
     CVector3D P;
     CVector3D L;
     bool bVerticalOffset = true;
-    CComponent* pAttack = nullptr;
-    pAttack = pTarget->GetComponentByName(pKeys->m_sATTACK.CStr());
+    const CAttackComponent* pAttack = CAttackComponent::From(pTarget->GetComponentByName(pKeys->m_sATTACK.CStr()));
     if (pPlayer != nullptr && (pPlayer->IsSwimming() || pPlayer->IsDiving())) {
         CScenario* pScenario = pTarget->GetScenario();
         const bool bTouches =
@@ -133,8 +132,7 @@ void CDynamicCameraCtrl::UpdateDesired() {
         } else {
             moving(P, L);
         }
-    } else if (pAttack != nullptr && g_AttackSeams.IsAttackAnimPlaying != nullptr &&
-               g_AttackSeams.IsAttackAnimPlaying(pAttack)) {
+    } else if (pAttack != nullptr && pAttack->IsAttackRunning()) {
         const CVector3D D = vFacing * kAttackLead;
         P = CVector3D(vTarget.x + fp * D.x, vTarget.y + fp * D.y,
                       vTarget.z + fp * D.z + m_fFarDistance + fExtraZ + kAttackExtraDistance);

@@ -10,7 +10,8 @@
 #include "base/global/StrId.h"
 #include "base/math/Random.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SFactionSeams.h"
+#include "game/components/combat/attack/AttackComponent.h"
+#include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -274,10 +275,9 @@ void CAIReactionComponent::React(CEntity* pAttacker, int32_t /*iStrength*/, bool
     CComponent* pOwnFaction = GetFaction();
     CComponent* pAttackerFaction = pAttacker->GetComponentByName("FACTION");
     if (pOwnFaction != nullptr && pAttackerFaction != nullptr) {
-        const int32_t iHostile =
-            g_FactionSeams.GetHostileFactionMask != nullptr ? g_FactionSeams.GetHostileFactionMask(pOwnFaction) : 0;
-        const int32_t iAttacker =
-            g_FactionSeams.GetFactionValue != nullptr ? g_FactionSeams.GetFactionValue(pAttackerFaction) : 0;
+        const int32_t iHostile = CFactionComponent::GetHostileFactionMask(CFactionComponent::From(pOwnFaction));
+        const CFactionComponent* pAttackerValues = CFactionComponent::From(pAttackerFaction);
+        const int32_t iAttacker = pAttackerValues != nullptr ? pAttackerValues->GetFactionValue() : 0;
         if (iAttacker != iHostile) return;
     }
     if (bHitUp && PassesHitUpDodgeCheck(preset)) {
@@ -335,8 +335,7 @@ bool CAIReactionComponent::StartBlock() {
     if (m_sBlockAnimation.IsEmpty() || pAnimation == nullptr) return false;
     const bool bForce = AllowsBlockOrDodge();
     CComponent* pAttack = GetAttack();
-    if (!bForce && pAttack != nullptr && g_AttackSeams.IsAttackInProgress != nullptr &&
-        g_AttackSeams.IsAttackInProgress(pAttack))
+    if (!bForce && pAttack != nullptr && CAttackComponent::From(pAttack) != nullptr && CAttackComponent::From(pAttack)->IsAttackRunning())
         return false;
     if (pAnimation->SetAction(m_sBlockAnimation, bForce, false, true) == nullptr) return false;
     if (const CMovementComponent* pMovement = GetMovement()) m_vFacingAtBlockStart = pMovement->GetFacingDirection();
@@ -347,8 +346,7 @@ bool CAIReactionComponent::StartBlock() {
 bool CAIReactionComponent::EndBlock() {
     CEntity* pTarget = GetReactionTarget();
     CComponent* pTargetAttack = pTarget != nullptr ? pTarget->GetComponentByName("ATTACK") : nullptr;
-    const bool bTargetAttacking = pTargetAttack == nullptr || (g_AttackSeams.IsAttackInProgress != nullptr &&
-                                                               g_AttackSeams.IsAttackInProgress(pTargetAttack));
+    const bool bTargetAttacking = pTargetAttack == nullptr || (CAttackComponent::From(pTargetAttack) != nullptr && CAttackComponent::From(pTargetAttack)->IsAttackRunning());
     bool bResult = false;
     if (m_bCounterPending && bTargetAttacking && m_fTimeSinceAttackNotice < kEndBlockCounterWindow) {
         m_sDebugText = "Counter by end block!";

@@ -2,6 +2,7 @@
 #include "game/components/life/reactions/HunchbackBunchReactionComponent.h"
 
 #include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 
 DEFINE_TYPE(CHunchbackBunchReactionComponent) { TYPE_VAR(m_fTimeToCheckRandomBlock, 'f', 6.0f); }
@@ -15,7 +16,7 @@ void CHunchbackBunchReactionComponent::Update(float fElapsed) {
     m_fBlockTimer += fElapsed;
     CComponent* pAttack = GetAttack();
     const bool bAttacking =
-        pAttack != nullptr && g_AttackSeams.IsAttackInProgress != nullptr && g_AttackSeams.IsAttackInProgress(pAttack);
+        pAttack != nullptr && CAttackComponent::From(pAttack) != nullptr && CAttackComponent::From(pAttack)->IsAttackRunning();
     CAnimationComponent* pAnimation = GetAnimation();
     if (pAnimation == nullptr || !IsFirstInLine() || m_fBlockTimer < m_fTimeToCheckRandomBlock || bAttacking ||
         GetBlockAnimation().IsEmpty())

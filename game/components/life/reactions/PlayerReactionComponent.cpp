@@ -8,7 +8,7 @@
 #include "base/log/Assert.h"
 #include "base/math/Vector3D.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SFactionSeams.h"
+#include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -221,10 +221,8 @@ bool CPlayerReactionComponent::CanDodge(bool bForward) {
     auto* pOtherMovement =
         static_cast<CMovementComponent*>(pNearest->GetComponentOfClass(kMovementKey, "CMovementComponent"));
     if (pOtherMovement != nullptr && pOtherMovement->GetExtraDepth() != 0.0f) return true;
-    CComponent* pFaction = pNearest->GetComponentByName("FACTION");
-    if (pFaction != nullptr && g_FactionSeams.GetFactionValue != nullptr &&
-        g_FactionSeams.GetFactionValue(pFaction) == kPlayersFaction)
-        return true;
+    const CFactionComponent* pFaction = CFactionComponent::From(pNearest->GetComponentByName("FACTION"));
+    if (pFaction != nullptr && pFaction->GetFactionValue() == kPlayersFaction) return true;
     CAnimationComponent* pOtherAnimation =
         static_cast<CAnimationComponent*>(pNearest->GetComponentOfClass(kAnimationKey, "CAnimationComponent"));
     if (pOtherAnimation != nullptr) {

@@ -7,7 +7,7 @@
 #include "base/math/Angles.h"
 #include "base/math/Random.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/Action.h"
@@ -263,10 +263,9 @@ void CAnimationComponent::RunConditionalSetAction(CProps& block, int32_t iId) {
     if (!TestActionCondition(block, iId)) return;
     bool bStarted = false;
     if (ReadBool(block, "Is Attack", false)) {
-        CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
+        CAttackComponent* pAttack = CAttackComponent::From(GetSibling(E_SIBLING_ATTACK));
         // Without an attack component nothing plays.
-        if (pAttack != nullptr && g_AttackSeams.PlayAttackAnimation != nullptr)
-            bStarted = g_AttackSeams.PlayAttackAnimation(pAttack, sAction, bForce, false);
+        if (pAttack != nullptr) bStarted = pAttack->PlayAttackAnimation(sAction, bForce, false);
     } else {
         bStarted = SetAction(sAction, bForce, false, true) != nullptr;
     }

@@ -9,7 +9,7 @@
 #include "base/global/RntString.h"
 #include "base/global/StringAllocStats.h"
 #include "base/log/Assert.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 
@@ -193,14 +193,12 @@ bool CCallbacksComponent::OnCallback(CProps& params) {
             break;
         case E_HANDLER_FORWARD_GRAB:
             if (CComponent* pGrab = GetSibling(E_REF_GRAB)) {
-                CComponent* pAttack = GetSibling(E_REF_ATTACK);
-                if (pAttack != nullptr && g_AttackSeams.SetAttackEventBusy != nullptr)
-                    g_AttackSeams.SetAttackEventBusy(pAttack, true);
+                CAttackComponent* pAttack = CAttackComponent::From(GetSibling(E_REF_ATTACK));
+                if (pAttack != nullptr) pAttack->SetKeepAttack(true);
                 pGrab->OnCallback(iId, params);
                 // The attack may have died during the call.
-                pAttack = GetSibling(E_REF_ATTACK);
-                if (pAttack != nullptr && g_AttackSeams.SetAttackEventBusy != nullptr)
-                    g_AttackSeams.SetAttackEventBusy(pAttack, false);
+                pAttack = CAttackComponent::From(GetSibling(E_REF_ATTACK));
+                if (pAttack != nullptr) pAttack->SetKeepAttack(false);
             }
             break;
         case E_HANDLER_OWN: RunOwnBehaviour(iId, params); break;

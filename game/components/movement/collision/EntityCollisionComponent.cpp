@@ -7,7 +7,7 @@
 
 #include "base/log/Assert.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/CapsuleOverlap.h"
@@ -68,10 +68,8 @@ bool IsGrabEnabled(const CEntity& entity) {
 // Lanes apply to every entity but the player while its attack is under way.
 bool LanesApply(CEntity& entity) {
     if (&entity != Player()) return true;
-    CComponent* pAttack = entity.GetCachedComponent(E_CACHED_ATTACK);
-    const bool bAttacking =
-        pAttack != nullptr && g_AttackSeams.IsAttackInProgress != nullptr && g_AttackSeams.IsAttackInProgress(pAttack);
-    return !bAttacking;
+    const CAttackComponent* pAttack = CAttackComponent::Of(&entity);
+    return pAttack == nullptr || !pAttack->IsAttackRunning();
 }
 
 bool OnFarLanes(const CMovementComponent& a, const CMovementComponent& b) {

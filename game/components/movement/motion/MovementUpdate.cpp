@@ -8,6 +8,7 @@
 #include "base/math/Angles.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
@@ -280,10 +281,8 @@ void CMovementComponent::Move(CVector3D& vPosition, float fStep) {
 
     float fGravity = kGravity;
     if (HasEventNow(kAirCombo)) {
-        CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
-        if (pAttack != nullptr && g_AttackSeams.IsAttackInProgress != nullptr &&
-            g_AttackSeams.GetAttackFollowingFlag != nullptr && g_AttackSeams.IsAttackInProgress(pAttack) &&
-            g_AttackSeams.GetAttackFollowingFlag(pAttack)) {
+        const CAttackComponent* pAttack = CAttackComponent::From(GetSibling(E_SIBLING_ATTACK));
+        if (pAttack != nullptr && pAttack->IsAttackRunning() && pAttack->HasHitLanded()) {
             float fFactor = 1.0f;
             if (!pAnim->GetEventParam(kAirCombo, kGravityFactor, pAnim->GetCurrentFrame(), fFactor, false)) {
                 fFactor = 1.0f;

@@ -8,6 +8,7 @@
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
@@ -71,7 +72,7 @@ const char* CSpiritMovement::ChooseLoop(const CEntity* pFollowed, float fGap, bo
     CComponent* pAttack = pFollowed != nullptr ? pFollowed->GetCachedComponent(E_CACHED_ATTACK) : nullptr;
     bTestAction = true;
     const bool bAttacking =
-        pAttack != nullptr && g_AttackSeams.IsAttackInProgress != nullptr && g_AttackSeams.IsAttackInProgress(pAttack);
+        pAttack != nullptr && CAttackComponent::From(pAttack) != nullptr && CAttackComponent::From(pAttack)->IsAttackRunning();
     if (pMovement != nullptr && bAttacking) {
         return pMovement->GetFacingDirection().x >= 0.0f ? "walkleft" : "walkright";
     }

@@ -9,6 +9,7 @@
 #include "base/log/Assert.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -174,9 +175,9 @@ void CPlayerMovement::ApplyFallGravity(CComponent* pAttack, CComponent* pReactio
     if (pAnim != nullptr && HasEventNow(kAirCombo)) {
         float fFactor = 1.0f;
         if (!pAnim->GetEventParam(kAirCombo, kGravityFactor, pAnim->GetCurrentFrame(), fFactor, false)) fFactor = 1.0f;
-        const bool bHeld = pAttack != nullptr && g_AttackSeams.IsAttackInProgress != nullptr &&
-                           g_AttackSeams.GetAttackFollowingFlag != nullptr &&
-                           g_AttackSeams.IsAttackInProgress(pAttack) && g_AttackSeams.GetAttackFollowingFlag(pAttack);
+        const CAttackComponent* pAttackComponent = CAttackComponent::From(pAttack);
+        const bool bHeld =
+            pAttackComponent != nullptr && pAttackComponent->IsAttackRunning() && pAttackComponent->HasHitLanded();
         const int32_t iHits = pAttack != nullptr && g_AttackSeams.GetAirComboHitCount != nullptr
                                   ? g_AttackSeams.GetAirComboHitCount(pAttack)
                                   : 0;

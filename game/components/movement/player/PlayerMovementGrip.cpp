@@ -9,6 +9,7 @@
 #include "base/math/Random.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
@@ -393,8 +394,8 @@ bool CPlayerMovement::HangFromGrip(CVector3D& vPosition) {
     CEntity& entity = *m_pOwner;
     CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
     CComponent* pGrip = GetGripComponent();
-    if (pGrip == nullptr || (pAttack != nullptr && g_AttackSeams.IsAttackInProgress != nullptr &&
-                             g_AttackSeams.IsAttackInProgress(pAttack))) {
+    const CAttackComponent* pAttackComponent = CAttackComponent::From(pAttack);
+    if (pGrip == nullptr || (pAttackComponent != nullptr && pAttackComponent->IsAttackRunning())) {
         return false;
     }
     const float fRadius = entity.GetRadius();

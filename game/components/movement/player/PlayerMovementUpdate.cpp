@@ -7,6 +7,7 @@
 #include "base/math/Angles.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
@@ -31,8 +32,8 @@ int32_t LifeStateOf(CComponent* pLife) {
 }
 
 bool IsAttackUnderWay(CComponent* pAttack) {
-    return pAttack != nullptr && g_AttackSeams.IsAttackInProgress != nullptr &&
-           g_AttackSeams.IsAttackInProgress(pAttack);
+    const CAttackComponent* pAttackComponent = CAttackComponent::From(pAttack);
+    return pAttackComponent != nullptr && pAttackComponent->IsAttackRunning();
 }
 
 int32_t StrictSign(float f) { return f > 0.0f ? 1 : (f < 0.0f ? -1 : 0); }

@@ -10,8 +10,6 @@
 #include "game/components/camera/controllers/DynamicCameraCtrl.h"
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
 #include "game/components/camera/controllers/TopViewCameraCtrl.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SFactionSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -21,6 +19,7 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
+#include "tests/support/attack/TestAttack.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CGlobalRntStringsMng;
@@ -189,8 +188,7 @@ TEST_F(FollowCameraTest, DynamicOffsetsFollowTheFacingOnlyWhenRelative) {
 }
 
 TEST_F(FollowCameraTest, DynamicAttackBacksOffAndJumpLooksDownWithoutVerticalOffset) {
-    // Any component under the "ATTACK" key stands for the attack component.
-    CMovementComponent* pAttack = CreateComponent<CMovementComponent>(CMovementComponent::GetStaticType());
+    CTestAttack* pAttack = CreateComponent<CTestAttack>(CTestAttack::GetStaticType());
     ASSERT_NE(pAttack, nullptr);
     pAttack->Setup(m_pKeys->m_sATTACK, 0, 0.0f);
     m_pHero->AddComponent(pAttack);
@@ -200,9 +198,7 @@ TEST_F(FollowCameraTest, DynamicAttackBacksOffAndJumpLooksDownWithoutVerticalOff
     m_pCamera->SnapOffsets();
     Move(CVector3D(0.0f, -300.0f, 0.0f), 300.0f, CVector3D(1.0f, 0.0f, 0.0f));
 
-    static bool s_bAttacking = false;
-    g_AttackSeams.IsAttackAnimPlaying = [](CComponent*) { return s_bAttacking; };
-    s_bAttacking = true;
+    pAttack->ForceState(true, false);
     m_pMovement->SetAirborne(true);  // a free jump: the attack comes first
     ASSERT_TRUE(m_pMovement->IsInFreeAir());
     m_pDynamic->UpdateDesired();
@@ -210,7 +206,7 @@ TEST_F(FollowCameraTest, DynamicAttackBacksOffAndJumpLooksDownWithoutVerticalOff
     ExpectNear(m_pDynamic->GetLookAt(), kHeroPos + CVector3D(200.0f, -300.0f, 0.0f), "attacking");
 
     // No floor below: the look point stays at the target; no vertical offset while jumping.
-    s_bAttacking = false;
+    pAttack->ForceState(false, false);
     m_pDynamic->UpdateDesired();
     ExpectNear(m_pDynamic->m_vDesiredPos, kHeroPos + CVector3D(0.0f, 0.0f, 1800.0f), "jumping");
     m_pDynamic->m_bLookDownOnJump = false;

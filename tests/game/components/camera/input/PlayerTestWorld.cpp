@@ -14,7 +14,6 @@
 #include "game/components/camera/SCombatCameraSeams.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SFactionSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/reactions/AurecReactionComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"

@@ -11,7 +11,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SFactionSeams.h"
+#include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/life/reactions/ReactionRegistry.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -35,18 +35,11 @@ class CDodgeTestAI : public CComponent {
 public:
     CEntity* m_pZone = nullptr;
 };
-// A faction whose value the seam reads.
-class CDodgeTestFaction : public CComponent {
-    DECLARE_TYPE(CDodgeTestFaction, CComponent)
-public:
-    int32_t m_iValue = 4;
-};
 // A combat zone component (its limits are those of a zone without one).
 class CDodgeTestZone : public CComponent {
     DECLARE_TYPE(CDodgeTestZone, CComponent)
 };
 DEFINE_TYPE_AS(CDodgeTestAI, "CAIComponent") {}
-DEFINE_TYPE_AS(CDodgeTestFaction, "CFactionComponent") {}
 DEFINE_TYPE_AS(CDodgeTestZone, "CCombatZoneComponent") {}
 
 class DodgeRulesTest : public ::testing::Test {
@@ -64,7 +57,6 @@ protected:
         m_pTeams = CTeamManager::GetInstance();
         g_AiSeams.IsInsideCombatZone = [](CEntity*, CEntity*) { return true; };
         g_AiSeams.GetAICombatZone = [](CComponent* p) { return static_cast<CDodgeTestAI*>(p)->m_pZone; };
-        g_FactionSeams.GetFactionValue = [](CComponent* p) { return static_cast<CDodgeTestFaction*>(p)->m_iValue; };
 
         m_pZone = Make("ZoneA", 0.0f, 0.0f);
         Add<CDodgeTestZone>(m_pZone, "COMBATZONE");
@@ -151,13 +143,15 @@ TEST_F(DodgeRulesTest, TheNearestEnemyOfTheDodgeSideRefusesWhenTooClose) {
 // Another player, or an enemy off the lane (extra depth), never refuses.
 TEST_F(DodgeRulesTest, PlayersAndEnemiesOffTheLaneDoNotRefuse) {
     CEntity* pGrunt = Enemy("Grunt01", 30.0f);
-    auto* pFaction = Add<CDodgeTestFaction>(pGrunt, "FACTION");
+    Add<CFactionComponent>(pGrunt, "FACTION")->SetFaction(CRntString("Enemies"));
     auto* pOtherMovement = Add<CMovementComponent>(pGrunt, "MOVEMENT");
     m_pTeams->DistributeAttackers();
     EXPECT_FALSE(m_pReaction->CanDodge(true)) << "an enemy faction";
-    pFaction->m_iValue = 1;
-    EXPECT_TRUE(m_pReaction->CanDodge(true)) << "a player";
-    pFaction->m_iValue = 4;
     pOtherMovement->m_fExtraDepth = 50.0f;
     EXPECT_TRUE(m_pReaction->CanDodge(true)) << "off the lane";
+    m_pTeams->RemoveEntity(pGrunt);
+    CEntity* pAlly = Enemy("Ally01", 30.0f);
+    Add<CFactionComponent>(pAlly, "FACTION")->SetFaction(CRntString("Players"));
+    m_pTeams->DistributeAttackers();
+    EXPECT_TRUE(m_pReaction->CanDodge(true)) << "a player";
 }

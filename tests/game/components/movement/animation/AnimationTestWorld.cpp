@@ -20,7 +20,7 @@ void CTestScriptComponent::OnCallback(int32_t iCallbackId, CProps& params) {
     (void)params;
     m_Ids.push_back(iCallbackId);
 }
-DEFINE_TYPE_AS(CTestAttackComponent, "CAttackComponent") {}
+DEFINE_TYPE(CTestAttackComponent) {}
 DEFINE_TYPE_AS(CTestPlayerAttackComponent, "CPlayerAttackComponent") {}
 DEFINE_TYPE_AS(CTestGrabComponent, "CGrabComponent") {}
 DEFINE_TYPE(CRecordingMovement) {}
@@ -31,6 +31,8 @@ void CRecorderComponent::OnCallback(int32_t iCallbackId, CProps& params) {
     m_Ids.push_back(iCallbackId);
     if (m_OnCall) m_OnCall(iCallbackId);
 }
+
+void CTestAttackComponent::OnCallback(int32_t iCallbackId, CProps& /*params*/) { m_Ids.push_back(iCallbackId); }
 
 void CTestLifeComponent::OnCallback(int32_t iCallbackId, CProps& /*params*/) { m_Ids.push_back(iCallbackId); }
 

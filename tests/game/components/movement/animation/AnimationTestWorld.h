@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/script/ScriptComponent.h"
@@ -54,10 +55,12 @@ public:
     void OnCallback(int32_t iCallbackId, CProps& params) override;
     std::vector<int32_t> m_Ids;
 };
-class CTestAttackComponent : public CRecorderComponent {
-    DECLARE_TYPE(CTestAttackComponent, CRecorderComponent)
+// The attack component, recording the ids routed to it instead of handling them.
+class CTestAttackComponent : public CAttackComponent {
+    DECLARE_TYPE(CTestAttackComponent, CAttackComponent)
 public:
-    bool m_bEventBusy = false;
+    void OnCallback(int32_t iCallbackId, CProps& params) override;
+    std::vector<int32_t> m_Ids;
 };
 class CTestPlayerAttackComponent : public CTestAttackComponent {
     DECLARE_TYPE(CTestPlayerAttackComponent, CTestAttackComponent)

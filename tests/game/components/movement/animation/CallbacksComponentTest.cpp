@@ -7,7 +7,6 @@
 #include "base/global/RntString.h"
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
@@ -28,17 +27,13 @@ protected:
         AnimationWorld::SetUp();
         MakeHero(kClass);
         m_pScript = static_cast<CTestScriptComponent*>(AddComponent("CTestScriptComponent", "SCRIPT"));
-        m_pAttack = static_cast<CTestAttackComponent*>(AddComponent("CAttackComponent", "ATTACK"));
+        m_pAttack = static_cast<CTestAttackComponent*>(AddComponent("CTestAttackComponent", "ATTACK"));
         m_pMovement = static_cast<CRecordingMovement*>(AddComponent("CRecordingMovement", "MOVEMENT"));
         m_pLife = static_cast<CTestLifeComponent*>(AddComponent("CTestLifeComponent", "LIFE"));
         // A taunt under the wrong key binds nothing.
         m_pStray = static_cast<CRecorderComponent*>(AddComponent("CTauntComponent", "TAUNTX"));
         Rebind();
         CCallbacksComponent::ResetCallbackCounters();
-    }
-    void TearDown() override {
-        g_AttackSeams.SetAttackEventBusy = nullptr;
-        AnimationWorld::TearDown();
     }
     // Dispatches a block with an int "ID" (or the given setter's block).
     void Send(int32_t iId) {
@@ -149,22 +144,19 @@ TEST_F(CallbacksComponentTest, BindSiblingComponentsRefillsOnlyEmptyReferences) 
     base::mem::Delete(pLoose);
 }
 
-TEST_F(CallbacksComponentTest, GrabForwardMarksTheAttackBusyOnlyDuringTheCall) {
+TEST_F(CallbacksComponentTest, GrabForwardKeepsTheAttackOnlyDuringTheCall) {
     // No grab: nothing happens, the attack is never marked.
     bool bMarked = false;
-    g_AttackSeams.SetAttackEventBusy = [](CComponent* p, bool b) {
-        static_cast<CTestAttackComponent*>(p)->m_bEventBusy = b;
-    };
     Send(27);
-    EXPECT_FALSE(m_pAttack->m_bEventBusy);
+    EXPECT_FALSE(m_pAttack->IsKeepAttack());
     auto* pGrab = static_cast<CRecorderComponent*>(AddComponent("CGrabComponent", "GRAB"));
     Rebind();
-    pGrab->m_OnCall = [&](int32_t) { bMarked = m_pAttack->m_bEventBusy; };
+    pGrab->m_OnCall = [&](int32_t) { bMarked = m_pAttack->IsKeepAttack(); };
     for (int32_t iId : {27, 42, 179}) {
         bMarked = false;
         Send(iId);
         EXPECT_TRUE(bMarked) << iId;
-        EXPECT_FALSE(m_pAttack->m_bEventBusy) << iId;
+        EXPECT_FALSE(m_pAttack->IsKeepAttack()) << iId;
     }
     EXPECT_EQ(pGrab->m_Ids, (std::vector<int32_t>{27, 42, 179}));
     EXPECT_TRUE(m_pAttack->m_Ids.empty());

@@ -201,8 +201,8 @@ TEST_F(EntityCollision, LanesTwoApartPassExceptForTheAttackingPlayer) {
 
     // The attacking player meets every lane.
     NextFrame();
-    auto* pAttack = static_cast<CTestAttackComponent*>(AddComponent(pPlayer, "CAttackComponent", "ATTACK"));
-    pAttack->m_bInProgress = true;
+    auto* pAttack = static_cast<CTestAttack*>(AddComponent(pPlayer, "CTestAttack", "ATTACK"));
+    pAttack->ForceState(true, false);
     EXPECT_TRUE(Resolve(pPlayer, 10.0f));
     EXPECT_LT(pPlayer->GetPosition().x, 10.0f);
 }

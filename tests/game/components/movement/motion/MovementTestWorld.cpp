@@ -31,7 +31,6 @@ DEFINE_TYPE_AS(CTestMovingPlatform, "CMovingPlatform") {}
 DEFINE_TYPE_AS(CTestSmartObjectComponent, "CSmartObjectComponent") {}
 DEFINE_TYPE_AS(CTestQuickHangComponent, "CQuickHangComponent") {}
 DEFINE_TYPE_AS(CTestGrabComponent, "CGrabComponent") {}
-DEFINE_TYPE_AS(CTestAttackComponent, "CAttackComponent") {}
 
 CEntity* CMovementTestRegistry::FindEntity(const CRntString& sName) const {
     auto it = m_Entities.find(sName.CStr());
@@ -68,12 +67,6 @@ void MovementWorld::SetUp() {
                 break;
             }
         }
-    };
-    g_AttackSeams.IsAttackInProgress = [](CComponent* p) {
-        return static_cast<CTestAttackComponent*>(p)->m_bInProgress;
-    };
-    g_AttackSeams.GetAttackFollowingFlag = [](CComponent* p) {
-        return static_cast<CTestAttackComponent*>(p)->m_bFollowing;
     };
 }
 

@@ -15,6 +15,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/TypeRegistration.h"
+#include "tests/support/attack/TestAttack.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/life/TestLife.h"
 
@@ -43,12 +44,6 @@ class CTestSmartObjectComponent : public CComponent {
 };
 class CTestQuickHangComponent : public CComponent {
     DECLARE_TYPE(CTestQuickHangComponent, CComponent)
-};
-class CTestAttackComponent : public CComponent {
-    DECLARE_TYPE(CTestAttackComponent, CComponent)
-public:
-    bool m_bInProgress = false;
-    bool m_bFollowing = false;
 };
 class CTestGrabComponent : public CComponent {
     DECLARE_TYPE(CTestGrabComponent, CComponent)

@@ -182,7 +182,7 @@ TEST_F(MovementUpdate, AirComboScalesGravityWhileTheAttackHoldsBothFlags) {
     SParts parts;
     parts.m_pClassSource = kHeroClass;
     CTestEntity* pHero = MakeEntity("Hero", parts);
-    auto* pAttack = static_cast<CTestAttackComponent*>(AddComponent(pHero, "CAttackComponent", "ATTACK"));
+    auto* pAttack = static_cast<CTestAttack*>(AddComponent(pHero, "CTestAttack", "ATTACK"));
     CMovementComponent* p = MovementOf(pHero);
     Play(pHero, "combo");
     struct SCase {
@@ -194,8 +194,7 @@ TEST_F(MovementUpdate, AirComboScalesGravityWhileTheAttackHoldsBothFlags) {
         {false, true, 50.0f, 5.0f - 2200.0f / 900.0f},
     };
     for (const SCase& c : cases) {
-        pAttack->m_bInProgress = c.bInProgress;
-        pAttack->m_bFollowing = c.bFollowing;
+        pAttack->ForceState(c.bInProgress, c.bFollowing);
         pHero->StorePosition(CVector3D(0, 100, 0));
         p->SetImpulseVelocity(CVector3D(50, 5, 0));
         p->Update(kFrame);

@@ -849,8 +849,7 @@ TEST_F(PlayerAir, AnAirComboHoldsTheCharacterOnlyFacingAnEnemyForSixHits) {
         Play(m_pHero, "combo");
         static SCase s_case;
         s_case = c;
-        g_AttackSeams.IsAttackInProgress = [](CComponent*) { return true; };
-        g_AttackSeams.GetAttackFollowingFlag = [](CComponent*) { return true; };
+        static_cast<CTestAttack*>(m_pAttack)->ForceState(true, true);
         g_AttackSeams.GetAirComboHitCount = [](CComponent*) { return s_case.iHits; };
         CComponent* pEnemy = MakeHolder("Enemy01", "CTestPlayerSibling", "AI");
         pEnemy->GetOwner()->StorePosition(CVector3D(c.fEnemyX, 500.0f, 0.0f));

@@ -8,7 +8,6 @@
 
 #include "game/components/camera/SCombatCameraSeams.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SFactionSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/GameEntityMotion.h"
@@ -256,10 +255,11 @@ TEST_F(PlayerMovementData, FlagQueriesReadTheCurrentAction) {
 TEST_F(PlayerMovementData, JumpingNeedsTheAttacksPermissionAndNoSmartObject) {
     MakePlayer(kHeroClass);
     EXPECT_TRUE(m_pMovement->CanJump());
-    g_AttackSeams.AllowsJump = [](CComponent* p) { return !static_cast<CTestPlayerSibling*>(p)->m_bFlag; };
-    static_cast<CTestPlayerSibling*>(m_pAttack)->m_bFlag = true;
+    static bool s_bRefused;
+    s_bRefused = true;
+    g_AttackSeams.AllowsJump = [](CComponent*) { return !s_bRefused; };
     EXPECT_FALSE(m_pMovement->CanJump());
-    static_cast<CTestPlayerSibling*>(m_pAttack)->m_bFlag = false;
+    s_bRefused = false;
     EXPECT_TRUE(m_pMovement->CanJump());
     AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER");
     m_pMovement->BindSiblings();

@@ -58,16 +58,12 @@ polygon 2 1 3 Ground ""
 namespace {
 
 // Stand-ins under the class names the movement binds.
-class CTestAttack : public CTestPlayerSibling {
-    DECLARE_TYPE(CTestAttack, CTestPlayerSibling)
-};
 class CTestSmartObjectUser : public CTestPlayerSibling {
     DECLARE_TYPE(CTestSmartObjectUser, CTestPlayerSibling)
 };
 
 }  // namespace
 
-DEFINE_TYPE_AS(CTestAttack, "CAttackComponent") {}
 DEFINE_TYPE_AS(CTestSmartObjectUser, "CSmartObjectUserComponent") {}
 DEFINE_TYPE_AS(CTestMovingPlatform, "CMovingPlatform") {}
 
@@ -140,7 +136,7 @@ CTestPlayerEntity* PlayerMovementWorld::MakePlayer(const std::string& sClassSour
     }
     AddComponent(pEntity, "CPlayerInterpolation", "INTERPOLATION");
     if (parts.m_bInput) m_pInput = static_cast<CInputComponent*>(AddComponent(pEntity, "CInputComponent", "INPUT"));
-    if (parts.m_bAttack) m_pAttack = AddComponent(pEntity, "CAttackComponent", "ATTACK");
+    if (parts.m_bAttack) m_pAttack = AddComponent(pEntity, "CTestAttack", "ATTACK");
     m_pMovement = static_cast<CTestPlayerMovement*>(AddComponent(pEntity, "CTestPlayerMovement", "MOVEMENT"));
     pEntity->InitializeComponents();
     m_pAnim->PopulateActions("DEFAULT");
@@ -235,7 +231,7 @@ CTestPlayerEntity* PlayerAirWorld::MakeAirPlayer(const std::string& sClassSource
     m_pModel = static_cast<CTestPlayerModel*>(AddComponent(pEntity, "CTestPlayerModel", "MODELUPDATER"));
     AddComponent(pEntity, "CPlayerInterpolation", "INTERPOLATION");
     m_pInput = static_cast<CInputComponent*>(AddComponent(pEntity, "CInputComponent", "INPUT"));
-    m_pAttack = AddComponent(pEntity, "CAttackComponent", "ATTACK");
+    m_pAttack = AddComponent(pEntity, "CTestAttack", "ATTACK");
     if (bLife) m_pLife = AddComponent(pEntity, "CTestLife", "LIFE");
     m_pAir = static_cast<CTestAirMovement*>(AddComponent(pEntity, "CTestAirMovement", "MOVEMENT"));
     m_pMovement = m_pAir;

@@ -19,6 +19,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/TypeRegistration.h"
+#include "tests/support/attack/TestAttack.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/life/TestLife.h"
 
@@ -46,14 +47,14 @@ public:
     std::vector<std::pair<std::string, bool>> m_Animated;
 };
 
-// Stand-ins of siblings not built yet, found by class name ("CAttackComponent",
-// "CSmartObjectUserComponent" are registered by the world; the life is "CTestLife").
+// Stand-ins of siblings not built yet, found by class name ("CSmartObjectUserComponent" is
+// registered by the world; the attack is "CTestAttack", the life "CTestLife").
 class CTestPlayerSibling : public CComponent {
     DECLARE_TYPE(CTestPlayerSibling, CComponent)
 public:
     CEntity* m_pObject = nullptr;  // the smart object held
     int32_t m_iState = 0;          // the smart object's use state
-    bool m_bFlag = false;          // the attack's in-progress mark, the chain flag
+    bool m_bFlag = false;          // the chain flag
 };
 
 // A moving platform stand-in, found by its class name ("CMovingPlatform", registered by the world).

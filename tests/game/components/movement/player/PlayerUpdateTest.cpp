@@ -249,10 +249,9 @@ TEST_F(PlayerUpdate, ADeadPlayerHighAboveTheFloorPlaysTheAirDeath) {
 
 TEST_F(PlayerUpdate, AnAttackUnderWayMakesTheCombatRelaxTheDefaultLoop) {
     Stand();
-    g_AttackSeams.IsAttackInProgress = [](CComponent* p) { return static_cast<CTestPlayerSibling*>(p)->m_bFlag; };
     m_pMovement->UpdateCombatRelax();
     EXPECT_EQ(m_pAnim->GetDefaultLoop(), CRntString("relax"));
-    static_cast<CTestPlayerSibling*>(m_pAttack)->m_bFlag = true;
+    static_cast<CTestAttack*>(m_pAttack)->ForceState(true, false);
     m_pMovement->UpdateCombatRelax();
     EXPECT_EQ(m_pAnim->GetDefaultLoop(), CRntString("relaxcombat"));
 }

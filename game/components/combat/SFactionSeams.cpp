@@ -1,3 +1,0 @@
-#include "game/components/combat/SFactionSeams.h"
-
-SFactionSeams g_FactionSeams;
