@@ -10,6 +10,7 @@
 #include "gui/core/EventHandler.h"
 #include "gui/core/EventHandlerTable.h"
 #include "gui/core/GUIEvent.h"
+#include "gui/core/GUIManager.h"
 #include "gui/core/LifeTracker.h"
 
 using base::global::CRntString;
@@ -26,6 +27,8 @@ CDisplayObject::~CDisplayObject() {
     // An object deleted while a container still lists it leaves the list, so no
     // dangling child is updated or searched later (no event: it is half gone).
     if (m_pParent != nullptr) CDisplayObjectContainer::Unlink(this);
+    // One deleted without Release leaves the focus list too.
+    if (CGUIManager* pGui = CGUIManager::GetInstancePtr()) pGui->ForgetDisplayObject(this);
     base::mem::Delete(m_pEventHandlers);
     // Effects, running animations and the state machine are made by their own
     // parts (display-object effects, states); until they exist nothing fills
@@ -56,7 +59,7 @@ void CDisplayObject::Release() {
     OnRelease();
     // Running animations are freed here once they exist.
     SetSkin(nullptr);
-    // A focusable object leaves the GUI manager's focus list here once the manager exists.
+    if (CGUIManager* pGui = CGUIManager::GetInstancePtr()) pGui->UnregisterDisplayObject(this);
     // The state machine and the effects are deleted here once they exist.
     m_bInitialised = false;
     OnReleased();
@@ -301,17 +304,13 @@ void CDisplayObject::OnEndDragNDrop(SGUIEvent& event) {
 }
 
 void CDisplayObject::OnEnabled(SGUIEvent& event) {
-    (void)event;
     MarkDirty();
-    // A focusable object joins the GUI manager's focus list here, at the target
-    // phase, once the manager exists.
+    if (event.m_iPhase == SGUIEvent::kPhaseTarget) RefreshFocusRegistration();
 }
 
 void CDisplayObject::OnDisabled(SGUIEvent& event) {
-    (void)event;
     MarkDirty();
-    // A focusable object leaves the GUI manager's focus list here, at the target
-    // phase, once the manager exists.
+    if (event.m_iPhase == SGUIEvent::kPhaseTarget) RefreshFocusRegistration();
 }
 
 void CDisplayObject::SetState(const CRntString& sName, bool bRecursive, bool bForce) {
@@ -467,14 +466,23 @@ void CDisplayObject::SetEnabled(bool bEnabled) {
 void CDisplayObject::SetFocusable(bool bFocusable) {
     if (m_bFocusable == bFocusable) return;
     m_bFocusable = bFocusable;
-    // The GUI manager's focus list takes or drops the object here once the
-    // manager exists (when in the display list and globally enabled).
+    RefreshFocusRegistration();
+}
+
+void CDisplayObject::RefreshFocusRegistration() {
+    // Tools and tests build display objects without a GUI manager.
+    CGUIManager* pGui = CGUIManager::GetInstancePtr();
+    if (pGui == nullptr) return;
+    const SDisplayPlacement& global = GetGlobals();
+    if (m_bInitialised && m_bFocusable && global.m_bEnabled && global.m_bInDisplayList)
+        pGui->RegisterDisplayObject(this);
+    else pGui->UnregisterDisplayObject(this);
 }
 
 void CDisplayObject::SetFocusIndex(int32_t iIndex) {
     if (m_iFocusIndex == iIndex) return;
     m_iFocusIndex = iIndex;
-    // The GUI manager's focus list re-sorts the object here once the manager exists.
+    if (CGUIManager* pGui = CGUIManager::GetInstancePtr()) pGui->ResortDisplayObject(this);
 }
 
 void CDisplayObject::SetAutosize(bool bAutosize) {

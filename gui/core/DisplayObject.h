@@ -216,6 +216,9 @@ public:
     void SetEnabled(bool bEnabled);
     void SetFocusable(bool bFocusable);
     void SetFocusIndex(int32_t iIndex);
+    // Joins the GUI manager's focus list while initialised, focusable, enabled
+    // and in the display list; leaves it otherwise.
+    void RefreshFocusRegistration();
     void SetAutosize(bool bAutosize);
     // Redraw and globals dirty; the autosized containers above are dirtied too.
     void MarkDirty();

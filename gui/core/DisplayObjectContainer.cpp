@@ -427,7 +427,7 @@ int CDisplayObjectContainer::CallScriptMethod(const CRntString& sName, SScriptCa
 void CDisplayObjectContainer::OnEnabled(SGUIEvent& event) {
     MarkDirty();
     if (event.m_iPhase != SGUIEvent::kPhaseTarget) return;
-    // A focusable container joins the GUI manager's focus list here once the manager exists.
+    RefreshFocusRegistration();
     for (auto* n = m_children.GetHead(); n != nullptr; n = n->m_pNext)
         if (n->m_value->GetLocal().m_bEnabled) n->m_value->OnEnabled(event);
 }
@@ -438,8 +438,7 @@ void CDisplayObjectContainer::OnDisabled(SGUIEvent& event) {
         for (auto* n = m_children.GetHead(); n != nullptr; n = n->m_pNext)
             if (n->m_value->GetLocal().m_bEnabled) n->m_value->OnDisabled(event);
     MarkDirty();
-    // A focusable container leaves the GUI manager's focus list here, at the
-    // target phase, once the manager exists.
+    if (bAtTarget) RefreshFocusRegistration();
 }
 
 // ---- Autosize and search

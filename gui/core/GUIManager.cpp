@@ -13,6 +13,7 @@
 #include "engine/facade/Engine.h"
 #include "engine/items/hud/Font.h"
 #include "engine/items/hud/Sprite2D.h"
+#include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/LuaProps.h"
 #include "game/core/script/ScriptCall.h"
@@ -97,8 +98,11 @@ void CGUIManager::Init() {
             pStage->ApplyCamera();
         }
     }
-    // Focus, the pointer state, the accept and cancel buttons and the pad
-    // observer "GUIManager" come with GUI input.
+    m_focused.Reset();
+    m_vPointerPress = CVector2D();
+    m_bPointerDown = false;
+    // The input manager's pads name no accept and cancel buttons: cross and circle stay.
+    if (IPadObserverRegistry* pRegistry = GetPadObserverRegistry()) pRegistry->AddObserver(&m_padObserver);
     ApplyScreenSize();
     CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString("GUIManager"),
                                                              CRntString("gui/scripts/guimanager.lua"), false);
@@ -106,9 +110,9 @@ void CGUIManager::Init() {
 
 void CGUIManager::Update(float fDt) {
     if (m_pRoot == nullptr) return;
-    // The input device and configuration callbacks, ProcessInput (with the rule
-    // for taking input), the pad observer's queue, the bindings and the focus
-    // step come with GUI input and the data bindings.
+    UpdateInput(fDt);
+    // The bindings update here once they exist.
+    if (!m_focused.IsAlive() && !m_focusables.IsEmpty()) FocusNext();
     if (m_bDrawOrderDirty) {
         int32_t iCounter = 0;
         m_pRoot->AssignDrawOrder(iCounter);
@@ -121,7 +125,10 @@ void CGUIManager::Update(float fDt) {
 void CGUIManager::Shutdown() {
     if (m_pRoot == nullptr) return;
     CallLuaFunctionUnchecked("GUIManager.OnDestroying", "");
-    // The message manager, the pad observer and the bindings go here once they exist.
+    // The message manager goes here once it exists.
+    if (IPadObserverRegistry* pRegistry = GetPadObserverRegistry()) pRegistry->RemoveObserver(&m_padObserver);
+    m_padObserver.m_iEventCount = 0;
+    // The bindings go here once they exist.
     m_pRoot->DestroyChildren();
     // Skins, symbol tables and sprite sheets go here once they exist.
     CEngine* pEngine = CEngine::GetInstancePtr();
@@ -139,6 +146,11 @@ void CGUIManager::Shutdown() {
     m_pRoot->Release();
     base::mem::Delete(m_pRoot);
     m_pRoot = nullptr;
+    m_focusables.Clear();
+    m_focused.Reset();
+    m_focusRoot.Reset();
+    m_pressed.Reset();
+    m_bDragging = false;
     // Animation definitions go here once they exist.
     DestroyPools();
 }

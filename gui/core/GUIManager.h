@@ -14,7 +14,9 @@
 #include "base/global/RntVector.h"
 #include "base/global/WeakPtr.h"
 #include "base/math/Vector2D.h"
+#include "game/core/input/SPadObserverData.h"
 #include "game/core/types/TypedObject.h"
+#include "gui/core/FocusList.h"
 
 class CType;
 class CProps;
@@ -38,6 +40,10 @@ public:
     // The object, or null when there was none or it was destroyed.
     CDisplayObject* Get() const;
     bool IsAlive() const { return Get() != nullptr; }
+    void Reset() {
+        m_pObject = nullptr;
+        m_ref.Reset();
+    }
 
 private:
     // Compared only, never followed.
@@ -136,6 +142,67 @@ public:
     void SetDrawOrderDirty() { m_bDrawOrderDirty = true; }
     bool IsDrawOrderDirty() const { return m_bDrawOrderDirty; }
 
+    // ---- Input, focus and drag and drop
+    // Every pad button but select, rstickup and rstickdown.
+    static constexpr uint32_t kPadObserverMask = 0x1ff3ffb;
+    // Pad buttons of the events (the input manager's key table).
+    static constexpr uint32_t kButtonCircle = 0x1, kButtonCross = 0x2, kButtonStart = 0x8, kButtonRight = 0x10,
+                              kButtonLeft = 0x20, kButtonUp = 0x40, kButtonDown = 0x80, kButtonR1 = 0x100,
+                              kButtonL1 = 0x200, kButtonTriangle = 0x400, kButtonSquare = 0x800, kButtonR3 = 0x1000,
+                              kButtonL3 = 0x2000, kButtonZoomIn = 0x10000, kButtonZoomOut = 0x20000,
+                              kButtonSetDefault = 0x40000, kButtonR2 = 0x80000, kButtonL2 = 0x100000,
+                              kAxisLeftX = 0x200000, kAxisLeftY = 0x400000, kAxisRightX = 0x800000,
+                              kAxisRightY = 0x1000000;
+    // The DirectInput code of the keypad's Enter ("Num_Enter").
+    static constexpr uint32_t kKeyNumEnter = 0x9C;
+    // Which candidates FindInDirection weighs.
+    enum EFocusFilter : int32_t { E_FILTER_FOCUSABLE, E_FILTER_LINKED };
+
+    // The pad, the keyboard and the sticks turned into events for the focused
+    // object (else the root), then the focus moved by the navigation.
+    void ProcessInput(float fDt);
+    // True when the message manager pauses the game; else false while save data
+    // is busy, the screen is faded out or a game-mode change is pending.
+    bool TakesInput() const;
+    // In the display list, focusable and, under a live focus root, below it.
+    bool CanTakeFocus(CDisplayObject* pObject);
+    // "Unselected" to the old object, "Selected" (with "SelectedBackwards") to the new one.
+    void SetFocused(CDisplayObject* pObject, bool bBackwards);
+    void SetFocusRoot(CDisplayObject* pObject);
+    void FocusNext();
+    void FocusPrevious();
+    // Into the focus list by focus index (before the first entry that is negative
+    // or greater; negatives at the end); nothing when listed already.
+    void RegisterDisplayObject(CDisplayObject* pObject);
+    // Out of the focus list; a focused object hears its own "Unselected" only.
+    void UnregisterDisplayObject(CDisplayObject* pObject);
+    // Out of the focus list without any event: for an object being deleted.
+    void ForgetDisplayObject(CDisplayObject* pObject);
+    // A listed object moved to the place of its new focus index.
+    void ResortDisplayObject(CDisplayObject* pObject);
+    // The best candidate from the current object along the unit direction; false when none.
+    bool FindInDirection(CDisplayObject* pCurrent, EFocusFilter eFilter, const base::math::CVector2D& vDirection,
+                         float fThreshold, CDisplayObject*& pBest, bool& bBackwards);
+    void StartDragNDrop(const base::math::CVector2D& vPointer, CDisplayObject* pObject);
+    void UpdateDragNDrop(const base::math::CVector2D& vPointer);
+    void EndDragNDrop();
+    base::math::CVector2D PointerToParentSpace(CDisplayObject* pObject, const base::math::CVector2D& vPoint);
+    // The pressed object hears "TouchUnpressed" when asked; the reference goes.
+    void ReleasePressed(bool bSendEvent);
+    // The pad observer's queue emptied; the next Update skips the input.
+    void FlushInput();
+    void SetSkipInput(bool bSkip) { m_bSkipInput = bSkip; }
+    bool IsSkippingInput() const { return m_bSkipInput; }
+    bool AreAcceptCancelButtonsInverted() const { return m_iAcceptButton == 1; }
+    void SetDirectionalFocusEnabled(bool bEnabled) { m_bDirectionalFocus = bEnabled; }
+    void SetMinimapSelectorFocusEnabled(bool bEnabled) { m_bMinimapSelectorFocus = bEnabled; }
+    bool IsInDragNDrop() const { return m_bDragging; }
+    CDisplayObject* GetFocused() const { return m_focused.Get(); }
+    CDisplayObject* GetFocusRoot() const { return m_focusRoot.Get(); }
+    CDisplayObject* GetPressed() const { return m_pressed.Get(); }
+    const CFocusList& GetFocusables() const { return m_focusables; }
+    SPadObserverData& GetPadObserver() { return m_padObserver; }
+
 private:
     friend class base::global::ISingleton<CGUIManager>;
     CGUIManager();
@@ -146,6 +213,17 @@ private:
     CDisplayObjectRef CallCreate(const char* pszLibrary, const char* pszPath, const char* pszInstanceName,
                                  bool bWithTable, CProps* pProps);
     SSprite2DPool* FindPool(const char* pszTexture) const;
+    // Update's input steps before the bindings: the device and key-configuration
+    // callbacks, ProcessInput when input is taken, the sticks, the flag and the queue.
+    void UpdateInput(float fDt);
+    // Dispatches an event of the kind to the target; true when a handler stopped it.
+    static bool Send(CDisplayObject* pTarget, int32_t iType, CProps* pProps = nullptr);
+    // "Activated" or "Start" with the user index when the current pad is the keyboard pad.
+    static bool SendWithUserIndex(CDisplayObject* pTarget, int32_t iType, bool bIndex, int32_t iUserIndex);
+    // The walk of FocusNext (forwards) and FocusPrevious.
+    void FocusStep(bool bForwards);
+    // The minimap selector's link between the focused object and a candidate.
+    bool IsLinked(CDisplayObject* pFocused, CDisplayObject* pCandidate, const base::math::CVector2D& vDirection);
     // The pool a sprite belongs to: by its texture's name, else the pool that made it.
     SSprite2DPool* FindPoolOf(engine::items::hud::CSprite2D* pSprite) const;
     void DestroyPools();
@@ -168,7 +246,31 @@ private:
         base::global::CRntString m_sPool;
     };
     base::global::CRntVector<SPooledSprite> m_pooledSprites;
-    // Focus and input state come with GUI input; the message manager with the message system.
+    // Focus and input (not owning; objects leave the list as they stop being focusable).
+    CFocusList m_focusables;
+    CDisplayObjectRef m_focused;
+    CDisplayObjectRef m_focusRoot;
+    bool m_bDirectionalFocus = false;
+    bool m_bMinimapSelectorFocus = false;
+    bool m_bDragging = false;
+    base::math::CVector2D m_vDragOffset;
+    base::math::CVector2D m_vPointerPress;
+    bool m_bPointerDown = false;
+    CDisplayObjectRef m_pressed;
+    base::global::CRntString m_sDeviceName;
+    base::global::CRntString m_sKeysCfgName;
+    SPadObserverData m_padObserver{"GUIManager", kPadObserverMask};
+    bool m_bSkipInput = false;
+    base::math::CVector2D m_vLeftStickPrevious;
+    base::math::CVector2D m_vLeftStick;
+    float m_fLastLeftStep = -1.0f;
+    base::math::CVector2D m_vRightStickPrevious;
+    base::math::CVector2D m_vRightStick;
+    float m_fLastRightStep = -1.0f;
+    float m_fL3HoldTime = 0.0f;
+    int32_t m_iAcceptButton = 2;
+    int32_t m_iCancelButton = 1;
+    // The message manager comes with the message system.
     base::global::CRntVector<base::global::CRntString> m_persistentSounds;
     float m_fScreenScaleX = 1.0f;
     float m_fScreenScaleY = 1.0f;

@@ -45,9 +45,10 @@ float CCreditsMode::ScreenHeight() { return static_cast<float>(GetOutputHeight()
 bool CCreditsMode::GetPlacement(const CEntryHeaderObject* pRecord, float& fY, float& fHeight) {
     fY = kWaitingY;
     fHeight = 0.0f;
-    if (pRecord == nullptr || !modes::IsAlive(pRecord->GetLabel()) || g_GuiSeams.GetDisplayPlacement == nullptr)
-        return false;
-    return g_GuiSeams.GetDisplayPlacement(pRecord->GetLabel(), fY, fHeight);
+    GUI::CDisplayObject* pLabel = pRecord != nullptr ? pRecord->GetLabel() : nullptr;
+    if (pLabel == nullptr) return false;
+    modes::GetPlacement(pLabel, fY, fHeight);
+    return true;
 }
 
 CEntryHeaderObject* CCreditsMode::FindFreeLabel(bool bHeader) const {
@@ -62,12 +63,12 @@ CEntryHeaderObject* CCreditsMode::FindFreeLabel(bool bHeader) const {
 
 void CCreditsMode::PlaceLine(CEntryHeaderObject* pRecord, int32_t iLine, float fY, float fStop) {
     const CLiteralTable::SCreditLine* pLine = CreditLine(iLine);
-    void* pLabel = pRecord->GetLabel();
-    if (pLine == nullptr || !modes::IsAlive(pLabel)) return;
-    if (g_GuiSeams.PlaceDisplay != nullptr) g_GuiSeams.PlaceDisplay(pLabel, 0.0f, fY);
-    if (g_GuiSeams.SetDisplayAutoSize != nullptr) g_GuiSeams.SetDisplayAutoSize(pLabel, true);
+    GUI::CDisplayObject* pLabel = pRecord->GetLabel();
+    if (pLine == nullptr || pLabel == nullptr) return;
+    modes::Place(pLabel, 0.0f, fY);
+    pLabel->SetAutosize(true);
     if (g_GuiSeams.SetLabelText != nullptr) g_GuiSeams.SetLabelText(pLabel, pLine->m_sText.CStr());
-    if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(pLabel, 0.0f);
+    pLabel->Update(0.0f);
     pRecord->Assign(iLine, pLine->m_bMarked != 0, fStop);
 }
 
@@ -102,12 +103,12 @@ void CCreditsMode::Build() {
     m_fScroll = 0.0f;
     m_pLastPlaced = nullptr;
     if (m_bEndGame != 0 && g_GuiSeams.CreateSprite != nullptr) {
-        m_pBackground = g_GuiSeams.CreateSprite("BACKGROUND");
-        if (m_pBackground != nullptr) {
-            if (g_GuiSeams.SetSpriteItem != nullptr) g_GuiSeams.SetSpriteItem(m_pBackground, "WhiteSquare");
-            if (g_GuiSeams.SetDisplayAutoSize != nullptr) g_GuiSeams.SetDisplayAutoSize(m_pBackground, false);
-            if (g_GuiSeams.SetDisplayTint != nullptr) g_GuiSeams.SetDisplayTint(m_pBackground, 0.0f, 0.0f, 0.0f, 1.0f);
-            if (g_GuiSeams.AddDisplayChild != nullptr) g_GuiSeams.AddDisplayChild(nullptr, m_pBackground);
+        GUI::CDisplayObject* pBackground = g_GuiSeams.CreateSprite("BACKGROUND");
+        if (pBackground != nullptr) {
+            if (g_GuiSeams.SetSpriteItem != nullptr) g_GuiSeams.SetSpriteItem(pBackground, "WhiteSquare");
+            pBackground->SetAutosize(false);
+            pBackground->SetColor(engine::spatial::CColor(0.0f, 0.0f, 0.0f, 1.0f));
+            if (modes::AddChild(nullptr, pBackground)) m_background = GUI::CDisplayObjectRef(pBackground);
         }
     }
     for (int32_t iKind = 0; iKind < 2 && g_GuiSeams.CreateLabel != nullptr; ++iKind) {
@@ -115,15 +116,15 @@ void CCreditsMode::Build() {
         for (int32_t i = 0; i < kLabelsPerKind; ++i) {
             char acName[32];
             std::snprintf(acName, sizeof(acName), bHeader ? "Header_%i" : "Entry_%i", static_cast<int>(i));
-            void* pLabel = g_GuiSeams.CreateLabel(acName);
+            GUI::CDisplayObject* pLabel = g_GuiSeams.CreateLabel(acName);
             if (pLabel == nullptr) continue;
             if (bHeader && g_GuiSeams.SetLabelFont != nullptr) g_GuiSeams.SetLabelFont(pLabel, kHeaderFont);
-            const bool bTaken = g_GuiSeams.HasRootChild != nullptr && g_GuiSeams.HasRootChild(acName);
-            if (!bTaken && g_GuiSeams.AddDisplayChild != nullptr) g_GuiSeams.AddDisplayChild(nullptr, pLabel);
-            if (g_GuiSeams.PlaceDisplay != nullptr) g_GuiSeams.PlaceDisplay(pLabel, 0.0f, kWaitingY);
+            // A label whose name the root holds already stays out of the tree.
+            if (!modes::HasRootChild(acName) && !modes::AddChild(nullptr, pLabel)) continue;
+            modes::Place(pLabel, 0.0f, kWaitingY);
             auto* pRecord = base::mem::New<CEntryHeaderObject>(base::mem::E_ALLOC_LOGIC, pLabel);
             if (pRecord == nullptr) {
-                if (g_GuiSeams.DestroyDisplay != nullptr) g_GuiSeams.DestroyDisplay(pLabel);
+                GUI::CGUIManager::DestroyDisplayObject(pLabel);
                 continue;
             }
             (bHeader ? m_Headers : m_Entries).PushBack(pRecord);
@@ -193,7 +194,7 @@ bool CCreditsMode::MoveLabels(const TLabelList& labels, float fMove, bool bEntri
                 StartEnd();
             }
         }
-        if (g_GuiSeams.PlaceDisplay != nullptr) g_GuiSeams.PlaceDisplay(pRecord->GetLabel(), 0.0f, fNewY);
+        modes::Place(pRecord->GetLabel(), 0.0f, fNewY);
         // An entry that leaves after the end began brings no new line; a header does.
         if (fNewY < kFreeBelowY && (!bEntries || m_fEndTimer == -1.0f)) bLineDue = true;
     }
@@ -257,12 +258,11 @@ void CCreditsMode::DestroyLabels() {
         while (!pList->IsEmpty()) {
             CEntryHeaderObject* pRecord = pList->GetHead()->m_value;
             pList->PopFront();
-            void* pLabel = pRecord->GetLabel();
-            modes::DeleteDisplay(pLabel);
+            modes::DeleteDisplay(pRecord->GetLabelRef());
             base::mem::Delete(pRecord);
         }
     }
-    modes::DeleteDisplay(m_pBackground);
+    modes::DeleteDisplay(m_background);
     m_pLastPlaced = nullptr;
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/global/RntList.h"
 #include "game/flow/GameModeBase.h"
+#include "gui/core/GUIManager.h"
 
 class CEntryHeaderObject;
 
@@ -59,7 +60,7 @@ public:
     int32_t GetNextLine() const { return m_iNextLine; }
     const TLabelList& GetEntries() const { return m_Entries; }
     const TLabelList& GetHeaders() const { return m_Headers; }
-    void* GetBackground() const { return m_pBackground; }
+    GUI::CDisplayObject* GetBackground() const { return m_background.Get(); }
 
     // The end begins: the music fades and the end timer runs.
     void StartEnd();
@@ -90,7 +91,7 @@ private:
     uint8_t m_bEndGame = 0;
     uint8_t m_bMusicStarted = 0;
     float m_fElapsed = 0.0f;
-    void* m_pBackground = nullptr;  // weak: tested with IsDisplayAlive at every use
+    GUI::CDisplayObjectRef m_background;  // weak: null once the GUI destroyed it
     float m_fFrameTime = 0.0f;
     float m_fScroll = 0.0f;
     TLabelList m_Entries;

@@ -55,7 +55,6 @@ CCutsceneMode::CCutsceneMode() : CGameModeBase("CUTSCENE") {}
 CCutsceneMode::~CCutsceneMode() {
     CQTEManager::DestroyInstance();
     CCutscenePlayer::DestroyInstance();
-    m_pGUIObject = nullptr;
 }
 
 bool CCutsceneMode::TogglePause() {
@@ -128,17 +127,17 @@ void CCutsceneMode::Enter(const CRntString& sPrevious) {
     CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString("Sound"),
                                                              CRntString("system/scripts/sound.lua"), true);
 
-    if (m_bIntro == 0 && g_GuiSeams.CreateScriptDisplay != nullptr) {
+    if (m_bIntro == 0) {
         if (m_bViewer != 0) {
-            m_pGUIObject =
-                g_GuiSeams.CreateScriptDisplay("CinematicsPlayer", "gui/scripts/cinematicsplayer.lua", nullptr);
+            m_guiObject = modes::CreateScriptDisplay("CinematicsPlayer", "gui/scripts/cinematicsplayer.lua", nullptr);
         } else {
-            m_pGUIObject = g_GuiSeams.CreateScriptDisplay("CutsceneMenu", "gui/scripts/cutscene.lua", nullptr);
-            void* pLabel = m_pGUIObject != nullptr && g_GuiSeams.FindLabel != nullptr
-                               ? g_GuiSeams.FindLabel(m_pGUIObject, "Up.CutsceneNameLabel")
-                               : nullptr;
+            m_guiObject = modes::CreateScriptDisplay("CutsceneMenu", "gui/scripts/cutscene.lua", nullptr);
+            GUI::CDisplayObject* pObject = m_guiObject.Get();
+            GUI::CDisplayObject* pLabel = pObject != nullptr && g_GuiSeams.FindLabel != nullptr
+                                              ? g_GuiSeams.FindLabel(pObject, "Up.CutsceneNameLabel")
+                                              : nullptr;
             if (pLabel != nullptr) {
-                if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pLabel, true);
+                pLabel->SetEnabled(true);
                 const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
                 const CCutscene* pCurrent = pPlayer != nullptr ? pPlayer->GetCurrent() : nullptr;
                 if (pCurrent != nullptr && g_GuiSeams.SetLabelText != nullptr)
@@ -187,14 +186,14 @@ void CCutsceneMode::UpdateViewerClock() {
         fTotal = m_fChainTotal;
         if (m_fChainOffset >= 0.0f) fPosition += m_fChainOffset;
     }
-    if (!(fTotal > kMinClockTotal) || !modes::IsAlive(m_pGUIObject)) return;
-    void* pBar = g_GuiSeams.FindProgressBar != nullptr
-                     ? g_GuiSeams.FindProgressBar(m_pGUIObject, "Controls.ProgressBar")
-                     : nullptr;
+    GUI::CDisplayObject* pObject = m_guiObject.Get();
+    if (!(fTotal > kMinClockTotal) || pObject == nullptr) return;
+    GUI::CDisplayObject* pBar =
+        g_GuiSeams.FindProgressBar != nullptr ? g_GuiSeams.FindProgressBar(pObject, "Controls.ProgressBar") : nullptr;
     if (pBar != nullptr && g_GuiSeams.SetProgressBarValue != nullptr)
         g_GuiSeams.SetProgressBarValue(pBar, fPosition / fTotal);
-    void* pLabel =
-        g_GuiSeams.FindLabel != nullptr ? g_GuiSeams.FindLabel(m_pGUIObject, "Controls.ProgressLabel") : nullptr;
+    GUI::CDisplayObject* pLabel =
+        g_GuiSeams.FindLabel != nullptr ? g_GuiSeams.FindLabel(pObject, "Controls.ProgressLabel") : nullptr;
     if (pLabel != nullptr && g_GuiSeams.SetLabelText != nullptr)
         g_GuiSeams.SetLabelText(pLabel, FormatClock(fPosition, fTotal).CStr());
 }
@@ -252,7 +251,7 @@ void CCutsceneMode::OnStartPressed() {
     if (!bUsed) CallLuaFunction("forbidden_message.Show", "");
 }
 
-void CCutsceneMode::DeleteGUIObject() { modes::DeleteDisplay(m_pGUIObject); }
+void CCutsceneMode::DeleteGUIObject() { modes::DeleteDisplay(m_guiObject); }
 
 void CCutsceneMode::Exit(const CRntString& /*sNext*/) {
     if (CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr(); pPlayer != nullptr && pPlayer->IsViewerMode()) {

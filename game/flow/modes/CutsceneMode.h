@@ -2,7 +2,7 @@
 // intro of the start sequence, cutscenes that scripts or the cutscene director
 // launch outside the in-game mode, and cutscenes watched from the main menu's
 // viewer, with a progress bar and a clock over a chain of cutscenes. Its GUI
-// is reached by display handles through g_GuiSeams; it fills the seams
+// is a script screen under the GUI root, held by a weak reference; it fills the seams
 // the cutscenes and the director ask of it while it lives.
 #pragma once
 
@@ -10,6 +10,7 @@
 
 #include "base/global/RntString.h"
 #include "game/flow/GameModeBase.h"
+#include "gui/core/GUIManager.h"
 
 class CCutsceneMode : public CGameModeBase {
 public:
@@ -53,7 +54,7 @@ public:
     float GetChainOffset() const { return m_fChainOffset; }
     float GetChainTotal() const { return m_fChainTotal; }
     // The GUI object's handle ("CinematicsPlayer" or "CutsceneMenu"), or null.
-    void* GetGUIObject() const { return m_pGUIObject; }
+    GUI::CDisplayObject* GetGUIObject() const { return m_guiObject.Get(); }
 
     // The clock text "mm:ss / mm:ss" of a position and a total in seconds.
     static base::global::CRntString FormatClock(float fPosition, float fTotal);
@@ -81,7 +82,7 @@ private:
     float m_fCurrentLength = 0.0f;
     float m_fChainOffset = 0.0f;
     float m_fChainTotal = 0.0f;
-    void* m_pGUIObject = nullptr;  // weak: tested with IsDisplayAlive at every use
+    GUI::CDisplayObjectRef m_guiObject;  // weak: null once the GUI destroyed it
     uint8_t m_bIntroFaded = 0;
     float m_fIntroEndTime = -1.0f;
 };

@@ -1,17 +1,21 @@
-// CEntryHeaderObject: one of the credits' reusable text lines: its label's
-// display handle, the credit line it shows, whether that line is a header,
+// CEntryHeaderObject: one of the credits' reusable text lines: a weak
+// reference to its label, the credit line it shows, whether that line is a header,
 // and the height at which it stops rising (-1: it does not stop).
 #pragma once
 
 #include <cstdint>
 
+#include "gui/core/GUIManager.h"
+
 class CEntryHeaderObject {
 public:
     static constexpr float kNoStop = -1.0f;
 
-    explicit CEntryHeaderObject(void* pLabel) : m_pLabel(pLabel) {}
+    explicit CEntryHeaderObject(GUI::CDisplayObject* pLabel) : m_label(pLabel) {}
 
-    void* GetLabel() const { return m_pLabel; }
+    // The label, or null once the GUI destroyed it.
+    GUI::CDisplayObject* GetLabel() const { return m_label.Get(); }
+    GUI::CDisplayObjectRef& GetLabelRef() { return m_label; }
     int32_t GetIndex() const { return m_iIndex; }
     bool IsHeader() const { return m_bHeader != 0; }
     float GetStop() const { return m_fStop; }
@@ -24,7 +28,7 @@ public:
     }
 
 private:
-    void* m_pLabel = nullptr;  // weak: tested with IsDisplayAlive at every use
+    GUI::CDisplayObjectRef m_label;
     int32_t m_iIndex = -1;
     uint8_t m_bHeader = 0;
     float m_fStop = kNoStop;

@@ -18,6 +18,7 @@
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/modes/IngameMode.h"
+#include "game/flow/modes/ModeSupport.h"
 #include "game/world/fader/ScreenFader.h"
 #include "gui/SGuiSeams.h"
 
@@ -97,7 +98,7 @@ void CIngameMenuMode::Enter(const CRntString& sPrevious) {
     if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {
         if (input::CKeyboardPadXInput* pKeyboard = pInput->GetKeyboardPad()) pKeyboard->SelectKeysCfg(CStrId("Menu"));
     }
-    if (g_GuiSeams.FlushGUIInput != nullptr) g_GuiSeams.FlushGUIInput();
+    modes::FlushInput();
     if (!IsMode(sPrevious, kIngameModeName)) return;
 
     SetIlvaroOverlay(false);

@@ -30,6 +30,7 @@
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/flow/modes/IngameMenuMode.h"
+#include "game/flow/modes/ModeSupport.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/CharClassManager.h"
@@ -74,12 +75,9 @@ bool IsMode(const CRntString& sName, const char* szMode) { return CRntString::Co
 
 CGameManager& Manager() { return CGameManager::Get(); }
 
-// Display handles are null while the GUI has not made them (or has no such
-// screen); the GUI calls go through its seam table.
-void EnableDisplay(void* pDisplay, bool bEnabled) {
-    if (pDisplay == nullptr) return;
-    if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pDisplay, bEnabled);
-    if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(pDisplay, 0.0f);
+// The screens are null while the GUI has not made them (or has no such screen).
+void EnableDisplay(GUI::CDisplayObject* pDisplay, bool bEnabled) {
+    if (pDisplay != nullptr) modes::EnableAndUpdate(pDisplay, bEnabled);
 }
 
 void RefreshRoot() {
@@ -87,9 +85,8 @@ void RefreshRoot() {
     if (GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr()) pGui->RefreshRoot();
 }
 
-void* CreateDisplay(const char* szName, const char* szScript, void* pParent) {
-    return g_GuiSeams.CreateScriptDisplay != nullptr ? g_GuiSeams.CreateScriptDisplay(szName, szScript, pParent)
-                                                     : nullptr;
+GUI::CDisplayObjectRef CreateDisplay(const char* szName, const char* szScript, GUI::CDisplayObject* pParent) {
+    return modes::CreateScriptDisplay(szName, szScript, pParent);
 }
 
 void ReleaseLibrary(const char* szName) { CLuaLibraryManager::GetInstance()->ReleaseLibrary(CRntString(szName)); }
@@ -148,22 +145,6 @@ CIngameMode::~CIngameMode() {
     CCutscenePlayer::DestroyInstance();
 }
 
-void* CIngameMode::Live(void*& pDisplay) {
-    if (pDisplay != nullptr && g_GuiSeams.IsDisplayAlive != nullptr && !g_GuiSeams.IsDisplayAlive(pDisplay))
-        pDisplay = nullptr;
-    return pDisplay;
-}
-
-void CIngameMode::DestroyHandle(void*& pDisplay) {
-    if (Live(pDisplay) != nullptr && g_GuiSeams.DestroyDisplay != nullptr) g_GuiSeams.DestroyDisplay(pDisplay);
-    pDisplay = nullptr;
-}
-
-void* CIngameMode::GetMinimap() { return Live(m_pMinimap); }
-void* CIngameMode::GetIngameMenu() { return Live(m_pIngameMenu); }
-void* CIngameMode::GetHUD() { return Live(m_pHUD); }
-void* CIngameMode::GetTravelBook() { return Live(m_pTravelBook); }
-
 bool CIngameMode::IsPaused() const {
     if (m_bPaused != 0) return true;
     return g_GuiSeams.IsMessageManagerEnabled != nullptr && g_GuiSeams.IsMessageManagerEnabled() &&
@@ -195,7 +176,7 @@ void CIngameMode::Enter(const CRntString& sPrevious) {
     if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {
         if (input::CKeyboardPadXInput* pKeyboard = pInput->GetKeyboardPad()) pKeyboard->SelectKeysCfg(CStrId("Ingame"));
     }
-    if (g_GuiSeams.FlushGUIInput != nullptr) g_GuiSeams.FlushGUIInput();
+    modes::FlushInput();
     if (IsMode(sPrevious, kCutsceneModeName)) manager.SetLoadDirectly(true);
 
     if (!IsMode(sPrevious, kMenuModeName)) {
@@ -364,7 +345,7 @@ void CIngameMode::OpenIngameMenu() {
     EnableDisplay(GetHUD(), false);
     EnableDisplay(GetTravelBook(), false);
     if (IsBossRushActive()) CallLuaFunction("bossrush_timer.SetVisible", "b", false);
-    if (void* pMenu = GetIngameMenu()) {
+    if (GUI::CDisplayObject* pMenu = GetIngameMenu()) {
         EnableDisplay(pMenu, true);
         CRntString sScreen = m_sMenuFirstScreen;
         if (!m_sMenuNextScreen.IsEmpty()) {
@@ -388,7 +369,7 @@ void CIngameMode::OpenIngameMenu() {
 
 void CIngameMode::OpenTravelBook() {
     EnableDisplay(GetHUD(), false);
-    if (void* pBook = GetTravelBook()) {
+    if (GUI::CDisplayObject* pBook = GetTravelBook()) {
         EnableDisplay(pBook, true);
         CallLuaFunction("ingame_tab_selector.OnFoldedButtonActivated", "");
     }
@@ -413,8 +394,8 @@ void CIngameMode::ResetIngameMenuGUI(const CRntString& sMenuRootScript, const CR
     CreateIngameMenu();
 }
 
-void* CIngameMode::GetTravelBookModelViewer() {
-    void* pBook = GetTravelBook();
+GUI::CDisplayObject* CIngameMode::GetTravelBookModelViewer() {
+    GUI::CDisplayObject* pBook = GetTravelBook();
     if (pBook == nullptr || g_GuiSeams.FindDisplayModel3D == nullptr) return nullptr;  // no book screen made
     return g_GuiSeams.FindDisplayModel3D(pBook, kModelViewerPath);
 }
@@ -429,45 +410,43 @@ bool CIngameMode::IsPlayerAtMessageGiver() {
     return std::strcmp(pClass->CStr(), kClueGiverClass) == 0 || std::strcmp(pClass->CStr(), kMessageBearerClass) == 0;
 }
 
-void* CIngameMode::FindContainer(void* pRoot, const char* szPath) {
-    if (pRoot == nullptr || g_GuiSeams.FindDisplayContainer == nullptr) return nullptr;  // no screen made
-    return g_GuiSeams.FindDisplayContainer(pRoot, szPath);
+GUI::CDisplayObject* CIngameMode::FindContainer(GUI::CDisplayObject* pRoot, const char* szPath) {
+    return modes::FindContainer(pRoot, szPath);
 }
 
 void CIngameMode::CreateTravelBook() {
     DestroyTravelBook();
-    m_pTravelBook = CreateDisplay("TravelBook", kTravelBookScript, nullptr);
+    m_travelBook = CreateDisplay("TravelBook", kTravelBookScript, nullptr);
 }
 
 void CIngameMode::DestroyTravelBook() {
-    DestroyHandle(m_pTravelBook);
+    modes::DeleteDisplay(m_travelBook);
     for (const char* szLibrary : kTravelBookLibraries) ReleaseLibrary(szLibrary);
 }
 
-void CIngameMode::CreateHUD() { m_pHUD = CreateDisplay("HUD", kHUDScript, nullptr); }
+void CIngameMode::CreateHUD() { m_hud = CreateDisplay("HUD", kHUDScript, nullptr); }
 
 void CIngameMode::DestroyHUD() {
-    DestroyHandle(m_pHUD);
+    modes::DeleteDisplay(m_hud);
     ReleaseLibrary("hud");
 }
 
 void CIngameMode::CreateMinimap() {
-    void* pParent = FindContainer(GetHUD(), kMinimapFrame);
-    m_pMinimap = CreateDisplay("Minimap", kMinimapScript, pParent);
+    GUI::CDisplayObject* pParent = FindContainer(GetHUD(), kMinimapFrame);
+    m_minimap = CreateDisplay("Minimap", kMinimapScript, pParent);
 }
 
 void CIngameMode::DestroyMinimap() {
-    DestroyHandle(m_pMinimap);
+    modes::DeleteDisplay(m_minimap);
     ReleaseLibrary("minimap");
 }
 
 void CIngameMode::CreateIngameMenu() {
-    m_pIngameMenu = CreateDisplay("IngameMenu", m_sMenuRootScript.CStr(), nullptr);
-    if (m_pIngameMenu != nullptr && g_GuiSeams.SetDisplayEnabled != nullptr)
-        g_GuiSeams.SetDisplayEnabled(m_pIngameMenu, false);
+    m_ingameMenu = CreateDisplay("IngameMenu", m_sMenuRootScript.CStr(), nullptr);
+    modes::SetEnabled(m_ingameMenu, false);
 }
 
-void CIngameMode::DestroyIngameMenu() { DestroyHandle(m_pIngameMenu); }
+void CIngameMode::DestroyIngameMenu() { modes::DeleteDisplay(m_ingameMenu); }
 
 void CIngameMode::SetUpIngameGUI() {
     CreateTravelBook();

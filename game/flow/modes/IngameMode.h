@@ -14,6 +14,7 @@
 
 #include "base/global/RntString.h"
 #include "game/flow/GameModeBase.h"
+#include "gui/core/GUIManager.h"
 
 class CEntity;
 
@@ -58,14 +59,14 @@ public:
     void ResetIngameMenuGUI(const base::global::CRntString& sMenuRootScript,
                             const base::global::CRntString& sFirstScreen);
     // The travel book's "Content.Skills.ModelViewer.Model" when it is a 3D model view, or null.
-    void* GetTravelBookModelViewer();
+    GUI::CDisplayObject* GetTravelBookModelViewer();
     // Script "SetIngameMenuNextGUIPath": the screen pushed instead of the first one, once.
     void SetIngameMenuNextScreen(const base::global::CRntString& sScript) { m_sMenuNextScreen = sScript; }
 
     // The player is using a smart object of the class "clue_giver" or "message_bearer".
     static bool IsPlayerAtMessageGiver();
     // The display container at the dotted path under the root, or null.
-    static void* FindContainer(void* pRoot, const char* szPath);
+    static GUI::CDisplayObject* FindContainer(GUI::CDisplayObject* pRoot, const char* szPath);
 
     // The travel book made again from its script (the old one destroyed first).
     void CreateTravelBook();
@@ -85,10 +86,10 @@ public:
     static void ReleaseIngameResources();
 
     // The live GUI objects, or null.
-    void* GetMinimap();
-    void* GetIngameMenu();
-    void* GetHUD();
-    void* GetTravelBook();
+    GUI::CDisplayObject* GetMinimap() const { return m_minimap.Get(); }
+    GUI::CDisplayObject* GetIngameMenu() const { return m_ingameMenu.Get(); }
+    GUI::CDisplayObject* GetHUD() const { return m_hud.Get(); }
+    GUI::CDisplayObject* GetTravelBook() const { return m_travelBook.Get(); }
 
     bool IsPauseFlagSet() const { return m_bPaused != 0; }
     float GetLastButtonTime() const { return m_fLastButtonTime; }
@@ -104,19 +105,16 @@ private:
     bool AcceptButtonPress();
     // The blur's fade-out step of Update.
     void UpdateBlur(float fDt);
-    // The handle while its object lives; a dead one is dropped.
-    static void* Live(void*& pDisplay);
-    // Destroys the object of the handle (when alive) and drops the handle.
-    static void DestroyHandle(void*& pDisplay);
 
     uint8_t m_bPaused = 0;
     base::global::CRntString m_sMenuRootScript;
     base::global::CRntString m_sMenuFirstScreen;
     base::global::CRntString m_sMenuNextScreen;
-    void* m_pMinimap = nullptr;
-    void* m_pIngameMenu = nullptr;
-    void* m_pHUD = nullptr;
-    void* m_pTravelBook = nullptr;
+    // Weak: null once the GUI destroyed them.
+    GUI::CDisplayObjectRef m_minimap;
+    GUI::CDisplayObjectRef m_ingameMenu;
+    GUI::CDisplayObjectRef m_hud;
+    GUI::CDisplayObjectRef m_travelBook;
     float m_fLastButtonTime = 0.0f;
     float m_fBlurLevel = 0.0f;
 };

@@ -39,50 +39,52 @@ void CIntroLogosMode::Init() {
 
 void CIntroLogosMode::OnStartPressed() { CallLuaFunction("Init.LoadNewGame", ""); }
 
-void* CIntroLogosMode::GetSplash(int32_t iStage) const {
+GUI::CDisplayObject* CIntroLogosMode::GetSplash(int32_t iStage) const {
     switch (iStage) {
-        case E_STAGE_LEGAL: return m_pLegalNotice;
-        case E_STAGE_JAPANESE: return m_pJapaneseNotice;
-        case E_STAGE_PUBLISHER: return m_pPublisherLogo;
-        case E_STAGE_ENGINE: return m_pEngineLogo;
-        case E_STAGE_AUTOSAVE: return m_pAutoSaveLabel;
+        case E_STAGE_LEGAL: return m_legalNotice.Get();
+        case E_STAGE_JAPANESE: return m_japaneseNotice.Get();
+        case E_STAGE_PUBLISHER: return m_publisherLogo.Get();
+        case E_STAGE_ENGINE: return m_engineLogo.Get();
+        case E_STAGE_AUTOSAVE: return m_autoSaveLabel.Get();
         default: return nullptr;
     }
 }
 
-void* CIntroLogosMode::MakeSplash(const char* szName, const char* szItem) {
-    void* pSprite = g_GuiSeams.CreateSprite != nullptr ? g_GuiSeams.CreateSprite(szName) : nullptr;
-    if (pSprite == nullptr) return nullptr;  // no GUI behind the seam
+GUI::CDisplayObjectRef CIntroLogosMode::MakeSplash(const char* szName, const char* szItem) {
+    GUI::CDisplayObject* pSprite = g_GuiSeams.CreateSprite != nullptr ? g_GuiSeams.CreateSprite(szName) : nullptr;
+    if (pSprite == nullptr) return GUI::CDisplayObjectRef();  // no sprites yet
     if (g_GuiSeams.SetSpriteItem != nullptr) g_GuiSeams.SetSpriteItem(pSprite, szItem);
-    if (g_GuiSeams.AddDisplayChild != nullptr) g_GuiSeams.AddDisplayChild(m_pIntroContainer, pSprite);
+    if (!modes::AddChild(m_introContainer.Get(), pSprite)) return GUI::CDisplayObjectRef();
     modes::SetEnabled(pSprite, false);
-    return pSprite;
+    return GUI::CDisplayObjectRef(pSprite);
 }
 
 void CIntroLogosMode::BuildGUI() {
-    m_pIntroContainer = g_GuiSeams.CreateDisplayObjectContainer != nullptr
-                            ? g_GuiSeams.CreateDisplayObjectContainer("IntroLogos")
-                            : nullptr;
-    if (m_pIntroContainer != nullptr) {
-        if (g_GuiSeams.AddDisplayChild != nullptr) g_GuiSeams.AddDisplayChild(nullptr, m_pIntroContainer);
+    m_introContainer = GUI::CDisplayObjectRef(modes::CreateContainer("IntroLogos"));
+    GUI::CDisplayObject* pContainer = m_introContainer.Get();
+    if (pContainer != nullptr && modes::AddChild(nullptr, pContainer)) {
         // The black background behind the splashes.
-        void* pBackground = g_GuiSeams.CreateSprite != nullptr ? g_GuiSeams.CreateSprite("BackGround") : nullptr;
+        GUI::CDisplayObject* pBackground =
+            g_GuiSeams.CreateSprite != nullptr ? g_GuiSeams.CreateSprite("BackGround") : nullptr;
         if (pBackground != nullptr) {
             if (g_GuiSeams.SetSpriteItem != nullptr) g_GuiSeams.SetSpriteItem(pBackground, "WhiteSquare");
-            if (g_GuiSeams.SetDisplayTint != nullptr) g_GuiSeams.SetDisplayTint(pBackground, 0.0f, 0.0f, 0.0f, 1.0f);
-            if (g_GuiSeams.AddDisplayChild != nullptr) g_GuiSeams.AddDisplayChild(m_pIntroContainer, pBackground);
+            pBackground->SetColor(engine::spatial::CColor(0.0f, 0.0f, 0.0f, 1.0f));
+            modes::AddChild(pContainer, pBackground);
         }
-        m_pLegalNotice = MakeSplash("LegalSplash", "splashlegal");
-        m_pJapaneseNotice = MakeSplash("AntiPiracyJapSplash", "splashantipiracyjap");
-        m_pPublisherLogo = MakeSplash("BrisaltSplash", "splashbrisalt");
-        m_pEngineLogo = MakeSplash("EngineSplash", "splashengine");
-        m_pAutoSaveLabel = g_GuiSeams.CreateLabel != nullptr ? g_GuiSeams.CreateLabel("AutoSaveLabel") : nullptr;
-        if (m_pAutoSaveLabel != nullptr) {
-            if (g_GuiSeams.SetLabelStyle != nullptr) g_GuiSeams.SetLabelStyle(m_pAutoSaveLabel, "BigDescriptionLabel");
-            if (g_GuiSeams.PlaceDisplay != nullptr) g_GuiSeams.PlaceDisplay(m_pAutoSaveLabel, 0.0f, 0.0f);
-            if (g_GuiSeams.SetLabelText != nullptr) g_GuiSeams.SetLabelText(m_pAutoSaveLabel, kAutoSaveText);
-            if (g_GuiSeams.AddDisplayChild != nullptr) g_GuiSeams.AddDisplayChild(m_pIntroContainer, m_pAutoSaveLabel);
-            modes::SetEnabled(m_pAutoSaveLabel, false);
+        m_legalNotice = MakeSplash("LegalSplash", "splashlegal");
+        m_japaneseNotice = MakeSplash("AntiPiracyJapSplash", "splashantipiracyjap");
+        m_publisherLogo = MakeSplash("BrisaltSplash", "splashbrisalt");
+        m_engineLogo = MakeSplash("EngineSplash", "splashengine");
+        GUI::CDisplayObject* pLabel =
+            g_GuiSeams.CreateLabel != nullptr ? g_GuiSeams.CreateLabel("AutoSaveLabel") : nullptr;
+        if (pLabel != nullptr) {
+            if (g_GuiSeams.SetLabelStyle != nullptr) g_GuiSeams.SetLabelStyle(pLabel, "BigDescriptionLabel");
+            modes::Place(pLabel, 0.0f, 0.0f);
+            if (g_GuiSeams.SetLabelText != nullptr) g_GuiSeams.SetLabelText(pLabel, kAutoSaveText);
+            if (modes::AddChild(pContainer, pLabel)) {
+                modes::SetEnabled(pLabel, false);
+                m_autoSaveLabel = GUI::CDisplayObjectRef(pLabel);
+            }
         }
     }
     modes::ShowStage("Scene");
@@ -91,12 +93,12 @@ void CIntroLogosMode::BuildGUI() {
 
 void CIntroLogosMode::DestroyGUI() {
     // The container takes its children with it.
-    modes::DeleteDisplay(m_pIntroContainer);
-    m_pAutoSaveLabel = nullptr;
-    m_pJapaneseNotice = nullptr;
-    m_pLegalNotice = nullptr;
-    m_pPublisherLogo = nullptr;
-    m_pEngineLogo = nullptr;
+    modes::DeleteDisplay(m_introContainer);
+    m_autoSaveLabel.Reset();
+    m_japaneseNotice.Reset();
+    m_legalNotice.Reset();
+    m_publisherLogo.Reset();
+    m_engineLogo.Reset();
     modes::ShowStage("Scene");
     modes::RefreshRoot();
 }
@@ -148,7 +150,7 @@ void CIntroLogosMode::Advance() {
             break;
         case E_STAGE_ENGINE:
             CEngine::GetInstance()->SetSceneSlotViewport(kSplashSlot, m_SavedViewport);
-            modes::SetEnabled(m_pAutoSaveLabel, true);
+            modes::SetEnabled(m_autoSaveLabel, true);
             CallLuaFunction("saving_message.OnTutorialStarted", "");
             break;
         default: break;

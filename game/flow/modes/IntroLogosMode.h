@@ -3,14 +3,15 @@
 // hands over to the cutscene mode for the intro cutscene, and on its return
 // shows the engine logo and the autosave notice, each a timed splash between
 // fades, then requests the main menu. Scene slot 2 covers the full screen
-// while the splashes show. The splashes are GUI objects reached by display
-// handles through g_GuiSeams: one that cannot be made is not shown, and
+// while the splashes show. The splashes are GUI objects in the container
+// "IntroLogos" under the GUI root: one that cannot be made is not shown, and
 // the timing runs all the same.
 #pragma once
 
 #include <cstdint>
 
 #include "game/flow/GameModeBase.h"
+#include "gui/core/GUIManager.h"
 #include "platform/d3d9/D3D9Types.h"
 
 class CIntroLogosMode : public CGameModeBase {
@@ -54,8 +55,8 @@ public:
     float GetFadeTime() const { return m_fFadeTime; }
     bool IsFadingOut() const { return m_bFadingOut != 0; }
     // The splash display handles (null when not made).
-    void* GetIntroContainer() const { return m_pIntroContainer; }
-    void* GetSplash(int32_t iStage) const;
+    GUI::CDisplayObject* GetIntroContainer() const { return m_introContainer.Get(); }
+    GUI::CDisplayObject* GetSplash(int32_t iStage) const;
 
 private:
     // Hides the current splash and shows the next one.
@@ -63,19 +64,19 @@ private:
     void BuildGUI();
     void DestroyGUI();
     void SetFullScreenViewport() const;
-    void* MakeSplash(const char* szName, const char* szItem);
+    GUI::CDisplayObjectRef MakeSplash(const char* szName, const char* szItem);
 
     int32_t m_iStage = E_STAGE_NONE;
     float m_fTimer = 0.0f;
     float m_fHoldTime = 0.0f;
     float m_fFadeTime = 2.0f;
     uint8_t m_bFadingOut = 0;
-    // Weak handles, tested with IsDisplayAlive at every use.
-    void* m_pIntroContainer = nullptr;
-    void* m_pAutoSaveLabel = nullptr;
-    void* m_pJapaneseNotice = nullptr;
-    void* m_pLegalNotice = nullptr;
-    void* m_pPublisherLogo = nullptr;
-    void* m_pEngineLogo = nullptr;
+    // Weak: null once the GUI destroyed them.
+    GUI::CDisplayObjectRef m_introContainer;
+    GUI::CDisplayObjectRef m_autoSaveLabel;
+    GUI::CDisplayObjectRef m_japaneseNotice;
+    GUI::CDisplayObjectRef m_legalNotice;
+    GUI::CDisplayObjectRef m_publisherLogo;
+    GUI::CDisplayObjectRef m_engineLogo;
     d3d9::D3DVIEWPORT9 m_SavedViewport;
 };

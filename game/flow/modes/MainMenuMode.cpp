@@ -40,7 +40,6 @@ CMainMenuMode::~CMainMenuMode() {
         if (base::packages::CPackManagerDevice* pDevice = pLoader != nullptr ? pLoader->GetDevice() : nullptr)
             pDevice->UnmountPack(base::global::CStrId(kGUIPack), false);
     }
-    m_pMainMenu = nullptr;
 }
 
 void CMainMenuMode::Init() {
@@ -112,12 +111,9 @@ void CMainMenuMode::BuildGUI() {
         sScreen = m_sNextScreen;
         m_sNextScreen = "";
     }
-    m_pMainMenu = g_GuiSeams.CreateScriptDisplay != nullptr
-                      ? g_GuiSeams.CreateScriptDisplay("MainMenu", m_sMenuRootScript.CStr(), nullptr)
-                      : nullptr;
-    if (m_pMainMenu != nullptr) {
-        modes::SetEnabled(m_pMainMenu, true);
-        if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(m_pMainMenu, 0.0f);
+    m_mainMenu = modes::CreateScriptDisplay("MainMenu", m_sMenuRootScript.CStr(), nullptr);
+    if (GUI::CDisplayObject* pMenu = m_mainMenu.Get()) {
+        modes::EnableAndUpdate(pMenu, true);
         CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
         if (sScreen.GetLength() > 0 && pLibraries != nullptr && pLibraries->ImportLibrary(sScreen) != 0)
             CallLuaFunction("menu_root.PushItemByClassName", "s", ScreenClassName(sScreen).CStr());
@@ -132,7 +128,7 @@ void CMainMenuMode::Exit(const CRntString& sNext) {
         CallLuaFunction("mainmenu_extras.HideExtrasList", "");
         return;
     }
-    modes::DeleteDisplay(m_pMainMenu);
+    modes::DeleteDisplay(m_mainMenu);
     CLuaLibraryManager::GetInstance()->ReleaseLibrary(CRntString("mainmenu_root"));
     modes::ShowStage("Scene");
     modes::UnloadGame(1);

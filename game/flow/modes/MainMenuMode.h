@@ -8,6 +8,7 @@
 #include "base/global/RntString.h"
 #include "base/global/WeakPtr.h"
 #include "game/flow/GameModeBase.h"
+#include "gui/core/GUIManager.h"
 
 class CEntity;
 
@@ -36,7 +37,7 @@ public:
     const base::global::CRntString& GetMenuRootScript() const { return m_sMenuRootScript; }
     const base::global::CRntString& GetFirstScreen() const { return m_sFirstScreen; }
     // The "MainMenu" display object's handle, or null.
-    void* GetMainMenu() const { return m_pMainMenu; }
+    GUI::CDisplayObject* GetMainMenu() const { return m_mainMenu.Get(); }
     CEntity* GetGUIResources() const { return m_wpGUIResources.Get(); }
 
     // The class name a screen script gives "menu_root.PushItemByClassName": the text
@@ -50,7 +51,7 @@ private:
     base::global::CRntString m_sMenuRootScript{"gui/scripts/menu_root.lua"};
     base::global::CRntString m_sFirstScreen{"gui/scripts/MainMenuFrontScreen.lua"};
     base::global::CRntString m_sNextScreen;
-    void* m_pMainMenu = nullptr;  // weak: tested with IsDisplayAlive at every use
+    GUI::CDisplayObjectRef m_mainMenu;  // weak: null once the GUI destroyed it
     base::global::CWeakPtr<CEntity> m_wpGUIResources;
     bool m_bPackMounted = false;
 };

@@ -1,5 +1,5 @@
 // Small helpers the front-end modes share: the liveness test of a display
-// handle, the keyboard's key configuration and the black fades.
+// object, the keyboard's key configuration and the black fades.
 #pragma once
 
 #include "app/input/InputManager.h"
@@ -7,27 +7,29 @@
 #include "base/global/StrId.h"
 #include "base/math/Vector3D.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/modes/ModeDisplay.h"
 #include "game/world/fader/ScreenFader.h"
 #include "gui/SGuiSeams.h"
+#include "gui/core/DisplayObject.h"
 #include "gui/core/GUIManager.h"
 
 namespace modes {
 
-// A display handle kept across frames is used only while the GUI says it lives.
-inline bool IsAlive(void* pDisplay) {
-    if (pDisplay == nullptr) return false;  // never made
-    return g_GuiSeams.IsDisplayAlive == nullptr || g_GuiSeams.IsDisplayAlive(pDisplay);
+// A display object kept across frames is held by a weak reference: it reads
+// null once the GUI destroyed it.
+inline bool IsAlive(const GUI::CDisplayObjectRef& display) { return display.IsAlive(); }
+
+// Deletes the element when it still lives and drops the reference.
+inline void DeleteDisplay(GUI::CDisplayObjectRef& display) {
+    if (GUI::CDisplayObject* pDisplay = display.Get()) GUI::CGUIManager::DestroyDisplayObject(pDisplay);
+    display.Reset();
 }
 
-// Deletes the element when it still lives and drops the handle.
-inline void DeleteDisplay(void*& pDisplay) {
-    if (IsAlive(pDisplay) && g_GuiSeams.DestroyDisplay != nullptr) g_GuiSeams.DestroyDisplay(pDisplay);
-    pDisplay = nullptr;
+// Nothing for a dead (or never made) element.
+inline void SetEnabled(GUI::CDisplayObject* pDisplay, bool bEnabled) {
+    if (pDisplay != nullptr) pDisplay->SetEnabled(bEnabled);
 }
-
-inline void SetEnabled(void* pDisplay, bool bEnabled) {
-    if (IsAlive(pDisplay) && g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pDisplay, bEnabled);
-}
+inline void SetEnabled(const GUI::CDisplayObjectRef& display, bool bEnabled) { SetEnabled(display.Get(), bEnabled); }
 
 // The GUI manager exists once the game's start-up made it.
 inline void ShowStage(const char* szStage) {
@@ -39,7 +41,7 @@ inline void RefreshRoot() {
 }
 
 inline void FlushInput() {
-    if (g_GuiSeams.FlushGUIInput != nullptr) g_GuiSeams.FlushGUIInput();
+    if (GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr()) pGui->FlushInput();
 }
 
 // The keyboard pad's named key configuration becomes current.

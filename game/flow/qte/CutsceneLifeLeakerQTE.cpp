@@ -6,6 +6,7 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "gui/SGuiSeams.h"
+#include "gui/core/DisplayObject.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -24,8 +25,8 @@ void CCutsceneLifeLeakerQTE::Init(CEntity* pOwner, CProps* pParams) {
 
 void CCutsceneLifeLeakerQTE::Update(float fDt) {
     if (m_bFinished) return;
-    if (void* pHUD = FindHUD("HUD")) {
-        if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pHUD, true);
+    if (GUI::CDisplayObject* pHUD = FindHUD("HUD")) {
+        pHUD->SetEnabled(true);
         if (g_GuiSeams.SetHUDVisibilityOverride != nullptr) g_GuiSeams.SetHUDVisibilityOverride(pHUD, true);
     }
     CLifeLeakerQTE::Update(fDt);
@@ -38,7 +39,7 @@ void CCutsceneLifeLeakerQTE::End(const CRntString& sCutscene) {
         g_AttackSeams.SetCombatModeLock(pPlayer, false);
     SetReverse(false);
     CutsceneOutcome(sCutscene);
-    if (void* pHUD = FindHUD("HUD"))
+    if (GUI::CDisplayObject* pHUD = FindHUD("HUD"))
         if (g_GuiSeams.SetHUDVisibilityOverride != nullptr) g_GuiSeams.SetHUDVisibilityOverride(pHUD, false);
 }
 

@@ -7,6 +7,7 @@
 #include "game/flow/qte/QTEDisplay.h"
 #include "game/flow/qte/QTEManager.h"
 #include "gui/SGuiSeams.h"
+#include "gui/core/DisplayObject.h"
 
 using base::global::CGlobalRntStringsMng;
 
@@ -59,20 +60,18 @@ void CCutsceneMantainQTE::Update(float fDt) {
         else Fail();
     }
     CQTEManager* pManager = CQTEManager::GetInstancePtr();
-    void* pHold = g_GuiSeams.FindDisplay != nullptr ? g_GuiSeams.FindDisplay("QTE.Hold", E_QTE_DISPLAY_ANY) : nullptr;
+    GUI::CDisplayObject* pHold = FindQTEDisplay("QTE.Hold", E_QTE_DISPLAY_ANY);
     if (iFrame > m_iShowFrame || iFrame > m_iStartFrame) {
         if (pManager != nullptr) pManager->ShowButton(m_cButton, true);
-        if (pHold != nullptr && g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pHold, true);
+        if (pHold != nullptr) pHold->SetEnabled(true);
     }
-    void* pIcon = pManager != nullptr ? pManager->GetButtonElement(m_cButton) : nullptr;
+    GUI::CDisplayObject* pIcon = pManager != nullptr ? pManager->GetButtonElement(m_cButton) : nullptr;
     float fX = 0.0f;
     float fY = 0.0f;
     float fW = 0.0f;
     float fH = 0.0f;
-    if (pIcon != nullptr && pHold != nullptr && g_GuiSeams.GetDisplayPosition != nullptr &&
-        g_GuiSeams.GetDisplayPosition(pIcon, fX, fY) && GetScaledSize(pIcon, fW, fH) &&
-        g_GuiSeams.SetDisplayPosition != nullptr)
-        g_GuiSeams.SetDisplayPosition(pHold, fX + fW * 0.5f - 0.5f, fY + fH + 0.01f, 1, 2);
+    if (pHold != nullptr && GetPosition(pIcon, fX, fY) && GetScaledSize(pIcon, fW, fH))
+        SetPosition(pHold, fX + fW * 0.5f - 0.5f, fY + fH + 0.01f, 1, 2);
 }
 
 void CCutsceneMantainQTE::Succeed() { CutsceneOutcome(m_sSuccessName); }

@@ -10,6 +10,7 @@
 #include "game/flow/qte/QTEDisplay.h"
 #include "game/flow/qte/QTEManager.h"
 #include "gui/SGuiSeams.h"
+#include "gui/core/DisplayObject.h"
 
 using base::global::CGlobalRntStringsMng;
 
@@ -28,14 +29,11 @@ bool IsKeyboardFocused() {
     return szName != nullptr && std::strcmp(szName, "Keyboard") == 0;
 }
 
-void* Child(void* pContainer, const char* szName, int32_t iType) {
-    return g_GuiSeams.FindDisplayChild != nullptr ? g_GuiSeams.FindDisplayChild(pContainer, szName, iType) : nullptr;
+GUI::CDisplayObject* Child(GUI::CDisplayObject* pContainer, const char* szName, int32_t iType) {
+    return FindQTEDisplayChild(pContainer, szName, iType);
 }
 
-bool Position(void* pDisplay, float& fX, float& fY) {
-    return pDisplay != nullptr && g_GuiSeams.GetDisplayPosition != nullptr &&
-           g_GuiSeams.GetDisplayPosition(pDisplay, fX, fY);
-}
+bool Position(GUI::CDisplayObject* pDisplay, float& fX, float& fY) { return GetPosition(pDisplay, fX, fY); }
 
 }  // namespace
 
@@ -77,10 +75,10 @@ void CCutsceneTurningStickQTE::Update(float fDt) {
 void CCutsceneTurningStickQTE::ShowTurningStick(float fDt) {
     m_fTurnTime += fDt;
     // The GUI may lack the screen or its parts.
-    void* pContainer = FindDisplayObjectContainer(kTurningStick);
+    GUI::CDisplayObject* pContainer = FindDisplayObjectContainer(kTurningStick);
     if (pContainer == nullptr) return;
-    if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pContainer, true);
-    void* pAura = Child(pContainer, "Aura", E_QTE_DISPLAY_SPRITE);
+    pContainer->SetEnabled(true);
+    GUI::CDisplayObject* pAura = Child(pContainer, "Aura", E_QTE_DISPLAY_SPRITE);
     float fX = 0.0f;
     float fY = 0.0f;
     if (pAura == nullptr) return;
@@ -88,26 +86,24 @@ void CCutsceneTurningStickQTE::ShowTurningStick(float fDt) {
     if (!Position(pAura, fX, fY)) return;
     float fW = 0.0f;
     float fH = 0.0f;
-    void* pBackground = Child(pContainer, "Background", E_QTE_DISPLAY_SPRITE);
+    GUI::CDisplayObject* pBackground = Child(pContainer, "Background", E_QTE_DISPLAY_SPRITE);
     float fBX = 0.0f;
     float fBY = 0.0f;
     if (Position(pBackground, fBX, fBY) && GetScaledSize(pBackground, fW, fH)) {
         fX = fX - fBX + fW * 0.5f;
         fY = fY - fBY + fH * 0.5f;
     }
-    void* pStick = Child(pContainer, "Stick", E_QTE_DISPLAY_ANY);
+    GUI::CDisplayObject* pStick = Child(pContainer, "Stick", E_QTE_DISPLAY_ANY);
     if (pStick == nullptr || !GetScaledSize(pStick, fW, fH)) return;
     const float fAngle = kTurnRate * m_fTurnTime;
     fX = fX - fW * kStickSizeShift + kStickRadius * std::cos(fAngle);
     fY = fY - fH * kStickSizeShift + kStickRadius * std::sin(fAngle);
-    if (g_GuiSeams.SetDisplayPosition != nullptr) g_GuiSeams.SetDisplayPosition(pStick, fX, fY, 0, 0);
+    SetPosition(pStick, fX, fY, 0, 0);
 }
 
 void CCutsceneTurningStickQTE::HideTurningStick() {
     m_fTurnTime = 0.0f;
-    void* pContainer = FindDisplayObjectContainer(kTurningStick);
-    if (pContainer != nullptr && g_GuiSeams.SetDisplayEnabled != nullptr)
-        g_GuiSeams.SetDisplayEnabled(pContainer, false);
+    if (GUI::CDisplayObject* pContainer = FindDisplayObjectContainer(kTurningStick)) pContainer->SetEnabled(false);
 }
 
 void CCutsceneTurningStickQTE::Succeed() { CutsceneOutcome(m_sSuccessName); }

@@ -7,6 +7,7 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "gui/SGuiSeams.h"
+#include "gui/core/DisplayObject.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -22,7 +23,7 @@ constexpr float kBlinkThreshold = 0.15f;
 constexpr float kBlinkPressed = 0.075f;
 constexpr float kInputBlock = 0.25f;
 
-void* FindLifeBar() { return FindProgressBar("HUD.Character.LifeBar"); }
+GUI::CDisplayObject* FindLifeBar() { return FindProgressBar("HUD.Character.LifeBar"); }
 
 }  // namespace
 
@@ -61,13 +62,13 @@ void CLifeLeakerQTE::Update(float fDt) {
         return;
     if (!bLocked && !bOn && g_AttackSeams.StartCombatMode != nullptr) g_AttackSeams.StartCombatMode(pPlayer);
     if (g_AttackSeams.SetCombatModeLock != nullptr) g_AttackSeams.SetCombatModeLock(pPlayer, true);
-    if (void* pHUD = FindHUD("HUD")) {
+    if (GUI::CDisplayObject* pHUD = FindHUD("HUD")) {
         const int32_t iState = g_GuiSeams.GetHUDFadeState != nullptr ? g_GuiSeams.GetHUDFadeState(pHUD) : 0;
         if (iState != kHUDFadingIn && iState != kHUDShown && g_GuiSeams.SetHUDFadeState != nullptr)
             g_GuiSeams.SetHUDFadeState(pHUD, kHUDFadingIn);
     }
-    if (void* pBar = FindLifeBar()) {
-        if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pBar, true);
+    if (GUI::CDisplayObject* pBar = FindLifeBar()) {
+        pBar->SetEnabled(true);
         if (m_bLifeBarBlink && g_GuiSeams.SetProgressBarBlink != nullptr) g_GuiSeams.SetProgressBarBlink(pBar, true);
     }
     m_fElapsed += fDt;
@@ -109,12 +110,12 @@ void CLifeLeakerQTE::End(const CRntString& sAction) {
     if (pPlayer != nullptr && g_AttackSeams.SetCombatModeLock != nullptr)
         g_AttackSeams.SetCombatModeLock(pPlayer, false);
     if (m_bLifeBarBlink && g_GuiSeams.SetProgressBarBlink != nullptr)
-        if (void* pBar = FindLifeBar()) g_GuiSeams.SetProgressBarBlink(pBar, false);
+        if (GUI::CDisplayObject* pBar = FindLifeBar()) g_GuiSeams.SetProgressBarBlink(pBar, false);
     if (HasAnimation()) {
         SetReverse(false);
         if (!sAction.IsEmpty()) RequestAction(sAction);
     }
-    if (void* pHUD = FindHUD("HUD")) {
+    if (GUI::CDisplayObject* pHUD = FindHUD("HUD")) {
         const int32_t iState = g_GuiSeams.GetHUDFadeState != nullptr ? g_GuiSeams.GetHUDFadeState(pHUD) : 0;
         if (iState != kHUDLowering && iState != kHUDHidden && g_GuiSeams.SetHUDFadeState != nullptr)
             g_GuiSeams.SetHUDFadeState(pHUD, kHUDLowering);

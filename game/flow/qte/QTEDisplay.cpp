@@ -1,26 +1,78 @@
 // The GUI look-ups shared by the quick-time events.
 #include "game/flow/qte/QTEDisplay.h"
 
+#include <cstring>
+
 #include "game/flow/qte/EQTEDisplayType.h"
 #include "gui/SGuiSeams.h"
+#include "gui/core/DisplayObjectContainer.h"
+#include "gui/core/GUIManager.h"
+
+using base::global::CRntString;
+using GUI::CDisplayObject;
+using GUI::CDisplayObjectContainer;
+using GUI::SDisplayTransform;
 
 namespace {
 
-// The GUI is reached through its seam table; scripts may give no path.
-void* FindOfType(const char* szPath, int32_t iType) {
-    if (g_GuiSeams.FindDisplay == nullptr || szPath == nullptr) return nullptr;
-    return g_GuiSeams.FindDisplay(szPath, iType);
+bool IsOfType(CDisplayObject* pObject, int32_t iType) {
+    if (pObject == nullptr) return false;
+    switch (iType) {
+        case E_QTE_DISPLAY_ANY: return true;
+        case E_QTE_DISPLAY_CONTAINER: return CTypedObject::IsA(pObject, CDisplayObjectContainer::GetStaticType());
+        default:
+            // HUDs, progress bars and sprites are not built yet.
+            return g_GuiSeams.IsDisplayOfType != nullptr && g_GuiSeams.IsDisplayOfType(pObject, iType);
+    }
 }
 
 }  // namespace
 
-void* FindHUD(const char* szPath) { return FindOfType(szPath, E_QTE_DISPLAY_HUD); }
+CDisplayObject* FindQTEDisplay(const char* szPath, int32_t iType) {
+    // Scripts may give no path; tools run without the GUI.
+    const GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr();
+    CDisplayObjectContainer* pRoot = pGui != nullptr ? pGui->GetRoot() : nullptr;
+    if (szPath == nullptr || pRoot == nullptr) return nullptr;
+    CDisplayObject* pObject = std::strcmp(szPath, "[Root]") == 0 ? pRoot : pRoot->FindDescendant(CRntString(szPath));
+    return IsOfType(pObject, iType) ? pObject : nullptr;
+}
 
-void* FindProgressBar(const char* szPath) { return FindOfType(szPath, E_QTE_DISPLAY_PROGRESS_BAR); }
+CDisplayObject* FindQTEDisplayChild(CDisplayObject* pContainer, const char* szName, int32_t iType) {
+    if (!CTypedObject::IsA(pContainer, CDisplayObjectContainer::GetStaticType()) || szName == nullptr) return nullptr;
+    CDisplayObject* pChild = static_cast<CDisplayObjectContainer*>(pContainer)->FindChild(CRntString(szName));
+    return IsOfType(pChild, iType) ? pChild : nullptr;
+}
 
-void* FindDisplayObjectContainer(const char* szPath) { return FindOfType(szPath, E_QTE_DISPLAY_CONTAINER); }
+CDisplayObject* FindHUD(const char* szPath) { return FindQTEDisplay(szPath, E_QTE_DISPLAY_HUD); }
 
-bool GetScaledSize(void* pDisplay, float& fWidth, float& fHeight) {
-    if (pDisplay == nullptr || g_GuiSeams.GetDisplayScaledSize == nullptr) return false;
-    return g_GuiSeams.GetDisplayScaledSize(pDisplay, fWidth, fHeight);
+CDisplayObject* FindProgressBar(const char* szPath) { return FindQTEDisplay(szPath, E_QTE_DISPLAY_PROGRESS_BAR); }
+
+CDisplayObject* FindDisplayObjectContainer(const char* szPath) {
+    return FindQTEDisplay(szPath, E_QTE_DISPLAY_CONTAINER);
+}
+
+bool GetScaledSize(CDisplayObject* pDisplay, float& fWidth, float& fHeight) {
+    if (pDisplay == nullptr) return false;
+    pDisplay->GetGlobals();
+    const SDisplayTransform& t = pDisplay->GetLocal().m_transform;
+    fWidth = t.m_fSizeX * t.m_fScaleX;
+    fHeight = t.m_fSizeY * t.m_fScaleY;
+    return true;
+}
+
+bool GetPosition(CDisplayObject* pDisplay, float& fX, float& fY) {
+    if (pDisplay == nullptr) return false;
+    const base::math::CVector2D p = SDisplayTransform::ResolveOnScreen(pDisplay->GetLocal().m_transform);
+    fX = p.x;
+    fY = p.y;
+    return true;
+}
+
+void SetPosition(CDisplayObject* pDisplay, float fX, float fY, int32_t iAnchorX, int32_t iAnchorY) {
+    pDisplay->SetPosition(iAnchorX, iAnchorY, base::math::CVector2D(fX, fY));
+}
+
+void ShowDisplay(CDisplayObject* pDisplay, bool bShown) {
+    pDisplay->SetEnabled(bShown);
+    pDisplay->Update(0.0f);
 }

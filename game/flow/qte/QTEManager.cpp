@@ -7,6 +7,8 @@
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
 #include "game/core/input/IPadObserverRegistry.h"
+#include "game/flow/modes/ModeDisplay.h"
+#include "game/flow/modes/ModeSupport.h"
 #include "game/flow/qte/CircularQTE.h"
 #include "game/flow/qte/CutsceneLifeLeakerQTE.h"
 #include "game/flow/qte/CutsceneMantainQTE.h"
@@ -18,6 +20,7 @@
 #include "game/flow/qte/LifeLeakerQTE.h"
 #include "game/flow/qte/MomentQTE.h"
 #include "game/flow/qte/QTE.h"
+#include "game/flow/qte/QTEDisplay.h"
 #include "game/flow/qte/ResistanceInstantQTE.h"
 #include "game/flow/qte/ResistanceQTE.h"
 #include "game/flow/qte/SprintTutorialQTE.h"
@@ -25,6 +28,7 @@
 #include "game/flow/qte/TutorialCounterQTE.h"
 #include "game/flow/qte/TutorialDodgeQTE.h"
 #include "gui/SGuiSeams.h"
+#include "gui/core/DisplayObject.h"
 
 using input::PadButtonBit;
 
@@ -167,14 +171,14 @@ void CQTEManager::UnregisterPadObserver() {
     if (IPadObserverRegistry* pRegistry = GetPadObserverRegistry()) pRegistry->RemoveObserver(&m_PadObserver);
 }
 
-void* CQTEManager::GetButtonElement(char cLetter) const {
+GUI::CDisplayObject* CQTEManager::GetButtonElement(char cLetter) const {
     switch (cLetter) {
-        case 'a': return m_apButtons[E_BTN_B];
-        case 'b': return m_apButtons[E_BTN_A];
-        case 'x': return m_apButtons[E_BTN_Y];
-        case 'y': return m_apButtons[E_BTN_X];
-        case 'L': return m_apButtons[E_BTN_L];
-        case 'R': return m_apButtons[E_BTN_R];
+        case 'a': return m_aButtons[E_BTN_B].Get();
+        case 'b': return m_aButtons[E_BTN_A].Get();
+        case 'x': return m_aButtons[E_BTN_Y].Get();
+        case 'y': return m_aButtons[E_BTN_X].Get();
+        case 'L': return m_aButtons[E_BTN_L].Get();
+        case 'R': return m_aButtons[E_BTN_R].Get();
         default: return nullptr;
     }
 }
@@ -185,20 +189,16 @@ void CQTEManager::ShowButton(char cLetter, bool bPressed) {
     SetButtonState(GetButtonElement(cLetter), bPressed);
 }
 
-void CQTEManager::SetButtonState(void* pElement, bool bPressed) {
+void CQTEManager::SetButtonState(GUI::CDisplayObject* pElement, bool bPressed) {
     if (pElement == nullptr) return;  // the screen lacks the icon
-    if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pElement, true);
+    pElement->SetEnabled(true);
     if (g_GuiSeams.SetDisplayState != nullptr) g_GuiSeams.SetDisplayState(pElement, bPressed ? "Pressed" : "Normal");
-    if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(pElement, 0.0f);
+    pElement->Update(0.0f);
 }
 
 void CQTEManager::HideButtons() {
-    if (GetDisplay() == nullptr) return;  // the screen is gone, and its icons with it
-    for (void* pElement : m_apButtons) {
-        if (pElement == nullptr) continue;
-        if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pElement, false);
-        if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(pElement, 0.0f);
-    }
+    for (const GUI::CDisplayObjectRef& button : m_aButtons)
+        if (GUI::CDisplayObject* pElement = button.Get()) ShowDisplay(pElement, false);
 }
 
 char CQTEManager::PickRandomButton(int32_t iCount) {
@@ -214,48 +214,32 @@ char CQTEManager::PickRandomButton(int32_t iCount) {
     return cLetter;
 }
 
-void* CQTEManager::GetDisplay() const {
-    if (m_pDisplay == nullptr) return nullptr;  // no screen made
-    if (g_GuiSeams.IsDisplayAlive != nullptr && !g_GuiSeams.IsDisplayAlive(m_pDisplay)) return nullptr;
-    return m_pDisplay;
-}
-
 // Without a live screen there is nothing to show or hide.
 void CQTEManager::ShowGUI() {
-    void* pDisplay = GetDisplay();
-    if (pDisplay == nullptr) return;
-    if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pDisplay, true);
-    if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(pDisplay, 0.0f);
+    if (GUI::CDisplayObject* pDisplay = GetDisplay()) ShowDisplay(pDisplay, true);
 }
 
 void CQTEManager::HideGUI() {
-    void* pDisplay = GetDisplay();
-    if (pDisplay == nullptr) return;
-    if (g_GuiSeams.SetDisplayEnabled != nullptr) g_GuiSeams.SetDisplayEnabled(pDisplay, false);
-    if (g_GuiSeams.UpdateDisplay != nullptr) g_GuiSeams.UpdateDisplay(pDisplay, 0.0f);
+    if (GUI::CDisplayObject* pDisplay = GetDisplay()) ShowDisplay(pDisplay, false);
 }
 
 void CQTEManager::CreateGUI() {
-    m_pDisplay = g_GuiSeams.CreateQTEScreen != nullptr ? g_GuiSeams.CreateQTEScreen() : nullptr;
+    m_display = modes::CreateScriptDisplay("QTE", "gui/scripts/qte.lua", nullptr);
     FindButtons();
 }
 
 void CQTEManager::FindButtons() {
-    void* pDisplay = GetDisplay();
+    GUI::CDisplayObject* pDisplay = GetDisplay();
     for (int32_t i = 0; i < E_NUM_BUTTONS; ++i)
-        m_apButtons[i] = pDisplay != nullptr && g_GuiSeams.FindDisplayChild != nullptr
-                             ? g_GuiSeams.FindDisplayChild(pDisplay, kButtonNames[i], E_QTE_DISPLAY_CONTAINER)
-                             : nullptr;
+        m_aButtons[i] = GUI::CDisplayObjectRef(FindQTEDisplayChild(pDisplay, kButtonNames[i], E_QTE_DISPLAY_CONTAINER));
     HideButtons();
 }
 
 void CQTEManager::ReleaseButtons() {
-    for (void*& pElement : m_apButtons) pElement = nullptr;
+    for (GUI::CDisplayObjectRef& button : m_aButtons) button.Reset();
 }
 
 void CQTEManager::DestroyGUI() {
     ReleaseButtons();
-    void* pDisplay = GetDisplay();
-    if (pDisplay != nullptr && g_GuiSeams.DestroyQTEScreen != nullptr) g_GuiSeams.DestroyQTEScreen(pDisplay);
-    m_pDisplay = nullptr;
+    modes::DeleteDisplay(m_display);
 }

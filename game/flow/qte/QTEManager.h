@@ -10,6 +10,7 @@
 
 #include "base/global/ISingleton.h"
 #include "game/core/input/SPadObserverData.h"
+#include "gui/core/GUIManager.h"
 
 class CEntity;
 class CProps;
@@ -49,11 +50,11 @@ public:
     // Shows the letter's icon "Pressed" or "Normal"; other letters do nothing.
     void ShowButton(char cLetter, bool bPressed);
     // Enables the element, sends it to "Pressed" or "Normal" and refreshes it.
-    void SetButtonState(void* pElement, bool bPressed);
+    void SetButtonState(GUI::CDisplayObject* pElement, bool bPressed);
     // Disables and refreshes the six icons while the QTE screen exists.
     void HideButtons();
     // The icon element of a letter, or null.
-    void* GetButtonElement(char cLetter) const;
+    GUI::CDisplayObject* GetButtonElement(char cLetter) const;
     // A letter of the first n of a, b, x, y, L, R other than the last one; stores it.
     char PickRandomButton(int32_t iCount);
     char GetLastLetter() const { return m_cLastLetter; }
@@ -62,7 +63,7 @@ public:
     // Enable or disable the QTE screen and refresh it.
     void ShowGUI();
     void HideGUI();
-    // Creates the QTE screen, adds it to the root and finds its icons.
+    // Creates the QTE screen "QTE" of "gui/scripts/qte.lua", adds it to the root and finds its icons.
     void CreateGUI();
     // Finds the six icons among the screen's children, then hides them.
     void FindButtons();
@@ -71,7 +72,7 @@ public:
     // Drops the icons and destroys the screen while it exists.
     void DestroyGUI();
     // The QTE screen while it exists, or null.
-    void* GetDisplay() const;
+    GUI::CDisplayObject* GetDisplay() const { return m_display.Get(); }
 
     // The pad observer, for the pad-observer dispatch.
     SPadObserverData& GetPadObserver() { return m_PadObserver; }
@@ -91,8 +92,9 @@ private:
 
     CQTE* m_pCurrent = nullptr;
     char m_cLastLetter = 'a';
-    void* m_apButtons[E_NUM_BUTTONS] = {};
+    // Weak: the icons are children of the screen and go with it.
+    GUI::CDisplayObjectRef m_aButtons[E_NUM_BUTTONS];
     bool m_bEnabled = true;
     SPadObserverData m_PadObserver;
-    void* m_pDisplay = nullptr;
+    GUI::CDisplayObjectRef m_display;
 };

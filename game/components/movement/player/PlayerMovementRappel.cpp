@@ -12,10 +12,11 @@
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/qte/EQTEDisplayType.h"
+#include "game/flow/qte/QTEDisplay.h"
 #include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
-#include "gui/SGuiSeams.h"
+#include "gui/core/DisplayObject.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -46,10 +47,8 @@ CAnimationComponent* AnimationOf(CEntity* pEntity) {
 }
 
 void ShowBreakMessage(bool bShown) {
-    // A game without the GUI shows nothing.
-    if (g_GuiSeams.FindDisplay == nullptr || g_GuiSeams.SetDisplayEnabled == nullptr) return;
-    void* pDisplay = g_GuiSeams.FindDisplay(kBreakMessage, E_QTE_DISPLAY_ANY);
-    if (pDisplay != nullptr) g_GuiSeams.SetDisplayEnabled(pDisplay, bShown);
+    // A HUD without the message shows nothing.
+    if (GUI::CDisplayObject* pDisplay = FindQTEDisplay(kBreakMessage, E_QTE_DISPLAY_ANY)) pDisplay->SetEnabled(bShown);
 }
 
 }  // namespace

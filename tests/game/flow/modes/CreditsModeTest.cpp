@@ -34,12 +34,12 @@ protected:
     const CEntryHeaderObject* LineRecord(int32_t iLine) const {
         for (const auto* pList : {&m_pCredits->GetEntries(), &m_pCredits->GetHeaders()})
             for (auto* pNode = pList->GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
-                const SFrontDisplay* p = static_cast<const SFrontDisplay*>(pNode->m_value->GetLabel());
-                if (pNode->m_value->GetIndex() == iLine && p->fY >= CCreditsMode::kFreeBelowY) return pNode->m_value;
+                if (pNode->m_value->GetIndex() == iLine && Y(pNode->m_value) >= CCreditsMode::kFreeBelowY)
+                    return pNode->m_value;
             }
         return nullptr;
     }
-    static float Y(const CEntryHeaderObject* p) { return static_cast<const SFrontDisplay*>(p->GetLabel())->fY; }
+    static float Y(const CEntryHeaderObject* p) { return p->GetLabel()->GetLocal().m_transform.m_fY; }
     void Enter() {
         m_pManager->RequestGameMode(CRntString("CREDITS"));
         m_pManager->SwitchGameMode();
@@ -63,7 +63,7 @@ TEST_F(CreditsModeTest, EnterMakesFortyLabelsOfEachKindAndPlacesTheFirstLinesBel
     ASSERT_NE(pHeader, nullptr);
     EXPECT_TRUE(pHeader->IsHeader());
     EXPECT_EQ(Y(pHeader), 1.0f);
-    EXPECT_EQ(static_cast<const SFrontDisplay*>(pHeader->GetLabel())->sText, "Team");
+    EXPECT_EQ(m_GUI.Of(pHeader->GetLabel())->sText, "Team");
     // Each next line below the last: its height plus 10 pixels before an entry.
     ASSERT_NE(LineRecord(1), nullptr);
     EXPECT_FLOAT_EQ(Y(LineRecord(1)), 1.0f + 0.02f + 10.0f / 720.0f);

@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include "base/mem/Memory.h"
+
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
@@ -21,6 +23,7 @@
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
 #include "gui/SSubtitleSeams.h"
+#include "gui/core/DisplayObjectContainer.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -45,122 +48,91 @@ constexpr const char* kScript =
     "  _G[n] = logger(n)\n"
     "end\n";
 
-SFrontDisplay* D(void* p) { return static_cast<SFrontDisplay*>(p); }
+SFrontDisplay* D(GUI::CDisplayObject* p) { return CFrontEndGUI::s_pCurrent->Of(p); }
 
-void* Make(const char* szName, const char* szKind) {
-    CFrontEndGUI* pGUI = CFrontEndGUI::s_pCurrent;
+SFrontDisplay* Record(GUI::CDisplayObject* pObject, const char* szKind) {
     auto p = std::make_unique<SFrontDisplay>();
-    p->sName = szName;
+    p->sName = pObject->GetName().CStr();
     p->sKind = szKind;
-    pGUI->m_All.push_back(std::move(p));
-    return pGUI->m_All.back().get();
+    p->object = GUI::CDisplayObjectRef(pObject);
+    CFrontEndGUI::s_pCurrent->m_All.push_back(std::move(p));
+    return CFrontEndGUI::s_pCurrent->m_All.back().get();
 }
 
-void Kill(SFrontDisplay* p) {
-    p->bAlive = false;
-    for (auto& pOther : CFrontEndGUI::s_pCurrent->m_All)
-        if (pOther->pParent == p && pOther->bAlive) Kill(pOther.get());
+// A stand-in sprite or label: a plain container a line high.
+GUI::CDisplayObject* Make(const char* szName, const char* szKind) {
+    auto* pObject = base::mem::New<GUI::CDisplayObjectContainer>(base::mem::E_ALLOC_GUI);
+    pObject->Init(CRntString(szName), nullptr);
+    pObject->SetSize(base::math::CVector2D(0.5f, 0.02f));
+    Record(pObject, szKind);
+    return pObject;
+}
+
+// A script screen holds a label or a bar for every path asked of it.
+GUI::CDisplayObject* Child(GUI::CDisplayObject* pContainer, const char* szPath, const char* szKind) {
+    auto* pScreen = static_cast<GUI::CDisplayObjectContainer*>(pContainer);
+    if (GUI::CDisplayObject* pFound = pScreen->FindChild(CRntString(szPath))) return pFound;
+    GUI::CDisplayObject* pChild = Make(szPath, szKind);
+    pScreen->AddChild(pChild);
+    return pChild;
 }
 
 }  // namespace
 
 void CFrontEndGUI::Install() {
     s_pCurrent = this;
-    g_GuiSeams.CreateDisplayObjectContainer = [](const char* sz) { return Make(sz, "container"); };
+    m_gui.m_onScreenMade = [](GUI::CDisplayObject* pScreen, const std::string& sScript) {
+        Record(pScreen, "script")->sScript = sScript;
+    };
+    for (const char* szScript :
+         {"gui/scripts/menu_root.lua", "gui/scripts/cutscene.lua", "gui/scripts/cinematicsplayer.lua"})
+        m_gui.AddScreen(szScript);
+    m_gui.Install();
     g_GuiSeams.CreateSprite = [](const char* sz) { return Make(sz, "sprite"); };
     g_GuiSeams.CreateLabel = [](const char* sz) { return Make(sz, "label"); };
-    g_GuiSeams.CreateScriptDisplay = [](const char* szName, const char* szScript, void* pParent) -> void* {
-        if (!s_pCurrent->m_bMakeScriptDisplays) return nullptr;
-        void* p = Make(szName, "script");
-        D(p)->sScript = szScript;
-        D(p)->pParent = D(pParent);
-        D(p)->bInTree = true;
-        return p;
-    };
-    g_GuiSeams.AddDisplayChild = [](void* pParent, void* pChild) {
-        D(pChild)->pParent = D(pParent);
-        D(pChild)->bInTree = true;
-    };
-    g_GuiSeams.HasRootChild = [](const char* sz) {
-        for (auto& p : s_pCurrent->m_All)
-            if (p->bAlive && p->bInTree && p->pParent == nullptr && p->sName == sz) return true;
-        return false;
-    };
-    g_GuiSeams.DestroyDisplay = [](void* p) { Kill(D(p)); };
-    g_GuiSeams.IsDisplayAlive = [](void* p) { return D(p)->bAlive; };
-    g_GuiSeams.SetDisplayEnabled = [](void* p, bool b) { D(p)->bEnabled = b; };
-    g_GuiSeams.UpdateDisplay = [](void*, float) {};
-    g_GuiSeams.SetSpriteItem = [](void* p, const char* sz) { D(p)->sItem = sz; };
-    g_GuiSeams.SetDisplayTint = [](void* p, float r, float g, float b, float a) {
-        float* t = D(p)->afTint;
-        t[0] = r, t[1] = g, t[2] = b, t[3] = a;
-    };
-    g_GuiSeams.SetDisplayAutoSize = [](void* p, bool b) { D(p)->bAutoSize = b; };
-    g_GuiSeams.SetLabelStyle = [](void* p, const char* sz) { D(p)->sStyle = sz; };
-    g_GuiSeams.SetLabelFont = [](void* p, const char* sz) { D(p)->sFont = sz; };
-    g_GuiSeams.SetLabelText = [](void* p, const char* sz) { D(p)->sText = sz; };
-    g_GuiSeams.PlaceDisplay = [](void* p, float x, float y) {
-        D(p)->fX = x;
-        D(p)->fY = y;
-    };
-    g_GuiSeams.GetDisplayPlacement = [](void* p, float& y, float& h) {
-        y = D(p)->fY;
-        h = D(p)->fHeight;
-        return true;
-    };
-    // A script display holds a child for every path asked of it.
-    auto child = [](void* pContainer, const char* szPath, const char* szKind) -> void* {
-        for (auto& p : s_pCurrent->m_All)
-            if (p->pParent == D(pContainer) && p->sName == szPath) return p.get();
-        void* p = Make(szPath, szKind);
-        D(p)->pParent = D(pContainer);
-        return p;
-    };
-    static decltype(child) s_child = child;
-    g_GuiSeams.FindLabel = [](void* p, const char* sz) { return s_child(p, sz, "label"); };
-    g_GuiSeams.FindProgressBar = [](void* p, const char* sz) { return s_child(p, sz, "bar"); };
-    g_GuiSeams.SetProgressBarValue = [](void* p, float f) { D(p)->fProgress = f; };
-    g_GuiSeams.FlushGUIInput = [] { s_pCurrent->m_Log.push_back("Flush"); };
+    g_GuiSeams.SetSpriteItem = [](GUI::CDisplayObject* p, const char* sz) { D(p)->sItem = sz; };
+    g_GuiSeams.SetLabelStyle = [](GUI::CDisplayObject* p, const char* sz) { D(p)->sStyle = sz; };
+    g_GuiSeams.SetLabelFont = [](GUI::CDisplayObject* p, const char* sz) { D(p)->sFont = sz; };
+    g_GuiSeams.SetLabelText = [](GUI::CDisplayObject* p, const char* sz) { D(p)->sText = sz; };
+    g_GuiSeams.FindLabel = [](GUI::CDisplayObject* p, const char* sz) { return Child(p, sz, "label"); };
+    g_GuiSeams.FindProgressBar = [](GUI::CDisplayObject* p, const char* sz) { return Child(p, sz, "bar"); };
+    g_GuiSeams.SetProgressBarValue = [](GUI::CDisplayObject* p, float f) { D(p)->fProgress = f; };
     g_GuiSeams.EnsureGUIMessageManager = [] { s_pCurrent->m_Log.push_back("MessageManager"); };
 }
 
 void CFrontEndGUI::Remove() {
-    g_GuiSeams.CreateDisplayObjectContainer = nullptr;
     g_GuiSeams.CreateSprite = nullptr;
     g_GuiSeams.CreateLabel = nullptr;
-    g_GuiSeams.CreateScriptDisplay = nullptr;
-    g_GuiSeams.AddDisplayChild = nullptr;
-    g_GuiSeams.HasRootChild = nullptr;
-    g_GuiSeams.DestroyDisplay = nullptr;
-    g_GuiSeams.IsDisplayAlive = nullptr;
-    g_GuiSeams.SetDisplayEnabled = nullptr;
-    g_GuiSeams.UpdateDisplay = nullptr;
     g_GuiSeams.SetSpriteItem = nullptr;
-    g_GuiSeams.SetDisplayTint = nullptr;
-    g_GuiSeams.SetDisplayAutoSize = nullptr;
     g_GuiSeams.SetLabelStyle = nullptr;
     g_GuiSeams.SetLabelFont = nullptr;
     g_GuiSeams.SetLabelText = nullptr;
-    g_GuiSeams.PlaceDisplay = nullptr;
-    g_GuiSeams.GetDisplayPlacement = nullptr;
     g_GuiSeams.FindLabel = nullptr;
     g_GuiSeams.FindProgressBar = nullptr;
     g_GuiSeams.SetProgressBarValue = nullptr;
-    g_GuiSeams.FlushGUIInput = nullptr;
     g_GuiSeams.EnsureGUIMessageManager = nullptr;
+    m_gui.Remove();
     s_pCurrent = nullptr;
 }
 
-SFrontDisplay* CFrontEndGUI::Find(const std::string& sName) const {
+SFrontDisplay* CFrontEndGUI::Find(const std::string& sName) {
     for (auto& p : m_All)
-        if (p->bAlive && p->sName == sName) return p.get();
+        if (p->Object() != nullptr && p->sName == sName) return p.get();
+    // Containers the modes made themselves get a record when first asked for.
+    GUI::CDisplayObject* pFound = m_gui.Find(sName);
+    return pFound != nullptr ? Record(pFound, "container") : nullptr;
+}
+
+SFrontDisplay* CFrontEndGUI::Of(const GUI::CDisplayObject* pObject) {
+    for (auto& p : m_All)
+        if (p->Object() == pObject && pObject != nullptr) return p.get();
     return nullptr;
 }
 
 std::vector<std::string> CFrontEndGUI::Enabled(const std::string& sKind) const {
     std::vector<std::string> names;
     for (auto& p : m_All)
-        if (p->bAlive && p->bEnabled && p->sKind == sKind) names.push_back(p->sName);
+        if (p->Object() != nullptr && p->IsEnabled() && p->sKind == sKind) names.push_back(p->sName);
     return names;
 }
 
@@ -172,9 +144,9 @@ void FrontEndTest::SetUp() {
 }
 
 void FrontEndTest::TearDown() {
-    CFrontEndGUI::Remove();
-    // The modes go with the manager while the script and the GUI stand-in are gone.
+    // The modes go with the manager; the GUI and the script after them.
     FlowTest::TearDown();
+    m_GUI.Remove();
     CCharClassManager::DestroyInstance();
     CFileCacher::DestroyInstance();
     CLuaLibraryManager::DestroyInstance();

@@ -1,6 +1,7 @@
 // The world of the front-end mode tests: an initialised game manager with its
-// modes, a stand-in GUI behind the display seams that keeps every element it
-// made, and a script that logs the callbacks the modes make.
+// modes, the real GUI (with stand-ins for the sprites and labels not built yet)
+// that keeps a record of every element the modes made, and a script that logs
+// the callbacks the modes make.
 #pragma once
 
 #include <memory>
@@ -8,37 +9,42 @@
 #include <vector>
 
 #include "tests/game/flow/FlowTestSupport.h"
+#include "tests/support/gui/TestGUI.h"
 
-// One element of the stand-in GUI.
+// One element the modes made: a script screen, or a sprite or a label (whose
+// classes are not built: real display objects stand in, their settings kept here).
 struct SFrontDisplay {
     std::string sName;
-    std::string sKind;  // "container", "sprite", "label", "script"
+    std::string sKind;  // "sprite", "label", "script"
     std::string sItem, sText, sStyle, sFont, sScript;
-    SFrontDisplay* pParent = nullptr;
-    bool bInTree = false;
-    bool bEnabled = true;
-    bool bAlive = true;
-    bool bAutoSize = false;
-    float fX = 0.0f, fY = 0.0f, fHeight = 0.02f;
-    float afTint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float fProgress = -1.0f;
+    GUI::CDisplayObjectRef object;
+
+    GUI::CDisplayObject* Object() const { return object.Get(); }
+    bool IsEnabled() const { return Object()->GetLocal().m_bEnabled; }
+    bool IsInTree() const { return Object()->GetParent() != nullptr; }
+    // Its top, as the modes placed it.
+    float Y() const { return Object()->GetLocal().m_transform.m_fY; }
+    const engine::spatial::CColor& Tint() const { return Object()->GetLocal().m_transform.m_color; }
 };
 
 class CFrontEndGUI {
 public:
-    // Fills the display entries of g_GuiSeams; Remove empties them.
+    // Installs the real GUI with the screens' scripts and fills the sprite,
+    // label and message entries of g_GuiSeams; Remove empties them.
     void Install();
-    static void Remove();
+    void Remove();
 
-    // The living element of that name, or null.
-    SFrontDisplay* Find(const std::string& sName) const;
+    // The living element of that name, or null (containers the modes made included).
+    SFrontDisplay* Find(const std::string& sName);
+    // The record of a living object, or null.
+    SFrontDisplay* Of(const GUI::CDisplayObject* pObject);
     // Names of the living, enabled elements of that kind, in creation order.
     std::vector<std::string> Enabled(const std::string& sKind) const;
 
     std::vector<std::unique_ptr<SFrontDisplay>> m_All;
-    std::vector<std::string> m_Log;  // "Flush"
-    // The elements the script displays hold: "<object>.<path>" children.
-    bool m_bMakeScriptDisplays = true;
+    std::vector<std::string> m_Log;  // "MessageManager"
+    test::CTestGUI m_gui;
     static CFrontEndGUI* s_pCurrent;
 };
 

@@ -21,6 +21,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
+#include "gui/core/GUIManager.h"
 #include "tests/game/flow/GameCameraSupport.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/files/ScratchFiles.h"
@@ -156,13 +157,13 @@ TEST_F(IngameModeTest, ForbiddenFlagAnswersStartAndSelectWithTheMessage) {
     // A triggered scenario change forbids the button.
     Ingame()->SetStartButtonForbidden(true);
     ASSERT_TRUE(Ingame()->IsStartButtonForbidden());
-    m_GUI.Find("TravelBook")->bEnabled = false;
+    m_GUI.Find("TravelBook")->Object()->SetEnabled(false);
 
     PressStart(11.0f);
     PressSelect(12.0f);
     EXPECT_EQ(Calls(), (Strings{"forbidden_message.Show()", "forbidden_message.Show()"}));
     EXPECT_FALSE(m_pManager->IsGameModeChangePending());
-    EXPECT_FALSE(m_GUI.Find("TravelBook")->bEnabled);
+    EXPECT_FALSE(m_GUI.Find("TravelBook")->IsEnabled());
 }
 
 TEST_F(IngameModeTest, SelectOpensTheTravelBookOnlyWhenTheScriptAllowsIt) {
@@ -181,11 +182,11 @@ TEST_F(IngameModeTest, SelectOpensTheTravelBookOnlyWhenTheScriptAllowsIt) {
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szScript);
         ASSERT_EQ(Run(c.szScript), "");
-        m_GUI.Find("TravelBook")->bEnabled = false;
-        m_GUI.Find("HUD")->bEnabled = true;
+        m_GUI.Find("TravelBook")->Object()->SetEnabled(false);
+        m_GUI.Find("HUD")->Object()->SetEnabled(true);
         PressSelect(fTime += 1.0f);
-        EXPECT_EQ(m_GUI.Find("TravelBook")->bEnabled, c.bOpens);
-        EXPECT_EQ(m_GUI.Find("HUD")->bEnabled, !c.bOpens);
+        EXPECT_EQ(m_GUI.Find("TravelBook")->IsEnabled(), c.bOpens);
+        EXPECT_EQ(m_GUI.Find("HUD")->IsEnabled(), !c.bOpens);
         EXPECT_EQ(Calls(), c.bOpens ? Strings{"ingame_tab_selector.OnFoldedButtonActivated()"}
                                     : Strings{"forbidden_message.Show()"});
     }
@@ -336,14 +337,14 @@ TEST_F(IngameModeTest, EnteringPlayBuildsTheGUIAndAnnouncesThePlayer) {
     ProvideOrbEffects();
     ASSERT_EQ(OrbPoolCounts(), kEmptyOrbPools);
     Switch("INGAME");
-    EXPECT_EQ(m_GUI.events,
-              (Strings{"Flush", "Create:TravelBook", "Create:HUD", "Create:Minimap", "Create:IngameMenu"}));
+    EXPECT_EQ(m_GUI.events, (Strings{"Create:TravelBook", "Create:HUD", "Create:Minimap", "Create:IngameMenu"}));
+    EXPECT_TRUE(GUI::CGUIManager::GetInstance()->IsSkippingInput()) << "the entry flushes the GUI's input";
     EXPECT_EQ(Calls(), Strings{"OnNewPlayerCreated(Hero,hero_class)"});
-    EXPECT_EQ(m_GUI.Find("Minimap")->pParent, &m_GUI.minimapFrame);
+    EXPECT_EQ(m_GUI.Find("Minimap")->Parent(), m_GUI.MinimapFrame());
     EXPECT_EQ(m_GUI.Find("TravelBook")->sScript, "gui/scripts/ingame_tab_selector.lua");
     EXPECT_EQ(m_GUI.Find("IngameMenu")->sScript, "gui/scripts/menu_root.lua");
-    EXPECT_FALSE(m_GUI.Find("IngameMenu")->bEnabled);
-    EXPECT_TRUE(m_GUI.Find("HUD")->bEnabled);
+    EXPECT_FALSE(m_GUI.Find("IngameMenu")->IsEnabled());
+    EXPECT_TRUE(m_GUI.Find("HUD")->IsEnabled());
     // The orb effects and the main camera come with the entry.
     EXPECT_EQ(OrbPoolCounts(), kFullOrbPools);
     EXPECT_NE(Find("MainCamera"), nullptr);
@@ -352,14 +353,15 @@ TEST_F(IngameModeTest, EnteringPlayBuildsTheGUIAndAnnouncesThePlayer) {
 }
 
 TEST_F(IngameModeTest, MissingGUIScriptsLeaveTheirObjectsOut) {
-    m_GUI.missingScripts = {"gui/scripts/hud.lua", "gui/scripts/menu_root.lua"};
+    m_GUI.gui.RemoveScript("gui/scripts/hud.lua");
+    m_GUI.gui.RemoveScript("gui/scripts/menu_root.lua");
     Switch("INGAME");
     EXPECT_EQ(Ingame()->GetHUD(), nullptr);
     EXPECT_EQ(Ingame()->GetIngameMenu(), nullptr);
     ASSERT_NE(m_GUI.Find("Minimap"), nullptr);
-    EXPECT_EQ(m_GUI.Find("Minimap")->pParent, nullptr);  // no HUD frame: the root
-    // A dead object reads as none, and opening the menu still asks for the menu mode.
-    m_GUI.Find("TravelBook")->bAlive = false;
+    EXPECT_EQ(m_GUI.Find("Minimap")->Parent(), m_GUI.gui.Root());  // no HUD frame: the root
+    // An object the GUI destroyed reads as none, and opening the menu still asks for the menu mode.
+    m_GUI.gui.Root()->DestroyChildren();
     EXPECT_EQ(Ingame()->GetTravelBook(), nullptr);
     PressStart(70.0f);
     EXPECT_EQ(Requested(), "INGAME_MENU");
@@ -369,9 +371,9 @@ TEST_F(IngameModeTest, OpeningTheMenuHidesThePlayGUIAndHandsOverToTheMenuMode) {
     EnterPlay();
     Ingame()->SetIngameMenuNextScreen(CRntString("gui/scripts/NoSuchScreen.lua"));
     Ingame()->OpenIngameMenu();
-    EXPECT_FALSE(m_GUI.Find("HUD")->bEnabled);
-    EXPECT_FALSE(m_GUI.Find("TravelBook")->bEnabled);
-    EXPECT_TRUE(m_GUI.Find("IngameMenu")->bEnabled);
+    EXPECT_FALSE(m_GUI.Find("HUD")->IsEnabled());
+    EXPECT_FALSE(m_GUI.Find("TravelBook")->IsEnabled());
+    EXPECT_TRUE(m_GUI.Find("IngameMenu")->IsEnabled());
     // The next screen is used once, and one that is no library is not pushed.
     EXPECT_EQ(Ingame()->GetMenuNextScreen(), CRntString(""));
     EXPECT_EQ(Calls(), Strings{});
@@ -392,17 +394,17 @@ TEST_F(IngameModeTest, ReturningFromTheMenuKeepsTheGUIAndTheOrbEffects) {
     EXPECT_EQ(m_pManager->GetUnloadFlags(), 0);
     EXPECT_EQ(Calls(), Strings{"forbidden_message.Hide(0)"});
     m_GUI.events.clear();
-    m_GUI.Find("IngameMenu")->bEnabled = true;
-    m_GUI.Find("HUD")->bEnabled = false;
-    m_GUI.Find("TravelBook")->bEnabled = true;
+    m_GUI.Find("IngameMenu")->Object()->SetEnabled(true);
+    m_GUI.Find("HUD")->Object()->SetEnabled(false);
+    m_GUI.Find("TravelBook")->Object()->SetEnabled(true);
 
     Switch("INGAME");
     EXPECT_EQ(m_GUI.Count("Create:HUD") + m_GUI.Count("Create:TravelBook") + m_GUI.Count("Create:IngameMenu") +
                   m_GUI.Count("Create:Minimap"),
               0);
-    EXPECT_FALSE(m_GUI.Find("IngameMenu")->bEnabled);
-    EXPECT_TRUE(m_GUI.Find("HUD")->bEnabled);
-    EXPECT_FALSE(m_GUI.Find("TravelBook")->bEnabled);
+    EXPECT_FALSE(m_GUI.Find("IngameMenu")->IsEnabled());
+    EXPECT_TRUE(m_GUI.Find("HUD")->IsEnabled());
+    EXPECT_FALSE(m_GUI.Find("TravelBook")->IsEnabled());
     EXPECT_EQ(OrbPoolCounts(), kFullOrbPools);
     EXPECT_TRUE(m_pManager->GetPXOrb(0).IsActive());
     EXPECT_EQ(m_pManager->GetPXOrb(0).GetState().m_pEffect, pInFlight);

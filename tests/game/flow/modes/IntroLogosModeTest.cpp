@@ -33,11 +33,11 @@ protected:
         FrontEndTest::TearDown();
     }
     // The splash sprite or label enabled now ("" for none).
-    std::string Showing() const {
+    std::string Showing() {
         for (const char* sz :
              {"LegalSplash", "AntiPiracyJapSplash", "BrisaltSplash", "EngineSplash", "AutoSaveLabel"}) {
             const SFrontDisplay* p = m_GUI.Find(sz);
-            if (p != nullptr && p->bEnabled) return sz;
+            if (p != nullptr && p->IsEnabled()) return sz;
         }
         return "";
     }
@@ -120,8 +120,15 @@ TEST_F(IntroLogosModeTest, TheSequenceRunsFromTheLegalNoticeThroughTheIntroToThe
         // The autosave notice: 3.0 hold and 0.5 fade with its 0.1 s of black.
         EXPECT_EQ(m_pIntro->GetStage(), CIntroLogosMode::E_STAGE_DONE);
 
-        // Leaving deletes the splashes.
+        // The splashes live in the container "IntroLogos" under the GUI root; leaving deletes them.
+        EXPECT_EQ(m_GUI.m_gui.RootChildren(), std::vector<std::string>{"IntroLogos"});
+        GUI::CDisplayObject* pContainer = m_pIntro->GetIntroContainer();
+        ASSERT_NE(pContainer, nullptr);
+        EXPECT_EQ(m_GUI.m_gui.Find("IntroLogos.EngineSplash"), m_pIntro->GetSplash(CIntroLogosMode::E_STAGE_ENGINE));
+        EXPECT_EQ(m_GUI.Of(m_GUI.m_gui.Find("IntroLogos.BackGround"))->Tint().r, 0.0f);
         m_pManager->SwitchGameMode();
+        EXPECT_EQ(m_GUI.m_gui.RootChildren(), std::vector<std::string>{"MainMenu"});
+        EXPECT_EQ(m_pIntro->GetIntroContainer(), nullptr);
         EXPECT_EQ(m_GUI.Find("IntroLogos"), nullptr);
         EXPECT_EQ(m_GUI.Find("LegalSplash"), nullptr);
         CLiteralTable::DestroyInstance();
@@ -143,7 +150,7 @@ TEST_F(IntroLogosModeTest, EnteringFromAnyModeButTheCutsceneRestartsAtTheLegalNo
 }
 
 TEST_F(IntroLogosModeTest, WithoutAGUITheTimingRunsAllTheSame) {
-    CFrontEndGUI::Remove();
+    m_GUI.Remove();
     m_pIntro->Enter(CRntString(""));
     EXPECT_EQ(m_pIntro->GetIntroContainer(), nullptr);
     float t = 0.0f;

@@ -41,8 +41,8 @@ TEST_F(MainMenuModeTest, InitDisablesStartAndEnterBuildsTheMenuFromTheRootScript
     const SFrontDisplay* pMenu = m_GUI.Find("MainMenu");
     ASSERT_NE(pMenu, nullptr);
     EXPECT_EQ(pMenu->sScript, "gui/scripts/menu_root.lua");
-    EXPECT_TRUE(pMenu->bEnabled);
-    EXPECT_TRUE(pMenu->bInTree);
+    EXPECT_TRUE(pMenu->IsEnabled());
+    EXPECT_TRUE(pMenu->IsInTree());
     // The next screen is used once.
     EXPECT_EQ(m_pMenu->GetNextScreen(), CRntString(""));
     EXPECT_NE(Calls().find("loadingscreen.HideMainMenuLoadingScreen();"), std::string::npos);

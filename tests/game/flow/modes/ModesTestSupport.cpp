@@ -36,7 +36,7 @@ SFakeGUI* g_pGUI = nullptr;
 
 SFakeDisplay* SFakeGUI::Find(const std::string& sName) {
     for (SFakeDisplay& display : displays) {
-        if (display.bAlive && display.sName == sName) return &display;
+        if (display.Object() != nullptr && display.sName == sName) return &display;
     }
     return nullptr;
 }
@@ -47,9 +47,11 @@ int SFakeGUI::Count(const std::string& sEvent) const {
     return iCount;
 }
 
-namespace {
+GUI::CDisplayObject* SFakeGUI::MinimapFrame() const { return gui.Find("HUD.InfoStack.MinimapFrame"); }
 
-SFakeDisplay* AsDisplay(void* p) { return static_cast<SFakeDisplay*>(p); }
+GUI::CDisplayObject* SFakeDisplay::Parent() const { return Object()->GetParent(); }
+
+namespace {
 
 void Event(const std::string& s) { g_pGUI->events.push_back(s); }
 
@@ -57,29 +59,18 @@ void Event(const std::string& s) { g_pGUI->events.push_back(s); }
 
 void InstallFakeGUI(SFakeGUI& gui) {
     g_pGUI = &gui;
-    g_GuiSeams.CreateScriptDisplay = [](const char* szName, const char* szScript, void* pParent) -> void* {
-        Event(std::string("Create:") + szName);
-        if (g_pGUI->missingScripts.count(szScript) != 0) return nullptr;
-        SFakeDisplay display;
-        display.sName = szName;
-        display.sScript = szScript;
-        display.pParent = pParent;
-        g_pGUI->displays.push_back(display);
-        return &g_pGUI->displays.back();
+    gui.gui.m_onScreenMade = [](GUI::CDisplayObject* pScreen, const std::string& sScript) {
+        Event(std::string("Create:") + pScreen->GetName().CStr());
+        g_pGUI->displays.push_back(SFakeDisplay{pScreen->GetName().CStr(), sScript, GUI::CDisplayObjectRef(pScreen)});
     };
-    g_GuiSeams.DestroyDisplay = [](void* p) {
-        Event("Destroy:" + AsDisplay(p)->sName);
-        AsDisplay(p)->bAlive = false;
+    gui.gui.m_onScreenReleased = [](GUI::CDisplayObject* pScreen) {
+        Event(std::string("Destroy:") + pScreen->GetName().CStr());
     };
-    g_GuiSeams.IsDisplayAlive = [](void* p) { return AsDisplay(p)->bAlive; };
-    g_GuiSeams.SetDisplayEnabled = [](void* p, bool bEnabled) { AsDisplay(p)->bEnabled = bEnabled; };
-    g_GuiSeams.UpdateDisplay = [](void* p, float) { ++AsDisplay(p)->iUpdates; };
-    g_GuiSeams.FindDisplayContainer = [](void* pRoot, const char* szPath) -> void* {
-        const bool bFrame = g_pGUI->bHUDHasMinimapFrame && AsDisplay(pRoot)->sName == "HUD" &&
-                            std::string(szPath) == "InfoStack.MinimapFrame";
-        return bFrame ? &g_pGUI->minimapFrame : nullptr;
-    };
-    g_GuiSeams.FlushGUIInput = [] { Event("Flush"); };
+    for (const char* szScript : {"gui/scripts/ingame_tab_selector.lua", "gui/scripts/minimap.lua",
+                                 "gui/scripts/menu_root.lua", "gui/scripts/other_root.lua"})
+        gui.gui.AddScreen(szScript);
+    gui.gui.AddScreen("gui/scripts/hud.lua", {"InfoStack.MinimapFrame"});
+    gui.gui.Install();
     g_GuiSeams.IsMessageManagerEnabled = [] { return g_pGUI->bMessagesEnabled; };
     g_GuiSeams.SetMessageManagerEnabled = [](bool bEnabled) { g_pGUI->bMessagesEnabled = bEnabled; };
     g_GuiSeams.IsPausingMessageShown = [] { return g_pGUI->bPausingMessage; };
@@ -135,15 +126,16 @@ void ModesTest::SetUp() {
     CEngine::GetInstance()->InitWith(managertest::NewLoggingSceneManager(m_ServiceLog));
     FlowTest::SetUp();
     g_fLastBlur = -1.0f;
-    modestest::InstallFakeGUI(m_GUI);
     ASSERT_NE(CreateScriptState(false, CRntString("")), nullptr);
     ASSERT_EQ(Run(kScripts), "");
+    modestest::InstallFakeGUI(m_GUI);
     base::global::PublishGameTime(10.0f);
 }
 
 void ModesTest::TearDown() {
     // The manager goes first: its modes' destructors still reach the seams and the engine.
     FlowTest::TearDown();
+    m_GUI.gui.Remove();
     test::ResetSeamTables();
     modestest::g_pGUI = nullptr;
     if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->Shutdown();

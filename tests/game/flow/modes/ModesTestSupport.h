@@ -1,7 +1,8 @@
 // Test support of the in-game, in-game menu and recovery modes: an initialised
 // game manager (which registers the modes), a script state whose GUI tables
-// record every call, a stand-in GUI behind the display seams and an engine over
-// logging draw services (scene slot 0's update switch and options).
+// record every call, the real GUI with the screens' scripts served from memory
+// (their objects recorded) and an engine over logging draw services (scene slot
+// 0's update switch and options).
 #pragma once
 
 #include <deque>
@@ -11,6 +12,7 @@
 
 #include "tests/engine/scene/manager/SceneManagerTestServices.h"
 #include "tests/game/flow/FlowTestSupport.h"
+#include "tests/support/gui/TestGUI.h"
 
 class CIngameMode;
 class CIngameMenuMode;
@@ -18,36 +20,35 @@ class CRecoveryMode;
 
 namespace modestest {
 
-// One display object of the stand-in GUI; its address is the display handle.
+// One screen a script made, with the script's path.
 struct SFakeDisplay {
     std::string sName;
     std::string sScript;
-    void* pParent = nullptr;
-    bool bEnabled = true;
-    bool bAlive = true;
-    int iUpdates = 0;
+    GUI::CDisplayObjectRef object;
+
+    GUI::CDisplayObject* Object() const { return object.Get(); }
+    bool IsEnabled() const { return Object()->GetLocal().m_bEnabled; }
+    GUI::CDisplayObject* Parent() const;
 };
 
-// What the stand-in GUI holds and was asked.
+// The real GUI, what it made and what the message seams were asked.
 struct SFakeGUI {
     std::deque<SFakeDisplay> displays;
-    // Scripts that make no display object.
-    std::set<std::string> missingScripts;
     // Events in order: "Create:<name>", "Destroy:<name>", "Suspend", "Resume", ...
     std::vector<std::string> events;
     bool bMessagesEnabled = false;
     bool bPausingMessage = false;
-    // The container "InfoStack.MinimapFrame" of the HUD, when the HUD has one.
-    bool bHUDHasMinimapFrame = true;
-    SFakeDisplay minimapFrame;
+    test::CTestGUI gui;
 
     // The live display of that name, or null.
     SFakeDisplay* Find(const std::string& sName);
     int Count(const std::string& sEvent) const;
+    // The HUD's container "InfoStack.MinimapFrame".
+    GUI::CDisplayObject* MinimapFrame() const;
 };
 extern SFakeGUI* g_pGUI;
 
-// Fills the entries of g_GuiSeams with the stand-in.
+// Installs the real GUI with the screens' scripts and fills the message entries of g_GuiSeams.
 void InstallFakeGUI(SFakeGUI& gui);
 
 }  // namespace modestest

@@ -130,13 +130,13 @@ TEST_F(CutsceneQTETest, MantainJudgesTheHeldTimePastTheEndFrame) {
             Event(kCircle, E_PAD_EVENT_HELD);
             TimedFrame(fTime);
         }
-        EXPECT_TRUE(m_world.Element("QTE.Hold")->bEnabled);
+        EXPECT_TRUE(m_world.Element("QTE.Hold")->Enabled());
         EXPECT_EQ(m_world.Element("QTE.Btn_B")->sState, "Pressed");
         SFakeElement* pHold = m_world.Element("QTE.Hold");
-        EXPECT_FLOAT_EQ(pHold->fPlacedX, 0.4f + 0.1f * 0.5f - 0.5f);
-        EXPECT_FLOAT_EQ(pHold->fPlacedY, 0.6f + 0.2f + 0.01f);
-        EXPECT_EQ(pHold->iAnchorX, 1);
-        EXPECT_EQ(pHold->iAnchorY, 2);
+        EXPECT_FLOAT_EQ(pHold->PlacedX(), 0.4f + 0.1f * 0.5f - 0.5f);
+        EXPECT_FLOAT_EQ(pHold->PlacedY(), 0.6f + 0.2f + 0.01f);
+        EXPECT_EQ(pHold->AnchorX(), 1);
+        EXPECT_EQ(pHold->AnchorY(), 2);
         AtFrame(11);
         Event(kCircle, E_PAD_EVENT_HELD);
         TimedFrame(1.5f);
@@ -200,14 +200,14 @@ TEST_F(CutsceneQTETest, TurningStickWithTheKeyboardSucceedsAtTheEnd) {
     for (int32_t iFrame = 0; iFrame <= 20; ++iFrame) {
         AtFrame(iFrame);
         Frame();
-        EXPECT_FALSE(m_world.Element("QTE.TurningStick")->bEnabled) << iFrame;
+        EXPECT_FALSE(m_world.Element("QTE.TurningStick")->Enabled()) << iFrame;
     }
     EXPECT_NE(Current(), nullptr);
     AtFrame(21);
     Frame();
     EXPECT_EQ(Current(), nullptr);
     EXPECT_EQ(Cutscenes(), std::vector<std::string>{"CutWin"});
-    EXPECT_FALSE(m_world.Element("QTE.TurningStick.Stick")->bPlaced);
+    EXPECT_FALSE(m_world.Element("QTE.TurningStick.Stick")->IsPlaced());
 }
 
 // Kept as written: with a pad the test compares dt with the stick's deflection from
@@ -244,28 +244,24 @@ TEST_F(CutsceneQTETest, TurningStickWithAPadComparesDtWithTheDeflection) {
     SFakeElement* pAura = m_world.Element("QTE.TurningStick.Aura");
     SFakeElement* pBackground = m_world.Element("QTE.TurningStick.Background");
     SFakeElement* pStick = m_world.Element("QTE.TurningStick.Stick");
-    pAura->fX = 0.5f;
-    pAura->fY = 0.5f;
-    pBackground->fX = 0.3f;
-    pBackground->fY = 0.2f;
-    pBackground->fW = 0.4f;
-    pBackground->fH = 0.2f;
-    pStick->fW = 0.1f;
-    pStick->fH = 0.1f;
+    pAura->Place(0.5f, 0.5f);
+    pBackground->Place(0.3f, 0.2f);
+    pBackground->Size(0.4f, 0.2f);
+    pStick->Size(0.1f, 0.1f);
     Event(kLeftStickX, E_PAD_EVENT_HELD, 1.0f);
     Frame(0.25f);
     ASSERT_NE(Current(), nullptr);
-    EXPECT_TRUE(m_world.Element("QTE.TurningStick")->bEnabled);
+    EXPECT_TRUE(m_world.Element("QTE.TurningStick")->Enabled());
     EXPECT_TRUE(pAura->bAdditive);
     const float fTurn = static_cast<CCutsceneTurningStickQTE*>(Current())->GetTurnTime();
     const float fAngle = -6.2831855f * fTurn;
-    EXPECT_NEAR(pStick->fPlacedX, 0.5f - 0.3f + 0.2f - 0.035f + 0.01f * std::cos(fAngle), 1e-5f);
-    EXPECT_NEAR(pStick->fPlacedY, 0.5f - 0.2f + 0.1f - 0.035f + 0.01f * std::sin(fAngle), 1e-5f);
-    EXPECT_EQ(pStick->iAnchorX, 0);
+    EXPECT_NEAR(pStick->PlacedX(), 0.5f - 0.3f + 0.2f - 0.035f + 0.01f * std::cos(fAngle), 1e-5f);
+    EXPECT_NEAR(pStick->PlacedY(), 0.5f - 0.2f + 0.1f - 0.035f + 0.01f * std::sin(fAngle), 1e-5f);
+    EXPECT_EQ(pStick->AnchorX(), 0);
     // Its end hides the icon again.
     AtFrame(21);
     Frame(0.01f);
-    EXPECT_FALSE(m_world.Element("QTE.TurningStick")->bEnabled);
+    EXPECT_FALSE(m_world.Element("QTE.TurningStick")->Enabled());
     EXPECT_EQ(Cutscenes(), std::vector<std::string>{"CutWin"});
 }
 
@@ -280,7 +276,7 @@ TEST_F(CutsceneQTETest, LifeLeakerHoldsTheHUDAndHasNoTimeLimit) {
     for (int32_t i = 0; i < 30; ++i) Frame(0.1f);
     ASSERT_NE(Current(), nullptr) << "\"Duration\" is not read";
     EXPECT_TRUE(m_world.Element("HUD")->bOverride);
-    EXPECT_TRUE(m_world.Element("HUD")->bEnabled);
+    EXPECT_TRUE(m_world.Element("HUD")->Enabled());
     EXPECT_TRUE(m_world.bCombatLocked);
     Anim()->m_bBackwards = true;
     Event(kCircle, E_PAD_EVENT_RELEASED);

@@ -7,6 +7,7 @@
 
 #include "app/input/PadDefs.h"
 #include "game/flow/qte/ResistanceQTE.h"
+#include "gui/core/GUIManager.h"
 
 using base::global::CRntString;
 using input::PadButtonBit;
@@ -82,19 +83,19 @@ TEST_F(QTEManagerTest, LettersOfThePadButtonsAndTheirIcons) {
                             {kLeftStickX, ' ', nullptr},   {8u, ' ', nullptr}};
     for (const SCase& c : kCases) {
         EXPECT_EQ(CQTEManager::LetterOfButton(c.uBit), c.cLetter) << c.uBit;
-        void* pIcon = Manager()->GetButtonElement(c.cLetter);
+        GUI::CDisplayObject* pIcon = Manager()->GetButtonElement(c.cLetter);
         if (c.szIcon == nullptr) {
             EXPECT_EQ(pIcon, nullptr);
             continue;
         }
         EXPECT_EQ(pIcon, m_world.Element(c.szIcon)) << c.cLetter;
         Manager()->ShowButton(c.cLetter, true);
-        EXPECT_TRUE(m_world.Element(c.szIcon)->bEnabled);
+        EXPECT_TRUE(m_world.Element(c.szIcon)->Enabled());
         EXPECT_EQ(m_world.Element(c.szIcon)->sState, "Pressed");
     }
     Manager()->HideButtons();
     for (const char* szIcon : {"QTE.Btn_A", "QTE.Btn_B", "QTE.Btn_X", "QTE.Btn_Y", "QTE.Btn_L", "QTE.Btn_R"})
-        EXPECT_FALSE(m_world.Element(szIcon)->bEnabled) << szIcon;
+        EXPECT_FALSE(m_world.Element(szIcon)->Enabled()) << szIcon;
 }
 
 // Bit 0 reaches the QTE as 'a' and lights "Btn_B"; the moment QTE shows its icon "Normal".
@@ -106,14 +107,14 @@ TEST_F(QTEManagerTest, CircleBitArrivesAsLetterAAndLightsBtnB) {
     Start(65);
     AtFrame(10);
     Frame();
-    EXPECT_TRUE(m_world.Element("QTE.Btn_B")->bEnabled);
+    EXPECT_TRUE(m_world.Element("QTE.Btn_B")->Enabled());
     EXPECT_EQ(m_world.Element("QTE.Btn_B")->sState, "Normal");
-    EXPECT_FALSE(m_world.Element("QTE.Btn_A")->bEnabled);
+    EXPECT_FALSE(m_world.Element("QTE.Btn_A")->Enabled());
     Event(kCircle, E_PAD_EVENT_PRESSED);
     Frame();
     EXPECT_EQ(Current(), nullptr);
     EXPECT_EQ(m_world.actions, std::vector<std::string>{"Win"});
-    EXPECT_FALSE(m_world.Element("QTE.Btn_B")->bEnabled) << "the deleted QTE hides the icons";
+    EXPECT_FALSE(m_world.Element("QTE.Btn_B")->Enabled()) << "the deleted QTE hides the icons";
 }
 
 // A left-stick x event sets x and reaches the buttons as ' '; a second-stick (d-pad)
@@ -233,7 +234,7 @@ TEST_F(QTEManagerTest, BlinkingIconStartsNormalAndAlternates) {
         Frame(0.1f);
         EXPECT_EQ(pIcon->sState, szState);
     }
-    EXPECT_TRUE(pIcon->bEnabled);
+    EXPECT_TRUE(pIcon->Enabled());
 }
 
 TEST_F(QTEManagerTest, QTEScreenIsMadeHiddenAndDestroyedWithTheManager) {
@@ -241,22 +242,27 @@ TEST_F(QTEManagerTest, QTEScreenIsMadeHiddenAndDestroyedWithTheManager) {
     EXPECT_TRUE(m_world.bScreenCreated);
     EXPECT_GT(m_world.Element("QTE.Btn_A")->iUpdates, 0) << "the icons are hidden and refreshed";
     Manager()->ShowGUI();
-    EXPECT_TRUE(m_world.Element("QTE")->bEnabled);
+    EXPECT_TRUE(m_world.Element("QTE")->Enabled());
     Manager()->HideGUI();
-    EXPECT_FALSE(m_world.Element("QTE")->bEnabled);
+    EXPECT_FALSE(m_world.Element("QTE")->Enabled());
     CQTEManager::DestroyInstance();
     EXPECT_TRUE(m_world.bScreenDestroyed);
-    // A screen that died first is neither used nor destroyed again.
-    m_world.Element("QTE")->bAlive = true;
-    m_world.bScreenDestroyed = false;
+    EXPECT_EQ(m_world.Element("QTE"), nullptr);
+    // A screen the GUI destroyed first (its icons with it) reads dead: it is
+    // neither used nor destroyed again.
     Manager();
-    m_world.Element("QTE")->bAlive = false;
+    ASSERT_NE(m_world.Element("QTE"), nullptr);
+    m_world.gui.Root()->DestroyChildren();
+    m_world.bScreenDestroyed = false;
+    EXPECT_EQ(Manager()->GetDisplay(), nullptr);
+    EXPECT_EQ(Manager()->GetButtonElement('a'), nullptr);
     Manager()->ShowButton('a', true);
-    EXPECT_EQ(m_world.Element("QTE.Btn_B")->sState, "");
+    Manager()->ShowGUI();
+    Manager()->HideButtons();
     CQTEManager::DestroyInstance();
     EXPECT_FALSE(m_world.bScreenDestroyed);
     // Without a GUI nothing is shown and nothing fails.
-    m_world.bHasGUI = false;
+    GUI::CGUIManager::GetInstance()->Shutdown();
     m_params.SetBool(CRntString("Ignore QTE"), false);
     m_params.SetInt(CRntString("End Frame"), 100);
     Start(65);

@@ -30,16 +30,13 @@
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
 #include "gui/SSubtitleSeams.h"
+#include "gui/core/GUIManager.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 SFakeQTEWorld* g_pWorld = nullptr;
 
 namespace {
-
-SFakeElement* Display(void* p) { return static_cast<SFakeElement*>(p); }
-
-bool HasType(const SFakeElement* p, int32_t iType) { return iType == E_QTE_DISPLAY_ANY || (p->uTypes & (1u << iType)); }
 
 class CFakeRegistry : public IEntityRegistry {
 public:
@@ -137,37 +134,46 @@ T* AddOwnerComponent(CEntity& owner, const char* szKey) {
     return pComponent;
 }
 
-SFakeElement* AddElement(SFakeQTEWorld& world, const std::string& sPath, uint32_t uTypes, SFakeElement* pParent) {
-    auto p = std::make_unique<SFakeElement>();
-    const size_t uDot = sPath.rfind('.');
-    p->sName = uDot == std::string::npos ? sPath : sPath.substr(uDot + 1);
+SFakeElement* AddElement(const std::string& sName, uint32_t uTypes, GUI::CDisplayObjectContainer* pParent) {
+    auto* p = base::mem::New<SFakeElement>(base::mem::E_ALLOC_GUI);
+    p->Init(base::global::CRntString(sName.c_str()), nullptr);
     p->uTypes = uTypes;
-    SFakeElement* pRaw = p.get();
-    world.paths[sPath] = pRaw;
-    world.elements[sPath] = std::move(p);
-    if (pParent != nullptr) pParent->children[pRaw->sName] = pRaw;
-    return pRaw;
+    pParent->AddChild(p);
+    return p;
 }
 
-void BuildGUI(SFakeQTEWorld& world) {
+// Script function QTETest_MakeScreen(name): the QTE screen with its icons, the
+// hold sprite and the turning stick, not in the tree.
+int MakeScreen(lua_State* pState) {
     constexpr uint32_t kContainer = 1u << E_QTE_DISPLAY_CONTAINER;
-    SFakeElement* pScreen = AddElement(world, "QTE", kContainer, nullptr);
+    auto* pScreen = base::mem::New<SFakeElement>(base::mem::E_ALLOC_GUI);
+    pScreen->Init(base::global::CRntString(luaL_checkstring(pState, 1)), nullptr);
+    pScreen->uTypes = kContainer;
     for (const char* szButton : {"Btn_A", "Btn_B", "Btn_X", "Btn_Y", "Btn_L", "Btn_R"}) {
-        SFakeElement* pButton = AddElement(world, std::string("QTE.") + szButton, kContainer, pScreen);
-        pButton->fX = 0.4f;
-        pButton->fY = 0.6f;
-        pButton->fW = 0.1f;
-        pButton->fH = 0.2f;
+        SFakeElement* pButton = AddElement(szButton, kContainer, pScreen);
+        pButton->Place(0.4f, 0.6f);
+        pButton->Size(0.1f, 0.2f);
     }
-    AddElement(world, "QTE.Hold", 1u << E_QTE_DISPLAY_SPRITE, pScreen);
-    SFakeElement* pTurning = AddElement(world, "QTE.TurningStick", kContainer, pScreen);
-    AddElement(world, "QTE.TurningStick.Aura", 1u << E_QTE_DISPLAY_SPRITE, pTurning);
-    AddElement(world, "QTE.TurningStick.Background", 1u << E_QTE_DISPLAY_SPRITE, pTurning);
-    AddElement(world, "QTE.TurningStick.Stick", 1u << E_QTE_DISPLAY_SPRITE, pTurning);
-    SFakeElement* pHUD = AddElement(world, "HUD", kContainer | (1u << E_QTE_DISPLAY_HUD), nullptr);
-    SFakeElement* pCharacter = AddElement(world, "HUD.Character", kContainer, pHUD);
-    AddElement(world, "HUD.Character.LifeBar", 1u << E_QTE_DISPLAY_PROGRESS_BAR, pCharacter);
+    AddElement("Hold", 1u << E_QTE_DISPLAY_SPRITE, pScreen);
+    SFakeElement* pTurning = AddElement("TurningStick", kContainer, pScreen);
+    for (const char* szPart : {"Aura", "Background", "Stick"}) AddElement(szPart, 1u << E_QTE_DISPLAY_SPRITE, pTurning);
+    g_pWorld->bScreenCreated = true;
+    lua_pushlightuserdata(pState, pScreen);
+    return 1;
 }
+
+// The QTE screen's script, and the HUD with its life bar under the root.
+void BuildGUI(SFakeQTEWorld& world) {
+    world.gui.AddScript("gui/scripts/qte.lua", "function qte.Create(name) return QTETest_MakeScreen(name) end");
+    world.gui.Install();
+    lua_register(g_pScriptState, "QTETest_MakeScreen", MakeScreen);
+    constexpr uint32_t kContainer = 1u << E_QTE_DISPLAY_CONTAINER;
+    SFakeElement* pHUD = AddElement("HUD", kContainer | (1u << E_QTE_DISPLAY_HUD), world.gui.Root());
+    SFakeElement* pCharacter = AddElement("Character", kContainer, pHUD);
+    AddElement("LifeBar", 1u << E_QTE_DISPLAY_PROGRESS_BAR, pCharacter);
+}
+
+SFakeElement* Display(GUI::CDisplayObject* p) { return dynamic_cast<SFakeElement*>(p); }
 
 void InstallSeams() {
     g_AttackSeams.GetCombatMode = [](CEntity*, bool& bOn, bool& bLocked) {
@@ -188,58 +194,21 @@ void InstallSeams() {
         g_pWorld->lifeChanges.push_back(fAmount);
         g_pWorld->fLife += fAmount;
     };
-    g_GuiSeams.CreateQTEScreen = []() -> void* {
-        if (!g_pWorld->bHasGUI) return nullptr;
-        g_pWorld->bScreenCreated = true;
-        return g_pWorld->paths.at("QTE");
+    g_GuiSeams.IsDisplayOfType = [](GUI::CDisplayObject* p, int32_t iType) {
+        return Display(p) != nullptr && (Display(p)->uTypes & (1u << iType)) != 0;
     };
-    g_GuiSeams.DestroyQTEScreen = [](void* p) {
-        Display(p)->bAlive = false;
-        g_pWorld->bScreenDestroyed = true;
-    };
-    g_GuiSeams.IsDisplayAlive = [](void* p) { return Display(p)->bAlive; };
-    g_GuiSeams.FindDisplay = [](const char* szPath, int32_t iType) -> void* {
-        if (!g_pWorld->bHasGUI) return nullptr;
-        auto it = g_pWorld->paths.find(szPath);
-        return it != g_pWorld->paths.end() && it->second->bAlive && HasType(it->second, iType) ? it->second : nullptr;
-    };
-    g_GuiSeams.FindDisplayChild = [](void* p, const char* szName, int32_t iType) -> void* {
-        auto it = Display(p)->children.find(szName);
-        return it != Display(p)->children.end() && HasType(it->second, iType) ? it->second : nullptr;
-    };
-    g_GuiSeams.SetDisplayEnabled = [](void* p, bool b) { Display(p)->bEnabled = b; };
-    g_GuiSeams.SetDisplayState = [](void* p, const char* sz) { Display(p)->sState = sz; };
-    g_GuiSeams.UpdateDisplay = [](void* p, float) { ++Display(p)->iUpdates; };
-    g_GuiSeams.GetDisplayPosition = [](void* p, float& fX, float& fY) {
-        fX = Display(p)->fX;
-        fY = Display(p)->fY;
-        return true;
-    };
-    g_GuiSeams.GetDisplayScaledSize = [](void* p, float& fW, float& fH) {
-        fW = Display(p)->fW;
-        fH = Display(p)->fH;
-        return true;
-    };
-    g_GuiSeams.SetDisplayPosition = [](void* p, float fX, float fY, int32_t iAX, int32_t iAY) {
-        SFakeElement* e = Display(p);
-        e->bPlaced = true;
-        e->fPlacedX = fX;
-        e->fPlacedY = fY;
-        e->iAnchorX = iAX;
-        e->iAnchorY = iAY;
-    };
-    g_GuiSeams.SetSpriteAdditive = [](void* p) { Display(p)->bAdditive = true; };
-    g_GuiSeams.GetHUDFadeState = [](void* p) { return Display(p)->iFade; };
-    g_GuiSeams.SetHUDFadeState = [](void* p, int32_t i) { Display(p)->iFade = i; };
-    g_GuiSeams.SetHUDVisibilityOverride = [](void* p, bool b) { Display(p)->bOverride = b; };
-    g_GuiSeams.SetProgressBarBlink = [](void* p, bool b) { Display(p)->bBlink = b; };
+    g_GuiSeams.SetDisplayState = [](GUI::CDisplayObject* p, const char* sz) { Display(p)->sState = sz; };
+    g_GuiSeams.SetSpriteAdditive = [](GUI::CDisplayObject* p) { Display(p)->bAdditive = true; };
+    g_GuiSeams.GetHUDFadeState = [](GUI::CDisplayObject* p) { return Display(p)->iFade; };
+    g_GuiSeams.SetHUDFadeState = [](GUI::CDisplayObject* p, int32_t i) { Display(p)->iFade = i; };
+    g_GuiSeams.SetHUDVisibilityOverride = [](GUI::CDisplayObject* p, bool b) { Display(p)->bOverride = b; };
+    g_GuiSeams.SetProgressBarBlink = [](GUI::CDisplayObject* p, bool b) { Display(p)->bBlink = b; };
 }
 
 }  // namespace
 
 void QTETest::SetUp() {
     g_pWorld = &m_world;
-    BuildGUI(m_world);
     InstallSeams();
     m_class.pClass = test_support::LoadClassSource(ClassSource());
     ASSERT_NE(m_class.pClass, nullptr);
@@ -264,11 +233,15 @@ void QTETest::SetUp() {
                             "function Cb.Win(a) calls[#calls + 1] = 'Win(' .. tostring(a) .. ')' end\n"
                             "function Cb.Lose(a) calls[#calls + 1] = 'Lose(' .. tostring(a) .. ')' end\n"),
               0);
+    BuildGUI(m_world);
+    // The tests count the QTE manager's observers: the GUI's leaves the registry.
+    g_PadRegistry.RemoveObserver(&GUI::CGUIManager::GetInstance()->GetPadObserver());
 }
 
 void QTETest::TearDown() {
     CQTEManager::DestroyInstance();
     CCutscenePlayer::DestroyInstance();
+    m_world.gui.Remove();
     DestroyScriptState();
     input::CInputManager::GetInstance()->SetPad(nullptr);
     input::CInputManager::DestroyInstance();
@@ -277,6 +250,11 @@ void QTETest::TearDown() {
     IEntityRegistry::Install(nullptr);
     test::ResetSeamTables();
     g_pWorld = nullptr;
+}
+
+void SFakeElement::OnRelease() {
+    if (g_pWorld != nullptr && GetName() == base::global::CRntString("QTE")) g_pWorld->bScreenDestroyed = true;
+    GUI::CDisplayObjectContainer::OnRelease();
 }
 
 QTETest::SClassHolder::~SClassHolder() { base::mem::Delete(pClass); }

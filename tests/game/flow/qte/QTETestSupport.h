@@ -19,26 +19,38 @@
 #include "game/core/types/Props.h"
 #include "game/flow/qte/QTE.h"
 #include "game/flow/qte/QTEManager.h"
+#include "gui/core/DisplayObjectContainer.h"
+#include "tests/support/gui/TestGUI.h"
 
 class CCharClass;
 
-// A GUI element: its type bits (EQTEDisplayType as 1 << type), state and placement.
-struct SFakeElement {
-    std::string sName;
+// A GUI element of the real GUI: its type bits (EQTEDisplayType as 1 << type)
+// for the classes not built yet, what their seams set, and its updates.
+class SFakeElement : public GUI::CDisplayObjectContainer {
+public:
+    void Update(float fDt) override {
+        ++iUpdates;
+        GUI::CDisplayObjectContainer::Update(fDt);
+    }
+    void OnRelease() override;
+    bool Enabled() const { return GetLocal().m_bEnabled; }
+    // Its absolute position and size, as a script would set them.
+    void Place(float fX, float fY) { SetPosition(0, 0, base::math::CVector2D(fX, fY)); }
+    void Size(float fW, float fH) { SetSize(base::math::CVector2D(fW, fH)); }
+    // Where the QTE placed it, with which anchor kinds; moved from the origin at all.
+    float PlacedX() const { return GetLocal().m_transform.m_fX; }
+    float PlacedY() const { return GetLocal().m_transform.m_fY; }
+    int32_t AnchorX() const { return GetLocal().m_transform.m_iAnchorKindX; }
+    int32_t AnchorY() const { return GetLocal().m_transform.m_iAnchorKindY; }
+    bool IsPlaced() const { return PlacedX() != 0.0f || PlacedY() != 0.0f; }
+
     uint32_t uTypes = 0;
-    bool bEnabled = false;
     std::string sState;
     int32_t iUpdates = 0;
-    float fX = 0.0f, fY = 0.0f, fW = 0.0f, fH = 0.0f;
-    bool bPlaced = false;
-    float fPlacedX = 0.0f, fPlacedY = 0.0f;
-    int32_t iAnchorX = -1, iAnchorY = -1;
     bool bAdditive = false;
     int32_t iFade = 0;
     bool bOverride = false;
     bool bBlink = false;
-    bool bAlive = true;
-    std::map<std::string, SFakeElement*> children;
 };
 
 struct SFakeQTEWorld {
@@ -54,10 +66,8 @@ struct SFakeQTEWorld {
     std::vector<float> lifeChanges;
     // Slow motion scales asked for.
     std::vector<float> slomo;
-    // GUI: elements by path from the root.
-    bool bHasGUI = true;
-    std::map<std::string, std::unique_ptr<SFakeElement>> elements;
-    std::map<std::string, SFakeElement*> paths;
+    // GUI: the real one; elements by path from its root.
+    test::CTestGUI gui;
     bool bScreenCreated = false;
     bool bScreenDestroyed = false;
     // The focused device's name.
@@ -65,7 +75,8 @@ struct SFakeQTEWorld {
     // Pad observers registered now.
     std::vector<SPadObserverData*> observers;
 
-    SFakeElement* Element(const std::string& sName) { return elements.at(sName).get(); }
+    // The live element at the path, or null.
+    SFakeElement* Element(const std::string& sPath) { return dynamic_cast<SFakeElement*>(gui.Find(sPath)); }
 };
 
 extern SFakeQTEWorld* g_pWorld;

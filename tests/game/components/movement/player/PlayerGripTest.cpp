@@ -17,7 +17,8 @@
 #include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
-#include "gui/SGuiSeams.h"
+#include "gui/core/DisplayObjectContainer.h"
+#include "gui/core/GUIManager.h"
 #include "tests/game/components/movement/player/PlayerTestWorld.h"
 
 using base::global::CRntString;
@@ -42,8 +43,6 @@ namespace {
 CTestGripComponent* Grip(CComponent* p) { return static_cast<CTestGripComponent*>(p); }
 
 // What the GUI and the scenario collision heard.
-std::string g_sDisplayPath;
-int32_t g_iDisplayEnabled = -1;  // -1: never set
 CComponent* g_pSwitchedCollision = nullptr;
 int32_t g_iCollisionActive = -1;
 
@@ -176,8 +175,15 @@ class PlayerGrip : public PlayerMovementWorld {
 protected:
     void SetUp() override {
         PlayerMovementWorld::SetUp();
-        g_sDisplayPath.clear();
-        g_iDisplayEnabled = -1;
+        // The real GUI with the HUD's break message, hidden.
+        GUI::CGUIManager::GetInstance()->Init();
+        auto* pHUD = base::mem::New<GUI::CDisplayObjectContainer>(base::mem::E_ALLOC_GUI);
+        pHUD->Init(CRntString("HUD"), nullptr);
+        GUI::CGUIManager::GetInstance()->GetRoot()->AddChild(pHUD);
+        auto* pMessage = base::mem::New<GUI::CDisplayObjectContainer>(base::mem::E_ALLOC_GUI);
+        pMessage->Init(CRntString("RappelBreakMsg"), nullptr);
+        pMessage->SetEnabled(false);
+        pHUD->AddChild(pMessage);
         g_pSwitchedCollision = nullptr;
         g_iCollisionActive = -1;
         g_QuickHangSeams.GetGripPointData = [](CComponent* p, SGripPointData& out) {
@@ -195,11 +201,6 @@ protected:
         g_QuickHangSeams.CheckGripCondition = [](CComponent* p) { return Grip(p)->m_bCondition; };
         g_QuickHangSeams.OnGripUser = [](CComponent* p, CEntity*) { ++Grip(p)->m_iGrips; };
         g_QuickHangSeams.OnGripUserLeft = [](CComponent* p, CEntity*) { ++Grip(p)->m_iReleases; };
-        g_GuiSeams.FindDisplay = [](const char* pPath, int32_t) -> void* {
-            g_sDisplayPath = pPath;
-            return &g_sDisplayPath;
-        };
-        g_GuiSeams.SetDisplayEnabled = [](void*, bool bOn) { g_iDisplayEnabled = bOn ? 1 : 0; };
         g_ScenarioCollisionSeams.SetScenarioCollisionActive = [](CComponent* p, bool bOn) {
             g_pSwitchedCollision = p;
             g_iCollisionActive = bOn ? 1 : 0;
@@ -240,6 +241,16 @@ protected:
         m_pMovement->m_vSwingVelocity = vVelocity;
         m_pMovement->m_fSwingDrive = 1.0f;
         m_pMovement->m_fSwingSettleTime = 0.0f;
+    }
+    void TearDown() override {
+        GUI::CGUIManager::DestroyInstance();
+        PlayerMovementWorld::TearDown();
+    }
+    // Whether the HUD's break message shows.
+    static bool BreakMessageShown() {
+        const GUI::CDisplayObject* pMessage =
+            GUI::CGUIManager::GetInstance()->GetRoot()->FindDescendant(CRntString("HUD.RappelBreakMsg"));
+        return pMessage != nullptr && pMessage->GetLocal().m_bEnabled;
     }
     // A fresh world for the next case of a table.
     void Restart() {
@@ -717,14 +728,13 @@ TEST_F(PlayerRappel, TheBreakableWallIsFoundAndTheHUDTold) {
     Hold(m_pGrip, 5, 500.0f, CVector3D());
     m_pMovement->UpdateRappelBreakMessage();
     EXPECT_EQ(m_pMovement->GetBreakableWall(), m_pWall);
-    EXPECT_EQ(g_sDisplayPath, "HUD.RappelBreakMsg");
-    EXPECT_EQ(g_iDisplayEnabled, 1);
+    EXPECT_TRUE(BreakMessageShown());
 
     // A rope at its minimum finds none.
     m_pMovement->m_fRopeLength = 100.0f;
     m_pMovement->UpdateRappelBreakMessage();
     EXPECT_EQ(m_pMovement->GetBreakableWall(), nullptr);
-    EXPECT_EQ(g_iDisplayEnabled, 0);
+    EXPECT_FALSE(BreakMessageShown());
 }
 
 TEST_F(PlayerRappel, AWallWithoutTheBreakActionOrPartlyAnothersIsNotBreakable) {
@@ -732,7 +742,7 @@ TEST_F(PlayerRappel, AWallWithoutTheBreakActionOrPartlyAnothersIsNotBreakable) {
     Hold(m_pGrip, 5, 500.0f, CVector3D());
     m_pMovement->UpdateRappelBreakMessage();
     EXPECT_EQ(m_pMovement->GetBreakableWall(), nullptr);
-    EXPECT_EQ(g_iDisplayEnabled, 0);
+    EXPECT_FALSE(BreakMessageShown());
 
     // The top probe meets a polygon of another entity: the wall is of two entities.
     Restart();
@@ -748,7 +758,7 @@ TEST_F(PlayerRappel, AWallWithoutTheBreakActionOrPartlyAnothersIsNotBreakable) {
     }
     m_pMovement->UpdateRappelBreakMessage();
     EXPECT_EQ(m_pMovement->GetBreakableWall(), nullptr);
-    EXPECT_EQ(g_iDisplayEnabled, 0);
+    EXPECT_FALSE(BreakMessageShown());
 }
 
 TEST_F(PlayerRappel, ASlowSwingIntoTheWallEntersTheRappelAFastOneBreaksIt) {
