@@ -44,6 +44,8 @@
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/input/PlayerInputStartup.h"
 #include "game/components/life/LifeStartup.h"
+#include "game/components/life/captions/SubtitleManager.h"
+#include "game/components/life/captions/TauntStartup.h"
 #include "game/components/movement/animation/AnimationScriptRows.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/GameEntityModel.h"
@@ -170,8 +172,9 @@ const CGameSoundState s_gameSoundState;
 // load, pause requests, player, scenario requests, profile and play time; the
 // cutscene player, the quick-time events, the team manager, the screen fader,
 // the entities' models, the credits and in-game menu modes, the literal table,
-// rich presence and the animated camera on top of the game camera. Subtitles,
-// the attack component and the GUI's screen scripts keep the null answer. The
+// rich presence, the animated camera on top of the game camera and the
+// subtitles' speaker. The attack component and the GUI's screen scripts keep
+// the null answer. The
 // services are installed before the game manager is made and removed after it is destroyed, so each
 // answer allows for a missing manager.
 class CGameFlowServices final : public IGameFlowServices {
@@ -203,6 +206,10 @@ public:
     bool IsScreenFaderFadingOut() const override {
         const CScreenFader* pFader = Game() != nullptr ? Game()->GetScreenFader() : nullptr;
         return pFader != nullptr && pFader->IsFadedOut();
+    }
+    CEntity* GetSubtitleSpeaker() const override {
+        const CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr();
+        return pSubtitles != nullptr ? pSubtitles->GetSpeaker() : nullptr;
     }
     bool IsEntityModelHidden(CEntity* pEntity) const override {
         CComponent* pComponent = pEntity != nullptr ? pEntity->GetComponentByName("MODELUPDATER") : nullptr;
@@ -589,6 +596,7 @@ void InitGame() {
     StartPlayerMovement();
     StartPlayerInput();
     StartLife();
+    StartTaunts();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();
@@ -608,6 +616,9 @@ void InitGame() {
 
     // The GUI manager: its stages, root and "gui/scripts/guimanager.lua".
     GUI::CGUIManager::GetInstance()->Init();
+
+    // The subtitle manager: its screen under the GUI root.
+    CSubtitleManager::GetInstance()->Init();
 
     CBossRush::GetInstance()->ResetTimer();
 
@@ -638,6 +649,7 @@ void ShutdownGame() {
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
     RemoveQTEHost();
+    StopTaunts();
     StopLife();
     StopPlayerInput();
     StopPlayerMovement();
@@ -659,6 +671,8 @@ void ShutdownGame() {
     if (CEntityPoolManager* pPools = CEntityPoolManager::GetInstancePtr()) pPools->ClearAll();
     CEntityPoolManager::DestroyInstance();
     CCharClassManager::DestroyInstance();
+    if (CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr()) pSubtitles->Shutdown();
+    CSubtitleManager::DestroyInstance();
     CBossRush::DestroyInstance();
     StopPadObservers();
     if (CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstancePtr()) pTextEntry->SetEnabled(false);

@@ -20,7 +20,7 @@
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "gui/SGuiSeams.h"
-#include "gui/SSubtitleSeams.h"
+#include "game/components/life/captions/SubtitleManager.h"
 
 using base::global::CRntString;
 
@@ -258,7 +258,7 @@ void CCutsceneMode::Exit(const CRntString& /*sNext*/) {
     if (CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr(); pPlayer != nullptr && pPlayer->IsViewerMode()) {
         pPlayer->Stop();
         pPlayer->SetViewerMode(false);
-        if (g_SubtitleSeams.StopSubtitleVoice != nullptr) g_SubtitleSeams.StopSubtitleVoice();
+        if (CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr()) pSubtitles->StopStream();
     }
     if (CCharClassManager* pClasses = CCharClassManager::GetInstancePtr()) pClasses->DeleteCutsceneList();
     DeleteGUIObject();

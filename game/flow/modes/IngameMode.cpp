@@ -36,7 +36,7 @@
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/teams/TeamManager.h"
 #include "gui/SGuiSeams.h"
-#include "gui/SSubtitleSeams.h"
+#include "game/components/life/captions/SubtitleManager.h"
 #include "gui/core/GUIManager.h"
 
 using base::global::CRntString;
@@ -218,7 +218,7 @@ void CIngameMode::Exit(const CRntString& sNext) {
         if (input::IPad* pPad = pInput->GetPad()) pPad->StopVibration();
     }
     manager.ResetTimeScale();
-    if (g_SubtitleSeams.StopSubtitles != nullptr) g_SubtitleSeams.StopSubtitles();
+    if (CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr()) pSubtitles->StopCaption();
 
     if (!IsMode(sNext, kMenuModeName)) {
         if (g_GuiSeams.AcceptActiveGUIMessage != nullptr) g_GuiSeams.AcceptActiveGUIMessage();
