@@ -16,6 +16,7 @@
 #include "engine/facade/Engine.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/captions/SubtitleManager.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaFunctionCall.h"
 #include "game/core/script/ScriptState.h"
@@ -26,7 +27,6 @@
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/components/life/captions/SubtitleManager.h"
 #include "gui/core/GUIManager.h"
 
 using base::global::CRntString;

@@ -12,6 +12,7 @@
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/objects/SGrabSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
@@ -27,7 +28,6 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
-#include "game/components/life/captions/SubtitleManager.h"
 #include "script/ScriptBinding.h"
 #include "script/types/EntityScriptType.h"
 

@@ -13,10 +13,10 @@
 #include "base/global/WeakPtr.h"
 #include "base/math/Vector3D.h"
 #include "game/components/camera/CameraComponent.h"
+#include "game/components/life/captions/SubtitleManager.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/flow/GameManager.h"
-#include "game/components/life/captions/SubtitleManager.h"
 #include "script/ScriptBinding.h"
 
 using base::global::CRntString;
@@ -232,8 +232,8 @@ int GamePlayCaptionSound(lua_State* pState) {
     float fVolume = 0.0f;
     if (!LuaReadArgs(pState, "ssbbf", &pszCaption, &pszVoice, &bInterrupt, &bAsStream, &fVolume))
         return LuaPushResults(pState, "b", 0);
-    const bool bStarted = CSubtitleManager::GetInstance()->PlayCaption(
-        ScriptText(pszCaption), ScriptText(pszVoice), bInterrupt, bAsStream, fVolume, nullptr, true);
+    const bool bStarted = CSubtitleManager::GetInstance()->PlayCaption(ScriptText(pszCaption), ScriptText(pszVoice),
+                                                                       bInterrupt, bAsStream, fVolume, nullptr, true);
     return LuaPushResults(pState, "b", bStarted ? 1 : 0);
 }
 
@@ -246,10 +246,10 @@ int GamePlayCaptionSoundPositional(lua_State* pState) {
                      &afValues[0], &afValues[1], &afValues[2]))
         return LuaPushResults(pState, "b", 0);
     CEntity* pSpeaker = CGameManager::Get().FindEntity(ScriptText(apszText[2]));
-    const bool bStarted = pSpeaker != nullptr && CSubtitleManager::GetInstance()->PlayCaptionPositional(
-                                                     ScriptText(apszText[3]), ScriptText(apszText[0]),
-                                                     ScriptText(apszText[1]), pSpeaker, bInterrupt, afValues[0],
-                                                     afValues[1], afValues[2], true);
+    const bool bStarted =
+        pSpeaker != nullptr && CSubtitleManager::GetInstance()->PlayCaptionPositional(
+                                   ScriptText(apszText[3]), ScriptText(apszText[0]), ScriptText(apszText[1]), pSpeaker,
+                                   bInterrupt, afValues[0], afValues[1], afValues[2], true);
     return LuaPushResults(pState, "b", bStarted ? 1 : 0);
 }
 

@@ -266,8 +266,11 @@ TEST_F(SoundMusicFunctionsTest, CaptionsAnswerWhetherTheirVoiceStarted) {
     EXPECT_FALSE(pSubtitles->GetVoice()->IsPositional());
     EXPECT_EQ(pSubtitles->GetSpeaker(), nullptr) << "scripts name no speaker";
     EXPECT_EQ(Eval("Game.PlayCaptionSound('CAP_01', '', true, false, 1, 'extra')"), "false");
-    EXPECT_EQ(Eval("Game.PlayCaptionSound('CAP_02', '', true, false, 1)"), "false") << "no such voice";
     EXPECT_EQ(Playing(), 1);
+    // A caption whose voice the data lacks does not start; its interrupt has stopped the one before.
+    EXPECT_EQ(Eval("Game.PlayCaptionSound('CAP_02', '', true, false, 1)"), "false") << "no such voice";
+    EXPECT_EQ(Playing(), 0);
+    EXPECT_EQ(Eval("Game.PlayCaptionSound('CAP_01', '', false, false, 1)"), "true");
 
     // Positional: the speaker by name, the node, interrupt, volume and the two distances.
     CEntity* pHero = Filed("Hero");

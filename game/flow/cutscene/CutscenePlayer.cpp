@@ -15,6 +15,7 @@
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
+#include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
@@ -27,7 +28,6 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "gui/SGuiSeams.h"
-#include "game/components/life/captions/SubtitleManager.h"
 
 using base::global::CRntString;
 

@@ -18,6 +18,7 @@
 #include "engine/items/hud/ScreenFade.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/life/LifeComponent.h"
+#include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Component.h"
@@ -36,7 +37,6 @@
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/teams/TeamManager.h"
 #include "gui/SGuiSeams.h"
-#include "game/components/life/captions/SubtitleManager.h"
 #include "gui/core/GUIManager.h"
 
 using base::global::CRntString;

@@ -117,9 +117,8 @@ bool CSubtitleManager::PlayCaptionPositional(const CRntString& sNode, const CRnt
     }
     sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
     if (pSound == nullptr) return false;
-    pSound->PlayPositionalSound(BuildVoicePath(sCaption, sSound, false).CStr(), m_voice,
-                                sound::E_SOUND_CATEGORY_VOICE, vPosition, fVolume, fMinDistance, fMaxDistance,
-                                kVoicePitch, kNoFade);
+    pSound->PlayPositionalSound(BuildVoicePath(sCaption, sSound, false).CStr(), m_voice, sound::E_SOUND_CATEGORY_VOICE,
+                                vPosition, fVolume, fMinDistance, fMaxDistance, kVoicePitch, kNoFade);
     if (m_voice.Get() == nullptr) return false;
     OnVoiceStarted(sCaption, pSpeaker, bDuck);
     return true;
@@ -144,8 +143,7 @@ void CSubtitleManager::OnVoiceStarted(const CRntString& sCaption, CEntity* pSpea
 
 void CSubtitleManager::ShowText(const CRntString& sCaption) {
     int32_t iSubtitles = kSubtitlesShown;
-    CBlackboard::CSection* pSettings =
-        CGameManager::Get().GetProfileBlackboard().GetSection(CRntString("SETTINGS"));
+    CBlackboard::CSection* pSettings = CGameManager::Get().GetProfileBlackboard().GetSection(CRntString("SETTINGS"));
     if (pSettings != nullptr) pSettings->GetInt(CRntString("Subtitles"), iSubtitles);
     GUI::CDisplayObject* pMessage = m_message.Get();
     if (pMessage == nullptr) return;

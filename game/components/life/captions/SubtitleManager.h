@@ -49,8 +49,8 @@ public:
 
     // Plays the caption's voice and shows its text; false for an empty id or a voice that did
     // not start. A short voice with bInterrupt stops the one still playing first.
-    bool PlayCaption(const base::global::CRntString& sCaption, const base::global::CRntString& sSound,
-                     bool bInterrupt, bool bStreamed, float fVolume, CEntity* pSpeaker, bool bDuck);
+    bool PlayCaption(const base::global::CRntString& sCaption, const base::global::CRntString& sSound, bool bInterrupt,
+                     bool bStreamed, float fVolume, CEntity* pSpeaker, bool bDuck);
     // The same as a short positional sound at the speaker (at the named node of its current
     // action when it has an animation component).
     bool PlayCaptionPositional(const base::global::CRntString& sNode, const base::global::CRntString& sCaption,

@@ -51,7 +51,8 @@ CTauntComponent::CTauntComponent() = default;
 CTauntComponent::~CTauntComponent() {
     m_TauntsToRemove.Clear();
     m_WaitingTaunts.Clear();
-    for (uint32_t i = 0; i < uint32_t(m_Taunts.GetCount()); ++i) base::mem::Delete(m_Taunts.GetElementAt(i)->GetValue());
+    for (uint32_t i = 0; i < uint32_t(m_Taunts.GetCount()); ++i)
+        base::mem::Delete(m_Taunts.GetElementAt(i)->GetValue());
     m_Taunts.Clear();
 }
 
@@ -111,8 +112,7 @@ bool CTauntComponent::TryPlay(CTaunt* pTaunt) {
         bBlocked = pAnimation->FindEventAt(-1, CRntString(kAllowTrack)) == nullptr;
     const bool bPlayed = !bBlocked && pSubtitles->PlayCaption(pTaunt->m_sName, pTaunt->m_sSound, false, false,
                                                               kTauntVolume, m_pOwner, true);
-    if (pTaunt->m_bWaitForPermission && !bPlayed && !m_WaitingTaunts.Contains(pTaunt))
-        m_WaitingTaunts.PushBack(pTaunt);
+    if (pTaunt->m_bWaitForPermission && !bPlayed && !m_WaitingTaunts.Contains(pTaunt)) m_WaitingTaunts.PushBack(pTaunt);
     if (!bPlayed) return false;
     m_fCoolDown = pTaunt->m_fCoolDown;
     if (pTaunt->m_bOnce) {

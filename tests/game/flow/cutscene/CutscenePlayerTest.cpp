@@ -506,7 +506,7 @@ TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     for (int i = 0; i < 3; ++i) m_pPlayer->Update(0.1f);
     // The pad goes between the busy mark and the power, and comes back between the busy mark and the attack.
     const std::vector<std::string> expected = {
-        "EndFreeze:Hero:0+pad", "Accept",          "Busy:Hero:1+pad",   "Power:Hero:0-pad",
+        "EndFreeze:Hero:0+pad", "Accept",          "Busy:Hero:1+pad",  "Power:Hero:0-pad",
         "Attack:Hero:1-pad",    "Busy:Hero:0-pad", "Attack:Hero:0+pad"};
     EXPECT_EQ(g_controlCalls, expected);
     EXPECT_TRUE(pInput->IsObserverRegistered());

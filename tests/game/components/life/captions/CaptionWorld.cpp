@@ -105,16 +105,16 @@ void CaptionWorld::SetUp() {
     ASSERT_TRUE(writer.AddEntry("sounds/streams/taunts/boss01_hello.ogg", voice.data(), voice.size()));
     const std::string sPack = (m_Files.GetDir() / "streams.pack").string();
     ASSERT_TRUE(writer.Write(sPack.c_str()));
-    m_pStreams = base::mem::New<base::file::CPackDeviceWin>(
-        base::mem::E_ALLOC_APP, base::global::CStrId("packstream"), base::global::CStrId(sPack.c_str()));
+    m_pStreams = base::mem::New<base::file::CPackDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("packstream"),
+                                                            base::global::CStrId(sPack.c_str()));
     ASSERT_TRUE(m_pStreams->Mount());
     for (const char* szVoice : {"sounds/taunts/boss01_hello.ogg", "sounds/taunts/boss01_bye.ogg",
                                 "sounds/taunts/boss01_grr.ogg", "sounds/custom/line.ogg"})
         m_Files.Put(szVoice, voice);
     sound::CSoundManager* pSound = sound::CSoundManager::GetInstance();
     pSound->InitWithDevice(m_pStreams);
-    for (const char* szBank : {"taunts/boss01_hello.wav", "taunts/boss01_bye.wav", "taunts/boss01_grr.wav",
-                               "custom/line.wav"})
+    for (const char* szBank :
+         {"taunts/boss01_hello.wav", "taunts/boss01_bye.wav", "taunts/boss01_grr.wav", "custom/line.wav"})
         ASSERT_TRUE(pSound->LoadBank(CRntString(szBank))) << szBank;
     m_pMusic = CMusicManager::GetInstance();
     m_pMusic->Init();
@@ -184,8 +184,8 @@ float CaptionWorld::MusicVolume() const { return m_pMusic->GetMusicVolume(); }
 float CaptionWorld::VoiceChannelVolume() const {
     const auto* pVoice = static_cast<const sound::CSoundActorFMOD*>(m_pSubtitles->GetVoice());
     FMOD::test::SChannelState state;
-    if (pVoice == nullptr || !FMOD::test::GetChannelState(System()->GetFmodSystem(), pVoice->GetChannelIndex(), &state) ||
-        !state.bInUse)
+    if (pVoice == nullptr ||
+        !FMOD::test::GetChannelState(System()->GetFmodSystem(), pVoice->GetChannelIndex(), &state) || !state.bInUse)
         return -1.0f;
     return state.fVolume;
 }

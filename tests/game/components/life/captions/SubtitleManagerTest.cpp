@@ -53,9 +53,9 @@ TEST_F(SubtitleManagerTest, TheVoicePathComesFromTheCaptionIdUnlessASoundIsNamed
         {kHello, "Custom/Line.wav", true, "Custom/Line.wav"},
     };
     for (const SCase& c : cases)
-        EXPECT_STREQ(CSubtitleManager::BuildVoicePath(CRntString(c.szCaption), CRntString(c.szSound), c.bStreamed)
-                         .CStr(),
-                     c.szPath)
+        EXPECT_STREQ(
+            CSubtitleManager::BuildVoicePath(CRntString(c.szCaption), CRntString(c.szSound), c.bStreamed).CStr(),
+            c.szPath)
             << c.szCaption << " " << c.szSound << " " << c.bStreamed;
 }
 
@@ -107,8 +107,8 @@ TEST_F(SubtitleManagerTest, CaptionsPlayTheirVoiceShortStreamedOrAtTheSpeaker) {
     EXPECT_FALSE(Play(""));
     EXPECT_FALSE(Play("Nobody_Here"));
     EXPECT_FALSE(Play("Nobody_Here", true));
-    EXPECT_FALSE(m_pSubtitles->PlayCaptionPositional(CRntString("Head"), CRntString(""), CRntString(""), pBoss,
-                                                     false, 1.0f, 100.0f, 900.0f, true));
+    EXPECT_FALSE(m_pSubtitles->PlayCaptionPositional(CRntString("Head"), CRntString(""), CRntString(""), pBoss, false,
+                                                     1.0f, 100.0f, 900.0f, true));
     Frame(0.05f);
     EXPECT_EQ(System()->GetActiveActorCount(), iPlaying);
     EXPECT_EQ(System()->GetStreamCount(), 0);

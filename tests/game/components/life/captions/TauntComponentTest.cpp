@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "app/sound/ISoundActor.h"
 #include "base/global/GameTime.h"
 #include "base/math/Random.h"
-#include "app/sound/ISoundActor.h"
 #include "base/mem/Memory.h"
 #include "game/components/life/captions/LifeTaunt.h"
 #include "game/components/life/captions/Taunt.h"
@@ -112,8 +112,8 @@ TEST_F(TauntComponentTest, MessagesAddTauntsAndTheFirstOfANameStays) {
     ASSERT_EQ(Send("AddTaunt", "ssbbf", "BOSS01_HELLO", "", 1, 1, 3.0), E_MESSAGE_HANDLED);
     ASSERT_EQ(Send("AddLifeTaunt", "ssbbff", "Boss01_Grr", "", 1, 0, 2.0, 0.5), E_MESSAGE_HANDLED);
     ASSERT_EQ(Send("AddLifeTaunt", "ss", "Boss01_Bye", ""), E_MESSAGE_HANDLED);
-    EXPECT_EQ(m_pTaunts->OnMessage(*std::make_unique<SComponentMessage>(CRntString("TAUNT"), CRntString("Other"),
-                                                                         E_MESSAGE_SET)),
+    EXPECT_EQ(m_pTaunts->OnMessage(
+                  *std::make_unique<SComponentMessage>(CRntString("TAUNT"), CRntString("Other"), E_MESSAGE_SET)),
               E_MESSAGE_NOT_HANDLED);
     ASSERT_EQ(m_pTaunts->GetTaunts().GetCount(), 3);
 
@@ -264,8 +264,8 @@ TEST_F(TauntComponentTest, LifeTauntsPlayByThemselvesOnceAndNotWhenTrueAtTheStar
 
     // One whose turn comes while a caption speaks is marked all the same and not tried again.
     ASSERT_EQ(Send("AddLifeTaunt", "ssbbff", "Boss01_Late", "custom/line.wav", 0, 0, -1.0, 0.5), E_MESSAGE_HANDLED);
-    ASSERT_TRUE(m_pSubtitles->PlayCaption(CRntString("Boss01_Hello"), CRntString(""), false, false, 1.0f, nullptr,
-                                          false));
+    ASSERT_TRUE(
+        m_pSubtitles->PlayCaption(CRntString("Boss01_Hello"), CRntString(""), false, false, 1.0f, nullptr, false));
     m_pTaunts->Update(0.05f);
     EXPECT_TRUE(Marked("Boss01_Late"));
     Silence();
