@@ -174,9 +174,8 @@ const CGameSoundState s_gameSoundState;
 // the entities' models, the credits and in-game menu modes, the literal table,
 // rich presence, the animated camera on top of the game camera and the
 // subtitles' speaker. The attack component and the GUI's screen scripts keep
-// the null answer. The
-// services are installed before the game manager is made and removed after it is destroyed, so each
-// answer allows for a missing manager.
+// the null answer. The services are installed before the game manager is made
+// and removed after it is destroyed, so each answer allows for a missing manager.
 class CGameFlowServices final : public IGameFlowServices {
 public:
     bool IsGameModePaused() const override { return Game() != nullptr && Game()->IsGameModePaused(); }
