@@ -45,6 +45,8 @@
 #include "game/components/camera/input/PlayerInputStartup.h"
 #include "game/components/combat/attack/AttackStartup.h"
 #include "game/components/life/LifeStartup.h"
+#include "game/components/life/captions/SubtitleManager.h"
+#include "game/components/life/captions/TauntStartup.h"
 #include "game/components/movement/animation/AnimationScriptRows.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/GameEntityModel.h"
@@ -171,10 +173,10 @@ const CGameSoundState s_gameSoundState;
 // load, pause requests, player, scenario requests, profile and play time; the
 // cutscene player, the quick-time events, the team manager, the screen fader,
 // the entities' models, the credits and in-game menu modes, the literal table,
-// rich presence and the animated camera on top of the game camera. Subtitles,
-// the attack component and the GUI's screen scripts keep the null answer. The
-// services are installed before the game manager is made and removed after it is destroyed, so each
-// answer allows for a missing manager.
+// rich presence, the animated camera on top of the game camera and the
+// subtitles' speaker. The attack component and the GUI's screen scripts keep
+// the null answer. The services are installed before the game manager is made
+// and removed after it is destroyed, so each answer allows for a missing manager.
 class CGameFlowServices final : public IGameFlowServices {
 public:
     bool IsGameModePaused() const override { return Game() != nullptr && Game()->IsGameModePaused(); }
@@ -204,6 +206,10 @@ public:
     bool IsScreenFaderFadingOut() const override {
         const CScreenFader* pFader = Game() != nullptr ? Game()->GetScreenFader() : nullptr;
         return pFader != nullptr && pFader->IsFadedOut();
+    }
+    CEntity* GetSubtitleSpeaker() const override {
+        const CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr();
+        return pSubtitles != nullptr ? pSubtitles->GetSpeaker() : nullptr;
     }
     bool IsEntityModelHidden(CEntity* pEntity) const override {
         CComponent* pComponent = pEntity != nullptr ? pEntity->GetComponentByName("MODELUPDATER") : nullptr;
@@ -591,6 +597,7 @@ void InitGame() {
     StartPlayerInput();
     StartLife();
     StartAttack();
+    StartTaunts();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();
@@ -610,6 +617,9 @@ void InitGame() {
 
     // The GUI manager: its stages, root and "gui/scripts/guimanager.lua".
     GUI::CGUIManager::GetInstance()->Init();
+
+    // The subtitle manager: its screen under the GUI root.
+    CSubtitleManager::GetInstance()->Init();
 
     CBossRush::GetInstance()->ResetTimer();
 
@@ -641,6 +651,7 @@ void ShutdownGame() {
     CSaveDataManager::DestroyInstance();
     RemoveQTEHost();
     StopAttack();
+    StopTaunts();
     StopLife();
     StopPlayerInput();
     StopPlayerMovement();
@@ -664,6 +675,8 @@ void ShutdownGame() {
     CCharClassManager::DestroyInstance();
     // The faction lists go once no entity is left.
     DestroyFactionLists();
+    if (CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr()) pSubtitles->Shutdown();
+    CSubtitleManager::DestroyInstance();
     CBossRush::DestroyInstance();
     StopPadObservers();
     if (CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstancePtr()) pTextEntry->SetEnabled(false);

@@ -16,6 +16,7 @@
 #include "engine/facade/Engine.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/captions/SubtitleManager.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaFunctionCall.h"
 #include "game/core/script/ScriptState.h"
@@ -26,7 +27,6 @@
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
-#include "gui/SSubtitleSeams.h"
 #include "gui/core/GUIManager.h"
 
 using base::global::CRntString;
@@ -116,7 +116,7 @@ void CGameManager::Update(float fStep) {
         if (GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr()) pGui->Update(fStep);
     } else {
         // Running: subtitles, slow motion, effects timer, labels, the mode, the GUI, fader and QTEs.
-        if (g_SubtitleSeams.UpdateSubtitles != nullptr) g_SubtitleSeams.UpdateSubtitles(fStep);
+        if (CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr()) pSubtitles->Update(fStep);
         UpdateSlomo();
         UpdateLogicFXTimer(fStep);
         UpdateLabels(fStep);

@@ -12,6 +12,7 @@
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "game/components/combat/SAttackSeams.h"
+#include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/objects/SGrabSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
@@ -27,7 +28,6 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
-#include "gui/SSubtitleSeams.h"
 #include "script/ScriptBinding.h"
 #include "script/types/EntityScriptType.h"
 
@@ -243,7 +243,7 @@ void Launch(const CRntString& sName, ELaunch eLaunch, int32_t iStartFrame, int32
         manager.RequestGameMode(CRntString(kCutsceneMode));
     }
     // A speech of the subtitles still streaming stops.
-    if (g_SubtitleSeams.StopSubtitleVoice != nullptr) g_SubtitleSeams.StopSubtitleVoice();
+    if (CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr()) pSubtitles->StopStream();
 }
 
 int GameLaunchCutscene(lua_State* pState) {
@@ -378,7 +378,7 @@ int GameSetCinematicMode(lua_State* pState) {
 
 int GameHideSubtitles(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    if (g_SubtitleSeams.HideSubtitles != nullptr) g_SubtitleSeams.HideSubtitles();
+    if (CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr()) pSubtitles->HideSubtitles();
     return 0;
 }
 

@@ -13,10 +13,10 @@
 #include "base/global/WeakPtr.h"
 #include "base/math/Vector3D.h"
 #include "game/components/camera/CameraComponent.h"
+#include "game/components/life/captions/SubtitleManager.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/flow/GameManager.h"
-#include "gui/SSubtitleSeams.h"
 #include "script/ScriptBinding.h"
 
 using base::global::CRntString;
@@ -232,26 +232,24 @@ int GamePlayCaptionSound(lua_State* pState) {
     float fVolume = 0.0f;
     if (!LuaReadArgs(pState, "ssbbf", &pszCaption, &pszVoice, &bInterrupt, &bAsStream, &fVolume))
         return LuaPushResults(pState, "b", 0);
-    bool bStarted = false;
-    if (g_SubtitleSeams.PlayCaption != nullptr)
-        bStarted =
-            g_SubtitleSeams.PlayCaption(ScriptText(pszCaption), ScriptText(pszVoice), bInterrupt, bAsStream, fVolume);
+    const bool bStarted = CSubtitleManager::GetInstance()->PlayCaption(ScriptText(pszCaption), ScriptText(pszVoice),
+                                                                       bInterrupt, bAsStream, fVolume, nullptr, true);
     return LuaPushResults(pState, "b", bStarted ? 1 : 0);
 }
 
+// Caption, voice, speaker's name, node, interrupt, volume, minimum and maximum distance.
 int GamePlayCaptionSoundPositional(lua_State* pState) {
     const char* apszText[4] = {};
-    bool bAsStream = false;
+    bool bInterrupt = false;
     float afValues[3] = {};
-    if (!LuaReadArgs(pState, "ssssbfff", &apszText[0], &apszText[1], &apszText[2], &apszText[3], &bAsStream,
+    if (!LuaReadArgs(pState, "ssssbfff", &apszText[0], &apszText[1], &apszText[2], &apszText[3], &bInterrupt,
                      &afValues[0], &afValues[1], &afValues[2]))
         return LuaPushResults(pState, "b", 0);
-    CEntity* pEntity = CGameManager::Get().FindEntity(ScriptText(apszText[2]));
-    bool bStarted = false;
-    if (pEntity != nullptr && g_SubtitleSeams.PlayCaptionPositional != nullptr)
-        bStarted = g_SubtitleSeams.PlayCaptionPositional(ScriptText(apszText[0]), ScriptText(apszText[1]), pEntity,
-                                                         ScriptText(apszText[3]), bAsStream, afValues[0], afValues[1],
-                                                         afValues[2]);
+    CEntity* pSpeaker = CGameManager::Get().FindEntity(ScriptText(apszText[2]));
+    const bool bStarted =
+        pSpeaker != nullptr && CSubtitleManager::GetInstance()->PlayCaptionPositional(
+                                   ScriptText(apszText[3]), ScriptText(apszText[0]), ScriptText(apszText[1]), pSpeaker,
+                                   bInterrupt, afValues[0], afValues[1], afValues[2], true);
     return LuaPushResults(pState, "b", bStarted ? 1 : 0);
 }
 

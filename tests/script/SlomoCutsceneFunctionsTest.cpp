@@ -18,7 +18,6 @@
 #include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
-#include "gui/SSubtitleSeams.h"
 #include "platform/win32/Clock.h"
 #include "script/ScriptApi.h"
 #include "tests/game/flow/ScenarioFlowTest.h"
@@ -171,7 +170,6 @@ TEST_F(SlomoCutsceneFunctionsTest, ScheduledCallsCountIdsAndOnlyPersistentOnesOu
 }
 
 TEST_F(SlomoCutsceneFunctionsTest, LaunchesPlayInGameAndGoThroughTheCutsceneModeElsewhere) {
-    g_SubtitleSeams.StopSubtitleVoice = [] { g_Calls.push_back("StopVoice"); };
     CCutsceneMode* pMode = EnterModes("MAINMENU");
     ASSERT_NE(pMode, nullptr);
     CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstance();
@@ -196,7 +194,6 @@ TEST_F(SlomoCutsceneFunctionsTest, LaunchesPlayInGameAndGoThroughTheCutsceneMode
         EXPECT_EQ(pPlayer->GetCurrent(), nullptr) << pszCall;
         m_pManager->CancelModeRequest();
     }
-    EXPECT_EQ(g_Calls.size(), 4u);
 
     // In play the player starts it; no mode is requested.
     m_pManager->RequestGameMode(CRntString("INGAME"));
@@ -206,7 +203,6 @@ TEST_F(SlomoCutsceneFunctionsTest, LaunchesPlayInGameAndGoThroughTheCutsceneMode
     EXPECT_STREQ(pPlayer->GetName().CStr(), "cuts/TakeC");
     EXPECT_EQ(pPlayer->GetStartFrame(), 0);
     EXPECT_FALSE(pPlayer->IsViewerMode());
-    EXPECT_EQ(g_Calls.size(), 5u);
 }
 
 TEST_F(SlomoCutsceneFunctionsTest, SetCutsceneModeRequestsTheModeUnlessCurrentAndTheForcedOneReleasesAllPacks) {

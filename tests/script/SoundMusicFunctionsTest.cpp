@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "app/music/MusicManager.h"
+#include "app/sound/ISoundActor.h"
 #include "app/sound/ISoundGameState.h"
 #include "app/sound/SoundManager.h"
 #include "app/sound/SoundSystemFMOD.h"
 #include "app/window/FrameTimer.h"
 #include "base/res/ResManager.h"
+#include "game/components/life/captions/SubtitleManager.h"
 #include "game/core/entity/IEntitySounds.h"
 #include "game/core/script/SScriptApiTables.h"
-#include "gui/SSubtitleSeams.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Clock.h"
@@ -77,6 +78,7 @@ protected:
         IEntitySounds::Install(&m_EntitySounds);
     }
     void TearDown() override {
+        CSubtitleManager::DestroyInstance();
         IEntitySounds::Install(nullptr);
         CMusicManager::DestroyInstance();
         sound::CSoundManager::DestroyInstance();
@@ -249,23 +251,44 @@ TEST_F(SoundMusicFunctionsTest, MusicSwitchListsAndTheTimeStamp) {
 }
 
 TEST_F(SoundMusicFunctionsTest, CaptionsAnswerWhetherTheirVoiceStarted) {
-    g_SubtitleSeams.PlayCaption = [](const CRntString& sCaption, const CRntString& sVoice, bool bInterrupt, bool,
-                                     float) {
-        g_Calls.push_back(std::string(sCaption.CStr()) + ":" + sVoice.CStr() + ":" + (bInterrupt ? "1" : "0"));
-        return true;
-    };
-    g_SubtitleSeams.PlayCaptionPositional = [](const CRntString& sCaption, const CRntString&, CEntity* pEntity,
-                                               const CRntString& sText, bool, float, float, float fThird) {
-        g_Calls.push_back(std::string(sCaption.CStr()) + "@" + pEntity->GetName().CStr() + ":" + sText.CStr() + ":" +
-                          std::to_string(static_cast<int>(fThird)));
-        return false;
-    };
+    tools::sound::STone tone;
+    tone.fSeconds = 0.5f;
+    tone.notes = {220.0f};
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(tools::sound::EncodeOgg(tools::sound::MakeTone(tone), 1, tone.iRate, 0.4f, bytes));
+    m_Files.Put("sounds/taunts/cap_01.ogg", bytes);
+    ASSERT_TRUE(m_pSounds->LoadBank(CRntString("taunts/cap_01.wav")));
+    CSubtitleManager* pSubtitles = CSubtitleManager::GetInstance();
+
     EXPECT_EQ(Eval("Game.PlayCaptionSound('CAP_01', '', true, false, 1)"), "true");
+    ASSERT_NE(pSubtitles->GetVoice(), nullptr);
+    EXPECT_STREQ(pSubtitles->GetVoice()->GetName().CStr(), "taunts/cap_01.wav");
+    EXPECT_FALSE(pSubtitles->GetVoice()->IsPositional());
+    EXPECT_EQ(pSubtitles->GetSpeaker(), nullptr) << "scripts name no speaker";
     EXPECT_EQ(Eval("Game.PlayCaptionSound('CAP_01', '', true, false, 1, 'extra')"), "false");
-    ASSERT_NE(Filed("Hero"), nullptr);
-    EXPECT_EQ(Eval("Game.PlayCaptionSoundPositional('CAP_02', 'v', 'Hero', 'T', false, 1, 2, 3)"), "false");
-    EXPECT_EQ(Eval("Game.PlayCaptionSoundPositional('CAP_02', 'v', 'Nobody', 'T', false, 1, 2, 3)"), "false");
-    EXPECT_EQ(g_Calls, std::vector<std::string>({"CAP_01::1", "CAP_02@Hero:T:3"}));
+    EXPECT_EQ(Playing(), 1);
+    // A caption whose voice the data lacks does not start; its interrupt has stopped the one before.
+    EXPECT_EQ(Eval("Game.PlayCaptionSound('CAP_02', '', true, false, 1)"), "false") << "no such voice";
+    EXPECT_EQ(Playing(), 0);
+    EXPECT_EQ(Eval("Game.PlayCaptionSound('CAP_01', '', false, false, 1)"), "true");
+
+    // Positional: the speaker by name, the node, interrupt, volume and the two distances.
+    CEntity* pHero = Filed("Hero");
+    ASSERT_NE(pHero, nullptr);
+    EXPECT_EQ(Eval("Game.PlayCaptionSoundPositional('CAP_01', '', 'Hero', 'Head', true, 1, 200, 300)"), "true");
+    EXPECT_EQ(Playing(), 1) << "the voice before was interrupted";
+    sound::ISoundActor* pVoice = pSubtitles->GetVoice();
+    ASSERT_NE(pVoice, nullptr);
+    EXPECT_TRUE(pVoice->IsPositional());
+    float fMax = 0.0f;
+    float fMin = 0.0f;
+    pVoice->GetDistanceRange(fMax, fMin);
+    EXPECT_EQ(fMin, 200.0f);
+    EXPECT_EQ(fMax, 300.0f);
+    EXPECT_EQ(pSubtitles->GetSpeaker(), pHero);
+    EXPECT_EQ(Eval("Game.PlayCaptionSoundPositional('CAP_01', '', 'Nobody', 'Head', false, 1, 2, 3)"), "false");
+    EXPECT_EQ(Try("Game.HideSubtitles()"), "");
+    CSubtitleManager::DestroyInstance();
 }
 
 }  // namespace

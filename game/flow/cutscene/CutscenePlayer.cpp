@@ -15,6 +15,7 @@
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
+#include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
@@ -27,7 +28,6 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "gui/SGuiSeams.h"
-#include "gui/SSubtitleSeams.h"
 
 using base::global::CRntString;
 
@@ -266,7 +266,7 @@ void CCutscenePlayer::Finish() {
     ReturnControl();
     DeleteFinishedCutscenes();
     m_sPreviousName = "";
-    if (g_SubtitleSeams.StopSubtitles != nullptr) g_SubtitleSeams.StopSubtitles();
+    if (CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr()) pSubtitles->StopCaption();
     if (m_sQueuedName.IsEmpty()) SetCinematicMode(false);
     if (m_fSkipPromptTimer > 0.0f) {
         m_fSkipPromptTimer = 0.0f;
@@ -355,7 +355,7 @@ void CCutscenePlayer::UpdateSkip(float fStep) {
             bFadeIn = bCarry && m_pCurrent->GetChainSkip() && !bBossRushCutscene;
             if (!m_bTakeEndRequested) m_pCurrent->SkipToEnd();
             if (!CurrentTakeEnded()) break;
-            if (g_SubtitleSeams.StopSubtitleVoice != nullptr) g_SubtitleSeams.StopSubtitleVoice();
+            if (CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr()) pSubtitles->StopStream();
             sound::ISoundSystem* pSound = SoundSystem();
             if (pSound != nullptr && m_pCurrent->GetSkipSoundStop()) pSound->StopAllStreams();
             if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {

@@ -7,6 +7,7 @@
 #include "app/music/MusicManager.h"
 #include "app/window/FrameTimer.h"
 #include "engine/facade/Engine.h"
+#include "game/components/life/captions/SubtitleManager.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"
@@ -20,7 +21,6 @@
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "gui/SGuiSeams.h"
-#include "gui/SSubtitleSeams.h"
 
 using base::global::CRntString;
 
@@ -257,7 +257,7 @@ void CCutsceneMode::Exit(const CRntString& /*sNext*/) {
     if (CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr(); pPlayer != nullptr && pPlayer->IsViewerMode()) {
         pPlayer->Stop();
         pPlayer->SetViewerMode(false);
-        if (g_SubtitleSeams.StopSubtitleVoice != nullptr) g_SubtitleSeams.StopSubtitleVoice();
+        if (CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr()) pSubtitles->StopStream();
     }
     if (CCharClassManager* pClasses = CCharClassManager::GetInstancePtr()) pClasses->DeleteCutsceneList();
     DeleteGUIObject();

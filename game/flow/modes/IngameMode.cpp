@@ -18,6 +18,7 @@
 #include "engine/items/hud/ScreenFade.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/life/LifeComponent.h"
+#include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Component.h"
@@ -37,7 +38,6 @@
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/teams/TeamManager.h"
 #include "gui/SGuiSeams.h"
-#include "gui/SSubtitleSeams.h"
 #include "gui/core/GUIManager.h"
 
 using base::global::CRntString;
@@ -199,7 +199,7 @@ void CIngameMode::Exit(const CRntString& sNext) {
         if (input::IPad* pPad = pInput->GetPad()) pPad->StopVibration();
     }
     manager.ResetTimeScale();
-    if (g_SubtitleSeams.StopSubtitles != nullptr) g_SubtitleSeams.StopSubtitles();
+    if (CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr()) pSubtitles->StopCaption();
 
     if (!IsMode(sNext, kMenuModeName)) {
         if (g_GuiSeams.AcceptActiveGUIMessage != nullptr) g_GuiSeams.AcceptActiveGUIMessage();

@@ -35,7 +35,6 @@
 #include "game/world/SAttachmentSeams.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
-#include "gui/SSubtitleSeams.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Clock.h"

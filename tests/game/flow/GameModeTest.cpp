@@ -10,6 +10,7 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SLifeSeams.h"
+#include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
@@ -23,7 +24,6 @@
 #include "game/world/SAttachmentSeams.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
-#include "gui/SSubtitleSeams.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"
@@ -267,7 +267,8 @@ TEST_F(GameModeTest, PadButtonsReachTheModeByItsFlags) {
 
 TEST_F(GameModeTest, FrameUpdateRunsTheModeBeforeTheGuiAndSwitchesAfterThePads) {
     StartGui();
-    g_SubtitleSeams.UpdateSubtitles = [](float) { CTestMode::s_Log.push_back("Subtitles"); };
+    // The subtitle manager's check timer moves only when its update runs.
+    CSubtitleManager* pSubtitles = CSubtitleManager::GetInstance();
     CTestMode* pGame = AddTestMode(m_pManager, "INGAME");
     AddTestMode(m_pManager, "MAINMENU");
     Switch("INGAME");
@@ -277,16 +278,19 @@ TEST_F(GameModeTest, FrameUpdateRunsTheModeBeforeTheGuiAndSwitchesAfterThePads) 
         Log expected;
     };
     const SCase cases[] = {
-        {false, false, {"Subtitles", "Update:INGAME:0.25", "GUI"}},
+        {false, false, {"Update:INGAME:0.05", "GUI"}},
         {true, false, {"GUI"}},  // paused, not updating: the GUI still runs
-        {true, true, {"Update:INGAME:0.25", "GUI"}},
+        {true, true, {"Update:INGAME:0.05", "GUI"}},
+        {false, false, {"Update:INGAME:0.05", "GUI"}},
     };
     for (const SCase& c : cases) {
         CTestMode::s_Log.clear();
         pGame->m_bPaused = c.bPaused;
         pGame->m_bUpdatesWhilePaused = c.bUpdatesWhilePaused;
-        m_pManager->Update(0.25f);
+        const float fCheckTimer = pSubtitles->GetCheckTimer();
+        m_pManager->Update(0.05f);
         EXPECT_EQ(CTestMode::s_Log, c.expected) << c.bPaused << c.bUpdatesWhilePaused;
+        EXPECT_EQ(pSubtitles->GetCheckTimer() != fCheckTimer, !c.bPaused) << "subtitles run only unpaused";
         EXPECT_EQ(m_pManager->IsGameModePaused(), c.bPaused);
         EXPECT_EQ(m_pManager->GameModeStepsWhilePaused(), c.bPaused && c.bUpdatesWhilePaused);
     }
@@ -297,8 +301,9 @@ TEST_F(GameModeTest, FrameUpdateRunsTheModeBeforeTheGuiAndSwitchesAfterThePads) 
     m_pManager->RequestGameMode(CRntString("MAINMENU"));
     Press(8);
     m_pManager->Update(0.25f);
-    EXPECT_EQ(CTestMode::s_Log, (Log{"Subtitles", "Update:INGAME:0.25", "GUI", "Start:INGAME", "Exit:INGAME:MAINMENU",
-                                     "Enter:MAINMENU:INGAME"}));
+    EXPECT_EQ(CTestMode::s_Log,
+              (Log{"Update:INGAME:0.25", "GUI", "Start:INGAME", "Exit:INGAME:MAINMENU", "Enter:MAINMENU:INGAME"}));
+    CSubtitleManager::DestroyInstance();
 }
 
 TEST_F(GameModeTest, NothingRunsWhileAScenarioChangeIsInProgress) {

@@ -22,7 +22,6 @@
 #include "game/world/SAttachmentSeams.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
-#include "gui/SSubtitleSeams.h"
 #include "platform/win32/Clock.h"
 #include "tests/support/life/TestLife.h"
 #include "tests/support/seams/ResetSeamTables.h"

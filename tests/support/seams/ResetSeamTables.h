@@ -25,7 +25,6 @@
 #include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
-#include "gui/SSubtitleSeams.h"
 
 namespace test {
 
@@ -55,7 +54,6 @@ inline void ResetSeamTables() {
     g_ScenarioCollisionSeams = SScenarioCollisionSeams();
     g_GuiSeams = SGuiSeams();
     g_MinimapSeams = SMinimapSeams();
-    g_SubtitleSeams = SSubtitleSeams();
 }
 
 }  // namespace test

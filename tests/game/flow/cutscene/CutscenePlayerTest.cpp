@@ -37,7 +37,6 @@
 #include "game/world/fader/ScreenFader.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
-#include "gui/SSubtitleSeams.h"
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
@@ -500,7 +499,6 @@ TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
         RecordControl("EndFreeze", e, false);
         CGameManager::SetWorldTimeScale(1.0f);
     };
-    g_SubtitleSeams.StopSubtitles = [] { g_controlCalls.push_back("Subtitles"); };
     CGameManager::SetWorldTimeScale(0.25f);
 
     Play("cutscenes/a.bqvcu");
@@ -508,8 +506,8 @@ TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     for (int i = 0; i < 3; ++i) m_pPlayer->Update(0.1f);
     // The pad goes between the busy mark and the power, and comes back between the busy mark and the attack.
     const std::vector<std::string> expected = {
-        "EndFreeze:Hero:0+pad", "Accept",          "Busy:Hero:1+pad",   "Power:Hero:0-pad",
-        "Attack:Hero:1-pad",    "Busy:Hero:0-pad", "Attack:Hero:0+pad", "Subtitles"};
+        "EndFreeze:Hero:0+pad", "Accept",          "Busy:Hero:1+pad",  "Power:Hero:0-pad",
+        "Attack:Hero:1-pad",    "Busy:Hero:0-pad", "Attack:Hero:0+pad"};
     EXPECT_EQ(g_controlCalls, expected);
     EXPECT_TRUE(pInput->IsObserverRegistered());
     EXPECT_TRUE(pInput->IsEnabled()) << "only the pad observer was switched";

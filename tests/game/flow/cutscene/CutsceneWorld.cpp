@@ -18,7 +18,6 @@
 #include "game/world/charclass/CharClass.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
-#include "gui/SSubtitleSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;

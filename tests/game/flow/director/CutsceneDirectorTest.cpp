@@ -26,7 +26,6 @@
 #include "game/world/SAttachmentSeams.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
-#include "gui/SSubtitleSeams.h"
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tests/support/seams/ResetSeamTables.h"
 

@@ -22,7 +22,6 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
-#include "gui/SSubtitleSeams.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "tests/support/seams/ResetSeamTables.h"
 

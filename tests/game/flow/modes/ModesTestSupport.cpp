@@ -25,7 +25,6 @@
 #include "game/world/fader/ScreenFader.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
-#include "gui/SSubtitleSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;

@@ -24,7 +24,9 @@ DEFINE_TYPE(CTestAttackComponent) {}
 DEFINE_TYPE_AS(CTestPlayerAttackComponent, "CPlayerAttackComponent") {}
 DEFINE_TYPE_AS(CTestGrabComponent, "CGrabComponent") {}
 DEFINE_TYPE(CRecordingMovement) {}
-DEFINE_TYPE_AS(CTestTauntComponent, "CTauntComponent") {}
+DEFINE_TYPE(CTestTauntComponent) {}
+
+void CTestTauntComponent::OnCallback(int32_t iCallbackId, CProps& /*params*/) { m_Ids.push_back(iCallbackId); }
 
 void CRecorderComponent::OnCallback(int32_t iCallbackId, CProps& params) {
     (void)params;

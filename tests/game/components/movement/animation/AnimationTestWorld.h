@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/components/combat/attack/AttackComponent.h"
+#include "game/components/life/captions/TauntComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/script/ScriptComponent.h"
@@ -75,8 +76,12 @@ public:
     void OnCallback(int32_t iCallbackId, CProps& params) override;
     std::vector<int32_t> m_Ids;
 };
-class CTestTauntComponent : public CRecorderComponent {
-    DECLARE_TYPE(CTestTauntComponent, CRecorderComponent)
+// The real taunt component, recording its callbacks instead of playing taunts.
+class CTestTauntComponent : public CTauntComponent {
+    DECLARE_TYPE(CTestTauntComponent, CTauntComponent)
+public:
+    void OnCallback(int32_t iCallbackId, CProps& params) override;
+    std::vector<int32_t> m_Ids;
 };
 
 class AnimationWorld : public ::testing::Test {

@@ -31,7 +31,7 @@ protected:
         m_pMovement = static_cast<CRecordingMovement*>(AddComponent("CRecordingMovement", "MOVEMENT"));
         m_pLife = static_cast<CTestLifeComponent*>(AddComponent("CTestLifeComponent", "LIFE"));
         // A taunt under the wrong key binds nothing.
-        m_pStray = static_cast<CRecorderComponent*>(AddComponent("CTauntComponent", "TAUNTX"));
+        m_pStray = static_cast<CTestTauntComponent*>(AddComponent("CTestTauntComponent", "TAUNTX"));
         Rebind();
         CCallbacksComponent::ResetCallbackCounters();
     }
@@ -56,7 +56,7 @@ protected:
     CTestAttackComponent* m_pAttack = nullptr;
     CRecordingMovement* m_pMovement = nullptr;
     CTestLifeComponent* m_pLife = nullptr;
-    CRecorderComponent* m_pStray = nullptr;
+    CTestTauntComponent* m_pStray = nullptr;
 };
 
 TEST_F(CallbacksComponentTest, IdsReachTheirSiblings) {
@@ -124,7 +124,7 @@ TEST_F(CallbacksComponentTest, DestroyedSiblingIsSkipped) {
 TEST_F(CallbacksComponentTest, BindSiblingComponentsRefillsOnlyEmptyReferences) {
     // A sibling of the right key and class added later is bound by the next pass.
     EXPECT_EQ(m_pCallbacks->GetSibling(CCallbacksComponent::E_REF_TAUNT), nullptr);
-    auto* pTaunt = static_cast<CRecorderComponent*>(AddComponent("CTauntComponent", "TAUNT"));
+    auto* pTaunt = static_cast<CTestTauntComponent*>(AddComponent("CTestTauntComponent", "TAUNT"));
     ASSERT_NE(pTaunt, nullptr);
     EXPECT_TRUE(m_pCallbacks->BindSiblingComponents());
     EXPECT_EQ(m_pCallbacks->GetSibling(CCallbacksComponent::E_REF_TAUNT), pTaunt);

@@ -1,3 +1,0 @@
-#include "gui/SSubtitleSeams.h"
-
-SSubtitleSeams g_SubtitleSeams;
