@@ -41,9 +41,6 @@ public:
 class CTestSmartObjectComponent : public CComponent {
     DECLARE_TYPE(CTestSmartObjectComponent, CComponent)
 };
-class CTestQuickHangComponent : public CComponent {
-    DECLARE_TYPE(CTestQuickHangComponent, CComponent)
-};
 class CTestAttackComponent : public CComponent {
     DECLARE_TYPE(CTestAttackComponent, CComponent)
 public:
