@@ -7,7 +7,7 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
@@ -480,13 +480,13 @@ CEntity* CGameManager::GetFirstAliveInstanceOfCharClass(const CRntString& sClass
 
 int32_t CGameManager::CountAliveEntitiesInCombatZone(const CRntString& sZoneName, const CRntString& sClassName) const {
     const CRntList<CEntity*>* pEntities = ScenarioEntities();
-    // No level, or no zone test behind the AI seam yet.
-    if (pEntities == nullptr || g_AiSeams.IsInsideCombatZone == nullptr) return 0;
-    CEntity* pZone = CurrentScenario()->FindCombatZone(sZoneName.CStr());
+    // No level: no zone.
+    if (pEntities == nullptr) return 0;
+    const CCombatZoneComponent* pZone = CCombatZoneComponent::Of(CurrentScenario()->FindCombatZone(sZoneName.CStr()));
     if (pZone == nullptr) return 0;  // scripts may name a zone the level lacks
     int32_t iCount = 0;
     for (CEntity* pEntity : *pEntities) {
-        if (IsOfCharClass(pEntity, sClassName) && IsAlive(pEntity) && g_AiSeams.IsInsideCombatZone(pZone, pEntity)) {
+        if (IsOfCharClass(pEntity, sClassName) && IsAlive(pEntity) && pZone->IsInZoneBox(pEntity)) {
             ++iCount;
         }
     }

@@ -5,6 +5,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/objects/SPlatformSeams.h"
 #include "game/core/script/SScriptApiTables.h"
 #include "script/ScriptApi.h"
@@ -13,12 +14,6 @@
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
-
-// Stands for the combat-zone component class, which is known by its name only.
-class CTestCombatZone : public CRecordingComponent {
-    DECLARE_TYPE(CTestCombatZone, CRecordingComponent)
-};
-DEFINE_TYPE_AS(CTestCombatZone, "CCombatZoneComponent") {}
 
 namespace {
 
@@ -210,10 +205,10 @@ TEST_F(ScenarioFunctionsTest, CombatZonesPlatformsAndTheRecorderMode) {
     ASSERT_EQ(Try("zones = Game.GetAllCombatZones()"), "");
     Run("assert(type(zones) == 'table' and next(zones) == nil)");
     // Only a "COMBATZONE" of the zone class counts.
-    AddTestComponent<CTestCombatZone>(Filed("ZoneA"), "COMBATZONE");
-    AddTestComponent<CTestCombatZone>(Filed("ZoneB"), "COMBATZONE");
+    AddTestComponent<CCombatZoneComponent>(Filed("ZoneA"), "COMBATZONE");
+    AddTestComponent<CCombatZoneComponent>(Filed("ZoneB"), "COMBATZONE");
     AddTestComponent<CRecordingComponent>(Filed("NotAZone"), "COMBATZONE");
-    AddTestComponent<CTestCombatZone>(Filed("Elsewhere"), "ZONE");
+    AddTestComponent<CCombatZoneComponent>(Filed("Elsewhere"), "ZONE");
     ASSERT_EQ(Try("zones = Game.GetAllCombatZones(); n = 0; for k, v in pairs(zones) do n = n + 1 end"), "");
     Run("assert(n == 2 and zones.ZoneA == 'ZoneA' and zones.ZoneB == 'ZoneB')");
 

@@ -58,9 +58,6 @@ struct SAiSeams {
     float (*GetAILineValue)(CComponent* pAI) = nullptr;
     // AI component: its attack ended (OnAttackFinished).
     void (*OnAttackFinished)(CComponent* pAI, bool bFlag) = nullptr;
-    // Combat zone component: limit 0 list slot 0, 1 list slot 1, 2 attackers slot 0,
-    // 3 attackers slot 1, 4 attackers in total. Empty: 1.
-    int32_t (*GetCombatZoneLimit)(CComponent* pZone, int32_t iLimit) = nullptr;
     // AI component: the entity touched scenario geometry. Empty: nothing.
     void (*NotifyScenarioContact)(CComponent* pAI) = nullptr;
     // AI component: the entity touched a wall (|normal Y| below 0.4). Empty: nothing.
@@ -69,8 +66,6 @@ struct SAiSeams {
     void (*NotifyBumpedByPlayer)(CComponent* pAI, const base::math::CVector3D& vCandidate) = nullptr;
     // AI component: its entity and another bumped, the mover moving to the candidate. Empty: nothing.
     void (*NotifyBumpedByEntity)(CComponent* pAI, CEntity* pMover, const base::math::CVector3D& vCandidate) = nullptr;
-    // Combat zones: whether the entity's position and radius lie inside the zone's volume. Empty: false.
-    bool (*IsInsideCombatZone)(CEntity* pZone, CEntity* pEntity) = nullptr;
     // AI component: whether its current state is of the state class or derives from it
     // ("CAIGoToState", "CAIIdleState", "CAIOutsideCombatZoneState"). Empty: false.
     bool (*IsAIStateOfClass)(CComponent* pAI, const char* pClassName) = nullptr;

@@ -2,13 +2,14 @@
 #include "game/components/camera/CameraEntityQueries.h"
 
 #include "base/keys/GlobalRntStringsMng.h"
-#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
+#include "game/world/scenario/Scenario.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -93,8 +94,10 @@ bool AreCameraTracksForbidden(CEntity* pEntity) {
 }
 
 bool IsInZoneWithoutCombatCamera(CEntity* pPlayer) {
-    return pPlayer != nullptr && g_CombatCameraSeams.IsInZoneWithoutCombatCamera != nullptr &&
-           g_CombatCameraSeams.IsInZoneWithoutCombatCamera(pPlayer);
+    CScenario* pScenario = pPlayer != nullptr ? pPlayer->GetScenario() : nullptr;
+    const CCombatZoneComponent* pZone =
+        pScenario != nullptr ? CCombatZoneComponent::Of(pScenario->FindCombatZoneAt(pPlayer)) : nullptr;
+    return pZone != nullptr && !pZone->UsesCombatCamera();
 }
 
 float GetFloat(CProps& props, const char* szName, float fDefault) {

@@ -15,8 +15,6 @@ struct SCombatCameraSeams {
     // Camera entity: whether its active controller is the combat camera and one of the entities
     // forced into it lives. Empty: false.
     bool (*HasForcedCombatCameraEntity)(CEntity* pCamera) = nullptr;
-    // Whether the player stands in a combat zone whose m_bUseCombatCamera is clear. Empty: false.
-    bool (*IsInZoneWithoutCombatCamera)(CEntity* pPlayer) = nullptr;
     // The combat controller keeps the entity framed (added once), or lets it go.
     void (*AddForcedEntityToCombatCamera)(CCameraCtrl* pCombat, CEntity* pEntity) = nullptr;
     void (*RemoveForcedEntityFromCombatCamera)(CCameraCtrl* pCombat, CEntity* pEntity) = nullptr;

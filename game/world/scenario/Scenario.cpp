@@ -199,6 +199,14 @@ void CScenario::BuildNode(CQuad* pQuad, int32_t iDepth, TQuadList& interior, int
     BuildNode(pUpper, iDepth + 1, interior, iBoxes);
 }
 
+void CScenario::AddPolygon(CScenarioPoly* pPolygon) {
+    PROJECT_ASSERT(pPolygon != nullptr);
+    m_Polygons.PushBack(pPolygon);
+    for (CQuad* pQuad : m_Leaves) {
+        if (pQuad->IntersectsPolygon(*pPolygon)) pQuad->GetPolygons().PushBack(pPolygon);
+    }
+}
+
 void CScenario::RemovePolygons(const TPolyList& polygons) {
     for (CScenarioPoly* pPolygon : polygons) {
         RemoveFirst(m_MagneticPolygons, pPolygon);

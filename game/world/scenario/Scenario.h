@@ -97,6 +97,8 @@ public:
     // The nearest enabled magnetic polygon (centroid distance in x and y, below 800
     // with a current polygon, 2000 without) that is not on the current polygon's surface.
     CScenarioPoly* FindNearestMagneticPolygon(const base::math::CVector3D& vPoint, CScenarioPoly* pCurrent) const;
+    // Appends a polygon made at run time (owned from here) to the polygon list and to every leaf it touches.
+    void AddPolygon(CScenarioPoly* pPolygon);
     // Takes every polygon of the list out of the magnetic, hang-off and polygon
     // lists and out of every leaf (its first occurrence in each); frees none.
     void RemovePolygons(const TPolyList& polygons);

@@ -9,8 +9,9 @@
 #include "game/components/ai/SEnemyDefinitionSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
-#include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/combat/attack/FactionComponent.h"
+#include "game/components/combat/level/CombatZoneComponent.h"
+#include "game/components/combat/level/QuickHangComponent.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -120,12 +121,9 @@ bool CScenario::IsPointInsideTrigger(const CVector3D& vPoint, float fRadius) con
 
 CEntity* CScenario::FindCombatZoneAt(CEntity* pEntity) const {
     PROJECT_ASSERT(pEntity != nullptr);
-    if (g_AiSeams.IsInsideCombatZone == nullptr) return nullptr;  // seam unset
     for (CEntity* pZone : m_CombatZones) {
-        if (ComponentOf(pZone, "COMBATZONE", "CCombatZoneComponent") != nullptr &&
-            g_AiSeams.IsInsideCombatZone(pZone, pEntity)) {
-            return pZone;
-        }
+        const CCombatZoneComponent* pComponent = CCombatZoneComponent::Of(pZone);
+        if (pComponent != nullptr && pComponent->IsInZoneBox(pEntity)) return pZone;
     }
     return nullptr;
 }
@@ -141,13 +139,11 @@ CEntity* CScenario::FindCombatZone(const char* szName) const {
 }
 
 CEntity* CScenario::FindQuickHangAt(const CVector3D& vPoint, float fRadius) const {
-    if (g_QuickHangSeams.QuickHangIsNear == nullptr) return nullptr;  // seam unset
     CEntity* pBest = nullptr;
     float fBest = kFarDistanceSquared;
     for (CEntity* pHolder : m_QuickHangHolders) {
-        CComponent* pQuickHang = ComponentOf(pHolder, "QUICKHANG", "CQuickHangComponent");
-        if (pQuickHang == nullptr || !pQuickHang->IsEnabled() ||
-            !g_QuickHangSeams.QuickHangIsNear(pQuickHang, vPoint, fRadius)) {
+        const CQuickHangComponent* pQuickHang = CQuickHangComponent::Of(pHolder);
+        if (pQuickHang == nullptr || !pQuickHang->IsEnabled() || !pQuickHang->IsInRange(vPoint, fRadius)) {
             continue;
         }
         const float fDistance = DistanceSquared(pHolder->GetPosition(), vPoint);

@@ -10,6 +10,7 @@
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SEnemyDefinitionSeams.h"
 #include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -290,7 +291,9 @@ void CTeamManager::RemoveEntity(CEntity* pEntity) {
 }
 
 int32_t CTeamManager::ZoneLimit(CComponent* pZone, int32_t iLimit) const {
-    return g_AiSeams.GetCombatZoneLimit != nullptr ? g_AiSeams.GetCombatZoneLimit(pZone, iLimit) : 1;
+    const CCombatZoneComponent* pCombatZone = CCombatZoneComponent::From(pZone);
+    PROJECT_ASSERT(pCombatZone != nullptr);
+    return pCombatZone->GetLimit(iLimit);
 }
 
 CComponent* CTeamManager::CurrentZoneComponent() const { return ZoneComponentOf(CurrentZone()); }

@@ -52,7 +52,7 @@ public:
 
     // Side lists: index = level x 2 + side.
     enum ELine : int32_t { E_GROUND_LEFT = 0, E_GROUND_RIGHT = 1, E_AIR_LEFT = 2, E_AIR_RIGHT = 3, E_NUM_LINES = 4 };
-    // Limits of a combat zone, in the order GetCombatZoneLimit numbers them.
+    // Limits of a combat zone, in the order CCombatZoneComponent::GetLimit numbers them.
     enum EZoneLimit : int32_t {
         E_LIST_LIMIT_0 = 0,
         E_LIST_LIMIT_1,

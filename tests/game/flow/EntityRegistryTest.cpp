@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/file/RntFile.h"
 #include "base/log/Assert.h"
+#include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/charclass/CharClass.h"
@@ -17,12 +19,6 @@
 
 using base::global::CRntString;
 using base::global::CWeakPtr;
-
-// A combat zone component as the scenario looks for it.
-class CTestCombatZoneComponent : public CComponent {
-    DECLARE_TYPE(CTestCombatZoneComponent, CComponent)
-};
-DEFINE_TYPE_AS(CTestCombatZoneComponent, "CCombatZoneComponent") {}
 
 namespace {
 
@@ -561,13 +557,17 @@ TEST_F(FlowTest, CharacterClassQueries) {
     // Alive: the entities with a life component that is not dead.
     for (CEntity* e : {pBat2, pOther}) AddTestComponent<CTestLife>(e, "LIFE")->ForceState(CLifeComponent::E_LIFE_ALIVE);
     AddTestComponent<CTestLife>(pBat1, "LIFE")->ForceState(CLifeComponent::E_LIFE_DEAD);
-    m_Seams.insideZone = {"Bat", "Bat_1"};
     EXPECT_EQ(m_pManager->CountInstancesOfCharClass(CRntString("bat_common")), 2);
     EXPECT_EQ(m_pManager->CountAliveInstancesOfCharClass(CRntString("bat_common")), 1);
     EXPECT_EQ(m_pManager->GetFirstAliveInstanceOfCharClass(CRntString("bat_common")), pBat2);
     EXPECT_EQ(m_pManager->CountAliveEntitiesInCombatZone(CRntString("Arena"), CRntString("bat_common")), 0);  // no zone
-    AddTestComponent<CTestCombatZoneComponent>(pOther, "COMBATZONE");
-    pScenario->GetCombatZones().PushBack(pOther);
+    // The rat's zone around the two bats at the origin; the rat itself stands far off it.
+    CCombatZoneComponent* pZone = AddTestComponent<CCombatZoneComponent>(pOther, "COMBATZONE");
+    base::file::CRntFile params;
+    params.WriteFormat("fffffffff", 1000.0f, 0.0f, 1000.0f, 1000.0f, 0.0f, 1000.0f, 1000.0f, 0.0f, 1000.0f);
+    pZone->SetScenarioParams(params);
+    pZone->OnEnterScenario(pScenario);
+    pOther->StorePosition(base::math::CVector3D(5000.0f, 0.0f, 0.0f));
     EXPECT_EQ(m_pManager->CountAliveEntitiesInCombatZone(CRntString("Rat"), CRntString("bat_common")), 1);
     EXPECT_EQ(m_pManager->CountAliveEntitiesInCombatZone(CRntString("Rat"), CRntString("rat")), 0);
 

@@ -100,18 +100,7 @@ void CRecordingComponent::SetEnabled(bool bEnabled) {
     RecordSetEnabled(*this, bEnabled);
 }
 
-namespace {
-
-bool Has(const std::vector<std::string>& names, const CEntity* pEntity) {
-    return std::find(names.begin(), names.end(), pEntity->GetName().CStr()) != names.end();
-}
-
-}  // namespace
-
-void InstallRecordingSeams(SSeamRecorder& recorder) {
-    g_pSeams = &recorder;
-    g_AiSeams.IsInsideCombatZone = [](CEntity*, CEntity* e) { return Has(g_pSeams->insideZone, e); };
-}
+void InstallRecordingSeams(SSeamRecorder& recorder) { g_pSeams = &recorder; }
 
 void ClearSeams() {
     g_AiSeams = SAiSeams();

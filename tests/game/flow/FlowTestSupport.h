@@ -129,10 +129,8 @@ public:
 // Registers a test mode (owned by the manager) and returns it.
 CTestMode* AddTestMode(CGameManager* pManager, const char* szName, bool bInit = false);
 
-// What the seams of the subsystems not built yet answer.
-struct SSeamRecorder {
-    std::vector<std::string> insideZone;  // names inside the zone
-};
+// What the seams of the subsystems not built yet answer (none are recorded now).
+struct SSeamRecorder {};
 extern SSeamRecorder* g_pSeams;
 
 // Fills every seam with the recorder's answers; clears them again.

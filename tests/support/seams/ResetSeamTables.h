@@ -7,7 +7,6 @@
 #include "game/components/camera/SCombatCameraSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
@@ -35,7 +34,6 @@ inline void ResetSeamTables() {
     g_CombatCameraSeams = SCombatCameraSeams();
     g_AttackSeams = SAttackSeams();
     g_MagicSeams = SMagicSeams();
-    g_QuickHangSeams = SQuickHangSeams();
     g_LifeSeams = SLifeSeams();
     g_PoseSeams = SPoseSeams();
     g_ChainSeams = SChainSeams();

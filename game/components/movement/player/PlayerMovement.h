@@ -28,7 +28,7 @@
 
 class CEntity;
 class CScenarioPoly;
-struct SGripPointData;
+class CGripPointComponent;
 class CInputComponent;
 class CPlayerReactionComponent;
 
@@ -38,6 +38,22 @@ class IEffect;
 namespace sound {
 class ISoundActor;
 }
+
+// A held grip point as the swing and the rappel read it: the grip point's own
+// values, and those the grip point does not have at their neutral answer.
+struct SGripPointData {
+    bool m_bRappel = false;         // a rappel grip
+    float m_fMinRopeLength = 0.0f;  // the grip's minimum distance
+    float m_fMaxRopeLength = 0.0f;  // the grip's rope length
+    float m_fReach = 0.0f;          // the grip's reach distance
+    float m_fMaxSwingSpeed = 0.0f;  // the grip's swing speed; 0: none
+    bool m_bStrongBrake = false;    // none
+    bool m_bTopLimit = false;       // none
+    float m_fWallSide = 0.0f;       // the rappel side (the sign of the angle cosine): above 0 the +x side
+    float m_fArcLimit = 0.0f;       // the angle cosine
+    float m_fArcMargin = 0.0f;      // the angle margin
+    bool m_bAllowsJumpOff = true;   // always
+};
 
 class CPlayerMovement : public CMovementComponent {
     DECLARE_TYPE(CPlayerMovement, CMovementComponent)
@@ -781,8 +797,10 @@ protected:
     virtual float GetGameClock() const;
 
 private:
-    // The held grip point's settings; false when none is held or it answers none.
+    // The held grip point's values as the swing and the rappel read them; false when none is held.
     bool GetGripData(SGripPointData& out) const;
+    // The held grip point, or null.
+    CGripPointComponent* GetGrip() const;
     // The grip's swing-arc test at the point with the margin.
     bool IsInArc(CComponent* pGrip, const base::math::CVector3D& vPoint, float fMargin) const;
     // The pendulum step shared by phases 1, 2 and 4.

@@ -8,7 +8,7 @@
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/combat/level/QuickHangComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
@@ -146,11 +146,9 @@ bool CPlayerMovement::IsWallAlong(const CVector3D& vFrom, const CVector3D& vDire
 void CPlayerMovement::SetQuickHangPoint(CComponent* pPoint) {
     CComponent* pHeld = GetQuickHangPoint();
     if (pHeld == pPoint) return;
-    if (pHeld != nullptr && g_QuickHangSeams.ReleaseQuickHang != nullptr)
-        g_QuickHangSeams.ReleaseQuickHang(pHeld, m_pOwner);
+    if (CQuickHangComponent* pReleased = CQuickHangComponent::From(pHeld)) pReleased->OnUnhang();
     m_QuickHangPoint.Assign(pPoint != nullptr ? pPoint->GetWeakRefTarget() : nullptr);
-    if (pPoint != nullptr && g_QuickHangSeams.GrabQuickHang != nullptr)
-        g_QuickHangSeams.GrabQuickHang(pPoint, m_pOwner);
+    if (CQuickHangComponent* pTaken = CQuickHangComponent::From(pPoint)) pTaken->OnHang();
 }
 
 bool CPlayerMovement::CanGrabNow() const {
@@ -227,8 +225,7 @@ bool CPlayerMovement::TryGrabEdge(CVector3D& vPosition) {
     m_bFromWallJump = false;
     RequestAction("quickhanginit", true);
     SetQuickHangPoint(pPoint);
-    const float fFacing =
-        g_QuickHangSeams.GetQuickHangFacing != nullptr ? g_QuickHangSeams.GetQuickHangFacing(pPoint) : 0.0f;
+    const float fFacing = CQuickHangComponent::From(pPoint)->GetHangSide();
     m_vFacingDirection = CVector3D(fFacing, 0.0f, 0.0f);
     m_bDeepDrop = false;
     ReanchorAfterGrab();

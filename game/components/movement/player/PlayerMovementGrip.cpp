@@ -8,8 +8,9 @@
 #include "base/math/Angles.h"
 #include "base/math/Random.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
+#include "game/components/combat/level/GripPointComponent.h"
+#include "game/components/combat/level/QuickHangComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
@@ -54,23 +55,28 @@ bool IsCurrent(const CAnimationComponent* pAnimation, const char* pName) {
     return pAnimation != nullptr && pAnimation->IsCurrentActionName(pName);
 }
 
-CComponent* GripOf(CEntity* pEntity) {
-    return pEntity != nullptr ? pEntity->GetGripPointComponent(CRntString("GRIP")) : nullptr;
-}
-
-bool GripData(CComponent* pGrip, SGripPointData& out) {
-    return pGrip != nullptr && g_QuickHangSeams.GetGripPointData != nullptr &&
-           g_QuickHangSeams.GetGripPointData(pGrip, out);
-}
-
 }  // namespace
 
-bool CPlayerMovement::GetGripData(SGripPointData& out) const { return GripData(GetGripComponent(), out); }
+CGripPointComponent* CPlayerMovement::GetGrip() const { return CGripPointComponent::From(GetGripComponent()); }
+
+bool CPlayerMovement::GetGripData(SGripPointData& out) const {
+    const CGripPointComponent* pGrip = GetGrip();
+    if (pGrip == nullptr) return false;
+    out = SGripPointData();
+    out.m_bRappel = pGrip->IsRappel();
+    out.m_fMinRopeLength = pGrip->GetMinDistance();
+    out.m_fMaxRopeLength = pGrip->GetRopeLength();
+    out.m_fReach = pGrip->GetReachDistance();
+    out.m_fMaxSwingSpeed = pGrip->GetSwingSpeed();
+    out.m_fWallSide = pGrip->GetAngleCosine() > 0.0f ? 1.0f : -1.0f;
+    out.m_fArcLimit = pGrip->GetAngleCosine();
+    out.m_fArcMargin = pGrip->GetAngleMargin();
+    return true;
+}
 
 bool CPlayerMovement::IsInArc(CComponent* pGrip, const CVector3D& vPoint, float fMargin) const {
-    SGripPointData data;
-    if (!GripData(pGrip, data) || g_QuickHangSeams.IsInGripSwingArc == nullptr) return false;
-    return g_QuickHangSeams.IsInGripSwingArc(pGrip, vPoint, fMargin, data.m_fArcLimit);
+    const CGripPointComponent* pPoint = CGripPointComponent::From(pGrip);
+    return pPoint != nullptr && pPoint->IsInAngleWindow(vPoint, fMargin, pPoint->GetAngleCosine());
 }
 
 CEntity* CPlayerMovement::GetLastGripEntity() const { return m_LastGripEntity.Get(); }
@@ -143,25 +149,17 @@ CEntity* CPlayerMovement::FindGripPoint() {
     CEntity* pFirstNotLast = nullptr;
     int32_t iCount = 0;
     for (CEntity* pEntity : grips) {
-        CComponent* pGrip = GripOf(pEntity);
-        SGripPointData data;
-        if (pGrip == nullptr || pGrip == pHeld || !pGrip->IsEnabled() || !GripData(pGrip, data)) continue;
-        if (data.m_bHasCondition &&
-            (g_QuickHangSeams.CheckGripCondition == nullptr || !g_QuickHangSeams.CheckGripCondition(pGrip))) {
-            continue;
-        }
+        CGripPointComponent* pGrip = CGripPointComponent::Of(pEntity);
+        if (pGrip == nullptr || pGrip == pHeld || !pGrip->IsEnabled()) continue;
         const CVector3D vGrip = pEntity->GetPosition();
         const float fDistance2 = (vGrip - vPlayer).SquaredLength();
-        const float fReach2 = data.m_fReach * data.m_fReach;
-        if (data.m_bRappel) {
+        const float fReach2 = pGrip->GetReachDistance() * pGrip->GetReachDistance();
+        if (pGrip->IsRappel()) {
             const bool bInReach =
                 bHanging ? vPlayer.y < vGrip.y && fDistance2 < fReach2
                          : vGrip.y - vPlayer.y > m_vBoxDimensions.y && fDistance2 > 100.0f && fDistance2 < fReach2;
-            if (!bInReach || g_QuickHangSeams.GripContainsPoint == nullptr ||
-                !g_QuickHangSeams.GripContainsPoint(pGrip, vPlayer)) {
-                continue;
-            }
-        } else if (!IsInArc(pGrip, vPlayer, data.m_fArcMargin)) {
+            if (!bInReach || !pGrip->IsInApproachBox(vPlayer)) continue;
+        } else if (!IsInArc(pGrip, vPlayer, pGrip->GetAngleMargin())) {
             continue;
         }
         CVector3D vHit, vNormal;
@@ -181,9 +179,8 @@ bool CPlayerMovement::StartGrip(CEntity* pExclude) {
     CEntity& entity = *m_pOwner;
     CEntity* pEntity = FindGripPoint();
     if (pEntity == nullptr || pEntity == pExclude) return false;
-    CComponent* pGrip = GripOf(pEntity);
-    SGripPointData data;
-    if (!GripData(pGrip, data)) return false;
+    CGripPointComponent* pGrip = CGripPointComponent::Of(pEntity);
+    if (pGrip == nullptr) return false;
     m_bSwingDownMark = false;
     m_bSwingImpulseMark = false;
     const CVector3D vPlayer = entity.GetPosition();
@@ -193,14 +190,14 @@ bool CPlayerMovement::StartGrip(CEntity* pExclude) {
     auto hold = [&](float fRopeLength) {
         m_GripPoint.Assign(pGrip->GetWeakRefTarget());
         m_fRopeLength = fRopeLength;
-        if (g_QuickHangSeams.OnGripUser != nullptr) g_QuickHangSeams.OnGripUser(pGrip, &entity);
+        pGrip->OnGrip(&entity);
         m_bAirborne = false;
         DetachFromPlatform(false);
         if (pAttack != nullptr && g_AttackSeams.SetAttackGripMark != nullptr)
             g_AttackSeams.SetAttackGripMark(pAttack, true);
     };
 
-    if (data.m_bRappel && IsHanging() && (vGrip - vPlayer).Length() < kRappelFromHangReach) {
+    if (pGrip->IsRappel() && IsHanging() && (vGrip - vPlayer).Length() < kRappelFromHangReach) {
         m_vMoveDirection = CVector3D(float(StrictSign(vGrip.x - vPlayer.x)), 0.0f, 0.0f);
         RequestAction("hangrappelinit", true);
         m_fHangTimer = 0.5f;
@@ -217,7 +214,7 @@ bool CPlayerMovement::StartGrip(CEntity* pExclude) {
 
     CVector3D vAttach;
     const float fDistance =
-        data.m_bRappel ? FindRappelAttachPoint(pGrip, vAttach, true) : FindSwingAttachPoint(pGrip, vAttach, true);
+        pGrip->IsRappel() ? FindRappelAttachPoint(pGrip, vAttach, true) : FindSwingAttachPoint(pGrip, vAttach, true);
     if (fDistance <= 0.0f) return false;
     if (IsOnRope()) DropFromRope();
     if (IsAnimInMagneticField()) ReleaseMagneticField();
@@ -242,8 +239,9 @@ float CPlayerMovement::FindSwingAttachPoint(CComponent* pGrip, CVector3D& vOut, 
     PROJECT_ASSERT(m_pOwner != nullptr && pGrip != nullptr);
     const CVector3D vPlayer = m_pOwner->GetPosition();
     const float fSide = SideOf(pGrip->GetOwner()->GetPosition().x - vPlayer.x);
-    CRntList<CVector3D> points;
-    if (g_QuickHangSeams.GetGripAttachPoints != nullptr) g_QuickHangSeams.GetGripAttachPoints(pGrip, points);
+    const CGripPointComponent* pPoint = CGripPointComponent::From(pGrip);
+    PROJECT_ASSERT(pPoint != nullptr);
+    const CRntList<CVector3D>& points = pPoint->GetArcPoints();
     const CVector3D* pBest = nullptr;
     float fBest2 = kAttachReach * kAttachReach;
     for (const CVector3D& vPoint : points) {
@@ -267,15 +265,13 @@ float CPlayerMovement::FindRappelAttachPoint(CComponent* pGrip, CVector3D& vOut,
     PROJECT_ASSERT(m_pOwner != nullptr && pGrip != nullptr);
     CEntity& entity = *m_pOwner;
     const CVector3D vPlayer = entity.GetPosition();
-    SGripPointData data;
-    if (!GripData(pGrip, data)) return -1.0f;
-    const bool bReachable = data.m_bRappel ? g_QuickHangSeams.GripContainsPoint != nullptr &&
-                                                 g_QuickHangSeams.GripContainsPoint(pGrip, vPlayer)
-                                           : IsInArc(pGrip, vPlayer, data.m_fArcMargin);
+    const CGripPointComponent* pPoint = CGripPointComponent::From(pGrip);
+    PROJECT_ASSERT(pPoint != nullptr);
+    const bool bReachable =
+        pPoint->IsRappel() ? pPoint->IsInApproachBox(vPlayer) : IsInArc(pGrip, vPlayer, pPoint->GetAngleMargin());
     if (!bReachable) return -1.0f;
     const float fSide = SideOf(pGrip->GetOwner()->GetPosition().x - vPlayer.x);
-    CRntList<CVector3D> points;
-    if (g_QuickHangSeams.GetGripAttachPoints != nullptr) g_QuickHangSeams.GetGripAttachPoints(pGrip, points);
+    const CRntList<CVector3D>& points = pPoint->GetArcPoints();
     const CVector3D* pBest = nullptr;
     float fBest2 = 0.0f;
     for (const CVector3D& vPoint : points) {
@@ -304,12 +300,10 @@ float CPlayerMovement::FindRappelAttachPoint(CComponent* pGrip, CVector3D& vOut,
 
 void CPlayerMovement::Ungrip(bool bJumpOff) {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    CComponent* pGrip = GetGripComponent();
+    CGripPointComponent* pGrip = GetGrip();
     if (!CanJump() || pGrip == nullptr) return;
     CEntity& entity = *m_pOwner;
     CEntity* pGripEntity = pGrip->GetOwner();
-    SGripPointData data;
-    GripData(pGrip, data);
 
     m_BreakableWall.Reset();
     HideRappelBreakMessage();
@@ -331,7 +325,7 @@ void CPlayerMovement::Ungrip(bool bJumpOff) {
         vImpulse.y = m_vUngripMultiplier.y * m_fJumpImpulseY;
         m_vFacingDirection.x = fSign;
     } else {
-        if (IsInArc(pGrip, vPlayer, data.m_fArcMargin)) {
+        if (IsInArc(pGrip, vPlayer, pGrip->GetAngleMargin())) {
             const float fRise = m_vSwingTangent.y;
             vImpulse.x = m_vSwingVelocity.x * fSign;
             // The rise is scaled here and once more below (kept as it plays).
@@ -345,7 +339,7 @@ void CPlayerMovement::Ungrip(bool bJumpOff) {
             vImpulse.y = m_vUngripMultiplier.y * m_fJumpImpulseY;
         }
         if (m_iSwingPhase != 5) m_vFacingDirection.x = fAway;
-        if (m_fRopeLength < 0.5f * (data.m_fMinRopeLength + data.m_fMaxRopeLength)) vImpulse.x *= 0.5f;
+        if (m_fRopeLength < 0.5f * (pGrip->GetMinDistance() + pGrip->GetRopeLength())) vImpulse.x *= 0.5f;
     }
     if (bJumpOff) {
         m_fGhostTime = kJumpOffGhostTime;
@@ -371,10 +365,10 @@ void CPlayerMovement::Ungrip(bool bJumpOff) {
 
 void CPlayerMovement::ReleaseGrip(bool bPlayEnd) {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    if (CComponent* pGrip = GetGripComponent()) {
+    if (CGripPointComponent* pGrip = GetGrip()) {
         CEntity& entity = *m_pOwner;
         SnapshotPosition();
-        if (g_QuickHangSeams.OnGripUserLeft != nullptr) g_QuickHangSeams.OnGripUserLeft(pGrip, &entity);
+        pGrip->OnUngrip(&entity);
         m_fSwingingTime = -1.0f;
         m_LastGripEntity.Assign(pGrip->GetOwner()->GetWeakRefTarget());
         m_GripPoint.Reset();
@@ -421,8 +415,7 @@ bool CPlayerMovement::HangFromGrip(CVector3D& vPosition) {
         m_bFromWallJump = false;
         RequestAction("quickhang", true);
         SetQuickHangPoint(pPoint);
-        const float fFacing =
-            g_QuickHangSeams.GetQuickHangFacing != nullptr ? g_QuickHangSeams.GetQuickHangFacing(pPoint) : 0.0f;
+        const float fFacing = CQuickHangComponent::From(pPoint)->GetHangSide();
         m_vFacingDirection = CVector3D(fFacing, 0.0f, 0.0f);
         SnapshotPosition();
         SetPlacementAnchor(nullptr);
@@ -455,8 +448,7 @@ void CPlayerMovement::QuickHangFrom(const CVector3D& vSearch, bool bAtPoint, boo
         SetQuickHangPoint(nullptr);
         return;
     }
-    const float fFacing =
-        g_QuickHangSeams.GetQuickHangFacing != nullptr ? g_QuickHangSeams.GetQuickHangFacing(pPoint) : 0.0f;
+    const float fFacing = CQuickHangComponent::From(pPoint)->GetHangSide();
     if (IsHanging() && (StrictSign(fFacing) == 0 || StrictSign(fFacing) != StrictSign(m_vFacingDirection.x))) return;
     if (bAtPoint) {
         entity.SetPosition(false, pPoint->GetOwner()->GetPosition());

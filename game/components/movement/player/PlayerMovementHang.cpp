@@ -8,7 +8,7 @@
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/combat/level/QuickHangComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
@@ -62,16 +62,13 @@ bool Contains(const CAnimationComponent* pAnimation, const char* pText) {
 
 }  // namespace
 
-CComponent* CPlayerMovement::QuickHangOf(CEntity* pHolder) {
-    return pHolder != nullptr ? pHolder->GetComponentOfClass(CRntString("QUICKHANG"), "CQuickHangComponent") : nullptr;
-}
+CComponent* CPlayerMovement::QuickHangOf(CEntity* pHolder) { return CQuickHangComponent::Of(pHolder); }
 
 CComponent* CPlayerMovement::QuickHangNeighbour(CComponent* pPoint, bool bAbove) {
-    // No point, or a game without quick-hang components yet: no neighbour.
-    if (pPoint == nullptr || g_QuickHangSeams.GetQuickHangNeighbour == nullptr) return nullptr;
-    const CRntString sName = g_QuickHangSeams.GetQuickHangNeighbour(pPoint, bAbove);
-    if (sName.IsEmpty()) return nullptr;
-    return QuickHangOf(IEntityRegistry::Get().FindEntity(sName));
+    const CQuickHangComponent* pQuickHang = CQuickHangComponent::From(pPoint);
+    // No point held: no neighbour.
+    if (pQuickHang == nullptr) return nullptr;
+    return QuickHangOf(bAbove ? pQuickHang->GetUpLinkEntity() : pQuickHang->GetDownLinkEntity());
 }
 
 bool CPlayerMovement::RequestAndHold(const char* pAction, bool bForce, CComponent* pPoint) {
@@ -226,8 +223,7 @@ void CPlayerMovement::UpdateQuickHang(CVector3D& vPosition) {
         const float fPull = kQuickHangPull * GetLastElapsedTime();
         vPosition = fPull >= 1.0f ? vTarget : m_vPreviousPosition + (vTarget - m_vPreviousPosition) * fPull;
         if (IsCurrent(pAnimation, "quickhangclimb")) vPosition.y += kQuickHangClimbRaise;
-        const float fFacing =
-            g_QuickHangSeams.GetQuickHangFacing != nullptr ? g_QuickHangSeams.GetQuickHangFacing(pPoint) : 0.0f;
+        const float fFacing = CQuickHangComponent::From(pPoint)->GetHangSide();
         m_vFacingDirection = CVector3D(fFacing, 0.0f, 0.0f);
         if (IsCurrent(pAnimation, "quickhanghit")) return;
     }

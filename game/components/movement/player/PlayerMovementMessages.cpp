@@ -7,7 +7,6 @@
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "base/log/Assert.h"
-#include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"

@@ -35,9 +35,7 @@ DEFINE_TYPE_AS(CTestSpawnGroupComponent, "CSpawnGroupComponent") {}
 DEFINE_TYPE(CTestBossSpawnGroup) {}
 DEFINE_TYPE_AS(CTestSpawnPointComponent, "CSpawnPointComponent") {}
 DEFINE_TYPE_AS(CTestStartPointComponent, "CStartPointComponent") {}
-DEFINE_TYPE_AS(CTestCombatZoneComponent, "CCombatZoneComponent") {}
 DEFINE_TYPE_AS(CTestSmartObjectComponent, "CSmartObjectComponent") {}
-DEFINE_TYPE_AS(CTestGripPointComponent, "CGripPointComponent") {}
 
 CProbeComponent::~CProbeComponent() {
     Record("destroyed");

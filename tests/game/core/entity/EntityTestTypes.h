@@ -90,14 +90,8 @@ class CTestSpawnPointComponent : public CProbeComponent {
 class CTestStartPointComponent : public CProbeComponent {
     DECLARE_TYPE(CTestStartPointComponent, CProbeComponent)
 };
-class CTestCombatZoneComponent : public CProbeComponent {
-    DECLARE_TYPE(CTestCombatZoneComponent, CProbeComponent)
-};
 class CTestSmartObjectComponent : public CProbeComponent {
     DECLARE_TYPE(CTestSmartObjectComponent, CProbeComponent)
-};
-class CTestGripPointComponent : public CProbeComponent {
-    DECLARE_TYPE(CTestGripPointComponent, CProbeComponent)
 };
 
 // A script component that records what the entity forwards to it, and its

@@ -14,7 +14,6 @@
 #include "game/components/camera/SCombatCameraSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"

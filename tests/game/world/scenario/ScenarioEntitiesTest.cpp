@@ -15,7 +15,7 @@
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/combat/level/QuickHangComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
@@ -53,7 +53,6 @@ class CRoleComponent : public CComponent {
 public:
     int32_t m_iScore = 0;
     bool m_bOneSided = false;
-    bool m_bNear = true;
     bool m_bHasPolygons = false;
     CRntString m_sText = "";
     CRntString m_sGroup = "";
@@ -65,13 +64,11 @@ DEFINE_TYPE(CRoleComponent) {}
         DECLARE_TYPE(Name, CRoleComponent) \
     };
 ROLE_CLASS(CTestSmartObject)
-ROLE_CLASS(CTestQuickHang)
 ROLE_CLASS(CTestSpawnPoint)
 ROLE_CLASS(CTestSpawnGroup)
 ROLE_CLASS(CTestStartPoint)
 ROLE_CLASS(CTestScenarioCollision)
 DEFINE_TYPE_AS(CTestSmartObject, "CSmartObjectComponent") {}
-DEFINE_TYPE_AS(CTestQuickHang, "CQuickHangComponent") {}
 DEFINE_TYPE_AS(CTestSpawnPoint, "CSpawnPointComponent") {}
 DEFINE_TYPE_AS(CTestSpawnGroup, "CSpawnGroupComponent") {}
 DEFINE_TYPE_AS(CTestStartPoint, "CStartPointComponent") {}
@@ -295,14 +292,12 @@ TEST_F(ScenarioEntities, GripPointsQuickHangsAndStartPointsByDistance) {
     // 1 and -1 tie and keep list order.
     EXPECT_EQ(order, (std::vector<CEntity*>{grips[1], grips[2], grips[3], grips[0]}));
 
-    g_QuickHangSeams.QuickHangIsNear = [](CComponent* p, const CVector3D&, float) {
-        return static_cast<CRoleComponent*>(p)->m_bNear;
-    };
+    // Both lie within 5 in x and y; the nearer wins and a disabled one never does.
     CEntity* pFar = Make("HangFar", CVector3D(3, 0, 0));
     CEntity* pNear = Make("HangNear", CVector3D(1, 0, 0));
     CEntity* pOff = Make("HangOff", CVector3D(0, 0, 0));
     for (CEntity* p : {pFar, pNear, pOff}) {
-        AddRole<CTestQuickHang>(p, "QUICKHANG");
+        AddRole<CQuickHangComponent>(p, "QUICKHANG");
         m_pScenario->GetQuickHangHolders().PushBack(p);
     }
     pOff->GetComponentByName("QUICKHANG")->SetEnabled(false);

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/game/GameInit.h"
 #include "app/music/MusicManager.h"
+#include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
@@ -16,7 +18,7 @@
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -61,14 +63,7 @@ public:
     CTypedObject* m_pDefinition = nullptr;
     int32_t m_iFinished = 0;
 };
-class CTestZone : public CComponent {
-    DECLARE_TYPE(CTestZone, CComponent)
-
-public:
-    int32_t m_aLimits[5] = {1, 1, 1, 1, 1};
-};
 DEFINE_TYPE_AS(CTestAI, "CAIComponent") {}
-DEFINE_TYPE_AS(CTestZone, "CCombatZoneComponent") {}
 
 // Stands for the AI framework's definition class and one enemy kind.
 class CTestEnemyDefinition : public CTypedObject {
@@ -104,7 +99,6 @@ protected:
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
         m_pTeams = CTeamManager::GetInstance();
-        g_AiSeams.IsInsideCombatZone = [](CEntity*, CEntity*) { return true; };
         g_AiSeams.GetAICombatZone = [](CComponent* p) { return AI(p)->m_pZone; };
         g_AiSeams.IsAIInCombat = [](CComponent* p) { return AI(p)->m_bInCombat; };
         g_AiSeams.GetAICurrentAttack = [](CComponent* p) { return AI(p)->m_pCurrent; };
@@ -122,23 +116,23 @@ protected:
         g_AttackSeams.GetAttackSlot = [](const CAttackDefinition* a) { return a->m_iSlot; };
         g_AttackSeams.GetAttackCountedSlot = [](const CAttackDefinition* a) { return a->m_iCounted; };
         g_AttackSeams.AttackUsesSlot = [](const CAttackDefinition* a) { return a->m_bUsesSlot; };
-        g_AiSeams.GetCombatZoneLimit = [](CComponent* p, int32_t i) {
-            return static_cast<CTestZone*>(p)->m_aLimits[i];
-        };
         g_AiSeams.GetAIEnemyDefinition = [](CComponent* p) { return AI(p)->m_pDefinition; };
 
         m_pPlayer = Make("Hero", 0.0f);
         Add<CInputComponent>(m_pPlayer, "INPUT");
         Add<CPlayerMovement>(m_pPlayer, "MOVEMENT");
         m_pZone = Make("ZoneA", 0.0f);
-        m_pZoneComponent = Add<CTestZone>(m_pZone, "COMBATZONE");
-        m_pScenario->GetCombatZones().PushBack(m_pZone);
+        m_pZoneComponent = Add<CCombatZoneComponent>(m_pZone, "COMBATZONE");
+        // A zone wide enough to hold everybody, its walls far out.
+        base::file::CRntFile params;
+        params.WriteFormat("fffffffff", 100000.0f, 0.0f, 100000.0f, 100000.0f, 0.0f, 100000.0f, 2000.0f, 0.0f, 100.0f);
+        m_pZoneComponent->SetScenarioParams(params);
+        m_pZoneComponent->OnEnterScenario(m_pScenario);
     }
     void TearDown() override {
         StopWorld();
         CGameManager::DestroyInstance();
         test::ResetSeamTables();
-        g_AiSeams.IsInsideCombatZone = nullptr;
         base::global::PublishGameTime(0.0f);
     }
 
@@ -176,11 +170,11 @@ protected:
     CTeamManager* m_pTeams = nullptr;
     CEntity* m_pPlayer = nullptr;
     CEntity* m_pZone = nullptr;
-    CTestZone* m_pZoneComponent = nullptr;
+    CCombatZoneComponent* m_pZoneComponent = nullptr;
 };
 
 TEST_F(TeamManagerTest, WithoutACombatZoneNothingIsLinedUpRankedOrInCombat) {
-    g_AiSeams.IsInsideCombatZone = [](CEntity*, CEntity*) { return false; };
+    m_pZoneComponent->OnLeaveScenario(m_pScenario);
     CTestAI* pAI = nullptr;
     Enemy("Grunt01", 50.0f, &pAI);
     m_pTeams->DistributeAttackers();
@@ -188,6 +182,31 @@ TEST_F(TeamManagerTest, WithoutACombatZoneNothingIsLinedUpRankedOrInCombat) {
     EXPECT_TRUE(m_pTeams->GetRanking().IsEmpty());
     EXPECT_EQ(pAI->m_pCurrent, nullptr);
     EXPECT_FALSE(m_pTeams->IsInCombat());
+}
+
+TEST_F(TeamManagerTest, ACombatZonesWaitingPointFollowsTheRankOnThePlayersSide) {
+    // Four enemies left of the player, ranked 1 (nearest) to 4; the zone's waiting box spans
+    // x -1000..1000 around the zone at the origin.
+    CEntity* apEnemies[4] = {Enemy("Grunt1", -10.0f), Enemy("Grunt2", -20.0f), Enemy("Grunt3", -30.0f),
+                             Enemy("Grunt4", -40.0f)};
+    CEntity* pLoose = Make("Loose", -50.0f);
+    m_pTeams->DistributeAttackers();
+    int32_t iSide = 0, iLevel = 0;
+    float fDistance = 0.0f;
+    ASSERT_EQ(m_pTeams->FindMember(apEnemies[3], iSide, iLevel, fDistance), 4);
+    struct SCase {
+        float fPlayerX;
+        CEntity* pEntity;
+        float fX;
+    };
+    // Player right of the box's centre: from its right end, the last rank nearest; else from its left end.
+    for (const SCase& c :
+         {SCase{500.0f, apEnemies[3], 750.0f}, SCase{500.0f, apEnemies[0], 0.0f}, SCase{500.0f, pLoose, 750.0f},
+          SCase{-500.0f, apEnemies[0], -750.0f}, SCase{-500.0f, apEnemies[1], -500.0f}, SCase{0.0f, pLoose, -750.0f}}) {
+        SCOPED_TRACE(std::string(c.pEntity->GetName().CStr()) + " " + std::to_string(c.fPlayerX));
+        m_pPlayer->StorePosition(CVector3D(c.fPlayerX, 0.0f, 0.0f));
+        EXPECT_EQ(m_pZoneComponent->GetWaitingPoint(c.pEntity), CVector3D(c.fX, 0.0f, 0.0f));
+    }
 }
 
 TEST_F(TeamManagerTest, SidesDistancesTiesAndLinePositions) {
@@ -282,7 +301,7 @@ TEST_F(TeamManagerTest, SlotsFollowRankingDamagePauseAndZeroPriority) {
     Enemy("GruntFar", 40.0f, &pFar);
     pNear->m_fPriority = 5000.0f;
     pFar->m_fPriority = 3000.0f;
-    m_pZoneComponent->m_aLimits[CTeamManager::E_TOTAL_LIMIT] = 4;
+    m_pZoneComponent->SetLimit(CTeamManager::E_TOTAL_LIMIT, 4);
 
     // List limit 1 for slot 0: only the highest ranked gets it.
     m_pTeams->DistributeAttackers();

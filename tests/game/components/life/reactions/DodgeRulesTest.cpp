@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "app/game/GameInit.h"
+#include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/attack/FactionComponent.h"
+#include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/life/reactions/ReactionRegistry.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -35,12 +37,7 @@ class CDodgeTestAI : public CComponent {
 public:
     CEntity* m_pZone = nullptr;
 };
-// A combat zone component (its limits are those of a zone without one).
-class CDodgeTestZone : public CComponent {
-    DECLARE_TYPE(CDodgeTestZone, CComponent)
-};
 DEFINE_TYPE_AS(CDodgeTestAI, "CAIComponent") {}
-DEFINE_TYPE_AS(CDodgeTestZone, "CCombatZoneComponent") {}
 
 class DodgeRulesTest : public ::testing::Test {
 protected:
@@ -55,12 +52,15 @@ protected:
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
         m_pTeams = CTeamManager::GetInstance();
-        g_AiSeams.IsInsideCombatZone = [](CEntity*, CEntity*) { return true; };
         g_AiSeams.GetAICombatZone = [](CComponent* p) { return static_cast<CDodgeTestAI*>(p)->m_pZone; };
 
         m_pZone = Make("ZoneA", 0.0f, 0.0f);
-        Add<CDodgeTestZone>(m_pZone, "COMBATZONE");
-        m_pScenario->GetCombatZones().PushBack(m_pZone);
+        // A zone holding everybody, with the limits of a fresh zone.
+        CCombatZoneComponent* pZone = Add<CCombatZoneComponent>(m_pZone, "COMBATZONE");
+        base::file::CRntFile params;
+        params.WriteFormat("fffffffff", 100000.0f, 0.0f, 100000.0f, 100000.0f, 0.0f, 100000.0f, 2000.0f, 0.0f, 100.0f);
+        pZone->SetScenarioParams(params);
+        pZone->OnEnterScenario(m_pScenario);
 
         // The player: radius 10, facing +x, on the ground.
         m_pPlayer = Make("Hero", 0.0f, 10.0f);
@@ -74,7 +74,6 @@ protected:
         CGameManager::DestroyInstance();
         CReactionRegistry::Clear();
         test::ResetSeamTables();
-        g_AiSeams.IsInsideCombatZone = nullptr;
         base::global::PublishGameTime(0.0f);
     }
 

@@ -7,7 +7,6 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SPlatformSeams.h"
@@ -29,7 +28,6 @@ using base::math::CVector3D;
 DEFINE_TYPE(CTestMovement) {}
 DEFINE_TYPE_AS(CTestMovingPlatform, "CMovingPlatform") {}
 DEFINE_TYPE_AS(CTestSmartObjectComponent, "CSmartObjectComponent") {}
-DEFINE_TYPE_AS(CTestQuickHangComponent, "CQuickHangComponent") {}
 DEFINE_TYPE_AS(CTestGrabComponent, "CGrabComponent") {}
 
 CEntity* CMovementTestRegistry::FindEntity(const CRntString& sName) const {

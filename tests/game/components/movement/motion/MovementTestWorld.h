@@ -42,9 +42,6 @@ public:
 class CTestSmartObjectComponent : public CComponent {
     DECLARE_TYPE(CTestSmartObjectComponent, CComponent)
 };
-class CTestQuickHangComponent : public CComponent {
-    DECLARE_TYPE(CTestQuickHangComponent, CComponent)
-};
 class CTestGrabComponent : public CComponent {
     DECLARE_TYPE(CTestGrabComponent, CComponent)
 };

@@ -49,11 +49,11 @@ protected:
         SParts hero;
         hero.m_bAnimation = false;
         CTestEntity* pHero = MakeEntity("Hero", hero);
-        m_pAttack = static_cast<CTestAttackComponent*>(AddComponent(pHero, "CAttackComponent", "ATTACK"));
+        m_pAttack = static_cast<CTestAttack*>(AddComponent(pHero, "CTestAttack", "ATTACK"));
         m_Registry.m_pPlayer = pHero;
         return pHero;
     }
-    CTestAttackComponent* m_pAttack = nullptr;
+    CTestAttack* m_pAttack = nullptr;
 };
 
 TEST_F(Spirit, TheFirstUpdateOnlyRecordsTheStep) {
@@ -104,7 +104,7 @@ TEST_F(Spirit, TheLoopFollowsTheWayThePlayerMoves) {
         CTestMovement* pHeroMove = MovementOf(pHero);
         pHeroMove->SetFacingDirection(CVector3D(c.m_fFacingX, 0, 0));
         pHeroMove->SetAirborne(c.m_bAirborne);
-        m_pAttack->m_bInProgress = c.m_bAttacking;
+        m_pAttack->ForceState(c.m_bAttacking, false);
         const CRntString sInitialLoop = AnimationOf(p->GetOwner())->GetDefaultLoop();
         p->Update(kFrame);
         p->Update(kFrame);

@@ -10,7 +10,6 @@
 
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SMagicSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/AurecCloakMovement.h"
@@ -274,10 +273,6 @@ TEST_F(CharacterMovement, IlvaroBumpingACeilingDuringAirfallIsPushedBackAndDown)
 
 TEST_F(CharacterMovement, IlvarosDarkQuickHangSearchesFromTheWolfHangAndTakesThePointItself) {
     g_MagicSeams.GetPowerMode = [](CComponent*) { return 2; };
-    g_QuickHangSeams.QuickHangIsNear = [](CComponent* pPoint, const CVector3D& v, float fRadius) {
-        return pPoint->GetOwner()->GetPosition().SquaredDistance(v) <= fRadius * fRadius;
-    };
-    g_QuickHangSeams.GetQuickHangFacing = [](CComponent*) { return 1.0f; };
     MakeScenario(kPlayerFloor);
     CTestPlayerEntity* pHolder = MakeEntity("Point01", "class Point\nanim idle 30 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
     pHolder->SetPosition(false, CVector3D(500.0f, 310.0f, 0.0f));

@@ -12,7 +12,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/combat/level/GripPointComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
@@ -772,11 +772,8 @@ TEST_F(PlayerAir, AJumpPressFromAWallSlideARappelOrAHangChoosesItsOutcome) {
     m_pAnim->m_sPrefix = CRntString("");
 
     // A rappel swings off only while the rope is longer than the grip point's minimum.
-    g_QuickHangSeams.GetGripPointData = [](CComponent*, SGripPointData& out) {
-        out.m_fMinRopeLength = 100.0f;
-        return true;
-    };
-    CComponent* pGrip = MakeHolder("Anchor", "CTestPlayerSibling", "GRIP");
+    auto* pGrip = static_cast<CGripPointComponent*>(MakeHolder("Anchor", "CGripPointComponent", "GRIP"));
+    pGrip->SetDistances(100.0f, 800.0f, 2000.0f);
     m_pAir->m_GripPoint.Assign(pGrip->GetWeakRefTarget());
     m_pAir->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
     struct SCase {

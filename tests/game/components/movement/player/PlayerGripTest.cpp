@@ -2,12 +2,13 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/combat/level/GripPointComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
@@ -24,23 +25,13 @@
 using base::global::CRntString;
 using base::math::CVector3D;
 
-// A grip point: its settings, attach points, arc answer, condition and the users it heard of.
-class CTestGripComponent : public CComponent {
-    DECLARE_TYPE(CTestGripComponent, CComponent)
-public:
-    SGripPointData m_Data;
-    std::vector<CVector3D> m_Attach;
-    bool m_bInArc = true;
-    bool m_bInBox = true;
-    bool m_bCondition = true;
-    int32_t m_iGrips = 0;
-    int32_t m_iReleases = 0;
-};
-DEFINE_TYPE_AS(CTestGripComponent, "CGripPointComponent") {}
-
 namespace {
 
-CTestGripComponent* Grip(CComponent* p) { return static_cast<CTestGripComponent*>(p); }
+// The grip's arc points, set by hand (a grip with arc points never computes its own).
+void SetArc(CGripPointComponent* pGrip, std::initializer_list<CVector3D> points) {
+    pGrip->GetArcPoints().Clear();
+    for (const CVector3D& v : points) pGrip->GetArcPoints().PushBack(v);
+}
 
 // What the GUI and the scenario collision heard.
 CComponent* g_pSwitchedCollision = nullptr;
@@ -186,21 +177,6 @@ protected:
         pHUD->AddChild(pMessage);
         g_pSwitchedCollision = nullptr;
         g_iCollisionActive = -1;
-        g_QuickHangSeams.GetGripPointData = [](CComponent* p, SGripPointData& out) {
-            if (!CTypedObject::IsA(p, CTestGripComponent::GetStaticType())) return false;
-            out = Grip(p)->m_Data;
-            return true;
-        };
-        g_QuickHangSeams.GetGripAttachPoints = [](CComponent* p, base::global::CRntList<CVector3D>& out) {
-            for (const CVector3D& v : Grip(p)->m_Attach) out.PushBack(v);
-        };
-        g_QuickHangSeams.IsInGripSwingArc = [](CComponent* p, const CVector3D&, float, float) {
-            return Grip(p)->m_bInArc;
-        };
-        g_QuickHangSeams.GripContainsPoint = [](CComponent* p, const CVector3D&) { return Grip(p)->m_bInBox; };
-        g_QuickHangSeams.CheckGripCondition = [](CComponent* p) { return Grip(p)->m_bCondition; };
-        g_QuickHangSeams.OnGripUser = [](CComponent* p, CEntity*) { ++Grip(p)->m_iGrips; };
-        g_QuickHangSeams.OnGripUserLeft = [](CComponent* p, CEntity*) { ++Grip(p)->m_iReleases; };
         g_ScenarioCollisionSeams.SetScenarioCollisionActive = [](CComponent* p, bool bOn) {
             g_pSwitchedCollision = p;
             g_iCollisionActive = bOn ? 1 : 0;
@@ -222,19 +198,19 @@ protected:
         m_pMovement->m_fJumpImpulseScale = CPlayerMovement::kJumpImpulseScale;
         Play(m_pHero, pAction);
     }
-    // A grip point entity at the position: a swing grip with rope lengths 100 to 800 and reach 2000.
-    CTestGripComponent* MakeGrip(const char* pName, const CVector3D& vAt) {
+    // A grip point entity at the position: a swing grip with rope lengths 100 to 800, reach 2000
+    // and an angle window of everything above the level of the grip's sides.
+    CGripPointComponent* MakeGrip(const char* pName, const CVector3D& vAt) {
         CTestPlayerEntity* pHolder = MakeEntity(pName, kPlainClass);
         pHolder->SetPosition(false, vAt);
-        auto* pGrip = Grip(AddComponent(pHolder, "CGripPointComponent", "GRIP"));
-        pGrip->m_Data.m_fMinRopeLength = 100.0f;
-        pGrip->m_Data.m_fMaxRopeLength = 800.0f;
-        pGrip->m_Data.m_fReach = 2000.0f;
-        m_pScenario->GetGripPoints().PushBack(pHolder);
+        auto* pGrip = static_cast<CGripPointComponent*>(AddComponent(pHolder, "CGripPointComponent", "GRIP"));
+        pGrip->SetDistances(100.0f, 800.0f, 2000.0f);
+        pGrip->ComputeApproachBox();
+        pGrip->OnEnterScenario(m_pScenario);
         return pGrip;
     }
     // The player holds the grip in the phase with the rope and swing velocity.
-    void Hold(CTestGripComponent* pGrip, int32_t iPhase, float fRope, const CVector3D& vVelocity) {
+    void Hold(CGripPointComponent* pGrip, int32_t iPhase, float fRope, const CVector3D& vVelocity) {
         m_pMovement->m_GripPoint.Assign(pGrip->GetWeakRefTarget());
         m_pMovement->m_iSwingPhase = iPhase;
         m_pMovement->m_fRopeLength = fRope;
@@ -271,19 +247,19 @@ protected:
 
 TEST_F(PlayerGrip, AnAttachPointCountsOnTheGripsSideAndCloserThan700) {
     Start(kPlayerFloor, CVector3D(-1000.0f, 500.0f, 0.0f), "fall");
-    CTestGripComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1500.0f, 0.0f));
+    CGripPointComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1500.0f, 0.0f));
     struct SCase {
         float fPointX;
         float fExpected;
     };
     for (const SCase& c : {SCase{-301.0f, 699.0f}, SCase{-299.0f, -1.0f}, SCase{-1300.0f, -1.0f}}) {
         SCOPED_TRACE(c.fPointX);
-        pGrip->m_Attach = {CVector3D(c.fPointX, 500.0f, 0.0f)};
+        SetArc(pGrip, {CVector3D(c.fPointX, 500.0f, 0.0f)});
         CVector3D vOut;
         EXPECT_NEAR(m_pMovement->FindSwingAttachPoint(pGrip, vOut, false), c.fExpected, 0.01f);
     }
     // The nearest of two on the side wins, and the facing turns to the grip.
-    pGrip->m_Attach = {CVector3D(-600.0f, 500.0f, 0.0f), CVector3D(-800.0f, 500.0f, 0.0f)};
+    SetArc(pGrip, {CVector3D(-600.0f, 500.0f, 0.0f), CVector3D(-800.0f, 500.0f, 0.0f)});
     m_pMovement->SetFacingDirection(CVector3D(-1.0f, 0.0f, 0.0f));
     CVector3D vOut;
     EXPECT_NEAR(m_pMovement->FindSwingAttachPoint(pGrip, vOut, true), 200.0f, 0.01f);
@@ -293,7 +269,7 @@ TEST_F(PlayerGrip, AnAttachPointCountsOnTheGripsSideAndCloserThan700) {
 
 TEST_F(PlayerGrip, AGripPointIsFoundOnlyWithTheItemEnabledInArcAndInSight) {
     Start(kSlabRoom, CVector3D(-1000.0f, 500.0f, 0.0f), "fall");
-    CTestGripComponent* pGrip = MakeGrip("GripA", CVector3D(-800.0f, 1500.0f, 0.0f));
+    CGripPointComponent* pGrip = MakeGrip("GripA", CVector3D(-800.0f, 1500.0f, 0.0f));
     CEntity* pEntity = pGrip->GetOwner();
     EXPECT_EQ(m_pMovement->FindGripPoint(), pEntity);
 
@@ -303,28 +279,25 @@ TEST_F(PlayerGrip, AGripPointIsFoundOnlyWithTheItemEnabledInArcAndInSight) {
     pGrip->SetEnabled(false);
     EXPECT_EQ(m_pMovement->FindGripPoint(), nullptr) << "disabled";
     pGrip->SetEnabled(true);
-    pGrip->m_bInArc = false;
+    // A cosine of 0 leaves an empty window.
+    pGrip->SetAngleCosines(0.0f, 0.0f);
     EXPECT_EQ(m_pMovement->FindGripPoint(), nullptr) << "outside its arc";
-    pGrip->m_bInArc = true;
-    pGrip->m_Data.m_bHasCondition = true;
-    pGrip->m_bCondition = false;
-    EXPECT_EQ(m_pMovement->FindGripPoint(), nullptr) << "its condition fails";
-    pGrip->m_Data.m_bHasCondition = false;
+    pGrip->SetAngleCosines(1.0f, 1.0f);
     pEntity->SetPosition(false, CVector3D(-200.0f, 2500.0f, 0.0f));
     EXPECT_EQ(m_pMovement->FindGripPoint(), nullptr) << "behind the slab";
 }
 
 TEST_F(PlayerGrip, UseTakesTheGripAndLetsGoOfIt) {
     Start(kPlayerFloor, CVector3D(-500.0f, 500.0f, 0.0f), "fall");
-    CTestGripComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1200.0f, 0.0f));
-    pGrip->m_Attach = {CVector3D(-300.0f, 700.0f, 0.0f)};
+    CGripPointComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1200.0f, 0.0f));
+    SetArc(pGrip, {CVector3D(-300.0f, 700.0f, 0.0f)});
     m_pMovement->m_vImpulseVelocity = CVector3D(200.0f, -50.0f, 0.0f);
 
     Queue(E_INPUT_USE, 1);
     m_pMovement->ProcessInputEvents();
     EXPECT_EQ(m_pMovement->GetGripComponent(), pGrip);
     EXPECT_STREQ(Action(), "swinginit");
-    EXPECT_EQ(pGrip->m_iGrips, 1);
+    EXPECT_TRUE(pGrip->WasGripped());
     EXPECT_EQ(m_pMovement->m_iSwingPhase, 0);
     EXPECT_FLOAT_EQ(m_pMovement->m_fSwingingTime, 0.0f);
     EXPECT_EQ(m_pMovement->m_vSwingVelocity, CVector3D(200.0f, 0.0f, 0.0f));
@@ -337,7 +310,7 @@ TEST_F(PlayerGrip, UseTakesTheGripAndLetsGoOfIt) {
     // Use while swinging lets go with the ungrip impulse and plays the swing's end.
     m_pMovement->OnUsePressed();
     EXPECT_EQ(m_pMovement->GetGripComponent(), nullptr);
-    EXPECT_EQ(pGrip->m_iReleases, 1);
+    EXPECT_TRUE(pGrip->WasUngripped());
     EXPECT_EQ(m_pMovement->GetLastGripEntity(), pGrip->GetOwner());
     EXPECT_STREQ(Action(), "swingend");
     EXPECT_TRUE(m_pMovement->IsAirborne());
@@ -347,22 +320,22 @@ TEST_F(PlayerGrip, UseTakesTheGripAndLetsGoOfIt) {
 
 TEST_F(PlayerGrip, AnUngripDoesNotRetakeItsGripButASecondOneInReach) {
     Start(kPlayerFloor, CVector3D(-500.0f, 500.0f, 0.0f), "swing0");
-    CTestGripComponent* pA = MakeGrip("GripA", CVector3D(-400.0f, 1200.0f, 0.0f));
-    pA->m_Attach = {CVector3D(-450.0f, 600.0f, 0.0f)};
+    CGripPointComponent* pA = MakeGrip("GripA", CVector3D(-400.0f, 1200.0f, 0.0f));
+    SetArc(pA, {CVector3D(-450.0f, 600.0f, 0.0f)});
     Hold(pA, 1, 600.0f, CVector3D());
 
     m_pMovement->Ungrip(false);
     EXPECT_EQ(m_pMovement->GetGripComponent(), nullptr) << "the released grip is not retaken";
     EXPECT_EQ(m_pInput->GetBlockTime(), 0.0f);
 
-    CTestGripComponent* pB = MakeGrip("GripB", CVector3D(0.0f, 1200.0f, 0.0f));
-    pB->m_Attach = {CVector3D(-300.0f, 700.0f, 0.0f)};
+    CGripPointComponent* pB = MakeGrip("GripB", CVector3D(0.0f, 1200.0f, 0.0f));
+    SetArc(pB, {CVector3D(-300.0f, 700.0f, 0.0f)});
     Play(m_pHero, "swing0");
     m_pHero->SetPosition(false, CVector3D(-500.0f, 500.0f, 0.0f));
     Hold(pA, 1, 600.0f, CVector3D());
     m_pMovement->Ungrip(false);
     EXPECT_EQ(m_pMovement->GetGripComponent(), pB) << "the second grip in reach is taken";
-    EXPECT_EQ(pA->m_iReleases, 2);
+    EXPECT_TRUE(pA->WasUngripped());
     EXPECT_NEAR(m_pInput->GetBlockTime(), 0.5f, 1e-5f);
 }
 
@@ -385,8 +358,8 @@ TEST_F(PlayerGrip, TheUngripImpulseAndTheJumpOff) {
         SCOPED_TRACE(std::to_string(c.bJumpOff) + " " + std::to_string(c.bInArc) + " " + std::to_string(c.fRope));
         Restart();
         Start(kPlayerFloor, CVector3D(-100.0f, 500.0f, 0.0f), "swing0");
-        CTestGripComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1000.0f, 0.0f));
-        pGrip->m_bInArc = c.bInArc;
+        CGripPointComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1000.0f, 0.0f));
+        pGrip->SetAngleCosines(c.bInArc ? 1.0f : 0.0f, c.bInArc ? 1.0f : 0.0f);
         Hold(pGrip, 1, c.fRope, CVector3D());
         m_pMovement->m_vSwingTangent = CVector3D(1.0f, 0.0f, 0.0f);
         m_pMovement->Ungrip(c.bJumpOff);
@@ -401,8 +374,8 @@ TEST_F(PlayerGrip, TheUngripImpulseAndTheJumpOff) {
 TEST_F(PlayerGrip, ScriptsForceTheUngripAndReadTheRappel) {
     Start(kPlayerFloor, CVector3D(-100.0f, 500.0f, 0.0f), "swing0");
     StartPlayerMovement();
-    CTestGripComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1000.0f, 0.0f));
-    pGrip->m_bInArc = false;
+    CGripPointComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1000.0f, 0.0f));
+    pGrip->SetAngleCosines(0.0f, 0.0f);
     auto* pScript =
         static_cast<CWalkingEntityScriptComponent*>(AddComponent(m_pHero, "CWalkingEntityScriptComponent", "SCRIPT"));
     ASSERT_NE(pScript, nullptr);
@@ -426,8 +399,8 @@ TEST_F(PlayerGrip, ScriptsForceTheUngripAndReadTheRappel) {
 
 TEST_F(PlayerGrip, TheUseButtonWaitsAfterAPlacement) {
     Start(kPlayerFloor, CVector3D(-500.0f, 500.0f, 0.0f), "fall");
-    CTestGripComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1200.0f, 0.0f));
-    pGrip->m_Attach = {CVector3D(-300.0f, 700.0f, 0.0f)};
+    CGripPointComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1200.0f, 0.0f));
+    SetArc(pGrip, {CVector3D(-300.0f, 700.0f, 0.0f)});
     m_pMovement->m_fTimeSincePlacement = 0.2f;
     m_pMovement->OnUsePressed();
     EXPECT_EQ(m_pMovement->GetGripComponent(), nullptr);
@@ -439,7 +412,7 @@ TEST_F(PlayerGrip, TheUseButtonWaitsAfterAPlacement) {
 TEST_F(PlayerGrip, JumpHeldUnderTheGripStartsTheSwingAndWithTheStickDownLetsGo) {
     const CVector3D vGrip(0.0f, 2500.0f, 0.0f);
     Start(kPlayerFloor, vGrip - CVector3D(0.0f, 500.0f, 0.0f), "swingrelax");
-    CTestGripComponent* pGrip = MakeGrip("GripA", vGrip);
+    CGripPointComponent* pGrip = MakeGrip("GripA", vGrip);
     Hold(pGrip, 3, 500.0f, CVector3D());
     EXPECT_TRUE(m_pMovement->IsAlignedUnderGrip());
     m_pMovement->OnJumpHeld(kPlayerFrame);
@@ -500,7 +473,7 @@ TEST_F(PlayerGrip, ThePushOutOfTheScenarioClearsAWall) {
 
 TEST_F(PlayerGrip, TheApproachRunsAtThreeQuartersOfTheSwingTimeAndEndsWithin50) {
     Start(kPlayerFloor, CVector3D(-1200.0f, 500.0f, 0.0f), "swinginit");
-    CTestGripComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1200.0f, 0.0f));
+    CGripPointComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1200.0f, 0.0f));
     Hold(pGrip, 0, 0.0f, CVector3D());
     m_pMovement->m_vSwingStart = CVector3D(-1200.0f, 500.0f, 0.0f);
     m_pMovement->m_vAttachPosition = CVector3D(0.0f, 500.0f, 0.0f);
@@ -520,7 +493,7 @@ TEST_F(PlayerGrip, TheApproachRunsAtThreeQuartersOfTheSwingTimeAndEndsWithin50) 
     EXPECT_EQ(m_pMovement->m_vSwingVelocity, CVector3D(1200.0f, 0.0f, 0.0f));
 
     // A rappel grip goes on to the entry swing.
-    pGrip->m_Data.m_bRappel = true;
+    pGrip->SetRappel(true);
     m_pMovement->m_iSwingPhase = 0;
     m_pMovement->UpdateSwingApproach(Position(), kPlayerFrame);
     EXPECT_EQ(m_pMovement->m_iSwingPhase, 4);
@@ -539,8 +512,8 @@ TEST_F(PlayerGrip, ThePendulumSpeedIsThreeRopesAtMost3000OrTheGripsOwn) {
         Restart();
         const CVector3D vGrip(0.0f, 2500.0f, 0.0f);
         Start(kPlayerFloor, vGrip - CVector3D(0.0f, c.fRope, 0.0f), "swing0");
-        CTestGripComponent* pGrip = MakeGrip("GripA", vGrip);
-        pGrip->m_Data.m_fMaxSwingSpeed = c.fOwn;
+        CGripPointComponent* pGrip = MakeGrip("GripA", vGrip);
+        pGrip->SetSwingSpeed(c.fOwn);
         Hold(pGrip, 1, c.fRope, CVector3D(9000.0f, 0.0f, 0.0f));
         const CVector3D v = m_pMovement->UpdateSwingPendulum(Position(), kPlayerFrame);
         EXPECT_NEAR(m_pMovement->m_vSwingVelocity.Length(), c.fExpected, 0.5f);
@@ -552,7 +525,7 @@ TEST_F(PlayerGrip, ThePendulumSpeedIsThreeRopesAtMost3000OrTheGripsOwn) {
 TEST_F(PlayerGrip, ASwingImpulseKeyPushesAlongTheFacingInXAndY) {
     const CVector3D vGrip(0.0f, 2500.0f, 0.0f);
     Start(kPlayerFloor, vGrip - CVector3D(0.0f, 600.0f, 0.0f), "swingpush");
-    CTestGripComponent* pGrip = MakeGrip("GripA", vGrip);
+    CGripPointComponent* pGrip = MakeGrip("GripA", vGrip);
     Hold(pGrip, 1, 600.0f, CVector3D());
     m_pMovement->m_fSwingDrive = 0.5f;
     m_pMovement->SetFacingDirection(CVector3D(-1.0f, 0.0f, 0.0f));
@@ -566,7 +539,7 @@ TEST_F(PlayerGrip, ASwingImpulseKeyPushesAlongTheFacingInXAndY) {
 TEST_F(PlayerGrip, TheBrakeMultipliesByTheDriveFromAThirtiethOfASecond) {
     const CVector3D vGrip(0.0f, 2500.0f, 0.0f);
     Start(kPlayerFloor, vGrip + CVector3D(-300.0f, -400.0f, 0.0f), "swing0");
-    CTestGripComponent* pGrip = MakeGrip("GripA", vGrip);
+    CGripPointComponent* pGrip = MakeGrip("GripA", vGrip);
     Hold(pGrip, 2, 500.0f, CVector3D(-100.0f, 0.0f, 0.0f));
     m_pMovement->m_fSwingDrive = 0.86f;
     const float fStep = 0.05f;
@@ -583,7 +556,7 @@ TEST_F(PlayerGrip, TheBrakeMultipliesByTheDriveFromAThirtiethOfASecond) {
 TEST_F(PlayerGrip, ClimbingTheWhipStopsAtTheRopeLimitsAndMarksTheBottomOnce) {
     const CVector3D vGrip(0.0f, 2500.0f, 0.0f);
     Start(kPlayerFloor, vGrip - CVector3D(0.0f, 150.0f, 0.0f), "swingrelax");
-    CTestGripComponent* pGrip = MakeGrip("GripA", vGrip);
+    CGripPointComponent* pGrip = MakeGrip("GripA", vGrip);
     Hold(pGrip, 3, 150.0f, CVector3D());
 
     m_pMovement->m_fAnalogInputValueY = 1.0f;
@@ -610,7 +583,7 @@ TEST_F(PlayerGrip, ClimbingTheWhipStopsAtTheRopeLimitsAndMarksTheBottomOnce) {
 TEST_F(PlayerGrip, ARopeCutByGeometryDropsThePlayer) {
     const CVector3D vGrip(0.0f, 2500.0f, 0.0f);
     Start(kSlabRoom, vGrip - CVector3D(0.0f, 1200.0f, 0.0f), "swing0");
-    CTestGripComponent* pGrip = MakeGrip("GripA", vGrip);
+    CGripPointComponent* pGrip = MakeGrip("GripA", vGrip);
     Hold(pGrip, 1, 1200.0f, CVector3D(800.0f, 0.0f, 0.0f));
     const CVector3D vBefore = Position();
     const CVector3D v = m_pMovement->UpdateSwingPendulum(vBefore, kPlayerFrame);
@@ -624,7 +597,7 @@ TEST_F(PlayerGrip, ARopeCutByGeometryDropsThePlayer) {
 TEST_F(PlayerGrip, TheUpdateSwingsTheHeldPlayerAndDrawsTheWhip) {
     const CVector3D vGrip(0.0f, 2500.0f, 0.0f);
     Start(kPlayerFloor, vGrip - CVector3D(0.0f, 600.0f, 0.0f), "swing0");
-    CTestGripComponent* pGrip = MakeGrip("GripA", vGrip);
+    CGripPointComponent* pGrip = MakeGrip("GripA", vGrip);
     Hold(pGrip, 1, 600.0f, CVector3D(600.0f, 0.0f, 0.0f));
     m_pModel->m_Animated.clear();
     m_pMovement->SetWhipOverride(true, true);
@@ -637,7 +610,7 @@ TEST_F(PlayerGrip, TheUpdateSwingsTheHeldPlayerAndDrawsTheWhip) {
 
 TEST_F(PlayerGrip, AfterTheSwingTheWhipReturnsFromTheGripToTheHand) {
     Start(kPlayerFloor, CVector3D(0.0f, 500.0f, 0.0f), "swingend");
-    CTestGripComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1500.0f, 0.0f));
+    CGripPointComponent* pGrip = MakeGrip("GripA", CVector3D(0.0f, 1500.0f, 0.0f));
     m_pMovement->m_LastGripEntity.Assign(pGrip->GetOwner()->GetWeakRefTarget());
     m_pMovement->m_fSwingingTime = -1.0f;
     m_pMovement->UpdateWhipAfterSwing(0.0f);
@@ -665,20 +638,22 @@ protected:
         }
         m_pGrip = MakeGrip("RappelGrip", CVector3D(290.0f, 2000.0f, 0.0f));
         m_pRappelGrip = m_pGrip;
-        m_pGrip->m_Data.m_bRappel = true;
-        m_pGrip->m_Data.m_fWallSide = -1.0f;
-        m_pGrip->m_Data.m_fMaxRopeLength = 1500.0f;
+        // Rappel side -1: the rope hangs on the -x side of the grip.
+        m_pGrip->SetRappel(true);
+        m_pGrip->SetAngleCosines(-0.7f, -0.7f);
+        m_pGrip->SetDistances(100.0f, 1500.0f, 2000.0f);
+        m_pGrip->ComputeApproachBox();
     }
     CEntity* m_pWall = nullptr;
     CComponent* m_pCollision = nullptr;
-    CTestGripComponent* m_pGrip = nullptr;
-    CTestGripComponent* m_pRappelGrip = nullptr;
+    CGripPointComponent* m_pGrip = nullptr;
+    CGripPointComponent* m_pRappelGrip = nullptr;
 };
 
 TEST_F(PlayerRappel, InTheRappelRoomUseFliesToTheGripSwingsAndTheWallCutsTheRope) {
     StartAtWall(CVector3D(-500.0f, 500.0f, 0.0f), "fall", true);
-    CTestGripComponent* pGrip = MakeGrip("SwingGrip", CVector3D(0.0f, 1200.0f, 0.0f));
-    pGrip->m_Attach = {CVector3D(-300.0f, 700.0f, 0.0f)};
+    CGripPointComponent* pGrip = MakeGrip("SwingGrip", CVector3D(0.0f, 1200.0f, 0.0f));
+    SetArc(pGrip, {CVector3D(-300.0f, 700.0f, 0.0f)});
     m_pRappelGrip->SetEnabled(false);
     Queue(E_INPUT_USE, 1);
     Frame(kPlayerFrame);
@@ -717,7 +692,9 @@ TEST_F(PlayerRappel, UseFromAHangBesideARappelGripStartsTheRappel) {
     // Outside the grip's area box nothing is taken: the hang drops.
     Restart();
     StartAtWall(CVector3D(100.0f, 1800.0f, 0.0f), "hang", true);
-    m_pGrip->m_bInBox = false;
+    // Side +1 turns the approach box to the wall's other side.
+    m_pGrip->SetAngleCosines(0.7f, 0.7f);
+    m_pGrip->ComputeApproachBox();
     m_pMovement->OnUsePressed();
     EXPECT_EQ(m_pMovement->GetGripComponent(), nullptr);
     EXPECT_STREQ(Action(), "fallinit");
@@ -792,28 +769,15 @@ TEST_F(PlayerRappel, ASlowSwingIntoTheWallEntersTheRappelAFastOneBreaksIt) {
     }
 }
 
-TEST_F(PlayerRappel, ClimbingTheRappelStopsAtTheTopLimitOrStaysWithoutAnEdge) {
-    struct SCase {
-        float fY;
-        bool bTopLimit;
-        float fExpectedY;
-    };
+TEST_F(PlayerRappel, ClimbingTheRappelToTheGripStaysWithoutAnEdge) {
     // No edge or quick-hang point at the grip's height: the player stays where it was.
-    for (const SCase& c : {SCase{1990.0f, false, 1990.0f}, SCase{1950.0f, true, 1900.0f}}) {
-        SCOPED_TRACE(c.fY);
-        Restart();
-        StartAtWall(CVector3D(280.0f, c.fY, 0.0f), "rappelup", true);
-        m_pGrip->m_Data.m_bTopLimit = c.bTopLimit;
-        Hold(m_pGrip, 5, 2000.0f - c.fY, CVector3D());
-        m_pMovement->m_fAnalogInputValueY = 1.0f;
-        const CVector3D v = m_pMovement->UpdateRappel(Position(), kPlayerFrame);
-        EXPECT_FLOAT_EQ(v.y, c.fExpectedY);
-        EXPECT_FLOAT_EQ(v.x, 280.0f) << "one radius off the grip on the wall's side";
-        EXPECT_EQ(m_pMovement->GetGripComponent(), m_pGrip);
-        if (c.bTopLimit) {
-            EXPECT_NEAR(m_pMovement->m_fRopeLength, std::sqrt(100.0f * 100.0f + 10.0f * 10.0f), 1e-3f);
-        }
-    }
+    StartAtWall(CVector3D(280.0f, 1990.0f, 0.0f), "rappelup", true);
+    Hold(m_pGrip, 5, 10.0f, CVector3D());
+    m_pMovement->m_fAnalogInputValueY = 1.0f;
+    const CVector3D v = m_pMovement->UpdateRappel(Position(), kPlayerFrame);
+    EXPECT_FLOAT_EQ(v.y, 1990.0f);
+    EXPECT_FLOAT_EQ(v.x, 280.0f) << "one radius off the grip on the wall's side";
+    EXPECT_EQ(m_pMovement->GetGripComponent(), m_pGrip);
 }
 
 TEST_F(PlayerRappel, TheRappelEndsWhereTheWallEnds) {

@@ -3,9 +3,10 @@
 // from a ledge, climbing, quick-hang points and the Jump button.
 #include <string>
 
+#include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SQuickHangSeams.h"
+#include "game/components/combat/level/QuickHangComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/world/scenario/Scenario.h"
@@ -13,18 +14,6 @@
 
 using base::global::CRntString;
 using base::math::CVector3D;
-
-// A quick-hang point: its facing, the names of its neighbours and the events it heard.
-class CTestQuickHangComponent : public CComponent {
-    DECLARE_TYPE(CTestQuickHangComponent, CComponent)
-public:
-    float m_fFacing = 1.0f;
-    std::string m_sAbove;
-    std::string m_sBelow;
-    int32_t m_iGrabs = 0;
-    int32_t m_iReleases = 0;
-};
-DEFINE_TYPE_AS(CTestQuickHangComponent, "CQuickHangComponent") {}
 
 namespace {
 
@@ -93,30 +82,7 @@ std::string Block(float fTop, const char* pTopName) {
 
 class PlayerHang : public PlayerMovementWorld {
 protected:
-    void SetUp() override {
-        PlayerMovementWorld::SetUp();
-        g_QuickHangSeams.QuickHangIsNear = [](CComponent* p, const CVector3D& v, float fRadius) {
-            const CVector3D d = p->GetOwner()->GetPosition() - v;
-            return d.x * d.x + d.y * d.y <= fRadius * fRadius;
-        };
-        g_QuickHangSeams.GetQuickHangFacing = [](CComponent* p) {
-            return static_cast<CTestQuickHangComponent*>(p)->m_fFacing;
-        };
-        g_QuickHangSeams.GetQuickHangNeighbour = [](CComponent* p, bool bAbove) {
-            auto* q = static_cast<CTestQuickHangComponent*>(p);
-            return CRntString((bAbove ? q->m_sAbove : q->m_sBelow).c_str());
-        };
-        g_QuickHangSeams.GrabQuickHang = [](CComponent* p, CEntity*) {
-            ++static_cast<CTestQuickHangComponent*>(p)->m_iGrabs;
-        };
-        g_QuickHangSeams.ReleaseQuickHang = [](CComponent* p, CEntity*) {
-            ++static_cast<CTestQuickHangComponent*>(p)->m_iReleases;
-        };
-    }
-    void TearDown() override {
-        g_QuickHangSeams.QuickHangIsNear = nullptr;
-        PlayerMovementWorld::TearDown();
-    }
+    void SetUp() override { PlayerMovementWorld::SetUp(); }
 
     // The hero on the scenario, placed and playing the action.
     void Start(const std::string& sCollision, const CVector3D& vAt, float fFacingX, const char* pAction) {
@@ -141,13 +107,17 @@ protected:
         m_pMovement->SetAirborne(true);
         m_pMovement->m_vImpulseVelocity = CVector3D(0.0f, -100.0f, 0.0f);
     }
-    // A quick-hang point entity at the position.
-    CTestQuickHangComponent* MakePoint(const char* szName, const CVector3D& vAt) {
+    // A quick-hang point entity at the position, its record naming the points above and below.
+    CQuickHangComponent* MakePoint(const char* szName, const CVector3D& vAt, const char* pAbove = "",
+                                   const char* pBelow = "", int32_t iSide = 1) {
         CTestPlayerEntity* pHolder =
             MakeEntity(szName, "class Point\nanim idle 30 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
         pHolder->SetPosition(false, vAt);
-        auto* pPoint = static_cast<CTestQuickHangComponent*>(AddComponent(pHolder, "CQuickHangComponent", "QUICKHANG"));
-        m_pScenario->GetQuickHangHolders().PushBack(pHolder);
+        auto* pPoint = static_cast<CQuickHangComponent*>(AddComponent(pHolder, "CQuickHangComponent", "QUICKHANG"));
+        base::file::CRntFile record;
+        record.WriteFormat("bssi", true, pAbove, pBelow, iSide);
+        pPoint->SetScenarioParams(record);
+        pPoint->OnEnterScenario(m_pScenario);
         return pPoint;
     }
     const char* Action() const { return m_pAnim->GetCurrentActionName().CStr(); }
@@ -431,21 +401,16 @@ TEST_F(PlayerHang, AQuickHangPointFartherAwayIsCaughtOnlyEarlyInTheFall) {
 
 TEST_F(PlayerHang, QuickHangPointsCatchMoveAndLetGo) {
     Start(kPlayerFloor, CVector3D(0, 475, 0), 1.0f, "fall");
-    CTestQuickHangComponent* pLow = MakePoint("PointA", CVector3D(0, 500, 0));
-    CTestQuickHangComponent* pMid = MakePoint("PointB", CVector3D(0, 700, 0));
-    CTestQuickHangComponent* pTop = MakePoint("PointC", CVector3D(0, 900, 0));
-    pLow->m_sAbove = "PointB";
-    pMid->m_sAbove = "PointC";
-    pMid->m_sBelow = "PointA";
-    pTop->m_sBelow = "PointB";
-    pLow->m_fFacing = -1.0f;
+    CQuickHangComponent* pLow = MakePoint("PointA", CVector3D(0, 500, 0), "PointB", "", -1);
+    CQuickHangComponent* pMid = MakePoint("PointB", CVector3D(0, 700, 0), "PointC", "PointA");
+    CQuickHangComponent* pTop = MakePoint("PointC", CVector3D(0, 900, 0), "", "PointB");
     CPlayerMovement& m = *m_pMovement;
     Falling();
     CVector3D v = m_pHero->GetPosition();
     ASSERT_TRUE(m.TryGrabEdge(v));
     EXPECT_EQ(v, CVector3D(0, 525, 0));
     EXPECT_STREQ(Action(), "quickhanginit");
-    EXPECT_EQ(pLow->m_iGrabs, 1);
+    EXPECT_EQ(m.GetQuickHangPoint(), pLow);
     EXPECT_FLOAT_EQ(m.GetFacingDirection().x, -1.0f);
 
     // Jump held, stick up, the point above disabled: two points up.
@@ -456,8 +421,7 @@ TEST_F(PlayerHang, QuickHangPointsCatchMoveAndLetGo) {
     m.m_fAnalogInputValueY = 1.0f;
     m.UpdateHang(v);
     EXPECT_STREQ(Action(), "quickhangupx2");
-    EXPECT_EQ(pLow->m_iReleases, 1);
-    EXPECT_EQ(pTop->m_iGrabs, 1);
+    EXPECT_EQ(m.GetQuickHangPoint(), pTop);
 
     // At the top point without Jump, no point above and no room check failing: the climb.
     Play(m_pHero, "quickhang");
@@ -471,13 +435,13 @@ TEST_F(PlayerHang, QuickHangPointsCatchMoveAndLetGo) {
     m.SetAirborne(false);
     CVector3D vAway(500, 0, 0);
     EXPECT_FALSE(m.TryGrabEdge(vAway));
-    EXPECT_EQ(pTop->m_iReleases, 1);
+    EXPECT_EQ(m.GetQuickHangPoint(), nullptr);
 }
 
 TEST_F(PlayerHang, StickDownOnTheLowestPointLetsGoOnlyWithJumpHeld) {
     for (const bool bJump : {false, true}) {
         Start(kPlayerFloor, CVector3D(0, 470, 0), 1.0f, "quickhang");
-        CTestQuickHangComponent* pLow = MakePoint("PointA", CVector3D(0, 500, 0));
+        CQuickHangComponent* pLow = MakePoint("PointA", CVector3D(0, 500, 0));
         m_pMovement->SetQuickHangPoint(pLow);
         HoldJump(bJump);
         m_pMovement->m_fAnalogInputValueY = -1.0f;

@@ -8,7 +8,6 @@
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SQuickHangSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"

@@ -1,3 +1,0 @@
-#include "game/components/combat/SQuickHangSeams.h"
-
-SQuickHangSeams g_QuickHangSeams;
