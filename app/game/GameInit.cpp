@@ -52,6 +52,9 @@
 #include "game/components/movement/motion/GameEntityMotion.h"
 #include "game/components/movement/motion/MovementStartup.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
+#include "game/components/objects/collision/CollisionStartup.h"
+#include "game/components/objects/sound/GameEntitySounds.h"
+#include "game/components/objects/sound/SoundObjectsStartup.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityClassData.h"
 #include "game/core/entity/IEntityModel.h"
@@ -426,6 +429,7 @@ CGameEntityMotion s_EntityMotion;
 CGameEntityModel s_EntityModel;
 CGameEntityWorld s_EntityWorld;
 CGameEntityClassData s_EntityClassData;
+CGameEntitySounds s_EntitySounds;
 
 void InstallQTEHost() { IQTEHost::Install(&s_qteHost); }
 
@@ -502,9 +506,11 @@ void InstallGameInterfaces() {
     IEntityModel::Install(&s_EntityModel);
     IEntityWorld::Install(&s_EntityWorld);
     IEntityClassData::Install(&s_EntityClassData);
+    IEntitySounds::Install(&s_EntitySounds);
 }
 
 void RemoveGameInterfaces() {
+    IEntitySounds::Install(nullptr);
     IEntityClassData::Install(nullptr);
     IEntityWorld::Install(nullptr);
     IEntityModel::Install(nullptr);
@@ -589,6 +595,8 @@ void InitGame() {
     StartPlayerMovement();
     StartPlayerInput();
     StartLife();
+    StartCollisionObjects();
+    LinkSoundObjectClasses();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();
@@ -638,6 +646,7 @@ void ShutdownGame() {
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
     RemoveQTEHost();
+    StopCollisionObjects();
     StopLife();
     StopPlayerInput();
     StopPlayerMovement();

@@ -23,7 +23,6 @@
 #include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
 #include "game/world/SAttachmentSeams.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
 #include "gui/SSubtitleSeams.h"
@@ -54,7 +53,6 @@ inline void ResetSeamTables() {
     g_AchievementSeams = SAchievementSeams();
     g_UserServicesSeams = SUserServicesSeams();
     g_AttachmentSeams = SAttachmentSeams();
-    g_ScenarioCollisionSeams = SScenarioCollisionSeams();
     g_GuiSeams = SGuiSeams();
     g_MinimapSeams = SMinimapSeams();
     g_SubtitleSeams = SSubtitleSeams();

@@ -16,12 +16,12 @@
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementNames.h"
 #include "game/components/objects/SPlatformSeams.h"
+#include "game/components/objects/collision/ScenarioCollisionComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/expression/Condition.h"
 #include "game/core/types/Props.h"
 #include "game/world/scenario/SPolySegment.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 
@@ -113,12 +113,10 @@ void CMovementComponent::Update(float fStep) {
 
     ConstrainToRail(vCandidate);
 
-    CComponent* pCollision = GetSibling(E_SIBLING_SCENARIO_COLLISION);
-    if (pCollision != nullptr && g_ScenarioCollisionSeams.SetScenarioCollisionPosition != nullptr) {
-        g_ScenarioCollisionSeams.SetScenarioCollisionPosition(pCollision, vCandidate);
-    }
-
     entity.StorePosition(vCandidate);
+    // After the entity: the collision's leaves are chosen around the entity's new place.
+    if (auto* pCollision = CScenarioCollisionComponent::From(GetSibling(E_SIBLING_SCENARIO_COLLISION)))
+        pCollision->SetPosition(vCandidate, false);
 
     if (m_bTurnToFace && !HasEventNow(kIgnoreRotation)) TurnToFacing();
 

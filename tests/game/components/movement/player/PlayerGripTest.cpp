@@ -11,10 +11,10 @@
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
+#include "game/components/objects/collision/ScenarioCollisionComponent.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/script/ScriptState.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "gui/SGuiSeams.h"
@@ -44,8 +44,6 @@ CTestGripComponent* Grip(CComponent* p) { return static_cast<CTestGripComponent*
 // What the GUI and the scenario collision heard.
 std::string g_sDisplayPath;
 int32_t g_iDisplayEnabled = -1;  // -1: never set
-CComponent* g_pSwitchedCollision = nullptr;
-int32_t g_iCollisionActive = -1;
 
 const char* const kGripClass = R"(
 class Hero
@@ -178,8 +176,6 @@ protected:
         PlayerMovementWorld::SetUp();
         g_sDisplayPath.clear();
         g_iDisplayEnabled = -1;
-        g_pSwitchedCollision = nullptr;
-        g_iCollisionActive = -1;
         g_QuickHangSeams.GetGripPointData = [](CComponent* p, SGripPointData& out) {
             if (!CTypedObject::IsA(p, CTestGripComponent::GetStaticType())) return false;
             out = Grip(p)->m_Data;
@@ -200,10 +196,6 @@ protected:
             return &g_sDisplayPath;
         };
         g_GuiSeams.SetDisplayEnabled = [](void*, bool bOn) { g_iDisplayEnabled = bOn ? 1 : 0; };
-        g_ScenarioCollisionSeams.SetScenarioCollisionActive = [](CComponent* p, bool bOn) {
-            g_pSwitchedCollision = p;
-            g_iCollisionActive = bOn ? 1 : 0;
-        };
     }
 
     // The hero in the room at the position, airborne, with the grip item, playing the action.
@@ -648,7 +640,8 @@ protected:
     void StartAtWall(const CVector3D& vAt, const char* pAction, bool bBreakable) {
         Start(RappelRoom(), vAt, pAction);
         m_pWall = MakeEntity("Wall01", bBreakable ? kWallClass : kPlainClass);
-        m_pCollision = AddComponent(m_pWall, "CTestPlayerSibling", "SCENARIOCOLLISION");
+        m_pCollision = CScenarioCollisionComponent::From(
+            AddComponent(m_pWall, "CScenarioCollisionComponent", "SCENARIOCOLLISION"));
         for (CScenarioPoly* pPolygon : m_pScenario->GetPolygons()) {
             if (pPolygon->GetName() == "Wall01") pPolygon->SetKind(pPolygon->GetKind() | 32);
         }
@@ -659,7 +652,7 @@ protected:
         m_pGrip->m_Data.m_fMaxRopeLength = 1500.0f;
     }
     CEntity* m_pWall = nullptr;
-    CComponent* m_pCollision = nullptr;
+    CScenarioCollisionComponent* m_pCollision = nullptr;
     CTestGripComponent* m_pGrip = nullptr;
     CTestGripComponent* m_pRappelGrip = nullptr;
 };
@@ -767,8 +760,8 @@ TEST_F(PlayerRappel, ASlowSwingIntoTheWallEntersTheRappelAFastOneBreaksIt) {
             EXPECT_EQ(m_pMovement->GetGripComponent(), nullptr);
             EXPECT_STREQ(Action(), "rappelbreakwall");
             EXPECT_STREQ(AnimationOf(m_pWall)->GetCurrentActionName().CStr(), "rappelbreakwall");
-            EXPECT_EQ(g_pSwitchedCollision, m_pCollision);
-            EXPECT_EQ(g_iCollisionActive, 0);
+            ASSERT_NE(m_pCollision, nullptr);
+            EXPECT_FALSE(m_pCollision->IsActive());
             EXPECT_FLOAT_EQ(m_pMovement->m_fGhostTime, 0.2f) << "the jump-off";
             EXPECT_TRUE(m_pMovement->IsAirborne());
         } else {
@@ -777,7 +770,7 @@ TEST_F(PlayerRappel, ASlowSwingIntoTheWallEntersTheRappelAFastOneBreaksIt) {
             EXPECT_STREQ(Action(), "rappelinitright");
             EXPECT_EQ(m_pMovement->m_vSwingVelocity, CVector3D());
             EXPECT_LT(v.x, 300.0f - 10.0f);
-            EXPECT_EQ(g_iCollisionActive, -1);
+            EXPECT_TRUE(m_pCollision->IsActive());
         }
     }
 }
