@@ -53,6 +53,7 @@
 #include "game/components/movement/motion/MovementStartup.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/components/objects/collision/CollisionStartup.h"
+#include "game/components/objects/platforms/PlatformsStartup.h"
 #include "game/components/objects/sound/GameEntitySounds.h"
 #include "game/components/objects/sound/SoundObjectsStartup.h"
 #include "game/core/entity/Entity.h"
@@ -597,6 +598,7 @@ void InitGame() {
     StartLife();
     StartCollisionObjects();
     LinkSoundObjectClasses();
+    LinkPlatformClasses();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();

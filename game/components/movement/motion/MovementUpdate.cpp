@@ -15,8 +15,8 @@
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementNames.h"
-#include "game/components/objects/SPlatformSeams.h"
 #include "game/components/objects/collision/ScenarioCollisionComponent.h"
+#include "game/components/objects/platforms/MovingPlatform.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/expression/Condition.h"
@@ -315,9 +315,7 @@ void CMovementComponent::Move(CVector3D& vPosition, float fStep) {
                     RequestAction("fallinit", false);
                 }
                 if (CComponent* pPlatform = GetPlatform()) {
-                    if (g_PlatformSeams.RemovePlatformPassenger != nullptr) {
-                        g_PlatformSeams.RemovePlatformPassenger(pPlatform, m_pOwner);
-                    }
+                    if (CMovingPlatform* pMoving = CMovingPlatform::From(pPlatform)) pMoving->RemovePassenger(m_pOwner);
                     m_Platform.Reset();
                 }
             }

@@ -12,7 +12,7 @@
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SPlatformSeams.h"
+#include "game/components/objects/platforms/MovingPlatform.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -396,5 +396,5 @@ void CPlayerMovement::CheckDeathInAir() {
     if (!(fDistance < GetFloorDistanceBelow(m_pOwner->GetPosition(), kDeathInAirProbe))) return;
     RequestAction("deathairinit", true);
     DetachFromPlatform(false);
-    if (g_PlatformSeams.DropAllPlatformPassengers != nullptr) g_PlatformSeams.DropAllPlatformPassengers();
+    CMovingPlatform::DetachEntitiesFromAllPlatforms();
 }

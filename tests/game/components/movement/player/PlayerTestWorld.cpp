@@ -69,7 +69,6 @@ class CTestSmartObjectUser : public CTestPlayerSibling {
 
 DEFINE_TYPE_AS(CTestAttack, "CAttackComponent") {}
 DEFINE_TYPE_AS(CTestSmartObjectUser, "CSmartObjectUserComponent") {}
-DEFINE_TYPE_AS(CTestMovingPlatform, "CMovingPlatform") {}
 
 CEntity* CPlayerTestRegistry::FindEntity(const CRntString& sName) const {
     auto it = m_Entities.find(sName.CStr());
