@@ -55,6 +55,10 @@
 #include "game/components/movement/motion/GameEntityMotion.h"
 #include "game/components/movement/motion/MovementStartup.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
+#include "game/components/objects/collision/CollisionStartup.h"
+#include "game/components/objects/platforms/PlatformsStartup.h"
+#include "game/components/objects/sound/GameEntitySounds.h"
+#include "game/components/objects/sound/SoundObjectsStartup.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityClassData.h"
 #include "game/core/entity/IEntityModel.h"
@@ -433,6 +437,7 @@ CGameEntityMotion s_EntityMotion;
 CGameEntityModel s_EntityModel;
 CGameEntityWorld s_EntityWorld;
 CGameEntityClassData s_EntityClassData;
+CGameEntitySounds s_EntitySounds;
 
 void InstallQTEHost() { IQTEHost::Install(&s_qteHost); }
 
@@ -509,9 +514,11 @@ void InstallGameInterfaces() {
     IEntityModel::Install(&s_EntityModel);
     IEntityWorld::Install(&s_EntityWorld);
     IEntityClassData::Install(&s_EntityClassData);
+    IEntitySounds::Install(&s_EntitySounds);
 }
 
 void RemoveGameInterfaces() {
+    IEntitySounds::Install(nullptr);
     IEntityClassData::Install(nullptr);
     IEntityWorld::Install(nullptr);
     IEntityModel::Install(nullptr);
@@ -598,6 +605,9 @@ void InitGame() {
     StartLife();
     StartAttack();
     StartTaunts();
+    StartCollisionObjects();
+    LinkSoundObjectClasses();
+    LinkPlatformClasses();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();
@@ -652,6 +662,7 @@ void ShutdownGame() {
     RemoveQTEHost();
     StopAttack();
     StopTaunts();
+    StopCollisionObjects();
     StopLife();
     StopPlayerInput();
     StopPlayerMovement();

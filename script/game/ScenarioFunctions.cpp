@@ -5,7 +5,7 @@
 #include <lua.hpp>
 
 #include "engine/facade/Engine.h"
-#include "game/components/objects/SPlatformSeams.h"
+#include "game/components/objects/platforms/MovingPlatform.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/flow/GameManager.h"
@@ -125,7 +125,7 @@ int GameGetAllCombatZones(lua_State* pState) {
 
 int GameDetachAllEntitiesFromPlatforms(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    if (g_PlatformSeams.DetachEntitiesFromAllPlatforms != nullptr) g_PlatformSeams.DetachEntitiesFromAllPlatforms();
+    CMovingPlatform::DetachEntitiesFromAllPlatforms();
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/objects/SGrabSeams.h"
+#include "game/components/objects/collision/ScenarioCollisionComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/script/LuaInteger.h"
@@ -26,7 +27,6 @@
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/modes/CutsceneMode.h"
 #include "game/world/charclass/CharClassManager.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "script/ScriptBinding.h"
 #include "script/types/EntityScriptType.h"
@@ -43,7 +43,6 @@ constexpr const char* kGrabClass = "CGrabComponent";
 constexpr const char* kAttackKey = "ATTACK";
 constexpr const char* kAttackClass = "CAttackComponent";
 constexpr const char* kScenarioCollisionKey = "SCENARIOCOLLISION";
-constexpr const char* kScenarioCollisionClass = "CScenarioCollisionComponent";
 // The first value argument of CallbackOnEndSlomoWithParams.
 constexpr int kFirstSlomoValueArg = 3;
 
@@ -155,50 +154,15 @@ int EnableCollisionID(lua_State* pState, bool bEnabled) {
 int GameEnableCollisionID(lua_State* pState) { return EnableCollisionID(pState, true); }
 int GameDisableCollisionID(lua_State* pState) { return EnableCollisionID(pState, false); }
 
-// The collision flags of a surface type, by the first match in this order; false for a text
-// that leaves them unchanged.
-bool SurfaceTypeFlags(const char* pszType, int32_t& iFlags) {
-    struct SExact {
-        const char* pszType;
-        int32_t iFlags;
-    };
-    // The misspellings are the data's own.
-    static constexpr SExact kBefore[] = {{"AUTOHANG", 1},
-                                         {"NOAUTOHANG", 4},
-                                         {"NOHANG-NOAUTONHANG", 6},
-                                         {"NOHANG-NOAUTOHANG-NODROPDOWN", 134},
-                                         {"NOHANG", 2}};
-    static constexpr SExact kAfter[] = {
-        {"REFLECT_ELECTRICITY_RAY", 150}, {"ILVARO_TRESSPASSABLE", 38}, {"SLOWFALL", 65}};
-    for (const SExact& entry : kBefore) {
-        if (strcasecmp(pszType, entry.pszType) != 0) continue;
-        iFlags = entry.iFlags;
-        return true;
-    }
-    if (std::strstr(pszType, "DAMAGE") != nullptr) {
-        iFlags = 14;
-        return true;
-    }
-    for (const SExact& entry : kAfter) {
-        if (strcasecmp(pszType, entry.pszType) != 0) continue;
-        iFlags = entry.iFlags;
-        return true;
-    }
-    return false;
-}
-
 int GameSetSurfaceTypeID(lua_State* pState) {
     const char* pszEntity = nullptr;
     const char* pszType = nullptr;
     if (!LuaReadArgs(pState, "ss", &pszEntity, &pszType)) return 0;
     CEntity* pEntity = CGameManager::Get().FindEntity(ScriptText(pszEntity));
     if (pEntity == nullptr) return 0;  // a name of no entity: nothing
-    CComponent* pCollision = pEntity->GetComponentOfClass(CRntString(kScenarioCollisionKey), kScenarioCollisionClass);
+    auto* pCollision = CScenarioCollisionComponent::From(pEntity->GetComponentByName(kScenarioCollisionKey));
     if (pCollision == nullptr) return 0;  // an entity without scenario collision
-    int32_t iFlags = 0;
-    const bool bSetFlags = SurfaceTypeFlags(pszType, iFlags);
-    if (g_ScenarioCollisionSeams.SetSurfaceType != nullptr)
-        g_ScenarioCollisionSeams.SetSurfaceType(pCollision, ScriptText(pszType), bSetFlags, iFlags);
+    pCollision->SetSurfaceType(ScriptText(pszType));
     return 0;
 }
 

@@ -6,7 +6,7 @@
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/SCombatCameraSeams.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
-#include "game/components/objects/SPlatformSeams.h"
+#include "game/components/objects/platforms/MovingPlatform.h"
 #include "game/core/script/SScriptApiTables.h"
 #include "script/ScriptApi.h"
 #include "script/game/ScenarioFunctions.h"
@@ -212,12 +212,15 @@ TEST_F(ScenarioFunctionsTest, CombatZonesPlatformsAndTheRecorderMode) {
     ASSERT_EQ(Try("zones = Game.GetAllCombatZones(); n = 0; for k, v in pairs(zones) do n = n + 1 end"), "");
     Run("assert(n == 2 and zones.ZoneA == 'ZoneA' and zones.ZoneB == 'ZoneB')");
 
-    static int s_iDetached = 0;
-    s_iDetached = 0;
+    // Every platform among the game's entities forgets its riders.
+    CEntity* pRider = Filed("Rider");
+    auto* pLift = AddTestComponent<CMovingPlatform>(Filed("Lift01"), "MOVEMENT");
+    auto* pFerry = AddTestComponent<CMovingPlatform>(Filed("Ferry01"), "MOVEMENT");
+    pLift->AddPassenger(pRider);
+    pFerry->AddPassenger(pRider);
     EXPECT_EQ(Try("Game.DetachAllEntitiesFromPlatforms()"), "");
-    g_PlatformSeams.DetachEntitiesFromAllPlatforms = [] { ++s_iDetached; };
-    EXPECT_EQ(Try("Game.DetachAllEntitiesFromPlatforms()"), "");
-    EXPECT_EQ(s_iDetached, 1);
+    EXPECT_TRUE(pLift->GetAttached().IsEmpty());
+    EXPECT_TRUE(pFerry->GetAttached().IsEmpty());
 
     struct SCase {
         const char* pszCode;

@@ -10,12 +10,12 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/objects/SGrabSeams.h"
+#include "game/components/objects/collision/ScenarioCollisionComponent.h"
 #include "game/core/script/SScriptApiTables.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/modes/CutsceneMode.h"
 #include "game/world/charclass/CharClassManager.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "platform/win32/Clock.h"
@@ -29,10 +29,6 @@ class CTestGrab : public CRecordingComponent {
     DECLARE_TYPE(CTestGrab, CRecordingComponent)
 };
 DEFINE_TYPE_AS(CTestGrab, "CGrabComponent") {}
-class CTestScenarioCollision : public CRecordingComponent {
-    DECLARE_TYPE(CTestScenarioCollision, CRecordingComponent)
-};
-DEFINE_TYPE_AS(CTestScenarioCollision, "CScenarioCollisionComponent") {}
 
 namespace {
 
@@ -289,11 +285,17 @@ TEST_F(SlomoCutsceneFunctionsTest, GrabNeedsBothEntitiesAndTheGrabComponentAndRa
 }
 
 TEST_F(SlomoCutsceneFunctionsTest, SurfaceTypesSetTheFlagsOfTheFirstMatch) {
-    static std::string s_sLast;
-    g_ScenarioCollisionSeams.SetSurfaceType = [](CComponent*, const CRntString& sType, bool bSetFlags, int32_t iFlags) {
-        s_sLast = std::string(sType.CStr()) + ":" + (bSetFlags ? std::to_string(iFlags) : "unchanged");
+    // One triangle of the ledge's own collision.
+    m_Files.Put("Ledge01.obj", "v 0 0 0\nv 100 0 0\nv 0 100 0\nf 1 2 3\n");
+    auto* pCollision = AddTestComponent<CScenarioCollisionComponent>(Filed("Ledge01"), "SCENARIOCOLLISION");
+    pCollision->LoadCollision(CRntString("Ledge01.obj"));
+    ASSERT_EQ(pCollision->GetPolygons().GetCount(), 1);
+    CScenarioPoly* pPolygon = pCollision->GetPolygons().GetHead()->m_value;
+    // The name and flags of the polygon, "unchanged" when the flags stayed as they were.
+    auto Result = [pPolygon] {
+        return std::string(pPolygon->GetName().CStr()) + ":" +
+               (pPolygon->GetFlags() == 99 ? std::string("unchanged") : std::to_string(pPolygon->GetFlags()));
     };
-    AddTestComponent<CTestScenarioCollision>(Filed("Ledge01"), "SCENARIOCOLLISION");
     struct SCase {
         const char* pszType;
         const char* pszResult;
@@ -313,15 +315,15 @@ TEST_F(SlomoCutsceneFunctionsTest, SurfaceTypesSetTheFlagsOfTheFirstMatch) {
         {"ICE", "ICE:unchanged"},
     };
     for (const SCase& c : aCases) {
-        s_sLast.clear();
+        pPolygon->SetFlags(99);
         ASSERT_EQ(Try(std::string("Game.SetSurfaceTypeID('Ledge01', '") + c.pszType + "')"), "") << c.pszType;
-        EXPECT_EQ(s_sLast, c.pszResult);
+        EXPECT_EQ(Result(), c.pszResult);
     }
     // An entity without the component, and no entity: nothing.
     ASSERT_NE(Filed("Crate01"), nullptr);
-    s_sLast.clear();
+    pPolygon->SetFlags(99);
     ASSERT_EQ(Try("Game.SetSurfaceTypeID('Crate01', 'NOHANG'); Game.SetSurfaceTypeID('Nobody', 'NOHANG')"), "");
-    EXPECT_EQ(s_sLast, "");
+    EXPECT_EQ(Result(), "ICE:unchanged");
 }
 
 TEST_F(SlomoCutsceneFunctionsTest, CollisionIdsSwitchTheScenarioPolygons) {

@@ -11,7 +11,7 @@
 #include "base/global/StrId.h"
 #include "engine/facade/Engine.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/sound/EntitySoundActors.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"
@@ -54,15 +54,13 @@ void SetIlvaroOverlay(bool bVisible) {
 
 // Mutes or unmutes the sound actors of every entity of both hashes.
 void MuteWorldSounds(bool bMute) {
-    if (g_EntitySoundSeams.GetEntitySoundActors == nullptr) return;  // no entity sounds behind the seam yet
     CGameManager& manager = Manager();
     for (const CGameManager::TEntityHash* pHash : {&manager.GetEntities(), &manager.GetItemEntities()}) {
         for (auto* pElement = pHash->GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
             CEntity* pEntity = pElement->GetValue();
             if (pEntity == nullptr) continue;
             sound::ISoundActor* apActors[kMaxEntitySoundActors] = {};
-            int32_t iCount = g_EntitySoundSeams.GetEntitySoundActors(pEntity, apActors, kMaxEntitySoundActors);
-            if (iCount > kMaxEntitySoundActors) iCount = kMaxEntitySoundActors;
+            const int32_t iCount = CollectEntitySoundActors(*pEntity, apActors, kMaxEntitySoundActors);
             for (int32_t i = 0; i < iCount; ++i) {
                 if (apActors[i] == nullptr) continue;
                 if (bMute) {

@@ -7,6 +7,7 @@
 #include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
+#include "game/components/objects/collision/ScenarioCollisionComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/flow/GameManager.h"
@@ -15,7 +16,6 @@
 #include "game/world/scenario/CollisionFile.h"
 #include "game/world/scenario/NavigationPoint.h"
 #include "game/world/scenario/Quad.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/ScenarioPoly.h"
 
 using base::global::CRntString;
@@ -57,14 +57,9 @@ CScenario::CScenario(const CRntString& sLevelID, const CRntString& sScenarioID)
 
 CScenario::~CScenario() {
     // Components take their own polygons out while the leaves still list them.
-    if (g_ScenarioCollisionSeams.HasScenarioPolygons != nullptr &&
-        g_ScenarioCollisionSeams.RemoveScenarioPolygons != nullptr) {
-        for (CEntity* pEntity : m_Entities) {
-            CComponent* pCollision = pEntity->GetCachedComponent(E_CACHED_SCENARIO_COLLISION);
-            if (pCollision != nullptr && g_ScenarioCollisionSeams.HasScenarioPolygons(pCollision)) {
-                g_ScenarioCollisionSeams.RemoveScenarioPolygons(pCollision, *this);
-            }
-        }
+    for (CEntity* pEntity : m_Entities) {
+        CScenarioCollisionComponent* pCollision = CScenarioCollisionComponent::GetOf(pEntity);
+        if (pCollision != nullptr && pCollision->IsInScenario()) pCollision->RemoveFromScenario(this);
     }
     DeletePolygons();
     m_MagneticFields.Clear();

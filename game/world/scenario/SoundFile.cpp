@@ -6,7 +6,8 @@
 #include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
-#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/sound/AreaSoundComponent.h"
+#include "game/components/objects/sound/PositionalSoundComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/sound/ISoundService.h"
@@ -96,8 +97,7 @@ CEntity* CreatePositionalSoundEntity(const CRntString& sName, const CVector3D& v
     pEntity->InitializeComponents();  // refreshes the component cache first
     pEntity->SetPosition(false, vPosition);
     if (pSound != nullptr) {
-        if (g_EntitySoundSeams.SetPositionalSoundValues != nullptr)
-            g_EntitySoundSeams.SetPositionalSoundValues(pSound, values);
+        if (CPositionalSoundComponent* pEmitter = CPositionalSoundComponent::From(pSound)) pEmitter->SetValues(values);
         pSound->SetEnabled(values.m_bEnabled);
     }
     return pEntity;
@@ -110,7 +110,7 @@ CEntity* CreateAreaSoundEntity(const CRntString& sName, const CVector3D& vPositi
     CComponent* pArea = AddComponentOfClass(*pEntity, "CAreaSoundComponent", "TRIGGER", kAreaPeriod);
     pEntity->SetPosition(false, vPosition);
     if (pArea != nullptr) {
-        if (g_EntitySoundSeams.SetAreaSoundValues != nullptr) g_EntitySoundSeams.SetAreaSoundValues(pArea, values);
+        if (CAreaSoundComponent* pAreaSound = CAreaSoundComponent::From(pArea)) pAreaSound->SetValues(values);
         pArea->SetEnabled(true);
     }
     pEntity->InitializeComponents();

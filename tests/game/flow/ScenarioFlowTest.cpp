@@ -17,7 +17,6 @@
 #include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
 #include "game/world/SAttachmentSeams.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"

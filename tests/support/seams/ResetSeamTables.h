@@ -21,7 +21,6 @@
 #include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
 #include "game/world/SAttachmentSeams.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
 
@@ -49,7 +48,6 @@ inline void ResetSeamTables() {
     g_AchievementSeams = SAchievementSeams();
     g_UserServicesSeams = SUserServicesSeams();
     g_AttachmentSeams = SAttachmentSeams();
-    g_ScenarioCollisionSeams = SScenarioCollisionSeams();
     g_GuiSeams = SGuiSeams();
     g_MinimapSeams = SMinimapSeams();
 }

@@ -14,7 +14,7 @@
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
-#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/sound/PositionalSoundComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/Props.h"
@@ -373,21 +373,17 @@ void CAnimationComponent::StopAllActions() {
 
 void CAnimationComponent::StopActionSounds() {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    // An empty seam entry: a game without positional sound components.
-    if (g_EntitySoundSeams.IsStoppedOnActionChange == nullptr) return;
     // Gather first: stopping a child takes its node out of the list being walked.
     const IEntityRegistry& registry = IEntityRegistry::Get();
     CRntList<CEntity*> stopped;
     for (const stPosSound_Node& node : m_pOwner->GetPositionalSounds()) {
         CEntity* pChild = registry.FindEntity(node.m_sChildName);
-        CComponent* pSound = pChild != nullptr ? pChild->GetCachedComponent(E_CACHED_POSITIONAL_SOUND) : nullptr;
-        if (pSound != nullptr && g_EntitySoundSeams.IsStoppedOnActionChange(pSound)) stopped.PushBack(pChild);
+        const CPositionalSoundComponent* pSound = CPositionalSoundComponent::GetOf(pChild);
+        if (pSound != nullptr && pSound->IsStoppedWithAction()) stopped.PushBack(pChild);
     }
     for (CEntity* pChild : stopped) {
-        CComponent* pSound = pChild->GetCachedComponent(E_CACHED_POSITIONAL_SOUND);
-        const float fFade = pSound != nullptr && g_EntitySoundSeams.GetPositionalSoundFadeOut != nullptr
-                                ? g_EntitySoundSeams.GetPositionalSoundFadeOut(pSound)
-                                : 0.0f;
+        const CPositionalSoundComponent* pSound = CPositionalSoundComponent::GetOf(pChild);
+        const float fFade = pSound != nullptr ? pSound->GetStopFadeTime() : 0.0f;
         m_pOwner->StopPositionalSound(pChild, fFade > 0.0f ? fFade : 0.0f);
     }
 }

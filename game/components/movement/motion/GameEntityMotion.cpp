@@ -5,7 +5,7 @@
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
+#include "game/components/objects/collision/ScenarioCollisionComponent.h"
 
 using base::math::CVector3D;
 
@@ -87,9 +87,12 @@ void CGameEntityMotion::SetInterpolationRotation(CComponent* pInterpolation, con
 }
 
 void CGameEntityMotion::SetScenarioCollisionPosition(CComponent* pCollision, const CVector3D& vPosition) {
-    if (g_ScenarioCollisionSeams.SetScenarioCollisionPosition != nullptr) {
-        g_ScenarioCollisionSeams.SetScenarioCollisionPosition(pCollision, vPosition);
-    }
+    if (CScenarioCollisionComponent* p = CScenarioCollisionComponent::From(pCollision))
+        p->SetPosition(vPosition, false);
+}
+
+void CGameEntityMotion::SetScenarioCollisionDirection(CComponent* pCollision, const CVector3D& vAngles) {
+    if (CScenarioCollisionComponent* p = CScenarioCollisionComponent::From(pCollision)) p->SetRotation(vAngles);
 }
 
 void CGameEntityMotion::ResetInputState(CComponent* pInput) {

@@ -1,7 +1,6 @@
 // CGameEntityMotion: the game's answers to the entity's motion calls, from its
-// movement, interpolation, player movement and input components. The scenario
-// collision's position goes to its table entry; the rest of scenario collision,
-// AI navigation and magic keep the null answers.
+// movement, interpolation, player movement, input and scenario-collision
+// components. AI navigation and magic keep the null answers.
 #pragma once
 
 #include "game/core/entity/IEntityMotion.h"
@@ -25,6 +24,7 @@ public:
     void SetInterpolationRotation(CComponent* pInterpolation, const base::math::CVector3D& vAngles) override;
 
     void SetScenarioCollisionPosition(CComponent* pCollision, const base::math::CVector3D& vPosition) override;
+    void SetScenarioCollisionDirection(CComponent* pCollision, const base::math::CVector3D& vAngles) override;
 
     void ResetInputState(CComponent* pInput) override;
     void SetInputPauseTime(CComponent* pInput, float fSeconds) override;

@@ -13,7 +13,7 @@
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementNames.h"
-#include "game/components/objects/SPlatformSeams.h"
+#include "game/components/objects/platforms/MovingPlatform.h"
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -105,7 +105,7 @@ void CMovementComponent::SetPlatform(CComponent* pPlatform) {
         return;
     }
     m_Platform.Assign(pPlatform->GetWeakRefTarget());
-    if (g_PlatformSeams.AddPlatformPassenger != nullptr) g_PlatformSeams.AddPlatformPassenger(pPlatform, m_pOwner);
+    if (CMovingPlatform* pMoving = CMovingPlatform::From(pPlatform)) pMoving->AddPassenger(m_pOwner);
 }
 
 void CMovementComponent::DetachFromPlatform(bool bApplyImpulse) {
@@ -113,9 +113,8 @@ void CMovementComponent::DetachFromPlatform(bool bApplyImpulse) {
     // Not riding a platform (or it is gone): nothing to leave.
     if (pPlatform == nullptr) return;
     if (bApplyImpulse) {
-        const CVector3D v = g_PlatformSeams.GetPlatformVelocity != nullptr
-                                ? g_PlatformSeams.GetPlatformVelocity(pPlatform)
-                                : CVector3D();
+        const CMovingPlatform* pMoving = CMovingPlatform::From(pPlatform);
+        const CVector3D v = pMoving != nullptr ? pMoving->GetCarriedVelocity() : CVector3D();
         float fX = v.x;
         if ((fX > 0.0f && m_vImpulseVelocity.x < 0.0f) || (fX < 0.0f && m_vImpulseVelocity.x > 0.0f)) fX = 0.0f;
         m_vImpulseVelocity.x += fX;
@@ -127,8 +126,7 @@ void CMovementComponent::DetachFromPlatform(bool bApplyImpulse) {
         if (m_vImpulseVelocity.x < -fLimit) m_vImpulseVelocity.x = -fLimit;
     }
     m_PreviousPlatform.Assign(pPlatform->GetWeakRefTarget());
-    if (g_PlatformSeams.RemovePlatformPassenger != nullptr)
-        g_PlatformSeams.RemovePlatformPassenger(pPlatform, m_pOwner);
+    if (CMovingPlatform* pMoving = CMovingPlatform::From(pPlatform)) pMoving->RemovePassenger(m_pOwner);
     m_Platform.Reset();
 }
 

@@ -16,13 +16,13 @@
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementNames.h"
-#include "game/components/objects/SPlatformSeams.h"
+#include "game/components/objects/collision/ScenarioCollisionComponent.h"
+#include "game/components/objects/platforms/MovingPlatform.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/expression/Condition.h"
 #include "game/core/types/Props.h"
 #include "game/world/scenario/SPolySegment.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 
@@ -114,12 +114,10 @@ void CMovementComponent::Update(float fStep) {
 
     ConstrainToRail(vCandidate);
 
-    CComponent* pCollision = GetSibling(E_SIBLING_SCENARIO_COLLISION);
-    if (pCollision != nullptr && g_ScenarioCollisionSeams.SetScenarioCollisionPosition != nullptr) {
-        g_ScenarioCollisionSeams.SetScenarioCollisionPosition(pCollision, vCandidate);
-    }
-
     entity.StorePosition(vCandidate);
+    // After the entity: the collision's leaves are chosen around the entity's new place.
+    if (auto* pCollision = CScenarioCollisionComponent::From(GetSibling(E_SIBLING_SCENARIO_COLLISION)))
+        pCollision->SetPosition(vCandidate, false);
 
     if (m_bTurnToFace && !HasEventNow(kIgnoreRotation)) TurnToFacing();
 
@@ -316,9 +314,7 @@ void CMovementComponent::Move(CVector3D& vPosition, float fStep) {
                     RequestAction("fallinit", false);
                 }
                 if (CComponent* pPlatform = GetPlatform()) {
-                    if (g_PlatformSeams.RemovePlatformPassenger != nullptr) {
-                        g_PlatformSeams.RemovePlatformPassenger(pPlatform, m_pOwner);
-                    }
+                    if (CMovingPlatform* pMoving = CMovingPlatform::From(pPlatform)) pMoving->RemovePassenger(m_pOwner);
                     m_Platform.Reset();
                 }
             }

@@ -5,9 +5,9 @@
 #include "app/window/FrameTimer.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
+#include "game/components/objects/collision/ScenarioCollisionComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 
 using base::global::CRntString;
@@ -66,14 +66,11 @@ void CPushableMovement::Update(float fStep) {
 
     Move(vCandidate, fStep);
 
-    if (vCandidate != m_vPreviousPosition) {
-        CComponent* pCollision = GetSibling(E_SIBLING_SCENARIO_COLLISION);
-        if (pCollision != nullptr && g_ScenarioCollisionSeams.SetScenarioCollisionPosition != nullptr) {
-            g_ScenarioCollisionSeams.SetScenarioCollisionPosition(pCollision, vCandidate);
-        }
-    }
-
     entity.StorePosition(vCandidate);
+    if (vCandidate != m_vPreviousPosition) {
+        if (auto* pCollision = CScenarioCollisionComponent::From(GetSibling(E_SIBLING_SCENARIO_COLLISION)))
+            pCollision->SetPosition(vCandidate, false);
+    }
 
     if (fStep > 0.0f) SetVelocity((entity.GetPosition() - m_vPreviousPosition) / fStep);
 }

@@ -6,13 +6,13 @@
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/collision/ScenarioCollisionComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/QTEDisplay.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "gui/core/DisplayObject.h"
@@ -102,11 +102,8 @@ bool CPlayerMovement::TryBreakWall() {
     CAnimationComponent* pWallAnimation = AnimationOf(pWall);
     if (pWallAnimation == nullptr) return false;
     // A wall may break without collision of its own.
-    if (CComponent* pCollision = pWall->GetComponent<CComponent>(CRntString("SCENARIOCOLLISION"))) {
-        if (g_ScenarioCollisionSeams.SetScenarioCollisionActive != nullptr) {
-            g_ScenarioCollisionSeams.SetScenarioCollisionActive(pCollision, false);
-        }
-    }
+    if (auto* pCollision = CScenarioCollisionComponent::From(pWall->GetComponentByName("SCENARIOCOLLISION")))
+        pCollision->SetActive(false);
     pWallAnimation->SetAction(kBreakAction, false, false, true);
     RequestAction("rappelbreakwall", true);
     BlockInputActions(kRappelInputBlock);

@@ -13,7 +13,7 @@
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SPlatformSeams.h"
+#include "game/components/objects/platforms/MovingPlatform.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -397,5 +397,5 @@ void CPlayerMovement::CheckDeathInAir() {
     if (!(fDistance < GetFloorDistanceBelow(m_pOwner->GetPosition(), kDeathInAirProbe))) return;
     RequestAction("deathairinit", true);
     DetachFromPlatform(false);
-    if (g_PlatformSeams.DropAllPlatformPassengers != nullptr) g_PlatformSeams.DropAllPlatformPassengers();
+    CMovingPlatform::DetachEntitiesFromAllPlatforms();
 }

@@ -7,14 +7,16 @@
 #include "app/window/FrameTimer.h"
 #include "base/global/WeakRefTarget.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/sound/AreaSoundComponent.h"
 #include "game/core/script/LuaNamedFunction.h"
 #include "game/core/script/ScheduledFunction.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptState.h"
+#include "game/core/sound/ISoundService.h"
 #include "game/flow/modes/IngameMenuMode.h"
 #include "game/flow/modes/IngameMode.h"
 #include "game/world/fader/ScreenFader.h"
+#include "game/world/scenario/SoundFile.h"
 
 using base::global::CRntString;
 using Strings = std::vector<std::string>;
@@ -24,6 +26,14 @@ namespace {
 // A sound actor that only remembers its volume across Mute and Unmute.
 class CFakeSoundActor : public sound::ISoundActor {
 public:
+    CFakeSoundActor()
+        : m_pRef(base::mem::New<base::global::CWeakRefTarget<ISoundActor>>(base::mem::E_ALLOC_APP, this)) {
+        m_pRef->AddRef();
+    }
+    ~CFakeSoundActor() override {
+        m_pRef->ClearObject();
+        m_pRef->DropRef();
+    }
     void SetPosition(const base::math::CVector3D&) override {}
     void SetVolume(float fVolume) override { m_fVolume = fVolume; }
     void Mute() override {
@@ -56,7 +66,7 @@ public:
     void SetIgnoreTimeScale(bool) override {}
     bool GetIgnoreTimeScale() const override { return false; }
     base::res::CRes* GetResource() const override { return nullptr; }
-    base::global::CWeakRefTarget<ISoundActor>* GetWeakRef() override { return nullptr; }
+    base::global::CWeakRefTarget<ISoundActor>* GetWeakRef() override { return m_pRef; }
     void AddSilentTime(float) override {}
     float GetSilentTime() const override { return 0.0f; }
     void ResetSilentTime() override {}
@@ -66,10 +76,19 @@ private:
     float m_fSaved = 0.0f;
     base::math::CVector3D m_vPosition;
     CRntString m_sName;
+    base::global::CWeakRefTarget<ISoundActor>* m_pRef;
 };
 
-// The sound actors of each entity, by entity name.
-std::map<std::string, std::vector<CFakeSoundActor*>>* g_pActors = nullptr;
+// Entity sounds play the queued actors in turn.
+struct SActorSoundService : ISoundService {
+    void PlayEntitySound(const SEntitySoundRequest& request) override {
+        if (request.pOut == nullptr || queue.empty()) return;
+        request.pOut->Assign(queue.front()->GetWeakRef());
+        queue.erase(queue.begin());
+    }
+    std::vector<CFakeSoundActor*> queue;
+};
+
 std::vector<std::string> g_overlay;
 
 }  // namespace
@@ -78,17 +97,8 @@ class IngameMenuModeTest : public ModesTest {
 protected:
     void SetUp() override {
         ModesTest::SetUp();
-        g_pActors = &m_Actors;
         g_overlay.clear();
-        g_EntitySoundSeams.GetEntitySoundActors = [](CEntity* pEntity, sound::ISoundActor** apOut, int32_t iMax) {
-            auto it = g_pActors->find(pEntity->GetName().CStr());
-            if (it == g_pActors->end()) return 0;
-            int32_t i = 0;
-            for (CFakeSoundActor* pActor : it->second) {
-                if (i < iMax) apOut[i++] = pActor;
-            }
-            return i;
-        };
+        SetSoundService(&m_Sounds);
         g_AttackSeams.SetIlvaroOverlayVisible = [](CEntity* pPlayer, bool bVisible) {
             g_overlay.push_back(std::string(pPlayer->GetName().CStr()) + (bVisible ? ":show" : ":hide"));
         };
@@ -97,7 +107,7 @@ protected:
     void TearDown() override {
         CGameManager::SetWorldTimeScale(1.0f);
         ModesTest::TearDown();
-        g_pActors = nullptr;
+        SetSoundService(nullptr);
     }
     // Play entered from nothing, then the menu opened by the start button.
     void OpenFromStart() {
@@ -123,8 +133,19 @@ protected:
         ASSERT_GE(pClock->GetElapsed(), 20u);
     }
 
-    std::map<std::string, std::vector<CFakeSoundActor*>> m_Actors;
+    // Each entity's area sound holds its loop (the next queued actor) once the hero is inside.
+    void PlayAreaLoop(const char* szName, CFakeSoundActor& actor, CEntity* pVisitor) {
+        auto* pArea = AddTestComponent<CAreaSoundComponent>(Filed(szName), "TRIGGER");
+        SAreaSoundValues values;
+        values.m_sLoopSound = "Crackle";
+        pArea->SetValues(values);
+        m_Sounds.queue.push_back(&actor);
+        pArea->OnEnter(pVisitor, CRntString(""));
+        ASSERT_EQ(pArea->GetLoopActor(), &actor);
+    }
+
     CFakeSoundActor m_aActors[3];
+    SActorSoundService m_Sounds;
 };
 
 TEST_F(IngameMenuModeTest, OpenedByStartPopsItsItemsAndCountsNoPlayTime) {
@@ -216,9 +237,9 @@ TEST_F(IngameMenuModeTest, AShownMessageIsHiddenOnEntryAndShownOnReturn) {
 TEST_F(IngameMenuModeTest, TheFrozenLevelIsMutedAndResumedOnClose) {
     CEntity* pPlayer = Filed("Hero");
     AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
-    Filed("Torch");
-    m_Actors["Torch"] = {&m_aActors[0], &m_aActors[1]};
-    m_Actors["Hero"] = {&m_aActors[2]};
+    PlayAreaLoop("Torch", m_aActors[0], pPlayer);
+    PlayAreaLoop("Lamp", m_aActors[1], pPlayer);
+    PlayAreaLoop("Brazier", m_aActors[2], pPlayer);
     m_aActors[2].SetVolume(0.5f);
     CGameManager::SetWorldTimeScale(0.25f);  // the freeze clock runs
     Switch("INGAME");

@@ -26,7 +26,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
 #include "game/world/actions/TriggeredAction.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "tests/support/life/TestLife.h"
 #include "tests/support/seams/ResetSeamTables.h"
 

@@ -21,7 +21,6 @@
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldStartup.h"
 #include "tests/support/seams/ResetSeamTables.h"

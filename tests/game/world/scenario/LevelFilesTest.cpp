@@ -17,6 +17,8 @@
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/sound/AreaSoundComponent.h"
+#include "game/components/objects/sound/PositionalSoundComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/core/types/TypeRegistration.h"
@@ -28,7 +30,6 @@
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/SLogicPath.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SoundFile.h"
 #include "game/world/scenario/WorldStartup.h"
@@ -43,27 +44,11 @@ using scenario_test::RecordBytes;
 
 namespace {
 
-// Stand-ins for the sound components, registered under their class names.
-class CTestPositionalSound : public CComponent {
-    DECLARE_TYPE(CTestPositionalSound, CComponent)
-
-public:
-    SPositionalSoundValues m_Values;
-    bool m_bValuesSet = false;
-};
+// A stand-in for the emitter's script component, registered under its class name.
 class CTestPositionalScript : public CComponent {
     DECLARE_TYPE(CTestPositionalScript, CComponent)
 };
-class CTestAreaSound : public CComponent {
-    DECLARE_TYPE(CTestAreaSound, CComponent)
-
-public:
-    SAreaSoundValues m_Values;
-    bool m_bValuesSet = false;
-};
-DEFINE_TYPE_AS(CTestPositionalSound, "CPositionalSoundComponent") {}
 DEFINE_TYPE_AS(CTestPositionalScript, "CPositionalSoundScript") {}
-DEFINE_TYPE_AS(CTestAreaSound, "CAreaSoundComponent") {}
 
 // Records bank loads and unloads in order.
 struct SBankRecorder : ISoundService {
@@ -104,16 +89,6 @@ protected:
         SetSoundService(&m_Banks);
         m_pManager = CGameManager::GetInstance();
         StartWorld();
-        g_EntitySoundSeams.SetPositionalSoundValues = [](CComponent* pSound, const SPositionalSoundValues& values) {
-            auto* p = static_cast<CTestPositionalSound*>(pSound);
-            p->m_Values = values;
-            p->m_bValuesSet = true;
-        };
-        g_EntitySoundSeams.SetAreaSoundValues = [](CComponent* pArea, const SAreaSoundValues& values) {
-            auto* p = static_cast<CTestAreaSound*>(pArea);
-            p->m_Values = values;
-            p->m_bValuesSet = true;
-        };
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
     }
@@ -222,42 +197,40 @@ TEST_F(LevelFiles, SoundFileLoadsBanksAndMakesSoundEntities) {
     if (pDrip == nullptr) pDrip = m_pScenario->GetEntities().GetHead()->m_value;
     EXPECT_TRUE(pDrip->GetName() == "Drip");
     EXPECT_EQ(pDrip->GetPosition(), CVector3D(1, 2, 3));
-    auto* pSound = pDrip->GetComponent<CTestPositionalSound>(CRntString("POSITIONALSOUND"));
+    auto* pSound = CPositionalSoundComponent::From(pDrip->GetComponentByName("POSITIONALSOUND"));
     ASSERT_NE(pSound, nullptr);
     EXPECT_EQ(pSound->GetPriority(), 1);
     EXPECT_FLOAT_EQ(pSound->GetUpdatePeriod(), 0.05f);
     auto* pScript = pDrip->GetComponent<CTestPositionalScript>(CRntString("POSITIONALSOUNDSCRIPT"));
     ASSERT_NE(pScript, nullptr);
     EXPECT_FLOAT_EQ(pScript->GetUpdatePeriod(), -1.0f);
-    ASSERT_TRUE(pSound->m_bValuesSet);
-    const SPositionalSoundValues& v = pSound->m_Values;
-    EXPECT_FALSE(v.m_bLoop);
-    EXPECT_EQ(v.m_fLaunchEvery, 2.5f);
-    EXPECT_EQ(v.m_fMinAtt, 100.0f);
-    EXPECT_EQ(v.m_fMaxAtt, 900.0f);
+    EXPECT_FALSE(pSound->IsLoop());
+    EXPECT_EQ(pSound->GetLaunchPeriod(), 2.5f);
+    EXPECT_EQ(pSound->GetNearDistance(), 100.0f);
+    EXPECT_EQ(pSound->GetFarDistance(), 900.0f);
     // Four empty names: nothing to play.
-    for (const CRntString& s : v.m_asSounds) EXPECT_TRUE(s.IsEmpty());
-    EXPECT_EQ(v.m_fVolume, 0.5f);
-    EXPECT_EQ(v.m_fPitch, 1.25f);
-    EXPECT_EQ(v.m_afDistanceScale[0], 2.0f);
-    EXPECT_EQ(v.m_afDistanceScale[1], 3.0f);
+    for (int32_t i = 0; i < CPositionalSoundComponent::kSoundCount; ++i) EXPECT_TRUE(pSound->GetSound(i).IsEmpty());
+    EXPECT_TRUE(pSound->ChooseSound() == CPositionalSoundComponent::kNoSound);
+    EXPECT_EQ(pSound->GetVolume(), 0.5f);
+    EXPECT_EQ(pSound->GetPitch(), 1.25f);
     EXPECT_TRUE(pSound->IsEnabled());
 
     CEntity* pCave = m_pScenario->GetEntities().GetNodeAt(1)->m_value;
     EXPECT_TRUE(pCave->GetName() == "Cave");
-    auto* pArea = pCave->GetComponent<CTestAreaSound>(CRntString("TRIGGER"));
+    auto* pArea = CAreaSoundComponent::From(pCave->GetComponentByName("TRIGGER"));
     ASSERT_NE(pArea, nullptr);
     EXPECT_FLOAT_EQ(pArea->GetUpdatePeriod(), 0.1f);
-    ASSERT_TRUE(pArea->m_bValuesSet);
-    EXPECT_EQ(pArea->m_Values.m_vBoxSize, CVector3D(200, 100, 50));
-    EXPECT_EQ(pArea->m_Values.m_fFadeIn, 0.5f);
-    EXPECT_EQ(pArea->m_Values.m_fFadeOut, 1.5f);
-    EXPECT_EQ(pArea->m_Values.m_fVolume, 0.75f);
+    EXPECT_EQ(pArea->GetDimensions(), CVector3D(200, 100, 50));
+    EXPECT_EQ(pArea->GetFadeInTime(), 0.5f);
+    EXPECT_EQ(pArea->GetFadeOutTime(), 1.5f);
+    EXPECT_EQ(pArea->GetVolume(), 0.75f);
+    EXPECT_EQ(pArea->GetPitch(), 1.0f);
     // No enter sound: the loop is still given.
-    EXPECT_TRUE(pArea->m_Values.m_sLoopSound == "CaveLoop");
-    EXPECT_TRUE(pArea->m_Values.m_sEnterSound.IsEmpty());
-    EXPECT_TRUE(pArea->m_Values.m_sExitSound == "CaveExit");
+    EXPECT_TRUE(pArea->GetLoopSound() == "CaveLoop");
+    EXPECT_TRUE(pArea->GetEnterSound().IsEmpty());
+    EXPECT_TRUE(pArea->GetExitSound() == "CaveExit");
     EXPECT_TRUE(pArea->IsEnabled());
+    EXPECT_TRUE(pArea->IsTriggerEnabled());
 
     // Deleting the scenario unloads every bank as often as it was loaded.
     m_Banks.m_Calls.clear();

@@ -30,7 +30,6 @@
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/scenario/SLogicPath.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/scenario/WorldStartup.h"
@@ -67,12 +66,10 @@ ROLE_CLASS(CTestSmartObject)
 ROLE_CLASS(CTestSpawnPoint)
 ROLE_CLASS(CTestSpawnGroup)
 ROLE_CLASS(CTestStartPoint)
-ROLE_CLASS(CTestScenarioCollision)
 DEFINE_TYPE_AS(CTestSmartObject, "CSmartObjectComponent") {}
 DEFINE_TYPE_AS(CTestSpawnPoint, "CSpawnPointComponent") {}
 DEFINE_TYPE_AS(CTestSpawnGroup, "CSpawnGroupComponent") {}
 DEFINE_TYPE_AS(CTestStartPoint, "CStartPointComponent") {}
-DEFINE_TYPE_AS(CTestScenarioCollision, "CScenarioCollisionComponent") {}
 
 // Records the sound banks let go.
 struct SBankRecorder : ISoundService {
@@ -201,17 +198,6 @@ TEST_F(ScenarioEntities, DeletionKeepsThePlayerAndQueuesTheOthers) {
     CEntity* pLoner = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Loner"));
     m_pScenario->AddOwnedEntity(pLoner);
     m_pScenario->GetSoundBanks().PushBack(CRntString("room_bank"));
-    auto* pCollision = AddRole<CTestScenarioCollision>(pBat, "SCENARIOCOLLISION");
-    pCollision->m_bHasPolygons = true;
-    scenario_test::AddPolygon(m_pScenario, CVector3D(0, 0, 0), CVector3D(1, 0, 0), CVector3D(0, 0, 1));
-    g_ScenarioCollisionSeams.HasScenarioPolygons = [](CComponent* p) {
-        return static_cast<CRoleComponent*>(p)->m_bHasPolygons;
-    };
-    g_ScenarioCollisionSeams.RemoveScenarioPolygons = [](CComponent* p, CScenario& scenario) {
-        // Runs while the polygons are still there.
-        Calls().push_back("polygons " + std::to_string(scenario.GetPolygons().GetCount()));
-        static_cast<CRoleComponent*>(p)->m_bHasPolygons = false;
-    };
     // A free pooled entity: the pools are emptied with the scenario.
     CEntity* pSpare = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Spare"));
     base::global::CWeakPtr<CEntity> wpSpare(pSpare->GetWeakRefTarget());
@@ -227,7 +213,6 @@ TEST_F(ScenarioEntities, DeletionKeepsThePlayerAndQueuesTheOthers) {
 
     m_pManager->SetScenario(nullptr);
     EXPECT_EQ(m_pManager->GetScenario(), nullptr);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"polygons 1"}));
     EXPECT_EQ(wpSpare.Get(), nullptr);
     EXPECT_EQ(CEntityPoolManager::GetInstance()->GetPools().GetCount(), 0);
     CEntityPoolManager::DestroyInstance();

@@ -30,7 +30,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/CharClass.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"

@@ -3,6 +3,7 @@
 // movement answers once installed.
 #include <cstring>
 
+#include "game/components/objects/platforms/MovingPlatform.h"
 #include "tests/game/components/movement/motion/MovementTestWorld.h"
 
 #include "base/keys/GlobalRntStringsMng.h"
@@ -128,7 +129,8 @@ polygon 0 1 2 "" ""
     CTestEntity* pLift = base::mem::New<CTestEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Lift01"));
     m_Entities.push_back(pLift);
     m_Registry.m_Entities["Lift01"] = pLift;
-    auto* pPlatform = static_cast<CTestMovingPlatform*>(AddComponent(pLift, "CMovingPlatform", "MOVEMENT"));
+    auto* pPlatform = CMovingPlatform::From(AddComponent(pLift, "CMovingPlatform", "MOVEMENT"));
+    ASSERT_NE(pPlatform, nullptr);
     SParts bare;
     bare.m_bAnimation = false;
     CTestEntity* pHero = MakeEntity("Hero", bare);
@@ -145,13 +147,13 @@ polygon 0 1 2 "" ""
     p->AttachToPlatformByName(polygon(0));
     EXPECT_EQ(p->GetPlatform(), pPlatform);
     p->AttachToPlatformByName(polygon(0));
-    ASSERT_EQ(pPlatform->m_Passengers.size(), 1u);  // riding already: not added twice
-    EXPECT_EQ(pPlatform->m_Passengers[0], "Hero");
+    ASSERT_EQ(pPlatform->GetAttached().GetCount(), 1);  // riding already: not added twice
+    EXPECT_TRUE(pPlatform->GetAttached().GetHead()->m_value == "Hero");
     // A polygon naming an entity whose movement is no platform, or naming nothing: off the platform.
     p->AttachToPlatformByName(polygon(1));
     EXPECT_EQ(p->GetPlatform(), nullptr);
     EXPECT_EQ(p->GetPreviousPlatform(), pPlatform);
-    EXPECT_TRUE(pPlatform->m_Passengers.empty());
+    EXPECT_TRUE(pPlatform->GetAttached().IsEmpty());
     p->SetPlatform(pPlatform);
     p->AttachToPlatformByName(polygon(2));
     EXPECT_EQ(p->GetPlatform(), nullptr);
@@ -159,6 +161,7 @@ polygon 0 1 2 "" ""
     struct SCase {
         CVector3D vPlatform, vImpulse, vExpected;
     } cases[] = {
+        // The carried velocity counts as the platform's own.
         // Against the impulse X: only the upward push and the Z are kept.
         {{-200, 300, 40}, {100, 0, 0}, {100, 300, 40}},
         // Along it, sinking: the X is added, the downward push is not.
@@ -167,7 +170,8 @@ polygon 0 1 2 "" ""
         {{-200, 0, 0}, {0, 0, 0}, {-200, 0, 0}},
     };
     for (const SCase& c : cases) {
-        pPlatform->m_vVelocity = c.vPlatform;
+        pPlatform->SetVelocity(c.vPlatform * 0.5f);
+        pPlatform->SetExtraVelocity(c.vPlatform * 0.5f);
         p->SetPlatform(pPlatform);
         p->m_vImpulseVelocity = c.vImpulse;
         p->DetachFromPlatform(true);

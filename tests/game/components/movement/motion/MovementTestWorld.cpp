@@ -9,7 +9,6 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/objects/SPlatformSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/core/types/TypeRegistry.h"
@@ -26,7 +25,6 @@ using base::global::CRntString;
 using base::math::CVector3D;
 
 DEFINE_TYPE(CTestMovement) {}
-DEFINE_TYPE_AS(CTestMovingPlatform, "CMovingPlatform") {}
 DEFINE_TYPE_AS(CTestSmartObjectComponent, "CSmartObjectComponent") {}
 DEFINE_TYPE_AS(CTestGrabComponent, "CGrabComponent") {}
 
@@ -51,21 +49,6 @@ void MovementWorld::SetUp() {
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     IEntityRegistry::Install(&m_Registry);
     StartWorld();
-    g_PlatformSeams.GetPlatformVelocity = [](CComponent* p) {
-        return static_cast<CTestMovingPlatform*>(p)->m_vVelocity;
-    };
-    g_PlatformSeams.AddPlatformPassenger = [](CComponent* p, CEntity* e) {
-        static_cast<CTestMovingPlatform*>(p)->m_Passengers.push_back(e->GetName().CStr());
-    };
-    g_PlatformSeams.RemovePlatformPassenger = [](CComponent* p, CEntity* e) {
-        auto& list = static_cast<CTestMovingPlatform*>(p)->m_Passengers;
-        for (auto it = list.begin(); it != list.end(); ++it) {
-            if (*it == e->GetName().CStr()) {
-                list.erase(it);
-                break;
-            }
-        }
-    };
 }
 
 void MovementWorld::TearDown() {

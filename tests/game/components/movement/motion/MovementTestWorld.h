@@ -32,13 +32,7 @@ public:
 };
 
 // Stand-ins for classes not built yet, registered under the class names the movement looks for
-// (the life is the test life, "CTestLife").
-class CTestMovingPlatform : public CMovementComponent {
-    DECLARE_TYPE(CTestMovingPlatform, CMovementComponent)
-public:
-    base::math::CVector3D m_vVelocity;
-    std::vector<std::string> m_Passengers;
-};
+// (the life is the test life, "CTestLife"; the moving platform is the game's).
 class CTestSmartObjectComponent : public CComponent {
     DECLARE_TYPE(CTestSmartObjectComponent, CComponent)
 };

@@ -12,10 +12,10 @@
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
+#include "game/components/objects/collision/ScenarioCollisionComponent.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/script/ScriptState.h"
-#include "game/world/scenario/SScenarioCollisionSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "gui/core/DisplayObjectContainer.h"
@@ -34,8 +34,6 @@ void SetArc(CGripPointComponent* pGrip, std::initializer_list<CVector3D> points)
 }
 
 // What the GUI and the scenario collision heard.
-CComponent* g_pSwitchedCollision = nullptr;
-int32_t g_iCollisionActive = -1;
 
 const char* const kGripClass = R"(
 class Hero
@@ -175,12 +173,6 @@ protected:
         pMessage->Init(CRntString("RappelBreakMsg"), nullptr);
         pMessage->SetEnabled(false);
         pHUD->AddChild(pMessage);
-        g_pSwitchedCollision = nullptr;
-        g_iCollisionActive = -1;
-        g_ScenarioCollisionSeams.SetScenarioCollisionActive = [](CComponent* p, bool bOn) {
-            g_pSwitchedCollision = p;
-            g_iCollisionActive = bOn ? 1 : 0;
-        };
     }
 
     // The hero in the room at the position, airborne, with the grip item, playing the action.
@@ -632,7 +624,8 @@ protected:
     void StartAtWall(const CVector3D& vAt, const char* pAction, bool bBreakable) {
         Start(RappelRoom(), vAt, pAction);
         m_pWall = MakeEntity("Wall01", bBreakable ? kWallClass : kPlainClass);
-        m_pCollision = AddComponent(m_pWall, "CTestPlayerSibling", "SCENARIOCOLLISION");
+        m_pCollision = CScenarioCollisionComponent::From(
+            AddComponent(m_pWall, "CScenarioCollisionComponent", "SCENARIOCOLLISION"));
         for (CScenarioPoly* pPolygon : m_pScenario->GetPolygons()) {
             if (pPolygon->GetName() == "Wall01") pPolygon->SetKind(pPolygon->GetKind() | 32);
         }
@@ -645,7 +638,7 @@ protected:
         m_pGrip->ComputeApproachBox();
     }
     CEntity* m_pWall = nullptr;
-    CComponent* m_pCollision = nullptr;
+    CScenarioCollisionComponent* m_pCollision = nullptr;
     CGripPointComponent* m_pGrip = nullptr;
     CGripPointComponent* m_pRappelGrip = nullptr;
 };
@@ -754,8 +747,8 @@ TEST_F(PlayerRappel, ASlowSwingIntoTheWallEntersTheRappelAFastOneBreaksIt) {
             EXPECT_EQ(m_pMovement->GetGripComponent(), nullptr);
             EXPECT_STREQ(Action(), "rappelbreakwall");
             EXPECT_STREQ(AnimationOf(m_pWall)->GetCurrentActionName().CStr(), "rappelbreakwall");
-            EXPECT_EQ(g_pSwitchedCollision, m_pCollision);
-            EXPECT_EQ(g_iCollisionActive, 0);
+            ASSERT_NE(m_pCollision, nullptr);
+            EXPECT_FALSE(m_pCollision->IsActive());
             EXPECT_FLOAT_EQ(m_pMovement->m_fGhostTime, 0.2f) << "the jump-off";
             EXPECT_TRUE(m_pMovement->IsAirborne());
         } else {
@@ -764,7 +757,7 @@ TEST_F(PlayerRappel, ASlowSwingIntoTheWallEntersTheRappelAFastOneBreaksIt) {
             EXPECT_STREQ(Action(), "rappelinitright");
             EXPECT_EQ(m_pMovement->m_vSwingVelocity, CVector3D());
             EXPECT_LT(v.x, 300.0f - 10.0f);
-            EXPECT_EQ(g_iCollisionActive, -1);
+            EXPECT_TRUE(m_pCollision->IsActive());
         }
     }
 }

@@ -64,7 +64,6 @@ class CTestSmartObjectUser : public CTestPlayerSibling {
 }  // namespace
 
 DEFINE_TYPE_AS(CTestSmartObjectUser, "CSmartObjectUserComponent") {}
-DEFINE_TYPE_AS(CTestMovingPlatform, "CMovingPlatform") {}
 
 CEntity* CPlayerTestRegistry::FindEntity(const CRntString& sName) const {
     auto it = m_Entities.find(sName.CStr());

@@ -57,11 +57,6 @@ public:
     bool m_bFlag = false;          // the chain flag
 };
 
-// A moving platform stand-in, found by its class name ("CMovingPlatform", registered by the world).
-class CTestMovingPlatform : public CMovementComponent {
-    DECLARE_TYPE(CTestMovingPlatform, CMovementComponent)
-};
-
 // An entity whose size the test sets.
 class CTestPlayerEntity : public CEntity {
 public:

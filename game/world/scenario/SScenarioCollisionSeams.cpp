@@ -1,3 +1,0 @@
-#include "game/world/scenario/SScenarioCollisionSeams.h"
-
-SScenarioCollisionSeams g_ScenarioCollisionSeams;
