@@ -152,7 +152,7 @@ void CSubtitleManager::ShowText(const CRntString& sCaption) {
         return;
     }
     SetEnabled(pMessage, true);
-    void* pLabel = g_GuiSeams.FindLabel != nullptr ? g_GuiSeams.FindLabel(pMessage, kLabelName) : nullptr;
+    GUI::CDisplayObject* pLabel = g_GuiSeams.FindLabel != nullptr ? g_GuiSeams.FindLabel(pMessage, kLabelName) : nullptr;
     if (pLabel != nullptr) {
         CRntString sKey;
         if (std::strchr(sCaption.CStr(), '#') == nullptr) sKey = "#";
@@ -161,7 +161,7 @@ void CSubtitleManager::ShowText(const CRntString& sCaption) {
         const CRntString sText = pLiterals != nullptr ? pLiterals->GetLiteral(sKey) : sKey;
         if (g_GuiSeams.SetLabelText != nullptr) g_GuiSeams.SetLabelText(pLabel, sText.CStr());
         // Labels are display objects: one update lays the new text out.
-        static_cast<GUI::CDisplayObject*>(pLabel)->Update(0.0f);
+        pLabel->Update(0.0f);
     }
     CallLuaFunction("subtitle.OnShown", "");
 }

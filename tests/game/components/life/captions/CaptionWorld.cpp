@@ -125,10 +125,10 @@ void CaptionWorld::SetUp() {
     lua_register(g_pScriptState, "MakeSubtitleScreen", MakeSubtitleScreen);
     m_Files.Put("gui/scripts/subtitle.lc", kScreenScript);
     GUI::CGUIManager::GetInstance()->Init();
-    g_GuiSeams.FindLabel = [](void* pContainer, const char* szPath) -> void* {
+    g_GuiSeams.FindLabel = [](GUI::CDisplayObject* pContainer, const char* szPath) -> GUI::CDisplayObject* {
         return static_cast<CDisplayObjectContainer*>(pContainer)->FindDescendant(CRntString(szPath));
     };
-    g_GuiSeams.SetLabelText = [](void*, const char* szText) { s_LabelTexts.push_back(szText); };
+    g_GuiSeams.SetLabelText = [](GUI::CDisplayObject*, const char* szText) { s_LabelTexts.push_back(szText); };
 
     CLiteralTable::GetInstance()->Parse("HEADER01BOSS01_HELLO#x#Hello there\n", 35);
     m_pSubtitles = CSubtitleManager::GetInstance();
