@@ -251,10 +251,11 @@ bool CCallbacksComponent::SpawnPieces(CProps& params, const CRntString& sKind) {
     CGameManager* pManager = CGameManager::GetInstancePtr();
     const float fRadius = m_pOwner->GetRadius();
     // Twice the count, as the data expects.
-    for (int32_t i = 0; i < 2 * iPieces && pClass != nullptr; ++i) {
+    // Pieces are the game manager's entities: none without it.
+    for (int32_t i = 0; i < 2 * iPieces && pClass != nullptr && pManager != nullptr; ++i) {
         CEntity* pPiece = pClasses->CreateEntityFromClass(true, sKind, pClass, true, true, false);
         if (pPiece == nullptr) break;
-        if (pManager != nullptr && pManager->GetScenario() != nullptr) pPiece->SetScenario(pManager->GetScenario());
+        if (pManager->GetScenario() != nullptr) pPiece->SetScenario(pManager->GetScenario());
         const float j = base::math::RandomRange(-fRadius, fRadius);
         pPiece->SetPosition(false, m_pOwner->GetPosition() + CVector3D(j, j, j));
         auto* pPhysics = pPiece->GetComponent<CFakePhysicsMovement>(CRntString("MOVEMENT"));

@@ -72,7 +72,8 @@ bool CCallbacksComponent::RunSceneBehaviour(int32_t iId, CProps& params) {
     switch (iId) {
         case 19:
         case 43: {
-            if (InCutscene()) return true;
+            // No game manager: no camera to shake.
+            if (InCutscene() || pManager == nullptr) return true;
             const float fTime = ReadFloat(params, "Time", 0.5f);
             const float fDistance = ReadFloat(params, "Distance", 25.0f);
             const bool bHorizontal = ReadBool(params, "Horizontal", false);

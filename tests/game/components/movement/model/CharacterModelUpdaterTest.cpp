@@ -22,6 +22,7 @@
 #include "game/components/movement/model/DorwinModelUpdater.h"
 #include "game/components/movement/model/IlvaroModelUpdater.h"
 #include "game/components/movement/model/SuccubusModelUpdater.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/IlvaroMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -226,6 +227,24 @@ TEST_F(CharacterModelTest, HiddenFormsFollowTheEntityAndTheWolfTakesItsRotationA
     ASSERT_TRUE(pWolf->GetNodeMatrix(CStrId("Bip_Ilvaro_Pelvis"), pelvis));
     EXPECT_NEAR(tail.GetTranslation().y, pelvis.GetTranslation().y, 1e-3f);
     EXPECT_NEAR(tail.GetTranslation().x, pelvis.GetTranslation().x, 1e-3f);
+}
+
+TEST_F(CharacterModelTest, WolfFormTakesTheEntityRotationOverTheInterpolation) {
+    MakeIlvaro();
+    auto* pInterpolation = base::mem::New<CInterpolationComponent>(base::mem::E_ALLOC_LOGIC);
+    pInterpolation->Setup(CRntString("INTERPOLATION"), 0, 0.0f);
+    m_pHero->AddComponent(pInterpolation);
+    Rebind();
+    pInterpolation->SetVisualPosition(CVector3D(5.0f, 6.0f, 7.0f));
+    pInterpolation->SetVisualRotation(CVector3D(0.0f, 0.3f, 0.0f));
+    m_pHero->StoreTransform(CVector3D(1.0f, 2.0f, 3.0f), CVector3D(0.0f, 1.1f, 0.0f));
+    Step(0.0f);
+    EXPECT_NEAR(LocalRotation(m_pForms->GetModel()).y, 0.3f, 1e-5f);
+    m_pForms->SetCurrentModel(CIlvaroModelUpdater::kWolfForm);
+    Step(0.0f);
+    EXPECT_NEAR(LocalRotation(m_pForms->GetModel()).y, 1.1f, 1e-5f);
+    // The position is still the interpolation's.
+    EXPECT_NEAR(LocalPosition(m_pForms->GetModel()).x, 5.0f, 1e-5f);
 }
 
 TEST_F(CharacterModelTest, WingsStayAbsentWithoutTheirClass) {
