@@ -7,9 +7,11 @@
 #include "engine/facade/Engine.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
+#include "engine/items/models/SkeletalModelSecondaryAnimation.h"
 #include "game/world/charclass/CharClassAnim.h"
 
 using engine::items::animation::CSkeletalModelAnimation;
+using engine::items::animation::CSkeletalModelSecondaryAnimation;
 
 CSkeletalModelAnimation* CreateSkeletalAnimationItem(const char* pAnimationPath, uint32_t* puId) {
     if (puId != nullptr) *puId = 0;
@@ -20,6 +22,22 @@ CSkeletalModelAnimation* CreateSkeletalAnimationItem(const char* pAnimationPath,
     // Out of memory: the allocator reports it.
     if (pItem == nullptr) return nullptr;
     // Init, the resource of the path (none without one) and the registry entry.
+    if (!pEngine->FinishItemCreation(pItem, pAnimationPath)) {
+        pItem->Release();
+        base::mem::Delete(pItem);
+        return nullptr;
+    }
+    return pItem;
+}
+
+CSkeletalModelSecondaryAnimation* CreateSecondaryAnimationItem(const char* pAnimationPath, uint32_t* puId) {
+    if (puId != nullptr) *puId = 0;
+    CEngine* pEngine = CEngine::GetInstance();
+    const uint32_t uId = pEngine->TakeNextItemId();
+    if (puId != nullptr) *puId = uId;
+    auto* pItem = base::mem::New<CSkeletalModelSecondaryAnimation>(base::mem::E_ALLOC_GRX, uId);
+    // Out of memory: the allocator reports it.
+    if (pItem == nullptr) return nullptr;
     if (!pEngine->FinishItemCreation(pItem, pAnimationPath)) {
         pItem->Release();
         base::mem::Delete(pItem);

@@ -14,7 +14,8 @@
 class CCharClassAnim;
 namespace engine::items::animation {
 class CSkeletalModelAnimation;
-}
+class CSkeletalModelSecondaryAnimation;
+}  // namespace engine::items::animation
 namespace engine::items::model {
 class CSkeletalModel;
 }
@@ -63,6 +64,9 @@ public:
 // *puId; null when the engine or memory is missing.
 engine::items::animation::CSkeletalModelAnimation* CreateSkeletalAnimationItem(const char* pAnimationPath,
                                                                                uint32_t* puId);
+// The same for a secondary skeletal playback item (played over the models' actions).
+engine::items::animation::CSkeletalModelSecondaryAnimation* CreateSecondaryAnimationItem(const char* pAnimationPath,
+                                                                                         uint32_t* puId);
 // floor(duration x 30) - 1 in single precision; -1 without a definition.
 int32_t GetActionLastFrame(const CAction* pAction);
 // The definition's duration in seconds; 0 without one.

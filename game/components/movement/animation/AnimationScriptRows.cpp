@@ -6,6 +6,7 @@
 
 #include "base/file/RntFile.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/IlvaroAnimationComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/ScriptMethods.h"
@@ -219,6 +220,9 @@ const SWalkingEntityStringPropertyRow kStringRows[] = {
 }  // namespace
 
 void RegisterAnimationScriptRows() {
+    // Links Ilvaro's animation component, made by name from character classes (volatile: an
+    // optimised build keeps the reference).
+    [[maybe_unused]] const CType* volatile apCharacters[] = {CIlvaroAnimationComponent::GetStaticType()};
     RegisterScriptMethodRows(kMethodRows, sizeof(kMethodRows) / sizeof(kMethodRows[0]));
     RegisterWalkingEntityScriptMethodRows(kWalkingRows);
     RegisterWalkingEntityScriptPropertyRows(kStringRows);

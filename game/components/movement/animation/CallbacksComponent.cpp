@@ -210,11 +210,6 @@ bool CCallbacksComponent::OnCallback(CProps& params) {
     return false;
 }
 
-void CCallbacksComponent::RunOwnBehaviour(int32_t iId, CProps& params) {
-    (void)iId;
-    (void)params;
-}
-
 int32_t CCallbacksComponent::GetCallCount(int32_t iId) {
     if (iId < 0 || iId >= kEventIdCount) return 0;
     return s_CallCounts[static_cast<size_t>(iId)].load(std::memory_order_relaxed);

@@ -9,10 +9,14 @@
 
 #include <cstdint>
 
+#include "base/global/RntString.h"
 #include "base/global/WeakPtr.h"
 #include "game/core/entity/Component.h"
 
 class CProps;
+namespace sound {
+class ISoundActor;
+}
 
 class CCallbacksComponent : public CComponent {
     DECLARE_TYPE(CCallbacksComponent, CComponent)
@@ -76,9 +80,43 @@ public:
     // Zeroes both tables (at start-up, with the string-allocation ring).
     static void ResetCallbackCounters();
 
+    // ---- Own behaviours (the ids the table gives to the component itself)
+
+    // The name a sound event plays: "Sound ID" or one of its seven alternatives; "" for none.
+    static base::global::CRntString ChooseSoundName(CProps& params);
+    // A sound event (ids 0, 98, 99, 107, 143): magic filter, name, then at the node (Magic
+    // Type "C"), as a plain sound or as the entity's sound.
+    void PlaySoundEvent(CProps& params, bool bAtNode);
+    // Id 45: a positional sound child of the entity (or at its node).
+    void PlayLoopingSound(CProps& params);
+    // Id 180: a plain sound of the chosen name.
+    void PlayRandomSound(CProps& params);
+    // The entity is of the class "varen" and its Varen attack reports the chain missing / owned.
+    bool IsVarenWithoutChain() const;
+    bool IsVarenWithChain() const;
+    // The entity is of the class "ilvaro" and shows its wolf form.
+    bool IsIlvaroInAlternateForm() const;
+    // Ids 161 and 193: debris of the kind's class; whether pieces were spawned.
+    bool SpawnPieces(CProps& params, const base::global::CRntString& sKind);
+    // Id 161: "casquery" pieces, then the blood sound.
+    void ExplodeZombie(CProps& params);
+
+    // The player's bars and values read with "Also In Grab": false while the player's GRAB is on.
+    static bool PlayerValuesAllowed(CEntity* pPlayer, CProps& params);
+
 private:
-    // The component's own behaviour of an id; not handled yet.
+    // The component's own behaviour of an id.
     void RunOwnBehaviour(int32_t iId, CProps& params);
+    // The sound groups of the own behaviours.
+    void RunSoundBehaviour(int32_t iId, CProps& params);
+    // The camera, screen, music and component ids; false when the id is not one of them.
+    bool RunSceneBehaviour(int32_t iId, CProps& params);
+    // The player values, game flow and spawning ids; false when the id is not one of them.
+    bool RunGameBehaviour(int32_t iId, CProps& params);
+    // Whether the magic filter of the block lets the sound play.
+    bool PassesMagicFilter(CProps& params) const;
+    // Sets the pitch lock on the playing sound when the class asks for it.
+    void ApplyPitchLock(sound::ISoundActor* pActor) const;
 
     base::global::CWeakPtr<CTypedObject> m_References[E_REF_COUNT];
 };

@@ -41,19 +41,6 @@ engine::render::IRenderModel* RenderModelOf(CSkeletalModel* pModel) {
     return pScene != nullptr ? pScene->GetRenderModel() : nullptr;
 }
 
-// The folder "<path up to its last '/'>textures/", or "" for a path without '/'.
-CRntString TextureFolderOf(const CRntString& sPath) {
-    const char* pText = sPath.CStr();
-    int32_t iSlash = -1;
-    for (int32_t i = 0; pText[i] != '\0'; ++i) {
-        if (pText[i] == '/') iSlash = i;
-    }
-    if (iSlash < 0) return CRntString();
-    CRntString sFolder = sPath.SubString(0, iSlash + 1);
-    sFolder += "textures/";
-    return sFolder;
-}
-
 // A message's fields when present; each target keeps its value past the end of the data.
 int32_t ReadIntOr(CRntFile& params, int32_t iDefault) {
     int32_t iValue = iDefault;
@@ -78,6 +65,18 @@ CRntString ReadText(CRntFile& params) {
 }
 
 }  // namespace
+
+CRntString CModelUpdaterComponent::TextureFolderOf(const CRntString& sPath) {
+    const char* pText = sPath.CStr();
+    int32_t iSlash = -1;
+    for (int32_t i = 0; pText != nullptr && pText[i] != '\0'; ++i) {
+        if (pText[i] == '/') iSlash = i;
+    }
+    if (iSlash < 0) return CRntString();
+    CRntString sFolder = sPath.SubString(0, iSlash + 1);
+    sFolder += "textures/";
+    return sFolder;
+}
 
 CModelUpdaterComponent::~CModelUpdaterComponent() {
     if (m_pModel != nullptr || m_pAttachTransform != nullptr) {
@@ -188,10 +187,16 @@ bool CModelUpdaterComponent::LoadModel(const CRntString& sModelPath, const CRntS
     m_pModel->SetUniformScale(fScale);
     if (m_pModel->GetSceneItem() != nullptr) m_pModel->GetSceneItem()->SetUpdatable(m_bEnabled);
     m_pModel->SetVisible(m_bVisible);
-    const CStrId floorNode(kFloorNode);
-    CVector3D vFloor;
-    if (HasNode(floorNode) && GetNodeRestPosition(vFloor, floorNode)) m_fFloorOffset = -vFloor.y;
+    TakeFloorOffset(m_pModel);
     return true;
+}
+
+void CModelUpdaterComponent::TakeFloorOffset(CSkeletalModel* pModel) {
+    PROJECT_ASSERT(pModel != nullptr);
+    const CStrId floorNode(kFloorNode);
+    CMatrix4x4 m;
+    if (pModel->GetNodeMatrix(floorNode, m) && pModel->GetNodeRestMatrix(floorNode, m))
+        m_fFloorOffset = -m.GetTranslation().y;
 }
 
 // ---- Node and mesh queries
@@ -421,12 +426,12 @@ bool CModelUpdaterComponent::IsModelRotationInverted() const {
     return pAnimation->HasEventAt(s_sTrack, pAnimation->GetCurrentFrame());
 }
 
-void CModelUpdaterComponent::ComputePlacement(CVector3D& vPosition, CVector3D& vRotation) const {
+void CModelUpdaterComponent::ComputePlacement(CVector3D& vPosition, CVector3D& vRotation, bool bLinkPlaces) const {
     vPosition = CVector3D(0.0f, 0.0f, 0.0f);
     vRotation = CVector3D(0.0f, 0.0f, 0.0f);
     PROJECT_ASSERT(m_pOwner != nullptr);
     // A linked model is placed by its parent's node.
-    if (GetLinkParent() != nullptr) return;
+    if (bLinkPlaces && GetLinkParent() != nullptr) return;
     vPosition = m_pOwner->GetPosition();
     vRotation = m_pOwner->GetDirection();
     // The interpolation's visual position and rotation when it is on (the rotation by its
@@ -437,7 +442,7 @@ void CModelUpdaterComponent::ComputePlacement(CVector3D& vPosition, CVector3D& v
         vPosition = pInterpolation->GetVisualPosition();
         SComponentMessage query(pInterpolation->GetKey(), CRntString("Ang"), E_MESSAGE_QUERY);
         const CVector3D* pAngles = nullptr;
-        if (pInterpolation->OnMessage(query) == E_MESSAGE_HANDLED &&
+        if (UsesInterpolationRotation() && pInterpolation->OnMessage(query) == E_MESSAGE_HANDLED &&
             query.m_Parameters.ReadFormatFromStart("o", &pAngles) == CRntFile::kObjectRefSize && pAngles != nullptr) {
             vRotation = *pAngles;
         }
@@ -457,6 +462,17 @@ bool CModelUpdaterComponent::NeedsSynchronousUpdate() const {
     return pAction != nullptr && pAction->m_bModelUpdate;
 }
 
+void CModelUpdaterComponent::ApplyShake(float fElapsed, CVector3D& vPosition) {
+    if (m_fShakeTime <= 0.0f) return;
+    m_fShakeStepTimer += fElapsed;
+    if (m_fShakeStepTimer <= kShakeStepTime) return;
+    m_fShakeTime -= kShakeStepTime;
+    if (m_fShakeTime <= 0.0f) m_fShakeTime = -1.0f;
+    m_fShakeStepTimer = 0.0f;
+    vPosition.x += base::math::RandomRange(-m_fShakeAmplitude, m_fShakeAmplitude);
+    vPosition.y += base::math::RandomRange(-m_fShakeAmplitude, m_fShakeAmplitude);
+}
+
 void CModelUpdaterComponent::Update(float fElapsed) {
     CComponent::Update(fElapsed);
     UpdateProceduralMoveNodes(fElapsed);
@@ -472,16 +488,7 @@ void CModelUpdaterComponent::Update(float fElapsed) {
     CVector3D vRotation;
     ComputePlacement(vPosition, vRotation);
 
-    if (m_fShakeTime > 0.0f) {
-        m_fShakeStepTimer += fElapsed;
-        if (m_fShakeStepTimer > kShakeStepTime) {
-            m_fShakeTime -= kShakeStepTime;
-            if (m_fShakeTime <= 0.0f) m_fShakeTime = -1.0f;
-            m_fShakeStepTimer = 0.0f;
-            vPosition.x += base::math::RandomRange(-m_fShakeAmplitude, m_fShakeAmplitude);
-            vPosition.y += base::math::RandomRange(-m_fShakeAmplitude, m_fShakeAmplitude);
-        }
-    }
+    ApplyShake(fElapsed, vPosition);
     m_pModel->SetPosition(vPosition);
     m_pModel->SetRotation(vRotation);
     if (NeedsSynchronousUpdate()) m_pModel->Update(fElapsed);

@@ -141,11 +141,27 @@ public:
     // The live animation sibling, or null.
     CAnimationComponent* GetAnimation() const;
 
-private:
-    // The model's placement of this frame (interpolated or entity values, inversion).
-    void ComputePlacement(base::math::CVector3D& vPosition, base::math::CVector3D& vRotation) const;
+    // The folder "<path up to its last '/'>textures/", or "" for a path without '/'.
+    static base::global::CRntString TextureFolderOf(const base::global::CRntString& sPath);
+
+protected:
+    // The model's placement of this frame (interpolated or entity values, inversion); a
+    // linked model stays at zero when bLinkPlaces.
+    void ComputePlacement(base::math::CVector3D& vPosition, base::math::CVector3D& vRotation,
+                          bool bLinkPlaces = true) const;
+    // Whether the placement takes the interpolation's rotation while it is on.
+    virtual bool UsesInterpolationRotation() const { return true; }
     // Whether the model item is stepped by this component this frame.
-    bool NeedsSynchronousUpdate() const;
+    virtual bool NeedsSynchronousUpdate() const;
+    // One step of the model shake (event 59) added to the position.
+    void ApplyShake(float fElapsed, base::math::CVector3D& vPosition);
+    // Makes another item the model the component places, queries and updates (owned by the
+    // subclass that swaps it; the base destructor destroys what is set at the end).
+    void SetModelItem(engine::items::model::CSkeletalModel* pModel) { m_pModel = pModel; }
+    // The floor offset from the model's "DC_Floor" rest height, when it has the node.
+    void TakeFloorOffset(engine::items::model::CSkeletalModel* pModel);
+
+private:
     // Events 162 and 163.
     void SetMaterialColour(CProps& params, bool bBlend);
     // "ShowRandomNode": one of the groups prefix + first ... prefix + last shown, the others hidden.

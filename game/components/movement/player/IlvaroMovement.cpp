@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/sound/ISoundActor.h"
+#include "base/keys/GlobalRntStringsMng.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "game/components/combat/SMagicSeams.h"
@@ -12,6 +13,7 @@
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/IlvaroAnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -49,8 +51,11 @@ bool CIlvaroMovement::IsDarkPowerActive() const {
 }
 
 void CIlvaroMovement::ResetAnimationSecondary() {
-    // Ilvaro's animation component empties its secondary name and sets its loops flag
-    // here once it exists; the plain animation component has neither.
+    // The plain animation component has no secondary animation.
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    auto* pAnimation = m_pOwner->GetComponent<CIlvaroAnimationComponent>(
+        base::global::CGlobalRntStringsMng::GetInstance()->m_sANIMATION);
+    if (pAnimation != nullptr) pAnimation->ForceSecondaryReselection();
 }
 
 void CIlvaroMovement::Reinitialize() {

@@ -10,6 +10,7 @@
 #include "app/window/ScreenSizes.h"
 #include "app/window/WindowLayer.h"
 #include "base/global/RntString.h"
+#include "base/mem/Memory.h"
 #include "engine/items/camera/Camera.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/render/RenderSystem.h"
@@ -17,8 +18,11 @@
 #include "engine/render/model/RenderModel.h"
 #include "engine/scene/models/SceneModelSkeletal.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/IlvaroModelUpdater.h"
+#include "game/components/movement/model/SuccubusModelUpdater.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
+#include "game/world/charclass/CharClass.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/constants/ImmediateConstants.h"
 #include "graphics/d3d9/Buffers.h"
@@ -33,6 +37,7 @@
 #include "graphics/shaders/ProgramConstantTables.h"
 #include "graphics/shaders/ShaderInfo.h"
 #include "tests/game/components/movement/model/ModelTestWorld.h"
+#include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/image/ImageCompare.h"
 #include "tests/support/target/TargetDraw.h"
 
@@ -194,6 +199,79 @@ TEST_F(ModelUpdaterImageTest, BoxStandsTurnsAndTurnsRed) {
     EXPECT_EQ(Pixel(red, 38, 32)[0], 255);
     EXPECT_EQ(Pixel(red, 38, 32)[1], 0);
     ExpectGolden(red, "box_red");
+}
+
+// The forms of Ilvaro's updater and the succubus's turn, drawn the same way.
+class CharacterModelImageTest : public ModelUpdaterImageTest {
+protected:
+    // "Hero" of the turning class with the updater class under "MODELUPDATER".
+    void MakeCharacter(const char* szUpdater) {
+        // Links the classes made by name below.
+        [[maybe_unused]] const CType* volatile apLinked[] = {CIlvaroModelUpdater::GetStaticType(),
+                                                             CSuccubusModelUpdater::GetStaticType()};
+        m_pClass = test_support::LoadClassSource(kTurnClass);
+        ASSERT_NE(m_pClass, nullptr);
+        m_pHero = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Hero"));
+        m_pAnim = static_cast<CAnimationComponent*>(AddComponent("CAnimationComponent", "ANIMATION"));
+        m_pCallbacks = static_cast<CRecordingCallbacks*>(AddComponent("CRecordingCallbacks", "CALLBACKS"));
+        m_pUpdater = static_cast<CModelUpdaterComponent*>(AddComponent(szUpdater, "MODELUPDATER"));
+        m_pHero->SetCharClass(m_pClass, m_pClass->GetName());
+        Rebind();
+        for (CComponent* pComponent : m_pHero->GetComponents()) pComponent->BindSiblings();
+        m_pAnim->PopulateActions("DEFAULT");
+    }
+};
+
+TEST_F(CharacterModelImageTest, FormSwitchShowsTheWolfWhereTheNormalFormStood) {
+    // The wolf form: the box painted red.
+    std::string sWolf = BoxSource();
+    sWolf.replace(sWolf.find("colour 0.5 0.5 0.5 1"), 20, "colour 1 0 0 1");
+    m_Files.Put("RoomA/wolf.bcmdl", BuildDrawableModel(sWolf));
+    MakeCharacter("CIlvaroModelUpdater");
+    auto* pForms = static_cast<CIlvaroModelUpdater*>(m_pUpdater);
+    ASSERT_EQ(Send("LoadModel", "s", "RoomA/box.bcmdl"), E_MESSAGE_HANDLED);
+    ASSERT_EQ(Send("LoadAlternativeModel", "s", "RoomA/wolf.bcmdl"), E_MESSAGE_HANDLED);
+    ASSERT_NE(m_pAnim->SetAction(CRntString("relax"), true, true, false), nullptr);
+    Send("SetSynchronousUpdate", "b", 1);
+    m_pHero->StorePosition(CVector3D(0.0f, pForms->GetFloorOffset(), 0.0f));
+    pForms->Update(0.0f);
+    const test::image::SImage normal = Draw();
+    ASSERT_EQ(normal.rgba.size(), size_t(kSize * kSize * 4));
+    EXPECT_NEAR(Pixel(normal, 38, 32)[0], 128, 2);
+
+    pForms->SetCurrentModel(CIlvaroModelUpdater::kWolfForm);
+    pForms->Update(0.0f);
+    ASSERT_EQ(pForms->GetModel(), pForms->GetModelAt(1));
+    const test::image::SImage wolf = Draw();
+    ASSERT_EQ(wolf.rgba.size(), size_t(kSize * kSize * 4));
+    for (uint32_t y : {28u, 32u, 36u}) {
+        EXPECT_EQ(Pixel(wolf, 38, y)[0], 255) << y;
+        EXPECT_EQ(Pixel(wolf, 38, y)[1], 0) << y;
+    }
+    EXPECT_EQ(Pixel(wolf, 26, 32)[0], 0);
+    EXPECT_EQ(Pixel(wolf, 38, 39)[0], 0);
+}
+
+TEST_F(CharacterModelImageTest, SuccubusDrawsTurnedByPiWhileTheKeyHolds) {
+    MakeCharacter("CSuccubusModelUpdater");
+    ASSERT_EQ(Send("LoadModel", "s", "RoomA/box.bcmdl"), E_MESSAGE_HANDLED);
+    ASSERT_NE(m_pAnim->SetAction(CRntString("relax"), true, true, false), nullptr);
+    m_pHero->StorePosition(CVector3D(0.0f, m_pUpdater->GetFloorOffset(), 0.0f));
+    m_pUpdater->Update(0.0f);
+    // The succubus never steps the model itself: the test does.
+    m_pUpdater->GetModel()->Update(0.0f);
+    const test::image::SImage standing = Draw();
+    ASSERT_EQ(standing.rgba.size(), size_t(kSize * kSize * 4));
+    EXPECT_NEAR(Pixel(standing, 38, 32)[0], 128, 2);
+    EXPECT_EQ(Pixel(standing, 26, 32)[0], 0);
+
+    m_pAnim->SetActionTime(12.0f / 30.0f, false);
+    m_pUpdater->Update(0.0f);
+    m_pUpdater->GetModel()->Update(0.0f);
+    const test::image::SImage turned = Draw();
+    ASSERT_EQ(turned.rgba.size(), size_t(kSize * kSize * 4));
+    EXPECT_NEAR(Pixel(turned, 26, 32)[0], 128, 2);
+    EXPECT_EQ(Pixel(turned, 38, 32)[0], 0);
 }
 
 }  // namespace

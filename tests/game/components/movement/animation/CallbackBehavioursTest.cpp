@@ -1,0 +1,317 @@
+// The callbacks component's own behaviours in a game manager's world: the sound
+// events and their name choice, the player's life values, component switches,
+// debris pieces and the callback camera shake.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/input/InputManager.h"
+#include "app/input/KeyboardPadXInput.h"
+#include "base/global/RntString.h"
+#include "base/math/Random.h"
+#include "base/mem/Memory.h"
+#include "game/components/life/SLifeSeams.h"
+#include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/movement/movers/FakePhysicsMovement.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/sound/ISoundService.h"
+#include "game/core/types/Props.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassManager.h"
+#include "game/world/presets/LogicFXPreset.h"
+#include "platform/xinput/XInput.h"
+#include "tests/game/flow/FlowTestSupport.h"
+#include "tests/game/flow/GameCameraSupport.h"
+#include "tests/support/charclass/ClassFromSource.h"
+#include "tests/support/life/TestLife.h"
+
+using base::global::CRntString;
+
+// A component to stand under a key (GRAB, and others) with its own switch.
+class CSwitchComponent : public CComponent {
+    DECLARE_TYPE(CSwitchComponent, CComponent)
+};
+DEFINE_TYPE(CSwitchComponent) {}
+
+namespace {
+
+// What the behaviours asked the sound service to play.
+struct SPlayed {
+    std::string sKind;  // "plain", "positional", "entity"
+    std::string sName;
+    float fVolume;
+};
+
+class CRecordingSounds : public ISoundService {
+public:
+    void PlaySound(base::global::CWeakPtr<sound::ISoundActor>& out, int, const char* szName, float fVolume, float, bool,
+                   float) override {
+        out.Assign(nullptr);
+        m_Played.push_back({"plain", szName, fVolume});
+    }
+    void PlayPositionalSound(const char* szName, base::global::CWeakPtr<sound::ISoundActor>& out, int,
+                             const base::math::CVector3D&, float fVolume, float, float, float, float) override {
+        out.Assign(nullptr);
+        m_Played.push_back({"positional", szName, fVolume});
+    }
+    void PlayEntitySound(const SEntitySoundRequest& request) override {
+        if (request.pOut != nullptr) request.pOut->Assign(nullptr);
+        m_Played.push_back({"entity", request.szName, request.fVolume});
+    }
+    std::vector<SPlayed> m_Played;
+};
+
+std::vector<float> g_LifeAdded;
+
+class CallbackBehavioursTest : public FlowTest {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        test::RegisterByName(CSwitchComponent::GetStaticType());
+        SetSoundService(&m_Sounds);
+        g_LifeAdded.clear();
+        g_LifeSeams.AddLifeAndCheckDeath = [](CComponent*, float fAmount, bool) { g_LifeAdded.push_back(fAmount); };
+    }
+    void TearDown() override {
+        g_LifeSeams.AddLifeAndCheckDeath = nullptr;
+        SetSoundService(nullptr);
+        CCharClassManager::DestroyInstance();
+        FlowTest::TearDown();
+    }
+
+    // A registered class of the name from source text (the manager owns it).
+    CCharClass* RegisterClass(const std::string& sSource) {
+        CCharClass* pClass = test_support::LoadClassSource(sSource);
+        EXPECT_NE(pClass, nullptr);
+        if (pClass != nullptr) CCharClassManager::GetInstance()->RegisterCharClass(pClass->GetName(), pClass);
+        return pClass;
+    }
+    // A filed entity of the class with a callbacks component.
+    CEntity* MakeActor(const char* szName, const std::string& sClassSource) {
+        CEntity* pEntity = Filed(szName);
+        CCharClass* pClass = RegisterClass(sClassSource);
+        if (pClass != nullptr) pEntity->SetCharClass(pClass, pClass->GetName());
+        m_pCallbacks = static_cast<CCallbacksComponent*>(Add(pEntity, "CCallbacksComponent", "CALLBACKS"));
+        return pEntity;
+    }
+    CComponent* Add(CEntity* pEntity, const char* szClass, const char* szKey) {
+        auto* pComponent = CreateTypedObjectByName<CComponent>(CRntString(szClass), base::mem::E_ALLOC_LOGIC);
+        EXPECT_NE(pComponent, nullptr) << szClass;
+        pComponent->Setup(CRntString(szKey), 0, 0.0f);
+        pEntity->AddComponent(pComponent);
+        pEntity->UpdateComponentCache();
+        for (CComponent* p : pEntity->GetComponents()) p->BindSiblings();
+        return pComponent;
+    }
+    void Fire(int32_t iId, CProps& block) {
+        block.SetInt(CRntString("ID"), iId);
+        m_pCallbacks->OnCallback(block);
+    }
+
+    CRecordingSounds m_Sounds;
+    CCallbacksComponent* m_pCallbacks = nullptr;
+};
+
+TEST_F(CallbackBehavioursTest, SoundNameChoiceFavoursQualifyingAlternatives) {
+    const struct {
+        std::vector<std::pair<int, const char*>> alternatives;
+        std::vector<std::string> allowed;  // the names one of which every roll must give
+    } aCases[] = {
+        {{}, {"base"}},
+        {{{1, ""}, {2, "x"}, {7, "y"}}, {"base"}},  // one character does not qualify
+        {{{3, "three"}}, {"three"}},
+        {{{1, "one"}}, {"one"}},
+        {{{1, "one"}, {2, "two"}, {7, "seven"}}, {"one", "two", "seven"}},
+        {{{2, "[empty]"}}, {""}},
+    };
+    for (const auto& c : aCases) {
+        for (int iSeed = 0; iSeed < 24; ++iSeed) {
+            base::math::SRand(static_cast<unsigned>(iSeed));
+            CProps block;
+            block.SetString(CRntString("Sound ID"), "base");
+            for (const auto& [i, szName] : c.alternatives)
+                block.SetString(CRntString(("Alternative Sound ID " + std::to_string(i)).c_str()), szName);
+            const std::string sChosen = CCallbacksComponent::ChooseSoundName(block).CStr();
+            EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), sChosen), c.allowed.end())
+                << sChosen << " (seed " << iSeed << ", first allowed " << c.allowed[0] << ")";
+        }
+    }
+    // Three alternatives in a row each come up over the rolls (k = r mod 4 picks 1, 1, 2, 3).
+    std::vector<std::string> seen;
+    for (int iSeed = 0; iSeed < 60; ++iSeed) {
+        base::math::SRand(static_cast<unsigned>(iSeed));
+        CProps block;
+        block.SetString(CRntString("Sound ID"), "base");
+        block.SetString(CRntString("Alternative Sound ID 1"), "one");
+        block.SetString(CRntString("Alternative Sound ID 2"), "two");
+        block.SetString(CRntString("Alternative Sound ID 3"), "three");
+        seen.push_back(CCallbacksComponent::ChooseSoundName(block).CStr());
+    }
+    for (const char* szName : {"one", "two", "three"})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), szName), seen.end()) << szName;
+}
+
+TEST_F(CallbackBehavioursTest, SoundEventsPlayByIdClassAndRadii) {
+    MakeActor("Hero", "class Hero\n");
+    CProps block;
+    block.SetString(CRntString("Sound ID"), "step.wav");
+    block.SetFloat(CRntString("Volume"), 0.5f);
+    // Id 98 only for "varen" without its chain.
+    Fire(98, block);
+    EXPECT_TRUE(m_Sounds.m_Played.empty());
+    Fire(99, block);
+    EXPECT_TRUE(m_Sounds.m_Played.empty());
+    // With Magic Type "C" every class plays it (no model updater: as the entity's sound).
+    block.SetString(CRntString("Magic Type"), "C");
+    Fire(98, block);
+    ASSERT_EQ(m_Sounds.m_Played.size(), 1u);
+    EXPECT_EQ(m_Sounds.m_Played[0].sKind, "entity");
+    EXPECT_EQ(m_Sounds.m_Played[0].sName, "step.wav");
+    EXPECT_FLOAT_EQ(m_Sounds.m_Played[0].fVolume, 0.5f);
+
+    // Radii the wrong way round: a plain sound.
+    CProps plain;
+    plain.SetString(CRntString("Sound ID"), "bell.wav");
+    plain.SetFloat(CRntString("Radius Min Attenuation"), 900.0f);
+    plain.SetFloat(CRntString("Radius Max Attenuation"), 100.0f);
+    Fire(0, plain);
+    ASSERT_EQ(m_Sounds.m_Played.size(), 2u);
+    EXPECT_EQ(m_Sounds.m_Played[1].sKind, "plain");
+    // Id 107 needs Ilvaro's wolf form; 143 plays without it.
+    Fire(107, plain);
+    EXPECT_EQ(m_Sounds.m_Played.size(), 2u);
+    Fire(143, plain);
+    EXPECT_EQ(m_Sounds.m_Played.size(), 3u);
+    // Id 180 wants a "Sound ID" longer than one character.
+    CProps random;
+    random.SetString(CRntString("Sound ID"), "z");
+    random.SetString(CRntString("Alternative Sound ID 2"), "alt.wav");
+    Fire(180, random);
+    EXPECT_EQ(m_Sounds.m_Played.size(), 3u);
+    random.SetString(CRntString("Sound ID"), "zz.wav");
+    Fire(180, random);
+    ASSERT_EQ(m_Sounds.m_Played.size(), 4u);
+    EXPECT_EQ(m_Sounds.m_Played[3].sName, "alt.wav");
+}
+
+TEST_F(CallbackBehavioursTest, PlayerLifeHonoursTheGrabAndTheDamageMultiplier) {
+    MakeActor("Boss01", "class Boss01\n");
+    CEntity* pPlayer = Filed("Hero");
+    auto* pLife = static_cast<CTestLife*>(Add(pPlayer, "CTestLife", "LIFE"));
+    CComponent* pGrab = Add(pPlayer, "CSwitchComponent", "GRAB");
+    pLife->ForceLife(50.0f, 100.0f);
+    m_pManager->MarkAsPlayer(pPlayer);
+    ASSERT_EQ(m_pManager->GetPlayer(), pPlayer);
+
+    CProps hurt;
+    hurt.SetFloat(CRntString("Ammount"), -10.0f);
+    hurt.SetBool(CRntString("Also In Grab"), false);
+    Fire(73, hurt);  // the grab is on: nothing
+    EXPECT_TRUE(g_LifeAdded.empty());
+    pGrab->SetEnabled(false);
+    Fire(73, hurt);
+    ASSERT_EQ(g_LifeAdded.size(), 1u);
+    EXPECT_FLOAT_EQ(g_LifeAdded[0], -10.0f);
+
+    CProps heal;
+    heal.SetFloat(CRntString("Ammount"), 20.0f);
+    Fire(73, heal);
+    EXPECT_FLOAT_EQ(pLife->GetCurrentLife(), 70.0f);
+
+    // Id 156 raises the maximum and fills the life to it.
+    CProps more;
+    more.SetFloat(CRntString("Ammount"), 25.0f);
+    Fire(156, more);
+    EXPECT_FLOAT_EQ(pLife->GetMaxLife(), 125.0f);
+    EXPECT_FLOAT_EQ(pLife->GetCurrentLife(), 125.0f);
+}
+
+TEST_F(CallbackBehavioursTest, ComponentSwitches) {
+    CEntity* pActor = MakeActor("Hero", "class Hero\n");
+    CComponent* pFirst = Add(pActor, "CSwitchComponent", "SWITCHA");
+    CComponent* pSecond = Add(pActor, "CSwitchComponent", "SWITCHB");
+    CProps one;
+    one.SetString(CRntString("Component"), "SWITCHA");
+    Fire(197, one);
+    EXPECT_FALSE(pFirst->IsEnabled());
+    EXPECT_TRUE(pSecond->IsEnabled());
+    one.SetBool(CRntString("Enabled"), true);
+    Fire(197, one);
+    EXPECT_TRUE(pFirst->IsEnabled());
+    CProps all;
+    Fire(124, all);
+    for (CComponent* p : pActor->GetComponents()) EXPECT_FALSE(p->IsEnabled());
+}
+
+TEST_F(CallbackBehavioursTest, PiecesAreTwiceTheCountWithShortBouncyLives) {
+    CEntity* pActor = MakeActor("Crate", "class Crate\n");
+    RegisterClass("class casquerywood\ncomponent MOVEMENT CFakePhysicsMovement 0 0\n");
+    CProps block;
+    block.SetInt(CRntString("Num Pieces"), 3);
+    block.SetFloat(CRntString("Probability"), 1.0f);
+    block.SetBool(CRntString("Force Dead"), false);
+    const int32_t iBefore = m_pManager->GetLooseEntities().GetCount();
+    Fire(193, block);
+    int32_t iPieces = 0;
+    for (CEntity* pEntity : m_pManager->GetLooseEntities()) {
+        auto* pPhysics = pEntity->GetComponent<CFakePhysicsMovement>(CRntString("MOVEMENT"));
+        if (pPhysics == nullptr) continue;
+        ++iPieces;
+        EXPECT_FLOAT_EQ(pPhysics->m_fMaxLifetime, 2.0f);
+        EXPECT_EQ(pPhysics->m_iMaxGroundBounces, 1);
+        EXPECT_FLOAT_EQ(pPhysics->m_fRestitution, 0.6f);
+        const auto v = pPhysics->GetLinearVelocity();
+        EXPECT_TRUE(v.x >= -1200.0f && v.x <= 1200.0f && v.y >= -100.0f && v.y <= 1200.0f && v.z >= -100.0f &&
+                    v.z <= 3000.0f);
+    }
+    EXPECT_EQ(iPieces, 6);
+    EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), iBefore + 6);
+    EXPECT_TRUE(pActor->GetComponents().GetCount() > 0);
+}
+
+TEST_F(CallbackBehavioursTest, MotionShakeBecomesThePooledPresetWithACamera) {
+    MakeActor("Hero", "class Hero\n");
+    CProps block;
+    block.SetFloat(CRntString("Time"), 0.8f);
+    block.SetFloat(CRntString("Distance"), 30.0f);
+    CLogicFXPreset* pPreset = m_pManager->GetPooledLogicFXPreset();
+    ASSERT_NE(pPreset, nullptr);
+    // Without a camera component nothing changes.
+    Fire(19, block);
+    EXPECT_NE(pPreset->m_sClass, CRntString("CCameraFX_MotionShake"));
+    test::AddBareCamera(Filed("MainCamera"));
+    Fire(19, block);
+    EXPECT_TRUE(pPreset->m_sClass == CRntString("CCameraFX_MotionShake"));
+    EXPECT_FLOAT_EQ(pPreset->m_fShakeTime, 0.8f);
+    EXPECT_FLOAT_EQ(pPreset->m_fShakeDistance, 30.0f);
+    EXPECT_FLOAT_EQ(pPreset->m_fLowActSpeed, 0.6f);
+    EXPECT_FLOAT_EQ(pPreset->m_fPadVibrationTime, 0.6f);
+}
+
+TEST_F(CallbackBehavioursTest, VibrationPresetsSetBothMotors) {
+    MakeActor("Hero", "class Hero\n");
+    xinput::ResetXInput();
+    xinput::SetPortState(1, xinput::XINPUT_GAMEPAD{});
+    input::CInputManager* pInput = input::CInputManager::GetInstance();
+    auto* pPad = new input::CKeyboardPadXInput(nullptr);
+    pInput->SetPad(pPad);
+    pPad->SetFocusedDevice(1);
+    CProps block;
+    block.SetInt(CRntString("Preset"), 2);
+    block.SetFloat(CRntString("Time"), 0.7f);
+    Fire(230, block);
+    EXPECT_EQ(xinput::GetSentVibration(1).wLeftMotorSpeed, 32767);
+    EXPECT_EQ(xinput::GetSentVibration(1).wRightMotorSpeed, 32767);
+    // Presets past 2 vibrate at strength 0.
+    block.SetInt(CRntString("Preset"), 3);
+    Fire(230, block);
+    EXPECT_EQ(xinput::GetSentVibration(1).wLeftMotorSpeed, 0);
+    EXPECT_EQ(xinput::GetSentVibration(1).wRightMotorSpeed, 0);
+    input::CInputManager::DestroyInstance();
+    delete pPad;
+    xinput::ResetXInput();
+}
+
+}  // namespace
