@@ -1,15 +1,20 @@
 // The life's script rows and the classes linked for creation by name.
 #include "game/components/life/LifeStartup.h"
 
+#include "game/components/life/BreathComponent.h"
 #include "game/components/life/CharacterLifeComponent.h"
+#include "game/components/life/CreatureLifeComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
+#include "game/components/life/IlvaroLifeComponent.h"
 #include "game/components/life/LifeScriptRows.h"
 #include "game/components/life/items/InventoryComponent.h"
 
 // Classes created only by name, referenced here so that the program links them.
 extern const CType* const g_apLifeTypes[];
-const CType* const g_apLifeTypes[] = {CLifeComponent::GetStaticType(), CCharacterLifeComponent::GetStaticType(),
-                                      CEnemyLifeComponent::GetStaticType(), CInventoryComponent::GetStaticType()};
+const CType* const g_apLifeTypes[] = {CLifeComponent::GetStaticType(),         CCharacterLifeComponent::GetStaticType(),
+                                      CEnemyLifeComponent::GetStaticType(),    CInventoryComponent::GetStaticType(),
+                                      CPlayerLifeComponent::GetStaticType(),   CIlvaroLifeComponent::GetStaticType(),
+                                      CCreatureLifeComponent::GetStaticType(), CBreathComponent::GetStaticType()};
 
 void StartLife() { RegisterLifeScriptRows(); }
 

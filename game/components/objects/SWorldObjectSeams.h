@@ -14,6 +14,8 @@ struct SWorldObjectSeams {
     // entity's model from now on. Empty: nothing (the head stays where it was made).
     void (*FollowEntityBone)(CComponent* pHeadMovement, const base::global::CRntString& sEntityName,
                              const base::global::CRntString& sBone) = nullptr;
+    // The movement is a thrown weapon's (CThrowingWeaponMovement). Empty: false.
+    bool (*IsThrowingWeaponMovement)(const CComponent* pMovement) = nullptr;
 };
 
 // Every entry starts empty.

@@ -21,6 +21,7 @@
 #include "game/flow/qte/QTEManager.h"
 
 class CCharClass;
+class CPlayerLifeComponent;
 
 // A GUI element: its type bits (EQTEDisplayType as 1 << type), state and placement.
 struct SFakeElement {
@@ -49,9 +50,6 @@ struct SFakeQTEWorld {
     bool bCombatOn = false;
     bool bCombatLocked = false;
     int32_t iCombatStarts = 0;
-    bool bHasLife = true;
-    float fLife = 100.0f;
-    std::vector<float> lifeChanges;
     // Slow motion scales asked for.
     std::vector<float> slomo;
     // GUI: elements by path from the root.
@@ -110,5 +108,7 @@ protected:
     CAnimationComponent* m_pAnim = nullptr;
     CInputComponent* m_pInput = nullptr;
     CEntity m_player{base::global::CRntString("Player")};
+    // The player's life (maximum and life 100).
+    CPlayerLifeComponent* m_pPlayerLife = nullptr;
     CProps m_params;
 };
