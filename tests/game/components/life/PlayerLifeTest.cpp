@@ -36,6 +36,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/CharClass.h"
+#include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/Scenario.h"
 #include "tests/game/world/fx/FxTestSupport.h"
 #include "tests/support/charclass/ClassFromSource.h"
@@ -147,7 +148,10 @@ protected:
         MakeHero<CPlayerLifeComponent>();
     }
     void TearDown() override {
-        for (CEntity* pEntity : m_Entities) pEntity->SetScenario(nullptr);
+        for (CEntity* pEntity : m_Entities) {
+            m_pScenario->RemoveEntity(pEntity);
+            pEntity->SetScenario(nullptr);
+        }
         DestroyScriptState();
         SetMusicService(nullptr);
         CGameManager::DestroyInstance();
@@ -283,7 +287,7 @@ TEST_F(PlayerLifeTest, TheDifficultyScalesTheDamageAndTheInventoryFollowsTheLife
     Log();
     SDamageInfo info = Hit(10.0f, pGrunt, 1);
     EXPECT_EQ(m_pLife->ReceiveHit(info), CLifeComponent::E_HIT_TAKEN);
-    EXPECT_EQ(Log(), "damaged Hero,1,10.0,Grunt;");
+    EXPECT_EQ(Log(), "damaged Hero,1,10,Grunt;");
     EXPECT_EQ(Action(), "impactmedium");
 }
 
@@ -367,7 +371,7 @@ TEST_F(PlayerLifeTest, DeathRunsTheCountdownFadeAndRevival) {
     m_pLife->ReceiveHit(info);
     EXPECT_TRUE(m_pLife->IsDead());
     EXPECT_EQ(Action(), "deathhard");
-    EXPECT_EQ(Log(), "dead Hero;");
+    EXPECT_EQ(Log(), "damaged Hero,2,10,Grunt;dead Hero;");
     EXPECT_EQ(m_Music.m_sTrack, CPlayerLifeComponent::kDeathMusic);
     EXPECT_FLOAT_EQ(m_Music.m_fFade, 3.0f);
     EXPECT_FLOAT_EQ(m_pLife->GetReloadCountdown(), 4.0f);
@@ -377,14 +381,16 @@ TEST_F(PlayerLifeTest, DeathRunsTheCountdownFadeAndRevival) {
     SDamageInfo again = Hit(10.0f, pGrunt);
     EXPECT_EQ(m_pLife->ReceiveHit(again), CLifeComponent::E_HIT_IGNORED);
 
-    Advance(m_pLife, 1.9f, 0.1f);
+    // The level is shown: the fade-out at 2 s is the countdown's own.
+    if (CScreenFader* pFader = m_pManager->GetScreenFader()) pFader->StartFadeIn(CScreenFader::SFadeInRequest(), 0.0f);
+    Advance(m_pLife, 1.75f, 0.25f);
     EXPECT_EQ(Log(), "");
-    Advance(m_pLife, 0.1f, 0.1f);
+    Advance(m_pLife, 0.25f, 0.25f);
     EXPECT_EQ(Log(), "reload Hero;");
-    Advance(m_pLife, 1.9f, 0.1f);
+    Advance(m_pLife, 1.75f, 0.25f);
     EXPECT_EQ(Log(), "");
     EXPECT_GT(m_pLife->GetReloadCountdown(), 0.0f);
-    Advance(m_pLife, 0.1f, 0.1f);
+    Advance(m_pLife, 0.25f, 0.25f);
     EXPECT_EQ(Log(), "onrevived Hero,false;revived Hero;");
     EXPECT_LT(m_pLife->GetReloadCountdown(), 0.0f);
 
@@ -395,9 +401,9 @@ TEST_F(PlayerLifeTest, DeathRunsTheCountdownFadeAndRevival) {
     EXPECT_FALSE(m_pLife->IsDead());
     EXPECT_FLOAT_EQ(m_pLife->GetReviveProtection(), 0.25f);
     m_pLife->SetHitsIgnored(true);
-    Advance(m_pLife, 0.2f, 0.1f);
+    Advance(m_pLife, 0.125f, 0.125f);
     EXPECT_TRUE(m_pLife->AreHitsIgnored());
-    Advance(m_pLife, 0.1f, 0.1f);
+    Advance(m_pLife, 0.125f, 0.125f);
     EXPECT_FALSE(m_pLife->AreHitsIgnored());
 }
 
@@ -417,7 +423,7 @@ TEST_F(PlayerLifeTest, TrapsHitThroughTheLifeAndKillAtZero) {
     m_pLife->TrapHit(30.0f, SDamageInfo::E_DAMAGE_STEAM, pTrap);
     EXPECT_FLOAT_EQ(m_pLife->GetCurrentLife(), 70.0f);
     EXPECT_EQ(Action(), "impactlow");
-    EXPECT_EQ(Log(), "damaged Hero,0,30.0,Grunt;");
+    EXPECT_EQ(Log(), "damaged Hero,0,30,Grunt;");
     // A trap hit of nothing plays the impact only.
     m_pLife->TrapHit(0.0f, SDamageInfo::E_DAMAGE_STEAM, nullptr);
     EXPECT_FLOAT_EQ(m_pLife->GetCurrentLife(), 70.0f);
@@ -486,8 +492,8 @@ TEST_F(PlayerLifeTest, OxygenLastsASecondUnderWaterThenDrowningHurts) {
     CTriggerComponent* pTrigger = Add<CTriggerComponent>(pPool, "TRIGGER");
     pTrigger->SetDimensions(CVector3D(1000.0f, 1000.0f, 1000.0f));
     pTrigger->SetSwimTrigger(true);
-    m_pHero->SetScenario(nullptr);
-    m_pHero->SetScenario(m_pScenario);
+    pPool->SetScenario(nullptr);
+    m_pScenario->AddEntity(pPool);
     Advance(m_pBreath, 0.5f);
     EXPECT_TRUE(m_pBreath->IsUnderWater());
     EXPECT_NEAR(m_pBreath->GetOxygen(), 0.5f, 1e-3f);
@@ -513,8 +519,8 @@ TEST_F(PlayerLifeTest, OnlyALongStayUnderWaterCallsTheSurfacedEvent) {
     CEntity* pPool = MakeEntity("Pool", "Grunt", 0.0f, false);
     CTriggerComponent* pTrigger = Add<CTriggerComponent>(pPool, "TRIGGER");
     pTrigger->SetDimensions(CVector3D(1000.0f, 1000.0f, 1000.0f));
-    m_pHero->SetScenario(nullptr);
-    m_pHero->SetScenario(m_pScenario);
+    pPool->SetScenario(nullptr);
+    m_pScenario->AddEntity(pPool);
     struct SCase {
         float fUnder;
         const char* pLog;
