@@ -73,7 +73,9 @@ CPlayerMovement* CBreathComponent::GetMovement() const {
     return CPlayerMovement::From(static_cast<CComponent*>(m_Movement.Get()));
 }
 
-CLifeComponent* CBreathComponent::GetLife() const { return CLifeComponent::From(static_cast<CComponent*>(m_Life.Get())); }
+CLifeComponent* CBreathComponent::GetLife() const {
+    return CLifeComponent::From(static_cast<CComponent*>(m_Life.Get()));
+}
 
 void CBreathComponent::SetParams(CRntFile& params) {
     params.Seek(0, 0);

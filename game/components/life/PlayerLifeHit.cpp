@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/input/InputManager.h"
 #include "base/global/GameTime.h"
 #include "base/log/Assert.h"
 #include "game/components/ai/SAiSeams.h"
@@ -22,9 +23,8 @@
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
-#include "game/world/scenario/Scenario.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "app/input/InputManager.h"
+#include "game/world/scenario/Scenario.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -68,8 +68,8 @@ float CPlayerLifeComponent::SyncBlockWindowFor(const CEntity* pAttacker) const {
     float fWindow = m_fSyncBlockWindow;
     const CAnimationComponent* pAnimation = pAttacker != nullptr ? CAnimationComponent::Of(pAttacker) : nullptr;
     if (pAnimation != nullptr) {
-        if (CProps* pTweak = pAnimation->GetEventParams(CRntString("Tweak Synchronized Block"),
-                                                        pAnimation->GetCurrentFrame()))
+        if (CProps* pTweak =
+                pAnimation->GetEventParams(CRntString("Tweak Synchronized Block"), pAnimation->GetCurrentFrame()))
             pTweak->GetFloat(CRntString("Time"), fWindow, false);
     }
     return fWindow;
@@ -281,9 +281,8 @@ int32_t CPlayerLifeComponent::ReceiveHit(SDamageInfo& info) {
 
 void CPlayerLifeComponent::ApplyHit(SDamageInfo& info, bool /*bFlag*/) {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    m_WaitedEntity.Assign(info.m_bWaitForGhostTime && info.m_pAttacker != nullptr
-                              ? info.m_pAttacker->GetWeakRefTarget()
-                              : nullptr);
+    m_WaitedEntity.Assign(info.m_bWaitForGhostTime && info.m_pAttacker != nullptr ? info.m_pAttacker->GetWeakRefTarget()
+                                                                                  : nullptr);
     if (CScriptComponent* pScript = GetScript())
         pScript->CallNamespaceFunction("OnBeforeDamage", "s", m_pOwner->GetName().CStr());
     CComponent* pGrab = static_cast<CComponent*>(m_Grab.Get());
@@ -366,9 +365,8 @@ bool CPlayerLifeComponent::PlayStateImpact(CEntity* pAttacker) {
     }
     if (pMovement->IsQuickHanging()) {
         if (ClassIs(pAttacker, "ray_stream_trap")) return false;
-        if (pAnimation != nullptr &&
-            (pAnimation->CurrentActionNameContains("quickhangup") ||
-             pAnimation->CurrentActionNameContains("quickhangdown")))
+        if (pAnimation != nullptr && (pAnimation->CurrentActionNameContains("quickhangup") ||
+                                      pAnimation->CurrentActionNameContains("quickhangdown")))
             return true;
         PlayForced("quickhanghit");
         return true;
