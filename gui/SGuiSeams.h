@@ -54,6 +54,8 @@ struct SGuiSeams {
     GUI::CDisplayObject* (*FindProgressBar)(GUI::CDisplayObject* pContainer, const char* szPath) = nullptr;
     // A progress bar's value, 0 to 1. Empty: nothing.
     void (*SetProgressBarValue)(GUI::CDisplayObject* pBar, float fValue) = nullptr;
+    // A progress bar's damage flag (shown as taking damage). Empty: nothing.
+    void (*SetProgressBarDamage)(GUI::CDisplayObject* pBar, bool bOn) = nullptr;
     // The GUI manager's message manager, created when missing. Empty: nothing.
     void (*EnsureGUIMessageManager)() = nullptr;
     // GUI manager: shows the text in the style with the priority (ShowMessage). Empty: nothing.

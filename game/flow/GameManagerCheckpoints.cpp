@@ -14,7 +14,7 @@
 #include "base/log/Log.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/LifeComponent.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/core/blackboard/BlackboardPackage.h"
 #include "game/core/blackboard/BlackboardSection.h"
@@ -180,7 +180,7 @@ void CGameManager::ReloadCurrentScenario() {
     if (pPlayer != nullptr && g_MagicSeams.GetMagic != nullptr &&
         g_MagicSeams.GetMagic(pPlayer, fUnused, fUnused, fFactor))
         fMagic = std::max(fMagic, fFactor * fMaxMagic);
-    if (pPlayer != nullptr && g_LifeSeams.StopDeathCountdown != nullptr) g_LifeSeams.StopDeathCountdown(pPlayer);
+    if (CPlayerLifeComponent* pPlayerLife = CPlayerLifeComponent::Of(pPlayer)) pPlayerLife->StopDeathCountdown();
     if (pInventory != nullptr) {
         pInventory->SetFloat(CRntString("ITEM_CURRENT_LIFE"), fLife);
         pInventory->SetFloat(CRntString("ITEM_CURRENT_MAGIC"), fMagic);

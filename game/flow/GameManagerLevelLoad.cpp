@@ -1,5 +1,6 @@
 // CGameManager: the level load of a served scenario request: the scenario and
 // its files, the level script, the player at its start point, fade and music.
+#include "game/components/life/PlayerLifeComponent.h"
 #include "game/flow/GameManager.h"
 
 #include <cstdarg>
@@ -269,6 +270,9 @@ void CGameManager::BringPlayerIntoLevel(const SScenarioRequest& request, CScenar
     CEntity* pStart = request.sStartPoint.IsEmpty() ? nullptr : FindEntity(request.sStartPoint);
     if (pStart != nullptr) PlaceAtStartPoint(pPlayer, pStart);
     pPlayer->SetComponentsVisible(true);
+    if (request.bReload) {
+        if (CPlayerLifeComponent* pLife = CPlayerLifeComponent::Of(pPlayer)) pLife->OnInventoryReloaded();
+    }
     if (CAnimationComponent* pAnimation = AsAnimation(pPlayer->GetComponentByName("ANIMATION"))) {
         // The set's actions join the player's; those it has already stay.
         for (const CRntString& sSet : m_AnimSetsToLoad) pAnimation->PopulateActions(sSet.CStr());

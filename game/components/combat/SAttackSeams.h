@@ -114,6 +114,12 @@ struct SAttackSeams {
     bool (*IsShieldModelShown)(CComponent* pAIAttack) = nullptr;
     // Succubus AI attack: OnShieldHit, the shield takes the damage. Empty: nothing.
     void (*OnShieldHit)(CComponent* pAIAttack, float fDamage) = nullptr;
+    // Player attack component: starts a synchronized block (time, attacker, value). Empty: nothing.
+    void (*StartSyncBlock)(CComponent* pPlayerAttack, float fTime, CEntity* pAttacker, float fValue) = nullptr;
+    // Player attack component: updates its next progression item. Empty: nothing.
+    void (*UpdateNextProgressionItem)(CComponent* pPlayerAttack) = nullptr;
+    // AI attack component: how many of its attacks were blocked. Empty: 0.
+    int32_t (*GetAIFailedAttackCount)(CComponent* pAIAttack) = nullptr;
 };
 
 // Every entry starts empty.

@@ -8,6 +8,7 @@
 #include "base/global/RntString.h"
 #include "base/math/Matrix4x4.h"
 #include "base/math/Vector3D.h"
+#include "game/components/life/LifeComponent.h"
 
 class CComponent;
 class CEntity;
@@ -42,6 +43,16 @@ struct SMagicSeams {
     void (*GainEnergy)(CComponent* pMagic, float fAmount) = nullptr;
     // The global automatic energy recovery ("AutoRecoverEnergy"). Empty: false (off).
     bool (*IsAutoRecoverEnergy)() = nullptr;
+    // Magic component: the light shield takes the hit (CanMagicBlockHit); it absorbs it, d the unit
+    // vector from the player towards the attacker (MagicBlockHit). Empty: false, nothing.
+    bool (*CanMagicBlockHit)(CComponent* pMagic, CLifeComponent::SDamageInfo& info) = nullptr;
+    void (*MagicBlockHit)(CComponent* pMagic, const base::math::CVector3D& vToward,
+                          CLifeComponent::SDamageInfo& info) = nullptr;
+    // Magic component: cancels its powers and refreshes its maximum energy; sets its energy;
+    // consumes energy. Empty: nothing.
+    void (*CancelPowersAndRefreshMaxEnergy)(CComponent* pMagic) = nullptr;
+    void (*SetEnergy)(CComponent* pMagic, float fEnergy) = nullptr;
+    void (*ConsumeEnergy)(CComponent* pMagic, float fAmount) = nullptr;
 };
 
 // Every entry starts empty.

@@ -9,6 +9,7 @@
 #include "base/file/RntFile.h"
 #include "game/components/life/CharacterLifeComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
+#include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/ScriptMethods.h"
@@ -18,6 +19,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/SScriptCallArgs.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -123,6 +125,34 @@ int ForceCrazyFor(CWalking& script, SScriptCallArgs& args, CScriptMethodResults&
     return results.GetCount();
 }
 
+int SetDeadIsControlledByScenario(CWalking& script, SScriptCallArgs& args, CScriptMethodResults& results) {
+    CPlayerLifeComponent* pLife = CPlayerLifeComponent::From(LifeOf(script));
+    uint8_t uFlag = 0;
+    if (pLife == nullptr || args.m_values.ReadFormatFromStart("b", &uFlag) == 0) return results.GetCount();
+    pLife->SetDeadIsControlledByScenario(uFlag != 0);
+    return results.GetCount();
+}
+
+// The value and the flag are read and not used: the revival only raises its events.
+int Revive(CWalking& script, SScriptCallArgs& args, CScriptMethodResults& results) {
+    CPlayerLifeComponent* pLife = CPlayerLifeComponent::From(LifeOf(script));
+    float fValue = 0.0f;
+    uint8_t uFlag = 0;
+    if (pLife == nullptr) return results.GetCount();
+    args.m_values.ReadFormatFromStart("fb", &fValue, &uFlag);
+    pLife->Revive(fValue, uFlag != 0);
+    return results.GetCount();
+}
+
+int SweetDeath(CWalking& script, SScriptCallArgs&, CScriptMethodResults& results) {
+    CCharacterLifeComponent* pLife = CharacterLifeOf(script);
+    const CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstancePtr();
+    if (pLife == nullptr || pLife->AreHitsIgnored() || (pCutscenes != nullptr && pCutscenes->IsPlaying()))
+        return results.GetCount();
+    pLife->Kill(true, false);
+    return results.GetCount();
+}
+
 const SScriptMethodRow kScriptRows[] = {
     {"IsDead", nullptr, &IsDead},
 };
@@ -136,6 +166,9 @@ const SWalkingEntityScriptMethodRow kWalkingRows[] = {
     {"SetExpressionParserExtraCrazyCondition", "s", &SetExtraCrazyCondition},
     {"SetCanGoCrazy", "b", &SetCanGoCrazy},
     {"ForceCrazyFor", "fbb", &ForceCrazyFor},
+    {"SetDeadIsControlledByScenario", "b", &SetDeadIsControlledByScenario},
+    {"Revive", "fb", &Revive},
+    {"SweetDeath", nullptr, &SweetDeath},
 };
 
 bool CurrentLifeLocked(CWalking& script, bool& bValue, bool bSet) {

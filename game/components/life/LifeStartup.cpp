@@ -1,8 +1,11 @@
 // The life's script rows and the classes linked for creation by name.
 #include "game/components/life/LifeStartup.h"
 
+#include "game/components/life/BreathComponent.h"
 #include "game/components/life/CharacterLifeComponent.h"
+#include "game/components/life/CreatureLifeComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
+#include "game/components/life/IlvaroLifeComponent.h"
 #include "game/components/life/LifeScriptRows.h"
 #include "game/components/life/ReaverLife.h"
 #include "game/components/life/SuccubusLife.h"
@@ -20,6 +23,10 @@ const CType* const g_apLifeTypes[] = {CLifeComponent::GetStaticType(),
                                       CCharacterLifeComponent::GetStaticType(),
                                       CEnemyLifeComponent::GetStaticType(),
                                       CInventoryComponent::GetStaticType(),
+                                      CPlayerLifeComponent::GetStaticType(),
+                                      CIlvaroLifeComponent::GetStaticType(),
+                                      CCreatureLifeComponent::GetStaticType(),
+                                      CBreathComponent::GetStaticType(),
                                       CReaverLife::GetStaticType(),
                                       CSuccubusLife::GetStaticType(),
                                       CZombieCrawlerLife::GetStaticType(),

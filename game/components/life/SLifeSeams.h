@@ -14,16 +14,8 @@ class CComponent;
 class CEntity;
 
 struct SLifeSeams {
-    // Player life component: the current life; false without one. Empty: false.
-    bool (*GetPlayerLife)(CEntity* pPlayer, float& fLife) = nullptr;
-    // CPlayerLifeComponent::AddLifeAndCheckDeath. Empty: nothing.
-    void (*AddEntityLifeAndCheckDeath)(CEntity* pPlayer, float fAmount, bool bFlag) = nullptr;
-    // Player life component: its death countdown stopped (-1). Empty: nothing.
-    void (*StopDeathCountdown)(CEntity* pEntity) = nullptr;
     // Player life component: its linked-state test (waiting for linked entities). Empty: false.
     bool (*IsWaitingForLinkedEntities)(CComponent* pPlayerLife) = nullptr;
-    // Player life component: AddLifeAndCheckDeath (a negative amount is a loss). Empty: nothing.
-    void (*AddLifeAndCheckDeath)(CComponent* pLife, float fAmount, bool bFlag) = nullptr;
     // Reaction component: restores, respectively clears, its air flag. Empty: nothing.
     void (*RestoreReactionAirFlag)(CComponent* pReaction) = nullptr;
     void (*ClearReactionAirFlag)(CComponent* pReaction) = nullptr;
@@ -31,8 +23,6 @@ struct SLifeSeams {
     bool (*GetAirReactionTime)(CComponent* pReaction, float* pfTime) = nullptr;
     // Reaction component: ends its air reaction. Empty: nothing.
     void (*EndAirReaction)(CComponent* pReaction) = nullptr;
-    // Breath component ("BREATH") of the entity: its oxygen level; false without one. Empty: false.
-    bool (*GetBreathOxygen)(CEntity* pEntity, float* pfOxygen) = nullptr;
 };
 
 // Every entry starts empty.

@@ -13,6 +13,8 @@ class CEntity;
 struct SGrabSeams {
     // Grab component ("GRAB"): a grab is under way. Empty: false.
     bool (*IsGrabActive)(CComponent* pGrab) = nullptr;
+    // Grab component: cancels the running grab. Empty: nothing.
+    void (*CancelGrab)(CComponent* pGrab) = nullptr;
     // Grab component: the candidate to grab (entity and name); false when none. Empty: false.
     bool (*FindGrabCandidate)(CComponent* pGrab, CEntity*& pEntity, base::global::CRntString& sName) = nullptr;
     // Grab component: grabs the candidate. Empty: nothing.

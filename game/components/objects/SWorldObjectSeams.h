@@ -27,6 +27,8 @@ struct SWorldObjectSeams {
     // homing on pTarget (may be null). Empty: nothing (the weapon stays where it was made).
     void (*LaunchThrownWeapon)(CComponent* pMovement, CEntity* pOwner, const base::math::CVector3D& vDirection,
                                float fSpeed, const CLifeComponent::SDamageInfo& info, CEntity* pTarget) = nullptr;
+    // The movement is a thrown weapon's (CThrowingWeaponMovement). Empty: false.
+    bool (*IsThrowingWeaponMovement)(const CComponent* pMovement) = nullptr;
 };
 
 // Every entry starts empty.

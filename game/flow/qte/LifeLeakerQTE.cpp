@@ -3,7 +3,7 @@
 
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/PlayerLifeComponent.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "gui/SGuiSeams.h"
@@ -78,13 +78,10 @@ void CLifeLeakerQTE::Update(float fDt) {
         m_fLeakTimer += fDt;
         if (m_fLeakTimer > m_fDamageTimeStep) {
             m_fLeakTimer = 0.0f;
-            float fLife = 0.0f;
-            if (pPlayer != nullptr && g_LifeSeams.GetPlayerLife != nullptr &&
-                g_LifeSeams.GetPlayerLife(pPlayer, fLife)) {
+            if (CPlayerLifeComponent* pLife = CPlayerLifeComponent::Of(pPlayer)) {
                 // The drain never kills: a step that would empty the life fails instead.
-                if (m_fDamageForStep < fLife) {
-                    if (g_LifeSeams.AddEntityLifeAndCheckDeath != nullptr)
-                        g_LifeSeams.AddEntityLifeAndCheckDeath(pPlayer, -m_fDamageForStep, true);
+                if (m_fDamageForStep < pLife->GetCurrentLife()) {
+                    pLife->AddLifeAndCheckDeath(-m_fDamageForStep, true);
                 } else {
                     // The loop section must not set the reverse flag again after the failure.
                     Fail();

@@ -35,8 +35,10 @@
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
+#include "game/components/camera/input/InputComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/combat/attack/AttackComponent.h"
+#include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
@@ -855,6 +857,67 @@ TEST_F(DemoRoomTest, OneLethalHitFromThePlayerKillsTheGruntAndRunsItsScript) {
     EXPECT_EQ(iState, CLifeComponent::E_LIFE_DEAD);
     EXPECT_EQ(fDeaths, 1.0) << "the script's OnDead ran once";
     EXPECT_EQ(iSecond, CLifeComponent::E_HIT_REFUSED);
+}
+
+// The hero's life: a record from the Grunt lowers it by its damage times the
+// difficulty's damage-to-player multiplier; a lethal one starts the death
+// sequence (input suspended, "guicallbacks.OnScenarioReload" at 2 s of the
+// countdown) whose end asks for the reload of the room.
+TEST_F(DemoRoomTest, TheGruntsHitsLowerTheHerosLifeAndALethalOneStartsTheReload) {
+    float fExpected = -1.0f;
+    float fAfterHit = -1.0f;
+    bool bSuspended = false;
+    float fReloadCalledAt = -1.0f;
+    float fCountdown = -1.0f;
+    bool bCountdownEnded = false;
+    int iDeathFrame = -1;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CPlayerLifeComponent* pLife = CPlayerLifeComponent::Of(Player());
+        CEntity* pGrunt = IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01"));
+        if (iFrame == 2) {
+            if (pLife == nullptr || pGrunt == nullptr) {
+                ADD_FAILURE() << "no hero with a player life, or no Grunt";
+                return false;
+            }
+            const float fMultiplier = CGameManager::GetInstancePtr()->GetDamageToPlayerMultiplier();
+            fExpected = pLife->GetCurrentLife() - 10.0f * (fMultiplier >= 0.0f ? fMultiplier : 1.0f);
+            CLifeComponent::SDamageInfo info;
+            info.m_fDamage = 10.0f;
+            info.m_iStrength = 1;
+            info.m_pAttacker = pGrunt;
+            pLife->ReceiveHit(info);
+            fAfterHit = pLife->GetCurrentLife();
+            luaL_dostring(g_pScriptState,
+                          "guicallbacks = guicallbacks or {}\n"
+                          "guicallbacks.OnScenarioReload = function(e) DemoReloadCalled = true end\n");
+            CLifeComponent::SDamageInfo lethal(info);
+            lethal.m_fDamage = 100000.0f;
+            pLife->ReceiveHit(lethal);
+            iDeathFrame = iFrame;
+            CInputComponent* pInput = CInputComponent::Of(Player());
+            bSuspended = pInput != nullptr && pInput->GetSuspendTime() > 0.0f;
+            return true;
+        }
+        if (iDeathFrame < 0) return iFrame < 2;
+        if (fReloadCalledAt < 0.0f && pLife != nullptr) {
+            lua_getglobal(g_pScriptState, "DemoReloadCalled");
+            const bool bCalled = lua_toboolean(g_pScriptState, -1) != 0;
+            lua_pop(g_pScriptState, 1);
+            if (bCalled) fReloadCalledAt = pLife->GetReloadCountdown();
+        }
+        if (pLife != nullptr) fCountdown = pLife->GetReloadCountdown();
+        // The countdown's end asks the game manager for the reload.
+        if (iFrame > iDeathFrame + 30 && pLife != nullptr && fCountdown < 0.0f) {
+            bCountdownEnded = true;
+            return false;
+        }
+        return iFrame < iDeathFrame + 300;
+    };
+    ASSERT_TRUE(PlayRoom(step, 320)) << "the room never became ready";
+    EXPECT_FLOAT_EQ(fAfterHit, fExpected);
+    EXPECT_TRUE(bSuspended);
+    EXPECT_NEAR(fReloadCalledAt, 2.0f, 0.1f);
+    EXPECT_TRUE(bCountdownEnded) << "countdown " << fCountdown;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/combat/SMagicSeams.h"
+#include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/life/items/InventoryComponent.h"
@@ -93,8 +94,8 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
             } else if (fAmount < 0.0f) {
                 const float fMultiplier = pManager->GetDamageToPlayerMultiplier();
                 if (fMultiplier >= 0.0f) fAmount *= fMultiplier;
-                if (g_LifeSeams.AddLifeAndCheckDeath != nullptr)
-                    g_LifeSeams.AddLifeAndCheckDeath(pLife, fAmount, bDeathAnimation);
+                if (CPlayerLifeComponent* pPlayerLife = CPlayerLifeComponent::From(pLife))
+                    pPlayerLife->AddLifeAndCheckDeath(fAmount, bDeathAnimation);
             }
             return true;
         }

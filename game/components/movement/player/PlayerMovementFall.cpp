@@ -14,7 +14,7 @@
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/LifeComponent.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
@@ -159,9 +159,9 @@ bool CPlayerMovement::LandFromHighFall(const CVector3D& vPoint, float fHeight) {
     }
     if (LifeStateOf(pLife) == kLifeStateDead) return false;
     if (fHeight > m_fDistToDieInFall) fLoss = 10.0f * CurrentLifeOf(pLife);
-    if (!IsLifeProtected(pLife) && !IsCutsceneStartPending() && g_LifeSeams.AddLifeAndCheckDeath != nullptr) {
-        g_LifeSeams.AddLifeAndCheckDeath(pLife, -fLoss, true);
-    }
+    CPlayerLifeComponent* pPlayerLife = CPlayerLifeComponent::From(pLife);
+    if (!IsLifeProtected(pLife) && !IsCutsceneStartPending() && pPlayerLife != nullptr)
+        pPlayerLife->AddLifeAndCheckDeath(-fLoss, true);
     if (CurrentLifeOf(pLife) > 0.0f) {
         RequestAction("fallendhigh", true);
         return false;

@@ -12,8 +12,8 @@
 #include "engine/items/effects/ParticleSystemEffect.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SMagicSeams.h"
+#include "game/components/life/BreathComponent.h"
 #include "game/components/life/LifeComponent.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
@@ -171,10 +171,9 @@ void CPlayerMovement::EnterSwimWater(CComponent* pWater) {
     m_fHangTimer = 1.0f;
 
     if (bFromDive) {
-        float fOxygen = 0.0f;
         // Only a character with a breath component runs short of breath.
-        if (g_LifeSeams.GetBreathOxygen != nullptr && g_LifeSeams.GetBreathOxygen(&entity, &fOxygen) &&
-            fOxygen <= kGaspOxygen) {
+        const CBreathComponent* pBreath = CBreathComponent::Of(&entity);
+        if (pBreath != nullptr && pBreath->GetOxygen() <= kGaspOxygen) {
             const char* pGasp = nullptr;
             if (entity.GetName() == "Varen") pGasp = kVarenGasp;
             if (entity.GetName() == "Dorwin") pGasp = kDorwinGasp;

@@ -5,6 +5,7 @@
 #include "base/file/RntFile.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/LifeStartup.h"
+#include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "tests/game/components/script/ScriptMethodTestSupport.h"
 #include "tests/support/life/TestLife.h"
@@ -117,4 +118,29 @@ TEST_F(LifeScriptRowsTest, TheEnemyRowsReachOnlyAnEnemyLife) {
     // The player's life is no enemy life: the rows leave it alone.
     Call(m_pHero, "ForceCrazyFor", "fbb", 4.0, 0, 0);
     EXPECT_EQ(m_pLife->GetLifeState(), CLifeComponent::E_LIFE_ALIVE);
+}
+
+TEST_F(LifeScriptRowsTest, ThePlayerLifeRowsSetTheScenarioFlagReviveAndSweetDeath) {
+    CEntity* pPlayer = nullptr;
+    ASSERT_NE(MakeScripted<CWalkingEntityScriptComponent>("Player01", "scripts/hero.lua", "PlayerNs", &pPlayer),
+              nullptr);
+    auto* pLife = Add<CPlayerLifeComponent>(pPlayer, "LIFE");
+    pLife->SetMaxLife(100.0f);
+    pLife->SetLife(100.0f, false);
+    pLife->SetLifeState(CLifeComponent::E_LIFE_ALIVE, nullptr);
+    Call(pPlayer, "SetDeadIsControlledByScenario", "b", 1);
+    EXPECT_TRUE(pLife->IsDeadControlledByScenario());
+    Call(pPlayer, "Revive", "fb", 0.5, 1);
+    EXPECT_EQ(pLife->GetCurrentLife(), 100.0f) << "the revival heals nothing";
+    // Not for a life that is not a player's.
+    Call(m_pHero, "SetDeadIsControlledByScenario", "b", 1);
+    Call(m_pHero, "Revive", "fb", 0.5, 1);
+
+    // SweetDeath spares an invulnerable character and kills otherwise.
+    pLife->SetHitsIgnored(true);
+    Call(pPlayer, "SweetDeath", "");
+    EXPECT_FALSE(pLife->IsDead());
+    pLife->SetHitsIgnored(false);
+    Call(pPlayer, "SweetDeath", "");
+    EXPECT_TRUE(pLife->IsDead());
 }

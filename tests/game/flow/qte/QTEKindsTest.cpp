@@ -4,6 +4,7 @@
 #include "QTETestSupport.h"
 
 #include "app/input/PadDefs.h"
+#include "game/components/life/PlayerLifeComponent.h"
 #include "game/flow/qte/LifeLeakerQTE.h"
 #include "game/flow/qte/ResistanceQTE.h"
 
@@ -90,20 +91,20 @@ TEST_F(QTEKindsTest, LifeLeakerDrainsButFailsRatherThanKill) {
     m_params.SetInt(CRntString("Button"), 1);
     m_params.SetInt(CRntString("Ini Loop Frame"), 0);
     m_params.SetInt(CRntString("End Loop Frame"), 100);
-    m_world.fLife = 70.0f;
+    m_pPlayerLife->SetLife(70.0f, false);
     Run(133);
     Frame(0.1f);
-    EXPECT_EQ(m_world.lifeChanges, std::vector<float>{-30.0f});
+    EXPECT_EQ(m_pPlayerLife->GetCurrentLife(), 40.0f);
     EXPECT_TRUE(m_world.bCombatLocked);
     EXPECT_EQ(m_world.iCombatStarts, 1);
     EXPECT_EQ(m_world.Element("HUD")->iFade, 1) << "the HUD fades in";
     EXPECT_TRUE(m_world.Element("HUD.Character.LifeBar")->bBlink);
     Frame(0.1f);
-    EXPECT_EQ(m_world.fLife, 10.0f);
+    EXPECT_EQ(m_pPlayerLife->GetCurrentLife(), 10.0f);
     // 30 is not below the 10 left: the QTE fails, the life stays (past the loop's end frame).
     AtFrame(101);
     Frame(0.1f);
-    EXPECT_EQ(m_world.fLife, 10.0f);
+    EXPECT_EQ(m_pPlayerLife->GetCurrentLife(), 10.0f);
     EXPECT_EQ(Current(), nullptr);
     EXPECT_EQ(m_world.actions, std::vector<std::string>{"Fall Down"}) << "the action keeps its blanks";
     EXPECT_FALSE(m_world.bCombatLocked);

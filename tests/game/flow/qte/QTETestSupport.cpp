@@ -10,7 +10,7 @@
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
@@ -185,14 +185,6 @@ void InstallSeams() {
         g_pWorld->bCombatOn = true;
     };
     g_AttackSeams.SetCombatModeLock = [](CEntity*, bool b) { g_pWorld->bCombatLocked = b; };
-    g_LifeSeams.GetPlayerLife = [](CEntity*, float& fLife) {
-        fLife = g_pWorld->fLife;
-        return g_pWorld->bHasLife;
-    };
-    g_LifeSeams.AddEntityLifeAndCheckDeath = [](CEntity*, float fAmount, bool) {
-        g_pWorld->lifeChanges.push_back(fAmount);
-        g_pWorld->fLife += fAmount;
-    };
     g_GuiSeams.IsDisplayOfType = [](GUI::CDisplayObject* p, int32_t iType) {
         return Display(p) != nullptr && (Display(p)->uTypes & (1u << iType)) != 0;
     };
@@ -218,6 +210,10 @@ void QTETest::SetUp() {
     m_owner.UpdateComponentCache();
     m_pAnim->PopulateActions("DEFAULT");
     OwnerOn("qte");
+    m_pPlayerLife = AddOwnerComponent<CPlayerLifeComponent>(m_player, "LIFE");
+    m_player.UpdateComponentCache();
+    m_pPlayerLife->SetMaxLife(100.0f);
+    m_pPlayerLife->SetLife(100.0f, false);
     g_Registry.m_pPlayer = &m_player;
     IEntityRegistry::Install(&g_Registry);
     SetPadObserverRegistry(&g_PadRegistry);

@@ -23,6 +23,7 @@
 #include "tests/support/gui/TestGUI.h"
 
 class CCharClass;
+class CPlayerLifeComponent;
 
 // A GUI element of the real GUI: its type bits (EQTEDisplayType as 1 << type)
 // for the classes not built yet, what their seams set, and its updates.
@@ -61,9 +62,6 @@ struct SFakeQTEWorld {
     bool bCombatOn = false;
     bool bCombatLocked = false;
     int32_t iCombatStarts = 0;
-    bool bHasLife = true;
-    float fLife = 100.0f;
-    std::vector<float> lifeChanges;
     // Slow motion scales asked for.
     std::vector<float> slomo;
     // GUI: the real one; elements by path from its root.
@@ -121,5 +119,7 @@ protected:
     CAnimationComponent* m_pAnim = nullptr;
     CInputComponent* m_pInput = nullptr;
     CEntity m_player{base::global::CRntString("Player")};
+    // The player's life (maximum and life 100).
+    CPlayerLifeComponent* m_pPlayerLife = nullptr;
     CProps m_params;
 };

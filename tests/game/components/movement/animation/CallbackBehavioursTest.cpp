@@ -12,6 +12,7 @@
 #include "base/global/RntString.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
+#include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/movers/FakePhysicsMovement.h"
@@ -63,7 +64,6 @@ public:
     std::vector<SPlayed> m_Played;
 };
 
-std::vector<float> g_LifeAdded;
 
 class CallbackBehavioursTest : public FlowTest {
 protected:
@@ -71,11 +71,8 @@ protected:
         FlowTest::SetUp();
         test::RegisterByName(CSwitchComponent::GetStaticType());
         SetSoundService(&m_Sounds);
-        g_LifeAdded.clear();
-        g_LifeSeams.AddLifeAndCheckDeath = [](CComponent*, float fAmount, bool) { g_LifeAdded.push_back(fAmount); };
     }
     void TearDown() override {
-        g_LifeSeams.AddLifeAndCheckDeath = nullptr;
         SetSoundService(nullptr);
         CCharClassManager::DestroyInstance();
         FlowTest::TearDown();
@@ -199,9 +196,11 @@ TEST_F(CallbackBehavioursTest, SoundEventsPlayByIdClassAndRadii) {
 TEST_F(CallbackBehavioursTest, PlayerLifeHonoursTheGrabAndTheDamageMultiplier) {
     MakeActor("Boss01", "class Boss01\n");
     CEntity* pPlayer = Filed("Hero");
-    auto* pLife = static_cast<CTestLife*>(Add(pPlayer, "CTestLife", "LIFE"));
+    auto* pLife = CPlayerLifeComponent::From(Add(pPlayer, "CPlayerLifeComponent", "LIFE"));
+    ASSERT_NE(pLife, nullptr);
     CComponent* pGrab = Add(pPlayer, "CSwitchComponent", "GRAB");
-    pLife->ForceLife(50.0f, 100.0f);
+    pLife->SetMaxLife(100.0f);
+    pLife->SetLife(50.0f, false);
     m_pManager->MarkAsPlayer(pPlayer);
     ASSERT_EQ(m_pManager->GetPlayer(), pPlayer);
 
@@ -209,16 +208,15 @@ TEST_F(CallbackBehavioursTest, PlayerLifeHonoursTheGrabAndTheDamageMultiplier) {
     hurt.SetFloat(CRntString("Ammount"), -10.0f);
     hurt.SetBool(CRntString("Also In Grab"), false);
     Fire(73, hurt);  // the grab is on: nothing
-    EXPECT_TRUE(g_LifeAdded.empty());
+    EXPECT_FLOAT_EQ(pLife->GetCurrentLife(), 50.0f);
     pGrab->SetEnabled(false);
     Fire(73, hurt);
-    ASSERT_EQ(g_LifeAdded.size(), 1u);
-    EXPECT_FLOAT_EQ(g_LifeAdded[0], -10.0f);
+    EXPECT_FLOAT_EQ(pLife->GetCurrentLife(), 40.0f);
 
     CProps heal;
     heal.SetFloat(CRntString("Ammount"), 20.0f);
     Fire(73, heal);
-    EXPECT_FLOAT_EQ(pLife->GetCurrentLife(), 70.0f);
+    EXPECT_FLOAT_EQ(pLife->GetCurrentLife(), 60.0f);
 
     // Id 156 raises the maximum and fills the life to it.
     CProps more;

@@ -13,6 +13,7 @@
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/level/GripPointComponent.h"
+#include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
@@ -92,8 +93,6 @@ polygon 2 1 3 Ground ""
 // What the stand-ins behind the life, input and script seams saw.
 struct SAirRecord {
     float fLife = 50.0f;  // the life a placed player starts with
-    bool bLifeFollowsLoss = false;
-    std::vector<float> adds;
     int32_t iAttackAirResets = 0;
 };
 SAirRecord g_record;
@@ -103,12 +102,6 @@ protected:
     void SetUp() override {
         PlayerAirWorld::SetUp();
         g_record = SAirRecord();
-        g_LifeSeams.AddLifeAndCheckDeath = [](CComponent* pLife, float fAmount, bool) {
-            g_record.adds.push_back(fAmount);
-            CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
-            if (g_record.bLifeFollowsLoss)
-                pLifeComponent->SetCurrentLifeDirect(pLifeComponent->GetCurrentLife() + fAmount);
-        };
         g_AttackSeams.ResetAttackAirState = [](CComponent*) { ++g_record.iAttackAirResets; };
         CreateScriptState(false, "");
         const char* pScript =
@@ -124,6 +117,10 @@ protected:
     }
 
     CTestLife* Life() { return static_cast<CTestLife*>(m_pLife); }
+    CPlayerLifeComponent* PlayerLife() { return CPlayerLifeComponent::From(m_pLife); }
+    // The life the fall took from a player life placed with kFallLife.
+    float FallLoss() { return kFallLife - PlayerLife()->GetCurrentLife(); }
+    static constexpr float kFallLife = 1000.0f;
 
     std::string ScriptCalls() {
         luaL_dostring(g_pScriptState, "joined = table.concat(calls, ';')");
@@ -135,9 +132,20 @@ protected:
 
     // The player at the position on the collision (floor offset 20), settled, in play.
     void Place(const char* szCollision, const CVector3D& vPosition, bool bLife = false) {
+        Place(szCollision, vPosition, bLife, "CTestLife");
+    }
+    // As Place, with a player life of kFallLife that the fall damage lowers.
+    void PlaceWithPlayerLife(const char* szCollision, const CVector3D& vPosition) {
+        Place(szCollision, vPosition, true, "CPlayerLifeComponent");
+    }
+    void Place(const char* szCollision, const CVector3D& vPosition, bool bLife, const char* pLifeClass) {
         MakeScenario(szCollision);
-        MakeAirPlayer(kAirClass, bLife);
-        if (bLife) {
+        MakeAirPlayer(kAirClass, bLife, pLifeClass);
+        if (CPlayerLifeComponent* pPlayerLife = PlayerLife()) {
+            pPlayerLife->SetMaxLife(kFallLife);
+            pPlayerLife->SetLife(kFallLife, false);
+            pPlayerLife->SetLifeState(CLifeComponent::E_LIFE_ALIVE, nullptr);
+        } else if (bLife) {
             Life()->ForceLife(g_record.fLife, 100.0f);
             Life()->ForceState(CLifeComponent::E_LIFE_ALIVE);
             Life()->m_iForcedResult = CLifeComponent::E_HIT_TAKEN;
@@ -427,7 +435,7 @@ TEST_F(PlayerAir, AFallFasterThan2000PerSecondCannotPassAThinFloor) {
 }
 
 TEST_F(PlayerAir, AJumpFromTheFloorLandsBackWithFallend) {
-    Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f));
+    PlaceWithPlayerLife(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f));
     m_pAir->StartJump();
     ASSERT_TRUE(m_pAir->IsAirborne());
     float fTop = 20.0f;
@@ -441,48 +449,41 @@ TEST_F(PlayerAir, AJumpFromTheFloorLandsBackWithFallend) {
     EXPECT_FLOAT_EQ(m_pHero->GetPosition().y, 20.0f);
     EXPECT_EQ(Action(), CRntString("fallend"));
     EXPECT_TRUE(m_pAir->m_bJumpAvailable);
-    EXPECT_TRUE(g_record.adds.empty());
+    EXPECT_EQ(FallLoss(), 0.0f);
 }
 
 TEST_F(PlayerAir, HighFallDamageFollowsTheSquareOfTheHeight) {
     struct SCase {
         float fHeight;
-        float fLoss;  // < 0: nothing charged
-        const char* pAction;
+        float fLoss;
     };
-    for (const SCase& c :
-         {SCase{1499.0f, -1.0f, "fall"}, SCase{1500.0f, 34.2f, "fallendhigh"}, SCase{2000.0f, 60.8f, "fallendhigh"},
-          SCase{2500.0f, 95.0f, "fallendhigh"}, SCase{2501.0f, 500.0f, "fallendhigh"}}) {
+    // Below 1500 nothing is charged; above 2500 the loss is ten times the life.
+    for (const SCase& c : {SCase{1499.0f, 0.0f}, SCase{1500.0f, 34.2f}, SCase{2000.0f, 60.8f}, SCase{2500.0f, 95.0f}}) {
         SCOPED_TRACE(c.fHeight);
-        Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f), true);
+        PlaceWithPlayerLife(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f));
         Play(m_pHero, "fall");
         EXPECT_FALSE(m_pAir->LandFromHighFall(CVector3D(0.0f, 20.0f, 0.0f), c.fHeight));
-        if (c.fLoss < 0.0f) {
-            EXPECT_TRUE(g_record.adds.empty());
-        } else {
-            ASSERT_EQ(g_record.adds.size(), 1u);
-            EXPECT_NEAR(g_record.adds[0], -c.fLoss, 1e-3f);
-        }
-        EXPECT_EQ(Action(), CRntString(c.pAction));
+        EXPECT_NEAR(FallLoss(), c.fLoss, 1e-2f);
+        EXPECT_EQ(Action(), CRntString(c.fLoss > 0.0f ? "fallendhigh" : "fall"));
         Restart();
     }
 }
 
 TEST_F(PlayerAir, AFallThatKillsEndsInFallpanicend) {
-    Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f), true);
-    g_record.bLifeFollowsLoss = true;
+    PlaceWithPlayerLife(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f));
     Play(m_pHero, "fall");
-    EXPECT_TRUE(m_pAir->LandFromHighFall(CVector3D(0.0f, 20.0f, 0.0f), 3000.0f));
+    EXPECT_TRUE(m_pAir->LandFromHighFall(CVector3D(0.0f, 20.0f, 0.0f), 2501.0f));
     EXPECT_EQ(Action(), CRntString("fallpanicend"));
-    EXPECT_LE(Life()->GetCurrentLife(), 0.0f);
+    EXPECT_LE(PlayerLife()->GetCurrentLife(), 0.0f);
+    EXPECT_TRUE(PlayerLife()->IsDead());
 }
 
 TEST_F(PlayerAir, ProtectionWaterAndAMissingLifeCostNothing) {
     // Protected: even a deadly height costs nothing.
-    Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f), true);
-    Life()->SetHitsIgnored(true);
+    PlaceWithPlayerLife(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f));
+    PlayerLife()->SetHitsIgnored(true);
     EXPECT_FALSE(m_pAir->LandFromHighFall(CVector3D(0.0f, 20.0f, 0.0f), 5000.0f));
-    EXPECT_TRUE(g_record.adds.empty());
+    EXPECT_EQ(FallLoss(), 0.0f);
     EXPECT_EQ(Action(), CRntString("fallendhigh"));
     Restart();
 
@@ -490,18 +491,17 @@ TEST_F(PlayerAir, ProtectionWaterAndAMissingLifeCostNothing) {
     Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f), false);
     EXPECT_FALSE(m_pAir->LandFromHighFall(CVector3D(0.0f, 20.0f, 0.0f), 5000.0f));
     EXPECT_EQ(Action(), CRntString("fallendhigh"));
-    EXPECT_TRUE(g_record.adds.empty());
     Restart();
 
     // Landing in water after any height.
-    Place(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f), true);
+    PlaceWithPlayerLife(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f));
     auto* pPool = static_cast<CTriggerComponent*>(MakeHolder("Pool", "CTriggerComponent", "TRIGGER"));
     pPool->GetOwner()->StorePosition(CVector3D(0.0f, 20.0f, 0.0f));
     pPool->SetDimensions(CVector3D(100.0f, 100.0f, 100.0f));
     pPool->SetSwimTrigger(true);
     m_pAir->SetAirborne(true);
     EXPECT_FALSE(m_pAir->LandFromHighFall(CVector3D(0.0f, 20.0f, 0.0f), 5000.0f));
-    EXPECT_TRUE(g_record.adds.empty());
+    EXPECT_EQ(FallLoss(), 0.0f);
     EXPECT_FALSE(m_pAir->IsAirborne());
     EXPECT_EQ(Action(), CRntString("relax"));
 }
@@ -514,14 +514,14 @@ TEST_F(PlayerAir, MoveChargesOnlyAFallHigherThanTheDamageMinimum) {
     };
     for (const SCase& c : {SCase{1500.0f, false}, SCase{1501.0f, true}}) {
         SCOPED_TRACE(c.fHeight);
-        Place(kPlayerFloor, CVector3D(0.0f, 25.0f, 0.0f), true);
+        PlaceWithPlayerLife(kPlayerFloor, CVector3D(0.0f, 25.0f, 0.0f));
         Play(m_pHero, "fall");
         m_pAir->SetAirborne(true);
         m_pAir->m_vFallReference.y = 25.0f + c.fHeight;
         m_pAir->SetImpulseVelocity(CVector3D(0.0f, -100.0f, 0.0f));
         MoveTo(CVector3D(0.0f, 25.0f, 0.0f));
         EXPECT_FALSE(m_pAir->IsAirborne());
-        EXPECT_EQ(g_record.adds.size(), c.bCharged ? 1u : 0u);
+        EXPECT_EQ(FallLoss() > 0.0f, c.bCharged);
         Restart();
     }
 }

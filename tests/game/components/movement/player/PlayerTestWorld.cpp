@@ -215,7 +215,7 @@ void CTestAirMovement::ProjectToFloor(base::math::CVector3D& vOut, const base::m
     bFound = false;
 }
 
-CTestPlayerEntity* PlayerAirWorld::MakeAirPlayer(const std::string& sClassSource, bool bLife) {
+CTestPlayerEntity* PlayerAirWorld::MakeAirPlayer(const std::string& sClassSource, bool bLife, const char* pLifeClass) {
     m_pLife = nullptr;
     auto* pEntity = base::mem::New<CTestPlayerEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Hero"));
     m_Entities.push_back(pEntity);
@@ -230,7 +230,7 @@ CTestPlayerEntity* PlayerAirWorld::MakeAirPlayer(const std::string& sClassSource
     AddComponent(pEntity, "CPlayerInterpolation", "INTERPOLATION");
     m_pInput = static_cast<CInputComponent*>(AddComponent(pEntity, "CInputComponent", "INPUT"));
     m_pAttack = AddComponent(pEntity, "CTestAttack", "ATTACK");
-    if (bLife) m_pLife = AddComponent(pEntity, "CTestLife", "LIFE");
+    if (bLife) m_pLife = AddComponent(pEntity, pLifeClass, "LIFE");
     m_pAir = static_cast<CTestAirMovement*>(AddComponent(pEntity, "CTestAirMovement", "MOVEMENT"));
     m_pMovement = m_pAir;
     pEntity->InitializeComponents();

@@ -148,8 +148,8 @@ public:
 class PlayerAirWorld : public PlayerMovementWorld {
 protected:
     // The player "Hero" as MakePlayer makes it, its movement a CTestAirMovement, with a
-    // test life ("CTestLife") under "LIFE" when asked.
-    CTestPlayerEntity* MakeAirPlayer(const std::string& sClassSource, bool bLife);
+    // test life ("CTestLife", or the class named) under "LIFE" when asked.
+    CTestPlayerEntity* MakeAirPlayer(const std::string& sClassSource, bool bLife, const char* pLifeClass = "CTestLife");
     CTestAirMovement* m_pAir = nullptr;
     CComponent* m_pLife = nullptr;
 };

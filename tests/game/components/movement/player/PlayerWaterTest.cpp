@@ -9,7 +9,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SMagicSeams.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/BreathComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
@@ -98,9 +98,6 @@ anim zipend 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim borderup 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 )";
 
-float PlayerWaterWorld::s_fOxygen = 1.0f;
-bool PlayerWaterWorld::s_bBreath = false;
-
 namespace {
 
 // A magic component stand-in whose calls the tests count.
@@ -116,14 +113,8 @@ SMagicCalls g_magic;
 
 void PlayerWaterWorld::SetUp() {
     PlayerAirWorld::SetUp();
-    s_fOxygen = 1.0f;
-    s_bBreath = false;
     g_magic = SMagicCalls();
     SetSoundService(&m_Sounds);
-    g_LifeSeams.GetBreathOxygen = [](CEntity*, float* pfOxygen) {
-        *pfOxygen = s_fOxygen;
-        return s_bBreath;
-    };
     g_MagicSeams.IsPowerActive = [](CComponent*) { return g_magic.m_bActive; };
     g_MagicSeams.RememberActivePower = [](CComponent*) { ++g_magic.m_iRemembered; };
     g_MagicSeams.DeactivatePower = [](CComponent*) {
@@ -280,8 +271,7 @@ TEST_F(PlayerWater, SurfacingShortOfBreathGaspsOnlyForTheTwoCharacters) {
         Play(m_pHero, "walk");  // "divewalk"
         m_Sounds.m_Played.clear();
         const int iRestarts = m_SwimEffect.m_iRestarts;
-        s_bBreath = true;
-        s_fOxygen = c.m_fOxygen;
+        static_cast<CBreathComponent*>(AddComponent(m_pHero, "CBreathComponent", "BREATH"))->SetOxygen(c.m_fOxygen);
         m_pAir->EnterSwimWater(pPool);
         EXPECT_TRUE(m_pAir->IsSwimming());
         EXPECT_EQ(Action(), CRntString("divewalk")) << "surfacing requests no action";

@@ -87,8 +87,6 @@ protected:
     // The player "Hero" of the class in the collision, at the point, with life, effects and a breath level.
     void MakeHero(const std::string& sClass, const std::string& sCollision, const base::math::CVector3D& vAt);
 
-    static float s_fOxygen;
-    static bool s_bBreath;
     CTestSoundService m_Sounds;
     CTestEffect m_SwimEffect{0xFFFF0101u};
     CTestEffect m_DiveEffect{0xFFFF0102u};
