@@ -37,6 +37,7 @@ function(project_fuzz_each callback)
   _project_fuzz_one(${callback} charclass_file CharClassFile FUZZ game SEEDS tools_charclass)
   _project_fuzz_one(${callback} cutscene_file CutsceneFile FUZZ game SEEDS tools_cutscene)
   _project_fuzz_one(${callback} trigger_params TriggerParams FUZZ game SEEDS base_file)
+  _project_fuzz_one(${callback} object_params ObjectParams FUZZ game SEEDS base_file)
   _project_fuzz_one(${callback} script_api ScriptApi FUZZ game game_core_script_blackboard SEEDS game game_core_script_blackboard)
 endfunction()
 

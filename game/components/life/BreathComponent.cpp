@@ -118,9 +118,7 @@ void CBreathComponent::FindHUDElement() {
     m_HUDElement = GUI::CDisplayObjectRef(FindQTEDisplay(kHUDPath, E_QTE_DISPLAY_ANY));
 }
 
-GUI::CDisplayObject* CBreathComponent::GetHUDElement() const {
-    return m_HUDElement.Get();
-}
+GUI::CDisplayObject* CBreathComponent::GetHUDElement() const { return m_HUDElement.Get(); }
 
 bool CBreathComponent::TestUnderWater() const {
     const CScenario* pScenario = m_pOwner->GetScenario();

@@ -152,7 +152,8 @@ void CSubtitleManager::ShowText(const CRntString& sCaption) {
         return;
     }
     SetEnabled(pMessage, true);
-    GUI::CDisplayObject* pLabel = g_GuiSeams.FindLabel != nullptr ? g_GuiSeams.FindLabel(pMessage, kLabelName) : nullptr;
+    GUI::CDisplayObject* pLabel =
+        g_GuiSeams.FindLabel != nullptr ? g_GuiSeams.FindLabel(pMessage, kLabelName) : nullptr;
     if (pLabel != nullptr) {
         CRntString sKey;
         if (std::strchr(sCaption.CStr(), '#') == nullptr) sKey = "#";

@@ -335,7 +335,8 @@ bool CAIReactionComponent::StartBlock() {
     if (m_sBlockAnimation.IsEmpty() || pAnimation == nullptr) return false;
     const bool bForce = AllowsBlockOrDodge();
     CComponent* pAttack = GetAttack();
-    if (!bForce && pAttack != nullptr && CAttackComponent::From(pAttack) != nullptr && CAttackComponent::From(pAttack)->IsAttackRunning())
+    if (!bForce && pAttack != nullptr && CAttackComponent::From(pAttack) != nullptr &&
+        CAttackComponent::From(pAttack)->IsAttackRunning())
         return false;
     if (pAnimation->SetAction(m_sBlockAnimation, bForce, false, true) == nullptr) return false;
     if (const CMovementComponent* pMovement = GetMovement()) m_vFacingAtBlockStart = pMovement->GetFacingDirection();
@@ -346,7 +347,9 @@ bool CAIReactionComponent::StartBlock() {
 bool CAIReactionComponent::EndBlock() {
     CEntity* pTarget = GetReactionTarget();
     CComponent* pTargetAttack = pTarget != nullptr ? pTarget->GetComponentByName("ATTACK") : nullptr;
-    const bool bTargetAttacking = pTargetAttack == nullptr || (CAttackComponent::From(pTargetAttack) != nullptr && CAttackComponent::From(pTargetAttack)->IsAttackRunning());
+    const bool bTargetAttacking =
+        pTargetAttack == nullptr ||
+        (CAttackComponent::From(pTargetAttack) != nullptr && CAttackComponent::From(pTargetAttack)->IsAttackRunning());
     bool bResult = false;
     if (m_bCounterPending && bTargetAttacking && m_fTimeSinceAttackNotice < kEndBlockCounterWindow) {
         m_sDebugText = "Counter by end block!";

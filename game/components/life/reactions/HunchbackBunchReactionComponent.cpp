@@ -15,8 +15,8 @@ void CHunchbackBunchReactionComponent::Update(float fElapsed) {
     }
     m_fBlockTimer += fElapsed;
     CComponent* pAttack = GetAttack();
-    const bool bAttacking =
-        pAttack != nullptr && CAttackComponent::From(pAttack) != nullptr && CAttackComponent::From(pAttack)->IsAttackRunning();
+    const bool bAttacking = pAttack != nullptr && CAttackComponent::From(pAttack) != nullptr &&
+                            CAttackComponent::From(pAttack)->IsAttackRunning();
     CAnimationComponent* pAnimation = GetAnimation();
     if (pAnimation == nullptr || !IsFirstInLine() || m_fBlockTimer < m_fTimeToCheckRandomBlock || bAttacking ||
         GetBlockAnimation().IsEmpty())

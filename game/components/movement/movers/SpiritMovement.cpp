@@ -71,8 +71,8 @@ const char* CSpiritMovement::ChooseLoop(const CEntity* pFollowed, float fGap, bo
         pFollowed != nullptr ? CMovementComponent::From(pFollowed->GetCachedComponent(E_CACHED_MOVEMENT)) : nullptr;
     CComponent* pAttack = pFollowed != nullptr ? pFollowed->GetCachedComponent(E_CACHED_ATTACK) : nullptr;
     bTestAction = true;
-    const bool bAttacking =
-        pAttack != nullptr && CAttackComponent::From(pAttack) != nullptr && CAttackComponent::From(pAttack)->IsAttackRunning();
+    const bool bAttacking = pAttack != nullptr && CAttackComponent::From(pAttack) != nullptr &&
+                            CAttackComponent::From(pAttack)->IsAttackRunning();
     if (pMovement != nullptr && bAttacking) {
         return pMovement->GetFacingDirection().x >= 0.0f ? "walkleft" : "walkright";
     }

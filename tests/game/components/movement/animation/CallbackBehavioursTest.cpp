@@ -64,7 +64,6 @@ public:
     std::vector<SPlayed> m_Played;
 };
 
-
 class CallbackBehavioursTest : public FlowTest {
 protected:
     void SetUp() override {
