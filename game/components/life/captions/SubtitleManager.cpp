@@ -10,6 +10,7 @@
 #include "app/sound/SoundManager.h"
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
+#include "base/log/Log.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/Entity.h"
@@ -54,7 +55,10 @@ void CSubtitleManager::Init() {
     m_screen = pGui->CreateScriptComponent(kScreenScript, kScreenName);
     GUI::CDisplayObject* pScreen = m_screen.Get();
     // The data may lack the screen's script: captions then play without text.
-    PROJECT_GUARD(pScreen != nullptr, "subtitles");
+    if (pScreen == nullptr) {
+        LOG_DEBUG("subtitles", "no subtitle screen from '%s'; captions play without text", kScreenScript);
+        return;
+    }
     if (!pGui->GetRoot()->AddChild(pScreen)) {
         GUI::CGUIManager::DestroyDisplayObject(pScreen);
         m_screen = GUI::CDisplayObjectRef();

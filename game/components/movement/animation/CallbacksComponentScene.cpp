@@ -5,6 +5,7 @@
 #include "engine/spatial/Color.h"
 #include "game/components/camera/CallbackShakes.h"
 #include "game/components/camera/CameraComponent.h"
+#include "game/components/movement/animation/CallbackParams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
@@ -21,31 +22,12 @@
 using base::global::CRntString;
 using base::math::CVector3D;
 
+using callbacks::ReadBool;
+using callbacks::ReadFloat;
+using callbacks::ReadInt;
+using callbacks::ReadString;
+
 namespace {
-
-float ReadFloat(CProps& params, const char* szName, float fDefault) {
-    float fValue = fDefault;
-    params.GetFloat(CRntString(szName), fValue, false);
-    return fValue;
-}
-
-int32_t ReadInt(CProps& params, const char* szName, int32_t iDefault) {
-    int32_t iValue = iDefault;
-    params.GetInt(CRntString(szName), iValue, false);
-    return iValue;
-}
-
-bool ReadBool(CProps& params, const char* szName, bool bDefault) {
-    bool bValue = bDefault;
-    params.GetBool(CRntString(szName), bValue, false);
-    return bValue;
-}
-
-CRntString ReadString(CProps& params, const char* szName) {
-    CRntString sValue;
-    params.GetString(CRntString(szName), sValue, false);
-    return sValue;
-}
 
 bool InCutscene() {
     const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();

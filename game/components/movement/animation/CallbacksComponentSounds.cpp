@@ -9,6 +9,7 @@
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/items/InventoryComponent.h"
+#include "game/components/movement/animation/CallbackParams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/IlvaroModelUpdater.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -23,6 +24,11 @@ using base::global::CRntString;
 using base::global::CStrId;
 using base::math::CVector3D;
 
+using callbacks::ReadBool;
+using callbacks::ReadFloat;
+using callbacks::ReadInt;
+using callbacks::ReadString;
+
 namespace {
 
 constexpr int32_t kAlternativeCount = 7;
@@ -31,30 +37,6 @@ constexpr int32_t kLightMode = 1;
 constexpr int32_t kDarkMode = 2;
 // The chosen name that plays nothing.
 constexpr const char* kEmptySound = "[empty]";
-
-float ReadFloat(CProps& params, const char* szName, float fDefault) {
-    float fValue = fDefault;
-    params.GetFloat(CRntString(szName), fValue, false);
-    return fValue;
-}
-
-int32_t ReadInt(CProps& params, const char* szName, int32_t iDefault) {
-    int32_t iValue = iDefault;
-    params.GetInt(CRntString(szName), iValue, false);
-    return iValue;
-}
-
-bool ReadBool(CProps& params, const char* szName, bool bDefault) {
-    bool bValue = bDefault;
-    params.GetBool(CRntString(szName), bValue, false);
-    return bValue;
-}
-
-CRntString ReadString(CProps& params, const char* szName) {
-    CRntString sValue;
-    params.GetString(CRntString(szName), sValue, false);
-    return sValue;
-}
 
 bool InCutscene() {
     const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();

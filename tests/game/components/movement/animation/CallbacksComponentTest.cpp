@@ -78,11 +78,10 @@ TEST_F(CallbacksComponentTest, IdsReachTheirSiblings) {
             continue;
         }
         const std::string sReceiver(c.szReceiver);
-        const std::vector<int32_t>& ids =
-            sReceiver == "SCRIPT"     ? m_pScript->m_Ids
-            : sReceiver == "MOVEMENT" ? m_pMovement->m_Ids
-            : sReceiver == "LIFE"     ? m_pLife->m_Ids
-                                  : static_cast<CRecorderComponent*>(m_pHero->GetComponentByName(c.szReceiver))->m_Ids;
+        const std::vector<int32_t>& ids = sReceiver == "SCRIPT"     ? m_pScript->m_Ids
+                                          : sReceiver == "MOVEMENT" ? m_pMovement->m_Ids
+                                          : sReceiver == "LIFE"     ? m_pLife->m_Ids
+                                                                    : m_pAttack->m_Ids;
         EXPECT_EQ(ids, std::vector<int32_t>{c.iId}) << c.iId;
         EXPECT_EQ(seen.size(), 1u) << c.iId;
     }
