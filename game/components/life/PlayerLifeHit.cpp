@@ -47,8 +47,6 @@ CComponent* AttackOf(CEntity* pEntity) { return pEntity != nullptr ? pEntity->Ge
 
 CComponent* AIOf(CEntity* pEntity) { return pEntity != nullptr ? pEntity->GetCachedComponent(E_CACHED_AI) : nullptr; }
 
-CAnimationComponent* AnimationOf(CEntity* pEntity) { return CAnimationComponent::Of(pEntity); }
-
 int32_t StrengthIndex(int32_t iStrength) { return std::clamp(iStrength, 0, 2); }
 
 }  // namespace
