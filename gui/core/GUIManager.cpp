@@ -192,7 +192,7 @@ void CGUIManager::RefreshRoot() {
 // ---- Screens built by scripts
 
 CDisplayObjectRef CGUIManager::CreateScriptComponent(const char* pszPath, const char* pszInstanceName) {
-    if (pszPath == nullptr) return CDisplayObjectRef();
+    PROJECT_ASSERT(pszPath != nullptr);
     const char* pBase = std::strrchr(pszPath, '/');
     pBase = pBase != nullptr ? pBase + 1 : pszPath;
     const char* pDot = std::strrchr(pBase, '.');
@@ -271,7 +271,7 @@ void CGUIManager::DestroyDisplayObject(CDisplayObject* pObject) {
 
 void CGUIManager::AddFont(const char* pszName, const char* pszFontFile, const char* pszSecondName, int32_t iKind,
                           bool bFlag) {
-    if (pszName == nullptr) return;
+    PROJECT_ASSERT(pszName != nullptr);
     m_fonts.Remove(pszName);
     SFontInfo info;
     info.m_sFontFile = CRntString(pszFontFile != nullptr ? pszFontFile : "");
@@ -404,7 +404,7 @@ void CGUIManager::DestroyPools() {
 // ---- Persistent sounds
 
 void CGUIManager::PrefetchPersistentSound(const char* pszName) {
-    if (pszName == nullptr) return;
+    PROJECT_ASSERT(pszName != nullptr);
     const CRntString sName(pszName);
     for (uint32_t i = 0; i < m_persistentSounds.GetCount(); ++i)
         if (m_persistentSounds[i] == sName) return;
