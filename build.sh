@@ -29,7 +29,7 @@ install_missing() {
 # Headless runs: offscreen window, no sound card, Mesa's software renderer.
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
-export CCACHE_BASEDIR="$(pwd)" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_BASEDIR="$(pwd)" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-3G}"
 
 jobs() { nproc 2>/dev/null || echo 2; }
 

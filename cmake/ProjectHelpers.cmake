@@ -17,10 +17,15 @@ set(PROJECT_TEST_ENVIRONMENT
 # Warnings and floating-point rules for every target of the project.
 add_compile_options(-Wall -Wextra -ffp-contract=off)
 
+# The sanitizer build links a couple of hundred test programs, each with most
+# of the project in it: line tables only, compressed, unused functions dropped
+# and no PIE relocations keep the tree to a few gigabytes.
 if(PROJECT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined -O1 -g)
-  add_link_options(-fsanitize=address,undefined)
+                      -fno-sanitize-recover=undefined -O1 -g1
+                      -ffunction-sections -fdata-sections)
+  add_link_options(-fsanitize=address,undefined -no-pie -Wl,--gc-sections
+                   -Wl,--compress-debug-sections=zlib)
   add_compile_definitions(PROJECT_SANITIZE=1)
 endif()
 
