@@ -129,7 +129,9 @@ TEST_F(WagonMines, HaltsNearThePlayerOrBetweenTheFriendAndTheMiddle) {
         pFriend->StorePosition(CVector3D(c.m_fFriendX, 0, 0));
         m_pWagon->SetFriend(c.m_bFriend ? pFriend : nullptr);
         EXPECT_EQ(Run(1), c.m_bHalts ? 1 : 0);
-        if (c.m_bHalts) EXPECT_EQ(m_pWagon->m_fHaltTime, 0.0f);
+        if (c.m_bHalts) {
+            EXPECT_EQ(m_pWagon->m_fHaltTime, 0.0f);
+        }
     }
 }
 
