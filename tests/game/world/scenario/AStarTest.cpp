@@ -22,8 +22,9 @@ namespace {
 
 class CTestNode;
 
-// A graph of named nodes: step costs by (from, to), estimates to the goal by
-// node, and steps that may not be taken.
+// A graph of named nodes: the cost from one node to another is their step's
+// when one links them, else the node's estimate (0 when none is given); and
+// steps that may not be taken.
 struct STestGraph {
     std::map<std::string, CTestNode*> nodes;
     std::map<std::pair<std::string, std::string>, float> costs;
