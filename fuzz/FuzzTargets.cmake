@@ -38,6 +38,8 @@ function(project_fuzz_each callback)
   _project_fuzz_one(${callback} cutscene_file CutsceneFile FUZZ game SEEDS tools_cutscene)
   _project_fuzz_one(${callback} trigger_params TriggerParams FUZZ game SEEDS base_file)
   _project_fuzz_one(${callback} object_params ObjectParams FUZZ game SEEDS base_file)
+  _project_fuzz_one(${callback} minimap_scenario MinimapScenario FUZZ game SEEDS tools_minimap tools_level)
+  _project_fuzz_one(${callback} minimap_level MinimapLevel FUZZ game SEEDS tools_minimap tools_level)
   _project_fuzz_one(${callback} script_api ScriptApi FUZZ game game_core_script_blackboard SEEDS game game_core_script_blackboard)
 endfunction()
 

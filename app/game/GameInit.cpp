@@ -95,6 +95,7 @@
 #include "game/world/teams/TeamManager.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/GuiClasses.h"
+#include "gui/minimap/MinimapRoomGraph.h"
 #include "platform/win32/Window.h"
 #include "script/ScriptApi.h"
 
@@ -688,6 +689,7 @@ void ShutdownGame() {
     DestroyFactionLists();
     if (CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr()) pSubtitles->Shutdown();
     CSubtitleManager::DestroyInstance();
+    CMinimapRoomGraph::DestroyInstance();
     CBossRush::DestroyInstance();
     StopPadObservers();
     if (CVirtualKeyboard* pTextEntry = CVirtualKeyboard::GetInstancePtr()) pTextEntry->SetEnabled(false);

@@ -11,6 +11,7 @@
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/fx/FXPoolManager.h"
+#include "game/world/scenario/AStar.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 
@@ -68,12 +69,13 @@ CGameManager::~CGameManager() {
     DeleteLogicFXObjects();  // the camera shakes and the pooled preset,
     ClearProgressionDefs();  // and the progression definitions
     // The game's service singletons; their getters make fresh ones for the next game
-    // (the debug manager and A* search join here).
+    // (the debug manager joins here).
     CTeamManager::DestroyInstance();
     CFXPoolManager::DestroyInstance();
     CLiteralTable::DestroyInstance();
     CPlayerStats::DestroyInstance();
     CPlayerStats::SetPlayerSource(nullptr);
+    CAStar::DestroyInstance();
 }
 
 void CGameManager::SetScenario(CScenario* pScenario) {
