@@ -9,9 +9,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/input/IPad.h"
 #include "app/input/InputManager.h"
+#include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
 #include "engine/items/effects/CurveModelsEffect.h"
 #include "game/components/movement/movers/ElevatorMovement.h"
@@ -272,6 +274,57 @@ TEST_F(Elevators, TheCrankInputFromTurningAndItsSpeedRatio) {
     m_pLift->EndUse();
     EXPECT_EQ(m_pLift->GetState(), CElevatorMovement::E_STATE_FALLING);
     EXPECT_EQ(m_pLift->GetInput(), 0.0f);
+}
+
+TEST_F(Elevators, AutomaticUseRunsToTheFarEndAndEndsTheUsersUse) {
+    static std::vector<std::string> s_calls;
+    s_calls.clear();
+    g_SmartObjectSeams.SetSmartObjectAvailable = [](CComponent*, bool b) {
+        s_calls.push_back(b ? "available" : "unavailable");
+    };
+    g_SmartObjectSeams.SetSmartObjectUserUseState = [](CComponent* p, int32_t i) {
+        s_calls.push_back(std::string(p->GetKey().CStr()) + " " + std::to_string(i));
+    };
+    // The crank's smart object on the lift (position aware), the user's smart-object user.
+    AddComponent(m_pLiftEntity, "CSmartObjectComponent", "SMARTOBJECT");
+    base::file::CRntFile params(base::mem::E_ALLOC_LOGIC);
+    params.WriteFormat("s", "");
+    params.WriteFormat("i", 8);
+    params.WriteFormat("f", 12.0f);
+    params.WriteFormat("b", static_cast<uint8_t>(1));
+    m_pLift->SetParams(params);
+    CTestEntity* pHero = MakeHero();
+    AddComponent(pHero, "CSmartObjectComponent", "SMARTOBJECTUSER");
+
+    m_pLift->SetUseModeByName("automatic");
+    EXPECT_STREQ(m_pLift->GetUseModeName(), "Automatic");
+    m_pLift->SetUseModeByName("Sideways");
+    EXPECT_EQ(m_pLift->GetUseMode(), CElevatorMovement::E_USE_AUTOMATIC);
+    m_pLift->StartUse(CRntString("Hero"));
+    EXPECT_EQ(m_pLift->GetUser(), pHero);
+    EXPECT_EQ(MovementOf(pHero)->GetPlatform(), m_pLift) << "the user rides the lift";
+    EXPECT_EQ(m_pLift->GetTargetPosition(), CElevatorMovement::E_POSITION_END);
+    int i = 0;
+    while (!m_pLift->IsAtPosition(CElevatorMovement::E_POSITION_END, CElevatorMovement::kPositionTolerance) &&
+           i++ < 300) {
+        Run(1);
+        EXPECT_LE(m_pLift->GetSpeed(), 800.0f);
+    }
+    EXPECT_EQ(m_pLift->GetTargetSpeed(), 800.0f);
+    EXPECT_EQ(s_calls, std::vector<std::string>{"SMARTOBJECTUSER 3"});
+    // Ending the use of a position-aware crank makes it unavailable; the lift falls back.
+    m_pLift->EndUse();
+    EXPECT_EQ(s_calls.back(), "unavailable");
+    EXPECT_EQ(m_pLift->GetUser(), nullptr);
+    // From beyond the middle the automatic use goes to "Init"; the stick crank marks the crank
+    // available only between the two positions.
+    m_pLiftEntity->StorePosition(CVector3D(0, 600, 0));
+    m_pLift->StartUse(CRntString("Hero"));
+    EXPECT_EQ(m_pLift->GetTargetPosition(), CElevatorMovement::E_POSITION_INIT);
+    m_pLift->SetUseModeByName("TurningStick");
+    Run(1);
+    EXPECT_EQ(s_calls.back(), "available");
+    m_pLift->StopUse();
 }
 
 TEST_F(Elevators, PositionEventsOnArrivalLeavingAndNearTheEnds) {
