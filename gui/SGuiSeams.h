@@ -71,6 +71,13 @@ struct SGuiSeams {
     // The shown message suspended, or the suspended one shown again. Empty: nothing.
     void (*SuspendActiveMessage)() = nullptr;
     void (*ResumeSuspendedMessage)() = nullptr;
+    // GUI manager: shows the text with the prompts of the key configuration (ShowMessage);
+    // the message's id. Empty: -1.
+    int32_t (*ShowKeyMessage)(const char* szText, const char* szKeyConfiguration) = nullptr;
+    // GUI manager: hides the message of the id (HideMessage). Empty: nothing.
+    void (*HideMessage)(int32_t iId) = nullptr;
+    // Fades the element's alpha toward the target at the speed, its colour kept. Empty: nothing.
+    void (*FadeDisplay)(GUI::CDisplayObject* pDisplay, float fAlphaTarget, float fSpeed) = nullptr;
 };
 
 // Every entry starts empty.

@@ -21,7 +21,6 @@
 #include "game/components/camera/controllers/RailCameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/objects/SPlatformSeams.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"

@@ -44,6 +44,12 @@ struct SSmartObjectSeams {
     CEntity* (*GetUsedSmartObjectEntity)(CComponent* pUser) = nullptr;
     // Smart-object user: the progress of the smart object it uses; false when it uses none. Empty: false.
     bool (*GetUsedSmartObjectProgress)(CComponent* pUser, float& fProgress) = nullptr;
+    // Smart object: its availability flag (usable or not). Empty: nothing.
+    void (*SetSmartObjectAvailable)(CComponent* pSmartObject, bool bAvailable) = nullptr;
+    // Smart object: it is in use (its current-use text is not empty). Empty: false.
+    bool (*IsSmartObjectInUse)(CComponent* pSmartObject) = nullptr;
+    // Smart-object user: its use state (0 idle ... 4 failure). Empty: nothing.
+    void (*SetSmartObjectUserUseState)(CComponent* pUser, int32_t iState) = nullptr;
     // Push component ("PUSH"): whether it reports a collision. Empty: false.
     bool (*IsPushColliding)(CComponent* pPush) = nullptr;
 };

@@ -13,7 +13,6 @@
 #include "game/components/objects/SEntityOwnerSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SGrabSeams.h"
-#include "game/components/objects/SPlatformSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/objects/SStartPointSeams.h"
 #include "game/components/objects/SWorldObjectSeams.h"
@@ -40,7 +39,6 @@ inline void ResetSeamTables() {
     g_EntityOwnerSeams = SEntityOwnerSeams();
     g_EntitySoundSeams = SEntitySoundSeams();
     g_GrabSeams = SGrabSeams();
-    g_PlatformSeams = SPlatformSeams();
     g_SmartObjectSeams = SSmartObjectSeams();
     g_StartPointSeams = SStartPointSeams();
     g_WorldObjectSeams = SWorldObjectSeams();

@@ -136,6 +136,12 @@ public:
     // ---- State
 
     float GetShakeTime() const { return m_fShakeTime; }
+    float GetShakeAmplitude() const { return m_fShakeAmplitude; }
+    // Starts the model shake (as the shake event does): seconds and amplitude.
+    void StartShake(float fTime, float fAmplitude) {
+        m_fShakeTime = fTime;
+        m_fShakeAmplitude = fAmplitude;
+    }
     bool IsSynchronousUpdate() const { return m_bSynchronousUpdate; }
     const base::global::CStrId& GetModelRootNodeName() const { return m_idModelRootNodeName; }
     // The live animation sibling, or null.

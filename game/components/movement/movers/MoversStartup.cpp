@@ -5,6 +5,7 @@
 #include "game/components/movement/movers/AbyssalTadpoleMovement.h"
 #include "game/components/movement/movers/AwkwardMorvanePastMovement.h"
 #include "game/components/movement/movers/DummyMovement.h"
+#include "game/components/movement/movers/ElevatorMovement.h"
 #include "game/components/movement/movers/FakePhysicsMovement.h"
 #include "game/components/movement/movers/KnightDummyMovement.h"
 #include "game/components/movement/movers/PushableMovement.h"
@@ -59,7 +60,7 @@ void StartMovers() {
         CDummyMovement::GetStaticType(),       CAwkwardMorvanePastMovement::GetStaticType(),
         CWagonMinesMovement::GetStaticType(),  CAbyssalTadpoleMovement::GetStaticType(),
         CSpiritMovement::GetStaticType(),      CSteeringMovement::GetStaticType(),
-        CKnightDummyMovement::GetStaticType()};
+        CKnightDummyMovement::GetStaticType(), CElevatorMovement::GetStaticType()};
     RegisterScriptMethodRows(kRows);
 }
 

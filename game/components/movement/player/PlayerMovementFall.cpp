@@ -19,7 +19,6 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SPlatformSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -273,7 +272,7 @@ void CPlayerMovement::CheckCrushed(CVector3D& vPosition) {
     if (m_bRiding) {
         if (!bCeiling) return;
         if (!SqueezeOut(vPosition) && pOwner != nullptr &&
-            !(g_PlatformSeams.HasElevatorMovement != nullptr && g_PlatformSeams.HasElevatorMovement(pOwner))) {
+            pOwner->GetComponentOfClass(CRntString("MOVEMENT"), "CElevatorMovement") == nullptr) {
             crush();
         }
         return;

@@ -139,6 +139,9 @@ private:
     base::math::CVector3D m_vExtraDisplacement;
     base::math::CVector3D m_vExtraVelocity;
     base::global::CRntString m_sNodeCallback;
+
+protected:
+    // The move sound (a derived platform registers its own names and defaults for them).
     base::global::CRntString m_sMoveSound;
     float m_fMoveSoundVolume = 1.0f;
     float m_fMoveSoundMaxPitch = 1.2f;

@@ -2,5 +2,5 @@
 // that they register.
 #pragma once
 
-// Links the moving-platform and counterweight classes.
+// Links the moving-platform, counterweight, carousel and carousel-obstacle classes.
 void LinkPlatformClasses();

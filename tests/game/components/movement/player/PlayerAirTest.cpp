@@ -16,6 +16,7 @@
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/movers/ElevatorMovement.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
@@ -741,6 +742,41 @@ TEST_F(PlayerAir, ADescendingPlatformSqueezesOrCrushesAGroundedPlayer) {
         CGameManager::GetInstance();
         IEntityRegistry::Install(&m_Registry);
         EXPECT_FLOAT_EQ(v.x, c.fX);
+        EXPECT_EQ(Life()->m_iDeathCalls, c.bCrushed ? 1 : 0);
+        EXPECT_EQ(Action() == CRntString("smashdeath"), c.bCrushed);
+        Restart();
+    }
+}
+
+TEST_F(PlayerAir, RidingIntoACeilingCrushesUnlessItBelongsToAnElevator) {
+    // The class test is by name: the elevator's class must be linked in.
+    ASSERT_NE(CElevatorMovement::GetStaticType(), nullptr);
+    struct SCase {
+        const char* pClass;
+        bool bCrushed;
+    };
+    for (const SCase& c : {SCase{"CMovingPlatform", true}, SCase{"CElevatorMovement", false}}) {
+        SCOPED_TRACE(c.pClass);
+        // A ceiling of the lift at 80 and walls on both sides: no squeezing out.
+        const std::string sRoom = std::string(kPlayerFloor) +
+                                  "vertex -100 80 -100\nvertex 100 80 -100\nvertex -100 80 100\nvertex 100 80 100\n"
+                                  "polygon 4 5 6 Lift \"\"\npolygon 6 5 7 Lift \"\"\n"
+                                  "vertex 12 -100 -100\nvertex 12 -100 100\nvertex 12 200 -100\nvertex 12 200 100\n"
+                                  "polygon 8 9 10 Wall \"\"\npolygon 10 9 11 Wall \"\"\n"
+                                  "vertex -12 -100 -100\nvertex -12 200 -100\nvertex -12 -100 100\nvertex -12 200 100\n"
+                                  "polygon 12 13 14 Wall \"\"\npolygon 14 13 15 Wall \"\"\n";
+        Place(sRoom.c_str(), CVector3D(0.0f, 20.0f, 0.0f), true);
+        CGameManager* pManager = CGameManager::GetInstance();
+        IEntityRegistry::Install(&m_Registry);
+        CComponent* pLift = MakeHolder("Lift", c.pClass, "MOVEMENT");
+        ASSERT_NE(pLift, nullptr);
+        pManager->AddPlatform(pLift->GetOwner());
+        m_pAir->m_bRiding = true;
+        CVector3D v(0.0f, 20.0f, 0.0f);
+        m_pAir->CheckCrushed(v);
+        CGameManager::DestroyInstance();
+        CGameManager::GetInstance();
+        IEntityRegistry::Install(&m_Registry);
         EXPECT_EQ(Life()->m_iDeathCalls, c.bCrushed ? 1 : 0);
         EXPECT_EQ(Action() == CRntString("smashdeath"), c.bCrushed);
         Restart();

@@ -13,7 +13,6 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/PlayerInterpolation.h"
 #include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/objects/SPlatformSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/core/types/TypeRegistry.h"

@@ -1,3 +1,0 @@
-#include "game/components/objects/SPlatformSeams.h"
-
-SPlatformSeams g_PlatformSeams;
