@@ -98,6 +98,7 @@ public:
         return nullptr;
     }
     CEntity* GetPlayer() override { return m_apEntities[0]; }
+    CBlackboard* GetCurrentGameBlackboard() override { return nullptr; }
     CEntity* m_apEntities[2] = {nullptr, nullptr};
 };
 
