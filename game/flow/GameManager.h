@@ -220,6 +220,8 @@ public:
     // Ramps the time scale to the target over the blend time (at once for 0)
     // and ends a pending timed slow motion.
     void SetSlomo(float fTimeScale, float fBlendTime);
+    // As SetSlomo, the ramp shaped by the easing codes.
+    void SetSlomo(float fTimeScale, float fBlendTime, const char* szCodes);
     // The ramp of the slow-motion time scale.
     const base::math::CEasedFloat& GetTimeScaleBlend() const { return m_TimeScaleBlend; }
 

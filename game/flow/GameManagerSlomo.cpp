@@ -94,8 +94,10 @@ constexpr int32_t kNumDifficulties = 4;
 
 }  // namespace
 
-void CGameManager::SetSlomo(float fTimeScale, float fBlendTime) {
-    m_TimeScaleBlend.Start(m_fTimeScale, fTimeScale, fBlendTime, "");
+void CGameManager::SetSlomo(float fTimeScale, float fBlendTime) { SetSlomo(fTimeScale, fBlendTime, ""); }
+
+void CGameManager::SetSlomo(float fTimeScale, float fBlendTime, const char* szCodes) {
+    m_TimeScaleBlend.Start(m_fTimeScale, fTimeScale, fBlendTime, szCodes);
     if (fBlendTime == 0.0f) m_fTimeScale = fTimeScale;
     RunSlomoEndCallback();
 }

@@ -11,8 +11,8 @@
 #include "base/global/RntList.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/camera/SCombatCameraSeams.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/components/camera/controllers/CombatCameraCtrl.h"
 #include "game/components/camera/controllers/RailCameraCtrl.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
@@ -238,22 +238,22 @@ int GameResetCameraSafeZoneEntities(lua_State* pState) {
 
 // ---- Combat camera
 
-int CombatForcedEntityCall(lua_State* pState, void (*const* ppfnSeam)(CCameraCtrl*, CEntity*)) {
+int CombatForcedEntityCall(lua_State* pState, void (CCombatCameraCtrl::*pfnCall)(CEntity*)) {
     const char* pszEntity = nullptr;
     if (!LuaReadArgs(pState, "s", &pszEntity)) return 0;
     CEntity* pEntity = FindEntity(pszEntity);
     CCameraComponent* pCamera = Camera();
     CCameraCtrl* pCombat = pCamera != nullptr ? pCamera->GetCombatCameraCtrl(Keys().m_sCOMBAT) : nullptr;
-    if (pEntity != nullptr && pCombat != nullptr && *ppfnSeam != nullptr) (*ppfnSeam)(pCombat, pEntity);
+    if (pEntity != nullptr && pCombat != nullptr) (static_cast<CCombatCameraCtrl*>(pCombat)->*pfnCall)(pEntity);
     return 0;
 }
 
 int GameAddForcedEntityToCombatCamera(lua_State* pState) {
-    return CombatForcedEntityCall(pState, &g_CombatCameraSeams.AddForcedEntityToCombatCamera);
+    return CombatForcedEntityCall(pState, &CCombatCameraCtrl::AddForcedEntity);
 }
 
 int GameRemoveForcedEntityToCombatCamera(lua_State* pState) {
-    return CombatForcedEntityCall(pState, &g_CombatCameraSeams.RemoveForcedEntityFromCombatCamera);
+    return CombatForcedEntityCall(pState, &CCombatCameraCtrl::RemoveForcedEntity);
 }
 
 // ---- Team manager

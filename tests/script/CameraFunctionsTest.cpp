@@ -14,10 +14,10 @@
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraStartup.h"
-#include "game/components/camera/SCombatCameraSeams.h"
 #include "game/components/camera/controllers/AnimatedByAxisCameraCtrl.h"
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/components/camera/controllers/CombatCameraCtrl.h"
 #include "game/components/camera/controllers/RailCameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
@@ -39,7 +39,7 @@ using base::math::CVector3D;
 
 namespace camera_api_test {
 
-// A controller with a variable of every letter (registered as the zoom controller).
+// A controller with a variable of every letter (made in the zoom slot).
 class CValuesCtrl : public CCameraCtrl {
     DECLARE_TYPE(CValuesCtrl, CCameraCtrl)
 public:
@@ -47,21 +47,31 @@ public:
     CRntString m_sMode;
     CVector3D m_vAim;
 };
-class CCombatStandIn : public CValuesCtrl {
-    DECLARE_TYPE(CCombatStandIn, CValuesCtrl)
+// Made in the level-up slot: derived from the combat camera.
+class CDerivedCombatCtrl : public CCombatCameraCtrl {
+    DECLARE_TYPE(CDerivedCombatCtrl, CCombatCameraCtrl)
 };
-// Registered as the level-up controller, derived from the combat one.
-class CDerivedCombatStandIn : public CCombatStandIn {
-    DECLARE_TYPE(CDerivedCombatStandIn, CCombatStandIn)
+// A camera component that makes those two in their slots and the real classes elsewhere.
+class CValuesCameraComponent : public CCameraComponent {
+    DECLARE_TYPE(CValuesCameraComponent, CCameraComponent)
+
+protected:
+    CCameraCtrl* CreateCtrl(const char* szClass) const override {
+        const std::string sClass(szClass);
+        const char* szStandIn = sClass == "CZoomCameraCtrl"      ? "CValuesCtrl"
+                                : sClass == "CLevelUpCameraCtrl" ? "CDerivedCombatCtrl"
+                                                                 : szClass;
+        return CCameraComponent::CreateCtrl(szStandIn);
+    }
 };
 
-DEFINE_TYPE_AS(CValuesCtrl, "CZoomCameraCtrl") {
+DEFINE_TYPE(CValuesCtrl) {
     TYPE_VAR(m_iSteps, 'i', 4);
     TYPE_VAR(m_sMode, 's', "orbit");
     TYPE_VAR(m_vAim, 'v', 1.0f, 2.0f, 3.0f);
 }
-DEFINE_TYPE_AS(CCombatStandIn, "CCombatCameraCtrl") {}
-DEFINE_TYPE_AS(CDerivedCombatStandIn, "CLevelUpCameraCtrl") {}
+DEFINE_TYPE(CDerivedCombatCtrl) {}
+DEFINE_TYPE(CValuesCameraComponent) {}
 
 // What the seams were asked, in order.
 std::vector<std::string>& Calls() {
@@ -76,12 +86,6 @@ protected:
         LinkCameraClasses();
         RegisterAllTypes();
         Calls().clear();
-        g_CombatCameraSeams.AddForcedEntityToCombatCamera = [](CCameraCtrl*, CEntity* pEntity) {
-            Calls().push_back(std::string("force ") + pEntity->GetName().CStr());
-        };
-        g_CombatCameraSeams.RemoveForcedEntityFromCombatCamera = [](CCameraCtrl*, CEntity* pEntity) {
-            Calls().push_back(std::string("unforce ") + pEntity->GetName().CStr());
-        };
 
         CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
         m_pKeys = CGlobalRntStringsMng::GetInstance();
@@ -111,7 +115,7 @@ protected:
     void MakeCamera() {
         CEntity* pEntity = Filed("CameraMan");
         ASSERT_NE(pEntity, nullptr);
-        m_pCamera = CreateComponent<CCameraComponent>(CCameraComponent::GetStaticType());
+        m_pCamera = CreateComponent<CCameraComponent>(CValuesCameraComponent::GetStaticType());
         ASSERT_NE(m_pCamera, nullptr);
         m_pCamera->Setup(m_pKeys->m_sCAMERA, 0, 0.0f);
         pEntity->AddComponent(m_pCamera);
@@ -369,10 +373,14 @@ TEST_F(CameraFunctionsTest, CombatCameraIsTheExactClassOnly) {
     EXPECT_EQ(m_pCamera->GetCombatCameraCtrl(m_pKeys->m_sFREECAMERA), nullptr);
     EXPECT_EQ(m_pCamera->GetCombatCameraCtrl(CRntString("NOSUCH")), nullptr);
 
+    auto* pCombat = static_cast<CCombatCameraCtrl*>(m_pCamera->GetCombatCameraCtrl(m_pKeys->m_sCOMBAT));
     EXPECT_EQ(Run("Game.AddForcedEntityToCombatCamera('Boss01') Game.AddForcedEntityToCombatCamera('Nobody')\n"
-                  "Game.RemoveForcedEntityToCombatCamera('Boss01')"),
+                  "Game.AddForcedEntityToCombatCamera('Boss01')"),
               "");
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"force Boss01", "unforce Boss01"}));
+    ASSERT_EQ(pCombat->GetForcedEntities().GetCount(), 1);  // listed once, an unknown name not at all
+    EXPECT_EQ(pCombat->GetForcedEntities().GetHead()->m_value.Get(), m_pBoss);
+    EXPECT_EQ(Run("Game.RemoveForcedEntityToCombatCamera('Boss01')"), "");
+    EXPECT_EQ(pCombat->GetForcedEntities().GetCount(), 0);
 }
 
 TEST_F(CameraFunctionsTest, TeamManagerKeepsCombatDistanceAndAttackLock) {

@@ -38,6 +38,9 @@ struct SAiSeams {
     void (*StartHandBackAction)(CEntity* pEntity, const base::global::CRntString& sAction, float fTime) = nullptr;
     // AI component ("AI", CAIComponent): the entity owning its current combat zone. Empty: null.
     CEntity* (*GetAICombatZone)(CComponent* pAI) = nullptr;
+    // AI component: the box it wants the combat camera to frame (minimum and maximum corners);
+    // false for none. Empty: false (the camera's box does not grow).
+    bool (*GetAIFramingBox)(CComponent* pAI, base::math::CVector3D& vMin, base::math::CVector3D& vMax) = nullptr;
     // AI component: whether it counts as fighting. Empty: false.
     bool (*IsAIInCombat)(CComponent* pAI) = nullptr;
     // AI component: its enemy definition. Empty: null.

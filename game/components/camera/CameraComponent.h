@@ -96,6 +96,15 @@ public:
     CCameraCtrl* GetCombatCameraCtrl(const base::global::CRntString& sName) const;
     // The first entry of the active list, or null.
     CCameraCtrl* GetTopCtrl() const;
+    // Activates "ZOOM" (when enabled); when the zoom camera is then on top it starts the zoom
+    // on the named entity (StartZoom).
+    void ActivateZoom(const base::global::CRntString& sEntity, float fDuration, float fDistance,
+                      const base::global::CRntString& sNode, float fTimeScale);
+    // While the top controller is of the class it is deactivated and leaves the active list,
+    // and the new top, if any, is activated (a grab drops the short-lived cameras this way).
+    void DropTopCtrlsOfClass(const CType* pType);
+    // The grab's start: the synchronized-block controller, then the level-up one, dropped from the top.
+    void DropGrabCoveredCtrls();
     // The first enabled controller after the top; null with fewer than two.
     CCameraCtrl* GetSecondActiveCtrl() const;
     // True when a controller of that name is in the active list.
@@ -218,6 +227,10 @@ public:
     float m_fDefaultFar = 60000.0f;
     bool m_bRelativeToDirection = true;
 
+protected:
+    // Makes the controller of the class (null when the class is not registered).
+    virtual CCameraCtrl* CreateCtrl(const char* szClass) const;
+
 private:
     // The desired offsets in their order (pointers into the reflected members).
     float* DesiredOffset(int32_t i);
@@ -236,8 +249,6 @@ private:
                        float fRoll, float fFocusDepth);
     // Edit mode on or off: the player's input and the pad observer.
     void SetEditMode(bool bEditMode);
-    // Makes the controller of the class (null when the class is not registered).
-    CCameraCtrl* CreateCtrl(const char* szClass) const;
     // Inserts pCtrl at index i of the active list.
     void InsertActive(uint32_t i, CCameraCtrl* pCtrl);
     // Removes pCtrl from the active list; true when it was there.

@@ -9,6 +9,9 @@
 #include "engine/items/camera/ICamera.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/components/camera/controllers/LevelUpCameraCtrl.h"
+#include "game/components/camera/controllers/SynchronizedBlockCameraCtrl.h"
+#include "game/components/camera/controllers/ZoomCameraCtrl.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptCall.h"
@@ -144,6 +147,31 @@ void CCameraComponent::ActivateCtrl(CCameraCtrl* pCtrl, bool bRawChange) {
 void CCameraComponent::ActivateCtrlByName(const CRntString& sName, bool bRawChange) {
     CCameraCtrl* pCtrl = GetCtrl(sName);
     if (pCtrl != nullptr && pCtrl->m_bEnabled) ActivateCtrl(pCtrl, bRawChange);
+}
+
+void CCameraComponent::ActivateZoom(const CRntString& sEntity, float fDuration, float fDistance,
+                                    const CRntString& sNode, float fTimeScale) {
+    ActivateCtrlByName(CGlobalRntStringsMng::GetInstance()->m_sZOOM, false);
+    CCameraCtrl* pTop = GetTopCtrl();
+    if (CTypedObject::IsA(pTop, CZoomCameraCtrl::GetStaticType()))
+        static_cast<CZoomCameraCtrl*>(pTop)->StartZoom(sEntity, fDuration, fDistance, sNode, fTimeScale);
+}
+
+void CCameraComponent::DropTopCtrlsOfClass(const CType* pType) {
+    PROJECT_ASSERT(pType != nullptr);
+    bool bDropped = false;
+    while (m_Active.GetCount() > 0 && m_Active[0]->IsA(pType)) {
+        CCameraCtrl* pTop = m_Active[0];
+        pTop->Deactivate();
+        RemoveActive(pTop);
+        bDropped = true;
+    }
+    if (bDropped && m_Active.GetCount() > 0) m_Active[0]->Activate(m_pCameraItem);
+}
+
+void CCameraComponent::DropGrabCoveredCtrls() {
+    DropTopCtrlsOfClass(CSynchronizedBlockCameraCtrl::GetStaticType());
+    DropTopCtrlsOfClass(CLevelUpCameraCtrl::GetStaticType());
 }
 
 void CCameraComponent::DeactivateAll() {

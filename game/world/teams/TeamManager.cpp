@@ -9,7 +9,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SEnemyDefinitionSeams.h"
-#include "game/components/camera/SCombatCameraSeams.h"
+#include "game/components/camera/controllers/CombatCameraCtrl.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -267,8 +267,7 @@ void CTeamManager::UpdateCombatFlag(CEntity* pZone) {
     }
     CGameManager* pManager = CGameManager::GetInstancePtr();
     CEntity* pCamera = pManager != nullptr ? pManager->GetCamera() : nullptr;
-    m_bInCombat = pCamera != nullptr && g_CombatCameraSeams.HasForcedCombatCameraEntity != nullptr &&
-                  g_CombatCameraSeams.HasForcedCombatCameraEntity(pCamera);
+    m_bInCombat = pCamera != nullptr && CCombatCameraCtrl::HasForcedCombatCameraEntity(pCamera);
 }
 
 void CTeamManager::AddMember(CEntity* pEntity) {

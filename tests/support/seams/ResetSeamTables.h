@@ -4,7 +4,6 @@
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SEnemyDefinitionSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
-#include "game/components/camera/SCombatCameraSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SLifeSeams.h"
@@ -29,7 +28,6 @@ inline void ResetSeamTables() {
     g_AiSeams = SAiSeams();
     g_EnemyDefinitionSeams = SEnemyDefinitionSeams();
     g_SpawnSeams = SSpawnSeams();
-    g_CombatCameraSeams = SCombatCameraSeams();
     g_AttackSeams = SAttackSeams();
     g_MagicSeams = SMagicSeams();
     g_LifeSeams = SLifeSeams();

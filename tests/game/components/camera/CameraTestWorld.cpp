@@ -1,6 +1,7 @@
 // The camera tests' world.
 #include "tests/game/components/camera/CameraTestWorld.h"
 
+#include <string>
 #include <vector>
 
 #include "base/mem/Memory.h"
@@ -18,9 +19,14 @@ using base::global::CRntString;
 using base::math::CVector3D;
 
 DEFINE_TYPE(CTestCameraCtrl) {}
-DEFINE_TYPE_AS(CTestBlockCtrl, "CSynchronizedBlockCameraCtrl") {}
-DEFINE_TYPE_AS(CTestCombatCtrl, "CCombatCameraCtrl") {}
-DEFINE_TYPE_AS(CTestZoomCtrl, "CZoomCameraCtrl") {}
+DEFINE_TYPE(CTestSlotsCameraComponent) {}
+
+CCameraCtrl* CTestSlotsCameraComponent::CreateCtrl(const char* szClass) const {
+    const std::string sClass(szClass);
+    if (sClass == "CCombatCameraCtrl" || sClass == "CSynchronizedBlockCameraCtrl" || sClass == "CZoomCameraCtrl")
+        return CreateTypedObjectByName<CCameraCtrl>(CRntString("CTestCameraCtrl"), base::mem::E_ALLOC_LOGIC);
+    return CCameraComponent::CreateCtrl(szClass);
+}
 
 CEntity* CTestRegistry::FindEntity(const CRntString& sName) const {
     for (CEntity* pEntity : m_apEntities) {
@@ -38,7 +44,7 @@ void CameraWorld::SetUp() {
     m_registry.m_apEntities[0] = m_pHero;
     IEntityRegistry::Install(&m_registry);
     m_pEntity = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("CameraMan"));
-    m_pCamera = CreateComponent<CCameraComponent>(CCameraComponent::GetStaticType());
+    m_pCamera = CreateComponent<CCameraComponent>(CTestSlotsCameraComponent::GetStaticType());
     ASSERT_NE(m_pCamera, nullptr);
     m_pCamera->Setup(m_pKeys->m_sCAMERA, 0, 0.0f);
     m_pEntity->AddComponent(m_pCamera);

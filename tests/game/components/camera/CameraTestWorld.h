@@ -1,7 +1,6 @@
-// The world of the camera tests: small controller classes carrying the class
-// names the camera component makes by name (for the controllers not built
-// yet), an entity registry whose player is "Hero", and a camera entity
-// "CameraMan" whose component got "Init".
+// The world of the camera tests: a small controller class that the camera
+// component makes in three of its slots, an entity registry whose player is
+// "Hero", and a camera entity "CameraMan" whose component got "Init".
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,15 +48,13 @@ public:
     int32_t m_iUpdates = 0;
     int32_t m_iListener = 0;
 };
-// Registered under the class names the component creates by name.
-class CTestBlockCtrl : public CTestCameraCtrl {
-    DECLARE_TYPE(CTestBlockCtrl, CTestCameraCtrl)
-};
-class CTestCombatCtrl : public CTestCameraCtrl {
-    DECLARE_TYPE(CTestCombatCtrl, CTestCameraCtrl)
-};
-class CTestZoomCtrl : public CTestCameraCtrl {
-    DECLARE_TYPE(CTestZoomCtrl, CTestCameraCtrl)
+// A camera component that puts test controllers in the combat, zoom and
+// synchronized-block slots; the other slots get the real classes.
+class CTestSlotsCameraComponent : public CCameraComponent {
+    DECLARE_TYPE(CTestSlotsCameraComponent, CCameraComponent)
+
+protected:
+    CCameraCtrl* CreateCtrl(const char* szClass) const override;
 };
 
 // Finds the entities of the test by name; the first is the player.

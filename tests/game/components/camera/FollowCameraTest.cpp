@@ -6,7 +6,6 @@
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/camera/SCombatCameraSeams.h"
 #include "game/components/camera/controllers/DynamicCameraCtrl.h"
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
 #include "game/components/camera/controllers/TopViewCameraCtrl.h"

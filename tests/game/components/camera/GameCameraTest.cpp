@@ -72,7 +72,7 @@ protected:
     input::CPadXInput m_pad;
 };
 
-TEST_F(GameCameraTest, GameMakesTheFourShakesAndTheFollowControllersByName) {
+TEST_F(GameCameraTest, GameMakesTheFourShakesAndTheControllersByName) {
     const std::pair<CGameManager::ECameraShake, const char*> aShakes[] = {
         {CGameManager::E_SHAKE_RAND, "CCameraFX_RandShake"},
         {CGameManager::E_SHAKE_ROTATION, "CCameraFX_RotationShake"},
@@ -87,7 +87,11 @@ TEST_F(GameCameraTest, GameMakesTheFourShakesAndTheFollowControllersByName) {
     ASSERT_NE(pCamera, nullptr);
     const std::pair<CRntString, const char*> aCtrls[] = {{m_pKeys->m_sDYNAMIC, "CDynamicCameraCtrl"},
                                                          {m_pKeys->m_sPUREFOLLOW, "CPureFollowCameraCtrl"},
-                                                         {m_pKeys->m_sTOPVIEW, "CTopViewCameraCtrl"}};
+                                                         {m_pKeys->m_sTOPVIEW, "CTopViewCameraCtrl"},
+                                                         {m_pKeys->m_sCOMBAT, "CCombatCameraCtrl"},
+                                                         {m_pKeys->m_sSYNCRONIZEDBLOCK, "CSynchronizedBlockCameraCtrl"},
+                                                         {m_pKeys->m_sZOOM, "CZoomCameraCtrl"},
+                                                         {m_pKeys->m_sLEVELUP, "CLevelUpCameraCtrl"}};
     for (const auto& ctrl : aCtrls) {
         ASSERT_NE(pCamera->GetCtrl(ctrl.first), nullptr) << ctrl.second;
         EXPECT_STREQ(pCamera->GetCtrl(ctrl.first)->GetType()->GetName(), ctrl.second);

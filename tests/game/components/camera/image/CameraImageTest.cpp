@@ -21,19 +21,24 @@
 #include "engine/render/postprocess/FilterTextureManager.h"
 #include "engine/render/renderables/RenderableLists.h"
 #include "engine/scene/manager/SceneSlot.h"
+#include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/components/camera/controllers/CombatCameraCtrl.h"
 #include "game/components/camera/controllers/DynamicCameraCtrl.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/core/types/TypeRegistry.h"
+#include "game/world/teams/TeamManager.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/programs/ProgramManager.h"
 #include "graphics/res/RenderRes.h"
 #include "platform/d3d9/TestControls.h"
 #include "tests/support/image/ImageCompare.h"
+#include "tests/support/seams/ResetSeamTables.h"
 #include "tools/level/SceneSource.h"
 #include "tools/render/LightSetWriter.h"
 #include "tools/render/ModelSource.h"
@@ -54,12 +59,25 @@ public:
     void SetPriority(int32_t iPriority) { m_iPriority = iPriority; }
     CVector3D m_vFrame{0.0f, 0.0f, 1000.0f};
 };
-// Registered under the class name the component creates for its zoom controller.
-class CImageZoomCtrl : public CImageCameraCtrl {
-    DECLARE_TYPE(CImageZoomCtrl, CImageCameraCtrl)
+// A camera component whose zoom slot holds the fixed-point controller.
+class CImageCameraComponent : public CCameraComponent {
+    DECLARE_TYPE(CImageCameraComponent, CCameraComponent)
+
+protected:
+    CCameraCtrl* CreateCtrl(const char* szClass) const override {
+        if (std::string(szClass) != "CZoomCameraCtrl") return CCameraComponent::CreateCtrl(szClass);
+        return CreateTypedObjectByName<CCameraCtrl>(CRntString("CImageCameraCtrl"), base::mem::E_ALLOC_LOGIC);
+    }
 };
 DEFINE_TYPE(CImageCameraCtrl) {}
-DEFINE_TYPE_AS(CImageZoomCtrl, "CZoomCameraCtrl") {}
+DEFINE_TYPE(CImageCameraComponent) {}
+
+// The AI framework is not built: this stands for its component under "AI",
+// framing the square around the origin.
+class CImageAI : public CComponent {
+    DECLARE_TYPE(CImageAI, CComponent)
+};
+DEFINE_TYPE_AS(CImageAI, "CAIComponent") {}
 
 namespace {
 
@@ -68,6 +86,21 @@ constexpr uint32_t kHeight = 48;
 constexpr const char* kRoom = "maps/levels/LevelA/RoomA/";
 
 int Frame() { return 1; }
+
+// The entities of the combat scene; the first is the player.
+class CImageRegistry : public IEntityRegistry {
+public:
+    void DestroyEntity(CEntity* pEntity) override { (void)pEntity; }
+    CEntity* FindEntity(const base::global::CRntString& sName) const override {
+        for (CEntity* pEntity : m_apEntities) {
+            if (pEntity != nullptr && pEntity->GetName() == sName) return pEntity;
+        }
+        return nullptr;
+    }
+    CEntity* GetPlayer() override { return m_apEntities[0]; }
+    CBlackboard* GetCurrentGameBlackboard() override { return nullptr; }
+    CEntity* m_apEntities[2] = {nullptr, nullptr};
+};
 
 // A square of side 200 centred on the origin in the z = 0 plane, lit by the fixture program.
 std::vector<uint8_t> SquareFile() {
@@ -144,6 +177,10 @@ protected:
     }
     void TearDown() override {
         base::mem::Delete(m_pEntity);
+        for (CEntity* pEntity : m_registry.m_apEntities) base::mem::Delete(pEntity);
+        IEntityRegistry::Install(nullptr);
+        CTeamManager::DestroyInstance();
+        test::ResetSeamTables();
         m_pEngine->Shutdown();
         CEngine::DestroyInstance();
         engine::render::CRenderableLists::DestroyInstance();
@@ -186,7 +223,7 @@ protected:
     // The camera entity: its component initialised 1000 in front of the origin.
     void MakeCamera() {
         m_pEntity = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("CameraMan"));
-        m_pCamera = CreateComponent<CCameraComponent>(CCameraComponent::GetStaticType());
+        m_pCamera = CreateComponent<CCameraComponent>(CImageCameraComponent::GetStaticType());
         ASSERT_NE(m_pCamera, nullptr);
         m_pCamera->Setup(m_pKeys->m_sCAMERA, 0, 0.0f);
         m_pEntity->AddComponent(m_pCamera);
@@ -232,6 +269,7 @@ protected:
     const base::global::CGlobalRntStringsMng* m_pKeys = nullptr;
     CEntity* m_pEntity = nullptr;
     CCameraComponent* m_pCamera = nullptr;
+    CImageRegistry m_registry;
 };
 
 }  // namespace
@@ -274,4 +312,53 @@ TEST_F(CameraImageTest, ARawChangeToAControllerOnTheRightMovesTheModelLeft) {
     const test::image::SCompareResult movedResult =
         test::image::CompareWithGolden(CAMERA_GOLDEN_DIR, "camera_moved_left", moved, 2);
     EXPECT_TRUE(movedResult.bMatch) << movedResult.sMessage;
+}
+
+TEST_F(CameraImageTest, TheCombatCameraFramesThePlayerAndItsEnemy) {
+    PutRoom();
+    MakeCamera();
+    m_pEngine->LoadSceneIntoSlot(0, "", "LevelA", "RoomA", false);
+    // The player stands left of the square; the square stands for the enemy, forced into the
+    // fight, its AI framing the square.
+    CEntity* pHero = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Hero"));
+    pHero->StorePosition(CVector3D(-400.0f, 0.0f, 0.0f));
+    pHero->SetDimensions(CVector3D(100.0f, 200.0f, 100.0f));
+    CEntity* pEnemy = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Grunt01"));
+    m_registry.m_apEntities[0] = pHero;
+    m_registry.m_apEntities[1] = pEnemy;
+    IEntityRegistry::Install(&m_registry);
+    CComponent* pAI = CreateComponent<CComponent>(CImageAI::GetStaticType());
+    ASSERT_NE(pAI, nullptr);
+    pAI->Setup(CRntString("AI"), 0, 0.0f);
+    pEnemy->AddComponent(pAI);
+    pEnemy->UpdateComponentCache();
+    g_AiSeams.GetAIFramingBox = [](CComponent*, CVector3D& vMin, CVector3D& vMax) {
+        vMin = CVector3D(-100.0f, -100.0f, -50.0f);
+        vMax = CVector3D(100.0f, 100.0f, 50.0f);
+        return true;
+    };
+    m_pCamera->SetTargetEntityByName(CRntString("Hero"));
+    auto* pCombat = dynamic_cast<CCombatCameraCtrl*>(m_pCamera->GetCtrl(m_pKeys->m_sCOMBAT));
+    ASSERT_NE(pCombat, nullptr);
+    pCombat->AddForcedEntity(pEnemy);
+    m_pCamera->ActivateCtrl(pCombat, true);
+    ASSERT_EQ(m_pCamera->GetTopCtrl(), pCombat);
+    const test::image::SImage framed = DrawFrame();
+    ASSERT_EQ(framed.rgba.size(), size_t{kWidth} * kHeight * 4);
+    EXPECT_EQ(m_pCamera->GetTopCtrl(), pCombat) << "something to frame";
+    // Nothing stands right of the square: the view favours the right, so the square lies
+    // right of the box centre, which is left of it.
+    int iFirst = -1;
+    int iLast = -1;
+    for (uint32_t x = 0; x < kWidth; ++x) {
+        if (RedAt(framed, x, kHeight / 2) <= 0) continue;
+        if (iFirst < 0) iFirst = int(x);
+        iLast = int(x);
+    }
+    ASSERT_GE(iFirst, 0) << "the square is in view";
+    EXPECT_GT(iFirst + iLast, int(kWidth)) << "its middle right of the screen centre";
+    EXPECT_LT(iLast, int(kWidth) - 1) << "and wholly in view";
+    const test::image::SCompareResult result =
+        test::image::CompareWithGolden(CAMERA_GOLDEN_DIR, "camera_combat_framed", framed, 2);
+    EXPECT_TRUE(result.bMatch) << result.sMessage;
 }

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "game/components/camera/SCombatCameraSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"

@@ -1,3 +1,0 @@
-#include "game/components/camera/SCombatCameraSeams.h"
-
-SCombatCameraSeams g_CombatCameraSeams;
