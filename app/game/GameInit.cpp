@@ -39,6 +39,7 @@
 #include "engine/facade/Engine.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/render/RenderSystem.h"
+#include "game/components/ai/AiStartup.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
@@ -609,6 +610,7 @@ void InitGame() {
     StartCollisionObjects();
     LinkSoundObjectClasses();
     LinkPlatformClasses();
+    LinkAiClasses();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();

@@ -9,7 +9,10 @@
 #include "base/log/Assert.h"
 #include "engine/items/effects/RagdollEffect.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/ai/states/AIState.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
@@ -106,7 +109,8 @@ CModelUpdaterComponent* CEnemyLifeComponent::GetModelUpdater() const {
 
 CTypedObject* CEnemyLifeComponent::GetDefinition() const {
     CComponent* pAI = GetAI();
-    return pAI != nullptr && g_AiSeams.GetAIEnemyDefinition != nullptr ? g_AiSeams.GetAIEnemyDefinition(pAI) : nullptr;
+    const CAIComponent* pAIComponent = CAIComponent::From(pAI);
+    return pAIComponent != nullptr ? pAIComponent->GetEnemyDefinition() : nullptr;
 }
 
 CEntity* CEnemyLifeComponent::GetCurrentTarget() const {
@@ -121,8 +125,8 @@ CEntity* CEnemyLifeComponent::GetCurrentTarget() const {
 void CEnemyLifeComponent::InitFromDefinition(bool bWithoutCrazy) {
     CComponent* pAI = GetAI();
     const CTypedObject* pDefinition = GetDefinition();
-    if (pDefinition == nullptr || g_AiSeams.DefinitionSuppliesLife == nullptr || !g_AiSeams.DefinitionSuppliesLife(pAI))
-        return;
+    (void)pAI;
+    if (pDefinition == nullptr || !static_cast<const CEnemyDefinition*>(pDefinition)->m_bLifeFromDefinition) return;
     m_iLifeState = E_LIFE_ALIVE;
     const float fLife = pDefinition->GetFloatByName("m_fLife", 0.0f);
     m_fMaxLife = m_fCurrentLife = fLife;
@@ -236,8 +240,7 @@ void CEnemyLifeComponent::Kill(bool bPlayDeathAnimation, bool bCreditPlayer) {
 bool CEnemyLifeComponent::Revive(float fFraction, bool bPlayDefaultAction) {
     const bool bHealed = CCharacterLifeComponent::Revive(fFraction, bPlayDefaultAction);
     const CTypedObject* pDefinition = GetDefinition();
-    const bool bJoins = pDefinition == nullptr || g_EnemyDefinitionSeams.JoinsTeamManager == nullptr ||
-                        g_EnemyDefinitionSeams.JoinsTeamManager(pDefinition);
+    const bool bJoins = pDefinition == nullptr || static_cast<const CEnemyDefinition*>(pDefinition)->m_bJoinsTeam;
     if (bHealed && bJoins) {
         CTeamManager* pTeams = CTeamManager::GetInstance();
         pTeams->AddMember(m_pOwner);

@@ -4,7 +4,10 @@
 
 #include "base/global/StrId.h"
 #include "base/math/Random.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/ai/states/AIState.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/EnemyLifeComponent.h"
@@ -85,10 +88,8 @@ float CEnemyLifeComponent::LaunchOrbs(int32_t iSmall, int32_t iBig, const char* 
     float fVelocityFactor = 1.0f;
     if (pDefinition != nullptr) {
         if (bPX) {
-            bInFront =
-                g_EnemyDefinitionSeams.DropsPXInFront != nullptr && g_EnemyDefinitionSeams.DropsPXInFront(pDefinition);
-            if (g_EnemyDefinitionSeams.GetPXVelocityFactor != nullptr)
-                fVelocityFactor = g_EnemyDefinitionSeams.GetPXVelocityFactor(pDefinition);
+            bInFront = static_cast<const CEnemyDefinition*>(pDefinition)->m_bDropPXInFront;
+            fVelocityFactor = static_cast<const CEnemyDefinition*>(pDefinition)->m_fDropPXVelocityFactor;
         } else {
             bInFront = pDefinition->GetBoolByName("m_bDropEnergyInFront");
             fVelocityFactor = pDefinition->GetFloatByName("m_fDropEnergyVelocityFactor", 1.0f);

@@ -7,6 +7,10 @@
 #include "base/math/Random.h"
 #include "engine/items/effects/RagdollEffect.h"
 #include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/ai/states/AIState.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
@@ -191,9 +195,11 @@ int32_t CEnemyLifeComponent::ReceiveHit(SDamageInfo& info) {
         }
     }
     CComponent* pAIAttack = GetAIAttack();
-    if (bBlockFlag && bReact && pAI != nullptr && pAIAttack != nullptr && g_AiSeams.GetAIBlockDelay != nullptr &&
+    const CAIComponent* pPresetAI = CAIComponent::From(pAI);
+    const CEnemyPreset* pPreset = pPresetAI != nullptr ? pPresetAI->GetCurrentPreset() : nullptr;
+    if (bBlockFlag && bReact && pPreset != nullptr && pAIAttack != nullptr &&
         g_AttackSeams.SetAIAttackCountdown != nullptr) {
-        const float fDelay = g_AiSeams.GetAIBlockDelay(pAI);
+        const float fDelay = pPreset->m_fAttackWaitAfterHit;
         if (fDelay > 0.0f) g_AttackSeams.SetAIAttackCountdown(pAIAttack, fDelay);
     }
     if (info.m_bForceReaction || info.m_bForceReaction2) {
@@ -270,8 +276,10 @@ int32_t CEnemyLifeComponent::ReceiveHit(SDamageInfo& info) {
 
     // Behaviour preset and energy.
     bool bFinal = false;
-    const bool bSwitched =
-        pAI != nullptr && g_AiSeams.SwitchToNextAIPreset != nullptr && g_AiSeams.SwitchToNextAIPreset(pAI, bFinal);
+    CAIComponent* pAIComponent = CAIComponent::From(pAI);
+    const bool bSwitched = pAIComponent != nullptr &&
+                           pAIComponent->SetBehaviorPreset(pAIComponent->GetBehaviorPresetIndex() + 1, true, true);
+    if (bSwitched) bFinal = pAIComponent->GetCurrentPreset()->m_bNoReactionOnSwitch;
     const bool bSwitchedToFinal = bSwitched && bFinal;
     const CTypedObject* pDefinition = GetDefinition();
     bool bDropped = false;
@@ -292,8 +300,8 @@ int32_t CEnemyLifeComponent::ReceiveHit(SDamageInfo& info) {
 
     if (iResult == E_HIT_TAKEN) {
         PlayDamageFeedback(info, false);
-        if (pAI != nullptr && g_AiSeams.NotifyAIStateOfHit != nullptr)
-            g_AiSeams.NotifyAIStateOfHit(pAI, info.m_pAttacker, info.m_fDamage);
+        if (CAIState* pState = pAIComponent != nullptr ? pAIComponent->GetCurrentState() : nullptr)
+            pState->OnDamage(info);
         if (pTarget != nullptr && g_AiSeams.NotifyTargetOfHit != nullptr)
             g_AiSeams.NotifyTargetOfHit(pTarget, info.m_pAttacker);
         PlayHitEffects(info);

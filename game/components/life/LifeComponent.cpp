@@ -9,8 +9,11 @@
 #include "base/global/GameTime.h"
 #include "base/log/Assert.h"
 #include "base/math/Random.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/ai/states/AIState.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -98,8 +101,9 @@ CInventoryComponent* CLifeComponent::GetInventory() const { return Live<CInvento
 void CLifeComponent::SetParams(base::file::CRntFile& params) {
     params.Seek(0, 0);
     CComponent* pAI = GetAI();
-    const bool bFromDefinition =
-        pAI != nullptr && g_AiSeams.DefinitionSuppliesLife != nullptr && g_AiSeams.DefinitionSuppliesLife(pAI);
+    const CAIComponent* pAIComponent = CAIComponent::From(pAI);
+    const CEnemyDefinition* pDefinition = pAIComponent != nullptr ? pAIComponent->GetEnemyDefinition() : nullptr;
+    const bool bFromDefinition = pDefinition != nullptr && pDefinition->m_bLifeFromDefinition;
     if (!bFromDefinition) {
         float fMax = -1.0f;
         if (params.GetCursor() < params.GetSize()) params.ReadFormat("f", &fMax);
@@ -333,9 +337,8 @@ void CLifeComponent::OnAlive(int32_t /*iPreviousState*/) {}
 
 void CLifeComponent::OnDeath(int32_t /*iPreviousState*/, SDamageInfo* pInfo) {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    CComponent* pAI = GetAI();
-    if (pAI == nullptr || g_AiSeams.ReportsDeathAtOnce == nullptr || g_AiSeams.ReportsDeathAtOnce(pAI))
-        NotifySpawnGroupOfDeath();
+    // An AI reports its death at once (a non-dead AI reports its own).
+    NotifySpawnGroupOfDeath();
     // An entity without a script raises no death event.
     if (CScriptComponent* pScript = GetScript()) {
         pScript->CallNamespaceFunction("OnDead", "ss", m_pOwner->GetName().CStr(),

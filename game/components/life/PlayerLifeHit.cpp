@@ -7,7 +7,10 @@
 #include "app/input/InputManager.h"
 #include "base/global/GameTime.h"
 #include "base/log/Assert.h"
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/ai/states/AIState.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/EnemyLifeComponent.h"
@@ -45,7 +48,9 @@ bool ClassIs(const CEntity* pEntity, const char* pClass) { return std::strcmp(Cl
 
 CComponent* AttackOf(CEntity* pEntity) { return pEntity != nullptr ? pEntity->GetComponentByName("ATTACK") : nullptr; }
 
-CComponent* AIOf(CEntity* pEntity) { return pEntity != nullptr ? pEntity->GetCachedComponent(E_CACHED_AI) : nullptr; }
+CComponent* AIOf(CEntity* pEntity) {
+    return pEntity != nullptr ? CAIComponent::From(pEntity->GetCachedComponent(E_CACHED_AI)) : nullptr;
+}
 
 int32_t StrengthIndex(int32_t iStrength) { return std::clamp(iStrength, 0, 2); }
 
@@ -83,8 +88,7 @@ bool CPlayerLifeComponent::IsSynchronizedBlock(const SDamageInfo& info) const {
         if (pAI == nullptr) return false;
         const CEnemyLifeComponent* pEnemyLife = CEnemyLifeComponent::Of(pAttacker);
         if (pEnemyLife != nullptr && pEnemyLife->IsProtected()) return false;
-        const CTypedObject* pDefinition =
-            g_AiSeams.GetAIEnemyDefinition != nullptr ? g_AiSeams.GetAIEnemyDefinition(pAI) : nullptr;
+        const CTypedObject* pDefinition = CAIComponent::From(pAI)->GetEnemyDefinition();
         if (pDefinition != nullptr) {
             if (pDefinition->GetBoolByName("m_bForceAllBlocksSynchronized")) return true;
             if (pDefinition->GetBoolByName("m_bForceFirstBlockSynchronized")) {

@@ -1,7 +1,10 @@
 // CReaverLife: regeneration by phase and the invulnerable "regen" actions.
 #include "game/components/life/ReaverLife.h"
 
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/ai/states/AIState.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -19,8 +22,8 @@ constexpr int32_t kRunGrabPhase = 3;
 }  // namespace
 
 int32_t CReaverLife::GetPhase() const {
-    CComponent* pAI = GetAI();
-    return pAI != nullptr && g_AiSeams.GetAIPresetIndex != nullptr ? g_AiSeams.GetAIPresetIndex(pAI) : 0;
+    const CAIComponent* pAI = CAIComponent::From(GetAI());
+    return pAI != nullptr ? pAI->GetBehaviorPresetIndex() : 0;
 }
 
 float CReaverLife::RegenerationShare(int32_t iPhase) {

@@ -4,7 +4,10 @@
 #include <strings.h>
 
 #include "base/math/Random.h"
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/ai/states/AIState.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/teams/TeamManager.h"
@@ -28,9 +31,8 @@ bool IsClass(const CEntity& entity, const char* pName) {
 
 // The entity's AI is in the crawling preset.
 bool CrawlsNow(const CEntity& entity) {
-    CComponent* pAI = entity.GetComponentByName("AI");
-    return pAI != nullptr && g_AiSeams.GetAIPresetIndex != nullptr &&
-           g_AiSeams.GetAIPresetIndex(pAI) == CZombieCrawlerLife::kCrawlingPreset;
+    const CAIComponent* pAI = CAIComponent::Of(&entity);
+    return pAI != nullptr && pAI->GetBehaviorPresetIndex() == CZombieCrawlerLife::kCrawlingPreset;
 }
 
 }  // namespace
@@ -77,7 +79,8 @@ bool CZombieCrawlerLife::ShouldGoCrazy(SDamageInfo& info, float fMultiplier) {
         }
     }
     if (iWalkers < 2 || iCrawlers > 0) return true;
-    if (g_AiSeams.SetAIBehaviorPreset != nullptr) g_AiSeams.SetAIBehaviorPreset(pAI, kCrawlingPreset, false);
+    if (CAIComponent* pAIComponent = CAIComponent::From(pAI))
+        pAIComponent->SetBehaviorPreset(kCrawlingPreset, true, false);
     LoseLegs();
     return false;
 }

@@ -9,7 +9,10 @@
 #include "base/file/RntFile.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/math/Vector3D.h"
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/ai/states/AIState.h"
 #include "game/components/script/ScriptNumbers.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptProperties.h"
@@ -232,9 +235,9 @@ bool CWalkingEntityScriptComponent::AccessStringProperty(const char* pName, CRnt
 bool CWalkingEntityScriptComponent::AccessBoolProperty(const char* pName, bool& bValue, bool bSet) {
     if (pName != nullptr && !bSet && Is(pName, "CanAttackByAir")) {
         CComponent* pAI = m_pOwner->GetCachedComponent(E_CACHED_AI);
-        const CTypedObject* pDefinition =
-            pAI != nullptr && g_AiSeams.GetAIEnemyDefinition != nullptr ? g_AiSeams.GetAIEnemyDefinition(pAI) : nullptr;
-        bValue = pDefinition != nullptr && pDefinition->GetBoolByName("m_bCanAttackByAir");
+        const CAIComponent* pAIComponent = CAIComponent::From(pAI);
+        const CEnemyDefinition* pDefinition = pAIComponent != nullptr ? pAIComponent->GetEnemyDefinition() : nullptr;
+        bValue = pDefinition != nullptr && pDefinition->m_bCanAttackByAir;
         return true;
     }
     if (pName != nullptr && Is(pName, "SilentMusic")) {

@@ -11,7 +11,10 @@
 #include "base/log/Log.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/ai/states/AIState.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/Component.h"
@@ -196,9 +199,9 @@ CEntity* CCharClassManager::CreateEntityFromClass(bool bKeepInLooseList, const C
 
 void CCharClassManager::OnBossTaken(CEntity* pEntity) {
     CComponent* pAI = pEntity->GetCachedComponent(E_CACHED_AI);
-    CTypedObject* pDefinition =
-        pAI != nullptr && g_AiSeams.GetAIEnemyDefinition != nullptr ? g_AiSeams.GetAIEnemyDefinition(pAI) : nullptr;
-    if (pDefinition == nullptr || !pDefinition->GetBoolByName("m_bIsBoss")) return;
+    const CAIComponent* pAIComponent = CAIComponent::From(pAI);
+    const CEnemyDefinition* pDefinition = pAIComponent != nullptr ? pAIComponent->GetEnemyDefinition() : nullptr;
+    if (pDefinition == nullptr || !pDefinition->m_bIsBoss) return;
     CTeamManager::GetInstance()->SetBoss(pEntity);
     if (CBossRush::IsRunning()) return;
     CGameManager* pManager = &CGameManager::Get();

@@ -6,8 +6,8 @@
 #include "base/log/Assert.h"
 #include "base/math/Intersection.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
@@ -255,9 +255,6 @@ void CScenario::CountSpawnPointClasses(base::global::CRntHash<int32_t>& counts) 
 
 CRntString GetScavenSpawnClass(const CRntString& sClassName) {
     bool bByAir = false;
-    if (g_EnemyDefinitionSeams.FindScavenEnemyDefinition == nullptr ||
-        !g_EnemyDefinitionSeams.FindScavenEnemyDefinition(sClassName, bByAir)) {
-        return CRntString("");
-    }
+    if (!CEnemyDefinition::FindCharClassDefinition(sClassName, bByAir)) return CRntString("");
     return CRntString(bByAir ? "flying_scavenspawn" : "scavenspawn");
 }

@@ -8,7 +8,9 @@
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/states/AIState.h"
 #include "game/components/camera/controllers/CombatCameraCtrl.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/movement/animation/Action.h"
@@ -101,8 +103,8 @@ void CTeamManager::RemoveInvalidMembers() {
         TWeakList invalid;
         for (const CWeakPtr<CEntity>& held : slot) {
             CComponent* pAI = AIOf(held.Get());
-            const bool bKeeps =
-                pAI != nullptr && g_AiSeams.AIStateKeepsAttack != nullptr && g_AiSeams.AIStateKeepsAttack(pAI);
+            CAIState* pState = pAI != nullptr ? CAIComponent::From(pAI)->GetCurrentState() : nullptr;
+            const bool bKeeps = pState != nullptr && pState->IsCombatState();
             if (!bKeeps) invalid.PushBack(held);
         }
         for (const CWeakPtr<CEntity>& held : invalid) {
@@ -147,8 +149,7 @@ void CTeamManager::RebuildCandidateLists(CEntity* pZone) {
             continue;
         }
         CComponent* pAI = AIOf(pMember);
-        CEntity* pMemberZone =
-            pAI != nullptr && g_AiSeams.GetAICombatZone != nullptr ? g_AiSeams.GetAICombatZone(pAI) : nullptr;
+        CEntity* pMemberZone = pAI != nullptr ? CAIComponent::From(pAI)->GetCombatZoneEntity() : nullptr;
         if (pAI == nullptr || pMemberZone != pZone || pZone == nullptr) {
             pNode = pNext;
             continue;
@@ -181,7 +182,7 @@ void CTeamManager::RebuildCandidateLists(CEntity* pZone) {
             const int32_t iLevel = IsFlying(pMember) ? 1 : 0;
             m_aLines[iLevel * 2 + iSide].Insert(value);
         }
-        if (bInclude && g_AiSeams.IsAIInCombat != nullptr && g_AiSeams.IsAIInCombat(pAI)) {
+        if (bInclude && CAIComponent::From(pAI)->IsInCombat()) {
             m_Combatants.PushBack(pNode->m_value);
         }
         pNode = pNext;
@@ -190,9 +191,8 @@ void CTeamManager::RebuildCandidateLists(CEntity* pZone) {
     for (int32_t iSide = 0; iSide < 2; ++iSide) {
         m_aLargeEnemies[iSide] = 0;
         for (const SEntityValue<float>& value : m_aLines[E_GROUND_LEFT + iSide]) {
-            const CTypedObject* pDefinition = DefinitionOf(AIOf(value.m_Entity.Get()));
-            if (pDefinition != nullptr && g_EnemyDefinitionSeams.IsInAirLists != nullptr &&
-                g_EnemyDefinitionSeams.IsInAirLists(pDefinition)) {
+            const CEnemyDefinition* pDefinition = CEnemyDefinition::From(DefinitionOf(AIOf(value.m_Entity.Get())));
+            if (pDefinition != nullptr && pDefinition->m_bListAsFlyer) {
                 m_aLines[E_AIR_LEFT + iSide].Insert(value);
                 ++m_aLargeEnemies[iSide];
             }
@@ -236,10 +236,10 @@ void CTeamManager::AssignAttackSlots() {
         CComponent* pAI = AIOf(pEntity);
         if (pAI == nullptr) continue;
         if (g_AiSeams.AcceptsAttackSlot == nullptr || !g_AiSeams.AcceptsAttackSlot(pAI, ranked.m_iType)) continue;
-        CAttackDefinition* pAttack =
-            g_AiSeams.ChooseAIAttack != nullptr ? g_AiSeams.ChooseAIAttack(pAI, ranked.m_iType) : nullptr;
+        CAIState* pState = CAIComponent::From(pAI)->GetCurrentState();
+        CAttackDefinition* pAttack = pState != nullptr ? pState->ChooseAttackForSlot(ranked.m_iType) : nullptr;
         if (pAttack == nullptr) continue;
-        if (g_AiSeams.SetAICurrentAttack != nullptr) g_AiSeams.SetAICurrentAttack(pAI, pAttack);
+        CAIComponent::From(pAI)->SetAttackOrder(pAttack);
         AddToAttackSlot(ranked.m_iType, pEntity);
         ++m_iTotalAttackers;
     }
@@ -259,8 +259,7 @@ void CTeamManager::UpdateCombatFlag(CEntity* pZone) {
         bool bCombatant = false;
         for (const CWeakPtr<CEntity>& held : m_Combatants) bCombatant = bCombatant || held.Get() == pEntity;
         CComponent* pAI = AIOf(pEntity);
-        if (bCombatant && pAI != nullptr && g_AiSeams.GetAICombatZone != nullptr &&
-            g_AiSeams.GetAICombatZone(pAI) == pZone) {
+        if (bCombatant && pAI != nullptr && CAIComponent::From(pAI)->GetCombatZoneEntity() == pZone) {
             m_bInCombat = true;
             return;
         }
@@ -316,7 +315,7 @@ bool CTeamManager::AssignAttack(CAttackDefinition* pAttack, CEntity* pEntity) {
     // An entity whose data gives no AI takes no attack; an AI may choose none.
     CComponent* pAI = AIOf(pEntity);
     if (pAI == nullptr || pAttack == nullptr) return false;
-    if (g_AiSeams.SetAICurrentAttack != nullptr) g_AiSeams.SetAICurrentAttack(pAI, pAttack);
+    CAIComponent::From(pAI)->SetAttackOrder(pAttack);
     AddToAttackSlot(SlotOf(pAttack), pEntity);
     return true;
 }

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "base/global/RntString.h"
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -39,7 +40,7 @@ CEntity* CurrentZone() {
     return pPlayer != nullptr && pScenario != nullptr ? pScenario->FindCombatZoneAt(pPlayer) : nullptr;
 }
 
-CComponent* AIOf(const CEntity* pEntity) { return ComponentOf(pEntity, "AI", "CAIComponent"); }
+CComponent* AIOf(const CEntity* pEntity) { return CAIComponent::From(ComponentOf(pEntity, "AI", "CAIComponent")); }
 
 CComponent* MovementOf(const CEntity* pEntity) { return ComponentOf(pEntity, "MOVEMENT", "CMovementComponent"); }
 
@@ -54,7 +55,7 @@ CMovementComponent* AsMovement(CComponent* pComponent) {
 CComponent* ZoneComponentOf(const CEntity* pZone) { return ComponentOf(pZone, "COMBATZONE", "CCombatZoneComponent"); }
 
 CAttackDefinition* CurrentAttackOf(CComponent* pAI) {
-    return pAI != nullptr && g_AiSeams.GetAICurrentAttack != nullptr ? g_AiSeams.GetAICurrentAttack(pAI) : nullptr;
+    return pAI != nullptr ? CAIComponent::From(pAI)->GetAttackOrder() : nullptr;
 }
 
 int32_t SlotOf(const CAttackDefinition* pAttack) {
@@ -72,7 +73,7 @@ bool UsesSlot(const CAttackDefinition* pAttack) {
 }
 
 CTypedObject* DefinitionOf(CComponent* pAI) {
-    return pAI != nullptr && g_AiSeams.GetAIEnemyDefinition != nullptr ? g_AiSeams.GetAIEnemyDefinition(pAI) : nullptr;
+    return pAI != nullptr ? CAIComponent::From(pAI)->GetEnemyDefinition() : nullptr;
 }
 
 bool IsFlying(const CEntity* pEntity) {

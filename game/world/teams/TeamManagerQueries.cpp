@@ -7,7 +7,7 @@
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Component.h"
@@ -242,12 +242,10 @@ bool CTeamManager::GetEnemyDefinition(const CRntString& sClassName, const CRntSt
         base::mem::Delete(pDefinition);
         return false;
     }
-    if (g_EnemyDefinitionSeams.InitEnemyStageEvents != nullptr)
-        g_EnemyDefinitionSeams.InitEnemyStageEvents(pDefinition);
-    if (g_EnemyDefinitionSeams.InitEnemyAttackTable != nullptr)
-        g_EnemyDefinitionSeams.InitEnemyAttackTable(pDefinition);
-    if (g_EnemyDefinitionSeams.SetEnemyDefinitionName != nullptr)
-        g_EnemyDefinitionSeams.SetEnemyDefinitionName(pDefinition, sName);
+    auto* pEnemy = static_cast<CEnemyDefinition*>(pDefinition);
+    pEnemy->BuildPresets();
+    pEnemy->BuildAttackTable();
+    pEnemy->SetName(sName);
     if (m_Definitions.Insert(sName, pDefinition) == nullptr) {
         base::mem::Delete(pDefinition);
         return false;

@@ -32,12 +32,14 @@
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "engine/render/model/IRenderAnimationSkeletal.h"
 #include "engine/render/services/PostprocessStep.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
+#include "game/components/life/LifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -53,12 +55,14 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassAnim.h"
 #include "game/world/fader/ScreenFader.h"
+#include "game/world/teams/TeamManager.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "platform/d3d9/Device.h"
 #include "platform/d3d9/Surface.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/image/ImageCompare.h"
 #include "tests/support/life/TestLife.h"
 
@@ -233,6 +237,7 @@ protected:
         InitGame();
         CGameManager* pManager = CGameManager::GetInstancePtr();
         if (pManager == nullptr) return false;
+        if (m_beforeRoom) m_beforeRoom();
         pManager->RequestGameMode(CRntString("MAINMENU"));
         // The front end signs the user in from the keyboard (device 0) before play;
         // without a signed-in device the keyboard's directions give no axis.
@@ -265,6 +270,8 @@ protected:
         return fResult;
     }
 
+    // Run once the game is made, before the room loads.
+    std::function<void()> m_beforeRoom;
     fs::path m_previous;
     fs::path m_dir;
     std::string m_settings;
@@ -547,6 +554,37 @@ TEST_F(DemoRoomTest, HeroAndGruntLoadTheirModelsAndEveryAnimation) {
     std::string sList;
     for (const std::string& sProblem : problems) sList += "\n  " + sProblem;
     EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << sList;
+}
+
+// The Grunt's class names the definition "GruntDef" in its AI: registered before
+// the room loads, the Grunt joins the team holding it and takes its life from it.
+TEST_F(DemoRoomTest, TheGruntJoinsTheTeamWithItsRegisteredDefinitionAndItsLife) {
+    CEnemyDefinition* pDefinition = nullptr;
+    m_beforeRoom = [&pDefinition]() {
+        pDefinition = test_support::RegisterTestDefinition("GruntDef");
+        if (pDefinition != nullptr) pDefinition->m_fLife = 80.0f;
+    };
+    bool bChecked = false;
+    const std::function<bool(int)> step = [&](int) {
+        CEntity* pGrunt = IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01"));
+        if (pGrunt == nullptr) return true;
+        CAIComponent* pAI = CAIComponent::Of(pGrunt);
+        const CLifeComponent* pLife = CLifeComponent::Of(pGrunt);
+        bChecked = true;
+        if (pAI == nullptr || pLife == nullptr) {
+            ADD_FAILURE() << "the Grunt has no AI or no life";
+            return false;
+        }
+        EXPECT_EQ(pAI->GetEnemyDefinition(), pDefinition);
+        bool bMember = false;
+        for (const auto& member : CTeamManager::GetInstance()->GetMembers()) bMember |= member.Get() == pGrunt;
+        EXPECT_TRUE(bMember);
+        EXPECT_FLOAT_EQ(pLife->GetMaxLife(), 80.0f);
+        return false;
+    };
+    ASSERT_TRUE(PlayRoom(step, 10)) << "the room never became ready";
+    ASSERT_NE(pDefinition, nullptr);
+    EXPECT_TRUE(bChecked);
 }
 
 // A script puts the player on the start point with its input off: the right key

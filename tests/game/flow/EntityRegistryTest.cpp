@@ -103,9 +103,13 @@ public:
 std::string CTestHolderProbe::s_sHolders;
 bool CTestHolderProbe::s_bDied = false;
 
+// The team holds no dead member (the AI components enabled are members).
 bool DeadMemberDropped() {
     const CTeamManager* pTeams = CTeamManager::GetInstancePtr();
-    return pTeams != nullptr && pTeams->GetMembers().IsEmpty();
+    if (pTeams == nullptr) return false;
+    for (const auto& member : pTeams->GetMembers())
+        if (member.Get() == nullptr) return false;
+    return true;
 }
 
 }  // namespace

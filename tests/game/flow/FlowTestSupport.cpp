@@ -57,7 +57,7 @@ DEFINE_TYPE(CRecordingComponent) {}
 DEFINE_TYPE(CTestInputComponent) {}
 DEFINE_TYPE(CTestCameraComponent) {}
 DEFINE_TYPE(CTestModelUpdaterComponent) {}
-DEFINE_TYPE_AS(CTestAIComponent, "CAIComponent") {}
+DEFINE_TYPE_AS(CTestAIComponent, "CFlowTestAI") {}
 DEFINE_TYPE(CTestCharClass) {}
 
 CRecordingComponent::~CRecordingComponent() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/mem/Memory.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -82,8 +83,14 @@ class CTestModelUpdaterComponent : public TRecordedComponent<CModelUpdaterCompon
     DECLARE_TYPE(CTestModelUpdaterComponent, CModelUpdaterComponent)
 };
 // Stands in for the AI component, which the game does not have yet: registered under its name.
-class CTestAIComponent : public CRecordingComponent {
-    DECLARE_TYPE(CTestAIComponent, CRecordingComponent)
+// The AI component, recording its SetEnabled calls as a recording component does.
+class CTestAIComponent : public CAIComponent {
+    DECLARE_TYPE(CTestAIComponent, CAIComponent)
+public:
+    void SetEnabled(bool bEnabled) override {
+        CAIComponent::SetEnabled(bEnabled);
+        CRecordingComponent::RecordSetEnabled(*this, bEnabled);
+    }
 };
 
 // A character class object that is no CCharClass: it sets none of the class properties.

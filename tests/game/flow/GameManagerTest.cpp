@@ -29,7 +29,7 @@ TEST_F(FlowTest, InitBuildsClassNameRegistryAndIdleTimeScale) {
     EXPECT_NE(FindType(CRntString("CInputComponent")), nullptr);
     CComponent* pComponent = CreateTypedObjectByName<CComponent>(CRntString("CAIComponent"), base::mem::E_ALLOC_LOGIC);
     ASSERT_NE(pComponent, nullptr);
-    EXPECT_TRUE(pComponent->IsA(CTestAIComponent::GetStaticType()));
+    EXPECT_TRUE(pComponent->IsA(CAIComponent::GetStaticType()));
     base::mem::Delete(pComponent);
 
     EXPECT_TRUE(m_pManager->IsInitialised());

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
@@ -26,7 +25,6 @@ namespace test {
 
 inline void ResetSeamTables() {
     g_AiSeams = SAiSeams();
-    g_EnemyDefinitionSeams = SEnemyDefinitionSeams();
     g_SpawnSeams = SSpawnSeams();
     g_AttackSeams = SAttackSeams();
     g_MagicSeams = SMagicSeams();

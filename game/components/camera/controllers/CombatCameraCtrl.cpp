@@ -6,7 +6,7 @@
 #include "app/window/FrameTimer.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "engine/render/camera/RenderCamera.h"
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraEntityQueries.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
@@ -39,8 +39,10 @@ namespace {
 constexpr float kDegrees = 3.14159265f / 180.0f;
 
 // The "AI" component when it is an AI component.
-CComponent* AIOf(const CEntity* pEntity) {
-    return pEntity != nullptr ? pEntity->GetComponentOfClass(base::global::CRntString("AI"), "CAIComponent") : nullptr;
+CAIComponent* AIOf(const CEntity* pEntity) {
+    CComponent* pAI =
+        pEntity != nullptr ? pEntity->GetComponentOfClass(base::global::CRntString("AI"), "CAIComponent") : nullptr;
+    return CTypedObject::IsA(pAI, CAIComponent::GetStaticType()) ? static_cast<CAIComponent*>(pAI) : nullptr;
 }
 
 // The movement's "Anim Control" track says the current animation hangs.
@@ -189,12 +191,10 @@ void CCombatCameraCtrl::GrowBox(const CVector3D& vPoint) {
         CVector3D(std::fmax(m_vBoxMax.x, vPoint.x), std::fmax(m_vBoxMax.y, vPoint.y), std::fmax(m_vBoxMax.z, vPoint.z));
 }
 
-void CCombatCameraCtrl::GrowByAIBox(CComponent* pAI) {
-    CVector3D vMin;
-    CVector3D vMax;
-    if (g_AiSeams.GetAIFramingBox == nullptr || !g_AiSeams.GetAIFramingBox(pAI, vMin, vMax)) return;
-    GrowBox(vMin);
-    GrowBox(vMax);
+void CCombatCameraCtrl::GrowByAIBox(CAIComponent* pAI) {
+    const base::math::CBox box = pAI->GetTargetBounds();
+    GrowBox(box.m_vMin);
+    GrowBox(box.m_vMax);
 }
 
 void CCombatCameraCtrl::CountOnSide(int32_t iSide, float fDistance, CEntity* pEntity) {
@@ -243,10 +243,9 @@ bool CCombatCameraCtrl::ComputeFramingBox() {
     for (const SEntityValue<float>& value : teams.GetCandidates()) {
         CEntity* pEntity = value.m_Entity.Get();
         if (pEntity == nullptr || !(teams.GetMaxCombatDistance() > value.m_value)) continue;
-        CComponent* pAI = AIOf(pEntity);
+        CAIComponent* pAI = AIOf(pEntity);
         if (!IsCombatant(teams, pEntity) || pAI == nullptr || pZone == nullptr) continue;
-        CEntity* pAIZone = g_AiSeams.GetAICombatZone != nullptr ? g_AiSeams.GetAICombatZone(pAI) : nullptr;
-        if (pAIZone != pZone) continue;
+        if (pAI->GetCombatZoneEntity() != pZone) continue;
         bFramed = true;
         int32_t iSide = -1;
         int32_t iLevel = -1;
@@ -260,7 +259,7 @@ bool CCombatCameraCtrl::ComputeFramingBox() {
         CEntity* pEntity = pNode->m_value.Get();
         if (pEntity == nullptr) {
             m_ForcedEntities.RemoveNode(pNode);
-        } else if (CComponent* pAI = AIOf(pEntity)) {
+        } else if (CAIComponent* pAI = AIOf(pEntity)) {
             bFramed = true;
             int32_t iSide = -1;
             int32_t iLevel = -1;

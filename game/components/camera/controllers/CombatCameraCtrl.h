@@ -15,6 +15,7 @@
 #include "game/components/camera/controllers/CameraCtrl.h"
 
 class CCombatZoneComponent;
+class CAIComponent;
 class CComponent;
 
 class CCombatCameraCtrl : public CCameraCtrl {
@@ -107,7 +108,7 @@ private:
     // Counts a framed enemy on its side and keeps the nearest of each side.
     void CountOnSide(int32_t iSide, float fDistance, CEntity* pEntity);
     // Grows the box by the AI component's framing box.
-    void GrowByAIBox(CComponent* pAI);
+    void GrowByAIBox(CAIComponent* pAI);
     void GrowBox(const base::math::CVector3D& vPoint);
     // The side shifts eased toward their targets; the desired camera from the box.
     void ComputeDesired();

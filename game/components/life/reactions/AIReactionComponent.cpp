@@ -9,6 +9,8 @@
 #include "base/file/RntFile.h"
 #include "base/global/StrId.h"
 #include "base/math/Random.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/combat/attack/FactionComponent.h"
@@ -119,8 +121,22 @@ void CAIReactionComponent::OnCallback(int32_t iCallbackId, CProps& params) {
 }
 
 bool CAIReactionComponent::GetPreset(SAIReactionPreset& preset) const {
-    CComponent* pAI = GetAI();
-    return pAI != nullptr && g_AiSeams.GetAIReactionPreset != nullptr && g_AiSeams.GetAIReactionPreset(pAI, preset);
+    const CAIComponent* pAI = CAIComponent::From(GetAI());
+    const CEnemyPreset* pPreset = pAI != nullptr ? pAI->GetCurrentPreset() : nullptr;
+    if (pPreset == nullptr) return false;
+    preset.m_fReactProbability = pPreset->m_fReactProbability;
+    preset.m_fDodgeProbability = pPreset->m_fDodgeProbability;
+    preset.m_bDodgePathCheck = pPreset->m_bAuxFlag;
+    preset.m_fBlockProbability = pPreset->m_fBlockProbability;
+    preset.m_fAnimBlockDurationMin = pPreset->m_fMinReactionTime;
+    preset.m_fAnimBlockDurationMax = pPreset->m_fMaxReactionTime;
+    preset.m_fHitBlockDurationMin = pPreset->m_fMinBlockTime;
+    preset.m_fHitBlockDurationMax = pPreset->m_fMaxBlockTime;
+    preset.m_fCounterProbability = pPreset->m_fCounterProbability;
+    preset.m_fHitUpDodgeProbability = pPreset->m_fEndBlockCounterProbability;
+    preset.m_fDodgeInterval = pPreset->m_fMinTimeBetweenDodges;
+    preset.m_fBlockCooldown = pPreset->m_fMinTimeBetweenBlocks;
+    return true;
 }
 
 bool CAIReactionComponent::CurrentEventBool(const char* pTrack, const char* pName) const {
@@ -139,7 +155,8 @@ bool CAIReactionComponent::AllowsBlockOrDodge() const {
 
 CEntity* CAIReactionComponent::GetReactionTarget() const {
     CComponent* pAI = GetAI();
-    CEntity* pTarget = pAI != nullptr && g_AiSeams.GetAITarget != nullptr ? g_AiSeams.GetAITarget(pAI) : nullptr;
+    const CAIComponent* pAIComponent = CAIComponent::From(pAI);
+    CEntity* pTarget = pAIComponent != nullptr ? pAIComponent->GetTarget() : nullptr;
     if (pTarget != nullptr) return pTarget;
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
     return pPlayer != m_pOwner ? pPlayer : nullptr;
@@ -209,7 +226,8 @@ bool CAIReactionComponent::PassesReactCheck() {
         g_AttackSeams.GetAIFailRecoveryCountdown(pAttack) > 0.0f)
         return false;
     CComponent* pAI = GetAI();
-    if (pAI != nullptr && g_AiSeams.IsAIHolding != nullptr && g_AiSeams.IsAIHolding(pAI)) return false;
+    const CAIComponent* pAIComponent = CAIComponent::From(pAI);
+    if (pAIComponent != nullptr && pAIComponent->IsIgnored()) return false;
     if (m_fReactionLock > 0.0f) return false;
     return !CurrentEventBool("Logic Info", "Is Turning");
 }

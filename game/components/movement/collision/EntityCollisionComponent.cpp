@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/log/Assert.h"
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -107,18 +107,17 @@ int32_t LifeStateOf(const CEntity& entity) {
 
 void NotifyBumps(CEntity& owner, CEntity& other, const CVector3D& vCandidate) {
     CEntity* pPlayer = Player();
-    CComponent* pOwnerAI = owner.GetCachedComponent(E_CACHED_AI);
-    CComponent* pOtherAI = other.GetCachedComponent(E_CACHED_AI);
-    // Only AI-driven entities carry an AI component.
+    CAIComponent* pOwnerAI = CAIComponent::From(owner.GetCachedComponent(E_CACHED_AI));
+    CAIComponent* pOtherAI = CAIComponent::From(other.GetCachedComponent(E_CACHED_AI));
+    // Only AI-driven entities carry an AI component; the candidate position is the mover's.
+    (void)vCandidate;
     if (&owner == pPlayer) {
-        if (pOtherAI != nullptr && g_AiSeams.NotifyBumpedByPlayer != nullptr)
-            g_AiSeams.NotifyBumpedByPlayer(pOtherAI, vCandidate);
+        if (pOtherAI != nullptr) pOtherAI->OnBumped();
     } else if (&other == pPlayer) {
-        if (pOwnerAI != nullptr && g_AiSeams.NotifyBumpedByPlayer != nullptr)
-            g_AiSeams.NotifyBumpedByPlayer(pOwnerAI, vCandidate);
-    } else if (g_AiSeams.NotifyBumpedByEntity != nullptr) {
-        if (pOwnerAI != nullptr) g_AiSeams.NotifyBumpedByEntity(pOwnerAI, &owner, vCandidate);
-        if (pOtherAI != nullptr) g_AiSeams.NotifyBumpedByEntity(pOtherAI, &owner, vCandidate);
+        if (pOwnerAI != nullptr) pOwnerAI->OnBumped();
+    } else {
+        if (pOwnerAI != nullptr) pOwnerAI->OnEntityCollision(&owner);
+        if (pOtherAI != nullptr) pOtherAI->OnEntityCollision(&owner);
     }
 }
 

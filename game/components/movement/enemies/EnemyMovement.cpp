@@ -7,7 +7,9 @@
 #include "base/log/Assert.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/states/AIState.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -222,22 +224,21 @@ CComponent* CEnemyMovement::GetModelUpdater() const { return static_cast<CCompon
 namespace {
 
 // The enemy definition of the AI, or null (no AI, no definition, or no AI yet).
-const CTypedObject* DefinitionOf(CComponent* pAI) {
-    return pAI != nullptr && g_AiSeams.GetAIEnemyDefinition != nullptr ? g_AiSeams.GetAIEnemyDefinition(pAI) : nullptr;
+const CEnemyDefinition* DefinitionOf(CComponent* pAI) {
+    const CAIComponent* pComponent = CAIComponent::From(pAI);
+    return pComponent != nullptr ? pComponent->GetEnemyDefinition() : nullptr;
 }
 
 }  // namespace
 
 bool CEnemyMovement::PlaysStartActions() const {
-    const CTypedObject* pDefinition = DefinitionOf(GetAI());
-    return pDefinition != nullptr && g_EnemyDefinitionSeams.PlaysWalkInit != nullptr &&
-           g_EnemyDefinitionSeams.PlaysWalkInit(pDefinition);
+    const CEnemyDefinition* pDefinition = DefinitionOf(GetAI());
+    return pDefinition != nullptr && pDefinition->m_bPlayWalkInit;
 }
 
 bool CEnemyMovement::PlaysStopActions() const {
-    const CTypedObject* pDefinition = DefinitionOf(GetAI());
-    return pDefinition != nullptr && g_EnemyDefinitionSeams.PlaysWalkEnd != nullptr &&
-           g_EnemyDefinitionSeams.PlaysWalkEnd(pDefinition);
+    const CEnemyDefinition* pDefinition = DefinitionOf(GetAI());
+    return pDefinition != nullptr && pDefinition->m_bPlayWalkEnd;
 }
 
 bool CEnemyMovement::IsAIInState(const char* pClassName) const {
@@ -246,8 +247,9 @@ bool CEnemyMovement::IsAIInState(const char* pClassName) const {
 }
 
 float CEnemyMovement::GetAITimeInState() const {
-    CComponent* pAI = GetAI();
-    return pAI != nullptr && g_AiSeams.GetAITimeInState != nullptr ? g_AiSeams.GetAITimeInState(pAI) : 0.0f;
+    const CAIComponent* pAI = CAIComponent::From(GetAI());
+    const CAIState* pState = pAI != nullptr ? pAI->GetCurrentState() : nullptr;
+    return pState != nullptr ? pState->GetTimeInState() : 0.0f;
 }
 
 int32_t CEnemyMovement::GetLifeState() const {

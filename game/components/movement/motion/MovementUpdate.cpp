@@ -6,7 +6,7 @@
 #include "app/window/FrameTimer.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/life/LifeComponent.h"
@@ -35,13 +35,11 @@ namespace {
 // Tells the AI component of a scenario contact and, for a wall, of the wall.
 void NotifyAI(CEntity& entity, CScenarioPoly* pPolygon) {
     // Only AI-driven entities carry an AI component.
-    CComponent* pAI = entity.GetCachedComponent(E_CACHED_AI);
+    CAIComponent* pAI = CAIComponent::From(entity.GetCachedComponent(E_CACHED_AI));
     if (pAI == nullptr) return;
-    if (g_AiSeams.NotifyScenarioContact != nullptr) g_AiSeams.NotifyScenarioContact(pAI);
-    if (pPolygon != nullptr && std::fabs(pPolygon->GetPlane().m_vNormal.y) < CMovementComponent::kWallSweepThreshold &&
-        g_AiSeams.NotifyWallContact != nullptr) {
-        g_AiSeams.NotifyWallContact(pAI, pPolygon);
-    }
+    pAI->OnContact();
+    if (pPolygon != nullptr && std::fabs(pPolygon->GetPlane().m_vNormal.y) < CMovementComponent::kWallSweepThreshold)
+        pAI->OnWallBumped(pPolygon);
 }
 
 // The life state of the life sibling (0 without one).

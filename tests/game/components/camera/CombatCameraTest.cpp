@@ -14,7 +14,8 @@
 #include "engine/facade/Engine.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/scene/manager/SceneManager.h"
-#include "game/components/ai/SAiSeams.h"
+#include "base/math/Box.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/CombatCameraCtrl.h"
@@ -30,6 +31,7 @@
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
+#include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/seams/ResetSeamTables.h"
@@ -39,19 +41,6 @@ using base::global::CRntString;
 using base::math::CVector3D;
 
 namespace {
-
-// The AI framework is not built: this stands for its component under "AI".
-class CTestAI : public CComponent {
-    DECLARE_TYPE(CTestAI, CComponent)
-
-public:
-    CEntity* m_pZone = nullptr;
-    CVector3D m_vBoxMin;
-    CVector3D m_vBoxMax;
-};
-DEFINE_TYPE_AS(CTestAI, "CAIComponent") {}
-
-CTestAI* AI(CComponent* p) { return static_cast<CTestAI*>(p); }
 
 float WideAspect() { return 16.0f / 9.0f; }
 float NoAspect() { return 0.0f; }
@@ -84,13 +73,7 @@ protected:
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
         m_pTeams = CTeamManager::GetInstance();
-        g_AiSeams.GetAICombatZone = [](CComponent* p) { return AI(p)->m_pZone; };
-        g_AiSeams.IsAIInCombat = [](CComponent*) { return true; };
-        g_AiSeams.GetAIFramingBox = [](CComponent* p, CVector3D& vMin, CVector3D& vMax) {
-            vMin = AI(p)->m_vBoxMin;
-            vMax = AI(p)->m_vBoxMax;
-            return true;
-        };
+        m_pTeams->GetEnemyDefinition(CRntString("CBoundsTestDef"), CRntString("Framed"));
 
         m_pHero = Make("Hero", 0.0f);
         m_pHero->SetDimensions(CVector3D(100.0f, 200.0f, 100.0f));
@@ -116,6 +99,7 @@ protected:
         CGameManager::DestroyInstance();
         CTeamManager::DestroyInstance();
         base::mem::Delete(m_pClass);
+        CBoundsTestDef::ClearBounds();
         test::ResetSeamTables();
         CEngine::GetInstance()->ClearItems(0);
         CEngine::GetInstance()->Shutdown();
@@ -149,8 +133,8 @@ protected:
     // the zone and the team manager lines it up.
     CEntity* Enemy(const char* szName, float fX, bool bMember = true) {
         CEntity* pEntity = Make(szName, fX);
-        CTestAI* pAI = Add<CTestAI>(pEntity, "AI");
-        pAI->m_pZone = m_pZone;
+        CAIComponent* pAI = test_support::AddTestAI(pEntity, "Framed");
+        pAI->BindCombatZone(m_pZoneComponent);
         SetBox(pEntity, CVector3D(fX - 50.0f, -100.0f, -50.0f), CVector3D(fX + 50.0f, 100.0f, 50.0f));
         if (bMember) m_pTeams->AddMember(pEntity);
         return pEntity;
@@ -163,9 +147,7 @@ protected:
         return pEntity;
     }
     void SetBox(CEntity* pEntity, const CVector3D& vMin, const CVector3D& vMax) {
-        CTestAI* pAI = AI(pEntity->GetComponentByName("AI"));
-        pAI->m_vBoxMin = vMin;
-        pAI->m_vBoxMax = vMax;
+        CBoundsTestDef::SetBounds(pEntity, base::math::CBox(vMin, vMax));
     }
     // The player movement and an animation playing the action.
     void GiveHeroMovement(const char* szAction) {

@@ -12,6 +12,8 @@
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
@@ -36,6 +38,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/game/world/fx/FxTestSupport.h"
+#include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/life/TestLife.h"
@@ -48,15 +51,14 @@ using SDamageInfo = CLifeComponent::SDamageInfo;
 
 namespace {
 
-// The AI framework's part the life reads: the definition, its presets and the hits told.
-class CLifeTestAI : public CComponent {
-    DECLARE_TYPE(CLifeTestAI, CComponent)
+// The AI component the life reads (its definition, its presets), with a test state current
+// that counts the hits told.
+class CLifeTestAI : public CAIComponent {
+    DECLARE_TYPE(CLifeTestAI, CAIComponent)
 public:
-    CTypedObject* m_pDefinition = nullptr;
-    int32_t m_iPreset = 0;
-    bool m_bSwitchPreset = false;
-    bool m_bFinalPreset = false;
-    int32_t m_iHitsTold = 0;
+    // Switches to the preset without its hooks (the index a test needs).
+    void SetPreset(int32_t iIndex) { SetBehaviorPreset(iIndex, false, false); }
+    CTestAIState* m_pState = nullptr;
 };
 DEFINE_TYPE(CLifeTestAI) {}
 
@@ -90,36 +92,6 @@ public:
     bool m_bDodging = false;
 };
 DEFINE_TYPE(CLifeTestReaction) {}
-
-// An enemy kind's tuning, read by member name as the AI framework's definitions are.
-class CLifeTestDefinition : public CTypedObject {
-    DECLARE_TYPE(CLifeTestDefinition, CTypedObject)
-public:
-    float m_fLife = 100.0f;
-    float m_fCrazyLife = 30.0f;
-    float m_fCrazyTime = 5.0f;
-    float m_fCrazyLifeRecovery = 50.0f;
-    float m_fCrazyProbability = 1.0f;
-    bool m_bGivePXOnDead = true;
-    float m_fPX = 30.0f;
-    int32_t m_iEnergyNum = 10;
-    int32_t m_iEnergyNumDrops = 4;
-    bool m_bDropEnergyByEvent = false;
-    CRntString m_sTravelBookCharclass = "GruntBook";
-};
-DEFINE_TYPE(CLifeTestDefinition) {
-    TYPE_VAR(m_fLife, 'f', 100.0f);
-    TYPE_VAR(m_fCrazyLife, 'f', 30.0f);
-    TYPE_VAR(m_fCrazyTime, 'f', 5.0f);
-    TYPE_VAR(m_fCrazyLifeRecovery, 'f', 50.0f);
-    TYPE_VAR(m_fCrazyProbability, 'f', 1.0f);
-    TYPE_VAR(m_bGivePXOnDead, 'b', true);
-    TYPE_VAR(m_fPX, 'f', 30.0f);
-    TYPE_VAR(m_iEnergyNum, 'i', 10);
-    TYPE_VAR(m_iEnergyNumDrops, 'i', 4);
-    TYPE_VAR(m_bDropEnergyByEvent, 'b', false);
-    TYPE_VAR(m_sTravelBookCharclass, 's', "GruntBook");
-}
 
 class CEnemyTestScript : public CScriptComponent {
     DECLARE_TYPE(CEnemyTestScript, CScriptComponent)
@@ -199,18 +171,7 @@ protected:
         s_fPXAdded = 0.0f;
         s_iKills = 0;
         s_iFailed = 0;
-        g_AiSeams.GetAIEnemyDefinition = [](CComponent* p) { return AI(p)->m_pDefinition; };
-        g_AiSeams.DefinitionSuppliesLife = [](CComponent* p) { return AI(p)->m_pDefinition != nullptr; };
-        g_AiSeams.SwitchToNextAIPreset = [](CComponent* p, bool& bFinal) {
-            bFinal = AI(p)->m_bFinalPreset;
-            return AI(p)->m_bSwitchPreset;
-        };
-        g_AiSeams.GetAIPresetIndex = [](CComponent* p) { return AI(p)->m_iPreset; };
-        g_AiSeams.SetAIBehaviorPreset = [](CComponent* p, int32_t i, bool) {
-            AI(p)->m_iPreset = i;
-            return true;
-        };
-        g_AiSeams.NotifyAIStateOfHit = [](CComponent* p, CEntity*, float) { ++AI(p)->m_iHitsTold; };
+        MakeDefinition();
         g_AiSeams.GetTargetEntity = [](CComponent* p) { return Target(p)->m_pEntity; };
         g_AiSeams.IsTargetOnlyPlayer = [](CComponent* p) { return Target(p)->m_bOnlyPlayer; };
         g_MagicSeams.IsPowerObtained = [](CComponent*, int32_t) { return true; };
@@ -284,8 +245,11 @@ protected:
         pAnimation->SetAction(CRntString("relax"), true, false, false);
         CMovementComponent* pMovement = Add<CMovementComponent>(pEnemy, "MOVEMENT");
         pMovement->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
-        CLifeTestAI* pAI = Add<CLifeTestAI>(pEnemy, "AI");
-        pAI->m_pDefinition = &m_Definition;
+        auto* pAI = static_cast<CLifeTestAI*>(CLifeTestAI::Create(base::mem::E_ALLOC_LOGIC));
+        test_support::AddTestAI(pEnemy, "GruntDef", pAI);
+        pAI->m_pState = test_support::MakeTestStateCurrent(pAI);
+        // The life is what these tests update.
+        pAI->SetUpdatePeriod(-1.0f);
         CEnemyTestScript* pScript = Add<CEnemyTestScript>(pEnemy, "SCRIPT");
         pScript->SetNamespace("GruntNs");
         TLife* pLife = Add<TLife>(pEnemy, "LIFE");
@@ -347,7 +311,20 @@ protected:
     CGameManager* m_pManager = nullptr;
     CScenario* m_pScenario = nullptr;
     CCharClass* m_pClass = nullptr;
-    CLifeTestDefinition m_Definition;
+    // An enemy kind's tuning "GruntDef", with five behaviour presets that never activate by life.
+    void MakeDefinition() {
+        m_pDefinition = test_support::RegisterTestDefinition("GruntDef");
+        m_pDefinition->m_fLife = 100.0f;
+        m_pDefinition->m_fCrazyLife = 30.0f;
+        m_pDefinition->m_fCrazyTime = 5.0f;
+        m_pDefinition->m_fCrazyLifeRecovery = 50.0f;
+        m_pDefinition->m_fPX = 30.0f;
+        m_pDefinition->m_iEnergyNum = 10;
+        m_pDefinition->m_iEnergyNumDrops = 4;
+        m_pDefinition->m_sTravelBookCharclass = "GruntBook";
+        for (int32_t i = 0; i < 5; ++i) test_support::AddTestPreset(m_pDefinition, -1.0f);
+    }
+    CEnemyDefinition* m_pDefinition = nullptr;
     std::vector<CEntity*> m_Entities;
     CEntity* m_pHero = nullptr;
     CEntity* m_pGrunt = nullptr;
@@ -492,13 +469,15 @@ TEST_F(EnemyLifeTest, ABlockedHitInABlockActionPlaysTheBlockImpact) {
 
 TEST_F(EnemyLifeTest, AHitSwitchingToAFinalPresetPlaysNothing) {
     CLifeTestAI* pAI = AI(m_pGrunt->GetComponentByName("AI"));
-    pAI->m_bSwitchPreset = true;
-    pAI->m_bFinalPreset = true;
+    // Presets 1 and 2 may activate at any life; the first plays no reaction on its switch.
+    m_pDefinition->GetPreset(1)->m_fLifeRatio = 1.0f;
+    m_pDefinition->GetPreset(1)->m_bNoReactionOnSwitch = true;
+    m_pDefinition->GetPreset(2)->m_fLifeRatio = 1.0f;
     SDamageInfo info = Hit(5.0f, m_pHero, 2);
     EXPECT_EQ(m_pLife->ReceiveHit(info), CLifeComponent::E_HIT_TAKEN);
     EXPECT_EQ(ActionOf(m_pGrunt), "relax");
-    EXPECT_EQ(pAI->m_iHitsTold, 1);
-    pAI->m_bFinalPreset = false;
+    EXPECT_EQ(pAI->GetBehaviorPresetIndex(), 1);
+    EXPECT_EQ(pAI->m_pState->m_iDamageCalls, 1);
     m_pLife->ReceiveHit(info);
     EXPECT_EQ(ActionOf(m_pGrunt), "impacthard") << "a switched preset forces the hard impact";
 }
@@ -559,7 +538,7 @@ TEST_F(EnemyLifeTest, ACrazyEnemyWithDeadAnimationsIsKeptAtOneLife) {
 
 TEST_F(EnemyLifeTest, ALethalRecordFromThePlayerKillsCreditsAndDropsExperience) {
     m_pManager->PrepareOrbEffectPools();
-    m_Definition.m_iEnergyNumDrops = 0;
+    m_pDefinition->m_iEnergyNumDrops = 0;
     m_pLife->InitFromDefinition(false);
     Log();
     SDamageInfo info = Hit(200.0f, m_pHero, 1);
@@ -783,7 +762,7 @@ TEST_F(EnemyLifeTest, EnergyWaitsWhileThePlayerUsesMagicAndTheScriptCanStopIt) {
 // ---- Reaver, succubus and zombie-crawler lives
 
 TEST_F(EnemyLifeTest, TheReaverTakesNothingWhileRegeneratingAndRegeneratesByPhase) {
-    m_Definition.m_iEnergyNumDrops = 0;  // no drop forces the hard impact
+    m_pDefinition->m_iEnergyNumDrops = 0;  // no drop forces the hard impact
     CReaverLife* pReaver = nullptr;
     CEntity* pEnemy = MakeEnemy<CReaverLife>("Reaver01", -200.0f, &pReaver);
     Play(pEnemy, "regen");
@@ -803,7 +782,7 @@ TEST_F(EnemyLifeTest, TheReaverTakesNothingWhileRegeneratingAndRegeneratesByPhas
     };
     CLifeTestAI* pAI = AI(pEnemy->GetComponentByName("AI"));
     for (const SCase& c : cases) {
-        pAI->m_iPreset = c.iPhase;
+        pAI->SetPreset(c.iPhase);
         pReaver->SetLife(100.0f, true);
         Play(pEnemy, "relax");
         SDamageInfo hit = Hit(100.0f - c.fTo, m_pHero, 1);
@@ -848,6 +827,7 @@ TEST_F(EnemyLifeTest, AZombieCrawlerLosesItsLegsOnlyAmongWalkingZombies) {
     int32_t iEnemy = 0;
     for (const SCase& c : cases) {
         CTeamManager::DestroyInstance();
+        MakeDefinition();
         CZombieCrawlerLife* pCrawler = nullptr;
         CEntity* pEnemy = MakeEnemy<CZombieCrawlerLife>(("Crawler" + std::to_string(iEnemy++)).c_str(), -200.0f,
                                                         &pCrawler, "zombiecrawler");
@@ -858,7 +838,7 @@ TEST_F(EnemyLifeTest, AZombieCrawlerLosesItsLegsOnlyAmongWalkingZombies) {
             CEnemyLifeComponent* pOtherLife = nullptr;
             CEntity* pOther =
                 MakeEnemy(("Other" + std::to_string(iEnemy)).c_str(), -600.0f, &pOtherLife, c.pOtherClass);
-            AI(pOther->GetComponentByName("AI"))->m_iPreset = c.iOtherPreset;
+            AI(pOther->GetComponentByName("AI"))->SetPreset(c.iOtherPreset);
             CTeamManager::GetInstance()->AddMember(pOther);
         }
         pCrawler->SetLife(40.0f, true);
@@ -867,7 +847,8 @@ TEST_F(EnemyLifeTest, AZombieCrawlerLosesItsLegsOnlyAmongWalkingZombies) {
         EXPECT_EQ(bCrazy, !c.bLegsLost) << (c.pOtherClass ? c.pOtherClass : "alone");
         CAnimationComponent* pAnimation = CAnimationComponent::Of(pEnemy);
         if (c.bLegsLost) {
-            EXPECT_EQ(AI(pEnemy->GetComponentByName("AI"))->m_iPreset, CZombieCrawlerLife::kCrawlingPreset);
+            EXPECT_EQ(AI(pEnemy->GetComponentByName("AI"))->GetBehaviorPresetIndex(),
+                      CZombieCrawlerLife::kCrawlingPreset);
             EXPECT_EQ(pCrawler->GetCurrentLife(), 10.0f);
             EXPECT_EQ(ActionOf(pEnemy), "impactbreak");
             EXPECT_STREQ(pAnimation->m_sPrefix.CStr(), "crawler");
@@ -890,7 +871,7 @@ TEST_F(EnemyLifeTest, ACrawlingZombieDiesByItselfAfterItsTimeout) {
     CEntity* pEnemy = MakeEnemy<CZombieCrawlerLife>("Crawler01", -200.0f, &pCrawler, "zombiecrawler");
     pCrawler->m_fDeadTimeout = 2.0f;
     CLifeTestAI* pAI = AI(pEnemy->GetComponentByName("AI"));
-    pAI->m_iPreset = CZombieCrawlerLife::kCrawlingPreset;
+    pAI->SetPreset(CZombieCrawlerLife::kCrawlingPreset);
     pCrawler->Update(1.5f);
     EXPECT_FALSE(pCrawler->IsDead());
     // While grabbed the countdown waits.
@@ -905,7 +886,7 @@ TEST_F(EnemyLifeTest, ACrawlingZombieDiesByItselfAfterItsTimeout) {
     EXPECT_EQ(pCrawler->m_fDeadTimeout, 5.0f);
     // Losing the legs gives 5 s whatever the timeout said.
     pCrawler->m_fDeadTimeout = 1.0f;
-    pAI->m_iPreset = 0;
+    pAI->SetPreset(0);
     pCrawler->LoseLegs();
     EXPECT_EQ(pCrawler->m_fDeadTimeout, 5.0f);
 }
@@ -923,7 +904,7 @@ TEST_F(EnemyLifeTest, AnimationEventsDropEnergy) {
     EXPECT_EQ(Log(), "energy Grunt01;");
     EXPECT_EQ(s_fEnergyGain, 45.0f);
     // Without drops from the definition, event 87 drops nothing.
-    m_Definition.m_iEnergyNumDrops = 0;
+    m_pDefinition->m_iEnergyNumDrops = 0;
     m_pLife->InitFromDefinition(false);
     m_pLife->OnCallback(87, first);
     EXPECT_EQ(Log(), "");

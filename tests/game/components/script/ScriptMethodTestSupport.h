@@ -11,6 +11,7 @@
 #include <lua.hpp>
 
 #include "base/mem/Memory.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/TypeRegistry.h"
 #include "tests/game/components/script/ScriptComponentTestSupport.h"
@@ -52,12 +53,19 @@ public:
     std::vector<uint8_t> m_answer;
 };
 
-// An AI stand-in (registered as "CAIComponent", so it fills the entity's
-// cached AI reference) with an enemy definition.
-class CTestAI : public CTestStats {
-    DECLARE_TYPE(CTestAI, CTestStats)
+// An AI component (it fills the entity's cached AI reference) that records the
+// messages it receives.
+class CTestAI : public CAIComponent {
+    DECLARE_TYPE(CTestAI, CAIComponent)
 public:
-    CTypedObject* m_pDefinition = nullptr;
+    int32_t OnMessage(SComponentMessage& message) override {
+        CTestStats::SReceived received{message.m_sName.CStr(), message.m_uDirection, {}};
+        base::file::CRntFile& params = message.m_Parameters;
+        if (params.GetData() != nullptr) received.m_bytes.assign(params.GetData(), params.GetData() + params.GetSize());
+        m_received.push_back(received);
+        return E_MESSAGE_NOT_HANDLED;
+    }
+    std::vector<CTestStats::SReceived> m_received;
 };
 
 // A record with the letters and the values written by them (f as double, b as int,

@@ -20,7 +20,7 @@ DEFINE_TYPE_AS(CTestStats, "CTestStatsStandIn") {
     TYPE_VAR(m_sTag, 's', "tag");
     TYPE_VAR(m_vOffset, 'v', 1.0f, 2.0f, 3.0f);
 }
-DEFINE_TYPE_AS(CTestAI, "CAIComponent") {}
+DEFINE_TYPE_AS(CTestAI, "CScriptTestAI") {}
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/music/MusicManager.h"
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
@@ -13,6 +13,7 @@
 #include "game/core/entity/IEntityWorld.h"
 #include "game/core/types/TypeRegistry.h"
 #include "tests/game/components/script/ScriptMethodTestSupport.h"
+#include "tests/support/ai/TestEnemyDefinition.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -45,14 +46,6 @@ DEFINE_TYPE_AS(CTestGripMovement, "CTestGripMovementStandIn") {}
 struct CEntityRadius : CEntity {
     static void Set(CEntity& entity, float fRadius) { entity.*(&CEntityRadius::m_fRadius) = fRadius; }
 };
-
-// An AI stand-in whose enemy definition is a reflected object.
-class CTestEnemyDefinition : public CComponent {
-    DECLARE_TYPE(CTestEnemyDefinition, CComponent)
-public:
-    bool m_bCanAttackByAir = false;
-};
-DEFINE_TYPE_AS(CTestEnemyDefinition, "CTestEnemyDefinitionStandIn") { TYPE_VAR(m_bCanAttackByAir, 'b', true); }
 
 class CTestGrab : public CComponent {
     DECLARE_TYPE(CTestGrab, CComponent)
@@ -386,18 +379,15 @@ TEST_F(WalkingScriptTest, CanAttackByAirReadsTheEnemyDefinition) {
     bool bValue = true;
     EXPECT_TRUE(m_pHero->AccessBoolProperty("CanAttackByAir", &bValue, false));
     EXPECT_FALSE(bValue);  // no AI component
-    g_AiSeams.GetAIEnemyDefinition = [](CComponent* pAI) -> CTypedObject* {
-        return static_cast<CTestAI*>(pAI)->m_pDefinition;
-    };
-    CTestAI* pAI = Add<CTestAI>(m_pHero, "AI");
+    CAIComponent* pAI = Add<CAIComponent>(m_pHero, "AI");
     bValue = true;
     EXPECT_TRUE(m_pHero->AccessBoolProperty("CanAttackByAir", &bValue, false));
     EXPECT_FALSE(bValue);  // no definition
-    CTestEnemyDefinition definition;
-    definition.m_bCanAttackByAir = true;
-    pAI->m_pDefinition = &definition;
+    test_support::RegisterTestDefinition("Flier")->m_bCanAttackByAir = true;
+    base::file::CRntFile params;
+    params.WriteFormat("s", "Flier");
+    pAI->SetParams(params);
     EXPECT_TRUE(m_pHero->AccessBoolProperty("CanAttackByAir", &bValue, false));
     EXPECT_TRUE(bValue);
     EXPECT_FALSE(m_pHero->AccessBoolProperty("CanAttackByAir", &bValue, true));
-    g_AiSeams.GetAIEnemyDefinition = nullptr;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/mem/Memory.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/core/entity/Entity.h"
@@ -43,7 +44,7 @@ protected:
         m_pEntity->SetCharClass(m_pClass, CRntString("Bat"));
         m_pEntity->AddComponent(MakeTimed<CAnimationComponent>("ANIMATION", 50, -1.0f));
         if (bCollision) m_pEntity->AddComponent(MakeTimed<CEntityCollisionComponent>("ENTITYCOLLISION", 40, -1.0f));
-        if (bAI) m_pEntity->AddComponent(MakeTimed<CTestAIComponent>("AI", 30, -1.0f));
+        if (bAI) m_pEntity->AddComponent(MakeTimed<CAIComponent>("AI", 30, -1.0f));
         m_pEntity->UpdateComponentCache();
         return *m_pEntity;
     }

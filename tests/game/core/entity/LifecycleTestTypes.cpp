@@ -9,7 +9,6 @@ using base::global::CRntString;
 namespace entity_test {
 
 DEFINE_TYPE(CLifecycleProbe) {}
-DEFINE_TYPE_AS(CTestAIComponent, "CAIComponent") {}
 DEFINE_TYPE(CTestInventoryComponent) {}
 
 void CLifecycleProbe::Update(float fElapsed) {

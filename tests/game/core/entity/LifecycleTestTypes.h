@@ -39,9 +39,6 @@ public:
     bool m_bVisible = true;
 };
 
-class CTestAIComponent : public CLifecycleProbe {
-    DECLARE_TYPE(CTestAIComponent, CLifecycleProbe)
-};
 // The real inventory, recording its reinitialisation as "<key>:Reinitialize".
 class CTestInventoryComponent : public CInventoryComponent {
     DECLARE_TYPE(CTestInventoryComponent, CInventoryComponent)

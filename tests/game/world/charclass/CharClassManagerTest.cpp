@@ -12,6 +12,7 @@
 #include "app/scoreboards/BossRush.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
@@ -24,6 +25,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/game/world/charclass/CharClassWorld.h"
+#include "tests/support/ai/TestEnemyDefinition.h"
 
 using base::global::CRntString;
 
@@ -277,13 +279,16 @@ TEST_F(CharClassManagerTest, TheBossHelpShowsOnceOnTheThirdDeathAndNeverInBossRu
         lua_pop(g_pScriptState, 1);
         return iCloses;
     };
-    AddClass("Boss", "prop Pooleable b 1\nprop MaxInPool i 1\ncomponent AI CAIComponent 1 0\n");
+    CEnemyDefinition* pDefinition = test_support::RegisterTestDefinition("BossDef");
+    ASSERT_NE(pDefinition, nullptr);
+    pDefinition->m_bIsBoss = true;
+    AddClass("Boss",
+             "prop Pooleable b 1\nprop MaxInPool i 1\ncomponent AI CAIComponent 1 0\n"
+             "startup SetParams 0 0\nprop Definition s BossDef\n");
     CEntityPoolManager* pPools = CEntityPoolManager::GetInstance();
     pPools->AddPooledEntity(CRntString("Boss"), CRntString("Boss"));
     CEntity* pBoss = pPools->FindPool(CRntString("Boss"))->GetHead()->m_value.m_pEntity;
-    auto* pDefinition = CreateTypedObject<CTestBossDefinition>(CTestBossDefinition::GetStaticType(), 6);
-    pDefinition->m_bIsBoss = true;
-    pBoss->GetCachedComponentAs<CTestAI>(E_CACHED_AI)->m_pDefinition = pDefinition;
+    ASSERT_EQ(CAIComponent::Of(pBoss)->GetEnemyDefinition(), pDefinition);
 
     const CRntString sGame("GAME"), sTutorial("TutorialReturnToLastCheckpoint");
     CBlackboard& deaths = m_pManager->GetVolatileBlackboard();
@@ -318,7 +323,6 @@ TEST_F(CharClassManagerTest, TheBossHelpShowsOnceOnTheThirdDeathAndNeverInBossRu
     m_pManager->GetProfileBlackboard().SetBool(sGame, sTutorial, false);
     takeAndReturn();
     EXPECT_EQ(saves(), 1);
-    base::mem::Delete(pDefinition);
     DestroyScriptState();
 }
 

@@ -8,7 +8,6 @@
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
@@ -26,9 +25,7 @@
 
 using base::global::CRntString;
 
-DEFINE_TYPE_AS(CTestAI, "CAIComponent") {}
 DEFINE_TYPE_AS(CTestSpawnPoint, "CSpawnPointComponent") {}
-DEFINE_TYPE(CTestBossDefinition) { TYPE_VAR(m_bIsBoss, 'b', false); }
 
 void CharClassWorld::SetUp() {
     RegisterAllTypes();
@@ -39,7 +36,6 @@ void CharClassWorld::SetUp() {
     StartWorld();
     m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
     m_pManager->SetScenario(m_pScenario);
-    g_AiSeams.GetAIEnemyDefinition = [](CComponent* p) { return static_cast<CTestAI*>(p)->m_pDefinition; };
     g_SpawnSeams.GetSpawnPointClass = [](CComponent* p) -> const CRntString* {
         return &static_cast<CTestSpawnPoint*>(p)->m_sSpawnClass;
     };

@@ -16,23 +16,11 @@ class CGameManager;
 class CScenario;
 class CTypedObject;
 
-// Registered as "CAIComponent": holds an enemy definition.
-class CTestAI : public CProbeComponent {
-    DECLARE_TYPE(CTestAI, CProbeComponent)
-public:
-    CTypedObject* m_pDefinition = nullptr;
-};
 // Registered as "CSpawnPointComponent": the class it spawns.
 class CTestSpawnPoint : public CProbeComponent {
     DECLARE_TYPE(CTestSpawnPoint, CProbeComponent)
 public:
     base::global::CRntString m_sSpawnClass;
-};
-// An enemy definition with its boss flag.
-class CTestBossDefinition : public CTypedObject {
-    DECLARE_TYPE(CTestBossDefinition, CTypedObject)
-public:
-    bool m_bIsBoss = false;
 };
 
 class CharClassWorld : public ::testing::Test {

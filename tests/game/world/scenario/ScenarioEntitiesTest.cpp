@@ -9,7 +9,6 @@
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
@@ -25,6 +24,7 @@
 #include "game/core/types/TypeRegistration.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
@@ -33,6 +33,7 @@
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/scenario/WorldStartup.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
+#include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/seams/ResetSeamTables.h"
@@ -305,11 +306,25 @@ TEST_F(ScenarioEntities, SpawnPointClassesAreCountedWithTheirScavenSpawns) {
         return &static_cast<CRoleComponent*>(p)->m_sGroup;
     };
     g_SpawnSeams.IsScavenSpawnGroup = [](CComponent* p) { return static_cast<CRoleComponent*>(p)->m_bOneSided; };
-    g_EnemyDefinitionSeams.FindScavenEnemyDefinition = [](const CRntString& sClass, bool& bByAir) {
-        if (sClass == "plain") return false;
-        bByAir = sClass == "bird";
-        return true;
+    // "bird" and "wolf" name registered definitions in their AI's "SetParams" (the bird's
+    // attacks by air); "plain" has no AI component.
+    RegisterAllTypes();
+    test_support::RegisterTestDefinition("BirdDef")->m_bCanAttackByAir = true;
+    test_support::RegisterTestDefinition("WolfDef");
+    struct SClass {
+        const char* szName;
+        const char* szSource;
     };
+    for (const SClass& c : {SClass{"bird",
+                                   "class bird\ncomponent AI CAIComponent 1 0\nstartup SetParams 0 0\n"
+                                   "prop Definition s BirdDef\n"},
+                            SClass{"wolf",
+                                   "class wolf\ncomponent AI CAIComponent 1 0\nstartup SetParams 0 0\n"
+                                   "prop Definition s WolfDef\n"},
+                            SClass{"plain", "class plain\n"}}) {
+        ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString(c.szName),
+                                                                        test_support::LoadClassSource(c.szSource)));
+    }
     CEntity* pGroup = Make("GroupA");
     AddRole<CTestSpawnGroup>(pGroup, "SPAWNGROUP")->m_bOneSided = true;
     struct SPoint {
@@ -337,6 +352,7 @@ TEST_F(ScenarioEntities, SpawnPointClassesAreCountedWithTheirScavenSpawns) {
     EXPECT_EQ(count("scavenspawn"), 1);
     EXPECT_EQ(counts.GetCount(), 5);
     EXPECT_STREQ(GetScavenSpawnClass(CRntString("plain")).CStr(), "");
+    CCharClassManager::DestroyInstance();
 }
 
 TEST_F(ScenarioEntities, NamedRecordsAndCameraRenames) {

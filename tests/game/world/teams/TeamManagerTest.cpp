@@ -12,8 +12,8 @@
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
@@ -32,6 +32,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
+#include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/seams/ResetSeamTables.h"
@@ -49,36 +50,22 @@ public:
 
 namespace {
 
-class CTestAI : public CComponent {
-    DECLARE_TYPE(CTestAI, CComponent)
+// The AI component with the attack priority that the attack orders will compute, the
+// offer its current test state makes, and the finished attacks counted.
+class CTestAI : public CAIComponent {
+    DECLARE_TYPE(CTestAI, CAIComponent)
 
 public:
-    CEntity* m_pZone = nullptr;
-    bool m_bInCombat = true;
     float m_fPriority = 1000.0f;
-    CAttackDefinition* m_pCurrent = nullptr;
     CAttackDefinition m_Offer;
-    CTypedObject* m_pDefinition = nullptr;
+    CTestAIState* m_pState = nullptr;
     int32_t m_iFinished = 0;
 };
-DEFINE_TYPE_AS(CTestAI, "CAIComponent") {}
+DEFINE_TYPE_AS(CTestAI, "CTeamTestAI") {}
 
-// Stands for the AI framework's definition class and one enemy kind.
-class CTestEnemyDefinition : public CTypedObject {
-    DECLARE_TYPE(CTestEnemyDefinition, CTypedObject)
-
-public:
-    float m_fCombatMusicWeight = 0.0f;
-    bool m_bIsBoss = false;
-};
-class CTestGrunt : public CTestEnemyDefinition {
-    DECLARE_TYPE(CTestGrunt, CTestEnemyDefinition)
-};
 class CTestOther : public CTypedObject {
     DECLARE_TYPE(CTestOther, CTypedObject)
 };
-DEFINE_TYPE_AS(CTestEnemyDefinition, "CEnemyDefinition") { TYPE_VAR(m_fCombatMusicWeight, 'f', 0.0f); }
-DEFINE_TYPE_AS(CTestGrunt, "GruntDef") {}
 DEFINE_TYPE_AS(CTestOther, "OtherDef") {}
 
 CTestAI* AI(CComponent* p) { return static_cast<CTestAI*>(p); }
@@ -97,24 +84,15 @@ protected:
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
         m_pTeams = CTeamManager::GetInstance();
-        g_AiSeams.GetAICombatZone = [](CComponent* p) { return AI(p)->m_pZone; };
-        g_AiSeams.IsAIInCombat = [](CComponent* p) { return AI(p)->m_bInCombat; };
-        g_AiSeams.GetAICurrentAttack = [](CComponent* p) { return AI(p)->m_pCurrent; };
-        g_AiSeams.SetAICurrentAttack = [](CComponent* p, CAttackDefinition* a) { AI(p)->m_pCurrent = a; };
-        g_AiSeams.AIStateKeepsAttack = [](CComponent* p) { return AI(p)->m_pCurrent != nullptr; };
-        g_AiSeams.ChooseAIAttack = [](CComponent* p, int32_t iSlot) {
-            return AI(p)->m_Offer.m_iSlot == iSlot ? &AI(p)->m_Offer : nullptr;
-        };
         g_AiSeams.AcceptsAttackSlot = [](CComponent*, int32_t) { return true; };
         g_AiSeams.GetAttackPriority = [](CComponent* p) { return AI(p)->m_fPriority; };
         g_AiSeams.OnAttackFinished = [](CComponent* p, bool) {
-            AI(p)->m_pCurrent = nullptr;
+            AI(p)->SetAttackOrder(nullptr);
             ++AI(p)->m_iFinished;
         };
         g_AttackSeams.GetAttackSlot = [](const CAttackDefinition* a) { return a->m_iSlot; };
         g_AttackSeams.GetAttackCountedSlot = [](const CAttackDefinition* a) { return a->m_iCounted; };
         g_AttackSeams.AttackUsesSlot = [](const CAttackDefinition* a) { return a->m_bUsesSlot; };
-        g_AiSeams.GetAIEnemyDefinition = [](CComponent* p) { return AI(p)->m_pDefinition; };
 
         m_pPlayer = Make("Hero", 0.0f);
         Add<CInputComponent>(m_pPlayer, "INPUT");
@@ -147,11 +125,16 @@ protected:
         pEntity->UpdateComponentCache();
         return p;
     }
-    // An enemy registered with the team manager, fighting in zone A.
+    // An enemy of the definition "Grunt" registered with the team manager, fighting in zone A
+    // (when the zone is in the scenario) in its test state, which offers its attack.
     CEntity* Enemy(const char* szName, float fX, CTestAI** ppAI = nullptr) {
         CEntity* pEntity = Make(szName, fX);
-        CTestAI* pAI = Add<CTestAI>(pEntity, "AI");
-        pAI->m_pZone = m_pZone;
+        test_support::RegisterTestDefinition("Grunt");
+        auto* pAI = static_cast<CTestAI*>(CTestAI::Create(base::mem::E_ALLOC_LOGIC));
+        test_support::AddTestAI(pEntity, "Grunt", pAI);
+        pAI->m_pState = test_support::MakeTestStateCurrent(pAI);
+        pAI->m_pState->m_pOffer = &pAI->m_Offer;
+        pAI->AcquireCombatZone();
         pEntity->SetCharClass(&m_Class, CRntString("Grunt"));
         m_pTeams->AddMember(pEntity);
         if (ppAI != nullptr) *ppAI = pAI;
@@ -178,7 +161,7 @@ TEST_F(TeamManagerTest, WithoutACombatZoneNothingIsLinedUpRankedOrInCombat) {
     m_pTeams->DistributeAttackers();
     for (int32_t i = 0; i < CTeamManager::E_NUM_LINES; ++i) EXPECT_TRUE(m_pTeams->GetLine(i).IsEmpty());
     EXPECT_TRUE(m_pTeams->GetRanking().IsEmpty());
-    EXPECT_EQ(pAI->m_pCurrent, nullptr);
+    EXPECT_EQ(pAI->GetAttackOrder(), nullptr);
     EXPECT_FALSE(m_pTeams->IsInCombat());
 }
 
@@ -303,8 +286,8 @@ TEST_F(TeamManagerTest, SlotsFollowRankingDamagePauseAndZeroPriority) {
 
     // List limit 1 for slot 0: only the highest ranked gets it.
     m_pTeams->DistributeAttackers();
-    EXPECT_EQ(pNear->m_pCurrent, &pNear->m_Offer);
-    EXPECT_EQ(pFar->m_pCurrent, nullptr);
+    EXPECT_EQ(pNear->GetAttackOrder(), &pNear->m_Offer);
+    EXPECT_EQ(pFar->GetAttackOrder(), nullptr);
     ASSERT_EQ(m_pTeams->GetSlotList(0).GetCount(), 1);
     EXPECT_EQ(m_pTeams->GetSlotList(0).GetHead()->m_value.Get(), pNearEnemy);
 
@@ -317,11 +300,12 @@ TEST_F(TeamManagerTest, SlotsFollowRankingDamagePauseAndZeroPriority) {
 
     // The attack ends: the slot is free at the next distribution and goes to the best again.
     base::global::PublishGameTime(102.5f);
-    pNear->m_pCurrent = nullptr;
+    pNear->SetAttackOrder(nullptr);
+    pNear->m_pState->m_bCombat = false;
     pNear->m_fPriority = 2000.0f;
     m_pTeams->DistributeAttackers();
-    EXPECT_EQ(pFar->m_pCurrent, &pFar->m_Offer);
-    EXPECT_EQ(pNear->m_pCurrent, nullptr);
+    EXPECT_EQ(pFar->GetAttackOrder(), &pFar->m_Offer);
+    EXPECT_EQ(pNear->GetAttackOrder(), nullptr);
 
     // A priority of 0 at the top stops the assignment.
     m_pTeams->WithdrawAttack(m_pTeams->GetSlotList(0).GetHead()->m_value.Get());
@@ -329,7 +313,7 @@ TEST_F(TeamManagerTest, SlotsFollowRankingDamagePauseAndZeroPriority) {
     pFar->m_fPriority = 0.0f;
     m_pTeams->DistributeAttackers();
     EXPECT_EQ(m_pTeams->GetSlotList(0).GetCount(), 0);
-    EXPECT_EQ(pNear->m_pCurrent, nullptr);
+    EXPECT_EQ(pNear->GetAttackOrder(), nullptr);
 }
 
 TEST_F(TeamManagerTest, SlotLimitsAndMembersWithoutAI) {
@@ -340,7 +324,7 @@ TEST_F(TeamManagerTest, SlotLimitsAndMembersWithoutAI) {
     CEntity* pPlain = Make("Crate01", 5.0f);
     CTestAI* pAI = nullptr;
     CEntity* pEnemy = Enemy("Grunt01", 5.0f, &pAI);
-    pAI->m_pCurrent = &pAI->m_Offer;
+    pAI->SetAttackOrder(&pAI->m_Offer);
     m_pTeams->AddToAttackSlot(0, pEnemy);
     const_cast<CTeamManager::TWeakList&>(m_pTeams->GetSlotList(0))
         .PushBack(base::global::CWeakPtr<CEntity>(pPlain->GetWeakRefTarget()));
@@ -357,11 +341,12 @@ TEST_F(TeamManagerTest, SlotLimitsAndMembersWithoutAI) {
 }
 
 TEST_F(TeamManagerTest, EnemyDefinitionsByClass) {
-    EXPECT_TRUE(m_pTeams->GetEnemyDefinition(CRntString("GruntDef"), CRntString("Grunt")));
+    EXPECT_TRUE(m_pTeams->GetEnemyDefinition(CRntString("CTestEnemyDef"), CRntString("Grunt")));
     CTypedObject* pFirst = m_pTeams->FindEnemyDefinition(CRntString("Grunt"));
     ASSERT_NE(pFirst, nullptr);
-    EXPECT_TRUE(m_pTeams->GetEnemyDefinition(CRntString("GruntDef"), CRntString("Grunt")));
+    EXPECT_TRUE(m_pTeams->GetEnemyDefinition(CRntString("CTestEnemyDef"), CRntString("Grunt")));
     EXPECT_EQ(m_pTeams->FindEnemyDefinition(CRntString("Grunt")), pFirst);
+    EXPECT_STREQ(CEnemyDefinition::From(pFirst)->GetName().CStr(), "Grunt");
     // Another class under the same name: false, the first kept.
     EXPECT_FALSE(m_pTeams->GetEnemyDefinition(CRntString("CEnemyDefinition"), CRntString("Grunt")));
     EXPECT_EQ(m_pTeams->FindEnemyDefinition(CRntString("Grunt")), pFirst);
@@ -384,15 +369,13 @@ TEST_F(TeamManagerTest, WeaknessesAndMusicWeight) {
     EXPECT_EQ(std::memcmp(pBottle, aZero, 7), 0);
     EXPECT_EQ(m_pTeams->GetWeaknesses(CStrId("Grunt"), "Sword"), nullptr);
 
-    ASSERT_TRUE(m_pTeams->GetEnemyDefinition(CRntString("GruntDef"), CRntString("Grunt")));
+    ASSERT_TRUE(m_pTeams->GetEnemyDefinition(CRntString("CTestEnemyDef"), CRntString("Grunt")));
     CTypedObject* pDefinition = m_pTeams->FindEnemyDefinition(CRntString("Grunt"));
     ASSERT_TRUE(pDefinition->SetFloatVariable("fCombatMusicWeight", 1.5f));
     CTestAI* pA = nullptr;
     CTestAI* pB = nullptr;
     CEntity* pEnemyA = Enemy("GruntA", 10.0f, &pA);
     Enemy("GruntB", -10.0f, &pB);
-    pA->m_pDefinition = pDefinition;
-    pB->m_pDefinition = pDefinition;
     m_pTeams->DistributeAttackers();
     EXPECT_FLOAT_EQ(m_pTeams->GetCombatMusicWeight(), 3.0f);
     m_pTeams->RemoveCombatant(pEnemyA);
@@ -419,13 +402,12 @@ TEST_F(TeamManagerTest, TheMusicSwitchesToCombatWhenTheTeamManagerReportsCombat)
     ASSERT_NE(pMusic, nullptr);
     pMusic->Init();
 
-    ASSERT_TRUE(m_pTeams->GetEnemyDefinition(CRntString("GruntDef"), CRntString("Grunt")));
+    ASSERT_TRUE(m_pTeams->GetEnemyDefinition(CRntString("CTestEnemyDef"), CRntString("Grunt")));
     CTypedObject* pDefinition = m_pTeams->FindEnemyDefinition(CRntString("Grunt"));
     ASSERT_TRUE(pDefinition->SetFloatVariable("fCombatMusicWeight", 0.5f));
     CTestAI* pA = nullptr;
     CTestAI* pB = nullptr;
     Enemy("GruntA", 10.0f, &pA);
-    pA->m_pDefinition = pDefinition;
 
     // Nobody distributed yet: no combat, the music stays idle.
     pMusic->Update(0.1f);
@@ -440,7 +422,6 @@ TEST_F(TeamManagerTest, TheMusicSwitchesToCombatWhenTheTeamManagerReportsCombat)
 
     // A second enemy brings the weight to 1: combat music.
     Enemy("GruntB", -10.0f, &pB);
-    pB->m_pDefinition = pDefinition;
     m_pTeams->DistributeAttackers();
     base::global::PublishGameTime(102.0f);  // the weight is summed once a second
     pMusic->Update(0.1f);

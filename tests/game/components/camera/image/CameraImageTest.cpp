@@ -21,7 +21,8 @@
 #include "engine/render/postprocess/FilterTextureManager.h"
 #include "engine/render/renderables/RenderableLists.h"
 #include "engine/scene/manager/SceneSlot.h"
-#include "game/components/ai/SAiSeams.h"
+#include "base/math/Box.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/controllers/CombatCameraCtrl.h"
@@ -37,6 +38,7 @@
 #include "graphics/programs/ProgramManager.h"
 #include "graphics/res/RenderRes.h"
 #include "platform/d3d9/TestControls.h"
+#include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/image/ImageCompare.h"
 #include "tests/support/seams/ResetSeamTables.h"
 #include "tools/level/SceneSource.h"
@@ -71,13 +73,6 @@ protected:
 };
 DEFINE_TYPE(CImageCameraCtrl) {}
 DEFINE_TYPE(CImageCameraComponent) {}
-
-// The AI framework is not built: this stands for its component under "AI",
-// framing the square around the origin.
-class CImageAI : public CComponent {
-    DECLARE_TYPE(CImageAI, CComponent)
-};
-DEFINE_TYPE_AS(CImageAI, "CAIComponent") {}
 
 namespace {
 
@@ -180,6 +175,7 @@ protected:
         for (CEntity* pEntity : m_registry.m_apEntities) base::mem::Delete(pEntity);
         IEntityRegistry::Install(nullptr);
         CTeamManager::DestroyInstance();
+        CBoundsTestDef::ClearBounds();
         test::ResetSeamTables();
         m_pEngine->Shutdown();
         CEngine::DestroyInstance();
@@ -327,16 +323,9 @@ TEST_F(CameraImageTest, TheCombatCameraFramesThePlayerAndItsEnemy) {
     m_registry.m_apEntities[0] = pHero;
     m_registry.m_apEntities[1] = pEnemy;
     IEntityRegistry::Install(&m_registry);
-    CComponent* pAI = CreateComponent<CComponent>(CImageAI::GetStaticType());
-    ASSERT_NE(pAI, nullptr);
-    pAI->Setup(CRntString("AI"), 0, 0.0f);
-    pEnemy->AddComponent(pAI);
-    pEnemy->UpdateComponentCache();
-    g_AiSeams.GetAIFramingBox = [](CComponent*, CVector3D& vMin, CVector3D& vMax) {
-        vMin = CVector3D(-100.0f, -100.0f, -50.0f);
-        vMax = CVector3D(100.0f, 100.0f, 50.0f);
-        return true;
-    };
+    CTeamManager::GetInstance()->GetEnemyDefinition(CRntString("CBoundsTestDef"), CRntString("Framed"));
+    CBoundsTestDef::SetBounds(pEnemy, base::math::CBox(CVector3D(-100.0f, -100.0f, -50.0f), CVector3D(100.0f, 100.0f, 50.0f)));
+    ASSERT_NE(test_support::AddTestAI(pEnemy, "Framed"), nullptr);
     m_pCamera->SetTargetEntityByName(CRntString("Hero"));
     auto* pCombat = dynamic_cast<CCombatCameraCtrl*>(m_pCamera->GetCtrl(m_pKeys->m_sCOMBAT));
     ASSERT_NE(pCombat, nullptr);

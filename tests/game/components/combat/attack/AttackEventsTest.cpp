@@ -5,6 +5,7 @@
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/objects/SWorldObjectSeams.h"
@@ -18,12 +19,6 @@
 
 using base::global::CRntString;
 using base::math::CVector3D;
-
-// Stands for the AI component, which the team manager tells that an attack finished.
-class CAttackTestAI : public CComponent {
-    DECLARE_TYPE(CAttackTestAI, CComponent)
-};
-DEFINE_TYPE_AS(CAttackTestAI, "CAIComponent") {}
 
 namespace {
 
@@ -86,7 +81,8 @@ TEST_F(AttackEvents, TheEndCheckKeepsTheAttackOnlyForANamedNextAction) {
         bool bKeeps;
     } cases[] = {{"combo2", "", true}, {"other", "combo2", true}, {"other", "", false}};
     MakeHero(kClass);
-    Add<CAttackTestAI>(m_pHero, "AI");
+    // The AI component, which the team manager tells that an attack finished.
+    Add<CAIComponent>(m_pHero, "AI");
     static int32_t s_iFinished;
     s_iFinished = 0;
     g_AiSeams.OnAttackFinished = [](CComponent*, bool bFlag) { s_iFinished += bFlag ? 100 : 1; };

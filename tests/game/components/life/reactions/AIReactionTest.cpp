@@ -10,6 +10,8 @@
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/CharacterLifeComponent.h"
@@ -25,6 +27,7 @@
 #include "game/core/types/TypeRegistration.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
+#include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/seams/ResetSeamTables.h"
@@ -37,13 +40,14 @@ class CAttackDefinition {};
 
 namespace {
 
-class CReactionTestAI : public CComponent {
-    DECLARE_TYPE(CReactionTestAI, CComponent)
+// A component under "ATTACK" that is no attack component.
+class CReactionTestAttack : public CComponent {
+    DECLARE_TYPE(CReactionTestAttack, CComponent)
 };
-DEFINE_TYPE(CReactionTestAI) {}
+DEFINE_TYPE(CReactionTestAttack) {}
 
-SAIReactionPreset g_Preset;
-bool g_bHasPreset = true;
+// The reaction values of the enemy's current behaviour preset.
+CEnemyPreset* g_pPreset = nullptr;
 CAttackDefinition g_Counter;
 int32_t g_iLaunched = 0;
 
@@ -76,13 +80,10 @@ protected:
         m_pManager->Init();
         m_pClass = test_support::LoadClassSource(kGruntClass);
         ASSERT_NE(m_pClass, nullptr);
-        g_Preset = SAIReactionPreset();
-        g_bHasPreset = true;
+        CEnemyDefinition* pDefinition = test_support::RegisterTestDefinition("GruntDef");
+        ASSERT_NE(pDefinition, nullptr);
+        g_pPreset = test_support::AddTestPreset(pDefinition, -1.0f);
         g_iLaunched = 0;
-        g_AiSeams.GetAIReactionPreset = [](CComponent*, SAIReactionPreset& preset) {
-            preset = g_Preset;
-            return g_bHasPreset;
-        };
         g_AiSeams.GetAIBlockCounterAttack = [](CComponent*, int32_t i, CRntString& sName, float& fWeight) {
             if (i > 0) return false;
             sName = "counter";
@@ -126,7 +127,7 @@ protected:
         pAnimation->SetDefaultLoop(CRntString("relax"));
         pAnimation->SetAction(CRntString("relax"), true, false, false);
         Add<CMovementComponent>(pEnemy, "MOVEMENT")->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
-        Add<CReactionTestAI>(pEnemy, "AI");
+        test_support::AddTestAI(pEnemy, "GruntDef")->SetUpdatePeriod(-1.0f);
         Add<CEnemyLifeComponent>(pEnemy, "LIFE")->SetLifeState(CLifeComponent::E_LIFE_ALIVE, nullptr);
         TReaction* pReaction = Add<TReaction>(pEnemy, "REACTION");
         base::file::CRntFile params;
@@ -155,8 +156,8 @@ protected:
 }  // namespace
 
 TEST_F(AIReactionTest, WithoutAReactChanceAnnouncementsChangeNothingButTheAnimationStillBlocks) {
-    g_Preset.m_fDodgeProbability = 1.0f;
-    g_Preset.m_fBlockProbability = 1.0f;
+    g_pPreset->m_fDodgeProbability = 1.0f;
+    g_pPreset->m_fBlockProbability = 1.0f;
     for (int32_t i = 0; i < 20; ++i) Announce();
     EXPECT_EQ(Action(), "relax");
     EXPECT_FALSE(m_pReaction->IsBlocking());
@@ -277,7 +278,7 @@ TEST_F(AIReactionTest, TheSuccubusDodgesAwayFromItsTargetAndWaitsBehindItsShield
     g_AttackSeams.IsShieldModelShown = [](CComponent*) { return s_bShown; };
     CEntity* pSuccubus = m_pManager->CreateEntity("Succubus01", true);
     CAISuccubusReaction* pReaction = MakeEnemy<CAISuccubusReaction>(pSuccubus);
-    Add<CReactionTestAI>(pSuccubus, "ATTACK");
+    Add<CReactionTestAttack>(pSuccubus, "ATTACK");
     pReaction->BindSiblings();
     CAnimationComponent* pAnimation = CAnimationComponent::Of(pSuccubus);
     // Between levels nothing blocks the way: the target is on the right, so away is right.

@@ -10,7 +10,7 @@
 #include "base/global/GameTime.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
@@ -31,14 +31,6 @@ using base::math::CVector3D;
 
 namespace {
 
-// Stands for the AI component: the team manager lines up entities that have one.
-class CDodgeTestAI : public CComponent {
-    DECLARE_TYPE(CDodgeTestAI, CComponent)
-public:
-    CEntity* m_pZone = nullptr;
-};
-DEFINE_TYPE_AS(CDodgeTestAI, "CAIComponent") {}
-
 class DodgeRulesTest : public ::testing::Test {
 protected:
     test::CScopedEntityWorld m_EntityWorld;
@@ -52,7 +44,6 @@ protected:
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
         m_pTeams = CTeamManager::GetInstance();
-        g_AiSeams.GetAICombatZone = [](CComponent* p) { return static_cast<CDodgeTestAI*>(p)->m_pZone; };
 
         m_pZone = Make("ZoneA", 0.0f, 0.0f);
         // A zone holding everybody, with the limits of a fresh zone.
@@ -94,7 +85,8 @@ protected:
     // An enemy of radius 10 fighting in zone A, registered with the team manager.
     CEntity* Enemy(const char* szName, float fX) {
         CEntity* pEntity = Make(szName, fX, 10.0f);
-        Add<CDodgeTestAI>(pEntity, "AI")->m_pZone = m_pZone;
+        // The team manager lines up entities that have an AI component.
+        Add<CAIComponent>(pEntity, "AI")->BindCombatZone(CCombatZoneComponent::Of(m_pZone));
         m_pTeams->AddMember(pEntity);
         return pEntity;
     }

@@ -9,12 +9,6 @@ using base::global::CRntString;
 
 namespace {
 
-// Stand-in for the AI component, under the class name the avoidance looks for.
-class CTestAvoidanceAI : public CComponent {
-    DECLARE_TYPE(CTestAvoidanceAI, CComponent)
-};
-DEFINE_TYPE_AS(CTestAvoidanceAI, "CAIComponent") {}
-
 using AvoidanceComponent = MovementWorld;
 
 }  // namespace

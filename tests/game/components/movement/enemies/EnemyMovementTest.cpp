@@ -49,7 +49,7 @@ TEST_F(EnemyMovement, WalkPhasesPlayTheStartAndStopActionsTheDefinitionAsksFor) 
     // Both switches: every start and stop action plays; the phase follows the started actions.
     CTestEntity* pBoth = MakeEnemy("Grunt01");
     CTestAIComponent* pAI = AddAI(pBoth);
-    pAI->m_bWalkInit = pAI->m_bWalkEnd = true;
+    pAI->GetEnemyDefinition()->m_bPlayWalkInit = pAI->GetEnemyDefinition()->m_bPlayWalkEnd = true;
     Play(pBoth, "back");
     RunWalk(pBoth,
             {{kRight, 1.0f, 1, "relax"},
@@ -66,13 +66,13 @@ TEST_F(EnemyMovement, WalkPhasesPlayTheStartAndStopActionsTheDefinitionAsksFor) 
     // Start actions asked for, but the class has no "walkinit": the request fails and
     // the phase stays; without stop actions a stop just goes back to phase 1.
     CTestEntity* pNoInit = MakeEnemy("Grunt02", "CEnemyMovement", kPlainGruntClass);
-    AddAI(pNoInit)->m_bWalkInit = true;
+    AddAI(pNoInit)->GetEnemyDefinition()->m_bPlayWalkInit = true;
     RunWalk(pNoInit, {{kRight, 1.0f, 1, "relax"}, {kRight, 1.0f, 1, "relax"}, {kLeft, 1.0f, 1, "relax"}},
             "no walkinit");
 
     // Stop actions only: the walk starts at once, and the stop plays "walkend".
     CTestEntity* pStopOnly = MakeEnemy("Grunt03");
-    AddAI(pStopOnly)->m_bWalkEnd = true;
+    AddAI(pStopOnly)->GetEnemyDefinition()->m_bPlayWalkEnd = true;
     RunWalk(pStopOnly,
             {{kRight, 1.0f, 1, "relax"},
              {kRight, 1.0f, 2, "relax"},
@@ -88,7 +88,7 @@ TEST_F(EnemyMovement, WalkPhasesPlayTheStartAndStopActionsTheDefinitionAsksFor) 
 TEST_F(EnemyMovement, LocomotionKeepsTheSpeedWhileAirborneAndDoesNothingWhenDisabled) {
     CTestEntity* pEnemy = MakeEnemy("Grunt01");
     CTestAIComponent* pAI = AddAI(pEnemy);
-    pAI->m_bWalkInit = pAI->m_bWalkEnd = true;
+    pAI->GetEnemyDefinition()->m_bPlayWalkInit = pAI->GetEnemyDefinition()->m_bPlayWalkEnd = true;
     CEnemyMovement* pMove = Mover(pEnemy);
     pMove->SetAirborne(true);
     Locomotion(pEnemy, kLeft, kLeft, 1.0f);

@@ -2,7 +2,6 @@
 
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SEnemyDefinitionSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
@@ -11,7 +10,7 @@
 using base::global::CRntString;
 using base::math::CVector3D;
 
-DEFINE_TYPE_AS(CTestAIComponent, "CAIComponent") {}
+DEFINE_TYPE_AS(CTestAIComponent, "CEnemyTestAI") {}
 DEFINE_TYPE_AS(CTestNavigationComponent, "CAINavigationComponent") {}
 
 const char* const kEnemyFloor = R"(
@@ -65,12 +64,7 @@ void EnemyWorld::SetUp() {
     MovementWorld::SetUp();
     m_Enemies.m_pBase = &m_Registry;
     IEntityRegistry::Install(&m_Enemies);
-    // The AI stands for its enemy definition.
-    g_AiSeams.GetAIEnemyDefinition = [](CComponent* p) -> CTypedObject* { return p; };
-    g_EnemyDefinitionSeams.PlaysWalkInit = [](const CTypedObject* p) { return AI(p)->m_bWalkInit; };
-    g_EnemyDefinitionSeams.PlaysWalkEnd = [](const CTypedObject* p) { return AI(p)->m_bWalkEnd; };
     g_AiSeams.IsAIStateOfClass = [](CComponent* p, const char* szClass) { return AI(p)->m_sState == szClass; };
-    g_AiSeams.GetAITimeInState = [](CComponent* p) { return AI(p)->m_fTimeInState; };
     g_AiSeams.IsNavigationFollowingPath = [](CComponent* p) { return Navigation(p)->m_bFollowing; };
     g_AiSeams.GetNavigationPathPoint = [](CComponent* p, CVector3D& v) {
         v = Navigation(p)->m_vPoint;
@@ -123,7 +117,15 @@ CTestEntity* EnemyWorld::MakePlayer(const CVector3D& vPosition) {
 }
 
 CTestAIComponent* EnemyWorld::AddAI(CEntity* pEntity) {
-    auto* pAI = static_cast<CTestAIComponent*>(AddComponent(pEntity, "CAIComponent", "AI"));
+    // A definition of its own, so that its walk switches are the entity's.
+    static int s_iDefinitions = 0;
+    const std::string sDefinition = "EnemyDef" + std::to_string(++s_iDefinitions);
+    test_support::RegisterTestDefinition(sDefinition.c_str());
+    auto* pAI = static_cast<CTestAIComponent*>(CTestAIComponent::Create(base::mem::E_ALLOC_LOGIC));
+    test_support::AddTestAI(pEntity, sDefinition.c_str(), pAI);
+    pAI->m_pState = test_support::MakeTestStateCurrent(pAI);
+    // The movement is what these tests update.
+    pAI->SetUpdatePeriod(-1.0f);
     Mover(pEntity)->BindSiblings();
     return pAI;
 }

@@ -1,22 +1,24 @@
 // The enemy movement tests' world: the movement tests' world (scenario from
 // collision source, classes from source text, the game's entity answers) with
-// a player, stand-ins for the AI and navigation components (the AI stands for
-// its enemy definition too), and enemies made with the mover of a given class.
+// a player, AI components with definitions of their own, a stand-in for the
+// navigation component, and enemies made with the mover of a given class.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
 #include "tests/game/components/movement/motion/MovementTestWorld.h"
+#include "tests/support/ai/TestEnemyDefinition.h"
 
-class CTestAIComponent : public CComponent {
-    DECLARE_TYPE(CTestAIComponent, CComponent)
+// The AI component with a definition of its own (walk switches on it), its test state current
+// (the time in state) and the generic state class it stands in (the state test of g_AiSeams).
+class CTestAIComponent : public CAIComponent {
+    DECLARE_TYPE(CTestAIComponent, CAIComponent)
 public:
-    bool m_bWalkInit = false;
-    bool m_bWalkEnd = false;
     std::string m_sState;
-    float m_fTimeInState = 0.0f;
+    CTestAIState* m_pState = nullptr;
 };
 class CTestNavigationComponent : public CComponent {
     DECLARE_TYPE(CTestNavigationComponent, CComponent)

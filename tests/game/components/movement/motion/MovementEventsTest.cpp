@@ -3,7 +3,8 @@
 
 #include <cmath>
 
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
@@ -145,22 +146,14 @@ TEST_F(MovementEvents, FaceTheTargetWithinMaxDist) {
 }
 
 // The player's event 9: the nearest enemy on the team manager's lines.
-class CTestAI : public CComponent {
-    DECLARE_TYPE(CTestAI, CComponent)
-public:
-    CEntity* m_pZone = nullptr;
-};
-
-DEFINE_TYPE_AS(CTestAI, "CAIComponent") {}
-
 class PlayerMovementEvents : public MovementWorld {
 protected:
     void SetUp() override {
         MovementWorld::SetUp();
         m_pManager = CGameManager::GetInstance();
-        g_AiSeams.GetAICombatZone = [](CComponent* p) { return static_cast<CTestAI*>(p)->m_pZone; };
         IEntityWorld::Install(&m_TargetWorld);
         m_pZone = Make("ZoneA", 0.0f);
+        AddComponent(m_pZone, "CCombatZoneComponent", "COMBATZONE");
         m_pPlayer = Make("Hero", 0.0f);
         AddComponent(m_pPlayer, "CInputComponent", "INPUT");
         ASSERT_EQ(IEntityRegistry::Get().GetPlayer(), m_pPlayer);
@@ -169,7 +162,6 @@ protected:
     }
     void TearDown() override {
         IEntityWorld::Install(&m_EntityWorld.Get());
-        g_AiSeams.GetAICombatZone = nullptr;
         CGameManager::DestroyInstance();
         MovementWorld::TearDown();
     }
@@ -183,7 +175,8 @@ protected:
     // An enemy fighting in zone A, lined up by the team manager.
     CEntity* Enemy(const char* szName, float fX) {
         CEntity* pEntity = Make(szName, fX);
-        static_cast<CTestAI*>(AddComponent(pEntity, "CAIComponent", "AI"))->m_pZone = m_pZone;
+        static_cast<CAIComponent*>(AddComponent(pEntity, "CAIComponent", "AI"))
+            ->BindCombatZone(CCombatZoneComponent::Of(m_pZone));
         CTeamManager::GetInstance()->AddMember(pEntity);
         CTeamManager::GetInstance()->RebuildCandidateLists(m_pZone);
         return pEntity;

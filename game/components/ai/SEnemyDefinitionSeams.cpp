@@ -1,3 +1,0 @@
-#include "game/components/ai/SEnemyDefinitionSeams.h"
-
-SEnemyDefinitionSeams g_EnemyDefinitionSeams;

@@ -1,0 +1,197 @@
+// CAIState: component references, the common transitions and the attack test.
+#include "game/components/ai/states/AIState.h"
+
+#include "base/global/GameTime.h"
+#include "base/global/RntString.h"
+#include "base/log/Assert.h"
+#include "base/mem/Memory.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/combat/attack/AttackComponent.h"
+#include "game/components/life/CharacterLifeComponent.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/script/ScriptComponent.h"
+#include "game/core/blackboard/Blackboard.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/state/StateMachine.h"
+#include "game/flow/GameManager.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/teams/TeamManager.h"
+
+using base::global::CRntString;
+
+DEFINE_TYPE(CAIState) {}
+
+namespace {
+
+template <class T>
+T* Live(const CAIState::TComponentPtr& ref) {
+    return static_cast<T*>(ref.Get());
+}
+
+// Binds the reference to the owner's component under the key when it is empty or dead and the
+// component is of the class (by type record, or by class name when pClassName is given).
+void Rebind(CAIState::TComponentPtr& ref, const CEntity& owner, const char* pKey, const CType* pType,
+            const char* pClassName = nullptr) {
+    if (ref.Get() != nullptr) return;
+    CComponent* pFound = pClassName != nullptr ? owner.GetComponentOfClass(CRntString(pKey), pClassName)
+                                               : owner.GetComponentByName(pKey);
+    if (pType != nullptr && !CTypedObject::IsA(pFound, pType)) pFound = nullptr;
+    ref.Assign(pFound != nullptr ? pFound->GetWeakRefTarget() : nullptr);
+}
+
+int32_t LifeStateOf(const CEntity* pEntity) {
+    const CLifeComponent* pLife = CLifeComponent::Of(pEntity);
+    return pLife != nullptr ? pLife->GetLifeState() : CLifeComponent::E_LIFE_NONE;
+}
+
+bool IsAttacking(const CEntity* pEntity) {
+    const CAttackComponent* pAttack = CAttackComponent::Of(pEntity);
+    return pAttack != nullptr && pAttack->IsAttackRunning();
+}
+
+}  // namespace
+
+CAIState::CAIState() = default;
+
+CAIState::~CAIState() { base::mem::Delete(m_pSubstateMachine); }
+
+void CAIState::SetDefaultName() { m_sName = "AI"; }
+
+void CAIState::OnInit() { BindComponents(); }
+
+void CAIState::BindComponents() {
+    if (m_pOwner == nullptr) return;
+    const CEntity& owner = *m_pOwner;
+    Rebind(m_AI, owner, "AI", CAIComponent::GetStaticType());
+    Rebind(m_Life, owner, "LIFE", CCharacterLifeComponent::GetStaticType());
+    Rebind(m_Navigation, owner, "AINAVIGATION", nullptr, "CAINavigationComponent");
+    Rebind(m_Attack, owner, "ATTACK", nullptr, "CAIAttackComponent");
+    Rebind(m_Movement, owner, "MOVEMENT", CMovementComponent::GetStaticType());
+    Rebind(m_Animation, owner, "ANIMATION", CAnimationComponent::GetStaticType());
+    Rebind(m_ModelUpdater, owner, "MODELUPDATER", CModelUpdaterComponent::GetStaticType());
+    Rebind(m_Reaction, owner, "REACTION", nullptr, "CReactionComponent");
+    Rebind(m_Script, owner, "SCRIPT", CScriptComponent::GetStaticType(), kScriptClass);
+}
+
+void CAIState::Enter(CBaseState* /*pPrevious*/) { m_fTimeInState = 0.0f; }
+
+void CAIState::Update(float fElapsed) { m_fTimeInState += fElapsed; }
+
+void CAIState::Exit(CBaseState* /*pNext*/) { m_fTimeInState = 0.0f; }
+
+CEntity* CAIState::GetTarget() const {
+    if (m_pOwner == nullptr) return nullptr;
+    return m_pOwner->GetCurrentTarget();
+}
+
+void CAIState::CheckTransitions() {
+    CAIComponent* pAI = GetAI();
+    CEntity* pTarget = GetTarget();
+    if (pAI != nullptr) {
+        bool bWantsGoTo = false;
+        if (CBlackboard::CSection* pSection = pAI->GetBlackboard().GetSection(CRntString("GOTO")))
+            pSection->GetBool(CRntString("wantsgoto"), bWantsGoTo);
+        if (bWantsGoTo) SetNextState(m_GoToState);
+        if (CEntity* pZone = pAI->GetCombatZoneEntity()) {
+            CScenario* pScenario = CGameManager::Get().GetScenario();
+            CEntity* pTargetZone =
+                pTarget != nullptr && pScenario != nullptr ? pScenario->FindCombatZoneAt(pTarget) : nullptr;
+            if (pTargetZone != pZone || !pAI->IsInsideCombatZone() || pAI->MustLeaveCombatZone())
+                SetNextState(m_OutCombatZoneState);
+        }
+        if (pAI->IsBumped() && TryScheduleAttack()) SetNextState(m_BumpedState);
+        if (pAI->IsIgnored()) SetNextState(m_IgnoredState);
+    }
+    if (pTarget != nullptr && LifeStateOf(pTarget) == CLifeComponent::E_LIFE_DEAD) SetNextState(m_PlayerDeadState);
+    if (const CCharacterLifeComponent* pLife = GetLife()) {
+        if (pLife->GetLifeState() == CLifeComponent::E_LIFE_CRAZY) SetNextState(m_CrazyState);
+        if (pLife->GetLifeState() == CLifeComponent::E_LIFE_DEAD) SetNextState(m_DeadState);
+    }
+}
+
+bool CAIState::TryScheduleAttack() {
+    // The order's attack preset (allowed on or only on order) comes with the attack presets.
+    bool bAllowed = true;
+    CEntity* pTarget = GetTarget();
+    if (pTarget != nullptr && CAttackComponent::Of(pTarget) != nullptr) bAllowed = !IsAttacking(pTarget);
+    CTeamManager& team = *CTeamManager::GetInstance();
+    if (!bAllowed || !(base::global::GetGameTime() > team.GetBumpTime())) return false;
+    if (m_pOwner == nullptr || CAttackComponent::Of(m_pOwner) == nullptr || IsAttacking(m_pOwner)) return false;
+    for (const auto& combatant : team.GetCombatants()) {
+        if (IsAttacking(combatant.Get())) return false;
+    }
+    const CAIComponent* pAI = GetAI();
+    if (pAI == nullptr || pAI->GetEnemyDefinition() == nullptr) return false;
+    // The attack query over the definition's CollectAttacks comes with the attack table;
+    // an empty table finds no attack.
+    return false;
+}
+
+CAttackDefinition* CAIState::ChooseAttackForSlot(int32_t /*iSlotKind*/) { return nullptr; }
+
+bool CAIState::IsCombatState() { return false; }
+
+CAIState* CAIState::GetCurrentSubstate() const { return GetCurrentAIState(m_pSubstateMachine); }
+
+void CAIState::SetSubstateMachine(CStateMachine* pMachine) {
+    if (pMachine == m_pSubstateMachine) return;
+    base::mem::Delete(m_pSubstateMachine);
+    m_pSubstateMachine = pMachine;
+}
+
+bool CAIState::CallScriptMethod(const CRntString& sName, SScriptCallArgs& args, CScriptMethodResults& results) {
+    CAIState* pSubstate = GetCurrentSubstate();
+    return pSubstate != nullptr && pSubstate->CallScriptMethod(sName, args, results);
+}
+
+void CAIState::OnAttackEnded() {
+    if (CAIState* pSubstate = GetCurrentSubstate()) pSubstate->OnAttackEnded();
+}
+
+void CAIState::OnCallback(int32_t iCallbackId, CProps& params) {
+    if (CAIState* pSubstate = GetCurrentSubstate()) pSubstate->OnCallback(iCallbackId, params);
+}
+
+void CAIState::OnDamage(CLifeComponent::SDamageInfo& /*info*/) {}
+
+bool CAIState::SetStateLink(const char* pLink, CBaseState* pState) {
+    PROJECT_ASSERT(pLink != nullptr);
+    struct SLink {
+        const char* m_pName;
+        TStatePtr CAIState::*m_pMember;
+    };
+    static constexpr SLink kLinks[] = {
+        {"m_OutCombatZoneState", &CAIState::m_OutCombatZoneState},
+        {"m_BumpedState", &CAIState::m_BumpedState},
+        {"m_DeadState", &CAIState::m_DeadState},
+        {"m_IgnoredState", &CAIState::m_IgnoredState},
+        {"m_PlayerDeadState", &CAIState::m_PlayerDeadState},
+        {"m_CrazyState", &CAIState::m_CrazyState},
+        {"m_GoToState", &CAIState::m_GoToState},
+    };
+    for (const SLink& link : kLinks) {
+        if (CRntString(pLink) == CRntString(link.m_pName)) {
+            this->*link.m_pMember = MakePtr(pState);
+            return true;
+        }
+    }
+    return false;
+}
+
+CAIComponent* CAIState::GetAI() const { return Live<CAIComponent>(m_AI); }
+CCharacterLifeComponent* CAIState::GetLife() const { return Live<CCharacterLifeComponent>(m_Life); }
+CComponent* CAIState::GetNavigation() const { return Live<CComponent>(m_Navigation); }
+CComponent* CAIState::GetAttack() const { return Live<CComponent>(m_Attack); }
+CMovementComponent* CAIState::GetMovement() const { return Live<CMovementComponent>(m_Movement); }
+CAnimationComponent* CAIState::GetAnimation() const { return Live<CAnimationComponent>(m_Animation); }
+CModelUpdaterComponent* CAIState::GetModelUpdater() const { return Live<CModelUpdaterComponent>(m_ModelUpdater); }
+CComponent* CAIState::GetReaction() const { return Live<CComponent>(m_Reaction); }
+CScriptComponent* CAIState::GetScript() const { return Live<CScriptComponent>(m_Script); }
+
+CAIState* GetCurrentAIState(const CStateMachine* pMachine) {
+    if (pMachine == nullptr) return nullptr;
+    CBaseState* pState = pMachine->GetCurrentState();
+    return CTypedObject::IsA(pState, CAIState::GetStaticType()) ? static_cast<CAIState*>(pState) : nullptr;
+}
