@@ -14,7 +14,6 @@
 #include "engine/facade/Engine.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/scene/manager/SceneManager.h"
-#include "base/math/Box.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraStartup.h"
@@ -73,7 +72,7 @@ protected:
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
         m_pTeams = CTeamManager::GetInstance();
-        m_pTeams->GetEnemyDefinition(CRntString("CBoundsTestDef"), CRntString("Framed"));
+        test_support::RegisterTestDefinition("Framed");
 
         m_pHero = Make("Hero", 0.0f);
         m_pHero->SetDimensions(CVector3D(100.0f, 200.0f, 100.0f));
@@ -99,7 +98,6 @@ protected:
         CGameManager::DestroyInstance();
         CTeamManager::DestroyInstance();
         base::mem::Delete(m_pClass);
-        CBoundsTestDef::ClearBounds();
         test::ResetSeamTables();
         CEngine::GetInstance()->ClearItems(0);
         CEngine::GetInstance()->Shutdown();
@@ -135,7 +133,6 @@ protected:
         CEntity* pEntity = Make(szName, fX);
         CAIComponent* pAI = test_support::AddTestAI(pEntity, "Framed");
         pAI->BindCombatZone(m_pZoneComponent);
-        SetBox(pEntity, CVector3D(fX - 50.0f, -100.0f, -50.0f), CVector3D(fX + 50.0f, 100.0f, 50.0f));
         if (bMember) m_pTeams->AddMember(pEntity);
         return pEntity;
     }
@@ -145,9 +142,6 @@ protected:
         pEntity->StorePosition(CVector3D(fX, 0.0f, 0.0f));
         m_apLoose.push_back(pEntity);
         return pEntity;
-    }
-    void SetBox(CEntity* pEntity, const CVector3D& vMin, const CVector3D& vMax) {
-        CBoundsTestDef::SetBounds(pEntity, base::math::CBox(vMin, vMax));
     }
     // The player movement and an animation playing the action.
     void GiveHeroMovement(const char* szAction) {
@@ -220,13 +214,14 @@ TEST_F(CombatCameraTest, ForcedEntitiesNeedAnAIAndLeaveTheListWhenDestroyed) {
     EXPECT_TRUE(m_pCombat->IsNothingToFrame()) << "neither framed nor counted";
     EXPECT_EQ(m_pCombat->GetEnemyCount(0) + m_pCombat->GetEnemyCount(1), 0);
 
-    // A forced entity with an AI is framed: its box reaches the camera's box.
-    CEntity* pBoss = Enemy("Boss01", 0.0f, false);
-    SetBox(pBoss, CVector3D(-2000.0f, -100.0f, -50.0f), CVector3D(-1900.0f, 100.0f, 50.0f));
+    // A forced entity with an AI is framed: its AI's box (the hero it fights, 100 wide) joins the
+    // camera's box.
+    CEntity* pBoss = Enemy("Boss01", -2000.0f, false);
     m_pCombat->AddForcedEntity(pBoss);
+    m_pCombat->m_fBoundingMinExpand = 0.0f;
     Frame();
     EXPECT_FALSE(m_pCombat->IsNothingToFrame());
-    EXPECT_FLOAT_EQ(m_pCombat->GetBoxMin().x, -2000.0f);
+    EXPECT_FLOAT_EQ(m_pCombat->GetBoxMin().x, -50.0f);
     EXPECT_EQ(m_pCamera->GetTopCtrl(), m_pCombat);
     EXPECT_TRUE(CCombatCameraCtrl::HasForcedCombatCameraEntity(m_pManager->GetCamera()));
 
@@ -262,7 +257,7 @@ TEST_F(CombatCameraTest, TheFittingDistanceStaysBetweenItsLimits) {
         float (*pfnAspect)();
         float fExpected;
     };
-    // The hero's box is 100 by 100: it alone fits well within 900.
+    // The boss's AI frames the hero it fights, so the hero's width sets the box.
     const SCase aCases[] = {{10.0f, &WideAspect, 900.0f},
                             {5000.0f, &WideAspect, 1600.0f},
                             {500.0f, &WideAspect, 500.0f / std::tan(22.5f * kDegrees)},
@@ -270,13 +265,13 @@ TEST_F(CombatCameraTest, TheFittingDistanceStaysBetweenItsLimits) {
     for (const SCase& c : aCases) {
         SCOPED_TRACE(c.fHalfWidth);
         engine::render::CRenderCamera::SetScreenAspectSource(c.pfnAspect);
-        SetBox(pBoss, CVector3D(-c.fHalfWidth, -10.0f, -10.0f), CVector3D(c.fHalfWidth, 10.0f, 10.0f));
+        m_pHero->SetDimensions(CVector3D(2.0f * c.fHalfWidth, 20.0f, 20.0f));
         Frame();
         EXPECT_NEAR(m_pCombat->GetFramingDistance(), c.fExpected, 0.01f);
     }
     // The box sits straight in front of the camera at that distance.
     engine::render::CRenderCamera::SetScreenAspectSource(&WideAspect);
-    SetBox(pBoss, CVector3D(-10.0f, -10.0f, -10.0f), CVector3D(10.0f, 10.0f, 10.0f));
+    m_pHero->SetDimensions(CVector3D(20.0f, 20.0f, 20.0f));
     m_pCombat->m_fForceRotationBehavior = 0.0f;
     m_pCombat->m_fRotationBehaviorPct = 0.0f;
     Frame();

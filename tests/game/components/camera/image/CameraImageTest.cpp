@@ -21,7 +21,6 @@
 #include "engine/render/postprocess/FilterTextureManager.h"
 #include "engine/render/renderables/RenderableLists.h"
 #include "engine/scene/manager/SceneSlot.h"
-#include "base/math/Box.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
@@ -175,7 +174,6 @@ protected:
         for (CEntity* pEntity : m_registry.m_apEntities) base::mem::Delete(pEntity);
         IEntityRegistry::Install(nullptr);
         CTeamManager::DestroyInstance();
-        CBoundsTestDef::ClearBounds();
         test::ResetSeamTables();
         m_pEngine->Shutdown();
         CEngine::DestroyInstance();
@@ -323,8 +321,7 @@ TEST_F(CameraImageTest, TheCombatCameraFramesThePlayerAndItsEnemy) {
     m_registry.m_apEntities[0] = pHero;
     m_registry.m_apEntities[1] = pEnemy;
     IEntityRegistry::Install(&m_registry);
-    CTeamManager::GetInstance()->GetEnemyDefinition(CRntString("CBoundsTestDef"), CRntString("Framed"));
-    CBoundsTestDef::SetBounds(pEnemy, base::math::CBox(CVector3D(-100.0f, -100.0f, -50.0f), CVector3D(100.0f, 100.0f, 50.0f)));
+    test_support::RegisterTestDefinition("Framed");
     ASSERT_NE(test_support::AddTestAI(pEnemy, "Framed"), nullptr);
     m_pCamera->SetTargetEntityByName(CRntString("Hero"));
     auto* pCombat = dynamic_cast<CCombatCameraCtrl*>(m_pCamera->GetCtrl(m_pKeys->m_sCOMBAT));
