@@ -46,6 +46,9 @@ struct SSmartObjectSeams {
     bool (*GetUsedSmartObjectProgress)(CComponent* pUser, float& fProgress) = nullptr;
     // Push component ("PUSH"): whether it reports a collision. Empty: false.
     bool (*IsPushColliding)(CComponent* pPush) = nullptr;
+    // Smart object: Disable (marked disabled; one with a persistent state writes false under its
+    // key into the current scenario's section of the game blackboard). Empty: nothing.
+    void (*DisableSmartObject)(CComponent* pSmartObject) = nullptr;
 };
 
 // Every entry starts empty.
