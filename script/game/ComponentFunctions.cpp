@@ -213,7 +213,7 @@ int PopulateAnimations(lua_State* pState) {
 }
 
 // "ssf": entity, action, position in [0, 1] of the action's timeline. The action
-// is requested (not forced); a position above 0 moves it to that point.
+// is requested (not forced); once it plays, a position above 0 moves it to that point.
 int SetEntityAction(lua_State* pState) {
     const char* pszEntity = nullptr;
     const char* pszAction = nullptr;
@@ -227,6 +227,8 @@ int SetEntityAction(lua_State* pState) {
     const CAction* pAction = pAnimation->GetAction(sAction);
     if (pAction == nullptr) return 0;  // no such action
     pAnimation->SetAction(sAction, false, false, false);
+    // A refused request leaves the time of the action that plays alone.
+    if (pAnimation->GetCurrentAction() != pAction && !pAnimation->IsCurrentAction(sAction)) return 0;
     if (!(fPosition > 0.0f)) return 0;
     if (fPosition > 1.0f) fPosition = 1.0f;
     const float fLastFrame = static_cast<float>(GetActionLastFrame(pAction));

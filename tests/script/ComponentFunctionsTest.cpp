@@ -236,6 +236,14 @@ TEST_F(ComponentFunctionsTest, AnActionStartsAtThePointOfItsTimeline) {
     // An unknown action changes nothing.
     ASSERT_EQ(Run("Game.SetEntityAction('Boss01', 'fly', 0.5)"), "");
     EXPECT_EQ(pAnimation->GetCurrentAction(), pAttack);
+    // A request the playing action refuses (it has the higher priority) leaves its time alone.
+    CAction* pBlock = pAnimation->CreateAction(CRntString("block"), nullptr, false, 5);
+    ASSERT_NE(pBlock, nullptr);
+    ASSERT_EQ(pAnimation->SetAction(CRntString("block"), true, false, false), pBlock);
+    pAnimation->SetActionTime(0.1f, false);
+    ASSERT_EQ(Run("Game.SetEntityAction('Boss01', 'attack', 1)"), "");
+    EXPECT_EQ(pAnimation->GetCurrentAction(), pBlock);
+    EXPECT_FLOAT_EQ(pAnimation->GetTime(), 0.1f);
     EXPECT_EQ(Run("Game.SetEntityAction('Door', 'attack', 0.5) Game.SetEntityAction('Nobody', 'attack', 1)"), "");
 }
 

@@ -938,8 +938,15 @@ TEST_F(DemoRoomTest, AScriptSpawnsTheGruntAtTheStartPointPlayingItsAction) {
             ADD_FAILURE() << "no StartPoint0 in the room";
             return false;
         }
+        CEntity* pGrunt = IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01"));
+        const CRntString* pClass = pGrunt != nullptr ? pGrunt->GetCharClassName() : nullptr;
+        if (pClass == nullptr) {
+            ADD_FAILURE() << "no Grunt of a class in the room";
+            return false;
+        }
         vPlace = pPlace->GetPosition();
-        bRan = luaL_dostring(g_pScriptState, "Game.SpawnCharClass('Grunt', 'StartPoint0', 'attack')") == 0;
+        const std::string sCall = std::string("Game.SpawnCharClass('") + pClass->CStr() + "', 'StartPoint0', 'attack')";
+        bRan = luaL_dostring(g_pScriptState, sCall.c_str()) == 0;
         CEntity* pSpawned = IEntityRegistry::Get().FindEntity(CRntString("prueba"));
         bFound = pSpawned != nullptr;
         if (pSpawned == nullptr) return false;
