@@ -528,6 +528,11 @@ public:
     void ClearProgressionDefs();
     // The definitions in declaration order.
     const base::global::CRntVector<CProgressionDefinition*>& GetProgressionDefs() const { return m_ProgressionDefs; }
+    // The definition for which the level-up ran last (held weakly; null for none or gone).
+    CTypedObject* GetLevelUpDefinition() const { return m_wpLevelUpDefinition.Get(); }
+    void SetLevelUpDefinition(CTypedObject* pDefinition);
+    // Inverts the test switch; its new value.
+    bool ToggleTestSwitch() { return m_bTestSwitch = !m_bTestSwitch; }
 
     // Fills the four orb effect pools (7 small and 3 large effects of each kind)
     // with the effect texture folders searched first.
@@ -558,6 +563,7 @@ private:
 
     // Owned, in declaration order.
     base::global::CRntVector<CProgressionDefinition*> m_ProgressionDefs{10, 10};
+    base::global::CWeakPtr<CTypedObject> m_wpLevelUpDefinition;
 
     // --- Logic effect presets ---
 public:

@@ -44,6 +44,10 @@ int32_t CGameManager::GetLevelForExperience(int32_t iExperience) const {
     return iLevel;
 }
 
+void CGameManager::SetLevelUpDefinition(CTypedObject* pDefinition) {
+    m_wpLevelUpDefinition.Assign(pDefinition != nullptr ? pDefinition->GetWeakRefTarget() : nullptr);
+}
+
 void CGameManager::ClearProgressionDefs() {
     for (CProgressionDefinition* pDefinition : m_ProgressionDefs) base::mem::Delete(pDefinition);
     m_ProgressionDefs.Resize(0);

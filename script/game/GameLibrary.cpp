@@ -11,10 +11,12 @@
 // GetGame<Family>Functions), in the order of the library's table.
 #define GAME_SCRIPT_FAMILIES(FAMILY) \
     FAMILY(PlayerEntity)             \
-    FAMILY(EntityComponent)          \
+    FAMILY(Component)                \
     FAMILY(Placement)                \
     FAMILY(InputPad)                 \
     FAMILY(Scenario)                 \
+    FAMILY(TriggerSpawn)             \
+    FAMILY(Progression)              \
     FAMILY(LifeItemMagic)            \
     FAMILY(Camera)                   \
     FAMILY(LoadingFade)              \

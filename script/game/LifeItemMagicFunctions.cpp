@@ -1,12 +1,319 @@
-// The "Game" family of life, energy, items and magic; today its frame-rate cap.
+// The "Game" family of life, energy, items and magic: setting and restoring
+// the life and the energy of entities, giving and asking for inventory items,
+// the light and dark powers and the secondary weapons, and a few debugging
+// values (checker and mipmap textures, the frame-rate cap, a test message).
+// A missing entity or component makes a function do nothing and answer nothing.
 #include <cmath>
+#include <cstring>
 
 #include <lua.hpp>
 
 #include "app/window/FrameTimer.h"
+#include "base/global/RntString.h"
+#include "base/keys/GlobalRntStringsMng.h"
+#include "base/stats/StatsRegistry.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/attack/FactionComponent.h"
+#include "game/components/life/LifeComponent.h"
+#include "game/components/life/items/InventoryComponent.h"
+#include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
+#include "game/core/script/ScriptCall.h"
+#include "game/flow/GameManager.h"
+#include "script/ScriptBinding.h"
+
+using base::global::CGlobalRntStringsMng;
+using base::global::CRntString;
 
 namespace {
+
+// The faction value of the enemies.
+constexpr int32_t kEnemyFaction = 4;
+// The magic powers, as the magic component numbers them.
+enum EPower : int32_t { E_POWER_NONE = 0, E_POWER_LIGHT = 1, E_POWER_DARK = 2 };
+
+const CGlobalRntStringsMng& Keys() { return *CGlobalRntStringsMng::GetInstance(); }
+
+CEntity* FindNamed(const char* pszEntity) { return CGameManager::Get().FindEntity(ScriptText(pszEntity)); }
+
+CLifeComponent* LifeOf(const char* pszEntity) {
+    CEntity* pEntity = FindNamed(pszEntity);
+    return pEntity != nullptr ? CLifeComponent::Of(pEntity) : nullptr;
+}
+
+CInventoryComponent* InventoryOf(const char* pszEntity) {
+    CEntity* pEntity = FindNamed(pszEntity);
+    return pEntity != nullptr ? CInventoryComponent::Of(pEntity) : nullptr;
+}
+
+// The magic component under "MAGIC" (its class answers through g_MagicSeams), or null.
+CComponent* MagicOf(CEntity* pEntity) {
+    return pEntity != nullptr ? pEntity->GetComponentByName(Keys().m_sMAGIC.CStr()) : nullptr;
+}
+
+// The active power; none without magic.
+int32_t ActivePower(CComponent* pMagic) {
+    return g_MagicSeams.GetPowerMode != nullptr ? g_MagicSeams.GetPowerMode(pMagic) : E_POWER_NONE;
+}
+
+// The maximum energy of the entity's magic; 0 without magic.
+float MaxEnergy(CEntity* pEntity) {
+    float fEnergy = 0.0f;
+    float fMax = 0.0f;
+    float fFactor = 0.0f;
+    if (g_MagicSeams.GetMagic == nullptr || !g_MagicSeams.GetMagic(pEntity, fEnergy, fMax, fFactor)) return 0.0f;
+    return fMax;
+}
+
+void SetEnergy(CComponent* pMagic, float fEnergy) {
+    // Without magic there is no energy to set.
+    if (g_MagicSeams.SetEnergy != nullptr) g_MagicSeams.SetEnergy(pMagic, fEnergy);
+}
+
+// Power names compare in lower case: "light" 1, "dark" 2, else none.
+int32_t PowerOfName(const char* pszName) {
+    const CRntString sLower = CRntString::ToLower(pszName != nullptr ? pszName : "");
+    if (std::strcmp(sLower.CStr(), "light") == 0) return E_POWER_LIGHT;
+    if (std::strcmp(sLower.CStr(), "dark") == 0) return E_POWER_DARK;
+    return E_POWER_NONE;
+}
+
+// The toggle of the power (null without magic).
+void (*ToggleOf(int32_t iPower))(CComponent*) {
+    return iPower == E_POWER_LIGHT ? g_MagicSeams.ToggleLightPower : g_MagicSeams.ToggleDarkPower;
+}
+
+// Reads "ss" (entity, power) and finds the magic and the power; false when a row does nothing.
+bool ReadMagicAndPower(lua_State* pState, CComponent*& pMagic, int32_t& iPower) {
+    const char* pszEntity = nullptr;
+    const char* pszPower = nullptr;
+    if (!LuaReadArgs(pState, "ss", &pszEntity, &pszPower)) return false;
+    pMagic = MagicOf(FindNamed(pszEntity));
+    iPower = PowerOfName(pszPower);
+    return pMagic != nullptr && iPower != E_POWER_NONE;
+}
+
+int KillAllEnemies(lua_State* pState) {
+    if (!LuaReadArgs(pState, "")) return 0;
+    CGameManager& manager = CGameManager::Get();
+    // Collected first: a death may touch the entity table.
+    CGameManager::TEntityList victims;
+    for (auto* pElement = manager.GetEntities().GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
+        CEntity* pEntity = pElement->GetValue();
+        const CFactionComponent* pFaction = CFactionComponent::Of(pEntity);
+        if (pFaction != nullptr && pFaction->GetFactionValue() == kEnemyFaction &&
+            CLifeComponent::Of(pEntity) != nullptr)
+            victims.PushBack(pEntity);
+    }
+    for (CEntity* pEntity : victims) CLifeComponent::Of(pEntity)->Kill(true, false);
+    return 0;
+}
+
+int SetEntityLife(lua_State* pState) {
+    const char* pszEntity = nullptr;
+    float fLife = 0.0f;
+    if (!LuaReadArgs(pState, "sf", &pszEntity, &fLife)) return 0;
+    if (CLifeComponent* pLife = LifeOf(pszEntity)) pLife->SetLife(fLife, true);
+    return 0;
+}
+
+int SetEntityLifePct(lua_State* pState) {
+    const char* pszEntity = nullptr;
+    float fFraction = 0.0f;
+    if (!LuaReadArgs(pState, "sf", &pszEntity, &fFraction)) return 0;
+    if (CLifeComponent* pLife = LifeOf(pszEntity)) pLife->SetLife(pLife->GetMaxLife() * fFraction, true);
+    return 0;
+}
+
+int RecoverEntityLife(lua_State* pState) {
+    const char* pszEntity = nullptr;
+    if (!LuaReadArgs(pState, "s", &pszEntity)) return 0;
+    if (CLifeComponent* pLife = LifeOf(pszEntity)) pLife->SetLife(pLife->GetMaxLife(), true);
+    return 0;
+}
+
+// Adds maximum x fraction while the life is below the maximum.
+int AddLifePctToEntity(lua_State* pState) {
+    const char* pszEntity = nullptr;
+    float fFraction = 0.0f;
+    if (!LuaReadArgs(pState, "sf", &pszEntity, &fFraction)) return 0;
+    if (CLifeComponent* pLife = LifeOf(pszEntity)) pLife->HealPct(fFraction);
+    return 0;
+}
+
+// Subtracts maximum x fraction while the life is above 0.
+int RemoveLifePctToEntity(lua_State* pState) {
+    const char* pszEntity = nullptr;
+    float fFraction = 0.0f;
+    if (!LuaReadArgs(pState, "sf", &pszEntity, &fFraction)) return 0;
+    if (CLifeComponent* pLife = LifeOf(pszEntity)) pLife->RemoveLifePct(fFraction);
+    return 0;
+}
+
+int SetEntityEnergy(lua_State* pState) {
+    const char* pszEntity = nullptr;
+    float fEnergy = 0.0f;
+    if (!LuaReadArgs(pState, "sf", &pszEntity, &fEnergy)) return 0;
+    if (CComponent* pMagic = MagicOf(FindNamed(pszEntity))) SetEnergy(pMagic, fEnergy);
+    return 0;
+}
+
+int SetEntityEnergyPct(lua_State* pState) {
+    const char* pszEntity = nullptr;
+    float fFraction = 0.0f;
+    if (!LuaReadArgs(pState, "sf", &pszEntity, &fFraction)) return 0;
+    CEntity* pEntity = FindNamed(pszEntity);
+    if (CComponent* pMagic = MagicOf(pEntity)) SetEnergy(pMagic, MaxEnergy(pEntity) * fFraction);
+    return 0;
+}
+
+// "f": energy added to the player's magic.
+int GiveEnergy(lua_State* pState) {
+    float fAmount = 0.0f;
+    if (!LuaReadArgs(pState, "f", &fAmount)) return 0;
+    CComponent* pMagic = MagicOf(CGameManager::Get().GetPlayer());
+    if (pMagic != nullptr && g_MagicSeams.AddEnergy != nullptr) g_MagicSeams.AddEnergy(pMagic, fAmount);
+    return 0;
+}
+
+int GetItemAmount(lua_State* pState) {
+    const char* pszEntity = nullptr;
+    const char* pszItem = nullptr;
+    if (!LuaReadArgs(pState, "ss", &pszEntity, &pszItem)) return 0;
+    const CInventoryComponent* pInventory = InventoryOf(pszEntity);
+    if (pInventory == nullptr) return 0;  // no inventory: no result
+    const float fAmount = pInventory->GetItemAmount(ScriptText(pszItem));
+    return LuaPushResults(pState, "f", static_cast<double>(fAmount));
+}
+
+// "ss": entity, item; "b": the amount is above 0. A missing entity or inventory
+// answers nothing (not the item's name).
+int HasItem(lua_State* pState) {
+    const char* pszEntity = nullptr;
+    const char* pszItem = nullptr;
+    if (!LuaReadArgs(pState, "ss", &pszEntity, &pszItem)) return 0;
+    const CInventoryComponent* pInventory = InventoryOf(pszEntity);
+    if (pInventory == nullptr) return 0;  // no inventory: no result
+    return LuaPushResults(pState, "b", pInventory->GetItemAmount(ScriptText(pszItem)) > 0.0f ? 1 : 0);
+}
+
+int SetItemAmount(lua_State* pState) {
+    const char* pszEntity = nullptr;
+    const char* pszItem = nullptr;
+    float fAmount = 0.0f;
+    if (!LuaReadArgs(pState, "ssf", &pszEntity, &pszItem, &fAmount)) return 0;
+    if (CInventoryComponent* pInventory = InventoryOf(pszEntity))
+        pInventory->SetItemAmount(ScriptText(pszItem), fAmount, true);
+    return 0;
+}
+
+int SetItem(lua_State* pState) {
+    const char* pszEntity = nullptr;
+    const char* pszItem = nullptr;
+    if (!LuaReadArgs(pState, "ss", &pszEntity, &pszItem)) return 0;
+    if (CInventoryComponent* pInventory = InventoryOf(pszEntity))
+        pInventory->SetItemAmount(ScriptText(pszItem), 1.0f, true);
+    return 0;
+}
+
+// "ssb": entity, power, fill the energy.
+int ObtainMagicPower(lua_State* pState) {
+    const char* pszEntity = nullptr;
+    const char* pszPower = nullptr;
+    bool bFillEnergy = false;
+    if (!LuaReadArgs(pState, "ssb", &pszEntity, &pszPower, &bFillEnergy)) return 0;
+    CComponent* pMagic = MagicOf(FindNamed(pszEntity));
+    const int32_t iPower = PowerOfName(pszPower);
+    if (pMagic != nullptr && iPower != E_POWER_NONE && g_MagicSeams.ObtainPower != nullptr)
+        g_MagicSeams.ObtainPower(pMagic, iPower, bFillEnergy);
+    return 0;
+}
+
+int LoseMagicPower(lua_State* pState) {
+    CComponent* pMagic = nullptr;
+    int32_t iPower = E_POWER_NONE;
+    if (!ReadMagicAndPower(pState, pMagic, iPower)) return 0;
+    // Without magic there is no power to lose.
+    if (g_MagicSeams.LosePower != nullptr) g_MagicSeams.LosePower(pMagic, iPower);
+    return 0;
+}
+
+// "ss": entity, power; "b": whether the power is obtained (false for another name
+// and when the arguments do not read).
+int IsMagicPowerAvailable(lua_State* pState) {
+    const char* pszEntity = nullptr;
+    const char* pszPower = nullptr;
+    if (!LuaReadArgs(pState, "ss", &pszEntity, &pszPower)) return LuaPushResults(pState, "b", 0);
+    CComponent* pMagic = MagicOf(FindNamed(pszEntity));
+    if (pMagic == nullptr) return 0;  // no magic: no result
+    const int32_t iPower = PowerOfName(pszPower);
+    const bool bObtained = iPower != E_POWER_NONE && g_MagicSeams.IsPowerObtained != nullptr &&
+                           g_MagicSeams.IsPowerObtained(pMagic, iPower);
+    return LuaPushResults(pState, "b", bObtained ? 1 : 0);
+}
+
+// The named power on, unless it is the active one already (the toggle may refuse).
+int ActivateMagicPower(lua_State* pState) {
+    CComponent* pMagic = nullptr;
+    int32_t iPower = E_POWER_NONE;
+    if (!ReadMagicAndPower(pState, pMagic, iPower) || ActivePower(pMagic) == iPower) return 0;
+    if (void (*pfnToggle)(CComponent*) = ToggleOf(iPower)) pfnToggle(pMagic);
+    return 0;
+}
+
+// The named power off, when it is the active one.
+int DeactivateMagicPower(lua_State* pState) {
+    CComponent* pMagic = nullptr;
+    int32_t iPower = E_POWER_NONE;
+    if (!ReadMagicAndPower(pState, pMagic, iPower) || ActivePower(pMagic) != iPower) return 0;
+    if (void (*pfnToggle)(CComponent*) = ToggleOf(iPower)) pfnToggle(pMagic);
+    return 0;
+}
+
+// "s": entity; "s": "light", "dark" or "" by the active power.
+int CurrentMagicPower(lua_State* pState) {
+    const char* pszEntity = nullptr;
+    if (!LuaReadArgs(pState, "s", &pszEntity)) return 0;
+    CComponent* pMagic = MagicOf(FindNamed(pszEntity));
+    if (pMagic == nullptr) return 0;  // no magic: no result
+    const int32_t iPower = ActivePower(pMagic);
+    return LuaPushResults(pState, "s", iPower == E_POWER_LIGHT ? "light" : iPower == E_POWER_DARK ? "dark" : "");
+}
+
+// "ss": entity, "weapona" or "weaponb": that secondary weapon selected unless it is already.
+int ActivateSecondaryWeapon(lua_State* pState) {
+    const char* pszEntity = nullptr;
+    const char* pszWeapon = nullptr;
+    if (!LuaReadArgs(pState, "ss", &pszEntity, &pszWeapon)) return 0;
+    CEntity* pEntity = FindNamed(pszEntity);
+    // The player attack answers through g_AttackSeams.
+    CComponent* pAttack = pEntity != nullptr ? pEntity->GetComponentByName(Keys().m_sATTACK.CStr()) : nullptr;
+    if (pAttack == nullptr) return 0;  // no attack: no weapons
+    int32_t iSlot = -1;
+    if (std::strcmp(pszWeapon, "weapona") == 0) iSlot = 0;
+    if (std::strcmp(pszWeapon, "weaponb") == 0) iSlot = 1;
+    if (iSlot < 0) return 0;  // another name selects nothing
+    const int32_t iActive =
+        g_AttackSeams.GetActiveSecondaryWeapon != nullptr ? g_AttackSeams.GetActiveSecondaryWeapon(pAttack) : 0;
+    if (iActive != iSlot && g_AttackSeams.SelectSecondaryWeapon != nullptr)
+        g_AttackSeams.SelectSecondaryWeapon(pAttack, iSlot);
+    return 0;
+}
+
+template <float kValue>
+int SetCheckerTextures(lua_State* pState) {
+    if (!LuaReadArgs(pState, "")) return 0;
+    base::stats::SetStat("DebugChecker", kValue);
+    return 0;
+}
+
+template <float kValue>
+int SetMipmapTextures(lua_State* pState) {
+    if (!LuaReadArgs(pState, "")) return 0;
+    base::stats::SetStat("DebugMipmap", kValue);
+    return 0;
+}
 
 // SetFramerate("f": frames per second): the frame clock's minimum period
 // becomes 1000 / fps milliseconds, truncated. No results. A rate that is not
@@ -22,7 +329,42 @@ int GameSetFramerate(lua_State* pState) {
     return 0;
 }
 
-constexpr luaL_Reg kRows[] = {{"SetFramerate", GameSetFramerate}, {nullptr, nullptr}};
+// The test switch inverted; its state shows on the "Ingame" stage a second later.
+int Test01(lua_State* pState) {
+    if (!LuaReadArgs(pState, "")) return 0;
+    const bool bOn = CGameManager::Get().ToggleTestSwitch();
+    CallLuaFunction("Game.AddSF", "fssss", 1.0, "GUI.ShowMessage", "ss", "Ingame",
+                    bOn ? "Test01 ACTIVATED" : "Test01 DEACTIVATED");
+    return 0;
+}
+
+constexpr luaL_Reg kRows[] = {{"KillAllEnemies", KillAllEnemies},
+                              {"SetEntityLife", SetEntityLife},
+                              {"SetEntityLifePct", SetEntityLifePct},
+                              {"RecoverEntityLife", RecoverEntityLife},
+                              {"AddLifePctToEntity", AddLifePctToEntity},
+                              {"RemoveLifePctToEntity", RemoveLifePctToEntity},
+                              {"SetEntityEnergy", SetEntityEnergy},
+                              {"SetEntityEnergyPct", SetEntityEnergyPct},
+                              {"GiveEnergy", GiveEnergy},
+                              {"GetItemAmount", GetItemAmount},
+                              {"HasItem", HasItem},
+                              {"SetItemAmount", SetItemAmount},
+                              {"SetItem", SetItem},
+                              {"ObtainMagicPower", ObtainMagicPower},
+                              {"LoseMagicPower", LoseMagicPower},
+                              {"IsMagicPowerAvailable", IsMagicPowerAvailable},
+                              {"ActivateMagicPower", ActivateMagicPower},
+                              {"DeactivateMagicPower", DeactivateMagicPower},
+                              {"CurrentMagicPower", CurrentMagicPower},
+                              {"ActivateSecondaryWeapon", ActivateSecondaryWeapon},
+                              {"EnableCheckerTextures", SetCheckerTextures<1.0f>},
+                              {"DisableCheckerTextures", SetCheckerTextures<0.0f>},
+                              {"EnableMipmapTextures", SetMipmapTextures<1.0f>},
+                              {"DisableMipmapTextures", SetMipmapTextures<0.0f>},
+                              {"SetFramerate", GameSetFramerate},
+                              {"Test01", Test01},
+                              {nullptr, nullptr}};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 class CComponent;
 class CEntity;
 class CAttackDefinition;
+class CProgressionDefinition;
 
 struct SAttackSeams {
     // Ilvaro's attack component: the entity has one. Empty: false.
@@ -120,6 +121,18 @@ struct SAttackSeams {
     void (*UpdateNextProgressionItem)(CComponent* pPlayerAttack) = nullptr;
     // AI attack component: how many of its attacks were blocked. Empty: 0.
     int32_t (*GetAIFailedAttackCount)(CComponent* pAIAttack) = nullptr;
+    // Player attack component: UnlockCombosByPX (level and current definition brought up to date
+    // with the experience), ToggleAllCombosUnlocked (inverts the all-unlocked flag), UnlockNextCombo
+    // (the first locked combo in the definitions' order). Empty: nothing.
+    void (*UnlockCombosByPX)(CComponent* pPlayerAttack) = nullptr;
+    void (*ToggleAllCombosUnlocked)(CComponent* pPlayerAttack) = nullptr;
+    void (*UnlockNextCombo)(CComponent* pPlayerAttack) = nullptr;
+    // Player attack component: it has a combo of the name and its unlocked flag is set. Empty: false.
+    bool (*IsComboUnlocked)(CComponent* pPlayerAttack, const base::global::CRntString& sCombo) = nullptr;
+    // Player attack component: its level (an index of the progression definitions). Empty: 0.
+    int32_t (*GetProgressionLevel)(CComponent* pPlayerAttack) = nullptr;
+    // Player attack component: its current progression definition, or null. Empty: null.
+    CProgressionDefinition* (*GetCurrentProgressionDef)(CComponent* pPlayerAttack) = nullptr;
 };
 
 // Every entry starts empty.

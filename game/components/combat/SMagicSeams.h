@@ -53,6 +53,15 @@ struct SMagicSeams {
     void (*CancelPowersAndRefreshMaxEnergy)(CComponent* pMagic) = nullptr;
     void (*SetEnergy)(CComponent* pMagic, float fEnergy) = nullptr;
     void (*ConsumeEnergy)(CComponent* pMagic, float fAmount) = nullptr;
+    // Magic component: AddEnergy (the amount added to its energy). Empty: nothing.
+    void (*AddEnergy)(CComponent* pMagic, float fAmount) = nullptr;
+    // Magic component: ObtainPower (1 light, 2 dark): its item set to 1, with bFillEnergy the energy
+    // at least maximum x the difficulty's energy factor, "guicallbacks.OnObtainMagicPower".
+    // Empty: nothing.
+    void (*ObtainPower)(CComponent* pMagic, int32_t iPower, bool bFillEnergy) = nullptr;
+    // Magic component: LosePower (1 light, 2 dark): its item set to 0,
+    // "guicallbacks.OnLoseMagicPower", and the power switched off when active. Empty: nothing.
+    void (*LosePower)(CComponent* pMagic, int32_t iPower) = nullptr;
 };
 
 // Every entry starts empty.

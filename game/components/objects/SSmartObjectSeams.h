@@ -52,6 +52,9 @@ struct SSmartObjectSeams {
     void (*SetSmartObjectUserUseState)(CComponent* pUser, int32_t iState) = nullptr;
     // Push component ("PUSH"): whether it reports a collision. Empty: false.
     bool (*IsPushColliding)(CComponent* pPush) = nullptr;
+    // Smart object: Disable (marked disabled; one with a persistent state writes false under its
+    // key into the current scenario's section of the game blackboard). Empty: nothing.
+    void (*DisableSmartObject)(CComponent* pSmartObject) = nullptr;
 };
 
 // Every entry starts empty.

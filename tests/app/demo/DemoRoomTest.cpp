@@ -55,6 +55,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassAnim.h"
 #include "game/world/fader/ScreenFader.h"
+#include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "platform/d3d9/Device.h"
@@ -956,6 +957,52 @@ TEST_F(DemoRoomTest, TheGruntsHitsLowerTheHerosLifeAndALethalOneStartsTheReload)
     EXPECT_TRUE(bSuspended);
     EXPECT_NEAR(fReloadCalledAt, 2.0f, 0.1f);
     EXPECT_TRUE(bCountdownEnded) << "countdown " << fCountdown;
+}
+
+// A level script spawns the demo enemy's class at the room's start point: the
+// new entity takes the base name "prueba", stands where the start point stands,
+// joins the room's scenario and plays the action it was given.
+TEST_F(DemoRoomTest, AScriptSpawnsTheGruntAtTheStartPointPlayingItsAction) {
+    bool bRan = false;
+    bool bFound = false;
+    bool bInScenario = false;
+    CVector3D vPlace;
+    CVector3D vSpawned;
+    std::string sAction;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame != 2) return iFrame < 2;
+        CEntity* pPlace = IEntityRegistry::Get().FindEntity(CRntString("StartPoint0"));
+        if (pPlace == nullptr) {
+            ADD_FAILURE() << "no StartPoint0 in the room";
+            return false;
+        }
+        CEntity* pGrunt = IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01"));
+        const CRntString* pClass = pGrunt != nullptr ? pGrunt->GetCharClassName() : nullptr;
+        if (pClass == nullptr) {
+            ADD_FAILURE() << "no Grunt of a class in the room";
+            return false;
+        }
+        vPlace = pPlace->GetPosition();
+        const std::string sCall = std::string("Game.SpawnCharClass('") + pClass->CStr() + "', 'StartPoint0', 'attack')";
+        bRan = luaL_dostring(g_pScriptState, sCall.c_str()) == 0;
+        CEntity* pSpawned = IEntityRegistry::Get().FindEntity(CRntString("prueba"));
+        bFound = pSpawned != nullptr;
+        if (pSpawned == nullptr) return false;
+        vSpawned = pSpawned->GetPosition();
+        bInScenario = pSpawned->GetScenario() == CGameManager::GetInstance()->GetScenario() &&
+                      CGameManager::GetInstance()->GetScenario()->GetEntities().Contains(pSpawned);
+        CAnimationComponent* pAnim = AnimationOf(pSpawned);
+        sAction = pAnim != nullptr ? pAnim->GetCurrentActionName().CStr() : "<no animation>";
+        return false;
+    };
+    ASSERT_TRUE(PlayRoom(step, 10)) << "the room never became ready";
+    EXPECT_TRUE(bRan) << "the script raised";
+    ASSERT_TRUE(bFound) << "no entity \"prueba\"";
+    EXPECT_EQ(vSpawned.x, vPlace.x);
+    EXPECT_EQ(vSpawned.y, vPlace.y);
+    EXPECT_EQ(vSpawned.z, vPlace.z);
+    EXPECT_TRUE(bInScenario);
+    EXPECT_EQ(sAction, "attack");
 }
 
 }  // namespace

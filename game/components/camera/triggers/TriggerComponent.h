@@ -182,6 +182,8 @@ public:
     const base::global::CRntString& GetOnDisableFunction() const { return m_sOnDisableFunction; }
     bool IsInside(const CEntity& entity) const;
     int32_t GetInsideCount() const { return m_Inside.GetCount(); }
+    // The names of the entities inside, as they entered (an entity may have died since).
+    const base::global::CRntHash<int32_t>& GetInside() const { return m_Inside; }
     const TConditionList& GetConditions() const { return m_Conditions; }
     // The parent trigger entity, or null (none, or gone).
     CEntity* GetParent() const { return m_wpParent.Get(); }

@@ -1,0 +1,269 @@
+// The "Game" functions on life, energy, items and magic, the debugging
+// statistics, the frame-rate cap and the test message. The magic and the
+// player attack are not built: a recording stand-in answers through their
+// tables, so the rows' choices (which power, whether to toggle) show.
+#include <string>
+#include <vector>
+
+#include "app/window/FrameTimer.h"
+#include "base/global/RntString.h"
+#include "base/stats/StatsRegistry.h"
+#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/attack/FactionComponent.h"
+#include "game/components/combat/attack/FactionRegistry.h"
+#include "game/components/life/items/InventoryComponent.h"
+#include "game/core/entity/Component.h"
+#include "game/core/types/TypeRegistration.h"
+#include "game/core/types/TypeRegistry.h"
+#include "tests/script/ScriptApiTestSupport.h"
+#include "tests/support/life/TestLife.h"
+#include "tests/support/seams/ResetSeamTables.h"
+
+using base::global::CRntString;
+
+namespace {
+
+// A plain component standing where the magic or the attack would be.
+class CStandInComponent : public CComponent {
+    DECLARE_TYPE(CStandInComponent, CComponent)
+};
+
+DEFINE_TYPE(CStandInComponent) {}
+
+// What the stand-ins were asked, and what they answer.
+struct SRecord {
+    std::vector<std::string> calls;
+    int32_t iPowerMode = 0;
+    int32_t iWeapon = 0;
+    float fMaxEnergy = 80.0f;
+};
+SRecord g_record;
+
+void Note(const std::string& call) { g_record.calls.push_back(call); }
+std::string Num(float fValue) {
+    char acText[32];
+    std::snprintf(acText, sizeof(acText), "%g", static_cast<double>(fValue));
+    return acText;
+}
+
+void InstallStandIns() {
+    g_MagicSeams.GetPowerMode = [](CComponent*) { return g_record.iPowerMode; };
+    g_MagicSeams.ToggleLightPower = [](CComponent*) { Note("toggle light"); };
+    g_MagicSeams.ToggleDarkPower = [](CComponent*) { Note("toggle dark"); };
+    g_MagicSeams.IsPowerObtained = [](CComponent*, int32_t iPower) { return iPower == 1; };
+    g_MagicSeams.ObtainPower = [](CComponent*, int32_t iPower, bool bFill) {
+        Note("obtain " + std::to_string(iPower) + (bFill ? " fill" : ""));
+    };
+    g_MagicSeams.LosePower = [](CComponent*, int32_t iPower) { Note("lose " + std::to_string(iPower)); };
+    g_MagicSeams.SetEnergy = [](CComponent*, float fEnergy) { Note("energy " + Num(fEnergy)); };
+    g_MagicSeams.AddEnergy = [](CComponent*, float fAmount) { Note("add energy " + Num(fAmount)); };
+    g_MagicSeams.GetMagic = [](CEntity*, float& fMagic, float& fMax, float& fFactor) {
+        fMagic = 10.0f;
+        fMax = g_record.fMaxEnergy;
+        fFactor = 1.0f;
+        return true;
+    };
+    g_AttackSeams.GetActiveSecondaryWeapon = [](CComponent*) { return g_record.iWeapon; };
+    g_AttackSeams.SelectSecondaryWeapon = [](CComponent*, int32_t iSlot) { Note("select " + std::to_string(iSlot)); };
+}
+
+class LifeItemMagicFunctionsTest : public ScriptApiTest {
+protected:
+    void SetUp() override {
+        ScriptApiTest::SetUp();
+        RegisterAllTypes();
+        g_record = SRecord();
+        InstallStandIns();
+    }
+    void TearDown() override {
+        test::ResetSeamTables();
+        ScriptApiTest::TearDown();
+        CFactionRegistry::DestroyInstance();
+    }
+
+    template <class T>
+    T* Add(CEntity* pEntity, const char* pszKey) {
+        T* pComponent = CreateComponent<T>(T::GetStaticType());
+        EXPECT_NE(pComponent, nullptr);
+        pComponent->Setup(CRntString(pszKey), 0, 0.0f);
+        pEntity->AddComponent(pComponent);
+        pEntity->UpdateComponentCache();
+        return pComponent;
+    }
+    // A filed entity with a life at (life, max) in the faction ("" for none).
+    CTestLife* Living(const char* pszName, const char* pszFaction, float fLife, float fMax) {
+        CEntity* pEntity = Filed(pszName);
+        CTestLife* pLife = Add<CTestLife>(pEntity, "LIFE");
+        pLife->ForceLife(fLife, fMax);
+        pLife->ForceState(fLife > 0.0f ? CLifeComponent::E_LIFE_ALIVE : CLifeComponent::E_LIFE_DEAD);
+        if (*pszFaction != '\0') {
+            EXPECT_TRUE(Add<CFactionComponent>(pEntity, "FACTION")->SetFaction(CRntString(pszFaction)));
+        }
+        return pLife;
+    }
+    // The stand-ins' calls since the last read, joined by ";".
+    std::string Calls() {
+        std::string joined;
+        for (const std::string& call : g_record.calls) joined += (joined.empty() ? "" : ";") + call;
+        g_record.calls.clear();
+        return joined;
+    }
+    std::string Count(const std::string& call) { return Eval("select('#', " + call + ")"); }
+};
+
+TEST_F(LifeItemMagicFunctionsTest, LifeIsSetClampedRestoredAndChangedByFractions) {
+    CTestLife* pLife = Living("E", "", 50.0f, 100.0f);
+    struct SCase {
+        const char* pszCall;
+        float fLife;
+    };
+    const SCase kCases[] = {
+        {"Game.SetEntityLife('E', 150)", 100.0f},       {"Game.SetEntityLife('E', -5)", 0.0f},
+        {"Game.SetEntityLifePct('E', 0.5)", 50.0f},     {"Game.AddLifePctToEntity('E', 0.25)", 75.0f},
+        {"Game.AddLifePctToEntity('E', -0.25)", 75.0f}, {"Game.RemoveLifePctToEntity('E', 0.5)", 25.0f},
+        {"Game.RecoverEntityLife('E')", 100.0f},        {"Game.AddLifePctToEntity('E', 0.5)", 100.0f},
+        {"Game.SetEntityLife('E', 0)", 0.0f},           {"Game.RemoveLifePctToEntity('E', 0.5)", 0.0f},
+    };
+    for (const SCase& c : kCases) {
+        ASSERT_EQ(Run(c.pszCall), "") << c.pszCall;
+        EXPECT_FLOAT_EQ(pLife->GetCurrentLife(), c.fLife) << c.pszCall;
+    }
+    // A positive life brings a dead entity back to life.
+    pLife->ForceState(CLifeComponent::E_LIFE_DEAD);
+    ASSERT_EQ(Run("Game.SetEntityLife('E', 30)"), "");
+    EXPECT_EQ(pLife->GetLifeState(), CLifeComponent::E_LIFE_ALIVE);
+    EXPECT_EQ(Run("Game.SetEntityLife('Nobody', 30) Game.RecoverEntityLife('Nobody')"), "");
+}
+
+TEST_F(LifeItemMagicFunctionsTest, KillAllEnemiesKillsOnlyLivingEnemies) {
+    CTestLife* pEnemy = Living("Grunt01", "Enemies", 40.0f, 100.0f);
+    CTestLife* pDead = Living("Grunt02", "Enemies", 0.0f, 100.0f);
+    CTestLife* pHero = Living("Hero", "Players", 60.0f, 100.0f);
+    CTestLife* pNeutral = Living("Crate01", "Neutral", 10.0f, 10.0f);
+    Living("Ghost01", "", 5.0f, 5.0f);
+    CEntity* pLifeless = Filed("Spirit01");
+    Add<CFactionComponent>(pLifeless, "FACTION")->SetFaction(CRntString("Enemies"));
+
+    ASSERT_EQ(Run("Game.KillAllEnemies()"), "");
+    EXPECT_EQ(pEnemy->GetLifeState(), CLifeComponent::E_LIFE_DEAD);
+    EXPECT_EQ(pEnemy->GetCurrentLife(), 0.0f);
+    EXPECT_EQ(pEnemy->m_iDeathCalls, 1);
+    EXPECT_EQ(pDead->m_iDeathCalls, 0) << "the dead are left alone";
+    EXPECT_EQ(pHero->GetCurrentLife(), 60.0f);
+    EXPECT_EQ(pNeutral->GetLifeState(), CLifeComponent::E_LIFE_ALIVE);
+}
+
+TEST_F(LifeItemMagicFunctionsTest, ItemsAreSetAndAskedFor) {
+    Add<CInventoryComponent>(Filed("Hero"), "INVENTORY");
+    Filed("Bare01");
+    EXPECT_EQ(Eval("Game.GetItemAmount('Hero', 'Key')"), "0");
+    EXPECT_EQ(Eval("Game.HasItem('Hero', 'Key')"), "false");
+    ASSERT_EQ(Run("Game.SetItemAmount('Hero', 'Coin', 2.5) Game.SetItem('Hero', 'Key')"), "");
+    EXPECT_EQ(Eval("Game.GetItemAmount('Hero', 'Coin')"), "2.5");
+    EXPECT_EQ(Eval("Game.HasItem('Hero', 'Key')"), "true");
+    ASSERT_EQ(Run("Game.SetItemAmount('Hero', 'Key', 0)"), "");
+    EXPECT_EQ(Eval("Game.HasItem('Hero', 'Key')"), "false");
+    // A missing entity or inventory answers nothing (not the item's name, a true value).
+    for (const char* pszCall :
+         {"Game.HasItem('Nobody', 'Key')", "Game.HasItem('Bare01', 'Key')", "Game.GetItemAmount('Nobody', 'Key')"})
+        EXPECT_EQ(Count(pszCall), "0") << pszCall;
+    EXPECT_EQ(Run("Game.SetItem('Nobody', 'Key') Game.SetItemAmount('Bare01', 'Key', 1)"), "");
+}
+
+TEST_F(LifeItemMagicFunctionsTest, PowersAreNamedInLowerCaseAndToggledOnlyWhenTheyChange) {
+    Add<CStandInComponent>(Filed("E"), "MAGIC");
+    Filed("Plain01");
+    struct SCase {
+        int32_t iActive;
+        const char* pszCall;
+        const char* pszCalls;
+    };
+    const SCase kCases[] = {
+        {2, "Game.ActivateMagicPower('E', 'Dark')", ""},
+        {0, "Game.ActivateMagicPower('E', 'Dark')", "toggle dark"},
+        {2, "Game.ActivateMagicPower('E', 'LIGHT')", "toggle light"},
+        {2, "Game.DeactivateMagicPower('E', 'light')", ""},
+        {2, "Game.DeactivateMagicPower('E', 'dArK')", "toggle dark"},
+        {0, "Game.ActivateMagicPower('E', 'fire')", ""},
+        {1, "Game.LoseMagicPower('E', 'light')", "lose 1"},
+        {0, "Game.LoseMagicPower('E', 'Dark')", "lose 2"},
+        {0, "Game.LoseMagicPower('E', 'fire')", ""},
+        {0, "Game.ObtainMagicPower('E', 'Light', true)", "obtain 1 fill"},
+        {0, "Game.ObtainMagicPower('E', 'dark', false)", "obtain 2"},
+        {0, "Game.SetEntityEnergy('E', 30)", "energy 30"},
+        {0, "Game.SetEntityEnergyPct('E', 0.5)", "energy 40"},
+        {1, "Game.ActivateMagicPower('Plain01', 'dark') Game.SetEntityEnergy('Nobody', 1)", ""},
+    };
+    for (const SCase& c : kCases) {
+        g_record.iPowerMode = c.iActive;
+        ASSERT_EQ(Run(c.pszCall), "") << c.pszCall;
+        EXPECT_EQ(Calls(), c.pszCalls) << c.pszCall;
+    }
+    g_record.iPowerMode = 0;
+    EXPECT_EQ(Eval("Game.CurrentMagicPower('E')"), "");
+    g_record.iPowerMode = 2;
+    EXPECT_EQ(Eval("Game.CurrentMagicPower('E')"), "dark");
+    EXPECT_EQ(Eval("Game.IsMagicPowerAvailable('E', 'LIGHT')"), "true");
+    EXPECT_EQ(Eval("Game.IsMagicPowerAvailable('E', 'fire')"), "false");
+    EXPECT_EQ(Count("Game.IsMagicPowerAvailable('Plain01', 'light')"), "0");
+    EXPECT_EQ(Eval("Game.IsMagicPowerAvailable('E', 'light', 'extra')"), "false") << "arguments that do not read";
+    EXPECT_EQ(Count("Game.CurrentMagicPower('Nobody')"), "0");
+}
+
+TEST_F(LifeItemMagicFunctionsTest, EnergyGoesToThePlayersMagic) {
+    CEntity* pHero = Filed("Hero");
+    Add<CStandInComponent>(pHero, "MAGIC");
+    ASSERT_EQ(Run("Game.GiveEnergy(5)"), "");
+    EXPECT_EQ(Calls(), "") << "no player yet";
+    m_pGame->MarkAsPlayer(pHero);
+    ASSERT_EQ(Run("Game.GiveEnergy(5)"), "");
+    EXPECT_EQ(Calls(), "add energy 5");
+    // Without the magic built nothing answers and nothing breaks.
+    test::ResetSeamTables();
+    EXPECT_EQ(Run("Game.GiveEnergy(5) Game.ActivateMagicPower('Hero', 'dark') Game.SetEntityEnergyPct('Hero', 1)"), "");
+    EXPECT_EQ(Eval("Game.CurrentMagicPower('Hero')"), "");
+    EXPECT_EQ(Eval("Game.IsMagicPowerAvailable('Hero', 'dark')"), "false");
+}
+
+TEST_F(LifeItemMagicFunctionsTest, SecondaryWeaponsAreSelectedWhenNotSelectedAlready) {
+    Add<CStandInComponent>(Filed("Hero"), "ATTACK");
+    const struct {
+        int32_t iActive;
+        const char* pszWeapon;
+        const char* pszCalls;
+    } kCases[] = {{0, "weapona", ""}, {0, "weaponb", "select 1"}, {1, "weapona", "select 0"},
+                  {1, "weaponb", ""}, {0, "WeaponB", ""},         {0, "weaponc", ""}};
+    for (const auto& c : kCases) {
+        g_record.iWeapon = c.iActive;
+        ASSERT_EQ(Run(std::string("Game.ActivateSecondaryWeapon('Hero', '") + c.pszWeapon + "')"), "");
+        EXPECT_EQ(Calls(), c.pszCalls) << c.pszWeapon << " with " << c.iActive;
+    }
+}
+
+TEST_F(LifeItemMagicFunctionsTest, DebuggingValuesFrameRateAndTheTestMessage) {
+    ASSERT_EQ(Run("Game.EnableCheckerTextures() Game.EnableMipmapTextures()"), "");
+    EXPECT_EQ(base::stats::GetStat("DebugChecker"), 1.0f);
+    EXPECT_EQ(base::stats::GetStat("DebugMipmap"), 1.0f);
+    ASSERT_EQ(Run("Game.DisableCheckerTextures() Game.DisableMipmapTextures()"), "");
+    EXPECT_EQ(base::stats::GetStat("DebugChecker"), 0.0f);
+    EXPECT_EQ(base::stats::GetStat("DebugMipmap"), 0.0f);
+
+    CFrameTimer* pTimer = CFrameTimer::GetInstance();
+    const uint32_t uBefore = pTimer->GetMinPeriod();
+    ASSERT_EQ(Run("Game.SetFramerate(60)"), "");
+    EXPECT_EQ(pTimer->GetMinPeriod(), 16u);
+    EXPECT_NE(Run("Game.SetFramerate(0)"), "");
+    EXPECT_EQ(pTimer->GetMinPeriod(), 16u) << "0 keeps the period";
+    pTimer->SetMinPeriod(uBefore);
+
+    // The message is scheduled through "Game.AddSF" by name.
+    ASSERT_EQ(Run("shown = {} Game.AddSF = function(t, f, fmt, stage, text) shown[#shown + 1] = "
+                  "t .. ' ' .. f .. ' ' .. fmt .. ' ' .. stage .. ' ' .. text end"),
+              "");
+    ASSERT_EQ(Run("Game.Test01() Game.Test01()"), "");
+    EXPECT_EQ(Eval("shown[1]"), "1 GUI.ShowMessage ss Ingame Test01 ACTIVATED");
+    EXPECT_EQ(Eval("shown[2]"), "1 GUI.ShowMessage ss Ingame Test01 DEACTIVATED");
+}
+
+}  // namespace
