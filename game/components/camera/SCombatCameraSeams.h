@@ -18,6 +18,9 @@ struct SCombatCameraSeams {
     // The combat controller keeps the entity framed (added once), or lets it go.
     void (*AddForcedEntityToCombatCamera)(CCameraCtrl* pCombat, CEntity* pEntity) = nullptr;
     void (*RemoveForcedEntityFromCombatCamera)(CCameraCtrl* pCombat, CEntity* pEntity) = nullptr;
+    // Camera entity: its "SYNCRONIZEDBLOCK" controller, when it is the synchronized-block camera, takes
+    // the enemy as its target and the value, and is activated when its entry allows it. Empty: nothing.
+    void (*StartSyncBlockCamera)(CEntity* pCamera, CEntity* pEnemy, float fValue) = nullptr;
 };
 
 // Every entry starts empty.
