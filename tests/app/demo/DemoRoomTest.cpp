@@ -774,12 +774,14 @@ TEST_F(DemoRoomTest, TheHerosFirstBlowHitsTheGruntOnce) {
 
 // The direct-attack key ("k") pressed through the keyboard's test control: each
 // press starts the hero's direct attack on the ground ("attack_d"), the Grunt
-// standing within its reach loses life, and pressed until the Grunt dies, its
-// script's "OnDead" runs once.
+// standing within its reach (three blows of life left) loses life, and pressed
+// until the Grunt dies, its script's "OnDead" runs once.
 TEST_F(DemoRoomTest, TheDirectAttackKeyStartsTheHerosBlowsUntilTheGruntDies) {
     constexpr uint8_t kKeySquare = 37;
-    constexpr int kPressEvery = 24;
-    constexpr int kLastFrame = 24 * 14;
+    // A press a little longer than the blow (half a second), and three blows left to the Grunt.
+    constexpr int kPressEvery = 36;
+    constexpr int kLastFrame = kPressEvery * 6;
+    constexpr float kGruntLife = 30.0f;
     std::vector<float> lives;
     int iAttacks = 0;
     double fDeaths = -1.0;
@@ -793,6 +795,7 @@ TEST_F(DemoRoomTest, TheDirectAttackKeyStartsTheHerosBlowsUntilTheGruntDies) {
             ADD_FAILURE() << "no player with an animation, or no Grunt with a life, at frame " << iFrame;
             return false;
         }
+        if (iFrame == 1) pLife->SetLife(kGruntLife, false);
         const bool bPress = iFrame % kPressEvery == 1;
         if (bPress && !pLife->IsDead()) {
             // The Grunt back in reach in front of the hero, who faces it.
