@@ -37,6 +37,8 @@ struct SGuiSeams {
     int32_t (*GetHUDFadeState)(GUI::CDisplayObject* pHUD) = nullptr;
     void (*SetHUDFadeState)(GUI::CDisplayObject* pHUD, int32_t iState) = nullptr;
     void (*SetHUDVisibilityOverride)(GUI::CDisplayObject* pHUD, bool bOverride) = nullptr;
+    // The HUD's active flag (the combat indicator of the player attack). Empty: nothing.
+    void (*SetHUDActive)(GUI::CDisplayObject* pHUD, bool bActive) = nullptr;
     // A progress bar's blink flag. Empty: nothing.
     void (*SetProgressBarBlink)(GUI::CDisplayObject* pBar, bool bBlink) = nullptr;
     // Sprites and labels of the front-end modes: made and initialised under the name,

@@ -45,6 +45,7 @@
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/input/PlayerInputStartup.h"
 #include "game/components/combat/attack/AttackStartup.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/LifeStartup.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/captions/TauntStartup.h"
@@ -260,6 +261,10 @@ public:
     }
     void RequestGameMode(const char* szName) override {
         if (Game() != nullptr && szName != nullptr) Game()->RequestGameMode(base::global::CRntString(szName));
+    }
+    int32_t GetPlayerExperienceLevel(CEntity* pPlayer) const override {
+        const CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer);
+        return pAttack != nullptr ? pAttack->GetLevelIndex() : -1;
     }
     void RequestScenarioLoad(const char* szCharacter, const char* szLevel, const char* szScenario,
                              const char* szLandmark, int32_t iFade, const char* szText1, const char* szText2) override {

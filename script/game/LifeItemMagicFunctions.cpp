@@ -12,9 +12,9 @@
 #include "base/global/RntString.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/stats/StatsRegistry.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/attack/FactionComponent.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/core/entity/Entity.h"
@@ -287,17 +287,14 @@ int ActivateSecondaryWeapon(lua_State* pState) {
     const char* pszWeapon = nullptr;
     if (!LuaReadArgs(pState, "ss", &pszEntity, &pszWeapon)) return 0;
     CEntity* pEntity = FindNamed(pszEntity);
-    // The player attack answers through g_AttackSeams.
-    CComponent* pAttack = pEntity != nullptr ? pEntity->GetComponentByName(Keys().m_sATTACK.CStr()) : nullptr;
-    if (pAttack == nullptr) return 0;  // no attack: no weapons
+    CPlayerAttackComponent* pAttack =
+        pEntity != nullptr ? CPlayerAttackComponent::From(pEntity->GetComponentByName(Keys().m_sATTACK.CStr())) : nullptr;
+    if (pAttack == nullptr) return 0;  // no player attack: no weapons
     int32_t iSlot = -1;
     if (std::strcmp(pszWeapon, "weapona") == 0) iSlot = 0;
     if (std::strcmp(pszWeapon, "weaponb") == 0) iSlot = 1;
     if (iSlot < 0) return 0;  // another name selects nothing
-    const int32_t iActive =
-        g_AttackSeams.GetActiveSecondaryWeapon != nullptr ? g_AttackSeams.GetActiveSecondaryWeapon(pAttack) : 0;
-    if (iActive != iSlot && g_AttackSeams.SelectSecondaryWeapon != nullptr)
-        g_AttackSeams.SelectSecondaryWeapon(pAttack, iSlot);
+    if (pAttack->GetActiveSecondaryWeapon() != iSlot) pAttack->StartSecondaryWeapon(iSlot);
     return 0;
 }
 

@@ -1,15 +1,14 @@
 // The "Game" family of experience and progression: loading the progression
 // definitions, adding experience, the floating experience labels, the
 // level-up and the player's combos. The experience is the player's item
-// "ITEM_PX"; levels and combos are the player attack component's, which
-// answers through g_AttackSeams.
+// "ITEM_PX"; levels and combos are the player attack component's.
 #include <lua.hpp>
 
 #include "base/global/RntString.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "engine/items/effects/IEffect.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/core/entity/Entity.h"
@@ -32,21 +31,18 @@ constexpr const char* kLevelUpEffects[] = {"levelup", "leveluplight"};
 
 const CGlobalRntStringsMng& Keys() { return *CGlobalRntStringsMng::GetInstance(); }
 
-// The player's attack component under "ATTACK" (the player attack answers through
-// g_AttackSeams), or null without a player or attack.
-CComponent* PlayerAttack() {
+// The player's attack component under "ATTACK", or null without a player or player attack.
+CPlayerAttackComponent* PlayerAttack() {
     CEntity* pPlayer = CGameManager::Get().GetPlayer();
-    return pPlayer != nullptr ? pPlayer->GetComponentByName(Keys().m_sATTACK.CStr()) : nullptr;
+    return pPlayer != nullptr ? CPlayerAttackComponent::From(pPlayer->GetComponentByName(Keys().m_sATTACK.CStr()))
+                              : nullptr;
 }
 
-CProgressionDefinition* CurrentDefinition(CComponent* pAttack) {
-    return g_AttackSeams.GetCurrentProgressionDef != nullptr ? g_AttackSeams.GetCurrentProgressionDef(pAttack)
-                                                             : nullptr;
-}
+// The definition the player works toward.
+CProgressionDefinition* CurrentDefinition(CPlayerAttackComponent* pAttack) { return pAttack->GetNextProgressionItem(); }
 
-void AddPX(CComponent* pAttack, float fAmount, const char* pszSource, CEntity* pFrom) {
-    // Without the player attack the experience goes nowhere.
-    if (g_AttackSeams.AddPX != nullptr) g_AttackSeams.AddPX(pAttack, fAmount, pszSource, pFrom);
+void AddPX(CPlayerAttackComponent* pAttack, float fAmount, const char* pszSource, CEntity* pFrom) {
+    pAttack->AddPX(fAmount, pszSource, pFrom);
 }
 
 // "st": class name, variables; "b": false for a name loaded already (the first
@@ -71,11 +67,10 @@ int PrintProgressionDefs(lua_State* pState) {
 int HasProgressionItem(lua_State* pState) {
     const char* pszCombo = nullptr;
     if (!LuaReadArgs(pState, "s", &pszCombo)) return LuaPushResults(pState, "b", 0);
-    CComponent* pAttack = PlayerAttack();
+    CPlayerAttackComponent* pAttack = PlayerAttack();
     if (pAttack == nullptr) return LuaPushResults(pState, "b", 0);
     const CRntString sCombo = ScriptText(pszCombo);
-    const bool bHas = sCombo.IsEmpty() ||
-                      (g_AttackSeams.IsComboUnlocked != nullptr && g_AttackSeams.IsComboUnlocked(pAttack, sCombo));
+    const bool bHas = pAttack->IsUnlocked(sCombo);  // an empty name counts as unlocked
     return LuaPushResults(pState, "b", bHas ? 1 : 0);
 }
 
@@ -85,7 +80,7 @@ int GameAddPX(lua_State* pState) {
     const char* pszSource = nullptr;
     const char* pszEntity = nullptr;
     if (!LuaReadArgs(pState, "fss", &fAmount, &pszSource, &pszEntity)) return LuaPushResults(pState, "b", 0);
-    CComponent* pAttack = PlayerAttack();
+    CPlayerAttackComponent* pAttack = PlayerAttack();
     if (pAttack == nullptr) return LuaPushResults(pState, "b", 0);
     const CRntString sEntity = ScriptText(pszEntity);
     CEntity* pFrom = sEntity.IsEmpty() ? nullptr : CGameManager::Get().FindEntity(sEntity);
@@ -99,7 +94,7 @@ int AddBossPX(lua_State* pState) {
     if (!LuaReadArgs(pState, "s", &pszDefinition)) return LuaPushResults(pState, "b", 0);
     const CRntString sDefinition = ScriptText(pszDefinition);
     const CTypedObject* pDefinition = CTeamManager::GetInstance()->FindEnemyDefinition(sDefinition);
-    CComponent* pAttack = PlayerAttack();
+    CPlayerAttackComponent* pAttack = PlayerAttack();
     if (pDefinition == nullptr || pAttack == nullptr) return LuaPushResults(pState, "b", 0);
     CallLuaFunction("guicallbacks.OnEnemyDefeated", "ss", "", sDefinition.CStr());
     const float fPX = pDefinition->GetFloatByName("m_fPX", 0.0f);
@@ -130,8 +125,8 @@ int EnablePXInfo(lua_State* pState) {
 
 int UnlockCombosByPX(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    CComponent* pAttack = PlayerAttack();
-    if (pAttack != nullptr && g_AttackSeams.UnlockCombosByPX != nullptr) g_AttackSeams.UnlockCombosByPX(pAttack);
+    CPlayerAttackComponent* pAttack = PlayerAttack();
+    if (pAttack != nullptr) pAttack->UnlockCombosByPX();
     return 0;
 }
 
@@ -140,7 +135,7 @@ int OnLevelUp(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
     CGameManager& manager = CGameManager::Get();
     CEntity* pPlayer = manager.GetPlayer();
-    CComponent* pAttack = PlayerAttack();
+    CPlayerAttackComponent* pAttack = PlayerAttack();
     if (pAttack == nullptr) return 0;  // no player attack: no levels
     CProgressionDefinition* pDefinition = CurrentDefinition(pAttack);
     if (pDefinition == nullptr || pDefinition == manager.GetLevelUpDefinition()) return 0;
@@ -166,12 +161,11 @@ int OnLevelUp(lua_State* pState) {
 // current definition's amount reached (0 without one, or when it requires nothing).
 int GetPXStats(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    CComponent* pAttack = PlayerAttack();
+    CPlayerAttackComponent* pAttack = PlayerAttack();
     const CInventoryComponent* pInventory = CInventoryComponent::Of(CGameManager::Get().GetPlayer());
     if (pAttack == nullptr || pInventory == nullptr) return 0;  // no result
     const float fPX = pInventory->GetItemAmount(Keys().m_sITEM_PX);
-    const int32_t iLevel =
-        g_AttackSeams.GetProgressionLevel != nullptr ? g_AttackSeams.GetProgressionLevel(pAttack) : 0;
+    const int32_t iLevel = pAttack->GetLevelIndex();
     const CProgressionDefinition* pDefinition = CurrentDefinition(pAttack);
     float fNextLevel = 0.0f;
     if (pDefinition != nullptr && pDefinition->m_fPX != 0.0f)
@@ -186,17 +180,17 @@ int GetPXStats(lua_State* pState) {
 // Each call inverts the all-unlocked flag; "b": whether the player has an attack.
 int UnlockAllCombos(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return LuaPushResults(pState, "b", 0);
-    CComponent* pAttack = PlayerAttack();
+    CPlayerAttackComponent* pAttack = PlayerAttack();
     if (pAttack == nullptr) return LuaPushResults(pState, "b", 0);
-    if (g_AttackSeams.ToggleAllCombosUnlocked != nullptr) g_AttackSeams.ToggleAllCombosUnlocked(pAttack);
+    pAttack->ToggleAllCombosUnlocked();
     return LuaPushResults(pState, "b", 1);
 }
 
 int UnlockNextCombo(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return LuaPushResults(pState, "b", 0);
-    CComponent* pAttack = PlayerAttack();
+    CPlayerAttackComponent* pAttack = PlayerAttack();
     if (pAttack == nullptr) return LuaPushResults(pState, "b", 0);
-    if (g_AttackSeams.UnlockNextCombo != nullptr) g_AttackSeams.UnlockNextCombo(pAttack);
+    pAttack->UnlockNextCombo();
     return LuaPushResults(pState, "b", 1);
 }
 

@@ -1,14 +1,13 @@
 // The "Game" functions on life, energy, items and magic, the debugging
-// statistics, the frame-rate cap and the test message. The magic and the
-// player attack are not built: a recording stand-in answers through their
-// tables, so the rows' choices (which power, whether to toggle) show.
+// statistics, the frame-rate cap and the test message. The magic is not built:
+// a recording stand-in answers through its table, so the rows' choices (which
+// power, whether to toggle) show; the player attack records its selections.
 #include <string>
 #include <vector>
 
 #include "app/window/FrameTimer.h"
 #include "base/global/RntString.h"
 #include "base/stats/StatsRegistry.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/FactionRegistry.h"
@@ -17,6 +16,7 @@
 #include "game/core/types/TypeRegistration.h"
 #include "game/core/types/TypeRegistry.h"
 #include "tests/script/ScriptApiTestSupport.h"
+#include "tests/support/attack/TestPlayerAttack.h"
 #include "tests/support/life/TestLife.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
@@ -35,12 +35,22 @@ DEFINE_TYPE(CStandInComponent) {}
 struct SRecord {
     std::vector<std::string> calls;
     int32_t iPowerMode = 0;
-    int32_t iWeapon = 0;
     float fMaxEnergy = 80.0f;
 };
 SRecord g_record;
 
 void Note(const std::string& call) { g_record.calls.push_back(call); }
+
+// The player attack, recording the secondary weapon it is asked to select.
+class CSelectingPlayerAttack : public CTestPlayerAttack {
+    DECLARE_TYPE(CSelectingPlayerAttack, CTestPlayerAttack)
+
+public:
+    void StartSecondaryWeapon(int32_t iIndex) override { Note("select " + std::to_string(iIndex)); }
+    void ForceActive(int32_t iIndex) { m_iActiveSecondary = iIndex; }
+};
+DEFINE_TYPE(CSelectingPlayerAttack) {}
+
 std::string Num(float fValue) {
     char acText[32];
     std::snprintf(acText, sizeof(acText), "%g", static_cast<double>(fValue));
@@ -64,8 +74,6 @@ void InstallStandIns() {
         fFactor = 1.0f;
         return true;
     };
-    g_AttackSeams.GetActiveSecondaryWeapon = [](CComponent*) { return g_record.iWeapon; };
-    g_AttackSeams.SelectSecondaryWeapon = [](CComponent*, int32_t iSlot) { Note("select " + std::to_string(iSlot)); };
 }
 
 class LifeItemMagicFunctionsTest : public ScriptApiTest {
@@ -227,7 +235,7 @@ TEST_F(LifeItemMagicFunctionsTest, EnergyGoesToThePlayersMagic) {
 }
 
 TEST_F(LifeItemMagicFunctionsTest, SecondaryWeaponsAreSelectedWhenNotSelectedAlready) {
-    Add<CStandInComponent>(Filed("Hero"), "ATTACK");
+    auto* pAttack = Add<CSelectingPlayerAttack>(Filed("Hero"), "ATTACK");
     const struct {
         int32_t iActive;
         const char* pszWeapon;
@@ -235,7 +243,7 @@ TEST_F(LifeItemMagicFunctionsTest, SecondaryWeaponsAreSelectedWhenNotSelectedAlr
     } kCases[] = {{0, "weapona", ""}, {0, "weaponb", "select 1"}, {1, "weapona", "select 0"},
                   {1, "weaponb", ""}, {0, "WeaponB", ""},         {0, "weaponc", ""}};
     for (const auto& c : kCases) {
-        g_record.iWeapon = c.iActive;
+        pAttack->ForceActive(c.iActive);
         ASSERT_EQ(Run(std::string("Game.ActivateSecondaryWeapon('Hero', '") + c.pszWeapon + "')"), "");
         EXPECT_EQ(Calls(), c.pszCalls) << c.pszWeapon << " with " << c.iActive;
     }

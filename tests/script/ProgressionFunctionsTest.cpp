@@ -1,13 +1,12 @@
 // The "Game" functions on experience and progression: the definitions, the
 // experience given to the player attack, the level-up once per definition and
-// the statistics the HUD reads. The player attack and the magic are not built:
-// recording stand-ins answer through their tables.
+// the statistics the HUD reads. The player attack records the experience it is
+// given; the magic is not built and answers through its table.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "base/global/RntString.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/core/entity/Component.h"
@@ -15,6 +14,7 @@
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/ProgressionDefinition.h"
 #include "tests/script/ScriptApiTestSupport.h"
+#include "tests/support/attack/TestPlayerAttack.h"
 #include "tests/support/life/TestLife.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
@@ -22,19 +22,36 @@ using base::global::CRntString;
 
 namespace {
 
-// A plain component standing where the player attack or the magic would be.
+// A plain component standing where the magic would be.
 class CProgressStandIn : public CComponent {
     DECLARE_TYPE(CProgressStandIn, CComponent)
 };
 
-DEFINE_TYPE(CProgressStandIn) {}
-
 struct SAttackRecord {
     std::vector<std::string> calls;
-    CProgressionDefinition* pCurrent = nullptr;
-    int32_t iLevel = 0;
 };
 SAttackRecord g_attack;
+
+std::string Num(float fValue);
+
+// The player attack, recording the experience it is given; its level and next
+// item set by the test.
+class CRecordingPlayerAttack : public CTestPlayerAttack {
+    DECLARE_TYPE(CRecordingPlayerAttack, CTestPlayerAttack)
+
+public:
+    void AddPX(float fAmount, const char* pSource, CEntity* pFrom) override {
+        g_attack.calls.push_back("px " + Num(fAmount) + " " + pSource + " " +
+                                 (pFrom != nullptr ? pFrom->GetName().CStr() : "-"));
+    }
+    void ForceLevel(int32_t iLevel, CProgressionDefinition* pNext) {
+        m_iLevelIndex = iLevel;
+        SetNextProgressionItem(pNext);
+    }
+};
+
+DEFINE_TYPE(CProgressStandIn) {}
+DEFINE_TYPE(CRecordingPlayerAttack) {}
 
 std::string Num(float fValue) {
     char acText[32];
@@ -43,16 +60,6 @@ std::string Num(float fValue) {
 }
 
 void InstallStandIns() {
-    g_AttackSeams.AddPX = [](CComponent*, float fAmount, const char* pszSource, CEntity* pFrom) {
-        g_attack.calls.push_back("px " + Num(fAmount) + " " + pszSource + " " +
-                                 (pFrom != nullptr ? pFrom->GetName().CStr() : "-"));
-    };
-    g_AttackSeams.IsComboUnlocked = [](CComponent*, const CRntString& sCombo) { return sCombo == "Whip"; };
-    g_AttackSeams.GetCurrentProgressionDef = [](CComponent*) { return g_attack.pCurrent; };
-    g_AttackSeams.GetProgressionLevel = [](CComponent*) { return g_attack.iLevel; };
-    g_AttackSeams.UnlockCombosByPX = [](CComponent*) { g_attack.calls.push_back("by px"); };
-    g_AttackSeams.ToggleAllCombosUnlocked = [](CComponent*) { g_attack.calls.push_back("toggle all"); };
-    g_AttackSeams.UnlockNextCombo = [](CComponent*) { g_attack.calls.push_back("next"); };
     g_MagicSeams.GetMagic = [](CEntity*, float& fMagic, float& fMax, float& fFactor) {
         fMagic = 0.0f;
         fMax = 80.0f;
@@ -86,13 +93,15 @@ protected:
         pEntity->UpdateComponentCache();
         return pComponent;
     }
-    // The player "Hero" with an attack stand-in.
+    // The player "Hero" with a recording player attack.
     CEntity* Player() {
         CEntity* pHero = Filed("Hero");
-        Add<CProgressStandIn>(pHero, "ATTACK");
+        m_pAttack = Add<CRecordingPlayerAttack>(pHero, "ATTACK");
+        m_pAttack->ForceUnlocked("Whip", true);
         m_pGame->MarkAsPlayer(pHero);
         return pHero;
     }
+    CRecordingPlayerAttack* m_pAttack = nullptr;
     CProgressionDefinition* Definition(uint32_t uIndex) { return m_pGame->GetProgressionDefs()[uIndex]; }
     std::string Calls() {
         std::string joined;
@@ -130,9 +139,11 @@ TEST_F(ProgressionFunctionsTest, ExperienceAndCombosGoToThePlayersAttack) {
     EXPECT_EQ(Eval("Game.AddPX(5, 'boss', '')"), "true");
     EXPECT_EQ(Calls(), "px 10 enemy Grunt01;px 5 boss -");
     EXPECT_EQ(Eval("Game.UnlockAllCombos()"), "true");
+    EXPECT_TRUE(m_pAttack->AreAllCombosUnlocked());
+    EXPECT_EQ(Eval("Game.UnlockAllCombos()"), "true");
+    EXPECT_FALSE(m_pAttack->AreAllCombosUnlocked()) << "a toggle";
     EXPECT_EQ(Eval("Game.UnlockNextCombo()"), "true");
     ASSERT_EQ(Run("Game.UnlockCombosByPX()"), "");
-    EXPECT_EQ(Calls(), "toggle all;next;by px");
     // A boss definition the team manager does not have gives nothing.
     EXPECT_EQ(Eval("Game.AddBossPX('Boss01')"), "false");
     EXPECT_EQ(Calls(), "");
@@ -147,7 +158,7 @@ TEST_F(ProgressionFunctionsTest, LevelUpRefillsLifeAndEnergyOncePerDefinition) {
 
     ASSERT_EQ(Run("Game.OnLevelUp()"), "");
     EXPECT_EQ(pLife->GetCurrentLife(), 20.0f) << "no current definition: nothing";
-    g_attack.pCurrent = Definition(0);
+    m_pAttack->ForceLevel(0, Definition(0));
     ASSERT_EQ(Run("Game.OnLevelUp()"), "");
     EXPECT_EQ(pLife->GetCurrentLife(), 100.0f);
     EXPECT_EQ(Calls(), "energy 80");
@@ -156,12 +167,12 @@ TEST_F(ProgressionFunctionsTest, LevelUpRefillsLifeAndEnergyOncePerDefinition) {
     ASSERT_EQ(Run("Game.OnLevelUp()"), "");
     EXPECT_EQ(pLife->GetCurrentLife(), 20.0f) << "the same definition again";
     EXPECT_EQ(Calls(), "");
-    g_attack.pCurrent = Definition(1);
+    m_pAttack->ForceLevel(1, Definition(1));
     ASSERT_EQ(Run("Game.OnLevelUp()"), "");
     EXPECT_EQ(pLife->GetCurrentLife(), 100.0f);
     EXPECT_EQ(Calls(), "energy 80");
     // The stored definition is held weakly.
-    g_attack.pCurrent = nullptr;
+    m_pAttack->ForceLevel(0, nullptr);
     m_pGame->ClearProgressionDefs();
     EXPECT_EQ(m_pGame->GetLevelUpDefinition(), nullptr);
 }
@@ -174,12 +185,11 @@ TEST_F(ProgressionFunctionsTest, StatisticsGiveTheExperienceTheLevelAndThePartRe
     EXPECT_EQ(RunFor("local t = Game.GetPXStats() r = t.PX .. ' ' .. t.Level .. ' ' .. t.NextLevelPct"), "0 1 0")
         << "no definition reached";
     pInventory->SetItemAmount(CRntString("ITEM_PX"), 150.0f, false);
-    g_attack.iLevel = 1;
-    g_attack.pCurrent = Definition(1);
+    m_pAttack->ForceLevel(1, Definition(1));
     EXPECT_EQ(RunFor("local t = Game.GetPXStats() r = t.PX .. ' ' .. t.Level .. ' ' .. t.NextLevelPct"), "150 2 0.25");
     // A definition that requires nothing is reached at 0, not divided by.
     ASSERT_EQ(Eval("Game.LoadProgressionDef('CProgressionDefinition', {sItemID = 'Free', fPX = 0})"), "true");
-    g_attack.pCurrent = Definition(2);
+    m_pAttack->ForceLevel(2, Definition(2));
     EXPECT_EQ(RunFor("local t = Game.GetPXStats() r = t.NextLevelPct"), "0");
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/math/Random.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -73,9 +73,8 @@ bool CEnemyLifeComponent::ShouldGoCrazy(SDamageInfo& info, float fMultiplier) {
             if (pScenario->SegmentTest(vFrom, vTo, pPlayer->GetScenarioMask(), false, nullptr, nullptr) != nullptr)
                 return false;
         }
-        CComponent* pAttack = pPlayer->GetComponentByName("ATTACK");
-        if (pAttack != nullptr && g_AttackSeams.IsOneHitToCrazy != nullptr && g_AttackSeams.IsOneHitToCrazy(pAttack))
-            return true;
+        const CPlayerAttackComponent* pAttack = CPlayerAttackComponent::From(pPlayer->GetComponentByName("ATTACK"));
+        if (pAttack != nullptr && pAttack->IsOneHitToCrazy()) return true;
     }
     const float fNewLife = m_fCurrentLife - info.m_fDamage * fMultiplier;
     if (!(m_fCrazyLife > 0.0f && m_fCrazyRecoveryLife > 0.0f && m_fCrazyTime > 0.0f && m_fCurrentLife > 0.0f))

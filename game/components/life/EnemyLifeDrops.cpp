@@ -10,6 +10,7 @@
 #include "game/components/ai/states/AIState.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -165,9 +166,9 @@ bool CEnemyLifeComponent::DropPX(float fAmount, const char* pNode) {
     const float fNotLaunched = LaunchOrbs(split.m_iSmall, split.m_iBig, pNode, true);
     if (fNotLaunched > 0.0f) {
         CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-        CComponent* pAttack = pPlayer != nullptr ? pPlayer->GetComponentByName("ATTACK") : nullptr;
-        if (pAttack != nullptr && g_AttackSeams.AddPX != nullptr)
-            g_AttackSeams.AddPX(pAttack, fNotLaunched, "enemy", m_pOwner);
+        CPlayerAttackComponent* pAttack =
+            CPlayerAttackComponent::From(pPlayer != nullptr ? pPlayer->GetComponentByName("ATTACK") : nullptr);
+        if (pAttack != nullptr) pAttack->AddPX(fNotLaunched, "enemy", m_pOwner);
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include "game/components/ai/states/AIState.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/FactionComponent.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -107,8 +108,8 @@ int32_t CEnemyLifeComponent::ReceiveHit(SDamageInfo& info) {
     if (pPlayerLife != nullptr && pPlayerLife->IsDead()) return E_HIT_REFUSED;
 
     CComponent* pAttackerAttack = AttackOf(info.m_pAttacker);
-    if (pAttackerAttack != nullptr && g_AttackSeams.IsHackDropPX != nullptr &&
-        g_AttackSeams.IsHackDropPX(pAttackerAttack)) {
+    const CPlayerAttackComponent* pAttackerPlayerAttack = CPlayerAttackComponent::From(pAttackerAttack);
+    if (pAttackerPlayerAttack != nullptr && pAttackerPlayerAttack->IsHackDropPX()) {
         info.m_fDamage = 1.0f;
         DropPX(base::math::RandomRange(kHackPXMin, kHackPXMax), "DC_Root");
         if (CanDropEnergy()) {
@@ -439,8 +440,7 @@ void CEnemyLifeComponent::SetLifeState(int32_t iState, SDamageInfo* pInfo) {
     if (iState != E_LIFE_DEAD || iPrevious == E_LIFE_DEAD) return;
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
     CComponent* pPlayerAttack = AttackOf(pPlayer);
-    if (pPlayerAttack != nullptr && g_AttackSeams.CountKill != nullptr)
-        g_AttackSeams.CountKill(pPlayerAttack, m_pOwner);
+    if (CPlayerAttackComponent* pCounter = CPlayerAttackComponent::From(pPlayerAttack)) pCounter->CountKill();
     const CTypedObject* pDefinition = GetDefinition();
     if (pInfo == nullptr || pInfo->m_pAttacker == nullptr || pDefinition == nullptr || pPlayerAttack == nullptr) return;
     const float fPX = pDefinition->GetFloatByName("m_fPX", 0.0f);

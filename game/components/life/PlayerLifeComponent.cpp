@@ -11,8 +11,8 @@
 #include "base/log/Assert.h"
 #include "engine/items/effects/RagdollEffect.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/BreathComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/life/reactions/ReactionComponent.h"
@@ -145,8 +145,8 @@ void CPlayerLifeComponent::SetLife(float fValue, bool bNotify) {
     CCharacterLifeComponent::SetLife(fValue, bNotify);
     if (CInventoryComponent* pInventory = GetInventory())
         pInventory->SetItemAmount(CRntString("ITEM_CURRENT_LIFE"), m_fCurrentLife, true);
-    if (bNotify && m_PlayerAttack.Get() != nullptr && g_AttackSeams.StartCombatMode != nullptr)
-        g_AttackSeams.StartCombatMode(m_pOwner);
+    CPlayerAttackComponent* pAttack = CPlayerAttackComponent::From(static_cast<CComponent*>(m_PlayerAttack.Get()));
+    if (bNotify && pAttack != nullptr) pAttack->EnterCombatMode();
 }
 
 void CPlayerLifeComponent::AddLifeAndCheckDeath(float fDelta, bool bPlayDeathAnimation) {
@@ -265,8 +265,8 @@ void CPlayerLifeComponent::TrapHit(float fDamage, int32_t iDamageType, CEntity* 
         CFXPoolManager::GetInstance()->SpawnEffect(kBlockEffect, vAt, CVector3D(), true);
         const CVector3D vOwner = m_pOwner->GetPosition();
         CallLuaFunction("Sound.BlockSound", "v", &vOwner);
-        if (m_PlayerAttack.Get() != nullptr && g_AttackSeams.StartCombatMode != nullptr)
-            g_AttackSeams.StartCombatMode(m_pOwner);
+        if (auto* pAttack = CPlayerAttackComponent::From(static_cast<CComponent*>(m_PlayerAttack.Get())))
+            pAttack->EnterCombatMode();
         return;
     }
     if (!PlayStateImpact(pAttacker) && !pMovement->IsHanging() && !pMovement->IsAnimSwinging())
@@ -310,9 +310,8 @@ void CPlayerLifeComponent::OnInventoryReloaded() {
             fMaxEnergy > 0.0f && fEnergy / fMaxEnergy < fFactor && g_MagicSeams.SetEnergy != nullptr)
             g_MagicSeams.SetEnergy(pMagic, fFactor * fMaxEnergy);
     }
-    if (CComponent* pAttack = static_cast<CComponent*>(m_PlayerAttack.Get())) {
-        if (g_AttackSeams.UpdateNextProgressionItem != nullptr) g_AttackSeams.UpdateNextProgressionItem(pAttack);
-    }
+    if (auto* pAttack = CPlayerAttackComponent::From(static_cast<CComponent*>(m_PlayerAttack.Get())))
+        pAttack->UpdateNextProgressionItem();
     if (CMovementComponent* pMovement = GetMovement()) {
         pMovement->ResetState(false);
         pMovement->PlaceAt(m_pOwner->GetPosition(), nullptr);

@@ -13,6 +13,7 @@
 #include "game/components/ai/states/AIState.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/reactions/ReactionComponent.h"
@@ -108,8 +109,8 @@ bool CPlayerLifeComponent::IsSynchronizedBlock(const SDamageInfo& info) const {
 void CPlayerLifeComponent::BlockFeedback(const SDamageInfo& info, bool bSync, const CVector3D& vEffectAt) {
     CComponent* pAttack = static_cast<CComponent*>(m_PlayerAttack.Get());
     if (bSync) {
-        if (pAttack != nullptr && g_AttackSeams.StartSyncBlock != nullptr)
-            g_AttackSeams.StartSyncBlock(pAttack, m_fSyncBlockTime, info.m_pAttacker, m_fSyncBlockValue);
+        if (CPlayerAttackComponent* pPlayerAttack = CPlayerAttackComponent::From(pAttack))
+            pPlayerAttack->StartSyncBlock(m_fSyncBlockTime, info.m_pAttacker, m_fSyncBlockValue);
     } else if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {
         pInput->Vibrate(0.25f, 0.25f, 0.25f);
     }
@@ -129,8 +130,7 @@ void CPlayerLifeComponent::BlockFeedback(const SDamageInfo& info, bool bSync, co
     } else if (std::strcmp(NameOf(info.m_pAttacker), "Waterfall") != 0) {
         CallLuaFunction("Sound.BlockSound", "vs", &vOwner, NameOf(info.m_pAttacker));
     }
-    if (m_PlayerAttack.Get() != nullptr && g_AttackSeams.StartCombatMode != nullptr)
-        g_AttackSeams.StartCombatMode(m_pOwner);
+    if (CPlayerAttackComponent* pPlayerAttack = CPlayerAttackComponent::From(pAttack)) pPlayerAttack->EnterCombatMode();
 }
 
 // ---- ReceiveHit

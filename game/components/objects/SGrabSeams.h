@@ -19,6 +19,8 @@ struct SGrabSeams {
     bool (*FindGrabCandidate)(CComponent* pGrab, CEntity*& pEntity, base::global::CRntString& sName) = nullptr;
     // Grab component: grabs the candidate. Empty: nothing.
     void (*Grab)(CComponent* pGrab, CEntity* pEntity, const base::global::CRntString& sName) = nullptr;
+    // Grab component: the entity it names as its partner (FindGrabPartner). Empty: null.
+    CEntity* (*FindGrabPartner)(CComponent* pGrab) = nullptr;
 };
 
 // Every entry starts empty.

@@ -15,6 +15,7 @@
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/objects/SSmartObjectSeams.h"
@@ -434,7 +435,7 @@ void CCutscenePlayer::TakeControl() {
     if (g_SmartObjectSeams.SetSmartObjectUserBusy != nullptr) g_SmartObjectSeams.SetSmartObjectUserBusy(pPlayer, true);
     if (CInputComponent* pInput = CInputComponent::Of(pPlayer)) pInput->SuspendObserver();
     if (g_MagicSeams.DeactivateActivePower != nullptr) g_MagicSeams.DeactivateActivePower(pPlayer);
-    if (g_AttackSeams.SetAttackControlTaken != nullptr) g_AttackSeams.SetAttackControlTaken(pPlayer, true);
+    if (CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer)) pAttack->SetControlTaken(true);
 }
 
 void CCutscenePlayer::ReturnControl() {
@@ -443,7 +444,7 @@ void CCutscenePlayer::ReturnControl() {
         if (g_SmartObjectSeams.SetSmartObjectUserBusy != nullptr)
             g_SmartObjectSeams.SetSmartObjectUserBusy(pPlayer, false);
         if (CInputComponent* pInput = CInputComponent::Of(pPlayer)) pInput->ResumeObserver();
-        if (g_AttackSeams.SetAttackControlTaken != nullptr) g_AttackSeams.SetAttackControlTaken(pPlayer, false);
+        if (CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer)) pAttack->SetControlTaken(false);
     }
     CallLuaFunction("guicallbacks.OnCutsceneFinished", "b", m_bChainFlag);
 }

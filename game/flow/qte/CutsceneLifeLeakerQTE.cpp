@@ -2,7 +2,7 @@
 #include "game/flow/qte/CutsceneLifeLeakerQTE.h"
 
 #include "base/keys/GlobalRntStringsMng.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "gui/SGuiSeams.h"
@@ -35,8 +35,7 @@ void CCutsceneLifeLeakerQTE::Update(float fDt) {
 void CCutsceneLifeLeakerQTE::End(const CRntString& sCutscene) {
     m_bFinished = true;
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    if (pPlayer != nullptr && g_AttackSeams.SetCombatModeLock != nullptr)
-        g_AttackSeams.SetCombatModeLock(pPlayer, false);
+    if (CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer)) pAttack->SetCombatModeLock(false);
     SetReverse(false);
     CutsceneOutcome(sCutscene);
     if (GUI::CDisplayObject* pHUD = FindHUD("HUD"))

@@ -2,7 +2,7 @@
 #include "game/flow/qte/LifeLeakerQTE.h"
 
 #include "base/keys/GlobalRntStringsMng.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/qte/QTEDisplay.h"
@@ -55,13 +55,10 @@ void CLifeLeakerQTE::Update(float fDt) {
     // Once finished (also by this frame's events) the update ends here, so no second outcome follows.
     if (m_bFinished) return;
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    bool bOn = false;
-    bool bLocked = false;
-    if (pPlayer == nullptr || g_AttackSeams.GetCombatMode == nullptr ||
-        !g_AttackSeams.GetCombatMode(pPlayer, bOn, bLocked))
-        return;
-    if (!bLocked && !bOn && g_AttackSeams.StartCombatMode != nullptr) g_AttackSeams.StartCombatMode(pPlayer);
-    if (g_AttackSeams.SetCombatModeLock != nullptr) g_AttackSeams.SetCombatModeLock(pPlayer, true);
+    CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer);
+    if (pAttack == nullptr) return;
+    if (!pAttack->IsCombatLocked() && !pAttack->IsInCombat()) pAttack->EnterCombatMode();
+    pAttack->SetCombatModeLock(true);
     if (GUI::CDisplayObject* pHUD = FindHUD("HUD")) {
         const int32_t iState = g_GuiSeams.GetHUDFadeState != nullptr ? g_GuiSeams.GetHUDFadeState(pHUD) : 0;
         if (iState != kHUDFadingIn && iState != kHUDShown && g_GuiSeams.SetHUDFadeState != nullptr)
@@ -104,8 +101,7 @@ void CLifeLeakerQTE::OnButtonReleased(char cLetter) {
 void CLifeLeakerQTE::End(const CRntString& sAction) {
     m_bFinished = true;
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    if (pPlayer != nullptr && g_AttackSeams.SetCombatModeLock != nullptr)
-        g_AttackSeams.SetCombatModeLock(pPlayer, false);
+    if (CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer)) pAttack->SetCombatModeLock(false);
     if (m_bLifeBarBlink && g_GuiSeams.SetProgressBarBlink != nullptr)
         if (GUI::CDisplayObject* pBar = FindLifeBar()) g_GuiSeams.SetProgressBarBlink(pBar, false);
     if (HasAnimation()) {

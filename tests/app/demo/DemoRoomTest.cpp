@@ -811,6 +811,62 @@ TEST_F(DemoRoomTest, TheHerosFirstBlowHitsTheGruntOnce) {
     EXPECT_TRUE(bAnswered) << "AnyEntityHittedOnCurrentCombo";
 }
 
+// The direct-attack key ("k") pressed through the keyboard's test control: each
+// press starts the hero's direct attack on the ground ("attack_d"), the Grunt
+// standing within its reach (three blows of life left) loses life, and pressed
+// until the Grunt dies, its script's "OnDead" runs once.
+TEST_F(DemoRoomTest, TheDirectAttackKeyStartsTheHerosBlowsUntilTheGruntDies) {
+    constexpr uint8_t kKeySquare = 37;
+    // A press a little longer than the blow (half a second), and three blows left to the Grunt.
+    constexpr int kPressEvery = 36;
+    constexpr int kLastFrame = kPressEvery * 6;
+    constexpr float kGruntLife = 30.0f;
+    std::vector<float> lives;
+    int iAttacks = 0;
+    double fDeaths = -1.0;
+    std::string sPrevious;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pPlayer = Player();
+        CEntity* pGrunt = IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01"));
+        CLifeComponent* pLife = CLifeComponent::Of(pGrunt);
+        CAnimationComponent* pAnim = pPlayer != nullptr ? CAnimationComponent::Of(pPlayer) : nullptr;
+        if (pPlayer == nullptr || pLife == nullptr || pAnim == nullptr) {
+            ADD_FAILURE() << "no player with an animation, or no Grunt with a life, at frame " << iFrame;
+            return false;
+        }
+        if (iFrame == 1) pLife->SetLife(kGruntLife, false);
+        const bool bPress = iFrame % kPressEvery == 1;
+        if (bPress && !pLife->IsDead()) {
+            // The Grunt back in reach in front of the hero, who faces it.
+            const CVector3D& v = pPlayer->GetPosition();
+            pPlayer->SetDirection(CVector3D(0.0f, 1.57f, 0.0f));
+            pGrunt->SetPosition(false, CVector3D(v.x + 110.0f, v.y, v.z));
+        }
+        dinput::SetKeyDown(kKeySquare, bPress);
+        const std::string sAction = pAnim->GetCurrentActionName().CStr();
+        if (sAction == "attack_d" && sPrevious != "attack_d") ++iAttacks;
+        sPrevious = sAction;
+        lives.push_back(pLife->GetCurrentLife());
+        if (pLife->IsDead() || iFrame >= kLastFrame) {
+            lua_getglobal(g_pScriptState, "Grunt");
+            if (lua_istable(g_pScriptState, -1)) {
+                lua_getfield(g_pScriptState, -1, "iDeaths");
+                fDeaths = lua_tonumber(g_pScriptState, -1);
+                lua_pop(g_pScriptState, 1);
+            }
+            lua_pop(g_pScriptState, 1);
+            return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(PlayRoom(step, kLastFrame + 10)) << "the room never became ready";
+    ASSERT_FALSE(lives.empty());
+    EXPECT_GE(iAttacks, 1) << "the key starts the direct attack";
+    EXPECT_LT(lives.back(), lives.front()) << "the blows lower the Grunt's life";
+    EXPECT_EQ(lives.back(), 0.0f) << "pressed until it died (" << iAttacks << " attacks)";
+    EXPECT_EQ(fDeaths, 1.0) << "the script's OnDead ran once";
+}
+
 // The program's own settings turn the edge smoothing off (no "l_config.ini"
 // [GRAPHICS] section): once the camera has settled at the start, the room drawn
 // without it is the room drawn with it, but for the smoothing of its edges.

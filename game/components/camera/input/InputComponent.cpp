@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "base/log/Assert.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -193,8 +193,8 @@ void CInputComponent::ResetInputState() {
         if (m_abIgnoredPresent[i]) m_abIgnored[i] = false;
     }
     EndReactionBlock();
-    CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
-    if (pAttack != nullptr && g_AttackSeams.ResetInputBuffers != nullptr) g_AttackSeams.ResetInputBuffers(pAttack);
+    if (CPlayerAttackComponent* pAttack = CPlayerAttackComponent::From(GetSibling(E_SIBLING_ATTACK)))
+        pAttack->ResetInputBuffers();
     NotifyIgnoreChanges(false, false, false, false, false);
 }
 

@@ -5,8 +5,8 @@
 #include "base/global/GameTime.h"
 #include "base/global/RntString.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -89,10 +89,9 @@ bool IsPadBit(uint32_t uButton) {
     return uButton != 0 && (uButton & (uButton - 1)) == 0 && (uButton & CInputComponent::kPadBitsMask) != 0;
 }
 
-bool HasAnySecondaryWeapon(CComponent* pAttack) {
-    // No attack component, or a game without attacks yet: no weapon.
-    if (pAttack == nullptr || g_AttackSeams.IsSecondaryWeaponAvailable == nullptr) return false;
-    return g_AttackSeams.IsSecondaryWeaponAvailable(pAttack, 0) || g_AttackSeams.IsSecondaryWeaponAvailable(pAttack, 1);
+bool HasAnySecondaryWeapon(const CPlayerAttackComponent* pAttack) {
+    // No attack component: no weapon.
+    return pAttack != nullptr && (pAttack->CanUseSecondary(0) || pAttack->CanUseSecondary(1));
 }
 
 bool IsCutscenePlayerBusy() {
@@ -227,13 +226,9 @@ void CInputComponent::HandleButtonRecord(const SInputEvent& record, bool bAttack
             break;
         case E_INPUT_TOGGLE_WEAPON:
             if (record.m_iKind == 1) {
-                CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
-                if (HasAnySecondaryWeapon(pAttack) && g_AttackSeams.SelectSecondaryWeapon != nullptr) {
-                    const int32_t iActive = g_AttackSeams.GetActiveSecondaryWeapon != nullptr
-                                                ? g_AttackSeams.GetActiveSecondaryWeapon(pAttack)
-                                                : 0;
-                    g_AttackSeams.SelectSecondaryWeapon(pAttack, iActive == 0 ? 1 : 0);
-                }
+                CPlayerAttackComponent* pAttack = CPlayerAttackComponent::From(GetSibling(E_SIBLING_ATTACK));
+                if (HasAnySecondaryWeapon(pAttack))
+                    pAttack->StartSecondaryWeapon(pAttack->GetActiveSecondaryWeapon() == 0 ? 1 : 0);
             }
             break;
         default: break;

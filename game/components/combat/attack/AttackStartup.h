@@ -4,9 +4,9 @@
 // the faction lists (DestroyFactionLists) once every entity is gone.
 #pragma once
 
-// Makes the faction lists and registers the attack's script row.
+// Makes the faction lists and registers the attack's script rows.
 void StartAttack();
-// Unregisters the script row.
+// Unregisters the script rows.
 void StopAttack();
 // Destroys the faction lists.
 void DestroyFactionLists();

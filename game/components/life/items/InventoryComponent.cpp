@@ -6,7 +6,7 @@
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
@@ -109,9 +109,8 @@ void CInventoryComponent::SetItemAmount(const CRntString& sName, float fValue, b
     SItem* pItem = FindOrAddItem(sName);
     if (pItem == nullptr) return;
     pItem->m_fAmount = fValue;
-    CComponent* pAttack = m_pOwner != nullptr ? m_pOwner->GetCachedComponent(E_CACHED_PLAYER_ATTACK) : nullptr;
-    if (bNotify && pAttack != nullptr && g_AttackSeams.OnInventoryItemChanged != nullptr)
-        g_AttackSeams.OnInventoryItemChanged(pAttack, sName);
+    CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(m_pOwner);
+    if (bNotify && pAttack != nullptr) pAttack->OnInventoryItemChanged(sName);
     MirrorToBlackboard(sName, fValue);
     if (bNotify && m_pOwner != nullptr && m_pOwner == IEntityRegistry::Get().GetPlayer()) {
         CallLuaFunction("guicallbacks.OnPlayerInventoryChanged", "ssf", m_pOwner->GetName().CStr(), sName.CStr(),

@@ -9,6 +9,7 @@
 #include "base/math/Vector3D.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/FactionComponent.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -208,9 +209,8 @@ bool CPlayerReactionComponent::CanDodge(bool bForward) {
     const bool bInAir = IsInAir();
     const int32_t iRow = bInAir ? 1 : 0;
     if (bInAir && !m_bAirDodgeAvailable) return false;
-    if (bForward && GetAttack() != nullptr && g_AttackSeams.GetCounterWindowTime != nullptr &&
-        g_AttackSeams.GetCounterWindowTime(GetAttack()) > 0.0f)
-        return false;
+    const CPlayerAttackComponent* pAttack = CPlayerAttackComponent::From(GetAttack());
+    if (bForward && pAttack != nullptr && pAttack->GetCounterWindowLeft() > 0.0f) return false;
 
     // The nearest enemy of that side: rank 1 of its line.
     PROJECT_ASSERT(m_pOwner != nullptr);

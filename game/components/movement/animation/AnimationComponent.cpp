@@ -2,15 +2,13 @@
 // finding actions, SetAction, StartAction, default loops, removal).
 #include "game/components/movement/animation/AnimationComponent.h"
 
-#include <cstring>
-
 #include "base/global/RntList.h"
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "engine/render/model/IRenderAnimationSkeletal.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -51,16 +49,6 @@ const CRntString kDefaultLoopName("relax");
 // Case-insensitive equality of two texts.
 bool EqualsIgnoringCase(const char* a, const char* b) { return CRntString::ToLower(a) == CRntString::ToLower(b); }
 
-// True when the object's class or one of its bases bears the name.
-bool IsOfClassName(const CTypedObject* pObject, const char* pClassName) {
-    // A sibling the entity lacks (or one already gone) bears no name.
-    if (pObject == nullptr) return false;
-    for (const CType* pType = pObject->GetType(); pType != nullptr; pType = pType->GetParent()) {
-        if (pType->GetName() != nullptr && std::strcmp(pType->GetName(), pClassName) == 0) return true;
-    }
-    return false;
-}
-
 // The comma-separated tokens of a text.
 void SplitTokens(const char* pText, CRntList<CRntString>& out) { CRntString::Split(pText, ",", out); }
 
@@ -81,9 +69,8 @@ CAnimationComponent::CAnimationComponent()
 CAnimationComponent::~CAnimationComponent() {
     // Through the weak reference: while the entity dies, siblings deleted before this one
     // are still in its tables.
-    CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
-    if (IsOfClassName(pAttack, "CPlayerAttackComponent") && g_AttackSeams.ReleaseHeldActions != nullptr)
-        g_AttackSeams.ReleaseHeldActions(pAttack, this);
+    if (CPlayerAttackComponent* pAttack = CPlayerAttackComponent::From(GetSibling(E_SIBLING_ATTACK)))
+        pAttack->ClearHitLists();
     m_pCurrentAction = nullptr;
     m_pNextAction = nullptr;
     m_pActionBeingStarted = nullptr;

@@ -6,9 +6,11 @@
 #include "app/window/FrameTimer.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
+#include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
@@ -139,10 +141,10 @@ void CMovementComponent::UpdateLauncher(CVector3D& vCandidate) {
     }
     bool bCarries = pLauncherAnim->HasEventAt(kHitUp, pLauncherAnim->GetCurrentFrame());
     const auto* pLauncherMovement = pLauncher->GetComponent<CMovementComponent>(CRntString("MOVEMENT"));
-    if (!bCarries && pLauncherMovement != nullptr && pLauncherMovement->IsAirborne() &&
-        g_AttackSeams.IsPlayerAttackInAir != nullptr) {
-        CComponent* pPlayerAttack = pLauncher->GetComponentOfClass(CRntString("ATTACK"), "CPlayerAttackComponent");
-        bCarries = pPlayerAttack != nullptr && g_AttackSeams.IsPlayerAttackInAir(pPlayerAttack);
+    if (!bCarries && pLauncherMovement != nullptr && pLauncherMovement->IsAirborne()) {
+        const CPlayerAttackComponent* pPlayerAttack =
+            CPlayerAttackComponent::From(pLauncher->GetComponentByName("ATTACK"));
+        bCarries = pPlayerAttack != nullptr && pPlayerAttack->IsAirAttackRunning();
     }
     const float fLauncherFacing = pLauncherMovement != nullptr ? pLauncherMovement->m_vFacingDirection.x : 0.0f;
     const float dx = m_pOwner->GetPosition().x - pLauncher->GetPosition().x;

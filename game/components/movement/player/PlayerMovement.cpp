@@ -7,7 +7,7 @@
 #include "base/log/Assert.h"
 #include "engine/items/effects/ModelEffect.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -375,7 +375,8 @@ bool CPlayerMovement::IsIgnoringHang() const { return HasKeyNow("Ignore Hang"); 
 bool CPlayerMovement::CanJump() const {
     if (IsUsingSmartObjectNow()) return false;
     CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
-    if (pAttack != nullptr && g_AttackSeams.AllowsJump != nullptr && !g_AttackSeams.AllowsJump(pAttack)) {
+    const CPlayerAttackComponent* pPlayerAttack = CPlayerAttackComponent::From(pAttack);
+    if (pPlayerAttack != nullptr && !pPlayerAttack->CanJumpDuringAttack()) {
         return false;
     }
     return !HasKeyNow("Ignore Jump");

@@ -176,6 +176,8 @@ public:
     void ResetMotion();
     // Fall reference and placement anchor = entity position; ConstrainToRail with it.
     void SnapshotPosition();
+    // The double jump spent (an air throw) or given back (a rising attack).
+    void SetDoubleJumpSpent(bool bSpent) { m_bDoubleJumpSpent = bSpent; }
     // Placement anchor = the point (null: the entity position); ConstrainToRail with it.
     void SetPlacementAnchor(const base::math::CVector3D* pPoint);
     // Stores the flag; on a change (or bForce) the three whip nodes are placed by code while on.

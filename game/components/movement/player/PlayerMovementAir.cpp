@@ -8,8 +8,8 @@
 
 #include "base/log/Assert.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -136,8 +136,9 @@ bool CPlayerMovement::RestOnFloorWhenDead(CVector3D& vPosition) {
 
 void CPlayerMovement::ApplyThrowFriction(CComponent* pAttack) {
     // No attack component, or a game without attacks yet: no throws.
-    if (pAttack == nullptr || g_AttackSeams.GetSecondaryThrowCount == nullptr) return;
-    const int32_t iThrows = g_AttackSeams.GetSecondaryThrowCount(pAttack);
+    const CPlayerAttackComponent* pPlayerAttack = CPlayerAttackComponent::From(pAttack);
+    if (pPlayerAttack == nullptr) return;
+    const int32_t iThrows = pPlayerAttack->GetSecondaryThrowCount();
     if (iThrows > 0) m_vImpulseVelocity.x *= 1.0f - std::fmin(m_fFrictionInJumpAfterSecWeap * float(iThrows), 1.0f);
 }
 
@@ -178,9 +179,8 @@ void CPlayerMovement::ApplyFallGravity(CComponent* pAttack, CComponent* pReactio
         const CAttackComponent* pAttackComponent = CAttackComponent::From(pAttack);
         const bool bHeld =
             pAttackComponent != nullptr && pAttackComponent->IsAttackRunning() && pAttackComponent->HasHitLanded();
-        const int32_t iHits = pAttack != nullptr && g_AttackSeams.GetAirComboHitCount != nullptr
-                                  ? g_AttackSeams.GetAirComboHitCount(pAttack)
-                                  : 0;
+        const CPlayerAttackComponent* pPlayerAttack = CPlayerAttackComponent::From(pAttack);
+        const int32_t iHits = pPlayerAttack != nullptr ? pPlayerAttack->GetAirComboHitCount() : 0;
         if (bHeld && IsEnemyOnFacingSide() && !pAnim->IsCurrentActionName("attack_g") && iHits < kMaxAirComboHits) {
             fGravity *= fFactor;
             m_vImpulseVelocity = CVector3D();
@@ -191,8 +191,8 @@ void CPlayerMovement::ApplyFallGravity(CComponent* pAttack, CComponent* pReactio
         m_vImpulseVelocity = m_vImpulseVelocity * 0.6f;
         fGravity = 0.0f;
     }
-    if (pAttack != nullptr && g_AttackSeams.GetAttackHoldTime != nullptr &&
-        g_AttackSeams.GetAttackHoldTime(pAttack) > 0.0f) {
+    const CPlayerAttackComponent* pHolder = CPlayerAttackComponent::From(pAttack);
+    if (pHolder != nullptr && pHolder->GetAttackHoldTime() > 0.0f) {
         m_vImpulseVelocity = CVector3D();
     }
     m_vImpulseVelocity.y -= fGravity * fStep;

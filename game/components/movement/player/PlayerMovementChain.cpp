@@ -6,7 +6,7 @@
 #include "base/math/Angles.h"
 #include "base/math/Matrix4x4.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -178,16 +178,9 @@ void CPlayerMovement::BlockInputActions(float fSeconds) {
 }
 
 void CPlayerMovement::CancelSecondaryWeaponPrepare() {
-    CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
-    // No attack component: no secondary weapon.
+    CPlayerAttackComponent* pAttack = CPlayerAttackComponent::From(GetSibling(E_SIBLING_ATTACK));
+    // No player attack component: no secondary weapon.
     if (pAttack == nullptr) return;
-    if (g_AttackSeams.IsSecondaryWeaponPrepared != nullptr && g_AttackSeams.IsSecondaryWeaponPrepared(pAttack) &&
-        !(g_AttackSeams.IsSecondaryWeaponCommitted != nullptr && g_AttackSeams.IsSecondaryWeaponCommitted(pAttack)) &&
-        g_AttackSeams.ClearSecondaryWeaponPrepared != nullptr) {
-        g_AttackSeams.ClearSecondaryWeaponPrepared(pAttack);
-    }
-    if (g_AttackSeams.IsHUDIndicatorShown != nullptr && g_AttackSeams.IsHUDIndicatorShown(pAttack) &&
-        g_AttackSeams.SetHUDIndicatorActive != nullptr) {
-        g_AttackSeams.SetHUDIndicatorActive(pAttack, false);
-    }
+    if (pAttack->IsSecondaryHeld() && !pAttack->IsSecondaryWeaponCommitted()) pAttack->ClearSecondaryWeaponPrepared();
+    if (pAttack->HasCombatGUI()) pAttack->SetHUDIndicatorActive(false);
 }

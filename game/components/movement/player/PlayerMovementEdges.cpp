@@ -7,7 +7,7 @@
 
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/level/QuickHangComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -156,9 +156,9 @@ bool CPlayerMovement::CanGrabNow() const {
     if (IsAnimHanging() || IsInSlowFallTrack() || IsIgnoringHang() || m_bPanicFall) return false;
     const CLifeComponent* pLife = CLifeComponent::From(GetSibling(E_SIBLING_LIFE));
     if (pLife != nullptr && pLife->GetLifeState() == kLifeDead) return false;
-    CComponent* pAttack = GetPlayerSibling(E_PLAYER_SIBLING_ATTACK);
-    // No life or attack component (or none built yet): nothing forbids the hang.
-    return pAttack == nullptr || g_AttackSeams.IsHangAllowed == nullptr || g_AttackSeams.IsHangAllowed(pAttack);
+    const CPlayerAttackComponent* pAttack = CPlayerAttackComponent::From(GetPlayerSibling(E_PLAYER_SIBLING_ATTACK));
+    // No player attack component: nothing forbids the hang.
+    return pAttack == nullptr || pAttack->IsHangAllowed();
 }
 
 void CPlayerMovement::ReanchorAfterGrab() {

@@ -12,7 +12,7 @@
 #include "app/window/FrameTimer.h"
 #include "base/log/Assert.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
@@ -178,9 +178,8 @@ bool CPlayerMovement::LandFromHighFall(const CVector3D& vPoint, float fHeight) {
 void CPlayerMovement::OnLanded(bool bAttachToFloor) {
     m_fTimeOnAir = 0.0f;
     m_fTimeOnGround = 0.0f;
-    if (CComponent* pAttack = GetSibling(E_SIBLING_ATTACK)) {
-        if (g_AttackSeams.ResetAttackAirState != nullptr) g_AttackSeams.ResetAttackAirState(pAttack);
-    }
+    if (CPlayerAttackComponent* pAttack = CPlayerAttackComponent::From(GetSibling(E_SIBLING_ATTACK)))
+        pAttack->ResetAirState();
     CComponent* pReaction = GetPlayerSibling(E_PLAYER_SIBLING_REACTION);
     if (CTypedObject::IsA(pReaction, CPlayerReactionComponent::GetStaticType())) {
         static_cast<CPlayerReactionComponent*>(pReaction)->OnLanded();

@@ -6,7 +6,7 @@
 #include "app/window/FrameTimer.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
@@ -80,8 +80,8 @@ void CPlayerMovement::ComputeDisplacement(CVector3D& vOut, const CVector3D& vFro
             vD.x = fStep * m_pFloorPolygon->GetFloorSpeed();
         }
     } else {
-        const bool bAirAttack = pAttack != nullptr && g_AttackSeams.IsPlayerAttackInAir != nullptr &&
-                                g_AttackSeams.IsPlayerAttackInAir(pAttack);
+        const CPlayerAttackComponent* pPlayerAttack = CPlayerAttackComponent::From(pAttack);
+        const bool bAirAttack = pPlayerAttack != nullptr && pPlayerAttack->IsAirAttackRunning();
         CComponent* pReaction = GetPlayerSibling(E_PLAYER_SIBLING_REACTION);
         const bool bAirReaction = pReaction != nullptr && g_LifeSeams.GetAirReactionTime != nullptr &&
                                   g_LifeSeams.GetAirReactionTime(pReaction, nullptr);
@@ -135,8 +135,8 @@ void CPlayerMovement::ComputeDisplacement(CVector3D& vOut, const CVector3D& vFro
 
     // No walking off an edge during an attack or where the action asks for it.
     float fAttackTime = 0.0f;
-    const bool bRecentAttack = pAttack != nullptr && g_AttackSeams.GetRecordedAttackTime != nullptr &&
-                               g_AttackSeams.GetRecordedAttackTime(pAttack, &fAttackTime) &&
+    const CPlayerAttackComponent* pRecorder = CPlayerAttackComponent::From(pAttack);
+    const bool bRecentAttack = pRecorder != nullptr && pRecorder->GetRecordedAttackTime(fAttackTime) &&
                                GetGameClock() - fAttackTime < kRecentAttack;
     if (pScenario != nullptr && (bRecentAttack || pAnim->HasEventAt(kWithoutFall, iFrame))) {
         const CVector3D vTarget = vFrom + vD;

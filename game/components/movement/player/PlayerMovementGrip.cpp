@@ -7,8 +7,8 @@
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "base/math/Random.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/level/GripPointComponent.h"
 #include "game/components/combat/level/QuickHangComponent.h"
 #include "game/components/life/LifeComponent.h"
@@ -193,8 +193,8 @@ bool CPlayerMovement::StartGrip(CEntity* pExclude) {
         pGrip->OnGrip(&entity);
         m_bAirborne = false;
         DetachFromPlatform(false);
-        if (pAttack != nullptr && g_AttackSeams.SetAttackGripMark != nullptr)
-            g_AttackSeams.SetAttackGripMark(pAttack, true);
+        if (CPlayerAttackComponent* pPlayerAttack = CPlayerAttackComponent::From(pAttack))
+            pPlayerAttack->SetGripMark(true);
     };
 
     if (pGrip->IsRappel() && IsHanging() && (vGrip - vPlayer).Length() < kRappelFromHangReach) {
@@ -307,9 +307,8 @@ void CPlayerMovement::Ungrip(bool bJumpOff) {
 
     m_BreakableWall.Reset();
     HideRappelBreakMessage();
-    if (CComponent* pAttack = GetSibling(E_SIBLING_ATTACK)) {
-        if (g_AttackSeams.ResetAttackAirState != nullptr) g_AttackSeams.ResetAttackAirState(pAttack);
-    }
+    if (CPlayerAttackComponent* pAttack = CPlayerAttackComponent::From(GetSibling(E_SIBLING_ATTACK)))
+        pAttack->ResetAirState();
     CComponent* pReaction = GetPlayerSibling(E_PLAYER_SIBLING_REACTION);
     if (CTypedObject::IsA(pReaction, CPlayerReactionComponent::GetStaticType())) {
         static_cast<CPlayerReactionComponent*>(pReaction)->OnLanded();

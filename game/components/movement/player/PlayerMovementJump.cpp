@@ -7,7 +7,7 @@
 #include "app/window/FrameTimer.h"
 #include "base/log/Assert.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
@@ -106,9 +106,8 @@ void CPlayerMovement::StartJump() {
     m_bAirborne = true;
     if (GetPlatform() != nullptr) DetachFromPlatform(true);
     SnapshotPosition();
-    if (CComponent* pAttack = GetSibling(E_SIBLING_ATTACK)) {
-        if (g_AttackSeams.ResetAttackAirState != nullptr) g_AttackSeams.ResetAttackAirState(pAttack);
-    }
+    if (CPlayerAttackComponent* pAttack = CPlayerAttackComponent::From(GetSibling(E_SIBLING_ATTACK)))
+        pAttack->ResetAirState();
 }
 
 void CPlayerMovement::UpdateJumpBoost(float fStep) {

@@ -6,8 +6,8 @@
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
@@ -138,16 +138,17 @@ void CPlayerMovement::UpdateLauncherCarry(CVector3D& vPosition) {
     }
     const auto* pLauncherAnim = pLauncher->GetComponent<CAnimationComponent>(CRntString("ANIMATION"));
     const auto* pLauncherMovement = pLauncher->GetComponent<CMovementComponent>(CRntString("MOVEMENT"));
-    CComponent* pLauncherAttack = pLauncher->GetComponentOfClass(CRntString("ATTACK"), "CAttackComponent");
+    CComponent* pLauncherAttack = pLauncher->GetComponentByName("ATTACK");
     // A launcher without a class or an animation carries nothing.
     if (pLauncher->GetCharClass<CTypedObject>() == nullptr || pLauncherAnim == nullptr) {
         m_Launcher.Reset();
         return;
     }
     bool bCarries = pLauncherAnim->HasEventAt(CRntString("Hit Up"), pLauncherAnim->GetCurrentFrame());
-    if (!bCarries && pLauncherAttack != nullptr && g_AttackSeams.IsPlayerAttackInAir != nullptr &&
-        pLauncherMovement != nullptr && pLauncherMovement->IsAirborne()) {
-        bCarries = g_AttackSeams.IsPlayerAttackInAir(pLauncherAttack);
+    const CPlayerAttackComponent* pLauncherPlayerAttack = CPlayerAttackComponent::From(pLauncherAttack);
+    if (!bCarries && pLauncherPlayerAttack != nullptr && pLauncherMovement != nullptr &&
+        pLauncherMovement->IsAirborne()) {
+        bCarries = pLauncherPlayerAttack->IsAirAttackRunning();
     }
     if (!bCarries) {
         m_Launcher.Reset();
@@ -215,8 +216,8 @@ void CPlayerMovement::UpdateGround(float fStep) {
             }
         }
         CheckCrushed(vNew);
-        const bool bHoldStill =
-            pAttack != nullptr && g_AttackSeams.IsHoldingStill != nullptr && g_AttackSeams.IsHoldingStill(pAttack);
+        const CPlayerAttackComponent* pPlayerAttack = CPlayerAttackComponent::From(pAttack);
+        const bool bHoldStill = pPlayerAttack != nullptr && pPlayerAttack->IsHoldingStill();
         if (vNew == m_vPreviousPosition && GetPlatform() == nullptr && !bHoldStill &&
             FindWaterTriggerAtPoint(entity.GetPosition()) == nullptr) {
             bStandingStill = true;

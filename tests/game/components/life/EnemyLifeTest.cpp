@@ -25,6 +25,8 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/script/ScriptComponent.h"
+#include "game/core/blackboard/Blackboard.h"
+#include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/ScriptState.h"
@@ -168,8 +170,7 @@ protected:
         MakeScenario(FloorTo(3000.0f));
 
         s_fEnergyGain = 0.0f;
-        s_fPXAdded = 0.0f;
-        s_iKills = 0;
+        fx_test::CPXRecordingAttack::ms_fPX = 0.0f;
         s_iFailed = 0;
         MakeDefinition();
         g_AiSeams.GetTargetEntity = [](CComponent* p) { return Target(p)->m_pEntity; };
@@ -177,14 +178,12 @@ protected:
         g_MagicSeams.IsPowerObtained = [](CComponent*, int32_t) { return true; };
         g_MagicSeams.GetPowerMode = [](CComponent*) { return s_iMagicMode; };
         g_MagicSeams.GainEnergy = [](CComponent*, float f) { s_fEnergyGain += f; };
-        g_AttackSeams.AddPX = [](CComponent*, float f, const char*, CEntity*) { s_fPXAdded += f; };
-        g_AttackSeams.CountKill = [](CComponent*, CEntity*) { ++s_iKills; };
         g_AttackSeams.OnAttackFailed = [](CComponent*, bool) { ++s_iFailed; };
         s_iMagicMode = 0;
 
         m_pHero = m_pManager->CreateEntity("Hero", true);
         fx_test::AddSibling<CInputComponent>(m_pHero, "INPUT");
-        fx_test::AddSibling<fx_test::CTestPlayerAttack>(m_pHero, "ATTACK");
+        fx_test::AddSibling<fx_test::CPXRecordingAttack>(m_pHero, "ATTACK");
         fx_test::AddSibling<fx_test::CTestMagic>(m_pHero, "MAGIC");
         ASSERT_EQ(m_pManager->GetPlayer(), m_pHero);
         m_pGrunt = MakeEnemy("Grunt01", -200.0f, &m_pLife);
@@ -303,8 +302,13 @@ protected:
     }
 
     static inline float s_fEnergyGain = 0.0f;
-    static inline float s_fPXAdded = 0.0f;
-    static inline int32_t s_iKills = 0;
+    // The kills the player's attack counted in the game blackboard.
+    int32_t Kills() const {
+        int32_t iKills = 0;
+        CBlackboard::CSection* pSection = m_pManager->GetGameBlackboard().GetSection(CRntString("GAME_PROGRESS"));
+        if (pSection == nullptr || !pSection->GetInt(CRntString("NumKills"), iKills)) return 0;
+        return iKills;
+    }
     static inline int32_t s_iFailed = 0;
     static inline int32_t s_iMagicMode = 0;
 
@@ -547,10 +551,10 @@ TEST_F(EnemyLifeTest, ALethalRecordFromThePlayerKillsCreditsAndDropsExperience) 
     EXPECT_EQ(m_pLife->GetLifeState(), CLifeComponent::E_LIFE_DEAD);
     EXPECT_EQ(ActionOf(m_pGrunt), "deathhard") << "no medium death: the fallback";
     EXPECT_EQ(Log(), "dead Grunt01,Hero;px Grunt01;defeated Grunt01,GruntBook;");
-    EXPECT_EQ(s_iKills, 1);
+    EXPECT_EQ(Kills(), 1);
     // 30 experience: one big and one small orb in the slots, flying in the frame's update.
     EXPECT_EQ(ActivePX(), 2);
-    EXPECT_EQ(s_fPXAdded, 0.0f);
+    EXPECT_EQ(fx_test::CPXRecordingAttack::ms_fPX, 0.0f);
     const CVector3D vBefore = m_pManager->GetPXOrb(0).GetState().m_vPosition;
     m_pManager->UpdateDroppables(1.0f / 30.0f);
     EXPECT_NE(m_pManager->GetPXOrb(0).GetState().m_vPosition.x, vBefore.x);
@@ -561,8 +565,8 @@ TEST_F(EnemyLifeTest, AKillWithoutAttackerDropsNoExperience) {
     Log();
     m_pLife->Kill(true, false);
     EXPECT_EQ(Log(), "dead Grunt01,;");
-    EXPECT_EQ(s_iKills, 1);
-    EXPECT_EQ(s_fPXAdded, 0.0f);
+    EXPECT_EQ(Kills(), 1);
+    EXPECT_EQ(fx_test::CPXRecordingAttack::ms_fPX, 0.0f);
     EXPECT_EQ(ActionOf(m_pGrunt), "deathlow");
 }
 

@@ -21,6 +21,7 @@
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
@@ -42,6 +43,14 @@
 
 using base::global::CRntString;
 using base::packages::CPackLoader;
+
+// The real player attack, noting when a cutscene takes (disabled) or returns (enabled) its control.
+class CControlRecordingAttack : public CPlayerAttackComponent {
+    DECLARE_TYPE(CControlRecordingAttack, CPlayerAttackComponent)
+public:
+    void SetEnabled(bool bEnabled) override;
+};
+DEFINE_TYPE(CControlRecordingAttack) {}
 
 namespace {
 
@@ -483,17 +492,22 @@ void RecordControl(const char* szWhat, CEntity* pEntity, bool bValue) {
                              (bPad ? "+pad" : "-pad"));
 }
 
+void CControlRecordingAttack::SetEnabled(bool bEnabled) {
+    RecordControl("Attack", GetOwner(), !bEnabled);
+    CPlayerAttackComponent::SetEnabled(bEnabled);
+}
+
 TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     CPadObserverManager::GetInstance();  // the registry the input's pad observer joins
     CEntity* pHero = Filed("Hero");
     CInputComponent* pInput = AddTestComponent<CInputComponent>(pHero, "INPUT");
+    AddTestComponent<CControlRecordingAttack>(pHero, "ATTACK");
     ASSERT_TRUE(pInput->IsObserverRegistered());
     ASSERT_EQ(m_pManager->GetPlayer(), pHero);
     g_controlCalls.clear();
     g_GuiSeams.AcceptActiveGUIMessage = [] { g_controlCalls.push_back("Accept"); };
     g_SmartObjectSeams.SetSmartObjectUserBusy = [](CEntity* e, bool b) { RecordControl("Busy", e, b); };
     g_MagicSeams.DeactivateActivePower = [](CEntity* e) { RecordControl("Power", e, false); };
-    g_AttackSeams.SetAttackControlTaken = [](CEntity* e, bool b) { RecordControl("Attack", e, b); };
     g_AttackSeams.HasIlvaroAttack = [](CEntity*) { return true; };
     g_AttackSeams.EndFreezeClock = [](CEntity* e, bool) {
         RecordControl("EndFreeze", e, false);

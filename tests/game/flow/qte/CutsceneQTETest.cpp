@@ -277,7 +277,7 @@ TEST_F(CutsceneQTETest, LifeLeakerHoldsTheHUDAndHasNoTimeLimit) {
     ASSERT_NE(Current(), nullptr) << "\"Duration\" is not read";
     EXPECT_TRUE(m_world.Element("HUD")->bOverride);
     EXPECT_TRUE(m_world.Element("HUD")->Enabled());
-    EXPECT_TRUE(m_world.bCombatLocked);
+    EXPECT_TRUE(m_pPlayerAttack->IsCombatLocked());
     Anim()->m_bBackwards = true;
     Event(kCircle, E_PAD_EVENT_RELEASED);
     Event(kCircle, E_PAD_EVENT_RELEASED);
@@ -285,7 +285,7 @@ TEST_F(CutsceneQTETest, LifeLeakerHoldsTheHUDAndHasNoTimeLimit) {
     EXPECT_EQ(Current(), nullptr);
     EXPECT_EQ(Cutscenes(), std::vector<std::string>{"Cut Win"});
     EXPECT_FALSE(m_world.Element("HUD")->bOverride);
-    EXPECT_FALSE(m_world.bCombatLocked);
+    EXPECT_FALSE(m_pPlayerAttack->IsCombatLocked());
     EXPECT_FALSE(Anim()->m_bBackwards);
     EXPECT_EQ(Input()->GetBlockTime(), 0.0f);
 }

@@ -95,8 +95,8 @@ TEST_F(QTEKindsTest, LifeLeakerDrainsButFailsRatherThanKill) {
     Run(133);
     Frame(0.1f);
     EXPECT_EQ(m_pPlayerLife->GetCurrentLife(), 40.0f);
-    EXPECT_TRUE(m_world.bCombatLocked);
-    EXPECT_EQ(m_world.iCombatStarts, 1);
+    EXPECT_TRUE(m_pPlayerAttack->IsCombatLocked());
+    EXPECT_TRUE(m_pPlayerAttack->IsInCombat()) << "the drain starts the combat mode";
     EXPECT_EQ(m_world.Element("HUD")->iFade, 1) << "the HUD fades in";
     EXPECT_TRUE(m_world.Element("HUD.Character.LifeBar")->bBlink);
     Frame(0.1f);
@@ -107,7 +107,7 @@ TEST_F(QTEKindsTest, LifeLeakerDrainsButFailsRatherThanKill) {
     EXPECT_EQ(m_pPlayerLife->GetCurrentLife(), 10.0f);
     EXPECT_EQ(Current(), nullptr);
     EXPECT_EQ(m_world.actions, std::vector<std::string>{"Fall Down"}) << "the action keeps its blanks";
-    EXPECT_FALSE(m_world.bCombatLocked);
+    EXPECT_FALSE(m_pPlayerAttack->IsCombatLocked());
     EXPECT_FALSE(m_world.Element("HUD.Character.LifeBar")->bBlink);
     EXPECT_EQ(m_world.Element("HUD")->iFade, 3) << "the HUD lowers";
     EXPECT_EQ(Input()->GetBlockTime(), 0.0f) << "a failure blocks no input";

@@ -8,7 +8,6 @@
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
@@ -175,16 +174,6 @@ void BuildGUI(SFakeQTEWorld& world) {
 SFakeElement* Display(GUI::CDisplayObject* p) { return dynamic_cast<SFakeElement*>(p); }
 
 void InstallSeams() {
-    g_AttackSeams.GetCombatMode = [](CEntity*, bool& bOn, bool& bLocked) {
-        bOn = g_pWorld->bCombatOn;
-        bLocked = g_pWorld->bCombatLocked;
-        return g_pWorld->bHasAttack;
-    };
-    g_AttackSeams.StartCombatMode = [](CEntity*) {
-        ++g_pWorld->iCombatStarts;
-        g_pWorld->bCombatOn = true;
-    };
-    g_AttackSeams.SetCombatModeLock = [](CEntity*, bool b) { g_pWorld->bCombatLocked = b; };
     g_GuiSeams.IsDisplayOfType = [](GUI::CDisplayObject* p, int32_t iType) {
         return Display(p) != nullptr && (Display(p)->uTypes & (1u << iType)) != 0;
     };
@@ -211,6 +200,7 @@ void QTETest::SetUp() {
     m_pAnim->PopulateActions("DEFAULT");
     OwnerOn("qte");
     m_pPlayerLife = AddOwnerComponent<CPlayerLifeComponent>(m_player, "LIFE");
+    m_pPlayerAttack = AddOwnerComponent<CPlayerAttackComponent>(m_player, "ATTACK");
     m_player.UpdateComponentCache();
     m_pPlayerLife->SetMaxLife(100.0f);
     m_pPlayerLife->SetLife(100.0f, false);

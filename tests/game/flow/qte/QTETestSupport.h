@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
@@ -57,11 +58,6 @@ public:
 struct SFakeQTEWorld {
     // The actions the owner's animation started, by name.
     std::vector<std::string> actions;
-    // The player.
-    bool bHasAttack = true;
-    bool bCombatOn = false;
-    bool bCombatLocked = false;
-    int32_t iCombatStarts = 0;
     // Slow motion scales asked for.
     std::vector<float> slomo;
     // GUI: the real one; elements by path from its root.
@@ -121,5 +117,7 @@ protected:
     CEntity m_player{base::global::CRntString("Player")};
     // The player's life (maximum and life 100).
     CPlayerLifeComponent* m_pPlayerLife = nullptr;
+    // The player's attack, whose combat mode the life drain locks.
+    CPlayerAttackComponent* m_pPlayerAttack = nullptr;
     CProps m_params;
 };

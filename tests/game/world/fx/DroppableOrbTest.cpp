@@ -6,7 +6,6 @@
 #include "engine/facade/Engine.h"
 #include "engine/items/effects/IEffect.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
@@ -38,11 +37,10 @@ protected:
             g_fTaken += fAmount;
             ++g_iTakes;
         };
-        g_AttackSeams.OnPXOrbCollected = g_MagicSeams.OnEnergyOrbCollected;
+        fx_test::CPXRecordingAttack::ms_fPX = 0.0f;
     }
     ~DroppableOrbTest() override {
         g_MagicSeams.OnEnergyOrbCollected = nullptr;
-        g_AttackSeams.OnPXOrbCollected = nullptr;
         CGameManager::DestroyInstance();
     }
     // An active orb at the origin with the launch velocity and amount.
@@ -139,10 +137,11 @@ TEST_F(DroppableOrbTest, CollectingNeedsTheMatchingComponentOfThePlayer) {
     experience.Collect(false);  // the magic component is no attack component
     EXPECT_FALSE(energy.IsActive());
     EXPECT_TRUE(experience.IsActive());
-    fx_test::AddSibling<fx_test::CTestPlayerAttack>(m_pPlayer, "ATTACK");
+    fx_test::AddSibling<fx_test::CPXRecordingAttack>(m_pPlayer, "ATTACK");
     experience.Collect(false);
     EXPECT_FALSE(experience.IsActive());
-    EXPECT_FLOAT_EQ(g_fTaken, 19.0f);
+    EXPECT_FLOAT_EQ(g_fTaken, 12.0f);
+    EXPECT_FLOAT_EQ(fx_test::CPXRecordingAttack::ms_fPX, 7.0f);
 }
 
 TEST_F(DroppableOrbTest, EffectsNoOrbPoolHoldsGoBackToTheEffectPools) {

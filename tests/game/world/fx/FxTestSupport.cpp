@@ -19,7 +19,12 @@ namespace fx_test {
 
 DEFINE_TYPE_NO_FACTORY(CSiblingStandIn) {}
 DEFINE_TYPE_AS(CTestMagic, "CMagicComponent") {}
-DEFINE_TYPE_AS(CTestPlayerAttack, "CPlayerAttackComponent") {}
+DEFINE_TYPE(CPXRecordingAttack) {}
+
+void CPXRecordingAttack::AddPX(float fAmount, const char* pSource, CEntity* pFrom) {
+    ms_fPX += fAmount;
+    CPlayerAttackComponent::AddPX(fAmount, pSource, pFrom);
+}
 
 template <class T>
 T* AddSibling(CEntity* pEntity, const char* pKey) {
@@ -35,7 +40,7 @@ template CModelUpdaterComponent* AddSibling<CModelUpdaterComponent>(CEntity*, co
 template CInterpolationComponent* AddSibling<CInterpolationComponent>(CEntity*, const char*);
 template CAnimationComponent* AddSibling<CAnimationComponent>(CEntity*, const char*);
 template CTestMagic* AddSibling<CTestMagic>(CEntity*, const char*);
-template CTestPlayerAttack* AddSibling<CTestPlayerAttack>(CEntity*, const char*);
+template CPXRecordingAttack* AddSibling<CPXRecordingAttack>(CEntity*, const char*);
 template CMovementComponent* AddSibling<CMovementComponent>(CEntity*, const char*);
 
 CFxWorld::CFxWorld() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/core/entity/Component.h"
 #include "tests/support/files/ScratchFiles.h"
 
@@ -21,8 +22,12 @@ class CSiblingStandIn : public CComponent {
 class CTestMagic : public CSiblingStandIn {
     DECLARE_TYPE(CTestMagic, CSiblingStandIn)
 };
-class CTestPlayerAttack : public CSiblingStandIn {
-    DECLARE_TYPE(CTestPlayerAttack, CSiblingStandIn)
+// The player attack whose experience gains are added up in ms_fPX (a test sets it to 0).
+class CPXRecordingAttack : public CPlayerAttackComponent {
+    DECLARE_TYPE(CPXRecordingAttack, CPlayerAttackComponent)
+public:
+    void AddPX(float fAmount, const char* pSource, CEntity* pFrom) override;
+    static inline float ms_fPX = 0.0f;
 };
 
 // Adds a new component of the class under the key and refreshes the entity's cache.

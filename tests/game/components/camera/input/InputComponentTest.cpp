@@ -389,7 +389,8 @@ TEST_F(InputComponentTest, TimedBlocksRunOutAndUntimedOnesWaitForALift) {
     const EInputAction jump = E_INPUT_JUMP;
     m_pInput->BlockInput(&jump, 1, 0.1f, false, false, true);
     EXPECT_TRUE(TakeMotionReset());
-    EXPECT_EQ(CountCalls("ResetInputBuffers"), 1);
+    EXPECT_TRUE(m_pAttack->GetBufferedInput(CPlayerAttackComponent::E_INPUT_JUMP).m_bIgnored)
+        << "the attack's buffers were reset";
     Frame();
     EXPECT_TRUE(m_pInput->IsActionIgnored(E_INPUT_JUMP));
     EXPECT_FALSE(m_pInput->IsActionIgnored(E_INPUT_BLOCK));
@@ -407,6 +408,7 @@ TEST_F(InputComponentTest, TimedBlocksRunOutAndUntimedOnesWaitForALift) {
 
 TEST_F(InputComponentTest, ButtonsCallTheirSiblings) {
     g_answers.abSecondary[1] = true;
+    m_pAttack->SetActiveSecondaryWeapon(0);  // the toggle then selects the other one
     Pad(xinput::XINPUT_GAMEPAD_LEFT_SHOULDER | xinput::XINPUT_GAMEPAD_RIGHT_SHOULDER |
         xinput::XINPUT_GAMEPAD_RIGHT_THUMB);
     Frame();

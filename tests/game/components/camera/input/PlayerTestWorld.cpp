@@ -31,7 +31,7 @@ using base::global::CRntString;
 
 DEFINE_TYPE(CTestPlayerMovement) {}
 DEFINE_TYPE(CTestSibling) {}
-DEFINE_TYPE_AS(CTestPlayerAttack, "CPlayerAttackComponent") {}
+DEFINE_TYPE(CInputTestAttack) {}
 DEFINE_TYPE_AS(CTestMagic, "CMagicComponent") {}
 DEFINE_TYPE_AS(CTestSmartObjectUser, "CSmartObjectUserComponent") {}
 
@@ -103,13 +103,6 @@ void Call(const char* szName) { g_answers.calls.emplace_back(szName); }
 
 void InstallAnswers() {
     g_AttackSeams.SetDodging = [](CComponent*) { Call("Dodging"); };
-    g_AttackSeams.ResetInputBuffers = [](CComponent*) { Call("ResetInputBuffers"); };
-    g_AttackSeams.IsSecondaryWeaponAvailable = [](CComponent*, int32_t iSlot) {
-        return g_answers.abSecondary[iSlot & 1];
-    };
-    g_AttackSeams.GetActiveSecondaryWeapon = [](CComponent*) { return g_answers.iActiveSecondary; };
-    g_AttackSeams.SelectSecondaryWeapon = [](CComponent*, int32_t iSlot) { g_answers.iSelected = iSlot; };
-    g_AttackSeams.GetCounterWindowTime = [](CComponent*) { return g_answers.fCounterWindow; };
     g_MagicSeams.ToggleLightPower = [](CComponent*) { Call("Light"); };
     g_MagicSeams.ToggleDarkPower = [](CComponent*) { Call("Dark"); };
     g_SmartObjectSeams.UseSmartObject = [](CComponent*) { Call("Use"); };
@@ -183,7 +176,7 @@ void PlayerWorld::MakeHero(const std::string& sClassSource, const char* szReacti
     m_pInput = static_cast<CInputComponent*>(AddComponent("CInputComponent", "INPUT"));
     m_pReaction = static_cast<CPlayerReactionComponent*>(AddComponent(szReactionClass, "REACTION"));
     m_pMovement = static_cast<CTestPlayerMovement*>(AddComponent("CTestPlayerMovement", "MOVEMENT"));
-    m_pAttack = AddComponent("CPlayerAttackComponent", "ATTACK");
+    m_pAttack = static_cast<CInputTestAttack*>(AddComponent("CInputTestAttack", "ATTACK"));
     AddComponent("CMagicComponent", "MAGIC");
     AddComponent("CSmartObjectUserComponent", "SMARTOBJECTUSER");
     AddComponent("CWalkingEntityScriptComponent", "SCRIPT");

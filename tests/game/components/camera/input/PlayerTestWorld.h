@@ -15,6 +15,7 @@
 
 #include "app/input/KeyboardPadXInput.h"
 #include "base/math/Vector3D.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/types/TypeRegistration.h"
 #include "tests/app/input/InputFixture.h"
@@ -47,9 +48,6 @@ public:
 class CTestSibling : public CComponent {
     DECLARE_TYPE(CTestSibling, CComponent)
 };
-class CTestPlayerAttack : public CTestSibling {
-    DECLARE_TYPE(CTestPlayerAttack, CTestSibling)
-};
 class CTestMagic : public CTestSibling {
     DECLARE_TYPE(CTestMagic, CTestSibling)
 };
@@ -59,13 +57,22 @@ class CTestSmartObjectUser : public CTestSibling {
 
 // What the seams answer and what they were asked.
 struct SAnswers {
-    float fCounterWindow = 0.0f;
     bool abSecondary[2] = {false, false};
-    int32_t iActiveSecondary = 0;
     std::vector<std::string> calls;  // "Sprint", "StopSprint(true)", "Light", "Use", ...
     int32_t iSelected = -1;
 };
 extern SAnswers g_answers;
+
+// The player attack whose secondary weapons the test answers: usable by abSecondary, and a
+// selection recorded in iSelected.
+class CInputTestAttack : public CPlayerAttackComponent {
+    DECLARE_TYPE(CInputTestAttack, CPlayerAttackComponent)
+public:
+    bool CanUseSecondary(int32_t iIndex) const override { return g_answers.abSecondary[iIndex & 1]; }
+    void StartSecondaryWeapon(int32_t iIndex) override { g_answers.iSelected = iIndex; }
+    // Opens the counter window as a synchronized block would, without its input block.
+    void ForceCounterWindow(float fSeconds) { m_fCounterWindowLeft = fSeconds; }
+};
 
 class PlayerWorld : public InputFixture {
 protected:
@@ -100,7 +107,7 @@ protected:
     CInputComponent* m_pInput = nullptr;
     CPlayerReactionComponent* m_pReaction = nullptr;
     CTestPlayerMovement* m_pMovement = nullptr;
-    CComponent* m_pAttack = nullptr;
+    CInputTestAttack* m_pAttack = nullptr;
 };
 
 // A class with the actions the tests play: relax, block, blockend, airblock,

@@ -192,7 +192,7 @@ TEST_F(PlayerReactionTest, BlocksOnTheGroundAndInTheAir) {
 
 TEST_F(PlayerReactionTest, DodgesAndTheirQueries) {
     EXPECT_TRUE(m_pReaction->CanDodge(true));
-    g_answers.fCounterWindow = 0.5f;
+    m_pAttack->ForceCounterWindow(0.5f);
     EXPECT_FALSE(m_pReaction->CanDodge(true)) << "the counter window is open";
     EXPECT_TRUE(m_pReaction->CanDodge(false));
     EXPECT_TRUE(m_pReaction->Dodge(false, false));

@@ -9,7 +9,6 @@
 
 #include "base/global/RntString.h"
 #include "base/math/Random.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/GameEntityModel.h"
@@ -497,28 +496,25 @@ TEST_F(AnimationComponentTest, InstalledSeamsAnswerForTheComponent) {
 }
 
 TEST_F(AnimationComponentTest, PlayerAttackLetsGoOfTheActionsBeforeTheyGo) {
-    static std::vector<std::string> s_Released;
-    s_Released.clear();
-    g_AttackSeams.ReleaseHeldActions = [](CComponent* pAttack, CComponent* pAnimation) {
-        s_Released.push_back(std::string(pAttack->GetKey().CStr()) + ":" + pAnimation->GetKey().CStr());
-    };
+    std::vector<std::string>& s_Released = CReleaseRecordingAttack::ms_Released;
     // Deleted after the animation component (lower priority): told first.
-    AddComponent("CPlayerAttackComponent", "ATTACK", -1);
+    AddComponent("CReleaseRecordingAttack", "ATTACK", -1);
     Rebind();
+    s_Released.clear();
     base::mem::Delete(m_pHero);
     m_pHero = nullptr;
-    EXPECT_EQ(s_Released, (std::vector<std::string>{"ATTACK:ANIMATION"}));
+    EXPECT_EQ(s_Released, (std::vector<std::string>{"ATTACK"}));
     // Deleted before it (higher priority): gone already, nothing is asked of it.
     s_Released.clear();
     base::mem::Delete(m_pClass);
     m_pClass = nullptr;
     MakeHero(kClass);
-    AddComponent("CPlayerAttackComponent", "ATTACK", 5);
+    AddComponent("CReleaseRecordingAttack", "ATTACK", 5);
     Rebind();
+    s_Released.clear();
     base::mem::Delete(m_pHero);
     m_pHero = nullptr;
     EXPECT_TRUE(s_Released.empty());
-    g_AttackSeams.ReleaseHeldActions = nullptr;
 }
 
 }  // namespace

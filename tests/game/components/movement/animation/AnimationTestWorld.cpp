@@ -21,7 +21,7 @@ void CTestScriptComponent::OnCallback(int32_t iCallbackId, CProps& params) {
     m_Ids.push_back(iCallbackId);
 }
 DEFINE_TYPE(CTestAttackComponent) {}
-DEFINE_TYPE_AS(CTestPlayerAttackComponent, "CPlayerAttackComponent") {}
+DEFINE_TYPE(CReleaseRecordingAttack) {}
 DEFINE_TYPE_AS(CTestGrabComponent, "CGrabComponent") {}
 DEFINE_TYPE(CRecordingMovement) {}
 DEFINE_TYPE(CTestTauntComponent) {}
@@ -35,6 +35,11 @@ void CRecorderComponent::OnCallback(int32_t iCallbackId, CProps& params) {
 }
 
 void CTestAttackComponent::OnCallback(int32_t iCallbackId, CProps& /*params*/) { m_Ids.push_back(iCallbackId); }
+
+void CReleaseRecordingAttack::ClearHitLists() {
+    ms_Released.emplace_back(GetKey().CStr());
+    CPlayerAttackComponent::ClearHitLists();
+}
 
 void CTestLifeComponent::OnCallback(int32_t iCallbackId, CProps& /*params*/) { m_Ids.push_back(iCallbackId); }
 

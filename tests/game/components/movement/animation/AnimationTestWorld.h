@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/components/combat/attack/AttackComponent.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/captions/TauntComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -63,8 +64,12 @@ public:
     void OnCallback(int32_t iCallbackId, CProps& params) override;
     std::vector<int32_t> m_Ids;
 };
-class CTestPlayerAttackComponent : public CTestAttackComponent {
-    DECLARE_TYPE(CTestPlayerAttackComponent, CTestAttackComponent)
+// The real player attack, recording the keys of the times it lets go of what it holds.
+class CReleaseRecordingAttack : public CPlayerAttackComponent {
+    DECLARE_TYPE(CReleaseRecordingAttack, CPlayerAttackComponent)
+public:
+    void ClearHitLists() override;
+    static inline std::vector<std::string> ms_Released;
 };
 class CTestGrabComponent : public CRecorderComponent {
     DECLARE_TYPE(CTestGrabComponent, CRecorderComponent)

@@ -11,7 +11,6 @@
 #include "app/window/FrameTimer.h"
 #include "base/mem/Memory.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/level/GripPointComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
@@ -94,7 +93,6 @@ polygon 2 1 3 Ground ""
 // What the stand-ins behind the life, input and script seams saw.
 struct SAirRecord {
     float fLife = 50.0f;  // the life a placed player starts with
-    int32_t iAttackAirResets = 0;
 };
 SAirRecord g_record;
 
@@ -103,7 +101,6 @@ protected:
     void SetUp() override {
         PlayerAirWorld::SetUp();
         g_record = SAirRecord();
-        g_AttackSeams.ResetAttackAirState = [](CComponent*) { ++g_record.iAttackAirResets; };
         CreateScriptState(false, "");
         const char* pScript =
             "calls = {}\n"
@@ -217,6 +214,9 @@ TEST_F(PlayerAir, AGroundJumpTakesItsHorizontalImpulseFromTheExactSpeed) {
         m_pAir->SetImpulseVelocity(CVector3D(123.0f, 0.0f, 7.0f));
         m_pAir->m_bJumpAvailable = true;
         m_pAir->m_bDoubleJumpSpent = true;
+        auto* pAttack = static_cast<CTestPlayerAttack*>(m_pAttack);
+        pAttack->ForceAirFlag(CPlayerAttackComponent::E_AIR_HANG_ALLOWED, false);
+        pAttack->ForceAirThrows(2);
         m_pAir->StartJump();
         EXPECT_EQ(Action(), CRntString("jumpinit"));
         EXPECT_FLOAT_EQ(m_pAir->GetImpulseVelocity().x, c.fImpulseX);
@@ -225,7 +225,8 @@ TEST_F(PlayerAir, AGroundJumpTakesItsHorizontalImpulseFromTheExactSpeed) {
         EXPECT_TRUE(m_pAir->IsAirborne());
         EXPECT_FALSE(m_pAir->m_bJumpAvailable);
         EXPECT_FALSE(m_pAir->m_bDoubleJumpSpent);
-        EXPECT_EQ(g_record.iAttackAirResets, 1);
+        EXPECT_TRUE(pAttack->IsHangAllowed()) << "the attack's air state is restored";
+        EXPECT_EQ(pAttack->GetSecondaryThrowCount(), 0);
         Restart();
     }
 }
@@ -850,8 +851,9 @@ TEST_F(PlayerAir, ThrowsHoldsAndHitsInTheAirChangeTheFallStep) {
         Play(m_pHero, "fall");
         static SCase s_case;
         s_case = c;
-        g_AttackSeams.GetSecondaryThrowCount = [](CComponent*) { return s_case.iThrows; };
-        g_AttackSeams.GetAttackHoldTime = [](CComponent*) { return s_case.fHold; };
+        auto* pAttack = static_cast<CTestPlayerAttack*>(m_pAttack);
+        pAttack->ForceAirThrows(c.iThrows);
+        pAttack->ForceSecondary(c.fHold > 0.0f, c.fHold, false);
         AddComponent(m_pHero, "CPlayerReactionComponent", "REACTION");
         m_pAir->BindSiblings();
         g_LifeSeams.GetAirReactionTime = [](CComponent*, float* pfTime) {
@@ -882,8 +884,8 @@ TEST_F(PlayerAir, AnAirComboHoldsTheCharacterOnlyFacingAnEnemyForSixHits) {
         Play(m_pHero, "combo");
         static SCase s_case;
         s_case = c;
-        static_cast<CTestAttack*>(m_pAttack)->ForceState(true, true);
-        g_AttackSeams.GetAirComboHitCount = [](CComponent*) { return s_case.iHits; };
+        static_cast<CTestPlayerAttack*>(m_pAttack)->ForceState(true, true);
+        static_cast<CTestPlayerAttack*>(m_pAttack)->ForceAirComboHits(c.iHits);
         CComponent* pEnemy = MakeHolder("Enemy01", "CTestPlayerSibling", "AI");
         pEnemy->GetOwner()->StorePosition(CVector3D(c.fEnemyX, 500.0f, 0.0f));
         CTeamManager::GetInstance()->AddMember(pEnemy->GetOwner());

@@ -3,7 +3,6 @@
 #include "tests/game/components/movement/player/PlayerTestWorld.h"
 
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/components/objects/SSmartObjectSeams.h"
@@ -172,21 +171,14 @@ TEST_F(PlayerChain, BlockingInputActionsSetsAndLiftsTheInputBlock) {
 }
 
 TEST_F(PlayerChain, CancellingASecondaryWeaponKeepsACommittedOne) {
-    static bool s_bPrepared, s_bCommitted, s_bIndicator;
-    g_AttackSeams.IsSecondaryWeaponPrepared = [](CComponent*) { return s_bPrepared; };
-    g_AttackSeams.IsSecondaryWeaponCommitted = [](CComponent*) { return s_bCommitted; };
-    g_AttackSeams.ClearSecondaryWeaponPrepared = [](CComponent*) { s_bPrepared = false; };
-    g_AttackSeams.IsHUDIndicatorShown = [](CComponent*) { return s_bIndicator; };
-    g_AttackSeams.SetHUDIndicatorActive = [](CComponent*, bool bOn) { s_bIndicator = bOn; };
-    s_bPrepared = true;
-    s_bCommitted = true;
-    s_bIndicator = true;
+    // A super-charged weapon is committed; a plain held one is dropped.
+    auto* pAttack = static_cast<CTestPlayerAttack*>(m_pAttack);
+    pAttack->ForceSecondary(true, 1.5f, true);
     m_pMovement->CancelSecondaryWeaponPrepare();
-    EXPECT_TRUE(s_bPrepared);
-    EXPECT_FALSE(s_bIndicator);
-    s_bCommitted = false;
+    EXPECT_TRUE(pAttack->IsSecondaryHeld());
+    pAttack->ForceSecondary(true, 0.5f, false);
     m_pMovement->CancelSecondaryWeaponPrepare();
-    EXPECT_FALSE(s_bPrepared);
+    EXPECT_FALSE(pAttack->IsSecondaryHeld());
 }
 
 }  // namespace

@@ -254,12 +254,15 @@ TEST_F(PlayerMovementData, FlagQueriesReadTheCurrentAction) {
 TEST_F(PlayerMovementData, JumpingNeedsTheAttacksPermissionAndNoSmartObject) {
     MakePlayer(kHeroClass);
     EXPECT_TRUE(m_pMovement->CanJump());
-    static bool s_bRefused;
-    s_bRefused = true;
-    g_AttackSeams.AllowsJump = [](CComponent*) { return !s_bRefused; };
+    // A running direct attack keeps the jump for its rising strike once that is unlocked.
+    auto* pAttack = static_cast<CTestPlayerAttack*>(m_pAttack);
+    pAttack->ForceState(true, false);
+    pAttack->ForceLastAttackKind(CPlayerAttackComponent::E_INPUT_DIRECT);
+    EXPECT_TRUE(m_pMovement->CanJump()) << "the rising strike is locked";
+    pAttack->ForceUnlocked("ITEM_RISING_STRIKE", true);
     EXPECT_FALSE(m_pMovement->CanJump());
-    s_bRefused = false;
-    EXPECT_TRUE(m_pMovement->CanJump());
+    pAttack->ForceState(false, false);
+    EXPECT_TRUE(m_pMovement->CanJump()) << "no attack runs";
     AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER");
     m_pMovement->BindSiblings();
     g_SmartObjectSeams.IsUsingSmartObject = [](CComponent*) { return true; };

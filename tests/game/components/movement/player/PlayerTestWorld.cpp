@@ -34,8 +34,9 @@ DEFINE_TYPE(CTestPlayerMovement) {}
 // Created by name: linked through these references.
 extern const CType* const g_apPlayerTestWorldTypes[];
 const CType* const g_apPlayerTestWorldTypes[] = {
-    CAnimationComponent::GetStaticType(), CCallbacksComponent::GetStaticType(), CModelUpdaterComponent::GetStaticType(),
-    CPlayerInterpolation::GetStaticType(), CInputComponent::GetStaticType()};
+    CAnimationComponent::GetStaticType(),    CCallbacksComponent::GetStaticType(),
+    CModelUpdaterComponent::GetStaticType(), CPlayerInterpolation::GetStaticType(),
+    CInputComponent::GetStaticType(),        CTestPlayerAttack::GetStaticType()};
 DEFINE_TYPE(CTestPlayerSibling) {}
 DEFINE_TYPE(CTestPlayerModel) {}
 
@@ -133,7 +134,7 @@ CTestPlayerEntity* PlayerMovementWorld::MakePlayer(const std::string& sClassSour
     }
     AddComponent(pEntity, "CPlayerInterpolation", "INTERPOLATION");
     if (parts.m_bInput) m_pInput = static_cast<CInputComponent*>(AddComponent(pEntity, "CInputComponent", "INPUT"));
-    if (parts.m_bAttack) m_pAttack = AddComponent(pEntity, "CTestAttack", "ATTACK");
+    if (parts.m_bAttack) m_pAttack = AddComponent(pEntity, "CTestPlayerAttack", "ATTACK");
     m_pMovement = static_cast<CTestPlayerMovement*>(AddComponent(pEntity, "CTestPlayerMovement", "MOVEMENT"));
     pEntity->InitializeComponents();
     m_pAnim->PopulateActions("DEFAULT");
@@ -228,7 +229,7 @@ CTestPlayerEntity* PlayerAirWorld::MakeAirPlayer(const std::string& sClassSource
     m_pModel = static_cast<CTestPlayerModel*>(AddComponent(pEntity, "CTestPlayerModel", "MODELUPDATER"));
     AddComponent(pEntity, "CPlayerInterpolation", "INTERPOLATION");
     m_pInput = static_cast<CInputComponent*>(AddComponent(pEntity, "CInputComponent", "INPUT"));
-    m_pAttack = AddComponent(pEntity, "CTestAttack", "ATTACK");
+    m_pAttack = AddComponent(pEntity, "CTestPlayerAttack", "ATTACK");
     if (bLife) m_pLife = AddComponent(pEntity, pLifeClass, "LIFE");
     m_pAir = static_cast<CTestAirMovement*>(AddComponent(pEntity, "CTestAirMovement", "MOVEMENT"));
     m_pMovement = m_pAir;

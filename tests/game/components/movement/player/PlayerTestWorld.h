@@ -20,6 +20,7 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/TypeRegistration.h"
 #include "tests/support/attack/TestAttack.h"
+#include "tests/support/attack/TestPlayerAttack.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/life/TestLife.h"
 
@@ -48,7 +49,7 @@ public:
 };
 
 // Stand-ins of siblings not built yet, found by class name ("CSmartObjectUserComponent" is
-// registered by the world; the attack is "CTestAttack", the life "CTestLife").
+// registered by the world; the attack is "CTestPlayerAttack", the life "CTestLife").
 class CTestPlayerSibling : public CComponent {
     DECLARE_TYPE(CTestPlayerSibling, CComponent)
 public:

@@ -251,7 +251,7 @@ TEST_F(PlayerUpdate, AnAttackUnderWayMakesTheCombatRelaxTheDefaultLoop) {
     Stand();
     m_pMovement->UpdateCombatRelax();
     EXPECT_EQ(m_pAnim->GetDefaultLoop(), CRntString("relax"));
-    static_cast<CTestAttack*>(m_pAttack)->ForceState(true, false);
+    static_cast<CTestPlayerAttack*>(m_pAttack)->ForceState(true, false);
     m_pMovement->UpdateCombatRelax();
     EXPECT_EQ(m_pAnim->GetDefaultLoop(), CRntString("relaxcombat"));
 }
