@@ -7,7 +7,7 @@
 #include "engine/items/camera/ICamera.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/presets/LogicFXPreset.h"
@@ -48,10 +48,11 @@ CSynchronizedBlockCameraCtrl::~CSynchronizedBlockCameraCtrl() {
 
 float CSynchronizedBlockCameraCtrl::GetCounterWindowLeft() {
     CEntity* pPlayer = GetPlayer();
-    CComponent* pAttack =
-        pPlayer != nullptr ? pPlayer->GetComponentOfClass(CRntString("ATTACK"), "CPlayerAttackComponent") : nullptr;
-    if (pAttack == nullptr || g_AttackSeams.GetCounterWindowTime == nullptr) return 0.0f;
-    return g_AttackSeams.GetCounterWindowTime(pAttack);
+    CPlayerAttackComponent* pAttack =
+        pPlayer != nullptr
+            ? CPlayerAttackComponent::From(pPlayer->GetComponentOfClass(CRntString("ATTACK"), "CPlayerAttackComponent"))
+            : nullptr;
+    return pAttack != nullptr ? pAttack->GetCounterWindowLeft() : 0.0f;
 }
 
 void CSynchronizedBlockCameraCtrl::ApplyDefaults() {
