@@ -26,25 +26,20 @@ struct SGuiSeams {
     void* (*CreateNumberLabel)(const char* szName) = nullptr;
     // GUI manager: accepts its active message. Empty: nothing.
     void (*AcceptActiveGUIMessage)() = nullptr;
-    // The display object is of the HUD (EQTEDisplayType 1), progress-bar (2) or sprite (4)
+    // The display object is of the HUD (EQTEDisplayType 1) or progress-bar (2)
     // class, which are not built yet. Empty: false.
     bool (*IsDisplayOfType)(GUI::CDisplayObject* pDisplay, int32_t iType) = nullptr;
     // Sends the element to its named state (the display-object state machine). Empty: nothing.
     void (*SetDisplayState)(GUI::CDisplayObject* pDisplay, const char* szState) = nullptr;
-    // A sprite's blend mode "Additive", marked for redraw. Empty: nothing.
-    void (*SetSpriteAdditive)(GUI::CDisplayObject* pSprite) = nullptr;
     // The HUD's fade state, its setter and its visibility override. Empty: 0, nothing.
     int32_t (*GetHUDFadeState)(GUI::CDisplayObject* pHUD) = nullptr;
     void (*SetHUDFadeState)(GUI::CDisplayObject* pHUD, int32_t iState) = nullptr;
     void (*SetHUDVisibilityOverride)(GUI::CDisplayObject* pHUD, bool bOverride) = nullptr;
     // A progress bar's blink flag. Empty: nothing.
     void (*SetProgressBarBlink)(GUI::CDisplayObject* pBar, bool bBlink) = nullptr;
-    // Sprites and labels of the front-end modes: made and initialised under the name,
-    // not yet in the tree; null when they cannot be made. Empty: null.
-    GUI::CDisplayObject* (*CreateSprite)(const char* szName) = nullptr;
+    // Labels of the front-end modes: made and initialised under the name, not
+    // yet in the tree; null when they cannot be made. Empty: null.
     GUI::CDisplayObject* (*CreateLabel)(const char* szName) = nullptr;
-    // A sprite's sprite item. Empty: nothing.
-    void (*SetSpriteItem)(GUI::CDisplayObject* pSprite, const char* szItem) = nullptr;
     // A label's style, font and text (its literal keys resolved). Empty: nothing.
     void (*SetLabelStyle)(GUI::CDisplayObject* pLabel, const char* szStyle) = nullptr;
     void (*SetLabelFont)(GUI::CDisplayObject* pLabel, const char* szFont) = nullptr;

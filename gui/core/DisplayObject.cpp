@@ -491,6 +491,12 @@ void CDisplayObject::SetAutosize(bool bAutosize) {
     MarkDirty();
 }
 
+void CDisplayObject::SetStage(int32_t iStage) {
+    if (m_local.m_iStage == iStage) return;
+    m_local.m_iStage = iStage;
+    MarkDirty();
+}
+
 void CDisplayObject::MarkDirty() {
     m_bRedrawDirty = true;
     m_bGlobalsDirty = true;

@@ -18,10 +18,13 @@
 #include "game/core/script/LuaProps.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/script/ScriptState.h"
+#include "game/core/types/Props.h"
 #include "game/core/types/Type.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/DisplayObjectScriptValues.h"
+#include "gui/core/SpriteSheet.h"
+#include "gui/core/SpriteSheetItem.h"
 #include "gui/core/Stage.h"
 
 using base::global::CRntHash;
@@ -73,11 +76,13 @@ CDisplayObject* CDisplayObjectRef::Get() const {
 
 // ---- Life
 
-CGUIManager::CGUIManager() : m_stages(37), m_fonts(37), m_sprite2DPools(37) {}
+CGUIManager::CGUIManager()
+    : m_stages(37), m_spriteSheets(37), m_spriteSheetItems(37), m_fonts(37), m_sprite2DPools(37) {}
 
 CGUIManager::~CGUIManager() {
     // A manager destroyed without Shutdown still frees what it owns.
     if (IsInitialised()) Shutdown();
+    DestroySpriteSheets();
     DestroyPools();
 }
 
@@ -130,7 +135,8 @@ void CGUIManager::Shutdown() {
     m_padObserver.m_iEventCount = 0;
     // The bindings go here once they exist.
     m_pRoot->DestroyChildren();
-    // Skins, symbol tables and sprite sheets go here once they exist.
+    // Skins and symbol tables go here once they exist.
+    DestroySpriteSheets();
     CEngine* pEngine = CEngine::GetInstancePtr();
     for (auto*& pFonts : m_pEngineFonts) {
         if (pFonts == nullptr) continue;
@@ -399,6 +405,102 @@ void CGUIManager::DestroyPools() {
     }
     m_sprite2DPools.Clear();
     m_pooledSprites.Resize(0);
+}
+
+// ---- Sprite sheets
+
+CSpriteSheet* CGUIManager::AddSpriteSheet(const char* pszName, float fWidth, float fHeight) {
+    PROJECT_ASSERT(pszName != nullptr);
+    if (CSpriteSheet* pFound = FindSpriteSheet(pszName)) return pFound;
+    // A negative size is none (0 texels); NaN too.
+    const auto texels = [](float f) { return f > 0.0f ? static_cast<uint32_t>(f + 0.5f) : 0u; };
+    CSpriteSheet* pSheet =
+        base::mem::New<CSpriteSheet>(base::mem::E_ALLOC_GUI, CRntString(pszName), texels(fWidth), texels(fHeight));
+    PROJECT_GUARD(pSheet != nullptr, "gui", nullptr);
+    m_spriteSheets.Insert(pszName, pSheet);
+    return pSheet;
+}
+
+CSpriteSheet* CGUIManager::FindSpriteSheet(const char* pszName) const {
+    auto* e = m_spriteSheets.FindByName(pszName);
+    return e != nullptr ? e->GetValue() : nullptr;
+}
+
+CSpriteSheetItem* CGUIManager::FindSpriteSheetItem(const char* pszName) const {
+    auto* e = m_spriteSheetItems.FindByName(pszName);
+    return e != nullptr ? e->GetValue() : nullptr;
+}
+
+CSpriteSheetItem* CGUIManager::AddSpriteSheetItem(const char* pszItem, const char* pszSheet, CProps& props) {
+    PROJECT_ASSERT(pszItem != nullptr && pszSheet != nullptr);
+    const char* pszSheetName = pszSheet[0] != '\0' ? pszSheet : kAliasSheet;
+    CSpriteSheet* pSheet = FindSpriteSheet(pszSheetName);
+    if (pSheet == nullptr) {
+        static const CRntString s_width("TextureWidth"), s_height("TextureHeight");
+        int32_t iWidth = 0;
+        int32_t iHeight = 0;
+        if (props.GetType(s_width) == 'i') props.GetInt(s_width, iWidth, false);
+        if (props.GetType(s_height) == 'i') props.GetInt(s_height, iHeight, false);
+        pSheet = AddSpriteSheet(pszSheetName, static_cast<float>(iWidth), static_cast<float>(iHeight));
+        if (pSheet == nullptr) return nullptr;
+    }
+    CSpriteSheetItem* pItem = pSheet->AddItem(CRntString(pszItem), props);
+    if (pItem != nullptr && FindSpriteSheetItem(pszItem) == nullptr) m_spriteSheetItems.Insert(pszItem, pItem);
+    return pItem;
+}
+
+void CGUIManager::SetSpriteSheetItemAlias(const char* pszAlias, const char* pszItem, bool bNotify) {
+    PROJECT_ASSERT(pszAlias != nullptr && pszItem != nullptr);
+    AddSpriteSheet(kAliasSheet, 0.0f, 0.0f);
+    DestroySpriteSheetItem(pszAlias, bNotify);
+    if (FindSpriteSheetItem(pszItem) == nullptr) return;
+    static const CRntString s_init("InitFromSpriteSheetItemFrame0");
+    CProps props;
+    props.AddString(s_init, pszItem);
+    AddSpriteSheetItem(pszAlias, kAliasSheet, props);
+}
+
+void CGUIManager::ForgetSpriteSheetItem(CSpriteSheetItem* pItem, bool bNotify) {
+    if (bNotify && m_pRoot != nullptr) m_pRoot->OnSpriteSheetItemDestroyed(pItem);
+    auto* e = m_spriteSheetItems.Find(pItem->GetName());
+    if (e != nullptr && e->GetValue() == pItem) m_spriteSheetItems.RemoveElement(e);
+}
+
+void CGUIManager::DestroySpriteSheetItem(const char* pszAlias, bool bNotify) {
+    PROJECT_ASSERT(pszAlias != nullptr);
+    CSpriteSheet* pAliases = FindSpriteSheet(kAliasSheet);
+    CSpriteSheetItem* pItem = pAliases != nullptr ? pAliases->FindItem(CRntString(pszAlias)) : nullptr;
+    if (pItem == nullptr) return;
+    ForgetSpriteSheetItem(pItem, bNotify);
+    pAliases->RemoveItem(pItem->GetName());
+}
+
+void CGUIManager::DestroySpriteSheet(const char* pszName, bool bNotify) {
+    PROJECT_ASSERT(pszName != nullptr);
+    auto* e = m_spriteSheets.FindByName(pszName);
+    if (e == nullptr) return;
+    CSpriteSheet* pSheet = e->GetValue();
+    // Aliases copying this sheet's items would keep its address: they go first.
+    CSpriteSheet* pAliases = FindSpriteSheet(kAliasSheet);
+    if (pAliases != nullptr && pAliases != pSheet) {
+        for (auto* a = pAliases->GetItems().GetHead(); a != nullptr;) {
+            CSpriteSheetItem* pAlias = a->GetValue();
+            a = a->m_pNext;
+            if (pAlias->GetSheet() != pSheet) continue;
+            ForgetSpriteSheetItem(pAlias, bNotify);
+            pAliases->RemoveItem(pAlias->GetName());
+        }
+    }
+    for (auto* i = pSheet->GetItems().GetHead(); i != nullptr; i = i->m_pNext)
+        ForgetSpriteSheetItem(i->GetValue(), bNotify);
+    m_spriteSheets.RemoveElement(e);
+    base::mem::Delete(pSheet);
+}
+
+void CGUIManager::DestroySpriteSheets() {
+    m_spriteSheetItems.Clear();
+    for (auto* e = m_spriteSheets.GetHead(); e != nullptr; e = e->m_pNext) base::mem::Delete(e->GetValue());
+    m_spriteSheets.Clear();
 }
 
 // ---- Persistent sounds

@@ -31,6 +31,8 @@ namespace GUI {
 class CDisplayObject;
 class CDisplayObjectContainer;
 class CStage;
+class CSpriteSheet;
+class CSpriteSheetItem;
 
 // A weak reference to a display object: reads null once the object died.
 class CDisplayObjectRef {
@@ -117,6 +119,30 @@ public:
     void ReleaseSprite2D(engine::items::hud::CSprite2D* pSprite);
     const SSprite2DPool* FindSprite2DPool(const char* pszTexture) const;
     uint32_t GetLargestPoolFill() const { return m_uLargestPoolFill; }
+
+    // ---- Sprite sheets and their items
+    // The sheet of the items that copy another item.
+    static constexpr const char* kAliasSheet = "[ALIAS]";
+    // A new sheet unless one of the name exists (then that one); the sizes
+    // rounded (x + 0.5 truncated), a negative size 0.
+    CSpriteSheet* AddSpriteSheet(const char* pszName, float fWidth, float fHeight);
+    CSpriteSheet* FindSpriteSheet(const char* pszName) const;
+    // The item added to the sheet (empty name: the alias sheet), the sheet made
+    // first when missing from the integers "TextureWidth" and "TextureHeight";
+    // registered unless an item of the name is registered already. Null when
+    // the sheet has an item of the name.
+    CSpriteSheetItem* AddSpriteSheetItem(const char* pszItem, const char* pszSheet, CProps& props);
+    // The alias made again: an alias of the name goes (DestroySpriteSheetItem),
+    // then, when the item exists, the alias sheet gets a copy of its frame 0 under the alias name.
+    void SetSpriteSheetItemAlias(const char* pszAlias, const char* pszItem, bool bNotify);
+    // The alias sheet's item of the name goes, out of the registry when it is
+    // the registered one; with bNotify the root drops it first.
+    void DestroySpriteSheetItem(const char* pszAlias, bool bNotify);
+    // The sheet and its items go (each out of the registry when registered;
+    // with bNotify the root drops each first). Aliases copying its items go too.
+    void DestroySpriteSheet(const char* pszName, bool bNotify);
+    // The registered item of the name (or alias), or null.
+    CSpriteSheetItem* FindSpriteSheetItem(const char* pszName) const;
 
     // ---- Persistent sounds
     void PrefetchPersistentSound(const char* pszName);
@@ -227,6 +253,9 @@ private:
     // The pool a sprite belongs to: by its texture's name, else the pool that made it.
     SSprite2DPool* FindPoolOf(engine::items::hud::CSprite2D* pSprite) const;
     void DestroyPools();
+    // Out of the registry when it is the registered one; the root told first when asked.
+    void ForgetSpriteSheetItem(CSpriteSheetItem* pItem, bool bNotify);
+    void DestroySpriteSheets();
 
     base::global::CRntHash<CStage*> m_stages;
     uint32_t m_uLargestPoolFill = 0;
@@ -236,8 +265,10 @@ private:
     // One hash per scene slot: font file -> engine font item.
     base::global::CRntHash<engine::items::hud::CFont*>* m_pEngineFonts[kSceneSlots] = {};
     base::global::CRntHash<SFontInfo> m_fonts;
-    // Animation definitions, skins, the default skin, symbol tables, sprite
-    // sheets and their items come with their classes.
+    // Owned sheets by name, and the registry of items by name (held by the sheets).
+    base::global::CRntHash<CSpriteSheet*> m_spriteSheets;
+    base::global::CRntHash<CSpriteSheetItem*> m_spriteSheetItems;
+    // Animation definitions, skins, the default skin and symbol tables come with their classes.
     base::global::CRntHash<SSprite2DPool*> m_sprite2DPools;
     // Every sprite a pool made, with its pool's name: a sprite without a texture
     // resource still finds its pool.

@@ -102,10 +102,9 @@ void CCreditsMode::Build() {
     m_fElapsed = 0.0f;
     m_fScroll = 0.0f;
     m_pLastPlaced = nullptr;
-    if (m_bEndGame != 0 && g_GuiSeams.CreateSprite != nullptr) {
-        GUI::CDisplayObject* pBackground = g_GuiSeams.CreateSprite("BACKGROUND");
+    if (m_bEndGame != 0) {
+        GUI::CDisplayObject* pBackground = modes::CreateSprite("BACKGROUND", "WhiteSquare");
         if (pBackground != nullptr) {
-            if (g_GuiSeams.SetSpriteItem != nullptr) g_GuiSeams.SetSpriteItem(pBackground, "WhiteSquare");
             pBackground->SetAutosize(false);
             pBackground->SetColor(engine::spatial::CColor(0.0f, 0.0f, 0.0f, 1.0f));
             if (modes::AddChild(nullptr, pBackground)) m_background = GUI::CDisplayObjectRef(pBackground);

@@ -23,6 +23,7 @@
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
 #include "gui/core/DisplayObjectContainer.h"
+#include "gui/widgets/Sprite.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -87,9 +88,7 @@ void CFrontEndGUI::Install() {
          {"gui/scripts/menu_root.lua", "gui/scripts/cutscene.lua", "gui/scripts/cinematicsplayer.lua"})
         m_gui.AddScreen(szScript);
     m_gui.Install();
-    g_GuiSeams.CreateSprite = [](const char* sz) { return Make(sz, "sprite"); };
     g_GuiSeams.CreateLabel = [](const char* sz) { return Make(sz, "label"); };
-    g_GuiSeams.SetSpriteItem = [](GUI::CDisplayObject* p, const char* sz) { D(p)->sItem = sz; };
     g_GuiSeams.SetLabelStyle = [](GUI::CDisplayObject* p, const char* sz) { D(p)->sStyle = sz; };
     g_GuiSeams.SetLabelFont = [](GUI::CDisplayObject* p, const char* sz) { D(p)->sFont = sz; };
     g_GuiSeams.SetLabelText = [](GUI::CDisplayObject* p, const char* sz) { D(p)->sText = sz; };
@@ -100,9 +99,7 @@ void CFrontEndGUI::Install() {
 }
 
 void CFrontEndGUI::Remove() {
-    g_GuiSeams.CreateSprite = nullptr;
     g_GuiSeams.CreateLabel = nullptr;
-    g_GuiSeams.SetSpriteItem = nullptr;
     g_GuiSeams.SetLabelStyle = nullptr;
     g_GuiSeams.SetLabelFont = nullptr;
     g_GuiSeams.SetLabelText = nullptr;
@@ -117,15 +114,28 @@ void CFrontEndGUI::Remove() {
 SFrontDisplay* CFrontEndGUI::Find(const std::string& sName) {
     for (auto& p : m_All)
         if (p->Object() != nullptr && p->sName == sName) return p.get();
-    // Containers the modes made themselves get a record when first asked for.
+    // Sprites and containers the modes made themselves get a record when first asked for.
     GUI::CDisplayObject* pFound = m_gui.Find(sName);
-    return pFound != nullptr ? Record(pFound, "container") : nullptr;
+    if (pFound == nullptr) pFound = FindInTree(m_gui.Root(), sName);
+    return pFound != nullptr ? Of(pFound) : nullptr;
+}
+
+GUI::CDisplayObject* CFrontEndGUI::FindInTree(GUI::CDisplayObject* pObject, const std::string& sName) {
+    if (pObject == nullptr) return nullptr;
+    if (pObject != m_gui.Root() && sName == pObject->GetName().CStr()) return pObject;
+    if (!CTypedObject::IsA(pObject, GUI::CDisplayObjectContainer::GetStaticType())) return nullptr;
+    for (auto* n = static_cast<GUI::CDisplayObjectContainer*>(pObject)->GetChildren().GetHead(); n != nullptr;
+         n = n->m_pNext)
+        if (GUI::CDisplayObject* pFound = FindInTree(n->m_value, sName)) return pFound;
+    return nullptr;
 }
 
 SFrontDisplay* CFrontEndGUI::Of(const GUI::CDisplayObject* pObject) {
+    if (pObject == nullptr) return nullptr;
     for (auto& p : m_All)
-        if (p->Object() == pObject && pObject != nullptr) return p.get();
-    return nullptr;
+        if (p->Object() == pObject) return p.get();
+    auto* pLiving = const_cast<GUI::CDisplayObject*>(pObject);
+    return Record(pLiving, CTypedObject::IsA(pLiving, GUI::CSprite::GetStaticType()) ? "sprite" : "container");
 }
 
 std::vector<std::string> CFrontEndGUI::Enabled(const std::string& sKind) const {
