@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
@@ -26,6 +27,7 @@
 #include "gui/core/SpriteSheet.h"
 #include "gui/core/SpriteSheetItem.h"
 #include "gui/core/Stage.h"
+#include "gui/widgets/SymbolTable.h"
 
 using base::global::CRntHash;
 using base::global::CRntString;
@@ -82,6 +84,7 @@ CGUIManager::CGUIManager()
 CGUIManager::~CGUIManager() {
     // A manager destroyed without Shutdown still frees what it owns.
     if (IsInitialised()) Shutdown();
+    DestroySymbolTables();
     DestroySpriteSheets();
     DestroyPools();
 }
@@ -135,7 +138,8 @@ void CGUIManager::Shutdown() {
     m_padObserver.m_iEventCount = 0;
     // The bindings go here once they exist.
     m_pRoot->DestroyChildren();
-    // Skins and symbol tables go here once they exist.
+    // Skins go here once they exist.
+    DestroySymbolTables();
     DestroySpriteSheets();
     CEngine* pEngine = CEngine::GetInstancePtr();
     for (auto*& pFonts : m_pEngineFonts) {
@@ -300,6 +304,16 @@ CRntString CGUIManager::GetFontFile(const char* pszName) const {
 CRntString CGUIManager::GetFontSecondName(const char* pszName) const {
     auto* e = m_fonts.FindByName(pszName);
     return e != nullptr ? e->GetValue().m_sSecondName : CRntString("");
+}
+
+int32_t CGUIManager::GetFontKind(const char* pszName) const {
+    auto* e = m_fonts.FindByName(pszName);
+    return e != nullptr ? e->GetValue().m_iKind : 0;
+}
+
+bool CGUIManager::GetFontFlag(const char* pszName) const {
+    auto* e = m_fonts.FindByName(pszName);
+    return e != nullptr && e->GetValue().m_bFlag;
 }
 
 CFont* CGUIManager::GetEngineFont(const char* pszName, int32_t iSlot) {
@@ -501,6 +515,84 @@ void CGUIManager::DestroySpriteSheets() {
     m_spriteSheetItems.Clear();
     for (auto* e = m_spriteSheets.GetHead(); e != nullptr; e = e->m_pNext) base::mem::Delete(e->GetValue());
     m_spriteSheets.Clear();
+}
+
+// ---- Symbol tables
+
+bool CGUIManager::AddSymbolTable(int32_t iIndex, const char* pszName) {
+    PROJECT_ASSERT(pszName != nullptr);
+    PROJECT_GUARD(iIndex >= 0 && iIndex < kSymbolTableSlots, "gui", false);
+    const uint32_t uIndex = static_cast<uint32_t>(iIndex);
+    while (m_symbolTables.GetCount() <= uIndex)
+        if (!m_symbolTables.PushBack(nullptr)) return false;
+    if (m_symbolTables[uIndex] != nullptr) {
+        LOG_DEBUG("gui", "Symbol table %d replaced", static_cast<int>(iIndex));
+        base::mem::Delete(m_symbolTables[uIndex]);
+        m_symbolTables[uIndex] = nullptr;
+    }
+    m_symbolTables[uIndex] = base::mem::New<CSymbolTable>(base::mem::E_ALLOC_GUI, CRntString(pszName));
+    return m_symbolTables[uIndex] != nullptr;
+}
+
+CSymbolTable* CGUIManager::GetSymbolTable(int32_t iIndex) const {
+    if (iIndex < 0 || static_cast<uint32_t>(iIndex) >= m_symbolTables.GetCount()) return nullptr;
+    return m_symbolTables[static_cast<uint32_t>(iIndex)];
+}
+
+bool CGUIManager::AddSymbolGlyphTable(int32_t iIndex, const char* pszName, const char* pszPath, const char* pszText) {
+    CSymbolTable* pTable = GetSymbolTable(iIndex);
+    if (pTable == nullptr) {
+        LOG_DEBUG("gui", "No symbol table %d for the glyph table '%s'", static_cast<int>(iIndex),
+                  pszName != nullptr ? pszName : "");
+        return false;
+    }
+    return pTable->AddGlyphTable(pszName, pszPath, pszText);
+}
+
+bool CGUIManager::GetSymbolGlyph(const char* pszFont, int32_t iIndex, uint32_t uCode, SSymbolGlyph& glyph) {
+    CFont* pFont = GetEngineFont(pszFont, 0);
+    CSymbolTable* pTable = GetSymbolTable(iIndex);
+    if (pFont == nullptr || pTable == nullptr) return false;
+    const base::global::CStrId table(pTable->GetName().CStr());
+    CVector2D vStart;
+    CVector2D vExtent;
+    CVector2D vSize;
+    pFont->GetSymbolMetrics(table, uCode, vStart, vExtent);
+    pFont->GetSymbolSize(table, uCode, vSize);
+    glyph.pszTexture = pFont->GetTextureName();
+    glyph.fPixelWidth = vSize.x;
+    glyph.fPixelHeight = vSize.y;
+    glyph.vUVStart = vStart;
+    glyph.vUVEnd = vExtent;
+    return true;
+}
+
+CSprite2D* CGUIManager::CreateSymbolSprite(uint32_t uCode, int32_t iIndex, const char* pszFont, int32_t iStage,
+                                           bool& bPooled) {
+    bPooled = false;
+    SSymbolGlyph glyph;
+    if (!GetSymbolGlyph(pszFont, iIndex, uCode, glyph) || glyph.pszTexture == nullptr) return nullptr;
+    CSprite2D* pSprite = TakeSprite2D(glyph.pszTexture, iStage);
+    bPooled = pSprite != nullptr;
+    CEngine* pEngine = CEngine::GetInstance();
+    if (pSprite == nullptr) {
+        pSprite = pEngine->CreateSprite2D(glyph.pszTexture);
+        if (pSprite == nullptr) return nullptr;
+        pEngine->AddItemToSceneSlot(pSprite, iStage);
+    }
+    pSprite->SetTexCoordStart(glyph.vUVStart);
+    pSprite->SetTexCoordEnd(glyph.vUVEnd);
+    float fWidth = 0.0f;
+    float fHeight = 0.0f;
+    SlotSize(iStage, fWidth, fHeight);
+    const CVector2D vSize = DesignToScreen(CVector2D(glyph.fPixelWidth, glyph.fPixelHeight), iStage);
+    pSprite->SetSize(CVector2D(vSize.x, vSize.y / (fHeight > 0.0f ? fWidth / fHeight : 1.0f)));
+    return pSprite;
+}
+
+void CGUIManager::DestroySymbolTables() {
+    for (uint32_t i = 0; i < m_symbolTables.GetCount(); ++i) base::mem::Delete(m_symbolTables[i]);
+    m_symbolTables.Resize(0);
 }
 
 // ---- Persistent sounds

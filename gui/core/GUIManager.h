@@ -33,6 +33,7 @@ class CDisplayObjectContainer;
 class CStage;
 class CSpriteSheet;
 class CSpriteSheetItem;
+class CSymbolTable;
 
 // A weak reference to a display object: reads null once the object died.
 class CDisplayObjectRef {
@@ -107,6 +108,9 @@ public:
     void AddFont(const char* pszName, const char* pszFontFile, const char* pszSecondName, int32_t iKind, bool bFlag);
     base::global::CRntString GetFontFile(const char* pszName) const;
     base::global::CRntString GetFontSecondName(const char* pszName) const;
+    // The font's outline kind (0 to 2) and whether embedded sprites take the text colour; 0, false when unknown.
+    int32_t GetFontKind(const char* pszName) const;
+    bool GetFontFlag(const char* pszName) const;
     // The engine font of the font's file in the slot, made when missing; null
     // for an unknown font, an empty file or a slot out of range.
     engine::items::hud::CFont* GetEngineFont(const char* pszName, int32_t iSlot);
@@ -143,6 +147,32 @@ public:
     void DestroySpriteSheet(const char* pszName, bool bNotify);
     // The registered item of the name (or alias), or null.
     CSpriteSheetItem* FindSpriteSheetItem(const char* pszName) const;
+
+    // ---- Symbol tables
+    // A symbol's glyph as the font's symbol table gives it.
+    struct SSymbolGlyph {
+        const char* pszTexture = nullptr;
+        float fPixelWidth = 0.0f;
+        float fPixelHeight = 0.0f;
+        base::math::CVector2D vUVStart;
+        base::math::CVector2D vUVEnd;
+    };
+    // Indices a label can name fit in a byte.
+    static constexpr int32_t kSymbolTableSlots = 256;
+    // A table already at the index goes (logged); the new one loads its ".uct".
+    // False for an index out of 0..255.
+    bool AddSymbolTable(int32_t iIndex, const char* pszName);
+    // The glyph table added to the table at the index; false (logged) when there is none.
+    bool AddSymbolGlyphTable(int32_t iIndex, const char* pszName, const char* pszPath, const char* pszText);
+    // The table at the index, or null.
+    CSymbolTable* GetSymbolTable(int32_t iIndex) const;
+    // The glyph of the code in the font's (on slot 0) symbol table named like
+    // the GUI table at the index; false without the font or the table.
+    bool GetSymbolGlyph(const char* pszFont, int32_t iIndex, uint32_t uCode, SSymbolGlyph& glyph);
+    // A sprite of the glyph in the stage's slot, from the pool of its texture
+    // (bPooled) or made; its UV rectangle and size set. Null without the glyph.
+    engine::items::hud::CSprite2D* CreateSymbolSprite(uint32_t uCode, int32_t iIndex, const char* pszFont,
+                                                      int32_t iStage, bool& bPooled);
 
     // ---- Persistent sounds
     void PrefetchPersistentSound(const char* pszName);
@@ -256,6 +286,7 @@ private:
     // Out of the registry when it is the registered one; the root told first when asked.
     void ForgetSpriteSheetItem(CSpriteSheetItem* pItem, bool bNotify);
     void DestroySpriteSheets();
+    void DestroySymbolTables();
 
     base::global::CRntHash<CStage*> m_stages;
     uint32_t m_uLargestPoolFill = 0;
@@ -268,6 +299,8 @@ private:
     // Owned sheets by name, and the registry of items by name (held by the sheets).
     base::global::CRntHash<CSpriteSheet*> m_spriteSheets;
     base::global::CRntHash<CSpriteSheetItem*> m_spriteSheetItems;
+    // Owned, by index; empty slots are null.
+    base::global::CRntVector<CSymbolTable*> m_symbolTables;
     // Animation definitions, skins, the default skin and symbol tables come with their classes.
     base::global::CRntHash<SSprite2DPool*> m_sprite2DPools;
     // Every sprite a pool made, with its pool's name: a sprite without a texture
