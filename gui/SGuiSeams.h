@@ -14,16 +14,8 @@ class CDisplayObject;
 }  // namespace GUI
 
 struct SGuiSeams {
-    // GUI labels of the floating numbers, by their display handle: its text and
-    // normalised screen position; its "Depth"; its fade over the seconds; its
-    // removal from its parent, release and deletion. Empty: nothing.
-    void (*PlaceLabel)(void* pDisplay, const char* szText, float fX, float fY) = nullptr;
-    void (*SetLabelDepth)(void* pDisplay, float fDepth) = nullptr;
-    void (*FadeLabel)(void* pDisplay, float fSeconds) = nullptr;
-    void (*DeleteLabel)(void* pDisplay) = nullptr;
-    // GUI: creates the label of a floating number under the name (stage "Up", fade
-    // (-1, -1, -1, 0), in the root container); its display handle, or null. Empty: null.
-    void* (*CreateNumberLabel)(const char* szName) = nullptr;
+    // A floating number's label fades out over the seconds (its fade effect). Empty: nothing.
+    void (*FadeLabel)(GUI::CDisplayObject* pLabel, float fSeconds) = nullptr;
     // GUI manager: accepts its active message. Empty: nothing.
     void (*AcceptActiveGUIMessage)() = nullptr;
     // The display object is of the HUD (EQTEDisplayType 1) or progress-bar (2)
@@ -37,15 +29,7 @@ struct SGuiSeams {
     void (*SetHUDVisibilityOverride)(GUI::CDisplayObject* pHUD, bool bOverride) = nullptr;
     // A progress bar's blink flag. Empty: nothing.
     void (*SetProgressBarBlink)(GUI::CDisplayObject* pBar, bool bBlink) = nullptr;
-    // Labels of the front-end modes: made and initialised under the name, not
-    // yet in the tree; null when they cannot be made. Empty: null.
-    GUI::CDisplayObject* (*CreateLabel)(const char* szName) = nullptr;
-    // A label's style, font and text (its literal keys resolved). Empty: nothing.
-    void (*SetLabelStyle)(GUI::CDisplayObject* pLabel, const char* szStyle) = nullptr;
-    void (*SetLabelFont)(GUI::CDisplayObject* pLabel, const char* szFont) = nullptr;
-    void (*SetLabelText)(GUI::CDisplayObject* pLabel, const char* szText) = nullptr;
-    // The label or the progress bar at the dotted path below the container; null when missing. Empty: null.
-    GUI::CDisplayObject* (*FindLabel)(GUI::CDisplayObject* pContainer, const char* szPath) = nullptr;
+    // The progress bar at the dotted path below the container; null when missing. Empty: null.
     GUI::CDisplayObject* (*FindProgressBar)(GUI::CDisplayObject* pContainer, const char* szPath) = nullptr;
     // A progress bar's value, 0 to 1. Empty: nothing.
     void (*SetProgressBarValue)(GUI::CDisplayObject* pBar, float fValue) = nullptr;

@@ -449,6 +449,12 @@ void CDisplayObject::SetColor(const CColor& colour) {
     MarkDirty();
 }
 
+void CDisplayObject::SetDepth(float fDepth) {
+    if (m_local.m_transform.m_fDepth == fDepth) return;
+    m_local.m_transform.m_fDepth = fDepth;
+    MarkDirty();
+}
+
 void CDisplayObject::SetEnabled(bool bEnabled) {
     if (m_local.m_bEnabled == bEnabled) return;
     const SDisplayPlacement& before = GetGlobals();

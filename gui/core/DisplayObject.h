@@ -214,6 +214,8 @@ public:
     void SetScale(const base::math::CVector2D& vScale);
     // Ignored when every component is within 0.001.
     void SetColor(const engine::spatial::CColor& colour);
+    // The local depth; MarkDirty when it changes.
+    void SetDepth(float fDepth);
     void SetEnabled(bool bEnabled);
     void SetFocusable(bool bFocusable);
     void SetFocusIndex(int32_t iIndex);

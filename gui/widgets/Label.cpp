@@ -16,6 +16,7 @@
 #include "game/core/script/LuaArgs.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/flow/literals/LiteralTable.h"
+#include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIEvent.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/SpriteSheetItem.h"
@@ -242,6 +243,23 @@ int CLabel::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, lu
         }
     }
     return 0;
+}
+
+// ---- Made and found by the game
+
+CLabel* CLabel::Create(const char* pszName) {
+    PROJECT_ASSERT(pszName != nullptr);
+    auto* pLabel = base::mem::New<CLabel>(base::mem::E_ALLOC_GUI);
+    PROJECT_GUARD(pLabel != nullptr, "gui", nullptr);
+    pLabel->Init(CRntString(pszName), nullptr);
+    return pLabel;
+}
+
+CLabel* CLabel::Find(CDisplayObject* pObject, const char* pszPath) {
+    PROJECT_ASSERT(pszPath != nullptr);
+    if (!CTypedObject::IsA(pObject, CDisplayObjectContainer::GetStaticType())) return nullptr;
+    CDisplayObject* pFound = static_cast<CDisplayObjectContainer*>(pObject)->FindDescendant(CRntString(pszPath));
+    return CTypedObject::IsA(pFound, CLabel::GetStaticType()) ? static_cast<CLabel*>(pFound) : nullptr;
 }
 
 // ---- Text and font

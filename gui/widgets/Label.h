@@ -99,6 +99,13 @@ public:
     void SetScrollPct(int32_t iReserved, float fFraction) override;
     int32_t GetScrollSteps() override;
 
+    // ---- Made and found by the game
+    // A label initialised under the name (tag 13), not in the tree; null when it cannot be made.
+    static CLabel* Create(const char* pszName);
+    // The label at the dotted path below the object (a container); null when
+    // a step is missing or the object there is not a label.
+    static CLabel* Find(CDisplayObject* pObject, const char* pszPath);
+
     // ---- Text and font
     // Literal keys replaced; a text equal but for case changes nothing.
     void SetText(const base::global::CRntString& sText);

@@ -10,7 +10,7 @@
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/modes/CutsceneMode.h"
 #include "game/flow/modes/ModeSupport.h"
-#include "gui/SGuiSeams.h"
+#include "gui/widgets/Label.h"
 
 using base::global::CRntString;
 
@@ -72,12 +72,11 @@ void CIntroLogosMode::BuildGUI() {
         m_japaneseNotice = MakeSplash("AntiPiracyJapSplash", "splashantipiracyjap");
         m_publisherLogo = MakeSplash("BrisaltSplash", "splashbrisalt");
         m_engineLogo = MakeSplash("EngineSplash", "splashengine");
-        GUI::CDisplayObject* pLabel =
-            g_GuiSeams.CreateLabel != nullptr ? g_GuiSeams.CreateLabel("AutoSaveLabel") : nullptr;
+        GUI::CLabel* pLabel = GUI::CLabel::Create("AutoSaveLabel");
         if (pLabel != nullptr) {
-            if (g_GuiSeams.SetLabelStyle != nullptr) g_GuiSeams.SetLabelStyle(pLabel, "BigDescriptionLabel");
+            pLabel->SetSkinItemTypeName(CRntString("BigDescriptionLabel"));
             modes::Place(pLabel, 0.0f, 0.0f);
-            if (g_GuiSeams.SetLabelText != nullptr) g_GuiSeams.SetLabelText(pLabel, kAutoSaveText);
+            pLabel->SetText(CRntString(kAutoSaveText));
             if (modes::AddChild(pContainer, pLabel)) {
                 modes::SetEnabled(pLabel, false);
                 m_autoSaveLabel = GUI::CDisplayObjectRef(pLabel);

@@ -1,5 +1,5 @@
 // The world of the front-end mode tests: an initialised game manager with its
-// modes, the real GUI (with stand-ins for the labels not built yet)
+// modes, the real GUI (with stand-ins for the progress bars not built yet)
 // that keeps a record of every element the modes made, and a script that logs
 // the callbacks the modes make.
 #pragma once
@@ -11,8 +11,8 @@
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tests/support/gui/TestGUI.h"
 
-// One element the modes made: a script screen, a sprite or container, or a label (whose
-// class is not built: a real display object stands in, its settings kept here).
+// One element the modes made: a script screen, a sprite, a label or a container (a
+// label's text, font and style read from it when the record is asked for).
 struct SFrontDisplay {
     std::string sName;
     std::string sKind;  // "sprite", "label", "script", "container"
@@ -30,8 +30,8 @@ struct SFrontDisplay {
 
 class CFrontEndGUI {
 public:
-    // Installs the real GUI with the screens' scripts and fills the label and
-    // message entries of g_GuiSeams; Remove empties them.
+    // Installs the real GUI with the screens' scripts and fills the progress-bar
+    // and message entries of g_GuiSeams; Remove empties them.
     void Install();
     void Remove();
 
