@@ -14,25 +14,15 @@ class CDisplayObject;
 }  // namespace GUI
 
 struct SGuiSeams {
-    // GUI labels of the floating numbers, by their display handle: its text and
-    // normalised screen position; its "Depth"; its fade over the seconds; its
-    // removal from its parent, release and deletion. Empty: nothing.
-    void (*PlaceLabel)(void* pDisplay, const char* szText, float fX, float fY) = nullptr;
-    void (*SetLabelDepth)(void* pDisplay, float fDepth) = nullptr;
-    void (*FadeLabel)(void* pDisplay, float fSeconds) = nullptr;
-    void (*DeleteLabel)(void* pDisplay) = nullptr;
-    // GUI: creates the label of a floating number under the name (stage "Up", fade
-    // (-1, -1, -1, 0), in the root container); its display handle, or null. Empty: null.
-    void* (*CreateNumberLabel)(const char* szName) = nullptr;
+    // A floating number's label fades out over the seconds (its fade effect). Empty: nothing.
+    void (*FadeLabel)(GUI::CDisplayObject* pLabel, float fSeconds) = nullptr;
     // GUI manager: accepts its active message. Empty: nothing.
     void (*AcceptActiveGUIMessage)() = nullptr;
-    // The display object is of the HUD (EQTEDisplayType 1), progress-bar (2) or sprite (4)
+    // The display object is of the HUD (EQTEDisplayType 1) or progress-bar (2)
     // class, which are not built yet. Empty: false.
     bool (*IsDisplayOfType)(GUI::CDisplayObject* pDisplay, int32_t iType) = nullptr;
     // Sends the element to its named state (the display-object state machine). Empty: nothing.
     void (*SetDisplayState)(GUI::CDisplayObject* pDisplay, const char* szState) = nullptr;
-    // A sprite's blend mode "Additive", marked for redraw. Empty: nothing.
-    void (*SetSpriteAdditive)(GUI::CDisplayObject* pSprite) = nullptr;
     // The HUD's fade state, its setter and its visibility override. Empty: 0, nothing.
     int32_t (*GetHUDFadeState)(GUI::CDisplayObject* pHUD) = nullptr;
     void (*SetHUDFadeState)(GUI::CDisplayObject* pHUD, int32_t iState) = nullptr;
@@ -41,18 +31,7 @@ struct SGuiSeams {
     void (*SetHUDActive)(GUI::CDisplayObject* pHUD, bool bActive) = nullptr;
     // A progress bar's blink flag. Empty: nothing.
     void (*SetProgressBarBlink)(GUI::CDisplayObject* pBar, bool bBlink) = nullptr;
-    // Sprites and labels of the front-end modes: made and initialised under the name,
-    // not yet in the tree; null when they cannot be made. Empty: null.
-    GUI::CDisplayObject* (*CreateSprite)(const char* szName) = nullptr;
-    GUI::CDisplayObject* (*CreateLabel)(const char* szName) = nullptr;
-    // A sprite's sprite item. Empty: nothing.
-    void (*SetSpriteItem)(GUI::CDisplayObject* pSprite, const char* szItem) = nullptr;
-    // A label's style, font and text (its literal keys resolved). Empty: nothing.
-    void (*SetLabelStyle)(GUI::CDisplayObject* pLabel, const char* szStyle) = nullptr;
-    void (*SetLabelFont)(GUI::CDisplayObject* pLabel, const char* szFont) = nullptr;
-    void (*SetLabelText)(GUI::CDisplayObject* pLabel, const char* szText) = nullptr;
-    // The label or the progress bar at the dotted path below the container; null when missing. Empty: null.
-    GUI::CDisplayObject* (*FindLabel)(GUI::CDisplayObject* pContainer, const char* szPath) = nullptr;
+    // The progress bar at the dotted path below the container; null when missing. Empty: null.
     GUI::CDisplayObject* (*FindProgressBar)(GUI::CDisplayObject* pContainer, const char* szPath) = nullptr;
     // A progress bar's value, 0 to 1. Empty: nothing.
     void (*SetProgressBarValue)(GUI::CDisplayObject* pBar, float fValue) = nullptr;

@@ -393,6 +393,9 @@ public:
     void UpdateLabel(int32_t iSlot, float fDt);
     // The ring: a slot, the oldest live slot and the slot after the newest.
     SFloatingLabel& GetLabel(int32_t iSlot) { return m_Labels[iSlot]; }
+    // The label of a floating number: stage "Up", in the GUI root; none without a GUI.
+    static GUI::CDisplayObjectRef CreateNumberLabel(const char* szName);
+
     int32_t GetFirstLabel() const { return m_iFirstLabel; }
     int32_t GetLabelEnd() const { return m_iLabelEnd; }
     void SetLabelRing(int32_t iFirst, int32_t iEnd) {

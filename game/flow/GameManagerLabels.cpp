@@ -6,6 +6,11 @@
 #include "app/settings/Settings.h"
 #include "engine/facade/Engine.h"
 #include "gui/SGuiSeams.h"
+#include "gui/core/DisplayObjectContainer.h"
+#include "gui/core/Stage.h"
+#include "gui/widgets/Label.h"
+
+using base::global::CRntString;
 
 namespace {
 
@@ -36,7 +41,9 @@ void CGameManager::UpdateLabel(int32_t iSlot, float fDt) {
     label.fTimeLeft -= fDt;
     if (label.fTimeLeft > 0.0f) {
         label.vPosition += label.vVelocity * fDt;
-        if (label.pDisplay == nullptr) return;  // the GUI made no display for it
+        // The GUI made no display for it, or destroyed it (its shut-down runs first).
+        GUI::CLabel* pLabel = static_cast<GUI::CLabel*>(label.display.Get());
+        if (pLabel == nullptr) return;
         char szText[64];
         std::snprintf(szText, sizeof(szText), "%.0f", static_cast<double>(label.fValue));
         int iX = 0;
@@ -44,15 +51,13 @@ void CGameManager::UpdateLabel(int32_t iSlot, float fDt) {
         CEngine::GetInstance()->WorldToScreen(label.vPosition, iX, iY);
         const float fWidth = g_iScreenWidth > 0 ? static_cast<float>(g_iScreenWidth) : 1.0f;
         const float fHeight = g_iScreenHeight > 0 ? static_cast<float>(g_iScreenHeight) : 1.0f;
-        if (g_GuiSeams.PlaceLabel != nullptr)
-            g_GuiSeams.PlaceLabel(label.pDisplay, szText, static_cast<float>(iX) / fWidth,
-                                  static_cast<float>(iY) / fHeight);
+        pLabel->SetText(CRntString(szText));
+        pLabel->SetPos(base::math::CVector2D(static_cast<float>(iX) / fWidth, static_cast<float>(iY) / fHeight));
         base::math::CVector3D vCamera;
         base::math::CVector3D vView;
-        if (GetCameraView(vCamera, vView) && g_GuiSeams.SetLabelDepth != nullptr)
-            g_GuiSeams.SetLabelDepth(label.pDisplay, vView.Dot(label.vPosition - vCamera) * kLabelDepthScale);
+        if (GetCameraView(vCamera, vView)) pLabel->SetDepth(vView.Dot(label.vPosition - vCamera) * kLabelDepthScale);
         if (fOldTimeLeft > kLabelFadeTime && label.fTimeLeft <= kLabelFadeTime && g_GuiSeams.FadeLabel != nullptr)
-            g_GuiSeams.FadeLabel(label.pDisplay, label.fTimeLeft);
+            g_GuiSeams.FadeLabel(pLabel, label.fTimeLeft);
         return;
     }
     ReleaseLabel(label);
@@ -60,8 +65,23 @@ void CGameManager::UpdateLabel(int32_t iSlot, float fDt) {
 }
 
 void CGameManager::ReleaseLabel(SFloatingLabel& label) {
-    if (label.pDisplay == nullptr) return;  // a free slot, or no display made
-    void* pDisplay = label.pDisplay;
-    label.pDisplay = nullptr;
-    if (g_GuiSeams.DeleteLabel != nullptr) g_GuiSeams.DeleteLabel(pDisplay);
+    // A free slot, no display made, or one the GUI destroyed already.
+    GUI::CDisplayObject* pDisplay = label.display.Get();
+    label.display.Reset();
+    if (pDisplay != nullptr) GUI::CGUIManager::DestroyDisplayObject(pDisplay);
+}
+
+GUI::CDisplayObjectRef CGameManager::CreateNumberLabel(const char* szName) {
+    GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr();
+    GUI::CDisplayObjectContainer* pRoot = pGui != nullptr ? pGui->GetRoot() : nullptr;
+    if (pRoot == nullptr) return GUI::CDisplayObjectRef();  // tools and tests without a GUI
+    GUI::CLabel* pLabel = GUI::CLabel::Create(szName);
+    if (pLabel == nullptr) return GUI::CDisplayObjectRef();
+    if (const GUI::CStage* pStage = pGui->FindStage("Up")) pLabel->SetStage(pStage->GetSceneSlot());
+    // Its fade colour (-1, -1, -1, 0) is set here once display-object effects exist.
+    if (!pRoot->AddChild(pLabel)) {
+        GUI::CGUIManager::DestroyDisplayObject(pLabel);
+        return GUI::CDisplayObjectRef();
+    }
+    return GUI::CDisplayObjectRef(pLabel);
 }

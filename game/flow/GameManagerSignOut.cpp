@@ -22,7 +22,6 @@
 #include "game/flow/GameModeBase.h"
 #include "game/flow/SUserServicesSeams.h"
 #include "game/world/scenario/Scenario.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/GUIManager.h"
 
 using base::global::CRntString;
@@ -111,7 +110,7 @@ bool CGameManager::ThrowPX(float fValue, const CVector3D& vPosition) {
     label.vPosition = vPosition;
     char szName[32];
     std::snprintf(szName, sizeof(szName), "ThrowPX%d", iOldEnd);
-    if (g_GuiSeams.CreateNumberLabel != nullptr) label.pDisplay = g_GuiSeams.CreateNumberLabel(szName);
+    label.display = CreateNumberLabel(szName);
 
     m_iLabelEnd = iNewEnd;
     // A full ring lost its oldest label above.

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "base/math/Vector3D.h"
+#include "gui/core/GUIManager.h"
 
 struct SFloatingLabel {
     float fValue = 0.0f;              // the number shown
     float fTimeLeft = -1.0f;          // seconds still shown; negative: the slot is empty
     base::math::CVector3D vVelocity;  // units per second
     base::math::CVector3D vPosition;  // world position
-    void* pDisplay = nullptr;         // the label's GUI display object, deleted when the label expires
+    // The label's GUI display object (held weakly: the GUI may destroy it first), deleted when the label expires.
+    GUI::CDisplayObjectRef display;
 };

@@ -449,6 +449,12 @@ void CDisplayObject::SetColor(const CColor& colour) {
     MarkDirty();
 }
 
+void CDisplayObject::SetDepth(float fDepth) {
+    if (m_local.m_transform.m_fDepth == fDepth) return;
+    m_local.m_transform.m_fDepth = fDepth;
+    MarkDirty();
+}
+
 void CDisplayObject::SetEnabled(bool bEnabled) {
     if (m_local.m_bEnabled == bEnabled) return;
     const SDisplayPlacement& before = GetGlobals();
@@ -488,6 +494,12 @@ void CDisplayObject::SetFocusIndex(int32_t iIndex) {
 void CDisplayObject::SetAutosize(bool bAutosize) {
     if (m_bAutosize == bAutosize) return;
     m_bAutosize = bAutosize;
+    MarkDirty();
+}
+
+void CDisplayObject::SetStage(int32_t iStage) {
+    if (m_local.m_iStage == iStage) return;
+    m_local.m_iStage = iStage;
     MarkDirty();
 }
 

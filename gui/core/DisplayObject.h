@@ -32,6 +32,7 @@ class CEventHandlerTable;
 class IEventHandler;
 class ILifeTracker;
 class CSkin;
+class CSpriteSheetItem;
 class IDisplayObjectFX;
 struct SGUIEvent;
 struct SGUIPadEvents;
@@ -93,9 +94,9 @@ public:
     virtual void SetSkin(CSkin* pSkin);
     // Forgets the skin when it is this object's.
     virtual void OnSkinDestroyed(CSkin* pSkin);
-    // Widgets drop their references to a destroyed sprite-sheet item: empty.
-    virtual void OnSpriteSheetItemDestroyed(void* pItem) { (void)pItem; }
-    // Widgets rebuild their engine items: empty.
+    // Widgets drop their references to a sprite-sheet item being destroyed: empty.
+    virtual void OnSpriteSheetItemDestroyed(CSpriteSheetItem* pItem) { (void)pItem; }
+    // Widgets drop what depends on sprite-sheet items and rebuild their engine items: empty.
     virtual void OnResourcesChanged() {}
     // Stores the mode; redraw dirty.
     virtual void SetBlendMode(uint8_t uMode);
@@ -213,6 +214,8 @@ public:
     void SetScale(const base::math::CVector2D& vScale);
     // Ignored when every component is within 0.001.
     void SetColor(const engine::spatial::CColor& colour);
+    // The local depth; MarkDirty when it changes.
+    void SetDepth(float fDepth);
     void SetEnabled(bool bEnabled);
     void SetFocusable(bool bFocusable);
     void SetFocusIndex(int32_t iIndex);
@@ -220,6 +223,9 @@ public:
     // and in the display list; leaves it otherwise.
     void RefreshFocusRegistration();
     void SetAutosize(bool bAutosize);
+    // The engine scene slot of the object's stage (SDisplayPlacement::kNoStage:
+    // the parent's); MarkDirty when it changes.
+    void SetStage(int32_t iStage);
     // Redraw and globals dirty; the autosized containers above are dirtied too.
     void MarkDirty();
     // From the container up: every autosized container gets redraw and globals dirty.

@@ -294,7 +294,7 @@ void CDisplayObjectContainer::OnSkinDestroyed(CSkin* pSkin) {
     for (auto* n = m_children.GetHead(); n != nullptr; n = n->m_pNext) n->m_value->OnSkinDestroyed(pSkin);
 }
 
-void CDisplayObjectContainer::OnSpriteSheetItemDestroyed(void* pItem) {
+void CDisplayObjectContainer::OnSpriteSheetItemDestroyed(CSpriteSheetItem* pItem) {
     for (auto* n = m_children.GetHead(); n != nullptr; n = n->m_pNext) n->m_value->OnSpriteSheetItemDestroyed(pItem);
 }
 

@@ -54,7 +54,7 @@ public:
     void SetSortKeyOverride(int32_t iKey, bool bRecursive) override;
     void SetSkin(CSkin* pSkin) override;
     void OnSkinDestroyed(CSkin* pSkin) override;
-    void OnSpriteSheetItemDestroyed(void* pItem) override;
+    void OnSpriteSheetItemDestroyed(CSpriteSheetItem* pItem) override;
     void OnResourcesChanged() override;
     void SetBlendMode(uint8_t uMode) override;
     void SetAlphaMaskArea(const SAlphaMaskArea& area) override;

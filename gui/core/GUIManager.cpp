@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
@@ -18,11 +19,15 @@
 #include "game/core/script/LuaProps.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/script/ScriptState.h"
+#include "game/core/types/Props.h"
 #include "game/core/types/Type.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/DisplayObjectScriptValues.h"
+#include "gui/core/SpriteSheet.h"
+#include "gui/core/SpriteSheetItem.h"
 #include "gui/core/Stage.h"
+#include "gui/widgets/SymbolTable.h"
 
 using base::global::CRntHash;
 using base::global::CRntString;
@@ -73,11 +78,14 @@ CDisplayObject* CDisplayObjectRef::Get() const {
 
 // ---- Life
 
-CGUIManager::CGUIManager() : m_stages(37), m_fonts(37), m_sprite2DPools(37) {}
+CGUIManager::CGUIManager()
+    : m_stages(37), m_spriteSheets(37), m_spriteSheetItems(37), m_fonts(37), m_sprite2DPools(37) {}
 
 CGUIManager::~CGUIManager() {
     // A manager destroyed without Shutdown still frees what it owns.
     if (IsInitialised()) Shutdown();
+    DestroySymbolTables();
+    DestroySpriteSheets();
     DestroyPools();
 }
 
@@ -130,7 +138,9 @@ void CGUIManager::Shutdown() {
     m_padObserver.m_iEventCount = 0;
     // The bindings go here once they exist.
     m_pRoot->DestroyChildren();
-    // Skins, symbol tables and sprite sheets go here once they exist.
+    // Skins go here once they exist.
+    DestroySymbolTables();
+    DestroySpriteSheets();
     CEngine* pEngine = CEngine::GetInstancePtr();
     for (auto*& pFonts : m_pEngineFonts) {
         if (pFonts == nullptr) continue;
@@ -296,6 +306,16 @@ CRntString CGUIManager::GetFontSecondName(const char* pszName) const {
     return e != nullptr ? e->GetValue().m_sSecondName : CRntString("");
 }
 
+int32_t CGUIManager::GetFontKind(const char* pszName) const {
+    auto* e = m_fonts.FindByName(pszName);
+    return e != nullptr ? e->GetValue().m_iKind : 0;
+}
+
+bool CGUIManager::GetFontFlag(const char* pszName) const {
+    auto* e = m_fonts.FindByName(pszName);
+    return e != nullptr && e->GetValue().m_bFlag;
+}
+
 CFont* CGUIManager::GetEngineFont(const char* pszName, int32_t iSlot) {
     auto* e = m_fonts.FindByName(pszName);
     if (e == nullptr || e->GetValue().m_sFontFile.IsEmpty() || iSlot < 0 || iSlot >= kSceneSlots) return nullptr;
@@ -399,6 +419,180 @@ void CGUIManager::DestroyPools() {
     }
     m_sprite2DPools.Clear();
     m_pooledSprites.Resize(0);
+}
+
+// ---- Sprite sheets
+
+CSpriteSheet* CGUIManager::AddSpriteSheet(const char* pszName, float fWidth, float fHeight) {
+    PROJECT_ASSERT(pszName != nullptr);
+    if (CSpriteSheet* pFound = FindSpriteSheet(pszName)) return pFound;
+    // A negative size is none (0 texels); NaN too.
+    const auto texels = [](float f) { return f > 0.0f ? static_cast<uint32_t>(f + 0.5f) : 0u; };
+    CSpriteSheet* pSheet =
+        base::mem::New<CSpriteSheet>(base::mem::E_ALLOC_GUI, CRntString(pszName), texels(fWidth), texels(fHeight));
+    PROJECT_GUARD(pSheet != nullptr, "gui", nullptr);
+    m_spriteSheets.Insert(pszName, pSheet);
+    return pSheet;
+}
+
+CSpriteSheet* CGUIManager::FindSpriteSheet(const char* pszName) const {
+    auto* e = m_spriteSheets.FindByName(pszName);
+    return e != nullptr ? e->GetValue() : nullptr;
+}
+
+CSpriteSheetItem* CGUIManager::FindSpriteSheetItem(const char* pszName) const {
+    auto* e = m_spriteSheetItems.FindByName(pszName);
+    return e != nullptr ? e->GetValue() : nullptr;
+}
+
+CSpriteSheetItem* CGUIManager::AddSpriteSheetItem(const char* pszItem, const char* pszSheet, CProps& props) {
+    PROJECT_ASSERT(pszItem != nullptr && pszSheet != nullptr);
+    const char* pszSheetName = pszSheet[0] != '\0' ? pszSheet : kAliasSheet;
+    CSpriteSheet* pSheet = FindSpriteSheet(pszSheetName);
+    if (pSheet == nullptr) {
+        static const CRntString s_width("TextureWidth"), s_height("TextureHeight");
+        int32_t iWidth = 0;
+        int32_t iHeight = 0;
+        if (props.GetType(s_width) == 'i') props.GetInt(s_width, iWidth, false);
+        if (props.GetType(s_height) == 'i') props.GetInt(s_height, iHeight, false);
+        pSheet = AddSpriteSheet(pszSheetName, static_cast<float>(iWidth), static_cast<float>(iHeight));
+        if (pSheet == nullptr) return nullptr;
+    }
+    CSpriteSheetItem* pItem = pSheet->AddItem(CRntString(pszItem), props);
+    if (pItem != nullptr && FindSpriteSheetItem(pszItem) == nullptr) m_spriteSheetItems.Insert(pszItem, pItem);
+    return pItem;
+}
+
+void CGUIManager::SetSpriteSheetItemAlias(const char* pszAlias, const char* pszItem, bool bNotify) {
+    PROJECT_ASSERT(pszAlias != nullptr && pszItem != nullptr);
+    AddSpriteSheet(kAliasSheet, 0.0f, 0.0f);
+    DestroySpriteSheetItem(pszAlias, bNotify);
+    if (FindSpriteSheetItem(pszItem) == nullptr) return;
+    static const CRntString s_init("InitFromSpriteSheetItemFrame0");
+    CProps props;
+    props.AddString(s_init, pszItem);
+    AddSpriteSheetItem(pszAlias, kAliasSheet, props);
+}
+
+void CGUIManager::ForgetSpriteSheetItem(CSpriteSheetItem* pItem, bool bNotify) {
+    if (bNotify && m_pRoot != nullptr) m_pRoot->OnSpriteSheetItemDestroyed(pItem);
+    auto* e = m_spriteSheetItems.Find(pItem->GetName());
+    if (e != nullptr && e->GetValue() == pItem) m_spriteSheetItems.RemoveElement(e);
+}
+
+void CGUIManager::DestroySpriteSheetItem(const char* pszAlias, bool bNotify) {
+    PROJECT_ASSERT(pszAlias != nullptr);
+    CSpriteSheet* pAliases = FindSpriteSheet(kAliasSheet);
+    CSpriteSheetItem* pItem = pAliases != nullptr ? pAliases->FindItem(CRntString(pszAlias)) : nullptr;
+    if (pItem == nullptr) return;
+    ForgetSpriteSheetItem(pItem, bNotify);
+    pAliases->RemoveItem(pItem->GetName());
+}
+
+void CGUIManager::DestroySpriteSheet(const char* pszName, bool bNotify) {
+    PROJECT_ASSERT(pszName != nullptr);
+    auto* e = m_spriteSheets.FindByName(pszName);
+    if (e == nullptr) return;
+    CSpriteSheet* pSheet = e->GetValue();
+    // Aliases copying this sheet's items would keep its address: they go first.
+    CSpriteSheet* pAliases = FindSpriteSheet(kAliasSheet);
+    if (pAliases != nullptr && pAliases != pSheet) {
+        for (auto* a = pAliases->GetItems().GetHead(); a != nullptr;) {
+            CSpriteSheetItem* pAlias = a->GetValue();
+            a = a->m_pNext;
+            if (pAlias->GetSheet() != pSheet) continue;
+            ForgetSpriteSheetItem(pAlias, bNotify);
+            pAliases->RemoveItem(pAlias->GetName());
+        }
+    }
+    for (auto* i = pSheet->GetItems().GetHead(); i != nullptr; i = i->m_pNext)
+        ForgetSpriteSheetItem(i->GetValue(), bNotify);
+    m_spriteSheets.RemoveElement(e);
+    base::mem::Delete(pSheet);
+}
+
+void CGUIManager::DestroySpriteSheets() {
+    m_spriteSheetItems.Clear();
+    for (auto* e = m_spriteSheets.GetHead(); e != nullptr; e = e->m_pNext) base::mem::Delete(e->GetValue());
+    m_spriteSheets.Clear();
+}
+
+// ---- Symbol tables
+
+bool CGUIManager::AddSymbolTable(int32_t iIndex, const char* pszName) {
+    PROJECT_ASSERT(pszName != nullptr);
+    PROJECT_GUARD(iIndex >= 0 && iIndex < kSymbolTableSlots, "gui", false);
+    const uint32_t uIndex = static_cast<uint32_t>(iIndex);
+    while (m_symbolTables.GetCount() <= uIndex)
+        if (!m_symbolTables.PushBack(nullptr)) return false;
+    if (m_symbolTables[uIndex] != nullptr) {
+        LOG_DEBUG("gui", "Symbol table %d replaced", static_cast<int>(iIndex));
+        base::mem::Delete(m_symbolTables[uIndex]);
+        m_symbolTables[uIndex] = nullptr;
+    }
+    m_symbolTables[uIndex] = base::mem::New<CSymbolTable>(base::mem::E_ALLOC_GUI, CRntString(pszName));
+    return m_symbolTables[uIndex] != nullptr;
+}
+
+CSymbolTable* CGUIManager::GetSymbolTable(int32_t iIndex) const {
+    if (iIndex < 0 || static_cast<uint32_t>(iIndex) >= m_symbolTables.GetCount()) return nullptr;
+    return m_symbolTables[static_cast<uint32_t>(iIndex)];
+}
+
+bool CGUIManager::AddSymbolGlyphTable(int32_t iIndex, const char* pszName, const char* pszPath, const char* pszText) {
+    CSymbolTable* pTable = GetSymbolTable(iIndex);
+    if (pTable == nullptr) {
+        LOG_DEBUG("gui", "No symbol table %d for the glyph table '%s'", static_cast<int>(iIndex),
+                  pszName != nullptr ? pszName : "");
+        return false;
+    }
+    return pTable->AddGlyphTable(pszName, pszPath, pszText);
+}
+
+bool CGUIManager::GetSymbolGlyph(const char* pszFont, int32_t iIndex, uint32_t uCode, SSymbolGlyph& glyph) {
+    CFont* pFont = GetEngineFont(pszFont, 0);
+    CSymbolTable* pTable = GetSymbolTable(iIndex);
+    if (pFont == nullptr || pTable == nullptr) return false;
+    const base::global::CStrId table(pTable->GetName().CStr());
+    CVector2D vStart;
+    CVector2D vExtent;
+    CVector2D vSize;
+    pFont->GetSymbolMetrics(table, uCode, vStart, vExtent);
+    pFont->GetSymbolSize(table, uCode, vSize);
+    glyph.pszTexture = pFont->GetTextureName();
+    glyph.fPixelWidth = vSize.x;
+    glyph.fPixelHeight = vSize.y;
+    glyph.vUVStart = vStart;
+    glyph.vUVEnd = vExtent;
+    return true;
+}
+
+CSprite2D* CGUIManager::CreateSymbolSprite(uint32_t uCode, int32_t iIndex, const char* pszFont, int32_t iStage,
+                                           bool& bPooled) {
+    bPooled = false;
+    SSymbolGlyph glyph;
+    if (!GetSymbolGlyph(pszFont, iIndex, uCode, glyph) || glyph.pszTexture == nullptr) return nullptr;
+    CSprite2D* pSprite = TakeSprite2D(glyph.pszTexture, iStage);
+    bPooled = pSprite != nullptr;
+    CEngine* pEngine = CEngine::GetInstance();
+    if (pSprite == nullptr) {
+        pSprite = pEngine->CreateSprite2D(glyph.pszTexture);
+        if (pSprite == nullptr) return nullptr;
+        pEngine->AddItemToSceneSlot(pSprite, iStage);
+    }
+    pSprite->SetTexCoordStart(glyph.vUVStart);
+    pSprite->SetTexCoordEnd(glyph.vUVEnd);
+    float fWidth = 0.0f;
+    float fHeight = 0.0f;
+    SlotSize(iStage, fWidth, fHeight);
+    const CVector2D vSize = DesignToScreen(CVector2D(glyph.fPixelWidth, glyph.fPixelHeight), iStage);
+    pSprite->SetSize(CVector2D(vSize.x, vSize.y / (fHeight > 0.0f ? fWidth / fHeight : 1.0f)));
+    return pSprite;
+}
+
+void CGUIManager::DestroySymbolTables() {
+    for (uint32_t i = 0; i < m_symbolTables.GetCount(); ++i) base::mem::Delete(m_symbolTables[i]);
+    m_symbolTables.Resize(0);
 }
 
 // ---- Persistent sounds

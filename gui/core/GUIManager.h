@@ -31,6 +31,9 @@ namespace GUI {
 class CDisplayObject;
 class CDisplayObjectContainer;
 class CStage;
+class CSpriteSheet;
+class CSpriteSheetItem;
+class CSymbolTable;
 
 // A weak reference to a display object: reads null once the object died.
 class CDisplayObjectRef {
@@ -105,6 +108,9 @@ public:
     void AddFont(const char* pszName, const char* pszFontFile, const char* pszSecondName, int32_t iKind, bool bFlag);
     base::global::CRntString GetFontFile(const char* pszName) const;
     base::global::CRntString GetFontSecondName(const char* pszName) const;
+    // The font's outline kind (0 to 2) and whether embedded sprites take the text colour; 0, false when unknown.
+    int32_t GetFontKind(const char* pszName) const;
+    bool GetFontFlag(const char* pszName) const;
     // The engine font of the font's file in the slot, made when missing; null
     // for an unknown font, an empty file or a slot out of range.
     engine::items::hud::CFont* GetEngineFont(const char* pszName, int32_t iSlot);
@@ -117,6 +123,56 @@ public:
     void ReleaseSprite2D(engine::items::hud::CSprite2D* pSprite);
     const SSprite2DPool* FindSprite2DPool(const char* pszTexture) const;
     uint32_t GetLargestPoolFill() const { return m_uLargestPoolFill; }
+
+    // ---- Sprite sheets and their items
+    // The sheet of the items that copy another item.
+    static constexpr const char* kAliasSheet = "[ALIAS]";
+    // A new sheet unless one of the name exists (then that one); the sizes
+    // rounded (x + 0.5 truncated), a negative size 0.
+    CSpriteSheet* AddSpriteSheet(const char* pszName, float fWidth, float fHeight);
+    CSpriteSheet* FindSpriteSheet(const char* pszName) const;
+    // The item added to the sheet (empty name: the alias sheet), the sheet made
+    // first when missing from the integers "TextureWidth" and "TextureHeight";
+    // registered unless an item of the name is registered already. Null when
+    // the sheet has an item of the name.
+    CSpriteSheetItem* AddSpriteSheetItem(const char* pszItem, const char* pszSheet, CProps& props);
+    // The alias made again: an alias of the name goes (DestroySpriteSheetItem),
+    // then, when the item exists, the alias sheet gets a copy of its frame 0 under the alias name.
+    void SetSpriteSheetItemAlias(const char* pszAlias, const char* pszItem, bool bNotify);
+    // The alias sheet's item of the name goes, out of the registry when it is
+    // the registered one; with bNotify the root drops it first.
+    void DestroySpriteSheetItem(const char* pszAlias, bool bNotify);
+    // The sheet and its items go (each out of the registry when registered;
+    // with bNotify the root drops each first). Aliases copying its items go too.
+    void DestroySpriteSheet(const char* pszName, bool bNotify);
+    // The registered item of the name (or alias), or null.
+    CSpriteSheetItem* FindSpriteSheetItem(const char* pszName) const;
+
+    // ---- Symbol tables
+    // A symbol's glyph as the font's symbol table gives it.
+    struct SSymbolGlyph {
+        const char* pszTexture = nullptr;
+        float fPixelWidth = 0.0f;
+        float fPixelHeight = 0.0f;
+        base::math::CVector2D vUVStart;
+        base::math::CVector2D vUVEnd;
+    };
+    // Indices a label can name fit in a byte.
+    static constexpr int32_t kSymbolTableSlots = 256;
+    // A table already at the index goes (logged); the new one loads its ".uct".
+    // False for an index out of 0..255.
+    bool AddSymbolTable(int32_t iIndex, const char* pszName);
+    // The glyph table added to the table at the index; false (logged) when there is none.
+    bool AddSymbolGlyphTable(int32_t iIndex, const char* pszName, const char* pszPath, const char* pszText);
+    // The table at the index, or null.
+    CSymbolTable* GetSymbolTable(int32_t iIndex) const;
+    // The glyph of the code in the font's (on slot 0) symbol table named like
+    // the GUI table at the index; false without the font or the table.
+    bool GetSymbolGlyph(const char* pszFont, int32_t iIndex, uint32_t uCode, SSymbolGlyph& glyph);
+    // A sprite of the glyph in the stage's slot, from the pool of its texture
+    // (bPooled) or made; its UV rectangle and size set. Null without the glyph.
+    engine::items::hud::CSprite2D* CreateSymbolSprite(uint32_t uCode, int32_t iIndex, const char* pszFont,
+                                                      int32_t iStage, bool& bPooled);
 
     // ---- Persistent sounds
     void PrefetchPersistentSound(const char* pszName);
@@ -227,6 +283,10 @@ private:
     // The pool a sprite belongs to: by its texture's name, else the pool that made it.
     SSprite2DPool* FindPoolOf(engine::items::hud::CSprite2D* pSprite) const;
     void DestroyPools();
+    // Out of the registry when it is the registered one; the root told first when asked.
+    void ForgetSpriteSheetItem(CSpriteSheetItem* pItem, bool bNotify);
+    void DestroySpriteSheets();
+    void DestroySymbolTables();
 
     base::global::CRntHash<CStage*> m_stages;
     uint32_t m_uLargestPoolFill = 0;
@@ -236,8 +296,12 @@ private:
     // One hash per scene slot: font file -> engine font item.
     base::global::CRntHash<engine::items::hud::CFont*>* m_pEngineFonts[kSceneSlots] = {};
     base::global::CRntHash<SFontInfo> m_fonts;
-    // Animation definitions, skins, the default skin, symbol tables, sprite
-    // sheets and their items come with their classes.
+    // Owned sheets by name, and the registry of items by name (held by the sheets).
+    base::global::CRntHash<CSpriteSheet*> m_spriteSheets;
+    base::global::CRntHash<CSpriteSheetItem*> m_spriteSheetItems;
+    // Owned, by index; empty slots are null.
+    base::global::CRntVector<CSymbolTable*> m_symbolTables;
+    // Animation definitions, skins, the default skin and symbol tables come with their classes.
     base::global::CRntHash<SSprite2DPool*> m_sprite2DPools;
     // Every sprite a pool made, with its pool's name: a sprite without a texture
     // resource still finds its pool.

@@ -2,10 +2,15 @@
 #include "gui/core/GuiClasses.h"
 
 #include "gui/core/DisplayObjectContainer.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/Sprite.h"
+#include "gui/widgets/SpriteGrid.h"
 
 void LinkGuiClasses() {
     // The volatile store keeps the references through the optimiser.
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
-    for (const CType* pType : {GUI::CDisplayObject::GetStaticType(), GUI::CDisplayObjectContainer::GetStaticType()})
+    for (const CType* pType :
+         {GUI::CDisplayObject::GetStaticType(), GUI::CDisplayObjectContainer::GetStaticType(),
+          GUI::CSprite::GetStaticType(), GUI::CSpriteGrid::GetStaticType(), GUI::CLabel::GetStaticType()})
         s_pLinked = pType;
 }

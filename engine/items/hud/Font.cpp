@@ -55,6 +55,15 @@ void CFont::OnResourceSet() {
     if (m_pRenderItem != nullptr) m_pRenderItem->LoadResource(m_pResource);
 }
 
+const char* CFont::GetTextureName() const {
+    const qvapi::res::CFontResource* pFont = GetFontData();
+    if (pFont == nullptr) return nullptr;
+    uint32_t uOffset = 0;
+    // Loading checked the name; an image read here is still read through its bounds.
+    if (!pFont->data.ReadWord(qvapi::res::FontLayout::kTextureName, uOffset)) return nullptr;
+    return pFont->data.Text(uOffset);
+}
+
 const qvapi::res::CFontResource* CFont::GetFontData() const {
     // A font made without a resource, or whose request failed, has no font data.
     if (m_pResource == nullptr) return nullptr;

@@ -55,6 +55,9 @@ public:
     // The symbol's glyph size in pixels (zeros without glyph; unchanged without a font resource).
     void GetSymbolSize(base::global::CStrId table, uint32_t uCode, base::math::CVector2D& size);
 
+    // The path of the font's texture (every symbol table's too); null without font data.
+    const char* GetTextureName() const;
+
     // The render font, or null.
     engine::render::IRenderFont* GetRenderFont() const { return m_pRenderFont; }
     // The weak target of the render font, for the texts (null when it could not be made).

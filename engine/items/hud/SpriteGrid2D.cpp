@@ -45,6 +45,14 @@ void CSpriteGrid2D::SetMeshScalar(float fValue) {
     if (CSceneHUDSpriteGrid* p = GetSceneGrid()) p->SetMeshScalar(fValue);
 }
 
+void CSpriteGrid2D::SetDefaultRowHeight(float fValue) {
+    if (CSceneHUDSpriteGrid* p = GetSceneGrid()) p->SetDefaultRowHeight(fValue);
+}
+
+void CSpriteGrid2D::SetColor(const engine::spatial::CColor& color) {
+    if (CSceneHUDSpriteGrid* p = GetSceneGrid()) p->SetColor(color);
+}
+
 void CSpriteGrid2D::SetMeshVectorA(const CVector2D& v) {
     if (CSceneHUDSpriteGrid* p = GetSceneGrid()) p->SetMeshVectorA(v);
 }

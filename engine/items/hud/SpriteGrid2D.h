@@ -38,6 +38,10 @@ public:
                           const base::math::CVector2D& size);
     // The grid mesh's defaults for the next SetGridSize: column width, texture origin and extent.
     void SetMeshScalar(float fValue);
+    // The default row height of the next SetGridSize.
+    void SetDefaultRowHeight(float fValue);
+    // The item colour: the cells' colour at the next SetGridSize.
+    void SetColor(const engine::spatial::CColor& color);
     void SetMeshVectorA(const base::math::CVector2D& v);
     void SetMeshVectorB(const base::math::CVector2D& v);
     void DisableLinearFilter();

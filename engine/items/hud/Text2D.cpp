@@ -29,6 +29,10 @@ void CText2D::SetColor(const engine::spatial::CColor& color) {
     if (CSceneHUDText* p = GetSceneText()) p->SetColor(color);
 }
 
+void CText2D::SetReferenceSize(float fWidth, float fHeight) {
+    if (CSceneHUDText* p = GetSceneText()) p->SetViewportSize(fWidth, fHeight);
+}
+
 void CText2D::SetTextPosition(const base::math::CVector2D& position) {
     if (CSceneHUDText* p = GetSceneText()) p->SetTextPosition(position);
 }

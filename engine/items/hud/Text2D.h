@@ -41,6 +41,8 @@ public:
     void SetColor(const engine::spatial::CColor& color);
     // The text's origin inside its render item.
     void SetTextPosition(const base::math::CVector2D& position);
+    // The size in pixels that spans the viewport: a glyph pixel is 1 / width of it.
+    void SetReferenceSize(float fWidth, float fHeight);
     // 0, 1 or 2; any other value counts as 0.
     void SetSpecialMode(int32_t iMode);
     void SetShaderValue(float fValue);

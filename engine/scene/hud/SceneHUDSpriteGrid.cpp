@@ -67,6 +67,14 @@ void CSceneHUDSpriteGrid::SetMeshScalar(float fValue) {
     if (engine::render::IRenderSpriteGrid* pGrid = GetRenderGrid()) pGrid->SetDefaultColumnWidth(fValue);
 }
 
+void CSceneHUDSpriteGrid::SetDefaultRowHeight(float fValue) {
+    if (engine::render::IRenderSpriteGrid* pGrid = GetRenderGrid()) pGrid->SetDefaultRowHeight(fValue);
+}
+
+void CSceneHUDSpriteGrid::SetColor(const engine::spatial::CColor& color) {
+    if (engine::render::IRenderSpriteGrid* pGrid = GetRenderGrid()) pGrid->SetColour(color);
+}
+
 void CSceneHUDSpriteGrid::SetMeshVectorA(const CVector2D& v) {
     if (engine::render::IRenderSpriteGrid* pGrid = GetRenderGrid()) pGrid->SetTexCoordOrigin(v);
 }

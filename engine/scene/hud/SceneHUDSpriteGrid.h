@@ -37,6 +37,8 @@ public:
     void SetCellColor(int iColumn, int iRow, const engine::spatial::CColor& color);
     void SetCellTexCoords(int iColumn, int iRow, const base::math::CVector2D& start, const base::math::CVector2D& size);
     void SetMeshScalar(float fValue);
+    void SetDefaultRowHeight(float fValue);
+    void SetColor(const engine::spatial::CColor& color);
     void SetMeshVectorA(const base::math::CVector2D& v);
     void SetMeshVectorB(const base::math::CVector2D& v);
     void DisableLinearFilter();

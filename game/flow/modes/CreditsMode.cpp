@@ -14,7 +14,7 @@
 #include "game/flow/modes/EntryHeaderObject.h"
 #include "game/flow/modes/MainMenuMode.h"
 #include "game/flow/modes/ModeSupport.h"
-#include "gui/SGuiSeams.h"
+#include "gui/widgets/Label.h"
 
 using base::global::CRntString;
 
@@ -67,7 +67,7 @@ void CCreditsMode::PlaceLine(CEntryHeaderObject* pRecord, int32_t iLine, float f
     if (pLine == nullptr || pLabel == nullptr) return;
     modes::Place(pLabel, 0.0f, fY);
     pLabel->SetAutosize(true);
-    if (g_GuiSeams.SetLabelText != nullptr) g_GuiSeams.SetLabelText(pLabel, pLine->m_sText.CStr());
+    static_cast<GUI::CLabel*>(pLabel)->SetText(pLine->m_sText);
     pLabel->Update(0.0f);
     pRecord->Assign(iLine, pLine->m_bMarked != 0, fStop);
 }
@@ -102,23 +102,22 @@ void CCreditsMode::Build() {
     m_fElapsed = 0.0f;
     m_fScroll = 0.0f;
     m_pLastPlaced = nullptr;
-    if (m_bEndGame != 0 && g_GuiSeams.CreateSprite != nullptr) {
-        GUI::CDisplayObject* pBackground = g_GuiSeams.CreateSprite("BACKGROUND");
+    if (m_bEndGame != 0) {
+        GUI::CDisplayObject* pBackground = modes::CreateSprite("BACKGROUND", "WhiteSquare");
         if (pBackground != nullptr) {
-            if (g_GuiSeams.SetSpriteItem != nullptr) g_GuiSeams.SetSpriteItem(pBackground, "WhiteSquare");
             pBackground->SetAutosize(false);
             pBackground->SetColor(engine::spatial::CColor(0.0f, 0.0f, 0.0f, 1.0f));
             if (modes::AddChild(nullptr, pBackground)) m_background = GUI::CDisplayObjectRef(pBackground);
         }
     }
-    for (int32_t iKind = 0; iKind < 2 && g_GuiSeams.CreateLabel != nullptr; ++iKind) {
+    for (int32_t iKind = 0; iKind < 2; ++iKind) {
         const bool bHeader = iKind == 0;
         for (int32_t i = 0; i < kLabelsPerKind; ++i) {
             char acName[32];
             std::snprintf(acName, sizeof(acName), bHeader ? "Header_%i" : "Entry_%i", static_cast<int>(i));
-            GUI::CDisplayObject* pLabel = g_GuiSeams.CreateLabel(acName);
+            GUI::CLabel* pLabel = GUI::CLabel::Create(acName);
             if (pLabel == nullptr) continue;
-            if (bHeader && g_GuiSeams.SetLabelFont != nullptr) g_GuiSeams.SetLabelFont(pLabel, kHeaderFont);
+            if (bHeader) pLabel->SetFont(CRntString(kHeaderFont));
             // A label whose name the root holds already stays out of the tree.
             if (!modes::HasRootChild(acName) && !modes::AddChild(nullptr, pLabel)) continue;
             modes::Place(pLabel, 0.0f, kWaitingY);

@@ -21,6 +21,7 @@
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "gui/SGuiSeams.h"
+#include "gui/widgets/Label.h"
 
 using base::global::CRntString;
 
@@ -133,15 +134,12 @@ void CCutsceneMode::Enter(const CRntString& sPrevious) {
         } else {
             m_guiObject = modes::CreateScriptDisplay("CutsceneMenu", "gui/scripts/cutscene.lua", nullptr);
             GUI::CDisplayObject* pObject = m_guiObject.Get();
-            GUI::CDisplayObject* pLabel = pObject != nullptr && g_GuiSeams.FindLabel != nullptr
-                                              ? g_GuiSeams.FindLabel(pObject, "Up.CutsceneNameLabel")
-                                              : nullptr;
+            GUI::CLabel* pLabel = GUI::CLabel::Find(pObject, "Up.CutsceneNameLabel");
             if (pLabel != nullptr) {
                 pLabel->SetEnabled(true);
                 const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
                 const CCutscene* pCurrent = pPlayer != nullptr ? pPlayer->GetCurrent() : nullptr;
-                if (pCurrent != nullptr && g_GuiSeams.SetLabelText != nullptr)
-                    g_GuiSeams.SetLabelText(pLabel, pCurrent->GetActionName().CStr());
+                if (pCurrent != nullptr) pLabel->SetText(pCurrent->GetActionName());
             }
         }
         modes::RefreshRoot();
@@ -192,10 +190,8 @@ void CCutsceneMode::UpdateViewerClock() {
         g_GuiSeams.FindProgressBar != nullptr ? g_GuiSeams.FindProgressBar(pObject, "Controls.ProgressBar") : nullptr;
     if (pBar != nullptr && g_GuiSeams.SetProgressBarValue != nullptr)
         g_GuiSeams.SetProgressBarValue(pBar, fPosition / fTotal);
-    GUI::CDisplayObject* pLabel =
-        g_GuiSeams.FindLabel != nullptr ? g_GuiSeams.FindLabel(pObject, "Controls.ProgressLabel") : nullptr;
-    if (pLabel != nullptr && g_GuiSeams.SetLabelText != nullptr)
-        g_GuiSeams.SetLabelText(pLabel, FormatClock(fPosition, fTotal).CStr());
+    if (GUI::CLabel* pLabel = GUI::CLabel::Find(pObject, "Controls.ProgressLabel"))
+        pLabel->SetText(FormatClock(fPosition, fTotal));
 }
 
 CRntString CCutsceneMode::FormatClock(float fPosition, float fTotal) {

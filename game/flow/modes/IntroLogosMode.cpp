@@ -10,7 +10,7 @@
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/modes/CutsceneMode.h"
 #include "game/flow/modes/ModeSupport.h"
-#include "gui/SGuiSeams.h"
+#include "gui/widgets/Label.h"
 
 using base::global::CRntString;
 
@@ -51,9 +51,8 @@ GUI::CDisplayObject* CIntroLogosMode::GetSplash(int32_t iStage) const {
 }
 
 GUI::CDisplayObjectRef CIntroLogosMode::MakeSplash(const char* szName, const char* szItem) {
-    GUI::CDisplayObject* pSprite = g_GuiSeams.CreateSprite != nullptr ? g_GuiSeams.CreateSprite(szName) : nullptr;
-    if (pSprite == nullptr) return GUI::CDisplayObjectRef();  // no sprites yet
-    if (g_GuiSeams.SetSpriteItem != nullptr) g_GuiSeams.SetSpriteItem(pSprite, szItem);
+    GUI::CDisplayObject* pSprite = modes::CreateSprite(szName, szItem);
+    if (pSprite == nullptr) return GUI::CDisplayObjectRef();
     if (!modes::AddChild(m_introContainer.Get(), pSprite)) return GUI::CDisplayObjectRef();
     modes::SetEnabled(pSprite, false);
     return GUI::CDisplayObjectRef(pSprite);
@@ -64,10 +63,8 @@ void CIntroLogosMode::BuildGUI() {
     GUI::CDisplayObject* pContainer = m_introContainer.Get();
     if (pContainer != nullptr && modes::AddChild(nullptr, pContainer)) {
         // The black background behind the splashes.
-        GUI::CDisplayObject* pBackground =
-            g_GuiSeams.CreateSprite != nullptr ? g_GuiSeams.CreateSprite("BackGround") : nullptr;
+        GUI::CDisplayObject* pBackground = modes::CreateSprite("BackGround", "WhiteSquare");
         if (pBackground != nullptr) {
-            if (g_GuiSeams.SetSpriteItem != nullptr) g_GuiSeams.SetSpriteItem(pBackground, "WhiteSquare");
             pBackground->SetColor(engine::spatial::CColor(0.0f, 0.0f, 0.0f, 1.0f));
             modes::AddChild(pContainer, pBackground);
         }
@@ -75,12 +72,11 @@ void CIntroLogosMode::BuildGUI() {
         m_japaneseNotice = MakeSplash("AntiPiracyJapSplash", "splashantipiracyjap");
         m_publisherLogo = MakeSplash("BrisaltSplash", "splashbrisalt");
         m_engineLogo = MakeSplash("EngineSplash", "splashengine");
-        GUI::CDisplayObject* pLabel =
-            g_GuiSeams.CreateLabel != nullptr ? g_GuiSeams.CreateLabel("AutoSaveLabel") : nullptr;
+        GUI::CLabel* pLabel = GUI::CLabel::Create("AutoSaveLabel");
         if (pLabel != nullptr) {
-            if (g_GuiSeams.SetLabelStyle != nullptr) g_GuiSeams.SetLabelStyle(pLabel, "BigDescriptionLabel");
+            pLabel->SetSkinItemTypeName(CRntString("BigDescriptionLabel"));
             modes::Place(pLabel, 0.0f, 0.0f);
-            if (g_GuiSeams.SetLabelText != nullptr) g_GuiSeams.SetLabelText(pLabel, kAutoSaveText);
+            pLabel->SetText(CRntString(kAutoSaveText));
             if (modes::AddChild(pContainer, pLabel)) {
                 modes::SetEnabled(pLabel, false);
                 m_autoSaveLabel = GUI::CDisplayObjectRef(pLabel);

@@ -7,6 +7,7 @@
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/DisplayTransform.h"
+#include "gui/widgets/Sprite.h"
 
 using base::global::CRntString;
 using GUI::CDisplayObject;
@@ -48,6 +49,15 @@ CDisplayObject* CreateContainer(const char* szName) {
     PROJECT_GUARD(pContainer != nullptr, "gui", nullptr);
     pContainer->Init(CRntString(szName), nullptr);
     return pContainer;
+}
+
+CDisplayObject* CreateSprite(const char* szName, const char* szItem) {
+    if (Root() == nullptr) return nullptr;
+    auto* pSprite = base::mem::New<GUI::CSprite>(base::mem::E_ALLOC_GUI);
+    PROJECT_GUARD(pSprite != nullptr, "gui", nullptr);
+    pSprite->Init(CRntString(szName), nullptr);
+    pSprite->SetSpriteSheetItem(CRntString(szItem));
+    return pSprite;
 }
 
 bool AddChild(CDisplayObject* pContainer, CDisplayObject* pChild) {

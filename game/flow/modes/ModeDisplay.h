@@ -14,6 +14,8 @@ namespace modes {
 GUI::CDisplayObjectRef CreateScriptDisplay(const char* szName, const char* szScript, GUI::CDisplayObject* pParent);
 // An empty container initialised under the name, not yet in the tree; null without a GUI.
 GUI::CDisplayObject* CreateContainer(const char* szName);
+// A sprite initialised under the name showing the sprite-sheet item, not yet in the tree; null without a GUI.
+GUI::CDisplayObject* CreateSprite(const char* szName, const char* szItem);
 // Moves the child under the container (null: the GUI root); a child that is
 // refused (a sibling of that name exists) is destroyed: false then.
 bool AddChild(GUI::CDisplayObject* pContainer, GUI::CDisplayObject* pChild);

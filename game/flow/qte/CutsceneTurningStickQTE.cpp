@@ -9,8 +9,8 @@
 #include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "game/flow/qte/QTEManager.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObject.h"
+#include "gui/widgets/Sprite.h"
 
 using base::global::CGlobalRntStringsMng;
 
@@ -82,7 +82,7 @@ void CCutsceneTurningStickQTE::ShowTurningStick(float fDt) {
     float fX = 0.0f;
     float fY = 0.0f;
     if (pAura == nullptr) return;
-    if (g_GuiSeams.SetSpriteAdditive != nullptr) g_GuiSeams.SetSpriteAdditive(pAura);
+    static_cast<GUI::CSprite*>(pAura)->SetBlendModeValue(GUI::CSprite::E_BLEND_ADDITIVE);
     if (!Position(pAura, fX, fY)) return;
     float fW = 0.0f;
     float fH = 0.0f;

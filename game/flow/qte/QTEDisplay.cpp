@@ -7,6 +7,7 @@
 #include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"
+#include "gui/widgets/Sprite.h"
 
 using base::global::CRntString;
 using GUI::CDisplayObject;
@@ -20,8 +21,9 @@ bool IsOfType(CDisplayObject* pObject, int32_t iType) {
     switch (iType) {
         case E_QTE_DISPLAY_ANY: return true;
         case E_QTE_DISPLAY_CONTAINER: return CTypedObject::IsA(pObject, CDisplayObjectContainer::GetStaticType());
+        case E_QTE_DISPLAY_SPRITE: return CTypedObject::IsA(pObject, GUI::CSprite::GetStaticType());
         default:
-            // HUDs, progress bars and sprites are not built yet.
+            // HUDs and progress bars are not built yet.
             return g_GuiSeams.IsDisplayOfType != nullptr && g_GuiSeams.IsDisplayOfType(pObject, iType);
     }
 }

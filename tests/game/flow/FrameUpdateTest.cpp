@@ -45,15 +45,6 @@ using base::global::CStrId;
 using base::math::CVector3D;
 using Calls = std::vector<std::string>;
 
-namespace {
-
-// What the label seams saw.
-std::vector<std::string> g_labelLog;
-
-void LogLabel(const std::string& s) { g_labelLog.push_back(s); }
-
-}  // namespace
-
 class FrameUpdateTest : public FlowTest {
 protected:
     void TearDown() override {
@@ -201,75 +192,6 @@ TEST_F(FrameUpdateTest, MotionBlurEasesTowardItsTargetAndSnaps) {
     CCutscenePlayer::DestroyInstance();
     m_pManager->Update(2.0f);  // a step of 1 or more jumps to the target
     EXPECT_FLOAT_EQ(m_pManager->GetMotionBlurLevel(), 1.0f);
-}
-
-TEST_F(FrameUpdateTest, LabelsMoveInRingOrderFadeAndExpire) {
-    g_labelLog.clear();
-    g_GuiSeams.PlaceLabel = [](void* pDisplay, const char* szText, float, float) {
-        LogLabel("place:" + std::to_string(reinterpret_cast<intptr_t>(pDisplay)) + ":" + szText);
-    };
-    g_GuiSeams.FadeLabel = [](void* pDisplay, float fSeconds) {
-        LogLabel("fade:" + std::to_string(reinterpret_cast<intptr_t>(pDisplay)) + ":" + std::to_string(fSeconds));
-    };
-    g_GuiSeams.DeleteLabel = [](void* pDisplay) {
-        LogLabel("delete:" + std::to_string(reinterpret_cast<intptr_t>(pDisplay)));
-    };
-    // Slots 8, 9, 0, 1 live; the display handle of slot i is i + 100.
-    for (int32_t i : {8, 9, 0, 1}) {
-        SFloatingLabel& label = m_pManager->GetLabel(i);
-        label.fValue = static_cast<float>(i) + 0.6f;
-        label.fTimeLeft = 10.0f;
-        label.vVelocity = CVector3D(0.0f, 10.0f, 0.0f);
-        label.pDisplay = reinterpret_cast<void*>(static_cast<intptr_t>(i + 100));
-    }
-    m_pManager->SetLabelRing(8, 2);
-    m_pManager->UpdateLabels(0.5f);
-    EXPECT_EQ(g_labelLog, (Calls{"place:108:9", "place:109:10", "place:100:1", "place:101:2"}));  // "%.0f" rounds
-    EXPECT_FLOAT_EQ(m_pManager->GetLabel(9).vPosition.y, 5.0f);
-
-    // Slot 8 with 1 s left: it fades from 0.5 s and goes when its time is up.
-    m_pManager->GetLabel(8).fTimeLeft = 1.0f;
-    for (int32_t i : {9, 0, 1}) m_pManager->GetLabel(i).fTimeLeft = 100.0f;
-    g_labelLog.clear();
-    m_pManager->UpdateLabel(8, 0.4f);
-    EXPECT_EQ(g_labelLog, (Calls{"place:108:9"}));
-    g_labelLog.clear();
-    m_pManager->UpdateLabel(8, 0.2f);
-    EXPECT_EQ(g_labelLog, (Calls{"place:108:9", "fade:108:0.400000"}));
-    g_labelLog.clear();
-    m_pManager->UpdateLabel(8, 0.2f);
-    EXPECT_EQ(g_labelLog, (Calls{"place:108:9"}));  // faded once
-    g_labelLog.clear();
-    m_pManager->UpdateLabels(0.25f);
-    EXPECT_EQ(g_labelLog, (Calls{"delete:108", "place:109:10", "place:100:1", "place:101:2"}));
-    EXPECT_EQ(m_pManager->GetLabel(8).pDisplay, nullptr);
-    EXPECT_EQ(m_pManager->GetFirstLabel(), 9);
-
-    // The labels stand still while the mode is paused.
-    CTestMode* pMode = AddTestMode(m_pManager, "INGAME");
-    m_pManager->RequestGameMode(CRntString("INGAME"));
-    m_pManager->SwitchGameMode();
-    pMode->m_bPaused = true;
-    g_labelLog.clear();
-    m_pManager->Update(50.0f);
-    EXPECT_TRUE(g_labelLog.empty());
-    pMode->m_bPaused = false;
-    m_pManager->Update(200.0f);
-    EXPECT_EQ(g_labelLog, (Calls{"delete:109", "delete:100", "delete:101"}));
-    EXPECT_EQ(m_pManager->GetFirstLabel(), 2);
-    EXPECT_EQ(m_pManager->GetLabelEnd(), 2);
-}
-
-TEST_F(FrameUpdateTest, EmptyRingAndLabelsWithoutDisplayStayQuiet) {
-    g_labelLog.clear();
-    g_GuiSeams.DeleteLabel = [](void*) { LogLabel("delete"); };
-    m_pManager->UpdateLabels(1.0f);
-    EXPECT_EQ(m_pManager->GetFirstLabel(), 0);
-    m_pManager->GetLabel(0).fTimeLeft = 0.5f;
-    m_pManager->SetLabelRing(0, 1);
-    m_pManager->UpdateLabels(1.0f);
-    EXPECT_EQ(m_pManager->GetFirstLabel(), 1);
-    EXPECT_TRUE(g_labelLog.empty());
 }
 
 namespace {

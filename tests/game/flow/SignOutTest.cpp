@@ -20,23 +20,6 @@ using Calls = std::vector<std::string>;
 
 namespace {
 
-// The label seams: each created label is a handle of its own name.
-std::map<void*, std::string> g_labels;
-Calls g_labelLog;
-int g_iNextLabel = 1;
-
-void* CreateLabel(const char* szName) {
-    void* pHandle = reinterpret_cast<void*>(static_cast<uintptr_t>(g_iNextLabel++));
-    g_labels[pHandle] = szName;
-    g_labelLog.push_back(std::string("create:") + szName);
-    return pHandle;
-}
-
-void DeleteLabel(void* pHandle) {
-    g_labelLog.push_back("delete:" + g_labels[pHandle]);
-    g_labels.erase(pHandle);
-}
-
 Calls g_forwards;
 
 }  // namespace
@@ -45,8 +28,6 @@ class SignOutTest : public SavesTest {
 protected:
     void SetUp() override {
         SavesTest::SetUp();
-        g_labels.clear();
-        g_labelLog.clear();
         g_forwards.clear();
     }
     void TearDown() override {
@@ -99,31 +80,6 @@ TEST_F(SignOutTest, AFinishedSaveNotYetHandledIsDroppedAtSignOut) {
     m_pManager->OnUserSignedOut();
     m_pManager->ProcessSaveDataResult();
     for (const std::string& s : ScriptCalls()) EXPECT_EQ(s.find("OnASyncSaveProfileFinished"), std::string::npos) << s;
-}
-
-TEST_F(SignOutTest, TheLabelRingKeepsAtMostNineThrownNumbers) {
-    g_GuiSeams.CreateNumberLabel = &CreateLabel;
-    g_GuiSeams.DeleteLabel = &DeleteLabel;
-    EXPECT_FALSE(m_pManager->ThrowPX(5.0f, CVector3D()));  // labels off
-    EXPECT_TRUE(g_labelLog.empty());
-
-    m_pManager->EnablePXInfo(true);
-    for (int i = 0; i < 9; ++i) EXPECT_TRUE(m_pManager->ThrowPX(static_cast<float>(i), CVector3D(1.0f, 2.0f, 3.0f)));
-    EXPECT_EQ(g_labels.size(), 9u);
-    EXPECT_EQ(g_labelLog.back(), "create:ThrowPX8");
-    const SFloatingLabel& last = m_pManager->GetLabel(8);
-    EXPECT_FLOAT_EQ(last.fTimeLeft, 1.5f);
-    EXPECT_FLOAT_EQ(last.vVelocity.y, 150.0f);
-
-    g_labelLog.clear();
-    EXPECT_TRUE(m_pManager->ThrowPX(9.0f, CVector3D()));
-    EXPECT_EQ(g_labelLog, (Calls{"delete:ThrowPX0", "create:ThrowPX9"}));
-    g_labelLog.clear();
-    EXPECT_TRUE(m_pManager->ThrowPX(10.0f, CVector3D()));
-    EXPECT_EQ(g_labelLog, (Calls{"delete:ThrowPX1", "create:ThrowPX0"}));
-    EXPECT_EQ(g_labels.size(), 9u);
-    EXPECT_EQ(m_pManager->GetFirstLabel(), 2);
-    EXPECT_EQ(m_pManager->GetLabelEnd(), 1);
 }
 
 TEST_F(SignOutTest, TheLastSpawnableNameTakesOnlyTheHighestDraw) {

@@ -18,9 +18,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/qte/QTEManager.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectContainer.h"
+#include "gui/widgets/Label.h"
 
 using base::global::CRntString;
 
@@ -156,15 +156,14 @@ void CSubtitleManager::ShowText(const CRntString& sCaption) {
         return;
     }
     SetEnabled(pMessage, true);
-    GUI::CDisplayObject* pLabel =
-        g_GuiSeams.FindLabel != nullptr ? g_GuiSeams.FindLabel(pMessage, kLabelName) : nullptr;
+    GUI::CLabel* pLabel = GUI::CLabel::Find(pMessage, kLabelName);
     if (pLabel != nullptr) {
         CRntString sKey;
         if (std::strchr(sCaption.CStr(), '#') == nullptr) sKey = "#";
         sKey += sCaption;
         const CLiteralTable* pLiterals = CLiteralTable::GetInstancePtr();
         const CRntString sText = pLiterals != nullptr ? pLiterals->GetLiteral(sKey) : sKey;
-        if (g_GuiSeams.SetLabelText != nullptr) g_GuiSeams.SetLabelText(pLabel, sText.CStr());
+        pLabel->SetText(sText);
         // Labels are display objects: one update lays the new text out.
         pLabel->Update(0.0f);
     }

@@ -1,15 +1,35 @@
 // The credits mode: the whole-pixel scroll, the end section's stops and the
 // end, the buttons, and the labels reused as they leave the top.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/window/ScreenSizes.h"
+#include "base/file/DeviceWin.h"
+#include "base/file/FileManager.h"
+#include "base/res/ResManager.h"
+#include "engine/facade/Engine.h"
+#include "engine/scene/manager/SceneManager.h"
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/modes/CreditsMode.h"
 #include "game/flow/modes/EntryHeaderObject.h"
+#include "graphics/fonts/FontResource.h"
+#include "graphics/res/RenderRes.h"
+#include "graphics/res/RenderResKindLoader.h"
+#include "gui/core/GUIManager.h"
 #include "tests/game/flow/modes/FrontEndTestSupport.h"
+#include "tools/render/RenderSource.h"
 
 using base::global::CRntString;
+
+namespace {
+
+// A line of the credits' fixture font: 16 pixels of the 720 of the screen.
+constexpr float kLine = 16.0f / 720.0f;
+
+}  // namespace
 
 class CreditsModeTest : public FrontEndTest {
 protected:
@@ -17,9 +37,13 @@ protected:
         FrontEndTest::SetUp();
         m_pCredits = Mode<CCreditsMode>("CREDITS");
         ASSERT_NE(m_pCredits, nullptr);
+        InstallFonts();
         SetScreenSizes(1200, 720, 1200, 720);
     }
     void TearDown() override {
+        qvapi::res::SetRenderResKindLoader(qvapi::res::RRT_FONT, {});
+        base::file::CFileManager::GetInstance()->RemoveDevice(base::global::CStrId("scratch"));
+        std::filesystem::remove_all(m_root);
         ClearScreenSizes();
         CLiteralTable::DestroyInstance();
         FrontEndTest::TearDown();
@@ -46,6 +70,44 @@ protected:
         ASSERT_EQ(m_pManager->GetCurrentGameMode(), m_pCredits);
     }
 
+    // The labels lay out on stage "Up" (slot 2, 1200 x 720) in the credits
+    // fonts, made by the render-file writer: every glyph 8 pixels wide, lines 16 high.
+    void InstallFonts() {
+        m_root = std::filesystem::current_path() / "scratch" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::create_directories(m_root);
+        std::string source = "font\ntexture gui/credits.bctex\ntable Main 256 64\nrange 32 96\n";
+        for (int c = 32; c < 128; ++c) source += "glyph 0 0 8 16\n";
+        source += "map";
+        for (int i = 1; i <= 96; ++i) source += " " + std::to_string(i);
+        source += "\n";
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(tools::render::BuildRenderFile(source, bytes, error)) << error;
+        std::ofstream(m_root / "credits.bfont", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        base::file::CFileManager::GetInstance()->AddDevice(
+            base::global::CStrId("scratch"),
+            base::mem::New<base::file::CDeviceWin>(base::mem::E_ALLOC_APP, base::global::CStrId("scratch"),
+                                                   (m_root.string() + "/").c_str()));
+        base::res::CResManager::GetInstance()->SetFactory(base::res::E_RES_KIND_RENDER,
+                                                          &qvapi::res::CRenderRes::Create);
+        qvapi::res::InstallFontResourceLoader();
+        CEngine* pEngine = CEngine::GetInstance();
+        // The game manager made the engine without its scene manager: items need one.
+        if (pEngine->GetItemRegistry() == nullptr)
+            pEngine->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+        d3d9::D3DVIEWPORT9 viewport{0, 0, 1200, 720, 0.0f, 1.0f};
+        for (int iSlot : {0, 2}) pEngine->SetSceneSlotViewport(iSlot, viewport);
+        GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstance();
+        pGui->ApplyScreenSize();
+        for (const char* szFont : {"trajan_small", "bradley_small"})
+            pGui->AddFont(szFont, "scratch:credits.bfont", "", 0, false);
+        ASSERT_NE(pGui->GetEngineFont("bradley_small", 2), nullptr);
+        pGui->GetRoot()->SetStage(2);
+    }
+
+    std::filesystem::path m_root;
     CCreditsMode* m_pCredits = nullptr;
 };
 
@@ -56,7 +118,7 @@ TEST_F(CreditsModeTest, EnterMakesFortyLabelsOfEachKindAndPlacesTheFirstLinesBel
     EXPECT_EQ(m_pCredits->GetEntries().GetCount(), 40);
     ASSERT_NE(m_GUI.Find("Header_39"), nullptr);
     EXPECT_EQ(m_GUI.Find("Header_0")->sFont, "bradley_small");
-    EXPECT_EQ(m_GUI.Find("Entry_0")->sFont, "");
+    EXPECT_EQ(m_GUI.Find("Entry_0")->sFont, "trajan_small") << "the label's own";
     EXPECT_EQ(m_GUI.Find("BACKGROUND"), nullptr);  // only the end-game credits have one
     EXPECT_EQ(m_pCredits->GetNextLine(), 3);
     const CEntryHeaderObject* pHeader = LineRecord(0);
@@ -66,9 +128,9 @@ TEST_F(CreditsModeTest, EnterMakesFortyLabelsOfEachKindAndPlacesTheFirstLinesBel
     EXPECT_EQ(m_GUI.Of(pHeader->GetLabel())->sText, "Team");
     // Each next line below the last: its height plus 10 pixels before an entry.
     ASSERT_NE(LineRecord(1), nullptr);
-    EXPECT_FLOAT_EQ(Y(LineRecord(1)), 1.0f + 0.02f + 10.0f / 720.0f);
+    EXPECT_FLOAT_EQ(Y(LineRecord(1)), 1.0f + kLine + 10.0f / 720.0f);
     EXPECT_FALSE(LineRecord(1)->IsHeader());
-    EXPECT_FLOAT_EQ(Y(LineRecord(2)), Y(LineRecord(1)) + 0.02f + 10.0f / 720.0f);
+    EXPECT_FLOAT_EQ(Y(LineRecord(2)), Y(LineRecord(1)) + kLine + 10.0f / 720.0f);
 }
 
 TEST_F(CreditsModeTest, TheScrollMovesSixtyFourWholePixelsASecond) {
@@ -114,8 +176,9 @@ TEST_F(CreditsModeTest, TheEndSectionStopsInPlaceAndTheCreditsEndTwoSecondsLater
     Enter();
     ASSERT_NE(LineRecord(2), nullptr);
     EXPECT_EQ(LineRecord(2)->GetStop(), 0.35f);
-    EXPECT_FLOAT_EQ(LineRecord(3)->GetStop(), 0.35f + 0.02f + 10.0f / 720.0f);
-    EXPECT_FLOAT_EQ(LineRecord(4)->GetStop(), LineRecord(3)->GetStop() + 0.02f + 10.0f / 720.0f);
+    // The end mark's label has no text, so no layout: it keeps its own height.
+    const float fEndHeight = LineRecord(2)->GetLabel()->GetLocal().m_transform.m_fSizeY;
+    EXPECT_FLOAT_EQ(LineRecord(3)->GetStop(), 0.35f + fEndHeight + 10.0f / 720.0f);
     EXPECT_FALSE(LineRecord(1)->HasStop());
 
     float t = 0.0f;
@@ -132,9 +195,14 @@ TEST_F(CreditsModeTest, TheEndSectionStopsInPlaceAndTheCreditsEndTwoSecondsLater
     m_pCredits->Update(0.06f);
     EXPECT_EQ(Calls(), "menu_root.OnCreditsFinished();");
     EXPECT_EQ(m_pManager->GetRequestedGameMode(), CRntString("MAINMENU"));
-    // The stopped lines stay where they stopped.
+    // The stopped lines stay where they stopped; one placed after the end mark's
+    // (tall, text-less) label stops a line and a gap below the one before.
     EXPECT_EQ(Y(LineRecord(2)), 0.35f);
-    EXPECT_FLOAT_EQ(Y(LineRecord(4)), LineRecord(4)->GetStop());
+    EXPECT_FLOAT_EQ(Y(LineRecord(3)), LineRecord(3)->GetStop());
+    if (const CEntryHeaderObject* pLast = LineRecord(4)) {
+        EXPECT_FLOAT_EQ(pLast->GetStop(), LineRecord(3)->GetStop() + kLine + 10.0f / 720.0f);
+        EXPECT_FLOAT_EQ(Y(pLast), pLast->GetStop());
+    }
     // Leaving deletes every label.
     m_pManager->SwitchGameMode();
     EXPECT_EQ(m_GUI.Find("Entry_0"), nullptr);

@@ -23,6 +23,8 @@
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
 #include "gui/core/DisplayObjectContainer.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/Sprite.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -58,7 +60,7 @@ SFrontDisplay* Record(GUI::CDisplayObject* pObject, const char* szKind) {
     return CFrontEndGUI::s_pCurrent->m_All.back().get();
 }
 
-// A stand-in sprite or label: a plain container a line high.
+// A stand-in progress bar: a plain container a line high.
 GUI::CDisplayObject* Make(const char* szName, const char* szKind) {
     auto* pObject = base::mem::New<GUI::CDisplayObjectContainer>(base::mem::E_ALLOC_GUI);
     pObject->Init(CRntString(szName), nullptr);
@@ -87,26 +89,12 @@ void CFrontEndGUI::Install() {
          {"gui/scripts/menu_root.lua", "gui/scripts/cutscene.lua", "gui/scripts/cinematicsplayer.lua"})
         m_gui.AddScreen(szScript);
     m_gui.Install();
-    g_GuiSeams.CreateSprite = [](const char* sz) { return Make(sz, "sprite"); };
-    g_GuiSeams.CreateLabel = [](const char* sz) { return Make(sz, "label"); };
-    g_GuiSeams.SetSpriteItem = [](GUI::CDisplayObject* p, const char* sz) { D(p)->sItem = sz; };
-    g_GuiSeams.SetLabelStyle = [](GUI::CDisplayObject* p, const char* sz) { D(p)->sStyle = sz; };
-    g_GuiSeams.SetLabelFont = [](GUI::CDisplayObject* p, const char* sz) { D(p)->sFont = sz; };
-    g_GuiSeams.SetLabelText = [](GUI::CDisplayObject* p, const char* sz) { D(p)->sText = sz; };
-    g_GuiSeams.FindLabel = [](GUI::CDisplayObject* p, const char* sz) { return Child(p, sz, "label"); };
     g_GuiSeams.FindProgressBar = [](GUI::CDisplayObject* p, const char* sz) { return Child(p, sz, "bar"); };
     g_GuiSeams.SetProgressBarValue = [](GUI::CDisplayObject* p, float f) { D(p)->fProgress = f; };
     g_GuiSeams.EnsureGUIMessageManager = [] { s_pCurrent->m_Log.push_back("MessageManager"); };
 }
 
 void CFrontEndGUI::Remove() {
-    g_GuiSeams.CreateSprite = nullptr;
-    g_GuiSeams.CreateLabel = nullptr;
-    g_GuiSeams.SetSpriteItem = nullptr;
-    g_GuiSeams.SetLabelStyle = nullptr;
-    g_GuiSeams.SetLabelFont = nullptr;
-    g_GuiSeams.SetLabelText = nullptr;
-    g_GuiSeams.FindLabel = nullptr;
     g_GuiSeams.FindProgressBar = nullptr;
     g_GuiSeams.SetProgressBarValue = nullptr;
     g_GuiSeams.EnsureGUIMessageManager = nullptr;
@@ -116,16 +104,42 @@ void CFrontEndGUI::Remove() {
 
 SFrontDisplay* CFrontEndGUI::Find(const std::string& sName) {
     for (auto& p : m_All)
-        if (p->Object() != nullptr && p->sName == sName) return p.get();
-    // Containers the modes made themselves get a record when first asked for.
+        if (p->Object() != nullptr && p->sName == sName) return Of(p->Object());
+    // Sprites and containers the modes made themselves get a record when first asked for.
     GUI::CDisplayObject* pFound = m_gui.Find(sName);
-    return pFound != nullptr ? Record(pFound, "container") : nullptr;
+    if (pFound == nullptr) pFound = FindInTree(m_gui.Root(), sName);
+    return pFound != nullptr ? Of(pFound) : nullptr;
+}
+
+GUI::CDisplayObject* CFrontEndGUI::FindInTree(GUI::CDisplayObject* pObject, const std::string& sName) {
+    if (pObject == nullptr) return nullptr;
+    if (pObject != m_gui.Root() && sName == pObject->GetName().CStr()) return pObject;
+    if (!CTypedObject::IsA(pObject, GUI::CDisplayObjectContainer::GetStaticType())) return nullptr;
+    for (auto* n = static_cast<GUI::CDisplayObjectContainer*>(pObject)->GetChildren().GetHead(); n != nullptr;
+         n = n->m_pNext)
+        if (GUI::CDisplayObject* pFound = FindInTree(n->m_value, sName)) return pFound;
+    return nullptr;
 }
 
 SFrontDisplay* CFrontEndGUI::Of(const GUI::CDisplayObject* pObject) {
+    if (pObject == nullptr) return nullptr;
+    auto* pLiving = const_cast<GUI::CDisplayObject*>(pObject);
+    SFrontDisplay* pRecord = nullptr;
     for (auto& p : m_All)
-        if (p->Object() == pObject && pObject != nullptr) return p.get();
-    return nullptr;
+        if (p->Object() == pObject) pRecord = p.get();
+    const bool bLabel = CTypedObject::IsA(pLiving, GUI::CLabel::GetStaticType());
+    if (pRecord == nullptr) {
+        const bool bSprite = CTypedObject::IsA(pLiving, GUI::CSprite::GetStaticType());
+        pRecord = Record(pLiving, bLabel ? "label" : bSprite ? "sprite" : "container");
+    }
+    // A label's settings as they are now.
+    if (bLabel) {
+        const auto* pLabel = static_cast<const GUI::CLabel*>(pObject);
+        pRecord->sText = pLabel->GetRawText().CStr();
+        pRecord->sFont = pLabel->GetFontName().CStr();
+        pRecord->sStyle = pLabel->GetSkinItemTypeName().CStr();
+    }
+    return pRecord;
 }
 
 std::vector<std::string> CFrontEndGUI::Enabled(const std::string& sKind) const {

@@ -1,5 +1,5 @@
 // The world of the front-end mode tests: an initialised game manager with its
-// modes, the real GUI (with stand-ins for the sprites and labels not built yet)
+// modes, the real GUI (with stand-ins for the progress bars not built yet)
 // that keeps a record of every element the modes made, and a script that logs
 // the callbacks the modes make.
 #pragma once
@@ -11,12 +11,12 @@
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tests/support/gui/TestGUI.h"
 
-// One element the modes made: a script screen, or a sprite or a label (whose
-// classes are not built: real display objects stand in, their settings kept here).
+// One element the modes made: a script screen, a sprite, a label or a container (a
+// label's text, font and style read from it when the record is asked for).
 struct SFrontDisplay {
     std::string sName;
-    std::string sKind;  // "sprite", "label", "script"
-    std::string sItem, sText, sStyle, sFont, sScript;
+    std::string sKind;  // "sprite", "label", "script", "container"
+    std::string sText, sStyle, sFont, sScript;
     float fProgress = -1.0f;
     GUI::CDisplayObjectRef object;
 
@@ -30,15 +30,17 @@ struct SFrontDisplay {
 
 class CFrontEndGUI {
 public:
-    // Installs the real GUI with the screens' scripts and fills the sprite,
-    // label and message entries of g_GuiSeams; Remove empties them.
+    // Installs the real GUI with the screens' scripts and fills the progress-bar
+    // and message entries of g_GuiSeams; Remove empties them.
     void Install();
     void Remove();
 
     // The living element of that name, or null (containers the modes made included).
     SFrontDisplay* Find(const std::string& sName);
-    // The record of a living object, or null.
+    // The record of a living object (made when missing), or null for none.
     SFrontDisplay* Of(const GUI::CDisplayObject* pObject);
+    // The first object of the name below the root, depth first; null when none.
+    GUI::CDisplayObject* FindInTree(GUI::CDisplayObject* pObject, const std::string& sName);
     // Names of the living, enabled elements of that kind, in creation order.
     std::vector<std::string> Enabled(const std::string& sKind) const;
 

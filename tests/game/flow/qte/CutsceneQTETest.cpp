@@ -130,9 +130,9 @@ TEST_F(CutsceneQTETest, MantainJudgesTheHeldTimePastTheEndFrame) {
             Event(kCircle, E_PAD_EVENT_HELD);
             TimedFrame(fTime);
         }
-        EXPECT_TRUE(m_world.Element("QTE.Hold")->Enabled());
+        EXPECT_TRUE(m_world.Sprite("QTE.Hold")->Enabled());
         EXPECT_EQ(m_world.Element("QTE.Btn_B")->sState, "Pressed");
-        SFakeElement* pHold = m_world.Element("QTE.Hold");
+        SFakeSprite* pHold = m_world.Sprite("QTE.Hold");
         EXPECT_FLOAT_EQ(pHold->PlacedX(), 0.4f + 0.1f * 0.5f - 0.5f);
         EXPECT_FLOAT_EQ(pHold->PlacedY(), 0.6f + 0.2f + 0.01f);
         EXPECT_EQ(pHold->AnchorX(), 1);
@@ -207,7 +207,7 @@ TEST_F(CutsceneQTETest, TurningStickWithTheKeyboardSucceedsAtTheEnd) {
     Frame();
     EXPECT_EQ(Current(), nullptr);
     EXPECT_EQ(Cutscenes(), std::vector<std::string>{"CutWin"});
-    EXPECT_FALSE(m_world.Element("QTE.TurningStick.Stick")->IsPlaced());
+    EXPECT_FALSE(m_world.Sprite("QTE.TurningStick.Stick")->IsPlaced());
 }
 
 // Kept as written: with a pad the test compares dt with the stick's deflection from
@@ -241,9 +241,9 @@ TEST_F(CutsceneQTETest, TurningStickWithAPadComparesDtWithTheDeflection) {
     ClearCutscenes();
     Start(168);
     AtFrame(6);
-    SFakeElement* pAura = m_world.Element("QTE.TurningStick.Aura");
-    SFakeElement* pBackground = m_world.Element("QTE.TurningStick.Background");
-    SFakeElement* pStick = m_world.Element("QTE.TurningStick.Stick");
+    SFakeSprite* pAura = m_world.Sprite("QTE.TurningStick.Aura");
+    SFakeSprite* pBackground = m_world.Sprite("QTE.TurningStick.Background");
+    SFakeSprite* pStick = m_world.Sprite("QTE.TurningStick.Stick");
     pAura->Place(0.5f, 0.5f);
     pBackground->Place(0.3f, 0.2f);
     pBackground->Size(0.4f, 0.2f);
@@ -252,7 +252,7 @@ TEST_F(CutsceneQTETest, TurningStickWithAPadComparesDtWithTheDeflection) {
     Frame(0.25f);
     ASSERT_NE(Current(), nullptr);
     EXPECT_TRUE(m_world.Element("QTE.TurningStick")->Enabled());
-    EXPECT_TRUE(pAura->bAdditive);
+    EXPECT_TRUE(pAura->IsAdditive());
     const float fTurn = static_cast<CCutsceneTurningStickQTE*>(Current())->GetTurnTime();
     const float fAngle = -6.2831855f * fTurn;
     EXPECT_NEAR(pStick->PlacedX(), 0.5f - 0.3f + 0.2f - 0.035f + 0.01f * std::cos(fAngle), 1e-5f);

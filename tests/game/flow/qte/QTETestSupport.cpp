@@ -140,6 +140,13 @@ SFakeElement* AddElement(const std::string& sName, uint32_t uTypes, GUI::CDispla
     return p;
 }
 
+void AddSprite(const char* szName, GUI::CDisplayObjectContainer* pParent) {
+    auto* p = base::mem::New<SFakeSprite>(base::mem::E_ALLOC_GUI);
+    p->Init(base::global::CRntString(szName), nullptr);
+    p->SetAutosize(false);
+    pParent->AddChild(p);
+}
+
 // Script function QTETest_MakeScreen(name): the QTE screen with its icons, the
 // hold sprite and the turning stick, not in the tree.
 int MakeScreen(lua_State* pState) {
@@ -152,9 +159,9 @@ int MakeScreen(lua_State* pState) {
         pButton->Place(0.4f, 0.6f);
         pButton->Size(0.1f, 0.2f);
     }
-    AddElement("Hold", 1u << E_QTE_DISPLAY_SPRITE, pScreen);
+    AddSprite("Hold", pScreen);
     SFakeElement* pTurning = AddElement("TurningStick", kContainer, pScreen);
-    for (const char* szPart : {"Aura", "Background", "Stick"}) AddElement(szPart, 1u << E_QTE_DISPLAY_SPRITE, pTurning);
+    for (const char* szPart : {"Aura", "Background", "Stick"}) AddSprite(szPart, pTurning);
     g_pWorld->bScreenCreated = true;
     lua_pushlightuserdata(pState, pScreen);
     return 1;
@@ -178,7 +185,6 @@ void InstallSeams() {
         return Display(p) != nullptr && (Display(p)->uTypes & (1u << iType)) != 0;
     };
     g_GuiSeams.SetDisplayState = [](GUI::CDisplayObject* p, const char* sz) { Display(p)->sState = sz; };
-    g_GuiSeams.SetSpriteAdditive = [](GUI::CDisplayObject* p) { Display(p)->bAdditive = true; };
     g_GuiSeams.GetHUDFadeState = [](GUI::CDisplayObject* p) { return Display(p)->iFade; };
     g_GuiSeams.SetHUDFadeState = [](GUI::CDisplayObject* p, int32_t i) { Display(p)->iFade = i; };
     g_GuiSeams.SetHUDVisibilityOverride = [](GUI::CDisplayObject* p, bool b) { Display(p)->bOverride = b; };

@@ -21,38 +21,50 @@
 #include "game/flow/qte/QTE.h"
 #include "game/flow/qte/QTEManager.h"
 #include "gui/core/DisplayObjectContainer.h"
+#include "gui/widgets/Sprite.h"
 #include "tests/support/gui/TestGUI.h"
 
 class CCharClass;
 class CPlayerLifeComponent;
 
+// Where the QTE put a GUI element: its absolute position and size as a script
+// would set them, where the QTE placed it, with which anchor kinds.
+template <class TBase>
+class TFakePlacement : public TBase {
+public:
+    bool Enabled() const { return this->GetLocal().m_bEnabled; }
+    void Place(float fX, float fY) { this->SetPosition(0, 0, base::math::CVector2D(fX, fY)); }
+    void Size(float fW, float fH) { this->SetSize(base::math::CVector2D(fW, fH)); }
+    float PlacedX() const { return this->GetLocal().m_transform.m_fX; }
+    float PlacedY() const { return this->GetLocal().m_transform.m_fY; }
+    int32_t AnchorX() const { return this->GetLocal().m_transform.m_iAnchorKindX; }
+    int32_t AnchorY() const { return this->GetLocal().m_transform.m_iAnchorKindY; }
+    // Moved from the origin at all.
+    bool IsPlaced() const { return PlacedX() != 0.0f || PlacedY() != 0.0f; }
+};
+
 // A GUI element of the real GUI: its type bits (EQTEDisplayType as 1 << type)
 // for the classes not built yet, what their seams set, and its updates.
-class SFakeElement : public GUI::CDisplayObjectContainer {
+class SFakeElement : public TFakePlacement<GUI::CDisplayObjectContainer> {
 public:
     void Update(float fDt) override {
         ++iUpdates;
         GUI::CDisplayObjectContainer::Update(fDt);
     }
     void OnRelease() override;
-    bool Enabled() const { return GetLocal().m_bEnabled; }
-    // Its absolute position and size, as a script would set them.
-    void Place(float fX, float fY) { SetPosition(0, 0, base::math::CVector2D(fX, fY)); }
-    void Size(float fW, float fH) { SetSize(base::math::CVector2D(fW, fH)); }
-    // Where the QTE placed it, with which anchor kinds; moved from the origin at all.
-    float PlacedX() const { return GetLocal().m_transform.m_fX; }
-    float PlacedY() const { return GetLocal().m_transform.m_fY; }
-    int32_t AnchorX() const { return GetLocal().m_transform.m_iAnchorKindX; }
-    int32_t AnchorY() const { return GetLocal().m_transform.m_iAnchorKindY; }
-    bool IsPlaced() const { return PlacedX() != 0.0f || PlacedY() != 0.0f; }
 
     uint32_t uTypes = 0;
     std::string sState;
     int32_t iUpdates = 0;
-    bool bAdditive = false;
     int32_t iFade = 0;
     bool bOverride = false;
     bool bBlink = false;
+};
+
+// A sprite part of the QTE screen: a real sprite sized by the test (no autosize).
+class SFakeSprite : public TFakePlacement<GUI::CSprite> {
+public:
+    bool IsAdditive() const { return GetBlendModeValue() == GUI::CSprite::E_BLEND_ADDITIVE; }
 };
 
 struct SFakeQTEWorld {
@@ -71,6 +83,7 @@ struct SFakeQTEWorld {
 
     // The live element at the path, or null.
     SFakeElement* Element(const std::string& sPath) { return dynamic_cast<SFakeElement*>(gui.Find(sPath)); }
+    SFakeSprite* Sprite(const std::string& sPath) { return dynamic_cast<SFakeSprite*>(gui.Find(sPath)); }
 };
 
 extern SFakeQTEWorld* g_pWorld;

@@ -21,6 +21,7 @@
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/DisplayObjectScriptValues.h"
 #include "gui/core/GUIManager.h"
+#include "gui/widgets/Label.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
 #include "tools/pack/PackWriter.h"
@@ -31,7 +32,21 @@ using base::global::CRntString;
 using GUI::CDisplayObject;
 using GUI::CDisplayObjectContainer;
 
-std::vector<std::string> CaptionWorld::s_LabelTexts;
+GUI::CLabel* CaptionWorld::Label() {
+    GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr();
+    GUI::CDisplayObject* pRoot = pGui != nullptr ? pGui->GetRoot() : nullptr;
+    return pRoot != nullptr ? GUI::CLabel::Find(pRoot, "subtitle.Message.SubtitleArea") : nullptr;
+}
+
+std::vector<std::string> CaptionWorld::LabelTexts() {
+    GUI::CLabel* pLabel = Label();
+    if (pLabel == nullptr || pLabel->GetRawText().IsEmpty()) return {};
+    return {pLabel->GetRawText().CStr()};
+}
+
+void CaptionWorld::ClearLabelText() {
+    if (GUI::CLabel* pLabel = Label()) pLabel->SetText(CRntString(""));
+}
 
 namespace {
 
@@ -78,7 +93,7 @@ T* MakeObject(const char* szName) {
 int MakeSubtitleScreen(lua_State* pState) {
     auto* pScreen = MakeObject<CDisplayObjectContainer>(luaL_checkstring(pState, 1));
     auto* pMessage = MakeObject<CDisplayObjectContainer>("Message");
-    pMessage->AddChild(MakeObject<CDisplayObject>("SubtitleArea"));
+    pMessage->AddChild(MakeObject<GUI::CLabel>("SubtitleArea"));
     pScreen->AddChild(pMessage);
     lua_pushlightuserdata(pState, pScreen);
     return 1;
@@ -92,7 +107,6 @@ const char* const kScreenScript =
 
 void CaptionWorld::SetUp() {
     ScenarioFlowTest::SetUp();
-    s_LabelTexts.clear();
     FMOD::test::Reset();
     FMOD::test::SetManualClock(true);
     FMOD::test::SetDrivers({});
@@ -125,10 +139,6 @@ void CaptionWorld::SetUp() {
     lua_register(g_pScriptState, "MakeSubtitleScreen", MakeSubtitleScreen);
     m_Files.Put("gui/scripts/subtitle.lc", kScreenScript);
     GUI::CGUIManager::GetInstance()->Init();
-    g_GuiSeams.FindLabel = [](GUI::CDisplayObject* pContainer, const char* szPath) -> GUI::CDisplayObject* {
-        return static_cast<CDisplayObjectContainer*>(pContainer)->FindDescendant(CRntString(szPath));
-    };
-    g_GuiSeams.SetLabelText = [](GUI::CDisplayObject*, const char* szText) { s_LabelTexts.push_back(szText); };
 
     CLiteralTable::GetInstance()->Parse("HEADER01BOSS01_HELLO#x#Hello there\n", 35);
     m_pSubtitles = CSubtitleManager::GetInstance();

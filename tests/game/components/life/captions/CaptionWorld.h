@@ -19,6 +19,10 @@ class CSoundManager;
 class CSoundSystemFMOD;
 }  // namespace sound
 
+namespace GUI {
+class CLabel;
+}
+
 class CaptionWorld : public ScenarioFlowTest {
 protected:
     // The voice "Boss01_Hello" (short and streamed), a long music track and two short voices.
@@ -39,8 +43,10 @@ protected:
     // The profile's "SETTINGS"."Subtitles".
     void SetSubtitlesSetting(int32_t iValue);
 
-    // The label's texts, in order.
-    static std::vector<std::string> s_LabelTexts;
+    // The subtitle label's text as one entry (none while it is empty or missing), and its emptying.
+    static std::vector<std::string> LabelTexts();
+    static void ClearLabelText();
+    static GUI::CLabel* Label();
 
     CSubtitleManager* m_pSubtitles = nullptr;
     CMusicManager* m_pMusic = nullptr;

@@ -135,7 +135,7 @@ TEST_F(SubtitleManagerTest, TheTextShowsOnlyWithTheSubtitlesSettingAtTwo) {
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szWhat);
         Advance(0.6f);  // the voice before ends
-        s_LabelTexts.clear();
+        ClearLabelText();
         if (c.iSetting >= 0) SetSubtitlesSetting(c.iSetting);
         const int iPlaying = System()->GetActiveActorCount();
         ASSERT_TRUE(Play(c.szCaption, false, false, nullptr, true, c.szSound));
@@ -144,12 +144,12 @@ TEST_F(SubtitleManagerTest, TheTextShowsOnlyWithTheSubtitlesSettingAtTwo) {
         if (c.bShown) ++iShown;
         EXPECT_EQ(Shown(), iShown) << "subtitle.OnShown";
         if (!c.bShown) {
-            EXPECT_TRUE(s_LabelTexts.empty());
+            EXPECT_TRUE(LabelTexts().empty());
         } else if (c.szText != nullptr) {
-            EXPECT_EQ(s_LabelTexts, std::vector<std::string>{c.szText});
+            EXPECT_EQ(LabelTexts(), std::vector<std::string>{c.szText});
         } else {
             const std::string sMissing = CLiteralTable::GetInstance()->GetLiteral(CRntString("#Boss01_Bye")).CStr();
-            EXPECT_EQ(s_LabelTexts, std::vector<std::string>{sMissing});
+            EXPECT_EQ(LabelTexts(), std::vector<std::string>{sMissing});
         }
     }
 }
@@ -233,7 +233,7 @@ TEST_F(SubtitleManagerTest, TheScreenLivesUnderTheRootUntilShutDown) {
     EXPECT_EQ(GUI::CGUIManager::GetInstance()->GetRoot()->FindChild(CRntString("subtitle")), nullptr);
     // Without a screen a caption still speaks.
     EXPECT_TRUE(Play(kHello));
-    EXPECT_TRUE(s_LabelTexts.empty());
+    EXPECT_TRUE(LabelTexts().empty());
 
     // The GUI going first leaves the manager nothing to destroy.
     m_pSubtitles->Init();
