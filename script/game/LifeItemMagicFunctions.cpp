@@ -288,7 +288,8 @@ int ActivateSecondaryWeapon(lua_State* pState) {
     if (!LuaReadArgs(pState, "ss", &pszEntity, &pszWeapon)) return 0;
     CEntity* pEntity = FindNamed(pszEntity);
     CPlayerAttackComponent* pAttack =
-        pEntity != nullptr ? CPlayerAttackComponent::From(pEntity->GetComponentByName(Keys().m_sATTACK.CStr())) : nullptr;
+        pEntity != nullptr ? CPlayerAttackComponent::From(pEntity->GetComponentByName(Keys().m_sATTACK.CStr()))
+                           : nullptr;
     if (pAttack == nullptr) return 0;  // no player attack: no weapons
     int32_t iSlot = -1;
     if (std::strcmp(pszWeapon, "weapona") == 0) iSlot = 0;
