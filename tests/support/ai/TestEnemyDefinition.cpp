@@ -1,8 +1,6 @@
 // Enemy definitions and AI components for tests.
 #include "tests/support/ai/TestEnemyDefinition.h"
 
-#include <map>
-
 #include "base/file/RntFile.h"
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
@@ -13,24 +11,7 @@
 #include "game/world/teams/TeamManager.h"
 
 DEFINE_TYPE(CTestEnemyDef) {}
-DEFINE_TYPE(CBoundsTestDef) {}
 DEFINE_TYPE(CTestBossDef) {}
-
-namespace {
-std::map<const CEntity*, base::math::CBox>& Bounds() {
-    static std::map<const CEntity*, base::math::CBox> s_bounds;
-    return s_bounds;
-}
-}  // namespace
-
-void CBoundsTestDef::GetEntityBounds(CEntity* pEntity, base::math::CBox& box) {
-    const auto it = Bounds().find(pEntity);
-    box = it != Bounds().end() ? it->second : base::math::CBox();
-}
-
-void CBoundsTestDef::SetBounds(const CEntity* pEntity, const base::math::CBox& box) { Bounds()[pEntity] = box; }
-
-void CBoundsTestDef::ClearBounds() { Bounds().clear(); }
 DEFINE_TYPE(CTestAIState) {}
 
 namespace test_support {

@@ -21,17 +21,6 @@ public:
     void BuildAttackTable() override {}
 };
 
-// A test definition whose entity bounds a test sets per entity (the zero box otherwise).
-class CBoundsTestDef : public CTestEnemyDef {
-    DECLARE_TYPE(CBoundsTestDef, CTestEnemyDef)
-
-public:
-    void GetEntityBounds(CEntity* pEntity, base::math::CBox& box) override;
-
-    static void SetBounds(const CEntity* pEntity, const base::math::CBox& box);
-    static void ClearBounds();
-};
-
 class CTestBossDef : public CEnemyDef_Boss {
     DECLARE_TYPE(CTestBossDef, CEnemyDef_Boss)
 

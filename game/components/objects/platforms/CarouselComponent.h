@@ -64,7 +64,9 @@ public:
 
     // Wraps the trunk angle, puts the floor at 0, builds a ring of the count and finds floor and trunk.
     void Init(float fTrunkAngle, int32_t iObstacleCount);
-    // Stores the four values as given; every obstacle faces the way the trunk is to turn.
+    // Stores the four values as given; every obstacle faces the way the trunk is to turn. The
+    // entity pool's Reset stays beside it.
+    using CComponent::Reset;
     void Reset(float fTrunkAngle, float fSpeedFactor, float fTrunkSpeed, float fFloorSpeed);
     // 'H', 'M' and 'L' of the text become the pattern (others skipped); applied to the ring when asked.
     void SetTrackPattern(const char* szPattern, bool bApplyNow);

@@ -265,7 +265,8 @@ TEST_F(CombatCameraTest, TheFittingDistanceStaysBetweenItsLimits) {
     for (const SCase& c : aCases) {
         SCOPED_TRACE(c.fHalfWidth);
         engine::render::CRenderCamera::SetScreenAspectSource(c.pfnAspect);
-        m_pHero->SetDimensions(CVector3D(2.0f * c.fHalfWidth, 20.0f, 20.0f));
+        // The camera's own box adds its 50 to the hero's half width.
+        m_pHero->SetDimensions(CVector3D(2.0f * std::fmax(c.fHalfWidth - 50.0f, 0.0f), 20.0f, 20.0f));
         Frame();
         EXPECT_NEAR(m_pCombat->GetFramingDistance(), c.fExpected, 0.01f);
     }
