@@ -79,7 +79,7 @@ CDisplayObject* CDisplayObjectRef::Get() const {
 // ---- Life
 
 CGUIManager::CGUIManager()
-    : m_stages(37), m_spriteSheets(37), m_spriteSheetItems(37), m_fonts(37), m_sprite2DPools(37) {}
+    : m_stages(37), m_fonts(37), m_spriteSheets(37), m_spriteSheetItems(37), m_sprite2DPools(37) {}
 
 CGUIManager::~CGUIManager() {
     // A manager destroyed without Shutdown still frees what it owns.

@@ -299,17 +299,17 @@ int ActivateSecondaryWeapon(lua_State* pState) {
     return 0;
 }
 
-template <float kValue>
+template <bool kOn>
 int SetCheckerTextures(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    base::stats::SetStat("DebugChecker", kValue);
+    base::stats::SetStat("DebugChecker", kOn ? 1.0f : 0.0f);
     return 0;
 }
 
-template <float kValue>
+template <bool kOn>
 int SetMipmapTextures(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
-    base::stats::SetStat("DebugMipmap", kValue);
+    base::stats::SetStat("DebugMipmap", kOn ? 1.0f : 0.0f);
     return 0;
 }
 
@@ -356,10 +356,10 @@ constexpr luaL_Reg kRows[] = {{"KillAllEnemies", KillAllEnemies},
                               {"DeactivateMagicPower", DeactivateMagicPower},
                               {"CurrentMagicPower", CurrentMagicPower},
                               {"ActivateSecondaryWeapon", ActivateSecondaryWeapon},
-                              {"EnableCheckerTextures", SetCheckerTextures<1.0f>},
-                              {"DisableCheckerTextures", SetCheckerTextures<0.0f>},
-                              {"EnableMipmapTextures", SetMipmapTextures<1.0f>},
-                              {"DisableMipmapTextures", SetMipmapTextures<0.0f>},
+                              {"EnableCheckerTextures", SetCheckerTextures<true>},
+                              {"DisableCheckerTextures", SetCheckerTextures<false>},
+                              {"EnableMipmapTextures", SetMipmapTextures<true>},
+                              {"DisableMipmapTextures", SetMipmapTextures<false>},
                               {"SetFramerate", GameSetFramerate},
                               {"Test01", Test01},
                               {nullptr, nullptr}};
