@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "base/mem/Memory.h"
+#include "game/core/entity/Entity.h"
 #include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/life/TestLife.h"
 
 class CAIComponent;
 class CCombatZoneComponent;
-class CEntity;
 class CGameManager;
 class CScenario;
 
