@@ -276,8 +276,8 @@ TEST_F(MinimapScenarioDefTest, HugeCountsInShortFilesEndAtTheEndOfTheData) {
         // 0x7FFFFFFF cells, one there
         "header BQVMSD01\ns RoomA\nffffffff 0 0 0 0 0 0 1 1\nii 4 2\ni 2147483647\niiibbfi 0 0 3 0 0 0 255\ni 0\n",
         // a cell with 0x7FFFFFFF entities, one with 0x7FFFFFFF properties
-        "header BQVMSD01\ns RoomA\nffffffff 0 0 0 0 0 0 1 1\nii 4 2\ni 1\niiibbfi 0 0 3 0 0 0 255\n"
-        "i 2147483647\nssifff A card 0 0 0 0\ni 2147483647\nss s_IDToUnlock X\n",
+        ("header BQVMSD01\ns RoomA\nffffffff 0 0 0 0 0 0 1 1\nii 4 2\ni 1\niiibbfi 0 0 3 0 0 0 255\n"
+         "i 2147483647\nssifff A card 0 0 0 0\ni 2147483647\nss s_IDToUnlock X\n"),
         // negative counts read nothing
         "header BQVMSD01\ns RoomA\nffffffff 0 0 0 0 0 0 1 1\nii 4 2\ni -5\niiibbfi 0 0 3 0 0 0 255\n",
     };
