@@ -13,6 +13,7 @@
 #include "game/core/types/Props.h"
 #include "gui/core/DisplayObjectScriptValues.h"
 #include "gui/core/GUIEvent.h"
+#include "gui/core/ScriptMethodTable.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;
@@ -366,13 +367,8 @@ int CDisplayObjectContainer::CallScriptMethod(const CRntString& sName, SScriptCa
         E_FIND_DESCENDANT,
         E_LAYOUT
     };
-    struct SMethod {
-        const char* szName;
-        const char* szLetters;
-        EMethod eMethod;
-    };
     // "DestroyChildrenWithoutPreffix" is the name scripts use.
-    static constexpr SMethod kMethods[] = {
+    static constexpr SScriptMethod<EMethod> kMethods[] = {
         {"AddChild", "o", E_ADD_CHILD},
         {"DestroyChildrenWithoutPreffix", "s", E_DESTROY_WITHOUT_PREFIX},
         {"DestroyChildren", "", E_DESTROY},
@@ -382,15 +378,12 @@ int CDisplayObjectContainer::CallScriptMethod(const CRntString& sName, SScriptCa
         {"FindDescendant", "s", E_FIND_DESCENDANT},
         {"ApplyLayout", "", E_LAYOUT},
     };
-    const SMethod* pMethod = nullptr;
-    for (const SMethod& m : kMethods)
-        if (std::strcmp(sName.CStr(), m.szName) == 0) pMethod = &m;
-    if (pMethod == nullptr) return CDisplayObject::CallScriptMethod(sName, pArgs, pState);
-    // A probe without arguments only asks whether the method exists.
-    if (pArgs == nullptr) return 1;
-    // Other letters: as if the name were unknown here.
-    if (std::strcmp(pArgs->m_szLetters, pMethod->szLetters) != 0)
-        return CDisplayObject::CallScriptMethod(sName, pArgs, pState);
+    const SScriptMethod<EMethod>* pMethod = nullptr;
+    switch (MatchScriptMethod(kMethods, sName, pArgs, pMethod)) {
+        case EScriptMethodMatch::E_NOT_OURS: return CDisplayObject::CallScriptMethod(sName, pArgs, pState);
+        case EScriptMethodMatch::E_PROBE: return 1;  // the method exists
+        case EScriptMethodMatch::E_CALL: break;
+    }
     PROJECT_ASSERT(pState != nullptr);
     switch (pMethod->eMethod) {
         case E_DESTROY_WITHOUT_PREFIX: {

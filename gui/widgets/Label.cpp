@@ -19,6 +19,7 @@
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIEvent.h"
 #include "gui/core/GUIManager.h"
+#include "gui/core/ScriptMethodTable.h"
 #include "gui/core/SpriteSheetItem.h"
 #include "gui/widgets/WidgetSupport.h"
 
@@ -206,24 +207,18 @@ bool CLabel::SetStringProperty(const CRntString& sName, const char* pValue) {
 
 int CLabel::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, lua_State* pState) {
     enum EMethod { E_CURRENT_PAGE, E_NUM_PAGES, E_AUTO_FADE, E_PARSE };
-    struct SMethod {
-        const char* szName;
-        const char* szLetters;
-        EMethod eMethod;
-    };
-    static constexpr SMethod kMethods[] = {
+    static constexpr SScriptMethod<EMethod> kMethods[] = {
         {"GetCurrentPage", "", E_CURRENT_PAGE},
         {"GetNumPages", "", E_NUM_PAGES},
         {"SetAutoFade", "b", E_AUTO_FADE},
         {"SetParseSpecialCharacters", "b", E_PARSE},
     };
-    const SMethod* pMethod = nullptr;
-    for (const SMethod& m : kMethods)
-        if (std::strcmp(sName.CStr(), m.szName) == 0) pMethod = &m;
-    if (pMethod == nullptr) return CDisplayObject::CallScriptMethod(sName, pArgs, pState);
-    if (pArgs == nullptr) return 1;
-    if (std::strcmp(pArgs->m_szLetters, pMethod->szLetters) != 0)
-        return CDisplayObject::CallScriptMethod(sName, pArgs, pState);
+    const SScriptMethod<EMethod>* pMethod = nullptr;
+    switch (MatchScriptMethod(kMethods, sName, pArgs, pMethod)) {
+        case EScriptMethodMatch::E_NOT_OURS: return CDisplayObject::CallScriptMethod(sName, pArgs, pState);
+        case EScriptMethodMatch::E_PROBE: return 1;  // the method exists
+        case EScriptMethodMatch::E_CALL: break;
+    }
     PROJECT_ASSERT(pState != nullptr);
     switch (pMethod->eMethod) {
         case E_CURRENT_PAGE: return LuaPushResults(pState, "i", static_cast<int>(m_iCurrentPage));

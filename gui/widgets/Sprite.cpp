@@ -12,6 +12,7 @@
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/Props.h"
 #include "gui/core/GUIManager.h"
+#include "gui/core/ScriptMethodTable.h"
 #include "gui/core/SpriteSheet.h"
 #include "gui/core/SpriteSheetItem.h"
 #include "gui/widgets/WidgetSupport.h"
@@ -175,25 +176,19 @@ void CSprite::SetBlendModeValue(int32_t iMode) {
 
 int CSprite::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, lua_State* pState) {
     enum EMethod { E_IMAGE_LOCAL_SCALE, E_RELEASE, E_AUTO_FADE, E_AUTO_ROTATE };
-    struct SMethod {
-        const char* szName;
-        const char* szLetters;
-        EMethod eMethod;
-    };
     // "PlayUVAnimation" joins with the UV animation effect.
-    static constexpr SMethod kMethods[] = {
+    static constexpr SScriptMethod<EMethod> kMethods[] = {
         {"GetSpriteImageLocalScale", "", E_IMAGE_LOCAL_SCALE},
         {"ReleaseSprite2D", "", E_RELEASE},
         {"SetAutoFade", "b", E_AUTO_FADE},
         {"SetAutoRotateVelocity", "f", E_AUTO_ROTATE},
     };
-    const SMethod* pMethod = nullptr;
-    for (const SMethod& m : kMethods)
-        if (std::strcmp(sName.CStr(), m.szName) == 0) pMethod = &m;
-    if (pMethod == nullptr) return CDisplayObject::CallScriptMethod(sName, pArgs, pState);
-    if (pArgs == nullptr) return 1;
-    if (std::strcmp(pArgs->m_szLetters, pMethod->szLetters) != 0)
-        return CDisplayObject::CallScriptMethod(sName, pArgs, pState);
+    const SScriptMethod<EMethod>* pMethod = nullptr;
+    switch (MatchScriptMethod(kMethods, sName, pArgs, pMethod)) {
+        case EScriptMethodMatch::E_NOT_OURS: return CDisplayObject::CallScriptMethod(sName, pArgs, pState);
+        case EScriptMethodMatch::E_PROBE: return 1;  // the method exists
+        case EScriptMethodMatch::E_CALL: break;
+    }
     PROJECT_ASSERT(pState != nullptr);
     switch (pMethod->eMethod) {
         case E_IMAGE_LOCAL_SCALE: {

@@ -13,6 +13,7 @@
 #include "game/core/types/Props.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"
+#include "gui/core/ScriptMethodTable.h"
 #include "gui/core/SpriteSheet.h"
 #include "gui/core/SpriteSheetItem.h"
 #include "gui/widgets/WidgetSupport.h"
@@ -140,25 +141,19 @@ bool CSpriteGrid::SetStringProperty(const CRntString& sName, const char* pValue)
 
 int CSpriteGrid::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, lua_State* pState) {
     enum EMethod { E_CELL_COLOR, E_GLOBAL_COLOR, E_9GRID, E_TILING, E_LOCAL_SCALE };
-    struct SMethod {
-        const char* szName;
-        const char* szLetters;
-        EMethod eMethod;
-    };
-    static constexpr SMethod kMethods[] = {
+    static constexpr SScriptMethod<EMethod> kMethods[] = {
         {"SetDefaultCellColor", "ffff", E_CELL_COLOR},
         {"SetUseGlobalColor", "b", E_GLOBAL_COLOR},
         {"Set9Grid", "sssssssssff", E_9GRID},
         {"SetSpriteSheetItemTiling", "sffbb", E_TILING},
         {"GetCellSpriteImageLocalScale", "", E_LOCAL_SCALE},
     };
-    const SMethod* pMethod = nullptr;
-    for (const SMethod& m : kMethods)
-        if (std::strcmp(sName.CStr(), m.szName) == 0) pMethod = &m;
-    if (pMethod == nullptr) return CDisplayObject::CallScriptMethod(sName, pArgs, pState);
-    if (pArgs == nullptr) return 1;
-    if (std::strcmp(pArgs->m_szLetters, pMethod->szLetters) != 0)
-        return CDisplayObject::CallScriptMethod(sName, pArgs, pState);
+    const SScriptMethod<EMethod>* pMethod = nullptr;
+    switch (MatchScriptMethod(kMethods, sName, pArgs, pMethod)) {
+        case EScriptMethodMatch::E_NOT_OURS: return CDisplayObject::CallScriptMethod(sName, pArgs, pState);
+        case EScriptMethodMatch::E_PROBE: return 1;  // the method exists
+        case EScriptMethodMatch::E_CALL: break;
+    }
     PROJECT_ASSERT(pState != nullptr);
     base::file::CRntFile& values = pArgs->m_values;
     values.Seek(0, 0);
