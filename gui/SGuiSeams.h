@@ -14,8 +14,6 @@ class CDisplayObject;
 }  // namespace GUI
 
 struct SGuiSeams {
-    // A floating number's label fades out over the seconds (its fade effect). Empty: nothing.
-    void (*FadeLabel)(GUI::CDisplayObject* pLabel, float fSeconds) = nullptr;
     // GUI manager: accepts its active message. Empty: nothing.
     void (*AcceptActiveGUIMessage)() = nullptr;
     // The display object is of the HUD (EQTEDisplayType 1) or progress-bar (2)
@@ -57,8 +55,6 @@ struct SGuiSeams {
     int32_t (*ShowKeyMessage)(const char* szText, const char* szKeyConfiguration) = nullptr;
     // GUI manager: hides the message of the id (HideMessage). Empty: nothing.
     void (*HideMessage)(int32_t iId) = nullptr;
-    // Fades the element's alpha toward the target at the speed, its colour kept. Empty: nothing.
-    void (*FadeDisplay)(GUI::CDisplayObject* pDisplay, float fAlphaTarget, float fSpeed) = nullptr;
 };
 
 // Every entry starts empty.

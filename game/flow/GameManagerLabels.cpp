@@ -5,8 +5,8 @@
 
 #include "app/settings/Settings.h"
 #include "engine/facade/Engine.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObjectContainer.h"
+#include "gui/core/FadeFX.h"
 #include "gui/core/Stage.h"
 #include "gui/widgets/Label.h"
 
@@ -56,8 +56,9 @@ void CGameManager::UpdateLabel(int32_t iSlot, float fDt) {
         base::math::CVector3D vCamera;
         base::math::CVector3D vView;
         if (GetCameraView(vCamera, vView)) pLabel->SetDepth(vView.Dot(label.vPosition - vCamera) * kLabelDepthScale);
-        if (fOldTimeLeft > kLabelFadeTime && label.fTimeLeft <= kLabelFadeTime && g_GuiSeams.FadeLabel != nullptr)
-            g_GuiSeams.FadeLabel(pLabel, label.fTimeLeft);
+        // The fade runs from the label's colour at the next update over the seconds left.
+        if (fOldTimeLeft > kLabelFadeTime && label.fTimeLeft <= kLabelFadeTime)
+            pLabel->GetFadeFX()->Start(label.fTimeLeft);
         return;
     }
     ReleaseLabel(label);
@@ -78,7 +79,8 @@ GUI::CDisplayObjectRef CGameManager::CreateNumberLabel(const char* szName) {
     GUI::CLabel* pLabel = GUI::CLabel::Create(szName);
     if (pLabel == nullptr) return GUI::CDisplayObjectRef();
     if (const GUI::CStage* pStage = pGui->FindStage("Up")) pLabel->SetStage(pStage->GetSceneSlot());
-    // Its fade colour (-1, -1, -1, 0) is set here once display-object effects exist.
+    // It fades to transparent, its colour kept.
+    pLabel->SetFadeColor(engine::spatial::CColor(-1.0f, -1.0f, -1.0f, 0.0f));
     if (!pRoot->AddChild(pLabel)) {
         GUI::CGUIManager::DestroyDisplayObject(pLabel);
         return GUI::CDisplayObjectRef();

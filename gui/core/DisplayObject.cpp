@@ -2,16 +2,27 @@
 #include "gui/core/DisplayObject.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
+#include "game/core/script/LuaArgs.h"
+#include "game/core/script/LuaNamedFunction.h"
+#include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/Props.h"
+#include "gui/core/BlinkFX.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/EventHandler.h"
 #include "gui/core/EventHandlerTable.h"
+#include "gui/core/FadeFX.h"
 #include "gui/core/GUIEvent.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/LifeTracker.h"
+#include "gui/core/LuaFunctionEventHandler.h"
+#include "gui/core/ScriptMethodTable.h"
+#include "gui/core/ShakeFX.h"
+#include "gui/core/Stage.h"
+#include "gui/core/TransformInterpFX.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;
@@ -20,6 +31,11 @@ using engine::spatial::CColor;
 namespace GUI {
 
 DEFINE_TYPE(CDisplayObject) {}
+
+namespace {
+// The phases a script's event handler runs in: at the target and bubbling.
+constexpr int32_t kScriptHandlerPhases = 6;
+}  // namespace
 
 CDisplayObject::CDisplayObject() : m_effects(37) {}
 
@@ -30,10 +46,10 @@ CDisplayObject::~CDisplayObject() {
     // One deleted without Release leaves the focus list too.
     if (CGUIManager* pGui = CGUIManager::GetInstancePtr()) pGui->ForgetDisplayObject(this);
     base::mem::Delete(m_pEventHandlers);
-    // Effects, running animations and the state machine are made by their own
-    // parts (display-object effects, states); until they exist nothing fills
-    // these, so nothing is left to free.
-    PROJECT_ASSERT(m_effects.GetCount() == 0 && m_animations.GetCount() == 0);
+    DeleteEffects();
+    // Running animations and the state machine are made by their own part
+    // (states); until it exists nothing fills these, so nothing is left to free.
+    PROJECT_ASSERT(m_animations.GetCount() == 0);
     PROJECT_ASSERT(m_pStateMachine == nullptr);
 }
 
@@ -60,7 +76,8 @@ void CDisplayObject::Release() {
     // Running animations are freed here once they exist.
     SetSkin(nullptr);
     if (CGUIManager* pGui = CGUIManager::GetInstancePtr()) pGui->UnregisterDisplayObject(this);
-    // The state machine and the effects are deleted here once they exist.
+    // The state machine is deleted here once it exists.
+    DeleteEffects();
     m_bInitialised = false;
     OnReleased();
     // The GUI manager's live-object count drops here once the manager exists.
@@ -148,8 +165,11 @@ void CDisplayObject::Update(float fDt) {
     }
     if (AreGlobalsStale()) UpdateGlobals();
     if (m_global.m_bEnabled) {
-        // The state machine's pending state, the running animations and the
-        // effects (in insertion order) advance here once they exist.
+        // The state machine's pending state and the running animations advance
+        // here once they exist.
+        // Effects only write the object; none is added or removed meanwhile.
+        const auto& effects = m_effects.GetElements();
+        for (uint32_t i = 0; i < effects.GetCount(); ++i) effects[i]->m_value->Update(fDt);
     }
     if (m_bRedrawDirty) Redraw();
     if (m_bSortDirty) ApplySortKey();
@@ -192,42 +212,368 @@ void CDisplayObject::SetPos(const CVector2D& vPosition) {
     SetPosition(SDisplayTransform::E_ANCHOR_ABSOLUTE, SDisplayTransform::E_ANCHOR_ABSOLUTE, vPosition);
 }
 
-// ---- Properties, methods, events: the base's vocabulary comes with its own part.
+// ---- Properties
+
+namespace {
+
+// The anchor kind of a position property name of the axis, or -1.
+int32_t PositionKind(const CRntString& sName, const char* const (&names)[4]) {
+    static constexpr int32_t kKinds[4] = {SDisplayTransform::E_ANCHOR_ABSOLUTE, SDisplayTransform::E_ANCHOR_LOW_EDGE,
+                                          SDisplayTransform::E_ANCHOR_HIGH_EDGE, SDisplayTransform::E_ANCHOR_CENTRE};
+    for (int i = 0; i < 4; ++i)
+        if (sName == names[i]) return kKinds[i];
+    return -1;
+}
+
+// The channel (0 to 3) of a colour property of the prefix ("ColorR" ... "ColorA"), or -1.
+int ColourChannelOf(const CRntString& sName, const char* szPrefix) {
+    static constexpr const char kLetters[4] = {'R', 'G', 'B', 'A'};
+    const size_t uPrefix = std::strlen(szPrefix);
+    if (static_cast<size_t>(sName.GetLength()) != uPrefix + 1) return -1;
+    char szName[32] = {};
+    if (uPrefix + 2 > sizeof(szName)) return -1;
+    std::memcpy(szName, szPrefix, uPrefix);
+    for (int i = 0; i < 4; ++i) {
+        szName[uPrefix] = kLetters[i];
+        if (sName == szName) return i;
+    }
+    return -1;
+}
+
+}  // namespace
 
 bool CDisplayObject::GetProperty(const CRntString& sName, CProps& props) {
-    (void)sName;
-    (void)props;
+    const SDisplayTransform& local = m_local.m_transform;
+    if (sName == "ID") return props.SetString(sName, m_sName.CStr());
+    if (sName == "Parent") return props.SetString(sName, m_pParent != nullptr ? m_pParent->GetName().CStr() : "");
+    if (sName == "Enabled") return props.SetBool(sName, m_local.m_bEnabled);
+    if (sName == "Visible") return props.SetBool(sName, m_local.m_bVisible);
+    if (sName == "X") return props.SetFloat(sName, local.m_fX);
+    if (sName == "Y") return props.SetFloat(sName, local.m_fY);
+    if (sName == "ScaleX") return props.SetFloat(sName, local.m_fScaleX);
+    if (sName == "ScaleY") return props.SetFloat(sName, local.m_fScaleY);
+    if (sName == "SizeX") return props.SetFloat(sName, local.m_fSizeX);
+    if (sName == "SizeY") return props.SetFloat(sName, local.m_fSizeY);
+    if (sName == "ScaledSizeX") return props.SetFloat(sName, local.m_fSizeX * local.m_fScaleX);
+    if (sName == "ScaledSizeY") return props.SetFloat(sName, local.m_fSizeY * local.m_fScaleY);
+    if (sName == "Angle") return props.SetFloat(sName, local.m_fAngle);
+    if (sName == "Path") return props.SetString(sName, GetPath().CStr());
+    if (sName == "SkinItemType") return props.SetString(sName, m_sSkinItemTypeName.CStr());
+    // The global values are brought up to date first.
+    const SDisplayPlacement& global = GetGlobals();
+    const SDisplayTransform& g = global.m_transform;
+    if (sName == "GlobalX") return props.SetFloat(sName, g.m_fX);
+    if (sName == "GlobalY") return props.SetFloat(sName, g.m_fY);
+    if (sName == "GlobalEnabled") return props.SetBool(sName, global.m_bEnabled);
+    if (sName == "GlobalVisible") return props.SetBool(sName, global.m_bVisible);
+    if (sName == "GlobalScaleX") return props.SetFloat(sName, g.m_fScaleX);
+    if (sName == "GlobalScaleY") return props.SetFloat(sName, g.m_fScaleY);
+    if (sName == "GlobalSizeX") return props.SetFloat(sName, g.m_fSizeX * g.m_fScaleX);
+    if (sName == "GlobalSizeY") return props.SetFloat(sName, g.m_fSizeY * g.m_fScaleY);
+    if (sName == "InDisplayList") return props.SetBool(sName, global.m_bInDisplayList);
     return false;
 }
 
 bool CDisplayObject::SetBoolProperty(const CRntString& sName, bool bValue) {
-    (void)sName;
-    (void)bValue;
-    return false;
+    if (sName == "Enabled") {
+        SetEnabled(bValue);
+    } else if (sName == "Visible") {
+        if (m_local.m_bVisible != bValue) {
+            m_local.m_bVisible = bValue;
+            MarkDirty();
+        }
+    } else if (sName == "ManagedByLayout") {
+        m_bManagedByLayout = bValue;
+    } else if (sName == "Focusable") {
+        SetFocusable(bValue);
+    } else if (sName == "DragDropEnabled") {
+        m_bDragDropEnabled = bValue;
+    } else if (sName == "Autosize") {
+        SetAutosize(bValue);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool CDisplayObject::SetIntProperty(const CRntString& sName, int32_t iValue) {
-    (void)sName;
-    (void)iValue;
-    return false;
+    if (!(sName == "FocusIdx")) return false;
+    SetFocusIndex(iValue);
+    return true;
 }
 
 bool CDisplayObject::SetFloatProperty(const CRntString& sName, float fValue) {
-    (void)sName;
-    (void)fValue;
-    return false;
+    static constexpr const char* kXNames[4] = {"X", "LeftX", "RightX", "CenterX"};
+    static constexpr const char* kYNames[4] = {"Y", "TopY", "BottomY", "CenterY"};
+    SDisplayTransform& t = m_local.m_transform;
+    int32_t iKind = -1;
+    int iChannel = -1;
+    if (sName == "TimeToDisable") {
+        m_fTimeToDisable = fValue;
+        m_bRedrawDirty = true;
+    } else if ((iKind = PositionKind(sName, kXNames)) >= 0) {
+        SetPosition(iKind, t.m_iAnchorKindY, CVector2D(fValue, t.m_fY));
+    } else if ((iKind = PositionKind(sName, kYNames)) >= 0) {
+        SetPosition(t.m_iAnchorKindX, iKind, CVector2D(t.m_fX, fValue));
+    } else if (sName == "Depth") {
+        t.m_fDepth = fValue;
+        MarkDirty();
+    } else if (sName == "ScaleX") {
+        SetScale(CVector2D(fValue, t.m_fScaleY));
+    } else if (sName == "ScaleY") {
+        SetScale(CVector2D(t.m_fScaleX, fValue));
+    } else if (sName == "AnchorX" || sName == "AnchorY") {
+        (sName == "AnchorX" ? t.m_fPivotX : t.m_fPivotY) = fValue;
+        MarkDirty();
+    } else if (sName == "Angle") {
+        SetAngle(fValue);
+    } else if ((iChannel = ColourChannelOf(sName, "Color")) >= 0) {
+        ColourChannel(t.m_color, iChannel) = fValue;
+        MarkDirty();
+    } else if (sName == "SizeX") {
+        SetSize(CVector2D(fValue, t.m_fSizeY));
+    } else if (sName == "SizeY") {
+        SetSize(CVector2D(t.m_fSizeX, fValue));
+    } else if (sName == "CustomBoundingRadius") {
+        m_fCustomBoundingRadius = fValue;
+    } else if ((iChannel = ColourChannelOf(sName, "BlinkColor")) >= 0) {
+        GetBlinkFX()->SetBlinkChannel(iChannel, fValue);
+        m_bRedrawDirty = true;
+    } else if (sName == "Blink") {
+        SetBlinkPeriod(fValue);
+    } else if (sName == "TimeToDisableBlink") {
+        GetBlinkFX()->SetTimeToDisable(fValue);
+    } else if ((iChannel = ColourChannelOf(sName, "FadeColor")) >= 0) {
+        GetFadeFX()->SetTargetChannel(iChannel, fValue);
+        m_bRedrawDirty = true;
+    } else if (sName == "FadeTime") {
+        GetFadeFX()->Start(fValue);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool CDisplayObject::SetStringProperty(const CRntString& sName, const char* pValue) {
-    (void)sName;
-    (void)pValue;
+    const char* pText = pValue != nullptr ? pValue : "";
+    if (sName == "StageID") {
+        // An unknown stage (or no GUI manager) leaves the stage as it is.
+        const CGUIManager* pGui = CGUIManager::GetInstancePtr();
+        if (const CStage* pStage = pGui != nullptr ? pGui->FindStage(pText) : nullptr) SetStage(pStage->GetSceneSlot());
+        return true;
+    }
+    if (sName == "State") {
+        SetState(CRntString(pText), false, false);
+        return true;
+    }
     return false;
 }
 
+// ---- Script methods
+
+namespace {
+
+// Reads the record's values from the start by the letters.
+template <class... Args>
+void ReadArgs(SScriptCallArgs* pArgs, base::file::TFileReadFormat<Args...> letters, Args&&... targets) {
+    PROJECT_ASSERT(pArgs != nullptr);
+    pArgs->m_values.ReadFormatFromStart(letters, std::forward<Args>(targets)...);
+}
+
+// A table of the floats "x0", "y0", "x1", "y1".
+int PushAABB(lua_State* pState, const CVector2D& v0, const CVector2D& v1) {
+    static const CRntString s_x0("x0"), s_y0("y0"), s_x1("x1"), s_y1("y1");
+    CProps table;
+    table.AddFloat(s_x0, v0.x);
+    table.AddFloat(s_y0, v0.y);
+    table.AddFloat(s_x1, v1.x);
+    table.AddFloat(s_y1, v1.y);
+    return LuaPushResults(pState, "t", &table);
+}
+
+}  // namespace
+
 int CDisplayObject::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, lua_State* pState) {
-    (void)sName;
-    (void)pArgs;
-    (void)pState;
+    enum EMethod {
+        E_REDRAW_NO_UPDATE,
+        E_REDRAW,
+        E_INVALIDATE,
+        E_APPLY_SKIN,
+        E_AUTOSIZE,
+        E_CENTER_IN_AABB,
+        E_SET_COLOR,
+        E_SET_STATE,
+        E_SET_SKIN,
+        E_SET_SKIN_ITEM_TYPE,
+        E_SET_ENABLED,
+        E_DEPTH_TO,
+        E_POS_TO,
+        E_SCROLL_UP,
+        E_ANGLE_TO,
+        E_SHAKE,
+        E_RESET_STATE,
+        E_EVENT_HANDLER,
+        E_SORT_KEY,
+        E_CLEAN_SORT_KEY,
+        E_AABB,
+        E_GLOBAL_AABB
+    };
+    static constexpr SScriptMethod<EMethod> kMethods[] = {
+        {"ForceRedrawNoUpdate", "", E_REDRAW_NO_UPDATE},
+        {"ForceRedraw", "", E_REDRAW},
+        {"InvalidateContent", "", E_INVALIDATE},
+        {"ForceApplySkin", "", E_APPLY_SKIN},
+        {"ApplyAutosize", "", E_AUTOSIZE},
+        {"IsCenterInAABB", "ffff", E_CENTER_IN_AABB},
+        {"SetColor", "ffff", E_SET_COLOR},
+        {"SetState", "sb", E_SET_STATE},
+        {"SetSkin", "s", E_SET_SKIN},
+        {"SetSkinItemType", "s", E_SET_SKIN_ITEM_TYPE},
+        {"SetEnabled", "b", E_SET_ENABLED},
+        {"InterpolateDepthTo", "ff", E_DEPTH_TO},
+        {"InterpolatePosTo", "fff", E_POS_TO},
+        {"ScrollUp", "ff", E_SCROLL_UP},
+        {"InterpolateAngTo", "ff", E_ANGLE_TO},
+        {"Shake", "sff", E_SHAKE},
+        {"ResetCurrentState", "b", E_RESET_STATE},
+        {"SetEventHandler", "ss", E_EVENT_HANDLER},
+        {"SetSortKeyOverride", "fb", E_SORT_KEY},
+        {"CleanSortKeyOverride", "b", E_CLEAN_SORT_KEY},
+        {"GetAABB", "", E_AABB},
+        {"CalculateGlobalAABB", "", E_GLOBAL_AABB},
+    };
+    const SScriptMethod<EMethod>* pMethod = nullptr;
+    switch (MatchScriptMethod(kMethods, sName, pArgs, pMethod)) {
+        case EScriptMethodMatch::E_NOT_OURS: return 0;
+        case EScriptMethodMatch::E_PROBE: return 1;  // the method exists
+        case EScriptMethodMatch::E_CALL: break;
+    }
+    using ETransformEasing = CTransformInterpFX::EEasing;
+    const SDisplayTransform& local = m_local.m_transform;
+    char acText[base::file::CRntFile::kTextFieldSize] = {};
+    char acText2[base::file::CRntFile::kTextFieldSize] = {};
+    float f0 = 0.0f, f1 = 0.0f, f2 = 0.0f, f3 = 0.0f;
+    uint8_t uFlag = 0;
+    switch (pMethod->eMethod) {
+        case E_REDRAW_NO_UPDATE: Redraw(); return 0;
+        case E_REDRAW: {
+            // The update may disable (and a handler destroy) the object.
+            const base::global::CWeakPtr<CTypedObject> self(GetWeakRefTarget());
+            Update(0.0f);
+            if (self.Get() != nullptr) Redraw();
+            return 0;
+        }
+        case E_INVALIDATE: InvalidateContent(); return 0;
+        case E_APPLY_SKIN: ReapplySkinItem(); return 0;
+        case E_AUTOSIZE: ApplyAutosize(GetGlobals().m_iStage); return 0;
+        case E_CENTER_IN_AABB: {
+            ReadArgs(pArgs, "ffff", &f0, &f1, &f2, &f3);
+            const CVector2D vPosition(GetGlobals().m_transform.m_fX, GetGlobals().m_transform.m_fY);
+            const CVector2D vSize = GetGlobalScaledSize();
+            const float x = vPosition.x + vSize.x * 0.5f, y = vPosition.y + vSize.y * 0.5f;
+            const bool bInside = f0 <= x && x <= f2 && f1 <= y && y <= f3;
+            PROJECT_ASSERT(pState != nullptr);
+            return LuaPushResults(pState, "b", bInside);
+        }
+        case E_SET_COLOR:
+            ReadArgs(pArgs, "ffff", &f0, &f1, &f2, &f3);
+            SetColor(CColor(f0, f1, f2, f3));
+            return 0;
+        case E_SET_STATE:
+            ReadArgs(pArgs, "sb", acText, &uFlag);
+            SetState(CRntString(acText), uFlag != 0, false);
+            return 0;
+        case E_SET_SKIN:
+            // The skin of the name is looked up in the GUI manager and set here
+            // once skins exist; until then no name is known.
+            return 0;
+        case E_SET_SKIN_ITEM_TYPE:
+            ReadArgs(pArgs, "s", acText);
+            SetSkinItemTypeName(CRntString(acText));
+            return 0;
+        case E_SET_ENABLED:
+            ReadArgs(pArgs, "b", &uFlag);
+            SetEnabled(uFlag != 0);
+            return 0;
+        case E_DEPTH_TO: {
+            ReadArgs(pArgs, "ff", &f0, &f1);
+            SDisplayTransform target = local;
+            target.m_fDepth = f0;
+            StartTransformInterp(target, ETransformEasing::E_EASE_OUT, f1, CTransformInterpFX::E_MASK_DEPTH,
+                                 SDisplayTransform::E_ANCHOR_LOW_EDGE);
+            return 0;
+        }
+        case E_POS_TO: {
+            ReadArgs(pArgs, "fff", &f0, &f1, &f2);
+            SDisplayTransform target = local;
+            target.m_fX = f0;
+            target.m_fY = f1;
+            target.m_iAnchorKindX = SDisplayTransform::E_ANCHOR_LOW_EDGE;
+            target.m_iAnchorKindY = SDisplayTransform::E_ANCHOR_LOW_EDGE;
+            StartTransformInterp(target, ETransformEasing::E_EASE_OUT, f2, CTransformInterpFX::E_MASK_POSITION,
+                                 SDisplayTransform::E_ANCHOR_LOW_EDGE);
+            return 0;
+        }
+        case E_SCROLL_UP: {
+            ReadArgs(pArgs, "ff", &f0, &f1);
+            SDisplayTransform target = local;
+            target.m_fY = f0;
+            StartTransformInterp(target, ETransformEasing::E_EASE_LINEAR, f1, CTransformInterpFX::E_MASK_POSITION,
+                                 SDisplayTransform::E_ANCHOR_LOW_EDGE);
+            return 0;
+        }
+        case E_ANGLE_TO: {
+            ReadArgs(pArgs, "ff", &f0, &f1);
+            SDisplayTransform target = local;
+            target.m_fAngle = f0;
+            StartTransformInterp(target, ETransformEasing::E_EASE_OUT, f1, CTransformInterpFX::E_MASK_ANGLE,
+                                 SDisplayTransform::E_ANCHOR_LOW_EDGE);
+            return 0;
+        }
+        case E_SHAKE:
+            ReadArgs(pArgs, "sff", acText, &f0, &f1);
+            StartShake(acText, f0, f1);
+            return 0;
+        case E_RESET_STATE: ResetCurrentState(); return 0;
+        case E_EVENT_HANDLER: {
+            ReadArgs(pArgs, "ss", acText, acText2);
+            PROJECT_ASSERT(pState != nullptr);
+            auto* pFunction = base::mem::New<CLuaNamedFunction>(base::mem::E_ALLOC_LUA, CRntString(acText2), pState);
+            auto* pHandler = pFunction != nullptr
+                                 ? base::mem::New<CLuaFunctionEventHandler>(base::mem::E_ALLOC_GUI, pFunction)
+                                 : nullptr;
+            if (pHandler == nullptr) {
+                // Out of memory: no connection.
+                base::mem::Delete(pFunction);
+                return 0;
+            }
+            // An unknown event name gives a type that no event carries.
+            AddEventHandler(GetGUIEventTypeByName(acText), pHandler, nullptr, kScriptHandlerPhases);
+            return 0;
+        }
+        case E_SORT_KEY:
+            ReadArgs(pArgs, "fb", &f0, &uFlag);
+            SetSortKeyOverride(static_cast<int32_t>(f0 + 0.5f), uFlag != 0);
+            return 0;
+        case E_CLEAN_SORT_KEY:
+            ReadArgs(pArgs, "b", &uFlag);
+            SetSortKeyOverride(kNoSortKey, uFlag != 0);
+            return 0;
+        case E_AABB: {
+            const CVector2D v0 = SDisplayTransform::ResolveOnScreen(local);
+            PROJECT_ASSERT(pState != nullptr);
+            return PushAABB(
+                pState, v0,
+                CVector2D(v0.x + local.m_fSizeX * local.m_fScaleX, v0.y + local.m_fSizeY * local.m_fScaleY));
+        }
+        case E_GLOBAL_AABB: {
+            const SDisplayTransform& g = GetGlobals().m_transform;
+            const CVector2D v0 = SDisplayTransform::ResolveOnScreen(g);
+            const CVector2D vSize = GetGlobalScaledSize();
+            PROJECT_ASSERT(pState != nullptr);
+            return PushAABB(pState, v0, CVector2D(v0.x + vSize.x, v0.y + vSize.y));
+        }
+    }
     return 0;
 }
 
@@ -318,6 +664,53 @@ void CDisplayObject::SetState(const CRntString& sName, bool bRecursive, bool bFo
     (void)sName;
     (void)bRecursive;
     (void)bForce;
+}
+
+void CDisplayObject::ResetCurrentState() {
+    // States come with the display-object state machine.
+}
+
+// ---- Effects
+
+IDisplayObjectFX* CDisplayObject::FindEffect(const char* szKey) const {
+    const auto* e = m_effects.FindByName(szKey);
+    return e != nullptr ? e->m_value : nullptr;
+}
+
+void CDisplayObject::DeleteEffects() {
+    const auto& effects = m_effects.GetElements();
+    for (uint32_t i = 0; i < effects.GetCount(); ++i) base::mem::Delete(effects[i]->m_value);
+    m_effects.Clear();
+}
+
+CFadeFX* CDisplayObject::GetFadeFX() { return GetOrCreateEffect<CFadeFX>("FadeFX"); }
+
+CBlinkFX* CDisplayObject::GetBlinkFX() { return GetOrCreateEffect<CBlinkFX>("BlinkFX"); }
+
+CShakeFX* CDisplayObject::GetShakeFX() { return GetOrCreateEffect<CShakeFX>("ShakeFX"); }
+
+CTransformInterpFX* CDisplayObject::GetTransformInterpFX() {
+    return GetOrCreateEffect<CTransformInterpFX>("TransformInterpFX");
+}
+
+void CDisplayObject::SetFadeColor(const CColor& colour) { GetFadeFX()->SetTargetColour(colour); }
+
+void CDisplayObject::StartBlink(const CColor& colour, float fTimeToDisable, float fPeriod) {
+    CBlinkFX* pBlink = GetBlinkFX();
+    pBlink->SetBlinkColour(colour);
+    pBlink->SetTimeToDisable(fTimeToDisable);
+    SetBlinkPeriod(fPeriod);
+}
+
+void CDisplayObject::SetBlinkPeriod(float fPeriod) { GetBlinkFX()->SetPeriod(fPeriod); }
+
+void CDisplayObject::StartShake(const char* szEasing, float fAmplitude, float fDuration) {
+    GetShakeFX()->Start(szEasing, fAmplitude, fDuration);
+}
+
+void CDisplayObject::StartTransformInterp(const SDisplayTransform& target, int32_t iEasing, float fDuration,
+                                          int32_t iMask, int32_t iAnchorKindX) {
+    GetTransformInterpFX()->Start(target, iEasing, fDuration, iMask, iAnchorKindX);
 }
 
 bool CDisplayObject::HitTest(const CVector2D& vPoint) {
@@ -452,6 +845,11 @@ void CDisplayObject::SetColor(const CColor& colour) {
 void CDisplayObject::SetDepth(float fDepth) {
     if (m_local.m_transform.m_fDepth == fDepth) return;
     m_local.m_transform.m_fDepth = fDepth;
+    MarkDirty();
+}
+
+void CDisplayObject::SetAngle(float fAngle) {
+    m_local.m_transform.m_fAngle = fAngle;
     MarkDirty();
 }
 

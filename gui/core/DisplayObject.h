@@ -13,7 +13,9 @@
 #include "base/global/RntString.h"
 #include "base/global/RntVectoredHash.h"
 #include "base/global/WeakPtr.h"
+#include "base/log/Assert.h"
 #include "base/math/Vector2D.h"
+#include "base/mem/Memory.h"
 #include "engine/spatial/Color.h"
 #include "game/core/types/TypeRegistration.h"
 #include "gui/widgets/DisplayPlacement.h"
@@ -34,6 +36,10 @@ class ILifeTracker;
 class CSkin;
 class CSpriteSheetItem;
 class IDisplayObjectFX;
+class CFadeFX;
+class CBlinkFX;
+class CShakeFX;
+class CTransformInterpFX;
 struct SGUIEvent;
 struct SGUIPadEvents;
 
@@ -157,6 +163,8 @@ public:
     virtual void OnDisabled(SGUIEvent& event);
     // Selects a state of the state machine.
     virtual void SetState(const base::global::CRntString& sName, bool bRecursive, bool bForce);
+    // Enters the current (or pending) state again at the next update.
+    void ResetCurrentState();
     // After a state change: empty.
     virtual void OnStateChanged(const base::global::CRntString& sPrevious, const base::global::CRntString& sCurrent) {
         (void)sPrevious;
@@ -228,8 +236,40 @@ public:
     void SetStage(int32_t iStage);
     // Redraw and globals dirty; the autosized containers above are dirtied too.
     void MarkDirty();
+    // Redraw dirty alone: the next update redraws.
+    void MarkRedrawDirty() { m_bRedrawDirty = true; }
     // From the container up: every autosized container gets redraw and globals dirty.
     static void InvalidateParents(CDisplayObjectContainer* pContainer);
+
+    // The local angle; MarkDirty.
+    void SetAngle(float fAngle);
+
+    // ---- Effects (each made on first use and kept until Release)
+    CFadeFX* GetFadeFX();
+    CBlinkFX* GetBlinkFX();
+    CShakeFX* GetShakeFX();
+    CTransformInterpFX* GetTransformInterpFX();
+    // The fade's target colour; a negative channel stays as it is.
+    void SetFadeColor(const engine::spatial::CColor& colour);
+    // Blink colour and time to disable (not above 0: none), then SetBlinkPeriod.
+    void StartBlink(const engine::spatial::CColor& colour, float fTimeToDisable, float fPeriod);
+    // A period above 0 after one that was not restarts the blink; not above 0 stops it.
+    void SetBlinkPeriod(float fPeriod);
+    void StartShake(const char* szEasing, float fAmplitude, float fDuration);
+    // easing 1 linear, 2 ease-out; mask 1 position, 4 angle, 16 depth.
+    void StartTransformInterp(const SDisplayTransform& target, int32_t iEasing, float fDuration, int32_t iMask,
+                              int32_t iAnchorKindX);
+    // The effect under the key, null when none was made.
+    IDisplayObjectFX* FindEffect(const char* szKey) const;
+    // The effect of the class under the key, made (from this object) on first use.
+    template <class T>
+    T* GetOrCreateEffect(const char* szKey) {
+        if (IDisplayObjectFX* pFound = FindEffect(szKey)) return static_cast<T*>(pFound);
+        T* pEffect = base::mem::New<T>(base::mem::E_ALLOC_GUI, this);
+        PROJECT_ASSERT(pEffect != nullptr);
+        m_effects.Insert(szKey, pEffect);
+        return pEffect;
+    }
 
     // ---- Reading
     // The global block, recomputed first when it is dirty or an ancestor's
@@ -284,6 +324,8 @@ protected:
     bool AreGlobalsStale();
     // Frees the running animations and the state machine, forgets the applied definition.
     void ForgetSkinItem();
+    // Deletes every effect and empties the hash.
+    void DeleteEffects();
     // The parent field alone (the container links and unlinks).
     void SetParentField(CDisplayObjectContainer* pParent) { m_pParent = pParent; }
     friend class CDisplayObjectContainer;

@@ -11,8 +11,10 @@
 #include "game/core/script/LuaArgs.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/Props.h"
+#include "game/core/types/TypeRegistry.h"
 #include "gui/core/DisplayObjectScriptValues.h"
 #include "gui/core/GUIEvent.h"
+#include "gui/core/Layout.h"
 #include "gui/core/ScriptMethodTable.h"
 
 using base::global::CRntString;
@@ -55,8 +57,9 @@ bool CopyPropsEntry(CProps& source, const CRntString& sName, int32_t iType, CPro
 }  // namespace
 
 CDisplayObjectContainer::~CDisplayObjectContainer() {
-    // A container deleted without Release still frees its children.
+    // A container deleted without Release still frees its children and its layout.
     DestroyChildren();
+    base::mem::Delete(m_pLayout);
 }
 
 // ---- Children
@@ -194,8 +197,20 @@ void CDisplayObjectContainer::DestroyChildrenWithoutPrefix(const char* pPrefix) 
 
 void CDisplayObjectContainer::BuildContent() { DestroyChildren(); }
 
+void CDisplayObjectContainer::SetLayout(const CRntString& sClassName, CProps* pProps) {
+    base::mem::Delete(m_pLayout);
+    m_pLayout = nullptr;
+    // An unknown class, or one that is no layout, leaves the container without one.
+    CLayout* pLayout = CreateTypedObjectByName<CLayout>(sClassName, base::mem::E_ALLOC_GUI);
+    if (pLayout == nullptr) return;
+    m_pLayout = pLayout;
+    pLayout->SetOwner(this);
+    if (pProps != nullptr) pLayout->ApplyParams(*pProps);
+    pLayout->Arrange();
+}
+
 void CDisplayObjectContainer::UpdateLayout() {
-    // The layout arranges the children here once layouts exist.
+    if (m_pLayout != nullptr) m_pLayout->Arrange();
     if (m_local.m_bEnabled && m_bChildrenChanged) {
         if (m_uBlendMode != 0) SetAlphaMaskArea(m_alphaMaskArea);
         m_bChildrenChanged = false;
@@ -214,7 +229,7 @@ void CDisplayObjectContainer::OnInit() { RefreshContent(); }
 
 void CDisplayObjectContainer::OnRelease() {
     DestroyChildren();
-    // The layout is deleted here once layouts exist.
+    base::mem::Delete(m_pLayout);
     m_pLayout = nullptr;
 }
 
@@ -304,7 +319,7 @@ void CDisplayObjectContainer::OnResourcesChanged() {
 }
 
 void CDisplayObjectContainer::ApplyLayout() {
-    // The layout's resize hook runs here once layouts exist.
+    if (m_pLayout != nullptr) m_pLayout->OnOwnerResized();
 }
 
 void CDisplayObjectContainer::LogInfo() {
@@ -396,7 +411,7 @@ int CDisplayObjectContainer::CallScriptMethod(const CRntString& sName, SScriptCa
         case E_COUNT: return LuaPushResults(pState, "i", static_cast<int>(m_children.GetCount()));
         case E_LOG: LogInfo(); return 0;
         case E_LAYOUT:
-            // The layout arranges the children here once layouts exist.
+            if (m_pLayout != nullptr) m_pLayout->Arrange();
             return 0;
         case E_FIND:
         case E_FIND_DESCENDANT: {

@@ -102,6 +102,11 @@ public:
     bool AreChildrenChanged() const { return m_bChildrenChanged; }
     bool IsSearchOutsideBounds() const { return m_bSearchOutsideBounds; }
     void SetSearchOutsideBounds(bool bSearch) { m_bSearchOutsideBounds = bSearch; }
+    // The old layout goes; a layout of the class (made by name; nothing when the
+    // class is unknown or no layout) takes the parameters (may be null) and
+    // arranges once.
+    void SetLayout(const base::global::CRntString& sClassName, CProps* pProps);
+    CLayout* GetLayout() const { return m_pLayout; }
     // True when the object is this container or lies below it.
     bool IsSelfOrAncestorOf(const CDisplayObject* pObject) const;
 
@@ -122,7 +127,7 @@ private:
 
     bool m_bChildrenChanged = true;
     bool m_bSearchOutsideBounds = false;
-    // Owned; none until layouts exist.
+    // Owned; null when none.
     CLayout* m_pLayout = nullptr;
     TChildren m_children;
 };

@@ -2,6 +2,9 @@
 #include "gui/core/GuiClasses.h"
 
 #include "gui/core/DisplayObjectContainer.h"
+#include "gui/core/HorizontalLayout.h"
+#include "gui/core/StackLayout.h"
+#include "gui/core/VerticalLayout.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Sprite.h"
 #include "gui/widgets/SpriteGrid.h"
@@ -11,6 +14,8 @@ void LinkGuiClasses() {
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
     for (const CType* pType :
          {GUI::CDisplayObject::GetStaticType(), GUI::CDisplayObjectContainer::GetStaticType(),
-          GUI::CSprite::GetStaticType(), GUI::CSpriteGrid::GetStaticType(), GUI::CLabel::GetStaticType()})
+          GUI::CSprite::GetStaticType(), GUI::CSpriteGrid::GetStaticType(), GUI::CLabel::GetStaticType(),
+          GUI::CLayout::GetStaticType(), GUI::CStackLayout::GetStaticType(), GUI::CHorizontalLayout::GetStaticType(),
+          GUI::CVerticalLayout::GetStaticType()})
         s_pLinked = pType;
 }

@@ -15,6 +15,7 @@
 #include "gui/core/ScriptMethodTable.h"
 #include "gui/core/SpriteSheet.h"
 #include "gui/core/SpriteSheetItem.h"
+#include "gui/core/UVAnimFX.h"
 #include "gui/widgets/WidgetSupport.h"
 
 using base::global::CRntString;
@@ -175,13 +176,13 @@ void CSprite::SetBlendModeValue(int32_t iMode) {
 }
 
 int CSprite::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, lua_State* pState) {
-    enum EMethod { E_IMAGE_LOCAL_SCALE, E_RELEASE, E_AUTO_FADE, E_AUTO_ROTATE };
-    // "PlayUVAnimation" joins with the UV animation effect.
+    enum EMethod { E_IMAGE_LOCAL_SCALE, E_RELEASE, E_AUTO_FADE, E_AUTO_ROTATE, E_PLAY_UV };
     static constexpr SScriptMethod<EMethod> kMethods[] = {
         {"GetSpriteImageLocalScale", "", E_IMAGE_LOCAL_SCALE},
         {"ReleaseSprite2D", "", E_RELEASE},
         {"SetAutoFade", "b", E_AUTO_FADE},
         {"SetAutoRotateVelocity", "f", E_AUTO_ROTATE},
+        {"PlayUVAnimation", "ffb", E_PLAY_UV},
     };
     const SScriptMethod<EMethod>* pMethod = nullptr;
     switch (MatchScriptMethod(kMethods, sName, pArgs, pMethod)) {
@@ -212,6 +213,13 @@ int CSprite::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, l
             pArgs->m_values.ReadFormatFromStart("f", &fVelocity);
             m_fAutoRotateVelocity = fVelocity;
             m_bRedrawDirty = true;
+            return 0;
+        }
+        case E_PLAY_UV: {
+            float fStartTime = 0.0f, fFramesPerSecond = 0.0f;
+            uint8_t uLoop = 0;
+            pArgs->m_values.ReadFormatFromStart("ffb", &fStartTime, &fFramesPerSecond, &uLoop);
+            GetUVAnimFX()->Play(uLoop != 0, fStartTime, fFramesPerSecond);
             return 0;
         }
     }
@@ -246,7 +254,10 @@ void CSprite::ApplySpriteSheetItem(CSpriteSheetItem* pItem) {
     }
     m_spriteSheetItem.Assign(pItem->GetWeakTarget());
     SetImage(pItem->GetTextureName());
-    const CSpriteSheetItem::STexUV frame = pItem->GetFrame(0);
+    SetTextureFrame(pItem->GetFrame(0));
+}
+
+void CSprite::SetTextureFrame(const CSpriteSheetItem::STexUV& frame) {
     m_fUOffset = frame.m_fU;
     m_fVOffset = frame.m_fV;
     m_fUScale = frame.m_fDU;
@@ -254,6 +265,8 @@ void CSprite::ApplySpriteSheetItem(CSpriteSheetItem* pItem) {
     m_fUVAngleOffset = frame.m_fAngle;
     m_bRedrawDirty = true;
 }
+
+CUVAnimFX* CSprite::GetUVAnimFX() { return GetOrCreateEffect<CUVAnimFX>("UVAnimFX"); }
 
 void CSprite::AcquireSprite2D() {
     ReleaseSprite2D();

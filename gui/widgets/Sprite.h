@@ -13,6 +13,7 @@
 #include "base/global/WeakPtr.h"
 #include "base/math/Vector2D.h"
 #include "gui/core/DisplayObject.h"
+#include "gui/core/SpriteSheetItem.h"
 
 namespace engine::items::hud {
 class CSprite2D;
@@ -21,6 +22,7 @@ class CSprite2D;
 namespace GUI {
 
 class CSpriteSheetItem;
+class CUVAnimFX;
 
 class CSprite : public CDisplayObject {
     DECLARE_TYPE(CSprite, CDisplayObject)
@@ -73,6 +75,10 @@ public:
     void RefreshSprite2D();
     // The image's natural size in GUI units on the stage; (0, 0) when none.
     base::math::CVector2D GetImageScreenSize(int32_t iStage);
+    // The texture rectangle and angle offset of a frame; redraw marked.
+    void SetTextureFrame(const CSpriteSheetItem::STexUV& frame);
+    // The texture-frame animation, made on first use (8 frames per second, speed 1).
+    CUVAnimFX* GetUVAnimFX();
 
     // ---- Reading
     engine::items::hud::CSprite2D* GetSprite2D() const { return m_pSprite2D; }

@@ -8,7 +8,7 @@
 
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
-#include "gui/SGuiSeams.h"
+#include "gui/core/FadeFX.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/Stage.h"
 #include "gui/widgets/Label.h"
@@ -21,24 +21,21 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-std::vector<std::string> g_fades;
-
 class FloatingLabelsTest : public FlowTest {
 protected:
     void SetUp() override {
         FlowTest::SetUp();
         ASSERT_NE(CreateScriptState(false, CRntString("")), nullptr);
         m_gui.Install();
-        g_fades.clear();
-        g_GuiSeams.FadeLabel = [](GUI::CDisplayObject* pLabel, float) { g_fades.push_back(pLabel->GetName().CStr()); };
     }
     void TearDown() override {
-        g_GuiSeams.FadeLabel = nullptr;
         m_gui.Remove();
         DestroyScriptState();
         FlowTest::TearDown();
     }
     GUI::CLabel* Label(int32_t iSlot) { return static_cast<GUI::CLabel*>(m_pManager->GetLabel(iSlot).display.Get()); }
+    // The label's fade effect (every number label has one, for its fade colour).
+    GUI::CFadeFX* Fade(int32_t iSlot) { return static_cast<GUI::CFadeFX*>(Label(iSlot)->FindEffect("FadeFX")); }
 
     test::CTestGUI m_gui;
 };
@@ -91,11 +88,16 @@ TEST_F(FloatingLabelsTest, LabelsMoveInRingOrderFadeAndExpire) {
     // Slot 8 with 1 s left: it fades once from 0.5 s and goes when its time is up.
     m_pManager->GetLabel(8).fTimeLeft = 1.0f;
     for (int32_t i : {9, 0, 1}) m_pManager->GetLabel(i).fTimeLeft = 100.0f;
+    ASSERT_NE(Fade(8), nullptr);
     m_pManager->UpdateLabel(8, 0.4f);
-    EXPECT_TRUE(g_fades.empty());
+    EXPECT_FALSE(Fade(8)->IsActive());
     m_pManager->UpdateLabel(8, 0.2f);
+    EXPECT_TRUE(Fade(8)->IsActive());
+    EXPECT_NEAR(Fade(8)->GetDuration(), 0.4f, 1e-5f);
+    // Started once: a later update leaves the running fade alone.
+    Label(8)->Update(0.1f);
     m_pManager->UpdateLabel(8, 0.2f);
-    EXPECT_EQ(g_fades, Names{"Slot8"});
+    EXPECT_NEAR(Fade(8)->GetElapsed(), 0.1f, 1e-5f);
     m_pManager->UpdateLabels(0.25f);
     EXPECT_EQ(m_pManager->GetLabel(8).display.Get(), nullptr);
     EXPECT_EQ(m_gui.Find("Slot8"), nullptr) << "deleted from the GUI";
@@ -106,6 +108,36 @@ TEST_F(FloatingLabelsTest, LabelsMoveInRingOrderFadeAndExpire) {
     m_pManager->SetLabelRing(2, 3);
     m_pManager->UpdateLabels(1.0f);
     EXPECT_EQ(m_pManager->GetFirstLabel(), 3);
+}
+
+// A thrown number lives 1.5 s: it keeps its colour until 0.5 s are left, then
+// fades its alpha alone with the GUI's updates, and is gone the frame its time
+// reaches 0.
+TEST_F(FloatingLabelsTest, AThrownNumberFadesOverItsLastHalfSecond) {
+    m_pManager->EnablePXInfo(true);
+    ASSERT_TRUE(m_pManager->ThrowPX(7.0f, CVector3D()));
+    GUI::CLabel* pLabel = Label(0);
+    ASSERT_NE(pLabel, nullptr);
+    pLabel->SetColor(engine::spatial::CColor(0.5f, 0.25f, 1.0f, 1.0f));
+    const auto step = [&](float fDt) {
+        m_pManager->UpdateLabels(fDt);
+        if (m_pManager->GetLabel(0).display.Get() != nullptr) pLabel->Update(fDt);
+    };
+    for (int i = 0; i < 3; ++i) step(0.25f);  // 0.75 s left
+    EXPECT_FLOAT_EQ(pLabel->GetLocal().m_transform.m_color.a, 1.0f);
+    EXPECT_FALSE(Fade(0)->IsActive());
+    step(0.25f);  // 0.5 s left: the fade starts over them and runs half way
+    EXPECT_NEAR(pLabel->GetLocal().m_transform.m_color.a, 0.5f, 1e-5f);
+    step(0.25f);
+    EXPECT_NEAR(pLabel->GetLocal().m_transform.m_color.a, 0.0f, 1e-5f);
+    const engine::spatial::CColor& c = pLabel->GetLocal().m_transform.m_color;
+    EXPECT_FLOAT_EQ(c.r, 0.5f);
+    EXPECT_FLOAT_EQ(c.g, 0.25f);
+    EXPECT_FLOAT_EQ(c.b, 1.0f);
+    EXPECT_NE(m_pManager->GetLabel(0).display.Get(), nullptr);
+    step(0.25f);  // its time reaches 0
+    EXPECT_EQ(m_pManager->GetLabel(0).display.Get(), nullptr);
+    EXPECT_EQ(m_gui.Find("ThrowPX0"), nullptr);
 }
 
 // The GUI's shut-down destroys its root's children before the game manager

@@ -29,6 +29,7 @@
 #include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayTransform.h"
+#include "gui/core/FadeFX.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -61,9 +62,11 @@ bool IsKeyboard() {
 
 GUI::CDisplayObject* FindDisplay(const char* szPath) { return FindQTEDisplay(szPath, E_QTE_DISPLAY_ANY); }
 
+// Fades the alpha toward the target over the tutorial's fade time, the colour kept.
 void Fade(GUI::CDisplayObject* pDisplay, float fAlpha) {
-    if (pDisplay != nullptr && g_GuiSeams.FadeDisplay != nullptr)
-        g_GuiSeams.FadeDisplay(pDisplay, fAlpha, CElevatorMovement::kTutorialFadeSpeed);
+    if (pDisplay == nullptr) return;  // no such display in the HUD
+    pDisplay->SetFadeColor(engine::spatial::CColor(-1.0f, -1.0f, -1.0f, fAlpha));
+    pDisplay->GetFadeFX()->Start(CElevatorMovement::kTutorialFadeSpeed);
 }
 
 // The second speed factor, the reset-on-start flag and the backwards flag of an animation.
