@@ -20,8 +20,9 @@ void CUVAnimFX::Play(bool bLoop, float fStartTime, float fFramesPerSecond) {
     m_bPlaying = true;
     m_fTime = fStartTime;
     m_iCurrentFrame = -1;
-    // Frames per second not above 0 give no run length: nothing plays.
-    if (fFramesPerSecond <= 0.0f) {
+    // Frames per second not above 0 give no run length, and an object that is
+    // no sprite has no frames: nothing plays.
+    if (fFramesPerSecond <= 0.0f || m_pSprite == nullptr) {
         m_bPlaying = false;
         return;
     }

@@ -17,6 +17,7 @@
 #include "gui/core/GUIManager.h"
 #include "gui/core/SpriteSheet.h"
 #include "gui/core/SpriteSheetItem.h"
+#include "gui/core/UVAnimFX.h"
 #include "gui/widgets/Sprite.h"
 #include "tests/game/core/script/ScriptTestSupport.h"
 
@@ -289,6 +290,58 @@ TEST_F(SpriteWidgetTest, SelectionModesCropTheImageInsteadOfStretchingIt) {
         EXPECT_NEAR(pScene->GetTexCoordStart().x, c.fOrigin, 1e-6f) << c.szMode;
         EXPECT_NEAR(pScene->GetTexCoordEnd().x, c.fExtent, 1e-6f) << c.szMode;
     }
+}
+
+// ---- UV animation
+
+TEST_F(SpriteWidgetTest, AUVAnimationShowsEachFrameOnceOrLoops) {
+    m_pGui->AddSpriteSheet("Strip", 256.0f, 32.0f);
+    CSpriteSheetItem* pItem = Item("Run", "Strip", {{"UScale", 0.125f}, {"VScale", 1.0f}});
+    ASSERT_NE(pItem, nullptr);
+    for (uint32_t i = 1; i < 8; ++i) {
+        CProps frame;
+        frame.AddFloat(CRntString("UOffset"), 0.125f * static_cast<float>(i));
+        frame.AddFloat(CRntString("UScale"), 0.125f);
+        frame.AddFloat(CRntString("VScale"), 1.0f);
+        pItem->SetFrameProperties(i, frame);
+    }
+    CSprite* pSprite = Sprite("Runner");
+    pSprite->SetStage(kUpSlot);
+    pSprite->SetStringProperty(CRntString("SpriteSheetItem"), "Run");
+    EXPECT_EQ(pSprite->CallScriptMethod(CRntString("PlayUVAnimation"), nullptr, nullptr), 1);
+    const auto play = [&](double fStart, double fFramesPerSecond, bool bLoop) {
+        SScriptCallArgs args;
+        std::strcpy(args.m_szLetters, "ffb");
+        args.m_values.WriteFormat("ffb", static_cast<float>(fStart), static_cast<float>(fFramesPerSecond), bLoop);
+        return pSprite->CallScriptMethod(CRntString("PlayUVAnimation"), &args, L);
+    };
+    // The engine sprite's rectangle starts half a texel inside the frame.
+    constexpr float kTexel = 1.0f / 256.0f;
+    const auto step = [&](float fDt) {
+        m_pGui->GetRoot()->Update(fDt);
+        auto* pScene = Scene(pSprite);
+        return pScene != nullptr ? pScene->GetTexCoordStart().x : -1.0f;
+    };
+    EXPECT_EQ(play(0.0, 8.0, false), 0);
+    GUI::CUVAnimFX* pAnim = pSprite->GetUVAnimFX();
+    ASSERT_EQ(pSprite->FindEffect("UVAnimFX"), pAnim);
+    EXPECT_NEAR(step(0.0f), 0.0f, kTexel);
+    for (int i = 1; i < 8; ++i) EXPECT_NEAR(step(0.125f), 0.125f * static_cast<float>(i), kTexel) << i;
+    EXPECT_TRUE(pAnim->IsPlaying());
+    EXPECT_NEAR(step(0.125f), 0.875f, kTexel) << "one second: the last frame stays";
+    EXPECT_FALSE(pAnim->IsPlaying());
+    EXPECT_TRUE(pAnim->IsActive()) << "idle";
+
+    // Looping from a start time past the run: wrapped, and on past the end.
+    EXPECT_EQ(play(1.5, 8.0, true), 0);
+    EXPECT_NEAR(step(0.0f), 0.5f, kTexel) << "frame 4";
+    step(0.5f);
+    EXPECT_NEAR(step(0.125f), 0.125f, kTexel) << "wrapped to frame 1";
+    EXPECT_TRUE(pAnim->IsPlaying());
+
+    // Frames per second not above 0: nothing plays (no division by zero).
+    play(0.0, 0.0, true);
+    EXPECT_FALSE(pAnim->IsPlaying());
 }
 
 }  // namespace
