@@ -29,6 +29,7 @@
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
+#include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/literals/LiteralTable.h"
@@ -36,7 +37,9 @@
 #include "game/world/fader/ScreenFader.h"
 #include "graphics/sprites/GridMesh.h"
 #include "gui/core/DisplayObjectContainer.h"
+#include "gui/core/FadeFX.h"
 #include "gui/core/GUIManager.h"
+#include "gui/core/GuiClasses.h"
 #include "gui/widgets/Sprite.h"
 #include "gui/widgets/SpriteGrid.h"
 #include "tests/support/gui/TestGUI.h"
@@ -413,6 +416,89 @@ TEST_F(SpriteDrawTest, TheIntroLogosModeDrawsItsLegalSplash) {
     CGameManager::DestroyInstance();
     CCutscenePlayer::DestroyInstance();
     CLiteralTable::DestroyInstance();
+}
+
+// ---- Effects and layouts drawn
+
+// A sprite fading from white to red over 1 s: the mix at half time, red at the end.
+TEST_F(SpriteDrawTest, AFadeFromWhiteToRedShowsTheMixAndThenRed) {
+    m_pGui->AddSpriteSheet(kQuad, 1200.0f, 720.0f);
+    Item("White", kQuad, 0.5f, 0.5f, 0.5f, 0.5f);
+    CSprite* pSprite = Add<CSprite>("Fading");
+    pSprite->SetStringProperty(CRntString("SpriteSheetItem"), "White");
+    pSprite->SetAutosize(false);
+    pSprite->SetPos(CVector2D(0.25f, 0.25f));
+    pSprite->SetSize(CVector2D(0.5f, 0.5f));
+    pSprite->SetFadeColor(engine::spatial::CColor(4.0f, 0.0f, 0.0f, -1.0f));
+    pSprite->SetFloatProperty(CRntString("FadeTime"), 1.0f);
+    const test::image::SImage before = Frame();
+    ExpectRect(before, 17, 13, 47, 35, kWhite, "at the start");
+    m_pGui->GetRoot()->Update(0.0f);  // the fade takes its start colour
+    m_pGui->GetRoot()->Update(0.5f);
+    const test::image::SImage half = Frame();
+    ExpectRect(half, 17, 13, 47, 35, SRgb{255, 128, 128}, "half time");
+    ExpectRect(half, 0, 0, 64, 12, kBlack, "above");
+    EXPECT_TRUE(test::image::CompareWithGolden(SPRITE_GOLDEN_DIR, "sprite_fade_half", half, 2).bMatch);
+    m_pGui->GetRoot()->Update(0.5f);
+    ExpectRect(Frame(), 17, 13, 47, 35, kRed, "at the end");
+}
+
+// A sprite blinking to red with period 1 at phase 0.25: weight 0.0625.
+TEST_F(SpriteDrawTest, ABlinkingSpriteAtAQuarterPeriodIsNearlyItsOwnColour) {
+    m_pGui->AddSpriteSheet(kQuad, 1200.0f, 720.0f);
+    Item("White", kQuad, 0.5f, 0.5f, 0.5f, 0.5f);
+    CSprite* pSprite = Add<CSprite>("Blinking");
+    pSprite->SetStringProperty(CRntString("SpriteSheetItem"), "White");
+    pSprite->SetAutosize(false);
+    pSprite->SetPos(CVector2D(0.25f, 0.25f));
+    pSprite->SetSize(CVector2D(0.5f, 0.5f));
+    pSprite->StartBlink(engine::spatial::CColor(4.0f, 0.0f, 0.0f, 1.0f), -1.0f, 1.0f);
+    m_pGui->GetRoot()->Update(0.25f);
+    const test::image::SImage drawn = Frame();
+    // 4 (1 - 0.0625) = 3.75: 239 of 255 in green and blue.
+    ExpectRect(drawn, 17, 13, 47, 35, SRgb{255, 239, 239}, "phase 0.25");
+    EXPECT_TRUE(test::image::CompareWithGolden(SPRITE_GOLDEN_DIR, "sprite_blink_quarter", drawn, 2).bMatch);
+    m_pGui->GetRoot()->Update(0.25f);
+    ExpectRect(Frame(), 17, 13, 47, 35, kRed, "phase 0.5");
+}
+
+// Three sprites in a vertical layout over the middle half of the screen's width:
+// three slots of 16 rows, each child a tenth of its slot in from both edges.
+TEST_F(SpriteDrawTest, AVerticalLayoutDrawsThreeChildrenInTheirSlots) {
+    m_pGui->AddSpriteSheet(kQuad, 1200.0f, 720.0f);
+    Item("Red", kQuad, 0.0f, 0.0f, 0.5f, 0.5f);
+    Item("Green", kQuad, 0.5f, 0.0f, 0.5f, 0.5f);
+    Item("Blue", kQuad, 0.0f, 0.5f, 0.5f, 0.5f);
+    auto* pColumn = Add<GUI::CDisplayObjectContainer>("Column");
+    pColumn->SetPos(CVector2D(0.25f, 0.0f));
+    pColumn->SetSize(CVector2D(0.5f, 1.0f));
+    pColumn->SetColor(engine::spatial::CColor(1.0f, 1.0f, 1.0f, 1.0f));
+    for (const char* szItem : {"Red", "Green", "Blue"}) {
+        auto* pSprite = base::mem::New<CSprite>(base::mem::E_ALLOC_GUI);
+        pSprite->Init(CRntString(szItem), nullptr);
+        pSprite->SetColor(engine::spatial::CColor(4.0f, 4.0f, 4.0f, 1.0f));
+        pSprite->SetStringProperty(CRntString("SpriteSheetItem"), szItem);
+        pSprite->SetAutosize(false);
+        ASSERT_TRUE(pColumn->AddChild(pSprite));
+    }
+    // Layouts are made by class name: the GUI classes join the type registry.
+    LinkGuiClasses();
+    RegisterAllTypes();
+    CProps params;
+    params.SetFloat(CRntString("ElementInnerMarginY"), 0.1f);
+    pColumn->SetLayout(CRntString("CVerticalLayout"), &params);
+    ShutdownTypeRegistry();
+    ASSERT_NE(pColumn->GetLayout(), nullptr);
+    const test::image::SImage drawn = Frame();
+    // Slot i covers rows 16 i .. 16 i + 16; the child rows 16 i + 1.6 .. 16 i + 14.4.
+    ExpectRect(drawn, 17, 3, 47, 14, kRed, "first slot");
+    ExpectRect(drawn, 17, 19, 47, 30, kGreen, "second slot");
+    ExpectRect(drawn, 17, 35, 47, 46, kBlue, "third slot");
+    ExpectRect(drawn, 0, 15, 64, 17, kBlack, "between the first two");
+    ExpectRect(drawn, 0, 31, 64, 33, kBlack, "between the last two");
+    ExpectRect(drawn, 0, 0, 15, 48, kBlack, "left of the column");
+    ExpectRect(drawn, 49, 0, 64, 48, kBlack, "right of the column");
+    EXPECT_TRUE(test::image::CompareWithGolden(SPRITE_GOLDEN_DIR, "layout_vertical_three", drawn, 2).bMatch);
 }
 
 }  // namespace
