@@ -24,6 +24,7 @@
 #include "game/flow/GameManager.h"
 #include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObjectContainer.h"
+#include "gui/core/FadeFX.h"
 #include "tests/game/components/movement/movers/MoversTestWorld.h"
 #include "tests/support/gui/TestGUI.h"
 
@@ -410,10 +411,18 @@ TEST_F(Elevators, WithTheKeyboardNoTutorialAndTheTooltipFollowsTheRail) {
     m_pLift->ShowStickTutorial(CRntString("TutorialA"), 0.1f);
     EXPECT_EQ(m_pLift->GetTutorialTime(), 0.1f);
     EXPECT_TRUE(pTutorial->GetLocal().m_bEnabled);
+    // It fades its alpha in over 0.3 s, its colour kept.
+    const auto* pFade = static_cast<const GUI::CFadeFX*>(pTutorial->FindEffect("FadeFX"));
+    ASSERT_NE(pFade, nullptr);
+    EXPECT_TRUE(pFade->IsActive());
+    EXPECT_FLOAT_EQ(pFade->GetDuration(), 0.3f);
+    EXPECT_EQ(pFade->GetTargetColour().r, -1.0f);
+    EXPECT_EQ(pFade->GetTargetColour().a, 1.0f);
     m_pLift->SetInput(1.0f);
     m_pLift->m_fTimeToStop = 0.0f;
     Run(4);
     EXPECT_TRUE(m_pLift->GetTutorialKey().IsEmpty());
+    EXPECT_EQ(pFade->GetTargetColour().a, 0.0f) << "faded out";
     bool bDone = false;
     ASSERT_NE(CGameManager::Get().GetGameBlackboard().GetSection(CRntString("GAME")), nullptr);
     EXPECT_TRUE(CGameManager::Get()
