@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "base/mem/Memory.h"
@@ -14,11 +15,14 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/manager/SceneSlot.h"
 #include "game/core/script/LuaFunctionCall.h"
+#include "game/core/script/SScriptCallArgs.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/DisplayObjectScriptValues.h"
+#include "gui/core/GUIEvent.h"
 #include "gui/core/GUIManager.h"
+#include "gui/core/ShakeFX.h"
 #include "gui/core/Stage.h"
 #include "tests/game/core/script/ScriptTestSupport.h"
 
@@ -300,6 +304,63 @@ TEST_F(GUIManagerTest, ConversionsOverTheSlotSize) {
     EXPECT_TRUE(CGUIManager::GetSceneSlotSize(0, iWidth, iHeight));
     EXPECT_EQ(iWidth, 1920);
     EXPECT_EQ(iHeight, 1080);
+}
+
+// ---- Display objects' stage, script handlers and pixel snap over the manager
+
+// A record of the letters with the values written by them.
+template <class... Args>
+int CallMethod(CDisplayObject* p, lua_State* pState, const char* szMethod, const char* szLetters, Args... values) {
+    SScriptCallArgs args;
+    std::strncpy(args.m_szLetters, szLetters, SScriptCallArgs::kMaxLetters);
+    args.m_values.WriteFormatUnchecked(szLetters, values...);
+    return p->CallScriptMethod(CRntString(szMethod), &args, pState);
+}
+
+TEST_F(GUIManagerTest, StageIDFindsTheStageByNameAndAnUnknownNameKeepsIt) {
+    m_pGui->Init();
+    auto* p = base::mem::New<CDisplayObject>(base::mem::E_ALLOC_GUI);
+    p->Init(CRntString("Icon"), nullptr);
+    const int32_t iSlot = m_pGui->FindStage("PlayerHUD")->GetSceneSlot();
+    EXPECT_TRUE(p->SetStringProperty(CRntString("StageID"), "playerhud"));
+    EXPECT_EQ(p->GetLocal().m_iStage, iSlot);
+    EXPECT_TRUE(p->SetStringProperty(CRntString("StageID"), "NoSuchStage")) << "handled";
+    EXPECT_EQ(p->GetLocal().m_iStage, iSlot) << "kept";
+    p->Release();
+    base::mem::Delete(p);
+}
+
+TEST_F(GUIManagerTest, AScriptEventHandlerCallsTheNamedFunctionAndAnUnknownEventNeverRuns) {
+    m_pGui->Init();
+    ASSERT_EQ(luaL_dostring(L, "Handlers = {} function Handlers.OnActivated(o, name) Got = name end"), 0);
+    auto* p = base::mem::New<CDisplayObject>(base::mem::E_ALLOC_GUI);
+    p->Init(CRntString("Button"), nullptr);
+    ASSERT_TRUE(m_pGui->GetRoot()->AddChild(p));
+    EXPECT_EQ(CallMethod(p, L, "SetEventHandler", "ss", "activated", "Handlers.OnActivated"), 0);
+    EXPECT_EQ(CallMethod(p, L, "SetEventHandler", "ss", "NoSuchEvent", "Handlers.OnActivated"), 0);
+    GUI::SGUIEvent event(p, GUI::E_GUI_EVENT_ACTIVATED, nullptr);
+    event.Dispatch();
+    lua_getglobal(L, "Got");
+    EXPECT_STREQ(lua_tostring(L, -1), "Activated");
+    lua_settop(L, 0);
+}
+
+TEST_F(GUIManagerTest, AShakeSnapsToWholePixelsOfItsStage) {
+    m_pGui->Init();  // slot 0: 1920 by 1080
+    auto* p = base::mem::New<CDisplayObject>(base::mem::E_ALLOC_GUI);
+    p->Init(CRntString("Shaken"), nullptr);
+    p->SetStage(0);
+    p->SetPos(CVector2D(0.25f, 0.5f));
+    // "o" at t = 0.25 gives 0.5: 0.0005 off both axes, then down to a pixel.
+    EXPECT_EQ(CallMethod(p, L, "Shake", "sff", "o", 0.001, 1.0), 0);
+    p->Update(0.25f);
+    EXPECT_NEAR(p->GetLocal().m_transform.m_fX, 479.0f / 1920.0f, 1e-6f);
+    EXPECT_NEAR(p->GetLocal().m_transform.m_fY, 539.0f / 1080.0f, 1e-6f);
+    p->Update(1.0f);
+    EXPECT_TRUE(p->GetShakeFX()->IsActive()) << "idle";
+    EXPECT_FLOAT_EQ(p->GetLocal().m_transform.m_fX, 0.25f);
+    p->Release();
+    base::mem::Delete(p);
 }
 
 }  // namespace
