@@ -280,6 +280,16 @@ TEST_F(TargetComponents, TheKnightTakesTheBestScoredEnemy) {
     EXPECT_EQ(CAIComponent::Of(pNear)->m_iKnightsTargeting, 1);
 }
 
+TEST_F(TargetComponents, TheAIHandsTheEntityItCollidedWithToItsTargetComponent) {
+    CAIComponent* pAI = Enemy("Knight01", 0.0f, "EnemyA");
+    CEntity* pGrunt = Enemy("Grunt01", 100.0f, "EnemyA")->GetOwner();
+    CFriendlyKnightTargetComponent* pTarget = Target<CFriendlyKnightTargetComponent>(pAI->GetOwner());
+    pAI->BindSiblings();
+    pAI->OnEntityCollision(pGrunt);
+    EXPECT_EQ(pTarget->GetTarget(), pGrunt);
+    EXPECT_EQ(CAIComponent::Of(pGrunt)->m_iKnightsTargeting, 1);
+}
+
 TEST_F(TargetComponents, AnEnemyLockedOnThePlayerIsNeverChosen) {
     CEntity* pNear = Enemy("GruntNear", 100.0f, "EnemyA")->GetOwner();
     CEntity* pFar = Enemy("GruntFar", 300.0f, "EnemyA")->GetOwner();
