@@ -40,6 +40,7 @@
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/render/RenderSystem.h"
 #include "game/components/ai/AiStartup.h"
+#include "game/components/ai/target/TargetStartup.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
@@ -616,6 +617,7 @@ void InitGame() {
     LinkSoundObjectClasses();
     LinkPlatformClasses();
     LinkAiClasses();
+    StartTargets();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();
@@ -668,6 +670,7 @@ void ShutdownGame() {
     if (CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr()) pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
     RemoveQTEHost();
+    StopTargets();
     StopAttack();
     StopTaunts();
     StopCollisionObjects();

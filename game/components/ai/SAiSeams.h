@@ -47,20 +47,9 @@ struct SAiSeams {
     float (*GetAILineValue)(CComponent* pAI) = nullptr;
     // AI component: its attack ended (OnAttackFinished).
     void (*OnAttackFinished)(CComponent* pAI, bool bFlag) = nullptr;
-    // AI navigation component ("AINAVIGATION", CAINavigationComponent): whether it follows a
-    // path (and its entity is neither dead nor finishing). Empty: false.
-    bool (*IsNavigationFollowingPath)(CComponent* pNavigation) = nullptr;
-    // AI navigation component: its current path point; false when it has none. Empty: false.
-    bool (*GetNavigationPathPoint)(CComponent* pNavigation, base::math::CVector3D& vOut) = nullptr;
     // Non-dead AI component: a groundbreaker hit on the dead entity; true when it destroyed
     // the remains. Empty: false.
     bool (*DestroyRemains)(CComponent* pAI, CEntity* pAttacker) = nullptr;
-    // Target component ("TARGETCOMP", CTargetComponent): the entity it targets. Empty: null.
-    CEntity* (*GetTargetEntity)(CComponent* pTarget) = nullptr;
-    // Target component: its "TargetOnlyPlayer" flag. Empty: false.
-    bool (*IsTargetOnlyPlayer)(CComponent* pTarget) = nullptr;
-    // Target component: told of a taken hit. Empty: nothing.
-    void (*NotifyTargetOfHit)(CComponent* pTarget, CEntity* pAttacker) = nullptr;
     // AI component: the entry of its preset's block counter attacks (attack animation, weight);
     // false past the last. Empty: false.
     bool (*GetAIBlockCounterAttack)(CComponent* pAI, int32_t iIndex, base::global::CRntString& sAnimation,
@@ -75,9 +64,6 @@ struct SAiSeams {
     int32_t (*ChooseAIAttacks)(CComponent* pAI, CAttackDefinition** ppAttacks, int32_t iCount) = nullptr;
     // AI component: the attack launch; true when it accepted the attack. Empty: false.
     bool (*LaunchAIAttack)(CComponent* pAI, CAttackDefinition* pAttack) = nullptr;
-    // IsEntityBlockedInDirection (entity, direction, distance, navigation component). Empty: false.
-    bool (*IsEntityBlockedInDirection)(CEntity* pEntity, const base::math::CVector3D& vDirection, float fDistance,
-                                       CComponent* pNavigation) = nullptr;
     // The high vampire's swept path test from the entity's position to the point. Empty: true (clear).
     bool (*IsSweptPathClear)(CEntity* pEntity, const base::math::CVector3D& vTo, float fRadius) = nullptr;
 };

@@ -8,11 +8,11 @@
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
 #include "engine/items/effects/RagdollEffect.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AIState.h"
+#include "game/components/ai/target/TargetComponent.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
@@ -114,8 +114,7 @@ CTypedObject* CEnemyLifeComponent::GetDefinition() const {
 }
 
 CEntity* CEnemyLifeComponent::GetCurrentTarget() const {
-    if (CComponent* pTarget = GetTarget())
-        return g_AiSeams.GetTargetEntity != nullptr ? g_AiSeams.GetTargetEntity(pTarget) : nullptr;
+    if (const CTargetComponent* pTarget = CTargetComponent::From(GetTarget())) return pTarget->GetTarget();
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
     return pPlayer != m_pOwner ? pPlayer : nullptr;
 }

@@ -11,6 +11,7 @@
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AIState.h"
+#include "game/components/ai/target/TargetComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
@@ -100,10 +101,8 @@ int32_t CEnemyLifeComponent::ReceiveHit(SDamageInfo& info) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     if (m_bHitsIgnored) return E_HIT_REFUSED;
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    CComponent* pTarget = GetTarget();
-    if (pTarget != nullptr && g_AiSeams.IsTargetOnlyPlayer != nullptr && g_AiSeams.IsTargetOnlyPlayer(pTarget) &&
-        info.m_pAttacker != pPlayer)
-        return E_HIT_REFUSED;
+    CTargetComponent* pTarget = CTargetComponent::From(GetTarget());
+    if (pTarget != nullptr && pTarget->IsTargetOnlyPlayer() && info.m_pAttacker != pPlayer) return E_HIT_REFUSED;
     const CLifeComponent* pPlayerLife = CLifeComponent::Of(pPlayer);
     if (pPlayerLife != nullptr && pPlayerLife->IsDead()) return E_HIT_REFUSED;
 
@@ -303,8 +302,7 @@ int32_t CEnemyLifeComponent::ReceiveHit(SDamageInfo& info) {
         PlayDamageFeedback(info, false);
         if (CAIState* pState = pAIComponent != nullptr ? pAIComponent->GetCurrentState() : nullptr)
             pState->OnDamage(info);
-        if (pTarget != nullptr && g_AiSeams.NotifyTargetOfHit != nullptr)
-            g_AiSeams.NotifyTargetOfHit(pTarget, info.m_pAttacker);
+        if (pTarget != nullptr) pTarget->OnDamaged(info);
         PlayHitEffects(info);
     } else if (iResult == E_HIT_BLOCKED) {
         PlayDamageFeedback(info, true);

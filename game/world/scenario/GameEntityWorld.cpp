@@ -3,6 +3,7 @@
 
 #include "base/log/Assert.h"
 #include "engine/facade/Engine.h"
+#include "game/components/ai/target/TargetComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/collision/EntityCollisionQueries.h"
@@ -76,6 +77,11 @@ const base::global::CRntList<base::global::CWeakPtr<CEntity>>* CGameEntityWorld:
 void CGameEntityWorld::DistributeAttackers() { CTeamManager::GetInstance()->DistributeAttackers(); }
 
 bool CGameEntityWorld::IsAlive(const CEntity* pEntity) { return CLifeComponent::IsEntityAlive(pEntity); }
+
+CEntity* CGameEntityWorld::GetTargetEntity(CComponent* pTarget) {
+    const CTargetComponent* p = CTargetComponent::From(pTarget);
+    return p != nullptr ? p->GetTarget() : nullptr;
+}
 
 void CGameEntityWorld::WorldToScreen(const CVector3D& vPoint, int& iX, int& iY) {
     if (const CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->WorldToScreen(vPoint, iX, iY);

@@ -1,7 +1,7 @@
 // CGameEntityWorld: the game's answers to what an entity meets around it: the
 // scenario's segment tests, entity and trigger-launcher lists, and the team
-// manager, the life and the entity collision's overlap tests; targets keep the
-// null answers.
+// manager, the life, the entity collision's overlap tests and the target
+// component's target.
 #pragma once
 
 #include "game/core/entity/IEntityWorld.h"
@@ -28,6 +28,7 @@ public:
     const base::global::CRntList<base::global::CWeakPtr<CEntity>>* GetTeamMembers() override;
     void DistributeAttackers() override;
     bool IsAlive(const CEntity* pEntity) override;
+    CEntity* GetTargetEntity(CComponent* pTarget) override;
 
     // The engine's projection through the level slot's camera.
     void WorldToScreen(const base::math::CVector3D& vPoint, int& iX, int& iY) override;

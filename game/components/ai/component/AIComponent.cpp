@@ -9,7 +9,9 @@
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/ai/states/AIState.h"
+#include "game/components/ai/target/TargetComponent.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/life/CharacterLifeComponent.h"
@@ -291,7 +293,10 @@ void CAIComponent::SetEnabled(bool bEnabled) {
     team.RemoveMember(m_pOwner);
     team.RemoveCombatant(m_pOwner);
     team.RemoveFromAttackSlots(m_pOwner);
-    // The navigation's stop (a go-to of the own position at speed 0) comes with the navigation.
+    if (CAINavigationComponent* pNavigation = CAINavigationComponent::From(GetNavigation())) {
+        const float fStop = 0.0f;
+        pNavigation->GoTo(m_pOwner->GetPosition(), nullptr, &fStop);
+    }
     CAnimationComponent* pAnimation = GetAnimation();
     if (CurrentFrameInTrack(pAnimation, "Can Blend to Relax"))
         pAnimation->SetAction(pAnimation->GetDefaultLoop(), true, false, true);
@@ -372,9 +377,9 @@ void CAIComponent::OnBumped() {
     // The attack component's bumped flag comes with the AI attack component.
 }
 
-void CAIComponent::OnEntityCollision(CEntity* /*pOther*/) {
-    // The attack component's entity-collision flag and the target component's collision hook
-    // come with those components.
+void CAIComponent::OnEntityCollision(CEntity* pOther) {
+    // The attack component's entity-collision flag comes with the AI attack component.
+    if (CTargetComponent* pTarget = CTargetComponent::From(GetTargetComponent())) pTarget->SetTarget(pOther);
 }
 
 void CAIComponent::OnWallBumped(CScenarioPoly* /*pWall*/) {

@@ -10,6 +10,7 @@
 #include "base/global/StrId.h"
 #include "base/math/Random.h"
 #include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
@@ -398,14 +399,12 @@ bool CAIReactionComponent::PassesDodgePathTest() {
         pAnimation->QueryActionNode(m_sDodgeAnimation, base::global::CStrId("DC_Root"), -1.0f, vRoot, false, true);
         fDistance = std::fabs(vRoot.x - m_pOwner->GetPosition().x) + m_pOwner->GetRadius();
     }
-    CComponent* pNavigation = m_pOwner->GetComponentByName("AINAVIGATION");
+    CAINavigationComponent* pNavigation = CAINavigationComponent::From(m_pOwner->GetComponentByName("AINAVIGATION"));
     SAIReactionPreset preset;
     const bool bHasPreset = GetPreset(preset);
     if (pNavigation == nullptr || (bHasPreset && !preset.m_bDodgePathCheck)) return false;
     const CVector3D vBack = pMovement->GetFacingDirection() * -1.0f;
-    if (g_AiSeams.IsEntityBlockedInDirection != nullptr &&
-        g_AiSeams.IsEntityBlockedInDirection(m_pOwner, vBack, fDistance, pNavigation))
-        return false;
+    if (pNavigation->IsEntityBlockedInDirection(m_pOwner, vBack, 0.0f, fDistance)) return false;
     const CTeamManager* pTeams = CTeamManager::GetInstance();
     int32_t iSide = -1;
     int32_t iLevel = -1;

@@ -9,6 +9,7 @@
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/ai/states/AIState.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -111,13 +112,9 @@ void CEnemyMovement::UpdateFloating(float fStep) {
 }
 
 void CEnemyMovement::ComputeDisplacement(CVector3D& vOut, const CVector3D& vFrom, float fStep) {
-    CComponent* pNavigation = GetNavigation();
-    if (pNavigation != nullptr && g_AiSeams.IsNavigationFollowingPath != nullptr &&
-        g_AiSeams.IsNavigationFollowingPath(pNavigation)) {
-        CVector3D vPoint;
-        const bool bHasPoint =
-            g_AiSeams.GetNavigationPathPoint != nullptr && g_AiSeams.GetNavigationPathPoint(pNavigation, vPoint);
-        vOut = bHasPoint ? vPoint : m_pOwner->GetPosition();
+    CAINavigationComponent* pNavigation = CAINavigationComponent::From(GetNavigation());
+    if (pNavigation != nullptr && pNavigation->IsFollowingArc()) {
+        vOut = pNavigation->IsArcPointValid() ? pNavigation->GetArcPoint() : m_pOwner->GetPosition();
         return;
     }
     CMovementComponent::ComputeDisplacement(vOut, vFrom, fStep);

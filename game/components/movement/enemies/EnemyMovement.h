@@ -9,8 +9,8 @@
 // and override single operations.
 //
 // Siblings (AI, navigation, model updater) are weak references bound by key
-// and class; the AI component and its definition are called directly, the
-// navigation (not built yet) through g_AiSeams. Main thread only.
+// and class; the AI component, its definition and the navigation are called
+// directly. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The game's answers to the entity's motion calls.
 #include "game/components/movement/motion/GameEntityMotion.h"
 
+#include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -93,6 +94,10 @@ void CGameEntityMotion::SetScenarioCollisionPosition(CComponent* pCollision, con
 
 void CGameEntityMotion::SetScenarioCollisionDirection(CComponent* pCollision, const CVector3D& vAngles) {
     if (CScenarioCollisionComponent* p = CScenarioCollisionComponent::From(pCollision)) p->SetRotation(vAngles);
+}
+
+void CGameEntityMotion::SetNavigationFacing(CComponent* pNavigation, const CVector3D& vFacing) {
+    if (CAINavigationComponent* p = CAINavigationComponent::From(pNavigation)) p->SetFacing(vFacing);
 }
 
 void CGameEntityMotion::ResetInputState(CComponent* pInput) {

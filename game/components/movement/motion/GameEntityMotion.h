@@ -1,6 +1,6 @@
 // CGameEntityMotion: the game's answers to the entity's motion calls, from its
-// movement, interpolation, player movement, input and scenario-collision
-// components. AI navigation and magic keep the null answers.
+// movement, interpolation, player movement, input, scenario-collision and AI
+// navigation components. Magic keeps the null answer.
 #pragma once
 
 #include "game/core/entity/IEntityMotion.h"
@@ -25,6 +25,7 @@ public:
 
     void SetScenarioCollisionPosition(CComponent* pCollision, const base::math::CVector3D& vPosition) override;
     void SetScenarioCollisionDirection(CComponent* pCollision, const base::math::CVector3D& vAngles) override;
+    void SetNavigationFacing(CComponent* pNavigation, const base::math::CVector3D& vFacing) override;
 
     void ResetInputState(CComponent* pInput) override;
     void SetInputPauseTime(CComponent* pInput, float fSeconds) override;

@@ -41,6 +41,7 @@
 #include "game/world/teams/TeamManager.h"
 #include "tests/game/world/fx/FxTestSupport.h"
 #include "tests/support/ai/TestEnemyDefinition.h"
+#include "tests/support/ai/TestTarget.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/life/TestLife.h"
@@ -64,13 +65,11 @@ public:
 };
 DEFINE_TYPE(CLifeTestAI) {}
 
-class CLifeTestTarget : public CComponent {
-    DECLARE_TYPE(CLifeTestTarget, CComponent)
-public:
-    CEntity* m_pEntity = nullptr;
-    bool m_bOnlyPlayer = false;
+// A plain component that stands for a sibling the life only looks up.
+class CLifeTestSibling : public CComponent {
+    DECLARE_TYPE(CLifeTestSibling, CComponent)
 };
-DEFINE_TYPE(CLifeTestTarget) {}
+DEFINE_TYPE(CLifeTestSibling) {}
 
 class CLifeTestGrab : public CComponent {
     DECLARE_TYPE(CLifeTestGrab, CComponent)
@@ -103,7 +102,6 @@ public:
 DEFINE_TYPE(CEnemyTestScript) {}
 
 CLifeTestAI* AI(CComponent* p) { return static_cast<CLifeTestAI*>(p); }
-CLifeTestTarget* Target(CComponent* p) { return static_cast<CLifeTestTarget*>(p); }
 
 // "guard" reacts to nothing up to strength 0 and blocks; "turning" turns; "block" is a block.
 const char* const kGruntClass = R"(
@@ -173,8 +171,6 @@ protected:
         fx_test::CPXRecordingAttack::ms_fPX = 0.0f;
         s_iFailed = 0;
         MakeDefinition();
-        g_AiSeams.GetTargetEntity = [](CComponent* p) { return Target(p)->m_pEntity; };
-        g_AiSeams.IsTargetOnlyPlayer = [](CComponent* p) { return Target(p)->m_bOnlyPlayer; };
         g_MagicSeams.IsPowerObtained = [](CComponent*, int32_t) { return true; };
         g_MagicSeams.GetPowerMode = [](CComponent*) { return s_iMagicMode; };
         g_MagicSeams.GainEnergy = [](CComponent*, float f) { s_fEnergyGain += f; };
@@ -363,9 +359,9 @@ TEST_F(EnemyLifeTest, TheDefinitionGivesLifeCrazyValuesAndDropsAndResetReadsItAg
 }
 
 TEST_F(EnemyLifeTest, RefusedHitsChangeNothing) {
-    CLifeTestTarget* pTarget = Add<CLifeTestTarget>(m_pGrunt, "TARGETCOMP");
-    pTarget->m_bOnlyPlayer = true;
-    pTarget->m_pEntity = m_pHero;
+    CTestTargetComponent* pTarget = Add<CTestTargetComponent>(m_pGrunt, "TARGETCOMP");
+    pTarget->SetTargetOnlyPlayer(true);
+    pTarget->ForceTarget(m_pHero);
     m_pGrunt->UpdateComponentCache();
     CEntity* pOther = m_pManager->CreateEntity("Grunt02", true);
     SDamageInfo fromOther = Hit(10.0f, pOther);
@@ -752,8 +748,8 @@ TEST_F(EnemyLifeTest, EnergyWaitsWhileThePlayerUsesMagicAndTheScriptCanStopIt) {
     m_pLife->m_fDropEnergyMaxMagicPct = 0.3f;
     EXPECT_FALSE(m_pLife->CanDropEnergy());
     // A target other than the player always takes energy.
-    CLifeTestTarget* pTarget = Add<CLifeTestTarget>(m_pGrunt, "TARGETCOMP");
-    pTarget->m_pEntity = m_pGrunt;
+    CTestTargetComponent* pTarget = Add<CTestTargetComponent>(m_pGrunt, "TARGETCOMP");
+    pTarget->ForceTarget(m_pGrunt);
     m_pGrunt->UpdateComponentCache();
     EXPECT_TRUE(m_pLife->CanDropEnergy());
     // The script's switch: announced, then nothing dropped.
@@ -805,7 +801,7 @@ TEST_F(EnemyLifeTest, ASuccubusWithItsShieldUpHandsTheDamageToTheShield) {
     g_AttackSeams.OnShieldHit = [](CComponent*, float f) { s_fShield += f; };
     CSuccubusLife* pSuccubus = nullptr;
     CEntity* pEnemy = MakeEnemy<CSuccubusLife>("Succubus01", -200.0f, &pSuccubus);
-    Add<CLifeTestTarget>(pEnemy, "ATTACK");
+    Add<CLifeTestSibling>(pEnemy, "ATTACK");
     pSuccubus->BindSiblings();
     SDamageInfo info = Hit(30.0f, m_pHero, 1);
     EXPECT_EQ(pSuccubus->ReceiveHit(info), CLifeComponent::E_HIT_REFUSED);

@@ -8,6 +8,7 @@
 
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
+#include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
@@ -97,7 +98,7 @@ TEST_F(EntityPlacement, SetDirectionTurnsEveryComponentAndFacesBySignOfTheYAngle
     for (const SCase& c : {SCase{1.57f, 1.0f}, SCase{0.0f, -1.0f}, SCase{-1.57f, -1.0f}}) {
         CPlacedEntity entity("Hero");
         auto* pMover = Add<CTestMover>(entity, "MOVEMENT");
-        auto* pNavigation = Add<CTestNavigation>(entity, "AINAVIGATION");
+        auto* pNavigation = Add<CAINavigationComponent>(entity, "AINAVIGATION");
         auto* pInterpolation = Add<CTestInterpolation>(entity, "INTERPOLATION");
         auto* pModel = Add<CTestModelUpdater>(entity, "MODELUPDATER");
         CRecordingItem item;
@@ -109,7 +110,7 @@ TEST_F(EntityPlacement, SetDirectionTurnsEveryComponentAndFacesBySignOfTheYAngle
         ExpectNear(entity.GetDirection(), vAngles, "entity");
         ExpectNear(pMover->m_vDirection, vAngles, "movement direction");
         ExpectNear(pMover->m_vFacing, CVector3D(c.fFacingX, 0.0f, 0.0f), "movement facing");
-        ExpectNear(pNavigation->m_vFacing, CVector3D(c.fFacingX, 0.0f, 0.0f), "navigation facing");
+        ExpectNear(pNavigation->GetFacing(), CVector3D(c.fFacingX, 0.0f, 0.0f), "navigation facing");
         ExpectNear(pInterpolation->m_vRotation, vAngles, "interpolation");
         ExpectNear(item.m_vRotation, vAngles, "model item");
         ExpectNear(pCollision->m_vDirection, vAngles, "scenario collision");

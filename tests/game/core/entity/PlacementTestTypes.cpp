@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/core/entity/IEntityModel.h"
 #include "game/core/entity/IEntityMotion.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -20,8 +21,7 @@ namespace entity_test {
 DEFINE_TYPE(CTestMover) {}
 DEFINE_TYPE(CTestInterpolation) {}
 DEFINE_TYPE(CTestModelUpdater) {}
-DEFINE_TYPE_AS(CTestNavigation, "CAINavigationComponent") {}
-DEFINE_TYPE_AS(CTestTarget, "CTargetComponent") {}
+DEFINE_TYPE(CTestTarget) {}
 DEFINE_TYPE(CTestInput) {}
 DEFINE_TYPE_AS(CTestMagic, "CMagicComponent") {}
 DEFINE_TYPE_AS(CTestScenarioCollision, "CScenarioCollisionComponent") {}
@@ -101,7 +101,9 @@ public:
     void SetScenarioCollisionDirection(CComponent* p, const CVector3D& v) override {
         As<CTestScenarioCollision>(p)->m_vDirection = v;
     }
-    void SetNavigationFacing(CComponent* p, const CVector3D& v) override { As<CTestNavigation>(p)->m_vFacing = v; }
+    void SetNavigationFacing(CComponent* p, const CVector3D& v) override {
+        As<CAINavigationComponent>(p)->SetFacing(v);
+    }
     void ResetInputState(CComponent* p) override { ++As<CTestInput>(p)->m_iResets; }
     void SetInputPauseTime(CComponent* p, float f) override { As<CTestInput>(p)->m_fPause = f; }
     CComponent* GetInputMovement(CComponent* p) override { return As<CTestInput>(p)->m_pMovement; }

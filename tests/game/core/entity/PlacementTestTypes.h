@@ -10,6 +10,7 @@
 
 #include "base/math/Vector3D.h"
 #include "engine/items/IPlaceableItem.h"
+#include "game/components/ai/target/TargetComponent.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
@@ -64,18 +65,12 @@ public:
     std::map<std::string, base::math::CVector3D> m_Nodes;
 };
 
-class CTestNavigation : public CProbeComponent {
-    DECLARE_TYPE(CTestNavigation, CProbeComponent)
+// The game's target component with its reference open to the test.
+class CTestTarget : public CTargetComponent {
+    DECLARE_TYPE(CTestTarget, CTargetComponent)
 
 public:
-    base::math::CVector3D m_vFacing;
-};
-
-class CTestTarget : public CProbeComponent {
-    DECLARE_TYPE(CTestTarget, CProbeComponent)
-
-public:
-    base::global::CWeakPtr<CEntity> m_Target;
+    using CTargetComponent::m_Target;
 };
 
 class CTestInput : public CInputComponent {

@@ -13,7 +13,9 @@
 #include "game/core/entity/IEntityWorld.h"
 #include "game/core/expression/Condition.h"
 #include "game/core/expression/ExpressionList.h"
+#include "game/world/scenario/GameEntityWorld.h"
 #include "tests/game/core/expression/ExpressionTestSupport.h"
+#include "tests/support/ai/TestTarget.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -71,29 +73,17 @@ TEST_F(ExpressionTest, AttributesOfTheSubjectAndOfNamedEntities) {
     EXPECT_EQ(list.EvaluateOperand(CRntString("A->B->C->D")).m_cType, ' ');
 }
 
-// A target component whose reference the test sets.
-class CTestTargetComponent : public CComponent {
-    DECLARE_TYPE(CTestTargetComponent, CComponent)
-
-public:
-    CEntity* m_pTarget = nullptr;
-};
-DEFINE_TYPE_AS(CTestTargetComponent, "CTargetComponent") {}
-
 TEST_F(ExpressionTest, TargetIsTheSubjectsCurrentTarget) {
     auto* pTarget = base::mem::New<CTestTargetComponent>(base::mem::E_ALLOC_LOGIC);
     pTarget->Setup(CRntString("TARGETCOMP"), 0, 0.0f);
     m_pBoss->AddComponent(pTarget);
     m_pBoss->UpdateComponentCache();
     // The target calls read the target component.
-    class CTestTargetWorld : public IEntityWorld {
-    public:
-        CEntity* GetTargetEntity(CComponent* p) override { return static_cast<CTestTargetComponent*>(p)->m_pTarget; }
-    } world;
+    CGameEntityWorld world;
     IEntityWorld::Install(&world);
     // The reference points nowhere: no entity.
     EXPECT_FALSE(EvaluateCondition("TARGET->Pos.x==0.0f", m_pBoss));
-    pTarget->m_pTarget = m_pHero;
+    pTarget->ForceTarget(m_pHero);
     EXPECT_TRUE(EvaluateCondition("TARGET->Pos.x==1.0f", m_pBoss));
     EXPECT_TRUE(EvaluateCondition("TARGET->Pos==Hero->Pos", m_pBoss));
     IEntityWorld::Install(nullptr);

@@ -14,6 +14,7 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementStartup.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
 #include "tests/engine/render/model/RenderModelFixture.h"
 #include "tests/support/life/TestLife.h"
@@ -321,14 +322,19 @@ TEST_F(EnemyMovement, FollowingAPathTheNavigationGivesThePosition) {
     pMove->ComputeDisplacement(vOut, vFrom, 1.0f);
     EXPECT_EQ(vOut, CVector3D(31.0f, 2.0f, 3.0f));
 
-    CTestNavigationComponent* pNavigation = AddNavigation(pEnemy);
+    MakePlayer(CVector3D(50.0f, -100.0f, -5.0f));
+    CAINavigationComponent* pNavigation = AddNavigation(pEnemy);
     pMove->ComputeDisplacement(vOut, vFrom, 1.0f);
     EXPECT_EQ(vOut, CVector3D(31.0f, 2.0f, 3.0f));  // not following
-    pNavigation->m_bFollowing = true;
+    // The approach arc to 100 above the player, one curve parameter per second.
+    CProps props;
+    props.SetFloat(CRntString("Speed Multiplier"), 1.0f);
+    pNavigation->OnCallback(CAINavigationComponent::E_EVENT_APPROACH, props);
+    ASSERT_TRUE(pNavigation->IsFollowingArc());
     pMove->ComputeDisplacement(vOut, vFrom, 1.0f);
-    EXPECT_EQ(vOut, CVector3D(7.0f, 0.0f, 0.0f));  // no path point: where it stands
-    pNavigation->m_bHasPoint = true;
-    pNavigation->m_vPoint = CVector3D(50.0f, 0.0f, -5.0f);
+    EXPECT_EQ(vOut, CVector3D(7.0f, 0.0f, 0.0f));  // no arc point yet: where it stands
+    pNavigation->GoTo(pEnemy->GetPosition());
+    pNavigation->Update(1.0f);  // the arc's end
     pMove->ComputeDisplacement(vOut, vFrom, 1.0f);
     EXPECT_EQ(vOut, CVector3D(50.0f, 0.0f, -5.0f));
 }

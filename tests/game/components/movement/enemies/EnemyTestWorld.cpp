@@ -11,7 +11,6 @@ using base::global::CRntString;
 using base::math::CVector3D;
 
 DEFINE_TYPE_AS(CTestAIComponent, "CEnemyTestAI") {}
-DEFINE_TYPE_AS(CTestNavigationComponent, "CAINavigationComponent") {}
 
 const char* const kEnemyFloor = R"(
 vertex -3000 0 -1000
@@ -56,7 +55,6 @@ anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 )";
 
 CTestAIComponent* AI(const CTypedObject* p) { return static_cast<CTestAIComponent*>(const_cast<CTypedObject*>(p)); }
-CTestNavigationComponent* Navigation(CComponent* p) { return static_cast<CTestNavigationComponent*>(p); }
 
 }  // namespace
 
@@ -65,11 +63,6 @@ void EnemyWorld::SetUp() {
     m_Enemies.m_pBase = &m_Registry;
     IEntityRegistry::Install(&m_Enemies);
     g_AiSeams.IsAIStateOfClass = [](CComponent* p, const char* szClass) { return AI(p)->m_sState == szClass; };
-    g_AiSeams.IsNavigationFollowingPath = [](CComponent* p) { return Navigation(p)->m_bFollowing; };
-    g_AiSeams.GetNavigationPathPoint = [](CComponent* p, CVector3D& v) {
-        v = Navigation(p)->m_vPoint;
-        return Navigation(p)->m_bHasPoint;
-    };
 }
 
 void EnemyWorld::TearDown() {
@@ -130,9 +123,9 @@ CTestAIComponent* EnemyWorld::AddAI(CEntity* pEntity) {
     return pAI;
 }
 
-CTestNavigationComponent* EnemyWorld::AddNavigation(CEntity* pEntity) {
+CAINavigationComponent* EnemyWorld::AddNavigation(CEntity* pEntity) {
     auto* pNavigation =
-        static_cast<CTestNavigationComponent*>(AddComponent(pEntity, "CAINavigationComponent", "AINAVIGATION"));
+        static_cast<CAINavigationComponent*>(AddComponent(pEntity, "CAINavigationComponent", "AINAVIGATION"));
     Mover(pEntity)->BindSiblings();
     return pNavigation;
 }

@@ -1,13 +1,14 @@
 // The enemy movement tests' world: the movement tests' world (scenario from
 // collision source, classes from source text, the game's entity answers) with
-// a player, AI components with definitions of their own, a stand-in for the
-// navigation component, and enemies made with the mover of a given class.
+// a player, AI components with definitions of their own, the navigation
+// component, and enemies made with the mover of a given class.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
 #include "tests/game/components/movement/motion/MovementTestWorld.h"
 #include "tests/support/ai/TestEnemyDefinition.h"
@@ -19,13 +20,6 @@ class CTestAIComponent : public CAIComponent {
 public:
     std::string m_sState;
     CTestAIState* m_pState = nullptr;
-};
-class CTestNavigationComponent : public CComponent {
-    DECLARE_TYPE(CTestNavigationComponent, CComponent)
-public:
-    bool m_bFollowing = false;
-    bool m_bHasPoint = false;
-    base::math::CVector3D m_vPoint;
 };
 
 // Finds the world's entities and answers its player; destroyed entities are listed.
@@ -53,9 +47,9 @@ protected:
                            const char* szClassSource = nullptr);
     // The player "Hero" (a player movement) at the position.
     CTestEntity* MakePlayer(const base::math::CVector3D& vPosition);
-    // The AI and navigation stand-ins of the entity, added and bound.
+    // The AI stand-in and the navigation component of the entity, added and bound.
     CTestAIComponent* AddAI(CEntity* pEntity);
-    CTestNavigationComponent* AddNavigation(CEntity* pEntity);
+    CAINavigationComponent* AddNavigation(CEntity* pEntity);
 
 public:
     // The entity's mover.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "base/mem/Memory.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -10,41 +11,33 @@
 #include "game/flow/GameManager.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/game/components/movement/motion/MovementTestWorld.h"
+#include "tests/support/ai/TestTarget.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
 
-// The target component the entity asks for its current target.
-class CTestTarget : public CComponent {
-    DECLARE_TYPE(CTestTarget, CComponent)
-public:
-    CEntity* m_pTarget = nullptr;
-};
-DEFINE_TYPE_AS(CTestTarget, "CTargetComponent") {}
-
 namespace {
 
-// The movement tests' world whose target calls read the target double.
-class CTestTargetWorld : public CTestMovementEntityWorld {
-public:
-    CEntity* GetTargetEntity(CComponent* pTarget) override { return static_cast<CTestTarget*>(pTarget)->m_pTarget; }
-};
+// The test's target component under "TARGETCOMP", added and the siblings bound.
+CTestTargetComponent* AddTarget(CEntity* pEntity) {
+    auto* pTarget = static_cast<CTestTargetComponent*>(CTestTargetComponent::Create(base::mem::E_ALLOC_LOGIC));
+    pTarget->Setup(CRntString("TARGETCOMP"), 0, 0.0f);
+    pEntity->AddComponent(pTarget);
+    pEntity->UpdateComponentCache();
+    return pTarget;
+}
 
 class MovementEvents : public MovementWorld {
 protected:
     void SetUp() override {
         MovementWorld::SetUp();
-        IEntityWorld::Install(&m_TargetWorld);
         SParts parts;
         parts.m_bAnimation = false;
         parts.m_bModel = false;
         m_pHero = MakeEntity("Hero", parts);
         m_pMove = MovementOf(m_pHero);
     }
-    void TearDown() override {
-        IEntityWorld::Install(&m_EntityWorld.Get());
-        MovementWorld::TearDown();
-    }
+    void TearDown() override { MovementWorld::TearDown(); }
     // Sends the event with float parameters.
     void Send(int32_t iId, std::initializer_list<std::pair<const char*, float>> values) {
         CProps props;
@@ -53,7 +46,6 @@ protected:
     }
     CTestEntity* m_pHero = nullptr;
     CMovementComponent* m_pMove = nullptr;
-    CTestTargetWorld m_TargetWorld;
 };
 
 TEST_F(MovementEvents, ImpulseEvents) {
@@ -119,18 +111,17 @@ TEST_F(MovementEvents, FaceTheTargetWithinMaxDist) {
     CTestEntity* pNear = MakeEntity("Near", parts);
     pFar->StorePosition(CVector3D(-150.0f, 0.0f, 0.0f));
     pNear->StorePosition(CVector3D(-80.0f, 0.0f, 0.0f));
-    auto* pTarget = static_cast<CTestTarget*>(AddComponent(m_pHero, "CTargetComponent", "TARGETCOMP"));
-    ASSERT_NE(pTarget, nullptr);
+    CTestTargetComponent* pTarget = AddTarget(m_pHero);
     m_pMove->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
 
     Send(9, {});  // no target: nothing
     EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, 1.0f);
 
-    pTarget->m_pTarget = pFar;
+    pTarget->ForceTarget(pFar);
     Send(9, {{"MaxDist", 100.0f}});
     EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, 1.0f);
 
-    pTarget->m_pTarget = pNear;
+    pTarget->ForceTarget(pNear);
     Send(9, {{"MaxDist", 100.0f}});
     EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, -1.0f);
     EXPECT_FLOAT_EQ(m_pMove->GetMoveDirection().x, -1.0f);
@@ -151,7 +142,6 @@ protected:
     void SetUp() override {
         MovementWorld::SetUp();
         m_pManager = CGameManager::GetInstance();
-        IEntityWorld::Install(&m_TargetWorld);
         m_pZone = Make("ZoneA", 0.0f);
         AddComponent(m_pZone, "CCombatZoneComponent", "COMBATZONE");
         m_pPlayer = Make("Hero", 0.0f);
@@ -161,7 +151,6 @@ protected:
         m_pMove->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
     }
     void TearDown() override {
-        IEntityWorld::Install(&m_EntityWorld.Get());
         CGameManager::DestroyInstance();
         MovementWorld::TearDown();
     }
@@ -190,13 +179,12 @@ protected:
     CEntity* m_pZone = nullptr;
     CEntity* m_pPlayer = nullptr;
     CMovementComponent* m_pMove = nullptr;
-    CTestTargetWorld m_TargetWorld;
 };
 
 TEST_F(PlayerMovementEvents, ThePlayerFacesTheNearestEnemyNotItsCurrentTarget) {
     // The player's own target, on the left, does not count.
     CEntity* pTargeted = Make("Boss01", -40.0f);
-    static_cast<CTestTarget*>(AddComponent(m_pPlayer, "CTargetComponent", "TARGETCOMP"))->m_pTarget = pTargeted;
+    AddTarget(m_pPlayer)->ForceTarget(pTargeted);
     ASSERT_EQ(m_pPlayer->GetCurrentTarget(), pTargeted);
     FaceTarget(0.0f);  // no enemy lined up: nothing
     EXPECT_FLOAT_EQ(m_pMove->GetFacingDirection().x, 1.0f);

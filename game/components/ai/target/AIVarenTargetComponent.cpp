@@ -1,0 +1,15 @@
+// CAIVarenTargetComponent: the vampire lord as the target.
+#include "game/components/ai/target/AIVarenTargetComponent.h"
+
+#include "app/scoreboards/BossRush.h"
+#include "game/flow/GameManager.h"
+
+DEFINE_TYPE(CAIVarenTargetComponent) {}
+
+void CAIVarenTargetComponent::Update(float fElapsed) {
+    CComponent::Update(fElapsed);
+    if (m_Target.Get() != nullptr) return;
+    const char* pClass = CBossRush::IsRunning() ? kBossRushPreyClass : kPreyClass;
+    CEntity* pPrey = CGameManager::Get().GetFirstInstanceOfCharClass(base::global::CRntString(pClass));
+    if (pPrey != nullptr) AssignTarget(pPrey);
+}
