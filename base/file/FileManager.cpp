@@ -20,11 +20,11 @@ IDevice* CFileManager::GetDevice(const CStrId& name) const {
 }
 
 IDevice* CFileManager::ReadDevice(const CPath& path) const {
-    return path.GetDevice() == CStrId() ? m_pDefaultReadDevice : GetDevice(path.GetDevice());
+    return path.GetDevice().IsEmpty() ? m_pDefaultReadDevice : GetDevice(path.GetDevice());
 }
 
 IDevice* CFileManager::WriteDevice(const CPath& path) const {
-    return path.GetDevice() == CStrId() ? m_pDefaultWriteDevice : GetDevice(path.GetDevice());
+    return path.GetDevice().IsEmpty() ? m_pDefaultWriteDevice : GetDevice(path.GetDevice());
 }
 
 IDevice* CFileManager::NamedDevice(const CPath& path) const { return GetDevice(path.GetDevice()); }

@@ -32,7 +32,7 @@ mem::CFrameAllocator& GetArena() {
 }
 
 // A fast 64-bit hash of a text, eight bytes at a time (the side index's only).
-uint64_t FastTextHash(const char* p, size_t n) {
+[[gnu::always_inline]] inline uint64_t FastTextHash(const char* p, size_t n) {
     constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
     uint64_t h = n * kMul;
     size_t i = 0;
@@ -43,15 +43,67 @@ uint64_t FastTextHash(const char* p, size_t n) {
         h ^= h >> 29;
     }
     if (i < n) {
+        // The last bytes by fixed-size loads (no call): overlapping the last
+        // whole word when there is one, else in pieces of four, two and one.
+        const size_t rest = n - i;
         uint64_t w = 0;
-        std::memcpy(&w, p + i, n - i);
+        if (n >= 8) {
+            std::memcpy(&w, p + n - 8, 8);
+            w >>= 8 * (8 - rest);
+        } else {
+            const char* q = p + i;
+            size_t at = 0;
+            if (rest & 4) {
+                uint32_t u;
+                std::memcpy(&u, q, 4);
+                w = u;
+                at = 4;
+            }
+            if (rest & 2) {
+                uint16_t u;
+                std::memcpy(&u, q + at, 2);
+                w |= uint64_t(u) << (8 * at);
+                at += 2;
+            }
+            if (rest & 1) w |= uint64_t(static_cast<unsigned char>(q[at])) << (8 * at);
+        }
         h = (h ^ w) * kMul;
     }
     h ^= h >> 32;
     return h * kMul;
 }
 
-uint32_t HomeSlot(uint64_t uHash, uint32_t uMask) { return static_cast<uint32_t>(uHash >> 40) & uMask; }
+// The index keeps the upper half of the hash; its upper 24 bits give the home slot.
+uint32_t IndexHash(uint64_t uHash) { return static_cast<uint32_t>(uHash >> 32); }
+uint32_t HomeSlot(uint32_t uIndexHash, uint32_t uMask) { return (uIndexHash >> 8) & uMask; }
+
+// An index slot names its entry by its place in the arena: eight-byte units
+// from the arena's start, plus one (0 is a free slot).
+inline TStrData* EntryOf(uint32_t uRef) { return reinterpret_cast<TStrData*>(g_aStrIdArena + size_t(uRef - 1) * 8); }
+inline uint32_t RefOf(const TStrData* pEntry) {
+    return static_cast<uint32_t>((reinterpret_cast<const unsigned char*>(pEntry) - g_aStrIdArena) / 8) + 1;
+}
+
+// An entry's text follows it in its block (see CreateEntry).
+inline const char* TextOf(const TStrData* pEntry) { return reinterpret_cast<const char*>(pEntry + 1); }
+
+// Equal bytes, eight at a time (the last word overlapping), without a call.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+    if (n >= 8) {
+        uint64_t x, y;
+        for (size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y) return false;
+        }
+        std::memcpy(&x, a + n - 8, 8);
+        std::memcpy(&y, b + n - 8, 8);
+        return x == y;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 // True on the thread that made the table.
 thread_local bool t_bOwnerThread = false;
@@ -166,13 +218,15 @@ void CStrIdTable::Release(TStrData* pEntry) {
     if (count <= 0) ReleaseEntry(pEntry);
 }
 
-TStrData* CStrIdTable::FindIndexed(const char* pText, int32_t iLength, uint64_t uHash) const {
-    for (uint32_t i = HomeSlot(uHash, m_uIndexMask);; i = (i + 1) & m_uIndexMask) {
-        TStrData* e = m_apIndex[i].pEntry;
-        if (e == nullptr) return nullptr;
-        if (m_apIndex[i].uHash == uHash && e->m_iLength == iLength &&
-            std::memcmp(e->m_pText, pText, size_t(iLength)) == 0)
-            return e;
+inline TStrData* CStrIdTable::FindIndexed(const char* pText, int32_t iLength, uint64_t uHash) const {
+    // The slot holds part of the hash: only a likely match reads the entry.
+    const uint32_t uIndexHash = IndexHash(uHash);
+    for (uint32_t i = HomeSlot(uIndexHash, m_uIndexMask);; i = (i + 1) & m_uIndexMask) {
+        const SIndexSlot slot = m_apIndex[i];
+        if (slot.uRef == 0) return nullptr;
+        if (slot.uHash != uIndexHash) continue;
+        TStrData* e = EntryOf(slot.uRef);
+        if (e->m_iLength == iLength && SameBytes(TextOf(e), pText, size_t(iLength))) return e;
     }
 }
 
@@ -197,9 +251,10 @@ void CStrIdTable::IndexInsert(TStrData* pEntry, uint64_t uHash) {
         m_uIndexCount = 0;
         return;
     }
-    uint32_t i = HomeSlot(uHash, m_uIndexMask);
-    while (m_apIndex[i].pEntry != nullptr) i = (i + 1) & m_uIndexMask;
-    m_apIndex[i] = SIndexSlot{pEntry, uHash};
+    const uint32_t uIndexHash = IndexHash(uHash);
+    uint32_t i = HomeSlot(uIndexHash, m_uIndexMask);
+    while (m_apIndex[i].uRef != 0) i = (i + 1) & m_uIndexMask;
+    m_apIndex[i] = SIndexSlot{RefOf(pEntry), uIndexHash};
     ++m_uIndexCount;
 }
 
@@ -209,9 +264,9 @@ bool CStrIdTable::IndexGrow() {
     if (grown == nullptr) return false;
     std::memset(static_cast<void*>(grown), 0, sizeof(SIndexSlot) * slots);
     for (uint32_t k = 0; k <= m_uIndexMask; ++k) {
-        if (m_apIndex[k].pEntry == nullptr) continue;
+        if (m_apIndex[k].uRef == 0) continue;
         uint32_t i = HomeSlot(m_apIndex[k].uHash, slots - 1);
-        while (grown[i].pEntry != nullptr) i = (i + 1) & (slots - 1);
+        while (grown[i].uRef != 0) i = (i + 1) & (slots - 1);
         grown[i] = m_apIndex[k];
     }
     m_pAllocator->Free(m_apIndex);
@@ -222,14 +277,15 @@ bool CStrIdTable::IndexGrow() {
 
 void CStrIdTable::IndexRemove(TStrData* pEntry, uint64_t uHash) {
     if (m_apIndex == nullptr) return;
-    uint32_t i = HomeSlot(uHash, m_uIndexMask);
-    while (m_apIndex[i].pEntry != pEntry) {
-        if (m_apIndex[i].pEntry == nullptr) return;
+    uint32_t i = HomeSlot(IndexHash(uHash), m_uIndexMask);
+    const uint32_t uRef = RefOf(pEntry);
+    while (m_apIndex[i].uRef != uRef) {
+        if (m_apIndex[i].uRef == 0) return;
         i = (i + 1) & m_uIndexMask;
     }
     // Backward-shift deletion keeps every probe run unbroken.
     for (uint32_t j = (i + 1) & m_uIndexMask;; j = (j + 1) & m_uIndexMask) {
-        if (m_apIndex[j].pEntry == nullptr) break;
+        if (m_apIndex[j].uRef == 0) break;
         uint32_t home = HomeSlot(m_apIndex[j].uHash, m_uIndexMask);
         // The slot may move into the hole when its home does not lie in (i, j].
         if (((j - home) & m_uIndexMask) >= ((j - i) & m_uIndexMask)) {
@@ -237,7 +293,7 @@ void CStrIdTable::IndexRemove(TStrData* pEntry, uint64_t uHash) {
             i = j;
         }
     }
-    m_apIndex[i] = SIndexSlot{nullptr, 0};
+    m_apIndex[i] = SIndexSlot{0, 0};
     --m_uIndexCount;
 }
 

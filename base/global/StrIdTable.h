@@ -115,10 +115,11 @@ private:
 
     static std::atomic<CStrIdTable*> s_pTable;
 
-    // One slot of the side index: a live entry and the fast hash of its text.
+    // One slot of the side index: a live entry (its place in the table's arena,
+    // 0 for none) and the upper half of the fast hash of its text.
     struct SIndexSlot {
-        TStrData* pEntry;
-        uint64_t uHash;
+        uint32_t uRef;
+        uint32_t uHash;
     };
 
     SIndexSlot* m_apIndex = nullptr;  // side index, m_uIndexMask + 1 slots

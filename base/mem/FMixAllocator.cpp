@@ -39,13 +39,19 @@ struct CFMixAllocator::SThreadCache {
 namespace {
 
 // The calling thread's cache (made in heap A by the allocator that first
-// serves the thread); it goes back when the thread ends.
+// serves the thread). A plain record, so that reaching it costs no guard; the
+// first cache of a thread arms an exit hook that gives it back when the thread ends.
 struct SThreadCacheHolder {
     CFMixAllocator::SThreadCache* pCache = nullptr;
     CFMixAllocator* pOwner = nullptr;
-    ~SThreadCacheHolder();
 };
-thread_local SThreadCacheHolder t_cache;
+constinit thread_local SThreadCacheHolder t_cache;
+
+struct SThreadCacheExit {
+    void Arm() {}
+    ~SThreadCacheExit();
+};
+thread_local SThreadCacheExit t_cacheExit;
 
 }  // namespace
 
@@ -53,10 +59,12 @@ thread_local SThreadCacheHolder t_cache;
 // ending thread take the lock.
 CFMixAllocator* const kCacheGone = reinterpret_cast<CFMixAllocator*>(alignof(CFMixAllocator));
 
-SThreadCacheHolder::~SThreadCacheHolder() {
-    if (pOwner != nullptr && pOwner != kCacheGone && pCache != nullptr) pOwner->DetachThreadCache();
-    pOwner = kCacheGone;
-    pCache = nullptr;
+SThreadCacheExit::~SThreadCacheExit() {
+    SThreadCacheHolder& holder = t_cache;
+    if (holder.pOwner != nullptr && holder.pOwner != kCacheGone && holder.pCache != nullptr)
+        holder.pOwner->DetachThreadCache();
+    holder.pOwner = kCacheGone;
+    holder.pCache = nullptr;
 }
 
 CFMixAllocator::~CFMixAllocator() {
@@ -379,6 +387,7 @@ CFMixAllocator::SThreadCache* CFMixAllocator::MakeOwnCache() {
     }
     // A thread without a cache (no memory for one) takes the lock every time.
     holder.pOwner = this;
+    t_cacheExit.Arm();
     if (pMemory == nullptr) return nullptr;
     SThreadCache* pCache = ::new (pMemory) SThreadCache();
     for (auto& count : pCache->auCount) count.store(0, std::memory_order_relaxed);

@@ -69,13 +69,25 @@ void ShutdownGlobalAllocator() {
     g_pGlobalAllocator = nullptr;
 }
 
-void* MemAlloc(size_t size, uint32_t alignment, uint32_t tag) {
+namespace {
+
+// Installs the allocator on the first request (a static initialiser's).
+[[gnu::noinline]] void* MemAllocFirst(size_t size, uint32_t alignment, uint32_t tag) {
     IAllocator* a = GetGlobalAllocator();
     return a ? a->Allocate(size, alignment, tag) : nullptr;
 }
 
+}  // namespace
+
+// The installed allocator is the one static instance, called directly (its class is final).
+void* MemAlloc(size_t size, uint32_t alignment, uint32_t tag) {
+    if (g_bInstalled.load(std::memory_order_acquire) && g_pGlobalAllocator != nullptr) [[likely]]
+        return g_pInstance->Allocate(size, alignment, tag);
+    return MemAllocFirst(size, alignment, tag);
+}
+
 void MemFree(void* p) {
-    if (IAllocator* a = g_pGlobalAllocator) a->Free(p);
+    if (g_pGlobalAllocator != nullptr) g_pInstance->Free(p);
 }
 
 void MemFreeWith(IAllocator* allocator, void* p) {

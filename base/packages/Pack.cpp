@@ -16,6 +16,10 @@ using base::global::CStrId;
 
 CPack::CPack(CPackManagerDevice* pOwner, const CStrId& name, base::file::IBuffer* pData, uint64_t uSerial)
     : m_pOwner(pOwner), m_name(name), m_pData(pData), m_uSerial(uSerial) {
+    if (m_pData != nullptr && m_pData->GetData() != nullptr) {
+        m_pBytes = static_cast<uint8_t*>(m_pData->GetData());
+        m_uBytes = m_pData->GetSize();
+    }
     // The table's entries are checked against the package's own size.
     if (m_pData == nullptr || !m_toc.Load(*m_pData))
         LOG_WARN("packages", "package '%s': bad table, serves nothing", name.CStr());
@@ -25,9 +29,11 @@ CPack::~CPack() {
     m_toc.Clear();
     base::mem::Delete(m_pData);
     m_pData = nullptr;
+    m_pBytes = nullptr;
+    m_uBytes = 0;
 }
 
-uint32_t CPack::GetSize() const { return m_pData != nullptr && m_pData->GetData() != nullptr ? m_pData->GetSize() : 0; }
+uint32_t CPack::GetSize() const { return m_uBytes; }
 
 bool CPack::OpenEntry(const CStrId& file, base::file::IBuffer** ppOut) {
     return OpenFoundEntry(file, m_toc.Find(file.GetCrc()), ppOut);
@@ -36,15 +42,14 @@ bool CPack::OpenEntry(const CStrId& file, base::file::IBuffer** ppOut) {
 bool CPack::OpenFoundEntry(const CStrId& file, const base::file::CPackToc::SEntry* pEntry,
                            base::file::IBuffer** ppOut) {
     if (pEntry == nullptr) return false;
-    if (uint64_t(pEntry->m_uOffset) + pEntry->m_uSize > GetSize()) {
+    if (uint64_t(pEntry->m_uOffset) + pEntry->m_uSize > m_uBytes) {
         LOG_WARN("packages", "package '%s': entry '%s' lies outside the package", m_name.CStr(), file.CStr());
         return false;
     }
     if (!m_openIds.PushBack(file)) return false;
     if (ppOut != nullptr) {
-        uint8_t* pBytes = static_cast<uint8_t*>(m_pData->GetData());
         *ppOut = base::mem::New<CPackedFileBuffer>(base::mem::E_ALLOC_APP, m_pOwner, file, this, m_uSerial,
-                                                   pBytes != nullptr ? pBytes + pEntry->m_uOffset : nullptr,
+                                                   m_pBytes != nullptr ? m_pBytes + pEntry->m_uOffset : nullptr,
                                                    pEntry->m_uSize);
         if (*ppOut == nullptr) {
             // Nobody could close an entry whose view was not made.

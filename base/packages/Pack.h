@@ -78,6 +78,9 @@ private:
     CPackManagerDevice* m_pOwner;
     base::global::CStrId m_name;
     base::file::IBuffer* m_pData;
+    // The block's bytes and size, read from m_pData once (it never changes while the package lives).
+    uint8_t* m_pBytes = nullptr;
+    uint32_t m_uBytes = 0;
     base::file::CPackToc m_toc;
     bool m_bHidden = false;
     bool m_bReleasable = true;

@@ -192,7 +192,15 @@ int ChildFrame() {
         // One more room frame with the device's calls recorded.
         d3d9::test::EnableCallRecorder(true);
         RunFrame();
-        for (const std::string& line : d3d9::test::TakeRecordedCalls()) {
+        const std::vector<std::string> calls = d3d9::test::TakeRecordedCalls();
+        // RATIO_BENCH_CALLS_DUMP names a file for that frame's device calls, one a line.
+        if (const char* szCalls = std::getenv("RATIO_BENCH_CALLS_DUMP")) {
+            if (std::FILE* pFile = std::fopen(szCalls, "w")) {
+                for (const std::string& line : calls) std::fprintf(pFile, "%s\n", line.c_str());
+                std::fclose(pFile);
+            }
+        }
+        for (const std::string& line : calls) {
             if (line.rfind("Draw", 0) == 0) ++s.figures.iDraws;
             else if (line.rfind("Clear(", 0) == 0) ++s.figures.iClears;
             else if (line.rfind("SetRenderTarget(", 0) == 0) ++s.figures.iTargetBinds;

@@ -146,6 +146,30 @@ TEST(StrId, LastIdFreesItsEntry) {
     EXPECT_EQ(Lookup(text), again.GetData());
 }
 
+// Texts of every length up to 40 that differ from a base text in one byte (the
+// first, one in the middle, the last) are ids of their own, and each is found
+// again: the look-up's hash and compare cover every byte at every length.
+TEST(StrId, TextsDifferingInOneByteAtEveryLength) {
+    for (size_t n = 1; n <= 40; ++n) {
+        const std::string base(n, 'q');
+        const CStrId baseId(base.c_str());
+        std::vector<CStrId> held;
+        for (size_t at : {size_t{0}, n / 2, n - 1}) {
+            std::string other = base;
+            other[at] = 'r';
+            const CStrId id(other.c_str());
+            EXPECT_NE(id, baseId) << "length " << n << ", byte " << at;
+            EXPECT_STREQ(id.GetText(), other.c_str());
+            EXPECT_EQ(CStrId(other.c_str()), id) << "length " << n << ", byte " << at;
+            held.push_back(id);
+        }
+        EXPECT_EQ(CStrId(base.c_str()), baseId) << "length " << n;
+        EXPECT_EQ(baseId.GetRefCount(), 1) << "length " << n;
+        // A prefix is another text.
+        if (n > 1) EXPECT_NE(CStrId(base.c_str(), static_cast<int32_t>(n - 1)), baseId) << "length " << n;
+    }
+}
+
 TEST(StrId, CollisionChainSurvivesReleasingItsFirstEntry) {
     // Two texts with one CRC-32.
     ASSERT_EQ(Crc("plumless"), Crc("buckeroo"));
