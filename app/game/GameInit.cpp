@@ -45,6 +45,7 @@
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/input/PlayerInputStartup.h"
 #include "game/components/combat/attack/AttackStartup.h"
+#include "game/components/combat/magic/MagicStartup.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/LifeStartup.h"
 #include "game/components/life/captions/SubtitleManager.h"
@@ -611,6 +612,7 @@ void InitGame() {
     StartPlayerInput();
     StartLife();
     StartAttack();
+    StartMagic();
     StartTaunts();
     StartCollisionObjects();
     LinkSoundObjectClasses();
@@ -669,6 +671,7 @@ void ShutdownGame() {
     CSaveDataManager::DestroyInstance();
     RemoveQTEHost();
     StopAttack();
+    StopMagic();
     StopTaunts();
     StopCollisionObjects();
     StopLife();

@@ -23,7 +23,7 @@ DEFINE_TYPE(CTestModelUpdater) {}
 DEFINE_TYPE_AS(CTestNavigation, "CAINavigationComponent") {}
 DEFINE_TYPE_AS(CTestTarget, "CTargetComponent") {}
 DEFINE_TYPE(CTestInput) {}
-DEFINE_TYPE_AS(CTestMagic, "CMagicComponent") {}
+DEFINE_TYPE(CTestMagic) {}
 DEFINE_TYPE_AS(CTestScenarioCollision, "CScenarioCollisionComponent") {}
 DEFINE_TYPE_AS(CTestPositionalSound, "CPositionalSoundComponent") {}
 
