@@ -8,10 +8,10 @@
 #include "app/window/FrameTimer.h"
 #include "base/global/RntString.h"
 #include "base/stats/StatsRegistry.h"
-#include "game/components/combat/magic/EnergyPickUp.h"
-#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/FactionRegistry.h"
+#include "game/components/combat/magic/EnergyPickUp.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/types/TypeRegistration.h"
@@ -57,7 +57,6 @@ std::string Num(float fValue) {
     std::snprintf(acText, sizeof(acText), "%g", static_cast<double>(fValue));
     return acText;
 }
-
 
 class LifeItemMagicFunctionsTest : public ScriptApiTest {
 protected:
@@ -233,8 +232,8 @@ TEST_F(LifeItemMagicFunctionsTest, EnergyGoesToThePlayersMagic) {
     // A player without magic: nothing answers and nothing breaks.
     CEntity* pPlain = Filed("Plain02");
     m_pGame->MarkAsPlayer(pPlain);
-    EXPECT_EQ(Run("Game.GiveEnergy(5) Game.ActivateMagicPower('Plain02', 'dark') Game.SetEntityEnergyPct('Plain02', 1)"),
-              "");
+    EXPECT_EQ(
+        Run("Game.GiveEnergy(5) Game.ActivateMagicPower('Plain02', 'dark') Game.SetEntityEnergyPct('Plain02', 1)"), "");
     EXPECT_EQ(Count("Game.CurrentMagicPower('Plain02')"), "0");
     EXPECT_EQ(Count("Game.IsMagicPowerAvailable('Plain02', 'dark')"), "0");
     EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 15.0f);

@@ -12,8 +12,8 @@
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AIState.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/reactions/ReactionComponent.h"
@@ -237,8 +237,7 @@ int32_t CPlayerLifeComponent::ReceiveHit(SDamageInfo& info) {
         }
         if (info.m_bGuardbreaker) iResult = E_HIT_TAKEN;
     }
-    if (pMagic != nullptr && pMagic->IsInCombatMode() && iResult == E_HIT_REFUSED)
-        bReact = false;
+    if (pMagic != nullptr && pMagic->IsInCombatMode() && iResult == E_HIT_REFUSED) bReact = false;
 
     const bool bIgnoreReaction =
         info.m_bNoReaction || m_fIgnoreReactionTime > 0.0f ||

@@ -78,8 +78,8 @@ TEST_F(CheckpointTest, AReloadRestoresAtLeastTheMinimumLifeAndKeepsThePlayTime) 
     ASSERT_NE(pPlayer, nullptr);
     GiveLifeAndInventory(pPlayer);
     // The magic's floor is a quarter of 40, none in the boss rush.
-    for (const SCase c : {SCase{10.0f, false, 50.0f, 10.0f}, SCase{80.0f, false, 80.0f, 10.0f},
-                          SCase{10.0f, true, 10.0f, 1.0f}}) {
+    for (const SCase c :
+         {SCase{10.0f, false, 50.0f, 10.0f}, SCase{80.0f, false, 80.0f, 10.0f}, SCase{10.0f, true, 10.0f, 1.0f}}) {
         if (c.bBossRush) CBossRush::GetInstance()->Start(false);
         else CBossRush::DestroyInstance();
         PutCheckpoint("hero", "LevelA", "RoomA");

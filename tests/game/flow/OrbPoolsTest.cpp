@@ -34,7 +34,6 @@ CVector3D EffectPosition(IEffect* pEffect) {
 // The used-slot mask of a full pool of n effects with none handed out.
 constexpr uint32_t FreeMask(uint32_t n) { return 0xFFFFFFFFu << n; }
 
-
 class OrbPoolsTest : public ::testing::Test {
 protected:
     OrbPoolsTest() {

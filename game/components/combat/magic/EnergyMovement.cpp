@@ -53,8 +53,8 @@ void CEnergyMovement::FlyOrb(CMovementComponent& movement, SOrbFlight& flight, f
             const CComponent* pMover = pPlayer->GetCachedComponent(E_CACHED_MOVEMENT);
             const CMovementComponent* pPlayerMovement = CMovementComponent::From(const_cast<CComponent*>(pMover));
             const float fPlayerSpeed = pPlayerMovement != nullptr ? pPlayerMovement->GetSpeed() : 0.0f;
-            const float fLimit = fPlayerSpeed + kSpeedMargin > kMinSpeedLimit ? fPlayerSpeed + kSpeedMargin
-                                                                             : kMinSpeedLimit;
+            const float fLimit =
+                fPlayerSpeed + kSpeedMargin > kMinSpeedLimit ? fPlayerSpeed + kSpeedMargin : kMinSpeedLimit;
             const float fSpeed = flight.m_vVelocity.Length();
             if (fSpeed > fLimit) flight.m_vVelocity = flight.m_vVelocity * (fLimit / fSpeed);
             p += flight.m_vVelocity * fElapsed;

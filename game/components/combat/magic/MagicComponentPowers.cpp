@@ -57,8 +57,7 @@ void CMagicComponent::ToggleLightPower() {
             DeactivateDarkPower(E_MAGIC_POWER_LIGHT);
             ActivateLightPower(E_MAGIC_POWER_DARK);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -83,8 +82,7 @@ void CMagicComponent::ToggleDarkPower() {
             DeactivateLightPower(E_MAGIC_POWER_DARK);
             ActivateDarkPower(E_MAGIC_POWER_LIGHT);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -176,7 +174,8 @@ bool CMagicComponent::IsPowerObtained(int32_t iPower) const {
 
 bool CMagicComponent::ObtainPower(int32_t iPower, bool bRefill) {
     if (!IsKnownPower(iPower)) return false;
-    if (CInventoryComponent* pInventory = GetInventory()) pInventory->SetItemAmount(GetPowerItemName(iPower), 1.0f, true);
+    if (CInventoryComponent* pInventory = GetInventory())
+        pInventory->SetItemAmount(GetPowerItemName(iPower), 1.0f, true);
     if (bRefill) {
         const float fFloor = GetDifficultyEnergyFactor() * m_fMaxEnergy;
         SetEnergy(m_fEnergy > fFloor ? m_fEnergy : fFloor, true);
@@ -187,7 +186,8 @@ bool CMagicComponent::ObtainPower(int32_t iPower, bool bRefill) {
 
 bool CMagicComponent::LosePower(int32_t iPower) {
     if (!IsKnownPower(iPower)) return false;
-    if (CInventoryComponent* pInventory = GetInventory()) pInventory->SetItemAmount(GetPowerItemName(iPower), 0.0f, true);
+    if (CInventoryComponent* pInventory = GetInventory())
+        pInventory->SetItemAmount(GetPowerItemName(iPower), 0.0f, true);
     CallLuaFunction("guicallbacks.OnLoseMagicPower", "s", PowerText(iPower));
     if (m_iActivePower == iPower) SwitchOff();
     return true;
@@ -263,8 +263,8 @@ void CMagicComponent::PlayOneShot(ESound eSound) {
     const CRntString& sName = m_asSounds[eSound];
     if (sName.IsEmpty()) return;
     base::global::CWeakPtr<sound::ISoundActor> sound;
-    GetSoundService().PlayPositionalSound(sName.CStr(), sound, 0, m_pOwner->GetPosition(), 1.0f,
-                                          kPowerSoundMinDistance, kPowerSoundMaxDistance, 1.0f, 0.0f);
+    GetSoundService().PlayPositionalSound(sName.CStr(), sound, 0, m_pOwner->GetPosition(), 1.0f, kPowerSoundMinDistance,
+                                          kPowerSoundMaxDistance, 1.0f, 0.0f);
 }
 
 void CMagicComponent::StartLoop(ESound eSound, base::global::CWeakPtr<CEntity>& loop) {

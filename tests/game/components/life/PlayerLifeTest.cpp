@@ -249,7 +249,6 @@ protected:
         }
     }
 
-
     float m_fNow = 100.0f;
     CGameManager* m_pManager = nullptr;
     CScenario* m_pScenario = nullptr;

@@ -18,7 +18,6 @@ using base::math::CVector3D;
 
 namespace {
 
-
 class DroppableOrbTest : public ::testing::Test {
 protected:
     DroppableOrbTest() {
@@ -30,9 +29,7 @@ protected:
         m_pGame->FileLooseEntities();
         fx_test::CPXRecordingAttack::ms_fPX = 0.0f;
     }
-    ~DroppableOrbTest() override {
-        CGameManager::DestroyInstance();
-    }
+    ~DroppableOrbTest() override { CGameManager::DestroyInstance(); }
     // An active orb at the origin with the launch velocity and amount.
     template <class TOrb>
     static void Launch(TOrb& orb, const CVector3D& vLaunch, float fAmount) {
@@ -105,7 +102,7 @@ TEST_F(DroppableOrbTest, TouchingThePlayerCollectsOnceWithThePickUpEffect) {
     for (int i = 0; i < 120 && orb.IsActive(); ++i) orb.Update(1.0f / 30.0f);
     EXPECT_FALSE(orb.IsActive());
     EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 30.0f);  // taken once
-    EXPECT_FLOAT_EQ(orb.GetAmount(), 0.0f);      // reset
+    EXPECT_FLOAT_EQ(orb.GetAmount(), 0.0f);       // reset
     // The pick-up effect has no pool here: the engine plays it out.
     EXPECT_EQ(CEngine::GetInstance()->GetPendingReleaseCount(), iPending + 1);
 }

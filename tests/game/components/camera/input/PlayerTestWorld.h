@@ -15,8 +15,8 @@
 
 #include "app/input/KeyboardPadXInput.h"
 #include "base/math/Vector3D.h"
-#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/types/TypeRegistration.h"
 #include "tests/app/input/InputFixture.h"

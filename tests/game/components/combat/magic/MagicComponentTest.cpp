@@ -326,8 +326,12 @@ TEST_F(MagicComponentTest, PowersAreObtainedLostRememberedAndParsed) {
     const struct {
         const char* szText;
         int32_t iPower;
-    } kNames[] = {{"ANY", E_MAGIC_POWER_ANY}, {"none", kNone},  {"Light", kLight},
-                  {"dArk", kDark},            {"fire", E_MAGIC_POWER_UNKNOWN}, {"", E_MAGIC_POWER_UNKNOWN}};
+    } kNames[] = {{"ANY", E_MAGIC_POWER_ANY},
+                  {"none", kNone},
+                  {"Light", kLight},
+                  {"dArk", kDark},
+                  {"fire", E_MAGIC_POWER_UNKNOWN},
+                  {"", E_MAGIC_POWER_UNKNOWN}};
     for (const auto& n : kNames) EXPECT_EQ(CMagicComponent::ParseMagicPower(n.szText), n.iPower) << n.szText;
 }
 

@@ -108,7 +108,7 @@ std::string MagicWorld::TakeLog() {
 
 void MagicWorld::SetStoredDifficulty(int iStored) {
     CGameManager::GetInstance()->GetProfileBlackboard().SetInt(CRntString("SETTINGS"), CRntString("Difficulty"),
-                                                                iStored);
+                                                               iStored);
 }
 
 }  // namespace magic_test

@@ -8,8 +8,8 @@
 
 #include <lua.hpp>
 
-#include "game/components/camera/input/InputComponent.h"
 #include "base/mem/Memory.h"
+#include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
