@@ -35,6 +35,10 @@ void CEnergyComponent::OnReturnToPool() {
     ReleaseEffect();
 }
 
+bool CEnergyComponent::CanBeTakenBy(const CEntity& player) const {
+    return player.GetComponentByName("MAGIC") != nullptr;
+}
+
 void CEnergyComponent::Update(float fElapsed) {
     CComponent::Update(fElapsed);
     PROJECT_ASSERT(m_pOwner != nullptr);
@@ -50,7 +54,7 @@ void CEnergyComponent::Update(float fElapsed) {
     const CVector3D vHalf = pPlayer->GetDimensions() * 0.5f;
     const base::math::CBox box(vCentre - vHalf, vCentre + vHalf);
     if (!box.IsWithinDistance(orb.GetPosition(), orb.GetRadius())) return;
-    if (pPlayer->GetComponentByName("MAGIC") == nullptr) return;
-    CFXPoolManager::GetInstance()->SpawnEffect(kPickUpEffect, orb.GetPosition(), CVector3D(), true);
+    if (!CanBeTakenBy(*pPlayer)) return;
+    CFXPoolManager::GetInstance()->SpawnEffect(GetPickUpEffect(), orb.GetPosition(), CVector3D(), true);
     orb.Destroy();
 }

@@ -36,6 +36,12 @@ public:
     engine::items::effect::IEffect* GetEffect() const { return m_pEffect; }
     float GetAge() const { return m_fAge; }
 
+protected:
+    // Whether the player's touch takes the orb: it has a component under "MAGIC".
+    virtual bool CanBeTakenBy(const CEntity& player) const;
+    // The effect flashed where the orb is taken.
+    virtual const char* GetPickUpEffect() const { return kPickUpEffect; }
+
 private:
     // Switched off, then back to its pool or destroyed; the handle cleared.
     void ReleaseEffect();

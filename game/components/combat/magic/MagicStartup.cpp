@@ -7,6 +7,8 @@
 #include "game/components/combat/magic/EnergyMovement.h"
 #include "game/components/combat/magic/EnergyPickUp.h"
 #include "game/components/combat/magic/MagicComponent.h"
+#include "game/components/combat/magic/PXDropComponent.h"
+#include "game/components/combat/magic/PXDropMovement.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
@@ -18,7 +20,8 @@ using base::global::CRntString;
 // Classes created only by name, referenced here so that the program links them.
 extern const CType* const g_apMagicTypes[];
 const CType* const g_apMagicTypes[] = {CMagicComponent::GetStaticType(), CEnergyComponent::GetStaticType(),
-                                       CEnergyMovement::GetStaticType()};
+                                       CEnergyMovement::GetStaticType(), CPXDropComponent::GetStaticType(),
+                                       CPXDropMovement::GetStaticType()};
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "game/components/combat/magic/EnergyMovement.h"
 #include "game/components/combat/magic/EnergyPickUp.h"
 #include "game/components/combat/magic/MagicComponent.h"
+#include "game/components/combat/magic/PXDropComponent.h"
+#include "game/components/combat/magic/PXDropMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "tests/game/components/combat/magic/MagicTestWorld.h"
@@ -130,6 +132,49 @@ TEST_F(EnergyOrbTest, ATouchCountsOnlyAfterHalfASecondAndOnlyForAPlayerWithMagic
     CGameManager::GetInstance()->MarkAsPlayer(pPlain);
     CEntity* pLeft = MakeOrb(CVector3D());
     m_pPickUp->Update(1.0f);
+    EXPECT_FALSE(pLeft->IsFrozen());
+}
+
+// The experience orb: the same flight, taken only by a player with a player attack.
+TEST_F(EnergyOrbTest, AnExperienceOrbFliesAlikeAndNeedsThePlayersAttack) {
+    CEntity* pOrb = CGameManager::GetInstance()->CreateEntity("XPOrb", true);
+    auto* pFlight = static_cast<CPXDropMovement*>(CPXDropMovement::Create(base::mem::E_ALLOC_LOGIC));
+    pFlight->Setup(CRntString("MOVEMENT"), 0, 0.0f);
+    pOrb->AddComponent(pFlight);
+    auto* pPickUp = static_cast<CPXDropComponent*>(CPXDropComponent::Create(base::mem::E_ALLOC_LOGIC));
+    pPickUp->Setup(CRntString("PXDROP"), 0, 0.0f);
+    pOrb->AddComponent(pPickUp);
+    pOrb->UpdateComponentCache();
+    pOrb->SetRadius(30.0f);
+    pFlight->Reset();
+    EXPECT_FLOAT_EQ(pFlight->GetFlight().m_fLifetime, 10.0f);
+    for (int i = 0; i < 5; ++i) pFlight->Update(0.1f);
+    EXPECT_FALSE(pFlight->GetFlight().m_bHoming);
+    pFlight->Update(0.1f);
+    EXPECT_TRUE(pFlight->GetFlight().m_bHoming) << "half a second in, as the energy orb";
+
+    // The hero has an attack: touched after half a second, the orb goes.
+    m_pHero->StorePosition(pOrb->GetPosition());
+    pPickUp->Update(0.6f);
+    EXPECT_TRUE(pOrb->IsFrozen());
+    EXPECT_FLOAT_EQ(m_pMagic->GetEnergy(), 100.0f) << "it grants nothing";
+
+    // A player with magic but no attack leaves it.
+    CEntity* pMage = CGameManager::GetInstance()->CreateEntity("Mage", true);
+    auto* pMagic = static_cast<CMagicComponent*>(CMagicComponent::Create(base::mem::E_ALLOC_LOGIC));
+    pMagic->Setup(CRntString("MAGIC"), 0, 0.0f);
+    pMage->AddComponent(pMagic);
+    pMage->UpdateComponentCache();
+    pMage->SetDimensions(CVector3D(40.0f, 100.0f, 40.0f));
+    CGameManager::GetInstance()->MarkAsPlayer(pMage);
+    CEntity* pLeft = CGameManager::GetInstance()->CreateEntity("XPOrb", true);
+    auto* pLeftPickUp = static_cast<CPXDropComponent*>(CPXDropComponent::Create(base::mem::E_ALLOC_LOGIC));
+    pLeftPickUp->Setup(CRntString("PXDROP"), 0, 0.0f);
+    pLeft->AddComponent(pLeftPickUp);
+    pLeft->UpdateComponentCache();
+    pLeft->SetRadius(30.0f);
+    pMage->StorePosition(pLeft->GetPosition());
+    pLeftPickUp->Update(1.0f);
     EXPECT_FALSE(pLeft->IsFrozen());
 }
 
