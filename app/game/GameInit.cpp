@@ -47,6 +47,7 @@
 #include "game/components/camera/input/PlayerInputStartup.h"
 #include "game/components/combat/attack/AttackStartup.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/MagicStartup.h"
 #include "game/components/life/LifeStartup.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/captions/TauntStartup.h"
@@ -612,6 +613,7 @@ void InitGame() {
     StartPlayerInput();
     StartLife();
     StartAttack();
+    StartMagic();
     StartTaunts();
     StartCollisionObjects();
     LinkSoundObjectClasses();
@@ -672,6 +674,7 @@ void ShutdownGame() {
     RemoveQTEHost();
     StopTargets();
     StopAttack();
+    StopMagic();
     StopTaunts();
     StopCollisionObjects();
     StopLife();

@@ -12,7 +12,7 @@
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
 #include "base/log/Log.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
@@ -170,16 +170,13 @@ void CGameManager::ReloadCurrentScenario() {
     float fMagic = ReadFloatOrZero(pInventory, "ITEM_CURRENT_MAGIC");
     const float fMaxMagic = ReadFloatOrZero(pInventory, "ITEM_MAX_MAGIC");
 
-    float fUnused = 0.0f;
-    float fFactor = 0.0f;
     if (CLifeComponent::Of(pPlayer) != nullptr) {
         float fMinPct = 0.0f;
         if (!CBossRush::IsRunning()) fMinPct = m_fMinLifePct >= 0.0f ? m_fMinLifePct : kDefaultMinLifePct;
         fLife = std::max(fLife, fMinPct * fMaxLife);
     }
-    if (pPlayer != nullptr && g_MagicSeams.GetMagic != nullptr &&
-        g_MagicSeams.GetMagic(pPlayer, fUnused, fUnused, fFactor))
-        fMagic = std::max(fMagic, fFactor * fMaxMagic);
+    if (const CMagicComponent* pMagic = CMagicComponent::Of(pPlayer))
+        fMagic = std::max(fMagic, pMagic->GetDifficultyEnergyFactor() * fMaxMagic);
     if (CPlayerLifeComponent* pPlayerLife = CPlayerLifeComponent::Of(pPlayer)) pPlayerLife->StopDeathCountdown();
     if (pInventory != nullptr) {
         pInventory->SetFloat(CRntString("ITEM_CURRENT_LIFE"), fLife);

@@ -12,9 +12,10 @@
 #include "base/global/RntString.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/stats/StatsRegistry.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/EnergyPickUp.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/core/entity/Entity.h"
@@ -47,29 +48,8 @@ CInventoryComponent* InventoryOf(const char* pszEntity) {
     return pEntity != nullptr ? CInventoryComponent::Of(pEntity) : nullptr;
 }
 
-// The magic component under "MAGIC" (its class answers through g_MagicSeams), or null.
-CComponent* MagicOf(CEntity* pEntity) {
-    return pEntity != nullptr ? pEntity->GetComponentByName(Keys().m_sMAGIC.CStr()) : nullptr;
-}
-
-// The active power; none without magic.
-int32_t ActivePower(CComponent* pMagic) {
-    return g_MagicSeams.GetPowerMode != nullptr ? g_MagicSeams.GetPowerMode(pMagic) : E_POWER_NONE;
-}
-
-// The maximum energy of the entity's magic; 0 without magic.
-float MaxEnergy(CEntity* pEntity) {
-    float fEnergy = 0.0f;
-    float fMax = 0.0f;
-    float fFactor = 0.0f;
-    if (g_MagicSeams.GetMagic == nullptr || !g_MagicSeams.GetMagic(pEntity, fEnergy, fMax, fFactor)) return 0.0f;
-    return fMax;
-}
-
-void SetEnergy(CComponent* pMagic, float fEnergy) {
-    // Without magic there is no energy to set.
-    if (g_MagicSeams.SetEnergy != nullptr) g_MagicSeams.SetEnergy(pMagic, fEnergy);
-}
+// The magic component under "MAGIC", or null.
+CMagicComponent* MagicOf(CEntity* pEntity) { return CMagicComponent::Of(pEntity); }
 
 // Power names compare in lower case: "light" 1, "dark" 2, else none.
 int32_t PowerOfName(const char* pszName) {
@@ -79,13 +59,16 @@ int32_t PowerOfName(const char* pszName) {
     return E_POWER_NONE;
 }
 
-// The toggle of the power (null without magic).
-void (*ToggleOf(int32_t iPower))(CComponent*) {
-    return iPower == E_POWER_LIGHT ? g_MagicSeams.ToggleLightPower : g_MagicSeams.ToggleDarkPower;
+void Toggle(CMagicComponent& magic, int32_t iPower) {
+    if (iPower == E_POWER_LIGHT) {
+        magic.ToggleLightPower();
+    } else {
+        magic.ToggleDarkPower();
+    }
 }
 
 // Reads "ss" (entity, power) and finds the magic and the power; false when a row does nothing.
-bool ReadMagicAndPower(lua_State* pState, CComponent*& pMagic, int32_t& iPower) {
+bool ReadMagicAndPower(lua_State* pState, CMagicComponent*& pMagic, int32_t& iPower) {
     const char* pszEntity = nullptr;
     const char* pszPower = nullptr;
     if (!LuaReadArgs(pState, "ss", &pszEntity, &pszPower)) return false;
@@ -155,7 +138,7 @@ int SetEntityEnergy(lua_State* pState) {
     const char* pszEntity = nullptr;
     float fEnergy = 0.0f;
     if (!LuaReadArgs(pState, "sf", &pszEntity, &fEnergy)) return 0;
-    if (CComponent* pMagic = MagicOf(FindNamed(pszEntity))) SetEnergy(pMagic, fEnergy);
+    if (CMagicComponent* pMagic = MagicOf(FindNamed(pszEntity))) pMagic->SetEnergy(fEnergy, true);
     return 0;
 }
 
@@ -163,8 +146,8 @@ int SetEntityEnergyPct(lua_State* pState) {
     const char* pszEntity = nullptr;
     float fFraction = 0.0f;
     if (!LuaReadArgs(pState, "sf", &pszEntity, &fFraction)) return 0;
-    CEntity* pEntity = FindNamed(pszEntity);
-    if (CComponent* pMagic = MagicOf(pEntity)) SetEnergy(pMagic, MaxEnergy(pEntity) * fFraction);
+    if (CMagicComponent* pMagic = MagicOf(FindNamed(pszEntity)))
+        pMagic->SetEnergy(pMagic->GetMaxEnergy() * fFraction, true);
     return 0;
 }
 
@@ -172,8 +155,7 @@ int SetEntityEnergyPct(lua_State* pState) {
 int GiveEnergy(lua_State* pState) {
     float fAmount = 0.0f;
     if (!LuaReadArgs(pState, "f", &fAmount)) return 0;
-    CComponent* pMagic = MagicOf(CGameManager::Get().GetPlayer());
-    if (pMagic != nullptr && g_MagicSeams.AddEnergy != nullptr) g_MagicSeams.AddEnergy(pMagic, fAmount);
+    if (CMagicComponent* pMagic = MagicOf(CGameManager::Get().GetPlayer())) pMagic->AddEnergy(fAmount);
     return 0;
 }
 
@@ -223,19 +205,17 @@ int ObtainMagicPower(lua_State* pState) {
     const char* pszPower = nullptr;
     bool bFillEnergy = false;
     if (!LuaReadArgs(pState, "ssb", &pszEntity, &pszPower, &bFillEnergy)) return 0;
-    CComponent* pMagic = MagicOf(FindNamed(pszEntity));
+    CMagicComponent* pMagic = MagicOf(FindNamed(pszEntity));
     const int32_t iPower = PowerOfName(pszPower);
-    if (pMagic != nullptr && iPower != E_POWER_NONE && g_MagicSeams.ObtainPower != nullptr)
-        g_MagicSeams.ObtainPower(pMagic, iPower, bFillEnergy);
+    if (pMagic != nullptr && iPower != E_POWER_NONE) pMagic->ObtainPower(iPower, bFillEnergy);
     return 0;
 }
 
 int LoseMagicPower(lua_State* pState) {
-    CComponent* pMagic = nullptr;
+    CMagicComponent* pMagic = nullptr;
     int32_t iPower = E_POWER_NONE;
     if (!ReadMagicAndPower(pState, pMagic, iPower)) return 0;
-    // Without magic there is no power to lose.
-    if (g_MagicSeams.LosePower != nullptr) g_MagicSeams.LosePower(pMagic, iPower);
+    pMagic->LosePower(iPower);
     return 0;
 }
 
@@ -245,29 +225,28 @@ int IsMagicPowerAvailable(lua_State* pState) {
     const char* pszEntity = nullptr;
     const char* pszPower = nullptr;
     if (!LuaReadArgs(pState, "ss", &pszEntity, &pszPower)) return LuaPushResults(pState, "b", 0);
-    CComponent* pMagic = MagicOf(FindNamed(pszEntity));
+    const CMagicComponent* pMagic = MagicOf(FindNamed(pszEntity));
     if (pMagic == nullptr) return 0;  // no magic: no result
     const int32_t iPower = PowerOfName(pszPower);
-    const bool bObtained = iPower != E_POWER_NONE && g_MagicSeams.IsPowerObtained != nullptr &&
-                           g_MagicSeams.IsPowerObtained(pMagic, iPower);
+    const bool bObtained = iPower != E_POWER_NONE && pMagic->IsPowerObtained(iPower);
     return LuaPushResults(pState, "b", bObtained ? 1 : 0);
 }
 
 // The named power on, unless it is the active one already (the toggle may refuse).
 int ActivateMagicPower(lua_State* pState) {
-    CComponent* pMagic = nullptr;
+    CMagicComponent* pMagic = nullptr;
     int32_t iPower = E_POWER_NONE;
-    if (!ReadMagicAndPower(pState, pMagic, iPower) || ActivePower(pMagic) == iPower) return 0;
-    if (void (*pfnToggle)(CComponent*) = ToggleOf(iPower)) pfnToggle(pMagic);
+    if (!ReadMagicAndPower(pState, pMagic, iPower) || pMagic->GetActivePower() == iPower) return 0;
+    Toggle(*pMagic, iPower);
     return 0;
 }
 
 // The named power off, when it is the active one.
 int DeactivateMagicPower(lua_State* pState) {
-    CComponent* pMagic = nullptr;
+    CMagicComponent* pMagic = nullptr;
     int32_t iPower = E_POWER_NONE;
-    if (!ReadMagicAndPower(pState, pMagic, iPower) || ActivePower(pMagic) != iPower) return 0;
-    if (void (*pfnToggle)(CComponent*) = ToggleOf(iPower)) pfnToggle(pMagic);
+    if (!ReadMagicAndPower(pState, pMagic, iPower) || pMagic->GetActivePower() != iPower) return 0;
+    Toggle(*pMagic, iPower);
     return 0;
 }
 
@@ -275,9 +254,9 @@ int DeactivateMagicPower(lua_State* pState) {
 int CurrentMagicPower(lua_State* pState) {
     const char* pszEntity = nullptr;
     if (!LuaReadArgs(pState, "s", &pszEntity)) return 0;
-    CComponent* pMagic = MagicOf(FindNamed(pszEntity));
+    const CMagicComponent* pMagic = MagicOf(FindNamed(pszEntity));
     if (pMagic == nullptr) return 0;  // no magic: no result
-    const int32_t iPower = ActivePower(pMagic);
+    const int32_t iPower = pMagic->GetActivePower();
     return LuaPushResults(pState, "s", iPower == E_POWER_LIGHT ? "light" : iPower == E_POWER_DARK ? "dark" : "");
 }
 
@@ -296,6 +275,21 @@ int ActivateSecondaryWeapon(lua_State* pState) {
     if (std::strcmp(pszWeapon, "weaponb") == 0) iSlot = 1;
     if (iSlot < 0) return 0;  // another name selects nothing
     if (pAttack->GetActiveSecondaryWeapon() != iSlot) pAttack->StartSecondaryWeapon(iSlot);
+    return 0;
+}
+
+// The pick-up distance back to -1 and the automatic recovery inverted.
+int AutoRecoverEnergy(lua_State* pState) {
+    if (!LuaReadArgs(pState, "")) return 0;
+    energy_pickup::AutoRecoverEnergy();
+    return 0;
+}
+
+// "f": the pick-up distance of the energy orbs; the automatic recovery off.
+int AutoPickUpEnergy(lua_State* pState) {
+    float fDistance = 0.0f;
+    if (!LuaReadArgs(pState, "f", &fDistance)) return 0;
+    energy_pickup::AutoPickUpEnergy(fDistance);
     return 0;
 }
 
@@ -356,6 +350,8 @@ constexpr luaL_Reg kRows[] = {{"KillAllEnemies", KillAllEnemies},
                               {"DeactivateMagicPower", DeactivateMagicPower},
                               {"CurrentMagicPower", CurrentMagicPower},
                               {"ActivateSecondaryWeapon", ActivateSecondaryWeapon},
+                              {"AutoRecoverEnergy", AutoRecoverEnergy},
+                              {"AutoPickUpEnergy", AutoPickUpEnergy},
                               {"EnableCheckerTextures", SetCheckerTextures<true>},
                               {"DisableCheckerTextures", SetCheckerTextures<false>},
                               {"EnableMipmapTextures", SetMipmapTextures<true>},

@@ -7,8 +7,8 @@
 #include "base/global/RntString.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "engine/items/effects/IEffect.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/core/entity/Entity.h"
@@ -147,13 +147,7 @@ int OnLevelUp(lua_State* pState) {
         }
     }
     if (CLifeComponent* pLife = CLifeComponent::Of(pPlayer)) pLife->HealPct(1.0f);
-    CComponent* pMagic = pPlayer->GetComponentByName(Keys().m_sMAGIC.CStr());
-    float fEnergy = 0.0f;
-    float fMaxEnergy = 0.0f;
-    float fFactor = 0.0f;
-    if (pMagic != nullptr && g_MagicSeams.GetMagic != nullptr && g_MagicSeams.AddEnergy != nullptr &&
-        g_MagicSeams.GetMagic(pPlayer, fEnergy, fMaxEnergy, fFactor))
-        g_MagicSeams.AddEnergy(pMagic, fMaxEnergy);
+    if (CMagicComponent* pMagic = CMagicComponent::Of(pPlayer)) pMagic->AddEnergy(pMagic->GetMaxEnergy());
     return 0;
 }
 

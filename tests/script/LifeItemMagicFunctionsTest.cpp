@@ -1,16 +1,17 @@
 // The "Game" functions on life, energy, items and magic, the debugging
-// statistics, the frame-rate cap and the test message. The magic is not built:
-// a recording stand-in answers through its table, so the rows' choices (which
-// power, whether to toggle) show; the player attack records its selections.
+// statistics, the frame-rate cap and the test message. The magic is the real
+// component (its active power set by the test); the player attack records its
+// selections.
 #include <string>
 #include <vector>
 
 #include "app/window/FrameTimer.h"
 #include "base/global/RntString.h"
 #include "base/stats/StatsRegistry.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/FactionRegistry.h"
+#include "game/components/combat/magic/EnergyPickUp.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/types/TypeRegistration.h"
@@ -24,18 +25,18 @@ using base::global::CRntString;
 
 namespace {
 
-// A plain component standing where the magic or the attack would be.
-class CStandInComponent : public CComponent {
-    DECLARE_TYPE(CStandInComponent, CComponent)
+// The magic with its active power set by the test.
+class CForcedMagic : public CMagicComponent {
+    DECLARE_TYPE(CForcedMagic, CMagicComponent)
+public:
+    void ForceActivePower(int32_t iPower) { m_iActivePower = iPower; }
 };
 
-DEFINE_TYPE(CStandInComponent) {}
+DEFINE_TYPE(CForcedMagic) {}
 
-// What the stand-ins were asked, and what they answer.
+// What the stand-ins were asked.
 struct SRecord {
     std::vector<std::string> calls;
-    int32_t iPowerMode = 0;
-    float fMaxEnergy = 80.0f;
 };
 SRecord g_record;
 
@@ -57,32 +58,12 @@ std::string Num(float fValue) {
     return acText;
 }
 
-void InstallStandIns() {
-    g_MagicSeams.GetPowerMode = [](CComponent*) { return g_record.iPowerMode; };
-    g_MagicSeams.ToggleLightPower = [](CComponent*) { Note("toggle light"); };
-    g_MagicSeams.ToggleDarkPower = [](CComponent*) { Note("toggle dark"); };
-    g_MagicSeams.IsPowerObtained = [](CComponent*, int32_t iPower) { return iPower == 1; };
-    g_MagicSeams.ObtainPower = [](CComponent*, int32_t iPower, bool bFill) {
-        Note("obtain " + std::to_string(iPower) + (bFill ? " fill" : ""));
-    };
-    g_MagicSeams.LosePower = [](CComponent*, int32_t iPower) { Note("lose " + std::to_string(iPower)); };
-    g_MagicSeams.SetEnergy = [](CComponent*, float fEnergy) { Note("energy " + Num(fEnergy)); };
-    g_MagicSeams.AddEnergy = [](CComponent*, float fAmount) { Note("add energy " + Num(fAmount)); };
-    g_MagicSeams.GetMagic = [](CEntity*, float& fMagic, float& fMax, float& fFactor) {
-        fMagic = 10.0f;
-        fMax = g_record.fMaxEnergy;
-        fFactor = 1.0f;
-        return true;
-    };
-}
-
 class LifeItemMagicFunctionsTest : public ScriptApiTest {
 protected:
     void SetUp() override {
         ScriptApiTest::SetUp();
         RegisterAllTypes();
         g_record = SRecord();
-        InstallStandIns();
     }
     void TearDown() override {
         test::ResetSeamTables();
@@ -180,39 +161,58 @@ TEST_F(LifeItemMagicFunctionsTest, ItemsAreSetAndAskedFor) {
 }
 
 TEST_F(LifeItemMagicFunctionsTest, PowersAreNamedInLowerCaseAndToggledOnlyWhenTheyChange) {
-    Add<CStandInComponent>(Filed("E"), "MAGIC");
+    CEntity* pE = Filed("E");
+    CInventoryComponent* pInventory = Add<CInventoryComponent>(pE, "INVENTORY");
+    auto* pMagic = Add<CForcedMagic>(pE, "MAGIC");
+    pMagic->BindSiblings();
+    pMagic->SetMaxEnergy(80.0f);
     Filed("Plain01");
+    ASSERT_EQ(Run("lost = '' guicallbacks = { OnLoseMagicPower = function(p) lost = lost .. p end }"), "");
+    // The state after each call: active power, energy, light and dark items.
+    const auto State = [&] {
+        return Num(float(pMagic->GetActivePower())) + " " + Num(pMagic->GetEnergy()) + " " +
+               Num(pInventory->GetItemAmount(CRntString("ITEM_LIGHT_MAGIC"))) + " " +
+               Num(pInventory->GetItemAmount(CRntString("ITEM_DARK_MAGIC")));
+    };
     struct SCase {
         int32_t iActive;
         const char* pszCall;
-        const char* pszCalls;
+        const char* pszState;
     };
+    // Each case starts with energy 10 and both powers owned.
     const SCase kCases[] = {
-        {2, "Game.ActivateMagicPower('E', 'Dark')", ""},
-        {0, "Game.ActivateMagicPower('E', 'Dark')", "toggle dark"},
-        {2, "Game.ActivateMagicPower('E', 'LIGHT')", "toggle light"},
-        {2, "Game.DeactivateMagicPower('E', 'light')", ""},
-        {2, "Game.DeactivateMagicPower('E', 'dArK')", "toggle dark"},
-        {0, "Game.ActivateMagicPower('E', 'fire')", ""},
-        {1, "Game.LoseMagicPower('E', 'light')", "lose 1"},
-        {0, "Game.LoseMagicPower('E', 'Dark')", "lose 2"},
-        {0, "Game.LoseMagicPower('E', 'fire')", ""},
-        {0, "Game.ObtainMagicPower('E', 'Light', true)", "obtain 1 fill"},
-        {0, "Game.ObtainMagicPower('E', 'dark', false)", "obtain 2"},
-        {0, "Game.SetEntityEnergy('E', 30)", "energy 30"},
-        {0, "Game.SetEntityEnergyPct('E', 0.5)", "energy 40"},
-        {1, "Game.ActivateMagicPower('Plain01', 'dark') Game.SetEntityEnergy('Nobody', 1)", ""},
+        {2, "Game.ActivateMagicPower('E', 'Dark')", "2 10 1 1"},
+        {0, "Game.ActivateMagicPower('E', 'Dark')", "2 10 1 1"},
+        {2, "Game.ActivateMagicPower('E', 'LIGHT')", "1 10 1 1"},
+        {2, "Game.DeactivateMagicPower('E', 'light')", "2 10 1 1"},
+        {2, "Game.DeactivateMagicPower('E', 'dArK')", "0 10 1 1"},
+        {0, "Game.ActivateMagicPower('E', 'fire')", "0 10 1 1"},
+        {1, "Game.LoseMagicPower('E', 'light')", "0 10 0 1"},
+        {1, "Game.LoseMagicPower('E', 'Dark')", "1 10 1 0"},
+        {0, "Game.LoseMagicPower('E', 'fire')", "0 10 1 1"},
+        {0, "Game.ObtainMagicPower('E', 'Light', true)", "0 60 1 1"},  // the floor of difficulty 0
+        {0, "Game.ObtainMagicPower('E', 'dark', false)", "0 10 1 1"},
+        {1, "Game.SetEntityEnergy('E', 30)", "1 30 1 1"},
+        {1, "Game.SetEntityEnergy('E', -5)", "0 0 1 1"},
+        {0, "Game.SetEntityEnergyPct('E', 0.5)", "0 40 1 1"},
+        {1, "Game.ActivateMagicPower('Plain01', 'dark') Game.SetEntityEnergy('Nobody', 1)", "1 10 1 1"},
     };
     for (const SCase& c : kCases) {
-        g_record.iPowerMode = c.iActive;
+        pInventory->SetItemAmount(CRntString("ITEM_LIGHT_MAGIC"), 1.0f, false);
+        pInventory->SetItemAmount(CRntString("ITEM_DARK_MAGIC"), 1.0f, false);
+        pMagic->SetEnergy(10.0f, false);
+        pMagic->ForceActivePower(c.iActive);
         ASSERT_EQ(Run(c.pszCall), "") << c.pszCall;
-        EXPECT_EQ(Calls(), c.pszCalls) << c.pszCall;
+        EXPECT_EQ(State(), c.pszState) << c.pszCall;
     }
-    g_record.iPowerMode = 0;
+    EXPECT_EQ(Eval("lost"), "LightDark");
+    pMagic->ForceActivePower(0);
     EXPECT_EQ(Eval("Game.CurrentMagicPower('E')"), "");
-    g_record.iPowerMode = 2;
+    pMagic->ForceActivePower(2);
     EXPECT_EQ(Eval("Game.CurrentMagicPower('E')"), "dark");
+    pInventory->SetItemAmount(CRntString("ITEM_DARK_MAGIC"), 0.0f, false);
     EXPECT_EQ(Eval("Game.IsMagicPowerAvailable('E', 'LIGHT')"), "true");
+    EXPECT_EQ(Eval("Game.IsMagicPowerAvailable('E', 'dark')"), "false");
     EXPECT_EQ(Eval("Game.IsMagicPowerAvailable('E', 'fire')"), "false");
     EXPECT_EQ(Count("Game.IsMagicPowerAvailable('Plain01', 'light')"), "0");
     EXPECT_EQ(Eval("Game.IsMagicPowerAvailable('E', 'light', 'extra')"), "false") << "arguments that do not read";
@@ -221,17 +221,38 @@ TEST_F(LifeItemMagicFunctionsTest, PowersAreNamedInLowerCaseAndToggledOnlyWhenTh
 
 TEST_F(LifeItemMagicFunctionsTest, EnergyGoesToThePlayersMagic) {
     CEntity* pHero = Filed("Hero");
-    Add<CStandInComponent>(pHero, "MAGIC");
+    auto* pMagic = Add<CForcedMagic>(pHero, "MAGIC");
+    pMagic->SetMaxEnergy(80.0f);
+    pMagic->SetEnergy(10.0f, false);
     ASSERT_EQ(Run("Game.GiveEnergy(5)"), "");
-    EXPECT_EQ(Calls(), "") << "no player yet";
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 10.0f) << "no player yet";
     m_pGame->MarkAsPlayer(pHero);
     ASSERT_EQ(Run("Game.GiveEnergy(5)"), "");
-    EXPECT_EQ(Calls(), "add energy 5");
-    // Without the magic built nothing answers and nothing breaks.
-    test::ResetSeamTables();
-    EXPECT_EQ(Run("Game.GiveEnergy(5) Game.ActivateMagicPower('Hero', 'dark') Game.SetEntityEnergyPct('Hero', 1)"), "");
-    EXPECT_EQ(Eval("Game.CurrentMagicPower('Hero')"), "");
-    EXPECT_EQ(Eval("Game.IsMagicPowerAvailable('Hero', 'dark')"), "false");
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 15.0f);
+    // A player without magic: nothing answers and nothing breaks.
+    CEntity* pPlain = Filed("Plain02");
+    m_pGame->MarkAsPlayer(pPlain);
+    EXPECT_EQ(
+        Run("Game.GiveEnergy(5) Game.ActivateMagicPower('Plain02', 'dark') Game.SetEntityEnergyPct('Plain02', 1)"), "");
+    EXPECT_EQ(Count("Game.CurrentMagicPower('Plain02')"), "0");
+    EXPECT_EQ(Count("Game.IsMagicPowerAvailable('Plain02', 'dark')"), "0");
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 15.0f);
+}
+
+TEST_F(LifeItemMagicFunctionsTest, TheEnergyPickUpSwitches) {
+    energy_pickup::ResetSwitches();
+    ASSERT_EQ(Run("Game.AutoPickUpEnergy(300)"), "");
+    EXPECT_FLOAT_EQ(energy_pickup::GetPickUpDistance(), 300.0f);
+    EXPECT_FALSE(energy_pickup::IsAutoRecoverEnergy());
+    ASSERT_EQ(Run("Game.AutoRecoverEnergy()"), "");
+    EXPECT_TRUE(energy_pickup::IsAutoRecoverEnergy());
+    EXPECT_FLOAT_EQ(energy_pickup::GetPickUpDistance(), -1.0f);
+    ASSERT_EQ(Run("Game.AutoRecoverEnergy()"), "");
+    EXPECT_FALSE(energy_pickup::IsAutoRecoverEnergy()) << "it flips";
+    ASSERT_EQ(Run("Game.AutoRecoverEnergy() Game.AutoPickUpEnergy(50)"), "");
+    EXPECT_FALSE(energy_pickup::IsAutoRecoverEnergy());
+    EXPECT_FLOAT_EQ(energy_pickup::GetPickUpDistance(), 50.0f);
+    energy_pickup::ResetSwitches();
 }
 
 TEST_F(LifeItemMagicFunctionsTest, SecondaryWeaponsAreSelectedWhenNotSelectedAlready) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/global/RntString.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/types/TypeRegistration.h"
@@ -21,11 +21,6 @@
 using base::global::CRntString;
 
 namespace {
-
-// A plain component standing where the magic would be.
-class CProgressStandIn : public CComponent {
-    DECLARE_TYPE(CProgressStandIn, CComponent)
-};
 
 struct SAttackRecord {
     std::vector<std::string> calls;
@@ -50,7 +45,6 @@ public:
     }
 };
 
-DEFINE_TYPE(CProgressStandIn) {}
 DEFINE_TYPE(CRecordingPlayerAttack) {}
 
 std::string Num(float fValue) {
@@ -59,23 +53,12 @@ std::string Num(float fValue) {
     return acText;
 }
 
-void InstallStandIns() {
-    g_MagicSeams.GetMagic = [](CEntity*, float& fMagic, float& fMax, float& fFactor) {
-        fMagic = 0.0f;
-        fMax = 80.0f;
-        fFactor = 1.0f;
-        return true;
-    };
-    g_MagicSeams.AddEnergy = [](CComponent*, float fAmount) { g_attack.calls.push_back("energy " + Num(fAmount)); };
-}
-
 class ProgressionFunctionsTest : public ScriptApiTest {
 protected:
     void SetUp() override {
         ScriptApiTest::SetUp();
         RegisterAllTypes();
         g_attack = SAttackRecord();
-        InstallStandIns();
         ASSERT_EQ(Eval("Game.LoadProgressionDef('CProgressionDefinition', {sItemID = 'A', fPX = 100})"), "true");
         ASSERT_EQ(Eval("Game.LoadProgressionDef('CProgressionDefinition', {sItemID = 'B', fPX = 200})"), "true");
     }
@@ -151,7 +134,8 @@ TEST_F(ProgressionFunctionsTest, ExperienceAndCombosGoToThePlayersAttack) {
 
 TEST_F(ProgressionFunctionsTest, LevelUpRefillsLifeAndEnergyOncePerDefinition) {
     CEntity* pHero = Player();
-    Add<CProgressStandIn>(pHero, "MAGIC");
+    auto* pMagic = Add<CMagicComponent>(pHero, "MAGIC");
+    pMagic->SetMaxEnergy(80.0f);
     CTestLife* pLife = Add<CTestLife>(pHero, "LIFE");
     pLife->ForceLife(20.0f, 100.0f);
     pLife->ForceState(CLifeComponent::E_LIFE_ALIVE);
@@ -161,16 +145,17 @@ TEST_F(ProgressionFunctionsTest, LevelUpRefillsLifeAndEnergyOncePerDefinition) {
     m_pAttack->ForceLevel(0, Definition(0));
     ASSERT_EQ(Run("Game.OnLevelUp()"), "");
     EXPECT_EQ(pLife->GetCurrentLife(), 100.0f);
-    EXPECT_EQ(Calls(), "energy 80");
+    EXPECT_EQ(pMagic->GetEnergy(), 80.0f);
     EXPECT_EQ(m_pGame->GetLevelUpDefinition(), Definition(0));
     pLife->ForceLife(20.0f, 100.0f);
+    pMagic->SetEnergy(0.0f, false);
     ASSERT_EQ(Run("Game.OnLevelUp()"), "");
     EXPECT_EQ(pLife->GetCurrentLife(), 20.0f) << "the same definition again";
-    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(pMagic->GetEnergy(), 0.0f);
     m_pAttack->ForceLevel(1, Definition(1));
     ASSERT_EQ(Run("Game.OnLevelUp()"), "");
     EXPECT_EQ(pLife->GetCurrentLife(), 100.0f);
-    EXPECT_EQ(Calls(), "energy 80");
+    EXPECT_EQ(pMagic->GetEnergy(), 80.0f);
     // The stored definition is held weakly.
     m_pAttack->ForceLevel(0, nullptr);
     m_pGame->ClearProgressionDefs();

@@ -15,7 +15,7 @@
 #include "game/components/ai/target/TargetComponent.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/magic/EnergyPickUp.h"
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -204,7 +204,7 @@ void CEnemyLifeComponent::OnCallback(int32_t iCallbackId, CProps& params) {
     if (iCallbackId == kDropFirstEvent) {
         CRntString sNode("DC_Root");
         params.GetString(CRntString("Node"), sNode, false);
-        const bool bAutoRecover = g_MagicSeams.IsAutoRecoverEnergy != nullptr && g_MagicSeams.IsAutoRecoverEnergy();
+        const bool bAutoRecover = energy_pickup::IsAutoRecoverEnergy();
         if (GetCurrentTarget() != nullptr && !bAutoRecover && m_iEnergyDropCount > 0 && !m_EnergyDrops.IsEmpty()) {
             const SEnergyDropConfig& first = m_EnergyDrops.GetHead()->m_value;
             DropEnergy(first.m_iSmall, first.m_iBig, sNode.CStr());

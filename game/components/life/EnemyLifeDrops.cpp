@@ -9,8 +9,9 @@
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AIState.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/EnergyPickUp.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -50,11 +51,10 @@ bool CEnemyLifeComponent::CanDropEnergy() {
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
     if (GetCurrentTarget() != pPlayer) return true;
     if (pPlayer == nullptr) return false;
-    CComponent* pMagic = pPlayer->GetComponentByName("MAGIC");
-    const bool bObtained = pMagic != nullptr && g_MagicSeams.IsPowerObtained != nullptr &&
-                           (g_MagicSeams.IsPowerObtained(pMagic, 2) || g_MagicSeams.IsPowerObtained(pMagic, 1));
+    const CMagicComponent* pMagic = CMagicComponent::Of(pPlayer);
+    const bool bObtained = pMagic != nullptr && (pMagic->IsPowerObtained(2) || pMagic->IsPowerObtained(1));
     if (!bObtained) return false;
-    const int32_t iMode = g_MagicSeams.GetPowerMode != nullptr ? g_MagicSeams.GetPowerMode(pMagic) : 0;
+    const int32_t iMode = pMagic->GetActivePower();
     if (iMode != 1 && iMode != 2) return true;
     const CTypedObject* pDefinition = GetDefinition();
     if (!m_bDropEnergyIfMagicActivated && (pDefinition == nullptr || !pDefinition->GetBoolByName("m_bIsBoss")))
@@ -64,14 +64,8 @@ bool CEnemyLifeComponent::CanDropEnergy() {
     if (pAttack != nullptr && g_AttackSeams.GetTimeSinceAttackBlocked != nullptr &&
         g_AttackSeams.GetTimeSinceAttackBlocked(pAttack, fSinceBlocked) && !(fSinceBlocked > kBlockedAttackWait))
         return false;
-    float fMagic = 0.0f;
-    float fMaxMagic = 0.0f;
-    float fFactor = 1.0f;
-    if (g_MagicSeams.GetMagic == nullptr || !g_MagicSeams.GetMagic(pPlayer, fMagic, fMaxMagic, fFactor)) {
-        fMagic = 0.0f;
-        fMaxMagic = 0.0f;
-    }
-    const float fFraction = fMaxMagic > kRatioEpsilon ? fMagic / fMaxMagic : 0.0f;
+    const float fMaxMagic = pMagic->GetMaxEnergy();
+    const float fFraction = fMaxMagic > kRatioEpsilon ? pMagic->GetEnergy() / fMaxMagic : 0.0f;
     return fFraction <= m_fDropEnergyMaxMagicPct;
 }
 
@@ -152,8 +146,7 @@ bool CEnemyLifeComponent::DropEnergy(int32_t iSmall, int32_t iBig, const char* p
     const float fNotLaunched = LaunchOrbs(iSmall, iBig, pNode, false);
     if (fNotLaunched > 0.0f) {
         CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-        CComponent* pMagic = pPlayer != nullptr ? pPlayer->GetComponentByName("MAGIC") : nullptr;
-        if (pMagic != nullptr && g_MagicSeams.GainEnergy != nullptr) g_MagicSeams.GainEnergy(pMagic, fNotLaunched);
+        if (CMagicComponent* pMagic = CMagicComponent::Of(pPlayer)) pMagic->AddEnergy(fNotLaunched);
     }
     return true;
 }
@@ -174,7 +167,7 @@ bool CEnemyLifeComponent::DropPX(float fAmount, const char* pNode) {
 }
 
 bool CEnemyLifeComponent::DropEnergyOnDamage(float fLifeBefore) {
-    if (g_MagicSeams.IsAutoRecoverEnergy != nullptr && g_MagicSeams.IsAutoRecoverEnergy()) return false;
+    if (energy_pickup::IsAutoRecoverEnergy()) return false;
     if (m_iEnergyDropCount <= 0) return false;
     const int32_t iCount = m_iEnergyDropCount;
     for (int32_t i = 1; i <= iCount; ++i) {

@@ -14,7 +14,7 @@
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AIState.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/script/ScriptComponent.h"
@@ -222,9 +222,8 @@ int32_t CLifeComponent::ApplyDamage(SDamageInfo& info, float fMultiplier) {
     } else {
         float fAmount = info.m_fDamage * fMultiplier;
         if (info.m_pAttacker != nullptr && info.m_iMagicKind == 2) {
-            CComponent* pMagic = info.m_pAttacker->GetCachedComponent(E_CACHED_MAGIC);
-            const bool bCombat =
-                pMagic != nullptr && g_MagicSeams.IsInCombatMode != nullptr && g_MagicSeams.IsInCombatMode(pMagic);
+            const CMagicComponent* pMagic = CMagicComponent::Of(info.m_pAttacker);
+            const bool bCombat = pMagic != nullptr && pMagic->IsInCombatMode();
             if (pMagic != nullptr && !bCombat) fAmount *= info.m_fMagicMultiplier;
         }
         if (fAmount > 0.0f && m_fCurrentLife > 0.0f) AddLife(-fAmount);

@@ -11,8 +11,8 @@
 #include "base/log/Assert.h"
 #include "engine/items/effects/RagdollEffect.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/BreathComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/life/reactions/ReactionComponent.h"
@@ -170,9 +170,9 @@ void CPlayerLifeComponent::Kill(bool bPlayDeathAnimation, bool /*bCreditPlayer*/
 }
 
 int32_t CPlayerLifeComponent::ApplyDamage(SDamageInfo& info, float fMultiplier) {
-    CComponent* pMagic = GetMagic();
-    if (pMagic != nullptr && g_MagicSeams.IsInCombatMode != nullptr && g_MagicSeams.IsInCombatMode(pMagic)) {
-        const int32_t iMode = g_MagicSeams.GetPowerMode != nullptr ? g_MagicSeams.GetPowerMode(pMagic) : 0;
+    const CMagicComponent* pMagic = CMagicComponent::From(GetMagic());
+    if (pMagic != nullptr && pMagic->IsInCombatMode()) {
+        const int32_t iMode = pMagic->GetActivePower();
         const bool bMatches = (info.m_iMagicKind == 1 && (iMode == 0 || iMode == 1)) ||
                               (info.m_iMagicKind == 2 && (iMode == 0 || iMode == 2));
         if (bMatches) {
@@ -255,12 +255,11 @@ void CPlayerLifeComponent::TrapHit(float fDamage, int32_t iDamageType, CEntity* 
     info.m_bUnbreakable = true;
     info.m_pAttacker = pAttacker;
     info.m_iDamageType = iDamageType;
-    CComponent* pMagic = GetMagic();
-    if (pAttacker != nullptr && pMagic != nullptr && g_MagicSeams.CanMagicBlockHit != nullptr &&
-        g_MagicSeams.CanMagicBlockHit(pMagic, info)) {
+    CMagicComponent* pMagic = CMagicComponent::From(GetMagic());
+    if (pAttacker != nullptr && pMagic != nullptr && pMagic->CanMagicBlockHit(info)) {
         CVector3D vToward = pAttacker->GetPosition() - m_pOwner->GetPosition();
         if (vToward.Length() > 0.0f) vToward = vToward.GetNormalized();
-        if (g_MagicSeams.MagicBlockHit != nullptr) g_MagicSeams.MagicBlockHit(pMagic, vToward, info);
+        pMagic->MagicBlockHit(vToward, info);
         const CVector3D vAt = m_pOwner->GetPosition() + vToward * m_pOwner->GetRadius();
         CFXPoolManager::GetInstance()->SpawnEffect(kBlockEffect, vAt, CVector3D(), true);
         const CVector3D vOwner = m_pOwner->GetPosition();
@@ -283,10 +282,8 @@ void CPlayerLifeComponent::TrapHit(float fDamage, int32_t iDamageType, CEntity* 
 
 void CPlayerLifeComponent::TrapDamage(float fAmount, CEntity* pTrap) {
     SDamageInfo info;
-    CComponent* pMagic = GetMagic();
-    if (pTrap != nullptr && pMagic != nullptr && g_MagicSeams.CanMagicBlockHit != nullptr &&
-        g_MagicSeams.CanMagicBlockHit(pMagic, info))
-        return;
+    CMagicComponent* pMagic = CMagicComponent::From(GetMagic());
+    if (pTrap != nullptr && pMagic != nullptr && pMagic->CanMagicBlockHit(info)) return;
     if (CFXComponent* pEffects = GetEffects()) pEffects->ShowOverlayModel(kOverlayTime);
     AddLifeAndCheckDeath(-fAmount, true);
 }
@@ -299,16 +296,13 @@ void CPlayerLifeComponent::OnInventoryReloaded() {
     InitFromInventory();
     const float fMinimum = MinLifeRatio() * m_fMaxLife;
     if (m_fCurrentLife < fMinimum) SetLife(fMinimum, true);
-    CComponent* pMagic = GetMagic();
-    if (pMagic != nullptr) {
-        if (g_MagicSeams.CancelPowersAndRefreshMaxEnergy != nullptr)
-            g_MagicSeams.CancelPowersAndRefreshMaxEnergy(pMagic);
-        float fEnergy = 0.0f;
-        float fMaxEnergy = 0.0f;
-        float fFactor = 0.0f;
-        if (g_MagicSeams.GetMagic != nullptr && g_MagicSeams.GetMagic(m_pOwner, fEnergy, fMaxEnergy, fFactor) &&
-            fMaxEnergy > 0.0f && fEnergy / fMaxEnergy < fFactor && g_MagicSeams.SetEnergy != nullptr)
-            g_MagicSeams.SetEnergy(pMagic, fFactor * fMaxEnergy);
+    if (CMagicComponent* pMagic = CMagicComponent::From(GetMagic())) {
+        pMagic->CancelPowers();
+        pMagic->RefreshMaxEnergy();
+        const float fMaxEnergy = pMagic->GetMaxEnergy();
+        const float fFactor = pMagic->GetDifficultyEnergyFactor();
+        if (fMaxEnergy > 0.0f && pMagic->GetEnergy() / fMaxEnergy < fFactor)
+            pMagic->SetEnergy(fFactor * fMaxEnergy, true);
     }
     if (auto* pAttack = CPlayerAttackComponent::From(static_cast<CComponent*>(m_PlayerAttack.Get())))
         pAttack->UpdateNextProgressionItem();

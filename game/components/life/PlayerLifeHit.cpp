@@ -12,8 +12,8 @@
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AIState.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/reactions/ReactionComponent.h"
@@ -199,9 +199,8 @@ int32_t CPlayerLifeComponent::ReceiveHit(SDamageInfo& info) {
 
     // The light shield.
     bool bShield = false;
-    CComponent* pMagic = GetMagic();
-    if (!bBlocked && pMagic != nullptr && g_MagicSeams.CanMagicBlockHit != nullptr &&
-        g_MagicSeams.CanMagicBlockHit(pMagic, info)) {
+    CMagicComponent* pMagic = CMagicComponent::From(GetMagic());
+    if (!bBlocked && pMagic != nullptr && pMagic->CanMagicBlockHit(info)) {
         bShield = true;
         bBlocked = true;
         bReact = false;
@@ -214,7 +213,7 @@ int32_t CPlayerLifeComponent::ReceiveHit(SDamageInfo& info) {
             if (vToward.Length() > 0.0f) vToward = vToward.GetNormalized();
         }
         vEffectAt = m_pOwner->GetPosition() + vToward * m_pOwner->GetRadius();
-        if (g_MagicSeams.MagicBlockHit != nullptr) g_MagicSeams.MagicBlockHit(pMagic, vToward, info);
+        pMagic->MagicBlockHit(vToward, info);
     }
 
     if (bBlocked && !bDodged) BlockFeedback(info, bSync, vEffectAt);
@@ -238,9 +237,7 @@ int32_t CPlayerLifeComponent::ReceiveHit(SDamageInfo& info) {
         }
         if (info.m_bGuardbreaker) iResult = E_HIT_TAKEN;
     }
-    if (pMagic != nullptr && g_MagicSeams.IsInCombatMode != nullptr && g_MagicSeams.IsInCombatMode(pMagic) &&
-        iResult == E_HIT_REFUSED)
-        bReact = false;
+    if (pMagic != nullptr && pMagic->IsInCombatMode() && iResult == E_HIT_REFUSED) bReact = false;
 
     const bool bIgnoreReaction =
         info.m_bNoReaction || m_fIgnoreReactionTime > 0.0f ||

@@ -14,8 +14,8 @@
 #include "engine/facade/Engine.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/objects/SSmartObjectSeams.h"
@@ -434,7 +434,7 @@ void CCutscenePlayer::TakeControl() {
     if (pPlayer == nullptr) return;  // no game or no player
     if (g_SmartObjectSeams.SetSmartObjectUserBusy != nullptr) g_SmartObjectSeams.SetSmartObjectUserBusy(pPlayer, true);
     if (CInputComponent* pInput = CInputComponent::Of(pPlayer)) pInput->SuspendObserver();
-    if (g_MagicSeams.DeactivateActivePower != nullptr) g_MagicSeams.DeactivateActivePower(pPlayer);
+    if (CMagicComponent* pMagic = CMagicComponent::Of(pPlayer)) pMagic->DeactivateActivePower(false);
     if (CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer)) pAttack->SetControlTaken(true);
 }
 

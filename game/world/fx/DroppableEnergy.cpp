@@ -2,7 +2,7 @@
 #include "game/world/fx/DroppableEnergy.h"
 
 #include "base/math/Vector3D.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
@@ -25,11 +25,11 @@ void CDroppableEnergy::Collect(bool bWithEffect) {
     // No player may be in play, or its data may give no component to take the orb.
     CEntity* pPlayer = CGameManager::Get().GetPlayer();
     if (pPlayer == nullptr) return;
-    CComponent* pTaker = pPlayer->GetCachedComponent(E_CACHED_MAGIC);
+    CMagicComponent* pTaker = CMagicComponent::Of(pPlayer);
     if (pTaker == nullptr) return;
     if (bWithEffect) {
         CFXPoolManager::GetInstance()->SpawnEffect(kPickUpEffect, m_state.m_vPosition, base::math::CVector3D(), true);
     }
-    if (g_MagicSeams.OnEnergyOrbCollected != nullptr) g_MagicSeams.OnEnergyOrbCollected(pTaker, m_state.m_fAmount);
+    pTaker->OnEnergyOrbCollected(m_state.m_fAmount);
     if (m_state.m_bActive) m_state.Reset();
 }

@@ -33,11 +33,13 @@
 #include "engine/render/model/IRenderAnimationSkeletal.h"
 #include "engine/render/services/PostprocessStep.h"
 #include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/attack/AttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
@@ -865,6 +867,71 @@ TEST_F(DemoRoomTest, TheDirectAttackKeyStartsTheHerosBlowsUntilTheGruntDies) {
     EXPECT_LT(lives.back(), lives.front()) << "the blows lower the Grunt's life";
     EXPECT_EQ(lives.back(), 0.0f) << "pressed until it died (" << iAttacks << " attacks)";
     EXPECT_EQ(fDeaths, 1.0) << "the script's OnDead ran once";
+}
+
+// The Grunt's definition drops 30 of experience when the hero kills it and 10
+// of energy at its last life threshold (for a hero owning a power). Killed
+// through the direct-attack key and every orb collected, the experience
+// reaches "ITEM_PX" through the progression script, the statistics agree, and
+// the energy fills the hero's magic by the dropped amount.
+TEST_F(DemoRoomTest, KillingTheGruntGivesTheHeroItsExperienceAndEnergy) {
+    constexpr uint8_t kKeySquare = 37;
+    constexpr int kPressEvery = 36;
+    constexpr int kLastFrame = kPressEvery * 6;
+    constexpr float kDroppedPX = 30.0f;
+    constexpr float kDroppedEnergy = 10.0f;
+    constexpr float kStartEnergy = 20.0f;
+    m_beforeRoom = []() {
+        CEnemyDefinition* pDefinition = test_support::RegisterTestDefinition("GruntDef");
+        ASSERT_NE(pDefinition, nullptr);
+        pDefinition->m_fLife = 30.0f;
+        pDefinition->m_fPX = kDroppedPX;
+        pDefinition->m_iEnergyNum = static_cast<int32_t>(kDroppedEnergy);
+        pDefinition->m_iEnergyNumDrops = 1;
+    };
+    double fStatsBefore = -1.0;
+    double fStatsAfter = -1.0;
+    double fItemAfter = -1.0;
+    float fEnergyAfter = -1.0f;
+    bool bDead = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pPlayer = Player();
+        CEntity* pGrunt = IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01"));
+        CLifeComponent* pLife = CLifeComponent::Of(pGrunt);
+        CMagicComponent* pMagic = CMagicComponent::Of(pPlayer);
+        if (pPlayer == nullptr || pLife == nullptr || pMagic == nullptr) {
+            ADD_FAILURE() << "no player with magic, or no Grunt with a life, at frame " << iFrame;
+            return false;
+        }
+        if (iFrame == 1) {
+            LoadSteps();
+            fStatsBefore = Step("StatsPX");
+            // Enemies drop energy for a player who owns a power.
+            EXPECT_EQ(Step("ObtainLight"), 1.0);
+            pMagic->SetEnergy(kStartEnergy, false);
+        }
+        const bool bPress = iFrame % kPressEvery == 1;
+        if (bPress && !pLife->IsDead()) {
+            const CVector3D& v = pPlayer->GetPosition();
+            pPlayer->SetDirection(CVector3D(0.0f, 1.57f, 0.0f));
+            pGrunt->SetPosition(false, CVector3D(v.x + 110.0f, v.y, v.z));
+        }
+        dinput::SetKeyDown(kKeySquare, bPress);
+        if (pLife->IsDead() || iFrame >= kLastFrame) {
+            bDead = pLife->IsDead();
+            CGameManager::GetInstance()->CollectAllOrbs();
+            fStatsAfter = Step("StatsPX");
+            fItemAfter = Step("ItemPX");
+            fEnergyAfter = pMagic->GetEnergy();
+            return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(PlayRoom(step, kLastFrame + 10)) << "the room never became ready";
+    ASSERT_TRUE(bDead) << "the blows killed the Grunt";
+    EXPECT_DOUBLE_EQ(fStatsAfter - fStatsBefore, kDroppedPX);
+    EXPECT_DOUBLE_EQ(fItemAfter, fStatsAfter) << "GetItemAmount and GetPXStats agree";
+    EXPECT_FLOAT_EQ(fEnergyAfter, kStartEnergy + kDroppedEnergy);
 }
 
 // The program's own settings turn the edge smoothing off (no "l_config.ini"

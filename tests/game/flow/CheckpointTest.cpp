@@ -5,7 +5,7 @@
 #include "app/scoreboards/BossRush.h"
 #include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/SAchievementSeams.h"
@@ -31,6 +31,9 @@ void GiveLifeAndInventory(CEntity* pPlayer) {
     auto* pLife = base::mem::New<CTestLife>(base::mem::E_ALLOC_LOGIC);
     pLife->Setup(CRntString("LIFE"), 0, 0.0f);
     pPlayer->AddComponent(pLife);
+    auto* pMagic = base::mem::New<CMagicComponent>(base::mem::E_ALLOC_LOGIC);
+    pMagic->Setup(CRntString("MAGIC"), 0, 0.0f);
+    pPlayer->AddComponent(pMagic);
     pPlayer->UpdateComponentCache();
 }
 
@@ -46,12 +49,8 @@ class CheckpointTest : public ScenarioFlowTest {
 protected:
     void SetUp() override {
         ScenarioFlowTest::SetUp();
-        g_MagicSeams.GetMagic = [](CEntity*, float& fMagic, float& fMax, float& fFactor) {
-            fMagic = 0.0f;
-            fMax = 0.0f;
-            fFactor = 0.25f;
-            return true;
-        };
+        // Stored difficulty 3 is level 2: the magic's refill floor is a quarter.
+        m_pManager->GetProfileBlackboard().SetInt(CRntString("SETTINGS"), CRntString("Difficulty"), 3);
     }
     void TearDown() override {
         CBossRush::DestroyInstance();
@@ -73,11 +72,14 @@ TEST_F(CheckpointTest, AReloadRestoresAtLeastTheMinimumLifeAndKeepsThePlayTime) 
         float fStored;
         bool bBossRush;
         float fExpected;
+        float fExpectedMagic;
     };
     CEntity* pPlayer = MakePlayer("hero", "Hero");
     ASSERT_NE(pPlayer, nullptr);
     GiveLifeAndInventory(pPlayer);
-    for (const SCase c : {SCase{10.0f, false, 50.0f}, SCase{80.0f, false, 80.0f}, SCase{10.0f, true, 10.0f}}) {
+    // The magic's floor is a quarter of 40, none in the boss rush.
+    for (const SCase c :
+         {SCase{10.0f, false, 50.0f, 10.0f}, SCase{80.0f, false, 80.0f, 10.0f}, SCase{10.0f, true, 10.0f, 1.0f}}) {
         if (c.bBossRush) CBossRush::GetInstance()->Start(false);
         else CBossRush::DestroyInstance();
         PutCheckpoint("hero", "LevelA", "RoomA");
@@ -93,7 +95,7 @@ TEST_F(CheckpointTest, AReloadRestoresAtLeastTheMinimumLifeAndKeepsThePlayTime) 
         m_pManager->ReloadCurrentScenario();
         EXPECT_EQ(FloatOf(checkpoint, "INVENTORY", "ITEM_CURRENT_LIFE"), c.fExpected) << c.fStored << c.bBossRush;
         EXPECT_EQ(FloatOf(m_pManager->GetGameBlackboard(), "INVENTORY", "ITEM_CURRENT_LIFE"), c.fExpected);
-        EXPECT_EQ(FloatOf(checkpoint, "INVENTORY", "ITEM_CURRENT_MAGIC"), 10.0f);
+        EXPECT_EQ(FloatOf(checkpoint, "INVENTORY", "ITEM_CURRENT_MAGIC"), c.fExpectedMagic);
         EXPECT_EQ(m_pManager->GetTotalPlayTime(), 321.0f);
         const SScenarioRequest& request = Request();
         EXPECT_TRUE(request.bPending);

@@ -8,7 +8,6 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/movement/model/SPoseSeams.h"

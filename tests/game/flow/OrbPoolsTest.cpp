@@ -10,7 +10,7 @@
 #include "engine/items/effects/IEffect.h"
 #include "engine/scene/items/ISceneItem.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
@@ -34,19 +34,14 @@ CVector3D EffectPosition(IEffect* pEffect) {
 // The used-slot mask of a full pool of n effects with none handed out.
 constexpr uint32_t FreeMask(uint32_t n) { return 0xFFFFFFFFu << n; }
 
-float g_fEnergy = 0.0f;
-
 class OrbPoolsTest : public ::testing::Test {
 protected:
     OrbPoolsTest() {
         for (const char* pPath : {kXpSmall, kXpLarge, kEnergySmall, kEnergyLarge}) m_world.Put(pPath);
         m_pGame = CGameManager::GetInstance();
         fx_test::CPXRecordingAttack::ms_fPX = 0.0f;
-        g_fEnergy = 0.0f;
-        g_MagicSeams.OnEnergyOrbCollected = [](CComponent*, float fAmount) { g_fEnergy += fAmount; };
     }
     ~OrbPoolsTest() override {
-        g_MagicSeams.OnEnergyOrbCollected = nullptr;
         CBossRush::DestroyInstance();
         CGameManager::DestroyInstance();
     }
@@ -56,7 +51,7 @@ protected:
         CEntity* pPlayer = m_pGame->CreateEntity("Hero", true);
         fx_test::AddSibling<CInputComponent>(pPlayer, "INPUT");
         fx_test::AddSibling<fx_test::CPXRecordingAttack>(pPlayer, "ATTACK");
-        fx_test::AddSibling<fx_test::CTestMagic>(pPlayer, "MAGIC");
+        fx_test::AddMagic(pPlayer);
         pPlayer->StorePosition(CVector3D(50000.0f, 0.0f, 0.0f));
         m_pGame->FileLooseEntities();
         return pPlayer;
@@ -173,14 +168,14 @@ TEST_F(OrbPoolsTest, BossRushDropsNoExperienceButStillEnergy) {
 }
 
 TEST_F(OrbPoolsTest, CollectingAllCreditsThePlayerAndReturnsEveryEffect) {
-    MakePlayer();
+    const CMagicComponent* pMagic = CMagicComponent::Of(MakePlayer());
     m_pGame->PrepareOrbEffectPools();
     m_pGame->DropPX(10.0f, CVector3D(), CVector3D());
     m_pGame->DropPX(30.0f, CVector3D(), CVector3D());
     m_pGame->DropEnergy(4.0f, CVector3D(), CVector3D());
     m_pGame->CollectAllOrbs();
     EXPECT_FLOAT_EQ(fx_test::CPXRecordingAttack::ms_fPX, 40.0f);
-    EXPECT_FLOAT_EQ(g_fEnergy, 4.0f);
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 4.0f);
     EXPECT_EQ(ActivePX() + ActiveEnergy(), 0);
     EXPECT_EQ(Pool(CGameManager::E_ORB_POOL_PX_SMALL).GetUsedMask(), FreeMask(7));
     EXPECT_EQ(Pool(CGameManager::E_ORB_POOL_PX_LARGE).GetUsedMask(), FreeMask(3));
@@ -195,7 +190,7 @@ TEST_F(OrbPoolsTest, CollectingWithoutAPlayerOnlyDeactivates) {
     m_pGame->DropPX(10.0f, CVector3D(), CVector3D());
     m_pGame->DropEnergy(30.0f, CVector3D(), CVector3D());
     m_pGame->CollectAllOrbs();
-    EXPECT_FLOAT_EQ(fx_test::CPXRecordingAttack::ms_fPX + g_fEnergy, 0.0f);
+    EXPECT_FLOAT_EQ(fx_test::CPXRecordingAttack::ms_fPX, 0.0f);
     EXPECT_EQ(ActivePX() + ActiveEnergy(), 0);
     EXPECT_EQ(Pool(CGameManager::E_ORB_POOL_ENERGY_LARGE).GetUsedMask(), FreeMask(3));
     // The freed orbs and effects serve the next drops.

@@ -4,7 +4,6 @@
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
@@ -27,7 +26,6 @@ inline void ResetSeamTables() {
     g_AiSeams = SAiSeams();
     g_SpawnSeams = SSpawnSeams();
     g_AttackSeams = SAttackSeams();
-    g_MagicSeams = SMagicSeams();
     g_LifeSeams = SLifeSeams();
     g_PoseSeams = SPoseSeams();
     g_ChainSeams = SChainSeams();

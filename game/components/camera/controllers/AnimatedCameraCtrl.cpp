@@ -13,7 +13,7 @@
 #include "engine/render/camera/RenderAnimationCamera.h"
 #include "engine/render/camera/TCameraAnimInfo.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -186,8 +186,8 @@ void CAnimatedCameraCtrl::SetUp(CProps* pParams, CEntity* pRelative, CCameraAnim
         m_wpRelative.Reset();
     }
     m_fTime = iStartFrame >= 1 ? static_cast<float>(iStartFrame) / kFramesPerSecond : 0.0f;
-    if (bDeactivateMagic && g_MagicSeams.DeactivateActivePower != nullptr) {
-        if (CEntity* pPlayer = GetPlayer()) g_MagicSeams.DeactivateActivePower(pPlayer);
+    if (bDeactivateMagic) {
+        if (CMagicComponent* pMagic = CMagicComponent::Of(GetPlayer())) pMagic->DeactivateActivePower(false);
     }
     CCameraComponent* pComponent = GetComponent();
     if (m_bActive && pComponent != nullptr && pComponent->GetTopCtrl() == this) {

@@ -5,8 +5,8 @@
 #include "base/global/GameTime.h"
 #include "base/global/RntString.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -218,10 +218,13 @@ void CInputComponent::HandleButtonRecord(const SInputEvent& record, bool bAttack
         case E_INPUT_LIGHT_MAGIC:
         case E_INPUT_DARK_MAGIC:
             if (record.m_iKind == 1) {
-                CComponent* pMagic = GetSibling(E_SIBLING_MAGIC);
-                auto pToggle =
-                    eAction == E_INPUT_LIGHT_MAGIC ? g_MagicSeams.ToggleLightPower : g_MagicSeams.ToggleDarkPower;
-                if (pMagic != nullptr && pToggle != nullptr) pToggle(pMagic);
+                if (CMagicComponent* pMagic = CMagicComponent::From(GetSibling(E_SIBLING_MAGIC))) {
+                    if (eAction == E_INPUT_LIGHT_MAGIC) {
+                        pMagic->ToggleLightPower();
+                    } else {
+                        pMagic->ToggleDarkPower();
+                    }
+                }
             }
             break;
         case E_INPUT_TOGGLE_WEAPON:

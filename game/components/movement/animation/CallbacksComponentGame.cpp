@@ -5,8 +5,8 @@
 #include "base/log/Assert.h"
 #include "base/math/Random.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
@@ -94,15 +94,14 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
         }
         case 189:
         case 190: {
-            CComponent* pMagic = m_pOwner->GetComponentByName("MAGIC");
+            CMagicComponent* pMagic = CMagicComponent::Of(m_pOwner);
             if (pMagic == nullptr) return true;
             if (iId == 190) {
-                if (g_MagicSeams.ApplyPendingToggle != nullptr) g_MagicSeams.ApplyPendingToggle(pMagic);
+                pMagic->ApplyPendingToggle();
                 return true;
             }
-            if (g_MagicSeams.RememberActivePower != nullptr) g_MagicSeams.RememberActivePower(pMagic);
-            if (ReadBool(params, "Deactivate Magic", true) && g_MagicSeams.DeactivatePower != nullptr)
-                g_MagicSeams.DeactivatePower(pMagic);
+            pMagic->RememberActivePower();
+            if (ReadBool(params, "Deactivate Magic", true)) pMagic->DeactivatePower();
             return true;
         }
 

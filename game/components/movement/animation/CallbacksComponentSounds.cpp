@@ -6,7 +6,7 @@
 #include "base/global/WeakPtr.h"
 #include "base/log/Assert.h"
 #include "base/math/Random.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/CallbackParams.h"
@@ -196,9 +196,8 @@ bool CCallbacksComponent::PassesMagicFilter(CProps& params) const {
     const bool bDark = sMagic == CRntString("D");
     if (!bDark && sMagic != CRntString("L")) return true;
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    CComponent* pMagic = pPlayer != nullptr ? pPlayer->GetComponentByName("MAGIC") : nullptr;
-    const int32_t iMode =
-        pMagic != nullptr && g_MagicSeams.GetPowerMode != nullptr ? g_MagicSeams.GetPowerMode(pMagic) : 0;
+    const CMagicComponent* pMagic = CMagicComponent::Of(pPlayer);
+    const int32_t iMode = pMagic != nullptr ? pMagic->GetActivePower() : 0;
     return iMode == (bDark ? kDarkMode : kLightMode);
 }
 

@@ -3,6 +3,7 @@
 
 #include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -111,4 +112,8 @@ void CGameEntityMotion::SetInputPauseTime(CComponent* pInput, float fSeconds) {
 CComponent* CGameEntityMotion::GetInputMovement(CComponent* pInput) {
     CInputComponent* p = AsInput(pInput);
     return p != nullptr ? p->GetMovement() : nullptr;
+}
+
+void CGameEntityMotion::OnOwnerMoved(CComponent* pMagic) {
+    if (CMagicComponent* p = CMagicComponent::From(pMagic)) p->SyncSpiritPositions();
 }

@@ -30,4 +30,6 @@ public:
     void ResetInputState(CComponent* pInput) override;
     void SetInputPauseTime(CComponent* pInput, float fSeconds) override;
     CComponent* GetInputMovement(CComponent* pInput) override;
+
+    void OnOwnerMoved(CComponent* pMagic) override;
 };

@@ -8,7 +8,7 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/Action.h"
@@ -44,10 +44,9 @@ DEFINE_TYPE(CIlvaroMovement) {}
 CIlvaroMovement::~CIlvaroMovement() = default;
 
 bool CIlvaroMovement::IsDarkPowerActive() const {
-    CComponent* pMagic = GetPlayerSibling(E_PLAYER_SIBLING_MAGIC);
-    // Without a magic component (or magic not built) no power is active.
-    return pMagic != nullptr && g_MagicSeams.GetPowerMode != nullptr &&
-           g_MagicSeams.GetPowerMode(pMagic) == kDarkPowerMode;
+    const CMagicComponent* pMagic = CMagicComponent::From(GetPlayerSibling(E_PLAYER_SIBLING_MAGIC));
+    // Without a magic component no power is active.
+    return pMagic != nullptr && pMagic->GetActivePower() == kDarkPowerMode;
 }
 
 void CIlvaroMovement::ResetAnimationSecondary() {

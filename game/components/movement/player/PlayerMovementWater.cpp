@@ -11,7 +11,7 @@
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/effects/ParticleSystemEffect.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/BreathComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -135,11 +135,9 @@ void ForgetHolds(CPlayerMovement& movement) {
 }
 
 // The magic sibling remembers an active power and turns it off.
-void SuspendPower(CComponent* pMagic) {
-    // A character without magic has no power to suspend.
-    if (pMagic == nullptr) return;
-    if (g_MagicSeams.RememberActivePower != nullptr) g_MagicSeams.RememberActivePower(pMagic);
-    if (g_MagicSeams.DeactivatePower != nullptr) g_MagicSeams.DeactivatePower(pMagic);
+void SuspendPower(CMagicComponent& magic) {
+    magic.RememberActivePower();
+    magic.DeactivatePower();
 }
 
 int32_t LifeStateOf(CComponent* pLife) {
@@ -192,7 +190,9 @@ void CPlayerMovement::EnterSwimWater(CComponent* pWater) {
         }
         RequestAction(pEntry, true);
         m_bAllowStartSwimAnimation = true;
-        SuspendPower(GetPlayerSibling(E_PLAYER_SIBLING_MAGIC));
+        // A character without magic has no power to suspend.
+        if (CMagicComponent* pMagic = CMagicComponent::From(GetPlayerSibling(E_PLAYER_SIBLING_MAGIC)))
+            SuspendPower(*pMagic);
     }
     // Without an animation there is no prefix to carry the swimming.
     if (pAnim != nullptr) {
@@ -304,10 +304,8 @@ void CPlayerMovement::UpdateSwimming(float fStep) {
     // A step not above 0 measures no velocity.
     SetVelocity(fStep > 0.0f ? (entity.GetPosition() - m_vPreviousPosition) / fStep : CVector3D());
     SetWhipOverride(false, false);
-    CComponent* pMagic = GetPlayerSibling(E_PLAYER_SIBLING_MAGIC);
-    if (pMagic != nullptr && g_MagicSeams.IsPowerActive != nullptr && g_MagicSeams.IsPowerActive(pMagic)) {
-        SuspendPower(pMagic);
-    }
+    CMagicComponent* pMagic = CMagicComponent::From(GetPlayerSibling(E_PLAYER_SIBLING_MAGIC));
+    if (pMagic != nullptr && pMagic->IsPowerActive()) SuspendPower(*pMagic);
 }
 
 void CPlayerMovement::UpdateDiving(float fStep) {
@@ -356,10 +354,8 @@ void CPlayerMovement::UpdateDiving(float fStep) {
     // A step not above 0 measures no velocity.
     SetVelocity(fStep > 0.0f ? (entity.GetPosition() - m_vPreviousPosition) / fStep : CVector3D());
     SetWhipOverride(false, false);
-    CComponent* pMagic = GetPlayerSibling(E_PLAYER_SIBLING_MAGIC);
-    if (pMagic != nullptr && g_MagicSeams.IsPowerActive != nullptr && g_MagicSeams.IsPowerActive(pMagic)) {
-        SuspendPower(pMagic);
-    }
+    CMagicComponent* pMagic = CMagicComponent::From(GetPlayerSibling(E_PLAYER_SIBLING_MAGIC));
+    if (pMagic != nullptr && pMagic->IsPowerActive()) SuspendPower(*pMagic);
 }
 
 void CPlayerMovement::LeaveWater() {
@@ -379,8 +375,8 @@ void CPlayerMovement::LeaveWater() {
     entity.SetDirection(CVector3D(0.0f, entity.GetDirection().y, 0.0f));
     m_vFacingDirection = vFacing;
     if (CAnimationComponent* pAnim = GetAnimation()) pAnim->m_sPrefix = CRntString("");
-    CComponent* pMagic = GetPlayerSibling(E_PLAYER_SIBLING_MAGIC);
-    if (pMagic != nullptr && g_MagicSeams.ApplyPendingToggle != nullptr) g_MagicSeams.ApplyPendingToggle(pMagic);
+    if (CMagicComponent* pMagic = CMagicComponent::From(GetPlayerSibling(E_PLAYER_SIBLING_MAGIC)))
+        pMagic->ApplyPendingToggle();
 }
 
 void CPlayerMovement::PlaySplashIn(const CVector3D& vPosition) {

@@ -44,3 +44,24 @@ function DemoSteps.TuneFollowCamera()
     end
     return Game.GetCameraCtrlValue("PUREFOLLOW", "fTrackLookAngleX")
 end
+
+-- The player's experience as the progression statistics give it.
+function DemoSteps.StatsPX()
+    local tStats = Game.GetPXStats()
+    if tStats == nil then error("no experience statistics") end
+    return tStats.PX
+end
+
+-- The player's "ITEM_PX".
+function DemoSteps.ItemPX()
+    local fPX = Game.GetItemAmount(PlayerName(), "ITEM_PX")
+    if fPX == nil then error("no player inventory") end
+    return fPX
+end
+
+-- The player obtains the light power (without a refill): 1 once it is available.
+function DemoSteps.ObtainLight()
+    local sName = PlayerName()
+    Game.ObtainMagicPower(sName, "light", false)
+    return Game.IsMagicPowerAvailable(sName, "light") and 1 or 0
+end

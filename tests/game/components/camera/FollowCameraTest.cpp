@@ -9,7 +9,6 @@
 #include "game/components/camera/controllers/DynamicCameraCtrl.h"
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
 #include "game/components/camera/controllers/TopViewCameraCtrl.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/SSmartObjectSeams.h"

@@ -16,7 +16,8 @@
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/magic/EnergyPickUp.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/ReaverLife.h"
 #include "game/components/life/SuccubusLife.h"
@@ -167,24 +168,21 @@ protected:
         ASSERT_NE(m_pClass, nullptr);
         MakeScenario(FloorTo(3000.0f));
 
-        s_fEnergyGain = 0.0f;
         fx_test::CPXRecordingAttack::ms_fPX = 0.0f;
         s_iFailed = 0;
         MakeDefinition();
-        g_MagicSeams.IsPowerObtained = [](CComponent*, int32_t) { return true; };
-        g_MagicSeams.GetPowerMode = [](CComponent*) { return s_iMagicMode; };
-        g_MagicSeams.GainEnergy = [](CComponent*, float f) { s_fEnergyGain += f; };
         g_AttackSeams.OnAttackFailed = [](CComponent*, bool) { ++s_iFailed; };
-        s_iMagicMode = 0;
 
         m_pHero = m_pManager->CreateEntity("Hero", true);
         fx_test::AddSibling<CInputComponent>(m_pHero, "INPUT");
         fx_test::AddSibling<fx_test::CPXRecordingAttack>(m_pHero, "ATTACK");
-        fx_test::AddSibling<fx_test::CTestMagic>(m_pHero, "MAGIC");
+        // No inventory: both powers count as owned.
+        m_pMagic = fx_test::AddMagic(m_pHero);
         ASSERT_EQ(m_pManager->GetPlayer(), m_pHero);
         m_pGrunt = MakeEnemy("Grunt01", -200.0f, &m_pLife);
     }
     void TearDown() override {
+        energy_pickup::ResetSwitches();
         for (CEntity* pEntity : m_Entities) pEntity->SetScenario(nullptr);
         DestroyScriptState();
         CGameManager::DestroyInstance();
@@ -297,7 +295,6 @@ protected:
         return s;
     }
 
-    static inline float s_fEnergyGain = 0.0f;
     // The kills the player's attack counted in the game blackboard.
     int32_t Kills() const {
         int32_t iKills = 0;
@@ -306,7 +303,7 @@ protected:
         return iKills;
     }
     static inline int32_t s_iFailed = 0;
-    static inline int32_t s_iMagicMode = 0;
+    CMagicComponent* m_pMagic = nullptr;
 
     CGameManager* m_pManager = nullptr;
     CScenario* m_pScenario = nullptr;
@@ -703,9 +700,9 @@ TEST_F(EnemyLifeTest, EnergyDropsAtEachLifeThresholdOncePerHit) {
     EXPECT_TRUE(m_pLife->DropEnergyOnDamage(0.5f)) << "the last threshold is exactly 0";
     EXPECT_EQ(Log(), "energy Grunt01;energy Grunt01;energy Grunt01;");
     // No orb pools: the value goes straight to the player's magic (three times two small orbs).
-    EXPECT_EQ(s_fEnergyGain, 30.0f);
+    EXPECT_EQ(m_pMagic->GetEnergy(), 30.0f);
     // The automatic recovery switch stops the drops.
-    g_MagicSeams.IsAutoRecoverEnergy = []() { return true; };
+    energy_pickup::AutoRecoverEnergy();
     m_pLife->SetLife(100.0f, true);
     m_pLife->SetLife(10.0f, true);
     EXPECT_FALSE(m_pLife->DropEnergyOnDamage(100.0f));
@@ -733,17 +730,15 @@ TEST_F(EnemyLifeTest, TheOverrideAndTheOrderOfTheOrbs) {
 }
 
 TEST_F(EnemyLifeTest, EnergyWaitsWhileThePlayerUsesMagicAndTheScriptCanStopIt) {
-    s_iMagicMode = 1;
+    m_pMagic->SetMaxEnergy(100.0f);
+    m_pMagic->SetEnergy(40.0f, false);
+    m_pMagic->ToggleLightPower();
+    ASSERT_EQ(m_pMagic->GetActivePower(), E_MAGIC_POWER_LIGHT);
     EXPECT_FALSE(m_pLife->CanDropEnergy());
     EXPECT_FALSE(m_pLife->DropEnergy(1, 0, "DC_Root"));
     EXPECT_EQ(Log(), "") << "not even announced";
     m_pLife->m_bDropEnergyIfMagicActivated = true;
     m_pLife->m_fDropEnergyMaxMagicPct = 0.5f;
-    g_MagicSeams.GetMagic = [](CEntity*, float& f, float& fMax, float&) {
-        f = 40.0f;
-        fMax = 100.0f;
-        return true;
-    };
     EXPECT_TRUE(m_pLife->CanDropEnergy());
     m_pLife->m_fDropEnergyMaxMagicPct = 0.3f;
     EXPECT_FALSE(m_pLife->CanDropEnergy());
@@ -756,7 +751,7 @@ TEST_F(EnemyLifeTest, EnergyWaitsWhileThePlayerUsesMagicAndTheScriptCanStopIt) {
     m_pLife->SetEnergyDropsAllowed(false);
     EXPECT_FALSE(m_pLife->DropEnergy(1, 0, "DC_Root"));
     EXPECT_EQ(Log(), "energy Grunt01;");
-    EXPECT_EQ(s_fEnergyGain, 0.0f);
+    EXPECT_EQ(m_pMagic->GetEnergy(), 40.0f);
 }
 
 // ---- Reaver, succubus and zombie-crawler lives
@@ -897,12 +892,12 @@ TEST_F(EnemyLifeTest, AnimationEventsDropEnergy) {
     drop.SetInt(CRntString("Num Big Drops"), 1);
     m_pLife->OnCallback(144, drop);
     EXPECT_EQ(Log(), "energy Grunt01;");
-    EXPECT_EQ(s_fEnergyGain, 35.0f) << "no orb pools: straight to the magic";
+    EXPECT_EQ(m_pMagic->GetEnergy(), 35.0f) << "no orb pools: straight to the magic";
     // Event 87 drops the first threshold's orbs (two small).
     CProps first;
     m_pLife->OnCallback(87, first);
     EXPECT_EQ(Log(), "energy Grunt01;");
-    EXPECT_EQ(s_fEnergyGain, 45.0f);
+    EXPECT_EQ(m_pMagic->GetEnergy(), 45.0f);
     // Without drops from the definition, event 87 drops nothing.
     m_pDefinition->m_iEnergyNumDrops = 0;
     m_pLife->InitFromDefinition(false);

@@ -16,7 +16,7 @@
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/BreathComponent.h"
 #include "game/components/life/CreatureLifeComponent.h"
 #include "game/components/life/IlvaroLifeComponent.h"
@@ -64,6 +64,16 @@ public:
     bool m_bBlocking = false;
 };
 DEFINE_TYPE(CPlayerLifeTestReaction) {}
+
+// The magic whose shield a test switches and whose power it sets.
+class CPlayerLifeTestMagic : public CMagicComponent {
+    DECLARE_TYPE(CPlayerLifeTestMagic, CMagicComponent)
+public:
+    bool CanMagicBlockHit(SDamageInfo&) override { return m_bShield; }
+    void ForceActivePower(int32_t iPower) { m_iActivePower = iPower; }
+    bool m_bShield = false;
+};
+DEFINE_TYPE(CPlayerLifeTestMagic) {}
 
 // A thrown weapon's mover as far as the life can tell.
 class CPlayerLifeTestWeaponMovement : public CMovementComponent {
@@ -141,10 +151,6 @@ protected:
         g_WorldObjectSeams.IsThrowingWeaponMovement = [](const CComponent* p) {
             return CTypedObject::IsA(p, CPlayerLifeTestWeaponMovement::GetStaticType());
         };
-        g_MagicSeams.IsInCombatMode = [](CComponent*) { return s_bMagicCombat; };
-        g_MagicSeams.GetPowerMode = [](CComponent*) { return s_iMagicMode; };
-        s_bMagicCombat = false;
-        s_iMagicMode = 0;
         MakeHero<CPlayerLifeComponent>();
     }
     void TearDown() override {
@@ -198,7 +204,7 @@ protected:
         m_pReaction = Add<CPlayerLifeTestReaction>(m_pHero, "REACTION");
         CPlayerLifeTestScript* pScript = Add<CPlayerLifeTestScript>(m_pHero, "SCRIPT");
         pScript->SetNamespace("HeroNs");
-        m_pMagic = fx_test::AddSibling<fx_test::CTestMagic>(m_pHero, "MAGIC");
+        m_pMagic = Add<CPlayerLifeTestMagic>(m_pHero, "MAGIC");
         m_pBreath = Add<CBreathComponent>(m_pHero, "BREATH");
         m_pLife = Add<TLife>(m_pHero, "LIFE");
         m_pHero->UpdateComponentCache();
@@ -243,9 +249,6 @@ protected:
         }
     }
 
-    static inline bool s_bMagicCombat = false;
-    static inline int32_t s_iMagicMode = 0;
-
     float m_fNow = 100.0f;
     CGameManager* m_pManager = nullptr;
     CScenario* m_pScenario = nullptr;
@@ -257,7 +260,7 @@ protected:
     CInputComponent* m_pInput = nullptr;
     CInventoryComponent* m_pInventory = nullptr;
     CPlayerLifeTestReaction* m_pReaction = nullptr;
-    CComponent* m_pMagic = nullptr;
+    CPlayerLifeTestMagic* m_pMagic = nullptr;
     CBreathComponent* m_pBreath = nullptr;
     CPlayerLifeComponent* m_pLife = nullptr;
 };
@@ -339,7 +342,7 @@ TEST_F(PlayerLifeTest, AThrownWeaponFromBehindTurnsNobodyAndHitsAtStrengthZero) 
 
 TEST_F(PlayerLifeTest, MagicCombatModeWeakensMatchingMagicHits) {
     CEntity* pGrunt = Attacker("Grunt01", 200.0f);
-    s_bMagicCombat = true;
+    m_pMagic->SetCombatMode(true);
     struct SCase {
         int32_t iMode;
         int32_t iKind;
@@ -352,7 +355,7 @@ TEST_F(PlayerLifeTest, MagicCombatModeWeakensMatchingMagicHits) {
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.iMode * 10 + c.iKind);
-        s_iMagicMode = c.iMode;
+        m_pMagic->ForceActivePower(c.iMode);
         m_pLife->SetLife(100.0f, false);
         SDamageInfo info = Hit(10.0f, pGrunt, 2);
         info.m_iMagicKind = c.iKind;
@@ -428,10 +431,10 @@ TEST_F(PlayerLifeTest, TrapsHitThroughTheLifeAndKillAtZero) {
     m_pLife->TrapHit(0.0f, SDamageInfo::E_DAMAGE_STEAM, nullptr);
     EXPECT_FLOAT_EQ(m_pLife->GetCurrentLife(), 70.0f);
     // The magic shield holds a trap's damage.
-    g_MagicSeams.CanMagicBlockHit = [](CComponent*, SDamageInfo&) { return true; };
+    m_pMagic->m_bShield = true;
     m_pLife->TrapDamage(50.0f, pTrap);
     EXPECT_FLOAT_EQ(m_pLife->GetCurrentLife(), 70.0f);
-    g_MagicSeams.CanMagicBlockHit = nullptr;
+    m_pMagic->m_bShield = false;
     m_pLife->TrapDamage(80.0f, pTrap);
     EXPECT_TRUE(m_pLife->IsDead());
 }

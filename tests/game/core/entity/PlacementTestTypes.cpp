@@ -23,7 +23,7 @@ DEFINE_TYPE(CTestInterpolation) {}
 DEFINE_TYPE(CTestModelUpdater) {}
 DEFINE_TYPE(CTestTarget) {}
 DEFINE_TYPE(CTestInput) {}
-DEFINE_TYPE_AS(CTestMagic, "CMagicComponent") {}
+DEFINE_TYPE(CTestMagic) {}
 DEFINE_TYPE_AS(CTestScenarioCollision, "CScenarioCollisionComponent") {}
 DEFINE_TYPE_AS(CTestPositionalSound, "CPositionalSoundComponent") {}
 

@@ -12,6 +12,7 @@
 #include "engine/items/IPlaceableItem.h"
 #include "game/components/ai/target/TargetComponent.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -82,8 +83,8 @@ public:
     int m_iResets = 0;
 };
 
-class CTestMagic : public CProbeComponent {
-    DECLARE_TYPE(CTestMagic, CProbeComponent)
+class CTestMagic : public CMagicComponent {
+    DECLARE_TYPE(CTestMagic, CMagicComponent)
 
 public:
     int m_iMoves = 0;

@@ -20,8 +20,8 @@
 #include "base/packages/PackLoader.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
@@ -51,6 +51,14 @@ public:
     void SetEnabled(bool bEnabled) override;
 };
 DEFINE_TYPE(CControlRecordingAttack) {}
+
+// The magic whose switch-off is recorded beside the other control steps.
+class CControlRecordingMagic : public CMagicComponent {
+    DECLARE_TYPE(CControlRecordingMagic, CMagicComponent)
+public:
+    void DeactivateActivePower(bool bDismiss) override;
+};
+DEFINE_TYPE(CControlRecordingMagic) {}
 
 namespace {
 
@@ -492,6 +500,11 @@ void RecordControl(const char* szWhat, CEntity* pEntity, bool bValue) {
                              (bPad ? "+pad" : "-pad"));
 }
 
+void CControlRecordingMagic::DeactivateActivePower(bool bDismiss) {
+    RecordControl("Power", GetOwner(), false);
+    CMagicComponent::DeactivateActivePower(bDismiss);
+}
+
 void CControlRecordingAttack::SetEnabled(bool bEnabled) {
     RecordControl("Attack", GetOwner(), !bEnabled);
     CPlayerAttackComponent::SetEnabled(bEnabled);
@@ -502,12 +515,12 @@ TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     CEntity* pHero = Filed("Hero");
     CInputComponent* pInput = AddTestComponent<CInputComponent>(pHero, "INPUT");
     AddTestComponent<CControlRecordingAttack>(pHero, "ATTACK");
+    AddTestComponent<CControlRecordingMagic>(pHero, "MAGIC");
     ASSERT_TRUE(pInput->IsObserverRegistered());
     ASSERT_EQ(m_pManager->GetPlayer(), pHero);
     g_controlCalls.clear();
     g_GuiSeams.AcceptActiveGUIMessage = [] { g_controlCalls.push_back("Accept"); };
     g_SmartObjectSeams.SetSmartObjectUserBusy = [](CEntity* e, bool b) { RecordControl("Busy", e, b); };
-    g_MagicSeams.DeactivateActivePower = [](CEntity* e) { RecordControl("Power", e, false); };
     g_AttackSeams.HasIlvaroAttack = [](CEntity*) { return true; };
     g_AttackSeams.EndFreezeClock = [](CEntity* e, bool) {
         RecordControl("EndFreeze", e, false);

@@ -10,7 +10,6 @@
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"

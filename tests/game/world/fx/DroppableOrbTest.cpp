@@ -6,7 +6,6 @@
 #include "engine/facade/Engine.h"
 #include "engine/items/effects/IEffect.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
@@ -19,9 +18,6 @@ using base::math::CVector3D;
 
 namespace {
 
-float g_fTaken = 0.0f;
-int g_iTakes = 0;
-
 class DroppableOrbTest : public ::testing::Test {
 protected:
     DroppableOrbTest() {
@@ -31,18 +27,9 @@ protected:
         m_pPlayer->SetDimensions(CVector3D(40.0f, 100.0f, 40.0f));
         m_pPlayer->StorePosition(CVector3D(5000.0f, 0.0f, 0.0f));
         m_pGame->FileLooseEntities();
-        g_fTaken = 0.0f;
-        g_iTakes = 0;
-        g_MagicSeams.OnEnergyOrbCollected = [](CComponent*, float fAmount) {
-            g_fTaken += fAmount;
-            ++g_iTakes;
-        };
         fx_test::CPXRecordingAttack::ms_fPX = 0.0f;
     }
-    ~DroppableOrbTest() override {
-        g_MagicSeams.OnEnergyOrbCollected = nullptr;
-        CGameManager::DestroyInstance();
-    }
+    ~DroppableOrbTest() override { CGameManager::DestroyInstance(); }
     // An active orb at the origin with the launch velocity and amount.
     template <class TOrb>
     static void Launch(TOrb& orb, const CVector3D& vLaunch, float fAmount) {
@@ -108,15 +95,14 @@ TEST_F(DroppableOrbTest, HomingSpeedStaysUnderTheLimitAndKeepsUpWithAFastPlayer)
 
 TEST_F(DroppableOrbTest, TouchingThePlayerCollectsOnceWithThePickUpEffect) {
     m_pPlayer->StorePosition(CVector3D(60.0f, 0.0f, 0.0f));
-    fx_test::AddSibling<fx_test::CTestMagic>(m_pPlayer, "MAGIC");
+    const CMagicComponent* pMagic = fx_test::AddMagic(m_pPlayer);
     CDroppableEnergy orb;
     Launch(orb, CVector3D(10.0f, 0.0f, 0.0f), 30.0f);
     const int32_t iPending = CEngine::GetInstance()->GetPendingReleaseCount();
     for (int i = 0; i < 120 && orb.IsActive(); ++i) orb.Update(1.0f / 30.0f);
     EXPECT_FALSE(orb.IsActive());
-    EXPECT_EQ(g_iTakes, 1);
-    EXPECT_FLOAT_EQ(g_fTaken, 30.0f);
-    EXPECT_FLOAT_EQ(orb.GetAmount(), 0.0f);  // reset
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 30.0f);  // taken once
+    EXPECT_FLOAT_EQ(orb.GetAmount(), 0.0f);       // reset
     // The pick-up effect has no pool here: the engine plays it out.
     EXPECT_EQ(CEngine::GetInstance()->GetPendingReleaseCount(), iPending + 1);
 }
@@ -130,9 +116,8 @@ TEST_F(DroppableOrbTest, CollectingNeedsTheMatchingComponentOfThePlayer) {
     experience.Collect(false);
     EXPECT_TRUE(energy.IsActive());  // no magic component: still in flight
     EXPECT_TRUE(experience.IsActive());
-    EXPECT_EQ(g_iTakes, 0);
 
-    fx_test::AddSibling<fx_test::CTestMagic>(m_pPlayer, "MAGIC");
+    const CMagicComponent* pMagic = fx_test::AddMagic(m_pPlayer);
     energy.Collect(false);
     experience.Collect(false);  // the magic component is no attack component
     EXPECT_FALSE(energy.IsActive());
@@ -140,7 +125,7 @@ TEST_F(DroppableOrbTest, CollectingNeedsTheMatchingComponentOfThePlayer) {
     fx_test::AddSibling<fx_test::CPXRecordingAttack>(m_pPlayer, "ATTACK");
     experience.Collect(false);
     EXPECT_FALSE(experience.IsActive());
-    EXPECT_FLOAT_EQ(g_fTaken, 12.0f);
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 12.0f);
     EXPECT_FLOAT_EQ(fx_test::CPXRecordingAttack::ms_fPX, 7.0f);
 }
 

@@ -17,8 +17,6 @@
 
 namespace fx_test {
 
-DEFINE_TYPE_NO_FACTORY(CSiblingStandIn) {}
-DEFINE_TYPE_AS(CTestMagic, "CMagicComponent") {}
 DEFINE_TYPE(CPXRecordingAttack) {}
 
 void CPXRecordingAttack::AddPX(float fAmount, const char* pSource, CEntity* pFrom) {
@@ -39,9 +37,15 @@ template CInputComponent* AddSibling<CInputComponent>(CEntity*, const char*);
 template CModelUpdaterComponent* AddSibling<CModelUpdaterComponent>(CEntity*, const char*);
 template CInterpolationComponent* AddSibling<CInterpolationComponent>(CEntity*, const char*);
 template CAnimationComponent* AddSibling<CAnimationComponent>(CEntity*, const char*);
-template CTestMagic* AddSibling<CTestMagic>(CEntity*, const char*);
+template CMagicComponent* AddSibling<CMagicComponent>(CEntity*, const char*);
 template CPXRecordingAttack* AddSibling<CPXRecordingAttack>(CEntity*, const char*);
 template CMovementComponent* AddSibling<CMovementComponent>(CEntity*, const char*);
+
+CMagicComponent* AddMagic(CEntity* pEntity) {
+    CMagicComponent* pMagic = AddSibling<CMagicComponent>(pEntity, "MAGIC");
+    pMagic->SetMaxEnergy(1000.0f);
+    return pMagic;
+}
 
 CFxWorld::CFxWorld() {
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));

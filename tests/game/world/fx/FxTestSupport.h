@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/core/entity/Component.h"
 #include "tests/support/files/ScratchFiles.h"
 
@@ -14,14 +15,6 @@ class CEntity;
 
 namespace fx_test {
 
-// Stand-ins of the sibling components not built yet, which the effect code finds
-// by key and class name.
-class CSiblingStandIn : public CComponent {
-    DECLARE_TYPE(CSiblingStandIn, CComponent)
-};
-class CTestMagic : public CSiblingStandIn {
-    DECLARE_TYPE(CTestMagic, CSiblingStandIn)
-};
 // The player attack whose experience gains are added up in ms_fPX (a test sets it to 0).
 class CPXRecordingAttack : public CPlayerAttackComponent {
     DECLARE_TYPE(CPXRecordingAttack, CPlayerAttackComponent)
@@ -33,6 +26,8 @@ public:
 // Adds a new component of the class under the key and refreshes the entity's cache.
 template <class T>
 T* AddSibling(CEntity* pEntity, const char* pKey);
+// A magic component under "MAGIC" with an empty energy of the maximum 1000.
+CMagicComponent* AddMagic(CEntity* pEntity);
 
 class CFxWorld {
 public:

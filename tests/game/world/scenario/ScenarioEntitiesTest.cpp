@@ -12,7 +12,6 @@
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/level/QuickHangComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"

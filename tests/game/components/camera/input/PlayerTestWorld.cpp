@@ -13,7 +13,6 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/life/reactions/AurecReactionComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/life/reactions/ReactionRegistry.h"
@@ -32,7 +31,7 @@ using base::global::CRntString;
 DEFINE_TYPE(CTestPlayerMovement) {}
 DEFINE_TYPE(CTestSibling) {}
 DEFINE_TYPE(CInputTestAttack) {}
-DEFINE_TYPE_AS(CTestMagic, "CMagicComponent") {}
+DEFINE_TYPE(CTestMagic) {}
 DEFINE_TYPE_AS(CTestSmartObjectUser, "CSmartObjectUserComponent") {}
 
 SAnswers g_answers;
@@ -101,10 +100,22 @@ namespace {
 
 void Call(const char* szName) { g_answers.calls.emplace_back(szName); }
 
+}  // namespace
+
+void CTestMagic::ActivateLightPower(int32_t iPrevious) {
+    Call("Light");
+    CMagicComponent::ActivateLightPower(iPrevious);
+}
+
+void CTestMagic::ActivateDarkPower(int32_t iPrevious) {
+    Call("Dark");
+    CMagicComponent::ActivateDarkPower(iPrevious);
+}
+
+namespace {
+
 void InstallAnswers() {
     g_AttackSeams.SetDodging = [](CComponent*) { Call("Dodging"); };
-    g_MagicSeams.ToggleLightPower = [](CComponent*) { Call("Light"); };
-    g_MagicSeams.ToggleDarkPower = [](CComponent*) { Call("Dark"); };
     g_SmartObjectSeams.UseSmartObject = [](CComponent*) { Call("Use"); };
     g_SmartObjectSeams.SetSmartObjectStick = [](CComponent*, float, float, float) {};
 }
@@ -177,7 +188,11 @@ void PlayerWorld::MakeHero(const std::string& sClassSource, const char* szReacti
     m_pReaction = static_cast<CPlayerReactionComponent*>(AddComponent(szReactionClass, "REACTION"));
     m_pMovement = static_cast<CTestPlayerMovement*>(AddComponent("CTestPlayerMovement", "MOVEMENT"));
     m_pAttack = static_cast<CInputTestAttack*>(AddComponent("CInputTestAttack", "ATTACK"));
-    AddComponent("CMagicComponent", "MAGIC");
+    // Full energy and no inventory: both powers can be switched on.
+    auto* pMagic = static_cast<CTestMagic*>(AddComponent("CTestMagic", "MAGIC"));
+    ASSERT_NE(pMagic, nullptr);
+    pMagic->SetMaxEnergy(100.0f);
+    pMagic->SetEnergy(100.0f, false);
     AddComponent("CSmartObjectUserComponent", "SMARTOBJECTUSER");
     AddComponent("CWalkingEntityScriptComponent", "SCRIPT");
     ASSERT_TRUE(m_pAnim != nullptr && m_pInput != nullptr && m_pReaction != nullptr && m_pMovement != nullptr);

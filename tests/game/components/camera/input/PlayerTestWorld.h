@@ -16,6 +16,7 @@
 #include "app/input/KeyboardPadXInput.h"
 #include "base/math/Vector3D.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/types/TypeRegistration.h"
 #include "tests/app/input/InputFixture.h"
@@ -48,8 +49,12 @@ public:
 class CTestSibling : public CComponent {
     DECLARE_TYPE(CTestSibling, CComponent)
 };
-class CTestMagic : public CTestSibling {
-    DECLARE_TYPE(CTestMagic, CTestSibling)
+// The magic whose switches-on are recorded as "Light" and "Dark".
+class CTestMagic : public CMagicComponent {
+    DECLARE_TYPE(CTestMagic, CMagicComponent)
+public:
+    void ActivateLightPower(int32_t iPrevious) override;
+    void ActivateDarkPower(int32_t iPrevious) override;
 };
 class CTestSmartObjectUser : public CTestSibling {
     DECLARE_TYPE(CTestSmartObjectUser, CTestSibling)

@@ -8,8 +8,9 @@
 
 #include <lua.hpp>
 
+#include "base/mem/Memory.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/AurecCloakMovement.h"
@@ -29,6 +30,20 @@ using base::global::CRntString;
 using base::math::CVector3D;
 
 namespace {
+
+// A magic component under "MAGIC" with the dark power owned and on.
+void GiveDarkPower(CEntity* pEntity) {
+    if (CInventoryComponent* pInventory = CInventoryComponent::Of(pEntity))
+        pInventory->SetItemAmount(CRntString("ITEM_DARK_MAGIC"), 1.0f, false);
+    auto* pMagic = base::mem::New<CMagicComponent>(base::mem::E_ALLOC_LOGIC);
+    pMagic->Setup(CRntString("MAGIC"), 0, 0.0f);
+    pEntity->AddComponent(pMagic);
+    pEntity->UpdateComponentCache();
+    pMagic->SetMaxEnergy(100.0f);
+    pMagic->SetEnergy(100.0f, false);
+    pMagic->ToggleDarkPower();
+    ASSERT_EQ(pMagic->GetActivePower(), E_MAGIC_POWER_DARK);
+}
 
 // One class source for every character, its name put in front.
 std::string CharacterClass(const char* szName) {
@@ -200,12 +215,11 @@ TEST_F(CharacterMovement, IlvaroHangsFromTheEdgeAsAWolfWithTheDarkPower) {
                            {1.0f, false, "hangfromedgeturn"},
                            {-1.0f, true, "hangfromedgewolf"},
                            {1.0f, true, "hangfromedgeturnwolf"}};
-    g_MagicSeams.GetPowerMode = [](CComponent*) { return 2; };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szAction);
         MakeScenario(Block(500.0f));
         auto* p = MakeCharacter<CIlvaroMovement>("Ilvaro", "CIlvaroMovement");
-        if (c.bDark) AddComponent(m_pHero, "CMagicComponent", "MAGIC");
+        if (c.bDark) GiveDarkPower(m_pHero);
         p->BindSiblings();
         m_pHero->SetScenario(m_pScenario);
         const CVector3D vAt(295.0f, 520.0f, 0.0f);
@@ -272,7 +286,6 @@ TEST_F(CharacterMovement, IlvaroBumpingACeilingDuringAirfallIsPushedBackAndDown)
 }
 
 TEST_F(CharacterMovement, IlvarosDarkQuickHangSearchesFromTheWolfHangAndTakesThePointItself) {
-    g_MagicSeams.GetPowerMode = [](CComponent*) { return 2; };
     MakeScenario(kPlayerFloor);
     CTestPlayerEntity* pHolder = MakeEntity("Point01", "class Point\nanim idle 30 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
     pHolder->SetPosition(false, CVector3D(500.0f, 310.0f, 0.0f));
@@ -287,7 +300,7 @@ TEST_F(CharacterMovement, IlvarosDarkQuickHangSearchesFromTheWolfHangAndTakesThe
     p->TryQuickHang();
     EXPECT_STREQ(Action(), "hangfromedgewolf") << "without the dark power the search starts at the entity";
 
-    AddComponent(m_pHero, "CMagicComponent", "MAGIC");
+    GiveDarkPower(m_pHero);
     p->BindSiblings();
     p->TryQuickHang();
     EXPECT_STREQ(Action(), "quickhang");

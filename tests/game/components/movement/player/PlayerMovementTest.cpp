@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/SMagicSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/GameEntityMotion.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"

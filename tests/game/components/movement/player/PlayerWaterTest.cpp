@@ -8,7 +8,7 @@
 
 #include "base/mem/Memory.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
-#include "game/components/combat/SMagicSeams.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/BreathComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
@@ -100,28 +100,29 @@ anim borderup 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 
 namespace {
 
-// A magic component stand-in whose calls the tests count.
-struct SMagicCalls {
-    int m_iRemembered = 0;
-    int m_iDeactivated = 0;
-    int m_iRestored = 0;
-    bool m_bActive = false;
+// The magic whose light switches the tests count.
+class CTestWaterMagic : public CMagicComponent {
+    DECLARE_TYPE(CTestWaterMagic, CMagicComponent)
+public:
+    void ActivateLightPower(int32_t iPrevious) override {
+        ++m_iActivations;
+        CMagicComponent::ActivateLightPower(iPrevious);
+    }
+    void DeactivateLightPower(int32_t iNext) override {
+        ++m_iDeactivations;
+        CMagicComponent::DeactivateLightPower(iNext);
+    }
+    // A power switched on where no toggle may switch it on.
+    void ForceActivePower(int32_t iPower) { m_iActivePower = iPower; }
+    int m_iActivations = 0;
+    int m_iDeactivations = 0;
 };
-SMagicCalls g_magic;
 
 }  // namespace
 
 void PlayerWaterWorld::SetUp() {
     PlayerAirWorld::SetUp();
-    g_magic = SMagicCalls();
     SetSoundService(&m_Sounds);
-    g_MagicSeams.IsPowerActive = [](CComponent*) { return g_magic.m_bActive; };
-    g_MagicSeams.RememberActivePower = [](CComponent*) { ++g_magic.m_iRemembered; };
-    g_MagicSeams.DeactivatePower = [](CComponent*) {
-        ++g_magic.m_iDeactivated;
-        g_magic.m_bActive = false;
-    };
-    g_MagicSeams.ApplyPendingToggle = [](CComponent*) { ++g_magic.m_iRestored; };
 }
 
 void PlayerWaterWorld::TearDown() {
@@ -147,7 +148,9 @@ CComponent* PlayerWaterWorld::MakeWater(const char* szName, const CVector3D& vCe
 void PlayerWaterWorld::MakeHero(const std::string& sClass, const std::string& sCollision, const CVector3D& vAt) {
     MakeScenario(sCollision);
     MakeAirPlayer(sClass, true);
-    AddComponent(m_pHero, "CMagicComponent", "MAGIC");
+    auto* pMagic = static_cast<CTestWaterMagic*>(AddComponent(m_pHero, "CTestWaterMagic", "MAGIC"));
+    pMagic->SetMaxEnergy(100.0f);
+    pMagic->SetEnergy(100.0f, false);
     auto* pFx = base::mem::New<CFXComponent>(base::mem::E_ALLOC_LOGIC);
     pFx->Setup(CRntString("FX"), 0, 0.0f);
     m_pHero->AddComponent(pFx);
@@ -161,11 +164,6 @@ void PlayerWaterWorld::MakeHero(const std::string& sClass, const std::string& sC
 
 namespace {
 
-// A magic stand-in under the class name the player binds.
-class CTestWaterMagic : public CComponent {
-    DECLARE_TYPE(CTestWaterMagic, CComponent)
-};
-
 class PlayerWater : public PlayerWaterWorld {
 protected:
     // A swim pool whose box reaches from y 300 to 500 (entry surface 490, swimming surface 500).
@@ -173,6 +171,7 @@ protected:
         return MakeWater("Pool", CVector3D(0.0f, 400.0f, 0.0f), CVector3D(800.0f, 100.0f, 800.0f), kSwim);
     }
     CRntString Action() const { return m_pAnim->GetCurrentActionName(); }
+    CTestWaterMagic& Magic() const { return *static_cast<CTestWaterMagic*>(CMagicComponent::Of(m_pHero)); }
 };
 
 TEST_F(PlayerWater, AFallIntoSwimWaterSplashesUnlessAScriptTurnedTheStartAnimationOff) {
@@ -183,6 +182,9 @@ TEST_F(PlayerWater, AFallIntoSwimWaterSplashesUnlessAScriptTurnedTheStartAnimati
         static_cast<CWalkingEntityScriptComponent*>(AddComponent(m_pHero, "CWalkingEntityScriptComponent", "SCRIPT"));
     ASSERT_NE(pScript, nullptr);
     pScript->BindSiblings();
+    Magic().BindSiblings();
+    Magic().ToggleLightPower();
+    ASSERT_EQ(Magic().GetActivePower(), E_MAGIC_POWER_LIGHT);
 
     Play(m_pHero, "fall");
     m_pAir->SetAirborne(true);
@@ -198,15 +200,18 @@ TEST_F(PlayerWater, AFallIntoSwimWaterSplashesUnlessAScriptTurnedTheStartAnimati
     EXPECT_TRUE(m_SwimEffect.m_bVisible);
     EXPECT_EQ(m_SwimEffect.m_vPosition, CVector3D(0.0f, 490.0f, 0.0f));
     EXPECT_EQ(m_pAir->m_pSurfaceEffect, &m_SwimEffect);
-    EXPECT_EQ(g_magic.m_iRemembered, 1);
-    EXPECT_EQ(g_magic.m_iDeactivated, 1);
+    EXPECT_EQ(Magic().GetRememberedPower(), E_MAGIC_POWER_LIGHT);
+    EXPECT_EQ(Magic().GetActivePower(), E_MAGIC_POWER_NONE);
+    EXPECT_EQ(Magic().m_iDeactivations, 1);
     // Already swimming: a second entry changes nothing.
     m_pAir->EnterSwimWater(pPool);
     EXPECT_EQ(m_SwimEffect.m_iRestarts, 1);
 
     m_pAir->LeaveWater();
     EXPECT_FALSE(m_pAir->IsSwimming());
-    EXPECT_EQ(g_magic.m_iRestored, 1);
+    EXPECT_EQ(Magic().GetActivePower(), E_MAGIC_POWER_LIGHT) << "the remembered power comes back";
+    EXPECT_EQ(Magic().m_iActivations, 2);
+    EXPECT_EQ(Magic().GetRememberedPower(), E_MAGIC_POWER_NONE);
 
     bool bAllow = false;
     EXPECT_TRUE(pScript->AccessBoolProperty("AllowStartSwimAnimation", bAllow, true));
@@ -373,7 +378,7 @@ TEST_F(PlayerWater, ADiverNeverSinksFasterThanTheLimitAndLeavesAtTheVolumesEdge)
     EXPECT_TRUE(m_pAir->IsDiving());
 
     // Sideways out of the volume: the dive ends at once and the remembered power comes back.
-    g_magic.m_bActive = true;
+    Magic().ForceActivePower(E_MAGIC_POWER_LIGHT);
     m_pAir->SetImpulseVelocity(CVector3D(6000.0f, 0.0f, 0.0f));
     m_pAir->SetFacingDirection(CVector3D(0.6f, -0.8f, 0.0f));
     m_pAir->UpdateDiving(kPlayerFrame);
@@ -382,8 +387,9 @@ TEST_F(PlayerWater, ADiverNeverSinksFasterThanTheLimitAndLeavesAtTheVolumesEdge)
     EXPECT_EQ(m_pAir->GetCurrentWater(), nullptr);
     EXPECT_EQ(m_pAir->GetFacingDirection(), CVector3D(1.0f, 0.0f, 0.0f));
     EXPECT_FLOAT_EQ(m_pHero->GetDirection().x, 0.0f);
-    EXPECT_EQ(g_magic.m_iRestored, 1);
-    EXPECT_EQ(g_magic.m_iDeactivated, 1) << "the power switched on under water was turned off";
+    EXPECT_EQ(Magic().m_iDeactivations, 1) << "the power switched on under water was turned off";
+    EXPECT_EQ(Magic().GetActivePower(), E_MAGIC_POWER_NONE);
+    EXPECT_EQ(Magic().GetRememberedPower(), E_MAGIC_POWER_LIGHT);
 }
 
 TEST_F(PlayerWater, AJumpFromTheWaterNeedsRoomAboveTheSurface) {
@@ -467,4 +473,4 @@ TEST_F(PlayerWater, ScriptsSwitchRunningOffForceThePanicFallAndReadTheGhostState
 
 }  // namespace
 
-DEFINE_TYPE_AS(CTestWaterMagic, "CMagicComponent") {}
+DEFINE_TYPE(CTestWaterMagic) {}

@@ -1,3 +1,0 @@
-#include "game/components/combat/SMagicSeams.h"
-
-SMagicSeams g_MagicSeams;

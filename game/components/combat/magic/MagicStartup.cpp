@@ -1,0 +1,104 @@
+// The magic family's start-up and its script rows: the walking entities'
+// "DeactivatePower" and "RecoverMagic", the writes of "MaxEnergy",
+// "MagicEnergy" and "MagicEnergyPct" and the read of "ActivePower".
+#include "game/components/combat/magic/MagicStartup.h"
+
+#include "game/components/combat/magic/EnergyComponent.h"
+#include "game/components/combat/magic/EnergyMovement.h"
+#include "game/components/combat/magic/EnergyPickUp.h"
+#include "game/components/combat/magic/MagicComponent.h"
+#include "game/components/combat/magic/PXDropComponent.h"
+#include "game/components/combat/magic/PXDropMovement.h"
+#include "game/components/script/ScriptMethodResults.h"
+#include "game/components/script/WalkingEntityScriptComponent.h"
+#include "game/components/script/WalkingEntityScriptMethods.h"
+#include "game/components/script/WalkingEntityScriptProperties.h"
+#include "game/core/script/SScriptCallArgs.h"
+
+using base::global::CRntString;
+
+// Classes created only by name, referenced here so that the program links them.
+extern const CType* const g_apMagicTypes[];
+const CType* const g_apMagicTypes[] = {CMagicComponent::GetStaticType(), CEnergyComponent::GetStaticType(),
+                                       CEnergyMovement::GetStaticType(), CPXDropComponent::GetStaticType(),
+                                       CPXDropMovement::GetStaticType()};
+
+namespace {
+
+using CWalking = CWalkingEntityScriptComponent;
+
+// An entity without magic (a prop, an enemy) answers none of the rows.
+CMagicComponent* MagicOf(CWalking& script) { return CMagicComponent::Of(script.GetOwner()); }
+
+int DeactivatePower(CWalking& script, SScriptCallArgs&, CScriptMethodResults& results) {
+    if (CMagicComponent* pMagic = MagicOf(script)) pMagic->DeactivatePower();
+    return results.GetCount();
+}
+
+int RecoverMagic(CWalking& script, SScriptCallArgs&, CScriptMethodResults& results) {
+    if (CMagicComponent* pMagic = MagicOf(script)) pMagic->AddEnergy(pMagic->GetMaxEnergy());
+    return results.GetCount();
+}
+
+const SWalkingEntityScriptMethodRow kWalkingRows[] = {
+    {"DeactivatePower", nullptr, &DeactivatePower},
+    {"RecoverMagic", nullptr, &RecoverMagic},
+};
+
+// The reads of "MaxEnergy" and "MagicEnergy" are the walking component's own queries.
+bool MaxEnergy(CWalking& script, float& fValue, bool bSet) {
+    CMagicComponent* pMagic = MagicOf(script);
+    if (!bSet || pMagic == nullptr) return false;
+    pMagic->SetMaxEnergy(fValue);
+    if (pMagic->GetEnergy() > fValue) pMagic->SetEnergy(fValue, true);
+    return true;
+}
+
+bool MagicEnergy(CWalking& script, float& fValue, bool bSet) {
+    CMagicComponent* pMagic = MagicOf(script);
+    if (!bSet || pMagic == nullptr) return false;
+    pMagic->SetEnergy(fValue, true);
+    return true;
+}
+
+bool MagicEnergyPct(CWalking& script, float& fValue, bool bSet) {
+    CMagicComponent* pMagic = MagicOf(script);
+    if (!bSet || pMagic == nullptr) return false;
+    pMagic->SetEnergy(pMagic->GetMaxEnergy() * fValue, true);
+    return true;
+}
+
+const SWalkingEntityFloatPropertyRow kFloatRows[] = {
+    {"MaxEnergy", &MaxEnergy},
+    {"MagicEnergy", &MagicEnergy},
+    {"MagicEnergyPct", &MagicEnergyPct},
+};
+
+// Read only: "none", "light" or "dark"; the empty text without magic.
+bool ActivePower(CWalking& script, CRntString& sValue, bool bSet) {
+    if (bSet) return false;
+    const CMagicComponent* pMagic = MagicOf(script);
+    static const char* const kNames[] = {"none", "light", "dark"};
+    const int32_t iPower = pMagic != nullptr ? pMagic->GetActivePower() : -1;
+    sValue = CRntString(iPower >= 0 && iPower <= 2 ? kNames[iPower] : "");
+    return true;
+}
+
+const SWalkingEntityStringPropertyRow kStringRows[] = {
+    {"ActivePower", &ActivePower},
+};
+
+}  // namespace
+
+void StartMagic() {
+    energy_pickup::ResetSwitches();
+    RegisterWalkingEntityScriptMethodRows(kWalkingRows);
+    RegisterWalkingEntityScriptPropertyRows(kFloatRows);
+    RegisterWalkingEntityScriptPropertyRows(kStringRows);
+}
+
+void StopMagic() {
+    UnregisterWalkingEntityScriptMethodRows(kWalkingRows);
+    UnregisterWalkingEntityScriptPropertyRows(kFloatRows);
+    UnregisterWalkingEntityScriptPropertyRows(kStringRows);
+}
