@@ -536,6 +536,7 @@ public:
     void SetLevelUpDefinition(CTypedObject* pDefinition);
     // Inverts the test switch; its new value.
     bool ToggleTestSwitch() { return m_bTestSwitch = !m_bTestSwitch; }
+    bool IsTestSwitchOn() const { return m_bTestSwitch; }
 
     // Fills the four orb effect pools (7 small and 3 large effects of each kind)
     // with the effect texture folders searched first.

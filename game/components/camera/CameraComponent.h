@@ -135,7 +135,8 @@ public:
     void StopCameraAnimationByAxis();
     // The focus depth for the entity seen from the camera position.
     float ComputeFocusDepth(CEntity* pEntity, const base::math::CVector3D& vCameraPos);
-    // The saved far or near plane takes the default one.
+    // The saved far or near plane takes the default one, or, while a cutscene plays,
+    // the cutscene's (the plane it gives back at its end).
     void SaveFarPlane();
     void SaveNearPlane();
 

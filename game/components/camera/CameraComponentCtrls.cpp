@@ -16,6 +16,8 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/TypeRegistry.h"
+#include "game/flow/cutscene/Cutscene.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/scenario/SLogicCamera.h"
 #include "game/world/teams/TeamManager.h"
 
@@ -348,6 +350,22 @@ float CCameraComponent::ComputeFocusDepth(CEntity* pEntity, const CVector3D& vCa
     return fDepth < 1.0f ? 1.0f : fDepth;
 }
 
-void CCameraComponent::SaveFarPlane() { m_fSavedFar = m_fDefaultFar; }
+namespace {
 
-void CCameraComponent::SaveNearPlane() { m_fSavedNear = m_fDefaultNear; }
+// The cutscene the player holds while it plays (or has one queued), else null.
+const CCutscene* BusyCutscene() {
+    const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
+    return pPlayer != nullptr && pPlayer->IsPlaying() ? pPlayer->GetCurrent() : nullptr;
+}
+
+}  // namespace
+
+void CCameraComponent::SaveFarPlane() {
+    const CCutscene* pCutscene = BusyCutscene();
+    m_fSavedFar = pCutscene != nullptr ? pCutscene->GetSavedFar() : m_fDefaultFar;
+}
+
+void CCameraComponent::SaveNearPlane() {
+    const CCutscene* pCutscene = BusyCutscene();
+    m_fSavedNear = pCutscene != nullptr ? pCutscene->GetSavedNear() : m_fDefaultNear;
+}

@@ -158,6 +158,9 @@ public:
     const base::global::CRntString& GetStartCallback() const { return m_sStartCallback; }
     const base::global::CRntString& GetEndCallback() const { return m_sEndCallback; }
     bool IsPlaying() const { return m_bPlaying; }
+    // The game camera's planes as the cutscene found them (given back at its end).
+    float GetSavedNear() const { return m_fSavedNear; }
+    float GetSavedFar() const { return m_fSavedFar; }
     bool IsEnded() const { return m_bEnded; }
     bool HasReachedEnd() const { return m_bReachedEnd; }
     float GetCutsceneTime() const { return m_fTime; }

@@ -29,6 +29,7 @@
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
+#include "engine/items/camera/ICamera.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "engine/render/model/IRenderAnimationSkeletal.h"
 #include "engine/render/services/PostprocessStep.h"
@@ -1126,6 +1127,58 @@ TEST_F(DemoRoomTest, AScriptSpawnsTheGruntAtTheStartPointPlayingItsAction) {
     EXPECT_EQ(vSpawned.z, vPlace.z);
     EXPECT_TRUE(bInScenario);
     EXPECT_EQ(sAction, "attack");
+}
+
+// The Grunt's "roar" carries a callback key (id 19 at frame 5: Time 0.5 s,
+// Distance 25): the following camera's place leaves its controller's unshaken
+// path while the shake lasts and comes back onto it after.
+TEST_F(DemoRoomTest, TheGruntsRoarShakesTheFollowingCamera) {
+    constexpr int kRoarFrame = 10;
+    constexpr int kLastFrame = 100;
+    std::string sAction;
+    uint32_t uRoarAt = 0;
+    // Per frame after the roar: the time since it (ms) and the distance off the path.
+    std::vector<std::pair<uint32_t, float>> offsets;
+    float fBefore = -1.0f;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CCameraComponent* pCamera = CameraComponent();
+        CEntity* pGrunt = IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01"));
+        if (pCamera == nullptr || pCamera->GetCameraItem() == nullptr || AnimationOf(pGrunt) == nullptr) {
+            ADD_FAILURE() << "no camera item or no Grunt with an animation at frame " << iFrame;
+            return false;
+        }
+        CVector3D vShaken;
+        pCamera->GetCameraItem()->GetWorldPosition(vShaken);
+        const float fOff = (vShaken - pCamera->GetTopCtrlPosition()).Length();
+        if (iFrame < kRoarFrame) fBefore = std::max(fBefore, fOff);
+        if (iFrame == kRoarFrame) {
+            AnimationOf(pGrunt)->SetAction(CRntString("roar"), true, true, false);
+            sAction = AnimationOf(pGrunt)->GetCurrentActionName().CStr();
+            uRoarAt = win32::timeGetTime();
+        }
+        if (iFrame > kRoarFrame) offsets.emplace_back(win32::timeGetTime() - uRoarAt, fOff);
+        return iFrame < kLastFrame;
+    };
+    ASSERT_TRUE(PlayRoom(step, kLastFrame + 10)) << "the room never became ready";
+    EXPECT_EQ(sAction, "roar");
+    EXPECT_LT(fBefore, 0.01f) << "unshaken before the roar";
+    ASSERT_FALSE(offsets.empty());
+    uint32_t uFirst = 0;
+    uint32_t uLast = 0;
+    float fLargest = 0.0f;
+    for (const auto& [uTime, fOff] : offsets) {
+        if (fOff < 0.01f) continue;
+        if (uFirst == 0) uFirst = uTime;
+        uLast = uTime;
+        fLargest = std::max(fLargest, fOff);
+    }
+    EXPECT_GT(fLargest, 1.0f) << "the shake moved the camera off its path";
+    // The key is 5 frames in (about 167 ms); the shake lasts 0.5 s.
+    EXPECT_GT(uFirst, 100u);
+    EXPECT_LT(uFirst, 300u);
+    EXPECT_LE(uLast - uFirst, 560u);
+    EXPECT_LT(offsets.back().second, 0.01f) << "back on its path after the shake";
+    EXPECT_GT(offsets.back().first, uLast + 300u);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/SymbolTable.h"
 #include "tests/game/core/script/ScriptTestSupport.h"
+#include "tools/common/SourceFiles.h"
+#include "tools/gui/SymbolSource.h"
 #include "tools/render/RenderSource.h"
 
 using base::global::CRntString;
@@ -131,6 +133,20 @@ protected:
         }
         return lines;
     }
+    // The symbol file written by the GUI tool from its source in data/gui/symbols.
+    void PutSymbolFile(const std::string& sSource, const std::filesystem::path& target) {
+        std::vector<uint8_t> text;
+        ASSERT_TRUE(tools::ReadWholeFile(std::string(SYMBOL_SOURCE_DIR) + "/" + sSource, &text)) << sSource;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        const std::string source(text.begin(), text.end());
+        const bool bWritten = sSource.find(".uct.") != std::string::npos
+                                  ? tools::gui::WriteSymbolTable(source, &bytes, &error)
+                                  : tools::gui::WriteGlyphTable(source, &bytes, &error);
+        ASSERT_TRUE(bWritten) << sSource << ": " << error;
+        std::ofstream(m_root / target, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
     static const CLabel::STextLine& Line(const CLabel* p, int32_t iPage, uint32_t uLine) {
         return *p->GetPage(iPage)->m_lines[uLine];
     }
@@ -231,6 +247,7 @@ TEST_F(LabelTest, MinimumWidthsGapsAndWideItemsAreWrittenAsTheEngineReadsThem) {
         {"@[Big]", -1, std::string("\x09\x7f\x09\x7f\x09\x01", 6), 255.0f},
         {"@[1A3]", -1, std::string("\x09\x7f\x09\x7f\x09\x01", 6), 255.0f},
         {"@[Missing]x", -1, "x", 10.0f},
+        {"@[5A3]x", -1, "x", 10.0f},
     };
     for (const SCase& c : cases) {
         CLabel* pLabel = Label(c.szText);
@@ -292,10 +309,10 @@ TEST_F(LabelTest, PagesAndTheVisibleWindowShowOnlyTheirLines) {
 }
 
 TEST_F(LabelTest, SymbolTablesKeepTheirFilesAndReplaceGlyphTablesByName) {
-    std::ofstream(m_root / "gui" / "symbols" / "Wrap.uct", std::ios::binary).write("\x10\x00\x05\x00", 4);
-    std::ofstream(m_root / "gui" / "symbols" / "Tiny.uct", std::ios::binary).write("\x10\x00", 2);
-    std::ofstream(m_root / "gui" / "glyphs.bin", std::ios::binary) << std::string(28, 'g');
-    std::ofstream(m_root / "gui" / "short.bin", std::ios::binary) << std::string(27, 's');
+    PutSymbolFile("Wrap.uct.txt", "gui/symbols/Wrap.uct");
+    PutSymbolFile("Tiny.uct.txt", "gui/symbols/Tiny.uct");
+    PutSymbolFile("Pad.glyphs.txt", "gui/glyphs.bin");
+    PutSymbolFile("Short.glyphs.txt", "gui/short.bin");
     GUI::CSymbolTable wrap(CRntString("Wrap"));
     EXPECT_EQ(wrap.GetFirstCode(), 0x10);
     EXPECT_EQ(wrap.GetCodeCount(), static_cast<uint16_t>(0x5 - 0x10 + 1)) << "modulo 65536";
@@ -316,7 +333,9 @@ TEST_F(LabelTest, SymbolTablesKeepTheirFilesAndReplaceGlyphTablesByName) {
     // The manager: a table by index, glyphs through the font's table of the same name.
     EXPECT_FALSE(m_pGui->AddSymbolGlyphTable(3, "Pad", "gui/glyphs.bin", "")) << "no table at 3";
     EXPECT_FALSE(m_pGui->AddSymbolTable(256, "Icons"));
+    PutSymbolFile("Icons.uct.txt", "gui/symbols/Icons.uct");
     ASSERT_TRUE(m_pGui->AddSymbolTable(2, "Icons"));
+    EXPECT_EQ(m_pGui->GetSymbolTable(2)->GetCodeCount(), 16);
     CGUIManager::SSymbolGlyph glyph;
     EXPECT_FALSE(m_pGui->GetSymbolGlyph("Body", 1, 0xA3, glyph)) << "an empty slot";
     EXPECT_FALSE(m_pGui->GetSymbolGlyph("Body", 7, 0xA3, glyph)) << "past the count";

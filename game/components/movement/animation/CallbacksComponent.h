@@ -117,6 +117,8 @@ private:
     bool PassesMagicFilter(CProps& params) const;
     // Sets the pitch lock on the playing sound when the class asks for it.
     void ApplyPitchLock(sound::ISoundActor* pActor) const;
+    // The character class's "Ilvaro Clock Pitch Lock".
+    bool HasPitchLock() const;
 
     base::global::CWeakPtr<CTypedObject> m_References[E_REF_COUNT];
 };

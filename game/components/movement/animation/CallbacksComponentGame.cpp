@@ -1,4 +1,5 @@
 // CCallbacksComponent: the player values, game flow, script and spawning behaviours.
+#include <cmath>
 #include <cstdio>
 
 #include "app/input/InputManager.h"
@@ -7,6 +8,7 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
@@ -90,6 +92,16 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
             if (CInventoryComponent* pInventory = CInventoryComponent::Of(pPlayer))
                 pInventory->SetItemAmount(CRntString("ITEM_MAX_LIFE"), fMax, true);
             CallEntityScript(m_pOwner, "OnIncrementPlayerLife");
+            return true;
+        }
+        case 158: {
+            CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer);
+            if (pAttack == nullptr) return true;
+            const int32_t iMax = static_cast<int32_t>(
+                std::lround(static_cast<float>(pAttack->GetMaxAmmo()) + ReadFloat(params, "Ammount", 0.0f)));
+            pAttack->SetSecondaryMaxAmmo(iMax);
+            pAttack->SetSecondaryAmmo(iMax);
+            CallEntityScript(m_pOwner, "OnIncrementPlayerAmmo");
             return true;
         }
         case 189:
@@ -176,7 +188,8 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
             const CRntString sDescription = ReadString(params, "Description");
             const CRntString sStartPoint(ReadInt(params, "Start Point Mode", 0) == 0 ? "[MANTAIN]" : "");
             const bool bHard = ReadBool(params, "Hard Save", true);
-            if (bHard) {
+            // The game's test switch ("Game.Test01") saves as a hard save would.
+            if (bHard || pManager->IsTestSwitchOn()) {
                 pManager->SaveGame(sDescription, sStartPoint, bHard);
             } else {
                 pManager->PrepareSaveData(sDescription, sStartPoint, bHard);

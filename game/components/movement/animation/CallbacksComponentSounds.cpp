@@ -13,6 +13,7 @@
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/IlvaroModelUpdater.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/objects/sound/PositionalSoundComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/sound/ISoundService.h"
@@ -201,14 +202,17 @@ bool CCallbacksComponent::PassesMagicFilter(CProps& params) const {
     return iMode == (bDark ? kDarkMode : kLightMode);
 }
 
-void CCallbacksComponent::ApplyPitchLock(sound::ISoundActor* pActor) const {
+bool CCallbacksComponent::HasPitchLock() const {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    if (pActor == nullptr) return;
     const CCharClass* pClass = m_pOwner->GetCharClass<CCharClass>();
     bool bLock = false;
     if (pClass != nullptr && pClass->GetProps() != nullptr)
         pClass->GetProps()->GetBool(CRntString("Ilvaro Clock Pitch Lock"), bLock, false);
-    if (bLock) pActor->SetIgnoreTimeScale(true);
+    return bLock;
+}
+
+void CCallbacksComponent::ApplyPitchLock(sound::ISoundActor* pActor) const {
+    if (pActor != nullptr && HasPitchLock()) pActor->SetIgnoreTimeScale(true);
 }
 
 void CCallbacksComponent::PlaySoundEvent(CProps& params, bool bAtNode) {
@@ -261,7 +265,12 @@ void CCallbacksComponent::PlayLoopingSound(CProps& params) {
         pChild = m_pOwner->CreatePositionalSound(sName, sound.fVolume, sound.fPitch, sound.fMinRadius, sound.fMaxRadius,
                                                  CRntString(), bStopOnChange, sound.fFadeIn, fFadeOut);
     }
-    (void)pChild;
+    // The child starts its loop in its own update: every instance it starts keeps the lock.
+    CPositionalSoundComponent* pSound = pChild != nullptr ? CPositionalSoundComponent::GetOf(pChild) : nullptr;
+    if (pSound != nullptr && HasPitchLock()) {
+        pSound->SetPitchLock(true);
+        ApplyPitchLock(pSound->GetLoopActor());
+    }
 }
 
 void CCallbacksComponent::PlayRandomSound(CProps& params) {

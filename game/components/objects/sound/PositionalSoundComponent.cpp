@@ -179,19 +179,20 @@ void CPositionalSoundComponent::Start(CWeakPtr<ISoundActor>& out, bool bLoop, bo
     if (sName == kNoSound) return;
     if (b2D) {
         GetSoundService().PlaySound(out, 0, sName.CStr(), m_fVolume, m_fPitch, bLoop, m_fFadeInTime);
-        return;
+    } else {
+        SEntitySoundRequest request;
+        request.pOut = &out;
+        request.szName = sName.CStr();
+        request.pEntity = m_pOwner;
+        request.fVolume = m_fVolume;
+        request.fMinDistance = m_fNearDistance;
+        request.fMaxDistance = m_fFarDistance;
+        request.fPitch = m_fPitch;
+        request.bLoop = bLoop;
+        request.fFadeIn = m_fFadeInTime;
+        GetSoundService().PlayEntitySound(request);
     }
-    SEntitySoundRequest request;
-    request.pOut = &out;
-    request.szName = sName.CStr();
-    request.pEntity = m_pOwner;
-    request.fVolume = m_fVolume;
-    request.fMinDistance = m_fNearDistance;
-    request.fMaxDistance = m_fFarDistance;
-    request.fPitch = m_fPitch;
-    request.bLoop = bLoop;
-    request.fFadeIn = m_fFadeInTime;
-    GetSoundService().PlayEntitySound(request);
+    if (m_bPitchLock && out.Get() != nullptr) out.Get()->SetIgnoreTimeScale(true);
 }
 
 CVector3D CPositionalSoundComponent::GetLoopPlace(const CVector3D& vEmitter) const {

@@ -71,6 +71,9 @@ public:
     void SetPitch(float f) { m_fPitch = f; }
     void SetLoop(bool b) { m_bLoop = b; }
     void SetFadeInTime(float f) { m_fFadeInTime = f; }
+    // Every instance started from now on ignores the time scale (its pitch stays under slow motion).
+    void SetPitchLock(bool b) { m_bPitchLock = b; }
+    bool HasPitchLock() const { return m_bPitchLock; }
     float GetNearDistance() const { return m_fNearDistance; }
     float GetFarDistance() const { return m_fFarDistance; }
     float GetLaunchPeriod() const { return m_fLaunchPeriod; }
@@ -106,4 +109,5 @@ private:
     float m_fFadeInTime = 0.0f;
     float m_fStopFadeTime = 0.0f;
     base::global::CWeakPtr<CEntity> m_wpParent;
+    bool m_bPitchLock = false;
 };

@@ -1,6 +1,7 @@
 // The callbacks component's own behaviours in a game manager's world: the sound
-// events and their name choice, the player's life values, component switches,
-// debris pieces and the callback camera shake.
+// events and their name choice, the looping sounds' pitch lock, the player's
+// life and ammunition values, component switches, debris pieces, the callback
+// camera shake, the camera's planes and the checkpoint save.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,10 +13,14 @@
 #include "base/global/RntString.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
+#include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/movers/FakePhysicsMovement.h"
+#include "game/components/objects/sound/PositionalSoundComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/core/types/Props.h"
@@ -309,6 +314,116 @@ TEST_F(CallbackBehavioursTest, VibrationPresetsSetBothMotors) {
     input::CInputManager::DestroyInstance();
     delete pPad;
     xinput::ResetXInput();
+}
+
+TEST_F(CallbackBehavioursTest, LoopingSoundsOfAPitchLockedClassKeepTheLock) {
+    struct SCase {
+        const char* szClass;
+        bool bLocked;
+    };
+    const SCase cases[] = {
+        {"class Hero\n", false},
+        {"class Clock\nprop \"Ilvaro Clock Pitch Lock\" b 1\n", true},
+    };
+    for (const SCase& c : cases) {
+        CEntity* pActor = MakeActor(c.bLocked ? "Clocked" : "Plain", c.szClass);
+        CProps block;
+        block.SetString(CRntString("Sound ID"), "hum.wav");
+        Fire(45, block);
+        ASSERT_EQ(pActor->GetPositionalSounds().GetCount(), 1u) << c.szClass;
+        const CEntity* pChild = m_pManager->FindEntity(pActor->GetPositionalSounds().GetHead()->m_value.m_sChildName);
+        ASSERT_NE(pChild, nullptr);
+        const CPositionalSoundComponent* pSound = CPositionalSoundComponent::GetOf(pChild);
+        ASSERT_NE(pSound, nullptr);
+        EXPECT_EQ(pSound->HasPitchLock(), c.bLocked) << c.szClass;
+    }
+}
+
+TEST_F(CallbackBehavioursTest, AmmunitionRaisesTheMaximumToTheNearestWholeAndFillsIt) {
+    MakeActor("Boss01", "class Boss01\n");
+    CEntity* pPlayer = Filed("Hero");
+    Add(pPlayer, "CInventoryComponent", "INVENTORY");
+    auto* pAttack = CPlayerAttackComponent::From(Add(pPlayer, "CPlayerAttackComponent", "ATTACK"));
+    ASSERT_NE(pAttack, nullptr);
+    m_pManager->MarkAsPlayer(pPlayer);
+    pAttack->SetSecondaryMaxAmmo(5);
+    pAttack->SetSecondaryAmmo(1);
+    struct SCase {
+        float fAmount;
+        int32_t iMax;
+    };
+    const SCase cases[] = {{2.4f, 7}, {1.6f, 9}, {-3.0f, 6}};
+    for (const SCase& c : cases) {
+        CProps block;
+        block.SetFloat(CRntString("Ammount"), c.fAmount);
+        Fire(158, block);
+        EXPECT_EQ(pAttack->GetMaxAmmo(), c.iMax) << c.fAmount;
+        EXPECT_EQ(pAttack->GetCurrentAmmo(), c.iMax) << c.fAmount;
+    }
+}
+
+TEST_F(CallbackBehavioursTest, TheCameraPlanesAreKeptAsideAndPutBack) {
+    MakeActor("Hero", "class Hero\n");
+    CCameraComponent* pCamera = test::AddBareCamera(Filed("MainCamera"));
+    ASSERT_NE(pCamera, nullptr);
+    pCamera->m_fDefaultFar = 60000.0f;
+    pCamera->m_fDefaultNear = 100.0f;
+    CProps far;
+    far.SetFloat(CRntString("Value"), 8000.0f);
+    CProps near;
+    near.SetFloat(CRntString("Value"), 5.0f);
+    CProps none;
+    Fire(185, far);
+    Fire(187, near);
+    EXPECT_FLOAT_EQ(pCamera->m_fDefaultFar, 8000.0f);
+    EXPECT_FLOAT_EQ(pCamera->m_fDefaultNear, 5.0f);
+    Fire(186, none);
+    Fire(188, none);
+    EXPECT_FLOAT_EQ(pCamera->m_fDefaultFar, 60000.0f);
+    EXPECT_FLOAT_EQ(pCamera->m_fDefaultNear, 100.0f);
+}
+
+// A checkpoint save: the start point kept with mode 0 ("[MANTAIN]"), the nearest
+// one (none here) otherwise; written to the save data only when hard or while
+// the game's test switch is on, else only prepared in the checkpoint.
+TEST_F(CallbackBehavioursTest, CheckpointSavesKeepTheStartPointAndWriteWhenHard) {
+    MakeActor("Hero", "class Hero\n");
+    m_pManager->GetGameBlackboard().SetString(CRntString("GAME"), CRntString("Player"), "Hero");
+    const CRntString sSection = m_pManager->GetPlayerSectionName();
+    const auto text = [&](CBlackboard& blackboard, const char* szName) {
+        auto* pElement = blackboard.GetSections().Find(sSection);
+        CRntString sValue;
+        if (pElement == nullptr || pElement->GetValue() == nullptr ||
+            !pElement->GetValue()->GetString(CRntString(szName), sValue))
+            return std::string("<none>");
+        return std::string(sValue.CStr());
+    };
+    m_pManager->GetGameBlackboard().SetString(sSection, CRntString("StartPoint"), "StartA");
+    struct SCase {
+        const char* szKey;
+        int32_t iStartPointMode;
+        bool bHard;
+        bool bTestSwitch;
+        const char* szStartPoint;
+        bool bWritten;
+    };
+    const SCase cases[] = {
+        {"CP1", 0, false, false, "StartA", false},
+        {"CP2", 0, true, false, "StartA", true},
+        {"CP3", 0, false, true, "StartA", true},
+        {"CP4", 1, false, false, "", false},
+    };
+    for (const SCase& c : cases) {
+        if (m_pManager->IsTestSwitchOn() != c.bTestSwitch) m_pManager->ToggleTestSwitch();
+        CProps block;
+        block.SetString(CRntString("Description"), c.szKey);
+        block.SetInt(CRntString("Start Point Mode"), c.iStartPointMode);
+        block.SetBool(CRntString("Hard Save"), c.bHard);
+        Fire(191, block);
+        EXPECT_EQ(text(m_pManager->GetCheckpointBlackboard(), "CheckPointKey"), c.szKey);
+        EXPECT_EQ(text(m_pManager->GetCheckpointBlackboard(), "StartPoint"), c.szStartPoint) << c.szKey;
+        EXPECT_EQ(text(m_pManager->GetSaveDataBlackboard(), "CheckPointKey") == c.szKey, c.bWritten) << c.szKey;
+    }
 }
 
 }  // namespace
