@@ -61,6 +61,7 @@
 #include "game/components/objects/platforms/PlatformsStartup.h"
 #include "game/components/objects/sound/GameEntitySounds.h"
 #include "game/components/objects/sound/SoundObjectsStartup.h"
+#include "game/components/script/ScriptComponentsStartup.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityClassData.h"
 #include "game/core/entity/IEntityModel.h"
@@ -619,6 +620,7 @@ void InitGame() {
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();
+    LinkScriptComponentClasses();
     LinkGuiClasses();
 
     pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
