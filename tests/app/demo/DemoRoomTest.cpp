@@ -46,6 +46,7 @@
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/script/camera/CameraScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -1040,6 +1041,38 @@ TEST_F(DemoRoomTest, TheGruntsHitsLowerTheHerosLifeAndALethalOneReloadsTheRoom) 
     EXPECT_EQ(iStateAfter, CLifeComponent::E_LIFE_ALIVE);
     EXPECT_FLOAT_EQ(fLifeAfter, fMaxLife) << "the full life the room's checkpoint held";
     EXPECT_FALSE(bFadedAfter) << "the screen faded back in";
+}
+
+// The main camera carries the camera's script component: a script that writes
+// its "VerticalOffset" reads the value back, and the camera component holds it.
+TEST_F(DemoRoomTest, TheMainCamerasScriptComponentReadsBackItsVerticalOffset) {
+    bool bScripted = false;
+    bool bRan = false;
+    double fRead = 0.0;
+    float fHeld = 0.0f;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame != 2) return iFrame < 2;
+        CEntity* pCamera = CGameManager::GetInstance()->GetCamera();
+        if (pCamera == nullptr) {
+            ADD_FAILURE() << "no main camera";
+            return false;
+        }
+        bScripted = CTypedObject::IsA(pCamera->GetComponentByName("SCRIPT"), CCameraScriptComponent::GetStaticType());
+        bRan = luaL_dostring(g_pScriptState,
+                             "local camera = Game.GetCamera()\n"
+                             "camera.VerticalOffset = 37\n"
+                             "DemoCameraOffset = camera.VerticalOffset\n") == 0;
+        lua_getglobal(g_pScriptState, "DemoCameraOffset");
+        fRead = lua_tonumber(g_pScriptState, -1);
+        lua_pop(g_pScriptState, 1);
+        if (CCameraComponent* pComponent = CameraComponent()) fHeld = pComponent->m_fDesiredVerticalOffset;
+        return false;
+    };
+    ASSERT_TRUE(PlayRoom(step, 10)) << "the room never became ready";
+    EXPECT_TRUE(bScripted) << "the main camera's SCRIPT is the camera's script component";
+    EXPECT_TRUE(bRan) << "the script raised";
+    EXPECT_EQ(fRead, 37.0);
+    EXPECT_FLOAT_EQ(fHeld, 37.0f);
 }
 
 // A level script spawns the demo enemy's class at the room's start point: the
