@@ -63,6 +63,7 @@
 #include "game/components/objects/platforms/PlatformsStartup.h"
 #include "game/components/objects/sound/GameEntitySounds.h"
 #include "game/components/objects/sound/SoundObjectsStartup.h"
+#include "game/components/script/ScriptComponentsStartup.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityClassData.h"
 #include "game/core/entity/IEntityModel.h"
@@ -623,6 +624,7 @@ void InitGame() {
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();
+    LinkScriptComponentClasses();
     LinkGuiClasses();
 
     pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));

@@ -87,7 +87,10 @@ bool CGameManager::RequestLoadFromCheckpoint(const CRntString& sPlayerName) {
     }
     CBlackboard& checkpoint = GetCheckpointBlackboard();
     const CRntString sGame(kGameSection);
-    if (FindSection(checkpoint, sGame) == nullptr) return false;  // no checkpoint was taken
+    if (FindSection(checkpoint, sGame) == nullptr) {
+        LOG_DEBUG("game", "no checkpoint taken: nothing to restart from");
+        return false;
+    }
 
     CRntString sClass = CRntString::ToLower(sName.CStr());
     if (sName.IsEmpty() && (!ReadText(checkpoint, sGame, "Player", sClass) || sClass.IsEmpty())) return false;

@@ -10,6 +10,10 @@ function Scenario.SetCurrentScenario(sScenario)
 end
 
 function Scenario.InitScenario(sLevel, sScenario, sStartPoint, bReloading)
+    -- Entering a room takes a checkpoint, so a death reloads the room; a reload keeps it.
+    if not bReloading then
+        Game.SaveGame("checkpoint", sScenario, sStartPoint, true)
+    end
     local level = _G[sScenario]
     if type(level) == "table" and type(level.OnInit) == "function" then
         level.OnInit(sLevel, sStartPoint, bReloading)

@@ -15,6 +15,7 @@
 #include "game/components/life/reactions/AISuccubusReaction.h"
 #include "game/components/life/reactions/HighVampireReaction.h"
 #include "game/components/life/reactions/HunchbackBunchReactionComponent.h"
+#include "game/components/life/reactions/IlvaroReactionComponent.h"
 #include "game/components/life/reactions/ReaverReaction.h"
 
 // Classes created only by name, referenced here so that the program links them.
@@ -34,7 +35,8 @@ const CType* const g_apLifeTypes[] = {CLifeComponent::GetStaticType(),
                                       CAISuccubusReaction::GetStaticType(),
                                       CHighVampireReaction::GetStaticType(),
                                       CHunchbackBunchReactionComponent::GetStaticType(),
-                                      CReaverReaction::GetStaticType()};
+                                      CReaverReaction::GetStaticType(),
+                                      CIlvaroReactionComponent::GetStaticType()};
 
 void StartLife() { RegisterLifeScriptRows(); }
 

@@ -49,6 +49,7 @@
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/script/camera/CameraScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -1025,15 +1026,20 @@ TEST_F(DemoRoomTest, OneLethalHitFromThePlayerKillsTheGruntAndRunsItsScript) {
 // The hero's life: a record from the Grunt lowers it by its damage times the
 // difficulty's damage-to-player multiplier; a lethal one starts the death
 // sequence (input suspended, "guicallbacks.OnScenarioReload" at 2 s of the
-// countdown) whose end asks for the reload of the room.
-TEST_F(DemoRoomTest, TheGruntsHitsLowerTheHerosLifeAndALethalOneStartsTheReload) {
+// countdown). At its end RoomA reloads from the checkpoint its entry took and
+// the hero stands in it alive again, the screen faded back in.
+TEST_F(DemoRoomTest, TheGruntsHitsLowerTheHerosLifeAndALethalOneReloadsTheRoom) {
     float fExpected = -1.0f;
     float fAfterHit = -1.0f;
     bool bSuspended = false;
     float fReloadCalledAt = -1.0f;
-    float fCountdown = -1.0f;
-    bool bCountdownEnded = false;
     int iDeathFrame = -1;
+    int iCountdownEnd = -1;
+    std::string sReloaded;
+    int32_t iStateAfter = -1;
+    float fLifeAfter = -1.0f;
+    float fMaxLife = -1.0f;
+    bool bFadedAfter = true;
     const std::function<bool(int)> step = [&](int iFrame) {
         CPlayerLifeComponent* pLife = CPlayerLifeComponent::Of(Player());
         CEntity* pGrunt = IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01"));
@@ -1050,9 +1056,15 @@ TEST_F(DemoRoomTest, TheGruntsHitsLowerTheHerosLifeAndALethalOneStartsTheReload)
             info.m_pAttacker = pGrunt;
             pLife->ReceiveHit(info);
             fAfterHit = pLife->GetCurrentLife();
+            // The reload callback and the scenario library's init note what they saw.
             luaL_dostring(g_pScriptState,
                           "guicallbacks = guicallbacks or {}\n"
-                          "guicallbacks.OnScenarioReload = function(e) DemoReloadCalled = true end\n");
+                          "guicallbacks.OnScenarioReload = function(e) DemoReloadCalled = true end\n"
+                          "local init = Scenario.InitScenario\n"
+                          "Scenario.InitScenario = function(l, s, p, r)\n"
+                          "  if r then DemoReloaded = s end\n"
+                          "  return init(l, s, p, r)\n"
+                          "end\n");
             CLifeComponent::SDamageInfo lethal(info);
             lethal.m_fDamage = 100000.0f;
             pLife->ReceiveHit(lethal);
@@ -1062,25 +1074,73 @@ TEST_F(DemoRoomTest, TheGruntsHitsLowerTheHerosLifeAndALethalOneStartsTheReload)
             return true;
         }
         if (iDeathFrame < 0) return iFrame < 2;
-        if (fReloadCalledAt < 0.0f && pLife != nullptr) {
+        if (pLife == nullptr) return iFrame < iDeathFrame + 600;
+        if (fReloadCalledAt < 0.0f) {
             lua_getglobal(g_pScriptState, "DemoReloadCalled");
             const bool bCalled = lua_toboolean(g_pScriptState, -1) != 0;
             lua_pop(g_pScriptState, 1);
             if (bCalled) fReloadCalledAt = pLife->GetReloadCountdown();
         }
-        if (pLife != nullptr) fCountdown = pLife->GetReloadCountdown();
-        // The countdown's end asks the game manager for the reload.
-        if (iFrame > iDeathFrame + 30 && pLife != nullptr && fCountdown < 0.0f) {
-            bCountdownEnded = true;
-            return false;
+        if (iCountdownEnd < 0 && iFrame > iDeathFrame + 30 && pLife->GetReloadCountdown() < 0.0f) {
+            iCountdownEnd = iFrame;
         }
-        return iFrame < iDeathFrame + 300;
+        if (iCountdownEnd < 0 || !sReloaded.empty()) {
+            // Once the room is back, a few frames for the fade-in to start.
+            if (!sReloaded.empty() && IsRoomReady()) {
+                iStateAfter = pLife->GetLifeState();
+                fLifeAfter = pLife->GetCurrentLife();
+                fMaxLife = pLife->GetMaxLife();
+                bFadedAfter = CGameManager::GetInstance()->GetScreenFader()->IsFadedOut();
+                return false;
+            }
+            return iFrame < iDeathFrame + 600;
+        }
+        lua_getglobal(g_pScriptState, "DemoReloaded");
+        if (lua_isstring(g_pScriptState, -1)) sReloaded = lua_tostring(g_pScriptState, -1);
+        lua_pop(g_pScriptState, 1);
+        return iFrame < iDeathFrame + 600;
     };
-    ASSERT_TRUE(PlayRoom(step, 320)) << "the room never became ready";
+    ASSERT_TRUE(PlayRoom(step, 620)) << "the room never became ready";
     EXPECT_FLOAT_EQ(fAfterHit, fExpected);
     EXPECT_TRUE(bSuspended);
     EXPECT_NEAR(fReloadCalledAt, 2.0f, 0.1f);
-    EXPECT_TRUE(bCountdownEnded) << "countdown " << fCountdown;
+    ASSERT_GT(iCountdownEnd, 0) << "the countdown never ended";
+    EXPECT_EQ(sReloaded, "RoomA") << "the room reloaded";
+    EXPECT_EQ(iStateAfter, CLifeComponent::E_LIFE_ALIVE);
+    EXPECT_FLOAT_EQ(fLifeAfter, fMaxLife) << "the full life the room's checkpoint held";
+    EXPECT_FALSE(bFadedAfter) << "the screen faded back in";
+}
+
+// The main camera carries the camera's script component: a script that writes
+// its "VerticalOffset" reads the value back, and the camera component holds it.
+TEST_F(DemoRoomTest, TheMainCamerasScriptComponentReadsBackItsVerticalOffset) {
+    bool bScripted = false;
+    bool bRan = false;
+    double fRead = 0.0;
+    float fHeld = 0.0f;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame != 2) return iFrame < 2;
+        CEntity* pCamera = CGameManager::GetInstance()->GetCamera();
+        if (pCamera == nullptr) {
+            ADD_FAILURE() << "no main camera";
+            return false;
+        }
+        bScripted = CTypedObject::IsA(pCamera->GetComponentByName("SCRIPT"), CCameraScriptComponent::GetStaticType());
+        bRan = luaL_dostring(g_pScriptState,
+                             "local camera = Game.GetCamera()\n"
+                             "camera.VerticalOffset = 37\n"
+                             "DemoCameraOffset = camera.VerticalOffset\n") == 0;
+        lua_getglobal(g_pScriptState, "DemoCameraOffset");
+        fRead = lua_tonumber(g_pScriptState, -1);
+        lua_pop(g_pScriptState, 1);
+        if (CCameraComponent* pComponent = CameraComponent()) fHeld = pComponent->m_fDesiredVerticalOffset;
+        return false;
+    };
+    ASSERT_TRUE(PlayRoom(step, 10)) << "the room never became ready";
+    EXPECT_TRUE(bScripted) << "the main camera's SCRIPT is the camera's script component";
+    EXPECT_TRUE(bRan) << "the script raised";
+    EXPECT_EQ(fRead, 37.0);
+    EXPECT_FLOAT_EQ(fHeld, 37.0f);
 }
 
 // A level script spawns the demo enemy's class at the room's start point: the

@@ -56,6 +56,8 @@ public:
     bool IsDisabled() const override { return m_iState == E_FINISHED; }
     bool KeepsSafeZone() override { return m_bTrackApplied && CCameraCtrl::KeepsSafeZone(); }
     bool QueryModeFlag() override { return m_bHideGUI; }
+    // Whether the animation hides the GUI (the script's "CameraAnimationShowGUI").
+    void SetHideGUI(bool bHide) { m_bHideGUI = bHide; }
     int32_t GetListenerMode() override { return m_iListenerMode; }
 
     // Takes the set-up block (null: only the animation is let go), the relative entity

@@ -4,21 +4,11 @@
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/DynamicCameraCtrl.h"
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
+#include "game/components/script/camera/CameraScriptComponent.h"
 #include "game/core/types/TypeRegistry.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
-
-// The camera's script component, under the class name the manager creates.
-class CTestCameraScriptComponent : public CRecordingComponent {
-    DECLARE_TYPE(CTestCameraScriptComponent, CRecordingComponent)
-public:
-    bool Initialize() override {
-        s_Calls.push_back("Initialize:" + std::string(GetKey().CStr()));
-        return true;
-    }
-};
-DEFINE_TYPE_AS(CTestCameraScriptComponent, "CCameraScriptComponent") {}
 
 // The real camera component under its class name (the flow tests' stand-in goes by it
 // too), with the controllers it makes by name linked in.
@@ -27,7 +17,7 @@ protected:
     void SetUp() override {
         ModesTest::SetUp();
         for (CType* pType : {CCameraComponent::GetStaticType(), CPureFollowCameraCtrl::GetStaticType(),
-                             CDynamicCameraCtrl::GetStaticType()})
+                             CDynamicCameraCtrl::GetStaticType(), CCameraScriptComponent::GetStaticType()})
             GetTypeRegistry()->Insert(CRntString(pType->GetName()), pType);
     }
     // The camera entity's component, when it is the real one.
@@ -57,8 +47,7 @@ TEST_F(MainCameraTest, MakesTheCameraEntityAimedAtThePlayer) {
     ASSERT_NE(pScript, nullptr);
     EXPECT_EQ(pCameraComponent->GetPriority(), 5000);
     EXPECT_EQ(pScript->GetPriority(), 5000);
-    EXPECT_NE(std::find(CRecordingComponent::s_Calls.begin(), CRecordingComponent::s_Calls.end(), "Initialize:SCRIPT"),
-              CRecordingComponent::s_Calls.end());
+    EXPECT_TRUE(CTypedObject::IsA(pScript, CCameraScriptComponent::GetStaticType()));
     EXPECT_EQ(m_pManager->GetCamera(), pCamera);
     // Its controllers made with the field of view and planes, the first one placed beside
     // the player and looking along the third axis, the pure-follow one running.
