@@ -52,6 +52,8 @@ struct SAiSeams {
     bool (*IsNavigationFollowingPath)(CComponent* pNavigation) = nullptr;
     // AI navigation component: its current path point; false when it has none. Empty: false.
     bool (*GetNavigationPathPoint)(CComponent* pNavigation, base::math::CVector3D& vOut) = nullptr;
+    // AI navigation component: its destination; false when it has none. Empty: false.
+    bool (*GetNavigationDestination)(CComponent* pNavigation, base::math::CVector3D& vOut) = nullptr;
     // Non-dead AI component: a groundbreaker hit on the dead entity; true when it destroyed
     // the remains. Empty: false.
     bool (*DestroyRemains)(CComponent* pAI, CEntity* pAttacker) = nullptr;
@@ -67,12 +69,6 @@ struct SAiSeams {
                                     float& fWeight) = nullptr;
     // AI component: it has a current attack that is still running. Empty: false.
     bool (*IsAIAttackRunning)(CComponent* pAI) = nullptr;
-    // AI component's definition: FindAttackByAnimation. Empty: null.
-    CAttackDefinition* (*FindAIAttackByAnimation)(CComponent* pAI,
-                                                  const base::global::CRntString& sAnimation) = nullptr;
-    // AI component's definition: keeps the candidates it can perform now and orders them by its
-    // weighted choice (preset index, distance test on); the count kept. Empty: the count as given.
-    int32_t (*ChooseAIAttacks)(CComponent* pAI, CAttackDefinition** ppAttacks, int32_t iCount) = nullptr;
     // AI component: the attack launch; true when it accepted the attack. Empty: false.
     bool (*LaunchAIAttack)(CComponent* pAI, CAttackDefinition* pAttack) = nullptr;
     // IsEntityBlockedInDirection (entity, direction, distance, navigation component). Empty: false.

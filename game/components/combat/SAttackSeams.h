@@ -24,11 +24,6 @@ struct SAttackSeams {
     // Ilvaro's attack component of the player: hides (false) or shows its tinted overlay
     // model. Empty: nothing.
     void (*SetIlvaroOverlayVisible)(CEntity* pPlayer, bool bVisible) = nullptr;
-    // Attack: its slot and its counted slot (-1, 0 or 1). Empty: -1.
-    int32_t (*GetAttackSlot)(const CAttackDefinition* pAttack) = nullptr;
-    int32_t (*GetAttackCountedSlot)(const CAttackDefinition* pAttack) = nullptr;
-    // Attack: whether it uses a slot. Empty: true.
-    bool (*AttackUsesSlot)(const CAttackDefinition* pAttack) = nullptr;
     // Player attack component: its air-combo flag (an air combo under way). Empty: false.
     bool (*IsAirComboInProgress)(CComponent* pAttack) = nullptr;
     // Sets its dodging flag. Empty: nothing.
@@ -55,6 +50,18 @@ struct SAttackSeams {
     void (*OnShieldHit)(CComponent* pAIAttack, float fDamage) = nullptr;
     // AI attack component: how many of its attacks were blocked. Empty: 0.
     int32_t (*GetAIFailedAttackCount)(CComponent* pAIAttack) = nullptr;
+    // AI attack component: its position-exemption flag (the presets skip their line-position
+    // test), its short-ray flag (a plasma ray ends sooner) and its contact flag (a charge
+    // stops). Empty: false.
+    bool (*IsAIAttackPositionExempt)(CComponent* pAIAttack) = nullptr;
+    bool (*IsAIAttackShortRay)(CComponent* pAIAttack) = nullptr;
+    bool (*HasAIAttackContact)(CComponent* pAIAttack) = nullptr;
+    // AI attack component: its current attack. Empty: null.
+    CAttackDefinition* (*GetAICurrentAttack)(CComponent* pAIAttack) = nullptr;
+    // Succubus AI attack: the snake it links to, and whether its second linked entity still
+    // exists. Empty: null, false.
+    CEntity* (*GetSuccubusSnake)(CComponent* pSuccubusAttack) = nullptr;
+    bool (*HasSuccubusLinkedEntity)(CComponent* pSuccubusAttack) = nullptr;
 };
 
 // Every entry starts empty.

@@ -9,6 +9,7 @@
 #include "base/file/RntFile.h"
 #include "base/global/StrId.h"
 #include "base/math/Random.h"
+#include "game/components/ai/attacks/AttackSelection.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/combat/SAttackSeams.h"
@@ -455,7 +456,7 @@ void CAIReactionComponent::OfferAttacks(base::global::CRntVector<CAttackDefiniti
     CComponent* pAI = GetAI();
     if (pAI == nullptr || candidates.GetCount() == 0) return;
     int32_t iCount = int32_t(candidates.GetCount());
-    if (g_AiSeams.ChooseAIAttacks != nullptr) iCount = g_AiSeams.ChooseAIAttacks(pAI, &candidates[0], iCount);
+    iCount = attack_selection::ChooseAttacks(pAI, &candidates[0], iCount);
     for (int32_t i = 0; i < iCount && i < int32_t(candidates.GetCount()); ++i) {
         if (g_AiSeams.LaunchAIAttack != nullptr && g_AiSeams.LaunchAIAttack(pAI, candidates[uint32_t(i)])) return;
     }
@@ -475,9 +476,7 @@ void CAIReactionComponent::RunCounterAttackEvent(CProps& params) {
         std::snprintf(acKey, sizeof(acKey), "[%d] Action", i);
         CRntString sAnimation;
         params.GetString(CRntString(acKey), sAnimation, false);
-        CAttackDefinition* pAttack = !sAnimation.IsEmpty() && g_AiSeams.FindAIAttackByAnimation != nullptr
-                                         ? g_AiSeams.FindAIAttackByAnimation(pAI, sAnimation)
-                                         : nullptr;
+        CAttackDefinition* pAttack = attack_selection::FindAttackByAnimation(pAI, sAnimation);
         if (pAttack == nullptr) continue;
         const uint32_t uCount = candidates.GetCount();
         if (uCount == 0) {
@@ -508,8 +507,7 @@ void CAIReactionComponent::LaunchBlockCounterAttack() {
     base::global::CRntVector<CAttackDefinition*> candidates;
     for (int32_t i = 0; g_AiSeams.GetAIBlockCounterAttack(pAI, i, sAnimation, fWeight); ++i) {
         fRunning += fWeight;
-        CAttackDefinition* pAttack =
-            g_AiSeams.FindAIAttackByAnimation != nullptr ? g_AiSeams.FindAIAttackByAnimation(pAI, sAnimation) : nullptr;
+        CAttackDefinition* pAttack = attack_selection::FindAttackByAnimation(pAI, sAnimation);
         if (pAttack == nullptr) continue;
         if (!candidates.PushBack(pAttack)) break;  // no memory: offer what there is
         if (!bChosen && fRunning > fDraw) {

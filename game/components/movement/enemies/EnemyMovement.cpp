@@ -111,6 +111,10 @@ void CEnemyMovement::UpdateFloating(float fStep) {
 }
 
 void CEnemyMovement::ComputeDisplacement(CVector3D& vOut, const CVector3D& vFrom, float fStep) {
+    if (!m_bDisplacementGate) {
+        vOut = vFrom;  // held in place (a call attack)
+        return;
+    }
     CComponent* pNavigation = GetNavigation();
     if (pNavigation != nullptr && g_AiSeams.IsNavigationFollowingPath != nullptr &&
         g_AiSeams.IsNavigationFollowingPath(pNavigation)) {
@@ -124,7 +128,7 @@ void CEnemyMovement::ComputeDisplacement(CVector3D& vOut, const CVector3D& vFrom
 }
 
 void CEnemyMovement::SetLocomotion(const CVector3D* pMoveDirection, const CVector3D* pFacing, const float* pSpeed) {
-    if (!m_bEnabled || GetAnimation() == nullptr) return;
+    if (!m_bEnabled || !m_bLocomotionGate || GetAnimation() == nullptr) return;
     const bool bStart = PlaysStartActions();
     const bool bStop = PlaysStopActions();
     if (!bStart && !bStop) {
