@@ -52,8 +52,9 @@ struct SAiSeams {
     bool (*IsNavigationFollowingPath)(CComponent* pNavigation) = nullptr;
     // AI navigation component: its current path point; false when it has none. Empty: false.
     bool (*GetNavigationPathPoint)(CComponent* pNavigation, base::math::CVector3D& vOut) = nullptr;
-    // AI navigation component: its destination; false when it has none. Empty: false.
-    bool (*GetNavigationDestination)(CComponent* pNavigation, base::math::CVector3D& vOut) = nullptr;
+    // The owner's AI navigation component: its destination; false when the owner has no such
+    // component. Empty: false.
+    bool (*GetNavigationDestination)(CEntity* pOwner, base::math::CVector3D& vOut) = nullptr;
     // Non-dead AI component: a groundbreaker hit on the dead entity; true when it destroyed
     // the remains. Empty: false.
     bool (*DestroyRemains)(CComponent* pAI, CEntity* pAttacker) = nullptr;

@@ -50,18 +50,19 @@ struct SAttackSeams {
     void (*OnShieldHit)(CComponent* pAIAttack, float fDamage) = nullptr;
     // AI attack component: how many of its attacks were blocked. Empty: 0.
     int32_t (*GetAIFailedAttackCount)(CComponent* pAIAttack) = nullptr;
-    // AI attack component: its position-exemption flag (the presets skip their line-position
-    // test), its short-ray flag (a plasma ray ends sooner) and its contact flag (a charge
-    // stops). Empty: false.
-    bool (*IsAIAttackPositionExempt)(CComponent* pAIAttack) = nullptr;
-    bool (*IsAIAttackShortRay)(CComponent* pAIAttack) = nullptr;
-    bool (*HasAIAttackContact)(CComponent* pAIAttack) = nullptr;
-    // AI attack component: its current attack. Empty: null.
-    CAttackDefinition* (*GetAICurrentAttack)(CComponent* pAIAttack) = nullptr;
-    // Succubus AI attack: the snake it links to, and whether its second linked entity still
-    // exists. Empty: null, false.
-    CEntity* (*GetSuccubusSnake)(CComponent* pSuccubusAttack) = nullptr;
-    bool (*HasSuccubusLinkedEntity)(CComponent* pSuccubusAttack) = nullptr;
+    // The owner's AI attack component: it exists and its position-exemption flag is clear (the
+    // presets then test the line position). Empty: false (no such component).
+    bool (*IsLinePositionChecked)(CEntity* pOwner) = nullptr;
+    // The owner's AI attack component: its short-ray flag (a plasma ray ends sooner) and its
+    // contact flag (a charge stops). Empty: false.
+    bool (*IsAIAttackShortRay)(CEntity* pOwner) = nullptr;
+    bool (*HasAIAttackContact)(CEntity* pOwner) = nullptr;
+    // The owner's AI attack component: its current attack. Empty: null.
+    CAttackDefinition* (*GetAICurrentAttack)(CEntity* pOwner) = nullptr;
+    // The owner's succubus AI attack component: the snake it links to (null for none) and whether
+    // its second linked entity still exists; false when the owner has no such component.
+    // Empty: false.
+    bool (*GetSuccubusLinks)(CEntity* pOwner, CEntity*& pSnake, bool& bOtherLinked) = nullptr;
 };
 
 // Every entry starts empty.

@@ -7,19 +7,19 @@
 
 #include <cstdint>
 
-class CComponent;
 class CEntity;
 
 struct SEnemySeams {
-    // Necromancer AI component ("CNecromancerAIComponent"): its live invoked entities and
-    // their limit, the invocations made and their limit (-1: none). Empty: false.
-    bool (*GetNecromancerInvocations)(CComponent* pNecromancerAI, int32_t& iAlive, int32_t& iMaxAlive, int32_t& iMade,
+    // The owner's necromancer AI component: its live invoked entities and their limit, the
+    // invocations made and their limit (-1: none); false when the owner has no such component.
+    // Empty: false.
+    bool (*GetNecromancerInvocations)(CEntity* pOwner, int32_t& iAlive, int32_t& iMaxAlive, int32_t& iMade,
                                       int32_t& iMaxMade) = nullptr;
-    // Necromancer AI component: whether a will-o'-the-wisp of it lives. Empty: false.
-    bool (*HasLiveWillOTheWisp)(CComponent* pNecromancerAI) = nullptr;
-    // The past-form boss's AI component ("CMorvanePastAIComponent"): its magic mode
-    // (0 none, 1 void, 2 chaos). Empty: 0.
-    int32_t (*GetPastFormMagicMode)(CComponent* pPastFormAI) = nullptr;
+    // The owner's necromancer AI component: a will-o'-the-wisp of it lives. Empty: false.
+    bool (*HasLiveWillOTheWisp)(CEntity* pOwner) = nullptr;
+    // The owner's past-form AI component: its magic mode (0 none, 1 void, 2 chaos); false when
+    // the owner has no such component. Empty: false.
+    bool (*GetPastFormMagicMode)(CEntity* pOwner, int32_t& iMode) = nullptr;
     // The succubus's snake: its model updater's busy flag. Empty: false.
     bool (*IsSnakeBusy)(CEntity* pSnake) = nullptr;
 };

@@ -121,10 +121,8 @@ bool CAttackDefinition::CanPerform(SAttackQuery& query, int32_t iPresetIndex) {
     if (pAI != nullptr && pAI->GetForbiddenAttacks().FindString(m_sName) != nullptr) return false;
     // 9. An air attack keeps near the height of its navigation destination.
     if (m_iKind == kKindAir && pOwner != nullptr) {
-        CComponent* pNavigation = attack_context::ComponentOf(pOwner, "AINAVIGATION", "CAINavigationComponent");
         CVector3D vDestination;
-        if (pNavigation != nullptr && g_AiSeams.GetNavigationDestination != nullptr &&
-            g_AiSeams.GetNavigationDestination(pNavigation, vDestination)) {
+        if (g_AiSeams.GetNavigationDestination != nullptr && g_AiSeams.GetNavigationDestination(pOwner, vDestination)) {
             const CEnemyDefinition* pDefinition = pAI != nullptr ? pAI->GetEnemyDefinition() : nullptr;
             const float fFactor =
                 pDefinition != nullptr ? pDefinition->m_fAirHeightTolerance : kDefaultAirHeightTolerance;

@@ -40,9 +40,7 @@ void CAttackDef_Charge::Update(float /*fElapsed*/, CEntity* pOwner) {
         if (bPassed && std::fabs(fX - fTargetX) > kPassedDistance)
             attack_context::RequestAction(pOwner, m_sEndAnimation, false);
     }
-    CComponent* pAIAttack = attack_context::AIAttackOf(pOwner);
-    if (pAIAttack != nullptr && g_AttackSeams.HasAIAttackContact != nullptr &&
-        g_AttackSeams.HasAIAttackContact(pAIAttack))
+    if (g_AttackSeams.HasAIAttackContact != nullptr && g_AttackSeams.HasAIAttackContact(pOwner))
         attack_context::RequestAction(pOwner, m_sEndAnimation, false);
 }
 

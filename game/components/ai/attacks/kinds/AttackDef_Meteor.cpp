@@ -51,10 +51,7 @@ void CAttackDef_Meteor::Update(float /*fElapsed*/, CEntity* pOwner) {
 void CAttackDef_Meteor::OnFinished(CEntity* pOwner) { FinishUnlessEnded(*this, pOwner, kSection); }
 
 void CAttackDef_Meteor::FinishUnlessEnded(CAttackDefinition& attack, CEntity* pOwner, const char* szSection) {
-    CComponent* pAIAttack = attack_context::AIAttackOf(pOwner);
-    if (pAIAttack == nullptr || g_AttackSeams.GetAICurrentAttack == nullptr ||
-        g_AttackSeams.GetAICurrentAttack(pAIAttack) != &attack)
-        return;
+    if (g_AttackSeams.GetAICurrentAttack == nullptr || g_AttackSeams.GetAICurrentAttack(pOwner) != &attack) return;
     if (attack_context::ReadBool(pOwner, szSection, "EndAnimLaunched")) return;
     attack_context::EndAttack(pOwner);
     const CAnimationComponent* pAnimation = attack_context::AnimationOf(pOwner);

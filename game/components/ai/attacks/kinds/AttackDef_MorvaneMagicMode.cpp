@@ -1,17 +1,14 @@
 #include "game/components/ai/attacks/kinds/AttackDef_MorvaneMagicMode.h"
 
-#include "game/components/ai/attacks/AttackContext.h"
 #include "game/components/ai/attacks/AttackQuery.h"
 #include "game/components/enemies/SEnemySeams.h"
 
 DEFINE_TYPE(CAttackDef_MorvaneMagicMode) {}
 
-int32_t CAttackDef_MorvaneMagicMode::MagicModeOf(const CEntity* pOwner, bool& bHasComponent) {
-    CComponent* pPastForm = attack_context::ComponentOf(pOwner, "AI", "CMorvanePastAIComponent");
-    bHasComponent = pPastForm != nullptr;
-    return pPastForm != nullptr && g_EnemySeams.GetPastFormMagicMode != nullptr
-               ? g_EnemySeams.GetPastFormMagicMode(pPastForm)
-               : 0;
+int32_t CAttackDef_MorvaneMagicMode::MagicModeOf(CEntity* pOwner, bool& bHasComponent) {
+    int32_t iMode = 0;
+    bHasComponent = g_EnemySeams.GetPastFormMagicMode != nullptr && g_EnemySeams.GetPastFormMagicMode(pOwner, iMode);
+    return bHasComponent ? iMode : 0;
 }
 
 bool CAttackDef_MorvaneMagicMode::CanPerform(SAttackQuery& query, int32_t iPresetIndex) {

@@ -13,7 +13,7 @@ public:
     bool CanPerform(SAttackQuery& query, int32_t iPresetIndex) override;
 
     // The past-form AI component's magic mode (0 without one or without its answer).
-    static int32_t MagicModeOf(const CEntity* pOwner, bool& bHasComponent);
+    static int32_t MagicModeOf(CEntity* pOwner, bool& bHasComponent);
 
     int32_t m_iMagicMode = 0;
 };

@@ -45,9 +45,7 @@ void CAttackDef_PlasmaRay::UpdateTimedRay(CAttackDefinition& attack, CEntity* pO
             return;
         }
     }
-    CComponent* pAIAttack = attack_context::AIAttackOf(pOwner);
-    const bool bShort = pAIAttack != nullptr && g_AttackSeams.IsAIAttackShortRay != nullptr &&
-                        g_AttackSeams.IsAIAttackShortRay(pAIAttack);
+    const bool bShort = g_AttackSeams.IsAIAttackShortRay != nullptr && g_AttackSeams.IsAIAttackShortRay(pOwner);
     if (fTime > (bShort ? fShortLimit : fLimit)) {
         attack_context::EndAttack(pOwner);
         attack_context::RequestAction(pOwner, sEndAnimation, false);

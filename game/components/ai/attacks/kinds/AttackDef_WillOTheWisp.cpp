@@ -1,6 +1,5 @@
 #include "game/components/ai/attacks/kinds/AttackDef_WillOTheWisp.h"
 
-#include "game/components/ai/attacks/AttackContext.h"
 #include "game/components/ai/attacks/AttackQuery.h"
 #include "game/components/enemies/SEnemySeams.h"
 
@@ -8,7 +7,5 @@ DEFINE_TYPE(CAttackDef_WillOTheWisp) {}
 
 bool CAttackDef_WillOTheWisp::CanPerform(SAttackQuery& query, int32_t iPresetIndex) {
     if (!CAttackDefinition::CanPerform(query, iPresetIndex)) return false;
-    CComponent* pNecromancer = attack_context::ComponentOf(query.GetOwner(), "AI", "CNecromancerAIComponent");
-    return pNecromancer == nullptr || g_EnemySeams.HasLiveWillOTheWisp == nullptr ||
-           !g_EnemySeams.HasLiveWillOTheWisp(pNecromancer);
+    return g_EnemySeams.HasLiveWillOTheWisp == nullptr || !g_EnemySeams.HasLiveWillOTheWisp(query.GetOwner());
 }

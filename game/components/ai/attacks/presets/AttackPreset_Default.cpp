@@ -47,15 +47,12 @@ bool CAttackPreset_Default::DecideCheapTests(SAttackQuery& query, CEntity* pOwne
     } else {
         bOk = bOk && !m_bOnlyOnOrder;
     }
-    // Line position, unless the AI attack component exempts the owner.
-    if (CComponent* pAIAttack = attack_context::AIAttackOf(pOwner)) {
-        const bool bExempt =
-            g_AttackSeams.IsAIAttackPositionExempt != nullptr && g_AttackSeams.IsAIAttackPositionExempt(pAIAttack);
-        const int32_t iPosition = query.m_iLinePosition;
-        if (!bExempt && iPosition > 0) {
-            if (m_iMinPosition > 0) bOk = bOk && iPosition >= m_iMinPosition;
-            if (m_iMaxPosition > 0) bOk = bOk && iPosition <= m_iMaxPosition;
-        }
+    // Line position, unless the owner's AI attack component exempts it (or it has none).
+    const int32_t iPosition = query.m_iLinePosition;
+    if (iPosition > 0 && g_AttackSeams.IsLinePositionChecked != nullptr &&
+        g_AttackSeams.IsLinePositionChecked(pOwner)) {
+        if (m_iMinPosition > 0) bOk = bOk && iPosition >= m_iMinPosition;
+        if (m_iMaxPosition > 0) bOk = bOk && iPosition <= m_iMaxPosition;
     }
     if (bOk && m_fRepeatAttackTime > 0.0f && query.m_pHistory != nullptr) {
         for (const SAttackInfo& info : *query.m_pHistory) {

@@ -3,16 +3,13 @@
 
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
 
-class CComponent;
-
 class CAttackPreset_Succubus : public CAttackPreset_Default {
     DECLARE_TYPE(CAttackPreset_Succubus, CAttackPreset_Default)
 
 public:
     bool Decide(SAttackQuery& query) override;
 
-    // The owner's succubus attack component under "ATTACK", or null.
-    static CComponent* SuccubusAttackOf(const CEntity* pOwner);
-    // The busy flag of the snake the component links to (false without one).
-    static bool IsSnakeBusy(CComponent* pSuccubusAttack);
+    // The owner's succubus attack component's links: the busy flag of its snake and whether
+    // its second linked entity exists; false (both false) when the owner has no such component.
+    static bool GetLinks(const CEntity* pOwner, bool& bSnakeBusy, bool& bOtherLinked);
 };

@@ -6,6 +6,7 @@
 DEFINE_TYPE(CAttackPreset_SuccubusBigSnake) {}
 
 bool CAttackPreset_SuccubusBigSnake::Decide(SAttackQuery& query) {
-    CComponent* pAttack = CAttackPreset_Succubus::SuccubusAttackOf(query.GetOwner());
-    return pAttack == nullptr || CAttackPreset_Succubus::IsSnakeBusy(pAttack);
+    bool bSnakeBusy = false;
+    bool bOtherLinked = false;
+    return !CAttackPreset_Succubus::GetLinks(query.GetOwner(), bSnakeBusy, bOtherLinked) || bSnakeBusy;
 }
