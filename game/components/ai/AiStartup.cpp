@@ -1,4 +1,4 @@
-// The AI classes created by name, linked at start-up.
+// The AI classes created by name (and the enemies' attack components), linked at start-up.
 #include "game/components/ai/AiStartup.h"
 
 #include "game/components/ai/attacks/AttackDefinition.h"
@@ -35,6 +35,7 @@
 #include "game/components/ai/definitions/EnemyDef_Flyer.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AISubstate.h"
+#include "game/components/combat/enemy/ThrowerAttackComponent.h"
 
 void LinkAiClasses() {
     // The volatile store keeps the references through the optimiser.
@@ -74,6 +75,7 @@ void LinkAiClasses() {
                                CAttackPreset_Succubus::GetStaticType(),
                                CAttackPreset_SuccubusBigSnake::GetStaticType(),
                                CAttackPreset_SuccubusElectrify::GetStaticType(),
-                               CAttackPreset_ZombieThrowHead::GetStaticType()})
+                               CAttackPreset_ZombieThrowHead::GetStaticType(),
+                               CThrowerAttackComponent::GetStaticType()})
         s_pLinked = pType;
 }
