@@ -35,6 +35,7 @@
 #include "game/components/ai/definitions/EnemyDef_Flyer.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AISubstate.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/combat/enemy/ThrowerAttackComponent.h"
 
 void LinkAiClasses() {
@@ -76,6 +77,7 @@ void LinkAiClasses() {
                                CAttackPreset_SuccubusBigSnake::GetStaticType(),
                                CAttackPreset_SuccubusElectrify::GetStaticType(),
                                CAttackPreset_ZombieThrowHead::GetStaticType(),
-                               CThrowerAttackComponent::GetStaticType()})
+                               CThrowerAttackComponent::GetStaticType(),
+                               CAIAttackComponent::GetStaticType()})
         s_pLinked = pType;
 }

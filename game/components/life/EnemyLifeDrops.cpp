@@ -11,6 +11,7 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/SMagicSeams.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -61,8 +62,9 @@ bool CEnemyLifeComponent::CanDropEnergy() {
         return false;
     float fSinceBlocked = 0.0f;
     CComponent* pAttack = GetAIAttack();
-    if (pAttack != nullptr && g_AttackSeams.GetTimeSinceAttackBlocked != nullptr &&
-        g_AttackSeams.GetTimeSinceAttackBlocked(pAttack, fSinceBlocked) && !(fSinceBlocked > kBlockedAttackWait))
+    if (CAIAttackComponent::From(pAttack) != nullptr &&
+        CAIAttackComponent::From(pAttack)->GetTimeSinceAttackBlocked(fSinceBlocked) &&
+        !(fSinceBlocked > kBlockedAttackWait))
         return false;
     float fMagic = 0.0f;
     float fMaxMagic = 0.0f;

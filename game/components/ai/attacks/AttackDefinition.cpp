@@ -9,7 +9,7 @@
 #include "game/components/ai/attacks/presets/AttackPreset.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/blackboard/Blackboard.h"
@@ -88,14 +88,8 @@ bool CAttackDefinition::CanPerform(SAttackQuery& query, int32_t iPresetIndex) {
     bool bOk = !CTeamManager::GetInstance()->IsAttackLocked();
     if (m_bRequireOnScreen && pOwner != nullptr) bOk = IsPointOnScreen(*pOwner) && bOk;
     // 2. The AI attack component's two wait timers.
-    if (CComponent* pAIAttack = attack_context::AIAttackOf(pOwner)) {
-        const float fCountdown =
-            g_AttackSeams.GetAIAttackCountdown != nullptr ? g_AttackSeams.GetAIAttackCountdown(pAIAttack) : 0.0f;
-        const float fRecovery = g_AttackSeams.GetAIFailRecoveryCountdown != nullptr
-                                    ? g_AttackSeams.GetAIFailRecoveryCountdown(pAIAttack)
-                                    : 0.0f;
-        bOk = bOk && !(fCountdown > 0.0f) && !(fRecovery > 0.0f);
-    }
+    if (const CAIAttackComponent* pAIAttack = CAIAttackComponent::Of(pOwner))
+        bOk = bOk && !(pAIAttack->GetAttackCountdown() > 0.0f) && !(pAIAttack->GetFailRecoveryCountdown() > 0.0f);
     // 3. The launch count of this owner.
     if (m_iMaxCount >= 1 && pAI != nullptr && pOwner != nullptr && LaunchCount(*pAI, *pOwner, m_sName) >= m_iMaxCount)
         bOk = false;

@@ -1,6 +1,7 @@
 // CAIReactionComponent: the update of blocks and deferred counters, React and
 // its checks, blocks, dodges and the counter attacks offered to the AI.
 #include "game/components/life/reactions/AIReactionComponent.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 
 #include <cmath>
 #include <cstdio>
@@ -223,8 +224,7 @@ bool CAIReactionComponent::PassesReactCheck() {
     const CCharacterLifeComponent* pLife = GetLife();
     if (pLife != nullptr && (pLife->GetLifeState() == CLifeComponent::E_LIFE_CRAZY || pLife->IsDead())) return false;
     CComponent* pAttack = GetAttack();
-    if (pAttack != nullptr && g_AttackSeams.GetAIFailRecoveryCountdown != nullptr &&
-        g_AttackSeams.GetAIFailRecoveryCountdown(pAttack) > 0.0f)
+    if (CAIAttackComponent::From(pAttack) != nullptr && CAIAttackComponent::From(pAttack)->IsRecoveringFromFail())
         return false;
     CComponent* pAI = GetAI();
     const CAIComponent* pAIComponent = CAIComponent::From(pAI);
@@ -340,8 +340,7 @@ bool CAIReactionComponent::PassesHitUpDodgeCheck(const SAIReactionPreset& preset
 
 bool CAIReactionComponent::CanBlock() {
     CComponent* pAttack = GetAttack();
-    if (pAttack != nullptr && g_AttackSeams.GetAIAttackCountdown != nullptr &&
-        g_AttackSeams.GetAIAttackCountdown(pAttack) > 0.0f)
+    if (CAIAttackComponent::From(pAttack) != nullptr && CAIAttackComponent::From(pAttack)->GetAttackCountdown() > 0.0f)
         return false;
     SAIReactionPreset preset;
     if (GetPreset(preset) && !(preset.m_fBlockCooldown < 0.0f) && preset.m_fBlockCooldown > m_fTimeSinceBlockEnd)

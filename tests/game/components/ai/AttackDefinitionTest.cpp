@@ -21,6 +21,7 @@
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/enemies/SEnemySeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
@@ -86,7 +87,8 @@ protected:
         pAnimation->PopulateActions("DEFAULT");
         pAnimation->SetDefaultLoop(CRntString("relax"));
         pAnimation->SetAction(CRntString(szAction), true, false, false);
-        Add<CAttackComponent>(m_pOwner, "ATTACK");
+        Add<CAIAttackComponent>(m_pOwner, "ATTACK");
+        m_pAI->BindSiblings();
         return pAnimation;
     }
     std::string Action() const { return CAnimationComponent::Of(m_pOwner)->GetCurrentActionName().CStr(); }
@@ -141,6 +143,15 @@ TEST_F(AttackDefinitionTest, CanPerformRefusesLockCountTypeForbiddenAndDisabledA
 
     m_pAI->AddForbidenAttack(CRntString("SWORD"));
     EXPECT_FALSE(pSword->CanPerform(ignoring, 0));
+
+    // Either wait timer of the AI attack component refuses.
+    CAIAttackComponent* pAttack = Add<CAIAttackComponent>(m_pOwner, "ATTACK");
+    m_pAI->BindSiblings();
+    EXPECT_TRUE(Performs(pCharge));
+    pAttack->SetAttackCountdown(0.5f);
+    EXPECT_FALSE(Performs(pCharge));
+    pAttack->Update(0.5f);
+    EXPECT_TRUE(Performs(pCharge));
 
     // The target must be able to dodge: the player has no reaction component.
     pCharge->m_bCheckCanDodge = true;
@@ -235,7 +246,7 @@ TEST_F(AttackDefinitionTest, AChargeEndsWhenItTurnsRunsTooFarOrTouches) {
     pCharge->OnLaunched(m_pOwner);
     pCharge->Update(0.1f, m_pOwner);
     EXPECT_EQ(Action(), "charge");
-    g_AttackSeams.HasAIAttackContact = [](CEntity*) { return true; };
+    m_pAI->OnContact();  // raises the AI attack component's contact flag
     pCharge->Update(0.1f, m_pOwner);
     EXPECT_EQ(Action(), "chargeend");
 }
@@ -246,8 +257,8 @@ TEST_F(AttackDefinitionTest, RaysEndAfterTheirTime) {
     auto* pBlast = Attack<CAttackDef_SonicBlast>("BLAST", "ray");
     pBlast->m_sEndAnimation = "rayend";
     Animate("ray");
-    static bool s_bShort = false;
-    g_AttackSeams.IsAIAttackShortRay = [](CEntity*) { return s_bShort; };
+    CAIAttackComponent* pAttack = CAIAttackComponent::Of(m_pOwner);
+    ASSERT_NE(pAttack, nullptr);
     const struct {
         const char* szCase;
         CAttackDefinition* pAttack;
@@ -259,7 +270,7 @@ TEST_F(AttackDefinitionTest, RaysEndAfterTheirTime) {
                  {"sonic blast ignores the short flag", pBlast, true, 20.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szCase);
-        s_bShort = c.bShort;
+        pAttack->m_bShortRay = c.bShort;
         CAnimationComponent::Of(m_pOwner)->SetAction(CRntString("ray"), true, false, false);
         c.pAttack->OnLaunched(m_pOwner);
         c.pAttack->Update(c.fLimit, m_pOwner);
@@ -268,7 +279,7 @@ TEST_F(AttackDefinitionTest, RaysEndAfterTheirTime) {
         EXPECT_EQ(Action(), "rayend");
     }
     // Facing away from the target ends the ray at once.
-    s_bShort = false;
+    pAttack->m_bShortRay = false;
     CAnimationComponent::Of(m_pOwner)->SetAction(CRntString("ray"), true, false, false);
     pRay->OnLaunched(m_pOwner);
     Face(m_pOwner, -kFacingRight);

@@ -16,6 +16,7 @@
 #include "game/components/ai/attacks/presets/AttackPreset_ZombieThrowHead.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/enemies/SEnemySeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -117,11 +118,13 @@ TEST_F(AttackPresetTest, OrdersEnabledFlagLinePositionAndRepeatTime) {
         return m_pPreset->Decide(query);
     };
     EXPECT_TRUE(position(1));
-    g_AttackSeams.IsLinePositionChecked = [](CEntity*) { return true; };
+    CAIAttackComponent* pAttack = Add<CAIAttackComponent>(m_pOwner, "ATTACK");
     EXPECT_FALSE(position(1));
     EXPECT_TRUE(position(-1));
     EXPECT_TRUE(position(3));
     EXPECT_FALSE(position(4));
+    pAttack->m_bPositionExempt = true;
+    EXPECT_TRUE(position(1));
 
     // Repeat time 3 at game time 100.
     m_pPreset->m_fRepeatAttackTime = 3.0f;

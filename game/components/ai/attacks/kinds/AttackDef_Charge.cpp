@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/components/ai/attacks/AttackContext.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 
@@ -40,8 +40,8 @@ void CAttackDef_Charge::Update(float /*fElapsed*/, CEntity* pOwner) {
         if (bPassed && std::fabs(fX - fTargetX) > kPassedDistance)
             attack_context::RequestAction(pOwner, m_sEndAnimation, false);
     }
-    if (g_AttackSeams.HasAIAttackContact != nullptr && g_AttackSeams.HasAIAttackContact(pOwner))
-        attack_context::RequestAction(pOwner, m_sEndAnimation, false);
+    const CAIAttackComponent* pAIAttack = CAIAttackComponent::Of(pOwner);
+    if (pAIAttack != nullptr && pAIAttack->m_bContact) attack_context::RequestAction(pOwner, m_sEndAnimation, false);
 }
 
 bool CAttackDef_Charge::MatchesAnimation(const CRntString& sName) const {

@@ -1,7 +1,7 @@
 #include "game/components/ai/attacks/kinds/AttackDef_Meteor.h"
 
 #include "game/components/ai/attacks/AttackContext.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
@@ -51,7 +51,8 @@ void CAttackDef_Meteor::Update(float /*fElapsed*/, CEntity* pOwner) {
 void CAttackDef_Meteor::OnFinished(CEntity* pOwner) { FinishUnlessEnded(*this, pOwner, kSection); }
 
 void CAttackDef_Meteor::FinishUnlessEnded(CAttackDefinition& attack, CEntity* pOwner, const char* szSection) {
-    if (g_AttackSeams.GetAICurrentAttack == nullptr || g_AttackSeams.GetAICurrentAttack(pOwner) != &attack) return;
+    const CAIAttackComponent* pAIAttack = CAIAttackComponent::Of(pOwner);
+    if (pAIAttack == nullptr || pAIAttack->GetCurrentAttackDefinition() != &attack) return;
     if (attack_context::ReadBool(pOwner, szSection, "EndAnimLaunched")) return;
     attack_context::EndAttack(pOwner);
     const CAnimationComponent* pAnimation = attack_context::AnimationOf(pOwner);

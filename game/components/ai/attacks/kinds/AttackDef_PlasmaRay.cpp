@@ -1,7 +1,7 @@
 #include "game/components/ai/attacks/kinds/AttackDef_PlasmaRay.h"
 
 #include "game/components/ai/attacks/AttackContext.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 
@@ -45,7 +45,8 @@ void CAttackDef_PlasmaRay::UpdateTimedRay(CAttackDefinition& attack, CEntity* pO
             return;
         }
     }
-    const bool bShort = g_AttackSeams.IsAIAttackShortRay != nullptr && g_AttackSeams.IsAIAttackShortRay(pOwner);
+    const CAIAttackComponent* pAIAttack = CAIAttackComponent::Of(pOwner);
+    const bool bShort = pAIAttack != nullptr && pAIAttack->m_bShortRay;
     if (fTime > (bShort ? fShortLimit : fLimit)) {
         attack_context::EndAttack(pOwner);
         attack_context::RequestAction(pOwner, sEndAnimation, false);

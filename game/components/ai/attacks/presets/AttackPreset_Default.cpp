@@ -9,7 +9,7 @@
 #include "game/components/ai/attacks/AttackQuery.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
@@ -49,8 +49,8 @@ bool CAttackPreset_Default::DecideCheapTests(SAttackQuery& query, CEntity* pOwne
     }
     // Line position, unless the owner's AI attack component exempts it (or it has none).
     const int32_t iPosition = query.m_iLinePosition;
-    if (iPosition > 0 && g_AttackSeams.IsLinePositionChecked != nullptr &&
-        g_AttackSeams.IsLinePositionChecked(pOwner)) {
+    const CAIAttackComponent* pAIAttack = CAIAttackComponent::Of(pOwner);
+    if (iPosition > 0 && pAIAttack != nullptr && !pAIAttack->m_bPositionExempt) {
         if (m_iMinPosition > 0) bOk = bOk && iPosition >= m_iMinPosition;
         if (m_iMaxPosition > 0) bOk = bOk && iPosition <= m_iMaxPosition;
     }
