@@ -12,6 +12,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/ScriptCall.h"
+#include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/ScenarioPoly.h"
 
@@ -22,6 +23,12 @@ DEFINE_TYPE(CAIAttackComponent) {}
 namespace {
 
 bool HasData(base::file::CRntFile& stream) { return stream.GetCursor() < stream.GetSize(); }
+
+// The game manager's player, or null.
+const CEntity* Player() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    return pManager != nullptr ? pManager->GetPlayer() : nullptr;
+}
 
 // Calls the attack's script function ("ss": owner, attack) when it is named.
 void CallAttackFunction(const CRntString& sFunction, const CEntity& owner, const CAttackDefinition& attack) {
@@ -48,6 +55,32 @@ void CAIAttackComponent::Update(float fElapsed) {
     if (m_fAttackCountdown > 0.0f) m_fAttackCountdown -= fElapsed;
     if (m_pCurrentAttack != nullptr) m_pCurrentAttack->Update(fElapsed, m_pOwner);
     m_bBumped = false;
+}
+
+void CAIAttackComponent::OnCallback(int32_t iCallbackId, CProps& params) {
+    CThrowerAttackComponent::OnCallback(iCallbackId, params);
+    switch (iCallbackId) {
+        case kEventRememberPlayer: {
+            const CEntity* pPlayer = Player();
+            m_vRememberedPosition = pPlayer != nullptr ? pPlayer->GetPosition() : base::math::CVector3D();
+            break;
+        }
+        case kEventSlowFallJump: PlaySlowFallJump(); break;
+        default: break;
+    }
+}
+
+void CAIAttackComponent::PlaySlowFallJump() {
+    const CEntity* pPlayer = Player();
+    CAnimationComponent* pAnimation = CAnimationComponent::Of(m_pOwner);
+    if (pPlayer == nullptr || pAnimation == nullptr) return;
+    const float fDx = pPlayer->GetPosition().x - m_pOwner->GetPosition().x;
+    const char* szJump = "slowfalljumpfront";
+    if (fDx < -kJumpFar) szJump = "slowfalljumpleftfar";
+    else if (fDx < -kJumpNear) szJump = "slowfalljumpleft";
+    else if (fDx > kJumpFar) szJump = "slowfalljumprightfar";
+    else if (fDx > kJumpNear) szJump = "slowfalljumpright";
+    pAnimation->SetAction(CRntString(szJump), true, false, true);
 }
 
 int32_t CAIAttackComponent::OnMessage(SComponentMessage& message) {

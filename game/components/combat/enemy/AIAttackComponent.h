@@ -6,7 +6,7 @@
 // the AI component raises (bumped, entity collision, wall, contact).
 //
 // The current attack is the definition's (not owned). The bump volume, the
-// entity events 31 to 198 (shock wave, projectiles, slow-fall jump), the
+// entity events 31 to 196 (shock wave, projectiles), the
 // berserker effect and the ally spawn come with later steps; the band-override,
 // position-exemption and short-ray flags are stored, false. Main thread only.
 #pragma once
@@ -25,6 +25,12 @@ class CAIAttackComponent : public CThrowerAttackComponent {
 public:
     // The countdowns' idle value.
     static constexpr float kIdle = -1.0f;
+    // The entity events answered here.
+    static constexpr int32_t kEventRememberPlayer = 194;
+    static constexpr int32_t kEventSlowFallJump = 198;
+    // The slow-fall jump's bands of the player's x distance.
+    static constexpr float kJumpNear = 250.0f;
+    static constexpr float kJumpFar = 750.0f;
 
     CAIAttackComponent() = default;
     ~CAIAttackComponent() override = default;
@@ -38,6 +44,9 @@ public:
 
     // The base, the rage, both countdowns, the current attack's steering; the bumped flag cleared.
     void Update(float fElapsed) override;
+    // The thrower's events, then remembering the player's position (194) and the slow-fall
+    // jump toward the player (198).
+    void OnCallback(int32_t iCallbackId, CProps& params) override;
     // "SetAttackFailParams": fail animation, hard-fail animation, fail recovery time (each while
     // the stream holds data); answers 1.
     int32_t OnMessage(SComponentMessage& message) override;
@@ -68,6 +77,7 @@ public:
     void SetAttackCountdown(float fSeconds) { m_fAttackCountdown = fSeconds; }
     float GetFailRecoveryCountdown() const { return m_fFailRecoveryCountdown; }
     int32_t GetFailedAttackCount() const { return m_iFailedAttacks; }
+    const base::math::CVector3D& GetRememberedPosition() const { return m_vRememberedPosition; }
 
     // The AI component's notifications.
     bool m_bBumped = false;
@@ -90,4 +100,9 @@ protected:
     float m_fFailRecoveryCountdown = kIdle;
     float m_fAttackCountdown = kIdle;
     int32_t m_iFailedAttacks = 0;
+    base::math::CVector3D m_vRememberedPosition;
+
+private:
+    // The slow-fall jump to the player's side (forced); nothing without a player or animation.
+    void PlaySlowFallJump();
 };

@@ -12,6 +12,7 @@
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/SComponentMessage.h"
+#include "game/core/types/Props.h"
 #include "game/world/charclass/CharClass.h"
 #include "tests/game/components/ai/AiTestWorld.h"
 #include "tests/support/charclass/ClassFromSource.h"
@@ -27,6 +28,11 @@ anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim slash 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
 anim stagger 30 "" 2 0 0 0 0.1 0 0 relax DEFAULT
 anim fall 30 "" 2 0 0 0 0.1 0 0 relax DEFAULT
+anim slowfalljumpleftfar 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
+anim slowfalljumpleft 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
+anim slowfalljumpfront 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
+anim slowfalljumpright 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
+anim slowfalljumprightfar 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
 )";
 
 class AIAttackTest : public AiWorld {
@@ -150,6 +156,26 @@ TEST_F(AIAttackTest, TheAIComponentsNotificationsReachTheAttackComponent) {
     m_pAttack->Update(0.1f);
     EXPECT_FALSE(m_pAttack->m_bBumped);  // cleared each frame
     EXPECT_TRUE(m_pAttack->m_bContact);
+}
+
+TEST_F(AIAttackTest, TheSlowFallJumpGoesTowardThePlayersSide) {
+    const struct {
+        float fDx;
+        const char* szJump;
+    } cases[] = {{-751.0f, "slowfalljumpleftfar"}, {-750.0f, "slowfalljumpleft"},   {-250.5f, "slowfalljumpleft"},
+                 {-250.0f, "slowfalljumpfront"},   {250.0f, "slowfalljumpfront"},   {250.5f, "slowfalljumpright"},
+                 {750.0f, "slowfalljumpright"},    {750.5f, "slowfalljumprightfar"}};
+    CProps props;
+    for (const auto& c : cases) {
+        CAnimationComponent::Of(m_pOwner)->SetAction(CRntString("relax"), true, false, false);
+        m_pPlayer->StorePosition(CVector3D(-200.0f + c.fDx, 0.0f, 0.0f));
+        m_pAttack->OnCallback(CAIAttackComponent::kEventSlowFallJump, props);
+        EXPECT_EQ(Action(), c.szJump) << c.fDx;
+    }
+    // Event 194 remembers where the player stands.
+    m_pPlayer->StorePosition(CVector3D(5.0f, 6.0f, 7.0f));
+    m_pAttack->OnCallback(CAIAttackComponent::kEventRememberPlayer, props);
+    EXPECT_EQ(m_pAttack->GetRememberedPosition(), CVector3D(5.0f, 6.0f, 7.0f));
 }
 
 }  // namespace
