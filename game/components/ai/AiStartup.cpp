@@ -37,6 +37,7 @@
 #include "game/components/ai/states/AISubstate.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/combat/enemy/ThrowerAttackComponent.h"
+#include "game/components/combat/enemy/ThrowingWeaponLife.h"
 
 void LinkAiClasses() {
     // The volatile store keeps the references through the optimiser.

@@ -58,6 +58,10 @@ struct SWorldObjectSeams {
     // Thrown-weapon movement: a thrower's throw (the launch record: damage mask and record, box
     // damage, flight settings, velocity, instigator, target and path), enabled. Empty: nothing.
     void (*ThrowWeapon)(CComponent* pMovement, const SThrownWeaponLaunch& launch) = nullptr;
+    // Thrown-weapon movement: its own damage record is unbreakable. Empty: false.
+    bool (*IsThrownWeaponUnbreakable)(const CComponent* pMovement) = nullptr;
+    // Thrown-weapon movement: its velocity becomes the given one. Empty: nothing.
+    void (*SetThrownWeaponVelocity)(CComponent* pMovement, const base::math::CVector3D& vVelocity) = nullptr;
 };
 
 // Every entry starts empty.

@@ -9,6 +9,8 @@
 #include "base/mem/Memory.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/enemy/ThrowerAttackComponent.h"
+#include "game/components/combat/enemy/ThrowingWeaponLife.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/SWorldObjectSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
@@ -171,6 +173,32 @@ TEST_F(ThrowerAttackTest, TheBallisticVelocityKeepsItsAngleAndSpeedLimits) {
     // Facing -x throws to the left whatever the target's side.
     pThrower->GetOwner()->StoreTransform(vStart, CVector3D(0.0f, -kFacingRight, 0.0f));
     EXPECT_LT(pThrower->ComputeBallisticVelocity(vStart, vLevel, 0.78f, -980.0f, false).x, 0.0f);
+}
+
+TEST_F(ThrowerAttackTest, AThrownWeaponIsKnockedBackOnlyByABlockThatThrows) {
+    CEntity* pWeapon = m_pManager->CreateEntity("Axe01", true);
+    pWeapon->StorePosition(CVector3D(100.0f, 50.0f, 0.0f));
+    Add<CMovementComponent>(pWeapon, "MOVEMENT");
+    auto* pLife = Add<CThrowingWeaponLife>(pWeapon, "LIFE");
+    pLife->SetLifeState(CLifeComponent::E_LIFE_ALIVE, nullptr);
+    static CVector3D s_vVelocity;
+    static bool s_bUnbreakable = false;
+    g_WorldObjectSeams.SetThrownWeaponVelocity = [](CComponent*, const CVector3D& v) { s_vVelocity = v; };
+    g_WorldObjectSeams.IsThrownWeaponUnbreakable = [](const CComponent*) { return s_bUnbreakable; };
+    m_pHero->StorePosition(CVector3D(70.0f, 10.0f, 40.0f));
+    CLifeComponent::SDamageInfo hit;
+    hit.m_pAttacker = m_pHero;
+    EXPECT_EQ(pLife->ReceiveHit(hit), 0);  // no block throwing
+    hit.m_bBlockThrowing = true;
+    s_bUnbreakable = true;
+    EXPECT_EQ(pLife->ReceiveHit(hit), 0);
+    s_bUnbreakable = false;
+    EXPECT_EQ(pLife->ReceiveHit(hit), 1);
+    EXPECT_TRUE(pLife->IsDead());
+    EXPECT_NEAR(s_vVelocity.x, 300.0f, 1e-3f);  // (30, 40) away from the attacker, times 500
+    EXPECT_NEAR(s_vVelocity.y, 400.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(s_vVelocity.z, 0.0f);
+    EXPECT_EQ(pLife->ReceiveHit(hit), 0);  // already dead
 }
 
 }  // namespace
