@@ -31,6 +31,9 @@ struct SThrownWeaponLaunch {
     CEntity* m_pTarget = nullptr;
     base::math::CVector3D m_vDestination;
     base::math::CVector3D m_vStart;
+    // A lob's path: the middle control point and the flight time (0 for a throw).
+    base::math::CVector3D m_vControlPoint;
+    float m_fFlightTime = 0.0f;
 };
 
 struct SWorldObjectSeams {
@@ -58,6 +61,10 @@ struct SWorldObjectSeams {
     // Thrown-weapon movement: a thrower's throw (the launch record: damage mask and record, box
     // damage, flight settings, velocity, instigator, target and path), enabled. Empty: nothing.
     void (*ThrowWeapon)(CComponent* pMovement, const SThrownWeaponLaunch& launch) = nullptr;
+    // The movement is the wagon hunchback's lamp's (CWagonHunchbackLampMovement). Empty: false.
+    bool (*IsWagonLampMovement)(const CComponent* pMovement) = nullptr;
+    // Lamp movement: a thrower's lob along the launch's three-point path, enabled. Empty: nothing.
+    void (*LobWeapon)(CComponent* pMovement, const SThrownWeaponLaunch& launch) = nullptr;
     // Thrown-weapon movement: its own damage record is unbreakable. Empty: false.
     bool (*IsThrownWeaponUnbreakable)(const CComponent* pMovement) = nullptr;
     // Thrown-weapon movement: its velocity becomes the given one. Empty: nothing.

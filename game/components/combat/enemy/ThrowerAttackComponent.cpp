@@ -68,6 +68,7 @@ void CThrowerAttackComponent::OnCallback(int32_t iCallbackId, CProps& params) {
         case kEventThrow: ThrowWeapon(params); break;
         case kEventDiscard: DiscardWeapon(); break;
         case kEventTake: TakeWeapon(params); break;
+        case kEventLob: LobWeapon(); break;
         default: break;
     }
 }
@@ -116,15 +117,7 @@ void CThrowerAttackComponent::ThrowWeapon(CProps& params) {
         FillDamageInfo(launch.m_Damage, false, ParseDamageParams(params));
         launch.m_bDamageWithBox = BoolOf(params, "DamageWithBox", false);
         CVector3D vDestination = pTarget->GetPosition();
-        if (BoolOf(params, "Destination On Floor", false)) {
-            const CScenario* pScenario = m_pOwner->GetScenario();
-            CVector3D vFloor;
-            if (pScenario != nullptr &&
-                pScenario->SegmentTestFloor(vDestination, vDestination - CVector3D(0.0f, kFloorSearch, 0.0f),
-                                            m_pOwner->GetScenarioMask(), CEntity::kFloorNormalThreshold, &vFloor,
-                                            nullptr) != nullptr)
-                vDestination = vFloor;
-        }
+        if (BoolOf(params, "Destination On Floor", false)) vDestination = FloorBelow(vDestination);
         const float fOffset = FloatOf(params, "Destination Offset X", 0.0f);
         vDestination.x += base::math::RandomRange(0.0f, 1.0f) > 0.5f ? fOffset : -fOffset;
         vDestination.x = ClearDestinationX(vStart.x, vDestination.x);
@@ -154,6 +147,56 @@ void CThrowerAttackComponent::ThrowWeapon(CProps& params) {
         launch.m_vDestination = vDestination;
         launch.m_vStart = pWeapon->GetPosition();
         if (g_WorldObjectSeams.ThrowWeapon != nullptr) g_WorldObjectSeams.ThrowWeapon(pMovement, launch);
+    }
+    m_LastThrown.Assign(pWeapon->GetWeakRefTarget());
+    m_HeldWeapon.Reset();
+}
+
+CVector3D CThrowerAttackComponent::FloorBelow(const CVector3D& vPoint) const {
+    const CScenario* pScenario = m_pOwner->GetScenario();
+    CVector3D vFloor;
+    if (pScenario != nullptr &&
+        pScenario->SegmentTestFloor(vPoint, vPoint - CVector3D(0.0f, kFloorSearch, 0.0f), m_pOwner->GetScenarioMask(),
+                                    CEntity::kFloorNormalThreshold, &vFloor, nullptr) != nullptr)
+        return vFloor;
+    return vPoint;
+}
+
+void CThrowerAttackComponent::LobWeapon() {
+    CEntity* pWeapon = m_HeldWeapon.Get();
+    if (pWeapon == nullptr) return;
+    CEntity* pTarget = m_pOwner->GetCurrentTarget();
+    CComponent* pMovement = pWeapon->GetComponent<CComponent>(CRntString("MOVEMENT"));
+    const bool bLamp = pMovement != nullptr && g_WorldObjectSeams.IsWagonLampMovement != nullptr &&
+                       g_WorldObjectSeams.IsWagonLampMovement(pMovement);
+    if (pTarget != nullptr && bLamp) {
+        const CVector3D vStart = pWeapon->GetPosition();
+        SThrownWeaponLaunch launch;
+        launch.m_iDamageMask = 1;
+        launch.m_Damage.m_fDamage = 20.0f;
+        launch.m_Damage.m_iStrength = 2;
+        launch.m_Damage.m_bUnbreakable = true;
+        launch.m_bDamageWithBox = false;
+        CVector3D vDestination = FloorBelow(pTarget->GetPosition());
+        vDestination.x = ClearDestinationX(vStart.x, vDestination.x);
+        launch.m_fFlightTime = (vDestination - vStart).Length() / kLobSpeed;
+        launch.m_vControlPoint = (vStart + vDestination) * 0.5f + CVector3D(0.0f, kLobHeight, 0.0f);
+        CVector3D vRotation = pWeapon->GetDirection();
+        vRotation.x += kLobSpin * GetLastElapsedTime();
+        pWeapon->StoreTransform(vStart, vRotation);
+        launch.m_fMass = 50.0f;
+        launch.m_fTimeToLive = launch.m_fFlightTime + 0.5f;
+        launch.m_bRotateToDirection = false;
+        launch.m_vSpin = CVector3D(kLobSpin, 0.0f, 0.0f);
+        launch.m_bRepositionOnEnd = true;
+        launch.m_bReboundEnabled = false;
+        launch.m_iReboundMaxNumber = 0;
+        launch.m_bCollideWithEntities = false;
+        launch.m_pInstigator = m_pOwner;
+        launch.m_pTarget = pTarget;
+        launch.m_vDestination = vDestination;
+        launch.m_vStart = vStart;
+        if (g_WorldObjectSeams.LobWeapon != nullptr) g_WorldObjectSeams.LobWeapon(pMovement, launch);
     }
     m_LastThrown.Assign(pWeapon->GetWeakRefTarget());
     m_HeldWeapon.Reset();

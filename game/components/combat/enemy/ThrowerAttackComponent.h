@@ -1,13 +1,12 @@
 // CThrowerAttackComponent: the attack component of characters that take a
 // weapon entity in hand and throw it (an axe, a bottle). On top of the attack
 // component it answers the entity events that take a weapon (109), throw it on
-// a ballistic arc (6) and discard it (14). The weapon is an entity of its own
+// a ballistic arc (6), lob it along a three-point arc (199) and discard it (14). The weapon is an entity of its own
 // whose thrown-weapon movement flies it and carries its damage record.
 //
-// The held and the last thrown weapon are weak references. The lob of the
-// wagon hunchback's lamp (event 199) and hanging the held weapon on a bone (no
-// attach transforms in the engine yet) are not built: the weapon stays where it
-// was made until it is thrown. Main thread only.
+// The held and the last thrown weapon are weak references. Hanging the held
+// weapon on a bone is not built (no attach transforms in the engine yet): the
+// weapon stays where it was made until it is thrown. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +23,11 @@ public:
     static constexpr int32_t kEventThrow = 6;
     static constexpr int32_t kEventDiscard = 14;
     static constexpr int32_t kEventTake = 109;
+    static constexpr int32_t kEventLob = 199;
+    // The lob: the control point's height above the middle, the flight speed, the spin.
+    static constexpr float kLobHeight = 1000.0f;
+    static constexpr float kLobSpeed = 1200.0f;
+    static constexpr float kLobSpin = 13.0f;
     // The launch angle's limits and the launch speed's.
     static constexpr float kMinAngle = 0.1f;
     static constexpr float kMaxAngle = 1.4707963f;
@@ -61,6 +65,10 @@ protected:
     void ThrowWeapon(CProps& params);
     // Event 14: the held weapon destroyed.
     void DiscardWeapon();
+    // Event 199: the held lamp lobbed onto the floor at the target (released without one).
+    void LobWeapon();
+    // The target's position on the floor below it (the position without a floor).
+    base::math::CVector3D FloorBelow(const base::math::CVector3D& vPoint) const;
 
     base::global::CWeakPtr<CEntity> m_HeldWeapon;
     base::global::CWeakPtr<CEntity> m_LastThrown;

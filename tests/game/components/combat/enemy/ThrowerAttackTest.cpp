@@ -201,4 +201,32 @@ TEST_F(ThrowerAttackTest, AThrownWeaponIsKnockedBackOnlyByABlockThatThrows) {
     EXPECT_EQ(pLife->ReceiveHit(hit), 0);  // already dead
 }
 
+TEST_F(ThrowerAttackTest, TheLampIsLobbedAlongAThreePointArc) {
+    static int32_t s_iLobs = 0;
+    s_iLobs = 0;
+    g_WorldObjectSeams.IsWagonLampMovement = [](const CComponent*) { return true; };
+    g_WorldObjectSeams.LobWeapon = [](CComponent*, const SThrownWeaponLaunch& launch) {
+        g_Launch = launch;
+        ++s_iLobs;
+    };
+    CThrowerAttackComponent* pThrower = Thrower("Hunch01", 0.0f);
+    Take(pThrower);
+    ASSERT_NE(pThrower->GetHeldWeapon(), nullptr);
+    m_pHero->StorePosition(CVector3D(10.0f, 0.0f, 0.0f));  // no scenario: no floor below, kept
+    CProps props;
+    pThrower->OnCallback(CThrowerAttackComponent::kEventLob, props);
+    ASSERT_EQ(s_iLobs, 1);
+    EXPECT_EQ(g_iThrows, 0);
+    EXPECT_FLOAT_EQ(g_Launch.m_vDestination.x, 30.0f);
+    EXPECT_FLOAT_EQ(g_Launch.m_fFlightTime, 30.0f / 1200.0f);
+    EXPECT_FLOAT_EQ(g_Launch.m_fTimeToLive, 30.0f / 1200.0f + 0.5f);
+    EXPECT_FLOAT_EQ(g_Launch.m_vControlPoint.x, 15.0f);
+    EXPECT_FLOAT_EQ(g_Launch.m_vControlPoint.y, 1000.0f);
+    EXPECT_EQ(g_Launch.m_iDamageMask, 1);
+    EXPECT_FLOAT_EQ(g_Launch.m_Damage.m_fDamage, 20.0f);
+    EXPECT_TRUE(g_Launch.m_Damage.m_bUnbreakable);
+    EXPECT_FALSE(g_Launch.m_bCollideWithEntities);
+    EXPECT_EQ(pThrower->GetHeldWeapon(), nullptr);
+}
+
 }  // namespace
