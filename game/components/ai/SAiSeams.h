@@ -56,12 +56,6 @@ struct SAiSeams {
                                     float& fWeight) = nullptr;
     // AI component: it has a current attack that is still running. Empty: false.
     bool (*IsAIAttackRunning)(CComponent* pAI) = nullptr;
-    // AI component's definition: FindAttackByAnimation. Empty: null.
-    CAttackDefinition* (*FindAIAttackByAnimation)(CComponent* pAI,
-                                                  const base::global::CRntString& sAnimation) = nullptr;
-    // AI component's definition: keeps the candidates it can perform now and orders them by its
-    // weighted choice (preset index, distance test on); the count kept. Empty: the count as given.
-    int32_t (*ChooseAIAttacks)(CComponent* pAI, CAttackDefinition** ppAttacks, int32_t iCount) = nullptr;
     // AI component: the attack launch; true when it accepted the attack. Empty: false.
     bool (*LaunchAIAttack)(CComponent* pAI, CAttackDefinition* pAttack) = nullptr;
     // The high vampire's swept path test from the entity's position to the point. Empty: true (clear).

@@ -24,11 +24,6 @@ struct SAttackSeams {
     // Ilvaro's attack component of the player: hides (false) or shows its tinted overlay
     // model. Empty: nothing.
     void (*SetIlvaroOverlayVisible)(CEntity* pPlayer, bool bVisible) = nullptr;
-    // Attack: its slot and its counted slot (-1, 0 or 1). Empty: -1.
-    int32_t (*GetAttackSlot)(const CAttackDefinition* pAttack) = nullptr;
-    int32_t (*GetAttackCountedSlot)(const CAttackDefinition* pAttack) = nullptr;
-    // Attack: whether it uses a slot. Empty: true.
-    bool (*AttackUsesSlot)(const CAttackDefinition* pAttack) = nullptr;
     // Player attack component: its air-combo flag (an air combo under way). Empty: false.
     bool (*IsAirComboInProgress)(CComponent* pAttack) = nullptr;
     // Sets its dodging flag. Empty: nothing.
@@ -37,24 +32,18 @@ struct SAttackSeams {
     void (*SetGrabStarting)(CComponent* pAttack, bool bStarting) = nullptr;
     // Attack component: its attack was blocked (OnAttackFailed with the flag). Empty: nothing.
     void (*OnAttackFailed)(CComponent* pAttack, bool bFlag) = nullptr;
-    // AI attack component: sets its attack countdown. Empty: nothing.
-    void (*SetAIAttackCountdown)(CComponent* pAIAttack, float fSeconds) = nullptr;
-    // AI attack component: seconds its fail recovery countdown has run since an attack of its
-    // entity was last blocked; false when none was. Empty: false.
-    bool (*GetTimeSinceAttackBlocked)(CComponent* pAIAttack, float& fSeconds) = nullptr;
     // AI attack component: its shock-wave entity when that shock wave ends on impact. Empty: null.
     CEntity* (*GetShockWaveEndingOnImpact)(CComponent* pAIAttack) = nullptr;
-    // AI attack component: its attack countdown and its fail recovery countdown. Empty: 0.
-    float (*GetAIAttackCountdown)(CComponent* pAIAttack) = nullptr;
-    float (*GetAIFailRecoveryCountdown)(CComponent* pAIAttack) = nullptr;
     // Succubus AI attack: its shield entity's shield is active, respectively shows its model.
     // Empty: false.
     bool (*IsShieldActive)(CComponent* pAIAttack) = nullptr;
     bool (*IsShieldModelShown)(CComponent* pAIAttack) = nullptr;
     // Succubus AI attack: OnShieldHit, the shield takes the damage. Empty: nothing.
     void (*OnShieldHit)(CComponent* pAIAttack, float fDamage) = nullptr;
-    // AI attack component: how many of its attacks were blocked. Empty: 0.
-    int32_t (*GetAIFailedAttackCount)(CComponent* pAIAttack) = nullptr;
+    // The owner's succubus AI attack component: the snake it links to (null for none) and whether
+    // its second linked entity still exists; false when the owner has no such component.
+    // Empty: false.
+    bool (*GetSuccubusLinks)(CEntity* pOwner, CEntity*& pSnake, bool& bOtherLinked) = nullptr;
 };
 
 // Every entry starts empty.

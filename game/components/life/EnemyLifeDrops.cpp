@@ -12,6 +12,7 @@
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/magic/EnergyPickUp.h"
 #include "game/components/combat/magic/MagicComponent.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -61,8 +62,9 @@ bool CEnemyLifeComponent::CanDropEnergy() {
         return false;
     float fSinceBlocked = 0.0f;
     CComponent* pAttack = GetAIAttack();
-    if (pAttack != nullptr && g_AttackSeams.GetTimeSinceAttackBlocked != nullptr &&
-        g_AttackSeams.GetTimeSinceAttackBlocked(pAttack, fSinceBlocked) && !(fSinceBlocked > kBlockedAttackWait))
+    if (CAIAttackComponent::From(pAttack) != nullptr &&
+        CAIAttackComponent::From(pAttack)->GetTimeSinceAttackBlocked(fSinceBlocked) &&
+        !(fSinceBlocked > kBlockedAttackWait))
         return false;
     const float fMaxMagic = pMagic->GetMaxEnergy();
     const float fFraction = fMaxMagic > kRatioEpsilon ? pMagic->GetEnergy() / fMaxMagic : 0.0f;

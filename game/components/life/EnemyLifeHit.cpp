@@ -15,6 +15,7 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -197,10 +198,9 @@ int32_t CEnemyLifeComponent::ReceiveHit(SDamageInfo& info) {
     CComponent* pAIAttack = GetAIAttack();
     const CAIComponent* pPresetAI = CAIComponent::From(pAI);
     const CEnemyPreset* pPreset = pPresetAI != nullptr ? pPresetAI->GetCurrentPreset() : nullptr;
-    if (bBlockFlag && bReact && pPreset != nullptr && pAIAttack != nullptr &&
-        g_AttackSeams.SetAIAttackCountdown != nullptr) {
+    if (bBlockFlag && bReact && pPreset != nullptr && CAIAttackComponent::From(pAIAttack) != nullptr) {
         const float fDelay = pPreset->m_fAttackWaitAfterHit;
-        if (fDelay > 0.0f) g_AttackSeams.SetAIAttackCountdown(pAIAttack, fDelay);
+        if (fDelay > 0.0f) CAIAttackComponent::From(pAIAttack)->SetAttackCountdown(fDelay);
     }
     if (info.m_bForceReaction || info.m_bForceReaction2) {
         bReact = true;

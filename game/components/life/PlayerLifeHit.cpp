@@ -14,6 +14,7 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/reactions/ReactionComponent.h"
@@ -94,8 +95,8 @@ bool CPlayerLifeComponent::IsSynchronizedBlock(const SDamageInfo& info) const {
             if (pDefinition->GetBoolByName("m_bForceAllBlocksSynchronized")) return true;
             if (pDefinition->GetBoolByName("m_bForceFirstBlockSynchronized")) {
                 CComponent* pAIAttack = pAttacker->GetCachedComponent(E_CACHED_AI_ATTACK);
-                const int32_t iFailed = pAIAttack != nullptr && g_AttackSeams.GetAIFailedAttackCount != nullptr
-                                            ? g_AttackSeams.GetAIFailedAttackCount(pAIAttack)
+                const int32_t iFailed = CAIAttackComponent::From(pAIAttack) != nullptr
+                                            ? CAIAttackComponent::From(pAIAttack)->GetFailedAttackCount()
                                             : 0;
                 if (iFailed == 0) return true;
             }

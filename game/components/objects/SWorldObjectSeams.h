@@ -12,6 +12,30 @@
 class CComponent;
 class CEntity;
 
+// A thrower's throw of a thrown-weapon movement.
+struct SThrownWeaponLaunch {
+    int32_t m_iDamageMask = 7;
+    CLifeComponent::SDamageInfo m_Damage;
+    bool m_bDamageWithBox = false;
+    float m_fMass = 50.0f;
+    float m_fTimeToLive = 0.0f;
+    bool m_bRotateToDirection = false;
+    base::math::CVector3D m_vSpin;
+    bool m_bRepositionOnEnd = true;
+    bool m_bReboundEnabled = true;
+    int32_t m_iReboundMaxNumber = 5;
+    float m_fReboundRestitution = 0.5f;
+    base::math::CVector3D m_vVelocity;
+    bool m_bCollideWithEntities = true;
+    CEntity* m_pInstigator = nullptr;
+    CEntity* m_pTarget = nullptr;
+    base::math::CVector3D m_vDestination;
+    base::math::CVector3D m_vStart;
+    // A lob's path: the middle control point and the flight time (0 for a throw).
+    base::math::CVector3D m_vControlPoint;
+    float m_fFlightTime = 0.0f;
+};
+
 struct SWorldObjectSeams {
     // Reaver head movement ("MOVEMENT", CReaverHeadMovement): follows the bone of the named
     // entity's model from now on. Empty: nothing (the head stays where it was made).
@@ -29,6 +53,22 @@ struct SWorldObjectSeams {
                                float fSpeed, const CLifeComponent::SDamageInfo& info, CEntity* pTarget) = nullptr;
     // The movement is a thrown weapon's (CThrowingWeaponMovement). Empty: false.
     bool (*IsThrowingWeaponMovement)(const CComponent* pMovement) = nullptr;
+    // Thrown-weapon movement: taken in a thrower's hand: owned by pOwner (so it does not collide
+    // with it) and disabled. Empty: nothing.
+    void (*HoldThrownWeapon)(CComponent* pMovement, CEntity* pOwner) = nullptr;
+    // Thrown-weapon movement: its vertical acceleration. Empty: 0.
+    float (*GetThrownWeaponGravity)(const CComponent* pMovement) = nullptr;
+    // Thrown-weapon movement: a thrower's throw (the launch record: damage mask and record, box
+    // damage, flight settings, velocity, instigator, target and path), enabled. Empty: nothing.
+    void (*ThrowWeapon)(CComponent* pMovement, const SThrownWeaponLaunch& launch) = nullptr;
+    // The movement is the wagon hunchback's lamp's (CWagonHunchbackLampMovement). Empty: false.
+    bool (*IsWagonLampMovement)(const CComponent* pMovement) = nullptr;
+    // Lamp movement: a thrower's lob along the launch's three-point path, enabled. Empty: nothing.
+    void (*LobWeapon)(CComponent* pMovement, const SThrownWeaponLaunch& launch) = nullptr;
+    // Thrown-weapon movement: its own damage record is unbreakable. Empty: false.
+    bool (*IsThrownWeaponUnbreakable)(const CComponent* pMovement) = nullptr;
+    // Thrown-weapon movement: its velocity becomes the given one. Empty: nothing.
+    void (*SetThrownWeaponVelocity)(CComponent* pMovement, const base::math::CVector3D& vVelocity) = nullptr;
 };
 
 // Every entry starts empty.

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "base/global/RntString.h"
+#include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
@@ -58,19 +58,11 @@ CAttackDefinition* CurrentAttackOf(CComponent* pAI) {
     return pAI != nullptr ? CAIComponent::From(pAI)->GetAttackOrder() : nullptr;
 }
 
-int32_t SlotOf(const CAttackDefinition* pAttack) {
-    return pAttack != nullptr && g_AttackSeams.GetAttackSlot != nullptr ? g_AttackSeams.GetAttackSlot(pAttack) : -1;
-}
+int32_t SlotOf(const CAttackDefinition* pAttack) { return pAttack != nullptr ? pAttack->m_iKind : -1; }
 
-int32_t CountedSlotOf(const CAttackDefinition* pAttack) {
-    return pAttack != nullptr && g_AttackSeams.GetAttackCountedSlot != nullptr
-               ? g_AttackSeams.GetAttackCountedSlot(pAttack)
-               : -1;
-}
+int32_t CountedSlotOf(const CAttackDefinition* pAttack) { return pAttack != nullptr ? pAttack->m_iRangeClass : -1; }
 
-bool UsesSlot(const CAttackDefinition* pAttack) {
-    return pAttack != nullptr && (g_AttackSeams.AttackUsesSlot == nullptr || g_AttackSeams.AttackUsesSlot(pAttack));
-}
+bool UsesSlot(const CAttackDefinition* pAttack) { return pAttack != nullptr && pAttack->m_bUsesSlot; }
 
 CTypedObject* DefinitionOf(CComponent* pAI) {
     return pAI != nullptr ? CAIComponent::From(pAI)->GetEnemyDefinition() : nullptr;

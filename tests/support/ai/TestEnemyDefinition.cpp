@@ -4,6 +4,7 @@
 #include "base/file/RntFile.h"
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/core/entity/Entity.h"
@@ -13,6 +14,7 @@
 DEFINE_TYPE(CTestEnemyDef) {}
 DEFINE_TYPE(CTestBossDef) {}
 DEFINE_TYPE(CTestAIState) {}
+DEFINE_TYPE(CTestAttackPreset) {}
 
 namespace test_support {
 
@@ -32,6 +34,31 @@ CEnemyPreset* AddTestPreset(CEnemyDefinition* pDefinition, float fLifeRatio) {
         return nullptr;
     }
     return pPreset;
+}
+
+CAttackDefinition* AddTestAttack(CEnemyDefinition* pDefinition, const char* pName, const char* pAnimation,
+                                 float fWeight) {
+    CAttackDefinition* pAttack = CEnemyDefinition::CreateAttackDefinition(CAttackDefinition::GetStaticType());
+    if (pAttack == nullptr) return nullptr;
+    if (!pDefinition->AddAttack(pAttack)) {
+        base::mem::Delete(pAttack);
+        return nullptr;
+    }
+    pAttack->m_sName = pName;
+    pAttack->m_sAnimation = pAnimation;
+    pAttack->m_bRequireOnScreen = false;
+    const int32_t iPresets = pDefinition->GetPresetCount() > 0 ? pDefinition->GetPresetCount() : 1;
+    for (int32_t i = 0; i < iPresets; ++i) {
+        auto* pPreset =
+            static_cast<CTestAttackPreset*>(CEnemyDefinition::CreateAttackPreset(CTestAttackPreset::GetStaticType()));
+        if (pPreset == nullptr) break;
+        pPreset->m_fWeight = fWeight;
+        if (!pAttack->AddPreset(pPreset)) {
+            base::mem::Delete(pPreset);
+            break;
+        }
+    }
+    return pAttack;
 }
 
 CAIComponent* AddTestAI(CEntity* pEntity, const char* pDefinitionName, CAIComponent* pAI) {

@@ -1,10 +1,13 @@
 // Enemy definitions for tests: "CTestEnemyDef" (on CEnemyDefinition) and
 // "CTestBossDef" (on CEnemyDef_Boss), which build no presets and no attacks
-// (tests add presets with AddTestPreset); "CTestAIState", an AI state whose
-// combat answer and slot offer a test sets; and the makers of a registered
-// definition, of an entity's AI component naming it and of a current test state.
+// (tests add presets with AddTestPreset and attacks with AddTestAttack);
+// "CTestAttackPreset", an attack preset of a fixed weight; "CTestAIState", an AI
+// state whose combat answer and slot offer a test sets; and the makers of a
+// registered definition, of an entity's AI component naming it and of a current
+// test state.
 #pragma once
 
+#include "game/components/ai/attacks/presets/AttackPreset_Default.h"
 #include "game/components/ai/definitions/EnemyDef_Boss.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/states/AIState.h"
@@ -27,6 +30,17 @@ class CTestBossDef : public CEnemyDef_Boss {
 public:
     void BuildPresets() override {}
     void BuildAttackTable() override {}
+};
+
+// An attack preset that passes the enabled test only and weighs a fixed weight.
+class CTestAttackPreset : public CAttackPreset_Default {
+    DECLARE_TYPE(CTestAttackPreset, CAttackPreset_Default)
+
+public:
+    bool Decide(SAttackQuery& query) override { return CAttackPreset::Decide(query); }
+    float GetWeight(SAttackQuery& /*query*/) override { return m_fWeight; }
+
+    float m_fWeight = 0.0f;
 };
 
 class CTestAIState : public CAIState {
@@ -58,6 +72,11 @@ namespace test_support {
 CEnemyDefinition* RegisterTestDefinition(const char* pName, bool bBoss = false);
 // A behaviour preset appended to the definition, with its life ratio.
 CEnemyPreset* AddTestPreset(CEnemyDefinition* pDefinition, float fLifeRatio);
+// An attack of the name and animation appended to the definition's table, performed off
+// screen too, with one CTestAttackPreset of the weight for each behaviour preset (one when
+// the definition has none).
+CAttackDefinition* AddTestAttack(CEnemyDefinition* pDefinition, const char* pName, const char* pAnimation,
+                                 float fWeight);
 // An AI component under "AI" (a new CAIComponent, or the one given) added to the entity and
 // given the definition's name (SetParams); the entity's cache is refreshed and the siblings bound.
 CAIComponent* AddTestAI(CEntity* pEntity, const char* pDefinitionName, CAIComponent* pAI = nullptr);

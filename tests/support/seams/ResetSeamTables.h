@@ -4,6 +4,7 @@
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/combat/SAttackSeams.h"
+#include "game/components/enemies/SEnemySeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
@@ -26,6 +27,7 @@ inline void ResetSeamTables() {
     g_AiSeams = SAiSeams();
     g_SpawnSeams = SSpawnSeams();
     g_AttackSeams = SAttackSeams();
+    g_EnemySeams = SEnemySeams();
     g_LifeSeams = SLifeSeams();
     g_PoseSeams = SPoseSeams();
     g_ChainSeams = SChainSeams();

@@ -1,5 +1,6 @@
 // CAIComponent: set-up, the per-frame update, the combat zone and the team.
 #include "game/components/ai/component/AIComponent.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 
 #include <strings.h>
 
@@ -374,22 +375,22 @@ void CAIComponent::OnBehaviorPresetActivated(CEnemyPreset* /*pPreset*/) {}
 
 void CAIComponent::OnBumped() {
     m_bBumped = true;
-    // The attack component's bumped flag comes with the AI attack component.
+    if (CAIAttackComponent* pAttack = CAIAttackComponent::From(GetAttack())) pAttack->m_bBumped = true;
 }
 
 void CAIComponent::OnEntityCollision(CEntity* pOther) {
-    // The attack component's entity-collision flag comes with the AI attack component.
+    if (CAIAttackComponent* pAttack = CAIAttackComponent::From(GetAttack())) pAttack->m_bEntityCollision = true;
     if (CTargetComponent* pTarget = CTargetComponent::From(GetTargetComponent())) pTarget->SetTarget(pOther);
 }
 
-void CAIComponent::OnWallBumped(CScenarioPoly* /*pWall*/) {
+void CAIComponent::OnWallBumped(CScenarioPoly* pWall) {
     m_bWallBumped = true;
-    // The attack component's wall-bump handling comes with the AI attack component.
+    if (CAIAttackComponent* pAttack = CAIAttackComponent::From(GetAttack())) pAttack->OnWallHit(pWall);
 }
 
 void CAIComponent::OnContact() {
     m_bContact = true;
-    // The attack component's contact flag comes with the AI attack component.
+    if (CAIAttackComponent* pAttack = CAIAttackComponent::From(GetAttack())) pAttack->m_bContact = true;
 }
 
 void CAIComponent::DebugDraw() {

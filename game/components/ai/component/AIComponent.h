@@ -37,9 +37,12 @@ class CScriptMethodResults;
 class CStateMachine;
 struct SScriptCallArgs;
 
-// One launched attack of the history (its details come with the attack orders).
+// One launched attack of the history: the attack, its launch time (game time; -1 in a
+// fresh entry) and whether it hit.
 struct SAttackInfo {
     CAttackDefinition* m_pAttack = nullptr;
+    float m_fLaunchTime = -1.0f;
+    bool m_bImpacted = false;
 };
 
 class CAIComponent : public CComponent {

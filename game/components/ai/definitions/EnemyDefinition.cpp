@@ -5,6 +5,7 @@
 
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
@@ -57,7 +58,8 @@ DEFINE_TYPE_NO_FACTORY(CEnemyDefinition) {
 CEnemyDefinition::CEnemyDefinition() : m_Presets(10, 10), m_sChaseStateClass("CAIChaseState") {}
 
 CEnemyDefinition::~CEnemyDefinition() {
-    // The attack table, once it exists, is deleted here before the presets.
+    for (CAttackDefinition* pAttack : m_Attacks) base::mem::Delete(pAttack);
+    m_Attacks.Clear();
     for (uint32_t i = 0; i < m_Presets.GetCount(); ++i) base::mem::Delete(m_Presets[i]);
     m_Presets.Resize(0);
 }
@@ -131,9 +133,10 @@ void CEnemyDefinition::GetDistanceRange(int32_t iRank, int32_t /*iSide*/, int32_
 }
 
 int32_t CEnemyDefinition::GetAttackKindMask() {
-    // One bit per attack kind (modulo 32) of the attack table, which comes with the attack
-    // definitions: an empty table has no kind.
-    return 0;
+    // The kind is taken modulo 32 as its low five bits, so a kind of -1 sets bit 31.
+    uint32_t uMask = 0;
+    for (const CAttackDefinition* pAttack : m_Attacks) uMask |= 1u << (static_cast<uint32_t>(pAttack->m_iKind) & 31u);
+    return static_cast<int32_t>(uMask);
 }
 
 void CEnemyDefinition::GetEntityBounds(CEntity* pEntity, base::math::CBox& box) {

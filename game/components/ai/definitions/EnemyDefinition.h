@@ -5,21 +5,24 @@
 // presets and its attack table. Made by class name through the team manager's
 // registry, which owns it; entities only point to it.
 //
-// The attack table (the attacks, CollectAttacks, ChooseAttack, FindAttack,
-// FindAttackByAnimation) comes with the attack definitions; until then the
-// table is empty.
+// The attack table holds the attacks in build order (owned); CollectAttacks
+// and ChooseAttack decide which attack an entity of the kind launches.
 #pragma once
 
 #include <cstdint>
 
+#include "base/global/RntList.h"
 #include "base/global/RntString.h"
 #include "base/global/RntVector.h"
 #include "base/math/Box.h"
 #include "game/core/types/TypeRegistration.h"
 
+class CAttackDefinition;
+class CAttackPreset;
 class CEnemyPreset;
 class CEntity;
 class CStateMachine;
+struct SAttackQuery;
 
 class CEnemyDefinition : public CTypedObject {
     DECLARE_TYPE(CEnemyDefinition, CTypedObject)
@@ -32,7 +35,7 @@ public:
     static constexpr int32_t kSmallEnergyUnit = 5;
 
     CEnemyDefinition();
-    // Deletes every behaviour preset.
+    // Deletes every attack (each deletes its presets), then every behaviour preset.
     ~CEnemyDefinition() override;
 
     // Empty hook.
@@ -41,6 +44,12 @@ public:
     virtual void ResetEntity(CEntity* pEntity);
     // The entity's AI component got its default parameters; nothing here.
     virtual void OnDefaultParams(CEntity* pEntity);
+    // Fills the query's candidates with the attacks of the table that can be performed now
+    // with preset iPresetIndex, in table order; true when at least one was found.
+    virtual bool CollectAttacks(SAttackQuery& query, int32_t iPresetIndex);
+    // Orders the candidates: the weighted choice first, recent attacks pushed back at random,
+    // those out of the band behind (bOrderByDistance) and the most recent one last.
+    virtual void ChooseAttack(SAttackQuery& query, int32_t iPresetIndex, bool bOrderByDistance);
     // Fills the machine with the standard state set and its links; false (nothing built)
     // without a machine.
     virtual bool CreateStates(CStateMachine* pMachine, CEntity* pOwner);
@@ -61,6 +70,18 @@ public:
     virtual void BuildPresets() = 0;
     // Sets the distance classes and creates the attacks in table order.
     virtual void BuildAttackTable() = 0;
+
+    // Keeps of the query's own candidates those CollectAttacks finds now (in their order);
+    // true when any is left.
+    bool KeepPerformable(SAttackQuery& query, int32_t iPresetIndex);
+    // The first attack whose name equals the text (same length, letter case ignored), or null.
+    CAttackDefinition* FindAttack(const base::global::CRntString& sName) const;
+    // The first attack whose MatchesAnimation accepts the name; null for an empty name.
+    CAttackDefinition* FindAttackByAnimation(const base::global::CRntString& sAnimation) const;
+    // Appends an attack to the table (owned from here); false when memory ran out (the caller
+    // keeps it).
+    bool AddAttack(CAttackDefinition* pAttack);
+    const base::global::CRntList<CAttackDefinition*>& GetAttacks() const { return m_Attacks; }
 
     // Preset i, or null when i is out of range.
     CEnemyPreset* GetPreset(int32_t iIndex) const;
@@ -88,6 +109,14 @@ public:
     // A behaviour preset of the type (tag E_ALLOC_AI); null when the type makes nothing or
     // no CEnemyPreset.
     static CEnemyPreset* CreateEnemyPreset(const CType* pType);
+    // An attack of the type (tag E_ALLOC_AI); null when the type makes nothing or no
+    // CAttackDefinition.
+    static CAttackDefinition* CreateAttackDefinition(const CType* pType);
+    // An attack preset of the type (tag E_ALLOC_AI); null when the type makes nothing or no
+    // CAttackPreset_Default.
+    static CAttackPreset* CreateAttackPreset(const CType* pType);
+    // As CreateAttackPreset for the Quillane boss's presets (CAttackPreset_Quillane).
+    static CAttackPreset* CreateQuillaneAttackPreset(const CType* pType);
 
     const base::global::CRntString& GetName() const { return m_sName; }
     void SetName(const base::global::CRntString& sName) { m_sName = sName; }
@@ -136,6 +165,7 @@ public:
 
     // ---- Set by the constructor or the subclass
     base::global::CRntVector<CEnemyPreset*> m_Presets;
+    base::global::CRntList<CAttackDefinition*> m_Attacks;
     base::global::CRntString m_sName;
     bool m_bJoinsTeam = true;
     float m_fFlightHeightOffset = 0.0f;

@@ -5,7 +5,11 @@
 #include "base/global/RntString.h"
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/attacks/AttackDefinition.h"
+#include "game/components/ai/attacks/AttackQuery.h"
+#include "game/components/ai/attacks/presets/AttackPreset_Default.h"
 #include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/life/CharacterLifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -112,8 +116,16 @@ void CAIState::CheckTransitions() {
 }
 
 bool CAIState::TryScheduleAttack() {
-    // The order's attack preset (allowed on or only on order) comes with the attack presets.
     bool bAllowed = true;
+    if (const CAIComponent* pOrderAI = GetAI()) {
+        // An order whose preset serves attack orders keeps the entity from a bump attack.
+        const CAttackDefinition* pOrder = pOrderAI->GetAttackOrder();
+        CAttackPreset* pPreset = pOrder != nullptr ? pOrder->GetPreset(pOrderAI->GetBehaviorPresetIndex()) : nullptr;
+        if (CTypedObject::IsA(pPreset, CAttackPreset_Default::GetStaticType())) {
+            const auto* pDefault = static_cast<const CAttackPreset_Default*>(pPreset);
+            if (pDefault->m_bAllowOnOrder || pDefault->m_bOnlyOnOrder) bAllowed = false;
+        }
+    }
     CEntity* pTarget = GetTarget();
     if (pTarget != nullptr && CAttackComponent::Of(pTarget) != nullptr) bAllowed = !IsAttacking(pTarget);
     CTeamManager& team = *CTeamManager::GetInstance();
@@ -124,9 +136,14 @@ bool CAIState::TryScheduleAttack() {
     }
     const CAIComponent* pAI = GetAI();
     if (pAI == nullptr || pAI->GetEnemyDefinition() == nullptr) return false;
-    // The attack query over the definition's CollectAttacks comes with the attack table;
-    // an empty table finds no attack.
-    return false;
+    SAttackQuery query(&pAI->GetAttackHistory(), m_pOwner);
+    query.m_bAttackOrder = true;
+    int32_t iSide = 0;
+    int32_t iListIndex = -1;
+    float fDistance = 0.0f;
+    team.FindMember(m_pOwner, iSide, iListIndex, fDistance);
+    query.m_iKind = iListIndex;
+    return pAI->GetEnemyDefinition()->CollectAttacks(query, pAI->GetBehaviorPresetIndex());
 }
 
 CAttackDefinition* CAIState::ChooseAttackForSlot(int32_t /*iSlotKind*/) { return nullptr; }

@@ -1,6 +1,7 @@
 // CAIReactionComponent: the update of blocks and deferred counters, React and
 // its checks, blocks, dodges and the counter attacks offered to the AI.
 #include "game/components/life/reactions/AIReactionComponent.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "base/file/RntFile.h"
 #include "base/global/StrId.h"
 #include "base/math/Random.h"
+#include "game/components/ai/attacks/AttackSelection.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/ai/presets/EnemyPreset.h"
@@ -223,8 +225,7 @@ bool CAIReactionComponent::PassesReactCheck() {
     const CCharacterLifeComponent* pLife = GetLife();
     if (pLife != nullptr && (pLife->GetLifeState() == CLifeComponent::E_LIFE_CRAZY || pLife->IsDead())) return false;
     CComponent* pAttack = GetAttack();
-    if (pAttack != nullptr && g_AttackSeams.GetAIFailRecoveryCountdown != nullptr &&
-        g_AttackSeams.GetAIFailRecoveryCountdown(pAttack) > 0.0f)
+    if (CAIAttackComponent::From(pAttack) != nullptr && CAIAttackComponent::From(pAttack)->IsRecoveringFromFail())
         return false;
     CComponent* pAI = GetAI();
     const CAIComponent* pAIComponent = CAIComponent::From(pAI);
@@ -340,8 +341,7 @@ bool CAIReactionComponent::PassesHitUpDodgeCheck(const SAIReactionPreset& preset
 
 bool CAIReactionComponent::CanBlock() {
     CComponent* pAttack = GetAttack();
-    if (pAttack != nullptr && g_AttackSeams.GetAIAttackCountdown != nullptr &&
-        g_AttackSeams.GetAIAttackCountdown(pAttack) > 0.0f)
+    if (CAIAttackComponent::From(pAttack) != nullptr && CAIAttackComponent::From(pAttack)->GetAttackCountdown() > 0.0f)
         return false;
     SAIReactionPreset preset;
     if (GetPreset(preset) && !(preset.m_fBlockCooldown < 0.0f) && preset.m_fBlockCooldown > m_fTimeSinceBlockEnd)
@@ -454,7 +454,7 @@ void CAIReactionComponent::OfferAttacks(base::global::CRntVector<CAttackDefiniti
     CComponent* pAI = GetAI();
     if (pAI == nullptr || candidates.GetCount() == 0) return;
     int32_t iCount = int32_t(candidates.GetCount());
-    if (g_AiSeams.ChooseAIAttacks != nullptr) iCount = g_AiSeams.ChooseAIAttacks(pAI, &candidates[0], iCount);
+    iCount = attack_selection::ChooseAttacks(pAI, &candidates[0], iCount);
     for (int32_t i = 0; i < iCount && i < int32_t(candidates.GetCount()); ++i) {
         if (g_AiSeams.LaunchAIAttack != nullptr && g_AiSeams.LaunchAIAttack(pAI, candidates[uint32_t(i)])) return;
     }
@@ -474,9 +474,7 @@ void CAIReactionComponent::RunCounterAttackEvent(CProps& params) {
         std::snprintf(acKey, sizeof(acKey), "[%d] Action", i);
         CRntString sAnimation;
         params.GetString(CRntString(acKey), sAnimation, false);
-        CAttackDefinition* pAttack = !sAnimation.IsEmpty() && g_AiSeams.FindAIAttackByAnimation != nullptr
-                                         ? g_AiSeams.FindAIAttackByAnimation(pAI, sAnimation)
-                                         : nullptr;
+        CAttackDefinition* pAttack = attack_selection::FindAttackByAnimation(pAI, sAnimation);
         if (pAttack == nullptr) continue;
         const uint32_t uCount = candidates.GetCount();
         if (uCount == 0) {
@@ -507,8 +505,7 @@ void CAIReactionComponent::LaunchBlockCounterAttack() {
     base::global::CRntVector<CAttackDefinition*> candidates;
     for (int32_t i = 0; g_AiSeams.GetAIBlockCounterAttack(pAI, i, sAnimation, fWeight); ++i) {
         fRunning += fWeight;
-        CAttackDefinition* pAttack =
-            g_AiSeams.FindAIAttackByAnimation != nullptr ? g_AiSeams.FindAIAttackByAnimation(pAI, sAnimation) : nullptr;
+        CAttackDefinition* pAttack = attack_selection::FindAttackByAnimation(pAI, sAnimation);
         if (pAttack == nullptr) continue;
         if (!candidates.PushBack(pAttack)) break;  // no memory: offer what there is
         if (!bChosen && fRunning > fDraw) {

@@ -112,6 +112,10 @@ void CEnemyMovement::UpdateFloating(float fStep) {
 }
 
 void CEnemyMovement::ComputeDisplacement(CVector3D& vOut, const CVector3D& vFrom, float fStep) {
+    if (!m_bDisplacementGate) {
+        vOut = vFrom;  // held in place (a call attack)
+        return;
+    }
     CAINavigationComponent* pNavigation = CAINavigationComponent::From(GetNavigation());
     if (pNavigation != nullptr && pNavigation->IsFollowingArc()) {
         vOut = pNavigation->IsArcPointValid() ? pNavigation->GetArcPoint() : m_pOwner->GetPosition();
@@ -121,7 +125,7 @@ void CEnemyMovement::ComputeDisplacement(CVector3D& vOut, const CVector3D& vFrom
 }
 
 void CEnemyMovement::SetLocomotion(const CVector3D* pMoveDirection, const CVector3D* pFacing, const float* pSpeed) {
-    if (!m_bEnabled || GetAnimation() == nullptr) return;
+    if (!m_bEnabled || !m_bLocomotionGate || GetAnimation() == nullptr) return;
     const bool bStart = PlaysStartActions();
     const bool bStop = PlaysStopActions();
     if (!bStart && !bStop) {

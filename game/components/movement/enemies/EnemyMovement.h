@@ -91,6 +91,11 @@ public:
     bool WasSeenVisible() const { return m_bSeenVisible; }
     float GetModelHiddenTime() const { return m_fModelHiddenTime; }
 
+    // The two gates (a call attack closes both): while the first is false the entity keeps
+    // its place, while the second is false no locomotion is requested.
+    bool m_bDisplacementGate = true;
+    bool m_bLocomotionGate = true;
+
 protected:
     // The conditions of facing the target: walk phase 0 to 2, not finishing, off the
     // lane by more than 10, the AI not going somewhere. The target, or null.

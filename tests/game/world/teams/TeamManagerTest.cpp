@@ -13,6 +13,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
+#include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
@@ -40,13 +41,6 @@ using base::global::CRntString;
 using base::global::CStrId;
 using base::math::CVector3D;
 
-class CAttackDefinition {
-public:
-    int32_t m_iSlot = 0;
-    int32_t m_iCounted = 0;
-    bool m_bUsesSlot = true;
-};
-
 namespace {
 
 // The AI component with the attack priority that the attack orders will compute, the
@@ -55,7 +49,12 @@ class CTestAI : public CAIComponent {
     DECLARE_TYPE(CTestAI, CAIComponent)
 
 public:
+    CTestAI() {
+        m_Offer.m_iKind = 0;
+        m_Offer.m_iRangeClass = 0;
+    }
     float m_fPriority = 1000.0f;
+    // A ground attack counted in slot 0.
     CAttackDefinition m_Offer;
     CTestAIState* m_pState = nullptr;
     int32_t m_iFinished = 0;
@@ -89,9 +88,6 @@ protected:
             AI(p)->SetAttackOrder(nullptr);
             ++AI(p)->m_iFinished;
         };
-        g_AttackSeams.GetAttackSlot = [](const CAttackDefinition* a) { return a->m_iSlot; };
-        g_AttackSeams.GetAttackCountedSlot = [](const CAttackDefinition* a) { return a->m_iCounted; };
-        g_AttackSeams.AttackUsesSlot = [](const CAttackDefinition* a) { return a->m_bUsesSlot; };
 
         m_pPlayer = Make("Hero", 0.0f);
         Add<CInputComponent>(m_pPlayer, "INPUT");
@@ -337,6 +333,27 @@ TEST_F(TeamManagerTest, SlotLimitsAndMembersWithoutAI) {
     m_pManager->DestroyEntity(pEnemy);
     EXPECT_TRUE(m_pTeams->GetMembers().IsEmpty());
     EXPECT_EQ(m_pTeams->GetSlotList(0).GetCount(), 0);
+}
+
+TEST_F(TeamManagerTest, AttackSlotsFollowTheAttacksKindRangeClassAndSlotFlag) {
+    CTestAI* pFirst = nullptr;
+    CTestAI* pSecond = nullptr;
+    CEntity* pFirstEnemy = Enemy("Grunt01", 5.0f, &pFirst);
+    CEntity* pSecondEnemy = Enemy("Grunt02", 8.0f, &pSecond);
+    // Kind 0 holds slot 0; range class 1 counts among slot 1's attackers.
+    pFirst->m_Offer.m_iRangeClass = 1;
+    pFirst->SetAttackOrder(&pFirst->m_Offer);
+    m_pTeams->AddToAttackSlot(pFirst->m_Offer.m_iKind, pFirstEnemy);
+    // An attack without a slot takes none.
+    pSecond->m_Offer.m_bUsesSlot = false;
+    pSecond->SetAttackOrder(&pSecond->m_Offer);
+    m_pTeams->AddToAttackSlot(pSecond->m_Offer.m_iKind, pSecondEnemy);
+    m_pTeams->CountAttackers();
+    ASSERT_EQ(m_pTeams->GetSlotList(0).GetCount(), 1);
+    EXPECT_EQ(m_pTeams->GetSlotList(0).GetHead()->m_value.Get(), pFirstEnemy);
+    EXPECT_EQ(m_pTeams->GetAttackerCount(1), 1);
+    EXPECT_EQ(m_pTeams->GetAttackerCount(0), 0);
+    EXPECT_EQ(m_pTeams->GetTotalAttackers(), 1);
 }
 
 TEST_F(TeamManagerTest, EnemyDefinitionsByClass) {

@@ -10,6 +10,7 @@
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/camera/input/InputComponent.h"
@@ -35,9 +36,6 @@
 using base::global::CRntString;
 using base::math::CVector3D;
 
-// The AI framework's attack, opaque to the reactions.
-class CAttackDefinition {};
-
 namespace {
 
 // A component under "ATTACK" that is no attack component.
@@ -48,7 +46,7 @@ DEFINE_TYPE(CReactionTestAttack) {}
 
 // The reaction values of the enemy's current behaviour preset.
 CEnemyPreset* g_pPreset = nullptr;
-CAttackDefinition g_Counter;
+CAttackDefinition* g_pCounter = nullptr;
 int32_t g_iLaunched = 0;
 
 const char* const kGruntClass = R"(
@@ -83,6 +81,8 @@ protected:
         CEnemyDefinition* pDefinition = test_support::RegisterTestDefinition("GruntDef");
         ASSERT_NE(pDefinition, nullptr);
         g_pPreset = test_support::AddTestPreset(pDefinition, -1.0f);
+        g_pCounter = test_support::AddTestAttack(pDefinition, "COUNTER", "counter", 1.0f);
+        ASSERT_NE(g_pCounter, nullptr);
         g_iLaunched = 0;
         g_AiSeams.GetAIBlockCounterAttack = [](CComponent*, int32_t i, CRntString& sName, float& fWeight) {
             if (i > 0) return false;
@@ -90,11 +90,8 @@ protected:
             fWeight = 1.0f;
             return true;
         };
-        g_AiSeams.FindAIAttackByAnimation = [](CComponent*, const CRntString& s) {
-            return s == CRntString("counter") ? &g_Counter : nullptr;
-        };
         g_AiSeams.LaunchAIAttack = [](CComponent*, CAttackDefinition* p) {
-            g_iLaunched += p == &g_Counter ? 1 : 0;
+            g_iLaunched += p == g_pCounter ? 1 : 0;
             return true;
         };
         m_pHero = m_pManager->CreateEntity("Hero", true);

@@ -1,0 +1,234 @@
+// CThrowerAttackComponent: taking, throwing and discarding a weapon entity.
+#include "game/components/combat/enemy/ThrowerAttackComponent.h"
+
+#include <cmath>
+
+#include "base/math/Random.h"
+#include "game/components/combat/attack/FactionComponent.h"
+#include "game/components/objects/SWorldObjectSeams.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/types/Props.h"
+#include "game/world/charclass/CharClassManager.h"
+#include "game/world/scenario/Scenario.h"
+
+using base::global::CRntString;
+using base::math::CVector3D;
+
+DEFINE_TYPE(CThrowerAttackComponent) {}
+
+namespace {
+
+// How far below the target the floor of a throw onto the floor is searched.
+constexpr float kFloorSearch = 100000.0f;
+
+float FloatOf(CProps& params, const char* szKey, float fDefault) {
+    float fValue = fDefault;
+    params.GetFloat(CRntString(szKey), fValue, false);
+    return fValue;
+}
+
+bool BoolOf(CProps& params, const char* szKey, bool bDefault) {
+    bool bValue = bDefault;
+    params.GetBool(CRntString(szKey), bValue, false);
+    return bValue;
+}
+
+// "Entities To Damage": the faction mask of the entities the weapon damages.
+int32_t DamageMaskOf(CProps& params) {
+    int32_t iWhich = -1;
+    if (!params.GetInt(CRntString("Entities To Damage"), iWhich, false)) return 7;
+    switch (iWhich) {
+        case 0: return 0;
+        case 2: return 4;
+        case 3: return 1;
+        default: return 7;
+    }
+}
+
+// The weapon's movement when it is a thrown weapon's, else null.
+CComponent* ThrownMovementOf(CEntity* pWeapon) {
+    CComponent* pMovement = pWeapon->GetComponent<CComponent>(CRntString("MOVEMENT"));
+    return pMovement != nullptr && g_WorldObjectSeams.IsThrowingWeaponMovement != nullptr &&
+                   g_WorldObjectSeams.IsThrowingWeaponMovement(pMovement)
+               ? pMovement
+               : nullptr;
+}
+
+}  // namespace
+
+void CThrowerAttackComponent::OnReturnToPool() {
+    CAttackComponent::OnReturnToPool();
+    if (CEntity* pThrown = m_LastThrown.Get()) pThrown->Destroy();
+    m_LastThrown.Reset();
+}
+
+void CThrowerAttackComponent::OnCallback(int32_t iCallbackId, CProps& params) {
+    CAttackComponent::OnCallback(iCallbackId, params);
+    switch (iCallbackId) {
+        case kEventThrow: ThrowWeapon(params); break;
+        case kEventDiscard: DiscardWeapon(); break;
+        case kEventTake: TakeWeapon(params); break;
+        case kEventLob: LobWeapon(); break;
+        default: break;
+    }
+}
+
+void CThrowerAttackComponent::TakeWeapon(CProps& params) {
+    if (m_HeldWeapon.Get() != nullptr) return;
+    CRntString sBone;
+    CRntString sClass;
+    params.GetString(CRntString("Bone"), sBone, false);
+    params.GetString(CRntString("CharClass"), sClass, false);
+    if (sBone.IsEmpty() || sClass.IsEmpty()) return;
+    CEntity* pWeapon =
+        CCharClassManager::GetInstance()->CreateEntity(sClass, CRntString("weapon"), false, true, false, false);
+    if (pWeapon == nullptr) return;  // the class is not loaded: nothing in hand
+    const CFactionComponent* pOwnFaction = CFactionComponent::Of(m_pOwner);
+    if (CFactionComponent* pFaction = CFactionComponent::Of(pWeapon); pFaction != nullptr && pOwnFaction != nullptr)
+        pFaction->SetFaction(pOwnFaction->GetFactionName());
+    if (CComponent* pMovement = ThrownMovementOf(pWeapon)) {
+        if (g_WorldObjectSeams.HoldThrownWeapon != nullptr) g_WorldObjectSeams.HoldThrownWeapon(pMovement, m_pOwner);
+    }
+    m_HeldWeapon.Assign(pWeapon->GetWeakRefTarget());
+}
+
+void CThrowerAttackComponent::DiscardWeapon() {
+    if (CEntity* pWeapon = m_HeldWeapon.Get()) pWeapon->Destroy();
+    m_HeldWeapon.Reset();
+}
+
+float CThrowerAttackComponent::ClearDestinationX(float fWeaponX, float fDestinationX) {
+    const float fGap = fWeaponX - fDestinationX;
+    if (fGap >= 0.0f && fGap < kClearance) return fWeaponX - kClearance;
+    if (fGap > -kClearance && fGap <= 0.0f) return fWeaponX + kClearance;
+    return fDestinationX;
+}
+
+void CThrowerAttackComponent::ThrowWeapon(CProps& params) {
+    CEntity* pWeapon = m_HeldWeapon.Get();
+    if (pWeapon == nullptr) return;
+    const CVector3D vStart = pWeapon->GetPosition();
+    const CVector3D vRotation = pWeapon->GetDirection();
+    CEntity* pTarget = m_pOwner->GetCurrentTarget();
+    CComponent* pMovement = ThrownMovementOf(pWeapon);
+    if (pTarget != nullptr && pMovement != nullptr) {
+        SThrownWeaponLaunch launch;
+        launch.m_iDamageMask = DamageMaskOf(params);
+        FillDamageInfo(launch.m_Damage, false, ParseDamageParams(params));
+        launch.m_bDamageWithBox = BoolOf(params, "DamageWithBox", false);
+        CVector3D vDestination = pTarget->GetPosition();
+        if (BoolOf(params, "Destination On Floor", false)) vDestination = FloorBelow(vDestination);
+        const float fOffset = FloatOf(params, "Destination Offset X", 0.0f);
+        vDestination.x += base::math::RandomRange(0.0f, 1.0f) > 0.5f ? fOffset : -fOffset;
+        vDestination.x = ClearDestinationX(vStart.x, vDestination.x);
+        const float fGravity = g_WorldObjectSeams.GetThrownWeaponGravity != nullptr
+                                   ? g_WorldObjectSeams.GetThrownWeaponGravity(pMovement)
+                                   : 0.0f;
+        const CVector3D vVelocity =
+            ComputeBallisticVelocity(vStart, vDestination, FloatOf(params, "Throwing Angle", 0.78f), fGravity, false);
+        const CVector3D vSpin(FloatOf(params, "Spin Factor X", 0.0f), FloatOf(params, "Spin Factor Y", 0.0f),
+                              FloatOf(params, "Spin Factor Z", 0.0f));
+        // One step at launch.
+        const float fStep = GetLastElapsedTime();
+        pWeapon->StoreTransform(vStart + vVelocity * fStep, vRotation + vSpin * fStep);
+        launch.m_fMass = FloatOf(params, "Mass", 50.0f);
+        launch.m_fTimeToLive = FloatOf(params, "Time To Live", 0.0f);
+        launch.m_bRotateToDirection = BoolOf(params, "Rotate To Direction", false);
+        launch.m_vSpin = vSpin;
+        launch.m_bRepositionOnEnd = BoolOf(params, "Reposition On End", true);
+        launch.m_bReboundEnabled = BoolOf(params, "Rebound Enabled", true);
+        launch.m_iReboundMaxNumber = 5;
+        params.GetInt(CRntString("Rebound Max Number"), launch.m_iReboundMaxNumber, false);
+        launch.m_fReboundRestitution = FloatOf(params, "Rebound Restitution", 0.5f);
+        launch.m_vVelocity = vVelocity;
+        launch.m_bCollideWithEntities = !BoolOf(params, "IgnoreCollisionWithEntities", false);
+        launch.m_pInstigator = m_pOwner;
+        launch.m_pTarget = pTarget;
+        launch.m_vDestination = vDestination;
+        launch.m_vStart = pWeapon->GetPosition();
+        if (g_WorldObjectSeams.ThrowWeapon != nullptr) g_WorldObjectSeams.ThrowWeapon(pMovement, launch);
+    }
+    m_LastThrown.Assign(pWeapon->GetWeakRefTarget());
+    m_HeldWeapon.Reset();
+}
+
+CVector3D CThrowerAttackComponent::FloorBelow(const CVector3D& vPoint) const {
+    const CScenario* pScenario = m_pOwner->GetScenario();
+    CVector3D vFloor;
+    if (pScenario != nullptr &&
+        pScenario->SegmentTestFloor(vPoint, vPoint - CVector3D(0.0f, kFloorSearch, 0.0f), m_pOwner->GetScenarioMask(),
+                                    CEntity::kFloorNormalThreshold, &vFloor, nullptr) != nullptr)
+        return vFloor;
+    return vPoint;
+}
+
+void CThrowerAttackComponent::LobWeapon() {
+    CEntity* pWeapon = m_HeldWeapon.Get();
+    if (pWeapon == nullptr) return;
+    CEntity* pTarget = m_pOwner->GetCurrentTarget();
+    CComponent* pMovement = pWeapon->GetComponent<CComponent>(CRntString("MOVEMENT"));
+    const bool bLamp = pMovement != nullptr && g_WorldObjectSeams.IsWagonLampMovement != nullptr &&
+                       g_WorldObjectSeams.IsWagonLampMovement(pMovement);
+    if (pTarget != nullptr && bLamp) {
+        const CVector3D vStart = pWeapon->GetPosition();
+        SThrownWeaponLaunch launch;
+        launch.m_iDamageMask = 1;
+        launch.m_Damage.m_fDamage = 20.0f;
+        launch.m_Damage.m_iStrength = 2;
+        launch.m_Damage.m_bUnbreakable = true;
+        launch.m_bDamageWithBox = false;
+        CVector3D vDestination = FloorBelow(pTarget->GetPosition());
+        vDestination.x = ClearDestinationX(vStart.x, vDestination.x);
+        launch.m_fFlightTime = (vDestination - vStart).Length() / kLobSpeed;
+        launch.m_vControlPoint = (vStart + vDestination) * 0.5f + CVector3D(0.0f, kLobHeight, 0.0f);
+        CVector3D vRotation = pWeapon->GetDirection();
+        vRotation.x += kLobSpin * GetLastElapsedTime();
+        pWeapon->StoreTransform(vStart, vRotation);
+        launch.m_fMass = 50.0f;
+        launch.m_fTimeToLive = launch.m_fFlightTime + 0.5f;
+        launch.m_bRotateToDirection = false;
+        launch.m_vSpin = CVector3D(kLobSpin, 0.0f, 0.0f);
+        launch.m_bRepositionOnEnd = true;
+        launch.m_bReboundEnabled = false;
+        launch.m_iReboundMaxNumber = 0;
+        launch.m_bCollideWithEntities = false;
+        launch.m_pInstigator = m_pOwner;
+        launch.m_pTarget = pTarget;
+        launch.m_vDestination = vDestination;
+        launch.m_vStart = vStart;
+        if (g_WorldObjectSeams.LobWeapon != nullptr) g_WorldObjectSeams.LobWeapon(pMovement, launch);
+    }
+    m_LastThrown.Assign(pWeapon->GetWeakRefTarget());
+    m_HeldWeapon.Reset();
+}
+
+CVector3D CThrowerAttackComponent::ComputeBallisticVelocity(const CVector3D& vStart, const CVector3D& vTarget,
+                                                            float fAngle, float fVerticalAcceleration,
+                                                            bool bDepthAim) const {
+    CVector3D vToward = vTarget - vStart;
+    const float fLength = vToward.Length();
+    if (fLength > 0.0f) vToward = vToward * (1.0f / fLength);
+    const float fYaw = m_pOwner != nullptr ? m_pOwner->GetDirection().y : 0.0f;
+    const float fSide = fYaw > kFacingYaw ? 1.0f : (fYaw < -kFacingYaw ? -1.0f : vToward.x);
+    const float fTheta = std::fmin(std::fmax(fAngle, kMinAngle), kMaxAngle);
+    const float fDx = std::fabs(vTarget.x - vStart.x);
+    const float fDy = vTarget.y - vStart.y;
+    const float fCos = std::cos(fTheta);
+    float fSpeed = kMaxSpeed;  // a zero denominator takes the upper limit
+    if (fDy != 0.0f) {
+        const float fDenominator = 2.0f * fCos * fCos * (fDy - fDx * std::tan(fTheta));
+        if (fDenominator != 0.0f) fSpeed = std::sqrt(std::fabs(fVerticalAcceleration * fDx * fDx / fDenominator));
+    } else {
+        const float fSin2 = std::sin(2.0f * fTheta);
+        if (fSin2 != 0.0f) fSpeed = std::sqrt(std::fabs(fVerticalAcceleration * fDx / fSin2));
+    }
+    fSpeed = fSpeed <= kMinSpeed ? kMinSpeed : (fSpeed >= kMaxSpeed ? kMaxSpeed : fSpeed);
+    float fDepth = 0.0f;
+    if (bDepthAim) {
+        fDepth = std::atan2(vToward.x, vToward.z);
+        if (!(fSide > 0.0f)) fDepth = -fDepth;
+    }
+    CVector3D vDirection(fSide > 0.0f ? fCos : -fCos, std::sin(fTheta), fDepth);
+    const float fDirectionLength = vDirection.Length();
+    return vDirection * (fSpeed / fDirectionLength);
+}

@@ -1,0 +1,3 @@
+#include "game/components/enemies/SEnemySeams.h"
+
+SEnemySeams g_EnemySeams;

@@ -1,0 +1,232 @@
+// The thrower attack: taking a weapon entity, throwing it at the target (or
+// releasing it without one) with the destination kept clear of the weapon,
+// discarding it, and the ballistic launch velocity's angle and speed limits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/global/GameTime.h"
+#include "base/mem/Memory.h"
+#include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/enemy/ThrowerAttackComponent.h"
+#include "game/components/combat/enemy/ThrowingWeaponLife.h"
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/objects/SWorldObjectSeams.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/types/Props.h"
+#include "game/flow/GameManager.h"
+#include "game/world/charclass/CharClassManager.h"
+#include "tests/support/charclass/ClassFromSource.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
+#include "tests/support/seams/ResetSeamTables.h"
+
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace {
+
+constexpr float kFacingRight = 1.5707964f;
+
+SThrownWeaponLaunch g_Launch;
+int32_t g_iThrows = 0;
+int32_t g_iHeld = 0;
+
+class ThrowerAttackTest : public ::testing::Test {
+protected:
+    test::CScopedEntityWorld m_EntityWorld;
+
+    void SetUp() override {
+        RegisterAllTypes();
+        base::global::PublishGameTime(100.0f);
+        m_pManager = CGameManager::GetInstance();
+        m_pManager->Init();
+        CCharClass* pAxe = test_support::LoadClassSource("class axe\ncomponent MOVEMENT CMovementComponent 10 0\n");
+        ASSERT_NE(pAxe, nullptr);
+        ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("axe"), pAxe));
+        g_iThrows = 0;
+        g_iHeld = 0;
+        g_WorldObjectSeams.IsThrowingWeaponMovement = [](const CComponent*) { return true; };
+        g_WorldObjectSeams.HoldThrownWeapon = [](CComponent*, CEntity*) { ++g_iHeld; };
+        g_WorldObjectSeams.ThrowWeapon = [](CComponent*, const SThrownWeaponLaunch& launch) {
+            g_Launch = launch;
+            ++g_iThrows;
+        };
+        m_pHero = m_pManager->CreateEntity("Hero", true);
+        Add<CInputComponent>(m_pHero, "INPUT");
+    }
+    void TearDown() override {
+        CGameManager::DestroyInstance();
+        CCharClassManager::DestroyInstance();
+        test::ResetSeamTables();
+        base::global::PublishGameTime(0.0f);
+    }
+
+    template <class T>
+    static T* Add(CEntity* pEntity, const char* szKey) {
+        T* p = static_cast<T*>(T::Create(base::mem::E_ALLOC_LOGIC));
+        p->Setup(CRntString(szKey), 0, 0.0f);
+        pEntity->AddComponent(p);
+        pEntity->UpdateComponentCache();
+        return p;
+    }
+    // A thrower at x facing +x.
+    CThrowerAttackComponent* Thrower(const char* szName, float fX) {
+        CEntity* pEntity = m_pManager->CreateEntity(szName, true);
+        pEntity->StoreTransform(CVector3D(fX, 0.0f, 0.0f), CVector3D(0.0f, kFacingRight, 0.0f));
+        return Add<CThrowerAttackComponent>(pEntity, "ATTACK");
+    }
+    static void Take(CThrowerAttackComponent* pThrower) {
+        CProps props;
+        props.SetString(CRntString("Bone"), "Hand_R");
+        props.SetString(CRntString("CharClass"), "axe");
+        pThrower->OnCallback(CThrowerAttackComponent::kEventTake, props);
+    }
+    static void Throw(CThrowerAttackComponent* pThrower) {
+        CProps props;
+        props.SetFloat(CRntString("Damage"), 12.0f);
+        pThrower->OnCallback(CThrowerAttackComponent::kEventThrow, props);
+    }
+
+    CGameManager* m_pManager = nullptr;
+    CEntity* m_pHero = nullptr;
+};
+
+TEST_F(ThrowerAttackTest, TakingHoldsOneWeaponAndDiscardingDestroysIt) {
+    CThrowerAttackComponent* pThrower = Thrower("Grunt01", -200.0f);
+    CProps noClass;
+    noClass.SetString(CRntString("Bone"), "Hand_R");
+    pThrower->OnCallback(CThrowerAttackComponent::kEventTake, noClass);
+    EXPECT_EQ(pThrower->GetHeldWeapon(), nullptr);
+    Take(pThrower);
+    CEntity* pWeapon = pThrower->GetHeldWeapon();
+    ASSERT_NE(pWeapon, nullptr);
+    EXPECT_STREQ(pWeapon->GetName().CStr(), "weapon");
+    EXPECT_EQ(g_iHeld, 1);
+    Take(pThrower);  // one in hand already
+    EXPECT_EQ(pThrower->GetHeldWeapon(), pWeapon);
+    EXPECT_EQ(g_iHeld, 1);
+    CProps props;
+    pThrower->OnCallback(CThrowerAttackComponent::kEventDiscard, props);
+    EXPECT_EQ(pThrower->GetHeldWeapon(), nullptr);
+    m_pManager->DestroyPendingEntities();
+}
+
+TEST_F(ThrowerAttackTest, AThrowWithoutATargetReleasesTheWeaponUnlaunched) {
+    CThrowerAttackComponent* pThrower = Add<CThrowerAttackComponent>(m_pHero, "ATTACK");  // the player: no target
+    Take(pThrower);
+    CEntity* pWeapon = pThrower->GetHeldWeapon();
+    ASSERT_NE(pWeapon, nullptr);
+    Throw(pThrower);
+    EXPECT_EQ(g_iThrows, 0);
+    EXPECT_EQ(pThrower->GetHeldWeapon(), nullptr);
+    EXPECT_EQ(pThrower->GetLastThrownWeapon(), pWeapon);
+    Throw(pThrower);  // nothing in hand
+    EXPECT_EQ(g_iThrows, 0);
+}
+
+TEST_F(ThrowerAttackTest, TheDestinationKeepsClearOfTheWeapon) {
+    const struct {
+        float fTargetX;
+        float fExpectedX;
+    } cases[] = {{10.0f, 30.0f}, {0.0f, -30.0f}, {-10.0f, -30.0f}, {-29.0f, -30.0f}, {30.0f, 30.0f}, {400.0f, 400.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fTargetX);
+        g_iThrows = 0;
+        CThrowerAttackComponent* pThrower = Thrower("Grunt01", 0.0f);
+        Take(pThrower);
+        ASSERT_NE(pThrower->GetHeldWeapon(), nullptr);
+        m_pHero->StorePosition(CVector3D(c.fTargetX, 0.0f, 0.0f));
+        Throw(pThrower);
+        ASSERT_EQ(g_iThrows, 1);
+        EXPECT_FLOAT_EQ(g_Launch.m_vDestination.x, c.fExpectedX);
+        EXPECT_EQ(g_Launch.m_pTarget, m_pHero);
+        EXPECT_EQ(g_Launch.m_pInstigator, pThrower->GetOwner());
+        EXPECT_FLOAT_EQ(g_Launch.m_Damage.m_fDamage, 12.0f);
+        EXPECT_EQ(g_Launch.m_iDamageMask, 7);
+        m_pManager->DestroyEntity(pThrower->GetOwner());
+    }
+    EXPECT_EQ(CThrowerAttackComponent::ClearDestinationX(100.0f, 70.0f), 70.0f);
+    EXPECT_EQ(CThrowerAttackComponent::ClearDestinationX(100.0f, 70.5f), 70.0f);
+}
+
+TEST_F(ThrowerAttackTest, TheBallisticVelocityKeepsItsAngleAndSpeedLimits) {
+    CThrowerAttackComponent* pThrower = Thrower("Grunt01", 0.0f);
+    const CVector3D vStart(0.0f, 0.0f, 0.0f);
+    const CVector3D vLevel(400.0f, 0.0f, 0.0f);
+    auto angleOf = [](const CVector3D& v) { return std::atan2(v.y, v.x); };
+    const struct {
+        float fAngle;
+        float fExpected;
+    } angles[] = {{0.0f, 0.1f}, {0.1f, 0.1f}, {0.78f, 0.78f}, {1.55f, 1.4707963f}};
+    for (const auto& c : angles) {
+        EXPECT_NEAR(angleOf(pThrower->ComputeBallisticVelocity(vStart, vLevel, c.fAngle, -980.0f, false)), c.fExpected,
+                    1e-5f)
+            << c.fAngle;
+    }
+    // Speeds out of [600, 1500] are clamped: 200 (a weak pull) leaves at 600.
+    const float fWeak = 200.0f * 200.0f * std::sin(2.0f * 0.78f) / 400.0f;
+    EXPECT_NEAR(pThrower->ComputeBallisticVelocity(vStart, vLevel, 0.78f, -fWeak, false).Length(), 600.0f, 1e-2f);
+    EXPECT_NEAR(pThrower->ComputeBallisticVelocity(vStart, vLevel, 0.78f, -1.0e7f, false).Length(), 1500.0f, 1e-2f);
+    // A target on the launch line gives a zero denominator: the upper limit.
+    const CVector3D vOnLine(400.0f, 400.0f * std::tan(0.78f), 0.0f);
+    EXPECT_NEAR(pThrower->ComputeBallisticVelocity(vStart, vOnLine, 0.78f, -980.0f, false).Length(), 1500.0f, 1.0f);
+    // Facing -x throws to the left whatever the target's side.
+    pThrower->GetOwner()->StoreTransform(vStart, CVector3D(0.0f, -kFacingRight, 0.0f));
+    EXPECT_LT(pThrower->ComputeBallisticVelocity(vStart, vLevel, 0.78f, -980.0f, false).x, 0.0f);
+}
+
+TEST_F(ThrowerAttackTest, AThrownWeaponIsKnockedBackOnlyByABlockThatThrows) {
+    CEntity* pWeapon = m_pManager->CreateEntity("Axe01", true);
+    pWeapon->StorePosition(CVector3D(100.0f, 50.0f, 0.0f));
+    Add<CMovementComponent>(pWeapon, "MOVEMENT");
+    auto* pLife = Add<CThrowingWeaponLife>(pWeapon, "LIFE");
+    pLife->SetLifeState(CLifeComponent::E_LIFE_ALIVE, nullptr);
+    static CVector3D s_vVelocity;
+    static bool s_bUnbreakable = false;
+    g_WorldObjectSeams.SetThrownWeaponVelocity = [](CComponent*, const CVector3D& v) { s_vVelocity = v; };
+    g_WorldObjectSeams.IsThrownWeaponUnbreakable = [](const CComponent*) { return s_bUnbreakable; };
+    m_pHero->StorePosition(CVector3D(70.0f, 10.0f, 40.0f));
+    CLifeComponent::SDamageInfo hit;
+    hit.m_pAttacker = m_pHero;
+    EXPECT_EQ(pLife->ReceiveHit(hit), 0);  // no block throwing
+    hit.m_bBlockThrowing = true;
+    s_bUnbreakable = true;
+    EXPECT_EQ(pLife->ReceiveHit(hit), 0);
+    s_bUnbreakable = false;
+    EXPECT_EQ(pLife->ReceiveHit(hit), 1);
+    EXPECT_TRUE(pLife->IsDead());
+    EXPECT_NEAR(s_vVelocity.x, 300.0f, 1e-3f);  // (30, 40) away from the attacker, times 500
+    EXPECT_NEAR(s_vVelocity.y, 400.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(s_vVelocity.z, 0.0f);
+    EXPECT_EQ(pLife->ReceiveHit(hit), 0);  // already dead
+}
+
+TEST_F(ThrowerAttackTest, TheLampIsLobbedAlongAThreePointArc) {
+    static int32_t s_iLobs = 0;
+    s_iLobs = 0;
+    g_WorldObjectSeams.IsWagonLampMovement = [](const CComponent*) { return true; };
+    g_WorldObjectSeams.LobWeapon = [](CComponent*, const SThrownWeaponLaunch& launch) {
+        g_Launch = launch;
+        ++s_iLobs;
+    };
+    CThrowerAttackComponent* pThrower = Thrower("Hunch01", 0.0f);
+    Take(pThrower);
+    ASSERT_NE(pThrower->GetHeldWeapon(), nullptr);
+    m_pHero->StorePosition(CVector3D(10.0f, 0.0f, 0.0f));  // no scenario: no floor below, kept
+    CProps props;
+    pThrower->OnCallback(CThrowerAttackComponent::kEventLob, props);
+    ASSERT_EQ(s_iLobs, 1);
+    EXPECT_EQ(g_iThrows, 0);
+    EXPECT_FLOAT_EQ(g_Launch.m_vDestination.x, 30.0f);
+    EXPECT_FLOAT_EQ(g_Launch.m_fFlightTime, 30.0f / 1200.0f);
+    EXPECT_FLOAT_EQ(g_Launch.m_fTimeToLive, 30.0f / 1200.0f + 0.5f);
+    EXPECT_FLOAT_EQ(g_Launch.m_vControlPoint.x, 15.0f);
+    EXPECT_FLOAT_EQ(g_Launch.m_vControlPoint.y, 1000.0f);
+    EXPECT_EQ(g_Launch.m_iDamageMask, 1);
+    EXPECT_FLOAT_EQ(g_Launch.m_Damage.m_fDamage, 20.0f);
+    EXPECT_TRUE(g_Launch.m_Damage.m_bUnbreakable);
+    EXPECT_FALSE(g_Launch.m_bCollideWithEntities);
+    EXPECT_EQ(pThrower->GetHeldWeapon(), nullptr);
+}
+
+}  // namespace
