@@ -22,6 +22,7 @@
 #include "game/core/types/Props.h"
 #include "game/core/types/Type.h"
 #include "gui/core/DisplayObject.h"
+#include "gui/core/DisplayObjectAnimationDef.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/DisplayObjectScriptValues.h"
 #include "gui/core/SpriteSheet.h"
@@ -79,13 +80,14 @@ CDisplayObject* CDisplayObjectRef::Get() const {
 // ---- Life
 
 CGUIManager::CGUIManager()
-    : m_stages(37), m_fonts(37), m_spriteSheets(37), m_spriteSheetItems(37), m_sprite2DPools(37) {}
+    : m_stages(37), m_fonts(37), m_spriteSheets(37), m_spriteSheetItems(37), m_animations(37), m_sprite2DPools(37) {}
 
 CGUIManager::~CGUIManager() {
     // A manager destroyed without Shutdown still frees what it owns.
     if (IsInitialised()) Shutdown();
     DestroySymbolTables();
     DestroySpriteSheets();
+    DestroyAnimations();
     DestroyPools();
 }
 
@@ -161,7 +163,7 @@ void CGUIManager::Shutdown() {
     m_focusRoot.Reset();
     m_pressed.Reset();
     m_bDragging = false;
-    // Animation definitions go here once they exist.
+    DestroyAnimations();
     DestroyPools();
 }
 
@@ -175,6 +177,27 @@ void CGUIManager::ApplyScreenSize() {
     m_pRoot->InvalidateContent();
     m_pRoot->Update(0.0f);
     m_pRoot->Redraw();
+}
+
+CDisplayObjectAnimationDef* CGUIManager::CreateAnimation(const char* pszName) {
+    if (FindAnimation(pszName) != nullptr) {
+        LOG_DEBUG("gui", "Animation '%s' exists", pszName != nullptr ? pszName : "");
+        return nullptr;
+    }
+    auto* pDef = base::mem::New<CDisplayObjectAnimationDef>(base::mem::E_ALLOC_GUI, CRntString(pszName));
+    PROJECT_GUARD(pDef != nullptr, "gui", nullptr);
+    m_animations.Insert(pszName, pDef);
+    return pDef;
+}
+
+void CGUIManager::DestroyAnimations() {
+    for (auto* e = m_animations.GetHead(); e != nullptr; e = e->m_pNext) base::mem::Delete(e->GetValue());
+    m_animations.Clear();
+}
+
+CDisplayObjectAnimationDef* CGUIManager::FindAnimation(const char* pszName) const {
+    const auto* e = m_animations.FindByName(pszName);
+    return e != nullptr ? e->GetValue() : nullptr;
 }
 
 CStage* CGUIManager::FindStage(const char* pszName) const {

@@ -29,6 +29,7 @@ class CSprite2D;
 namespace GUI {
 
 class CDisplayObject;
+class CDisplayObjectAnimationDef;
 class CDisplayObjectContainer;
 class CStage;
 class CSpriteSheet;
@@ -103,6 +104,13 @@ public:
     static CDisplayObject* CreateDisplayObjectOfType(const CType* pType);
     // Out of its parent's list, released and deleted.
     static void DestroyDisplayObject(CDisplayObject* pObject);
+
+    // ---- Animation definitions
+    // A new definition (length 0, not looping) under the name; null (logged)
+    // when one of the name exists, which stays.
+    CDisplayObjectAnimationDef* CreateAnimation(const char* pszName);
+    // The definition of the name, or null.
+    CDisplayObjectAnimationDef* FindAnimation(const char* pszName) const;
 
     // ---- Fonts
     void AddFont(const char* pszName, const char* pszFontFile, const char* pszSecondName, int32_t iKind, bool bFlag);
@@ -287,6 +295,7 @@ private:
     void ForgetSpriteSheetItem(CSpriteSheetItem* pItem, bool bNotify);
     void DestroySpriteSheets();
     void DestroySymbolTables();
+    void DestroyAnimations();
 
     base::global::CRntHash<CStage*> m_stages;
     uint32_t m_uLargestPoolFill = 0;
@@ -301,7 +310,8 @@ private:
     base::global::CRntHash<CSpriteSheetItem*> m_spriteSheetItems;
     // Owned, by index; empty slots are null.
     base::global::CRntVector<CSymbolTable*> m_symbolTables;
-    // Animation definitions, skins, the default skin and symbol tables come with their classes.
+    // Owned animation definitions by name.
+    base::global::CRntHash<CDisplayObjectAnimationDef*> m_animations;
     base::global::CRntHash<SSprite2DPool*> m_sprite2DPools;
     // Every sprite a pool made, with its pool's name: a sprite without a texture
     // resource still finds its pool.
