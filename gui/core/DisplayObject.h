@@ -29,6 +29,7 @@ namespace GUI {
 class CDisplayObjectContainer;
 class CDisplayObjectDef;
 class CDisplayObjectAnimation;
+class CDisplayObjectAnimationDef;
 class CDisplayObjectStateMachine;
 class CEventHandlerTable;
 class IEventHandler;
@@ -244,6 +245,20 @@ public:
     // The local angle; MarkDirty.
     void SetAngle(float fAngle);
 
+    // ---- Running animations and states
+    // The definition's running animations stop, then it starts again at frame 0.
+    void StartAnimation(const CDisplayObjectAnimationDef* pDef);
+    // Every running animation of the definition goes.
+    void StopAnimations(const CDisplayObjectAnimationDef* pDef);
+    void StopAllAnimations();
+    // Each running animation steps in list order; finished ones go.
+    void AdvanceAnimations(float fDt);
+    // A new state machine with one state per state definition of the definition.
+    void BuildStateMachine(const CDisplayObjectDef& def);
+    const base::global::CRntList<CDisplayObjectAnimation*>& GetAnimations() const { return m_animations; }
+    // Null until a skin item type with states is applied.
+    CDisplayObjectStateMachine* GetStateMachine() const { return m_pStateMachine; }
+
     // ---- Effects (each made on first use and kept until Release)
     CFadeFX* GetFadeFX();
     CBlinkFX* GetBlinkFX();
@@ -324,6 +339,7 @@ protected:
     bool AreGlobalsStale();
     // Frees the running animations and the state machine, forgets the applied definition.
     void ForgetSkinItem();
+    void DeleteStateMachine();
     // Deletes every effect and empties the hash.
     void DeleteEffects();
     // The parent field alone (the container links and unlinks).

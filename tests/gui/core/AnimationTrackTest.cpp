@@ -74,8 +74,8 @@ TEST(AnimationTrackTest, FloatsInterpolateByTheTracksKind) {
     // Keys (0, 1) and (10, 3): without looping the Catmull-Rom ends are
     // mirrored (p0 = -3, p3 = 5); looping they wrap to the other key.
     const SCase cases[] = {
-        {3, false, 5, 2.125f}, {3, false, 0, 1.0f},  {3, false, 10, 3.0f}, {3, true, 5, 2.0f},
-        {1, false, 5, 2.0f},   {1, false, 2, 1.4f},  {0, false, 9, 1.0f},  {7, false, 5, 1.0f},
+        {3, false, 5, 2.125f}, {3, false, 0, 1.0f}, {3, false, 10, 3.0f}, {3, true, 5, 2.0f},
+        {1, false, 5, 2.0f},   {1, false, 2, 1.4f}, {0, false, 9, 1.0f},  {7, false, 5, 1.0f},
     };
     for (const SCase& c : cases) {
         CDisplayObjectAnimationDef def(CRntString("Anim"));
