@@ -24,6 +24,7 @@
 #include "gui/core/LuaFunctionEventHandler.h"
 #include "gui/core/ScriptMethodTable.h"
 #include "gui/core/ShakeFX.h"
+#include "gui/core/Skin.h"
 #include "gui/core/Stage.h"
 #include "gui/core/TransformInterpFX.h"
 
@@ -67,7 +68,8 @@ void CDisplayObject::Init(const CRntString& sName, CProps* pProps) {
     SetDefaults();
     if (pProps != nullptr) ApplyProperties(*pProps);
     OnDefinitionApplied();
-    // The GUI manager's default skin is applied here (SetSkin) once the manager exists.
+    if (const CGUIManager* pGui = CGUIManager::GetInstancePtr())
+        if (pGui->GetDefaultSkin() != nullptr) SetSkin(pGui->GetDefaultSkin());
     OnInit();
     // The GUI manager's live-object count grows here once the manager exists.
 }
@@ -484,10 +486,12 @@ int CDisplayObject::CallScriptMethod(const CRntString& sName, SScriptCallArgs* p
             ReadArgs(pArgs, "sb", acText, &uFlag);
             SetState(CRntString(acText), uFlag != 0, false);
             return 0;
-        case E_SET_SKIN:
-            // The skin of the name is looked up in the GUI manager and set here
-            // once skins exist; until then no name is known.
+        case E_SET_SKIN: {
+            ReadArgs(pArgs, "s", acText);
+            const CGUIManager* pGui = CGUIManager::GetInstancePtr();
+            if (CSkin* pSkin = pGui != nullptr ? pGui->FindSkin(acText) : nullptr) SetSkin(pSkin);
             return 0;
+        }
         case E_SET_SKIN_ITEM_TYPE:
             ReadArgs(pArgs, "s", acText);
             SetSkinItemTypeName(CRntString(acText));
@@ -987,16 +991,14 @@ void CDisplayObject::SetSkinItemTypeName(const CRntString& sName) {
 
 void CDisplayObject::ReapplySkinItem() {
     if (m_pSkin == nullptr || m_sSkinItemTypeName.IsEmpty()) return;
-    // The skin's item type of that name is looked up and applied (ApplySkinItem)
-    // here once skins exist.
+    if (CDisplayObjectDef* pDef = m_pSkin->FindItemType(m_sSkinItemTypeName)) ApplySkinItem(pDef);
 }
 
 void CDisplayObject::SetSkin(CSkin* pSkin) {
     if (m_pSkin == pSkin) return;
     if (m_pSkin != nullptr) RemoveSkinItem();
     m_pSkin = pSkin;
-    // With a skin and a skin item type name, the skin's item type of that name is
-    // applied (ApplySkinItem) here once skins exist.
+    ReapplySkinItem();
 }
 
 void CDisplayObject::OnSkinDestroyed(CSkin* pSkin) {
@@ -1007,7 +1009,13 @@ void CDisplayObject::ApplySkinItem(CDisplayObjectDef* pDef) {
     RemoveSkinItem();
     m_pAppliedSkinItemType = pDef;
     if (pDef == nullptr) return;
+    // Item types whose "SkinItemType" entries switch to each other in a ring
+    // would apply without end: the switches nest only so deep.
+    static int32_t s_iSwitchDepth = 0;
+    PROJECT_GUARD(s_iSwitchDepth < kMaxSkinItemSwitches, "gui", );
+    ++s_iSwitchDepth;
     if (pDef->GetProps() != nullptr) ApplyProperties(*pDef->GetProps());
+    --s_iSwitchDepth;
     if (pDef->GetStateDefs().GetCount() > 0) BuildStateMachine(*pDef);
 }
 

@@ -55,6 +55,8 @@ public:
     static constexpr float kPositionThreshold = 0.00001f;
     // Colour changes within this per component are dropped.
     static constexpr float kColourThreshold = 0.001f;
+    // How deep item types applied by a skin item type's own "SkinItemType" nest.
+    static constexpr int32_t kMaxSkinItemSwitches = 16;
 
     // The six values of an alpha mask area.
     struct SAlphaMaskArea {

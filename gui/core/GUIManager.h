@@ -31,6 +31,7 @@ namespace GUI {
 class CDisplayObject;
 class CDisplayObjectAnimationDef;
 class CDisplayObjectContainer;
+class CSkin;
 class CStage;
 class CSpriteSheet;
 class CSpriteSheetItem;
@@ -111,6 +112,20 @@ public:
     CDisplayObjectAnimationDef* CreateAnimation(const char* pszName);
     // The definition of the name, or null.
     CDisplayObjectAnimationDef* FindAnimation(const char* pszName) const;
+
+    // ---- Skins
+    // A new skin unless one of the name exists (then null); the first one made
+    // while there is no default skin becomes the default.
+    CSkin* CreateSkin(const char* pszName);
+    // Unless a skin of the name exists, imports "gui/scripts/<name>.lua" as the
+    // library <name>, whose script makes the skin.
+    void LoadSkin(const char* pszName);
+    // Every display object forgets the skin, then it goes (the default too).
+    void DestroySkin(const char* pszName);
+    // The skin of the name becomes the default; an unknown name changes nothing.
+    void SetDefaultSkin(const char* pszName);
+    CSkin* FindSkin(const char* pszName) const;
+    CSkin* GetDefaultSkin() const { return m_pDefaultSkin; }
 
     // ---- Fonts
     void AddFont(const char* pszName, const char* pszFontFile, const char* pszSecondName, int32_t iKind, bool bFlag);
@@ -296,6 +311,7 @@ private:
     void DestroySpriteSheets();
     void DestroySymbolTables();
     void DestroyAnimations();
+    void DestroySkins();
 
     base::global::CRntHash<CStage*> m_stages;
     uint32_t m_uLargestPoolFill = 0;
@@ -312,6 +328,9 @@ private:
     base::global::CRntVector<CSymbolTable*> m_symbolTables;
     // Owned animation definitions by name.
     base::global::CRntHash<CDisplayObjectAnimationDef*> m_animations;
+    // Owned skins by name; the default is one of them.
+    base::global::CRntHash<CSkin*> m_skins;
+    CSkin* m_pDefaultSkin = nullptr;
     base::global::CRntHash<SSprite2DPool*> m_sprite2DPools;
     // Every sprite a pool made, with its pool's name: a sprite without a texture
     // resource still finds its pool.
