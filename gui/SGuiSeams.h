@@ -19,8 +19,6 @@ struct SGuiSeams {
     // The display object is of the HUD (EQTEDisplayType 1) or progress-bar (2)
     // class, which are not built yet. Empty: false.
     bool (*IsDisplayOfType)(GUI::CDisplayObject* pDisplay, int32_t iType) = nullptr;
-    // Sends the element to its named state (the display-object state machine). Empty: nothing.
-    void (*SetDisplayState)(GUI::CDisplayObject* pDisplay, const char* szState) = nullptr;
     // The HUD's fade state, its setter and its visibility override. Empty: 0, nothing.
     int32_t (*GetHUDFadeState)(GUI::CDisplayObject* pHUD) = nullptr;
     void (*SetHUDFadeState)(GUI::CDisplayObject* pHUD, int32_t iState) = nullptr;

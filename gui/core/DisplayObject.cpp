@@ -11,7 +11,10 @@
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/Props.h"
 #include "gui/core/BlinkFX.h"
+#include "gui/core/DisplayObjectAnimation.h"
 #include "gui/core/DisplayObjectContainer.h"
+#include "gui/core/DisplayObjectDef.h"
+#include "gui/core/DisplayObjectStateMachine.h"
 #include "gui/core/EventHandler.h"
 #include "gui/core/EventHandlerTable.h"
 #include "gui/core/FadeFX.h"
@@ -21,6 +24,7 @@
 #include "gui/core/LuaFunctionEventHandler.h"
 #include "gui/core/ScriptMethodTable.h"
 #include "gui/core/ShakeFX.h"
+#include "gui/core/Skin.h"
 #include "gui/core/Stage.h"
 #include "gui/core/TransformInterpFX.h"
 
@@ -47,10 +51,8 @@ CDisplayObject::~CDisplayObject() {
     if (CGUIManager* pGui = CGUIManager::GetInstancePtr()) pGui->ForgetDisplayObject(this);
     base::mem::Delete(m_pEventHandlers);
     DeleteEffects();
-    // Running animations and the state machine are made by their own part
-    // (states); until it exists nothing fills these, so nothing is left to free.
-    PROJECT_ASSERT(m_animations.GetCount() == 0);
-    PROJECT_ASSERT(m_pStateMachine == nullptr);
+    StopAllAnimations();
+    DeleteStateMachine();
 }
 
 // ---- Life
@@ -66,17 +68,18 @@ void CDisplayObject::Init(const CRntString& sName, CProps* pProps) {
     SetDefaults();
     if (pProps != nullptr) ApplyProperties(*pProps);
     OnDefinitionApplied();
-    // The GUI manager's default skin is applied here (SetSkin) once the manager exists.
+    if (const CGUIManager* pGui = CGUIManager::GetInstancePtr())
+        if (pGui->GetDefaultSkin() != nullptr) SetSkin(pGui->GetDefaultSkin());
     OnInit();
     // The GUI manager's live-object count grows here once the manager exists.
 }
 
 void CDisplayObject::Release() {
     OnRelease();
-    // Running animations are freed here once they exist.
+    StopAllAnimations();
     SetSkin(nullptr);
     if (CGUIManager* pGui = CGUIManager::GetInstancePtr()) pGui->UnregisterDisplayObject(this);
-    // The state machine is deleted here once it exists.
+    DeleteStateMachine();
     DeleteEffects();
     m_bInitialised = false;
     OnReleased();
@@ -165,8 +168,8 @@ void CDisplayObject::Update(float fDt) {
     }
     if (AreGlobalsStale()) UpdateGlobals();
     if (m_global.m_bEnabled) {
-        // The state machine's pending state and the running animations advance
-        // here once they exist.
+        if (m_pStateMachine != nullptr) m_pStateMachine->EnterPendingState();
+        AdvanceAnimations(fDt);
         // Effects only write the object; none is added or removed meanwhile.
         const auto& effects = m_effects.GetElements();
         for (uint32_t i = 0; i < effects.GetCount(); ++i) effects[i]->m_value->Update(fDt);
@@ -483,10 +486,12 @@ int CDisplayObject::CallScriptMethod(const CRntString& sName, SScriptCallArgs* p
             ReadArgs(pArgs, "sb", acText, &uFlag);
             SetState(CRntString(acText), uFlag != 0, false);
             return 0;
-        case E_SET_SKIN:
-            // The skin of the name is looked up in the GUI manager and set here
-            // once skins exist; until then no name is known.
+        case E_SET_SKIN: {
+            ReadArgs(pArgs, "s", acText);
+            const CGUIManager* pGui = CGUIManager::GetInstancePtr();
+            if (CSkin* pSkin = pGui != nullptr ? pGui->FindSkin(acText) : nullptr) SetSkin(pSkin);
             return 0;
+        }
         case E_SET_SKIN_ITEM_TYPE:
             ReadArgs(pArgs, "s", acText);
             SetSkinItemTypeName(CRntString(acText));
@@ -660,14 +665,65 @@ void CDisplayObject::OnDisabled(SGUIEvent& event) {
 }
 
 void CDisplayObject::SetState(const CRntString& sName, bool bRecursive, bool bForce) {
-    // States come with the display-object state machine.
-    (void)sName;
+    // Containers pass a recursive call on to their children.
     (void)bRecursive;
-    (void)bForce;
+    if (m_pStateMachine != nullptr) m_pStateMachine->SetState(sName, bForce);
 }
 
 void CDisplayObject::ResetCurrentState() {
-    // States come with the display-object state machine.
+    if (m_pStateMachine != nullptr) m_pStateMachine->ResetCurrentState();
+}
+
+// ---- Running animations and states
+
+void CDisplayObject::StartAnimation(const CDisplayObjectAnimationDef* pDef) {
+    PROJECT_ASSERT(pDef != nullptr);
+    StopAnimations(pDef);
+    auto* pAnimation = base::mem::New<CDisplayObjectAnimation>(base::mem::E_ALLOC_GUI, this, pDef);
+    PROJECT_GUARD(pAnimation != nullptr, "gui", );
+    m_animations.PushBack(pAnimation);
+}
+
+void CDisplayObject::StopAnimations(const CDisplayObjectAnimationDef* pDef) {
+    for (auto* n = m_animations.GetHead(); n != nullptr;) {
+        auto* pNext = n->m_pNext;
+        if (n->m_value->GetDef() == pDef) {
+            base::mem::Delete(n->m_value);
+            m_animations.RemoveNode(n);
+        }
+        n = pNext;
+    }
+}
+
+void CDisplayObject::StopAllAnimations() {
+    for (CDisplayObjectAnimation* pAnimation : m_animations) base::mem::Delete(pAnimation);
+    m_animations.Clear();
+}
+
+void CDisplayObject::AdvanceAnimations(float fDt) {
+    for (auto* n = m_animations.GetHead(); n != nullptr;) {
+        auto* pNext = n->m_pNext;
+        CDisplayObjectAnimation* pAnimation = n->m_value;
+        pAnimation->Advance(fDt);
+        if (pAnimation->IsFinished()) {
+            // Its last frame has been applied.
+            base::mem::Delete(pAnimation);
+            m_animations.RemoveNode(n);
+        }
+        n = pNext;
+    }
+}
+
+void CDisplayObject::BuildStateMachine(const CDisplayObjectDef& def) {
+    DeleteStateMachine();
+    m_pStateMachine = base::mem::New<CDisplayObjectStateMachine>(base::mem::E_ALLOC_GUI, this);
+    PROJECT_GUARD(m_pStateMachine != nullptr, "gui", );
+    m_pStateMachine->AddStates(def);
+}
+
+void CDisplayObject::DeleteStateMachine() {
+    base::mem::Delete(m_pStateMachine);
+    m_pStateMachine = nullptr;
 }
 
 // ---- Effects
@@ -935,16 +991,14 @@ void CDisplayObject::SetSkinItemTypeName(const CRntString& sName) {
 
 void CDisplayObject::ReapplySkinItem() {
     if (m_pSkin == nullptr || m_sSkinItemTypeName.IsEmpty()) return;
-    // The skin's item type of that name is looked up and applied (ApplySkinItem)
-    // here once skins exist.
+    if (CDisplayObjectDef* pDef = m_pSkin->FindItemType(m_sSkinItemTypeName)) ApplySkinItem(pDef);
 }
 
 void CDisplayObject::SetSkin(CSkin* pSkin) {
     if (m_pSkin == pSkin) return;
     if (m_pSkin != nullptr) RemoveSkinItem();
     m_pSkin = pSkin;
-    // With a skin and a skin item type name, the skin's item type of that name is
-    // applied (ApplySkinItem) here once skins exist.
+    ReapplySkinItem();
 }
 
 void CDisplayObject::OnSkinDestroyed(CSkin* pSkin) {
@@ -954,8 +1008,15 @@ void CDisplayObject::OnSkinDestroyed(CSkin* pSkin) {
 void CDisplayObject::ApplySkinItem(CDisplayObjectDef* pDef) {
     RemoveSkinItem();
     m_pAppliedSkinItemType = pDef;
-    // The definition's property set is applied and its states build a state
-    // machine here once definitions exist.
+    if (pDef == nullptr) return;
+    // Item types whose "SkinItemType" entries switch to each other in a ring
+    // would apply without end: the switches nest only so deep.
+    static int32_t s_iSwitchDepth = 0;
+    PROJECT_GUARD(s_iSwitchDepth < kMaxSkinItemSwitches, "gui", );
+    ++s_iSwitchDepth;
+    if (pDef->GetProps() != nullptr) ApplyProperties(*pDef->GetProps());
+    --s_iSwitchDepth;
+    if (pDef->GetStateDefs().GetCount() > 0) BuildStateMachine(*pDef);
 }
 
 void CDisplayObject::RemoveSkinItem() {
@@ -964,7 +1025,8 @@ void CDisplayObject::RemoveSkinItem() {
 }
 
 void CDisplayObject::ForgetSkinItem() {
-    // The running animations and the state machine are freed here once they exist.
+    StopAllAnimations();
+    DeleteStateMachine();
     m_pAppliedSkinItemType = nullptr;
 }
 

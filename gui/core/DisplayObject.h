@@ -29,6 +29,7 @@ namespace GUI {
 class CDisplayObjectContainer;
 class CDisplayObjectDef;
 class CDisplayObjectAnimation;
+class CDisplayObjectAnimationDef;
 class CDisplayObjectStateMachine;
 class CEventHandlerTable;
 class IEventHandler;
@@ -54,6 +55,8 @@ public:
     static constexpr float kPositionThreshold = 0.00001f;
     // Colour changes within this per component are dropped.
     static constexpr float kColourThreshold = 0.001f;
+    // How deep item types applied by a skin item type's own "SkinItemType" nest.
+    static constexpr int32_t kMaxSkinItemSwitches = 16;
 
     // The six values of an alpha mask area.
     struct SAlphaMaskArea {
@@ -244,6 +247,20 @@ public:
     // The local angle; MarkDirty.
     void SetAngle(float fAngle);
 
+    // ---- Running animations and states
+    // The definition's running animations stop, then it starts again at frame 0.
+    void StartAnimation(const CDisplayObjectAnimationDef* pDef);
+    // Every running animation of the definition goes.
+    void StopAnimations(const CDisplayObjectAnimationDef* pDef);
+    void StopAllAnimations();
+    // Each running animation steps in list order; finished ones go.
+    void AdvanceAnimations(float fDt);
+    // A new state machine with one state per state definition of the definition.
+    void BuildStateMachine(const CDisplayObjectDef& def);
+    const base::global::CRntList<CDisplayObjectAnimation*>& GetAnimations() const { return m_animations; }
+    // Null until a skin item type with states is applied.
+    CDisplayObjectStateMachine* GetStateMachine() const { return m_pStateMachine; }
+
     // ---- Effects (each made on first use and kept until Release)
     CFadeFX* GetFadeFX();
     CBlinkFX* GetBlinkFX();
@@ -324,6 +341,7 @@ protected:
     bool AreGlobalsStale();
     // Frees the running animations and the state machine, forgets the applied definition.
     void ForgetSkinItem();
+    void DeleteStateMachine();
     // Deletes every effect and empties the hash.
     void DeleteEffects();
     // The parent field alone (the container links and unlinks).

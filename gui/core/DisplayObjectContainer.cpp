@@ -6,14 +6,17 @@
 #include <cstring>
 
 #include "app/window/ScreenSizes.h"
+#include "base/global/RntVector.h"
 #include "base/math/MathUtils.h"
 #include "engine/facade/Engine.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
+#include "gui/core/DisplayObjectDef.h"
 #include "gui/core/DisplayObjectScriptValues.h"
 #include "gui/core/GUIEvent.h"
+#include "gui/core/GUIManager.h"
 #include "gui/core/Layout.h"
 #include "gui/core/ScriptMethodTable.h"
 
@@ -301,7 +304,9 @@ void CDisplayObjectContainer::SetState(const CRntString& sName, bool bRecursive,
 
 void CDisplayObjectContainer::SetSkin(CSkin* pSkin) {
     CDisplayObject::SetSkin(pSkin);
-    // Only while the GUI manager has no default skin; until the manager exists there is none.
+    // Children take the default skin themselves when there is one.
+    const CGUIManager* pGui = CGUIManager::GetInstancePtr();
+    if (pGui != nullptr && pGui->GetDefaultSkin() != nullptr) return;
     for (auto* n = m_children.GetHead(); n != nullptr; n = n->m_pNext) n->m_value->SetSkin(pSkin);
 }
 
@@ -358,14 +363,37 @@ void CDisplayObjectContainer::ApplyDefinition(CProps& props) {
 
 void CDisplayObjectContainer::ApplySkinItem(CDisplayObjectDef* pDef) {
     CDisplayObject::ApplySkinItem(pDef);
-    // The child definitions reach their children (or create the missing ones) here
-    // once definitions exist.
+    if (pDef == nullptr) return;
+    for (CDisplayObjectDef* pChildDef : pDef->GetChildDefs()) {
+        if (CDisplayObject* pChild = FindChild(pChildDef->GetName())) {
+            pChild->ApplySkinItem(pChildDef);
+            continue;
+        }
+        if (!pChildDef->IsCreateWhenMissing() || pChildDef->GetClassName().IsEmpty()) continue;
+        const CType* pType = FindType(pChildDef->GetClassName());
+        CDisplayObject* pChild = pType != nullptr ? CGUIManager::CreateDisplayObjectOfType(pType) : nullptr;
+        if (pChild == nullptr) continue;
+        pChild->Init(pChildDef->GetName(), nullptr);
+        pChild->SetCreatedBySkin(true);
+        if (!AddChild(pChild)) {
+            CGUIManager::DestroyDisplayObject(pChild);
+            continue;
+        }
+        pChild->ApplySkinItem(pChildDef);
+    }
 }
 
 void CDisplayObjectContainer::RemoveSkinItem() {
     if (m_pAppliedSkinItemType == nullptr) return;
-    // The children the skin created are destroyed and the others lose their skin
-    // items here once definitions exist.
+    base::global::CRntVector<CDisplayObject*> made;
+    for (auto* n = m_children.GetHead(); n != nullptr; n = n->m_pNext) {
+        CDisplayObject* pChild = n->m_value;
+        const CDisplayObjectDef* pChildDef = pChild->GetAppliedSkinItemType();
+        if (pChildDef == nullptr || pChildDef->GetParent() != m_pAppliedSkinItemType) continue;
+        if (pChild->IsCreatedBySkin()) made.PushBack(pChild);
+        else pChild->RemoveSkinItem();
+    }
+    for (CDisplayObject* pChild : made) CGUIManager::DestroyDisplayObject(pChild);
     ForgetSkinItem();
 }
 

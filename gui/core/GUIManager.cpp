@@ -22,8 +22,10 @@
 #include "game/core/types/Props.h"
 #include "game/core/types/Type.h"
 #include "gui/core/DisplayObject.h"
+#include "gui/core/DisplayObjectAnimationDef.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/DisplayObjectScriptValues.h"
+#include "gui/core/Skin.h"
 #include "gui/core/SpriteSheet.h"
 #include "gui/core/SpriteSheetItem.h"
 #include "gui/core/Stage.h"
@@ -79,13 +81,21 @@ CDisplayObject* CDisplayObjectRef::Get() const {
 // ---- Life
 
 CGUIManager::CGUIManager()
-    : m_stages(37), m_fonts(37), m_spriteSheets(37), m_spriteSheetItems(37), m_sprite2DPools(37) {}
+    : m_stages(37),
+      m_fonts(37),
+      m_spriteSheets(37),
+      m_spriteSheetItems(37),
+      m_animations(37),
+      m_skins(37),
+      m_sprite2DPools(37) {}
 
 CGUIManager::~CGUIManager() {
     // A manager destroyed without Shutdown still frees what it owns.
     if (IsInitialised()) Shutdown();
+    DestroySkins();
     DestroySymbolTables();
     DestroySpriteSheets();
+    DestroyAnimations();
     DestroyPools();
 }
 
@@ -138,7 +148,7 @@ void CGUIManager::Shutdown() {
     m_padObserver.m_iEventCount = 0;
     // The bindings go here once they exist.
     m_pRoot->DestroyChildren();
-    // Skins go here once they exist.
+    DestroySkins();
     DestroySymbolTables();
     DestroySpriteSheets();
     CEngine* pEngine = CEngine::GetInstancePtr();
@@ -161,7 +171,7 @@ void CGUIManager::Shutdown() {
     m_focusRoot.Reset();
     m_pressed.Reset();
     m_bDragging = false;
-    // Animation definitions go here once they exist.
+    DestroyAnimations();
     DestroyPools();
 }
 
@@ -175,6 +185,74 @@ void CGUIManager::ApplyScreenSize() {
     m_pRoot->InvalidateContent();
     m_pRoot->Update(0.0f);
     m_pRoot->Redraw();
+}
+
+CDisplayObjectAnimationDef* CGUIManager::CreateAnimation(const char* pszName) {
+    if (FindAnimation(pszName) != nullptr) {
+        LOG_DEBUG("gui", "Animation '%s' exists", pszName != nullptr ? pszName : "");
+        return nullptr;
+    }
+    auto* pDef = base::mem::New<CDisplayObjectAnimationDef>(base::mem::E_ALLOC_GUI, CRntString(pszName));
+    PROJECT_GUARD(pDef != nullptr, "gui", nullptr);
+    m_animations.Insert(pszName, pDef);
+    return pDef;
+}
+
+CSkin* CGUIManager::CreateSkin(const char* pszName) {
+    if (FindSkin(pszName) != nullptr) return nullptr;
+    auto* pSkin = base::mem::New<CSkin>(base::mem::E_ALLOC_GUI, CRntString(pszName));
+    PROJECT_GUARD(pSkin != nullptr, "gui", nullptr);
+    m_skins.Insert(pszName, pSkin);
+    if (m_pDefaultSkin == nullptr) m_pDefaultSkin = pSkin;
+    return pSkin;
+}
+
+void CGUIManager::LoadSkin(const char* pszName) {
+    if (pszName == nullptr || FindSkin(pszName) != nullptr) return;
+    CRntString sPath("gui/scripts/");
+    sPath += pszName;
+    sPath += ".lua";
+    if (!CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString(pszName), sPath, false))
+        LOG_DEBUG("gui", "Skin '%s' failed to import", pszName);
+}
+
+void CGUIManager::DestroySkin(const char* pszName) {
+    CSkin* pSkin = FindSkin(pszName);
+    if (pSkin == nullptr) return;
+    // No object keeps a definition of the skin.
+    if (m_pRoot != nullptr) m_pRoot->OnSkinDestroyed(pSkin);
+    if (m_pDefaultSkin == pSkin) m_pDefaultSkin = nullptr;
+    m_skins.Remove(pszName);
+    base::mem::Delete(pSkin);
+}
+
+void CGUIManager::SetDefaultSkin(const char* pszName) {
+    if (CSkin* pSkin = FindSkin(pszName)) m_pDefaultSkin = pSkin;
+}
+
+CSkin* CGUIManager::FindSkin(const char* pszName) const {
+    const auto* e = m_skins.FindByName(pszName);
+    return e != nullptr ? e->GetValue() : nullptr;
+}
+
+void CGUIManager::DestroySkins() {
+    while (m_skins.GetHead() != nullptr) {
+        CSkin* pSkin = m_skins.GetHead()->GetValue();
+        if (m_pRoot != nullptr) m_pRoot->OnSkinDestroyed(pSkin);
+        m_skins.RemoveElement(m_skins.GetHead());
+        base::mem::Delete(pSkin);
+    }
+    m_pDefaultSkin = nullptr;
+}
+
+void CGUIManager::DestroyAnimations() {
+    for (auto* e = m_animations.GetHead(); e != nullptr; e = e->m_pNext) base::mem::Delete(e->GetValue());
+    m_animations.Clear();
+}
+
+CDisplayObjectAnimationDef* CGUIManager::FindAnimation(const char* pszName) const {
+    const auto* e = m_animations.FindByName(pszName);
+    return e != nullptr ? e->GetValue() : nullptr;
 }
 
 CStage* CGUIManager::FindStage(const char* pszName) const {

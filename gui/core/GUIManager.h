@@ -29,7 +29,9 @@ class CSprite2D;
 namespace GUI {
 
 class CDisplayObject;
+class CDisplayObjectAnimationDef;
 class CDisplayObjectContainer;
+class CSkin;
 class CStage;
 class CSpriteSheet;
 class CSpriteSheetItem;
@@ -103,6 +105,27 @@ public:
     static CDisplayObject* CreateDisplayObjectOfType(const CType* pType);
     // Out of its parent's list, released and deleted.
     static void DestroyDisplayObject(CDisplayObject* pObject);
+
+    // ---- Animation definitions
+    // A new definition (length 0, not looping) under the name; null (logged)
+    // when one of the name exists, which stays.
+    CDisplayObjectAnimationDef* CreateAnimation(const char* pszName);
+    // The definition of the name, or null.
+    CDisplayObjectAnimationDef* FindAnimation(const char* pszName) const;
+
+    // ---- Skins
+    // A new skin unless one of the name exists (then null); the first one made
+    // while there is no default skin becomes the default.
+    CSkin* CreateSkin(const char* pszName);
+    // Unless a skin of the name exists, imports "gui/scripts/<name>.lua" as the
+    // library <name>, whose script makes the skin.
+    void LoadSkin(const char* pszName);
+    // Every display object forgets the skin, then it goes (the default too).
+    void DestroySkin(const char* pszName);
+    // The skin of the name becomes the default; an unknown name changes nothing.
+    void SetDefaultSkin(const char* pszName);
+    CSkin* FindSkin(const char* pszName) const;
+    CSkin* GetDefaultSkin() const { return m_pDefaultSkin; }
 
     // ---- Fonts
     void AddFont(const char* pszName, const char* pszFontFile, const char* pszSecondName, int32_t iKind, bool bFlag);
@@ -287,6 +310,8 @@ private:
     void ForgetSpriteSheetItem(CSpriteSheetItem* pItem, bool bNotify);
     void DestroySpriteSheets();
     void DestroySymbolTables();
+    void DestroyAnimations();
+    void DestroySkins();
 
     base::global::CRntHash<CStage*> m_stages;
     uint32_t m_uLargestPoolFill = 0;
@@ -301,7 +326,11 @@ private:
     base::global::CRntHash<CSpriteSheetItem*> m_spriteSheetItems;
     // Owned, by index; empty slots are null.
     base::global::CRntVector<CSymbolTable*> m_symbolTables;
-    // Animation definitions, skins, the default skin and symbol tables come with their classes.
+    // Owned animation definitions by name.
+    base::global::CRntHash<CDisplayObjectAnimationDef*> m_animations;
+    // Owned skins by name; the default is one of them.
+    base::global::CRntHash<CSkin*> m_skins;
+    CSkin* m_pDefaultSkin = nullptr;
     base::global::CRntHash<SSprite2DPool*> m_sprite2DPools;
     // Every sprite a pool made, with its pool's name: a sprite without a texture
     // resource still finds its pool.

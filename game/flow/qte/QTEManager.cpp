@@ -192,7 +192,8 @@ void CQTEManager::ShowButton(char cLetter, bool bPressed) {
 void CQTEManager::SetButtonState(GUI::CDisplayObject* pElement, bool bPressed) {
     if (pElement == nullptr) return;  // the screen lacks the icon
     pElement->SetEnabled(true);
-    if (g_GuiSeams.SetDisplayState != nullptr) g_GuiSeams.SetDisplayState(pElement, bPressed ? "Pressed" : "Normal");
+    static const base::global::CRntString s_pressed("Pressed"), s_normal("Normal");
+    pElement->SetState(bPressed ? s_pressed : s_normal, false, false);
     pElement->Update(0.0f);
 }
 

@@ -1,7 +1,7 @@
 // The GUI manager against the engine (no device) and a script state over
 // in-memory script files: Init's stages and screen scales, the guimanager
 // script's import and its "OnDestroying", screens made by "<name>.Create",
-// fonts, Sprite2D pools, weak references and the conversions.
+// fonts, Sprite2D pools, weak references, the conversions and skins.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,12 +18,19 @@
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
+#include "game/core/types/TypeRegistry.h"
+#include "gui/core/DisplayObjectAnimationDef.h"
 #include "gui/core/DisplayObjectContainer.h"
+#include "gui/core/DisplayObjectDef.h"
 #include "gui/core/DisplayObjectScriptValues.h"
+#include "gui/core/DisplayObjectStateDef.h"
 #include "gui/core/GUIEvent.h"
 #include "gui/core/GUIManager.h"
+#include "gui/core/GuiClasses.h"
 #include "gui/core/ShakeFX.h"
+#include "gui/core/Skin.h"
 #include "gui/core/Stage.h"
+#include "gui/widgets/Label.h"
 #include "tests/game/core/script/ScriptTestSupport.h"
 
 using base::global::CRntString;
@@ -364,3 +371,217 @@ TEST_F(GUIManagerTest, AShakeSnapsToWholePixelsOfItsStage) {
 }
 
 }  // namespace
+
+// ---- Skins: item types built by dotted path, applied to objects and their children
+
+namespace skin_test {
+
+using base::global::CRntVector;
+using GUI::CDisplayObjectDef;
+using GUI::CSkin;
+
+CProps* Props(const char* szName, const char* szValue) {
+    auto* pProps = base::mem::New<CProps>(base::mem::E_ALLOC_GUI);
+    pProps->AddString(CRntString(szName), szValue);
+    return pProps;
+}
+
+CProps* FloatProps(const char* szName, float fValue) {
+    auto* pProps = base::mem::New<CProps>(base::mem::E_ALLOC_GUI);
+    pProps->AddFloat(CRntString(szName), fValue);
+    return pProps;
+}
+
+class SkinTest : public GUIManagerTest {
+protected:
+    void SetUp() override {
+        GUIManagerTest::SetUp();
+        LinkGuiClasses();
+        RegisterAllTypes();
+        m_pGui->Init();
+    }
+    void TearDown() override {
+        GUIManagerTest::TearDown();
+        ShutdownTypeRegistry();
+    }
+    int SkinLoads() {
+        lua_getglobal(L, "SkinLoads");
+        const int iLoads = static_cast<int>(lua_tointeger(L, -1));
+        lua_pop(L, 1);
+        return iLoads;
+    }
+    template <class T>
+    static CDisplayObject* Make(const char* szName, CDisplayObjectContainer* pParent) {
+        auto* p = base::mem::New<T>(base::mem::E_ALLOC_GUI);
+        p->Init(CRntString(szName), nullptr);
+        EXPECT_TRUE(pParent->AddChild(p));
+        return p;
+    }
+};
+
+TEST_F(SkinTest, ItemTypesAndChildDefinitionsComeFromDottedPaths) {
+    CSkin* pSkin = m_pGui->CreateSkin("Main");
+    ASSERT_NE(pSkin, nullptr);
+    CDisplayObjectDef* pButton = pSkin->CreateItemTypeDef(CRntString("Button"), CRntString(""), Props("Text", "A"));
+    ASSERT_NE(pButton, nullptr);
+    EXPECT_EQ(pSkin->CreateItemTypeDef(CRntString("BUTTON"), CRntString("CLabel"), Props("Text", "B")), nullptr)
+        << "a second definition of an item type changes nothing";
+    EXPECT_EQ(pSkin->FindItemType(CRntString("button")), pButton);
+    EXPECT_TRUE(pButton->GetClassName().IsEmpty());
+    const char* pText = nullptr;
+    EXPECT_TRUE(pButton->GetProps()->GetStringPtr(CRntString("Text"), pText, false));
+    EXPECT_STREQ(pText, "A");
+
+    CDisplayObjectDef* pFirst = pSkin->CreateItemTypeDef(CRntString("Button.Label"), CRntString("CLabel"), nullptr);
+    CDisplayObjectDef* pSecond = pSkin->CreateItemTypeDef(CRntString("button.label"), CRntString(""), nullptr);
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_NE(pSecond, nullptr);
+    EXPECT_EQ(pButton->GetChildDefs().GetCount(), 2) << "the same name twice";
+    EXPECT_EQ(pSecond->GetParent(), pButton);
+    CDisplayObjectDef* pDeep = pSkin->CreateItemTypeDef(CRntString("Button.Label.Glyph"), CRntString(""), nullptr);
+    ASSERT_NE(pDeep, nullptr);
+    EXPECT_EQ(pDeep->GetParent(), pFirst) << "later paths go below the first of the name";
+
+    EXPECT_EQ(pSkin->CreateItemTypeDef(CRntString("Button.Missing.Glyph"), CRntString(""), nullptr), nullptr);
+    EXPECT_EQ(pSkin->CreateItemTypeDef(CRntString("Missing.Label"), CRntString(""), Props("Text", "C")), nullptr);
+    EXPECT_EQ(pFirst->GetChildDefs().GetCount(), 1);
+
+    // On-enter tracks make their state and its animation, named after the state.
+    CRntVector<int32_t> frames;
+    frames.PushBack(0);
+    CRntVector<float> values;
+    values.PushBack(0.5f);
+    ASSERT_NE(pSkin->CreateItemTypeDef(CRntString("Panel"), CRntString(""), nullptr), nullptr);
+    EXPECT_TRUE(pSkin->AddOnEnterAnimationTrack<float>(CRntString("Button"), CRntString("Selected"),
+                                                       CRntString("ColorA"), frames, values));
+    EXPECT_TRUE(pSkin->AddOnEnterAnimationTrack<float>(CRntString("Panel"), CRntString("selected"),
+                                                       CRntString("Label:ColorA"), frames, values));
+    EXPECT_FALSE(pSkin->AddOnEnterAnimationTrack<float>(CRntString("Button.Label"), CRntString("Selected"),
+                                                        CRntString("ColorA"), frames, values))
+        << "top-level item types only";
+    GUI::CDisplayObjectStateDef* pState = pButton->FindStateDef(CRntString("SELECTED"));
+    ASSERT_NE(pState, nullptr);
+    ASSERT_NE(pState->GetOnEnterAnimation(), nullptr);
+    EXPECT_STREQ(pState->GetOnEnterAnimation()->GetName().CStr(), "Selected");
+    EXPECT_NE(pSkin->FindItemType(CRntString("Panel"))->FindStateDef(CRntString("Selected"))->GetOnEnterAnimation(),
+              pState->GetOnEnterAnimation())
+        << "each item type has its own";
+}
+
+TEST_F(SkinTest, ApplyingAnItemTypeConfiguresAndMakesChildren) {
+    CSkin* pSkin = m_pGui->CreateSkin("Main");
+    m_pGui->SetDefaultSkin("NoSuchSkin");
+    EXPECT_EQ(m_pGui->GetDefaultSkin(), pSkin) << "the first skin is the default";
+    pSkin->CreateItemTypeDef(CRntString("Entry"), CRntString(""), FloatProps("ScaleX", 2.0f));
+    pSkin->CreateItemTypeDef(CRntString("Entry.Title"), CRntString(""), FloatProps("X", 0.25f));
+    pSkin->CreateItemTypeDef(CRntString("Entry.Title"), CRntString(""), FloatProps("Y", 0.5f));
+    pSkin->CreateItemTypeDef(CRntString("Entry.Icon"), CRntString("CDisplayObject"), FloatProps("SizeX", 0.125f));
+    pSkin->CreateItemTypeDef(CRntString("Entry.Nameless"), CRntString(""), nullptr);
+    pSkin->CreateItemTypeDef(CRntString("Entry.Bogus"), CRntString("CNoSuchClass"), nullptr);
+    pSkin->CreateItemTypeDef(CRntString("Other"), CRntString(""), nullptr);
+
+    CDisplayObjectContainer* pRoot = m_pGui->GetRoot();
+    auto* pEntry = static_cast<CDisplayObjectContainer*>(Make<CDisplayObjectContainer>("Entry", pRoot));
+    CDisplayObject* pTitle = Make<CDisplayObject>("Title", pEntry);
+    EXPECT_EQ(pEntry->GetSkin(), pSkin) << "the default skin is taken at Init";
+    pEntry->SetSkinItemTypeName(CRntString("ENTRY"));
+
+    EXPECT_FLOAT_EQ(pEntry->GetLocal().m_transform.m_fScaleX, 2.0f);
+    EXPECT_FLOAT_EQ(pTitle->GetLocal().m_transform.m_fX, 0.25f) << "both child definitions, in order";
+    EXPECT_FLOAT_EQ(pTitle->GetLocal().m_transform.m_fY, 0.5f);
+    CDisplayObjectDef* pEntryDef = pSkin->FindItemType(CRntString("Entry"));
+    EXPECT_EQ(pTitle->GetAppliedSkinItemType(), pEntryDef->GetChildDefs().GetNodeAt(1)->m_value)
+        << "the second stays applied";
+    EXPECT_FALSE(pTitle->IsCreatedBySkin());
+    CDisplayObject* pIcon = pEntry->FindChild(CRntString("Icon"));
+    ASSERT_NE(pIcon, nullptr);
+    EXPECT_TRUE(pIcon->IsCreatedBySkin());
+    EXPECT_FLOAT_EQ(pIcon->GetLocal().m_transform.m_fSizeX, 0.125f);
+    EXPECT_EQ(pEntry->FindChild(CRntString("Nameless")), nullptr) << "no class";
+    EXPECT_EQ(pEntry->FindChild(CRntString("Bogus")), nullptr) << "not a class";
+
+    // Another item type: the made child goes, the own child keeps its values but not the definition.
+    GUI::CDisplayObjectRef icon(pIcon);
+    pEntry->SetSkinItemTypeName(CRntString("Other"));
+    EXPECT_FALSE(icon.IsAlive());
+    EXPECT_EQ(pEntry->FindChild(CRntString("Title")), pTitle);
+    EXPECT_EQ(pTitle->GetAppliedSkinItemType(), nullptr);
+    EXPECT_EQ(pEntry->GetAppliedSkinItemType(), pSkin->FindItemType(CRntString("Other")));
+
+    // A destroyed skin is forgotten by every object and as the default.
+    pEntry->SetSkinItemTypeName(CRntString("Entry"));
+    ASSERT_NE(pEntry->FindChild(CRntString("Icon")), nullptr);
+    m_pGui->DestroySkin("main");
+    EXPECT_EQ(m_pGui->FindSkin("Main"), nullptr);
+    EXPECT_EQ(m_pGui->GetDefaultSkin(), nullptr);
+    EXPECT_EQ(pEntry->GetSkin(), nullptr);
+    EXPECT_EQ(pEntry->GetAppliedSkinItemType(), nullptr);
+    EXPECT_EQ(pEntry->FindChild(CRntString("Icon")), nullptr);
+}
+
+TEST_F(SkinTest, ItemTypesThatSwitchToEachOtherStopNesting) {
+    CSkin* pSkin = m_pGui->CreateSkin("Main");
+    CProps* pFirst = Props("SkinItemType", "Second");
+    pFirst->AddFloat(CRntString("ScaleX"), 2.0f);
+    pSkin->CreateItemTypeDef(CRntString("First"), CRntString(""), pFirst);
+    pSkin->CreateItemTypeDef(CRntString("Second"), CRntString(""), Props("SkinItemType", "First"));
+    CDisplayObject* p = Make<CDisplayObject>("Ring", m_pGui->GetRoot());
+    p->SetSkinItemTypeName(CRntString("First"));
+    EXPECT_NE(p->GetAppliedSkinItemType(), nullptr) << "no endless recursion";
+    EXPECT_FLOAT_EQ(p->GetLocal().m_transform.m_fScaleX, 2.0f);
+}
+
+TEST_F(SkinTest, AStateAnimationOfTheSkinPlaysWhenTheObjectIsSelected) {
+    CSkin* pSkin = m_pGui->CreateSkin("Main");
+    pSkin->CreateItemTypeDef(CRntString("Entry"), CRntString(""), nullptr);
+    CRntVector<int32_t> frames;
+    frames.PushBack(0);
+    frames.PushBack(9);
+    CRntVector<float> values;
+    values.PushBack(0.0f);
+    values.PushBack(1.0f);
+    ASSERT_TRUE(pSkin->AddOnEnterAnimationTrack<float>(CRntString("Entry"), CRntString("Selected"),
+                                                       CRntString("ColorG"), frames, values));
+    CDisplayObject* pEntry = Make<CDisplayObject>("Entry", m_pGui->GetRoot());
+    pEntry->SetSkinItemTypeName(CRntString("Entry"));
+    ASSERT_NE(pEntry->GetStateMachine(), nullptr);
+    pEntry->SetFocusable(true);
+    m_pGui->SetFocused(pEntry, false);
+    m_pGui->GetRoot()->Update(0.0f);
+    EXPECT_FLOAT_EQ(pEntry->GetGlobals().m_transform.m_color.g, 0.0f) << "the first frame";
+    m_pGui->GetRoot()->Update(1.0f);
+    EXPECT_FLOAT_EQ(pEntry->GetGlobals().m_transform.m_color.g, 1.0f) << "the last frame";
+    EXPECT_EQ(pEntry->GetAnimations().GetCount(), 0u) << "over";
+    EXPECT_FLOAT_EQ(pEntry->GetLocal().m_transform.m_color.g, 1.0f) << "the local colour stays";
+}
+
+TEST_F(SkinTest, ALabelOfTheDefaultSkinsStyleTakesItsStageAndFont) {
+    m_pGui->AddFont("BigFont", "fonts/big.bcfnt", "", 0, false);
+    CSkin* pSkin = m_pGui->CreateSkin("Main");
+    CProps* pProps = Props("StageID", "Up");
+    pProps->AddString(CRntString("Font"), "BigFont");
+    pSkin->CreateItemTypeDef(CRntString("BigDescriptionLabel"), CRntString(""), pProps);
+    auto* pLabel = static_cast<GUI::CLabel*>(Make<GUI::CLabel>("AutoSaveLabel", m_pGui->GetRoot()));
+    pLabel->SetSkinItemTypeName(CRntString("BigDescriptionLabel"));
+    m_pGui->GetRoot()->Update(0.0f);
+    EXPECT_EQ(pLabel->GetGlobals().m_iStage, m_pGui->FindStage("Up")->GetSceneSlot());
+    EXPECT_STREQ(pLabel->GetFontName().CStr(), "BigFont");
+    EXPECT_NE(pLabel->GetFont(), nullptr);
+}
+
+TEST_F(SkinTest, LoadingASkinImportsItsScriptOnlyWhileItIsMissing) {
+    Put("gui/scripts/menuskin", "SkinLoads = (SkinLoads or 0) + 1");
+    m_pGui->LoadSkin("menuskin");
+    EXPECT_EQ(SkinLoads(), 1);
+    m_pGui->CreateSkin("MenuSkin");
+    m_pGui->CreateSkin("Second");
+    EXPECT_STREQ(m_pGui->GetDefaultSkin()->GetName().CStr(), "MenuSkin");
+    m_pGui->SetDefaultSkin("second");
+    EXPECT_STREQ(m_pGui->GetDefaultSkin()->GetName().CStr(), "Second");
+    EXPECT_EQ(m_pGui->CreateSkin("SECOND"), nullptr);
+    m_pGui->LoadSkin("MenuSkin");
+    m_pGui->LoadSkin("Missing");
+    EXPECT_EQ(SkinLoads(), 1);
+}
+
+}  // namespace skin_test

@@ -18,6 +18,7 @@
 #include "RenderFixture.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
+#include "base/global/RntVector.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/hud/Sprite2D.h"
@@ -40,6 +41,7 @@
 #include "gui/core/FadeFX.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/GuiClasses.h"
+#include "gui/core/Skin.h"
 #include "gui/widgets/Sprite.h"
 #include "gui/widgets/SpriteGrid.h"
 #include "tests/support/gui/TestGUI.h"
@@ -441,6 +443,40 @@ TEST_F(SpriteDrawTest, AFadeFromWhiteToRedShowsTheMixAndThenRed) {
     EXPECT_TRUE(test::image::CompareWithGolden(SPRITE_GOLDEN_DIR, "sprite_fade_half", half, 2).bMatch);
     m_pGui->GetRoot()->Update(0.5f);
     ExpectRect(Frame(), 17, 13, 47, 35, kRed, "at the end");
+}
+
+// A skin's "Selected" state fades green and blue out over ten frames: the
+// focused sprite starts white and ends red.
+TEST_F(SpriteDrawTest, ASkinStateEnteredByFocusShowsItsStartAndEndColour) {
+    m_pGui->AddSpriteSheet(kQuad, 1200.0f, 720.0f);
+    Item("White", kQuad, 0.5f, 0.5f, 0.5f, 0.5f);
+    GUI::CSkin* pSkin = m_pGui->CreateSkin("Menu");
+    ASSERT_NE(pSkin->CreateItemTypeDef(CRntString("Entry"), CRntString(""), nullptr), nullptr);
+    base::global::CRntVector<int32_t> frames;
+    frames.PushBack(0);
+    frames.PushBack(9);
+    base::global::CRntVector<float> values;
+    values.PushBack(1.0f);
+    values.PushBack(0.0f);
+    for (const char* szChannel : {"ColorG", "ColorB"})
+        ASSERT_TRUE(pSkin->AddOnEnterAnimationTrack<float>(CRntString("Entry"), CRntString("Selected"),
+                                                           CRntString(szChannel), frames, values));
+    CSprite* pSprite = Add<CSprite>("Entry");
+    pSprite->SetStringProperty(CRntString("SpriteSheetItem"), "White");
+    pSprite->SetAutosize(false);
+    pSprite->SetPos(CVector2D(0.25f, 0.25f));
+    pSprite->SetSize(CVector2D(0.5f, 0.5f));
+    pSprite->SetSkin(pSkin);
+    pSprite->SetSkinItemTypeName(CRntString("Entry"));
+    pSprite->SetFocusable(true);
+    m_pGui->SetFocused(pSprite, false);
+    m_pGui->GetRoot()->Update(0.0f);
+    ExpectRect(Frame(), 17, 13, 47, 35, kWhite, "the first frame");
+    m_pGui->GetRoot()->Update(0.3f);
+    ExpectRect(Frame(), 17, 13, 47, 35, kRed, "the last frame");
+    m_pGui->GetRoot()->Update(0.1f);
+    EXPECT_EQ(pSprite->GetAnimations().GetCount(), 0u) << "over past its length";
+    ExpectRect(Frame(), 17, 13, 47, 35, kRed, "it stays red");
 }
 
 // A sprite blinking to red with period 1 at phase 0.25: weight 0.0625.

@@ -183,7 +183,6 @@ void InstallSeams() {
     g_GuiSeams.IsDisplayOfType = [](GUI::CDisplayObject* p, int32_t iType) {
         return Display(p) != nullptr && (Display(p)->uTypes & (1u << iType)) != 0;
     };
-    g_GuiSeams.SetDisplayState = [](GUI::CDisplayObject* p, const char* sz) { Display(p)->sState = sz; };
     g_GuiSeams.GetHUDFadeState = [](GUI::CDisplayObject* p) { return Display(p)->iFade; };
     g_GuiSeams.SetHUDFadeState = [](GUI::CDisplayObject* p, int32_t i) { Display(p)->iFade = i; };
     g_GuiSeams.SetHUDVisibilityOverride = [](GUI::CDisplayObject* p, bool b) { Display(p)->bOverride = b; };

@@ -52,6 +52,11 @@ public:
         GUI::CDisplayObjectContainer::Update(fDt);
     }
     void OnRelease() override;
+    // The state asked for, whether or not a skin gave the element states.
+    void SetState(const base::global::CRntString& sName, bool bRecursive, bool bForce) override {
+        sState = sName.CStr();
+        GUI::CDisplayObjectContainer::SetState(sName, bRecursive, bForce);
+    }
 
     uint32_t uTypes = 0;
     std::string sState;
