@@ -59,6 +59,9 @@ struct SGuiSeams {
     void (*HideMessage)(int32_t iId) = nullptr;
     // Fades the element's alpha toward the target at the speed, its colour kept. Empty: nothing.
     void (*FadeDisplay)(GUI::CDisplayObject* pDisplay, float fAlphaTarget, float fSpeed) = nullptr;
+    // The HUD's list of pick-ups in play: the entity's name added or removed. Empty: nothing.
+    void (*AddHUDPickable)(const char* szEntityName) = nullptr;
+    void (*RemoveHUDPickable)(const char* szEntityName) = nullptr;
 };
 
 // Every entry starts empty.
