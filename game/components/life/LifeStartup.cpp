@@ -10,6 +10,7 @@
 #include "game/components/life/ReaverLife.h"
 #include "game/components/life/SuccubusLife.h"
 #include "game/components/life/ZombieCrawlerLife.h"
+#include "game/components/life/items/ChickenPickableComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/life/items/PickableComponent.h"
 #include "game/components/life/reactions/AIReactionComponent.h"
@@ -20,16 +21,25 @@
 
 // Classes created only by name, referenced here so that the program links them.
 extern const CType* const g_apLifeTypes[];
-const CType* const g_apLifeTypes[] = {
-    CLifeComponent::GetStaticType(),       CCharacterLifeComponent::GetStaticType(),
-    CEnemyLifeComponent::GetStaticType(),  CInventoryComponent::GetStaticType(),
-    CPickableComponent::GetStaticType(),   CPlayerLifeComponent::GetStaticType(),
-    CIlvaroLifeComponent::GetStaticType(), CCreatureLifeComponent::GetStaticType(),
-    CBreathComponent::GetStaticType(),     CReaverLife::GetStaticType(),
-    CSuccubusLife::GetStaticType(),        CZombieCrawlerLife::GetStaticType(),
-    CAIReactionComponent::GetStaticType(), CAISuccubusReaction::GetStaticType(),
-    CHighVampireReaction::GetStaticType(), CHunchbackBunchReactionComponent::GetStaticType(),
-    CReaverReaction::GetStaticType()};
+const CType* const g_apLifeTypes[] = {CLifeComponent::GetStaticType(),
+                                      CCharacterLifeComponent::GetStaticType(),
+                                      CEnemyLifeComponent::GetStaticType(),
+                                      CInventoryComponent::GetStaticType(),
+                                      CPlayerLifeComponent::GetStaticType(),
+                                      CIlvaroLifeComponent::GetStaticType(),
+                                      CCreatureLifeComponent::GetStaticType(),
+                                      CBreathComponent::GetStaticType(),
+                                      CReaverLife::GetStaticType(),
+                                      CSuccubusLife::GetStaticType(),
+                                      CZombieCrawlerLife::GetStaticType(),
+                                      CAIReactionComponent::GetStaticType(),
+                                      CAISuccubusReaction::GetStaticType(),
+                                      CHighVampireReaction::GetStaticType(),
+                                      CHunchbackBunchReactionComponent::GetStaticType(),
+                                      CReaverReaction::GetStaticType()};
+// The pick-ups and the special lives.
+extern const CType* const g_apLifeItemTypes[];
+const CType* const g_apLifeItemTypes[] = {CPickableComponent::GetStaticType(), CChickenPickableComponent::GetStaticType()};
 
 void StartLife() { RegisterLifeScriptRows(); }
 

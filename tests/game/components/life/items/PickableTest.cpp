@@ -6,6 +6,7 @@
 #include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
 #include "game/components/combat/magic/MagicComponent.h"
+#include "game/components/life/items/ChickenPickableComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/life/items/PickableComponent.h"
 #include "game/components/life/items/PickableRewards.h"
@@ -14,7 +15,10 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
+#include "game/world/scenario/CollisionFile.h"
+#include "game/world/scenario/Scenario.h"
 #include "tests/game/components/combat/magic/MagicTestWorld.h"
+#include "tools/level/CollisionSource.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -211,6 +215,94 @@ TEST_F(PickableTest, WithoutAScenarioNothingDrops) {
     DropReward(CRntString("Ammo"), 1.0f, -1.0f, pCrate, true);
     EXPECT_FLOAT_EQ(pickable_rewards::GetRewardClock().m_fLastRewardTime, 0.0f);
     EXPECT_TRUE(HasAnyMagicPower(*m_pMagic)) << "the hero owns both powers";
+}
+
+// The roast over a floor at y -1.
+class ChickenPickableTest : public magic_test::MagicWorld {
+protected:
+    void SetUp() override {
+        MagicWorld::SetUp();
+        MakeHero();
+        m_pHero->SetDimensions(CVector3D(40.0f, 100.0f, 40.0f));
+        m_pHero->StorePosition(CVector3D(5000.0f, 0.0f, 0.0f));
+        const std::string sSource =
+            "vertex -3000 -1 -1000\nvertex -3000 -1 1000\nvertex 3000 -1 -1000\nvertex 3000 -1 1000\n"
+            "polygon 0 1 2 Ground \"\"\npolygon 2 1 3 Ground \"\"\n";
+        tools::level::SCollisionSource parsed;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(tools::level::ParseCollisionSource(sSource, &parsed, &error)) << error;
+        ASSERT_TRUE(tools::level::WriteCollisionFile(parsed, &bytes, &error)) << error;
+        m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
+        base::file::CRntFile file(base::mem::E_ALLOC_LOGIC);
+        file.WriteBytes(bytes.data(), uint32_t(bytes.size()));
+        file.Seek(0, 0);
+        ASSERT_TRUE(ReadCollisionData(file, m_pScenario->GetPolygons(), m_pScenario));
+        m_pScenario->BuildSpatialNodes();
+        m_pRoastEntity = CGameManager::GetInstance()->CreateEntity("Roast", true);
+        m_pRoast = static_cast<CChickenPickableComponent*>(CChickenPickableComponent::Create(base::mem::E_ALLOC_LOGIC));
+        m_pRoast->Setup(CRntString("PICKABLE"), 0, 0.0f);
+        m_pRoastEntity->AddComponent(m_pRoast);
+        m_pRoastEntity->UpdateComponentCache();
+        // The roast's class: no item, given always, a sound.
+        base::file::CRntFile params(base::mem::E_ALLOC_LOGIC);
+        params.WriteFormat("sfbss", "", 0.0f, static_cast<uint8_t>(1), "", "eat.wav");
+        m_pRoast->SetParams(params);
+        m_pRoastEntity->SetRadius(10.0f);
+        m_pRoastEntity->SetDimensions(CVector3D(20.0f, 20.0f, 20.0f));
+        m_pRoastEntity->StorePosition(CVector3D(0.0f, 300.0f, 0.0f));
+        m_pRoastEntity->SetScenario(m_pScenario);
+        m_pRoast->Reset();
+    }
+    void TearDown() override {
+        if (m_pRoastEntity != nullptr) m_pRoastEntity->SetScenario(nullptr);
+        base::mem::Delete(m_pScenario);
+        MagicWorld::TearDown();
+    }
+    CScenario* m_pScenario = nullptr;
+    CEntity* m_pRoastEntity = nullptr;
+    CChickenPickableComponent* m_pRoast = nullptr;
+};
+
+TEST_F(ChickenPickableTest, ItBouncesWithEightyPercentOfItsSpeedAndRestsAfterThreeContacts) {
+    EXPECT_EQ(m_pRoast->GetVelocity(), CVector3D(0.0f, 500.0f, 0.0f));
+    const float dt = 1.0f / 60.0f;
+    m_pRoast->Update(0.0f);
+    EXPECT_EQ(m_pRoast->GetVelocity(), CVector3D(0.0f, 500.0f, 0.0f)) << "a step of 0 waits";
+    int iFrames = 0;
+    while (!m_pRoast->IsResting() && iFrames < 2000) {
+        const int32_t iBounces = m_pRoast->GetBounceCount();
+        const float fImpact = (m_pRoast->GetVelocity() + CVector3D(0.0f, -2000.0f * dt, 0.0f)).Length();
+        m_pRoast->Update(dt);
+        ++iFrames;
+        if (m_pRoast->GetBounceCount() != iBounces) {
+            EXPECT_NEAR(m_pRoast->GetVelocity().y, 0.8f * fImpact - 2000.0f * dt, 1e-2f) << "bounce " << iBounces + 1;
+            EXPECT_NEAR(m_pRoastEntity->GetPosition().y, -1.0f + 10.0f, 1e-3f) << "pushed out by its radius";
+        }
+        EXPECT_GT(m_pRoastEntity->GetPosition().y, -1.0f) << "never below the floor";
+    }
+    EXPECT_TRUE(m_pRoast->IsResting());
+    EXPECT_EQ(m_pRoast->GetBounceCount(), 3);
+    EXPECT_FLOAT_EQ(m_pRoastEntity->GetRadius(), 100.0f);
+    EXPECT_FLOAT_EQ(m_pRoastEntity->GetDimensions().y, 100.0f);
+    const CVector3D vRest = m_pRoastEntity->GetPosition();
+    const float fYaw = m_pRoastEntity->GetDirection().y;
+    m_pRoast->Update(0.5f);
+    EXPECT_EQ(m_pRoastEntity->GetPosition(), vRest) << "resting";
+    EXPECT_NEAR(m_pRoastEntity->GetDirection().y, fYaw + 0.5f, 1e-4f) << "it still spins";
+}
+
+TEST_F(ChickenPickableTest, TakenItFillsTheMagicAndGivesNoItem) {
+    m_pMagic->SetEnergy(10.0f, false);
+    const auto uItems = m_pInventory->GetItems().GetCount();
+    m_pRoastEntity->StorePosition(m_pHero->GetPosition());
+    m_pRoastEntity->SetScenario(nullptr);
+    m_pRoast->Update(0.1f);
+    EXPECT_TRUE(m_pRoastEntity->IsFrozen());
+    EXPECT_FLOAT_EQ(m_pMagic->GetEnergy(), 100.0f);
+    EXPECT_EQ(m_pInventory->GetItems().GetCount(), uItems) << "no item given";
+    ASSERT_FALSE(m_Sounds.m_Played.empty());
+    EXPECT_EQ(m_Sounds.m_Played.back(), "eat.wav");
 }
 
 }  // namespace
