@@ -39,7 +39,8 @@ const CType* const g_apLifeTypes[] = {CLifeComponent::GetStaticType(),
                                       CReaverReaction::GetStaticType()};
 // The pick-ups and the special lives.
 extern const CType* const g_apLifeItemTypes[];
-const CType* const g_apLifeItemTypes[] = {CPickableComponent::GetStaticType(), CChickenPickableComponent::GetStaticType()};
+const CType* const g_apLifeItemTypes[] = {CPickableComponent::GetStaticType(),
+                                          CChickenPickableComponent::GetStaticType()};
 
 void StartLife() { RegisterLifeScriptRows(); }
 
