@@ -5,6 +5,7 @@
 #include "game/components/life/CharacterLifeComponent.h"
 #include "game/components/life/CreatureLifeComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
+#include "game/components/life/FriendlyKnightLife.h"
 #include "game/components/life/IlvaroLifeComponent.h"
 #include "game/components/life/LifeScriptRows.h"
 #include "game/components/life/ReaverLife.h"
@@ -40,7 +41,8 @@ const CType* const g_apLifeTypes[] = {CLifeComponent::GetStaticType(),
 // The pick-ups and the special lives.
 extern const CType* const g_apLifeItemTypes[];
 const CType* const g_apLifeItemTypes[] = {CPickableComponent::GetStaticType(),
-                                          CChickenPickableComponent::GetStaticType()};
+                                          CChickenPickableComponent::GetStaticType(),
+                                          CFriendlyKnightLife::GetStaticType()};
 
 void StartLife() { RegisterLifeScriptRows(); }
 
