@@ -53,6 +53,9 @@ struct SGuiSeams {
     int32_t (*ShowKeyMessage)(const char* szText, const char* szKeyConfiguration) = nullptr;
     // GUI manager: hides the message of the id (HideMessage). Empty: nothing.
     void (*HideMessage)(int32_t iId) = nullptr;
+    // The HUD's list of pick-ups in play: the entity's name added or removed. Empty: nothing.
+    void (*AddHUDPickable)(const char* szEntityName) = nullptr;
+    void (*RemoveHUDPickable)(const char* szEntityName) = nullptr;
 };
 
 // Every entry starts empty.

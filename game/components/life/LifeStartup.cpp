@@ -5,12 +5,15 @@
 #include "game/components/life/CharacterLifeComponent.h"
 #include "game/components/life/CreatureLifeComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
+#include "game/components/life/FriendlyKnightLife.h"
 #include "game/components/life/IlvaroLifeComponent.h"
 #include "game/components/life/LifeScriptRows.h"
 #include "game/components/life/ReaverLife.h"
 #include "game/components/life/SuccubusLife.h"
 #include "game/components/life/ZombieCrawlerLife.h"
+#include "game/components/life/items/ChickenPickableComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
+#include "game/components/life/items/PickableComponent.h"
 #include "game/components/life/reactions/AIReactionComponent.h"
 #include "game/components/life/reactions/AISuccubusReaction.h"
 #include "game/components/life/reactions/HighVampireReaction.h"
@@ -36,7 +39,10 @@ const CType* const g_apLifeTypes[] = {CLifeComponent::GetStaticType(),
                                       CHighVampireReaction::GetStaticType(),
                                       CHunchbackBunchReactionComponent::GetStaticType(),
                                       CReaverReaction::GetStaticType(),
-                                      CIlvaroReactionComponent::GetStaticType()};
+                                      CIlvaroReactionComponent::GetStaticType(),
+                                      CPickableComponent::GetStaticType(),
+                                      CChickenPickableComponent::GetStaticType(),
+                                      CFriendlyKnightLife::GetStaticType()};
 
 void StartLife() { RegisterLifeScriptRows(); }
 
