@@ -319,6 +319,7 @@ void CRenderableLists::DrawHud(TRenderable& renderable) {
     CRenderSystem* pSystem = CRenderSystem::GetInstance();
     pSystem->SetHUDMode(true);
     SHudValues hud;
+    base::math::CMatrix4x4 meshTransform;
     if (renderable.uKind == TRenderable::E_KIND_SPRITE) {
         // A HUD renderable over another kind of gfx item draws nothing.
         const auto* pSprite = dynamic_cast<const qvapi::geom::CSprite*>(renderable.pItem);
@@ -342,6 +343,13 @@ void CRenderableLists::DrawHud(TRenderable& renderable) {
     } else {
         const auto* pMesh = dynamic_cast<const qvapi::geom::CGridMesh*>(renderable.pItem);
         if (pMesh == nullptr) return;  // as for sprites
+        // The cells are laid out from the grid's own origin; its position moves
+        // them (the stored scale is not drawn: a text's stays 0 unless set).
+        const float* pPosition = pMesh->GetPosition();
+        meshTransform.m_af[3] = pPosition[0];
+        meshTransform.m_af[7] = pPosition[1];
+        meshTransform.m_af[11] = pPosition[2];
+        hud.pTransform = &meshTransform;
         hud.pTexture = pMesh->GetTexture();
         hud.pVertexBuffer = pMesh->GetVertexBuffer();
         hud.pIndexBuffer = pMesh->GetIndexBuffer();

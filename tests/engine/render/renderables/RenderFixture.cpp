@@ -17,6 +17,7 @@
 #include "graphics/models/ModelResource.h"
 #include "graphics/programs/ProgramManager.h"
 #include "graphics/res/RenderResKindLoader.h"
+#include "graphics/sprites/GridMesh.h"
 #include "graphics/sprites/Sprite.h"
 #include "platform/d3d9/Device.h"
 #include "platform/d3d9/Surface.h"
@@ -117,15 +118,33 @@ qvapi::geom::CSprite* CRenderFixture::Sprite() {
     pSprite->SetTransform(transform);
     for (int32_t i = 0; i < 4; ++i) pSprite->SetCornerColour(i, 1.0f, 1.0f, 1.0f, 1.0f);
     pSprite->Rebuild();
+    pSprite->SetTexture(White());
+    m_gfx.push_back(pSprite);
+    return pSprite;
+}
+
+qvapi::geom::CGridMesh* CRenderFixture::GridMesh(float fX, float fY) {
+    auto* pMesh = base::mem::New<qvapi::geom::CGridMesh>(base::mem::E_ALLOC_GRX);
+    EXPECT_TRUE(pMesh->Build(1, 1));
+    pMesh->SetColumnWidth(0, 0.25f);
+    pMesh->SetRowHeight(0, 0.25f);
+    pMesh->SetPosition(fX, fY, 0.0f);
+    pMesh->UpdateColumns();
+    pMesh->UpdateRows();
+    pMesh->Upload();
+    pMesh->SetTexture(White());
+    m_gfx.push_back(pMesh);
+    return pMesh;
+}
+
+qvapi::windx9::TTextureInfo* CRenderFixture::White() {
     if (m_pWhite == nullptr) {
         const uint8_t kPixel[4] = {255, 255, 255, 255};
         const uint32_t uLevelSize = sizeof kPixel;
         qvapi::windx9::AllocTexture(1, 1, 1, qvapi::windx9::MakeTextureFormatCode(1, 2), kPixel, &uLevelSize,
                                     &m_pWhite);
     }
-    pSprite->SetTexture(m_pWhite);
-    m_gfx.push_back(pSprite);
-    return pSprite;
+    return m_pWhite;
 }
 
 CFixtureItem* CRenderFixture::Item(int iCategory, int iKind, qvapi::item::IGfxItem* pGfx) {

@@ -10,6 +10,7 @@
 #include "engine/render/RenderSystem.h"
 
 namespace qvapi::geom {
+class CGridMesh;
 class CModel;
 class CSprite;
 }  // namespace qvapi::geom
@@ -50,6 +51,8 @@ protected:
     // The box model with the material flags; a sprite in the middle of the screen.
     qvapi::geom::CModel* Model(uint32_t uFlags);
     qvapi::geom::CSprite* Sprite();
+    // A white grid of one cell, 0.25 wide and high, at the position.
+    qvapi::geom::CGridMesh* GridMesh(float fX, float fY);
     CFixtureItem* Item(int iCategory, int iKind, qvapi::item::IGfxItem* pGfx);
     // The back buffer as RGBA, top row first.
     std::vector<uint8_t> ReadBackBuffer();
@@ -57,6 +60,7 @@ protected:
 private:
     void BeginRecording();
     std::vector<std::string> EndRecording();
+    qvapi::windx9::TTextureInfo* White();
 
     int32_t m_iWidth = kWidth;
     int32_t m_iHeight = kHeight;

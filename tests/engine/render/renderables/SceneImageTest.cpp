@@ -20,6 +20,7 @@
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/models/Model.h"
 #include "graphics/res/RenderRes.h"
+#include "graphics/sprites/GridMesh.h"
 #include "graphics/sprites/Sprite.h"
 #include "tests/engine/render/model/RenderModelFixture.h"
 #include "tests/support/image/ImageCompare.h"
@@ -152,6 +153,49 @@ TEST_F(SceneImageTest, AModelAndASpriteMatchTheirGolden) {
     const test::image::SCompareResult result =
         test::image::CompareWithGolden(SCENE_GOLDEN_DIR, "model_and_sprite", image, kTolerance);
     EXPECT_TRUE(result.bMatch) << result.sMessage;
+}
+
+// The lit pixels' box (inclusive); all -1 for an empty image.
+struct SBox {
+    int iLeft = -1, iTop = -1, iRight = -1, iBottom = -1;
+};
+SBox LitBox(const test::image::SImage& image) {
+    SBox box;
+    for (uint32_t y = 0; y < image.uHeight; ++y) {
+        for (uint32_t x = 0; x < image.uWidth; ++x) {
+            if (Pixel(image, x, y)[0] < 128) continue;
+            const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+            if (box.iLeft < 0 || ix < box.iLeft) box.iLeft = ix;
+            if (box.iRight < ix) box.iRight = ix;
+            if (box.iTop < 0 || iy < box.iTop) box.iTop = iy;
+            if (box.iBottom < iy) box.iBottom = iy;
+        }
+    }
+    return box;
+}
+
+// A grid mesh (a text line, a sprite grid) is drawn at its position: the same
+// cell moved by a quarter of the screen width lands that many pixels further
+// right, and moved down by y lands y x aspect x half the height lower.
+TEST_F(SceneImageTest, AGridMeshIsDrawnAtItsPosition) {
+    struct SCase {
+        float fX, fY;
+        int iDx, iDy;
+    };
+    const SCase kCases[] = {{0.5f, 0.0f, 16, 0}, {0.0f, 0.375f, 0, 12}, {-0.75f, -0.5f, -24, -16}};
+    base::global::CRntVector<IRenderItem*> atOrigin;
+    atOrigin.PushBack(Item(E_RENDER_CATEGORY_SPRITE_GRID, 1, GridMesh(0.0f, 0.0f)));
+    const SBox origin = LitBox(Draw(atOrigin));
+    ASSERT_GE(origin.iLeft, 0) << "the cell at the origin is drawn";
+    EXPECT_EQ(origin.iRight - origin.iLeft + 1, 8) << "a quarter of the half width";
+    for (const SCase& c : kCases) {
+        base::global::CRntVector<IRenderItem*> items;
+        items.PushBack(Item(E_RENDER_CATEGORY_SPRITE_GRID, 1, GridMesh(c.fX, c.fY)));
+        const SBox moved = LitBox(Draw(items));
+        EXPECT_EQ(moved.iLeft - origin.iLeft, c.iDx) << c.fX << ", " << c.fY;
+        EXPECT_EQ(moved.iTop - origin.iTop, c.iDy) << c.fX << ", " << c.fY;
+        EXPECT_EQ(moved.iRight - moved.iLeft, origin.iRight - origin.iLeft) << c.fX << ", " << c.fY;
+    }
 }
 
 // A custom-material effect painting green draws the covered square in its
