@@ -66,6 +66,9 @@ struct SAiSeams {
     bool (*LaunchAIAttack)(CComponent* pAI, CAttackDefinition* pAttack) = nullptr;
     // The high vampire's swept path test from the entity's position to the point. Empty: true (clear).
     bool (*IsSweptPathClear)(CEntity* pEntity, const base::math::CVector3D& vTo, float fRadius) = nullptr;
+    // Enemy definition: FindAttack, the attack definition of that name. Empty: null (no attack
+    // definitions: "SetAttackValue" answers false).
+    CTypedObject* (*FindDefinitionAttack)(CTypedObject* pDefinition, const char* pszAttack) = nullptr;
 };
 
 // Every entry starts empty.
