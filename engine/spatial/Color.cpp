@@ -28,6 +28,11 @@ void CColor::SetClamped(float fR, float fG, float fB, float fA) {
     Set(Clamp01(fR), Clamp01(fG), Clamp01(fB), Clamp01(fA));
 }
 
+void CColor::SetRed(float fValue) { r = Clamp01(fValue); }
+void CColor::SetGreen(float fValue) { g = Clamp01(fValue); }
+void CColor::SetBlue(float fValue) { b = Clamp01(fValue); }
+void CColor::SetAlpha(float fValue) { a = Clamp01(fValue); }
+
 CColor CColor::GetClamped() const { return CColor(Clamp01(r), Clamp01(g), Clamp01(b), Clamp01(a)); }
 
 CColor CColor::Scale(float f) const { return CColor(r * f, g * f, b * f, a * f).GetClamped(); }

@@ -24,6 +24,11 @@ public:
     void Set(float fR, float fG, float fB, float fA);
     // Stores the four components, each clamped to 0..1.
     void SetClamped(float fR, float fG, float fB, float fA);
+    // One channel, stored clamped to 0..1.
+    void SetRed(float fValue);
+    void SetGreen(float fValue);
+    void SetBlue(float fValue);
+    void SetAlpha(float fValue);
     // A copy with each component clamped to 0..1.
     CColor GetClamped() const;
     // Each component times f, clamped to 0..1.

@@ -483,6 +483,8 @@ private:
     bool m_bShowingPresentationSlates = false;
     base::global::CRntList<base::global::CRntString> m_SpawnableCharClasses;
     bool m_bTestSwitch = false;
+    bool m_bMetrics = false;
+    bool m_bShowFPS = false;
     int32_t m_iMapSoundCount = 0;
     bool m_bCheckDeferredDestroys = false;
     bool m_bRecoveryDisabledOnce = false;
@@ -752,6 +754,15 @@ public:
     void EnablePXInfo(bool bEnabled) { m_bFloatingLabelsEnabled = bEnabled; }
     bool IsPXInfoEnabled() const { return m_bFloatingLabelsEnabled; }
     void AddRandomSpawneableCharClass(const base::global::CRntString& sName) { m_SpawnableCharClasses.PushBack(sName); }
+    void ResetRandomSpawneableCharClasses() { m_SpawnableCharClasses.Clear(); }
+    const base::global::CRntList<base::global::CRntString>& GetRandomSpawneableCharClasses() const {
+        return m_SpawnableCharClasses;
+    }
+    // The metrics and show-FPS switches of the script functions; only stored.
+    void SetMetricsEnabled(bool bOn) { m_bMetrics = bOn; }
+    bool IsMetricsEnabled() const { return m_bMetrics; }
+    void SetShowFPS(bool bOn) { m_bShowFPS = bOn; }
+    bool IsShowFPS() const { return m_bShowFPS; }
     // A name of the list by the project random source; "" for an empty list.
     base::global::CRntString GetRandomSpawneableCharClass() const;
     // The index of the random draw r (0..32767) among n names.

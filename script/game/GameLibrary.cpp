@@ -28,7 +28,9 @@
     FAMILY(SaveProfile)              \
     FAMILY(ScreenSettings)           \
     FAMILY(GameModeMenu)             \
-    FAMILY(DifficultyExit)
+    FAMILY(DifficultyExit)           \
+    FAMILY(DebugAi)                  \
+    FAMILY(PlayerFxPreset)
 
 #define GAME_SCRIPT_DECLARE_FAMILY(name) const luaL_Reg* GetGame##name##Functions();
 GAME_SCRIPT_FAMILIES(GAME_SCRIPT_DECLARE_FAMILY)

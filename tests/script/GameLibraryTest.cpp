@@ -17,7 +17,8 @@ TEST_F(GameLibraryTest, EveryRowIsAGlobalFunctionAndNamesAreUnique) {
     int iCount = 0;
     for (const luaL_Reg* pRow = pRows; pRow->name != nullptr; ++pRow, ++iCount) {
         EXPECT_TRUE(names.insert(pRow->name).second) << pRow->name;
-        EXPECT_EQ(Eval(std::string("type(Game.") + pRow->name + ")"), "function") << pRow->name;
+        // Indexed by text: a name may hold characters no Lua name has.
+        EXPECT_EQ(Eval(std::string("type(Game['") + pRow->name + "'])"), "function") << pRow->name;
     }
     EXPECT_EQ(iCount, GetGameScriptFunctionCount());
     EXPECT_TRUE(names.count("LoadScenario") && names.count("SetFramerate"));

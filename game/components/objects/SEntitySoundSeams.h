@@ -4,12 +4,15 @@
 #pragma once
 
 class CComponent;
+class CTypedObject;
 
 struct SEntitySoundSeams {
     // Thrower trap ("THROWERTRAP", CThrowerTrapComponent): takes the active flag, its burst
     // rounds and its next firing time (now plus its activation wait); a firing weapon is
     // reset. Empty: nothing.
     void (*ActivateThrowerTrap)(CComponent* pTrap, bool bActive) = nullptr;
+    // Thrower trap: its weapon object, whose variables "SetThrowerTrapWeaponValue" sets. Empty: null.
+    CTypedObject* (*GetThrowerTrapWeapon)(CComponent* pTrap) = nullptr;
 };
 
 // Every entry starts empty.

@@ -109,8 +109,9 @@ public:
 
     bool SatisfiesConditionsToAttackPlayer(CEntity* pEntity, float fMin, float fMax, bool bOnScreen,
                                            bool bPlayerOnGround) const;
+    // The member (in list order, the excluded class left out) best placed to attack the player; null for none.
     CEntity* FindBestCandidateToAttackPlayer(float fMin, float fMax, bool bOnScreen, bool bPlayerOnGround,
-                                             const base::global::CRntString& sClassName) const;
+                                             const base::global::CRntString& sExcludedClass) const;
 
     // Enemy definitions, weaknesses, music weight.
     bool GetEnemyDefinition(const base::global::CRntString& sClassName, const base::global::CRntString& sName);

@@ -200,14 +200,16 @@ CEntity* CTeamManager::FindBestCandidateToAttackPlayer(float fMin, float fMax, b
     if (pPlayerMovement == nullptr) return nullptr;  // no player in play, or one that does not move
     if (bPlayerOnGround && AsMovement(pPlayerMovement) != nullptr && AsMovement(pPlayerMovement)->IsAirborne())
         return nullptr;
-    int32_t iBase = m_Candidates.GetCount();
+    // The members in order; the excluded class compares without letter case.
+    int32_t iBase = m_Members.GetCount();
     int32_t iBest = -1000;
     CEntity* pBest = nullptr;
-    for (const SEntityValue<float>& value : m_Candidates) {
-        CEntity* pEntity = value.m_Entity.Get();
+    const CRntString sExcluded = CRntString::ToLower(sClassName.CStr());
+    for (const CWeakPtr<CEntity>& held : m_Members) {
+        CEntity* pEntity = held.Get();
         if (pEntity == nullptr || pEntity->GetCharClass<CTypedObject>() == nullptr) continue;
         const CRntString* pClassName = pEntity->GetCharClassName();
-        if (pClassName == nullptr || std::strcmp(pClassName->CStr(), sClassName.CStr()) != 0) continue;
+        if (pClassName == nullptr || CRntString::ToLower(pClassName->CStr()) == sExcluded) continue;
         if (!SatisfiesConditionsToAttackPlayer(pEntity, fMin, fMax, bOnScreen, bPlayerOnGround)) continue;
         if (ActionNameContains(pEntity, "impact")) continue;
         int32_t iScore = iBase--;

@@ -59,6 +59,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassAnim.h"
 #include "game/world/fader/ScreenFader.h"
+#include "game/world/presets/LogicFXPreset.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "graphics/d3d9/DeviceContext.h"
@@ -589,6 +590,29 @@ TEST_F(DemoRoomTest, TheGruntJoinsTheTeamWithItsRegisteredDefinitionAndItsLife) 
     };
     ASSERT_TRUE(PlayRoom(step, 10)) << "the room never became ready";
     ASSERT_NE(pDefinition, nullptr);
+    EXPECT_TRUE(bChecked);
+}
+
+// The system scripts "DamagePresets" and "Enemies" ran at start-up: the light-hit preset
+// and the Grunt's "Axe" weaknesses are there when the room plays.
+TEST_F(DemoRoomTest, TheSystemScriptsLoadTheDamagePresetAndTheGruntsWeaknesses) {
+    bool bChecked = false;
+    const std::function<bool(int)> step = [&](int) {
+        bChecked = true;
+        const CLogicFXPreset* pPreset = CGameManager::Get().FindLogicFXPreset(CRntString("HitLight"));
+        EXPECT_NE(pPreset, nullptr);
+        if (pPreset != nullptr) {
+            EXPECT_FLOAT_EQ(pPreset->m_fLowActSpeed, 0.4f);
+        }
+        const uint8_t* pFlags = CTeamManager::GetInstance()->GetWeaknesses(base::global::CStrId("Grunt"), "Axe");
+        EXPECT_NE(pFlags, nullptr);
+        if (pFlags != nullptr) {
+            const uint8_t aExpected[7] = {0, 0, 0, 1, 0, 1, 0};
+            for (int i = 0; i < 7; ++i) EXPECT_EQ(pFlags[i], aExpected[i]) << i;
+        }
+        return false;
+    };
+    ASSERT_TRUE(PlayRoom(step, 10)) << "the room never became ready";
     EXPECT_TRUE(bChecked);
 }
 

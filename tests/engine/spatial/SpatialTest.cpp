@@ -199,6 +199,17 @@ TEST(VertexCloud, PointsAndEmptyCloud) {
     EXPECT_EQ(*cloud.GetPoint(0), CVector3D(1, 2, 3));
 }
 
+// Each channel setter clamps its own channel and keeps the others.
+TEST(Color, ChannelSettersClampOneChannel) {
+    CColor c(0.2f, 0.4f, 0.6f, 0.8f);
+    c.SetRed(0.5f);
+    ExpectColor(c, 0.5f, 0.4f, 0.6f, 0.8f);
+    c.SetGreen(2.0f);
+    c.SetBlue(-3.0f);
+    c.SetAlpha(1.0f);
+    ExpectColor(c, 0.5f, 1, 0, 1);
+}
+
 TEST(Color, ClampScaleAndLerp) {
     CColor c;
     c.SetClamped(1.5f, -0.2f, 0.5f, 1.0f);

@@ -20,11 +20,13 @@
 #include "game/world/SAttachmentSeams.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
+#include "script/SScriptApiSeams.h"
 
 namespace test {
 
 inline void ResetSeamTables() {
     g_AiSeams = SAiSeams();
+    g_ScriptApiSeams = SScriptApiSeams();
     g_SpawnSeams = SSpawnSeams();
     g_AttackSeams = SAttackSeams();
     g_EnemySeams = SEnemySeams();

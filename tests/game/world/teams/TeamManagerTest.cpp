@@ -20,6 +20,7 @@
 #include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
@@ -457,3 +458,43 @@ TEST_F(TeamManagerTest, DestroyedManagerIsMadeAgainEmptyByItsGetter) {
 }
 
 }  // namespace
+
+// The attacker of the player: members in list order from a base that drops by one per
+// scored member; "attack" costs 1, "run"/"walk"/"relax" give 2, "impact" skips without a
+// drop; ties keep the earlier member; the excluded class ignores letter case.
+TEST_F(TeamManagerTest, TheBestCandidateToAttackThePlayerFollowsTheMemberOrderAndTheActions) {
+    CEntity* pA = Enemy("GruntA", 100.0f);
+    CEntity* pB = Enemy("GruntB", -100.0f);
+    CAnimationComponent* apAnim[2] = {};
+    int32_t i = 0;
+    // The animation reads its actions' class: a real character class.
+    CCharClass grunt;
+    for (CEntity* pEnemy : {pA, pB}) {
+        pEnemy->SetCharClass(&grunt, CRntString("Grunt"));
+        Add<CMovementComponent>(pEnemy, "MOVEMENT")->SetFacingDirection(CVector3D(-1.0f, 0.0f, 0.0f));
+        CAnimationComponent* pAnim = Add<CAnimationComponent>(pEnemy, "ANIMATION");
+        for (const char* szAction : {"attack1", "run", "relax", "impact", "idle"})
+            pAnim->CreateAction(CRntString(szAction), nullptr, true, 0);
+        apAnim[i++] = pAnim;
+    }
+    struct SCase {
+        const char* szA;
+        const char* szB;
+        const char* szExcluded;
+        CEntity* pExpected;
+    };
+    for (const SCase& c : {SCase{"idle", "idle", "Other", pA}, SCase{"attack1", "idle", "Other", pA},
+                           SCase{"attack1", "relax", "Other", pB}, SCase{"run", "relax", "Other", pA},
+                           SCase{"impact", "idle", "Other", pB}, SCase{"run", "relax", "GRUNT", nullptr}}) {
+        SCOPED_TRACE(std::string(c.szA) + " " + c.szB + " " + c.szExcluded);
+        apAnim[0]->SetAction(CRntString(c.szA), true, false, false);
+        apAnim[1]->SetAction(CRntString(c.szB), true, false, false);
+        EXPECT_EQ(m_pTeams->FindBestCandidateToAttackPlayer(0.0f, 500.0f, false, false, CRntString(c.szExcluded)),
+                  c.pExpected);
+    }
+    // Out of the distance range, or facing the player's way, nobody qualifies.
+    EXPECT_EQ(m_pTeams->FindBestCandidateToAttackPlayer(0.0f, 50.0f, false, false, CRntString("Other")), nullptr);
+    EXPECT_TRUE(m_pTeams->SatisfiesConditionsToAttackPlayer(pA, 0.0f, 500.0f, false, false));
+    pA->GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT)->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(m_pTeams->SatisfiesConditionsToAttackPlayer(pA, 0.0f, 500.0f, false, false));
+}

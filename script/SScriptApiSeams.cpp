@@ -1,0 +1,3 @@
+#include "script/SScriptApiSeams.h"
+
+SScriptApiSeams g_ScriptApiSeams;
