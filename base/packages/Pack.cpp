@@ -46,24 +46,50 @@ bool CPack::OpenFoundEntry(const CStrId& file, const base::file::CPackToc::SEntr
         LOG_WARN("packages", "package '%s': entry '%s' lies outside the package", m_name.CStr(), file.CStr());
         return false;
     }
-    if (!m_openIds.PushBack(file)) return false;
+    const uint32_t uAt = m_opens.GetCount();
+    if (m_opens.GrowToIndex(uAt) == nullptr) return false;
+    SOpen& open = m_opens[uAt];
     if (ppOut != nullptr) {
-        *ppOut = base::mem::New<CPackedFileBuffer>(base::mem::E_ALLOC_APP, m_pOwner, file, this, m_uSerial,
-                                                   m_pBytes != nullptr ? m_pBytes + pEntry->m_uOffset : nullptr,
-                                                   pEntry->m_uSize);
-        if (*ppOut == nullptr) {
+        auto* pView = base::mem::New<CPackedFileBuffer>(base::mem::E_ALLOC_APP, m_pOwner, file, this, m_uSerial,
+                                                        m_pBytes != nullptr ? m_pBytes + pEntry->m_uOffset : nullptr,
+                                                        pEntry->m_uSize);
+        *ppOut = pView;
+        if (pView == nullptr) {
             // Nobody could close an entry whose view was not made.
-            m_openIds.Resize(m_openIds.GetCount() - 1);
+            m_opens.Resize(uAt);
             return false;
         }
+        open.pView = pView;
+    } else {
+        open.name = file;
     }
     ++m_iOpenCount;
     return true;
 }
 
+const CStrId& CPack::NameOf(const SOpen& open) { return open.pView != nullptr ? open.pView->GetName() : open.name; }
+
+void CPack::RemoveOpen(uint32_t uAt) {
+    // Later entries move down one place, so the opening order stays.
+    for (uint32_t i = uAt + 1; i < m_opens.GetCount(); ++i) m_opens[i - 1] = std::move(m_opens[i]);
+    m_opens.Resize(m_opens.GetCount() - 1);
+    if (m_iOpenCount > 0) --m_iOpenCount;
+}
+
+bool CPack::CloseViewEntry(const CPackedFileBuffer* pView) {
+    // Views are mostly closed last opened first.
+    for (uint32_t i = m_opens.GetCount(); i-- > 0;) {
+        if (m_opens[i].pView == pView) {
+            RemoveOpen(i);
+            return true;
+        }
+    }
+    return CloseOpenEntry(pView->GetName());
+}
+
 int64_t CPack::FindOpen(const CStrId& file) const {
-    for (uint32_t i = 0; i < m_openIds.GetCount(); ++i) {
-        const CStrId& open = m_openIds[i];
+    for (uint32_t i = 0; i < m_opens.GetCount(); ++i) {
+        const CStrId& open = NameOf(m_opens[i]);
         // The same id, or the same text in another letter case.
         if (open == file || (open.GetLength() == file.GetLength() &&
                              base::global::detail::EqualsFolded(open.CStr(), file.CStr(), size_t(file.GetLength())))) {
@@ -77,7 +103,7 @@ bool CPack::IsOpen(const CStrId& file) const { return FindOpen(file) >= 0; }
 
 const base::global::CRntList<CRntString>& CPack::GetOpenNames() const {
     m_openNames.Clear();
-    for (uint32_t i = 0; i < m_openIds.GetCount(); ++i) m_openNames.PushBack(CRntString(m_openIds[i].CStr()));
+    for (uint32_t i = 0; i < m_opens.GetCount(); ++i) m_openNames.PushBack(CRntString(NameOf(m_opens[i]).CStr()));
     return m_openNames;
 }
 
@@ -89,10 +115,7 @@ bool CPack::CloseEntry(const CStrId& file) {
 bool CPack::CloseOpenEntry(const CStrId& file) {
     int64_t at = FindOpen(file);
     if (at >= 0) {
-        // Later entries move down one place, so the opening order stays.
-        for (uint32_t i = uint32_t(at) + 1; i < m_openIds.GetCount(); ++i) m_openIds[i - 1] = std::move(m_openIds[i]);
-        m_openIds.Resize(m_openIds.GetCount() - 1);
-        if (m_iOpenCount > 0) --m_iOpenCount;
+        RemoveOpen(uint32_t(at));
         return true;
     }
     // Closing an entry that is not open would drive the open count below zero.

@@ -1,8 +1,8 @@
 // CPack: one mounted package, read whole into one 128-aligned block; its
 // entries are served as views into that block. Counted by mounts; the open
-// entries are kept as ids in the order they were opened, and given to the
-// unload callback as a list of names. Changed only under the owning
-// device's lock.
+// entries are kept in the order they were opened (a view's record points at
+// the view, whose name it shares), and given to the unload callback as a list
+// of names. Changed only under the owning device's lock.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@ class IBuffer;
 namespace base::packages {
 
 class CPackManagerDevice;
+class CPackedFileBuffer;
 
 class CPack : public base::res::CRefCnt {
 public:
@@ -34,8 +35,11 @@ public:
     bool OpenEntry(const base::global::CStrId& file, base::file::IBuffer** ppOut);
     // Closes one open entry of that name; false when none is open.
     bool CloseEntry(const base::global::CStrId& file);
-    // CloseEntry of an entry known to be in this package (a view's own).
+    // CloseEntry of an entry known to be in this package.
     bool CloseOpenEntry(const base::global::CStrId& file);
+    // Closes a view's own entry: its record, or else (its record closed by name
+    // before) one open entry of its name.
+    bool CloseViewEntry(const CPackedFileBuffer* pView);
     // Whether the table holds the file.
     bool Holds(const base::global::CStrId& file) const { return m_toc.Find(file.GetCrc()) != nullptr; }
     // The file's table entry, or null.
@@ -73,8 +77,18 @@ private:
     // The position of the first open entry whose name equals file ignoring case, or -1.
     int64_t FindOpen(const base::global::CStrId& file) const;
 
-    base::global::CRntVector<base::global::CStrId> m_openIds;
-    mutable base::global::CRntList<base::global::CRntString> m_openNames;  // made from m_openIds on demand
+    // One open entry: the view that holds it, or its own name when opened without a view.
+    struct SOpen {
+        const CPackedFileBuffer* pView = nullptr;
+        base::global::CStrId name;
+    };
+    // The name of an open entry.
+    static const base::global::CStrId& NameOf(const SOpen& open);
+    // Removes the open record at a place, moving later ones down.
+    void RemoveOpen(uint32_t uAt);
+
+    base::global::CRntVector<SOpen> m_opens;
+    mutable base::global::CRntList<base::global::CRntString> m_openNames;  // made from m_opens on demand
     CPackManagerDevice* m_pOwner;
     base::global::CStrId m_name;
     base::file::IBuffer* m_pData;

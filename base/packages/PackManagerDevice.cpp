@@ -6,6 +6,7 @@
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/packages/Pack.h"
+#include "base/packages/PackedFileBuffer.h"
 
 namespace base::packages {
 
@@ -221,16 +222,16 @@ CPack* CPackManagerDevice::GetPackAt(int32_t iIndex) {
     return m_packs[static_cast<uint32_t>(iIndex)];
 }
 
-void CPackManagerDevice::CloseView(CPack* pPack, uint64_t uSerial, const CStrId& file) {
+void CPackManagerDevice::CloseView(CPack* pPack, uint64_t uSerial, const CPackedFileBuffer* pView) {
     TGuard guard(m_lock);
     // A view whose package was destroyed by a forced unmount has nothing left to close.
     for (uint32_t i = 0; i < m_packs.GetCount(); ++i) {
         if (m_packs[i] == pPack && pPack->GetSerial() == uSerial) {
-            pPack->CloseOpenEntry(file);
+            pPack->CloseViewEntry(pView);
             return;
         }
     }
-    LOG_WARN("packages", "packs: view of '%s' released after its package was destroyed", file.CStr());
+    LOG_WARN("packages", "packs: view of '%s' released after its package was destroyed", pView->GetName().CStr());
 }
 
 void CPackManagerDevice::DestroyPack(CPack* pPack) {

@@ -19,6 +19,7 @@
 namespace base::packages {
 
 class CPack;
+class CPackedFileBuffer;
 
 // Told the open entry names of a package destroyed with entries still open.
 using TPackUnloadCallback = void (*)(int32_t iUserValue,
@@ -88,7 +89,7 @@ public:
     std::recursive_mutex& GetLock() { return m_lock; }
 
     // Closes a view's entry when its package is still mounted (views call it under the lock).
-    void CloseView(CPack* pPack, uint64_t uSerial, const base::global::CStrId& file);
+    void CloseView(CPack* pPack, uint64_t uSerial, const CPackedFileBuffer* pView);
 
 private:
     // Removes a package from both tables and deletes it.

@@ -16,7 +16,7 @@ CPackedFileBuffer::~CPackedFileBuffer() {
 void CPackedFileBuffer::Release() {
     if (m_pPack == nullptr || m_pOwner == nullptr) return;
     // The owner takes its lock itself.
-    m_pOwner->CloseView(m_pPack, m_uSerial, m_name);
+    m_pOwner->CloseView(m_pPack, m_uSerial, this);
     m_pPack = nullptr;
     m_pData = nullptr;
     m_uSize = 0;

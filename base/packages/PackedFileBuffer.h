@@ -38,6 +38,8 @@ public:
 
     // The package the view lies in.
     CPack* GetPack() const { return m_pPack; }
+    // The entry's name as asked for.
+    const base::global::CStrId& GetName() const { return m_name; }
 
 private:
     CPackManagerDevice* m_pOwner;

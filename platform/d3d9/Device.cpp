@@ -390,6 +390,7 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* pParams) {
     m_bNeedsReset = true;
     if (test::TakeScriptedResult("Reset", hr) && FAILED(hr)) return hr;
     ReleaseBindings();
+    m_lastDepthClear = SDepthClear{};
     Assign<IDirect3DSurface9>(m_pRenderTarget, nullptr);
     Assign<IDirect3DSurface9>(m_pDepthStencil, nullptr);
     // Direct3D refuses a reset while the caller holds default-pool objects.
@@ -887,6 +888,17 @@ HRESULT IDirect3DDevice9::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFl
         iRight = std::min(iRight, m_scissor.right);
         iBottom = std::min(iBottom, m_scissor.bottom);
     }
+    // A depth-only clear repeating the last one, with nothing drawn since, is skipped.
+    SDepthClear depthClear;
+    if (pRects == nullptr && (dwFlags & D3DCLEAR_TARGET) == 0 &&
+        (dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0) {
+        depthClear = SDepthClear{m_pDepthStencil->GetId(), dwFlags, fZ, dwStencil, {iLeft, iTop, iRight, iBottom}};
+        const SDepthClear& last = m_lastDepthClear;
+        if (last.uSurface == depthClear.uSurface && last.dwFlags == dwFlags && last.fZ == fZ &&
+            last.dwStencil == dwStencil && std::equal(last.aiRect, last.aiRect + 4, depthClear.aiRect))
+            return D3D_OK;
+    }
+    m_lastDepthClear = depthClear;
     GLbitfield uMask = 0;
     if ((dwFlags & D3DCLEAR_TARGET) != 0) uMask |= GL_COLOR_BUFFER_BIT;
     if ((dwFlags & D3DCLEAR_ZBUFFER) != 0) uMask |= GL_DEPTH_BUFFER_BIT;
@@ -1215,6 +1227,7 @@ bool IDirect3DDevice9::BindAttributes(SContextObjects& objects, int, uint32_t uU
 HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, bool bIndexed, int iBaseVertex,
                                UINT uStart, const void* pUpVertices, UINT uUpStride, const void* pUpIndices,
                                D3DFORMAT eUpFormat, UINT uUpVertexCount) {
+    m_lastDepthClear = SDepthClear{};  // a draw may change the depth surface
     const GLenum eMode = PrimitiveMode(eType);
     const UINT uVertices = VertexCount(eType, uPrimitiveCount);
     const bool bShaders = m_pVertexShader != nullptr || m_pPixelShader != nullptr;

@@ -265,6 +265,16 @@ private:
     uint32_t m_auSamplers[kSamplerCount] = {};
     uint32_t m_uUpVertexBuffer = 0;
     uint32_t m_uUpIndexBuffer = 0;
+    // The last clear of the depth surface alone (no colour, no rectangles), kept until
+    // something draws: the same clear again would change nothing and is skipped.
+    struct SDepthClear {
+        uint32_t uSurface = 0;  // the depth surface's number; 0: none kept
+        DWORD dwFlags = 0;
+        float fZ = 0.0f;
+        DWORD dwStencil = 0;
+        int32_t aiRect[4] = {};
+    };
+    SDepthClear m_lastDepthClear;
 };
 
 }  // namespace d3d9

@@ -236,6 +236,30 @@ TEST_F(D3D9Draw, EveryTextureFormatSamplesAsDirect3D) {
     }
 }
 
+TEST_F(D3D9Draw, ARepeatedDepthClearStillClearsWhatADrawWroteBetween) {
+    UseTarget(8, 8);
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    m_pDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);  // changes nothing
+    Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.25f, 0xFF0000FF);
+    // The same depth clear after the draw: the farther quad passes again.
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.75f, 0xFFFF0000);
+    EXPECT_EQ(LitCount(CTestDevice::Read(m_pTarget)), 64u);
+    // The same values over the whole viewport after a clear of its left half are another clear.
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0.0f, 0);
+    D3DVIEWPORT9 left{0, 0, 4, 8, 0.0f, 1.0f};
+    m_pDevice->SetViewport(&left);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    D3DVIEWPORT9 whole{0, 0, 8, 8, 0.0f, 1.0f};
+    m_pDevice->SetViewport(&whole);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.5f, 0xFFFF0000);
+    EXPECT_EQ(LitCount(CTestDevice::Read(m_pTarget)), 64u);
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+}
+
 TEST_F(D3D9Draw, DepthAndStencilRejectWhatTheyShould) {
     UseTarget(8, 8);
     m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0.5f, 1);
