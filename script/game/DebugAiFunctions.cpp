@@ -12,6 +12,7 @@
 #include "base/global/RntString.h"
 #include "base/global/StrId.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/core/blackboard/Blackboard.h"
