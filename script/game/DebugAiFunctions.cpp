@@ -11,9 +11,9 @@
 
 #include "base/global/RntString.h"
 #include "base/global/StrId.h"
-#include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/Entity.h"

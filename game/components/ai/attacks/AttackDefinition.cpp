@@ -3,12 +3,12 @@
 
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/ai/attacks/AttackContext.h"
 #include "game/components/ai/attacks/AttackQuery.h"
 #include "game/components/ai/attacks/presets/AttackPreset.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"

@@ -60,7 +60,6 @@ public:
 };
 DEFINE_TYPE(CDodgeTestStopperAI) {}
 
-
 const char* const kClasses = R"(
 class Hero
 anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
