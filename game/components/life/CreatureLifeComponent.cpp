@@ -44,7 +44,10 @@ void CCreatureLifeComponent::PlayHitEffects(SDamageInfo& info) {
     }
     CFXComponent* pEffects = GetEffects();
     // A creature without effects shows none.
-    if (pEffects == nullptr) return;
+    if (pEffects != nullptr) PlayHitEffectsWithoutFlash(pEffects, info);
+}
+
+void CCreatureLifeComponent::PlayHitEffectsWithoutFlash(CFXComponent* pEffects, SDamageInfo& info) {
     const int32_t iType = info.m_iDamageType;
     if (iType == SDamageInfo::E_DAMAGE_CHAIN || iType == SDamageInfo::E_DAMAGE_BLADE) {
         const CVector3D vOrientation(info.m_vHitDirection.x, -info.m_vHitDirection.y, info.m_vHitDirection.z);

@@ -6,6 +6,8 @@
 
 #include "game/components/life/EnemyLifeComponent.h"
 
+class CFXComponent;
+
 class CCreatureLifeComponent : public CEnemyLifeComponent {
     DECLARE_TYPE(CCreatureLifeComponent, CEnemyLifeComponent)
 
@@ -16,4 +18,6 @@ public:
     int32_t ReceiveHit(SDamageInfo& info) override;
     bool ShouldGoCrazy(SDamageInfo& info, float fMultiplier) override;
     void PlayHitEffects(SDamageInfo& info) override;
+    // The enemy's blood and ragdoll effects of the hit, without the overlay flash.
+    static void PlayHitEffectsWithoutFlash(CFXComponent* pEffects, SDamageInfo& info);
 };

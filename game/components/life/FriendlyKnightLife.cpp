@@ -4,7 +4,7 @@
 #include <strings.h>
 
 #include "base/global/GameTime.h"
-#include "engine/items/effects/RagdollEffect.h"
+#include "game/components/life/CreatureLifeComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
@@ -14,7 +14,6 @@
 #include "game/world/fx/FXPoolManager.h"
 
 using base::global::CRntString;
-using base::math::CVector3D;
 
 DEFINE_TYPE(CFriendlyKnightLife) {}
 
@@ -70,21 +69,5 @@ void CFriendlyKnightLife::PlayHitEffects(SDamageInfo& info) {
     }
     CFXComponent* pEffects = GetEffects();
     // A knight without effects shows none.
-    if (pEffects == nullptr) return;
-    const int32_t iType = info.m_iDamageType;
-    if (iType == SDamageInfo::E_DAMAGE_CHAIN || iType == SDamageInfo::E_DAMAGE_BLADE) {
-        const CVector3D vOrientation(info.m_vHitDirection.x, -info.m_vHitDirection.y, info.m_vHitDirection.z);
-        CFXPoolManager::GetInstance()->SpawnEffect("system/fx/generic/blood.bcptl", info.m_vHitPoint, vOrientation,
-                                                   true);
-    } else if (iType == SDamageInfo::E_DAMAGE_ELECTRIC || iType == SDamageInfo::E_DAMAGE_FIRE) {
-        engine::items::effect::IEffect* pEffect = CFXComponent::LoadRagdollEffect(
-            CFXPoolManager::GetInstance(),
-            iType == SDamageInfo::E_DAMAGE_ELECTRIC ? "system/fx/generic/electric_ragdoll.bcptl"
-                                                    : "system/fx/generic/fire_ragdoll.bcptl",
-            false);
-        if (pEffect != nullptr) {
-            pEffects->AttachEffect("", 0, pEffect, CFXComponent::E_LINK_MODEL, CVector3D(), CVector3D(), "");
-            pEffects->DestroyEffect(pEffect);
-        }
-    }
+    if (pEffects != nullptr) CCreatureLifeComponent::PlayHitEffectsWithoutFlash(pEffects, info);
 }
