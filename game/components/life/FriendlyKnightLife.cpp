@@ -11,7 +11,6 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
-#include "game/world/fx/FXPoolManager.h"
 
 using base::global::CRntString;
 
