@@ -114,13 +114,13 @@ TEST_F(DebugAiFunctionsTest, AttackAndTrapValuesReachTheirObjects) {
     CEnemyDefinition* pDefinition =
         CEnemyDefinition::From(CTeamManager::GetInstance()->FindEnemyDefinition(CRntString("GruntDef")));
     ASSERT_NE(pDefinition, nullptr);
-    EXPECT_EQ(RunFor("r = Game.SetAttackValue('GruntDef', 'SWORD', 'm_bCheckCanDodge', true)"), "false");
+    EXPECT_EQ(RunFor("r = Game.SetAttackValue('GruntDef', 'SWORD', 'bCheckCanDodge', true)"), "false");
     CAttackDefinition* pSword = test_support::AddTestAttack(pDefinition, "SWORD", "attack1", 1.0f);
-    EXPECT_EQ(RunFor("r = Game.SetAttackValue('GruntDef', 'SWORD', 'm_bCheckCanDodge', true)"), "true");
+    EXPECT_EQ(RunFor("r = Game.SetAttackValue('GruntDef', 'SWORD', 'bCheckCanDodge', true)"), "true");
     EXPECT_TRUE(pSword->m_bCheckCanDodge);
     EXPECT_EQ(RunFor("r = Game.SetAttackValue('GruntDef', 'SWORD', 'xCheck', false)"), "false");
-    EXPECT_EQ(RunFor("r = Game.SetAttackValue('GruntDef', 'AXE', 'm_bCheckCanDodge', false)"), "false");
-    EXPECT_EQ(RunFor("r = Game.SetAttackValue('NoDef', 'SWORD', 'm_bCheckCanDodge', false)"), "false");
+    EXPECT_EQ(RunFor("r = Game.SetAttackValue('GruntDef', 'AXE', 'bCheckCanDodge', false)"), "false");
+    EXPECT_EQ(RunFor("r = Game.SetAttackValue('NoDef', 'SWORD', 'bCheckCanDodge', false)"), "false");
     EXPECT_TRUE(pSword->m_bCheckCanDodge);
 
     CEntity* pTrap = Filed("TrapA");

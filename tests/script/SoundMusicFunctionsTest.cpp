@@ -27,12 +27,6 @@
 
 using base::global::CRntString;
 
-// Stands for the positional-sound component, known by its class name only.
-class CTestPositionalSound : public CComponent {
-    DECLARE_TYPE(CTestPositionalSound, CComponent)
-};
-DEFINE_TYPE_AS(CTestPositionalSound, "CPositionalSoundComponent") {}
-
 namespace {
 
 float g_fNow = 1.0f;
