@@ -32,14 +32,6 @@ struct SAttackSeams {
     void (*SetGrabStarting)(CComponent* pAttack, bool bStarting) = nullptr;
     // Attack component: its attack was blocked (OnAttackFailed with the flag). Empty: nothing.
     void (*OnAttackFailed)(CComponent* pAttack, bool bFlag) = nullptr;
-    // AI attack component: its shock-wave entity when that shock wave ends on impact. Empty: null.
-    CEntity* (*GetShockWaveEndingOnImpact)(CComponent* pAIAttack) = nullptr;
-    // Succubus AI attack: its shield entity's shield is active, respectively shows its model.
-    // Empty: false.
-    bool (*IsShieldActive)(CComponent* pAIAttack) = nullptr;
-    bool (*IsShieldModelShown)(CComponent* pAIAttack) = nullptr;
-    // Succubus AI attack: OnShieldHit, the shield takes the damage. Empty: nothing.
-    void (*OnShieldHit)(CComponent* pAIAttack, float fDamage) = nullptr;
     // The owner's succubus AI attack component: the snake it links to (null for none) and whether
     // its second linked entity still exists; false when the owner has no such component.
     // Empty: false.

@@ -89,10 +89,8 @@ void CEnemyLifeComponent::BlockFeedback(const CVector3D& vEffectAt) {
 }
 
 void CEnemyLifeComponent::EndShockWaveOnImpact() {
-    CComponent* pAttack = GetAIAttack();
-    CEntity* pWave = pAttack != nullptr && g_AttackSeams.GetShockWaveEndingOnImpact != nullptr
-                         ? g_AttackSeams.GetShockWaveEndingOnImpact(pAttack)
-                         : nullptr;
+    const CAIAttackComponent* pAttack = CAIAttackComponent::From(GetAIAttack());
+    CEntity* pWave = pAttack != nullptr ? pAttack->GetShockWaveEndingOnImpact() : nullptr;
     if (pWave != nullptr) pWave->Destroy();
 }
 

@@ -36,6 +36,34 @@ struct SThrownWeaponLaunch {
     float m_fFlightTime = 0.0f;
 };
 
+// An enemy attack's launch of a projectile movement (the acid, the dagger, the furry scaven,
+// the slime, the fireball, the harpy's arrow, the blood, the larva, the succubus's snake and
+// dropping). The fields a launcher does not name keep these values.
+struct SProjectileLaunch {
+    CEntity* m_pOwner = nullptr;
+    CEntity* m_pInstigator = nullptr;
+    CEntity* m_pTarget = nullptr;
+    int32_t m_iDamageMask = 1;
+    // The movement keeps its own record unless this is set.
+    bool m_bSetDamage = true;
+    CLifeComponent::SDamageInfo m_Damage;
+    base::math::CVector3D m_vVelocity;
+    base::math::CVector3D m_vDirection;
+    base::math::CVector3D m_vAcceleration;
+    base::math::CVector3D m_vSpin;
+    float m_fMass = 50.0f;
+    float m_fTimeToLive = 0.0f;
+    float m_fTimeFactor = 1.0f;
+    bool m_bRotateToDirection = false;
+    bool m_bRepositionOnEnd = false;
+    bool m_bReboundEnabled = false;
+    int32_t m_iReboundMaxNumber = 0;
+    float m_fReboundRestitution = 0.5f;
+    bool m_bCollideWithEntities = true;
+    // The arrow's radius and dimensions (0: as they are).
+    float m_fSize = 0.0f;
+};
+
 struct SWorldObjectSeams {
     // Reaver head movement ("MOVEMENT", CReaverHeadMovement): follows the bone of the named
     // entity's model from now on. Empty: nothing (the head stays where it was made).
@@ -67,6 +95,13 @@ struct SWorldObjectSeams {
     void (*LobWeapon)(CComponent* pMovement, const SThrownWeaponLaunch& launch) = nullptr;
     // Thrown-weapon movement: its own damage record is unbreakable. Empty: false.
     bool (*IsThrownWeaponUnbreakable)(const CComponent* pMovement) = nullptr;
+    // A projectile movement (any of the launchers' classes): set up and launched with the
+    // launch record. Empty: nothing (no such movement: the projectile stays where it was made).
+    void (*LaunchProjectile)(CComponent* pMovement, const char* szMovementClass, const SProjectileLaunch& launch) =
+        nullptr;
+    // Succubus shield movement ("MOVEMENT", CSuccubusShieldMovement): the name of the entity the
+    // shield belongs to. Empty: nothing.
+    void (*SetShieldOwnerName)(CComponent* pShieldMovement, const base::global::CRntString& sOwner) = nullptr;
     // Thrown-weapon movement: its velocity becomes the given one. Empty: nothing.
     void (*SetThrownWeaponVelocity)(CComponent* pMovement, const base::math::CVector3D& vVelocity) = nullptr;
 };

@@ -10,7 +10,6 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/components/objects/SEntityOwnerSeams.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/components/script/ScriptEntityAngles.h"
 #include "game/core/entity/Entity.h"
@@ -142,11 +141,9 @@ bool CScriptComponent::AccessStringProperty(const char* pName, CRntString& sValu
     }
     if (Is(pName, "OwnerEntityName")) {
         if (bSet) {
-            if (g_EntityOwnerSeams.SetOwnerEntityName != nullptr)
-                g_EntityOwnerSeams.SetOwnerEntityName(&entity, sValue);
+            entity.SetOwnerEntityName(sValue);
         } else {
-            sValue = g_EntityOwnerSeams.GetOwnerEntityName != nullptr ? g_EntityOwnerSeams.GetOwnerEntityName(&entity)
-                                                                      : CRntString("");
+            sValue = entity.GetOwnerEntityName();
         }
         return true;
     }

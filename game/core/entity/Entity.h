@@ -283,6 +283,10 @@ public:
     const base::math::CVector3D& GetBaseDimensions() const { return m_vBaseDimensions; }
     // Uniform scale of the world transform.
     float GetScale() const { return m_fScale; }
+    // Name of the entity that owns this one (its thrower, spawner or maker); empty when none.
+    const base::global::CRntString& GetOwnerEntityName() const { return m_sOwnerEntityName; }
+    // Replaces the owner's name.
+    void SetOwnerEntityName(const base::global::CRntString& sName) { m_sOwnerEntityName = sName; }
     // Name of the spawn-point entity that spawned this one.
     const base::global::CRntString& GetSpawnPointId() const { return m_sSpawnPointId; }
     // Sets the spawn-point entity's name.
@@ -451,6 +455,7 @@ protected:
     base::math::CVector3D m_vDimensions;
     base::math::CVector3D m_vBaseDimensions;
     float m_fScale = 1.0f;
+    base::global::CRntString m_sOwnerEntityName;
     base::global::CRntString m_sSpawnPointId;
     uint32_t m_uPoolTakes = 0;
     uint8_t m_bUpdatedElsewhere = 0;

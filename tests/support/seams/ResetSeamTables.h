@@ -8,7 +8,6 @@
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
-#include "game/components/objects/SEntityOwnerSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SGrabSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
@@ -34,7 +33,6 @@ inline void ResetSeamTables() {
     g_PoseSeams = SPoseSeams();
     g_ChainSeams = SChainSeams();
     g_GrabSeams = SGrabSeams();
-    g_EntityOwnerSeams = SEntityOwnerSeams();
     g_EntitySoundSeams = SEntitySoundSeams();
     g_GrabSeams = SGrabSeams();
     g_SmartObjectSeams = SSmartObjectSeams();

@@ -2,23 +2,48 @@
 #include "game/components/combat/enemy/AIAttackComponent.h"
 
 #include "app/scoreboards/BossRush.h"
+#include "engine/items/effects/RagdollEffect.h"
 #include "base/file/RntFile.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/states/AIState.h"
+#include "game/components/combat/attack/AttackEventKeys.h"
+#include "game/components/combat/attack/FactionComponent.h"
+#include "game/components/combat/enemy/AISuccubusAttack.h"
+#include "game/components/combat/enemy/AIVarenAttackComponent.h"
+#include "game/components/combat/enemy/FloorShockWaveComponent.h"
+#include "game/components/combat/enemy/ShockWaveComponent.h"
+#include "game/components/combat/enemy/ShockwaveInfo.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/collision/EntityCollisionQueries.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassManager.h"
+#include "game/world/charclass/TrackRange.h"
+#include "game/world/fx/FXComponent.h"
+#include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/ScenarioPoly.h"
 
 using base::global::CRntString;
+using base::math::CVector3D;
+using namespace attack_keys;
 
 DEFINE_TYPE(CAIAttackComponent) {}
+
+// Classes created only by name (the wave's class names one), referenced here so that the
+// program links them.
+extern const CType* const g_apEnemyAttackTypes[];
+const CType* const g_apEnemyAttackTypes[] = {
+    CShockWaveComponent::GetStaticType(), CFloorShockWaveComponent::GetStaticType(),
+    CAIVarenAttackComponent::GetStaticType(), CAISuccubusAttack::GetStaticType()};
 
 namespace {
 
@@ -29,6 +54,10 @@ const CEntity* Player() {
     CGameManager* pManager = CGameManager::GetInstancePtr();
     return pManager != nullptr ? pManager->GetPlayer() : nullptr;
 }
+
+const CRntString kBumpTrack("Damage On Bump");
+const CRntString kBerserker("berserker");
+constexpr const char* kBerserkerEffect = "system/fx/generic/berserker_ragdoll.bcptl";
 
 // Calls the attack's script function ("ss": owner, attack) when it is named.
 void CallAttackFunction(const CRntString& sFunction, const CEntity& owner, const CAttackDefinition& attack) {
@@ -48,11 +77,13 @@ void CAIAttackComponent::Update(float fElapsed) {
         m_fRageTime -= fElapsed;
         if (m_fRageTime < 0.0f) {
             m_fRageTime = 0.0f;
-            m_bRaging = false;  // the berserker effect comes with the enemies' effects
+            m_bRaging = false;
+            SetBerserkerEffect(false);
         }
     }
     if (m_fFailRecoveryCountdown > 0.0f) m_fFailRecoveryCountdown -= fElapsed;
     if (m_fAttackCountdown > 0.0f) m_fAttackCountdown -= fElapsed;
+    if (GetAnimation() != nullptr) UpdateBumpDamage();
     if (m_pCurrentAttack != nullptr) m_pCurrentAttack->Update(fElapsed, m_pOwner);
     m_bBumped = false;
 }
@@ -66,6 +97,16 @@ void CAIAttackComponent::OnCallback(int32_t iCallbackId, CProps& params) {
             break;
         }
         case kEventSlowFallJump: PlaySlowFallJump(); break;
+        case kEventShockWave: LaunchShockWave(params); break;
+        case kEventSlime: LaunchSlime(params); break;
+        case kEventHarpyArrow: LaunchHarpyArrow(params); break;
+        case kEventGargoyleFireball: LaunchGargoyleFireball(params); break;
+        case kEventHarpyWave: LaunchHarpyWave(params); break;
+        case kEventVampireBlood: LaunchVampireBlood(params); break;
+        case kEventReaverLarva: LaunchReaverLarva(params); break;
+        case kEventFurryScaven: LaunchFurryScaven(params); break;
+        case kEventAbyssalDagger: LaunchAbyssal(params, true); break;
+        case kEventAbyssalAcid: LaunchAbyssal(params, false); break;
         default: break;
     }
 }
@@ -127,11 +168,18 @@ void CAIAttackComponent::ClearAttackState() {
     CallAttackFunction(pAttack->GetEndFunction(), *m_pOwner, *pAttack);
 }
 
+void CAIAttackComponent::ClearHitLists() {
+    CThrowerAttackComponent::ClearHitLists();
+    m_BumpVolume.m_HitList.Clear();
+    m_BumpVolume.m_pCurrentEvent = nullptr;
+    m_BumpVolume.m_pProps = nullptr;
+}
+
 void CAIAttackComponent::EndAttack() {
     const bool bKept = IsKeepAttack();
     CThrowerAttackComponent::EndAttack();
     if (bKept) return;
-    // OnAttackFinished of the AI component comes with the attack orders.
+    // The AI component's OnAttackFinished is called here once the attack orders exist.
     if (CAIComponent* pAI = CAIComponent::Of(m_pOwner)) {
         if (CAIState* pState = pAI->GetCurrentState()) pState->OnAttackEnded();
     }
@@ -176,7 +224,8 @@ void CAIAttackComponent::OnWallHit(CScenarioPoly* pObstacle) {
 
 int32_t CAIAttackComponent::ApplyDamageTo(CEntity* pTarget, SDamageInfo& info, SActiveDamageEvent& state) {
     if (m_fRageTime > 0.0f && m_bRaging) info.m_fDamage *= 2.0f;
-    // A landed hit tells the AI component (OnAttackImpacted) with the attack orders.
+    // A landed hit (1) tells the AI component here (OnAttackImpacted with the current attack's
+    // name) once the attack orders exist.
     return CThrowerAttackComponent::ApplyDamageTo(pTarget, info, state);
 }
 
@@ -184,4 +233,142 @@ bool CAIAttackComponent::GetTimeSinceAttackBlocked(float& fSeconds) const {
     if (m_iFailedAttacks == 0) return false;
     fSeconds = m_fFailRecoveryTime - m_fFailRecoveryCountdown;
     return true;
+}
+
+CEntity* CAIAttackComponent::GetShockWaveEndingOnImpact() const {
+    const CShockWaveComponent* pWave = CShockWaveComponent::Of(m_LastShockWave.Get());
+    return pWave != nullptr && pWave->GetInfo().m_bDeleteOnImpact ? pWave->GetOwner() : nullptr;
+}
+
+// ---- Berserker effect and allies
+
+void CAIAttackComponent::SetBerserkerEffect(bool bOn) {
+    CFXComponent* pEffects = m_pOwner->GetCachedComponentAs<CFXComponent>(E_CACHED_EFFECTS);
+    if (pEffects == nullptr || GetModelUpdater() == nullptr) return;
+    engine::items::effect::IEffect* pEffect = pEffects->FindEffect(kBerserker.CStr());
+    if (!bOn) {
+        if (pEffect != nullptr) pEffects->StopEffect(pEffect);
+        return;
+    }
+    if (pEffect != nullptr) return;
+    pEffect = CFXComponent::LoadRagdollEffect(CFXPoolManager::GetInstance(), kBerserkerEffect, false);
+    if (pEffect == nullptr) return;  // reported by the pools
+    pEffects->AttachEffect("", 0, pEffect, CFXComponent::E_LINK_MODEL, CVector3D(), CVector3D(), "");
+    pEffects->SetNamedEffect(kBerserker.CStr(), pEffect);
+}
+
+CEntity* CAIAttackComponent::SpawnAlly(const CVector3D& vOffset) {
+    const CRntString sClass = CGameManager::Get().GetRandomSpawneableCharClass();
+    if (sClass.IsEmpty()) return nullptr;
+    CEntity* pAlly = CCharClassManager::GetInstance()->CreateEntity(sClass, sClass, false, true, false, false);
+    if (pAlly == nullptr) return nullptr;  // the class is not loaded
+    const CVector3D vAttacker = m_pOwner->GetPosition();
+    CVector3D vSpot = vAttacker + vOffset;
+    vSpot.y += pAlly->GetHeight() + pAlly->GetRadius();
+    if (CMovementComponent* pMovement = CMovementComponent::From(pAlly->GetCachedComponent(E_CACHED_MOVEMENT))) {
+        bool bFound = false;
+        CVector3D vFloor;
+        pMovement->ProjectToFloor(vFloor, vSpot, kAllyFloorReach, bFound);
+        if (bFound) vSpot = vFloor;
+    }
+    if (!IsScenarioPathClear(vAttacker, vSpot, *pAlly, nullptr) || IsCollidingWithAnyEntity(*pAlly, vSpot)) {
+        pAlly->Destroy();
+        return nullptr;
+    }
+    pAlly->SetPosition(false, vSpot);
+    if (!m_pOwner->GetSpawnPointId().IsEmpty()) {
+        pAlly->SetSpawnPointId(m_pOwner->GetSpawnPointId());
+        // The spawn group of that spawn point adopts the ally here once adoption exists.
+    }
+    return pAlly;
+}
+
+// ---- Bump volume
+
+bool CAIAttackComponent::PlayBumpOutcome(CProps& props, const CRntString& sAction, const char* szFrameKey) {
+    CAnimationComponent* pAnimation = GetAnimation();
+    if (pAnimation == nullptr) return false;
+    if (!sAction.IsEmpty()) {
+        pAnimation->SetAction(sAction, true, false, true);
+        return true;
+    }
+    const int32_t iFrame = ReadInt(props, CRntString(szFrameKey), -1);
+    if (iFrame < 0) return false;
+    pAnimation->JumpToTime(float(iFrame) / 30.0f);
+    return true;
+}
+
+void CAIAttackComponent::UpdateBumpDamage() {
+    CAnimationComponent* pAnimation = GetAnimation();
+    const CFactionComponent* pFaction = GetFaction();
+    const CCharClass* pClass = m_pOwner->GetCharClass();
+    if (pAnimation == nullptr || GetModelUpdater() == nullptr || pFaction == nullptr || pClass == nullptr) return;
+    CTrackRange* pRange =
+        pClass->GetTrackRange(pAnimation->GetCurrentActionName(), kBumpTrack, pAnimation->GetCurrentFrame());
+    if (pRange != m_BumpVolume.m_pCurrentEvent) {
+        if (pRange != nullptr) m_sBumpResult = "NONE";
+        m_BumpVolume.m_pCurrentEvent = pRange;
+        m_BumpVolume.m_pProps = pRange != nullptr ? pRange->m_pValues : nullptr;
+        m_BumpVolume.m_HitList.Clear();
+        m_BumpVolume.ForgetSample();
+    }
+    if (pRange == nullptr || pRange->m_pValues == nullptr) return;
+    CProps& props = *pRange->m_pValues;
+    if (m_bBumped) {
+        const SDamageParams params = ParseDamageParams(props);
+        if (params.m_fDamage < 0.0f) return;
+        CEntity* pTarget = m_pOwner->GetCurrentTarget();
+        const CFactionComponent* pTargetFaction = CFactionComponent::Of(pTarget);
+        if (pTargetFaction == nullptr ||
+            (pTargetFaction->GetFactionValue() & CFactionComponent::GetHostileFactionMask(pFaction)) == 0 ||
+            m_BumpVolume.HasHit(pTarget->GetName()) || CLifeComponent::Of(pTarget) == nullptr)
+            return;
+        SDamageInfo info;
+        FillDamageInfo(info, false, params);
+        info.m_pAttacker = m_pOwner;
+        info.m_sImpactAnimation = ReadText(props, kAnimImpact);
+        info.m_sBlockAnimation = ReadText(props, kAnimBlock);
+        const CRntString sTargetName = pTarget->GetName();
+        if (ApplyDamageTo(pTarget, info, m_BumpVolume) == CLifeComponent::E_HIT_TAKEN) {
+            m_BumpVolume.AddHit(sTargetName);
+            if (PlayBumpOutcome(props, ReadText(props, kOnSuccess), "On Success Frame")) m_sBumpResult = "BUMP";
+        } else if (!IsRecoveringFromFail()) {
+            if (PlayBumpOutcome(props, ReadText(props, CRntString("On Dodged")), "On Dodged Frame"))
+                m_sBumpResult = "BUMP_DODGED";
+        }
+        m_BumpVolume.m_bNoPreviousSample = false;
+    } else if (m_bWallHit) {
+        CRntString sAction = ReadText(props, CRntString("On Success (Wall Override)"));
+        if (sAction.IsEmpty()) sAction = ReadText(props, kOnSuccess);
+        if (PlayBumpOutcome(props, sAction, "On Success Frame")) m_sBumpResult = "WALL";
+    } else if (m_bEntityCollision) {
+        if (PlayBumpOutcome(props, ReadText(props, kOnSuccess), "On Success Frame")) m_sBumpResult = "AI";
+    }
+}
+
+// ---- Shock wave
+
+void CAIAttackComponent::LaunchShockWave(CProps& props) {
+    if (m_LastShockWave.Get() != nullptr) return;
+    SShockwaveInfo info;
+    info.ReadFromEvent(props, m_pOwner);
+    if (!(info.m_fRadius > 0.0f) || !(info.m_fTime > 0.0f)) return;
+    CEntity* pWave = SpawnShockWave(info, m_pOwner);
+    if (pWave == nullptr) return;
+    if (ReadBool(props, CRntString("Store Reference"), true)) m_LastShockWave.Assign(pWave->GetWeakRefTarget());
+    CShockWaveComponent* pShockWave = CShockWaveComponent::Of(pWave);
+    if (pShockWave == nullptr) return;
+    // What the attack's sphere has hit already is spared.
+    const CAnimationComponent* pAnimation = GetAnimation();
+    const SActiveDamageEvent& sphere = m_aVolumes[E_VOLUME_SPHERE];
+    if (pAnimation != nullptr && sphere.m_pCurrentEvent != nullptr &&
+        pAnimation->FindEventAt(-1, kSphereTrack) == sphere.m_pCurrentEvent) {
+        CGameManager& manager = CGameManager::Get();
+        for (const auto* pHit = sphere.m_HitList.GetHead(); pHit != nullptr; pHit = pHit->GetNext())
+            pShockWave->AddHitEntity(manager.FindEntity(pHit->GetKey()));
+    }
+    if (ReadBool(props, CRntString("[FLOOR HIT] Spawn floor shockwave"), false))
+        pShockWave->SetFloorHits(ReadBool(props, CRntString("[FLOOR HIT] One side"), false),
+                                 ReadFloat(props, CRntString("[FLOOR HIT] Radius"), 0.0f),
+                                 ReadText(props, CRntString("[FLOOR HIT] FX")));
 }

@@ -1,7 +1,7 @@
 // CAISuccubusReaction: the shield's pause and the sideways dodges.
 #include "game/components/life/reactions/AISuccubusReaction.h"
 
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/enemy/AISuccubusAttack.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
@@ -13,8 +13,8 @@ DEFINE_TYPE(CAISuccubusReaction) {}
 
 void CAISuccubusReaction::React(CEntity* pAttacker, int32_t iStrength, bool bWideAttack, float fDistance,
                                 bool bUnbreakable, bool bResetCounterAttack, bool bHitUp) {
-    CComponent* pAttack = GetAttack();
-    if (pAttack != nullptr && g_AttackSeams.IsShieldModelShown != nullptr && g_AttackSeams.IsShieldModelShown(pAttack))
+    const CAISuccubusAttack* pAttack = CAISuccubusAttack::From(GetAttack());
+    if (pAttack != nullptr && pAttack->IsShieldModelShown())
         return;
     CAIReactionComponent::React(pAttacker, iStrength, bWideAttack, fDistance, bUnbreakable, bResetCounterAttack,
                                 bHitUp);

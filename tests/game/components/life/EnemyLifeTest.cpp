@@ -16,6 +16,7 @@
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/enemy/AISuccubusAttack.h"
 #include "game/components/combat/magic/EnergyPickUp.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
@@ -36,6 +37,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassManager.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/scenario/CollisionFile.h"
 #include "game/world/scenario/Scenario.h"
@@ -788,23 +790,24 @@ TEST_F(EnemyLifeTest, TheReaverTakesNothingWhileRegeneratingAndRegeneratesByPhas
 }
 
 TEST_F(EnemyLifeTest, ASuccubusWithItsShieldUpHandsTheDamageToTheShield) {
-    static float s_fShield = 0.0f;
-    static bool s_bUp = true;
-    s_fShield = 0.0f;
-    s_bUp = true;
-    g_AttackSeams.IsShieldActive = [](CComponent*) { return s_bUp; };
-    g_AttackSeams.OnShieldHit = [](CComponent*, float f) { s_fShield += f; };
+    CCharClass* pShieldClass = test_support::LoadClassSource("class succubusshield\n");
+    ASSERT_NE(pShieldClass, nullptr);
+    ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("succubusshield"), pShieldClass));
     CSuccubusLife* pSuccubus = nullptr;
     CEntity* pEnemy = MakeEnemy<CSuccubusLife>("Succubus01", -200.0f, &pSuccubus);
-    Add<CLifeTestSibling>(pEnemy, "ATTACK");
+    CAISuccubusAttack* pAttack = Add<CAISuccubusAttack>(pEnemy, "ATTACK");
     pSuccubus->BindSiblings();
+    pAttack->ShowShield(true, 100.0f);
+    ASSERT_TRUE(pAttack->IsShieldActive());
     SDamageInfo info = Hit(30.0f, m_pHero, 1);
     EXPECT_EQ(pSuccubus->ReceiveHit(info), CLifeComponent::E_HIT_REFUSED);
-    EXPECT_EQ(s_fShield, 30.0f);
+    EXPECT_EQ(pAttack->GetShieldLeft(), 70.0f);
     EXPECT_EQ(pSuccubus->GetCurrentLife(), 100.0f);
-    s_bUp = false;
+    pAttack->DestroyShield();
     EXPECT_EQ(pSuccubus->ReceiveHit(info), CLifeComponent::E_HIT_TAKEN);
     EXPECT_EQ(pSuccubus->GetCurrentLife(), 70.0f);
+    m_pManager->DestroyPendingEntities();
+    CCharClassManager::DestroyInstance();
 }
 
 TEST_F(EnemyLifeTest, AZombieCrawlerLosesItsLegsOnlyAmongWalkingZombies) {

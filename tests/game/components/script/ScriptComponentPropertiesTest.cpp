@@ -6,7 +6,6 @@
 
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/components/objects/SEntityOwnerSeams.h"
 #include "game/core/entity/IEntityMotion.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "tests/game/components/script/ScriptComponentTestSupport.h"
@@ -44,7 +43,6 @@ protected:
         ASSERT_NE(m_pScript, nullptr);
     }
     void TearDown() override {
-        g_EntityOwnerSeams = SEntityOwnerSeams();
         IEntityMotion::Install(nullptr);
         CCutscenePlayer::DestroyInstance();
         ScriptComponentTest::TearDown();

@@ -14,7 +14,7 @@
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/enemy/AISuccubusAttack.h"
 #include "game/components/life/CharacterLifeComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/reactions/AIReactionComponent.h"
@@ -28,6 +28,7 @@
 #include "game/core/types/TypeRegistration.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassManager.h"
 #include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
@@ -38,11 +39,6 @@ using base::math::CVector3D;
 
 namespace {
 
-// A component under "ATTACK" that is no attack component.
-class CReactionTestAttack : public CComponent {
-    DECLARE_TYPE(CReactionTestAttack, CComponent)
-};
-DEFINE_TYPE(CReactionTestAttack) {}
 
 // The reaction values of the enemy's current behaviour preset.
 CEnemyPreset* g_pPreset = nullptr;
@@ -270,12 +266,12 @@ TEST_F(AIReactionTest, TheReaverEatsBatsOutsideAHardToBlendRange) {
 }
 
 TEST_F(AIReactionTest, TheSuccubusDodgesAwayFromItsTargetAndWaitsBehindItsShield) {
-    static bool s_bShown = false;
-    s_bShown = false;
-    g_AttackSeams.IsShieldModelShown = [](CComponent*) { return s_bShown; };
+    CCharClass* pShieldClass = test_support::LoadClassSource("class succubusshield\n");
+    ASSERT_NE(pShieldClass, nullptr);
+    ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("succubusshield"), pShieldClass));
     CEntity* pSuccubus = m_pManager->CreateEntity("Succubus01", true);
     CAISuccubusReaction* pReaction = MakeEnemy<CAISuccubusReaction>(pSuccubus);
-    Add<CReactionTestAttack>(pSuccubus, "ATTACK");
+    CAISuccubusAttack* pAttack = Add<CAISuccubusAttack>(pSuccubus, "ATTACK");
     pReaction->BindSiblings();
     CAnimationComponent* pAnimation = CAnimationComponent::Of(pSuccubus);
     // Between levels nothing blocks the way: the target is on the right, so away is right.
@@ -288,12 +284,14 @@ TEST_F(AIReactionTest, TheSuccubusDodgesAwayFromItsTargetAndWaitsBehindItsShield
     EXPECT_TRUE(pReaction->Dodge(false, true));
     EXPECT_STREQ(pAnimation->GetCurrentActionName().CStr(), "dodgeleft");
     // While the shield shows, announcements go unheard.
-    s_bShown = true;
+    pAttack->ShowShield(true, 100.0f);
     pAnimation->SetAction(CRntString("block"), true, false, false);
     pReaction->Update(1.0f / 30.0f);
     pReaction->React(m_pHero, 1, true, 100.0f, false, false, false);
     EXPECT_FALSE(pReaction->IsCounterPending());
-    s_bShown = false;
+    pAttack->DestroyShield();
     pReaction->React(m_pHero, 1, true, 100.0f, false, false, false);
     EXPECT_TRUE(pReaction->IsCounterPending());
+    m_pManager->DestroyPendingEntities();
+    CCharClassManager::DestroyInstance();
 }

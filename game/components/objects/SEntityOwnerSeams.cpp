@@ -1,3 +1,0 @@
-#include "game/components/objects/SEntityOwnerSeams.h"
-
-SEntityOwnerSeams g_EntityOwnerSeams;
