@@ -97,8 +97,8 @@ struct SWorldObjectSeams {
     bool (*IsThrownWeaponUnbreakable)(const CComponent* pMovement) = nullptr;
     // A projectile movement (any of the launchers' classes): set up and launched with the
     // launch record. Empty: nothing (no such movement: the projectile stays where it was made).
-    void (*LaunchProjectile)(CComponent* pMovement, const char* szMovementClass, const SProjectileLaunch& launch) =
-        nullptr;
+    void (*LaunchProjectile)(CComponent* pMovement, const char* szMovementClass,
+                             const SProjectileLaunch& launch) = nullptr;
     // Succubus shield movement ("MOVEMENT", CSuccubusShieldMovement): the name of the entity the
     // shield belongs to. Empty: nothing.
     void (*SetShieldOwnerName)(CComponent* pShieldMovement, const base::global::CRntString& sOwner) = nullptr;

@@ -75,7 +75,9 @@ void Deliver(const CEntity& entity, CComponent* pComponent, SComponentMessage& m
 }  // namespace
 
 CEntity::CEntity(const CRntString& sName)
-    : m_ComponentHash(kComponentHashBuckets, true, base::mem::E_ALLOC_RNTHASH), m_sOwnerEntityName(""), m_sSpawnPointId("") {
+    : m_ComponentHash(kComponentHashBuckets, true, base::mem::E_ALLOC_RNTHASH),
+      m_sOwnerEntityName(""),
+      m_sSpawnPointId("") {
     m_sName = sName;
 }
 

@@ -2,8 +2,8 @@
 #include "game/components/combat/enemy/AIAttackComponent.h"
 
 #include "app/scoreboards/BossRush.h"
-#include "engine/items/effects/RagdollEffect.h"
 #include "base/file/RntFile.h"
+#include "engine/items/effects/RagdollEffect.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
@@ -260,7 +260,7 @@ void CAIAttackComponent::SetBerserkerEffect(bool bOn) {
 CEntity* CAIAttackComponent::SpawnAlly(const CVector3D& vOffset) {
     const CRntString sClass = CGameManager::Get().GetRandomSpawneableCharClass();
     if (sClass.IsEmpty()) return nullptr;
-    CEntity* pAlly = CCharClassManager::GetInstance()->CreateEntity(sClass, sClass, false, true, false, false);
+    CEntity* pAlly = CCharClassManager::GetInstance()->CreateEntity(sClass, sClass, true, true, false, false);
     if (pAlly == nullptr) return nullptr;  // the class is not loaded
     const CVector3D vAttacker = m_pOwner->GetPosition();
     CVector3D vSpot = vAttacker + vOffset;

@@ -50,7 +50,8 @@ float GravityOf(CComponent* pMovement) {
 }
 
 float RandomBetween(CProps& props, const char* szMin, const char* szMax) {
-    return base::math::RandomRange(ReadFloat(props, CRntString(szMin), 0.0f), ReadFloat(props, CRntString(szMax), 0.0f));
+    return base::math::RandomRange(ReadFloat(props, CRntString(szMin), 0.0f),
+                                   ReadFloat(props, CRntString(szMax), 0.0f));
 }
 
 // The launch record every launcher starts from: owner, instigator and target, the owner's hit.
@@ -75,11 +76,10 @@ CVector3D CAIAttackComponent::LaunchPoint(CProps& props) const {
     return vPoint;
 }
 
-CEntity* CAIAttackComponent::MakeProjectile(const char* szClass, const char* szName, bool bPooled,
-                                            bool bAddToScenario, const CVector3D& vAt) {
-    CEntity* pProjectile =
-        CCharClassManager::GetInstance()->CreateEntity(CRntString(szClass), CRntString(szName), false, true, bPooled,
-                                                       false);
+CEntity* CAIAttackComponent::MakeProjectile(const char* szClass, const char* szName, bool bPooled, bool bAddToScenario,
+                                            const CVector3D& vAt) {
+    CEntity* pProjectile = CCharClassManager::GetInstance()->CreateEntity(CRntString(szClass), CRntString(szName), true,
+                                                                          true, bPooled, false);
     if (pProjectile == nullptr) return nullptr;  // the class is not loaded
     CScenario* pScenario = CGameManager::Get().GetScenario();
     if (bAddToScenario && pScenario != nullptr) pScenario->AddEntity(pProjectile);
@@ -91,8 +91,8 @@ void CAIAttackComponent::LaunchAbyssal(CProps& props, bool bDagger) {
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
     if (pTarget == nullptr) return;
     const CVector3D vAt = LaunchPoint(props);
-    CEntity* pProjectile = MakeProjectile(bDagger ? "abyssaldagger" : "abyssalacid", bDagger ? "dagger" : "acid",
-                                          false, false, vAt);
+    CEntity* pProjectile =
+        MakeProjectile(bDagger ? "abyssaldagger" : "abyssalacid", bDagger ? "dagger" : "acid", false, false, vAt);
     if (pProjectile == nullptr) return;
     // Held: a later take does nothing while it flies, a discard destroys it.
     m_HeldWeapon.Assign(pProjectile->GetWeakRefTarget());
@@ -128,9 +128,9 @@ void CAIAttackComponent::LaunchFurryScaven(CProps& props) {
     SProjectileLaunch launch = LaunchFor(m_pOwner, pTarget);
     float fFacing = m_pOwner->GetDirection().y > 0.0f ? 1.0f : -1.0f;
     if (ReadBool(props, CRntString("Throw Inverted To Entity Angle"), false)) fFacing = -fFacing;
-    launch.m_vVelocity = CVector3D(RandomBetween(props, "MinSpeedX", "MaxSpeedX") * fFacing,
-                                   RandomBetween(props, "MinSpeedY", "MaxSpeedY"),
-                                   RandomBetween(props, "MinSpeedZ", "MaxSpeedZ"));
+    launch.m_vVelocity =
+        CVector3D(RandomBetween(props, "MinSpeedX", "MaxSpeedX") * fFacing,
+                  RandomBetween(props, "MinSpeedY", "MaxSpeedY"), RandomBetween(props, "MinSpeedZ", "MaxSpeedZ"));
     launch.m_vSpin = CVector3D(10.0f, 0.0f, 0.0f);
     launch.m_fTimeToLive = 5.0f;
     launch.m_fReboundRestitution = 1.75f;
@@ -164,8 +164,7 @@ void CAIAttackComponent::LaunchSlime(CProps& props) {
         // Held only while its aim is computed.
         m_HeldWeapon.Assign(pProjectile->GetWeakRefTarget());
         SProjectileLaunch launch = LaunchFor(m_pOwner, pTarget);
-        launch.m_vVelocity =
-            ComputeBallisticVelocity(vAt, pTarget->GetPosition(), fAngle, GravityOf(pMovement), false);
+        launch.m_vVelocity = ComputeBallisticVelocity(vAt, pTarget->GetPosition(), fAngle, GravityOf(pMovement), false);
         pProjectile->SetDirection(CVector3D(fAngle, fAngle, fAngle));
         launch.m_fMass = 0.5f;
         launch.m_fReboundRestitution = 0.15f;
@@ -212,7 +211,8 @@ void CAIAttackComponent::LaunchHarpyArrow(CProps& /*props*/) {
     CComponent* pMovement = MovementOf(pArrow, "CHarpyArrowMovement");
     if (pMovement == nullptr) return;
     const CVector3D vFrom = pArrow->GetPosition();
-    const CVector3D vAim = pTarget->GetPosition() + CVector3D(0.0f, 50.0f + 150.0f * base::math::RandomRange(0.0f, 1.0f), 0.0f);
+    const CVector3D vAim =
+        pTarget->GetPosition() + CVector3D(0.0f, 50.0f + 150.0f * base::math::RandomRange(0.0f, 1.0f), 0.0f);
     SProjectileLaunch launch = LaunchFor(m_pOwner, pTarget);
     launch.m_vVelocity = (vAim - vFrom).GetNormalized() * 1500.0f;
     launch.m_fSize = 40.0f;

@@ -116,8 +116,8 @@ CVector3D CAISuccubusAttack::ChooseTeleportPoint() const {
     const CVector3D vOwn = m_pOwner->GetPosition();
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
     const CLifeComponent* pLife = CLifeComponent::Of(pTarget);
-    const CMovementComponent* pTargetMovement = pTarget != nullptr ? pTarget->GetPlayerMovement<CMovementComponent>()
-                                                                   : nullptr;
+    const CMovementComponent* pTargetMovement =
+        pTarget != nullptr ? pTarget->GetPlayerMovement<CMovementComponent>() : nullptr;
     if (pLife == nullptr || pTargetMovement == nullptr || pLife->IsDead()) return vOwn;
     const CVector3D vPlayer = pTarget->GetPosition();
     const CVector3D v = pTargetMovement->GetFacingDirection();
@@ -160,7 +160,7 @@ void CAISuccubusAttack::AppearAtTeleportPoint() {
 void CAISuccubusAttack::CreateShield() {
     if (GetShield() != nullptr) return;
     CEntity* pShield = CCharClassManager::GetInstance()->CreateEntity(CRntString("succubusshield"),
-                                                                      CRntString("shield"), false, true, true, false);
+                                                                      CRntString("shield"), true, true, true, false);
     if (pShield == nullptr) return;  // the class is not loaded
     if (CScenario* pScenario = CGameManager::Get().GetScenario()) pScenario->AddEntity(pShield);
     if (CComponent* pMovement = pShield->GetComponentOfClass(CRntString("MOVEMENT"), "CSuccubusShieldMovement")) {
@@ -274,7 +274,7 @@ void CAISuccubusAttack::LaunchSnake(CProps& props) {
 
 void CAISuccubusAttack::LaunchRay() {
     if (m_Ray.Get() != nullptr) return;
-    CEntity* pRay = CCharClassManager::GetInstance()->CreateEntity(CRntString("succubusray"), CRntString("ray"), false,
+    CEntity* pRay = CCharClassManager::GetInstance()->CreateEntity(CRntString("succubusray"), CRntString("ray"), true,
                                                                    true, true, false);
     if (pRay == nullptr) return;  // the class is not loaded
     m_Ray.Assign(pRay->GetWeakRefTarget());

@@ -84,6 +84,8 @@ public:
     float GetShieldStrength() const { return m_fShieldStrength; }
     float GetShieldLeft() const { return m_fShieldLeft; }
     bool IsElectrifying() const { return m_bElectrify; }
+    // The electrify points 0 to 2.
+    const base::math::CVector3D& GetElectrifyPoint(int32_t i) const { return m_avElectrify[i]; }
 
 private:
     void LaunchSnake(CProps& props);

@@ -14,8 +14,7 @@ DEFINE_TYPE(CAISuccubusReaction) {}
 void CAISuccubusReaction::React(CEntity* pAttacker, int32_t iStrength, bool bWideAttack, float fDistance,
                                 bool bUnbreakable, bool bResetCounterAttack, bool bHitUp) {
     const CAISuccubusAttack* pAttack = CAISuccubusAttack::From(GetAttack());
-    if (pAttack != nullptr && pAttack->IsShieldModelShown())
-        return;
+    if (pAttack != nullptr && pAttack->IsShieldModelShown()) return;
     CAIReactionComponent::React(pAttacker, iStrength, bWideAttack, fDistance, bUnbreakable, bResetCounterAttack,
                                 bHitUp);
 }

@@ -59,8 +59,8 @@ int DestroyShield(CAISuccubusScript& script, SScriptCallArgs&, CScriptMethodResu
 int StartElectrify(CAISuccubusScript& script, SScriptCallArgs& args, CScriptMethodResults&) {
     CAISuccubusAttack* pAttack = AttackOf(script);
     base::math::CVector3D a, b, c;
-    if (pAttack == nullptr || args.m_values.ReadFormatFromStart("fffffffff", &a.x, &a.y, &a.z, &b.x, &b.y, &b.z, &c.x,
-                                                                &c.y, &c.z) == 0)
+    if (pAttack == nullptr ||
+        args.m_values.ReadFormatFromStart("fffffffff", &a.x, &a.y, &a.z, &b.x, &b.y, &b.z, &c.x, &c.y, &c.z) == 0)
         return 0;
     pAttack->StartElectrify(a, b, c);
     return 0;

@@ -9,11 +9,17 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
+#include "game/components/combat/attack/FactionComponent.h"
+#include "game/components/combat/attack/FactionRegistry.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/Props.h"
+#include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassManager.h"
+#include "game/world/teams/TeamManager.h"
 #include "tests/game/components/ai/AiTestWorld.h"
 #include "tests/support/charclass/ClassFromSource.h"
 
@@ -33,6 +39,15 @@ anim slowfalljumpleft 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
 anim slowfalljumpfront 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
 anim slowfalljumpright 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
 anim slowfalljumprightfar 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
+anim attackbite 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
+anim charge 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
+track "Damage On Bump"
+range 0 29
+prop Damage f 10
+prop "On Success" s chargehit
+prop "On Dodged" s chargedodged
+anim chargehit 30 "" 2 0 0 0 0.1 0 0 relax DEFAULT
+anim chargedodged 30 "" 2 0 0 0 0.1 0 0 relax DEFAULT
 )";
 
 class AIAttackTest : public AiWorld {
@@ -55,7 +70,22 @@ protected:
     }
     void TearDown() override {
         AiWorld::TearDown();
+        CCharClassManager::DestroyInstance();
         base::mem::Delete(m_pClass);
+    }
+    // Registers a class of that name whose entities have a plain movement.
+    static void RegisterClass(const char* szName) {
+        CCharClass* pClass = test_support::LoadClassSource(std::string("class ") + szName +
+                                                           "\ncomponent MOVEMENT CMovementComponent 10 0\n");
+        ASSERT_NE(pClass, nullptr);
+        ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString(szName), pClass));
+    }
+    // The owner charges with the volumes' siblings (faction, model updater) and the player as its foe.
+    void ReadyToCharge() {
+        Add<CFactionComponent>(m_pOwner, "FACTION")->SetFaction(CRntString("Enemies"));
+        Add<CModelUpdaterComponent>(m_pOwner, "MODELUPDATER");
+        Add<CFactionComponent>(m_pPlayer, "FACTION")->SetFaction(CRntString("Players"));
+        m_pOwner->UpdateComponentCache();
     }
     std::string Action() const { return CAnimationComponent::Of(m_pOwner)->GetCurrentActionName().CStr(); }
 
@@ -176,6 +206,80 @@ TEST_F(AIAttackTest, TheSlowFallJumpGoesTowardThePlayersSide) {
     m_pPlayer->StorePosition(CVector3D(5.0f, 6.0f, 7.0f));
     m_pAttack->OnCallback(CAIAttackComponent::kEventRememberPlayer, props);
     EXPECT_EQ(m_pAttack->GetRememberedPosition(), CVector3D(5.0f, 6.0f, 7.0f));
+}
+
+TEST_F(AIAttackTest, ABumpLandsOrIsDodgedAndADodgeDuringRecoveryPlaysNothing) {
+    ReadyToCharge();
+    const struct {
+        int32_t iResult;
+        bool bRecovering;
+        const char* szAction;
+        const char* szBump;
+    } cases[] = {{CLifeComponent::E_HIT_TAKEN, false, "chargehit", "BUMP"},
+                 {CLifeComponent::E_HIT_BLOCKED, false, "chargedodged", "BUMP_DODGED"},
+                 {CLifeComponent::E_HIT_BLOCKED, true, "charge", "NONE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szAction);
+        if (c.bRecovering) {
+            SComponentMessage message(CRntString("ATTACK"), CRntString("SetAttackFailParams"), E_MESSAGE_SET);
+            message.m_Parameters.WriteFormat("ssf", "", "", 2.0f);
+            m_pAttack->OnMessage(message);
+            m_pAttack->OnAttackFailed(true);
+            ASSERT_TRUE(m_pAttack->IsRecoveringFromFail());
+        }
+        CAnimationComponent::Of(m_pOwner)->SetAction(CRntString("relax"), true, false, false);
+        m_pAttack->Update(0.01f);  // out of any bump range
+        m_pPlayerLife->m_iForcedResult = c.iResult;
+        CAnimationComponent::Of(m_pOwner)->SetAction(CRntString("charge"), true, false, false);
+        m_pAttack->m_bBumped = true;
+        m_pAttack->Update(0.01f);
+        EXPECT_EQ(Action(), c.szAction);
+        EXPECT_STREQ(m_pAttack->GetBumpResult().CStr(), c.szBump);
+        EXPECT_FALSE(m_pAttack->m_bBumped);
+    }
+    EXPECT_EQ(m_pPlayerLife->m_Hits.size(), 3u);
+    CFactionRegistry::DestroyInstance();
+}
+
+TEST_F(AIAttackTest, NoFurryScavenIsThrownWhileTheTeamHasThreeMembers) {
+    RegisterClass("furryscaven");
+    CTeamManager* pTeam = CTeamManager::GetInstance();
+    while (pTeam->GetMembers().GetCount() < CAIAttackComponent::kMaxFurryTeam - 1)
+        pTeam->AddMember(Make(("Member" + std::to_string(pTeam->GetMembers().GetCount())).c_str(), 500.0f));
+    CProps props;
+    m_pAttack->OnCallback(CAIAttackComponent::kEventFurryScaven, props);
+    CEntity* pFurry = m_pManager->FindEntity(CRntString("furry"));
+    ASSERT_NE(pFurry, nullptr);
+    m_pManager->DestroyEntity(pFurry);
+    m_pManager->DestroyPendingEntities();
+    pTeam->AddMember(Make("MemberLast", 500.0f));
+    ASSERT_EQ(pTeam->GetMembers().GetCount(), CAIAttackComponent::kMaxFurryTeam);
+    m_pAttack->OnCallback(CAIAttackComponent::kEventFurryScaven, props);
+    EXPECT_EQ(m_pManager->FindEntity(CRntString("furry")), nullptr);
+}
+
+TEST_F(AIAttackTest, ASecondSlimeWhileOneExistsMakesTheOwnerBite) {
+    RegisterClass("slime");
+    CProps props;
+    m_pAttack->OnCallback(CAIAttackComponent::kEventSlime, props);
+    CEntity* pSlime = m_pManager->FindEntity(CRntString("slime"));
+    ASSERT_NE(pSlime, nullptr);
+    EXPECT_EQ(m_pAttack->GetHeldWeapon(), nullptr);  // released after its launch
+    EXPECT_EQ(Action(), "relax");
+    m_pAttack->OnCallback(CAIAttackComponent::kEventSlime, props);
+    EXPECT_EQ(Action(), "attackbite");
+}
+
+TEST_F(AIAttackTest, AnAllyOfASummonableClassJoinsBesideTheAttacker) {
+    EXPECT_EQ(m_pAttack->SpawnAlly(CVector3D(0.0f, -50.0f, 0.0f)), nullptr);  // no summonable class
+    RegisterClass("imp");
+    m_pManager->AddRandomSpawneableCharClass(CRntString("imp"));
+    m_pOwner->SetSpawnPointId(CRntString("SpawnA"));
+    CEntity* pAlly = m_pAttack->SpawnAlly(CVector3D(100.0f, -50.0f, 0.0f));
+    ASSERT_NE(pAlly, nullptr);
+    EXPECT_FLOAT_EQ(pAlly->GetPosition().x, -100.0f);
+    EXPECT_STREQ(pAlly->GetSpawnPointId().CStr(), "SpawnA");
+    m_pManager->ResetRandomSpawneableCharClasses();
 }
 
 }  // namespace

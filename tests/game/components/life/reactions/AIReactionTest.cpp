@@ -39,7 +39,6 @@ using base::math::CVector3D;
 
 namespace {
 
-
 // The reaction values of the enemy's current behaviour preset.
 CEnemyPreset* g_pPreset = nullptr;
 CAttackDefinition* g_pCounter = nullptr;
