@@ -39,14 +39,6 @@ struct SAiSeams {
     // (the player: its loop action becomes the default loop for 5 s), then
     // CAnimationComponent::StartHandBackAction with the action and the time. Empty: nothing.
     void (*StartHandBackAction)(CEntity* pEntity, const base::global::CRntString& sAction, float fTime) = nullptr;
-    // AI component: AcceptsAttackSlot. Empty: false.
-    bool (*AcceptsAttackSlot)(CComponent* pAI, int32_t iSlot) = nullptr;
-    // AI component: the priority of attacking the player. Empty: 0.
-    float (*GetAttackPriority)(CComponent* pAI) = nullptr;
-    // AI component: its line value. Empty: -1.
-    float (*GetAILineValue)(CComponent* pAI) = nullptr;
-    // AI component: its attack ended (OnAttackFinished).
-    void (*OnAttackFinished)(CComponent* pAI, bool bFlag) = nullptr;
     // Non-dead AI component: a groundbreaker hit on the dead entity; true when it destroyed
     // the remains. Empty: false.
     bool (*DestroyRemains)(CComponent* pAI, CEntity* pAttacker) = nullptr;
