@@ -46,10 +46,6 @@ struct SAiSeams {
     // false past the last. Empty: false.
     bool (*GetAIBlockCounterAttack)(CComponent* pAI, int32_t iIndex, base::global::CRntString& sAnimation,
                                     float& fWeight) = nullptr;
-    // AI component: it has a current attack that is still running. Empty: false.
-    bool (*IsAIAttackRunning)(CComponent* pAI) = nullptr;
-    // AI component: the attack launch; true when it accepted the attack. Empty: false.
-    bool (*LaunchAIAttack)(CComponent* pAI, CAttackDefinition* pAttack) = nullptr;
     // The high vampire's swept path test from the entity's position to the point. Empty: true (clear).
     bool (*IsSweptPathClear)(CEntity* pEntity, const base::math::CVector3D& vTo, float fRadius) = nullptr;
 };

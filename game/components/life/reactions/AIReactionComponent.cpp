@@ -455,8 +455,9 @@ void CAIReactionComponent::OfferAttacks(base::global::CRntVector<CAttackDefiniti
     if (pAI == nullptr || candidates.GetCount() == 0) return;
     int32_t iCount = int32_t(candidates.GetCount());
     iCount = attack_selection::ChooseAttacks(pAI, &candidates[0], iCount);
+    CAIComponent* pOrders = CAIComponent::From(pAI);
     for (int32_t i = 0; i < iCount && i < int32_t(candidates.GetCount()); ++i) {
-        if (g_AiSeams.LaunchAIAttack != nullptr && g_AiSeams.LaunchAIAttack(pAI, candidates[uint32_t(i)])) return;
+        if (pOrders != nullptr && pOrders->RequestAttack(candidates[uint32_t(i)], false)) return;
     }
 }
 
@@ -467,7 +468,7 @@ void CAIReactionComponent::RunCounterAttackEvent(CProps& params) {
     if (!(fProbability > Roll()) || !IsFirstInLine()) return;
     CComponent* pAI = GetAI();
     if (pAI == nullptr) return;
-    if (g_AiSeams.IsAIAttackRunning != nullptr && g_AiSeams.IsAIAttackRunning(pAI)) return;
+    if (CAIComponent::From(pAI) != nullptr && CAIComponent::From(pAI)->IsOrderRunning()) return;
     base::global::CRntVector<CAttackDefinition*> candidates;
     for (int32_t i = 1; i <= kCounterActions; ++i) {
         char acKey[16];

@@ -69,6 +69,15 @@ range 0 29
 
 class AIReactionTest : public ::testing::Test {
 protected:
+    // The counters the AI component took as its order so far (each taken order is cleared again).
+    int32_t Launched() {
+        CAIComponent* pAI = CAIComponent::Of(m_pGrunt);
+        if (pAI != nullptr && pAI->GetAttackOrder() == g_pCounter) {
+            ++g_iLaunched;
+            pAI->SetAttackOrder(nullptr);
+        }
+        return g_iLaunched;
+    }
     test::CScopedEntityWorld m_EntityWorld;
 
     void SetUp() override {
@@ -88,10 +97,6 @@ protected:
             if (i > 0) return false;
             sName = "counter";
             fWeight = 1.0f;
-            return true;
-        };
-        g_AiSeams.LaunchAIAttack = [](CComponent*, CAttackDefinition* p) {
-            g_iLaunched += p == g_pCounter ? 1 : 0;
             return true;
         };
         m_pHero = m_pManager->CreateEntity("Hero", true);
@@ -184,18 +189,18 @@ TEST_F(AIReactionTest, ABlockToldOfAnAttackLastsLongerAndCountersOnlyUnbreakable
     EXPECT_GE(m_pReaction->GetBlockDuration(), 2.0f);
     EXPECT_LE(m_pReaction->GetBlockDuration(), 3.5f);
     EXPECT_TRUE(m_pReaction->IsCounterPending());
-    EXPECT_EQ(g_iLaunched, 0);
+    EXPECT_EQ(Launched(), 0);
     EXPECT_TRUE(m_pReaction->GetDebugText().IsEmpty());
     // "Reset Counter Attack" never counters.
     for (int32_t i = 0; i < 20; ++i) Announce(true, true);
-    EXPECT_EQ(g_iLaunched, 0);
+    EXPECT_EQ(Launched(), 0);
     // An unbreakable attack counters with the counter probability (0.7).
     base::math::SRand(7);
     int32_t iCounters = 0;
     for (int32_t i = 0; i < 200; ++i) {
-        const int32_t iBefore = g_iLaunched;
+        const int32_t iBefore = Launched();
         Announce(true, false);
-        if (g_iLaunched > iBefore) ++iCounters;
+        if (Launched() > iBefore) ++iCounters;
     }
     EXPECT_GT(iCounters, 110);
     EXPECT_LT(iCounters, 170);
@@ -209,7 +214,7 @@ TEST_F(AIReactionTest, EndingABlockSoonAfterANoticeWithACounterPendingCounters) 
     ASSERT_TRUE(m_pReaction->IsCounterPending());
     m_pReaction->Update(0.5f);
     EXPECT_FALSE(m_pReaction->EndBlock());
-    EXPECT_EQ(g_iLaunched, 1);
+    EXPECT_EQ(Launched(), 1);
     EXPECT_STREQ(m_pReaction->GetDebugText().CStr(), "Counter by end block!");
     EXPECT_EQ(Action(), "block") << "no blockend";
     EXPECT_FALSE(m_pReaction->IsBlocking());
@@ -221,7 +226,7 @@ TEST_F(AIReactionTest, EndingABlockSoonAfterANoticeWithACounterPendingCounters) 
     Announce();
     m_pReaction->Update(1.1f);
     EXPECT_TRUE(m_pReaction->EndBlock());
-    EXPECT_EQ(g_iLaunched, 1);
+    EXPECT_EQ(Launched(), 1);
     EXPECT_EQ(Action(), "blockend");
 }
 
