@@ -123,7 +123,8 @@ public:
     // counted, the order cleared and the delay before the next one drawn. Nothing without an
     // order or when its preset for the current behaviour preset is no default preset.
     virtual void OnAttackFinished(bool bInterrupted);
-    // The near and far attack distances from the team line; false for an entity of no rank.
+    // The near and far attack distances from the team line (-1 for an entity of no rank, or its
+    // distance to the target while its action ignores the team manager); false for no rank.
     virtual bool ComputeAttackDistances(int32_t iRank, int32_t iSide, int32_t iListIndex);
     // Binds the combat zone that contains the entity, then the definition's OnEntityPlaced;
     // true when a zone is bound.

@@ -185,6 +185,8 @@ void CAIComponent::OnAttackFinished(bool bInterrupted) {
 bool CAIComponent::ComputeAttackDistances(int32_t iRank, int32_t iSide, int32_t iListIndex) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CEntity* pTarget = GetTarget();
+    // Both start at -1, as the team manager's own answers do for an entity of no line.
+    m_fMinAttackDistance = m_fAttackDistance = -1.0f;
     if (iRank < 1) {
         const CAnimationComponent* pAnimation = GetAnimation();
         if (pTarget != nullptr && pAnimation != nullptr &&

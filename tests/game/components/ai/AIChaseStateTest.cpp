@@ -184,7 +184,7 @@ TEST_F(ChaseTest, TheOrdersBandIsNarrowedToItsPresetAndWidenedToTheMinimumWidth)
         EXPECT_FLOAT_EQ(pChase->GetBandFar(), c.fFar);
     }
     // No rank: the band stays.
-    CAIChaseState* pChase = Chase(CAIComponent::Of(m_pManager->FindEntity("Grunt01")));
+    CAIChaseState* pChase = Chase(Chaser("Grunt02", 500.0f));
     const float fNear = pChase->GetBandNear();
     EXPECT_FALSE(pChase->UpdateDistanceBand(m_pSwing, 0, 1, 0, 0));
     EXPECT_FLOAT_EQ(pChase->GetBandNear(), fNear);

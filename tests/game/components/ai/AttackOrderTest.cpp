@@ -250,7 +250,8 @@ TEST_F(AttackOrders, AnUnlockedOrderWaitingPastItsAbuseTimeIsChosenAgain) {
 TEST_F(AttackOrders, AttackDistancesFollowTheTargetAndTheRank) {
     m_pPlayer->SetRadius(30.0f);
     m_pOwner->SetRadius(40.0f);
-    // No rank: false, the distances are left.
+    // No rank: false, and no distances (-1) rather than those of an earlier line.
+    m_pAI->m_fMinAttackDistance = m_pAI->m_fAttackDistance = 250.0f;
     EXPECT_FALSE(m_pAI->ComputeAttackDistances(-1, -1, -1));
     EXPECT_FLOAT_EQ(m_pAI->m_fMinAttackDistance, -1.0f);
     EXPECT_FLOAT_EQ(m_pAI->m_fAttackDistance, -1.0f);
