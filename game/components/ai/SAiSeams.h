@@ -42,10 +42,6 @@ struct SAiSeams {
     // Non-dead AI component: a groundbreaker hit on the dead entity; true when it destroyed
     // the remains. Empty: false.
     bool (*DestroyRemains)(CComponent* pAI, CEntity* pAttacker) = nullptr;
-    // AI component: the entry of its preset's block counter attacks (attack animation, weight);
-    // false past the last. Empty: false.
-    bool (*GetAIBlockCounterAttack)(CComponent* pAI, int32_t iIndex, base::global::CRntString& sAnimation,
-                                    float& fWeight) = nullptr;
     // The high vampire's swept path test from the entity's position to the point. Empty: true (clear).
     bool (*IsSweptPathClear)(CEntity* pEntity, const base::math::CVector3D& vTo, float fRadius) = nullptr;
 };

@@ -495,18 +495,18 @@ void CAIReactionComponent::RunCounterAttackEvent(CProps& params) {
 void CAIReactionComponent::LaunchBlockCounterAttack() {
     CComponent* pAI = GetAI();
     m_bCounterPending = false;
-    if (pAI == nullptr || g_AiSeams.GetAIBlockCounterAttack == nullptr) return;
+    const CAIComponent* pOrders = CAIComponent::From(pAI);
+    const CEnemyPreset* pPreset = pOrders != nullptr ? pOrders->GetCurrentPreset() : nullptr;
+    if (pPreset == nullptr) return;
     float fSum = 0.0f;
-    CRntString sAnimation;
-    float fWeight = 0.0f;
-    for (int32_t i = 0; g_AiSeams.GetAIBlockCounterAttack(pAI, i, sAnimation, fWeight); ++i) fSum += fWeight;
+    for (const SBlockCounterAttack& entry : pPreset->m_BlockCounterAttacks) fSum += entry.m_fWeight;
     const float fDraw = Roll() * fSum;
     float fRunning = 0.0f;
     bool bChosen = false;
     base::global::CRntVector<CAttackDefinition*> candidates;
-    for (int32_t i = 0; g_AiSeams.GetAIBlockCounterAttack(pAI, i, sAnimation, fWeight); ++i) {
-        fRunning += fWeight;
-        CAttackDefinition* pAttack = attack_selection::FindAttackByAnimation(pAI, sAnimation);
+    for (const SBlockCounterAttack& entry : pPreset->m_BlockCounterAttacks) {
+        fRunning += entry.m_fWeight;
+        CAttackDefinition* pAttack = attack_selection::FindAttackByAnimation(pAI, entry.m_sAttack);
         if (pAttack == nullptr) continue;
         if (!candidates.PushBack(pAttack)) break;  // no memory: offer what there is
         if (!bChosen && fRunning > fDraw) {

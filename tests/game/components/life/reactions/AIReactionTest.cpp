@@ -9,7 +9,6 @@
 #include "base/global/GameTime.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/presets/EnemyPreset.h"
@@ -93,12 +92,10 @@ protected:
         g_pCounter = test_support::AddTestAttack(pDefinition, "COUNTER", "counter", 1.0f);
         ASSERT_NE(g_pCounter, nullptr);
         g_iLaunched = 0;
-        g_AiSeams.GetAIBlockCounterAttack = [](CComponent*, int32_t i, CRntString& sName, float& fWeight) {
-            if (i > 0) return false;
-            sName = "counter";
-            fWeight = 1.0f;
-            return true;
-        };
+        SBlockCounterAttack counter;
+        counter.m_sAttack = "counter";
+        counter.m_fWeight = 1.0f;
+        g_pPreset->m_BlockCounterAttacks.PushBack(counter);
         m_pHero = m_pManager->CreateEntity("Hero", true);
         Add<CInputComponent>(m_pHero, "INPUT");
         m_pGrunt = m_pManager->CreateEntity("Grunt01", true);
