@@ -471,7 +471,7 @@ void CAIReactionComponent::RunCounterAttackEvent(CProps& params) {
     if (CAIComponent::From(pAI) != nullptr && CAIComponent::From(pAI)->IsOrderRunning()) return;
     base::global::CRntVector<CAttackDefinition*> candidates;
     for (int32_t i = 1; i <= kCounterActions; ++i) {
-        char acKey[16];
+        char acKey[24];  // room for any int
         std::snprintf(acKey, sizeof(acKey), "[%d] Action", i);
         CRntString sAnimation;
         params.GetString(CRntString(acKey), sAnimation, false);

@@ -166,8 +166,10 @@ TEST_F(ChaseTest, TheOrdersBandIsNarrowedToItsPresetAndWidenedToTheMinimumWidth)
         {"widened and moved down", 100.0f, 50.0f, 320.0f, 200.0f, 210.0f, 160.0f, 320.0f},
         // [250, 260] with a radius of 50: 100 wide around its middle.
         {"widened to twice the radius", 50.0f, 50.0f, 1000.0f, 200.0f, 210.0f, 205.0f, 305.0f},
-        {"wide enough", 50.0f, 0.0f, 1000.0f, 100.0f, 400.0f, 150.0f, 450.0f},
-        {"no near edge", 50.0f, 0.0f, 1000.0f, -1.0f, 400.0f, -1.0f, 450.0f},
+        // The far edge is the definition's attack distance (300 + two radii) when that is nearer.
+        {"wide enough", 50.0f, 0.0f, 1000.0f, 100.0f, 400.0f, 150.0f, 400.0f},
+        {"no near edge", 50.0f, 0.0f, 1000.0f, -1.0f, 200.0f, -1.0f, 250.0f},
+        {"no preset distances: no band", 50.0f, 0.0f, 1000.0f, -1.0f, -1.0f, -1.0f, -1.0f},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szName);
@@ -229,6 +231,9 @@ TEST_F(ChaseTest, WithoutAnOrderAnEnemyStopsWithin50OfItsDesiredDistance) {
 TEST_F(ChaseTest, ARankOrSideChangeWithdrawsAWaitingOrder) {
     CAIComponent* pFront = Chaser("Grunt01", 300.0f);
     CAIComponent* pBack = Chaser("Grunt02", 900.0f);
+    // The order's band: [50, 150] behind the first row.
+    Preset(m_pSwing)->m_fMinDistance = 0.0f;
+    Preset(m_pSwing)->m_fMaxDistance = 100.0f;
     CTeamManager& team = *CTeamManager::GetInstance();
     LineUp();
     pBack->Update(0.1f);
@@ -294,6 +299,28 @@ TEST_F(ChaseTest, TheAnimationsFlagsPauseTheChaseAndLaunchOnlyThroughTheLaunchMo
             EXPECT_EQ(pAttack->GetCurrentAttackDefinition(), m_pSwing);
         }
     }
+}
+
+TEST_F(ChaseTest, AnAttackIsNotScheduledWhileAnOrderWaitsAndTheEnemyHoldsOrClosesIn) {
+    CAIComponent* pAI = Chaser("Grunt01", 800.0f);
+    LineUp();
+    pAI->Update(0.1f);
+    CAIChaseState* pChase = Chase(pAI);
+    ASSERT_EQ(pChase->GetMode(), CAIChaseState::E_MODE_APPROACH);
+    EXPECT_TRUE(pChase->TryScheduleAttack()) << "no order";
+    ASSERT_TRUE(CTeamManager::GetInstance()->AssignAttack(m_pSwing, pAI->GetOwner()));
+    EXPECT_FALSE(pChase->TryScheduleAttack()) << "closing in on the target with an order";
+    pChase->SetMode(CAIChaseState::E_MODE_HOLD);
+    EXPECT_FALSE(pChase->TryScheduleAttack()) << "holding with an order";
+    // Not in the game instant an attack ended.
+    pAI->SetAttackOrder(nullptr);
+    CAIAttackComponent* pAttack = CAIAttackComponent::Of(pAI->GetOwner());
+    ASSERT_TRUE(pAttack->PlayAttackAnimation(CRntString("swing"), true, false));
+    EXPECT_FALSE(pChase->TryScheduleAttack()) << "attacking";
+    pAttack->EndAttack();
+    EXPECT_FALSE(pChase->TryScheduleAttack()) << "ended this instant";
+    base::global::PublishGameTime(100.1f);
+    EXPECT_TRUE(pChase->TryScheduleAttack());
 }
 
 TEST_F(ChaseTest, OnlyTheHighestPriorityChaserGetsTheZonesSlotAndItsEndFreesIt) {

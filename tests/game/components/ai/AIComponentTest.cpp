@@ -60,9 +60,15 @@ TEST_F(AIComponentTest, ARegisteredDefinitionBuildsTheMachineAnUnknownOneNothing
         EXPECT_EQ(pMachine->GetInitialState(), pInitial);
         EXPECT_EQ(pMachine->GetDefaultState(), pInitial);
         EXPECT_EQ(pMachine->GetCurrentState(), nullptr);
-        EXPECT_EQ(static_cast<CInitialState*>(pInitial)->GetHandoverState(), nullptr);
+        // A boss's INITIAL hands over to CHASE; the others' IDLE is not built yet.
+        auto* pChaseElement = pMachine->GetStates().Find(CRntString("CAIChaseState"));
+        CBaseState* pChase = pChaseElement != nullptr ? pChaseElement->GetValue() : nullptr;
+        const bool bBoss = std::string(c.szDefinition) == "Chief";
+        EXPECT_EQ(static_cast<CInitialState*>(pInitial)->GetHandoverState(), bBoss ? pChase : nullptr);
         pAI->Update(0.1f);
         EXPECT_EQ(pMachine->GetCurrentState(), pInitial) << "the first update enters INITIAL";
+        pAI->Update(0.1f);
+        EXPECT_EQ(pMachine->GetCurrentState(), bBoss ? pChase : pInitial);
     }
 }
 
