@@ -34,6 +34,7 @@
 #include "game/components/ai/definitions/EnemyDef_Boss.h"
 #include "game/components/ai/definitions/EnemyDef_Flyer.h"
 #include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/ai/states/AIChaseState.h"
 #include "game/components/ai/states/AISubstate.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/combat/enemy/ThrowerAttackComponent.h"
@@ -45,6 +46,7 @@ void LinkAiClasses() {
     for (const CType* pType : {CAIComponent::GetStaticType(),
                                CAIState::GetStaticType(),
                                CAISubstate::GetStaticType(),
+                               CAIChaseState::GetStaticType(),
                                CEnemyDefinition::GetStaticType(),
                                CEnemyDef_Boss::GetStaticType(),
                                CEnemyDef_Flyer::GetStaticType(),

@@ -2,5 +2,6 @@
 // that they register.
 #pragma once
 
-// Links the AI component, the AI states, the enemy definition bases and the behaviour preset.
+// Links the AI component, the AI states (the chase state among them), the enemy definition bases and the behaviour
+// preset.
 void LinkAiClasses();

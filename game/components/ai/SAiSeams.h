@@ -39,25 +39,9 @@ struct SAiSeams {
     // (the player: its loop action becomes the default loop for 5 s), then
     // CAnimationComponent::StartHandBackAction with the action and the time. Empty: nothing.
     void (*StartHandBackAction)(CEntity* pEntity, const base::global::CRntString& sAction, float fTime) = nullptr;
-    // AI component: AcceptsAttackSlot. Empty: false.
-    bool (*AcceptsAttackSlot)(CComponent* pAI, int32_t iSlot) = nullptr;
-    // AI component: the priority of attacking the player. Empty: 0.
-    float (*GetAttackPriority)(CComponent* pAI) = nullptr;
-    // AI component: its line value. Empty: -1.
-    float (*GetAILineValue)(CComponent* pAI) = nullptr;
-    // AI component: its attack ended (OnAttackFinished).
-    void (*OnAttackFinished)(CComponent* pAI, bool bFlag) = nullptr;
     // Non-dead AI component: a groundbreaker hit on the dead entity; true when it destroyed
     // the remains. Empty: false.
     bool (*DestroyRemains)(CComponent* pAI, CEntity* pAttacker) = nullptr;
-    // AI component: the entry of its preset's block counter attacks (attack animation, weight);
-    // false past the last. Empty: false.
-    bool (*GetAIBlockCounterAttack)(CComponent* pAI, int32_t iIndex, base::global::CRntString& sAnimation,
-                                    float& fWeight) = nullptr;
-    // AI component: it has a current attack that is still running. Empty: false.
-    bool (*IsAIAttackRunning)(CComponent* pAI) = nullptr;
-    // AI component: the attack launch; true when it accepted the attack. Empty: false.
-    bool (*LaunchAIAttack)(CComponent* pAI, CAttackDefinition* pAttack) = nullptr;
     // The high vampire's swept path test from the entity's position to the point. Empty: true (clear).
     bool (*IsSweptPathClear)(CEntity* pEntity, const base::math::CVector3D& vTo, float fRadius) = nullptr;
 };

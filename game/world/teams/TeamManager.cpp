@@ -7,7 +7,6 @@
 #include "base/global/GameTime.h"
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/states/AIState.h"
@@ -220,7 +219,7 @@ void CTeamManager::RankCandidates() {
                 TRanked ranked;
                 ranked.m_Entity = pNode->m_value;
                 ranked.m_iType = iSlot;
-                ranked.m_value = g_AiSeams.GetAttackPriority != nullptr ? g_AiSeams.GetAttackPriority(pAI) : 0.0f;
+                ranked.m_value = CAIComponent::From(pAI)->GetAttackPriority();
                 m_Ranking.Insert(ranked);
             }
         }
@@ -235,7 +234,7 @@ void CTeamManager::AssignAttackSlots() {
         CEntity* pEntity = ranked.m_Entity.Get();
         CComponent* pAI = AIOf(pEntity);
         if (pAI == nullptr) continue;
-        if (g_AiSeams.AcceptsAttackSlot == nullptr || !g_AiSeams.AcceptsAttackSlot(pAI, ranked.m_iType)) continue;
+        if (!CAIComponent::From(pAI)->CanTakeAttackSlot(ranked.m_iType)) continue;
         CAIState* pState = CAIComponent::From(pAI)->GetCurrentState();
         CAttackDefinition* pAttack = pState != nullptr ? pState->ChooseAttackForSlot(ranked.m_iType) : nullptr;
         if (pAttack == nullptr) continue;
@@ -337,19 +336,19 @@ void CTeamManager::RemoveFromAttackSlots(CEntity* pEntity) {
     if (pAI == nullptr) return;  // only entities with an AI hold attack slots
     CleanSlotLists(pEntity);
     for (TValueList& line : m_aLines) RemoveFirstFrom(line, pEntity);
-    if (CurrentAttackOf(pAI) != nullptr && g_AiSeams.OnAttackFinished != nullptr) g_AiSeams.OnAttackFinished(pAI, true);
+    if (CurrentAttackOf(pAI) != nullptr) CAIComponent::From(pAI)->OnAttackFinished(true);
 }
 
 void CTeamManager::ReleaseAttackSlots(CEntity* pEntity) {
     CleanSlotLists(pEntity);
     CComponent* pAI = AIOf(pEntity);
-    if (pAI != nullptr && g_AiSeams.OnAttackFinished != nullptr) g_AiSeams.OnAttackFinished(pAI, true);
+    if (pAI != nullptr) CAIComponent::From(pAI)->OnAttackFinished(true);
 }
 
 void CTeamManager::WithdrawAttack(CEntity* pEntity) {
     CleanSlotLists(pEntity);
     CComponent* pAI = AIOf(pEntity);
-    if (pAI != nullptr && g_AiSeams.OnAttackFinished != nullptr) g_AiSeams.OnAttackFinished(pAI, false);
+    if (pAI != nullptr) CAIComponent::From(pAI)->OnAttackFinished(false);
 }
 
 void CTeamManager::MarkBumpTime() { m_fBumpTime = base::global::GetGameTime(); }

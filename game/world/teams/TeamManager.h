@@ -5,9 +5,8 @@
 //
 // Every list holds weak references: dead entities are dropped as they are met.
 // The distribution runs at most once per 0.2 s of Update time, or at once
-// through DistributeAttackers. The AI component, the combat zone's limits,
-// the enemy definitions, attack, life and the combat camera are reached through
-// their seam tables.
+// through DistributeAttackers. The AI components rank, take and end the
+// attacks they are handed (GetAttackPriority, CanTakeAttackSlot, OnAttackFinished).
 //
 // A singleton: made on first use, destroyed by the game manager's shut-down;
 // the next getter makes a new one. Main thread only.
@@ -92,6 +91,8 @@ public:
     bool HasFreeAttackSlot(int32_t iSlot);
     bool IsBelowZoneLimit(int32_t iSlot);
     bool AssignAttack(CAttackDefinition* pAttack, CEntity* pEntity);
+    // One more granted attack in the total (an AI component's own request that AssignAttack took).
+    void CountGrantedAttack() { ++m_iTotalAttackers; }
     void AddToAttackSlot(int32_t iSlot, CEntity* pEntity);
     void RemoveFromAttackSlots(CEntity* pEntity);
     void ReleaseAttackSlots(CEntity* pEntity);

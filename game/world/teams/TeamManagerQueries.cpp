@@ -6,7 +6,7 @@
 #include "base/global/GameTime.h"
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -52,7 +52,7 @@ const SEntityValue<float>* AtRank(const CTeamManager::TValueList& list, int32_t 
 float LineValueOf(const SEntityValue<float>& value) {
     CComponent* pAI = AIOf(value.m_Entity.Get());
     if (pAI == nullptr) return value.m_value;  // see above
-    return g_AiSeams.GetAILineValue != nullptr ? g_AiSeams.GetAILineValue(pAI) : -1.0f;
+    return CAIComponent::From(pAI)->m_fAttackDistance;
 }
 
 }  // namespace

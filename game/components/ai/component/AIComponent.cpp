@@ -269,9 +269,14 @@ void CAIComponent::Update(float fElapsed) {
     UpdateIgnored(fElapsed);
     SetBehaviorPreset(m_iBehaviorPreset + 1, true, true);
     if ((!m_sPendingIdleAction.IsEmpty() || !m_sPendingPresetHook.IsEmpty()) && IsResting()) PlayPendingActions();
-    // Step 6, the attack order's upkeep, comes with the attack orders.
+    UpdateAttackOrder(fElapsed);
     if (!KeepInCombatZone(fElapsed)) {
-        // Step 8, the team position and the attack distances, comes with the attack orders.
+        // Side and list stay -1 for an entity the team lines do not hold.
+        int32_t iSide = -1;
+        int32_t iListIndex = -1;
+        float fDistance = 0.0f;
+        const int32_t iRank = CTeamManager::GetInstance()->FindMember(m_pOwner, iSide, iListIndex, fDistance);
+        ComputeAttackDistances(iRank, iSide, iListIndex);
         if (m_pStateMachine != nullptr) m_pStateMachine->Update(fElapsed);
     }
     m_bBumped = m_bWallBumped = m_bContact = m_bMustLeaveCombatZone = false;

@@ -7,6 +7,10 @@
 // notifications of the frame (bumped, wall, contact), and bridges the AI to
 // the entity's script namespace.
 //
+// The attack orders: the order's upkeep and re-selection, requests of the
+// entity's own, the end of an order with the history of launched attacks and
+// the delay before the next, and the values the team manager ranks by.
+//
 // Siblings and the combat zone are weak references; the definition is the
 // registry's and the order an attack of it (neither owned). Main thread only.
 #pragma once
@@ -35,6 +39,7 @@ class CScenarioPoly;
 class CScriptComponent;
 class CScriptMethodResults;
 class CStateMachine;
+struct SAttackQuery;
 struct SScriptCallArgs;
 
 // One launched attack of the history: the attack, its launch time (game time; -1 in a
@@ -58,6 +63,12 @@ public:
     static constexpr float kPutBackFallbackHeight = 200.0f;
     // Newest first, at most this many entries.
     static constexpr int32_t kMaxAttackHistory = 10;
+    // The delay before the next order after an interrupted one.
+    static constexpr float kInterruptedAttackDelay = 0.5f;
+    // The priority of the first of a list, less this for each place behind it; 0 from the
+    // eleventh place on, this times 12 for an entity in no list.
+    static constexpr float kPriorityStep = 1000.0f;
+    static constexpr int32_t kPriorityPlaces = 11;
     // The value or'ed into the owner's scenario mask at PreBeginPlay.
     static constexpr int32_t kScenarioMaskBit = 2;
 
@@ -108,6 +119,13 @@ public:
     virtual void OnWallBumped(CScenarioPoly* pWall);
     // The entity touched scenario geometry.
     virtual void OnContact();
+    // The order ended (interrupted: withdrawn or cut short): recorded when launched, the launch
+    // counted, the order cleared and the delay before the next one drawn. Nothing without an
+    // order or when its preset for the current behaviour preset is no default preset.
+    virtual void OnAttackFinished(bool bInterrupted);
+    // The near and far attack distances from the team line (-1 for an entity of no rank, or its
+    // distance to the target while its action ignores the team manager); false for no rank.
+    virtual bool ComputeAttackDistances(int32_t iRank, int32_t iSide, int32_t iListIndex);
     // Binds the combat zone that contains the entity, then the definition's OnEntityPlaced;
     // true when a zone is bound.
     virtual bool AcquireCombatZone();
@@ -166,6 +184,28 @@ public:
     CAttackDefinition* GetAttackOrder() const { return m_pAttackOrder; }
     // The attack becomes the order: unlocked, not impacted, not launched.
     void SetAttackOrder(CAttackDefinition* pAttack);
+    // The order's age and launched mark; an unlocked order waiting past its abuse time is
+    // chosen again.
+    void UpdateAttackOrder(float fElapsed);
+    // The first candidate of the query (in the definition's order) of the current order's
+    // range class or one the zone still has room for; null for none or without a definition.
+    CAttackDefinition* SelectAttackForQuery(SAttackQuery& query);
+    // Asks for the attack as the entity's own (locked) order; a forced request may replace a
+    // locked order and withdraws the order when it fails. True when the attack is the order.
+    bool RequestAttack(CAttackDefinition* pAttack, bool bForce);
+    // Puts the attack first in the history, dropping the oldest beyond ten.
+    void RecordLaunchedAttack(CAttackDefinition* pAttack);
+    // A hit of the order landed: the impacted mark and the namespace's "OnAttackImpacted" ("ss").
+    void OnAttackImpacted(const base::global::CRntString& sText);
+    // The team manager's ranking value: by the place in the team lines, times the valuability
+    // factor while its time runs.
+    float GetAttackPriority() const;
+    // Whether the team manager may hand the entity a slot of the kind (0 ground, 1 air) now.
+    bool CanTakeAttackSlot(int32_t iSlotKind) const;
+    // The 1-based place in the team manager's lines (the count restarts for each), -1 in none.
+    int32_t GetTeamLinePosition() const;
+    // The order is running: it was seen attacking since it was given.
+    bool IsOrderRunning() const { return m_pAttackOrder != nullptr && m_bOrderLaunched; }
     const base::global::CRntDList<SAttackInfo>& GetAttackHistory() const { return m_AttackHistory; }
     void ClearAttackHistory() { m_AttackHistory.Clear(); }
 

@@ -455,8 +455,9 @@ void CAIReactionComponent::OfferAttacks(base::global::CRntVector<CAttackDefiniti
     if (pAI == nullptr || candidates.GetCount() == 0) return;
     int32_t iCount = int32_t(candidates.GetCount());
     iCount = attack_selection::ChooseAttacks(pAI, &candidates[0], iCount);
+    CAIComponent* pOrders = CAIComponent::From(pAI);
     for (int32_t i = 0; i < iCount && i < int32_t(candidates.GetCount()); ++i) {
-        if (g_AiSeams.LaunchAIAttack != nullptr && g_AiSeams.LaunchAIAttack(pAI, candidates[uint32_t(i)])) return;
+        if (pOrders != nullptr && pOrders->RequestAttack(candidates[uint32_t(i)], false)) return;
     }
 }
 
@@ -467,10 +468,10 @@ void CAIReactionComponent::RunCounterAttackEvent(CProps& params) {
     if (!(fProbability > Roll()) || !IsFirstInLine()) return;
     CComponent* pAI = GetAI();
     if (pAI == nullptr) return;
-    if (g_AiSeams.IsAIAttackRunning != nullptr && g_AiSeams.IsAIAttackRunning(pAI)) return;
+    if (CAIComponent::From(pAI) != nullptr && CAIComponent::From(pAI)->IsOrderRunning()) return;
     base::global::CRntVector<CAttackDefinition*> candidates;
     for (int32_t i = 1; i <= kCounterActions; ++i) {
-        char acKey[16];
+        char acKey[24];  // room for any int
         std::snprintf(acKey, sizeof(acKey), "[%d] Action", i);
         CRntString sAnimation;
         params.GetString(CRntString(acKey), sAnimation, false);
@@ -494,18 +495,18 @@ void CAIReactionComponent::RunCounterAttackEvent(CProps& params) {
 void CAIReactionComponent::LaunchBlockCounterAttack() {
     CComponent* pAI = GetAI();
     m_bCounterPending = false;
-    if (pAI == nullptr || g_AiSeams.GetAIBlockCounterAttack == nullptr) return;
+    const CAIComponent* pOrders = CAIComponent::From(pAI);
+    const CEnemyPreset* pPreset = pOrders != nullptr ? pOrders->GetCurrentPreset() : nullptr;
+    if (pPreset == nullptr) return;
     float fSum = 0.0f;
-    CRntString sAnimation;
-    float fWeight = 0.0f;
-    for (int32_t i = 0; g_AiSeams.GetAIBlockCounterAttack(pAI, i, sAnimation, fWeight); ++i) fSum += fWeight;
+    for (const SBlockCounterAttack& entry : pPreset->m_BlockCounterAttacks) fSum += entry.m_fWeight;
     const float fDraw = Roll() * fSum;
     float fRunning = 0.0f;
     bool bChosen = false;
     base::global::CRntVector<CAttackDefinition*> candidates;
-    for (int32_t i = 0; g_AiSeams.GetAIBlockCounterAttack(pAI, i, sAnimation, fWeight); ++i) {
-        fRunning += fWeight;
-        CAttackDefinition* pAttack = attack_selection::FindAttackByAnimation(pAI, sAnimation);
+    for (const SBlockCounterAttack& entry : pPreset->m_BlockCounterAttacks) {
+        fRunning += entry.m_fWeight;
+        CAttackDefinition* pAttack = attack_selection::FindAttackByAnimation(pAI, entry.m_sAttack);
         if (pAttack == nullptr) continue;
         if (!candidates.PushBack(pAttack)) break;  // no memory: offer what there is
         if (!bChosen && fRunning > fDraw) {

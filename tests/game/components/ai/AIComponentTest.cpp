@@ -2,6 +2,8 @@
 // the behaviour presets and the team.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/global/GameTime.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/presets/EnemyPreset.h"
@@ -49,16 +51,24 @@ TEST_F(AIComponentTest, ARegisteredDefinitionBuildsTheMachineAnUnknownOneNothing
             continue;
         }
         EXPECT_STREQ(pAI->GetEnemyDefinition()->GetName().CStr(), c.szDefinition);
-        // Only INITIAL exists of the standard set so far; a chase class that is no chase state
-        // ("Odd") makes nothing either.
-        ASSERT_EQ(pMachine->GetStates().GetCount(), 1);
+        // INITIAL and CHASE exist of the standard set so far; a chase class that is no chase
+        // state ("Odd") makes no CHASE.
+        const bool bChase = std::string(c.szDefinition) != "Odd";
+        ASSERT_EQ(pMachine->GetStates().GetCount(), bChase ? 2 : 1);
+        EXPECT_EQ(pMachine->GetStates().Find(CRntString("CAIChaseState")) != nullptr, bChase);
         CBaseState* pInitial = pMachine->GetStates().Find(CRntString("CInitialState"))->GetValue();
         EXPECT_EQ(pMachine->GetInitialState(), pInitial);
         EXPECT_EQ(pMachine->GetDefaultState(), pInitial);
         EXPECT_EQ(pMachine->GetCurrentState(), nullptr);
-        EXPECT_EQ(static_cast<CInitialState*>(pInitial)->GetHandoverState(), nullptr);
+        // A boss's INITIAL hands over to CHASE; the others' IDLE is not built yet.
+        auto* pChaseElement = pMachine->GetStates().Find(CRntString("CAIChaseState"));
+        CBaseState* pChase = pChaseElement != nullptr ? pChaseElement->GetValue() : nullptr;
+        const bool bBoss = std::string(c.szDefinition) == "Chief";
+        EXPECT_EQ(static_cast<CInitialState*>(pInitial)->GetHandoverState(), bBoss ? pChase : nullptr);
         pAI->Update(0.1f);
         EXPECT_EQ(pMachine->GetCurrentState(), pInitial) << "the first update enters INITIAL";
+        pAI->Update(0.1f);
+        EXPECT_EQ(pMachine->GetCurrentState(), bBoss ? pChase : pInitial);
     }
 }
 

@@ -11,7 +11,6 @@
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
@@ -44,8 +43,7 @@ using base::math::CVector3D;
 
 namespace {
 
-// The AI component with the attack priority that the attack orders will compute, the
-// offer its current test state makes, and the finished attacks counted.
+// The AI component with the offer its current test state makes.
 class CTestAI : public CAIComponent {
     DECLARE_TYPE(CTestAI, CAIComponent)
 
@@ -54,11 +52,14 @@ public:
         m_Offer.m_iKind = 0;
         m_Offer.m_iRangeClass = 0;
     }
-    float m_fPriority = 1000.0f;
+    // The attack priority (by the place in the line) scaled by the factor for a while.
+    void ScalePriority(float fFactor) {
+        m_fValuabilityTime = 100.0f;
+        m_fValuabilityFactor = fFactor;
+    }
     // A ground attack counted in slot 0.
     CAttackDefinition m_Offer;
     CTestAIState* m_pState = nullptr;
-    int32_t m_iFinished = 0;
 };
 DEFINE_TYPE_AS(CTestAI, "CTeamTestAI") {}
 
@@ -66,8 +67,6 @@ class CTestOther : public CTypedObject {
     DECLARE_TYPE(CTestOther, CTypedObject)
 };
 DEFINE_TYPE_AS(CTestOther, "OtherDef") {}
-
-CTestAI* AI(CComponent* p) { return static_cast<CTestAI*>(p); }
 
 class TeamManagerTest : public ::testing::Test {
 protected:
@@ -83,12 +82,6 @@ protected:
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pManager->SetScenario(m_pScenario);
         m_pTeams = CTeamManager::GetInstance();
-        g_AiSeams.AcceptsAttackSlot = [](CComponent*, int32_t) { return true; };
-        g_AiSeams.GetAttackPriority = [](CComponent* p) { return AI(p)->m_fPriority; };
-        g_AiSeams.OnAttackFinished = [](CComponent* p, bool) {
-            AI(p)->SetAttackOrder(nullptr);
-            ++AI(p)->m_iFinished;
-        };
 
         m_pPlayer = Make("Hero", 0.0f);
         Add<CInputComponent>(m_pPlayer, "INPUT");
@@ -276,8 +269,7 @@ TEST_F(TeamManagerTest, SlotsFollowRankingDamagePauseAndZeroPriority) {
     CTestAI* pFar = nullptr;
     CEntity* pNearEnemy = Enemy("GruntNear", 10.0f, &pNear);
     Enemy("GruntFar", 40.0f, &pFar);
-    pNear->m_fPriority = 5000.0f;
-    pFar->m_fPriority = 3000.0f;
+    // The first of the line ranks 10000, the second 9000.
     m_pZoneComponent->SetLimit(CTeamManager::E_TOTAL_LIMIT, 4);
 
     // List limit 1 for slot 0: only the highest ranked gets it.
@@ -298,15 +290,15 @@ TEST_F(TeamManagerTest, SlotsFollowRankingDamagePauseAndZeroPriority) {
     base::global::PublishGameTime(102.5f);
     pNear->SetAttackOrder(nullptr);
     pNear->m_pState->m_bCombat = false;
-    pNear->m_fPriority = 2000.0f;
+    pNear->ScalePriority(0.1f);
     m_pTeams->DistributeAttackers();
     EXPECT_EQ(pFar->GetAttackOrder(), &pFar->m_Offer);
     EXPECT_EQ(pNear->GetAttackOrder(), nullptr);
 
     // A priority of 0 at the top stops the assignment.
     m_pTeams->WithdrawAttack(m_pTeams->GetSlotList(0).GetHead()->m_value.Get());
-    pNear->m_fPriority = 0.0f;
-    pFar->m_fPriority = 0.0f;
+    pNear->ScalePriority(0.0f);
+    pFar->ScalePriority(0.0f);
     m_pTeams->DistributeAttackers();
     EXPECT_EQ(m_pTeams->GetSlotList(0).GetCount(), 0);
     EXPECT_EQ(pNear->GetAttackOrder(), nullptr);

@@ -4,7 +4,6 @@
 
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -21,6 +20,20 @@ using base::global::CRntString;
 using base::math::CVector3D;
 
 namespace {
+
+// An AI component that counts the ends it hears (100 for an interrupted one, 1 for a normal one).
+class CFinishCountingAI : public CAIComponent {
+    DECLARE_TYPE(CFinishCountingAI, CAIComponent)
+
+public:
+    void OnAttackFinished(bool bInterrupted) override {
+        s_iFinished += bInterrupted ? 100 : 1;
+        CAIComponent::OnAttackFinished(bInterrupted);
+    }
+    static int32_t s_iFinished;
+};
+DEFINE_TYPE_AS(CFinishCountingAI, "CAttackEventsTestAI") {}
+int32_t CFinishCountingAI::s_iFinished = 0;
 
 const char* const kClass = R"(
 class Hero
@@ -82,10 +95,9 @@ TEST_F(AttackEvents, TheEndCheckKeepsTheAttackOnlyForANamedNextAction) {
     } cases[] = {{"combo2", "", true}, {"other", "combo2", true}, {"other", "", false}};
     MakeHero(kClass);
     // The AI component, which the team manager tells that an attack finished.
-    Add<CAIComponent>(m_pHero, "AI");
-    static int32_t s_iFinished;
+    Add<CFinishCountingAI>(m_pHero, "AI");
+    int32_t& s_iFinished = CFinishCountingAI::s_iFinished;
     s_iFinished = 0;
-    g_AiSeams.OnAttackFinished = [](CComponent*, bool bFlag) { s_iFinished += bFlag ? 100 : 1; };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szNextAnim);
         PlayAt("relax", 0);

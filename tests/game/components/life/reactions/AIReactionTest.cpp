@@ -9,7 +9,6 @@
 #include "base/global/GameTime.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/presets/EnemyPreset.h"
@@ -64,6 +63,15 @@ range 0 29
 
 class AIReactionTest : public ::testing::Test {
 protected:
+    // The counters the AI component took as its order so far (each taken order is cleared again).
+    int32_t Launched() {
+        CAIComponent* pAI = CAIComponent::Of(m_pGrunt);
+        if (pAI != nullptr && pAI->GetAttackOrder() == g_pCounter) {
+            ++g_iLaunched;
+            pAI->SetAttackOrder(nullptr);
+        }
+        return g_iLaunched;
+    }
     test::CScopedEntityWorld m_EntityWorld;
 
     void SetUp() override {
@@ -79,16 +87,10 @@ protected:
         g_pCounter = test_support::AddTestAttack(pDefinition, "COUNTER", "counter", 1.0f);
         ASSERT_NE(g_pCounter, nullptr);
         g_iLaunched = 0;
-        g_AiSeams.GetAIBlockCounterAttack = [](CComponent*, int32_t i, CRntString& sName, float& fWeight) {
-            if (i > 0) return false;
-            sName = "counter";
-            fWeight = 1.0f;
-            return true;
-        };
-        g_AiSeams.LaunchAIAttack = [](CComponent*, CAttackDefinition* p) {
-            g_iLaunched += p == g_pCounter ? 1 : 0;
-            return true;
-        };
+        SBlockCounterAttack counter;
+        counter.m_sAttack = "counter";
+        counter.m_fWeight = 1.0f;
+        g_pPreset->m_BlockCounterAttacks.PushBack(counter);
         m_pHero = m_pManager->CreateEntity("Hero", true);
         Add<CInputComponent>(m_pHero, "INPUT");
         m_pGrunt = m_pManager->CreateEntity("Grunt01", true);
@@ -179,18 +181,18 @@ TEST_F(AIReactionTest, ABlockToldOfAnAttackLastsLongerAndCountersOnlyUnbreakable
     EXPECT_GE(m_pReaction->GetBlockDuration(), 2.0f);
     EXPECT_LE(m_pReaction->GetBlockDuration(), 3.5f);
     EXPECT_TRUE(m_pReaction->IsCounterPending());
-    EXPECT_EQ(g_iLaunched, 0);
+    EXPECT_EQ(Launched(), 0);
     EXPECT_TRUE(m_pReaction->GetDebugText().IsEmpty());
     // "Reset Counter Attack" never counters.
     for (int32_t i = 0; i < 20; ++i) Announce(true, true);
-    EXPECT_EQ(g_iLaunched, 0);
+    EXPECT_EQ(Launched(), 0);
     // An unbreakable attack counters with the counter probability (0.7).
     base::math::SRand(7);
     int32_t iCounters = 0;
     for (int32_t i = 0; i < 200; ++i) {
-        const int32_t iBefore = g_iLaunched;
+        const int32_t iBefore = Launched();
         Announce(true, false);
-        if (g_iLaunched > iBefore) ++iCounters;
+        if (Launched() > iBefore) ++iCounters;
     }
     EXPECT_GT(iCounters, 110);
     EXPECT_LT(iCounters, 170);
@@ -204,7 +206,7 @@ TEST_F(AIReactionTest, EndingABlockSoonAfterANoticeWithACounterPendingCounters) 
     ASSERT_TRUE(m_pReaction->IsCounterPending());
     m_pReaction->Update(0.5f);
     EXPECT_FALSE(m_pReaction->EndBlock());
-    EXPECT_EQ(g_iLaunched, 1);
+    EXPECT_EQ(Launched(), 1);
     EXPECT_STREQ(m_pReaction->GetDebugText().CStr(), "Counter by end block!");
     EXPECT_EQ(Action(), "block") << "no blockend";
     EXPECT_FALSE(m_pReaction->IsBlocking());
@@ -216,7 +218,7 @@ TEST_F(AIReactionTest, EndingABlockSoonAfterANoticeWithACounterPendingCounters) 
     Announce();
     m_pReaction->Update(1.1f);
     EXPECT_TRUE(m_pReaction->EndBlock());
-    EXPECT_EQ(g_iLaunched, 1);
+    EXPECT_EQ(Launched(), 1);
     EXPECT_EQ(Action(), "blockend");
 }
 
