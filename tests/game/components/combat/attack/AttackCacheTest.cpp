@@ -204,8 +204,8 @@ curve translate.y 0 80  0 80
 curve translate.z 0 40  0 40
 track DC_WHIP_04b
 curve translate.x 0 10  0 10
-curve translate.y 0 70  0 70  20 30
-curve translate.z 0 -100  0 -100  20 100
+curve translate.y 1 70  0 -2 70  20 -2 30
+curve translate.z 1 -100  0 10 -100  20 10 100
 )";
 // "Damage Chain" over frames 4 to 9 of a wide and a direct attack; "swing" has none.
 const char* const kWhipClass = R"(

@@ -161,6 +161,7 @@ protected:
     // The player's yaw towards +x (1) or -x (-1).
     void Face(float fSide) { m_pPlayer->SetDirection(CVector3D(0.0f, fSide * 1.57f, 0.0f)); }
     void Play(const char* szAction) {
+        m_pAnim->SetAction(CRntString("relax"), true, false, false);
         ASSERT_NE(m_pAnim->SetAction(CRntString(szAction), true, false, false), nullptr) << szAction;
     }
 

@@ -72,6 +72,10 @@ anim counter_d 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
 track "Attack Cancelable"
 range 0 29
 prop "Only Movement" b 1
+anim combo_d 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
+track "Direct Attack"
+range 10 20
+prop "Next Attack" s attack_dd
 anim attack_dd 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
 anim hold_d 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
 anim hold_w 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
@@ -224,6 +228,7 @@ TEST_F(PlayerAttackLinksTest, TheAttackNumberBoundsHoldTheLowerAndNotTheUpper) {
                             {-1, -1, 0, true}, {-1, -1, 99, true}, {-1, 4, 3, true}, {2, -1, 50, true}};
     for (const SCase& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.iMin << ".." << c.iMax << " at " << c.iNumber);
+        m_pAttack->SetAttackNumber(c.iNumber);
         EXPECT_EQ(m_pAttack->IsAttackNumberInRange(c.iMin, c.iMax), c.bFires);
         CProps props;
         Fill(props, {{"Next Attack", 's', "attack_dd", 0},
@@ -334,7 +339,8 @@ TEST_F(PlayerAttackLinksTest, TheFloorLimitRefusesTheLinkHighAboveTheFloor) {
 
 // ---- Presses during an attack
 
-// A press released at once t seconds before the "Direct Attack" key (frame 10) begins,
+// A press released at once t seconds before the "Direct Attack" key (frame 10) of an
+// attack without hold keys begins,
 // then frames of 0.05 s: the buffered press links when the key begins only within 0.2 s.
 TEST_F(PlayerAttackLinksTest, ABufferedPressLinksWhenTheKeyBeginsWithinTheBufferTime) {
     struct SCase {
@@ -345,15 +351,16 @@ TEST_F(PlayerAttackLinksTest, ABufferedPressLinksWhenTheKeyBeginsWithinTheBuffer
     for (const SCase& c : {SCase{0.15f, true, true}, SCase{0.25f, true, false}, SCase{0.15f, false, false}}) {
         SCOPED_TRACE(testing::Message() << c.fBefore << " s before, buffer " << c.bUseBuffer);
         ASSERT_TRUE(m_pAttack->SetBoolVariable("bUseInputBuffer", c.bUseBuffer));
-        Start("attack_d");
+        Start("combo_d");
         const float fKey = 10.5f / 30.0f;
         float fTime = fKey - c.fBefore;
         m_pAnim->SetActionTime(fTime, false);
         Record(E_INPUT_DIRECT_ATTACK, 1);
         Record(E_INPUT_DIRECT_ATTACK, 3);
         m_pAttack->Update(0.05f);
-        ASSERT_TRUE(Is("attack_d")) << "no key at the press";
-        for (int32_t i = 0; i < 8 && Is("attack_d"); ++i) {
+        ASSERT_TRUE(Is("combo_d")) << "no key at the press: " << Action().CStr() << " frame "
+                                   << m_pAnim->GetCurrentFrame();
+        for (int32_t i = 0; i < 8 && Is("combo_d"); ++i) {
             fTime += 0.05f;
             m_pAnim->SetActionTime(fTime, false);
             m_pAttack->Update(0.05f);
