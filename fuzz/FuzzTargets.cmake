@@ -43,6 +43,7 @@ function(project_fuzz_each callback)
   _project_fuzz_one(${callback} label_layout LabelLayout FUZZ game game_core_script engine_facade engine_items_hud engine_scene_manager engine_scene_hud engine_render_services tools_render app_window base_file SEEDS)
   _project_fuzz_one(${callback} symbol_table SymbolTable FUZZ game base_file SEEDS tools_gui)
   _project_fuzz_one(${callback} glyph_table GlyphTable FUZZ game base_file SEEDS tools_gui)
+  _project_fuzz_one(${callback} attack_cache AttackCache FUZZ game SEEDS tools_attackcache)
   _project_fuzz_one(${callback} script_api ScriptApi FUZZ game game_core_script_blackboard SEEDS game game_core_script_blackboard)
 endfunction()
 

@@ -40,6 +40,7 @@
 #include "game/components/camera/controllers/PureFollowCameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/attack/AttackComponent.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/LifeComponent.h"
@@ -893,6 +894,67 @@ TEST_F(DemoRoomTest, TheDirectAttackKeyStartsTheHerosBlowsUntilTheGruntDies) {
     EXPECT_LT(lives.back(), lives.front()) << "the blows lower the Grunt's life";
     EXPECT_EQ(lives.back(), 0.0f) << "pressed until it died (" << iAttacks << " attacks)";
     EXPECT_EQ(fDeaths, 1.0) << "the script's OnDead ran once";
+}
+
+// Two presses of the direct-attack key ("k"), the second while the first blow's
+// "Direct Attack" key covers its frame, link the blow into the whip's lash
+// ("attack_dd"); the lash's "Damage Chain" key, through the boxes of the hero's
+// "cachedattacks.bqvca" that the demo build writes, lowers the life of the
+// Grunt standing in reach.
+TEST_F(DemoRoomTest, ASecondPressInsideTheLinkKeyLashesTheGruntWithTheWhip) {
+    constexpr uint8_t kKeySquare = 37;
+    constexpr int kLastFrame = 200;
+    int iCacheFrames = -1;
+    bool bPressedAgain = false;
+    bool bLinked = false;
+    float fLifeAtLink = -1.0f;
+    float fLifeAfter = -1.0f;
+    int iChainHits = 0;
+    int iFramesInLash = 0;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pPlayer = Player();
+        CEntity* pGrunt = IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01"));
+        CLifeComponent* pLife = CLifeComponent::Of(pGrunt);
+        CAnimationComponent* pAnim = pPlayer != nullptr ? CAnimationComponent::Of(pPlayer) : nullptr;
+        CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer);
+        if (pLife == nullptr || pAnim == nullptr || pAttack == nullptr) {
+            ADD_FAILURE() << "no player with an animation and attack, or no Grunt with a life, at frame " << iFrame;
+            return false;
+        }
+        if (iFrame == 1) {
+            iCacheFrames = pAttack->GetAttackCache().GetFrameCount(CRntString("attack_dd"));
+            pLife->SetLife(100.0f, false);
+        }
+        // The Grunt kept in reach in front of the hero, who faces it.
+        if (!bLinked) {
+            const CVector3D& v = pPlayer->GetPosition();
+            pPlayer->SetDirection(CVector3D(0.0f, 1.57f, 0.0f));
+            pGrunt->SetPosition(false, CVector3D(v.x + 110.0f, v.y, v.z));
+        }
+        const std::string sAction = pAnim->GetCurrentActionName().CStr();
+        bool bDown = iFrame == 1;
+        if (!bPressedAgain && sAction == "attack_d" && pAnim->GetCurrentFrame() >= 10 &&
+            pAnim->GetCurrentFrame() <= 12) {
+            bDown = true;
+            bPressedAgain = true;
+        }
+        dinput::SetKeyDown(kKeySquare, bDown);
+        if (sAction == "attack_dd") {
+            if (!bLinked) fLifeAtLink = pLife->GetCurrentLife();
+            bLinked = true;
+            ++iFramesInLash;
+            if (pAttack->GetChainEvent().HasHit(pGrunt->GetName())) iChainHits = 1;
+        }
+        fLifeAfter = pLife->GetCurrentLife();
+        return iFrame < kLastFrame && !(bLinked && sAction != "attack_dd");
+    };
+    ASSERT_TRUE(PlayRoom(step, kLastFrame + 10)) << "the room never became ready";
+    EXPECT_EQ(iCacheFrames, 15) << "the hero's cache file names the lash's 15 frames";
+    ASSERT_TRUE(bPressedAgain) << "the first blow reached its link key";
+    ASSERT_TRUE(bLinked) << "the second press linked into the lash";
+    EXPECT_GT(iFramesInLash, 1);
+    EXPECT_LT(fLifeAfter, fLifeAtLink) << "the lash's chain lowered the Grunt's life";
+    EXPECT_EQ(iChainHits, 1) << "the Grunt stands in the chain key's hit list";
 }
 
 // The Grunt's definition drops 30 of experience when the hero kills it and 10

@@ -57,13 +57,19 @@ T* LiveOfType(const base::global::CWeakPtr<CTypedObject>& ref) {
     return CTypedObject::IsA(p, T::GetStaticType()) ? static_cast<T*>(p) : nullptr;
 }
 
+const CRntString kDirectAttackHold("Direct Attack Hold");
+const CRntString kWideAttackHold("Wide Attack Hold");
+
 bool Is(const SComponentMessage& message, const char* pName) { return std::strcmp(message.m_sName.CStr(), pName) == 0; }
 
 }  // namespace
 
 CPlayerAttackComponent::CPlayerAttackComponent() : m_UnlockTable(37, false) {}
 
-CPlayerAttackComponent::~CPlayerAttackComponent() { ReleaseConcentrate(); }
+CPlayerAttackComponent::~CPlayerAttackComponent() {
+    ReleaseConcentrate();
+    FreeAttackCache();
+}
 
 CPlayerAttackComponent* CPlayerAttackComponent::From(CComponent* pComponent) {
     return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CPlayerAttackComponent*>(pComponent) : nullptr;
@@ -117,7 +123,7 @@ void CPlayerAttackComponent::SetParams(CRntFile& params) {
 
 void CPlayerAttackComponent::PreBeginPlay() {
     UpdateNextProgressionItem();
-    // The attack cache (BuildAttackCache) comes with the chain damage.
+    BuildAttackCache();
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CRntString& sName = m_pOwner->GetName();
     if (sName == "Varen") {
@@ -179,14 +185,10 @@ void CPlayerAttackComponent::Update(float fElapsed) {
         } else {
             m_fOpenAttackTimer = 0.0f;
         }
-        // The chain damage (TrackChainDamageEvent) and the hold links (TrackHoldLinkEvent) of the
-        // running attack come with the combo links.
-        if (m_bUseInputBuffer) {
-            for (int32_t i = 0; i < E_INPUT_COUNT; ++i) {
-                // A hold link of inputs 0 and 1 (EvaluateLinkEvent) is tried first once links exist.
-                if (m_aInputs[i].m_fBufferTimeLeft > 0.0f) TryLinkAtFrame(iFrame, i);
-            }
-        }
+        TrackChainDamageEvent(iFrame);
+        TrackHoldLinkEvent(E_INPUT_DIRECT, kDirectAttackHold, iFrame);
+        TrackHoldLinkEvent(E_INPUT_WIDE, kWideAttackHold, iFrame);
+        if (m_bUseInputBuffer) OfferBufferedInputs(iFrame);
     }
     if (m_fCounterWindowLeft > 0.0f) m_fCounterWindowLeft -= fElapsed;
     if (m_aInputs[E_INPUT_SECONDARY].m_bPressed && m_bSecondaryHeld) UpdateSecondaryHold(fElapsed);
@@ -287,7 +289,7 @@ int32_t CPlayerAttackComponent::OnMessage(SComponentMessage& message) {
 void CPlayerAttackComponent::OnCallback(int32_t iCallbackId, CProps& params) {
     CAttackComponent::OnCallback(iCallbackId, params);
     if (iCallbackId == kEventHoldWindowEnd) {
-        // The stored hold links and the "On Air" action are tried once more with the combo links.
+        OnHoldWindowEnd(params);
         return;
     }
     if (iCallbackId == kEventClearFresh) {

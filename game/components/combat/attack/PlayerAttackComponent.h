@@ -12,6 +12,11 @@
 // The characters derive from it and fill in their weapons. Siblings are held
 // by weak references bound by key. The input path allocates nothing. Main
 // thread only.
+//
+// The running attack's link events ("Direct Attack", "Wide Attack", "Hit Up
+// Attack", the two hold tracks and "Attack Cancelable") chain its combos; its
+// "Damage Chain" keys hit with the whip through the attack cache, the boxes
+// of "cachedattacks.bqvca" or, without that file, of the animations.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +25,7 @@
 #include "base/global/RntString.h"
 #include "base/global/WeakPtr.h"
 #include "base/math/Vector3D.h"
+#include "game/components/combat/attack/AttackCache.h"
 #include "game/components/combat/attack/AttackComponent.h"
 
 class CInputComponent;
@@ -178,6 +184,51 @@ public:
     bool PerformAttack(const base::global::CRntString& sName, bool bKeepAttack, int32_t iKind, bool bForce);
     // Turns the player towards the only side with enemies.
     void FaceThreats(int32_t iInput);
+
+    // ---- Combo links, hold links and cancels
+
+    // (min < 0 or attack number >= min) and (max < 0 or attack number < max).
+    bool IsAttackNumberInRange(int32_t iMin, int32_t iMax) const;
+    // The link of a key's block: the block, next or alternative attack; with bPerform false
+    // only whether it would fire (an alternative animation is played either way).
+    bool EvaluateLinkEvent(int32_t iKind, CProps& props, bool bPerform);
+    // The link key of the input's track at the frame, performed; false without one.
+    bool TryLinkAtFrame(int32_t iFrame, int32_t iInput);
+    // Follows the hold track's key at the frame for the input: stores, tries and fails it.
+    void TrackHoldLinkEvent(int32_t iInput, const base::global::CRntString& sTrack, int32_t iFrame);
+    // The hold link of the block when the input was held long enough.
+    bool TryHoldLink(int32_t iInput, CProps& props);
+    // Once per stored key: the button let go early plays the fail attack or animation.
+    void OnHoldLinkEarlyRelease(int32_t iInput);
+    // A press cancels the attack where "Attack Cancelable" covers the frame.
+    bool TryAttackCancel(int32_t iInput, int32_t iFrame);
+    const SHoldLinkSlot& GetHoldLinkSlot(int32_t iInput) const { return m_aHoldLinks[iInput]; }
+
+    // ---- Attack cache and chain damage
+
+    // "actors/characters/<class>/charclasses/cachedattacks.bqvca".
+    base::global::CRntString GetAttackCachePath() const;
+    // Reads the cache file; false when it is missing or cannot be opened.
+    bool LoadAttackCache();
+    // The file, or without it the boxes of the animations' "Damage Chain" keys (once).
+    void BuildAttackCache();
+    void FreeAttackCache() { m_AttackCache.Free(); }
+    // The union of the action's boxes of frames iFrom <= f < iTo; false without any.
+    bool GetCachedChainBox(const base::global::CRntString& sAction, int32_t iFrom, int32_t iTo,
+                           base::math::CBox& out) const {
+        return m_AttackCache.GetChainBox(sAction, iFrom, iTo, out);
+    }
+    // Follows the running action's "Damage Chain" key at the frame and applies it.
+    void TrackChainDamageEvent(int32_t iFrame);
+    // The current key's hits of the frames passed up to iTo (excluded).
+    void ApplyChainDamage(int32_t iTo, const base::global::CRntString& sAction);
+    // The hit point on the target along the whip's first node, and the direction.
+    void ComputeChainHitPoint(const CEntity& target, base::math::CVector3D& vHitPoint,
+                              base::math::CVector3D& vHitDirection) const;
+    const CAttackCache& GetAttackCache() const { return m_AttackCache; }
+    const SActiveDamageEvent& GetChainEvent() const { return m_ChainEvent; }
+    bool IsChainNewKey() const { return m_bChainNewKey; }
+    int32_t GetChainLastFrame() const { return m_iChainLastFrame; }
     // The cutscene takes (true) or returns (false) control: buffers dropped, disabled or enabled.
     void SetControlTaken(bool bTaken);
 
@@ -297,7 +348,8 @@ protected:
     // The grab is linked and names the owner as its partner, or a cutscene runs.
     bool IsCombatModeSuppressed() const;
 
-    // The attack cache stands here with the chain damage.
+    CAttackCache m_AttackCache;
+    bool m_bAttackCacheBuilt = false;
     base::global::CRntString m_asActions[E_ACTION_COUNT];
     bool m_bOnlyFirstDamageSlomoFX = false;
     int32_t m_iLastAttackKind = -1;
@@ -368,9 +420,14 @@ private:
     void OnInputPressed(int32_t iInput);
     bool StartAttackForInput(int32_t iInput, bool bForce);
     bool ContinueAttackForInput(int32_t iInput);
-    // The link and cancel events of the running attack (the combo links are not built yet).
-    bool TryLinkAtFrame(int32_t iFrame, int32_t iInput);
-    bool TryAttackCancel(int32_t iInput, int32_t iFrame);
+    // Entity event 173: the stored hold links tried once more, else the "On Air" action.
+    void OnHoldWindowEnd(CProps& params);
+    // The buffered inputs offered to the running attack's link events.
+    void OfferBufferedInputs(int32_t iFrame);
+    // Back to the default action (forced), hit lists cleared, the movement's facing and speed again.
+    void ReturnToDefaultAction();
+    // The floor distance below the owner within the links' probe.
+    float FloorDistance() const;
     // The stick turns the player unless the running action ignores rotation.
     void TurnToStick();
     // The facing passed to the movement with its speed, and the yaw set from it.

@@ -259,13 +259,7 @@ bool CPlayerAttackComponent::StartAttackForInput(int32_t iInput, bool bForce) {
             if (iInput != E_INPUT_STICK) {
                 bForce = true;
             } else if (ReadBool(pKey->m_pValues, kForceMovement, false) && !bAir) {
-                pAnim->SetAction(pAnim->GetDefaultLoop(), true, false, true);
-                ClearHitLists();
-                if (CMovementComponent* pMovement = GetMovement()) {
-                    const CVector3D vFacing = pMovement->GetFacingDirection();
-                    const float fSpeed = pMovement->GetSpeed();
-                    pMovement->SetLocomotion(nullptr, &vFacing, &fSpeed);
-                }
+                ReturnToDefaultAction();
             }
         }
     }
@@ -307,12 +301,6 @@ bool CPlayerAttackComponent::ContinueAttackForInput(int32_t iInput) {
         default: return TryLinkAtFrame(iFrame, iInput) || TryAttackCancel(iInput, iFrame);
     }
 }
-
-// The combo links of the running attack ("Direct Attack", "Wide Attack", "Hit Up Attack") and its
-// cancels ("Attack Cancelable") come with the combo links: until then a press during an attack
-// links nothing and cancels nothing.
-bool CPlayerAttackComponent::TryLinkAtFrame(int32_t /*iFrame*/, int32_t /*iInput*/) { return false; }
-bool CPlayerAttackComponent::TryAttackCancel(int32_t /*iInput*/, int32_t /*iFrame*/) { return false; }
 
 bool CPlayerAttackComponent::PerformAttack(const CRntString& sName, bool bKeepAttack, int32_t iKind, bool bForce) {
     if (sName.IsEmpty()) return false;
