@@ -470,7 +470,7 @@ void CAIReactionComponent::RunCounterAttackEvent(CProps& params) {
     if (g_AiSeams.IsAIAttackRunning != nullptr && g_AiSeams.IsAIAttackRunning(pAI)) return;
     base::global::CRntVector<CAttackDefinition*> candidates;
     for (int32_t i = 1; i <= kCounterActions; ++i) {
-        char acKey[16];
+        char acKey[24];
         std::snprintf(acKey, sizeof(acKey), "[%d] Action", i);
         CRntString sAnimation;
         params.GetString(CRntString(acKey), sAnimation, false);

@@ -94,6 +94,29 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
             CallEntityScript(m_pOwner, "OnIncrementPlayerLife");
             return true;
         }
+        case 146: {
+            if (!PlayerValuesAllowed(pPlayer, params)) return true;
+            CMagicComponent* pMagic = CMagicComponent::Of(pPlayer);
+            if (pMagic == nullptr) return true;
+            const float fAmount = ReadFloat(params, "Ammount", 0.0f);
+            if (fAmount > 0.0f) {
+                pMagic->AddEnergy(fAmount);
+            } else if (fAmount < 0.0f) {
+                pMagic->ConsumeEnergy(-fAmount, true);
+            }
+            return true;
+        }
+        case 157: {
+            CMagicComponent* pMagic = CMagicComponent::Of(pPlayer);
+            if (pMagic == nullptr) return true;
+            const float fMax = pMagic->GetMaxEnergy() + ReadFloat(params, "Ammount", 0.0f);
+            pMagic->SetMaxEnergy(fMax);
+            pMagic->SetEnergy(fMax, true);
+            if (CInventoryComponent* pInventory = CInventoryComponent::Of(pPlayer))
+                pInventory->SetItemAmount(CRntString("ITEM_MAX_MAGIC"), fMax, true);
+            CallEntityScript(m_pOwner, "OnIncrementPlayerMagic");
+            return true;
+        }
         case 158: {
             CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer);
             if (pAttack == nullptr) return true;

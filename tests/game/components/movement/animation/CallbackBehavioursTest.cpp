@@ -1,6 +1,6 @@
 // The callbacks component's own behaviours in a game manager's world: the sound
 // events and their name choice, the looping sounds' pitch lock, the player's
-// life and ammunition values, component switches, debris pieces, the callback
+// life, magic and ammunition values, component switches, debris pieces, the callback
 // camera shake, the camera's planes and the checkpoint save.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/life/items/InventoryComponent.h"
@@ -228,6 +229,49 @@ TEST_F(CallbackBehavioursTest, PlayerLifeHonoursTheGrabAndTheDamageMultiplier) {
     Fire(156, more);
     EXPECT_FLOAT_EQ(pLife->GetMaxLife(), 125.0f);
     EXPECT_FLOAT_EQ(pLife->GetCurrentLife(), 125.0f);
+}
+
+TEST_F(CallbackBehavioursTest, PlayerMagicHonoursTheGrabAndItsMaximumGrows) {
+    MakeActor("Boss01", "class Boss01\n");
+    CEntity* pPlayer = Filed("Hero");
+    auto* pInventory = CInventoryComponent::From(Add(pPlayer, "CInventoryComponent", "INVENTORY"));
+    auto* pMagic = CMagicComponent::From(Add(pPlayer, "CMagicComponent", "MAGIC"));
+    ASSERT_NE(pMagic, nullptr);
+    ASSERT_NE(pInventory, nullptr);
+    CComponent* pGrab = Add(pPlayer, "CSwitchComponent", "GRAB");
+    m_pManager->MarkAsPlayer(pPlayer);
+    pMagic->SetMaxEnergy(100.0f);
+    pMagic->SetEnergy(50.0f, false);
+
+    struct SCase {
+        float fAmount;
+        bool bAlsoInGrab;
+        bool bGrabOn;
+        float fAfter;
+    };
+    const SCase cases[] = {
+        {20.0f, true, true, 70.0f},                                    // gained, the grab does not matter
+        {-30.0f, false, true, 70.0f},                                  // the grab is on and the block says no: nothing
+        {-30.0f, false, false, 40.0f},                                 // consumed (no power active: no loss factor)
+        {0.0f, true, false, 40.0f},    {500.0f, true, false, 100.0f},  // clamped to the maximum
+    };
+    for (const SCase& c : cases) {
+        pGrab->SetEnabled(c.bGrabOn);
+        CProps block;
+        block.SetFloat(CRntString("Ammount"), c.fAmount);
+        block.SetBool(CRntString("Also In Grab"), c.bAlsoInGrab);
+        Fire(146, block);
+        EXPECT_FLOAT_EQ(pMagic->GetEnergy(), c.fAfter) << c.fAmount << " grab " << c.bGrabOn;
+    }
+
+    // Id 157 raises the maximum, fills the energy to it and keeps it in the inventory.
+    pMagic->SetEnergy(10.0f, false);
+    CProps more;
+    more.SetFloat(CRntString("Ammount"), 25.0f);
+    Fire(157, more);
+    EXPECT_FLOAT_EQ(pMagic->GetMaxEnergy(), 125.0f);
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 125.0f);
+    EXPECT_FLOAT_EQ(pInventory->GetItemAmount(CRntString("ITEM_MAX_MAGIC")), 125.0f);
 }
 
 TEST_F(CallbackBehavioursTest, ComponentSwitches) {
