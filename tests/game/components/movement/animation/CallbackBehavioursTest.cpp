@@ -23,6 +23,8 @@
 #include "game/components/movement/movers/FakePhysicsMovement.h"
 #include "game/components/objects/sound/PositionalSoundComponent.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/entity/EntityPathTests.h"
+#include "game/core/entity/IEntityWorld.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/core/types/Props.h"
 #include "game/world/charclass/CharClass.h"
@@ -315,6 +317,42 @@ TEST_F(CallbackBehavioursTest, PiecesAreTwiceTheCountWithShortBouncyLives) {
     EXPECT_EQ(iPieces, 6);
     EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), iBefore + 6);
     EXPECT_TRUE(pActor->GetComponents().GetCount() > 0);
+}
+
+// Projects every point to (10, 10).
+class CProjectingWorld : public IEntityWorld {
+public:
+    void WorldToScreen(const base::math::CVector3D&, int& iX, int& iY) override {
+        iX = 10;
+        iY = 10;
+    }
+};
+
+TEST_F(CallbackBehavioursTest, AnExplodingZombieSoundsOnlyOnScreen) {
+    MakeActor("Zombie01", "class Zombie01\n");
+    RegisterClass("class casquery\ncomponent MOVEMENT CFakePhysicsMovement 0 0\n");
+    CProps block;
+    block.SetInt(CRntString("Num Pieces"), 1);
+    block.SetFloat(CRntString("Probability"), 1.0f);
+    block.SetBool(CRntString("Force Dead"), false);
+    const int32_t iBefore = m_pManager->GetLooseEntities().GetCount();
+    Fire(161, block);
+    EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), iBefore + 2) << "the pieces fly off screen too";
+    EXPECT_TRUE(m_Sounds.m_Played.empty()) << "off screen: no sound";
+
+    CProjectingWorld world;
+    const int32_t iWidth = 64;
+    const int32_t iHeight = 64;
+    IEntityWorld::Install(&world);
+    SetScreenSizeSource(&iWidth, &iHeight);
+    Fire(161, block);
+    SetScreenSizeSource(nullptr, nullptr);
+    IEntityWorld::Install(nullptr);
+    ASSERT_EQ(m_Sounds.m_Played.size(), 1u);
+    const std::string& sName = m_Sounds.m_Played[0].sName;
+    EXPECT_TRUE(sName == "actors/casquery/zombie_explote_01.wav" || sName == "actors/casquery/zombie_explote_02.wav")
+        << sName;
+    EXPECT_EQ(m_Sounds.m_Played[0].sKind, "entity");
 }
 
 TEST_F(CallbackBehavioursTest, MotionShakeBecomesThePooledPresetWithACamera) {
