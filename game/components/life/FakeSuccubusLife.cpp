@@ -33,8 +33,9 @@ void CFakeSuccubusLife::PreBeginPlay() {
 void CFakeSuccubusLife::CreateShield() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CRntString sName = CRntString(m_pOwner->GetName().CStr()) + "_shield";
+    // In the loose list: the game manager files and updates it.
     CEntity* pShield =
-        CCharClassManager::GetInstance()->CreateEntity(CRntString(kShieldClass), sName, false, true, false, false);
+        CCharClassManager::GetInstance()->CreateEntity(CRntString(kShieldClass), sName, true, true, false, false);
     // No shield class loaded: a decoy without a shield.
     if (pShield == nullptr) return;
     CGameManager* pGame = CGameManager::GetInstancePtr();

@@ -17,6 +17,7 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/fx/FXComponent.h"
+#include "game/world/scenario/Scenario.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -164,6 +165,8 @@ void CItemLifeComponent::ReplaceByClass(const CRntString& sClass) {
     CEntity* pPiece = CEntityPoolManager::GetInstance()->TakeEntity(sClass);
     // No pool of the class: the item stays as it is.
     if (pPiece == nullptr) return;
+    // Registered with the item's scenario, as a spawner registers what it takes.
+    if (CScenario* pScenario = m_pOwner->GetScenario()) pScenario->AddEntity(pPiece);
     pPiece->SetPosition(false, m_pOwner->GetPosition());
     pPiece->SetDirection(CVector3D(0.0f, base::math::RandomRange(0.0f, kMaxReplaceYaw), 0.0f));
     if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pPiece)) {

@@ -133,10 +133,10 @@ protected:
     void TearDown() override {
         pickable_rewards::ResetRewardClock();
         CEntityPoolManager::DestroyInstance();
-        CGameManager::GetInstance()->SetScenario(nullptr);
         CGameManager::GetInstance()->DestroyPendingEntities();
+        // The game manager owns its scenario.
+        CGameManager::GetInstance()->SetScenario(nullptr);
         CCharClassManager::DestroyInstance();
-        base::mem::Delete(m_pScenario);
         MagicWorld::TearDown();
     }
     CCharClass* Register(const char* szSource) {
@@ -170,7 +170,7 @@ protected:
         pItem->SetParams(params);
         pCrate->SetDimensions(CVector3D(100.0f, 100.0f, 100.0f));
         pCrate->StorePosition(CVector3D(500.0f, 0.0f, 0.0f));
-        pCrate->SetScenario(m_pScenario);
+        m_pScenario->AddEntity(pCrate);
         return pItem;
     }
     static int32_t Send(CComponent* pComponent, const char* szName, base::file::CRntFile& data) {
@@ -183,6 +183,11 @@ protected:
         SDamageInfo info;
         info.m_fDamage = fDamage;
         return pLife->ReceiveHit(info);
+    }
+    // The entity of the name, once the frame has filed the new ones.
+    static CEntity* Find(const CRntString& sName) {
+        CGameManager::GetInstance()->FileLooseEntities();
+        return IEntityRegistry::Get().FindEntity(sName);
     }
     static std::string ActionOf(const CEntity* pEntity) {
         CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity);
@@ -311,7 +316,7 @@ TEST_F(SpecialLifeTest, ABrokenItemDropsItsAmmoClassByItsChance) {
     pItem->SetScenarioParams(scenario);
     Hit(pItem, 200.0f);
     ASSERT_TRUE(pItem->IsDead());
-    EXPECT_NE(IEntityRegistry::Get().FindEntity(CRntString("Crate01_Reward")), nullptr);
+    EXPECT_NE(Find(CRntString("Crate01_Reward")), nullptr);
 }
 
 // ---- DropReward
@@ -323,7 +328,7 @@ TEST_F(SpecialLifeTest, AChanceRewardLandsAboveTheFloorAndAFourthWithinTenSecond
     base::global::PublishGameTime(100.0f);
     base::math::SRand(uSeed);
     DropReward(CRntString("Ammo"), 0.5f, -1.0f, pCrate, false);
-    CEntity* pReward = IEntityRegistry::Get().FindEntity(CRntString("Crate01_Reward"));
+    CEntity* pReward = Find(CRntString("Crate01_Reward"));
     ASSERT_NE(pReward, nullptr);
     EXPECT_EQ(pReward->GetPosition(), CVector3D(500.0f, 100.0f, 40.0f)) << "100 above the floor, at the player's depth";
     EXPECT_EQ(pickable_rewards::GetRewardClock().m_iRewardCount, 1);
@@ -336,7 +341,7 @@ TEST_F(SpecialLifeTest, AChanceRewardLandsAboveTheFloorAndAFourthWithinTenSecond
     base::global::PublishGameTime(101.0f);
     DropReward(CRntString("Ammo"), 0.5f, -1.0f, pHigh, false);
     EXPECT_EQ(pickable_rewards::GetRewardClock().m_iRewardCount, 2);
-    CEntity* pHighReward = IEntityRegistry::Get().FindEntity(CRntString("Crate02_Reward"));
+    CEntity* pHighReward = Find(CRntString("Crate02_Reward"));
     ASSERT_NE(pHighReward, nullptr);
     EXPECT_EQ(pHighReward->GetPosition(), CVector3D(vCentre.x, vCentre.y, 40.0f));
 
@@ -354,7 +359,7 @@ TEST_F(SpecialLifeTest, AChanceRewardLandsAboveTheFloorAndAFourthWithinTenSecond
     base::math::SRand(uSeed);
     base::global::PublishGameTime(104.0f);
     DropReward(CRntString("Ammo"), 0.5f, -1.0f, pFourth, false);
-    EXPECT_EQ(IEntityRegistry::Get().FindEntity(CRntString("Crate03_Reward")), nullptr);
+    EXPECT_EQ(Find(CRntString("Crate03_Reward")), nullptr);
     EXPECT_EQ(pickable_rewards::GetRewardClock().m_iRewardCount, 3);
     EXPECT_FLOAT_EQ(pickable_rewards::GetRewardClock().m_fLastRewardTime, 103.0f);
 
@@ -386,7 +391,7 @@ protected:
         params.WriteFormat("f", 100.0f);
         m_pLife->SetParams(params);
         m_pDecoy->StorePosition(CVector3D(-400.0f, 0.0f, 0.0f));
-        m_pDecoy->SetScenario(m_pScenario);
+        m_pScenario->AddEntity(m_pDecoy);
         m_pLife->PreBeginPlay();
         TakeLog();
     }
