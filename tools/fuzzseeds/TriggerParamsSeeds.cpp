@@ -1,5 +1,6 @@
 // Seeds of the trigger parameters: a full record with its optional tail, a
-// checkpoint, and an activation condition with its triggered action.
+// checkpoint, and an activation condition with its triggered action; a
+// breakable item's states and records, and a pick-up's record.
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,18 @@ bool Build(std::vector<SFuzzSeed>& out) {
     condition.WriteFormat("bssbsbsss", false, "", "OnGate", false, "", true, "", "", "");
     condition.WriteFormat("fbbs", 10.0f, false, false, "Hard");
     AddStream(out, "condition.bin", 2, condition);
+
+    base::file::CRntFile states;
+    states.WriteFormat("ifsfsfs", 3, 1.0f, "idle", 0.0f, ">CratePieces", 0.5f, "cracked");
+    AddStream(out, "item_states.bin", 3, states);
+
+    base::file::CRntFile item;
+    item.WriteFormat("ffi", 0.5f, 2.0f, 1);
+    AddStream(out, "item_record.bin", 4, item);
+
+    base::file::CRntFile pickup;
+    pickup.WriteFormat("sfbss", "ITEM_AMMO", 3.0f, true, "Boxes.OnTaken", "pickup.wav");
+    AddStream(out, "pickup.bin", 5, pickup);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "base/file/RntFile.h"
 #include "game/components/life/CharacterLifeComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
+#include "game/components/life/FakeSuccubusLife.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
@@ -153,6 +154,27 @@ int SweetDeath(CWalking& script, SScriptCallArgs&, CScriptMethodResults& results
     return results.GetCount();
 }
 
+CFakeSuccubusLife* FakeSuccubusLifeOf(CScriptComponent& script) {
+    CLifeComponent* pLife = LifeOf(script);
+    return CTypedObject::IsA(pLife, CFakeSuccubusLife::GetStaticType()) ? static_cast<CFakeSuccubusLife*>(pLife)
+                                                                        : nullptr;
+}
+
+// The float is read and not used.
+int GenerateFakeShield(CWalking& script, SScriptCallArgs& args, CScriptMethodResults& results) {
+    CFakeSuccubusLife* pLife = FakeSuccubusLifeOf(script);
+    uint8_t uAppear = 0;
+    float fUnused = 0.0f;
+    if (pLife == nullptr || args.m_values.ReadFormatFromStart("bf", &uAppear, &fUnused) == 0) return results.GetCount();
+    pLife->GenerateFakeShield(uAppear != 0);
+    return results.GetCount();
+}
+
+int DestroyFakeShield(CWalking& script, SScriptCallArgs&, CScriptMethodResults& results) {
+    if (CFakeSuccubusLife* pLife = FakeSuccubusLifeOf(script)) pLife->DestroyFakeShield();
+    return results.GetCount();
+}
+
 const SScriptMethodRow kScriptRows[] = {
     {"IsDead", nullptr, &IsDead},
 };
@@ -169,6 +191,8 @@ const SWalkingEntityScriptMethodRow kWalkingRows[] = {
     {"SetDeadIsControlledByScenario", "b", &SetDeadIsControlledByScenario},
     {"Revive", "fb", &Revive},
     {"SweetDeath", nullptr, &SweetDeath},
+    {"GenerateFakeShield", "bf", &GenerateFakeShield},
+    {"DestroyFakeShield", nullptr, &DestroyFakeShield},
 };
 
 bool CurrentLifeLocked(CWalking& script, bool& bValue, bool bSet) {

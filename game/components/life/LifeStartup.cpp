@@ -1,12 +1,15 @@
 // The life's script rows and the classes linked for creation by name.
 #include "game/components/life/LifeStartup.h"
 
+#include "game/components/life/AurecLifeComponent.h"
 #include "game/components/life/BreathComponent.h"
 #include "game/components/life/CharacterLifeComponent.h"
 #include "game/components/life/CreatureLifeComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
+#include "game/components/life/FakeSuccubusLife.h"
 #include "game/components/life/FriendlyKnightLife.h"
 #include "game/components/life/IlvaroLifeComponent.h"
+#include "game/components/life/ItemLifeComponent.h"
 #include "game/components/life/LifeScriptRows.h"
 #include "game/components/life/ReaverLife.h"
 #include "game/components/life/SuccubusLife.h"
@@ -42,7 +45,10 @@ const CType* const g_apLifeTypes[] = {CLifeComponent::GetStaticType(),
                                       CIlvaroReactionComponent::GetStaticType(),
                                       CPickableComponent::GetStaticType(),
                                       CChickenPickableComponent::GetStaticType(),
-                                      CFriendlyKnightLife::GetStaticType()};
+                                      CFriendlyKnightLife::GetStaticType(),
+                                      CFakeSuccubusLife::GetStaticType(),
+                                      CItemLifeComponent::GetStaticType(),
+                                      CAurecLifeComponent::GetStaticType()};
 
 void StartLife() { RegisterLifeScriptRows(); }
 

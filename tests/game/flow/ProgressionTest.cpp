@@ -37,6 +37,24 @@ TEST_F(ProgressionTest, DefinitionsKeepDeclarationOrderWithTheirRunningStarts) {
     }
 }
 
+TEST_F(ProgressionTest, ExperienceBeforeSumsTheEarlierCostsAndALaterLowerCaseTwinIsRefused) {
+    struct SCase {
+        const char* szItemID;
+        float fPX;
+        float fBefore;
+    };
+    const SCase cases[] = {{"A", 100.0f, 0.0f}, {"B", 250.0f, 100.0f}, {"C", 50.0f, 350.0f}};
+    for (const SCase& c : cases) ASSERT_TRUE(Declare(c.szItemID, c.fPX)) << c.szItemID;
+    EXPECT_FALSE(Declare("b", 10.0f));
+    const auto& defs = m_pManager->GetProgressionDefs();
+    ASSERT_EQ(defs.GetCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_STREQ(defs[i]->m_sItemID.CStr(), cases[i].szItemID);
+        EXPECT_FLOAT_EQ(defs[i]->GetRunningStart(), cases[i].fBefore) << i;
+        EXPECT_EQ(defs[i]->GetIndex(), static_cast<int32_t>(i));
+    }
+}
+
 TEST_F(ProgressionTest, LevelCountsTheTotalsTheExperienceReaches) {
     EXPECT_EQ(m_pManager->GetLevelForExperience(0), 1);
     EXPECT_EQ(m_pManager->GetLevelForExperience(5000), 1);

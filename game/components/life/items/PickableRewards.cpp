@@ -74,7 +74,8 @@ void TellDropped(const CEntity& dropper, const CEntity& reward) {
 // The reward entity placed and announced; false when the class made none.
 bool DropClassReward(const CRntString& sClass, CEntity& dropper, const CEntity& player, CScenario& scenario) {
     const CRntString sName = CRntString(dropper.GetName().CStr()) + "_Reward";
-    CEntity* pReward = CCharClassManager::GetInstance()->CreateEntity(sClass, sName, false, true, false, false);
+    // In the loose list: the game manager files it and updates it, so it can be picked up.
+    CEntity* pReward = CCharClassManager::GetInstance()->CreateEntity(sClass, sName, true, true, false, false);
     if (pReward == nullptr) return false;
     scenario.AddEntity(pReward);
     CVector3D vAt = DropPoint(dropper, player);
@@ -130,7 +131,7 @@ void DropReward(const CRntString& sRewardClass, float fProbability, float fProba
     if (!(base::math::RandomRange(0.0f, 1.0f) <= fChance)) return;
     const CRntString sName = CRntString(pDropper->GetName().CStr()) + "_Chicken_Reward";
     CEntity* pRoast =
-        CCharClassManager::GetInstance()->CreateEntity(CRntString(kRoastClass), sName, false, true, false, false);
+        CCharClassManager::GetInstance()->CreateEntity(CRntString(kRoastClass), sName, true, true, false, false);
     if (pRoast == nullptr) return;  // no roast class loaded
     clock.m_fLastRoastTime = t;
     pScenario->AddEntity(pRoast);

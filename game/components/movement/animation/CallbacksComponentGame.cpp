@@ -5,6 +5,7 @@
 #include "app/input/InputManager.h"
 #include "base/log/Assert.h"
 #include "base/math/Random.h"
+#include "engine/items/effects/RagdollEffect.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
@@ -19,6 +20,7 @@
 #include "game/components/movement/player/IlvaroMovement.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/entity/EntityPathTests.h"
 #include "game/core/expression/Condition.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptCall.h"
@@ -30,6 +32,8 @@
 #include "game/flow/qte/QTE.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClassManager.h"
+#include "game/world/fx/FXComponent.h"
+#include "game/world/fx/FXPoolManager.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -50,7 +54,8 @@ bool InCutscene() {
 constexpr float kVibrationStrengths[3] = {0.33f, 0.66f, 1.0f};
 // The largest value of the project random source.
 constexpr float kRandMax = 32767.0f;
-// The sound of an exploding zombie; %i is 1 or 2.
+// The blood of an exploding zombie, and its sound (%i is 1 or 2).
+constexpr const char* kExplodeEffect = "system/fx/generic/blood_ragdoll.bcptl";
 constexpr const char* kExplodeSound = "actors/casquery/zombie_explote_0%i.wav";
 
 // The entity's script function of that name, without arguments, when it has a script.
@@ -92,6 +97,29 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
             if (CInventoryComponent* pInventory = CInventoryComponent::Of(pPlayer))
                 pInventory->SetItemAmount(CRntString("ITEM_MAX_LIFE"), fMax, true);
             CallEntityScript(m_pOwner, "OnIncrementPlayerLife");
+            return true;
+        }
+        case 146: {
+            if (!PlayerValuesAllowed(pPlayer, params)) return true;
+            CMagicComponent* pMagic = CMagicComponent::Of(pPlayer);
+            if (pMagic == nullptr) return true;
+            const float fAmount = ReadFloat(params, "Ammount", 0.0f);
+            if (fAmount > 0.0f) {
+                pMagic->AddEnergy(fAmount);
+            } else if (fAmount < 0.0f) {
+                pMagic->ConsumeEnergy(-fAmount, true);
+            }
+            return true;
+        }
+        case 157: {
+            CMagicComponent* pMagic = CMagicComponent::Of(pPlayer);
+            if (pMagic == nullptr) return true;
+            const float fMax = pMagic->GetMaxEnergy() + ReadFloat(params, "Ammount", 0.0f);
+            pMagic->SetMaxEnergy(fMax);
+            pMagic->SetEnergy(fMax, true);
+            if (CInventoryComponent* pInventory = CInventoryComponent::Of(pPlayer))
+                pInventory->SetItemAmount(CRntString("ITEM_MAX_MAGIC"), fMax, true);
+            CallEntityScript(m_pOwner, "OnIncrementPlayerMagic");
             return true;
         }
         case 158: {
@@ -274,7 +302,19 @@ bool CCallbacksComponent::SpawnPieces(CProps& params, const CRntString& sKind) {
 
 void CCallbacksComponent::ExplodeZombie(CProps& params) {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    if (!SpawnPieces(params, CRntString("casquery"))) return;
+    if (!SpawnPieces(params, CRntString("casquery")) || !IsPointOnScreen(*m_pOwner)) return;
+    // An entity without effects shows no blood.
+    CComponent* pCached = m_pOwner->GetCachedComponent(E_CACHED_EFFECTS);
+    auto* pEffects =
+        CTypedObject::IsA(pCached, CFXComponent::GetStaticType()) ? static_cast<CFXComponent*>(pCached) : nullptr;
+    if (pEffects != nullptr) {
+        engine::items::effect::IEffect* pBlood =
+            CFXComponent::LoadRagdollEffect(CFXPoolManager::GetInstance(), kExplodeEffect, false);
+        if (pBlood != nullptr) {
+            pEffects->AttachEffect("", 0, pBlood, CFXComponent::E_LINK_MODEL, CVector3D(), CVector3D(), "");
+            pEffects->DestroyEffect(pBlood);
+        }
+    }
     char acSound[64];
     std::snprintf(acSound, sizeof(acSound), kExplodeSound, base::math::Rand() % 2 == 0 ? 1 : 2);
     SEntitySoundRequest request;

@@ -1,6 +1,6 @@
 // The callbacks component's own behaviours in a game manager's world: the sound
 // events and their name choice, the looping sounds' pitch lock, the player's
-// life and ammunition values, component switches, debris pieces, the callback
+// life, magic and ammunition values, component switches, debris pieces, the callback
 // camera shake, the camera's planes and the checkpoint save.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/life/items/InventoryComponent.h"
@@ -22,6 +23,8 @@
 #include "game/components/movement/movers/FakePhysicsMovement.h"
 #include "game/components/objects/sound/PositionalSoundComponent.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/entity/EntityPathTests.h"
+#include "game/core/entity/IEntityWorld.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/core/types/Props.h"
 #include "game/world/charclass/CharClass.h"
@@ -230,6 +233,49 @@ TEST_F(CallbackBehavioursTest, PlayerLifeHonoursTheGrabAndTheDamageMultiplier) {
     EXPECT_FLOAT_EQ(pLife->GetCurrentLife(), 125.0f);
 }
 
+TEST_F(CallbackBehavioursTest, PlayerMagicHonoursTheGrabAndItsMaximumGrows) {
+    MakeActor("Boss01", "class Boss01\n");
+    CEntity* pPlayer = Filed("Hero");
+    auto* pInventory = CInventoryComponent::From(Add(pPlayer, "CInventoryComponent", "INVENTORY"));
+    auto* pMagic = CMagicComponent::From(Add(pPlayer, "CMagicComponent", "MAGIC"));
+    ASSERT_NE(pMagic, nullptr);
+    ASSERT_NE(pInventory, nullptr);
+    CComponent* pGrab = Add(pPlayer, "CSwitchComponent", "GRAB");
+    m_pManager->MarkAsPlayer(pPlayer);
+    pMagic->SetMaxEnergy(100.0f);
+    pMagic->SetEnergy(50.0f, false);
+
+    struct SCase {
+        float fAmount;
+        bool bAlsoInGrab;
+        bool bGrabOn;
+        float fAfter;
+    };
+    const SCase cases[] = {
+        {20.0f, true, true, 70.0f},                                    // gained, the grab does not matter
+        {-30.0f, false, true, 70.0f},                                  // the grab is on and the block says no: nothing
+        {-30.0f, false, false, 40.0f},                                 // consumed (no power active: no loss factor)
+        {0.0f, true, false, 40.0f},    {500.0f, true, false, 100.0f},  // clamped to the maximum
+    };
+    for (const SCase& c : cases) {
+        pGrab->SetEnabled(c.bGrabOn);
+        CProps block;
+        block.SetFloat(CRntString("Ammount"), c.fAmount);
+        block.SetBool(CRntString("Also In Grab"), c.bAlsoInGrab);
+        Fire(146, block);
+        EXPECT_FLOAT_EQ(pMagic->GetEnergy(), c.fAfter) << c.fAmount << " grab " << c.bGrabOn;
+    }
+
+    // Id 157 raises the maximum, fills the energy to it and keeps it in the inventory.
+    pMagic->SetEnergy(10.0f, false);
+    CProps more;
+    more.SetFloat(CRntString("Ammount"), 25.0f);
+    Fire(157, more);
+    EXPECT_FLOAT_EQ(pMagic->GetMaxEnergy(), 125.0f);
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 125.0f);
+    EXPECT_FLOAT_EQ(pInventory->GetItemAmount(CRntString("ITEM_MAX_MAGIC")), 125.0f);
+}
+
 TEST_F(CallbackBehavioursTest, ComponentSwitches) {
     CEntity* pActor = MakeActor("Hero", "class Hero\n");
     CComponent* pFirst = Add(pActor, "CSwitchComponent", "SWITCHA");
@@ -271,6 +317,42 @@ TEST_F(CallbackBehavioursTest, PiecesAreTwiceTheCountWithShortBouncyLives) {
     EXPECT_EQ(iPieces, 6);
     EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), iBefore + 6);
     EXPECT_TRUE(pActor->GetComponents().GetCount() > 0);
+}
+
+// Projects every point to (10, 10).
+class CProjectingWorld : public IEntityWorld {
+public:
+    void WorldToScreen(const base::math::CVector3D&, int& iX, int& iY) override {
+        iX = 10;
+        iY = 10;
+    }
+};
+
+TEST_F(CallbackBehavioursTest, AnExplodingZombieSoundsOnlyOnScreen) {
+    MakeActor("Zombie01", "class Zombie01\n");
+    RegisterClass("class casquery\ncomponent MOVEMENT CFakePhysicsMovement 0 0\n");
+    CProps block;
+    block.SetInt(CRntString("Num Pieces"), 1);
+    block.SetFloat(CRntString("Probability"), 1.0f);
+    block.SetBool(CRntString("Force Dead"), false);
+    const int32_t iBefore = m_pManager->GetLooseEntities().GetCount();
+    Fire(161, block);
+    EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), iBefore + 2) << "the pieces fly off screen too";
+    EXPECT_TRUE(m_Sounds.m_Played.empty()) << "off screen: no sound";
+
+    CProjectingWorld world;
+    const int32_t iWidth = 64;
+    const int32_t iHeight = 64;
+    IEntityWorld::Install(&world);
+    SetScreenSizeSource(&iWidth, &iHeight);
+    Fire(161, block);
+    SetScreenSizeSource(nullptr, nullptr);
+    IEntityWorld::Install(nullptr);
+    ASSERT_EQ(m_Sounds.m_Played.size(), 1u);
+    const std::string& sName = m_Sounds.m_Played[0].sName;
+    EXPECT_TRUE(sName == "actors/casquery/zombie_explote_01.wav" || sName == "actors/casquery/zombie_explote_02.wav")
+        << sName;
+    EXPECT_EQ(m_Sounds.m_Played[0].sKind, "entity");
 }
 
 TEST_F(CallbackBehavioursTest, MotionShakeBecomesThePooledPresetWithACamera) {
