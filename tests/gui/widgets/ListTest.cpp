@@ -91,16 +91,15 @@ TEST_F(ListTest, ScrollingMovesTheWindowAndTheSelectionToItsNearestEdge) {
     ASSERT_EQ(Call(pList, "GetSelectedItemRendererIdx", ""), 1);
     EXPECT_EQ(lua_tointeger(L, -1), 2);
 
-    // Scrolling back with the selection inside the window keeps it, without a callback.
+    // Scrolling to the top moves the selection to the window's bottom edge; inside the window it stays.
     pList->ScrollTo(0);
-    EXPECT_EQ(pList->GetSelected(), 3) << "the window 0 to 2 does not hold 3: the bottom edge";
+    EXPECT_EQ(pList->GetSelected(), 2) << "the window 0 to 2 does not hold 3";
     pList->ScrollTo(1);
-    EXPECT_EQ(pList->GetSelected(), 2);
-    pList->ScrollTo(0);
     EXPECT_EQ(pList->GetSelected(), 2) << "still in view";
-    EXPECT_EQ(Eval("Menu.calls"), "E0>E4;E4>E3;E3>E2;");
+    EXPECT_TRUE(Row(pList, 1)->m_bSelected);
+    EXPECT_EQ(Eval("Menu.calls"), "E0>E4;E4>E3;E3>E2;") << "no callback when the selection stays";
     pList->ScrollTo(3);
-    EXPECT_EQ(pList->GetFirstShown(), 0) << "past the steps: nothing";
+    EXPECT_EQ(pList->GetFirstShown(), 1) << "past the steps: nothing";
 }
 
 TEST_F(ListTest, SelectingWrapsEveryIndexOverTheCount) {
@@ -213,7 +212,7 @@ TEST_F(ListTest, RenderersAreNamedByATwoDigitFieldAndMadeOnce) {
     EXPECT_EQ(std::string(Row(pList, 9)->GetName().CStr()), "ItemRenderer 9");
     EXPECT_EQ(std::string(Row(pList, 10)->GetName().CStr()), "ItemRenderer10");
     EXPECT_EQ(Row(pList, 0)->GetParent(), pList->GetRendererContainer());
-    EXPECT_EQ(Shown(pList), "E0 E1         ") << "rows past the entries show none";
+    EXPECT_EQ(Shown(pList), "E0 E1" + std::string(9, ' ')) << "rows past the entries show none";
 
     EXPECT_TRUE(pList->SetIntProperty(CRntString("NumItemRenderers"), 4)) << "handled, ignored";
     EXPECT_TRUE(pList->SetStringProperty(CRntString("ItemRendererType"), "CList")) << "handled, ignored";
