@@ -179,6 +179,11 @@ public:
         (void)fFraction;
     }
     virtual int32_t GetScrollSteps() { return 0; }
+    // The scroller widget that scrolls this object (null: none), set and cleared by that widget.
+    void SetScroller(CTypedObject* pScroller) {
+        m_controllingScroller.Assign(pScroller != nullptr ? pScroller->GetWeakRefTarget() : nullptr);
+    }
+    CTypedObject* GetScroller() const { return m_controllingScroller.Get(); }
     // The point (in the stage's screen units) inside the unrotated rectangle of
     // the local scaled size at the resolved global position, bounds included;
     // with a custom bounding radius of 0 or more, strictly inside that circle

@@ -5,7 +5,12 @@
 #include "gui/core/HorizontalLayout.h"
 #include "gui/core/StackLayout.h"
 #include "gui/core/VerticalLayout.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/ItemRenderer.h"
 #include "gui/widgets/Label.h"
+#include "gui/widgets/List.h"
+#include "gui/widgets/ScrollBar.h"
+#include "gui/widgets/Scroller.h"
 #include "gui/widgets/Sprite.h"
 #include "gui/widgets/SpriteGrid.h"
 
@@ -16,6 +21,7 @@ void LinkGuiClasses() {
          {GUI::CDisplayObject::GetStaticType(), GUI::CDisplayObjectContainer::GetStaticType(),
           GUI::CSprite::GetStaticType(), GUI::CSpriteGrid::GetStaticType(), GUI::CLabel::GetStaticType(),
           GUI::CLayout::GetStaticType(), GUI::CStackLayout::GetStaticType(), GUI::CHorizontalLayout::GetStaticType(),
-          GUI::CVerticalLayout::GetStaticType()})
+          GUI::CVerticalLayout::GetStaticType(), GUI::CButton::GetStaticType(), GUI::CScroller::GetStaticType(),
+          GUI::CScrollBar::GetStaticType(), GUI::CList::GetStaticType(), GUI::CItemRenderer::GetStaticType()})
         s_pLinked = pType;
 }

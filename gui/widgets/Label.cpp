@@ -21,6 +21,7 @@
 #include "gui/core/GUIManager.h"
 #include "gui/core/ScriptMethodTable.h"
 #include "gui/core/SpriteSheetItem.h"
+#include "gui/widgets/Scroller.h"
 #include "gui/widgets/WidgetSupport.h"
 
 using base::global::CRntString;
@@ -652,7 +653,11 @@ void CLabel::SetScrollPct(int32_t iReserved, float fFraction) {
 }
 
 void CLabel::UpdateScroller() {
-    // The scroller widget is told the percent here (without telling the label back) once it exists.
+    CTypedObject* pScroller = GetScroller();
+    if (!CTypedObject::IsA(pScroller, CScroller::GetStaticType())) return;
+    const int32_t iSteps = GetScrollSteps();
+    static_cast<CScroller*>(pScroller)->SetScrollPct(
+        iSteps > 0 ? static_cast<float>(m_iFirstVisibleLine) / static_cast<float>(iSteps) : 0.0f, false);
 }
 
 void CLabel::Refresh() {

@@ -122,7 +122,7 @@ public:
     int32_t GetVisibleLineCount();
     // Shows, places and colours the engine items.
     void Refresh();
-    // Tells the scroller of the label where it stands (the scroller comes with its own widget).
+    // Tells the scroller of the label where it stands, without telling the label back.
     void UpdateScroller();
     void ClearPages();
     // The point after the last line of the current page, relative to the label.

@@ -2,6 +2,7 @@
 #include "gui/widgets/WidgetSupport.h"
 
 #include "game/core/script/LuaArgs.h"
+#include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/Props.h"
 #include "gui/core/GUIManager.h"
 
@@ -37,6 +38,16 @@ int PushXYTable(lua_State* pState, const CVector2D& v) {
     table.AddFloat(s_x, v.x);
     table.AddFloat(s_y, v.y);
     return LuaPushResults(pState, "t", &table);
+}
+
+CDisplayObject* ReadDisplayObjectArg(SScriptCallArgs& args) {
+    void* pSlot = nullptr;
+    args.m_values.ReadFormatFromStart("o", &pSlot);
+    if (pSlot == nullptr) return nullptr;
+    const CTypedObject::TWeakRefTarget* pTarget = *static_cast<CTypedObject::TWeakRefTarget* const*>(pSlot);
+    CTypedObject* pObject = pTarget != nullptr ? pTarget->GetObject() : nullptr;
+    return CTypedObject::IsA(pObject, CDisplayObject::GetStaticType()) ? static_cast<CDisplayObject*>(pObject)
+                                                                       : nullptr;
 }
 
 }  // namespace GUI::widgets

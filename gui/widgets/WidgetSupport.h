@@ -1,6 +1,7 @@
 // What the widgets share: the colour factor their engine items take, the HUD
 // conversion of a stage's points, the alpha-mask area as the engine's clip
-// rectangle, and the "x"/"y" table some script methods answer.
+// rectangle, the "x"/"y" table some script methods answer and the display
+// object a script handle argument names.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "gui/core/DisplayObject.h"
 
 struct lua_State;
+struct SScriptCallArgs;
 
 namespace GUI::widgets {
 
@@ -26,5 +28,9 @@ base::math::CVector2D ToHud(const base::math::CVector2D& vPoint, float fAspect);
 engine::render::SClipRect ToClipRect(const CDisplayObject::SAlphaMaskArea& area);
 // Pushes a table with the fields "x" and "y"; the number of results (1).
 int PushXYTable(lua_State* pState, const base::math::CVector2D& v);
+// The display object of a record whose first value is an "o": a script handle,
+// whose slot holds the object's weak-reference record. Null for an empty
+// handle, an object that died or one that is no display object.
+CDisplayObject* ReadDisplayObjectArg(SScriptCallArgs& args);
 
 }  // namespace GUI::widgets

@@ -27,6 +27,7 @@
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"
 #include "gui/widgets/Label.h"
+#include "gui/widgets/Scroller.h"
 #include "gui/widgets/SymbolTable.h"
 #include "tests/game/core/script/ScriptTestSupport.h"
 #include "tools/common/SourceFiles.h"
@@ -342,6 +343,45 @@ TEST_F(LabelTest, SymbolTablesKeepTheirFilesAndReplaceGlyphTablesByName) {
     ASSERT_TRUE(m_pGui->GetSymbolGlyph("Body", 2, 0xA3, glyph));
     EXPECT_FLOAT_EQ(glyph.fPixelWidth, 300.0f);
     EXPECT_STREQ(glyph.pszTexture, "gui/fonts/body.bctex");
+}
+
+}  // namespace
+
+namespace {
+
+// A scroller stepping a label of five lines shown one at a time (four steps);
+// the label tells the scroller where it stands after its own changes.
+TEST_F(LabelTest, AScrollerStepsTheFirstVisibleLineAndHearsTheLabelBack) {
+    CLabel* pLabel = Label("a|b|c|d|e");
+    pLabel->SetIntProperty(CRntString("MaxVisibleLines"), 1);
+    Redraw();
+    ASSERT_EQ(pLabel->GetScrollSteps(), 4);
+    auto* pScroller = base::mem::New<GUI::CScroller>(base::mem::E_ALLOC_GUI);
+    pScroller->Init(CRntString("Thumb"), nullptr);
+    ASSERT_TRUE(m_pGui->GetRoot()->AddChild(pScroller));
+    pScroller->SetControlledDisplayObject(pLabel);
+    EXPECT_EQ(pScroller->GetActivationState(), GUI::CButton::E_STATE_INACTIVE) << "the label has steps";
+
+    SScriptCallArgs args;
+    std::strcpy(args.m_szLetters, "f");
+    args.m_values.WriteFormat("f", 1.0);
+    EXPECT_EQ(pScroller->CallScriptMethod(CRntString("IncSteps"), &args, L), 0);
+    EXPECT_FLOAT_EQ(pScroller->GetScrollPercent(), 0.25f);
+    EXPECT_EQ(pLabel->GetFirstVisibleLine(), 1);
+
+    // Percent 0.3 shows line 1 (1.2 rounded), and the label puts the scroller back at 0.25.
+    pScroller->SetScrollPct(0.3f, true);
+    EXPECT_EQ(pLabel->GetFirstVisibleLine(), 1);
+    EXPECT_FLOAT_EQ(pScroller->GetScrollPercent(), 0.25f);
+    pLabel->SetScrollPct(0, 1.0f);
+    EXPECT_FLOAT_EQ(pScroller->GetScrollPercent(), 1.0f);
+    // A new text starts again at the top, and the scroller follows.
+    pLabel->SetText(CRntString("x|y"));
+    Redraw();
+    EXPECT_EQ(pScroller->GetScrollPercent(), 0.0f);
+    m_pGui->DestroyDisplayObject(pLabel);
+    pScroller->UpdateActivation();
+    EXPECT_EQ(pScroller->GetActivationState(), GUI::CButton::E_STATE_DISABLED) << "the label is gone";
 }
 
 }  // namespace
