@@ -5,6 +5,7 @@
 #include "gui/core/HorizontalLayout.h"
 #include "gui/core/StackLayout.h"
 #include "gui/core/VerticalLayout.h"
+#include "gui/hud/HUD.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Sprite.h"
 #include "gui/widgets/SpriteGrid.h"
@@ -16,6 +17,7 @@ void LinkGuiClasses() {
          {GUI::CDisplayObject::GetStaticType(), GUI::CDisplayObjectContainer::GetStaticType(),
           GUI::CSprite::GetStaticType(), GUI::CSpriteGrid::GetStaticType(), GUI::CLabel::GetStaticType(),
           GUI::CLayout::GetStaticType(), GUI::CStackLayout::GetStaticType(), GUI::CHorizontalLayout::GetStaticType(),
-          GUI::CVerticalLayout::GetStaticType()})
+          GUI::CVerticalLayout::GetStaticType(),
+          GUI::CHUD::GetStaticType()})
         s_pLinked = pType;
 }
