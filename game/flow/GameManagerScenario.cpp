@@ -39,9 +39,9 @@
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
+#include "gui/SMinimapSeams.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/MessageManager.h"
-#include "gui/SMinimapSeams.h"
 #include "platform/win32/Clock.h"
 
 using base::global::CRntString;

@@ -17,7 +17,6 @@ void LinkGuiClasses() {
          {GUI::CDisplayObject::GetStaticType(), GUI::CDisplayObjectContainer::GetStaticType(),
           GUI::CSprite::GetStaticType(), GUI::CSpriteGrid::GetStaticType(), GUI::CLabel::GetStaticType(),
           GUI::CLayout::GetStaticType(), GUI::CStackLayout::GetStaticType(), GUI::CHorizontalLayout::GetStaticType(),
-          GUI::CVerticalLayout::GetStaticType(),
-          GUI::CHUD::GetStaticType()})
+          GUI::CVerticalLayout::GetStaticType(), GUI::CHUD::GetStaticType()})
         s_pLinked = pType;
 }

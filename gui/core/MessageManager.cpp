@@ -403,7 +403,8 @@ void CMessageManager::Transition(SMessage* pOld, SMessage* pNew) {
             }
         } else {
             // A style whose object died still counts its time.
-            if (pNew->m_pInfo->m_settings.m_fTime > kTimeEpsilon) pNew->m_fRemaining = pNew->m_pInfo->m_settings.m_fTime;
+            if (pNew->m_pInfo->m_settings.m_fTime > kTimeEpsilon)
+                pNew->m_fRemaining = pNew->m_pInfo->m_settings.m_fTime;
             pNew->m_bShownBefore = true;
         }
     }

@@ -63,10 +63,8 @@ void CHUD::SetDefaults() {
 int CHUD::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, lua_State* pState) {
     enum EMethod { E_LOCK, E_UNLOCK, E_ADD_EXTRA, E_REMOVE_EXTRAS, E_TRAILER };
     static constexpr SScriptMethod<EMethod> kMethods[] = {
-        {"LockEnabled", "b", E_LOCK},
-        {"UnlockEnabled", "", E_UNLOCK},
-        {"AddExtraEntity", "s", E_ADD_EXTRA},
-        {"RemoveExtraEntities", "", E_REMOVE_EXTRAS},
+        {"LockEnabled", "b", E_LOCK},         {"UnlockEnabled", "", E_UNLOCK},
+        {"AddExtraEntity", "s", E_ADD_EXTRA}, {"RemoveExtraEntities", "", E_REMOVE_EXTRAS},
         {"SetTrailerMode", "b", E_TRAILER},
     };
     const SScriptMethod<EMethod>* pMethod = nullptr;

@@ -99,8 +99,7 @@ public:
 protected:
     // The world point in pixels of scene slot 0 (-1, -1 without a camera) and
     // the slot's size; false without the slot.
-    virtual bool ProjectToSlot(const base::math::CVector3D& vPoint, int& iX, int& iY, int& iWidth,
-                               int& iHeight) const;
+    virtual bool ProjectToSlot(const base::math::CVector3D& vPoint, int& iX, int& iY, int& iWidth, int& iHeight) const;
 
 private:
     void UpdateFades(float fDt);

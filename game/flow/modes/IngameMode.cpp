@@ -38,8 +38,8 @@
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/teams/TeamManager.h"
 #include "gui/SGuiSeams.h"
-#include "gui/core/MessageManager.h"
 #include "gui/core/GUIManager.h"
+#include "gui/core/MessageManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

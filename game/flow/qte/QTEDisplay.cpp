@@ -47,9 +47,7 @@ CDisplayObject* FindQTEDisplayChild(CDisplayObject* pContainer, const char* szNa
     return IsOfType(pChild, iType) ? pChild : nullptr;
 }
 
-GUI::CHUD* FindHUD(const char* szPath) {
-    return static_cast<GUI::CHUD*>(FindQTEDisplay(szPath, E_QTE_DISPLAY_HUD));
-}
+GUI::CHUD* FindHUD(const char* szPath) { return static_cast<GUI::CHUD*>(FindQTEDisplay(szPath, E_QTE_DISPLAY_HUD)); }
 
 CDisplayObject* FindProgressBar(const char* szPath) { return FindQTEDisplay(szPath, E_QTE_DISPLAY_PROGRESS_BAR); }
 

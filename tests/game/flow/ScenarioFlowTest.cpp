@@ -15,11 +15,11 @@
 #include "game/flow/SUserServicesSeams.h"
 #include "game/world/SAttachmentSeams.h"
 #include "gui/SGuiSeams.h"
+#include "gui/SMinimapSeams.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/Message.h"
 #include "gui/core/MessageInfo.h"
 #include "gui/core/MessageManager.h"
-#include "gui/SMinimapSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;

@@ -239,6 +239,4 @@ void CPlayerAttackComponent::OnInventoryItemChanged(const CRntString& sItem) {
     if (sItem == kAmmo) EnterCombatMode();
 }
 
-void CPlayerAttackComponent::SetHUDIndicatorActive(bool bOn) {
-    GUI::CHUD::SetHUDIndicatorActive(bOn);
-}
+void CPlayerAttackComponent::SetHUDIndicatorActive(bool bOn) { GUI::CHUD::SetHUDIndicatorActive(bOn); }

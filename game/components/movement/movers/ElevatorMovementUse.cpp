@@ -26,11 +26,11 @@
 #include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "game/flow/qte/QTEManager.h"
-#include "gui/core/GUIManager.h"
-#include "gui/core/MessageManager.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayTransform.h"
 #include "gui/core/FadeFX.h"
+#include "gui/core/GUIManager.h"
+#include "gui/core/MessageManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

@@ -266,8 +266,8 @@ TEST_F(IngameModeTest, CanOpenMenuStopsAtEachBlocker) {
     };
     const SCase cases[] = {
         {"paused", [](IngameModeTest& t, CComponent*, CScreenFader*) { t.Ingame()->TogglePause(); }},
-        {"pausing message", [](IngameModeTest& t, CComponent*,
-                               CScreenFader*) { t.m_GUI.SetMessages(true, true, true); }},
+        {"pausing message",
+         [](IngameModeTest& t, CComponent*, CScreenFader*) { t.m_GUI.SetMessages(true, true, true); }},
         {"animated camera",
          [](IngameModeTest&, CComponent*, CScreenFader*) {
              g_pCameraCtrl = base::mem::New<CTestAnimatedCameraCtrl>(base::mem::E_ALLOC_LOGIC);

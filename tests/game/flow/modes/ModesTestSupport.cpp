@@ -15,6 +15,7 @@
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/objects/SStartPointSeams.h"
 #include "game/core/script/ScriptState.h"
+#include "game/core/types/Props.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
 #include "game/flow/modes/IngameMenuMode.h"
@@ -22,10 +23,9 @@
 #include "game/flow/modes/RecoveryMode.h"
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/fader/ScreenFader.h"
-#include "game/core/types/Props.h"
 #include "gui/SGuiSeams.h"
-#include "gui/core/MessageManager.h"
 #include "gui/SMinimapSeams.h"
+#include "gui/core/MessageManager.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
