@@ -14,15 +14,25 @@
 #include "base/packages/Pack.h"
 #include "base/packages/PackLoader.h"
 #include "engine/facade/Engine.h"
+#include "game/core/types/Props.h"
+#include "gui/core/GUIManager.h"
+#include "gui/core/MessageManager.h"
 #include "platform/filesystem/FileSystem.h"
 
 using base::file::CFileManager;
+using base::global::CRntString;
 using base::global::CStrId;
 
 namespace {
 
 const char* g_szSaveDataFolder = kDefaultSaveDataRoot;
 std::atomic<bool> g_bQuitOnFileError{false};
+// A read error waits for the main thread's next frame.
+std::atomic<bool> g_bFileErrorPending{false};
+// The dialog of a read error, and what accepting it calls.
+constexpr const char* kFileErrorText = "#GUI_ERROR_GENERALIOERROR";
+constexpr const char* kFileErrorStyle = "Dialog";
+constexpr const char* kFileErrorAccept = "Game.RequestExit";
 
 // Says which start-up file could not be had, and where it was looked for, so a
 // start from the wrong folder is plain.
@@ -78,6 +88,7 @@ const char* GetSaveDataFolder() { return g_szSaveDataFolder; }
 
 void InitFileDevices() {
     g_bQuitOnFileError = false;
+    g_bFileErrorPending = false;
     CFileManager* pManager = CFileManager::GetInstance();
     pManager->SetErrorCallback(&OnFileDeviceError, 0);
     // Saves land in the settings folder, which a first run has not made yet.
@@ -102,12 +113,25 @@ void ShutdownFileDevices() {
 }
 
 void OnFileDeviceError(uint32_t, base::file::IDevice* pDevice, int32_t iCode) {
-    // May run on the pack loader's thread: only the atomic quit flags are set
-    // here (the log takes its own lock). Once the GUI exists, the general I/O
-    // error dialog is shown instead and its acceptance ends the game.
+    // May run on the pack loader's thread: only the atomic flags are set here
+    // (the log takes its own lock); the main thread shows the dialog at its
+    // next frame (DeliverFileDeviceError).
     LOG_ERROR("files", "read error %d on the device '%s': the game ends", iCode,
               pDevice != nullptr && pDevice->GetName().GetText() != nullptr ? pDevice->GetName().GetText() : "?");
     g_bQuitOnFileError = true;
+    g_bFileErrorPending = true;
+}
+
+void DeliverFileDeviceError() {
+    if (!g_bFileErrorPending.exchange(false)) return;
+    GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager();
+    if (pMessages != nullptr) {
+        pMessages->Flush(false);
+        CProps* pProps = base::mem::New<CProps>(base::mem::E_ALLOC_GUI);
+        if (pProps != nullptr) pProps->SetString(CRntString("OnAccept"), kFileErrorAccept);
+        // Accepting the dialog ends the game; without its style it ends at once.
+        if (pMessages->ShowMessage(kFileErrorStyle, kFileErrorText, pProps) != -1) return;
+    }
     SetQuitRequested();
 }
 

@@ -42,9 +42,13 @@ void InitFileDevices();
 // Stops and deletes the pack loader, removes the package and caching devices,
 // closes and destroys every device, then destroys the file manager.
 void ShutdownFileDevices();
-// The file manager's error hook: reports the error and ends the game after
-// the current frame; safe on any thread.
+// The file manager's error hook: reports the error and leaves the dialog to
+// the main thread's next frame; safe on any thread.
 void OnFileDeviceError(uint32_t uUserValue, base::file::IDevice* pDevice, int32_t iCode);
+// Main thread, before each frame: after a read error the queue is flushed and the
+// dialog "#GUI_ERROR_GENERALIOERROR" (style "Dialog", "OnAccept" "Game.RequestExit")
+// shown; without the message manager or the style the game ends after this frame.
+void DeliverFileDeviceError();
 // True once an I/O error has ended the game (until the devices are made again).
 bool HasQuitOnFileError();
 // Reports every file the start-up reads that could not be had ("data.pack",

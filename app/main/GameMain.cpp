@@ -72,6 +72,12 @@ bool CheckHeadlessFrames() {
     return false;
 }
 
+// A read error from any thread becomes its dialog on the main thread, before the frame.
+int RunGameFrame() {
+    DeliverFileDeviceError();
+    return RunFrame();
+}
+
 bool CheckStartup() {
     bool bOk = CheckStartupData();
     if (!IsStartupScriptLoaded()) {
@@ -143,7 +149,7 @@ int GameMain(int argc, char** argv) {
         LoadGraphicsSettings();
     }
 
-    WindowHooks.FrameHook = &RunFrame;
+    WindowHooks.FrameHook = &RunGameFrame;
     if (bStarted) {
         LOG_INFO("main", "frame loop running");
         PumpMessages();

@@ -41,7 +41,8 @@
 #include "game/world/scenario/LogicFile.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SoundFile.h"
-#include "gui/SGuiSeams.h"
+#include "gui/core/GUIManager.h"
+#include "gui/core/MessageManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -95,7 +96,8 @@ void ShowLoadError(const char* szText) {
     }
     szLine[n] = '\0';
     LOG_ERROR("game", "the level could not be loaded, the game ends: %s", szLine);
-    if (g_GuiSeams.ShowGUIMessage != nullptr) g_GuiSeams.ShowGUIMessage(szText, kMessageStyle, kMessagePriority);
+    if (GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager())
+        pMessages->ShowMessageWithPriority(kMessageStyle, szText, kMessagePriority, nullptr);
     SetQuitOnError();
 }
 

@@ -39,8 +39,9 @@
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
-#include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
+#include "gui/core/GUIManager.h"
+#include "gui/core/MessageManager.h"
 #include "platform/win32/Clock.h"
 
 using base::global::CRntString;
@@ -259,7 +260,7 @@ void CGameManager::LoadScenario(const SScenarioRequest& request) {
         pCamera->PlayCameraAnimationByAxis(nullptr);
     }
     CScheduledFunctionManager::GetInstance()->ClearByPersistence(false);
-    if (g_GuiSeams.AcceptActiveGUIMessage != nullptr) g_GuiSeams.AcceptActiveGUIMessage();
+    if (GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager()) pMessages->AcceptShownMessage();
 
     // The engine's pending releases, then the scene's packs mounted here and now.
     pEngine->ProcessPendingRemovals();

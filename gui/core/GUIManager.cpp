@@ -21,10 +21,12 @@
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/Type.h"
+#include "gui/core/Binding.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectAnimationDef.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/DisplayObjectScriptValues.h"
+#include "gui/core/MessageManager.h"
 #include "gui/core/Skin.h"
 #include "gui/core/SpriteSheet.h"
 #include "gui/core/SpriteSheetItem.h"
@@ -92,6 +94,9 @@ CGUIManager::CGUIManager()
 CGUIManager::~CGUIManager() {
     // A manager destroyed without Shutdown still frees what it owns.
     if (IsInitialised()) Shutdown();
+    DestroyBindings();
+    if (m_pMessageManager != nullptr) base::mem::Delete(m_pMessageManager);
+    m_pMessageManager = nullptr;
     DestroySkins();
     DestroySymbolTables();
     DestroySpriteSheets();
@@ -129,7 +134,7 @@ void CGUIManager::Init() {
 void CGUIManager::Update(float fDt) {
     if (m_pRoot == nullptr) return;
     UpdateInput(fDt);
-    // The bindings update here once they exist.
+    RefreshBindings(fDt);
     if (!m_focused.IsAlive() && !m_focusables.IsEmpty()) FocusNext();
     if (m_bDrawOrderDirty) {
         int32_t iCounter = 0;
@@ -137,16 +142,17 @@ void CGUIManager::Update(float fDt) {
         m_bDrawOrderDirty = false;
     }
     m_pRoot->Update(fDt);
-    // The message manager updates here once it exists.
+    if (m_pMessageManager != nullptr) m_pMessageManager->Update(fDt);
 }
 
 void CGUIManager::Shutdown() {
     if (m_pRoot == nullptr) return;
     CallLuaFunctionUnchecked("GUIManager.OnDestroying", "");
-    // The message manager goes here once it exists.
+    if (m_pMessageManager != nullptr) base::mem::Delete(m_pMessageManager);
+    m_pMessageManager = nullptr;
     if (IPadObserverRegistry* pRegistry = GetPadObserverRegistry()) pRegistry->RemoveObserver(&m_padObserver);
     m_padObserver.m_iEventCount = 0;
-    // The bindings go here once they exist.
+    DestroyBindings();
     m_pRoot->DestroyChildren();
     DestroySkins();
     DestroySymbolTables();
@@ -185,6 +191,72 @@ void CGUIManager::ApplyScreenSize() {
     m_pRoot->InvalidateContent();
     m_pRoot->Update(0.0f);
     m_pRoot->Redraw();
+}
+
+// ---- Message system
+
+void CGUIManager::CreateMessageManager() {
+    if (m_pMessageManager != nullptr) return;
+    m_pMessageManager = base::mem::New<CMessageManager>(base::mem::E_ALLOC_GUI, this);
+    PROJECT_GUARD(m_pMessageManager != nullptr, "gui", );
+    CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString("MessageManager"),
+                                                             CRntString("gui/scripts/messagemanager.lua"), false);
+}
+
+CMessageManager* CGUIManager::FindMessageManager() {
+    const CGUIManager* pGUI = GetInstancePtr();
+    return pGUI != nullptr ? pGUI->m_pMessageManager : nullptr;
+}
+
+// ---- Data bindings
+
+bool CGUIManager::Bind(const char* pszName, const char* pszTypeLetter, const char* pszSourceSpec,
+                       const char* pszTargetSpec, float fPeriod) {
+    if (pszName == nullptr || FindBinding(pszName) != nullptr) return false;
+    auto* pBinding = base::mem::New<CBinding>(base::mem::E_ALLOC_GUI);
+    PROJECT_GUARD(pBinding != nullptr, "gui", false);
+    if (!pBinding->Init(pszName, pszSourceSpec, pszTypeLetter, pszTargetSpec, fPeriod)) {
+        LOG_DEBUG("gui", "Binding '%s' refused", pszName);
+        base::mem::Delete(pBinding);
+        return false;
+    }
+    m_bindings.PushBack(pBinding);
+    return true;
+}
+
+void CGUIManager::Unbind(const char* pszName) {
+    for (auto* pNode = m_bindings.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
+        CBinding* pBinding = pNode->m_value;
+        if (!(pBinding->GetName() == pszName)) continue;
+        m_bindings.RemoveNode(pNode);
+        base::mem::Delete(pBinding);
+        return;
+    }
+}
+
+void CGUIManager::ForceRefreshBinding(const char* pszName) {
+    if (CBinding* pBinding = FindBinding(pszName)) pBinding->ForceRefresh();
+}
+
+CBinding* CGUIManager::FindBinding(const char* pszName) const {
+    if (pszName == nullptr) return nullptr;
+    for (CBinding* pBinding : m_bindings)
+        if (pBinding->GetName() == pszName) return pBinding;
+    return nullptr;
+}
+
+void CGUIManager::RefreshBindings(float fDt) {
+    if (m_bindings.IsEmpty()) return;
+    // A target's script function may unbind: each binding is looked up again before its refresh.
+    base::global::CRntVector<CBinding*> bindings;
+    for (CBinding* pBinding : m_bindings) bindings.PushBack(pBinding);
+    for (uint32_t i = 0; i < bindings.GetCount(); ++i)
+        if (m_bindings.Contains(bindings[i])) bindings[i]->Refresh(fDt);
+}
+
+void CGUIManager::DestroyBindings() {
+    for (CBinding* pBinding : m_bindings) base::mem::Delete(pBinding);
+    m_bindings.Clear();
 }
 
 CDisplayObjectAnimationDef* CGUIManager::CreateAnimation(const char* pszName) {

@@ -10,6 +10,7 @@
 
 #include "base/global/ISingleton.h"
 #include "base/global/RntHash.h"
+#include "base/global/RntList.h"
 #include "base/global/RntString.h"
 #include "base/global/RntVector.h"
 #include "base/global/WeakPtr.h"
@@ -28,8 +29,10 @@ class CSprite2D;
 
 namespace GUI {
 
+class CBinding;
 class CDisplayObject;
 class CDisplayObjectAnimationDef;
+class CMessageManager;
 class CDisplayObjectContainer;
 class CSkin;
 class CStage;
@@ -93,6 +96,28 @@ public:
     void ShowStage(const char* pszName);
     // The root updated with time 0 and redrawn.
     void RefreshRoot();
+
+    // ---- Message system
+    // The message manager made when missing, with "gui/scripts/messagemanager.lua"
+    // imported as "MessageManager".
+    void CreateMessageManager();
+    // The message manager, or null before the main menu's first entry.
+    CMessageManager* GetMessageManager() const { return m_pMessageManager; }
+    // The GUI manager's message manager; null without either.
+    static CMessageManager* FindMessageManager();
+
+    // ---- Data bindings
+    // Unless a binding of the name exists, one made from the specs and kept
+    // (refused specs make none); false when none was added.
+    bool Bind(const char* pszName, const char* pszTypeLetter, const char* pszSourceSpec, const char* pszTargetSpec,
+              float fPeriod);
+    // The binding of the name goes with its source and target.
+    void Unbind(const char* pszName);
+    // The binding of the name polled now.
+    void ForceRefreshBinding(const char* pszName);
+    // The first binding of the name (case ignored), or null.
+    CBinding* FindBinding(const char* pszName) const;
+    int32_t GetBindingCount() const { return m_bindings.GetCount(); }
 
     // ---- Screens built by scripts
     // Imports the path as the library of its base name and calls "<name>.Create"
@@ -312,12 +337,16 @@ private:
     void DestroySymbolTables();
     void DestroyAnimations();
     void DestroySkins();
+    void DestroyBindings();
+    // Update's step of the bindings, in list order.
+    void RefreshBindings(float fDt);
 
     base::global::CRntHash<CStage*> m_stages;
     uint32_t m_uLargestPoolFill = 0;
     CDisplayObjectContainer* m_pRoot = nullptr;
     bool m_bDrawOrderDirty = false;
-    // Bindings (a list of CBinding) come with the data bindings.
+    // Owned, unique by name, refreshed in order.
+    base::global::CRntList<CBinding*> m_bindings;
     // One hash per scene slot: font file -> engine font item.
     base::global::CRntHash<engine::items::hud::CFont*>* m_pEngineFonts[kSceneSlots] = {};
     base::global::CRntHash<SFontInfo> m_fonts;
@@ -363,7 +392,8 @@ private:
     float m_fL3HoldTime = 0.0f;
     int32_t m_iAcceptButton = 2;
     int32_t m_iCancelButton = 1;
-    // The message manager comes with the message system.
+    // Owned; made by CreateMessageManager.
+    CMessageManager* m_pMessageManager = nullptr;
     base::global::CRntVector<base::global::CRntString> m_persistentSounds;
     float m_fScreenScaleX = 1.0f;
     float m_fScreenScaleY = 1.0f;

@@ -16,12 +16,12 @@
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIEvent.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/GUIPadEvents.h"
+#include "gui/core/MessageManager.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;
@@ -93,9 +93,7 @@ bool CGUIManager::SendWithUserIndex(CDisplayObject* pTarget, int32_t iType, bool
 
 bool CGUIManager::TakesInput() const {
     // A pausing message takes the input whatever else holds it back.
-    if (g_GuiSeams.IsMessageManagerEnabled != nullptr && g_GuiSeams.IsMessageManagerEnabled() &&
-        g_GuiSeams.IsPausingMessageShown != nullptr && g_GuiSeams.IsPausingMessageShown())
-        return true;
+    if (m_pMessageManager != nullptr && m_pMessageManager->IsPausingMessageShown()) return true;
     const CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr();
     if (pSaveData != nullptr && pSaveData->IsSaveDataBusy()) return false;
     // Tools and tests run the GUI without a game manager.
@@ -115,7 +113,7 @@ void CGUIManager::UpdateInput(float fDt) {
                 m_sDeviceName = sDevice;
                 if (!sDevice.IsEmpty())
                     CallLuaFunction("guicallbacks.OnInputFocusedDeviceChanged", "ss", sDevice.CStr(), sDevice.CStr());
-                // The message manager restores its shown message here once it exists.
+                if (m_pMessageManager != nullptr) m_pMessageManager->RestoreShownMessage();
             }
         }
         const char* szConfig = pInput->GetKeysCfgName().GetText();

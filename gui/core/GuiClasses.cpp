@@ -5,6 +5,7 @@
 #include "gui/core/HorizontalLayout.h"
 #include "gui/core/StackLayout.h"
 #include "gui/core/VerticalLayout.h"
+#include "gui/hud/HUD.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/ItemRenderer.h"
 #include "gui/widgets/Label.h"
@@ -22,6 +23,7 @@ void LinkGuiClasses() {
           GUI::CSprite::GetStaticType(), GUI::CSpriteGrid::GetStaticType(), GUI::CLabel::GetStaticType(),
           GUI::CLayout::GetStaticType(), GUI::CStackLayout::GetStaticType(), GUI::CHorizontalLayout::GetStaticType(),
           GUI::CVerticalLayout::GetStaticType(), GUI::CButton::GetStaticType(), GUI::CScroller::GetStaticType(),
-          GUI::CScrollBar::GetStaticType(), GUI::CList::GetStaticType(), GUI::CItemRenderer::GetStaticType()})
+          GUI::CScrollBar::GetStaticType(), GUI::CList::GetStaticType(), GUI::CItemRenderer::GetStaticType(),
+          GUI::CHUD::GetStaticType()})
         s_pLinked = pType;
 }

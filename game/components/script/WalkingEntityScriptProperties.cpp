@@ -18,6 +18,8 @@
 #include "game/components/script/WalkingEntityScriptProperties.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
+#include "game/flow/qte/QTEDisplay.h"
+#include "gui/hud/HUD.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -248,6 +250,19 @@ bool CWalkingEntityScriptComponent::AccessBoolProperty(const char* pName, bool& 
             } else {
                 bValue = pMusic->IsSilentMusic();
             }
+        }
+        return true;
+    }
+    if (pName != nullptr && Is(pName, "HideHudAlways")) {
+        // The HUD's trailer mode; without a HUD it reads false and sets nothing.
+        if (GUI::CHUD* pHUD = FindHUD("HUD")) {
+            if (bSet) {
+                pHUD->SetTrailerMode(bValue);
+            } else {
+                bValue = pHUD->IsTrailerMode();
+            }
+        } else if (!bSet) {
+            bValue = false;
         }
         return true;
     }

@@ -28,7 +28,8 @@
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
-#include "gui/SGuiSeams.h"
+#include "gui/core/GUIManager.h"
+#include "gui/core/MessageManager.h"
 
 using base::global::CRntString;
 
@@ -429,7 +430,7 @@ void CCutscenePlayer::DeleteUndesiredEntities() {
 
 void CCutscenePlayer::TakeControl() {
     m_bControlTaken = true;
-    if (g_GuiSeams.AcceptActiveGUIMessage != nullptr) g_GuiSeams.AcceptActiveGUIMessage();
+    if (GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager()) pMessages->AcceptShownMessage();
     CEntity* pPlayer = Player();
     if (pPlayer == nullptr) return;  // no game or no player
     if (g_SmartObjectSeams.SetSmartObjectUserBusy != nullptr) g_SmartObjectSeams.SetSmartObjectUserBusy(pPlayer, true);

@@ -20,7 +20,8 @@
 #include "game/flow/modes/IngameMode.h"
 #include "game/flow/modes/ModeSupport.h"
 #include "game/world/fader/ScreenFader.h"
-#include "gui/SGuiSeams.h"
+#include "gui/core/GUIManager.h"
+#include "gui/core/MessageManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -74,7 +75,8 @@ void MuteWorldSounds(bool bMute) {
 }
 
 bool IsMessageManagerEnabled() {
-    return g_GuiSeams.IsMessageManagerEnabled != nullptr && g_GuiSeams.IsMessageManagerEnabled();
+    const GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager();
+    return pMessages != nullptr && pMessages->IsEnabled();
 }
 
 }  // namespace
@@ -101,10 +103,8 @@ void CIngameMenuMode::Enter(const CRntString& sPrevious) {
 
     SetIlvaroOverlay(false);
     m_bMessagesWereShown = IsMessageManagerEnabled() ? 1 : 0;
-    if (m_bMessagesWereShown != 0) {
-        if (g_GuiSeams.SetMessageManagerEnabled != nullptr) g_GuiSeams.SetMessageManagerEnabled(false);
-        if (g_GuiSeams.SuspendActiveMessage != nullptr) g_GuiSeams.SuspendActiveMessage();
-    }
+    // Disabling suspends the shown message.
+    if (m_bMessagesWereShown != 0) GUI::CGUIManager::FindMessageManager()->SetEnabled(false);
     MuteWorldSounds(true);
     CEngine::GetInstance()->EnableSceneUpdate(0, false);
 }
@@ -159,14 +159,9 @@ void CIngameMenuMode::CloseMenu() {
     SetIlvaroOverlay(true);
     CEngine::GetInstance()->EnableSceneUpdate(0, true);
     const bool bWereShown = m_bMessagesWereShown != 0;
-    if (IsMessageManagerEnabled() != bWereShown) {
-        if (g_GuiSeams.SetMessageManagerEnabled != nullptr) g_GuiSeams.SetMessageManagerEnabled(bWereShown);
-        if (bWereShown) {
-            if (g_GuiSeams.ResumeSuspendedMessage != nullptr) g_GuiSeams.ResumeSuspendedMessage();
-        } else if (g_GuiSeams.SuspendActiveMessage != nullptr) {
-            g_GuiSeams.SuspendActiveMessage();
-        }
-    }
+    // Enabling resumes the suspended message, disabling suspends the shown one.
+    GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager();
+    if (pMessages != nullptr && pMessages->IsEnabled() != bWereShown) pMessages->SetEnabled(bWereShown);
     if (!CIngameMode::IsPlayerAtMessageGiver()) {
         const sound::CSoundManager* pSoundManager = sound::CSoundManager::GetInstancePtr();
         if (sound::ISoundSystem* pSound = pSoundManager != nullptr ? pSoundManager->GetSoundSystem() : nullptr)

@@ -39,6 +39,7 @@
 #include "game/world/teams/TeamManager.h"
 #include "gui/SGuiSeams.h"
 #include "gui/core/GUIManager.h"
+#include "gui/core/MessageManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -147,8 +148,8 @@ CIngameMode::~CIngameMode() {
 
 bool CIngameMode::IsPaused() const {
     if (m_bPaused != 0) return true;
-    return g_GuiSeams.IsMessageManagerEnabled != nullptr && g_GuiSeams.IsMessageManagerEnabled() &&
-           g_GuiSeams.IsPausingMessageShown != nullptr && g_GuiSeams.IsPausingMessageShown();
+    const GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager();
+    return pMessages != nullptr && pMessages->IsPausingMessageShown();
 }
 
 bool CIngameMode::TogglePause() {
@@ -202,7 +203,7 @@ void CIngameMode::Exit(const CRntString& sNext) {
     if (CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr()) pSubtitles->StopCaption();
 
     if (!IsMode(sNext, kMenuModeName)) {
-        if (g_GuiSeams.AcceptActiveGUIMessage != nullptr) g_GuiSeams.AcceptActiveGUIMessage();
+        if (GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager()) pMessages->AcceptShownMessage();
         if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->ReleaseCurrent();
         if (CEntity* pPlayer = manager.GetPlayer()) {
             const CRntString* pClass = pPlayer->GetCharClassName();

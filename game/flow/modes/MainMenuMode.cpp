@@ -14,7 +14,7 @@
 #include "game/flow/modes/CreditsMode.h"
 #include "game/flow/modes/ModeSupport.h"
 #include "game/world/charclass/CharClassManager.h"
-#include "gui/SGuiSeams.h"
+#include "gui/core/GUIManager.h"
 
 using base::global::CRntString;
 
@@ -103,7 +103,7 @@ void CMainMenuMode::LoadGUIResources() {
 }
 
 void CMainMenuMode::BuildGUI() {
-    if (g_GuiSeams.EnsureGUIMessageManager != nullptr) g_GuiSeams.EnsureGUIMessageManager();
+    GUI::CGUIManager::GetInstance()->CreateMessageManager();
     LoadGUIResources();
 
     CRntString sScreen = m_sFirstScreen;

@@ -5,8 +5,7 @@
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/qte/QTEDisplay.h"
-#include "gui/SGuiSeams.h"
-#include "gui/core/DisplayObject.h"
+#include "gui/hud/HUD.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -25,9 +24,9 @@ void CCutsceneLifeLeakerQTE::Init(CEntity* pOwner, CProps* pParams) {
 
 void CCutsceneLifeLeakerQTE::Update(float fDt) {
     if (m_bFinished) return;
-    if (GUI::CDisplayObject* pHUD = FindHUD("HUD")) {
+    if (GUI::CHUD* pHUD = FindHUD("HUD")) {
         pHUD->SetEnabled(true);
-        if (g_GuiSeams.SetHUDVisibilityOverride != nullptr) g_GuiSeams.SetHUDVisibilityOverride(pHUD, true);
+        pHUD->SetEnabledLocked(true);
     }
     CLifeLeakerQTE::Update(fDt);
 }
@@ -38,8 +37,7 @@ void CCutsceneLifeLeakerQTE::End(const CRntString& sCutscene) {
     if (CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer)) pAttack->SetCombatModeLock(false);
     SetReverse(false);
     CutsceneOutcome(sCutscene);
-    if (GUI::CDisplayObject* pHUD = FindHUD("HUD"))
-        if (g_GuiSeams.SetHUDVisibilityOverride != nullptr) g_GuiSeams.SetHUDVisibilityOverride(pHUD, false);
+    if (GUI::CHUD* pHUD = FindHUD("HUD")) pHUD->SetEnabledLocked(false);
 }
 
 void CCutsceneLifeLeakerQTE::Succeed() { End(m_sSuccessCutscene); }

@@ -8,17 +8,13 @@
 #include "game/flow/qte/QTEDisplay.h"
 #include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObject.h"
+#include "gui/hud/HUD.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
 
 namespace {
 
-// HUD fade states.
-constexpr int32_t kHUDFadingIn = 1;
-constexpr int32_t kHUDLowering = 3;
-constexpr int32_t kHUDHidden = 5;
-constexpr int32_t kHUDShown = 7;
 constexpr float kBlinkThreshold = 0.15f;
 constexpr float kBlinkPressed = 0.075f;
 constexpr float kInputBlock = 0.25f;
@@ -59,10 +55,10 @@ void CLifeLeakerQTE::Update(float fDt) {
     if (pAttack == nullptr) return;
     if (!pAttack->IsCombatLocked() && !pAttack->IsInCombat()) pAttack->EnterCombatMode();
     pAttack->SetCombatModeLock(true);
-    if (GUI::CDisplayObject* pHUD = FindHUD("HUD")) {
-        const int32_t iState = g_GuiSeams.GetHUDFadeState != nullptr ? g_GuiSeams.GetHUDFadeState(pHUD) : 0;
-        if (iState != kHUDFadingIn && iState != kHUDShown && g_GuiSeams.SetHUDFadeState != nullptr)
-            g_GuiSeams.SetHUDFadeState(pHUD, kHUDFadingIn);
+    if (GUI::CHUD* pHUD = FindHUD("HUD")) {
+        const int32_t iState = pHUD->GetFadeState(0);
+        if (iState != GUI::CHUD::E_FADE_IN && iState != GUI::CHUD::E_FADE_SHOWN)
+            pHUD->SetFadeState(0, GUI::CHUD::E_FADE_IN);
     }
     if (GUI::CDisplayObject* pBar = FindLifeBar()) {
         pBar->SetEnabled(true);
@@ -108,10 +104,10 @@ void CLifeLeakerQTE::End(const CRntString& sAction) {
         SetReverse(false);
         if (!sAction.IsEmpty()) RequestAction(sAction);
     }
-    if (GUI::CDisplayObject* pHUD = FindHUD("HUD")) {
-        const int32_t iState = g_GuiSeams.GetHUDFadeState != nullptr ? g_GuiSeams.GetHUDFadeState(pHUD) : 0;
-        if (iState != kHUDLowering && iState != kHUDHidden && g_GuiSeams.SetHUDFadeState != nullptr)
-            g_GuiSeams.SetHUDFadeState(pHUD, kHUDLowering);
+    if (GUI::CHUD* pHUD = FindHUD("HUD")) {
+        const int32_t iState = pHUD->GetFadeState(0);
+        if (iState != GUI::CHUD::E_FADE_FALL_TO_FAINT && iState != GUI::CHUD::E_FADE_FAINT_FROM_BELOW)
+            pHUD->SetFadeState(0, GUI::CHUD::E_FADE_FALL_TO_FAINT);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"
+#include "gui/hud/HUD.h"
 #include "gui/widgets/Sprite.h"
 
 using base::global::CRntString;
@@ -22,8 +23,9 @@ bool IsOfType(CDisplayObject* pObject, int32_t iType) {
         case E_QTE_DISPLAY_ANY: return true;
         case E_QTE_DISPLAY_CONTAINER: return CTypedObject::IsA(pObject, CDisplayObjectContainer::GetStaticType());
         case E_QTE_DISPLAY_SPRITE: return CTypedObject::IsA(pObject, GUI::CSprite::GetStaticType());
+        case E_QTE_DISPLAY_HUD: return CTypedObject::IsA(pObject, GUI::CHUD::GetStaticType());
         default:
-            // HUDs and progress bars are not built yet.
+            // Progress bars are not built yet.
             return g_GuiSeams.IsDisplayOfType != nullptr && g_GuiSeams.IsDisplayOfType(pObject, iType);
     }
 }
@@ -45,7 +47,7 @@ CDisplayObject* FindQTEDisplayChild(CDisplayObject* pContainer, const char* szNa
     return IsOfType(pChild, iType) ? pChild : nullptr;
 }
 
-CDisplayObject* FindHUD(const char* szPath) { return FindQTEDisplay(szPath, E_QTE_DISPLAY_HUD); }
+GUI::CHUD* FindHUD(const char* szPath) { return static_cast<GUI::CHUD*>(FindQTEDisplay(szPath, E_QTE_DISPLAY_HUD)); }
 
 CDisplayObject* FindProgressBar(const char* szPath) { return FindQTEDisplay(szPath, E_QTE_DISPLAY_PROGRESS_BAR); }
 

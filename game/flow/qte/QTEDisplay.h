@@ -7,6 +7,7 @@
 
 namespace GUI {
 class CDisplayObject;
+class CHUD;
 }  // namespace GUI
 
 // The element of the path when it is of the type (EQTEDisplayType); else null.
@@ -14,7 +15,7 @@ GUI::CDisplayObject* FindQTEDisplay(const char* szPath, int32_t iType);
 // The container's direct child of that name when it is of the type; else null.
 GUI::CDisplayObject* FindQTEDisplayChild(GUI::CDisplayObject* pContainer, const char* szName, int32_t iType);
 // The element of the path when its type chain holds CHUD; else null.
-GUI::CDisplayObject* FindHUD(const char* szPath);
+GUI::CHUD* FindHUD(const char* szPath);
 // The element of the path when its type chain holds CProgressBar; else null.
 GUI::CDisplayObject* FindProgressBar(const char* szPath);
 // The element of the path when its type chain holds CDisplayObjectContainer; else null.

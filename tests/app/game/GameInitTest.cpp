@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/frame/FrameLoop.h"
 #include "app/game/FileDevices.h"
@@ -57,6 +58,11 @@
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
+#include "gui/core/GUIManager.h"
+#include "gui/core/Message.h"
+#include "gui/core/MessageInfo.h"
+#include "gui/core/MessageManager.h"
+#include "gui/widgets/Label.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
@@ -467,12 +473,42 @@ TEST_F(GameInitTest, AnIOErrorBeforeTheGuiEndsTheGame) {
     // A write that fails is: a folder stands where the file should go.
     fs::create_directories(fs::path(m_settings) / "blocked");
     EXPECT_FALSE(pFiles->WriteFile(CPath("savedata:blocked"), "x", 1));
+    EXPECT_TRUE(HasQuitOnFileError());
+    // The main thread takes it up before the next frame: without the message manager the game ends.
+    DeliverFileDeviceError();
     EXPECT_TRUE(IsQuitRequested());
     // The pump then ends before any frame.
     g_iFrames = 0;
     WindowHooks.FrameHook = &CountingFrame;
     PumpMessages();
     EXPECT_EQ(g_iFrames, 0);
+}
+
+// A read error on the pack loader's thread during play: the main thread shows
+// the general I/O error dialog, and accepting it ends the run as an I/O-error quit.
+TEST_F(GameInitTest, AnIOErrorDuringPlayShowsTheDialogWhoseAcceptanceEndsTheGame) {
+    InitGame();
+    GUI::CGUIManager::GetInstance()->CreateMessageManager();
+    GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager();
+    ASSERT_NE(pMessages, nullptr);
+    pMessages->AddMessageStyle("Dialog", GUI::CLabel::Create("DialogLabel"), nullptr);
+    pMessages->AddMessageStyle("Hint", GUI::CLabel::Create("HintLabel"), nullptr);
+    pMessages->ShowMessage("Hint", "#HINT", nullptr);
+    std::thread loader([] { OnFileDeviceError(0, nullptr, 5); });
+    loader.join();
+    EXPECT_EQ(pMessages->GetShownId(), 0) << "nothing built on the loader's thread";
+    DeliverFileDeviceError();
+    ASSERT_EQ(pMessages->GetQueueLength(), 1) << "the hint flushed";
+    const GUI::SMessageInfo* pInfo = pMessages->GetQueueHead()->m_pInfo;
+    EXPECT_STREQ(pInfo->m_sText.CStr(), "#GUI_ERROR_GENERALIOERROR");
+    EXPECT_STREQ(pInfo->m_sStyle.CStr(), "Dialog");
+    EXPECT_STREQ(pInfo->m_settings.m_sOnAccept.CStr(), "Game.RequestExit");
+    EXPECT_FALSE(IsQuitRequested()) << "the game goes on until the dialog is accepted";
+    DeliverFileDeviceError();
+    EXPECT_EQ(pMessages->GetQueueLength(), 1) << "delivered once";
+    pMessages->AcceptShownMessage();
+    EXPECT_TRUE(IsQuitRequested());
+    EXPECT_TRUE(HasQuitOnFileError()) << "the run ends as an I/O-error quit";
 }
 
 TEST_F(GameInitTest, SaveDataRootDefaultsWithoutASettingsFolder) {

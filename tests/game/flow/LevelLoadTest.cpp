@@ -108,14 +108,15 @@ TEST_F(LevelLoadTest, ScriptFailuresShowTheirMessageAndSkipTheScenarioCallbacks)
         Run(c.bSetResult ? "Scenario.setResult = true" : "Scenario.setResult = false");
         Run(c.bInitResult ? "Scenario.initResult = true" : "Scenario.initResult = false");
         Run("log = ''");
-        s_GuiMessages.clear();
+        FlushGuiMessages();
         SetRequest("LevelA", "RoomA", "", "Start01");
         Load();
         if (c.szMessage[0] == '\0') {
-            EXPECT_TRUE(s_GuiMessages.empty()) << c.szName;
+            EXPECT_TRUE(GuiMessages().empty()) << c.szName;
         } else {
-            ASSERT_EQ(s_GuiMessages.size(), 1u) << c.szName;
-            EXPECT_EQ(s_GuiMessages[0], std::string(c.szMessage) + "|Debug|100") << c.szName;
+            const std::vector<std::string> messages = GuiMessages();
+            ASSERT_EQ(messages.size(), 1u) << c.szName;
+            EXPECT_EQ(messages[0], std::string(c.szMessage) + "|Debug|100") << c.szName;
         }
         EXPECT_EQ(Log(), c.szLog) << c.szName;
         EXPECT_FALSE(Request().bPending) << c.szName;

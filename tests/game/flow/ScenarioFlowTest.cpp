@@ -16,12 +16,15 @@
 #include "game/world/SAttachmentSeams.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
+#include "gui/core/GUIManager.h"
+#include "gui/core/Message.h"
+#include "gui/core/MessageInfo.h"
+#include "gui/core/MessageManager.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
 std::vector<std::string> CMessageRecorder::s_Messages;
-std::vector<std::string> ScenarioFlowTest::s_GuiMessages;
 
 DEFINE_TYPE(CMessageRecorder) {}
 
@@ -37,18 +40,28 @@ int32_t CMessageRecorder::OnMessage(SComponentMessage& message) {
 void ScenarioFlowTest::SetUp() {
     FlowTest::SetUp();
     CMessageRecorder::s_Messages.clear();
-    s_GuiMessages.clear();
     win32::SetTestClock(1000);
     CFrameTimer::GetInstance()->InitTicks();
     ASSERT_NE(CreateScriptState(false, CRntString("")), nullptr);
     Run(kPrelude);
-    g_GuiSeams.ShowGUIMessage = [](const char* szText, const char* szStyle, int32_t iPriority) {
-        s_GuiMessages.push_back(std::string(szText) + "|" + szStyle + "|" + std::to_string(iPriority));
-    };
+    // The message manager with the style of the level-load errors (no display object).
+    GUI::CGUIManager::GetInstance()->CreateMessageManager();
+    GUI::CGUIManager::FindMessageManager()->AddMessageStyle("Debug", nullptr, nullptr);
 }
+
+std::vector<std::string> ScenarioFlowTest::GuiMessages() {
+    std::vector<std::string> messages;
+    for (const GUI::SMessage* p = GUI::CGUIManager::FindMessageManager()->GetQueueHead(); p != nullptr; p = p->m_pNext)
+        messages.push_back(std::string(p->m_pInfo->m_sText.CStr()) + "|" + p->m_pInfo->m_sStyle.CStr() + "|" +
+                           std::to_string(p->m_pInfo->m_settings.m_iPriority));
+    return messages;
+}
+
+void ScenarioFlowTest::FlushGuiMessages() { GUI::CGUIManager::FindMessageManager()->Flush(false); }
 
 void ScenarioFlowTest::TearDown() {
     test::ResetSeamTables();
+    GUI::CGUIManager::DestroyInstance();
     CGameManager::DestroyInstance();
     CEntityPoolManager::DestroyInstance();
     CCharClassManager::DestroyInstance();

@@ -70,6 +70,9 @@ protected:
     // Sets the request as RequestScenarioLoad would, without its callbacks.
     void SetRequest(const char* szLevel, const char* szScenario, const char* szClass = "", const char* szStart = "");
 
-    static std::vector<std::string> s_GuiMessages;
+    // The GUI messages queued, as "text|style|priority", in queue order.
+    static std::vector<std::string> GuiMessages();
+    // The message queue emptied.
+    static void FlushGuiMessages();
     test_support::CScratchFiles m_Files;
 };

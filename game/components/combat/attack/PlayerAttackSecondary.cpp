@@ -16,10 +16,9 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
-#include "game/flow/qte/QTEDisplay.h"
 #include "game/world/fx/FXAttachmentModelNode.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "gui/SGuiSeams.h"
+#include "gui/hud/HUD.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -30,9 +29,6 @@ const CRntString kAmmo("ITEM_SECONDARY_WEAPON_AMMUNITION");
 const CRntString kMaxAmmo("ITEM_MAX_SECONDARY_WEAPON_AMMUNITION");
 const CRntString kAllowSecondWeapon("Allow Second Weapon");
 constexpr const char* kConcentrateEffect = "system/fx/generic/concentrate.bcptl";
-// HUD display states the indicator leaves alone when it goes off.
-constexpr int32_t kHUDStateHidden = 0;
-constexpr int32_t kHUDStateHiding = 6;
 
 int32_t RoundedAmount(const CInventoryComponent* pInventory, const CRntString& sItem) {
     return pInventory != nullptr ? int32_t(pInventory->GetItemAmount(sItem) + 0.5f) : 0;
@@ -243,12 +239,4 @@ void CPlayerAttackComponent::OnInventoryItemChanged(const CRntString& sItem) {
     if (sItem == kAmmo) EnterCombatMode();
 }
 
-void CPlayerAttackComponent::SetHUDIndicatorActive(bool bOn) {
-    GUI::CDisplayObject* pHUD = FindHUD("HUD");
-    if (pHUD == nullptr) return;
-    if (g_GuiSeams.SetHUDActive != nullptr) g_GuiSeams.SetHUDActive(pHUD, bOn);
-    if (bOn || g_GuiSeams.GetHUDFadeState == nullptr) return;
-    const int32_t iState = g_GuiSeams.GetHUDFadeState(pHUD);
-    if (iState != kHUDStateHidden && iState != kHUDStateHiding && g_GuiSeams.SetHUDFadeState != nullptr)
-        g_GuiSeams.SetHUDFadeState(pHUD, kHUDStateHidden);
-}
+void CPlayerAttackComponent::SetHUDIndicatorActive(bool bOn) { GUI::CHUD::SetHUDIndicatorActive(bOn); }

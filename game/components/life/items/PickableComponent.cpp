@@ -20,7 +20,7 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/sound/ISoundService.h"
-#include "gui/SGuiSeams.h"
+#include "gui/hud/HUD.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -92,7 +92,7 @@ void CPickableComponent::Reset() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     m_fLivingTime = kDefaultLivingTime;
     StartLoopSound();
-    if (g_GuiSeams.AddHUDPickable != nullptr) g_GuiSeams.AddHUDPickable(m_pOwner->GetName().CStr());
+    if (GUI::CHUD* pHUD = GUI::CHUD::Find()) pHUD->AddExtraEntity(m_pOwner->GetName().CStr());
 }
 
 void CPickableComponent::OnReturnToPool() {
@@ -100,7 +100,7 @@ void CPickableComponent::OnReturnToPool() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     StopLoopSound();
     SetFade(1.0f);
-    if (g_GuiSeams.RemoveHUDPickable != nullptr) g_GuiSeams.RemoveHUDPickable(m_pOwner->GetName().CStr());
+    if (GUI::CHUD* pHUD = GUI::CHUD::Find()) pHUD->RemoveExtraEntity(m_pOwner->GetName().CStr());
 }
 
 void CPickableComponent::StartLoopSound() {

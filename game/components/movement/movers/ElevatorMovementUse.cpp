@@ -26,10 +26,11 @@
 #include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "game/flow/qte/QTEManager.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayTransform.h"
 #include "gui/core/FadeFX.h"
+#include "gui/core/GUIManager.h"
+#include "gui/core/MessageManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -283,10 +284,12 @@ void CElevatorMovement::UpdateHUD(float fStep) {
         const bool bReleasable = (m_bUseForwardAllowed && IsAtPosition(E_POSITION_END, kPositionTolerance)) ||
                                  (m_bUseBackwardsAllowed && IsAtPosition(E_POSITION_INIT, kPositionTolerance));
         if (bReleasable) {
-            if (m_iReleasePrompt == -1 && g_GuiSeams.ShowKeyMessage != nullptr)
-                m_iReleasePrompt = g_GuiSeams.ShowKeyMessage("#HELP_USABLE_RELEASE", "Ingame");
+            GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager();
+            if (m_iReleasePrompt == -1 && pMessages != nullptr)
+                m_iReleasePrompt = pMessages->ShowMessage("Ingame", "#HELP_USABLE_RELEASE", nullptr);
         } else {
-            if (m_iReleasePrompt != -1 && g_GuiSeams.HideMessage != nullptr) g_GuiSeams.HideMessage(m_iReleasePrompt);
+            GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager();
+            if (m_iReleasePrompt != -1 && pMessages != nullptr) pMessages->HideMessage(m_iReleasePrompt);
             m_iReleasePrompt = -1;
         }
     }
@@ -330,7 +333,8 @@ void CElevatorMovement::UpdateHUD(float fStep) {
 void CElevatorMovement::HideHUD() {
     if (GUI::CDisplayObject* pTooltip = FindDisplay(kUsingTooltip)) pTooltip->SetEnabled(false);
     Fade(FindDisplay(kTurningStick), 0.0f);
-    if (m_iReleasePrompt != -1 && g_GuiSeams.HideMessage != nullptr) g_GuiSeams.HideMessage(m_iReleasePrompt);
+    GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager();
+    if (m_iReleasePrompt != -1 && pMessages != nullptr) pMessages->HideMessage(m_iReleasePrompt);
     m_iReleasePrompt = -1;
 }
 

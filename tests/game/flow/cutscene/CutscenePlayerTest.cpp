@@ -29,6 +29,7 @@
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/objects/SStartPointSeams.h"
 #include "game/core/script/ScriptState.h"
+#include "game/core/types/Props.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
 #include "game/flow/cutscene/Cutscene.h"
@@ -38,6 +39,8 @@
 #include "game/world/fader/ScreenFader.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
+#include "gui/core/GUIManager.h"
+#include "gui/core/MessageManager.h"
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
@@ -139,6 +142,7 @@ protected:
         CPackLoader::DestroyInstance();
         test::ResetSeamTables();
         CBossRush::DestroyInstance();
+        GUI::CGUIManager::DestroyInstance();
         DestroyScriptState();
         FlowTest::TearDown();
     }
@@ -519,7 +523,17 @@ TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     ASSERT_TRUE(pInput->IsObserverRegistered());
     ASSERT_EQ(m_pManager->GetPlayer(), pHero);
     g_controlCalls.clear();
-    g_GuiSeams.AcceptActiveGUIMessage = [] { g_controlCalls.push_back("Accept"); };
+    // A shown message whose "OnAccept" records the acceptance.
+    lua_register(g_pScriptState, "RecordAccept", [](lua_State*) {
+        g_controlCalls.push_back("Accept");
+        return 0;
+    });
+    GUI::CGUIManager::GetInstance()->CreateMessageManager();
+    GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager();
+    CProps props;
+    props.SetString(CRntString("OnAccept"), "_G.RecordAccept");
+    pMessages->AddMessageStyle("Plain", nullptr, &props);
+    pMessages->ShowMessage("Plain", "#TEXT", nullptr);
     g_SmartObjectSeams.SetSmartObjectUserBusy = [](CEntity* e, bool b) { RecordControl("Busy", e, b); };
     g_AttackSeams.HasIlvaroAttack = [](CEntity*) { return true; };
     g_AttackSeams.EndFreezeClock = [](CEntity* e, bool) {

@@ -90,13 +90,11 @@ void CFrontEndGUI::Install() {
     m_gui.Install();
     g_GuiSeams.FindProgressBar = [](GUI::CDisplayObject* p, const char* sz) { return Child(p, sz, "bar"); };
     g_GuiSeams.SetProgressBarValue = [](GUI::CDisplayObject* p, float f) { D(p)->fProgress = f; };
-    g_GuiSeams.EnsureGUIMessageManager = [] { s_pCurrent->m_Log.push_back("MessageManager"); };
 }
 
 void CFrontEndGUI::Remove() {
     g_GuiSeams.FindProgressBar = nullptr;
     g_GuiSeams.SetProgressBarValue = nullptr;
-    g_GuiSeams.EnsureGUIMessageManager = nullptr;
     m_gui.Remove();
     s_pCurrent = nullptr;
 }

@@ -45,7 +45,6 @@ public:
     std::vector<std::string> Enabled(const std::string& sKind) const;
 
     std::vector<std::unique_ptr<SFrontDisplay>> m_All;
-    std::vector<std::string> m_Log;  // "MessageManager"
     test::CTestGUI m_gui;
     static CFrontEndGUI* s_pCurrent;
 };

@@ -213,22 +213,26 @@ TEST_F(IngameMenuModeTest, BlurRisesInSixtySevenFramesAndStaysOffWhileFadedOut) 
 
 TEST_F(IngameMenuModeTest, AShownMessageIsHiddenOnEntryAndShownOnReturn) {
     struct SCase {
-        bool bShown;
+        bool bEnabled;
         Strings events;
     };
-    const SCase cases[] = {{true, {"Suspend", "Resume"}}, {false, {}}};
+    // A suspended message comes back through its "OnRestore".
+    const SCase cases[] = {{true, {"Restore"}}, {false, {}}};
     for (const SCase& c : cases) {
-        SCOPED_TRACE(c.bShown);
+        SCOPED_TRACE(c.bEnabled);
         Switch("INGAME");
-        m_GUI.bMessagesEnabled = c.bShown;
+        m_GUI.SetMessages(c.bEnabled, true);
+        ASSERT_EQ(m_GUI.MessageObject(false)->GetLocal().m_bEnabled, c.bEnabled);
         m_GUI.events.clear();
         Switch("INGAME_MENU");
-        EXPECT_FALSE(m_GUI.bMessagesEnabled);
+        EXPECT_FALSE(m_GUI.AreMessagesEnabled());
+        EXPECT_FALSE(m_GUI.MessageObject(false)->GetLocal().m_bEnabled);
         Switch("INGAME");
-        EXPECT_EQ(m_GUI.bMessagesEnabled, c.bShown);
+        EXPECT_EQ(m_GUI.AreMessagesEnabled(), c.bEnabled);
+        EXPECT_EQ(m_GUI.MessageObject(false)->GetLocal().m_bEnabled, c.bEnabled);
         Strings messageEvents;
         for (const std::string& s : m_GUI.events) {
-            if (s == "Suspend" || s == "Resume") messageEvents.push_back(s);
+            if (s == "Shown" || s == "Restore" || s == "Accept") messageEvents.push_back(s);
         }
         EXPECT_EQ(messageEvents, c.events);
     }

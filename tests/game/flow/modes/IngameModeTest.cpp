@@ -205,8 +205,7 @@ TEST_F(IngameModeTest, PausingMessageFreezesTheWorldAndSilencesStart) {
 
     for (bool bPausing : {true, false}) {
         SCOPED_TRACE(bPausing);
-        m_GUI.bMessagesEnabled = true;
-        m_GUI.bPausingMessage = bPausing;
+        m_GUI.SetMessages(true, true, bPausing);
         EXPECT_EQ(Ingame()->IsPaused(), bPausing);
         EXPECT_EQ(m_pManager->IsGameModePaused(), bPausing);
         CRecordingComponent::s_Calls.clear();
@@ -227,9 +226,8 @@ TEST_F(IngameModeTest, PausingMessageFreezesTheWorldAndSilencesStart) {
         }
         m_pManager->CancelModeRequest();
     }
-    // Only the mode's flag or a pausing style pause: an enabled manager alone does not.
-    m_GUI.bMessagesEnabled = false;
-    m_GUI.bPausingMessage = true;
+    // Only the mode's flag or a pausing style pause: a pausing message of a disabled manager does not.
+    m_GUI.SetMessages(false, true, true);
     EXPECT_FALSE(Ingame()->IsPaused());
 }
 
@@ -268,8 +266,8 @@ TEST_F(IngameModeTest, CanOpenMenuStopsAtEachBlocker) {
     };
     const SCase cases[] = {
         {"paused", [](IngameModeTest& t, CComponent*, CScreenFader*) { t.Ingame()->TogglePause(); }},
-        {"pausing message", [](IngameModeTest& t, CComponent*,
-                               CScreenFader*) { t.m_GUI.bMessagesEnabled = t.m_GUI.bPausingMessage = true; }},
+        {"pausing message",
+         [](IngameModeTest& t, CComponent*, CScreenFader*) { t.m_GUI.SetMessages(true, true, true); }},
         {"animated camera",
          [](IngameModeTest&, CComponent*, CScreenFader*) {
              g_pCameraCtrl = base::mem::New<CTestAnimatedCameraCtrl>(base::mem::E_ALLOC_LOGIC);
@@ -296,7 +294,7 @@ TEST_F(IngameModeTest, CanOpenMenuStopsAtEachBlocker) {
         EXPECT_FALSE(Ingame()->CanOpenMenu());
         // Undo.
         if (Ingame()->IsPauseFlagSet()) Ingame()->TogglePause();
-        m_GUI.bMessagesEnabled = m_GUI.bPausingMessage = false;
+        m_GUI.SetMessages(true, false);
         g_pCamera->DeactivateAll();
         base::mem::Delete(g_pCameraCtrl);
         g_pCameraCtrl = nullptr;
@@ -434,6 +432,9 @@ TEST_F(IngameModeTest, LeavingTheLevelReleasesTheGUIAndUnloadsByTheNextMode) {
         CCharClassManager* pClasses = CCharClassManager::GetInstance();
         if (pClasses->FindCharClass(CRntString("BatClass")) == nullptr)
             pClasses->RegisterCharClass(CRntString("BatClass"), base::mem::New<CCharClass>(base::mem::E_ALLOC_LOGIC));
+        // The shown message is accepted first.
+        m_GUI.SetMessages(true, true);
+        m_GUI.events.clear();
         Ingame()->Exit(CRntString(c.szNext));
         // A level left for good deletes every character class.
         if (c.iFlags == 27) {

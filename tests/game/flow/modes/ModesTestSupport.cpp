@@ -15,6 +15,7 @@
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/objects/SStartPointSeams.h"
 #include "game/core/script/ScriptState.h"
+#include "game/core/types/Props.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
 #include "game/flow/modes/IngameMenuMode.h"
@@ -24,6 +25,7 @@
 #include "game/world/fader/ScreenFader.h"
 #include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
+#include "gui/core/MessageManager.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -69,12 +71,47 @@ void InstallFakeGUI(SFakeGUI& gui) {
         gui.gui.AddScreen(szScript);
     gui.gui.AddScreen("gui/scripts/hud.lua", {"InfoStack.MinimapFrame"});
     gui.gui.Install();
-    g_GuiSeams.IsMessageManagerEnabled = [] { return g_pGUI->bMessagesEnabled; };
-    g_GuiSeams.SetMessageManagerEnabled = [](bool bEnabled) { g_pGUI->bMessagesEnabled = bEnabled; };
-    g_GuiSeams.IsPausingMessageShown = [] { return g_pGUI->bPausingMessage; };
-    g_GuiSeams.SuspendActiveMessage = [] { Event("Suspend"); };
-    g_GuiSeams.ResumeSuspendedMessage = [] { Event("Resume"); };
-    g_GuiSeams.AcceptActiveGUIMessage = [] { Event("Accept"); };
+    // The message functions record their calls.
+    lua_State* L = g_pScriptState;
+    lua_newtable(L);
+    for (const char* szEvent : {"Shown", "Restore", "Accept"}) {
+        lua_pushstring(L, szEvent);
+        lua_pushcclosure(
+            L,
+            [](lua_State* pState) {
+                Event(lua_tostring(pState, lua_upvalueindex(1)));
+                return 0;
+            },
+            1);
+        lua_setfield(L, -2, szEvent);
+    }
+    lua_setglobal(L, "fakemessages");
+    GUI::CGUIManager* pGUI = GUI::CGUIManager::GetInstance();
+    pGUI->CreateMessageManager();
+    for (bool bPausing : {false, true}) {
+        auto* pObject = base::mem::New<GUI::CDisplayObjectContainer>(base::mem::E_ALLOC_GUI);
+        pObject->Init(CRntString(bPausing ? "MsgPausing" : "MsgPlain"), nullptr);
+        CProps props;
+        props.SetBool(CRntString("PauseGame"), bPausing);
+        props.SetString(CRntString("OnShown"), "fakemessages.Shown");
+        props.SetString(CRntString("OnRestore"), "fakemessages.Restore");
+        props.SetString(CRntString("OnAccept"), "fakemessages.Accept");
+        pGUI->GetMessageManager()->AddMessageStyle(bPausing ? "Pausing" : "Plain", pObject, &props);
+        pObject->SetEnabled(false);
+    }
+}
+
+void SFakeGUI::SetMessages(bool bEnabled, bool bShow, bool bPausing) {
+    GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager();
+    pMessages->Flush(false);
+    pMessages->SetEnabled(bEnabled);
+    if (bShow) pMessages->ShowMessage(bPausing ? "Pausing" : "Plain", "#TEXT", nullptr);
+}
+
+bool SFakeGUI::AreMessagesEnabled() const { return GUI::CGUIManager::FindMessageManager()->IsEnabled(); }
+
+GUI::CDisplayObject* SFakeGUI::MessageObject(bool bPausing) const {
+    return gui.Find(bPausing ? "MsgPausing" : "MsgPlain");
 }
 
 }  // namespace modestest

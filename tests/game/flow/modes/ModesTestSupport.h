@@ -31,14 +31,21 @@ struct SFakeDisplay {
     GUI::CDisplayObject* Parent() const;
 };
 
-// The real GUI, what it made and what the message seams were asked.
+// The real GUI, with its message manager, and what it made.
 struct SFakeGUI {
     std::deque<SFakeDisplay> displays;
-    // Events in order: "Create:<name>", "Destroy:<name>", "Suspend", "Resume", ...
+    // Events in order: "Create:<name>", "Destroy:<name>", and the message functions
+    // "Shown", "Restore", "Accept".
     std::vector<std::string> events;
-    bool bMessagesEnabled = false;
-    bool bPausingMessage = false;
     test::CTestGUI gui;
+
+    // The message manager emptied and set to the flag; then, with bShow, one
+    // message of the style "Plain" or (bPausing) "Pausing" queued, each calling
+    // "Shown", "Restore" and "Accept".
+    void SetMessages(bool bEnabled, bool bShow, bool bPausing = false);
+    bool AreMessagesEnabled() const;
+    // The display object of the style's messages.
+    GUI::CDisplayObject* MessageObject(bool bPausing) const;
 
     // The live display of that name, or null.
     SFakeDisplay* Find(const std::string& sName);
@@ -48,7 +55,7 @@ struct SFakeGUI {
 };
 extern SFakeGUI* g_pGUI;
 
-// Installs the real GUI with the screens' scripts and fills the message entries of g_GuiSeams.
+// Installs the real GUI with the screens' scripts and its message manager.
 void InstallFakeGUI(SFakeGUI& gui);
 
 }  // namespace modestest

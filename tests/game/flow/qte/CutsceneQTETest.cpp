@@ -275,7 +275,7 @@ TEST_F(CutsceneQTETest, LifeLeakerHoldsTheHUDAndHasNoTimeLimit) {
     Start(134);
     for (int32_t i = 0; i < 30; ++i) Frame(0.1f);
     ASSERT_NE(Current(), nullptr) << "\"Duration\" is not read";
-    EXPECT_TRUE(m_world.Element("HUD")->bOverride);
+    EXPECT_TRUE(m_world.HUD()->IsEnabledLocked());
     EXPECT_TRUE(m_world.Element("HUD")->Enabled());
     EXPECT_TRUE(m_pPlayerAttack->IsCombatLocked());
     Anim()->m_bBackwards = true;
@@ -284,7 +284,7 @@ TEST_F(CutsceneQTETest, LifeLeakerHoldsTheHUDAndHasNoTimeLimit) {
     Frame(0.1f);
     EXPECT_EQ(Current(), nullptr);
     EXPECT_EQ(Cutscenes(), std::vector<std::string>{"Cut Win"});
-    EXPECT_FALSE(m_world.Element("HUD")->bOverride);
+    EXPECT_FALSE(m_world.HUD()->IsEnabledLocked());
     EXPECT_FALSE(m_pPlayerAttack->IsCombatLocked());
     EXPECT_FALSE(Anim()->m_bBackwards);
     EXPECT_EQ(Input()->GetBlockTime(), 0.0f);

@@ -172,7 +172,9 @@ void BuildGUI(SFakeQTEWorld& world) {
     world.gui.Install();
     lua_register(g_pScriptState, "QTETest_MakeScreen", MakeScreen);
     constexpr uint32_t kContainer = 1u << E_QTE_DISPLAY_CONTAINER;
-    SFakeElement* pHUD = AddElement("HUD", kContainer | (1u << E_QTE_DISPLAY_HUD), world.gui.Root());
+    auto* pHUD = base::mem::New<GUI::CHUD>(base::mem::E_ALLOC_GUI);
+    pHUD->Init(base::global::CRntString("HUD"), nullptr);
+    world.gui.Root()->AddChild(pHUD);
     SFakeElement* pCharacter = AddElement("Character", kContainer, pHUD);
     AddElement("LifeBar", 1u << E_QTE_DISPLAY_PROGRESS_BAR, pCharacter);
 }
@@ -183,9 +185,6 @@ void InstallSeams() {
     g_GuiSeams.IsDisplayOfType = [](GUI::CDisplayObject* p, int32_t iType) {
         return Display(p) != nullptr && (Display(p)->uTypes & (1u << iType)) != 0;
     };
-    g_GuiSeams.GetHUDFadeState = [](GUI::CDisplayObject* p) { return Display(p)->iFade; };
-    g_GuiSeams.SetHUDFadeState = [](GUI::CDisplayObject* p, int32_t i) { Display(p)->iFade = i; };
-    g_GuiSeams.SetHUDVisibilityOverride = [](GUI::CDisplayObject* p, bool b) { Display(p)->bOverride = b; };
     g_GuiSeams.SetProgressBarBlink = [](GUI::CDisplayObject* p, bool b) { Display(p)->bBlink = b; };
 }
 

@@ -21,6 +21,7 @@
 #include "game/flow/qte/QTE.h"
 #include "game/flow/qte/QTEManager.h"
 #include "gui/core/DisplayObjectContainer.h"
+#include "gui/hud/HUD.h"
 #include "gui/widgets/Sprite.h"
 #include "tests/support/gui/TestGUI.h"
 
@@ -61,8 +62,6 @@ public:
     uint32_t uTypes = 0;
     std::string sState;
     int32_t iUpdates = 0;
-    int32_t iFade = 0;
-    bool bOverride = false;
     bool bBlink = false;
 };
 
@@ -89,6 +88,8 @@ struct SFakeQTEWorld {
     // The live element at the path, or null.
     SFakeElement* Element(const std::string& sPath) { return dynamic_cast<SFakeElement*>(gui.Find(sPath)); }
     SFakeSprite* Sprite(const std::string& sPath) { return dynamic_cast<SFakeSprite*>(gui.Find(sPath)); }
+    // The real HUD under the root.
+    GUI::CHUD* HUD() { return dynamic_cast<GUI::CHUD*>(gui.Find("HUD")); }
 };
 
 extern SFakeQTEWorld* g_pWorld;

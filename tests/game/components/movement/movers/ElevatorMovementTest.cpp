@@ -25,6 +25,11 @@
 #include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/FadeFX.h"
+#include "gui/core/GUIManager.h"
+#include "gui/core/Message.h"
+#include "gui/core/MessageInfo.h"
+#include "gui/core/MessageManager.h"
+#include "gui/widgets/Label.h"
 #include "tests/game/components/movement/movers/MoversTestWorld.h"
 #include "tests/support/gui/TestGUI.h"
 
@@ -367,15 +372,10 @@ TEST_F(Elevators, WithTheKeyboardNoTutorialAndTheTooltipFollowsTheRail) {
     GUI::CDisplayObject* pTutorial = gui.Find("HUD.TurningStick");
     ASSERT_NE(pTooltip, nullptr);
     // The release prompt at "Init" (backwards allowed), shown once and hidden on leaving.
-    int iHidden = -1;
-    g_GuiSeams.ShowKeyMessage = [](const char* szText, const char* szKeys) {
-        EXPECT_STREQ(szText, "#HELP_USABLE_RELEASE");
-        EXPECT_STREQ(szKeys, "Ingame");
-        return 7;
-    };
-    static int* s_pHidden = nullptr;
-    s_pHidden = &iHidden;
-    g_GuiSeams.HideMessage = [](int32_t iId) { *s_pHidden = iId; };
+    // The message manager with the style "Ingame"; its first message has the id 0.
+    GUI::CGUIManager::GetInstance()->CreateMessageManager();
+    GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager();
+    pMessages->AddMessageStyle("Ingame", GUI::CLabel::Create("Prompt"), nullptr);
 
     m_Pad.m_sName = "Keyboard";
     m_pLift->ShowStickTutorial(CRntString("TutorialA"), 3.0f);
@@ -383,7 +383,9 @@ TEST_F(Elevators, WithTheKeyboardNoTutorialAndTheTooltipFollowsTheRail) {
     m_pLift->StartUse(CRntString("Nobody"));
     m_pLift->ProcessStickInput(CVector2D(0, 0), kFrame);
     Run(1);
-    EXPECT_EQ(m_pLift->GetReleasePrompt(), 7);
+    EXPECT_EQ(m_pLift->GetReleasePrompt(), 0);
+    ASSERT_EQ(pMessages->GetShownId(), 0);
+    EXPECT_STREQ(pMessages->GetQueueHead()->m_pInfo->m_sText.CStr(), "#HELP_USABLE_RELEASE");
     EXPECT_TRUE(pTooltip->GetLocal().m_bEnabled);
     EXPECT_FALSE(pTutorial->GetLocal().m_bEnabled);
     EXPECT_EQ(Eval("Tips[1]"), "#HELP_USABLE_MOVE_UP_DOWN");
@@ -395,7 +397,7 @@ TEST_F(Elevators, WithTheKeyboardNoTutorialAndTheTooltipFollowsTheRail) {
         Run(1);
     }
     EXPECT_GT(m_pLift->GetRailPosition(), 0.0f);
-    EXPECT_EQ(iHidden, 7);
+    EXPECT_EQ(pMessages->GetShownId(), -1) << "hidden";
     EXPECT_EQ(m_pLift->GetReleasePrompt(), -1);
     // A horizontal rail asks for left and right; a pad hides the tooltip.
     m_pLift->StopUse();
