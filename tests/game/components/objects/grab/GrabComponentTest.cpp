@@ -34,6 +34,7 @@
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
+#include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/CharClass.h"
@@ -92,8 +93,8 @@ int IsWatchedAttackKept(lua_State* pState) {
 class GrabTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterAllTypes();
         PublishTime(100.0f);
+        // The manager's start registers the types.
         m_pManager = CGameManager::GetInstance();
         m_pManager->Init();
         CPlayerStats::GetInstance();
@@ -128,6 +129,7 @@ protected:
         base::mem::Delete(m_pClass);
         test::ResetSeamTables();
         base::global::PublishGameTime(0.0f);
+        ShutdownTypeRegistry();
     }
 
     static void PublishTime(float fNow) { base::global::PublishGameTime(fNow); }
@@ -300,7 +302,9 @@ TEST_F(GrabTest, WithoutTheGripOnlyTheFarGrabsAreRefusedToAnyoneButThePastSelf) 
             const SGrabCandidate candidate = HeroGrab()->SelectGrabCandidate();
             const bool bExpected = fGrip > 0.0f || !c.m_bNeedsGrip;
             EXPECT_EQ(candidate.m_pEntity, bExpected ? pGrunt : nullptr) << c.m_pAction << " grip " << fGrip;
-            if (bExpected) EXPECT_TRUE(candidate.m_sAction == c.m_pAction) << c.m_pAction;
+            if (bExpected) {
+                EXPECT_TRUE(candidate.m_sAction == c.m_pAction) << c.m_pAction;
+            }
         }
         fNow += 1.0f;
         PublishTime(fNow);
@@ -359,7 +363,8 @@ TEST_F(GrabTest, AGrabLinksBothPartiesAndTheCancelRestoresBoth) {
     CAnimationComponent::Of(m_pHero)->SetActionTime(0.5f, false);
     m_pHero->Update(1.0f / 30.0f, false);
     pGrunt->Update(1.0f / 30.0f, false);
-    EXPECT_FLOAT_EQ(CAnimationComponent::Of(pGrunt)->GetTime(), 0.5f);
+    EXPECT_GT(CAnimationComponent::Of(m_pHero)->GetTime(), 0.5f);
+    EXPECT_FLOAT_EQ(CAnimationComponent::Of(pGrunt)->GetTime(), CAnimationComponent::Of(m_pHero)->GetTime());
     EXPECT_TRUE(CAnimationComponent::Of(pGrunt)->m_bDrivenFromOutside);
 
     PublishTime(120.0f);
@@ -431,7 +436,9 @@ TEST_F(GrabTest, ASmallClassGrabberStrayingBeyondTheGrabDistanceStaysAtTheGrabHe
         ASSERT_TRUE(pGrab->IsEnabled()) << c.m_pClass;
         const bool bSmall = c.m_fExpectedY != 120.0f;
         EXPECT_FLOAT_EQ(pGrab->GetGrabDistance(), bSmall ? 80.0f : 0.0f) << c.m_pClass;
-        if (bSmall) EXPECT_FLOAT_EQ(pGrab->GetGrabHeight(), 20.0f) << c.m_pClass;
+        if (bSmall) {
+            EXPECT_FLOAT_EQ(pGrab->GetGrabHeight(), 20.0f) << c.m_pClass;
+        }
         pGrab->SetMoveDirection(CVector3D(0.0f, 1.0f, 0.0f));
         pGrab->SetSpeed(c.m_fSpeed);
         pGrab->Update(1.0f / 30.0f);
