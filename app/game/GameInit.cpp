@@ -60,6 +60,7 @@
 #include "game/components/movement/motion/MovementStartup.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/components/objects/collision/CollisionStartup.h"
+#include "game/components/objects/grab/GrabStartup.h"
 #include "game/components/objects/platforms/PlatformsStartup.h"
 #include "game/components/objects/sound/GameEntitySounds.h"
 #include "game/components/objects/sound/SoundObjectsStartup.h"
@@ -619,6 +620,7 @@ void InitGame() {
     StartCollisionObjects();
     LinkSoundObjectClasses();
     LinkPlatformClasses();
+    LinkGrabClasses();
     LinkAiClasses();
     StartTargets();
     // The quick-time events' slow motion goes to the game manager.

@@ -13,8 +13,8 @@
 #include "engine/facade/Engine.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/captions/SubtitleManager.h"
-#include "game/components/objects/SGrabSeams.h"
 #include "game/components/objects/collision/ScenarioCollisionComponent.h"
+#include "game/components/objects/grab/GrabComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/script/LuaInteger.h"
@@ -132,12 +132,12 @@ int GameGrab(lua_State* pState) {
     CEntity* pGrabber = manager.FindEntity(ScriptText(pszGrabber));
     CEntity* pGrabbed = manager.FindEntity(ScriptText(pszGrabbed));
     if (pGrabber == nullptr || pGrabbed == nullptr) return 0;  // a name of no entity: nothing
-    CComponent* pGrab = pGrabber->GetComponentOfClass(CRntString(kGrabKey), kGrabClass);
+    CGrabComponent* pGrab = CGrabComponent::From(pGrabber->GetComponentOfClass(CRntString(kGrabKey), kGrabClass));
     if (pGrab == nullptr) return 0;  // a grabber that cannot grab
     // The attack component is optional: a grabber without one grabs all the same.
     CComponent* pAttack = pGrabber->GetComponentOfClass(CRntString(kAttackKey), kAttackClass);
     if (pAttack != nullptr && g_AttackSeams.SetGrabStarting != nullptr) g_AttackSeams.SetGrabStarting(pAttack, true);
-    if (g_GrabSeams.Grab != nullptr) g_GrabSeams.Grab(pGrab, pGrabbed, ScriptText(pszAction));
+    pGrab->Grab(pGrabbed, ScriptText(pszAction));
     if (pAttack != nullptr && g_AttackSeams.SetGrabStarting != nullptr) g_AttackSeams.SetGrabStarting(pAttack, false);
     return 0;
 }

@@ -9,8 +9,8 @@
 #include "engine/facade/Engine.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
-#include "game/components/objects/SGrabSeams.h"
 #include "game/components/objects/collision/ScenarioCollisionComponent.h"
+#include "game/components/objects/grab/GrabComponent.h"
 #include "game/core/script/SScriptApiTables.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
@@ -23,12 +23,6 @@
 #include "tests/game/flow/ScenarioFlowTest.h"
 
 using base::global::CRntString;
-
-// Stand for the classes known by their names only.
-class CTestGrab : public CRecordingComponent {
-    DECLARE_TYPE(CTestGrab, CRecordingComponent)
-};
-DEFINE_TYPE_AS(CTestGrab, "CGrabComponent") {}
 
 namespace {
 
@@ -265,23 +259,28 @@ TEST_F(SlomoCutsceneFunctionsTest, SkipUpdateListPreloadsAndTheLastCameraView) {
 }
 
 TEST_F(SlomoCutsceneFunctionsTest, GrabNeedsBothEntitiesAndTheGrabComponentAndRaisesTheGrabStartAround) {
-    g_GrabSeams.Grab = [](CComponent*, CEntity* pGrabbed, const CRntString& sAction) {
-        g_Calls.push_back(std::string("Grab:") + pGrabbed->GetName().CStr() + ":" + sAction.CStr());
+    // Each mark of the grab start with the entity the grabber holds at that moment.
+    g_AttackSeams.SetGrabStarting = [](CComponent* pAttack, bool bOn) {
+        const CGrabComponent* pGrab = CGrabComponent::Of(pAttack->GetOwner());
+        g_Calls.push_back(std::string(bOn ? "Start:1:" : "Start:0:") + pGrab->GetGrabbingName().CStr());
     };
-    g_AttackSeams.SetGrabStarting = [](CComponent*, bool bOn) { g_Calls.push_back(bOn ? "Start:1" : "Start:0"); };
     CEntity* pHero = Filed("Hero");
-    ASSERT_NE(Filed("Crate01"), nullptr);
+    CEntity* pCrate = Filed("Crate01");
+    ASSERT_NE(pCrate, nullptr);
+    AddTestComponent<CGrabComponent>(pCrate, "GRAB");
     ASSERT_EQ(Try("Game.Grab('Hero', 'Crate01', 'Lift')"), "");
-    EXPECT_TRUE(g_Calls.empty());  // no grab component
-    AddTestComponent<CTestGrab>(pHero, "GRAB");
+    EXPECT_TRUE(CGrabComponent::Of(pCrate)->GetGrabbedByName().IsEmpty());  // the grabber has no grab component
+    CGrabComponent* pGrab = AddTestComponent<CGrabComponent>(pHero, "GRAB");
     ASSERT_EQ(Try("Game.Grab('Hero', 'Nobody', 'Lift'); Game.Grab('Nobody', 'Crate01', 'Lift')"), "");
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(pGrab->GetGrabbingName().IsEmpty());
     ASSERT_EQ(Try("Game.Grab('Hero', 'Crate01', 'Lift')"), "");
-    EXPECT_EQ(g_Calls, std::vector<std::string>({"Grab:Crate01:Lift"}));
-    g_Calls.clear();
+    EXPECT_TRUE(pGrab->GetGrabbingName() == "Crate01");
+    EXPECT_TRUE(CGrabComponent::Of(pCrate)->GetGrabbedByName() == "Hero");
+    EXPECT_TRUE(g_Calls.empty());
+    pGrab->CancelGrab();
     AddTestComponent<CAttackComponent>(pHero, "ATTACK");
     ASSERT_EQ(Try("Game.Grab('Hero', 'Crate01', 'Throw')"), "");
-    EXPECT_EQ(g_Calls, std::vector<std::string>({"Start:1", "Grab:Crate01:Throw", "Start:0"}));
+    EXPECT_EQ(g_Calls, std::vector<std::string>({"Start:1:", "Start:0:Crate01"}));
 }
 
 TEST_F(SlomoCutsceneFunctionsTest, SurfaceTypesSetTheFlagsOfTheFirstMatch) {

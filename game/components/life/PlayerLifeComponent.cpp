@@ -18,7 +18,7 @@
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SGrabSeams.h"
+#include "game/components/objects/grab/GrabComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -93,7 +93,7 @@ CReactionComponent* CPlayerLifeComponent::GetReactionComponent() const {
 
 bool CPlayerLifeComponent::IsGrabbing() const {
     CComponent* pGrab = static_cast<CComponent*>(m_Grab.Get());
-    return pGrab != nullptr && g_GrabSeams.IsGrabActive != nullptr && g_GrabSeams.IsGrabActive(pGrab);
+    return CGrabComponent::From(pGrab) != nullptr && pGrab->IsEnabled();
 }
 
 // ---- Messages

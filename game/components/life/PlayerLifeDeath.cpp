@@ -6,7 +6,7 @@
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SGrabSeams.h"
+#include "game/components/objects/grab/GrabComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
@@ -36,7 +36,7 @@ void CPlayerLifeComponent::OnDeath(int32_t iPreviousState, SDamageInfo* pInfo) {
 
     m_WaitedEntity.Reset();
     CComponent* pGrab = static_cast<CComponent*>(m_Grab.Get());
-    if (IsGrabbing() && g_GrabSeams.CancelGrab != nullptr) g_GrabSeams.CancelGrab(pGrab);
+    if (IsGrabbing()) CGrabComponent::From(pGrab)->CancelGrab();
     if (CQTEManager* pQTE = CQTEManager::GetInstancePtr()) {
         if (pQTE->IsQTERunning()) pQTE->ReleaseCurrent();
     }

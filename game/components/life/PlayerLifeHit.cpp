@@ -20,8 +20,8 @@
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SGrabSeams.h"
 #include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/grab/GrabComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
@@ -286,7 +286,7 @@ void CPlayerLifeComponent::ApplyHit(SDamageInfo& info, bool /*bFlag*/) {
     if (CScriptComponent* pScript = GetScript())
         pScript->CallNamespaceFunction("OnBeforeDamage", "s", m_pOwner->GetName().CStr());
     CComponent* pGrab = static_cast<CComponent*>(m_Grab.Get());
-    if (IsGrabbing() && g_GrabSeams.CancelGrab != nullptr) g_GrabSeams.CancelGrab(pGrab);
+    if (IsGrabbing()) CGrabComponent::From(pGrab)->CancelGrab();
     CAnimationComponent* pAnimation = GetAnimation();
     if (pAnimation == nullptr || PlayStateImpact(info.m_pAttacker)) return;
 

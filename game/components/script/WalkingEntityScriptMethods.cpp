@@ -5,6 +5,7 @@
 #include "game/components/script/WalkingEntityScriptMethods.h"
 
 #include "base/global/RntList.h"
+#include "game/components/objects/grab/GrabComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/core/entity/Entity.h"
@@ -55,12 +56,41 @@ int IsOnGrab(CWalkingEntityScriptComponent& script, SScriptCallArgs&, CScriptMet
     return results.GetCount();
 }
 
+// The entity's grab component, or null.
+CGrabComponent* GrabOf(CWalkingEntityScriptComponent& script) { return CGrabComponent::Of(script.GetOwner()); }
+
+// Ends the running grab; nothing without a grab component.
+int EndGrab(CWalkingEntityScriptComponent& script, SScriptCallArgs&, CScriptMethodResults&) {
+    if (CGrabComponent* pGrab = GrabOf(script)) pGrab->CancelGrab();
+    return 0;
+}
+
+// The name of the entity found by the grab component (the empty text for none); no result without one.
+int PushGrabName(CWalkingEntityScriptComponent& script, CScriptMethodResults& results, bool bGrabber) {
+    const CGrabComponent* pGrab = GrabOf(script);
+    if (pGrab == nullptr) return 0;
+    const CEntity* pEntity = bGrabber ? pGrab->FindGrabPartner() : pGrab->FindGrabbedEntity();
+    results.PushString(pEntity != nullptr ? pEntity->GetName().CStr() : "");
+    return results.GetCount();
+}
+
+int GetGrabberName(CWalkingEntityScriptComponent& script, SScriptCallArgs&, CScriptMethodResults& results) {
+    return PushGrabName(script, results, true);
+}
+
+int GetGrabbedName(CWalkingEntityScriptComponent& script, SScriptCallArgs&, CScriptMethodResults& results) {
+    return PushGrabName(script, results, false);
+}
+
 const SWalkingEntityScriptMethodRow kBuiltInRows[] = {
     {"SetPrefix", "sb", SetPrefixWithoutAnimation},
     {"SetDefaultLoop", "s", SetDefaultLoopWithoutAnimation},
     {"FindCloserValidPosition", "ff", FindCloserValidPosition},
     {"SetSweetDeathRevivePos", "fff", SetSweetDeathRevivePos},
     {"IsOnGrab", nullptr, IsOnGrab},
+    {"EndGrab", nullptr, EndGrab},
+    {"GetGrabberName", nullptr, GetGrabberName},
+    {"GetGrabbedName", nullptr, GetGrabbedName},
 };
 
 }  // namespace

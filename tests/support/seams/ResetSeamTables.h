@@ -9,7 +9,6 @@
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/objects/SGrabSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/objects/SStartPointSeams.h"
 #include "game/components/objects/SWorldObjectSeams.h"
@@ -32,9 +31,7 @@ inline void ResetSeamTables() {
     g_LifeSeams = SLifeSeams();
     g_PoseSeams = SPoseSeams();
     g_ChainSeams = SChainSeams();
-    g_GrabSeams = SGrabSeams();
     g_EntitySoundSeams = SEntitySoundSeams();
-    g_GrabSeams = SGrabSeams();
     g_SmartObjectSeams = SSmartObjectSeams();
     g_StartPointSeams = SStartPointSeams();
     g_WorldObjectSeams = SWorldObjectSeams();

@@ -11,7 +11,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/components/objects/SGrabSeams.h"
+#include "game/components/objects/grab/GrabComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
@@ -184,8 +184,8 @@ bool CPlayerAttackComponent::IsCombatModeSuppressed() const {
     const CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstancePtr();
     if (pCutscenes != nullptr && pCutscenes->GetCurrent() != nullptr && pCutscenes->IsPlaying()) return true;
     CComponent* pGrab = GetGrab();
-    if (pGrab == nullptr || !pGrab->IsEnabled() || g_GrabSeams.FindGrabPartner == nullptr) return false;
-    return g_GrabSeams.FindGrabPartner(pGrab) == m_pOwner;
+    CGrabComponent* pGrabComponent = CGrabComponent::From(pGrab);
+    return pGrabComponent != nullptr && pGrabComponent->IsEnabled() && pGrabComponent->FindGrabPartner() == m_pOwner;
 }
 
 void CPlayerAttackComponent::UpdateCombatMode(float fElapsed) {

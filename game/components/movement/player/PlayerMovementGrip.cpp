@@ -16,8 +16,8 @@
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SGrabSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/grab/GrabComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/world/scenario/Scenario.h"
@@ -94,17 +94,17 @@ void CPlayerMovement::OnUsePressed() {
     const bool bUsing = IsUsingSmartObjectNow();
 
     // The grab component is optional: only some characters grab objects.
-    CComponent* pGrab = m_pOwner->GetComponent<CComponent>(CRntString("GRAB"));
-    const bool bGrabActive = pGrab != nullptr && g_GrabSeams.IsGrabActive != nullptr && g_GrabSeams.IsGrabActive(pGrab);
-    if (pGrab != nullptr && !bGrabActive && !bSwinging && !bUsing && g_GrabSeams.FindGrabCandidate != nullptr) {
-        CEntity* pCandidate = nullptr;
-        CRntString sName;
-        if (g_GrabSeams.FindGrabCandidate(pGrab, pCandidate, sName) && pCandidate != nullptr) {
+    CGrabComponent* pGrab = CGrabComponent::From(m_pOwner->GetComponent<CComponent>(CRntString("GRAB")));
+    const bool bGrabActive = pGrab != nullptr && pGrab->IsEnabled();
+    if (pGrab != nullptr && !bGrabActive && !bSwinging && !bUsing) {
+        const SGrabCandidate candidate = pGrab->SelectGrabCandidate();
+        if (candidate.m_pEntity != nullptr) {
             // A dotted name is a script function of the level data.
-            if (std::strchr(sName.CStr(), '.') != nullptr) {
-                CallLuaFunction(sName.CStr(), "ss", m_pOwner->GetName().CStr(), pCandidate->GetName().CStr());
-            } else if (g_GrabSeams.Grab != nullptr) {
-                g_GrabSeams.Grab(pGrab, pCandidate, sName);
+            if (std::strchr(candidate.m_sAction.CStr(), '.') != nullptr) {
+                CallLuaFunction(candidate.m_sAction.CStr(), "ss", m_pOwner->GetName().CStr(),
+                                candidate.m_pEntity->GetName().CStr());
+            } else {
+                pGrab->Grab(candidate.m_pEntity, candidate.m_sAction);
             }
             return;
         }

@@ -6,6 +6,7 @@
 
 #include "app/music/MusicManager.h"
 #include "game/components/ai/component/AIComponent.h"
+#include "game/components/objects/grab/GrabComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
@@ -46,11 +47,6 @@ DEFINE_TYPE_AS(CTestGripMovement, "CTestGripMovementStandIn") {}
 struct CEntityRadius : CEntity {
     static void Set(CEntity& entity, float fRadius) { entity.*(&CEntityRadius::m_fRadius) = fRadius; }
 };
-
-class CTestGrab : public CComponent {
-    DECLARE_TYPE(CTestGrab, CComponent)
-};
-DEFINE_TYPE_AS(CTestGrab, "CGrabComponent") {}
 
 class WalkingScriptTest : public ScriptMethodTest {
 protected:
@@ -367,12 +363,21 @@ TEST_F(WalkingScriptTest, RowsWithoutAComponentClassOfTheirOwn) {
 
     EXPECT_EQ(Call(m_pHero, "IsOnGrab", ""), 1);
     EXPECT_EQ(m_results, std::vector<std::string>{"b:false"});
-    CTestGrab* pGrab = Add<CTestGrab>(m_pHero, "GRAB");
+    // Without a grab component the name rows answer nothing.
+    EXPECT_EQ(Call(m_pHero, "GetGrabberName", ""), 0);
+    EXPECT_EQ(Call(m_pHero, "GetGrabbedName", ""), 0);
+    EXPECT_EQ(Call(m_pHero, "EndGrab", ""), 0);
+    CGrabComponent* pGrab = Add<CGrabComponent>(m_pHero, "GRAB");
     EXPECT_EQ(Call(m_pHero, "IsOnGrab", ""), 1);
     EXPECT_EQ(m_results, std::vector<std::string>{"b:true"});
     pGrab->SetEnabled(false);
     EXPECT_EQ(Call(m_pHero, "IsOnGrab", ""), 1);
     EXPECT_EQ(m_results, std::vector<std::string>{"b:false"});
+    // No partner: the empty names.
+    EXPECT_EQ(Call(m_pHero, "GetGrabberName", ""), 1);
+    EXPECT_EQ(m_results, std::vector<std::string>{"s:"});
+    EXPECT_EQ(Call(m_pHero, "GetGrabbedName", ""), 1);
+    EXPECT_EQ(m_results, std::vector<std::string>{"s:"});
 }
 
 TEST_F(WalkingScriptTest, CanAttackByAirReadsTheEnemyDefinition) {

@@ -22,7 +22,7 @@ void CTestScriptComponent::OnCallback(int32_t iCallbackId, CProps& params) {
 }
 DEFINE_TYPE(CTestAttackComponent) {}
 DEFINE_TYPE(CReleaseRecordingAttack) {}
-DEFINE_TYPE_AS(CTestGrabComponent, "CGrabComponent") {}
+DEFINE_TYPE(CTestGrabComponent) {}
 DEFINE_TYPE(CRecordingMovement) {}
 DEFINE_TYPE(CTestTauntComponent) {}
 
@@ -30,6 +30,11 @@ void CTestTauntComponent::OnCallback(int32_t iCallbackId, CProps& /*params*/) { 
 
 void CRecorderComponent::OnCallback(int32_t iCallbackId, CProps& params) {
     (void)params;
+    m_Ids.push_back(iCallbackId);
+    if (m_OnCall) m_OnCall(iCallbackId);
+}
+
+void CTestGrabComponent::OnCallback(int32_t iCallbackId, CProps& /*params*/) {
     m_Ids.push_back(iCallbackId);
     if (m_OnCall) m_OnCall(iCallbackId);
 }

@@ -15,6 +15,7 @@
 #include "game/components/life/captions/TauntComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/objects/grab/GrabComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/types/TypeRegistration.h"
 #include "tests/support/life/TestLife.h"
@@ -71,8 +72,13 @@ public:
     void ClearHitLists() override;
     static inline std::vector<std::string> ms_Released;
 };
-class CTestGrabComponent : public CRecorderComponent {
-    DECLARE_TYPE(CTestGrabComponent, CRecorderComponent)
+// The grab component, recording the ids routed to it instead of handling them.
+class CTestGrabComponent : public CGrabComponent {
+    DECLARE_TYPE(CTestGrabComponent, CGrabComponent)
+public:
+    void OnCallback(int32_t iCallbackId, CProps& params) override;
+    std::vector<int32_t> m_Ids;
+    std::function<void(int32_t)> m_OnCall;
 };
 // The movement component, recording the ids routed to it instead of handling them.
 class CRecordingMovement : public CMovementComponent {

@@ -148,7 +148,7 @@ TEST_F(CallbacksComponentTest, GrabForwardKeepsTheAttackOnlyDuringTheCall) {
     bool bMarked = false;
     Send(27);
     EXPECT_FALSE(m_pAttack->IsKeepAttack());
-    auto* pGrab = static_cast<CRecorderComponent*>(AddComponent("CGrabComponent", "GRAB"));
+    auto* pGrab = static_cast<CTestGrabComponent*>(AddComponent("CTestGrabComponent", "GRAB"));
     Rebind();
     pGrab->m_OnCall = [&](int32_t) { bMarked = m_pAttack->IsKeepAttack(); };
     for (int32_t iId : {27, 42, 179}) {

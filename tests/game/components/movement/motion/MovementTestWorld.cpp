@@ -10,6 +10,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/grab/GrabStartup.h"
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
@@ -26,7 +27,6 @@ using base::math::CVector3D;
 
 DEFINE_TYPE(CTestMovement) {}
 DEFINE_TYPE_AS(CTestSmartObjectComponent, "CSmartObjectComponent") {}
-DEFINE_TYPE_AS(CTestGrabComponent, "CGrabComponent") {}
 
 CEntity* CMovementTestRegistry::FindEntity(const CRntString& sName) const {
     auto it = m_Entities.find(sName.CStr());
@@ -45,6 +45,8 @@ CCharClass* LoadClass(const std::string& sClassSource) {
 
 void MovementWorld::SetUp() {
     base::mem::InstallGlobalAllocator();
+    // The game's grab class, created by name as the entities' data does.
+    LinkGrabClasses();
     RegisterAllTypes();
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     IEntityRegistry::Install(&m_Registry);

@@ -31,13 +31,10 @@ public:
     float m_fTestFloorOffset = 20.0f;
 };
 
-// Stand-ins for classes not built yet, registered under the class names the movement looks for
-// (the life is the test life, "CTestLife"; the moving platform is the game's).
+// Stand-in for a class not built yet, registered under the class name the movement looks for
+// (the life is the test life, "CTestLife"; the moving platform and the grab are the game's).
 class CTestSmartObjectComponent : public CComponent {
     DECLARE_TYPE(CTestSmartObjectComponent, CComponent)
-};
-class CTestGrabComponent : public CComponent {
-    DECLARE_TYPE(CTestGrabComponent, CComponent)
 };
 
 // An entity whose size the test sets.

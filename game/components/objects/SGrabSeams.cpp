@@ -1,3 +1,0 @@
-#include "game/components/objects/SGrabSeams.h"
-
-SGrabSeams g_GrabSeams;
