@@ -1,9 +1,11 @@
 // The life's script rows: "IsDead" and the walking entities' kill, ignore and
-// damage methods and their two properties, called as scripts call them.
+// damage methods and their two properties, and the decoy's shield rows, called
+// as scripts call them.
 #include <gtest/gtest.h>
 
 #include "base/file/RntFile.h"
 #include "game/components/life/EnemyLifeComponent.h"
+#include "game/components/life/FakeSuccubusLife.h"
 #include "game/components/life/LifeStartup.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
@@ -97,6 +99,20 @@ TEST_F(LifeScriptRowsTest, TimesKillsAndProperties) {
     EXPECT_TRUE(m_pLife->IsDead());
     EXPECT_FALSE(m_pLife->m_LastDeath.m_bNoDeathAnimation);
     EXPECT_EQ(m_pLife->GetRevivePoint(), m_pBoss);
+}
+
+TEST_F(LifeScriptRowsTest, TheShieldRowsReachOnlyADecoy) {
+    CEntity* pDecoy = nullptr;
+    MakeScripted<CWalkingEntityScriptComponent>("Decoy01", "scripts/decoy.lua", "DecoyNs", &pDecoy);
+    Add<CFakeSuccubusLife>(pDecoy, "LIFE");
+    // Without the shield's class there is no shield to raise; the row does nothing.
+    Call(pDecoy, "GenerateFakeShield", "bf", 1, 0.5);
+    EXPECT_LT(pDecoy->GetDestroyCountdown(), 0.0f);
+    Call(pDecoy, "DestroyFakeShield", "");
+    EXPECT_FLOAT_EQ(pDecoy->GetDestroyCountdown(), CFakeSuccubusLife::kDestroyDelay);
+    // Another life leaves the rows unanswered.
+    Call(m_pHero, "DestroyFakeShield", "");
+    EXPECT_LT(m_pHero->GetDestroyCountdown(), 0.0f);
 }
 
 TEST_F(LifeScriptRowsTest, TheEnemyRowsReachOnlyAnEnemyLife) {

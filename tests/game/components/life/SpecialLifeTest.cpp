@@ -12,6 +12,7 @@
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/AurecLifeComponent.h"
 #include "game/components/life/FakeSuccubusLife.h"
 #include "game/components/life/ItemLifeComponent.h"
@@ -32,6 +33,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "tests/game/components/combat/magic/MagicTestWorld.h"
 #include "tests/support/charclass/ClassFromSource.h"
+#include "tests/support/life/TestLife.h"
 #include "tools/level/CollisionSource.h"
 
 using base::global::CRntString;
@@ -368,6 +370,49 @@ TEST_F(SpecialLifeTest, AChanceRewardLandsAboveTheFloorAndAFourthWithinTenSecond
     base::global::PublishGameTime(200.0f);
     DropReward(CRntString("Ammo"), 0.0f, 1.0f, pCrate, false);
     EXPECT_FLOAT_EQ(pickable_rewards::GetRewardClock().m_fLastRewardTime, 103.0f);
+}
+
+TEST_F(SpecialLifeTest, TheRoastComesByTheHerosLifeAndMagicAtMostOnceInTenSeconds) {
+    Register("class potroat\n");
+    auto* pLife = Add<CTestLife>(m_pHero, "LIFE");
+    auto* pMagic = Add<CMagicComponent>(m_pHero, "MAGIC");
+    for (CComponent* p : m_pHero->GetComponents()) p->BindSiblings();
+    CInventoryComponent* pInventory = CInventoryComponent::Of(m_pHero);
+    ASSERT_NE(pInventory, nullptr);
+    pLife->ForceLife(100.0f, 100.0f);
+    pMagic->SetMaxEnergy(100.0f);
+    struct SCase {
+        const char* szCrate;
+        float fTime;
+        float fLife;
+        float fEnergy;
+        bool bDark;
+        bool bRoast;
+    };
+    // No reward class is loaded: every drop falls through to the roast rule.
+    const SCase cases[] = {
+        {"CrateA", 100.0f, 60.0f, 40.0f, true, true},    // healthy, low magic, a power owned
+        {"CrateB", 105.0f, 40.0f, 40.0f, true, false},   // within 10 s of the last roast
+        {"CrateC", 120.0f, 60.0f, 40.0f, false, false},  // healthy and no power owned: never
+        {"CrateD", 130.0f, 60.0f, 80.0f, true, false},   // healthy with plenty of magic: never
+        {"CrateE", 140.0f, 40.0f, 100.0f, false, true},  // hurt: whatever the magic
+    };
+    for (const SCase& c : cases) {
+        pInventory->Clear();
+        if (c.bDark) pInventory->SetItemAmount(CRntString("ITEM_DARK_MAGIC"), 1.0f, false);
+        pLife->ForceLife(c.fLife, 100.0f);
+        pMagic->SetEnergy(c.fEnergy, false);
+        CEntity* pCrate = MakeCrate(c.szCrate)->GetOwner();
+        base::global::PublishGameTime(c.fTime);
+        DropReward(CRntString("Missing"), 1.0f, -1.0f, pCrate, true);
+        const std::string sRoast = std::string(c.szCrate) + "_Chicken_Reward";
+        EXPECT_EQ(Find(CRntString(sRoast.c_str())) != nullptr, c.bRoast) << c.szCrate;
+    }
+    // Roasts only come where they are allowed.
+    CEntity* pCrate = MakeCrate("CrateF")->GetOwner();
+    base::global::PublishGameTime(200.0f);
+    DropReward(CRntString("Missing"), 1.0f, -1.0f, pCrate, false);
+    EXPECT_EQ(Find(CRntString("CrateF_Chicken_Reward")), nullptr);
 }
 
 // ---- The decoy succubus
