@@ -6,6 +6,7 @@
 #include "base/file/RntFile.h"
 #include "base/global/RntList.h"
 #include "game/components/ai/component/AIComponent.h"
+#include "game/components/combat/enemy/AISuccubusAttack.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/captions/TauntComponent.h"
@@ -95,6 +96,17 @@ int Elevate(CAIScriptComponent& script, SScriptCallArgs&, CScriptMethodResults&)
     return 0;
 }
 
+// The succubus's teleport: only when the attack is a succubus attack.
+int StorePlayerPosition(CAIScriptComponent& script, SScriptCallArgs&, CScriptMethodResults&) {
+    if (CAISuccubusAttack* pAttack = CAISuccubusAttack::Of(script.GetOwner())) pAttack->StoreTeleportPoint();
+    return 0;
+}
+
+int AppearNearPlayer(CAIScriptComponent& script, SScriptCallArgs&, CScriptMethodResults&) {
+    if (CAISuccubusAttack* pAttack = CAISuccubusAttack::Of(script.GetOwner())) pAttack->AppearAtTeleportPoint();
+    return 0;
+}
+
 int CancelAttackOrder(CAIScriptComponent& script, SScriptCallArgs&, CScriptMethodResults&) {
     CTeamManager::GetInstance()->ReleaseAttackSlots(script.GetOwner());
     return 0;
@@ -148,6 +160,8 @@ const TRow kRows[] = {
     {"IgnoreAIFor", "f", IgnoreAIFor},
     {"EndCrazy", "b", EndCrazy},
     {"Elevate", "", Elevate},
+    {"AppearNearPlayer", "", AppearNearPlayer},
+    {"StorePlayerPosition", "", StorePlayerPosition},
     {"CancelAttackOrder", "", CancelAttackOrder},
     {"ForceDodge", "", ForceDodge},
     {"DropSpecificEnergy", "ff", DropSpecificEnergy},
