@@ -20,6 +20,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/state/StateMachine.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/teams/TeamManager.h"
@@ -321,6 +322,19 @@ TEST_F(ChaseTest, AnAttackIsNotScheduledWhileAnOrderWaitsAndTheEnemyHoldsOrClose
     EXPECT_FALSE(pChase->TryScheduleAttack()) << "ended this instant";
     base::global::PublishGameTime(100.1f);
     EXPECT_TRUE(pChase->TryScheduleAttack());
+}
+
+TEST_F(ChaseTest, AChangeOfDirectionWaitsForTheDefinitionsTime) {
+    m_pDefinition->m_fTimeToChangeDirection = 0.5f;
+    CAIComponent* pAI = Chaser("Grunt01", 350.0f);
+    LineUp();
+    // Facing away from the player, who stands to its left.
+    pAI->GetMovement()->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
+    const CAINavigationComponent* pNavigation = CAINavigationComponent::Of(pAI->GetOwner());
+    for (float fExpected : {1.0f, 1.0f, -1.0f}) {
+        pAI->Update(0.2f);
+        EXPECT_FLOAT_EQ(pNavigation->GetRequestedFacing().x, fExpected);
+    }
 }
 
 TEST_F(ChaseTest, OnlyTheHighestPriorityChaserGetsTheZonesSlotAndItsEndFreesIt) {
