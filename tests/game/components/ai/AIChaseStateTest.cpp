@@ -54,6 +54,10 @@ anim block 30 "" 0 0 0 0 0.1 0 0 relax DEFAULT
 track "Logic Info"
 range 0 29
 prop "Is Blocking" b 1
+anim fly 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Flying" b 1
 )";
 
 class ChaseTest : public AiWorld {
@@ -334,6 +338,31 @@ TEST_F(ChaseTest, AChangeOfDirectionWaitsForTheDefinitionsTime) {
     for (float fExpected : {1.0f, 1.0f, -1.0f}) {
         pAI->Update(0.2f);
         EXPECT_FLOAT_EQ(pNavigation->GetRequestedFacing().x, fExpected);
+    }
+}
+
+TEST_F(ChaseTest, AFlyerHolds400AboveTheFloorAndMovesWhileItsHeightIsOff) {
+    m_pDefinition->m_fFlightHeightOffset = 10.0f;
+    CAIComponent* pAI = Chaser("Grunt01", 300.0f);
+    Play(pAI, "fly");
+    CAIChaseState* pChase = Chase(pAI);
+    pChase->m_fExtraFlightHeight = 25.0f;
+    const CAINavigationComponent* pNavigation = CAINavigationComponent::Of(pAI->GetOwner());
+    ASSERT_TRUE(pNavigation->IsFlying());
+    // No floor under the player: the goal's own height is the floor.
+    struct SCase {
+        float fY;
+        float fSpeed;
+    } const cases[] = {{0.0f, 0.5f}, {435.0f, 0.0f}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.fY);
+        pAI->GetOwner()->StorePosition(CVector3D(300.0f, c.fY, 0.0f));
+        LineUp();
+        pAI->Update(0.1f);
+        pAI->Update(0.1f);
+        EXPECT_EQ(pChase->GetMode(), CAIChaseState::E_MODE_HOLD);
+        EXPECT_FLOAT_EQ(pNavigation->GetDestination().y, 435.0f);
+        EXPECT_FLOAT_EQ(pNavigation->GetRequestedSpeedFactor(), c.fSpeed);
     }
 }
 
