@@ -20,6 +20,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/state/StateMachine.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/teams/TeamManager.h"
@@ -53,6 +54,10 @@ anim block 30 "" 0 0 0 0 0.1 0 0 relax DEFAULT
 track "Logic Info"
 range 0 29
 prop "Is Blocking" b 1
+anim fly 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Anim Control"
+range 0 59
+prop "Is Flying" b 1
 )";
 
 class ChaseTest : public AiWorld {
@@ -321,6 +326,44 @@ TEST_F(ChaseTest, AnAttackIsNotScheduledWhileAnOrderWaitsAndTheEnemyHoldsOrClose
     EXPECT_FALSE(pChase->TryScheduleAttack()) << "ended this instant";
     base::global::PublishGameTime(100.1f);
     EXPECT_TRUE(pChase->TryScheduleAttack());
+}
+
+TEST_F(ChaseTest, AChangeOfDirectionWaitsForTheDefinitionsTime) {
+    m_pDefinition->m_fTimeToChangeDirection = 0.5f;
+    CAIComponent* pAI = Chaser("Grunt01", 350.0f);
+    LineUp();
+    // Facing away from the player, who stands to its left.
+    pAI->GetMovement()->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
+    const CAINavigationComponent* pNavigation = CAINavigationComponent::Of(pAI->GetOwner());
+    for (float fExpected : {1.0f, 1.0f, -1.0f}) {
+        pAI->Update(0.2f);
+        EXPECT_FLOAT_EQ(pNavigation->GetRequestedFacing().x, fExpected);
+    }
+}
+
+TEST_F(ChaseTest, AFlyerHolds400AboveTheFloorAndMovesWhileItsHeightIsOff) {
+    m_pDefinition->m_fFlightHeightOffset = 10.0f;
+    CAIComponent* pAI = Chaser("Grunt01", 300.0f);
+    Play(pAI, "fly");
+    CAIChaseState* pChase = Chase(pAI);
+    pChase->m_fExtraFlightHeight = 25.0f;
+    const CAINavigationComponent* pNavigation = CAINavigationComponent::Of(pAI->GetOwner());
+    ASSERT_TRUE(pNavigation->IsFlying());
+    // No floor under the player: the goal's own height is the floor.
+    struct SCase {
+        float fY;
+        float fSpeed;
+    } const cases[] = {{0.0f, 0.5f}, {435.0f, 0.0f}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.fY);
+        pAI->GetOwner()->StorePosition(CVector3D(300.0f, c.fY, 0.0f));
+        LineUp();
+        pAI->Update(0.1f);
+        pAI->Update(0.1f);
+        EXPECT_EQ(pChase->GetMode(), CAIChaseState::E_MODE_HOLD);
+        EXPECT_FLOAT_EQ(pNavigation->GetDestination().y, 435.0f);
+        EXPECT_FLOAT_EQ(pNavigation->GetRequestedSpeedFactor(), c.fSpeed);
+    }
 }
 
 TEST_F(ChaseTest, OnlyTheHighestPriorityChaserGetsTheZonesSlotAndItsEndFreesIt) {
