@@ -179,7 +179,7 @@ void CAIAttackComponent::EndAttack() {
     const bool bKept = IsKeepAttack();
     CThrowerAttackComponent::EndAttack();
     if (bKept) return;
-    // The AI component's OnAttackFinished is called here once the attack orders exist.
+    // The attack orders hear of the end through the team manager's withdrawal.
     if (CAIComponent* pAI = CAIComponent::Of(m_pOwner)) {
         if (CAIState* pState = pAI->GetCurrentState()) pState->OnAttackEnded();
     }
@@ -224,9 +224,12 @@ void CAIAttackComponent::OnWallHit(CScenarioPoly* pObstacle) {
 
 int32_t CAIAttackComponent::ApplyDamageTo(CEntity* pTarget, SDamageInfo& info, SActiveDamageEvent& state) {
     if (m_fRageTime > 0.0f && m_bRaging) info.m_fDamage *= 2.0f;
-    // A landed hit (1) tells the AI component here (OnAttackImpacted with the current attack's
-    // name) once the attack orders exist.
-    return CThrowerAttackComponent::ApplyDamageTo(pTarget, info, state);
+    const int32_t iResult = CThrowerAttackComponent::ApplyDamageTo(pTarget, info, state);
+    // A landed hit tells the AI component.
+    if (iResult == 1) {
+        if (CAIComponent* pAI = CAIComponent::Of(m_pOwner)) pAI->OnAttackImpacted(GetCurrentAttack());
+    }
+    return iResult;
 }
 
 bool CAIAttackComponent::GetTimeSinceAttackBlocked(float& fSeconds) const {

@@ -212,7 +212,6 @@ void CShockWaveComponent::DamageList(int32_t iList, const CVector3D& d) {
         // A refused hit leaves the target for later frames.
         if (pLife->ReceiveHit(hit) == CLifeComponent::E_HIT_REFUSED) return;
         AddHitEntity(pTarget);
-        // The source's AI hears of the hit here (OnAttackImpacted with an empty attack name)
-        // once the AI component's attack orders exist.
+        if (CAIComponent* pAI = CAIComponent::Of(pSource)) pAI->OnAttackImpacted(base::global::CRntString());
     });
 }
