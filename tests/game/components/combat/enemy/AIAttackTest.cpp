@@ -161,8 +161,11 @@ TEST_F(AIAttackTest, RageDoublesTheDamageUntilItRunsOut) {
     info.m_fDamage = 12.0f;
     m_pAttack->m_fRageTime = 1.0f;
     m_pAttack->m_bRaging = true;
+    EXPECT_FALSE(m_pAI->m_bOrderImpacted);
     m_pAttack->ApplyDamageTo(m_pPlayer, info, state);
     ASSERT_EQ(pTargetLife->m_Hits.size(), 1u);
+    // The landed hit marks the AI's attack order as impacted.
+    EXPECT_TRUE(m_pAI->m_bOrderImpacted);
     EXPECT_FLOAT_EQ(pTargetLife->m_Hits.back().m_fDamage, 24.0f);
     m_pAttack->Update(1.5f);
     EXPECT_FLOAT_EQ(m_pAttack->m_fRageTime, 0.0f);
