@@ -35,8 +35,8 @@ struct SGuiSeams {
     void (*SetProgressBarDamage)(GUI::CDisplayObject* pBar, bool bOn) = nullptr;
     // The GUI manager's message manager, created when missing. Empty: nothing.
     void (*EnsureGUIMessageManager)() = nullptr;
-    // GUI manager: shows the text in the style with the priority (ShowMessage). Empty: nothing.
-    void (*ShowGUIMessage)(const char* szText, const char* szStyle, int32_t iPriority) = nullptr;
+    // GUI manager: shows the text in the style with the priority (ShowMessage); the id. Empty: -1.
+    int32_t (*ShowGUIMessage)(const char* szText, const char* szStyle, int32_t iPriority) = nullptr;
     // The object at the dotted path under the root when it is a 3D model view (or derives
     // from one); null otherwise. Empty: null.
     GUI::CDisplayObject* (*FindDisplayModel3D)(GUI::CDisplayObject* pRoot, const char* szPath) = nullptr;

@@ -61,6 +61,7 @@
 #include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/components/objects/collision/CollisionStartup.h"
 #include "game/components/objects/platforms/PlatformsStartup.h"
+#include "game/components/objects/smartobjects/SmartObjectsStartup.h"
 #include "game/components/objects/sound/GameEntitySounds.h"
 #include "game/components/objects/sound/SoundObjectsStartup.h"
 #include "game/components/script/ScriptComponentsStartup.h"
@@ -617,6 +618,7 @@ void InitGame() {
     StartMagic();
     StartTaunts();
     StartCollisionObjects();
+    StartSmartObjects();
     LinkSoundObjectClasses();
     LinkPlatformClasses();
     LinkAiClasses();
@@ -678,6 +680,7 @@ void ShutdownGame() {
     StopAttack();
     StopMagic();
     StopTaunts();
+    StopSmartObjects();
     StopCollisionObjects();
     StopLife();
     StopPlayerInput();

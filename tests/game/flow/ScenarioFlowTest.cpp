@@ -7,8 +7,6 @@
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/objects/SStartPointSeams.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/SAchievementSeams.h"
@@ -44,6 +42,7 @@ void ScenarioFlowTest::SetUp() {
     Run(kPrelude);
     g_GuiSeams.ShowGUIMessage = [](const char* szText, const char* szStyle, int32_t iPriority) {
         s_GuiMessages.push_back(std::string(szText) + "|" + szStyle + "|" + std::to_string(iPriority));
+        return int32_t(s_GuiMessages.size()) - 1;
     };
 }
 

@@ -11,8 +11,6 @@
 #include "game/components/objects/SEntityOwnerSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SGrabSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/objects/SStartPointSeams.h"
 #include "game/components/objects/SWorldObjectSeams.h"
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/flow/SAchievementSeams.h"
@@ -37,8 +35,6 @@ inline void ResetSeamTables() {
     g_EntityOwnerSeams = SEntityOwnerSeams();
     g_EntitySoundSeams = SEntitySoundSeams();
     g_GrabSeams = SGrabSeams();
-    g_SmartObjectSeams = SSmartObjectSeams();
-    g_StartPointSeams = SStartPointSeams();
     g_WorldObjectSeams = SWorldObjectSeams();
     g_ScriptEventSeams = SScriptEventSeams();
     g_AchievementSeams = SAchievementSeams();

@@ -11,7 +11,6 @@
 #include "game/components/camera/controllers/TopViewCameraCtrl.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/SComponentMessage.h"

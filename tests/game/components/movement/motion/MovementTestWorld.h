@@ -31,11 +31,8 @@ public:
     float m_fTestFloorOffset = 20.0f;
 };
 
-// Stand-ins for classes not built yet, registered under the class names the movement looks for
-// (the life is the test life, "CTestLife"; the moving platform is the game's).
-class CTestSmartObjectComponent : public CComponent {
-    DECLARE_TYPE(CTestSmartObjectComponent, CComponent)
-};
+// A stand-in for the grab component, not built yet, registered under the class name the movement
+// looks for (the life is the test life, "CTestLife"; the moving platform and smart object are the game's).
 class CTestGrabComponent : public CComponent {
     DECLARE_TYPE(CTestGrabComponent, CComponent)
 };

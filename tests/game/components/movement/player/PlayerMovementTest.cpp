@@ -10,7 +10,8 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/GameEntityMotion.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectComponent.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -262,11 +263,14 @@ TEST_F(PlayerMovementData, JumpingNeedsTheAttacksPermissionAndNoSmartObject) {
     EXPECT_FALSE(m_pMovement->CanJump());
     pAttack->ForceState(false, false);
     EXPECT_TRUE(m_pMovement->CanJump()) << "no attack runs";
-    AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER");
+    auto* pUser = static_cast<CSmartObjectUserComponent*>(
+        AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
     m_pMovement->BindSiblings();
-    g_SmartObjectSeams.IsUsingSmartObject = [](CComponent*) { return true; };
+    CTestPlayerEntity* pLever = MakeEntity("Lever01", "class Lever\nanim relax 60 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
+    auto* pSmart = static_cast<CSmartObjectComponent*>(AddComponent(pLever, "CSmartObjectComponent", "SMARTOBJECT"));
+    pUser->Hold(pLever);
+    pSmart->SetUseStageValue(E_USE_STAGE_START);
     EXPECT_FALSE(m_pMovement->CanJump());
-    test::ResetSeamTables();
 }
 
 TEST_F(PlayerMovementData, MaxSpeedIsTheSprintImpulseWhileSprinting) {
