@@ -257,6 +257,8 @@ void CSmartObjectUserComponent::Detect() {
     CEntity* pBest = pScenario != nullptr ? pScenario->FindSmartObjectFor(&owner) : nullptr;
     if (pBest != GetHeldObject()) {
         ClearFeedback();
+        // The hint belongs to the object let go.
+        if (m_iMessageId != -1 && m_sMessageText == kUsableMessage) HideHelpMessage();
         Hold(pBest);
     }
     CSmartObjectComponent* pSmart = GetSmartObject();
