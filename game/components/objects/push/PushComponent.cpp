@@ -8,6 +8,8 @@
 #include "base/log/Assert.h"
 #include "base/math/Box.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/collision/CapsuleOverlap.h"
+#include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/motion/MovementNames.h"
 #include "game/components/objects/collision/ScenarioCollisionComponent.h"
 #include "game/components/objects/smartobjects/SSmartObjectStage.h"
@@ -214,9 +216,12 @@ void CPushComponent::ComputePushDisplacement(CVector3D& vTarget, const CVector3D
     CEntity& player = *m_pOwner;
     const float fRadius = player.GetRadius();
     if (const CEntity* pObject = m_wpObject.Get()) {
-        // The player's collision sphere reaches into the object's box.
-        const base::math::CBox box = pObject->GetBoundingBox();
-        bContact = box.IntersectsSphere(vTarget + CVector3D(0.0f, player.GetVerticalOffset(), 0.0f), fRadius);
+        // The player's entity collision at the target overlaps the object's (both enabled).
+        if (CEntityCollisionComponent::EnabledOf(player) != nullptr &&
+            CEntityCollisionComponent::EnabledOf(*pObject) != nullptr) {
+            bContact = ComputeCapsuleOverlap(EntityCapsuleAt(player, vTarget),
+                                             EntityCapsuleAt(*pObject, pObject->GetPosition()), nullptr, nullptr);
+        }
     }
     if (IgnoresWallCollision()) return;
     CScenario* pScenario = player.GetScenario();

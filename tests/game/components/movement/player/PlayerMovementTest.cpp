@@ -273,6 +273,22 @@ TEST_F(PlayerMovementData, JumpingNeedsTheAttacksPermissionAndNoSmartObject) {
     EXPECT_FALSE(m_pMovement->CanJump());
 }
 
+TEST_F(PlayerMovementData, TheUseButtonStartsTheHeldSmartObject) {
+    MakePlayer(kHeroClass);
+    auto* pUser = static_cast<CSmartObjectUserComponent*>(
+        AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
+    m_pMovement->BindSiblings();
+    CTestPlayerEntity* pLever = MakeEntity("Lever01", "class Lever\nanim relax 60 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
+    auto* pSmart = static_cast<CSmartObjectComponent*>(AddComponent(pLever, "CSmartObjectComponent", "SMARTOBJECT"));
+    pUser->Hold(pLever);
+    m_pMovement->m_fTimeSincePlacement = 1.0f;
+    Queue(E_INPUT_USE, 1);
+    m_pMovement->ProcessInputEvents();
+    EXPECT_TRUE(pUser->IsUsingSmartObject());
+    EXPECT_NE(pSmart->GetUseStage(), E_USE_STAGE_IDLE);
+    EXPECT_STREQ(pSmart->GetUserName().CStr(), "Hero");
+}
+
 TEST_F(PlayerMovementData, MaxSpeedIsTheSprintImpulseWhileSprinting) {
     MakePlayer(kHeroClass);
     CPlayerMovement& m = *m_pMovement;

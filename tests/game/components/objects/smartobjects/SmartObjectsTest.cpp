@@ -143,6 +143,7 @@ TEST_F(SmartObjects, ScoresFollowClassesDistanceAndUse) {
     // A class list leaves other classes the use radius only.
     CSmartObjectComponent* pGate = MakeObject("Gate01", 20.0f, "none", "mage,Knight");
     EXPECT_EQ(pGate->Score(m_pHero), 1);
+    pOther->StorePosition(CVector3D(350, 0, 0));
     EXPECT_EQ(pGate->Score(pOther), 0);
     pOther->StorePosition(CVector3D(30, 0, 0));
     EXPECT_EQ(pGate->Score(pOther), 2) << "class names compare without regard to case";
@@ -339,8 +340,11 @@ TEST_F(SmartObjects, AStartStageWithoutUserActionGoesOnInTheSameCall) {
             EXPECT_EQ(Eval("stages"), "start use ");
             EXPECT_EQ(m_pUser->GetUseStage(), E_USE_STAGE_USE);
             EXPECT_TRUE(m_pUser->IsUsingSmartObject());
+            // Full progress waits for the user's action to change; the finish event ends it.
             pLever->AddUseProgress(1.0f);
             m_pUser->Update(0.01f);
+            EXPECT_EQ(m_pUser->GetUseStage(), E_USE_STAGE_USE);
+            ASSERT_TRUE(m_pUser->CompleteUse(true, false));
         }
         // Without an animation the success completes at once and the object is let go.
         EXPECT_EQ(Eval("stages"), bUseStage ? "start use success:Hero idle" : "start success:Hero idle");
@@ -405,8 +409,9 @@ TEST_F(SmartObjects, MessagesSetStagesActionsAndFlags) {
     EXPECT_STREQ(pLever->GetStage(E_USE_STAGE_START).m_sUserAction.CStr(), "grab");
     EXPECT_TRUE(pLever->GetStage(E_USE_STAGE_START).m_bWaitForUserAction);
     for (int32_t i = 0; i < E_USE_STAGE_COUNT; ++i) {
-        if (i != E_USE_STAGE_FAILURE && i != E_USE_STAGE_START)
+        if (i != E_USE_STAGE_FAILURE && i != E_USE_STAGE_START) {
             EXPECT_TRUE(pLever->GetStage(i).m_sUserAction.IsEmpty()) << i;
+        }
     }
     // Triggered actions count stages 1 (idle) to 5 (failure); other numbers add nothing.
     for (const int32_t iStage : {0, 1, 5, 6, -2}) {
