@@ -197,9 +197,9 @@ bool CPushComponent::TryMoveObject(CEntity& object, const CVector3D& vDisplaceme
     const float fHalfWidth = (box.m_vMax.x - box.m_vMin.x) * 0.5f;
     CVector3D vContact;
     const CScenarioPoly* pWall =
-        pScenario != nullptr ? pScenario->SweepSphereWallAny(vFrom, vFrom + vDisplacement, fHalfWidth, kWallTolerance,
-                                                             &vContact)
-                             : nullptr;
+        pScenario != nullptr
+            ? pScenario->SweepSphereWallAny(vFrom, vFrom + vDisplacement, fHalfWidth, kWallTolerance, &vContact)
+            : nullptr;
     const bool bFacesMove = pWall != nullptr && pWall->GetPlane().m_vNormal.Dot(vDisplacement) < 0.0f;
     if (bFacesMove && !IsOwnPolygon(object, pWall)) return false;
     const CVector3D vNew = object.GetPosition() + vDisplacement;

@@ -545,8 +545,8 @@ void CSmartObjectComponent::SnapDummyToFloor() {
     CVector3D vDummy;
     if (pScenario == nullptr || pModel == nullptr || !pModel->GetNodePosition(vDummy, CStrId("DC_Use"))) return;
     CVector3D vHit;
-    const CScenarioPoly* pFloor = pScenario->SegmentTestFloorAny(vDummy, vDummy - CVector3D(0.0f, 1000.0f, 0.0f),
-                                                                 0.5f, &vHit, nullptr);
+    const CScenarioPoly* pFloor =
+        pScenario->SegmentTestFloorAny(vDummy, vDummy - CVector3D(0.0f, 1000.0f, 0.0f), 0.5f, &vHit, nullptr);
     if (pFloor == nullptr || pFloor->GetSegment() == nullptr) return;
     const SPolySegment& edge = *pFloor->GetSegment();
     // The nearest point of the edge to the dummy (its start for an edge of no length).
@@ -554,8 +554,7 @@ void CSmartObjectComponent::SnapDummyToFloor() {
     t = t < 0.0f ? 0.0f : (t > edge.m_fLength ? edge.m_fLength : t);
     CVector3D vNearest = edge.m_vStart + edge.m_vDirection * t;
     if (const CEntity* pPlayer = IEntityRegistry::Get().GetPlayer()) {
-        if (const auto* pPlayerModel =
-                pPlayer->GetCachedComponentAs<CModelUpdaterComponent>(E_CACHED_MODEL_UPDATER))
+        if (const auto* pPlayerModel = pPlayer->GetCachedComponentAs<CModelUpdaterComponent>(E_CACHED_MODEL_UPDATER))
             vNearest.y += pPlayerModel->GetVerticalModelOffset();
     }
     m_pOwner->SetPosition(false,

@@ -1,8 +1,8 @@
 // The smart-object user: detection, feedback, requirements, help messages and the stages.
 #include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 
-#include <lua.hpp>
 #include <strings.h>
+#include <lua.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -242,12 +242,11 @@ void CSmartObjectUserComponent::Detect() {
     const CPlayerMovement* pPlayer = owner.GetPlayerMovement();
     const CComponent* pGrab = owner.GetCachedComponent(E_CACHED_GRAB);
     const CAnimationComponent* pAnimation = CAnimationComponent::Of(&owner);
-    const bool bBlocked =
-        (pLife != nullptr && pLife->GetLifeState() == CLifeComponent::E_LIFE_DEAD) ||
-        (pPlayer != nullptr && pPlayer->IsAnimHanging()) || (pGrab != nullptr && pGrab->IsEnabled()) ||
-        m_bDetectionOff ||
-        (pAnimation != nullptr &&
-         pAnimation->HasEventAt(CRntString("Ignore Smart Object Detection"), pAnimation->GetCurrentFrame()));
+    const bool bBlocked = (pLife != nullptr && pLife->GetLifeState() == CLifeComponent::E_LIFE_DEAD) ||
+                          (pPlayer != nullptr && pPlayer->IsAnimHanging()) ||
+                          (pGrab != nullptr && pGrab->IsEnabled()) || m_bDetectionOff ||
+                          (pAnimation != nullptr && pAnimation->HasEventAt(CRntString("Ignore Smart Object Detection"),
+                                                                           pAnimation->GetCurrentFrame()));
     if (bBlocked) {
         ClearFeedback();
         Hold(nullptr);
@@ -337,8 +336,8 @@ bool CSmartObjectUserComponent::CheckRequirements(CSmartObjectComponent& object)
             return false;
         }
         if (object.PowerMustBeActive()) {
-            const bool bSelected = iPower == E_MAGIC_POWER_ANY ? pMagic->IsPowerActive()
-                                                                : pMagic->GetActivePower() == iPower;
+            const bool bSelected =
+                iPower == E_MAGIC_POWER_ANY ? pMagic->IsPowerActive() : pMagic->GetActivePower() == iPower;
             if (!bSelected) {
                 ShowHelpMessage(NamedMessage(szSelected, owner), kHelpMessageTime);
                 return false;
@@ -364,8 +363,8 @@ bool CSmartObjectUserComponent::RunBeforeUse(CEntity& object) {
     lua_State* pState = g_pScriptState;
     if (pScript == nullptr || pState == nullptr || pScript->GetLuaNamespace().IsEmpty()) return false;
     char acName[CScriptComponent::kMaxFunctionNameLength + 1];
-    const int iLength = std::snprintf(acName, sizeof(acName), "%s.OnSmartObjectBeforeUse",
-                                      pScript->GetLuaNamespace().CStr());
+    const int iLength =
+        std::snprintf(acName, sizeof(acName), "%s.OnSmartObjectBeforeUse", pScript->GetLuaNamespace().CStr());
     if (iLength < 0 || size_t(iLength) >= sizeof(acName)) return false;
     CProps props;
     const int iTop = lua_gettop(pState);

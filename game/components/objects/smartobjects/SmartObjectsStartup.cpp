@@ -56,8 +56,7 @@ int GetSmartObjectInUse(CWalkingEntityScriptComponent& component, SScriptCallArg
 
 CPushComponent* PushOf(CWalkingEntityScriptComponent& component) { return CPushComponent::From(component.GetPush()); }
 
-int SetPushSpeedRatio(CWalkingEntityScriptComponent& component, SScriptCallArgs& args,
-                      CScriptMethodResults& results) {
+int SetPushSpeedRatio(CWalkingEntityScriptComponent& component, SScriptCallArgs& args, CScriptMethodResults& results) {
     float fRatio = 0.0f;
     if (args.m_values.ReadFormatFromStart("f", &fRatio) < 1) return results.GetCount();
     if (CPushComponent* pPush = PushOf(component)) {

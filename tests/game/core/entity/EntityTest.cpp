@@ -1,10 +1,10 @@
 // The entity's structure: construction values, the sorted component list and
 // the key hash, typed lookups, messages to one or all, the cached component
 // references, the weak-reference target, containers and the script forwards.
-#include "game/components/objects/smartobjects/SmartObjectComponent.h"
-#include "game/components/objects/startpoint/StartPointComponent.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/combat/level/GripPointComponent.h"
+#include "game/components/objects/smartobjects/SmartObjectComponent.h"
+#include "game/components/objects/startpoint/StartPointComponent.h"
 #include "game/core/entity/Entity.h"
 
 #include <gtest/gtest.h>

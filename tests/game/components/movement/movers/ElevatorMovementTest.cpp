@@ -16,10 +16,10 @@
 #include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
 #include "engine/items/effects/CurveModelsEffect.h"
-#include "game/components/objects/smartobjects/SmartObjectComponent.h"
-#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/components/movement/movers/ElevatorMovement.h"
 #include "game/components/objects/platforms/CounterWeightMovement.h"
+#include "game/components/objects/smartobjects/SmartObjectComponent.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
@@ -280,7 +280,8 @@ TEST_F(Elevators, TheCrankInputFromTurningAndItsSpeedRatio) {
 
 TEST_F(Elevators, AutomaticUseRunsToTheFarEndAndEndsTheUsersUse) {
     // The crank's smart object on the lift (position aware), the user's smart-object user.
-    auto* pCrank = static_cast<CSmartObjectComponent*>(AddComponent(m_pLiftEntity, "CSmartObjectComponent", "SMARTOBJECT"));
+    auto* pCrank =
+        static_cast<CSmartObjectComponent*>(AddComponent(m_pLiftEntity, "CSmartObjectComponent", "SMARTOBJECT"));
     base::file::CRntFile params(base::mem::E_ALLOC_LOGIC);
     params.WriteFormat("s", "");
     params.WriteFormat("i", 8);

@@ -263,8 +263,8 @@ TEST_F(PlayerMovementData, JumpingNeedsTheAttacksPermissionAndNoSmartObject) {
     EXPECT_FALSE(m_pMovement->CanJump());
     pAttack->ForceState(false, false);
     EXPECT_TRUE(m_pMovement->CanJump()) << "no attack runs";
-    auto* pUser = static_cast<CSmartObjectUserComponent*>(
-        AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
+    auto* pUser =
+        static_cast<CSmartObjectUserComponent*>(AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
     m_pMovement->BindSiblings();
     CTestPlayerEntity* pLever = MakeEntity("Lever01", "class Lever\nanim relax 60 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
     auto* pSmart = static_cast<CSmartObjectComponent*>(AddComponent(pLever, "CSmartObjectComponent", "SMARTOBJECT"));
@@ -275,8 +275,8 @@ TEST_F(PlayerMovementData, JumpingNeedsTheAttacksPermissionAndNoSmartObject) {
 
 TEST_F(PlayerMovementData, TheUseButtonStartsTheHeldSmartObject) {
     MakePlayer(kHeroClass);
-    auto* pUser = static_cast<CSmartObjectUserComponent*>(
-        AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
+    auto* pUser =
+        static_cast<CSmartObjectUserComponent*>(AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
     m_pMovement->BindSiblings();
     CTestPlayerEntity* pLever = MakeEntity("Lever01", "class Lever\nanim relax 60 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
     auto* pSmart = static_cast<CSmartObjectComponent*>(AddComponent(pLever, "CSmartObjectComponent", "SMARTOBJECT"));

@@ -47,7 +47,8 @@ std::string FloorSource(int iEnd, bool bBreakable, const char* szWall = nullptr)
     std::string s = "vertex -1000 0 -1000\nvertex -1000 0 1000\nvertex " + e + " 0 -1000\nvertex " + e +
                     " 0 1000\npolygon 0 1 2 Ground \"\"\npolygon 2 1 3 Ground \"\"\n";
     if (bBreakable) {
-        s += "vertex 1000 0 -1000\nvertex 1000 0 1000\npolygon 2 3 4 Crack \"FloorB\"\npolygon 4 3 5 Crack \"FloorB\"\n";
+        s +=
+            "vertex 1000 0 -1000\nvertex 1000 0 1000\npolygon 2 3 4 Crack \"FloorB\"\npolygon 4 3 5 Crack \"FloorB\"\n";
     }
     if (szWall != nullptr) s += szWall;
     return s;
@@ -90,7 +91,8 @@ protected:
         m_pSmart = CSmartObjectComponent::From(AddComponent(m_pCrate, "CSmartObjectComponent", "SMARTOBJECT"));
         ASSERT_NE(m_pSmart, nullptr);
         m_pSmart->SetUseStageValue(E_USE_STAGE_USE);
-        m_pUser = CSmartObjectUserComponent::From(AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
+        m_pUser =
+            CSmartObjectUserComponent::From(AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
         ASSERT_NE(m_pUser, nullptr);
         m_pUser->Hold(m_pCrate);
         m_pPush = CPushComponent::From(AddComponent(m_pHero, "CPushComponent", "PUSH"));

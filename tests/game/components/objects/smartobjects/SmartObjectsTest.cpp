@@ -454,8 +454,9 @@ TEST_F(SmartObjects, ScenarioParametersAppendClassesAndKeepEmptyTexts) {
     EXPECT_STREQ(pLever->GetStage(E_USE_STAGE_SUCCESS).m_sUserAction.CStr(), "kick");
     // Disabling at the scenario's load wrote the persistent state.
     bool bEnabled = true;
-    EXPECT_TRUE(m_pGame->GetGameBlackboard().GetSection(CRntString("RoomA"))->GetBool(
-        CRntString("Lever01_SMARTOBJECT_Enabled"), bEnabled));
+    EXPECT_TRUE(m_pGame->GetGameBlackboard()
+                    .GetSection(CRntString("RoomA"))
+                    ->GetBool(CRntString("Lever01_SMARTOBJECT_Enabled"), bEnabled));
     EXPECT_FALSE(bEnabled);
 }
 
