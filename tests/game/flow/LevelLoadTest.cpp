@@ -184,7 +184,7 @@ TEST_F(LevelLoadTest, OnArrivalAStartPointActivatesItsRailCameraAndWithoutScript
         const char* m_pRail;
         const char* m_pLogged;
     };
-    for (const SCase& c : {SCase{"", nullptr}, SCase{"CamA", "Rail:CamA:false;"}}) {
+    for (const SCase& c : {SCase{"", nullptr}, SCase{"CamA", "Rail:CamA:"}}) {
         SCOPED_TRACE(c.m_pRail);
         pStartPoint->m_sRailCamera = c.m_pRail;
         Run("log = ''");

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file/RntFile.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/GameEntityMotion.h"
@@ -280,12 +281,18 @@ TEST_F(PlayerMovementData, TheUseButtonStartsTheHeldSmartObject) {
     m_pMovement->BindSiblings();
     CTestPlayerEntity* pLever = MakeEntity("Lever01", "class Lever\nanim relax 60 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
     auto* pSmart = static_cast<CSmartObjectComponent*>(AddComponent(pLever, "CSmartObjectComponent", "SMARTOBJECT"));
+    // Approach within 300, use radius 50, no power; a use stage (which waits for its progress), no
+    // effects or height limit.
+    base::file::CRntFile params(base::mem::E_ALLOC_LOGIC);
+    params.WriteFormat("ffsss", 300.0f, 50.0f, "", "", "none");
+    params.WriteFormat("bbbfb", 0, 1, 0, -1.0f, 1);
+    pSmart->SetParams(params);
     pUser->Hold(pLever);
     m_pMovement->m_fTimeSincePlacement = 1.0f;
     Queue(E_INPUT_USE, 1);
     m_pMovement->ProcessInputEvents();
     EXPECT_TRUE(pUser->IsUsingSmartObject());
-    EXPECT_NE(pSmart->GetUseStage(), E_USE_STAGE_IDLE);
+    EXPECT_EQ(pSmart->GetUseStage(), E_USE_STAGE_USE);
     EXPECT_STREQ(pSmart->GetUserName().CStr(), "Hero");
 }
 
