@@ -62,6 +62,7 @@
 #include "game/components/objects/collision/CollisionStartup.h"
 #include "game/components/objects/grab/GrabStartup.h"
 #include "game/components/objects/platforms/PlatformsStartup.h"
+#include "game/components/objects/smartobjects/SmartObjectsStartup.h"
 #include "game/components/objects/sound/GameEntitySounds.h"
 #include "game/components/objects/sound/SoundObjectsStartup.h"
 #include "game/components/script/ScriptComponentsStartup.h"
@@ -618,6 +619,7 @@ void InitGame() {
     StartMagic();
     StartTaunts();
     StartCollisionObjects();
+    StartSmartObjects();
     LinkSoundObjectClasses();
     LinkPlatformClasses();
     LinkGrabClasses();
@@ -680,6 +682,7 @@ void ShutdownGame() {
     StopAttack();
     StopMagic();
     StopTaunts();
+    StopSmartObjects();
     StopCollisionObjects();
     StopLife();
     StopPlayerInput();

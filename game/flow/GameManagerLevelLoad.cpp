@@ -21,7 +21,7 @@
 #include "engine/facade/Engine.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SStartPointSeams.h"
+#include "game/components/objects/startpoint/StartPointComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -300,8 +300,8 @@ void CGameManager::ArriveAtStartPoint(const SScenarioRequest& request) {
     // Looked up again: the level script may have removed the entity.
     CEntity* pPlayer = GetPlayer();
     CEntity* pStart = request.sStartPoint.IsEmpty() ? nullptr : FindEntity(request.sStartPoint);
-    if (pPlayer != nullptr && pStart != nullptr && g_StartPointSeams.StartPointArrival != nullptr)
-        g_StartPointSeams.StartPointArrival(pStart, pPlayer);
+    CStartPointComponent* pStartPoint = CStartPointComponent::Of(pStart);
+    if (pPlayer != nullptr && pStartPoint != nullptr) pStartPoint->OnPlayerPlaced(pPlayer);
 }
 
 void CGameManager::FadeInLevel(const SScenarioRequest& request) {
@@ -355,7 +355,8 @@ void CGameManager::StartLevelMusic(const SScenarioRequest& request) {
 
 void CGameManager::PlaceAtStartPoint(CEntity* pPlayer, CEntity* pStart) {
     CVector3D vPosition = pStart->GetPosition();
-    if (g_StartPointSeams.StartPointSnapsToFloor != nullptr && g_StartPointSeams.StartPointSnapsToFloor(pStart)) {
+    const CStartPointComponent* pStartPoint = CStartPointComponent::Of(pStart);
+    if (pStartPoint != nullptr && pStartPoint->SnapsToFloor()) {
         CVector3D vSnapped;
         vPosition = pStart->SnapToFloor(&vPosition, vSnapped);
     }

@@ -16,7 +16,7 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SStartPointSeams.h"
+#include "game/components/objects/startpoint/StartPointComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/types/Props.h"
@@ -60,7 +60,8 @@ engine::items::model::CSkeletalModel* ModelOf(const CEntity* pEntity) {
 }
 
 bool StartPointSnaps(CEntity* pStart) {
-    return g_StartPointSeams.StartPointSnapsToFloor != nullptr && g_StartPointSeams.StartPointSnapsToFloor(pStart);
+    const CStartPointComponent* pStartPoint = CStartPointComponent::Of(pStart);
+    return pStartPoint != nullptr && pStartPoint->SnapsToFloor();
 }
 
 // SetPosition, then SetDirection.

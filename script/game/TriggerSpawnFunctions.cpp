@@ -10,7 +10,7 @@
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -104,10 +104,9 @@ int GetEntitiesInsideTrigger(lua_State* pState) {
 
 // "s": the smart object disabled by its own rule (a persistent one remembers it).
 int DisableSmartObject(lua_State* pState) {
-    CComponent* pSmartObject = FindFirst<SmartObjectOf>(pState);
-    // Without smart objects there is nothing to disable.
-    if (pSmartObject != nullptr && g_SmartObjectSeams.DisableSmartObject != nullptr)
-        g_SmartObjectSeams.DisableSmartObject(pSmartObject);
+    // An entity without a smart object has nothing to disable.
+    if (CSmartObjectComponent* pSmartObject = CSmartObjectComponent::From(FindFirst<SmartObjectOf>(pState)))
+        pSmartObject->Disable();
     return 0;
 }
 

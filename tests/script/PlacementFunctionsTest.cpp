@@ -9,7 +9,7 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SStartPointSeams.h"
+#include "game/components/objects/startpoint/StartPointComponent.h"
 #include "game/core/entity/IEntityMotion.h"
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/SLogicCamera.h"
@@ -45,7 +45,6 @@ protected:
         ScriptApiTest::SetUp();
         g_pLog = &m_Log;
         IEntityMotion::Install(&m_Motion);
-        g_StartPointSeams.StartPointSnapsToFloor = [](CEntity* pStart) { return pStart->GetName() == "StartLow"; };
 
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
         m_pGame->SetScenario(m_pScenario);
@@ -68,7 +67,13 @@ protected:
 
         CEntity* pStart = Filed("Start");
         pStart->StoreTransform(CVector3D(5, 3, 0), CVector3D(0, 1.57f, 0));
-        Filed("StartLow")->StoreTransform(CVector3D(-5, 3, 0), CVector3D(0, -1.57f, 0));
+        CEntity* pStartLow = Filed("StartLow");
+        pStartLow->StoreTransform(CVector3D(-5, 3, 0), CVector3D(0, -1.57f, 0));
+        // Only the low start point asks for the floor.
+        auto* pStartPoint = base::mem::New<CStartPointComponent>(base::mem::E_ALLOC_LOGIC);
+        pStartPoint->Setup(CRntString("STARTPOINT"), 0, 0.0f);
+        pStartPoint->m_bSnapToFloor = true;
+        pStartLow->AddComponent(pStartPoint);
         SLandmark* pGate = base::mem::New<SLandmark>(base::mem::E_ALLOC_LOGIC);
         pGate->m_sName = "Gate";
         pGate->m_vPosition = CVector3D(10, 4, 0);

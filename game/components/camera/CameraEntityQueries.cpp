@@ -6,7 +6,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "game/world/scenario/Scenario.h"
@@ -88,9 +88,8 @@ bool GetNodePosition(CEntity* pEntity, const CRntString& sNode, CVector3D& vOut)
 }
 
 bool AreCameraTracksForbidden(CEntity* pEntity) {
-    CComponent* pUser = GetSibling(pEntity, &CGlobalRntStringsMng::m_sSMARTOBJECTUSER);
-    return pUser != nullptr && g_SmartObjectSeams.ForbidsCameraTracks != nullptr &&
-           g_SmartObjectSeams.ForbidsCameraTracks(pUser);
+    const CSmartObjectUserComponent* pUser = CSmartObjectUserComponent::Of(pEntity);
+    return pUser != nullptr && pUser->ForbidsCameraTracks();
 }
 
 bool IsInZoneWithoutCombatCamera(CEntity* pPlayer) {

@@ -18,7 +18,7 @@
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"
@@ -433,7 +433,7 @@ void CCutscenePlayer::TakeControl() {
     if (GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager()) pMessages->AcceptShownMessage();
     CEntity* pPlayer = Player();
     if (pPlayer == nullptr) return;  // no game or no player
-    if (g_SmartObjectSeams.SetSmartObjectUserBusy != nullptr) g_SmartObjectSeams.SetSmartObjectUserBusy(pPlayer, true);
+    if (CSmartObjectUserComponent* pUser = CSmartObjectUserComponent::Of(pPlayer)) pUser->SetDetectionOff(true);
     if (CInputComponent* pInput = CInputComponent::Of(pPlayer)) pInput->SuspendObserver();
     if (CMagicComponent* pMagic = CMagicComponent::Of(pPlayer)) pMagic->DeactivateActivePower(false);
     if (CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer)) pAttack->SetControlTaken(true);
@@ -442,8 +442,7 @@ void CCutscenePlayer::TakeControl() {
 void CCutscenePlayer::ReturnControl() {
     m_bControlTaken = false;
     if (CEntity* pPlayer = Player()) {
-        if (g_SmartObjectSeams.SetSmartObjectUserBusy != nullptr)
-            g_SmartObjectSeams.SetSmartObjectUserBusy(pPlayer, false);
+        if (CSmartObjectUserComponent* pUser = CSmartObjectUserComponent::Of(pPlayer)) pUser->SetDetectionOff(false);
         if (CInputComponent* pInput = CInputComponent::Of(pPlayer)) pInput->ResumeObserver();
         if (CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer)) pAttack->SetControlTaken(false);
     }

@@ -20,7 +20,7 @@
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaLibraryManager.h"
@@ -402,10 +402,9 @@ GUI::CDisplayObject* CIngameMode::GetTravelBookModelViewer() {
 }
 
 bool CIngameMode::IsPlayerAtMessageGiver() {
-    // Between levels there is no player; the smart objects are behind their seam.
-    CEntity* pPlayer = Manager().GetPlayer();
-    if (pPlayer == nullptr || g_SmartObjectSeams.GetUsedSmartObject == nullptr) return false;
-    const CEntity* pObject = g_SmartObjectSeams.GetUsedSmartObject(pPlayer);
+    // Between levels there is no player; a player without a smart-object user uses nothing.
+    const CSmartObjectUserComponent* pUser = CSmartObjectUserComponent::Of(Manager().GetPlayer());
+    const CEntity* pObject = pUser != nullptr ? pUser->GetUsedObject() : nullptr;
     const CRntString* pClass = pObject != nullptr ? pObject->GetCharClassName() : nullptr;
     if (pClass == nullptr) return false;
     return std::strcmp(pClass->CStr(), kClueGiverClass) == 0 || std::strcmp(pClass->CStr(), kMessageBearerClass) == 0;

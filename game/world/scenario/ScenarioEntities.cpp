@@ -12,7 +12,7 @@
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/combat/level/QuickHangComponent.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/Props.h"
@@ -157,19 +157,18 @@ CEntity* CScenario::FindQuickHangAt(const CVector3D& vPoint, float fRadius) cons
 
 CEntity* CScenario::FindSmartObjectFor(CEntity* pUser) const {
     PROJECT_ASSERT(pUser != nullptr);
-    if (g_SmartObjectSeams.GetSmartObjectScore == nullptr) return nullptr;  // seam unset
     CEntity* pBest = nullptr;
     int32_t iBestScore = 1;
     float fBestDistance = kFarDistanceSquared;
     for (CEntity* pObject : m_SmartObjects) {
-        CComponent* pSmart = ComponentOf(pObject, "SMARTOBJECT", "CSmartObjectComponent");
+        const CSmartObjectComponent* pSmart = CSmartObjectComponent::Of(pObject);
         if (pSmart == nullptr) continue;
-        if (g_SmartObjectSeams.IsSmartObjectOneSided != nullptr && g_SmartObjectSeams.IsSmartObjectOneSided(pSmart)) {
+        if (pSmart->NeedsFaceToFace()) {
             const float s = pUser->GetDirection().y;
             const float e = pUser->GetPosition().x < pObject->GetPosition().x ? 1.0f : -1.0f;
             if ((s < 0.0f && e > 0.0f) || (s > 0.0f && e < 0.0f)) continue;
         }
-        const int32_t iScore = g_SmartObjectSeams.GetSmartObjectScore(pSmart, pUser);
+        const int32_t iScore = pSmart->Score(pUser);
         const float fDistance = DistanceSquared(pUser->GetPosition(), pObject->GetPosition());
         if (iScore > iBestScore || (iScore == iBestScore && fDistance < fBestDistance)) {
             iBestScore = iScore;

@@ -13,8 +13,6 @@
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/objects/SStartPointSeams.h"
 #include "game/core/input/SPadEvent.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SAchievementSeams.h"

@@ -5,6 +5,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/startpoint/StartPointComponent.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/SLogicCamera.h"
 
@@ -165,6 +166,39 @@ TEST_F(LevelLoadTest, AStartPointMovesAPlayerWithoutPlayerMovementButSendsNothin
     Load();
     EXPECT_EQ(pPlayer->GetPosition().x, 120.0f);
     EXPECT_TRUE(CMessageRecorder::s_Messages.empty());
+}
+
+TEST_F(LevelLoadTest, OnArrivalAStartPointActivatesItsRailCameraAndWithoutScriptComponentCallsNoFunction) {
+    PutLevelScript("LevelA", "RoomA", "function RoomA.OnArrive(s, p) note('Arrive:' .. s .. ':' .. p) end\n");
+    CEntity* pCamera = Filed("MainCamera");
+    AddTestComponent<CCameraComponent>(pCamera, "CAMERA");
+    Run("Scenario = Scenario or {}\n"
+        "Scenario.ActivateRailCamera = function(n, b) note('Rail:' .. n .. ':' .. tostring(b)) end");
+    CEntity* pPlayer = MakePlayer("hero", "Hero");
+    ASSERT_NE(pPlayer, nullptr);
+    AddTestComponent<CTestLogicCameraGiver>(pPlayer, "GIVER");
+    CEntity* pStart = Filed("Start01");
+    pStart->SetPosition(false, CVector3D(120.0f, 40.0f, 0.0f));
+    auto* pStartPoint = AddTestComponent<CStartPointComponent>(pStart, "STARTPOINT");
+    pStartPoint->m_sFunction = "OnArrive";
+    struct SCase {
+        const char* m_pRail;
+        const char* m_pLogged;
+    };
+    for (const SCase& c : {SCase{"", nullptr}, SCase{"CamA", "Rail:CamA:"}}) {
+        SCOPED_TRACE(c.m_pRail);
+        pStartPoint->m_sRailCamera = c.m_pRail;
+        Run("log = ''");
+        SetRequest("LevelA", "RoomA", "", "Start01");
+        Load();
+        EXPECT_EQ(pPlayer->GetPosition().x, 120.0f);
+        EXPECT_EQ(Log().find("Arrive"), std::string::npos) << Log();
+        if (c.m_pLogged != nullptr) {
+            EXPECT_NE(Log().find(c.m_pLogged), std::string::npos) << Log();
+        } else {
+            EXPECT_EQ(Log().find("Rail:"), std::string::npos) << Log();
+        }
+    }
 }
 
 TEST_F(LevelLoadTest, AMissingStartPointLeavesThePlayerWhereItWas) {

@@ -9,8 +9,6 @@
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/objects/SStartPointSeams.h"
 #include "game/components/objects/SWorldObjectSeams.h"
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/flow/SAchievementSeams.h"
@@ -32,8 +30,6 @@ inline void ResetSeamTables() {
     g_PoseSeams = SPoseSeams();
     g_ChainSeams = SChainSeams();
     g_EntitySoundSeams = SEntitySoundSeams();
-    g_SmartObjectSeams = SSmartObjectSeams();
-    g_StartPointSeams = SStartPointSeams();
     g_WorldObjectSeams = SWorldObjectSeams();
     g_ScriptEventSeams = SScriptEventSeams();
     g_AchievementSeams = SAchievementSeams();

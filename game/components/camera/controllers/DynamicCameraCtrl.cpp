@@ -9,7 +9,7 @@
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/scenario/Scenario.h"
 
@@ -84,10 +84,8 @@ void CDynamicCameraCtrl::UpdateDesired() {
         if (bRelative) vFacing = pMovement->GetFacingDirection();
     }
     // A used smart object that moves carries the camera with it.
-    CComponent* pUser = pTarget->GetComponentByName(pKeys->m_sSMARTOBJECTUSER.CStr());
-    CEntity* pUsed = (pUser != nullptr && g_SmartObjectSeams.GetUsedSmartObjectEntity != nullptr)
-                         ? g_SmartObjectSeams.GetUsedSmartObjectEntity(pUser)
-                         : nullptr;
+    const CSmartObjectUserComponent* pUser = CSmartObjectUserComponent::Of(pTarget);
+    CEntity* pUsed = pUser != nullptr ? pUser->GetUsedObject() : nullptr;
     if (CMovementComponent* pUsedMovement = FindMovement(pUsed)) {
         vVelocity = pUsedMovement->GetFrameVelocity();
         fSpeed = pUsedMovement->GetSpeed();

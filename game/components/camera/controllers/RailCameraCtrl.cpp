@@ -10,7 +10,7 @@
 #include "game/components/camera/controllers/DynamicCameraCtrl.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/world/scenario/SLogicCamera.h"
@@ -249,11 +249,9 @@ void CRailCameraCtrl::Project(const SLogicSubPath& subPath, uint32_t uIndex) {
     if (pMovement != nullptr && (pPlayerMovement == nullptr || !pPlayerMovement->IsAnimSwinging())) {
         const float fDx = vPosition.x - m_vLastPosition.x;
         if (std::fabs(fDx) > kEpsilon) {
-            CEntity* pUsed = g_SmartObjectSeams.GetUsedSmartObject != nullptr
-                                 ? g_SmartObjectSeams.GetUsedSmartObject(pEntity)
-                                 : nullptr;
-            const bool bUseState2 = pUsed != nullptr && g_SmartObjectSeams.GetSmartObjectUseState != nullptr &&
-                                    g_SmartObjectSeams.GetSmartObjectUseState(pUsed) == 2;
+            const CSmartObjectUserComponent* pUser = CSmartObjectUserComponent::Of(pEntity);
+            const bool bUseState2 =
+                pUser != nullptr && pUser->IsUsingSmartObject() && pUser->GetUseStage() == E_USE_STAGE_USE;
             m_vMoveDirection =
                 bUseState2 ? CVector3D(fDx > 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f) : pMovement->GetFacingDirection();
             m_vLastPosition = vPosition;

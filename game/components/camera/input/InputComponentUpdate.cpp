@@ -11,7 +11,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
@@ -192,9 +192,9 @@ void CInputComponent::HandleButtonRecord(const SInputEvent& record, bool bAttack
     switch (eAction) {
         case E_INPUT_USE:
             if (record.m_iKind == 1) {
-                CComponent* pUser = GetSibling(E_SIBLING_SMART_OBJECT_USER);
-                if (pUser != nullptr && g_SmartObjectSeams.UseSmartObject != nullptr)
-                    g_SmartObjectSeams.UseSmartObject(pUser);
+                // Starting a use is the movement's; the input completes one under way.
+                if (auto* pUser = CSmartObjectUserComponent::From(GetSibling(E_SIBLING_SMART_OBJECT_USER)))
+                    pUser->CompleteOnInput();
             }
             break;
         case E_INPUT_BLOCK: {
@@ -355,8 +355,6 @@ void CInputComponent::Update(float fElapsed) {
     }
     if (auto* pPush = static_cast<CMovementComponent*>(GetSibling(E_SIBLING_PUSH)))
         pPush->SetLocomotion(&m_vMoveDirection, bFacing ? &m_vMoveDirection : nullptr, &m_fSpeed);
-    if (CComponent* pUser = GetSibling(E_SIBLING_SMART_OBJECT_USER)) {
-        if (g_SmartObjectSeams.SetSmartObjectStick != nullptr)
-            g_SmartObjectSeams.SetSmartObjectStick(pUser, m_fStickX, m_fLook, fElapsed);
-    }
+    if (auto* pUser = CSmartObjectUserComponent::From(GetSibling(E_SIBLING_SMART_OBJECT_USER)))
+        pUser->ForwardElevatorInput(m_fStickX, m_fLook, fElapsed);
 }

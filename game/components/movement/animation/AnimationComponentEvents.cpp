@@ -14,7 +14,9 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/push/PushComponent.h"
+#include "game/components/objects/smartobjects/SmartObjectComponent.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/components/script/ScriptEntityAngles.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
@@ -211,18 +213,15 @@ bool CAnimationComponent::TestActionCondition(CProps& block, int32_t iId) {
             return iId == 209 ? (bDeadTest || bLinkedTest) : (bDeadTest && bLinkedTest);
         }
         case 211: {
-            CComponent* pUser = GetSibling(E_SIBLING_SMART_OBJECT_USER);
+            const auto* pUser = CSmartObjectUserComponent::From(GetSibling(E_SIBLING_SMART_OBJECT_USER));
             if (pUser == nullptr) return true;
-            float fProgress = 0.0f;
-            return g_SmartObjectSeams.GetUsedSmartObjectProgress != nullptr &&
-                   g_SmartObjectSeams.GetUsedSmartObjectProgress(pUser, fProgress) &&
-                   fProgress < ReadFloat(block, "ProgressValue", 0.0f);
+            return pUser->IsUsingSmartObject() &&
+                   pUser->GetSmartObject()->GetProgress() < ReadFloat(block, "ProgressValue", 0.0f);
         }
         case 212: {
-            CComponent* pPush = GetSibling(E_SIBLING_PUSH);
+            const CPushComponent* pPush = CPushComponent::From(GetSibling(E_SIBLING_PUSH));
             if (pPush == nullptr) return true;
-            return g_SmartObjectSeams.IsPushColliding != nullptr && g_SmartObjectSeams.IsPushColliding(pPush) &&
-                   ReadBool(block, "Is Colliding", true);
+            return pPush->IsBlocked() && ReadBool(block, "Is Colliding", true);
         }
         case 213: {
             const CInputComponent* pInput = CInputComponent::Of(m_pOwner);

@@ -15,7 +15,8 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/movers/ElevatorMovement.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectComponent.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/components/objects/sound/PositionalSoundComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
@@ -134,8 +135,9 @@ void CElevatorMovement::StartUse(const CRntString& sUser) {
 }
 
 void CElevatorMovement::EndUse() {
-    if (m_bPositionAwareSmartObject && GetSmartObject() != nullptr && g_SmartObjectSeams.SetSmartObjectAvailable)
-        g_SmartObjectSeams.SetSmartObjectAvailable(GetSmartObject(), false);
+    if (CSmartObjectComponent* pSmartObject = CSmartObjectComponent::From(GetSmartObject())) {
+        if (m_bPositionAwareSmartObject) pSmartObject->SetMoverBusy(false);
+    }
     if (m_iState == E_STATE_IN_USE) StopUse();
     EnterState(E_STATE_FALLING, m_fFallAccel, m_fFallMaxSpeed);
 }
@@ -158,15 +160,15 @@ void CElevatorMovement::StopUse() {
 }
 
 void CElevatorMovement::UpdateUse(float fStep) {
-    CComponent* pSmartObject = GetSmartObject();
+    CSmartObjectComponent* pSmartObject = CSmartObjectComponent::From(GetSmartObject());
     if (m_iUseMode == E_USE_TURNING_STICK) {
         m_fTargetSpeed = m_fUseMaxSpeed * m_fInput;
         if (!m_bUseBackwardsAllowed) m_fTargetSpeed = std::fmax(m_fTargetSpeed, 0.0f);
         if (!m_bUseForwardAllowed) m_fTargetSpeed = std::fmin(m_fTargetSpeed, 0.0f);
-        if (m_bPositionAwareSmartObject && pSmartObject != nullptr && g_SmartObjectSeams.SetSmartObjectAvailable) {
+        if (m_bPositionAwareSmartObject && pSmartObject != nullptr) {
             const bool bBetween =
                 !IsAtPosition(E_POSITION_INIT, kPositionTolerance) && !IsAtPosition(E_POSITION_END, kPositionTolerance);
-            g_SmartObjectSeams.SetSmartObjectAvailable(pSmartObject, bBetween);
+            pSmartObject->SetMoverBusy(bBetween);
         }
     } else {
         m_fTargetSpeed = m_iTargetPosition == E_POSITION_INIT ? -m_fUseMaxSpeed : m_fUseMaxSpeed;
@@ -177,13 +179,12 @@ void CElevatorMovement::UpdateUse(float fStep) {
     UpdateHUD(fStep);
     if (m_iUseMode != E_USE_AUTOMATIC || !IsAtPosition(m_iTargetPosition, kPositionTolerance)) return;
     CEntity* pUser = m_User.Get();
-    CComponent* pUserComponent = pUser != nullptr ? pUser->GetComponentByName("SMARTOBJECTUSER") : nullptr;
+    CSmartObjectUserComponent* pUserComponent = CSmartObjectUserComponent::Of(pUser);
     if (pUserComponent == nullptr) return;  // arrived with nobody at the crank
     if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) {
         if (pQTEs->IsQTERunning()) pQTEs->FinishCurrentQTE();
     }
-    if (g_SmartObjectSeams.SetSmartObjectUserUseState != nullptr)
-        g_SmartObjectSeams.SetSmartObjectUserUseState(pUserComponent, 3);
+    pUserComponent->SetUseStage(E_USE_STAGE_SUCCESS);
 }
 
 void CElevatorMovement::UpdateUseFeedback() {
@@ -202,10 +203,8 @@ void CElevatorMovement::UpdateUseFeedback() {
             SetPlayback(pLift, 1.0f, false);
         }
     }
-    CComponent* pSmartObject = GetSmartObject();
-    if (pSmartObject == nullptr || g_SmartObjectSeams.IsSmartObjectInUse == nullptr ||
-        !g_SmartObjectSeams.IsSmartObjectInUse(pSmartObject))
-        return;
+    const CSmartObjectComponent* pSmartObject = CSmartObjectComponent::From(GetSmartObject());
+    if (pSmartObject == nullptr || !pSmartObject->IsInUse()) return;
     if (m_User.Get() != nullptr && pUserAnimation != nullptr) {
         if (pUserAnimation->GetCurrentActionName() == CRntString("puzzleliftuseloop")) {
             SetPlayback(pUserAnimation, fRatio, bBackwards);

@@ -12,7 +12,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/world/fx/FXComponent.h"
@@ -388,16 +388,14 @@ bool CPlayerMovement::HasSlowFallItem() const {
 }
 
 bool CPlayerMovement::IsUsingSmartObjectNow() const {
-    CComponent* pUser = GetPlayerSibling(E_PLAYER_SIBLING_SMART_OBJECT_USER);
-    return pUser != nullptr && g_SmartObjectSeams.IsUsingSmartObject != nullptr &&
-           g_SmartObjectSeams.IsUsingSmartObject(pUser);
+    const auto* pUser = CSmartObjectUserComponent::From(GetPlayerSibling(E_PLAYER_SIBLING_SMART_OBJECT_USER));
+    return pUser != nullptr && pUser->IsUsingSmartObject();
 }
 
 bool CPlayerMovement::IsDrawingChainOnSmartObject() const {
-    // A player without a smart-object user, or a game without smart objects yet, draws no chain.
-    CComponent* pUser = GetPlayerSibling(E_PLAYER_SIBLING_SMART_OBJECT_USER);
-    if (pUser == nullptr || g_SmartObjectSeams.IsDrawingProceduralChain == nullptr) return false;
-    return g_SmartObjectSeams.IsDrawingProceduralChain(pUser) && HasKeyNow("Draw Chain");
+    // A player without a smart-object user draws no chain.
+    const auto* pUser = CSmartObjectUserComponent::From(GetPlayerSibling(E_PLAYER_SIBLING_SMART_OBJECT_USER));
+    return pUser != nullptr && pUser->IsDrawingProceduralChain() && HasKeyNow("Draw Chain");
 }
 
 // ---- Access

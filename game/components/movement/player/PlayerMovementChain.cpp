@@ -11,7 +11,8 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectComponent.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/charclass/TrackRange.h"
 
@@ -56,21 +57,18 @@ CVector3D HandOf(const CModelUpdaterComponent* pModel, const CEntity& entity) {
 }  // namespace
 
 void CPlayerMovement::UpdateSmartObjectChain(float fStep) {
-    CComponent* pUser = GetPlayerSibling(E_PLAYER_SIBLING_SMART_OBJECT_USER);
-    CEntity* pObject = pUser != nullptr && g_SmartObjectSeams.GetHeldSmartObject != nullptr
-                           ? g_SmartObjectSeams.GetHeldSmartObject(pUser)
-                           : nullptr;
+    const auto* pUser = CSmartObjectUserComponent::From(GetPlayerSibling(E_PLAYER_SIBLING_SMART_OBJECT_USER));
+    CEntity* pObject = pUser != nullptr ? pUser->GetHeldObject() : nullptr;
     PROJECT_ASSERT(m_pOwner != nullptr);
-    // No smart-object user, none built yet, or nothing held: no chain.
-    if (pObject == nullptr) return;
+    // No smart-object user, or nothing held: no chain.
+    const CSmartObjectComponent* pSmart = pUser != nullptr ? pUser->GetSmartObject() : nullptr;
+    if (pObject == nullptr || pSmart == nullptr) return;
     CVector3D vGrab = pObject->GetPosition();
     if (const auto* pObjectModel = pObject->GetComponent<CModelUpdaterComponent>(CRntString("MODELUPDATER"))) {
         pObjectModel->GetNodePosition(vGrab, CStrId("DC_Grabbed"));
     }
-    const bool bDraws =
-        g_SmartObjectSeams.DrawsProceduralChain != nullptr && g_SmartObjectSeams.DrawsProceduralChain(pObject);
-    const int32_t iState =
-        g_SmartObjectSeams.GetSmartObjectUseState != nullptr ? g_SmartObjectSeams.GetSmartObjectUseState(pObject) : 0;
+    const bool bDraws = pSmart->UsesProceduralChain();
+    const int32_t iState = pSmart->GetUseStage();
     if (!bDraws || iState == 3) return;
 
     SetWhipOverride(true, false);

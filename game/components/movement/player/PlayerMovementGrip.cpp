@@ -16,8 +16,8 @@
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/objects/grab/GrabComponent.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/world/scenario/Scenario.h"
@@ -109,9 +109,8 @@ void CPlayerMovement::OnUsePressed() {
             return;
         }
     }
-    if (pUser != nullptr && g_SmartObjectSeams.TryUseSmartObject != nullptr &&
-        g_SmartObjectSeams.TryUseSmartObject(pUser, 0, 0)) {
-        return;
+    if (CSmartObjectUserComponent* pUserComponent = CSmartObjectUserComponent::From(pUser)) {
+        if (pUserComponent->UseSmartObject(false, false)) return;
     }
     if (!(m_fAnalogInputValueY < 0.0f) && !bUsing && TryMagneticGrab()) return;
     if (IsAnimInMagneticField()) {

@@ -11,7 +11,9 @@
 #include "game/components/camera/controllers/TopViewCameraCtrl.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SSmartObjectStage.h"
+#include "game/components/objects/smartobjects/SmartObjectComponent.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -167,6 +169,38 @@ TEST_F(FollowCameraTest, DynamicDistanceAndLeadFollowTheSpeed) {
         ExpectNear(m_pDynamic->m_vDesiredDir, Dir(kHeroPos + c.vPos, kHeroPos + c.vLook), c.szName);
         ExpectNear(m_pDynamic->GetStoredPos(), m_pDynamic->m_vDesiredPos, c.szName);
     }
+}
+
+TEST_F(FollowCameraTest, DynamicFollowsTheVelocityOfTheSmartObjectInUse) {
+    auto* pUser = CreateComponent<CSmartObjectUserComponent>(CSmartObjectUserComponent::GetStaticType());
+    ASSERT_NE(pUser, nullptr);
+    pUser->Setup(CRntString("SMARTOBJECTUSER"), 0, 0.0f);
+    m_pHero->AddComponent(pUser);
+    m_pHero->UpdateComponentCache();
+    CEntity* pCrank = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Crank01"));
+    auto* pCrankMovement = CreateComponent<CMovementComponent>(CMovementComponent::GetStaticType());
+    auto* pSmart = CreateComponent<CSmartObjectComponent>(CSmartObjectComponent::GetStaticType());
+    ASSERT_TRUE(pCrankMovement != nullptr && pSmart != nullptr);
+    pCrankMovement->Setup(m_pKeys->m_sMOVEMENT, 0, 0.0f);
+    pSmart->Setup(CRntString("SMARTOBJECT"), 0, 0.0f);
+    pCrank->AddComponent(pCrankMovement);
+    pCrank->AddComponent(pSmart);
+    pCrank->UpdateComponentCache();
+    pCrankMovement->SetVelocity(CVector3D(400.0f, 0.0f, 100.0f));
+    pCrankMovement->SetSpeed(412.3f);
+    pUser->Hold(pCrank);
+    m_pCamera->SetTargetEntityByName(CRntString("Hero"));
+    Move(CVector3D(), 0.0f, CVector3D(1.0f, 0.0f, 0.0f));
+    m_pCamera->SnapOffsets();
+    // Held but not in use: the hero, standing, is followed.
+    m_pDynamic->UpdateDesired();
+    ExpectNear(m_pDynamic->m_vDesiredPos, kHeroPos + CVector3D(0.0f, 0.0f, 1500.0f), "held");
+    pSmart->SetUseStageValue(E_USE_STAGE_USE);
+    m_pDynamic->UpdateDesired();
+    ExpectNear(m_pDynamic->m_vDesiredPos, kHeroPos + CVector3D(200.0f, 0.0f, 1850.0f), "in use");
+    ExpectNear(m_pDynamic->GetLookAt(), kHeroPos + CVector3D(400.0f, 0.0f, 100.0f), "in use");
+    pUser->Hold(nullptr);
+    base::mem::Delete(pCrank);
 }
 
 TEST_F(FollowCameraTest, DynamicOffsetsFollowTheFacingOnlyWhenRelative) {

@@ -3,6 +3,8 @@
 // references, the weak-reference target, containers and the script forwards.
 #include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/combat/level/GripPointComponent.h"
+#include "game/components/objects/smartobjects/SmartObjectComponent.h"
+#include "game/components/objects/startpoint/StartPointComponent.h"
 #include "game/core/entity/Entity.h"
 
 #include <gtest/gtest.h>
@@ -211,9 +213,9 @@ TEST_F(EntityStructure, NamedClassLookupsCheckTheClassUnderTheKey) {
     CEntity entity(CRntString("Camp"));
     CComponent* pGroup = Make<CTestBossSpawnGroup>("SPAWNGROUP", 0);
     CComponent* pPoint = Make<CTestSpawnPointComponent>("SPAWNPOINT", 0);
-    CComponent* pStart = Make<CTestStartPointComponent>("START", 0);
+    CComponent* pStart = Make<CStartPointComponent>("START", 0);
     CComponent* pZone = Make<CCombatZoneComponent>("ZONE", 0);
-    CComponent* pSmart = Make<CTestSmartObjectComponent>("SMART", 0);
+    CComponent* pSmart = Make<CSmartObjectComponent>("SMART", 0);
     CComponent* pGrip = Make<CGripPointComponent>("GRIP", 0);
     CComponent* pProbe = Make<CProbeComponent>("PROBE", 0);
     for (CComponent* p : {pGroup, pPoint, pStart, pZone, pSmart, pGrip, pProbe}) entity.AddComponent(p);

@@ -34,8 +34,6 @@ DEFINE_TYPE(CTestScriptComponent) {}
 DEFINE_TYPE_AS(CTestSpawnGroupComponent, "CSpawnGroupComponent") {}
 DEFINE_TYPE(CTestBossSpawnGroup) {}
 DEFINE_TYPE_AS(CTestSpawnPointComponent, "CSpawnPointComponent") {}
-DEFINE_TYPE_AS(CTestStartPointComponent, "CStartPointComponent") {}
-DEFINE_TYPE_AS(CTestSmartObjectComponent, "CSmartObjectComponent") {}
 
 CProbeComponent::~CProbeComponent() {
     Record("destroyed");

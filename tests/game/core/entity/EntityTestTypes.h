@@ -87,12 +87,6 @@ class CTestBossSpawnGroup : public CTestSpawnGroupComponent {
 class CTestSpawnPointComponent : public CProbeComponent {
     DECLARE_TYPE(CTestSpawnPointComponent, CProbeComponent)
 };
-class CTestStartPointComponent : public CProbeComponent {
-    DECLARE_TYPE(CTestStartPointComponent, CProbeComponent)
-};
-class CTestSmartObjectComponent : public CProbeComponent {
-    DECLARE_TYPE(CTestSmartObjectComponent, CProbeComponent)
-};
 
 // A script component that records what the entity forwards to it, and its
 // PreBeginPlay as "<key>:PreBeginPlay".

@@ -26,8 +26,7 @@
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/objects/SStartPointSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "game/flow/SAchievementSeams.h"
@@ -520,6 +519,7 @@ TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     CInputComponent* pInput = AddTestComponent<CInputComponent>(pHero, "INPUT");
     AddTestComponent<CControlRecordingAttack>(pHero, "ATTACK");
     AddTestComponent<CControlRecordingMagic>(pHero, "MAGIC");
+    auto* pUser = AddTestComponent<CSmartObjectUserComponent>(pHero, "SMARTOBJECTUSER");
     ASSERT_TRUE(pInput->IsObserverRegistered());
     ASSERT_EQ(m_pManager->GetPlayer(), pHero);
     g_controlCalls.clear();
@@ -534,7 +534,6 @@ TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     props.SetString(CRntString("OnAccept"), "_G.RecordAccept");
     pMessages->AddMessageStyle("Plain", nullptr, &props);
     pMessages->ShowMessage("Plain", "#TEXT", nullptr);
-    g_SmartObjectSeams.SetSmartObjectUserBusy = [](CEntity* e, bool b) { RecordControl("Busy", e, b); };
     g_AttackSeams.HasIlvaroAttack = [](CEntity*) { return true; };
     g_AttackSeams.EndFreezeClock = [](CEntity* e, bool) {
         RecordControl("EndFreeze", e, false);
@@ -543,13 +542,14 @@ TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     CGameManager::SetWorldTimeScale(0.25f);
 
     Play("cutscenes/a.bqvcu");
+    // While the cutscene holds control the player detects no smart object.
+    EXPECT_TRUE(pUser->IsDetectionOff());
     m_pPlayer->QueueCutscene(CRntString("cutscenes/b.bqvcu"));
     for (int i = 0; i < 3; ++i) m_pPlayer->Update(0.1f);
-    // The pad goes between the busy mark and the power, and comes back between the busy mark and the attack.
-    const std::vector<std::string> expected = {
-        "EndFreeze:Hero:0+pad", "Accept",          "Busy:Hero:1+pad",  "Power:Hero:0-pad",
-        "Attack:Hero:1-pad",    "Busy:Hero:0-pad", "Attack:Hero:0+pad"};
+    const std::vector<std::string> expected = {"EndFreeze:Hero:0+pad", "Accept", "Power:Hero:0-pad",
+                                               "Attack:Hero:1-pad", "Attack:Hero:0+pad"};
     EXPECT_EQ(g_controlCalls, expected);
+    EXPECT_FALSE(pUser->IsDetectionOff());
     EXPECT_TRUE(pInput->IsObserverRegistered());
     EXPECT_TRUE(pInput->IsEnabled()) << "only the pad observer was switched";
     EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 1.0f);

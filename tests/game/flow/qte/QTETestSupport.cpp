@@ -13,8 +13,6 @@
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/objects/SStartPointSeams.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/ScriptState.h"

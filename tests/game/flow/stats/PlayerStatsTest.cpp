@@ -16,8 +16,6 @@
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/SChainSeams.h"
 #include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
-#include "game/components/objects/SStartPointSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManagerExpressionWorld.h"
 #include "game/flow/SAchievementSeams.h"

@@ -14,10 +14,13 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/level/QuickHangComponent.h"
 #include "game/components/life/SLifeSeams.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectComponent.h"
+#include "game/components/objects/startpoint/StartPointComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
+#include "game/core/entity/SComponentMessage.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
@@ -61,14 +64,10 @@ DEFINE_TYPE(CRoleComponent) {}
     class Name : public CRoleComponent {   \
         DECLARE_TYPE(Name, CRoleComponent) \
     };
-ROLE_CLASS(CTestSmartObject)
 ROLE_CLASS(CTestSpawnPoint)
 ROLE_CLASS(CTestSpawnGroup)
-ROLE_CLASS(CTestStartPoint)
-DEFINE_TYPE_AS(CTestSmartObject, "CSmartObjectComponent") {}
 DEFINE_TYPE_AS(CTestSpawnPoint, "CSpawnPointComponent") {}
 DEFINE_TYPE_AS(CTestSpawnGroup, "CSpawnGroupComponent") {}
-DEFINE_TYPE_AS(CTestStartPoint, "CStartPointComponent") {}
 
 // Records the sound banks let go.
 struct SBankRecorder : ISoundService {
@@ -228,30 +227,33 @@ TEST_F(ScenarioEntities, DeletionKeepsThePlayerAndQueuesTheOthers) {
 }
 
 TEST_F(ScenarioEntities, SmartObjectsByScoreThenDistanceThenListOrder) {
-    g_SmartObjectSeams.GetSmartObjectScore = [](CComponent* p, CEntity*) {
-        return static_cast<CRoleComponent*>(p)->m_iScore;
-    };
-    g_SmartObjectSeams.IsSmartObjectOneSided = [](CComponent* p) {
-        return static_cast<CRoleComponent*>(p)->m_bOneSided;
-    };
+    // A user with a movement, within every object's use radius: each free object scores 1.
     CEntity* pUser = Make("Hero", CVector3D(0, 0, 0));
+    AddRole<CMovementComponent>(pUser, "MOVEMENT");
     struct SObject {
         const char* szName;
         float fX;
-        int32_t iScore;
+        bool bEnabled;
     };
     std::vector<CEntity*> objects;
-    for (const SObject& o :
-         {SObject{"Low", 1.0f, 0}, SObject{"FarA", 5.0f, 2}, SObject{"NearA", -3.0f, 2}, SObject{"NearB", 3.0f, 2}}) {
+    for (const SObject& o : {SObject{"Low", 1.0f, false}, SObject{"FarA", 5.0f, true}, SObject{"NearA", -3.0f, true},
+                             SObject{"NearB", 3.0f, true}}) {
         CEntity* pObject = Make(o.szName, CVector3D(o.fX, 0, 0));
-        AddRole<CTestSmartObject>(pObject, "SMARTOBJECT")->m_iScore = o.iScore;
+        auto* pSmart = AddRole<CSmartObjectComponent>(pObject, "SMARTOBJECT");
+        base::file::CRntFile params(base::mem::E_ALLOC_LOGIC);
+        params.WriteFormat("ffsss", 0.0f, 100.0f, "", "", "none");
+        pSmart->SetParams(params);
+        pSmart->SetEnabled(o.bEnabled);
         m_pScenario->GetSmartObjects().PushBack(pObject);
         objects.push_back(pObject);
     }
+    ASSERT_EQ(CSmartObjectComponent::Of(objects[1])->Score(pUser), 1);
     // Equal score: the nearer; equal distance: the first listed; score 0 never.
     EXPECT_EQ(m_pScenario->FindSmartObjectFor(pUser), objects[2]);
-    // One-sided objects are skipped unless the user faces them (NearA lies at -X).
-    static_cast<CRoleComponent*>(objects[2]->GetComponentByName("SMARTOBJECT"))->m_bOneSided = true;
+    // Objects that need face to face are skipped unless the user faces them (NearA lies at -X).
+    SComponentMessage faceToFace(CRntString("SMARTOBJECT"), CRntString("NeedsFaceToFace"), E_MESSAGE_SET);
+    faceToFace.m_Parameters.WriteFormat("b", 1);
+    objects[2]->SendMessage(faceToFace);
     pUser->SetDirection(CVector3D(0, 1.0f, 0));
     EXPECT_EQ(m_pScenario->FindSmartObjectFor(pUser), objects[3]);
     pUser->SetDirection(CVector3D(0, -1.0f, 0));
@@ -290,7 +292,7 @@ TEST_F(ScenarioEntities, GripPointsQuickHangsAndStartPointsByDistance) {
     CEntity* pStartA = Make("StartA", CVector3D(10, 0, 0));
     CEntity* pStartB = Make("StartB", CVector3D(-2, 0, 0));
     for (CEntity* p : {pStartA, pStartB}) {
-        AddRole<CTestStartPoint>(p, "STARTPOINT");
+        AddRole<CStartPointComponent>(p, "STARTPOINT");
         m_pScenario->AddEntity(p);
     }
     m_pScenario->AddEntity(pNear);  // no start point

@@ -17,7 +17,6 @@
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/life/reactions/ReactionRegistry.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
@@ -32,7 +31,6 @@ DEFINE_TYPE(CTestPlayerMovement) {}
 DEFINE_TYPE(CTestSibling) {}
 DEFINE_TYPE(CInputTestAttack) {}
 DEFINE_TYPE(CTestMagic) {}
-DEFINE_TYPE_AS(CTestSmartObjectUser, "CSmartObjectUserComponent") {}
 
 SAnswers g_answers;
 // Created by name: linked through these references.
@@ -116,8 +114,6 @@ namespace {
 
 void InstallAnswers() {
     g_AttackSeams.SetDodging = [](CComponent*) { Call("Dodging"); };
-    g_SmartObjectSeams.UseSmartObject = [](CComponent*) { Call("Use"); };
-    g_SmartObjectSeams.SetSmartObjectStick = [](CComponent*, float, float, float) {};
 }
 
 CCharClass* LoadClass(const std::string& sClassSource) {

@@ -56,9 +56,6 @@ public:
     void ActivateLightPower(int32_t iPrevious) override;
     void ActivateDarkPower(int32_t iPrevious) override;
 };
-class CTestSmartObjectUser : public CTestSibling {
-    DECLARE_TYPE(CTestSmartObjectUser, CTestSibling)
-};
 
 // What the seams answer and what they were asked.
 struct SAnswers {

@@ -9,7 +9,6 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/objects/grab/GrabStartup.h"
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/core/types/TypeRegistry.h"
@@ -26,7 +25,6 @@ using base::global::CRntString;
 using base::math::CVector3D;
 
 DEFINE_TYPE(CTestMovement) {}
-DEFINE_TYPE_AS(CTestSmartObjectComponent, "CSmartObjectComponent") {}
 
 CEntity* CMovementTestRegistry::FindEntity(const CRntString& sName) const {
     auto it = m_Entities.find(sName.CStr());

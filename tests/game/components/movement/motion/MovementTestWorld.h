@@ -31,12 +31,6 @@ public:
     float m_fTestFloorOffset = 20.0f;
 };
 
-// Stand-in for a class not built yet, registered under the class name the movement looks for
-// (the life is the test life, "CTestLife"; the moving platform and the grab are the game's).
-class CTestSmartObjectComponent : public CComponent {
-    DECLARE_TYPE(CTestSmartObjectComponent, CComponent)
-};
-
 // An entity whose size the test sets.
 class CTestEntity : public CEntity {
 public:

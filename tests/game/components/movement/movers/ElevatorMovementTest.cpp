@@ -17,8 +17,9 @@
 #include "base/mem/Memory.h"
 #include "engine/items/effects/CurveModelsEffect.h"
 #include "game/components/movement/movers/ElevatorMovement.h"
-#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/objects/platforms/CounterWeightMovement.h"
+#include "game/components/objects/smartobjects/SmartObjectComponent.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
@@ -283,16 +284,9 @@ TEST_F(Elevators, TheCrankInputFromTurningAndItsSpeedRatio) {
 }
 
 TEST_F(Elevators, AutomaticUseRunsToTheFarEndAndEndsTheUsersUse) {
-    static std::vector<std::string> s_calls;
-    s_calls.clear();
-    g_SmartObjectSeams.SetSmartObjectAvailable = [](CComponent*, bool b) {
-        s_calls.push_back(b ? "available" : "unavailable");
-    };
-    g_SmartObjectSeams.SetSmartObjectUserUseState = [](CComponent* p, int32_t i) {
-        s_calls.push_back(std::string(p->GetKey().CStr()) + " " + std::to_string(i));
-    };
     // The crank's smart object on the lift (position aware), the user's smart-object user.
-    AddComponent(m_pLiftEntity, "CSmartObjectComponent", "SMARTOBJECT");
+    auto* pCrank =
+        static_cast<CSmartObjectComponent*>(AddComponent(m_pLiftEntity, "CSmartObjectComponent", "SMARTOBJECT"));
     base::file::CRntFile params(base::mem::E_ALLOC_LOGIC);
     params.WriteFormat("s", "");
     params.WriteFormat("i", 8);
@@ -300,7 +294,13 @@ TEST_F(Elevators, AutomaticUseRunsToTheFarEndAndEndsTheUsersUse) {
     params.WriteFormat("b", static_cast<uint8_t>(1));
     m_pLift->SetParams(params);
     CTestEntity* pHero = MakeHero();
-    AddComponent(pHero, "CSmartObjectComponent", "SMARTOBJECTUSER");
+    auto* pUser =
+        static_cast<CSmartObjectUserComponent*>(AddComponent(pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
+    m_pLift->BindSiblings();
+    pUser->Hold(m_pLiftEntity);
+    pCrank->SetUserName(CRntString("Hero"));
+    pCrank->SetUseStageValue(E_USE_STAGE_USE);
+    pCrank->SetMoverBusy(true);
 
     m_pLift->SetUseModeByName("automatic");
     EXPECT_STREQ(m_pLift->GetUseModeName(), "Automatic");
@@ -317,10 +317,13 @@ TEST_F(Elevators, AutomaticUseRunsToTheFarEndAndEndsTheUsersUse) {
         EXPECT_LE(m_pLift->GetSpeed(), 800.0f);
     }
     EXPECT_EQ(m_pLift->GetTargetSpeed(), 800.0f);
-    EXPECT_EQ(s_calls, std::vector<std::string>{"SMARTOBJECTUSER 3"});
-    // Ending the use of a position-aware crank makes it unavailable; the lift falls back.
+    // The user's use went on to success and, with no action to wait for, back to idle.
+    EXPECT_EQ(pCrank->GetUseStage(), E_USE_STAGE_IDLE);
+    EXPECT_FALSE(pCrank->IsInUse());
+    EXPECT_EQ(pUser->GetHeldObject(), nullptr);
+    // Ending the use of a position-aware crank clears its busy flag; the lift falls back.
     m_pLift->EndUse();
-    EXPECT_EQ(s_calls.back(), "unavailable");
+    EXPECT_FALSE(pCrank->IsMoverBusy());
     EXPECT_EQ(m_pLift->GetUser(), nullptr);
     // From beyond the middle the automatic use goes to "Init"; the stick crank marks the crank
     // available only between the two positions.
@@ -329,7 +332,7 @@ TEST_F(Elevators, AutomaticUseRunsToTheFarEndAndEndsTheUsersUse) {
     EXPECT_EQ(m_pLift->GetTargetPosition(), CElevatorMovement::E_POSITION_INIT);
     m_pLift->SetUseModeByName("TurningStick");
     Run(1);
-    EXPECT_EQ(s_calls.back(), "available");
+    EXPECT_TRUE(pCrank->IsMoverBusy());
     m_pLift->StopUse();
 }
 

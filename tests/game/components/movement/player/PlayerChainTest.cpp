@@ -5,7 +5,9 @@
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectComponent.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
+#include "game/core/entity/SComponentMessage.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -37,22 +39,21 @@ protected:
         MakeScenario(kPlayerFloor);
         MakePlayer(kHeroClass);
         m_pHero->StorePosition(CVector3D(0.0f, 20.0f, 0.0f));
-        m_pUser =
-            static_cast<CTestPlayerSibling*>(AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
+        m_pUser = static_cast<CSmartObjectUserComponent*>(
+            AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
         m_pMovement->BindSiblings();
         m_pObject = MakeEntity("Lever01", kObjectClass);
         m_pObject->StorePosition(CVector3D(400.0f, 100.0f, 0.0f));
-        m_pUser->m_pObject = m_pObject;
-        g_SmartObjectSeams.GetHeldSmartObject = [](CComponent* p) {
-            return static_cast<CTestPlayerSibling*>(p)->m_pObject;
-        };
-        g_SmartObjectSeams.DrawsProceduralChain = [](CEntity*) { return s_bDraws; };
-        g_SmartObjectSeams.GetSmartObjectUseState = [](CEntity*) { return s_iState; };
-        g_SmartObjectSeams.IsDrawingProceduralChain = [](CComponent*) {
-            return s_bDraws && s_iState >= 1 && s_iState <= 3;
-        };
-        s_bDraws = true;
-        s_iState = 1;
+        m_pSmart = static_cast<CSmartObjectComponent*>(AddComponent(m_pObject, "CSmartObjectComponent", "SMARTOBJECT"));
+        m_pUser->Hold(m_pObject);
+        SetChain(true, 1);
+    }
+    // The held object's chain flag and use stage.
+    void SetChain(bool bDraws, int32_t iStage) {
+        SComponentMessage message(CRntString("SMARTOBJECT"), CRntString("UsesProceduralChain"), E_MESSAGE_SET);
+        message.m_Parameters.WriteFormat("b", bDraws ? 1 : 0);
+        m_pSmart->OnMessage(message);
+        m_pSmart->SetUseStageValue(iStage);
     }
     // Plays the action at the frame.
     void At(const char* szAction, int32_t iFrame) {
@@ -61,9 +62,8 @@ protected:
         ASSERT_EQ(m_pAnim->GetCurrentFrame(), iFrame);
     }
 
-    static inline bool s_bDraws = true;
-    static inline int32_t s_iState = 1;
-    CTestPlayerSibling* m_pUser = nullptr;
+    CSmartObjectUserComponent* m_pUser = nullptr;
+    CSmartObjectComponent* m_pSmart = nullptr;
     CTestPlayerEntity* m_pObject = nullptr;
 };
 
@@ -92,8 +92,7 @@ TEST_F(PlayerChain, NoChainWithoutAChainDrawingObjectInUse) {
         int32_t m_iState;
     };
     for (const SCase& c : {SCase{false, 1}, SCase{true, 3}}) {
-        s_bDraws = c.m_bDraws;
-        s_iState = c.m_iState;
+        SetChain(c.m_bDraws, c.m_iState);
         At("drawchain", 12);
         m_pMovement->UpdateSmartObjectChain(kPlayerFrame);
         EXPECT_FALSE(m_pMovement->IsWhipOverridden());
@@ -109,7 +108,7 @@ TEST_F(PlayerChain, TheUpdateRunsTheChainThenPullsItBackAndHandsTheNodesBack) {
     EXPECT_TRUE(m_pMovement->IsWhipOverridden());
 
     // The next action: the retract runs during its first quarter (40 frames: 10 frames).
-    s_iState = 0;
+    m_pSmart->SetUseStageValue(0);
     At("pull", 2);
     m_pMovement->Update(kPlayerFrame);
     EXPECT_EQ(m_pMovement->GetChainTarget(), m_pObject);

@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/file/RntFile.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/GameEntityMotion.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
-#include "game/components/objects/SSmartObjectSeams.h"
+#include "game/components/objects/smartobjects/SmartObjectComponent.h"
+#include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -262,11 +264,36 @@ TEST_F(PlayerMovementData, JumpingNeedsTheAttacksPermissionAndNoSmartObject) {
     EXPECT_FALSE(m_pMovement->CanJump());
     pAttack->ForceState(false, false);
     EXPECT_TRUE(m_pMovement->CanJump()) << "no attack runs";
-    AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER");
+    auto* pUser =
+        static_cast<CSmartObjectUserComponent*>(AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
     m_pMovement->BindSiblings();
-    g_SmartObjectSeams.IsUsingSmartObject = [](CComponent*) { return true; };
+    CTestPlayerEntity* pLever = MakeEntity("Lever01", "class Lever\nanim relax 60 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
+    auto* pSmart = static_cast<CSmartObjectComponent*>(AddComponent(pLever, "CSmartObjectComponent", "SMARTOBJECT"));
+    pUser->Hold(pLever);
+    pSmart->SetUseStageValue(E_USE_STAGE_START);
     EXPECT_FALSE(m_pMovement->CanJump());
-    test::ResetSeamTables();
+}
+
+TEST_F(PlayerMovementData, TheUseButtonStartsTheHeldSmartObject) {
+    MakePlayer(kHeroClass);
+    auto* pUser =
+        static_cast<CSmartObjectUserComponent*>(AddComponent(m_pHero, "CSmartObjectUserComponent", "SMARTOBJECTUSER"));
+    m_pMovement->BindSiblings();
+    CTestPlayerEntity* pLever = MakeEntity("Lever01", "class Lever\nanim relax 60 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
+    auto* pSmart = static_cast<CSmartObjectComponent*>(AddComponent(pLever, "CSmartObjectComponent", "SMARTOBJECT"));
+    // Approach within 300, use radius 50, no power; a use stage (which waits for its progress), no
+    // effects or height limit.
+    base::file::CRntFile params(base::mem::E_ALLOC_LOGIC);
+    params.WriteFormat("ffsss", 300.0f, 50.0f, "", "", "none");
+    params.WriteFormat("bbbfb", 0, 1, 0, -1.0f, 1);
+    pSmart->SetParams(params);
+    pUser->Hold(pLever);
+    m_pMovement->m_fTimeSincePlacement = 1.0f;
+    Queue(E_INPUT_USE, 1);
+    m_pMovement->ProcessInputEvents();
+    EXPECT_TRUE(pUser->IsUsingSmartObject());
+    EXPECT_EQ(pSmart->GetUseStage(), E_USE_STAGE_USE);
+    EXPECT_STREQ(pSmart->GetUserName().CStr(), "Hero");
 }
 
 TEST_F(PlayerMovementData, MaxSpeedIsTheSprintImpulseWhileSprinting) {

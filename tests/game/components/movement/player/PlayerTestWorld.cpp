@@ -13,7 +13,6 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/PlayerInterpolation.h"
 #include "game/components/objects/SEntitySoundSeams.h"
-#include "game/components/objects/SSmartObjectSeams.h"
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
@@ -53,17 +52,6 @@ vertex 1000 0 1000
 polygon 0 1 2 Ground ""
 polygon 2 1 3 Ground ""
 )";
-
-namespace {
-
-// Stand-ins under the class names the movement binds.
-class CTestSmartObjectUser : public CTestPlayerSibling {
-    DECLARE_TYPE(CTestSmartObjectUser, CTestPlayerSibling)
-};
-
-}  // namespace
-
-DEFINE_TYPE_AS(CTestSmartObjectUser, "CSmartObjectUserComponent") {}
 
 CEntity* CPlayerTestRegistry::FindEntity(const CRntString& sName) const {
     auto it = m_Entities.find(sName.CStr());

@@ -1,3 +1,0 @@
-#include "game/components/objects/SSmartObjectSeams.h"
-
-SSmartObjectSeams g_SmartObjectSeams;

@@ -1,3 +1,0 @@
-#include "game/components/objects/SStartPointSeams.h"
-
-SStartPointSeams g_StartPointSeams;
