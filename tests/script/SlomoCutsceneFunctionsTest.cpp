@@ -267,10 +267,12 @@ TEST_F(SlomoCutsceneFunctionsTest, GrabNeedsBothEntitiesAndTheGrabComponentAndRa
     CEntity* pHero = Filed("Hero");
     CEntity* pCrate = Filed("Crate01");
     ASSERT_NE(pCrate, nullptr);
-    AddTestComponent<CGrabComponent>(pCrate, "GRAB");
+    // Left out of the entity updates: without grab tracks the first placement would end the grab.
+    AddTestComponent<CGrabComponent>(pCrate, "GRAB")->SetUpdatePeriod(-1.0f);
     ASSERT_EQ(Try("Game.Grab('Hero', 'Crate01', 'Lift')"), "");
     EXPECT_TRUE(CGrabComponent::Of(pCrate)->GetGrabbedByName().IsEmpty());  // the grabber has no grab component
     CGrabComponent* pGrab = AddTestComponent<CGrabComponent>(pHero, "GRAB");
+    pGrab->SetUpdatePeriod(-1.0f);
     ASSERT_EQ(Try("Game.Grab('Hero', 'Nobody', 'Lift'); Game.Grab('Nobody', 'Crate01', 'Lift')"), "");
     EXPECT_TRUE(pGrab->GetGrabbingName().IsEmpty());
     ASSERT_EQ(Try("Game.Grab('Hero', 'Crate01', 'Lift')"), "");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/objects/sound/PositionalSoundComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/core/entity/IEntitySounds.h"
@@ -24,11 +25,8 @@ DEFINE_TYPE_AS(CTestAI, "CScriptTestAI") {}
 
 namespace {
 
-// A stand-in that fills the entity's cached reference by class name.
-class CTestPositionalSound : public CComponent {
-    DECLARE_TYPE(CTestPositionalSound, CComponent)
-};
-DEFINE_TYPE_AS(CTestPositionalSound, "CPositionalSoundComponent") {}
+// The sound children get the game's positional-sound class (its set-up is the test's sounds).
+[[maybe_unused]] const CType* const kLinkedPositionalSound = CPositionalSoundComponent::GetStaticType();
 
 class ScriptMethodsTest : public ScriptMethodTest {
 protected:

@@ -78,6 +78,16 @@ prop "Marks Position" b 1
 track "Grabbed Track"
 range 0 29
 prop "Marks Position" b 0
+anim liftwall 30 "" 5 0 0 0 0.1 0 0 relax DEFAULT
+track "Grabber Track"
+range 0 29
+prop "Marks Position" b 1
+track "Grabbed Track"
+range 0 29
+prop "Marks Position" b 0
+track "Enable Collision In Grab"
+range 0 29
+prop "Collision Radius" f 50
 )";
 
 // A wall in the plane x = 100, across y and z.
@@ -162,10 +172,7 @@ protected:
         pAnimation->SetAction(CRntString("relax"), true, false, false);
         Add<CMovementComponent>(pEntity, "MOVEMENT");
         if (bGrab) Add<CGrabComponent>(pEntity, "GRAB")->Initialize();
-        if (CScenario* pScenario = m_pManager->GetScenario()) {
-            pEntity->SetScenario(pScenario);
-            pScenario->AddEntity(pEntity);
-        }
+        if (CScenario* pScenario = m_pManager->GetScenario()) pScenario->AddEntity(pEntity);
         return pEntity;
     }
     void MakeHero() {
@@ -222,10 +229,7 @@ protected:
         ASSERT_TRUE(ReadCollisionData(file, pScenario->GetPolygons(), pScenario));
         pScenario->BuildSpatialNodes();
         m_pManager->SetScenario(pScenario);
-        for (CEntity* pEntity : m_Entities) {
-            pEntity->SetScenario(pScenario);
-            pScenario->AddEntity(pEntity);
-        }
+        for (CEntity* pEntity : m_Entities) pScenario->AddEntity(pEntity);
     }
     CGrabComponent* HeroGrab() const { return CGrabComponent::Of(m_pHero); }
 
@@ -484,6 +488,30 @@ TEST_F(GrabTest, AHalfSecondRepositionReachesItsTargetAfterHalfASecondAndClearsI
     m_pHero->StorePosition(CVector3D(-500.0f, 50.0f, 0.0f));
     HeroGrab()->OnCallback(CGrabComponent::kEventStartReposition, event);
     EXPECT_FLOAT_EQ(HeroGrab()->GetRepositionDuration(), 0.0f);
+}
+
+TEST_F(GrabTest, TheGrabCollisionKeepsTheStartAtAWallAndPushesOthersOut) {
+    CEntity* pGrunt = MakeGrunt("Grunt", "Grunt", nullptr, nullptr);
+    pGrunt->StorePosition(CVector3D(-100.0f, 50.0f, 0.0f));
+    CEntity* pBystander = MakeEntity("Bystander", "Grunt", 70.0f, false);
+    MakeScenario(kWall);
+    m_pHero->StorePosition(CVector3D(40.0f, 50.0f, 0.0f));
+    pBystander->StorePosition(CVector3D(70.0f, 50.0f, 0.0f));
+    HeroGrab()->Grab(pGrunt, CRntString("liftwall"));
+    ASSERT_TRUE(HeroGrab()->IsEnabled());
+    HeroGrab()->SetMoveDirection(CVector3D(1.0f, 0.0f, 0.0f));
+    HeroGrab()->SetSpeed(300.0f);
+    // 60 from the wall: the sphere of 50 is free, the hero moves 10.
+    HeroGrab()->Update(1.0f / 30.0f);
+    EXPECT_NEAR(m_pHero->GetPosition().x, 50.0f, 1e-3f);
+    // The bystander within 50 of the pivot is pushed away along x and reacts.
+    const CMovementComponent* pPushed = CMovementComponent::From(pBystander->GetComponentByName("MOVEMENT"));
+    EXPECT_EQ(pPushed->GetImpulseVelocity(), CVector3D(200.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(CAnimationComponent::Of(pBystander)->GetCurrentActionName() == "impactmedium");
+    // 40 from the wall: the sphere touches it and the hero keeps its place.
+    m_pHero->StorePosition(CVector3D(60.0f, 50.0f, 0.0f));
+    HeroGrab()->Update(1.0f / 30.0f);
+    EXPECT_NEAR(m_pHero->GetPosition().x, 60.0f, 1e-3f);
 }
 
 // ---- Conditions
