@@ -77,9 +77,9 @@ int GameUseBossCheckpoints(lua_State* pState) {
     return LuaPushResults(pState, "b", bUse ? 1 : 0);
 }
 
-// The message pump ends at its next turn and the program shuts down.
-int GameRequestExit(lua_State* pState) {
-    if (!LuaReadArgs(pState, "")) return 0;
+// The message pump ends at its next turn and the program shuts down. Arguments are
+// ignored: a message's "OnAccept" passes its display object and properties.
+int GameRequestExit(lua_State* /*pState*/) {
     SetQuitRequested();
     return 0;
 }

@@ -276,7 +276,7 @@ TEST_F(CutsceneQTETest, LifeLeakerHoldsTheHUDAndHasNoTimeLimit) {
     for (int32_t i = 0; i < 30; ++i) Frame(0.1f);
     ASSERT_NE(Current(), nullptr) << "\"Duration\" is not read";
     EXPECT_TRUE(m_world.HUD()->IsEnabledLocked());
-    EXPECT_TRUE(m_world.Element("HUD")->Enabled());
+    EXPECT_TRUE(m_world.HUD()->GetLocal().m_bEnabled);
     EXPECT_TRUE(m_pPlayerAttack->IsCombatLocked());
     Anim()->m_bBackwards = true;
     Event(kCircle, E_PAD_EVENT_RELEASED);
