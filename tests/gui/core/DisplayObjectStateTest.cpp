@@ -213,9 +213,10 @@ TEST_F(DisplayObjectStateTest, AnimationsStepByRoundedFramesAndEndOrWrap) {
             ASSERT_EQ(p->GetAnimations().GetCount(), 1u) << szWhat << " from " << c.iStart;
             EXPECT_EQ(pAnimation->GetFrame(), c.iFrame) << szWhat << " from " << c.iStart;
         }
-        if (c.iFrame >= 0)
+        if (c.iFrame >= 0) {
             EXPECT_FLOAT_EQ(p->GetOffsetPlacement().m_fScaleX, static_cast<float>(c.iFrame))
                 << szWhat << " from " << c.iStart;
+        }
         GUI::CGUIManager::DestroyDisplayObject(p);
     }
 }
