@@ -64,6 +64,7 @@
 #include "game/components/objects/platforms/PlatformsStartup.h"
 #include "game/components/objects/sound/GameEntitySounds.h"
 #include "game/components/objects/sound/SoundObjectsStartup.h"
+#include "game/components/objects/weapons/WeaponsStartup.h"
 #include "game/components/script/ScriptComponentsStartup.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityClassData.h"
@@ -620,6 +621,7 @@ void InitGame() {
     StartCollisionObjects();
     LinkSoundObjectClasses();
     LinkPlatformClasses();
+    LinkWeaponClasses();
     LinkGrabClasses();
     LinkAiClasses();
     StartTargets();
