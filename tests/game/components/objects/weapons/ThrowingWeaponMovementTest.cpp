@@ -10,6 +10,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/FactionRegistry.h"
+#include "game/components/objects/weapons/BottleMovement.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -34,12 +35,13 @@ protected:
         CFactionRegistry::DestroyInstance();
     }
     // A weapon at the point with radius 10, no gravity, standing still.
-    CThrowingWeaponMovement* Weapon(const char* szName, const CVector3D& v, const char* szFaction = nullptr) {
+    template <class T = CThrowingWeaponMovement>
+    T* Weapon(const char* szName, const CVector3D& v, const char* szFaction = nullptr) {
         CEntity* pEntity = Make(szName, 0.0f);
         pEntity->StorePosition(v);
         pEntity->SetRadius(10.0f);
         if (szFaction != nullptr) Add<CFactionComponent>(pEntity, "FACTION")->SetFaction(CRntString(szFaction));
-        auto* pMovement = Add<CThrowingWeaponMovement>(pEntity, "MOVEMENT");
+        auto* pMovement = Add<T>(pEntity, "MOVEMENT");
         pEntity->UpdateComponentCache();
         pMovement->m_bApplyGravity = false;
         return pMovement;
@@ -300,6 +302,38 @@ TEST_F(ThrowingWeaponTest, ResetKeepsTheThrowAndRestoresTheFlight) {
     EXPECT_EQ(pMovement->GetThrower(), m_pPlayer);
     EXPECT_EQ(pMovement->GetTarget(), pGoal);
     EXPECT_EQ(pMovement->m_DamageInfo.m_fDamage, 9.0f);
+}
+
+TEST_F(ThrowingWeaponTest, ABottleOffAWallStaysWholeAndBreaksOnTheNextFloor) {
+    CBottleMovement* pBottle = Weapon<CBottleMovement>("Bottle01", CVector3D(0.0f, 100.0f, 0.0f), "Players");
+    EXPECT_TRUE(pBottle->m_bCheckWater);
+    CEntity* pEntity = pBottle->GetOwner();
+    pBottle->OnCollision(CVector3D(0.0f, 100.0f, 0.0f), CVector3D(1.0f, 0.0f, 0.0f), true);
+    pBottle->OnCollision(CVector3D(0.0f, 100.0f, 0.0f), CVector3D(0.0f, 0.39f, 0.92f), true);
+    EXPECT_FALSE(pEntity->IsFrozen());
+    EXPECT_EQ(pBottle->m_DamageInfo.m_iDamageType, 0);
+    pBottle->OnCollision(CVector3D(0.0f, 100.0f, 0.0f), CVector3D(0.0f, 1.0f, 0.0f), true);
+    EXPECT_TRUE(pEntity->IsFrozen());
+    EXPECT_EQ(pBottle->m_DamageInfo.m_iDamageType, CLifeComponent::SDamageInfo::E_DAMAGE_FIRE);
+
+    // The end of its life time breaks it too; in water it only goes 3 s later.
+    CBottleMovement* pTimed = Weapon<CBottleMovement>("Bottle02", CVector3D(0.0f, 100.0f, 0.0f), "Players");
+    pTimed->m_fLifeTime = 0.5f;
+    pTimed->Update(0.3f);
+    pTimed->Update(0.3f);
+    EXPECT_TRUE(pTimed->GetOwner()->IsFrozen());
+    EXPECT_EQ(pTimed->m_DamageInfo.m_iDamageType, CLifeComponent::SDamageInfo::E_DAMAGE_FIRE);
+    CBottleMovement* pWet = Weapon<CBottleMovement>("Bottle03", CVector3D(0.0f, 100.0f, 0.0f), "Players");
+    pWet->m_bInWater = true;
+    pWet->Expire();
+    EXPECT_FALSE(pWet->GetOwner()->IsFrozen());
+    EXPECT_FLOAT_EQ(pWet->GetOwner()->GetDestroyCountdown(), 3.0f);
+    // Without a known faction the bottle breaks without fire.
+    CBottleMovement* pLoose = Weapon<CBottleMovement>("Bottle04", CVector3D(0.0f, 100.0f, 0.0f));
+    pLoose->OnCollision(CVector3D(), CVector3D(0.0f, 1.0f, 0.0f), false);
+    EXPECT_TRUE(pLoose->GetOwner()->IsFrozen());
+    EXPECT_EQ(pLoose->m_DamageInfo.m_iDamageType, 0);
+    m_pManager->DestroyPendingEntities();
 }
 
 }  // namespace
