@@ -1,12 +1,14 @@
 // The thrown-weapon movements created by name, linked at start-up.
 #include "game/components/objects/weapons/WeaponsStartup.h"
 
+#include "game/components/objects/weapons/AxeMovement.h"
 #include "game/components/objects/weapons/BottleMovement.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 
 void LinkWeaponClasses() {
     // The volatile store keeps the references through the optimiser.
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
-    for (const CType* pType : {CThrowingWeaponMovement::GetStaticType(), CBottleMovement::GetStaticType()})
+    for (const CType* pType :
+         {CThrowingWeaponMovement::GetStaticType(), CBottleMovement::GetStaticType(), CAxeMovement::GetStaticType()})
         s_pLinked = pType;
 }

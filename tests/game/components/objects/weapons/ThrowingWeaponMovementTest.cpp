@@ -8,10 +8,14 @@
 
 #include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/FactionRegistry.h"
+#include "game/components/objects/weapons/AxeMovement.h"
 #include "game/components/objects/weapons/BottleMovement.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
+#include "game/core/blackboard/Blackboard.h"
+#include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/flow/GameManager.h"
@@ -334,6 +338,48 @@ TEST_F(ThrowingWeaponTest, ABottleOffAWallStaysWholeAndBreaksOnTheNextFloor) {
     EXPECT_TRUE(pLoose->GetOwner()->IsFrozen());
     EXPECT_EQ(pLoose->m_DamageInfo.m_iDamageType, 0);
     m_pManager->DestroyPendingEntities();
+}
+
+TEST_F(ThrowingWeaponTest, WithDoNotRotateToThreatsTheAxeFliesBallistically) {
+    m_pManager->GetGameBlackboard().GetSection(CRntString("GAME"))->SetBool(CRntString("DoNotRotateToThreats"), true);
+    CAxeMovement* pAxe = Weapon<CAxeMovement>("Axe01", CVector3D(0.0f, 100.0f, 0.0f), "Players");
+    pAxe->SetInstigator(m_pPlayer);
+    pAxe->m_bApplyGravity = true;
+    pAxe->m_vVelocity = CVector3D(500.0f, 0.0f, 0.0f);
+    EXPECT_EQ(pAxe->ChooseArcTarget(), nullptr);
+    EXPECT_EQ(pAxe->m_iAxeState, CAxeMovement::E_AXE_THROWN);
+    EXPECT_EQ(pAxe->GetArcTarget(), nullptr);
+    pAxe->Update(0.1f);
+    EXPECT_FLOAT_EQ(pAxe->m_vVelocity.y, -150.0f);
+    EXPECT_FLOAT_EQ(pAxe->GetOwner()->GetPosition().x, 50.0f);
+}
+
+TEST_F(ThrowingWeaponTest, AStuckAxeFallsAfterItsStickTime) {
+    CEntity* pBody = Make("Body01", 0.0f);
+    const struct {
+        bool bEnemyAxe;
+        int32_t iStepsStuck;
+    } cases[] = {{false, 3}, {true, 0}};
+    test_support::RegisterTestDefinition("GruntDef");
+    CEntity* pGrunt = Enemy("Grunt01", -200.0f, "GruntDef")->GetOwner();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bEnemyAxe);
+        CAxeMovement* pAxe = Weapon<CAxeMovement>(c.bEnemyAxe ? "Axe02" : "Axe01", CVector3D(0.0f, 100.0f, 0.0f));
+        pAxe->SetInstigator(c.bEnemyAxe ? pGrunt : m_pPlayer);
+        pAxe->StickInto(pBody, CRntString("Spine"));
+        EXPECT_FLOAT_EQ(pAxe->m_fStickTime, c.bEnemyAxe ? 0.05f : 1.0f);
+        for (int32_t i = 0; i < c.iStepsStuck; ++i) {
+            pAxe->Update(0.25f);
+            EXPECT_EQ(pAxe->m_iAxeState, CAxeMovement::E_AXE_STUCK);
+            EXPECT_FALSE(pAxe->m_bFlying);
+        }
+        pAxe->Update(0.25f);
+        EXPECT_EQ(pAxe->m_iAxeState, CAxeMovement::E_AXE_FALLING);
+        EXPECT_TRUE(pAxe->m_bFlying);
+        EXPECT_FALSE(pAxe->m_bHitEntities);
+        EXPECT_TRUE(pAxe->m_sNodeName.IsEmpty());
+        EXPECT_EQ(pAxe->m_vVelocity, CVector3D(0.0f, -100.0f, 0.0f));
+    }
 }
 
 }  // namespace
