@@ -11,6 +11,7 @@
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/FactionRegistry.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/objects/weapons/AxeMovement.h"
 #include "game/components/objects/weapons/BottleMovement.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
@@ -19,9 +20,11 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/flow/GameManager.h"
+#include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "tests/game/components/ai/AiTestWorld.h"
+#include "tests/support/charclass/ClassFromSource.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -380,6 +383,34 @@ TEST_F(ThrowingWeaponTest, AStuckAxeFallsAfterItsStickTime) {
         EXPECT_TRUE(pAxe->m_sNodeName.IsEmpty());
         EXPECT_EQ(pAxe->m_vVelocity, CVector3D(0.0f, -100.0f, 0.0f));
     }
+}
+
+TEST_F(ThrowingWeaponTest, AnAxeFeedbackOfOneBouncesTheAxeWithoutDamage) {
+    CCharClass* pClass = test_support::LoadClassSource(R"(
+class Grunt
+anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Varen Axe Reactionability"
+range 0 59
+prop "Axe Feedback" i 1
+)");
+    ASSERT_NE(pClass, nullptr);
+    const CVector3D vAt(0.0f, 200.0f, 0.0f);
+    CTestLife* pLife = Target("Grunt01", vAt, "Enemies");
+    CEntity* pGrunt = pLife->GetOwner();
+    pGrunt->SetCharClass(pClass, CRntString("Grunt"));
+    auto* pAnimation = Add<CAnimationComponent>(pGrunt, "ANIMATION");
+    pAnimation->PopulateActions("DEFAULT");
+    pAnimation->SetAction(CRntString("relax"), true, false, false);
+    CAxeMovement* pAxe = Weapon<CAxeMovement>("Axe01", vAt, "Players");
+    pAxe->m_iAxeState = CAxeMovement::E_AXE_THROWN;
+    pAxe->m_vVelocity = CVector3D(100.0f, -400.0f, 0.0f);
+    pAxe->Update(0.1f);
+    EXPECT_TRUE(pLife->m_Hits.empty());
+    EXPECT_FALSE(pAxe->m_bHitEntities);
+    EXPECT_FLOAT_EQ(pAxe->m_vVelocity.y, 200.0f);
+    EXPECT_FALSE(pAxe->WasHit(pGrunt));
+    pGrunt->SetCharClass(nullptr, CRntString());
+    base::mem::Delete(pClass);
 }
 
 }  // namespace
