@@ -11,8 +11,11 @@
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/FactionRegistry.h"
+#include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/objects/weapons/AxeMovement.h"
+#include "game/components/objects/weapons/BoomerangMovement.h"
 #include "game/components/objects/weapons/BottleMovement.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/core/blackboard/Blackboard.h"
@@ -411,6 +414,90 @@ prop "Axe Feedback" i 1
     EXPECT_FALSE(pAxe->WasHit(pGrunt));
     pGrunt->SetCharClass(nullptr, CRntString());
     base::mem::Delete(pClass);
+}
+
+TEST_F(ThrowingWeaponTest, ABoomerangThrown1500TurnsBackAndGivesItsAmmunitionBackUpToTheMaximum) {
+    auto* pInventory = Add<CInventoryComponent>(m_pPlayer, "INVENTORY");
+    auto* pAttack = Add<CPlayerAttackComponent>(m_pPlayer, "ATTACK");
+    m_pPlayer->UpdateComponentCache();
+    pAttack->BindSiblings();
+    pInventory->SetItemAmount(CRntString("ITEM_MAX_SECONDARY_WEAPON_AMMUNITION"), 3.0f, false);
+    const struct {
+        float fAmmo;
+        int32_t iExpected;
+    } cases[] = {{1.0f, 2}, {3.0f, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fAmmo);
+        pInventory->SetItemAmount(CRntString("ITEM_SECONDARY_WEAPON_AMMUNITION"), c.fAmmo, false);
+        m_pPlayer->StorePosition(CVector3D(0.0f, 0.0f, 0.0f));
+        ASSERT_EQ(pAttack->GetCurrentAmmo(), int32_t(c.fAmmo));
+        ASSERT_EQ(CPlayerAttackComponent::From(m_pPlayer->GetCachedComponent(E_CACHED_ATTACK)), pAttack);
+        CBoomerangMovement* pBoomerang = Weapon<CBoomerangMovement>("Glaive01", CVector3D(0.0f, 100.0f, 0.0f));
+        EXPECT_EQ(pBoomerang->m_fMass, 5.0f);
+        pBoomerang->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
+        pBoomerang->SetSpeed(1500.0f);
+        int32_t iOut = 0;
+        while (pBoomerang->m_iBoomerangState == CBoomerangMovement::E_BOOMERANG_OUT && iOut < 100) {
+            pBoomerang->Update(0.1f);
+            m_pPlayer->StorePosition(m_pPlayer->GetPosition() + CVector3D(20.0f, 0.0f, 0.0f));
+            ++iOut;
+        }
+        // 150 a step: the eleventh step is the first past 1500.
+        EXPECT_EQ(iOut, 11);
+        EXPECT_EQ(pBoomerang->m_iBoomerangState, CBoomerangMovement::E_BOOMERANG_RETURN);
+        EXPECT_GT(pBoomerang->m_lPath.GetCount(), 10);
+        CEntity* pEntity = pBoomerang->GetOwner();
+        for (int32_t i = 0; i < 40 && !pEntity->IsFrozen(); ++i) {
+            pBoomerang->Update(0.1f);
+            if (!pEntity->IsFrozen()) {
+                // Without walls the way back is the player alone (gone once reached).
+                EXPECT_LE(pBoomerang->m_lPath.GetCount(), 1);
+            }
+        }
+        EXPECT_TRUE(pEntity->IsFrozen());
+        EXPECT_EQ(pAttack->GetCurrentAmmo(), c.iExpected);
+        m_pManager->DestroyPendingEntities();
+    }
+}
+
+TEST_F(ThrowingWeaponTest, AGlaiveFeedbackOfOneSendsTheBoomerangUpAndNeverBack) {
+    CCharClass* pClass = test_support::LoadClassSource(R"(
+class Grunt
+anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Dorwin Glaive Reactionability"
+range 0 59
+prop "Glaive Feedback" i 1
+)");
+    ASSERT_NE(pClass, nullptr);
+    const CVector3D vAt(0.0f, 200.0f, 0.0f);
+    CTestLife* pLife = Target("Grunt01", vAt, "Enemies");
+    CEntity* pGrunt = pLife->GetOwner();
+    pGrunt->SetCharClass(pClass, CRntString("Grunt"));
+    auto* pAnimation = Add<CAnimationComponent>(pGrunt, "ANIMATION");
+    pAnimation->PopulateActions("DEFAULT");
+    pAnimation->SetAction(CRntString("relax"), true, false, false);
+    CBoomerangMovement* pBoomerang = Weapon<CBoomerangMovement>("Glaive01", vAt, "Players");
+    pBoomerang->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
+    pBoomerang->SetSpeed(1500.0f);
+    pBoomerang->Update(0.05f);
+    EXPECT_EQ(pBoomerang->m_iBoomerangState, CBoomerangMovement::E_BOOMERANG_FREE);
+    EXPECT_TRUE(pLife->m_Hits.empty());
+    EXPECT_FALSE(pBoomerang->m_bHitEntities);
+    EXPECT_EQ(pBoomerang->m_fLifeTime, 3.0f);
+    EXPECT_GE(pBoomerang->m_vVelocity.y, 500.0f);
+    EXPECT_LE(pBoomerang->m_vVelocity.y, 800.0f);
+    EXPECT_LE(pBoomerang->m_vVelocity.x, 0.0f);
+    EXPECT_GE(pBoomerang->m_vVelocity.x, -1500.0f);
+    // Free flight until its life time ends; it never turns back.
+    CEntity* pEntity = pBoomerang->GetOwner();
+    for (int32_t i = 0; i < 31 && !pEntity->IsFrozen(); ++i) {
+        pBoomerang->Update(0.1f);
+        EXPECT_EQ(pBoomerang->m_iBoomerangState, CBoomerangMovement::E_BOOMERANG_FREE);
+    }
+    EXPECT_TRUE(pEntity->IsFrozen());
+    pGrunt->SetCharClass(nullptr, CRntString());
+    base::mem::Delete(pClass);
+    m_pManager->DestroyPendingEntities();
 }
 
 }  // namespace
