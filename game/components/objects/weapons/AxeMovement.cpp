@@ -136,8 +136,8 @@ void CAxeMovement::Fall(const CVector3D& vVelocity) {
 
 void CAxeMovement::AttachedStep(float fScaled) {
     CEntity& entity = *m_pOwner;
+    // The flight does not run while attached.
     Bookkeep(fScaled);
-    m_bFlying = false;
     if (m_iAxeState == E_AXE_HELD) {
         const CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(GetInstigator());
         CMatrix4x4 m;

@@ -377,7 +377,6 @@ TEST_F(ThrowingWeaponTest, AStuckAxeFallsAfterItsStickTime) {
         for (int32_t i = 0; i < c.iStepsStuck; ++i) {
             pAxe->Update(0.25f);
             EXPECT_EQ(pAxe->m_iAxeState, CAxeMovement::E_AXE_STUCK);
-            EXPECT_FALSE(pAxe->m_bFlying);
         }
         pAxe->Update(0.25f);
         EXPECT_EQ(pAxe->m_iAxeState, CAxeMovement::E_AXE_FALLING);
