@@ -65,6 +65,7 @@
 #include "game/components/objects/smartobjects/SmartObjectsStartup.h"
 #include "game/components/objects/sound/GameEntitySounds.h"
 #include "game/components/objects/sound/SoundObjectsStartup.h"
+#include "game/components/objects/weapons/WeaponsStartup.h"
 #include "game/components/script/ScriptComponentsStartup.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityClassData.h"
@@ -622,6 +623,7 @@ void InitGame() {
     StartSmartObjects();
     LinkSoundObjectClasses();
     LinkPlatformClasses();
+    LinkWeaponClasses();
     LinkGrabClasses();
     LinkAiClasses();
     StartTargets();

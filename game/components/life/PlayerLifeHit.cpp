@@ -20,8 +20,8 @@
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SWorldObjectSeams.h"
 #include "game/components/objects/grab/GrabComponent.h"
+#include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
@@ -253,8 +253,7 @@ int32_t CPlayerLifeComponent::ReceiveHit(SDamageInfo& info) {
     if ((((bBlocked || bSync) && !bShield) || (bRotate && (bReact || m_fCurrentLife <= 0.0f))) &&
         info.m_pAttacker != nullptr) {
         const CComponent* pAttackerMovement = info.m_pAttacker->GetCachedComponent(E_CACHED_MOVEMENT);
-        const bool bThrown = pAttackerMovement != nullptr && g_WorldObjectSeams.IsThrowingWeaponMovement != nullptr &&
-                             g_WorldObjectSeams.IsThrowingWeaponMovement(pAttackerMovement);
+        const bool bThrown = CThrowingWeaponMovement::From(pAttackerMovement) != nullptr;
         if (bThrown && m_fCurrentLife > 0.0f) {
             const float fDirectionY = m_pOwner->GetDirection().y;
             const float fWeaponX = info.m_pAttacker->GetPosition().x;

@@ -1,5 +1,6 @@
 // SWorldObjectSeams: what the game asks of the world objects' movers (the reaver's
-// head, the boss sequence's shot, the thrown weapons), which are not built yet.
+// head, the boss sequence's shot, the wagon lamp, the enemy projectiles), which
+// are not built yet.
 // An empty entry is skipped; a query then gives the answer noted beside it,
 // that of a game without them. The code that builds them is called directly
 // and this table goes.
@@ -12,7 +13,7 @@
 class CComponent;
 class CEntity;
 
-// A thrower's throw of a thrown-weapon movement.
+// A thrower's lob of the wagon lamp.
 struct SThrownWeaponLaunch {
     int32_t m_iDamageMask = 7;
     CLifeComponent::SDamageInfo m_Damage;
@@ -73,37 +74,18 @@ struct SWorldObjectSeams {
     // entity, spin and speed at launch. Empty: nothing (the shot keeps its defaults).
     void (*LaunchTurd)(CComponent* pTurdMovement, const base::math::CVector3D& vMoveDirection, CEntity* pOwner,
                        float fSpin, float fSpeed) = nullptr;
-    // Thrown-weapon movement ("MOVEMENT", CThrowingWeaponMovement): flies from where its entity
-    // stands along the direction at the speed (mass 50, life 4 s, no box damage, the entity's
-    // flags cleared), owned by and launched for pOwner, hitting with a copy of the record and
-    // homing on pTarget (may be null). Empty: nothing (the weapon stays where it was made).
-    void (*LaunchThrownWeapon)(CComponent* pMovement, CEntity* pOwner, const base::math::CVector3D& vDirection,
-                               float fSpeed, const CLifeComponent::SDamageInfo& info, CEntity* pTarget) = nullptr;
-    // The movement is a thrown weapon's (CThrowingWeaponMovement). Empty: false.
-    bool (*IsThrowingWeaponMovement)(const CComponent* pMovement) = nullptr;
-    // Thrown-weapon movement: taken in a thrower's hand: owned by pOwner (so it does not collide
-    // with it) and disabled. Empty: nothing.
-    void (*HoldThrownWeapon)(CComponent* pMovement, CEntity* pOwner) = nullptr;
-    // Thrown-weapon movement: its vertical acceleration. Empty: 0.
-    float (*GetThrownWeaponGravity)(const CComponent* pMovement) = nullptr;
-    // Thrown-weapon movement: a thrower's throw (the launch record: damage mask and record, box
-    // damage, flight settings, velocity, instigator, target and path), enabled. Empty: nothing.
-    void (*ThrowWeapon)(CComponent* pMovement, const SThrownWeaponLaunch& launch) = nullptr;
     // The movement is the wagon hunchback's lamp's (CWagonHunchbackLampMovement). Empty: false.
     bool (*IsWagonLampMovement)(const CComponent* pMovement) = nullptr;
     // Lamp movement: a thrower's lob along the launch's three-point path, enabled. Empty: nothing.
     void (*LobWeapon)(CComponent* pMovement, const SThrownWeaponLaunch& launch) = nullptr;
-    // Thrown-weapon movement: its own damage record is unbreakable. Empty: false.
-    bool (*IsThrownWeaponUnbreakable)(const CComponent* pMovement) = nullptr;
-    // A projectile movement (any of the launchers' classes): set up and launched with the
-    // launch record. Empty: nothing (no such movement: the projectile stays where it was made).
+    // A projectile movement (any of the launchers' classes but the thrown-weapon movement, which
+    // the launchers set up directly): set up and launched with the launch record. Empty:
+    // nothing (no such movement: the projectile stays where it was made).
     void (*LaunchProjectile)(CComponent* pMovement, const char* szMovementClass,
                              const SProjectileLaunch& launch) = nullptr;
     // Succubus shield movement ("MOVEMENT", CSuccubusShieldMovement): the name of the entity the
     // shield belongs to. Empty: nothing.
     void (*SetShieldOwnerName)(CComponent* pShieldMovement, const base::global::CRntString& sOwner) = nullptr;
-    // Thrown-weapon movement: its velocity becomes the given one. Empty: nothing.
-    void (*SetThrownWeaponVelocity)(CComponent* pMovement, const base::math::CVector3D& vVelocity) = nullptr;
 };
 
 // Every entry starts empty.

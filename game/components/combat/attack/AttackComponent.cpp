@@ -17,7 +17,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -305,9 +305,17 @@ void CAttackComponent::LaunchProjectile(CProps& props) {
     info.m_bDodgeableOnFloor = true;
     info.m_bNoDamage = true;
     info.m_pAttacker = pSnake;
-    CComponent* pMovement = pSnake->GetCachedComponent(E_CACHED_MOVEMENT);
-    // The thrown-weapon movement is not built: the snake is only made and placed.
-    if (pMovement != nullptr && g_WorldObjectSeams.LaunchThrownWeapon != nullptr)
-        g_WorldObjectSeams.LaunchThrownWeapon(pMovement, m_pOwner, vDirection, fSpeed, info,
-                                              m_pOwner->GetCurrentTarget());
+    // A snake class without a thrown-weapon movement is only made and placed.
+    CThrowingWeaponMovement* pMovement = CThrowingWeaponMovement::Of(pSnake);
+    if (pMovement == nullptr) return;
+    pMovement->SetOwner(m_pOwner);
+    pMovement->m_DamageInfo = info;
+    pMovement->SetMoveDirection(vDirection);
+    pMovement->m_vVelocity = vDirection * fSpeed;
+    pMovement->m_lForces.Clear();
+    pMovement->m_fMass = 50.0f;
+    pMovement->m_fLifeTime = 4.0f;
+    pMovement->m_bBoxCollision = false;
+    pMovement->SetInstigator(m_pOwner);
+    pMovement->SetTarget(m_pOwner->GetCurrentTarget());
 }

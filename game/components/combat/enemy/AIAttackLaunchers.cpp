@@ -11,6 +11,8 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/weapons/ThrowingWeaponMovement.h"
+#include "game/components/objects/weapons/ThrownProjectileLaunch.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClassManager.h"
@@ -31,22 +33,22 @@ const CRntString kDefaultNode("DC_Root");
 CComponent* MovementOf(CEntity* pProjectile, const char* szClass) {
     CComponent* pMovement = pProjectile->GetComponent<CComponent>(CRntString("MOVEMENT"));
     if (pMovement == nullptr) return nullptr;
-    if (CRntString(szClass) == kThrowingWeapon)
-        return g_WorldObjectSeams.IsThrowingWeaponMovement != nullptr &&
-                       g_WorldObjectSeams.IsThrowingWeaponMovement(pMovement)
-                   ? pMovement
-                   : nullptr;
+    if (CRntString(szClass) == kThrowingWeapon) return CThrowingWeaponMovement::From(pMovement);
     return pProjectile->GetComponentOfClass(CRntString("MOVEMENT"), szClass);
 }
 
 void Launch(CComponent* pMovement, const char* szClass, const SProjectileLaunch& launch) {
+    if (CThrowingWeaponMovement* pThrown = CThrowingWeaponMovement::From(pMovement)) {
+        LaunchThrownProjectile(*pThrown, launch);
+        return;
+    }
     if (g_WorldObjectSeams.LaunchProjectile != nullptr) g_WorldObjectSeams.LaunchProjectile(pMovement, szClass, launch);
 }
 
-// The movement's vertical acceleration (0 while the thrown-weapon movement is missing).
+// The movement's vertical acceleration (0 for a movement that is no thrown weapon's).
 float GravityOf(CComponent* pMovement) {
-    return g_WorldObjectSeams.GetThrownWeaponGravity != nullptr ? g_WorldObjectSeams.GetThrownWeaponGravity(pMovement)
-                                                                : 0.0f;
+    const CThrowingWeaponMovement* pThrown = CThrowingWeaponMovement::From(pMovement);
+    return pThrown != nullptr ? pThrown->m_vGravity.y : 0.0f;
 }
 
 float RandomBetween(CProps& props, const char* szMin, const char* szMax) {

@@ -17,6 +17,8 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/weapons/ThrowingWeaponMovement.h"
+#include "game/components/objects/weapons/ThrownProjectileLaunch.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -304,15 +306,14 @@ void CAISuccubusAttack::LaunchDropping(CProps& props) {
     const float fSpeed = ReadFloat(props, CRntString("Speed"), 100.0f);
     CEntity* pDropping = MakeProjectile("succubusshit", "shit", true, true, vAt);
     if (pDropping == nullptr) return;
-    CComponent* pMovement = pDropping->GetComponent<CComponent>(CRntString("MOVEMENT"));
-    if (pMovement == nullptr || g_WorldObjectSeams.IsThrowingWeaponMovement == nullptr ||
-        !g_WorldObjectSeams.IsThrowingWeaponMovement(pMovement) || g_WorldObjectSeams.LaunchProjectile == nullptr)
-        return;
+    CThrowingWeaponMovement* pMovement =
+        CThrowingWeaponMovement::From(pDropping->GetComponent<CComponent>(CRntString("MOVEMENT")));
+    if (pMovement == nullptr) return;
     SProjectileLaunch launch;
     launch.m_pOwner = m_pOwner;
     launch.m_bSetDamage = false;
     launch.m_vVelocity = CVector3D(0.0f, fSpeed, 0.0f);
     launch.m_vDirection = CVector3D(0.0f, -1.0f, 0.0f);
     launch.m_bCollideWithEntities = false;
-    g_WorldObjectSeams.LaunchProjectile(pMovement, "CThrowingWeaponMovement", launch);
+    LaunchThrownProjectile(*pMovement, launch);
 }

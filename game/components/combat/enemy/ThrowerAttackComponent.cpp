@@ -6,6 +6,7 @@
 #include "base/math/Random.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "game/world/charclass/CharClassManager.h"
@@ -46,12 +47,8 @@ int32_t DamageMaskOf(CProps& params) {
 }
 
 // The weapon's movement when it is a thrown weapon's, else null.
-CComponent* ThrownMovementOf(CEntity* pWeapon) {
-    CComponent* pMovement = pWeapon->GetComponent<CComponent>(CRntString("MOVEMENT"));
-    return pMovement != nullptr && g_WorldObjectSeams.IsThrowingWeaponMovement != nullptr &&
-                   g_WorldObjectSeams.IsThrowingWeaponMovement(pMovement)
-               ? pMovement
-               : nullptr;
+CThrowingWeaponMovement* ThrownMovementOf(CEntity* pWeapon) {
+    return CThrowingWeaponMovement::From(pWeapon->GetComponent<CComponent>(CRntString("MOVEMENT")));
 }
 
 }  // namespace
@@ -86,8 +83,9 @@ void CThrowerAttackComponent::TakeWeapon(CProps& params) {
     const CFactionComponent* pOwnFaction = CFactionComponent::Of(m_pOwner);
     if (CFactionComponent* pFaction = CFactionComponent::Of(pWeapon); pFaction != nullptr && pOwnFaction != nullptr)
         pFaction->SetFaction(pOwnFaction->GetFactionName());
-    if (CComponent* pMovement = ThrownMovementOf(pWeapon)) {
-        if (g_WorldObjectSeams.HoldThrownWeapon != nullptr) g_WorldObjectSeams.HoldThrownWeapon(pMovement, m_pOwner);
+    if (CThrowingWeaponMovement* pMovement = ThrownMovementOf(pWeapon)) {
+        pMovement->SetOwner(m_pOwner);
+        pMovement->SetEnabled(false);
     }
     m_HeldWeapon.Assign(pWeapon->GetWeakRefTarget());
 }
@@ -110,43 +108,41 @@ void CThrowerAttackComponent::ThrowWeapon(CProps& params) {
     const CVector3D vStart = pWeapon->GetPosition();
     const CVector3D vRotation = pWeapon->GetDirection();
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
-    CComponent* pMovement = ThrownMovementOf(pWeapon);
+    CThrowingWeaponMovement* pMovement = ThrownMovementOf(pWeapon);
     if (pTarget != nullptr && pMovement != nullptr) {
-        SThrownWeaponLaunch launch;
-        launch.m_iDamageMask = DamageMaskOf(params);
-        FillDamageInfo(launch.m_Damage, false, ParseDamageParams(params));
-        launch.m_bDamageWithBox = BoolOf(params, "DamageWithBox", false);
+        pMovement->m_uTargetFactions = uint32_t(DamageMaskOf(params));
+        CLifeComponent::SDamageInfo damage = pMovement->m_DamageInfo;
+        FillDamageInfo(damage, false, ParseDamageParams(params));
+        pMovement->m_DamageInfo = damage;
+        pMovement->m_bBoxCollision = BoolOf(params, "DamageWithBox", false);
         CVector3D vDestination = pTarget->GetPosition();
         if (BoolOf(params, "Destination On Floor", false)) vDestination = FloorBelow(vDestination);
         const float fOffset = FloatOf(params, "Destination Offset X", 0.0f);
         vDestination.x += base::math::RandomRange(0.0f, 1.0f) > 0.5f ? fOffset : -fOffset;
         vDestination.x = ClearDestinationX(vStart.x, vDestination.x);
-        const float fGravity = g_WorldObjectSeams.GetThrownWeaponGravity != nullptr
-                                   ? g_WorldObjectSeams.GetThrownWeaponGravity(pMovement)
-                                   : 0.0f;
-        const CVector3D vVelocity =
-            ComputeBallisticVelocity(vStart, vDestination, FloatOf(params, "Throwing Angle", 0.78f), fGravity, false);
+        const CVector3D vVelocity = ComputeBallisticVelocity(
+            vStart, vDestination, FloatOf(params, "Throwing Angle", 0.78f), pMovement->m_vGravity.y, false);
         const CVector3D vSpin(FloatOf(params, "Spin Factor X", 0.0f), FloatOf(params, "Spin Factor Y", 0.0f),
                               FloatOf(params, "Spin Factor Z", 0.0f));
         // One step at launch.
         const float fStep = GetLastElapsedTime();
         pWeapon->StoreTransform(vStart + vVelocity * fStep, vRotation + vSpin * fStep);
-        launch.m_fMass = FloatOf(params, "Mass", 50.0f);
-        launch.m_fTimeToLive = FloatOf(params, "Time To Live", 0.0f);
-        launch.m_bRotateToDirection = BoolOf(params, "Rotate To Direction", false);
-        launch.m_vSpin = vSpin;
-        launch.m_bRepositionOnEnd = BoolOf(params, "Reposition On End", true);
-        launch.m_bReboundEnabled = BoolOf(params, "Rebound Enabled", true);
-        launch.m_iReboundMaxNumber = 5;
-        params.GetInt(CRntString("Rebound Max Number"), launch.m_iReboundMaxNumber, false);
-        launch.m_fReboundRestitution = FloatOf(params, "Rebound Restitution", 0.5f);
-        launch.m_vVelocity = vVelocity;
-        launch.m_bCollideWithEntities = !BoolOf(params, "IgnoreCollisionWithEntities", false);
-        launch.m_pInstigator = m_pOwner;
-        launch.m_pTarget = pTarget;
-        launch.m_vDestination = vDestination;
-        launch.m_vStart = pWeapon->GetPosition();
-        if (g_WorldObjectSeams.ThrowWeapon != nullptr) g_WorldObjectSeams.ThrowWeapon(pMovement, launch);
+        pMovement->SetEnabled(true);
+        pMovement->m_fMass = FloatOf(params, "Mass", 50.0f);
+        pMovement->m_fLifeTime = FloatOf(params, "Time To Live", 0.0f);
+        pMovement->m_bOrientToFlight = BoolOf(params, "Rotate To Direction", false);
+        pMovement->m_lForces.Clear();
+        pMovement->m_vSpin = vSpin;
+        pMovement->m_bSettleRotation = BoolOf(params, "Reposition On End", true);
+        pMovement->m_bBounce = BoolOf(params, "Rebound Enabled", true);
+        int32_t iBounces = 5;
+        params.GetInt(CRntString("Rebound Max Number"), iBounces, false);
+        pMovement->m_iMaxFloorBounces = iBounces;
+        pMovement->m_fRestitution = FloatOf(params, "Rebound Restitution", 0.5f);
+        pMovement->m_vVelocity = vVelocity;
+        pMovement->m_bHitEntities = !BoolOf(params, "IgnoreCollisionWithEntities", false);
+        pMovement->SetInstigator(m_pOwner);
+        pMovement->SetTargetWithApproach(pTarget, pWeapon->GetPosition(), vDestination);
     }
     m_LastThrown.Assign(pWeapon->GetWeakRefTarget());
     m_HeldWeapon.Reset();

@@ -2,7 +2,7 @@
 #include "game/components/combat/enemy/ThrowingWeaponLife.h"
 
 #include "base/global/RntString.h"
-#include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/core/entity/Entity.h"
 
 using base::math::CVector3D;
@@ -11,13 +11,9 @@ DEFINE_TYPE(CThrowingWeaponLife) {}
 
 int32_t CThrowingWeaponLife::ReceiveHit(SDamageInfo& info) {
     if (!info.m_bBlockThrowing || GetLifeState() == E_LIFE_DEAD) return 0;
-    CComponent* pMovement = m_pOwner->GetComponent<CComponent>(base::global::CRntString("MOVEMENT"));
-    if (pMovement == nullptr || g_WorldObjectSeams.IsThrowingWeaponMovement == nullptr ||
-        !g_WorldObjectSeams.IsThrowingWeaponMovement(pMovement))
-        return 0;
-    if (g_WorldObjectSeams.IsThrownWeaponUnbreakable != nullptr &&
-        g_WorldObjectSeams.IsThrownWeaponUnbreakable(pMovement))
-        return 0;
+    CThrowingWeaponMovement* pMovement =
+        CThrowingWeaponMovement::From(m_pOwner->GetComponent<CComponent>(base::global::CRntString("MOVEMENT")));
+    if (pMovement == nullptr || pMovement->m_DamageInfo.m_bUnbreakable) return 0;
     Kill(false, false);
     CVector3D vAway;
     if (info.m_pAttacker != nullptr) {
@@ -27,8 +23,7 @@ int32_t CThrowingWeaponLife::ReceiveHit(SDamageInfo& info) {
         const float fLength = vAway.Length();
         vAway = fLength > 0.0f ? vAway * (kKnockBackSpeed / fLength) : CVector3D();  // on the attacker: no push
     }
-    if (g_WorldObjectSeams.SetThrownWeaponVelocity != nullptr)
-        g_WorldObjectSeams.SetThrownWeaponVelocity(pMovement, vAway);
+    pMovement->m_vVelocity = vAway;
     return 1;
 }
 

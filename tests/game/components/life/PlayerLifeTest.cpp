@@ -25,7 +25,7 @@
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -74,12 +74,6 @@ public:
     bool m_bShield = false;
 };
 DEFINE_TYPE(CPlayerLifeTestMagic) {}
-
-// A thrown weapon's mover as far as the life can tell.
-class CPlayerLifeTestWeaponMovement : public CMovementComponent {
-    DECLARE_TYPE(CPlayerLifeTestWeaponMovement, CMovementComponent)
-};
-DEFINE_TYPE(CPlayerLifeTestWeaponMovement) {}
 
 class CPlayerLifeTestScript : public CScriptComponent {
     DECLARE_TYPE(CPlayerLifeTestScript, CScriptComponent)
@@ -148,9 +142,6 @@ protected:
         m_pClass = test_support::LoadClassSource(kHeroClass);
         ASSERT_NE(m_pClass, nullptr);
         m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
-        g_WorldObjectSeams.IsThrowingWeaponMovement = [](const CComponent* p) {
-            return CTypedObject::IsA(p, CPlayerLifeTestWeaponMovement::GetStaticType());
-        };
         MakeHero<CPlayerLifeComponent>();
     }
     void TearDown() override {
@@ -323,7 +314,7 @@ TEST_F(PlayerLifeTest, AGuardbreakerOnABlockingPlayerTakesNothingButCountsAsTake
 
 TEST_F(PlayerLifeTest, AThrownWeaponFromBehindTurnsNobodyAndHitsAtStrengthZero) {
     CEntity* pWeapon = Attacker("Knife01", -200.0f);
-    Add<CPlayerLifeTestWeaponMovement>(pWeapon, "MOVEMENT");
+    Add<CThrowingWeaponMovement>(pWeapon, "MOVEMENT");
     const float fFacing = m_pHero->GetDirection().y;
     SDamageInfo thrown = Hit(10.0f, pWeapon, 2);
     EXPECT_EQ(m_pLife->ReceiveHit(thrown), CLifeComponent::E_HIT_TAKEN);

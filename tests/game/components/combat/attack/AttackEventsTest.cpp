@@ -7,12 +7,13 @@
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClassManager.h"
+#include "game/world/scenario/Scenario.h"
 #include "tests/game/components/combat/attack/AttackTestWorld.h"
 #include "tests/support/charclass/ClassFromSource.h"
 
@@ -223,47 +224,43 @@ TEST_F(AttackEvents, TheSnakeFliesAtThePlayerWithItsFixedRecord) {
     pPlayer->StorePosition(CVector3D(300, 0, 400));
     CCharClass* pSnakeClass = test_support::LoadClassSource(R"(
 class succubussnake
-component MOVEMENT CMovementComponent 10 0
+component MOVEMENT CThrowingWeaponMovement 10 0
 )");
     ASSERT_NE(pSnakeClass, nullptr);
     ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("succubussnake"), pSnakeClass));
-    struct SLaunch {
-        CComponent* m_pMovement = nullptr;
-        CEntity* m_pOwner = nullptr;
-        CVector3D m_vDirection;
-        float m_fSpeed = 0.0f;
-        CAttackComponent::SDamageInfo m_Info;
-    };
-    static SLaunch s_launch;
-    g_WorldObjectSeams.LaunchThrownWeapon = [](CComponent* pMovement, CEntity* pOwner, const CVector3D& vDirection,
-                                               float fSpeed, const CLifeComponent::SDamageInfo& info, CEntity*) {
-        s_launch.m_pMovement = pMovement;
-        s_launch.m_pOwner = pOwner;
-        s_launch.m_vDirection = vDirection;
-        s_launch.m_fSpeed = fSpeed;
-        s_launch.m_Info = info;
-    };
+    // The snake joins the current scenario.
+    CScenario* pScenario =
+        base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
+    CGameManager::GetInstance()->SetScenario(pScenario);
     CProps props;
     props.SetFloat(CRntString("Speed"), 250.0f);
     SendEvent(CAttackComponent::kEventLaunchProjectile, props);
-    ASSERT_NE(s_launch.m_pMovement, nullptr);
-    CEntity* pSnake = s_launch.m_pMovement->GetOwner();
+    ASSERT_EQ(pScenario->GetEntities().GetCount(), 1);
+    CEntity* pSnake = *pScenario->GetEntities().begin();
+    pScenario->RemoveEntity(pSnake);
+    CGameManager::GetInstance()->SetScenario(nullptr);  // the manager frees it
     ASSERT_NE(pSnake, nullptr);
-    // Without a scenario nobody holds the snake.
     m_Entities.push_back(pSnake);
     EXPECT_STREQ(pSnake->GetCharClassName()->CStr(), "succubussnake");
     // The unknown launch bone leaves the attacker's position.
     EXPECT_EQ(pSnake->GetPosition(), CVector3D(0, 0, 0));
-    EXPECT_EQ(s_launch.m_pOwner, m_pHero);
-    EXPECT_NEAR(s_launch.m_vDirection.x, 0.6f, 1e-5f);
-    EXPECT_NEAR(s_launch.m_vDirection.z, 0.8f, 1e-5f);
-    EXPECT_EQ(s_launch.m_fSpeed, 250.0f);
-    EXPECT_EQ(s_launch.m_Info.m_fDamage, 10.0f);
-    EXPECT_EQ(s_launch.m_Info.m_iStrength, 2);
-    EXPECT_TRUE(s_launch.m_Info.m_bUnbreakable);
-    EXPECT_TRUE(s_launch.m_Info.m_bDodgeableOnFloor);
-    EXPECT_TRUE(s_launch.m_Info.m_bNoDamage);
-    EXPECT_EQ(s_launch.m_Info.m_pAttacker, pSnake);
+    CThrowingWeaponMovement* pMovement = CThrowingWeaponMovement::Of(pSnake);
+    ASSERT_NE(pMovement, nullptr);
+    EXPECT_EQ(pMovement->GetThrower(), m_pHero);
+    EXPECT_EQ(pMovement->GetInstigator(), m_pHero);
+    EXPECT_NEAR(pMovement->GetMoveDirection().x, 0.6f, 1e-5f);
+    EXPECT_NEAR(pMovement->GetMoveDirection().z, 0.8f, 1e-5f);
+    EXPECT_NEAR(pMovement->m_vVelocity.x, 150.0f, 1e-3f);
+    EXPECT_NEAR(pMovement->m_vVelocity.z, 200.0f, 1e-3f);
+    EXPECT_EQ(pMovement->m_fMass, 50.0f);
+    EXPECT_EQ(pMovement->m_fLifeTime, 4.0f);
+    const CLifeComponent::SDamageInfo& info = pMovement->m_DamageInfo;
+    EXPECT_EQ(info.m_fDamage, 10.0f);
+    EXPECT_EQ(info.m_iStrength, 2);
+    EXPECT_TRUE(info.m_bUnbreakable);
+    EXPECT_TRUE(info.m_bDodgeableOnFloor);
+    EXPECT_TRUE(info.m_bNoDamage);
+    EXPECT_EQ(info.m_pAttacker, pSnake);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/components/combat/enemy/ThrowingWeaponLife.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
@@ -28,8 +29,6 @@ namespace {
 constexpr float kFacingRight = 1.5707964f;
 
 SThrownWeaponLaunch g_Launch;
-int32_t g_iThrows = 0;
-int32_t g_iHeld = 0;
 
 class ThrowerAttackTest : public ::testing::Test {
 protected:
@@ -40,17 +39,10 @@ protected:
         base::global::PublishGameTime(100.0f);
         m_pManager = CGameManager::GetInstance();
         m_pManager->Init();
-        CCharClass* pAxe = test_support::LoadClassSource("class axe\ncomponent MOVEMENT CMovementComponent 10 0\n");
+        CCharClass* pAxe =
+            test_support::LoadClassSource("class axe\ncomponent MOVEMENT CThrowingWeaponMovement 10 0\n");
         ASSERT_NE(pAxe, nullptr);
         ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("axe"), pAxe));
-        g_iThrows = 0;
-        g_iHeld = 0;
-        g_WorldObjectSeams.IsThrowingWeaponMovement = [](const CComponent*) { return true; };
-        g_WorldObjectSeams.HoldThrownWeapon = [](CComponent*, CEntity*) { ++g_iHeld; };
-        g_WorldObjectSeams.ThrowWeapon = [](CComponent*, const SThrownWeaponLaunch& launch) {
-            g_Launch = launch;
-            ++g_iThrows;
-        };
         m_pHero = m_pManager->CreateEntity("Hero", true);
         Add<CInputComponent>(m_pHero, "INPUT");
     }
@@ -101,10 +93,13 @@ TEST_F(ThrowerAttackTest, TakingHoldsOneWeaponAndDiscardingDestroysIt) {
     CEntity* pWeapon = pThrower->GetHeldWeapon();
     ASSERT_NE(pWeapon, nullptr);
     EXPECT_STREQ(pWeapon->GetName().CStr(), "weapon");
-    EXPECT_EQ(g_iHeld, 1);
+    // In hand: owned by the thrower and not flying.
+    CThrowingWeaponMovement* pMovement = CThrowingWeaponMovement::Of(pWeapon);
+    ASSERT_NE(pMovement, nullptr);
+    EXPECT_EQ(pMovement->GetThrower(), pThrower->GetOwner());
+    EXPECT_FALSE(pMovement->IsEnabled());
     Take(pThrower);  // one in hand already
     EXPECT_EQ(pThrower->GetHeldWeapon(), pWeapon);
-    EXPECT_EQ(g_iHeld, 1);
     CProps props;
     pThrower->OnCallback(CThrowerAttackComponent::kEventDiscard, props);
     EXPECT_EQ(pThrower->GetHeldWeapon(), nullptr);
@@ -117,11 +112,10 @@ TEST_F(ThrowerAttackTest, AThrowWithoutATargetReleasesTheWeaponUnlaunched) {
     CEntity* pWeapon = pThrower->GetHeldWeapon();
     ASSERT_NE(pWeapon, nullptr);
     Throw(pThrower);
-    EXPECT_EQ(g_iThrows, 0);
+    EXPECT_FALSE(CThrowingWeaponMovement::Of(pWeapon)->IsEnabled());
     EXPECT_EQ(pThrower->GetHeldWeapon(), nullptr);
     EXPECT_EQ(pThrower->GetLastThrownWeapon(), pWeapon);
     Throw(pThrower);  // nothing in hand
-    EXPECT_EQ(g_iThrows, 0);
 }
 
 TEST_F(ThrowerAttackTest, TheDestinationKeepsClearOfTheWeapon) {
@@ -131,18 +125,23 @@ TEST_F(ThrowerAttackTest, TheDestinationKeepsClearOfTheWeapon) {
     } cases[] = {{10.0f, 30.0f}, {0.0f, -30.0f}, {-10.0f, -30.0f}, {-29.0f, -30.0f}, {30.0f, 30.0f}, {400.0f, 400.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fTargetX);
-        g_iThrows = 0;
         CThrowerAttackComponent* pThrower = Thrower("Grunt01", 0.0f);
         Take(pThrower);
-        ASSERT_NE(pThrower->GetHeldWeapon(), nullptr);
+        CEntity* pWeapon = pThrower->GetHeldWeapon();
+        ASSERT_NE(pWeapon, nullptr);
         m_pHero->StorePosition(CVector3D(c.fTargetX, 0.0f, 0.0f));
         Throw(pThrower);
-        ASSERT_EQ(g_iThrows, 1);
-        EXPECT_FLOAT_EQ(g_Launch.m_vDestination.x, c.fExpectedX);
-        EXPECT_EQ(g_Launch.m_pTarget, m_pHero);
-        EXPECT_EQ(g_Launch.m_pInstigator, pThrower->GetOwner());
-        EXPECT_FLOAT_EQ(g_Launch.m_Damage.m_fDamage, 12.0f);
-        EXPECT_EQ(g_Launch.m_iDamageMask, 7);
+        const CThrowingWeaponMovement* pMovement = CThrowingWeaponMovement::Of(pWeapon);
+        ASSERT_NE(pMovement, nullptr);
+        EXPECT_TRUE(pMovement->IsEnabled());
+        EXPECT_TRUE(pMovement->m_bApproach);
+        EXPECT_FLOAT_EQ(pMovement->m_vApproachEnd.x, c.fExpectedX);
+        EXPECT_EQ(pMovement->GetTarget(), m_pHero);
+        EXPECT_EQ(pMovement->GetInstigator(), pThrower->GetOwner());
+        EXPECT_FLOAT_EQ(pMovement->m_DamageInfo.m_fDamage, 12.0f);
+        EXPECT_EQ(pMovement->m_uTargetFactions, 7u);
+        EXPECT_EQ(pMovement->m_iMaxFloorBounces, 5);
+        EXPECT_GT(pMovement->m_vVelocity.Length(), 0.0f);
         m_pManager->DestroyEntity(pThrower->GetOwner());
     }
     EXPECT_EQ(CThrowerAttackComponent::ClearDestinationX(100.0f, 70.0f), 70.0f);
@@ -178,26 +177,22 @@ TEST_F(ThrowerAttackTest, TheBallisticVelocityKeepsItsAngleAndSpeedLimits) {
 TEST_F(ThrowerAttackTest, AThrownWeaponIsKnockedBackOnlyByABlockThatThrows) {
     CEntity* pWeapon = m_pManager->CreateEntity("Axe01", true);
     pWeapon->StorePosition(CVector3D(100.0f, 50.0f, 0.0f));
-    Add<CMovementComponent>(pWeapon, "MOVEMENT");
+    auto* pMovement = Add<CThrowingWeaponMovement>(pWeapon, "MOVEMENT");
     auto* pLife = Add<CThrowingWeaponLife>(pWeapon, "LIFE");
     pLife->SetLifeState(CLifeComponent::E_LIFE_ALIVE, nullptr);
-    static CVector3D s_vVelocity;
-    static bool s_bUnbreakable = false;
-    g_WorldObjectSeams.SetThrownWeaponVelocity = [](CComponent*, const CVector3D& v) { s_vVelocity = v; };
-    g_WorldObjectSeams.IsThrownWeaponUnbreakable = [](const CComponent*) { return s_bUnbreakable; };
     m_pHero->StorePosition(CVector3D(70.0f, 10.0f, 40.0f));
     CLifeComponent::SDamageInfo hit;
     hit.m_pAttacker = m_pHero;
     EXPECT_EQ(pLife->ReceiveHit(hit), 0);  // no block throwing
     hit.m_bBlockThrowing = true;
-    s_bUnbreakable = true;
+    pMovement->m_DamageInfo.m_bUnbreakable = true;
     EXPECT_EQ(pLife->ReceiveHit(hit), 0);
-    s_bUnbreakable = false;
+    pMovement->m_DamageInfo.m_bUnbreakable = false;
     EXPECT_EQ(pLife->ReceiveHit(hit), 1);
     EXPECT_TRUE(pLife->IsDead());
-    EXPECT_NEAR(s_vVelocity.x, 300.0f, 1e-3f);  // (30, 40) away from the attacker, times 500
-    EXPECT_NEAR(s_vVelocity.y, 400.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(s_vVelocity.z, 0.0f);
+    EXPECT_NEAR(pMovement->m_vVelocity.x, 300.0f, 1e-3f);  // (30, 40) away from the attacker, times 500
+    EXPECT_NEAR(pMovement->m_vVelocity.y, 400.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(pMovement->m_vVelocity.z, 0.0f);
     EXPECT_EQ(pLife->ReceiveHit(hit), 0);  // already dead
 }
 
@@ -216,7 +211,6 @@ TEST_F(ThrowerAttackTest, TheLampIsLobbedAlongAThreePointArc) {
     CProps props;
     pThrower->OnCallback(CThrowerAttackComponent::kEventLob, props);
     ASSERT_EQ(s_iLobs, 1);
-    EXPECT_EQ(g_iThrows, 0);
     EXPECT_FLOAT_EQ(g_Launch.m_vDestination.x, 30.0f);
     EXPECT_FLOAT_EQ(g_Launch.m_fFlightTime, 30.0f / 1200.0f);
     EXPECT_FLOAT_EQ(g_Launch.m_fTimeToLive, 30.0f / 1200.0f + 0.5f);

@@ -1,0 +1,15 @@
+// The thrown-weapon movements created by name, linked at start-up.
+#include "game/components/objects/weapons/WeaponsStartup.h"
+
+#include "game/components/objects/weapons/AxeMovement.h"
+#include "game/components/objects/weapons/BoomerangMovement.h"
+#include "game/components/objects/weapons/BottleMovement.h"
+#include "game/components/objects/weapons/ThrowingWeaponMovement.h"
+
+void LinkWeaponClasses() {
+    // The volatile store keeps the references through the optimiser.
+    [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
+    for (const CType* pType : {CThrowingWeaponMovement::GetStaticType(), CBottleMovement::GetStaticType(),
+                               CAxeMovement::GetStaticType(), CBoomerangMovement::GetStaticType()})
+        s_pLinked = pType;
+}
