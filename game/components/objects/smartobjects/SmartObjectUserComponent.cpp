@@ -12,6 +12,7 @@
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "base/math/Vector2D.h"
+#include "base/mem/Memory.h"
 #include "engine/items/effects/RagdollEffect.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/LifeComponent.h"
@@ -152,10 +153,11 @@ void CSmartObjectUserComponent::ShowHelpMessage(const CRntString& sText, float f
     m_iMessageId = -1;
     GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager();
     if (pMessages == nullptr) return;
-    // The user counts the message's time itself: the message stays until hidden.
-    CProps props;
-    props.SetFloat(CRntString("Time"), -1.0f);
-    m_iMessageId = pMessages->ShowMessageWithPriority(kMessageStyle, sText.CStr(), kMessagePriority, &props);
+    // The user counts the message's time itself: the message stays until hidden. The message
+    // owns its properties.
+    CProps* pProps = base::mem::New<CProps>(base::mem::E_ALLOC_GUI);
+    if (pProps != nullptr) pProps->SetFloat(CRntString("Time"), -1.0f);
+    m_iMessageId = pMessages->ShowMessageWithPriority(kMessageStyle, sText.CStr(), kMessagePriority, pProps);
 }
 
 void CSmartObjectUserComponent::HideHelpMessage() {
