@@ -74,7 +74,7 @@ bool CBinding::Init(const char* pszName, const char* pszSourceSpec, const char* 
     if (target.GetCount() != 2) return false;
     m_pTarget = MakeTarget(target[0]);
     if (m_pTarget == nullptr) return false;
-    // A "LuaCallback" spec with a further ":" splits into more parts and fails above.
+    // A "LuaCallback" binding text with a further ":" splits into more parts and fails above.
     m_pTarget->Init(this, target[1].CStr() != nullptr ? target[1].CStr() : "");
     return true;
 }

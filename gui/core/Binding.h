@@ -34,8 +34,8 @@ public:
     CBinding& operator=(const CBinding&) = delete;
     ~CBinding();
 
-    // The source and target made from their specs ("Kind:rest"); false for a
-    // spec that is not two parts or names an unknown kind, or an unknown type
+    // The source and target made from their binding texts ("Kind:rest"); false for a
+    // binding text that is not two parts or names an unknown kind, or an unknown type
     // letter. A source or target refusing its own rest stays and never delivers.
     bool Init(const char* pszName, const char* pszSourceSpec, const char* pszTypeLetter, const char* pszTargetSpec,
               float fPeriod);

@@ -1,4 +1,4 @@
-// The binding source's base, the binding values and the spec splitting.
+// The binding source's base, the binding values and the splitting of a binding text.
 #include "gui/core/BindingSource.h"
 
 #include <cstring>

@@ -15,7 +15,7 @@ public:
     CBindingSource& operator=(const CBindingSource&) = delete;
     virtual ~CBindingSource() = default;
 
-    // Remembers the binding; the kinds read the rest of their spec. True when accepted.
+    // Remembers the binding; the kinds read the rest of their binding text. True when accepted.
     virtual bool Init(CBinding* pBinding, const char* pszSpec);
     // True when a new value was stored.
     virtual bool Poll() { return false; }

@@ -16,7 +16,7 @@ public:
     CBindingTarget& operator=(const CBindingTarget&) = delete;
     virtual ~CBindingTarget() = default;
 
-    // Remembers the binding; the kinds read the rest of their spec. True when accepted.
+    // Remembers the binding; the kinds read the rest of their binding text. True when accepted.
     virtual bool Init(CBinding* pBinding, const char* pszSpec);
     // The value, read from the start of the stream by the binding's letter.
     virtual void SetValue(base::file::CRntFile& value) { (void)value; }

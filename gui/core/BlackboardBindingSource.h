@@ -9,7 +9,7 @@ namespace GUI {
 
 class CBlackboardBindingSource : public CBindingSource {
 public:
-    // "section->property"; false unless the binding's letter is 's' and the spec has two parts.
+    // "section->property"; false unless the binding's letter is 's' and the binding text has two parts.
     bool Init(CBinding* pBinding, const char* pszSpec) override;
     // The property read as a text (another type reads as ""); true when it changed.
     bool Poll() override;

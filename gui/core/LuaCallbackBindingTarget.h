@@ -9,7 +9,7 @@ namespace GUI {
 
 class CLuaCallbackBindingTarget : public CBindingTarget {
 public:
-    // The whole spec is the dotted name; false when it holds a ":".
+    // The whole binding text is the dotted name; false when it holds a ":".
     bool Init(CBinding* pBinding, const char* pszSpec) override;
     // The function called with one argument of the value's letter ("fff" for a vector).
     void SetValue(base::file::CRntFile& value) override;
