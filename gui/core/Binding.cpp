@@ -1,4 +1,4 @@
-// Bindings: made from their specs, refreshed at their period.
+// Bindings: made from their binding texts, refreshed at their period.
 #include "gui/core/Binding.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // CBinding: copies a value from the game into the GUI without a script
 // running every frame: polls its source at a period and hands a changed value
-// to its target. Made by the GUI manager's Bind from two specs
+// to its target. Made by the GUI manager's Bind from two binding texts
 // ("CompMsg:Hero->LIFE->Life", "DisplayObjProp:HUD.Bar->Value"); owns both.
 #pragma once
 

@@ -1,5 +1,5 @@
 // A binding's value read from its stream by the type letter, its equality,
-// and the splitting of binding specs at a literal separator.
+// and the splitting of binding texts at a literal separator.
 #pragma once
 
 #include <cstdint>

@@ -107,8 +107,8 @@ public:
     static CMessageManager* FindMessageManager();
 
     // ---- Data bindings
-    // Unless a binding of the name exists, one made from the specs and kept
-    // (refused specs make none); false when none was added.
+    // Unless a binding of the name exists, one made from the binding texts and kept
+    // (refused texts make none); false when none was added.
     bool Bind(const char* pszName, const char* pszTypeLetter, const char* pszSourceSpec, const char* pszTargetSpec,
               float fPeriod);
     // The binding of the name goes with its source and target.
