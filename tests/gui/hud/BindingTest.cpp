@@ -1,6 +1,6 @@
 // Data bindings over the game manager and the real GUI: component and
 // blackboard sources, display-object and script targets, change detection,
-// periods, the player's entity and the refused specs.
+// periods, the player's entity and the refused binding texts.
 #include <gtest/gtest.h>
 
 #include "game/core/blackboard/Blackboard.h"
