@@ -158,21 +158,13 @@ int32_t CAurecLifeComponent::ReceiveHit(SDamageInfo& info) {
         (pAnimation == nullptr || !pAnimation->HasEventAt(CRntString("Ignore Rotate To Damage"), iFrame));
 
     // The light shield.
-    bool bShield = false;
     CMagicComponent* pMagic = CMagicComponent::From(GetMagic());
-    if (!bBlocked && pMagic != nullptr && pMagic->CanMagicBlockHit(info)) {
-        bShield = true;
+    const bool bShield = !bBlocked && TryLightShieldBlock(info, vEffectAt);
+    if (bShield) {
         bBlocked = true;
         bReact = false;
         bSync = false;
         fPassthrough = 0.0f;
-        CVector3D vToward;
-        if (info.m_pAttacker != nullptr) {
-            vToward = info.m_pAttacker->GetPosition() - m_pOwner->GetPosition();
-            if (vToward.Length() > 0.0f) vToward = vToward.GetNormalized();
-        }
-        vEffectAt = m_pOwner->GetPosition() + vToward * m_pOwner->GetRadius();
-        pMagic->MagicBlockHit(vToward, info);
     }
 
     if (bBlocked && !bDodged) TutorialBlockFeedback(info, bSync, vEffectAt);

@@ -89,6 +89,9 @@ protected:
     float SyncBlockWindowFor(const CEntity* pAttacker) const;
     // The block effects, sounds and the attacker's failed attack.
     void BlockFeedback(const SDamageInfo& info, bool bSync, const base::math::CVector3D& vEffectAt);
+    // The light shield takes the hit when the magic can block it: the block turned toward the
+    // attacker and vEffectAt at the owner's edge on that side. False when it does not.
+    bool TryLightShieldBlock(SDamageInfo& info, base::math::CVector3D& vEffectAt);
     // Requests the action forced; false when refused or without an animation.
     bool PlayForced(const char* pAction);
     bool IsGrabbing() const;

@@ -136,6 +136,19 @@ void CPlayerLifeComponent::BlockFeedback(const SDamageInfo& info, bool bSync, co
 
 // ---- ReceiveHit
 
+bool CPlayerLifeComponent::TryLightShieldBlock(SDamageInfo& info, CVector3D& vEffectAt) {
+    CMagicComponent* pMagic = CMagicComponent::From(GetMagic());
+    if (pMagic == nullptr || !pMagic->CanMagicBlockHit(info)) return false;
+    CVector3D vToward;
+    if (info.m_pAttacker != nullptr) {
+        vToward = info.m_pAttacker->GetPosition() - m_pOwner->GetPosition();
+        if (vToward.Length() > 0.0f) vToward = vToward.GetNormalized();
+    }
+    vEffectAt = m_pOwner->GetPosition() + vToward * m_pOwner->GetRadius();
+    pMagic->MagicBlockHit(vToward, info);
+    return true;
+}
+
 int32_t CPlayerLifeComponent::ReceiveHit(SDamageInfo& info) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     if (info.m_bUnbreakable) info.m_bGuardbreaker = false;
@@ -199,22 +212,14 @@ int32_t CPlayerLifeComponent::ReceiveHit(SDamageInfo& info) {
                    (pAnimation == nullptr || !pAnimation->HasEventAt(CRntString("Ignore Rotate To Damage"), iFrame));
 
     // The light shield.
-    bool bShield = false;
     CMagicComponent* pMagic = CMagicComponent::From(GetMagic());
-    if (!bBlocked && pMagic != nullptr && pMagic->CanMagicBlockHit(info)) {
-        bShield = true;
+    const bool bShield = !bBlocked && TryLightShieldBlock(info, vEffectAt);
+    if (bShield) {
         bBlocked = true;
         bReact = false;
         bRotate = false;
         bSync = false;
         fPassthrough = 0.0f;
-        CVector3D vToward;
-        if (info.m_pAttacker != nullptr) {
-            vToward = info.m_pAttacker->GetPosition() - m_pOwner->GetPosition();
-            if (vToward.Length() > 0.0f) vToward = vToward.GetNormalized();
-        }
-        vEffectAt = m_pOwner->GetPosition() + vToward * m_pOwner->GetRadius();
-        pMagic->MagicBlockHit(vToward, info);
     }
 
     if (bBlocked && !bDodged) BlockFeedback(info, bSync, vEffectAt);
