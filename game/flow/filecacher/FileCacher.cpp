@@ -25,7 +25,11 @@ bool HasPaths(const CFileCacher::TIdInfo& info) { return info.m_Packs.GetCount()
 
 }  // namespace
 
-CFileCacher::CFileCacher() : m_Ids(kNumBuckets, false, base::mem::E_ALLOC_RNTHASH) {}
+CFileCacher::CFileCacher() : m_Ids(kNumBuckets, false, base::mem::E_ALLOC_RNTHASH) {
+    // The batch counts belong to this cacher: a new one starts with none in flight.
+    s_uStartedBatches.store(0);
+    s_uFinishedBatches.store(0);
+}
 
 CFileCacher::~CFileCacher() { DeleteIds(-1); }
 

@@ -88,7 +88,7 @@ public:
 
     // The pack loader's callback at the end of a batch.
     static void OnBatchLoaded();
-    // Batches started and finished since the program began.
+    // Batches started and finished since the cacher was made.
     static uint32_t GetStartedBatches() { return s_uStartedBatches.load(); }
     static uint32_t GetFinishedBatches() { return s_uFinishedBatches.load(); }
 
