@@ -12,6 +12,12 @@ using base::global::CRntString;
 
 DEFINE_TYPE(CTimerComponent) {}
 
+namespace {
+
+bool HasData(CRntFile& file) { return file.GetCursor() < file.GetSize(); }
+
+}  // namespace
+
 CTimerComponent::CTimerComponent() = default;
 
 CTimerComponent::~CTimerComponent() = default;
@@ -26,15 +32,18 @@ bool CTimerComponent::BindSiblings() {
 int32_t CTimerComponent::OnMessage(SComponentMessage& message) {
     if (message.m_uDirection != E_MESSAGE_SET) return CComponent::OnMessage(message);
     if (message.m_sName == "ConfigureTimer") {
+        CRntFile& params = message.m_Parameters;
+        params.Seek(0, 0);
+        // Each value is taken while the record holds it.
         float fPeriod = 0.0f;
         uint8_t uOneShot = 0;
         char acName[CRntFile::kTextFieldSize] = {};
-        // Each value is taken while the record holds it.
-        const uint32_t uRead = message.m_Parameters.ReadFormatFromStart("fbs", &fPeriod, &uOneShot, acName);
-        acName[CRntFile::kTextFieldSize - 1] = '\0';
-        if (uRead >= sizeof(float)) m_fPeriod = fPeriod;
-        if (uRead >= sizeof(float) + 1) m_bOneShot = uOneShot != 0;
-        if (uRead > sizeof(float) + 1) m_sFunction = acName;
+        if (HasData(params) && params.ReadFormat("f", &fPeriod) != 0) m_fPeriod = fPeriod;
+        if (HasData(params) && params.ReadFormat("b", &uOneShot) != 0) m_bOneShot = uOneShot != 0;
+        if (HasData(params) && params.ReadFormat("s", acName) != 0) {
+            acName[CRntFile::kTextFieldSize - 1] = '\0';
+            m_sFunction = acName;
+        }
         return E_MESSAGE_HANDLED;
     }
     if (message.m_sName == "StartTimer") {
