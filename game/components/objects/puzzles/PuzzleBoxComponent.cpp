@@ -187,9 +187,10 @@ void CPuzzleBoxComponent::Update(float fElapsed) {
 int32_t CPuzzleBoxComponent::OnMessage(SComponentMessage& message) {
     if (message.m_uDirection == E_MESSAGE_QUERY && message.m_sName == "IsThereCollisionToEntity") {
         char acName[CRntFile::kTextFieldSize] = {};
-        if (message.m_Parameters.ReadFormatFromStart("s", acName) == 0) return E_MESSAGE_FAILED;
+        // Without a name no entity is found: the answer is false.
+        message.m_Parameters.ReadFormatFromStart("s", acName);
         acName[CRntFile::kTextFieldSize - 1] = '\0';
-        const CEntity* pEntity = IEntityRegistry::Get().FindEntity(CRntString(acName));
+        const CEntity* pEntity = acName[0] != '\0' ? IEntityRegistry::Get().FindEntity(CRntString(acName)) : nullptr;
         const bool bBlocked = pEntity != nullptr && IsThereCollisionToEntity(*pEntity);
         message.m_Parameters.Seek(0, 0);
         message.m_Parameters.Erase(message.m_Parameters.GetSize());

@@ -8,7 +8,7 @@
 void LinkPuzzleClasses() {
     // The volatile store keeps the references through the optimiser.
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
-    for (const CType* pType : {CPuzzleBoxComponent::GetStaticType(), CPuzzleRayComponent::GetStaticType(),
-                               CTimerComponent::GetStaticType()})
+    for (const CType* pType :
+         {CPuzzleBoxComponent::GetStaticType(), CPuzzleRayComponent::GetStaticType(), CTimerComponent::GetStaticType()})
         s_pLinked = pType;
 }

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <numeric>
 
+#include "base/mem/Memory.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/smartobjects/SmartObjectComponent.h"
-#include "base/mem/Memory.h"
 #include "game/core/types/TypeRegistry.h"
 #include "tests/game/components/objects/puzzles/PuzzleTestWorld.h"
 #include "tests/support/life/TestLife.h"
@@ -95,10 +95,9 @@ TEST_F(PuzzleBox, ParametersSetTheKindTheAreaAndTheTriggersFlags) {
     EXPECT_FALSE(pFire->BindSiblings()) << "no scenario collision";
 
     // The ignored actions, in order; toggle weapon, move and look stay free.
-    const EInputAction aeExpected[] = {E_INPUT_ALTERNATIVE_ATTACK, E_INPUT_JUMP,       E_INPUT_DARK_MAGIC,
-                                       E_INPUT_LIGHT_MAGIC,        E_INPUT_FIRST_WEAPON, E_INPUT_SECOND_WEAPON,
-                                       E_INPUT_USE,                E_INPUT_BLOCK,        E_INPUT_WIDE_ATTACK,
-                                       E_INPUT_DIRECT_ATTACK};
+    const EInputAction aeExpected[] = {
+        E_INPUT_ALTERNATIVE_ATTACK, E_INPUT_JUMP, E_INPUT_DARK_MAGIC, E_INPUT_LIGHT_MAGIC, E_INPUT_FIRST_WEAPON,
+        E_INPUT_SECOND_WEAPON,      E_INPUT_USE,  E_INPUT_BLOCK,      E_INPUT_WIDE_ATTACK, E_INPUT_DIRECT_ATTACK};
     ASSERT_EQ(pFire->GetIgnoredActionCount(), 10);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(pFire->GetIgnoredActions()[i], aeExpected[i]) << i;
 
@@ -139,8 +138,8 @@ TEST_F(PuzzleBox, RegisteredMembersKeepTheirSpellingOrderAndDefaults) {
         EXPECT_STREQ(e->GetKey().CStr(), szName);
         e = e->GetNext();
     }
-    auto* pBox = CreateTypedObjectByName<CPuzzleBoxComponent>(CRntString("CPuzzleBoxComponent"),
-                                                               base::mem::E_ALLOC_LOGIC);
+    auto* pBox =
+        CreateTypedObjectByName<CPuzzleBoxComponent>(CRntString("CPuzzleBoxComponent"), base::mem::E_ALLOC_LOGIC);
     ASSERT_NE(pBox, nullptr);
     EXPECT_EQ(pBox->m_fFireDamagePerSecond, 5.0f);
     EXPECT_EQ(pBox->m_fMagneticAttractionMaxImpuse, 400.0f);
@@ -199,10 +198,10 @@ TEST_F(PuzzleBox, ALedgeBetweenTheTopAndThePlayerBlocksTheFireAndAnswersTrue) {
     for (bool bLedge : {false, true}) {
         MakeScenario(Floor(bLedge));
         const std::string sBox = bLedge ? "BoxB" : "BoxA";
-        CPuzzleBoxComponent* pBox =
-            MakeBox(sBox.c_str(), "Fire", CVector3D(0, 0, 0), CVector3D(100, 100, 100), 200.0f);
-        CTestEntity* pHero = m_Registry.m_Entities.count("Hero") ? static_cast<CTestEntity*>(m_Registry.m_Entities["Hero"])
-                                                                  : MakeHero(CVector3D(0, 150, 0));
+        CPuzzleBoxComponent* pBox = MakeBox(sBox.c_str(), "Fire", CVector3D(0, 0, 0), CVector3D(100, 100, 100), 200.0f);
+        CTestEntity* pHero = m_Registry.m_Entities.count("Hero")
+                                 ? static_cast<CTestEntity*>(m_Registry.m_Entities["Hero"])
+                                 : MakeHero(CVector3D(0, 150, 0));
         m_pLife->m_Hits.clear();
         Enter(pBox, pHero);
         pBox->Update(1.0f / 30.0f);

@@ -16,10 +16,12 @@
 #include "base/mem/Memory.h"
 #include "engine/items/camera/Camera.h"
 #include "engine/items/effects/ParticleSystemEffect.h"
+#include "engine/items/models/AttachTransform.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/render/model/RenderModel.h"
+#include "engine/scene/items/ISceneItem.h"
 #include "engine/scene/models/SceneModelSkeletal.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -330,13 +332,20 @@ TEST_F(PuzzleImageTest, AnEmitterFacingAWallDrawsOneSegmentToTheWall) {
     ASSERT_TRUE(shown[1]->GetNodeMatrix(CStrId("DC_End"), end));
     EXPECT_NEAR(end.GetTranslation().x, 30.0f, 1e-3f);
     EXPECT_NEAR(end.GetTranslation().y, 10.0f, 1e-3f);
-    if (engine::items::effect::CParticleSystemEffect* pEffect = pRay->GetEndEffects()[1]) {
-        EXPECT_TRUE(pEffect->IsVisible());
-        bool bAttached = false;
-        for (CFXAttachment* pAttachment : CFXPoolManager::GetInstance()->GetAttachments())
-            bAttached = bAttached || pAttachment->GetEffect() == pEffect;
-        EXPECT_TRUE(bAttached) << "the effect rides the segment's far node";
+    engine::items::effect::CParticleSystemEffect* pEffect = pRay->GetEndEffects()[1];
+    ASSERT_NE(pEffect, nullptr);
+    EXPECT_TRUE(pEffect->IsVisible());
+    const CFXAttachmentModelNode* pRide = nullptr;
+    for (CFXAttachment* pAttachment : CFXPoolManager::GetInstance()->GetAttachments()) {
+        if (pAttachment->GetEffect() == pEffect) pRide = dynamic_cast<const CFXAttachmentModelNode*>(pAttachment);
     }
+    ASSERT_NE(pRide, nullptr) << "the effect pool manager holds the effect's attachment";
+    engine::items::transform::CAttachTransform* pTransform = pRide->GetAttachTransform();
+    ASSERT_NE(pTransform, nullptr);
+    EXPECT_STREQ(pTransform->GetNodeName(), "DC_End");
+    EXPECT_EQ(pTransform->GetSceneNode()->GetParent(), shown[1]->GetSceneNode()) << "on the segment's model";
+    EXPECT_EQ(pEffect->GetSceneNode()->GetParent(), pTransform->GetSceneNode());
+    EXPECT_FALSE(pRay->GetEndEffects()[2]->IsVisible()) << "hidden with its segment";
 
     const test::image::SImage image = Draw(shown);
     ASSERT_EQ(image.rgba.size(), size_t(kSize * kSize * 4));

@@ -34,8 +34,8 @@ std::string SlabAt(int iFirst, float fY, float fX0, float fX1, const char* szNam
     const std::string a = std::to_string(iFirst), b = std::to_string(iFirst + 1), c = std::to_string(iFirst + 2),
                       d = std::to_string(iFirst + 3);
     return "vertex " + x0 + " " + y + " -100\nvertex " + x0 + " " + y + " 100\nvertex " + x1 + " " + y +
-           " -100\nvertex " + x1 + " " + y + " 100\npolygon " + a + " " + b + " " + c + " " + szName + " \"" +
-           szOwner + "\"\npolygon " + c + " " + b + " " + d + " " + szName + " \"" + szOwner + "\"\n";
+           " -100\nvertex " + x1 + " " + y + " 100\npolygon " + a + " " + b + " " + c + " " + szName + " \"" + szOwner +
+           "\"\npolygon " + c + " " + b + " " + d + " " + szName + " \"" + szOwner + "\"\n";
 }
 
 void ExpectNear(const CVector3D& actual, const CVector3D& expected, const char* szWhat) {

@@ -13,7 +13,9 @@ class Timer : public PuzzleWorld {
 protected:
     void SetUp() override {
         PuzzleWorld::SetUp();
-        ASSERT_EQ(Eval("(function() Ticks = 0 Timers = {} function Timers.OnTick() Ticks = Ticks + 1 end return 0 end)()"), "0");
+        ASSERT_EQ(
+            Eval("(function() Ticks = 0 Timers = {} function Timers.OnTick() Ticks = Ticks + 1 end return 0 end)()"),
+            "0");
         SParts parts;
         parts.m_bAnimation = false;
         parts.m_bModel = false;
