@@ -124,6 +124,32 @@ TEST_F(PuzzleBox, ParametersSetTheKindTheAreaAndTheTriggersFlags) {
     }
 }
 
+TEST_F(PuzzleBox, WithoutATriggerTheBoxIsInert) {
+    MakeScenario(Floor(true));
+    SParts parts;
+    parts.m_bAnimation = false;
+    parts.m_bModel = false;
+    CTestEntity* pEntity = MakeEntity("BoxA", parts);
+    pEntity->SetDimensions(CVector3D(100, 100, 100));
+    auto* pBox = static_cast<CPuzzleBoxComponent*>(AddComponent(pEntity, "CPuzzleBoxComponent", "PUZZLEBOX"));
+    ASSERT_NE(pBox, nullptr);
+    EXPECT_FALSE(pBox->BindSiblings());
+    base::file::CRntFile params;
+    params.WriteFormat("s", "Fire");
+    params.WriteFormat("f", 200.0f);
+    params.Seek(0, 0);
+    pBox->SetParams(params);
+    pBox->PreBeginPlay();
+    EXPECT_EQ(pBox->GetKind(), CPuzzleBoxComponent::E_BOX_FIRE);
+    EXPECT_EQ(pBox->GetAreaHeight(), 200.0f);
+    CTestEntity* pHero = MakeHero(CVector3D(0, 150, 0));
+    pBox->Update(1.0f / 30.0f);
+    EXPECT_TRUE(m_pLife->m_Hits.empty());
+    EXPECT_FALSE(pBox->IsThereCollisionToEntity(*pHero)) << "the ledge lies between, but there is no area";
+    EXPECT_FALSE(AnswersBlocked(pBox, "Hero"));
+    EXPECT_FALSE(AnswersBlocked(pBox, ""));
+}
+
 TEST_F(PuzzleBox, RegisteredMembersKeepTheirSpellingOrderAndDefaults) {
     const CType* pType = CPuzzleBoxComponent::GetStaticType();
     ASSERT_NE(pType, nullptr);
