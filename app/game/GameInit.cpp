@@ -62,6 +62,7 @@
 #include "game/components/objects/collision/CollisionStartup.h"
 #include "game/components/objects/grab/GrabStartup.h"
 #include "game/components/objects/platforms/PlatformsStartup.h"
+#include "game/components/objects/puzzles/PuzzlesStartup.h"
 #include "game/components/objects/smartobjects/SmartObjectsStartup.h"
 #include "game/components/objects/sound/GameEntitySounds.h"
 #include "game/components/objects/sound/SoundObjectsStartup.h"
@@ -623,6 +624,7 @@ void InitGame() {
     StartSmartObjects();
     LinkSoundObjectClasses();
     LinkPlatformClasses();
+    LinkPuzzleClasses();
     LinkWeaponClasses();
     LinkGrabClasses();
     LinkAiClasses();

@@ -122,6 +122,9 @@ public:
     float GetBlockTime() const { return m_fBlockTime; }
     // The action is in the block's list.
     bool IsBlocked(EInputAction eAction) const;
+    // The block also ignores moving right (left).
+    bool IsRightBlocked() const { return m_bBlockRight; }
+    bool IsLeftBlocked() const { return m_bBlockLeft; }
     bool IsInSprintTutorial() const { return m_bInSprintTutorial; }
     void SetInSprintTutorial(bool bOn) { m_bInSprintTutorial = bOn; }
     const SCallback& GetCallback(ECallback eWhich) const { return m_aCallbacks[eWhich]; }

@@ -130,6 +130,8 @@ public:
     void SetDimensions(const base::math::CVector3D& vDimensions) { m_vDimensions = vDimensions; }
     void SetOffset(const base::math::CVector3D& vOffset) { m_vOffset = vOffset; }
     void SetTestAll(bool bFlag) { m_bTestAll = bFlag; }
+    // Entry, exit, enable and disable also call the entity's own script.
+    void SetCallEntityScript(bool bFlag) { m_bCallEntityScript = bFlag; }
     void SetPersist(bool bFlag) { m_bPersist = bFlag; }
     void SetCheckpointDifficulty(int32_t iDifficulty, bool bFlag);
     // Appends a child trigger of the group (once).
