@@ -414,13 +414,16 @@ void CMenuScoreBoard::OnResults(int32_t iCode, const SScoreboardList& result) {
     if (result.m_Rows.IsEmpty() && !m_entries.IsEmpty() && m_iFetchStart > m_iPreviousFetchStart) {
         // Nothing past the held block: it stays, with its page.
         m_iFetchStart = m_iPreviousFetchStart;
+        m_iPageRequest = E_PAGE_KEEP;
     } else {
         m_iTotalEntries = result.m_iEntryCount;
         m_entries.Clear();
         for (const CScoreboard& row : result.m_Rows)
             if (row.m_iRank > 0) m_entries.PushBack(row);
         MergeOwnEntry();
-        if (m_entries.GetCount() > kBlockSize) m_entries.PopBack();
+        // The block pages in steps of 11 and the next fetch starts 22 ranks on: more rows (a merge,
+        // or a range answered with both ends) would show again on the next block.
+        while (m_entries.GetCount() > kBlockSize) m_entries.PopBack();
     }
     RefreshLabels();
     if (m_iLoadingMessage != -1) HideLoadingPopup();
