@@ -139,7 +139,8 @@ CMenuScoreBoard::~CMenuScoreBoard() {
 // ---- Overrides
 
 void CMenuScoreBoard::OnRelease() {
-    Scoreboards().ForgetCallbacks();
+    // At shut-down the GUI may outlive the scoreboard manager.
+    if (CScoreboardManager* pManager = CScoreboardManager::GetInstancePtr()) pManager->ForgetCallbacks();
     if (m_iLoadingMessage != -1) HideLoadingPopup();
     CDisplayObjectContainer::OnRelease();
 }

@@ -107,7 +107,7 @@ protected:
     // Players "Player01" ... on the board with scores from the first down by the step (ids from 100).
     static void Players(const char* szBoard, int iCount, int32_t iFirstScore, int32_t iStep, bool bFriends = false) {
         for (int i = 0; i < iCount; ++i) {
-            char acName[16];
+            char acName[32];
             std::snprintf(acName, sizeof(acName), "Player%02d", i + 1);
             Service().SetPersonaName(100 + static_cast<uint64_t>(i), acName, bFriends);
             Service().SetLeaderboardScore(szBoard, 100 + static_cast<uint64_t>(i), iFirstScore - i * iStep);
