@@ -123,6 +123,24 @@ TEST_F(MenuEntryTest, TheTextSplitsAtTheSeparatorOverTheValueLabelsFromLabelZero
     }
 }
 
+TEST_F(MenuEntryTest, PartsOfAnotherClassAreNotTakenForTheRowsParts) {
+    auto* pRow = Make<CScrollMenuEntryItemRenderer>("CScrollMenuEntryItemRenderer", "Row");
+    Make<CLabel>("CLabel", "Button", pRow);
+    Make<CButton>("CButton", "ValueLabel0", pRow);
+    Make<GUI::CDisplayObjectContainer>("CDisplayObjectContainer", "NewItemIcon", pRow);
+    pRow->RefreshContent();
+    EXPECT_EQ(pRow->GetButton(), nullptr);
+    EXPECT_EQ(pRow->GetValueLabels().GetCount(), 0);
+    EXPECT_EQ(pRow->GetNewItemIcon(), nullptr);
+    EXPECT_NE(pRow->FindChild<GUI::CDisplayObjectContainer>(CRntString("valuelabel0")), nullptr)
+        << "a button is a container; names without regard to case";
+    EXPECT_EQ(GUI::AsDisplay<CLabel>(pRow), nullptr);
+    CMenuEntryDataSet* pData = Data({{"1", "Hero@9", false, true}});
+    pRow->SetData(pData, 0);  // nothing to show it on
+    EXPECT_FALSE(pRow->IsEntryEnabled());
+    base::mem::Delete(pData);
+}
+
 TEST_F(MenuEntryTest, AnEmptyRowDisablesTheButtonAndBlanksItsTexts) {
     CScrollMenuEntryItemRenderer* pRow = Row({0, 1});
     CMenuEntryDataSet* pData = Data({{"1", "Hero@9"}});
