@@ -74,11 +74,15 @@ void CScoreboardManager::StopWorker() {
     job.pWorker = nullptr;
 }
 
-void CScoreboardManager::Shutdown() {
+void CScoreboardManager::ForgetCallbacks() {
     m_pfnRankingCallback = nullptr;
     m_pRankingUserData = nullptr;
     m_pfnRecordsCallback = nullptr;
     m_pRecordsUserData = nullptr;
+}
+
+void CScoreboardManager::Shutdown() {
+    ForgetCallbacks();
     // The job ends on its own: every blocking platform wait has a time limit.
     StopWorker();
     SJob& job = Job();
@@ -229,6 +233,9 @@ void CScoreboardManager::RecordsJob(SWorkerThread*) {
         const int32_t iBoard = pBoards->FindLeaderboardBlocking(definition.m_idKey.CStr());
         SLeaderboardRow own[1] = {};
         if (pBoards->DownloadEntriesBlocking(iBoard, steam::LEADERBOARD_REQUEST_AROUND_USER, 0, 0, own) > 0) {
+            // The own row keeps the user's name, so the leaderboards menu finds it among the others.
+            record.row.m_sName = own[0].szName;
+            NoteOwnName(own[0]);
             // A record without a value never beats the held entry (its -1 is no time).
             const int32_t iHeld = own[0].iScore;
             const bool bHeldBetter = !record.bHasValue || (definition.m_bAscending ? iHeld < record.row.m_iScore

@@ -63,6 +63,8 @@ public:
 
     // Finishes an ended job and runs its callback; once a frame.
     void Update();
+    // Clears both stored callbacks: the running request's results reach nobody.
+    void ForgetCallbacks();
 
     // Idle and no worker: a request would start.
     bool IsIdle() const;

@@ -67,6 +67,13 @@ public:
         return node;
     }
     // Unlinks and frees the first node; nothing on an empty list.
+    // Links a copy of the value before pNext (at the end when pNext is null).
+    SNode* InsertBefore(const T& value, SNode* pNext) {
+        SNode* node = NewNode(value);
+        if (node == nullptr) return nullptr;
+        LinkBefore(node, pNext);
+        return node;
+    }
     void PopFront() {
         if (m_pHead) Unlink(m_pHead);
     }

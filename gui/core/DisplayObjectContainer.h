@@ -13,6 +13,12 @@ namespace GUI {
 
 class CLayout;
 
+// The object when it is a T or derives from one; null otherwise (and for null).
+template <class T>
+T* AsDisplay(CDisplayObject* pObject) {
+    return CTypedObject::IsA(pObject, T::GetStaticType()) ? static_cast<T*>(pObject) : nullptr;
+}
+
 class CDisplayObjectContainer : public CDisplayObject {
     DECLARE_TYPE(CDisplayObjectContainer, CDisplayObject)
 public:
@@ -85,6 +91,11 @@ public:
     bool AddChildFirst(CDisplayObject* pChild);
     // The first direct child of the name (without regard to case); null when none.
     CDisplayObject* FindChild(const base::global::CRntString& sName) const;
+    // That child when it is a T or derives from one; null otherwise.
+    template <class T>
+    T* FindChild(const base::global::CRntString& sName) const {
+        return AsDisplay<T>(FindChild(sName));
+    }
     // Follows the dotted path child by child; null when a step is missing or not a container.
     CDisplayObject* FindDescendant(const base::global::CRntString& sPath) const;
     // Moves the child to the end of the new parent's children (AddChild's checks
@@ -100,6 +111,8 @@ public:
     const TChildren& GetChildren() const { return m_children; }
     int32_t GetNumChildren() const { return m_children.GetCount(); }
     bool AreChildrenChanged() const { return m_bChildrenChanged; }
+    // The next layout update passes the alpha mask on to the children again.
+    void MarkChildrenChanged() { m_bChildrenChanged = true; }
     bool IsSearchOutsideBounds() const { return m_bSearchOutsideBounds; }
     void SetSearchOutsideBounds(bool bSearch) { m_bSearchOutsideBounds = bSearch; }
     // The old layout goes; a layout of the class (made by name; nothing when the

@@ -6,11 +6,15 @@
 #include "gui/core/StackLayout.h"
 #include "gui/core/VerticalLayout.h"
 #include "gui/hud/HUD.h"
+#include "gui/menus/MenuScoreBoard.h"
 #include "gui/widgets/Button.h"
+#include "gui/widgets/DebugMenuEntryItemRenderer.h"
 #include "gui/widgets/ItemRenderer.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/List.h"
 #include "gui/widgets/ScrollBar.h"
+#include "gui/widgets/ScrollMenuEntryItemRenderer.h"
+#include "gui/widgets/ScrollPane.h"
 #include "gui/widgets/Scroller.h"
 #include "gui/widgets/Sprite.h"
 #include "gui/widgets/SpriteGrid.h"
@@ -24,6 +28,8 @@ void LinkGuiClasses() {
           GUI::CLayout::GetStaticType(), GUI::CStackLayout::GetStaticType(), GUI::CHorizontalLayout::GetStaticType(),
           GUI::CVerticalLayout::GetStaticType(), GUI::CButton::GetStaticType(), GUI::CScroller::GetStaticType(),
           GUI::CScrollBar::GetStaticType(), GUI::CList::GetStaticType(), GUI::CItemRenderer::GetStaticType(),
-          GUI::CHUD::GetStaticType()})
+          GUI::CHUD::GetStaticType(), GUI::CScrollMenuEntryItemRenderer::GetStaticType(),
+          GUI::CDebugMenuEntryItemRenderer::GetStaticType(), GUI::CScrollPane::GetStaticType(),
+          GUI::CMenuScoreBoard::GetStaticType()})
         s_pLinked = pType;
 }
