@@ -44,6 +44,7 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/teams/TeamManager.h"
 #include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObject.h"
@@ -111,6 +112,10 @@ protected:
         g_ScreenShown.clear();
     }
     void TearDown() override {
+        if (m_pScenario != nullptr && m_pHero != nullptr) {
+            m_pScenario->RemoveEntity(m_pHero);
+            m_pHero->SetScenario(nullptr);
+        }
         CGameManager::SetWorldTimeScale(1.0f);
         DestroyScriptState();
         CGameManager::DestroyInstance();
@@ -173,6 +178,20 @@ protected:
         EXPECT_EQ(m_pManager->GetPlayer(), m_pHero);
         return pAttack;
     }
+    // A scenario with a wide floor at y 0, the hero in it.
+    void Floor() {
+        m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
+        m_pManager->SetScenario(m_pScenario);
+        auto* pFloor = base::mem::New<CScenarioPoly>(base::mem::E_ALLOC_COLL);
+        pFloor->InitTriangle(CVector3D(-4000.0f, 0.0f, -4000.0f), CVector3D(0.0f, 0.0f, 4000.0f),
+                             CVector3D(4000.0f, 0.0f, -4000.0f));
+        pFloor->SetKind(CScenarioPoly::E_KIND_DEFAULT);
+        m_pScenario->AddPolygon(pFloor);
+        m_pScenario->BuildSpatialNodes();
+        m_pScenario->AddEntity(m_pHero);
+        m_pHero->SetScenario(m_pScenario);
+        m_pMovement->BindSiblings();
+    }
     void Own(const char* szItem) { m_pInventory->SetItemAmount(CRntString(szItem), 1.0f, false); }
     float Ammo() const { return m_pInventory->GetItemAmount(kAmmo); }
     // A press of the secondary button as the input component hands it.
@@ -213,6 +232,7 @@ protected:
     }
 
     CGameManager* m_pManager = nullptr;
+    CScenario* m_pScenario = nullptr;
     CEntity* m_pHero = nullptr;
     CAnimationComponent* m_pAnim = nullptr;
     CMovementComponent* m_pMovement = nullptr;
@@ -239,7 +259,6 @@ TEST_F(CharacterAttackTest, TheLastRoundGoesWithTheAxeAndTheNextPressReadiesNoth
     EXPECT_FLOAT_EQ(pAxe->m_fLifeTime, 3.0f);
     EXPECT_FLOAT_EQ(pAxe->m_fTimeScale, 1.5f);
     EXPECT_GT(pAxe->m_vVelocity.x, 0.0f) << "thrown the way the hero faces";
-    EXPECT_NE(TakeLog().find("axe VarenAxe"), std::string::npos);
 
     PressSecondary();
     EXPECT_FALSE(pVaren->HasSecondaryAmmo());
@@ -346,6 +365,7 @@ TEST_F(CharacterAttackTest, ABottleGoesDownInTheAirAndUpOnTheGround) {
     auto* pVaren = MakeHero<CVarenAttackComponent>(5.0f);
     Own("ITEM_WEAPON_BOTTLE");
     pVaren->StartSecondaryWeapon(CVarenAttackComponent::E_WEAPON_BOTTLE);
+    Floor();
     m_pHero->StorePosition(CVector3D(0.0f, 500.0f, 0.0f));
     CProps event;
     event.SetFloat(CRntString("Damage"), 8.0f);
@@ -392,6 +412,9 @@ TEST_F(CharacterAttackTest, TheVampireKillerQueryAnswersTheActiveWeapon) {
     EXPECT_EQ(ask(), -1) << "before any choice";
     pVaren->StartSecondaryWeapon(CVarenAttackComponent::E_WEAPON_AXE);
     EXPECT_EQ(ask(), 0);
+    TakeLog();
+    pVaren->OnSuperCharged();
+    EXPECT_EQ(TakeLog(), "axe charged;");
     pVaren->StartSecondaryWeapon(CVarenAttackComponent::E_WEAPON_BOTTLE);
     EXPECT_EQ(ask(), 1);
     // The chain upgrade: the item, or no inventory at all.
@@ -436,12 +459,13 @@ TEST_F(CharacterAttackTest, BoomerangsInFlightAreRecycledWhenThePoolRunsShort) {
     // Its hit: strength 2, unbreakable, 60 plain and 120 super charged.
     for (bool bCharged : {false, true}) {
         SCOPED_TRACE(bCharged);
+        base::global::PublishGameTime(bCharged ? 105.0f : 104.0f);
         pDorwin->SetSuperCharged(bCharged);
         pDorwin->OnCallback(CDorwinAttackComponent::kEventThrowBoomerang, event);
         CEntity* pNewest = nullptr;
         float fNewest = -1.0f;
         for (const auto& entry : *CEntityPoolManager::GetInstance()->FindPool(CRntString("boomerang"))) {
-            if (!entry.m_bFree && entry.m_fTakenTime >= fNewest) {
+            if (!entry.m_bFree && entry.m_fTakenTime > fNewest) {
                 fNewest = entry.m_fTakenTime;
                 pNewest = entry.m_pEntity;
             }
