@@ -64,6 +64,9 @@ anim attack_d 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
 anim attack_try 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
 anim attack_air_try 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
 anim throwaxeinit 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
+track "Show Axe"
+range 0 29
+prop Node s Bip_Hand
 anim throwaxeend 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
 anim throwclockinit 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
 )";
@@ -267,6 +270,36 @@ TEST_F(CharacterAttackTest, TheLastRoundGoesWithTheAxeAndTheNextPressReadiesNoth
     Gone(Find("VarenAxe"));
     pVaren->OnCallback(CVarenAttackComponent::kEventThrowAxe, event);
     EXPECT_EQ(Find("VarenAxe"), nullptr);
+}
+
+TEST_F(CharacterAttackTest, TheHoldShowsTheAxeInTheHandAndTheReleaseEndsTheThrow) {
+    WeaponClass("axe", "CAxeMovement");
+    auto* pVaren = MakeHero<CVarenAttackComponent>(2.0f);
+    Own("ITEM_WEAPON_AXE");
+    pVaren->StartSecondaryWeapon(CVarenAttackComponent::E_WEAPON_AXE);
+    pVaren->HoldSecondaryWeapon();
+    EXPECT_EQ(m_pAnim->GetCurrentActionName(), "throwaxeinit");
+    // The show track covers the frame: the prop is made and follows the track's node.
+    pVaren->Update(1.0f / 30.0f);
+    CEntity* pProp = pVaren->GetAxeProp();
+    ASSERT_NE(pProp, nullptr);
+    EXPECT_TRUE(pVaren->IsPropShown(CVarenAttackComponent::E_WEAPON_AXE));
+    CAxeMovement* pHeld = CAxeMovement::From(pProp->GetComponentByName("MOVEMENT"));
+    ASSERT_NE(pHeld, nullptr);
+    EXPECT_EQ(pHeld->m_sNodeName, "Bip_Hand");
+    EXPECT_EQ(pHeld->GetInstigator(), m_pHero);
+    EXPECT_TRUE(pHeld->IsEnabled());
+    // A second hold step while the throw runs requests nothing new.
+    pVaren->HoldSecondaryWeapon();
+    EXPECT_EQ(m_pAnim->GetCurrentActionName(), "throwaxeinit");
+
+    pVaren->EndSecondaryWeapon();
+    EXPECT_EQ(m_pAnim->GetCurrentActionName(), "throwaxeend");
+    pVaren->Update(1.0f / 30.0f);
+    EXPECT_FALSE(pVaren->IsPropShown(CVarenAttackComponent::E_WEAPON_AXE));
+    EXPECT_FALSE(pHeld->IsEnabled());
+    EXPECT_TRUE(pHeld->m_sNodeName.IsEmpty());
+    EXPECT_EQ(pVaren->GetAxeProp(), pProp) << "hiding keeps the prop";
 }
 
 TEST_F(CharacterAttackTest, TheAxeAngleIsKeptWithinItsLimits) {
