@@ -22,12 +22,11 @@
 
 // Classes created only by name, referenced here so that the program links them.
 extern const CType* const g_apAttackTypes[];
-const CType* const g_apAttackTypes[] = {CAttackComponent::GetStaticType(), CFactionComponent::GetStaticType(),
-                                        CPlayerAttackComponent::GetStaticType(),
-                                        CAurecAttackComponent::GetStaticType(),
-                                        CVarenAttackComponent::GetStaticType(),
-                                        CDorwinAttackComponent::GetStaticType(),
-                                        CIlvaroAttackComponent::GetStaticType()};
+const CType* const g_apAttackTypes[] = {
+    CAttackComponent::GetStaticType(),       CFactionComponent::GetStaticType(),
+    CPlayerAttackComponent::GetStaticType(), CAurecAttackComponent::GetStaticType(),
+    CVarenAttackComponent::GetStaticType(),  CDorwinAttackComponent::GetStaticType(),
+    CIlvaroAttackComponent::GetStaticType()};
 
 namespace {
 

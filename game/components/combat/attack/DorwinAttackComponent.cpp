@@ -263,7 +263,7 @@ void CDorwinAttackComponent::ThrowBoomerang(CProps& params) {
     if (CountFreeInPool(weapon.m_szClass) < kBoomerangPoolLimit) {
         // That boomerang will not come back to give its cost back.
         if (CEntity* pOldest = CEntityPoolManager::GetInstance()->FindOldestTakenEntity(CRntString(weapon.m_szClass),
-                                                                                       m_BoomerangProp.Get())) {
+                                                                                        m_BoomerangProp.Get())) {
             pOldest->Destroy();
             SetSecondaryAmmo(GetCurrentAmmo() + iCost);
             bRaised = true;
@@ -311,9 +311,9 @@ void CDorwinAttackComponent::ThrowBomb(CProps& params) {
         CEntity* pOldest =
             CEntityPoolManager::GetInstance()->FindOldestTakenEntity(CRntString(weapon.m_szClass), m_BombProp.Get());
         if (pOldest != nullptr) {
-            const bool bShortened = g_WorldObjectSeams.SetElectricBombActiveTime != nullptr &&
-                                    g_WorldObjectSeams.SetElectricBombActiveTime(MovementOf(*pOldest),
-                                                                                 kRecycledBombActiveTime);
+            const bool bShortened =
+                g_WorldObjectSeams.SetElectricBombActiveTime != nullptr &&
+                g_WorldObjectSeams.SetElectricBombActiveTime(MovementOf(*pOldest), kRecycledBombActiveTime);
             if (!bShortened) pOldest->Destroy();
         }
     }

@@ -212,9 +212,8 @@ bool CIlvaroAttackComponent::PlayAttackAnimation(const CRntString& sName, bool b
 bool CIlvaroAttackComponent::PlayDisabledAttack(bool bForce, bool bKeepAttack) {
     const CMovementComponent* pMovement = GetMovement();
     const bool bAir = pMovement != nullptr && pMovement->IsAirborne();
-    const bool bStarted =
-        CPlayerAttackComponent::PlayAttackAnimation(bAir ? m_sDisabledAttackOnAir : m_sDisabledAttack, bForce,
-                                                    bKeepAttack);
+    const bool bStarted = CPlayerAttackComponent::PlayAttackAnimation(bAir ? m_sDisabledAttackOnAir : m_sDisabledAttack,
+                                                                      bForce, bKeepAttack);
     if (bStarted) {
         if (CTauntComponent* pTaunt = GetTaunt()) pTaunt->PlayLeastUsedTaunt();
     }

@@ -8,8 +8,8 @@
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
-#include "base/math/Matrix4x4.h"
 #include "base/math/MathUtils.h"
+#include "base/math/Matrix4x4.h"
 #include "game/components/combat/WeaponTuning.h"
 #include "game/components/combat/attack/SecondaryWeaponSupport.h"
 #include "game/components/life/items/InventoryComponent.h"
@@ -67,8 +67,8 @@ struct SWeapon {
 
 const SWeapon kWeapons[CVarenAttackComponent::E_WEAPON_COUNT] = {
     {"ITEM_WEAPON_AXE", "VarenAxe", "axe", "Show Axe", "throwaxeinit", "throwaxeend", "throwaxe", 1},
-    {"ITEM_WEAPON_BOTTLE", "VarenBottle", "bottle", "Show Bottle", "throwbottleinit", "throwbottleend",
-     "throwbottle", 4},
+    {"ITEM_WEAPON_BOTTLE", "VarenBottle", "bottle", "Show Bottle", "throwbottleinit", "throwbottleend", "throwbottle",
+     4},
 };
 
 const CRntString kAmmo("ITEM_SECONDARY_WEAPON_AMMUNITION");
@@ -94,8 +94,7 @@ bool IsWeapon(int32_t iIndex) { return iIndex >= 0 && iIndex < CVarenAttackCompo
 
 }  // namespace
 
-CVarenAttackComponent::CVarenAttackComponent()
-    : m_sAxeNode("Bip_Varen_Prop1"), m_sBottleNode("Bip_Varen_Prop1") {}
+CVarenAttackComponent::CVarenAttackComponent() : m_sAxeNode("Bip_Varen_Prop1"), m_sBottleNode("Bip_Varen_Prop1") {}
 
 CVarenAttackComponent::~CVarenAttackComponent() = default;
 
@@ -158,7 +157,8 @@ void CVarenAttackComponent::HoldSecondaryWeapon() {
     if (bAir) m_bAirThrow = true;
     CAnimationComponent* pAnim = GetAnimation();
     if (pAnim == nullptr || pAnim->CurrentActionNameContains(weapon.m_szBusy)) return;
-    const CRntString sAction = bAir ? CRntString("air") + CRntString(weapon.m_szInitAction) : CRntString(weapon.m_szInitAction);
+    const CRntString sAction =
+        bAir ? CRntString("air") + CRntString(weapon.m_szInitAction) : CRntString(weapon.m_szInitAction);
     if (pAnim->SetAction(sAction, IsSecondaryThrowForced(), false, false) != nullptr) FaceThreats(weapon.m_iFaceInput);
 }
 
@@ -169,8 +169,8 @@ void CVarenAttackComponent::EndSecondaryWeapon() {
     CAnimationComponent* pAnim = GetAnimation();
     if (pAnim == nullptr || !pAnim->CurrentActionNameContains(weapon.m_szBusy)) return;
     const bool bAir = secondary_weapons::IsAirThrow(*m_pOwner, GetMovement());
-    pAnim->SetAction(bAir ? CRntString("air") + CRntString(weapon.m_szEndAction) : CRntString(weapon.m_szEndAction), true, false,
-                     false);
+    pAnim->SetAction(bAir ? CRntString("air") + CRntString(weapon.m_szEndAction) : CRntString(weapon.m_szEndAction),
+                     true, false, false);
     if (bAir) {
         if (CPlayerMovement* pPlayerMovement = GetPlayerMovement()) pPlayerMovement->SetDoubleJumpSpent(true);
     }

@@ -542,8 +542,7 @@ TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     EXPECT_TRUE(pUser->IsDetectionOff());
     m_pPlayer->QueueCutscene(CRntString("cutscenes/b.bqvcu"));
     for (int i = 0; i < 3; ++i) m_pPlayer->Update(0.1f);
-    const std::vector<std::string> expected = {"Accept", "Power:Hero:0-pad",
-                                               "Attack:Hero:1-pad", "Attack:Hero:0+pad"};
+    const std::vector<std::string> expected = {"Accept", "Power:Hero:0-pad", "Attack:Hero:1-pad", "Attack:Hero:0+pad"};
     EXPECT_EQ(g_controlCalls, expected);
     EXPECT_FALSE(pUser->IsDetectionOff());
     EXPECT_TRUE(pInput->IsObserverRegistered());

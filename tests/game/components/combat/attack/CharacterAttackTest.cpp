@@ -303,16 +303,13 @@ TEST_F(CharacterAttackTest, TheHoldShowsTheAxeInTheHandAndTheReleaseEndsTheThrow
 }
 
 TEST_F(CharacterAttackTest, TheAxeAngleIsKeptWithinItsLimits) {
-    const struct {
-        float fIn, fOut;
-    } cases[] = {{0.0f, 0.1f}, {-1.0f, 0.1f}, {0.77f, 0.77f}, {1.6f, 1.4707963f}};
+    const struct { float fIn, fOut; } cases[] = {{0.0f, 0.1f}, {-1.0f, 0.1f}, {0.77f, 0.77f}, {1.6f, 1.4707963f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fIn);
         EXPECT_FLOAT_EQ(CVarenAttackComponent::ClampAxeAngle(c.fIn), c.fOut);
         // The launch leaves at the angle used (level ground, no depth).
-        const CVector3D v =
-            CVarenAttackComponent::ComputeAxeVelocity(c.fIn, CVector3D(), -1500.0f, CVector3D(600.0f, 0.0f, 0.0f),
-                                                      CVector3D());
+        const CVector3D v = CVarenAttackComponent::ComputeAxeVelocity(c.fIn, CVector3D(), -1500.0f,
+                                                                      CVector3D(600.0f, 0.0f, 0.0f), CVector3D());
         EXPECT_NEAR(std::atan2(v.y, v.x), c.fOut, 1e-5f);
     }
 }
@@ -320,12 +317,12 @@ TEST_F(CharacterAttackTest, TheAxeAngleIsKeptWithinItsLimits) {
 TEST_F(CharacterAttackTest, TheAxeSpeedReachesTheAimAndNeverComesOutInfinite) {
     const float a = 0.77f;
     // Level: v = sqrt(g D / sin 2a), along (cos a, sin a, 0).
-    const CVector3D vLevel = CVarenAttackComponent::ComputeAxeVelocity(a, CVector3D(), -1500.0f,
-                                                                       CVector3D(600.0f, 0.0f, 0.0f), CVector3D());
+    const CVector3D vLevel =
+        CVarenAttackComponent::ComputeAxeVelocity(a, CVector3D(), -1500.0f, CVector3D(600.0f, 0.0f, 0.0f), CVector3D());
     EXPECT_NEAR(vLevel.Length(), std::sqrt(1500.0f * 600.0f / std::sin(2.0f * a)), 0.01f);
     // Aimed lower: faster than level, and to the left when the aim lies left of the owner.
-    const CVector3D vDown = CVarenAttackComponent::ComputeAxeVelocity(
-        a, CVector3D(0.0f, 100.0f, 0.0f), -1500.0f, CVector3D(-600.0f, 0.0f, 0.0f), CVector3D());
+    const CVector3D vDown = CVarenAttackComponent::ComputeAxeVelocity(a, CVector3D(0.0f, 100.0f, 0.0f), -1500.0f,
+                                                                      CVector3D(-600.0f, 0.0f, 0.0f), CVector3D());
     EXPECT_LT(vDown.x, 0.0f);
     const float D = std::sqrt(600.0f * 600.0f + 100.0f * 100.0f);
     const float fAimed = std::sqrt(1500.0f * D * D / (2.0f * std::cos(a) * std::cos(a) * (D * std::tan(a) + 100.0f)));
