@@ -31,6 +31,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/objects/SWorldObjectSeams.h"
 #include "game/components/objects/weapons/AxeMovement.h"
 #include "game/components/objects/weapons/BoomerangMovement.h"
 #include "game/components/objects/weapons/BottleMovement.h"
@@ -69,6 +70,9 @@ range 0 29
 prop Node s Bip_Hand
 anim throwaxeend 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
 anim throwclockinit 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
+track "Show Ilvaro Clock"
+range 0 29
+prop Node s Bip_Left
 )";
 
 // The scripts the weapons call, each noting its call.
@@ -95,6 +99,10 @@ public:
 // The clock screen: a plain display object whose colour and showing are noted.
 std::vector<float> g_ScreenAlpha;
 std::vector<bool> g_ScreenShown;
+// The electric bombs launched.
+std::vector<SElectricBombLaunch> g_Bombs;
+// The node names the clock prop's movement was given.
+std::vector<std::string> g_ClockNodes;
 
 }  // namespace
 
@@ -113,6 +121,8 @@ protected:
         ASSERT_EQ(luaL_dostring(g_pScriptState, kScript), 0);
         g_ScreenAlpha.clear();
         g_ScreenShown.clear();
+        g_ClockNodes.clear();
+        g_Bombs.clear();
     }
     void TearDown() override {
         if (m_pScenario != nullptr && m_pHero != nullptr) {
@@ -513,6 +523,50 @@ TEST_F(CharacterAttackTest, BoomerangsInFlightAreRecycledWhenThePoolRunsShort) {
     }
 }
 
+TEST_F(CharacterAttackTest, AnElectricBombIsLaunchedAndPaidOnlyWithItsMovement) {
+    WeaponClass("electricbomb", "CThrowingWeaponMovement");
+    auto* pDorwin = MakeHero<CDorwinAttackComponent>(5.0f);
+    Own("ITEM_WEAPON_ELECTRICBOMB");
+    pDorwin->StartSecondaryWeapon(CDorwinAttackComponent::E_WEAPON_BOMB);
+    CProps event;
+    // Without the bomb's movement nothing is launched and nothing paid.
+    pDorwin->OnCallback(CDorwinAttackComponent::kEventThrowBomb, event);
+    EXPECT_EQ(Ammo(), 5.0f);
+    Gone(Find("DorwinElectricBomb"));
+
+    g_WorldObjectSeams.LaunchElectricBomb = [](CComponent* pMovement, const SElectricBombLaunch& launch) {
+        g_Bombs.push_back(launch);
+        return pMovement != nullptr;
+    };
+    const struct {
+        bool bCharged;
+        float fDamage, fRadius;
+    } cases[] = {{false, 10.0f, 450.0f}, {true, 20.0f, 600.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bCharged);
+        g_Bombs.clear();
+        pDorwin->SetSuperCharged(c.bCharged);
+        pDorwin->OnCallback(CDorwinAttackComponent::kEventThrowBomb, event);
+        ASSERT_EQ(g_Bombs.size(), 1u);
+        const SElectricBombLaunch& launch = g_Bombs[0];
+        EXPECT_EQ(launch.m_pOwner, m_pHero);
+        EXPECT_EQ(launch.m_bCharged, c.bCharged);
+        EXPECT_FLOAT_EQ(launch.m_fDamage, c.fDamage);
+        EXPECT_FLOAT_EQ(launch.m_fRadius, c.fRadius);
+        EXPECT_FLOAT_EQ(launch.m_vVelocity.x, 1000.0f);
+        EXPECT_FLOAT_EQ(launch.m_vVelocity.y, 250.0f);
+        EXPECT_FLOAT_EQ(launch.m_fActiveTime, 5.0f);
+        EXPECT_FLOAT_EQ(launch.m_fTimeFactor, 1.3f);
+        EXPECT_FLOAT_EQ(launch.m_fLifeTime, 7.0f);
+        CEntity* pBomb = Find("DorwinElectricBomb");
+        ASSERT_NE(pBomb, nullptr);
+        EXPECT_FLOAT_EQ(pBomb->GetRadius(), 20.0f);
+        EXPECT_FALSE(pDorwin->IsSuperCharged());
+        Gone(pBomb);
+    }
+    EXPECT_EQ(Ammo(), 3.0f);
+}
+
 TEST_F(CharacterAttackTest, AChainHitCarriesTheEnergyCostAndTheActivePowersFactor) {
     CEntity* pOwner = m_pManager->CreateEntity("Hero", true);
     auto* pMagic = Add<CSetMagic>(pOwner, "MAGIC");
@@ -613,6 +667,29 @@ TEST_F(CharacterAttackTest, AKeptFreezeStartsAgainAndEndingAtNormalSpeedDoesNoth
     pIlvaro->RestoreFreezeState();
     EXPECT_FLOAT_EQ(pIlvaro->GetFreezeTimeLeft(), 0.0f);
     EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 1.0f);
+}
+
+TEST_F(CharacterAttackTest, TheClockPropFollowsItsShowTrackAndGoesWithTheComponent) {
+    WeaponClass("clock", "CThrowingWeaponMovement");
+    g_WorldObjectSeams.SetClockPropNode = [](CComponent* pMovement, const CRntString& sNode) {
+        g_ClockNodes.push_back(sNode.CStr());
+        return pMovement != nullptr;
+    };
+    auto* pIlvaro = MakeHero<CIlvaroAttackComponent>(5.0f);
+    Own("ITEM_WEAPON_CLOCK");
+    pIlvaro->StartSecondaryWeapon(CIlvaroAttackComponent::E_WEAPON_CLOCK);
+    EXPECT_EQ(pIlvaro->GetSecondaryWeaponNode(CIlvaroAttackComponent::E_WEAPON_CLOCK), "Bip_Ilvaro_L_Hand");
+    m_pAnim->SetAction(CRntString("throwclockinit"), true, false, false);
+    pIlvaro->Update(1.0f / 30.0f);
+    CEntity* pProp = pIlvaro->GetClockProp();
+    ASSERT_NE(pProp, nullptr);
+    EXPECT_EQ(g_ClockNodes, std::vector<std::string>{"Bip_Left"});
+    base::global::CWeakPtr<CEntity> prop(pProp->GetWeakRefTarget());
+    // The prop goes with the component (and its entity).
+    Gone(m_pHero);
+    m_pHero = nullptr;
+    m_pManager->DestroyPendingEntities();
+    EXPECT_EQ(prop.Get(), nullptr);
 }
 
 TEST_F(CharacterAttackTest, DisabledAttacksPlayTheirTryAction) {
