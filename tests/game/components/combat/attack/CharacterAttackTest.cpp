@@ -706,6 +706,19 @@ TEST_F(CharacterAttackTest, DisabledAttacksPlayTheirTryAction) {
         EXPECT_TRUE(pIlvaro->PlayAttackAnimation(CRntString("attack_d"), true, false));
         EXPECT_EQ(m_pAnim->GetCurrentActionName(), c.szAction);
     }
+    // A direct press as the input component hands it.
+    base::file::CRntFile params(base::mem::E_ALLOC_LOGIC);
+    params.WriteFormat("s", "attack_d");
+    pIlvaro->SetParams(params);
+    pIlvaro->EndAttack();
+    m_pMovement->SetAirborne(false);
+    m_pAnim->SetAction(CRntString("relax"), true, false, false);
+    CInputComponent* pInput = CInputComponent::Of(m_pHero);
+    pInput->GetAttackInput().Append({E_INPUT_DIRECT_ATTACK, 1, 0.0f, false, 1.0f / 30.0f, false, 0.0f});
+    pInput->GetAttackInput().Append({E_INPUT_DIRECT_ATTACK, 2, 0.0f, false, 1.0f / 30.0f, false, 0.0f});
+    pIlvaro->Update(1.0f / 30.0f);
+    EXPECT_EQ(m_pAnim->GetCurrentActionName(), "attack_try");
+    pIlvaro->EndAttack();
     // A secondary press plays the try as well instead of readying the clock.
     m_pMovement->SetAirborne(false);
     Own("ITEM_WEAPON_CLOCK");
