@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/spatial/Color.h"
+
+class CProps;
+
 namespace GUI {
 class CDisplayObject;
 }  // namespace GUI
@@ -25,6 +29,14 @@ struct SGuiSeams {
     // The object at the dotted path under the root when it is a 3D model view (or derives
     // from one); null otherwise. Empty: null.
     GUI::CDisplayObject* (*FindDisplayModel3D)(GUI::CDisplayObject* pRoot, const char* szPath) = nullptr;
+    // A 3D model view made under the name with its properties, showing the model file, added to
+    // the GUI (the caller destroys it). Empty: null (no view is made).
+    GUI::CDisplayObject* (*CreateModel3D)(const char* szName, CProps& props, const char* szModelFile) = nullptr;
+    // A 3D model view's material colour constant ("Constant0Color"). Empty: nothing.
+    void (*SetModel3DMaterialColor)(GUI::CDisplayObject* pModel, const char* szConstant,
+                                    const engine::spatial::CColor& colour) = nullptr;
+    // Shows or hides a 3D model view. Empty: nothing.
+    void (*SetModel3DVisible)(GUI::CDisplayObject* pModel, bool bVisible) = nullptr;
 };
 
 // Every entry starts empty.

@@ -767,11 +767,13 @@ public:
     base::global::CRntString GetRandomSpawneableCharClass() const;
     // The index of the random draw r (0..32767) among n names.
     static int32_t SpawneableIndex(int32_t iRandom, int32_t iCount);
-    // Forwards to the player's Ilvaro attack component while the world time scale is not 1.
+    // The player's vampire attack ends its freeze (while the world time scale is not 1).
     void EndFreezeClock(bool bFlag) override;
-    void SetFreezeClockTint(bool bFlag);
-    // Forwards to the player's Ilvaro attack component.
-    void RefreshFreezeClock();
+    // The player's vampire attack shows or hides its clock screen (while the world time scale is not 1).
+    void SetClockScreenVisible(bool bVisible);
+    // The player's vampire attack keeps its running freeze, or starts the kept one again.
+    void SaveFreezeState();
+    void RestoreFreezeState();
     // Every trigger of the scenario forgets the last position it saw.
     void ResetTriggerHistory();
     // The first display mode of exactly that size; false (index untouched) for none.

@@ -15,7 +15,7 @@
 #include "base/packages/PackManagerDevice.h"
 #include "engine/facade/Engine.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaFunctionCall.h"
@@ -194,7 +194,7 @@ void CGameManager::UpdateEntities(float fStep, bool bUpdateCamera) {
     if (bUpdateCamera && pCamera != nullptr && !bCutscene) UpdateWithAttachments(pCamera, fStep);
     if (pCamera != nullptr && pPlayer != nullptr && !bCutscene) PlaceSoundListener(pPlayer, pCamera);
     if (pPlayer != nullptr) {
-        const bool bFreezeClock = g_AttackSeams.HasIlvaroAttack != nullptr && g_AttackSeams.HasIlvaroAttack(pPlayer);
+        const bool bFreezeClock = CIlvaroAttackComponent::Of(pPlayer) != nullptr;
         // By index: an update may add entities (they join at the next filing).
         for (uint32_t i = 0; i < static_cast<uint32_t>(m_Entities.GetCount()); ++i) {
             CEntity* pEntity = m_Entities.GetElementAt(i)->GetValue();

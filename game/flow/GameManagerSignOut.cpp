@@ -15,7 +15,7 @@
 #include "base/stats/StatsRegistry.h"
 #include "engine/facade/Engine.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"
@@ -137,25 +137,21 @@ CRntString CGameManager::GetRandomSpawneableCharClass() const {
 
 void CGameManager::EndFreezeClock(bool bFlag) {
     if (s_fWorldTimeScale == 1.0f) return;
-    CEntity* pPlayer = GetPlayer();
-    if (pPlayer == nullptr || g_AttackSeams.HasIlvaroAttack == nullptr || !g_AttackSeams.HasIlvaroAttack(pPlayer))
-        return;
-    if (g_AttackSeams.EndFreezeClock != nullptr) g_AttackSeams.EndFreezeClock(pPlayer, bFlag);
+    if (CIlvaroAttackComponent* pIlvaro = CIlvaroAttackComponent::Of(GetPlayer())) pIlvaro->EndFreezeClock(bFlag);
 }
 
-void CGameManager::SetFreezeClockTint(bool bFlag) {
+void CGameManager::SetClockScreenVisible(bool bVisible) {
     if (s_fWorldTimeScale == 1.0f) return;
-    CEntity* pPlayer = GetPlayer();
-    if (pPlayer == nullptr || g_AttackSeams.HasIlvaroAttack == nullptr || !g_AttackSeams.HasIlvaroAttack(pPlayer))
-        return;
-    if (g_AttackSeams.SetFreezeClockTint != nullptr) g_AttackSeams.SetFreezeClockTint(pPlayer, bFlag);
+    if (CIlvaroAttackComponent* pIlvaro = CIlvaroAttackComponent::Of(GetPlayer()))
+        pIlvaro->SetClockScreenVisible(bVisible);
 }
 
-void CGameManager::RefreshFreezeClock() {
-    CEntity* pPlayer = GetPlayer();
-    if (pPlayer == nullptr || g_AttackSeams.HasIlvaroAttack == nullptr || !g_AttackSeams.HasIlvaroAttack(pPlayer))
-        return;
-    if (g_AttackSeams.RefreshFreezeClock != nullptr) g_AttackSeams.RefreshFreezeClock(pPlayer);
+void CGameManager::SaveFreezeState() {
+    if (CIlvaroAttackComponent* pIlvaro = CIlvaroAttackComponent::Of(GetPlayer())) pIlvaro->SaveFreezeState();
+}
+
+void CGameManager::RestoreFreezeState() {
+    if (CIlvaroAttackComponent* pIlvaro = CIlvaroAttackComponent::Of(GetPlayer())) pIlvaro->RestoreFreezeState();
 }
 
 void CGameManager::ResetTriggerHistory() {

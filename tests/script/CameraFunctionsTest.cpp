@@ -20,7 +20,7 @@
 #include "game/components/camera/controllers/CombatCameraCtrl.h"
 #include "game/components/camera/controllers/RailCameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistration.h"
@@ -101,8 +101,6 @@ protected:
     void TearDown() override {
         test::ResetSeamTables();
         CBossRush::DestroyInstance();
-        g_AttackSeams.HasIlvaroAttack = nullptr;
-        g_AttackSeams.EndFreezeClock = nullptr;
         ScriptApiTest::TearDown();
         CEngine::GetInstance()->ClearItems(0);
         CEngine::GetInstance()->Shutdown();
@@ -283,16 +281,16 @@ TEST_F(CameraFunctionsTest, AnimationsStartTheirControllerAndActivateIt) {
                   "function Cam.Started() ends[#ends + 1] = 'start' end"),
               "");
     // Slowed time: the time-freeze power ends before the animation starts.
-    g_AttackSeams.HasIlvaroAttack = [](CEntity*) { return true; };
-    g_AttackSeams.EndFreezeClock = [](CEntity* pPlayer, bool) {
-        Calls().push_back(std::string("unfreeze ") + pPlayer->GetName().CStr());
-    };
-    CGameManager::SetWorldTimeScale(0.5f);
+    CComponent* pAttack = CreateComponent<CIlvaroAttackComponent>(CIlvaroAttackComponent::GetStaticType());
+    pAttack->Setup(CRntString("ATTACK"), 0, 0.0f);
+    m_pHero->AddComponent(pAttack);
+    m_pHero->UpdateComponentCache();
+    static_cast<CIlvaroAttackComponent*>(pAttack)->StartFreezeClock(4.0f, 0.5f);
     EXPECT_EQ(Run("Game.PlayCameraAnimation({AnimationPath = 'cams/intro.bccam', RawChange = true, "
                   "StartCallback = 'Cam.Started', EndCallback = 'Cam.Ended', IniFrame = 12})"),
               "");
-    CGameManager::SetWorldTimeScale(1.0f);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"unfreeze Hero"}));
+    EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(static_cast<CIlvaroAttackComponent*>(pAttack)->GetFreezeTimeLeft(), 0.0f);
     auto* pAnimated = CAnimatedCameraCtrl::Of(m_pCamera);
     ASSERT_NE(pAnimated, nullptr);
     EXPECT_EQ(Top(), "CAnimatedCameraCtrl");

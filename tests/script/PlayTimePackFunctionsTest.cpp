@@ -8,8 +8,8 @@
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/WeaponTuning.h"
+#include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/components/objects/SEntitySoundSeams.h"
 #include "game/core/script/SScriptApiTables.h"
 #include "game/flow/filecacher/FileCacher.h"
@@ -131,16 +131,15 @@ TEST_F(PlayTimePackFunctionsTest, PlayTimeScenarioFlagFreezeClockAndThrowerTrap)
     EXPECT_FALSE(m_pManager->GetScenario()->GetMusicStopAllowed());
 
     // The freeze clock ends only while the world runs slower.
-    g_AttackSeams.HasIlvaroAttack = [](CEntity*) { return true; };
-    g_AttackSeams.EndFreezeClock = [](CEntity* pPlayer, bool) {
-        g_Calls.push_back(std::string("End:") + pPlayer->GetName().CStr());
-    };
-    ASSERT_NE(MakePlayer("hero", "Hero"), nullptr);
+    CEntity* pHero = MakePlayer("hero", "Hero");
+    ASSERT_NE(pHero, nullptr);
+    auto* pIlvaro = AddTestComponent<CIlvaroAttackComponent>(pHero, "ATTACK");
     ASSERT_EQ(Try("Game.EndFreezeClock()"), "");
-    EXPECT_TRUE(g_Calls.empty());
-    CGameManager::SetWorldTimeScale(0.25f);
+    EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 1.0f);
+    pIlvaro->StartFreezeClock(4.0f, 0.25f);
     ASSERT_EQ(Try("Game.EndFreezeClock()"), "");
-    EXPECT_EQ(g_Calls, std::vector<std::string>({"End:Hero"}));
+    EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(pIlvaro->GetFreezeTimeLeft(), 0.0f);
 
     g_Calls.clear();
     g_EntitySoundSeams.ActivateThrowerTrap = [](CComponent*, bool bOn) { g_Calls.push_back(bOn ? "On" : "Off"); };

@@ -14,16 +14,6 @@ class CAttackDefinition;
 class CProgressionDefinition;
 
 struct SAttackSeams {
-    // Ilvaro's attack component: the entity has one. Empty: false.
-    bool (*HasIlvaroAttack)(CEntity* pEntity) = nullptr;
-    // Ilvaro's attack component of the player: ends the freeze clock, sets its tint,
-    // refreshes it. Empty: nothing.
-    void (*EndFreezeClock)(CEntity* pPlayer, bool bFlag) = nullptr;
-    void (*SetFreezeClockTint)(CEntity* pPlayer, bool bFlag) = nullptr;
-    void (*RefreshFreezeClock)(CEntity* pPlayer) = nullptr;
-    // Ilvaro's attack component of the player: hides (false) or shows its tinted overlay
-    // model. Empty: nothing.
-    void (*SetIlvaroOverlayVisible)(CEntity* pPlayer, bool bVisible) = nullptr;
     // Player attack component: its air-combo flag (an air combo under way). Empty: false.
     bool (*IsAirComboInProgress)(CComponent* pAttack) = nullptr;
     // Sets its dodging flag. Empty: nothing.

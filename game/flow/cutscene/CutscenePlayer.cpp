@@ -13,7 +13,7 @@
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/captions/SubtitleManager.h"
@@ -152,9 +152,9 @@ bool CCutscenePlayer::Play(const CRntString& sName, int32_t iStartFrame, bool bF
 
     CGameManager* pGame = Game();
     CEntity* pPlayer = Player();
-    if (pPlayer != nullptr && CGameManager::GetWorldTimeScale() != 1.0f && g_AttackSeams.HasIlvaroAttack != nullptr &&
-        g_AttackSeams.HasIlvaroAttack(pPlayer) && g_AttackSeams.EndFreezeClock != nullptr)
-        g_AttackSeams.EndFreezeClock(pPlayer, false);
+    if (CGameManager::GetWorldTimeScale() != 1.0f) {
+        if (CIlvaroAttackComponent* pIlvaro = CIlvaroAttackComponent::Of(pPlayer)) pIlvaro->EndFreezeClock(false);
+    }
     if (pGame != nullptr) pGame->SetSlomo(1.0f, 0.0f);
 
     m_bChainFlag = bFlag;

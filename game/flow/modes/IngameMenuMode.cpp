@@ -10,7 +10,6 @@
 #include "app/window/FrameTimer.h"
 #include "base/global/StrId.h"
 #include "engine/facade/Engine.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/objects/sound/EntitySoundActors.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScheduledFunctionManager.h"
@@ -43,14 +42,6 @@ void SetSlotBlur(float fLevel) {
     static const CStrId s_blur("BLUR_LEVEL");
     const float aValue[4] = {fLevel, 0.0f, 0.0f, 0.0f};
     CEngine::GetInstance()->SetSceneSlotOption(0, s_blur, aValue);
-}
-
-// Ilvaro's tinted overlay follows the freeze clock: only while the world runs slowed.
-void SetIlvaroOverlay(bool bVisible) {
-    if (CGameManager::GetWorldTimeScale() == 1.0f) return;
-    CEntity* pPlayer = Manager().GetPlayer();
-    if (pPlayer != nullptr && g_AttackSeams.SetIlvaroOverlayVisible != nullptr)
-        g_AttackSeams.SetIlvaroOverlayVisible(pPlayer, bVisible);
 }
 
 // Mutes or unmutes the sound actors of every entity of both hashes.
@@ -101,7 +92,7 @@ void CIngameMenuMode::Enter(const CRntString& sPrevious) {
     modes::FlushInput();
     if (!IsMode(sPrevious, kIngameModeName)) return;
 
-    SetIlvaroOverlay(false);
+    Manager().SetClockScreenVisible(false);
     m_bMessagesWereShown = IsMessageManagerEnabled() ? 1 : 0;
     // Disabling suspends the shown message.
     if (m_bMessagesWereShown != 0) GUI::CGUIManager::FindMessageManager()->SetEnabled(false);
@@ -156,7 +147,7 @@ void CIngameMenuMode::Exit(const CRntString& sNext) {
 
 void CIngameMenuMode::CloseMenu() {
     if (m_bOpenedFromStart != 0) CallLuaFunction("menu_root.PopAllItems", "");
-    SetIlvaroOverlay(true);
+    Manager().SetClockScreenVisible(true);
     CEngine::GetInstance()->EnableSceneUpdate(0, true);
     const bool bWereShown = m_bMessagesWereShown != 0;
     // Enabling resumes the suspended message, disabling suspends the shown one.

@@ -17,7 +17,7 @@
 #include "app/sound/SoundSystemFMOD.h"
 #include "app/window/FrameTimer.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
@@ -88,7 +88,7 @@ TEST_F(FrameUpdateTest, PlatformsThenPlayerThenCameraThenTheRest) {
                                 "Update:Statue:0.1"}));
 
     // With the freeze clock only the entities it affects slow down; no camera when not asked.
-    g_AttackSeams.HasIlvaroAttack = [](CEntity* pEntity) { return pEntity->GetName() == CRntString("Hero"); };
+    AddTestComponent<CIlvaroAttackComponent>(pPlayer, "ATTACK");
     CRecordingComponent::s_Calls.clear();
     m_pManager->UpdateEntities(0.1f, false);
     EXPECT_EQ(Updates(), (Calls{"Update:Lift:0.05", "Update:Hero:0.1", "Update:Bat:0.05", "Update:Statue:0.1"}));

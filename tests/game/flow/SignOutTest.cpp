@@ -7,7 +7,7 @@
 
 #include "app/sound/SoundManager.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/core/types/Props.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/world/scenario/Scenario.h"
@@ -18,18 +18,8 @@ using base::global::CStrId;
 using base::math::CVector3D;
 using Calls = std::vector<std::string>;
 
-namespace {
-
-Calls g_forwards;
-
-}  // namespace
-
 class SignOutTest : public SavesTest {
 protected:
-    void SetUp() override {
-        SavesTest::SetUp();
-        g_forwards.clear();
-    }
     void TearDown() override {
         CGameManager::SetWorldTimeScale(1.0f);
         SavesTest::TearDown();
@@ -97,34 +87,30 @@ TEST_F(SignOutTest, TheLastSpawnableNameTakesOnlyTheHighestDraw) {
     EXPECT_EQ(m_pManager->GetRandomSpawneableCharClass(), "Bat");
 }
 
-TEST_F(SignOutTest, FreezeClockCallsReachIlvarosAttackOnlyWhileTimeIsFrozen) {
+TEST_F(SignOutTest, FreezeClockCallsReachTheVampireAttackOnlyWhileTimeIsFrozen) {
     CEntity* pPlayer = Filed("Hero");
     AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
-    static bool s_bIlvaro = false;
-    g_AttackSeams.HasIlvaroAttack = [](CEntity*) { return s_bIlvaro; };
-    g_AttackSeams.EndFreezeClock = [](CEntity*, bool b) { g_forwards.push_back(b ? "end:1" : "end:0"); };
-    g_AttackSeams.SetFreezeClockTint = [](CEntity*, bool b) { g_forwards.push_back(b ? "tint:1" : "tint:0"); };
-    g_AttackSeams.RefreshFreezeClock = [](CEntity*) { g_forwards.push_back("refresh"); };
+    // Without the vampire attack a slowed world stays slowed.
+    CGameManager::SetWorldTimeScale(0.5f);
+    m_pManager->EndFreezeClock(true);
+    EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 0.5f);
+    CGameManager::SetWorldTimeScale(1.0f);
 
-    const struct {
-        float fScale;
-        bool bIlvaro;
-        Calls expected;
-    } cases[] = {
-        {1.0f, true, {"refresh"}},
-        {0.5f, true, {"end:1", "tint:0", "refresh"}},
-        {0.5f, false, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fScale);
-        CGameManager::SetWorldTimeScale(c.fScale);
-        s_bIlvaro = c.bIlvaro;
-        g_forwards.clear();
-        m_pManager->EndFreezeClock(true);
-        m_pManager->SetFreezeClockTint(false);
-        m_pManager->RefreshFreezeClock();
-        EXPECT_EQ(g_forwards, c.expected);
-    }
+    auto* pIlvaro = AddTestComponent<CIlvaroAttackComponent>(pPlayer, "ATTACK");
+    pIlvaro->StartFreezeClock(3.0f, 0.5f);
+    m_pManager->SaveFreezeState();
+    m_pManager->EndFreezeClock(true);
+    EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(pIlvaro->GetFreezeTimeLeft(), 0.0f);
+    m_pManager->RestoreFreezeState();
+    EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 0.5f);
+    EXPECT_FLOAT_EQ(pIlvaro->GetFreezeTimeLeft(), 3.0f);
+
+    // A state kept at normal speed starts nothing.
+    m_pManager->EndFreezeClock(false);
+    m_pManager->SaveFreezeState();
+    m_pManager->RestoreFreezeState();
+    EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 1.0f);
 }
 
 TEST_F(SignOutTest, TriggerHistoryIsForgottenByEveryTriggerOfTheScenario) {

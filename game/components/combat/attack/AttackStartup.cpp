@@ -6,9 +6,12 @@
 
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/combat/attack/AurecAttackComponent.h"
+#include "game/components/combat/attack/DorwinAttackComponent.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/FactionRegistry.h"
+#include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/attack/VarenAttackComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/ScriptMethods.h"
@@ -19,9 +22,11 @@
 
 // Classes created only by name, referenced here so that the program links them.
 extern const CType* const g_apAttackTypes[];
-const CType* const g_apAttackTypes[] = {CAttackComponent::GetStaticType(), CFactionComponent::GetStaticType(),
-                                        CPlayerAttackComponent::GetStaticType(),
-                                        CAurecAttackComponent::GetStaticType()};
+const CType* const g_apAttackTypes[] = {
+    CAttackComponent::GetStaticType(),       CFactionComponent::GetStaticType(),
+    CPlayerAttackComponent::GetStaticType(), CAurecAttackComponent::GetStaticType(),
+    CVarenAttackComponent::GetStaticType(),  CDorwinAttackComponent::GetStaticType(),
+    CIlvaroAttackComponent::GetStaticType()};
 
 namespace {
 

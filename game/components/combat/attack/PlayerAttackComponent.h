@@ -347,6 +347,8 @@ protected:
     void SetNextProgressionItem(CProgressionDefinition* pItem);
     // The grab is linked and names the owner as its partner, or a cutscene runs.
     bool IsCombatModeSuppressed() const;
+    // The block of the first current damage event: chain key, box, sphere, bone to bone; null for none.
+    CProps* FindCurrentDamageEventProps() const;
 
     CAttackCache m_AttackCache;
     bool m_bAttackCacheBuilt = false;

@@ -402,6 +402,14 @@ void CPlayerAttackComponent::FaceThreats(int32_t iInput) {
 
 // ---- Hits
 
+CProps* CPlayerAttackComponent::FindCurrentDamageEventProps() const {
+    if (m_ChainEvent.m_pCurrentEvent != nullptr) return m_ChainEvent.m_pProps;
+    for (EVolume eVolume : {E_VOLUME_BOX, E_VOLUME_SPHERE, E_VOLUME_BONE_TO_BONE}) {
+        if (m_aVolumes[eVolume].m_pCurrentEvent != nullptr) return m_aVolumes[eVolume].m_pProps;
+    }
+    return nullptr;
+}
+
 int32_t CPlayerAttackComponent::ApplyDamageTo(CEntity* pTarget, SDamageInfo& info, SActiveDamageEvent& state) {
     CAnimationComponent* pAnim = GetAnimation();
     if (pAnim == nullptr || pTarget == nullptr) return 0;

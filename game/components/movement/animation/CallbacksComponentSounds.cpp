@@ -6,6 +6,7 @@
 #include "base/global/WeakPtr.h"
 #include "base/log/Assert.h"
 #include "base/math/Random.h"
+#include "game/components/combat/attack/VarenAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/items/InventoryComponent.h"
@@ -138,11 +139,10 @@ void CCallbacksComponent::RunSoundBehaviour(int32_t iId, CProps& params) {
 bool CCallbacksComponent::IsVarenWithChain() const {
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CRntString* pClassName = m_pOwner->GetCharClassName();
-    if (pClassName == nullptr || *pClassName != CRntString("varen") || GetSibling(E_REF_VAREN_ATTACK) == nullptr)
-        return false;
-    // The Varen attack's chain test: owned without an inventory, or with the item above 0.
-    const CInventoryComponent* pInventory = CInventoryComponent::Of(m_pOwner);
-    return pInventory == nullptr || pInventory->GetItemAmount(CRntString("ITEM_VAREN_CHAIN")) > 0.0f;
+    if (pClassName == nullptr || *pClassName != CRntString("varen")) return false;
+    CComponent* pAttack = GetSibling(E_REF_VAREN_ATTACK);
+    return CTypedObject::IsA(pAttack, CVarenAttackComponent::GetStaticType()) &&
+           static_cast<const CVarenAttackComponent*>(pAttack)->HasChainUpgrade();
 }
 
 bool CCallbacksComponent::IsVarenWithoutChain() const {

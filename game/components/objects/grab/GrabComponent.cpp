@@ -189,8 +189,8 @@ void CGrabComponent::RaiseEvent(CEntity* pEntity, const char* pEvent, const CRnt
 // ---- Start
 
 void CGrabComponent::SuspendPlayer(CEntity& player) {
-    // The freeze clock's remaining time is not kept: the vampire player's clock ends here and
-    // the end of the grab asks it to refresh.
+    // The vampire player's running freeze is kept and ended; the end of the grab starts it again.
+    CGameManager::Get().SaveFreezeState();
     CGameManager::Get().EndFreezeClock(false);
     if (CPlayerAttackComponent* pAttack = PlayerAttackOf(player)) {
         pAttack->ResetInputBuffers();
@@ -270,7 +270,7 @@ void CGrabComponent::CancelGrab() {
     CGameManager& manager = CGameManager::Get();
     CEntity* pPlayer = manager.GetPlayer();
     if (pPlayer != nullptr) {
-        manager.RefreshFreezeClock();
+        manager.RestoreFreezeState();
         if (CPlayerAttackComponent* pAttack = PlayerAttackOf(*pPlayer)) {
             pAttack->ResetInputBuffers();
             pAttack->SetEnabled(true);

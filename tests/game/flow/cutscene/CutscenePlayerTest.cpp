@@ -19,8 +19,7 @@
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
@@ -46,9 +45,9 @@
 using base::global::CRntString;
 using base::packages::CPackLoader;
 
-// The real player attack, noting when a cutscene takes (disabled) or returns (enabled) its control.
-class CControlRecordingAttack : public CPlayerAttackComponent {
-    DECLARE_TYPE(CControlRecordingAttack, CPlayerAttackComponent)
+// The vampire player's attack, noting when a cutscene takes (disabled) or returns (enabled) its control.
+class CControlRecordingAttack : public CIlvaroAttackComponent {
+    DECLARE_TYPE(CControlRecordingAttack, CIlvaroAttackComponent)
 public:
     void SetEnabled(bool bEnabled) override;
 };
@@ -510,14 +509,14 @@ void CControlRecordingMagic::DeactivateActivePower(bool bDismiss) {
 
 void CControlRecordingAttack::SetEnabled(bool bEnabled) {
     RecordControl("Attack", GetOwner(), !bEnabled);
-    CPlayerAttackComponent::SetEnabled(bEnabled);
+    CIlvaroAttackComponent::SetEnabled(bEnabled);
 }
 
 TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     CPadObserverManager::GetInstance();  // the registry the input's pad observer joins
     CEntity* pHero = Filed("Hero");
     CInputComponent* pInput = AddTestComponent<CInputComponent>(pHero, "INPUT");
-    AddTestComponent<CControlRecordingAttack>(pHero, "ATTACK");
+    auto* pAttack = AddTestComponent<CControlRecordingAttack>(pHero, "ATTACK");
     AddTestComponent<CControlRecordingMagic>(pHero, "MAGIC");
     auto* pUser = AddTestComponent<CSmartObjectUserComponent>(pHero, "SMARTOBJECTUSER");
     ASSERT_TRUE(pInput->IsObserverRegistered());
@@ -534,20 +533,16 @@ TEST_F(CutscenePlayerTest, ControlIsTakenFromThePlayerAndGivenBackOnce) {
     props.SetString(CRntString("OnAccept"), "_G.RecordAccept");
     pMessages->AddMessageStyle("Plain", nullptr, &props);
     pMessages->ShowMessage("Plain", "#TEXT", nullptr);
-    g_AttackSeams.HasIlvaroAttack = [](CEntity*) { return true; };
-    g_AttackSeams.EndFreezeClock = [](CEntity* e, bool) {
-        RecordControl("EndFreeze", e, false);
-        CGameManager::SetWorldTimeScale(1.0f);
-    };
-    CGameManager::SetWorldTimeScale(0.25f);
+    pAttack->StartFreezeClock(4.0f, 0.25f);
 
     Play("cutscenes/a.bqvcu");
+    // The cutscene ends the running freeze first.
+    EXPECT_FLOAT_EQ(pAttack->GetFreezeTimeLeft(), 0.0f);
     // While the cutscene holds control the player detects no smart object.
     EXPECT_TRUE(pUser->IsDetectionOff());
     m_pPlayer->QueueCutscene(CRntString("cutscenes/b.bqvcu"));
     for (int i = 0; i < 3; ++i) m_pPlayer->Update(0.1f);
-    const std::vector<std::string> expected = {"EndFreeze:Hero:0+pad", "Accept", "Power:Hero:0-pad",
-                                               "Attack:Hero:1-pad", "Attack:Hero:0+pad"};
+    const std::vector<std::string> expected = {"Accept", "Power:Hero:0-pad", "Attack:Hero:1-pad", "Attack:Hero:0+pad"};
     EXPECT_EQ(g_controlCalls, expected);
     EXPECT_FALSE(pUser->IsDetectionOff());
     EXPECT_TRUE(pInput->IsObserverRegistered());

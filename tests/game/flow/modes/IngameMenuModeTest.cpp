@@ -6,7 +6,7 @@
 #include "app/sound/ISoundActor.h"
 #include "app/window/FrameTimer.h"
 #include "base/global/WeakRefTarget.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/components/objects/sound/AreaSoundComponent.h"
 #include "game/core/script/LuaNamedFunction.h"
 #include "game/core/script/ScheduledFunction.h"
@@ -17,6 +17,8 @@
 #include "game/flow/modes/IngameMode.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/SoundFile.h"
+#include "gui/SGuiSeams.h"
+#include "gui/core/DisplayObject.h"
 
 using base::global::CRntString;
 using Strings = std::vector<std::string>;
@@ -99,8 +101,12 @@ protected:
         ModesTest::SetUp();
         g_overlay.clear();
         SetSoundService(&m_Sounds);
-        g_AttackSeams.SetIlvaroOverlayVisible = [](CEntity* pPlayer, bool bVisible) {
-            g_overlay.push_back(std::string(pPlayer->GetName().CStr()) + (bVisible ? ":show" : ":hide"));
+        // The vampire player's clock screen: a plain display object whose showing is noted.
+        g_GuiSeams.CreateModel3D = [](const char*, CProps&, const char*) {
+            return base::mem::New<GUI::CDisplayObject>(base::mem::E_ALLOC_GUI);
+        };
+        g_GuiSeams.SetModel3DVisible = [](GUI::CDisplayObject*, bool bVisible) {
+            g_overlay.push_back(bVisible ? "show" : "hide");
         };
         FadeIn();
     }
@@ -241,6 +247,8 @@ TEST_F(IngameMenuModeTest, AShownMessageIsHiddenOnEntryAndShownOnReturn) {
 TEST_F(IngameMenuModeTest, TheFrozenLevelIsMutedAndResumedOnClose) {
     CEntity* pPlayer = Filed("Hero");
     AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
+    AddTestComponent<CIlvaroAttackComponent>(pPlayer, "ATTACK");
+    g_overlay.clear();  // the screen starts hidden
     PlayAreaLoop("Torch", m_aActors[0], pPlayer);
     PlayAreaLoop("Lamp", m_aActors[1], pPlayer);
     PlayAreaLoop("Brazier", m_aActors[2], pPlayer);
@@ -251,15 +259,15 @@ TEST_F(IngameMenuModeTest, TheFrozenLevelIsMutedAndResumedOnClose) {
     Switch("INGAME_MENU");
     EXPECT_FALSE(SceneUpdating());
     for (const CFakeSoundActor& actor : m_aActors) EXPECT_EQ(actor.GetVolume(), 0.0f);
-    EXPECT_EQ(g_overlay, Strings{"Hero:hide"});
+    EXPECT_EQ(g_overlay, Strings{"hide"});
 
     Switch("INGAME");
     EXPECT_TRUE(SceneUpdating());
     EXPECT_EQ(m_aActors[0].GetVolume(), 0.8f);
     EXPECT_EQ(m_aActors[2].GetVolume(), 0.5f);
-    EXPECT_EQ(g_overlay, (Strings{"Hero:hide", "Hero:show"}));
+    EXPECT_EQ(g_overlay, (Strings{"hide", "show"}));
 
-    // At the normal time scale the overlay is left alone.
+    // At the normal time scale the screen is left alone.
     CGameManager::SetWorldTimeScale(1.0f);
     Switch("INGAME_MENU");
     Switch("INGAME");

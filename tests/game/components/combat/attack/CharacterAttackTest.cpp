@@ -1,0 +1,735 @@
+// The player characters' attack components: the first hunter's axe and
+// bottle, the second hunter's boomerang and the chain's magic, the vampire
+// player's time freeze, clock screen and disabled attacks, and the game
+// manager's calls of the freeze. The hero and the weapons are built from
+// class sources by the class tool.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/sound/ISoundSystem.h"
+#include "app/sound/SoundManager.h"
+#include "base/file/RntFile.h"
+#include "base/global/GameTime.h"
+#include "base/math/Vector3D.h"
+#include "base/mem/Memory.h"
+#include "engine/facade/Engine.h"
+#include "engine/scene/manager/SceneManager.h"
+#include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/attack/DorwinAttackComponent.h"
+#include "game/components/combat/attack/FactionComponent.h"
+#include "game/components/combat/attack/FactionRegistry.h"
+#include "game/components/combat/attack/IlvaroAttackComponent.h"
+#include "game/components/combat/attack/SecondaryWeaponSupport.h"
+#include "game/components/combat/attack/VarenAttackComponent.h"
+#include "game/components/combat/magic/MagicComponent.h"
+#include "game/components/life/items/InventoryComponent.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/weapons/AxeMovement.h"
+#include "game/components/objects/weapons/BoomerangMovement.h"
+#include "game/components/objects/weapons/BottleMovement.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/SComponentMessage.h"
+#include "game/core/script/ScriptState.h"
+#include "game/core/types/Props.h"
+#include "game/core/types/TypeRegistry.h"
+#include "game/flow/GameManager.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassManager.h"
+#include "game/world/charclass/EntityPoolManager.h"
+#include "game/world/scenario/Scenario.h"
+#include "game/world/scenario/ScenarioPoly.h"
+#include "game/world/teams/TeamManager.h"
+#include "gui/SGuiSeams.h"
+#include "gui/core/DisplayObject.h"
+#include "tests/support/charclass/ClassFromSource.h"
+#include "tests/support/seams/ResetSeamTables.h"
+
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace {
+
+// The hero's actions: a loop, an attack, the two tries and the throws.
+const char* const kHeroClass = R"(
+class Hero
+anim relax 30 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim attack_d 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
+anim attack_try 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
+anim attack_air_try 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
+anim throwaxeinit 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
+track "Show Axe"
+range 0 29
+prop Node s Bip_Hand
+anim throwaxeend 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
+anim throwclockinit 30 "" 0 0 0 0 0.1 0 0 "" DEFAULT
+track "Show Ilvaro Clock"
+range 0 29
+prop Node s Bip_Left
+)";
+
+// The scripts the weapons call, each noting its call.
+const char* const kScript =
+    "log = ''\n"
+    "local function add(s) log = log .. s .. ';' end\n"
+    "guicallbacks = { OnSetSecondaryWeapon = function(i, b) add('weapon ' .. i) end }\n"
+    "Axe = { OnLaunched = function(n) add('axe ' .. n) end, OnSuperCharged = function() add('axe charged') end }\n"
+    "Bottle = { OnLaunched = function(n) add('bottle ' .. n) end }\n"
+    "Boomerang = { OnLaunched = function(n) add('boomerang ' .. n) end }\n";
+
+const CRntString kAmmo("ITEM_SECONDARY_WEAPON_AMMUNITION");
+const CRntString kMaxAmmo("ITEM_MAX_SECONDARY_WEAPON_AMMUNITION");
+
+// Magic whose power and payable energy a test sets.
+class CSetMagic : public CMagicComponent {
+    DECLARE_TYPE(CSetMagic, CMagicComponent)
+public:
+    bool CanUsePower(float fCost) override { return fCost <= m_fBudget; }
+    void SetPower(int32_t iPower) { m_iActivePower = iPower; }
+    float m_fBudget = 10.0f;
+};
+
+// The clock screen: a plain display object whose colour and showing are noted.
+std::vector<float> g_ScreenAlpha;
+std::vector<bool> g_ScreenShown;
+// The electric bombs launched.
+std::vector<SElectricBombLaunch> g_Bombs;
+// The node names the clock prop's movement was given.
+std::vector<std::string> g_ClockNodes;
+
+}  // namespace
+
+DEFINE_TYPE(CSetMagic) {}
+
+class CharacterAttackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base::mem::InstallGlobalAllocator();
+        RegisterAllTypes();
+        base::global::PublishGameTime(100.0f);
+        CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+        m_pManager = CGameManager::GetInstance();
+        m_pManager->Init();
+        ASSERT_NE(CreateScriptState(false, ""), nullptr);
+        ASSERT_EQ(luaL_dostring(g_pScriptState, kScript), 0);
+        g_ScreenAlpha.clear();
+        g_ScreenShown.clear();
+        g_ClockNodes.clear();
+        g_Bombs.clear();
+    }
+    void TearDown() override {
+        if (m_pScenario != nullptr && m_pHero != nullptr) {
+            m_pScenario->RemoveEntity(m_pHero);
+            m_pHero->SetScenario(nullptr);
+        }
+        CGameManager::SetWorldTimeScale(1.0f);
+        DestroyScriptState();
+        CGameManager::DestroyInstance();
+        CEntityPoolManager::DestroyInstance();
+        CCharClassManager::DestroyInstance();
+        CTeamManager::DestroyInstance();
+        CFactionRegistry::DestroyInstance();
+        if (sound::CSoundManager::GetInstancePtr() != nullptr) {
+            sound::CSoundManager::GetInstance()->Shutdown();
+            sound::CSoundManager::DestroyInstance();
+        }
+        test::ResetSeamTables();
+        CEngine::GetInstance()->ClearItems(0);
+        CEngine::GetInstance()->Shutdown();
+        CEngine::DestroyInstance();
+        ShutdownTypeRegistry();
+        base::global::PublishGameTime(0.0f);
+    }
+
+    template <class T>
+    static T* Add(CEntity* pEntity, const char* szKey) {
+        T* p = static_cast<T*>(T::Create(base::mem::E_ALLOC_LOGIC));
+        p->Setup(CRntString(szKey), 0, 0.0f);
+        pEntity->AddComponent(p);
+        pEntity->UpdateComponentCache();
+        return p;
+    }
+
+    // A weapon class of the name whose entities move with the movement class.
+    void WeaponClass(const char* szName, const char* szMovement) {
+        const std::string source = std::string("class ") + szName + "\ncomponent MOVEMENT " + szMovement + " 0 0\n";
+        CCharClass* pClass = test_support::LoadClassSource(source);
+        ASSERT_NE(pClass, nullptr);
+        ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString(szName), pClass));
+    }
+
+    // "Hero" with animation, model updater, movement, faction, input, inventory and the attack
+    // of type T, facing +x at the origin, the ammunition at the amount of at most 10.
+    template <class T>
+    T* MakeHero(float fAmmo) {
+        CCharClass* pClass = test_support::LoadClassSource(kHeroClass);
+        EXPECT_NE(pClass, nullptr);
+        CCharClassManager::GetInstance()->RegisterCharClass(CRntString("Hero"), pClass);
+        m_pHero = m_pManager->CreateEntity("Hero", true);
+        m_pHero->SetCharClass(pClass, pClass->GetName());
+        m_pAnim = Add<CAnimationComponent>(m_pHero, "ANIMATION");
+        Add<CModelUpdaterComponent>(m_pHero, "MODELUPDATER");
+        m_pMovement = Add<CMovementComponent>(m_pHero, "MOVEMENT");
+        Add<CFactionComponent>(m_pHero, "FACTION")->SetFaction(CRntString("Players"));
+        Add<CInputComponent>(m_pHero, "INPUT");
+        m_pInventory = Add<CInventoryComponent>(m_pHero, "INVENTORY");
+        T* pAttack = Add<T>(m_pHero, "ATTACK");
+        m_pAttack = pAttack;
+        m_pAttack->BindSiblings();
+        m_pAnim->PopulateActions("DEFAULT");
+        m_pAnim->SetAction(CRntString("relax"), true, false, false);
+        m_pMovement->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
+        m_pInventory->SetItemAmount(kMaxAmmo, 10.0f, false);
+        m_pInventory->SetItemAmount(kAmmo, fAmmo, false);
+        EXPECT_EQ(m_pManager->GetPlayer(), m_pHero);
+        return pAttack;
+    }
+    // A scenario with a wide floor at y 0, the hero in it.
+    void Floor() {
+        m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
+        m_pManager->SetScenario(m_pScenario);
+        auto* pFloor = base::mem::New<CScenarioPoly>(base::mem::E_ALLOC_COLL);
+        pFloor->InitTriangle(CVector3D(-4000.0f, 0.0f, -4000.0f), CVector3D(0.0f, 0.0f, 4000.0f),
+                             CVector3D(4000.0f, 0.0f, -4000.0f));
+        pFloor->SetKind(CScenarioPoly::E_KIND_DEFAULT);
+        m_pScenario->AddPolygon(pFloor);
+        m_pScenario->BuildSpatialNodes();
+        m_pScenario->AddEntity(m_pHero);
+        m_pHero->SetScenario(m_pScenario);
+        m_pMovement->BindSiblings();
+    }
+    void Own(const char* szItem) { m_pInventory->SetItemAmount(CRntString(szItem), 1.0f, false); }
+    float Ammo() const { return m_pInventory->GetItemAmount(kAmmo); }
+    // A press of the secondary button as the input component hands it.
+    void PressSecondary() {
+        CInputComponent* pInput = CInputComponent::Of(m_pHero);
+        pInput->GetAttackInput().Append({E_INPUT_ALTERNATIVE_ATTACK, 1, 0.0f, false, 1.0f / 30.0f, false, 0.0f});
+        pInput->GetAttackInput().Append({E_INPUT_ALTERNATIVE_ATTACK, 2, 0.0f, false, 1.0f / 30.0f, false, 0.0f});
+        m_pAttack->Update(1.0f / 30.0f);
+    }
+    // Destroys the entity now (the next throw makes one of the same name).
+    void Gone(CEntity* pEntity) {
+        pEntity->Destroy();
+        m_pManager->DestroyPendingEntities();
+    }
+    // The live entity of the name, or null.
+    CEntity* Find(const char* szName) const { return m_pManager->FindEntity(CRntString(szName)); }
+    template <class T>
+    T* MovementOf(const char* szName) const {
+        CEntity* pEntity = Find(szName);
+        return pEntity != nullptr ? T::From(pEntity->GetComponentByName("MOVEMENT")) : nullptr;
+    }
+    static std::string TakeLog() {
+        lua_getglobal(g_pScriptState, "log");
+        std::string s = lua_tostring(g_pScriptState, -1) != nullptr ? lua_tostring(g_pScriptState, -1) : "";
+        lua_pop(g_pScriptState, 1);
+        luaL_dostring(g_pScriptState, "log = ''");
+        return s;
+    }
+    static void FakeClockScreen() {
+        g_GuiSeams.CreateModel3D = [](const char*, CProps&, const char*) {
+            return base::mem::New<GUI::CDisplayObject>(base::mem::E_ALLOC_GUI);
+        };
+        g_GuiSeams.SetModel3DMaterialColor = [](GUI::CDisplayObject*, const char*,
+                                                const engine::spatial::CColor& colour) {
+            g_ScreenAlpha.push_back(colour.a);
+        };
+        g_GuiSeams.SetModel3DVisible = [](GUI::CDisplayObject*, bool bVisible) { g_ScreenShown.push_back(bVisible); };
+    }
+
+    CGameManager* m_pManager = nullptr;
+    CScenario* m_pScenario = nullptr;
+    CEntity* m_pHero = nullptr;
+    CAnimationComponent* m_pAnim = nullptr;
+    CMovementComponent* m_pMovement = nullptr;
+    CInventoryComponent* m_pInventory = nullptr;
+    CPlayerAttackComponent* m_pAttack = nullptr;
+};
+
+// ---- The first hunter
+
+TEST_F(CharacterAttackTest, TheLastRoundGoesWithTheAxeAndTheNextPressReadiesNothing) {
+    WeaponClass("axe", "CAxeMovement");
+    auto* pVaren = MakeHero<CVarenAttackComponent>(1.0f);
+    Own("ITEM_WEAPON_AXE");
+    pVaren->StartSecondaryWeapon(CVarenAttackComponent::E_WEAPON_AXE);
+    ASSERT_TRUE(pVaren->HasSecondaryAmmo());
+    CProps event;
+    pVaren->OnCallback(CVarenAttackComponent::kEventThrowAxe, event);
+    EXPECT_EQ(Ammo(), 0.0f);
+    CAxeMovement* pAxe = MovementOf<CAxeMovement>("VarenAxe");
+    ASSERT_NE(pAxe, nullptr);
+    EXPECT_EQ(pAxe->GetThrower(), m_pHero);
+    EXPECT_EQ(pAxe->GetInstigator(), m_pHero);
+    EXPECT_EQ(pAxe->m_iAxeState, CAxeMovement::E_AXE_THROWN);
+    EXPECT_FLOAT_EQ(pAxe->m_fLifeTime, 3.0f);
+    EXPECT_FLOAT_EQ(pAxe->m_fTimeScale, 1.5f);
+    EXPECT_GT(pAxe->m_vVelocity.x, 0.0f) << "thrown the way the hero faces";
+
+    PressSecondary();
+    EXPECT_FALSE(pVaren->HasSecondaryAmmo());
+    EXPECT_FALSE(pVaren->IsSecondaryHeld());
+    // With no round left a throw event throws nothing more.
+    Gone(Find("VarenAxe"));
+    pVaren->OnCallback(CVarenAttackComponent::kEventThrowAxe, event);
+    EXPECT_EQ(Find("VarenAxe"), nullptr);
+}
+
+TEST_F(CharacterAttackTest, TheHoldShowsTheAxeInTheHandAndTheReleaseEndsTheThrow) {
+    WeaponClass("axe", "CAxeMovement");
+    auto* pVaren = MakeHero<CVarenAttackComponent>(2.0f);
+    Own("ITEM_WEAPON_AXE");
+    pVaren->StartSecondaryWeapon(CVarenAttackComponent::E_WEAPON_AXE);
+    pVaren->HoldSecondaryWeapon();
+    EXPECT_EQ(m_pAnim->GetCurrentActionName(), "throwaxeinit");
+    // The show track covers the frame: the prop is made and follows the track's node.
+    pVaren->Update(1.0f / 30.0f);
+    CEntity* pProp = pVaren->GetAxeProp();
+    ASSERT_NE(pProp, nullptr);
+    EXPECT_TRUE(pVaren->IsPropShown(CVarenAttackComponent::E_WEAPON_AXE));
+    CAxeMovement* pHeld = CAxeMovement::From(pProp->GetComponentByName("MOVEMENT"));
+    ASSERT_NE(pHeld, nullptr);
+    EXPECT_EQ(pHeld->m_sNodeName, "Bip_Hand");
+    EXPECT_EQ(pHeld->GetInstigator(), m_pHero);
+    EXPECT_TRUE(pHeld->IsEnabled());
+    // A second hold step while the throw runs requests nothing new.
+    pVaren->HoldSecondaryWeapon();
+    EXPECT_EQ(m_pAnim->GetCurrentActionName(), "throwaxeinit");
+
+    pVaren->EndSecondaryWeapon();
+    EXPECT_EQ(m_pAnim->GetCurrentActionName(), "throwaxeend");
+    pVaren->Update(1.0f / 30.0f);
+    EXPECT_FALSE(pVaren->IsPropShown(CVarenAttackComponent::E_WEAPON_AXE));
+    EXPECT_FALSE(pHeld->IsEnabled());
+    EXPECT_TRUE(pHeld->m_sNodeName.IsEmpty());
+    EXPECT_EQ(pVaren->GetAxeProp(), pProp) << "hiding keeps the prop";
+}
+
+TEST_F(CharacterAttackTest, TheAxeAngleIsKeptWithinItsLimits) {
+    const struct { float fIn, fOut; } cases[] = {{0.0f, 0.1f}, {-1.0f, 0.1f}, {0.77f, 0.77f}, {1.6f, 1.4707963f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fIn);
+        EXPECT_FLOAT_EQ(CVarenAttackComponent::ClampAxeAngle(c.fIn), c.fOut);
+        // The launch leaves at the angle used (level ground, no depth).
+        const CVector3D v = CVarenAttackComponent::ComputeAxeVelocity(c.fIn, CVector3D(), -1500.0f,
+                                                                      CVector3D(600.0f, 0.0f, 0.0f), CVector3D());
+        EXPECT_NEAR(std::atan2(v.y, v.x), c.fOut, 1e-5f);
+    }
+}
+
+TEST_F(CharacterAttackTest, TheAxeSpeedReachesTheAimAndNeverComesOutInfinite) {
+    const float a = 0.77f;
+    // Level: v = sqrt(g D / sin 2a), along (cos a, sin a, 0).
+    const CVector3D vLevel =
+        CVarenAttackComponent::ComputeAxeVelocity(a, CVector3D(), -1500.0f, CVector3D(600.0f, 0.0f, 0.0f), CVector3D());
+    EXPECT_NEAR(vLevel.Length(), std::sqrt(1500.0f * 600.0f / std::sin(2.0f * a)), 0.01f);
+    // Aimed lower: faster than level, and to the left when the aim lies left of the owner.
+    const CVector3D vDown = CVarenAttackComponent::ComputeAxeVelocity(a, CVector3D(0.0f, 100.0f, 0.0f), -1500.0f,
+                                                                      CVector3D(-600.0f, 0.0f, 0.0f), CVector3D());
+    EXPECT_LT(vDown.x, 0.0f);
+    const float D = std::sqrt(600.0f * 600.0f + 100.0f * 100.0f);
+    const float fAimed = std::sqrt(1500.0f * D * D / (2.0f * std::cos(a) * std::cos(a) * (D * std::tan(a) + 100.0f)));
+    EXPECT_NEAR(vDown.Length(), fAimed, 0.01f);
+
+    // Cases without a real answer fall back to the level formula (or stand still): finite either way.
+    const struct {
+        const char* szCase;
+        CVector3D vAim;
+        float fSpeed;
+    } cases[] = {
+        {"aim too high for the angle", CVector3D(100.0f, 1000.0f, 0.0f),
+         std::sqrt(1500.0f * std::sqrt(100.0f * 100.0f + 1000.0f * 1000.0f) / std::sin(2.0f * a))},
+        {"aim at the start", CVector3D(), 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        const CVector3D v = CVarenAttackComponent::ComputeAxeVelocity(a, CVector3D(), -1500.0f, c.vAim, CVector3D());
+        ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+        EXPECT_NEAR(v.Length(), c.fSpeed, 0.01f);
+    }
+}
+
+TEST_F(CharacterAttackTest, ASuperChargedAxeUsesTheHoldAimAndBurns) {
+    WeaponClass("axe", "CAxeMovement");
+    auto* pVaren = MakeHero<CVarenAttackComponent>(5.0f);
+    Own("ITEM_WEAPON_AXE");
+    pVaren->StartSecondaryWeapon(CVarenAttackComponent::E_WEAPON_AXE);
+    pVaren->m_fAxeAngle = 0.9f;
+    pVaren->m_fAxeAngleHold = 0.5f;
+    CProps event;
+    event.SetFloat(CRntString("Damage"), 10.0f);
+    event.SetString(CRntString("DamageType"), "BLADE");
+    event.SetFloat(CRntString("[HOLDx1] Damage"), 40.0f);
+    event.SetInt(CRntString("[HOLDx1] Strength"), 3);
+    event.SetBool(CRntString("[HOLDx1] Unbreakable"), true);
+
+    const struct {
+        bool bCharged;
+        float fAngle, fDistance, fDamage;
+        int32_t iType, iStrength;
+        bool bUnbreakable;
+    } cases[] = {
+        {false, 0.9f, 600.0f, 10.0f, CLifeComponent::SDamageInfo::E_DAMAGE_BLADE, 0, false},
+        {true, 0.5f, 1000.0f, 40.0f, CLifeComponent::SDamageInfo::E_DAMAGE_FIRE, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bCharged);
+        pVaren->SetSuperCharged(c.bCharged);
+        pVaren->OnCallback(CVarenAttackComponent::kEventThrowAxe, event);
+        CAxeMovement* pAxe = MovementOf<CAxeMovement>("VarenAxe");
+        ASSERT_NE(pAxe, nullptr);
+        EXPECT_EQ(pAxe->m_bCharged, c.bCharged);
+        EXPECT_FLOAT_EQ(pAxe->m_DamageInfo.m_fDamage, c.fDamage);
+        EXPECT_EQ(pAxe->m_DamageInfo.m_iDamageType, c.iType);
+        EXPECT_EQ(pAxe->m_DamageInfo.m_iStrength, c.iStrength);
+        EXPECT_EQ(pAxe->m_DamageInfo.m_bUnbreakable, c.bUnbreakable);
+        const CVector3D vExpected = CVarenAttackComponent::ComputeAxeVelocity(
+            c.fAngle, pAxe->m_vArcStart, pAxe->m_vGravity.y, CVector3D(c.fDistance, 0.0f, 0.0f), CVector3D());
+        EXPECT_NEAR(pAxe->m_vVelocity.x, vExpected.x, 0.01f);
+        EXPECT_NEAR(pAxe->m_vVelocity.y, vExpected.y, 0.01f);
+        EXPECT_FALSE(pVaren->IsSuperCharged()) << "a throw clears the charge";
+        EXPECT_EQ(pVaren->GetAttackHoldTime(), 0.0f);
+        Gone(pAxe->GetOwner());
+    }
+}
+
+TEST_F(CharacterAttackTest, ABottleGoesDownInTheAirAndUpOnTheGround) {
+    WeaponClass("bottle", "CBottleMovement");
+    auto* pVaren = MakeHero<CVarenAttackComponent>(5.0f);
+    Own("ITEM_WEAPON_BOTTLE");
+    pVaren->StartSecondaryWeapon(CVarenAttackComponent::E_WEAPON_BOTTLE);
+    Floor();
+    m_pHero->StorePosition(CVector3D(0.0f, 500.0f, 0.0f));
+    CProps event;
+    event.SetFloat(CRntString("Damage"), 8.0f);
+    event.SetFloat(CRntString("PoisonTime"), 2.0f);
+    event.SetInt(CRntString("PoisonNumDamages"), 4);
+    const struct {
+        bool bAir;
+        float fVertical;
+    } cases[] = {{true, -350.0f}, {false, 200.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bAir);
+        m_pMovement->SetAirborne(c.bAir);
+        pVaren->OnCallback(CVarenAttackComponent::kEventThrowBottle, event);
+        CBottleMovement* pBottle = MovementOf<CBottleMovement>("VarenBottle");
+        ASSERT_NE(pBottle, nullptr);
+        EXPECT_FLOAT_EQ(pBottle->m_vVelocity.y, c.fVertical);
+        EXPECT_FLOAT_EQ(pBottle->m_vVelocity.x, 1000.0f);
+        EXPECT_FLOAT_EQ(pBottle->m_fLifeTime, 7.0f);
+        // The bottle's own hit carries nothing: its fire and the poison do.
+        const CLifeComponent::SDamageInfo& info = pBottle->m_DamageInfo;
+        EXPECT_TRUE(info.m_bNoDamage && info.m_bGroundbreaker && info.m_bIgnoreRotateToInstigator);
+        EXPECT_EQ(info.m_iDamageType, CLifeComponent::SDamageInfo::E_DAMAGE_FIRE);
+        EXPECT_FLOAT_EQ(info.m_fDotDuration, 2.0f);
+        EXPECT_EQ(info.m_iDotTicks, 4);
+        EXPECT_FLOAT_EQ(info.m_fDotTickDamage, 8.0f);
+        EXPECT_FLOAT_EQ(pBottle->m_fFireRadius, 300.0f);
+        Gone(pBottle->GetOwner());
+    }
+    EXPECT_EQ(Ammo(), 3.0f);
+}
+
+TEST_F(CharacterAttackTest, TheVampireKillerQueryAnswersTheActiveWeapon) {
+    auto* pVaren = MakeHero<CVarenAttackComponent>(5.0f);
+    Own("ITEM_WEAPON_AXE");
+    Own("ITEM_WEAPON_BOTTLE");
+    auto ask = [&]() {
+        SComponentMessage message(CRntString("ATTACK"), CRntString("HaveVampireKiller"), E_MESSAGE_QUERY);
+        EXPECT_EQ(pVaren->OnMessage(message), E_MESSAGE_HANDLED);
+        int32_t iAnswer = -2;
+        message.m_Parameters.Seek(0, 0);
+        message.m_Parameters.ReadFormat("i", &iAnswer);
+        return iAnswer;
+    };
+    EXPECT_EQ(ask(), -1) << "before any choice";
+    pVaren->StartSecondaryWeapon(CVarenAttackComponent::E_WEAPON_AXE);
+    EXPECT_EQ(ask(), 0);
+    TakeLog();
+    pVaren->OnSuperCharged();
+    EXPECT_EQ(TakeLog(), "axe charged;");
+    pVaren->StartSecondaryWeapon(CVarenAttackComponent::E_WEAPON_BOTTLE);
+    EXPECT_EQ(ask(), 1);
+    // The chain upgrade: the item, or no inventory at all.
+    EXPECT_FALSE(pVaren->HasChainUpgrade());
+    Own("ITEM_VAREN_CHAIN");
+    EXPECT_TRUE(pVaren->HasChainUpgrade());
+}
+
+// ---- The second hunter
+
+TEST_F(CharacterAttackTest, BoomerangsInFlightAreRecycledWhenThePoolRunsShort) {
+    WeaponClass("boomerang", "CBoomerangMovement");
+    for (int i = 0; i < 4; ++i)
+        CEntityPoolManager::GetInstance()->AddPooledEntity(CRntString("boomerang"), CRntString("boomerang"));
+    auto* pDorwin = MakeHero<CDorwinAttackComponent>(5.0f);
+    Own("ITEM_WEAPON_BOOMERANG");
+    pDorwin->StartSecondaryWeapon(CDorwinAttackComponent::E_WEAPON_BOOMERANG);
+    CProps event;
+    auto take = [&]() {
+        CEntity* pOldest = CEntityPoolManager::GetInstance()->FindOldestTakenEntity(CRntString("boomerang"), nullptr);
+        return pOldest;
+    };
+    // Four free, then three: nothing recycled, each throw paid.
+    for (int i = 0; i < 2; ++i) {
+        base::global::PublishGameTime(100.0f + float(i));
+        pDorwin->OnCallback(CDorwinAttackComponent::kEventThrowBoomerang, event);
+    }
+    EXPECT_EQ(Ammo(), 3.0f);
+    EXPECT_EQ(CDorwinAttackComponent::CountFreeInPool("boomerang"), 2);
+    CEntity* pFirst = take();
+    ASSERT_NE(pFirst, nullptr);
+    base::global::CWeakPtr<CEntity> first(pFirst->GetWeakRefTarget());
+    // Two free: the oldest in flight goes and gives its cost back, so this throw costs nothing.
+    base::global::PublishGameTime(103.0f);
+    pDorwin->OnCallback(CDorwinAttackComponent::kEventThrowBoomerang, event);
+    EXPECT_EQ(Ammo(), 3.0f);
+    m_pManager->DestroyPendingEntities();
+    EXPECT_TRUE(first.Get() == nullptr || first.Get()->GetDestroyCountdown() != 0.0f ||
+                CEntityPoolManager::GetInstance()->IsInPool(first.Get()))
+        << "the oldest boomerang is gone";
+
+    // Its hit: strength 2, unbreakable, 60 plain and 120 super charged.
+    for (bool bCharged : {false, true}) {
+        SCOPED_TRACE(bCharged);
+        base::global::PublishGameTime(bCharged ? 105.0f : 104.0f);
+        pDorwin->SetSuperCharged(bCharged);
+        pDorwin->OnCallback(CDorwinAttackComponent::kEventThrowBoomerang, event);
+        CEntity* pNewest = nullptr;
+        float fNewest = -1.0f;
+        for (const auto& entry : *CEntityPoolManager::GetInstance()->FindPool(CRntString("boomerang"))) {
+            if (!entry.m_bFree && entry.m_fTakenTime > fNewest) {
+                fNewest = entry.m_fTakenTime;
+                pNewest = entry.m_pEntity;
+            }
+        }
+        ASSERT_NE(pNewest, nullptr);
+        CBoomerangMovement* pBoomerang = CBoomerangMovement::From(pNewest->GetComponentByName("MOVEMENT"));
+        ASSERT_NE(pBoomerang, nullptr);
+        EXPECT_FLOAT_EQ(pBoomerang->m_DamageInfo.m_fDamage, bCharged ? 120.0f : 60.0f);
+        EXPECT_EQ(pBoomerang->m_DamageInfo.m_iStrength, 2);
+        EXPECT_TRUE(pBoomerang->m_DamageInfo.m_bUnbreakable);
+        EXPECT_EQ(pBoomerang->m_bCharged, bCharged);
+        EXPECT_FLOAT_EQ(pBoomerang->GetSpeed(), 1500.0f);
+        EXPECT_EQ(pBoomerang->GetThrower(), m_pHero);
+        m_pManager->DestroyPendingEntities();
+    }
+}
+
+TEST_F(CharacterAttackTest, AnElectricBombIsLaunchedAndPaidOnlyWithItsMovement) {
+    WeaponClass("electricbomb", "CThrowingWeaponMovement");
+    auto* pDorwin = MakeHero<CDorwinAttackComponent>(5.0f);
+    Own("ITEM_WEAPON_ELECTRICBOMB");
+    pDorwin->StartSecondaryWeapon(CDorwinAttackComponent::E_WEAPON_BOMB);
+    CProps event;
+    // Without the bomb's movement nothing is launched and nothing paid.
+    pDorwin->OnCallback(CDorwinAttackComponent::kEventThrowBomb, event);
+    EXPECT_EQ(Ammo(), 5.0f);
+    Gone(Find("DorwinElectricBomb"));
+
+    g_WorldObjectSeams.LaunchElectricBomb = [](CComponent* pMovement, const SElectricBombLaunch& launch) {
+        g_Bombs.push_back(launch);
+        return pMovement != nullptr;
+    };
+    const struct {
+        bool bCharged;
+        float fDamage, fRadius;
+    } cases[] = {{false, 10.0f, 450.0f}, {true, 20.0f, 600.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bCharged);
+        g_Bombs.clear();
+        pDorwin->SetSuperCharged(c.bCharged);
+        pDorwin->OnCallback(CDorwinAttackComponent::kEventThrowBomb, event);
+        ASSERT_EQ(g_Bombs.size(), 1u);
+        const SElectricBombLaunch& launch = g_Bombs[0];
+        EXPECT_EQ(launch.m_pOwner, m_pHero);
+        EXPECT_EQ(launch.m_bCharged, c.bCharged);
+        EXPECT_FLOAT_EQ(launch.m_fDamage, c.fDamage);
+        EXPECT_FLOAT_EQ(launch.m_fRadius, c.fRadius);
+        EXPECT_FLOAT_EQ(launch.m_vVelocity.x, 1000.0f);
+        EXPECT_FLOAT_EQ(launch.m_vVelocity.y, 250.0f);
+        EXPECT_FLOAT_EQ(launch.m_fActiveTime, 5.0f);
+        EXPECT_FLOAT_EQ(launch.m_fTimeFactor, 1.3f);
+        EXPECT_FLOAT_EQ(launch.m_fLifeTime, 7.0f);
+        CEntity* pBomb = Find("DorwinElectricBomb");
+        ASSERT_NE(pBomb, nullptr);
+        EXPECT_FLOAT_EQ(pBomb->GetRadius(), 20.0f);
+        EXPECT_FALSE(pDorwin->IsSuperCharged());
+        Gone(pBomb);
+    }
+    EXPECT_EQ(Ammo(), 3.0f);
+}
+
+TEST_F(CharacterAttackTest, AChainHitCarriesTheEnergyCostAndTheActivePowersFactor) {
+    CEntity* pOwner = m_pManager->CreateEntity("Hero", true);
+    auto* pMagic = Add<CSetMagic>(pOwner, "MAGIC");
+    CProps event;
+    event.SetFloat(CRntString("Energy"), 5.0f);
+    event.SetFloat(CRntString("Dark Power Factor"), 1.5f);
+    event.SetFloat(CRntString("Light Power Factor"), 0.5f);
+    const struct {
+        const char* szCase;
+        int32_t iPower;
+        float fBudget, fDarkScale;
+        float fCost;
+        int32_t iKind;
+        float fMultiplier;
+    } cases[] = {
+        {"dark", E_MAGIC_POWER_DARK, 10.0f, 1.0f, 5.0f, 2, 1.5f},
+        {"dark as the wolf", E_MAGIC_POWER_DARK, 10.0f, 2.0f, 5.0f, 2, 3.0f},
+        {"light", E_MAGIC_POWER_LIGHT, 10.0f, 1.0f, 5.0f, 1, 0.5f},
+        {"no power", E_MAGIC_POWER_NONE, 10.0f, 1.0f, 5.0f, 0, 1.0f},
+        {"not payable", E_MAGIC_POWER_DARK, 4.0f, 1.0f, 0.0f, 0, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        pMagic->SetPower(c.iPower);
+        pMagic->m_fBudget = c.fBudget;
+        CLifeComponent::SDamageInfo info;
+        secondary_weapons::FillMagicCost(pMagic, &event, info, c.fDarkScale);
+        EXPECT_FLOAT_EQ(info.m_fEnergyCost, c.fCost);
+        EXPECT_EQ(info.m_iMagicKind, c.iKind);
+        EXPECT_FLOAT_EQ(info.m_fMagicMultiplier, c.fMultiplier);
+    }
+}
+
+// ---- The vampire player
+
+TEST_F(CharacterAttackTest, AClockFreezesTheWorldForItsSecondsOfPlay) {
+    FakeClockScreen();
+    sound::CSoundManager::GetInstance()->InitWithDevice(nullptr);
+    sound::ISoundSystem* pSound = sound::CSoundManager::GetInstance()->GetSoundSystem();
+    ASSERT_NE(pSound, nullptr);
+    auto* pIlvaro = MakeHero<CIlvaroAttackComponent>(5.0f);
+    ASSERT_NE(pIlvaro->GetClockScreen(), nullptr);
+    const struct {
+        bool bCharged;
+        float fSeconds, fFactor;
+    } cases[] = {{false, 4.0f, 0.25f}, {true, 6.0f, 0.1f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bCharged);
+        g_ScreenAlpha.clear();
+        pIlvaro->StartFreezeClockFromThrow(c.bCharged);
+        EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), c.fFactor);
+        EXPECT_FLOAT_EQ(pSound->GetPitchScale(), 0.7f);
+        // Counted in the player's own frame time, whatever the world's scale.
+        float fPlayed = 0.0f;
+        while (pIlvaro->GetFreezeTimeLeft() > 0.0f && fPlayed < 10.0f) {
+            pIlvaro->Update(0.25f);
+            fPlayed += 0.25f;
+        }
+        EXPECT_FLOAT_EQ(fPlayed, c.fSeconds);
+        EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 1.0f);
+        EXPECT_FLOAT_EQ(pSound->GetPitchScale(), 1.0f);
+        // Full until the last second, then fading with the time left; hidden at the end.
+        const size_t uFrames = size_t(c.fSeconds / 0.25f);
+        ASSERT_EQ(g_ScreenAlpha.size(), uFrames + 1);
+        for (size_t i = 0; i + 4 < uFrames; ++i) EXPECT_FLOAT_EQ(g_ScreenAlpha[i], 1.0f) << i;
+        EXPECT_FLOAT_EQ(g_ScreenAlpha[uFrames - 3], 0.75f);
+        EXPECT_FLOAT_EQ(g_ScreenAlpha[uFrames - 1], 0.25f);
+        EXPECT_FLOAT_EQ(g_ScreenAlpha[uFrames], 0.0f);
+        EXPECT_FALSE(g_ScreenShown.back());
+    }
+}
+
+TEST_F(CharacterAttackTest, AKeptFreezeStartsAgainAndEndingAtNormalSpeedDoesNothing) {
+    auto* pIlvaro = MakeHero<CIlvaroAttackComponent>(5.0f);
+    EXPECT_EQ(pIlvaro->GetClockScreen(), nullptr) << "no 3D model view: no screen";
+    pIlvaro->StartFreezeClock(4.0f, 0.25f);
+    pIlvaro->Update(1.0f);
+    pIlvaro->SaveFreezeState();
+    EXPECT_FLOAT_EQ(pIlvaro->GetSavedFreezeTime(), 3.0f);
+    EXPECT_FLOAT_EQ(pIlvaro->GetSavedFreezeFactor(), 0.25f);
+    pIlvaro->EndFreezeClock(false);
+    pIlvaro->RestoreFreezeState();
+    EXPECT_FLOAT_EQ(pIlvaro->GetFreezeTimeLeft(), 3.0f);
+    EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 0.25f);
+
+    // The scenario's destruction ends a running freeze.
+    CScenario* pScenario =
+        base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
+    m_pManager->SetScenario(pScenario);
+    m_pManager->DestroyScenario(0);
+    EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(pIlvaro->GetFreezeTimeLeft(), 0.0f);
+
+    // At normal speed the game manager's end and the script's leave everything alone.
+    pIlvaro->m_fFreezeClockDuration = 2.0f;
+    m_pManager->EndFreezeClock(true);
+    pIlvaro->SaveFreezeState();
+    pIlvaro->RestoreFreezeState();
+    EXPECT_FLOAT_EQ(pIlvaro->GetFreezeTimeLeft(), 0.0f);
+    EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 1.0f);
+}
+
+TEST_F(CharacterAttackTest, TheClockPropFollowsItsShowTrackAndGoesWithTheComponent) {
+    WeaponClass("clock", "CThrowingWeaponMovement");
+    g_WorldObjectSeams.SetClockPropNode = [](CComponent* pMovement, const CRntString& sNode) {
+        g_ClockNodes.push_back(sNode.CStr());
+        return pMovement != nullptr;
+    };
+    auto* pIlvaro = MakeHero<CIlvaroAttackComponent>(5.0f);
+    Own("ITEM_WEAPON_CLOCK");
+    pIlvaro->StartSecondaryWeapon(CIlvaroAttackComponent::E_WEAPON_CLOCK);
+    EXPECT_EQ(pIlvaro->GetSecondaryWeaponNode(CIlvaroAttackComponent::E_WEAPON_CLOCK), "Bip_Ilvaro_L_Hand");
+    m_pAnim->SetAction(CRntString("throwclockinit"), true, false, false);
+    pIlvaro->Update(1.0f / 30.0f);
+    CEntity* pProp = pIlvaro->GetClockProp();
+    ASSERT_NE(pProp, nullptr);
+    EXPECT_EQ(g_ClockNodes, std::vector<std::string>{"Bip_Left"});
+    base::global::CWeakPtr<CEntity> prop(pProp->GetWeakRefTarget());
+    // The prop goes with the component (and its entity).
+    Gone(m_pHero);
+    m_pHero = nullptr;
+    m_pManager->DestroyPendingEntities();
+    EXPECT_EQ(prop.Get(), nullptr);
+}
+
+TEST_F(CharacterAttackTest, DisabledAttacksPlayTheirTryAction) {
+    auto* pIlvaro = MakeHero<CIlvaroAttackComponent>(5.0f);
+    pIlvaro->m_bAttacksDisabled = true;
+    const struct {
+        bool bAir;
+        const char* szAction;
+    } cases[] = {{false, "attack_try"}, {true, "attack_air_try"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szAction);
+        m_pMovement->SetAirborne(c.bAir);
+        m_pAnim->SetAction(CRntString("relax"), true, false, false);
+        EXPECT_TRUE(pIlvaro->PlayAttackAnimation(CRntString("attack_d"), true, false));
+        EXPECT_EQ(m_pAnim->GetCurrentActionName(), c.szAction);
+    }
+    // A direct press as the input component hands it.
+    base::file::CRntFile params(base::mem::E_ALLOC_LOGIC);
+    params.WriteFormat("s", "attack_d");
+    pIlvaro->SetParams(params);
+    pIlvaro->EndAttack();
+    m_pMovement->SetAirborne(false);
+    m_pAnim->SetAction(CRntString("relax"), true, false, false);
+    CInputComponent* pInput = CInputComponent::Of(m_pHero);
+    pInput->GetAttackInput().Append({E_INPUT_DIRECT_ATTACK, 1, 0.0f, false, 1.0f / 30.0f, false, 0.0f});
+    pInput->GetAttackInput().Append({E_INPUT_DIRECT_ATTACK, 2, 0.0f, false, 1.0f / 30.0f, false, 0.0f});
+    pIlvaro->Update(1.0f / 30.0f);
+    EXPECT_EQ(m_pAnim->GetCurrentActionName(), "attack_try");
+    pIlvaro->EndAttack();
+    // A secondary press plays the try as well instead of readying the clock.
+    m_pMovement->SetAirborne(false);
+    Own("ITEM_WEAPON_CLOCK");
+    pIlvaro->StartSecondaryWeapon(CIlvaroAttackComponent::E_WEAPON_CLOCK);
+    m_pAnim->SetAction(CRntString("relax"), true, false, false);
+    PressSecondary();
+    EXPECT_EQ(m_pAnim->GetCurrentActionName(), "attack_try");
+    EXPECT_FALSE(pIlvaro->IsSecondaryHeld());
+
+    pIlvaro->m_bAttacksDisabled = false;
+    m_pAnim->SetAction(CRntString("relax"), true, false, false);
+    EXPECT_TRUE(pIlvaro->PlayAttackAnimation(CRntString("attack_d"), true, false));
+    EXPECT_EQ(m_pAnim->GetCurrentActionName(), "attack_d");
+}
