@@ -268,7 +268,8 @@ public:
     // True when the message manager pauses the game; else false while save data
     // is busy, the screen is faded out or a game-mode change is pending.
     bool TakesInput() const;
-    // In the display list, focusable and, under a live focus root, below it.
+    // In the display list, globally enabled and visible, focusable and, under a
+    // live focus root, below it.
     bool CanTakeFocus(CDisplayObject* pObject);
     // "Unselected" to the old object, "Selected" (with "SelectedBackwards") to the new one.
     void SetFocused(CDisplayObject* pObject, bool bBackwards);
