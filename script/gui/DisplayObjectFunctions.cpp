@@ -65,9 +65,12 @@ int GuiCreateDisplayObject(lua_State* pState) {
         pObject = MakeObject(pszName, pszClass, props);
     }
     if (pObject == nullptr) return 0;
-    // A refused child stays without parent; the script holds it.
+    // A refused child stays without parent; the script holds it. A handler of
+    // the "Enabled" that joining sends may destroy the object.
+    const GUI::CDisplayObjectRef object(pObject);
     if (CDisplayObjectContainer* pContainer = AsContainer(pParent)) pContainer->AddChild(pObject);
-    return PushDisplayObject(pState, pObject);
+    pObject = object.Get();
+    return pObject != nullptr ? PushDisplayObject(pState, pObject) : 0;
 }
 
 // CreateDisplayObjectEx(name, class, table): as CreateDisplayObject, without parent.

@@ -103,6 +103,14 @@ TEST_F(GuiFunctionsTest, CreateDisplayObjectAddsToAContainerOrLeavesTheObjectWit
     Ok("GUI.DestroyDisplayObject(twin) GUI.DestroyDisplayObject(loose) GUI.DestroyDisplayObject(free)");
 }
 
+TEST_F(GuiFunctionsTest, AnObjectDestroyedByTheEnabledEventOfItsJoiningIsNotHandedOut) {
+    Container("Panel");
+    Ok("GUI.AddLuaEventHandler('Panel', 'Enabled', function(o) GUI.DestroyDisplayObject(o) return false end) "
+       "n = select('#', GUI.CreateDisplayObject('Panel', 'Kid', 'CDisplayObjectContainer', {}))");
+    EXPECT_EQ(Eval("n"), "0");
+    EXPECT_EQ(Eval("(GUI.GetDisplayObject('Panel.Kid'))"), "nil");
+}
+
 TEST_F(GuiFunctionsTest, CreateDisplayObjectMakesNothingForBadClassesOrArguments) {
     ASSERT_NE(FindType(CRntString("CScriptComponent")), nullptr);
     const char* const aszCalls[] = {
