@@ -231,7 +231,7 @@ TEST_F(GuiFunctionsTest, BindKeepsTheFirstOfANameAndBindsAgainAfterUnbind) {
     ASSERT_NE(Gui().FindBinding("Speed"), nullptr);
     EXPECT_EQ(Gui().FindBinding("Speed")->GetValueLetter(), 'f');
     EXPECT_FLOAT_EQ(Gui().FindBinding("Speed")->GetPeriod(), 0.25f);
-    // A spec without ":" makes no binding.
+    // A binding text without ":" makes no binding.
     Ok("GUI.Bind('Bad', 's', 'Blackboard', 'LuaCallback:OnBad') GUI.ForceRefreshBinding('Life')");
     EXPECT_EQ(Gui().FindBinding("Bad"), nullptr);
 }
