@@ -1,10 +1,13 @@
 // The script libraries' functions called with arguments made from the input:
 // the table and the function are chosen by the input, the arguments are
 // numbers (NaN, infinities, huge values), texts, tables, vectors, functions and
-// entity handles, live and dead. Each call runs in a protected call, so its
-// Lua errors are expected; a crash or a sanitizer report is the fault. A new
-// family joins by its row in the "Game" table; functions that end the program
-// or write saves and achievements are left out by name.
+// entity and display-object handles, live and dead. Each call runs in a
+// protected call, so its Lua errors are expected; a crash or a sanitizer
+// report is the fault. A new family joins by its row in its library's table;
+// functions that end the program or write saves and achievements are left out
+// by name. The GUI's tree is made again after each input ("Panel.Label" under
+// the root), and objects a call handed out without parent are destroyed then,
+// as a script would destroy them.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,12 +17,20 @@
 #include <lua.hpp>
 
 #include "base/mem/Memory.h"
+#include "engine/facade/Engine.h"
+#include "engine/scene/manager/SceneManager.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/ScriptApiFuzz.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
+#include "game/core/script/ScriptVector.h"
+#include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
+#include "gui/core/DisplayObjectContainer.h"
+#include "gui/core/GUIManager.h"
+#include "gui/core/GuiClasses.h"
+#include "script/types/DisplayObjectScriptType.h"
 #include "script/types/EntityScriptType.h"
 
 using base::global::CRntString;
@@ -34,7 +45,53 @@ struct SWorld {
     lua_State* pState = nullptr;
     std::vector<fuzz::SScriptApiLibrary> libraries;
     int iDeadHandle = LUA_NOREF;
+    int iDeadDisplayObject = LUA_NOREF;
+    // Objects handed to the script without parent during the current input.
+    std::vector<GUI::CDisplayObjectRef> loose;
 };
+
+// The GUI manager over the engine, with the classes registered for creation by name.
+void StartGui() {
+    CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+    LinkGuiClasses();
+    if (FindType(CRntString("CDisplayObjectContainer")) == nullptr) RegisterAllTypes();
+    InstallDisplayObjectScriptValues();
+    GUI::CGUIManager::GetInstance()->Init();
+}
+
+// The root's children replaced by a container "Panel" holding a label "Label".
+void ResetGuiTree() {
+    GUI::CDisplayObjectContainer* pRoot = GUI::CGUIManager::GetInstance()->GetRoot();
+    if (pRoot == nullptr) return;
+    pRoot->DestroyChildren();
+    auto* pPanel = base::mem::New<GUI::CDisplayObjectContainer>(base::mem::E_ALLOC_GUI);
+    pPanel->Init(CRntString("Panel"), nullptr);
+    pRoot->AddChild(pPanel);
+    GUI::CDisplayObject* pLabel = GUI::CGUIManager::CreateDisplayObjectOfType(FindType(CRntString("CLabel")));
+    if (pLabel == nullptr) return;
+    pLabel->Init(CRntString("Label"), nullptr);
+    pPanel->AddChild(pLabel);
+}
+
+// Notes the parentless display objects among the values above iTop.
+void NoteLooseObjects(lua_State* pState, int iTop, SWorld& world) {
+    const GUI::CDisplayObject* pRoot = GUI::CGUIManager::GetInstance()->GetRoot();
+    for (int i = iTop + 1; i <= lua_gettop(pState); ++i) {
+        if (LuaTestUserdata(pState, i, kDisplayObjectTypeName) == nullptr) continue;
+        GUI::CDisplayObject* pObject = CheckDisplayObjectTarget(pState, i);
+        if (pObject != nullptr && pObject != pRoot && pObject->GetParent() == nullptr)
+            world.loose.emplace_back(pObject);
+    }
+}
+
+// The noted objects that still live without parent are destroyed.
+void DestroyLooseObjects(SWorld& world) {
+    for (const GUI::CDisplayObjectRef& ref : world.loose) {
+        GUI::CDisplayObject* pObject = ref.Get();
+        if (pObject != nullptr && pObject->GetParent() == nullptr) GUI::CGUIManager::DestroyDisplayObject(pObject);
+    }
+    world.loose.clear();
+}
 
 // A filed entity with a script component.
 void MakeLiveEntity(CGameManager& manager) {
@@ -58,12 +115,20 @@ SWorld& World() {
         world.pState = g_pScriptState;
         world.libraries = fuzz::ScriptApiLibraries(tables);
         if (pManager != nullptr) MakeLiveEntity(*pManager);
+        StartGui();
+        ResetGuiTree();
         if (world.pState != nullptr) {
             // A handle whose entity died before the run.
             CEntity* pGhost = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Ghost"));
             PushEntityHandle(world.pState, pGhost);
             base::mem::Delete(pGhost);
             world.iDeadHandle = luaL_ref(world.pState, LUA_REGISTRYINDEX);
+            // A display-object handle whose object died before the run.
+            auto* pGone = base::mem::New<GUI::CDisplayObjectContainer>(base::mem::E_ALLOC_GUI);
+            pGone->Init(CRntString("Gone"), nullptr);
+            PushDisplayObject(world.pState, pGone);
+            GUI::CGUIManager::DestroyDisplayObject(pGone);
+            world.iDeadDisplayObject = luaL_ref(world.pState, LUA_REGISTRYINDEX);
         }
         return world;
     }();
@@ -123,6 +188,10 @@ void PushArgument(lua_State* pState, CInputReader& input, const SWorld& world) {
             break;
         }
         case fuzz::E_ARG_EMPTY_TABLE: lua_newtable(pState); break;
+        case fuzz::E_ARG_DISPLAY_OBJECT:
+            if (PushDisplayObjectByPath("Panel.Label", pState) == 0) PushDisplayObjectByPath("[Root]", pState);
+            break;
+        case fuzz::E_ARG_DEAD_DISPLAY_OBJECT: lua_rawgeti(pState, LUA_REGISTRYINDEX, world.iDeadDisplayObject); break;
         default: {
             // A table with a key that is neither text nor number.
             lua_newtable(pState);
@@ -150,9 +219,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
         lua_pushcfunction(pState, library.callable[uRow]->func);
         const int iArgs = input.Byte() % 8;
         for (int i = 0; i < iArgs; ++i) PushArgument(pState, input, world);
-        lua_pcall(pState, iArgs, LUA_MULTRET, 0);
+        if (lua_pcall(pState, iArgs, LUA_MULTRET, 0) == 0) NoteLooseObjects(pState, iTop, world);
         lua_settop(pState, iTop);
     }
+    DestroyLooseObjects(world);
+    ResetGuiTree();
     lua_gc(pState, LUA_GCSTEP, 0);
     return 0;
 }

@@ -88,8 +88,10 @@ enum EScriptApiArgument : uint8_t {
     E_ARG_FUNCTION = 12,
     E_ARG_INT32 = 13,  // + 4 bytes, high first
     E_ARG_EMPTY_TABLE = 14,
-    E_ARG_TABLE_KEY = 15,  // a table whose key is a table
-    E_ARG_KIND_COUNT = 16
+    E_ARG_TABLE_KEY = 15,       // a table whose key is a table
+    E_ARG_DISPLAY_OBJECT = 16,  // a handle of the world's label (or of the root)
+    E_ARG_DEAD_DISPLAY_OBJECT = 17,
+    E_ARG_KIND_COUNT = 18
 };
 
 }  // namespace fuzz

@@ -107,6 +107,7 @@
 #include "gui/minimap/MinimapRoomGraph.h"
 #include "platform/win32/Window.h"
 #include "script/ScriptApi.h"
+#include "script/types/DisplayObjectScriptType.h"
 
 namespace {
 
@@ -135,12 +136,12 @@ CBlackboard* VolatileBlackboard() {
     return pGame != nullptr ? &pGame->GetVolatileBlackboard() : nullptr;
 }
 
-// The script state with the libraries that exist; the others are registered empty.
+// The script state with the program's libraries and script types.
 void CreateGameScriptState() {
     SScriptApiTables tables = GetScriptApiTables();
     tables.pProfileBlackboard = GetProfileBlackboardFunctions();
     tables.pVolatileBlackboard = GetVolatileBlackboardFunctions();
-    // The "Game" library and the entity script type.
+    // The "Game", "Blackboard" and "GUI" libraries and the two script types.
     AddScriptApiTables(tables);
     SetScriptApiTables(tables);
     SBlackboardScriptAccess access;
@@ -529,9 +530,11 @@ void InstallGameInterfaces() {
     IEntityWorld::Install(&s_EntityWorld);
     IEntityClassData::Install(&s_EntityClassData);
     IEntitySounds::Install(&s_EntitySounds);
+    InstallDisplayObjectScriptValues();
 }
 
 void RemoveGameInterfaces() {
+    RemoveDisplayObjectScriptValues();
     IEntitySounds::Install(nullptr);
     IEntityClassData::Install(nullptr);
     IEntityWorld::Install(nullptr);
@@ -594,7 +597,6 @@ void InitGame() {
 
     StartPadObservers();
 
-    // "GUI" is registered as an empty table.
     CreateGameScriptState();
 
     CFrameTimer::GetInstance()->InitTicks();

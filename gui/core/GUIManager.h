@@ -268,7 +268,8 @@ public:
     // True when the message manager pauses the game; else false while save data
     // is busy, the screen is faded out or a game-mode change is pending.
     bool TakesInput() const;
-    // In the display list, focusable and, under a live focus root, below it.
+    // In the display list, globally enabled and visible, focusable and, under a
+    // live focus root, below it.
     bool CanTakeFocus(CDisplayObject* pObject);
     // "Unselected" to the old object, "Selected" (with "SelectedBackwards") to the new one.
     void SetFocused(CDisplayObject* pObject, bool bBackwards);
@@ -301,11 +302,25 @@ public:
     void SetDirectionalFocusEnabled(bool bEnabled) { m_bDirectionalFocus = bEnabled; }
     void SetMinimapSelectorFocusEnabled(bool bEnabled) { m_bMinimapSelectorFocus = bEnabled; }
     bool IsInDragNDrop() const { return m_bDragging; }
+    // The pointer's last position in the GUI's screen units; no pointer device
+    // moves it here, so it stays where it was last set ((0, 0) at first).
+    const base::math::CVector2D& GetLastPointer() const { return m_vLastPointer; }
+    void SetLastPointer(const base::math::CVector2D& vPointer) { m_vLastPointer = vPointer; }
     CDisplayObject* GetFocused() const { return m_focused.Get(); }
     CDisplayObject* GetFocusRoot() const { return m_focusRoot.Get(); }
     CDisplayObject* GetPressed() const { return m_pressed.Get(); }
     const CFocusList& GetFocusables() const { return m_focusables; }
     SPadObserverData& GetPadObserver() { return m_padObserver; }
+
+    // ---- Debug
+    // The debug placement editing of the selected object switched on or off.
+    void SetEditMode(bool bOn) { m_bEditMode = bOn; }
+    bool IsEditMode() const { return m_bEditMode; }
+    // The debug-selected object, held weakly (null: none).
+    void SetDebugSelected(CDisplayObject* pObject) { m_debugSelected = CDisplayObjectRef(pObject); }
+    CDisplayObject* GetDebugSelected() const { return m_debugSelected.Get(); }
+    // Walks the sprite pools for the debug listing, which writes nothing.
+    void LogSprite2DPools() const {}
 
 private:
     friend class base::global::ISingleton<CGUIManager>;
@@ -377,6 +392,9 @@ private:
     bool m_bDragging = false;
     base::math::CVector2D m_vDragOffset;
     base::math::CVector2D m_vPointerPress;
+    base::math::CVector2D m_vLastPointer;
+    bool m_bEditMode = false;
+    CDisplayObjectRef m_debugSelected;
     bool m_bPointerDown = false;
     CDisplayObjectRef m_pressed;
     base::global::CRntString m_sDeviceName;

@@ -296,7 +296,8 @@ void CGUIManager::ProcessInput(float fDt) {
 
 bool CGUIManager::CanTakeFocus(CDisplayObject* pObject) {
     if (pObject == nullptr) return false;
-    if (!pObject->GetGlobals().m_bInDisplayList || !pObject->IsFocusable()) return false;
+    const SDisplayPlacement& global = pObject->GetGlobals();
+    if (!global.m_bInDisplayList || !global.m_bEnabled || !global.m_bVisible || !pObject->IsFocusable()) return false;
     CDisplayObject* pRoot = m_focusRoot.Get();
     if (pRoot == nullptr || pRoot == pObject) return true;
     return CTypedObject::IsA(pRoot, CDisplayObjectContainer::GetStaticType()) &&
@@ -305,7 +306,10 @@ bool CGUIManager::CanTakeFocus(CDisplayObject* pObject) {
 
 void CGUIManager::SetFocused(CDisplayObject* pObject, bool bBackwards) {
     if (pObject == m_focused.Get()) return;
+    // A handler of the old object's "Unselected" may destroy the new one (an ancestor on its path).
+    const CDisplayObjectRef next(pObject);
     if (CDisplayObject* pOld = m_focused.Get()) Send(pOld, E_GUI_EVENT_UNSELECTED);
+    pObject = next.Get();
     m_focused = CanTakeFocus(pObject) ? CDisplayObjectRef(pObject) : CDisplayObjectRef();
     if (CDisplayObject* pNew = m_focused.Get()) {
         CProps props;
@@ -492,9 +496,11 @@ CVector2D CGUIManager::PointerToParentSpace(CDisplayObject* pObject, const CVect
 }
 
 void CGUIManager::StartDragNDrop(const CVector2D& vPointer, CDisplayObject* pObject) {
-    EndDragNDrop();
-    if (pObject == nullptr) return;
+    // The drag in progress ends first; its end handlers may destroy the object.
     const CDisplayObjectRef object(pObject);
+    EndDragNDrop();
+    pObject = object.Get();
+    if (pObject == nullptr) return;
     CProps answer;
     SGUIEvent ask(pObject, E_GUI_EVENT_GET_DRAG_N_DROP, &answer);
     pObject->HandleEvent(ask);
