@@ -31,8 +31,7 @@ void CThrowerTrapGroupComponent::SetScenarioParams(CRntFile& params) {
     m_pOwner->SetComponentsEnabled(uEnabled != 0);
     CVector3D vOffset;
     CVector3D vSize(kDefaultSize, kDefaultSize, kDefaultSize);
-    if (HasData(params))
-        params.ReadFormat("ffffff", &vOffset.x, &vOffset.y, &vOffset.z, &vSize.x, &vSize.z, &vSize.y);
+    if (HasData(params)) params.ReadFormat("ffffff", &vOffset.x, &vOffset.y, &vOffset.z, &vSize.x, &vSize.z, &vSize.y);
     PlaceBox(vOffset, vSize);
 }
 

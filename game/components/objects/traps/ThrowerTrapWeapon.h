@@ -40,7 +40,8 @@ public:
     // Prepares for play; nothing here.
     virtual void PreBeginPlay();
     // Stores a model node of the trap for a role; nothing here.
-    virtual void SetModelNodeAtTrapLocation(const base::global::CRntString& sNode, const base::global::CRntString& sRole);
+    virtual void SetModelNodeAtTrapLocation(const base::global::CRntString& sNode,
+                                            const base::global::CRntString& sRole);
     // Starts firing: sets active.
     virtual void Activate();
     // Stops firing: clears active, then the trap's deactivation effects.
