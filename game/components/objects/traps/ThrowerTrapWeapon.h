@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "base/global/RntString.h"
+#include "base/log/Assert.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/core/types/TypeRegistration.h"
 
@@ -57,7 +58,11 @@ public:
 
     int32_t GetKind() const { return m_iKind; }
     bool IsActive() const { return m_bActive; }
-    CThrowerTrapComponent& GetTrap() const { return *m_pTrap; }
+    // The owning trap (a weapon is made by CreateOfKind only).
+    CThrowerTrapComponent& GetTrap() const {
+        PROJECT_ASSERT(m_pTrap != nullptr);
+        return *m_pTrap;
+    }
 
     CLifeComponent::SDamageInfo m_DamageInfo;
     float m_fHangIgnoreTime = -1.0f;
