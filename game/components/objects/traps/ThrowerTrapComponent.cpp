@@ -220,7 +220,7 @@ void CThrowerTrapComponent::SetEnabled(bool bEnabled) {
     CComponent::SetEnabled(bEnabled);
     if (!bEnabled) HideCurrentEffect();
     RestartCountdown();
-    if (m_pWeapon != nullptr && m_pWeapon->IsActive()) m_pWeapon->Deactivate();
+    DeactivateWeapon();
 }
 
 void CThrowerTrapComponent::DebugDraw() {
@@ -274,10 +274,14 @@ void CThrowerTrapComponent::ActivateWeapon() {
     m_pWeapon->Activate();
 }
 
+void CThrowerTrapComponent::DeactivateWeapon() {
+    if (m_pWeapon != nullptr && m_pWeapon->IsActive()) m_pWeapon->Deactivate();
+}
+
 void CThrowerTrapComponent::SetActivated(bool bActivated) {
     m_bActivated = bActivated;
     RestartCountdown();
-    if (m_pWeapon != nullptr && m_pWeapon->IsActive()) m_pWeapon->Deactivate();
+    DeactivateWeapon();
 }
 
 // ---- Effects, events and sound

@@ -77,6 +77,8 @@ public:
     void RestartCountdown();
     // The weapon fires: when there is one and it is not firing, the activation effects and its Activate.
     void ActivateWeapon();
+    // A firing weapon stops.
+    void DeactivateWeapon();
     // The script's switch: armed or disarmed, the countdown restarted, a firing weapon stopped.
     void SetActivated(bool bActivated);
     // Effect shown, "OnWeaponActivated", activation sound started.

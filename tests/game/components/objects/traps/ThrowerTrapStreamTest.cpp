@@ -14,6 +14,7 @@
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/life/BreathComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/traps/ThrowerTrapComponent.h"
 #include "game/components/objects/traps/ThrowerTrapStream.h"
@@ -163,6 +164,23 @@ TEST_F(ThrowerTrapStreamTest, AStreamBlockedShortOfHalfItsLengthStopsThereWithIt
         m_pManager->DestroyEntity(m_pTrap->GetOwner());
         m_pManager->DestroyPendingEntities();
     }
+}
+
+TEST_F(ThrowerTrapStreamTest, TheSweptTestCatchesAPlayerWhoCrossedTheStreamInOneStep) {
+    auto* pMovement = Add<CMovementComponent>(m_pPlayer, "MOVEMENT");
+    CThrowerTrapStream* pStream = StreamTrap(5.0f, 10.0f, 0.0f);
+    // 200 units past the side, having come 6000 units a second for 1/30 s.
+    PlayerAt(CVector3D(200.0f, 0.0f, 500.0f));
+    pMovement->SetVelocity(CVector3D(6000.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(pStream->IsInside(*m_pPlayer));
+    pStream->m_bSweptTest = true;
+    EXPECT_TRUE(pStream->IsInside(*m_pPlayer));
+    // Standing still, or with the movement off, it crossed nothing.
+    pMovement->SetEnabled(false);
+    EXPECT_FALSE(pStream->IsInside(*m_pPlayer));
+    pMovement->SetEnabled(true);
+    pMovement->SetVelocity(CVector3D());
+    EXPECT_FALSE(pStream->IsInside(*m_pPlayer));
 }
 
 TEST_F(ThrowerTrapStreamTest, TheLineOfSightKeepsAHitBehindAWall) {
