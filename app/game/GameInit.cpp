@@ -66,6 +66,7 @@
 #include "game/components/objects/smartobjects/SmartObjectsStartup.h"
 #include "game/components/objects/sound/GameEntitySounds.h"
 #include "game/components/objects/sound/SoundObjectsStartup.h"
+#include "game/components/objects/traps/TrapsStartup.h"
 #include "game/components/objects/weapons/WeaponsStartup.h"
 #include "game/components/script/ScriptComponentsStartup.h"
 #include "game/core/entity/Entity.h"
@@ -628,6 +629,7 @@ void InitGame() {
     LinkPlatformClasses();
     LinkPuzzleClasses();
     LinkWeaponClasses();
+    LinkTrapClasses();
     LinkGrabClasses();
     LinkAiClasses();
     StartTargets();

@@ -14,7 +14,8 @@
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
-#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/traps/ThrowerTrapComponent.h"
+#include "game/components/objects/traps/ThrowerTrapWeapon.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
@@ -241,9 +242,10 @@ int SetAttackValue(lua_State* pState) {
 // The weapon object of the named entity's thrower trap, or null.
 CTypedObject* ThrowerTrapWeaponOf(const char* pszEntity) {
     CEntity* pEntity = FindNamed(pszEntity);
-    CComponent* pTrap = pEntity != nullptr ? pEntity->GetComponentByName("THROWERTRAP") : nullptr;
-    if (pTrap == nullptr || g_EntitySoundSeams.GetThrowerTrapWeapon == nullptr) return nullptr;
-    return g_EntitySoundSeams.GetThrowerTrapWeapon(pTrap);
+    auto* pTrap = pEntity != nullptr
+                      ? pEntity->GetComponent<CThrowerTrapComponent>(CRntString(CThrowerTrapComponent::kKey))
+                      : nullptr;
+    return pTrap != nullptr ? pTrap->GetWeapon() : nullptr;
 }
 
 // Raw: entity, variable, value.

@@ -8,7 +8,7 @@
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
 #include "game/components/combat/WeaponTuning.h"
-#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/traps/ThrowerTrapComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/flow/GameManager.h"
@@ -22,8 +22,6 @@ using base::packages::CPackManagerDevice;
 
 namespace {
 
-constexpr const char* kThrowerTrapKey = "THROWERTRAP";
-constexpr const char* kThrowerTrapClass = "CThrowerTrapComponent";
 // The group of the cacher's group operations when their argument does not read.
 constexpr int32_t kAllGroups = -1;
 
@@ -80,13 +78,13 @@ int GameReadText(lua_State* pState) {
 
 int GameActivateThrowerTrap(lua_State* pState) {
     const char* pszEntity = nullptr;
-    bool bActive = false;
-    if (!LuaReadArgs(pState, "sb", &pszEntity, &bActive)) return 0;
+    bool bActive = true;
+    if (!LuaReadArgs(pState, "s|b", &pszEntity, &bActive)) return 0;
     CEntity* pEntity = CGameManager::Get().FindEntity(ScriptText(pszEntity));
     if (pEntity == nullptr) return 0;  // a name of no entity: nothing
-    CComponent* pTrap = pEntity->GetComponentOfClass(CRntString(kThrowerTrapKey), kThrowerTrapClass);
+    auto* pTrap = pEntity->GetComponent<CThrowerTrapComponent>(CRntString(CThrowerTrapComponent::kKey));
     if (pTrap == nullptr) return 0;  // an entity that is no thrower trap
-    if (g_EntitySoundSeams.ActivateThrowerTrap != nullptr) g_EntitySoundSeams.ActivateThrowerTrap(pTrap, bActive);
+    pTrap->SetActivated(bActive);
     return 0;
 }
 

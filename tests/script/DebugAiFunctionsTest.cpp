@@ -1,15 +1,16 @@
 // The "Game" functions of debugging, the AI blackboards, enemy definitions,
 // attacks and weaknesses, the AI switch and the player statistics' averages.
-// The attack definitions and the thrower trap are not built: stand-ins answer
-// through their tables.
+// The attack definitions are not built: stand-ins answer through their tables.
 #include <string>
 
 #include "base/global/RntString.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
-#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/traps/ThrowerTrapComponent.h"
+#include "game/components/objects/traps/ThrowerTrapStream.h"
 #include "game/core/entity/Component.h"
+#include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/teams/TeamManager.h"
@@ -22,30 +23,13 @@ using base::global::CRntString;
 
 namespace {
 
-// An object with registered variables, standing for a trap's weapon.
-class CTunedStandIn : public CTypedObject {
-    DECLARE_TYPE(CTunedStandIn, CTypedObject)
-
-public:
-    float m_fDamage = 1.0f;
-};
-DEFINE_TYPE(CTunedStandIn) { TYPE_VAR(m_fDamage, 'f', 1.0f); }
-
-CTunedStandIn g_standIn;
 int g_iDebugToggles = 0;
-
-// A plain component under "THROWERTRAP".
-class CTrapStandIn : public CComponent {
-    DECLARE_TYPE(CTrapStandIn, CComponent)
-};
-DEFINE_TYPE(CTrapStandIn) {}
 
 class DebugAiFunctionsTest : public ScriptApiTest {
 protected:
     void SetUp() override {
         ScriptApiTest::SetUp();
         RegisterAllTypes();
-        g_standIn.m_fDamage = 1.0f;
         g_iDebugToggles = 0;
         g_ScriptApiSeams.ToggleDebugFlag = [] { ++g_iDebugToggles; };
     }
@@ -124,14 +108,19 @@ TEST_F(DebugAiFunctionsTest, AttackAndTrapValuesReachTheirObjects) {
     EXPECT_TRUE(pSword->m_bCheckCanDodge);
 
     CEntity* pTrap = Filed("TrapA");
-    auto* pComponent = static_cast<CComponent*>(CTrapStandIn::Create(base::mem::E_ALLOC_LOGIC));
+    auto* pComponent = static_cast<CThrowerTrapComponent*>(CThrowerTrapComponent::Create(base::mem::E_ALLOC_LOGIC));
     pComponent->Setup(CRntString("THROWERTRAP"), 0, 0.0f);
     pTrap->AddComponent(pComponent);
-    EXPECT_EQ(RunFor("r = select('#', Game.SetThrowerTrapWeaponValue('TrapA', 'fDamage', 6))"), "0");
-    g_EntitySoundSeams.GetThrowerTrapWeapon = [](CComponent*) -> CTypedObject* { return &g_standIn; };
-    Run("Game.SetThrowerTrapWeaponValue('TrapA', 'fDamage', 6)\nGame.SetThrowerTrapWeaponValue('Nobody', 'fDamage', "
-        "9)");
-    EXPECT_FLOAT_EQ(g_standIn.m_fDamage, 6.0f);
+    // A trap without a weapon has nothing to set.
+    EXPECT_EQ(RunFor("r = select('#', Game.SetThrowerTrapWeaponValue('TrapA', 'fMagicOnBlockedFactor', 6))"), "0");
+    SComponentMessage weapon(CRntString("THROWERTRAP"), CRntString("SetWeapon"), E_MESSAGE_SET);
+    weapon.m_Parameters.WriteFormat("i", 1);
+    pTrap->SendMessage(weapon);
+    auto* pStream = CThrowerTrapStream::From(pComponent->GetWeapon());
+    ASSERT_NE(pStream, nullptr);
+    Run("Game.SetThrowerTrapWeaponValue('TrapA', 'fMagicOnBlockedFactor', 6)\n"
+        "Game.SetThrowerTrapWeaponValue('Nobody', 'fMagicOnBlockedFactor', 9)");
+    EXPECT_FLOAT_EQ(pStream->m_fMagicOnBlockedFactor, 6.0f);
 }
 
 TEST_F(DebugAiFunctionsTest, WeaknessesKeepOnlyBooleansPerEnemyAndWeaponUse) {

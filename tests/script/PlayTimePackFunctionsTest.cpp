@@ -10,7 +10,7 @@
 #include "base/packages/PackManagerDevice.h"
 #include "game/components/combat/WeaponTuning.h"
 #include "game/components/combat/attack/IlvaroAttackComponent.h"
-#include "game/components/objects/SEntitySoundSeams.h"
+#include "game/components/objects/traps/ThrowerTrapComponent.h"
 #include "game/core/script/SScriptApiTables.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "script/ScriptApi.h"
@@ -19,12 +19,6 @@
 
 using base::global::CRntString;
 using base::global::CStrId;
-
-// Stands for the thrower-trap component, known by its class name only.
-class CTestThrowerTrap : public CRecordingComponent {
-    DECLARE_TYPE(CTestThrowerTrap, CRecordingComponent)
-};
-DEFINE_TYPE_AS(CTestThrowerTrap, "CThrowerTrapComponent") {}
 
 namespace {
 
@@ -141,14 +135,19 @@ TEST_F(PlayTimePackFunctionsTest, PlayTimeScenarioFlagFreezeClockAndThrowerTrap)
     EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 1.0f);
     EXPECT_FLOAT_EQ(pIlvaro->GetFreezeTimeLeft(), 0.0f);
 
-    g_Calls.clear();
-    g_EntitySoundSeams.ActivateThrowerTrap = [](CComponent*, bool bOn) { g_Calls.push_back(bOn ? "On" : "Off"); };
+    // The switch disarms and arms the trap (armed without a flag) and restarts its countdown.
     ASSERT_NE(Filed("Crate01"), nullptr);
-    AddTestComponent<CTestThrowerTrap>(Filed("Trap01"), "THROWERTRAP");
+    auto* pTrap = AddTestComponent<CThrowerTrapComponent>(Filed("Trap01"), "THROWERTRAP");
+    pTrap->m_fActivationWaitTime = 2.0f;
     ASSERT_EQ(Try("Game.ActivateThrowerTrap('Crate01', true); Game.ActivateThrowerTrap('Nobody', true);"
-                  "Game.ActivateThrowerTrap('Trap01', true); Game.ActivateThrowerTrap('Trap01', false)"),
+                  "Game.ActivateThrowerTrap('Trap01', false)"),
               "");
-    EXPECT_EQ(g_Calls, std::vector<std::string>({"On", "Off"}));
+    EXPECT_FALSE(pTrap->IsActivated());
+    EXPECT_FLOAT_EQ(pTrap->GetCountdown(), 2.0f);
+    pTrap->SetCountdown(0.5f);
+    ASSERT_EQ(Try("Game.ActivateThrowerTrap('Trap01')"), "");
+    EXPECT_TRUE(pTrap->IsActivated());
+    EXPECT_FLOAT_EQ(pTrap->GetCountdown(), 2.0f);
     // Read and dropped.
     EXPECT_EQ(Try("Game.OverrideResourceTextures('a', 'b'); Game.RestoreResourceTextures('a');"
                   "Game.PreloadSound('a'); Game.SetMaxRelaxMusicRepeats(3); Game.SetRelaxMusicIdleTime(4)"),

@@ -8,7 +8,6 @@
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/SWorldObjectSeams.h"
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/flow/SAchievementSeams.h"
@@ -29,7 +28,6 @@ inline void ResetSeamTables() {
     g_LifeSeams = SLifeSeams();
     g_PoseSeams = SPoseSeams();
     g_ChainSeams = SChainSeams();
-    g_EntitySoundSeams = SEntitySoundSeams();
     g_WorldObjectSeams = SWorldObjectSeams();
     g_ScriptEventSeams = SScriptEventSeams();
     g_AchievementSeams = SAchievementSeams();

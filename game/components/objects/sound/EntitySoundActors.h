@@ -9,6 +9,6 @@ namespace sound {
 class ISoundActor;
 }
 
-// The live instances of the entity's positional sound (loop, one-shot) and area sound (loop),
-// at most iMax into apOut; their number.
+// The live instances of the entity's positional sound (loop, one-shot), area sound (loop) and
+// thrower trap (activation sound), at most iMax into apOut; their number.
 int32_t CollectEntitySoundActors(const CEntity& entity, sound::ISoundActor** apOut, int32_t iMax);

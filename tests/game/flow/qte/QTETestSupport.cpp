@@ -12,7 +12,6 @@
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/SChainSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/ScriptState.h"

@@ -11,7 +11,6 @@
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/filecacher/FileCacher.h"

@@ -12,7 +12,6 @@
 #include "game/components/ai/SSpawnSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
-#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/sound/AreaSoundComponent.h"
 #include "game/components/objects/sound/PositionalSoundComponent.h"
 #include "game/core/entity/Entity.h"

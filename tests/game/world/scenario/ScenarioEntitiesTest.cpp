@@ -15,7 +15,6 @@
 #include "game/components/combat/level/QuickHangComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/smartobjects/SmartObjectComponent.h"
 #include "game/components/objects/startpoint/StartPointComponent.h"
 #include "game/core/entity/Entity.h"

@@ -8,7 +8,6 @@
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/objects/SEntitySoundSeams.h"
 #include "game/components/objects/grab/GrabStartup.h"
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/core/types/TypeRegistry.h"

@@ -1,3 +1,0 @@
-#include "game/components/objects/SEntitySoundSeams.h"
-
-SEntitySoundSeams g_EntitySoundSeams;
