@@ -10,6 +10,9 @@
 #include "gui/widgets/ItemRenderer.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/List.h"
+#include "gui/widgets/Model3D.h"
+#include "gui/widgets/ProgressBar.h"
+#include "gui/widgets/SandGlass.h"
 #include "gui/widgets/ScrollBar.h"
 #include "gui/widgets/Scroller.h"
 #include "gui/widgets/Sprite.h"
@@ -24,6 +27,7 @@ void LinkGuiClasses() {
           GUI::CLayout::GetStaticType(), GUI::CStackLayout::GetStaticType(), GUI::CHorizontalLayout::GetStaticType(),
           GUI::CVerticalLayout::GetStaticType(), GUI::CButton::GetStaticType(), GUI::CScroller::GetStaticType(),
           GUI::CScrollBar::GetStaticType(), GUI::CList::GetStaticType(), GUI::CItemRenderer::GetStaticType(),
-          GUI::CHUD::GetStaticType()})
+          GUI::CHUD::GetStaticType(), GUI::CProgressBar::GetStaticType(), GUI::CSandGlass::GetStaticType(),
+          GUI::CModel3D::GetStaticType()})
         s_pLinked = pType;
 }
