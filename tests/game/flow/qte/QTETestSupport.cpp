@@ -179,7 +179,6 @@ void BuildGUI(SFakeQTEWorld& world) {
     pCharacter->AddChild(pLifeBar);
 }
 
-SFakeElement* Display(GUI::CDisplayObject* p) { return dynamic_cast<SFakeElement*>(p); }
 
 }  // namespace
 
