@@ -159,7 +159,7 @@ TEST_F(Model3DTest, PadInputRegistersOnlyWithAMainEntityAndZooms) {
     String("EntityDefCharClass", "ViewHero");
     Redraw();
     ASSERT_TRUE(m_pView->IsInputRegistered());
-    EXPECT_STREQ(m_pView->GetPadObserver().m_sName.CStr(), "CModel3D:ModelView");
+    EXPECT_STREQ(m_pView->GetPadObserver().m_sName.CStr(), "CModel3D:Root.ModelView");
     EXPECT_EQ(m_pView->GetPadObserver().m_uButtonMask, 1772544u);
 
     Float("CurrentModelDistance", 100.0f);
@@ -217,7 +217,7 @@ TEST_F(Model3DTest, APausedGameHoldsTheSandGlass) {
     pGlass->SetAutosize(false);
     pGlass->SetSize(base::math::CVector2D(0.2f, 0.2f));
     ASSERT_TRUE(GUI()->GetRoot()->AddChild(pGlass));
-    Switch("INGAMEMENU");
+    Switch("INGAME_MENU");
     ASSERT_TRUE(m_pManager->IsGameModePaused());
     pGlass->Update(0.5f);
     EXPECT_FLOAT_EQ(pGlass->GetLocal().m_transform.m_fPivotX, 0.0f);
