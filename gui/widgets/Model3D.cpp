@@ -77,9 +77,7 @@ engine::items::model::CSkeletalModel* ModelOf(const CEntity* pEntity) {
     return pUpdater != nullptr ? pUpdater->GetModel() : nullptr;
 }
 
-CFXComponent* EffectsOf(const CEntity* pEntity) {
-    return pEntity->GetComponent<CFXComponent>(CRntString("FX"));
-}
+CFXComponent* EffectsOf(const CEntity* pEntity) { return pEntity->GetComponent<CFXComponent>(CRntString("FX")); }
 
 // The camera path's length in seconds; 0 without a clip.
 float PathLength(engine::items::animation::CCameraAnimation* pPath) {
@@ -258,8 +256,8 @@ CEntity* CModel3D::CreateClassEntity(const CRntString& sClass, const CRntString&
 CEntity* CModel3D::CreateInlineEntity() {
     CEntity* pEntity = CGameManager::Get().CreateEntity(kMainEntityName, false);
     if (pEntity == nullptr) return nullptr;
-    auto* pUpdater = CreateTypedObjectByName<CModelUpdaterComponent>(CRntString("CModelUpdaterComponent"),
-                                                                     base::mem::E_ALLOC_LOGIC);
+    auto* pUpdater =
+        CreateTypedObjectByName<CModelUpdaterComponent>(CRntString("CModelUpdaterComponent"), base::mem::E_ALLOC_LOGIC);
     auto* pAnimation =
         CreateTypedObjectByName<CAnimationComponent>(CRntString("CAnimationComponent"), base::mem::E_ALLOC_LOGIC);
     if (pUpdater != nullptr) {
@@ -382,8 +380,7 @@ void CModel3D::ProcessPadEvents(float fDt) {
         if (event.m_iKind != E_PAD_EVENT_HELD) continue;
         if (event.m_uButton == kZoomInButton || event.m_uButton == kZoomOutButton) {
             const float fSign = event.m_uButton == kZoomInButton ? 1.0f : -1.0f;
-            if (m_pCameraPath != nullptr)
-                SetCameraPathTime(m_fCameraPathTime + fSign * fDt * m_fCameraPathSpeed);
+            if (m_pCameraPath != nullptr) SetCameraPathTime(m_fCameraPathTime + fSign * fDt * m_fCameraPathSpeed);
             else
                 SetFloatProperty(CRntString("CurrentModelDistance"),
                                  m_fCurrentModelDistance + fSign * fDt * m_fManualZoomSpeed);
@@ -446,8 +443,7 @@ void CModel3D::FollowCameraPath() {
     const float fLength = PathLength(m_pCameraPath);
     CVector3D vPosition, vTarget;
     float fRoll = 0.0f, fFov = 0.0f;
-    m_pCameraPath->SampleTrack(0, fLength > 0.0f ? m_fCameraPathTime / fLength : 0.0f, vPosition, vTarget, fRoll,
-                               fFov);
+    m_pCameraPath->SampleTrack(0, fLength > 0.0f ? m_fCameraPathTime / fLength : 0.0f, vPosition, vTarget, fRoll, fFov);
     m_fCurrentModelDistance = vPosition.z;
     m_fHeightTarget = vPosition.y;
     const CVector3D vDirection = vTarget - vPosition;
@@ -560,8 +556,8 @@ void CModel3D::PlaceBackgroundEntities(bool bShown) {
             if (!pComponent->IsEnabledManually()) pComponent->SetEnabled(true);
         CVector3D vPosition, vAngles;
         if (record.m_bRelative) {
-            vPosition = TurnY(record.m_vPosOffset, m_fEntityYaw) +
-                        CVector3D(0.0f, -m_fCameraHeight, -m_fCameraDistance);
+            vPosition =
+                TurnY(record.m_vPosOffset, m_fEntityYaw) + CVector3D(0.0f, -m_fCameraHeight, -m_fCameraDistance);
             vAngles = record.m_vAngOffset + CVector3D(0.0f, m_fEntityYaw, 0.0f);
         } else {
             vPosition = record.m_vPosOffset + CVector3D(0.0f, 0.0f, -m_fCameraDistance);
@@ -653,7 +649,7 @@ bool CModel3D::SetBoolProperty(const CRntString& sName, bool bValue) {
 bool CModel3D::SetFloatProperty(const CRntString& sName, float fValue) {
     struct SField {
         const char* szName;
-        float CModel3D::* pField;
+        float CModel3D::*pField;
     };
     static constexpr SField kRedrawFields[] = {
         {"CameraDepthOffset", &CModel3D::m_fCameraDepthOffset},
@@ -693,8 +689,8 @@ bool CModel3D::SetFloatProperty(const CRntString& sName, float fValue) {
         }
     if (sName == "CurrentModelDistance") {
         // The minimum wins when it is at least the value.
-        m_fCurrentModelDistance = m_fMinModelDistance >= fValue ? m_fMinModelDistance
-                                                                : std::min(fValue, m_fMaxModelDistance);
+        m_fCurrentModelDistance =
+            m_fMinModelDistance >= fValue ? m_fMinModelDistance : std::min(fValue, m_fMaxModelDistance);
         return true;
     }
     return CDisplayObject::SetFloatProperty(sName, fValue);
@@ -720,9 +716,8 @@ bool CModel3D::SetStringProperty(const CRntString& sName, const char* pValue) {
         m_sInlineAnimPath = sValue;
         m_bInlinePending = true;
     } else if (sName == "EntityDefCharClass") {
-        if (!sValue.IsEmpty() &&
-            !(sValue == m_sCharClass && sValue.GetLength() == m_sCharClass.GetLength() &&
-              std::strcmp(sValue.CStr(), m_sCharClass.CStr()) == 0)) {
+        if (!sValue.IsEmpty() && !(sValue == m_sCharClass && sValue.GetLength() == m_sCharClass.GetLength() &&
+                                   std::strcmp(sValue.CStr(), m_sCharClass.CStr()) == 0)) {
             m_iDefMode = E_DEF_CHAR_CLASS;
             m_sCharClass = sValue;
             InvalidateContent();

@@ -1,11 +1,11 @@
 // CProgressBar: the parts, the easing, the increment effect and the layout.
 #include "gui/widgets/ProgressBar.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cctype>
-#include <cstring>
 #include <strings.h>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
 
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
@@ -120,8 +120,7 @@ void CProgressBar::Update(float fDt) {
         std::fabs(m_fTargetProgress - m_fProgress) > kReachedDistance) {
         if (m_fProgressInterpSpeed >= 0.0f)
             SetProgressPct(m_fProgress + Clamp01(m_fProgressInterpSpeed * fDt) * (m_fTargetProgress - m_fProgress));
-        else
-            SetProgressPct(m_fProgress);
+        else SetProgressPct(m_fProgress);
     }
     StepIncrementEffect(fDt);
 }
@@ -320,7 +319,7 @@ bool CProgressBar::SetIntProperty(const CRntString& sName, int32_t iValue) {
 bool CProgressBar::SetFloatProperty(const CRntString& sName, float fValue) {
     struct SField {
         const char* szName;
-        float CProgressBar::* pField;
+        float CProgressBar::*pField;
     };
     static constexpr SField kFields[] = {
         {"BarScaleX", &CProgressBar::m_fBarScaleX},
@@ -562,9 +561,9 @@ void CProgressBar::UpdateLayout() {
             return;
         }
         m_pPlunger->SetEnabled(true);
-        const CVector2D vOffset(fSlotWidth > 0.0f ? CGUIManager::kDesignWidth * m_fPlungerOffsetX / fSlotWidth : 0.0f,
-                                fSlotHeight > 0.0f ? CGUIManager::kDesignHeight * m_fPlungerOffsetY / fSlotHeight
-                                                   : 0.0f);
+        const CVector2D vOffset(
+            fSlotWidth > 0.0f ? CGUIManager::kDesignWidth * m_fPlungerOffsetX / fSlotWidth : 0.0f,
+            fSlotHeight > 0.0f ? CGUIManager::kDesignHeight * m_fPlungerOffsetY / fSlotHeight : 0.0f);
         const float q = 1.0f - p;
         m_pPlunger->SetScale(CVector2D((q - vOffset.x) * m_fPlungerScaleX, m_fPlungerScaleY));
         const float fOriginU = m_iDirection < 0 ? m_fPlungerOriginU + p * m_fPlungerExtentU : m_fPlungerOriginU;

@@ -77,9 +77,7 @@ public:
     float GetTargetMaxValue() const { return m_fTargetMaxValue; }
     float GetDelayCountdown() const { return m_fDelayCountdown; }
     bool IsBlinkWhenDecreases() const { return m_bBlinkWhenDecreases; }
-    bool IsIncrementEffectRunning() const {
-        return m_fIncFXDuration > 0.0f && m_fIncFXElapsed < m_fIncFXDuration;
-    }
+    bool IsIncrementEffectRunning() const { return m_fIncFXDuration > 0.0f && m_fIncFXElapsed < m_fIncFXDuration; }
     int32_t GetRampCount() const { return static_cast<int32_t>(m_ramp.GetCount()); }
     // The ramp entry; zero beyond the ramp (the ramp does not grow).
     engine::spatial::CColor PeekRamp(int32_t iIndex) const;

@@ -16,8 +16,8 @@
 #include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "game/world/scenario/Scenario.h"
-#include "gui/widgets/ProgressBar.h"
 #include "gui/core/DisplayObject.h"
+#include "gui/widgets/ProgressBar.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;

@@ -20,8 +20,8 @@
 #include "game/flow/qte/QTEManager.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/CharClassManager.h"
-#include "gui/widgets/ProgressBar.h"
 #include "gui/widgets/Label.h"
+#include "gui/widgets/ProgressBar.h"
 
 using base::global::CRntString;
 

@@ -37,9 +37,9 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/teams/TeamManager.h"
-#include "gui/widgets/Model3D.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/MessageManager.h"
+#include "gui/widgets/Model3D.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

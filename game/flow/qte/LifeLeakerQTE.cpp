@@ -6,9 +6,9 @@
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/qte/QTEDisplay.h"
-#include "gui/widgets/ProgressBar.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/hud/HUD.h"
+#include "gui/widgets/ProgressBar.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;

@@ -22,8 +22,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/core/entity/Component.h"
-#include "game/core/entity/SComponentMessage.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
@@ -167,7 +167,7 @@ protected:
         return SRgb{p[0], p[1], p[2]};
     }
     // Pixels of the row whose channel is at least the level.
-    static int CountInRow(const test::image::SImage& image, int y, int SRgb::* pChannel, int iLevel) {
+    static int CountInRow(const test::image::SImage& image, int y, int SRgb::*pChannel, int iLevel) {
         int iCount = 0;
         for (int x = 0; x < int(image.uWidth); ++x) iCount += At(image, x, y).*pChannel >= iLevel ? 1 : 0;
         return iCount;

@@ -51,9 +51,7 @@ protected:
 TEST_F(Model3DTest, TheModelDistanceStaysInsideItsLimits) {
     Float("MinModelDistance", 100.0f);
     Float("MaxModelDistance", 300.0f);
-    const struct {
-        float fValue, fExpected;
-    } kCases[] = {{50.0f, 100.0f}, {400.0f, 300.0f}, {250.0f, 250.0f}};
+    const struct { float fValue, fExpected; } kCases[] = {{50.0f, 100.0f}, {400.0f, 300.0f}, {250.0f, 250.0f}};
     for (const auto& c : kCases) {
         Float("CurrentModelDistance", c.fValue);
         EXPECT_FLOAT_EQ(m_pView->GetCurrentModelDistance(), c.fExpected) << c.fValue;
@@ -113,7 +111,9 @@ TEST_F(Model3DTest, TheMainEntityComesFromItsClassAndTakesThePowers) {
     const struct {
         float fPower;
         int32_t iActive;
-    } kCases[] = {{1.4f, E_MAGIC_POWER_LIGHT}, {1.4f, E_MAGIC_POWER_LIGHT}, {1.6f, E_MAGIC_POWER_DARK},
+    } kCases[] = {{1.4f, E_MAGIC_POWER_LIGHT},
+                  {1.4f, E_MAGIC_POWER_LIGHT},
+                  {1.6f, E_MAGIC_POWER_DARK},
                   {0.2f, E_MAGIC_POWER_NONE}};
     for (const auto& c : kCases) {
         Call(m_pView, "SetActivePower", "f", c.fPower);

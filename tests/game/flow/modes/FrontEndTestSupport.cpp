@@ -45,7 +45,6 @@ constexpr const char* kScript =
     "  _G[n] = logger(n)\n"
     "end\n";
 
-
 SFrontDisplay* Record(GUI::CDisplayObject* pObject, const char* szKind) {
     auto p = std::make_unique<SFrontDisplay>();
     p->sName = pObject->GetName().CStr();

@@ -23,9 +23,9 @@
 #include "game/flow/qte/IQTEHost.h"
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClass.h"
-#include "gui/widgets/ProgressBar.h"
 #include "gui/SMinimapSeams.h"
 #include "gui/core/GUIManager.h"
+#include "gui/widgets/ProgressBar.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
@@ -178,7 +178,6 @@ void BuildGUI(SFakeQTEWorld& world) {
     pLifeBar->Init(base::global::CRntString("LifeBar"), nullptr);
     pCharacter->AddChild(pLifeBar);
 }
-
 
 }  // namespace
 
