@@ -240,6 +240,8 @@ public:
     CDisplayObjectContainer* GetRoot() const { return m_pRoot; }
     // The stage of the name (without regard to case), or null.
     CStage* FindStage(const char* pszName) const;
+    // The stage that owns the scene slot; null when none does.
+    CStage* FindStageOfSlot(int32_t iSlot) const;
     int32_t GetStageCount() const { return m_stages.GetCount(); }
     float GetScreenScaleX() const { return m_fScreenScaleX; }
     float GetScreenScaleY() const { return m_fScreenScaleY; }

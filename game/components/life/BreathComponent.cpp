@@ -16,8 +16,8 @@
 #include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "game/world/scenario/Scenario.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObject.h"
+#include "gui/widgets/ProgressBar.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -161,12 +161,11 @@ void CBreathComponent::Update(float fElapsed) {
         if (m_fOxygen <= 0.0f && pLife != nullptr && pLife->GetLifeState() == CLifeComponent::E_LIFE_ALIVE &&
             m_fNoOxigenDamageRate > 0.0f) {
             Gasp();
-            GUI::CDisplayObject* pBar = FindProgressBar(kLifeBarPath);
-            if (pBar != nullptr && g_GuiSeams.SetProgressBarDamage != nullptr)
-                g_GuiSeams.SetProgressBarDamage(pBar, true);
+            // The life bar shows the fall as damage (it blinks) while the life goes.
+            GUI::CProgressBar* pBar = FindProgressBar(kLifeBarPath);
+            if (pBar != nullptr) pBar->SetBlinkWhenDecreases(true);
             pLife->RemoveLife(m_fNoOxigenDamageRate * fElapsed);
-            if (pBar != nullptr && g_GuiSeams.SetProgressBarDamage != nullptr)
-                g_GuiSeams.SetProgressBarDamage(pBar, false);
+            if (pBar != nullptr) pBar->SetBlinkWhenDecreases(false);
             if (pLife->GetCurrentLife() <= 0.0f) pLife->Kill(true, false);
         }
     } else {

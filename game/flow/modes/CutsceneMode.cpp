@@ -20,8 +20,8 @@
 #include "game/flow/qte/QTEManager.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/CharClassManager.h"
-#include "gui/SGuiSeams.h"
 #include "gui/widgets/Label.h"
+#include "gui/widgets/ProgressBar.h"
 
 using base::global::CRntString;
 
@@ -186,10 +186,8 @@ void CCutsceneMode::UpdateViewerClock() {
     }
     GUI::CDisplayObject* pObject = m_guiObject.Get();
     if (!(fTotal > kMinClockTotal) || pObject == nullptr) return;
-    GUI::CDisplayObject* pBar =
-        g_GuiSeams.FindProgressBar != nullptr ? g_GuiSeams.FindProgressBar(pObject, "Controls.ProgressBar") : nullptr;
-    if (pBar != nullptr && g_GuiSeams.SetProgressBarValue != nullptr)
-        g_GuiSeams.SetProgressBarValue(pBar, fPosition / fTotal);
+    if (GUI::CProgressBar* pBar = GUI::CProgressBar::Find(pObject, "Controls.ProgressBar"))
+        pBar->SetProgressPct(fPosition / fTotal);
     if (GUI::CLabel* pLabel = GUI::CLabel::Find(pObject, "Controls.ProgressLabel"))
         pLabel->SetText(FormatClock(fPosition, fTotal));
 }

@@ -37,9 +37,9 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/teams/TeamManager.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/MessageManager.h"
+#include "gui/widgets/Model3D.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -395,10 +395,10 @@ void CIngameMode::ResetIngameMenuGUI(const CRntString& sMenuRootScript, const CR
     CreateIngameMenu();
 }
 
-GUI::CDisplayObject* CIngameMode::GetTravelBookModelViewer() {
+GUI::CModel3D* CIngameMode::GetTravelBookModelViewer() {
     GUI::CDisplayObject* pBook = GetTravelBook();
-    if (pBook == nullptr || g_GuiSeams.FindDisplayModel3D == nullptr) return nullptr;  // no book screen made
-    return g_GuiSeams.FindDisplayModel3D(pBook, kModelViewerPath);
+    if (pBook == nullptr) return nullptr;  // no book screen made
+    return GUI::CModel3D::Find(pBook, kModelViewerPath);
 }
 
 bool CIngameMode::IsPlayerAtMessageGiver() {

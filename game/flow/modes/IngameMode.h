@@ -17,6 +17,9 @@
 #include "gui/core/GUIManager.h"
 
 class CEntity;
+namespace GUI {
+class CModel3D;
+}  // namespace GUI
 
 class CIngameMode : public CGameModeBase {
 public:
@@ -59,7 +62,7 @@ public:
     void ResetIngameMenuGUI(const base::global::CRntString& sMenuRootScript,
                             const base::global::CRntString& sFirstScreen);
     // The travel book's "Content.Skills.ModelViewer.Model" when it is a 3D model view, or null.
-    GUI::CDisplayObject* GetTravelBookModelViewer();
+    GUI::CModel3D* GetTravelBookModelViewer();
     // Script "SetIngameMenuNextGUIPath": the screen pushed instead of the first one, once.
     void SetIngameMenuNextScreen(const base::global::CRntString& sScript) { m_sMenuNextScreen = sScript; }
 

@@ -9,7 +9,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/modes/ModeDisplay.h"
 #include "game/world/fader/ScreenFader.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/GUIManager.h"
 

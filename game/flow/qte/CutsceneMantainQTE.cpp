@@ -6,7 +6,6 @@
 #include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "game/flow/qte/QTEManager.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObject.h"
 
 using base::global::CGlobalRntStringsMng;

@@ -6,9 +6,9 @@
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/qte/QTEDisplay.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/hud/HUD.h"
+#include "gui/widgets/ProgressBar.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -19,7 +19,7 @@ constexpr float kBlinkThreshold = 0.15f;
 constexpr float kBlinkPressed = 0.075f;
 constexpr float kInputBlock = 0.25f;
 
-GUI::CDisplayObject* FindLifeBar() { return FindProgressBar("HUD.Character.LifeBar"); }
+GUI::CProgressBar* FindLifeBar() { return FindProgressBar("HUD.Character.LifeBar"); }
 
 }  // namespace
 
@@ -60,9 +60,9 @@ void CLifeLeakerQTE::Update(float fDt) {
         if (iState != GUI::CHUD::E_FADE_IN && iState != GUI::CHUD::E_FADE_SHOWN)
             pHUD->SetFadeState(0, GUI::CHUD::E_FADE_IN);
     }
-    if (GUI::CDisplayObject* pBar = FindLifeBar()) {
+    if (GUI::CProgressBar* pBar = FindLifeBar()) {
         pBar->SetEnabled(true);
-        if (m_bLifeBarBlink && g_GuiSeams.SetProgressBarBlink != nullptr) g_GuiSeams.SetProgressBarBlink(pBar, true);
+        if (m_bLifeBarBlink) pBar->SetBlinkWhenDecreases(true);
     }
     m_fElapsed += fDt;
     int32_t iFrame = 0;
@@ -98,8 +98,8 @@ void CLifeLeakerQTE::End(const CRntString& sAction) {
     m_bFinished = true;
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
     if (CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer)) pAttack->SetCombatModeLock(false);
-    if (m_bLifeBarBlink && g_GuiSeams.SetProgressBarBlink != nullptr)
-        if (GUI::CDisplayObject* pBar = FindLifeBar()) g_GuiSeams.SetProgressBarBlink(pBar, false);
+    if (m_bLifeBarBlink)
+        if (GUI::CProgressBar* pBar = FindLifeBar()) pBar->SetBlinkWhenDecreases(false);
     if (HasAnimation()) {
         SetReverse(false);
         if (!sAction.IsEmpty()) RequestAction(sAction);

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "game/flow/qte/EQTEDisplayType.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"
 #include "gui/hud/HUD.h"
+#include "gui/widgets/ProgressBar.h"
 #include "gui/widgets/Sprite.h"
 
 using base::global::CRntString;
@@ -24,9 +24,8 @@ bool IsOfType(CDisplayObject* pObject, int32_t iType) {
         case E_QTE_DISPLAY_CONTAINER: return CTypedObject::IsA(pObject, CDisplayObjectContainer::GetStaticType());
         case E_QTE_DISPLAY_SPRITE: return CTypedObject::IsA(pObject, GUI::CSprite::GetStaticType());
         case E_QTE_DISPLAY_HUD: return CTypedObject::IsA(pObject, GUI::CHUD::GetStaticType());
-        default:
-            // Progress bars are not built yet.
-            return g_GuiSeams.IsDisplayOfType != nullptr && g_GuiSeams.IsDisplayOfType(pObject, iType);
+        case E_QTE_DISPLAY_PROGRESS_BAR: return CTypedObject::IsA(pObject, GUI::CProgressBar::GetStaticType());
+        default: return false;
     }
 }
 
@@ -49,7 +48,9 @@ CDisplayObject* FindQTEDisplayChild(CDisplayObject* pContainer, const char* szNa
 
 GUI::CHUD* FindHUD(const char* szPath) { return static_cast<GUI::CHUD*>(FindQTEDisplay(szPath, E_QTE_DISPLAY_HUD)); }
 
-CDisplayObject* FindProgressBar(const char* szPath) { return FindQTEDisplay(szPath, E_QTE_DISPLAY_PROGRESS_BAR); }
+GUI::CProgressBar* FindProgressBar(const char* szPath) {
+    return static_cast<GUI::CProgressBar*>(FindQTEDisplay(szPath, E_QTE_DISPLAY_PROGRESS_BAR));
+}
 
 CDisplayObject* FindDisplayObjectContainer(const char* szPath) {
     return FindQTEDisplay(szPath, E_QTE_DISPLAY_CONTAINER);

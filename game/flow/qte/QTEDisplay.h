@@ -8,6 +8,7 @@
 namespace GUI {
 class CDisplayObject;
 class CHUD;
+class CProgressBar;
 }  // namespace GUI
 
 // The element of the path when it is of the type (EQTEDisplayType); else null.
@@ -17,7 +18,7 @@ GUI::CDisplayObject* FindQTEDisplayChild(GUI::CDisplayObject* pContainer, const 
 // The element of the path when its type chain holds CHUD; else null.
 GUI::CHUD* FindHUD(const char* szPath);
 // The element of the path when its type chain holds CProgressBar; else null.
-GUI::CDisplayObject* FindProgressBar(const char* szPath);
+GUI::CProgressBar* FindProgressBar(const char* szPath);
 // The element of the path when its type chain holds CDisplayObjectContainer; else null.
 GUI::CDisplayObject* FindDisplayObjectContainer(const char* szPath);
 // Width times horizontal scale and height times vertical scale (its placement

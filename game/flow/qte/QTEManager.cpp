@@ -27,7 +27,6 @@
 #include "game/flow/qte/TutorialBlockQTE.h"
 #include "game/flow/qte/TutorialCounterQTE.h"
 #include "game/flow/qte/TutorialDodgeQTE.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObject.h"
 
 using input::PadButtonBit;

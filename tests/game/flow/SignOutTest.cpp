@@ -11,7 +11,6 @@
 #include "game/core/types/Props.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/world/scenario/Scenario.h"
-#include "gui/SGuiSeams.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

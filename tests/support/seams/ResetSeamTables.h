@@ -13,7 +13,6 @@
 #include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
 #include "game/world/SAttachmentSeams.h"
-#include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
 #include "script/SScriptApiSeams.h"
 
@@ -33,7 +32,6 @@ inline void ResetSeamTables() {
     g_AchievementSeams = SAchievementSeams();
     g_UserServicesSeams = SUserServicesSeams();
     g_AttachmentSeams = SAttachmentSeams();
-    g_GuiSeams = SGuiSeams();
     g_MinimapSeams = SMinimapSeams();
 }
 

@@ -21,9 +21,9 @@
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/Scenario.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/GUIManager.h"
+#include "gui/widgets/Model3D.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -91,15 +91,22 @@ void SetInGamePitch(float fScale) {
 
 CIlvaroAttackComponent::CIlvaroAttackComponent()
     : m_sDisabledAttack("attack_try"), m_sDisabledAttackOnAir("attack_air_try") {
-    // A game without the GUI's 3D model view has no screen; the freeze runs without it.
-    if (g_GuiSeams.CreateModel3D == nullptr) return;
+    // Tools and tests without a GUI have no screen; the freeze runs without it.
+    GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr();
+    if (pGui == nullptr || pGui->GetRoot() == nullptr) return;
     CProps props;
     props.SetString(CRntString("StageID"), "Up");
     props.SetFloat(CRntString("Depth"), 0.0f);
     props.SetFloat(CRntString("CurrentModelDistance"), kScreenModelDistance);
     props.SetFloat(CRntString("DefaultCenterToFloorDist"), 0.0f);
-    GUI::CDisplayObject* pScreen = g_GuiSeams.CreateModel3D(kScreenName, props, kScreenModel);
-    m_ClockScreen.Assign(pScreen != nullptr ? pScreen->GetWeakRefTarget() : nullptr);
+    props.SetString(CRntString("InlineDefModelPath"), kScreenModel);
+    auto* pScreen = base::mem::New<GUI::CModel3D>(base::mem::E_ALLOC_GUI);
+    pScreen->Init(CRntString(kScreenName), &props);
+    if (!pGui->GetRoot()->AddChild(pScreen)) {
+        GUI::CGUIManager::DestroyDisplayObject(pScreen);
+        return;
+    }
+    m_ClockScreen.Assign(pScreen->GetWeakRefTarget());
     SetScreen(0.0f, false);
 }
 
@@ -140,12 +147,21 @@ bool CIlvaroAttackComponent::BindSiblings() {
 // ---- The freeze
 
 void CIlvaroAttackComponent::SetScreen(float fAlpha, bool bVisible) {
-    GUI::CDisplayObject* pScreen = GetClockScreen();
-    // Without the screen (no 3D model view) its colour and visibility stay as they are.
+    m_ScreenColour = engine::spatial::CColor(1.0f, 1.0f, 1.0f, fAlpha);
+    auto* pScreen = static_cast<GUI::CModel3D*>(GetClockScreen());
+    // Without the screen (no GUI) its colour and visibility stay as they are.
     if (pScreen == nullptr) return;
-    if (g_GuiSeams.SetModel3DMaterialColor != nullptr)
-        g_GuiSeams.SetModel3DMaterialColor(pScreen, kScreenColour, engine::spatial::CColor(1.0f, 1.0f, 1.0f, fAlpha));
-    if (g_GuiSeams.SetModel3DVisible != nullptr) g_GuiSeams.SetModel3DVisible(pScreen, bVisible);
+    // The view builds its model lazily; until then only the showing changes.
+    CEntity* pModelEntity = pScreen->GetMainEntity();
+    if (engine::items::model::CSkeletalModel* pModel =
+            pModelEntity != nullptr
+                ? CModelUpdaterComponent::GetModelOf(pModelEntity->GetComponentByName("MODELUPDATER"))
+                : nullptr) {
+        static const base::global::CStrId s_colour(kScreenColour);
+        pModel->SetColorOverride(s_colour, m_ScreenColour);
+    }
+    static const CRntString s_visible("Visible");
+    pScreen->SetBoolProperty(s_visible, bVisible);
 }
 
 void CIlvaroAttackComponent::RaiseScriptEvent(const char* szEvent, float fDuration, float fFactor,

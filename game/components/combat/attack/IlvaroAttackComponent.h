@@ -8,7 +8,7 @@
 // scale the dark factor by the wolf multiplier.
 //
 // Props and the clock screen are weak references; the screen is made at
-// construction (through g_GuiSeams, so a game without the 3D model view has
+// construction (a 3D model view under the GUI's root; without a GUI there is
 // none) and destroyed with the component. The bats' and the clock's movements
 // are reached through g_WorldObjectSeams. Main thread only.
 #pragma once
@@ -17,6 +17,7 @@
 
 #include "base/global/RntString.h"
 #include "base/global/WeakPtr.h"
+#include "engine/spatial/Color.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 
 class CMagicComponent;
@@ -94,6 +95,7 @@ public:
     float GetSavedFreezeTime() const { return m_fSavedFreezeTime; }
     float GetSavedFreezeFactor() const { return m_fSavedFreezeFactor; }
     GUI::CDisplayObject* GetClockScreen() const;
+    const engine::spatial::CColor& GetClockScreenColour() const { return m_ScreenColour; }
     CEntity* GetClockProp() const { return m_ClockProp.Get(); }
     CEntity* GetBatProp() const { return m_BatProp.Get(); }
 
@@ -134,5 +136,7 @@ private:
     base::global::CWeakPtr<CEntity> m_ClockProp;
     base::global::CWeakPtr<CEntity> m_BatProp;
     base::global::CWeakPtr<CTypedObject> m_ClockScreen;
+    // The colour last given to the screen; its alpha fades over the freeze's last second.
+    engine::spatial::CColor m_ScreenColour{1.0f, 1.0f, 1.0f, 0.0f};
     base::global::CWeakPtr<CTypedObject> m_Taunt;
 };

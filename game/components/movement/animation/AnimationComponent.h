@@ -163,6 +163,8 @@ public:
     void ResetFiredEvents() { m_iLastFiredEventIndex = -1; }
     // True while frozen by flag or by freeze time.
     bool IsFrozen() const { return m_fFreezeTime > 0.0f || m_bFrozen; }
+    // The frozen switch (a view that holds the pose).
+    void SetFrozen(bool bFrozen) { m_bFrozen = bFrozen; }
     // int(time x 30), at most the last frame - 1.
     int32_t GetCurrentFrame() const;
 

@@ -30,10 +30,12 @@
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/qte/QTE.h"
+#include "game/flow/qte/QTEDisplay.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
+#include "gui/widgets/ProgressBar.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -64,6 +66,20 @@ void CallEntityScript(CEntity* pEntity, const char* szFunction) {
     if (pScript != nullptr && !pScript->GetLuaNamespace().IsEmpty()) pScript->CallNamespaceFunction(szFunction, "");
 }
 
+// The HUD bar of the path enabled and showing its value change (it blinks as the value
+// falls); null when the HUD has no such bar.
+GUI::CProgressBar* BeginHUDBarChange(const char* szPath) {
+    GUI::CProgressBar* pBar = FindProgressBar(szPath);
+    if (pBar == nullptr) return nullptr;
+    pBar->SetEnabled(true);
+    pBar->SetBlinkWhenDecreases(true);
+    return pBar;
+}
+
+void EndHUDBarChange(GUI::CProgressBar* pBar) {
+    if (pBar != nullptr) pBar->SetBlinkWhenDecreases(false);
+}
+
 }  // namespace
 
 bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
@@ -78,6 +94,7 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
             if (pLife == nullptr) return true;
             float fAmount = ReadFloat(params, "Ammount", 0.0f);
             const bool bDeathAnimation = ReadBool(params, "Death animation if dies", true);
+            GUI::CProgressBar* pBar = BeginHUDBarChange("HUD.Character.LifeBar");
             if (fAmount > 0.0f) {
                 pLife->TryHeal(fAmount);
             } else if (fAmount < 0.0f) {
@@ -86,6 +103,7 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
                 if (CPlayerLifeComponent* pPlayerLife = CPlayerLifeComponent::From(pLife))
                     pPlayerLife->AddLifeAndCheckDeath(fAmount, bDeathAnimation);
             }
+            EndHUDBarChange(pBar);
             return true;
         }
         case 156: {
@@ -104,11 +122,13 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
             CMagicComponent* pMagic = CMagicComponent::Of(pPlayer);
             if (pMagic == nullptr) return true;
             const float fAmount = ReadFloat(params, "Ammount", 0.0f);
+            GUI::CProgressBar* pBar = BeginHUDBarChange("HUD.PlayerHUD.MagicBar");
             if (fAmount > 0.0f) {
                 pMagic->AddEnergy(fAmount);
             } else if (fAmount < 0.0f) {
                 pMagic->ConsumeEnergy(-fAmount, true);
             }
+            EndHUDBarChange(pBar);
             return true;
         }
         case 157: {

@@ -83,6 +83,8 @@ public:
     // component's own visible flag stays as it is. Nothing without a model.
     void SetModelItemVisible(bool bVisible);
     int32_t GetSceneSlotIndex() const { return m_iSceneSlotIndex; }
+    // The scene slot the next model loads into (0 and below: the level's).
+    void SetSceneSlotIndex(int32_t iSlot) { m_iSceneSlotIndex = iSlot; }
 
     // ---- Node and mesh queries (false or nothing without a model)
 

@@ -16,7 +16,6 @@
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClassManager.h"
-#include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/widgets/Label.h"
@@ -45,8 +44,6 @@ constexpr const char* kScript =
     "  _G[n] = logger(n)\n"
     "end\n";
 
-SFrontDisplay* D(GUI::CDisplayObject* p) { return CFrontEndGUI::s_pCurrent->Of(p); }
-
 SFrontDisplay* Record(GUI::CDisplayObject* pObject, const char* szKind) {
     auto p = std::make_unique<SFrontDisplay>();
     p->sName = pObject->GetName().CStr();
@@ -54,24 +51,6 @@ SFrontDisplay* Record(GUI::CDisplayObject* pObject, const char* szKind) {
     p->object = GUI::CDisplayObjectRef(pObject);
     CFrontEndGUI::s_pCurrent->m_All.push_back(std::move(p));
     return CFrontEndGUI::s_pCurrent->m_All.back().get();
-}
-
-// A stand-in progress bar: a plain container a line high.
-GUI::CDisplayObject* Make(const char* szName, const char* szKind) {
-    auto* pObject = base::mem::New<GUI::CDisplayObjectContainer>(base::mem::E_ALLOC_GUI);
-    pObject->Init(CRntString(szName), nullptr);
-    pObject->SetSize(base::math::CVector2D(0.5f, 0.02f));
-    Record(pObject, szKind);
-    return pObject;
-}
-
-// A script screen holds a label or a bar for every path asked of it.
-GUI::CDisplayObject* Child(GUI::CDisplayObject* pContainer, const char* szPath, const char* szKind) {
-    auto* pScreen = static_cast<GUI::CDisplayObjectContainer*>(pContainer);
-    if (GUI::CDisplayObject* pFound = pScreen->FindChild(CRntString(szPath))) return pFound;
-    GUI::CDisplayObject* pChild = Make(szPath, szKind);
-    pScreen->AddChild(pChild);
-    return pChild;
 }
 
 }  // namespace
@@ -85,13 +64,9 @@ void CFrontEndGUI::Install() {
          {"gui/scripts/menu_root.lua", "gui/scripts/cutscene.lua", "gui/scripts/cinematicsplayer.lua"})
         m_gui.AddScreen(szScript);
     m_gui.Install();
-    g_GuiSeams.FindProgressBar = [](GUI::CDisplayObject* p, const char* sz) { return Child(p, sz, "bar"); };
-    g_GuiSeams.SetProgressBarValue = [](GUI::CDisplayObject* p, float f) { D(p)->fProgress = f; };
 }
 
 void CFrontEndGUI::Remove() {
-    g_GuiSeams.FindProgressBar = nullptr;
-    g_GuiSeams.SetProgressBarValue = nullptr;
     m_gui.Remove();
     s_pCurrent = nullptr;
 }

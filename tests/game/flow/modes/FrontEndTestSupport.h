@@ -1,6 +1,5 @@
 // The world of the front-end mode tests: an initialised game manager with its
-// modes, the real GUI (with stand-ins for the progress bars not built yet)
-// that keeps a record of every element the modes made, and a script that logs
+// modes, the real GUI that keeps a record of every element the modes made, and a script that logs
 // the callbacks the modes make.
 #pragma once
 
@@ -17,7 +16,6 @@ struct SFrontDisplay {
     std::string sName;
     std::string sKind;  // "sprite", "label", "script", "container"
     std::string sText, sStyle, sFont, sScript;
-    float fProgress = -1.0f;
     GUI::CDisplayObjectRef object;
 
     GUI::CDisplayObject* Object() const { return object.Get(); }
@@ -30,8 +28,7 @@ struct SFrontDisplay {
 
 class CFrontEndGUI {
 public:
-    // Installs the real GUI with the screens' scripts and fills the progress-bar
-    // and message entries of g_GuiSeams; Remove empties them.
+    // Installs the real GUI with the screens' scripts; Remove takes it away.
     void Install();
     void Remove();
 

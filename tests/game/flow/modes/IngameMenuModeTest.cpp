@@ -17,7 +17,6 @@
 #include "game/flow/modes/IngameMode.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/SoundFile.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObject.h"
 
 using base::global::CRntString;
@@ -91,23 +90,13 @@ struct SActorSoundService : ISoundService {
     std::vector<CFakeSoundActor*> queue;
 };
 
-std::vector<std::string> g_overlay;
-
 }  // namespace
 
 class IngameMenuModeTest : public ModesTest {
 protected:
     void SetUp() override {
         ModesTest::SetUp();
-        g_overlay.clear();
         SetSoundService(&m_Sounds);
-        // The vampire player's clock screen: a plain display object whose showing is noted.
-        g_GuiSeams.CreateModel3D = [](const char*, CProps&, const char*) {
-            return base::mem::New<GUI::CDisplayObject>(base::mem::E_ALLOC_GUI);
-        };
-        g_GuiSeams.SetModel3DVisible = [](GUI::CDisplayObject*, bool bVisible) {
-            g_overlay.push_back(bVisible ? "show" : "hide");
-        };
         FadeIn();
     }
     void TearDown() override {
@@ -247,31 +236,35 @@ TEST_F(IngameMenuModeTest, AShownMessageIsHiddenOnEntryAndShownOnReturn) {
 TEST_F(IngameMenuModeTest, TheFrozenLevelIsMutedAndResumedOnClose) {
     CEntity* pPlayer = Filed("Hero");
     AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
-    AddTestComponent<CIlvaroAttackComponent>(pPlayer, "ATTACK");
-    g_overlay.clear();  // the screen starts hidden
+    auto* pIlvaro = AddTestComponent<CIlvaroAttackComponent>(pPlayer, "ATTACK");
+    ASSERT_NE(pIlvaro->GetClockScreen(), nullptr);
+    const auto shown = [pIlvaro] { return pIlvaro->GetClockScreen()->GetLocal().m_bVisible; };
+    EXPECT_FALSE(shown());  // the screen starts hidden
     PlayAreaLoop("Torch", m_aActors[0], pPlayer);
     PlayAreaLoop("Lamp", m_aActors[1], pPlayer);
     PlayAreaLoop("Brazier", m_aActors[2], pPlayer);
     m_aActors[2].SetVolume(0.5f);
     CGameManager::SetWorldTimeScale(0.25f);  // the freeze clock runs
+    pIlvaro->SetClockScreenVisible(true);
     Switch("INGAME");
 
     Switch("INGAME_MENU");
     EXPECT_FALSE(SceneUpdating());
     for (const CFakeSoundActor& actor : m_aActors) EXPECT_EQ(actor.GetVolume(), 0.0f);
-    EXPECT_EQ(g_overlay, Strings{"hide"});
+    EXPECT_FALSE(shown());
 
     Switch("INGAME");
     EXPECT_TRUE(SceneUpdating());
     EXPECT_EQ(m_aActors[0].GetVolume(), 0.8f);
     EXPECT_EQ(m_aActors[2].GetVolume(), 0.5f);
-    EXPECT_EQ(g_overlay, (Strings{"hide", "show"}));
+    EXPECT_TRUE(shown());
 
     // At the normal time scale the screen is left alone.
     CGameManager::SetWorldTimeScale(1.0f);
     Switch("INGAME_MENU");
+    EXPECT_TRUE(shown());
     Switch("INGAME");
-    EXPECT_EQ(g_overlay.size(), 2u);
+    EXPECT_TRUE(shown());
 }
 
 TEST_F(IngameMenuModeTest, TravelBookQueryReadsTheOpenField) {

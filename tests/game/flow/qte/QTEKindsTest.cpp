@@ -98,7 +98,7 @@ TEST_F(QTEKindsTest, LifeLeakerDrainsButFailsRatherThanKill) {
     EXPECT_TRUE(m_pPlayerAttack->IsCombatLocked());
     EXPECT_TRUE(m_pPlayerAttack->IsInCombat()) << "the drain starts the combat mode";
     EXPECT_EQ(m_world.HUD()->GetFadeState(0), GUI::CHUD::E_FADE_IN) << "the HUD fades in";
-    EXPECT_TRUE(m_world.Element("HUD.Character.LifeBar")->bBlink);
+    EXPECT_TRUE(m_world.Bar("HUD.Character.LifeBar")->IsBlinkWhenDecreases()) << "the life bar blinks as it falls";
     Frame(0.1f);
     EXPECT_EQ(m_pPlayerLife->GetCurrentLife(), 10.0f);
     // 30 is not below the 10 left: the QTE fails, the life stays (past the loop's end frame).
@@ -108,7 +108,7 @@ TEST_F(QTEKindsTest, LifeLeakerDrainsButFailsRatherThanKill) {
     EXPECT_EQ(Current(), nullptr);
     EXPECT_EQ(m_world.actions, std::vector<std::string>{"Fall Down"}) << "the action keeps its blanks";
     EXPECT_FALSE(m_pPlayerAttack->IsCombatLocked());
-    EXPECT_FALSE(m_world.Element("HUD.Character.LifeBar")->bBlink);
+    EXPECT_FALSE(m_world.Bar("HUD.Character.LifeBar")->IsBlinkWhenDecreases());
     EXPECT_EQ(m_world.HUD()->GetFadeState(0), GUI::CHUD::E_FADE_FALL_TO_FAINT) << "the HUD lowers";
     EXPECT_EQ(Input()->GetBlockTime(), 0.0f) << "a failure blocks no input";
     EXPECT_FALSE(Anim()->m_bBackwards) << "the failing drain step ends the update before the loop section";

@@ -22,9 +22,9 @@
 #include "game/flow/qte/IQTEHost.h"
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClass.h"
-#include "gui/SGuiSeams.h"
 #include "gui/SMinimapSeams.h"
 #include "gui/core/GUIManager.h"
+#include "gui/widgets/ProgressBar.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
@@ -173,23 +173,15 @@ void BuildGUI(SFakeQTEWorld& world) {
     pHUD->Init(base::global::CRntString("HUD"), nullptr);
     world.gui.Root()->AddChild(pHUD);
     SFakeElement* pCharacter = AddElement("Character", kContainer, pHUD);
-    AddElement("LifeBar", 1u << E_QTE_DISPLAY_PROGRESS_BAR, pCharacter);
-}
-
-SFakeElement* Display(GUI::CDisplayObject* p) { return dynamic_cast<SFakeElement*>(p); }
-
-void InstallSeams() {
-    g_GuiSeams.IsDisplayOfType = [](GUI::CDisplayObject* p, int32_t iType) {
-        return Display(p) != nullptr && (Display(p)->uTypes & (1u << iType)) != 0;
-    };
-    g_GuiSeams.SetProgressBarBlink = [](GUI::CDisplayObject* p, bool b) { Display(p)->bBlink = b; };
+    auto* pLifeBar = base::mem::New<GUI::CProgressBar>(base::mem::E_ALLOC_GUI);
+    pLifeBar->Init(base::global::CRntString("LifeBar"), nullptr);
+    pCharacter->AddChild(pLifeBar);
 }
 
 }  // namespace
 
 void QTETest::SetUp() {
     g_pWorld = &m_world;
-    InstallSeams();
     m_class.pClass = test_support::LoadClassSource(ClassSource());
     ASSERT_NE(m_class.pClass, nullptr);
     m_owner.SetCharClass(m_class.pClass, m_class.pClass->GetName());

@@ -22,6 +22,7 @@
 #include "game/flow/qte/QTEManager.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/hud/HUD.h"
+#include "gui/widgets/ProgressBar.h"
 #include "gui/widgets/Sprite.h"
 #include "tests/support/gui/TestGUI.h"
 
@@ -62,7 +63,6 @@ public:
     uint32_t uTypes = 0;
     std::string sState;
     int32_t iUpdates = 0;
-    bool bBlink = false;
 };
 
 // A sprite part of the QTE screen: a real sprite sized by the test (no autosize).
@@ -88,6 +88,7 @@ struct SFakeQTEWorld {
     // The live element at the path, or null.
     SFakeElement* Element(const std::string& sPath) { return dynamic_cast<SFakeElement*>(gui.Find(sPath)); }
     SFakeSprite* Sprite(const std::string& sPath) { return dynamic_cast<SFakeSprite*>(gui.Find(sPath)); }
+    GUI::CProgressBar* Bar(const std::string& sPath) { return dynamic_cast<GUI::CProgressBar*>(gui.Find(sPath)); }
     // The real HUD under the root.
     GUI::CHUD* HUD() { return dynamic_cast<GUI::CHUD*>(gui.Find("HUD")); }
 };

@@ -47,8 +47,9 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/teams/TeamManager.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObject.h"
+#include "gui/core/GUIManager.h"
+#include "gui/widgets/Model3D.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
@@ -96,9 +97,6 @@ public:
     float m_fBudget = 10.0f;
 };
 
-// The clock screen: a plain display object whose colour and showing are noted.
-std::vector<float> g_ScreenAlpha;
-std::vector<bool> g_ScreenShown;
 // The electric bombs launched.
 std::vector<SElectricBombLaunch> g_Bombs;
 // The node names the clock prop's movement was given.
@@ -119,8 +117,6 @@ protected:
         m_pManager->Init();
         ASSERT_NE(CreateScriptState(false, ""), nullptr);
         ASSERT_EQ(luaL_dostring(g_pScriptState, kScript), 0);
-        g_ScreenAlpha.clear();
-        g_ScreenShown.clear();
         g_ClockNodes.clear();
         g_Bombs.clear();
     }
@@ -130,6 +126,10 @@ protected:
             m_pHero->SetScenario(nullptr);
         }
         CGameManager::SetWorldTimeScale(1.0f);
+        if (m_bMadeGui) {
+            GUI::CGUIManager::GetInstance()->Shutdown();
+            GUI::CGUIManager::DestroyInstance();
+        }
         DestroyScriptState();
         CGameManager::DestroyInstance();
         CEntityPoolManager::DestroyInstance();
@@ -233,17 +233,16 @@ protected:
         luaL_dostring(g_pScriptState, "log = ''");
         return s;
     }
-    static void FakeClockScreen() {
-        g_GuiSeams.CreateModel3D = [](const char*, CProps&, const char*) {
-            return base::mem::New<GUI::CDisplayObject>(base::mem::E_ALLOC_GUI);
-        };
-        g_GuiSeams.SetModel3DMaterialColor = [](GUI::CDisplayObject*, const char*,
-                                                const engine::spatial::CColor& colour) {
-            g_ScreenAlpha.push_back(colour.a);
-        };
-        g_GuiSeams.SetModel3DVisible = [](GUI::CDisplayObject*, bool bVisible) { g_ScreenShown.push_back(bVisible); };
+    // A GUI for the vampire player's clock screen; no model is loaded, so only its showing changes.
+    void MakeGui() {
+        GUI::CGUIManager::GetInstance()->Init();
+        m_bMadeGui = true;
+    }
+    static bool ScreenShown(const CIlvaroAttackComponent* pIlvaro) {
+        return pIlvaro->GetClockScreen()->GetLocal().m_bVisible;
     }
 
+    bool m_bMadeGui = false;
     CGameManager* m_pManager = nullptr;
     CScenario* m_pScenario = nullptr;
     CEntity* m_pHero = nullptr;
@@ -603,19 +602,21 @@ TEST_F(CharacterAttackTest, AChainHitCarriesTheEnergyCostAndTheActivePowersFacto
 // ---- The vampire player
 
 TEST_F(CharacterAttackTest, AClockFreezesTheWorldForItsSecondsOfPlay) {
-    FakeClockScreen();
+    MakeGui();
     sound::CSoundManager::GetInstance()->InitWithDevice(nullptr);
     sound::ISoundSystem* pSound = sound::CSoundManager::GetInstance()->GetSoundSystem();
     ASSERT_NE(pSound, nullptr);
     auto* pIlvaro = MakeHero<CIlvaroAttackComponent>(5.0f);
     ASSERT_NE(pIlvaro->GetClockScreen(), nullptr);
+    EXPECT_NE(GUI::CModel3D::Find(GUI::CGUIManager::GetInstance()->GetRoot(), "fsclock"), nullptr);
+    EXPECT_FALSE(ScreenShown(pIlvaro));
     const struct {
         bool bCharged;
         float fSeconds, fFactor;
     } cases[] = {{false, 4.0f, 0.25f}, {true, 6.0f, 0.1f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bCharged);
-        g_ScreenAlpha.clear();
+        std::vector<float> alphas;
         pIlvaro->StartFreezeClockFromThrow(c.bCharged);
         EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), c.fFactor);
         EXPECT_FLOAT_EQ(pSound->GetPitchScale(), 0.7f);
@@ -624,24 +625,26 @@ TEST_F(CharacterAttackTest, AClockFreezesTheWorldForItsSecondsOfPlay) {
         while (pIlvaro->GetFreezeTimeLeft() > 0.0f && fPlayed < 10.0f) {
             pIlvaro->Update(0.25f);
             fPlayed += 0.25f;
+            alphas.push_back(pIlvaro->GetClockScreenColour().a);
+            if (pIlvaro->GetFreezeTimeLeft() > 0.0f) EXPECT_TRUE(ScreenShown(pIlvaro));
         }
         EXPECT_FLOAT_EQ(fPlayed, c.fSeconds);
         EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 1.0f);
         EXPECT_FLOAT_EQ(pSound->GetPitchScale(), 1.0f);
         // Full until the last second, then fading with the time left; hidden at the end.
         const size_t uFrames = size_t(c.fSeconds / 0.25f);
-        ASSERT_EQ(g_ScreenAlpha.size(), uFrames + 1);
-        for (size_t i = 0; i + 4 < uFrames; ++i) EXPECT_FLOAT_EQ(g_ScreenAlpha[i], 1.0f) << i;
-        EXPECT_FLOAT_EQ(g_ScreenAlpha[uFrames - 3], 0.75f);
-        EXPECT_FLOAT_EQ(g_ScreenAlpha[uFrames - 1], 0.25f);
-        EXPECT_FLOAT_EQ(g_ScreenAlpha[uFrames], 0.0f);
-        EXPECT_FALSE(g_ScreenShown.back());
+        ASSERT_EQ(alphas.size(), uFrames);
+        for (size_t i = 0; i + 4 < uFrames; ++i) EXPECT_FLOAT_EQ(alphas[i], 1.0f) << i;
+        EXPECT_FLOAT_EQ(alphas[uFrames - 3], 0.75f);
+        EXPECT_FLOAT_EQ(alphas[uFrames - 2], 0.5f);
+        EXPECT_FLOAT_EQ(alphas[uFrames - 1], 0.0f);
+        EXPECT_FALSE(ScreenShown(pIlvaro));
     }
 }
 
 TEST_F(CharacterAttackTest, AKeptFreezeStartsAgainAndEndingAtNormalSpeedDoesNothing) {
     auto* pIlvaro = MakeHero<CIlvaroAttackComponent>(5.0f);
-    EXPECT_EQ(pIlvaro->GetClockScreen(), nullptr) << "no 3D model view: no screen";
+    EXPECT_EQ(pIlvaro->GetClockScreen(), nullptr) << "no GUI: no screen";
     pIlvaro->StartFreezeClock(4.0f, 0.25f);
     pIlvaro->Update(1.0f);
     pIlvaro->SaveFreezeState();

@@ -17,7 +17,6 @@
 #include "game/core/script/LuaFunctionCall.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/literals/LiteralTable.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/DisplayObjectScriptValues.h"
 #include "gui/core/GUIManager.h"

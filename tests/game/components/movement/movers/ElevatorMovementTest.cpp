@@ -23,7 +23,6 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
-#include "gui/SGuiSeams.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/FadeFX.h"
 #include "gui/core/GUIManager.h"

@@ -1,3 +1,0 @@
-#include "gui/SGuiSeams.h"
-
-SGuiSeams g_GuiSeams;
