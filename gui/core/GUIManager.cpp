@@ -332,6 +332,12 @@ CStage* CGUIManager::FindStage(const char* pszName) const {
     return e != nullptr ? e->GetValue() : nullptr;
 }
 
+CStage* CGUIManager::FindStageOfSlot(int32_t iSlot) const {
+    for (auto* e = m_stages.GetHead(); e != nullptr; e = e->GetNext())
+        if (e->GetValue() != nullptr && e->GetValue()->GetSceneSlot() == iSlot) return e->GetValue();
+    return nullptr;
+}
+
 void CGUIManager::ShowStage(const char* pszName) {
     CStage* pStage = FindStage(pszName);
     if (pStage == nullptr) {

@@ -241,6 +241,8 @@ public:
     // The stage of the name (without regard to case), or null.
     CStage* FindStage(const char* pszName) const;
     int32_t GetStageCount() const { return m_stages.GetCount(); }
+    // The first stage of the scene slot, or null.
+    CStage* FindStageOfSlot(int32_t iSlot) const;
     float GetScreenScaleX() const { return m_fScreenScaleX; }
     float GetScreenScaleY() const { return m_fScreenScaleY; }
     void SetDrawOrderDirty() { m_bDrawOrderDirty = true; }

@@ -6,6 +6,8 @@
 #include "gui/core/StackLayout.h"
 #include "gui/core/VerticalLayout.h"
 #include "gui/hud/HUD.h"
+#include "gui/minimap/Minimap.h"
+#include "gui/minimap/MinimapScenario.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/ItemRenderer.h"
 #include "gui/widgets/Label.h"
@@ -24,6 +26,6 @@ void LinkGuiClasses() {
           GUI::CLayout::GetStaticType(), GUI::CStackLayout::GetStaticType(), GUI::CHorizontalLayout::GetStaticType(),
           GUI::CVerticalLayout::GetStaticType(), GUI::CButton::GetStaticType(), GUI::CScroller::GetStaticType(),
           GUI::CScrollBar::GetStaticType(), GUI::CList::GetStaticType(), GUI::CItemRenderer::GetStaticType(),
-          GUI::CHUD::GetStaticType()})
+          GUI::CHUD::GetStaticType(), GUI::CMinimap::GetStaticType(), GUI::CMinimapScenario::GetStaticType()})
         s_pLinked = pType;
 }

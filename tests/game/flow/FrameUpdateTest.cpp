@@ -31,7 +31,6 @@
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/SAttachmentSeams.h"
 #include "gui/SGuiSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Clock.h"

@@ -20,7 +20,6 @@
 #include "game/flow/modes/SignOutMode.h"
 #include "game/world/SAttachmentSeams.h"
 #include "gui/SGuiSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"

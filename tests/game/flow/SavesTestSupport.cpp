@@ -16,7 +16,6 @@
 #include "game/flow/literals/LiteralTable.h"
 #include "game/world/SAttachmentSeams.h"
 #include "gui/SGuiSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;

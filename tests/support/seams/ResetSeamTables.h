@@ -15,7 +15,6 @@
 #include "game/flow/SUserServicesSeams.h"
 #include "game/world/SAttachmentSeams.h"
 #include "gui/SGuiSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "script/SScriptApiSeams.h"
 
 namespace test {
@@ -36,7 +35,6 @@ inline void ResetSeamTables() {
     g_UserServicesSeams = SUserServicesSeams();
     g_AttachmentSeams = SAttachmentSeams();
     g_GuiSeams = SGuiSeams();
-    g_MinimapSeams = SMinimapSeams();
 }
 
 }  // namespace test

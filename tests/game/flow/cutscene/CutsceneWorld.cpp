@@ -14,7 +14,6 @@
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClass.h"
 #include "gui/SGuiSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;

@@ -22,7 +22,6 @@
 #include "game/flow/modes/CutsceneMode.h"
 #include "game/world/SAttachmentSeams.h"
 #include "gui/SGuiSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tests/support/seams/ResetSeamTables.h"
 

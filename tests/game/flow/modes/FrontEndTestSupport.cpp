@@ -18,7 +18,6 @@
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "gui/SGuiSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Sprite.h"

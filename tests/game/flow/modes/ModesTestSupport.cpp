@@ -22,7 +22,6 @@
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/fader/ScreenFader.h"
 #include "gui/SGuiSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "gui/core/MessageManager.h"
 #include "tests/support/seams/ResetSeamTables.h"
 

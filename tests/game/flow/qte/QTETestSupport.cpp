@@ -24,7 +24,6 @@
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClass.h"
 #include "gui/SGuiSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "gui/core/GUIManager.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/seams/ResetSeamTables.h"

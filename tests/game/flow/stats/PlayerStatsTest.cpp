@@ -23,7 +23,6 @@
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/SAttachmentSeams.h"
 #include "gui/SGuiSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
