@@ -74,16 +74,6 @@ float DirectionAngle(int32_t iDirection) {
 
 bool IsDirection(int32_t iDirection) { return iDirection >= 0 && iDirection < SMinimapTransitionDef::kCount; }
 
-// The cell of a script's or a landmark's float coordinate: the integer part of
-// value + 0.5, held within 32 bits (NaN: 0).
-int32_t CellOf(float fValue) {
-    const double d = static_cast<double>(fValue) + 0.5;
-    if (!(d == d)) return 0;
-    if (d >= 2147483647.0) return 2147483647;
-    if (d <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int32_t>(d);
-}
-
 }  // namespace
 
 CMinimap::CMinimap() : m_Scenarios(kScenarioBuckets, false, base::mem::E_ALLOC_RNTHASH) {}
@@ -94,6 +84,14 @@ CMinimap::~CMinimap() {
     m_Scenarios.Clear();
     base::mem::Delete(m_pLevelDefinition);
     m_pLevelDefinition = nullptr;
+}
+
+int32_t CMinimap::CellOf(float fValue) {
+    const double d = static_cast<double>(fValue) + 0.5;
+    if (!(d == d)) return 0;
+    if (d >= 2147483647.0) return 2147483647;
+    if (d <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int32_t>(d);
 }
 
 CMinimap* CMinimap::FindIngameMinimap() {

@@ -43,6 +43,9 @@ public:
 
     // The minimap the in-game mode holds, or null.
     static CMinimap* FindIngameMinimap();
+    // The cell of a script's or a landmark's float coordinate: the integer part
+    // of value + 0.5, held within 32 bits (NaN: 0).
+    static int32_t CellOf(float fValue);
 
     // ---- Overrides
     // Display-object defaults, no children, the icons and custom marks layers,

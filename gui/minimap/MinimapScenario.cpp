@@ -2,9 +2,11 @@
 #include "gui/minimap/MinimapScenario.h"
 
 #include <strings.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"

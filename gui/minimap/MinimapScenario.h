@@ -149,10 +149,8 @@ private:
     CDisplayObjectRef m_iconsLayer;
     // Owned, but a child of the parent the minimap gives.
     CDisplayObjectRef m_customMarksLayer;
-    // The custom marks' cursor: the next mark's number, the selected mark,
-    // the time of the last step and the previous input.
-    int32_t m_iCustomMarkCounter = 0;
-    float m_fLastMoveTime = 0.0f;
+    // The custom marks' cursor input of the previous call; the mark counter, the
+    // selected mark and the last step's time come with the custom marks.
     base::math::CVector2D m_vPreviousInput;
 };
 

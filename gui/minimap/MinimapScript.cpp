@@ -87,15 +87,6 @@ CRntString ReadText(base::file::CRntFile& values) {
     return CRntString(acText);
 }
 
-// The cell of a script's float coordinate: the integer part of value + 0.5, within 32 bits.
-int32_t CellOf(float fValue) {
-    const double d = static_cast<double>(fValue) + 0.5;
-    if (!(d == d)) return 0;
-    if (d >= 2147483647.0) return 2147483647;
-    if (d <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int32_t>(d);
-}
-
 // Wall flags given as a float: its integer part, 0 for a value outside a byte.
 int32_t WallsOf(float fValue) { return fValue >= 0.0f && fValue < 256.0f ? static_cast<int32_t>(fValue) : 0; }
 

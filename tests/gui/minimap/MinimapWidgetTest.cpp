@@ -23,8 +23,10 @@
 #include "gui/minimap/Minimap.h"
 #include "gui/minimap/MinimapCell.h"
 #include "gui/minimap/MinimapCellDef.h"
+#include "gui/minimap/MinimapRoomGraph.h"
 #include "gui/minimap/MinimapScenario.h"
 #include "gui/minimap/MinimapScenarioDef.h"
+#include "gui/minimap/MinimapTransitionDef.h"
 #include "gui/widgets/Sprite.h"
 #include "tests/gui/hud/GuiGameTest.h"
 #include "tests/gui/minimap/MinimapTestSupport.h"
@@ -320,6 +322,7 @@ TEST_F(MinimapWidgetTest, AScenarioChangeSavesTheMapAndACheckpointRestoresIt) {
     CMinimap* pMap = CMinimap::FindIngameMinimap();
     ASSERT_NE(pMap, nullptr);
     pMap->LoadLevel(CRntString("LevelT"));
+    EXPECT_EQ(CMinimapRoomGraph::GetInstance()->GetNodeCount(), 3) << "the graph is built from the in-game map";
     pMap->SelectScenario(CRntString(""), CRntString("RoomA"));
     ASSERT_TRUE(pMap->FindScenario(CRntString("RoomA"))->FindCell(0, 0)->m_bVisited);
 
@@ -336,6 +339,43 @@ TEST_F(MinimapWidgetTest, AScenarioChangeSavesTheMapAndACheckpointRestoresIt) {
     pMap->FindScenario(CRntString("RoomA"))->FindCell(0, 0)->m_bVisited = false;
     modes::ReloadMinimapStates(m_pManager->GetCheckpointBlackboard());
     EXPECT_TRUE(pMap->FindScenario(CRntString("RoomA"))->FindCell(0, 0)->m_bVisited);
+}
+
+TEST_F(MinimapWidgetTest, OverridesAndConnectionsOfTheInGameMap) {
+    m_GUI.gui.AddScript("gui/scripts/minimap.lua", "function minimap.Create(name) return MakeMinimap(name) end");
+    lua_register(g_pScriptState, "MakeMinimap", MakeMinimap);
+    PlayerAt(50.0f, 50.0f);
+    Switch("INGAME");
+    CMinimap* pMap = CMinimap::FindIngameMinimap();
+    ASSERT_NE(pMap, nullptr);
+    pMap->LoadLevel(CRntString("LevelT"));
+    pMap->SelectScenario(CRntString(""), CRntString("RoomA"));
+    CMinimapRoomGraph* pGraph = CMinimapRoomGraph::GetInstance();
+    EXPECT_STREQ(pGraph->GetNextStep(CRntString("RoomA"), CRntString("RoomB")).CStr(), "RoomB");
+    // A blocked way is written into the graph's edge and the scenario's section.
+    Call(pMap, "OverrideTransitionCost", "ssf", "RoomA", "RoomB", -1.0f);
+    EXPECT_STREQ(pGraph->GetNextStep(CRntString("RoomA"), CRntString("RoomB")).CStr(), "");
+    float fCost = 0.0f;
+    EXPECT_TRUE(m_pManager->GetGameBlackboard()
+                    .GetSection(CRntString("RoomA"))
+                    ->GetFloat(CRntString("RoomB_transition_override_cost"), fCost));
+    EXPECT_FLOAT_EQ(fCost, -1.0f);
+    Call(pMap, "OverrideTransitionPos", "ssff", "RoomA", "RoomB", 3.4f, -2.0f);
+    const SMinimapTransitionDef& way = pMap->GetCurrentScenario()->GetDefinition()->m_aTransitions[1];
+    EXPECT_EQ(way.m_iExitCellX, 3);
+    EXPECT_EQ(way.m_iExitCellY, -1);
+
+    // The way right is undisclosed once RoomB is visited and the way between them used.
+    ASSERT_EQ(Call(pMap, "HasUndisclosedConnectionTowards", "s", "Right"), 1);
+    EXPECT_FALSE(lua_toboolean(g_pScriptState, -1));
+    lua_pop(g_pScriptState, 1);
+    CBlackboard& game = m_pManager->GetGameBlackboard();
+    game.m_bReadOnly = false;
+    game.SetBool(CRntString("GAME"), CRntString("RoomB_Visited"), true);
+    EXPECT_FALSE(pMap->HasUndisclosedConnectionTowards(CRntString("Right")));
+    game.SetBool(CRntString("RoomB"), CRntString("RoomA_transition"), true);
+    EXPECT_TRUE(pMap->HasUndisclosedConnectionTowards(CRntString("right")));
+    EXPECT_FALSE(pMap->HasUndisclosedConnectionTowards(CRntString("Sideways")));
 }
 
 }  // namespace
