@@ -263,6 +263,7 @@ TEST_F(MinimapWidgetTest, WithHelpOffALifeSourceStaysHiddenAndATeleporterIsDiscl
 
 TEST_F(MinimapWidgetTest, SelectingScenariosAndLevels) {
     CMinimap* pMap = Loaded();
+    EXPECT_FLOAT_EQ(pMap->GetCellSize().x, -1.0f) << "on no stage the cell size stays unknown";
     EXPECT_EQ(Seen("Loaded,LevelT"), 1);
     Call(pMap, "SetCurrentScenario", "ss", "", "RoomA");
     EXPECT_EQ(Seen("Selected,RoomA,true"), 1);
