@@ -23,7 +23,7 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SAchievementSeams.h"
-#include "gui/SMinimapSeams.h"
+#include "game/flow/modes/ModeDisplay.h"
 
 using base::global::CRntString;
 
@@ -112,7 +112,7 @@ bool CGameManager::RequestLoadFromCheckpoint(const CRntString& sPlayerName) {
         sLogicCamera = "";
     }
     m_ScenarioRequest.sAfterLoad = sLogicCamera;
-    if (g_MinimapSeams.RestoreMinimapState != nullptr) g_MinimapSeams.RestoreMinimapState(&checkpoint);
+    modes::ReloadMinimapStates(checkpoint);
     return true;
 }
 

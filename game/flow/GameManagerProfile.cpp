@@ -17,8 +17,8 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 #include "game/flow/literals/LiteralTable.h"
+#include "game/flow/modes/ModeDisplay.h"
 #include "game/world/scenario/Scenario.h"
-#include "gui/SMinimapSeams.h"
 
 using base::global::CRntString;
 
@@ -127,7 +127,7 @@ bool CGameManager::PrepareSaveData(const CRntString& sKey, const CRntString& sSt
     if (sStart.IsEmpty() && m_pScenario != nullptr && pPlayer != nullptr) {
         if (CEntity* pStart = m_pScenario->FindNearestStartPoint(pPlayer->GetPosition())) sStart = pStart->GetName();
     }
-    if (g_MinimapSeams.WriteMinimapState != nullptr) g_MinimapSeams.WriteMinimapState(&game);
+    modes::SaveMinimapState(game);
 
     if (sKey != kKeepValue && sKey != sStoredKey) game.SetString(sSection, CRntString("CheckPointKey"), sKey.CStr());
     if (sStart != kKeepValue) game.SetString(sSection, CRntString("StartPoint"), sStart.CStr());

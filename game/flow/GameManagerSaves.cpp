@@ -12,7 +12,6 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 #include "game/flow/SAchievementSeams.h"
-#include "gui/SMinimapSeams.h"
 
 using base::global::CRntString;
 
@@ -175,7 +174,8 @@ int32_t CGameManager::SaveProfile(int32_t iMode, const CSaveDataRecord::SComplet
         }
         return kNoSaveResult;
     }
-    if (g_MinimapSeams.WriteMinimapState != nullptr) g_MinimapSeams.WriteMinimapState(&m_Profile.m_Blackboard);
+    // The in-game minimap's custom marks are written into the profile blackboard
+    // here (SaveCustomMarks) once they exist.
 
     CSaveDataRequest::TBlackboardList blackboards;
     blackboards.PushBack(&m_Profile.m_Blackboard);

@@ -34,12 +34,12 @@
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
+#include "game/flow/modes/ModeDisplay.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
-#include "gui/SMinimapSeams.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/MessageManager.h"
 #include "platform/win32/Clock.h"
@@ -187,7 +187,7 @@ bool CGameManager::RequestScenarioLoad(const CRntString& sPlayerClass, const CRn
 
     CallLuaFunction("guicallbacks.OnLoadScenarioRequest", "sssb", sLevel.CStr(), sScenario.CStr(), sPlayerClass.CStr(),
                     false);
-    if (g_MinimapSeams.WriteMinimapState != nullptr) g_MinimapSeams.WriteMinimapState(&GetGameBlackboard());
+    modes::SaveMinimapState(GetGameBlackboard());
     // Locked until the level load.
     GetGameBlackboard().m_bReadOnly = true;
     if (CQTEManager* pQTEs = CQTEManager::GetInstancePtr()) pQTEs->SetEnabled(false);

@@ -7,6 +7,8 @@
 #include "gui/core/VerticalLayout.h"
 #include "gui/hud/HUD.h"
 #include "gui/menus/MenuScoreBoard.h"
+#include "gui/minimap/Minimap.h"
+#include "gui/minimap/MinimapScenario.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/DebugMenuEntryItemRenderer.h"
 #include "gui/widgets/ItemRenderer.h"
@@ -46,6 +48,8 @@ void LinkGuiClasses() {
                                GUI::CMenuScoreBoard::GetStaticType(),
                                GUI::CProgressBar::GetStaticType(),
                                GUI::CSandGlass::GetStaticType(),
-                               GUI::CModel3D::GetStaticType()})
+                               GUI::CModel3D::GetStaticType(),
+                               GUI::CMinimap::GetStaticType(),
+                               GUI::CMinimapScenario::GetStaticType()})
         s_pLinked = pType;
 }

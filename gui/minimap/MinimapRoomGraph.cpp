@@ -5,6 +5,7 @@
 #include "base/mem/Memory.h"
 #include "game/world/scenario/AStar.h"
 #include "gui/minimap/MapNode.h"
+#include "gui/minimap/Minimap.h"
 #include "gui/minimap/MinimapDef.h"
 #include "gui/minimap/MinimapScenarioDef.h"
 
@@ -23,9 +24,8 @@ CMinimapRoomGraph::CMinimapRoomGraph()
 CMinimapRoomGraph::~CMinimapRoomGraph() { Clear(); }
 
 const CMinimapDef* CMinimapRoomGraph::FindIngameMinimapDefinition() {
-    // The in-game mode's minimap widget holds the level definition; until that
-    // widget is built there is none to find.
-    return nullptr;
+    const GUI::CMinimap* pMinimap = GUI::CMinimap::FindIngameMinimap();
+    return pMinimap != nullptr ? pMinimap->GetLevelDefinition() : nullptr;
 }
 
 void CMinimapRoomGraph::Build() { BuildFrom(FindIngameMinimapDefinition()); }

@@ -242,6 +242,17 @@ void CSpriteGrid::SetCellDefaultSpriteSheetItem(const CRntString& sName) {
     m_bRedrawDirty = true;
 }
 
+void CSpriteGrid::SetDefaultCellColor(const CColor& colour) {
+    m_defaultCellColor = colour;
+    m_bRedrawDirty = true;
+}
+
+void CSpriteGrid::SetTextureRect(const CVector2D& vOrigin, const CVector2D& vExtent) {
+    m_vTexOrigin = vOrigin;
+    m_vTexExtent = vExtent;
+    InvalidateContent();
+}
+
 void CSpriteGrid::Snap(CVector2D& vOrigin, CVector2D& vExtent) const {
     CSpriteSheetItem* pItem = m_cellItem.Get();
     if (pItem != nullptr && pItem->GetSheet() != nullptr) SnapUVToTexels(*pItem->GetSheet(), vExtent, vOrigin);

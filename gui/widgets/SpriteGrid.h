@@ -65,6 +65,10 @@ public:
     // Nothing without the item or with a cell image scale not above 0.
     void SetSpriteSheetItemTiling(const base::global::CRntString& sName, float fWidth, float fHeight, bool bFlipX,
                                   bool bFlipY);
+    // The colour of cells the engine item is made with; redraw marked.
+    void SetDefaultCellColor(const engine::spatial::CColor& colour);
+    // The texture rectangle cells are made with; redraw and rebuild marked.
+    void SetTextureRect(const base::math::CVector2D& vOrigin, const base::math::CVector2D& vExtent);
     // The cell item's frame size in GUI units on the stage; (-1, -1) without
     // an engine item, a stage or a texture size.
     base::math::CVector2D GetCellSpriteImageSize();

@@ -7,6 +7,7 @@
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/DisplayTransform.h"
+#include "gui/minimap/Minimap.h"
 #include "gui/widgets/Sprite.h"
 
 using base::global::CRntString;
@@ -95,6 +96,14 @@ void GetPlacement(CDisplayObject* pDisplay, float& fY, float& fHeight) {
 void EnableAndUpdate(CDisplayObject* pDisplay, bool bEnabled) {
     pDisplay->SetEnabled(bEnabled);
     pDisplay->Update(0.0f);
+}
+
+void SaveMinimapState(CBlackboard& blackboard) {
+    if (GUI::CMinimap* pMinimap = GUI::CMinimap::FindIngameMinimap()) pMinimap->SaveCurrentScenarioState(blackboard);
+}
+
+void ReloadMinimapStates(CBlackboard& blackboard) {
+    if (GUI::CMinimap* pMinimap = GUI::CMinimap::FindIngameMinimap()) pMinimap->ReloadScenarioStates(blackboard);
 }
 
 }  // namespace modes

@@ -6,6 +6,8 @@
 
 #include "gui/core/GUIManager.h"
 
+class CBlackboard;
+
 namespace modes {
 
 // A script display object of the name (CGUIManager::CreateScriptComponent)
@@ -31,5 +33,11 @@ void Place(GUI::CDisplayObject* pDisplay, float fX, float fY);
 void GetPlacement(GUI::CDisplayObject* pDisplay, float& fY, float& fHeight);
 // Enabled or disabled, then updated with time 0.
 void EnableAndUpdate(GUI::CDisplayObject* pDisplay, bool bEnabled);
+// The in-game mode's minimap writes its current scenario's state into the
+// blackboard; nothing while the mode holds no minimap.
+void SaveMinimapState(CBlackboard& blackboard);
+// The in-game mode's minimap reads every scenario's state from the blackboard;
+// nothing while the mode holds no minimap.
+void ReloadMinimapStates(CBlackboard& blackboard);
 
 }  // namespace modes

@@ -45,7 +45,6 @@
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/SAttachmentSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Clock.h"

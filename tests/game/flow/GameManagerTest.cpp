@@ -13,7 +13,6 @@
 #include "game/flow/SUserServicesSeams.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/SAttachmentSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;

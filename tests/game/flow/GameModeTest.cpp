@@ -18,7 +18,6 @@
 #include "game/flow/SUserServicesSeams.h"
 #include "game/flow/modes/SignOutMode.h"
 #include "game/world/SAttachmentSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"

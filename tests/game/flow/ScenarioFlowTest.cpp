@@ -11,7 +11,6 @@
 #include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
 #include "game/world/SAttachmentSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/Message.h"
 #include "gui/core/MessageInfo.h"

@@ -16,7 +16,6 @@
 #include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
 #include "game/world/SAttachmentSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "platform/win32/Clock.h"
 #include "tests/support/life/TestLife.h"
 #include "tests/support/seams/ResetSeamTables.h"

@@ -13,7 +13,6 @@
 #include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
 #include "game/world/SAttachmentSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "script/SScriptApiSeams.h"
 
 namespace test {
@@ -32,7 +31,6 @@ inline void ResetSeamTables() {
     g_AchievementSeams = SAchievementSeams();
     g_UserServicesSeams = SUserServicesSeams();
     g_AttachmentSeams = SAttachmentSeams();
-    g_MinimapSeams = SMinimapSeams();
 }
 
 }  // namespace test

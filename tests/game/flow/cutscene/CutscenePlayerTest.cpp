@@ -34,7 +34,6 @@
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
-#include "gui/SMinimapSeams.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/MessageManager.h"
 #include "tests/game/flow/FlowTestSupport.h"

@@ -12,7 +12,6 @@
 #include "game/flow/SUserServicesSeams.h"
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClass.h"
-#include "gui/SMinimapSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;

@@ -20,7 +20,6 @@
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/modes/CutsceneMode.h"
 #include "game/world/SAttachmentSeams.h"
-#include "gui/SMinimapSeams.h"
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tests/support/seams/ResetSeamTables.h"
 

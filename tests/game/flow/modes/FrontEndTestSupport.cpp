@@ -16,7 +16,6 @@
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClassManager.h"
-#include "gui/SMinimapSeams.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Sprite.h"

@@ -20,7 +20,6 @@
 #include "game/flow/modes/RecoveryMode.h"
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/fader/ScreenFader.h"
-#include "gui/SMinimapSeams.h"
 #include "gui/core/MessageManager.h"
 #include "tests/support/seams/ResetSeamTables.h"
 

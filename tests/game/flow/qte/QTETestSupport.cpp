@@ -22,7 +22,6 @@
 #include "game/flow/qte/IQTEHost.h"
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClass.h"
-#include "gui/SMinimapSeams.h"
 #include "gui/core/GUIManager.h"
 #include "gui/widgets/ProgressBar.h"
 #include "tests/support/charclass/ClassFromSource.h"

@@ -1,3 +1,0 @@
-#include "gui/SMinimapSeams.h"
-
-SMinimapSeams g_MinimapSeams;
