@@ -17,7 +17,6 @@
 #include "game/core/state/InitialState.h"
 #include "game/core/state/StateMachine.h"
 
-
 namespace {
 
 // The states of the standard set, in the order they are made.
