@@ -34,8 +34,19 @@
 #include "game/components/ai/definitions/EnemyDef_Boss.h"
 #include "game/components/ai/definitions/EnemyDef_Flyer.h"
 #include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/ai/states/AIBumpedState.h"
 #include "game/components/ai/states/AIChaseState.h"
+#include "game/components/ai/states/AICrazyState.h"
+#include "game/components/ai/states/AIDeadState.h"
+#include "game/components/ai/states/AIGoToState.h"
+#include "game/components/ai/states/AIIdleState.h"
+#include "game/components/ai/states/AIIgnoredState.h"
+#include "game/components/ai/states/AIOutsideCombatZoneState.h"
+#include "game/components/ai/states/AIPlayerDeadState.h"
+#include "game/components/ai/states/AIStandState.h"
+#include "game/components/ai/states/AIStaticState.h"
 #include "game/components/ai/states/AISubstate.h"
+#include "game/components/ai/states/AIWanderState.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/combat/enemy/ThrowerAttackComponent.h"
 #include "game/components/combat/enemy/ThrowingWeaponLife.h"
@@ -47,6 +58,17 @@ void LinkAiClasses() {
                                CAIState::GetStaticType(),
                                CAISubstate::GetStaticType(),
                                CAIChaseState::GetStaticType(),
+                               CAIIdleState::GetStaticType(),
+                               CAIBumpedState::GetStaticType(),
+                               CAICrazyState::GetStaticType(),
+                               CAIDeadState::GetStaticType(),
+                               CAIGoToState::GetStaticType(),
+                               CAIIgnoredState::GetStaticType(),
+                               CAIOutsideCombatZoneState::GetStaticType(),
+                               CAIPlayerDeadState::GetStaticType(),
+                               CAIStandState::GetStaticType(),
+                               CAIStaticState::GetStaticType(),
+                               CAIWanderState::GetStaticType(),
                                CEnemyDefinition::GetStaticType(),
                                CEnemyDef_Boss::GetStaticType(),
                                CEnemyDef_Flyer::GetStaticType(),

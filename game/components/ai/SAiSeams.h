@@ -32,9 +32,6 @@ struct SAIReactionPreset {
 };
 
 struct SAiSeams {
-    // AI component: whether its current state is of the generic state class or derives from it
-    // ("CAIGoToState", "CAIIdleState", "CAIOutsideCombatZoneState", not built yet). Empty: false.
-    bool (*IsAIStateOfClass)(CComponent* pAI, const char* pClassName) = nullptr;
     // Hand-back of a level entity: resets its AI and its model updater,
     // (the player: its loop action becomes the default loop for 5 s), then
     // CAnimationComponent::StartHandBackAction with the action and the time. Empty: nothing.

@@ -11,6 +11,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/navigation/AINavigationComponent.h"
+#include "game/components/ai/states/AIIdleState.h"
 #include "game/components/ai/states/AIState.h"
 #include "game/components/ai/target/TargetComponent.h"
 #include "game/components/camera/CameraComponent.h"
@@ -34,9 +35,6 @@ using base::math::CVector3D;
 DEFINE_TYPE(CAIComponent) {}
 
 namespace {
-
-const char kGoToSection[] = "GOTO";
-const char kWantsGoTo[] = "wantsgoto";
 
 template <class T>
 T* Live(const CAIComponent::TComponentPtr& ref) {
@@ -196,13 +194,13 @@ bool CAIComponent::IsResting() const {
            pAnimation->IsCurrentActionName("run") || pAnimation->IsCurrentActionName("back");
 }
 
-void CAIComponent::PlayPendingActions() {
+void CAIComponent::PlayPendingActions(bool bForce) {
     if (!m_sPendingIdleAction.IsEmpty()) {
         const CRntString sAction = m_sPendingIdleAction;
         m_sPendingIdleAction = CRntString();
         CAnimationComponent* pAnimation = GetAnimation();
         // Refused: tried again at a later update.
-        if (pAnimation == nullptr || pAnimation->SetAction(sAction, true, false, true) == nullptr)
+        if (pAnimation == nullptr || pAnimation->SetAction(sAction, bForce, false, true) == nullptr)
             m_sPendingIdleAction = sAction;
     }
     if (!m_sPendingPresetHook.IsEmpty()) {
@@ -268,7 +266,7 @@ void CAIComponent::Update(float fElapsed) {
     if (m_fValuabilityTime > 0.0f) m_fValuabilityTime -= fElapsed;
     UpdateIgnored(fElapsed);
     SetBehaviorPreset(m_iBehaviorPreset + 1, true, true);
-    if ((!m_sPendingIdleAction.IsEmpty() || !m_sPendingPresetHook.IsEmpty()) && IsResting()) PlayPendingActions();
+    if ((!m_sPendingIdleAction.IsEmpty() || !m_sPendingPresetHook.IsEmpty()) && IsResting()) PlayPendingActions(true);
     UpdateAttackOrder(fElapsed);
     if (!KeepInCombatZone(fElapsed)) {
         // Side and list stay -1 for an entity the team lines do not hold.
@@ -321,9 +319,9 @@ CEntity* CAIComponent::GetCombatZoneEntity() const {
 
 bool CAIComponent::IsInCombat() const {
     CBaseState* pState = m_pStateMachine != nullptr ? m_pStateMachine->GetCurrentState() : nullptr;
-    const CType* pIdle = FindType(CRntString("CAIIdleState"));
-    bool bIdle = pIdle != nullptr && CTypedObject::IsA(pState, pIdle);
-    if (!bIdle && pIdle != nullptr && CTypedObject::IsA(pState, CInitialState::GetStaticType()))
+    const CType* pIdle = CAIIdleState::GetStaticType();
+    bool bIdle = CTypedObject::IsA(pState, pIdle);
+    if (!bIdle && CTypedObject::IsA(pState, CInitialState::GetStaticType()))
         bIdle = CTypedObject::IsA(static_cast<CInitialState*>(pState)->GetHandoverState(), pIdle);
     if (!bIdle) return true;
     const CCombatZoneComponent* pZone = GetCombatZone();
@@ -370,11 +368,6 @@ void CAIComponent::RemoveForbidenAttack(const CRntString& sName) {
 // ---- Virtual hooks
 
 bool CAIComponent::CanReceiveDodgeCounterAttack() { return false; }
-
-bool CAIComponent::CallScriptMethod(const CRntString& sName, SScriptCallArgs& args, CScriptMethodResults& results) {
-    CAIState* pState = GetCurrentState();
-    return pState != nullptr && pState->CallScriptMethod(sName, args, results);
-}
 
 void CAIComponent::OnBehaviorPresetActivated(CEnemyPreset* /*pPreset*/) {}
 

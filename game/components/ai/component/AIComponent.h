@@ -38,8 +38,10 @@ class CMovementComponent;
 class CScenarioPoly;
 class CScriptComponent;
 class CScriptMethodResults;
+class CProps;
 class CStateMachine;
 struct SAttackQuery;
+struct SComponentMessage;
 struct SScriptCallArgs;
 
 // One launched attack of the history: the attack, its launch time (game time; -1 in a
@@ -71,6 +73,9 @@ public:
     static constexpr int32_t kPriorityPlaces = 11;
     // The value or'ed into the owner's scenario mask at PreBeginPlay.
     static constexpr int32_t kScenarioMaskBit = 2;
+    // The blackboard section of a go-to request and its flag that one waits.
+    static constexpr const char* kGoToSection = "GOTO";
+    static constexpr const char* kWantsGoTo = "wantsgoto";
 
     CAIComponent();
     // Deletes the state machine and frees the history.
@@ -105,9 +110,13 @@ public:
 
     // Whether a magic dodge's counter attack may target the entity; false here.
     virtual bool CanReceiveDodgeCounterAttack();
-    // A script method: the current state's answer (the AI's own methods come with its
-    // script bridge); false without a machine or current state.
-    virtual bool CallScriptMethod(const base::global::CRntString& sName, SScriptCallArgs& args,
+    // The component messages of the AI (its bridge to the entity); others go to the base.
+    int32_t OnMessage(SComponentMessage& message) override;
+    // Animation events 7, 25, 61, 76, 92 and 93; any other goes to the current AI state.
+    void OnCallback(int32_t iCallbackId, CProps& params) override;
+    // A script method: the current state's answer first, then the AI's own methods by exact
+    // name and letters. A null record only asks whether the method exists.
+    virtual bool CallScriptMethod(const base::global::CRntString& sName, SScriptCallArgs* pArgs,
                                   CScriptMethodResults& results);
     // A behaviour preset became active; nothing here.
     virtual void OnBehaviorPresetActivated(CEnemyPreset* pPreset);
@@ -138,6 +147,12 @@ public:
     int32_t GetBehaviorPresetIndex() const { return m_iBehaviorPreset; }
     // The current behaviour preset, or null.
     CEnemyPreset* GetCurrentPreset() const;
+
+    // ---- Script bridge
+    // A go-to request for the GOTO state, written into the blackboard's section "GOTO" (nothing
+    // while the blackboard is locked).
+    void GoTo(const base::math::CVector3D& vPosition, float fSpeed, bool bExactPosition,
+              const base::global::CRntString& sArriveAction, const base::global::CRntString& sOnArriveCallback);
 
     // ---- Forbidden attacks
     void AddForbidenAttack(const base::global::CRntString& sName);
@@ -239,7 +254,15 @@ private:
     // Whether the current action is the default one or "walk", "run" or "back".
     bool IsResting() const;
     // Plays the pending idle action (put back when refused) and calls the pending hook.
-    void PlayPendingActions();
+    void PlayPendingActions(bool bForce);
+    // Events 7 and 61: an action played through the attack component.
+    void PlayEventAction(int32_t iCallbackId, CProps& params);
+    // Events 92 and 93: the attack of the animation requested.
+    void RequestEventAttack(int32_t iCallbackId, CProps& params);
+    // Event 25: the global function, while the current state is of the class.
+    void CallStateCallback(CProps& params);
+    // The three flying-book messages, handed to the state of that class.
+    void HandBookSettings(SComponentMessage& message);
     // The Ignore AI track, the timed ignore and the camera's edit mode.
     void UpdateIgnored(float fElapsed);
     // Binds the zone containing the entity (no hook); true when one is bound.

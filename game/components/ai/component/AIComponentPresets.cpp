@@ -48,6 +48,6 @@ void CAIComponent::ApplyBehaviorPreset(int32_t iIndex, bool bWithoutActions) {
     pPreset->Activate(m_pOwner);
     m_sPendingIdleAction = bWithoutActions ? base::global::CRntString() : pPreset->m_sIdleAction;
     m_sPendingPresetHook = bWithoutActions ? base::global::CRntString() : pPreset->m_sApplyFunction;
-    if ((!m_sPendingIdleAction.IsEmpty() || !m_sPendingPresetHook.IsEmpty()) && IsResting()) PlayPendingActions();
+    if ((!m_sPendingIdleAction.IsEmpty() || !m_sPendingPresetHook.IsEmpty()) && IsResting()) PlayPendingActions(true);
     if (!bWithoutActions) CallPresetFunction(pPreset->m_sActivateFunction, iIndex);
 }

@@ -4,11 +4,18 @@
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/states/AIBumpedState.h"
+#include "game/components/ai/states/AIChaseState.h"
+#include "game/components/ai/states/AICrazyState.h"
+#include "game/components/ai/states/AIDeadState.h"
+#include "game/components/ai/states/AIGoToState.h"
+#include "game/components/ai/states/AIIdleState.h"
+#include "game/components/ai/states/AIIgnoredState.h"
+#include "game/components/ai/states/AIOutsideCombatZoneState.h"
+#include "game/components/ai/states/AIPlayerDeadState.h"
 #include "game/components/ai/states/AIState.h"
 #include "game/core/state/InitialState.h"
 #include "game/core/state/StateMachine.h"
-
-using base::global::CRntString;
 
 namespace {
 
@@ -27,13 +34,21 @@ enum EStandardState : int32_t {
     E_NUM_STATES
 };
 
-const char* const kStateClasses[E_NUM_STATES] = {"CInitialState",   nullptr /* the definition's chase class */,
-                                                 "CAIBumpedState",  "CAIOutsideCombatZoneState",
-                                                 "CAIIdleState",    "CAIDeadState",
-                                                 "CAIIgnoredState", "CAIPlayerDeadState",
-                                                 "CAICrazyState",   "CAIGoToState"};
-
-constexpr const char* kChaseBaseClass = "CAIChaseState";
+// The classes of the standard set (the chase state is the definition's chase class).
+const CType* StateClass(int32_t iState) {
+    switch (iState) {
+        case E_INITIAL: return CInitialState::GetStaticType();
+        case E_BUMPED: return CAIBumpedState::GetStaticType();
+        case E_OUT_COMBAT_ZONE: return CAIOutsideCombatZoneState::GetStaticType();
+        case E_IDLE: return CAIIdleState::GetStaticType();
+        case E_DEAD: return CAIDeadState::GetStaticType();
+        case E_IGNORED: return CAIIgnoredState::GetStaticType();
+        case E_PLAYERDEAD: return CAIPlayerDeadState::GetStaticType();
+        case E_CRAZY: return CAICrazyState::GetStaticType();
+        case E_GOTO: return CAIGoToState::GetStaticType();
+        default: return nullptr;
+    }
+}
 
 struct SLink {
     EStandardState m_eFrom;
@@ -111,13 +126,12 @@ bool CEnemyDefinition::BuildStandardStates(CStateMachine* pMachine, CEntity* pOw
     for (int32_t i = 0; i < E_NUM_STATES; ++i) {
         if (i == E_CHASE) {
             // A chase class that is unknown or not a chase state gives no chase state.
-            const CType* pChaseBase = FindType(CRntString(kChaseBaseClass));
-            const CRntString sClass = m_sChaseStateClass.IsEmpty() ? CRntString(kChaseBaseClass) : m_sChaseStateClass;
-            if (pChaseBase != nullptr) apStates[i] = MakeState(*pMachine, pOwner, FindType(sClass), pChaseBase);
+            const CType* pChaseBase = CAIChaseState::GetStaticType();
+            const CType* pClass = m_sChaseStateClass.IsEmpty() ? pChaseBase : FindType(m_sChaseStateClass);
+            apStates[i] = MakeState(*pMachine, pOwner, pClass, pChaseBase);
             continue;
         }
-        const CType* pRequired = i == E_INITIAL ? CBaseState::GetStaticType() : CAIState::GetStaticType();
-        apStates[i] = MakeState(*pMachine, pOwner, FindType(CRntString(kStateClasses[i])), pRequired);
+        apStates[i] = MakeState(*pMachine, pOwner, StateClass(i), CBaseState::GetStaticType());
     }
     if (CTypedObject::IsA(apStates[E_INITIAL], CInitialState::GetStaticType())) {
         auto* pInitial = static_cast<CInitialState*>(apStates[E_INITIAL]);

@@ -34,17 +34,6 @@ DEFINE_TYPE(CAIChaseState) {}
 
 namespace {
 
-// Binds the reference to the owner's component under the key when it is empty or dead and the
-// component is of the class (by type record, or by class name when pClassName is given).
-void Rebind(CAIState::TComponentPtr& ref, const CEntity& owner, const char* pKey, const CType* pType,
-            const char* pClassName = nullptr) {
-    if (ref.Get() != nullptr) return;
-    CComponent* pFound = pClassName != nullptr ? owner.GetComponentOfClass(CRntString(pKey), pClassName)
-                                               : owner.GetComponentByName(pKey);
-    if (pType != nullptr && !CTypedObject::IsA(pFound, pType)) pFound = nullptr;
-    ref.Assign(pFound != nullptr ? pFound->GetWeakRefTarget() : nullptr);
-}
-
 CAttackPreset_Default* DefaultPresetOf(const CAttackDefinition* pAttack, int32_t iPreset) {
     CAttackPreset* pPreset = pAttack != nullptr ? pAttack->GetPreset(iPreset) : nullptr;
     return CTypedObject::IsA(pPreset, CAttackPreset_Default::GetStaticType())
@@ -77,9 +66,9 @@ void CAIChaseState::SetDefaultName() { m_sName = "CHASE"; }
 void CAIChaseState::BindComponents() {
     CAIState::BindComponents();
     if (m_pOwner == nullptr) return;
-    Rebind(m_ChaseModelUpdater, *m_pOwner, "MODELUPDATER", CModelUpdaterComponent::GetStaticType());
-    Rebind(m_ChaseAttack, *m_pOwner, "ATTACK", nullptr, "CAIAttackComponent");
-    Rebind(m_ChaseReaction, *m_pOwner, "REACTION", nullptr, "CReactionComponent");
+    Rebind(m_ChaseModelUpdater, "MODELUPDATER", CModelUpdaterComponent::GetStaticType());
+    Rebind(m_ChaseAttack, "ATTACK", nullptr, "CAIAttackComponent");
+    Rebind(m_ChaseReaction, "REACTION", nullptr, "CReactionComponent");
 }
 
 CModelUpdaterComponent* CAIChaseState::GetChaseModelUpdater() const {

@@ -10,6 +10,7 @@
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/life/CharacterLifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -34,17 +35,6 @@ T* Live(const CAIState::TComponentPtr& ref) {
     return static_cast<T*>(ref.Get());
 }
 
-// Binds the reference to the owner's component under the key when it is empty or dead and the
-// component is of the class (by type record, or by class name when pClassName is given).
-void Rebind(CAIState::TComponentPtr& ref, const CEntity& owner, const char* pKey, const CType* pType,
-            const char* pClassName = nullptr) {
-    if (ref.Get() != nullptr) return;
-    CComponent* pFound = pClassName != nullptr ? owner.GetComponentOfClass(CRntString(pKey), pClassName)
-                                               : owner.GetComponentByName(pKey);
-    if (pType != nullptr && !CTypedObject::IsA(pFound, pType)) pFound = nullptr;
-    ref.Assign(pFound != nullptr ? pFound->GetWeakRefTarget() : nullptr);
-}
-
 int32_t LifeStateOf(const CEntity* pEntity) {
     const CLifeComponent* pLife = CLifeComponent::Of(pEntity);
     return pLife != nullptr ? pLife->GetLifeState() : CLifeComponent::E_LIFE_NONE;
@@ -65,18 +55,47 @@ void CAIState::SetDefaultName() { m_sName = "AI"; }
 
 void CAIState::OnInit() { BindComponents(); }
 
+void CAIState::Rebind(TComponentPtr& ref, const char* pKey, const CType* pType, const char* pClassName) const {
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    if (ref.Get() != nullptr) return;
+    CComponent* pFound = pClassName != nullptr ? m_pOwner->GetComponentOfClass(CRntString(pKey), pClassName)
+                                               : m_pOwner->GetComponentByName(pKey);
+    if (pType != nullptr && !CTypedObject::IsA(pFound, pType)) pFound = nullptr;
+    ref.Assign(pFound != nullptr ? pFound->GetWeakRefTarget() : nullptr);
+}
+
 void CAIState::BindComponents() {
     if (m_pOwner == nullptr) return;
-    const CEntity& owner = *m_pOwner;
-    Rebind(m_AI, owner, "AI", CAIComponent::GetStaticType());
-    Rebind(m_Life, owner, "LIFE", CCharacterLifeComponent::GetStaticType());
-    Rebind(m_Navigation, owner, "AINAVIGATION", nullptr, "CAINavigationComponent");
-    Rebind(m_Attack, owner, "ATTACK", nullptr, "CAIAttackComponent");
-    Rebind(m_Movement, owner, "MOVEMENT", CMovementComponent::GetStaticType());
-    Rebind(m_Animation, owner, "ANIMATION", CAnimationComponent::GetStaticType());
-    Rebind(m_ModelUpdater, owner, "MODELUPDATER", CModelUpdaterComponent::GetStaticType());
-    Rebind(m_Reaction, owner, "REACTION", nullptr, "CReactionComponent");
-    Rebind(m_Script, owner, "SCRIPT", CScriptComponent::GetStaticType(), kScriptClass);
+    Rebind(m_AI, "AI", CAIComponent::GetStaticType());
+    Rebind(m_Life, "LIFE", CCharacterLifeComponent::GetStaticType());
+    Rebind(m_Navigation, "AINAVIGATION", nullptr, "CAINavigationComponent");
+    Rebind(m_Attack, "ATTACK", nullptr, "CAIAttackComponent");
+    Rebind(m_Movement, "MOVEMENT", CMovementComponent::GetStaticType());
+    Rebind(m_Animation, "ANIMATION", CAnimationComponent::GetStaticType());
+    Rebind(m_ModelUpdater, "MODELUPDATER", CModelUpdaterComponent::GetStaticType());
+    Rebind(m_Reaction, "REACTION", nullptr, "CReactionComponent");
+    Rebind(m_Script, "SCRIPT", CScriptComponent::GetStaticType(), kScriptClass);
+}
+
+void CAIState::StandFacingTarget() {
+    CAINavigationComponent* pNavigation = CAINavigationComponent::From(GetNavigation());
+    if (pNavigation == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    const CEntity* pTarget = GetTarget();
+    const base::math::CVector3D vFacing = pTarget != nullptr
+                                              ? (pTarget->GetPosition() - m_pOwner->GetPosition()).GetNormalized()
+                                              : base::math::CVector3D(1.0f, 0.0f, 0.0f);
+    const float fStop = 0.0f;
+    pNavigation->GoTo(m_pOwner->GetPosition(), &vFacing, &fStop);
+}
+
+bool CAIState::LogicInfo(const char* pName) const {
+    const CAnimationComponent* pAnimation = GetAnimation();
+    bool bValue = false;
+    return pAnimation != nullptr &&
+           pAnimation->GetEventBool(CRntString("Logic Info"), CRntString(pName), pAnimation->GetCurrentFrame(),
+                                    bValue) &&
+           bValue;
 }
 
 void CAIState::Enter(CBaseState* /*pPrevious*/) { m_fTimeInState = 0.0f; }
@@ -158,9 +177,9 @@ void CAIState::SetSubstateMachine(CStateMachine* pMachine) {
     m_pSubstateMachine = pMachine;
 }
 
-bool CAIState::CallScriptMethod(const CRntString& sName, SScriptCallArgs& args, CScriptMethodResults& results) {
+bool CAIState::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, CScriptMethodResults& results) {
     CAIState* pSubstate = GetCurrentSubstate();
-    return pSubstate != nullptr && pSubstate->CallScriptMethod(sName, args, results);
+    return pSubstate != nullptr && pSubstate->CallScriptMethod(sName, pArgs, results);
 }
 
 void CAIState::OnAttackEnded() {

@@ -55,8 +55,9 @@ public:
 
     // Binds each of the nine references that is empty or dead, by key and class.
     virtual void BindComponents();
-    // A script method: given to the current substate; false without one.
-    virtual bool CallScriptMethod(const base::global::CRntString& sName, SScriptCallArgs& args,
+    // A script method: given to the current substate; false without one. A null record only
+    // asks whether the method exists.
+    virtual bool CallScriptMethod(const base::global::CRntString& sName, SScriptCallArgs* pArgs,
                                   CScriptMethodResults& results);
     // An attack of the owner ended: given to the current substate.
     virtual void OnAttackEnded();
@@ -104,6 +105,14 @@ public:
     bool m_bJoinsTeam = true;
 
 protected:
+    // Binds the reference to the owner's component under the key when it is empty or dead and
+    // the component is of the class (by type record, or by class name when pClassName is given).
+    void Rebind(TComponentPtr& ref, const char* pKey, const CType* pType, const char* pClassName = nullptr) const;
+    // With the navigation bound: stands where the entity is, facing the target ((1, 0, 0) without one).
+    void StandFacingTarget();
+    // The bool of the current frame's "Logic Info" key (false without the animation or the key).
+    bool LogicInfo(const char* pName) const;
+
     CStateMachine* m_pSubstateMachine = nullptr;
     TComponentPtr m_AI;
     TComponentPtr m_Life;

@@ -6,10 +6,10 @@
 
 #include "base/log/Assert.h"
 #include "engine/items/models/SkeletalModel.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/navigation/AINavigationComponent.h"
+#include "game/components/ai/states/AIGoToState.h"
 #include "game/components/ai/states/AIState.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -200,7 +200,7 @@ CEntity* CEnemyMovement::FaceTargetCandidate() const {
     if (m_iWalkPhase < E_WALK_START || m_iWalkPhase > E_WALK_FORWARD) return nullptr;
     if (GetLifeState() == kLifeStateFinishing) return nullptr;
     if (!(std::fabs(m_fExtraDepth) > kExtraDepthToFace)) return nullptr;
-    if (IsAIInState("CAIGoToState")) return nullptr;
+    if (IsAIInState(CAIGoToState::GetStaticType())) return nullptr;
     return m_pOwner->GetCurrentTarget();
 }
 
@@ -242,9 +242,9 @@ bool CEnemyMovement::PlaysStopActions() const {
     return pDefinition != nullptr && pDefinition->m_bPlayWalkEnd;
 }
 
-bool CEnemyMovement::IsAIInState(const char* pClassName) const {
-    CComponent* pAI = GetAI();
-    return pAI != nullptr && g_AiSeams.IsAIStateOfClass != nullptr && g_AiSeams.IsAIStateOfClass(pAI, pClassName);
+bool CEnemyMovement::IsAIInState(const CType* pStateClass) const {
+    const CAIComponent* pAI = CAIComponent::From(GetAI());
+    return pAI != nullptr && CTypedObject::IsA(pAI->GetCurrentState(), pStateClass);
 }
 
 float CEnemyMovement::GetAITimeInState() const {

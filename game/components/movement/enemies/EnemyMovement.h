@@ -80,7 +80,7 @@ public:
     bool PlaysStartActions() const;
     bool PlaysStopActions() const;
     // The AI's current state is of the class or derives from it (false without an AI).
-    bool IsAIInState(const char* pClassName) const;
+    bool IsAIInState(const CType* pStateClass) const;
     // Seconds the AI has spent in its current state (0 without an AI).
     float GetAITimeInState() const;
     // The life sibling's state (0 without one).

@@ -1,5 +1,7 @@
 #include "game/components/movement/enemies/ZombieCrawlerMovement.h"
 
+#include "game/components/ai/states/AIIdleState.h"
+#include "game/components/ai/states/AIOutsideCombatZoneState.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -39,7 +41,8 @@ void CZombieCrawlerMovement::SetLocomotion(const CVector3D* pMoveDirection, cons
                 }
                 RequestAction("walk", false);
             }
-        } else if (IsPlayerGrabbing() || IsAIInState("CAIOutsideCombatZoneState") || IsAIInState("CAIIdleState")) {
+        } else if (IsPlayerGrabbing() || IsAIInState(CAIOutsideCombatZoneState::GetStaticType()) ||
+                   IsAIInState(CAIIdleState::GetStaticType())) {
             if (GetAITimeInState() > kTauntAfter && !pAnim->IsCurrentActionName("back")) {
                 RequestAction("taunt", false);
             }

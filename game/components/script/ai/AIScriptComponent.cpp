@@ -60,10 +60,10 @@ bool CAIScriptComponent::AccessFloatProperty(const char* pName, float& fValue, b
 int CAIScriptComponent::CallOwnMethod(const char* pName, SScriptCallArgs* pArgs, lua_State* pState) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CAIComponent* pAI = GetAI();
-    // A name probe has no record to hand the hook.
-    if (pAI != nullptr && pArgs != nullptr && pName != nullptr) {
+    if (pAI != nullptr && pName != nullptr) {
         CScriptMethodResults results(pState);
-        if (pAI->CallScriptMethod(CRntString(pName), *pArgs, results)) return results.GetCount();
+        // A probe without a record only asks whether the method exists.
+        if (pAI->CallScriptMethod(CRntString(pName), pArgs, results)) return pArgs != nullptr ? results.GetCount() : 1;
     }
     return GetAIScriptMethodTable().Dispatch(*this, pName, pArgs, pState);
 }

@@ -51,24 +51,24 @@ TEST_F(AIComponentTest, ARegisteredDefinitionBuildsTheMachineAnUnknownOneNothing
             continue;
         }
         EXPECT_STREQ(pAI->GetEnemyDefinition()->GetName().CStr(), c.szDefinition);
-        // INITIAL and CHASE exist of the standard set so far; a chase class that is no chase
-        // state ("Odd") makes no CHASE.
+        // The standard set of ten states; a chase class that is no chase state ("Odd") makes no CHASE.
         const bool bChase = std::string(c.szDefinition) != "Odd";
-        ASSERT_EQ(pMachine->GetStates().GetCount(), bChase ? 2 : 1);
+        ASSERT_EQ(pMachine->GetStates().GetCount(), bChase ? 10 : 9);
         EXPECT_EQ(pMachine->GetStates().Find(CRntString("CAIChaseState")) != nullptr, bChase);
         CBaseState* pInitial = pMachine->GetStates().Find(CRntString("CInitialState"))->GetValue();
         EXPECT_EQ(pMachine->GetInitialState(), pInitial);
         EXPECT_EQ(pMachine->GetDefaultState(), pInitial);
         EXPECT_EQ(pMachine->GetCurrentState(), nullptr);
-        // A boss's INITIAL hands over to CHASE; the others' IDLE is not built yet.
+        // A boss's INITIAL hands over to CHASE, the others' to IDLE.
         auto* pChaseElement = pMachine->GetStates().Find(CRntString("CAIChaseState"));
         CBaseState* pChase = pChaseElement != nullptr ? pChaseElement->GetValue() : nullptr;
+        CBaseState* pIdle = pMachine->GetStates().Find(CRntString("CAIIdleState"))->GetValue();
         const bool bBoss = std::string(c.szDefinition) == "Chief";
-        EXPECT_EQ(static_cast<CInitialState*>(pInitial)->GetHandoverState(), bBoss ? pChase : nullptr);
+        EXPECT_EQ(static_cast<CInitialState*>(pInitial)->GetHandoverState(), bBoss ? pChase : pIdle);
         pAI->Update(0.1f);
         EXPECT_EQ(pMachine->GetCurrentState(), pInitial) << "the first update enters INITIAL";
         pAI->Update(0.1f);
-        EXPECT_EQ(pMachine->GetCurrentState(), bBoss ? pChase : pInitial);
+        EXPECT_EQ(pMachine->GetCurrentState(), bBoss ? pChase : pIdle);
     }
 }
 

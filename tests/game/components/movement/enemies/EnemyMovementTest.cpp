@@ -216,7 +216,7 @@ TEST_F(EnemyMovement, FacesTheTargetFromAnExtraLaneOnlyWhenCloseInX) {
         const std::string sName = "Grunt" + std::to_string(++iEnemy);
         CTestEntity* pEnemy = MakeEnemy(sName.c_str());
         CTestAIComponent* pAI = AddAI(pEnemy);
-        pAI->m_sState = c.m_pState;
+        pAI->UseState(c.m_pState);
         auto* pLife = static_cast<CTestLife*>(AddComponent(pEnemy, "CTestLife", "LIFE"));
         pLife->ForceState(c.m_iLifeState);
         CEnemyMovement* pMove = Mover(pEnemy);

@@ -1,8 +1,8 @@
 #include "tests/game/components/movement/enemies/EnemyTestWorld.h"
 
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/core/state/StateMachine.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
 #include "tests/support/charclass/ClassFromSource.h"
@@ -54,7 +54,10 @@ class Hero
 anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 )";
 
-CTestAIComponent* AI(const CTypedObject* p) { return static_cast<CTestAIComponent*>(const_cast<CTypedObject*>(p)); }
+// Writes a state's time in state from outside.
+struct SStateTime : CBaseState {
+    static void Set(CBaseState* pState, float fSeconds) { pState->*(&SStateTime::m_fTimeInState) = fSeconds; }
+};
 
 }  // namespace
 
@@ -62,7 +65,17 @@ void EnemyWorld::SetUp() {
     MovementWorld::SetUp();
     m_Enemies.m_pBase = &m_Registry;
     IEntityRegistry::Install(&m_Enemies);
-    g_AiSeams.IsAIStateOfClass = [](CComponent* p, const char* szClass) { return AI(p)->m_sState == szClass; };
+}
+
+void CTestAIComponent::UseState(const char* szClass, float fTimeInState) {
+    CBaseState* pState = m_pState;
+    if (szClass[0] != '\0') {
+        auto* pElement = GetStateMachine()->GetStates().Find(CRntString(szClass));
+        ASSERT_NE(pElement, nullptr) << szClass;
+        pState = pElement->GetValue();
+    }
+    if (GetStateMachine()->GetCurrentState() != pState) GetStateMachine()->ChangeState(pState);
+    SStateTime::Set(pState, fTimeInState);
 }
 
 void EnemyWorld::TearDown() {

@@ -13,12 +13,14 @@
 #include "tests/game/components/movement/motion/MovementTestWorld.h"
 #include "tests/support/ai/TestEnemyDefinition.h"
 
-// The AI component with a definition of its own (walk switches on it), its test state current
-// (the time in state) and the generic state class it stands in (the state test of g_AiSeams).
+// The AI component with a definition of its own (walk switches on it) and its test state current.
 class CTestAIComponent : public CAIComponent {
     DECLARE_TYPE(CTestAIComponent, CAIComponent)
 public:
-    std::string m_sState;
+    // Makes the machine's state of the class current ("" the test state), with the seconds
+    // spent in it.
+    void UseState(const char* szClass, float fTimeInState = 0.0f);
+
     CTestAIState* m_pState = nullptr;
 };
 

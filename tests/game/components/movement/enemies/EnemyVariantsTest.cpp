@@ -278,8 +278,7 @@ TEST_F(EnemyVariants, AZombieCrawlerRunsWhenItCanAndTauntsAfterASecondIdle) {
     };
     for (const SCase& c : cases) {
         Play(pCrawler, c.m_pBefore);
-        pAI->m_sState = c.m_pState;
-        pAI->m_pState->SetTimeInState(c.m_fTime);
+        pAI->UseState(c.m_pState, c.m_fTime);
         Locomotion(pCrawler, c.m_vMove, kRight, c.m_fSpeed);
         EXPECT_EQ(ActionOf(pCrawler), c.m_pAfter) << c.m_pState << " " << c.m_fTime << " speed " << c.m_fSpeed;
         EXPECT_TRUE(Mover(pCrawler)->m_bTurnToFace);
