@@ -10,7 +10,9 @@
 #include "app/game/GameInit.h"
 #include "app/input/text/VirtualKeyboard.h"
 #include "app/scoreboards/BossRush.h"
+#include "app/scoreboards/ScoreboardDefinition.h"
 #include "app/scoreboards/ScoreboardManager.h"
+#include "app/signin/SignInManager.h"
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
 #include "app/window/FrameTimer.h"
@@ -58,7 +60,9 @@ protected:
         CBossRush::DestroyInstance();
         CVirtualKeyboard::DestroyInstance();
         CAchievementManager::DestroyInstance();
+        if (CScoreboardManager* pManager = CScoreboardManager::GetInstancePtr()) pManager->Shutdown();
         CScoreboardManager::DestroyInstance();
+        CSignInManager::DestroyInstance();
         SteamStop();
         CSteamManager::SetCrashFilterInstaller(nullptr);
         CFrameTimer::DestroyInstance();
@@ -119,6 +123,37 @@ TEST_F(BossRushKeyboardFunctionsTest, InfoBeforeAnyRunAndTheBestTimeOfAnUpdate) 
 
     EXPECT_EQ(Run("Game.AbortCurrentScoreboardTransaction()"), "");
     EXPECT_NE(CScoreboardManager::GetInstancePtr(), nullptr);
+}
+
+// The update ends on the leaderboards of the Steam stand-in; its function hears the code once.
+TEST_F(BossRushKeyboardFunctionsTest, TheScoreboardUpdateTellsItsFunctionOnce) {
+    for (const char* pszBoard : {"BossRushTimeEasy", "BossRushTimeNormal", "BossRushTimeHard", "BossRushTimeHardcore"})
+        Service().AddLeaderboard(pszBoard, true);
+    ASSERT_TRUE(SteamStart());
+    SteamEnableLeaderboards();
+    CScoreboardManager& manager = *CScoreboardManager::GetInstance();
+    manager.Init();
+    RegisterScoreboardDefinitions(manager);
+    ASSERT_EQ(Run("reports = {}; Boards = {}; function Boards.OnDone(code) reports[#reports + 1] = code end"), "");
+
+    for (const char* pszReports : {"2", "2,2"}) {
+        EXPECT_EQ(Eval("Game.UpdateBossRushScoreboards('Boards.OnDone')"), "true");
+        for (int i = 0; i < 20000 && !manager.IsIdle(); ++i) {
+            manager.Update();
+            if (!manager.IsIdle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(manager.IsIdle());
+        manager.Update();
+        EXPECT_EQ(Eval("table.concat(reports, ',')"), pszReports) << "not signed in online";
+    }
+    // Signed in online, the update gets through to the ranks.
+    CSignInManager::GetInstance()->SetSignedInOnline();
+    ASSERT_EQ(Run("reports = {}; Game.UpdateBossRushScoreboards('Boards.OnDone')"), "");
+    for (int i = 0; i < 20000 && Eval("#reports") == "0"; ++i) {
+        manager.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(Eval("table.concat(reports, ',')"), "0");
 }
 
 TEST_F(BossRushKeyboardFunctionsTest, ACompletedRunComparesItsTimeWithThePreviousRecord) {
