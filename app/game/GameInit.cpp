@@ -94,6 +94,7 @@
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/modes/CreditsMode.h"
 #include "game/flow/modes/IngameMenuMode.h"
+#include "game/flow/modes/MainMenuMode.h"
 #include "game/flow/qte/IQTEHost.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClassManager.h"
@@ -190,8 +191,8 @@ const CGameSoundState s_gameSoundState;
 // cutscene player, the quick-time events, the team manager, the screen fader,
 // the entities' models, the credits and in-game menu modes, the literal table,
 // rich presence, the animated camera on top of the game camera and the
-// subtitles' speaker. The attack component and the GUI's screen scripts keep
-// the null answer. The services are installed before the game manager is made
+// subtitles' speaker, and the main menu's next screen. The attack component
+// keeps the null answer. The services are installed before the game manager is made
 // and removed after it is destroyed, so each answer allows for a missing manager.
 class CGameFlowServices final : public IGameFlowServices {
 public:
@@ -267,6 +268,11 @@ public:
     bool HasGameMode(const char* szName) const override {
         return Game() != nullptr && szName != nullptr &&
                Game()->GetGameMode(base::global::CRntString(szName)) != nullptr;
+    }
+    // Only the main menu opens on a chosen screen.
+    void SetGameModeScreenScript(const char* szMode, const char* szScript) override {
+        CGameModeBase* pMode = Game() != nullptr ? Game()->GetGameMode(base::global::CRntString(szMode)) : nullptr;
+        if (auto* pMenu = dynamic_cast<CMainMenuMode*>(pMode)) pMenu->SetNextScreen(base::global::CRntString(szScript));
     }
     void RequestGameMode(const char* szName) override {
         if (Game() != nullptr && szName != nullptr) Game()->RequestGameMode(base::global::CRntString(szName));

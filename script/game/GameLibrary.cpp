@@ -30,7 +30,9 @@
     FAMILY(GameModeMenu)             \
     FAMILY(DifficultyExit)           \
     FAMILY(DebugAi)                  \
-    FAMILY(PlayerFxPreset)
+    FAMILY(PlayerFxPreset)           \
+    FAMILY(BossRushKeyboard)         \
+    FAMILY(SignInAchievement)
 
 #define GAME_SCRIPT_DECLARE_FAMILY(name) const luaL_Reg* GetGame##name##Functions();
 GAME_SCRIPT_FAMILIES(GAME_SCRIPT_DECLARE_FAMILY)

@@ -11,6 +11,7 @@ namespace {
 
 using GameLibraryTest = ScriptApiTest;
 
+// The whole table: every family and the names that do nothing, none twice.
 TEST_F(GameLibraryTest, EveryRowIsAGlobalFunctionAndNamesAreUnique) {
     std::set<std::string> names;
     const luaL_Reg* pRows = GetGameScriptFunctions();
@@ -21,7 +22,11 @@ TEST_F(GameLibraryTest, EveryRowIsAGlobalFunctionAndNamesAreUnique) {
         EXPECT_EQ(Eval(std::string("type(Game['") + pRow->name + "'])"), "function") << pRow->name;
     }
     EXPECT_EQ(iCount, GetGameScriptFunctionCount());
+    EXPECT_EQ(iCount, 473);
+    EXPECT_EQ(names.size(), 473u);
+    EXPECT_EQ(Eval("(function() local n = 0; for _ in pairs(Game) do n = n + 1 end; return n end)()"), "473");
     EXPECT_TRUE(names.count("LoadScenario") && names.count("SetFramerate"));
+    EXPECT_TRUE(names.count("ShowVirtualKeyboard") && names.count("OnMainMenuPressStart"));
 }
 
 TEST_F(GameLibraryTest, NoOpNamesShareOneFunctionAndReturnNothing) {

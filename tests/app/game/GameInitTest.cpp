@@ -58,6 +58,7 @@
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/modes/MainMenuMode.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/Message.h"
 #include "gui/core/MessageInfo.h"
@@ -231,6 +232,13 @@ TEST_F(GameInitTest, BringsUpTheSubsystemsThatExist) {
     EXPECT_FLOAT_EQ(services.GetTotalPlayTime(), 12.5f);
     services.RequestGameMode("MAINMENU");
     EXPECT_EQ(pGame->GetRequestedGameMode(), base::global::CRntString("MAINMENU"));
+    // The main menu takes a screen script; modes without one ignore it.
+    services.SetGameModeScreenScript("MAINMENU", "gui/scripts/ScreenA.lua");
+    services.SetGameModeScreenScript("INTROLOGOS", "gui/scripts/ScreenB.lua");
+    services.SetGameModeScreenScript("NOSUCHMODE", "gui/scripts/ScreenB.lua");
+    const auto* pMenu = dynamic_cast<const CMainMenuMode*>(pGame->GetGameMode(base::global::CRntString("MAINMENU")));
+    ASSERT_NE(pMenu, nullptr);
+    EXPECT_STREQ(pMenu->GetNextScreen().CStr(), "gui/scripts/ScreenA.lua");
     EXPECT_STREQ(services.GetGameModeName(), "");
     EXPECT_FALSE(services.IsScenarioLoadRequested());
     services.RequestScenarioLoad("hero", "LevelA", "RoomA", "Start01", 1, "", "");
