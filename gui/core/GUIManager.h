@@ -243,8 +243,6 @@ public:
     // The stage that owns the scene slot; null when none does.
     CStage* FindStageOfSlot(int32_t iSlot) const;
     int32_t GetStageCount() const { return m_stages.GetCount(); }
-    // The first stage of the scene slot, or null.
-    CStage* FindStageOfSlot(int32_t iSlot) const;
     float GetScreenScaleX() const { return m_fScreenScaleX; }
     float GetScreenScaleY() const { return m_fScreenScaleY; }
     void SetDrawOrderDirty() { m_bDrawOrderDirty = true; }
