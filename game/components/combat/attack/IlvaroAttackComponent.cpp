@@ -4,6 +4,7 @@
 #include "app/sound/ISoundSystem.h"
 #include "app/sound/SoundManager.h"
 #include "base/log/Assert.h"
+#include "engine/items/models/SkeletalModel.h"
 #include "engine/spatial/Color.h"
 #include "game/components/combat/WeaponTuning.h"
 #include "game/components/combat/attack/SecondaryWeaponSupport.h"
@@ -22,6 +23,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/Scenario.h"
 #include "gui/core/DisplayObject.h"
+#include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"
 #include "gui/widgets/Model3D.h"
 

@@ -48,6 +48,7 @@
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/teams/TeamManager.h"
 #include "gui/core/DisplayObject.h"
+#include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"
 #include "gui/widgets/Model3D.h"
 #include "tests/support/charclass/ClassFromSource.h"
