@@ -323,7 +323,9 @@ TEST_F(MenuDrawTest, TheMainMenusFourRowsWithTheFirstSelected) {
     EXPECT_TRUE(Near(At(drawn, 24, 8), kRed)) << "the selected row's bar";
     for (int i = 0; i < 4; ++i) {
         const int y = (48 + 96 * i) / 10 + 1;
-        if (i > 0) EXPECT_TRUE(Near(At(drawn, 24, y + 2), kGrey)) << "row " << i;
+        if (i > 0) {
+            EXPECT_TRUE(Near(At(drawn, 24, y + 2), kGrey)) << "row " << i;
+        }
         for (int m = 0; m < 4; ++m)
             EXPECT_TRUE(Near(At(drawn, 35 + 4 * m, y), m <= i ? kMark : kBlackRgb)) << "row " << i << " mark " << m;
     }

@@ -627,7 +627,9 @@ TEST_F(CharacterAttackTest, AClockFreezesTheWorldForItsSecondsOfPlay) {
             pIlvaro->Update(0.25f);
             fPlayed += 0.25f;
             alphas.push_back(pIlvaro->GetClockScreenColour().a);
-            if (pIlvaro->GetFreezeTimeLeft() > 0.0f) EXPECT_TRUE(ScreenShown(pIlvaro));
+            if (pIlvaro->GetFreezeTimeLeft() > 0.0f) {
+                EXPECT_TRUE(ScreenShown(pIlvaro));
+            }
         }
         EXPECT_FLOAT_EQ(fPlayed, c.fSeconds);
         EXPECT_FLOAT_EQ(CGameManager::GetWorldTimeScale(), 1.0f);
