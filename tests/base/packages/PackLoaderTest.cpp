@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -246,9 +247,13 @@ TEST_F(PackLoaderTest, ConcurrentQueueingDrainingReadingAndUnmounting) {
         m_pPacks->UnmountPack(CStrId("b.pkg"), false);
         m_pPacks->UnmountUnreferenced();
     }
+    // A pack left mounted at the end, so the readers find the file however the rounds fell.
+    m_pLoader->Enqueue(CStrId("b.pkg"), true, 10, nullptr);
     m_pLoader->Enqueue(CStrId(), false, 31, &Marker);
     m_pLoader->Wake();
     EXPECT_TRUE(WaitForMarkers(iQueued + 1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (iReads.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     bDone = true;
     for (std::thread& t : readers) t.join();
     drainer.join();
