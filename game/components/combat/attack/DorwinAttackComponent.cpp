@@ -130,11 +130,8 @@ void CDorwinAttackComponent::HoldSecondaryWeapon() {
     m_bAirThrow = false;
     const bool bAir = secondary_weapons::IsAirThrow(*m_pOwner, GetMovement());
     if (bAir) m_bAirThrow = true;
-    CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr || pAnim->CurrentActionNameContains(weapon.m_szBusy)) return;
-    const CRntString sAction =
-        bAir ? CRntString("air") + CRntString(weapon.m_szInitAction) : CRntString(weapon.m_szInitAction);
-    const bool bStarted = pAnim->SetAction(sAction, IsSecondaryThrowForced(), false, false) != nullptr;
+    const bool bStarted = secondary_weapons::StartHoldAction(GetAnimation(), bAir, weapon.m_szBusy,
+                                                             weapon.m_szInitAction, IsSecondaryThrowForced());
     if (bStarted && m_iActiveSecondary == E_WEAPON_BOMB) FaceThreats(1);
 }
 
@@ -142,15 +139,9 @@ void CDorwinAttackComponent::EndSecondaryWeapon() {
     CPlayerAttackComponent::EndSecondaryWeapon();
     if (!IsWeapon(m_iActiveSecondary) || GetCurrentAmmo() < 1) return;
     const SWeapon& weapon = kWeapons[m_iActiveSecondary];
-    CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr || !pAnim->CurrentActionNameContains(weapon.m_szBusy)) return;
     PROJECT_ASSERT(m_pOwner != nullptr);
-    const bool bAir = secondary_weapons::IsAirThrow(*m_pOwner, GetMovement());
-    pAnim->SetAction(bAir ? CRntString("air") + CRntString(weapon.m_szEndAction) : CRntString(weapon.m_szEndAction),
-                     true, false, false);
-    if (bAir) {
-        if (CPlayerMovement* pPlayerMovement = GetPlayerMovement()) pPlayerMovement->SetDoubleJumpSpent(true);
-    }
+    secondary_weapons::PlayEndAction(*m_pOwner, GetAnimation(), GetMovement(), GetPlayerMovement(), weapon.m_szBusy,
+                                     weapon.m_szEndAction, true);
 }
 
 // ---- Per frame and events
@@ -160,8 +151,7 @@ void CDorwinAttackComponent::Update(float fElapsed) {
     CAnimationComponent* pAnim = GetAnimation();
     if (pAnim == nullptr || !IsWeapon(m_iActiveSecondary)) return;
     PROJECT_ASSERT(m_pOwner != nullptr);
-    const bool bShow = m_pOwner->GetCharClass<CCharClass>() != nullptr &&
-                       pAnim->FindEventAt(-1, CRntString(kWeapons[m_iActiveSecondary].m_szShowTrack)) != nullptr;
+    const bool bShow = secondary_weapons::IsShowTrackOn(*m_pOwner, *pAnim, kWeapons[m_iActiveSecondary].m_szShowTrack);
     if (bShow) {
         ShowProp(m_iActiveSecondary);
     } else {

@@ -285,11 +285,8 @@ void CIlvaroAttackComponent::HoldSecondaryWeapon() {
     m_bAirThrow = false;
     const bool bAir = secondary_weapons::IsAirThrow(*m_pOwner, GetMovement());
     if (bAir) m_bAirThrow = true;
-    CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr || pAnim->CurrentActionNameContains(weapon.m_szBusy)) return;
-    const CRntString sAction =
-        bAir ? CRntString("air") + CRntString(weapon.m_szInitAction) : CRntString(weapon.m_szInitAction);
-    const bool bStarted = pAnim->SetAction(sAction, IsSecondaryThrowForced(), false, false) != nullptr;
+    const bool bStarted = secondary_weapons::StartHoldAction(GetAnimation(), bAir, weapon.m_szBusy,
+                                                             weapon.m_szInitAction, IsSecondaryThrowForced());
     if (bStarted && m_iActiveSecondary == E_WEAPON_BATS) FaceThreats(0);
 }
 
@@ -297,15 +294,9 @@ void CIlvaroAttackComponent::EndSecondaryWeapon() {
     CPlayerAttackComponent::EndSecondaryWeapon();
     if (!IsWeapon(m_iActiveSecondary) || GetCurrentAmmo() < 1) return;
     const SWeapon& weapon = kWeapons[m_iActiveSecondary];
-    CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr || !pAnim->CurrentActionNameContains(weapon.m_szBusy)) return;
     PROJECT_ASSERT(m_pOwner != nullptr);
-    const bool bAir = secondary_weapons::IsAirThrow(*m_pOwner, GetMovement());
-    pAnim->SetAction(bAir ? CRntString("air") + CRntString(weapon.m_szEndAction) : CRntString(weapon.m_szEndAction),
-                     false, false, false);
-    if (bAir) {
-        if (CPlayerMovement* pPlayerMovement = GetPlayerMovement()) pPlayerMovement->SetDoubleJumpSpent(true);
-    }
+    secondary_weapons::PlayEndAction(*m_pOwner, GetAnimation(), GetMovement(), GetPlayerMovement(), weapon.m_szBusy,
+                                     weapon.m_szEndAction, false);
 }
 
 // ---- Per frame and events

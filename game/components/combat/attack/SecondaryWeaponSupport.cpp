@@ -8,8 +8,10 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
+#include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/TrackRange.h"
 #include "game/world/fx/FXComponent.h"
@@ -26,6 +28,24 @@ bool IsAirThrow(const CEntity& owner, CMovementComponent* pMovement) {
     bool bFound = false;
     pMovement->ProjectToFloor(vFloor, owner.GetPosition(), kFloorProbeDepth, bFound);
     return owner.GetPosition().y - vFloor.y > kAirThrowHeight;
+}
+
+bool StartHoldAction(CAnimationComponent* pAnim, bool bAir, const char* szBusy, const char* szInit, bool bForced) {
+    if (pAnim == nullptr || pAnim->CurrentActionNameContains(szBusy)) return false;
+    const CRntString sAction = bAir ? CRntString("air") + CRntString(szInit) : CRntString(szInit);
+    return pAnim->SetAction(sAction, bForced, false, false) != nullptr;
+}
+
+void PlayEndAction(const CEntity& owner, CAnimationComponent* pAnim, CMovementComponent* pMovement,
+                   CPlayerMovement* pPlayerMovement, const char* szBusy, const char* szEnd, bool bForced) {
+    if (pAnim == nullptr || !pAnim->CurrentActionNameContains(szBusy)) return;
+    const bool bAir = IsAirThrow(owner, pMovement);
+    pAnim->SetAction(bAir ? CRntString("air") + CRntString(szEnd) : CRntString(szEnd), bForced, false, false);
+    if (bAir && pPlayerMovement != nullptr) pPlayerMovement->SetDoubleJumpSpent(true);
+}
+
+bool IsShowTrackOn(const CEntity& owner, CAnimationComponent& anim, const char* szTrack) {
+    return owner.GetCharClass<CCharClass>() != nullptr && anim.FindEventAt(-1, CRntString(szTrack)) != nullptr;
 }
 
 bool NodePosition(const CEntity& owner, const CRntString& sNode, CVector3D& vOut) {

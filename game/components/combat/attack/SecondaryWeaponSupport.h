@@ -13,6 +13,7 @@ class CComponent;
 class CEntity;
 class CMagicComponent;
 class CMovementComponent;
+class CPlayerMovement;
 class CProps;
 
 namespace secondary_weapons {
@@ -24,6 +25,14 @@ constexpr float kFloorProbeDepth = 1000.0f;
 
 // In the air and either rising or more than kAirThrowHeight above the floor below (false without movement).
 bool IsAirThrow(const CEntity& owner, CMovementComponent* pMovement);
+// The hold's start: the init action ("air" + it in the air) unless the busy action runs; true when
+// it started. Nothing without animation.
+bool StartHoldAction(CAnimationComponent* pAnim, bool bAir, const char* szBusy, const char* szInit, bool bForced);
+// The end action ("air" + it in the air, which spends the double jump) while the busy action runs.
+void PlayEndAction(const CEntity& owner, CAnimationComponent* pAnim, CMovementComponent* pMovement,
+                   CPlayerMovement* pPlayerMovement, const char* szBusy, const char* szEnd, bool bForced);
+// Whether the show track has a key at the current frame (false without the owner's class).
+bool IsShowTrackOn(const CEntity& owner, CAnimationComponent& anim, const char* szTrack);
 // The world position of the owner's model node; false (vOut untouched) without model or node.
 bool NodePosition(const CEntity& owner, const base::global::CRntString& sNode, base::math::CVector3D& vOut);
 // The entity's "MOVEMENT" component, or null.

@@ -155,25 +155,18 @@ void CVarenAttackComponent::HoldSecondaryWeapon() {
     m_bAirThrow = false;
     const bool bAir = secondary_weapons::IsAirThrow(*m_pOwner, GetMovement());
     if (bAir) m_bAirThrow = true;
-    CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr || pAnim->CurrentActionNameContains(weapon.m_szBusy)) return;
-    const CRntString sAction =
-        bAir ? CRntString("air") + CRntString(weapon.m_szInitAction) : CRntString(weapon.m_szInitAction);
-    if (pAnim->SetAction(sAction, IsSecondaryThrowForced(), false, false) != nullptr) FaceThreats(weapon.m_iFaceInput);
+    if (secondary_weapons::StartHoldAction(GetAnimation(), bAir, weapon.m_szBusy, weapon.m_szInitAction,
+                                           IsSecondaryThrowForced()))
+        FaceThreats(weapon.m_iFaceInput);
 }
 
 void CVarenAttackComponent::EndSecondaryWeapon() {
     CPlayerAttackComponent::EndSecondaryWeapon();
     if (!IsArmed(m_iActiveSecondary)) return;
     const SWeapon& weapon = kWeapons[m_iActiveSecondary];
-    CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr || !pAnim->CurrentActionNameContains(weapon.m_szBusy)) return;
-    const bool bAir = secondary_weapons::IsAirThrow(*m_pOwner, GetMovement());
-    pAnim->SetAction(bAir ? CRntString("air") + CRntString(weapon.m_szEndAction) : CRntString(weapon.m_szEndAction),
-                     true, false, false);
-    if (bAir) {
-        if (CPlayerMovement* pPlayerMovement = GetPlayerMovement()) pPlayerMovement->SetDoubleJumpSpent(true);
-    }
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    secondary_weapons::PlayEndAction(*m_pOwner, GetAnimation(), GetMovement(), GetPlayerMovement(), weapon.m_szBusy,
+                                     weapon.m_szEndAction, true);
 }
 
 // ---- Per frame, messages and events
@@ -183,8 +176,7 @@ void CVarenAttackComponent::Update(float fElapsed) {
     CAnimationComponent* pAnim = GetAnimation();
     if (pAnim == nullptr || !IsWeapon(m_iActiveSecondary)) return;
     PROJECT_ASSERT(m_pOwner != nullptr);
-    const bool bShow = m_pOwner->GetCharClass<CCharClass>() != nullptr &&
-                       pAnim->FindEventAt(-1, CRntString(kWeapons[m_iActiveSecondary].m_szShowTrack)) != nullptr;
+    const bool bShow = secondary_weapons::IsShowTrackOn(*m_pOwner, *pAnim, kWeapons[m_iActiveSecondary].m_szShowTrack);
     if (bShow) {
         ShowProp(m_iActiveSecondary);
     } else {
