@@ -182,8 +182,14 @@ void CAIComponent::UpdateIgnored(float fElapsed) {
 }
 
 void CAIComponent::IgnoreFor(float fSeconds) {
+    m_bIgnored = true;
     m_bIgnoreTimerOn = true;
     m_fIgnoreTime = fSeconds;
+}
+
+void CAIComponent::SetIgnored(bool bIgnored) {
+    m_bIgnored = bIgnored;
+    m_bIgnoreTimerOn = false;
 }
 
 bool CAIComponent::IsResting() const {

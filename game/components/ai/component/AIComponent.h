@@ -186,8 +186,11 @@ public:
     bool IsInsideCombatZone() const { return m_bInsideCombatZone; }
     bool MustLeaveCombatZone() const { return m_bMustLeaveCombatZone; }
     void SetMustLeaveCombatZone() { m_bMustLeaveCombatZone = true; }
-    // A timed ignore of the seconds (the script's "IgnoreAIFor").
+    // A timed ignore of the seconds (the script's "IgnoreAIFor"): ignored at once.
     void IgnoreFor(float fSeconds);
+    // The ignore flag set to the value, the timed ignore stopped (the script's "IgnoreAI"); the
+    // next update computes the flag again.
+    void SetIgnored(bool bIgnored);
     void SetKeepInCombatZone(bool bKeep) { m_bKeepInCombatZone = bKeep; }
     bool GetKeepInCombatZone() const { return m_bKeepInCombatZone; }
     float GetOutsideCombatZoneTime() const { return m_fOutsideCombatZoneTime; }

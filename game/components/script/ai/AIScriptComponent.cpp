@@ -5,6 +5,7 @@
 
 #include "base/log/Assert.h"
 #include "game/components/ai/component/AIComponent.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/life/captions/TauntComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/core/entity/Entity.h"
@@ -16,14 +17,11 @@ DEFINE_TYPE(CAIScriptComponent) {}
 namespace {
 
 // Binds the reference to the owner's component under the key when it is empty or dead and
-// the component is of the class (by type, or by class name when the type is not given).
-void Rebind(base::global::CWeakPtr<CTypedObject>& reference, CEntity& owner, const char* pKey, const CType* pType,
-            const char* pClassName) {
+// the component is of the type.
+void Rebind(base::global::CWeakPtr<CTypedObject>& reference, CEntity& owner, const char* pKey, const CType* pType) {
     if (reference.Get() != nullptr) return;
-    CComponent* pFound =
-        pType != nullptr ? owner.GetComponentByName(pKey) : owner.GetComponentOfClass(CRntString(pKey), pClassName);
-    if (pType != nullptr && !CTypedObject::IsA(pFound, pType)) pFound = nullptr;
-    reference.Assign(pFound != nullptr ? pFound->GetWeakRefTarget() : nullptr);
+    CComponent* pFound = owner.GetComponentByName(pKey);
+    reference.Assign(CTypedObject::IsA(pFound, pType) ? pFound->GetWeakRefTarget() : nullptr);
 }
 
 }  // namespace
@@ -36,15 +34,17 @@ CAIScriptComponent::~CAIScriptComponent() {
 
 bool CAIScriptComponent::BindSiblings() {
     if (!CWalkingEntityScriptComponent::BindSiblings()) return false;
-    Rebind(m_AI, *m_pOwner, "AI", CAIComponent::GetStaticType(), nullptr);
-    Rebind(m_AIAttack, *m_pOwner, "ATTACK", nullptr, "CAIAttackComponent");
-    Rebind(m_Taunt, *m_pOwner, "TAUNT", CTauntComponent::GetStaticType(), nullptr);
+    Rebind(m_AI, *m_pOwner, "AI", CAIComponent::GetStaticType());
+    Rebind(m_AIAttack, *m_pOwner, "ATTACK", CAIAttackComponent::GetStaticType());
+    Rebind(m_Taunt, *m_pOwner, "TAUNT", CTauntComponent::GetStaticType());
     return GetAI() != nullptr;
 }
 
 CAIComponent* CAIScriptComponent::GetAI() const { return static_cast<CAIComponent*>(m_AI.Get()); }
 
-CComponent* CAIScriptComponent::GetAIAttack() const { return static_cast<CComponent*>(m_AIAttack.Get()); }
+CAIAttackComponent* CAIScriptComponent::GetAIAttack() const {
+    return static_cast<CAIAttackComponent*>(m_AIAttack.Get());
+}
 
 CTauntComponent* CAIScriptComponent::GetTaunt() const { return static_cast<CTauntComponent*>(m_Taunt.Get()); }
 

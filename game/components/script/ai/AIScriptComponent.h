@@ -1,18 +1,19 @@
 // CAIScriptComponent: the script component of enemies. The walking-entity
 // script component plus the methods through which an enemy's namespace steers
-// its brain: the AI on and off, its ignore time, taunts, the crazy state,
-// energy drops, forbidden attacks, dodges and the attack order. A call is
-// first offered to the AI component's own script-method hook.
+// its brain: the AI on and off, its ignore flag, attacks, go-to requests,
+// taunts, the crazy state, energy drops, forbidden attacks, dodges and the
+// attack order. A call is first offered to the AI component's own
+// script-method hook.
 //
-// Holds the owner's "AI" (a CAIComponent), "ATTACK" (a CAIAttackComponent, by
-// class name) and "TAUNT" (a CTauntComponent) by weak reference. Main thread
-// only.
+// Holds the owner's "AI" (a CAIComponent), "ATTACK" (a CAIAttackComponent) and
+// "TAUNT" (a CTauntComponent) by weak reference. Main thread only.
 #pragma once
 
 #include "base/global/WeakPtr.h"
 #include "game/components/script/ScriptMethodTable.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 
+class CAIAttackComponent;
 class CAIComponent;
 class CTauntComponent;
 
@@ -33,7 +34,7 @@ public:
 
     // The references while their components live, else null.
     CAIComponent* GetAI() const;
-    CComponent* GetAIAttack() const;
+    CAIAttackComponent* GetAIAttack() const;
     CTauntComponent* GetTaunt() const;
 
 protected:

@@ -5,7 +5,11 @@
 
 #include "base/file/RntFile.h"
 #include "base/global/RntList.h"
+#include "base/math/Vector3D.h"
+#include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/combat/enemy/AISuccubusAttack.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/LifeComponent.h"
@@ -79,6 +83,62 @@ int IgnoreAIFor(CAIScriptComponent& script, SScriptCallArgs& args, CScriptMethod
     if (pAI == nullptr || args.m_values.ReadFormatFromStart("f", &fSeconds) == 0) return 0;
     pAI->IgnoreFor(fSeconds);
     return 0;
+}
+
+int IgnoreAI(CAIScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
+    CAIComponent* pAI = script.GetAI();
+    uint8_t uIgnored = 0;
+    if (pAI == nullptr || args.m_values.ReadFormatFromStart("b", &uIgnored) == 0) return 0;
+    pAI->SetIgnored(uIgnored != 0);
+    return 0;
+}
+
+// The named attack of the AI's enemy definition, launched unforced.
+int StartAttack(CAIScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
+    CAIComponent* pAI = script.GetAI();
+    CAIAttackComponent* pAttack = script.GetAIAttack();
+    TText acName = {};
+    if (pAI == nullptr || pAttack == nullptr || args.m_values.ReadFormatFromStart("s", acName) == 0) return 0;
+    const CEnemyDefinition* pDefinition = pAI->GetEnemyDefinition();
+    // An AI whose definition was never found has no attacks.
+    if (pDefinition == nullptr) return 0;
+    if (CAttackDefinition* pFound = pDefinition->FindAttack(CRntString(acName))) pAttack->LaunchAttack(pFound, false);
+    return 0;
+}
+
+int EndAttack(CAIScriptComponent& script, SScriptCallArgs&, CScriptMethodResults&) {
+    if (CAIAttackComponent* pAttack = script.GetAIAttack()) pAttack->EndAttack();
+    return 0;
+}
+
+// The go-to requests: target, exact-position flag and speed, then as many texts as the row's
+// letters carry (the arrive action, the arrive callback); the others stay empty.
+int RequestGoTo(CAIScriptComponent& script, SScriptCallArgs& args, int iTexts) {
+    CAIComponent* pAI = script.GetAI();
+    base::math::CVector3D vTarget;
+    uint8_t uExact = 0;
+    float fSpeed = 0.0f;
+    TText acAction = {};
+    TText acCallback = {};
+    if (pAI == nullptr ||
+        args.m_values.ReadFormatFromStart("fffbf", &vTarget.x, &vTarget.y, &vTarget.z, &uExact, &fSpeed) == 0)
+        return 0;
+    if (iTexts >= 1) args.m_values.ReadFormat("s", acAction);
+    if (iTexts >= 2) args.m_values.ReadFormat("s", acCallback);
+    pAI->GoTo(vTarget, fSpeed, uExact != 0, CRntString(acAction), CRntString(acCallback));
+    return 0;
+}
+
+int GoTo(CAIScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
+    return RequestGoTo(script, args, 0);
+}
+
+int GoToAndAction(CAIScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
+    return RequestGoTo(script, args, 1);
+}
+
+int GoToAndActionAndCallback(CAIScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
+    return RequestGoTo(script, args, 2);
 }
 
 int EndCrazy(CAIScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
@@ -157,11 +217,17 @@ const TRow kRows[] = {
     {"DisableAI", "", DisableAI},
     {"PlaySpecificTaunt", "s", PlaySpecificTaunt},
     {"PlayRandomTaunt", "s", PlayRandomTaunt},
+    {"StartAttack", "s", StartAttack},
     {"IgnoreAIFor", "f", IgnoreAIFor},
+    {"IgnoreAI", "b", IgnoreAI},
+    {"GoTo", "fffbf", GoTo},
+    {"GoToAndAction", "fffbfs", GoToAndAction},
+    {"GoToAndActionAndCallback", "fffbfss", GoToAndActionAndCallback},
+    {"EndAttack", "", EndAttack},
     {"EndCrazy", "b", EndCrazy},
-    {"Elevate", "", Elevate},
     {"AppearNearPlayer", "", AppearNearPlayer},
     {"StorePlayerPosition", "", StorePlayerPosition},
+    {"Elevate", "", Elevate},
     {"CancelAttackOrder", "", CancelAttackOrder},
     {"ForceDodge", "", ForceDodge},
     {"DropSpecificEnergy", "ff", DropSpecificEnergy},
