@@ -240,6 +240,8 @@ TEST_F(SuccubusAttackTest, TheScriptMethodsReachTheAttack) {
     points.m_values.WriteFormat("fffffffff", 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f);
     CallScript(pScript, "StartElectrify", points, "fffffffff");
     EXPECT_TRUE(m_pAttack->IsElectrifying());
+    EXPECT_EQ(m_pAttack->GetElectrifyPoint(0), CVector3D(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(m_pAttack->GetElectrifyPoint(1), CVector3D(4.0f, 5.0f, 6.0f));
     EXPECT_EQ(m_pAttack->GetElectrifyPoint(2), CVector3D(7.0f, 8.0f, 9.0f));
     CallScript(pScript, "EndElectrify");
     EXPECT_FALSE(m_pAttack->IsElectrifying());
