@@ -19,11 +19,11 @@
 #include "game/components/script/ai/AIReaverScript.h"
 #include "game/components/script/ai/AIScriptComponent.h"
 #include "game/components/script/ai/AISuccubusScript.h"
-#include "tests/game/components/script/ScriptMethodTestSupport.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/script/LuaArgsPack.h"
 #include "game/core/script/ScriptVector.h"
 #include "game/world/teams/TeamManager.h"
+#include "tests/game/components/script/ScriptMethodTestSupport.h"
 #include "tests/support/ai/TestEnemyDefinition.h"
 
 using base::global::CRntString;
