@@ -100,6 +100,10 @@ public:
     bool SpawnPieces(CProps& params, const base::global::CRntString& sKind);
     // Id 161: "casquery" pieces, then the blood sound.
     void ExplodeZombie(CProps& params);
+    // Id 149: a "bone" thrown from a node of the model at the entity's target.
+    void ThrowBone(CProps& params);
+    // Id 169: turns the in-game travel book's model viewer.
+    static void SetModelViewerRotation(CProps& params);
 
     // The player's bars and values read with "Also In Grab": false while the player's GRAB is on.
     static bool PlayerValuesAllowed(CEntity* pPlayer, CProps& params);

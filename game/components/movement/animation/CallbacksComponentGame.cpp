@@ -6,8 +6,10 @@
 #include "base/log/Assert.h"
 #include "base/math/Random.h"
 #include "engine/items/effects/RagdollEffect.h"
+#include "game/components/ai/target/TargetComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
+#include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/LifeComponent.h"
@@ -16,8 +18,10 @@
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/CallbackParams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/movers/FakePhysicsMovement.h"
 #include "game/components/movement/player/IlvaroMovement.h"
+#include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
@@ -29,12 +33,14 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/flow/modes/IngameMode.h"
 #include "game/flow/qte/QTE.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
+#include "gui/widgets/Model3D.h"
 #include "gui/widgets/ProgressBar.h"
 
 using base::global::CRntString;
@@ -261,6 +267,8 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
         // ---- Spawning and special movement
         case 161: ExplodeZombie(params); return true;
         case 193: SpawnPieces(params, CRntString("casquerywood")); return true;
+        case 149: ThrowBone(params); return true;
+        case 169: SetModelViewerRotation(params); return true;
         case 227: {
             auto* pMovement = m_pOwner->GetComponent<CIlvaroMovement>(CRntString("MOVEMENT"));
             if (pMovement != nullptr) pMovement->HangFromEdgeAsWolf();
@@ -318,6 +326,73 @@ bool CCallbacksComponent::SpawnPieces(CProps& params, const CRntString& sKind) {
         if (pLife != nullptr) pLife->Kill(true, ReadBool(params, "Set Player As Instigator", false));
     }
     return true;
+}
+
+void CCallbacksComponent::ThrowBone(CProps& params) {
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    const CTargetComponent* pTargets = CTargetComponent::Of(m_pOwner);
+    CEntity* pTarget = pTargets != nullptr ? pTargets->GetTarget() : nullptr;
+    if (pTarget == nullptr) {
+        CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
+        if (pPlayer == m_pOwner) return;
+        pTarget = pPlayer;
+    }
+    auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_REF_MODEL_UPDATER));
+    if (pTarget == nullptr || pModel == nullptr) return;
+
+    CRntString sBone = ReadString(params, "Bone");
+    if (sBone.IsEmpty()) sBone = CRntString("DC_Root");
+    const CVector3D vMin(ReadFloat(params, "MinSpeedX", 0.0f), ReadFloat(params, "MinSpeedY", 0.0f),
+                         ReadFloat(params, "MinSpeedZ", 0.0f));
+    const CVector3D vMax(ReadFloat(params, "MaxSpeedX", 0.0f), ReadFloat(params, "MaxSpeedY", 0.0f),
+                         ReadFloat(params, "MaxSpeedZ", 0.0f));
+    const CRntString sMesh = ReadString(params, "Mesh To Show");
+    const bool bInverted = ReadBool(params, "Throw Inverted To Entity Angle", false);
+    const bool bDamagePlayer = ReadBool(params, "Damage Player", false);
+    const bool bIgnoreScenario = ReadBool(params, "Ignore Collision With Scenario", true);
+
+    CVector3D vFrom = m_pOwner->GetPosition();
+    pModel->GetNodePosition(vFrom, base::global::CStrId(sBone.CStr()));
+    CEntity* pBone = CCharClassManager::GetInstance()->CreateEntity(CRntString("bone"), CRntString("bones"), true, true,
+                                                                    true, false);
+    // A level without the class throws nothing.
+    if (pBone == nullptr) return;
+    if (pManager != nullptr && pManager->GetScenario() != nullptr) pBone->SetScenario(pManager->GetScenario());
+    pBone->SetPosition(false, vFrom);
+    pBone->SetDirection(CVector3D());
+    if (!sMesh.IsEmpty()) {
+        if (CModelUpdaterComponent* pBoneModel = CModelUpdaterComponent::Of(pBone))
+            pBoneModel->SetMeshVisible(base::global::CStrId(sMesh.CStr()), true);
+    }
+    auto* pFlight = pBone->GetComponent<CThrowingWeaponMovement>(CRntString("MOVEMENT"));
+    if (pFlight == nullptr) return;
+    float fSide = m_pOwner->GetDirection().y > 0.0f ? 1.0f : -1.0f;
+    if (bInverted) fSide = -fSide;
+    pFlight->m_vVelocity = CVector3D(base::math::RandomRange(vMin.x, vMax.x) * fSide,
+                                     base::math::RandomRange(vMin.y, vMax.y), base::math::RandomRange(vMin.z, vMax.z));
+    pFlight->m_bHitScenario = !bIgnoreScenario;
+    if (!bDamagePlayer) pFlight->m_uTargetFactions &= ~uint32_t(CFactionComponent::E_FACTION_PLAYERS);
+    pFlight->SetOwner(m_pOwner);
+    pFlight->SetInstigator(m_pOwner);
+    pFlight->SetTarget(pTarget);
+    CLifeComponent::SDamageInfo damage;
+    damage.m_fDamage = 10.0f;
+    damage.m_iDamageType = 2;
+    damage.m_pAttacker = m_pOwner;
+    pFlight->m_DamageInfo = damage;
+    pFlight->SetEnabled(true);
+}
+
+void CCallbacksComponent::SetModelViewerRotation(CProps& params) {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    auto* pIngame =
+        pManager != nullptr ? dynamic_cast<CIngameMode*>(pManager->GetGameMode(CRntString("INGAME"))) : nullptr;
+    GUI::CModel3D* pViewer = pIngame != nullptr ? pIngame->GetTravelBookModelViewer() : nullptr;
+    if (pViewer == nullptr) return;
+    // The viewer turns its model about the vertical axis only; it keeps no tilt and no raw mark.
+    pViewer->SetAngle(ReadFloat(params, "Y", 0.0f));
+    pViewer->Redraw();
 }
 
 void CCallbacksComponent::ExplodeZombie(CProps& params) {

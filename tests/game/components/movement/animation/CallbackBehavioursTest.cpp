@@ -1,6 +1,6 @@
 // The callbacks component's own behaviours in a game manager's world: the sound
 // events and their name choice, the looping sounds' pitch lock, the player's
-// life, magic and ammunition values, component switches, debris pieces, the callback
+// life, magic and ammunition values, component switches, debris pieces, thrown bones, the callback
 // camera shake, the camera's planes and the checkpoint save.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
 #include "game/components/camera/CameraComponent.h"
+#include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
@@ -22,6 +23,7 @@
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/movers/FakePhysicsMovement.h"
 #include "game/components/objects/sound/PositionalSoundComponent.h"
+#include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/IEntityWorld.h"
@@ -317,6 +319,69 @@ TEST_F(CallbackBehavioursTest, PiecesAreTwiceTheCountWithShortBouncyLives) {
     EXPECT_EQ(iPieces, 6);
     EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), iBefore + 6);
     EXPECT_TRUE(pActor->GetComponents().GetCount() > 0);
+}
+
+TEST_F(CallbackBehavioursTest, ABoneFliesAtTheTargetFromTheFacingSide) {
+    CEntity* pActor = MakeActor("Skeleton01", "class Skeleton01\n");
+    Add(pActor, "CModelUpdaterComponent", "MODELUPDATER");
+    RegisterClass("class bone\ncomponent MOVEMENT CThrowingWeaponMovement 0 0\n");
+    CEntity* pPlayer = Filed("Hero");
+    m_pManager->MarkAsPlayer(pPlayer);
+    CProps block;
+    block.SetFloat(CRntString("MinSpeedX"), 100.0f);
+    block.SetFloat(CRntString("MaxSpeedX"), 200.0f);
+    block.SetFloat(CRntString("MinSpeedY"), 300.0f);
+    block.SetFloat(CRntString("MaxSpeedY"), 400.0f);
+
+    struct SCase {
+        float fYaw;
+        bool bInverted;
+        float fSide;
+    };
+    for (const SCase& c : {SCase{1.5f, false, 1.0f}, SCase{-1.5f, false, -1.0f}, SCase{1.5f, true, -1.0f}}) {
+        pActor->SetDirection(base::math::CVector3D(0.0f, c.fYaw, 0.0f));
+        block.SetBool(CRntString("Throw Inverted To Entity Angle"), c.bInverted);
+        const int32_t iBefore = m_pManager->GetLooseEntities().GetCount();
+        Fire(149, block);
+        ASSERT_EQ(m_pManager->GetLooseEntities().GetCount(), iBefore + 1);
+        CEntity* pBone = nullptr;
+        for (CEntity* pEntity : m_pManager->GetLooseEntities()) pBone = pEntity;
+        auto* pFlight = pBone->GetComponent<CThrowingWeaponMovement>(CRntString("MOVEMENT"));
+        ASSERT_NE(pFlight, nullptr);
+        const float fX = pFlight->m_vVelocity.x * c.fSide;
+        EXPECT_TRUE(fX >= 100.0f && fX <= 200.0f) << c.fYaw << " " << c.bInverted << ": " << pFlight->m_vVelocity.x;
+        EXPECT_TRUE(pFlight->m_vVelocity.y >= 300.0f && pFlight->m_vVelocity.y <= 400.0f);
+        EXPECT_FLOAT_EQ(pFlight->m_vVelocity.z, 0.0f);
+        EXPECT_EQ(pFlight->GetTarget(), pPlayer) << "no target component: the player";
+        EXPECT_EQ(pFlight->GetInstigator(), pActor);
+        EXPECT_FALSE(pFlight->m_bHitScenario);
+        EXPECT_EQ(pFlight->m_uTargetFactions & uint32_t(CFactionComponent::E_FACTION_PLAYERS), 0u);
+        EXPECT_FLOAT_EQ(pFlight->m_DamageInfo.m_fDamage, 10.0f);
+        EXPECT_EQ(pFlight->m_DamageInfo.m_iDamageType, 2);
+        EXPECT_EQ(pFlight->m_DamageInfo.m_pAttacker, pActor);
+    }
+
+    // A bone that may hurt the player and meets the scenario.
+    block.SetBool(CRntString("Damage Player"), true);
+    block.SetBool(CRntString("Ignore Collision With Scenario"), false);
+    Fire(149, block);
+    CEntity* pLast = nullptr;
+    for (CEntity* pEntity : m_pManager->GetLooseEntities()) pLast = pEntity;
+    auto* pFlight = pLast->GetComponent<CThrowingWeaponMovement>(CRntString("MOVEMENT"));
+    ASSERT_NE(pFlight, nullptr);
+    EXPECT_TRUE(pFlight->m_bHitScenario);
+    EXPECT_NE(pFlight->m_uTargetFactions & uint32_t(CFactionComponent::E_FACTION_PLAYERS), 0u);
+}
+
+TEST_F(CallbackBehavioursTest, ThePlayerThrowsNoBoneAtItself) {
+    CEntity* pActor = MakeActor("Hero", "class Hero\n");
+    Add(pActor, "CModelUpdaterComponent", "MODELUPDATER");
+    RegisterClass("class bone\ncomponent MOVEMENT CThrowingWeaponMovement 0 0\n");
+    m_pManager->MarkAsPlayer(pActor);
+    const int32_t iBefore = m_pManager->GetLooseEntities().GetCount();
+    CProps block;
+    Fire(149, block);
+    EXPECT_EQ(m_pManager->GetLooseEntities().GetCount(), iBefore);
 }
 
 // Projects every point to (10, 10).
