@@ -60,7 +60,9 @@ void AddStyle(lua_State* pState, CMessageManager& messages, GUI::CDisplayObject*
 
 int GuiAddMessageStyle(lua_State* pState) {
     GUI::CDisplayObject* pObject = GetDisplayObjectArg(pState, 2);
-    if (pObject == nullptr) return 0;
+    // The root is no style's: a style's object goes with the style, and the
+    // GUI manager holds the root to the end.
+    if (pObject == nullptr || pObject == CGUIManager::GetInstance()->GetRoot()) return 0;
     const char* pszName = nullptr;
     if (!LuaReadArgs(pState, "s__", &pszName)) return 0;
     ScriptCheckTableKeys(pState, 3);

@@ -108,8 +108,11 @@ TEST_F(GuiMessageMenuFunctionsTest, MessagesTakeIdsInTurnAndUnknownStylesAnswerM
     EXPECT_EQ(Eval("GUI.ShowMessage('Hint', 'Before')"), "-1") << "no message manager before the main menu";
     CMessageManager& messages = Messages();
     Container("HintBox");
-    Ok("GUI.AddMessageStyle('Hint', 'HintBox', {Time = 0})");
+    Ok("GUI.AddMessageStyle('Hint', 'HintBox', {Time = 0}) GUI.AddMessageStyle('Whole', '[Root]', {})"
+       "GUI.AddMessageStyle('Nowhere', 'NoBox', {})");
     ASSERT_NE(messages.FindStyle("Hint"), nullptr);
+    EXPECT_EQ(messages.FindStyle("Whole"), nullptr) << "the root is no style's object";
+    EXPECT_EQ(messages.FindStyle("Nowhere"), nullptr);
     EXPECT_EQ(Eval("GUI.ShowMessage('NoStyle', 'Lost')"), "-1");
     Ok("GUI.HideMessage(-1)");
     Ok("first = GUI.ShowMessage('Hint', 'One', {Priority = 1}) second = GUI.ShowMessage('Hint', 'Two', 5)");
