@@ -442,7 +442,8 @@ void CGUIManager::AddFont(const char* pszName, const char* pszFontFile, const ch
     SFontInfo info;
     info.m_sFontFile = CRntString(pszFontFile != nullptr ? pszFontFile : "");
     info.m_sSecondName = CRntString(pszSecondName != nullptr ? pszSecondName : "");
-    info.m_iKind = iKind;
+    // Outline kinds are 0 to 2; any other is none.
+    info.m_iKind = iKind >= 0 && iKind <= 2 ? iKind : 0;
     info.m_bFlag = bFlag;
     m_fonts.Insert(pszName, info);
     if (info.m_sFontFile.IsEmpty()) return;

@@ -66,8 +66,12 @@ void CSpriteSheetItem::SetFrameProperties(uint32_t uFrame, CProps& props) {
     static const CRntString s_uPixelOffset("UPixelOffset"), s_vPixelOffset("VPixelOffset");
     static const CRntString s_uPixelScale("UPixelScale"), s_vPixelScale("VPixelScale");
 
-    while (m_frames.GetCount() <= uFrame)
-        if (!m_frames.PushBack(STexUV())) return;
+    // One growth to the index: a refused one changes nothing.
+    const uint32_t uOldCount = m_frames.GetCount();
+    if (uFrame >= uOldCount) {
+        if (m_frames.GrowToIndex(uFrame) == nullptr) return;
+        for (uint32_t i = uOldCount; i <= uFrame; ++i) m_frames[i] = STexUV();
+    }
     STexUV& frame = m_frames[uFrame];
 
     const char* pSource = nullptr;

@@ -59,13 +59,16 @@ int32_t CTrackSet::FindTrackIndex(const CRntString& sPropertyName) const {
 void CTrackSet::ReplaceTrack(IDisplayObjectTrack* pTrack) {
     PROJECT_ASSERT(pTrack != nullptr);
     const int32_t iIndex = FindTrackIndex(pTrack->GetPropertyName());
-    if (iIndex >= 0) {
-        const uint32_t uLast = m_tracks.GetCount() - 1;
-        base::mem::Delete(m_tracks[static_cast<uint32_t>(iIndex)]);
-        m_tracks[static_cast<uint32_t>(iIndex)] = m_tracks[uLast];
-        m_tracks.Resize(uLast);
-    }
+    if (iIndex >= 0) RemoveTrack(iIndex);
     if (!m_tracks.PushBack(pTrack)) base::mem::Delete(pTrack);
+}
+
+void CTrackSet::RemoveTrack(int32_t iIndex) {
+    PROJECT_ASSERT(iIndex >= 0 && static_cast<uint32_t>(iIndex) < m_tracks.GetCount());
+    const uint32_t uLast = m_tracks.GetCount() - 1;
+    base::mem::Delete(m_tracks[static_cast<uint32_t>(iIndex)]);
+    m_tracks[static_cast<uint32_t>(iIndex)] = m_tracks[uLast];
+    m_tracks.Resize(uLast);
 }
 
 int32_t CTrackSet::ComputeLength() const {

@@ -33,6 +33,8 @@ public:
     // A track of the same property goes and the set's last track takes its
     // place; then the track (owned from now on) is appended.
     void ReplaceTrack(IDisplayObjectTrack* pTrack);
+    // The track at the index goes and the set's last track takes its place.
+    void RemoveTrack(int32_t iIndex);
     // The largest track length here and in the child sets.
     int32_t ComputeLength() const;
 

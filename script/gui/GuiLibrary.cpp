@@ -9,7 +9,9 @@
 // GetGui<Family>Functions), in the order of the library's table.
 #define GUI_SCRIPT_FAMILIES(FAMILY) \
     FAMILY(DisplayObject)           \
-    FAMILY(BindingEvent)
+    FAMILY(BindingEvent)            \
+    FAMILY(SkinSheet)               \
+    FAMILY(MessageMenu)
 
 #define GUI_SCRIPT_DECLARE_FAMILY(name) const luaL_Reg* GetGui##name##Functions();
 GUI_SCRIPT_FAMILIES(GUI_SCRIPT_DECLARE_FAMILY)

@@ -49,8 +49,8 @@ public:
     }
 };
 
-TEST_F(GuiFunctionsTest, TheTableHoldsThisFamilysFunctions) {
-    EXPECT_EQ(GetGuiScriptFunctionCount(), 32);
+TEST_F(GuiFunctionsTest, TheTableHoldsEveryFamilysFunctions) {
+    EXPECT_EQ(GetGuiScriptFunctionCount(), 71);
     EXPECT_EQ(Eval("type(GUI.CreateDisplayObject)"), "function");
     EXPECT_EQ(Eval("type(GUI.HACK_SetMinimapSelectorFocusEnabled)"), "function");
 }

@@ -122,6 +122,14 @@ void CMainMenuMode::BuildGUI() {
     modes::RefreshRoot();
 }
 
+void CMainMenuMode::ResetGUI(const CRntString& sMenuRootScript, const CRntString& sFirstScreen) {
+    modes::DeleteDisplay(m_mainMenu);
+    CLuaLibraryManager::GetInstance()->ReleaseLibrary(CRntString("mainmenu_root"));
+    m_sMenuRootScript = sMenuRootScript;
+    m_sFirstScreen = sFirstScreen;
+    BuildGUI();
+}
+
 void CMainMenuMode::Exit(const CRntString& sNext) {
     if (modes::SameName(sNext, "CREDITS")) {
         CallLuaFunction("mainmenu_root.SetLogoHidden", "");

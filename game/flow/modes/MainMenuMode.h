@@ -36,6 +36,9 @@ public:
     const base::global::CRntString& GetNextScreen() const { return m_sNextScreen; }
     const base::global::CRntString& GetMenuRootScript() const { return m_sMenuRootScript; }
     const base::global::CRntString& GetFirstScreen() const { return m_sFirstScreen; }
+    // Script "ResetMainMenuGUI": the main menu's object and its "mainmenu_root"
+    // library go; the menu is built again from the two scripts.
+    void ResetGUI(const base::global::CRntString& sMenuRootScript, const base::global::CRntString& sFirstScreen);
     // The "MainMenu" display object's handle, or null.
     GUI::CDisplayObject* GetMainMenu() const { return m_mainMenu.Get(); }
     CEntity* GetGUIResources() const { return m_wpGUIResources.Get(); }

@@ -87,3 +87,27 @@ TEST_F(MainMenuModeTest, AfterTheEndGameCreditsTheMenuIsBuiltAgain) {
     EXPECT_EQ(Calls().find("mainmenu_root.FadeInLogo"), std::string::npos);
     EXPECT_NE(m_GUI.Find("MainMenu"), nullptr);
 }
+
+TEST_F(MainMenuModeTest, ResetGUIBuildsTheMenuAgainFromTheNewScripts) {
+    Switch("MAINMENU");
+    const GUI::CDisplayObjectRef oldMenu(m_pMenu->GetMainMenu());
+    ASSERT_NE(oldMenu.Get(), nullptr);
+    m_GUI.m_gui.AddScreen("gui/scripts/menu_other.lua");
+    m_pMenu->ResetGUI(CRntString("gui/scripts/menu_other.lua"), CRntString("gui/scripts/OtherScreen.lua"));
+    EXPECT_EQ(oldMenu.Get(), nullptr) << "the old menu is released";
+    const SFrontDisplay* pMenu = m_GUI.Of(m_pMenu->GetMainMenu());
+    ASSERT_NE(pMenu, nullptr);
+    EXPECT_EQ(pMenu->sName, "MainMenu");
+    EXPECT_EQ(pMenu->sScript, "gui/scripts/menu_other.lua");
+    EXPECT_TRUE(pMenu->IsEnabled());
+    EXPECT_EQ(m_pMenu->GetMenuRootScript(), CRntString("gui/scripts/menu_other.lua"));
+    EXPECT_EQ(m_pMenu->GetFirstScreen(), CRntString("gui/scripts/OtherScreen.lua"));
+
+    // The one-shot next screen goes before the given one.
+    m_GUI.m_gui.AddScript("gui/scripts/nextscreen.lua", "");  // the store holds lower-case names
+    m_pMenu->SetNextScreen(CRntString("gui/scripts/NextScreen.lua"));
+    ClearCalls();
+    m_pMenu->ResetGUI(CRntString("gui/scripts/menu_other.lua"), CRntString("gui/scripts/OtherScreen.lua"));
+    EXPECT_NE(Calls().find("menu_root.PushItemByClassName(NextScreen)"), std::string::npos) << Calls();
+    EXPECT_EQ(m_pMenu->GetNextScreen(), CRntString(""));
+}
