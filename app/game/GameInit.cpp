@@ -41,6 +41,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/components/ai/AiStartup.h"
 #include "game/components/ai/target/TargetStartup.h"
+#include "game/components/enemies/necromancer/NecromancerStartup.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
@@ -638,6 +639,7 @@ void InitGame() {
     LinkTrapClasses();
     LinkGrabClasses();
     LinkAiClasses();
+    LinkNecromancerClasses();
     StartTargets();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
