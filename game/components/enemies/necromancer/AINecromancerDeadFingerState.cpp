@@ -74,7 +74,8 @@ bool CAINecromancerDeadFingerState::ActionContains(const char* pText) const {
 }
 
 void CAINecromancerDeadFingerState::Request(const char* pAction, bool bForce) {
-    if (CAnimationComponent* pAnimation = GetAnimation()) pAnimation->SetAction(CRntString(pAction), bForce, false, true);
+    if (CAnimationComponent* pAnimation = GetAnimation())
+        pAnimation->SetAction(CRntString(pAction), bForce, false, true);
 }
 
 void CAINecromancerDeadFingerState::TeleportIn() {

@@ -34,8 +34,8 @@ public:
     // The larger of the base distance and the crowd distance, times 1.3.
     float GetAttackDistance(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity) override;
     // The base band, moved up until its near end reaches the crowd distance.
-    void GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity,
-                          float& fNear, float& fFar) override;
+    void GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity, float& fNear,
+                          float& fFar) override;
     // The base bounds, grown by the seal ring, a live will-o'-the-wisp and the scythe throw.
     void GetEntityBounds(CEntity* pEntity, base::math::CBox& box) override;
     // The three phases.

@@ -39,10 +39,10 @@ constexpr float kThrowBehind = 950.0f;
 constexpr float kThrowAhead = 1350.0f;
 
 void Grow(base::math::CBox& box, const CVector3D& vPoint) {
-    box.m_vMin = CVector3D(std::min(box.m_vMin.x, vPoint.x), std::min(box.m_vMin.y, vPoint.y),
-                           std::min(box.m_vMin.z, vPoint.z));
-    box.m_vMax = CVector3D(std::max(box.m_vMax.x, vPoint.x), std::max(box.m_vMax.y, vPoint.y),
-                           std::max(box.m_vMax.z, vPoint.z));
+    box.m_vMin =
+        CVector3D(std::min(box.m_vMin.x, vPoint.x), std::min(box.m_vMin.y, vPoint.y), std::min(box.m_vMin.z, vPoint.z));
+    box.m_vMax =
+        CVector3D(std::max(box.m_vMax.x, vPoint.x), std::max(box.m_vMax.y, vPoint.y), std::max(box.m_vMax.z, vPoint.z));
 }
 
 }  // namespace
@@ -62,8 +62,8 @@ bool CEnemyDef_Necromancer::CollectAttacks(SAttackQuery& query, int32_t iPresetI
             // The phase-1 invocation repeats while the last launch was one.
             if (CAIComponent* pAI = CAIComponent::Of(query.GetOwner()))
                 pAI->GetBlackboard().SetBool(CRntString(kInvokeSection), CRntString(kPhase1Invocation), false);
-            static constexpr const char* const kSpawns[kSpawnPoints] = {"SP_NecroZombieCrawler", "SP_NecroSkeleton",
-                                                                        "", ""};
+            static constexpr const char* const kSpawns[kSpawnPoints] = {"SP_NecroZombieCrawler", "SP_NecroSkeleton", "",
+                                                                        ""};
             TryInvoke(query, iPresetIndex, kPhase1Invocation, kPhase1Limit, kSpawns);
         }
     }
@@ -90,7 +90,8 @@ bool CEnemyDef_Necromancer::TryScheduled(SAttackQuery& query, int32_t iPresetInd
     CBlackboard& blackboard = pAI->GetBlackboard();
     const CRntString sSection(pSection);
     bool bDone = false;
-    if (auto* pElement = blackboard.GetSections().Find(sSection)) pElement->GetValue()->GetBool(CRntString(pKey), bDone);
+    if (auto* pElement = blackboard.GetSections().Find(sSection))
+        pElement->GetValue()->GetBool(CRntString(pKey), bDone);
     if (bDone) return false;  // that invocation was made
     CAttackDefinition* pAttack = FindAttack(CRntString(pAttackName));
     if (pAttack == nullptr) return false;
@@ -103,7 +104,8 @@ bool CEnemyDef_Necromancer::TryScheduled(SAttackQuery& query, int32_t iPresetInd
     query.m_Candidates.PushBack(pAttack);
     blackboard.SetString(sSection, CRntString(kAttackNameKey), pKey);
     if (apSpawnPoints != nullptr) {
-        for (int32_t i = 0; i < kSpawnPoints; ++i) blackboard.SetString(sSection, CRntString(kSpawnKeys[i]), apSpawnPoints[i]);
+        for (int32_t i = 0; i < kSpawnPoints; ++i)
+            blackboard.SetString(sSection, CRntString(kSpawnKeys[i]), apSpawnPoints[i]);
     }
     return true;
 }

@@ -65,8 +65,7 @@ CNecromancerAIComponent::~CNecromancerAIComponent() {
 }
 
 CNecromancerAIComponent* CNecromancerAIComponent::From(CComponent* pComponent) {
-    return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CNecromancerAIComponent*>(pComponent)
-                                                         : nullptr;
+    return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CNecromancerAIComponent*>(pComponent) : nullptr;
 }
 
 CNecromancerAIComponent* CNecromancerAIComponent::Of(const CEntity* pEntity) {

@@ -46,8 +46,7 @@ bool CNecromancerAIComponent::CallScriptMethod(const CRntString& sName, SScriptC
     int32_t iMatch = 0;
     const auto is = [&](const char* pName, const char* pLetters) {
         if (std::strcmp(sName.CStr(), pName) != 0) return false;
-        iMatch = pArgs == nullptr ? -1
-                                  : std::strncmp(pArgs->m_szLetters, pLetters, SScriptCallArgs::kLetterSize) == 0;
+        iMatch = pArgs == nullptr ? -1 : std::strncmp(pArgs->m_szLetters, pLetters, SScriptCallArgs::kLetterSize) == 0;
         return true;
     };
     if (is("OnNecromancerDeadFingerDown", "s") || is("OnNecromancerDeadFingerUp", "s")) {

@@ -345,8 +345,8 @@ TEST_F(AttackDefinitionTest, KindsThatAskTheTargetOrTheEnemiesOwnComponents) {
         int32_t iMade;
         int32_t iMaxMade;
         bool bExpected;
-    } invocations[] = {{1, 2, 5, -1, true}, {2, 2, 0, -1, false}, {0, 2, 3, 3, false}, {0, 2, 2, 3, true},
-                       {0, 2, 0, 0, false}};
+    } invocations[] = {
+        {1, 2, 5, -1, true}, {2, 2, 0, -1, false}, {0, 2, 3, 3, false}, {0, 2, 2, 3, true}, {0, 2, 0, 0, false}};
     for (const auto& c : invocations) {
         pNecroAI->m_InvokedEntities.Clear();
         for (int32_t i = 0; i < c.iAlive; ++i)

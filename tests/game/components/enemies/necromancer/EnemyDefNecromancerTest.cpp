@@ -14,12 +14,14 @@
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AIState.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
+#include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/reactions/AIReactionComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/state/InitialState.h"
 #include "game/core/state/StateMachine.h"
 #include "tests/game/components/enemies/necromancer/NecromancerTestWorld.h"
+#include "tests/support/ai/TestEnemyDefinition.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -84,13 +86,13 @@ TEST_F(NecromancerDefinitionTest, TheTablePhasesAndStateSet) {
         ASSERT_EQ(pAttack->GetPresetCount(), 3) << c.pName;
         for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(pAttack->GetPreset(i)->m_bEnabled, c.abEnabled[i]) << c.pName << i;
     }
-    const auto* pInvoke = static_cast<const CAttackPreset_Default*>(
-        m_pDefinition->FindAttack(CRntString("INVOKE"))->GetPreset(0));
+    const auto* pInvoke =
+        static_cast<const CAttackPreset_Default*>(m_pDefinition->FindAttack(CRntString("INVOKE"))->GetPreset(0));
     EXPECT_EQ(pInvoke->m_fMaxDistance, 1000.0f);
     EXPECT_EQ(pInvoke->m_fShortDistanceProb, 1.0f);
     EXPECT_EQ(pInvoke->m_fAbuseShortDistanceProb, 0.0f);
-    const auto* pReaper = static_cast<const CAttackPreset_Default*>(
-        m_pDefinition->FindAttack(CRntString("REAPER"))->GetPreset(1));
+    const auto* pReaper =
+        static_cast<const CAttackPreset_Default*>(m_pDefinition->FindAttack(CRntString("REAPER"))->GetPreset(1));
     EXPECT_EQ(pReaper->m_fMaxDistance, 350.0f);
     EXPECT_EQ(pReaper->m_fAbuseTime, 3.0f);
     EXPECT_STREQ(m_pDefinition->FindAttack(CRntString("WILLOTHEWISP"))->m_sLaunchFunction.CStr(),
@@ -187,7 +189,8 @@ TEST_F(NecromancerDefinitionTest, PhaseOneSendsTheWispsFirstAndInvokesAgainOnlyA
     for (int32_t i = 0; i < 2; ++i) {
         Launch("INVOKE");
         EXPECT_EQ(Collect(1), "INVOKE") << i;
-        EXPECT_EQ(Read("INVOKE", "spawn01") + "|" + Read("INVOKE", "spawn02"), "SP_NecroZombieCrawler|SP_NecroSkeleton");
+        EXPECT_EQ(Read("INVOKE", "spawn01") + "|" + Read("INVOKE", "spawn02"),
+                  "SP_NecroZombieCrawler|SP_NecroSkeleton");
     }
     // Phase 2 adds nothing of its own: only the dead fingers are enabled.
     EXPECT_EQ(Collect(2), "DEAD_FINGER_DOWN,DEAD_FINGER_UP");
@@ -202,9 +205,9 @@ TEST_F(NecromancerDefinitionTest, TheCrowdDistanceKeepsTheBossBehindItsCreatures
         float fCrowd;
     } cases[] = {
         {{}, 0.0f},
-        {{-300.0f}, 0.0f},                  // one on its side
-        {{300.0f, 600.0f}, 0.0f},           // both on the other side
-        {{-300.0f, -700.0f}, 700.0f},       // the leftmost of its side
+        {{-300.0f}, 0.0f},                     // one on its side
+        {{300.0f, 600.0f}, 0.0f},              // both on the other side
+        {{-300.0f, -700.0f}, 700.0f},          // the leftmost of its side
         {{-300.0f, 0.0f, -1500.0f}, 1000.0f},  // capped
     };
     for (const auto& c : cases) {
@@ -244,6 +247,28 @@ TEST_F(NecromancerDefinitionTest, TheBoundsGrowForAWispAndTheThrow) {
     m_pDefinition->GetEntityBounds(m_pBoss, box);
     EXPECT_EQ(box.m_vMin.x, -1450.0f);
     EXPECT_EQ(box.m_vMax.x, 850.0f);
+}
+
+TEST_F(NecromancerDefinitionTest, TheHitStartingPhaseOnePlaysNoReactionThatOfPhaseTwoDoes) {
+    m_bEnemyLife = true;
+    Boss(-500.0f);
+    test_support::MakeTestStateCurrent(m_pAI);
+    ASSERT_FLOAT_EQ(m_pEnemyLife->GetLifeRatio(), 1.0f);
+    const auto hit = [&](float fDamage) {
+        CLifeComponent::SDamageInfo info;
+        info.m_fDamage = fDamage;
+        info.m_pAttacker = m_pPlayer;
+        info.m_iStrength = 2;
+        info.m_iDamageType = CLifeComponent::SDamageInfo::E_DAMAGE_CHAIN;
+        Play("relax");
+        m_pEnemyLife->ReceiveHit(info);
+    };
+    hit(45.0f);
+    EXPECT_EQ(m_pAI->GetBehaviorPresetIndex(), 1);
+    EXPECT_EQ(Action(), "relax");
+    hit(40.0f);
+    EXPECT_EQ(m_pAI->GetBehaviorPresetIndex(), 2);
+    EXPECT_EQ(Action(), "impacthard");
 }
 
 }  // namespace

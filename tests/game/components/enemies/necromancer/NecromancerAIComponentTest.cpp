@@ -81,13 +81,20 @@ TEST_F(NecromancerAITest, TheScriptMethodsAnswerByNameAndFormat) {
         const char* pLetters;
         bool bAnswer;
     } cases[] = {
-        {"OnNecromancerDeadFingerDown", "s", false},   {"OnNecromancerDeadFingerUp", "s", false},
-        {"OnNecromancerWillOTheWisp", "f", false},     {"OnNecromancerDeadFingerTeleport", "", false},
-        {"OnNecromancerSealRingReaper", "", false},    {"OnNecromancerSealRing", "", false},
-        {"OnNecromancerLaunchSpiritCutscene", "", false}, {"OnNecromancerTeleport", "", false},
-        {"OnNecromancerInvoke", "", true},             {"SetDeadFingerCameraParams", "", true},
-        {"ApplySealRingParams", "", true},             {"ApplySealRingParams", "f", false},
-        {"SetDeadFingerCameraParams", "s", false},     {"OnNecromancerUnknown", "", false},
+        {"OnNecromancerDeadFingerDown", "s", false},
+        {"OnNecromancerDeadFingerUp", "s", false},
+        {"OnNecromancerWillOTheWisp", "f", false},
+        {"OnNecromancerDeadFingerTeleport", "", false},
+        {"OnNecromancerSealRingReaper", "", false},
+        {"OnNecromancerSealRing", "", false},
+        {"OnNecromancerLaunchSpiritCutscene", "", false},
+        {"OnNecromancerTeleport", "", false},
+        {"OnNecromancerInvoke", "", true},
+        {"SetDeadFingerCameraParams", "", true},
+        {"ApplySealRingParams", "", true},
+        {"ApplySealRingParams", "f", false},
+        {"SetDeadFingerCameraParams", "s", false},
+        {"OnNecromancerUnknown", "", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Call(c.pName, c.pLetters), c.bAnswer) << c.pName << " " << c.pLetters;
@@ -200,8 +207,7 @@ TEST_F(NecromancerAITest, TheWispsEndIsToldOnceAndAResetForgetsTheInvocations) {
     m_pAI->Update(0.1f);
     EXPECT_EQ(Calls().find("OnEndWillOTheWisp"), std::string::npos) << "no wisp at the start";
     CEntity* apWisps[2] = {Make("Wisp01", 0.0f), Make("Wisp02", 0.0f)};
-    for (CEntity* pWisp : apWisps)
-        m_pAI->m_Wisps.PushBack(base::global::CWeakPtr<CEntity>(pWisp->GetWeakRefTarget()));
+    for (CEntity* pWisp : apWisps) m_pAI->m_Wisps.PushBack(base::global::CWeakPtr<CEntity>(pWisp->GetWeakRefTarget()));
     m_pAI->Update(0.1f);
     EXPECT_EQ(m_pAI->m_iLastWispCount, 2);
     m_pAI->KillWisps();

@@ -39,8 +39,7 @@ protected:
     }
     bool Ring(const char* szName) {
         bool bValue = true;
-        return m_pAI->GetBlackboard().GetSection(CRntString("SEALRING"))->GetBool(CRntString(szName), bValue) &&
-               bValue;
+        return m_pAI->GetBlackboard().GetSection(CRntString("SEALRING"))->GetBool(CRntString(szName), bValue) && bValue;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/enemies/necromancer/NecromancerStartup.h"
+#include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -39,7 +40,9 @@ anim attackdeadfingerteleportend 30 "" 0 0 0 0 0.1 0 0 relax DEFAULT
 anim attackdeadfingerrelax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim attackdeadfingerup 30 "" 0 0 0 0 0.1 0 0 attackdeadfingerrelax DEFAULT
 anim attackdeadfingerdown 30 "" 0 0 0 0 0.1 0 0 attackdeadfingerrelax DEFAULT
-anim impactlow 15 "" 0 0 0 0 0.1 0 0 relax DEFAULT
+anim impactlow 15 "" 2 0 0 0 0.1 0 0 relax DEFAULT
+anim impactmedium 15 "" 2 0 0 0 0.1 0 0 relax DEFAULT
+anim impacthard 15 "" 2 0 0 0 0.1 0 0 relax DEFAULT
 )";
 
 const char* const kLevelScript = R"(
@@ -89,9 +92,14 @@ CNecromancerAIComponent* NecromancerWorld::Boss(float fX, bool bMovement, const 
     pBoss->SetRadius(50.0f);
     pBoss->SetCharClass(m_pClass, CRntString("Boss"));
     pBoss->SetDirection(CVector3D(0.0f, fX < 0.0f ? 1.57f : -1.57f, 0.0f));
-    m_pLife = Add<CTestLife>(pBoss, "LIFE");
-    m_pLife->ForceLife(100.0f, 100.0f);
-    m_pLife->ForceState(CLifeComponent::E_LIFE_ALIVE);
+    if (m_bEnemyLife) {
+        m_pLife = nullptr;
+        m_pEnemyLife = Add<CEnemyLifeComponent>(pBoss, "LIFE");
+    } else {
+        m_pLife = Add<CTestLife>(pBoss, "LIFE");
+        m_pLife->ForceLife(100.0f, 100.0f);
+        m_pLife->ForceState(CLifeComponent::E_LIFE_ALIVE);
+    }
     auto* pAnimation = Add<CAnimationComponent>(pBoss, "ANIMATION");
     pAnimation->PopulateActions("DEFAULT");
     pAnimation->SetDefaultLoop(CRntString("relax"));
@@ -109,6 +117,15 @@ CNecromancerAIComponent* NecromancerWorld::Boss(float fX, bool bMovement, const 
     auto* pAI = static_cast<CNecromancerAIComponent*>(test_support::AddTestAI(
         pBoss, "NecroDef", static_cast<CAIComponent*>(CNecromancerAIComponent::Create(base::mem::E_ALLOC_LOGIC))));
     for (CComponent* pComponent : pBoss->GetComponents()) pComponent->BindSiblings();
+    if (m_pEnemyLife != nullptr && m_bEnemyLife) {
+        SComponentMessage impacts("LIFE", "SetImpactParams", E_MESSAGE_SET);
+        for (const char* pText : {"impactlow", "impactmedium", "impacthard", "", "impactlow", ""})
+            impacts.m_Parameters.WriteFormat("s", pText);
+        m_pEnemyLife->OnMessage(impacts);
+        m_pDefinition->m_fLife = 100.0f;
+        m_pEnemyLife->PreBeginPlay();
+        m_pEnemyLife->SetLife(100.0f, false);
+    }
     m_pAI = pAI;
     m_pBoss = pBoss;
     return pAI;

@@ -17,6 +17,7 @@
 
 class CCharClass;
 class CBaseState;
+class CEnemyLifeComponent;
 
 class NecromancerWorld : public AiWorld {
 protected:
@@ -52,5 +53,9 @@ protected:
     CNecromancerAIComponent* m_pAI = nullptr;
     CEntity* m_pBoss = nullptr;
     CTestLife* m_pLife = nullptr;
+    // Set before Boss: the boss gets an enemy life (100 of 100, impacts "impactlow", "impactmedium",
+    // "impacthard") in place of the test life.
+    bool m_bEnemyLife = false;
+    CEnemyLifeComponent* m_pEnemyLife = nullptr;
     int m_iCreatures = 0;
 };
