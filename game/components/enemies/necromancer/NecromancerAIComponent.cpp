@@ -57,7 +57,16 @@ void DestroyAll(CNecromancerAIComponent::TEntityList& list) {
 
 CNecromancerAIComponent::CNecromancerAIComponent() = default;
 
-CNecromancerAIComponent::~CNecromancerAIComponent() {
+CNecromancerAIComponent::~CNecromancerAIComponent() { LeaveCombatCamera(); }
+
+void CNecromancerAIComponent::OnFreeze() {
+    CAIComponent::OnFreeze();
+    // The entity's weak references read null once it is deleted, so the destructor's removal
+    // would find nothing then.
+    LeaveCombatCamera();
+}
+
+void CNecromancerAIComponent::LeaveCombatCamera() {
     // The game manager may be gone first at shut-down; a component never added has no owner.
     CGameManager* pManager = CGameManager::GetInstancePtr();
     if (pManager == nullptr || m_pOwner == nullptr) return;

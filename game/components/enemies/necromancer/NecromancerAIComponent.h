@@ -53,6 +53,8 @@ public:
     CNecromancerAIComponent();
     // Takes the owner off the combat camera's framed entities.
     ~CNecromancerAIComponent() override;
+    // The owner is on its way out: off the framed entities while its references still read it.
+    void OnFreeze() override;
 
     // The entity's AI component when it is a necromancer's, else null.
     static CNecromancerAIComponent* Of(const CEntity* pEntity);
@@ -127,6 +129,8 @@ private:
     void PlaceForSealRing(const char* pTargetPoint);
     // The owner's movement faces the sign along x.
     void FaceAlongX(float fSign);
+    // Takes the owner off the combat camera's framed entities.
+    void LeaveCombatCamera();
 
     TComponentPtr m_FX;
     TComponentPtr m_SealRing;

@@ -5,8 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "engine/facade/Engine.h"
+#include "engine/render/camera/RenderCamera.h"
+#include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/CameraStartup.h"
+#include "game/components/camera/controllers/CombatCameraCtrl.h"
 #include "game/components/enemies/necromancer/NecromancerTauntComponent.h"
+#include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/core/blackboard/Blackboard.h"
@@ -220,11 +226,64 @@ TEST_F(NecromancerAITest, TheWispsEndIsToldOnceAndAResetForgetsTheInvocations) {
     EXPECT_EQ(m_pAI->m_iInvokedCount, 0);
 }
 
+TEST_F(NecromancerAITest, BeforePlayHitsMaySendTheBossCrazy) {
+    m_bEnemyLife = true;
+    Boss(-500.0f);
+    EXPECT_FALSE(m_pEnemyLife->HasCrazyParams());
+    m_pAI->PreBeginPlay();
+    EXPECT_TRUE(m_pEnemyLife->HasCrazyParams());
+    EXPECT_EQ(Calls(), "PreBeginPlay:Boss01;ConfigureEnemyDef:NecroDef");
+}
+
 TEST_F(NecromancerAITest, TheTauntComponentBindsTheAI) {
     Boss(-500.0f);
     auto* pTaunts = Add<CNecromancerTauntComponent>(m_pBoss, "TAUNT");
     EXPECT_TRUE(pTaunts->BindSiblings());
     EXPECT_EQ(pTaunts->GetAI(), m_pAI);
+}
+
+float WideAspect() { return 16.0f / 9.0f; }
+
+// With an engine, so that the camera has its controllers.
+class NecromancerCameraTest : public NecromancerAITest {
+protected:
+    void SetUp() override {
+        engine::render::CRenderCamera::SetScreenAspectSource(&WideAspect);
+        CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+        NecromancerAITest::SetUp();
+        LinkCameraClasses();
+        CEntity* pCameraEntity = Make("MainCamera", 0.0f);
+        m_pCamera = Add<CCameraComponent>(pCameraEntity, "CAMERA");
+        m_pCamera->Init(45.0f, 100.0f, 60000.0f, CVector3D(0.0f, 0.0f, 2000.0f), CVector3D(0.0f, 0.0f, -1.0f));
+        m_pCombat = dynamic_cast<CCombatCameraCtrl*>(m_pCamera->GetCtrl(CRntString("COMBAT")));
+        ASSERT_NE(m_pCombat, nullptr);
+    }
+    void TearDown() override {
+        NecromancerAITest::TearDown();
+        CEngine::GetInstance()->ClearItems(0);
+        CEngine::GetInstance()->Shutdown();
+        CEngine::DestroyInstance();
+        engine::render::CRenderCamera::SetScreenAspectSource(nullptr);
+    }
+
+    CCameraComponent* m_pCamera = nullptr;
+    CCombatCameraCtrl* m_pCombat = nullptr;
+};
+
+TEST_F(NecromancerCameraTest, TheCombatCameraTurnsByTheBossWhichLeavesItsFramingWhenItsAIGoes) {
+    Boss(-500.0f);
+    m_pAI->BeginPlay();
+    EXPECT_EQ(m_pCombat->GetForcedRotationEntity(), m_pBoss);
+    CEntity* pOther = Make("Boss02", 300.0f);
+    auto* pAI = static_cast<CNecromancerAIComponent*>(CNecromancerAIComponent::Create(base::mem::E_ALLOC_LOGIC));
+    pAI->Setup(CRntString("AI"), 0, 0.0f);
+    pOther->AddComponent(pAI);
+    m_pCombat->AddForcedEntity(pOther);
+    m_pCombat->AddForcedEntity(m_pBoss);
+    ASSERT_EQ(m_pCombat->GetForcedEntities().GetCount(), 2u);
+    m_pManager->DestroyEntity(pOther);
+    ASSERT_EQ(m_pCombat->GetForcedEntities().GetCount(), 1u) << "taken off as it freezes";
+    EXPECT_EQ(m_pCombat->GetForcedEntities().GetHead()->m_value.Get(), m_pBoss);
 }
 
 }  // namespace
