@@ -10,13 +10,6 @@
 class CEntity;
 
 struct SEnemySeams {
-    // The owner's necromancer AI component: its live invoked entities and their limit, the
-    // invocations made and their limit (-1: none); false when the owner has no such component.
-    // Empty: false.
-    bool (*GetNecromancerInvocations)(CEntity* pOwner, int32_t& iAlive, int32_t& iMaxAlive, int32_t& iMade,
-                                      int32_t& iMaxMade) = nullptr;
-    // The owner's necromancer AI component: a will-o'-the-wisp of it lives. Empty: false.
-    bool (*HasLiveWillOTheWisp)(CEntity* pOwner) = nullptr;
     // The owner's past-form AI component: its magic mode (0 none, 1 void, 2 chaos); false when
     // the owner has no such component. Empty: false.
     bool (*GetPastFormMagicMode)(CEntity* pOwner, int32_t& iMode) = nullptr;

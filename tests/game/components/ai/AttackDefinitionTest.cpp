@@ -24,6 +24,7 @@
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/enemies/SEnemySeams.h"
+#include "game/components/enemies/necromancer/NecromancerAIComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -330,25 +331,30 @@ TEST_F(AttackDefinitionTest, KindsThatAskTheTargetOrTheEnemiesOwnComponents) {
     // The invocation limits, without and with the necromancer's component.
     auto* pInvoke = Attack<CAttackDef_Invoke>("INVOKE");
     EXPECT_TRUE(Performs(pInvoke));
-    static int32_t s_aCounts[4] = {};
-    g_EnemySeams.GetNecromancerInvocations = [](CEntity*, int32_t& a, int32_t& ma, int32_t& m, int32_t& mm) {
-        a = s_aCounts[0];
-        ma = s_aCounts[1];
-        m = s_aCounts[2];
-        mm = s_aCounts[3];
-        return true;
-    };
+    CEntity* pNecro = Make("Necro01", -200.0f);
+    Face(pNecro, kFacingRight);
+    Add<CTestLife>(pNecro, "LIFE")->ForceState(CLifeComponent::E_LIFE_ALIVE);
+    auto* pNecroAI = static_cast<CNecromancerAIComponent*>(test_support::AddTestAI(
+        pNecro, "GruntDef", static_cast<CAIComponent*>(CNecromancerAIComponent::Create(base::mem::E_ALLOC_LOGIC))));
+    ASSERT_NE(pNecroAI, nullptr);
+    CEntity* apCreatures[2] = {Make("Creature01", 100.0f), Make("Creature02", 150.0f)};
+    for (CEntity* pCreature : apCreatures) Add<CTestLife>(pCreature, "LIFE")->ForceState(CLifeComponent::E_LIFE_ALIVE);
     const struct {
-        int32_t aCounts[4];
+        int32_t iAlive;
+        int32_t iMaxAlive;
+        int32_t iMade;
+        int32_t iMaxMade;
         bool bExpected;
-    } invocations[] = {{{1, 2, 5, -1}, true},
-                       {{2, 2, 0, -1}, false},
-                       {{0, 2, 3, 3}, false},
-                       {{0, 2, 2, 3}, true},
-                       {{0, 2, 0, 0}, false}};
+    } invocations[] = {
+        {1, 2, 5, -1, true}, {2, 2, 0, -1, false}, {0, 2, 3, 3, false}, {0, 2, 2, 3, true}, {0, 2, 0, 0, false}};
     for (const auto& c : invocations) {
-        for (int32_t i = 0; i < 4; ++i) s_aCounts[i] = c.aCounts[i];
-        EXPECT_EQ(Performs(pInvoke), c.bExpected) << c.aCounts[0] << " " << c.aCounts[3];
+        pNecroAI->m_InvokedEntities.Clear();
+        for (int32_t i = 0; i < c.iAlive; ++i)
+            pNecroAI->m_InvokedEntities.PushBack(base::global::CWeakPtr<CEntity>(apCreatures[i]->GetWeakRefTarget()));
+        pNecroAI->m_iMaxAliveInvoked = c.iMaxAlive;
+        pNecroAI->m_iInvokedCount = c.iMade;
+        pNecroAI->m_iMaxInvoked = c.iMaxMade;
+        EXPECT_EQ(Performs(pInvoke, pNecro), c.bExpected) << c.iAlive << " " << c.iMaxMade;
     }
 
     // The magic mode the attack needs.

@@ -1,11 +1,12 @@
 #include "game/components/ai/attacks/kinds/AttackDef_WillOTheWisp.h"
 
 #include "game/components/ai/attacks/AttackQuery.h"
-#include "game/components/enemies/SEnemySeams.h"
+#include "game/components/enemies/necromancer/NecromancerAIComponent.h"
 
 DEFINE_TYPE(CAttackDef_WillOTheWisp) {}
 
 bool CAttackDef_WillOTheWisp::CanPerform(SAttackQuery& query, int32_t iPresetIndex) {
     if (!CAttackDefinition::CanPerform(query, iPresetIndex)) return false;
-    return g_EnemySeams.HasLiveWillOTheWisp == nullptr || !g_EnemySeams.HasLiveWillOTheWisp(query.GetOwner());
+    CNecromancerAIComponent* pAI = CNecromancerAIComponent::Of(query.GetOwner());
+    return pAI == nullptr || pAI->CountAliveWisps() == 0;
 }
