@@ -163,7 +163,8 @@ void CPlayerChainComponent::Update(float fElapsed) {
     // 9 and 10. The trail spans the calculation time, at most the time since the range began.
     pTrail->SetVisible(true);
     float fCalc = kDefaultTrailTime;
-    pRange->m_pValues->GetFloat(s_sTrailTime, fCalc, false);
+    // Stored as another type it leaves the default.
+    if (pRange->m_pValues->GetType(s_sTrailTime) == 'f') pRange->m_pValues->GetFloat(s_sTrailTime, fCalc, false);
     const float fStart = static_cast<float>(pRange->m_iStart) / 30.0f;
     fCalc = std::fmin(fCalc, t - fStart);
     const float fStep = fCalc * 0.25f;
