@@ -19,6 +19,7 @@
 #include "engine/scene/effects/SceneEffectCurveModels.h"
 #include "engine/scene/effects/SceneEffectCurveParticles.h"
 #include "engine/scene/effects/SceneEffectTrail.h"
+#include "game/components/combat/chain/ChainStartup.h"
 #include "game/components/combat/chain/DorwinChainComponent.h"
 #include "game/components/combat/chain/IlvaroChainComponent.h"
 #include "game/components/combat/chain/MorvaneChainComponent.h"
@@ -28,8 +29,11 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/script/WalkingEntityScriptComponent.h"
+#include "game/components/script/WalkingEntityScriptMethods.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
+#include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "graphics/models/Model.h"
@@ -442,6 +446,22 @@ TEST_F(ChainTest, TheVampireTintsItsChainAndShowsTheWeaponOnEveryForm) {
         ASSERT_TRUE(pLinks->GetConstantColor(0, CStrId("Constant0Color"), afColour));
         for (int i = 0; i < 4; ++i) EXPECT_EQ(afColour[i], c.afColour[i]) << c.bClear << c.bFlag << i;
     }
+    // The walking entities' "IlvaroUpdateChainToBlack" (no arguments) tints it dark.
+    pChain->TintChainClear(false);
+    StartChain();
+    auto* pWalker = CreateTypedObjectByName<CWalkingEntityScriptComponent>(CRntString("CWalkingEntityScriptComponent"),
+                                                                           base::mem::E_ALLOC_LOGIC);
+    ASSERT_NE(pWalker, nullptr);
+    pWalker->Setup(CRntString("SCRIPT"), 0, 0.0f);
+    m_World.m_pHero->AddComponent(pWalker);
+    SScriptCallArgs args;
+    EXPECT_NE(GetWalkingEntityScriptMethodTable().Dispatch(*pWalker, "IlvaroUpdateChainToBlack", &args, nullptr),
+              TScriptMethodTable<CWalkingEntityScriptComponent>::kNotHandled);
+    StopChain();
+    float afBlack[4] = {};
+    ASSERT_TRUE(pLinks->GetConstantColor(0, CStrId("Constant0Color"), afBlack));
+    EXPECT_EQ(afBlack[0], 0.075f);
+    EXPECT_EQ(afBlack[3], 0.5f);
     // Not the vampire's model updater: the weapon groups are left alone.
     m_World.SendSet("AddPrimaryWeaponNode", "s", "Sword", 0);
     pChain->HideNodes();
