@@ -28,6 +28,7 @@
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/movement/model/IlvaroModelUpdater.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
@@ -466,6 +467,27 @@ TEST_F(ChainTest, TheVampireTintsItsChainAndShowsTheWeaponOnEveryForm) {
     m_World.SendSet("AddPrimaryWeaponNode", "s", "Sword", 0);
     pChain->HideNodes();
     EXPECT_TRUE(m_World.GroupShown("Sword"));
+}
+
+// The vampire's weapon groups go on every form's model.
+TEST_F(ChainTest, TheVampireShowsItsWeaponOnEveryForm) {
+    m_World.MakeHero("CIlvaroChainComponent", {}, "CIlvaroModelUpdater");
+    auto* pForms = static_cast<CIlvaroModelUpdater*>(m_World.m_pUpdater);
+    ASSERT_TRUE(pForms->LoadMainModel(CRntString("RoomA/hero.bcmdl")));
+    ASSERT_TRUE(pForms->LoadAlternativeModel(CRntString("RoomA/hero.bcmdl")));
+    ASSERT_EQ(pForms->GetModels().GetCount(), 2);
+    m_World.SendSet("AddPrimaryWeaponNode", "s", "Sword", 0);
+    auto shown = [&](int32_t iForm) {
+        bool bVisible = false;
+        EXPECT_TRUE(pForms->GetModelAt(iForm)->GetMeshGroupVisible(CStrId("Sword"), bVisible));
+        return bVisible;
+    };
+    m_World.m_pChain->HideNodes();
+    EXPECT_FALSE(shown(0));
+    EXPECT_FALSE(shown(1));
+    m_World.m_pChain->ShowNodes();
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(shown(1));
 }
 
 // The vampire lord's whip: never links; particles along the curve from a range's second frame.
