@@ -47,6 +47,7 @@
 #include "game/components/camera/input/PlayerInputStartup.h"
 #include "game/components/combat/attack/AttackStartup.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
+#include "game/components/combat/chain/ChainStartup.h"
 #include "game/components/combat/magic/MagicStartup.h"
 #include "game/components/enemies/necromancer/NecromancerStartup.h"
 #include "game/components/life/LifeStartup.h"
@@ -629,6 +630,7 @@ void InitGame() {
     StartLife();
     StartAttack();
     StartMagic();
+    StartChain();
     StartTaunts();
     StartCollisionObjects();
     StartSmartObjects();
@@ -697,6 +699,7 @@ void ShutdownGame() {
     StopTargets();
     StopAttack();
     StopMagic();
+    StopChain();
     StopTaunts();
     StopSmartObjects();
     StopCollisionObjects();

@@ -15,13 +15,13 @@
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/chain/ChainComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SChainSeams.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
@@ -250,7 +250,8 @@ void CCutscene::Start() {
             CheckHandOver(*pActor, -1, 0);
             pActor->m_pEntity->SetComponentsEnabled(true);
             if (CComponent* pUpdater = ModelUpdaterOf(pActor->m_pEntity)) pUpdater->Reset();
-            if (g_ChainSeams.EnableChain != nullptr) g_ChainSeams.EnableChain(pActor->m_pEntity, true, true);
+            // An actor without a whip has no chain; the chain's reset changes nothing of its own.
+            if (CChainComponent* pChain = CChainComponent::Of(pActor->m_pEntity)) pChain->SetEnabled(true);
         };
         for (SActor* pActor : m_Actors) prepare(pActor);
         prepare(m_pMainActor);
@@ -557,7 +558,7 @@ void CCutscene::SetActorVisible(const CRntString& sText, bool bVisible) {
     if (pEntity == nullptr) return;  // scripts may name no actor of this cutscene
     SetModelVisible(pEntity, bVisible);
     EnableEffects(pEntity, bVisible);
-    if (g_ChainSeams.EnableChain != nullptr) g_ChainSeams.EnableChain(pEntity, bVisible, false);
+    if (CChainComponent* pChain = CChainComponent::Of(pEntity)) pChain->SetEnabled(bVisible);
 }
 
 void CCutscene::HideActors() {
@@ -566,7 +567,7 @@ void CCutscene::HideActors() {
         if (CComponent* pUpdater = ModelUpdaterOf(pActor->m_pEntity)) pUpdater->SetEnabled(false);
         SetModelVisible(pActor->m_pEntity, false);
         EnableEffects(pActor->m_pEntity, false);
-        if (g_ChainSeams.EnableChain != nullptr) g_ChainSeams.EnableChain(pActor->m_pEntity, false, false);
+        if (CChainComponent* pChain = CChainComponent::Of(pActor->m_pEntity)) pChain->SetEnabled(false);
     };
     for (SActor* pActor : m_Actors) hide(pActor);
     hide(m_pMainActor);

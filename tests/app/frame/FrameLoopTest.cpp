@@ -34,7 +34,6 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
-#include "game/components/objects/SChainSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"

@@ -20,7 +20,6 @@
 #include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
-#include "game/components/objects/SChainSeams.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/IScriptFileAccess.h"
 #include "game/core/script/LuaLibraryManager.h"

@@ -6,7 +6,6 @@
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SChainSeams.h"
 #include "game/core/expression/NullExpressionWorld.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/flow/SAchievementSeams.h"

@@ -11,7 +11,6 @@
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/movement/model/SPoseSeams.h"
-#include "game/components/objects/SChainSeams.h"
 #include "game/core/input/SPadEvent.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SAchievementSeams.h"

@@ -5,7 +5,6 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
-#include "game/components/objects/SChainSeams.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/SAchievementSeams.h"

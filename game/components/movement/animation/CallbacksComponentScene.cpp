@@ -5,6 +5,7 @@
 #include "engine/spatial/Color.h"
 #include "game/components/camera/CallbackShakes.h"
 #include "game/components/camera/CameraComponent.h"
+#include "game/components/combat/chain/ChainComponent.h"
 #include "game/components/movement/animation/CallbackParams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -181,6 +182,17 @@ bool CCallbacksComponent::RunSceneBehaviour(int32_t iId, CProps& params) {
             if (pComponent != nullptr) pComponent->SetEnabled(ReadBool(params, "Enabled", false));
             return true;
         }
+        case 159:
+        case 160:
+            // Only a whip-carrying entity has a chain.
+            if (CChainComponent* pChain = CChainComponent::Of(m_pOwner)) {
+                if (iId == 159) {
+                    pChain->ShowNodes();
+                } else {
+                    pChain->HideNodes();
+                }
+            }
+            return true;
         case 60: {
             const float fDelay = ReadFloat(params, "Time To Delete", 0.0f);
             if (fDelay == 0.0f) {

@@ -3,24 +3,27 @@
 // callbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <lua.hpp>
 #include <string>
 #include <vector>
 
 #include "app/input/observers/PadObserverManager.h"
+#include "base/file/RntFile.h"
 #include "base/math/Matrix4x4.h"
 #include "base/res/ResManager.h"
 #include "engine/facade/Engine.h"
+#include "engine/items/effects/CurveModelsEffect.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/controllers/DynamicCameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/chain/ChainComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
-#include "game/components/objects/SChainSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
@@ -447,6 +450,28 @@ namespace {
 
 std::vector<std::string> g_Switches;
 
+bool ModelItemShown(CEntity* pEntity) {
+    CModelUpdaterComponent* pUpdater = CModelUpdaterComponent::Of(pEntity);
+    return pUpdater != nullptr && pUpdater->GetModel() != nullptr && pUpdater->GetModel()->IsVisible();
+}
+
+}  // namespace
+
+// The actors' chain, noting each switch and whether its actor's model item was shown at that
+// moment ("+model", "-model").
+class CRecordingChain : public CChainComponent {
+    DECLARE_TYPE(CRecordingChain, CChainComponent)
+public:
+    void SetEnabled(bool bEnabled) override {
+        g_Switches.push_back(std::string(m_pOwner->GetName().CStr()) + ":chain:" + (bEnabled ? "1" : "0") +
+                             (ModelItemShown(m_pOwner) ? "+model" : "-model"));
+        CChainComponent::SetEnabled(bEnabled);
+    }
+};
+DEFINE_TYPE(CRecordingChain) {}
+
+namespace {
+
 // The actors' model updaters with a model each: the render loaders and a rig model in the scratch folder.
 class CutsceneModelTest : public CutscenePlaybackTest {
 protected:
@@ -474,30 +499,36 @@ protected:
         EXPECT_TRUE(pUpdater->LoadModel(CRntString("RoomA/rig.bcmdl"), CRntString()));
         return pUpdater;
     }
-    static bool ModelShown(CEntity* pEntity) {
-        CModelUpdaterComponent* pUpdater = CModelUpdaterComponent::Of(pEntity);
-        return pUpdater != nullptr && pUpdater->GetModel() != nullptr && pUpdater->GetModel()->IsVisible();
-    }
+    static bool ModelShown(CEntity* pEntity) { return ModelItemShown(pEntity); }
 
     rmodel_test::CLoaderScope m_Loaders;
 };
 
-// Each chain switch notes whether its actor's model item was shown at that moment ("+model", "-model").
+// Each chain switch notes whether its actor's model item was shown at that moment; a chain
+// switched off hides its whip.
 TEST_F(CutsceneModelTest, ActorsAreShownAndHiddenByNamePartOrAllTogether) {
-    const std::string kParts = "component FX CFXComponent 1 0\ncomponent MODELUPDATER CModelUpdaterComponent 1 0\n";
+    const std::string kParts =
+        "component FX CFXComponent 1 0\ncomponent MODELUPDATER CModelUpdaterComponent 1 0\n"
+        "component CHAIN CRecordingChain 1 0\n";
     PutActorClass(kHero, "Hero", kParts + "anim Take 60 hero_take.bcskla 0 0 0 0 0 0 0 \"\" DEFAULT\n");
     PutActorClass(kMage, "Mage", kParts + "anim Take 60 mage_take.bcskla 0 0 0 0 0 0 0 \"\" DEFAULT\n");
     g_Switches.clear();
-    g_ChainSeams.EnableChain = [](CEntity* p, bool b, bool) {
-        g_Switches.push_back(std::string(p->GetName().CStr()) + ":chain:" + (b ? "1" : "0") +
-                             (ModelShown(p) ? "+model" : "-model"));
-    };
     CCutscene* p = LoadTake();
     p->Start();
+    // Starting switches every actor's chain on.
+    EXPECT_NE(std::find(g_Switches.begin(), g_Switches.end(), "Takeactors_mage:chain:1-model"), g_Switches.end());
     g_Switches.clear();
     CEntity* pHero = p->GetMainActor()->m_pEntity;
     CEntity* pMage = p->FindActorEntityLike(CRntString("mage"));
     ASSERT_NE(pMage, nullptr);
+    // The mage's whip: a chain of the rig's links, drawn this frame.
+    CChainComponent* pChain = CChainComponent::Of(pMage);
+    ASSERT_NE(pChain, nullptr);
+    base::file::CRntFile record;
+    record.WriteFormatUnchecked("sifi", "RoomA/rig.bcmdl", 4, 1.0f, 0);
+    pChain->SetParams(record);
+    ASSERT_NE(pChain->GetChainModel(), nullptr);
+    pChain->GetChainModel()->SetVisible(true);
     CModelUpdaterComponent* pHeroUpdater = LoadRig(pHero);
     CModelUpdaterComponent* pMageUpdater = LoadRig(pMage);
     ASSERT_TRUE(pHeroUpdater != nullptr && pMageUpdater != nullptr);
@@ -517,7 +548,10 @@ TEST_F(CutsceneModelTest, ActorsAreShownAndHiddenByNamePartOrAllTogether) {
     EXPECT_TRUE(pMageUpdater->IsVisible()) << "the model item alone is hidden";
     EXPECT_TRUE(ModelShown(pHero));
     EXPECT_EQ(g_Switches, (std::vector<std::string>{"Takeactors_mage:chain:0-model"}));
+    EXPECT_FALSE(pChain->IsEnabled());
+    EXPECT_FALSE(pChain->GetChainModel()->IsVisible());
     p->SetActorVisible(CRntString("mage"), true);
+    EXPECT_TRUE(pChain->IsEnabled());
     EXPECT_TRUE(enabled(pMage, E_CACHED_EFFECTS));
     EXPECT_TRUE(ModelShown(pMage));
     g_Switches.clear();

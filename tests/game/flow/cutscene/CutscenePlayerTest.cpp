@@ -23,7 +23,6 @@
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
-#include "game/components/objects/SChainSeams.h"
 #include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"

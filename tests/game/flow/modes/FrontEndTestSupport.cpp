@@ -8,7 +8,6 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
-#include "game/components/objects/SChainSeams.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SAchievementSeams.h"

@@ -11,7 +11,6 @@
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/SPoseSeams.h"
-#include "game/components/objects/SChainSeams.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/ScriptState.h"

@@ -14,7 +14,6 @@
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SChainSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManagerExpressionWorld.h"
 #include "game/flow/SAchievementSeams.h"

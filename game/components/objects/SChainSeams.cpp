@@ -1,3 +1,0 @@
-#include "game/components/objects/SChainSeams.h"
-
-SChainSeams g_ChainSeams;
