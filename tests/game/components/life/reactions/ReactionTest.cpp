@@ -222,10 +222,10 @@ TEST_F(PlayerReactionTest, ReactsWhileTheActionHoldsTheBackDodgeOrIsTheFrontDodg
         const char* szAction;
         bool bReacting;
     } const cases[] = {
-        {"relax", false},
         {"block", false},
         {"dodgef", true},
         {"dodgeb", true},
+        {"stomp", false},
         // The back dodge's name inside another action counts; the front dodge only as itself.
         {"airdodgeb", true},
         {"airdodgef", false},
