@@ -110,6 +110,28 @@ TEST_F(QuillaneStates, TheAttacksComeInTheOrderOfTheStage) {
     }
 }
 
+TEST_F(QuillaneStates, WithoutAFittingCandidateSheStaysAndTriesAgainEachUpdate) {
+    Boss(-300.0f);
+    m_pAI->AddForbidenAttack(CRntString("CHARGE_C"));
+    m_pAI->AddForbidenAttack(CRntString("CHARGE_D"));
+    m_pAI->ApplyBehaviorPreset(1, true);
+    Engage();
+    quillane::SetFloat(Sub(), quillane::kTimeToAttack, 0.0f);
+    auto* pUnderground = static_cast<CAIQuillaneState_Underground*>(Use("CAIQuillaneState_Underground"));
+    for (int i = 0; i < 3; ++i) {
+        m_pAI->Update(0.5f);
+        EXPECT_EQ(pUnderground->GetSelectedAttack(), nullptr) << "stage 1 opens with a charge";
+        EXPECT_FLOAT_EQ(pUnderground->GetEmergeDelay(), 0.2f);
+        EXPECT_FLOAT_EQ(m_pBoss->GetPosition().x, -300.0f);
+        EXPECT_EQ(Current(), "QUILLANE_UNDERGROUND");
+    }
+    EXPECT_EQ(IntVar(quillane::kNumAttacks), 0) << "the new stage's 4 was reset";
+    m_pAI->RemoveForbidenAttack(CRntString("CHARGE_D"));
+    m_pAI->Update(0.5f);
+    ASSERT_NE(pUnderground->GetSelectedAttack(), nullptr);
+    EXPECT_STREQ(pUnderground->GetSelectedAttack()->m_sName.CStr(), "CHARGE_D");
+}
+
 TEST_F(QuillaneStates, AGrabPlacesHerExactlyTheTwoRadiiBeforeTheTargetOrBehindItAtAWall) {
     const struct {
         const char* szName;
@@ -229,6 +251,39 @@ TEST_F(QuillaneStates, AChargeInStageTwoEndsBeyond1500Travelled) {
     m_pBoss->StorePosition(CVector3D(1201.0f, 0.0f, 0.0f));
     m_pAI->Update(0.1f);
     EXPECT_FLOAT_EQ(pCharge->GetStunTimer(), 4.0f);
+}
+
+TEST_F(QuillaneStates, TheGrabHoldsHerBeforeTheTargetStunsOnAMissAndDivesFromRelaxOnly) {
+    Boss(-300.0f);
+    Engage();
+    quillane::SetString(Sub(), quillane::kSelectedAttack, "GRAB");
+    Use("CAIQuillaneState_Grab");
+    ASSERT_EQ(Action(), "grabinit");
+    // Facing right, she is kept the two radii left of the target (and only moves forward).
+    m_pAI->Update(0.1f);
+    EXPECT_FLOAT_EQ(m_pBoss->GetPosition().x, -70.0f);
+    m_pBoss->StorePosition(CVector3D(-20.0f, 0.0f, 0.0f));
+    m_pAI->Update(0.1f);
+    EXPECT_FLOAT_EQ(m_pBoss->GetPosition().x, -20.0f) << "the place lies behind her";
+
+    // A miss below stage 2: four seconds of "stunned", then the dive.
+    End("grabinit");
+    EXPECT_EQ(Action(), "stunned");
+    for (int i = 0; i < 3; ++i) m_pAI->Update(1.0f);
+    EXPECT_EQ(Action(), "stunned");
+    m_pAI->Update(1.05f);
+    EXPECT_EQ(Action(), "immersion");
+
+    // A light hit: the dive waits a second, then for "relax".
+    Play("grab");
+    End("impactlow");
+    m_pAI->Update(1.1f);
+    EXPECT_EQ(Action(), "grab");
+    m_pAI->Update(0.1f);
+    EXPECT_EQ(Action(), "grab");
+    Play("relax");
+    m_pAI->Update(0.1f);
+    EXPECT_EQ(Action(), "immersion");
 }
 
 TEST_F(QuillaneStates, TheNextWaitIsTwiceTheListedTimeAndAStageTwoGrabCutsItToThreeTenths) {
