@@ -4,7 +4,9 @@
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 
-CStateMachine::CStateMachine() : m_States(kStateTableBuckets, true, base::mem::E_ALLOC_RNTHASH) {}
+CStateMachine::CStateMachine()
+    : m_States(kStateTableBuckets, true, base::mem::E_ALLOC_RNTHASH),
+      m_Variables(base::mem::E_ALLOC_RNTHASH, base::mem::E_ALLOC_AI) {}
 
 CStateMachine::~CStateMachine() {
     for (auto* pElement = m_States.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {

@@ -17,6 +17,7 @@
 #include "base/global/RntHash.h"
 #include "base/global/WeakPtr.h"
 #include "game/core/state/BaseState.h"
+#include "game/core/types/Props.h"
 
 class CStateMachine {
 public:
@@ -62,6 +63,8 @@ public:
     CBaseState* GetPreviousState() const { return CBaseState::FromPtr(m_PreviousState); }
     // Every state of the machine.
     const TStateTable& GetStates() const { return m_States; }
+    // The machine's variables, which its states share (each made on its first write).
+    CProps& GetVariables() { return m_Variables; }
 
 private:
     CBaseState::TStatePtr m_InitialState;
@@ -69,4 +72,5 @@ private:
     CBaseState::TStatePtr m_CurrentState;
     CBaseState::TStatePtr m_PreviousState;
     TStateTable m_States;
+    CProps m_Variables;
 };

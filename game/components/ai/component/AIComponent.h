@@ -197,6 +197,9 @@ public:
     const base::math::CVector3D& GetLastInsidePosition() const { return m_vLastInsidePosition; }
     const base::global::CRntString& GetPendingIdleAction() const { return m_sPendingIdleAction; }
     const base::global::CRntString& GetPendingPresetHook() const { return m_sPendingPresetHook; }
+    // A state that plays the pending action or calls the pending hook itself clears it.
+    void ClearPendingIdleAction() { m_sPendingIdleAction = base::global::CRntString(); }
+    void ClearPendingPresetHook() { m_sPendingPresetHook = base::global::CRntString(); }
 
     // ---- Attack order
     CAttackDefinition* GetAttackOrder() const { return m_pAttackOrder; }

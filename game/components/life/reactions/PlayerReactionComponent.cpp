@@ -194,6 +194,13 @@ bool CPlayerReactionComponent::IsDodging() {
     return CurrentActionContains(m_sBackDodgeAnimation) || CurrentActionContains(m_sFrontDodgeAnimation);
 }
 
+bool CPlayerReactionComponent::IsReacting() {
+    if (CurrentActionContains(m_sBackDodgeAnimation)) return true;
+    const CAnimationComponent* pAnimation = GetAnimation();
+    return pAnimation != nullptr && !m_sFrontDodgeAnimation.IsEmpty() &&
+           std::strcmp(pAnimation->GetCurrentActionName().CStr(), m_sFrontDodgeAnimation.CStr()) == 0;
+}
+
 bool CPlayerReactionComponent::IsDodgingLeft() {
     return CurrentActionContains(Facing() > 0.0f ? m_sBackDodgeAnimation : m_sFrontDodgeAnimation);
 }

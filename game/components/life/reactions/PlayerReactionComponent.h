@@ -56,6 +56,8 @@ public:
     bool IsDodging() override;
     bool CanDodge(bool bForward) override;
     bool Dodge(bool bForward, bool bForce) override;
+    // The current action contains the back dodge's name or is the front dodge.
+    bool IsReacting() override;
     virtual bool IsDodgingLeft();
     virtual bool IsDodgingRight();
     // Air block, air front dodge and air back dodge actions.

@@ -20,3 +20,5 @@ void CReactionComponent::SetEnabled(bool bEnabled) {
         CReactionRegistry::Remove(this);
     }
 }
+
+bool CReactionComponent::IsReacting() { return false; }

@@ -34,4 +34,6 @@ public:
     // Whether a dodge (forward or backward) would be allowed now.
     virtual bool CanDodge(bool bForward) = 0;
     virtual bool Dodge(bool bForward, bool bForce) = 0;
+    // Whether a hit reaction is in progress; false here.
+    virtual bool IsReacting();
 };

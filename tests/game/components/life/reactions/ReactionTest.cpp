@@ -217,6 +217,25 @@ TEST_F(PlayerReactionTest, DodgesAndTheirQueries) {
     EXPECT_TRUE(m_pReaction->CanDodge(false));
 }
 
+TEST_F(PlayerReactionTest, ReactsWhileTheActionHoldsTheBackDodgeOrIsTheFrontDodge) {
+    struct SCase {
+        const char* szAction;
+        bool bReacting;
+    } const cases[] = {
+        {"block", false},
+        {"dodgef", true},
+        {"dodgeb", true},
+        {"stomp", false},
+        // The back dodge's name inside another action counts; the front dodge only as itself.
+        {"airdodgeb", true},
+        {"airdodgef", false},
+    };
+    for (const SCase& c : cases) {
+        ASSERT_NE(m_pAnim->SetAction(CRntString(c.szAction), true, false, false), nullptr) << c.szAction;
+        EXPECT_EQ(m_pReaction->IsReacting(), c.bReacting) << c.szAction;
+    }
+}
+
 TEST_F(PlayerReactionTest, StompsNeedTheAirAndAFloorInRange) {
     EXPECT_FALSE(m_pReaction->CanStomp()) << "on the ground";
     CScenario* pScenario = MakeScenario(kFloor);
