@@ -48,6 +48,7 @@
 #include "game/components/combat/attack/AttackStartup.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/magic/MagicStartup.h"
+#include "game/components/enemies/ossivar/OssivarStartup.h"
 #include "game/components/life/LifeStartup.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/captions/TauntStartup.h"
@@ -638,6 +639,7 @@ void InitGame() {
     LinkTrapClasses();
     LinkGrabClasses();
     LinkAiClasses();
+    LinkOssivarClasses();
     StartTargets();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
