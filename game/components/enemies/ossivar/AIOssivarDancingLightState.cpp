@@ -116,10 +116,8 @@ void CAIOssivarDancingLightState::ChooseNextDanceAction() {
         pTarget != nullptr ? pTarget->GetComponent<CPlayerReactionComponent>(CRntString("REACTION")) : nullptr;
     if (std::fabs(vTarget.x - vOwn.x) < kNearDistance && pReaction != nullptr) {
         // A dodge of the player's turns the dance to the other side.
-        if (bRight)
-            bRight = !(pReaction->IsDodgingRight() || pReaction->IsDodgingLeft());
-        else
-            bRight = pReaction->IsDodgingLeft();
+        if (bRight) bRight = !(pReaction->IsDodgingRight() || pReaction->IsDodgingLeft());
+        else bRight = pReaction->IsDodgingLeft();
     }
     CAnimationComponent* pAnimation = GetAnimation();
     if (pAnimation == nullptr) return;

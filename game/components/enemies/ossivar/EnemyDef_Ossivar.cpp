@@ -139,7 +139,8 @@ void CEnemyDef_Ossivar::BuildAttackTable() {
     m_fLongDistance = 700.0f;
     const CType* pPlain = CAttackDefinition::GetStaticType();
     for (const char* pName : {"LANTERN", "SWEEP"}) {
-        CAttackDefinition* pAttack = AddOssivarAttack(pPlain, pName, pName[0] == 'L' ? "attacklantern1" : "attacksweep");
+        CAttackDefinition* pAttack =
+            AddOssivarAttack(pPlain, pName, pName[0] == 'L' ? "attacklantern1" : "attacksweep");
         if (pAttack == nullptr) continue;
         pAttack->m_bRequireOnScreen = false;
         for (int32_t i = 0; i < pAttack->GetPresetCount(); ++i) {
@@ -214,8 +215,8 @@ void CEnemyDef_Ossivar::GetEntityBounds(CEntity* pEntity, base::math::CBox& box)
     const CAttackDefinition* pCurrent = pAttack->GetCurrentAttackDefinition();
     if (pCurrent == nullptr || !(pCurrent->m_sName == "CALL")) return;
     const CVector3D vPoint(box.m_vMax.x, box.m_vMax.y + kCallBoundsRaise, box.m_vMax.z);
-    box.m_vMin = CVector3D(std::min(box.m_vMin.x, vPoint.x), std::min(box.m_vMin.y, vPoint.y),
-                           std::min(box.m_vMin.z, vPoint.z));
-    box.m_vMax = CVector3D(std::max(box.m_vMax.x, vPoint.x), std::max(box.m_vMax.y, vPoint.y),
-                           std::max(box.m_vMax.z, vPoint.z));
+    box.m_vMin =
+        CVector3D(std::min(box.m_vMin.x, vPoint.x), std::min(box.m_vMin.y, vPoint.y), std::min(box.m_vMin.z, vPoint.z));
+    box.m_vMax =
+        CVector3D(std::max(box.m_vMax.x, vPoint.x), std::max(box.m_vMax.y, vPoint.y), std::max(box.m_vMax.z, vPoint.z));
 }

@@ -28,8 +28,7 @@ public:
 
     // The component as Ossivar's AI component, or null (null included).
     static COssivarAIComponent* From(CComponent* pComponent) {
-        return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<COssivarAIComponent*>(pComponent)
-                                                              : nullptr;
+        return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<COssivarAIComponent*>(pComponent) : nullptr;
     }
 
     // The base's BeginPlay, then the saved stage resumed (see the banner).

@@ -12,10 +12,9 @@
 void LinkOssivarClasses() {
     // The volatile store keeps the references through the optimiser.
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
-    for (const CType* pType :
-         {CEnemyDef_Ossivar::GetStaticType(), COssivarAIComponent::GetStaticType(),
-          COssivarTauntComponent::GetStaticType(), CAIOssivarChaseState::GetStaticType(),
-          CAIOssivarCallState::GetStaticType(), CAIOssivarDancingLightState::GetStaticType(),
-          CAIOssivarGrabState::GetStaticType()})
+    for (const CType* pType : {CEnemyDef_Ossivar::GetStaticType(), COssivarAIComponent::GetStaticType(),
+                               COssivarTauntComponent::GetStaticType(), CAIOssivarChaseState::GetStaticType(),
+                               CAIOssivarCallState::GetStaticType(), CAIOssivarDancingLightState::GetStaticType(),
+                               CAIOssivarGrabState::GetStaticType()})
         s_pLinked = pType;
 }

@@ -33,7 +33,7 @@ CCombatCameraCtrl* CombatCamera() {
     const CCameraComponent* pCamera = CCameraComponent::Of(CGameManager::Get().GetCamera());
     CCameraCtrl* pCtrl = pCamera != nullptr ? pCamera->GetCtrl(CRntString("COMBAT")) : nullptr;
     return CTypedObject::IsA(pCtrl, CCombatCameraCtrl::GetStaticType()) ? static_cast<CCombatCameraCtrl*>(pCtrl)
-                                                                          : nullptr;
+                                                                        : nullptr;
 }
 
 void CallScenarioHook(const char* pFunction, const CEntity& owner) {
