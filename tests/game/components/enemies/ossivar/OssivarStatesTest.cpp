@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include "base/file/RntFile.h"
+
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/AttackQuery.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
@@ -16,14 +18,17 @@
 #include "game/components/enemies/ossivar/AIOssivarGrabState.h"
 #include "game/components/enemies/ossivar/EnemyDef_Ossivar.h"
 #include "game/components/enemies/ossivar/OssivarAIComponent.h"
+#include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/state/StateMachine.h"
+#include "game/world/charclass/CharClass.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/game/components/enemies/ossivar/OssivarTestWorld.h"
+#include "tests/support/charclass/ClassFromSource.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -32,6 +37,10 @@ namespace {
 
 class OssivarStatesTest : public OssivarWorld {
 protected:
+    void TearDown() override {
+        OssivarWorld::TearDown();
+        base::mem::Delete(m_pHeroClass);
+    }
     bool IsMember() const {
         for (const auto& member : CTeamManager::GetInstance()->GetMembers()) {
             if (member.Get() == m_pBoss) return true;
@@ -68,6 +77,8 @@ protected:
         const CAttackDefinition* pAttack = m_pAttack->GetCurrentAttackDefinition();
         return pAttack != nullptr ? pAttack->m_sName.CStr() : "";
     }
+
+    CCharClass* m_pHeroClass = nullptr;
 };
 
 TEST_F(OssivarStatesTest, TheChaseHandsOverWhileACallOrADanceRuns) {
@@ -245,6 +256,46 @@ TEST_F(OssivarStatesTest, TheMiniAttackTable) {
         CAnimationComponent::Of(m_pBoss)->SetAction(CRntString("relax"), true, false, false);
         EXPECT_TRUE(Notify("OnEndDancingLightMiniAttack", true));
         EXPECT_EQ(Action(), test.m_pAction != nullptr ? test.m_pAction : "relax") << test.m_iMode << test.m_fX;
+    }
+}
+
+TEST_F(OssivarStatesTest, APlayerDodgeNearbyTurnsTheDance) {
+    // The player faces +x; his front dodge is "dodgefront", his back dodge "dodgeback".
+    m_pHeroClass = test_support::LoadClassSource(R"(
+class Hero
+anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim dodgefront 600 "" 0 0 0 0 0.1 0 0 relax DEFAULT
+anim dodgeback 600 "" 0 0 0 0 0.1 0 0 relax DEFAULT
+)");
+    ASSERT_NE(m_pHeroClass, nullptr);
+    m_pPlayer->SetCharClass(m_pHeroClass, CRntString("Hero"));
+    m_pPlayer->StoreTransform(m_pPlayer->GetPosition(), CVector3D(0.0f, 1.57f, 0.0f));
+    auto* pHeroAnimation = Add<CAnimationComponent>(m_pPlayer, "ANIMATION");
+    pHeroAnimation->PopulateActions("DEFAULT");
+    auto* pReaction = Add<CPlayerReactionComponent>(m_pPlayer, "REACTION");
+    base::file::CRntFile params;
+    params.WriteFormat("sss", "block", "dodgefront", "dodgeback");
+    pReaction->SetParams(params);
+    pReaction->BindSiblings();
+    Boss(300.0f);
+    auto* pDance = static_cast<CAIOssivarDancingLightState*>(Use("CAIOssivarDancingLightState"));
+    struct SCase {
+        float m_fX;
+        const char* m_pHeroAction;
+        const char* m_pAction;
+    };
+    const SCase kCases[] = {
+        {300.0f, "relax", "attackdancinglightaleft"},       {300.0f, "dodgeback", "attackdancinglightaright"},
+        {300.0f, "dodgefront", "attackdancinglightaleft"},  {-300.0f, "relax", "attackdancinglightaright"},
+        {-300.0f, "dodgefront", "attackdancinglightaleft"}, {-300.0f, "dodgeback", "attackdancinglightaleft"},
+        {500.0f, "dodgeback", "attackdancinglightaleft"},
+    };
+    for (const SCase& test : kCases) {
+        m_pBoss->StorePosition(CVector3D(test.m_fX, 0.0f, 0.0f));
+        pHeroAnimation->SetAction(CRntString(test.m_pHeroAction), true, false, false);
+        CAnimationComponent::Of(m_pBoss)->SetAction(CRntString("relax"), true, false, false);
+        pDance->ChooseNextDanceAction();
+        EXPECT_EQ(Action(), test.m_pAction) << test.m_fX << " " << test.m_pHeroAction;
     }
 }
 
