@@ -2,6 +2,7 @@
 #include "game/components/enemies/ossivar/EnemyDef_Ossivar.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
@@ -138,9 +139,9 @@ void CEnemyDef_Ossivar::BuildAttackTable() {
     m_fShortDistance = 400.0f;
     m_fLongDistance = 700.0f;
     const CType* pPlain = CAttackDefinition::GetStaticType();
-    for (const char* pName : {"LANTERN", "SWEEP"}) {
-        CAttackDefinition* pAttack =
-            AddOssivarAttack(pPlain, pName, pName[0] == 'L' ? "attacklantern1" : "attacksweep");
+    const std::pair<const char*, const char*> kMelee[] = {{"LANTERN", "attacklantern1"}, {"SWEEP", "attacksweep"}};
+    for (const auto& melee : kMelee) {
+        CAttackDefinition* pAttack = AddOssivarAttack(pPlain, melee.first, melee.second);
         if (pAttack == nullptr) continue;
         pAttack->m_bRequireOnScreen = false;
         for (int32_t i = 0; i < pAttack->GetPresetCount(); ++i) {
