@@ -11,6 +11,7 @@
 
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/AttackQuery.h"
+#include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/enemies/ossivar/AIOssivarCallState.h"
 #include "game/components/enemies/ossivar/AIOssivarChaseState.h"
@@ -126,6 +127,22 @@ TEST_F(OssivarStatesTest, CallEnterLeavesTheTeamAndSetsTheForcedFlag) {
     SAttackQuery again(&m_pAI->GetAttackHistory(), m_pBoss);
     m_pDefinition->CollectAttacks(again, 1);
     EXPECT_NE(Names(again), "CALL");
+}
+
+TEST_F(OssivarStatesTest, TheCallFollowsTheTargetWalkingWhileHeIsFar) {
+    Boss(600.0f);
+    m_pPlayer->StorePosition(CVector3D(0.0f, 0.0f, 20.0f));
+    auto* pCall = static_cast<CAIOssivarCallState*>(Use("CAIOssivarCallState"));
+    auto* pNavigation = CAINavigationComponent::From(m_pBoss->GetComponentByName("AINAVIGATION"));
+    pCall->Update(0.1f);
+    EXPECT_TRUE(pNavigation->HasDestination());
+    EXPECT_FLOAT_EQ(pNavigation->GetDestination().x, 0.0f);
+    EXPECT_FLOAT_EQ(pNavigation->GetDestination().z, 20.0f);
+    EXPECT_FLOAT_EQ(pNavigation->GetRequestedSpeedFactor(), 0.5f);
+    EXPECT_LT(pNavigation->GetRequestedFacing().x, 0.0f);
+    m_pBoss->StorePosition(CVector3D(250.0f, 0.0f, 0.0f));
+    pCall->Update(0.1f);
+    EXPECT_FLOAT_EQ(pNavigation->GetRequestedSpeedFactor(), 0.0f) << "within 250 he stands";
 }
 
 TEST_F(OssivarStatesTest, ACallWithoutCreaturesNeverEnds) {
