@@ -19,6 +19,7 @@
 #include "game/components/enemies/ossivar/AIOssivarGrabState.h"
 #include "game/components/enemies/ossivar/EnemyDef_Ossivar.h"
 #include "game/components/enemies/ossivar/OssivarAIComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/state/InitialState.h"
 #include "game/core/state/StateMachine.h"
@@ -40,6 +41,13 @@ protected:
         SAttackQuery query(&m_pAI->GetAttackHistory(), m_pBoss);
         m_pDefinition->CEnemyDefinition::CollectAttacks(query, iStage);
         return Names(query);
+    }
+    // The boss right of the player, facing him: the melee attacks pass the base decision.
+    void FacingTheHero() {
+        Boss(300.0f);
+        m_pBoss->SetDirection(base::math::CVector3D(0.0f, -1.57f, 0.0f));
+        CMovementComponent::From(m_pBoss->GetComponentByName("MOVEMENT"))
+            ->SetMoveDirection(base::math::CVector3D(-1.0f, 0.0f, 0.0f));
     }
     void SetFlag(const char* szSection, const char* szKey) {
         m_pAI->GetBlackboard().SetBool(CRntString(szSection), CRntString(szKey), true);
@@ -134,7 +142,7 @@ TEST_F(OssivarDefinitionTest, TuningStagesAndTable) {
 }
 
 TEST_F(OssivarDefinitionTest, StageOneForcesCallBelowFiftyFivePercentUntilTheFlagIsSet) {
-    Boss(300.0f);
+    FacingTheHero();
     struct SCase {
         float m_fRatio;
         bool m_bDone;
@@ -145,19 +153,19 @@ TEST_F(OssivarDefinitionTest, StageOneForcesCallBelowFiftyFivePercentUntilTheFla
         m_pAI->GetBlackboard().Clear();
         if (test.m_bDone) SetFlag("Call", "attack_50");
         SetLifeRatio(test.m_fRatio);
-        const std::string sBase = CollectBase(1);
-        EXPECT_EQ(Collect(1), test.m_bForced ? "CALL" : sBase) << test.m_fRatio << " " << test.m_bDone;
+        EXPECT_EQ(CollectBase(1), "LANTERN,SWEEP");
+        EXPECT_EQ(Collect(1), test.m_bForced ? "CALL" : "LANTERN,SWEEP") << test.m_fRatio << " " << test.m_bDone;
         EXPECT_EQ(Text("Call", "call_attack"), test.m_bForced ? "attack_50" : "-") << test.m_fRatio;
     }
     // The same life in another stage forces nothing.
     m_pAI->GetBlackboard().Clear();
     SetLifeRatio(0.1f);
-    EXPECT_EQ(Collect(0), CollectBase(0));
+    EXPECT_EQ(Collect(0), "LANTERN,SWEEP");
     EXPECT_EQ(Text("Call", "call_attack"), "-");
 }
 
 TEST_F(OssivarDefinitionTest, StageTwoForcesTwoDancesWithTheirModes) {
-    Boss(300.0f);
+    FacingTheHero();
     struct SCase {
         float m_fRatio;
         bool m_bFirstDone;
@@ -179,8 +187,7 @@ TEST_F(OssivarDefinitionTest, StageTwoForcesTwoDancesWithTheirModes) {
         if (test.m_bFirstDone) SetFlag("DancingLight", "attack_u");
         if (test.m_bSecondDone) SetFlag("DancingLight", "attack_infinite");
         SetLifeRatio(test.m_fRatio);
-        const std::string sBase = CollectBase(2);
-        EXPECT_EQ(Collect(2), test.m_pFlag != nullptr ? "DANCING_LIGHT" : sBase) << test.m_fRatio;
+        EXPECT_EQ(Collect(2), test.m_pFlag != nullptr ? "DANCING_LIGHT" : "LANTERN,SWEEP") << test.m_fRatio;
         EXPECT_EQ(Text("DancingLight", "dancinglight_attack"), test.m_pFlag != nullptr ? test.m_pFlag : "-")
             << test.m_fRatio;
         EXPECT_EQ(Mode(), test.m_iMode) << test.m_fRatio;

@@ -124,9 +124,11 @@ TEST_F(OssivarStatesTest, CallEnterLeavesTheTeamAndSetsTheForcedFlag) {
     EXPECT_STREQ(CAnimationComponent::Of(m_pBoss)->m_sPrefix.CStr(), "attackcall");
     EXPECT_EQ(Calls(), "CallEnter:Boss01");
     // The CALL state began: the forced call is not offered again.
+    m_pBoss->SetDirection(CVector3D(0.0f, -1.57f, 0.0f));
+    CMovementComponent::From(m_pBoss->GetComponentByName("MOVEMENT"))->SetMoveDirection(CVector3D(-1.0f, 0.0f, 0.0f));
     SAttackQuery again(&m_pAI->GetAttackHistory(), m_pBoss);
     m_pDefinition->CollectAttacks(again, 1);
-    EXPECT_NE(Names(again), "CALL");
+    EXPECT_EQ(Names(again), "LANTERN,SWEEP");
 }
 
 TEST_F(OssivarStatesTest, TheCallFollowsTheTargetWalkingWhileHeIsFar) {
