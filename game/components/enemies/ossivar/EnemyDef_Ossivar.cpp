@@ -42,7 +42,7 @@ void SetMeleePreset(CAttackPreset_Default& preset) {
     preset.m_fAbuseLongDistanceProb = 0.5f;
 }
 
-// A forced special attack's preset of its own stage: weighed fully at every distance.
+// The preset of a forced call or dance of its own stage: weighed fully at every distance.
 void SetForcedPreset(CAttackPreset_Default& preset) {
     preset.m_fAbuseTime = -1.0f;
     preset.m_fShortDistanceProb = 1.0f;
@@ -152,7 +152,7 @@ void CEnemyDef_Ossivar::BuildAttackTable() {
     }
     AddOssivarAttack(pPlain, "CALL_CUTSCENE", "intro");
     AddOssivarAttack(pPlain, "CALL_INTRO", "attackcallintro");
-    const auto special = [this](const char* pName, const char* pRight, const char* pLeft, int32_t iStage) {
+    const auto addCall = [this](const char* pName, const char* pRight, const char* pLeft, int32_t iStage) {
         auto* pCall = static_cast<CAttackDef_Call*>(AddOssivarAttack(CAttackDef_Call::GetStaticType(), pName, ""));
         if (pCall == nullptr) return;
         pCall->m_sRightAnimation = pRight;
@@ -160,9 +160,9 @@ void CEnemyDef_Ossivar::BuildAttackTable() {
         if (iStage < pCall->GetPresetCount())
             SetForcedPreset(*static_cast<CAttackPreset_Default*>(pCall->GetPreset(iStage)));
     };
-    special("CALL", "attackcallright", "attackcallleft", 1);
+    addCall("CALL", "attackcallright", "attackcallleft", 1);
     AddOssivarAttack(pPlain, "DANCING_LIGHT_INTRO", "attackdancinglightintro");
-    special("DANCING_LIGHT", "attackdancinglightright", "attackdancinglightleft", 2);
+    addCall("DANCING_LIGHT", "attackdancinglightright", "attackdancinglightleft", 2);
     AddOssivarAttack(pPlain, "GRABLEFT", "grabossivarvarenleftinit");
     AddOssivarAttack(pPlain, "GRABRIGHT", "grabossivarvarenrightinit");
 }

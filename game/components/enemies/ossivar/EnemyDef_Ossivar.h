@@ -22,7 +22,7 @@ class CEnemyDef_Ossivar : public CEnemyDefinition {
 public:
     // The counter-attack weight of stages 1 and 2 (a constant of its own, not one third).
     static constexpr float kCounterWeight = 0.33f;
-    // Life ratios below which the special attacks are forced.
+    // Life ratios below which the call and the dance are forced.
     static constexpr float kCallLifeRatio = 0.55f;
     static constexpr float kFirstDanceLifeRatio = 0.3f;
     static constexpr float kSecondDanceLifeRatio = 0.2f;

@@ -1,6 +1,6 @@
 // What Ossivar's call and dance states share: the scenario hooks, the combat
 // camera's controller, the blackboard flag a forced attack names, closing the
-// special attack, and the grab it ends in.
+// call or dance attack, and the grab it ends in.
 #pragma once
 
 #include "base/global/RntString.h"

@@ -126,15 +126,15 @@ TEST_F(OssivarDefinitionTest, TuningStagesAndTable) {
     EXPECT_FLOAT_EQ(pSweep->m_fAbuseLongDistanceProb, 0.5f);
 
     // The two forced attacks are calls with their own stage's preset weighed at every distance.
-    for (const auto& special : {std::make_pair("CALL", 1), std::make_pair("DANCING_LIGHT", 2)}) {
-        CAttackDefinition* pAttack = Attack(special.first);
-        ASSERT_TRUE(CTypedObject::IsA(pAttack, CAttackDef_Call::GetStaticType())) << special.first;
+    for (const auto& forced : {std::make_pair("CALL", 1), std::make_pair("DANCING_LIGHT", 2)}) {
+        CAttackDefinition* pAttack = Attack(forced.first);
+        ASSERT_TRUE(CTypedObject::IsA(pAttack, CAttackDef_Call::GetStaticType())) << forced.first;
         for (int32_t i = 0; i < 3; ++i) {
             const auto* pPreset = static_cast<const CAttackPreset_Default*>(pAttack->GetPreset(i));
-            const bool bOwn = i == special.second;
+            const bool bOwn = i == forced.second;
             EXPECT_FLOAT_EQ(pPreset->m_fAbuseTime, -1.0f);
-            EXPECT_FLOAT_EQ(pPreset->m_fShortDistanceProb, bOwn ? 1.0f : 0.0f) << special.first << i;
-            EXPECT_FLOAT_EQ(pPreset->m_fLongDistanceProb, bOwn ? 1.0f : 0.0f) << special.first << i;
+            EXPECT_FLOAT_EQ(pPreset->m_fShortDistanceProb, bOwn ? 1.0f : 0.0f) << forced.first << i;
+            EXPECT_FLOAT_EQ(pPreset->m_fLongDistanceProb, bOwn ? 1.0f : 0.0f) << forced.first << i;
         }
     }
     EXPECT_STREQ(static_cast<CAttackDef_Call*>(Attack("DANCING_LIGHT"))->m_sLeftAnimation.CStr(),
