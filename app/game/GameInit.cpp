@@ -50,6 +50,7 @@
 #include "game/components/combat/chain/ChainStartup.h"
 #include "game/components/combat/magic/MagicStartup.h"
 #include "game/components/enemies/necromancer/NecromancerStartup.h"
+#include "game/components/enemies/ossivar/OssivarStartup.h"
 #include "game/components/enemies/quillane/QuillaneStartup.h"
 #include "game/components/life/LifeStartup.h"
 #include "game/components/life/captions/SubtitleManager.h"
@@ -643,6 +644,7 @@ void InitGame() {
     LinkGrabClasses();
     LinkAiClasses();
     LinkNecromancerClasses();
+    LinkOssivarClasses();
     StartTargets();
     LinkQuillaneClasses();
     // The quick-time events' slow motion goes to the game manager.
