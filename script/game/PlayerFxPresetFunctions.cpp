@@ -294,9 +294,8 @@ int CheckUnderwaterEntities(lua_State*) {
     if (pScenario == nullptr) return 0;  // no scenario: no water
     for (CEntity* pEntity : pScenario->GetEntities()) {
         CMovementComponent* pMovement = pEntity->GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT);
-        if (pMovement == nullptr || pMovement->FindWaterTriggerAtPoint(pEntity->GetPosition()) == nullptr) continue;
-        // Without the movement's under-water mark there is nothing to mark.
-        if (g_ScriptApiSeams.SetUnderwater != nullptr) g_ScriptApiSeams.SetUnderwater(pMovement, true);
+        if (pMovement != nullptr && pMovement->FindWaterTriggerAtPoint(pEntity->GetPosition()) != nullptr)
+            pMovement->SetUnderwater(true);
     }
     return 0;
 }

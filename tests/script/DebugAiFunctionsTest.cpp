@@ -1,18 +1,21 @@
 // The "Game" functions of debugging, the AI blackboards, enemy definitions,
 // attacks and weaknesses, the AI switch and the player statistics' averages.
-// The attack definitions are not built: stand-ins answer through their tables.
+// The definitions and attacks are the AI test support's concrete test classes.
 #include <string>
 
 #include "base/global/RntString.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/traps/ThrowerTrapComponent.h"
 #include "game/components/objects/traps/ThrowerTrapStream.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/flow/stats/PlayerStats.h"
+#include "game/world/charclass/CharClass.h"
 #include "game/world/teams/TeamManager.h"
 #include "script/SScriptApiSeams.h"
 #include "tests/script/ScriptApiTestSupport.h"
@@ -20,6 +23,7 @@
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
+using base::math::CVector3D;
 
 namespace {
 
@@ -183,6 +187,36 @@ TEST_F(DebugAiFunctionsTest, PlayerAveragesAndTheAttackerChoiceWithoutAPlayer) {
     EXPECT_EQ(RunFor("r = Game.SatisfiesConditionsToAttackPlayer('Grunt01', 0, 500, false, false)"), "false");
     EXPECT_EQ(RunFor("r = Game.SatisfiesConditionsToAttackPlayer('Nobody', 0, 500, false, false)"), "false");
     EXPECT_EQ(RunFor("r = Game.SatisfiesConditionsToAttackPlayer('Grunt01', 0, 500, false, false, 1)"), "false");
+}
+
+// Through the rows: two members equal in every score, both facing the player; the earlier
+// one is named, and the excluded class (any letter case) leaves nobody.
+TEST_F(DebugAiFunctionsTest, TheAttackerChoiceNamesTheEarlierOfTwoEqualMembers) {
+    CEntity* pHero = Filed("Hero");
+    auto* pWalk = static_cast<CComponent*>(CPlayerMovement::Create(base::mem::E_ALLOC_LOGIC));
+    pWalk->Setup(CRntString("MOVEMENT"), 0, 0.0f);
+    pHero->AddComponent(pWalk);
+    pHero->UpdateComponentCache();
+    m_pGame->MarkAsPlayer(pHero);
+    CCharClass grunt;
+    for (const auto& member : {std::make_pair("GruntA", -100.0f), std::make_pair("GruntB", 100.0f)}) {
+        CEntity* pEnemy = Enemy(member.first);
+        pEnemy->StorePosition(CVector3D(member.second, 0.0f, 0.0f));
+        pEnemy->SetCharClass(&grunt, CRntString("Grunt"));
+        auto* pMovement = static_cast<CMovementComponent*>(CMovementComponent::Create(base::mem::E_ALLOC_LOGIC));
+        pMovement->Setup(CRntString("MOVEMENT"), 0, 0.0f);
+        pEnemy->AddComponent(pMovement);
+        pEnemy->UpdateComponentCache();
+        pMovement->SetFacingDirection(CVector3D(-1.0f, 0.0f, 0.0f));
+        CTeamManager::GetInstance()->AddMember(pEnemy);
+    }
+    EXPECT_EQ(RunFor("r = Game.SatisfiesConditionsToAttackPlayer('GruntB', 0, 500, false, false)"), "true");
+    EXPECT_EQ(RunFor("r = Game.SatisfiesConditionsToAttackPlayer('GruntB', 0, 50, false, false)"), "false");
+    EXPECT_EQ(RunFor("r = Game.FindBestCandidateToAttackPlayer(0, 500, false, false, 'Other')"), "GruntA");
+    EXPECT_EQ(RunFor("r = Game.FindBestCandidateToAttackPlayer(0, 500, false, false, 'gRUNT')"), "");
+    EXPECT_EQ(RunFor("r = select('#', Game.FindBestCandidateToAttackPlayer(0, 500, false, false, 'Other', 1))"), "0");
+    for (CEntity* pEnemy : {m_pGame->FindEntity(CRntString("GruntA")), m_pGame->FindEntity(CRntString("GruntB"))})
+        pEnemy->SetCharClass(nullptr, CRntString());
 }
 
 }  // namespace

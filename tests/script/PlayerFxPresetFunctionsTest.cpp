@@ -5,17 +5,23 @@
 
 #include "base/global/RntString.h"
 #include "base/math/Easing.h"
+#include "base/math/Vector3D.h"
+#include "base/mem/Memory.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/presets/LogicFXPreset.h"
+#include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "script/SScriptApiSeams.h"
 #include "tests/script/ScriptApiTestSupport.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
+using base::math::CVector3D;
 
 namespace {
 
@@ -119,6 +125,46 @@ TEST_F(PlayerFxPresetFunctionsTest, QueriesCountsAndEasingCodes) {
     EXPECT_EQ(g_easingText, "I");
 }
 
+// Entities of the scenario whose movement stands in an enabled water trigger are marked under
+// water; the others, and entities without a movement, are left alone.
+TEST_F(PlayerFxPresetFunctionsTest, CheckUnderwaterEntitiesMarksTheMovementsInWater) {
+    EXPECT_EQ(Run("Game.CheckUnderwaterEntities()"), "");  // no scenario: nothing
+    auto* pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
+    m_pGame->SetScenario(pScenario);
+    CEntity* pPool = Filed("PoolA");
+    pPool->StorePosition(CVector3D(0, 0, 0));
+    auto* pTrigger = base::mem::New<CTriggerComponent>(base::mem::E_ALLOC_LOGIC);
+    pTrigger->Setup(CRntString("TRIGGER"), 0, 0.0f);
+    pPool->AddComponent(pTrigger);
+    pTrigger->SetDimensions(CVector3D(200, 200, 200));
+    pTrigger->SetSwimTrigger(true);
+    pScenario->GetWaterTriggers().PushBack(pPool);
+
+    const auto Mover = [&](const char* pszName, float fX) {
+        CEntity* pEntity = Filed(pszName);
+        pEntity->StorePosition(CVector3D(fX, 0, 0));
+        auto* pMovement = base::mem::New<CMovementComponent>(base::mem::E_ALLOC_LOGIC);
+        pMovement->Setup(CRntString("MOVEMENT"), 0, 0.0f);
+        pEntity->AddComponent(pMovement);
+        pEntity->UpdateComponentCache();
+        pScenario->AddEntity(pEntity);
+        return pMovement;
+    };
+    CMovementComponent* pDiver = Mover("Diver", 50.0f);
+    CMovementComponent* pWalker = Mover("Walker", 500.0f);
+    CEntity* pStill = Filed("Still");
+    pScenario->AddEntity(pStill);
+    Run("Game.CheckUnderwaterEntities()");
+    EXPECT_TRUE(pDiver->IsUnderwater());
+    EXPECT_FALSE(pWalker->IsUnderwater());
+
+    // A disabled trigger holds no water.
+    pDiver->SetUnderwater(false);
+    pTrigger->SetEnabled(false);
+    Run("Game.CheckUnderwaterEntities()");
+    EXPECT_FALSE(pDiver->IsUnderwater());
+}
+
 TEST_F(PlayerFxPresetFunctionsTest, EngineAndEffectRowsWithoutTheirTargetsDoNothing) {
     Filed("Hero");
     EXPECT_EQ(Run("Game.SetEntityCulling('Hero', true)\nGame.SetEntityCulling('Nobody', true)\n"
@@ -127,8 +173,7 @@ TEST_F(PlayerFxPresetFunctionsTest, EngineAndEffectRowsWithoutTheirTargetsDoNoth
                   "Game.SetEntityFXFadeIntensity('Hero', 'Glow', 1, 0, 1, true, false)\n"
                   "Game.LightFadeIn('Hero', 1)\nGame.LightFadeOut('Nobody', 1)\nGame.PrintPools()\n"
                   "Game.SetMaterialProperty('Nobody', 'Mat', 'Diffuse', 0.5, -1, -1, -1)\n"
-                  "Game.SetMaterialPropertyTransition('Hero', 'Mat', 'Diffuse', 1, 1, 1, 1, 0, 0, 0, 0, 2)\n"
-                  "Game.CheckUnderwaterEntities()"),
+                  "Game.SetMaterialPropertyTransition('Hero', 'Mat', 'Diffuse', 1, 1, 1, 1, 0, 0, 0, 0, 2)"),
               "");
 }
 

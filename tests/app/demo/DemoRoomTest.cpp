@@ -30,9 +30,11 @@
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/camera/ICamera.h"
+#include "engine/items/models/SkeletalModel.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "engine/render/model/IRenderAnimationSkeletal.h"
 #include "engine/render/services/PostprocessStep.h"
+#include "engine/spatial/Color.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/camera/CameraComponent.h"
@@ -595,26 +597,82 @@ TEST_F(DemoRoomTest, TheGruntJoinsTheTeamWithItsRegisteredDefinitionAndItsLife) 
 }
 
 // The system scripts "DamagePresets" and "Enemies" ran at start-up: the light-hit preset
-// and the Grunt's "Axe" weaknesses are there when the room plays.
-TEST_F(DemoRoomTest, TheSystemScriptsLoadTheDamagePresetAndTheGruntsWeaknesses) {
+// and the Grunt's "Axe" weaknesses are there when the room plays. The same room then
+// serves the material rows on the Grunt's own model: a channel given as -1 keeps the
+// model's value, one above 1 stores 1, and a transition starts from the current colour
+// with the channels given.
+TEST_F(DemoRoomTest, TheSystemScriptsRegisterTheirDataAndTheMaterialRowsRecolourTheGrunt) {
     bool bChecked = false;
-    const std::function<bool(int)> step = [&](int) {
-        bChecked = true;
-        const CLogicFXPreset* pPreset = CGameManager::Get().FindLogicFXPreset(CRntString("HitLight"));
-        EXPECT_NE(pPreset, nullptr);
-        if (pPreset != nullptr) {
-            EXPECT_FLOAT_EQ(pPreset->m_fLowActSpeed, 0.4f);
-        }
-        const uint8_t* pFlags = CTeamManager::GetInstance()->GetWeaknesses(base::global::CStrId("Grunt"), "Axe");
-        EXPECT_NE(pFlags, nullptr);
-        if (pFlags != nullptr) {
-            const uint8_t aExpected[7] = {0, 0, 0, 1, 0, 1, 0};
-            for (int i = 0; i < 7; ++i) EXPECT_EQ(pFlags[i], aExpected[i]) << i;
-        }
-        return false;
+    struct SColour {
+        float r, g, b, a;
     };
-    ASSERT_TRUE(PlayRoom(step, 10)) << "the room never became ready";
+    std::vector<SColour> seen;
+    bool bRead = true;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 1) {
+            bChecked = true;
+            const CLogicFXPreset* pPreset = CGameManager::Get().FindLogicFXPreset(CRntString("HitLight"));
+            EXPECT_NE(pPreset, nullptr);
+            if (pPreset != nullptr) {
+                EXPECT_FLOAT_EQ(pPreset->m_fLowActSpeed, 0.4f);
+            }
+            const uint8_t* pFlags = CTeamManager::GetInstance()->GetWeaknesses(base::global::CStrId("Grunt"), "Axe");
+            EXPECT_NE(pFlags, nullptr);
+            if (pFlags != nullptr) {
+                const uint8_t aExpected[7] = {0, 0, 0, 1, 0, 1, 0};
+                for (int i = 0; i < 7; ++i) EXPECT_EQ(pFlags[i], aExpected[i]) << i;
+            }
+        }
+        CEntity* pGrunt = IEntityRegistry::Get().FindEntity(CRntString("RoomA_Grunt01"));
+        CModelUpdaterComponent* pUpdater = pGrunt != nullptr ? CModelUpdaterComponent::Of(pGrunt) : nullptr;
+        engine::items::model::CSkeletalModel* pModel = pUpdater != nullptr ? pUpdater->GetModel() : nullptr;
+        if (pModel == nullptr) {
+            ADD_FAILURE() << "the Grunt has no model";
+            return false;
+        }
+        const auto Read = [&]() {
+            engine::spatial::CColor c;
+            bRead &=
+                pModel->GetMaterialProperty(base::global::CStrId("Torso"), base::global::CStrId("Constant0Color"), c);
+            seen.push_back(SColour{c.r, c.g, c.b, c.a});
+        };
+        const auto Call = [&](const char* szCode) {
+            EXPECT_EQ(luaL_dostring(g_pScriptState, szCode), 0) << szCode;
+            Read();
+        };
+        if (iFrame == 1) {
+            Read();
+            Call("Game.SetMaterialProperty('RoomA_Grunt01', 'Torso', 'Constant0Color', 0.5, -1, -1, -1)");
+            Call("Game.SetMaterialProperty('RoomA_Grunt01', 'Torso', 'Constant0Color', -1, 2, -1, -1)");
+            Call(
+                "Game.SetMaterialPropertyTransition('RoomA_Grunt01', 'Torso', 'Constant0Color', "
+                "0, -1, -1, -1, 1, -1, 0, -1, 0.5)");
+            return true;
+        }
+        Read();
+        return iFrame < 60;  // the half-second transition has long ended
+    };
+    ASSERT_TRUE(PlayRoom(step, 70)) << "the room never became ready";
     EXPECT_TRUE(bChecked);
+    EXPECT_TRUE(bRead) << "the Torso's colour did not read";
+    ASSERT_GE(seen.size(), 6u);
+    const SColour start = seen[0];
+    const struct {
+        size_t uIndex;
+        float r, g, b, a;
+    } cases[] = {{1, 0.5f, start.g, start.b, start.a},
+                 {2, 0.5f, 1.0f, start.b, start.a},
+                 {seen.size() - 1, 1.0f, 1.0f, 0.0f, start.a}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uIndex);
+        EXPECT_NEAR(seen[c.uIndex].r, c.r, 1e-4f);
+        EXPECT_NEAR(seen[c.uIndex].g, c.g, 1e-4f);
+        EXPECT_NEAR(seen[c.uIndex].b, c.b, 1e-4f);
+        EXPECT_NEAR(seen[c.uIndex].a, c.a, 1e-4f);
+    }
+    // The transition began at the given red 0, not at the current 0.5, keeping green.
+    EXPECT_LT(seen[4].r, 0.25f);
+    EXPECT_NEAR(seen[4].g, 1.0f, 1e-4f);
 }
 
 // A script puts the player on the start point with its input off: the right key

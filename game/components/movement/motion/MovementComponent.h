@@ -211,6 +211,10 @@ public:
     CComponent* FindWaterTriggerAtPoint(const base::math::CVector3D& vPoint) const;
     // Tells the script component when its entity stands in water.
     void IsInWater(CComponent* pScript) const;
+    // Marks the movement under water (or out of it) on a change; the entity's smart
+    // object is switched off while under water.
+    void SetUnderwater(bool bUnderwater);
+    bool IsUnderwater() const { return m_bUnderwater; }
 
     // ---- Siblings and state
 
@@ -295,6 +299,8 @@ public:
     bool m_bUsingSmartObject = false;
     float m_fFloatTime = 0.0f;
     bool m_bAlwaysOrientOnExtraDepth = false;
+    // Set and cleared by SetUnderwater.
+    bool m_bUnderwater = false;
 
 protected:
     // A bool of an event track at the current frame; the default without animation (or class when asked).

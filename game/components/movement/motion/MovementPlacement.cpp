@@ -1,5 +1,6 @@
 // CMovementComponent: depth lanes, moving platforms, direct placement, the
-// locomotion request, floating in water, smart objects and water triggers.
+// locomotion request, floating in water, smart objects, water triggers and the
+// under-water mark.
 #include <cmath>
 #include <cstdio>
 
@@ -230,6 +231,15 @@ void CMovementComponent::SetUsingSmartObject(bool bUsing) {
     }
     if (m_pOwner->GetComponentOfClass(CRntString("QUICKHANG"), "CQuickHangComponent") != nullptr) {
         if (CComponent* pModel = GetSibling(E_SIBLING_MODEL_UPDATER)) pModel->SetEnabled(!bUsing);
+    }
+}
+
+void CMovementComponent::SetUnderwater(bool bUnderwater) {
+    if (bUnderwater == m_bUnderwater) return;
+    m_bUnderwater = bUnderwater;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    if (CComponent* pSmartObject = m_pOwner->GetComponentOfClass(CRntString("SMARTOBJECT"), "CSmartObjectComponent")) {
+        pSmartObject->SetEnabled(!bUnderwater);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "game/components/movement/motion/MovementScriptMethods.h"
 
 #include "base/file/RntFile.h"
+#include "base/log/Assert.h"
 #include "base/math/Vector3D.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
@@ -110,9 +111,9 @@ int RotateTo(CScriptComponent& component, SScriptCallArgs& args, CScriptMethodRe
     return 0;
 }
 
-// The base movement has no underwater flag: false, and nothing without a movement.
+// The movement's under-water mark; nothing without a movement.
 int IsUnderwater(CScriptComponent& component, SScriptCallArgs&, CScriptMethodResults& results) {
-    if (AsMovement(component.GetMovement()) != nullptr) results.PushBool(false);
+    if (const CMovementComponent* p = AsMovement(component.GetMovement())) results.PushBool(p->IsUnderwater());
     return results.GetCount();
 }
 
@@ -124,8 +125,23 @@ int CheckUnderwater(CScriptComponent& component, SScriptCallArgs&, CScriptMethod
     return results.GetCount();
 }
 
-// The base movement has no underwater mode to switch.
-int IgnoreUnderwaterMode(CScriptComponent&, SScriptCallArgs&, CScriptMethodResults&) { return 0; }
+// Marks the movement under water when a water trigger holds the entity's position.
+int CheckIfUnderWater(CScriptComponent& component, SScriptCallArgs&, CScriptMethodResults&) {
+    CMovementComponent* p = AsMovement(component.GetMovement());
+    PROJECT_ASSERT(component.GetOwner() != nullptr);
+    if (p != nullptr && p->FindWaterTriggerAtPoint(component.GetOwner()->GetPosition()) != nullptr)
+        p->SetUnderwater(true);
+    return 0;
+}
+
+// "b": the movement's under-water mark on or off.
+int SetUnderwaterMode(CScriptComponent& component, SScriptCallArgs& args, CScriptMethodResults&) {
+    CMovementComponent* p = AsMovement(component.GetMovement());
+    if (p == nullptr) return 0;
+    args.m_values.Seek(0, 0);
+    p->SetUnderwater(ReadBool(args.m_values));
+    return 0;
+}
 
 const SScriptMethodRow kScriptRows[] = {
     {"InterpolateToPosFor", "ffff", &InterpolateToPosFor},
@@ -134,8 +150,8 @@ const SScriptMethodRow kScriptRows[] = {
     {"RotateTo", "fffbbb", &RotateTo},
     {"IsUnderwater", nullptr, &IsUnderwater},
     {"CheckUnderwater", nullptr, &CheckUnderwater},
-    {"CheckIfUnderWater", nullptr, &IgnoreUnderwaterMode},
-    {"SetUnderwaterMode", "b", &IgnoreUnderwaterMode},
+    {"CheckIfUnderWater", nullptr, &CheckIfUnderWater},
+    {"SetUnderwaterMode", "b", &SetUnderwaterMode},
 };
 
 // ---- Walking-entity rows (the walking movement reference)

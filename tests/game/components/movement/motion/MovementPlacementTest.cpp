@@ -282,6 +282,26 @@ TEST_F(MovementPlacement, SmartObjectUseSwitchesTheSmartObjectAndTheQuickHangMod
     EXPECT_TRUE(p->IsUsingSmartObject());
 }
 
+// The under-water mark switches the entity's smart object off while it lasts, on changes only.
+TEST_F(MovementPlacement, TheUnderwaterMarkSwitchesTheSmartObjectOnChangesOnly) {
+    CTestEntity* pHero = MakeEntity("Hero", SParts());
+    CMovementComponent* p = MovementOf(pHero);
+    p->SetUnderwater(true);  // no smart object: only the mark
+    EXPECT_TRUE(p->IsUnderwater());
+    p->SetUnderwater(false);
+    CComponent* pSmart = AddComponent(pHero, "CSmartObjectComponent", "SMARTOBJECT");
+    p->SetUnderwater(true);
+    EXPECT_TRUE(p->IsUnderwater());
+    EXPECT_FALSE(pSmart->IsEnabled());
+    // Switched on by another hand, the smart object stays on while the mark is unchanged.
+    pSmart->SetEnabled(true);
+    p->SetUnderwater(true);
+    EXPECT_TRUE(pSmart->IsEnabled());
+    p->SetUnderwater(false);
+    EXPECT_FALSE(p->IsUnderwater());
+    EXPECT_TRUE(pSmart->IsEnabled());
+}
+
 // The water notifications the script seam received.
 std::vector<CComponent*> g_WaterNotified;
 

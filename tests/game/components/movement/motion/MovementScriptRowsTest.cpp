@@ -1,16 +1,22 @@
 // The movement's rows of the script component's table: the position
-// interpolation mode and the rotation an animation component holds.
+// interpolation mode, the rotation an animation component holds and the
+// under-water mark.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include <lua.hpp>
+
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/mem/Memory.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementStartup.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/core/script/SScriptCallArgs.h"
+#include "game/world/scenario/Scenario.h"
 #include "tests/game/components/movement/motion/MovementTestWorld.h"
 
 using base::global::CRntString;
@@ -64,6 +70,16 @@ protected:
         std::strcpy(args.m_szLetters, "fffbbb");
         args.m_values.WriteFormat("fffbbb", v.x, v.y, v.z, iFirst, iSecond, iThird);
         return GetScriptMethodTable().Dispatch(*m_pScript, "RotateTo", &args, nullptr);
+    }
+    // A row without arguments, or with one bool (iFlag 0 or 1; -1 none); the handler's answer,
+    // its result left on the state.
+    int Call(const char* szName, int iFlag, lua_State* pState) {
+        SScriptCallArgs args;
+        if (iFlag >= 0) {
+            std::strcpy(args.m_szLetters, "b");
+            args.m_values.WriteFormat("b", iFlag);
+        }
+        return GetScriptMethodTable().Dispatch(*m_pScript, szName, &args, pState);
     }
     CTestEntity* m_pHero = nullptr;
     CScriptComponent* m_pScript = nullptr;
@@ -152,6 +168,37 @@ TEST_F(MovementScriptRows, RotateToWithoutAnAnimationKeepsTheBuiltInMeaning) {
     EXPECT_EQ(m_pHero->GetDirection(), CVector3D(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(RotateTo(CVector3D(0.0f, -1.0f, 0.0f), 0, 0, 0), 0);
     EXPECT_EQ(m_pHero->GetDirection(), CVector3D(0.0f, -1.0f, 0.0f));
+}
+
+TEST_F(MovementScriptRows, TheUnderwaterRowsReadAndSetTheMovementsMark) {
+    MakeScenario("vertex -1000 0 -1000\nvertex -1000 0 1000\nvertex 1000 0 -1000\npolygon 0 1 2 Ground \"\"\n");
+    MakeHero(false, false);
+    lua_State* pState = luaL_newstate();
+    ASSERT_NE(pState, nullptr);
+    const auto IsUnderwater = [&]() {
+        lua_settop(pState, 0);
+        EXPECT_EQ(Call("IsUnderwater", -1, pState), 1);
+        return lua_toboolean(pState, -1) != 0;
+    };
+    EXPECT_FALSE(IsUnderwater());
+    EXPECT_EQ(Call("SetUnderwaterMode", 1, pState), 0);
+    EXPECT_TRUE(IsUnderwater());
+    Call("SetUnderwaterMode", 0, pState);
+    EXPECT_FALSE(IsUnderwater());
+
+    // "CheckIfUnderWater" marks the movement only inside an enabled water trigger.
+    Call("CheckIfUnderWater", -1, pState);
+    EXPECT_FALSE(IsUnderwater());
+    CTestEntity* pPool = base::mem::New<CTestEntity>(base::mem::E_ALLOC_LOGIC, CRntString("PoolA"));
+    m_Entities.push_back(pPool);
+    pPool->StorePosition(m_pHero->GetPosition());
+    auto* pTrigger = static_cast<CTriggerComponent*>(AddComponent(pPool, "CTriggerComponent", "TRIGGER"));
+    pTrigger->SetDimensions(CVector3D(400, 400, 400));
+    pTrigger->SetSwimTrigger(true);
+    m_pScenario->GetWaterTriggers().PushBack(pPool);
+    Call("CheckIfUnderWater", -1, pState);
+    EXPECT_TRUE(IsUnderwater());
+    lua_close(pState);
 }
 
 }  // namespace
