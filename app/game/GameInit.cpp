@@ -40,6 +40,7 @@
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/render/RenderSystem.h"
 #include "game/components/ai/AiStartup.h"
+#include "game/components/enemies/books/FlyingBookStartup.h"
 #include "game/components/ai/target/TargetStartup.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraStartup.h"
@@ -638,6 +639,7 @@ void InitGame() {
     LinkTrapClasses();
     LinkGrabClasses();
     LinkAiClasses();
+    LinkFlyingBookClasses();
     StartTargets();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
