@@ -71,7 +71,6 @@ const char* const kEffects[] = {"lifebook", "magicbook", "invokebook", "berserke
 
 void BookWorld::SetUp() {
     LinkFlyingBookClasses();
-    RegisterAllTypes();
     base::global::PublishGameTime(m_fNow);
     m_pManager = CGameManager::GetInstance();
     m_pManager->Init();
