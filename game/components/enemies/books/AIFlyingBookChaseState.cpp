@@ -76,7 +76,9 @@ constexpr float kLifeShare = 0.7f;
 
 float Now() { return base::global::GetGameTime(); }
 
-CAINavigationComponent* NavigationOf(const CAIState& state) { return CAINavigationComponent::From(state.GetNavigation()); }
+CAINavigationComponent* NavigationOf(const CAIState& state) {
+    return CAINavigationComponent::From(state.GetNavigation());
+}
 
 bool ActionContains(const CAnimationComponent* pAnimation, const char* szText) {
     return pAnimation != nullptr && pAnimation->CurrentActionNameContains(szText);
@@ -176,8 +178,8 @@ void CAIFlyingBookChaseState::KeepDistance() {
     const CEntity* pTarget = GetTarget();
     CAINavigationComponent* pNavigation = NavigationOf(*this);
     if (pTarget == nullptr || pNavigation == nullptr) return;
-    flying_book::PlaceAround(*m_pOwner, pTarget->GetPosition(), *pTarget, pNavigation->GetDestination().y,
-                             *pNavigation, m_vFacing);
+    flying_book::PlaceAround(*m_pOwner, pTarget->GetPosition(), *pTarget, pNavigation->GetDestination().y, *pNavigation,
+                             m_vFacing);
 }
 
 CEntity* CAIFlyingBookChaseState::ChooseAlly() const {
@@ -393,7 +395,8 @@ void CAIFlyingBookChaseState::UpdateProtect(float fElapsed) {
     const CGrabComponent* pGrab = CGrabComponent::Of(pAlly);
     CEnemyLifeComponent* pLife = CEnemyLifeComponent::Of(pAlly);
     if (pAlly == nullptr || (pGrab != nullptr && pGrab->IsEnabled()) || !ActionContains(GetAnimation(), "protect") ||
-        pLife == nullptr || !(pLife->GetCurrentLife() > 0.0f) || pLife->GetLifeState() == CLifeComponent::E_LIFE_CRAZY ||
+        pLife == nullptr || !(pLife->GetCurrentLife() > 0.0f) ||
+        pLife->GetLifeState() == CLifeComponent::E_LIFE_CRAZY ||
         ActionContains(CAnimationComponent::Of(pAlly), "grab")) {
         SetMode(None, nullptr);
         return;

@@ -11,7 +11,7 @@ void CEnemyDef_FlyingBook::ApplyDefaults() {
 }
 
 void CEnemyDef_FlyingBook::GetDistanceRange(int32_t /*iRank*/, int32_t /*iSide*/, int32_t /*iListIndex*/,
-                                        float /*fBase*/, CEntity* /*pEntity*/, float& fNear, float& fFar) {
+                                            float /*fBase*/, CEntity* /*pEntity*/, float& fNear, float& fFar) {
     fNear = kNearDistance;
     fFar = kFarDistance;
 }

@@ -16,8 +16,8 @@ public:
     // The registered defaults, then no turn delay, the chase class and attacks by air.
     void ApplyDefaults() override;
     // The fixed range, whatever the arguments.
-    void GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity,
-                          float& fNear, float& fFar) override;
+    void GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity, float& fNear,
+                          float& fFar) override;
     // The one preset: reacts and blocks always, never dodges.
     void BuildPresets() override;
     // No attacks.

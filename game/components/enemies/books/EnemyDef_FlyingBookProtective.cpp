@@ -11,7 +11,8 @@ void CEnemyDef_FlyingBookProtective::ApplyDefaults() {
 }
 
 void CEnemyDef_FlyingBookProtective::GetDistanceRange(int32_t /*iRank*/, int32_t /*iSide*/, int32_t /*iListIndex*/,
-                                        float /*fBase*/, CEntity* /*pEntity*/, float& fNear, float& fFar) {
+                                                      float /*fBase*/, CEntity* /*pEntity*/, float& fNear,
+                                                      float& fFar) {
     fNear = kNearDistance;
     fFar = kFarDistance;
 }

@@ -64,7 +64,7 @@ component MODELUPDATER CModelUpdaterComponent 10 0
 component LIFE CEnemyLifeComponent 10 0
 )";
 
-const char* const kEffects[] = {"lifebook", "magicbook", "invokebook", "berserkerbook", "protectivebook",
+const char* const kEffects[] = {"lifebook",  "magicbook",  "invokebook", "berserkerbook", "protectivebook",
                                 "lifeleech", "magicleech", "invoke",     "berserker",     "protective"};
 
 }  // namespace

@@ -82,8 +82,8 @@ TEST_F(FlyingBookTest, TheFiveLastModeTimesComeFromOneDrawOfAtMostFourSeconds) {
     base::math::SRand(7);
     CAIFlyingBookChaseState book;
     EXPECT_EQ(book.m_fLastInvokeTime, fExpected);
-    for (float f : {book.m_fLastLifeLeechTime, book.m_fLastMagicLeechTime, book.m_fLastProtectTime,
-                    book.m_fLastBerserkTime})
+    for (float f :
+         {book.m_fLastLifeLeechTime, book.m_fLastMagicLeechTime, book.m_fLastProtectTime, book.m_fLastBerserkTime})
         EXPECT_EQ(f, fExpected);
     EXPECT_EQ(book.m_fInvokeCooldown, 5.0f);
     EXPECT_EQ(book.GetBookMode(), Mode::None);
