@@ -21,6 +21,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fx/FXComponent.h"
+#include "game/world/scenario/CollisionFile.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
@@ -28,6 +29,7 @@
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/life/TestLife.h"
 #include "tests/support/seams/ResetSeamTables.h"
+#include "tools/level/CollisionSource.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -174,6 +176,19 @@ CEntity* BookWorld::Ally(const char* szName, float fX) {
     Add<CModelUpdaterComponent>(pAlly, "MODELUPDATER");
     CTeamManager::GetInstance()->AddMember(pAlly);
     return pAlly;
+}
+
+void BookWorld::LoadCollision(const std::string& sSource) {
+    tools::level::SCollisionSource parsed;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(tools::level::ParseCollisionSource(sSource, &parsed, &error)) << error;
+    ASSERT_TRUE(tools::level::WriteCollisionFile(parsed, &bytes, &error)) << error;
+    base::file::CRntFile file(base::mem::E_ALLOC_LOGIC);
+    file.WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    file.Seek(0, 0);
+    ASSERT_TRUE(ReadCollisionData(file, m_pScenario->GetPolygons(), m_pScenario));
+    m_pScenario->BuildSpatialNodes();
 }
 
 void BookWorld::FillTeamTo(int32_t iCount) {

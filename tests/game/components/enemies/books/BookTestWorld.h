@@ -85,6 +85,8 @@ protected:
     }
     // An ally at x: enemy life (100), AI attack, model updater, and a team member.
     CEntity* Ally(const char* szName, float fX);
+    // The scenario's collision from a readable source.
+    void LoadCollision(const std::string& sSource);
     // Team members without components until the team holds the count.
     void FillTeamTo(int32_t iCount);
     // Moves the game time on by dt, then updates the state.

@@ -12,9 +12,11 @@
 #include "game/components/enemies/books/AIFlyingBookBerserkerChaseState.h"
 #include "game/components/enemies/books/AIFlyingBookChaseState.h"
 #include "game/components/enemies/books/AIFlyingBookProtectiveChaseState.h"
+#include "game/components/enemies/books/FlyingBookSupport.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/grab/GrabComponent.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/flow/GameManager.h"
@@ -335,6 +337,36 @@ TEST_F(FlyingBookTest, TheBerserkerBooksAllyStaysBerserkTenSecondsThoughTheBeamE
     // A berserk ally is not chosen again.
     Step(pBook, 0.1f, 5);
     EXPECT_EQ(pBook->GetState(), CAIFlyingBookBerserkerChaseState::E_STATE_CHOOSE);
+}
+
+TEST_F(FlyingBookTest, AVariantBookMovingTowardsAWallDodgesItFrontOrBack) {
+    // A wall across x 800, 200 ahead of the book.
+    LoadCollision(R"(
+vertex 800 -200 -100
+vertex 800 -200 100
+vertex 800 400 -100
+vertex 800 400 100
+polygon 0 1 2 Wall ""
+polygon 2 1 3 Wall ""
+)");
+    auto* pBook = Book<CAIFlyingBookBerserkerChaseState>("Book01", 600.0f, "BerserkerDef");
+    ASSERT_NE(pBook, nullptr);
+    m_pManager->ResetRandomSpawneableCharClasses();
+    auto* pMovement = CMovementComponent::From(m_pBook->GetCachedComponent(E_CACHED_MOVEMENT));
+    struct SCase {
+        float fMove;
+        float fFacing;
+        const char* szAction;
+    };
+    const SCase cases[] = {{1.0f, 1.0f, "dodge"}, {1.0f, -1.0f, "dodgefront"}, {-1.0f, -1.0f, "relax"}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szAction);
+        Play(m_pBook, "relax");
+        pMovement->SetMoveDirection(CVector3D(c.fMove, 0.0f, 0.0f));
+        pMovement->SetFacingDirection(CVector3D(c.fFacing, 0.0f, 0.0f));
+        flying_book::DodgeWalls(*m_pBook);
+        EXPECT_EQ(ActionOf(m_pBook), c.szAction);
+    }
 }
 
 TEST_F(FlyingBookTest, TheBookMessagesReachThePlainBooksState) {
