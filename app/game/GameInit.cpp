@@ -49,6 +49,7 @@
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/chain/ChainStartup.h"
 #include "game/components/combat/magic/MagicStartup.h"
+#include "game/components/enemies/books/FlyingBookStartup.h"
 #include "game/components/enemies/necromancer/NecromancerStartup.h"
 #include "game/components/enemies/ossivar/OssivarStartup.h"
 #include "game/components/enemies/quillane/QuillaneStartup.h"
@@ -643,6 +644,7 @@ void InitGame() {
     LinkTrapClasses();
     LinkGrabClasses();
     LinkAiClasses();
+    LinkFlyingBookClasses();
     LinkNecromancerClasses();
     LinkOssivarClasses();
     StartTargets();
