@@ -62,9 +62,9 @@ void CSpawnGroupComponent::SetScenarioParams(CRntFile& params) {
                       acHooks[6], acHooks[7], acHooks[8]);
     m_bIsGenerator = uGenerator != 0;
     m_bIsInfinite = uInfinite != 0;
-    CRntString* apHooks[] = {&m_sOnBeforeGenerateEntity, &m_sOnEntityGenerated, &m_sOnEnable,
-                             &m_sOnDisable,              &m_sOnMaxSimultaneous, &m_sOnMaxGenerated,
-                             &m_sOnEntityDead,           &m_sOnEntityDamaged,   &m_sOnAllEntitiesDead};
+    CRntString* apHooks[] = {&m_sOnBeforeGenerateEntity, &m_sOnEntityGenerated, &m_sOnEnable,     &m_sOnDisable,
+                             &m_sOnMaxSimultaneous,      &m_sOnMaxGenerated,    &m_sOnEntityDead, &m_sOnEntityDamaged,
+                             &m_sOnAllEntitiesDead};
     for (int i = 0; i < 9; ++i) *apHooks[i] = acHooks[i];
 
     const auto readFlag = [&params](bool& bTarget) {
@@ -91,7 +91,8 @@ void CSpawnGroupComponent::SetScenarioParams(CRntFile& params) {
     if (HasData(params)) {
         float fProbability = 0.0f;
         float fUnused = 0.0f;
-        if (params.ReadFormat("ff", &fProbability, &fUnused) == 2 * sizeof(float)) m_fAmmoDropProbability = fProbability;
+        if (params.ReadFormat("ff", &fProbability, &fUnused) == 2 * sizeof(float))
+            m_fAmmoDropProbability = fProbability;
     }
     if (HasData(params)) params.ReadFormat("i", &m_iBurstCount);
     if (HasData(params)) {
@@ -290,10 +291,8 @@ void CSpawnGroupComponent::Update(float fElapsed) {
         const bool bInside = IsPlayerInArea(*pPlayer);
         if (bInside != m_bPlayerInside) {
             m_bPlayerInside = bInside;
-            if (bInside)
-                OnPlayerEntered();
-            else
-                OnPlayerLeft();
+            if (bInside) OnPlayerEntered();
+            else OnPlayerLeft();
         }
     }
     if (m_bIsGenerator && m_bActive && m_bPlayerInside) {
@@ -353,7 +352,8 @@ void CSpawnGroupComponent::CallManager(const char* pEvent) const {
 }
 
 void CSpawnGroupComponent::RaiseSpawningStarts() {
-    if (MayCallHook(m_sOnSpawnEnabled)) CallLuaFunctionByName(m_sOnSpawnEnabled.CStr(), "s", m_pOwner->GetName().CStr());
+    if (MayCallHook(m_sOnSpawnEnabled))
+        CallLuaFunctionByName(m_sOnSpawnEnabled.CStr(), "s", m_pOwner->GetName().CStr());
     CallManager("OnSpawnGroupSpawnEnabled");
 }
 

@@ -141,6 +141,8 @@ public:
     CTriggeredActionsManager<EEvent>& GetTriggeredActions() { return m_TriggeredActions; }
 
 private:
+    // Removes the adopted references whose entity is gone.
+    void DropDeadAdopted();
     // One spawn round over the points from a random start; names gets the names made.
     void SpawnStep(bool bBurst, TNameList& names);
     // Starts spawning when active and the player is inside.

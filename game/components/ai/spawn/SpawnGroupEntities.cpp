@@ -32,7 +32,7 @@ void CSpawnGroupComponent::OnEntityDead(CEntity* pEntity, const CRntString& sSpa
         }
         RunActions(E_EVENT_ENTITY_DEAD, pEntity);
     }
-    IsAdopted(nullptr);  // drops the dead references, so an empty list means nobody is adopted
+    DropDeadAdopted();
     if (m_iAlive == 0 && m_Adopted.GetCount() == 0 &&
         !(m_bIsGenerator && m_bActive && m_iNumGenerated != m_iMaxToGenerate))
         RaiseGroupEvent(m_sOnAllEntitiesDead, E_EVENT_ALL_ENTITIES_DEAD);
@@ -42,22 +42,25 @@ void CSpawnGroupComponent::OnEntityDead(CEntity* pEntity, const CRntString& sSpa
 void CSpawnGroupComponent::OnEntityDamaged(CEntity* pEntity) {
     PROJECT_ASSERT(pEntity != nullptr);
     if (IsAdopted(pEntity)) return;
-    if (MayCallHook(m_sOnEntityDamaged)) CallLuaFunctionByName(m_sOnEntityDamaged.CStr(), "s", pEntity->GetName().CStr());
+    if (MayCallHook(m_sOnEntityDamaged))
+        CallLuaFunctionByName(m_sOnEntityDamaged.CStr(), "s", pEntity->GetName().CStr());
     RunActions(E_EVENT_ENTITY_DAMAGED, pEntity);
 }
 
-bool CSpawnGroupComponent::IsAdopted(const CEntity* pEntity) {
-    bool bFound = false;
+void CSpawnGroupComponent::DropDeadAdopted() {
     for (auto* pNode = m_Adopted.GetHead(); pNode != nullptr;) {
         auto* pNext = pNode->m_pNext;
-        const CEntity* pAdopted = pNode->m_value.Get();
-        if (pAdopted == nullptr)
-            m_Adopted.RemoveNode(pNode);
-        else if (pAdopted == pEntity)
-            bFound = true;
+        if (pNode->m_value.Get() == nullptr) m_Adopted.RemoveNode(pNode);
         pNode = pNext;
     }
-    return bFound;
+}
+
+bool CSpawnGroupComponent::IsAdopted(const CEntity* pEntity) {
+    DropDeadAdopted();
+    for (const auto& wpAdopted : m_Adopted) {
+        if (wpAdopted.Get() == pEntity) return true;
+    }
+    return false;
 }
 
 void CSpawnGroupComponent::AdoptEntity(CEntity* pEntity) {
@@ -79,8 +82,7 @@ void CSpawnGroupComponent::ForEachSpawnedEntity(TEntityFn fn, void* pContext) {
 }
 
 void CSpawnGroupComponent::GetSpawnedEntities(TEntityList& out) {
-    ForEachSpawnedEntity([](CEntity& entity, void* pOut) { static_cast<TEntityList*>(pOut)->PushBack(&entity); },
-                         &out);
+    ForEachSpawnedEntity([](CEntity& entity, void* pOut) { static_cast<TEntityList*>(pOut)->PushBack(&entity); }, &out);
 }
 
 void CSpawnGroupComponent::DeleteSpawnedEntities() {
@@ -102,16 +104,14 @@ void CSpawnGroupComponent::DeleteSpawnedEntities() {
             const CLifeComponent* pLife = CLifeComponent::Of(&entity);
             // The dead stay counted (the non-dead AI that rises again is not built); an adopted
             // entity was never counted.
-            const bool bGiveBack = group.m_iNumGenerated >= 1 && pLife != nullptr && !pLife->IsDead() &&
-                                   !group.IsAdopted(&entity);
+            const bool bGiveBack =
+                group.m_iNumGenerated >= 1 && pLife != nullptr && !pLife->IsDead() && !group.IsAdopted(&entity);
             if (bGiveBack) {
                 CSpawnPointComponent* pPoint =
                     CSpawnPointComponent::Of(CGameManager::Get().FindEntity(entity.GetSpawnPointId()));
                 PROJECT_ASSERT(pPoint != nullptr);
-                if (c.m_bScenarioDeath)
-                    pPoint->SetNumGenerated(0);
-                else if (pPoint->GetNumGenerated() > 0)
-                    pPoint->SetNumGenerated(pPoint->GetNumGenerated() - 1);
+                if (c.m_bScenarioDeath) pPoint->SetNumGenerated(0);
+                else if (pPoint->GetNumGenerated() > 0) pPoint->SetNumGenerated(pPoint->GetNumGenerated() - 1);
                 if (group.m_iNumGenerated > 0) --group.m_iNumGenerated;
                 if (group.m_iAlive > 0) --group.m_iAlive;
             }

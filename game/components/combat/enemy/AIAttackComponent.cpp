@@ -1,7 +1,7 @@
 // CAIAttackComponent: launching and closing attacks, failures, rage and the countdowns.
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/ai/spawn/SpawnGroupComponent.h"
 #include "game/components/ai/spawn/SpawnPointComponent.h"
-#include "game/components/combat/enemy/AIAttackComponent.h"
 
 #include "app/scoreboards/BossRush.h"
 #include "base/file/RntFile.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/file/RntFile.h"
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
-#include "base/file/RntFile.h"
 #include "game/components/ai/spawn/SpawnGroupComponent.h"
 #include "game/components/ai/spawn/SpawnPointComponent.h"
 #include "game/components/camera/input/InputComponent.h"

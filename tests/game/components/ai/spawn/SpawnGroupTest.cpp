@@ -22,8 +22,8 @@ protected:
     void Points(const char* szGroup, int iCount, int32_t iMax = -1) {
         for (int i = 1; i <= iCount; ++i) {
             const std::string sName = "sp" + std::to_string(i);
-            Point(sName.c_str(), std::string("sssssb ") + szGroup + " zombie \"\" \"\" \"\" 0\nb 0\nfi 0 " +
-                                     std::to_string(iMax));
+            Point(sName.c_str(),
+                  std::string("sssssb ") + szGroup + " zombie \"\" \"\" \"\" 0\nb 0\nfi 0 " + std::to_string(iMax));
         }
     }
     // The live entities of the group.
@@ -169,7 +169,8 @@ TEST_F(SpawnGroup, TheAreaDefaultsToACubeAndAFlatAreaHoldsEverybody) {
     EXPECT_EQ(pPlain->GetArea().m_vMin, CVector3D(-4900, -5000, -5000));
     EXPECT_EQ(pPlain->GetArea().m_vMax, CVector3D(5100, 5000, 5000));
     // Sizes come as x, z, y.
-    CSpawnGroupComponent* pBox = Group("GroupB", GroupSource(false, 0, 0, 0.0f, "bb 0 0\nffffff 10 20 30 100 200 300\n"));
+    CSpawnGroupComponent* pBox =
+        Group("GroupB", GroupSource(false, 0, 0, 0.0f, "bb 0 0\nffffff 10 20 30 100 200 300\n"));
     EXPECT_EQ(pBox->GetArea().m_vMin, CVector3D(-40, -130, -70));
     EXPECT_EQ(pBox->GetArea().m_vMax, CVector3D(60, 170, 130));
     CSpawnGroupComponent* pFlat = Group("GroupC", GroupSource(false, 0, 0, 0.0f, "bb 0 0\nffffff 0 0 0 100 0 100\n"));
@@ -236,10 +237,11 @@ TEST_F(SpawnGroup, AdoptedDeathsAndDeathsAfterAResetKeepAliveSound) {
 }
 
 TEST_F(SpawnGroup, EventsReachHooksActionsAndTheManager) {
-    CSpawnGroupComponent* pGroup = Group("Group01", GroupSource(false, 0, 0, 0.0f, "bb 0 0\nffffff 0 0 0 0 0 0\n"
-                                                                                  "b 0\nff 0 0\ni 0\n"
-                                                                                  "ss Hooks.OnSpawnEnabled "
-                                                                                  "Hooks.OnSpawnDisabled\n"));
+    CSpawnGroupComponent* pGroup = Group("Group01", GroupSource(false, 0, 0, 0.0f,
+                                                                "bb 0 0\nffffff 0 0 0 0 0 0\n"
+                                                                "b 0\nff 0 0\ni 0\n"
+                                                                "ss Hooks.OnSpawnEnabled "
+                                                                "Hooks.OnSpawnDisabled\n"));
     Points("Group01", 1, 1);
     // An action under event 3 (entity generated) calls the level's function with the new entity.
     SComponentMessage add(CRntString("SPAWNGROUP"), CRntString("AddTriggeredAction"), E_MESSAGE_SET);

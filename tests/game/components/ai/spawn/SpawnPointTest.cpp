@@ -95,11 +95,11 @@ TEST_F(SpawnPoint, BeforeHookTablesCancelOrChangeTheSpawn) {
         int32_t iGenerated;
     };
     const SCase aCases[] = {
-        {"Hooks.Cancel", "", 0},                            // Generate false
-        {"Hooks.ToSkeleton", "spX_skeleton_light", 1},      // a new class without a name
-        {"Hooks.Unsafe", "", 0},                            // a class name that is refused
-        {"Hooks.OnBefore", "spX_zombie", 1},                // no table back: as it was
-        {"Hooks.Missing", "spX_zombie", 1},                 // no such function
+        {"Hooks.Cancel", "", 0},                        // Generate false
+        {"Hooks.ToSkeleton", "spX_skeleton_light", 1},  // a new class without a name
+        {"Hooks.Unsafe", "", 0},                        // a class name that is refused
+        {"Hooks.OnBefore", "spX_zombie", 1},            // no table back: as it was
+        {"Hooks.Missing", "spX_zombie", 1},             // no such function
     };
     int i = 0;
     for (const SCase& c : aCases) {
@@ -124,7 +124,8 @@ TEST_F(SpawnPoint, TheSpawnTestWeighsDelayLimitAndFreeSpace) {
     const SCase aCases[] = {{5.0f, -1.0f, true}, {2.0f, 2.0f, true}, {2.1f, 2.0f, false}, {0.0f, 0.0f, true}};
     for (const SCase& c : aCases) {
         char acSource[128];
-        std::snprintf(acSource, sizeof(acSource), "sssssb \"\" zombie \"\" \"\" \"\" 0\nb 0\nfi %g -1", double(c.fDelay));
+        std::snprintf(acSource, sizeof(acSource), "sssssb \"\" zombie \"\" \"\" \"\" 0\nb 0\nfi %g -1",
+                      double(c.fDelay));
         CSpawnPointComponent* pPoint = Point("spD", acSource);
         EXPECT_EQ(pPoint->CanSpawn(c.fTime), c.bCan) << c.fDelay << " at " << c.fTime;
     }
