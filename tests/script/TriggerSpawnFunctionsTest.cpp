@@ -8,6 +8,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/spawn/SpawnGroupComponent.h"
 #include "game/components/ai/spawn/SpawnPointComponent.h"
+#include "game/components/camera/input/InputComponent.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/level/GripPointComponent.h"
 #include "game/core/entity/Component.h"
@@ -202,6 +203,10 @@ TEST_F(TriggerSpawnFunctionsTest, SpawnGroupRowsDriveTheGroups) {
     CCharClass* pClass = test_support::LoadClassSource("class Grunt\n");
     ASSERT_NE(pClass, nullptr);
     CCharClassManager::GetInstance()->RegisterCharClass(CRntString("Grunt"), pClass);
+    // The groups spawn only while a player stands in their areas.
+    CEntity* pHero = Filed("Hero");
+    pHero->SetRadius(20.0f);
+    Add<CInputComponent>(pHero, "INPUT");
     // GroupA is automanaged, GroupB is not; GroupA has two points.
     for (const char* pszGroup : {"GroupA", "GroupB"}) {
         base::file::CRntFile record;

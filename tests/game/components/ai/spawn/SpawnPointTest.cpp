@@ -3,12 +3,15 @@
 
 #include "game/components/ai/spawn/SpawnGroupComponent.h"
 #include "game/components/ai/spawn/SpawnPointComponent.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/flow/GameManager.h"
+#include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "tests/game/components/ai/spawn/SpawnTestWorld.h"
+#include "tests/support/charclass/ClassFromSource.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -185,5 +188,30 @@ TEST_F(SpawnPoint, MessagesSetAndAnswerTheFields) {
         int32_t iValue = 0;
         query.m_Parameters.ReadFormatFromStart("i", &iValue);
         EXPECT_EQ(iValue, szName[0] == 'M' ? 7 : 4) << szName;
+    }
+}
+
+TEST_F(SpawnPoint, TheStartActionFallsBackToTheDefaultAction) {
+    CCharClass* pClass = test_support::LoadClassSource(
+        "class walker\n"
+        "component ANIMATION CAnimationComponent 10 0\n"
+        "startup SetInitialDefaulLoop 0 0\n"
+        "prop Param1 s relax\n"
+        "anim relax 30 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n"
+        "anim walk 30 \"\" 0 1 0 0 0.1 0 0 \"\" DEFAULT\n");
+    ASSERT_NE(pClass, nullptr);
+    ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("walker"), pClass));
+    struct SCase {
+        const char* szStart;
+        const char* szPlaying;
+    };
+    // The record's blank start names no action, as does an unknown one: the default action starts.
+    for (const SCase& c : {SCase{"walk", "walk"}, SCase{"fly", "relax"}, SCase{"\" \"", "relax"}}) {
+        CSpawnPointComponent* pPoint = Point("spW", std::string("sssssb \"\" walker ") + c.szStart + " \"\" \"\" 0");
+        CEntity* pWalker = m_pManager->FindEntity(pPoint->SpawnEntity());
+        ASSERT_NE(pWalker, nullptr) << c.szStart;
+        CAnimationComponent* pAnimation = CAnimationComponent::Of(pWalker);
+        ASSERT_NE(pAnimation, nullptr);
+        EXPECT_STREQ(pAnimation->GetCurrentActionName().CStr(), c.szPlaying) << c.szStart;
     }
 }
