@@ -482,6 +482,7 @@ private:
     bool m_bShowingRollingText = false;
     bool m_bShowingPresentationSlates = false;
     base::global::CRntList<base::global::CRntString> m_SpawnableCharClasses;
+    base::global::CRntList<base::global::CRntString> m_SpawnedCharClassNames;
     bool m_bTestSwitch = false;
     bool m_bMetrics = false;
     bool m_bShowFPS = false;
@@ -757,6 +758,13 @@ public:
     void ResetRandomSpawneableCharClasses() { m_SpawnableCharClasses.Clear(); }
     const base::global::CRntList<base::global::CRntString>& GetRandomSpawneableCharClasses() const {
         return m_SpawnableCharClasses;
+    }
+    // The upper-cased class names of the spawn points, each once.
+    void AddSpawnedCharClassName(const base::global::CRntString& sName) {
+        if (!m_SpawnedCharClassNames.Contains(sName)) m_SpawnedCharClassNames.PushBack(sName);
+    }
+    const base::global::CRntList<base::global::CRntString>& GetSpawnedCharClassNames() const {
+        return m_SpawnedCharClassNames;
     }
     // The metrics and show-FPS switches of the script functions; only stored.
     void SetMetricsEnabled(bool bOn) { m_bMetrics = bOn; }

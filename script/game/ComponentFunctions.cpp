@@ -5,12 +5,9 @@
 // is missing a function does nothing and answers nothing.
 #include <lua.hpp>
 
-#include "base/global/RntList.h"
 #include "base/global/RntString.h"
 #include "base/keys/GlobalRntStringsMng.h"
-#include "game/components/ai/SSpawnSeams.h"
-#include "game/components/combat/attack/FactionComponent.h"
-#include "game/components/life/LifeComponent.h"
+#include "game/components/ai/spawn/SpawnGroupComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Component.h"
@@ -25,13 +22,10 @@
 #include "script/ScriptBinding.h"
 
 using base::global::CGlobalRntStringsMng;
-using base::global::CRntList;
 using base::global::CRntString;
 
 namespace {
 
-// The faction value of the enemies.
-constexpr int32_t kEnemyFaction = 4;
 // Frames per second of the actions' timelines.
 constexpr float kActionFramesPerSecond = 30.0f;
 
@@ -47,18 +41,7 @@ CComponent* FindComponent(const char* pszEntity, const char* pszKey) {
 }
 
 // The spawn group of the named entity ("SPAWNGROUP" of its class), or null.
-CComponent* FindSpawnGroup(const char* pszEntity) {
-    CEntity* pEntity = FindNamed(pszEntity);
-    return pEntity != nullptr ? pEntity->GetSpawnGroupComponentByKey() : nullptr;
-}
-
-// The live entities the group spawned.
-CRntList<CEntity*> SpawnedEntities(CComponent* pGroup) {
-    CRntList<CEntity*> entities;
-    // Without spawn groups no group lists anything.
-    if (g_SpawnSeams.GetSpawnedEntities != nullptr) g_SpawnSeams.GetSpawnedEntities(pGroup, entities);
-    return entities;
-}
+CSpawnGroupComponent* FindSpawnGroup(const char* pszEntity) { return CSpawnGroupComponent::Of(FindNamed(pszEntity)); }
 
 // Checks the parameters from argument 6 on against the letters as the stream
 // writer reads them, raising its argument errors; a caller checks before it
@@ -161,10 +144,12 @@ int SendMsgToEntity(lua_State* pState) {
 int GetSpawnGroupEntities(lua_State* pState) {
     const char* pszEntity = nullptr;
     if (!LuaReadArgs(pState, "s", &pszEntity)) return 0;
-    CComponent* pGroup = FindSpawnGroup(pszEntity);
+    CSpawnGroupComponent* pGroup = FindSpawnGroup(pszEntity);
     if (pGroup == nullptr) return 0;  // no spawn group: no result
+    CSpawnGroupComponent::TEntityList spawned;
+    pGroup->GetSpawnedEntities(spawned);
     CProps entities;
-    for (const CEntity* pEntity : SpawnedEntities(pGroup)) {
+    for (const CEntity* pEntity : spawned) {
         const CRntString* pClass = pEntity->GetCharClassName();
         entities.SetString(pEntity->GetName(), pClass != nullptr ? pClass->CStr() : "");
     }
@@ -175,22 +160,14 @@ int GetSpawnGroupEntities(lua_State* pState) {
 int KillSpawnGroupEnemies(lua_State* pState) {
     const char* pszEntity = nullptr;
     if (!LuaReadArgs(pState, "s", &pszEntity)) return 0;
-    CComponent* pGroup = FindSpawnGroup(pszEntity);
-    if (pGroup == nullptr) return 0;  // no spawn group: nothing to kill
-    for (CEntity* pEntity : SpawnedEntities(pGroup)) {
-        const CFactionComponent* pFaction = CFactionComponent::Of(pEntity);
-        if (pFaction == nullptr || pFaction->GetFactionValue() != kEnemyFaction) continue;
-        if (CLifeComponent* pLife = CLifeComponent::Of(pEntity)) pLife->Kill(true, false);
-    }
+    if (CSpawnGroupComponent* pGroup = FindSpawnGroup(pszEntity)) pGroup->KillSpawnedEnemies();
     return 0;
 }
 
 int DeleteSpawnGroupEntities(lua_State* pState) {
     const char* pszEntity = nullptr;
     if (!LuaReadArgs(pState, "s", &pszEntity)) return 0;
-    CComponent* pGroup = FindSpawnGroup(pszEntity);
-    // Without spawn groups there is nothing to delete.
-    if (pGroup != nullptr && g_SpawnSeams.DeleteSpawnedEntities != nullptr) g_SpawnSeams.DeleteSpawnedEntities(pGroup);
+    if (CSpawnGroupComponent* pGroup = FindSpawnGroup(pszEntity)) pGroup->DeleteSpawnedEntities();
     return 0;
 }
 
@@ -198,10 +175,7 @@ int SetMaxToGenerateCountingWholeScenario(lua_State* pState) {
     const char* pszEntity = nullptr;
     int32_t iCount = 0;
     if (!LuaReadArgs(pState, "si", &pszEntity, &iCount)) return 0;
-    CComponent* pGroup = FindSpawnGroup(pszEntity);
-    // Without spawn groups there is no limit to set.
-    if (pGroup != nullptr && g_SpawnSeams.SetMaxToGenerateCountingWholeScenario != nullptr)
-        g_SpawnSeams.SetMaxToGenerateCountingWholeScenario(pGroup, iCount);
+    if (CSpawnGroupComponent* pGroup = FindSpawnGroup(pszEntity)) pGroup->SetMaxToGenerateCountingWholeScenario(iCount);
     return 0;
 }
 

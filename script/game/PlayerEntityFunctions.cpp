@@ -7,7 +7,7 @@
 
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
-#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/ai/spawn/SpawnGroupComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/LuaArgs.h"
@@ -248,16 +248,14 @@ int GetAutomanagedSpawnGroups(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
     CGameManager* pManager = &CGameManager::Get();
     CProps table;
-    if (g_SpawnSeams.IsAutomanagedSpawnGroup != nullptr) {
-        CGameManager::TEntityList entities;
-        pManager->GetAllEntities(entities);
-        CScenario* pScenario = pManager->GetScenario();
-        for (CEntity* pEntity : entities) {
-            CComponent* pGroup = pEntity->GetComponentOfClass(CRntString("SPAWNGROUP"), "CSpawnGroupComponent");
-            if (pGroup == nullptr || !g_SpawnSeams.IsAutomanagedSpawnGroup(pGroup)) continue;
-            CEntity* pZone = pScenario != nullptr ? pScenario->FindCombatZoneAt(pEntity) : nullptr;
-            table.SetString(pEntity->GetName(), pZone != nullptr ? pZone->GetName().CStr() : "");
-        }
+    CGameManager::TEntityList entities;
+    pManager->GetAllEntities(entities);
+    CScenario* pScenario = pManager->GetScenario();
+    for (CEntity* pEntity : entities) {
+        const CSpawnGroupComponent* pGroup = CSpawnGroupComponent::Of(pEntity);
+        if (pGroup == nullptr || !pGroup->IsAutomanaged()) continue;
+        CEntity* pZone = pScenario != nullptr ? pScenario->FindCombatZoneAt(pEntity) : nullptr;
+        table.SetString(pEntity->GetName(), pZone != nullptr ? pZone->GetName().CStr() : "");
     }
     return LuaPushResults(pState, "t", &table);
 }

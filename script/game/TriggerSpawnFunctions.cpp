@@ -8,7 +8,8 @@
 #include "base/global/RntList.h"
 #include "base/global/RntString.h"
 #include "base/keys/GlobalRntStringsMng.h"
-#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/ai/spawn/SpawnGroupComponent.h"
+#include "game/components/ai/spawn/SpawnPointComponent.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/objects/smartobjects/SmartObjectComponent.h"
 #include "game/core/entity/Component.h"
@@ -128,17 +129,14 @@ int SwitchAllGripPoints(lua_State* pState) {
 
 // "s": spawn-group entity; "t": each spawn-point entity's name with the class it spawns.
 int GetSpawnGroupSpawnPointsInfo(lua_State* pState) {
-    CComponent* pGroup = FindFirst<SpawnGroupOf>(pState);
+    CSpawnGroupComponent* pGroup = static_cast<CSpawnGroupComponent*>(FindFirst<SpawnGroupOf>(pState));
     if (pGroup == nullptr) return 0;  // no spawn group: no result
-    CRntList<CEntity*> points;
-    if (g_SpawnSeams.GetSpawnPoints != nullptr) g_SpawnSeams.GetSpawnPoints(pGroup, points);
+    CSpawnGroupComponent::TEntityList points;
+    pGroup->GetSpawnPoints(points);
     CProps info;
     for (const CEntity* pPoint : points) {
-        CComponent* pSpawnPoint = SpawnPointOf(*pPoint);
-        const CRntString* pClass = pSpawnPoint != nullptr && g_SpawnSeams.GetSpawnPointClass != nullptr
-                                       ? g_SpawnSeams.GetSpawnPointClass(pSpawnPoint)
-                                       : nullptr;
-        info.SetString(pPoint->GetName(), pClass != nullptr ? pClass->CStr() : "");
+        const CSpawnPointComponent* pSpawnPoint = CSpawnPointComponent::Of(pPoint);
+        info.SetString(pPoint->GetName(), pSpawnPoint != nullptr ? pSpawnPoint->GetCharClass().CStr() : "");
     }
     return LuaPushResults(pState, "t", &info);
 }
@@ -146,39 +144,36 @@ int GetSpawnGroupSpawnPointsInfo(lua_State* pState) {
 // "s": spawn-group entity; "t": the names of the entities its first step made, each
 // under its own name (empty when the group was enabled already).
 int EnableSpawnGroup(lua_State* pState) {
-    CComponent* pGroup = FindFirst<SpawnGroupOf>(pState);
+    CSpawnGroupComponent* pGroup = static_cast<CSpawnGroupComponent*>(FindFirst<SpawnGroupOf>(pState));
     if (pGroup == nullptr) return 0;  // no spawn group: no result
     CRntList<CRntString> created;
-    if (g_SpawnSeams.EnableSpawnGroup != nullptr) g_SpawnSeams.EnableSpawnGroup(pGroup, created);
+    pGroup->Enable(created);
     CProps names;
     for (const CRntString& sName : created) names.SetString(sName, sName.CStr());
     return LuaPushResults(pState, "t", &names);
 }
 
 int DisableSpawnGroup(lua_State* pState) {
-    CComponent* pGroup = FindFirst<SpawnGroupOf>(pState);
+    CSpawnGroupComponent* pGroup = static_cast<CSpawnGroupComponent*>(FindFirst<SpawnGroupOf>(pState));
     if (pGroup == nullptr) return 0;  // no spawn group
-    const bool bEnabled = g_SpawnSeams.IsSpawnGroupEnabled != nullptr && g_SpawnSeams.IsSpawnGroupEnabled(pGroup);
-    if (bEnabled && g_SpawnSeams.DisableSpawnGroup != nullptr) g_SpawnSeams.DisableSpawnGroup(pGroup);
+    if (pGroup->IsActive()) pGroup->Disable();
     return 0;
 }
 
-// Only a group in the timed spawning mode has its counters reset.
+// Only a generator has its counters reset.
 int ResetSpawnGroup(lua_State* pState) {
-    CComponent* pGroup = FindFirst<SpawnGroupOf>(pState);
+    CSpawnGroupComponent* pGroup = static_cast<CSpawnGroupComponent*>(FindFirst<SpawnGroupOf>(pState));
     if (pGroup == nullptr) return 0;  // no spawn group
-    const bool bTimed = g_SpawnSeams.IsTimedSpawnGroup != nullptr && g_SpawnSeams.IsTimedSpawnGroup(pGroup);
-    if (bTimed && g_SpawnSeams.ResetSpawnCounters != nullptr) g_SpawnSeams.ResetSpawnCounters(pGroup);
+    pGroup->Reset();
     return 0;
 }
 
 // "s": spawn-point entity; "s": the name of the entity it made (nil for none).
 int SpawnEntity(lua_State* pState) {
-    CComponent* pPoint = FindFirst<SpawnPointOf>(pState);
+    CSpawnPointComponent* pPoint = static_cast<CSpawnPointComponent*>(FindFirst<SpawnPointOf>(pState));
     if (pPoint == nullptr) return 0;  // no spawn point: no result
-    CRntString sName;
-    const bool bMade = g_SpawnSeams.SpawnEntity != nullptr && g_SpawnSeams.SpawnEntity(pPoint, sName);
-    return LuaPushResults(pState, "s", bMade ? sName.CStr() : nullptr);
+    const CRntString sName = pPoint->SpawnEntity();
+    return LuaPushResults(pState, "s", sName.IsEmpty() ? nullptr : sName.CStr());
 }
 
 // "sss": character class, place entity, action. A new entity of the class (base

@@ -11,7 +11,6 @@
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
-#include "game/components/ai/SSpawnSeams.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/AnimatedByAxisCameraCtrl.h"

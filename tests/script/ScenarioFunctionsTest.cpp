@@ -3,7 +3,6 @@
 #include <string>
 
 #include "base/mem/Memory.h"
-#include "game/components/ai/SSpawnSeams.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/objects/platforms/MovingPlatform.h"
 #include "game/core/script/SScriptApiTables.h"

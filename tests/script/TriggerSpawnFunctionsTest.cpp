@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "base/file/RntFile.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/spawn/SpawnGroupComponent.h"
+#include "game/components/ai/spawn/SpawnPointComponent.h"
+#include "game/components/camera/input/InputComponent.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/level/GripPointComponent.h"
 #include "game/core/entity/Component.h"
@@ -193,6 +197,46 @@ TEST_F(TriggerSpawnFunctionsTest, AClassIsSpawnedAtAPlacePlayingTheAction) {
     ASSERT_EQ(Run("Game.SpawnCharClass('ProbeClass', 'Nobody', 'attack')"), "");
     ASSERT_EQ(Run("Game.SpawnCharClass('NoSuchClass', 'Mark01', 'attack')"), "");
     EXPECT_EQ(m_pGame->FindEntity(CRntString("prueba_2")), nullptr);
+}
+
+TEST_F(TriggerSpawnFunctionsTest, SpawnGroupRowsDriveTheGroups) {
+    CCharClass* pClass = test_support::LoadClassSource("class Grunt\n");
+    ASSERT_NE(pClass, nullptr);
+    CCharClassManager::GetInstance()->RegisterCharClass(CRntString("Grunt"), pClass);
+    // The groups spawn only while a player stands in their areas.
+    CEntity* pHero = Filed("Hero");
+    pHero->SetRadius(20.0f);
+    Add<CInputComponent>(pHero, "INPUT");
+    // GroupA is automanaged, GroupB is not; GroupA has two points.
+    for (const char* pszGroup : {"GroupA", "GroupB"}) {
+        base::file::CRntFile record;
+        record.WriteFormat("bbiifsssssssss", 0, 0, 0, 0, 0.0f, "", "", "", "", "", "", "", "", "");
+        record.WriteFormat("b", pszGroup[5] == 'A' ? 1 : 0);
+        Add<CSpawnGroupComponent>(Filed(pszGroup), "SPAWNGROUP")->SetScenarioParams(record);
+    }
+    for (const char* pszPoint : {"PointA", "PointB"}) {
+        base::file::CRntFile record;
+        record.WriteFormat("sssssb", "GroupA", "Grunt", "", "", "", 0);
+        Add<CSpawnPointComponent>(Filed(pszPoint), "SPAWNPOINT")->SetScenarioParams(record);
+    }
+    const std::string sKeys =
+        "local k = {} for n, v in pairs(t) do k[#k + 1] = n .. '=' .. v end table.sort(k) r = table.concat(k, ',')";
+    EXPECT_EQ(RunFor("t = Game.GetAutomanagedSpawnGroups() " + sKeys), "GroupA=");
+    EXPECT_EQ(RunFor("t = Game.GetSpawnGroupSpawnPointsInfo('GroupA') " + sKeys), "PointA=Grunt,PointB=Grunt");
+    EXPECT_EQ(RunFor("t = Game.EnableSpawnGroup('GroupA') " + sKeys),
+              "PointA_Grunt=PointA_Grunt,PointB_Grunt=PointB_Grunt");
+    EXPECT_EQ(RunFor("t = Game.EnableSpawnGroup('GroupA') " + sKeys), "") << "enabled already";
+    EXPECT_EQ(RunFor("t = Game.GetSpawnGroupEntities('GroupA') " + sKeys), "PointA_Grunt=Grunt,PointB_Grunt=Grunt");
+    // A point spawns by script too; deleting gives the counts back.
+    EXPECT_EQ(RunFor("r = Game.SpawnEntity('PointA')"), "PointA_1");
+    ASSERT_EQ(Run("Game.DeleteSpawnGroupEntities('GroupA')"), "");
+    auto* pGroup = CSpawnGroupComponent::Of(m_pGame->FindEntity(CRntString("GroupA")));
+    EXPECT_EQ(pGroup->GetNumGenerated(), 3) << "the deleted had no life: no count is given back";
+    EXPECT_EQ(RunFor("t = Game.GetSpawnGroupEntities('GroupA') " + sKeys), "");
+    ASSERT_EQ(Run("Game.SetMaxToGenerateCountingWholeScenario('GroupA', 4)"), "");
+    EXPECT_EQ(pGroup->GetMaxToGenerateCountingWholeScenario(), 4);
+    ASSERT_EQ(Run("Game.DisableSpawnGroup('GroupA')"), "");
+    EXPECT_FALSE(pGroup->IsActive());
 }
 
 }  // namespace

@@ -34,6 +34,8 @@
 #include "game/components/ai/definitions/EnemyDef_Boss.h"
 #include "game/components/ai/definitions/EnemyDef_Flyer.h"
 #include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/ai/spawn/SpawnGroupComponent.h"
+#include "game/components/ai/spawn/SpawnPointComponent.h"
 #include "game/components/ai/states/AIBumpedState.h"
 #include "game/components/ai/states/AIChaseState.h"
 #include "game/components/ai/states/AICrazyState.h"
@@ -73,6 +75,8 @@ void LinkAiClasses() {
                                CEnemyDef_Boss::GetStaticType(),
                                CEnemyDef_Flyer::GetStaticType(),
                                CEnemyPreset::GetStaticType(),
+                               CSpawnPointComponent::GetStaticType(),
+                               CSpawnGroupComponent::GetStaticType(),
                                CAttackDefinition::GetStaticType(),
                                CAttackDef_AnimSelectByMorvaneMagicMode::GetStaticType(),
                                CAttackDef_AnimSelectByPlayerState::GetStaticType(),

@@ -9,10 +9,11 @@
 #include "base/global/GameTime.h"
 #include "base/log/Assert.h"
 #include "base/math/Random.h"
-#include "game/components/ai/SSpawnSeams.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/ai/spawn/SpawnGroupComponent.h"
+#include "game/components/ai/spawn/SpawnPointComponent.h"
 #include "game/components/ai/states/AIState.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
@@ -345,36 +346,18 @@ void CLifeComponent::OnDeath(int32_t /*iPreviousState*/, SDamageInfo* pInfo) {
     }
 }
 
-namespace {
-
-// The spawn group that made the entity, and the name of its spawn point; null on any missing link.
-CComponent* SpawnGroupOf(const CEntity& owner, const CRntString*& pSpawnPointName) {
-    if (owner.GetSpawnPointId().IsEmpty()) return nullptr;
-    CEntity* pSpawnPoint = IEntityRegistry::Get().FindEntity(owner.GetSpawnPointId());
-    CComponent* pPoint = pSpawnPoint != nullptr ? pSpawnPoint->GetSpawnPointComponentByKey() : nullptr;
-    const CRntString* pGroupName = pPoint != nullptr && g_SpawnSeams.GetSpawnGroupName != nullptr
-                                       ? g_SpawnSeams.GetSpawnGroupName(pPoint)
-                                       : nullptr;
-    if (pGroupName == nullptr || pGroupName->IsEmpty()) return nullptr;
-    CEntity* pGroupEntity = IEntityRegistry::Get().FindEntity(*pGroupName);
-    pSpawnPointName = pSpawnPoint != nullptr ? &pSpawnPoint->GetName() : nullptr;
-    return pGroupEntity != nullptr ? pGroupEntity->GetSpawnGroupComponentByKey() : nullptr;
-}
-
-}  // namespace
-
 void CLifeComponent::NotifySpawnGroupOfDeath() {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    const CRntString* pPointName = nullptr;
-    CComponent* pGroup = SpawnGroupOf(*m_pOwner, pPointName);
-    if (pGroup != nullptr && g_SpawnSeams.OnEntityDead != nullptr) g_SpawnSeams.OnEntityDead(pGroup, *pPointName);
+    // Any missing link (no spawner, no point, no group) ends it quietly.
+    const CRntString sSpawnPoint = m_pOwner->GetSpawnPointId();
+    if (CSpawnGroupComponent* pGroup = CSpawnPointComponent::FindGroupOfSpawnPoint(sSpawnPoint))
+        pGroup->OnEntityDead(m_pOwner, sSpawnPoint);
 }
 
 void CLifeComponent::NotifySpawnGroupOfBreak() {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    const CRntString* pPointName = nullptr;
-    CComponent* pGroup = SpawnGroupOf(*m_pOwner, pPointName);
-    if (pGroup != nullptr && g_SpawnSeams.OnEntityDamaged != nullptr) g_SpawnSeams.OnEntityDamaged(pGroup, *pPointName);
+    if (CSpawnGroupComponent* pGroup = CSpawnPointComponent::FindGroupOfSpawnPoint(m_pOwner->GetSpawnPointId()))
+        pGroup->OnEntityDamaged(m_pOwner);
 }
 
 void CLifeComponent::SetOnDamageCallback(const char* pFunction) {

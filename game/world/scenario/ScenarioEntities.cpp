@@ -6,8 +6,9 @@
 #include "base/log/Assert.h"
 #include "base/math/Intersection.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SSpawnSeams.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/spawn/SpawnGroupComponent.h"
+#include "game/components/ai/spawn/SpawnPointComponent.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
@@ -234,21 +235,17 @@ void CScenario::CollectPushablesOnSegment(const CVector3D& vStart, const CVector
 }
 
 void CScenario::CountSpawnPointClasses(base::global::CRntHash<int32_t>& counts) const {
-    if (g_SpawnSeams.GetSpawnPointClass == nullptr) return;  // seam unset
     for (const CEntity* pEntity : m_Entities) {
-        CComponent* pSpawnPoint = ComponentOf(pEntity, "SPAWNPOINT", "CSpawnPointComponent");
-        const CRntString* pClass = pSpawnPoint != nullptr ? g_SpawnSeams.GetSpawnPointClass(pSpawnPoint) : nullptr;
-        if (pClass == nullptr || pClass->IsEmpty()) continue;
-        const CRntString* pGroupName =
-            g_SpawnSeams.GetSpawnGroupName != nullptr ? g_SpawnSeams.GetSpawnGroupName(pSpawnPoint) : nullptr;
-        CEntity* pGroup = pGroupName != nullptr ? IEntityRegistry::Get().FindEntity(*pGroupName) : nullptr;
-        CComponent* pGroupComponent = ComponentOf(pGroup, "SPAWNGROUP", "CSpawnGroupComponent");
-        if (pGroupComponent != nullptr && g_SpawnSeams.IsScavenSpawnGroup != nullptr &&
-            g_SpawnSeams.IsScavenSpawnGroup(pGroupComponent)) {
-            const CRntString sScaven = GetScavenSpawnClass(*pClass);
+        const CSpawnPointComponent* pSpawnPoint = CSpawnPointComponent::Of(pEntity);
+        if (pSpawnPoint == nullptr || pSpawnPoint->GetCharClass().IsEmpty()) continue;
+        const CRntString& sClass = pSpawnPoint->GetCharClass();
+        const CSpawnGroupComponent* pGroup =
+            CSpawnGroupComponent::Of(IEntityRegistry::Get().FindEntity(pSpawnPoint->GetSpawnGroup()));
+        if (pGroup != nullptr && pGroup->GetGenerateScavens()) {
+            const CRntString sScaven = GetScavenSpawnClass(sClass);
             if (!sScaven.IsEmpty()) CountClass(counts, sScaven);
         }
-        CountClass(counts, *pClass);
+        CountClass(counts, sClass);
     }
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SSpawnSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/enemies/SEnemySeams.h"
 #include "game/components/life/SLifeSeams.h"
@@ -19,7 +18,6 @@ namespace test {
 inline void ResetSeamTables() {
     g_AiSeams = SAiSeams();
     g_ScriptApiSeams = SScriptApiSeams();
-    g_SpawnSeams = SSpawnSeams();
     g_AttackSeams = SAttackSeams();
     g_EnemySeams = SEnemySeams();
     g_LifeSeams = SLifeSeams();

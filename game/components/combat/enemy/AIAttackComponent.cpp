@@ -1,5 +1,7 @@
 // CAIAttackComponent: launching and closing attacks, failures, rage and the countdowns.
 #include "game/components/combat/enemy/AIAttackComponent.h"
+#include "game/components/ai/spawn/SpawnGroupComponent.h"
+#include "game/components/ai/spawn/SpawnPointComponent.h"
 
 #include "app/scoreboards/BossRush.h"
 #include "base/file/RntFile.h"
@@ -281,7 +283,8 @@ CEntity* CAIAttackComponent::SpawnAlly(const CVector3D& vOffset) {
     pAlly->SetPosition(false, vSpot);
     if (!m_pOwner->GetSpawnPointId().IsEmpty()) {
         pAlly->SetSpawnPointId(m_pOwner->GetSpawnPointId());
-        // The spawn group of that spawn point adopts the ally here once adoption exists.
+        if (CSpawnGroupComponent* pGroup = CSpawnPointComponent::FindGroupOfSpawnPoint(m_pOwner->GetSpawnPointId()))
+            pGroup->AdoptEntity(pAlly);
     }
     return pAlly;
 }

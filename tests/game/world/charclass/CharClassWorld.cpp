@@ -8,7 +8,6 @@
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SSpawnSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/core/entity/Entity.h"
@@ -22,7 +21,7 @@
 
 using base::global::CRntString;
 
-DEFINE_TYPE_AS(CTestSpawnPoint, "CSpawnPointComponent") {}
+DEFINE_TYPE(CTestSpawnPoint) {}
 
 void CharClassWorld::SetUp() {
     RegisterAllTypes();
@@ -33,9 +32,6 @@ void CharClassWorld::SetUp() {
     StartWorld();
     m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
     m_pManager->SetScenario(m_pScenario);
-    g_SpawnSeams.GetSpawnPointClass = [](CComponent* p) -> const CRntString* {
-        return &static_cast<CTestSpawnPoint*>(p)->m_sSpawnClass;
-    };
 }
 
 void CharClassWorld::TearDown() {
@@ -66,7 +62,7 @@ CEntity* CharClassWorld::AddSpawnPoint(const char* szClass) {
     CEntity* pEntity = m_pManager->CreateEntity("SpawnA", true);
     auto* pSpawn = CreateComponent<CTestSpawnPoint>(CTestSpawnPoint::GetStaticType());
     pSpawn->Setup(CRntString("SPAWNPOINT"), 1, 0.0f);
-    pSpawn->m_sSpawnClass = szClass;
+    pSpawn->NameClass(szClass);
     pEntity->AddComponent(pSpawn);
     m_pScenario->AddEntity(pEntity);
     return pEntity;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/global/RntString.h"
+#include "game/components/ai/spawn/SpawnPointComponent.h"
 #include "tests/game/world/charclass/CharClassTestSupport.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 
@@ -16,11 +17,11 @@ class CGameManager;
 class CScenario;
 class CTypedObject;
 
-// Registered as "CSpawnPointComponent": the class it spawns.
-class CTestSpawnPoint : public CProbeComponent {
-    DECLARE_TYPE(CTestSpawnPoint, CProbeComponent)
+// A spawn point whose class is named without being loaded.
+class CTestSpawnPoint : public CSpawnPointComponent {
+    DECLARE_TYPE(CTestSpawnPoint, CSpawnPointComponent)
 public:
-    base::global::CRntString m_sSpawnClass;
+    void NameClass(const char* szClass) { m_sCharClass = szClass; }
 };
 
 class CharClassWorld : public ::testing::Test {

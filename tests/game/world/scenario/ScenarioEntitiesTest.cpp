@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/file/RntFile.h"
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/SAiSeams.h"
-#include "game/components/ai/SSpawnSeams.h"
+#include "game/components/ai/spawn/SpawnGroupComponent.h"
+#include "game/components/ai/spawn/SpawnPointComponent.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/level/QuickHangComponent.h"
@@ -63,10 +65,6 @@ DEFINE_TYPE(CRoleComponent) {}
     class Name : public CRoleComponent {   \
         DECLARE_TYPE(Name, CRoleComponent) \
     };
-ROLE_CLASS(CTestSpawnPoint)
-ROLE_CLASS(CTestSpawnGroup)
-DEFINE_TYPE_AS(CTestSpawnPoint, "CSpawnPointComponent") {}
-DEFINE_TYPE_AS(CTestSpawnGroup, "CSpawnGroupComponent") {}
 
 // Records the sound banks let go.
 struct SBankRecorder : ISoundService {
@@ -299,13 +297,6 @@ TEST_F(ScenarioEntities, GripPointsQuickHangsAndStartPointsByDistance) {
 }
 
 TEST_F(ScenarioEntities, SpawnPointClassesAreCountedWithTheirScavenSpawns) {
-    g_SpawnSeams.GetSpawnPointClass = [](CComponent* p) -> const CRntString* {
-        return &static_cast<CRoleComponent*>(p)->m_sText;
-    };
-    g_SpawnSeams.GetSpawnGroupName = [](CComponent* p) -> const CRntString* {
-        return &static_cast<CRoleComponent*>(p)->m_sGroup;
-    };
-    g_SpawnSeams.IsScavenSpawnGroup = [](CComponent* p) { return static_cast<CRoleComponent*>(p)->m_bOneSided; };
     // "bird" and "wolf" name registered definitions in their AI's "SetParams" (the bird's
     // attacks by air); "plain" has no AI component.
     RegisterAllTypes();
@@ -326,7 +317,11 @@ TEST_F(ScenarioEntities, SpawnPointClassesAreCountedWithTheirScavenSpawns) {
                                                                         test_support::LoadClassSource(c.szSource)));
     }
     CEntity* pGroup = Make("GroupA");
-    AddRole<CTestSpawnGroup>(pGroup, "SPAWNGROUP")->m_bOneSided = true;
+    // A group record up to its scaven flag (the area and the flags before it given).
+    base::file::CRntFile groupRecord;
+    groupRecord.WriteFormat("bbiifsssssssss", 0, 0, 0, 0, 0.0f, "", "", "", "", "", "", "", "", "");
+    groupRecord.WriteFormat("bbffffffb", 0, 0, 0.0f, 0.0f, 0.0f, 100.0f, 100.0f, 100.0f, 1);
+    AddRole<CSpawnGroupComponent>(pGroup, "SPAWNGROUP")->SetScenarioParams(groupRecord);
     struct SPoint {
         const char* szClass;
         const char* szGroup;
@@ -334,9 +329,9 @@ TEST_F(ScenarioEntities, SpawnPointClassesAreCountedWithTheirScavenSpawns) {
     for (const SPoint& p : {SPoint{"bird", "GroupA"}, SPoint{"bird", ""}, SPoint{"wolf", "GroupA"},
                             SPoint{"plain", "GroupA"}, SPoint{"", "GroupA"}}) {
         CEntity* pPoint = Make("Spawn");
-        auto* pRole = AddRole<CTestSpawnPoint>(pPoint, "SPAWNPOINT");
-        pRole->m_sText = p.szClass;
-        pRole->m_sGroup = p.szGroup;
+        base::file::CRntFile pointRecord;
+        pointRecord.WriteFormat("sssssb", p.szGroup, p.szClass, "", "", "", 0);
+        AddRole<CSpawnPointComponent>(pPoint, "SPAWNPOINT")->SetScenarioParams(pointRecord);
         m_pScenario->AddEntity(pPoint);
     }
     base::global::CRntHash<int32_t> counts(37, true);
@@ -350,7 +345,8 @@ TEST_F(ScenarioEntities, SpawnPointClassesAreCountedWithTheirScavenSpawns) {
     EXPECT_EQ(count("plain"), 1);
     EXPECT_EQ(count("flying_scavenspawn"), 1);
     EXPECT_EQ(count("scavenspawn"), 1);
-    EXPECT_EQ(counts.GetCount(), 5);
+    EXPECT_EQ(count("skeleton_light"), 1);  // a point without a class
+    EXPECT_EQ(counts.GetCount(), 6);
     EXPECT_STREQ(GetScavenSpawnClass(CRntString("plain")).CStr(), "");
     CCharClassManager::DestroyInstance();
 }

@@ -11,7 +11,6 @@
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SSpawnSeams.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/input/InputComponent.h"

@@ -1,3 +1,0 @@
-#include "game/components/ai/SSpawnSeams.h"
-
-SSpawnSeams g_SpawnSeams;
