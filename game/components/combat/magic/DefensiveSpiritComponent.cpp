@@ -73,14 +73,14 @@ CAnimationComponent* CDefensiveSpiritComponent::GetAnimation() const {
 }
 
 void CDefensiveSpiritComponent::WriteAlpha(float fAlpha) {
+    m_BodyColor.a = fAlpha;
+    m_GhostColor.a = fAlpha;
     CModelUpdaterComponent* pModel = GetModelUpdater();
     // A spirit class without a model has nothing to fade.
     if (pModel == nullptr || pModel->GetModel() == nullptr) return;
     static const CStrId s_body("CH_DefensiveSpiritB");
     static const CStrId s_ghost("CH_DefensiveSpiritGhost");
     static const CStrId s_colour("Constant0Color");
-    m_BodyColor.a = fAlpha;
-    m_GhostColor.a = fAlpha;
     pModel->GetModel()->SetMaterialProperty(s_body, s_colour, m_BodyColor);
     pModel->GetModel()->SetMaterialProperty(s_ghost, s_colour, m_GhostColor);
 }
