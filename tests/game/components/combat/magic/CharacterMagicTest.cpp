@@ -16,7 +16,11 @@
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/GameEntityMotion.h"
+#include "game/components/objects/traps/ThrowerTrapComponent.h"
+#include "game/components/objects/traps/ThrowerTrapWeapon.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/entity/SComponentMessage.h"
+#include "base/file/RntFile.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
@@ -303,6 +307,39 @@ TEST_F(CharacterMagicTest, ImpactActionsByAttackerAndSide) {
         EXPECT_STREQ(pAnimation->GetCurrentActionName().CStr(), c.pAction);
         EXPECT_FLOAT_EQ(pSpirit->GetImpactTimer(), 0.0f);
     }
+}
+
+TEST_F(CharacterMagicTest, AStreamFromAboveRisesAndEndsItsImpactAfterItsTime) {
+    CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
+    pMagic->ToggleLightPower();
+    CDefensiveSpiritComponent* pSpirit = pMagic->GetDefensiveSpiritComponent();
+    pSpirit->Update(0.5f);
+    CAnimationComponent* pAnimation = CAnimationComponent::Of(pMagic->GetDefensiveSpirit());
+
+    CEntity* pTrapEntity = CGameManager::GetInstance()->CreateEntity("TrapA", true);
+    CThrowerTrapComponent* pTrap = Add<CThrowerTrapComponent>(pTrapEntity, "THROWERTRAP");
+    pTrapEntity->UpdateComponentCache();
+    base::file::CRntFile params;
+    params.WriteFormat("ifibffffffff", 1, 10.0f, 0, 0, 1.0f, 1.0f, 0.5f, 100.0f, 100.0f, 100.0f, 1.0f, 0.0f);
+    SComponentMessage message(CRntString("THROWERTRAP"), CRntString("SetWeapon"), E_MESSAGE_SET);
+    message.m_Parameters = params;
+    message.m_Parameters.Seek(0, 0);
+    ASSERT_EQ(pTrap->OnMessage(message), 1);
+    ASSERT_EQ(pTrap->GetWeapon()->GetKind(), CThrowerTrapWeapon::E_KIND_STREAM);
+
+    SDamageInfo info;
+    info.m_pAttacker = pTrapEntity;
+    ASSERT_TRUE(pSpirit->BlockHit(CVector3D(0.5f, 0.5f, 0.0f), info));
+    EXPECT_STREQ(pAnimation->GetCurrentActionName().CStr(), "impactupinit");
+    EXPECT_FLOAT_EQ(pSpirit->GetImpactTimer(), 0.3f);
+    ASSERT_NE(pAnimation->SetAction(CRntString("impactup"), true, false, false), nullptr);
+    pSpirit->Update(0.2f);
+    EXPECT_STREQ(pAnimation->GetCurrentActionName().CStr(), "impactup");
+    pSpirit->Update(0.11f);
+    EXPECT_STREQ(pAnimation->GetCurrentActionName().CStr(), "impactupend");
+    // From the side a stream plays the flat impact.
+    ASSERT_TRUE(pSpirit->BlockHit(CVector3D(-0.5f, 0.1f, 0.0f), info));
+    EXPECT_STREQ(pAnimation->GetCurrentActionName().CStr(), "impactright");
 }
 
 // ---- Offensive spirit
