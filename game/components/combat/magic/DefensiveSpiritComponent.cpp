@@ -64,7 +64,7 @@ bool CDefensiveSpiritComponent::BindSiblings() {
 CModelUpdaterComponent* CDefensiveSpiritComponent::GetModelUpdater() const {
     CTypedObject* p = m_ModelUpdater.Get();
     return CTypedObject::IsA(p, CModelUpdaterComponent::GetStaticType()) ? static_cast<CModelUpdaterComponent*>(p)
-                                                                           : nullptr;
+                                                                         : nullptr;
 }
 
 CAnimationComponent* CDefensiveSpiritComponent::GetAnimation() const {
@@ -110,10 +110,8 @@ void CDefensiveSpiritComponent::Update(float fElapsed) {
             pAnimation->SetAction(CRntString("impactupend"), true, false, true);
     }
     if (const CMagicComponent* pMagic = CMagicComponent::Of(pPlayer)) {
-        if (pMagic->GetActivePower() != E_MAGIC_POWER_LIGHT)
-            m_iState = E_STATE_DISAPPEARING;
-        else if (m_iState == E_STATE_HIDDEN)
-            m_iState = E_STATE_PRESENT;
+        if (pMagic->GetActivePower() != E_MAGIC_POWER_LIGHT) m_iState = E_STATE_DISAPPEARING;
+        else if (m_iState == E_STATE_HIDDEN) m_iState = E_STATE_PRESENT;
     }
     UpdateFade(fElapsed);
 }
@@ -187,7 +185,8 @@ bool CDefensiveSpiritComponent::BlockHit(const CVector3D& vToward, CLifeComponen
         return true;
     }
     pAnimation->SetAction(pAnimation->GetDefaultLoop(), true, false, true);
-    const char* pAction = vToward.x > 0.0f ? (bUp ? "impactleftup" : "impactleft") : (bUp ? "impactrightup" : "impactright");
+    const char* pAction =
+        vToward.x > 0.0f ? (bUp ? "impactleftup" : "impactleft") : (bUp ? "impactrightup" : "impactright");
     pAnimation->SetAction(CRntString(pAction), false, false, true);
     return true;
 }

@@ -87,10 +87,8 @@ void CDorwinMagicComponent::SetOverlayModel(CCustomMaterialEffect* pOverlay, boo
     engine::items::model::CSkeletalModel* pModel = CModelUpdaterComponent::GetModelOf(GetModelUpdater());
     // The overlay is made by SetParams; a model updater without a model has nothing to lay it on.
     if (pOverlay == nullptr || pModel == nullptr) return;
-    if (bAdd)
-        pOverlay->AddModel(pModel);
-    else
-        pOverlay->RemoveModel(pModel);
+    if (bAdd) pOverlay->AddModel(pModel);
+    else pOverlay->RemoveModel(pModel);
 }
 
 void CDorwinMagicComponent::TintWeaponModels(float fR, float fG, float fB) {

@@ -52,7 +52,7 @@ bool CIlvaroMagicComponent::BindSiblings() {
 CIlvaroChainComponent* CIlvaroMagicComponent::GetChain() const {
     CTypedObject* p = m_Chain.Get();
     return CTypedObject::IsA(p, CIlvaroChainComponent::GetStaticType()) ? static_cast<CIlvaroChainComponent*>(p)
-                                                                         : nullptr;
+                                                                        : nullptr;
 }
 
 CRntString CIlvaroMagicComponent::GetPowerItemName(int32_t iPower) const {
@@ -71,12 +71,9 @@ void CIlvaroMagicComponent::TintChain(bool bVisible) {
     CIlvaroChainComponent* pChain = GetChain();
     if (pChain == nullptr) return;
     const CInventoryComponent* pInventory = GetInventory();
-    const bool bRails =
-        pInventory != nullptr && pInventory->GetItemAmount(CRntString("ITEM_MAGNETIC_RAILS")) > 0.0f;
-    if (bVisible)
-        pChain->TintChain(bRails);
-    else
-        pChain->TintChainClear(bRails);
+    const bool bRails = pInventory != nullptr && pInventory->GetItemAmount(CRntString("ITEM_MAGNETIC_RAILS")) > 0.0f;
+    if (bVisible) pChain->TintChain(bRails);
+    else pChain->TintChainClear(bRails);
 }
 
 void CIlvaroMagicComponent::SetParams(base::file::CRntFile& params) {

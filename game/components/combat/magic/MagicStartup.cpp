@@ -4,22 +4,22 @@
 // offensive spirit's "SetOfensiveSpiritPriorityTarget".
 #include "game/components/combat/magic/MagicStartup.h"
 
+#include "base/file/RntFile.h"
+#include "game/components/combat/magic/DefensiveSpiritComponent.h"
+#include "game/components/combat/magic/DorwinMagicComponent.h"
 #include "game/components/combat/magic/EnergyComponent.h"
 #include "game/components/combat/magic/EnergyMovement.h"
 #include "game/components/combat/magic/EnergyPickUp.h"
+#include "game/components/combat/magic/IlvaroMagicComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
+#include "game/components/combat/magic/OfensiveSpiritComponent.h"
 #include "game/components/combat/magic/PXDropComponent.h"
 #include "game/components/combat/magic/PXDropMovement.h"
-#include "game/components/combat/magic/DefensiveSpiritComponent.h"
-#include "game/components/combat/magic/DorwinMagicComponent.h"
-#include "game/components/combat/magic/IlvaroMagicComponent.h"
-#include "game/components/combat/magic/OfensiveSpiritComponent.h"
 #include "game/components/combat/magic/VarenMagicComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 #include "game/components/script/WalkingEntityScriptProperties.h"
-#include "base/file/RntFile.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/SScriptCallArgs.h"
@@ -28,12 +28,12 @@ using base::global::CRntString;
 
 // Classes created only by name, referenced here so that the program links them.
 extern const CType* const g_apMagicTypes[];
-const CType* const g_apMagicTypes[] = {CMagicComponent::GetStaticType(), CEnergyComponent::GetStaticType(),
-                                       CEnergyMovement::GetStaticType(), CPXDropComponent::GetStaticType(),
-                                       CPXDropMovement::GetStaticType(), CVarenMagicComponent::GetStaticType(),
-                                       CDorwinMagicComponent::GetStaticType(), CIlvaroMagicComponent::GetStaticType(),
-                                       CDefensiveSpiritComponent::GetStaticType(),
-                                       COfensiveSpiritComponent::GetStaticType()};
+const CType* const g_apMagicTypes[] = {
+    CMagicComponent::GetStaticType(),           CEnergyComponent::GetStaticType(),
+    CEnergyMovement::GetStaticType(),           CPXDropComponent::GetStaticType(),
+    CPXDropMovement::GetStaticType(),           CVarenMagicComponent::GetStaticType(),
+    CDorwinMagicComponent::GetStaticType(),     CIlvaroMagicComponent::GetStaticType(),
+    CDefensiveSpiritComponent::GetStaticType(), COfensiveSpiritComponent::GetStaticType()};
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "base/math/Matrix4x4.h"
-#include "engine/scene/models/SceneModel.h"
 #include "engine/items/models/SkeletalModel.h"
+#include "engine/scene/models/SceneModel.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -69,7 +69,7 @@ bool COfensiveSpiritComponent::BindSiblings() {
 CModelUpdaterComponent* COfensiveSpiritComponent::GetModelUpdater() const {
     CTypedObject* p = m_ModelUpdater.Get();
     return CTypedObject::IsA(p, CModelUpdaterComponent::GetStaticType()) ? static_cast<CModelUpdaterComponent*>(p)
-                                                                           : nullptr;
+                                                                         : nullptr;
 }
 
 CAnimationComponent* COfensiveSpiritComponent::GetSpiritAnimation() const {
@@ -197,8 +197,9 @@ void COfensiveSpiritComponent::Shoot() {
     }
     CScenario* pScenario = IEntityRegistry::Get().GetScenario();
     // Without a scenario no wall is between.
-    if (pScenario != nullptr && pScenario->SegmentTest(m_pOwner->GetPosition(), pTarget->GetPosition(),
-                                                       m_pOwner->GetScenarioMask(), true, nullptr, nullptr) != nullptr) {
+    if (pScenario != nullptr &&
+        pScenario->SegmentTest(m_pOwner->GetPosition(), pTarget->GetPosition(), m_pOwner->GetScenarioMask(), true,
+                               nullptr, nullptr) != nullptr) {
         m_bShotDone = true;
         return;
     }

@@ -69,9 +69,9 @@ CRntString CVarenMagicComponent::GetPowerItemName(int32_t iPower) const {
 
 CDefensiveSpiritComponent* CVarenMagicComponent::GetDefensiveSpiritComponent() const {
     CEntity* pSpirit = m_DefensiveSpirit.Get();
-    return pSpirit != nullptr ? CDefensiveSpiritComponent::From(
-                                    pSpirit->GetComponentByName(CDefensiveSpiritComponent::kKey))
-                              : nullptr;
+    return pSpirit != nullptr
+               ? CDefensiveSpiritComponent::From(pSpirit->GetComponentByName(CDefensiveSpiritComponent::kKey))
+               : nullptr;
 }
 
 COfensiveSpiritComponent* CVarenMagicComponent::GetOfensiveSpiritComponent() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
 #include "game/components/combat/magic/DefensiveSpiritComponent.h"
 #include "game/components/combat/magic/DorwinMagicComponent.h"
@@ -20,7 +21,6 @@
 #include "game/components/objects/traps/ThrowerTrapWeapon.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "base/file/RntFile.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
@@ -104,12 +104,12 @@ protected:
     // The two spirit classes, registered.
     void RegisterSpiritClasses() {
         CCharClassManager* pClasses = CCharClassManager::GetInstance();
-        CCharClass* pDefensive = test_support::LoadClassSource(
-            std::string("class defensivespirit\n"
-                        "component MODELUPDATER CModelUpdaterComponent 0 0\n"
-                        "component ANIMATION CAnimationComponent 0 0\n"
-                        "component DEFENSIVESPIRIT CDefensiveSpiritComponent 0 0\n") +
-            kAnimations);
+        CCharClass* pDefensive =
+            test_support::LoadClassSource(std::string("class defensivespirit\n"
+                                                      "component MODELUPDATER CModelUpdaterComponent 0 0\n"
+                                                      "component ANIMATION CAnimationComponent 0 0\n"
+                                                      "component DEFENSIVESPIRIT CDefensiveSpiritComponent 0 0\n") +
+                                          kAnimations);
         ASSERT_NE(pDefensive, nullptr);
         ASSERT_TRUE(pClasses->RegisterCharClass(CRntString("defensivespirit"), pDefensive));
         CCharClass* pOfensive = test_support::LoadClassSource(
@@ -139,12 +139,11 @@ TEST_F(CharacterMagicTest, BlockCostFollowsTheMembersUnlessTheHitNamesIt) {
         bool bLock, bUseDamage, bUnbreakable;
         float fOnBlocked, fCost;
     } const kCases[] = {
-        {false, true, false, -1.0f, 30.0f},  // damage x 1.0
-        {false, true, true, -1.0f, 45.0f},   // damage x 1.5
-        {true, true, false, -1.0f, 0.0f},    // locked
-        {false, false, false, -1.0f, 20.0f}, // fixed energy
-        {false, false, true, -1.0f, 25.0f},
-        {true, true, true, 5.0f, 5.0f},  // the hit's own cost wins
+        {false, true, false, -1.0f, 30.0f},                                   // damage x 1.0
+        {false, true, true, -1.0f, 45.0f},                                    // damage x 1.5
+        {true, true, false, -1.0f, 0.0f},                                     // locked
+        {false, false, false, -1.0f, 20.0f},                                  // fixed energy
+        {false, false, true, -1.0f, 25.0f},  {true, true, true, 5.0f, 5.0f},  // the hit's own cost wins
         {false, false, false, 0.0f, 0.0f},
     };
     for (const SCase& c : kCases) {

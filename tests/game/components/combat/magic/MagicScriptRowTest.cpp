@@ -8,9 +8,9 @@
 #include "game/components/combat/magic/MagicStartup.h"
 #include "game/components/combat/magic/OfensiveSpiritComponent.h"
 #include "game/components/combat/magic/VarenMagicComponent.h"
+#include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
-#include "game/components/script/WalkingEntityScriptComponent.h"
 #include "tests/game/components/script/ScriptMethodTestSupport.h"
 #include "tests/support/charclass/ClassFromSource.h"
 
