@@ -1,6 +1,6 @@
 // SWorldObjectSeams: what the game asks of the world objects' movers (the reaver's
 // head, the boss sequence's shot, the wagon lamp, the enemy projectiles, the player's
-// electric bomb, bats and clock), which are not built yet.
+// electric bomb, bats and clock, the offensive spirit's shot), which are not built yet.
 // An empty entry is skipped; a query then gives the answer noted beside it,
 // that of a game without them. The code that builds them is called directly
 // and this table goes.
@@ -98,6 +98,23 @@ struct SClockLaunch {
     bool m_bCharged = false;
 };
 
+// The offensive spirit's shot (its "MOVEMENT", a projectile movement): each hit takes the energy
+// cost from the player's magic with ConsumeEnergy (cost, true).
+struct SOfensiveShotLaunch {
+    // The damage record's no-damage marker (a shot at the priority target).
+    bool m_bNoDamage = false;
+    base::math::CVector3D m_vDirection;
+    float m_fSpeed = 2000.0f;
+    float m_fTimeToLive = 3.0f;
+    float m_fEnergyCost = 10.0f;
+    bool m_bDestroyOnFirstHit = true;
+    // The entity its collision ignores.
+    CEntity* m_pOwner = nullptr;
+    // The two switches of its entity test.
+    bool m_bEntityTestFirst = false;
+    bool m_bEntityTestSecond = true;
+};
+
 struct SWorldObjectSeams {
     // Reaver head movement ("MOVEMENT", CReaverHeadMovement): follows the bone of the named
     // entity's model from now on. Empty: nothing (the head stays where it was made).
@@ -134,6 +151,8 @@ struct SWorldObjectSeams {
     // Bats, and the clock: set up and launched.
     bool (*LaunchBats)(CComponent* pMovement, const SBatsLaunch& launch) = nullptr;
     bool (*LaunchClock)(CComponent* pMovement, const SClockLaunch& launch) = nullptr;
+    // The offensive spirit's shot: set up and launched. Empty: nothing (no shot leaves).
+    void (*LaunchOfensiveShot)(CComponent* pMovement, const SOfensiveShotLaunch& launch) = nullptr;
 };
 
 // Every entry starts empty.

@@ -1,0 +1,454 @@
+// The three characters' magic and the first hunter's spirits: block costs,
+// the order of the power sounds, heals and costs of hits, the defensive
+// spirit's fade and impacts, the offensive spirit's choice and refused shots.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/file/RntFile.h"
+#include "base/mem/Memory.h"
+#include "game/components/combat/magic/DefensiveSpiritComponent.h"
+#include "game/components/combat/magic/DorwinMagicComponent.h"
+#include "game/components/combat/magic/IlvaroMagicComponent.h"
+#include "game/components/combat/magic/OfensiveSpiritComponent.h"
+#include "game/components/combat/magic/VarenMagicComponent.h"
+#include "game/components/life/LifeComponent.h"
+#include "game/components/life/items/InventoryComponent.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/GameEntityMotion.h"
+#include "game/components/objects/traps/ThrowerTrapComponent.h"
+#include "game/components/objects/traps/ThrowerTrapWeapon.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/SComponentMessage.h"
+#include "game/core/types/Props.h"
+#include "game/flow/GameManager.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassManager.h"
+#include "game/world/teams/TeamManager.h"
+#include "tests/game/components/combat/magic/MagicTestWorld.h"
+#include "tests/support/charclass/ClassFromSource.h"
+
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace {
+
+using SDamageInfo = CLifeComponent::SDamageInfo;
+
+template <class T>
+T* Add(CEntity* pEntity, const char* szKey) {
+    T* p = static_cast<T*>(T::Create(base::mem::E_ALLOC_LOGIC));
+    p->Setup(CRntString(szKey), 0, 0.0f);
+    pEntity->AddComponent(p);
+    return p;
+}
+
+// A life whose current and maximum a test sets.
+class CTestLife : public CLifeComponent {
+    DECLARE_TYPE(CTestLife, CLifeComponent)
+public:
+    int32_t ReceiveHit(SDamageInfo&) override { return 0; }
+    void ApplyHit(SDamageInfo&, bool) override {}
+    void Set(float fCurrent, float fMax) {
+        m_fCurrentLife = fCurrent;
+        m_fMaxLife = fMax;
+    }
+    float Current() const { return m_fCurrentLife; }
+    void Kill() { m_iLifeState = E_LIFE_DEAD; }
+};
+DEFINE_TYPE(CTestLife) {}
+
+const char* const kAnimations =
+    "anim relax 30 \"\" 0 1 0 0 0 0 0 \"\" DEFAULT\n"
+    "anim impactupinit 30 \"\" 0 0 0 0 0 0 0 \"\" DEFAULT\n"
+    "anim impactup 30 \"\" 0 1 0 0 0 0 0 \"\" DEFAULT\n"
+    "anim impactupend 30 \"\" 0 0 0 0 0 0 0 \"\" DEFAULT\n"
+    "anim impactleft 30 \"\" 0 0 0 0 0 0 0 \"\" DEFAULT\n"
+    "anim impactright 30 \"\" 0 0 0 0 0 0 0 \"\" DEFAULT\n"
+    "anim impactleftup 30 \"\" 0 0 0 0 0 0 0 \"\" DEFAULT\n"
+    "anim impactrightup 30 \"\" 0 0 0 0 0 0 0 \"\" DEFAULT\n"
+    "anim initial 30 \"\" 0 0 0 0 0 0 0 \"\" DEFAULT\n";
+
+class CharacterMagicTest : public magic_test::MagicWorld {
+protected:
+    void TearDown() override {
+        CCharClassManager::DestroyInstance();
+        magic_test::MagicWorld::TearDown();
+    }
+
+    // "Hero" with inventory, movement, life and the character's magic (maximum 100, full, both
+    // powers owned).
+    template <class T>
+    T* MakeCharacter() {
+        CGameManager* pGame = CGameManager::GetInstance();
+        m_pHero = pGame->CreateEntity("Hero", true);
+        m_pInventory = Add<CInventoryComponent>(m_pHero, "INVENTORY");
+        m_pMovement = Add<magic_test::CWaterMovement>(m_pHero, "MOVEMENT");
+        m_pLife = Add<CTestLife>(m_pHero, "LIFE");
+        T* pMagic = Add<T>(m_pHero, "MAGIC");
+        m_pMagic = pMagic;
+        pGame->MarkAsPlayer(m_pHero);
+        m_pHero->UpdateComponentCache();
+        pMagic->BindSiblings();
+        m_pInventory->SetItemAmount(pMagic->GetPowerItemName(1), 1.0f, false);
+        m_pInventory->SetItemAmount(pMagic->GetPowerItemName(2), 1.0f, false);
+        pMagic->SetMaxEnergy(100.0f);
+        pMagic->SetEnergy(100.0f, false);
+        pMagic->Initialize();
+        m_Sounds.m_Played.clear();
+        TakeLog();
+        return pMagic;
+    }
+
+    // The two spirit classes, registered.
+    void RegisterSpiritClasses() {
+        CCharClassManager* pClasses = CCharClassManager::GetInstance();
+        CCharClass* pDefensive =
+            test_support::LoadClassSource(std::string("class defensivespirit\n"
+                                                      "component MODELUPDATER CModelUpdaterComponent 0 0\n"
+                                                      "component ANIMATION CAnimationComponent 0 0\n"
+                                                      "component DEFENSIVESPIRIT CDefensiveSpiritComponent 0 0\n") +
+                                          kAnimations);
+        ASSERT_NE(pDefensive, nullptr);
+        ASSERT_TRUE(pClasses->RegisterCharClass(CRntString("defensivespirit"), pDefensive));
+        CCharClass* pOfensive = test_support::LoadClassSource(
+            "class ofensivespirit\n"
+            "component MODELUPDATER CModelUpdaterComponent 0 0\n"
+            "component MOVEMENT COfensiveSpiritComponent 0 0\n");
+        ASSERT_NE(pOfensive, nullptr);
+        ASSERT_TRUE(pClasses->RegisterCharClass(CRntString("ofensivespirit"), pOfensive));
+    }
+
+    CVarenMagicComponent* MakeHunterWithSpirits() {
+        RegisterSpiritClasses();
+        CVarenMagicComponent* pMagic = MakeCharacter<CVarenMagicComponent>();
+        EXPECT_NE(pMagic->GetDefensiveSpirit(), nullptr);
+        EXPECT_NE(pMagic->GetOfensiveSpirit(), nullptr);
+        return pMagic;
+    }
+
+    CTestLife* m_pLife = nullptr;
+};
+
+// ---- First hunter: blocks
+
+TEST_F(CharacterMagicTest, BlockCostFollowsTheMembersUnlessTheHitNamesIt) {
+    CVarenMagicComponent* pMagic = MakeCharacter<CVarenMagicComponent>();
+    struct SCase {
+        bool bLock, bUseDamage, bUnbreakable;
+        float fOnBlocked, fCost;
+    } const kCases[] = {
+        {false, true, false, -1.0f, 30.0f},                                   // damage x 1.0
+        {false, true, true, -1.0f, 45.0f},                                    // damage x 1.5
+        {true, true, false, -1.0f, 0.0f},                                     // locked
+        {false, false, false, -1.0f, 20.0f},                                  // fixed energy
+        {false, false, true, -1.0f, 25.0f},  {true, true, true, 5.0f, 5.0f},  // the hit's own cost wins
+        {false, false, false, 0.0f, 0.0f},
+    };
+    for (const SCase& c : kCases) {
+        pMagic->m_bDefensiveLockMagic = c.bLock;
+        pMagic->m_bDefensiveUseDamage = c.bUseDamage;
+        SDamageInfo info;
+        info.m_fDamage = 30.0f;
+        info.m_bUnbreakable = c.bUnbreakable;
+        info.m_fMagicOnBlocked = c.fOnBlocked;
+        EXPECT_FLOAT_EQ(pMagic->GetBlockCost(info), c.fCost)
+            << "lock " << c.bLock << " use damage " << c.bUseDamage << " unbreakable " << c.bUnbreakable;
+    }
+}
+
+TEST_F(CharacterMagicTest, SpiritBlockSpendsTheCostWithTheLossOnlyForEnemies) {
+    CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
+    pMagic->m_bDefensiveUseDamage = true;
+    CProps settings;
+    settings.SetFloat(CRntString("fLightMagicLossMultiplier"), 2.0f);
+    CGameManager::GetInstance()->ApplyDifficultySettings(settings);
+    pMagic->ToggleLightPower();
+    SDamageInfo info;
+    info.m_fDamage = 30.0f;
+    EXPECT_TRUE(pMagic->CanMagicBlockHit(info));
+
+    CEntity* pEnemy = CGameManager::GetInstance()->CreateEntity("Boss01", true);
+    Add<CComponent>(pEnemy, "AI");
+    info.m_pAttacker = pEnemy;
+    pMagic->MagicBlockHit(CVector3D(1.0f, 0.0f, 0.0f), info);
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 40.0f);  // 30 x the loss 2
+
+    CEntity* pProp = CGameManager::GetInstance()->CreateEntity("PropA", true);
+    info.m_pAttacker = pProp;
+    pMagic->MagicBlockHit(CVector3D(1.0f, 0.0f, 0.0f), info);
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 10.0f);  // no loss multiplier
+}
+
+TEST_F(CharacterMagicTest, OnlyLightCanBlock) {
+    CVarenMagicComponent* pMagic = MakeCharacter<CVarenMagicComponent>();
+    SDamageInfo info;
+    info.m_fDamage = 10.0f;
+    EXPECT_FALSE(pMagic->CanMagicBlockHit(info));
+    pMagic->ToggleDarkPower();
+    EXPECT_FALSE(pMagic->CanMagicBlockHit(info));
+    pMagic->ToggleLightPower();
+    EXPECT_TRUE(pMagic->CanMagicBlockHit(info));
+    // Without spirits a block costs nothing: no spirit took the hit.
+    pMagic->MagicBlockHit(CVector3D(1.0f, 0.0f, 0.0f), info);
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 100.0f);
+}
+
+// ---- First hunter: powers and spirits
+
+TEST_F(CharacterMagicTest, DarkToLightTurnsTheSpiritsAndOrdersTheSounds) {
+    CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
+    pMagic->ToggleDarkPower();
+    COfensiveSpiritComponent* pOfensive = pMagic->GetOfensiveSpiritComponent();
+    ASSERT_NE(pOfensive, nullptr);
+    pOfensive->SetState(COfensiveSpiritComponent::E_STATE_PRESENT);
+    m_Sounds.m_Played.clear();
+
+    pMagic->ToggleLightPower();
+    EXPECT_EQ(pOfensive->GetState(), COfensiveSpiritComponent::E_STATE_DISAPPEARING);
+    // The dark-off one-shot before the light-on one-shot.
+    const std::vector<std::string> kExpected = {"actors/dorwin/pasada_magica_latigo22.wav",
+                                                "actors/dorwin/pasada_magica_latigo11.wav"};
+    EXPECT_EQ(m_Sounds.m_Played, kExpected);
+
+    CDefensiveSpiritComponent* pDefensive = pMagic->GetDefensiveSpiritComponent();
+    ASSERT_NE(pDefensive, nullptr);
+    pDefensive->Update(0.1f);
+    EXPECT_EQ(pDefensive->GetState(), CDefensiveSpiritComponent::E_STATE_PRESENT);
+}
+
+TEST_F(CharacterMagicTest, PlacingTheHunterMovesBothSpirits) {
+    CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
+    CGameEntityMotion motion;
+    IEntityMotion::Install(&motion);
+    const CVector3D vTo(300.0f, 40.0f, -20.0f);
+    m_pHero->SetPosition(false, vTo);
+    IEntityMotion::Install(nullptr);
+    EXPECT_EQ(pMagic->GetDefensiveSpirit()->GetPosition(), vTo);
+    EXPECT_EQ(pMagic->GetOfensiveSpirit()->GetPosition(), vTo);
+}
+
+TEST_F(CharacterMagicTest, DismissHidesBothSpiritsAtOnce) {
+    CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
+    pMagic->ToggleLightPower();
+    CDefensiveSpiritComponent* pDefensive = pMagic->GetDefensiveSpiritComponent();
+    pDefensive->Update(0.5f);
+    ASSERT_FLOAT_EQ(pDefensive->GetFade(), 0.25f);
+    pMagic->DeactivateActivePower(true);
+    EXPECT_EQ(pDefensive->GetState(), CDefensiveSpiritComponent::E_STATE_HIDDEN);
+    EXPECT_FLOAT_EQ(pDefensive->GetFade(), 0.0f);
+    EXPECT_EQ(pMagic->GetOfensiveSpiritComponent()->GetState(), COfensiveSpiritComponent::E_STATE_HIDDEN);
+}
+
+TEST_F(CharacterMagicTest, PowerItemsPerCharacter) {
+    CVarenMagicComponent varen;
+    CDorwinMagicComponent dorwin;
+    CIlvaroMagicComponent ilvaro;
+    EXPECT_STREQ(varen.GetPowerItemName(1).CStr(), "ITEM_MAGIC_VAREN_LIGHT_POWER");
+    EXPECT_STREQ(varen.GetPowerItemName(2).CStr(), "ITEM_MAGIC_VAREN_DARK_POWER");
+    EXPECT_STREQ(dorwin.GetPowerItemName(1).CStr(), "ITEM_MAGIC_DORWIN_LIGHT_POWER");
+    EXPECT_STREQ(dorwin.GetPowerItemName(2).CStr(), "ITEM_MAGIC_DORWIN_DARK_POWER");
+    EXPECT_STREQ(ilvaro.GetPowerItemName(1).CStr(), "ITEM_MAGIC_ILVARO_LIGHT_POWER");
+    EXPECT_STREQ(ilvaro.GetPowerItemName(2).CStr(), "ITEM_MAGIC_ILVARO_DARK_POWER");
+    EXPECT_STREQ(ilvaro.GetPowerItemName(3).CStr(), "");
+}
+
+// ---- Defensive spirit
+
+TEST_F(CharacterMagicTest, BlockFlashesTheSpiritAndItFallsBackOverThreeQuarters) {
+    CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
+    pMagic->ToggleLightPower();
+    CDefensiveSpiritComponent* pSpirit = pMagic->GetDefensiveSpiritComponent();
+    pSpirit->Update(0.5f);
+    EXPECT_FLOAT_EQ(pSpirit->GetFade(), 0.25f);
+    EXPECT_TRUE(pSpirit->IsGlowOn());
+
+    SDamageInfo info;
+    info.m_fDamage = 10.0f;
+    pMagic->MagicBlockHit(CVector3D(1.0f, 0.0f, 0.0f), info);
+    EXPECT_EQ(pSpirit->GetState(), CDefensiveSpiritComponent::E_STATE_FLASHING);
+    EXPECT_FLOAT_EQ(pSpirit->GetFade(), 1.0f);
+    EXPECT_FLOAT_EQ(pSpirit->GetBodyColor().a, 1.0f);
+    for (int i = 0; i < 7; ++i) pSpirit->Update(0.1f);
+    EXPECT_EQ(pSpirit->GetState(), CDefensiveSpiritComponent::E_STATE_FLASHING);
+    pSpirit->Update(0.1f);
+    pSpirit->Update(0.1f);
+    EXPECT_EQ(pSpirit->GetState(), CDefensiveSpiritComponent::E_STATE_PRESENT);
+    EXPECT_FLOAT_EQ(pSpirit->GetFade(), 0.25f);
+    EXPECT_FLOAT_EQ(pSpirit->GetBodyColor().a, 0.25f);
+
+    // Light off: the spirit fades out and hides.
+    pMagic->ToggleLightPower();
+    pSpirit->Update(0.3f);
+    EXPECT_EQ(pSpirit->GetState(), CDefensiveSpiritComponent::E_STATE_HIDDEN);
+    EXPECT_FALSE(pSpirit->IsGlowOn());
+}
+
+TEST_F(CharacterMagicTest, ImpactActionsByAttackerAndSide) {
+    CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
+    pMagic->ToggleLightPower();
+    CDefensiveSpiritComponent* pSpirit = pMagic->GetDefensiveSpiritComponent();
+    CAnimationComponent* pAnimation = CAnimationComponent::Of(pMagic->GetDefensiveSpirit());
+    ASSERT_NE(pAnimation, nullptr);
+    SDamageInfo info;
+    struct SCase {
+        CVector3D vToward;
+        const char* pAction;
+    } const kCases[] = {
+        {CVector3D(0.5f, 0.5f, 0.0f), "impactleftup"},
+        {CVector3D(-0.5f, 0.5f, 0.0f), "impactrightup"},
+        {CVector3D(0.5f, 0.1f, 0.0f), "impactleft"},
+        {CVector3D(-0.5f, 0.1f, 0.0f), "impactright"},
+    };
+    for (const SCase& c : kCases) {
+        ASSERT_TRUE(pSpirit->BlockHit(c.vToward, info));
+        EXPECT_STREQ(pAnimation->GetCurrentActionName().CStr(), c.pAction);
+        EXPECT_FLOAT_EQ(pSpirit->GetImpactTimer(), 0.0f);
+    }
+}
+
+TEST_F(CharacterMagicTest, AStreamFromAboveRisesAndEndsItsImpactAfterItsTime) {
+    CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
+    pMagic->ToggleLightPower();
+    CDefensiveSpiritComponent* pSpirit = pMagic->GetDefensiveSpiritComponent();
+    pSpirit->Update(0.5f);
+    CAnimationComponent* pAnimation = CAnimationComponent::Of(pMagic->GetDefensiveSpirit());
+
+    CEntity* pTrapEntity = CGameManager::GetInstance()->CreateEntity("TrapA", true);
+    CThrowerTrapComponent* pTrap = Add<CThrowerTrapComponent>(pTrapEntity, "THROWERTRAP");
+    pTrapEntity->UpdateComponentCache();
+    base::file::CRntFile params;
+    params.WriteFormat("ifibffffffff", 1, 10.0f, 0, 0, 1.0f, 1.0f, 0.5f, 100.0f, 100.0f, 100.0f, 1.0f, 0.0f);
+    SComponentMessage message(CRntString("THROWERTRAP"), CRntString("SetWeapon"), E_MESSAGE_SET);
+    message.m_Parameters = params;
+    message.m_Parameters.Seek(0, 0);
+    ASSERT_EQ(pTrap->OnMessage(message), 1);
+    ASSERT_EQ(pTrap->GetWeapon()->GetKind(), CThrowerTrapWeapon::E_KIND_STREAM);
+
+    SDamageInfo info;
+    info.m_pAttacker = pTrapEntity;
+    ASSERT_TRUE(pSpirit->BlockHit(CVector3D(0.5f, 0.5f, 0.0f), info));
+    EXPECT_STREQ(pAnimation->GetCurrentActionName().CStr(), "impactupinit");
+    EXPECT_FLOAT_EQ(pSpirit->GetImpactTimer(), 0.3f);
+    ASSERT_NE(pAnimation->SetAction(CRntString("impactup"), true, false, false), nullptr);
+    pSpirit->Update(0.2f);
+    EXPECT_STREQ(pAnimation->GetCurrentActionName().CStr(), "impactup");
+    pSpirit->Update(0.11f);
+    EXPECT_STREQ(pAnimation->GetCurrentActionName().CStr(), "impactupend");
+    // From the side a stream plays the flat impact.
+    ASSERT_TRUE(pSpirit->BlockHit(CVector3D(-0.5f, 0.1f, 0.0f), info));
+    EXPECT_STREQ(pAnimation->GetCurrentActionName().CStr(), "impactright");
+}
+
+// ---- Offensive spirit
+
+TEST_F(CharacterMagicTest, NoTargetOffScreenAndTheSpiritStaysHidden) {
+    CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
+    CEntity* pEnemy = CGameManager::GetInstance()->CreateEntity("Boss01", true);
+    CTeamManager::GetInstance()->AddMember(pEnemy);
+    pMagic->ToggleDarkPower();
+    COfensiveSpiritComponent* pSpirit = pMagic->GetOfensiveSpiritComponent();
+    // No camera: every enemy is off screen.
+    EXPECT_EQ(pSpirit->ChooseTarget(), nullptr);
+    pSpirit->Update(0.1f);
+    EXPECT_EQ(pSpirit->GetState(), COfensiveSpiritComponent::E_STATE_HIDDEN);
+    EXPECT_EQ(pSpirit->GetCurrentTarget(), nullptr);
+    // The spirit floats above its owner.
+    EXPECT_EQ(pMagic->GetOfensiveSpirit()->GetPosition(), m_pHero->GetPosition() + CVector3D(0.0f, 100.0f, 0.0f));
+}
+
+TEST_F(CharacterMagicTest, PriorityTargetIsChosenAndADeadOneIsNotShot) {
+    CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
+    CEntity* pEnemy = CGameManager::GetInstance()->CreateEntity("Boss01", true);
+    CTestLife* pLife = Add<CTestLife>(pEnemy, "LIFE");
+    pEnemy->UpdateComponentCache();
+    pMagic->ToggleDarkPower();
+    COfensiveSpiritComponent* pSpirit = pMagic->GetOfensiveSpiritComponent();
+    pSpirit->SetPriorityTarget(pEnemy, true);
+    pSpirit->Update(0.1f);
+    EXPECT_EQ(pSpirit->GetCurrentTarget(), pEnemy);
+    EXPECT_EQ(pSpirit->GetState(), COfensiveSpiritComponent::E_STATE_APPEARING);
+    EXPECT_FALSE(pSpirit->IsShotDone());
+
+    pLife->Kill();
+    pSpirit->Shoot();
+    EXPECT_TRUE(pSpirit->IsShotDone());
+    EXPECT_EQ(pSpirit->GetLastProjectile(), nullptr);
+    // The next frame chooses again (the priority target still lives).
+    pSpirit->Update(0.1f);
+    EXPECT_FALSE(pSpirit->IsShotDone());
+}
+
+TEST_F(CharacterMagicTest, DarkOffTurnsAPresentSpiritToDisappearing) {
+    CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
+    pMagic->ToggleDarkPower();
+    COfensiveSpiritComponent* pSpirit = pMagic->GetOfensiveSpiritComponent();
+    pSpirit->SetState(COfensiveSpiritComponent::E_STATE_PRESENT);
+    pMagic->ToggleDarkPower();
+    EXPECT_EQ(pSpirit->GetState(), COfensiveSpiritComponent::E_STATE_DISAPPEARING);
+}
+
+// ---- Second hunter
+
+TEST_F(CharacterMagicTest, LightHitsHealOnlyWhenTheyCanAndThenCost) {
+    CDorwinMagicComponent* pMagic = MakeCharacter<CDorwinMagicComponent>();
+    pMagic->ToggleLightPower();
+    SDamageInfo info;
+    info.m_fDamage = 40.0f;
+    info.m_fMagicMultiplier = 0.5f;
+    info.m_iMagicKind = E_MAGIC_POWER_LIGHT;
+    info.m_fEnergyCost = 15.0f;
+
+    m_pLife->Set(100.0f, 100.0f);
+    pMagic->OnHitLanded(nullptr, info);
+    EXPECT_FLOAT_EQ(m_pLife->Current(), 100.0f);
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 100.0f);
+
+    m_pLife->Set(50.0f, 100.0f);
+    pMagic->OnHitLanded(nullptr, info);
+    EXPECT_FLOAT_EQ(m_pLife->Current(), 60.0f);
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 85.0f);
+
+    // A hit of the other power does nothing.
+    info.m_iMagicKind = E_MAGIC_POWER_DARK;
+    pMagic->OnHitLanded(nullptr, info);
+    EXPECT_FLOAT_EQ(m_pLife->Current(), 60.0f);
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 85.0f);
+}
+
+TEST_F(CharacterMagicTest, DarkHitsCostOutsideCombatModeAndHealInIt) {
+    CDorwinMagicComponent* pMagic = MakeCharacter<CDorwinMagicComponent>();
+    pMagic->ToggleDarkPower();
+    SDamageInfo info;
+    info.m_fDamage = 40.0f;
+    info.m_iMagicKind = E_MAGIC_POWER_DARK;
+    info.m_fEnergyCost = 15.0f;
+    m_pLife->Set(50.0f, 100.0f);
+    pMagic->OnHitLanded(nullptr, info);
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 85.0f);
+    EXPECT_FLOAT_EQ(m_pLife->Current(), 50.0f);
+
+    pMagic->SetCombatMode(true);
+    pMagic->OnHitLanded(nullptr, info);
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 85.0f);
+    EXPECT_FLOAT_EQ(m_pLife->Current(), 58.0f);  // 40 x 0.4 x 0.5
+}
+
+// ---- Vampire player
+
+TEST_F(CharacterMagicTest, VampireDarkHitsCostAndLightHitsNothing) {
+    CIlvaroMagicComponent* pMagic = MakeCharacter<CIlvaroMagicComponent>();
+    SDamageInfo info;
+    info.m_fEnergyCost = 12.0f;
+    pMagic->ToggleLightPower();
+    info.m_iMagicKind = E_MAGIC_POWER_LIGHT;
+    pMagic->OnHitLanded(nullptr, info);
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 100.0f);
+    pMagic->ToggleDarkPower();
+    info.m_iMagicKind = E_MAGIC_POWER_DARK;
+    pMagic->OnHitLanded(nullptr, info);
+    EXPECT_FLOAT_EQ(pMagic->GetEnergy(), 88.0f);
+}
+
+}  // namespace
