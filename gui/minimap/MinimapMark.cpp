@@ -286,7 +286,9 @@ void CMinimapMark::CancelPlacing(bool bRestore) {
     if (m_bIsNew) {
         CMinimap* pMinimap = GetMinimap();
         CMinimapScenario* pCurrent = pMinimap != nullptr ? pMinimap->GetCurrentScenario() : nullptr;
-        if (pCurrent != nullptr) pCurrent->DestroyCustomMark(GetName());
+        // The name outlives the mark it names.
+        const CRntString sName = GetName();
+        if (pCurrent != nullptr) pCurrent->DestroyCustomMark(sName);
         return;
     }
     if (bRestore)
