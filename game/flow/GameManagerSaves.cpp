@@ -1,5 +1,6 @@
 // CGameManager: save data and profiles, through the save-data manager and its thread.
 #include "game/flow/GameManager.h"
+#include "game/flow/modes/ModeDisplay.h"
 
 #include <chrono>
 #include <thread>
@@ -174,8 +175,8 @@ int32_t CGameManager::SaveProfile(int32_t iMode, const CSaveDataRecord::SComplet
         }
         return kNoSaveResult;
     }
-    // The in-game minimap's custom marks are written into the profile blackboard
-    // here (SaveCustomMarks) once they exist.
+    // The in-game minimap's custom marks go into the profile first.
+    modes::SaveCustomMarks(m_Profile.m_Blackboard);
 
     CSaveDataRequest::TBlackboardList blackboards;
     blackboards.PushBack(&m_Profile.m_Blackboard);

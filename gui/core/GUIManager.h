@@ -290,6 +290,12 @@ public:
     // The best candidate from the current object along the unit direction; false when none.
     bool FindInDirection(CDisplayObject* pCurrent, EFocusFilter eFilter, const base::math::CVector2D& vDirection,
                          float fThreshold, CDisplayObject*& pBest, bool& bBackwards);
+    // Among the candidates, the nearest one whose direction from the given
+    // object is within the tolerance (cosine above it) of the unit direction;
+    // null when there is none.
+    static CDisplayObject* FindNearestInDirection(const base::global::CRntVector<CDisplayObject*>& candidates,
+                                                  CDisplayObject* pFrom, const base::math::CVector2D& vDirection,
+                                                  float fTolerance);
     void StartDragNDrop(const base::math::CVector2D& vPointer, CDisplayObject* pObject);
     void UpdateDragNDrop(const base::math::CVector2D& vPointer);
     void EndDragNDrop();

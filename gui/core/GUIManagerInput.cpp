@@ -482,6 +482,29 @@ bool CGUIManager::FindInDirection(CDisplayObject* pCurrent, EFocusFilter eFilter
     return pBest != nullptr;
 }
 
+CDisplayObject* CGUIManager::FindNearestInDirection(const base::global::CRntVector<CDisplayObject*>& candidates,
+                                                    CDisplayObject* pFrom, const CVector2D& vDirection,
+                                                    float fTolerance) {
+    PROJECT_ASSERT(pFrom != nullptr);
+    const CVector2D c = Centre(pFrom);
+    CDisplayObject* pBest = nullptr;
+    float fBestDistance = 0.0f;
+    for (CDisplayObject* pObject : candidates) {
+        if (pObject == pFrom) continue;
+        const CVector2D o = Centre(pObject);
+        const CVector2D v(o.x - c.x, o.y - c.y);
+        const float fDistance = std::sqrt(LengthSq(v));
+        // A candidate on the centre has no direction.
+        if (!(fDistance > 0.0f)) continue;
+        if ((vDirection.x * v.x + vDirection.y * v.y) / fDistance <= fTolerance) continue;
+        if (pBest == nullptr || fDistance < fBestDistance) {
+            pBest = pObject;
+            fBestDistance = fDistance;
+        }
+    }
+    return pBest;
+}
+
 // ---- Drag and drop
 
 CVector2D CGUIManager::PointerToParentSpace(CDisplayObject* pObject, const CVector2D& vPoint) {

@@ -8,6 +8,7 @@
 #include "gui/hud/HUD.h"
 #include "gui/menus/MenuScoreBoard.h"
 #include "gui/minimap/Minimap.h"
+#include "gui/minimap/MinimapMark.h"
 #include "gui/minimap/MinimapScenario.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/DebugMenuEntryItemRenderer.h"
@@ -50,6 +51,7 @@ void LinkGuiClasses() {
                                GUI::CSandGlass::GetStaticType(),
                                GUI::CModel3D::GetStaticType(),
                                GUI::CMinimap::GetStaticType(),
-                               GUI::CMinimapScenario::GetStaticType()})
+                               GUI::CMinimapScenario::GetStaticType(),
+                               GUI::CMinimapMark::GetStaticType()})
         s_pLinked = pType;
 }

@@ -181,9 +181,12 @@ void CMinimap::SetDefaults() {
 
 void CMinimap::OnRelease() {
     // Peeked: a minimap released at shut-down may outlive the game manager.
-    if (CGameManager* pManager = CGameManager::GetInstancePtr())
-        SaveCurrentScenarioState(pManager->GetGameBlackboard());
-    // The custom marks are saved here (SaveCustomMarks) once they exist.
+    if (CGameManager* pManager = CGameManager::GetInstancePtr()) {
+        if (m_pCurrentScenario != nullptr) {
+            SaveCurrentScenarioState(pManager->GetGameBlackboard());
+            SaveCustomMarks(pManager->GetProfileBlackboard());
+        }
+    }
     if (m_pIconsLayer != nullptr) m_pIconsLayer->DestroyChildren();
     DestroyScenarios();
     base::mem::Delete(m_pLevelDefinition);
@@ -276,7 +279,7 @@ void CMinimap::LoadLevel(const CRntString& sLevel) {
     CreateMarkers();
     CBlackboard& game = CGameManager::Get().GetGameBlackboard();
     for (auto* e = m_Scenarios.GetHead(); e != nullptr; e = e->GetNext()) e->m_value->LoadState(game);
-    // The custom marks are read from the profile blackboard here (LoadCustomMarks) once they exist.
+    LoadCustomMarks(CGameManager::Get().GetProfileBlackboard());
     CMinimapRoomGraph::GetInstance()->Build();
     CallLuaFunction("guicallbacks.OnLevelMinimapLoaded", "s", sLevel.CStr());
 }
@@ -339,8 +342,10 @@ void CMinimap::CreateMarkers() {
 
 void CMinimap::SelectScenario(const CRntString& sLevel, const CRntString& sScenario) {
     CBlackboard& game = CGameManager::Get().GetGameBlackboard();
-    // The custom marks are saved here too (SaveCustomMarks) once they exist.
-    SaveCurrentScenarioState(game);
+    if (m_pCurrentScenario != nullptr) {
+        SaveCurrentScenarioState(game);
+        SaveCustomMarks(CGameManager::Get().GetProfileBlackboard());
+    }
     if (!sLevel.IsEmpty() && !(sLevel == m_sLevelName)) LoadLevel(sLevel);
     CMinimapScenario* pFound = FindScenario(sScenario);
     if (pFound != nullptr && pFound == m_pCurrentScenario) return;

@@ -11,6 +11,7 @@
 
 #include "base/global/RntHash.h"
 #include "base/global/RntString.h"
+#include "base/global/RntVector.h"
 #include "base/math/Vector2D.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/minimap/MinimapDef.h"
@@ -69,8 +70,9 @@ public:
     // The scenarios and layers that go are forgotten first.
     void DestroyChildren() override;
     void DestroyChildrenWithoutPrefix(const char* pPrefix) override;
-    // OnPadInput moves the current scenario's custom-mark cursor in edit mode,
-    // which the custom marks bring.
+    // In edit mode, the pad's stick or arrows beyond the dead zone move the
+    // current scenario's custom-mark cursor.
+    void OnPadInput(const SGUIPadEvents& events) override;
 
     // ---- Operations
     // The level's definition read, its scenarios made and their states loaded,
@@ -100,6 +102,19 @@ public:
     void ReloadScenarioStates(CBlackboard& blackboard);
     // The current scenario's SaveState into the blackboard; nothing without one.
     void SaveCurrentScenarioState(CBlackboard& blackboard);
+    // Every scenario's marks made again from its "<scenario>_custom_marks" section.
+    void LoadCustomMarks(CBlackboard& profile);
+    // Every scenario's marks written into its "<scenario>_custom_marks" section,
+    // which is cleared first; the profile data no longer dirty. A locked
+    // blackboard takes nothing and the data stays dirty.
+    void SaveCustomMarks(CBlackboard& profile);
+    // The profile's "Minimap"."NumCustomMarks" (0 when absent).
+    static int32_t GetNumCustomMarks();
+    // A custom mark's record: x, y, the note without terminator, zeros to a multiple of 4.
+    static void WriteCustomMarkRecord(float fX, float fY, const base::global::CRntString& sNote,
+                                      base::global::CRntVector<uint8_t>& record);
+    // Notes longer than this are cut when read.
+    static constexpr uint32_t kMaxNoteBytes = 127;
 
     // ---- Reading
     const CMinimapDef* GetLevelDefinition() const { return m_pLevelDefinition; }

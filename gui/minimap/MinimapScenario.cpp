@@ -22,6 +22,7 @@
 #include "gui/minimap/Minimap.h"
 #include "gui/minimap/MinimapCell.h"
 #include "gui/minimap/MinimapCellDef.h"
+#include "gui/minimap/MinimapMark.h"
 #include "gui/minimap/MinimapScenarioDef.h"
 #include "gui/minimap/MinimapTransitionDef.h"
 #include "gui/widgets/Sprite.h"
@@ -94,7 +95,10 @@ CRntString KeyOf(const CRntString& sTarget, const char* szSuffix) {
 
 CMinimapScenario::CMinimapScenario() : m_Cells(kCellPoolRefill, kCellBuckets) {}
 
-CMinimapScenario::~CMinimapScenario() { ClearCells(); }
+CMinimapScenario::~CMinimapScenario() {
+    m_selectedMark.Reset();
+    ClearCells();
+}
 
 CVector2D CMinimapScenario::TileOrigin(uint8_t uWalls) {
     // Only the four wall bits choose a tile.
@@ -174,10 +178,11 @@ void CMinimapScenario::OnEnabled(SGUIEvent& event) {
 
 void CMinimapScenario::OnDisabled(SGUIEvent& event) {
     if (event.m_iPhase == SGUIEvent::kPhaseTarget) {
-        if (CDisplayObjectContainer* pLayer = GetCustomMarksLayer()) {
-            // The selected mark's placing is cancelled here, and the selection
-            // dropped, once the custom marks exist.
-            pLayer->SetEnabled(false);
+        if (GetCustomMarksLayer() != nullptr) {
+            // A mark being placed goes back (a new one goes away).
+            if (CMinimapMark* pMark = GetSelectedMark()) pMark->CancelPlacing(true);
+            SelectCustomMark(nullptr);
+            if (CDisplayObjectContainer* pLayer = GetCustomMarksLayer()) pLayer->SetEnabled(false);
         }
     }
     CDisplayObjectContainer::OnDisabled(event);

@@ -26,6 +26,7 @@ struct SMinimapTransitionDef;
 namespace GUI {
 
 class CMinimap;
+class CMinimapMark;
 class CSprite;
 class CSpriteGrid;
 struct SMinimapCell;
@@ -66,8 +67,12 @@ public:
     void OnDisabled(SGUIEvent& event) override;
     // The children go; the "ExitsIcons" and "Icons" layers are made.
     void BuildContent() override;
-    // OnActivated, OnActivateReleased, OnCancel, OnX and OnY pass to the selected
-    // custom mark, which the custom marks bring.
+    // Passed to the same handler of the selected custom mark, when there is one.
+    void OnActivated(SGUIEvent& event) override;
+    void OnActivateReleased(SGUIEvent& event) override;
+    void OnCancel(SGUIEvent& event) override;
+    void OnX(SGUIEvent& event) override;
+    void OnY(SGUIEvent& event) override;
 
     // ---- Cells
     // Set by the minimap before any other operation.
@@ -119,6 +124,31 @@ public:
     // "uTotal" and "uFound" (floats) of the scenario's secrets.
     void GetSecretCounts(CProps& props) const;
 
+    // ---- Custom marks
+    // Custom-mark placement area on the screen (lower bounds in, upper out).
+    static constexpr float kAreaMinX = 0.535f;
+    static constexpr float kAreaMaxX = 0.879f;
+    static constexpr float kAreaMinY = 0.2389f;
+    static constexpr float kAreaMaxY = 0.5733f;
+    static constexpr const char* kMarkScript = "gui/scripts/minimapmark.lua";
+    // A new mark from the mark script in the marks layer, at the player (or the
+    // area's centre); an interactive one moves to a free spot, is counted in the
+    // profile, selected and placed. Null when the script makes no mark.
+    CMinimapMark* CreateCustomMark(bool bInteractive);
+    // The layer's mark of the name goes; 1, or 0 when there is none.
+    int32_t DestroyCustomMark(const base::global::CRntString& sName);
+    // The old selection back to state 0, the new one (null: none) to state 1.
+    void SelectCustomMark(CMinimapMark* pMark);
+    // The nearest other mark in the direction; the first mark without a selection.
+    void SelectNextCustomMark(const base::math::CVector2D& vDirection);
+    // The cursor input: the moving mark's velocity, else a step between marks at most every 0.2 s.
+    void MoveCursor(const base::math::CVector2D& vInput);
+    // The selected mark while it lives, or null.
+    CMinimapMark* GetSelectedMark() const;
+    // The next mark is numbered 0 again.
+    void ResetCustomMarkCounter() { m_iCustomMarkCounter = 0; }
+    int32_t GetCustomMarkCounter() const { return m_iCustomMarkCounter; }
+
     // ---- Reading
     // The minimap this scenario is a child of.
     CMinimap* GetMinimap() const;
@@ -139,6 +169,10 @@ private:
     SMinimapTransitionDef* FindTransition(const base::global::CRntString& sTarget) const;
     // The layer's container, or null when it went.
     static CDisplayObjectContainer* AsContainer(const CDisplayObjectRef& ref);
+    // The start point moved to the nearest free spot on rings around it.
+    base::math::CVector2D FindFreeSpot(const base::math::CVector2D& vStart, const CMinimapMark* pMark);
+    // Another mark's centre lies closer than 0.021 to the point.
+    bool IsSpotOccupied(const base::math::CVector2D& vPoint, const CMinimapMark* pMark) const;
 
     CMinimapScenarioDef* m_pDefinition = nullptr;
     bool m_bStateChanged = true;
@@ -149,8 +183,13 @@ private:
     CDisplayObjectRef m_iconsLayer;
     // Owned, but a child of the parent the minimap gives.
     CDisplayObjectRef m_customMarksLayer;
-    // The custom marks' cursor input of the previous call; the mark counter, the
-    // selected mark and the last step's time come with the custom marks.
+    // The number in the next custom mark's name.
+    int32_t m_iCustomMarkCounter = 0;
+    // The mark the cursor is on (weak).
+    CDisplayObjectRef m_selectedMark;
+    // Game time of the last cursor step between marks.
+    float m_fLastMoveTime = 0.0f;
+    // The custom marks' cursor input of the previous call.
     base::math::CVector2D m_vPreviousInput;
 };
 

@@ -8,10 +8,12 @@
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "gui/core/DisplayObjectScriptValues.h"
 #include "gui/core/ScriptMethodTable.h"
 #include "gui/minimap/Minimap.h"
 #include "gui/minimap/MinimapCell.h"
 #include "gui/minimap/MinimapCellDef.h"
+#include "gui/minimap/MinimapMark.h"
 #include "gui/minimap/MinimapRoomGraph.h"
 #include "gui/minimap/MinimapScenario.h"
 #include "gui/minimap/MinimapScenarioDef.h"
@@ -48,12 +50,17 @@ enum EMethod {
     E_IS_HELP,
     E_SET_HELP,
     E_SCENARIOS,
+    E_NUM_MARKS,
+    E_NUM_SCENARIO_MARKS,
+    E_CREATE_MARK,
+    E_DESTROY_MARK,
+    E_DESTROY_SELECTED_MARK,
+    E_SELECTED_MARK_TEXT,
+    E_SELECT_MARK_TOWARDS,
+    E_CLEAR_MARK_SELECTION,
+    E_SELECTED_MARK,
 };
 
-// The custom marks' methods (GetNumCustomMarks, GetCurrentScenarioNumCustomMarks,
-// CreateCustomMark, DestroyCustomMark, DestroySelectedCustomMark,
-// GetSelectedMarkText, SelectNextMarkerTowards, ClearMarkerSelection,
-// GetSelectedCustomMark) join this table with the custom marks.
 constexpr SScriptMethod<EMethod> kMethods[] = {
     {"SetAlphaMaskArea", "ffffff", E_ALPHA_MASK},
     {"SetSecretFound", "ss", E_SECRET_FOUND},
@@ -78,7 +85,25 @@ constexpr SScriptMethod<EMethod> kMethods[] = {
     {"IsHelpEnabled", "", E_IS_HELP},
     {"SetHelpEnabled", "b", E_SET_HELP},
     {"GetScenarios", "", E_SCENARIOS},
+    {"GetNumCustomMarks", "", E_NUM_MARKS},
+    {"GetCurrentScenarioNumCustomMarks", "", E_NUM_SCENARIO_MARKS},
+    {"CreateCustomMark", "", E_CREATE_MARK},
+    {"DestroyCustomMark", "s", E_DESTROY_MARK},
+    {"DestroySelectedCustomMark", "", E_DESTROY_SELECTED_MARK},
+    {"GetSelectedMarkText", "", E_SELECTED_MARK_TEXT},
+    {"SelectNextMarkerTowards", "s", E_SELECT_MARK_TOWARDS},
+    {"ClearMarkerSelection", "", E_CLEAR_MARK_SELECTION},
+    {"GetSelectedCustomMark", "", E_SELECTED_MARK},
 };
+
+// The direction of a "left", "right", "up" or "down" (letter case ignored); (0, 0) for another text.
+CVector2D MarkDirection(const CRntString& sDirection) {
+    if (sDirection == "left") return CVector2D(-1.0f, 0.0f);
+    if (sDirection == "right") return CVector2D(1.0f, 0.0f);
+    if (sDirection == "up") return CVector2D(0.0f, -1.0f);
+    if (sDirection == "Down") return CVector2D(0.0f, 1.0f);
+    return CVector2D(0.0f, 0.0f);
+}
 
 // A text field of the record.
 CRntString ReadText(base::file::CRntFile& values) {
@@ -281,7 +306,6 @@ int CMinimap::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, 
             if (bOn != m_bEditMode) {
                 m_bEditMode = bOn;
                 if (m_pCurrentScenario != nullptr) m_pCurrentScenario->RefreshGridColours();
-                // The custom marks' steps of the edit mode come here with the custom marks.
                 ApplyBlendSettings();
             }
             if (!m_bEditMode)
@@ -310,6 +334,45 @@ int CMinimap::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, 
                 }
             }
             return LuaPushResults(pState, "t", &table);
+        }
+        case E_NUM_MARKS: return LuaPushResults(pState, "i", GetNumCustomMarks());
+        case E_NUM_SCENARIO_MARKS: {
+            const CDisplayObjectContainer* pLayer =
+                m_pCurrentScenario != nullptr ? m_pCurrentScenario->GetCustomMarksLayer() : nullptr;
+            return LuaPushResults(pState, "i", pLayer != nullptr ? pLayer->GetNumChildren() : 0);
+        }
+        case E_CREATE_MARK: {
+            CMinimapMark* pMark = m_pCurrentScenario != nullptr ? m_pCurrentScenario->CreateCustomMark(true) : nullptr;
+            return GetDisplayObjectScriptValues().PushDisplayObject(pState, pMark);
+        }
+        case E_DESTROY_MARK: {
+            const CRntString sMark = ReadText(values);
+            if (m_pCurrentScenario != nullptr) m_pCurrentScenario->DestroyCustomMark(sMark);
+            return 0;
+        }
+        case E_DESTROY_SELECTED_MARK: {
+            CMinimapMark* pMark = m_pCurrentScenario != nullptr ? m_pCurrentScenario->GetSelectedMark() : nullptr;
+            if (pMark != nullptr) m_pCurrentScenario->DestroyCustomMark(CRntString(pMark->GetName()));
+            return 0;
+        }
+        case E_SELECTED_MARK_TEXT: {
+            const CMinimapMark* pMark = m_pCurrentScenario != nullptr ? m_pCurrentScenario->GetSelectedMark() : nullptr;
+            return LuaPushResults(pState, "s", pMark != nullptr ? pMark->GetNote().CStr() : "");
+        }
+        case E_SELECT_MARK_TOWARDS: {
+            const CVector2D v = MarkDirection(ReadText(values));
+            if (m_pCurrentScenario != nullptr &&
+                (v.x * v.x + v.y * v.y > 0.001f || m_pCurrentScenario->GetSelectedMark() == nullptr))
+                m_pCurrentScenario->SelectNextCustomMark(v);
+            values.Seek(0, 0);
+            return thenBase();
+        }
+        case E_CLEAR_MARK_SELECTION:
+            if (m_pCurrentScenario != nullptr) m_pCurrentScenario->SelectCustomMark(nullptr);
+            return thenBase();
+        case E_SELECTED_MARK: {
+            CMinimapMark* pMark = m_pCurrentScenario != nullptr ? m_pCurrentScenario->GetSelectedMark() : nullptr;
+            return pMark != nullptr ? GetDisplayObjectScriptValues().PushDisplayObject(pState, pMark) : 0;
         }
     }
     return 0;

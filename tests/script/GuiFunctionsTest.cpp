@@ -420,4 +420,15 @@ TEST_F(GuiFunctionsTest, StartDragNDropCentresTheObjectAndDragsOnlyWhatAnswers) 
     EXPECT_EQ(Eval("GUI.IsInDragNDrop()"), "false");
 }
 
+TEST_F(GuiFunctionsTest, AMinimapMarkMadeByClassNameAnswersItsMethods) {
+    Ok("mark = GUI.CreateDisplayObject('[Root]', 'Mark', 'CMinimapMark', {})");
+    ASSERT_NE(Root()->FindChild(CRntString("Mark")), nullptr);
+    EXPECT_EQ(Eval("mark:GetMarkerState()"), "0");
+    EXPECT_EQ(Eval("mark:IsNew()"), "true");
+    EXPECT_EQ(Eval("'[' .. mark:GetText() .. ']'"), "[]");
+    // Without a panel, a minimap or a text entry the note editor still opens.
+    Ok("mark:EditText()");
+    EXPECT_EQ(Eval("mark:GetMarkerState()"), "3");
+}
+
 }  // namespace

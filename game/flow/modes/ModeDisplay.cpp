@@ -106,4 +106,8 @@ void ReloadMinimapStates(CBlackboard& blackboard) {
     if (GUI::CMinimap* pMinimap = GUI::CMinimap::FindIngameMinimap()) pMinimap->ReloadScenarioStates(blackboard);
 }
 
+void SaveCustomMarks(CBlackboard& profile) {
+    if (GUI::CMinimap* pMinimap = GUI::CMinimap::FindIngameMinimap()) pMinimap->SaveCustomMarks(profile);
+}
+
 }  // namespace modes

@@ -39,5 +39,8 @@ void SaveMinimapState(CBlackboard& blackboard);
 // The in-game mode's minimap reads every scenario's state from the blackboard;
 // nothing while the mode holds no minimap.
 void ReloadMinimapStates(CBlackboard& blackboard);
+// The in-game mode's minimap writes its custom marks into the profile
+// blackboard; nothing while the mode holds no minimap.
+void SaveCustomMarks(CBlackboard& profile);
 
 }  // namespace modes
