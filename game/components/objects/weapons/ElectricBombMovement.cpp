@@ -345,9 +345,11 @@ void CElectricBombMovement::Lift(CEntity& enemy) {
     const CVector3D& vBomb = m_pOwner->GetPosition();
     static const float kOffsets[3] = {0.0f, 0.5f, -0.5f};
     const float fX = kOffsets[m_hTrapped.GetCount() % 3] * m_fFieldRadius;
+    const float fRadius = enemy.GetRadius();
+    const CVector3D vEnd = vBomb + CVector3D(fRadius, fRadius, fRadius);
     for (float fHeight = kLiftTop; fHeight >= kLiftBottom; fHeight -= kLiftStep) {
         const CVector3D vCandidate = vBomb + CVector3D(fX, fHeight, 0.0f);
-        if (IsScenarioPathClear(vBomb, vCandidate, enemy, nullptr)) {
+        if (IsScenarioPathClear(vEnd, vCandidate, enemy, nullptr)) {
             enemy.StorePosition(vCandidate);
             break;
         }
