@@ -8,6 +8,7 @@
 #include "game/components/objects/weapons/ClockMovement.h"
 #include "game/components/objects/weapons/ElectricBombMovement.h"
 #include "game/components/objects/weapons/FollowerProyectileMovement.h"
+#include "game/components/objects/weapons/IlvaroWingsMovement.h"
 #include "game/components/objects/weapons/ProyectileMovement.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 
@@ -18,6 +19,6 @@ void LinkWeaponClasses() {
                                CAxeMovement::GetStaticType(), CBoomerangMovement::GetStaticType(),
                                CProyectileMovement::GetStaticType(), CFollowerProyectileMovement::GetStaticType(),
                                CBatsMovement::GetStaticType(), CClockMovement::GetStaticType(),
-                               CElectricBombMovement::GetStaticType()})
+                               CElectricBombMovement::GetStaticType(), CIlvaroWingsMovement::GetStaticType()})
         s_pLinked = pType;
 }

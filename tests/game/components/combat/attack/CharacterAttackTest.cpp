@@ -544,7 +544,7 @@ TEST_F(CharacterAttackTest, AnElectricBombIsLaunchedWithTheThrowsValues) {
         SCOPED_TRACE(c.bCharged);
         pDorwin->SetSuperCharged(c.bCharged);
         pDorwin->OnCallback(CDorwinAttackComponent::kEventThrowBomb, event);
-        CElectricBombMovement* pLaunched = CElectricBombMovement::From(MovementOf(Find("DorwinElectricBomb")));
+        CElectricBombMovement* pLaunched = MovementOf<CElectricBombMovement>("DorwinElectricBomb");
         ASSERT_NE(pLaunched, nullptr);
         EXPECT_EQ(pLaunched->GetThrower(), m_pHero);
         EXPECT_EQ(pLaunched->m_bCharged, c.bCharged);
@@ -682,7 +682,7 @@ TEST_F(CharacterAttackTest, TheClockPropFollowsItsShowTrackAndGoesWithTheCompone
     pIlvaro->Update(1.0f / 30.0f);
     CEntity* pProp = pIlvaro->GetClockProp();
     ASSERT_NE(pProp, nullptr);
-    const CClockMovement* pClock = CClockMovement::From(MovementOf(pProp));
+    const CClockMovement* pClock = CClockMovement::From(pProp->GetComponentByName("MOVEMENT"));
     ASSERT_NE(pClock, nullptr);
     EXPECT_EQ(pClock->m_sNodeName, CRntString("Bip_Left"));
     base::global::CWeakPtr<CEntity> prop(pProp->GetWeakRefTarget());
