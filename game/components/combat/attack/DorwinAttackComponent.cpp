@@ -307,8 +307,7 @@ void CDorwinAttackComponent::ThrowBomb(CProps& params) {
         if (pOldest != nullptr) {
             if (CElectricBombMovement* pOldBomb = CElectricBombMovement::From(MovementOf(*pOldest)))
                 pOldBomb->m_fFieldTime = kRecycledBombActiveTime;
-            else
-                pOldest->Destroy();
+            else pOldest->Destroy();
         }
     }
     CEntity* pBomb = CreateWeaponEntity(weapon.m_szClass, weapon.m_szName);

@@ -6,6 +6,7 @@
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "base/math/Random.h"
+#include "engine/items/effects/IEffect.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/combat/attack/FactionComponent.h"
@@ -20,7 +21,6 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
-#include "engine/items/effects/IEffect.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -80,8 +80,8 @@ void CBatsMovement::Update(float fStep) {
         CVector3D vPoint, vNormal;
         if (!SweepStep(fScaled, vPoint, vNormal)) entity.StorePosition(entity.GetPosition() + m_vVelocity * fScaled);
         const CVector3D& d = m_vFlightDirection;
-        entity.StoreTransform(entity.GetPosition(),
-                              CVector3D(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)), std::atan2(d.x, d.z), 0.0f));
+        entity.StoreTransform(entity.GetPosition(), CVector3D(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)),
+                                                              std::atan2(d.x, d.z), 0.0f));
     } else {
         const float fStay = m_iBatsState == E_BATS_ON_CRAZY ? kCrazyStay : kHitStay;
         if (m_fStateTime > fStay) {
@@ -181,8 +181,8 @@ void CBatsMovement::Follow(CEntity& target, int32_t iState) {
 
 void CBatsMovement::FollowAfterHit(CEntity& target) {
     const CLifeComponent* pLife = CLifeComponent::Of(&target);
-    Follow(target, pLife != nullptr && pLife->GetLifeState() == CLifeComponent::E_LIFE_CRAZY ? E_BATS_ON_CRAZY
-                                                                                            : E_BATS_ON_HIT);
+    Follow(target,
+           pLife != nullptr && pLife->GetLifeState() == CLifeComponent::E_LIFE_CRAZY ? E_BATS_ON_CRAZY : E_BATS_ON_HIT);
 }
 
 void CBatsMovement::DefaultHit(CEntity& target) {

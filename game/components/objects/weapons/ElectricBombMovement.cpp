@@ -46,7 +46,8 @@ constexpr float kLiftBottom = 30.0f;
 constexpr float kLiftStep = 20.0f;
 
 void Play(CEntity& entity, const char* szAction) {
-    if (CAnimationComponent* pAnim = CAnimationComponent::Of(&entity)) pAnim->SetAction(CRntString(szAction), true, false, true);
+    if (CAnimationComponent* pAnim = CAnimationComponent::Of(&entity))
+        pAnim->SetAction(CRntString(szAction), true, false, true);
 }
 
 }  // namespace
@@ -173,10 +174,9 @@ bool CElectricBombMovement::ProbeFloor(const CVector3D& vPoint, float fLength, C
     if (ppPolygon != nullptr) *ppPolygon = nullptr;
     if (pScenario == nullptr) return false;
     CVector3D vHit;
-    CScenarioPoly* pFloor =
-        pScenario->SegmentTestFloor(CVector3D(vPoint.x, vPoint.y + 1.0f, vPoint.z),
-                                    CVector3D(vPoint.x, vPoint.y - fLength, vPoint.z), m_pOwner->GetScenarioMask(),
-                                    kProbeThreshold, &vHit, nullptr);
+    CScenarioPoly* pFloor = pScenario->SegmentTestFloor(CVector3D(vPoint.x, vPoint.y + 1.0f, vPoint.z),
+                                                        CVector3D(vPoint.x, vPoint.y - fLength, vPoint.z),
+                                                        m_pOwner->GetScenarioMask(), kProbeThreshold, &vHit, nullptr);
     if (pFloor == nullptr) return false;
     vOut = CVector3D(vPoint.x, vHit.y, vPoint.z);
     if (ppPolygon != nullptr) *ppPolygon = pFloor;
@@ -220,8 +220,7 @@ void CElectricBombMovement::TintField(float fAlpha) {
 
 void CElectricBombMovement::FieldStep(float fStep) {
     CEntity& entity = *m_pOwner;
-    if (m_fFieldTime < kTickPeriod && m_pFieldModel != nullptr)
-        TintField(std::clamp(2.0f * m_fFieldTime, 0.0f, 1.0f));
+    if (m_fFieldTime < kTickPeriod && m_pFieldModel != nullptr) TintField(std::clamp(2.0f * m_fFieldTime, 0.0f, 1.0f));
     m_fFieldTime -= fStep;
     if (m_fFieldTime < 0.0f) {
         m_fFieldTime = 0.0f;
@@ -314,8 +313,7 @@ void CElectricBombMovement::Damage() {
         } else {
             info.m_bNoReaction = true;
             if (iValue == 1) {
-                auto* pReaction =
-                    static_cast<CReactionComponent*>(pEntity->GetCachedComponent(E_CACHED_AI_REACTION));
+                auto* pReaction = static_cast<CReactionComponent*>(pEntity->GetCachedComponent(E_CACHED_AI_REACTION));
                 if (pReaction != nullptr)
                     pReaction->React(pPlayer, 0, base::math::Rand() % 2 == 0, 0.0f, false, false, false);
             }
@@ -380,8 +378,6 @@ void CElectricBombMovement::Release(const CRntString& sName) {
     CAnimationComponent* pAnim = CAnimationComponent::Of(pEntity);
     if (pAnim == nullptr) return;
     const CRntString sFall("hitupfall");
-    if (pAnim->HasAction(sFall))
-        pAnim->SetAction(sFall, true, false, true);
-    else
-        pAnim->SetAction(pAnim->GetDefaultLoop(), true, false, true);
+    if (pAnim->HasAction(sFall)) pAnim->SetAction(sFall, true, false, true);
+    else pAnim->SetAction(pAnim->GetDefaultLoop(), true, false, true);
 }

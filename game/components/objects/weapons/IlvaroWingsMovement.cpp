@@ -24,8 +24,9 @@ void CIlvaroWingsMovement::Update(float fStep) {
                                           ? static_cast<CAttackComponent*>(pAttackComponent)
                                           : nullptr;
     CComponent* pModel = pAttack != nullptr ? pAttack->GetModelUpdater() : nullptr;
-    const bool bAlternative = CTypedObject::IsA(pModel, CIlvaroModelUpdater::GetStaticType()) &&
-                              static_cast<CIlvaroModelUpdater*>(pModel)->GetCurrentModelIndex() == CIlvaroModelUpdater::kWolfForm;
+    const bool bAlternative =
+        CTypedObject::IsA(pModel, CIlvaroModelUpdater::GetStaticType()) &&
+        static_cast<CIlvaroModelUpdater*>(pModel)->GetCurrentModelIndex() == CIlvaroModelUpdater::kWolfForm;
     const CInterpolationComponent* pInterpolation =
         CInterpolationComponent::From(pPlayer->GetCachedComponent(E_CACHED_INTERPOLATION));
     if (bAlternative || pInterpolation == nullptr) {

@@ -118,8 +118,7 @@ void CProyectileMovement::OnEntityImpact(CLifeComponent* pLife, CVector3D& vOutP
     const CFactionComponent* pOwn = CFactionComponent::From(GetOwnFaction());
     const CFactionComponent* pTheirs = CFactionComponent::Of(pTarget);
     if (pOwn != nullptr && pOwn->GetFactionValue() != CFactionComponent::E_FACTION_NONE &&
-        (pTheirs == nullptr ||
-         (pTheirs->GetFactionValue() & CFactionComponent::GetHostileFactionMask(pOwn)) == 0)) {
+        (pTheirs == nullptr || (pTheirs->GetFactionValue() & CFactionComponent::GetHostileFactionMask(pOwn)) == 0)) {
         entity.Destroy();
         return;
     }

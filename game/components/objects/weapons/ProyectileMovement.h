@@ -23,8 +23,7 @@ public:
 
     // The component as a projectile movement, or null (null included).
     static CProyectileMovement* From(CComponent* pComponent) {
-        return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CProyectileMovement*>(pComponent)
-                                                              : nullptr;
+        return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CProyectileMovement*>(pComponent) : nullptr;
     }
 
     // Mass 5, spin by speed about x.

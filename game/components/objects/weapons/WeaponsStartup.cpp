@@ -15,10 +15,10 @@
 void LinkWeaponClasses() {
     // The volatile store keeps the references through the optimiser.
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
-    for (const CType* pType : {CThrowingWeaponMovement::GetStaticType(), CBottleMovement::GetStaticType(),
-                               CAxeMovement::GetStaticType(), CBoomerangMovement::GetStaticType(),
-                               CProyectileMovement::GetStaticType(), CFollowerProyectileMovement::GetStaticType(),
-                               CBatsMovement::GetStaticType(), CClockMovement::GetStaticType(),
-                               CElectricBombMovement::GetStaticType(), CIlvaroWingsMovement::GetStaticType()})
+    for (const CType* pType :
+         {CThrowingWeaponMovement::GetStaticType(), CBottleMovement::GetStaticType(), CAxeMovement::GetStaticType(),
+          CBoomerangMovement::GetStaticType(), CProyectileMovement::GetStaticType(),
+          CFollowerProyectileMovement::GetStaticType(), CBatsMovement::GetStaticType(), CClockMovement::GetStaticType(),
+          CElectricBombMovement::GetStaticType(), CIlvaroWingsMovement::GetStaticType()})
         s_pLinked = pType;
 }

@@ -104,7 +104,8 @@ TEST_F(ProjectileMovementsTest, AFollowerMovesParallelToTheLineFromItsStartToThe
     CEntity* pEntity = pShot->GetOwner();
     const struct {
         CVector3D vGoal;
-    } steps[] = {{CVector3D(1000.0f, 0.0f, 0.0f)}, {CVector3D(1000.0f, 1000.0f, 0.0f)}, {CVector3D(0.0f, 1000.0f, 0.0f)}};
+    } steps[] = {
+        {CVector3D(1000.0f, 0.0f, 0.0f)}, {CVector3D(1000.0f, 1000.0f, 0.0f)}, {CVector3D(0.0f, 1000.0f, 0.0f)}};
     for (const auto& s : steps) {
         pGoal->StorePosition(s.vGoal);
         const CVector3D vBefore = pEntity->GetPosition();
