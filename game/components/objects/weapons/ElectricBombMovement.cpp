@@ -145,7 +145,8 @@ void CElectricBombMovement::Update(float fStep) {
             entity.StoreTransform(entity.GetPosition(), CVector3D(0.0f, 0.0f, a.z + 5.0f * fStep));
             return;
         }
-        case E_BOMB_FIELD: FieldStep(m_fTimeScale * fStep); return;
+        // The field runs on the frame's time: the throw's time factor is the flight's.
+        case E_BOMB_FIELD: FieldStep(fStep); return;
         default: return;
     }
 }
@@ -265,7 +266,7 @@ void CElectricBombMovement::Gather() {
     for (const base::global::CWeakPtr<CEntity>& member : CTeamManager::GetInstance()->GetMembers()) {
         CEntity* pEnemy = member.Get();
         CEnemyLifeComponent* pLife = CEnemyLifeComponent::Of(pEnemy);
-        if (pLife == nullptr || !pLife->IsEnabled()) continue;
+        if (pLife == nullptr) continue;
         const int32_t iState = pLife->GetLifeState();
         if (iState == CLifeComponent::E_LIFE_DEAD || iState == CLifeComponent::E_LIFE_RESET) continue;
         const CRntString& sName = pEnemy->GetName();
