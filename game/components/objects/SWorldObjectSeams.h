@@ -1,6 +1,6 @@
 // SWorldObjectSeams: what the game asks of the world objects' movers (the reaver's
-// head, the boss sequence's shot, the wagon lamp, the enemy projectiles, the player's
-// electric bomb, bats and clock, the offensive spirit's shot), which are not built yet.
+// head, the boss sequence's shot, the wagon lamp, the enemy projectiles), which are not
+// built yet.
 // An empty entry is skipped; a query then gives the answer noted beside it,
 // that of a game without them. The code that builds them is called directly
 // and this table goes.
@@ -65,56 +65,6 @@ struct SProjectileLaunch {
     float m_fSize = 0.0f;
 };
 
-// The second hunter's throw of an electric bomb (CElectricBombMovement), launched with the
-// script namespace "ElectricBomb".
-struct SElectricBombLaunch {
-    CEntity* m_pOwner = nullptr;
-    bool m_bCharged = false;
-    float m_fDamage = 0.0f;
-    float m_fRadius = 0.0f;
-    base::math::CVector3D m_vVelocity;
-    float m_fMass = 50.0f;
-    float m_fLifeTime = 7.0f;
-    float m_fActiveTime = 0.0f;
-    float m_fTimeFactor = 1.0f;
-};
-
-// The vampire player's throw of the bats (CBatsMovement), launched with the namespace "Bats".
-struct SBatsLaunch {
-    CEntity* m_pOwner = nullptr;
-    base::math::CVector3D m_vDirection;
-    float m_fSpeed = 0.0f;
-    bool m_bCharged = false;
-    float m_fDamage = 0.0f;
-};
-
-// The vampire player's throw of the clock (CClockMovement); its flag of the launch cleared.
-struct SClockLaunch {
-    CEntity* m_pInstigator = nullptr;
-    base::math::CVector3D m_vVelocity;
-    float m_fMass = 50.0f;
-    float m_fLifeTime = 4.0f;
-    float m_fLaunchValue = 10.0f;
-    bool m_bCharged = false;
-};
-
-// The offensive spirit's shot (its "MOVEMENT", a projectile movement): each hit takes the energy
-// cost from the player's magic with ConsumeEnergy (cost, true).
-struct SOfensiveShotLaunch {
-    // The damage record's no-damage marker (a shot at the priority target).
-    bool m_bNoDamage = false;
-    base::math::CVector3D m_vDirection;
-    float m_fSpeed = 2000.0f;
-    float m_fTimeToLive = 3.0f;
-    float m_fEnergyCost = 10.0f;
-    bool m_bDestroyOnFirstHit = true;
-    // The entity its collision ignores.
-    CEntity* m_pOwner = nullptr;
-    // The two switches of its entity test.
-    bool m_bEntityTestFirst = false;
-    bool m_bEntityTestSecond = true;
-};
-
 struct SWorldObjectSeams {
     // Reaver head movement ("MOVEMENT", CReaverHeadMovement): follows the bone of the named
     // entity's model from now on. Empty: nothing (the head stays where it was made).
@@ -136,23 +86,6 @@ struct SWorldObjectSeams {
     // Succubus shield movement ("MOVEMENT", CSuccubusShieldMovement): the name of the entity the
     // shield belongs to. Empty: nothing.
     void (*SetShieldOwnerName)(CComponent* pShieldMovement, const base::global::CRntString& sOwner) = nullptr;
-    // The player's weapon movements: each answers false when the component is not of its class
-    // (the entity has no such movement). Empty: false.
-    // Electric bomb prop: follows the node (empty: none) in the mode (0 shown, 2 hidden).
-    bool (*SetElectricBombPropState)(CComponent* pMovement, const base::global::CRntString& sNode,
-                                     int32_t iMode) = nullptr;
-    // Electric bomb in flight: its active time from now (it discharges soon).
-    bool (*SetElectricBombActiveTime)(CComponent* pMovement, float fSeconds) = nullptr;
-    // Electric bomb: set up and launched.
-    bool (*LaunchElectricBomb)(CComponent* pMovement, const SElectricBombLaunch& launch) = nullptr;
-    // Bat prop, and the clock prop: follow the node (empty: none).
-    bool (*SetBatsPropNode)(CComponent* pMovement, const base::global::CRntString& sNode) = nullptr;
-    bool (*SetClockPropNode)(CComponent* pMovement, const base::global::CRntString& sNode) = nullptr;
-    // Bats, and the clock: set up and launched.
-    bool (*LaunchBats)(CComponent* pMovement, const SBatsLaunch& launch) = nullptr;
-    bool (*LaunchClock)(CComponent* pMovement, const SClockLaunch& launch) = nullptr;
-    // The offensive spirit's shot: set up and launched. Empty: nothing (no shot leaves).
-    void (*LaunchOfensiveShot)(CComponent* pMovement, const SOfensiveShotLaunch& launch) = nullptr;
 };
 
 // Every entry starts empty.

@@ -9,8 +9,8 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SWorldObjectSeams.h"
 #include "game/components/objects/weapons/BoomerangMovement.h"
+#include "game/components/objects/weapons/ElectricBombMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/script/ScriptCall.h"
@@ -68,6 +68,9 @@ constexpr int32_t kBoomerangStrength = 2;
 constexpr float kBoomerangSpeed = 1500.0f;
 // A recycled bomb discharges this soon.
 constexpr float kRecycledBombActiveTime = 0.35f;
+// Mass and life time of a thrown bomb.
+constexpr float kBombMass = 50.0f;
+constexpr float kBombLifeTime = 7.0f;
 // The size of a thrown bomb.
 constexpr float kBombRadius = 20.0f;
 
@@ -186,9 +189,10 @@ void CDorwinAttackComponent::SetPropMovement(int32_t iWeapon, CEntity& prop, con
         }
         return;
     }
-    // Not built yet: a bomb prop without it stays where it was made.
-    if (g_WorldObjectSeams.SetElectricBombPropState != nullptr)
-        g_WorldObjectSeams.SetElectricBombPropState(pMovement, sNode, iMode);
+    if (CElectricBombMovement* pBomb = CElectricBombMovement::From(pMovement)) {
+        pBomb->m_sNodeName = sNode;
+        pBomb->m_iBombState = iMode;
+    }
 }
 
 void CDorwinAttackComponent::ShowProp(int32_t iWeapon) {
@@ -301,10 +305,9 @@ void CDorwinAttackComponent::ThrowBomb(CProps& params) {
         CEntity* pOldest =
             CEntityPoolManager::GetInstance()->FindOldestTakenEntity(CRntString(weapon.m_szClass), m_BombProp.Get());
         if (pOldest != nullptr) {
-            const bool bShortened =
-                g_WorldObjectSeams.SetElectricBombActiveTime != nullptr &&
-                g_WorldObjectSeams.SetElectricBombActiveTime(MovementOf(*pOldest), kRecycledBombActiveTime);
-            if (!bShortened) pOldest->Destroy();
+            if (CElectricBombMovement* pOldBomb = CElectricBombMovement::From(MovementOf(*pOldest)))
+                pOldBomb->m_fFieldTime = kRecycledBombActiveTime;
+            else pOldest->Destroy();
         }
     }
     CEntity* pBomb = CreateWeaponEntity(weapon.m_szClass, weapon.m_szName);
@@ -322,18 +325,22 @@ void CDorwinAttackComponent::ThrowBomb(CProps& params) {
     const bool bAir = secondary_weapons::IsAirThrow(*m_pOwner, GetMovement());
     const float fSpeed = bAir ? m_fElectricBombAirInitialSpeed : m_fElectricBombInitialSpeed;
     const float fRise = bAir ? m_fElectricBombAngleAir : m_fElectricBombAngle;
-    CComponent* pMovement = MovementOf(*pBomb);
-    const CVector3D f = FacingOf(GetMovement());
-    SElectricBombLaunch launch;
-    launch.m_pOwner = m_pOwner;
-    launch.m_bCharged = m_bSuperCharged;
-    launch.m_fDamage = m_bSuperCharged ? m_fElectricBombSuperChargedDamage : m_fElectricBombDamage;
-    launch.m_fRadius = m_bSuperCharged ? m_fElectricBombSuperChargedRadius : m_fElectricBombRadius;
-    launch.m_vVelocity = CVector3D(f.x, f.y + fRise, f.z) * fSpeed;
-    launch.m_fActiveTime = m_fElectricBombTimeActive;
-    launch.m_fTimeFactor = m_fElectricBombTimeFactor;
-    // Not built yet: without the bomb's movement nothing is launched and nothing is paid.
-    if (g_WorldObjectSeams.LaunchElectricBomb != nullptr && g_WorldObjectSeams.LaunchElectricBomb(pMovement, launch))
+    CElectricBombMovement* pMovement = CElectricBombMovement::From(MovementOf(*pBomb));
+    // A bomb class without the bomb's movement is not thrown and costs nothing.
+    if (pMovement != nullptr) {
+        const CVector3D f = FacingOf(GetMovement());
         ConsumeAmmo(g_WeaponTuning.m_iElectricBombConsume);
+        pMovement->m_bCharged = m_bSuperCharged;
+        pMovement->m_fTickDamage = m_bSuperCharged ? m_fElectricBombSuperChargedDamage : m_fElectricBombDamage;
+        pMovement->m_fFieldRadius = m_bSuperCharged ? m_fElectricBombSuperChargedRadius : m_fElectricBombRadius;
+        pMovement->m_vVelocity = CVector3D(f.x, f.y + fRise, f.z) * fSpeed;
+        pMovement->SetOwner(m_pOwner);
+        pMovement->m_fMass = kBombMass;
+        pMovement->m_fLifeTime = kBombLifeTime;
+        pMovement->m_fFieldTime = m_fElectricBombTimeActive;
+        pMovement->m_bContinuousHits = false;
+        pMovement->m_fTimeScale = m_fElectricBombTimeFactor;
+        pMovement->Launch("ElectricBomb");
+    }
     ClearCharge();
 }

@@ -6,8 +6,7 @@
 // throw-end action, whose entity events 33 and 94 throw the weapon. A throw
 // recycles the oldest weapon in flight when its pool runs short.
 //
-// The props are weak references, made on their first show. The electric
-// bomb's movement is reached through g_WorldObjectSeams. Main thread only.
+// The props are weak references, made on their first show. Main thread only.
 #pragma once
 
 #include <cstdint>

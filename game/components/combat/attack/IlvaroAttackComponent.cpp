@@ -14,7 +14,8 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
-#include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/weapons/BatsMovement.h"
+#include "game/components/objects/weapons/ClockMovement.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
@@ -76,6 +77,9 @@ constexpr const char* kScreenColour = "Constant0Color";
 constexpr float kScreenModelDistance = 550.0f;
 // The thrown clock's sideways speed along the facing, and its flight values.
 constexpr float kClockSideSpeed = 400.0f;
+// Mass and life time of a thrown clock.
+constexpr float kClockMass = 50.0f;
+constexpr float kClockLifeTime = 4.0f;
 
 bool IsWeapon(int32_t iIndex) { return iIndex >= 0 && iIndex < CIlvaroAttackComponent::E_WEAPON_COUNT; }
 
@@ -352,11 +356,10 @@ void CIlvaroAttackComponent::ShowProp(int32_t iWeapon) {
             pModel->SetVisible(true);
             pModel->SetModelItemVisible(true);
         }
-        // Not built yet: a clock prop without its movement stays where it was made.
-        if (g_WorldObjectSeams.SetClockPropNode != nullptr) g_WorldObjectSeams.SetClockPropNode(pMovement, sNode);
+        if (CClockMovement* pClock = CClockMovement::From(pMovement)) pClock->m_sNodeName = sNode;
         return;
     }
-    if (g_WorldObjectSeams.SetBatsPropNode != nullptr) g_WorldObjectSeams.SetBatsPropNode(pMovement, sNode);
+    if (CBatsMovement* pBats = CBatsMovement::From(pMovement)) pBats->m_sNodeName = sNode;
 }
 
 void CIlvaroAttackComponent::HideClockProp() {
@@ -385,15 +388,16 @@ void CIlvaroAttackComponent::ThrowBats(CProps& params) {
     CEntity* pBats = CreateWeaponEntity(weapon.m_szClass, weapon.m_szThrownName);
     if (pBats != nullptr) {
         if (CScenario* pScenario = m_pOwner->GetScenario()) pScenario->AddEntity(pBats);
-        SBatsLaunch launch;
-        launch.m_pOwner = m_pOwner;
-        launch.m_vDirection = FacingOf(GetMovement());
-        launch.m_fSpeed = m_bSuperCharged ? m_fSuperChargedBatsSpeed : m_fBatsSpeed;
-        launch.m_bCharged = m_bSuperCharged;
-        launch.m_fDamage = m_bSuperCharged ? m_fSuperChargedBatsDamage : m_fBatsDamage;
-        // Launched, then placed. Not built yet: bats without their movement stay where they were made.
-        if (g_WorldObjectSeams.LaunchBats != nullptr && g_WorldObjectSeams.LaunchBats(MovementOf(*pBats), launch))
+        // Launched, then placed. Bats of a class without their movement stay where they were made.
+        if (CBatsMovement* pMovement = CBatsMovement::From(MovementOf(*pBats))) {
+            pMovement->SetOwner(m_pOwner);
+            pMovement->Launch("Bats");
             pBats->SetPosition(false, vStart);
+            pMovement->SetFacingDirection(FacingOf(GetMovement()));
+            pMovement->SetSpeed(m_bSuperCharged ? m_fSuperChargedBatsSpeed : m_fBatsSpeed);
+            pMovement->m_bCharged = m_bSuperCharged;
+            pMovement->m_fDamage = m_bSuperCharged ? m_fSuperChargedBatsDamage : m_fBatsDamage;
+        }
         StartEffect(*pBats, m_bSuperCharged ? "charged" : "normal");
     }
     ClearCharge();
@@ -410,13 +414,16 @@ void CIlvaroAttackComponent::ThrowClock(CProps& params) {
         if (CScenario* pScenario = m_pOwner->GetScenario()) pScenario->AddEntity(pClock);
         pClock->SetPosition(false, vStart);
         pClock->SetDirection(CVector3D());
-        SClockLaunch launch;
-        launch.m_pInstigator = m_pOwner;
-        launch.m_vVelocity = CVector3D(kClockSideSpeed * FacingOf(GetMovement()).x, m_fClockThrowSpeed, 0.0f);
-        launch.m_bCharged = m_bSuperCharged;
-        // Not built yet: without the clock's movement nothing is launched and nothing is paid.
-        if (g_WorldObjectSeams.LaunchClock != nullptr && g_WorldObjectSeams.LaunchClock(MovementOf(*pClock), launch))
+        // A clock class without the clock's movement is not thrown and costs nothing.
+        if (CClockMovement* pMovement = CClockMovement::From(MovementOf(*pClock))) {
             ConsumeAmmo(g_WeaponTuning.m_iClockConsume);
+            pMovement->SetInstigator(m_pOwner);
+            pMovement->m_vVelocity = CVector3D(kClockSideSpeed * FacingOf(GetMovement()).x, m_fClockThrowSpeed, 0.0f);
+            pMovement->m_fMass = kClockMass;
+            pMovement->m_fLifeTime = kClockLifeTime;
+            pMovement->m_bContinuousHits = false;
+            pMovement->m_bCharged = m_bSuperCharged;
+        }
     }
     ClearCharge();
 }

@@ -9,8 +9,7 @@
 //
 // Props and the clock screen are weak references; the screen is made at
 // construction (a 3D model view under the GUI's root; without a GUI there is
-// none) and destroyed with the component. The bats' and the clock's movements
-// are reached through g_WorldObjectSeams. Main thread only.
+// none) and destroyed with the component. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
-#include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/weapons/ProyectileMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -221,18 +221,23 @@ void COfensiveSpiritComponent::Shoot() {
     pShot->SetPosition(false, vLaunch);
     pShot->SetDirection(m_pOwner->GetDirection());
 
-    SOfensiveShotLaunch launch;
-    launch.m_bNoDamage = pTarget == m_PriorityTarget.Get();
-    launch.m_vDirection = (pTarget->GetPosition() - m_pOwner->GetPosition()).GetNormalized();
-    launch.m_fSpeed = kShotSpeed;
-    launch.m_fTimeToLive = kShotTime;
-    launch.m_fEnergyCost = kShotEnergy;
-    launch.m_bDestroyOnFirstHit = true;
-    launch.m_pOwner = GetServedEntity();
-    launch.m_bEntityTestFirst = false;
-    launch.m_bEntityTestSecond = true;
-    if (g_WorldObjectSeams.LaunchOfensiveShot != nullptr)
-        g_WorldObjectSeams.LaunchOfensiveShot(pShot->GetComponentByName("MOVEMENT"), launch);
+    // A class whose movement is no projectile movement makes a shot that stays where it was made.
+    if (CProyectileMovement* pFlight = CProyectileMovement::From(pShot->GetComponentByName("MOVEMENT"))) {
+        const CVector3D vDirection = (pTarget->GetPosition() - m_pOwner->GetPosition()).GetNormalized();
+        pFlight->m_DamageInfo.m_bNoDamage = pTarget == m_PriorityTarget.Get();
+        pFlight->SetMoveDirection(vDirection);
+        pFlight->SetFacingDirection(vDirection);
+        pFlight->SetSpeed(kShotSpeed);
+        pFlight->m_fLifeTime = kShotTime;
+        // Taken from the player's magic at each entity hit.
+        pFlight->m_fEnergyOnHit = kShotEnergy;
+        pFlight->m_bDestroyOnEntityHit = true;
+        pFlight->m_bDestroyOnAnyEntityHit = true;
+        pFlight->SetOwner(GetServedEntity());
+        // The entity test: by radius, along the whole step.
+        pFlight->m_bBoxCollision = false;
+        pFlight->m_bContinuousHits = true;
+    }
     m_LastProjectile.Assign(pShot->GetWeakRefTarget());
 }
 

@@ -35,6 +35,8 @@
 #include "game/components/objects/weapons/AxeMovement.h"
 #include "game/components/objects/weapons/BoomerangMovement.h"
 #include "game/components/objects/weapons/BottleMovement.h"
+#include "game/components/objects/weapons/ClockMovement.h"
+#include "game/components/objects/weapons/ElectricBombMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/ScriptState.h"
@@ -98,11 +100,6 @@ public:
     float m_fBudget = 10.0f;
 };
 
-// The electric bombs launched.
-std::vector<SElectricBombLaunch> g_Bombs;
-// The node names the clock prop's movement was given.
-std::vector<std::string> g_ClockNodes;
-
 }  // namespace
 
 DEFINE_TYPE(CSetMagic) {}
@@ -118,8 +115,6 @@ protected:
         m_pManager->Init();
         ASSERT_NE(CreateScriptState(false, ""), nullptr);
         ASSERT_EQ(luaL_dostring(g_pScriptState, kScript), 0);
-        g_ClockNodes.clear();
-        g_Bombs.clear();
     }
     void TearDown() override {
         if (m_pScenario != nullptr && m_pHero != nullptr) {
@@ -533,31 +528,33 @@ TEST_F(CharacterAttackTest, AnElectricBombIsLaunchedAndPaidOnlyWithItsMovement) 
     pDorwin->OnCallback(CDorwinAttackComponent::kEventThrowBomb, event);
     EXPECT_EQ(Ammo(), 5.0f);
     Gone(Find("DorwinElectricBomb"));
+}
 
-    g_WorldObjectSeams.LaunchElectricBomb = [](CComponent* pMovement, const SElectricBombLaunch& launch) {
-        g_Bombs.push_back(launch);
-        return pMovement != nullptr;
-    };
+TEST_F(CharacterAttackTest, AnElectricBombIsLaunchedWithTheThrowsValues) {
+    WeaponClass("electricbomb", "CElectricBombMovement");
+    auto* pDorwin = MakeHero<CDorwinAttackComponent>(5.0f);
+    Own("ITEM_WEAPON_ELECTRICBOMB");
+    pDorwin->StartSecondaryWeapon(CDorwinAttackComponent::E_WEAPON_BOMB);
+    CProps event;
     const struct {
         bool bCharged;
         float fDamage, fRadius;
     } cases[] = {{false, 10.0f, 450.0f}, {true, 20.0f, 600.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bCharged);
-        g_Bombs.clear();
         pDorwin->SetSuperCharged(c.bCharged);
         pDorwin->OnCallback(CDorwinAttackComponent::kEventThrowBomb, event);
-        ASSERT_EQ(g_Bombs.size(), 1u);
-        const SElectricBombLaunch& launch = g_Bombs[0];
-        EXPECT_EQ(launch.m_pOwner, m_pHero);
-        EXPECT_EQ(launch.m_bCharged, c.bCharged);
-        EXPECT_FLOAT_EQ(launch.m_fDamage, c.fDamage);
-        EXPECT_FLOAT_EQ(launch.m_fRadius, c.fRadius);
-        EXPECT_FLOAT_EQ(launch.m_vVelocity.x, 1000.0f);
-        EXPECT_FLOAT_EQ(launch.m_vVelocity.y, 250.0f);
-        EXPECT_FLOAT_EQ(launch.m_fActiveTime, 5.0f);
-        EXPECT_FLOAT_EQ(launch.m_fTimeFactor, 1.3f);
-        EXPECT_FLOAT_EQ(launch.m_fLifeTime, 7.0f);
+        CElectricBombMovement* pLaunched = MovementOf<CElectricBombMovement>("DorwinElectricBomb");
+        ASSERT_NE(pLaunched, nullptr);
+        EXPECT_EQ(pLaunched->GetThrower(), m_pHero);
+        EXPECT_EQ(pLaunched->m_bCharged, c.bCharged);
+        EXPECT_FLOAT_EQ(pLaunched->m_fTickDamage, c.fDamage);
+        EXPECT_FLOAT_EQ(pLaunched->m_fFieldRadius, c.fRadius);
+        EXPECT_FLOAT_EQ(pLaunched->m_vVelocity.x, 1000.0f);
+        EXPECT_FLOAT_EQ(pLaunched->m_vVelocity.y, 250.0f);
+        EXPECT_FLOAT_EQ(pLaunched->m_fFieldTime, 5.0f);
+        EXPECT_FLOAT_EQ(pLaunched->m_fTimeScale, 1.3f);
+        EXPECT_FLOAT_EQ(pLaunched->m_fLifeTime, 7.0f);
         CEntity* pBomb = Find("DorwinElectricBomb");
         ASSERT_NE(pBomb, nullptr);
         EXPECT_FLOAT_EQ(pBomb->GetRadius(), 20.0f);
@@ -676,11 +673,7 @@ TEST_F(CharacterAttackTest, AKeptFreezeStartsAgainAndEndingAtNormalSpeedDoesNoth
 }
 
 TEST_F(CharacterAttackTest, TheClockPropFollowsItsShowTrackAndGoesWithTheComponent) {
-    WeaponClass("clock", "CThrowingWeaponMovement");
-    g_WorldObjectSeams.SetClockPropNode = [](CComponent* pMovement, const CRntString& sNode) {
-        g_ClockNodes.push_back(sNode.CStr());
-        return pMovement != nullptr;
-    };
+    WeaponClass("clock", "CClockMovement");
     auto* pIlvaro = MakeHero<CIlvaroAttackComponent>(5.0f);
     Own("ITEM_WEAPON_CLOCK");
     pIlvaro->StartSecondaryWeapon(CIlvaroAttackComponent::E_WEAPON_CLOCK);
@@ -689,7 +682,9 @@ TEST_F(CharacterAttackTest, TheClockPropFollowsItsShowTrackAndGoesWithTheCompone
     pIlvaro->Update(1.0f / 30.0f);
     CEntity* pProp = pIlvaro->GetClockProp();
     ASSERT_NE(pProp, nullptr);
-    EXPECT_EQ(g_ClockNodes, std::vector<std::string>{"Bip_Left"});
+    const CClockMovement* pClock = CClockMovement::From(pProp->GetComponentByName("MOVEMENT"));
+    ASSERT_NE(pClock, nullptr);
+    EXPECT_EQ(pClock->m_sNodeName, CRntString("Bip_Left"));
     base::global::CWeakPtr<CEntity> prop(pProp->GetWeakRefTarget());
     // The prop goes with the component (and its entity).
     Gone(m_pHero);
