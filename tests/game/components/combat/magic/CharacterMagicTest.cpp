@@ -1,6 +1,6 @@
 // The three characters' magic and the first hunter's spirits: block costs,
 // the order of the power sounds, heals and costs of hits, the defensive
-// spirit's fade and impacts, the offensive spirit's choice and refused shots.
+// spirit's fade and impacts, the offensive spirit's choice, its shot and refused shots.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +19,7 @@
 #include "game/components/movement/motion/GameEntityMotion.h"
 #include "game/components/objects/traps/ThrowerTrapComponent.h"
 #include "game/components/objects/traps/ThrowerTrapWeapon.h"
+#include "game/components/objects/weapons/ProyectileMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/Props.h"
@@ -378,6 +379,41 @@ TEST_F(CharacterMagicTest, PriorityTargetIsChosenAndADeadOneIsNotShot) {
     // The next frame chooses again (the priority target still lives).
     pSpirit->Update(0.1f);
     EXPECT_FALSE(pSpirit->IsShotDone());
+}
+
+TEST_F(CharacterMagicTest, TheShotFliesAtThePriorityTargetWithoutDamage) {
+    CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
+    CCharClass* pShotClass =
+        test_support::LoadClassSource("class ofensiveproyectile\ncomponent MOVEMENT CProyectileMovement 0 0\n");
+    ASSERT_NE(pShotClass, nullptr);
+    ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("ofensiveproyectile"), pShotClass));
+    CEntity* pEnemy = CGameManager::GetInstance()->CreateEntity("Boss01", true);
+    Add<CTestLife>(pEnemy, "LIFE");
+    pEnemy->UpdateComponentCache();
+    pEnemy->SetPosition(false, m_pHero->GetPosition() + CVector3D(300.0f, 100.0f, 0.0f));
+    pMagic->ToggleDarkPower();
+    COfensiveSpiritComponent* pSpirit = pMagic->GetOfensiveSpiritComponent();
+    pSpirit->SetPriorityTarget(pEnemy, true);
+    pSpirit->Update(0.1f);
+    ASSERT_EQ(pSpirit->GetCurrentTarget(), pEnemy);
+
+    pSpirit->Shoot();
+    ASSERT_TRUE(pSpirit->IsShotDone());
+    CEntity* pShot = pSpirit->GetLastProjectile();
+    ASSERT_NE(pShot, nullptr);
+    CProyectileMovement* pFlight = CProyectileMovement::From(pShot->GetComponentByName("MOVEMENT"));
+    ASSERT_NE(pFlight, nullptr);
+    EXPECT_TRUE(pFlight->m_DamageInfo.m_bNoDamage) << "a shot at the priority target carries no damage";
+    EXPECT_FLOAT_EQ(pFlight->GetSpeed(), 2000.0f);
+    EXPECT_FLOAT_EQ(pFlight->m_fLifeTime, 3.0f);
+    EXPECT_FLOAT_EQ(pFlight->m_fEnergyOnHit, 10.0f);
+    EXPECT_TRUE(pFlight->m_bDestroyOnEntityHit);
+    EXPECT_FALSE(pFlight->m_bBoxCollision);
+    EXPECT_TRUE(pFlight->m_bContinuousHits);
+    EXPECT_EQ(pFlight->GetThrower(), m_pHero);
+    const CVector3D vExpected = (pEnemy->GetPosition() - pMagic->GetOfensiveSpirit()->GetPosition()).GetNormalized();
+    EXPECT_NEAR(pFlight->GetFacingDirection().x, vExpected.x, 1e-4f);
+    EXPECT_NEAR(pFlight->GetFacingDirection().y, vExpected.y, 1e-4f);
 }
 
 TEST_F(CharacterMagicTest, DarkOffTurnsAPresentSpiritToDisappearing) {
