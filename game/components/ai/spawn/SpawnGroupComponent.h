@@ -80,7 +80,7 @@ public:
     // Deactivates the group.
     void Disable();
     // A generator's counts and timers back to 0 (the points keep theirs).
-    void Reset();
+    void Reset() override;
     // The limit test.
     bool CanGenerate() const;
     // Whether the player counts as inside the area.

@@ -56,7 +56,7 @@ public:
         m_fMaxLife = fMax;
     }
     float Current() const { return m_fCurrentLife; }
-    void Kill() { m_iLifeState = E_LIFE_DEAD; }
+    void MarkDead() { m_iLifeState = E_LIFE_DEAD; }
 };
 DEFINE_TYPE(CTestLife) {}
 
@@ -372,7 +372,7 @@ TEST_F(CharacterMagicTest, PriorityTargetIsChosenAndADeadOneIsNotShot) {
     EXPECT_EQ(pSpirit->GetState(), COfensiveSpiritComponent::E_STATE_APPEARING);
     EXPECT_FALSE(pSpirit->IsShotDone());
 
-    pLife->Kill();
+    pLife->MarkDead();
     pSpirit->Shoot();
     EXPECT_TRUE(pSpirit->IsShotDone());
     EXPECT_EQ(pSpirit->GetLastProjectile(), nullptr);
