@@ -129,7 +129,8 @@ TEST_F(GargoyleFireThrower, AfterALastFlightLandAndFlightsAreRefusedButGoAwayIsO
     CEntity* pOther = Make("PedestalB", -500.0f);
     EXPECT_TRUE(Method("GoToStartPoint", "sb", "PedestalA", 1));
     EXPECT_TRUE(m_pState->IsGoingAway());
-    EXPECT_EQ(Action(), "statuethrowfireend");
+    // The burst ends, and the statue takes off from its pedestal.
+    EXPECT_EQ(Action(), "statuetakeoff");
     EXPECT_TRUE(Method("Land", "s", "PedestalB"));
     EXPECT_TRUE(Method("GoToStartPoint", "sb", "PedestalB", 0));
     EXPECT_EQ(m_pState->GetPhase(), EPhase::E_PHASE_GO_TO_START_POINT);

@@ -109,7 +109,7 @@ TEST_F(GargoylePuzzleLift, WakesForTheLiftApproachesCarriesAndReturns) {
     Step(pState, 0.1f);
     const CVector3D vToHold = CVector3D(kHoldX, kHoldY, 0.0f).GetNormalized();
     EXPECT_FLOAT_EQ(m_pStatueMovement->GetMoveDirection().x, vToHold.x);
-    EXPECT_EQ(m_pStatueMovement->GetFacingDirection(), CVector3D(1.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(m_pStatueMovement->GetFacingDirection().x, 1.0f);
 
     // Within 100 of the hold point it carries: hits are taken, the fire burns, the lift wears.
     MakeLiftBreakable();

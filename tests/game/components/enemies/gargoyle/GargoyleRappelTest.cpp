@@ -64,7 +64,7 @@ TEST_F(GargoyleRappel, FlightSlowsInside300OfItsGoalAndStopsInside100) {
         // Facing the goal beyond 10 across; within it the facing stays.
         EXPECT_EQ(m_pStatueMovement->GetFacingDirection().x, c.m_fFacing);
         const float fMove = c.m_fSpeed > 0.0f ? (c.m_fGoalX > 0.0f ? 1.0f : -1.0f) : 0.0f;
-        EXPECT_EQ(m_pStatueMovement->GetMoveDirection().x, fMove);
+        EXPECT_FLOAT_EQ(m_pStatueMovement->GetMoveDirection().x, fMove);
     }
 }
 

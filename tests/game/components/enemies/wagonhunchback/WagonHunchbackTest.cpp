@@ -125,14 +125,16 @@ protected:
 
 TEST_F(WagonHunchback, BoardingMakesTheAttachTransformOnceAndTakesTheSeats) {
     CEngine* pEngine = CEngine::GetInstance();
-    // The engine's first item (id 0) is another's: the riders never take it for theirs.
+    // Another's attach transform made before: the riders never take it for theirs (and the
+    // engine's ids start at 0, so a rider's starts as none).
     engine::items::transform::CAttachTransform* pOther = pEngine->CreateAttachTransform();
     ASSERT_NE(pOther, nullptr);
-    ASSERT_EQ(pOther->GetId(), 0u);
+    const uint32_t uOther = pOther->GetId();
     MakeWagon(0.0f);
     auto* pHunchback = Rider<CWagonHunchbackComponent>("Hunch01", "WAGONHUNCHBACK");
     const uint32_t uId = pHunchback->GetAttachTransformId();
-    EXPECT_NE(uId, 0u);
+    EXPECT_NE(uId, uOther);
+    EXPECT_NE(uId, wagon_rider::kNoAttachTransform);
     engine::items::IItem* pItem = pEngine->FindItem(uId);
     ASSERT_NE(pItem, nullptr);
     EXPECT_EQ(pItem->GetKind(), engine::items::transform::CAttachTransform::kKind);
@@ -155,14 +157,18 @@ TEST_F(WagonHunchback, BoardingMakesTheAttachTransformOnceAndTakesTheSeats) {
     m_pManager->DestroyEntity(pHunchback->GetOwner());
     m_pManager->DestroyPendingEntities();
     EXPECT_EQ(pEngine->FindItem(uId), nullptr);
-    EXPECT_NE(pEngine->FindItem(0), nullptr);
+    EXPECT_EQ(pEngine->FindItem(uOther), pOther);
 }
 
 TEST_F(WagonHunchback, WithoutAWagonRidersMakeNothing) {
     auto* pHunchback = Rider<CWagonHunchbackComponent>("Hunch01", "WAGONHUNCHBACK");
     EXPECT_EQ(pHunchback->GetWagon(), nullptr);
     EXPECT_EQ(pHunchback->GetAttachTransformId(), wagon_rider::kNoAttachTransform);
-    EXPECT_EQ(CEngine::GetInstance()->GetItemRegistry()->GetNextId(), 0u);
+    // Boarding again without a wagon makes no item either.
+    const uint32_t uNext = CEngine::GetInstance()->GetItemRegistry()->GetNextId();
+    pHunchback->BeginPlay();
+    EXPECT_EQ(pHunchback->GetAttachTransformId(), wagon_rider::kNoAttachTransform);
+    EXPECT_EQ(CEngine::GetInstance()->GetItemRegistry()->GetNextId(), uNext);
     m_pRiderAnimation->SetAction(CRntString("push"), true, false, false);
     EXPECT_EQ(Run(pHunchback, 8), 0);
     EXPECT_EQ(RiderAction(), "relax");
