@@ -50,9 +50,12 @@
 #include "game/components/combat/chain/ChainStartup.h"
 #include "game/components/combat/magic/MagicStartup.h"
 #include "game/components/enemies/books/FlyingBookStartup.h"
+#include "game/components/enemies/gargoyle/GargoyleStartup.h"
 #include "game/components/enemies/necromancer/NecromancerStartup.h"
 #include "game/components/enemies/ossivar/OssivarStartup.h"
 #include "game/components/enemies/quillane/QuillaneStartup.h"
+#include "game/components/enemies/tramparm/TrampArmStartup.h"
+#include "game/components/enemies/wagonhunchback/WagonHunchbackStartup.h"
 #include "game/components/life/LifeStartup.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/captions/TauntStartup.h"
@@ -645,10 +648,13 @@ void InitGame() {
     LinkGrabClasses();
     LinkAiClasses();
     LinkFlyingBookClasses();
+    LinkGargoyleClasses();
     LinkNecromancerClasses();
     LinkOssivarClasses();
     StartTargets();
     LinkQuillaneClasses();
+    LinkTrampArmClasses();
+    LinkWagonHunchbackClasses();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();
