@@ -105,9 +105,6 @@ inline bool SameBytes(const char* a, const char* b, size_t n) {
     return true;
 }
 
-// True on the thread that made the table.
-thread_local bool t_bOwnerThread = false;
-
 long Membarrier(int iCommand) { return syscall(__NR_membarrier, iCommand, 0, 0); }
 
 // Makes every running thread of the process pass a full memory barrier.
@@ -123,20 +120,10 @@ inline void SetCount(TStrData* pEntry, int32_t iCount) { pEntry->m_iRefCount.sto
 
 bool CStrIdTable::RegisterBarrier() { return Membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0; }
 
-bool CStrIdTable::EnterOwnerStep() {
-    if (!t_bOwnerThread || !m_bAsymmetric) return false;
-    m_uOwnerBusy.store(1, std::memory_order_relaxed);
-    // The other side's barrier orders this store before the load below.
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (m_uOthers.load(std::memory_order_relaxed) == 0) return true;
-    m_uOwnerBusy.store(0, std::memory_order_release);
-    return false;
-}
-
 void CStrIdTable::LockShared() {
     m_lock.lock();
     if (!m_bAsymmetric) return;
-    if (t_bOwnerThread) {
+    if (s_bOwnerThread) {
         // No other step since the owner's last one: the owner goes without the lock again.
         if (m_uOthers.load(std::memory_order_relaxed) != 0 && m_uOtherSteps == m_uOtherStepsSeen)
             m_uOthers.store(0, std::memory_order_relaxed);
@@ -150,15 +137,6 @@ void CStrIdTable::LockShared() {
     }
     // The owner's step in hand ends; it takes the lock for the next one.
     while (m_uOwnerBusy.load(std::memory_order_acquire) != 0) std::this_thread::yield();
-}
-
-CStrIdTable::CExclusive::CExclusive(CStrIdTable& table) : m_table(table), m_bOwnerStep(table.EnterOwnerStep()) {
-    if (!m_bOwnerStep) m_table.LockShared();
-}
-
-CStrIdTable::CExclusive::~CExclusive() {
-    if (m_bOwnerStep) m_table.LeaveOwnerStep();
-    else m_table.m_lock.unlock();
 }
 
 CStrIdTable* CStrIdTable::Get() {
@@ -175,7 +153,7 @@ CStrIdTable* CStrIdTable::Create() {
 
 CStrIdTable::CStrIdTable() : m_pAllocator(&GetArena()), m_dictionary(kPoolSize, kBuckets, m_pAllocator, true) {
     Init();
-    t_bOwnerThread = true;
+    s_bOwnerThread = true;
     m_bAsymmetric = RegisterBarrier();
     // A forked child is a process of its own: it registers again, or every thread locks
     // (the child has one thread then, so nothing is in hand).
@@ -202,20 +180,6 @@ bool CStrIdTable::TakeReference(TStrData* pEntry) {
     if (count <= 0) return false;
     SetCount(pEntry, count + 1);
     return true;
-}
-
-void CStrIdTable::AddReference(TStrData* pEntry) {
-    if (pEntry == nullptr || pEntry == &g_StrIdEmptyEntry) return;
-    CExclusive exclusive(*this);
-    SetCount(pEntry, CountOf(pEntry) + 1);
-}
-
-void CStrIdTable::Release(TStrData* pEntry) {
-    if (pEntry == nullptr || pEntry == &g_StrIdEmptyEntry) return;
-    CExclusive exclusive(*this);
-    const int32_t count = CountOf(pEntry) - 1;
-    SetCount(pEntry, count);
-    if (count <= 0) ReleaseEntry(pEntry);
 }
 
 inline TStrData* CStrIdTable::FindIndexed(const char* pText, int32_t iLength, uint64_t uHash) const {

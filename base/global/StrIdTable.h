@@ -46,16 +46,31 @@ public:
     // Intern, with the CRC computed only when the text is new.
     TStrData* Intern(const char* pText, int32_t iLength);
     // One more id of a live entry (a copy).
-    void AddReference(TStrData* pEntry);
+    void AddReference(TStrData* pEntry) {
+        if (pEntry == nullptr || pEntry == &g_StrIdEmptyEntry) return;
+        CExclusive exclusive(*this);
+        pEntry->m_iRefCount.store(pEntry->m_iRefCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
     // One id fewer; the entry is freed when none is left.
-    void Release(TStrData* pEntry);
+    void Release(TStrData* pEntry) {
+        if (pEntry == nullptr || pEntry == &g_StrIdEmptyEntry) return;
+        CExclusive exclusive(*this);
+        const int32_t count = pEntry->m_iRefCount.load(std::memory_order_relaxed) - 1;
+        pEntry->m_iRefCount.store(count, std::memory_order_relaxed);
+        if (count <= 0) ReleaseEntry(pEntry);
+    }
 
     // The table's entries are the holder's alone while it lives (the owner's
     // step, or the lock with the others' flag raised).
     class CExclusive {
     public:
-        explicit CExclusive(CStrIdTable& table);
-        ~CExclusive();
+        explicit CExclusive(CStrIdTable& table) : m_table(table), m_bOwnerStep(table.EnterOwnerStep()) {
+            if (!m_bOwnerStep) m_table.LockShared();
+        }
+        ~CExclusive() {
+            if (m_bOwnerStep) m_table.LeaveOwnerStep();
+            else m_table.m_lock.unlock();
+        }
         CExclusive(const CExclusive&) = delete;
         CExclusive& operator=(const CExclusive&) = delete;
 
@@ -100,7 +115,15 @@ private:
     // One more reference to a live entry; false when its count already fell to 0. Inside a CExclusive.
     static bool TakeReference(TStrData* pEntry);
     // The owner's step without the lock: true when no other thread works on the table.
-    bool EnterOwnerStep();
+    bool EnterOwnerStep() {
+        if (!s_bOwnerThread || !m_bAsymmetric) return false;
+        m_uOwnerBusy.store(1, std::memory_order_relaxed);
+        // The other side's barrier orders this store before the load below.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (m_uOthers.load(std::memory_order_relaxed) == 0) return true;
+        m_uOwnerBusy.store(0, std::memory_order_release);
+        return false;
+    }
     void LeaveOwnerStep() { m_uOwnerBusy.store(0, std::memory_order_release); }
     // The lock, with the others' flag raised and the owner's step waited for when another thread takes it.
     void LockShared();
@@ -114,6 +137,8 @@ private:
     static constexpr uint32_t kIndexInitialSlots = 4096;
 
     static std::atomic<CStrIdTable*> s_pTable;
+    // True on the thread that made the table.
+    static inline constinit thread_local bool s_bOwnerThread = false;
 
     // One slot of the side index: a live entry (its place in the table's arena,
     // 0 for none) and the upper half of the fast hash of its text.
