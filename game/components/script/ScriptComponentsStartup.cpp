@@ -21,14 +21,13 @@
 void LinkScriptComponentClasses() {
     // The volatile store keeps the references through the optimiser.
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
-    for (const CType* pType :
-         {CAIScriptComponent::GetStaticType(), CAIReaverScript::GetStaticType(), CAISuccubusScript::GetStaticType(),
-          CAwkwardMorvanePastScript::GetStaticType(), CCameraScriptComponent::GetStaticType(),
-          CCarouselScriptComponent::GetStaticType(), CCombatZoneScriptComponent::GetStaticType(),
-          CElevatorScriptComponent::GetStaticType(), CGripScriptComponent::GetStaticType(),
-          CMovingPlatformScriptComponent::GetStaticType(), CPositionalSoundScript::GetStaticType(),
-          CSpawnGroupScriptComponent::GetStaticType(), CSpawnPointScriptComponent::GetStaticType(),
-          CStartPointScriptComponent::GetStaticType(), CTriggerScriptComponent::GetStaticType(),
-          CWagonMinesScriptComponent::GetStaticType()})
+    for (const CType* pType : {CAIScriptComponent::GetStaticType(), CAIReaverScript::GetStaticType(),
+                               CAISuccubusScript::GetStaticType(), CAwkwardMorvanePastScript::GetStaticType(),
+                               CCameraScriptComponent::GetStaticType(), CCarouselScriptComponent::GetStaticType(),
+                               CCombatZoneScriptComponent::GetStaticType(), CElevatorScriptComponent::GetStaticType(),
+                               CGripScriptComponent::GetStaticType(), CMovingPlatformScriptComponent::GetStaticType(),
+                               CPositionalSoundScript::GetStaticType(), CSpawnGroupScriptComponent::GetStaticType(),
+                               CSpawnPointScriptComponent::GetStaticType(), CStartPointScriptComponent::GetStaticType(),
+                               CTriggerScriptComponent::GetStaticType(), CWagonMinesScriptComponent::GetStaticType()})
         s_pLinked = pType;
 }

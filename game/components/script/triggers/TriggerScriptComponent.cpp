@@ -29,9 +29,7 @@ int Switch(CTriggerScriptComponent& script, bool bEnabled) {
 
 int Enable(CTriggerScriptComponent& script, SScriptCallArgs&, CScriptMethodResults&) { return Switch(script, true); }
 
-int Disable(CTriggerScriptComponent& script, SScriptCallArgs&, CScriptMethodResults&) {
-    return Switch(script, false);
-}
+int Disable(CTriggerScriptComponent& script, SScriptCallArgs&, CScriptMethodResults&) { return Switch(script, false); }
 
 // The trigger keeps the scenario's water list: in while either flag is set, updated every frame.
 int SetAsSwimTrigger(CTriggerScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {

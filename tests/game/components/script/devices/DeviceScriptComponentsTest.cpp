@@ -46,9 +46,10 @@ public:
 DEFINE_TYPE(CMessageLog) {}
 
 // The level table "RoomA" notes the calls of its function "F".
-const char* const kLevelScript = "calls = ''\nRoomA = {}\n"
-                                 "function RoomA.F(a, b) calls = calls .. 'F ' .. a .. ' ' .. b .. ';' end\n"
-                                 "function RoomA.G(a, b) calls = calls .. 'G ' .. a .. ' ' .. b .. ';' end\n";
+const char* const kLevelScript =
+    "calls = ''\nRoomA = {}\n"
+    "function RoomA.F(a, b) calls = calls .. 'F ' .. a .. ' ' .. b .. ';' end\n"
+    "function RoomA.G(a, b) calls = calls .. 'G ' .. a .. ' ' .. b .. ';' end\n";
 
 class DeviceScripts : public ScriptMethodTest {
 protected:
@@ -134,8 +135,8 @@ TEST_F(DeviceScripts, CarouselRoundsItsCountAndNamesHeights) {
     EXPECT_FALSE(pEntity->AccessStringProperty("ObstacleHeight", &sHeight, false)) << "no obstacle here";
 
     CCarouselScriptComponent* pObstacleScript = nullptr;
-    auto* pObstacle =
-        Device<CCarouselScriptComponent, CCarouselObstacleComponent>("Obstacle01", "CAROUSEL_OBSTACLE", &pObstacleScript);
+    auto* pObstacle = Device<CCarouselScriptComponent, CCarouselObstacleComponent>("Obstacle01", "CAROUSEL_OBSTACLE",
+                                                                                   &pObstacleScript);
     ASSERT_TRUE(pObstacleScript->BindSiblings()) << "an obstacle alone binds";
     struct SCase {
         CCarouselObstacleComponent::EHeight eHeight;
@@ -155,8 +156,8 @@ TEST_F(DeviceScripts, CarouselRoundsItsCountAndNamesHeights) {
 
     CCarouselScriptComponent* pBare = nullptr;
     MakeScripted<CCarouselScriptComponent>("Bare", nullptr, nullptr)->BindSiblings();
-    pBare = static_cast<CCarouselScriptComponent*>(
-        m_pGame->FindEntity(CRntString("Bare"))->GetComponentByName("SCRIPT"));
+    pBare =
+        static_cast<CCarouselScriptComponent*>(m_pGame->FindEntity(CRntString("Bare"))->GetComponentByName("SCRIPT"));
     EXPECT_FALSE(pBare->BindSiblings()) << "neither carousel nor obstacle";
 }
 

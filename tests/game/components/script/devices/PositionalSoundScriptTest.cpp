@@ -89,8 +89,8 @@ TEST_F(PositionalSoundScripts, AnEmitterAnswersItsSoundValuesThroughTheLoadersSc
         const char* szName;
         float fLoaded;
     };
-    for (const SCase& c : {SCase{"MaxAtt", 900.0f}, SCase{"LaunchEvery", 2.5f}, SCase{"Vol", 0.5f},
-                           SCase{"Pitch", 1.25f}}) {
+    for (const SCase& c :
+         {SCase{"MaxAtt", 900.0f}, SCase{"LaunchEvery", 2.5f}, SCase{"Vol", 0.5f}, SCase{"Pitch", 1.25f}}) {
         EXPECT_TRUE(pScript->AccessFloatProperty(c.szName, fValue, false)) << c.szName;
         EXPECT_EQ(fValue, c.fLoaded) << c.szName;
     }

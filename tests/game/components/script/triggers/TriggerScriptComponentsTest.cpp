@@ -54,8 +54,8 @@ protected:
     }
     // A point of the group spawning zombies, with the maximum.
     CSpawnPointComponent* GroupPoint(const char* szName, const char* szGroup, int32_t iMax) {
-        return Point(szName, std::string("sssssb ") + szGroup + " zombie \"\" \"\" \"\" 0\nb 0\nfi 0 " +
-                                 std::to_string(iMax));
+        return Point(szName,
+                     std::string("sssssb ") + szGroup + " zombie \"\" \"\" \"\" 0\nb 0\nfi 0 " + std::to_string(iMax));
     }
 
     // The method with a record of the letters and values; the stack keeps the results.
