@@ -172,6 +172,10 @@ public:
     bool IsWater() const { return m_bSwimTrigger || m_bDiveTrigger; }
     bool IsRelaxZone() const { return m_bRelaxZone; }
     bool IsCheckpoint() const { return m_bCheckpoint; }
+    // The checkpoint flag of the difficulty (0 to 3).
+    bool IsCheckpointEnabledIn(int32_t iDifficulty) const {
+        return iDifficulty >= 0 && iDifficulty < kDifficultyCount && m_abCheckpointDifficulties[iDifficulty];
+    }
     bool IsPersistent() const { return m_bPersist; }
     bool IsTestAll() const { return m_bTestAll; }
     bool IsCallingEntityScript() const { return m_bCallEntityScript; }

@@ -194,6 +194,11 @@ void CMovingPlatform::FollowPath(const CRntString& sPath, const CRntString& sMod
     GoToPathNode(sPath, iMode, bUseNearest, iTargetNode);
 }
 
+void CMovingPlatform::FreezeFor(float fSeconds) {
+    SetVelocity(CVector3D());
+    m_fFreezeTime = fSeconds;
+}
+
 void CMovingPlatform::GoToPathNode(const CRntString& sPath, int32_t iMode, bool bUseNearest, int32_t iTargetNode) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CScenario* pScenario = m_pOwner->GetScenario();

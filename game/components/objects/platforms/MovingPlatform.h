@@ -63,6 +63,10 @@ public:
 
     // Starts along the path of the entity's scenario (none: nothing) toward the target (-1: the whole path).
     void GoToPathNode(const base::global::CRntString& sPath, int32_t iMode, bool bUseNearest, int32_t iTargetNode);
+    // Stands still for the time: velocity zeroed, frozen that many seconds.
+    void FreezeFor(float fSeconds);
+    // Empties the path name, which ends the path.
+    void StopFollowingPath() { m_sPathName = ""; }
 
     // Carries the entity from now on ("OnEntityAttached"); once per name.
     void AddPassenger(CEntity* pPassenger);
