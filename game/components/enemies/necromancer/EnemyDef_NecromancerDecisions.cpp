@@ -9,6 +9,7 @@
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/enemies/necromancer/EnemyDef_Necromancer.h"
 #include "game/components/enemies/necromancer/NecromancerAIComponent.h"
+#include "game/components/enemies/necromancer/NecromancerSealRingComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/blackboard/Blackboard.h"
@@ -150,8 +151,16 @@ void CEnemyDef_Necromancer::GetDistanceRange(int32_t iRank, int32_t iSide, int32
 void CEnemyDef_Necromancer::GetEntityBounds(CEntity* pEntity, base::math::CBox& box) {
     CEnemyDef_Boss::GetEntityBounds(pEntity, box);
     if (pEntity == nullptr) return;
-    // While a "sealring" action plays the seal ring's bounds join the box; the seal ring
-    // component is not built yet, so no entity has one.
+    // While a "sealring" action plays the seal ring's bounds join the box.
+    const CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity);
+    if (pAnimation != nullptr && pAnimation->CurrentActionNameContains("sealring")) {
+        CComponent* pSealRing = pEntity->GetComponentByName("SEAL_RING");
+        if (CTypedObject::IsA(pSealRing, CNecromancerSealRingComponent::GetStaticType())) {
+            const base::math::CBox rings = static_cast<CNecromancerSealRingComponent*>(pSealRing)->GetBounds();
+            Grow(box, rings.m_vMin);
+            Grow(box, rings.m_vMax);
+        }
+    }
     if (CNecromancerAIComponent* pAI = CNecromancerAIComponent::Of(pEntity)) {
         if (pAI->CountAliveWisps() > 0) Grow(box, pEntity->GetPosition() + CVector3D(0.0f, kWispHeight, 0.0f));
     }

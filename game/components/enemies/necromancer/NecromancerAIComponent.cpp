@@ -7,6 +7,7 @@
 #include "base/log/Assert.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CombatCameraCtrl.h"
+#include "game/components/enemies/necromancer/NecromancerSealRingComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/script/ScriptComponent.h"
@@ -91,7 +92,12 @@ bool CNecromancerAIComponent::BindSiblings() {
 }
 
 CFXComponent* CNecromancerAIComponent::GetFX() const { return static_cast<CFXComponent*>(m_FX.Get()); }
-CComponent* CNecromancerAIComponent::GetSealRing() const { return static_cast<CComponent*>(m_SealRing.Get()); }
+CNecromancerSealRingComponent* CNecromancerAIComponent::GetSealRing() const {
+    CComponent* pSealRing = static_cast<CComponent*>(m_SealRing.Get());
+    return CTypedObject::IsA(pSealRing, CNecromancerSealRingComponent::GetStaticType())
+               ? static_cast<CNecromancerSealRingComponent*>(pSealRing)
+               : nullptr;
+}
 CEnemyLifeComponent* CNecromancerAIComponent::GetEnemyLife() const {
     return static_cast<CEnemyLifeComponent*>(m_EnemyLife.Get());
 }

@@ -17,6 +17,7 @@
 #include "game/components/ai/component/AIComponent.h"
 
 class CEnemyLifeComponent;
+class CNecromancerSealRingComponent;
 class CFXComponent;
 struct SLandmark;
 
@@ -92,6 +93,17 @@ public:
     void KillWisps();
     // Destroys the live dead fingers and empties the list.
     void KillDeadFingers();
+    // Spawns a creature at each spawn point the "INVOKE" section names (the names are consumed),
+    // up to the live limit, beside the target where fewer creatures stand.
+    void Invoke();
+    // A row of sixteen will-o'-the-wisps the spacing apart, 900 above the floor below the boss,
+    // those between the walls only.
+    void SpawnWillOTheWisps(float fSpacing);
+    // A dead finger along the floor below the boss's node, upward or downward.
+    void SpawnDeadFinger(bool bUpward, const char* pNode);
+
+    // The will-o'-the-wisps' spacing when the script gives none.
+    static constexpr float kDefaultWispSpacing = 400.0f;
 
     // ---- Boss moves (the script methods)
     // Back to phase 1 with preset 2's ratio + 0.2 of the maximum life.
@@ -109,7 +121,7 @@ public:
 
     // The live siblings, else null.
     CFXComponent* GetFX() const;
-    CComponent* GetSealRing() const;
+    CNecromancerSealRingComponent* GetSealRing() const;
     CEnemyLifeComponent* GetEnemyLife() const;
 
     int32_t m_iMaxAliveInvoked = 2;
@@ -125,6 +137,8 @@ private:
     static void PlaceAt(CEntity& entity, const SLandmark& point);
     // The owner at the point, its movement facing the point's yaw.
     void PlaceOwnerAt(const SLandmark& point);
+    // The invoked creature on a free spot beside the target; false when both sides are full.
+    bool PlaceInvoked(CEntity& creature);
     // The owner at "LM_SealRing" and the target at the named point.
     void PlaceForSealRing(const char* pTargetPoint);
     // The owner's movement faces the sign along x.

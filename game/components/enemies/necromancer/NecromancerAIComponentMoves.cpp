@@ -9,6 +9,7 @@
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/enemies/necromancer/NecromancerAIComponent.h"
+#include "game/components/enemies/necromancer/NecromancerSealRingComponent.h"
 #include "game/components/life/CharacterLifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -51,7 +52,11 @@ bool CNecromancerAIComponent::CallScriptMethod(const CRntString& sName, SScriptC
     };
     if (is("OnNecromancerDeadFingerDown", "s") || is("OnNecromancerDeadFingerUp", "s")) {
         if (iMatch < 0) return true;
-        // The dead fingers are spawned by the summons, not built yet: the list stays empty.
+        if (iMatch == 1) {
+            char acNode[base::file::CRntFile::kTextFieldSize] = {};
+            pArgs->m_values.ReadFormatFromStart("s", acNode);
+            SpawnDeadFinger(std::strcmp(sName.CStr(), "OnNecromancerDeadFingerUp") == 0, acNode);
+        }
         return false;
     }
     if (is("OnNecromancerSealRingReaperFailed", "")) {
@@ -61,7 +66,11 @@ bool CNecromancerAIComponent::CallScriptMethod(const CRntString& sName, SScriptC
     }
     if (is("OnNecromancerWillOTheWisp", "f")) {
         if (iMatch < 0) return true;
-        // The will-o'-the-wisps are spawned by the summons, not built yet: the list stays empty.
+        if (iMatch == 1) {
+            float fSpacing = kDefaultWispSpacing;
+            if (pArgs->m_values.ReadFormatFromStart("f", &fSpacing) == 0) fSpacing = kDefaultWispSpacing;
+            SpawnWillOTheWisps(fSpacing);
+        }
         return false;
     }
     if (is("OnNecromancerDeadFingerTeleport", "")) {
@@ -90,7 +99,7 @@ bool CNecromancerAIComponent::CallScriptMethod(const CRntString& sName, SScriptC
         return false;
     }
     if (is("OnNecromancerInvoke", "")) {
-        // The invocation at the stored spawn points belongs to the summons, not built yet.
+        if (iMatch == 1) Invoke();
         return iMatch != 0;
     }
     if (is("SetDeadFingerCameraParams", "")) {
@@ -98,7 +107,9 @@ bool CNecromancerAIComponent::CallScriptMethod(const CRntString& sName, SScriptC
         return iMatch != 0;
     }
     if (is("ApplySealRingParams", "")) {
-        // The seal ring component reads its parameters; it is not built yet, so none is alive.
+        if (iMatch == 1) {
+            if (CNecromancerSealRingComponent* pSealRing = GetSealRing()) pSealRing->ApplySealRingParams();
+        }
         return iMatch != 0;
     }
     return false;

@@ -6,6 +6,7 @@
 #include "game/components/enemies/necromancer/AINecromancerSealRingState.h"
 #include "game/components/enemies/necromancer/EnemyDef_Necromancer.h"
 #include "game/components/enemies/necromancer/NecromancerAIComponent.h"
+#include "game/components/enemies/necromancer/NecromancerSealRingComponent.h"
 #include "game/components/enemies/necromancer/NecromancerTauntComponent.h"
 
 void LinkNecromancerClasses() {
@@ -13,7 +14,8 @@ void LinkNecromancerClasses() {
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
     for (const CType* pType :
          {CEnemyDef_Necromancer::GetStaticType(), CNecromancerAIComponent::GetStaticType(),
-          CNecromancerTauntComponent::GetStaticType(), CAINecromancerChaseState::GetStaticType(),
-          CAINecromancerDeadFingerState::GetStaticType(), CAINecromancerSealRingState::GetStaticType()})
+          CNecromancerSealRingComponent::GetStaticType(), CNecromancerTauntComponent::GetStaticType(),
+          CAINecromancerChaseState::GetStaticType(), CAINecromancerDeadFingerState::GetStaticType(),
+          CAINecromancerSealRingState::GetStaticType()})
         s_pLinked = pType;
 }

@@ -40,6 +40,7 @@ anim attackdeadfingerteleportend 30 "" 0 0 0 0 0.1 0 0 relax DEFAULT
 anim attackdeadfingerrelax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim attackdeadfingerup 30 "" 0 0 0 0 0.1 0 0 attackdeadfingerrelax DEFAULT
 anim attackdeadfingerdown 30 "" 0 0 0 0 0.1 0 0 attackdeadfingerrelax DEFAULT
+anim sealringreaperinit 30 "" 0 0 0 0 0.1 0 0 relax DEFAULT
 anim impactlow 15 "" 2 0 0 0 0.1 0 0 relax DEFAULT
 anim impactmedium 15 "" 2 0 0 0 0.1 0 0 relax DEFAULT
 anim impacthard 15 "" 2 0 0 0 0.1 0 0 relax DEFAULT
