@@ -87,6 +87,7 @@ TEST_F(CharacterMagicModelTest, VampireLightTakesTheMistFormAndTintsTheChainHalf
     CIlvaroMagicComponent* pMagic =
         Make<CIlvaroMagicComponent>("CIlvaroMagicComponent", "CIlvaroChainComponent", "CIlvaroModelUpdater");
     auto* pForms = static_cast<CIlvaroModelUpdater*>(m_World.m_pUpdater);
+    ASSERT_TRUE(pForms->LoadMainModel(CRntString("RoomA/hero.bcmdl")));
     ASSERT_TRUE(pForms->LoadAlternativeModel(CRntString("RoomA/hero.bcmdl")));
     ASSERT_TRUE(pForms->LoadAlternativeModel(CRntString("RoomA/hero.bcmdl")));
     ASSERT_EQ(pForms->GetModels().GetCount(), 3);
@@ -138,7 +139,7 @@ TEST_F(CharacterMagicModelTest, SecondHunterOverlaysCoverTheModelWhileTheirPower
     PutModel("actors/characters/dorwin/models/magic_light.bcmdl", effects_test::kLinkModelSource);
     PutModel("actors/characters/dorwin/models/magic_dark.bcmdl", effects_test::kLinkModelSource);
     CDorwinMagicComponent* pMagic =
-        Make<CDorwinMagicComponent>("CDorwinMagicComponent", "CDorwinChainComponent", "CModelUpdaterComponent");
+        Make<CDorwinMagicComponent>("CDorwinMagicComponent", "CPlayerChainComponent", "CModelUpdaterComponent");
     base::file::CRntFile params;
     params.WriteFormat("f", 100.0f);
     params.Seek(0, 0);
