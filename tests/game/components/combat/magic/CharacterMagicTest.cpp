@@ -21,14 +21,19 @@
 #include "game/components/objects/traps/ThrowerTrapWeapon.h"
 #include "game/components/objects/weapons/ProyectileMovement.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
+#include "game/world/scenario/CollisionFile.h"
+#include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/game/components/combat/magic/MagicTestWorld.h"
 #include "tests/support/charclass/ClassFromSource.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
+#include "tools/level/CollisionSource.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -129,7 +134,68 @@ protected:
         return pMagic;
     }
 
+    // The shot's class: a projectile movement.
+    static void RegisterShotClass() {
+        CCharClass* pShotClass =
+            test_support::LoadClassSource("class ofensiveproyectile\ncomponent MOVEMENT CProyectileMovement 0 0\n");
+        ASSERT_NE(pShotClass, nullptr);
+        ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("ofensiveproyectile"), pShotClass));
+    }
+
+    // A scenario of the collision source, made current.
+    static CScenario* MakeScenario(const std::string& sCollision) {
+        tools::level::SCollisionSource parsed;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        EXPECT_TRUE(tools::level::ParseCollisionSource(sCollision, &parsed, &error)) << error;
+        EXPECT_TRUE(tools::level::WriteCollisionFile(parsed, &bytes, &error)) << error;
+        CScenario* pScenario =
+            base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
+        base::file::CRntFile file(base::mem::E_ALLOC_LOGIC);
+        file.WriteBytes(bytes.data(), uint32_t(bytes.size()));
+        file.Seek(0, 0);
+        EXPECT_TRUE(ReadCollisionData(file, pScenario->GetPolygons(), pScenario));
+        pScenario->BuildSpatialNodes();
+        CGameManager::GetInstance()->SetScenario(pScenario);
+        return pScenario;
+    }
+
     CTestLife* m_pLife = nullptr;
+};
+
+// The screen shows x from -1000 to 1000 of the world.
+class CScreenWorld : public CGameEntityWorld {
+public:
+    void WorldToScreen(const CVector3D& vPoint, int& iX, int& iY) override {
+        if (vPoint.x < -1000.0f || vPoint.x > 1000.0f) return;
+        iX = static_cast<int>(vPoint.x) + 1000;
+        iY = 100;
+    }
+};
+
+class OfensiveSpiritScreenTest : public CharacterMagicTest {
+protected:
+    void SetUp() override {
+        CharacterMagicTest::SetUp();
+        SetScreenSizeSource(&m_iWidth, &m_iHeight);
+    }
+    void TearDown() override {
+        SetScreenSizeSource(nullptr, nullptr);
+        CGameManager::GetInstance()->SetScenario(nullptr);
+        CharacterMagicTest::TearDown();
+    }
+    CEntity* MakeEnemy(const char* pName, const CVector3D& vAt) {
+        CEntity* pEnemy = CGameManager::GetInstance()->CreateEntity(pName, true);
+        Add<CTestLife>(pEnemy, "LIFE");
+        pEnemy->UpdateComponentCache();
+        pEnemy->StorePosition(vAt);
+        CTeamManager::GetInstance()->AddMember(pEnemy);
+        return pEnemy;
+    }
+
+    test::CScopedInterface<IEntityWorld, CScreenWorld> m_Screen;
+    int32_t m_iWidth = 2000;
+    int32_t m_iHeight = 200;
 };
 
 // ---- First hunter: blocks
@@ -204,10 +270,15 @@ TEST_F(CharacterMagicTest, DarkToLightTurnsTheSpiritsAndOrdersTheSounds) {
     COfensiveSpiritComponent* pOfensive = pMagic->GetOfensiveSpiritComponent();
     ASSERT_NE(pOfensive, nullptr);
     pOfensive->SetState(COfensiveSpiritComponent::E_STATE_PRESENT);
+    EXPECT_NE(pMagic->GetOffensiveLoop(), nullptr);
+    EXPECT_EQ(pMagic->GetDefensiveLoop(), nullptr);
     m_Sounds.m_Played.clear();
 
     pMagic->ToggleLightPower();
     EXPECT_EQ(pOfensive->GetState(), COfensiveSpiritComponent::E_STATE_DISAPPEARING);
+    // The offensive loop stopped, the defensive one started.
+    EXPECT_EQ(pMagic->GetOffensiveLoop(), nullptr);
+    EXPECT_NE(pMagic->GetDefensiveLoop(), nullptr);
     // The dark-off one-shot before the light-on one-shot.
     const std::vector<std::string> kExpected = {"actors/dorwin/pasada_magica_latigo22.wav",
                                                 "actors/dorwin/pasada_magica_latigo11.wav"};
@@ -352,7 +423,10 @@ TEST_F(CharacterMagicTest, NoTargetOffScreenAndTheSpiritStaysHidden) {
     COfensiveSpiritComponent* pSpirit = pMagic->GetOfensiveSpiritComponent();
     // No camera: every enemy is off screen.
     EXPECT_EQ(pSpirit->ChooseTarget(), nullptr);
+    // The movement's facing is the entity's turn, each angle rounded down.
+    pMagic->GetOfensiveSpirit()->SetDirection(CVector3D(0.7f, 1.5707964f, -0.2f));
     pSpirit->Update(0.1f);
+    EXPECT_EQ(pSpirit->GetFacingDirection(), CVector3D(0.0f, 1.0f, -1.0f));
     EXPECT_EQ(pSpirit->GetState(), COfensiveSpiritComponent::E_STATE_HIDDEN);
     EXPECT_EQ(pSpirit->GetCurrentTarget(), nullptr);
     // The spirit floats above its owner.
@@ -383,10 +457,7 @@ TEST_F(CharacterMagicTest, PriorityTargetIsChosenAndADeadOneIsNotShot) {
 
 TEST_F(CharacterMagicTest, TheShotFliesAtThePriorityTargetWithoutDamage) {
     CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
-    CCharClass* pShotClass =
-        test_support::LoadClassSource("class ofensiveproyectile\ncomponent MOVEMENT CProyectileMovement 0 0\n");
-    ASSERT_NE(pShotClass, nullptr);
-    ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("ofensiveproyectile"), pShotClass));
+    RegisterShotClass();
     CEntity* pEnemy = CGameManager::GetInstance()->CreateEntity("Boss01", true);
     Add<CTestLife>(pEnemy, "LIFE");
     pEnemy->UpdateComponentCache();
@@ -414,6 +485,84 @@ TEST_F(CharacterMagicTest, TheShotFliesAtThePriorityTargetWithoutDamage) {
     const CVector3D vExpected = (pEnemy->GetPosition() - pMagic->GetOfensiveSpirit()->GetPosition()).GetNormalized();
     EXPECT_NEAR(pFlight->GetFacingDirection().x, vExpected.x, 1e-4f);
     EXPECT_NEAR(pFlight->GetFacingDirection().y, vExpected.y, 1e-4f);
+}
+
+TEST_F(OfensiveSpiritScreenTest, TheBestEnemyOnScreenIsChosenAndOneOffScreenNever) {
+    CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
+    RegisterShotClass();
+    // Listed first, so it scores highest, but off screen.
+    MakeEnemy("Boss01", CVector3D(5000.0f, 100.0f, 0.0f));
+    CEntity* pSecond = MakeEnemy("Boss02", CVector3D(-300.0f, 100.0f, 0.0f));
+    pMagic->ToggleDarkPower();
+    COfensiveSpiritComponent* pSpirit = pMagic->GetOfensiveSpiritComponent();
+    pSpirit->Update(0.1f);
+    EXPECT_EQ(pSpirit->GetCurrentTarget(), pSecond);
+    EXPECT_EQ(pSpirit->GetState(), COfensiveSpiritComponent::E_STATE_APPEARING);
+    // Once the last one on screen leaves, the spirit fades out.
+    for (int i = 0; i < 11; ++i) pSpirit->Update(0.1f);
+    ASSERT_EQ(pSpirit->GetState(), COfensiveSpiritComponent::E_STATE_PRESENT);
+    pSpirit->Shoot();  // a shot done: the next choice starts afresh
+    ASSERT_NE(pSpirit->GetLastProjectile(), nullptr);
+    pSecond->StorePosition(CVector3D(-5000.0f, 100.0f, 0.0f));
+    pSpirit->Update(0.1f);
+    EXPECT_EQ(pSpirit->GetCurrentTarget(), nullptr);
+    EXPECT_EQ(pSpirit->GetState(), COfensiveSpiritComponent::E_STATE_DISAPPEARING);
+}
+
+TEST_F(OfensiveSpiritScreenTest, ScoresFallByOneDownTheListAndOneAtMinusOneIsNeverChosen) {
+    CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
+    // Twelve enemies off screen, then the thirteenth on screen: it starts at -2, +1 as the
+    // player does not face away from it (it has no movement): -1.
+    std::vector<CEntity*> enemies;
+    for (int i = 0; i < 13; ++i) {
+        const std::string sName = "Boss" + std::to_string(i);
+        enemies.push_back(MakeEnemy(sName.c_str(), CVector3D(i < 12 ? 5000.0f : 200.0f, 100.0f, 0.0f)));
+    }
+    pMagic->ToggleDarkPower();
+    COfensiveSpiritComponent* pSpirit = pMagic->GetOfensiveSpiritComponent();
+    EXPECT_EQ(pSpirit->ChooseTarget(), nullptr);
+    // The twelfth scores 0 and is taken.
+    enemies[11]->StorePosition(CVector3D(-200.0f, 100.0f, 0.0f));
+    EXPECT_EQ(pSpirit->ChooseTarget(), enemies[11]);
+    // Once the first is gone every later one moves up by one: the thirteenth scores 0.
+    enemies[11]->StorePosition(CVector3D(5000.0f, 100.0f, 0.0f));
+    CGameManager::GetInstance()->DestroyEntity(enemies[0]);
+    CGameManager::GetInstance()->DestroyPendingEntities();
+    EXPECT_EQ(pSpirit->ChooseTarget(), enemies[12]);
+}
+
+TEST_F(OfensiveSpiritScreenTest, AWallBetweenStopsTheShotAndForcesANewChoice) {
+    CVarenMagicComponent* pMagic = MakeHunterWithSpirits();
+    RegisterShotClass();
+    // A wall at x 150 from the floor to 300 high, facing both ways: between the spirit (0, 100)
+    // and (300, 100).
+    MakeScenario(
+        "vertex 150 0 -500\nvertex 150 300 -500\nvertex 150 0 500\nvertex 150 300 500\n"
+        "polygon 0 1 2 Wall \"\"\npolygon 2 1 3 Wall \"\"\npolygon 0 2 1 Wall \"\"\npolygon 2 3 1 Wall \"\"\n");
+    CEntity* pBehind = MakeEnemy("Boss01", CVector3D(300.0f, 100.0f, 0.0f));
+    CEntity* pOpen = MakeEnemy("Boss02", CVector3D(-300.0f, 100.0f, 0.0f));
+    pMagic->ToggleDarkPower();
+    COfensiveSpiritComponent* pSpirit = pMagic->GetOfensiveSpiritComponent();
+    pSpirit->Update(0.1f);
+    ASSERT_EQ(pSpirit->GetCurrentTarget(), pBehind);
+    ASSERT_EQ(pMagic->GetOfensiveSpirit()->GetPosition(), CVector3D(0.0f, 100.0f, 0.0f));
+    // Until a shot is done the current target is kept, even off screen.
+    pBehind->StorePosition(CVector3D(5000.0f, 100.0f, 0.0f));
+    EXPECT_EQ(pSpirit->ChooseTarget(), pBehind);
+    pBehind->StorePosition(CVector3D(300.0f, 100.0f, 0.0f));
+
+    pSpirit->Shoot();
+    EXPECT_TRUE(pSpirit->IsShotDone());
+    EXPECT_EQ(pSpirit->GetLastProjectile(), nullptr);
+    // The refused shot makes the next choice score again: the kept target is off screen now.
+    pBehind->StorePosition(CVector3D(5000.0f, 100.0f, 0.0f));
+    EXPECT_EQ(pSpirit->ChooseTarget(), pOpen);
+
+    // Nothing between: the shot leaves.
+    pSpirit->Update(0.1f);
+    ASSERT_EQ(pSpirit->GetCurrentTarget(), pOpen);
+    pSpirit->Shoot();
+    EXPECT_NE(pSpirit->GetLastProjectile(), nullptr);
 }
 
 TEST_F(CharacterMagicTest, DarkOffTurnsAPresentSpiritToDisappearing) {
