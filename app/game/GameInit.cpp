@@ -53,6 +53,8 @@
 #include "game/components/enemies/necromancer/NecromancerStartup.h"
 #include "game/components/enemies/ossivar/OssivarStartup.h"
 #include "game/components/enemies/quillane/QuillaneStartup.h"
+#include "game/components/enemies/skeleton/SkeletonStartup.h"
+#include "game/components/enemies/stationary/StationaryStartup.h"
 #include "game/components/life/LifeStartup.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/captions/TauntStartup.h"
@@ -649,6 +651,8 @@ void InitGame() {
     LinkOssivarClasses();
     StartTargets();
     LinkQuillaneClasses();
+    LinkSkeletonClasses();
+    LinkStationaryClasses();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();
