@@ -74,8 +74,7 @@ TEST_F(NonDeadAITest, TheRollRisesAtOrBelowTheProbabilityAndFinishesAbove) {
     // With the probability 0.5: a draw just below it rises, one of about 0.51 is finished.
     for (const SCase& c : {SCase{0.49f, 0.5f, true}, SCase{0.505f, 0.51f, false}}) {
         Skeleton(300.0f);
-        base::math::SRand(SeedDrawing(c.m_fLow, c.m_fHigh));
-        Die(true);
+        Die(true, SeedDrawing(c.m_fLow, c.m_fHigh));
         EXPECT_EQ(m_pAI->GetRebornPhase(),
                   c.m_bRises ? CNonDeadAIComponent::E_PHASE_RISING : CNonDeadAIComponent::E_PHASE_FINISHING)
             << c.m_fLow;
@@ -85,7 +84,7 @@ TEST_F(NonDeadAITest, TheRollRisesAtOrBelowTheProbabilityAndFinishesAbove) {
     Skeleton(300.0f);
     const uint32_t uSeed = 7;
     m_pAI->m_fRebornProbability = NextDraw(uSeed);
-    Die(true);
+    Die(true, uSeed);
     EXPECT_EQ(m_pAI->GetRebornPhase(), CNonDeadAIComponent::E_PHASE_RISING);
 }
 

@@ -4,6 +4,7 @@
 // CHASE and only the static skeleton has a "MELEE" for its step).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -185,15 +186,16 @@ TEST_F(SkeletonDefinitionTest, TheArmouredSkeletonWalksWithItsOwnActionsAndCount
 
 TEST_F(SkeletonDefinitionTest, TheArmouredSkeletonPrefersTheChopAtMediumAndOnlyChopsAtShortRange) {
     CEnemyDefinition& d = *Register("CEnemyDef_ArmouredSkeleton", "ArmouredDef");
+    // In no team line the skeleton's distance counts 0: short range, or medium without a short limit.
+    CAIComponent* pAI = Enemy("Armoured01", 250.0f, "ArmouredDef");
     struct SCase {
-        float m_fX;
+        bool m_bShortLimit;
         bool m_bAbuse;
         const char* m_pWeights;  // chop, bone breaker, charge
     };
-    for (const SCase& c : {SCase{550.0f, false, "0.50,0.25,0.25"}, SCase{250.0f, false, "1.00,0.00,0.00"},
-                           SCase{250.0f, true, "0.00,0.25,0.75"}}) {
-        CAIComponent* pAI = Enemy("Armoured01", c.m_fX, "ArmouredDef");
-        CTeamManager::GetInstance()->Update(0.0f);
+    for (const SCase& c : {SCase{false, false, "0.50,0.25,0.25"}, SCase{true, false, "1.00,0.00,0.00"},
+                           SCase{true, true, "0.00,0.25,0.75"}}) {
+        d.m_fShortDistance = c.m_bShortLimit ? 400.0f : -1.0f;
         SAttackQuery query(&pAI->GetAttackHistory(), pAI->GetOwner());
         query.m_bAbuse = c.m_bAbuse;
         std::string sWeights;
@@ -202,10 +204,9 @@ TEST_F(SkeletonDefinitionTest, TheArmouredSkeletonPrefersTheChopAtMediumAndOnlyC
             std::snprintf(acWeight, sizeof(acWeight), "%.2f", double(pAttack->m_Presets[0]->GetWeight(query)));
             sWeights += (sWeights.empty() ? "" : ",") + std::string(acWeight);
         }
-        EXPECT_EQ(sWeights, c.m_pWeights) << c.m_fX << " abuse " << c.m_bAbuse;
-        pAI->GetOwner()->Destroy();
-        CTeamManager::GetInstance()->RemoveMember(pAI->GetOwner());
+        EXPECT_EQ(sWeights, c.m_pWeights) << "short limit " << c.m_bShortLimit << " abuse " << c.m_bAbuse;
     }
+    d.m_fShortDistance = 400.0f;
 }
 
 TEST_F(SkeletonDefinitionTest, TheStandingHunchbackAndHarpyHaveNoMeleeStep) {

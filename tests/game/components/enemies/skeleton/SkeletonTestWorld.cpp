@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "base/global/GameTime.h"
+#include "base/math/Random.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/AiStartup.h"
 #include "game/components/enemies/skeleton/NonDeadAIComponent.h"
@@ -132,13 +133,14 @@ CNonDeadAIComponent* SkeletonWorld::Skeleton(float fX, const char* szDefinition,
     return pAI;
 }
 
-void SkeletonWorld::Die(bool bAllowReborn) {
+void SkeletonWorld::Die(bool bAllowReborn, int64_t iSeed) {
     m_pLife->Kill(true, true);
     CProps prepare;
     prepare.SetString(CRntString("Anim"), "idle");
     m_pAI->OnCallback(CNonDeadAIComponent::kEventPrepareRemains, prepare);
     CProps fall;
     fall.SetBool(CRntString("Allow Reborn"), bAllowReborn);
+    if (iSeed >= 0) base::math::SRand(static_cast<uint32_t>(iSeed));
     m_pAI->OnCallback(CNonDeadAIComponent::kEventFall, fall);
 }
 

@@ -9,6 +9,7 @@
 // "grabdestroy"), with an animation, a model updater and effects.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "tests/game/components/ai/AiTestWorld.h"
@@ -27,8 +28,9 @@ protected:
 
     // The skeleton at x on the registered definition, its remains class named unless bNoRemains.
     CNonDeadAIComponent* Skeleton(float fX, const char* szDefinition = "SkelDef", bool bNoRemains = false);
-    // The death's two events: 176 with "Anim" "idle", then 177 with the "Allow Reborn" flag.
-    void Die(bool bAllowReborn);
+    // The kill and the death's two events: 176 with "Anim" "idle", then 177 with the "Allow
+    // Reborn" flag; a seed of 0 or more seeds the generator right before 177.
+    void Die(bool bAllowReborn, int64_t iSeed = -1);
     // Advances the game time by the seconds and updates the skeleton's AI.
     void Advance(float fSeconds);
     // The remains' current action ("" without remains or action).
