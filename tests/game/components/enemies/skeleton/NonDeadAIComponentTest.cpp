@@ -21,6 +21,8 @@
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/SScriptCallArgs.h"
+#include "game/core/types/Props.h"
+#include "game/flow/GameManager.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/game/components/enemies/skeleton/SkeletonTestWorld.h"
 
@@ -145,9 +147,22 @@ TEST_F(NonDeadAITest, ASecondDeathAfterOneRiseAndAStaticSkeletonAreFinished) {
 
 TEST_F(NonDeadAITest, TheFinishComesOneSecondAfterTheFallWithOrWithoutRemains) {
     for (bool bRemains : {true, false}) {
-        Skeleton(300.0f, "SkelDef", !bRemains);
+        Skeleton(300.0f);
         m_pAI->m_fRebornProbability = 0.0f;
-        Die(true);
+        if (bRemains) {
+            Die(true);
+        } else {
+            // The remains go between the two events.
+            m_pLife->Kill(true, true);
+            CProps prepare;
+            m_pAI->OnCallback(CNonDeadAIComponent::kEventPrepareRemains, prepare);
+            m_pAI->GetDeadEntity()->Destroy();
+            m_pManager->DestroyPendingEntities();
+            ASSERT_EQ(m_pAI->GetDeadEntity(), nullptr);
+            CProps fall;
+            fall.SetBool(CRntString("Allow Reborn"), true);
+            m_pAI->OnCallback(CNonDeadAIComponent::kEventFall, fall);
+        }
         ASSERT_EQ(m_pAI->GetRebornPhase(), CNonDeadAIComponent::E_PHASE_FINISHING) << bRemains;
         // Everything but the AI is off.
         EXPECT_TRUE(m_pAI->IsEnabled());
@@ -264,7 +279,9 @@ TEST_F(NonDeadAITest, MethodsAnswerByNameAndLetters) {
           SCase{"OnGrabDeadEnd", "", true}, SCase{"OnDeadLoop", "", true}, SCase{"SetDeadEntityVisible", "b", true},
           SCase{"SetDeadEntityVisible", "s", false}, SCase{"NoSuchMethod", "", false}}) {
         EXPECT_EQ(Call(c.m_pName, c.m_pLetters), c.m_bAnswer) << c.m_pName << " " << c.m_pLetters;
-        if (c.m_bAnswer) EXPECT_TRUE(Call(c.m_pName, nullptr)) << c.m_pName;
+        if (c.m_bAnswer) {
+            EXPECT_TRUE(Call(c.m_pName, nullptr)) << c.m_pName;
+        }
     }
 }
 
