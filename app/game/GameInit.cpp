@@ -54,6 +54,8 @@
 #include "game/components/enemies/necromancer/NecromancerStartup.h"
 #include "game/components/enemies/ossivar/OssivarStartup.h"
 #include "game/components/enemies/quillane/QuillaneStartup.h"
+#include "game/components/enemies/skeleton/SkeletonStartup.h"
+#include "game/components/enemies/stationary/StationaryStartup.h"
 #include "game/components/enemies/tramparm/TrampArmStartup.h"
 #include "game/components/enemies/wagonhunchback/WagonHunchbackStartup.h"
 #include "game/components/life/LifeStartup.h"
@@ -653,6 +655,8 @@ void InitGame() {
     LinkOssivarClasses();
     StartTargets();
     LinkQuillaneClasses();
+    LinkSkeletonClasses();
+    LinkStationaryClasses();
     LinkTrampArmClasses();
     LinkWagonHunchbackClasses();
     // The quick-time events' slow motion goes to the game manager.

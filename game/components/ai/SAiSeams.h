@@ -9,7 +9,6 @@
 #include "base/math/Matrix4x4.h"
 #include "base/math/Vector3D.h"
 
-class CComponent;
 class CEntity;
 class CTypedObject;
 class CAttackDefinition;
@@ -36,9 +35,6 @@ struct SAiSeams {
     // (the player: its loop action becomes the default loop for 5 s), then
     // CAnimationComponent::StartHandBackAction with the action and the time. Empty: nothing.
     void (*StartHandBackAction)(CEntity* pEntity, const base::global::CRntString& sAction, float fTime) = nullptr;
-    // Non-dead AI component: a groundbreaker hit on the dead entity; true when it destroyed
-    // the remains. Empty: false.
-    bool (*DestroyRemains)(CComponent* pAI, CEntity* pAttacker) = nullptr;
     // The high vampire's swept path test from the entity's position to the point. Empty: true (clear).
     bool (*IsSweptPathClear)(CEntity* pEntity, const base::math::CVector3D& vTo, float fRadius) = nullptr;
 };

@@ -166,6 +166,8 @@ public:
     bool m_bIgnoreCrazyConditions = false;
     bool m_bCanDropPX = true;
     base::global::CRntString m_sDropEnergyBone;
+    // The armour flag: data sets it; a boss rush takes it off an undead (no other code reads it).
+    bool m_bArmour = false;
 
 protected:
     // The grab component of the owner runs a grab.

@@ -6,7 +6,6 @@
 #include "base/log/Assert.h"
 #include "base/math/Random.h"
 #include "engine/items/effects/RagdollEffect.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/presets/EnemyPreset.h"
@@ -16,6 +15,7 @@
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
+#include "game/components/enemies/skeleton/NonDeadAIComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -127,8 +127,9 @@ int32_t CEnemyLifeComponent::ReceiveHit(SDamageInfo& info) {
     }
     CComponent* pAI = GetAI();
     if (m_iLifeState == E_LIFE_DEAD) {
-        const bool bDestroyed = info.m_bGroundbreaker && pAI != nullptr && g_AiSeams.DestroyRemains != nullptr &&
-                                g_AiSeams.DestroyRemains(pAI, info.m_pAttacker);
+        // Only an undead's remains take a hit that strikes the fallen.
+        CNonDeadAIComponent* pNonDead = CNonDeadAIComponent::From(pAI);
+        const bool bDestroyed = info.m_bGroundbreaker && pNonDead != nullptr && pNonDead->DestroyRemains();
         return bDestroyed ? E_HIT_TAKEN : E_HIT_REFUSED;
     }
 

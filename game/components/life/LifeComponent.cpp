@@ -16,6 +16,7 @@
 #include "game/components/ai/spawn/SpawnPointComponent.h"
 #include "game/components/ai/states/AIState.h"
 #include "game/components/combat/magic/MagicComponent.h"
+#include "game/components/enemies/skeleton/NonDeadAIComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/script/ScriptComponent.h"
@@ -337,8 +338,8 @@ void CLifeComponent::OnAlive(int32_t /*iPreviousState*/) {}
 
 void CLifeComponent::OnDeath(int32_t /*iPreviousState*/, SDamageInfo* pInfo) {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    // An AI reports its death at once (a non-dead AI reports its own).
-    NotifySpawnGroupOfDeath();
+    // An AI reports its death at once; an undead's reports its own, once it is sure not to rise.
+    if (CNonDeadAIComponent::From(GetAI()) == nullptr) NotifySpawnGroupOfDeath();
     // An entity without a script raises no death event.
     if (CScriptComponent* pScript = GetScript()) {
         pScript->CallNamespaceFunction("OnDead", "ss", m_pOwner->GetName().CStr(),

@@ -4,6 +4,7 @@
 #include "game/components/ai/spawn/SpawnGroupComponent.h"
 #include "game/components/ai/spawn/SpawnPointComponent.h"
 #include "game/components/combat/attack/FactionComponent.h"
+#include "game/components/enemies/skeleton/NonDeadAIComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/items/PickableRewards.h"
@@ -102,10 +103,12 @@ void CSpawnGroupComponent::DeleteSpawnedEntities() {
             const SContext& c = *static_cast<SContext*>(p);
             CSpawnGroupComponent& group = *c.m_pGroup;
             const CLifeComponent* pLife = CLifeComponent::Of(&entity);
-            // The dead stay counted (the non-dead AI that rises again is not built); an adopted
-            // entity was never counted.
-            const bool bGiveBack =
-                group.m_iNumGenerated >= 1 && pLife != nullptr && !pLife->IsDead() && !group.IsAdopted(&entity);
+            // The dead stay counted unless they may still rise again; an adopted entity was
+            // never counted.
+            const CNonDeadAIComponent* pUndead = CNonDeadAIComponent::Of(&entity);
+            const bool bMayRise = pUndead != nullptr && pUndead->CanRiseAgain();
+            const bool bGiveBack = group.m_iNumGenerated >= 1 && pLife != nullptr && (!pLife->IsDead() || bMayRise) &&
+                                   !group.IsAdopted(&entity);
             if (bGiveBack) {
                 CSpawnPointComponent* pPoint =
                     CSpawnPointComponent::Of(CGameManager::Get().FindEntity(entity.GetSpawnPointId()));

@@ -5,6 +5,7 @@
 
 #include "game/components/ai/spawn/SpawnGroupComponent.h"
 #include "game/components/ai/spawn/SpawnPointComponent.h"
+#include "game/components/enemies/skeleton/NonDeadAIComponent.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/flow/GameManager.h"
 #include "game/world/teams/TeamManager.h"
@@ -206,6 +207,27 @@ TEST_F(SpawnGroup, DeletingLiveEntitiesGivesTheirCountsBack) {
     pGroup->Enable(again);
     EXPECT_EQ(again.GetCount(), 2);
     EXPECT_FALSE(again.Contains(CRntString("sp1_zombie")));
+}
+
+TEST_F(SpawnGroup, DeletingADeadUndeadThatMayStillRiseGivesItsCountBack) {
+    CSpawnGroupComponent* pGroup = Group("Group01", GroupSource(false, 0, 0, 0.0f));
+    Points("Group01", 2, 1);
+    CSpawnGroupComponent::TNameList names;
+    pGroup->Enable(names);
+    ASSERT_EQ(names.GetCount(), 2);
+    for (const CRntString& sName : names) {
+        CEntity* pEntity = m_pManager->FindEntity(sName);
+        Alive(pEntity)->ForceState(CLifeComponent::E_LIFE_DEAD);
+        Add<CNonDeadAIComponent>(pEntity, "AI");
+    }
+    // The first lies waiting to rise; the second has used its rebirths up.
+    CNonDeadAIComponent::Of(m_pManager->FindEntity(CRntString("sp2_zombie")))->m_iMaxNumReborns = 0;
+    pGroup->DeleteSpawnedEntities();
+    EXPECT_EQ(pGroup->GetNumGenerated(), 1);
+    EXPECT_EQ(pGroup->GetAlive(), 1);
+    Flush();
+    EXPECT_EQ(CSpawnPointComponent::Of(m_pManager->FindEntity(CRntString("sp1")))->GetNumGenerated(), 0);
+    EXPECT_EQ(CSpawnPointComponent::Of(m_pManager->FindEntity(CRntString("sp2")))->GetNumGenerated(), 1);
 }
 
 TEST_F(SpawnGroup, AdoptedDeathsAndDeathsAfterAResetKeepAliveSound) {

@@ -1,0 +1,51 @@
+// CEnemyDef_StaticHarpy: the standing harpy's defaults and tables.
+#include "game/components/enemies/stationary/EnemyDef_StaticHarpy.h"
+
+#include "base/mem/Memory.h"
+#include "game/components/ai/attacks/AttackDefinition.h"
+#include "game/components/ai/attacks/presets/AttackPreset_Default.h"
+#include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/enemies/skeleton/SkeletonTables.h"
+
+DEFINE_TYPE(CEnemyDef_StaticHarpy) {}
+
+void CEnemyDef_StaticHarpy::ApplyDefaults() {
+    CEnemyDefinition::ApplyDefaults();
+    m_sChaseStateClass = "CAIStandState";
+    m_bCanAttackByAir = true;
+}
+
+void CEnemyDef_StaticHarpy::BuildPresets() {
+    CEnemyPreset* pPreset = CreateEnemyPreset(CEnemyPreset::GetStaticType());
+    if (pPreset == nullptr) return;  // no memory
+    if (!AddPreset(pPreset)) base::mem::Delete(pPreset);
+}
+
+void CEnemyDef_StaticHarpy::BuildAttackTable() {
+    m_fShortDistance = kShortDistance;
+    m_fLongDistance = kLongDistance;
+    CAttackDefinition* pAttack = CreateAttackDefinition(CAttackDefinition::GetStaticType());
+    if (pAttack == nullptr) return;  // no memory
+    if (!AddAttack(pAttack)) {
+        base::mem::Delete(pAttack);
+        return;
+    }
+    pAttack->m_sName = "SHOOT";
+    pAttack->m_sAnimation = "attackshoot";
+    pAttack->m_iKind = CAttackDefinition::kKindAir;
+    pAttack->m_iRangeClass = 0;
+    pAttack->m_bCheckCanDodge = true;
+    pAttack->m_bAboveNavPoint = false;
+    pAttack->m_bBelowNavPoint = false;
+    auto* pPreset = static_cast<CAttackPreset_Default*>(CreateAttackPreset(CAttackPreset_Default::GetStaticType()));
+    if (pPreset == nullptr) return;
+    pPreset->m_fMinDistance = -1.0f;
+    pPreset->m_fMaxDistance = -1.0f;
+    pPreset->m_iMaxPosition = 1;
+    pPreset->m_fMinNextAttackTime = skeleton_tables::kMinNextAttackTime;
+    pPreset->m_fMaxNextAttackTime = skeleton_tables::kMaxNextAttackTime;
+    pPreset->m_fAbuseTime = skeleton_tables::kAbuseTime;
+    pPreset->m_fShortDistanceProb = pPreset->m_fMediumDistanceProb = pPreset->m_fLongDistanceProb = 1.0f;
+    pPreset->m_fAbuseShortDistanceProb = pPreset->m_fAbuseMediumDistanceProb = pPreset->m_fAbuseLongDistanceProb = 1.0f;
+    if (!pAttack->AddPreset(pPreset)) base::mem::Delete(pPreset);
+}
