@@ -8,6 +8,7 @@
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CombatCameraCtrl.h"
 #include "game/components/enemies/necromancer/NecromancerSealRingComponent.h"
+#include "game/components/enemies/skeleton/NonDeadAIComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/script/ScriptComponent.h"
@@ -41,8 +42,11 @@ CCombatCameraCtrl* CombatCamera(CGameManager& manager) {
     return static_cast<CCombatCameraCtrl*>(pCamera->GetCtrlOfClass(CRntString("COMBAT"), "CCombatCameraCtrl"));
 }
 
-// An invoked creature counts while its life is enabled and not dead.
+// An invoked creature counts while its undead AI is enabled and may rise again, else while its
+// life is enabled and not dead.
 bool CountsAsAlive(const CEntity& creature) {
+    const CNonDeadAIComponent* pUndead = CNonDeadAIComponent::Of(&creature);
+    if (pUndead != nullptr && pUndead->IsEnabled() && pUndead->CanRiseAgain()) return true;
     const CLifeComponent* pLife = CLifeComponent::Of(&creature);
     return pLife != nullptr && pLife->IsEnabled() && pLife->GetLifeState() != CLifeComponent::E_LIFE_DEAD;
 }

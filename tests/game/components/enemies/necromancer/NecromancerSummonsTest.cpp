@@ -10,6 +10,7 @@
 #include "base/file/RntFile.h"
 #include "game/components/ai/spawn/SpawnPointComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/enemies/skeleton/NonDeadAIComponent.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/components/objects/weapons/WeaponsStartup.h"
 #include "game/components/script/ScriptMethodResults.h"
@@ -94,6 +95,20 @@ TEST_F(NecromancerSummonsTest, TwoLiveCreaturesStopTheInvocationButTheNamesAreSt
     EXPECT_EQ(m_pAI->m_InvokedEntities.GetCount(), 2);
     EXPECT_EQ(m_pAI->m_iInvokedCount, 0);
     for (const char* szKey : {"spawn01", "spawn02", "spawn03", "spawn04"}) EXPECT_EQ(Asked(szKey), "") << szKey;
+}
+
+TEST_F(NecromancerSummonsTest, AFallenUndeadCountsWhileItMayRiseAgain) {
+    Boss(-500.0f);
+    CEntity* pUndead = Invoked(100.0f);
+    static_cast<CTestLife*>(pUndead->GetComponentByName("LIFE"))->ForceState(CLifeComponent::E_LIFE_DEAD);
+    CEntity* pFallen = Invoked(200.0f);
+    static_cast<CTestLife*>(pFallen->GetComponentByName("LIFE"))->ForceState(CLifeComponent::E_LIFE_DEAD);
+    // One rebirth left of one: the fallen undead still counts; a plain fallen creature does not.
+    auto* pRebirth = AiWorld::Add<CNonDeadAIComponent>(pUndead, "AI");
+    ASSERT_TRUE(pRebirth->CanRiseAgain());
+    EXPECT_EQ(m_pAI->CountAliveInvoked(), 1);
+    pRebirth->SetEnabled(false);
+    EXPECT_EQ(m_pAI->CountAliveInvoked(), 0);
 }
 
 TEST_F(NecromancerSummonsTest, ACreatureTakesTheFirstFreeSpotBesideTheTargetOrGoesBackUncounted) {
