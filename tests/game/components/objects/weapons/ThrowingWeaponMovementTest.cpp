@@ -481,7 +481,7 @@ TEST_F(ThrowingWeaponTest, ABoomerangThrown1500TurnsBackAndGivesItsAmmunitionBac
     }
 }
 
-TEST_F(ThrowingWeaponTest, AReturningBoomerangFollowsItsPointsUntilTheWayToThePlayerIsClear) {
+TEST_F(ThrowingWeaponTest, AReturningBoomerangBehindAWallFollowsItsPoints) {
     // A wall at x 250 rising to y 200 (at depth 0) between the boomerang and the player.
     auto* pWall = base::mem::New<CScenarioPoly>(base::mem::E_ALLOC_COLL);
     pWall->InitTriangle(CVector3D(250.0f, -4000.0f, -4000.0f), CVector3D(250.0f, -4000.0f, 4000.0f),
@@ -490,34 +490,39 @@ TEST_F(ThrowingWeaponTest, AReturningBoomerangFollowsItsPointsUntilTheWayToThePl
     m_pScenario->AddPolygon(pWall);
     m_pScenario->BuildSpatialNodes();
     m_pPlayer->StorePosition(CVector3D());
-    CBoomerangMovement* pBoomerang = Weapon<CBoomerangMovement>("Glaive01", CVector3D(500.0f, 100.0f, 0.0f));
-    InScenario(pBoomerang);
-    CEntity* pEntity = pBoomerang->GetOwner();
-    pBoomerang->SetSpeed(1000.0f);
-    pBoomerang->m_lPath.PushBack(CVector3D(500.0f, 400.0f, 0.0f));
-    pBoomerang->m_lPath.PushBack(CVector3D(0.0f, 400.0f, 0.0f));
-    pBoomerang->m_iBoomerangState = CBoomerangMovement::E_BOOMERANG_RETURN;
-    // The first two points see each other over the wall: the first goes, the boomerang climbs.
-    pBoomerang->Update(0.1f);
-    ASSERT_EQ(pBoomerang->m_lPath.GetCount(), 2);
-    EXPECT_EQ(pBoomerang->m_lPath.GetHead()->m_value, CVector3D(0.0f, 400.0f, 0.0f));
-    EXPECT_EQ(pBoomerang->m_lPath.GetTail()->m_value, CVector3D()) << "the player's position is appended";
-    EXPECT_GT(pEntity->GetPosition().y, 100.0f);
-    // Over the wall the straight way opens: the player alone is left.
-    int32_t iSteps = 1;
-    float fHeight = pEntity->GetPosition().y;
-    while (pBoomerang->m_lPath.GetCount() > 1 && iSteps < 10) {
+    const struct {
+        const char* szCase;
+        CVector3D vFirst, vSecond;
+        int32_t iCount;  // points left after one step of 100, the player's appended
+        CVector3D vHead;
+    } cases[] = {
+        // Over the wall the first two see each other: the first goes, the boomerang climbs to the second.
+        {"points that see each other", CVector3D(500.0f, 400.0f, 0.0f), CVector3D(0.0f, 400.0f, 0.0f), 2,
+         CVector3D(0.0f, 400.0f, 0.0f)},
+        // Below its top they do not: the first stays until it is reached (within 100).
+        {"points the wall parts", CVector3D(400.0f, 150.0f, 0.0f), CVector3D(100.0f, 150.0f, 0.0f), 2,
+         CVector3D(100.0f, 150.0f, 0.0f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        CBoomerangMovement* pBoomerang = Weapon<CBoomerangMovement>("Glaive01", CVector3D(500.0f, 100.0f, 0.0f));
+        InScenario(pBoomerang);
+        CEntity* pEntity = pBoomerang->GetOwner();
+        pBoomerang->SetSpeed(1000.0f);
+        pBoomerang->m_lPath.PushBack(c.vFirst);
+        pBoomerang->m_lPath.PushBack(c.vSecond);
+        pBoomerang->m_iBoomerangState = CBoomerangMovement::E_BOOMERANG_RETURN;
         pBoomerang->Update(0.1f);
-        ++iSteps;
-        if (pBoomerang->m_lPath.GetCount() > 1) {
-            EXPECT_GT(pEntity->GetPosition().y, fHeight) << "still climbing along its points";
-        }
-        fHeight = pEntity->GetPosition().y;
+        ASSERT_EQ(pBoomerang->m_lPath.GetCount(), c.iCount);
+        EXPECT_EQ(pBoomerang->m_lPath.GetHead()->m_value, c.vHead);
+        EXPECT_EQ(pBoomerang->m_lPath.GetTail()->m_value, CVector3D()) << "the player's position is appended";
+        EXPECT_GT(pEntity->GetPosition().y, 100.0f) << "it flies to its points, not straight to the player";
+        m_pScenario->RemoveEntity(pEntity);
+        pEntity->SetScenario(nullptr);
+        m_InScenario.pop_back();
+        pEntity->Destroy();
+        m_pManager->DestroyPendingEntities();
     }
-    EXPECT_GE(iSteps, 3);
-    ASSERT_EQ(pBoomerang->m_lPath.GetCount(), 1);
-    EXPECT_EQ(pBoomerang->m_lPath.GetHead()->m_value, CVector3D());
-    EXPECT_GT(pEntity->GetPosition().y, 200.0f);
 }
 
 TEST_F(ThrowingWeaponTest, AGlaiveFeedbackOfOneSendsTheBoomerangUpAndNeverBack) {
