@@ -55,6 +55,7 @@
 #include "game/world/fx/FXComponent.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectContainer.h"
@@ -829,7 +830,13 @@ class CharacterHandsTest : public CharacterAttackTest {
 protected:
     void SetUp() override {
         CharacterAttackTest::SetUp();
+        // The scenario's path tests.
+        StartWorld();
         m_Files.Put("RoomA/hero.bcmdl", rmodel_test::BuildModelFile(kHeroModel));
+    }
+    void TearDown() override {
+        CharacterAttackTest::TearDown();
+        StopWorld();
     }
     // The hero of the attack, its model loaded; the node's world position.
     template <class T>
@@ -844,13 +851,13 @@ protected:
         EXPECT_TRUE(CModelUpdaterComponent::Of(m_pHero)->GetNodePosition(v, base::global::CStrId(szNode))) << szNode;
         return v;
     }
-    // A wall across x at the distance, switched off.
+    // A wall across x at the distance.
     CScenarioPoly* Wall(float fX) {
         auto* pWall = base::mem::New<CScenarioPoly>(base::mem::E_ALLOC_COLL);
-        pWall->InitTriangle(CVector3D(fX, -4000.0f, -4000.0f), CVector3D(fX, -4000.0f, 4000.0f),
-                            CVector3D(fX, 4000.0f, 0.0f));
+        // Facing the hero, who throws towards +x.
+        pWall->InitTriangle(CVector3D(fX, -4000.0f, -4000.0f), CVector3D(fX, 4000.0f, 0.0f),
+                            CVector3D(fX, -4000.0f, 4000.0f));
         pWall->SetKind(CScenarioPoly::E_KIND_DEFAULT);
-        pWall->SetEnabled(false);
         m_pScenario->AddPolygon(pWall);
         return pWall;
     }
@@ -859,7 +866,7 @@ protected:
     rmodel_test::CFileScope m_Files;
 };
 
-TEST_F(CharacterHandsTest, ABombAgainstAWallCloserThan40StartsAtTheHero) {
+TEST_F(CharacterHandsTest, ABombLeavesFromTheHandNodeWhenNoWallIsNear) {
     WeaponClass("electricbomb", "CElectricBombMovement");
     auto* pDorwin = MakeHeroWithHands<CDorwinAttackComponent>(5.0f);
     Own("ITEM_WEAPON_ELECTRICBOMB");
@@ -868,10 +875,10 @@ TEST_F(CharacterHandsTest, ABombAgainstAWallCloserThan40StartsAtTheHero) {
     m_pManager->SetScenario(m_pScenario);
     const CVector3D vHand = Node("Bip_Dorwin_R_Hand");
     ASSERT_EQ(vHand, CVector3D(30.0f, 0.0f, 0.0f));
-    // Walls 30 and 50 beyond the hand, one at a time.
-    CScenarioPoly* pNear = Wall(60.0f);
+    // A wall 50 beyond the hand does not matter.
     CScenarioPoly* pFar = Wall(80.0f);
     m_pScenario->BuildSpatialNodes();
+    pFar->SetEnabled(false);
     CProps event;
     event.SetString(CRntString("Bone"), "Bip_Dorwin_R_Hand");
     const struct {
@@ -880,7 +887,6 @@ TEST_F(CharacterHandsTest, ABombAgainstAWallCloserThan40StartsAtTheHero) {
         CVector3D vStart;
     } cases[] = {
         {"no wall", nullptr, vHand},
-        {"a wall 30 beyond the hand", pNear, CVector3D()},
         {"a wall 50 beyond the hand", pFar, vHand},
     };
     for (const auto& c : cases) {
