@@ -326,6 +326,11 @@ public:
     void SetDimensions(const base::math::CVector3D& vDimensions);
     // Sets the radius and the class's radius; nothing else is told.
     void SetRadius(float fRadius) { m_fRadius = m_fBaseRadius = fRadius; }
+    // Sets the height and the class's height; nothing else is told.
+    void SetHeight(float fHeight) { m_fHeight = m_fBaseHeight = fHeight; }
+    // The entity's flag bits (a thrown axe sets 8).
+    uint32_t GetFlagBits() const { return m_uFlagBits; }
+    void SetFlagBits(uint32_t uBits) { m_uFlagBits = uBits; }
     // Places the entity and its movement, interpolation, model, animation pose and
     // scenario collision; with bSnap the movement's floor search below p decides the
     // height. Placing the player redistributes the attackers and tells its magic.
@@ -462,6 +467,7 @@ protected:
     base::global::CRntList<stPosSound_Node> m_PositionalSounds;
     float m_fDestroyCountdown = -1.0f;
     uint8_t m_bPositionChanged = 1;
+    uint32_t m_uFlagBits = 0;
     base::math::CVector3D m_vCachedVisualPosition;
     uint8_t m_bQuietStart = 0;
     uint8_t m_bTimeFreezeFallback = 1;

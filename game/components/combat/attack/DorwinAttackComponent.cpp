@@ -71,8 +71,8 @@ constexpr float kRecycledBombActiveTime = 0.35f;
 // Mass and life time of a thrown bomb.
 constexpr float kBombMass = 50.0f;
 constexpr float kBombLifeTime = 7.0f;
-// The size of a thrown bomb.
-constexpr float kBombRadius = 20.0f;
+// The radius and height of a thrown bomb.
+constexpr float kBombSize = 20.0f;
 
 bool IsWeapon(int32_t iIndex) { return iIndex >= 0 && iIndex < CDorwinAttackComponent::E_WEAPON_COUNT; }
 
@@ -320,7 +320,8 @@ void CDorwinAttackComponent::ThrowBomb(CProps& params) {
     if (CScenario* pScenario = m_pOwner->GetScenario()) pScenario->AddEntity(pBomb);
     pBomb->SetPosition(false, vStart);
     pBomb->SetDirection(kThrowAngles);
-    pBomb->SetRadius(kBombRadius);
+    pBomb->SetRadius(kBombSize);
+    pBomb->SetHeight(kBombSize);
 
     const bool bAir = secondary_weapons::IsAirThrow(*m_pOwner, GetMovement());
     const float fSpeed = bAir ? m_fElectricBombAirInitialSpeed : m_fElectricBombInitialSpeed;

@@ -19,6 +19,7 @@
 #include "game/components/combat/attack/FactionRegistry.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
@@ -89,6 +90,8 @@ void CAxeMovement::Reset() {
     m_bCharged = false;
     m_fStickTime = kStickTime;
     m_bHitEntities = true;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    m_pOwner->SetFlagBits(m_pOwner->GetFlagBits() | kAxeFlagBit);
 }
 
 void CAxeMovement::Update(float fStep) {
@@ -390,6 +393,12 @@ void CAxeMovement::OnEntityImpact(CLifeComponent* pLife, CVector3D& vOutPoint, C
         m_sNodeName = CRntString("DC_Grabber");
         m_iAxeState = E_AXE_GRABBED;
         m_pStuckEntity.Assign(pTarget->GetWeakRefTarget());
+        // The axe eases into the grabber's hand; an axe without interpolation jumps there.
+        if (CInterpolationComponent* pInterpolation =
+                CInterpolationComponent::From(entity.GetCachedComponent(E_CACHED_INTERPOLATION))) {
+            pInterpolation->SetPositionMode(CInterpolationComponent::E_TYPE_EASE, kGrabEaseTime, kGrabPositionRate);
+            pInterpolation->SetRotationMode(CInterpolationComponent::E_TYPE_EASE, kGrabEaseTime, kGrabRotationRate);
+        }
         CallLuaFunction("Axe.OnAttached", "s", entity.GetName().CStr());
         return;
     }

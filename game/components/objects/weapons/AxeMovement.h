@@ -33,6 +33,12 @@ public:
     static constexpr float kArcRangeSquared = 1000000.0f;
     // Speed of an axe that leaves the end of its arc.
     static constexpr float kArcExitSpeed = 800.0f;
+    // The bit a reset axe sets in its entity's flag bits.
+    static constexpr uint32_t kAxeFlagBit = 8;
+    // The ease into a grabber's hand: seconds, and the position and rotation rates.
+    static constexpr float kGrabEaseTime = 2.0f;
+    static constexpr float kGrabPositionRate = 0.25f;
+    static constexpr float kGrabRotationRate = 0.1f;
 
     // The component as an axe movement, or null (null included).
     static CAxeMovement* From(CComponent* pComponent) {
@@ -42,7 +48,8 @@ public:
     CAxeMovement();
     ~CAxeMovement() override;
 
-    // The base reset, then held, no node, no arc, no stuck entity, stick time 1 s, entity hits on.
+    // The base reset, then held, no node, no arc, no stuck entity, stick time 1 s, entity hits on,
+    // and the axe's bit in the entity's flag bits.
     void Reset() override;
     // By state: the attached step, the arc step or the flight step.
     void Update(float fStep) override;

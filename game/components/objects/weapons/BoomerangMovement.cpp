@@ -24,6 +24,7 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
+#include "game/world/fx/FXComponent.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -72,12 +73,38 @@ void CBoomerangMovement::ApplyBoomerangDefaults() {
     m_fSpinAngle = 0.0f;
     m_mBaseOrientation.SetRotationXYZ(0.0f, 0.0f, 0.78f);
     m_fLifeTime = 0.0f;
+    m_bTrailOn = false;
+    m_bConcentrateOn = false;
     m_iBoomerangState = E_BOOMERANG_OUT;
     m_lPath.Clear();
     m_lPlayerTrail.Clear();
 }
 
-bool CBoomerangMovement::BindSiblings() { return CThrowingWeaponMovement::BindSiblings(); }
+bool CBoomerangMovement::BindSiblings() {
+    const bool bBound = CThrowingWeaponMovement::BindSiblings();
+    CComponent* pEffects = m_pOwner->GetCachedComponent(E_CACHED_EFFECTS);
+    m_OwnEffects.Assign(pEffects != nullptr ? pEffects->GetWeakRefTarget() : nullptr);
+    return bBound;
+}
+
+void CBoomerangMovement::SetEffectOn(const char* szEffect, bool bOn) {
+    CTypedObject* pEffects = m_OwnEffects.Get();
+    // A boomerang class without effects shows none.
+    if (!CTypedObject::IsA(pEffects, CFXComponent::GetStaticType())) return;
+    static_cast<CFXComponent*>(pEffects)->SetEmittingByName(szEffect, bOn);
+}
+
+void CBoomerangMovement::UpdateEffects() {
+    const bool bTrail = m_iBoomerangState == E_BOOMERANG_OUT || m_iBoomerangState == E_BOOMERANG_RETURN;
+    if (bTrail != m_bTrailOn) {
+        m_bTrailOn = bTrail;
+        SetEffectOn(kTrailEffect, bTrail);
+    }
+    if (m_bCharged && !m_bConcentrateOn) {
+        m_bConcentrateOn = true;
+        SetEffectOn(kConcentrateEffect, true);
+    }
+}
 
 void CBoomerangMovement::Reset() {
     CThrowingWeaponMovement::Reset();
@@ -115,9 +142,9 @@ void CBoomerangMovement::Update(float fStep) {
             }
             if (ReturnStep(fScaled, *pPlayer)) return;
             break;
-        case E_BOOMERANG_STUCK: StuckStep(fScaled); return;
-        case E_BOOMERANG_HELD: HeldStep(pPlayer); return;
-        default: return;
+        case E_BOOMERANG_STUCK: StuckStep(fScaled); break;
+        case E_BOOMERANG_HELD: HeldStep(pPlayer); break;
+        default: break;
     }
     if (entity.IsFrozen()) return;
     if (m_iBoomerangState == E_BOOMERANG_OUT || m_iBoomerangState == E_BOOMERANG_RETURN) {
@@ -126,6 +153,7 @@ void CBoomerangMovement::Update(float fStep) {
         m.RotateEuler(CVector3D(m_fSpinAngle, 1.57f, 0.0f));
         entity.StoreTransform(entity.GetPosition(), base::math::WrapAngles(m.GetEulerAngles()));
     }
+    UpdateEffects();
 }
 
 void CBoomerangMovement::OutStep(float fScaled, CEntity& player) {
@@ -322,6 +350,8 @@ void CBoomerangMovement::OnEntityImpact(CLifeComponent* pLife, CVector3D& vOutPo
         m_sNodeName = CRntString(szBest);
         m_iBoomerangState = E_BOOMERANG_STUCK;
         m_fStuckTime = kStuckTime;
+        m_bConcentrateOn = true;
+        SetEffectOn(kConcentrateEffect, true);
         Call("Boomerang.OnAttached", entity);
         return;
     }

@@ -37,6 +37,9 @@ public:
     static constexpr float kIgnoreDamageWait = 0.25f;
     // Seconds of a rebound's free flight.
     static constexpr float kReboundLifeTime = 3.0f;
+    // The effects of the FX component: the flight's trail and the glow of a charged or stuck boomerang.
+    static constexpr const char* kTrailEffect = "trail";
+    static constexpr const char* kConcentrateEffect = "concentrate";
 
     // The component as a boomerang movement, or null (null included).
     static CBoomerangMovement* From(CComponent* pComponent) {
@@ -46,6 +49,7 @@ public:
     CBoomerangMovement();
     ~CBoomerangMovement() override;
 
+    // The base's siblings, then the FX component.
     bool BindSiblings() override;
     // The base reset, then the boomerang's defaults.
     void Reset() override;
@@ -78,6 +82,8 @@ public:
     bool m_bCharged = false;
     float m_fSpinAngle = 0.0f;
     base::math::CMatrix4x4 m_mBaseOrientation;
+    bool m_bTrailOn = false;
+    bool m_bConcentrateOn = false;
 
 private:
     void ApplyBoomerangDefaults();
@@ -86,6 +92,11 @@ private:
     bool ReturnStep(float fScaled, CEntity& player);
     void StuckStep(float fScaled);
     void HeldStep(CEntity* pPlayer);
+    // The trail on while flying out or back, off otherwise; the glow once when charged.
+    void UpdateEffects();
+    // Switches the named effect of the FX component (nothing without either).
+    void SetEffectOn(const char* szEffect, bool bOn);
 
     base::global::CWeakPtr<CEntity> m_pHolder;
+    base::global::CWeakPtr<CTypedObject> m_OwnEffects;
 };

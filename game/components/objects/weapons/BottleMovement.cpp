@@ -7,11 +7,14 @@
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "base/math/Matrix4x4.h"
+#include "engine/items/effects/LightEffect.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/enemy/ShockwaveInfo.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
+#include "game/world/fx/FXComponent.h"
+#include "game/world/fx/FXPoolManager.h"
 
 using base::math::CVector3D;
 
@@ -110,5 +113,11 @@ void CBottleMovement::Explode() {
     CEntity* pInstigator = GetInstigator();
     wave.m_Source.Assign(pInstigator != nullptr ? pInstigator->GetWeakRefTarget() : nullptr);
     SpawnShockWave(wave, &entity);
+    const char* szLight =
+        m_bCharged ? "actors/weapons/bottle/lights/charged.bclgt" : "actors/weapons/bottle/lights/normal.bclgt";
+    // A light that cannot be made leaves the fire without its glow.
+    if (engine::items::effect::CLightEffect* pLight = CFXComponent::SpawnUnlinkedLightEffect(
+            vFloor + CVector3D(0.0f, kLightHeight, 0.0f), CVector3D(), szLight, CFXPoolManager::GetInstance()))
+        pLight->SetLife(kLightLife);
     CallLuaFunction("Bottle.OnExplosion", "s", entity.GetName().CStr());
 }

@@ -19,6 +19,9 @@ public:
     static constexpr float kWaterDestroyDelay = 3.0f;
     // Turning rate towards the movement, per second.
     static constexpr float kTurnRate = 5.0f;
+    // The fire's light: its height above the floor and its seconds.
+    static constexpr float kLightHeight = 30.0f;
+    static constexpr float kLightLife = 0.6f;
 
     // The component as a bottle movement, or null (null included).
     static CBottleMovement* From(CComponent* pComponent) {

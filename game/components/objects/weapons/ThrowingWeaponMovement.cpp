@@ -317,8 +317,8 @@ void CThrowingWeaponMovement::Bounce(float fScaled, const CVector3D& vPoint, con
 void CThrowingWeaponMovement::Orient(float fScaled) {
     CEntity& entity = *m_pOwner;
     if (m_bSettleRotation && m_iFloorBounces > m_iMaxFloorBounces / 2) {
-        // The entity offers no height setter: only the radius settles.
         entity.SetRadius(kSettledSize);
+        entity.SetHeight(kSettledSize);
         CVector3D vAngles = entity.GetDirection();
         if (m_bSettleX) vAngles.x = m_vRestAngles.x;
         if (m_bSettleY) vAngles.y = m_vRestAngles.y;

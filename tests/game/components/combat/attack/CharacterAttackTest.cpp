@@ -2,12 +2,15 @@
 // bottle, the second hunter's boomerang and the chain's magic, the vampire
 // player's time freeze, clock screen and disabled attacks, and the game
 // manager's calls of the freeze. The hero and the weapons are built from
-// class sources by the class tool.
+// class sources by the class tool; the hero's hands are nodes of a model that
+// the render tool writes.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,9 @@
 #include "game/components/combat/attack/SecondaryWeaponSupport.h"
 #include "game/components/combat/attack/VarenAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
+#include "game/components/life/captions/SubtitleManager.h"
+#include "game/components/life/captions/Taunt.h"
+#include "game/components/life/captions/TauntComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -46,13 +52,17 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
+#include "game/world/fx/FXComponent.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"
 #include "gui/widgets/Model3D.h"
+#include "tests/engine/render/model/RenderModelFixture.h"
+#include "tests/game/components/objects/weapons/RecordingEffect.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
@@ -122,6 +132,7 @@ protected:
             m_pHero->SetScenario(nullptr);
         }
         CGameManager::SetWorldTimeScale(1.0f);
+        if (CSubtitleManager::GetInstancePtr() != nullptr) CSubtitleManager::DestroyInstance();
         if (m_bMadeGui) {
             GUI::CGUIManager::GetInstance()->Shutdown();
             GUI::CGUIManager::DestroyInstance();
@@ -395,6 +406,48 @@ TEST_F(CharacterAttackTest, ASuperChargedAxeUsesTheHoldAimAndBurns) {
     }
 }
 
+TEST_F(CharacterAttackTest, ASuperChargedAxeStartsItsFireAndAPlainOneDoesNot) {
+    CCharClass* pClass = test_support::LoadClassSource(
+        "class axe\ncomponent MOVEMENT CAxeMovement 0 0\ncomponent FX CFXComponent 0 0\n");
+    ASSERT_NE(pClass, nullptr);
+    ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("axe"), pClass));
+    for (int i = 0; i < 2; ++i)
+        CEntityPoolManager::GetInstance()->AddPooledEntity(CRntString("axe"), CRntString("axe"));
+    auto* pVaren = MakeHero<CVarenAttackComponent>(5.0f);
+    Own("ITEM_WEAPON_AXE");
+    pVaren->StartSecondaryWeapon(CVarenAttackComponent::E_WEAPON_AXE);
+    std::vector<std::unique_ptr<weapons_test::CRecordingEffect>> effects;
+    for (bool bCharged : {false, true}) {
+        SCOPED_TRACE(bCharged);
+        // Every free axe carries a "fire" of its own.
+        auto* pPool = CEntityPoolManager::GetInstance()->FindPool(CRntString("axe"));
+        ASSERT_NE(pPool, nullptr);
+        std::vector<CEntity*> free;
+        for (const auto& entry : *pPool) {
+            if (!entry.m_bFree) continue;
+            free.push_back(entry.m_pEntity);
+            auto* pEffects = static_cast<CFXComponent*>(entry.m_pEntity->GetComponentByName("FX"));
+            ASSERT_NE(pEffects, nullptr);
+            effects.push_back(std::make_unique<weapons_test::CRecordingEffect>(0xFFFF0400u + uint32_t(effects.size())));
+            pEffects->SetNamedEffect("fire", effects.back().get());
+        }
+        pVaren->SetSuperCharged(bCharged);
+        CProps event;
+        pVaren->OnCallback(CVarenAttackComponent::kEventThrowAxe, event);
+        CEntity* pThrown = nullptr;
+        for (const auto& entry : *pPool) {
+            if (!entry.m_bFree && std::find(free.begin(), free.end(), entry.m_pEntity) != free.end())
+                pThrown = entry.m_pEntity;
+        }
+        ASSERT_NE(pThrown, nullptr);
+        auto* pEffects = static_cast<CFXComponent*>(pThrown->GetComponentByName("FX"));
+        const auto* pFire = static_cast<const weapons_test::CRecordingEffect*>(pEffects->FindEffect("fire"));
+        ASSERT_NE(pFire, nullptr);
+        EXPECT_EQ(pFire->m_iRestarts, bCharged ? 1 : 0);
+        Gone(pThrown);
+    }
+}
+
 TEST_F(CharacterAttackTest, ABottleGoesDownInTheAirAndUpOnTheGround) {
     WeaponClass("bottle", "CBottleMovement");
     auto* pVaren = MakeHero<CVarenAttackComponent>(5.0f);
@@ -558,6 +611,7 @@ TEST_F(CharacterAttackTest, AnElectricBombIsLaunchedWithTheThrowsValues) {
         CEntity* pBomb = Find("DorwinElectricBomb");
         ASSERT_NE(pBomb, nullptr);
         EXPECT_FLOAT_EQ(pBomb->GetRadius(), 20.0f);
+        EXPECT_FLOAT_EQ(pBomb->GetHeight(), 20.0f);
         EXPECT_FALSE(pDorwin->IsSuperCharged());
         Gone(pBomb);
     }
@@ -714,11 +768,21 @@ TEST_F(CharacterAttackTest, DisabledAttacksPlayTheirTryAction) {
     pIlvaro->EndAttack();
     m_pMovement->SetAirborne(false);
     m_pAnim->SetAction(CRntString("relax"), true, false, false);
+    // The taunt asked for waits: the hero's actions open no "Allow Taunt" window.
+    auto* pTaunts = Add<CTauntComponent>(m_pHero, "TAUNT");
+    SComponentMessage add(CRntString("TAUNT"), CRntString("AddTaunt"), E_MESSAGE_SET);
+    add.m_Parameters.WriteFormatUnchecked("ssbbf", "Hero_Grr", "", 0, 1, -1.0);
+    ASSERT_EQ(pTaunts->OnMessage(add), E_MESSAGE_HANDLED);
+    pTaunts->BindSiblings();
+    pIlvaro->BindSiblings();
     CInputComponent* pInput = CInputComponent::Of(m_pHero);
     pInput->GetAttackInput().Append({E_INPUT_DIRECT_ATTACK, 1, 0.0f, false, 1.0f / 30.0f, false, 0.0f});
     pInput->GetAttackInput().Append({E_INPUT_DIRECT_ATTACK, 2, 0.0f, false, 1.0f / 30.0f, false, 0.0f});
     pIlvaro->Update(1.0f / 30.0f);
     EXPECT_EQ(m_pAnim->GetCurrentActionName(), "attack_try");
+    ASSERT_EQ(pTaunts->GetWaitingTaunts().GetCount(), 1) << "the try comes with a taunt";
+    EXPECT_EQ(pTaunts->GetWaitingTaunts().GetHead()->m_value, pTaunts->FindTaunt(CRntString("Hero_Grr")));
+    pTaunts->Reset();
     pIlvaro->EndAttack();
     // A secondary press plays the try as well instead of readying the clock.
     m_pMovement->SetAirborne(false);
@@ -729,8 +793,154 @@ TEST_F(CharacterAttackTest, DisabledAttacksPlayTheirTryAction) {
     EXPECT_EQ(m_pAnim->GetCurrentActionName(), "attack_try");
     EXPECT_FALSE(pIlvaro->IsSecondaryHeld());
 
+    EXPECT_EQ(pTaunts->GetWaitingTaunts().GetCount(), 1);
+    pTaunts->Reset();
+
     pIlvaro->m_bAttacksDisabled = false;
     m_pAnim->SetAction(CRntString("relax"), true, false, false);
     EXPECT_TRUE(pIlvaro->PlayAttackAnimation(CRntString("attack_d"), true, false));
     EXPECT_EQ(m_pAnim->GetCurrentActionName(), "attack_d");
+    EXPECT_TRUE(pTaunts->GetWaitingTaunts().IsEmpty()) << "a real attack needs no taunt";
+}
+
+// ---- Throws from the hands: the hero's model, written by the render tool
+
+namespace {
+
+// The hands of the three heroes and the vampire's root, as nodes of one model.
+const char* const kHeroModel = R"(model
+mesh
+box 1 1 1
+material Skin
+node 0 0 0  0 0 0  1 1 1
+node 20 60 0  0 0 0  1 1 1
+node 30 0 0  0 0 0  1 1 1
+node 40 70 0  0 0 0  1 1 1
+node 0 80 0  0 0 0  1 1 1
+bone Root - 0 0
+bone Bip_Varen_Prop1 Root 1 0
+bone Bip_Dorwin_R_Hand Root 2 0
+bone Bip_Ilvaro_R_Hand Root 3 0
+bone DC_Root Root 4 0
+)";
+
+}  // namespace
+
+class CharacterHandsTest : public CharacterAttackTest {
+protected:
+    void SetUp() override {
+        CharacterAttackTest::SetUp();
+        // The scenario's path tests.
+        StartWorld();
+        m_Files.Put("RoomA/hero.bcmdl", rmodel_test::BuildModelFile(kHeroModel));
+    }
+    void TearDown() override {
+        CharacterAttackTest::TearDown();
+        StopWorld();
+    }
+    // The hero of the attack, its model loaded; the node's world position.
+    template <class T>
+    T* MakeHeroWithHands(float fAmmo) {
+        T* pAttack = MakeHero<T>(fAmmo);
+        auto* pModel = CModelUpdaterComponent::Of(m_pHero);
+        EXPECT_TRUE(pModel->LoadModel(CRntString("RoomA/hero.bcmdl"), CRntString()));
+        return pAttack;
+    }
+    CVector3D Node(const char* szNode) const {
+        CVector3D v;
+        EXPECT_TRUE(CModelUpdaterComponent::Of(m_pHero)->GetNodePosition(v, base::global::CStrId(szNode))) << szNode;
+        return v;
+    }
+    // A wall across x at the distance.
+    CScenarioPoly* Wall(float fX) {
+        auto* pWall = base::mem::New<CScenarioPoly>(base::mem::E_ALLOC_COLL);
+        // Facing the hero, who throws towards +x.
+        pWall->InitTriangle(CVector3D(fX, -4000.0f, -4000.0f), CVector3D(fX, 4000.0f, 0.0f),
+                            CVector3D(fX, -4000.0f, 4000.0f));
+        pWall->SetKind(CScenarioPoly::E_KIND_DEFAULT);
+        m_pScenario->AddPolygon(pWall);
+        return pWall;
+    }
+
+    rmodel_test::CLoaderScope m_Loaders;
+    rmodel_test::CFileScope m_Files;
+};
+
+TEST_F(CharacterHandsTest, ABombLeavesFromTheHandNodeWhenNoWallIsNear) {
+    WeaponClass("electricbomb", "CElectricBombMovement");
+    auto* pDorwin = MakeHeroWithHands<CDorwinAttackComponent>(5.0f);
+    Own("ITEM_WEAPON_ELECTRICBOMB");
+    pDorwin->StartSecondaryWeapon(CDorwinAttackComponent::E_WEAPON_BOMB);
+    m_pScenario = base::mem::New<CScenario>(base::mem::E_ALLOC_LOGIC, CRntString("LevelA"), CRntString("RoomA"));
+    m_pManager->SetScenario(m_pScenario);
+    const CVector3D vHand = Node("Bip_Dorwin_R_Hand");
+    ASSERT_EQ(vHand, CVector3D(30.0f, 0.0f, 0.0f));
+    // A wall 50 beyond the hand does not matter.
+    CScenarioPoly* pFar = Wall(80.0f);
+    m_pScenario->BuildSpatialNodes();
+    pFar->SetEnabled(false);
+    CProps event;
+    event.SetString(CRntString("Bone"), "Bip_Dorwin_R_Hand");
+    const struct {
+        const char* szCase;
+        CScenarioPoly* pWall;
+        CVector3D vStart;
+    } cases[] = {
+        {"no wall", nullptr, vHand},
+        {"a wall 50 beyond the hand", pFar, vHand},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        if (c.pWall != nullptr) c.pWall->SetEnabled(true);
+        pDorwin->OnCallback(CDorwinAttackComponent::kEventThrowBomb, event);
+        CEntity* pBomb = Find("DorwinElectricBomb");
+        ASSERT_NE(pBomb, nullptr);
+        EXPECT_EQ(pBomb->GetPosition(), c.vStart);
+        if (c.pWall != nullptr) c.pWall->SetEnabled(false);
+        Gone(pBomb);
+    }
+}
+
+TEST_F(CharacterHandsTest, TheAxeAndTheBottleLeaveFromTheHandNode) {
+    WeaponClass("axe", "CAxeMovement");
+    WeaponClass("bottle", "CBottleMovement");
+    auto* pVaren = MakeHeroWithHands<CVarenAttackComponent>(5.0f);
+    Own("ITEM_WEAPON_AXE");
+    Own("ITEM_WEAPON_BOTTLE");
+    const CVector3D vHand = Node("Bip_Varen_Prop1");
+    ASSERT_EQ(vHand, CVector3D(20.0f, 60.0f, 0.0f));
+    CProps event;
+    pVaren->StartSecondaryWeapon(CVarenAttackComponent::E_WEAPON_AXE);
+    pVaren->OnCallback(CVarenAttackComponent::kEventThrowAxe, event);
+    CAxeMovement* pAxe = MovementOf<CAxeMovement>("VarenAxe");
+    ASSERT_NE(pAxe, nullptr);
+    // 40 up the hand's axis.
+    EXPECT_EQ(pAxe->GetOwner()->GetPosition(), CVector3D(20.0f, 100.0f, 0.0f));
+    EXPECT_EQ(pAxe->m_vArcStart, CVector3D(20.0f, 100.0f, 0.0f));
+    pVaren->StartSecondaryWeapon(CVarenAttackComponent::E_WEAPON_BOTTLE);
+    pVaren->OnCallback(CVarenAttackComponent::kEventThrowBottle, event);
+    CBottleMovement* pBottle = MovementOf<CBottleMovement>("VarenBottle");
+    ASSERT_NE(pBottle, nullptr);
+    EXPECT_EQ(pBottle->GetOwner()->GetPosition(), CVector3D(20.0f, 75.0f, 0.0f)) << "15 up the hand's axis";
+}
+
+TEST_F(CharacterHandsTest, TheClockLeavesFromTheEventsNodeOrTheRoot) {
+    WeaponClass("clock", "CClockMovement");
+    auto* pIlvaro = MakeHeroWithHands<CIlvaroAttackComponent>(5.0f);
+    Own("ITEM_WEAPON_CLOCK");
+    pIlvaro->StartSecondaryWeapon(CIlvaroAttackComponent::E_WEAPON_CLOCK);
+    const struct {
+        const char* szNode;
+        CVector3D vStart;
+    } cases[] = {{nullptr, CVector3D(0.0f, 80.0f, 0.0f)}, {"Bip_Ilvaro_R_Hand", CVector3D(40.0f, 70.0f, 0.0f)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szNode != nullptr ? c.szNode : "DC_Root");
+        CProps event;
+        if (c.szNode != nullptr) event.SetString(CRntString("Node"), c.szNode);
+        pIlvaro->OnCallback(CIlvaroAttackComponent::kEventThrowClock, event);
+        CEntity* pClock = Find("clock");
+        ASSERT_NE(pClock, nullptr);
+        EXPECT_EQ(pClock->GetPosition(), c.vStart);
+        Gone(pClock);
+    }
 }

@@ -1,19 +1,25 @@
 // The thrown-weapon movement: life time and its re-arming, floor bounces that
 // settle and stop a flight, the faction rules of the entity sweep, one hit per
-// entity, the depth homing, the damage messages and the guarded limits.
+// entity, the depth homing, the damage messages and the guarded limits; the
+// axe and the boomerang sticking into a body whose model the render tool wrote.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
+#include "engine/facade/Engine.h"
+#include "engine/scene/manager/SceneManager.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/FactionRegistry.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/objects/weapons/AxeMovement.h"
 #include "game/components/objects/weapons/BoomerangMovement.h"
 #include "game/components/objects/weapons/BottleMovement.h"
@@ -24,9 +30,12 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
+#include "game/world/fx/FXComponent.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "tests/engine/render/model/RenderModelFixture.h"
 #include "tests/game/components/ai/AiTestWorld.h"
+#include "tests/game/components/objects/weapons/RecordingEffect.h"
 #include "tests/support/charclass/ClassFromSource.h"
 
 using base::global::CRntString;
@@ -131,8 +140,9 @@ TEST_F(ThrowingWeaponTest, TheSixthFloorContactStopsTheFlightAndTheThirdSettlesI
         pMovement->Update(0.05f);
         EXPECT_EQ(pMovement->m_iFloorBounces, iContact);
         EXPECT_EQ(pMovement->m_bFlying, iContact < 6);
-        // More than half the allowed bounces: the weapon lies at its rest angles.
+        // More than half the allowed bounces: the weapon lies at its rest angles, small.
         EXPECT_EQ(pEntity->GetRadius(), iContact >= 3 ? 4.0f : 10.0f);
+        EXPECT_EQ(pEntity->GetHeight(), iContact >= 3 ? 4.0f : 0.0f);
         if (iContact >= 3 && iContact < 6) {
             EXPECT_FLOAT_EQ(pEntity->GetDirection().x, pMovement->m_vRestAngles.x);
         }
@@ -312,6 +322,18 @@ TEST_F(ThrowingWeaponTest, ResetKeepsTheThrowAndRestoresTheFlight) {
     EXPECT_EQ(pMovement->GetThrower(), m_pPlayer);
     EXPECT_EQ(pMovement->GetTarget(), pGoal);
     EXPECT_EQ(pMovement->m_DamageInfo.m_fDamage, 9.0f);
+
+    // An axe's reset also sets its bit in the entity's flag bits, keeping the others.
+    CAxeMovement* pAxe = Weapon<CAxeMovement>("Axe02", CVector3D());
+    pAxe->GetOwner()->SetFlagBits(1);
+    pAxe->m_iAxeState = CAxeMovement::E_AXE_FALLING;
+    pAxe->m_fStickTime = 0.0f;
+    pAxe->m_bHitEntities = false;
+    pAxe->Reset();
+    EXPECT_EQ(pAxe->GetOwner()->GetFlagBits(), 9u);
+    EXPECT_EQ(pAxe->m_iAxeState, CAxeMovement::E_AXE_HELD);
+    EXPECT_EQ(pAxe->m_fStickTime, 1.0f);
+    EXPECT_TRUE(pAxe->m_bHitEntities);
 }
 
 TEST_F(ThrowingWeaponTest, ABottleOffAWallStaysWholeAndBreaksOnTheNextFloor) {
@@ -459,6 +481,50 @@ TEST_F(ThrowingWeaponTest, ABoomerangThrown1500TurnsBackAndGivesItsAmmunitionBac
     }
 }
 
+TEST_F(ThrowingWeaponTest, AReturningBoomerangBehindAWallFollowsItsPoints) {
+    // A wall at x 250 rising to y 200 (at depth 0) between the boomerang and the player.
+    auto* pWall = base::mem::New<CScenarioPoly>(base::mem::E_ALLOC_COLL);
+    pWall->InitTriangle(CVector3D(250.0f, -4000.0f, -4000.0f), CVector3D(250.0f, -4000.0f, 4000.0f),
+                        CVector3D(250.0f, 200.0f, 0.0f));
+    pWall->SetKind(CScenarioPoly::E_KIND_DEFAULT);
+    m_pScenario->AddPolygon(pWall);
+    m_pScenario->BuildSpatialNodes();
+    m_pPlayer->StorePosition(CVector3D());
+    const struct {
+        const char* szCase;
+        CVector3D vFirst, vSecond;
+        int32_t iCount;  // points left after one step of 100, the player's appended
+        CVector3D vHead;
+    } cases[] = {
+        // Over the wall the first two see each other: the first goes, the boomerang climbs to the second.
+        {"points that see each other", CVector3D(500.0f, 400.0f, 0.0f), CVector3D(0.0f, 400.0f, 0.0f), 2,
+         CVector3D(0.0f, 400.0f, 0.0f)},
+        // Below its top they do not: the first stays until it is reached (within 100).
+        {"points the wall parts", CVector3D(400.0f, 150.0f, 0.0f), CVector3D(100.0f, 150.0f, 0.0f), 2,
+         CVector3D(100.0f, 150.0f, 0.0f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        CBoomerangMovement* pBoomerang = Weapon<CBoomerangMovement>("Glaive01", CVector3D(500.0f, 100.0f, 0.0f));
+        InScenario(pBoomerang);
+        CEntity* pEntity = pBoomerang->GetOwner();
+        pBoomerang->SetSpeed(1000.0f);
+        pBoomerang->m_lPath.PushBack(c.vFirst);
+        pBoomerang->m_lPath.PushBack(c.vSecond);
+        pBoomerang->m_iBoomerangState = CBoomerangMovement::E_BOOMERANG_RETURN;
+        pBoomerang->Update(0.1f);
+        ASSERT_EQ(pBoomerang->m_lPath.GetCount(), c.iCount);
+        EXPECT_EQ(pBoomerang->m_lPath.GetHead()->m_value, c.vHead);
+        EXPECT_EQ(pBoomerang->m_lPath.GetTail()->m_value, CVector3D()) << "the player's position is appended";
+        EXPECT_GT(pEntity->GetPosition().y, 100.0f) << "it flies to its points, not straight to the player";
+        m_pScenario->RemoveEntity(pEntity);
+        pEntity->SetScenario(nullptr);
+        m_InScenario.pop_back();
+        pEntity->Destroy();
+        m_pManager->DestroyPendingEntities();
+    }
+}
+
 TEST_F(ThrowingWeaponTest, AGlaiveFeedbackOfOneSendsTheBoomerangUpAndNeverBack) {
     CCharClass* pClass = test_support::LoadClassSource(R"(
 class Grunt
@@ -497,6 +563,232 @@ prop "Glaive Feedback" i 1
     pGrunt->SetCharClass(nullptr, CRntString());
     base::mem::Delete(pClass);
     m_pManager->DestroyPendingEntities();
+}
+
+// A body at the origin whose model has the nodes a weapon may stick in, and the
+// ones it never takes: "Nw4cRoot" (the origin), "DC_Hit" (2 along x), "Tail" (10
+// up), "Spine" (30 up) and "Head" (90 up).
+const char* const kBodyModel = R"(model
+mesh
+box 1 1 1
+material Skin
+node 0 0 0  0 0 0  1 1 1
+node 2 0 0  0 0 0  1 1 1
+node 0 10 0  0 0 0  1 1 1
+node 0 30 0  0 0 0  1 1 1
+node 0 60 0  0 0 0  1 1 1
+bone Nw4cRoot - 0 0
+bone DC_Hit Nw4cRoot 1 0
+bone Tail Nw4cRoot 2 0
+bone Spine Nw4cRoot 3 0
+bone Head Spine 4 0
+)";
+
+// "relax" lets damage in; "guard" says "Ignore Damage"; "grab" holds what hits it.
+const char* const kBodyClass = R"(
+class Grunt
+anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim guard 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Ignore Damage"
+range 0 59
+anim grab 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+track "Varen Axe Attached"
+range 0 59
+prop ImpulseX f 300
+prop ImpulseY f 200
+)";
+
+class WeaponIntoBodyTest : public ThrowingWeaponTest {
+protected:
+    void SetUp() override {
+        ThrowingWeaponTest::SetUp();
+        CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+        m_Files.Put("RoomA/body.bcmdl", rmodel_test::BuildModelFile(kBodyModel));
+        m_pClass = test_support::LoadClassSource(kBodyClass);
+        ASSERT_NE(m_pClass, nullptr);
+    }
+    void TearDown() override {
+        if (m_pBody != nullptr) m_pBody->SetCharClass(nullptr, CRntString());
+        ThrowingWeaponTest::TearDown();
+        base::mem::Delete(m_pClass);
+        CEngine::GetInstance()->ClearItems(0);
+        CEngine::GetInstance()->Shutdown();
+        CEngine::DestroyInstance();
+    }
+    // The body "Grunt01" of the enemies at the origin, playing the action; its test life.
+    CTestLife* Body(const char* szAction) {
+        CTestLife* pLife = Target("Grunt01", CVector3D(), "Enemies");
+        m_pBody = pLife->GetOwner();
+        auto* pModel = Add<CModelUpdaterComponent>(m_pBody, "MODELUPDATER");
+        EXPECT_TRUE(pModel->LoadModel(CRntString("RoomA/body.bcmdl"), CRntString()));
+        m_pBody->SetCharClass(m_pClass, CRntString("Grunt"));
+        m_pAnim = Add<CAnimationComponent>(m_pBody, "ANIMATION");
+        m_pAnim->PopulateActions("DEFAULT");
+        Play(szAction);
+        return pLife;
+    }
+    void Play(const char* szAction) { EXPECT_NE(m_pAnim->SetAction(CRntString(szAction), true, true, false), nullptr); }
+    // A boomerang of the players flying +x from the origin, with its two effects.
+    CBoomerangMovement* Boomerang(bool bCharged, const char* szName = "Glaive01") {
+        CBoomerangMovement* pBoomerang = Weapon<CBoomerangMovement>(szName, CVector3D(), "Players");
+        auto* pEffects = Add<CFXComponent>(pBoomerang->GetOwner(), "FX");
+        for (const char* szEffect : {CBoomerangMovement::kTrailEffect, CBoomerangMovement::kConcentrateEffect}) {
+            m_Effects.push_back(
+                std::make_unique<weapons_test::CRecordingEffect>(0xFFFF0300u + uint32_t(m_Effects.size())));
+            pEffects->SetNamedEffect(szEffect, m_Effects.back().get());
+        }
+        pBoomerang->BindSiblings();
+        pBoomerang->m_bCharged = bCharged;
+        pBoomerang->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
+        pBoomerang->SetSpeed(1500.0f);
+        return pBoomerang;
+    }
+    weapons_test::CRecordingEffect* Effect(CBoomerangMovement* pBoomerang, const char* szName) const {
+        auto* pEffects = static_cast<CFXComponent*>(pBoomerang->GetOwner()->GetComponentByName("FX"));
+        return static_cast<weapons_test::CRecordingEffect*>(pEffects->FindEffect(szName));
+    }
+
+    rmodel_test::CLoaderScope m_Loaders;
+    rmodel_test::CFileScope m_Files;
+    CCharClass* m_pClass = nullptr;
+    CEntity* m_pBody = nullptr;
+    CAnimationComponent* m_pAnim = nullptr;
+    std::vector<std::unique_ptr<weapons_test::CRecordingEffect>> m_Effects;
+};
+
+TEST_F(WeaponIntoBodyTest, TheAxeSticksInTheNearestSpineHeadOrNeckNode) {
+    CTestLife* pLife = Body("relax");
+    CAxeMovement* pAxe = Weapon<CAxeMovement>("Axe01", CVector3D(0.0f, 5.0f, 0.0f), "Players");
+    pAxe->SetInstigator(m_pPlayer);
+    pAxe->m_iAxeState = CAxeMovement::E_AXE_THROWN;
+    pAxe->m_vVelocity = CVector3D(100.0f, 0.0f, 0.0f);
+    pAxe->m_DamageInfo.m_fDamage = 30.0f;
+    pAxe->Update(0.05f);
+    ASSERT_EQ(pLife->m_Hits.size(), 1u);
+    EXPECT_FLOAT_EQ(pLife->m_Hits[0].m_fDamage, 30.0f);
+    // "Tail", "DC_Hit" and "Nw4cRoot" are nearer, but an axe sticks only in a spine, head or neck.
+    EXPECT_EQ(pAxe->m_iAxeState, CAxeMovement::E_AXE_STUCK);
+    EXPECT_EQ(pAxe->m_sNodeName, "Spine");
+    EXPECT_EQ(pAxe->GetStuckEntity(), m_pBody);
+    // Stuck, it rides the node: 50 along its x.
+    pAxe->Update(0.05f);
+    EXPECT_EQ(pAxe->GetOwner()->GetPosition(), CVector3D(50.0f, 30.0f, 0.0f));
+}
+
+TEST_F(WeaponIntoBodyTest, AGrabberHoldsTheAxeEasedIntoItsHandAndLetsItFallWithItsImpulse) {
+    Body("grab");
+    CAxeMovement* pAxe = Weapon<CAxeMovement>("Axe01", CVector3D(0.0f, 5.0f, 0.0f), "Players");
+    auto* pInterpolation = Add<CInterpolationComponent>(pAxe->GetOwner(), "INTERPOLATION");
+    pAxe->SetInstigator(m_pPlayer);
+    pAxe->m_iAxeState = CAxeMovement::E_AXE_THROWN;
+    pAxe->m_vVelocity = CVector3D(100.0f, 0.0f, 0.0f);
+    pAxe->Update(0.05f);
+    EXPECT_EQ(pAxe->m_iAxeState, CAxeMovement::E_AXE_GRABBED);
+    EXPECT_EQ(pAxe->m_sNodeName, "DC_Grabber");
+    EXPECT_EQ(pAxe->m_vReleaseImpulse, CVector3D(300.0f, 200.0f, 0.0f));
+    EXPECT_EQ(pInterpolation->m_iPositionType, CInterpolationComponent::E_TYPE_EASE);
+    EXPECT_FLOAT_EQ(pInterpolation->m_fPositionSpeed, 0.25f);
+    EXPECT_FLOAT_EQ(pInterpolation->m_fPositionTimer, 2.0f);
+    EXPECT_EQ(pInterpolation->m_iRotationType, CInterpolationComponent::E_TYPE_EASE);
+    EXPECT_FLOAT_EQ(pInterpolation->m_fRotationSpeed, 0.1f);
+    EXPECT_FLOAT_EQ(pInterpolation->m_fRotationTimer, 2.0f);
+    // The grabber's event ends: the axe falls with the impulse, x turned for a grabber facing right.
+    m_pBody->StoreTransform(CVector3D(), CVector3D(0.0f, 1.57f, 0.0f));
+    Play("relax");
+    pAxe->Update(0.05f);
+    EXPECT_EQ(pAxe->m_iAxeState, CAxeMovement::E_AXE_FALLING);
+    EXPECT_EQ(pAxe->m_vVelocity, CVector3D(-300.0f, 200.0f, 0.0f));
+}
+
+TEST_F(WeaponIntoBodyTest, AChargedBoomerangExplodesAtOnceAndAPlainOneSticksTwoSeconds) {
+    const struct {
+        const char* szCase;
+        bool bCharged;
+        const char* szAction;
+        int32_t iStuckSteps;  // steps of 0.5 s it stays stuck before the blast (-1: it explodes on contact)
+    } cases[] = {
+        {"charged", true, "relax", -1},
+        {"plain", false, "relax", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        CTestLife* pLife = Body(c.szAction);
+        CBoomerangMovement* pBoomerang = Boomerang(c.bCharged);
+        CEntity* pEntity = pBoomerang->GetOwner();
+        pBoomerang->Update(0.05f);
+        EXPECT_TRUE(pLife->m_Hits.empty()) << "a body with a model takes the blast, not the boomerang";
+        if (c.iStuckSteps < 0) {
+            EXPECT_TRUE(pEntity->IsFrozen());
+        } else {
+            EXPECT_EQ(pBoomerang->m_iBoomerangState, CBoomerangMovement::E_BOOMERANG_STUCK);
+            EXPECT_EQ(pBoomerang->m_sNodeName, "Tail") << "the nearest node not named DC_ nor Nw4cRoot";
+            EXPECT_EQ(pBoomerang->GetHolder(), m_pBody);
+            EXPECT_FLOAT_EQ(pBoomerang->m_fStuckTime, 2.0f);
+            EXPECT_TRUE(Effect(pBoomerang, CBoomerangMovement::kConcentrateEffect)->m_bEmitting) << "stuck, it glows";
+            EXPECT_FALSE(Effect(pBoomerang, CBoomerangMovement::kTrailEffect)->m_bEmitting);
+            for (int32_t i = 0; i < c.iStuckSteps; ++i) {
+                pBoomerang->Update(0.5f);
+                ASSERT_FALSE(pEntity->IsFrozen()) << i;
+                EXPECT_EQ(pEntity->GetPosition(), CVector3D(0.0f, 10.0f, 0.0f));
+            }
+            pBoomerang->Update(0.5f);
+            EXPECT_TRUE(pEntity->IsFrozen());
+        }
+        m_pBody->SetCharClass(nullptr, CRntString());
+        m_pBody->Destroy();
+        m_pBody = nullptr;
+        m_pManager->DestroyPendingEntities();
+    }
+}
+
+TEST_F(WeaponIntoBodyTest, AStuckBoomerangWaitsAQuarterSecondMoreWhileTheBodyIgnoresDamage) {
+    Body("guard");
+    CBoomerangMovement* pBoomerang = Boomerang(false);
+    CEntity* pEntity = pBoomerang->GetOwner();
+    pBoomerang->Update(0.05f);
+    ASSERT_EQ(pBoomerang->m_iBoomerangState, CBoomerangMovement::E_BOOMERANG_STUCK);
+    for (int32_t i = 0; i < 4; ++i) pBoomerang->Update(0.5f);
+    EXPECT_FALSE(pEntity->IsFrozen());
+    EXPECT_FLOAT_EQ(pBoomerang->m_fStuckTime, 0.25f);
+    pBoomerang->Update(0.25f);
+    EXPECT_FALSE(pEntity->IsFrozen()) << "still ignoring damage: another quarter";
+    Play("relax");
+    pBoomerang->Update(0.25f);
+    EXPECT_TRUE(pEntity->IsFrozen());
+}
+
+TEST_F(WeaponIntoBodyTest, TheTrailShowsOnlyWhileTheBoomerangFliesOutOrBack) {
+    CBoomerangMovement* pBoomerang = Boomerang(false);
+    pBoomerang->GetOwner()->StorePosition(CVector3D(0.0f, 500.0f, 0.0f));
+    weapons_test::CRecordingEffect* pTrail = Effect(pBoomerang, CBoomerangMovement::kTrailEffect);
+    weapons_test::CRecordingEffect* pGlow = Effect(pBoomerang, CBoomerangMovement::kConcentrateEffect);
+    pBoomerang->m_iBoomerangState = CBoomerangMovement::E_BOOMERANG_HELD;
+    const int iSwitches = pTrail->m_iSwitches;
+    pBoomerang->Update(0.05f);
+    EXPECT_FALSE(pTrail->m_bEmitting);
+    EXPECT_EQ(pTrail->m_iSwitches, iSwitches) << "off from the start: nothing to switch";
+    pBoomerang->m_iBoomerangState = CBoomerangMovement::E_BOOMERANG_OUT;
+    pBoomerang->Update(0.05f);
+    pBoomerang->Update(0.05f);
+    EXPECT_TRUE(pTrail->m_bEmitting);
+    EXPECT_EQ(pTrail->m_iSwitches, iSwitches + 1) << "switched once, not every frame";
+    pBoomerang->TurnBack();
+    pBoomerang->Update(0.05f);
+    EXPECT_TRUE(pTrail->m_bEmitting);
+    EXPECT_FALSE(pGlow->m_bEmitting) << "an uncharged flight does not glow";
+    pBoomerang->m_iBoomerangState = CBoomerangMovement::E_BOOMERANG_IDLE;
+    pBoomerang->Update(0.05f);
+    EXPECT_FALSE(pTrail->m_bEmitting);
+
+    // A charged one glows from its first step, switched on once.
+    CBoomerangMovement* pCharged = Boomerang(true, "Glaive02");
+    pCharged->GetOwner()->StorePosition(CVector3D(0.0f, -500.0f, 0.0f));
+    weapons_test::CRecordingEffect* pChargedGlow = Effect(pCharged, CBoomerangMovement::kConcentrateEffect);
+    const int iGlowSwitches = pChargedGlow->m_iSwitches;
+    pCharged->Update(0.05f);
+    pCharged->Update(0.05f);
+    EXPECT_TRUE(pChargedGlow->m_bEmitting);
+    EXPECT_EQ(pChargedGlow->m_iSwitches, iGlowSwitches + 1);
 }
 
 }  // namespace
