@@ -31,7 +31,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/weapons/ThrownProjectileLaunch.h"
 #include "game/components/objects/weapons/AxeMovement.h"
 #include "game/components/objects/weapons/BoomerangMovement.h"
 #include "game/components/objects/weapons/BottleMovement.h"
