@@ -19,8 +19,6 @@
 #include "game/components/objects/hazards/SuccubusShieldMovement.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/components/objects/weapons/ThrownProjectileLaunch.h"
-#include "game/components/objects/weapons/ThrowingWeaponMovement.h"
-#include "game/components/objects/weapons/ThrownProjectileLaunch.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -256,8 +254,8 @@ void CAISuccubusAttack::LaunchSnake(CProps& props) {
     const float fTurn = std::atan2(-d.y, d.x);
     const float fYaw = d.x > 0.0f ? fTurn : kYaw - fTurn;
     pSnake->SetDirection(CVector3D(kYaw, 0.0f, fYaw));
-    CThrowingWeaponMovement* pMovement = CThrowingWeaponMovement::From(
-        pSnake->GetComponentOfClass(CRntString("MOVEMENT"), "CSuccubusSnakeProjectile"));
+    CThrowingWeaponMovement* pMovement =
+        CThrowingWeaponMovement::From(pSnake->GetComponentOfClass(CRntString("MOVEMENT"), "CSuccubusSnakeProjectile"));
     if (pMovement == nullptr) return;
     SProjectileLaunch launch;
     launch.m_pOwner = m_pOwner;

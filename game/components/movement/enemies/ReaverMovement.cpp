@@ -30,8 +30,8 @@ void CReaverMovement::PreBeginPlay() {
     PROJECT_GUARD(pHead != nullptr, "movement");
     m_Head.Assign(pHead->GetWeakRefTarget());
     if (CScenario* pScenario = IEntityRegistry::Get().GetScenario()) pScenario->AddEntity(pHead);
-    if (CReaverHeadMovement* pHeadMovement = CReaverHeadMovement::From(
-            pHead->GetComponentOfClass(CRntString("MOVEMENT"), "CReaverHeadMovement")))
+    if (CReaverHeadMovement* pHeadMovement =
+            CReaverHeadMovement::From(pHead->GetComponentOfClass(CRntString("MOVEMENT"), "CReaverHeadMovement")))
         pHeadMovement->FollowEntityNode(m_pOwner->GetName(), CRntString(kHeadBone));
     // The head is lit as the reaver is (either may lack a model).
     const CModelUpdaterComponent* pOwnModel = CModelUpdaterComponent::Of(m_pOwner);

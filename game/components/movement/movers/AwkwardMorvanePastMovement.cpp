@@ -157,8 +157,8 @@ CEntity* CAwkwardMorvanePastMovement::LaunchShot(const char* pActionName, float 
 
     pShot->SetPosition(false, m_pOwner->GetPosition() + kShotOffset);
     pShot->SetDirection(CVector3D(ShotAngle(pActionName, iSlot), 0.0f, 0.0f));
-    if (CMorvaneTurdMovement* pShotMovement = CMorvaneTurdMovement::From(
-            pShot->GetComponentOfClass(CRntString("MOVEMENT"), "CMorvaneTurdMovement")))
+    if (CMorvaneTurdMovement* pShotMovement =
+            CMorvaneTurdMovement::From(pShot->GetComponentOfClass(CRntString("MOVEMENT"), "CMorvaneTurdMovement")))
         pShotMovement->Launch(CVector3D(-1.0f, 0.0f, 0.0f), m_pOwner, fSpin, fSpeed);
     if (CAnimationComponent* pShotAnimation = CAnimationComponent::Of(pShot)) {
         pShotAnimation->SetAction(CRntString(pActionName), true, false, false);

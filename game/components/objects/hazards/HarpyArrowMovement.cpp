@@ -160,8 +160,7 @@ void CHarpyArrowMovement::OnEntityImpact(CLifeComponent* pLife, CVector3D& vOutP
     if (pTarget == nullptr || WasHit(pTarget)) return;
     CThrowingWeaponMovement::OnEntityImpact(pLife, vOutPoint, vOutNormal);
     if (pTarget == CGameManager::Get().GetPlayer()) {
-        const CVarenMagicComponent* pMagic =
-            CVarenMagicComponent::From(pTarget->GetCachedComponent(E_CACHED_MAGIC));
+        const CVarenMagicComponent* pMagic = CVarenMagicComponent::From(pTarget->GetCachedComponent(E_CACHED_MAGIC));
         if (pMagic != nullptr && pMagic->GetActivePower() == E_MAGIC_POWER_LIGHT) {
             Deflect();
             return;

@@ -25,8 +25,7 @@ public:
 
     // The component as a harpy arrow, or null (null included).
     static CHarpyArrowMovement* From(CComponent* pComponent) {
-        return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CHarpyArrowMovement*>(pComponent)
-                                                              : nullptr;
+        return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CHarpyArrowMovement*>(pComponent) : nullptr;
     }
 
     CHarpyArrowMovement();

@@ -19,13 +19,12 @@
 void LinkHazardClasses() {
     // The volatile store keeps the references through the optimiser.
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
-    for (const CType* pType :
-         {CHarpyArrowMovement::GetStaticType(), CSuccubusSnakeProjectile::GetStaticType(),
-          CSuccubusBigSnakeMovement::GetStaticType(), CSuccubusShieldMovement::GetStaticType(),
-          CReaverLarveMovement::GetStaticType(), CHunchbackLampMovement::GetStaticType(),
-          CReaverHeadMovement::GetStaticType(), CFurryScavenMovement::GetStaticType(),
-          CMorvaneBloodMovement::GetStaticType(), CMorvaneTurdMovement::GetStaticType(),
-          CWagonHunchbackLampMovement::GetStaticType(), CMorvanePastEarthquake::GetStaticType(),
-          CMorvanePastExplosion::GetStaticType(), CSuccubusRay::GetStaticType()})
+    for (const CType* pType : {CHarpyArrowMovement::GetStaticType(), CSuccubusSnakeProjectile::GetStaticType(),
+                               CSuccubusBigSnakeMovement::GetStaticType(), CSuccubusShieldMovement::GetStaticType(),
+                               CReaverLarveMovement::GetStaticType(), CHunchbackLampMovement::GetStaticType(),
+                               CReaverHeadMovement::GetStaticType(), CFurryScavenMovement::GetStaticType(),
+                               CMorvaneBloodMovement::GetStaticType(), CMorvaneTurdMovement::GetStaticType(),
+                               CWagonHunchbackLampMovement::GetStaticType(), CMorvanePastEarthquake::GetStaticType(),
+                               CMorvanePastExplosion::GetStaticType(), CSuccubusRay::GetStaticType()})
         s_pLinked = pType;
 }

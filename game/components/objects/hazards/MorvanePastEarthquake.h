@@ -58,5 +58,5 @@ public:
 
 private:
     base::global::CRntList<CScenarioPoly*> m_Walls;
-    int32_t m_iUnused = 0;
+    [[maybe_unused]] int32_t m_iUnused = 0;
 };

@@ -115,6 +115,7 @@ void CMorvaneTurdMovement::TestTrigger(CEntity& player) {
     m_bHit = true;
     m_bArmed = false;
     CEntity* pSource = m_Source.Get();
-    CallLuaFunction("AwkwardMorvanePast.OnLaunchFailCutscene", "s", pSource != nullptr ? pSource->GetName().CStr() : "");
+    CallLuaFunction("AwkwardMorvanePast.OnLaunchFailCutscene", "s",
+                    pSource != nullptr ? pSource->GetName().CStr() : "");
     m_pOwner->DestroyIn(0.1f);
 }

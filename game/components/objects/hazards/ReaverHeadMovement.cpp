@@ -27,8 +27,7 @@ void CReaverHeadMovement::Update(float fStep) {
     CVector3D vNode = entity.GetPosition();
     if (pModel != nullptr && pModel->GetNodeMatrix(base::global::CStrId(m_sNodeName.CStr()), m)) {
         vNode = m.GetTranslation();
-        entity.StoreTransform(vNode + CVector3D(0.0f, 10.0f, 0.0f),
-                              m.GetEulerAngles() - CVector3D(1.57f, 0.0f, 0.0f));
+        entity.StoreTransform(vNode + CVector3D(0.0f, 10.0f, 0.0f), m.GetEulerAngles() - CVector3D(1.57f, 0.0f, 0.0f));
     }
     m_fAttackTimer += fStep;
     if (m_fAttackTimer <= kAttackPeriod) return;

@@ -17,8 +17,7 @@ public:
 
     // The component as a reaver head movement, or null (null included).
     static CReaverHeadMovement* From(CComponent* pComponent) {
-        return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CReaverHeadMovement*>(pComponent)
-                                                              : nullptr;
+        return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CReaverHeadMovement*>(pComponent) : nullptr;
     }
 
     CReaverHeadMovement() = default;

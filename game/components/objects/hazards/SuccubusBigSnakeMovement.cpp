@@ -112,8 +112,7 @@ void CSuccubusBigSnakeMovement::Ride(CEntity& host, CEntity& player) {
 
 void CSuccubusBigSnakeMovement::Launch(CEntity* pHost) {
     CEntity& entity = *m_pOwner;
-    const CVector3D d =
-        CVector3D(m_iState == E_STATE_FLYING_LEFT ? -1.25f : 1.25f, -1.0f, 0.0f).GetNormalized();
+    const CVector3D d = CVector3D(m_iState == E_STATE_FLYING_LEFT ? -1.25f : 1.25f, -1.0f, 0.0f).GetNormalized();
     SetMoveDirection(d);
     const float fTurn = std::atan2(d.x, d.z);
     entity.StoreTransform(entity.GetPosition() - CVector3D(0.0f, 90.0f, 0.0f),

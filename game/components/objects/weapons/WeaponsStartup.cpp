@@ -20,6 +20,7 @@ void LinkWeaponClasses() {
          {CThrowingWeaponMovement::GetStaticType(), CBottleMovement::GetStaticType(), CAxeMovement::GetStaticType(),
           CBoomerangMovement::GetStaticType(), CProyectileMovement::GetStaticType(),
           CFollowerProyectileMovement::GetStaticType(), CBatsMovement::GetStaticType(), CClockMovement::GetStaticType(),
-          CElectricBombMovement::GetStaticType(), CIlvaroWingsMovement::GetStaticType(), CSlimeMovement::GetStaticType()})
+          CElectricBombMovement::GetStaticType(), CIlvaroWingsMovement::GetStaticType(),
+          CSlimeMovement::GetStaticType()})
         s_pLinked = pType;
 }

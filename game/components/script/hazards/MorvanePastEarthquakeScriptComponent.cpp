@@ -26,7 +26,7 @@ const TRow kRows[] = {
 
 const TScriptMethodTable<CMorvanePastEarthquakeScriptComponent>& Table() {
     static const TScriptMethodTable<CMorvanePastEarthquakeScriptComponent> s_table(kRows,
-                                                                                  sizeof(kRows) / sizeof(kRows[0]));
+                                                                                   sizeof(kRows) / sizeof(kRows[0]));
     return s_table;
 }
 
