@@ -117,10 +117,10 @@ TEST_F(BossHazardsTest, TheExplosionsFrontReachesItsRadiusAndTheEntityGoesHalfAS
     m_pPlayer->StorePosition(CVector3D(5000.0f, 0.0f, 0.0f));
     CMorvanePastExplosion* pBlast = Hazard<CMorvanePastExplosion>("Blast01", CVector3D(), "EXPLOSION");
     pBlast->Start(2);
-    for (int32_t i = 0; i < 24; ++i) pBlast->Update(0.1f);
-    EXPECT_NEAR(pBlast->GetCurrentRadius(), 2400.0f, 1e-1f);
+    for (int32_t i = 0; i < 19; ++i) pBlast->Update(0.125f);
+    EXPECT_NEAR(pBlast->GetCurrentRadius(), 2375.0f, 1e-1f);
     EXPECT_LT(pBlast->GetOwner()->GetDestroyCountdown(), 0.0f);
-    pBlast->Update(0.1f);
+    pBlast->Update(0.125f);
     EXPECT_NEAR(pBlast->GetCurrentRadius(), 2500.0f, 1e-1f);
     EXPECT_FLOAT_EQ(pBlast->GetOwner()->GetDestroyCountdown(), 0.5f);
     pBlast->Update(0.1f);

@@ -43,6 +43,8 @@ protected:
         m_Classes.push_back(pClass);
         pEntity->SetCharClass(pClass, pClass->GetName());
         m_Classed.emplace_back(pEntity->GetWeakRefTarget());
+        // Filed with the game's entities, where the look-ups by class find it.
+        m_pManager->FileLooseEntities();
     }
     static void SetFaction(CEntity* pEntity, const char* szFaction) {
         Add<CFactionComponent>(pEntity, "FACTION")->SetFaction(base::global::CRntString(szFaction));
