@@ -71,6 +71,7 @@
 #include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/components/objects/collision/CollisionStartup.h"
 #include "game/components/objects/grab/GrabStartup.h"
+#include "game/components/objects/hazards/HazardsStartup.h"
 #include "game/components/objects/platforms/PlatformsStartup.h"
 #include "game/components/objects/puzzles/PuzzlesStartup.h"
 #include "game/components/objects/smartobjects/SmartObjectsStartup.h"
@@ -648,6 +649,7 @@ void InitGame() {
     LinkWeaponClasses();
     LinkTrapClasses();
     LinkGrabClasses();
+    LinkHazardClasses();
     LinkAiClasses();
     LinkFlyingBookClasses();
     LinkGargoyleClasses();

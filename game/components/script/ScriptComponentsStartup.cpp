@@ -14,6 +14,9 @@
 #include "game/components/script/devices/PositionalSoundScript.h"
 #include "game/components/script/devices/StartPointScriptComponent.h"
 #include "game/components/script/devices/WagonMinesScriptComponent.h"
+#include "game/components/script/hazards/MorvanePastEarthquakeScriptComponent.h"
+#include "game/components/script/hazards/SlimeScriptComponent.h"
+#include "game/components/script/hazards/SpiritScriptComponent.h"
 #include "game/components/script/triggers/SpawnGroupScriptComponent.h"
 #include "game/components/script/triggers/SpawnPointScriptComponent.h"
 #include "game/components/script/triggers/TriggerScriptComponent.h"
@@ -21,13 +24,15 @@
 void LinkScriptComponentClasses() {
     // The volatile store keeps the references through the optimiser.
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
-    for (const CType* pType : {CAIScriptComponent::GetStaticType(), CAIReaverScript::GetStaticType(),
-                               CAISuccubusScript::GetStaticType(), CAwkwardMorvanePastScript::GetStaticType(),
-                               CCameraScriptComponent::GetStaticType(), CCarouselScriptComponent::GetStaticType(),
-                               CCombatZoneScriptComponent::GetStaticType(), CElevatorScriptComponent::GetStaticType(),
-                               CGripScriptComponent::GetStaticType(), CMovingPlatformScriptComponent::GetStaticType(),
-                               CPositionalSoundScript::GetStaticType(), CSpawnGroupScriptComponent::GetStaticType(),
-                               CSpawnPointScriptComponent::GetStaticType(), CStartPointScriptComponent::GetStaticType(),
-                               CTriggerScriptComponent::GetStaticType(), CWagonMinesScriptComponent::GetStaticType()})
+    for (const CType* pType :
+         {CAIReaverScript::GetStaticType(), CAIScriptComponent::GetStaticType(), CAISuccubusScript::GetStaticType(),
+          CAwkwardMorvanePastScript::GetStaticType(), CCameraScriptComponent::GetStaticType(),
+          CCarouselScriptComponent::GetStaticType(), CCombatZoneScriptComponent::GetStaticType(),
+          CElevatorScriptComponent::GetStaticType(), CGripScriptComponent::GetStaticType(),
+          CMorvanePastEarthquakeScriptComponent::GetStaticType(), CMovingPlatformScriptComponent::GetStaticType(),
+          CPositionalSoundScript::GetStaticType(), CSlimeScriptComponent::GetStaticType(),
+          CSpawnGroupScriptComponent::GetStaticType(), CSpawnPointScriptComponent::GetStaticType(),
+          CSpiritScriptComponent::GetStaticType(), CStartPointScriptComponent::GetStaticType(),
+          CTriggerScriptComponent::GetStaticType(), CWagonMinesScriptComponent::GetStaticType()})
         s_pLinked = pType;
 }

@@ -6,7 +6,6 @@
 #include "game/components/enemies/SEnemySeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"
-#include "game/components/objects/SWorldObjectSeams.h"
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/flow/SAchievementSeams.h"
 #include "game/flow/SUserServicesSeams.h"
@@ -22,7 +21,6 @@ inline void ResetSeamTables() {
     g_EnemySeams = SEnemySeams();
     g_LifeSeams = SLifeSeams();
     g_PoseSeams = SPoseSeams();
-    g_WorldObjectSeams = SWorldObjectSeams();
     g_ScriptEventSeams = SScriptEventSeams();
     g_AchievementSeams = SAchievementSeams();
     g_UserServicesSeams = SUserServicesSeams();

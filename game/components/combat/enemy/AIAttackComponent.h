@@ -7,8 +7,7 @@
 //
 // It also runs a fourth damage volume ("Damage On Bump") for charges that run
 // into their target, spawns shock waves (event 31) and launches the projectiles
-// of many enemies from entity events; a thrown weapon's movement is set up
-// directly, the other projectile movements through g_WorldObjectSeams.
+// of many enemies from entity events, each set up on its thrown-weapon movement.
 //
 // The current attack is the definition's (not owned); the last shock wave is a
 // weak reference. The band-override, position-exemption and short-ray flags

@@ -10,7 +10,6 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/components/objects/SWorldObjectSeams.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/components/objects/weapons/ThrownProjectileLaunch.h"
 #include "game/core/entity/Entity.h"
@@ -37,12 +36,10 @@ CComponent* MovementOf(CEntity* pProjectile, const char* szClass) {
     return pProjectile->GetComponentOfClass(CRntString("MOVEMENT"), szClass);
 }
 
-void Launch(CComponent* pMovement, const char* szClass, const SProjectileLaunch& launch) {
-    if (CThrowingWeaponMovement* pThrown = CThrowingWeaponMovement::From(pMovement)) {
+// Every launcher's class is a thrown-weapon movement.
+void Launch(CComponent* pMovement, const char* /*szClass*/, const SProjectileLaunch& launch) {
+    if (CThrowingWeaponMovement* pThrown = CThrowingWeaponMovement::From(pMovement))
         LaunchThrownProjectile(*pThrown, launch);
-        return;
-    }
-    if (g_WorldObjectSeams.LaunchProjectile != nullptr) g_WorldObjectSeams.LaunchProjectile(pMovement, szClass, launch);
 }
 
 // The movement's vertical acceleration (0 for a movement that is no thrown weapon's).

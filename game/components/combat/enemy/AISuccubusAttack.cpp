@@ -16,7 +16,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/hazards/SuccubusShieldMovement.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/components/objects/weapons/ThrownProjectileLaunch.h"
 #include "game/core/entity/Entity.h"
@@ -165,10 +165,9 @@ void CAISuccubusAttack::CreateShield() {
                                                                       CRntString("shield"), true, true, true, false);
     if (pShield == nullptr) return;  // the class is not loaded
     if (CScenario* pScenario = CGameManager::Get().GetScenario()) pScenario->AddEntity(pShield);
-    if (CComponent* pMovement = pShield->GetComponentOfClass(CRntString("MOVEMENT"), "CSuccubusShieldMovement")) {
-        if (g_WorldObjectSeams.SetShieldOwnerName != nullptr)
-            g_WorldObjectSeams.SetShieldOwnerName(pMovement, m_pOwner->GetName());
-    }
+    if (CSuccubusShieldMovement* pMovement = CSuccubusShieldMovement::From(
+            pShield->GetComponentOfClass(CRntString("MOVEMENT"), "CSuccubusShieldMovement")))
+        pMovement->m_sHostName = m_pOwner->GetName();
     if (CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(pShield)) pModel->SetVisible(false);
     m_Shield.Assign(pShield->GetWeakRefTarget());
     m_bShieldActive = true;
@@ -255,8 +254,9 @@ void CAISuccubusAttack::LaunchSnake(CProps& props) {
     const float fTurn = std::atan2(-d.y, d.x);
     const float fYaw = d.x > 0.0f ? fTurn : kYaw - fTurn;
     pSnake->SetDirection(CVector3D(kYaw, 0.0f, fYaw));
-    CComponent* pMovement = pSnake->GetComponentOfClass(CRntString("MOVEMENT"), "CSuccubusSnakeProjectile");
-    if (pMovement == nullptr || g_WorldObjectSeams.LaunchProjectile == nullptr) return;
+    CThrowingWeaponMovement* pMovement =
+        CThrowingWeaponMovement::From(pSnake->GetComponentOfClass(CRntString("MOVEMENT"), "CSuccubusSnakeProjectile"));
+    if (pMovement == nullptr) return;
     SProjectileLaunch launch;
     launch.m_pOwner = m_pOwner;
     launch.m_pInstigator = m_pOwner;
@@ -271,7 +271,7 @@ void CAISuccubusAttack::LaunchSnake(CProps& props) {
     launch.m_Damage.m_bDodgeableOnAir = true;
     launch.m_Damage.m_bDodgeableOnFloor = true;
     launch.m_Damage.m_pAttacker = m_pOwner;
-    g_WorldObjectSeams.LaunchProjectile(pMovement, "CSuccubusSnakeProjectile", launch);
+    LaunchThrownProjectile(*pMovement, launch);
 }
 
 void CAISuccubusAttack::LaunchRay() {

@@ -5,8 +5,9 @@
 
 #include "base/math/Random.h"
 #include "game/components/combat/attack/FactionComponent.h"
-#include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/hazards/WagonHunchbackLampMovement.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
+#include "game/components/objects/weapons/ThrownProjectileLaunch.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "game/world/charclass/CharClassManager.h"
@@ -162,10 +163,9 @@ void CThrowerAttackComponent::LobWeapon() {
     CEntity* pWeapon = m_HeldWeapon.Get();
     if (pWeapon == nullptr) return;
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
-    CComponent* pMovement = pWeapon->GetComponent<CComponent>(CRntString("MOVEMENT"));
-    const bool bLamp = pMovement != nullptr && g_WorldObjectSeams.IsWagonLampMovement != nullptr &&
-                       g_WorldObjectSeams.IsWagonLampMovement(pMovement);
-    if (pTarget != nullptr && bLamp) {
+    CWagonHunchbackLampMovement* pLamp =
+        CWagonHunchbackLampMovement::From(pWeapon->GetComponent<CComponent>(CRntString("MOVEMENT")));
+    if (pTarget != nullptr && pLamp != nullptr) {
         const CVector3D vStart = pWeapon->GetPosition();
         SThrownWeaponLaunch launch;
         launch.m_iDamageMask = 1;
@@ -192,7 +192,7 @@ void CThrowerAttackComponent::LobWeapon() {
         launch.m_pTarget = pTarget;
         launch.m_vDestination = vDestination;
         launch.m_vStart = vStart;
-        if (g_WorldObjectSeams.LobWeapon != nullptr) g_WorldObjectSeams.LobWeapon(pMovement, launch);
+        pLamp->Lob(launch);
     }
     m_LastThrown.Assign(pWeapon->GetWeakRefTarget());
     m_HeldWeapon.Reset();

@@ -5,7 +5,7 @@
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
-#include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/hazards/ReaverHeadMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -30,10 +30,9 @@ void CReaverMovement::PreBeginPlay() {
     PROJECT_GUARD(pHead != nullptr, "movement");
     m_Head.Assign(pHead->GetWeakRefTarget());
     if (CScenario* pScenario = IEntityRegistry::Get().GetScenario()) pScenario->AddEntity(pHead);
-    CComponent* pHeadMovement = pHead->GetComponentOfClass(CRntString("MOVEMENT"), "CReaverHeadMovement");
-    if (pHeadMovement != nullptr && g_WorldObjectSeams.FollowEntityBone != nullptr) {
-        g_WorldObjectSeams.FollowEntityBone(pHeadMovement, m_pOwner->GetName(), CRntString(kHeadBone));
-    }
+    if (CReaverHeadMovement* pHeadMovement =
+            CReaverHeadMovement::From(pHead->GetComponentOfClass(CRntString("MOVEMENT"), "CReaverHeadMovement")))
+        pHeadMovement->FollowEntityNode(m_pOwner->GetName(), CRntString(kHeadBone));
     // The head is lit as the reaver is (either may lack a model).
     const CModelUpdaterComponent* pOwnModel = CModelUpdaterComponent::Of(m_pOwner);
     CModelUpdaterComponent* pHeadModel = CModelUpdaterComponent::Of(pHead);

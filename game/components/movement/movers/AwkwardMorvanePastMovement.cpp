@@ -7,7 +7,7 @@
 #include "base/math/Angles.h"
 #include "base/math/Random.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/hazards/MorvaneTurdMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/world/charclass/CharClassManager.h"
@@ -157,10 +157,9 @@ CEntity* CAwkwardMorvanePastMovement::LaunchShot(const char* pActionName, float 
 
     pShot->SetPosition(false, m_pOwner->GetPosition() + kShotOffset);
     pShot->SetDirection(CVector3D(ShotAngle(pActionName, iSlot), 0.0f, 0.0f));
-    CComponent* pShotMovement = pShot->GetComponentOfClass(CRntString("MOVEMENT"), "CMorvaneTurdMovement");
-    if (pShotMovement != nullptr && g_WorldObjectSeams.LaunchTurd != nullptr) {
-        g_WorldObjectSeams.LaunchTurd(pShotMovement, CVector3D(-1.0f, 0.0f, 0.0f), m_pOwner, fSpin, fSpeed);
-    }
+    if (CMorvaneTurdMovement* pShotMovement =
+            CMorvaneTurdMovement::From(pShot->GetComponentOfClass(CRntString("MOVEMENT"), "CMorvaneTurdMovement")))
+        pShotMovement->Launch(CVector3D(-1.0f, 0.0f, 0.0f), m_pOwner, fSpin, fSpeed);
     if (CAnimationComponent* pShotAnimation = CAnimationComponent::Of(pShot)) {
         pShotAnimation->SetAction(CRntString(pActionName), true, false, false);
     }

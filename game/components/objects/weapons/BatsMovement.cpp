@@ -11,6 +11,7 @@
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/FactionRegistry.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/reactions/AIReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -219,6 +220,12 @@ void CBatsMovement::ChargedOrPlainHit(CEntity& target, bool bFeedback, int32_t i
         if (!m_bCrazyGiven && pLife->CanGoCrazy() && !bHarpy) {
             pLife->GoCrazy(kCrazyTime, true, false);
             m_bCrazyGiven = true;
+            // The crazed enemy's running wave that ends on impact ends with it.
+            if (bFeedback) {
+                const CAIAttackComponent* pAttack = CAIAttackComponent::Of(&target);
+                if (CEntity* pWave = pAttack != nullptr ? pAttack->GetShockWaveEndingOnImpact() : nullptr)
+                    pWave->Destroy();
+            }
             return;
         }
         info.m_iStrength = bFeedback ? iReaction : 2;

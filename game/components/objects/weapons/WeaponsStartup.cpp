@@ -10,6 +10,7 @@
 #include "game/components/objects/weapons/FollowerProyectileMovement.h"
 #include "game/components/objects/weapons/IlvaroWingsMovement.h"
 #include "game/components/objects/weapons/ProyectileMovement.h"
+#include "game/components/objects/weapons/SlimeMovement.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 
 void LinkWeaponClasses() {
@@ -19,6 +20,7 @@ void LinkWeaponClasses() {
          {CThrowingWeaponMovement::GetStaticType(), CBottleMovement::GetStaticType(), CAxeMovement::GetStaticType(),
           CBoomerangMovement::GetStaticType(), CProyectileMovement::GetStaticType(),
           CFollowerProyectileMovement::GetStaticType(), CBatsMovement::GetStaticType(), CClockMovement::GetStaticType(),
-          CElectricBombMovement::GetStaticType(), CIlvaroWingsMovement::GetStaticType()})
+          CElectricBombMovement::GetStaticType(), CIlvaroWingsMovement::GetStaticType(),
+          CSlimeMovement::GetStaticType()})
         s_pLinked = pType;
 }

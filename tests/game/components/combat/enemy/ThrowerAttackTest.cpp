@@ -11,7 +11,7 @@
 #include "game/components/combat/enemy/ThrowerAttackComponent.h"
 #include "game/components/combat/enemy/ThrowingWeaponLife.h"
 #include "game/components/movement/motion/MovementComponent.h"
-#include "game/components/objects/SWorldObjectSeams.h"
+#include "game/components/objects/hazards/WagonHunchbackLampMovement.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
@@ -27,8 +27,6 @@ using base::math::CVector3D;
 namespace {
 
 constexpr float kFacingRight = 1.5707964f;
-
-SThrownWeaponLaunch g_Launch;
 
 class ThrowerAttackTest : public ::testing::Test {
 protected:
@@ -197,29 +195,32 @@ TEST_F(ThrowerAttackTest, AThrownWeaponIsKnockedBackOnlyByABlockThatThrows) {
 }
 
 TEST_F(ThrowerAttackTest, TheLampIsLobbedAlongAThreePointArc) {
-    static int32_t s_iLobs = 0;
-    s_iLobs = 0;
-    g_WorldObjectSeams.IsWagonLampMovement = [](const CComponent*) { return true; };
-    g_WorldObjectSeams.LobWeapon = [](CComponent*, const SThrownWeaponLaunch& launch) {
-        g_Launch = launch;
-        ++s_iLobs;
-    };
+    CCharClass* pLampClass =
+        test_support::LoadClassSource("class lamp\ncomponent MOVEMENT CWagonHunchbackLampMovement 10 0\n");
+    ASSERT_NE(pLampClass, nullptr);
+    ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("lamp"), pLampClass));
     CThrowerAttackComponent* pThrower = Thrower("Hunch01", 0.0f);
-    Take(pThrower);
-    ASSERT_NE(pThrower->GetHeldWeapon(), nullptr);
+    CProps take;
+    take.SetString(CRntString("Bone"), "Hand_R");
+    take.SetString(CRntString("CharClass"), "lamp");
+    pThrower->OnCallback(CThrowerAttackComponent::kEventTake, take);
+    CEntity* pWeapon = pThrower->GetHeldWeapon();
+    ASSERT_NE(pWeapon, nullptr);
+    auto* pLamp = CWagonHunchbackLampMovement::From(pWeapon->GetComponent<CComponent>(CRntString("MOVEMENT")));
+    ASSERT_NE(pLamp, nullptr);
     m_pHero->StorePosition(CVector3D(10.0f, 0.0f, 0.0f));  // no scenario: no floor below, kept
     CProps props;
     pThrower->OnCallback(CThrowerAttackComponent::kEventLob, props);
-    ASSERT_EQ(s_iLobs, 1);
-    EXPECT_FLOAT_EQ(g_Launch.m_vDestination.x, 30.0f);
-    EXPECT_FLOAT_EQ(g_Launch.m_fFlightTime, 30.0f / 1200.0f);
-    EXPECT_FLOAT_EQ(g_Launch.m_fTimeToLive, 30.0f / 1200.0f + 0.5f);
-    EXPECT_FLOAT_EQ(g_Launch.m_vControlPoint.x, 15.0f);
-    EXPECT_FLOAT_EQ(g_Launch.m_vControlPoint.y, 1000.0f);
-    EXPECT_EQ(g_Launch.m_iDamageMask, 1);
-    EXPECT_FLOAT_EQ(g_Launch.m_Damage.m_fDamage, 20.0f);
-    EXPECT_TRUE(g_Launch.m_Damage.m_bUnbreakable);
-    EXPECT_FALSE(g_Launch.m_bCollideWithEntities);
+    EXPECT_FLOAT_EQ(pLamp->m_vCurveEnd.x, 30.0f);
+    EXPECT_FLOAT_EQ(pLamp->m_fFlightTime, 30.0f / 1200.0f);
+    EXPECT_FLOAT_EQ(pLamp->m_fLifeTime, 30.0f / 1200.0f + 0.5f);
+    EXPECT_FLOAT_EQ(pLamp->m_vCurveControl.x, 15.0f);
+    EXPECT_FLOAT_EQ(pLamp->m_vCurveControl.y, 1000.0f);
+    EXPECT_EQ(pLamp->m_uTargetFactions, 1u);
+    EXPECT_FLOAT_EQ(pLamp->m_DamageInfo.m_fDamage, 20.0f);
+    EXPECT_TRUE(pLamp->m_DamageInfo.m_bUnbreakable);
+    EXPECT_FALSE(pLamp->m_bHitEntities);
+    EXPECT_EQ(pLamp->GetInstigator(), pThrower->GetOwner());
     EXPECT_EQ(pThrower->GetHeldWeapon(), nullptr);
 }
 

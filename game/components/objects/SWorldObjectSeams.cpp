@@ -1,3 +1,0 @@
-#include "game/components/objects/SWorldObjectSeams.h"
-
-SWorldObjectSeams g_WorldObjectSeams;
