@@ -9,8 +9,8 @@
 
 #include "base/file/RntFile.h"
 #include "game/components/ai/spawn/SpawnPointComponent.h"
-#include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/enemies/skeleton/NonDeadAIComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/components/objects/weapons/WeaponsStartup.h"
 #include "game/components/script/ScriptMethodResults.h"
