@@ -50,19 +50,7 @@ void CSuccubusSnakeProjectile::Update(float fStep) {
     m_vPreviousDirection = entity.GetDirection();
     if (m_fLaunchDelay > 0.0f) m_fLaunchDelay -= fScaled;
     if (!m_bFlying || m_fLaunchDelay > 0.0f) return;
-    if (m_fMass > 0.0f) {
-        if (m_bApplyGravity) m_lForces.PushBack(m_vGravity * m_fMass);
-        CVector3D vSum;
-        for (const CVector3D& vForce : m_lForces) vSum += vForce;
-        m_vAcceleration = vSum / m_fMass;
-    } else {
-        m_vAcceleration = m_bApplyGravity ? m_vGravity : CVector3D();
-    }
-    m_vVelocity += m_vAcceleration * fScaled;
-    if (m_fMaxSpeed >= 0.0f) {
-        const float fSpeed = m_vVelocity.Length();
-        if (fSpeed > m_fMaxSpeed) m_vVelocity *= m_fMaxSpeed / fSpeed;
-    }
+    IntegrateVelocity(fScaled);
     CVector3D vPoint, vNormal;
     if (SweepStep(fScaled, vPoint, vNormal)) {
         m_lForces.Clear();

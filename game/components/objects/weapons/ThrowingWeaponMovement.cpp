@@ -232,14 +232,7 @@ void CThrowingWeaponMovement::Update(float fStep) {
     FlightStep(fScaled);
 }
 
-void CThrowingWeaponMovement::FlightStep(float fScaled) {
-    CEntity& entity = *m_pOwner;
-    m_vPreviousDirection = entity.GetDirection();
-    m_vPreviousPosition = entity.GetPosition();
-
-    if (m_fLaunchDelay > 0.0f) m_fLaunchDelay -= fScaled;
-    if (!m_bFlying || m_fLaunchDelay > 0.0f) return;
-
+void CThrowingWeaponMovement::IntegrateVelocity(float fScaled) {
     // A mass of 0 or less: gravity is the acceleration and other forces add nothing.
     if (m_fMass > 0.0f) {
         if (m_bApplyGravity) m_lForces.PushBack(m_vGravity * m_fMass);
@@ -250,11 +243,20 @@ void CThrowingWeaponMovement::FlightStep(float fScaled) {
         m_vAcceleration = m_bApplyGravity ? m_vGravity : CVector3D();
     }
     m_vVelocity += m_vAcceleration * fScaled;
-
     if (m_fMaxSpeed >= 0.0f) {
         const float fSpeed = m_vVelocity.Length();
         if (fSpeed > m_fMaxSpeed) m_vVelocity *= m_fMaxSpeed / fSpeed;
     }
+}
+
+void CThrowingWeaponMovement::FlightStep(float fScaled) {
+    CEntity& entity = *m_pOwner;
+    m_vPreviousDirection = entity.GetDirection();
+    m_vPreviousPosition = entity.GetPosition();
+
+    if (m_fLaunchDelay > 0.0f) m_fLaunchDelay -= fScaled;
+    if (!m_bFlying || m_fLaunchDelay > 0.0f) return;
+    IntegrateVelocity(fScaled);
 
     CVector3D vPoint, vNormal;
     const bool bHit = SweepStep(fScaled, vPoint, vNormal);

@@ -163,6 +163,9 @@ public:
 protected:
     // The flight step after the life time (steps 4 to 12), with the scaled step.
     void FlightStep(float fScaled);
+    // The step's acceleration from the summed forces over the mass, and the velocity it gives
+    // (capped at the maximum speed).
+    void IntegrateVelocity(float fScaled);
     // The frame bookkeeping of a step that does not fly: the scaled step and the previous pose.
     void Bookkeep(float fScaled);
     // The own entity's box or radius touches the candidate's box at the point.
