@@ -9,6 +9,8 @@
 #include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/enemies/hunchback/AIHunchbackBunchChaseState.h"
 #include "game/components/enemies/hunchback/AIHunchbackChaseState.h"
+#include "game/components/life/reactions/AIReactionComponent.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/state/StateMachine.h"
 #include "game/world/teams/TeamManager.h"
@@ -278,6 +280,24 @@ TEST_F(HunchbackBunch, BlockingLeavesAnyOtherModeForHold) {
     pChase->SetMode(CAIChaseState::E_MODE_DEFENDING);
     pBunch->Update(0.1f);
     EXPECT_EQ(pChase->GetMode(), CAIChaseState::E_MODE_HOLD);
+}
+
+TEST_F(HunchbackBunch, ABlockingBunchWhosePlaceInTheLineChangesEndsItsBlock) {
+    CAIComponent* pBunch = Fighter("Bunch01", 350.0f, "Bunch", "BunchDef");
+    Add<CAIReactionComponent>(pBunch->GetOwner(), "REACTION")->BindSiblings();
+    pBunch->BindSiblings();
+    LineUp();
+    pBunch->Update(0.1f);  // the chase keeps its place in the line
+    Play(pBunch, "block");
+    pBunch->Update(0.1f);
+    EXPECT_EQ(Chase<CAIHunchbackBunchChaseState>(pBunch)->GetRank(), 1);
+    EXPECT_STREQ(pBunch->GetAnimation()->GetCurrentActionName().CStr(), "block");
+    // Another fighter steps in front of it: second of the line, it ends its block.
+    Fighter("Grunt01", 200.0f, "Grunt", "GruntDef");
+    LineUp();
+    pBunch->Update(0.1f);
+    EXPECT_EQ(Chase<CAIHunchbackBunchChaseState>(pBunch)->GetRank(), 2);
+    EXPECT_STREQ(pBunch->GetAnimation()->GetCurrentActionName().CStr(), "blockend");
 }
 
 }  // namespace

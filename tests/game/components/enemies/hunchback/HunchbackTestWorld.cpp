@@ -36,6 +36,7 @@ anim block 30 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 track "Logic Info"
 range 0 29
 prop "Is Blocking" b 1
+anim blockend 30 "" 0 0 0 0 0.1 0 0 relax DEFAULT
 anim throw 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
 )";
 

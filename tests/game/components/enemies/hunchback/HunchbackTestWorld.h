@@ -1,7 +1,7 @@
 // The hunchback tests' world: the AI test world with the hunchback's and the
 // bunch's definitions registered ("HunchDef", "BunchDef") and a plain test
 // definition for other fighters ("GruntDef"). Fighters of the class given carry
-// an animation ("relax", "block" with "Is Blocking", "throw"), an AI attack, an
+// an animation ("relax", "block" with "Is Blocking", "blockend", "throw"), an AI attack, an
 // enemy movement, a model updater, a navigation and an entity collision, stand
 // in zone A right of the player "Hero" at x 0 and are in their CHASE state.
 // A library room can replace the scenario: a floor at y -10 and walls.
