@@ -58,6 +58,7 @@
 #include "game/components/enemies/stationary/StationaryStartup.h"
 #include "game/components/enemies/tramparm/TrampArmStartup.h"
 #include "game/components/enemies/wagonhunchback/WagonHunchbackStartup.h"
+#include "game/components/enemies/zombie/ZombieStartup.h"
 #include "game/components/life/LifeStartup.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/captions/TauntStartup.h"
@@ -661,6 +662,7 @@ void InitGame() {
     LinkStationaryClasses();
     LinkTrampArmClasses();
     LinkWagonHunchbackClasses();
+    LinkZombieClasses();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();
