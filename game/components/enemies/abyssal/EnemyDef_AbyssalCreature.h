@@ -16,8 +16,8 @@ public:
     // The standard state set, as the base builds it.
     bool CreateStates(CStateMachine* pMachine, CEntity* pOwner) override;
     // The base range, both ends times 1.2.
-    void GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity,
-                          float& fNear, float& fFar) override;
+    void GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity, float& fNear,
+                          float& fFar) override;
     // React 0.7, block 1.0, dodge 0.
     void BuildPresets() override;
     // The distance classes, "BITE" and "STAB".

@@ -73,8 +73,8 @@ CAttackDefinition* AddAttack(CEnemyDefinition& definition, const CType* pClass, 
     return pAttack;
 }
 
-void ScaleDistanceRange(CEnemyDefinition& definition, float fFactor, int32_t iRank, int32_t iSide,
-                        int32_t iListIndex, float fBase, CEntity* pEntity, float& fNear, float& fFar) {
+void ScaleDistanceRange(CEnemyDefinition& definition, float fFactor, int32_t iRank, int32_t iSide, int32_t iListIndex,
+                        float fBase, CEntity* pEntity, float& fNear, float& fFar) {
     definition.CEnemyDefinition::GetDistanceRange(iRank, iSide, iListIndex, fBase, pEntity, fNear, fFar);
     fNear *= fFactor;
     fFar *= fFactor;

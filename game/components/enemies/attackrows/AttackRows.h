@@ -62,7 +62,7 @@ CAttackDefinition* AddAttack(CEnemyDefinition& definition, const CType* pClass, 
                              const SPreset& preset);
 
 // The base distance range of the definition with both ends multiplied by the factor.
-void ScaleDistanceRange(CEnemyDefinition& definition, float fFactor, int32_t iRank, int32_t iSide,
-                        int32_t iListIndex, float fBase, CEntity* pEntity, float& fNear, float& fFar);
+void ScaleDistanceRange(CEnemyDefinition& definition, float fFactor, int32_t iRank, int32_t iSide, int32_t iListIndex,
+                        float fBase, CEntity* pEntity, float& fNear, float& fFar);
 
 }  // namespace attack_rows

@@ -21,8 +21,8 @@ public:
     // The base distance times 3.
     float GetAttackDistance(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity) override;
     // The base range, both ends times 3.
-    void GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity,
-                          float& fNear, float& fFar) override;
+    void GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity, float& fNear,
+                          float& fFar) override;
     // Two presets of react 0.4, block 1.0, dodge 0; the second from 80 % life.
     void BuildPresets() override;
     // "ATTACK", "PLASMA_RAY_90_DEGREES" and "TAIL_JUMP", one preset each per stage.

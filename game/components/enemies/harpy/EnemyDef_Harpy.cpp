@@ -11,8 +11,8 @@ void CEnemyDef_Harpy::ApplyDefaults() {
     harpy_tables::ApplyDefaults(*this);
 }
 
-void CEnemyDef_Harpy::GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase,
-                                       CEntity* pEntity, float& fNear, float& fFar) {
+void CEnemyDef_Harpy::GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity,
+                                       float& fNear, float& fFar) {
     harpy_tables::GetDistanceRange(*this, iRank, iSide, iListIndex, fBase, pEntity, fNear, fFar);
 }
 

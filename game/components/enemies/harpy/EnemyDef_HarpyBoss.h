@@ -12,8 +12,8 @@ public:
     // The harpy's: the registered defaults, then attacks by air and the lower flight.
     void ApplyDefaults() override;
     // The harpy's: the base range, both ends times 1.2.
-    void GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity,
-                          float& fNear, float& fFar) override;
+    void GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity, float& fNear,
+                          float& fFar) override;
     // React 0.75, block 1.0, dodge 0.
     void BuildPresets() override;
     // The harpy's two attacks, then "DEAFENING".

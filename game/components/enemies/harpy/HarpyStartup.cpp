@@ -8,7 +8,7 @@
 void LinkHarpyClasses() {
     // The volatile store keeps the references through the optimiser.
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
-    for (const CType* pType : {CEnemyDef_Harpy::GetStaticType(), CEnemyDef_HarpyBoss::GetStaticType(),
-                               CEnemyDef_MineHarpy::GetStaticType()})
+    for (const CType* pType :
+         {CEnemyDef_Harpy::GetStaticType(), CEnemyDef_HarpyBoss::GetStaticType(), CEnemyDef_MineHarpy::GetStaticType()})
         s_pLinked = pType;
 }

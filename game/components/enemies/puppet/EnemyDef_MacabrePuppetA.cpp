@@ -11,7 +11,7 @@ void CEnemyDef_MacabrePuppetA::ApplyDefaults() {
 }
 
 void CEnemyDef_MacabrePuppetA::GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase,
-                                               CEntity* pEntity, float& fNear, float& fFar) {
+                                                CEntity* pEntity, float& fNear, float& fFar) {
     puppet_tables::GetDistanceRange(*this, iRank, iSide, iListIndex, fBase, pEntity, fNear, fFar);
 }
 

@@ -12,8 +12,8 @@ public:
     // The registered defaults, then a turn delay of 3 s, a flight 100 lower and attacks by air.
     void ApplyDefaults() override;
     // The base range, both ends times 1.2.
-    void GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity,
-                          float& fNear, float& fFar) override;
+    void GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity, float& fNear,
+                          float& fFar) override;
     // React 0.75, block 1.0 (3 s apart), dodge 0.
     void BuildPresets() override;
     // The first puppet's table with "TWIST" second.

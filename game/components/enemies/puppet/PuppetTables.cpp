@@ -111,9 +111,9 @@ void BuildAttackTable(CEnemyDefinition& definition, bool bWithTwist) {
         definition, pPlain,
         {.m_pName = "AIR_BACK", .m_pAnimation = "airattackback", .m_iKind = kAir, .m_bRequireOnScreen = false},
         airBack);
-    attack_rows::AddAttack(definition, CAttackDef_Landing::GetStaticType(),
-                           {.m_pName = "LANDING", .m_pAnimation = "landing", .m_iKind = kAir, .m_bRequireOnScreen = false},
-                           LineChange());
+    attack_rows::AddAttack(
+        definition, CAttackDef_Landing::GetStaticType(),
+        {.m_pName = "LANDING", .m_pAnimation = "landing", .m_iKind = kAir, .m_bRequireOnScreen = false}, LineChange());
 }
 
 }  // namespace puppet_tables

@@ -73,8 +73,8 @@ void CEnemyDef_HighVampire::BuildAttackTable() {
     SPreset frontCut = Preset(0.0f, 600.0f, 0.4f, 0.65f, 0.65f);
     frontCut.m_bAllowOnOrder = true;
     attack_rows::AddAttack(
-        *this, pPlain,
-        {.m_pName = "ATTACKFRONTCUT", .m_pAnimation = "attackfrontcut1", .m_bRequireOnScreen = false}, frontCut);
+        *this, pPlain, {.m_pName = "ATTACKFRONTCUT", .m_pAnimation = "attackfrontcut1", .m_bRequireOnScreen = false},
+        frontCut);
     SPreset circularCut = Preset(0.0f, 300.0f, 0.5f, 0.65f, 0.65f);
     circularCut.m_bAllowOnOrder = true;
     attack_rows::AddAttack(
@@ -111,9 +111,8 @@ void CEnemyDef_HighVampire::BuildAttackTable() {
 
     SPreset airCharge = Preset(300.0f, 600.0f, 0.1f, 0.4f, 0.5f);
     airCharge.m_iTargetStateFlags = kAirborne;
-    attack_rows::AddAttack(*this, pPlain,
-                           {.m_pName = "AIRATTACKCHARGE", .m_pAnimation = "airattackcharge", .m_iKind = kAir},
-                           airCharge);
+    attack_rows::AddAttack(
+        *this, pPlain, {.m_pName = "AIRATTACKCHARGE", .m_pAnimation = "airattackcharge", .m_iKind = kAir}, airCharge);
     SPreset airFrontCut = Preset(50.0f, 600.0f, 0.4f, 0.65f, 0.65f);
     airFrontCut.m_bAllowOnOrder = true;
     airFrontCut.m_iTargetStateFlags = kAirborne;

@@ -21,8 +21,8 @@ public:
     // attacks by air.
     void ApplyDefaults() override;
     // The base range, both ends times 1.75.
-    void GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity,
-                          float& fNear, float& fFar) override;
+    void GetDistanceRange(int32_t iRank, int32_t iSide, int32_t iListIndex, float fBase, CEntity* pEntity, float& fNear,
+                          float& fFar) override;
     // React 1.0, block 0.3, dodge 0.7 (2 s apart), six counter-attacks.
     void BuildPresets() override;
     // Four ground attacks, "TAKEOFF", "GRABINIT" and four air attacks.

@@ -47,30 +47,30 @@ void CEnemyDef_Vampire::BuildAttackTable() {
     SPreset takeOff = kLineChange;
     takeOff.m_bRun = false;
     attack_rows::AddAttack(*this, pPlain, vampire_tables::kBite, vampire_tables::kBitePreset);
-    attack_rows::AddAttack(*this, pPlain,
-                           {.m_pName = "AIR_DESCENT", .m_pAnimation = "attackdescent", .m_iKind = kAir,
-                            .m_bCheckCanDodge = true},
-                           {.m_fMinDistance = 100.0f,
-                            .m_fMaxDistance = 900.0f,
-                            .m_iMaxPosition = 1,
-                            .m_fMinNextAttackTime = 3.0f,
-                            .m_fMaxNextAttackTime = 3.5f,
-                            .m_fAbuseTime = 1.75f,
-                            .m_afProbability = {0.25f, 0.35f, 0.5f},
-                            .m_afAbuse = {1.0f, 1.0f, 1.0f}});
+    attack_rows::AddAttack(
+        *this, pPlain,
+        {.m_pName = "AIR_DESCENT", .m_pAnimation = "attackdescent", .m_iKind = kAir, .m_bCheckCanDodge = true},
+        {.m_fMinDistance = 100.0f,
+         .m_fMaxDistance = 900.0f,
+         .m_iMaxPosition = 1,
+         .m_fMinNextAttackTime = 3.0f,
+         .m_fMaxNextAttackTime = 3.5f,
+         .m_fAbuseTime = 1.75f,
+         .m_afProbability = {0.25f, 0.35f, 0.5f},
+         .m_afAbuse = {1.0f, 1.0f, 1.0f}});
     attack_rows::AddAttack(*this, CAttackDef_Landing::GetStaticType(),
                            {.m_pName = "LANDING", .m_pAnimation = "fallinit", .m_iKind = kAir}, kLineChange);
-    attack_rows::AddAttack(*this, pPlain,
-                           {.m_pName = "SWIPE", .m_pAnimation = "attackswipe1", .m_iKind = kGround,
-                            .m_bRequireOnScreen = false},
-                           {.m_fMinDistance = 0.0f,
-                            .m_fMaxDistance = 50.0f,
-                            .m_iMaxPosition = 1,
-                            .m_bAllowOnOrder = true,
-                            .m_fMinNextAttackTime = 3.0f,
-                            .m_fMaxNextAttackTime = 3.5f,
-                            .m_fAbuseTime = 1.75f,
-                            .m_afProbability = {0.5f, 0.5f, 0.0f}});
+    attack_rows::AddAttack(
+        *this, pPlain,
+        {.m_pName = "SWIPE", .m_pAnimation = "attackswipe1", .m_iKind = kGround, .m_bRequireOnScreen = false},
+        {.m_fMinDistance = 0.0f,
+         .m_fMaxDistance = 50.0f,
+         .m_iMaxPosition = 1,
+         .m_bAllowOnOrder = true,
+         .m_fMinNextAttackTime = 3.0f,
+         .m_fMaxNextAttackTime = 3.5f,
+         .m_fAbuseTime = 1.75f,
+         .m_afProbability = {0.5f, 0.5f, 0.0f}});
     attack_rows::AddAttack(*this, pPlain, {.m_pName = "SHOVE", .m_pAnimation = "attackshove", .m_iKind = kGround},
                            {.m_fMinDistance = 0.0f,
                             .m_fMaxDistance = 500.0f,

@@ -88,7 +88,8 @@ TEST_F(AbyssalDefinition, TheFirstPoisonsWithoutWaitingAndOnlyTheSecondThrowsFro
         query.m_bAttackOrder = true;
         pAI->GetEnemyDefinition()->CollectAttacks(query, 0);
         std::string sNames;
-        for (const CAttackDefinition* pAttack : query.m_Candidates) sNames += std::string(pAttack->m_sName.CStr()) + ";";
+        for (const CAttackDefinition* pAttack : query.m_Candidates)
+            sNames += std::string(pAttack->m_sName.CStr()) + ";";
         EXPECT_EQ(sNames, "BITE;STAB;");
     }
     EXPECT_FLOAT_EQ(DelayAfter(pAI, "POISON"), 0.0f);

@@ -100,9 +100,9 @@ TEST_F(DefinitionSlots, RangesAndDistancesAreTheBaseTimesEachFactor) {
                 d.CEnemyDefinition::GetDistanceRange(iRank, 0, iList, 100.0f, pEntity, fBaseNear, fBaseFar);
                 EXPECT_FLOAT_EQ(fNear, fBaseNear * slots.m_fRangeFactor) << "rank " << iRank << " list " << iList;
                 EXPECT_FLOAT_EQ(fFar, fBaseFar * slots.m_fRangeFactor) << "rank " << iRank << " list " << iList;
-                EXPECT_FLOAT_EQ(d.GetAttackDistance(iRank, 0, iList, 100.0f, pEntity),
-                                d.CEnemyDefinition::GetAttackDistance(iRank, 0, iList, 100.0f, pEntity) *
-                                    slots.m_fDistanceFactor);
+                EXPECT_FLOAT_EQ(
+                    d.GetAttackDistance(iRank, 0, iList, 100.0f, pEntity),
+                    d.CEnemyDefinition::GetAttackDistance(iRank, 0, iList, 100.0f, pEntity) * slots.m_fDistanceFactor);
             }
         }
     }

@@ -138,8 +138,7 @@ std::string DefinitionWorld::Weighted(CAIComponent* pAI, const SAsk& ask) {
     std::string sNames;
     char acWeight[16];
     for (const CAttackDefinition* pAttack : query.m_Candidates) {
-        std::snprintf(acWeight, sizeof(acWeight), "%.2f",
-                      double(pAttack->GetPreset(ask.m_iPreset)->GetWeight(query)));
+        std::snprintf(acWeight, sizeof(acWeight), "%.2f", double(pAttack->GetPreset(ask.m_iPreset)->GetWeight(query)));
         sNames += (sNames.empty() ? "" : ",") + std::string(pAttack->m_sName.CStr()) + ":" + acWeight;
     }
     return sNames;

@@ -46,9 +46,8 @@ protected:
         ASSERT_TRUE(m_pScenario->AddLandmark(pMarker));
     }
     std::string At(float fDistance) {
-        return Candidates(m_pAI, {.m_fNear = fDistance,
-                                  .m_fFar = fDistance,
-                                  .m_iPreset = m_pAI->GetBehaviorPresetIndex()});
+        return Candidates(m_pAI,
+                          {.m_fNear = fDistance, .m_fFar = fDistance, .m_iPreset = m_pAI->GetBehaviorPresetIndex()});
     }
     // The chain's life set to the share of 100, then one AI update.
     void LifeAt(float fLife) {

@@ -76,8 +76,7 @@ TEST_F(HarpyDefinition, TheBossWeighsItsThreeAttacksEvenlyAndHoldsItsCryWhileThe
 
 TEST_F(HarpyDefinition, TheMineHarpyShootsAtAnyDistanceOnlyFirstInLine) {
     CAIComponent* pAI = Fighter("MineHarpy01", 300.0f, "CEnemyDef_MineHarpy");
-    for (float fDistance : {0.0f, 900.0f, 5000.0f})
-        EXPECT_EQ(Weighted(pAI, At(fDistance)), "SHOOT:1.00") << fDistance;
+    for (float fDistance : {0.0f, 900.0f, 5000.0f}) EXPECT_EQ(Weighted(pAI, At(fDistance)), "SHOOT:1.00") << fDistance;
     EXPECT_EQ(Candidates(pAI, At(500.0f, 2)), "");
     m_pHeroReaction->m_bCanDodge = false;
     EXPECT_EQ(Candidates(pAI, At(500.0f)), "") << "the shot needs a target that can dodge";

@@ -36,8 +36,7 @@ TEST_F(PuppetDefinition, ThePuppetTakesOffAndLandsOnlyFromTheSecondPlaceAtAnyDis
     EXPECT_EQ(DelayAfter(pAI, "TAKEOFF"), 0.0f);
 
     CAIComponent* pLander = Fighter("Puppet02", -300.0f, "CEnemyDef_MacabrePuppetB");
-    for (const char* szName : {"Flyer01", "Flyer02", "Flyer03", "Flyer04", "Flyer05"})
-        Extra(szName, -400.0f, true);
+    for (const char* szName : {"Flyer01", "Flyer02", "Flyer03", "Flyer04", "Flyer05"}) Extra(szName, -400.0f, true);
     LineUp();  // four on the ground, five in the air
     const SAsk kAirFar = {.m_fNear = 5000.0f, .m_fFar = 5000.0f, .m_iPosition = 2, .m_iKind = 1};
     EXPECT_EQ(Candidates(pLander, kAirFar), "LANDING");
