@@ -49,16 +49,23 @@
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/chain/ChainStartup.h"
 #include "game/components/combat/magic/MagicStartup.h"
+#include "game/components/enemies/abyssal/AbyssalStartup.h"
 #include "game/components/enemies/books/FlyingBookStartup.h"
+#include "game/components/enemies/corvaleth/CorvalethStartup.h"
 #include "game/components/enemies/gargoyle/GargoyleStartup.h"
+#include "game/components/enemies/harpy/HarpyStartup.h"
 #include "game/components/enemies/hunchback/HunchbackStartup.h"
 #include "game/components/enemies/necromancer/NecromancerStartup.h"
 #include "game/components/enemies/ossivar/OssivarStartup.h"
+#include "game/components/enemies/puppet/PuppetStartup.h"
 #include "game/components/enemies/quillane/QuillaneStartup.h"
+#include "game/components/enemies/ropeskeleton/RopeSkeletonStartup.h"
 #include "game/components/enemies/skeleton/SkeletonStartup.h"
 #include "game/components/enemies/stationary/StationaryStartup.h"
 #include "game/components/enemies/tramparm/TrampArmStartup.h"
+#include "game/components/enemies/vampire/VampireStartup.h"
 #include "game/components/enemies/wagonhunchback/WagonHunchbackStartup.h"
+#include "game/components/enemies/zombie/ZombieStartup.h"
 #include "game/components/life/LifeStartup.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/captions/TauntStartup.h"
@@ -652,17 +659,24 @@ void InitGame() {
     LinkGrabClasses();
     LinkHazardClasses();
     LinkAiClasses();
+    StartTargets();
+    LinkAbyssalClasses();
+    LinkCorvalethClasses();
     LinkFlyingBookClasses();
     LinkGargoyleClasses();
+    LinkHarpyClasses();
     LinkHunchbackClasses();
     LinkNecromancerClasses();
     LinkOssivarClasses();
-    StartTargets();
+    LinkPuppetClasses();
     LinkQuillaneClasses();
+    LinkRopeSkeletonClasses();
     LinkSkeletonClasses();
     LinkStationaryClasses();
     LinkTrampArmClasses();
+    LinkVampireClasses();
     LinkWagonHunchbackClasses();
+    LinkZombieClasses();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();

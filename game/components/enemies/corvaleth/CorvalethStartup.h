@@ -1,0 +1,6 @@
+// Corvaleth's definitions, created by name by scripts: linked in at start-up
+// so that they register.
+#pragma once
+
+// Links the bell-tower chain's definition.
+void LinkCorvalethClasses();
