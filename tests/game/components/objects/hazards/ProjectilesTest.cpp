@@ -1,6 +1,7 @@
 // The enemy and boss projectiles: the slime's hurt or grab, the harpy arrow's
 // deflection, the snakes' only target, the big snake's wait and dive, the
-// larva's burst and the lamps' walls, floors, water and factions.
+// larva's burst, the lamps' walls, floors, water and factions, and the past
+// lord's shot left behind.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,14 +10,17 @@
 #include "base/global/GameTime.h"
 #include "game/components/combat/magic/VarenMagicComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/movers/AwkwardMorvanePastMovement.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/hazards/HarpyArrowMovement.h"
 #include "game/components/objects/hazards/HunchbackLampMovement.h"
+#include "game/components/objects/hazards/MorvaneTurdMovement.h"
 #include "game/components/objects/hazards/ReaverLarveMovement.h"
 #include "game/components/objects/hazards/SuccubusBigSnakeMovement.h"
 #include "game/components/objects/hazards/SuccubusSnakeProjectile.h"
 #include "game/components/objects/hazards/WagonHunchbackLampMovement.h"
 #include "game/components/objects/weapons/SlimeMovement.h"
+#include "game/world/charclass/CharClassManager.h"
 #include "tests/game/components/objects/hazards/HazardsTestWorld.h"
 
 using base::global::CRntString;
@@ -342,6 +346,56 @@ TEST_F(ProjectilesTest, AWagonLampFliesItsCurveAndKeepsItsVelocityOverAStepOfZer
     pLamp->Update(0.6f);
     EXPECT_FALSE(pLamp->GetOwner()->IsFrozen());
     EXPECT_TRUE(Waves().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The past lord's shot
+
+// The shot's class: its movement and the two launch actions.
+const char* const kTurdClass = R"(
+class morvaneturd
+component MOVEMENT CMorvaneTurdMovement 0 0
+component ANIMATION CAnimationComponent 0 0
+anim looprightinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim loopleftinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+)";
+
+class TurdTest : public HazardsWorld {
+protected:
+    void TearDown() override {
+        HazardsWorld::TearDown();
+        CCharClassManager::DestroyInstance();
+    }
+};
+
+TEST_F(TurdTest, AShotThePlayerLeftBehindNoLongerHoldsTheLaunchesBack) {
+    CCharClass* pClass = test_support::LoadClassSource(kTurdClass);
+    ASSERT_NE(pClass, nullptr);
+    ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("morvaneturd"), pClass));
+    CEntity* pBossEntity = Make("BossA", 0.0f);
+    auto* pBoss = Add<CAwkwardMorvanePastMovement>(pBossEntity, "MOVEMENT");
+    pBoss->BindSiblings();
+    // Near the boss: the shot is remembered and holds the next launch back.
+    m_pPlayer->StorePosition(CVector3D(300.0f, 0.0f, 0.0f));
+    pBoss->Update(1.0f / 30.0f);
+    CEntity* pShot = pBoss->GetLastShot();
+    ASSERT_NE(pShot, nullptr);
+    CMorvaneTurdMovement* pTurd = CMorvaneTurdMovement::From(pShot->GetComponentByName("MOVEMENT"));
+    ASSERT_NE(pTurd, nullptr);
+    EXPECT_EQ(pTurd->GetSource(), pBossEntity);
+    const float fShotX = pShot->GetPosition().x;
+
+    // 560 to its right is not yet past it; beyond that the boss may launch again.
+    m_pPlayer->StorePosition(CVector3D(fShotX + CMorvaneTurdMovement::kPastDistance, 0.0f, 0.0f));
+    pTurd->Update(1.0f / 30.0f);
+    EXPECT_EQ(pBoss->GetLastShot(), pShot);
+    m_pPlayer->StorePosition(CVector3D(fShotX + CMorvaneTurdMovement::kPastDistance + 1.0f, 0.0f, 0.0f));
+    pTurd->Update(1.0f / 30.0f);
+    EXPECT_EQ(pBoss->GetLastShot(), nullptr);
+    EXPECT_FALSE(pShot->IsFrozen());
 }
 
 }  // namespace
