@@ -1,7 +1,7 @@
 // The harpy arrow on bodies with models (data/tests/hazards, written by the
 // render tool): the hunter with dark magic takes the arrow at the nearest
-// spine, head or neck node; a body without such a node gets rid of the arrow
-// at once; the light hunter knocks it up, and it falls.
+// spine, head or neck node and carries it; a body without such a node gets
+// rid of the arrow at once; the light hunter knocks it up, and it falls.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -80,10 +80,11 @@ protected:
     std::vector<CEntity*> m_Bodies;
 };
 
-TEST_F(HarpyArrowStickTest, TheDarkHunterTakesTheArrowAtTheNearestSpineHeadOrNeckNode) {
+TEST_F(HarpyArrowStickTest, TheDarkHunterTakesTheArrowAtTheNearestSpineHeadOrNeckNodeAndCarriesIt) {
     Add<CStuckArrowVarenMagic>(m_pPlayer, "MAGIC")->Force(E_MAGIC_POWER_DARK);
     GiveBody(m_pPlayer, "tests/hazards/harpytarget.bcmdl");
     m_pPlayer->StorePosition(CVector3D(100.0f, 0.0f, 0.0f));
+    CModelUpdaterComponent::Of(m_pPlayer)->Update(0.0f);
     CHarpyArrowMovement* pArrow = Arrow(CVector3D(100.0f, 50.0f, 0.0f));
     CVector3D vPoint, vNormal;
     pArrow->OnEntityImpact(m_pPlayerLife, vPoint, vNormal);
@@ -95,12 +96,17 @@ TEST_F(HarpyArrowStickTest, TheDarkHunterTakesTheArrowAtTheNearestSpineHeadOrNec
     EXPECT_FALSE(pArrow->GetOwner()->IsFrozen());
     EXPECT_FLOAT_EQ(pArrow->GetOwner()->GetDestroyCountdown(), 1.0f);
 
-    // The contact ended the flight: the arrow stays where it struck until it goes.
+    // The contact ended the flight, but the stuck arrow rides the node wherever the hunter goes.
     EXPECT_FALSE(pArrow->m_bFlying);
     m_pPlayer->StorePosition(CVector3D(-200.0f, 10.0f, 0.0f));
+    CModelUpdaterComponent::Of(m_pPlayer)->Update(0.0f);
     pArrow->Update(0.05f);
-    EXPECT_EQ(pArrow->GetOwner()->GetPosition(), CVector3D(100.0f, 50.0f, 0.0f));
+    const CVector3D vAt = pArrow->GetOwner()->GetPosition();
+    EXPECT_NEAR(vAt.x, -200.0f, 1e-3f);
+    EXPECT_NEAR(vAt.y, 70.0f, 1e-3f);
     EXPECT_EQ(pArrow->m_iMode, CHarpyArrowMovement::E_MODE_STUCK);
+    // It goes a second after the contact all the same.
+    EXPECT_FLOAT_EQ(pArrow->GetOwner()->GetDestroyCountdown(), 1.0f);
 }
 
 TEST_F(HarpyArrowStickTest, ABodyWithoutAQualifyingNodeDestroysTheArrowAtOnce) {
